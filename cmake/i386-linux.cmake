@@ -1,0 +1,42 @@
+# Toolchain for the 32-bit x86 engine: the host's gcc with -m32 against
+# Debian's i386 multiarch libraries. When the kernel cannot run 32-bit
+# programs and binfmt_misc does not hand them to an emulator, tests run
+# through qemu-i386.
+
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+
+set(ZR_I386_FLAGS "-m32 -march=i686 -fno-omit-frame-pointer -pthread -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
+set(CMAKE_C_FLAGS_INIT "${ZR_I386_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${ZR_I386_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -pthread")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32 -pthread")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32 -pthread")
+
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+list(APPEND CMAKE_PREFIX_PATH "/usr/lib/i386-linux-gnu/cmake")
+
+# Probe once whether a 32-bit program runs here.
+if(NOT DEFINED ZR_I386_RUNS_NATIVELY)
+  set(_probe_dir "${CMAKE_BINARY_DIR}/i386-probe")
+  file(MAKE_DIRECTORY "${_probe_dir}")
+  file(WRITE "${_probe_dir}/probe.c" "int main(void){return sizeof(void*)==4?0:1;}\n")
+  execute_process(COMMAND gcc -m32 "${_probe_dir}/probe.c" -o "${_probe_dir}/probe"
+                  RESULT_VARIABLE _cc_rc OUTPUT_QUIET ERROR_QUIET)
+  set(_runs FALSE)
+  if(_cc_rc EQUAL 0)
+    execute_process(COMMAND "${_probe_dir}/probe" RESULT_VARIABLE _run_rc OUTPUT_QUIET ERROR_QUIET)
+    if(_run_rc EQUAL 0)
+      set(_runs TRUE)
+    endif()
+  endif()
+  set(ZR_I386_RUNS_NATIVELY ${_runs} CACHE INTERNAL "32-bit programs start without an emulator")
+endif()
+
+if(NOT ZR_I386_RUNS_NATIVELY)
+  find_program(ZR_QEMU_I386 qemu-i386 REQUIRED)
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(CMAKE_SYSTEM_PROCESSOR i686)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${ZR_QEMU_I386}")
+endif()

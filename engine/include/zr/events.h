@@ -1,0 +1,109 @@
+// Engine events, the process-wide event queue and the main loop.
+#pragma once
+
+#include <cstring>
+
+#include "zr/types.h"
+
+typedef int32 WindHandle;
+
+constexpr WindHandle kCurrentWindow = -1;
+constexpr WindHandle kRootWindow = -2;
+
+// Event kinds used by the manager and the application shell.
+enum : int32 {
+  kEvtNull = 0,
+  kEvtLaunchArgsDone = -2,
+  kEvtOpenDocument = -18,
+  kEvtQuitRequest = -19,
+  kEvtDisposeWindow = -134,
+  kEvtStartUp = -143,
+  kEvtShutDown = -144,
+  kEvtCall = -145,
+};
+
+// Open-document modes (i16 at offset 20 of an open-document event).
+enum : int16 { kOpenDocModeOpen = 0, kOpenDocModeNew = 8 };
+
+// WEventRec: 50 bytes copied by value. {i32 kind, i32 window, i32 stamp,
+// i32 source, 32 bytes of kind data, i16 tail}. The kind data is laid out
+// per kind by byte offset from the start of the record; use the accessors.
+#pragma pack(push, 1)
+struct WEventRec {
+  int32 kind;
+  WindHandle window;
+  int32 stamp;
+  int32 source;
+  uInt8 data[32];
+  int16 tail;
+
+  int32 GetI32(int32 offset) const {
+    int32 v;
+    std::memcpy(&v, reinterpret_cast<const uInt8 *>(this) + offset, 4);
+    return v;
+  }
+  void SetI32(int32 offset, int32 v) { std::memcpy(reinterpret_cast<uInt8 *>(this) + offset, &v, 4); }
+  int16 GetI16(int32 offset) const {
+    int16 v;
+    std::memcpy(&v, reinterpret_cast<const uInt8 *>(this) + offset, 2);
+    return v;
+  }
+  void SetI16(int32 offset, int16 v) { std::memcpy(reinterpret_cast<uInt8 *>(this) + offset, &v, 2); }
+  void *GetPtr(int32 offset) const {
+    void *v;
+    std::memcpy(&v, reinterpret_cast<const uInt8 *>(this) + offset, sizeof v);
+    return v;
+  }
+  void SetPtr(int32 offset, const void *v) { std::memcpy(reinterpret_cast<uInt8 *>(this) + offset, &v, sizeof v); }
+};
+#pragma pack(pop)
+static_assert(sizeof(WEventRec) == 50);
+static_assert(offsetof(WEventRec, window) == 4);
+static_assert(offsetof(WEventRec, stamp) == 8);
+static_assert(offsetof(WEventRec, source) == 12);
+static_assert(offsetof(WEventRec, data) == 16);
+static_assert(offsetof(WEventRec, tail) == 48);
+
+// An event procedure: proc(event, the window's reference value) -> result.
+typedef int32 (*WEventProc)(WEventRec *event, intptr_t refValue);
+// Queue filter: gets a queue entry (i32 level, then the event); nonzero holds it.
+typedef int32 (*WEventFilter)(const void *entry);
+typedef int32 (*WFlushPredicate)(const WEventRec *event, intptr_t user);
+
+// The event queue.
+MgErr WEventQueueInit(int32 create);
+MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
+MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
+int32 WGetNextEvent(WEventRec *out);
+int32 WCountPendingEvents(void);
+int32 WFindQueuedEvent(const WEventRec *event);
+int32 WEventsEqual(const WEventRec *a, const WEventRec *b);
+int32 WFlushEventsIf(WFlushPredicate predicate, intptr_t user);
+void WFlushWindowEvents(WindHandle window);
+void WFlushEventKind(int32 kind);
+void WSetEventFilter(WEventFilter filter);
+int32 WSendEvent(WEventRec *event);
+int32 WDispatchEvent(WEventRec *event);
+
+// Windows known to the event layer.
+MgErr WInitWindowSystem(void);
+void WFinishWindowSystem(void);
+void WSetEventProc(WindHandle window, WEventProc proc);
+void WDestroy(WindHandle window);
+int32 WGetStyle(WindHandle window);
+int32 WDisposeEventProc(WEventRec *event, intptr_t refValue);
+uintptr_t GetZRAppWindHandle(void);
+
+// The main loop.
+ZR_EXPORT int32 WMainLoop(int32 block, int32 messagesOn);
+ZR_EXPORT void WQuit(void);
+ZR_EXPORT void WQuitNestedMainLoop(void);
+ZR_EXPORT MgErr WPostQuitRequest(void);
+ZR_EXPORT int32 WWakeMainLoop(void);
+struct ThEvent;
+ThEvent *WGetWakeEvent(void);
+void WClearWake(void);
+void WDoIdleWork(int32 runBackground, int32 dispatchEvents);
+bool WQuitRequested(void);
+ZR_EXPORT void WSleep(int32 ms);
+void WAlert(ConstPStr text);

@@ -1,0 +1,50 @@
+// Engine entry, manager start-up and shutdown.
+#pragma once
+
+#include "zr/types.h"
+
+// Run modes chosen from the command line.
+enum : int32 {
+  kRunModeRun = 0,
+  kRunModeAutomation = 1,
+  kRunModeUnregister = 2,
+  kRunModeRegister = 3,
+};
+
+// Entry point called by the launcher with its own instance and its command
+// line. Returns the start error (0 when the engine ran; 43, a start handed
+// over to an instance that already runs, also returns 0).
+ZR_EXPORT int32 DLLWinMain(void *launcherInstance, const char *commandLine);
+
+ZR_EXPORT MgErr MgInit(int32 argc, char **argv, int32 *first);
+ZR_EXPORT int32 MgShutdown(void);
+ZR_EXPORT MgErr MgInitLibraryClient(void);
+ZR_EXPORT void MgKeepVIArgs(int32 argc, char **argv);
+ZR_EXPORT void MgGetVIArgs(int32 *count, char ***vector);
+ZR_EXPORT void MgDisposeVIArgs(void);
+ZR_EXPORT MgErr WStartUpEvent(int32 sendNow);
+ZR_EXPORT void WShutDownEvent(void);
+ZR_EXPORT void MgStartResult(MgErr err);
+ZR_EXPORT int32 MgGetRunMode(int32 argc, char **argv);
+ZR_EXPORT MgErr GetLaunchArgs(int32 argc, char **argv);
+ZR_EXPORT void MgGetArgv(const char *commandLine, int32 *argc, char ***vector);
+ZR_EXPORT void MgSelfUnload(void);
+
+MgErr MgEarlyInit(void);
+bool MgEarlyInitDone(void);
+MgErr MgSingleInstance(int32 argc, char **argv);
+bool MgForwardToInstance(int32 argc, char **argv);
+bool MgCheckOS(void);
+void MgAppNameFromModule(const void *module, char *out);
+int32 GetLongModuleFileName(const void *module, char *buffer, int32 size);
+// Number of leading arguments at argv[index] that belong to an engine
+// option and are skipped when walking document paths (0: not an option).
+int32 SkipEngineOption(int32 argc, char **argv, int32 index);
+
+// Process-wide manager state read by other parts of the engine.
+bool MgStartedByLauncher(void);
+bool MgAutomationStart(void);
+void *MgModuleHandle(void);
+const char *MgAppName(void);          // the application name (C string)
+const char *MgLaunchPath(void);       // full file name of the process
+void MgSetKeepAllArguments(bool keep);

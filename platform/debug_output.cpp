@@ -1,0 +1,48 @@
+#include "platform/debug_output.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+int OutputFd() {
+  static const int fd = [] {
+    const char *named = getenv("ZR_DEBUG_FD");
+    if (named && *named) {
+      char *end = nullptr;
+      long value = strtol(named, &end, 10);
+      if (*end == '\0' && value >= 0 && value < 65536) return int(value);
+    }
+    return STDERR_FILENO;
+  }();
+  return fd;
+}
+
+std::atomic<int> verbose{-1};
+}  // namespace
+
+void DebugOutputLine(const char *text) {
+  // One write per line so that lines of concurrent threads do not mix.
+  size_t length = strlen(text);
+  char buffer[4098];
+  if (length > sizeof buffer - 2) length = sizeof buffer - 2;
+  memcpy(buffer, text, length);
+  buffer[length] = '\n';
+  ssize_t ignored = write(OutputFd(), buffer, length + 1);
+  (void)ignored;
+}
+
+bool DebugOutputVerbose() {
+  int v = verbose.load(std::memory_order_relaxed);
+  if (v < 0) {
+    const char *env = getenv("ZR_DEBUG_VERBOSE");
+    v = env && strcmp(env, "1") == 0;
+    verbose.store(v, std::memory_order_relaxed);
+  }
+  return v != 0;
+}
+
+void DebugOutputSetVerbose(bool on) { verbose.store(on ? 1 : 0, std::memory_order_relaxed); }
+}  // namespace platform
