@@ -20,7 +20,7 @@ int OutputFd() {
   return fd;
 }
 
-std::atomic<int> verbose{-1};
+std::atomic<bool> verbose{false};
 }  // namespace
 
 void DebugOutputLine(const char *text) {
@@ -34,15 +34,7 @@ void DebugOutputLine(const char *text) {
   (void)ignored;
 }
 
-bool DebugOutputVerbose() {
-  int v = verbose.load(std::memory_order_relaxed);
-  if (v < 0) {
-    const char *env = getenv("ZR_DEBUG_VERBOSE");
-    v = env && strcmp(env, "1") == 0;
-    verbose.store(v, std::memory_order_relaxed);
-  }
-  return v != 0;
-}
+bool DebugOutputVerbose() { return verbose.load(std::memory_order_relaxed); }
 
-void DebugOutputSetVerbose(bool on) { verbose.store(on ? 1 : 0, std::memory_order_relaxed); }
+void DebugOutputSetVerbose(bool on) { verbose.store(on, std::memory_order_relaxed); }
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The debugger output: lines go to standard error, or to the descriptor
-// named by the environment variable ZR_DEBUG_FD. Trace lines are written
-// only when verbose output is on (ZR_DEBUG_VERBOSE=1 or a caller's switch).
+// named by the environment variable ZR_DEBUG_FD. Whether trace lines are
+// written is the caller's switch (off until switched on).
 #pragma once
 
 namespace platform {

@@ -1,11 +1,12 @@
 // Debug-message sites until the diagnostics layer with its log files lands:
-// DWarn and DAbort always reach the debug output, DPrintf only when debug
+// DWarn and DAbort always reach the debug output, DPrintf only when trace
 // output is switched on; DAbort then ends the process with exit code 1.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/debug_output.h"
+#include "zr/config.h"
 #include "zr/debug.h"
 
 namespace {
@@ -38,6 +39,14 @@ void DbgMsg::Printf(const char *format, ...) {
   if (kind_ == kDbgAbort) exit(1);
 }
 
-MgErr DbgInit(void) { return kErrNone; }
+// Trace lines are written when either configuration key `debugging` or
+// `DPrintfLogging` is true.
+MgErr DbgInit(void) {
+  int32 debugging = 0, printfLogging = 0;
+  (void)CfgGetDefaultC(kCfgBool, "debugging", &debugging);
+  (void)CfgGetDefaultC(kCfgBool, "DPrintfLogging", &printfLogging);
+  platform::DebugOutputSetVerbose(debugging || printfLogging);
+  return kErrNone;
+}
 void DbgFinish(void) {}
 void DbgReleaseSettings(void) {}

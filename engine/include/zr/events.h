@@ -67,8 +67,21 @@ static_assert(offsetof(WEventRec, tail) == 48);
 // An event procedure: proc(event, the window's reference value) -> result.
 typedef int32 (*WEventProc)(WEventRec *event, intptr_t refValue);
 // Queue filter: gets a queue entry (i32 level, then the event); nonzero holds it.
+// It runs with the queue locked and must not post.
 typedef int32 (*WEventFilter)(const void *entry);
 typedef int32 (*WFlushPredicate)(const WEventRec *event, intptr_t user);
+
+// A call event (kind -145) runs fn(a, b, c, d) on the main thread when it is
+// delivered; its hold function, when given, is asked with the same four
+// arguments each time the entry is considered and keeps it queued while
+// it answers nonzero.
+typedef void (*WCallEventProc)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+typedef int32 (*WCallHoldProc)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+
+// Level kinds of posting: 0 any nesting depth, 1 the outermost loop only,
+// 2 any depth but not during tracking or modal dialogs, 3 the poster's own
+// depth or shallower.
+enum : int32 { kLevelAnyDepth = 0, kLevelRoot = 1, kLevelNotModal = 2, kLevelPosterDepth = 3 };
 
 // The event queue.
 MgErr WEventQueueInit(int32 create);
@@ -82,8 +95,15 @@ int32 WFlushEventsIf(WFlushPredicate predicate, intptr_t user);
 void WFlushWindowEvents(WindHandle window);
 void WFlushEventKind(int32 kind);
 void WSetEventFilter(WEventFilter filter);
+MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a, intptr_t b,
+                     intptr_t c, intptr_t d, WCallHoldProc hold);
+void WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
 int32 WSendEvent(WEventRec *event);
 int32 WDispatchEvent(WEventRec *event);
+int32 WDispatchPendingEvents(void);
+
+// Window styles.
+enum : int32 { kWStyleEventHandler = 0x2000, kWStyleRoot = 0x8000 };
 
 // Windows known to the event layer.
 MgErr WInitWindowSystem(void);
@@ -91,6 +111,11 @@ void WFinishWindowSystem(void);
 void WSetEventProc(WindHandle window, WEventProc proc);
 void WDestroy(WindHandle window);
 int32 WGetStyle(WindHandle window);
+// The window at the head of the window list (the most recently created),
+// 0 when there is none; and the reset of a window's set-up depth, both for
+// the manager's shutdown.
+WindHandle WGetFirstWindow(void);
+void WResetSetupDepth(WindHandle window);
 int32 WDisposeEventProc(WEventRec *event, intptr_t refValue);
 uintptr_t GetZRAppWindHandle(void);
 
@@ -99,6 +124,8 @@ ZR_EXPORT int32 WMainLoop(int32 block, int32 messagesOn);
 ZR_EXPORT void WQuit(void);
 ZR_EXPORT void WQuitNestedMainLoop(void);
 ZR_EXPORT MgErr WPostQuitRequest(void);
+// Wakes the main loop from any thread. Only the first wake since the last
+// idle step signals the wake event; the result is 1 for that one, else 0.
 ZR_EXPORT int32 WWakeMainLoop(void);
 struct ThEvent;
 ThEvent *WGetWakeEvent(void);
@@ -107,3 +134,9 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents);
 bool WQuitRequested(void);
 ZR_EXPORT void WSleep(int32 ms);
 void WAlert(ConstPStr text);
+
+// The hand-over server: documents sent by a later start of the same
+// application (identified by the instance key) arrive as open-document
+// events for the root window.
+MgErr DDEServerInit(const char *instanceKey);
+void DDEServerTerm(void);

@@ -48,3 +48,13 @@ void *MgModuleHandle(void);
 const char *MgAppName(void);          // the application name (C string)
 const char *MgLaunchPath(void);       // full file name of the process
 void MgSetKeepAllArguments(bool keep);
+
+// The operating system's version as recorded by MgCheckOS (the NT family
+// on this platform; the numbers are the kernel's).
+int32 MgOSMajorVersion(void);
+int32 MgOSMinorVersion(void);
+
+// Library attach and detach: run by the engine library's load and unload
+// hooks (and by tests that host the engine in their own program).
+bool MgAttach(void *module);
+void MgDetach(void);

@@ -127,3 +127,7 @@ ZR_EXPORT void MemFullReport(int32 index, int32 flags);
 MgErr MemInit(void);
 void MemFinish(void);
 bool MemZonesUp(void);
+// The memoryChecking switch (off after MemInit; manager start-up sets it
+// from the configuration).
+void MemSetChecking(bool on);
+bool MemCheckingOn(void);

@@ -1,0 +1,45 @@
+// The application's main event procedure, installed on the root window by
+// the start event. VIs cannot be loaded yet, so a document request is
+// logged and its path released, and once the launch arguments are
+// processed with no VI open the application asks to quit.
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/events.h"
+#include "zr/manager.h"
+#include "zr/path.h"
+
+namespace {
+constexpr int32 kOpenPathOffset = 16;
+
+void DropDocument(WEventRec *event) {
+  Path path = static_cast<Path>(event->GetPtr(kOpenPathOffset));
+  char text[1024];
+  FPathToCText(path, text, sizeof text);
+  DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);
+  FDisposePath(path);
+}
+}  // namespace
+
+int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
+  (void)refValue;
+  switch (event->kind) {
+    case kEvtStartUp:
+      MgStartResult(kErrNone);
+      break;
+    case kEvtShutDown:
+      break;
+    case kEvtOpenDocument:
+      DropDocument(event);
+      break;
+    case kEvtLaunchArgsDone:
+      // No VI window is open: with nothing to run, the application quits.
+      if (MgStartedByLauncher()) WPostQuitRequest();
+      break;
+    case kEvtQuitRequest:
+      WQuit();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// The document arguments of the command line become open requests posted
+// to the root window; one end-of-arguments event follows them.
+#include <cstring>
+
+#include "zr/debug.h"
+#include "zr/events.h"
+#include "zr/manager.h"
+#include "zr/path.h"
+#include "zr/server.h"
+
+namespace {
+constexpr int32 kOpenPathOffset = 16;
+constexpr int32 kOpenModeOffset = 20;
+constexpr int32 kOpenWindowRefOffset = 22;
+
+MgErr PostDocumentRequest(const char *text, int16 mode) {
+  Path path = nullptr;
+  MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &path);
+  if (err) {
+    DPrintf("couldn't convert arg \"%s\" to file path", text);
+    return err;
+  }
+  WEventRec event{};
+  event.kind = kEvtOpenDocument;
+  event.window = kRootWindow;
+  event.SetPtr(kOpenPathOffset, path);
+  event.SetI16(kOpenModeOffset, mode);
+  event.SetI32(kOpenWindowRefOffset, kRootWindow);
+  err = WPostEventDefaultStamp(&event, 0, 1);
+  if (err) FDisposePath(path);
+  return err;
+}
+}  // namespace
+
+MgErr GetLaunchArgs(int32 argc, char **argv) {
+  ReadTargetOptions(argc, argv);
+  for (int32 i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--") == 0) break;
+    if (const int32 skip = SkipEngineOption(argc, argv, i)) {
+      i += skip - 1;
+      continue;
+    }
+    if ((strcmp(argv[i], "/n") == 0 || strcmp(argv[i], "-n") == 0) && i + 1 < argc) {
+      ++i;
+      (void)PostDocumentRequest(argv[i], kOpenDocModeNew);
+      continue;
+    }
+    if (PostDocumentRequest(argv[i], kOpenDocModeOpen) != kErrNone) DPrintf("WPostEvent failed in GetLaunchArgs");
+  }
+  WEventRec done{};
+  done.kind = kEvtLaunchArgsDone;
+  done.window = kRootWindow;
+  return WPostEventDefaultStamp(&done, 0, 1);
+}

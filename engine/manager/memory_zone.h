@@ -1,0 +1,133 @@
+// Internals of the two memory zones, shared by the files that implement
+// the memory interface. Nothing here is exported.
+//
+// A zone hands out handles: a handle is the address of a master pointer,
+// and the master pointer holds the address of the handle's data. Master
+// pointers come in blocks of 10001 words: word 0 links to the next block
+// (the newest block heads the chain), words 1 to 10000 are master pointers.
+// A free master pointer has bit 0 set and holds the address of the next
+// free one (1 alone ends the free chain); a live one holds the data address
+// (never 0, bit 0 clear). Blocks are only ever added at the head of the
+// chain and are not freed before MemFinish, so validation reads the chain
+// without a lock.
+//
+// Each handle's data sits in a pool block after a header of 16 bytes (AZ:
+// size, flags, back link to the master pointer, unused) or 8 bytes (DS:
+// size, flags). When size + header leaves 4 bytes over a multiple of 8,
+// the data starts 4 bytes after the header so that it ends exactly at the
+// block's end; either way the header is found from a data address D as
+// (D - header size) rounded down to 8, since pool blocks are 8-aligned.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "zr/memory.h"
+#include "zr/thread.h"
+
+namespace memzone {
+
+static_assert(sizeof(void *) == 4, "handle headers hold 32-bit addresses");
+
+constexpr int32 kMPPerBlock = 10000;
+constexpr size_t kMPBlockBytes = (kMPPerBlock + 1) * sizeof(UPtr);  // 40004
+constexpr uintptr_t kFreeBit = 1;
+constexpr int32 kAZHeaderSize = 16;
+constexpr int32 kDSHeaderSize = 8;
+
+// Header words of a handle block.
+enum : int32 { kHdrSize = 0, kHdrFlags = 1, kHdrBackLink = 2 };
+// Flag bit set by AZHLock.
+constexpr int32 kFlagLocked = 1;
+
+struct Zone {
+  std::atomic<UPtr *> firstBlock;    // newest master-pointer block
+  std::atomic<UPtr *> blockCache[2]; // blocks that most recently held a validated handle
+  UPtr *freeHead;                    // first free master pointer, NULL when none
+  AZPurgeHook purgeHook;             // stored for the application shell; never called
+  int32 blockCount;
+  int32 freeCount;
+  int32 headerSize;
+  // Statistics. Updated outside the zone lock, hence atomic.
+  std::atomic<int32> handlesCreated;
+  std::atomic<int32> pointersCreated;
+  std::atomic<int32> resizes;
+  std::atomic<int32> moves;
+};
+
+// The zones, NULL while they are down.
+extern Zone *gAZ;
+extern Zone *gDS;
+// The lock shared by both zones: guards the free chains, the addition of
+// master-pointer blocks and the zone checks. NULL until MemInit has made
+// it, and ThMutexAcquire(NULL) does nothing.
+extern ThMutex *gZoneLock;
+// The memoryChecking switch: verify the free chain on every handle
+// allocation, check the AZ heap on every AZ allocation.
+extern std::atomic<bool> gMemChecking;
+
+inline void CountUp(std::atomic<int32> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+
+// True when h addresses one of the master pointers of the block.
+inline bool BlockHolds(const UPtr *block, const void *h) {
+  uintptr_t offset = uintptr_t(h) - uintptr_t(block);  // wraps for h below the block
+  return offset - sizeof(UPtr) < kMPPerBlock * sizeof(UPtr) && offset % sizeof(UPtr) == 0;
+}
+
+// Slow path of ZoneCheckHandle: walks the block chain and caches the block
+// that holds h. False when no block holds it.
+bool ZoneFindBlock(Zone &zone, const void *h);
+
+// True when h is a live handle of the zone. Takes no lock.
+inline bool ZoneCheckHandle(Zone &zone, UHandle h) {
+  const UPtr *cached0 = zone.blockCache[0].load(std::memory_order_relaxed);
+  const UPtr *cached1 = zone.blockCache[1].load(std::memory_order_relaxed);
+  if (!(cached0 && BlockHolds(cached0, h)) && !(cached1 && BlockHolds(cached1, h)) &&
+      !ZoneFindBlock(zone, h))
+    return false;
+  uintptr_t master = uintptr_t(*h);
+  return master != 0 && (master & kFreeBit) == 0;
+}
+
+// The header of a live handle's block (its start).
+inline int32 *HandleHeader(const Zone &zone, UHandle h) {
+  return reinterpret_cast<int32 *>((uintptr_t(*h) - uintptr_t(zone.headerSize)) & ~uintptr_t(7));
+}
+inline int32 HandleSize(const Zone &zone, UHandle h) { return HandleHeader(zone, h)[kHdrSize]; }
+
+// Reports a handle that failed validation (a DAbort naming the caller).
+[[gnu::cold]] void ReportBadHandle(UHandle h, const char *caller);
+
+// True when h is valid; otherwise reports it and returns false.
+inline bool ZoneValidate(Zone &zone, UHandle h, const char *caller) {
+  if (ZoneCheckHandle(zone, h)) [[likely]]
+    return true;
+  ReportBadHandle(h, caller);
+  return false;
+}
+
+// Zone operations on validated handles.
+MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
+UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
+void ZoneDisposeHandle(Zone &zone, UHandle h);
+MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);
+// Checks the free chain (with memory checking on). Returns the message of
+// the damage found, NULL when the chain is sound; the caller reports it
+// once it has released the zone lock.
+const char *ZoneFreeChainDamage(const Zone &zone);
+
+// Zone start-up and shutdown.
+Zone *ZoneCreate(int32 headerSize, int32 blocks);
+// Frees every live handle (logging each one), the master-pointer blocks
+// and the zone record; adds up the handles and bytes recovered.
+void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes);
+
+// Start-up and shutdown of the memory-full record's lock.
+void MemFullStart(void);
+void MemFullFinish(void);
+
+// MemCheck of a zone: free chain, pool walk, block chain; fills stats when
+// given and sound; verbose prints them.
+MgErr MemCheck(Zone &zone, bool verbose, MemStatRec *stats);
+
+}  // namespace memzone

@@ -1,0 +1,149 @@
+// The main loop: the main thread's message pump and its idle step.
+//
+// A pass of the pump runs the idle step when a wake is outstanding (it
+// delivers the queued engine events that were deliverable when it began),
+// then dispatches one ready message source (the hand-over channel today).
+// When neither has work, a blocking pump waits on the main wake event,
+// a wait that also ends when a message source becomes ready. So that a
+// steady stream of messages cannot starve engine work, the idle step runs
+// before the first three messages of each run of twelve.
+//
+// WMainLoop is re-entrant: nested blocking loops end with
+// WQuitNestedMainLoop, all loops end with WQuit.
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sched.h>
+
+#include "platform/debug_output.h"
+#include "platform/message_sources.h"
+#include "ui/loop_state.h"
+#include "zr/debug.h"
+#include "zr/events.h"
+#include "zr/manager.h"
+#include "zr/memory.h"
+#include "zr/thread.h"
+
+namespace {
+constexpr int32 kIdleBurstLimit = 3;
+constexpr int32 kBurstRun = 10;
+
+std::atomic<int32> gQuit{0};
+std::atomic<int32> gNesting{0};
+int32 gLoopContinue = 1;
+int32 gMessagesOn = 1;
+bool gIdleCompact = true;
+
+void Pump(int32 block) {
+  if (gQuit.load()) return;
+  int32 burst = 0;  // messages handled since the sources were last found idle
+  while (gLoopContinue) {
+    if (burst < kIdleBurstLimit && WWakePending()) {
+      WChangeNestingDepth(1);
+      WDoIdleWork(1, 1);
+      WChangeNestingDepth(-1);
+    } else if (burst > kBurstRun) {
+      burst = 0;
+    }
+    // An event handled by the idle step may have ended this loop.
+    if (gQuit.load() || !gMessagesOn || !gLoopContinue) break;
+    if (platform::DispatchReadyMessages(1) > 0) {
+      ++burst;
+    } else {
+      burst = 0;
+      if (!block) break;
+      // A wake that is already outstanding is served on the next pass
+      // without waiting: its signal may have been taken by another wait.
+      if (!WWakePending()) {
+        ThEvent *wake = WGetWakeEvent();
+        if (!wake) break;
+        ThEventWaitTimed(wake, -1);
+      }
+    }
+    if (gQuit.load()) break;
+  }
+}
+}  // namespace
+
+void WSetQuitFlag(bool on) { gQuit.store(on ? 1 : 0); }
+
+bool WQuitRequested(void) { return gQuit.load() != 0; }
+
+int32 WNestingDepth(void) { return gNesting.load(); }
+
+void WChangeNestingDepth(int32 delta) { gNesting.fetch_add(delta); }
+
+int32 WMainLoop(int32 block, int32 messagesOn) {
+  if (!gMessagesOn && messagesOn) DWarn("turning messages on beneath a call when they were off");
+  const int32 saved = gMessagesOn;
+  gMessagesOn = messagesOn;
+  Pump(block);
+  gMessagesOn = saved;
+  gLoopContinue = 1;
+  return 0;
+}
+
+void WQuitNestedMainLoop(void) { gLoopContinue = 0; }
+
+void WQuit(void) {
+  gQuit.store(1);
+  // A hosted engine has no entry point that would shut it down after the
+  // loop: quitting is the end of its run.
+  if (!MgStartedByLauncher()) {
+    WShutDownEvent();
+    MgShutdown();
+  }
+}
+
+MgErr WPostQuitRequest(void) {
+  WEventRec event{};
+  event.kind = kEvtQuitRequest;
+  event.window = kRootWindow;
+  return WPostEventDefaultStamp(&event, 1, kLevelRoot);
+}
+
+int32 WDispatchPendingEvents(void) {
+  // Only what was deliverable on entry: events posted by the handlers wait
+  // for the next idle step, so engine work cannot starve input.
+  const int32 pending = WCountPendingEvents();
+  WEventRec event;
+  for (int32 i = 0; i < pending && WGetNextEvent(&event); ++i) {
+    WDispatchEvent(&event);
+    if (MemFullGet(nullptr)) MemFullReport(0, 2);
+  }
+  return 0;
+}
+
+void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
+  (void)runBackground;  // no user-interface execution system to run yet
+  if (dispatchEvents) WDispatchPendingEvents();
+  if (WNestingDepth() == 1 && gIdleCompact) {
+    AZIdleCompact();
+    gIdleCompact = false;
+  }
+  WClearWake();
+  // Wakes that came in since the events were taken were cleared with the
+  // rest: look again.
+  if (WCountPendingEvents() > 0) WWakeMainLoop();
+}
+
+void WSleep(int32 ms) {
+  if (ms <= 0) {
+    sched_yield();
+    return;
+  }
+  timespec left{ms / 1000, long(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void WAlert(ConstPStr text) {
+  if (!text) return;
+  char line[8 + 256];
+  const int32 prefix = snprintf(line, sizeof line, "WAlert: ");
+  std::memcpy(line + prefix, text + 1, text[0]);
+  line[prefix + text[0]] = '\0';
+  platform::DebugOutputLine(line);
+}

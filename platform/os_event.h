@@ -1,0 +1,22 @@
+// Auto-reset events over eventfd, and waits on several of them (plus the
+// main thread's message sources) through poll.
+#pragma once
+
+namespace platform {
+struct OsEvent;
+
+// Creates an auto-reset event, signalled or not. NULL when out of descriptors.
+OsEvent *OsEventCreate(bool signalled);
+// Returns false when the descriptor could not be closed.
+bool OsEventClose(OsEvent *event);
+// Signals the event: one waiter (or the next wait) passes, then it resets.
+bool OsEventSet(OsEvent *event);
+
+enum class WaitResult { kSignalled, kTimeout, kMessage, kFailed };
+
+// Waits until one of the events is signalled (consuming that signal and
+// storing its index in *which), or, with watchMessages, until a message
+// source of the main thread is ready, or until timeoutMs passes (-1 = no
+// limit).
+WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watchMessages, int *which);
+}  // namespace platform

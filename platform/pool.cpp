@@ -1,0 +1,91 @@
+// Two pools stand under the zones. The normal build uses mimalloc, which is
+// fast and keeps per-thread heaps. The sanitizer build uses the C
+// library's allocator, so that AddressSanitizer sees every block and
+// checks every access to it.
+#include "platform/pool.h"
+
+#include <cstdlib>
+
+#if defined(ZR_POOL_USES_LIBC)
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime, which owns every block in this build.
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#else
+#include <malloc.h>
+#endif
+#else
+#include <mimalloc.h>
+#endif
+
+namespace platform {
+
+#if defined(ZR_POOL_USES_LIBC)
+
+// malloc's blocks are aligned for any type, which on i386 means at least 8
+// bytes, and realloc keeps that.
+void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
+
+void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
+
+void *PoolResize(void *block, size_t size) {
+  return size > kPoolMaxBlock ? nullptr : realloc(block, size);
+}
+
+void PoolFree(void *block) { free(block); }
+
+// The C library offers no walk of its blocks. Under the sanitizer every
+// access to a block is checked as it happens, which is stricter than any
+// walk; the pool itself has nothing more to report.
+bool PoolCheck() { return true; }
+
+size_t PoolTotalSize() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.arena + info.hblkhd;
+#endif
+}
+
+#else
+
+constexpr size_t kAlign = 8;
+
+void *PoolAlloc(size_t size) {
+  return size > kPoolMaxBlock ? nullptr : mi_malloc_aligned(size, kAlign);
+}
+
+void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
+
+void *PoolResize(void *block, size_t size) {
+  return size > kPoolMaxBlock ? nullptr : mi_realloc_aligned(block, size, kAlign);
+}
+
+void PoolFree(void *block) { mi_free(block); }
+
+namespace {
+// Called once per page area and once per live block; visiting a page's
+// blocks makes mimalloc follow its free lists to tell live blocks from
+// free ones. Every live block must lie inside its area.
+bool VisitBlock(const mi_heap_t *, const mi_heap_area_t *area, void *block, size_t blockSize,
+                void *) {
+  if (block == nullptr) return true;
+  const char *start = static_cast<const char *>(area->blocks);
+  const char *p = static_cast<const char *>(block);
+  return p >= start && p + blockSize <= start + area->reserved;
+}
+}  // namespace
+
+// Walks the calling thread's heap: the heap that the zones' blocks of this
+// thread come from. Other threads' heaps are theirs to walk.
+bool PoolCheck() { return mi_heap_visit_blocks(mi_heap_get_default(), true, VisitBlock, nullptr); }
+
+size_t PoolTotalSize() {
+  size_t currentCommit = 0;
+  mi_process_info(nullptr, nullptr, nullptr, nullptr, nullptr, &currentCommit, nullptr, nullptr);
+  return currentCommit;
+}
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The pool under both memory zones: 8-aligned blocks that may move when
+// resized, a plain allocation for small records, a consistency walk and the
+// pool's total size. Safe for concurrent use: the zones call it outside
+// their own lock.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Largest block the pool hands out. The engine's sizes are signed 32-bit
+// numbers, and no allocator under us goes beyond PTRDIFF_MAX either; the
+// pool refuses larger requests itself so that every build answers alike.
+constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
+
+// An 8-aligned block of at least size bytes; NULL when refused.
+void *PoolAlloc(size_t size);
+// A block for a small record, with the C library's usual alignment.
+void *PoolAllocPlain(size_t size);
+// Resizes a block of PoolAlloc, keeping its contents up to the smaller
+// size and its 8-alignment; it may move. NULL when refused, and then the
+// block is left as it was.
+void *PoolResize(void *block, size_t size);
+// Frees a block of PoolAlloc or PoolAllocPlain; NULL is ignored.
+void PoolFree(void *block);
+// Walks the pool's blocks; false when the walk finds damage.
+bool PoolCheck();
+// Bytes the pool holds from the system.
+size_t PoolTotalSize();
+
+}  // namespace platform

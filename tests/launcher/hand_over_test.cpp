@@ -1,0 +1,133 @@
+// A second start of an application hands its documents to the instance
+// that already runs and exits. This test plays the running instance: it
+// holds the single-instance record and serves the hand-over channel under
+// the key of a private copy of the launcher, then starts that copy.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/manager/single_instance.h"
+#include "platform/instance_record.h"
+#include "support/child_process.h"
+#include "support/engine_setup.h"
+#include "zr/events.h"
+#include "zr/path.h"
+#include "zr/thread.h"
+
+namespace {
+struct Request {
+  std::string path;
+  int16 mode;
+};
+std::vector<Request> gRequests;
+
+int32 RecordRequests(WEventRec *event, intptr_t) {
+  if (event->kind == kEvtOpenDocument) {
+    Path path = static_cast<Path>(event->GetPtr(16));
+    char text[1024];
+    FPathToCText(path, text, sizeof text);
+    gRequests.push_back({text, event->GetI16(20)});
+    FDisposePath(path);
+  }
+  return 0;
+}
+
+class HandOverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    namespace fs = std::filesystem;
+    fs::copy_file(std::string(ZR_BIN_DIR) + "/zrlaunch", folder_ + "/myapp");
+    fs::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", folder_ + "/libzrcore.so");
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath((folder_ + "/myapp").c_str(), resolved), nullptr);
+    launcher_ = resolved;
+
+    EnsureManagerCore();
+    ASSERT_EQ(WEventQueueInit(1), kErrNone);
+    ASSERT_EQ(WInitWindowSystem(), kErrNone);
+    WSetEventProc(kRootWindow, RecordRequests);
+    gRequests.clear();
+  }
+
+  void TearDown() override {
+    DDEServerTerm();
+    record_.Close();
+    WFinishWindowSystem();
+    WEventQueueInit(0);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Serves the channel until the child ends; returns its exit code.
+  int ServeUntilExit(ChildProcess &child) {
+    for (;;) {
+      WMainLoop(0, 1);
+      const int code = WaitChild(child, true);
+      if (code != -2) {
+        WMainLoop(0, 1);  // deliver what the last requests posted
+        return code;
+      }
+      ThEventWaitTimed(WGetWakeEvent(), 20);
+    }
+  }
+
+  std::string folder_;
+  std::string launcher_;
+  platform::InstanceRecord record_;
+};
+
+TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {
+  const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
+  ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
+  ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
+
+  const std::string odd = "/docs/it's \"odd\" (really)\nnew line.vi";
+  ChildProcess child = StartChild(launcher_,
+                                  {"/docs/a.vi", "-pref", folder_ + "/none.ini", "-target", "host2", "-password",
+                                   "secret", "-reset", odd, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"},
+                                  folder_);
+  ASSERT_GT(child.pid, 0);
+  EXPECT_EQ(ServeUntilExit(child), 0) << ReadFile(child.outputFile);
+
+  const std::string cwd = std::filesystem::current_path().string();
+  ASSERT_EQ(gRequests.size(), 4u);
+  EXPECT_EQ(gRequests[0].path, "/docs/a.vi");
+  EXPECT_EQ(gRequests[0].mode, kOpenDocModeOpen);
+  EXPECT_EQ(gRequests[1].path, odd);
+  EXPECT_EQ(gRequests[2].path, "/docs/new.vi");
+  EXPECT_EQ(gRequests[2].mode, kOpenDocModeNew);
+  EXPECT_EQ(gRequests[3].path, cwd + "/relative.vi");
+  EXPECT_EQ(gRequests[3].mode, kOpenDocModeOpen);
+}
+
+TEST_F(HandOverTest, AStartWithoutDocumentsOnlyActivatesTheRunningInstance) {
+  const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
+  ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
+  ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
+  ChildProcess child = StartChild(launcher_, {}, folder_);
+  EXPECT_EQ(ServeUntilExit(child), 0) << ReadFile(child.outputFile);
+  EXPECT_TRUE(gRequests.empty());
+}
+
+TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {
+  // A crashed instance leaves its record behind but holds it no longer: the
+  // start runs as first instance (and quits, having nothing to open).
+  const std::string name = "/" + platform::KeyedName("zr", MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5"));
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 8), 0);
+  close(fd);
+  std::string output;
+  EXPECT_EQ(RunChild(launcher_, {}, folder_, &output), 0) << output;
+  // The first instance removed its record when it ended.
+  EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0);
+}
+}  // namespace

@@ -1,0 +1,64 @@
+// The launcher and the engine library as the user runs them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace {
+const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+
+class LauncherRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    // Each run is a further instance: no hand-over to another test's engine.
+    prefs_ = folder_ + "/prefs.ini";
+    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\nDPrintfLogging=True\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  int Run(std::vector<std::string> args, std::string *output) {
+    args.insert(args.begin(), {"-pref", prefs_});
+    return RunChild(kLauncher, args, folder_, output);
+  }
+
+  std::string folder_;
+  std::string prefs_;
+};
+
+TEST_F(LauncherRunTest, StartsHandlesTheStartEventAndQuitsCleanly) {
+  std::string output;
+  EXPECT_EQ(RunChild(kLauncher, {}, folder_, &output), 0) << output;
+  EXPECT_EQ(Run({}, &output), 0) << output;
+  EXPECT_EQ(output.find("DAbort"), std::string::npos) << output;
+  EXPECT_EQ(output.find("DWarn"), std::string::npos) << output;
+}
+
+TEST_F(LauncherRunTest, DocumentsReachTheApplicationAndTheTargetPasswordIsNotLogged) {
+  std::string output;
+  EXPECT_EQ(Run({"-password", "s3cr3t-word", "-target", "host2", "/docs/first.vi", "-n", "/docs/new.vi"}, &output), 0);
+  EXPECT_NE(output.find("cannot open \"/docs/first.vi\""), std::string::npos) << output;
+  EXPECT_NE(output.find("cannot open \"/docs/new.vi\""), std::string::npos) << output;
+  EXPECT_EQ(output.find("s3cr3t-word"), std::string::npos) << output;
+  EXPECT_EQ(output.find("host2"), std::string::npos) << output;
+}
+
+TEST_F(LauncherRunTest, RegistrationRunsInsteadOfTheApplication) {
+  std::string output;
+  // There is no automation system here: registration reports "not supported".
+  EXPECT_EQ(Run({"/RegServer", "/docs/first.vi"}, &output), 53) << output;
+  EXPECT_EQ(output.find("cannot open"), std::string::npos) << output;
+}
+
+TEST_F(LauncherRunTest, ReportsAnArgumentTheEngineCannotReceive) {
+  std::string output;
+  EXPECT_EQ(RunChild(kLauncher, {"\"quoted"}, folder_, &output), 1);
+  EXPECT_NE(output.find("cannot be passed to the engine"), std::string::npos) << output;
+}
+}  // namespace

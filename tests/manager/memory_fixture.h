@@ -1,0 +1,25 @@
+// Shared set-up of the memory tests: the zones are started once for the
+// whole test program, and death tests fork without exec.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "zr/memory.h"
+
+class MemoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!MemZonesUp()) MemInit();
+  }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+// Fills n bytes with a pattern that depends on the seed.
+inline void FillPattern(UPtr p, int32 n, int seed) {
+  for (int32 i = 0; i < n; ++i) p[i] = uInt8(seed + i * 7);
+}
+inline bool HasPattern(const uInt8 *p, int32 n, int seed) {
+  for (int32 i = 0; i < n; ++i)
+    if (p[i] != uInt8(seed + i * 7)) return false;
+  return true;
+}

@@ -1,0 +1,116 @@
+// Timed events: waking at the stored time, on a new time, and bad records.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/manager/th_records.h"
+#include "platform/debug_output.h"
+#include "zr/memory.h"
+#include "zr/thread.h"
+#include "zr/time.h"
+
+namespace {
+class ThTmoEventTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!MemZonesUp()) MemInit();
+    ThInit();
+  }
+  void SetUp() override { ASSERT_EQ(ThTmoEventCreate(&e_, 0), 0); }
+  void TearDown() override { ThTmoEventDestroy(e_); }
+  ThTmoEvent *e_ = nullptr;
+};
+
+// The wait may end up to 1 ms before the time (it sleeps 1 ms short) and,
+// on a loaded machine, some time after it.
+constexpr int32 kEarly = 2;
+constexpr int32 kLateLimit = 5000;
+
+TEST_F(ThTmoEventTest, WakesAtItsTime) {
+  const uInt32 target = MilliSecs() + 40;
+  ThTmoEventSetTime(e_, target);
+  ThTmoEventWait(e_);  // consumes the SetTime signal, then sleeps
+  const int32 off = MillisecCmp(MilliSecs(), target);
+  EXPECT_GE(off, -kEarly);
+  EXPECT_LT(off, kLateLimit);
+}
+
+TEST_F(ThTmoEventTest, PastTimeReturnsAtOnce) {
+  ThTmoEventSetTime(e_, MilliSecs() - 100);
+  const uInt32 start = MilliSecs();
+  ThTmoEventWait(e_);
+  EXPECT_LT(MillisecCmp(MilliSecs(), start), kLateLimit);
+}
+
+// A waiter with no time set sleeps until a time is set, then until it.
+TEST_F(ThTmoEventTest, SetTimeWakesWaiterWithoutTime) {
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    ThTmoEventWait(e_);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(done);
+  const uInt32 target = MilliSecs() + 30;
+  ThTmoEventSetTime(e_, target);
+  waiter.join();
+  EXPECT_GE(MillisecCmp(MilliSecs(), target), -kEarly);
+}
+
+// Moving the time earlier wakes the waiter, which sleeps only until the new
+// time.
+TEST_F(ThTmoEventTest, EarlierTimeCutsTheSleep) {
+  ThTmoEventSetTime(e_, MilliSecs() + 600000);
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    ThTmoEventWait(e_);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(done);
+  const uInt32 target = MilliSecs() + 20;
+  ThTmoEventSetTime(e_, target);
+  waiter.join();
+  const int32 off = MillisecCmp(MilliSecs(), target);
+  EXPECT_GE(off, -kEarly);
+  EXPECT_LT(off, kLateLimit);
+}
+
+// Setting the time it already has does not signal.
+TEST_F(ThTmoEventTest, SameTimeDoesNotSignal) {
+  const uInt32 target = MilliSecs() + 600000;
+  ThTmoEventSetTime(e_, target);
+  EXPECT_EQ(platform::OsWaitAny(&e_->os, 1, 0, false, nullptr), platform::WaitResult::kSignalled);
+  ThTmoEventSetTime(e_, target);
+  EXPECT_EQ(platform::OsWaitAny(&e_->os, 1, 0, false, nullptr), platform::WaitResult::kTimeout);
+}
+
+TEST_F(ThTmoEventTest, CreatedSignalledHoldsASignal) {
+  ThTmoEvent *e = nullptr;
+  ASSERT_EQ(ThTmoEventCreate(&e, 1), 0);
+  EXPECT_EQ(e->tag, FourCharTag("Evnt"));
+  EXPECT_EQ(e->wakeTime, 0u);
+  EXPECT_EQ(platform::OsWaitAny(&e->os, 1, 0, false, nullptr), platform::WaitResult::kSignalled);
+  ThTmoEventDestroy(e);
+}
+
+TEST_F(ThTmoEventTest, NullIsIgnored) {
+  ThTmoEventSetTime(nullptr, 5);
+  ThTmoEventDestroy(nullptr);
+}
+
+TEST_F(ThTmoEventTest, DestroyWrongTagWarns) {
+  ThTmoEvent fake{};
+  fake.tag = FourCharTag("Mutx");
+  const bool verbose = platform::DebugOutputVerbose();
+  platform::DebugOutputSetVerbose(true);
+  testing::internal::CaptureStderr();
+  ThTmoEventDestroy(&fake);
+  std::string text = testing::internal::GetCapturedStderr();
+  platform::DebugOutputSetVerbose(verbose);
+  EXPECT_NE(text.find("Bad ThTmoEvent in ThTmoEventDestroy()"), std::string::npos) << text;
+  EXPECT_EQ(fake.tag, FourCharTag("Mutx"));
+}
+}  // namespace

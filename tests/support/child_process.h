@@ -1,0 +1,26 @@
+// Running the engine's programs as child processes in tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ChildProcess {
+  pid_t pid = -1;
+  std::string outputFile;  // standard output and standard error
+};
+
+// Starts program with the arguments (argv[0] is the program itself); its
+// output goes to a new file in the folder. Returns pid -1 on failure.
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder);
+// Waits for the child and returns its exit code (-1 when it did not exit
+// normally). With noHang, returns -2 at once when it is still running.
+int WaitChild(ChildProcess &child, bool noHang = false);
+// Runs the program to the end: its exit code and its output.
+int RunChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder,
+             std::string *output);
+std::string ReadFile(const std::string &path);
+// A new private folder under the temporary folder.
+std::string MakeTempFolder();
+void WriteFile(const std::string &path, const std::string &text);

@@ -1,0 +1,174 @@
+// The main loop: idle step, nesting, quitting and the wake-up.
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/message_sources.h"
+#include "ui/loop_state.h"
+#include "ui_fixture.h"
+
+namespace {
+std::vector<std::string> gTrace;
+int32 gRootKinds[8];
+int32 gRootCount;
+
+int32 RecordRootEvent(WEventRec *event, intptr_t) {
+  if (gRootCount < 8) gRootKinds[gRootCount] = event->kind;
+  ++gRootCount;
+  return 0;
+}
+
+class MainLoopTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    gTrace.clear();
+    gRootCount = 0;
+    WSetEventProc(kRootWindow, RecordRootEvent);
+  }
+};
+
+void EndLoop(intptr_t, intptr_t, intptr_t, intptr_t) { WQuitNestedMainLoop(); }
+
+TEST_F(MainLoopTest, NonBlockingPassWithNothingToDoReturns) {
+  WClearWake();
+  EXPECT_EQ(WMainLoop(0, 1), 0);
+  EXPECT_EQ(gRootCount, 0);
+}
+
+TEST_F(MainLoopTest, NonBlockingPassDeliversQueuedEvents) {
+  WEventRec event{};
+  event.kind = 5;
+  event.window = kRootWindow;
+  ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+  WMainLoop(0, 1);
+  EXPECT_EQ(gRootCount, 1);
+  EXPECT_EQ(gRootKinds[0], 5);
+  EXPECT_FALSE(WWakePending());
+}
+
+int gMessagesHandled;
+void ReadOneByte(int fd, void *) {
+  char c;
+  if (read(fd, &c, 1) == 1) ++gMessagesHandled;
+}
+
+TEST_F(MainLoopTest, MessagesOffTakesNoMessage) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_TRUE(platform::AddMessageSource(pipeFds[0], ReadOneByte, nullptr));
+  ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+  gMessagesHandled = 0;
+  WMainLoop(0, 0);
+  EXPECT_EQ(gMessagesHandled, 0);
+  WMainLoop(0, 1);
+  EXPECT_EQ(gMessagesHandled, 1);
+  platform::RemoveMessageSource(pipeFds[0]);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+}
+
+void InnerEnds(intptr_t, intptr_t, intptr_t, intptr_t) {
+  gTrace.push_back("inner event");
+  WQuitNestedMainLoop();
+}
+void OuterEnds(intptr_t, intptr_t, intptr_t, intptr_t) {
+  gTrace.push_back("outer event");
+  WQuitNestedMainLoop();
+}
+void RunNestedLoop(intptr_t, intptr_t, intptr_t, intptr_t) {
+  WPostCallEvent(InnerEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr);
+  WMainLoop(1, 1);
+  gTrace.push_back("inner returned");
+  WPostCallEvent(OuterEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr);
+}
+
+TEST_F(MainLoopTest, NestedBlockingLoopEndsAndOuterLoopGoesOn) {
+  ASSERT_EQ(WPostCallEvent(RunNestedLoop, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
+  WMainLoop(1, 1);
+  const std::vector<std::string> expected = {"inner event", "inner returned", "outer event"};
+  EXPECT_EQ(gTrace, expected);
+  EXPECT_EQ(WNestingDepth(), 0);
+}
+
+void Quit(intptr_t, intptr_t, intptr_t, intptr_t) { WQuit(); }
+
+TEST_F(MainLoopTest, QuitEndsEveryLoopUntilTheWindowSystemStartsAgain) {
+  ASSERT_EQ(WPostCallEvent(Quit, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
+  WEventRec after{};
+  after.kind = 5;
+  after.window = kRootWindow;
+  ASSERT_EQ(WPostEventDefaultStamp(&after, 0, kLevelAnyDepth), kErrNone);
+  WMainLoop(1, 1);
+  EXPECT_TRUE(WQuitRequested());
+  EXPECT_EQ(gRootCount, 0) << "events after quit are not delivered";
+  WMainLoop(1, 1);  // returns at once
+  WFinishWindowSystem();
+  ASSERT_EQ(WInitWindowSystem(), kErrNone);
+  EXPECT_FALSE(WQuitRequested());
+}
+
+TEST_F(MainLoopTest, PostFromAnotherThreadWakesABlockingLoop) {
+  std::thread poster([] { WPostCallEvent(EndLoop, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr); });
+  WMainLoop(1, 1);
+  poster.join();
+  EXPECT_EQ(WCountPendingEvents(), 0);
+}
+
+void PostFollowUp(intptr_t, intptr_t, intptr_t, intptr_t) {
+  WEventRec event{};
+  event.kind = 9;
+  event.window = kRootWindow;
+  WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
+}
+
+TEST_F(MainLoopTest, IdleStepDeliversOnlyWhatWasPendingOnEntry) {
+  ASSERT_EQ(WPostCallEvent(PostFollowUp, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
+  WDoIdleWork(1, 1);
+  EXPECT_EQ(gRootCount, 0);
+  EXPECT_EQ(WCountPendingEvents(), 1);
+  EXPECT_TRUE(WWakePending()) << "what is left asks for another idle step";
+  WDoIdleWork(1, 1);
+  EXPECT_EQ(gRootCount, 1);
+  EXPECT_FALSE(WWakePending());
+}
+
+TEST_F(MainLoopTest, QuitRequestIsPostedOnceToTheRoot) {
+  ASSERT_EQ(WPostQuitRequest(), kErrNone);
+  ASSERT_EQ(WPostQuitRequest(), kErrNone);
+  EXPECT_EQ(WCountPendingEvents(), 1);
+  WMainLoop(0, 1);
+  ASSERT_EQ(gRootCount, 1);
+  EXPECT_EQ(gRootKinds[0], kEvtQuitRequest);
+}
+
+TEST_F(MainLoopTest, ManyWakesBetweenIdleStepsSignalOnce) {
+  WClearWake();
+  constexpr int kThreads = 8;
+  constexpr int kWakesEach = 500;
+  std::atomic<int> signals{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kWakesEach; ++i) signals += WWakeMainLoop();
+    });
+  for (auto &t : threads) t.join();
+  EXPECT_EQ(signals.load(), 1);
+  EXPECT_TRUE(WWakePending());
+  EXPECT_TRUE(ThEventWaitTimed(WGetWakeEvent(), 0));
+  EXPECT_FALSE(ThEventWaitTimed(WGetWakeEvent(), 0)) << "the one signal was taken";
+  WClearWake();
+  EXPECT_EQ(WWakeMainLoop(), 1) << "after the idle step a wake signals again";
+}
+
+TEST_F(MainLoopTest, AlertTextGoesToTheDebugOutput) {
+  const uInt8 text[] = "\x0c" "disk is full";
+  ::testing::internal::CaptureStderr();
+  WAlert(text);
+  const std::string output = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(output.find("disk is full"), std::string::npos) << output;
+}
+}  // namespace
