@@ -89,23 +89,28 @@ TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {
   ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
   ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
 
-  const std::string odd = "/docs/it's \"odd\" (really)\nnew line.vi";
+  // A word with blanks travels in double quotes on the engine's command
+  // line, which has no escape: double quotes pass only in words without
+  // blanks.
+  const std::string odd = "/docs/it's (really)\nnew line.vi";
+  const std::string quoted = "/docs/say\"hi\"&(x).vi";
   ChildProcess child = StartChild(launcher_,
                                   {"/docs/a.vi", "-pref", folder_ + "/none.ini", "-target", "host2", "-password",
-                                   "secret", "-reset", odd, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"},
+                                   "secret", "-reset", odd, quoted, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"},
                                   folder_);
   ASSERT_GT(child.pid, 0);
   EXPECT_EQ(ServeUntilExit(child), 0) << ReadFile(child.outputFile);
 
   const std::string cwd = std::filesystem::current_path().string();
-  ASSERT_EQ(gRequests.size(), 4u);
+  ASSERT_EQ(gRequests.size(), 5u);
   EXPECT_EQ(gRequests[0].path, "/docs/a.vi");
   EXPECT_EQ(gRequests[0].mode, kOpenDocModeOpen);
   EXPECT_EQ(gRequests[1].path, odd);
-  EXPECT_EQ(gRequests[2].path, "/docs/new.vi");
-  EXPECT_EQ(gRequests[2].mode, kOpenDocModeNew);
-  EXPECT_EQ(gRequests[3].path, cwd + "/relative.vi");
-  EXPECT_EQ(gRequests[3].mode, kOpenDocModeOpen);
+  EXPECT_EQ(gRequests[2].path, quoted);
+  EXPECT_EQ(gRequests[3].path, "/docs/new.vi");
+  EXPECT_EQ(gRequests[3].mode, kOpenDocModeNew);
+  EXPECT_EQ(gRequests[4].path, cwd + "/relative.vi");
+  EXPECT_EQ(gRequests[4].mode, kOpenDocModeOpen);
 }
 
 TEST_F(HandOverTest, AStartWithoutDocumentsOnlyActivatesTheRunningInstance) {

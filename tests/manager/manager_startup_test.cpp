@@ -104,14 +104,14 @@ TEST_F(ManagerStartupTest, LaunchArgumentsBecomeOpenRequests) {
   ASSERT_EQ(MgInit(int32(sizeof args / sizeof args[0]), const_cast<char **>(args), nullptr), kErrNone);
   const std::vector<PostedRequest> requests = TakeRequests();
   ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[0].kind, kEvtOpenDocument);
+  EXPECT_EQ(int32(requests[0].kind), kEvtOpenDocument);
   EXPECT_EQ(requests[0].path, "/docs/a.vi");
   EXPECT_EQ(requests[0].mode, kOpenDocModeOpen);
   EXPECT_EQ(requests[1].path, "/docs/new.vi");
   EXPECT_EQ(requests[1].mode, kOpenDocModeNew);
   EXPECT_EQ(requests[2].path, "rel/b.vi");
   EXPECT_EQ(requests[2].mode, kOpenDocModeOpen);
-  EXPECT_EQ(requests[3].kind, kEvtLaunchArgsDone);
+  EXPECT_EQ(int32(requests[3].kind), kEvtLaunchArgsDone);
 
   // The VIs keep the program name and what follows "--".
   int32 count = 0;

@@ -53,8 +53,10 @@ TEST_F(ThAtomicTest, Copy64ReadsAndWritesAtFourByteAlignment) {
     uInt64 written = 0xFEDCBA9876543210ull;
     ThAtomicCopy64(&written, b, 1, lock);
     EXPECT_EQ(Load(b), written);
-    EXPECT_EQ(Load(block), 0u);  // neighbours untouched
-    EXPECT_EQ(Load(block + 12) >> 32, 0u);
+    // The four bytes on either side are untouched (little-endian: the
+    // low half of a load is its first four bytes).
+    EXPECT_EQ(Load(block) & 0xFFFFFFFFu, 0u);
+    EXPECT_EQ(Load(block + 12) & 0xFFFFFFFFu, 0u);
   }
   ThMutexDestroy(m);
 }

@@ -80,8 +80,8 @@ TEST_F(EventQueueTest, DefaultStampDependsOnLevelKind) {
   ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelRoot), kErrNone);
   auto taken = TakeAll();
   ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].stamp, -1);
-  EXPECT_EQ(taken[1].stamp, 0);
+  EXPECT_EQ(int32(taken[0].stamp), -1);
+  EXPECT_EQ(int32(taken[1].stamp), 0);
 }
 
 TEST_F(EventQueueTest, WindowZeroAndRootAreDeliveredToTheRootRecord) {
@@ -91,7 +91,7 @@ TEST_F(EventQueueTest, WindowZeroAndRootAreDeliveredToTheRootRecord) {
   EXPECT_EQ(WFindQueuedEvent(&root), 0) << "window 0 is queued as -2";
   WEventRec taken;
   ASSERT_EQ(WGetNextEvent(&taken), 1);
-  EXPECT_EQ(taken.window, WRootWindowHandle());
+  EXPECT_EQ(WindHandle(taken.window), WRootWindowHandle());
 }
 
 TEST_F(EventQueueTest, The65thPostGrowsTheQueueTo80InOrder) {
@@ -157,7 +157,7 @@ TEST_F(EventQueueTest, HeldEntriesAreNotCounted) {
   EXPECT_EQ(WCountPendingEvents(), 2);
   auto taken = TakeAll();
   ASSERT_EQ(taken.size(), 1u);
-  EXPECT_EQ(taken[0].kind, 5);
+  EXPECT_EQ(int32(taken[0].kind), 5);
   EXPECT_EQ(QueuedCount(), 3);
 }
 
@@ -182,14 +182,14 @@ TEST_F(EventQueueTest, CallEventWithHoldStaysQueuedWhileLaterOnesPass) {
 
   WEventRec taken;
   ASSERT_EQ(WGetNextEvent(&taken), 1);
-  EXPECT_EQ(taken.kind, 5);
+  EXPECT_EQ(int32(taken.kind), 5);
   EXPECT_EQ(WGetNextEvent(&taken), 0);
   EXPECT_EQ(WCountPendingEvents(), 0);
 
   gHold = 0;
   EXPECT_EQ(WCountPendingEvents(), 1);
   ASSERT_EQ(WGetNextEvent(&taken), 1);
-  ASSERT_EQ(taken.kind, kEvtCall);
+  ASSERT_EQ(int32(taken.kind), kEvtCall);
   EXPECT_EQ(WSendEvent(&taken), 0);
   EXPECT_EQ(gCalls, 1);
   EXPECT_EQ(gCallArgs[0], 11);
@@ -206,8 +206,8 @@ TEST_F(EventQueueTest, UniqueCallEventsCompareFunctionAndArguments) {
   WFlushCallEvents(RecordCall, 1, 2, 3, 5);
   auto taken = TakeAll();
   ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].kind, kEvtCall);
-  EXPECT_EQ(taken[1].kind, kEvtNull);
+  EXPECT_EQ(int32(taken[0].kind), kEvtCall);
+  EXPECT_EQ(int32(taken[1].kind), kEvtNull);
 }
 
 TEST_F(EventQueueTest, FlushingBlanksEntriesWithoutRemovingThem) {
@@ -228,8 +228,8 @@ TEST_F(EventQueueTest, FlushingBlanksEntriesWithoutRemovingThem) {
   ASSERT_EQ(taken.size(), 4u);
   const int32 kinds[] = {kEvtNull, 6, kEvtNull, kEvtNull};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(taken[i].kind, kinds[i]) << i;
-    if (kinds[i] == kEvtNull) EXPECT_EQ(taken[i].window, WDisposeWindowHandle()) << i;
+    EXPECT_EQ(int32(taken[i].kind), kinds[i]) << i;
+    if (kinds[i] == kEvtNull) EXPECT_EQ(WindHandle(taken[i].window), WDisposeWindowHandle()) << i;
   }
   // Null events go to the dispose window, which ignores them.
   EXPECT_EQ(WSendEvent(&taken[0]), 0);
@@ -259,8 +259,8 @@ TEST_F(EventQueueTest, FlushPredicateMayPostAndNothingIsTakenMeanwhile) {
   EXPECT_EQ(gTakenDuringFlush, 0);
   auto taken = TakeAll();
   ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].kind, kEvtNull);
-  EXPECT_EQ(taken[1].kind, kEvtNull);
+  EXPECT_EQ(int32(taken[0].kind), kEvtNull);
+  EXPECT_EQ(int32(taken[1].kind), kEvtNull);
 }
 
 TEST_F(EventQueueTest, PostingWithoutAQueueFails) {
@@ -284,7 +284,7 @@ TEST_F(EventQueueTest, SendEventAfterQuitDeliversOnlyShutdownAndDisposal) {
   WDestroy(window);  // queues its disposal
   WEventRec disposal;
   ASSERT_EQ(WGetNextEvent(&disposal), 1);
-  ASSERT_EQ(disposal.kind, kEvtDisposeWindow);
+  ASSERT_EQ(int32(disposal.kind), kEvtDisposeWindow);
 
   WQuit();
   EXPECT_TRUE(WQuitRequested());
