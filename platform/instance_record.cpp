@@ -41,13 +41,12 @@ bool NameStillNames(const std::string &name, int fd) {
 
 InstanceRecord::OpenResult InstanceRecord::Open(const std::string &key, size_t size) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const OpenResult result = OpenOnce("/" + KeyedName("zr", key), size);
-    if (result != OpenResult::kRetry) return result;
+    if (const auto result = OpenOnce("/" + KeyedName("zr", key), size)) return *result;
   }
   return OpenResult::kFailed;
 }
 
-InstanceRecord::OpenResult InstanceRecord::OpenOnce(const std::string &name, size_t size) {
+std::optional<InstanceRecord::OpenResult> InstanceRecord::OpenOnce(const std::string &name, size_t size) {
   Close();
   const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return OpenResult::kFailed;
@@ -63,7 +62,7 @@ InstanceRecord::OpenResult InstanceRecord::OpenOnce(const std::string &name, siz
   }
   if (first && !NameStillNames(name, fd)) {
     close(fd);
-    return OpenResult::kRetry;
+    return std::nullopt;
   }
   if (first && ftruncate(fd, off_t(size)) != 0) {
     close(fd);

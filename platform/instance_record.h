@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
 class InstanceRecord {
  public:
-  enum class OpenResult { kFirst, kOtherRunning, kFailed, kRetry };
+  enum class OpenResult { kFirst, kOtherRunning, kFailed };
 
   InstanceRecord() = default;
   ~InstanceRecord();
@@ -20,7 +21,6 @@ class InstanceRecord {
   // Creates or opens the record of the key (mode 0600). kFirst: no live
   // instance holds it and this one now does, with the record zeroed;
   // kOtherRunning: a live instance holds it (the record stays readable).
-  // (kRetry is internal: Open never returns it.)
   OpenResult Open(const std::string &key, size_t size);
   // Lets the record go; the holder also removes its name.
   void Close();
@@ -28,7 +28,9 @@ class InstanceRecord {
   uint8_t *Data() const { return data_; }
 
  private:
-  OpenResult OpenOnce(const std::string &name, size_t size);
+  // One try; nullopt when the name was removed under us and Open must try
+  // again.
+  std::optional<OpenResult> OpenOnce(const std::string &name, size_t size);
 
   int fd_ = -1;
   bool holder_ = false;

@@ -70,7 +70,10 @@ void CfgSetPrefsPath(int32 argc, char **argv) {
   char *slash = strrchr(launcher, '/');
   char *dot = strrchr(launcher, '.');
   if (dot && (!slash || dot > slash + 1)) *dot = '\0';
-  snprintf(gPrefsPath, sizeof gPrefsPath, "%s.ini", launcher);
+  // The module name was read 5 bytes short of the buffer: ".ini" fits.
+  const size_t stem = strlen(launcher);
+  memcpy(gPrefsPath, launcher, stem);
+  memcpy(gPrefsPath + stem, ".ini", 5);
 }
 
 const char *CfgPrefsFileName(void) { return gPrefsPath; }

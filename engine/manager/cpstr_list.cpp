@@ -6,7 +6,7 @@
 
 ConstPStr CPStrIndex(ConstPStr list, int32 index) {
   if (!list) {
-    DAbort("%s", "");
+    DAbort("NULL list passed to CPStrIndex");
     return nullptr;
   }
   int32 count;
