@@ -49,16 +49,16 @@ size_t PoolTotalSize() {
 
 #else
 
-constexpr size_t kAlign = 8;
-
-void *PoolAlloc(size_t size) {
-  return size > kPoolMaxBlock ? nullptr : mi_malloc_aligned(size, kAlign);
-}
+// Every block the zones ask for is at least 8 bytes long, and mimalloc,
+// being a replacement for malloc, aligns such blocks for any 8-byte type
+// (on i386 that is 8 bytes), also after a realloc. Its aligned variants
+// would only add a slower path.
+void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size < 8 ? 8 : size); }
 
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
 
 void *PoolResize(void *block, size_t size) {
-  return size > kPoolMaxBlock ? nullptr : mi_realloc_aligned(block, size, kAlign);
+  return size > kPoolMaxBlock ? nullptr : mi_realloc(block, size < 8 ? 8 : size);
 }
 
 void PoolFree(void *block) { mi_free(block); }

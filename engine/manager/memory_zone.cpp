@@ -4,9 +4,11 @@
 // and shutdown. See memory_zone.h for the data structure.
 #include "manager/memory_zone.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
+#include "engine/manager/th_records.h"
 #include "platform/pool.h"
 #include "zr/debug.h"
 
@@ -44,11 +46,11 @@ bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *data
 
 // Puts a master pointer back at the head of the free chain.
 void ReturnMaster(Zone &zone, UHandle h) {
-  ThMutexAcquire(gZoneLock);
+  ThMutexAcquireInline(gZoneLock);
   *h = FreeLink(zone.freeHead);
   zone.freeHead = h;
   zone.freeCount++;
-  ThMutexRelease(gZoneLock);
+  ThMutexReleaseInline(gZoneLock);
 }
 }  // namespace
 
@@ -102,7 +104,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
   const char *damageAfter = nullptr;
   bool blockRefused = false;
   UHandle h = nullptr;
-  ThMutexAcquire(gZoneLock);
+  ThMutexAcquireInline(gZoneLock);
   if (gMemChecking) damageBefore = ZoneFreeChainDamage(zone);
   if (!zone.freeHead && ZoneAddMPBlock(zone) != kErrNone) {
     blockRefused = true;
@@ -113,7 +115,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
     if (gMemChecking) damageAfter = ZoneFreeChainDamage(zone);
     *h = nullptr;
   }
-  ThMutexRelease(gZoneLock);
+  ThMutexReleaseInline(gZoneLock);
   if (damageBefore) DAbort("%s", damageBefore);
   if (damageAfter) DAbort("%s", damageAfter);
   if (blockRefused) {
@@ -159,7 +161,8 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   uInt8 *moved = static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
   CountUp(zone.resizes);
   if (!moved) {
-    MemFullNote(int32(blockSize), 0);
+    // The record keeps a signed size; a request past it counts as the largest.
+    MemFullNote(blockSize > size_t(INT32_MAX) ? INT32_MAX : int32(blockSize), 0);
     return kErrMemFull;
   }
   if (moved != block) CountUp(zone.moves);

@@ -48,7 +48,7 @@ struct Zone {
   int32 blockCount;
   int32 freeCount;
   int32 headerSize;
-  // Statistics. Updated outside the zone lock, hence atomic.
+  // Statistics, updated outside the zone lock.
   std::atomic<int32> handlesCreated;
   std::atomic<int32> pointersCreated;
   std::atomic<int32> resizes;
@@ -66,7 +66,12 @@ extern ThMutex *gZoneLock;
 // allocation, check the AZ heap on every AZ allocation.
 extern std::atomic<bool> gMemChecking;
 
-inline void CountUp(std::atomic<int32> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+// Statistics only: a plain increment without a bus lock, which is what
+// keeps them off the allocation's cost. Two threads counting at the same
+// moment may lose one count.
+inline void CountUp(std::atomic<int32> &counter) {
+  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 // True when h addresses one of the master pointers of the block.
 inline bool BlockHolds(const UPtr *block, const void *h) {

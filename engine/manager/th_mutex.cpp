@@ -44,12 +44,6 @@ MgErr ThMutexDestroy(ThMutex *m) {
   return kErrNone;
 }
 
-void ThMutexAcquire(ThMutex *m) {
-  if (!m) return;
-  if (__atomic_fetch_add(&m->count, 1, __ATOMIC_SEQ_CST) != -1) ThEventWait(m->event);
-}
+void ThMutexAcquire(ThMutex *m) { ThMutexAcquireInline(m); }
 
-void ThMutexRelease(ThMutex *m) {
-  if (!m) return;
-  if (__atomic_sub_fetch(&m->count, 1, __ATOMIC_SEQ_CST) >= 0) ThEventSignal(m->event);
-}
+void ThMutexRelease(ThMutex *m) { ThMutexReleaseInline(m); }

@@ -24,8 +24,8 @@ struct ThEvent {
 };
 
 // Lock: count -1 when free, 0 when owned, above 0 when threads wait.
-// Acquire and release are inline in the original system, so the layout is
-// fixed.
+// Compiled code may take and release these locks by their words, so the
+// layout is fixed.
 struct ThMutex {
   int32 count;
   ThEvent *event;
@@ -34,6 +34,16 @@ struct ThMutex {
 static_assert(offsetof(ThMutex, count) == 0);
 static_assert(offsetof(ThMutex, event) == 4);
 static_assert(offsetof(ThMutex, tag) == 8);
+
+// ThMutexAcquire and ThMutexRelease, inline for the engine's own hot paths
+// (the memory zones). The thread that moves the count from -1 owns the
+// lock; a release that leaves it at 0 or more hands it to one waiter.
+inline void ThMutexAcquireInline(ThMutex *m) {
+  if (m && __atomic_fetch_add(&m->count, 1, __ATOMIC_SEQ_CST) != -1) ThEventWait(m->event);
+}
+inline void ThMutexReleaseInline(ThMutex *m) {
+  if (m && __atomic_sub_fetch(&m->count, 1, __ATOMIC_SEQ_CST) >= 0) ThEventSignal(m->event);
+}
 
 // Timed event of timer threads.
 struct ThTmoEvent {

@@ -1,0 +1,105 @@
+// DS handles against the C library: the same mix of allocations, resizes
+// and disposals through DSNewHandle/DSSetHandleSize/DSDisposeHandle and
+// through malloc/realloc/free, in one run, with the ratio of their times.
+// The goal is a ratio of at most 1.5 in a build without sanitizers.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "zr/memory.h"
+
+namespace {
+
+constexpr int kSlots = 256;
+
+// A fixed pseudo-random sequence of sizes, the same for both sides.
+struct SizeSequence {
+  uInt32 state = 12345;
+  int32 Next() {
+    state = state * 1103515245u + 12345u;
+    const uInt32 r = state >> 8;
+    // Mostly small values, now and then a larger array.
+    return (r & 15) == 0 ? int32(r % 4096) : int32(r % 96);
+  }
+};
+
+void DSHandleMix(benchmark::State &state) {
+  UHandle slots[kSlots] = {};
+  SizeSequence sizes;
+  int i = 0;
+  for (auto _ : state) {
+    UHandle &h = slots[i++ & (kSlots - 1)];
+    const int32 size = sizes.Next();
+    if (!h) {
+      h = DSNewHandle(size_t(size));
+    } else if (size % 3 == 0) {
+      DSDisposeHandle(h);
+      h = nullptr;
+    } else {
+      DSSetHandleSize(h, size);
+    }
+    benchmark::DoNotOptimize(h);
+  }
+  for (UHandle h : slots) DSDisposeHandle(h);
+}
+
+void MallocMix(benchmark::State &state) {
+  void *slots[kSlots] = {};
+  SizeSequence sizes;
+  int i = 0;
+  for (auto _ : state) {
+    void *&p = slots[i++ & (kSlots - 1)];
+    const int32 size = sizes.Next();
+    if (!p) {
+      p = malloc(size_t(size));
+    } else if (size % 3 == 0) {
+      free(p);
+      p = nullptr;
+    } else {
+      void *grown = realloc(p, size_t(size));
+      if (grown || size == 0) p = grown;
+    }
+    benchmark::DoNotOptimize(p);
+  }
+  for (void *p : slots) free(p);
+}
+
+BENCHMARK(DSHandleMix);
+BENCHMARK(MallocMix);
+
+// Keeps the time per iteration of each run, to print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    auto ds = perIteration_.find("DSHandleMix");
+    auto libc = perIteration_.find("MallocMix");
+    if (ds == perIteration_.end() || libc == perIteration_.end() || libc->second <= 0) return;
+    const double ratio = ds->second / libc->second;
+    printf("DS handles / malloc time ratio: %.2f (goal: at most 1.50)\n", ratio);
+  }
+
+ private:
+  std::map<std::string, double> perIteration_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MemInit();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  MemFinish();
+  benchmark::Shutdown();
+  return 0;
+}
