@@ -229,7 +229,9 @@ TEST_F(EventQueueTest, FlushingBlanksEntriesWithoutRemovingThem) {
   const int32 kinds[] = {kEvtNull, 6, kEvtNull, kEvtNull};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(int32(taken[i].kind), kinds[i]) << i;
-    if (kinds[i] == kEvtNull) EXPECT_EQ(WindHandle(taken[i].window), WDisposeWindowHandle()) << i;
+    if (kinds[i] == kEvtNull) {
+      EXPECT_EQ(WindHandle(taken[i].window), WDisposeWindowHandle()) << i;
+    }
   }
   // Null events go to the dispose window, which ignores them.
   EXPECT_EQ(WSendEvent(&taken[0]), 0);

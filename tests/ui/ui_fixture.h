@@ -11,7 +11,9 @@
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!MemZonesUp()) ASSERT_EQ(MemInit(), kErrNone);
+    if (!MemZonesUp()) {
+      ASSERT_EQ(MemInit(), kErrNone);
+    }
     ThInit();
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
