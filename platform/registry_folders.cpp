@@ -1,0 +1,85 @@
+#include "platform/registry_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace platform {
+namespace {
+std::string AbsoluteEnv(const char *name) {
+  const char *value = getenv(name);
+  return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string BelowHome(const char *relative) {
+  const std::string home = UserHomeFolder();
+  return home.empty() ? std::string() : home + relative;
+}
+
+// The value of key in a user-dirs.dirs file: KEY="$HOME/path" or
+// KEY="/path"; empty when missing or of another form.
+std::string UserDirsEntry(const std::string &file, const std::string &key) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string prefix = key + "=\"";
+  while (std::getline(in, line)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    const size_t close = line.find('"', prefix.size());
+    if (close == std::string::npos) return std::string();
+    const std::string value = line.substr(prefix.size(), close - prefix.size());
+    if (value.compare(0, 6, "$HOME/") == 0) return BelowHome(value.c_str() + 5);
+    return value.size() > 1 && value[0] == '/' ? value : std::string();
+  }
+  return std::string();
+}
+}  // namespace
+
+std::string UserHomeFolder() {
+  const std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+  passwd entry;
+  passwd *found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return std::string();
+  return found->pw_dir[0] == '/' ? std::string(found->pw_dir) : std::string();
+}
+
+std::string UserConfigFolder() {
+  const std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+  return config.empty() ? BelowHome("/.config") : config;
+}
+
+std::string UserDataFolder() {
+  const std::string data = AbsoluteEnv("XDG_DATA_HOME");
+  return data.empty() ? BelowHome("/.local/share") : data;
+}
+
+std::string UserDocumentsFolder() {
+  const std::string config = UserConfigFolder();
+  if (!config.empty()) {
+    const std::string documents = UserDirsEntry(config + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR");
+    if (!documents.empty()) return documents;
+  }
+  return BelowHome("/Documents");
+}
+
+std::string SystemDataFolder() {
+  const char *dirs = getenv("XDG_DATA_DIRS");
+  std::string list = dirs ? dirs : "";
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = list.find(':', start);
+    const std::string entry = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!entry.empty() && entry[0] == '/') return entry;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "/usr/local/share";
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The folders the key store lives in and seeds its shell folders from, as
+// the XDG base-directory and user-directory rules name them.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// $HOME, else the password database's entry; empty when neither is known.
+std::string UserHomeFolder();
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+std::string UserConfigFolder();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::string UserDataFolder();
+// XDG_DOCUMENTS_DIR from user-dirs.dirs in the configuration folder, else
+// ~/Documents.
+std::string UserDocumentsFolder();
+// The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
+std::string SystemDataFolder();
+
+}  // namespace platform
