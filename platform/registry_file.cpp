@@ -114,6 +114,19 @@ int32_t WriteStoreFile(const std::string &folder, mode_t mode, const std::string
   return kRegOk;
 }
 
+// The store's folder; false when no folder can be named (no home folder).
+bool RegStoreFolder(RegStore store, std::string *folder) {
+  if (store == RegStore::kMachine) {
+    const char *configured = getenv(kMachineRegistryDirEnv);
+    *folder = configured && *configured ? configured : kDefaultMachineFolder;
+    return true;
+  }
+  const std::string config = UserConfigFolder();
+  if (config.empty()) return false;
+  *folder = config + kUserFolderName;
+  return true;
+}
+
 class StoreLock {
  public:
   ~StoreLock() {
@@ -132,18 +145,6 @@ class StoreLock {
   int fd_ = -1;
 };
 }  // namespace
-
-bool RegStoreFolder(RegStore store, std::string *folder) {
-  if (store == RegStore::kMachine) {
-    const char *configured = getenv(kMachineRegistryDirEnv);
-    *folder = configured && *configured ? configured : kDefaultMachineFolder;
-    return true;
-  }
-  const std::string config = UserConfigFolder();
-  if (config.empty()) return false;
-  *folder = config + kUserFolderName;
-  return true;
-}
 
 int32_t RegUpdateStore(RegStore store, const RegChange &change) {
   std::string folder;

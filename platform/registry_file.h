@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "platform/registry_tree.h"
 
@@ -22,9 +21,6 @@ enum class RegStore { kUser, kMachine };
 
 // Environment variable naming the machine store's folder.
 constexpr char kMachineRegistryDirEnv[] = "ZR_MACHINE_REGISTRY_DIR";
-
-// The store's folder; false when no folder can be named (no home folder).
-bool RegStoreFolder(RegStore store, std::string *folder);
 
 // The store as it is now. A store without a file is seeded, and the seed is
 // written when the folder allows it; otherwise the seed is returned alone.
