@@ -1,6 +1,8 @@
 #include "platform/registry_format.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/registry.h"
 
@@ -197,9 +199,22 @@ bool ParseValueLine(std::string_view line, RegNode *current) {
   uint32_t type = 0;
   std::string data;
   if (!ParseTypeAndData(rest.substr(0, colon), rest.substr(colon + 1), &type, &data)) return false;
-  if (RegFindValue(*current, name)) return false;
   current->values.push_back(RegValueEntry{std::move(name), type, std::move(data)});
   return true;
+}
+
+// Whether a key anywhere in the tree holds two values of one name; sorting
+// keeps this quick for keys with many values.
+bool HasDuplicateValues(const RegNode &node) {
+  std::vector<std::string_view> names;
+  names.reserve(node.values.size());
+  for (const RegValueEntry &value : node.values) names.push_back(value.name);
+  std::sort(names.begin(), names.end(), RegNameLess);
+  for (size_t i = 1; i < names.size(); ++i)
+    if (RegNamesEqual(names[i - 1], names[i])) return true;
+  for (const RegNode &child : node.children)
+    if (HasDuplicateValues(child)) return true;
+  return false;
 }
 }  // namespace
 
@@ -233,7 +248,7 @@ bool RegParseStore(std::string_view text, RegNode *root) {
     }
     if (!ok) return false;
   }
-  return !first;
+  return !first && !HasDuplicateValues(*root);
 }
 
 }  // namespace platform

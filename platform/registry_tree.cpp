@@ -11,20 +11,20 @@ unsigned char Folded(char c) {
   return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
 }
 
-bool NameLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Folded(x) < Folded(y); });
-}
-
 std::vector<RegNode>::iterator ChildPosition(RegNode &node, std::string_view name) {
   return std::lower_bound(node.children.begin(), node.children.end(), name,
-                          [](const RegNode &child, std::string_view n) { return NameLess(child.name, n); });
+                          [](const RegNode &child, std::string_view n) { return RegNameLess(child.name, n); });
 }
 }  // namespace
 
 bool RegNamesEqual(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+}
+
+bool RegNameLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Folded(x) < Folded(y); });
 }
 
 bool RegSplitPath(const char *text, RegPath *path) {

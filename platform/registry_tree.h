@@ -25,6 +25,8 @@ struct RegNode {
 using RegPath = std::vector<std::string>;
 
 bool RegNamesEqual(std::string_view a, std::string_view b);
+// The order of names: bytes compared with ASCII letters folded.
+bool RegNameLess(std::string_view a, std::string_view b);
 
 // Splits "a\b\c" into its names, leaving out empty ones. False when a name
 // is longer than a key name may be or the path is deeper than the limit.
