@@ -73,7 +73,7 @@ void MemFullReport(int32 index, int32 flags) {
            static_cast<unsigned long>(uInt32(flags)));
     return;
   }
-  ConstPStr message = gMemFull.messages ? CPStrIndex(*gMemFull.messages, index) : nullptr;
+  ConstPStr message = gMemFull.messages ? CPStrIndex(gMemFull.messages, index) : nullptr;
   if (!message) message = kNotEnoughMemory;
   if (flags & 2) DPrintf("%.*s", int(message[0]), reinterpret_cast<const char *>(message + 1));
   gMemFull.size.store(0, std::memory_order_relaxed);
