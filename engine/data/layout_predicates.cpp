@@ -1,0 +1,183 @@
+// Recursive questions about the layout of a type: does it hold handles, is
+// it complete, is its size fixed, does it constrain sizes, does it hold a
+// Boolean; and the removal of size constraints.
+#include "zr/data_size.h"
+#include "zr/debug.h"
+#include "zr/om_id.h"
+
+namespace {
+
+// Calls visit on each element of a cluster, union or optional type (or the
+// terminals of a function type) until it returns true; true if one did.
+template <typename Visit>
+bool AnyElement(const TypeDesc *td, Visit visit) {
+  int32 count = TDGetU16(td, 4);
+  const TypeDesc *element = td + 6;
+  if (TDCode(td) == TypeCode::OptionalType) count = count ? 1 : 0;
+  if (TDCode(td) == TypeCode::FunctionType) element = td + 8 + 2 * count;
+  for (; count > 0; --count, element = TDPNext(element))
+    if (visit(element)) return true;
+  return false;
+}
+
+}  // namespace
+
+int32 TDHasHandles(const TypeDesc *td, int32 mode) {
+  td = TDPSkipMeasure(td);
+  switch (TDCode(td)) {
+    case TypeCode::String: case TypeCode::handleCode: case TypeCode::Path: case TypeCode::String2:
+    case TypeCode::CString: case TypeCode::PString: case TypeCode::DAQChannel: case TypeCode::SubString:
+      return 2;
+    case TypeCode::Array: case TypeCode::SubArray: case TypeCode::ZrVariant:
+      return 1;
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
+      return AnyElement(td, [mode](const TypeDesc *e) { return TDHasHandles(e, mode) != 0; }) ? 1 : 0;
+    case TypeCode::MeasureType:
+      // A measurement directly inside another: what its value holds.
+      return TDHasHandles(td + 6, mode) ? 1 : 0;
+    case TypeCode::Refnum: {
+      const uInt16 kind = TDGetU16(td, 4);
+      if (mode == 0) return (kind == 14 || kind == 15 || kind == 21 || kind == 29) ? 2 : 0;
+      return kind == kRefKindGeneric26 ? 2 : 0;
+    }
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) return 1;
+      DInternalWarn("TDHasHandles external object kind %d", int(TDGetU16(td, 4)));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int32 DefinedType(const TypeDesc *td) {
+  const uInt8 code = TDCode(td);
+  if (code >= 1 && code <= 30) return 1;
+  switch (code) {
+    case TypeCode::Void:
+      return 0;
+    case TypeCode::NamedType:
+      return DefinedType(TDNamedInner(td));
+    case TypeCode::Array: case TypeCode::PtrArray: case TypeCode::SubArray:
+      return DefinedType(TDPArrayElement(td));
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
+      if (TDGetU16(td, 4) == 0) return 0;
+      return AnyElement(td, [](const TypeDesc *e) { return !DefinedType(e); }) ? 0 : 1;
+    case TypeCode::FunctionType:
+      return AnyElement(td, [](const TypeDesc *e) { return !DefinedType(e); }) ? 0 : 1;
+    case TypeCode::Refnum: {
+      const uInt16 kind = TDGetU16(td, 4);
+      if (kind > 31) return 0;
+      if (OMIdFormOfKind(kind) == OMIdForm::kCarried) return DefinedType(td + 6);
+      return 1;
+    }
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) return 1;
+      DInternalWarn("DefinedType external object kind %d", int(TDGetU16(td, 4)));
+      return 0;
+    case TypeCode::Boolean: case TypeCode::String: case TypeCode::handleCode: case TypeCode::Path:
+    case TypeCode::String2: case TypeCode::DAQChannel: case TypeCode::SubString: case TypeCode::ZrVariant:
+    case TypeCode::MeasureType: case TypeCode::FixedBytes: case TypeCode::InPlaceWrap:
+    case TypeCode::EmptyWrap: case TypeCode::OpaqueBlock: case TypeCode::ReservedF2:
+      return 1;
+    default:
+      DInternalWarn("bad type to DefinedType");
+      return 1;
+  }
+}
+
+int32 TDIsFixedSize(const TypeDesc *td) {
+  td = TDPSkipMeasure(td);
+  const uInt8 code = TDCode(td);
+  if (code <= 30) return 1;
+  switch (code) {
+    case TypeCode::String: case TypeCode::Path: case TypeCode::String2: case TypeCode::DAQChannel:
+    case TypeCode::SubString:
+      return BoundIsFixed(TDGetI32(td, 4)) ? 1 : 0;
+    case TypeCode::Array: case TypeCode::PtrArray: case TypeCode::SubArray:
+      return TDArrayAllFixedCount(td) != 0 && TDIsFixedSize(TDPArrayElement(td)) ? 1 : 0;
+    case TypeCode::handleCode: case TypeCode::ZrVariant:
+      return 0;
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
+      return AnyElement(td, [](const TypeDesc *e) { return !TDIsFixedSize(e); }) ? 0 : 1;
+    case TypeCode::boolU16Code: case TypeCode::Boolean:
+      return 1;
+    case TypeCode::Refnum: {
+      const uInt16 kind = TDGetU16(td, 4);
+      return (kind == 14 || kind == 15 || kind == 21 || kind == 26 || kind == 28 || kind == 29) ? 0 : 1;
+    }
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) return 1;
+      DInternalWarn("TDIsFixedSize external object kind %d", int(TDGetU16(td, 4)));
+      return 0;
+    default:
+      DInternalWarn("TDIsFixedSize unknown type 0x%x", unsigned(code));
+      return 1;
+  }
+}
+
+int32 TDHasConstrainedParts(const TypeDesc *td) {
+  switch (TDCode(td)) {
+    case TypeCode::String: case TypeCode::String2: case TypeCode::DAQChannel: case TypeCode::SubString:
+      return BoundIsVariable(TDGetI32(td, 4)) ? 0 : 1;
+    case TypeCode::Array: case TypeCode::SubArray:
+      return TDArrayFixedCount(td) != -1 ? 1 : 0;
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
+      return AnyElement(td, [](const TypeDesc *e) { return TDHasConstrainedParts(e) != 0; }) ? 1 : 0;
+    case TypeCode::NamedType:
+      return TDHasConstrainedParts(TDNamedInner(td));
+    default:
+      return 0;
+  }
+}
+
+int32 TDHasBoolean(const TypeDesc *td) {
+  switch (TDCode(td)) {
+    case TypeCode::Boolean:
+      return 1;
+    case TypeCode::Array: case TypeCode::PtrArray: case TypeCode::SubArray:
+      return TDHasBoolean(TDPArrayElement(td));
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType: case TypeCode::FunctionType:
+      return AnyElement(td, [](const TypeDesc *e) { return TDHasBoolean(e) != 0; }) ? 1 : 0;
+    case TypeCode::InPlaceWrap: case TypeCode::EmptyWrap:
+      return TDHasBoolean(td + 4);
+    case TypeCode::Refnum:
+      return TDGetU16(td, 4) == kRefKindCarried ? TDHasBoolean(td + 6) : 0;
+    case TypeCode::NamedType:
+      return TDHasBoolean(TDNamedInner(td));
+    default:
+      return 0;
+  }
+}
+
+int32 TDClearSizeConstraints(TypeDesc *td, bool clear) {
+  td = const_cast<TypeDesc *>(TDPSkipMeasure(td));
+  const uInt8 code = TDCode(td);
+  int32 found = 0;
+  switch (code) {
+    case TypeCode::String: case TypeCode::DAQChannel: case TypeCode::SubString:
+      if (!BoundIsVariable(TDGetI32(td, 4))) {
+        found = 1;
+        if (clear) TDPutI32(td, 4, kBoundVariable);
+      }
+      break;
+    case TypeCode::Array: case TypeCode::PtrArray: case TypeCode::SubArray: {
+      const int32 dims = TDGetU16(td, 4);
+      for (int32 i = 0; i < dims; ++i) {
+        if (BoundIsVariable(TDGetI32(td, 6 + 4 * i))) continue;
+        found = 1;
+        if (clear) TDPutI32(td, 6 + 4 * i, kBoundVariable);
+      }
+      found |= TDClearSizeConstraints(TDPArrayElement(td), clear);
+      break;
+    }
+    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
+      AnyElement(td, [&found, clear](const TypeDesc *e) {
+        found |= TDClearSizeConstraints(const_cast<TypeDesc *>(e), clear);
+        return false;
+      });
+      break;
+    default:
+      break;
+  }
+  return found;
+}

@@ -1,0 +1,8 @@
+// The code-generation target of this engine: 32-bit x86, where compiled
+// code packs typed values without padding.
+#include "zr/codegen_target.h"
+
+CodeGenTarget *CurrentCodeGenTarget() {
+  static CodeGenTarget target = {1, 0, "i386"};
+  return &target;
+}

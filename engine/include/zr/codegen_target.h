@@ -1,0 +1,17 @@
+// The settings of the processor that compiled VI code is generated for.
+// Typed-data layout reads the maximum alignment and the cluster mode.
+#pragma once
+
+#include "zr/types.h"
+
+struct CodeGenTarget {
+  int16 maxAlign;          // largest alignment of a datum; 1 or less: none
+  int32 clusterAlignMode;  // 1: clusters at maxAlign; 2: 8-byte rounding
+                           // after a leading DBL, EXT, CDB or CXT; other:
+                           // clusters at their most demanding element
+  const char *processor;
+};
+
+// The current target: "i386", packed (alignment 1), cluster mode 0. The
+// record may be changed (tests use other targets' settings).
+CodeGenTarget *CurrentCodeGenTarget();
