@@ -1,0 +1,35 @@
+// The type heap and type-ID tables. The heap keeps one copy of each
+// distinct descriptor (a type object), shared by everyone who interns an
+// identical one; a type-ID table maps the small integer IDs that a VI uses
+// to type objects. ID 0 names the void descriptor.
+#pragma once
+
+#include "zr/type_desc.h"
+
+typedef int32 TypeID;
+struct TypeIDTable;
+
+TypeIDTable *NewTypeIDTable();
+void DisposeTypeIDTable(TypeIDTable *table);
+
+// The type object that holds a descriptor identical to td (pad bytes
+// cleared first); a new one when the heap has none. NULL without memory.
+// Type objects live as long as the engine.
+const TypeDesc *TypeHeapIntern(const TypeDesc *td);
+// Number of distinct type objects in the heap.
+int32 TypeHeapCount();
+
+// The descriptor of an ID; an ID without one reports an internal warning
+// and gives NULL.
+const TypeDesc *TypeIDToTD(TypeIDTable *table, TypeID id);
+// A new ID in dst naming the descriptor of src's ID (void for ID 0); 0 on
+// failure.
+TypeID TypeIDTransfer(TypeIDTable *dst, TypeIDTable *src, TypeID id);
+// Points the ID at a type object. 0, or 1 for an ID the table lacks.
+MgErr TypeIDSetTD(TypeIDTable *table, TypeID id, const TypeDesc *typeObject);
+// Clears the ID's entry.
+void TypeIDRelease(TypeIDTable *table, TypeID id);
+
+// Clears the pad bytes that follow even-length names and strings in the
+// descriptor and all nested ones, so that equal types are equal bytes.
+void SetPadBytesToNULL(TypeDesc *td);

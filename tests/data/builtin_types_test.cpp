@@ -1,0 +1,214 @@
+// The built-in descriptor tables and type IDs for built-in descriptors.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "zr/builtin_types.h"
+#include "zr/data_size.h"
+
+namespace {
+
+using namespace tdb;
+using BuiltinTypesTest = DataTest;
+
+Bytes Copy(const TypeDesc *td) { return Bytes(td, td + TDSize(td)); }
+
+const std::set<int32> kUnused = {284, 432, 433, 459, 460, 461, 462, 463, 464, 465,
+                                 466, 467, 468, 477, 488, 490, 493, 494};
+
+TEST_F(BuiltinTypesTest, UnusedNumbersAreNullAndTheRestValidate) {
+  for (int32 n = 0; n < kBuiltinTDCount; ++n) {
+    const TypeDesc *td = BuiltinTD(n);
+    if (kUnused.count(n)) {
+      EXPECT_EQ(td, nullptr) << n;
+      continue;
+    }
+    ASSERT_NE(td, nullptr) << n;
+    EXPECT_EQ(TDValidate(td, TDSize(td), false), kErrNone) << n;
+  }
+  EXPECT_EQ(BuiltinTD(-1), nullptr);
+  EXPECT_EQ(BuiltinTD(kBuiltinTDCount), nullptr);
+}
+
+// Native to stored and back is the identity, and the stored form passes
+// the gate in stored order.
+TEST_F(BuiltinTypesTest, ByteOrderRoundTripOfEveryBuiltin) {
+  auto check = [](const TypeDesc *td, const char *table, int32 n) {
+    Bytes bytes = Copy(td);
+    TDStandardize(bytes.data(), 1);
+    EXPECT_EQ(TDValidate(bytes.data(), int32(bytes.size()), true), kErrNone) << table << n;
+    TDStandardize(bytes.data(), 0);
+    EXPECT_EQ(bytes, Copy(td)) << table << n;
+  };
+  for (int32 n = 0; n < kBuiltinTDCount; ++n)
+    if (BuiltinTD(n)) check(BuiltinTD(n), "builtin ", n);
+  for (int32 n = 0; n < kEventDataTDCount; ++n)
+    if (EventDataTD(n)) check(EventDataTD(n), "event ", n);
+}
+
+TEST_F(BuiltinTypesTest, NumbersFollowTypeCodes) {
+  EXPECT_EQ(Copy(BuiltinTD(0)), Scalar(0).Native());
+  for (int32 code = 1; code <= 14; ++code) EXPECT_EQ(Copy(BuiltinTD(code)), Scalar(uint8_t(code)).Native()) << code;
+  EXPECT_EQ(TDSize(BuiltinTD(10)), 4);
+  EXPECT_EQ(DataSize(BuiltinTD(11)), 10);
+  EXPECT_EQ(Copy(BuiltinTD(kBuiltinString)), Str().Native());
+  EXPECT_EQ(Copy(BuiltinTD(kBuiltinBoolean)), Scalar(0x21).Native());
+  EXPECT_EQ(Copy(BuiltinTD(kBuiltinPath)), Str(-1, 0x32).Native());
+}
+
+// Selected rows against the test builder's independent layout.
+TEST_F(BuiltinTypesTest, RowsMatchTheirLayouts) {
+  const Desc error = Cluster({Scalar(0x21).Name("status"), Scalar(3).Name("code"), Str().Name("source")});
+  const Desc stamp = Measure(6, Cluster({Scalar(3), Scalar(3), Scalar(3), Scalar(3)}));
+  const std::string channel = "Channel";
+  struct Row {
+    int32 n;
+    Desc desc;
+  } rows[] = {
+      {17, Handle(0)},
+      {24, Cluster(std::vector<Desc>(9, Scalar(3).Name(" ")))},
+      {29, Union({Cluster({Scalar(6)})})},
+      {40, Function(0, {}, {})},
+      {51, RefnumCarrying(1, Scalar(0))},
+      {54, Unit(0x1B, {{2, -1}, {3, 2}, {4, 1}})},
+      {60, Unit(0x1B, {{2, -2}, {3, 2}, {4, 1}, {6, -1}, {7, -1}})},
+      {62, Desc(error).Name("error IO")},
+      {66, Enum(0x16, {"start", "end", "current"}).Name("pos mode")},
+      {70, Enum(0x17, {""})},
+      {72, RefnumString(14, "Instr")},
+      {73, RefnumObject(1, Scalar(0))},
+      {79, Cluster({Str().Name("Node"), Scalar(3).Name("Column")}).Name("Top Left")},
+      {80, DAQ(-1, 0)},
+      {83, RefnumString(7, "\x0F")},
+      {109, Refnum(15).Raw({3, 'I', 'V', 'I', 0, 0})},
+      {112, Cluster({Scalar(2).Name("resID"), Scalar(2).Name("permutation"), Scalar(3).Name("funcode"),
+                     Array({-1}, Cluster({Scalar(6).Name("flags"), Array({-1}, Scalar(2)).Name("typedesc"),
+                                          Str().Name("name")}))
+                         .Name("termAry")})
+                .Name("ConPaneData")},
+      {127, RefnumObject(13, Scalar(0))},
+      {158, RefnumObject(16384, Scalar(0))},
+      {216, RefnumObject(16442, Scalar(0))},
+      {217, Array({-1}, RefnumObject(16398, Scalar(0)))},
+      {333, RefnumCarrying(17, Str()).Name("Notifier Refnum")},
+      {349, Refnum(23).U16(4).U16(0).Name("Event Registration Refnum")},
+      {354, RefnumGeneric(20, "Generic Thing", nullptr)},
+      {358, RefnumGeneric(21, "QJDAQ", &channel)},
+      {365, Measure(9, Cluster({Array({-1}, Measure(3, Cluster({Desc(stamp).Name("t0"), Scalar(0x0A).Name("dt"),
+                                                                Array({0}, Scalar(0)), Scalar(0), Scalar(0)})))}))},
+      {366, Array({-1}, Measure(3, Cluster({Desc(stamp).Name("t0"), Scalar(0x0A).Name("dt"),
+                                            Array({-1}, Scalar(0x0A)).Name("Y"), Desc(error).Name("error"),
+                                            Scalar(0x53).Name("attributes")})))},
+      {382, Str(-1, 0x3F)},
+      {399, NamedType(0, "zrimagedata.ctl",
+                      Cluster({Scalar(3).Name("image type"), Scalar(3).Name("image depth"),
+                               Array({-1}, Scalar(5)).Name("image"), Array({-1}, Scalar(5)).Name("mask"),
+                               Array({-1}, Scalar(7)).Name("colors"),
+                               Cluster({Scalar(2).Name("left"), Scalar(2).Name("top"), Scalar(2).Name("right"),
+                                        Scalar(2).Name("bottom")})
+                                   .Name("Rectangle")})
+                          .Name("Image data"))},
+      {401, RefnumString(24, "\x0F")},
+      {418, RefnumObject(70, Enum(0x16, {""}))},
+      {431, stamp},
+      {440, NamedType(0, "zreventsource.ctl", Scalar(7))},
+  };
+  for (const Row &row : rows) EXPECT_EQ(Copy(BuiltinTD(row.n)), row.desc.Native()) << row.n;
+  EXPECT_TRUE(TDIsErrorCluster(BuiltinTD(kBuiltinErrorCluster), false));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(TDName(BuiltinTD(62)) + 1), 8), "error IO");
+}
+
+// Numbers 298, 378, 386, 387 and 398 are elements inside one-dimensional
+// array descriptors: one step back over the dimension word reaches the
+// array's header.
+TEST_F(BuiltinTypesTest, ElementNumbersShareTheirArraysBytes) {
+  for (int32 n : {298, 378, 386, 387, 398}) {
+    const TypeDesc *element = BuiltinTD(n);
+    const TypeDesc *array = element - 10;
+    EXPECT_EQ(TDCode(array), TypeCode::Array) << n;
+    EXPECT_EQ(TDGetU16(array, 4), 1) << n;
+    EXPECT_EQ(TDPArrayElement(array), element) << n;
+    EXPECT_EQ(TDPNext(element), TDPNext(array)) << n;
+    EXPECT_EQ(TDCode(element), TypeCode::MeasureType) << n;
+  }
+  EXPECT_EQ(BuiltinTD(298) - 10, BuiltinTD(366));
+  EXPECT_TRUE(TDIsDBLWaveformArray(BuiltinTD(366)));
+  EXPECT_EQ(TDMeasureFlavour(BuiltinTD(378)), 6);
+  EXPECT_EQ(TDMeasureFlavour(BuiltinTD(386)), 7);
+  EXPECT_EQ(TDMeasureFlavour(BuiltinTD(387)), 8);
+  EXPECT_EQ(TDMeasureFlavour(BuiltinTD(398)), 1);
+  EXPECT_EQ(TDWaveformElementCode(BuiltinTD(298)), TypeCode::DBL);
+  EXPECT_TRUE(TDIsDynamicData(BuiltinTD(365)));
+  EXPECT_EQ(TDDynamicDataArrayElement(BuiltinTD(365)) - 10, TDPSkipDynamicData(BuiltinTD(365)));
+}
+
+TEST_F(BuiltinTypesTest, EventDataRecords) {
+  EXPECT_EQ(EventDataTD(0), EventDataTD(18));
+  EXPECT_EQ(EventDataTD(19), nullptr);
+  EXPECT_EQ(EventDataTD(20), nullptr);
+  const std::vector<Desc> common = {Scalar(3), Scalar(3), Scalar(3), Scalar(3), Scalar(3), Scalar(3),
+                                    Scalar(3), Scalar(3), Scalar(7), Scalar(7), Scalar(3)};
+  EXPECT_EQ(Copy(EventDataTD(0)), Cluster(common).Native());
+  std::vector<Desc> keys = common;
+  const Desc two = Cluster({Scalar(0x21), Scalar(0x21)});
+  const Desc five = Cluster(std::vector<Desc>(5, Scalar(0x21)));
+  keys.insert(keys.end(), {Scalar(2), two, five, RefnumObject(36, Scalar(0))});
+  EXPECT_EQ(Copy(EventDataTD(7)), Cluster(keys).Native());
+  for (int32 n = 0; n < 19; ++n) {
+    ASSERT_NE(EventDataTD(n), nullptr) << n;
+    EXPECT_EQ(TDValidate(EventDataTD(n), TDSize(EventDataTD(n)), false), kErrNone) << n;
+    EXPECT_EQ(TDCount(EventDataTD(n)) >= 11, true);
+  }
+  EXPECT_EQ(DataSize(EventDataTD(0)), 44);
+}
+
+TEST_F(BuiltinTypesTest, TypeIDsOfBuiltinsShareOneInternedDescriptor) {
+  TypeIDTable *table = NewTypeIDTable();
+  ASSERT_NE(table, nullptr);
+  const TypeID a = TypeIDOfStdTD(table, kBuiltinErrorCluster);
+  const TypeID b = TypeIDOfStdTD(table, kBuiltinErrorCluster);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(TypeIDToTD(table, a), TypeIDToTD(table, b));
+  EXPECT_NE(TypeIDToTD(table, a), BuiltinTD(kBuiltinErrorCluster));
+  EXPECT_EQ(Copy(TypeIDToTD(table, a)), Copy(BuiltinTD(kBuiltinErrorCluster)));
+  // Unused numbers give no ID.
+  EXPECT_EQ(TypeIDOfStdTD(table, 284), 0);
+  DisposeTypeIDTable(table);
+}
+
+TEST_F(BuiltinTypesTest, InterningIgnoresPadBytes) {
+  TypeIDTable *table = NewTypeIDTable();
+  Bytes clean = Cluster({Scalar(3).Name("ab"), Enum(0x16, {"xy"})}).Name("cd").Native();
+  ASSERT_EQ(clean.size(), 28u);
+  Bytes dirty = clean;
+  dirty[13] = 0x55;  // pad after the element's name
+  dirty[23] = 0x66;  // pad after the enum's items
+  dirty[27] = 0x77;  // pad after the cluster's name
+  ASSERT_EQ(TDValidate(dirty.data(), int32(dirty.size()), false), kErrNone);
+  const int32 before = TypeHeapCount();
+  const TypeID x = NewTypeIDForTD(table, clean.data());
+  const TypeID y = NewTypeIDForTD(table, dirty.data());
+  EXPECT_EQ(TypeIDToTD(table, x), TypeIDToTD(table, y));
+  EXPECT_EQ(Copy(TypeIDToTD(table, y)), clean);
+  EXPECT_LE(TypeHeapCount(), before + 1);
+  DisposeTypeIDTable(table);
+}
+
+TEST_F(BuiltinTypesTest, TypeIDTableEntries) {
+  TypeIDTable *table = NewTypeIDTable();
+  const TypeID v = TypeIDTransfer(table, table, 0);
+  ASSERT_EQ(v, 1);
+  EXPECT_EQ(TDCode(TypeIDToTD(table, v)), TypeCode::Void);
+  TypeIDRelease(table, v);
+  std::string out = CaptureDebugOutput([&] { EXPECT_EQ(TypeIDToTD(table, v), nullptr); });
+  EXPECT_NE(out.find("The type ID is bad.  Check the calling function."), std::string::npos);
+  out = CaptureDebugOutput([&] { EXPECT_EQ(TypeIDToTD(table, 99), nullptr); });
+  EXPECT_NE(out, "");
+  EXPECT_EQ(TypeIDSetTD(table, 99, BuiltinTD(1)), kErrArg);
+  DisposeTypeIDTable(table);
+}
+
+}  // namespace
