@@ -1,0 +1,183 @@
+// Pending lists and threads: a handler runs on the thread that armed it,
+// woken through its waker; aliases share a list; re-arming handlers loop
+// instead of recursing.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "occurrences/occurrence_fixture.h"
+
+namespace {
+// A thread with a slot of its own that services its list whenever its
+// waker signals.
+class ServicingThread {
+ public:
+  ServicingThread() {
+    thread_ = std::thread([this] { Loop(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return slot_ >= 0; });
+  }
+  ~ServicingThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  int32 slot() const { return slot_; }
+  // Runs action on this thread and waits for it.
+  template <typename Action>
+  void Do(Action action) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    task_ = action;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !task_; });
+  }
+  std::thread::id id() const { return thread_.get_id(); }
+
+ private:
+  static void Wake(void *self) {
+    auto *t = static_cast<ServicingThread *>(self);
+    std::lock_guard<std::mutex> lock(t->mutex_);
+    t->woken_ = true;
+    t->changed_.notify_all();
+  }
+  void Loop() {
+    ThThread *record = nullptr;
+    ASSERT_EQ(ThAttachCurrentThread(&record), 0);
+    ASSERT_EQ(OccurSetThreadWaker(ThThreadGetIndex(record), Wake, this), 0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    slot_ = ThThreadGetIndex(record);
+    changed_.notify_all();
+    while (!stop_) {
+      changed_.wait(lock, [this] { return stop_ || woken_ || task_; });
+      if (task_) {
+        task_();
+        task_ = nullptr;
+        changed_.notify_all();
+      }
+      if (woken_) {
+        woken_ = false;
+        lock.unlock();
+        ServiceMyOccurrences();
+        lock.lock();
+      }
+    }
+    lock.unlock();
+    OccurSetThreadWaker(slot_, nullptr, nullptr);
+    ThThreadDestroy(record);
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> task_;
+  bool woken_ = false;
+  bool stop_ = false;
+  int32 slot_ = -1;
+};
+
+struct ThreadRecorder {
+  std::mutex mutex;
+  std::condition_variable ran;
+  std::vector<std::thread::id> threads;
+  static void Run(void *self) {
+    auto *r = static_cast<ThreadRecorder *>(self);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    r->threads.push_back(std::this_thread::get_id());
+    r->ran.notify_all();
+  }
+  bool WaitFor(size_t n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return ran.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() >= n; });
+  }
+};
+
+TEST_F(OccurrenceTest, HandlerRunsOnTheThreadThatArmedIt) {
+  ServicingThread t;
+  const Occurrence occ = NewOcc();
+  ThreadRecorder recorder;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, ThreadRecorder::Run, &recorder); });
+  t.Do([&] { ASSERT_EQ(OnOccurrence(h, 0), 0); });
+  ASSERT_EQ(Occur(occ), 0);  // fired from the main thread
+  ASSERT_TRUE(recorder.WaitFor(1));
+  EXPECT_EQ(recorder.threads[0], t.id());
+  EXPECT_FALSE(OccurPendingFor(MyList()));
+}
+
+TEST_F(OccurrenceTest, AliasedSlotsShareOnePendingList) {
+  ServicingThread t, u;
+  ASSERT_EQ(OccurAliasThread(u.slot(), t.slot()), 0);
+  const Occurrence occ = NewOcc();
+  ThreadRecorder recorder;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, ThreadRecorder::Run, &recorder); });
+  // Armed on u, queued on the list u shares with t, run by t.
+  u.Do([&] { ASSERT_EQ(OnOccurrence(h, 0), 0); });
+  ASSERT_EQ(Occur(occ), 0);
+  ASSERT_TRUE(recorder.WaitFor(1));
+  EXPECT_EQ(recorder.threads[0], t.id());
+  // Aliasing a slot to itself gives it its own list back, so a thread
+  // that later takes the slot does not inherit the alias.
+  ASSERT_EQ(OccurAliasThread(u.slot(), u.slot()), 0);
+  ASSERT_EQ(OccurSetThreadWaker(u.slot(), nullptr, nullptr), 0);
+  u.Do([&] { ASSERT_EQ(OnOccurrence(h, 0), 0); });
+  ASSERT_EQ(Occur(occ), 0);
+  EXPECT_TRUE(OccurPendingFor(u.slot()));
+  EXPECT_FALSE(OccurPendingFor(t.slot()));
+  u.Do([&] { ServiceMyOccurrences(); });
+  ASSERT_TRUE(recorder.WaitFor(2));
+  EXPECT_EQ(recorder.threads[1], u.id());
+}
+
+// A handler for any thread that re-arms and fires itself from its own
+// callback, many times over: servicing must not nest once per firing.
+struct SelfFiring {
+  Occurrence occ = 0;
+  OccurHdlr h = 0;
+  int runs = 0;
+  int limit = 0;
+  static void Run(void *self) {
+    auto *s = static_cast<SelfFiring *>(self);
+    if (++s->runs >= s->limit) return;
+    OnOccurrence(s->h, 0);
+    Occur(s->occ);
+  }
+};
+
+TEST_F(OccurrenceTest, SelfFiringHandlerLoopsInsteadOfRecursing) {
+  SelfFiring s;
+  s.limit = 200000;  // far deeper than the stack would allow
+  s.occ = NewOcc();
+  s.h = Track([&] { return AllocOccurHdlrAnyThread(s.occ, SelfFiring::Run, &s); });
+  ASSERT_EQ(OnOccurrence(s.h, 0), 0);
+  ASSERT_EQ(Occur(s.occ), 0);
+  EXPECT_EQ(s.runs, s.limit);
+}
+
+// A counting handler with many missed firings that re-arms from its
+// callback: each arming runs the callback at once.
+struct Rearming {
+  OccurHdlr h = 0;
+  int runs = 0;
+  static void Run(void *self) {
+    auto *r = static_cast<Rearming *>(self);
+    ++r->runs;
+    OnOccurrence(r->h, 0);
+  }
+};
+
+TEST_F(OccurrenceTest, CountingHandlerCatchesUpWithoutRecursing) {
+  const Occurrence occ = NewOcc();
+  Rearming r;
+  r.h = Track([&] { return AllocCountingOccurHdlr(occ, Rearming::Run, &r); });
+  constexpr int kFirings = 200000;
+  for (int i = 0; i < kFirings; ++i) Occur(occ);
+  ASSERT_EQ(OnOccurrence(r.h, 0), 0);
+  EXPECT_EQ(r.runs, kFirings);
+  // It is armed again now and waits for the next firing.
+  Occur(occ);
+  ServiceOccurrences(MyList());
+  EXPECT_EQ(r.runs, kFirings + 1);
+}
+}  // namespace

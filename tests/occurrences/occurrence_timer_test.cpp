@@ -1,0 +1,212 @@
+// Timed occurrences and handler time-outs under a clock that the test
+// drives across the wrap of the 32-bit millisecond count; callbacks on the
+// timer thread that set times; stopping the timer thread.
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/manager/occurrence_internal.h"
+#include "engine/manager/time_internal.h"
+#include "occurrences/occurrence_fixture.h"
+#include "zr/time.h"
+
+namespace {
+std::atomic<uInt32> gNow{0};
+uInt32 TestClock() { return gNow.load(); }
+
+class OccurrenceClockTest : public OccurrenceTest {
+ protected:
+  void SetUp() override {
+    gNow = 0xFFFFFF00u;  // 256 ms before the wrap
+    MilliSecsSetSource(TestClock);
+  }
+  void TearDown() override {
+    OccurrenceTest::TearDown();
+    MilliSecsSetSource(nullptr);
+  }
+  // Moves the clock and lets what is due happen (the timer thread may get
+  // there first; either way the handlers queue on this thread's list).
+  void AdvanceTo(uInt32 now) {
+    gNow = now;
+    OccurTimerRearm();
+    ServiceOccurrences(MyList());
+  }
+};
+
+// Records the order of callbacks, which may run on the timer thread.
+struct Order {
+  std::mutex mutex;
+  std::vector<char> fired;
+  struct Tag {
+    Order *order;
+    char name;
+  };
+  static void Run(void *tag) {
+    auto *t = static_cast<Tag *>(tag);
+    std::lock_guard<std::mutex> lock(t->order->mutex);
+    t->order->fired.push_back(t->name);
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return fired.size();
+  }
+};
+
+TEST_F(OccurrenceClockTest, TimedOccurrencesFireInTimeOrderAcrossTheWrap) {
+  Order order;
+  Order::Tag tags[] = {{&order, 'A'}, {&order, 'B'}, {&order, 'C'}, {&order, 'D'}};
+  Occurrence occ[4];
+  OccurHdlr h[4];
+  for (int i = 0; i < 4; ++i) {
+    occ[i] = NewOcc();
+    h[i] = Track([&] { return AllocOccurHdlr(occ[i], Order::Run, &tags[i]); });
+    ASSERT_EQ(OnOccurrence(h[i], 0), 0);
+  }
+  ASSERT_EQ(OccurAtTime(occ[0], 0x80), 0);         // after the wrap
+  ASSERT_EQ(OccurAtTime(occ[1], 0xFFFFFF40u), 0);  // before it
+  ASSERT_EQ(OccurAtTime(occ[2], 0), 0);            // 0 counts as 1
+  ASSERT_EQ(OccurAtTime(occ[3], 0x10), 0);
+  ASSERT_EQ(OccurAtTime(occ[3], 0x200), 0);        // moved later
+  AdvanceTo(0xFFFFFF3Fu);
+  EXPECT_TRUE(order.fired.empty());
+  AdvanceTo(0xFFFFFF40u);
+  EXPECT_EQ(order.fired, std::vector<char>({'B'}));
+  AdvanceTo(0x0);
+  EXPECT_EQ(order.fired, std::vector<char>({'B'}));
+  AdvanceTo(0x20);  // C at 1; D no longer at 0x10
+  EXPECT_EQ(order.fired, std::vector<char>({'B', 'C'}));
+  ASSERT_EQ(OccurCancelTime(occ[3]), 0);
+  AdvanceTo(0x1000);
+  EXPECT_EQ(order.fired, std::vector<char>({'B', 'C', 'A'}));
+}
+
+TEST_F(OccurrenceClockTest, SameTimeFiresTheLastSetFirst) {
+  Order order;
+  Order::Tag tags[] = {{&order, '1'}, {&order, '2'}, {&order, '3'}};
+  for (int i = 0; i < 3; ++i) {
+    const Occurrence o = NewOcc();
+    ASSERT_EQ(OnOccurrence(Track([&] { return AllocOccurHdlrAnyThread(o, Order::Run, &tags[i]); }), 0), 0);
+    ASSERT_EQ(OccurAtTime(o, 0x40), 0);
+  }
+  // Any-thread handlers run on whichever thread fires, so the test waits
+  // on this thread for them by firing here.
+  gNow = 0x40;
+  for (int i = 0; i < 1000 && order.Count() < 3; ++i) {
+    OccurTimerRearm();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(order.fired, std::vector<char>({'3', '2', '1'}));
+}
+
+TEST_F(OccurrenceClockTest, PastTimeFiresBeforeTheCallReturns) {
+  const Occurrence o = NewOcc();
+  RunCounter counter;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(o, RunCounter::Run, &counter); });
+  ASSERT_EQ(OnOccurrence(h, 0), 0);
+  ASSERT_EQ(OccurAtTime(o, 0xFFFFFE00u), 0);
+  EXPECT_TRUE(OccurPendingFor(MyList()));
+  ServiceOccurrences(MyList());
+  EXPECT_EQ(counter.runs.load(), 1);
+}
+
+TEST_F(OccurrenceClockTest, TimeoutsComeAtTheirDeadlineAcrossTheWrap) {
+  const Occurrence o = NewOcc();
+  RunCounter early, late;
+  const OccurHdlr a = Track([&] { return AllocOccurHdlr(o, RunCounter::Run, &late); });
+  const OccurHdlr b = Track([&] { return AllocOccurHdlr(o, RunCounter::Run, &early); });
+  ASSERT_EQ(OnOccurrenceWithTimeout(a, 0, 0x180), 0);  // deadline 0x80
+  ASSERT_EQ(OnOccurrenceWithTimeout(b, 0, 0x80), 0);   // deadline 0xFFFFFF80
+  AdvanceTo(0xFFFFFF7Fu);
+  EXPECT_EQ(early.runs + late.runs, 0);
+  AdvanceTo(0xFFFFFF80u);
+  EXPECT_EQ(early.runs.load(), 1);
+  EXPECT_TRUE(HandlerTimedOut(b));
+  AdvanceTo(0x7F);
+  EXPECT_EQ(late.runs.load(), 0);
+  AdvanceTo(0x80);
+  EXPECT_EQ(late.runs.load(), 1);
+  EXPECT_TRUE(HandlerTimedOut(a));
+}
+
+TEST_F(OccurrenceClockTest, DisarmedHandlerDoesNotTimeOut) {
+  const Occurrence o = NewOcc();
+  RunCounter counter;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(o, RunCounter::Run, &counter); });
+  ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 0x40), 0);
+  ASSERT_EQ(CancelOnOccur(h), 0);
+  AdvanceTo(0xFFFFFF80u);
+  EXPECT_EQ(counter.runs.load(), 0);
+  // Arming again with a new time-out replaces the old deadline.
+  ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 0x100), 0);
+  ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 0x200), 0);
+  AdvanceTo(0x7F);  // first deadline would have been 0x80
+  AdvanceTo(0x90);
+  EXPECT_EQ(counter.runs.load(), 0);
+  AdvanceTo(0x180);
+  EXPECT_EQ(counter.runs.load(), 1);
+}
+
+// A handler for any thread runs on the timer thread; its callback sets
+// another timed occurrence and cancels one, which takes the timer lock.
+struct TimerCallback {
+  Occurrence other = 0;
+  std::atomic<int> runs{0};
+  static void Run(void *self) {
+    auto *t = static_cast<TimerCallback *>(self);
+    OccurAtTime(t->other, MilliSecs() + 60000);
+    OccurCancelTime(t->other);
+    ++t->runs;
+  }
+};
+
+TEST_F(OccurrenceTest, TimerCallbackMaySetTimes) {
+  TimerCallback callback;
+  callback.other = NewOcc();
+  const Occurrence o = NewOcc();
+  const OccurHdlr h = Track([&] { return AllocOccurHdlrAnyThread(o, TimerCallback::Run, &callback); });
+  ASSERT_EQ(OnOccurrence(h, 0), 0);
+  ASSERT_EQ(OccurAtTime(o, MilliSecs() + 20), 0);
+  for (int i = 0; i < 5000 && callback.runs == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(callback.runs.load(), 1);
+}
+
+// A handler for any thread that sets its own occurrence to fire now, again
+// and again, from inside the firing.
+struct TimedSelfFiring {
+  Occurrence occ = 0;
+  OccurHdlr h = 0;
+  std::atomic<int> runs{0};
+  int limit = 0;
+  static void Run(void *self) {
+    auto *s = static_cast<TimedSelfFiring *>(self);
+    if (++s->runs >= s->limit) return;
+    OnOccurrence(s->h, 0);
+    OccurAtTime(s->occ, MilliSecs());
+  }
+};
+
+TEST_F(OccurrenceTest, TimedSelfFiringHandlerDoesNotRecurse) {
+  TimedSelfFiring s;
+  s.limit = 50000;
+  s.occ = NewOcc();
+  s.h = Track([&] { return AllocOccurHdlrAnyThread(s.occ, TimedSelfFiring::Run, &s); });
+  ASSERT_EQ(OnOccurrence(s.h, 0), 0);
+  ASSERT_EQ(OccurAtTime(s.occ, MilliSecs() - 1), 0);
+  for (int i = 0; i < 20000 && s.runs < s.limit; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(s.runs.load(), s.limit);
+}
+
+// Shutdown stops the timer thread within a second even while it sleeps
+// towards a far time; the manager starts again afterwards.
+TEST_F(OccurrenceTest, ShutdownStopsTheTimerThreadQuickly) {
+  const Occurrence o = AllocOccur();
+  ASSERT_EQ(OccurAtTime(o, MilliSecs() + 3600000), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto start = std::chrono::steady_clock::now();
+  EndOccurrences();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(Occur(o), 1);
+  ASSERT_EQ(OccurInit(), 0);
+}
+}  // namespace
