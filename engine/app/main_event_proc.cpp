@@ -16,7 +16,7 @@ void DropDocument(WEventRec *event) {
   char text[1024];
   FPathToCText(path, text, sizeof text);
   DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);
-  FDisposePath(path);
+  FDestroyPath(&path);
 }
 }  // namespace
 

@@ -1,80 +1,130 @@
-// Conversion between path text and path handles. A path handle holds
-// {i16 kind, i16 component count, Pascal-string components}; text on this
-// platform is POSIX: absolute paths start at "/" and components are
-// separated by "/". Empty components (doubled separators) are dropped.
-#include <cstring>
-#include <vector>
+// Text to path. Two forms are read:
+//  - POSIX text, starting with '/': components separated by '/', "." and
+//    ".." resolved as the file system does (never above "/"); the folder
+//    the text names is then put under the volume of the volume table whose
+//    folder leads it ("/a/b" becomes (C, a, b) while C stands for "/").
+//  - Windows text, everything else: "C:\a\b", "\\server\share\a", "\a" (on
+//    the drive of the current folder) and relative text "a\b". '/' also
+//    separates components here, so relative POSIX text "a/b" reads the
+//    same. Characters are stepped through the code page, so the trail byte
+//    of a double-byte character is never taken for a separator.
+// Either way the result is normalised.
+#include <unistd.h>
 
-#include "zr/memory.h"
-#include "zr/path.h"
+#include <cstring>
+
+#include "files/path_internal.h"
+#include "files/volume_table.h"
+#include "platform/codepage.h"
+
+using namespace zr_path;
 
 namespace {
-constexpr int32 kPathHeader = 4;
+constexpr size_t kServerMax = 251;
+constexpr size_t kShareRoom = 252;
 
-struct Component {
-  const uInt8 *bytes;
-  int32 length;
+bool IsSeparator(uInt8 c) { return c == '\\' || c == '/'; }
+
+class WindowsTextReader {
+ public:
+  WindowsTextReader(const uInt8 *text, int32 length) : text_(text), length_(length) {}
+
+  void Read(PathParts *parts) {
+    parts->kind = kPathAbsolute;
+    if (length_ == 0) return;
+    if (length_ >= 2 && text_[0] == '\\' && text_[1] == '\\') {
+      ReadShare(parts);
+    } else if (IsSeparator(text_[0]) || text_[0] == ':') {
+      parts->names.push_back(CurrentDrive());
+      while (at_ < length_ && text_[at_] == ':') ++at_;
+    } else {
+      std::string first = TakeUntil(true);
+      if (at_ < length_ && text_[at_] == ':') {
+        parts->names.push_back(first);
+        while (at_ < length_ && text_[at_] == ':') ++at_;
+      } else {
+        parts->kind = kPathRelative;
+        AddToken(parts, first);
+      }
+    }
+    for (;;) {
+      while (at_ < length_ && IsSeparator(text_[at_])) ++at_;
+      const std::string token = TakeUntil(false);
+      if (token.empty()) break;
+      AddToken(parts, token);
+    }
+  }
+
+ private:
+  // Characters up to a separator, or also up to ':' when colonEnds.
+  std::string TakeUntil(bool colonEnds) {
+    const int32 start = at_;
+    while (at_ < length_ && !IsSeparator(text_[at_]) && !(colonEnds && text_[at_] == ':'))
+      at_ += int32(platform::CodePageCharLength(text_ + at_, size_t(length_ - at_)));
+    if (at_ > length_) at_ = length_;
+    return std::string(reinterpret_cast<const char *>(text_ + start), size_t(at_ - start));
+  }
+
+  static void AddToken(PathParts *parts, const std::string &token) {
+    if (token == ".") return;
+    if (token == "..") {
+      parts->names.emplace_back();
+      return;
+    }
+    parts->names.push_back(token.substr(0, kMaxComponentLength));
+  }
+
+  void ReadShare(PathParts *parts) {
+    parts->kind = kPathUNC;
+    while (at_ < length_ && IsSeparator(text_[at_])) ++at_;
+    std::string server = TakeUntil(true).substr(0, kServerMax);
+    while (at_ < length_ && IsSeparator(text_[at_])) ++at_;
+    std::string share = TakeUntil(true).substr(0, kShareRoom - server.size());
+    parts->names.push_back("\\\\" + server + "\\" + share);
+  }
+
+  // The upper-cased drive letter of the current folder's volume; C when the
+  // current folder lies under no drive of the volume table.
+  static std::string CurrentDrive() {
+    char cwd[4096];
+    std::vector<std::string> components;
+    std::string volume;
+    size_t used = 0;
+    if (getcwd(cwd, sizeof cwd) && SplitPosixText(cwd, std::strlen(cwd), &components) &&
+        VolumeForFolder(components, &volume, &used) && volume.size() == 1)
+      return std::string(1, char(volume[0] & ~0x20));
+    return "C";
+  }
+
+  const uInt8 *text_;
+  int32 length_;
+  int32 at_ = 0;
 };
+
+MgErr ReadPosixText(const uInt8 *text, int32 length, PathParts *parts) {
+  std::vector<std::string> components;
+  SplitPosixText(reinterpret_cast<const char *>(text), size_t(length), &components);
+  std::string volume;
+  size_t used = 0;
+  if (!VolumeForFolder(components, &volume, &used)) return kErrNotFound;
+  parts->kind = volume.size() > 1 ? kPathUNC : kPathAbsolute;
+  parts->names.clear();
+  parts->names.push_back(volume);
+  parts->names.insert(parts->names.end(), components.begin() + used, components.end());
+  return kErrNone;
+}
 }  // namespace
 
 MgErr FTextToPath(const uInt8 *text, int32 length, Path *path) {
-  if (!path) return kErrArg;
-  *path = nullptr;
-  if (!text || length < 0) return kErrArg;
-  std::vector<Component> components;
-  const bool absolute = length > 0 && text[0] == '/';
-  int32 size = kPathHeader;
-  for (int32 start = 0; start < length;) {
-    int32 end = start;
-    while (end < length && text[end] != '/') ++end;
-    if (end > start) {
-      if (text[start] == '\0' || end - start > 255) return kErrArg;
-      components.push_back({text + start, end - start});
-      size += 1 + (end - start);
+  if (!path || length < 0) return kErrArg;
+  return Guarded([&]() -> MgErr {
+    PathParts parts;
+    if (text && length > 0 && text[0] == '/') {
+      if (MgErr err = ReadPosixText(text, length, &parts)) return err;
+    } else if (text) {
+      WindowsTextReader(text, length).Read(&parts);
     }
-    start = end + 1;
-  }
-  if (components.size() > 0x7FFF) return kErrArg;
-  UHandle h = DSNewHandle(size);
-  if (!h) return kErrMemFull;
-  uInt8 *p = *h;
-  int16 kind = absolute ? kPathAbsolute : kPathRelative;
-  int16 count = int16(components.size());
-  std::memcpy(p, &kind, 2);
-  std::memcpy(p + 2, &count, 2);
-  p += kPathHeader;
-  for (const Component &c : components) {
-    *p++ = uInt8(c.length);
-    std::memcpy(p, c.bytes, c.length);
-    p += c.length;
-  }
-  *path = h;
-  return kErrNone;
-}
-
-MgErr FDisposePath(Path path) { return path ? DSDisposeHandle(path) : kErrNone; }
-
-int32 FPathToCText(Path path, char *buffer, int32 size) {
-  if (!buffer || size <= 0) return 0;
-  buffer[0] = '\0';
-  if (!path || DSCheckHandle(path) != kErrNone) return 0;
-  const int32 handleSize = DSGetHandleSize(path);
-  if (handleSize < kPathHeader) return 0;
-  const uInt8 *p = *path;
-  int16 kind, count;
-  std::memcpy(&kind, p, 2);
-  std::memcpy(&count, p + 2, 2);
-  int32 offset = kPathHeader, out = 0;
-  if (kind == kPathAbsolute && out < size - 1) buffer[out++] = '/';
-  for (int16 i = 0; i < count; ++i) {
-    if (offset >= handleSize || offset + 1 + p[offset] > handleSize) return 0;
-    const int32 length = p[offset];
-    if (i > 0 && out < size - 1) buffer[out++] = '/';
-    const int32 n = length < size - 1 - out ? length : size - 1 - out;
-    std::memcpy(buffer + out, p + offset + 1, n);
-    out += n;
-    offset += 1 + length;
-  }
-  buffer[out] = '\0';
-  return out;
+    NormalizeParts(&parts);
+    return WriteParts(path, parts);
+  });
 }

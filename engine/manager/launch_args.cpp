@@ -27,7 +27,7 @@ MgErr PostDocumentRequest(const char *text, int16 mode) {
   event.SetI16(kOpenModeOffset, mode);
   event.SetI32(kOpenWindowRefOffset, kRootWindow);
   err = WPostEventDefaultStamp(&event, 0, 1);
-  if (err) FDisposePath(path);
+  if (err) FDestroyPath(&path);
   return err;
 }
 }  // namespace

@@ -37,7 +37,7 @@ platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mo
   event.SetI32(kOpenWindowRef, kRootWindow);
   if (WPostEventDefaultStamp(&event, 0, kLevelRoot) != kErrNone) {
     // The receiver would have disposed the path; nobody will now.
-    FDisposePath(path);
+    FDestroyPath(&path);
     DPrintf("open-document event not posted for [%s]", text);
     return platform::InstanceReply::kNotProcessed;
   }
