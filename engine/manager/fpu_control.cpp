@@ -1,8 +1,9 @@
-// Restores the x87 control word that compiled code and the numeric
-// routines rely on; outside code may leave it changed.
+// Restores the x87 unit that compiled code and the numeric routines rely
+// on; outside code may leave registers in use, flags raised or the control
+// word changed.
 #include "zr/fpu.h"
 
 void FPUReset(void) {
   const uInt16 word = kFPUControlWord;
-  __asm__ __volatile__("fldcw %0" : : "m"(word));
+  __asm__ __volatile__("fninit\n\tfldcw %0" : : "m"(word));
 }
