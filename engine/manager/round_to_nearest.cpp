@@ -1,7 +1,7 @@
 // Doubles rounded to 32-bit integers, ties to the even neighbour. The sums
 // and differences are exact in extended precision, so the tie test sees
 // the true distance.
-#include "zr/rounding.h"
+#include "zr/numeric.h"
 
 namespace {
 
