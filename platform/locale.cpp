@@ -1,0 +1,162 @@
+// The locale texts over the C library's locale data (nl_langinfo_l of the
+// environment's locale, so the process-wide locale stays as it is). The
+// date and time formats come as strftime formats and are turned into
+// pictures here; names are converted from the locale's character set to
+// the engine's code page.
+#include "platform/locale.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+// The engine's default code page; names with characters outside it come
+// out with '?' in their place.
+constexpr char kEngineCodePage[] = "CP1252";
+
+std::string ToEngineText(const char *text, const char *codeset) {
+  std::string out;
+  iconv_t cd = iconv_open(kEngineCodePage, codeset);
+  if (cd == iconv_t(-1)) {
+    for (const char *p = text; *p; ++p) out += (*p & 0x80) ? '?' : *p;
+    return out;
+  }
+  char *in = const_cast<char *>(text);
+  size_t inLeft = std::strlen(text);
+  while (inLeft > 0) {
+    char buffer[64];
+    char *to = buffer;
+    size_t toLeft = sizeof buffer;
+    const size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
+    out.append(buffer, size_t(to - buffer));
+    if (r == size_t(-1) && errno != E2BIG) {
+      if (errno == EINVAL) break;  // truncated sequence at the end
+      out += '?';
+      // Skip the rest of the character that does not convert.
+      do {
+        ++in;
+        --inLeft;
+      } while (inLeft > 0 && (uint8_t(*in) & 0xC0) == 0x80);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+void AppendQuoted(std::string &picture, char c) {
+  if (c == '\'') {
+    picture += "''";
+  } else {
+    picture += '\'';
+    picture += c;
+    picture += '\'';
+  }
+}
+
+// Turns a strftime format into a picture; false for a conversion the
+// pictures cannot express.
+bool FormatToPicture(const char *format, locale_t loc, std::string &picture, int depth = 0) {
+  if (depth > 4) return false;
+  for (const char *p = format; *p; ++p) {
+    if (*p != '%') {
+      const char c = *p;
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'')
+        AppendQuoted(picture, c);
+      else
+        picture += c;
+      continue;
+    }
+    ++p;
+    bool unpadded = false;
+    while (*p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#' || *p == 'E' || *p == 'O') {
+      if (*p == '-') unpadded = true;
+      ++p;
+    }
+    switch (*p) {
+      case 'd': picture += unpadded ? "d" : "dd"; break;
+      case 'e': picture += "d"; break;
+      case 'a': picture += "ddd"; break;
+      case 'A': picture += "dddd"; break;
+      case 'm': picture += unpadded ? "M" : "MM"; break;
+      case 'b':
+      case 'h': picture += "MMM"; break;
+      case 'B': picture += "MMMM"; break;
+      case 'y': picture += "yy"; break;
+      case 'Y': picture += "yyyy"; break;
+      case 'H': picture += unpadded ? "H" : "HH"; break;
+      case 'k': picture += "H"; break;
+      case 'I': picture += unpadded ? "h" : "hh"; break;
+      case 'l': picture += "h"; break;
+      case 'M': picture += unpadded ? "m" : "mm"; break;
+      case 'S': picture += unpadded ? "s" : "ss"; break;
+      case 'p':
+      case 'P': picture += "tt"; break;
+      case 'T': picture += "HH:mm:ss"; break;
+      case 'R': picture += "HH:mm"; break;
+      case 'D': picture += "MM/dd/yy"; break;
+      case 'F': picture += "yyyy-MM-dd"; break;
+      case 'r': return FormatToPicture(nl_langinfo_l(T_FMT_AMPM, loc), loc, picture, depth + 1);
+      case 'n':
+      case 't': picture += ' '; break;
+      case '%': picture += '%'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+std::string PictureOf(nl_item item, locale_t loc) {
+  std::string picture;
+  const char *format = nl_langinfo_l(item, loc);
+  if (!format || !*format || !FormatToPicture(format, loc, picture)) return std::string();
+  return picture;
+}
+
+LocaleTexts ReadSystemTexts() {
+  LocaleTexts t;
+  locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", locale_t(0));
+  if (!loc) loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", locale_t(0));
+  if (!loc) return t;
+  const char *codeset = nl_langinfo_l(CODESET, loc);
+  auto text = [&](nl_item item) { return ToEngineText(nl_langinfo_l(item, loc), codeset); };
+  t.shortDate = PictureOf(D_FMT, loc);
+  // A locale with AM and PM names shows 12-hour times.
+  t.am = text(AM_STR);
+  t.pm = text(PM_STR);
+  t.timeFormat = PictureOf(t.am.empty() ? T_FMT : T_FMT_AMPM, loc);
+  if (t.timeFormat.empty()) t.timeFormat = PictureOf(T_FMT, loc);
+  static const nl_item kDays[7] = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
+  static const nl_item kShortDays[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
+  static const nl_item kMonths[12] = {MON_1, MON_2, MON_3, MON_4, MON_5, MON_6,
+                                      MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
+  static const nl_item kShortMonths[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4, ABMON_5, ABMON_6,
+                                           ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
+  for (int i = 0; i < 7; ++i) {
+    t.days[i] = text(kDays[i]);
+    t.shortDays[i] = text(kShortDays[i]);
+  }
+  for (int i = 0; i < 12; ++i) {
+    t.months[i] = text(kMonths[i]);
+    t.shortMonths[i] = text(kShortMonths[i]);
+  }
+  // The C library has no long-date format; longDate stays empty.
+  freelocale(loc);
+  return t;
+}
+
+std::atomic<const LocaleTexts *> gFixture{nullptr};
+}  // namespace
+
+const LocaleTexts &LocaleGet() {
+  if (const LocaleTexts *fixture = gFixture.load(std::memory_order_acquire)) return *fixture;
+  static const LocaleTexts system = ReadSystemTexts();
+  return system;
+}
+
+void LocaleSetFixture(const LocaleTexts *fixture) { gFixture.store(fixture, std::memory_order_release); }
+}  // namespace platform
