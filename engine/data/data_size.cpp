@@ -1,4 +1,6 @@
 // In-place size and bit size of a value, from its descriptor.
+#include <algorithm>
+
 #include "layout_rules.h"
 #include "zr/codegen_target.h"
 #include "zr/data_size.h"
@@ -81,7 +83,24 @@ int32 DataSize(const TypeDesc *td) {
   }
 }
 
-int32 TDBitSize(const TypeDesc *td) {
+namespace {
+
+// Bit sizes can pass 32 bits for large arrays and byte blocks; they are
+// summed in 64 bits and saturate at the largest i32.
+constexpr int64_t kMaxBits = 0x7FFFFFFF;
+int64_t Saturate(int64_t bits) { return bits > kMaxBits ? kMaxBits : bits; }
+
+int64_t BitSize(const TypeDesc *td);
+
+int64_t BitClusterRule(const TypeDesc *cluster, int32 count) {
+  int64_t offset = 0;
+  const TypeDesc *element = cluster + 6;
+  for (int32 i = 0; i < count; ++i, element = TDPNext(element))
+    offset = Saturate(AlignDatum(element, int32(offset)) + BitSize(element));
+  return AlignDatum(cluster, int32(offset));
+}
+
+int64_t BitSize(const TypeDesc *td) {
   td = TDPSkipMeasure(td);
   const uInt8 code = TDCode(td);
   switch (code) {
@@ -111,18 +130,22 @@ int32 TDBitSize(const TypeDesc *td) {
     case TypeCode::Array: case TypeCode::SubArray: {
       const int32 count = TDArrayFixedCount(td);
       if (count == -1) return 0;
-      return TDBitSize(TDPArrayElement(td)) * (count & 0x7FFFFFFF);
+      return Saturate(BitSize(TDPArrayElement(td)) * (count & 0x7FFFFFFF));
     }
     case TypeCode::Cluster:
-      return ClusterRule(td, TDGetU16(td, 4), TDBitSize, false);
-    case TypeCode::UnionType:
-      return Largest(td, TDBitSize);
+      return BitClusterRule(td, TDGetU16(td, 4));
+    case TypeCode::UnionType: {
+      int64_t largest = 0;
+      const TypeDesc *element = td + 6;
+      for (int32 n = TDGetU16(td, 4); n > 0; --n, element = TDPNext(element)) largest = std::max(largest, BitSize(element));
+      return largest;
+    }
     case TypeCode::FixedBytes: case TypeCode::OpaqueBlock:
-      return 8 * TDGetI32(td, 4);
+      return Saturate(8 * int64_t(TDGetI32(td, 4)));
     case TypeCode::InPlaceWrap:
-      return TDBitSize(td + 4);
+      return BitSize(td + 4);
     case TypeCode::OptionalType:
-      return ClusterRule(td, TDGetU16(td, 4) ? 1 : 0, TDBitSize, false);
+      return BitClusterRule(td, TDGetU16(td, 4) ? 1 : 0);
     case TypeCode::ExtObject:
       if (TDGetU16(td, 4) == 1) return 32;
       DInternalWarn("bit size external object kind %d", int(TDGetU16(td, 4)));
@@ -135,3 +158,7 @@ int32 TDBitSize(const TypeDesc *td) {
       return 8 * NumericSize(code);
   }
 }
+
+}  // namespace
+
+int32 TDBitSize(const TypeDesc *td) { return int32(BitSize(td)); }

@@ -9,7 +9,9 @@
 namespace {
 
 int32 RoundUp(int32 offset, int32 alignment) {
-  return alignment <= 1 ? offset : (offset + alignment - 1) / alignment * alignment;
+  if (alignment <= 1) return offset;
+  const int64_t rounded = (int64_t(offset) + alignment - 1) / alignment * alignment;
+  return rounded > 0x7FFFFFFF ? offset : int32(rounded);
 }
 
 // Natural alignment of a number: the lowest set bit of its size (EXT 2);

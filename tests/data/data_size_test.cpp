@@ -92,6 +92,19 @@ TEST_F(DataSizeTest, TypesWithoutASizeWarn) {
   }
 }
 
+// Descriptors from outside may describe more bits than an i32 holds: the
+// bit size saturates instead of overflowing.
+TEST_F(DataSizeTest, HugeBitSizesSaturate) {
+  const Bytes bytes = FixedBytes(0x3FFFFFFF).Native();
+  EXPECT_EQ(TDBitSize(TD(bytes)), 0x7FFFFFFF);
+  const Bytes array = Array({FixedBound(1 << 14), FixedBound(1 << 14)}, Scalar(0x0E)).Native();
+  ASSERT_EQ(TDValidate(array.data(), int32(array.size()), false), kErrNone);
+  EXPECT_EQ(TDBitSize(TD(array)), 0x7FFFFFFF);
+  const Bytes cluster = Cluster({FixedBytes(0x20000000), FixedBytes(0x1FFFFFFF)}).Native();
+  EXPECT_EQ(TDBitSize(TD(cluster)), 0x7FFFFFFF);
+  EXPECT_EQ(DataSize(TD(cluster)), 0x3FFFFFFF);
+}
+
 TEST_F(DataSizeTest, PackedTargetLeavesEveryOffsetAlone) {
   ASSERT_EQ(CurrentCodeGenTarget()->maxAlign, 1);
   for (const Desc &d : {Scalar(0x0A), Scalar(0x0B), Str(), Cluster({Scalar(1), Scalar(0x0A)}), ExtObject(1),
