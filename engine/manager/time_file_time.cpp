@@ -1,5 +1,6 @@
 // The system clock and file times: 100-ns units since 1601, whose value at
 // the engine's epoch (1904-01-01) is kEpochFileTime.
+#include <cmath>
 #include <ctime>
 
 #include "zr/numeric.h"
@@ -57,8 +58,10 @@ uInt32 TimeInSecs(void) {
 void GetSecsAndMillis(SecsAndMillis *out) {
   double now;
   GetFloat64Time(&now);
-  out->seconds = uInt32(now);
-  out->millis = int32(RndToNearestU32((now - double(out->seconds)) * 1000.0));
+  // The whole seconds wrap at 2^32 like every u32 count of seconds.
+  const double whole = std::floor(now);
+  out->seconds = uInt32(uInt64(int64(whole)));
+  out->millis = int32(RndToNearestU32((now - whole) * 1000.0));
   // A rest that rounds up to a whole second carries into the seconds.
   if (out->millis >= 1000) {
     ++out->seconds;

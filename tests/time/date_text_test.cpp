@@ -173,3 +173,22 @@ TEST_F(DateTextTest, ReadingPastTheEndReportsIt) {
   EXPECT_EQ(f.year, 105);
 }
 }  // namespace
+
+namespace {
+// The system's texts, read from the C locale (the first use without a
+// fixture reads them): its strftime formats become pictures.
+TEST(SystemLocale, CLocaleTextsBecomePictures) {
+  setenv("LC_ALL", "C", 1);
+  const platform::LocaleTexts &t = platform::LocaleGet();
+  EXPECT_EQ(t.shortDate, "MM/dd/yy");
+  EXPECT_EQ(t.timeFormat, "hh:mm:ss tt");
+  EXPECT_EQ(t.longDate, "");
+  EXPECT_EQ(t.am, "AM");
+  EXPECT_EQ(t.pm, "PM");
+  EXPECT_EQ(t.days[0], "Sunday");
+  EXPECT_EQ(t.shortMonths[11], "Dec");
+  char out[kTimeTextSize];
+  DateStringByStyle(0, 0, out);  // 1904-01-01 00:00 UTC, 1903-12-31 local
+  EXPECT_STREQ(out, "12/31/03");
+}
+}  // namespace
