@@ -252,4 +252,6 @@ void CodePageLowerBuf(uint8_t *bytes, size_t length) {
 
 size_t CodePageCharLength(const uint8_t *text, size_t remaining) { return CharLength(Active(), text, remaining); }
 
+const char *CodePageName() { return Active().name.c_str(); }
+
 }  // namespace platform

@@ -25,6 +25,10 @@ uint32_t CodePageLower(uint32_t character);
 void CodePageUpperBuf(uint8_t *bytes, size_t length);
 void CodePageLowerBuf(uint8_t *bytes, size_t length);
 
+// The iconv name of the active page ("CP1252", ...), for converting text
+// at the system's edges.
+const char *CodePageName();
+
 // Byte length of the character that starts text, with remaining bytes
 // readable (at least 1): 2 for a lead byte followed by a trail byte that is
 // not NUL, else 1.

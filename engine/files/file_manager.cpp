@@ -1,6 +1,12 @@
-// Start-up and shutdown of the file manager. The file operations are not
-// built yet; start-up has nothing to create until they are.
+// Start-up and shutdown of the file manager. Nothing needs creating at
+// start-up; shutdown gives back the extension tables and removes the
+// private temporary folder when nothing is left in it.
+#include "platform/file_system.h"
 #include "zr/files.h"
 
 MgErr FMgrInit(void) { return kErrNone; }
-void FMgrExit(void) {}
+
+void FMgrExit(void) {
+  FDisposeExtensionTables();
+  platform::ReleasePrivateTempFolder();
+}

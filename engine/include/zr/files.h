@@ -1,7 +1,132 @@
-// The file manager.
+// The file manager: open files, files and folders named by paths, folder
+// listings, file information, volumes and the system's folders.
 #pragma once
 
+#include "zr/path.h"
 #include "zr/types.h"
+
+// An open file.
+struct PlatformFile;
+typedef PlatformFile *File;
+
+// Access modes.
+enum : int32 {
+  kAccessReadWrite = 0,
+  kAccessRead = 1,
+  kAccessWrite = 2,
+  kAccessWriteTruncate = 3,  // FMOpen only
+};
+// Deny modes: what other opens of the same file may do.
+enum : int32 {
+  kDenyAll = 0,
+  kDenyWrite = 1,
+  kDenyNone = 2,
+};
+// Seek modes.
+enum : int32 {
+  kSeekFromStart = 1,
+  kSeekFromEnd = 2,
+  kSeekFromCurrent = 3,
+};
+
+// Four-character codes as stored: the bytes in memory spell the code.
+constexpr uInt32 kUnknownFileType = FourCharTag("????");
+constexpr uInt32 kEngineCreator = FourCharTag("ZORL");
+constexpr uInt32 kVolumeFixedDisk = FourCharTag("hdsk");
+
+// File information, 552 bytes.
+struct FileInfo {
+  uInt32 type;
+  uInt32 creator;
+  int32 permissions;
+  uInt32 size;  // bytes (0x7FFFFFFF from 4 GiB on), entries of a folder, volumes of the computer level
+  uInt32 reserved;
+  uInt32 created;   // seconds since 1904-01-01 UTC
+  uInt32 modified;  // seconds since 1904-01-01 UTC
+  int32 folder;
+  int32 zero1;
+  int16 zero2;
+  int16 zero3;
+  uInt8 owner[256];
+  uInt8 group[256];
+};
+static_assert(offsetof(FileInfo, permissions) == 8 && offsetof(FileInfo, created) == 20 &&
+              offsetof(FileInfo, folder) == 28 && offsetof(FileInfo, zero2) == 36 && offsetof(FileInfo, owner) == 40 &&
+              offsetof(FileInfo, group) == 296 && sizeof(FileInfo) == 552);
+
+// Volume sizes in bytes; 0xFFFFFFFF where a value does not fit.
+struct VolumeInfo {
+  uInt32 total;
+  uInt32 used;
+  uInt32 free;
+};
+static_assert(sizeof(VolumeInfo) == 12);
+
+// Flags of a folder listing's types list {u32 flags, u32 type}.
+enum : uInt32 {
+  kListIsFile = 0x01,
+  kListTypeValid = 0x02,
+  kListShortcut = 0x04,
+  kListUnreadable = 0x20,
+};
+
+// Open files. File out-parameters are set to NULL first.
+ZR_EXPORT MgErr FMOpen(File *file, Path path, int32 access, int32 deny);
+ZR_EXPORT MgErr FCreate(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
+ZR_EXPORT MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
+ZR_EXPORT MgErr FMClose(File file);
+ZR_EXPORT MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer);
+ZR_EXPORT MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer);
+ZR_EXPORT MgErr FMSeek(File file, int32 offset, int32 mode);
+ZR_EXPORT MgErr FMTell(File file, int32 *position);
+ZR_EXPORT MgErr FGetEOF(File file, int32 *size);
+ZR_EXPORT MgErr FSetEOF(File file, int32 size);
+ZR_EXPORT MgErr FFlush(File file);
+ZR_EXPORT MgErr FLockOrUnlockRange(File file, int32 mode, int32 offset, int32 count, int32 lock);
+
+// Files and folders.
+ZR_EXPORT int32 FExists(Path path);  // 0 missing, 1 file, 2 folder
+ZR_EXPORT MgErr FGetInfo(Path path, FileInfo *info);
+ZR_EXPORT MgErr FSetInfo(Path path, const FileInfo *info);
+ZR_EXPORT MgErr FGetAccessRights(Path path, PStr owner, PStr group, int32 *permissions);
+ZR_EXPORT MgErr FSetAccessRights(Path path, ConstPStr owner, ConstPStr group, const int16 *permissions);
+ZR_EXPORT MgErr FMove(Path from, Path to);
+ZR_EXPORT MgErr FCopy(Path from, Path to);
+ZR_EXPORT MgErr FRemove(Path path);
+ZR_EXPORT MgErr FNewDir(Path path, int32 permissions);
+ZR_EXPORT MgErr FListDir(Path folder, UHandle names, UHandle types);
+ZR_EXPORT int32 FGetDefPerm(int32 permissions);
+ZR_EXPORT UHandle FGetDefGroup(UHandle group);
+ZR_EXPORT int32 FileNameChk(ConstPStr name, Path folder, int32 skip, PStr offending);
+ZR_EXPORT MgErr FMGetVolPath(Path path, Path *out);
+ZR_EXPORT MgErr FGetVolInfo(Path path, VolumeInfo *info);
+ZR_EXPORT MgErr FMGetVolInfo(Path path, double *freeBytes, double *totalBytes);
+
+// File types from file-name extensions: the type of the last component's
+// (or the name's) extension, 0 when unknown; appending and stripping the
+// extension of a type.
+ZR_EXPORT uInt32 HasRezExt(Path path);
+ZR_EXPORT uInt32 PStrHasRezExt(ConstPStr name);
+ZR_EXPORT MgErr PStrAppendRezExt(PStr name, uInt32 type);
+ZR_EXPORT int32 PStrStripRezExt(PStr name, uInt32 type);
+
+// Internal operations of the file manager.
+// Takes over the two extension tables, AZ handles {i32 count, entries {u32
+// type, 4 bytes of extension}} (either may be NULL), disposing earlier ones.
+void FSetExtensionTables(UHandle primary, UHandle secondary);
+void FDisposeExtensionTables(void);
+// The system's file name of an absolute path (UTF-8, NUL-ended): 1 for a path that is
+// not absolute, a bad volume or a component that fails FileNameChk, 7 for
+// a volume without a folder. A component missing in exact case is matched
+// once more ignoring case in its folder.
+MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts);
+MgErr FErrnoToMgErr(int32 error, Bool32 missingIsArgument);
+MgErr FWin32ErrToMgErr(int32 error);
+MgErr FNewDirTree(Path path);
+MgErr FCheckIsFolder(Path path);  // 0 folder, 1 file, 7 missing
+MgErr FCurrentDirPath(Path *path);
+// The private temporary folder of the process (made on first use).
+MgErr FGetTempDir(Path *path);
 
 // Start-up and shutdown of the file manager (manager start-up).
 MgErr FMgrInit(void);

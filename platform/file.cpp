@@ -1,0 +1,161 @@
+// Open files and the table of the engine's own opens that emulates sharing
+// modes (see file.h).
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <new>
+#include <vector>
+
+struct PlatformFile {
+  int fd;
+  dev_t device;
+  ino_t inode;
+  bool reads;
+  bool writes;
+  platform::FileShare share;
+};
+
+namespace platform {
+namespace {
+std::mutex gOpensLock;
+std::vector<PlatformFile *> gOpens;  // under gOpensLock
+
+bool SharesRead(FileShare s) { return s != FileShare::kNone; }
+bool SharesWrite(FileShare s) { return s == FileShare::kReadWrite; }
+
+bool Conflicts(const PlatformFile &held, const PlatformFile &asked) {
+  if (asked.reads && !SharesRead(held.share)) return true;
+  if (asked.writes && !SharesWrite(held.share)) return true;
+  if (held.reads && !SharesRead(asked.share)) return true;
+  if (held.writes && !SharesWrite(asked.share)) return true;
+  return false;
+}
+
+// Admits the open into the table unless it conflicts with one there.
+bool Admit(PlatformFile *file) {
+  std::lock_guard<std::mutex> hold(gOpensLock);
+  for (const PlatformFile *held : gOpens)
+    if (held->device == file->device && held->inode == file->inode && Conflicts(*held, *file)) return false;
+  gOpens.push_back(file);
+  return true;
+}
+
+void Release(PlatformFile *file) {
+  std::lock_guard<std::mutex> hold(gOpensLock);
+  for (auto it = gOpens.begin(); it != gOpens.end(); ++it)
+    if (*it == file) {
+      gOpens.erase(it);
+      return;
+    }
+}
+}  // namespace
+
+int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file) {
+  *file = nullptr;
+  int flags = O_CLOEXEC | O_NOCTTY;
+  flags |= access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
+  if (creation == FileCreation::kNew) flags |= O_CREAT | O_EXCL;
+  if (creation == FileCreation::kAlways) flags |= O_CREAT;
+  // Truncation waits until the open is admitted: a refused open must not
+  // have cut another holder's file.
+  const int fd = open(name, flags, 0666);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = errno;
+    close(fd);
+    return S_ISDIR(st.st_mode) ? EISDIR : err;
+  }
+  auto *f = new (std::nothrow)
+      PlatformFile{fd, st.st_dev, st.st_ino, access != FileAccess::kWrite, access != FileAccess::kRead, share};
+  if (!f) {
+    close(fd);
+    return ENOMEM;
+  }
+  if (!Admit(f)) {
+    close(fd);
+    delete f;
+    return kFileShareViolation;
+  }
+  const bool truncate = creation == FileCreation::kExistingTruncate || creation == FileCreation::kAlways;
+  if (truncate && st.st_size != 0 && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    FileClose(f);
+    return err;
+  }
+  *file = f;
+  return 0;
+}
+
+int FileClose(PlatformFile *file) {
+  Release(file);
+  const int result = close(file->fd);
+  delete file;
+  return result == 0 ? 0 : errno;
+}
+
+int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done) {
+  *done = 0;
+  while (*done < count) {
+    const ssize_t n = read(file->fd, static_cast<char *>(buffer) + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    *done += size_t(n);
+  }
+  return 0;
+}
+
+int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done) {
+  *done = 0;
+  while (*done < count) {
+    const ssize_t n = write(file->fd, static_cast<const char *>(buffer) + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    *done += size_t(n);
+  }
+  return 0;
+}
+
+int FileTell(PlatformFile *file, int64_t *position) {
+  const off_t at = lseek(file->fd, 0, SEEK_CUR);
+  if (at < 0) return errno;
+  *position = at;
+  return 0;
+}
+
+int FileSetPosition(PlatformFile *file, int64_t position) {
+  return lseek(file->fd, off_t(position), SEEK_SET) < 0 ? errno : 0;
+}
+
+int FileSize(PlatformFile *file, int64_t *size) {
+  struct stat st {};
+  if (fstat(file->fd, &st) != 0) return errno;
+  *size = st.st_size;
+  return 0;
+}
+
+int FileSetSize(PlatformFile *file, int64_t size) { return ftruncate(file->fd, off_t(size)) == 0 ? 0 : errno; }
+
+int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock) {
+  struct flock range {};
+  range.l_type = short(lock ? (file->writes ? F_WRLCK : F_RDLCK) : F_UNLCK);
+  range.l_whence = SEEK_SET;
+  range.l_start = off_t(offset);
+  range.l_len = off_t(count);
+  return fcntl(file->fd, F_SETLK, &range) == 0 ? 0 : errno;
+}
+
+int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly) {
+  struct stat st {};
+  if (fstat(file->fd, &st) != 0) return errno;
+  *modified = st.st_mtim.tv_sec;
+  *readOnly = (st.st_mode & S_IWUSR) == 0;
+  return 0;
+}
+}  // namespace platform

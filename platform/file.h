@@ -1,0 +1,40 @@
+// Open files for the engine's file manager. The engine asks for an access
+// (read, write or both) and a sharing mode (none, read, read and write).
+// The file system does not enforce sharing, so the layer keeps a table of
+// the engine's own open files by device and inode and refuses an open that
+// conflicts with one of them: it is refused when its access is not shared
+// by an open already there, or when an open already there has an access
+// the new sharing mode does not allow. Opens by other processes are not
+// seen. Errors are errno values; a sharing conflict is kFileShareViolation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct PlatformFile;
+
+namespace platform {
+constexpr int kFileShareViolation = -32;
+
+enum class FileAccess { kReadWrite, kRead, kWrite };
+enum class FileShare { kNone, kRead, kReadWrite };
+enum class FileCreation {
+  kExisting,      // the file must exist
+  kExistingTruncate,  // it must exist and is cut to length 0 once admitted
+  kNew,           // it must not exist
+  kAlways,        // created, or an existing one cut to length 0
+};
+
+int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file);
+int FileClose(PlatformFile *file);
+int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done);
+int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done);
+int FileTell(PlatformFile *file, int64_t *position);
+int FileSetPosition(PlatformFile *file, int64_t position);
+int FileSize(PlatformFile *file, int64_t *size);
+int FileSetSize(PlatformFile *file, int64_t size);
+// Locks or unlocks count bytes from offset (an advisory record lock).
+int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock);
+// Modification time (seconds since 1970) and whether the owner may not write.
+int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly);
+}  // namespace platform

@@ -1,0 +1,224 @@
+// Files and folders by name (see file_system.h).
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+std::mutex gTempLock;
+std::string gTempFolder;  // under gTempLock
+
+int CopyBytes(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(to, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += w;
+    }
+  }
+}
+
+int RemoveTree(const std::string &name) {
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return unlink(name.c_str()) == 0 ? 0 : errno;
+  std::vector<FolderEntry> entries;
+  if (int err = ListFolder(name.c_str(), &entries)) return err;
+  for (const FolderEntry &e : entries)
+    if (int err = RemoveTree(name + "/" + e.name)) return err;
+  return rmdir(name.c_str()) == 0 ? 0 : errno;
+}
+
+// Copies a file, a symbolic link or a whole folder to a new name.
+int CopyTree(const std::string &from, const std::string &to) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (S_ISLNK(st.st_mode)) {
+    std::string target(size_t(st.st_size) + 1, '\0');
+    const ssize_t n = readlink(from.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    target.resize(size_t(n));
+    return symlink(target.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+  if (!S_ISDIR(st.st_mode)) return CopyFileTo(from.c_str(), to.c_str());
+  if (mkdir(to.c_str(), st.st_mode & 07777) != 0) return errno;
+  std::vector<FolderEntry> entries;
+  if (int err = ListFolder(from.c_str(), &entries)) return err;
+  for (const FolderEntry &e : entries)
+    if (int err = CopyTree(from + "/" + e.name, to + "/" + e.name)) return err;
+  return 0;
+}
+}  // namespace
+
+int FileStatusOf(const char *name, bool followLinks, FileStatus *status) {
+  struct statx sx;
+  const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return errno;
+  status->folder = S_ISDIR(sx.stx_mode);
+  status->readOnly = (sx.stx_mode & S_IWUSR) == 0;
+  status->size = int64_t(sx.stx_size);
+  status->modified = sx.stx_mtime.tv_sec;
+  status->created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+  return 0;
+}
+
+int ListFolder(const char *name, std::vector<FolderEntry> *entries) {
+  entries->clear();
+  const int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR *dir = fdopendir(fd);
+  if (!dir) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent *d = readdir(dir);
+    if (!d) break;
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    FolderEntry entry;
+    entry.name = d->d_name;
+    struct stat st;
+    if (fstatat(fd, d->d_name, &st, 0) == 0)
+      entry.folder = S_ISDIR(st.st_mode);
+    else
+      entry.unreadable = true;
+    entries->push_back(std::move(entry));
+  }
+  const int err = errno;
+  closedir(dir);
+  return err;
+}
+
+int RenameNoReplace(const char *from, const char *to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // The file system cannot rename without replacing: look first.
+    struct stat st;
+    if (lstat(to, &st) == 0) return EEXIST;
+    if (rename(from, to) == 0) return 0;
+    err = errno;
+  }
+  if (err != EXDEV) return err;
+  struct stat st;
+  if (lstat(to, &st) == 0) return EEXIST;
+  if (int copyErr = CopyTree(from, to)) {
+    RemoveTree(to);
+    return copyErr;
+  }
+  return RemoveTree(from);
+}
+
+int CopyFileTo(const char *from, const char *to) {
+  const int in = open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st {};
+  if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = errno;
+    close(in);
+    return S_ISDIR(st.st_mode) ? EISDIR : err;
+  }
+  const int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    const int err = errno;
+    close(in);
+    return err;
+  }
+  int err = CopyBytes(in, out);
+  if (!err) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out, times);
+  }
+  if (close(out) != 0 && !err) err = errno;
+  close(in);
+  if (err) unlink(to);
+  return err;
+}
+
+int RemoveEntry(const char *name) {
+  struct stat st;
+  if (lstat(name, &st) != 0) return errno;
+  const int result = S_ISDIR(st.st_mode) ? rmdir(name) : unlink(name);
+  return result == 0 ? 0 : errno;
+}
+
+int MakeFolder(const char *name) { return mkdir(name, 0777) == 0 ? 0 : errno; }
+
+int SetReadOnly(const char *name, bool readOnly) {
+  struct stat st;
+  if (stat(name, &st) != 0) return errno;
+  const mode_t writable = 0222 & ~DefaultPermissionMask();
+  mode_t mode = st.st_mode & 07777;
+  mode = readOnly ? (mode & ~0222) : (mode | writable | S_IWUSR);
+  return chmod(name, mode) == 0 ? 0 : errno;
+}
+
+int SetModified(const char *name, int64_t modified) {
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[0].tv_sec = 0;
+  times[1].tv_sec = time_t(modified);
+  times[1].tv_nsec = 0;
+  return utimensat(AT_FDCWD, name, times, 0) == 0 ? 0 : errno;
+}
+
+int VolumeSizes(const char *name, uint64_t *total, uint64_t *free) {
+  struct statvfs vfs;
+  if (statvfs(name, &vfs) != 0) return errno;
+  *total = uint64_t(vfs.f_blocks) * vfs.f_frsize;
+  *free = uint64_t(vfs.f_bavail) * vfs.f_frsize;
+  return 0;
+}
+
+int CurrentFolder(std::string *name) {
+  std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
+  if (!cwd) return errno;
+  *name = cwd.get();
+  return 0;
+}
+
+int SetCurrentFolder(const char *name) { return chdir(name) == 0 ? 0 : errno; }
+
+unsigned DefaultPermissionMask() {
+  // Reading the mask means setting it; callers serialise this.
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+int PrivateTempFolder(std::string *name) {
+  std::lock_guard<std::mutex> hold(gTempLock);
+  if (gTempFolder.empty()) {
+    const char *base = getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/zr-XXXXXX";
+    if (!mkdtemp(pattern.data())) return errno;
+    gTempFolder = pattern;
+  }
+  *name = gTempFolder;
+  return 0;
+}
+
+void ReleasePrivateTempFolder() {
+  std::lock_guard<std::mutex> hold(gTempLock);
+  if (!gTempFolder.empty() && rmdir(gTempFolder.c_str()) == 0) gTempFolder.clear();
+}
+}  // namespace platform

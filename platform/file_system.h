@@ -1,0 +1,54 @@
+// Files and folders by name for the engine's file manager: status,
+// listings, renaming without replacing, copying, removing, folders, volume
+// sizes, the current folder and the private temporary folder. Names are
+// system text (UTF-8); errors are errno values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct FileStatus {
+  bool folder = false;
+  bool readOnly = false;  // the owner may not write
+  int64_t size = 0;
+  int64_t created = 0;    // seconds since 1970; the modification time when the system keeps none
+  int64_t modified = 0;
+};
+// Follows symbolic links unless told not to.
+int FileStatusOf(const char *name, bool followLinks, FileStatus *status);
+
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+  bool unreadable = false;  // its status could not be read
+};
+// The entries of a folder other than "." and "..", in the system's order.
+int ListFolder(const char *name, std::vector<FolderEntry> *entries);
+
+// Renames a file or folder; EEXIST when the destination exists. Across
+// file systems a file is copied and removed, a folder copied whole and
+// removed.
+int RenameNoReplace(const char *from, const char *to);
+// Copies a file's bytes, permissions and modification time into a new
+// file; EEXIST when the destination exists.
+int CopyFileTo(const char *from, const char *to);
+// Removes a file, a symbolic link itself, or an empty folder.
+int RemoveEntry(const char *name);
+int MakeFolder(const char *name);
+int SetReadOnly(const char *name, bool readOnly);
+// Sets the modification time (seconds since 1970); the system keeps no
+// settable creation time.
+int SetModified(const char *name, int64_t modified);
+int VolumeSizes(const char *name, uint64_t *total, uint64_t *free);
+int CurrentFolder(std::string *name);
+int SetCurrentFolder(const char *name);
+// The process's default permission mask.
+unsigned DefaultPermissionMask();
+// The process's private temporary folder, made on first use with mode 0700
+// under $TMPDIR (or /tmp); its name is unpredictable.
+int PrivateTempFolder(std::string *name);
+// Removes the private temporary folder when nothing is left in it.
+void ReleasePrivateTempFolder();
+}  // namespace platform
