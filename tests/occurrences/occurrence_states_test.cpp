@@ -123,6 +123,18 @@ TEST_F(OccurrenceTest, FiringBeforeTheTimeoutWins) {
   EXPECT_FALSE(OccurPendingFor(MyList()));
 }
 
+TEST_F(OccurrenceTest, ForcedTimeoutQueuesAnArmedHandler) {
+  const Occurrence occ = NewOcc();
+  RunCounter counter;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, RunCounter::Run, &counter); });
+  ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 60000), 0);
+  ASSERT_EQ(OccurFireHandlerTimeout(h), 0);
+  ASSERT_EQ(Occur(occ), 0);  // already queued: no second run
+  ServiceOccurrences(MyList());
+  EXPECT_EQ(counter.runs.load(), 1);
+  EXPECT_TRUE(HandlerTimedOut(h));
+}
+
 TEST_F(OccurrenceTest, RebindingMovesAHandlerToAnotherOccurrence) {
   const Occurrence a = NewOcc(), b = NewOcc();
   RunCounter first, second;

@@ -130,6 +130,25 @@ TEST_F(OccurrenceTest, AliasedSlotsShareOnePendingList) {
   EXPECT_EQ(recorder.threads[1], u.id());
 }
 
+// A thread the engine does not know has no list of its own: what it arms
+// runs on the firing thread. That arming must not make the handler one for
+// any thread: armed later on this thread, it queues here again.
+TEST_F(OccurrenceTest, ArmingFromAThreadWithoutASlotIsForThatArmingOnly) {
+  const Occurrence occ = NewOcc();
+  ThreadRecorder recorder;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, ThreadRecorder::Run, &recorder); });
+  std::thread stranger([&] { ASSERT_EQ(OnOccurrence(h, 0), 0); });
+  stranger.join();
+  ASSERT_EQ(Occur(occ), 0);  // runs here, inside Occur
+  ASSERT_EQ(recorder.threads.size(), 1u);
+  ASSERT_EQ(OnOccurrence(h, 0), 0);
+  ASSERT_EQ(Occur(occ), 0);
+  EXPECT_EQ(recorder.threads.size(), 1u);
+  EXPECT_TRUE(OccurPendingFor(MyList()));
+  ServiceOccurrences(MyList());
+  EXPECT_EQ(recorder.threads.size(), 2u);
+}
+
 // A handler for any thread that re-arms and fires itself from its own
 // callback, many times over: servicing must not nest once per firing.
 struct SelfFiring {
