@@ -17,9 +17,9 @@
      CxMantExp                    z            -> exp x, exp y, mant x, mant y
      CxSinCos                     z            -> cos z (2 values), sin z (2 values)
 
-   The real routines need up to four free registers, the complex ones two:
-   they keep their operands and partial results in memory on the machine
-   stack. The polar conversions save the whole unit around their work, so
+   Besides their operands the real routines need four free registers and
+   the complex ones two (CxDiv none): they keep their operands and partial
+   results in memory on the machine stack. The polar conversions save the whole unit around their work, so
    they run even when the caller's register stack is nearly full.
 
    General registers are preserved (eax too, except by CheckFPStat); the
@@ -984,25 +984,34 @@ ROUTINE CxSin
         ret
         .size CxSin, .-CxSin
 
-/* [cos re, cos im, sin re, sin im] */
+/* [cos re, cos im, sin re, sin im]; the four products go through memory
+   so that no more than four registers are in use. */
 ROUTINE CxSinCos
-        ENTER_FRAME 72
+        ENTER_FRAME 96
         ST S1
         ST S2
         TRIG_HYP S1, S2, 0
         LD S3
         LD S6
-        fmulp                           /* sin im */
+        fmulp
+        ST S1                           /* sin im */
         LD S4
         LD S5
-        fmulp                           /* sin re */
+        fmulp
+        ST S2                           /* sin re */
         LD S4
         LD S6
         fmulp
-        fchs                            /* cos im */
+        fchs
+        ST S7                           /* cos im */
         LD S3
         LD S5
-        fmulp                           /* cos re */
+        fmulp
+        ST S8                           /* cos re */
+        LD S1
+        LD S2
+        LD S7
+        LD S8
         LEAVE_FRAME
         ret
         .size CxSinCos, .-CxSinCos

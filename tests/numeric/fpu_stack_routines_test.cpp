@@ -135,7 +135,7 @@ TEST(FpuStackRoutines, PowerOfNegativeAndZeroBases) {
 
 TEST(FpuStackRoutines, CheckFPStatReportsTheUnitStatus) {
   // The helper clears the flags before the call; 0/0 raises invalid.
-  long double zero = 0;
+  volatile long double zero = 0;
   volatile long double nan = zero / zero;
   (void)nan;
   EXPECT_NE(CheckFPStat() & kFPStatInvalid, 0);
@@ -257,6 +257,42 @@ TEST(FpuStackRoutines, PolarFormsWorkOnANearlyFullStack) {
   EXPECT_TRUE(polar.sentinelsIntact);
   EXPECT_TRUE(polar.stackEmpty);
   EXPECT_EQ(polar.statusWord & kFPStatStackFault, 0);
+}
+
+// Each routine replaces exactly its operands by its results and runs with
+// only the free registers it states (four for the real routines, two for
+// the complex ones): every other register is filled with a known value.
+TEST(FpuStackRoutines, EveryRoutineRunsInItsStatedRegisters) {
+  const struct {
+    int32 slot;
+    std::vector<long double> operands;
+    int32 results;
+    int32 freeRegisters;
+  } cases[] = {
+      {kSlotExtSinh, {0.7L}, 1, 4},          {kSlotExtCosh, {0.7L}, 1, 4},
+      {kSlotExtTanh, {0.7L}, 1, 4},          {kSlotExtASinh, {0.7L}, 1, 4},
+      {kSlotExtACosh, {1.7L}, 1, 4},         {kSlotExtATanh, {0.7L}, 1, 4},
+      {kSlotExtLnP1, {0.7L}, 1, 4},          {kSlotExtPow, {-1.5L, 3}, 1, 4},
+      {kSlotExtExp2, {0.7L}, 1, 4},          {kSlotCheckFPStat, {}, 0, 0},
+      {kSlotCxACos, {0.3L, 0.4L}, 2, 2},     {kSlotCxACosh, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxASin, {0.3L, 0.4L}, 2, 2},     {kSlotCxASinh, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxATan, {0.3L, 0.4L}, 2, 2},     {kSlotCxATanh, {0.3L, 0.4L}, 2, 2},
+      {kSlotPolarToRect, {2, 0.5L}, 2, 0},   {kSlotRectToPolar, {0.3L, 0.4L}, 2, 0},
+      {kSlotCxRecip, {0.3L, 0.4L}, 2, 2},    {kSlotCxSinc, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxCot, {0.3L, 0.4L}, 2, 2},      {kSlotCxTan, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxTanh, {0.3L, 0.4L}, 2, 2},     {kSlotCxCos, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxCosh, {0.3L, 0.4L}, 2, 2},     {kSlotCxDiv, {1, 2, 3, 4}, 2, 0},
+      {kSlotCxMantExp, {0.3L, 0.4L}, 4, 2},  {kSlotCxSin, {0.3L, 0.4L}, 2, 2},
+      {kSlotCxSinCos, {0.3L, 0.4L}, 4, 2},   {kSlotCxSinh, {0.3L, 0.4L}, 2, 2},
+  };
+  for (const auto &c : cases) {
+    const int32 sentinels = 8 - int32(c.operands.size()) - c.freeRegisters;
+    const StackCallResult r = CallOnStack(Slot(c.slot), c.operands, c.results, sentinels);
+    EXPECT_EQ(r.statusWord & kFPStatStackFault, 0) << "slot " << c.slot;
+    EXPECT_TRUE(r.sentinelsIntact) << "slot " << c.slot;
+    EXPECT_TRUE(r.stackEmpty) << "slot " << c.slot;
+    for (long double v : r.results) EXPECT_FALSE(std::isnan(v)) << "slot " << c.slot;
+  }
 }
 
 TEST(FpuStackRoutines, FpuResetEmptiesTheStackAndSetsTheControlWord) {
