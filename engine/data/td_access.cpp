@@ -53,6 +53,7 @@ const TypeDesc *NthTDPtr(const TypeDesc *td, int32 n) {
 }
 
 int32 TDCount(const TypeDesc *td) { return TDGetU16(TDPSkipNames(td), 4); }
+const uInt16 *TDTypeWordPtr(const TypeDesc *td) { return reinterpret_cast<const uInt16 *>(TDPSkipNames(td) + 2); }
 const uInt8 *TDBody(const TypeDesc *td) { return TDPSkipNames(td) + 4; }
 const uInt8 *TDOffset6(const TypeDesc *td) { return TDPSkipNames(td) + 6; }
 const uInt8 *TDVIRefPayload(const TypeDesc *td) { return TDPSkipNames(td) + 8; }

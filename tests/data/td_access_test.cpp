@@ -114,12 +114,18 @@ TEST_F(DescriptorAccessTest, AccessorsSkipNestedNamedTypes) {
   EXPECT_EQ(TDPFirstElement(TD(twice)), inner + 6);
   EXPECT_EQ(NthTDPtr(TD(twice), 1), inner + 6 + 4);
   EXPECT_EQ(TDBody(TD(twice)), inner + 4);
+  EXPECT_EQ(TDOffset6(TD(twice)), inner + 6);
+  EXPECT_EQ(*TDTypeWordPtr(TD(twice)), 0x0050);
   EXPECT_EQ(TDNamedInner(TD(twice)), TD(twice) + 8 + 10);
 
   const Bytes array = NamedType(0, "a.ctl", NamedType(0, "b.ctl", Array({-1, -1}, Scalar(0x0A)))).Native();
   const TypeDesc *element = TDPArrayElement(TD(array));
   EXPECT_EQ(TDCode(element), TypeCode::DBL);
   EXPECT_EQ(element - TDPSkipNames(TD(array)), 6 + 8);
+
+  const Bytes vi = NamedType(0, "v.ctl", RefnumObject(2, Function(0, {}, {}))).Native();
+  EXPECT_EQ(TDCode(TDVIRefPayload(TD(vi))), TypeCode::FunctionType);
+  EXPECT_EQ(TDVIRefPayload(TD(vi)), TDPSkipNames(TD(vi)) + 8);
 
   const Bytes measure = NamedType(0, "m.ctl", Measure(6, cluster)).Native();
   EXPECT_EQ(TDPSkipMeasure(TD(measure)), TDPSkipNames(TD(measure)) + 6);

@@ -128,8 +128,6 @@ inline int32 TDSize(const TypeDesc *td) { return TDGetU16(td, 0); }
 inline uInt8 TDCode(const TypeDesc *td) { return td[2]; }
 inline uInt8 TDFlags(const TypeDesc *td) { return td[3]; }
 inline bool TDHasName(const TypeDesc *td) { return (td[3] & kTDFlagName) != 0; }
-// The type word: code in the low byte, flags in the high byte.
-inline const uInt16 *TDTypeWordPtr(const TypeDesc *td) { return reinterpret_cast<const uInt16 *>(td + 2); }
 inline const TypeDesc *TDPNext(const TypeDesc *td) { return td + TDSize(td); }
 // Even-padded byte count of a Pascal string starting at p (length byte
 // included): (length + 2) rounded down to even.
@@ -153,10 +151,12 @@ inline TypeDesc *NthTDPtr(TypeDesc *td, int32 n) {
   return const_cast<TypeDesc *>(NthTDPtr(static_cast<const TypeDesc *>(td), n));
 }
 // After skipping names: the u16 count at offset 4 (elements, items,
-// dimensions or terminals), offset 4, offset 6, offset 8 (the payload of
-// a VI refnum), the first terminal of a function type and the inner
-// descriptor of a NamedType.
+// dimensions or terminals), the type word (code in the low byte, flags in
+// the high byte), offset 4, offset 6, offset 8 (the payload of a VI
+// refnum) and the first terminal of a function type. TDNamedInner gives
+// the inner descriptor of the NamedType it is given.
 int32 TDCount(const TypeDesc *td);
+const uInt16 *TDTypeWordPtr(const TypeDesc *td);
 const uInt8 *TDBody(const TypeDesc *td);
 const uInt8 *TDOffset6(const TypeDesc *td);
 const uInt8 *TDVIRefPayload(const TypeDesc *td);
