@@ -13,15 +13,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/codepage.h"
+
 namespace platform {
 namespace {
-// The engine's default code page; names with characters outside it come
-// out with '?' in their place.
-constexpr char kEngineCodePage[] = "CP1252";
-
+// Names with characters outside the engine's code page come out with '?'
+// in their place.
 std::string ToEngineText(const char *text, const char *codeset) {
   std::string out;
-  iconv_t cd = iconv_open(kEngineCodePage, codeset);
+  iconv_t cd = iconv_open(CodePageName(), codeset);
   if (cd == iconv_t(-1)) {
     for (const char *p = text; *p; ++p) out += (*p & 0x80) ? '?' : *p;
     return out;
