@@ -29,9 +29,15 @@ TypeHeap &Heap() {
   return heap;
 }
 
+// A top-level cluster past 0xFFFF bytes saturates its size word; its real
+// size is where its elements end.
+int32 RealSize(const TypeDesc *td) {
+  return TDSize(td) == 0xFFFF && TDCode(td) == TypeCode::Cluster ? TDBodyEnd(td) : TDSize(td);
+}
+
 // Order of the sorted list: by size, then by bytes.
 bool TypeBytesLess(const uInt8 *a, const uInt8 *b) {
-  const int32 sa = TDSize(a), sb = TDSize(b);
+  const int32 sa = RealSize(a), sb = RealSize(b);
   if (sa != sb) return sa < sb;
   return std::memcmp(a, b, size_t(sa)) < 0;
 }
@@ -40,7 +46,7 @@ bool TypeBytesLess(const uInt8 *a, const uInt8 *b) {
 
 const TypeDesc *TypeHeapIntern(const TypeDesc *td) {
   if (!td) return nullptr;
-  const int32 size = TDSize(td);
+  const int32 size = RealSize(td);
   std::unique_ptr<uInt8[]> copy(new (std::nothrow) uInt8[size_t(size)]);
   if (!copy) return nullptr;
   std::memcpy(copy.get(), td, size_t(size));

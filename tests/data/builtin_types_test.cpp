@@ -197,6 +197,17 @@ TEST_F(BuiltinTypesTest, InterningIgnoresPadBytes) {
   DisposeTypeIDTable(table);
 }
 
+// A cluster past 0xFFFF bytes is interned whole, not cut at its size word.
+TEST_F(BuiltinTypesTest, InterningASaturatedCluster) {
+  std::vector<Desc> elements(2, Enum(0x16, std::vector<std::string>(150, std::string(250, 'x'))));
+  const Bytes big = Cluster(elements).Native();
+  ASSERT_EQ(TDSize(big.data()), 0xFFFF);
+  const TypeDesc *interned = TypeHeapIntern(big.data());
+  ASSERT_NE(interned, nullptr);
+  EXPECT_EQ(Bytes(interned, interned + big.size()), big);
+  EXPECT_EQ(TypeHeapIntern(big.data()), interned);
+}
+
 TEST_F(BuiltinTypesTest, TypeIDTableEntries) {
   TypeIDTable *table = NewTypeIDTable();
   const TypeID v = TypeIDTransfer(table, table, 0);
