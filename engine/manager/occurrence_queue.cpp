@@ -20,6 +20,14 @@ constexpr uInt64 kInUse = 1;
 constexpr int32 kNearlyFull = 1013;
 
 uInt64 EntryFor(Occurrence occ) { return uInt64(occ) << 32 | kInUse; }
+
+// An entry near the end of the queue asks the countdown manager to drain
+// soon.
+void NoteEntryUsed(OccQueue *q, int32 index) {
+  if (index < kNearlyFull) return;
+  if (int32 *countdown = __atomic_load_n(&q->countdown, __ATOMIC_ACQUIRE))
+    __atomic_store_n(countdown, 0, __ATOMIC_RELEASE);
+}
 }  // namespace
 
 MgErr InterruptSafeOccur(Occurrence occ) {
@@ -31,15 +39,13 @@ MgErr InterruptSafeOccur(Occurrence occ) {
     uInt64 seen = __atomic_load_n(&q->entries[i], __ATOMIC_SEQ_CST);
     while (!(seen & kInUse)) {
       if (__atomic_compare_exchange_n(&q->entries[i], &seen, mine, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
-        if (i >= kNearlyFull) {
-          if (int32 *countdown = __atomic_load_n(&q->countdown, __ATOMIC_ACQUIRE))
-            __atomic_store_n(countdown, 0, __ATOMIC_RELEASE);
-        }
+        NoteEntryUsed(q, i);
         return kErrNone;
       }
     }
     if (seen == mine) {
       __atomic_sub_fetch(&q->filled, 1, __ATOMIC_SEQ_CST);
+      NoteEntryUsed(q, i);
       return kErrNone;
     }
   }
@@ -68,5 +74,6 @@ void OccurDrainInterruptQueue(void) {
 }
 
 void OccurSetCountdownCounter(int32 *counter) {
-  if (OccQueue *q = __atomic_load_n(&gOcc.queue, __ATOMIC_ACQUIRE)) __atomic_store_n(&q->countdown, counter, __ATOMIC_RELEASE);
+  if (OccQueue *q = __atomic_load_n(&gOcc.queue, __ATOMIC_ACQUIRE))
+    __atomic_store_n(&q->countdown, counter, __ATOMIC_RELEASE);
 }

@@ -65,7 +65,9 @@ struct Head {
 Head TimedHead() { return {gOcc.timedList, gOcc.timedList ? gOcc.timedList->time : 0}; }
 
 int32 TimerThread(void *) {
-  const int32 level = gOcc.hardWaitVeryHigh ? kThPriHigh : gOcc.hardWaitTimeCritical ? kThPriVeryHigh : kThPriTimeCritical;
+  const int32 level = gOcc.hardWaitVeryHigh       ? kThPriHigh
+                      : gOcc.hardWaitTimeCritical ? kThPriVeryHigh
+                                                  : kThPriTimeCritical;
   ThThreadSetPriority(ThThreadGetCurrent(), level);
   // The wake time is not cleared here: a time set before this thread got
   // going must still count.

@@ -95,6 +95,9 @@ TEST_F(OccurrenceTest, FullQueueRefusesAndAsksForADrain) {
   for (int i = 1014; i < kOccQueueEntries; ++i) ASSERT_EQ(InterruptSafeOccur(occs[i]), 0);
   EXPECT_EQ(InterruptSafeOccur(occs.back()), 70);
   EXPECT_EQ(InterruptSafeOccur(occs[7]), 0);  // still merges
+  countdown = 5;
+  EXPECT_EQ(InterruptSafeOccur(occs[1020]), 0);  // a merge near the end asks too
+  EXPECT_EQ(countdown, 0);
   OccurSetCountdownCounter(nullptr);
   // One drain fires every waiting occurrence.
   RunCounter counter;
