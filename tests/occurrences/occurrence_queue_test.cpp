@@ -41,14 +41,16 @@ TEST_F(OccurrenceTest, FourProducersTwoDrainersLoseNoFiring) {
         ServiceOccurrences(kOccurAnyThreadList);
       }
     });
-  for (Producer &p : producers)
-    threads.emplace_back([&p, &stuck] {
+  for (int k = 0; k < kProducers; ++k)
+    threads.emplace_back([&p = producers[k], &stuck, k] {
+      // Half the producers wait for every post to be seen, so that any one
+      // lost firing shows; the others wait for every tenth only, so that
+      // entries of several producers also sit behind one another.
+      const int every = k % 2 ? 10 : 1;
       for (int i = 1; i <= kPosts; ++i) {
         p.posted.store(i);
         ASSERT_EQ(InterruptSafeOccur(p.occ), 0);
-        // Only every tenth post waits, so that entries of several
-        // producers also sit behind one another in the queue.
-        if (i % 10 && i != kPosts) continue;
+        if (i % every && i != kPosts) continue;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (p.seen.load() < i) {
           if (std::chrono::steady_clock::now() > deadline) {
