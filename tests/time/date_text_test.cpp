@@ -177,7 +177,9 @@ TEST_F(DateTextTest, ReadingPastTheEndReportsIt) {
 namespace {
 // The system's texts, read from the C locale (the first use without a
 // fixture reads them): its strftime formats become pictures.
-TEST(SystemLocale, CLocaleTextsBecomePictures) {
+class SystemLocaleTest : public PinnedZoneTest {};
+
+TEST_F(SystemLocaleTest, CLocaleTextsBecomePictures) {
   setenv("LC_ALL", "C", 1);
   const platform::LocaleTexts &t = platform::LocaleGet();
   EXPECT_EQ(t.shortDate, "MM/dd/yy");
