@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "manager/lists_failing_memory.h"
@@ -157,12 +158,16 @@ TEST_F(PtrListTest, RecordsAreStoredByValue) {
   for (int i = 0; i < 3; ++i) {
     for (uInt8 byte : list.At(i)->bytes) ASSERT_EQ(byte, 'c' - i) << i;
   }
-  // A record taken from the list itself, inserted while the list grows.
+  // A record taken from the list itself: first one that moves up a slot
+  // to make room, then one read while the list grows to a new block.
   ASSERT_EQ(list.Capacity(), 4);
-  ASSERT_EQ(list.Insert(*list.At(2), -1), kErrNone);
-  ASSERT_EQ(list.Insert(*list.At(0), 0), kErrNone);
+  ASSERT_EQ(list.Insert(*list.At(2), 0), kErrNone);
+  ASSERT_EQ(list.Capacity(), 4);
+  ASSERT_EQ(list.Insert(*list.At(1), 0), kErrNone);
+  std::string firstBytes;
+  for (int32 i = 0; i < list.Count(); ++i) firstBytes += char(list.At(i)->bytes[0]);
+  EXPECT_EQ(firstBytes, "cacba");
   EXPECT_EQ(list.At(0)->bytes[49], 'c');
-  EXPECT_EQ(list.At(4)->bytes[0], 'a');
 }
 
 // Copies hold the same pointers; assignment to itself changes nothing.
