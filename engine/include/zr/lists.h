@@ -16,6 +16,7 @@
 #pragma once
 
 #include <new>
+#include <type_traits>
 
 #include "zr/memory.h"
 #include "zr/types.h"
@@ -172,7 +173,7 @@ class PtrList;
 
 template <class T>
 struct PtrListElement {
-  static_assert(__is_trivially_copyable(T), "a PtrList stores plain values or owned PtrLists");
+  static_assert(std::is_trivially_copyable_v<T>, "a PtrList stores plain values or owned PtrLists");
   static constexpr ElementOps kOps{int32(sizeof(T)), nullptr, nullptr};
 };
 template <class U, const ListMemory &M>
@@ -229,7 +230,7 @@ class PtrList {
  private:
   friend struct PtrListElement<PtrList>;
   static constexpr const ElementOps &kOps = PtrListElement<T>::kOps;
-  static_assert(sizeof(T) >= 4 || !__is_trivially_copyable(T), "keys are the first four bytes of an element");
+  static_assert(sizeof(T) >= 4 || !std::is_trivially_copyable_v<T>, "keys are the first four bytes of an element");
 
   // A PtrList as an element of an owning PtrList: the slot holds its one
   // record pointer.
