@@ -101,6 +101,12 @@ ZR_EXPORT int32 FileNameChk(ConstPStr name, Path folder, int32 skip, PStr offend
 ZR_EXPORT MgErr FMGetVolPath(Path path, Path *out);
 ZR_EXPORT MgErr FGetVolInfo(Path path, VolumeInfo *info);
 ZR_EXPORT MgErr FMGetVolInfo(Path path, double *freeBytes, double *totalBytes);
+// Wildcard matching of file names ('*', '?', '`' escapes; without case).
+ZR_EXPORT Bool32 FStrFitsPat(const uInt8 *pattern, const uInt8 *name, int32 patternLength, int32 nameLength);
+ZR_EXPORT Bool32 FFindMatchCh(const uInt8 *text, int32 *position, int32 length);
+// The application program's file name; the folder it lies in.
+ZR_EXPORT MgErr FAppCStr(char *buffer, int32 size);
+ZR_EXPORT MgErr FAppPath(Path path);
 
 // File types from file-name extensions: the type of the last component's
 // (or the name's) extension, 0 when unknown; appending and stripping the
@@ -127,6 +133,35 @@ MgErr FCheckIsFolder(Path path);  // 0 folder, 1 file, 7 missing
 MgErr FCurrentDirPath(Path *path);
 // The private temporary folder of the process (made on first use).
 MgErr FGetTempDir(Path *path);
+MgErr FAppExePath(Path *path);
+MgErr FEngineDirPath(Path *path);
+MgErr FTargetsFolderPath(Path *path);
+// Modification time (seconds since 1904) and read-only flag, from the open
+// file when one is given, else from the path; 0 for a volume.
+MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly);
+MgErr FTouchModDate(Path path);
+// Replaces each component after the volume by its name as stored on disk;
+// 7 (the path unchanged) when one does not exist.
+MgErr FLongNamePath(Path path);
+// The path that the path's system name reads back as, in out or a new
+// handle; NULL on failure.
+Path FNativePathRoundTrip(Path out, Path path);
+// Copies a file's data into an existing file, then removes the source.
+MgErr FMoveByCopy(Path from, Path to);
+
+// Holds a path for a scope and destroys it at the end.
+class PathHolder {
+ public:
+  explicit PathHolder(Path path = nullptr) : path_(path) {}
+  ~PathHolder() { FDestroyPath(&path_); }
+  PathHolder(const PathHolder &) = delete;
+  PathHolder &operator=(const PathHolder &) = delete;
+  Path get() const { return path_; }
+  Path *out() { return &path_; }
+
+ private:
+  Path path_;
+};
 
 // Start-up and shutdown of the file manager (manager start-up).
 MgErr FMgrInit(void);
