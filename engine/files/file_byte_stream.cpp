@@ -1,0 +1,110 @@
+// The byte stream at the position of an open file. The stream counts the
+// bytes from the file position to the end of the file and keeps the count
+// up to date as it reads, writes and moves.
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/streams.h"
+
+namespace {
+int32 Deduct(int32 remaining, int32 used) { return used < remaining ? remaining - used : 0; }
+}  // namespace
+
+FileByteStream::~FileByteStream() { ReleasePtr(); }
+
+MgErr FileByteStream::Attach(File file) {
+  file_ = file;
+  remaining_ = 0;
+  int32 size = 0, position = 0;
+  if (MgErr err = FGetEOF(file, &size)) return err;
+  if (MgErr err = FMTell(file, &position)) return err;
+  remaining_ = Deduct(size, position);
+  return kErrNone;
+}
+
+int32 FileByteStream::Position() {
+  int32 position = 0;
+  return FMTell(file_, &position) ? 0 : position;
+}
+
+Bool32 FileByteStream::IsValid() { return file_ != nullptr; }
+
+MgErr FileByteStream::Skip(int32 n) {
+  if (n == 0) return kErrNone;
+  if (!file_) return kErrArg;
+  int32 move = n;
+  if (move > remaining_) move = remaining_;
+  const int32 position = Position();
+  if (move < -position) move = -position;
+  if (MgErr err = FMSeek(file_, move, kSeekFromCurrent)) return err;
+  remaining_ -= move;
+  return move != n ? kErrEOF : kErrNone;
+}
+
+MgErr FileByteStream::PeekByte(uInt8 *byte) {
+  *byte = 0;
+  int32 got = 0;
+  const MgErr err = FMRead(file_, 1, &got, byte);
+  // Only a byte actually read is given back to the file.
+  if (got == 1) {
+    if (MgErr seekErr = FMSeek(file_, -1, kSeekFromCurrent)) return seekErr;
+  }
+  return err;
+}
+
+MgErr FileByteStream::ReadByte(uInt8 *byte) {
+  *byte = 0;
+  int32 got = 0;
+  const MgErr err = FMRead(file_, 1, &got, byte);
+  remaining_ = Deduct(remaining_, got);
+  return err;
+}
+
+MgErr FileByteStream::Read(int32 n, int32 *actual, void *buffer) {
+  if (actual) *actual = 0;
+  if (n == 0) return kErrNone;
+  if (n < 0) return kErrArg;
+  const int32 count = n > remaining_ ? remaining_ : n;
+  int32 got = 0;
+  const MgErr err = FMRead(file_, count, &got, static_cast<UPtr>(buffer));
+  remaining_ = Deduct(remaining_, got);
+  if (actual) *actual = got;
+  if (err) return err;
+  return count < n ? kErrEOF : kErrNone;
+}
+
+MgErr FileByteStream::WriteByte(uInt8 byte) { return Write(&byte, 1); }
+
+MgErr FileByteStream::Write(const void *bytes, int32 n) {
+  int32 written = 0;
+  const MgErr err = FMWrite(file_, n, &written, bytes);
+  if (!err) remaining_ = Deduct(remaining_, written);
+  return err;
+}
+
+MgErr FileByteStream::Fill(uInt8 value, int32 n) {
+  if (n < 0) {
+    DInternalWarn("invalid number of bytes: %d", int(n));
+    return kErrNone;
+  }
+  for (int32 i = 0; i < n; ++i) {
+    if (MgErr err = WriteByte(value)) return err;
+  }
+  return kErrNone;
+}
+
+UPtr FileByteStream::GetPtr(int32 n) {
+  if (n < 0 || n > remaining_) return nullptr;
+  ReleasePtr();
+  block_ = DSNewPtr(size_t(n > 0 ? n : 1));
+  if (!block_) return nullptr;
+  if (Read(n, nullptr, block_)) {
+    ReleasePtr();
+    return nullptr;
+  }
+  return block_;
+}
+
+void FileByteStream::ReleasePtr() {
+  if (block_) DSDisposePtr(block_);
+  block_ = nullptr;
+}

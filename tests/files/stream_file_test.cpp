@@ -1,0 +1,229 @@
+// Byte streams and input buffers over files.
+#include <cstring>
+#include <string>
+
+#include "tests/files/file_fixture.h"
+#include "zr/streams.h"
+
+namespace {
+class FileStreamTest : public FileTest {
+ protected:
+  // Opens a file of the scratch folder, positioned at offset.
+  File Open(const std::string &name, int32 offset = 0, int32 access = kAccessReadWrite) {
+    File f = nullptr;
+    EXPECT_EQ(FMOpen(&f, P(name), access, kDenyNone), kErrNone) << name;
+    if (f && offset) {
+      EXPECT_EQ(FMSeek(f, offset, kSeekFromStart), kErrNone);
+    }
+    return f;
+  }
+  int32 Tell(File f) {
+    int32 at = -1;
+    EXPECT_EQ(FMTell(f, &at), kErrNone);
+    return at;
+  }
+  // Bytes 0, 1, 2, ... of the given length.
+  static std::string Counting(int32 length) {
+    std::string s(size_t(length), '\0');
+    for (int32 i = 0; i < length; ++i) s[size_t(i)] = char(i * 7 + i / 251);
+    return s;
+  }
+};
+
+TEST_F(FileStreamTest, AttachCountsFromThePosition) {
+  Write("f", "0123456789");
+  File f = Open("f", 4);
+  FileByteStream s;
+  EXPECT_FALSE(s.IsValid());
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  EXPECT_TRUE(s.IsValid());
+  EXPECT_EQ(s.Remaining(), 6);
+  EXPECT_EQ(s.Position(), 4);
+  FMClose(f);
+}
+
+TEST_F(FileStreamTest, ReadsAndSkips) {
+  Write("f", "0123456789");
+  File f = Open("f", 2);
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  uInt8 b = 0;
+  EXPECT_EQ(s.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, '2');
+  EXPECT_EQ(s.Position(), 2);
+  EXPECT_EQ(s.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, '2');
+  EXPECT_EQ(s.Remaining(), 7);
+  char out[16] = {};
+  int32 actual = -1;
+  EXPECT_EQ(s.Read(4, &actual, out), kErrNone);
+  EXPECT_EQ(std::string(out, 4), "3456");
+  EXPECT_EQ(s.Skip(-10), kErrEOF);  // clamped at the start
+  EXPECT_EQ(s.Position(), 0);
+  EXPECT_EQ(s.Remaining(), 10);
+  EXPECT_EQ(s.Skip(8), kErrNone);
+  EXPECT_EQ(s.Read(5, &actual, out), kErrEOF);
+  EXPECT_EQ(actual, 2);
+  EXPECT_EQ(std::string(out, 2), "89");
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(s.Skip(0), kErrNone);
+  EXPECT_EQ(s.Skip(-3), kErrNone);
+  EXPECT_EQ(s.Skip(10), kErrEOF);  // clamped at the end
+  EXPECT_EQ(s.Position(), 10);
+  EXPECT_EQ(s.Read(-1, &actual, out), kErrArg);
+  EXPECT_EQ(s.Read(0, &actual, out), kErrNone);
+  FMClose(f);
+}
+
+// A peek at the end reads nothing, so it must not move the file back.
+TEST_F(FileStreamTest, PeekAtTheEndKeepsThePosition) {
+  Write("f", "ab");
+  File f = Open("f", 2);
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  uInt8 b = 0x55;
+  EXPECT_EQ(s.PeekByte(&b), kErrEOF);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(Tell(f), 2);
+  EXPECT_EQ(s.ReadByte(&b), kErrEOF);
+  EXPECT_EQ(s.Remaining(), 0);
+  FMClose(f);
+}
+
+TEST_F(FileStreamTest, WritesAndFills) {
+  Write("f", "abcdef");
+  File f = Open("f", 1);
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  EXPECT_EQ(s.Write("XY", 2), kErrNone);
+  EXPECT_EQ(s.Remaining(), 3);
+  EXPECT_EQ(s.WriteByte('Z'), kErrNone);
+  EXPECT_EQ(s.Fill('-', -1), kErrNone);  // warns, writes nothing
+  EXPECT_EQ(s.Remaining(), 2);
+  EXPECT_EQ(s.Fill('.', 4), kErrNone);  // writing past the end grows the file
+  EXPECT_EQ(s.Remaining(), 0);
+  FMClose(f);
+  EXPECT_EQ(Read("f"), "aXYZ....");
+}
+
+TEST_F(FileStreamTest, GetPtrReadsIntoItsOwnBlock) {
+  Write("f", "0123456789");
+  File f = Open("f");
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  UPtr p = s.GetPtr(4);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "0123", 4), 0);
+  p = s.GetPtr(3);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "456", 3), 0);
+  EXPECT_EQ(s.GetPtr(4), nullptr);
+  EXPECT_EQ(s.Remaining(), 3);
+  s.ReleasePtr();
+  FMClose(f);
+}
+
+TEST_F(FileStreamTest, FileInputBufReadsAcrossItsBuffer) {
+  const std::string content = Counting(20000);
+  Write("f", content);
+  FileInputBuf in(P("f"));
+  EXPECT_EQ(in.Size(), 20000);
+  std::string got;
+  MgErr err = -1;
+  // Small runs, one larger than the read-ahead block, and runs that straddle
+  // the buffer's end.
+  for (uInt32 n : {1u, 100u, 4000u, 9000u, 3u, 4095u, 1500u}) {
+    const uInt8 *p = in.GetBytes(n, &err, nullptr);
+    ASSERT_NE(p, nullptr) << n;
+    ASSERT_EQ(err, kErrNone);
+    got.append(reinterpret_cast<const char *>(p), n);
+  }
+  EXPECT_EQ(in.Position(), int32(got.size()));
+  int32 actual = 0;
+  const uInt8 *p = in.GetBytes(5000, &err, &actual);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(err, kErrNone);
+  got.append(reinterpret_cast<const char *>(p), size_t(actual));
+  EXPECT_EQ(got, content);
+  EXPECT_EQ(in.GetBytes(1, &err, &actual), nullptr);
+  EXPECT_EQ(actual, 0);
+  EXPECT_EQ(err, kErrNone);
+}
+
+TEST_F(FileStreamTest, FileInputBufPastTheEnd) {
+  Write("f", Counting(100));
+  FileInputBuf in(P("f"));
+  MgErr err = -1;
+  ASSERT_NE(in.GetBytes(90, &err, nullptr), nullptr);
+  EXPECT_EQ(in.GetBytes(20, &err, nullptr), nullptr);
+  EXPECT_EQ(err, kErrEOF);
+  int32 actual = -1;
+  EXPECT_EQ(in.GetBytes(5, &err, &actual), nullptr);
+  EXPECT_EQ(err, kErrEOF);
+  EXPECT_EQ(in.Size(), -1);
+}
+
+// A count from a damaged file must not make the buffer as large as the
+// count: the request fails with end of file, not with a failed allocation.
+TEST_F(FileStreamTest, FileInputBufHugeRequest) {
+  Write("f", Counting(64));
+  for (bool partial : {false, true}) {
+    FileInputBuf in(P("f"));
+    MgErr err = -1;
+    int32 actual = -1;
+    const uInt8 *p = in.GetBytes(0x7FFFFFF0u, &err, partial ? &actual : nullptr);
+    if (partial) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(actual, 64);
+      EXPECT_EQ(err, kErrNone);
+    } else {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(err, kErrEOF);
+    }
+  }
+}
+
+TEST_F(FileStreamTest, FileInputBufOpenFailure) {
+  FileInputBuf in(P("missing"));
+  MgErr err = 0;
+  EXPECT_EQ(in.GetBytes(1, &err, nullptr), nullptr);
+  EXPECT_EQ(err, kErrNotFound);
+  EXPECT_EQ(in.Size(), -1);
+  FileInputBuf none(File(nullptr));
+  EXPECT_EQ(none.GetBytes(0, &err, nullptr), nullptr);
+  EXPECT_EQ(err, kErrArg);
+}
+
+// A borrowed file is left just after the bytes handed out, although the
+// buffer read further ahead.
+TEST_F(FileStreamTest, FileInputBufGivesBackWhatItReadAhead) {
+  Write("f", Counting(10000));
+  File f = Open("f", 100, kAccessRead);
+  {
+    FileInputBuf in(f);
+    MgErr err = -1;
+    const uInt8 *p = in.GetBytes(10, &err, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(memcmp(p, Counting(110).data() + 100, 10), 0);
+    EXPECT_GT(Tell(f), 110);
+  }
+  EXPECT_EQ(Tell(f), 110);
+  EXPECT_EQ(FMClose(f), kErrNone);
+}
+
+// The buffer opens its file denying writers, and closes it at the end.
+TEST_F(FileStreamTest, FileInputBufOwnsItsFile) {
+  Write("f", "abc");
+  {
+    FileInputBuf in(P("f"));
+    MgErr err = -1;
+    ASSERT_NE(in.GetBytes(3, &err, nullptr), nullptr);
+    File w = nullptr;
+    EXPECT_EQ(FMOpen(&w, P("f"), kAccessWrite, kDenyNone), kErrDenied);
+    if (w) FMClose(w);
+  }
+  File w = nullptr;
+  EXPECT_EQ(FMOpen(&w, P("f"), kAccessWrite, kDenyNone), kErrNone);
+  FMClose(w);
+}
+}  // namespace
