@@ -8,30 +8,23 @@
 
 namespace {
 
-
 // Elements laid out one after another, each at its aligned offset, the
-// total aligned for the cluster itself. size gives an element's size in
-// the unit being summed (bytes or bits).
-template <typename SizeOf>
-int32 ClusterRule(const TypeDesc *cluster, int32 count, SizeOf size, bool roundTo8) {
+// total aligned for the cluster itself.
+int32 ClusterRule(const TypeDesc *cluster, int32 count, bool roundTo8) {
   int32 offset = 0;
   const TypeDesc *element = cluster + 6;
   for (int32 i = 0; i < count; ++i, element = TDPNext(element))
-    offset = AlignDatum(element, offset) + size(element);
+    offset = AlignDatum(element, offset) + DataSize(element);
   offset = AlignDatum(cluster, offset);
   if (roundTo8 && CurrentCodeGenTarget()->clusterAlignMode == 2 && offset % 8 && LeadsWithWideFloat(cluster))
     offset = (offset + 7) & ~7;
   return offset;
 }
 
-template <typename SizeOf>
-int32 Largest(const TypeDesc *td, SizeOf size) {
+int32 LargestElement(const TypeDesc *td) {
   int32 largest = 0;
   const TypeDesc *element = td + 6;
-  for (int32 n = TDGetU16(td, 4); n > 0; --n, element = TDPNext(element)) {
-    const int32 s = size(element);
-    if (s > largest) largest = s;
-  }
+  for (int32 n = TDGetU16(td, 4); n > 0; --n, element = TDPNext(element)) largest = std::max(largest, DataSize(element));
   return largest;
 }
 
@@ -61,15 +54,15 @@ int32 DataSize(const TypeDesc *td) {
     case TypeCode::SubArray:
       return 4 + 8 * TDGetU16(td, 4);
     case TypeCode::Cluster:
-      return ClusterRule(td, TDGetU16(td, 4), DataSize, true);
+      return ClusterRule(td, TDGetU16(td, 4), true);
     case TypeCode::UnionType:
-      return Largest(td, DataSize);
+      return LargestElement(td);
     case TypeCode::FixedBytes: case TypeCode::OpaqueBlock:
       return TDGetI32(td, 4);
     case TypeCode::InPlaceWrap:
       return DataSize(td + 4);
     case TypeCode::OptionalType:
-      return ClusterRule(td, TDGetU16(td, 4) ? 1 : 0, DataSize, false);
+      return ClusterRule(td, TDGetU16(td, 4) ? 1 : 0, false);
     case TypeCode::ExtObject:
       if (TDGetU16(td, 4) == 1) return 4;
       DInternalWarn("datasize external object kind %d", int(TDGetU16(td, 4)));
