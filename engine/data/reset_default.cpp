@@ -105,7 +105,7 @@ MgErr ResetToDefaultArrayData(const TypeDesc *arrayTd, UHandle *array) {
   if (!arrayTd || !array) return kErrArg;
   const TypeDesc *td = TDPSkipNames(arrayTd);
   const ArrayShape shape = ShapeOf(td);
-  if (shape.allEmptyOrVariable) {
+  if (shape.allEmptyOrVariable && shape.capacity == 0) {
     DeflateData(td, array, array + 1);
     return kErrNone;
   }
