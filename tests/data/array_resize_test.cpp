@@ -118,6 +118,28 @@ TEST_F(ArrayResizeTest, NewElementsInflatedOnRequest) {
   DSDisposeHandle(h);
 }
 
+// An element whose default cannot be made (an external object of kind 2)
+// makes growth fail; what was filled is freed and the old size restored.
+TEST_F(ArrayResizeTest, FailedDefaultFillUndoesTheGrowth) {
+  Bytes block = Cluster({Str(-1, 0x32), ExtObject(2)}).Native();
+  TypeDesc *base = block.data();
+  UHandle h = nullptr;
+  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 3), kErrArg); });
+  EXPECT_EQ(h, nullptr);
+  ASSERT_EQ(SetArraySize(&base, 0, 1, &h, 1), kErrNone);
+  const int32 size = DSGetHandleSize(h);
+  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 4), kErrArg); });
+  EXPECT_EQ(DSGetHandleSize(h), size);
+  // Fixed parts are filled by the plain resizer, with the same undoing.
+  const Bytes constrained = Cluster({Str(FixedBound(2)), ExtObject(2)}).Native();
+  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &h, 3), kErrArg); });
+  EXPECT_EQ(DSGetHandleSize(h), size);
+  UHandle fresh = nullptr;
+  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &fresh, 2), kErrArg); });
+  EXPECT_EQ(fresh, nullptr);
+  DSDisposeHandle(h);
+}
+
 TEST_F(ArrayResizeTest, ArraysOfArraysAreRefused) {
   const Bytes nested = NamedType(0, "a", Array({-1}, Scalar(3))).Native();
   UHandle h = nullptr;
