@@ -81,8 +81,8 @@ ZR_EXPORT MgErr FPathToSlashText(Path path, LStrPtr text);
 ZR_EXPORT MgErr FPathToSlashAZString(Path path, LStrHandle *text);
 ZR_EXPORT MgErr FPathToUNCPath(Path path, Path *out);
 ZR_EXPORT void FGetFileExtension(const char *name, char *extension);
-// The path's text into a C buffer of size bytes, cut to fit; returns the
-// length written (0 and an empty text for a NULL buffer's neighbours).
+// The path's text into a C buffer of size bytes, NUL-ended and cut to fit;
+// returns the length written.
 int32 FPathToCText(Path path, char *buffer, int32 size);
 
 // The display text of the not-a-path value (default "<Not A Path>"); the
