@@ -43,7 +43,6 @@ extern const Endianizer kBigEndianizer;
 class BinDataReader {
  public:
   BinDataReader(InputBuf *source, const Endianizer *table);
-  virtual ~BinDataReader();
 
   // Skips bytes until the source position is a multiple of n.
   virtual void Align(int32 n);
@@ -76,6 +75,7 @@ class BinDataReader {
   // Takes n bytes: copies them into buffer, or with a NULL buffer returns
   // where they stand in the source. On failure the buffer is cleared.
   virtual const uInt8 *ReadBytes(void *buffer, int32 n);
+  virtual ~BinDataReader();
 
  protected:
   // The next n bytes of the source, NULL once an error is recorded.
@@ -89,12 +89,12 @@ class BinDataReader {
 class BinDataWriter {
  public:
   BinDataWriter(OutputBuf *sink, const Endianizer *table);
-  virtual ~BinDataWriter();
 
   // The recorded error, after picking up one the sink holds.
   virtual MgErr Error();
   virtual OutputBuf *SetSink(OutputBuf *sink);
-  // Zero bytes until the sink position is a multiple of n; their number.
+  // Zero bytes until the sink position is a multiple of n; their number
+  // (0 without a sink, whose position is unknown).
   virtual int32 Pad(int32 n);
   // Each write returns the bytes it counted, 0 once in error.
   virtual int32 WriteInt8(int8 value);
@@ -119,6 +119,7 @@ class BinDataWriter {
   // An i32 count and the bytes; NULL is the empty string.
   virtual int32 WriteLStr(const LStr *text);
   virtual int32 WriteBytes(const void *bytes, int32 n);
+  virtual ~BinDataWriter();
 
  protected:
   // Room for the next n bytes: NULL when in error (*counted false) or when

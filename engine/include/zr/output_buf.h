@@ -8,12 +8,12 @@
 
 class OutputBuf {
  public:
-  virtual ~OutputBuf();
   // Room for the next n bytes, or NULL. *error receives the sink's error;
   // a sink in error stays in error and hands out nothing.
   virtual UPtr Reserve(uInt32 n, MgErr *error) = 0;
   // The number of bytes reserved so far.
   virtual int32 Position() = 0;
+  virtual ~OutputBuf();
 };
 
 // Counts the bytes reserved; never hands out room.
