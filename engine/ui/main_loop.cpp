@@ -24,6 +24,7 @@
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
+#include "zr/occurrences.h"
 #include "zr/thread.h"
 
 namespace {
@@ -123,6 +124,8 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
     AZIdleCompact();
     gIdleCompact = false;
   }
+  // Handlers that occurrences queued for the main thread run here.
+  ServiceOccurrences(0);
   WClearWake();
   // Wakes that came in since the events were taken were cleared with the
   // rest: look again.

@@ -1,0 +1,28 @@
+// The user's documents folder and the shell's display-name texts.
+#include <cstring>
+#include <string>
+
+#include "platform/file_names.h"
+#include "platform/registry_folders.h"
+#include "zr/files.h"
+#include "zr/shortcuts.h"
+
+int32 StrRetToStr(char *, int32, void *, void *) { return 1; }
+
+// The XDG documents folder (user-dirs.dirs is parsed, never run as a
+// script); when it cannot be had, the folder the application runs from.
+MgErr GetDocumentsFolder(Path path) {
+  if (!path) return kErrArg;
+  std::string folder;
+  Path documents = nullptr;
+  if (platform::FileNameFromSystem(platform::UserDocumentsFolder(), &folder) && !folder.empty() &&
+      FTextToPath(reinterpret_cast<const uInt8 *>(folder.data()), int32(folder.size()), &documents) == kErrNone &&
+      FIsAbsPath(documents)) {
+    const MgErr err = FPathCpy(path, documents);
+    FDisposePath(documents);
+    return err;
+  }
+  FDisposePath(documents);
+  if (FAppPath(path) != kErrNone) FNotAPath(path);
+  return kErrNone;
+}
