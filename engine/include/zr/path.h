@@ -100,6 +100,11 @@ ZR_EXPORT int32 FFlattenPath(Path path, UPtr buffer);
 ZR_EXPORT int32 FUnFlattenPath(const uInt8 *flat, Path *path);
 ZR_EXPORT int32 FUnFlattenPathLen(const uInt8 *flat, Path *path, int32 length);
 MgErr FUnFlattenPathBytes(const uInt8 *flat, int32 length, Path *path, int32 *used);
+// Path number index (from 1) of a path list {u32 count, flat paths each
+// padded to a multiple of 4 bytes} held in length bytes: 15 for an index
+// outside the list or an entry that is no flat path, 74 for a list cut
+// short or a malformed path.
+MgErr FPathListGetIndPath(const uInt8 *list, int32 length, int32 index, Path *path);
 
 // The volume table: which folder a drive letter, or a network share
 // "\\server\share", stands for. Drive C is "/" until configured otherwise;
