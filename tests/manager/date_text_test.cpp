@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/locale.h"
-#include "time/time_fixture.h"
+#include "time_fixture.h"
 
 namespace {
 platform::LocaleTexts EnglishTexts() {

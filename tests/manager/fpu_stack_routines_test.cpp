@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "exec/run_time_routine_table.h"
-#include "numeric/x87_stack_call.h"
+#include "x87_stack_call.h"
 #include "zr/fpu.h"
 
 namespace {

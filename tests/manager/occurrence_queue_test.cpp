@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/manager/occurrence_internal.h"
-#include "occurrences/occurrence_fixture.h"
+#include "occurrence_fixture.h"
 
 namespace {
 // Each producer owns an occurrence and a handler for any thread (which

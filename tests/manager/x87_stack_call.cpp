@@ -1,4 +1,4 @@
-#include "numeric/x87_stack_call.h"
+#include "x87_stack_call.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 
 #include "engine/manager/occurrence_internal.h"
 #include "engine/manager/time_internal.h"
-#include "occurrences/occurrence_fixture.h"
+#include "occurrence_fixture.h"
 #include "zr/time.h"
 
 namespace {
