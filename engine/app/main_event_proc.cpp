@@ -9,10 +9,9 @@
 #include "zr/path.h"
 
 namespace {
-constexpr int32 kOpenPathOffset = 16;
 
 void DropDocument(WEventRec *event) {
-  Path path = static_cast<Path>(event->GetPtr(kOpenPathOffset));
+  Path path = static_cast<Path>(event->GetPtr(kOpenDocPathOffset));
   char text[1024];
   FPathToCText(path, text, sizeof text);
   DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);

@@ -9,10 +9,6 @@
 #include "zr/server.h"
 
 namespace {
-constexpr int32 kOpenPathOffset = 16;
-constexpr int32 kOpenModeOffset = 20;
-constexpr int32 kOpenWindowRefOffset = 22;
-
 MgErr PostDocumentRequest(const char *text, int16 mode) {
   Path path = nullptr;
   MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &path);
@@ -20,15 +16,7 @@ MgErr PostDocumentRequest(const char *text, int16 mode) {
     DPrintf("couldn't convert arg \"%s\" to file path", text);
     return err;
   }
-  WEventRec event{};
-  event.kind = kEvtOpenDocument;
-  event.window = kRootWindow;
-  event.SetPtr(kOpenPathOffset, path);
-  event.SetI16(kOpenModeOffset, mode);
-  event.SetI32(kOpenWindowRefOffset, kRootWindow);
-  err = WPostEventDefaultStamp(&event, 0, 1);
-  if (err) FDestroyPath(&path);
-  return err;
+  return WPostOpenDocument(path, mode);
 }
 }  // namespace
 

@@ -15,10 +15,6 @@
 
 namespace {
 constexpr int32 kMaxConnections = 16;
-// Offsets in an open-document event.
-constexpr int32 kOpenPath = 16;
-constexpr int32 kOpenMode = 20;
-constexpr int32 kOpenWindowRef = 22;
 
 platform::InstanceListener *gListener;
 platform::InstanceConnection *gConnections[kMaxConnections];
@@ -29,15 +25,7 @@ platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mo
     DPrintf("unexpected DDE exec[%s]", text);
     return platform::InstanceReply::kNotProcessed;
   }
-  WEventRec event{};
-  event.kind = kEvtOpenDocument;
-  event.window = kRootWindow;
-  event.SetPtr(kOpenPath, path);
-  event.SetI16(kOpenMode, mode);
-  event.SetI32(kOpenWindowRef, kRootWindow);
-  if (WPostEventDefaultStamp(&event, 0, kLevelRoot) != kErrNone) {
-    // The receiver would have disposed the path; nobody will now.
-    FDestroyPath(&path);
+  if (WPostOpenDocument(path, mode) != kErrNone) {
     DPrintf("open-document event not posted for [%s]", text);
     return platform::InstanceReply::kNotProcessed;
   }

@@ -30,10 +30,10 @@ std::vector<Request> gRequests;
 
 int32 RecordRequests(WEventRec *event, intptr_t) {
   if (event->kind == kEvtOpenDocument) {
-    Path path = static_cast<Path>(event->GetPtr(16));
+    Path path = static_cast<Path>(event->GetPtr(kOpenDocPathOffset));
     char text[1024];
     FPathToCText(path, text, sizeof text);
-    gRequests.push_back({text, event->GetI16(20)});
+    gRequests.push_back({text, event->GetI16(kOpenDocModeOffset)});
     FDisposePath(path);
   }
   return 0;

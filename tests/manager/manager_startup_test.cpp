@@ -84,11 +84,11 @@ std::vector<PostedRequest> TakeRequests() {
   while (WGetNextEvent(&event)) {
     PostedRequest r{event.kind, "", 0};
     if (event.kind == kEvtOpenDocument) {
-      Path path = static_cast<Path>(event.GetPtr(16));
+      Path path = static_cast<Path>(event.GetPtr(kOpenDocPathOffset));
       char text[512];
       FPathToCText(path, text, sizeof text);
       r.path = text;
-      r.mode = event.GetI16(20);
+      r.mode = event.GetI16(kOpenDocModeOffset);
       EXPECT_EQ(event.GetI32(22), kRootWindow);
       FDisposePath(path);
     }

@@ -11,6 +11,7 @@
 #include "engine/manager/th_records.h"
 #include "platform/debug_output.h"
 #include "platform/message_sources.h"
+#include "support/debug_capture.h"
 #include "ui/loop_state.h"
 #include "zr/events.h"
 #include "zr/memory.h"
@@ -33,16 +34,6 @@ class ThEventTest : public ::testing::Test {
   }
   ThEvent *e_ = nullptr;
 };
-
-std::string CaptureDebugOutput(void (*action)(void *), void *context) {
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  action(context);
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
-  return text;
-}
 
 // Runs a timed wait on a thread other than the main one, where only the
 // event itself can end it.
@@ -190,7 +181,7 @@ TEST_F(ThEventTest, PumpingWaitReturnsWhenTaken) {
 }
 
 TEST_F(ThEventTest, DestroyNullWarns) {
-  std::string text = CaptureDebugOutput([](void *) { ThEventDestroy(nullptr); }, nullptr);
+  std::string text = CaptureDebugOutput([] { ThEventDestroy(nullptr); });
   EXPECT_NE(text.find("Bad ThEvent in ThEventDestroy()"), std::string::npos) << text;
 }
 

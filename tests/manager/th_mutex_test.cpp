@@ -10,6 +10,7 @@
 
 #include "engine/manager/th_records.h"
 #include "platform/debug_output.h"
+#include "support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 
@@ -21,16 +22,6 @@ class ThMutexTest : public ::testing::Test {
     ThInit();
   }
 };
-
-std::string CaptureDebugOutput(void (*action)(void *), void *context) {
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  action(context);
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
-  return text;
-}
 
 TEST_F(ThMutexTest, NewMutexIsFreeAndComesBackFree) {
   ThMutex *m = nullptr;
@@ -136,8 +127,7 @@ TEST_F(ThMutexTest, DestroyWithWrongTagWarnsAndLeavesRecord) {
   ThMutex fake{};
   fake.count = -1;
   fake.tag = FourCharTag("Evnt");
-  std::string text = CaptureDebugOutput([](void *p) { EXPECT_EQ(ThMutexDestroy(static_cast<ThMutex *>(p)), 0); },
-                                        &fake);
+  std::string text = CaptureDebugOutput([&] { EXPECT_EQ(ThMutexDestroy(&fake), 0); });
   EXPECT_NE(text.find("bad mutex verifier in ThMutexDestroy"), std::string::npos) << text;
   EXPECT_EQ(fake.tag, FourCharTag("Evnt"));
 }

@@ -7,6 +7,7 @@
 
 #include "engine/manager/th_records.h"
 #include "platform/debug_output.h"
+#include "support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 #include "zr/time.h"
@@ -104,12 +105,7 @@ TEST_F(ThTmoEventTest, NullIsIgnored) {
 TEST_F(ThTmoEventTest, DestroyWrongTagWarns) {
   ThTmoEvent fake{};
   fake.tag = FourCharTag("Mutx");
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  ThTmoEventDestroy(&fake);
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
+  std::string text = CaptureDebugOutput([&] { ThTmoEventDestroy(&fake); });
   EXPECT_NE(text.find("Bad ThTmoEvent in ThTmoEventDestroy()"), std::string::npos) << text;
   EXPECT_EQ(fake.tag, FourCharTag("Mutx"));
 }

@@ -11,6 +11,7 @@
 
 #include "engine/manager/thread_internal.h"
 #include "platform/debug_output.h"
+#include "support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 
@@ -84,17 +85,6 @@ TEST_F(ThreadPriorityTest, HigherPriorityNeverMeansHigherNice) {
     EXPECT_GE(ThNiceForPriority(p), -20);
     EXPECT_LE(ThNiceForPriority(p), 19);
   }
-}
-
-template <typename Action>
-std::string CaptureDebugOutput(Action action) {
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  action();
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
-  return text;
 }
 
 TEST_F(ThreadPriorityTest, BadArgumentsWarn) {

@@ -9,6 +9,7 @@
 
 #include "engine/manager/thread_internal.h"
 #include "platform/debug_output.h"
+#include "support/debug_capture.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
@@ -22,17 +23,6 @@ class ThreadTableTest : public ::testing::Test {
     ThInit();
   }
 };
-
-template <typename Action>
-std::string CaptureDebugOutput(Action action) {
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  action();
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
-  return text;
-}
 
 bool Contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "zr/path.h"
 #include "zr/types.h"
 
 typedef int32 WindHandle;
@@ -22,8 +23,10 @@ enum : int32 {
   kEvtCall = -145,
 };
 
-// Open-document modes (i16 at offset 20 of an open-document event).
+// Open-document events: the path (a handle the receiver disposes) at
+// offset 16, the mode (i16) at 20, the window reference at 22.
 enum : int16 { kOpenDocModeOpen = 0, kOpenDocModeNew = 8 };
+enum : int32 { kOpenDocPathOffset = 16, kOpenDocModeOffset = 20, kOpenDocWindowRefOffset = 22 };
 
 // WEventRec: 50 bytes copied by value. {i32 kind, i32 window, i32 stamp,
 // i32 source, 32 bytes of kind data, i16 tail}. The kind data is laid out
@@ -87,6 +90,10 @@ enum : int32 { kLevelAnyDepth = 0, kLevelRoot = 1, kLevelNotModal = 2, kLevelPos
 MgErr WEventQueueInit(int32 create);
 MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
 MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
+// Posts an open-document request for the path to the root window. The
+// event owns the path from then on; when it cannot be posted the path is
+// disposed here.
+MgErr WPostOpenDocument(Path path, int16 mode);
 int32 WGetNextEvent(WEventRec *out);
 int32 WCountPendingEvents(void);
 int32 WFindQueuedEvent(const WEventRec *event);
