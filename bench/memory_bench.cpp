@@ -4,11 +4,9 @@
 // The goal is a ratio of at most 1.5 in a build without sanitizers.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 
+#include "ratio_reporter.h"
 #include "zr/memory.h"
 
 namespace {
@@ -70,25 +68,6 @@ void MallocMix(benchmark::State &state) {
 BENCHMARK(DSHandleMix);
 BENCHMARK(MallocMix);
 
-// Keeps the time per iteration of each run, to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto ds = perIteration_.find("DSHandleMix");
-    auto libc = perIteration_.find("MallocMix");
-    if (ds == perIteration_.end() || libc == perIteration_.end() || libc->second <= 0) return;
-    const double ratio = ds->second / libc->second;
-    printf("DS handles / malloc time ratio: %.2f (goal: at most 1.50)\n", ratio);
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
 
 }  // namespace
 
@@ -98,7 +77,7 @@ int main(int argc, char **argv) {
   MemInit();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatio("DS handles / malloc time ratio", "DSHandleMix", "MallocMix", 1.5);
   MemFinish();
   benchmark::Shutdown();
   return 0;

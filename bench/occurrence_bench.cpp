@@ -7,12 +7,11 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "ratio_reporter.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
@@ -117,24 +116,6 @@ void CondVarRoundTrip(benchmark::State &state) {
 BENCHMARK(OccurrenceRoundTrip)->UseRealTime();
 BENCHMARK(CondVarRoundTrip)->UseRealTime();
 
-// Keeps the time per iteration of each run, to print the ratio.
-class LatencyReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto occ = perIteration_.find("OccurrenceRoundTrip/real_time");
-    auto cv = perIteration_.find("CondVarRoundTrip/real_time");
-    if (occ == perIteration_.end() || cv == perIteration_.end() || cv->second <= 0) return;
-    printf("occurrence / condition variable round-trip ratio: %.2f (goal: at most 1.50)\n", occ->second / cv->second);
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -143,9 +124,10 @@ int main(int argc, char **argv) {
   MemInit();
   ThInit();
   if (OccurInit() != kErrNone) return 1;
-  LatencyReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatio("occurrence / condition variable round-trip ratio", "OccurrenceRoundTrip/real_time",
+                      "CondVarRoundTrip/real_time", 1.5);
   EndOccurrences();
   benchmark::Shutdown();
   return 0;
