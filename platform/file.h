@@ -19,10 +19,10 @@ constexpr int kFileShareViolation = -32;
 enum class FileAccess { kReadWrite, kRead, kWrite };
 enum class FileShare { kNone, kRead, kReadWrite };
 enum class FileCreation {
-  kExisting,      // the file must exist
+  kExisting,          // the file must exist
   kExistingTruncate,  // it must exist and is cut to length 0 once admitted
-  kNew,           // it must not exist
-  kAlways,        // created, or an existing one cut to length 0
+  kNew,               // it must not exist
+  kAlways,            // created, or an existing one cut to length 0 once admitted
 };
 
 int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file);
