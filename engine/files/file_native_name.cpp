@@ -4,6 +4,11 @@
 // each component that is missing in exact case is looked up once more in
 // its folder ignoring case, so names written on a system that ignores case
 // still find their files.
+//
+// A name ending in ".lnk" has its shortcut files replaced by their targets
+// when asked. Resolving reads the shortcut files through the file manager,
+// which asks for their system names again: those inner requests do not
+// resolve, so a shortcut is never followed from inside its own reading.
 #include <sys/stat.h>
 
 #include <climits>
@@ -16,11 +21,36 @@
 #include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "zr/files.h"
+#include "zr/shortcuts.h"
 #include "zr/strings.h"
 
 using namespace zr_path;
 
 namespace {
+thread_local bool tResolving = false;
+
+bool EndsWithShortcutSuffix(const std::string &text) {
+  if (text.size() < 4) return false;
+  char suffix[5];
+  text.copy(suffix, 4, text.size() - 4);
+  suffix[4] = '\0';
+  return StrCaseCmp(suffix, ".lnk") == 0;
+}
+
+// The target's path when the engine text names shortcut files, else NULL.
+Path ResolvedTarget(const std::string &engineText) {
+  if (tResolving || !EndsWithShortcutSuffix(engineText) || engineText.size() >= size_t(kShortcutPathMax)) return nullptr;
+  char text[kShortcutPathMax];
+  std::memcpy(text, engineText.c_str(), engineText.size() + 1);
+  tResolving = true;
+  const bool replaced = ResolveShortcutsInPath(text);
+  tResolving = false;
+  Path target = nullptr;
+  if (!replaced || FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &target) != kErrNone)
+    FDestroyPath(&target);
+  return target;
+}
+
 bool Exists(const std::string &name) {
   struct stat st;
   return lstat(name.c_str(), &st) == 0;
@@ -45,7 +75,7 @@ std::string MatchIgnoringCase(const std::string &folder, const std::string &engi
 }
 }  // namespace
 
-MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32) {
+MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts) {
   if (!name || size <= 0) return kErrArg;
   name[0] = '\0';
   return Guarded([&]() -> MgErr {
@@ -70,6 +100,16 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32) {
       if (FileNameChk(component, nullptr, 0, nullptr) != 0) return kErrArg;
       system.emplace_back();
       if (!platform::FileNameToSystem(parts.names[i], &system.back())) return kErrArg;
+    }
+    if (resolveShortcuts) {
+      std::string engineText;
+      for (const std::string &f : folder) engineText += "/" + f;
+      for (size_t i = 1; i < parts.names.size(); ++i) engineText += "/" + parts.names[i];
+      if (Path target = ResolvedTarget(engineText)) {
+        const MgErr err = FPathToNativeText(target, name, size, 0);
+        FDestroyPath(&target);
+        return err;
+      }
     }
     std::string text;
     for (const std::string &s : system) text += "/" + s;

@@ -19,10 +19,10 @@ MgErr GetDocumentsFolder(Path path) {
       FTextToPath(reinterpret_cast<const uInt8 *>(folder.data()), int32(folder.size()), &documents) == kErrNone &&
       FIsAbsPath(documents)) {
     const MgErr err = FPathCpy(path, documents);
-    FDisposePath(documents);
+    FDestroyPath(&documents);
     return err;
   }
-  FDisposePath(documents);
+  FDestroyPath(&documents);
   if (FAppPath(path) != kErrNone) FNotAPath(path);
   return kErrNone;
 }

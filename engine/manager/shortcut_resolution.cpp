@@ -5,10 +5,13 @@
 // checked bounds. Its target is Windows-form text, which becomes a path
 // through the drive table like any other Windows-form text. Paths are at
 // most kShortcutPathMax - 1 bytes long, and nothing here writes past that.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/file_system.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/shortcuts.h"
@@ -21,30 +24,40 @@ constexpr int32 kSuffixLength = 4;
 // A shortcut file is small; a larger file is not read as one.
 constexpr int32 kLargestShortcut = 1 << 20;
 
-// What the path text names: 0 nothing, 1 a file, 2 a folder.
+// What the path text itself names, shortcuts not followed: 0 nothing,
+// 1 a file, 2 a folder.
 int32 Existence(const char *text) {
   Path path = nullptr;
   if (FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &path) != kErrNone) return 0;
-  const int32 kind = FIsAbsPath(path) ? FExists(path) : 0;
-  FDisposePath(path);
-  return kind;
+  char name[PATH_MAX];
+  const bool named = FIsAbsPath(path) && FPathToNativeText(path, name, sizeof name, false) == kErrNone;
+  FDestroyPath(&path);
+  platform::FileStatus status;
+  if (!named || platform::FileStatusOf(name, true, &status) != 0) return 0;
+  return status.folder ? 2 : 1;
 }
 
 bool EndsWithShortcutSuffix(const char *text, size_t length) {
   return length >= size_t(kSuffixLength) && StrNCaseCmp(text + length - kSuffixLength, kShortcutSuffix, kSuffixLength) == 0;
 }
 
+// Reads the shortcut file itself: its system name is taken without
+// resolving shortcuts, or the file manager would open the target instead.
 bool ReadWholeFile(Path path, std::vector<uInt8> *bytes) {
-  File file = nullptr;
-  if (FMOpen(&file, path, kAccessRead, kDenyNone) != kErrNone) return false;
-  int32 size = 0;
-  bool ok = FGetEOF(file, &size) == kErrNone && size > 0 && size <= kLargestShortcut;
+  char name[PATH_MAX];
+  if (FPathToNativeText(path, name, sizeof name, false) != kErrNone) return false;
+  PlatformFile *file = nullptr;
+  if (platform::FileOpen(name, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
+                         platform::FileCreation::kExisting, &file) != 0)
+    return false;
+  int64_t size = 0;
+  bool ok = platform::FileSize(file, &size) == 0 && size > 0 && size <= kLargestShortcut;
   if (ok) {
     bytes->resize(size_t(size));
-    int32 actual = 0;
-    ok = FMRead(file, size, &actual, bytes->data()) == kErrNone && actual == size;
+    size_t done = 0;
+    ok = platform::FileRead(file, bytes->data(), bytes->size(), &done) == 0 && done == bytes->size();
   }
-  FMClose(file);
+  platform::FileClose(file);
   return ok;
 }
 
@@ -56,7 +69,7 @@ Bool32 ResolveInApartment(ResolveRecord *record) {
     return false;
   std::vector<uInt8> bytes;
   const bool read = ReadWholeFile(link, &bytes);
-  FDisposePath(link);
+  FDestroyPath(&link);
   if (!read) return false;
   const std::string target = ShortcutTargetText(bytes.data(), bytes.size());
   if (target.empty()) return false;
@@ -66,7 +79,7 @@ Bool32 ResolveInApartment(ResolveRecord *record) {
     return false;
   char text[kShortcutPathMax + 1];
   const int32 length = FIsAbsPath(targetPath) ? FPathToCText(targetPath, text, sizeof text) : 0;
-  FDisposePath(targetPath);
+  FDestroyPath(&targetPath);
   // A target that does not fit the caller's buffer is not used.
   if (length <= 0 || length >= kShortcutPathMax) return false;
   memcpy(record->path, text, size_t(length) + 1);

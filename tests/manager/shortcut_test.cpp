@@ -163,7 +163,7 @@ TEST_F(ShortcutTest, DocumentsFolderComesFromTheUserFolders) {
   char text[512];
   FPathToCText(path, text, sizeof text);
   EXPECT_EQ(std::string(text), folder_ + "/My Papers");
-  FDisposePath(path);
+  FDestroyPath(&path);
 }
 
 TEST(ShellTextTest, StrRetToStrHasNoShellLibrary) {

@@ -124,9 +124,9 @@ void FDisposeExtensionTables(void);
 // The system's file name of an absolute path (UTF-8, NUL-ended): 1 for a path that is
 // not absolute, a bad volume or a component that fails FileNameChk, 7 for
 // a volume without a folder. A component missing in exact case is matched
-// once more ignoring case in its folder. Symbolic links are followed by
-// the system; shell shortcut files named by the text are not resolved yet,
-// so resolveShortcuts changes nothing.
+// once more ignoring case in its folder. With resolveShortcuts, a name
+// ending in ".lnk" has its shell shortcut files replaced by their targets;
+// symbolic links are followed by the system itself.
 MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts);
 MgErr FErrnoToMgErr(int32 error, Bool32 missingIsArgument);
 MgErr FWin32ErrToMgErr(int32 error);
