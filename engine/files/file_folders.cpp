@@ -13,11 +13,6 @@ MgErr EngineTextToPath(const std::string &text, Path *path) {
   return FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), path);
 }
 
-MgErr SystemTextToPath(const std::string &system, Path *path) {
-  std::string text;
-  if (!platform::FileNameFromSystem(system, &text)) return kErrArg;
-  return EngineTextToPath(text, path);
-}
 
 // A module's file name in the engine's code page; "" when unknown.
 std::string ModuleFileName(const void *module) {
@@ -35,18 +30,24 @@ MgErr FolderOfModule(const void *module, Path *path) {
 }
 }  // namespace
 
+MgErr FNativeTextToPath(const char *system, Path *path) {
+  std::string text;
+  if (!platform::FileNameFromSystem(system, &text)) return kErrArg;
+  return EngineTextToPath(text, path);
+}
+
 MgErr FCurrentDirPath(Path *path) {
   if (!path) return kErrArg;
   std::string cwd;
   if (platform::CurrentFolder(&cwd) != 0 || cwd.empty()) return kErrNotFound;
-  return SystemTextToPath(cwd, path);
+  return FNativeTextToPath(cwd.c_str(), path);
 }
 
 MgErr FGetTempDir(Path *path) {
   if (!path) return kErrArg;
   std::string folder;
   if (platform::PrivateTempFolder(&folder) != 0) return kErrNotFound;
-  return SystemTextToPath(folder, path);
+  return FNativeTextToPath(folder.c_str(), path);
 }
 
 // Programs here carry no extension, so the name is not checked for one.

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_names.h"
 #include "platform/registry_folders.h"
 #include "zr/files.h"
 #include "zr/shortcuts.h"
@@ -13,11 +12,9 @@ int32 StrRetToStr(char *, int32, void *, void *) { return 1; }
 // script); when it cannot be had, the folder the application runs from.
 MgErr GetDocumentsFolder(Path path) {
   if (!path) return kErrArg;
-  std::string folder;
+  const std::string folder = platform::UserDocumentsFolder();
   Path documents = nullptr;
-  if (platform::FileNameFromSystem(platform::UserDocumentsFolder(), &folder) && !folder.empty() &&
-      FTextToPath(reinterpret_cast<const uInt8 *>(folder.data()), int32(folder.size()), &documents) == kErrNone &&
-      FIsAbsPath(documents)) {
+  if (!folder.empty() && FNativeTextToPath(folder.c_str(), &documents) == kErrNone && FIsAbsPath(documents)) {
     const MgErr err = FPathCpy(path, documents);
     FDestroyPath(&documents);
     return err;

@@ -4,15 +4,25 @@
 
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/files.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/server.h"
 
 namespace {
+// The argument is the system's text (UTF-8); a relative one names a file
+// in the folder the application was started from.
 MgErr PostDocumentRequest(const char *text, int16 mode) {
   Path path = nullptr;
-  MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &path);
+  MgErr err = FNativeTextToPath(text, &path);
+  if (err == kErrNone && !FIsAbsPath(path)) {
+    Path folder = nullptr;
+    err = FCurrentDirPath(&folder);
+    if (err == kErrNone) err = FAddPath(folder, path, path);
+    FDestroyPath(&folder);
+  }
   if (err) {
+    FDestroyPath(&path);
     DPrintf("couldn't convert arg \"%s\" to file path", text);
     return err;
   }

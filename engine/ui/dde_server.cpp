@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <new>
+#include <string>
 
 #include "platform/instance_channel.h"
 #include "platform/message_sources.h"
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/files.h"
 #include "zr/path.h"
 
 namespace {
@@ -20,8 +22,11 @@ platform::InstanceListener *gListener;
 platform::InstanceConnection *gConnections[kMaxConnections];
 
 platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mode) {
+  // The sender's text is a system file name (UTF-8), which holds no NUL.
+  const std::string name(text, length);
   Path path = nullptr;
-  if (FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(length), &path) != kErrNone) {
+  if (name.find('\0') != std::string::npos || FNativeTextToPath(name.c_str(), &path) != kErrNone) {
+    FDestroyPath(&path);
     DPrintf("unexpected DDE exec[%s]", text);
     return platform::InstanceReply::kNotProcessed;
   }

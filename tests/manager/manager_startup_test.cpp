@@ -2,6 +2,9 @@
 // document requests posted from the launch arguments.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -90,7 +93,7 @@ std::vector<PostedRequest> TakeRequests() {
       r.path = text;
       r.mode = event.GetI16(kOpenDocModeOffset);
       EXPECT_EQ(event.GetI32(22), kRootWindow);
-      FDisposePath(path);
+      FDestroyPath(&path);
     }
     requests.push_back(r);
   }
@@ -100,18 +103,23 @@ std::vector<PostedRequest> TakeRequests() {
 TEST_F(ManagerStartupTest, LaunchArgumentsBecomeOpenRequests) {
   const char *args[] = {"app",       "/docs/a.vi", "-pref",   "/tmp/x.ini", "-target", "host2",
                         "-password", "secret",     "-reset",  "-n",         "/docs/new.vi",
-                        "/RegServer", "rel/b.vi",  "--",      "/docs/after.vi"};
+                        "/RegServer", "rel/b.vi",  "/docs/caf\xc3\xa9.vi", "--", "/docs/after.vi"};
   ASSERT_EQ(MgInit(int32(sizeof args / sizeof args[0]), const_cast<char **>(args), nullptr), kErrNone);
   const std::vector<PostedRequest> requests = TakeRequests();
-  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_EQ(requests.size(), 5u);
   EXPECT_EQ(int32(requests[0].kind), kEvtOpenDocument);
   EXPECT_EQ(requests[0].path, "/docs/a.vi");
   EXPECT_EQ(requests[0].mode, kOpenDocModeOpen);
   EXPECT_EQ(requests[1].path, "/docs/new.vi");
   EXPECT_EQ(requests[1].mode, kOpenDocModeNew);
-  EXPECT_EQ(requests[2].path, "rel/b.vi");
+  // A relative argument names a file in the current folder.
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(requests[2].path, std::string(cwd) + "/rel/b.vi");
   EXPECT_EQ(requests[2].mode, kOpenDocModeOpen);
-  EXPECT_EQ(int32(requests[3].kind), kEvtLaunchArgsDone);
+  // Arguments are UTF-8; paths hold the engine's code page.
+  EXPECT_EQ(requests[3].path, "/docs/caf\xe9.vi");
+  EXPECT_EQ(int32(requests[4].kind), kEvtLaunchArgsDone);
 
   // The VIs keep the program name and what follows "--".
   int32 count = 0;

@@ -128,6 +128,9 @@ void FDisposeExtensionTables(void);
 // ending in ".lnk" has its shell shortcut files replaced by their targets;
 // symbolic links are followed by the system itself.
 MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts);
+// A path from the system's text for a file name (UTF-8), converted to the
+// engine's code page: 1 when it cannot be written in it.
+MgErr FNativeTextToPath(const char *name, Path *path);
 MgErr FErrnoToMgErr(int32 error, Bool32 missingIsArgument);
 MgErr FWin32ErrToMgErr(int32 error);
 MgErr FNewDirTree(Path path);
