@@ -62,3 +62,13 @@ int32 OMIdSize(const uInt8 *id, bool classOnly);
 int32 OMIdClassLen(const uInt8 *id);
 // The first Pascal string of a generic-class id; NULL for other kinds.
 ConstPStr OMIdGenClassName(const uInt8 *id);
+
+// Comparing object ids: 0 when compatible, else CompareTD result bits
+// (0x40 classes differ, 0x4000 different kinds of id). OMIdEqual is
+// mode 0; CompareTD uses mode 3 in coercion mode and mode 1 otherwise.
+int32 OMIdCmp(const uInt8 *a, const uInt8 *b, int32 mode);
+inline int32 OMIdEqual(const uInt8 *a, const uInt8 *b) { return OMIdCmp(a, b, 0); }
+// Whether the id names a class the class registry flags as generic, and
+// whether a's class derives from b's.
+bool OMIdIsGenericClass(const uInt8 *id);
+bool OMIdDerivesFrom(const uInt8 *a, const uInt8 *b);

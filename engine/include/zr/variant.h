@@ -26,3 +26,6 @@ int32 ZrVariantIsDefault(const ZrVariant *v);
 int32 ZrVariantMemSize(const ZrVariant *v);
 // The descriptor of the attribute list: a 1-D array of {String, variant}.
 const TypeDesc *ZrVariantAttributeListTD();
+// Orders two variants (null is the empty variant): typed before empty,
+// then by type and value, then by attributes.
+int32 ZrVariantCompare(const ZrVariant *a, const ZrVariant *b);
