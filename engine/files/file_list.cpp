@@ -12,7 +12,9 @@
 #include "files/path_internal.h"
 #include "platform/file_names.h"
 #include "platform/file_system.h"
+#include "zr/files.h"
 #include "zr/memory.h"
+#include "zr/shortcuts.h"
 #include "zr/strings.h"
 
 namespace {
@@ -43,6 +45,40 @@ MgErr Store(std::vector<Listed> &listed, UHandle names, UHandle types) {
   }
   return kErrNone;
 }
+
+// A shortcut entry is listed as its target, flagged 0x04: a file with its
+// type, a folder, or a volume root with its kind. False when the entry is
+// not a shortcut that resolves.
+bool DescribeShortcut(const std::string &folderText, const std::string &entry, Listed *l) {
+  if (entry.size() < 4 || StrCaseCmp(entry.c_str() + entry.size() - 4, ".lnk") != 0) return false;
+  if (folderText.size() + 1 + entry.size() >= size_t(kShortcutPathMax)) return false;
+  char text[kShortcutPathMax];
+  const std::string joined = (folderText == "/" ? "" : folderText) + "/" + entry;
+  std::memcpy(text, joined.c_str(), joined.size() + 1);
+  if (!Win32ResolveShortCut(text)) return false;
+  Path target = nullptr;
+  NativeName name;
+  const bool named = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &target) == kErrNone &&
+                     name.From(target, false) == kErrNone;
+  const int32 depth = named ? FDepth(target) : 0;
+  uInt8 targetName[256] = {0};
+  if (named) FNamePtr(target, targetName);
+  FDestroyPath(&target);
+  platform::FileStatus status;
+  if (!named || platform::FileStatusOf(name.text, true, &status) != 0) {
+    l->flags = kListShortcut | kListIsFile | kListUnreadable;
+  } else if (!status.folder) {
+    l->flags = kListShortcut | kListIsFile;
+    l->type = PStrHasRezExt(targetName);
+    if (l->type) l->flags |= kListTypeValid;
+  } else if (depth == 1) {
+    l->flags = kListShortcut | kListTypeValid;
+    l->type = kVolumeFixedDisk;
+  } else {
+    l->flags = kListShortcut;
+  }
+  return true;
+}
 }  // namespace
 
 MgErr FListDir(Path folder, UHandle names, UHandle types) {
@@ -57,6 +93,8 @@ MgErr FListDir(Path folder, UHandle names, UHandle types) {
     }
     NativeName name;
     if (MgErr err = name.From(folder)) return err;
+    char folderText[kShortcutPathMax];
+    FPathToCText(folder, folderText, sizeof folderText);
     std::vector<platform::FolderEntry> entries;
     if (int error = platform::ListFolder(name.text, &entries)) return FErrnoToMgErr(error, 0);
     for (const platform::FolderEntry &e : entries) {
@@ -67,7 +105,7 @@ MgErr FListDir(Path folder, UHandle names, UHandle types) {
       std::memcpy(l.name + 1, text.data(), text.size());
       if (e.unreadable) {
         l.flags = kListIsFile | kListUnreadable;
-      } else if (!e.folder) {
+      } else if (!e.folder && !DescribeShortcut(folderText, text, &l)) {
         l.flags = kListIsFile;
         l.type = PStrHasRezExt(l.name);
         if (l.type) l.flags |= kListTypeValid;

@@ -1,7 +1,9 @@
 // Folder listings.
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "support/shortcut_builder.h"
 #include "tests/files/file_fixture.h"
 #include "zr/memory.h"
 
@@ -95,5 +97,30 @@ TEST_F(FileTest, KnownExtensionsGiveFileTypes) {
   EXPECT_EQ(info.type, type);
   EXPECT_EQ(info.creator, FourCharTag("ZORL"));
   FDisposeExtensionTables();
+}
+}  // namespace
+
+namespace {
+void WriteShortcutFile(const std::string &file, const std::string &target) {
+  const std::vector<uint8_t> bytes = BuildShortcut({WindowsFormOf(target)});
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Shortcuts are listed under their own names and described by their
+// targets: flag 0x04 with a file's flags, a folder's, or unreadable when
+// the target is gone.
+TEST_F(FileTest, ShortcutsAreListedAsTheirTargets) {
+  Write("doc.txt", "x");
+  ASSERT_EQ(FNewDir(P("dir"), 0), 0);
+  WriteShortcutFile(Native("to-file.lnk"), Native("doc.txt"));
+  WriteShortcutFile(Native("to-dir.lnk"), Native("dir"));
+  WriteShortcutFile(Native("to-nothing.lnk"), Native("gone.txt"));
+  Write("not-a-shortcut.lnk", "plain bytes");
+  const Listing l = List(P());
+  EXPECT_EQ(l.names, (std::vector<std::string>{"dir", "doc.txt", "not-a-shortcut.lnk", "to-dir.lnk", "to-file.lnk",
+                                               "to-nothing.lnk"}));
+  const std::vector<std::pair<uInt32, uInt32>> types = {{0x00, 0}, {0x01, 0}, {0x01, 0},
+                                                        {0x04, 0}, {0x05, 0}, {0x25, 0}};
+  EXPECT_EQ(l.types, types);
 }
 }  // namespace
