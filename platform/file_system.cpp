@@ -198,8 +198,21 @@ int CurrentFolder(std::string *name) {
 
 int SetCurrentFolder(const char *name) { return chdir(name) == 0 ? 0 : errno; }
 
+// The kernel shows the process's mask in /proc/self/status; reading it
+// there leaves the mask alone. Without that file the mask can only be read
+// by setting it and setting it back, which is serialised here so that two
+// readers never restore each other's temporary value.
 unsigned DefaultPermissionMask() {
-  // Reading the mask means setting it; callers serialise this.
+  if (FILE *status = fopen("/proc/self/status", "re")) {
+    char line[128];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && fgets(line, sizeof line, status)) found = sscanf(line, "Umask: %o", &mask) == 1;
+    fclose(status);
+    if (found) return mask & 0777;
+  }
+  static std::mutex maskLock;
+  std::lock_guard<std::mutex> hold(maskLock);
   const mode_t mask = umask(022);
   umask(mask);
   return mask;

@@ -2,7 +2,6 @@
 // UTC; a file of 4 GiB or more reports the size 0x7FFFFFFF. A folder's
 // size is the number of its entries other than "." and "..".
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "files/native_name_buffer.h"
@@ -12,7 +11,6 @@
 namespace {
 constexpr int64_t kSeconds1904To1970 = 2082844800;
 constexpr uInt32 kClampedSize = 0x7FFFFFFF;
-std::mutex gPermissionMaskLock;
 
 uInt32 To1904(int64_t unixSeconds) {
   const int64_t s = unixSeconds + kSeconds1904To1970;
@@ -103,7 +101,6 @@ MgErr FSetAccessRights(Path path, ConstPStr owner, ConstPStr group, const int16 
 }
 
 int32 FGetDefPerm(int32 permissions) {
-  std::lock_guard<std::mutex> hold(gPermissionMaskLock);
   return permissions & ~int32(platform::DefaultPermissionMask());
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include "platform/file.h"
 #include "tests/files/file_fixture.h"
@@ -102,9 +104,17 @@ TEST_F(FileTest, AccessRights) {
   ASSERT_EQ(FGetAccessRights(empty, owner, group, &permissions), 0);
   EXPECT_EQ(permissions, 0);
   FDestroyPath(&empty);
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(FGetDefPerm(0777), 0777 & ~int32(mask));
+  // The mask is read without being changed, also with several threads at
+  // once.
+  const mode_t mask = umask(027);
+  EXPECT_EQ(FGetDefPerm(0777), 0750);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([] {
+      for (int i = 0; i < 200; ++i) FGetDefPerm(0777);
+    });
+  for (std::thread &reader : readers) reader.join();
+  EXPECT_EQ(umask(mask), mode_t(027));
   UHandle g = FGetDefGroup(nullptr);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(AZGetHandleSize(g), 4);
