@@ -29,3 +29,10 @@ const TypeDesc *ZrVariantAttributeListTD();
 // Orders two variants (null is the empty variant): typed before empty,
 // then by type and value, then by attributes.
 int32 ZrVariantCompare(const ZrVariant *a, const ZrVariant *b);
+// Deep copy into the variant in *slot (created when null); a null source
+// destroys the slot's variant and clears it. 1 for a null slot pointer, 2
+// without memory; a failure leaves the destination empty.
+MgErr ZrVariantCopy(const ZrVariant *source, ZrVariant **slot);
+// The variant in *slot (created when null) takes a copy of the value and
+// its type; its attributes stay. A failure leaves it without a value.
+MgErr ZrVariantSetValue(ZrVariant **slot, const TypeDesc *td, const void *data);
