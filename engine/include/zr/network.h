@@ -1,7 +1,159 @@
-// The network connection layer.
+// The network connection layer: non-blocking TCP connections and
+// listeners, UDP datagrams and multicast, named by NCConnID cookies.
+// Operations finish at once or answer 55 (pending) and later report their
+// completion to the caller's callback with an NCEvt record. Callbacks run
+// on the network thread for connections made with the callback-thread
+// flag, otherwise on the thread that runs the layer's poll handler (the
+// thread that started the layer); a time-out's callback runs on the thread
+// that queued the timed operation.
 #pragma once
+
+#include <cstddef>
 
 #include "zr/types.h"
 
+typedef uInt32 NCConnID;  // 0 = none
+
+// Address families of NCAddr.
+enum : int32 {
+  kNCFamilyIP = 0,
+  kNCFamilyIrda = 1,
+  kNCFamilyBluetooth = 2,
+};
+
+// The 72-byte address record; numbers in host byte order.
+struct NCAddr {
+  int32 family;
+  union {
+    struct {
+      uInt32 address;
+      uInt16 port;
+    } ip;
+    struct {
+      uInt8 deviceId[4];
+      char deviceName[22];
+      char unused[10];
+      char serviceName[25];
+      char rest[7];
+    } irda;
+    struct {
+      uInt16 unused;
+      uInt16 channel;
+      uInt64 device;
+      uInt8 serviceClass[16];
+      const char *serviceName;
+      const char *serviceComment;
+    } bt;
+  };
+};
+static_assert(sizeof(NCAddr) == 72);
+static_assert(offsetof(NCAddr, ip.address) == 4 && offsetof(NCAddr, ip.port) == 8);
+static_assert(offsetof(NCAddr, irda.deviceName) == 8 && offsetof(NCAddr, irda.serviceName) == 40);
+static_assert(offsetof(NCAddr, bt.channel) == 6 && offsetof(NCAddr, bt.device) == 8);
+static_assert(offsetof(NCAddr, bt.serviceClass) == 16 && offsetof(NCAddr, bt.serviceName) == 32);
+static_assert(offsetof(NCAddr, bt.serviceComment) == 36);
+
+// What finished, in NCEvt::what.
+enum : int32 {
+  kNCEvtConnect = 1,
+  kNCEvtAccept = 2,
+  kNCEvtRead = 3,
+  kNCEvtWrite = 4,
+  kNCEvtReadFrom = 5,
+};
+
+// The 88-byte record handed to a callback, valid only during the call.
+struct NCEvt {
+  int32 what;
+  MgErr err;
+  void *context;
+  union {
+    NCAddr peer;  // accept and datagram read
+    struct {
+      int32 requested;
+      int32 done;
+      void *buffer;
+    } io;  // stream read and write
+  };
+  uInt32 newConnOrCount;  // accept: the new connection; datagram read: bytes
+};
+static_assert(sizeof(NCEvt) == 88);
+static_assert(offsetof(NCEvt, peer) == 12 && offsetof(NCEvt, io.done) == 16);
+static_assert(offsetof(NCEvt, io.buffer) == 20 && offsetof(NCEvt, newConnOrCount) == 84);
+
+typedef void (*NCCallback)(NCEvt *event, NCConnID conn);
+
+// Read modes of NCReadConn.
+enum : int32 {
+  kNCReadStandard = 0,   // what arrived when the time-out ends
+  kNCReadBuffered = 1,   // all or nothing
+  kNCReadCRLF = 2,       // up to and including CR LF
+  kNCReadImmediate = 3,  // whatever is available
+};
+
+// Result codes of this family.
+enum : MgErr {
+  kNCErrHostNotFound = 54,
+  kNCErrPending = 55,
+  kNCErrTimedOut = 56,
+  kNCErrBusy = 57,
+  kNCErrNotSupported = 58,
+  kNCErrNetDown = 59,
+  kNCErrAddrInUse = 60,
+  kNCErrNoBuffers = 61,
+  kNCErrAborted = 62,
+  kNCErrRefused = 63,
+  kNCErrNotConnected = 64,
+  kNCErrAlreadyConnected = 65,
+  kNCErrClosed = 66,
+  kNCErrMulticastDestination = 108,
+  kNCErrNeedsMulticastDestination = 109,
+  kNCErrNotMulticastAddress = 110,
+  kNCErrMulticastReceiveOnly = 111,
+  kNCErrMulticastSendOnly = 112,
+  kNCErrDatagramTooLarge = 113,
+};
+
+// Time-outs are in ms: -1 waits for ever, 0 does not wait.
+ZR_EXPORT MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port);
+ZR_EXPORT MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context,
+                               NCConnID *out, NCAddr *peer);
+ZR_EXPORT MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback, void *context,
+                              int32 timeout, NCConnID *out, int32 callbackThread);
+ZR_EXPORT MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                           void *context, int32 mode);
+ZR_EXPORT MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                            void *context);
+ZR_EXPORT MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
+ZR_EXPORT MgErr NCClose(NCConnID conn);
+ZR_EXPORT MgErr NCCloseConn(NCConnID conn);
+ZR_EXPORT MgErr NCReadProgress(NCConnID conn, int32 *done, int32 *requested);
+ZR_EXPORT MgErr NCGetSocket(NCConnID conn, int32 *socket);
+ZR_EXPORT Bool32 NCIsConnID(NCConnID conn);
+
+// Entry points of an older interface; they answer 53.
+ZR_EXPORT MgErr NCConnect(void);
+ZR_EXPORT MgErr NCConnectTo(void);
+ZR_EXPORT MgErr NCCreateListener(void);
+ZR_EXPORT MgErr NCRead(void);
+ZR_EXPORT MgErr NCWrite(void);
+ZR_EXPORT MgErr NCAbortListener(void);
+ZR_EXPORT MgErr NCStrToIP(void);
+ZR_EXPORT MgErr NCIPToStr(void);
+
+// Datagrams, multicast and host names.
+ZR_EXPORT MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                           void *context, NCAddr *from);
+ZR_EXPORT MgErr NCWriteTo(NCConnID conn, const void *buffer, int32 count, int32 timeout, void *unused1,
+                          void *unused2, const NCAddr *to);
+ZR_EXPORT MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl, NCConnID *out,
+                                   int32 callbackThread);
+ZR_EXPORT MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list);
+ZR_EXPORT MgErr NCStrToFirstIP(ConstPStr host, uInt32 *address);
+ZR_EXPORT MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric);
+ZR_EXPORT MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
+ZR_EXPORT MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
+
+// Start-up and shutdown (manager start-up).
 MgErr NCInit(void);
 void NCExit(void);
