@@ -4,6 +4,7 @@
 // the size of what it would write.
 #pragma once
 
+#include "zr/files.h"
 #include "zr/types.h"
 
 class OutputBuf {
@@ -39,5 +40,53 @@ class StaticOutputBuf final : public OutputBuf {
   MgErr error_ = kErrNone;
   UPtr block_;
   uInt32 capacity_;
+  int32 position_ = 0;
+};
+
+// A growing AZ handle. The handle is made at once with the initial size
+// (failure records 2); room beyond it grows the handle with some slack.
+class HandleOutputBuf final : public OutputBuf {
+ public:
+  explicit HandleOutputBuf(int32 initialSize);
+  ~HandleOutputBuf() override;
+  UPtr Reserve(uInt32 n, MgErr *error) override;
+  int32 Position() override { return position_; }
+  // The handle cut to the bytes reserved, or NULL when the buffer is in
+  // error. With take the caller owns the handle from then on.
+  UHandle GetHandle(bool take);
+
+ private:
+  MgErr error_ = kErrNone;
+  UHandle handle_;
+  int32 capacity_ = 0;
+  int32 position_ = 0;
+};
+
+// A file, written through a buffer: the bytes of one reservation are
+// written when the next reservation, Close or the destructor comes. A
+// short write records 4.
+class FileOutputBuf final : public OutputBuf {
+ public:
+  // Creates or replaces the file at path and closes it at the end.
+  explicit FileOutputBuf(Path path);
+  // Writes to a file the caller keeps open.
+  explicit FileOutputBuf(File file);
+  ~FileOutputBuf() override;
+  UPtr Reserve(uInt32 n, MgErr *error) override;
+  int32 Position() override { return position_; }
+  // Writes what is pending and closes an owned file; the first error
+  // recorded is kept and returned.
+  MgErr Close();
+
+ private:
+  void MakeBuffer();
+  void WritePending();
+
+  MgErr error_ = kErrNone;
+  File file_ = nullptr;
+  bool closeAtEnd_;
+  UHandle buffer_ = nullptr;
+  int32 bufferCapacity_ = 0;
+  int32 pending_ = 0;
   int32 position_ = 0;
 };
