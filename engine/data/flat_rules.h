@@ -1,0 +1,24 @@
+// Layout rules shared by the flattened-data writer and reader.
+#pragma once
+
+#include "zr/type_desc.h"
+
+// Flat bytes of a number by the low four bits of its code: as in memory,
+// except that an extended real takes 16 bytes (its flat form).
+inline int32 FlatNumSize(uInt8 code) {
+  static const uInt8 kSize[16] = {0, 1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 16, 8, 16, 32, 0};
+  return kSize[code & 0x0F];
+}
+
+// Version thresholds of the format.
+constexpr uInt32 kFirstByteBooleans = 0x04502004;   // earlier: 16-bit Booleans, packed arrays
+constexpr uInt32 kLastRefnumSkipping = 0x06001FFF;  // up to it readers skip refnums
+constexpr uInt32 kFirstVariantForm = 0x06002055;    // earlier: variants are 16 zero bytes
+constexpr uInt32 kFirstNewWaveforms = 0x07004034;   // earlier: the older waveform layout
+
+inline bool IsStringLike(uInt8 code) {
+  return code == TypeCode::String || code == TypeCode::String2 || code == TypeCode::DAQChannel;
+}
+inline bool IsNamedRefnumKind(uInt16 kind) {
+  return kind == 14 || kind == 15 || kind == 21 || kind == 26 || kind == 28 || kind == 29;
+}
