@@ -1,0 +1,23 @@
+// Shared libraries loaded at run time, and why a load failed.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+enum class LibFailure {
+  kNone,
+  kMissing,      // no such file
+  kWrongFormat,  // not a shared library for this processor
+  kDependency,   // present, but something it needs is missing
+  kOther,
+};
+
+// Loads the library (a name with '/' is a file, else it is searched for the
+// usual way). On failure NULL, the reason and the system's message.
+void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size);
+void *LibSymbol(void *library, const char *name);
+// A symbol of the process's global scope (the engine itself included).
+void *LibGlobalSymbol(const char *name);
+// 0, or -1 when the system refused.
+int LibClose(void *library);
+}  // namespace platform

@@ -1,0 +1,246 @@
+// Outside libraries: loading by name and path, binding by name, by '_name'
+// and by ordinal, the classified load failures, and code resources of
+// both forms, with a hostile table of malformed images.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/extcode_internal.h"
+#include "support/engine_setup.h"
+#include "zr/extcode.h"
+#include "zr/memory.h"
+
+namespace {
+std::string Lib(const char *name) { return std::string(ZR_TEST_LIB_DIR) + "/lib" + name + ".so"; }
+
+std::string Scratch(const char *name) {
+  const char *base = getenv("TMPDIR");
+  return std::string(base && base[0] == '/' ? base : "/tmp") + "/zrext-" + std::to_string(getpid()) + "-" + name;
+}
+
+// A relocatable image: a 32-byte image header, then a 52-byte code header,
+// code that returns the relocated address of a data word, and the word.
+struct ImageBuilder {
+  uInt16 lastPage = 96, pages = 1, relocations = 1, headerParagraphs = 2, extra = 0, table = 26;
+  uInt32 entry = 52, version = 3, relocation = 0x80000000u | 53;
+  std::vector<uInt8> Build() const {
+    std::vector<uInt8> b(96, 0);
+    auto put16 = [&](size_t at, uInt16 v) { b[at] = uInt8(v), b[at + 1] = uInt8(v >> 8); };
+    auto put32 = [&](size_t at, uInt32 v) { put16(at, uInt16(v)), put16(at + 2, uInt16(v >> 16)); };
+    put16(0, 0x514D);
+    put16(2, lastPage);
+    put16(4, pages);
+    put16(6, relocations);
+    put16(8, headerParagraphs);
+    put16(10, extra);
+    put32(20, entry);
+    put16(24, table);
+    put32(26, relocation);
+    uInt8 *image = b.data() + 32;
+    image[8] = 'D', image[9] = 'R', image[10] = 'V', image[11] = 'R';
+    image[12] = uInt8(version >> 24), image[13] = uInt8(version >> 16), image[14] = uInt8(version >> 8),
+    image[15] = uInt8(version);
+    const uInt8 code[] = {0xB8, 60, 0, 0, 0, 0xC3};  // mov eax, image + 60; ret
+    memcpy(image + 52, code, sizeof code);
+    return b;
+  }
+};
+
+UHandle ToHandle(const std::vector<uInt8> &bytes) {
+  UHandle h = DSNewHandle(bytes.size());
+  memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
+
+bool WritableOrExecutable(const void *address, bool *writable, bool *executable) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  const uintptr_t a = uintptr_t(address);
+  while (std::getline(maps, line)) {
+    unsigned long lo = 0, hi = 0;
+    char perms[5] = {};
+    if (sscanf(line.c_str(), "%lx-%lx %4s", &lo, &hi, perms) != 3 || a < lo || a >= hi) continue;
+    *writable = perms[1] == 'w';
+    *executable = perms[2] == 'x';
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+class ExtCodeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureManagerCore(); }
+};
+
+TEST_F(ExtCodeTest, BindsByNameUnderscoreAndOrdinal) {
+  int table = 0;
+  ExtCodeSetRoutineTable(&table);
+  ExtLibModule module = nullptr;
+  ASSERT_EQ(LoadExternalLib(Lib("extcode_test_lib").c_str(), &module, nullptr), 0);
+  ASSERT_NE(module, nullptr);
+  typedef int (*Add)(int, int);
+  typedef int (*Plain)(void);
+  void *f = nullptr;
+  ASSERT_EQ(LoadExternalFunc("ExtAdd", &module, &f), 0);
+  EXPECT_EQ(reinterpret_cast<Add>(f)(2, 3), 5);
+  ASSERT_EQ(LoadExternalFunc("ExtUnder", &module, &f), 0);  // found as _ExtUnder
+  EXPECT_EQ(reinterpret_cast<Plain>(f)(), 7);
+  ASSERT_EQ(LoadExternalFunc("2", &module, &f), 0);
+  EXPECT_EQ(reinterpret_cast<Plain>(f)(), 102);
+  EXPECT_EQ(LoadExternalFunc("3", &module, &f), kExtErrNoFunction);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(LoadExternalFunc("NoSuchFunction", &module, &f), kExtErrNoFunction);
+  ExtLibModule none = nullptr;
+  EXPECT_EQ(LoadExternalFunc("ExtAdd", &none, &f), kExtErrNoFunction);
+  // Binding handed the library the routine table; loading called its
+  // module hook once.
+  ASSERT_EQ(LoadExternalFunc("ExtPatchedTable", &module, &f), 0);
+  int patches = 0;
+  EXPECT_EQ(reinterpret_cast<void *(*)(int *)>(f)(&patches), &table);
+  EXPECT_GE(patches, 1);
+  ASSERT_EQ(LoadExternalFunc("ExtModuleCalls", &module, &f), 0);
+  EXPECT_EQ(reinterpret_cast<Plain>(f)(), 1);
+  UnloadExternalLib(module);
+  UnloadExternalLib(nullptr);  // does nothing
+  ExtCodeSetRoutineTable(nullptr);
+}
+
+TEST_F(ExtCodeTest, LoadFailuresAreClassified) {
+  const std::string wrong = Scratch("wrong.so");
+  {
+    // A 64-bit ELF header.
+    std::ofstream out(wrong, std::ios::binary);
+    std::string header(64, '\0');
+    header.replace(0, 4, "\x7f" "ELF");
+    header[4] = 2;
+    header[5] = 1;
+    header[16] = 3;
+    header[18] = 62;
+    out << header;
+  }
+  struct Case {
+    std::string name;
+    MgErr err;
+  } cases[] = {
+      {Scratch("missing.so"), kErrNotFound},
+      {"libzr-no-such-library.so", kErrNotFound},
+      {wrong, kExtErrWrongFormat},
+      {Lib("extcode_needs_dep_lib"), kExtErrNotLoadable},
+      {"Zorrel", kErrNotSupported},  // no engine library in this test program
+  };
+  for (const Case &c : cases) {
+    ExtLibModule module = reinterpret_cast<ExtLibModule>(1);
+    uInt8 text[256] = {5};
+    EXPECT_EQ(LoadExternalLib(c.name.c_str(), &module, text), c.err) << c.name;
+    EXPECT_EQ(module, nullptr) << c.name;
+    EXPECT_EQ(text[0], 0) << c.name;
+  }
+  unlink(wrong.c_str());
+}
+
+TEST_F(ExtCodeTest, ImageIsRelocatedAndNeverWritableAndExecutable) {
+  UHandle code = ToHandle(ImageBuilder().Build());
+  ExtCodeHeader *header = nullptr;
+  int table = 0;
+  ASSERT_EQ(PrepExternalCode(code, &header, nullptr, &table), 0);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->routineTable, &table);
+  EXPECT_EQ(header->module, nullptr);
+  EXPECT_EQ(header->word0, 0u);
+  const auto *entry = static_cast<const uInt8 *>(header->entryAddress);
+  const uInt8 *base = entry - 52;
+  typedef uintptr_t (*Entry)(void);
+  EXPECT_EQ(reinterpret_cast<Entry>(header->entryAddress)(), uintptr_t(base + 60));
+  bool w = true, x = false;
+  ASSERT_TRUE(WritableOrExecutable(entry, &w, &x));
+  EXPECT_TRUE(x);
+  EXPECT_FALSE(w);
+  ASSERT_TRUE(WritableOrExecutable(header, &w, &x));
+  EXPECT_TRUE(w);
+  EXPECT_FALSE(x);
+  UnloadExternalCode(header);
+  DSDisposeHandle(code);
+}
+
+TEST_F(ExtCodeTest, MalformedImagesAreRefused) {
+  struct Case {
+    const char *what;
+    void (*change)(ImageBuilder *);
+    MgErr err;
+  } cases[] = {
+      {"relocation past the end", [](ImageBuilder *b) { b->relocation = 0x80000000u | 62; }, kErrBadData},
+      {"16-bit relocation past the end", [](ImageBuilder *b) { b->relocation = 63; }, kErrBadData},
+      {"more pages than bytes", [](ImageBuilder *b) { b->pages = 3; }, kErrBadData},
+      {"last page larger than a page", [](ImageBuilder *b) { b->lastPage = 600; }, kErrBadData},
+      {"header larger than the image", [](ImageBuilder *b) { b->headerParagraphs = 7; }, kErrBadData},
+      {"relocation table outside", [](ImageBuilder *b) { b->relocations = 100; }, kErrBadData},
+      {"entry outside", [](ImageBuilder *b) { b->entry = 64; }, kErrBadData},
+      {"no jump at the start", [](ImageBuilder *b) { b->entry = 0; }, kErrBadData},
+      {"too little for a header", [](ImageBuilder *b) { b->lastPage = 70; }, kExtErrNoHeader},
+      {"version 1", [](ImageBuilder *b) { b->version = 1; }, kExtErrTooOld},
+      {"version 5", [](ImageBuilder *b) { b->version = 5; }, kExtErrTooNew},
+  };
+  for (const Case &c : cases) {
+    ImageBuilder b;
+    c.change(&b);
+    std::vector<uInt8> bytes = b.Build();
+    UHandle code = ToHandle(bytes);
+    ExtCodeHeader *header = reinterpret_cast<ExtCodeHeader *>(1);
+    EXPECT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), c.err) << c.what;
+    EXPECT_EQ(header, nullptr) << c.what;
+    DSDisposeHandle(code);
+  }
+  // A truncated resource.
+  const std::vector<uInt8> bytes = ImageBuilder().Build();
+  for (size_t n : {size_t(2), size_t(20), size_t(60)}) {
+    ExtImage image;
+    EXPECT_EQ(ExtLoadImage(bytes.data(), n, nullptr, &image), kErrBadData) << n;
+  }
+}
+
+TEST_F(ExtCodeTest, ImageEntryThroughAJump) {
+  ImageBuilder b;
+  b.entry = 0;
+  std::vector<uInt8> bytes = b.Build();
+  // jmp rel32 from image offset 0 to offset 52: 52 - 5.
+  const uInt8 jump[] = {0xE9, 47, 0, 0, 0};
+  memcpy(bytes.data() + 32, jump, sizeof jump);
+  UHandle code = ToHandle(bytes);
+  ExtCodeHeader *header = nullptr;
+  ASSERT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), 0);
+  const auto *entry = static_cast<const uInt8 *>(header->entryAddress);
+  EXPECT_EQ(reinterpret_cast<uintptr_t (*)(void)>(header->entryAddress)(), uintptr_t(entry - 52 + 60));
+  EXPECT_EQ(header->word0, 0u);  // the jump is cleared
+  UnloadExternalCode(header);
+  DSDisposeHandle(code);
+}
+
+TEST_F(ExtCodeTest, LibraryResourceRunsFromATemporaryFile) {
+  std::ifstream in(Lib("extcode_test_lib"), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string s = content.str();
+  UHandle code = ToHandle(std::vector<uInt8>(s.begin(), s.end()));
+  ExtCodeHeader *header = nullptr;
+  int table = 0;
+  ASSERT_EQ(PrepExternalCode(code, &header, nullptr, &table), 0);
+  ASSERT_NE(header, nullptr);
+  EXPECT_NE(header->module, nullptr);
+  EXPECT_EQ(header->entryAddress, header);
+  EXPECT_EQ(header->routineTable, &table);
+  EXPECT_EQ(header->kind, 0x52565244u);
+  UnloadExternalCode(header);
+  DSDisposeHandle(code);
+  // Not a library at all, and not an image either.
+  code = ToHandle(std::vector<uInt8>(100, 0x42));
+  EXPECT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), kExtErrNoHeader);
+  DSDisposeHandle(code);
+}
