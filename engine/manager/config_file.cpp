@@ -12,6 +12,7 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/manager.h"
+#include "zr/memory.h"
 
 namespace {
 constexpr size_t kPrefsPathMax = 1024;
@@ -37,6 +38,29 @@ MgErr ParseBool(const std::string &text, int32 *out) {
   for (const char *word : kFalse)
     if (strcasecmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
   return kErrCfgParse;
+}
+
+// Items separated by ';' into an AZ handle {i32 count, Pascal strings};
+// an item longer than 255 bytes does not parse.
+MgErr ParseStrList(const std::string &text, UHandle *variable) {
+  UHandle h = *variable;
+  if (!h) return kErrArg;
+  if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
+  *reinterpret_cast<int32 *>(*h) = 0;
+  if (text.empty()) return kErrNone;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(';', start);
+    const std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (item.size() > 255) return kErrCfgParse;
+    const int32 old = AZGetHandleSize(h);
+    if (AZSetHandleSize(h, old + 1 + int32(item.size())) != kErrNone) return kErrCfgMemory;
+    (*h)[old] = uInt8(item.size());
+    memcpy(*h + old + 1, item.data(), item.size());
+    ++*reinterpret_cast<int32 *>(*h);
+    if (end == std::string::npos) return kErrNone;
+    start = end + 1;
+  }
 }
 
 MgErr ParseInt(const std::string &text, int32 *out) {
@@ -90,6 +114,7 @@ MgErr CfgGetDefault(int32 type, ConstPStr key, void *variable) {
   switch (type) {
     case kCfgBool: err = ParseBool(text, &value); break;
     case kCfgInt: err = ParseInt(text, &value); break;
+    case kCfgStrList: return ParseStrList(text, static_cast<UHandle *>(variable));
     default: return kErrNotSupported;  // the other value types are not read yet
   }
   if (err == kErrNone) *static_cast<int32 *>(variable) = value;

@@ -19,7 +19,7 @@ class LauncherRunTest : public testing::Test {
     ASSERT_FALSE(folder_.empty());
     // Each run is a further instance: no hand-over to another test's engine.
     prefs_ = folder_ + "/prefs.ini";
-    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\nDPrintfLogging=True\n");
+    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndebugging=True\n");
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 

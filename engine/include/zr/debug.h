@@ -2,6 +2,7 @@
 // DWarn (warning) and DAbort (fatal: ends the process with exit code 1).
 #pragma once
 
+#include "zr/files.h"
 #include "zr/types.h"
 
 enum DbgKind : int32 {
@@ -94,7 +95,57 @@ class StackTrace {
 // start (or, when no function is named, from the module's base).
 void SymbolLookup(int32 kind, const void *address, char *buffer, int32 length, uInt32 *offset);
 
-// Start and finish of the debug output (manager start-up and shutdown).
+// Start-up: reads `debugging` and `promoteDWarnInternals`, moves the
+// previous run's log aside and opens this run's, reads the skip lists and
+// limits. Shutdown: DbgFinish, then DbgReleaseSettings closes the log.
 MgErr DbgInit(void);
 void DbgFinish(void);
 void DbgReleaseSettings(void);
+
+// The four report switches the application reads at its start.
+struct DbgFlags {
+  bool dWarnDialog = false;
+  bool dWarnDialogMultiples = false;
+  bool dWarnLogging = true;
+  bool dPrintfLogging = false;
+};
+void DbgSetFlags(const DbgFlags &flags);
+DbgFlags DbgGetFlags(void);
+// With the debug-stop flag, fatal reports stop in the debugger (when one is
+// attached) instead of ending the process.
+void DbgSetDebugStop(bool on);
+// The report formats (a string list of four Pascal strings: DBMgErr,
+// DBAssert, DWarn alert, DAbort alert) and the version text of failure
+// alerts; both are the application's.
+void DbgSetMessages(UHandle messages);
+void DbgDisposeMessages(void);
+void DbgSetVersionText(const char *version);
+
+// A trace line for the debugger output and the in-memory log only; the
+// running count of such lines (0 when nothing was written).
+ZR_EXPORT int32 DBPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Fatal reports: an alert, an entry in the failure log, then the end of
+// the process with exit code 1 (unless the debug-stop flag is set).
+// DBMgErr returns 0 at once for error 0, else 1; DBAssert returns 0.
+ZR_EXPORT int32 DBMgErr(const char *file, int32 line, MgErr error, const char *text, const char *revision);
+ZR_EXPORT int32 DBAssert(const char *file, int32 line, const char *text, const char *revision);
+ZR_EXPORT int32 DBAssertHere(const char *file, int32 line, const char *text);
+// Stops in the debugger when one is attached, then traces "StopHere".
+ZR_EXPORT int32 StopHere(const char *text);
+// The previous run's log file.
+ZR_EXPORT MgErr GetLogFilePath(Path path);
+// Creates (or empties) the named file in the application's folder.
+MgErr DbgCreateAppFile(const char *name, File *file);
+
+// Development assertions: a trace line "DevAssert ..." naming the place.
+class DevAssert {
+ public:
+  DevAssert(const char *file, const char *revision, int32 line, int32 kind);
+  int32 Printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  const char *file_;
+  const char *revision_;
+  int32 line_;
+  int32 kind_;
+};

@@ -11,3 +11,6 @@ void TFinishTextEdit(void);
 // Whether the VI-library extension is registered to the engine's document
 // class.
 bool IsDocClassRegistered(void);
+// The operating system's name and version as Pascal strings.
+void WGetOSName(PStr out);
+void WGetOSVersion(PStr out);

@@ -1,0 +1,95 @@
+// The files of the diagnostics: the names of the per-run logs in the
+// temporary folder, the header lines they and the failure log start with,
+// and the stack traces written into them.
+#include <cstring>
+#include <string>
+
+#include "manager/debug_internal.h"
+#include "platform/file_names.h"
+#include "platform/file_system.h"
+#include "zr/app.h"
+#include "zr/files.h"
+#include "zr/path.h"
+#include "zr/time.h"
+#include "zr/ui_services.h"
+
+// From support start-up; may be missing from programs that do not link it.
+extern "C" __attribute__((weak, visibility("default"))) void GetUserNamePStr(PStr name);
+
+namespace dbg {
+namespace {
+constexpr size_t kMaxPrefix = 248;
+
+std::string PascalText(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
+}  // namespace
+
+std::string LogNamePrefix() {
+  uInt8 user[256] = {0};
+  if (GetUserNamePStr) GetUserNamePStr(user);
+  std::string prefix =
+      std::string(TheAppGlobals()->shortName) + "_" + TheAppGlobals()->version + "_" + PascalText(user) + "_";
+  if (prefix.size() > kMaxPrefix) prefix.resize(kMaxPrefix);
+  return prefix;
+}
+
+std::string TempFolderText() {
+  std::string folder;
+  if (platform::PrivateTempFolder(&folder) != 0) return "";
+  return folder + "/";
+}
+
+void WriteLogHeader(StringOutput *out, const char *description, const char *revision) {
+  char date[256] = "";
+  DateTimeString(TimeInSecs(), date);
+  uInt8 osName[256] = {0}, osVersion[256] = {0};
+  WGetOSName(osName);
+  WGetOSVersion(osVersion);
+  out->Printf("####\n#Date: %s\n", date);
+  if (description) {
+    out->Printf("#Desc: %s\n", description);
+    out->Printf("#RCS: %s\n", revision && *revision ? revision : "unspecified");
+  }
+  out->Printf("#OSName: %s\n#OSVers: %s\n", PascalText(osName).c_str(), PascalText(osVersion).c_str());
+  out->Printf("#AppName: %s\n#Version: %s\n#AppKind: %s\n", TheAppGlobals()->shortName, VersionText(), "AppLib");
+}
+
+void WriteStack(StringOutput *out, const StackTrace &trace, int32 lookupKind) {
+  StackAddressList list = trace.MakeAddressList();
+  list.SetLookupKind(lookupKind);
+  StackEntry entries[StackTrace::kMaxAddresses];
+  const int32 n = list.Resolve(entries, StackTrace::kMaxAddresses);
+  for (int32 i = 0; i < n; ++i)
+    out->Printf("0x%08lx - %s + %lx\n", static_cast<unsigned long>(entries[i].address), entries[i].text,
+                static_cast<unsigned long>(entries[i].offset));
+}
+}  // namespace dbg
+
+MgErr GetLogFilePath(Path path) {
+  if (!path) return kErrArg;
+  const std::string folder = dbg::TempFolderText();
+  if (folder.empty()) return kErrNotFound;
+  std::string text;
+  if (!platform::FileNameFromSystem(folder + dbg::LogNamePrefix() + "log.txt", &text)) return kErrArg;
+  Path made = nullptr;
+  if (MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &made)) return err;
+  const MgErr err = FPathCpy(path, made);
+  FDestroyPath(&made);
+  return err;
+}
+
+MgErr DbgCreateAppFile(const char *name, File *file) {
+  if (!name || !file) return kErrArg;
+  Path folder = FEmptyPath(nullptr);
+  if (!folder || FAppPath(folder) != kErrNone) {
+    FDestroyPath(&folder);
+    return kErrMemFull;
+  }
+  uInt8 leaf[256];
+  const size_t n = strnlen(name, 255);
+  leaf[0] = uInt8(n);
+  memcpy(leaf + 1, name, n);
+  MgErr err = FAppendName(folder, leaf);
+  if (!err) err = FCreateAlways(file, folder, FGetDefPerm(0666), kAccessReadWrite, kDenyNone, nullptr);
+  FDestroyPath(&folder);
+  return err;
+}

@@ -1,0 +1,69 @@
+// Runs diagnostics scenarios in a child process (the settings, counts and
+// log files are process-wide) with a configuration file of given lines,
+// and reads the files the child wrote into the shared temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "manager/debug_internal.h"
+#include "platform/file_system.h"
+#include "support/child_process.h"
+#include "support/engine_setup.h"
+#include "zr/app.h"
+#include "zr/config.h"
+#include "zr/debug.h"
+
+class DiagnosticsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureManagerCore();
+    ASSERT_EQ(platform::PrivateTempFolder(&temp_), 0);
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+  }
+
+  // Runs body in a child after starting the diagnostics with the
+  // configuration lines and flags; returns the child's exit code.
+  int RunStarted(const std::string &lines, const DbgFlags &flags, const std::function<void()> &body) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      strcpy(TheAppGlobals()->shortName, "diagtest");
+      const std::string ini = folder_ + "/diagtest.ini";
+      WriteFile(ini, "[diagtest]\n" + lines);
+      std::string app = "app", pref = "-pref", file = ini;
+      char *argv[] = {app.data(), pref.data(), file.data()};
+      CfgSetPrefsPath(3, argv);
+      DbgInit();
+      DbgSetFlags(flags);
+      body();
+      DbgFinish();
+      DbgReleaseSettings();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string LogName(const char *suffix) {
+    strcpy(TheAppGlobals()->shortName, "diagtest");
+    return temp_ + "/" + dbg::LogNamePrefix() + suffix;
+  }
+  std::string CurrentLog() { return ReadFile(LogName("cur.txt")); }
+
+  std::string temp_;
+  std::string folder_;
+};
+
+inline int CountOf(const std::string &text, const std::string &part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}

@@ -1,0 +1,131 @@
+// The debug log: which reports reach it, its limits and skip lists, its
+// rotation at start, and the fatal end of a DAbort.
+#include "diagnostics_fixture.h"
+
+#include "support/debug_capture.h"
+
+namespace {
+
+TEST_F(DiagnosticsTest, GateAndLimitTable) {
+  struct Case {
+    const char *name;
+    std::string lines;
+    DbgFlags flags;
+    std::function<void()> body;
+    std::vector<std::pair<std::string, int>> expected;  // text and times it is in the log
+  };
+  DbgFlags defaults;
+  DbgFlags printfs;
+  printfs.dPrintfLogging = true;
+  DbgFlags noWarnings;
+  noWarnings.dWarnLogging = false;
+  const Case cases[] = {
+      {"defaults", "", defaults,
+       [] {
+         DPrintf("trace line");
+         DWarn("warned %d", 1);
+       },
+       {{"trace line", 0}, {": DWarn: warned 1\n", 1}}},
+      {"DWarn limit", "MaxDWarnsLogged=2\n", defaults,
+       [] {
+         for (int i = 0; i < 3; ++i) DWarn("repeated");
+       },
+       {{": DWarn: repeated\n", 2}}},
+      {"DWarn logging off", "", noWarnings, [] { DWarn("quiet"); }, {{"quiet", 0}}},
+      {"DPrintf limit", "MaxDPrintfsLogged=1\n", printfs,
+       [] {
+         DPrintf("first trace");
+         DPrintf("second trace");
+       },
+       {{"first trace\n", 1}, {"second trace", 0}}},
+      {"log skip list", "DebugLogSkipList=\"MEMORY;elsewhere\"\n", printfs,
+       [] {
+         DWarn("memory is short");
+         DWarn("disk is fine");
+         DPrintf("Memory trace");
+       },
+       {{"memory is short", 0}, {"disk is fine", 1}, {"Memory trace", 0}}},
+      {"internal warnings promoted", "promoteDWarnInternals=True\n", defaults,
+       [] { DInternalWarn("internal one"); },
+       {{": DWarn: internal one\n", 1}}},
+      {"internal warnings as traces", "promoteDWarnInternals=false\n", printfs,
+       [] { DInternalWarn("internal two"); },
+       {{"\ninternal two\n", 1}, {"DWarn: internal two", 0}}},
+      {"long message cut", "", defaults, [] { DWarn("%s", std::string(300, 'x').c_str()); },
+       {{std::string(255, 'x') + "\n", 1}, {std::string(256, 'x'), 0}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RunStarted(c.lines, c.flags, c.body), 0);
+    const std::string log = CurrentLog();
+    EXPECT_EQ(log.rfind("####\n#Date: ", 0), 0u) << log;
+    for (const auto &[text, times] : c.expected) EXPECT_EQ(CountOf(log, text), times) << text << "\n" << log;
+  }
+}
+
+TEST_F(DiagnosticsTest, SecondStartMovesTheLogAside) {
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] {
+              DWarn("first run");
+              DbgReleaseSettings();
+              DbgInit();
+              DWarn("second run");
+            }),
+            0);
+  const std::string previous = ReadFile(LogName("log.txt"));
+  const std::string current = CurrentLog();
+  EXPECT_NE(previous.find("first run"), std::string::npos) << previous;
+  EXPECT_EQ(previous.find("second run"), std::string::npos) << previous;
+  EXPECT_NE(current.find("second run"), std::string::npos) << current;
+  EXPECT_EQ(current.find("first run"), std::string::npos) << current;
+  EXPECT_NE(current.find("#AppKind: AppLib\n"), std::string::npos) << current;
+}
+
+extern "C" __attribute__((noinline)) void AbortingTestSite() {
+  DAbort("fatal at the test site");
+  // Not reached: the report ends the process.
+  _exit(3);
+}
+
+TEST_F(DiagnosticsTest, DAbortEndsTheChildWithItsSiteAndStackInTheLog) {
+  DbgFlags flags;
+  EXPECT_EQ(RunStarted("MaxDWarnsLogged=0\n", flags, [] { AbortingTestSite(); }), 1);
+  const std::string log = CurrentLog();
+  EXPECT_NE(log.find("diagnostics_log_test.cpp("), std::string::npos) << log;
+  EXPECT_NE(log.find(") : DAbort: fatal at the test site\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("AbortingTestSite"), std::string::npos) << log;
+}
+
+TEST_F(DiagnosticsTest, TraceLinesReachTheDebuggerOutputOnlyWhenDebugging) {
+  EXPECT_EQ(CaptureDebugOutput([] { EXPECT_GT(DBPrintf("debugger line %d", 5), 0); }), "debugger line 5\n");
+  platform::DebugOutputSetVerbose(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(DBPrintf("hidden"), 0);
+  DPrintf("hidden too");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string dev = CaptureDebugOutput([] { DevAssert("dev.cpp", "", 12, 0).Printf("odd %d", 4); });
+  EXPECT_EQ(dev, "DevAssert \"dev.cpp\" line 12: odd 4\n");
+}
+
+TEST_F(DiagnosticsTest, WarningAlertsShowOncePerSiteUnlessAskedForMore) {
+  DbgFlags flags;
+  flags.dWarnDialog = true;
+  // The child's standard error is the parent's: count the alerts there.
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunStarted("", flags, [] {
+              for (int i = 0; i < 2; ++i) DWarn("alerting");
+            }),
+            0);
+  EXPECT_EQ(CountOf(testing::internal::GetCapturedStderr(), "WAlert: Internal Error : \"diagnostics_log_test.cpp\""), 1);
+  flags.dWarnDialogMultiples = true;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunStarted("", flags, [] {
+              for (int i = 0; i < 2; ++i) DWarn("alerting");
+            }),
+            0);
+  EXPECT_EQ(CountOf(testing::internal::GetCapturedStderr(), "WAlert: Internal Error"), 2);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunStarted("DebugDlgSkipList=diagnostics_log\n", flags, [] { DWarn("alerting"); }), 0);
+  EXPECT_EQ(CountOf(testing::internal::GetCapturedStderr(), "WAlert:"), 0);
+}
+
+}  // namespace
