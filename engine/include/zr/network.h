@@ -154,6 +154,39 @@ ZR_EXPORT MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric);
 ZR_EXPORT MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
 ZR_EXPORT MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
 
+// IrDA and Bluetooth. There is no IrDA support on this system: every IrDA
+// operation answers 58. Bluetooth radios, inquiry, service discovery and
+// modes are not offered either and answer 58; the texts of device
+// addresses and GUIDs work everywhere.
+struct ZrGuid {
+  uInt32 data1;
+  uInt16 data2;
+  uInt16 data3;
+  uInt8 data4[8];
+};
+static_assert(sizeof(ZrGuid) == 16);
+enum : MgErr {
+  kNCErrBtNotConnectable = 119,  // discoverable asked without connectable
+  kNCErrBtModes = 120,
+  kNCErrGuidText = 121,
+};
+ZR_EXPORT MgErr NCIrdaDiscoverDevices(UHandle *list);
+ZR_EXPORT MgErr NCIrdaAddrFromServiceName(ConstPStr name, NCAddr *addr);
+ZR_EXPORT MgErr NCBtDiscoverDevices(int32 timeout, int16 *count, UHandle *list);
+ZR_EXPORT MgErr NCBtListRadios(int16 *count, UHandle *list);
+ZR_EXPORT MgErr NCBtQueryServices(const char *address, int16 *count, UHandle *list);
+ZR_EXPORT MgErr NCBtSetModes(int32 discoverable, int32 connectable, const char *address);
+ZR_EXPORT MgErr NCBtGetModes(int32 *discoverable, int32 *connectable, const char *address);
+// Six two-digit hexadecimal fields separated by colons, most significant
+// first; out[0] is the low 32 bits, out[1] the high 16.
+ZR_EXPORT MgErr NCBtAddrFromText(const char *text, uInt32 *out);
+ZR_EXPORT MgErr NCBtAddrToText(uInt32 low, uInt32 high, char *text);
+ZR_EXPORT MgErr NCBtDisposeDeviceList(UHandle *list);
+ZR_EXPORT MgErr NCBtDisposeServiceList(UHandle *list);
+ZR_EXPORT MgErr GuidFromText(const char *text, ZrGuid *guid);
+ZR_EXPORT MgErr GuidToText(ZrGuid guid, char *text);
+ZR_EXPORT Bool32 GuidIsNil(ZrGuid guid);
+
 // Start-up and shutdown (manager start-up).
 MgErr NCInit(void);
 void NCExit(void);
