@@ -33,7 +33,7 @@ TEST_F(NetTest, IrdaAndBluetoothOperationsAreNotSupported) {
   }
 }
 
-TEST(NetBluetoothText, Addresses) {
+TEST_F(NetTest, BluetoothAddressTexts) {
   uInt32 v[2] = {1, 1};
   ASSERT_EQ(NCBtAddrFromText("00:1a:7D:da:71:13", v), 0);
   EXPECT_EQ(v[1], 0x001Au);
@@ -49,7 +49,7 @@ TEST(NetBluetoothText, Addresses) {
   EXPECT_STREQ(text, "ff:ff:ff:ff:ff:ff");
 }
 
-TEST(NetBluetoothText, Guids) {
+TEST_F(NetTest, GuidTexts) {
   ZrGuid g{};
   char text[37];
   ASSERT_EQ(GuidToText(g, text), 0);
@@ -71,7 +71,7 @@ TEST(NetBluetoothText, Guids) {
   EXPECT_EQ(GuidToText(g, nullptr), 0);
 }
 
-TEST(NetBluetoothText, DisposingAListFreesItsStrings) {
+TEST_F(NetTest, DisposingABluetoothListFreesItsStrings) {
   UHandle list = DSNewHClr(4 + 2 * 8);
   *reinterpret_cast<int32 *>(*list) = 2;
   for (int i = 0; i < 4; ++i) {
