@@ -18,12 +18,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   // Prints "<label>: <ratio> (goal: at most <goal>)", the time of `run`
-  // over the time of `baseline`; nothing when either did not run.
+  // over the time of `baseline` (without a goal of 0 or less); nothing when
+  // either did not run.
   void PrintRatio(const char *label, const std::string &run, const std::string &baseline, double goal) const {
     const auto measured = perIteration_.find(run);
     const auto reference = perIteration_.find(baseline);
     if (measured == perIteration_.end() || reference == perIteration_.end() || reference->second <= 0) return;
-    printf("%s: %.2f (goal: at most %.2f)\n", label, measured->second / reference->second, goal);
+    if (goal > 0)
+      printf("%s: %.2f (goal: at most %.2f)\n", label, measured->second / reference->second, goal);
+    else
+      printf("%s: %.2f\n", label, measured->second / reference->second);
   }
 
  private:

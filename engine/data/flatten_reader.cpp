@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data_walk.h"
+#include "byte_swap_run.h"
+#include "flat_plan.h"
 #include "flat_rules.h"
 #include "layout_rules.h"
 #include "zr/debug.h"
@@ -82,6 +84,8 @@ void ZRDataReader::ReadNumbers(const TypeDesc *td, uInt8 *data, int32 count) {
   }
   if (!convert)
     std::memcpy(data, p, size_t(total));
+  else if (table_ == &kBigEndianizer && partFlat == partMemory && SwapRun(p, data, int64(count) * parts, partFlat))
+    ;  // done in one tight loop
   else
     for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(p + i * partFlat, data + i * partMemory);
   if (code >= TypeCode::EB && code <= TypeCode::EL) {
@@ -323,8 +327,24 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
     case TypeCode::Array:
       for (int32 i = 0; i < count && !error_; ++i) ReadArray(td, at(i));
       return;
-    case TypeCode::Cluster:
+    case TypeCode::Cluster: {
       if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Read(td + 6, data, count);
+      std::vector<FlatField> plan;
+      int32 flat = 0;
+      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
+        const uInt8 *p = TakeChecked(int64(flat) * count);
+        if (!p) {
+          if (data) std::memset(data, 0, size_t(size) * size_t(count));
+          return;
+        }
+        for (int32 i = 0; data && i < count; ++i)
+          for (const FlatField &f : plan) {
+            ConvertField(f.code, p, data + int64(size) * i + f.offset, false, table_);
+            p += FlatNumSize(f.code);
+          }
+        return;
+      }
+    }
       [[fallthrough]];
     case TypeCode::OptionalType:
       for (int32 i = 0; i < count && !error_; ++i)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "data_walk.h"
+#include "byte_swap_run.h"
+#include "flat_plan.h"
 #include "flat_rules.h"
 #include "layout_rules.h"
 #include "zr/debug.h"
@@ -63,6 +65,9 @@ int32 ZRDataWriter::WriteNumbers(uInt8 code, const uInt8 *data, int32 count) {
     }
     if (!convert) {
       std::memcpy(room, data, size_t(total));
+    } else if (table_ == &kBigEndianizer && partFlat == partMemory &&
+               SwapRun(data, room, int64(count) * parts, partFlat)) {
+      // Done in one tight loop.
     } else {
       for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(data + i * partMemory, room + i * partFlat);
     }
@@ -204,14 +209,32 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
     case TypeCode::SubArray:
       for (int32 i = 0; i < count; ++i) written += WriteSubArray(td, data + int64(size) * i);
       return written;
-    case TypeCode::Cluster:
+    case TypeCode::Cluster: {
       if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Write(td + 6, data, count);
+      std::vector<FlatField> plan;
+      int32 flat = 0;
+      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
+        const int64 total = int64(flat) * count;
+        if (total > 0x7FFFFFFF) {
+          Fail(kErrArg);
+          return 0;
+        }
+        bool counted;
+        if (UPtr room = Reserve(uInt32(total), &counted))
+          for (int32 i = 0; i < count; ++i)
+            for (const FlatField &f : plan) {
+              ConvertField(f.code, data + int64(size) * i + f.offset, room, true, table_);
+              room += FlatNumSize(f.code);
+            }
+        return counted ? int32(total) : 0;
+      }
       for (int32 i = 0; i < count; ++i)
         ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
           written += Write(e, data + int64(size) * i + offset, 1);
           return error_ != kErrNone;
         });
       return written;
+    }
     case TypeCode::OptionalType:
       for (int32 i = 0; i < count; ++i)
         ForEachElement(td, [&](const TypeDesc *e, int32 offset) {

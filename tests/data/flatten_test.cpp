@@ -179,6 +179,31 @@ TEST_F(FlattenTest, StringsArraysAndClusters) {
   EXPECT_EQ(CompareData(nested.td(), nested.data(), again.data()), 0);
 }
 
+// Arrays of number-only clusters are converted in one pass.
+TEST_F(FlattenTest, ArraysOfNumberClusters) {
+  Value a(Array({-1}, Cluster({Scalar(0x05), Cluster({Scalar(0x03), Scalar(0x0C)})})));
+  UHandle h = DSNewHClr(4 + 2 * 13);
+  const int32 two = 2;
+  std::memcpy(*h, &two, 4);
+  const uInt8 first[13] = {9, 1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40};
+  std::memcpy(*h + 4, first, 13);
+  (*h)[4 + 13] = 7;
+  a.Put(h);
+  const auto golden = flat::Builder()
+                          .Dims({2})
+                          .U8(9).I32(1).F32(1.0f).F32(2.0f)
+                          .U8(7).I32(0).F32(0).F32(0)
+                          .Done();
+  EXPECT_EQ(Flatten(a.td(), a.data()), golden);
+  Value b(Array({-1}, Cluster({Scalar(0x05), Cluster({Scalar(0x03), Scalar(0x0C)})})));
+  ASSERT_EQ(Unflatten(golden, b.td(), b.data()), 0);
+  EXPECT_EQ(CompareData(a.td(), a.data(), b.data()), 0);
+  // Cut short inside the second cluster: the count claims more than is left.
+  const std::vector<uInt8> cut(golden.begin(), golden.end() - 1);
+  Value c(Array({-1}, Cluster({Scalar(0x05), Cluster({Scalar(0x03), Scalar(0x0C)})})));
+  EXPECT_EQ(Unflatten(cut, c.td(), c.data()), 116);
+}
+
 TEST_F(FlattenTest, FixedAndBoundedStringsOnReading) {
   const auto five = flat::Builder().Str("abcde").Done();
   Value fixed3(Str(int32_t(0x80000003)));
