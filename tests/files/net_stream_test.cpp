@@ -3,6 +3,7 @@
 // behaviour, and the threads callbacks run on.
 #include <sys/resource.h>
 
+#include "files/net_internal.h"
 #include "tests/files/net_fixture.h"
 
 namespace {
@@ -304,4 +305,22 @@ TEST_F(NetStreamTest, ArgumentsAndStates) {
   EXPECT_EQ(fd, -1);
   EXPECT_EQ(NCConnect(), kErrNotSupported);
   EXPECT_EQ(NCConnectTo(), kErrNotSupported);
+}
+
+// A listener whose error indicator is on without a stored error reports
+// an error to the wait instead of success.
+TEST_F(NetTest, ListenerErrorWithoutACodeIsStillAnError) {
+  uInt16 port = 0;
+  const NCConnID listener = Listen(1, &port);
+  {
+    ThMutexLock lock(gNC.rights);
+    NCConnRec *c = NCFindConn(listener);
+    ASSERT_NE(c, nullptr);
+    c->events |= kNCEvError;
+    c->socketError = 0;
+  }
+  NCConnID got = 0;
+  EXPECT_EQ(NCWaitOnListen(listener, 0, NetEvents::Callback, &events_, &got, nullptr), kErrGeneric);
+  // Reported once: the next wait finds nothing.
+  EXPECT_EQ(NCWaitOnListen(listener, 0, NetEvents::Callback, &events_, &got, nullptr), kNCErrTimedOut);
 }
