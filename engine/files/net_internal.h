@@ -82,6 +82,7 @@ struct NCParamBlock {
   Occurrence occ;
   OccurHdlr hdlr;
   int32 timeout;
+  uInt32 deadline;  // MilliSecs time of an armed time-out
   int32 what;  // read mode while pending, event kind once completed
   NCConnRec *acceptedHead;  // listener only: accepted, not yet taken
   NCConnRec *acceptedTail;

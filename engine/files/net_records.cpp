@@ -70,7 +70,7 @@ MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
     NCReleaseParamBlock(pb);
     return kErrMemFull;
   }
-  BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+  if (pb->hdlr) BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
   *out = pb;
   return kErrNone;
 }
@@ -95,7 +95,7 @@ void NCDisposeAllRecords(void) {
   }
   while (NCParamBlock *pb = gNC.freeBlocks) {
     gNC.freeBlocks = pb->link;
-    DeallocOccurHdlr(pb->hdlr);
+    if (pb->hdlr) DeallocOccurHdlr(pb->hdlr);
     DeallocOccur(pb->occ);
     delete pb;
   }

@@ -10,8 +10,9 @@ void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->timeoutBit = timeout == -1 ? 0 : bit;
   if (timeout <= 0) return;
   pb->options |= 0x1;
-  if (OnOccurrence(pb->hdlr, 1) != kErrNone) return;
-  OccurAtTime(pb->occ, MilliSecs() + uInt32(timeout));
+  if (!pb->hdlr || OnOccurrence(pb->hdlr, 1) != kErrNone) return;
+  pb->deadline = MilliSecs() + uInt32(timeout);
+  OccurAtTime(pb->occ, pb->deadline);
   pb->timerArmed = true;
 }
 
@@ -20,6 +21,13 @@ void NCDisarmTimer(NCParamBlock *pb) {
   OccurCancelTime(pb->occ);
   CancelOnOccur(pb->hdlr);
   pb->timerArmed = false;
+  // Once the deadline has come the occurrence may have fired and queued a
+  // run of the handler that has not happened yet; the block gets a fresh
+  // handler so that run cannot reach the block's next operation.
+  if (MillisecCmp(MilliSecs(), pb->deadline) >= 0) {
+    DeallocOccurHdlr(pb->hdlr);
+    pb->hdlr = AllocOccurHdlr(pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+  }
 }
 
 void NCParamBlockCallback(void *cookie) {
