@@ -1,6 +1,16 @@
-// Start-up and shutdown of the resource manager. Resource files are not
-// built yet; start-up has nothing to create until they are.
+// Start-up and shutdown of the resource manager: the table of open refnums,
+// then the resource lock and the settings of the file factory.
+#include "files/rsrc_file_map.h"
 #include "zr/resources.h"
 
-MgErr RMgrInit(void) { return kErrNone; }
-void RMgrExit(void) {}
+MgErr RMgrInit(void) {
+  const MgErr err = ResMapStart();
+  if (err != kErrNone) return err;
+  ResFactoryStart();
+  return kErrNone;
+}
+
+void RMgrExit(void) {
+  ResMapStop();
+  ResFactoryStop();
+}

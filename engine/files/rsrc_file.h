@@ -1,0 +1,343 @@
+// The objects behind open resource files: the file access object, the
+// resource file with its map in machine order, the reference-counted
+// holders of its resources and the interfaces that lookups go through.
+#pragma once
+
+#include <atomic>
+
+#include "zr/files.h"
+#include "zr/resources.h"
+#include "zr/thread.h"
+#include "zr/zone_handle.h"
+
+static_assert(sizeof(void *) == 4, "the map keeps each resource's holder in a 4-byte word");
+
+class ZRResFile;
+
+// The bytes of one resource.
+class ResData {
+ public:
+  virtual ~ResData() = default;
+  // Drops the reference to the bytes without freeing them.
+  virtual void Forget() = 0;
+  virtual int32 Size() const = 0;
+  virtual UPtr Pointer() const = 0;
+  // An AZ handle holding the bytes; NULL without memory.
+  virtual UHandle Handle() = 0;
+  virtual bool IsHandle(UHandle h) const = 0;
+};
+// The three kinds: an AZ handle the file owns, bytes inside the file's
+// read-only view or image (a handle copy is made on first request), and
+// a zone handle the file owns (likewise copied on request).
+ResData *NewHandleData(UHandle h);
+ResData *NewViewData(const uInt8 *bytes, int32 length);
+ResData *NewZoneData(ZoneHandle zh);
+
+// One loaded resource: its bytes and the file it belongs to (NULL once
+// detached). The per-resource operations find the resource's entry in the
+// owner's map under the resource lock.
+class DataHolder {
+ public:
+  DataHolder(ZRResFile *owner, ResData *data) : owner_(owner), data_(data) {}
+  ~DataHolder() { delete data_; }
+  DataHolder(const DataHolder &) = delete;
+  DataHolder &operator=(const DataHolder &) = delete;
+
+  MgErr Release();
+  MgErr MarkChanged();
+  MgErr Detach();
+  MgErr SetAttrs(int32 attributes);
+  int32 EntrySize();  // -1 when the entry is not found
+  MgErr Info(int32 *id, uInt32 *type, PStr name);
+  MgErr Attrs(int32 *attributes);
+  UHandle Handle() { return data_ ? data_->Handle() : nullptr; }
+  int32 Size() const { return data_ ? data_->Size() : 0; }
+  UPtr Pointer() const { return data_ ? data_->Pointer() : nullptr; }
+  bool IsDataHandle(UHandle h) const { return data_ && h && data_->IsHandle(h); }
+
+  ZRResFile *owner() const { return owner_; }
+  ResData *data() const { return data_; }
+  // Used by the owner while it holds the resource lock.
+  void DestroyData() {
+    delete data_;
+    data_ = nullptr;
+  }
+  void ForgetData() {
+    if (data_) data_->Forget();
+    delete data_;
+    data_ = nullptr;
+  }
+  void Disown() { owner_ = nullptr; }
+
+ private:
+  ZRResFile *owner_;
+  ResData *data_;
+};
+
+// A counted handle on one resource. Without a DataHolder the resource is
+// not loaded. Counts change atomically; the last Drop destroys the holder
+// and its DataHolder.
+class ResHolder {
+ public:
+  static ResHolder *New(DataHolder *data);  // count 1; NULL without memory
+  void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void Drop();
+  DataHolder *data() const { return data_; }
+
+ private:
+  explicit ResHolder(DataHolder *data) : refs_(1), data_(data) {}
+  ~ResHolder() { delete data_; }
+  std::atomic<int32> refs_;
+  DataHolder *data_;
+};
+
+// A counted reference to a ResHolder; empty stands for the empty holder.
+class ResHolderRef {
+ public:
+  ResHolderRef() = default;
+  ResHolderRef(const ResHolderRef &other) : p_(other.p_) {
+    if (p_) p_->Retain();
+  }
+  ResHolderRef &operator=(const ResHolderRef &other) {
+    if (other.p_) other.p_->Retain();
+    Reset();
+    p_ = other.p_;
+    return *this;
+  }
+  ~ResHolderRef() { Reset(); }
+  // Takes a new reference to h.
+  void Set(ResHolder *h) {
+    if (h) h->Retain();
+    Reset();
+    p_ = h;
+  }
+  void Reset() {
+    if (p_) p_->Drop();
+    p_ = nullptr;
+  }
+  ResHolder *get() const { return p_; }
+  DataHolder *data() const { return p_ ? p_->data() : nullptr; }
+
+ private:
+  ResHolder *p_ = nullptr;
+};
+
+// Access to the bytes of a resource file: an open OS file, or a read-only
+// in-memory copy of one, or an image held in a zone handle.
+class ResFileIO {
+ public:
+  static ResFileIO *ForFile(File file, int32 mode, bool createdHere);
+  static ResFileIO *ForImage(UHandle h, int32 zoneKind);
+  ~ResFileIO();
+  ResFileIO(const ResFileIO &) = delete;
+  ResFileIO &operator=(const ResFileIO &) = delete;
+
+  MgErr Seek(int32 offset, int32 mode);
+  MgErr Read(int32 count, int32 *actual, void *buffer);
+  MgErr Write(int32 count, const void *buffer);
+  MgErr SetEOF(int32 size);
+  MgErr Flush();
+  MgErr ModDate(uInt32 *seconds, int32 *readOnly);
+  MgErr Map();
+  MgErr Close();
+  // Total bytes behind the object (the file's size, or the data length).
+  MgErr Length(int32 *length);
+  // Seek to offset from the start, then read count bytes: 13 when fewer
+  // are there.
+  MgErr ReadAt(uInt32 offset, int32 count, void *buffer);
+  MgErr WriteAt(uInt32 offset, int32 count, const void *buffer);
+
+  int32 mode() const { return mode_; }
+  File file() const { return file_; }
+  bool IsImage() const { return !file_; }
+  const uInt8 *data() const { return data_; }
+  int32 dataLength() const { return dataLength_; }
+  // Once the object belongs to an open resource file it closes the OS
+  // file or disposes the image when it goes.
+  void Adopt() { owned_ = true; }
+
+ private:
+  ResFileIO(File file, int32 mode, bool owned) : file_(file), mode_(mode), owned_(owned) {}
+  File file_;
+  uInt8 *view_ = nullptr;  // in-memory copy of a read-only file
+  UHandle image_ = nullptr;
+  int32 imageKind_ = 0;
+  const uInt8 *data_ = nullptr;
+  int32 dataLength_ = 0;
+  int32 position_ = 0;
+  int32 mode_;
+  bool owned_;
+};
+
+// What every searchable source offers (files, chains, the null file).
+class ResLookup {
+ public:
+  virtual ~ResLookup() = default;
+  virtual MgErr Close() = 0;
+  virtual MgErr Get(uInt32 type, int32 id, ResHolderRef *out) = 0;
+  virtual MgErr Exists(uInt32 type, int32 id, int32 *flag) = 0;
+  virtual MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) = 0;
+  virtual MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) = 0;
+  virtual MgErr FindByHandle(UHandle h, ResHolderRef *out) = 0;
+};
+
+// The full interface of a resource file.
+class ResFile : public ResLookup {
+ public:
+  virtual MgErr Update() = 0;
+  virtual MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) = 0;
+  virtual MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) = 0;
+  virtual MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) = 0;
+  virtual MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) = 0;
+  virtual MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) = 0;
+  virtual MgErr Remove(ResHolderRef *holder) = 0;
+  virtual MgErr CountOfType(uInt32 type, int32 *count) = 0;
+  virtual MgErr CountTypes(int32 *count) = 0;
+  virtual MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) = 0;
+  virtual MgErr TypeAtIndex(uInt32 *type, int32 index) = 0;
+  virtual int32 UniqueID(uInt32 type) = 0;
+  virtual MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) = 0;
+  virtual MgErr GetFileAttrs(int32 *attributes) = 0;
+  virtual MgErr SetFileAttrs(int32 attributes) = 0;
+  virtual MgErr PreAlloc(int32 count) { (void)count; return kErrDenied; }
+  virtual MgErr WriteImage(UHandle *image) { if (image) *image = nullptr; return kErrDenied; }
+};
+
+// The resource file.
+class ZRResFile final : public ResFile {
+ public:
+  ZRResFile() = default;
+  ~ZRResFile() override;
+  ZRResFile(const ZRResFile &) = delete;
+  ZRResFile &operator=(const ZRResFile &) = delete;
+
+  // Reads the header and the map through io and opens the file over it.
+  // On failure the object stays closed and io remains the caller's.
+  MgErr Open(ResFileIO *io);
+
+  MgErr Close() override;
+  MgErr Get(uInt32 type, int32 id, ResHolderRef *out) override;
+  MgErr Exists(uInt32 type, int32 id, int32 *flag) override;
+  MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) override;
+  MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) override;
+  MgErr FindByHandle(UHandle h, ResHolderRef *out) override;
+  MgErr Update() override;
+  MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) override;
+  MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) override;
+  MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) override;
+  MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) override;
+  MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) override;
+  MgErr Remove(ResHolderRef *holder) override;
+  MgErr CountOfType(uInt32 type, int32 *count) override;
+  MgErr CountTypes(int32 *count) override;
+  MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) override;
+  MgErr TypeAtIndex(uInt32 *type, int32 index) override;
+  int32 UniqueID(uInt32 type) override;
+  MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) override;
+  MgErr GetFileAttrs(int32 *attributes) override;
+  MgErr SetFileAttrs(int32 attributes) override;
+  MgErr PreAlloc(int32 count) override;
+  MgErr WriteImage(UHandle *image) override;
+
+  bool IsOpen() const { return open_; }
+  uInt32 FileType() const;
+  uInt32 Creator() const;
+
+  // Per-resource operations of DataHolder (each takes the resource lock).
+  MgErr HolderRelease(DataHolder *d);
+  MgErr HolderMarkChanged(DataHolder *d);
+  MgErr HolderDetach(DataHolder *d);
+  MgErr HolderSetAttrs(DataHolder *d, int32 attributes);
+  int32 HolderEntrySize(DataHolder *d);
+  MgErr HolderInfo(DataHolder *d, int32 *id, uInt32 *type, PStr name);
+  MgErr HolderAttrs(DataHolder *d, int32 *attributes);
+  // Drops the resource's data and forgets the cached lookup (RRemove).
+  void HolderDropData(DataHolder *d);
+
+ private:
+  struct Cache {
+    DataHolder *key = nullptr;  // NULL: nothing cached
+    uInt32 type = 0;
+    int32 entry = 0;  // offset of the reference entry in the map
+  };
+
+  uInt8 *MapBytes() const { return *map_; }
+  int32 MapLength() const;
+  bool HasResources() const;
+  int32 TypeCount() const;
+  int32 TypeListOffset() const;
+  // Offset of the type's entry in the map, or -1.
+  int32 FindType(uInt32 type) const;
+  // Offset of the id's reference entry, or -1; *insertAt receives the
+  // offset where an entry with that id belongs.
+  int32 FindRef(int32 typeEntry, int32 id, int32 *insertAt) const;
+  int32 RefListStart(int32 typeEntry) const;
+  int32 TypeEntryCount(int32 typeEntry) const;
+  ResHolder *HolderAt(int32 entry) const;
+  void SetHolderAt(int32 entry, ResHolder *h);
+  ConstPStr NameAt(int32 entry) const;
+  int32 FileAttrs() const;
+  void SetFileAttrWord(int32 attributes);
+  // Loads an entry's data when it is not loaded.
+  MgErr LoadEntry(int32 entry);
+  // The entry whose holder's DataHolder is key (through the cache first).
+  MgErr FindRL(DataHolder *key, uInt32 *type, int32 *entry);
+  MgErr FindRLByHandle(UHandle h, uInt32 *type, int32 *entry);
+  // Hands out the entry's holder (loading it first) and remembers it.
+  MgErr TakeEntry(uInt32 type, int32 entry, ResHolderRef *out);
+  void ResetCache() { cache_ = Cache(); }
+  MgErr AddData(ResData *data, uInt32 type, int32 id, ConstPStr name);
+  MgErr Replace(const void *bytes, int32 length, uInt32 type, int32 id);
+  // Entries of the map in type-list and reference order.
+  template <typename Visit>
+  void ForEachEntry(Visit visit) const;
+  void DropAllHolders();
+  friend class RsrcUpdater;
+
+  ResFileIO *io_ = nullptr;
+  UHandle map_ = nullptr;
+  Cache cache_;
+  bool open_ = false;
+};
+
+// The resource lock, the memory-mapping setting and the unique-id counter
+// (made and read when the resource manager starts).
+ThMutex *ResLock();
+bool ResMemMapping();
+int32 *ResUniqueCounter();
+void ResFactoryStart();
+void ResFactoryStop();
+
+// Opening files (the factory). Out pointers are cleared first; mode is 0
+// (read and write) or 1 (read-only).
+namespace ResFileFactory {
+MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
+MgErr ROpenAppResFile(Path path, int32 mode, ZRResFile **out);
+MgErr OpenOverFile(File file, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
+MgErr OpenOverImage(UHandle h, int32 zoneKind, ZRResFile **out, uInt32 *type, uInt32 *creator);
+MgErr RCreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
+MgErr HeaderQuery(Path path, uInt32 *type, uInt32 *creator);
+MgErr RGetModDate(Path path, uInt32 *seconds, int32 *readOnly);
+}  // namespace ResFileFactory
+
+// Reads the header of the image in io (or of an image appended to a file
+// opened read-only): the 32 bytes in machine order with the image's offset
+// added to the map and data offsets.
+MgErr ReadRsrcHeader(ResFileIO *io, uInt8 *header, uInt32 *imageOffset);
+// Reads the map the header describes into a new AZ handle in machine order.
+MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandle *map);
+
+// Visits the offset of every reference entry of the map, in type-list and
+// reference order, with the type entry it belongs to.
+template <typename Visit>
+void ZRResFile::ForEachEntry(Visit visit) const {
+  if (!HasResources()) return;
+  const int32 types = TypeCount();
+  const int32 typeList = TypeListOffset();
+  for (int32 k = 0; k < types; ++k) {
+    const int32 typeEntry = typeList + 4 + k * 12;
+    const int32 start = RefListStart(typeEntry);
+    const int32 count = TypeEntryCount(typeEntry);
+    for (int32 i = 0; i < count; ++i) visit(typeEntry, start + i * 20);
+  }
+}

@@ -1,0 +1,258 @@
+// Reading resource files written by the builder: every lookup, both ways of
+// reading (plain reads for read-write opens, an in-memory copy for
+// read-only ones), header forms, the appended form and the string readers.
+#include "files/rsrc_file.h"
+#include "tests/files/rsrc_fixture.h"
+
+namespace {
+
+Bytes Sample() {
+  return RsrcBuilder()
+      .FileType("ZRIN")
+      .Add("TEXT", 300, BytesOf("three hundred"), "beta", 0x10)
+      .Add("TEXT", 1, BytesOf("one"), "Alpha")
+      .Add("ICON", 7, Bytes(5000, 0xAB))
+      .Add("TEXT", -5, Bytes())
+      .Add("ICON", 2, BytesOf("x"), "alpha")
+      .Build();
+}
+
+class RsrcReadTest : public RsrcTest, public ::testing::WithParamInterface<int32> {};
+
+TEST_P(RsrcReadTest, EveryLookupFindsTheBuilderResources) {
+  WriteBytes("a.rsrc", Sample());
+  uInt32 type = 0, creator = 0;
+  ResRefnum r = 0;
+  ASSERT_EQ(ROpenFile(P("a.rsrc"), GetParam(), &r, &type, &creator), 0);
+  opened_.push_back(r);
+  EXPECT_EQ(CodeText(type), "ZRIN");
+  EXPECT_EQ(CodeText(creator), "ZORL");
+
+  EXPECT_EQ(Get(r, "TEXT", 300), BytesOf("three hundred"));
+  EXPECT_EQ(Get(r, "TEXT", -5), Bytes());
+  EXPECT_EQ(Get(r, "ICON", 7), Bytes(5000, 0xAB));
+
+  int32 count = 0;
+  ASSERT_EQ(RCountTypes(r, &count), 0);
+  EXPECT_EQ(count, 2);
+  uInt32 t = 0;
+  ASSERT_EQ(RGetIndType(r, &t, 1), 0);
+  EXPECT_EQ(CodeText(t), "TEXT");
+  ASSERT_EQ(RGetIndType(r, &t, 2), 0);
+  EXPECT_EQ(CodeText(t), "ICON");
+  EXPECT_EQ(RGetIndType(r, &t, 3), 15);
+  EXPECT_EQ(t, 0u);
+  ASSERT_EQ(RCount(r, Code("TEXT"), &count), 0);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(RCount(r, Code("NONE"), &count), 0);
+  EXPECT_EQ(count, 0);
+
+  // By position in id order.
+  UHandle h = nullptr;
+  int32 id = 0;
+  ASSERT_EQ(RGetInd(r, Code("TEXT"), 1, &h), 0);
+  ASSERT_EQ(RGetInfo(h, &id, &t, nullptr), 0);
+  EXPECT_EQ(id, -5);
+  ASSERT_EQ(RGetInd(r, Code("TEXT"), 3, &h), 0);
+  EXPECT_EQ(HandleBytes(h), BytesOf("three hundred"));
+  EXPECT_EQ(RGetInd(r, Code("TEXT"), 0, &h), 15);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(RGetInd(r, Code("TEXT"), 4, &h), 15);
+
+  // By name, ignoring case.
+  ASSERT_EQ(RGetNamed(r, Code("TEXT"), PStrOf("ALPHA").data(), &h), 0);
+  EXPECT_EQ(HandleBytes(h), BytesOf("one"));
+  EXPECT_EQ(RGetNamed(r, Code("TEXT"), PStrOf("gamma").data(), &h), 15);
+  EXPECT_EQ(h, nullptr);
+
+  // Info, size and attributes of a handle.
+  ASSERT_EQ(RGet(r, Code("TEXT"), 300, &h), 0);
+  uInt8 name[256];
+  ASSERT_EQ(RGetInfo(h, &id, &t, name), 0);
+  EXPECT_EQ(id, 300);
+  EXPECT_EQ(CodeText(t), "TEXT");
+  EXPECT_EQ(PText(name), "beta");
+  int32 value = 0;
+  ASSERT_EQ(RSize(h, &value), 0);
+  EXPECT_EQ(value, 13);
+  ASSERT_EQ(RGetAttrs(h, &value), 0);
+  EXPECT_EQ(value, 0x10);
+  ASSERT_EQ(RGet(r, Code("TEXT"), -5, &h), 0);
+  ASSERT_EQ(RGetInfo(h, &id, &t, name), 0);
+  EXPECT_EQ(name[0], 0);
+
+  int32 flag = 5;
+  EXPECT_EQ(RExists(r, Code("ICON"), 2, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(RExists(r, Code("ICON"), 3, &flag), 15);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(RGet(r, Code("ICON"), 3, &h), 15);
+  EXPECT_EQ(h, nullptr);
+
+  int32 attrs = 0;
+  ASSERT_EQ(RGetFileAttrs(r, &attrs), 0);
+  EXPECT_EQ(attrs, GetParam() == 1 ? 0x80 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RsrcReadTest, ::testing::Values(0, 1));
+
+TEST_F(RsrcTest, NamesDifferingInCaseGiveTheLowerId) {
+  WriteBytes("n.rsrc", RsrcBuilder().Add("TYPE", 9, BytesOf("nine"), "panel").Add("TYPE", 4, BytesOf("four"), "PANEL").Build());
+  const ResRefnum r = Open("n.rsrc", 1);
+  UHandle h = nullptr;
+  ASSERT_EQ(RGetNamed(r, Code("TYPE"), PStrOf("Panel").data(), &h), 0);
+  EXPECT_EQ(HandleBytes(h), BytesOf("four"));
+}
+
+TEST_F(RsrcTest, HeaderOnlyFileHasNoResources) {
+  WriteBytes("e.rsrc", RsrcBuilder().Build());
+  const ResRefnum r = Open("e.rsrc", 0);
+  int32 count = -1;
+  ASSERT_EQ(RCountTypes(r, &count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(RUniqueID(r, Code("TEXT")), 128);
+  EXPECT_EQ(RUniqueID(r, Code("TEXT")), 128);
+}
+
+TEST_F(RsrcTest, UniqueIdScansFromTheSharedCounter) {
+  WriteBytes("u.rsrc", RsrcBuilder().Add("TEXT", 128, {}).Add("TEXT", 129, {}).Add("TEXT", 130, {}).Build());
+  const ResRefnum r = Open("u.rsrc", 1);
+  *ResUniqueCounter() = 128;
+  EXPECT_EQ(RUniqueID(r, Code("TEXT")), 131);
+  EXPECT_EQ(*ResUniqueCounter(), 129);
+  EXPECT_EQ(RUniqueID(r, Code("TEXT")), 131);
+  EXPECT_EQ(RUniqueID(r, Code("ICON")), 130);
+  *ResUniqueCounter() = 5;
+  EXPECT_EQ(RUniqueID(r, Code("ICON")), 5);
+  EXPECT_EQ(*ResUniqueCounter(), 128);
+}
+
+TEST_F(RsrcTest, HeaderVersionsAndLineEnd) {
+  WriteBytes("v2.rsrc", RsrcBuilder().Version(2, false).Add("TEXT", 1, BytesOf("old")).Build());
+  WriteBytes("v3.rsrc", RsrcBuilder().Version(3, false).Add("TEXT", 1, BytesOf("new")).Build());
+  const ResRefnum r = Open("v2.rsrc", 0);
+  EXPECT_EQ(Get(r, "TEXT", 1), BytesOf("old"));
+  ResRefnum bad = 0;
+  EXPECT_EQ(OpenFile("v3.rsrc", 1, &bad), 13);
+  // Written back, the old version becomes version 3 with CR LF.
+  UHandle h = nullptr;
+  ASSERT_EQ(RGet(r, Code("TEXT"), 1, &h), 0);
+  ASSERT_EQ(RChanged(h), 0);
+  ASSERT_EQ(Close(r), 0);
+  EXPECT_EQ(ReadBytes("v2.rsrc"),
+            RsrcBuilder().FileAttrs(0x20).Add("TEXT", 1, BytesOf("old")).Build());
+}
+
+TEST_F(RsrcTest, AppendedImageOpensReadOnlyOnly) {
+  const Bytes image = RsrcBuilder().FileType("ZRAR").Add("LIBR", 3, BytesOf("library entry"), "entry").Build();
+  const Bytes host = BytesOf(std::string(1000, 'E'));
+  WriteBytes("plain.exe", AppendImage(host, image, false));
+  WriteBytes("app.exe", AppendImage(host, image, true));
+  for (const char *name : {"plain.exe", "app.exe"}) {
+    ResRefnum r = 0;
+    EXPECT_EQ(OpenFile(name, 0, &r), 13) << name;
+    r = Open(name, 1);
+    EXPECT_EQ(Get(r, "LIBR", 3), BytesOf("library entry")) << name;
+    UHandle h = nullptr;
+    EXPECT_EQ(RGetNamed(r, Code("LIBR"), PStrOf("ENTRY").data(), &h), 0);
+    uInt32 type = 0, creator = 0;
+    EXPECT_EQ(RFileTypeAndCreator(P(name), &type, &creator), 0);
+    EXPECT_EQ(CodeText(type), "ZRAR");
+  }
+}
+
+TEST_F(RsrcTest, ReadOnlyResourcesAreHandCopiesOfTheFile) {
+  WriteBytes("m.rsrc", RsrcBuilder().Add("DATA", 1, BytesOf("original")).Build());
+  const ResRefnum r = Open("m.rsrc", 1);
+  UHandle first = nullptr, second = nullptr;
+  ASSERT_EQ(RGet(r, Code("DATA"), 1, &first), 0);
+  ASSERT_EQ(RGet(r, Code("DATA"), 1, &second), 0);
+  EXPECT_EQ(first, second);
+  (*first)[0] = 'X';
+  // Released, the resource is read anew from the file.
+  ASSERT_EQ(RRelease(first), 0);
+  EXPECT_EQ(Get(r, "DATA", 1), BytesOf("original"));
+}
+
+TEST_F(RsrcTest, ImageInMemoryOpensOverItsHandle) {
+  const Bytes image = RsrcBuilder().Add("DLOG", 5, BytesOf("dialog")).Build();
+  UHandle h = nullptr;
+  ASSERT_EQ(AZNewHandleFromPtr(image.data(), &h, int32(image.size())), 0);
+  ResRefnum r = 0;
+  uInt32 type = 0;
+  ASSERT_EQ(ROpenImageOrFile(nullptr, 1, &r, &type, nullptr, h, ZoneHandle::kAZ), 0);
+  EXPECT_EQ(CodeText(type), "ZRRS");
+  EXPECT_EQ(Get(r, "DLOG", 5), BytesOf("dialog"));
+  // Nothing to write for an image; closing disposes the image.
+  EXPECT_EQ(RUpdateFile(r), 0);
+  EXPECT_EQ(RCloseFile(r), 0);
+
+  // A failed open leaves the image with the caller.
+  ASSERT_EQ(AZNewHandleFromPtr("not a resource file, not at all", &h, 31), 0);
+  EXPECT_EQ(ROpenImageOrFile(nullptr, 1, &r, nullptr, nullptr, h, ZoneHandle::kAZ), 4);
+  EXPECT_EQ(AZDisposeHandle(h), 0);
+}
+
+TEST_F(RsrcTest, StringReaders) {
+  Bytes list = {0, 3, 3, 'o', 'n', 'e', 3, 't', 'w', 'o', 5, 't', 'h', 'r', 'e', 'e'};
+  Bytes longList(4, 0);
+  PutBig32(longList, 0, 2);
+  for (const std::string &s : {std::string("first"), std::string(300, 'L')}) {
+    const size_t at = longList.size();
+    longList.resize(at + ((s.size() + 7) & ~size_t(3)), 0);
+    PutBig32(longList, at, uint32_t(s.size()));
+    std::memcpy(longList.data() + at + 4, s.data(), s.size());
+  }
+  Path path = ParsePath("/folder/file.txt");
+  ASSERT_NE(path, nullptr);
+  Bytes flat(size_t(FFlattenPath(path, nullptr)));
+  FFlattenPath(path, flat.data());
+  Bytes pathList(4, 0);
+  PutBig32(pathList, 0, 1);
+  pathList.insert(pathList.end(), flat.begin(), flat.end());
+  pathList.resize((pathList.size() + 3) & ~size_t(3), 0);
+  WriteBytes("s.rsrc", RsrcBuilder()
+                           .Add("STR ", 1, BytesOf("\x05hello"))
+                           .Add("STR#", 2, list)
+                           .Add("LSTR", 3, longList)
+                           .Add("PATH", 4, flat)
+                           .Add("PTH#", 5, pathList)
+                           .Build());
+  const ResRefnum r = Open("s.rsrc", 1);
+  uInt8 text[256];
+  ASSERT_EQ(RGetPStr(r, 1, text), 0);
+  EXPECT_EQ(PText(text), "hello");
+  UHandle h = nullptr;
+  ASSERT_EQ(RGetString(r, 1, &h), 0);
+  EXPECT_EQ(HandleBytes(h), BytesOf("\x05hello"));
+
+  ASSERT_EQ(RGetIndString(r, text, 2, 3), 0);
+  EXPECT_EQ(PText(text), "three");
+  EXPECT_EQ(RGetIndString(r, text, 2, 0), 15);
+  EXPECT_EQ(RGetIndString(r, text, 2, 4), 15);
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(RGetIndString(0, text, 2, 1), 15);
+
+  ASSERT_EQ(RGetIndLStr(r, &h, 3, 2, Code("LSTR")), 0);
+  ASSERT_EQ(AZGetHandleSize(h), 304);
+  int32 n = 0;
+  std::memcpy(&n, *h, 4);
+  EXPECT_EQ(n, 300);
+  EXPECT_EQ((*h)[303], 'L');
+  AZDisposeHandle(h);
+  EXPECT_EQ(RGetIndLStr(r, &h, 3, 3, Code("LSTR")), 15);
+  EXPECT_EQ(h, nullptr);
+
+  Path read = nullptr;
+  ASSERT_EQ(RGetPath(r, Code("PATH"), 4, &read), 0);
+  EXPECT_TRUE(FPathEqual(read, path));
+  FDestroyPath(&read);
+  ASSERT_EQ(RGetIndPath(r, &read, 5, 1), 0);
+  EXPECT_TRUE(FPathEqual(read, path));
+  FDestroyPath(&read);
+  EXPECT_EQ(RGetIndPath(r, &read, 5, 2), 15);
+  FDestroyPath(&read);
+  FDestroyPath(&path);
+}
+
+}  // namespace
