@@ -2,9 +2,14 @@
 // the next read, pending reads and their completions, close and peer-close
 // behaviour, and the threads callbacks run on.
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "files/net_internal.h"
 #include "tests/files/net_fixture.h"
+#include "zr/app.h"
+#include "zr/config.h"
 
 namespace {
 struct ReadResult {
@@ -323,4 +328,47 @@ TEST_F(NetTest, ListenerErrorWithoutACodeIsStillAnError) {
   EXPECT_EQ(NCWaitOnListen(listener, 0, NetEvents::Callback, &events_, &got, nullptr), kErrGeneric);
   // Reported once: the next wait finds nothing.
   EXPECT_EQ(NCWaitOnListen(listener, 0, NetEvents::Callback, &events_, &got, nullptr), kNCErrTimedOut);
+}
+
+// With networking turned off in the configuration every operation that
+// starts the layer answers 53, and those that only look at connections 1.
+// It runs in a child process, which restarts the layer on its own.
+namespace {
+int WithNetworkingOff() {
+  const char *base = getenv("TMPDIR");
+  const std::string file = std::string(base && base[0] == '/' ? base : "/tmp") + "/zrnet-" +
+                           std::to_string(getpid()) + ".ini";
+  FILE *out = fopen(file.c_str(), "w");
+  if (!out) return 1;
+  fputs("[nettest]\nnetconn=False\n", out);
+  fclose(out);
+  strcpy(TheAppGlobals()->shortName, "nettest");
+  std::string app = "app", pref = "-pref", path = file;
+  char *argv[] = {app.data(), pref.data(), path.data()};
+  CfgSetPrefsPath(3, argv);
+  // Start the layer afresh (the notifier thread of the parent does not
+  // exist in this process, so the layer is not shut down first).
+  if (NCInit()) return 2;
+  gNC.started = 0;
+  NCAddr remote{};
+  remote.ip.address = 0x7F000001;
+  remote.ip.port = 1;
+  NCConnID id = 0;
+  uInt16 port = 0;
+  int32 value = 0;
+  char buffer[4];
+  int32 count = 4;
+  int failed = 0;
+  if (NCConnectAddr(nullptr, &remote, NetEvents::Callback, nullptr, -1, &id, 1) != kErrNotSupported) failed = 3;
+  if (NCCreateListenerAddr(&remote, &id, 1, &port) != kErrNotSupported) failed = 4;
+  if (NCReadConn(1, buffer, &count, 0, NetEvents::Callback, nullptr, 0) != kErrNotSupported) failed = 5;
+  if (NCSetNoDelay(1, 0, &value) != kErrArg || NCGetSocket(1, &value) != kErrArg) failed = 6;
+  remove(file.c_str());
+  return failed;
+}
+}  // namespace
+
+TEST_F(NetTest, NetworkingTurnedOffAnswers53) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(_exit(WithNetworkingOff()), ::testing::ExitedWithCode(0), "");
 }
