@@ -46,7 +46,7 @@ SourceView ViewOfArray(const TypeDesc *arrayTd, UHandle h) {
   v.sizes.assign(size_t(dims), 0);
   v.strides.assign(size_t(dims), 0);
   if (!h) return v;
-  std::memcpy(v.sizes.data(), *h, 4 * size_t(dims));
+  if (dims) std::memcpy(v.sizes.data(), *h, 4 * size_t(dims));
   int32 stride = DataSize(element);
   for (int32 i = dims - 1; i >= 0; --i) {
     v.strides[size_t(i)] = stride;

@@ -22,3 +22,9 @@ inline bool IsStringLike(uInt8 code) {
 inline bool IsNamedRefnumKind(uInt16 kind) {
   return kind == 14 || kind == 15 || kind == 21 || kind == 26 || kind == 28 || kind == 29;
 }
+// Codes whose value in place is a pointer (C and Pascal string pointers,
+// pointer-sized arrays, raw pointers and pointer wrappers).
+inline bool IsPointerCode(uInt8 code) {
+  return code == TypeCode::CString || code == TypeCode::PString || code == TypeCode::PtrArray ||
+         code == TypeCode::Ptr80 || code == TypeCode::Ptr81 || code == TypeCode::PtrWrap;
+}

@@ -168,7 +168,7 @@ void ZRDataReader::ReadArrayElementwise(const TypeDesc *element, UHandle h, int3
   const int32 size = DataSize(element);
   const int32 header = AlignDatum(element, 4 * dims);
   std::vector<int32> stored(static_cast<size_t>(dims)), index(static_cast<size_t>(dims), 0);
-  std::memcpy(stored.data(), *h, 4 * size_t(dims));
+  if (dims) std::memcpy(stored.data(), *h, 4 * size_t(dims));
   auto offsetOf = [&](const std::vector<int32> &at, const std::vector<int32> &sizes) -> int64 {
     int64 n = 0;
     for (int32 i = 0; i < dims; ++i) {
@@ -255,7 +255,7 @@ void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
     }
     StoreHandle(data, h);
     if (!h) return;
-    std::memcpy(*h, sizes.data(), 4 * size_t(dims));
+    if (dims) std::memcpy(*h, sizes.data(), 4 * size_t(dims));
   }
   if (packed)
     ReadPackedBooleans(dims, sizes.data(), *h + header);
@@ -393,7 +393,13 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
     default:
       break;
   }
-  // Values flattened as their bytes in memory.
+  // Values flattened as their bytes in memory. Bytes from outside never
+  // become handles or pointers: types that hold them have no flat form.
+  if (TDHasHandles(td, 0) || IsPointerCode(code)) {
+    DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(code));
+    Fail(kErrBadData);
+    return;
+  }
   const int64 total = int64(size) * count;
   const uInt8 *p = TakeChecked(total);
   if (!p) {

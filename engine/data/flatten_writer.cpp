@@ -276,6 +276,13 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
       Fail(kErrArg);
       return 0;
     default:
+      // Handles and pointers are addresses in this process: they are
+      // never written out.
+      if (TDHasHandles(td, 0) || IsPointerCode(code)) {
+        DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(code));
+        Fail(kErrArg);
+        return 0;
+      }
       return WriteBytes(data, size * count);
   }
 }

@@ -183,6 +183,8 @@ TEST_F(FlattenHostileTest, MalformedDataIsRefused) {
       {"sub-strings are not read", Str(-1, 0x3F), flat::Builder().Str("a").Done(), 1},
       {"unions are not read", Union({Scalar(0x03)}), flat::Builder().I32(0).Done(), 1},
       {"unknown external object", ExtObject(5), flat::Builder().I32(0).Done(), 74},
+      {"handle bytes from outside", Handle(5), flat::Builder().U32(0x12345678).Done(), 74},
+      {"pointer bytes from outside", Desc(0x34), flat::Builder().U32(0x12345678).Done(), 74},
       {"timestamp cut short", Measure(6, Cluster({Scalar(0x08), Scalar(0x04)})), flat::Bytes(12, 0), 74},
   };
   for (const Hostile &row : rows) {
@@ -205,6 +207,31 @@ TEST_F(FlattenHostileTest, MalformedDataIsRefused) {
     EXPECT_EQ(used, int32(row.bytes.size()) + 1) << row.what;
     DeflateData(td.data(), value.data(), value.data() + size);
   }
+}
+
+// Handles and pointers hold addresses of this process: never written out.
+TEST_F(FlattenHostileTest, AddressesAreNeverFlattened) {
+  const Bytes handle = Handle(5).Native();
+  UHandle h = AZNewHandle(4);
+  EXPECT_EQ(FlatSize(handle.data(), &h), 0);
+  LStrHandle out = nullptr;
+  EXPECT_EQ(FlattenToLStr(&out, handle.data(), &h, 0), 1);
+  EXPECT_EQ(out, nullptr);
+  AZDisposeHandle(h);
+}
+
+// A zero-dimension array holds exactly one element.
+TEST_F(FlattenHostileTest, ZeroDimensionArrays) {
+  const Bytes td = Array({}, Str()).Native();
+  const auto bytes = flat::Builder().Str("ab").Done();
+  UHandle h = nullptr;
+  ASSERT_EQ(InflateDefData(td.data(), &h), 0);
+  EXPECT_EQ(UnflattenDataCore(bytes.data(), 0, td.data(), &h, int32(bytes.size()), 0), int32(bytes.size()));
+  LStrHandle s = nullptr;
+  ASSERT_EQ(FlattenToLStr(&s, td.data(), &h, 0), 0);
+  EXPECT_EQ(std::vector<uInt8>(LStrBuf(*s), LStrBuf(*s) + (*s)->cnt), bytes);
+  DSDisposeHandle(reinterpret_cast<UHandle>(s));
+  DeflateData(td.data(), &h, &h + 1);
 }
 
 // A huge claim must fail before anything is allocated for it.
