@@ -9,3 +9,47 @@
 int32 TDSetBooleanCode(TypeDesc *td, int32 code);
 // A copy in a new DS pointer block (DSDisposePtr frees it), or null.
 TypeDesc *TDDuplicatePtr(const TypeDesc *td);
+
+// The canonical form, in place: the instance words of named types become
+// 0; function types lose their flag byte and keep only bits 0x1100 of
+// their terminal flags.
+void TDClearTransient(TypeDesc *td);
+// Copies a Pascal string and, when its length is even, a zero pad byte;
+// the bytes written.
+int32 TDPadNameToEven(uInt8 *destination, ConstPStr name);
+// A copy without any name (flag 0x40 cleared everywhere); without keep,
+// enums and floats with unit become their plain number. A null
+// destination only measures; the size.
+int32 TDStripForCompare(const TypeDesc *td, TypeDesc *destination, bool keepEnumsAndUnits);
+// A copy keeping nested names, without its own name when asked; the size.
+// Source and destination may be the same block.
+int32 TDCopyStripNames(const TypeDesc *td, TypeDesc *destination, bool stripOwnName);
+// The ID's descriptor replaced by a copy named name (none: null or empty).
+struct TypeIDTable;
+MgErr TDSetNameInTypeTable(TypeIDTable *table, int32 id, ConstPStr name);
+
+// Stored forms of descriptor lists (a list: {i32 length in 16-bit words,
+// descriptors back to back}). TDCountStrings counts the String, Path,
+// 0x33 and DAQChannel descriptors inside a descriptor; variants have no
+// bound word and are not counted.
+int32 TDCountStrings(const TypeDesc *td);
+// In place, in machine order: every string loses (shrink) or gains (grow,
+// as -1) its bound word, enclosing sizes following; the bytes up to
+// listEnd move along (grow needs 4 bytes of room per string after
+// listEnd). The change of size in bytes.
+int32 TDShrinkStrings(TypeDesc *td, uInt8 *listEnd);
+int32 TDGrowStrings(TypeDesc *td, uInt8 *listEnd);
+// The same for a whole list handle in machine order, which is resized; 74
+// for a list whose descriptors do not lie inside one another and the list.
+MgErr TDListShrinkStrings(UHandle *list, bool grow);
+// Which form the first descriptor of a stored list (in half-swapped order)
+// is in: 0 undecided, 1 old, 2 current, 3 either, 4 malformed.
+int32 TDStoredFormDetect(const uInt8 *first, int32 lengthWords);
+
+// Automation refnums (kind 7) whose class string starts with a byte above
+// 15: whether one is inside (class names of length 49 or 69 excepted; the
+// descriptor may be in stored order), and how many.
+int32 TDFindAutoRefnum(const TypeDesc *td, bool storedOrder);
+int32 TDCountAutoRefnums(const TypeDesc *td);
+// The real size of a descriptor whose size word may be saturated.
+MgErr TDTotalSize(UHandle tdHandle, int32 *size);
