@@ -1,7 +1,14 @@
 #include "platform/profile.h"
 
-#include <fstream>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -33,5 +40,97 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
     if (strcasecmp(Trim(text.substr(0, equals)).c_str(), key.c_str()) == 0) return Trim(text.substr(equals + 1));
   }
   return std::nullopt;
+}
+namespace {
+bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// The name of a "key=value" line, or nothing for other lines.
+std::optional<std::string> KeyOfLine(const std::string &line) {
+  const std::string text = Trim(line);
+  if (text.empty() || text[0] == ';' || text[0] == '[') return std::nullopt;
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  return Trim(text.substr(0, equals));
+}
+
+std::optional<std::string> SectionOfLine(const std::string &line) {
+  const std::string text = Trim(line);
+  if (text.empty() || text.front() != '[') return std::nullopt;
+  const size_t close = text.find(']');
+  if (close == std::string::npos) return std::nullopt;
+  return Trim(text.substr(1, close - 1));
+}
+
+int WriteAll(int fd, const std::string &text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += size_t(n);
+  }
+  return 0;
+}
+}  // namespace
+
+int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
+                       const std::optional<std::string> &value) {
+  if (key.empty() || HasLineEnd(key) || HasLineEnd(section) || (value && HasLineEnd(*value))) return EINVAL;
+  struct stat info;
+  const bool exists = stat(file.c_str(), &info) == 0;
+  if (exists && (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0))
+    return EACCES;
+  std::vector<std::string> lines;
+  if (exists) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return EACCES;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  // Replace the key in its section (dropping repeats), or add it at the
+  // section's end; a missing section is added at the end of the file.
+  bool inSection = false, found = false;
+  size_t sectionEnd = std::string::npos;
+  std::vector<std::string> out;
+  for (const std::string &line : lines) {
+    if (std::optional<std::string> name = SectionOfLine(line)) {
+      if (inSection) sectionEnd = out.size();
+      inSection = strcasecmp(name->c_str(), section.c_str()) == 0;
+      out.push_back(line);
+      continue;
+    }
+    std::optional<std::string> name = KeyOfLine(line);
+    if (inSection && name && strcasecmp(name->c_str(), key.c_str()) == 0) {
+      if (!found && value) out.push_back(key + "=" + *value);
+      found = true;
+      continue;
+    }
+    out.push_back(line);
+  }
+  if (inSection) sectionEnd = out.size();
+  if (!found && value) {
+    if (sectionEnd == std::string::npos) {
+      out.push_back("[" + section + "]");
+      sectionEnd = out.size();
+    }
+    // Before the blank lines that close the section.
+    while (sectionEnd > 0 && Trim(out[sectionEnd - 1]).empty() && !SectionOfLine(out[sectionEnd - 1])) --sectionEnd;
+    out.insert(out.begin() + long(sectionEnd), key + "=" + *value);
+  }
+  std::string text;
+  for (const std::string &line : out) text += line + "\n";
+
+  const size_t slash = file.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + ".ini-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return errno;
+  fchmod(fd, exists ? info.st_mode & 07777 : 0644);
+  int err = WriteAll(fd, text);
+  if (!err && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && !err) err = errno;
+  if (!err && rename(temp.c_str(), file.c_str()) != 0) err = errno;
+  if (err) unlink(temp.c_str());
+  return err;
 }
 }  // namespace platform

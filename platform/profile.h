@@ -1,4 +1,4 @@
-// Reading INI files in place of the platform's private-profile functions.
+// Reading and writing INI files in place of the platform's private-profile functions.
 // A section starts with a line "[name]"; keys are "key=value" lines; names
 // compare without regard to ASCII case; blanks around keys and values are
 // trimmed; lines starting with ';' are comments.
@@ -12,4 +12,12 @@ namespace platform {
 // section or the key is missing.
 std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
                                             const std::string &key);
+// Sets the key in the section to the value, or deletes it when the value
+// is missing; the section and the file are made when needed. The file is
+// rewritten whole: into a temporary file beside it, flushed to the disk,
+// then renamed over it, so a crash leaves the old or the new file. A key
+// or value holding CR or LF is refused (EINVAL): it would split the line
+// and change other keys. A file that is read-only gives EACCES.
+int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
+                       const std::optional<std::string> &value);
 }  // namespace platform

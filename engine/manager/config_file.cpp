@@ -1,22 +1,29 @@
 // The configuration file: one INI section named after the application.
 // Values are read as text and parsed by type; the caller's variable is
 // changed only when the key is present and parses, so a missing key leaves
-// the caller's default in place.
+// the caller's default in place. Writes rewrite the file safely (see
+// platform/profile.h).
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
-#include <strings.h>
 
+#include "platform/file_names.h"
 #include "platform/profile.h"
 #include "zr/app.h"
 #include "zr/config.h"
+#include "zr/debug.h"
+#include "zr/except.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
 
 namespace {
 constexpr size_t kPrefsPathMax = 1024;
 char gPrefsPath[kPrefsPathMax];
+// The text CfgReadRaw hands out.
+std::string gRawText;
+
+std::string KeyText(ConstPStr key) { return std::string(reinterpret_cast<const char *>(key + 1), key[0]); }
 
 // The key's text with one pair of enclosing quotes removed; 20 when the
 // file or key is missing or the text is empty.
@@ -30,47 +37,24 @@ MgErr CfgReadText(const std::string &key, std::string *text) {
   return kErrNone;
 }
 
-MgErr ParseBool(const std::string &text, int32 *out) {
-  static const char *const kTrue[] = {"true", "yes", "on"};
-  static const char *const kFalse[] = {"false", "no", "off"};
-  for (const char *word : kTrue)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 1, kErrNone;
-  for (const char *word : kFalse)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
-  return kErrCfgParse;
+MgErr WriteText(ConstPStr key, const std::optional<std::string> &text) {
+  if (!key) return kErrArg;
+  if (gPrefsPath[0] == '\0') return kErrNotFound;
+  const int err = platform::ProfileWriteString(gPrefsPath, TheAppGlobals()->shortName, KeyText(key), text);
+  if (err == 0) return kErrNone;
+  if (err == EINVAL) return kErrArg;
+  if (err == EACCES || err == EPERM || err == EROFS) return kErrDenied;
+  if (err == ENOMEM) return kErrMemFull;
+  return kErrIO;
 }
 
-// Items separated by ';' into an AZ handle {i32 count, Pascal strings};
-// an item longer than 255 bytes does not parse.
-MgErr ParseStrList(const std::string &text, UHandle *variable) {
-  UHandle h = *variable;
-  if (!h) return kErrArg;
-  if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
-  *reinterpret_cast<int32 *>(*h) = 0;
-  if (text.empty()) return kErrNone;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(';', start);
-    const std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (item.size() > 255) return kErrCfgParse;
-    const int32 old = AZGetHandleSize(h);
-    if (AZSetHandleSize(h, old + 1 + int32(item.size())) != kErrNone) return kErrCfgMemory;
-    (*h)[old] = uInt8(item.size());
-    memcpy(*h + old + 1, item.data(), item.size());
-    ++*reinterpret_cast<int32 *>(*h);
-    if (end == std::string::npos) return kErrNone;
-    start = end + 1;
-  }
-}
-
-MgErr ParseInt(const std::string &text, int32 *out) {
-  errno = 0;
-  char *end = nullptr;
-  const long long value = strtoll(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-    return kErrCfgParse;
-  *out = int32(value);
-  return kErrNone;
+MgErr WithPascalKey(const char *key, const std::function<MgErr(ConstPStr)> &work) {
+  uInt8 pascal[256];
+  const size_t length = strlen(key);
+  if (length > 255) return kErrArg;
+  pascal[0] = uInt8(length);
+  memcpy(pascal + 1, key, length);
+  return work(pascal);
 }
 }  // namespace
 
@@ -102,30 +86,69 @@ void CfgSetPrefsPath(int32 argc, char **argv) {
 
 const char *CfgPrefsFileName(void) { return gPrefsPath; }
 
-void CfgFinish(void) { gPrefsPath[0] = '\0'; }
+void CfgFinish(void) {
+  gPrefsPath[0] = '\0';
+  std::string().swap(gRawText);
+}
+
+MgErr CfgReadRaw(ConstPStr key, char **text) {
+  if (!key || !text) return kErrArg;
+  return ZRCallGuarded([&]() -> MgErr {
+    if (MgErr err = CfgReadText(KeyText(key), &gRawText)) return err;
+    *text = gRawText.data();
+    return kErrNone;
+  });
+}
 
 MgErr CfgGetDefault(int32 type, ConstPStr key, void *variable) {
   if (type < kCfgColor || type > kCfgPStrInPlace) return kErrCfgType;
   if (!key || !variable) return kErrArg;
-  std::string text;
-  MgErr err = CfgReadText(std::string(reinterpret_cast<const char *>(key + 1), key[0]), &text);
-  if (err) return err;
-  int32 value = 0;
-  switch (type) {
-    case kCfgBool: err = ParseBool(text, &value); break;
-    case kCfgInt: err = ParseInt(text, &value); break;
-    case kCfgStrList: return ParseStrList(text, static_cast<UHandle *>(variable));
-    default: return kErrNotSupported;  // the other value types are not read yet
-  }
-  if (err == kErrNone) *static_cast<int32 *>(variable) = value;
-  return err;
+  return ZRCallGuarded([&]() -> MgErr {
+    std::string text;
+    if (MgErr err = CfgReadText(KeyText(key), &text)) return err;
+    return CfgParseValue(type, text, variable);
+  });
+}
+
+MgErr CfgWrite(int32 type, ConstPStr key, const void *value) {
+  if (type < kCfgColor || type > kCfgPStrInPlace) return kErrCfgType;
+  if (!key || !value) return kErrArg;
+  return ZRCallGuarded([&]() -> MgErr {
+    std::string text;
+    if (MgErr err = CfgFormatValue(type, value, &text)) return err;
+    return WriteText(key, text);
+  });
+}
+
+MgErr CfgRemove(int32, ConstPStr key) {
+  return ZRCallGuarded([&]() -> MgErr { return WriteText(key, std::nullopt); });
+}
+
+MgErr CfgGetPrefsPath(Path *path) {
+  if (!path) return kErrArg;
+  return ZRCallGuarded([&]() -> MgErr {
+    std::string text;
+    if (!platform::FileNameFromSystem(gPrefsPath, &text)) return kErrArg;
+    return FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), path);
+  });
+}
+
+MgErr CfgGetSectionName(LStrHandle *name) {
+  if (!name) return kErrArg;
+  const char *section = TheAppGlobals()->shortName;
+  const int32 length = int32(strlen(section));
+  UHandle h = reinterpret_cast<UHandle>(*name);
+  if (MgErr err = DSSetHandleSizeOrNew(&h, length + 4)) return err;
+  *name = reinterpret_cast<LStrHandle>(h);
+  (**name)->cnt = length;
+  memcpy(LStrBuf(**name), section, size_t(length));
+  return kErrNone;
 }
 
 MgErr CfgGetDefaultC(int32 type, const char *key, void *variable) {
-  uInt8 pascal[256];
-  const size_t length = strlen(key);
-  if (length > 255) return kErrArg;
-  pascal[0] = uInt8(length);
-  memcpy(pascal + 1, key, length);
-  return CfgGetDefault(type, pascal, variable);
+  return WithPascalKey(key, [&](ConstPStr pascal) { return CfgGetDefault(type, pascal, variable); });
+}
+
+MgErr CfgWriteC(int32 type, const char *key, const void *value) {
+  return WithPascalKey(key, [&](ConstPStr pascal) { return CfgWrite(type, pascal, value); });
 }

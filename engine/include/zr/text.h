@@ -21,3 +21,16 @@ struct TextSize {
 int32 TNextCharPos(const uInt8 *text, int32 offset, FontIndex font);
 // Measures length bytes drawn in the font.
 void TTextSize(const uInt8 *bytes, int32 length, FontIndex font, TextSize *size);
+
+// Font style bits.
+enum : int32 {
+  kFontStrikeOut = 0x01,
+  kFontItalic = 0x02,
+  kFontUnderline = 0x04,
+  kFontOutline = 0x08,
+};
+// The font of that name, size, style and weight (the same description
+// gives the same index); -1 without memory.
+FontIndex TNewFont(ConstPStr name, uInt16 size, int32 style, int32 weight);
+// The description of a font made by TNewFont; false for an unknown index.
+bool TGetFontInfo(FontIndex font, PStr name, uInt16 *size, int32 *style, int32 *weight);

@@ -1,0 +1,37 @@
+// Helpers shared by the configuration file's value forms.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "zr/config.h"
+#include "zr/memory.h"
+
+inline int32 &CfgListCount(UHandle h) { return *reinterpret_cast<int32 *>(*h); }
+
+// Empties a list handle {i32 count, ...}.
+inline MgErr CfgEmptyList(UHandle h) {
+  if (!h) return kErrArg;
+  if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
+  CfgListCount(h) = 0;
+  return kErrNone;
+}
+
+// The text as a Pascal string, cut to 255 bytes.
+inline MgErr CfgSetPascal(uInt8 *out, const std::string &text) {
+  const size_t n = text.size() < 255 ? text.size() : 255;
+  out[0] = uInt8(n);
+  memcpy(out + 1, text.data(), n);
+  return kErrNone;
+}
+
+inline std::string CfgPascalText(ConstPStr p) {
+  return p ? std::string(reinterpret_cast<const char *>(p + 1), p[0]) : "";
+}
+
+inline std::string CfgQuoted(const std::string &text) { return "\"" + text + "\""; }
+
+// The number-typed values: colour, rectangle, integer, font, real and
+// integer list.
+MgErr CfgParseNumberValue(int32 type, const std::string &text, void *variable);
+MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text);

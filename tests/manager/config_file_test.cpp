@@ -1,0 +1,193 @@
+// The configuration file: every value type read from a fixture file,
+// written back and read again; the safe rewrite of the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/engine_setup.h"
+#include "zr/app.h"
+#include "zr/config.h"
+#include "zr/memory.h"
+#include "zr/path.h"
+#include "zr/text.h"
+
+namespace {
+class ConfigTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureManagerCore();
+    memcpy(savedName_, TheAppGlobals()->shortName, sizeof savedName_);
+    strcpy(TheAppGlobals()->shortName, "cfgtest");
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+  }
+  void TearDown() override {
+    UsePrefs("");
+    memcpy(TheAppGlobals()->shortName, savedName_, sizeof savedName_);
+  }
+  void UsePrefs(const std::string &path) {
+    std::string app = "app", pref = "-pref", file = path;
+    char *argv[] = {app.data(), pref.data(), file.data()};
+    CfgSetPrefsPath(3, argv);
+  }
+  std::string WithConfig(const std::string &lines, const std::string &name = "cfgtest.ini") {
+    const std::string path = folder_ + "/" + name;
+    WriteFile(path, "[other]\nflag=off\n\n[cfgtest]\n" + lines);
+    UsePrefs(path);
+    return path;
+  }
+  static std::string P(const char *text) { return std::string(1, char(strlen(text))) + text; }
+  static ConstPStr K(const std::string &p) { return reinterpret_cast<ConstPStr>(p.data()); }
+
+  char savedName_[256];
+  std::string folder_;
+};
+
+UHandle NewList() {
+  UHandle h = AZNewHandle(4);
+  *reinterpret_cast<int32 *>(*h) = 0;
+  return h;
+}
+int32 Count(UHandle h) { return *reinterpret_cast<int32 *>(*h); }
+std::string PathText(Path p) {
+  LStrHandle h = nullptr;
+  EXPECT_EQ(FPathToAZString(p, &h), kErrNone);
+  std::string text(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt));
+  AZDisposeHandle(reinterpret_cast<UHandle>(h));
+  return text;
+}
+
+// The text-typed values read from the fixture, written to a second file
+// and read back from there.
+TEST_F(ConfigTest, TextValuesRoundTrip) {
+  WithConfig("name=\"Hello world\"\nflag=YES\npath=/usr/share/doc\npaths=\"/tmp; ;/usr/lib;\"\n"
+             "strings=\"a;bb;;ccc\"\nlong=\"" + std::string(400, 'L') + "\"\ninplace='kept'\nnone=\"\"\n");
+  UHandle name = AZNewHandle(1);
+  int32 flag = 0;
+  Path path = nullptr;
+  UHandle paths = NewList(), strings = NewList(), none = NewList();
+  LStrHandle longText = nullptr;
+  uInt8 buffer[256] = {};
+  uInt8 *inplace = buffer;
+  struct Item {
+    int32 type;
+    const char *key;
+    void *variable;
+  };
+  const Item items[] = {
+      {kCfgPStrHandle, "name", &name}, {kCfgBool, "flag", &flag},     {kCfgPath, "path", &path},
+      {kCfgPathList, "paths", &paths}, {kCfgStrList, "strings", &strings}, {kCfgLStr, "long", &longText},
+      {kCfgPStrInPlace, "inplace", &inplace},
+  };
+  for (const Item &item : items) EXPECT_EQ(CfgGetDefaultC(item.type, item.key, item.variable), kErrNone) << item.key;
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(*name + 1), (*name)[0]), "Hello world");
+  EXPECT_EQ(AZGetHandleSize(name), 12);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(PathText(path), "/usr/share/doc");
+  ASSERT_EQ(Count(paths), 2);
+  EXPECT_EQ(PathText(reinterpret_cast<Path *>(*paths + 4)[0]), "/tmp");
+  EXPECT_EQ(PathText(reinterpret_cast<Path *>(*paths + 4)[1]), "/usr/lib");
+  ASSERT_EQ(Count(strings), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(*strings + 4), 8), std::string("\x01" "a\x02" "bb\x00\x03" "ccc", 8));
+  // Two quotes alone are an empty list.
+  EXPECT_EQ(CfgGetDefaultC(kCfgStrList, "none", &none), kErrNone);
+  EXPECT_EQ(Count(none), 0);
+  ASSERT_NE(longText, nullptr);
+  EXPECT_EQ((*longText)->cnt, 400);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(inplace + 1), inplace[0]), "kept");
+
+  const std::string copy = folder_ + "/copy.ini";
+  UsePrefs(copy);
+  for (const Item &item : items) EXPECT_EQ(CfgWriteC(item.type, item.key, item.variable), kErrNone) << item.key;
+  EXPECT_EQ(ReadFile(copy), "[cfgtest]\nname=\"Hello world\"\nflag=True\npath=/usr/share/doc\npaths=\"/tmp;/usr/lib\"\n"
+                            "strings=\"a;bb;;ccc\"\nlong=\"" + std::string(400, 'L') + "\"\ninplace=\"kept\"\n");
+  UHandle strings2 = NewList(), paths2 = NewList();
+  LStrHandle long2 = nullptr;
+  EXPECT_EQ(CfgGetDefaultC(kCfgStrList, "strings", &strings2), kErrNone);
+  EXPECT_EQ(CfgGetDefaultC(kCfgPathList, "paths", &paths2), kErrNone);
+  EXPECT_EQ(CfgGetDefaultC(kCfgLStr, "long", &long2), kErrNone);
+  EXPECT_EQ(AZGetHandleSize(strings2), AZGetHandleSize(strings));
+  EXPECT_EQ(memcmp(*strings2, *strings, size_t(AZGetHandleSize(strings))), 0);
+  EXPECT_EQ(Count(paths2), 2);
+  EXPECT_EQ((*long2)->cnt, 400);
+
+  for (UHandle list : {paths, paths2})
+    for (int32 i = 0; i < Count(list); ++i) FDisposePath(reinterpret_cast<Path *>(*list + 4)[i]);
+  for (UHandle h : {name, paths, paths2, strings, strings2, none}) AZDisposeHandle(h);
+  DSDisposeHandle(reinterpret_cast<UHandle>(longText));
+  DSDisposeHandle(reinterpret_cast<UHandle>(long2));
+  FDestroyPath(&path);
+}
+
+TEST_F(ConfigTest, ReadingRules) {
+  WithConfig("quoted=\"text\"\nlone=\"\nbad=maybe\nempty=\nrect=1,2,3\nlong=" + std::string(600, 'x') +
+             "\n");
+  char *raw = nullptr;
+  EXPECT_EQ(CfgReadRaw(K(P("quoted")), &raw), kErrNone);
+  EXPECT_STREQ(raw, "text");
+  EXPECT_EQ(CfgReadRaw(K(P("lone")), &raw), kErrNone);
+  EXPECT_STREQ(raw, "\"");
+  EXPECT_EQ(CfgReadRaw(K(P("long")), &raw), kErrNone);
+  EXPECT_EQ(std::string(raw), std::string(600, 'x'));
+  int32 value = 7;
+  EXPECT_EQ(CfgGetDefaultC(kCfgBool, "bad", &value), kErrCfgParse);
+  EXPECT_EQ(CfgGetDefaultC(kCfgBool, "missing", &value), kErrCfgMissing);
+  EXPECT_EQ(CfgGetDefaultC(kCfgBool, "empty", &value), kErrCfgMissing);
+  EXPECT_EQ(CfgGetDefaultC(kCfgBool, "flag", &value), kErrCfgMissing);  // another section's key
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(CfgGetDefaultC(13, "quoted", &value), kErrCfgType);
+  EXPECT_EQ(CfgWriteC(-1, "quoted", &value), kErrCfgType);
+  UsePrefs(folder_ + "/absent.ini");
+  EXPECT_EQ(CfgGetDefaultC(kCfgBool, "quoted", &value), kErrCfgMissing);
+}
+
+TEST_F(ConfigTest, WritingIsSafe) {
+  const std::string path = WithConfig("keep=1\nline=old\n");
+  // A value or key with a line end is refused and nothing changes.
+  const std::string before = ReadFile(path);
+  uInt8 buffer[256];
+  memcpy(buffer, "\x0B" "a\nb=evil\rx", 12);
+  uInt8 *split = buffer;
+  EXPECT_EQ(CfgWriteC(kCfgPStrInPlace, "line", &split), kErrArg);
+  int32 one = 1;
+  EXPECT_EQ(CfgWriteC(kCfgBool, "bad\nkey", &one), kErrArg);
+  EXPECT_EQ(ReadFile(path), before);
+  // Replacing, adding and removing keys keeps other sections and keys.
+  EXPECT_EQ(CfgWriteC(kCfgBool, "line", &one), kErrNone);
+  EXPECT_EQ(CfgWriteC(kCfgBool, "added", &one), kErrNone);
+  EXPECT_EQ(CfgRemove(0, K(P("keep"))), kErrNone);
+  EXPECT_EQ(ReadFile(path), "[other]\nflag=off\n\n[cfgtest]\nline=True\nadded=True\n");
+  // No temporary file is left beside it.
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"cfgtest.ini"});
+  // A read-only file is not written: 8.
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(CfgWriteC(kCfgBool, "line", &one), kErrDenied);
+  EXPECT_EQ(CfgRemove(0, K(P("line"))), kErrDenied);
+  EXPECT_EQ(ReadFile(path), "[other]\nflag=off\n\n[cfgtest]\nline=True\nadded=True\n");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  chmod(path.c_str(), 0644);
+}
+
+TEST_F(ConfigTest, PrefsPathAndSectionName) {
+  const std::string path = WithConfig("");
+  Path p = nullptr;
+  ASSERT_EQ(CfgGetPrefsPath(&p), kErrNone);
+  EXPECT_EQ(PathText(p), path);
+  FDestroyPath(&p);
+  EXPECT_EQ(CfgGetPrefsPath(nullptr), kErrArg);
+  LStrHandle name = nullptr;
+  ASSERT_EQ(CfgGetSectionName(&name), kErrNone);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(LStrBuf(*name)), size_t((*name)->cnt)), "cfgtest");
+  DSDisposeHandle(reinterpret_cast<UHandle>(name));
+  EXPECT_EQ(CfgGetSectionName(nullptr), kErrArg);
+}
+}  // namespace
