@@ -150,6 +150,39 @@ TEST_F(RsrcTest, ChainsAskTheirFilesInOrder) {
   EXPECT_EQ(chain, 0);
 }
 
+TEST_F(RsrcTest, OpenUseAndCloseGiveBackEveryBlock) {
+  WriteBytes("m.rsrc", RsrcBuilder().Add("TEXT", 1, BytesOf("one"), "first").Add("STR#", 2, Bytes{0, 1, 1, 'a'}).Build());
+  Path path = P("m.rsrc");
+  auto cycle = [&](int32 mode) {
+    ResRefnum r = 0;
+    ASSERT_EQ(ROpenFile(path, mode, &r, nullptr, nullptr), 0);
+    UHandle h = nullptr;
+    ASSERT_EQ(RGetNamed(r, Code("TEXT"), PStrOf("FIRST").data(), &h), 0);
+    int32 size = 0;
+    ASSERT_EQ(RSize(h, &size), 0);
+    uInt8 text[256];
+    ASSERT_EQ(RGetIndString(r, text, 2, 1), 0);
+    if (mode == 0) {
+      ASSERT_EQ(RChanged(h), 0);
+      ASSERT_EQ(RAdd(AZNewHandle(10), r, Code("NEW "), 5, PStrOf("added").data()), 0);
+      ASSERT_EQ(RGet(r, Code("NEW "), 5, &h), 0);
+      ASSERT_EQ(RRemove(h, r), 0);
+      AZDisposeHandle(h);
+    }
+    ASSERT_EQ(RCloseFile(r), 0);
+  };
+  for (int32 mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    cycle(mode);
+    MemStatRec before{}, after{};
+    AZMemStats(&before);
+    cycle(mode);
+    AZMemStats(&after);
+    EXPECT_EQ(after.totAllocSize, before.totAllocSize);
+    EXPECT_EQ(after.nUnlockedHdls + after.nLockedHdls, before.nUnlockedHdls + before.nLockedHdls);
+  }
+}
+
 TEST_F(RsrcTest, HeaderQueryAndModificationDate) {
   WriteBytes("q.rsrc", RsrcBuilder().FileType("ZRCC").Creator("ABCD").Build());
   uInt32 type = 0, creator = 0;

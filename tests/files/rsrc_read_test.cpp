@@ -174,6 +174,27 @@ TEST_F(RsrcTest, ReadOnlyResourcesAreHandCopiesOfTheFile) {
   EXPECT_EQ(Get(r, "DATA", 1), BytesOf("original"));
 }
 
+TEST_F(RsrcTest, FileCutShortWhileOpenReadOnlyStillReads) {
+  WriteBytes("t.rsrc", RsrcBuilder().Add("DATA", 1, Bytes(10000, 3)).Add("DATA", 2, BytesOf("tail")).Build());
+  const ResRefnum r = Open("t.rsrc", 1);
+  // Another program cuts the file to nothing.
+  WriteBytes("t.rsrc", Bytes());
+  EXPECT_EQ(Get(r, "DATA", 2), BytesOf("tail"));
+  EXPECT_EQ(Get(r, "DATA", 1), Bytes(10000, 3));
+}
+
+TEST_F(RsrcTest, ApplicationFileOpensByPathOrAsTheEngineFile) {
+  WriteBytes("app", AppendImage(BytesOf("launcher"), RsrcBuilder().Add("vers", 1, BytesOf("7")).Build(), true));
+  ResRefnum r = 0;
+  ASSERT_EQ(ROpenAppFile(P("app"), 1, &r), 0);
+  opened_.push_back(r);
+  EXPECT_EQ(Get(r, "vers", 1), BytesOf("7"));
+  // Without a path the engine's own file is opened; here it carries no
+  // resources.
+  EXPECT_EQ(ROpenAppFile(nullptr, 1, &r), 13);
+  EXPECT_EQ(r, 0);
+}
+
 TEST_F(RsrcTest, ImageInMemoryOpensOverItsHandle) {
   const Bytes image = RsrcBuilder().Add("DLOG", 5, BytesOf("dialog")).Build();
   UHandle h = nullptr;
