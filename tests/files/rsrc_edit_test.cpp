@@ -221,6 +221,29 @@ TEST_F(RsrcTest, PreallocationIsCutByTheNextUpdate) {
   EXPECT_EQ(ReadBytes("g.rsrc"), RsrcBuilder().FileAttrs(0x20).Add("AAAA", 1, BytesOf("x")).Add("AAAA", 2, BytesOf("y")).Build());
 }
 
+TEST_F(RsrcTest, ZoneHandlesAndHandleReplacementsAreWritten) {
+  ASSERT_EQ(RCreateFile(P("z.rsrc"), 0, Code("ZORL"), Code("ZRRS"), 0), 0);
+  const ResRefnum r = Open("z.rsrc", 0);
+  ZRResFile *file = static_cast<ZRResFile *>(ResGetFile(r));
+  UHandle ds = nullptr;
+  ASSERT_EQ(DSNewHandleFromPtr("from DS", &ds, 7), 0);
+  ASSERT_EQ(file->AddZoneHandle(ds, ZoneHandle::kDS, Code("ZONE"), 1, nullptr), 0);
+  // Asked for, the resource is an AZ copy of the DS bytes.
+  UHandle h = nullptr;
+  ASSERT_EQ(RGet(r, Code("ZONE"), 1, &h), 0);
+  EXPECT_NE(h, ds);
+  EXPECT_EQ(HandleBytes(h), BytesOf("from DS"));
+  ASSERT_EQ(file->AddBytes("abc", 3, Code("BYTE"), 2, nullptr), 0);
+  UHandle source = NewHandle(BytesOf("replaced"));
+  ASSERT_EQ(file->ReplaceHandle(source, Code("BYTE"), 2), 0);
+  AZDisposeHandle(source);
+  EXPECT_EQ(file->ReplaceBytes("x", 1, Code("BYTE"), 3), 14);
+  EXPECT_EQ(file->ReplaceBytes(nullptr, 1, Code("BYTE"), 2), 14);
+  ASSERT_EQ(Close(r), 0);
+  EXPECT_EQ(ReadBytes("z.rsrc"),
+            RsrcBuilder().FileAttrs(0x20).Add("ZONE", 1, BytesOf("from DS")).Add("BYTE", 2, BytesOf("replaced")).Build());
+}
+
 TEST_F(RsrcTest, ImageInMemoryHasTheFileBytes) {
   ASSERT_EQ(RCreateFile(P("i.rsrc"), 0, Code("ZORL"), Code("ZRAR"), 0), 0);
   const ResRefnum r = Open("i.rsrc", 0);
