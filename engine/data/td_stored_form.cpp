@@ -10,8 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "zr/data_size.h"
+#include "zr/flatten.h"
 #include "zr/om_id.h"
 #include "zr/td_rewrite.h"
+#include "zr/typed_data.h"
 
 namespace {
 
@@ -22,71 +25,90 @@ bool IsBoundedString(uInt8 code) {
          code == TypeCode::DAQChannel;
 }
 
-// Calls visit(child) for the descriptors nested in a native descriptor
-// through the containers the stored-form code walks.
+// Reads 16-bit fields in machine order or big-endian (stored) order.
+struct Order {
+  bool big;
+  int32 U16(const TypeDesc *td, int32 at) const { return big ? (td[at] << 8 | td[at + 1]) : TDGetU16(td, at); }
+  int32 Size(const TypeDesc *td) const { return U16(td, 0); }
+  void PutSize(uInt8 *td, int32 size) const {
+    const uInt16 word = size > 0xFFFF ? 0xFFFF : uInt16(size);
+    if (big) {
+      td[0] = uInt8(word >> 8);
+      td[1] = uInt8(word);
+    } else {
+      TDPutU16(td, 0, word);
+    }
+  }
+};
+constexpr Order kNative{false};
+
+// Calls visit(child) for the descriptors nested in a descriptor through
+// the containers the stored-form code walks.
 template <typename Visit>
-void ForEachNested(const TypeDesc *td, Visit visit) {
+void ForEachNested(const TypeDesc *td, Visit visit, Order order = kNative) {
   switch (TDCode(td)) {
     case TypeCode::Array:
-      visit(TDPArrayElement(td));
+      visit(td + 6 + 4 * order.U16(td, 4));
       break;
     case TypeCode::Cluster:
     case TypeCode::UnionType: {
       const TypeDesc *e = td + 6;
-      for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e)) visit(e);
+      for (int32 i = 0, n = order.U16(td, 4); i < n; ++i, e += order.Size(e)) visit(e);
       break;
     }
     case TypeCode::OptionalType:
-      if (TDGetU16(td, 4)) visit(td + 6);
+      if (order.U16(td, 4)) visit(td + 6);
       break;
     case TypeCode::InPlaceWrap:
     case TypeCode::EmptyWrap:
       visit(td + 4);
       break;
     case TypeCode::Refnum:
-      if (TDGetU16(td, 4) == kRefKindCarried) visit(td + 6);
+      if (order.U16(td, 4) == kRefKindCarried) visit(td + 6);
       break;
     case TypeCode::FunctionType: {
-      const TypeDesc *e = TDFirstTerminal(td);
-      for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e)) visit(e);
+      const int32 n = order.U16(td, 4);
+      const TypeDesc *e = td + 8 + 2 * n;
+      for (int32 i = 0; i < n; ++i, e += order.Size(e)) visit(e);
       break;
     }
     case TypeCode::NamedType:
-      visit(TDNamedInner(td));
+      visit(td + 8 + PStrPaddedSize(td + 8));
       break;
     default:
       break;
   }
 }
 
-// Rebuilds a native descriptor with every string's bound word removed
-// (shrink) or inserted as -1 (grow); enclosing sizes follow.
-void Resize(const TypeDesc *td, bool grow, Bytes &out) {
+// Rebuilds a descriptor with every string's bound word removed (shrink)
+// or inserted as -1 (grow); enclosing sizes follow. The bound -1 reads the
+// same in either byte order.
+void Resize(const TypeDesc *td, bool grow, Bytes &out, Order order = kNative) {
   const size_t at = out.size();
   const uInt8 code = TDCode(td);
-  const int32 size = TDSize(td);
+  const int32 size = order.Size(td);
   if (IsBoundedString(code)) {
     out.insert(out.end(), td, td + 4);
     if (grow) {
-      const int32 bound = kBoundVariable;
-      out.insert(out.end(), reinterpret_cast<const uInt8 *>(&bound), reinterpret_cast<const uInt8 *>(&bound) + 4);
+      out.insert(out.end(), 4, uInt8(0xFF));
       out.insert(out.end(), td + 4, td + size);
     } else if (size >= 8) {
       out.insert(out.end(), td + 8, td + size);
     }
   } else {
-    // Copy the bytes between nested descriptors as they are.
+    // The bytes between nested descriptors are copied as they are.
     const TypeDesc *from = td;
-    ForEachNested(td, [&](const TypeDesc *child) {
-      out.insert(out.end(), from, child);
-      Resize(child, grow, out);
-      from = TDPNext(child);
-    });
+    ForEachNested(
+        td,
+        [&](const TypeDesc *child) {
+          out.insert(out.end(), from, child);
+          Resize(child, grow, out, order);
+          from = child + order.Size(child);
+        },
+        order);
     out.insert(out.end(), from, td + size);
   }
-  const size_t n = out.size() - at;
-  const uInt16 word = n > 0xFFFF ? 0xFFFF : uInt16(n);
-  std::memcpy(out.data() + at, &word, 2);
+  order.PutSize(out.data() + at, int32(out.size() - at));
 }
 
 // Half-swapped reading.
@@ -168,35 +190,36 @@ int32 Detect(const uInt8 *p, int32 room, int32 depth) {
   }
 }
 
-// Whether a native descriptor in either form, and every descriptor nested
-// in it, lies inside room bytes: the check the old form allows, whose
-// strings have no bound for TDValidate to read.
-bool Fits(const TypeDesc *td, int32 room, int32 depth) {
+// Whether a descriptor in either form, and every descriptor nested in it,
+// lies inside room bytes: the check the old form allows, whose strings
+// have no bound for TDValidate to read.
+bool Fits(const TypeDesc *td, int32 room, int32 depth, Order order = kNative) {
   if (depth > kTDMaxDepth || room < 4) return false;
-  const int32 size = TDSize(td);
+  const int32 size = order.Size(td);
   if (size < 4 || size > room) return false;
   auto children = [&](int32 at, int32 n) {
     for (int32 i = 0; i < n; ++i) {
-      if (at + 4 > size || !Fits(td + at, size - at, depth + 1)) return false;
-      at += TDSize(td + at);
+      if (at + 4 > size || !Fits(td + at, size - at, depth + 1, order)) return false;
+      at += order.Size(td + at);
     }
     return true;
   };
+  const auto u16 = [&](int32 at) { return order.U16(td, at); };
   switch (TDCode(td)) {
     case TypeCode::Array:
-      return size >= 6 && 6 + 4 * TDGetU16(td, 4) < size && children(6 + 4 * TDGetU16(td, 4), 1);
+      return size >= 6 && 6 + 4 * u16(4) < size && children(6 + 4 * u16(4), 1);
     case TypeCode::Cluster:
     case TypeCode::UnionType:
-      return size >= 6 && children(6, TDGetU16(td, 4));
+      return size >= 6 && children(6, u16(4));
     case TypeCode::OptionalType:
-      return size >= 6 && children(6, TDGetU16(td, 4) ? 1 : 0);
+      return size >= 6 && children(6, u16(4) ? 1 : 0);
     case TypeCode::InPlaceWrap:
     case TypeCode::EmptyWrap:
       return children(4, 1);
     case TypeCode::Refnum:
-      return size >= 6 && (TDGetU16(td, 4) != kRefKindCarried || children(6, 1));
+      return size >= 6 && (u16(4) != kRefKindCarried || children(6, 1));
     case TypeCode::FunctionType:
-      return size >= 8 && 8 + 2 * TDGetU16(td, 4) <= size && children(8 + 2 * TDGetU16(td, 4), TDGetU16(td, 4));
+      return size >= 8 && 8 + 2 * u16(4) <= size && children(8 + 2 * u16(4), u16(4));
     case TypeCode::NamedType:
       return size >= 9 && 8 + PStrPaddedSize(td + 8) <= size && children(8 + PStrPaddedSize(td + 8), 1);
     default:
@@ -257,4 +280,117 @@ int32 TDStoredFormDetect(const uInt8 *first, int32 lengthWords) {
   if (length < 4 || length > 0x7FFFFFFF) return kMalformed;
   if (HSize(first) > length) return kMalformed;
   return Detect(first, int32(length), 0);
+}
+
+namespace {
+
+constexpr uInt32 kOldFormVersion = 0x04002000;
+
+void SwapWords(Bytes &bytes) {
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+// Converts one descriptor of a half-swapped list and appends it, half-
+// swapped, to out; *native (when given) receives it in machine order and
+// the current form with 8-bit Booleans.
+MgErr ConvertOne(const uInt8 *halfSwapped, int32 room, bool toOld, Bytes &out, Bytes *native) {
+  const int32 size = HSize(halfSwapped);
+  if (size < 4 || size > room) return kErrArg;
+  Bytes stored(halfSwapped, halfSwapped + size);
+  SwapWords(stored);
+  Bytes current;
+  if (toOld) {
+    current = stored;
+  } else {
+    if (!Fits(stored.data(), size, 0, Order{true})) return kErrArg;
+    Resize(stored.data(), true, current, Order{true});
+  }
+  if (TDValidate(current.data(), int32(current.size()), true) != kErrNone) return kErrArg;
+  Bytes machine = current;
+  TDStandardize(machine.data(), 0);
+  TDSetBooleanCode(machine.data(), TypeCode::Boolean);
+  if (native) *native = machine;
+  Bytes result = machine;
+  if (toOld) TDSetBooleanCode(result.data(), TypeCode::boolU16Code);
+  TDStandardize(result.data(), 1);
+  if (toOld) {
+    Bytes shrunk;
+    Resize(result.data(), false, shrunk, Order{true});
+    result.swap(shrunk);
+  }
+  SwapWords(result);
+  out.insert(out.end(), result.begin(), result.end());
+  return kErrNone;
+}
+
+// Re-flattens the first type's default data from one layout to the other.
+MgErr ConvertDefaults(const Bytes &td, UHandle defaults, bool toOld, UHandle *out) {
+  const int32 size = DataSize(td.data());
+  std::vector<uInt8> value(size_t(size) + 1, 0);
+  MgErr err = InflateDefData(td.data(), value.data());
+  if (!err) {
+    MemInputBuf source(*defaults, DSGetHandleSize(defaults));
+    ZRDataReader reader(&source, toOld ? kFlattenVersion : kOldFormVersion, 0, &kBigEndianizer);
+    reader.ReadData(td.data(), value.data(), 1);
+    err = reader.Error();
+  }
+  if (!err) {
+    ZRDataWriter writer(nullptr, toOld ? kOldFormVersion : kFlattenVersion, &kBigEndianizer);
+    const int32 flat = writer.FlatSize(td.data(), value.data());
+    err = writer.Error();
+    if (!err && !(*out = DSNewHandle(size_t(flat)))) err = kErrMemFull;
+    if (!err) {
+      StaticOutputBuf sink(**out, flat);
+      writer.SetSink(&sink);
+      writer.WriteData(td.data(), value.data(), 1);
+      err = writer.Error();
+    }
+  }
+  DeflateData(td.data(), value.data(), value.data() + size);
+  return err;
+}
+
+}  // namespace
+
+MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults, bool toOld) {
+  if (!outList) return kErrArg;
+  *outList = nullptr;
+  if (outDefaults) *outDefaults = nullptr;
+  if (defaults && !list) return kErrArg;
+  int32 words = 0;
+  if (list) {
+    if (DSGetHandleSize(list) < 4) return kErrArg;
+    std::memcpy(&words, *list, 4);
+    if (words < 0 || int64(words) * 2 + 4 > DSGetHandleSize(list)) return kErrArg;
+  }
+  const int32 form = list && words > 0 ? TDStoredFormDetect(*list + 4, words) : kUndecided;
+  if (form == kMalformed || (toOld && form == kOld) || (!toOld && form == kCurrent)) return kErrArg;
+  if (form == kUndecided) {
+    if (list && DSCopyHandle(outList, list) != kErrNone) return kErrMemFull;
+    if (defaults && outDefaults && DSCopyHandle(outDefaults, defaults) != kErrNone) {
+      DSDisposeHandle(*outList);
+      *outList = nullptr;
+      return kErrMemFull;
+    }
+    return kErrNone;
+  }
+  Bytes out(4), first;
+  const int32 length = words * 2;
+  for (int32 at = 0; at < length;) {
+    const uInt8 *td = *list + 4 + at;
+    if (MgErr err = ConvertOne(td, length - at, toOld, out, at == 0 ? &first : nullptr)) return err;
+    at += HSize(td);
+  }
+  const int32 newWords = int32((out.size() - 4) / 2);
+  std::memcpy(out.data(), &newWords, 4);
+  UHandle converted = nullptr;
+  if (DSNewHandleFromPtr(out.data(), &converted, int32(out.size())) != kErrNone) return kErrMemFull;
+  if (defaults && outDefaults) {
+    if (MgErr err = ConvertDefaults(first, defaults, toOld, outDefaults)) {
+      DSDisposeHandle(converted);
+      return err;
+    }
+  }
+  *outList = converted;
+  return kErrNone;
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "support/flat_builder.h"
 #include "zr/builtin_types.h"
+#include "zr/memory.h"
 #include "zr/td_rewrite.h"
 #include "zr/type_heap.h"
 
@@ -127,6 +129,50 @@ TEST_F(TDRewriteTest, StringBoundsComeAndGo) {
   std::memcpy(*list, &lie, 4);
   EXPECT_EQ(TDListShrinkStrings(&list, false), 74);
   DSDisposeHandle(list);
+}
+
+// A list handle {i32 length in words, descriptors} from half-swapped bytes.
+UHandle ListOf(const Bytes &halfSwapped) {
+  UHandle h = DSNewHandle(4 + halfSwapped.size());
+  const int32 words = int32(halfSwapped.size() / 2);
+  std::memcpy(*h, &words, 4);
+  std::memcpy(*h + 4, halfSwapped.data(), halfSwapped.size());
+  return h;
+}
+Bytes ListBytes(UHandle h) { return Bytes(*h, *h + DSGetHandleSize(h)); }
+
+TEST_F(TDRewriteTest, StoredFormConversion) {
+  const Desc current = Cluster({Scalar(0x21), Str().Name("s")});
+  const Desc old = Cluster({Scalar(0x20), Desc(0x30).Name("s")});
+  UHandle list = ListOf(HalfSwapped(current.Stored()));
+  UHandle defaults = nullptr;
+  const auto flatCurrent = flat::Builder().U8(1).Str("abc").Done();
+  const auto flatOld = flat::Builder().U16(0x8000).Str("abc").Done();
+  ASSERT_EQ(DSNewHandleFromPtr(flatCurrent.data(), &defaults, int32(flatCurrent.size())), 0);
+  UHandle oldList = nullptr, oldDefaults = nullptr;
+  ASSERT_EQ(TDStoredFormConvert(list, &oldList, defaults, &oldDefaults, true), 0);
+  UHandle expected = ListOf(HalfSwapped(old.Stored()));
+  EXPECT_EQ(ListBytes(oldList), ListBytes(expected));
+  DSDisposeHandle(expected);
+  int32 words;
+  std::memcpy(&words, *oldList, 4);
+  EXPECT_EQ(words, int32(current.Stored().size() / 2) - 2);
+  EXPECT_EQ(Bytes(*oldDefaults, *oldDefaults + DSGetHandleSize(oldDefaults)), flatOld);
+  // And back again.
+  UHandle back = nullptr, backDefaults = nullptr;
+  ASSERT_EQ(TDStoredFormConvert(oldList, &back, oldDefaults, &backDefaults, false), 0);
+  EXPECT_EQ(ListBytes(back), ListBytes(list));
+  EXPECT_EQ(Bytes(*backDefaults, *backDefaults + DSGetHandleSize(backDefaults)), flatCurrent);
+  // A list already in the target form, and default data without types.
+  UHandle none = nullptr;
+  EXPECT_EQ(TDStoredFormConvert(list, &none, nullptr, nullptr, false), 1);
+  EXPECT_EQ(TDStoredFormConvert(oldList, &none, nullptr, nullptr, true), 1);
+  EXPECT_EQ(TDStoredFormConvert(nullptr, &none, defaults, &none, true), 1);
+  // A list whose form cannot be told is copied as it is.
+  UHandle plain = ListOf(HalfSwapped(Scalar(0x03).Stored())), copy = nullptr;
+  ASSERT_EQ(TDStoredFormConvert(plain, &copy, nullptr, nullptr, true), 0);
+  EXPECT_EQ(ListBytes(copy), ListBytes(plain));
+  for (UHandle h : {list, defaults, oldList, oldDefaults, back, backDefaults, plain, copy}) DSDisposeHandle(h);
 }
 
 TEST_F(TDRewriteTest, AutomationRefnums) {

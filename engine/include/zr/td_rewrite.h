@@ -53,3 +53,10 @@ int32 TDFindAutoRefnum(const TypeDesc *td, bool storedOrder);
 int32 TDCountAutoRefnums(const TypeDesc *td);
 // The real size of a descriptor whose size word may be saturated.
 MgErr TDTotalSize(UHandle tdHandle, int32 *size);
+// Converts a stored list (half-swapped order) and the flattened default
+// data of its first type between the two forms: to the old form when
+// toOld, else to the current one. A list in neither recognisable form is
+// copied unchanged. *outList (and *outDefaults) receive new DS handles.
+// 0; 1 for a list already in the target form, a malformed list or default
+// data without types; 2; or the error of reading the default data.
+MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults, bool toOld);
