@@ -119,8 +119,9 @@ std::string PictureOf(nl_item item, locale_t loc) {
 
 LocaleTexts ReadSystemTexts() {
   LocaleTexts t;
-  locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", locale_t(0));
-  if (!loc) loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", locale_t(0));
+  const int mask = LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK;
+  locale_t loc = newlocale(mask, "", locale_t(0));
+  if (!loc) loc = newlocale(mask, "C", locale_t(0));
   if (!loc) return t;
   const char *codeset = nl_langinfo_l(CODESET, loc);
   auto text = [&](nl_item item) { return ToEngineText(nl_langinfo_l(item, loc), codeset); };
@@ -144,6 +145,7 @@ LocaleTexts ReadSystemTexts() {
     t.months[i] = text(kMonths[i]);
     t.shortMonths[i] = text(kShortMonths[i]);
   }
+  t.decimalSymbol = text(RADIXCHAR);
   // The C library has no long-date format; longDate stays empty.
   freelocale(loc);
   return t;

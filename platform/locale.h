@@ -1,6 +1,6 @@
-// The user's locale texts that date and time formatting needs: the date
-// and time pictures and the day, month and AM/PM names, in the engine's
-// code page. Read once from the C library's locale data of the
+// The user's locale texts that date, time and number formatting need: the
+// date and time pictures, the day, month and AM/PM names and the decimal
+// symbol, in the engine's code page. Read once from the C library's locale data of the
 // environment's locale (LC_ALL, LC_TIME, LANG); tests put a fixture in
 // their place.
 //
@@ -24,6 +24,7 @@ struct LocaleTexts {
   std::string shortDays[7];
   std::string months[12];  // January first
   std::string shortMonths[12];
+  std::string decimalSymbol;  // of numbers; empty: the locale gives none
 };
 
 const LocaleTexts &LocaleGet();

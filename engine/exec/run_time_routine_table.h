@@ -43,6 +43,11 @@ enum RunTimeSlot : int32 {
   kSlotConvertNum = 516,
   kSlotQSort = 540,
   kSlotQSort2 = 541,
+  kSlotDecStrToNum = 595,
+  kSlotScanUnsigned = 596,
+  kSlotScanHex = 597,
+  kSlotScanOct = 598,
+  kSlotScanFloat = 599,
   kSlotRandomGen = 603,
 };
 

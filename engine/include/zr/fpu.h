@@ -145,3 +145,8 @@ int32 StoreExtU64(long double x, void *q);
 int32 StoreExtSingle(long double x, void *q);
 int32 StoreExtDouble(long double x, void *q);
 int32 StoreExtExtended(long double x, void *q);
+
+// The polar conversions of the register-stack routines, for C callers:
+// rectangular (x, y) to magnitude and angle, and back.
+void ExtRectToPolarPair(long double x, long double y, long double *magnitude, long double *angle);
+void ExtPolarToRectPair(long double magnitude, long double angle, long double *x, long double *y);
