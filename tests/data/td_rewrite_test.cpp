@@ -187,6 +187,25 @@ TEST_F(TDRewriteTest, AutomationRefnums) {
   EXPECT_EQ(TDCountAutoRefnums(none.data()), 0);
 }
 
+TEST_F(TDRewriteTest, PadBytesAfterNames) {
+  Bytes four = Scalar(0x03).Name("abcd").Native();
+  four.back() = 0x41;
+  EXPECT_EQ(SetPadBytesToNULL(four.data()), 1);
+  EXPECT_EQ(four, Scalar(0x03).Name("abcd").Native());
+  EXPECT_EQ(SetPadBytesToNULL(four.data()), 0);
+  Bytes three = Scalar(0x03).Name("abc").Native();
+  EXPECT_EQ(SetPadBytesToNULL(three.data()), 0);
+  // Nested names count too.
+  Bytes nested = Cluster({Scalar(0x03).Name("ab")}).Native();
+  nested[6 + 4 + 3] = 0x7F;
+  EXPECT_EQ(SetPadBytesToNULL(nested.data()), 1);
+  // A name that overruns its descriptor is reported and left alone.
+  Bytes bad = Scalar(0x03).Name("abcd").Native();
+  bad[4] = 9;
+  const std::string text = CaptureDebugOutput([&] { EXPECT_EQ(SetPadBytesToNULL(bad.data()), 0); });
+  EXPECT_NE(text.find("SetPadBytesToNULL: tdSize = 10, strStart = 4, strSize = 10"), std::string::npos);
+}
+
 TEST_F(TDRewriteTest, BooleanCodes) {
   Bytes td = Cluster({Scalar(0x21), Array({-1}, Scalar(0x21).Name("b"))}).Native();
   EXPECT_EQ(TDSetBooleanCode(td.data(), 0x20), 1);

@@ -31,5 +31,7 @@ MgErr TypeIDSetTD(TypeIDTable *table, TypeID id, const TypeDesc *typeObject);
 void TypeIDRelease(TypeIDTable *table, TypeID id);
 
 // Clears the pad bytes that follow even-length names and strings in the
-// descriptor and all nested ones, so that equal types are equal bytes.
-void SetPadBytesToNULL(TypeDesc *td);
+// descriptor and all nested ones, so that equal types are equal bytes; 1
+// when a byte changed. A name that does not end where its descriptor ends
+// is reported and left as it is.
+int32 SetPadBytesToNULL(TypeDesc *td);
