@@ -1,6 +1,7 @@
 // Layout rules shared by the flattened-data writer and reader.
 #pragma once
 
+#include "zr/data_size.h"
 #include "zr/type_desc.h"
 
 // Flat bytes of a number by the low four bits of its code: as in memory,
@@ -27,4 +28,9 @@ inline bool IsNamedRefnumKind(uInt16 kind) {
 inline bool IsPointerCode(uInt8 code) {
   return code == TypeCode::CString || code == TypeCode::PString || code == TypeCode::PtrArray ||
          code == TypeCode::Ptr80 || code == TypeCode::Ptr81 || code == TypeCode::PtrWrap;
+}
+// A time stamp flattens as its 16 bytes reversed; a time-stamp flavour
+// around any other layout is taken as its inner type.
+inline bool IsTimestampValue(const TypeDesc *td) {
+  return TDMeasureFlavour(td) == kFlavourTimestamp && DataSize(td) == 16;
 }

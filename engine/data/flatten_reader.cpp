@@ -359,7 +359,7 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
       Fail(kErrNotSupported);
       return;
     case TypeCode::MeasureType:
-      if (TDMeasureFlavour(td) == kFlavourTimestamp) {
+      if (IsTimestampValue(td)) {
         // One time stamp per value, also for older versions: the layout is
         // the same, and reading fewer would lose the stream's place.
         const uInt8 *p = TakeChecked(int64(count) * 16);

@@ -252,7 +252,7 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
       Fail(kErrNotSupported);
       return 0;
     case TypeCode::MeasureType:
-      if (TDMeasureFlavour(td) == kFlavourTimestamp) {
+      if (IsTimestampValue(td)) {
         bool counted;
         if (UPtr room = Reserve(uInt32(16) * uInt32(count), &counted))
           for (int32 i = 0; i < count; ++i) table_->Out128(data + 16 * i, room + 16 * i);
@@ -342,7 +342,7 @@ int64 NullFlatSize(const TypeDesc *td, uInt32 version) {
       return overflow ? -1 : sum;
     }
     case TypeCode::MeasureType:
-      return TDMeasureFlavour(td) == kFlavourTimestamp ? 16 : NullFlatSize(td + 6, version);
+      return IsTimestampValue(td) ? 16 : NullFlatSize(td + 6, version);
     default:
       return DataSize(td);
   }

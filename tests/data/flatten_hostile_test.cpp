@@ -185,6 +185,7 @@ TEST_F(FlattenHostileTest, MalformedDataIsRefused) {
       {"unknown external object", ExtObject(5), flat::Builder().I32(0).Done(), 74},
       {"handle bytes from outside", Handle(5), flat::Builder().U32(0x12345678).Done(), 74},
       {"pointer bytes from outside", Desc(0x34), flat::Builder().U32(0x12345678).Done(), 74},
+      {"time-stamp flavour around a short layout", Measure(6, Scalar(0x02)), flat::Bytes{1}, 74},
       {"timestamp cut short", Measure(6, Cluster({Scalar(0x08), Scalar(0x04)})), flat::Bytes(12, 0), 74},
   };
   for (const Hostile &row : rows) {
