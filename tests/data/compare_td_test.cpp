@@ -134,6 +134,24 @@ TEST_F(CompareTDTest, LenientAndCoercingFlags) {
   EXPECT_EQ(CompareTDFlags(TD(dbl), TD(variant), false), 0x100);
 }
 
+TEST_F(CompareTDTest, NamedVariants) {
+  const Bytes a = Cluster({NamedType(1, "t.ctl", Scalar(0x03))}).Native();
+  const Bytes b = Cluster({Scalar(0x03)}).Native();
+  EXPECT_EQ(CompareTD(TD(a), TD(b)), 0x1);
+  EXPECT_EQ(CompareTDNames(TD(a), TD(b)), 0);  // wrappers ignored, no names
+  EXPECT_EQ(CompareTDMode8(TD(a), TD(b)), 0);
+  // The wrapper's inner type is compared with the other side: a name on
+  // the wrapper alone is a name difference.
+  const Bytes named = Cluster({NamedType(1, "t.ctl", Scalar(0x03)).Name("x")}).Native();
+  const Bytes plainNamed = Cluster({Scalar(0x03).Name("x")}).Native();
+  EXPECT_EQ(CompareTDNames(TD(named), TD(plainNamed)), 0x8000);
+  const Bytes f = Function(0, {0x0101}, {Scalar(0x03)}).Native(), g = Function(0, {0x0001}, {Scalar(0x03)}).Native();
+  EXPECT_EQ(CompareTDMode28(TD(f), TD(g)), 0x2000);  // bit 0x0100 is one of those kept
+  const Bytes wave = Measure(3, Cluster({Scalar(0x0A), Scalar(0x0A), Array({-1}, Scalar(0x0A)), Scalar(0x53)})).Native();
+  const Bytes wave1 = Measure(1, Cluster({Scalar(0x0A), Scalar(0x0A), Array({-1}, Scalar(0x0A)), Scalar(0x53)})).Native();
+  EXPECT_EQ(CompareTDFlavourBlind(TD(wave), TD(wave1)), 0);
+}
+
 TEST_F(CompareTDTest, EnumItems) {
   const Bytes e = Enum(0x16, {"red", "green", "blue"}).Native(), f = Enum(0x16, {"red", "green"}).Native();
   const Bytes g = Enum(0x16, {"red", "grey"}).Native();

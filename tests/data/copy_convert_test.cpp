@@ -321,6 +321,43 @@ TEST_F(CopyConvertTest, SubArrayViewsAndBack) {
   EXPECT_EQ(values[3], 5);
 }
 
+TEST_F(CopyConvertTest, SubStringsAndPaths) {
+  // Characters that lie inside the destination's own handle move to its
+  // start.
+  LStrHandle h = Text("hello world");
+  ZRSubStringRef sub{LStrBuf(*h) + 6, 5, 1};
+  ASSERT_EQ(LStrFromSubString(&sub, &h), 0);
+  EXPECT_EQ(TextOf(h), "world");
+  EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(h)), 9);
+  ZRSubStringRef strided{LStrBuf(*h), 2, 2};
+  EXPECT_EQ(LStrFromSubString(&strided, &h), 1);
+  ZRSubStringRef nothing{nullptr, 0, 1};
+  LStrHandle none = nullptr;
+  EXPECT_EQ(LStrFromSubString(&nothing, &none), 0);
+  EXPECT_EQ(none, nullptr);
+  DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  // A null source path stores the not-a-path value.
+  Path p = nullptr;
+  ASSERT_EQ(CopyPathHandle(nullptr, &p), 0);
+  EXPECT_FALSE(FIsAPath(p));
+  EXPECT_TRUE(FIsAPathOrNotAPath(p));
+  FDestroyPath(&p);
+}
+
+TEST_F(CopyConvertTest, ClusterArraysCanBeLeftAlone) {
+  Value src(Cluster({Scalar(0x03), Array({-1}, Scalar(0x03))})), dst(Cluster({Scalar(0x0A), Array({-1}, Scalar(0x0A))}));
+  src.Put<int32>(5);
+  UHandle a = DSNewHandle(8);
+  const int32 one[2] = {1, 9};
+  std::memcpy(*a, one, 8);
+  src.Put(a, 4);
+  ASSERT_EQ(CopyDataConvert(src.td(), dst.td(), src.data(), dst.data(), kCopySkipClusterArrays), 0);
+  EXPECT_EQ(dst.At<double>(), 5.0);
+  EXPECT_EQ(dst.At<UHandle>(8), nullptr);
+  ASSERT_EQ(CopyDataConvert(src.td(), dst.td(), src.data(), dst.data(), 0), 0);
+  ASSERT_NE(dst.At<UHandle>(8), nullptr);
+}
+
 TEST_F(CopyConvertTest, VariantsTakeAndGiveValues) {
   const Bytes i32 = Scalar(0x03).Native(), var = Scalar(0x53).Native(), dbl = Scalar(0x0A).Native();
   const int32 seven = 7;
