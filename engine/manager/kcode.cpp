@@ -18,8 +18,6 @@ int32 FamilyOf(int32 k) {
   return kBadFamily;
 }
 
-int32 Limit(int32 value, int32 low, int32 high) { return value < low ? low : value > high ? high : value; }
-
 }  // namespace
 
 int32 KCode::Family() const {
@@ -40,37 +38,4 @@ int32 KCode::Precision() const {
     case kKFamilyPolar: return k_ + 100;
     default: return 0;
   }
-}
-
-void KCode::SetFormat(int32 family) {
-  int32 a = 0;
-  const int32 old = FamilyOf(k_);
-  if (old == kBadFamily) {
-    DInternalWarn("Wrong k-code in SetFormat function %d", int(k_));
-  } else {
-    a = Precision();
-  }
-  int32 k;
-  switch (family) {
-    case kKFamilyFixed: k = a > 63 ? 0 : -a; break;
-    case kKFamilyExponent: k = Limit(a + 1, 1, 63); break;
-    case kKFamilySI: k = Limit(a + 100, 100, 130); break;
-    case kKFamilyEngineering: k = Limit(a + 131, 131, 162); break;
-    case kKFamilyRelativeTime: k = Limit(a + 200, 200, 299); break;
-    case kKFamilyAbsoluteTime: k = Limit(a + 512, 512, 16895); break;
-    case kKFamilyPolar: k = a - 100 > -64 ? -100 : a - 100; break;
-    case kKFamilySigned:
-    case kKFamilyUnsigned:
-    case kKFamilyHex:
-    case kKFamilyOctal:
-    case kKFamilyBinary: k = family; break;
-    default:
-      if (family > 512 && family <= 16895) {
-        k = family;
-      } else {
-        DInternalWarn("Wrong output k-code in SetFormat function:%d", int(family));
-        k = 0;
-      }
-  }
-  k_ = int16(k);
 }

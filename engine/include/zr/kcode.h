@@ -37,8 +37,6 @@ class KCode {
   // and answers 0.
   int32 Family() const;
   int32 Precision() const;
-  // Moves to another family, keeping the precision where it fits.
-  void SetFormat(int32 family);
   // Reads an integer in the code's radix from the whole text (spaces may
   // follow) and stores it as the numeric type: true when at least one
   // character was used and nothing but spaces is left. 64-bit types are
