@@ -4,7 +4,6 @@
 #include "manager/fpu_stack_routines.h"
 #include "zr/fpu.h"
 #include "zr/number_text.h"
-#include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/sorting.h"
 
@@ -56,11 +55,6 @@ const SlotRoutine kSlots[] = {
     {kSlotConvertNum, Address(ConvertNum)},
     {kSlotQSort, Address(QSort)},
     {kSlotQSort2, Address(QSort2)},
-    {kSlotDecStrToNum, Address(DecStrToNum)},
-    {kSlotScanUnsigned, Address(ScanUnsigned)},
-    {kSlotScanHex, Address(ScanHex)},
-    {kSlotScanOct, Address(ScanOct)},
-    {kSlotScanFloat, Address(ScanFloat)},
     {kSlotDecStrToNum, Address(DecStrToNum)},
     {kSlotScanUnsigned, Address(ScanUnsigned)},
     {kSlotScanHex, Address(ScanHex)},
