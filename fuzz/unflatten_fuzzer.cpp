@@ -15,7 +15,7 @@ namespace {
 
 // Fixed and bounded strings and arrays are preallocated to their capacity
 // when a value gets its default; descriptors whose bounds ask for large
-// blocks only measure the allocator, so they are left out.
+// blocks only measure the allocator, so they are left out, as are unions.
 bool SmallBounds(const TypeDesc *td, int32 depth = 0) {
   if (depth > 64) return false;
   const uInt8 code = TDCode(td);
@@ -33,7 +33,11 @@ bool SmallBounds(const TypeDesc *td, int32 depth = 0) {
       if (capacity * DataSize(element) > (1 << 20)) return false;
       return SmallBounds(element, depth + 1);
     }
-    case TypeCode::Cluster: case TypeCode::UnionType: {
+    case TypeCode::UnionType:
+      // Unions have no flattened form; their default data is another
+      // component's, and is left out here.
+      return false;
+    case TypeCode::Cluster: {
       const TypeDesc *e = td + 6;
       for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e))
         if (!SmallBounds(e, depth + 1)) return false;
