@@ -10,11 +10,9 @@
 #include "zr/app.h"
 #include "zr/files.h"
 #include "zr/path.h"
+#include "zr/support.h"
 #include "zr/time.h"
 #include "zr/ui_services.h"
-
-// From support start-up; may be missing from programs that do not link it.
-extern "C" __attribute__((weak, visibility("default"))) void GetUserNamePStr(PStr name);
 
 namespace dbg {
 namespace {
@@ -25,7 +23,7 @@ std::string PascalText(ConstPStr p) { return std::string(reinterpret_cast<const 
 
 std::string LogNamePrefix() {
   uInt8 user[256] = {0};
-  if (GetUserNamePStr) GetUserNamePStr(user);
+  GetUserNamePStr(user);
   std::string prefix =
       std::string(TheAppGlobals()->shortName) + "_" + TheAppGlobals()->version + "_" + PascalText(user) + "_";
   if (prefix.size() > kMaxPrefix) prefix.resize(kMaxPrefix);

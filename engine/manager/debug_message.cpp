@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "manager/debug_internal.h"
 #include "platform/debugger.h"
@@ -26,7 +27,11 @@ const char kBuiltInAlert[] =
 }  // namespace
 
 const std::string &Report::SiteText() {
-  if (siteText_.empty()) siteText_ = std::string(file_ ? file_ : "") + "(" + std::to_string(line_) + ")";
+  if (siteText_.empty()) {
+    std::vector<char> text(strlen(file_ ? file_ : "") + 16);
+    const int32 n = SNPrintf(text.data(), int32(text.size()), "%s(%d)", file_ ? file_ : "", int(line_));
+    siteText_.assign(text.data(), size_t(n));
+  }
   return siteText_;
 }
 

@@ -75,7 +75,7 @@ void MemFullReport(int32 index, int32 flags) {
   }
   ConstPStr message = gMemFull.messages ? CPStrIndex(gMemFull.messages, index) : nullptr;
   if (!message) message = kNotEnoughMemory;
-  if (flags & 2) DPrintf("%.*s", int(message[0]), reinterpret_cast<const char *>(message + 1));
+  if (flags & 2) DPrintf("%p", static_cast<const void *>(message));
   gMemFull.size.store(0, std::memory_order_relaxed);
   gMemFull.value = 0;
 }

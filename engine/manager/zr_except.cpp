@@ -2,9 +2,10 @@
 // the engine's borders.
 #include "zr/except.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "zr/printf.h"
 
 namespace {
 void CopyCut(char *to, size_t room, const char *from) {
@@ -20,7 +21,7 @@ __attribute__((noinline)) ZRExcept::ZRExcept(MgErr error, const char *message, c
     : error_(error), line_(line) {
   CopyCut(message_, sizeof message_, message);
   CopyCut(file_, sizeof file_, file);
-  snprintf(detail_, sizeof detail_, "ZRExcept. Err=%d, File=%s, Line=%d, Detail='%s'", int(error_), file_,
+  SNPrintf(detail_, int32(sizeof detail_), "ZRExcept. Err=%d, File=%s, Line=%d, Detail='%s'", int(error_), file_,
            int(line_), message_);
   // Leaves out the capture and this constructor.
   stack_.Capture(2);

@@ -236,7 +236,7 @@ TEST_F(MemoryZoneDeathTest, ShutdownReportsLeakedHandles) {
         exit(0);
       },
       testing::ExitedWithCode(0),
-      "DS handle 0x[0-9a-f]+, size 10 still allocated\\..*\n.*DS handle 0x[0-9a-f]+, size 20 still allocated\\."
+      "DS handle 0x[0-9A-F]+, size 10 still allocated\\..*\n.*DS handle 0x[0-9A-F]+, size 20 still allocated\\."
       ".*\n.*Recovered 0 AZ Hdls for 0 bytes\\..*\n.*Recovered 2 DS Hdls for 30 bytes\\.");
 }
 

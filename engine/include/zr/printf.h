@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 
+#include "zr/files.h"
+#include "zr/strings.h"
 #include "zr/types.h"
 
 // Formats the format (formatLength bytes, not NUL-ended) with the
@@ -21,3 +23,15 @@ ZR_EXPORT int32 SNPrintf(char *buffer, int32 size, const char *format, ...);
 ZR_EXPORT int32 PPrintf(PStr buffer, const char *format, ...);
 ZR_EXPORT int32 PPrintfp(PStr buffer, ConstPStr format, ...);
 int32 PPrintfv(PStr buffer, const char *format, int32 formatLength, va_list args);
+// Into an AZ handle (made when NULL; NULL when it cannot be), a DS long
+// string, after the text of an AZ long string, or into an open file
+// (FPrintf: the count or -1; FPrintfErr: 0 or the error).
+ZR_EXPORT UHandle HPrintf(UHandle h, const char *format, ...);
+ZR_EXPORT MgErr LStrPrintf(LStrHandle h, const char *format, ...);
+ZR_EXPORT MgErr AZLStrCatPrintf(LStrHandle h, const char *format, ...);
+ZR_EXPORT int32 FPrintf(File file, const char *format, ...);
+ZR_EXPORT MgErr FPrintfErr(File file, const char *format, ...);
+
+// The text %z writes for a path of 253 bytes or more; the application sets
+// it at start-up.
+extern uInt8 gPathTooLongText[256];
