@@ -3,8 +3,14 @@
 # programs and binfmt_misc does not hand them to an emulator, tests run
 # through qemu-i386.
 
-set(CMAKE_C_COMPILER gcc)
-set(CMAKE_CXX_COMPILER g++)
+# gcc unless the configuration names another compiler (the fuzz build
+# uses clang).
+if(NOT CMAKE_C_COMPILER)
+  set(CMAKE_C_COMPILER gcc)
+endif()
+if(NOT CMAKE_CXX_COMPILER)
+  set(CMAKE_CXX_COMPILER g++)
+endif()
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
 set(ZR_I386_FLAGS "-m32 -march=i686 -fno-omit-frame-pointer -pthread -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
