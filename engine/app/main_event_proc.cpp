@@ -23,6 +23,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
   (void)refValue;
   switch (event->kind) {
     case kEvtStartUp:
+      ZRReadDebugPrefs();
       MgStartResult(kErrNone);
       break;
     case kEvtShutDown:

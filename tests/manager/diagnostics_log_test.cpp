@@ -129,3 +129,20 @@ TEST_F(DiagnosticsTest, WarningAlertsShowOncePerSiteUnlessAskedForMore) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DiagnosticsTest, TheApplicationReadsTheReportSwitchesAtItsStart) {
+  ASSERT_EQ(RunStarted("DWarnDialog=yes\nDWarnLogging=off\nDPrintfLogging=True\nDWarnDialogMultiples=on\n", DbgFlags(),
+                       [] {
+                         ZRReadDebugPrefs();
+                         const DbgFlags flags = DbgGetFlags();
+                         if (!flags.dWarnDialog || flags.dWarnLogging || !flags.dPrintfLogging || !flags.dWarnDialogMultiples) _exit(7);
+                         DPrintf("trace after the start");
+                         DWarn("warning after the start");
+                       }),
+            0);
+  const std::string log = CurrentLog();
+  EXPECT_NE(log.find("\ntrace after the start\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("warning after the start"), std::string::npos) << log;
+}
+}  // namespace

@@ -16,3 +16,6 @@ struct AppGlobals {
 void MGInitAppGlobals(AppGlobals *globals, const char *appName);
 AppGlobals *TheAppGlobals(void);
 int32 ZRMainEventProc(WEventRec *event, intptr_t refValue);
+// Reads the diagnostics settings of the configuration file (at the start
+// event).
+void ZRReadDebugPrefs(void);
