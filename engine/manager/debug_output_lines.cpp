@@ -36,6 +36,7 @@ void AppendToMemory(const std::string &text) {
 bool Debugging() { return platform::DebugOutputVerbose(); }
 
 void CreateDebugOutput() {
+  DisposeDebugOutput();
   try {
     gDebugOutput = new LStrOutput;
     gDebugOutput->SetEnabled(true);

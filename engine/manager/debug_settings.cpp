@@ -117,6 +117,7 @@ FileSink *LogStream() { return gLog; }
 // Moves the previous run's "cur.txt" log to the "log.txt" name, starts
 // this run's log with the header lines, then reads the lists and limits.
 void LoadSettings() {
+  ReleaseSettings();
   const std::string folder = TempFolderText();
   const std::string prefix = LogNamePrefix();
   if (!folder.empty()) {
