@@ -3,6 +3,7 @@
 
 #include "manager/fpu_stack_routines.h"
 #include "zr/fpu.h"
+#include "zr/math_routines.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/sorting.h"
@@ -71,6 +72,7 @@ namespace {
 
 const bool kTableFilled = [] {
   for (const SlotRoutine &entry : kSlots) RunTimeRoutineTable[entry.slot] = entry.routine;
+  FillMathRoutineSlots(RunTimeRoutineTable);
   return true;
 }();
 

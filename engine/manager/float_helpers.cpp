@@ -10,11 +10,10 @@ void SinCos(double angle, double *sine, double *cosine) {
   *cosine = cos(angle);
 }
 
-// An unordered comparison counts as equal, so a NaN is "infinite" too.
+// Either infinity; a NaN is not infinite.
 Bool32 IsInf(double x) {
   constexpr double kPlusInf = std::numeric_limits<double>::infinity();
-  auto equalOrUnordered = [](double a, double b) { return !(a < b) && !(a > b); };
-  return equalOrUnordered(x, kPlusInf) || equalOrUnordered(-x, kPlusInf);
+  return x == kPlusInf || -x == kPlusInf;
 }
 
 Bool32 IsNaN(double x) { return ClassifyFloatNumber(&x, kNumDouble) == kFloatNaN; }

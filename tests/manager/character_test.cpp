@@ -133,7 +133,7 @@ TEST_F(CharTest, FloatingPointHelpers) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(IsInf(inf));
   EXPECT_TRUE(IsInf(-inf));
-  EXPECT_TRUE(IsInf(nan));  // the unordered compare counts as equal
+  EXPECT_FALSE(IsInf(nan));  // a NaN is not an infinity
   EXPECT_FALSE(IsInf(1e308));
   EXPECT_TRUE(IsNaN(nan));
   EXPECT_FALSE(IsNaN(inf));

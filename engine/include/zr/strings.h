@@ -50,7 +50,7 @@ ZR_EXPORT void LowerCaseLStr(LStrHandle h);
 
 // Floating point.
 ZR_EXPORT void SinCos(double angle, double *sine, double *cosine);
-ZR_EXPORT Bool32 IsInf(double x);  // true for either infinity, and for a NaN
+ZR_EXPORT Bool32 IsInf(double x);  // true for either infinity, false for a NaN
 ZR_EXPORT Bool32 IsNaN(double x);
 ZR_EXPORT double Log1P(double x);
 
