@@ -8,6 +8,7 @@
 
 #include "engine/manager/calendar.h"
 #include "zr/debug.h"
+#include "zr/locale_info.h"
 #include "zr/thread.h"
 #include "zr/time.h"
 
@@ -76,10 +77,12 @@ MgErr TimeMgrInit(void) {
   if (ThMutexCreate(&gLocalTimeRights, "gLocalTimeRights") != kErrNone)
     DInternalWarn("Couldn't create gLocalTimeRights");
   tzset();
+  LocaleInfo::Get().Load();
   return kErrNone;
 }
 
 void TimeMgrFinish(void) {
+  LocaleInfo::Get().Dispose();
   ThMutexDestroy(gLocalTimeRights);
   gLocalTimeRights = nullptr;
 }
