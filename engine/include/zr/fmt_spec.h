@@ -1,0 +1,35 @@
+// One conversion spec of a display format string, such as '%.3f', '%#x',
+// '%_4g' or '%^.2e': its grammar, its text form and the default precision
+// of each conversion letter.
+#pragma once
+
+#include "zr/strings.h"
+#include "zr/types.h"
+
+struct FmtSpec {
+  uInt8 code = 'f';
+  int32 leftJustify = 0;
+  int32 alternate = 0;
+  int32 significantDigits = 0;  // the precision came after '_' instead of '.'
+  uInt8 pad = ' ';
+  int32 precision = 0;  // -1 after parsing a spec without one
+  int32 width = 0;
+  int32 caret = 0;
+  int32 plus = 0;
+};
+
+enum : int32 {
+  kFmtSpecBadArgs = -10,
+  kFmtSpecNoLetter = -17,
+  kFmtSpecFlagTwice = -22,
+  kFmtSpecNoPercent = -23,
+};
+
+// Parses one spec at *cursor (which stays where parsing stopped): 0 or a
+// negative code above. The code letter is set only on success.
+int32 ParseFmtSpecAt(const uInt8 **cursor, const uInt8 *end, FmtSpec *spec);
+// Writes the spec as text into *out; false (output untouched) when the
+// spec has no code.
+bool FmtSpecToText(const FmtSpec &spec, LStrHandle *out);
+// The precision a code uses when none is given.
+int32 FmtDefaultPrecision(const FmtSpec &spec);
