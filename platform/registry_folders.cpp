@@ -59,6 +59,11 @@ std::string UserDataFolder() {
   return data.empty() ? BelowHome("/.local/share") : data;
 }
 
+std::string UserStateFolder() {
+  const std::string state = AbsoluteEnv("XDG_STATE_HOME");
+  return state.empty() ? BelowHome("/.local/state") : state;
+}
+
 std::string UserDocumentsFolder() {
   const std::string config = UserConfigFolder();
   if (!config.empty()) {

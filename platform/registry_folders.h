@@ -12,6 +12,8 @@ std::string UserHomeFolder();
 std::string UserConfigFolder();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::string UserDataFolder();
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+std::string UserStateFolder();
 // XDG_DOCUMENTS_DIR from user-dirs.dirs in the configuration folder, else
 // ~/Documents.
 std::string UserDocumentsFolder();

@@ -66,7 +66,7 @@ const char *VersionText();
 // The log file names' common start: application, version and user.
 std::string LogNamePrefix();
 // The temporary folder as system text, with a trailing '/'.
-std::string TempFolderText();
+std::string LogFolderText();
 // The failure-log header lines; the description and revision lines only
 // when description is given.
 void WriteLogHeader(StringOutput *out, const char *description, const char *revision);

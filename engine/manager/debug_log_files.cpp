@@ -1,12 +1,15 @@
-// The files of the diagnostics: the names of the per-run logs in the
-// temporary folder, the header lines they and the failure log start with,
+// The files of the diagnostics: the folder and names of the per-run logs, the header lines they and the failure log start with,
 // and the stack traces written into them.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
 #include "manager/debug_internal.h"
 #include "platform/file_names.h"
 #include "platform/file_system.h"
+#include "platform/private_file.h"
+#include "platform/registry_folders.h"
 #include "zr/app.h"
 #include "zr/files.h"
 #include "zr/path.h"
@@ -30,7 +33,18 @@ std::string LogNamePrefix() {
   return prefix;
 }
 
-std::string TempFolderText() {
+// The logs live in the user's state folder ("zr" below it, mode 0700), so
+// that the previous run's log is still there at the next start; when that
+// folder cannot be made private, in the private temporary folder.
+std::string LogFolderText() {
+  const std::string state = platform::UserStateFolder();
+  if (!state.empty() && state[0] == '/') {
+    const std::string folder = state + "/zr";
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+      mkdir(folder.substr(0, slash).c_str(), 0700);
+    mkdir(folder.c_str(), 0700);
+    if (platform::IsPrivateFolder(folder.c_str())) return folder + "/";
+  }
   std::string folder;
   if (platform::PrivateTempFolder(&folder) != 0) return "";
   return folder + "/";
@@ -64,7 +78,7 @@ void WriteStack(StringOutput *out, const StackTrace &trace, int32 lookupKind) {
 
 MgErr GetLogFilePath(Path path) {
   if (!path) return kErrArg;
-  const std::string folder = dbg::TempFolderText();
+  const std::string folder = dbg::LogFolderText();
   if (folder.empty()) return kErrNotFound;
   std::string text;
   if (!platform::FileNameFromSystem(folder + dbg::LogNamePrefix() + "log.txt", &text)) return kErrArg;

@@ -118,7 +118,7 @@ FileSink *LogStream() { return gLog; }
 // this run's log with the header lines, then reads the lists and limits.
 void LoadSettings() {
   ReleaseSettings();
-  const std::string folder = TempFolderText();
+  const std::string folder = LogFolderText();
   const std::string prefix = LogNamePrefix();
   if (!folder.empty()) {
     const std::string current = folder + prefix + "cur.txt";

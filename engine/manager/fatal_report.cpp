@@ -17,9 +17,13 @@ const char kBuiltInAssert[] =
     "Failure %s: \"%s\" line %ld\n\nFor assistance in resolving this problem, please record the preceding "
     "information.";
 
-// Appends the entry to "Zorrel_Failure_Log.txt" in the temporary folder.
+// Appends the entry to "Zorrel_Failure_Log.txt" in the folder of the logs,
+// where the entries of earlier runs are kept.
 void WriteFailureLog(ConstPStr alert, const char *revision, const StackTrace &trace) {
-  OutputFileNameBase *name = NewOutFileName(kOutFileTempFolder, "Zorrel_Failure_Log", true);
+  const std::string folder = dbg::LogFolderText();
+  OutputFileNameBase *name =
+      folder.empty() ? NewOutFileName(kOutFileTempFolder, "Zorrel_Failure_Log", true)
+                     : NewOutFileName(kOutFileAsGiven, (folder + "Zorrel_Failure_Log.txt").c_str(), false);
   if (!name) return;
   FileSink *log = NewFileSink(*name);
   delete name;

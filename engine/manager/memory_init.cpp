@@ -14,6 +14,7 @@ bool gZonesUp = false;
 // a lock: until the locks exist there is only the starting thread, and
 // acquiring a NULL lock does nothing.
 MgErr MemInit(void) {
+  if (gZonesUp) return kErrNone;  // the zones live until MemFinish
   gMemChecking = false;
   gAZ = ZoneCreate(kAZHeaderSize, 3);
   gDS = ZoneCreate(kDSHeaderSize, 1);

@@ -1,9 +1,10 @@
 // Runs diagnostics scenarios in a child process (the settings, counts and
 // log files are process-wide) with a configuration file of given lines,
-// and reads the files the child wrote into the shared temporary folder.
+// and reads the log files the child wrote into the test's state folder.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +24,13 @@ class DiagnosticsTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureManagerCore();
-    ASSERT_EQ(platform::PrivateTempFolder(&temp_), 0);
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
+    // The logs go to the user's state folder: a private one per test.
+    setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
+    logs_ = folder_ + "/state/zr";
+    ASSERT_EQ(mkdir((folder_ + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(logs_.c_str(), 0700), 0);
   }
 
   // Runs body in a child after starting the diagnostics with the
@@ -54,11 +59,11 @@ class DiagnosticsTest : public testing::Test {
 
   std::string LogName(const char *suffix) {
     strcpy(TheAppGlobals()->shortName, "diagtest");
-    return temp_ + "/" + dbg::LogNamePrefix() + suffix;
+    return logs_ + "/" + dbg::LogNamePrefix() + suffix;
   }
   std::string CurrentLog() { return ReadFile(LogName("cur.txt")); }
 
-  std::string temp_;
+  std::string logs_;
   std::string folder_;
 };
 

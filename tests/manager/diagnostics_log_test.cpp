@@ -1,5 +1,7 @@
 // The debug log: which reports reach it, its limits and skip lists, its
 // rotation at start, and the fatal end of a DAbort.
+#include <sys/stat.h>
+
 #include "diagnostics_fixture.h"
 
 #include "support/debug_capture.h"
@@ -78,6 +80,17 @@ TEST_F(DiagnosticsTest, SecondStartMovesTheLogAside) {
   EXPECT_NE(current.find("second run"), std::string::npos) << current;
   EXPECT_EQ(current.find("first run"), std::string::npos) << current;
   EXPECT_NE(current.find("#AppKind: AppLib\n"), std::string::npos) << current;
+}
+
+// Each run is its own process: the log of the run before is kept.
+TEST_F(DiagnosticsTest, TheNextRunFindsThePreviousLog) {
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] { DWarn("earlier process"); }), 0);
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] { DWarn("later process"); }), 0);
+  EXPECT_NE(ReadFile(LogName("log.txt")).find("earlier process"), std::string::npos);
+  EXPECT_NE(CurrentLog().find("later process"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(logs_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 extern "C" __attribute__((noinline)) void AbortingTestSite() {
