@@ -1,19 +1,42 @@
-// The image table: entries that name images of every kind. Only the table
-// and its reservation are built yet; an entry of kind 13 belongs to the
-// window system.
+// The image table: entries that name images of every kind. An ImageID's
+// low 16 bits are a 1-based index; 0 means "no image". Only the kinds the
+// engine makes so far are handled: windows (kind 13) and PostScript
+// printer ports (kind 14).
 #include <new>
 #include <vector>
 
-#include "zr/draw.h"
+#include "draw/image_entries.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
 
 namespace {
-struct ImageEntry {
-  int32 kind;  // 0: free
-  uintptr_t value;
-};
+constexpr uInt32 kIndexMask = 0xFFFF;
+constexpr MgErr kErrNoImageRecord = 17;
 
-constexpr int32 kKindWindow = 13;
 std::vector<ImageEntry> *gImages = nullptr;
+
+// The entry of an index, or null for 0, an index past the table or a
+// free entry.
+ImageEntry *EntryOf(ImageID image) {
+  const uInt32 index = uInt32(image) & kIndexMask;
+  if (!gImages || index == 0 || index > gImages->size()) return nullptr;
+  ImageEntry *entry = &(*gImages)[index - 1];
+  return entry->kind == 0 ? nullptr : entry;
+}
+
+// A free entry marked with the kind, or null when the table is full.
+ImageEntry *TakeEntry(int32 kind, ImageID *index) {
+  if (!gImages) return nullptr;
+  for (size_t i = 0; i < gImages->size(); ++i) {
+    ImageEntry &entry = (*gImages)[i];
+    if (entry.kind == 0) {
+      entry = ImageEntry{0, uInt16(kind), {0, 0, 0, 0}};
+      *index = ImageID(i + 1);
+      return &entry;
+    }
+  }
+  return nullptr;
+}
 }  // namespace
 
 MgErr IInitImages(int32 count) {
@@ -21,25 +44,66 @@ MgErr IInitImages(int32 count) {
   delete gImages;
   gImages = new (std::nothrow) std::vector<ImageEntry>();
   if (!gImages) return kErrMemFull;
-  gImages->assign(size_t(count), ImageEntry{0, 0});
+  gImages->assign(size_t(count), ImageEntry{});
   return kErrNone;
 }
 
 void IShutdownImages(void) {
+  if (!gImages) return;
+  for (size_t i = 0; i < gImages->size(); ++i)
+    if ((*gImages)[i].kind != 0) IRelease(ImageID(i + 1));
   delete gImages;
   gImages = nullptr;
 }
 
 MgErr IReserveEntry(ImageID *record, uintptr_t value) {
   if (!record) return kErrArg;
-  if (!gImages) return kErrMemFull;
-  // Entry 0 is never handed out: an ImageID of 0 means "no image".
-  for (size_t i = 1; i < gImages->size(); ++i) {
-    if ((*gImages)[i].kind == 0) {
-      (*gImages)[i] = ImageEntry{kKindWindow, value};
-      *record = ImageID(i);
-      return kErrNone;
-    }
+  ImageEntry *entry = TakeEntry(kWindowImage, record);
+  if (!entry) return kErrMemFull;
+  entry->words[0] = value;
+  return kErrNone;
+}
+
+ImageEntry *IValidEntry(ImageID image) {
+  ImageEntry *entry = EntryOf(image);
+  if (!entry) DAbort("bad image in ValidateImage");
+  return entry;
+}
+
+PSPortRecord *IPrinterPortRecord(ImageID image) {
+  auto handle = reinterpret_cast<UHandle>(IValidEntry(image)->words[0]);
+  return reinterpret_cast<PSPortRecord *>(*handle);
+}
+
+int32 IGetType(ImageID image) { return IValidEntry(image)->kind; }
+
+int32 IGetDepth(ImageID image) {
+  if (IGetType(image) == kPrinterImage) return IPrinterPortRecord(image)->depth;
+  return 0;
+}
+
+MgErr ICreatePrinterImage(WindHandle, int32 depth, File spoolFile, ImageID *out, UHandle printRecord) {
+  if (!out || depth == 0) return kErrArg;
+  UHandle record = AZNewHClr(sizeof(PSPortRecord));
+  if (!record) return kErrNoImageRecord;
+  ImageEntry *entry = TakeEntry(kPrinterImage, out);
+  if (!entry) {
+    AZDisposeHandle(record);
+    return kErrMemFull;
   }
-  return kErrMemFull;
+  *reinterpret_cast<PSPortRecord *>(*record) = PSPortRecord{depth, spoolFile, printRecord};
+  entry->words[0] = reinterpret_cast<uintptr_t>(record);
+  return kErrNone;
+}
+
+MgErr IRelease(ImageID image) {
+  if (image == 0) return kErrNone;
+  ImageEntry *entry = EntryOf(image);
+  if (!entry) {
+    DWarn("bad image in IRelease");
+    return kErrArg;
+  }
+  if (entry->kind == kPrinterImage) AZDisposeHandle(reinterpret_cast<UHandle>(entry->words[0]));
+  *entry = ImageEntry{};
+  return kErrNone;
 }

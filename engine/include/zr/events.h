@@ -118,6 +118,8 @@ void WFinishWindowSystem(void);
 void WSetEventProc(WindHandle window, WEventProc proc);
 void WDestroy(WindHandle window);
 int32 WGetStyle(WindHandle window);
+// Whether the window is shown on the screen.
+bool WIsVisible(WindHandle window);
 // The window at the head of the window list (the most recently created),
 // 0 when there is none; and the reset of a window's set-up depth, both for
 // the manager's shutdown.
