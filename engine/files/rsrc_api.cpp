@@ -22,9 +22,14 @@ MgErr HandOut(MgErr err, const ResHolderRef &holder, UHandle *out, bool cache) {
   return kErrNone;
 }
 
+// A file that cannot be given a refnum (no memory, or the resource
+// manager is not started) is closed again rather than lost.
 MgErr Register(ZRResFile *file, ResRefnum *refnum) {
   *refnum = ResRegister(file, 1);
-  return kErrNone;
+  if (*refnum != 0) return kErrNone;
+  file->Close();
+  delete file;
+  return kErrMemFull;
 }
 
 }  // namespace
