@@ -1,8 +1,12 @@
 // The byte stream at the position of an open file. The stream counts the
 // bytes from the file position to the end of the file and keeps the count
 // up to date as it reads, writes and moves.
+#include <cstdarg>
+#include <cstring>
+
 #include "zr/debug.h"
 #include "zr/memory.h"
+#include "zr/printf.h"
 #include "zr/streams.h"
 
 namespace {
@@ -107,4 +111,25 @@ UPtr FileByteStream::GetPtr(int32 n) {
 void FileByteStream::ReleasePtr() {
   if (block_) DSDisposePtr(block_);
   block_ = nullptr;
+}
+
+// The text is measured, formatted into a block of its size and written.
+int32 FileByteStream::Printf(const char *format, ...) {
+  const int32 formatLength = int32(strlen(format));
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int32 length = SPrintfv(nullptr, 0, format, formatLength, args);
+  va_end(args);
+  UPtr text = length > 0 ? DSNewPtr(size_t(length)) : nullptr;
+  int32 written = -1;
+  if (length == 0) {
+    written = 0;
+  } else if (text) {
+    SPrintfv(reinterpret_cast<char *>(text), length, format, formatLength, again);
+    written = Write(text, length) == kErrNone ? length : -1;
+    DSDisposePtr(text);
+  }
+  va_end(again);
+  return written;
 }

@@ -4,8 +4,10 @@
 // cursor; the length of the block is their sum. A move past either end
 // stops at that end with 4, so Position and Remaining always add up to the
 // length.
+#include <cstdarg>
 #include <cstring>
 
+#include "zr/printf.h"
 #include "zr/streams.h"
 
 ByteStream::~ByteStream() = default;
@@ -107,3 +109,14 @@ UPtr MemByteStream::GetPtr(int32 n) {
 }
 
 void MemByteStream::ReleasePtr() {}
+
+// The formatter writes straight at the cursor and stops at what is left.
+int32 MemByteStream::Printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int32 written = SPrintfv(reinterpret_cast<char *>(cursor_), remaining_, format, int32(strlen(format)), args);
+  va_end(args);
+  cursor_ += written;
+  remaining_ -= written;
+  return written;
+}

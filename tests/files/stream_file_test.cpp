@@ -106,6 +106,17 @@ TEST_F(FileStreamTest, WritesAndFills) {
   EXPECT_EQ(Read("f"), "aXYZ....");
 }
 
+TEST_F(FileStreamTest, PrintfWritesTheWholeTextAtThePosition) {
+  Write("f", "ab");
+  File f = Open("f", 1);
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  EXPECT_EQ(s.Printf("%d:%s", 42, "xyz"), 6);
+  EXPECT_EQ(s.Printf(""), 0);
+  FMClose(f);
+  EXPECT_EQ(Read("f"), "a42:xyz");
+}
+
 TEST_F(FileStreamTest, GetPtrReadsIntoItsOwnBlock) {
   Write("f", "0123456789");
   File f = Open("f");

@@ -101,6 +101,20 @@ TEST_F(MemoryStreamTest, WritesAndFillsStopAtTheEnd) {
   EXPECT_EQ(f.Write("q", -1), kErrArg);
 }
 
+// Formatting stops at the end of the block; the cursor moves past what was
+// written.
+TEST_F(MemoryStreamTest, PrintfWritesAtTheCursorUpToTheEnd) {
+  char block[8];
+  memset(block, '.', sizeof block);
+  MemByteStream s(block, sizeof block);
+  EXPECT_EQ(s.Printf("%d-%s", 42, "ab"), 5);
+  EXPECT_EQ(s.Position(), 5);
+  EXPECT_EQ(s.Printf("%s", "wxyz"), 3);
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(std::string(block, sizeof block), "42-abwxy");
+  EXPECT_EQ(s.Printf("more"), 0);
+}
+
 TEST_F(MemoryStreamTest, BadCountsAndEmptyStreams) {
   uInt8 data[4] = {1, 2, 3, 4};
   MemByteStream s(data, 4);

@@ -35,6 +35,10 @@ class ByteStream {
   // fewer remain. The bytes stay valid until ReleasePtr or the next GetPtr.
   virtual UPtr GetPtr(int32 n) = 0;
   virtual void ReleasePtr() = 0;
+  // Formats with the engine's formatter at the cursor and moves past the
+  // text; returns the bytes written, or -1 when the text could not all be
+  // written.
+  virtual int32 Printf(const char *format, ...) = 0;
 
   int32 Remaining() const { return remaining_; }
 
@@ -62,6 +66,7 @@ class MemByteStream final : public ByteStream {
   MgErr Fill(uInt8 value, int32 n) override;
   UPtr GetPtr(int32 n) override;
   void ReleasePtr() override;
+  int32 Printf(const char *format, ...) override;
 
  private:
   UPtr start_ = nullptr;
@@ -88,6 +93,7 @@ class FileByteStream final : public ByteStream {
   // The bytes are read into a block the stream keeps until ReleasePtr.
   UPtr GetPtr(int32 n) override;
   void ReleasePtr() override;
+  int32 Printf(const char *format, ...) override;
 
  private:
   File file_ = nullptr;
