@@ -27,26 +27,8 @@ LStrHandle Text(const std::string &s) {
 std::string TextOf(LStrHandle h) { return h ? std::string(reinterpret_cast<char *>(LStrBuf(*h)), size_t((*h)->cnt)) : ""; }
 
 // A value of a descriptor in a zeroed block, emptied at the end.
-class Value {
- public:
-  explicit Value(const Desc &d) : td_(d.Native()), data_(size_t(DataSize(td_.data())), 0) {}
-  ~Value() { DeflateData(td(), data(), data() + data_.size()); }
-  const TypeDesc *td() const { return td_.data(); }
-  uInt8 *data() { return data_.data(); }
-  template <typename T>
-  T At(int32 offset = 0) const {
-    T v;
-    std::memcpy(&v, data_.data() + offset, sizeof v);
-    return v;
-  }
-  template <typename T>
-  void Put(T v, int32 offset = 0) {
-    std::memcpy(data_.data() + offset, &v, sizeof v);
-  }
-
- private:
-  Bytes td_;
-  std::vector<uInt8> data_;
+struct Value : TypedValue {
+  explicit Value(const Desc &d) : TypedValue(d, false) {}
 };
 
 TEST_F(CopyConvertTest, DeepCopyGivesIndependentHandles) {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/debug_output.h"
+#include "support/debug_capture.h"
 #include "support/descriptor_builder.h"
 #include "support/engine_setup.h"
+#include "zr/data_size.h"
 #include "zr/type_desc.h"
+#include "zr/typed_data.h"
 
 class DataTest : public ::testing::Test {
  protected:
@@ -17,16 +21,33 @@ class DataTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 };
 
-// Runs the action and returns what it wrote to the debug output.
-template <typename Action>
-std::string CaptureDebugOutput(Action action) {
-  const bool verbose = platform::DebugOutputVerbose();
-  platform::DebugOutputSetVerbose(true);
-  testing::internal::CaptureStderr();
-  action();
-  std::string text = testing::internal::GetCapturedStderr();
-  platform::DebugOutputSetVerbose(verbose);
-  return text;
-}
+// A value of a descriptor in a zeroed block, or filled with its default
+// data when asked, emptied at the end.
+class TypedValue {
+ public:
+  TypedValue(const tdb::Desc &d, bool withDefaults)
+      : td_(d.Native()), data_(size_t(DataSize(td_.data())) + 1, 0) {
+    if (withDefaults) {
+      EXPECT_EQ(InflateDefData(td(), data()), 0);
+    }
+  }
+  ~TypedValue() { DeflateData(td(), data(), data() + data_.size()); }
+  const TypeDesc *td() const { return td_.data(); }
+  uInt8 *data() { return data_.data(); }
+  template <typename T>
+  T At(int32 offset = 0) const {
+    T v;
+    std::memcpy(&v, data_.data() + offset, sizeof v);
+    return v;
+  }
+  template <typename T>
+  void Put(T v, int32 offset = 0) {
+    std::memcpy(data_.data() + offset, &v, sizeof v);
+  }
+
+ private:
+  tdb::Bytes td_;
+  std::vector<uInt8> data_;
+};
 
 inline const TypeDesc *TD(const tdb::Bytes &bytes) { return bytes.data(); }

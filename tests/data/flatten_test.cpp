@@ -21,28 +21,8 @@ using namespace tdb;
 using FlattenTest = DataTest;
 
 // A value of a descriptor, filled with its default and emptied at the end.
-class Value {
- public:
-  explicit Value(const Desc &d) : td_(d.Native()), data_(size_t(DataSize(td_.data())) + 1, 0) {
-    EXPECT_EQ(InflateDefData(td(), data()), 0);
-  }
-  ~Value() { DeflateData(td(), data(), data() + data_.size()); }
-  const TypeDesc *td() const { return td_.data(); }
-  uInt8 *data() { return data_.data(); }
-  template <typename T>
-  T At(int32 offset = 0) const {
-    T v;
-    std::memcpy(&v, data_.data() + offset, sizeof v);
-    return v;
-  }
-  template <typename T>
-  void Put(T v, int32 offset = 0) {
-    std::memcpy(data_.data() + offset, &v, sizeof v);
-  }
-
- private:
-  Bytes td_;
-  std::vector<uInt8> data_;
+struct Value : TypedValue {
+  explicit Value(const Desc &d) : TypedValue(d, true) {}
 };
 
 UHandle Text(const std::string &s) {
