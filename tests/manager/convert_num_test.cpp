@@ -5,26 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "typed_number.h"
 #include "zr/numeric.h"
 
 namespace {
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr int32 kTypeCount = 14;
-
-// A value in its memory form.
-struct Typed {
-  int32 type;
-  uInt8 bytes[20];
-};
-
-template <typename T>
-Typed Make(int32 type, T real, T imaginary = T()) {
-  Typed v = {type, {}};
-  memcpy(v.bytes, &real, sizeof real);
-  if (NumTypeClass(type) == kNumClassComplex) memcpy(v.bytes + sizeof real, &imaginary, sizeof imaginary);
-  return v;
-}
 
 Typed MakeExtended(int32 type, long double real, long double imaginary = 0) {
   Typed v = {type, {}};

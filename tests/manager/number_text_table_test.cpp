@@ -7,24 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "typed_number.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 
 namespace {
-
-// A value in its memory form.
-struct Typed {
-  int32 type;
-  uInt8 bytes[20];
-};
-
-template <typename T>
-Typed Make(int32 type, T real, T imaginary = T()) {
-  Typed v = {type, {}};
-  memcpy(v.bytes, &real, sizeof real);
-  if (NumTypeClass(type) == kNumClassComplex) memcpy(v.bytes + sizeof real, &imaginary, sizeof imaginary);
-  return v;
-}
 
 std::string Text(const Typed &v, int32 code, uInt8 separator = '.') {
   char buffer[256];
