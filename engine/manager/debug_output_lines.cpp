@@ -111,8 +111,9 @@ int32 DBPrintf(const char *format, ...) {
   return count;
 }
 
-DevAssert::DevAssert(const char *file, const char *revision, int32 line, int32 kind)
-    : file_(file), revision_(revision), line_(line), kind_(kind) {}
+// The trace line names the file and line; the revision and kind of the
+// site add nothing to it.
+DevAssert::DevAssert(const char *file, const char *, int32 line, int32) : file_(file), line_(line) {}
 
 int32 DevAssert::Printf(const char *format, ...) {
   if (dbg::Aborting()) return 0;

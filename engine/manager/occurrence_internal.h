@@ -62,7 +62,9 @@ struct OccQueue {
   int32 filled;
   int32 *countdown;  // check counter of the countdown manager, or NULL
   int32 reserved[2];
-  uInt64 entries[kOccQueueEntries];
+  // 8-aligned (offset 16 in an 8-aligned block) for the 8-byte
+  // compare-and-swap on each entry.
+  alignas(8) uInt64 entries[kOccQueueEntries];
 };
 
 struct OccWaker {

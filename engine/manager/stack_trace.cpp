@@ -72,8 +72,10 @@ int32 StackTrace::CaptureFrom(const void *frame, const void *first, int32 skip) 
 
 StackAddressList StackTrace::MakeAddressList() const { return StackAddressList(addresses_, count_, capacity_); }
 
-StackAddressList::StackAddressList(const void *const *addresses, int32 count, int32 capacity)
-    : count_(count), capacity_(capacity), addresses_(addresses) {}
+// The list names only the addresses it was given; the capacity they came
+// from is not needed to name them.
+StackAddressList::StackAddressList(const void *const *addresses, int32 count, int32)
+    : count_(count), addresses_(addresses) {}
 
 StackAddressList::~StackAddressList() = default;
 

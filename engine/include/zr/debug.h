@@ -63,7 +63,6 @@ class StackAddressList {
 
  private:
   int32 count_;
-  int32 capacity_;
   const void *const *addresses_;
   int32 lookupKind_ = kSymbolsFull;
 };
@@ -145,7 +144,5 @@ class DevAssert {
 
  private:
   const char *file_;
-  const char *revision_;
   int32 line_;
-  int32 kind_;
 };
