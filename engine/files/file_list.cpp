@@ -50,7 +50,7 @@ MgErr Store(std::vector<Listed> &listed, UHandle names, UHandle types) {
 // type, a folder, or a volume root with its kind. False when the entry is
 // not a shortcut that resolves.
 bool DescribeShortcut(const std::string &folderText, const std::string &entry, Listed *l) {
-  if (entry.size() < 4 || StrCaseCmp(entry.c_str() + entry.size() - 4, ".lnk") != 0) return false;
+  if (!EndsWithShortcutSuffix(entry.data(), entry.size())) return false;
   if (folderText.size() + 1 + entry.size() >= size_t(kShortcutPathMax)) return false;
   char text[kShortcutPathMax];
   const std::string joined = (folderText == "/" ? "" : folderText) + "/" + entry;

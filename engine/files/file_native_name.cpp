@@ -29,17 +29,9 @@ using namespace zr_path;
 namespace {
 thread_local bool tResolving = false;
 
-bool EndsWithShortcutSuffix(const std::string &text) {
-  if (text.size() < 4) return false;
-  char suffix[5];
-  text.copy(suffix, 4, text.size() - 4);
-  suffix[4] = '\0';
-  return StrCaseCmp(suffix, ".lnk") == 0;
-}
-
 // The target's path when the engine text names shortcut files, else NULL.
 Path ResolvedTarget(const std::string &engineText) {
-  if (tResolving || !EndsWithShortcutSuffix(engineText) || engineText.size() >= size_t(kShortcutPathMax)) return nullptr;
+  if (tResolving || !EndsWithShortcutSuffix(engineText.data(), engineText.size()) || engineText.size() >= size_t(kShortcutPathMax)) return nullptr;
   char text[kShortcutPathMax];
   std::memcpy(text, engineText.c_str(), engineText.size() + 1);
   tResolving = true;

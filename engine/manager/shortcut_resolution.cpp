@@ -37,10 +37,6 @@ int32 Existence(const char *text) {
   return status.folder ? 2 : 1;
 }
 
-bool EndsWithShortcutSuffix(const char *text, size_t length) {
-  return length >= size_t(kSuffixLength) && StrNCaseCmp(text + length - kSuffixLength, kShortcutSuffix, kSuffixLength) == 0;
-}
-
 // Reads the shortcut file itself: its system name is taken without
 // resolving shortcuts, or the file manager would open the target instead.
 bool ReadWholeFile(Path path, std::vector<uInt8> *bytes) {
@@ -62,6 +58,10 @@ bool ReadWholeFile(Path path, std::vector<uInt8> *bytes) {
 }
 
 }  // namespace
+
+bool EndsWithShortcutSuffix(const char *text, size_t length) {
+  return length >= size_t(kSuffixLength) && StrNCaseCmp(text + length - kSuffixLength, kShortcutSuffix, kSuffixLength) == 0;
+}
 
 Bool32 ResolveInApartment(ResolveRecord *record) {
   Path link = nullptr;

@@ -10,6 +10,9 @@
 // Longest path text these functions work on, with its NUL.
 constexpr int32 kShortcutPathMax = 260;
 
+// True when the text ends in ".lnk", in any case: the name of a shortcut.
+bool EndsWithShortcutSuffix(const char *text, size_t length);
+
 // path: a buffer of at least kShortcutPathMax bytes holding path text. When
 // it names a shortcut (or names nothing while the same text with ".lnk"
 // names a shortcut), it is replaced by the shortcut's target: true.
