@@ -95,7 +95,8 @@ int32 ADirLargestId(const uInt8 *dir, int32 size);
 [[nodiscard]] MgErr ADirRename(UHandle dir, int32 offset, ConstPStr name);
 
 // Gets the directory of an open library (its 'ADir' 0 resource, owned by
-// the file) and checks it: the resource's error, or 74 when malformed.
+// the file; give it back with RRelease unless it was changed) and checks
+// it: the resource's error, or 74 when malformed.
 [[nodiscard]] MgErr ADirGet(ResRefnum library, UHandle *dir, int32 *count);
 
 // The version word of an entry as reported: the stored (big-endian) word
@@ -194,7 +195,8 @@ struct PaletteItem {
 // the offset after it. 74 when the item does not fit the image.
 [[nodiscard]] MgErr PaletteItemAt(const uInt8 *palette, int32 size, int32 offset, PaletteItem *item, int32 *next);
 
-// Repairs the count of a 'CPST' string list {u32 count, Pascal strings}:
+// Repairs the count of a 'CPST' string list {u32 count, big-endian like
+// every integer of the library, then Pascal strings back to back}:
 // when the strings found up to the end of the handle differ in number from
 // the stored count, the count is rewritten and *changed set. A handle
 // shorter than 4 bytes or whose last string runs past its end is 74.
