@@ -22,11 +22,19 @@ void DropDocument(WEventRec *event) {
 int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
   (void)refValue;
   switch (event->kind) {
-    case kEvtStartUp:
+    case kEvtStartUp: {
       ZRReadDebugPrefs();
-      MgStartResult(kErrNone);
+      const MgErr err = OpenEngineResources();
+      if (err == kErrNone) {
+        InstallPathTexts();
+        ReadWritePrefs(0);
+      }
+      MgStartResult(err);
       break;
+    }
     case kEvtShutDown:
+      ReadWritePrefs(1);
+      CloseEngineResources();
       break;
     case kEvtOpenDocument:
       DropDocument(event);

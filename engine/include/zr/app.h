@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zr/events.h"
+#include "zr/resources.h"
 #include "zr/types.h"
 
 struct AppGlobals {
@@ -19,3 +20,30 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue);
 // Reads the diagnostics settings of the configuration file (at the start
 // event).
 void ZRReadDebugPrefs(void);
+
+// The engine's resource chain ("zrapp.rsc" beside the engine and the files
+// its path list 102 names) and the application file, opened read-only at
+// the start event: 0 or the error that ends the start. A missing
+// "zrapp.rsc" leaves the chain closed. Also installs the file manager's
+// extension tables from the chain's 'EXTL' resources 0 and 1.
+MgErr OpenEngineResources(void);
+// The same with "zrapp.rsc" looked for in the given folder.
+MgErr OpenEngineResourcesIn(Path folder);
+void CloseEngineResources(void);
+// The chain's refnum, 0 when it is not open.
+ResRefnum EngineResChain(void);
+// The application file's refnum, 0 when the launcher's file carries no
+// resources.
+ResRefnum AppFileRefnum(void);
+// The key name of a configuration token (item `token` of string list
+// 11400 of the chain): empty when the chain is not open, "token<n>" when
+// the item is missing. The buffer is shared: use it before the next call.
+ConstPStr GetConfigTokenName(int32 token);
+// Localised string number index (0 to 66) of the chain into out; on any
+// failure the fallback (empty when NULL) is copied and the error returned.
+MgErr GetAppIndString(int32 index, PStr out, ConstPStr fallback);
+// Installs the not-a-path and path-too-long display texts from the chain.
+void InstallPathTexts(void);
+// Reads (write 0) or writes back (write 1) the preferences kept under
+// configuration-token keys; the first write error is returned.
+MgErr ReadWritePrefs(int32 write);

@@ -1,0 +1,110 @@
+// The engine's resource chain ("zrapp.rsc" beside the engine, then the
+// resource files its path list 102 names, relative to its folder) and the
+// application file (the launcher's own file), both opened read-only at the
+// start event and closed at shutdown. The extension tables of the file
+// manager come from the chain's 'EXTL' resources.
+#include "zr/app.h"
+#include "zr/byte_order.h"
+#include "zr/debug.h"
+#include "zr/files.h"
+#include "zr/manager.h"
+#include "zr/memory.h"
+#include "zr/resources.h"
+#include "zr/strings.h"
+
+namespace {
+constexpr int32 kReadOnly = 1;
+constexpr int32 kChainCapacity = 7;
+constexpr int32 kChainPathList = 102;
+constexpr uInt32 kExtensionTableType = FourCharTag("EXTL");
+
+ResRefnum gChainFiles[kChainCapacity];
+int32 gChainCount = 0;
+ResRefnum gChain = 0;
+ResRefnum gAppFile = 0;
+
+void CloseChainFiles() {
+  for (int32 i = 0; i < gChainCount; ++i) RCloseFile(gChainFiles[i]);
+  gChainCount = 0;
+}
+
+MgErr OpenReadOnly(Path path, ResRefnum *refnum) { return ROpenFile(path, kReadOnly, refnum, nullptr, nullptr); }
+
+// Opens the files of the path list after the first one. A list that names
+// a file that cannot be opened leaves the chain unbuilt; more files than
+// the chain holds is fatal.
+MgErr OpenListedFiles(Path folder) {
+  for (int32 n = 1;; ++n) {
+    PathHolder relative;
+    const MgErr err = RGetIndPath(gChainFiles[0], relative.out(), kChainPathList, n);
+    if (err == kErrNoSuchRes) return kErrNone;
+    if (err != kErrNone) return err;
+    if (gChainCount == kChainCapacity) DAbort("Too many app resource files");
+    PathHolder file(FEmptyPath(nullptr));
+    if (!file.get()) return kErrMemFull;
+    MgErr joined = FAddPath(folder, relative.get(), file.get());
+    if (joined == kErrNone) joined = OpenReadOnly(file.get(), &gChainFiles[gChainCount]);
+    if (joined != kErrNone) return joined;
+    ++gChainCount;
+  }
+}
+
+MgErr OpenChain(Path folder) {
+  PathHolder first(FEmptyPath(nullptr));
+  MgErr err = first.get() ? FPathCpy(first.get(), folder) : kErrMemFull;
+  if (err == kErrNone) err = FAppendName(first.get(), reinterpret_cast<ConstPStr>("\x09zrapp.rsc"));
+  if (err != kErrNone) return err;
+  err = OpenReadOnly(first.get(), &gChainFiles[0]);
+  if (err != kErrNone) return err;
+  gChainCount = 1;
+  if (OpenListedFiles(folder) != kErrNone || ROpenChain(&gChain, gChainCount, gChainFiles) != kErrNone) {
+    gChain = 0;
+    CloseChainFiles();
+  }
+  return kErrNone;
+}
+
+// 'EXTL' id of the chain as a detached handle with its count word in
+// machine order; NULL when missing or too short to hold the count.
+UHandle DetachedExtensionTable(int32 id) {
+  UHandle h = nullptr;
+  if (!gChain || RGet(gChain, kExtensionTableType, id, &h) != kErrNone || RDetach(h) != kErrNone) return nullptr;
+  if (AZGetHandleSize(h) < 4) {
+    AZDisposeHandle(h);
+    return nullptr;
+  }
+  RevBL(*h);
+  return h;
+}
+}  // namespace
+
+MgErr OpenEngineResources(void) {
+  PathHolder folder;
+  const MgErr err = FEngineDirPath(folder.out());
+  return err != kErrNone ? err : OpenEngineResourcesIn(folder.get());
+}
+
+MgErr OpenEngineResourcesIn(Path folder) {
+  // A missing "zrapp.rsc" leaves the chain closed: every lookup through it
+  // then falls back to its default.
+  const MgErr chainErr = OpenChain(folder);
+  if (chainErr != kErrNone && chainErr != kErrNotFound) return chainErr;
+  FSetExtensionTables(DetachedExtensionTable(0), DetachedExtensionTable(1));
+
+  PathHolder exe;
+  MgErr err = FAppExePath(exe.out());
+  if (err == kErrNone) err = ROpenAppFile(exe.get(), kReadOnly, &gAppFile);
+  if (err == kErrNotResFile || (err == kErrArg && !MgStartedByLauncher())) err = kErrNone;
+  return err;
+}
+
+void CloseEngineResources(void) {
+  if (gAppFile) RCloseFile(gAppFile);
+  gAppFile = 0;
+  if (gChain) RCloseFile(gChain);
+  gChain = 0;
+  CloseChainFiles();
+}
+
+ResRefnum EngineResChain(void) { return gChain; }
+ResRefnum AppFileRefnum(void) { return gAppFile; }
