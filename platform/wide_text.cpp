@@ -1,0 +1,52 @@
+// Wide text to the code page through iconv, one run at a time: where iconv
+// meets a character the page lacks, a '?' stands in and the conversion
+// goes on after that character.
+#include "platform/wide_text.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+}  // namespace
+
+size_t WideLength(const char16_t *text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+std::string WideToCodePage(const char16_t *text, size_t count) {
+  std::string result;
+  iconv_t cd = iconv_open(CodePageName(), "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // No converter: plain ASCII still passes.
+    for (size_t i = 0; i < count; ++i) result.push_back(text[i] < 0x80 ? char(text[i]) : '?');
+    return result;
+  }
+  size_t done = 0;
+  char out[256];
+  while (done < count) {
+    char *inPtr = const_cast<char *>(reinterpret_cast<const char *>(text + done));
+    size_t inLeft = (count - done) * 2;
+    char *outPtr = out;
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    result.append(out, size_t(outPtr - out));
+    done = count - inLeft / 2;
+    if (rc != size_t(-1) || error == E2BIG) continue;
+    // An unconvertible or malformed character: skip it (a surrogate pair
+    // counts as one) and put '?' in its place.
+    result.push_back('?');
+    done += (IsHighSurrogate(text[done]) && done + 1 < count && IsLowSurrogate(text[done + 1])) ? 2 : 1;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return result;
+}
+}  // namespace platform
