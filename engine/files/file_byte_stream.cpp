@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zr/debug.h"
+#include "zr/file_refnums.h"
 #include "zr/memory.h"
 #include "zr/printf.h"
 #include "zr/streams.h"
@@ -23,6 +24,12 @@ MgErr FileByteStream::Attach(File file) {
   if (MgErr err = FMTell(file, &position)) return err;
   remaining_ = Deduct(size, position);
   return kErrNone;
+}
+
+MgErr FileByteStream::AttachRefNum(uInt32 refnum) {
+  File file = nullptr;
+  if (MgErr err = FRefNumToFD(refnum, &file)) return err;
+  return Attach(file);
 }
 
 int32 FileByteStream::Position() {

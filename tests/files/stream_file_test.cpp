@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/files/file_fixture.h"
+#include "zr/file_refnums.h"
 #include "zr/streams.h"
 
 namespace {
@@ -39,6 +40,24 @@ TEST_F(FileStreamTest, AttachCountsFromThePosition) {
   EXPECT_TRUE(s.IsValid());
   EXPECT_EQ(s.Remaining(), 6);
   EXPECT_EQ(s.Position(), 4);
+  FMClose(f);
+}
+
+TEST_F(FileStreamTest, AttachRefNumTakesTheRefnumsFile) {
+  Write("f", "0123456789");
+  File f = Open("f", 3);
+  FileRefNum refnum = 0;
+  ASSERT_EQ(FNewRefNum(P("f"), f, &refnum), kErrNone);
+  FileByteStream s;
+  ASSERT_EQ(s.AttachRefNum(refnum), kErrNone);
+  EXPECT_EQ(s.Remaining(), 7);
+  uInt8 b = 0;
+  EXPECT_EQ(s.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, '3');
+  ASSERT_EQ(FDisposeRefNum(refnum), kErrNone);
+  FileByteStream dead;
+  EXPECT_EQ(dead.AttachRefNum(refnum), kErrArg);
+  EXPECT_FALSE(dead.IsValid());
   FMClose(f);
 }
 

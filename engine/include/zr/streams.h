@@ -80,6 +80,9 @@ class FileByteStream final : public ByteStream {
   FileByteStream() = default;
   ~FileByteStream() override;
   MgErr Attach(File file);
+  // Attaches the open file of a file refnum; the refnum's error when it is
+  // not live.
+  MgErr AttachRefNum(uInt32 refnum);
 
   int32 Position() override;
   Bool32 IsValid() override;
