@@ -1,10 +1,12 @@
 // The folders of the system as paths: the current folder, the private
 // temporary folder, and the folders of the application program and of the
-// engine library.
+// engine library, and folders named by the configuration.
 #include <string>
 
 #include "platform/file_names.h"
 #include "platform/file_system.h"
+#include "zr/app.h"
+#include "zr/config.h"
 #include "zr/files.h"
 #include "zr/manager.h"
 
@@ -85,4 +87,18 @@ MgErr FTargetsFolderPath(Path *path) {
   const uInt8 targets[] = "\x0EZorrel targets";
   if (MgErr err = FAppendName(*path, resource)) return err;
   return FAppendName(*path, targets);
+}
+
+MgErr FGetConfigFolder(int32 token, Path *path, Path fallback) {
+  if (!path) return kErrArg;
+  ConstPStr key = GetConfigTokenName(token);
+  const MgErr err = key[0] ? CfgGetDefault(kCfgPath, key, path) : kErrCfgMissing;
+  if (err == kErrCfgMemory) return kErrMemFull;
+  if (err == kErrNone && FExists(*path) == 2) return kErrNone;
+  if (!fallback) return kErrNone;
+  if (*path) return FPathCpy(*path, fallback);
+  Path copy = fallback;
+  if (FPathToPath(&copy) != kErrNone) return kErrMemFull;
+  *path = copy;
+  return kErrNone;
 }

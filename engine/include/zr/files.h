@@ -140,6 +140,10 @@ MgErr FCurrentDirPath(Path *path);
 MgErr FGetTempDir(Path *path);
 MgErr FAppExePath(Path *path);
 MgErr FEngineDirPath(Path *path);
+// The folder named by the path-typed configuration key of the token into
+// *path (made when NULL); when the key is missing or names no existing
+// folder, the fallback (when given) is copied in. 0, or 2 without memory.
+MgErr FGetConfigFolder(int32 token, Path *path, Path fallback);
 MgErr FTargetsFolderPath(Path *path);
 // Modification time (seconds since 1904) and read-only flag, from the open
 // file when one is given, else from the path; 0 for a volume.

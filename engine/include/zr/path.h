@@ -112,5 +112,8 @@ MgErr FPathListGetIndPath(const uInt8 *list, int32 length, int32 index, Path *pa
 // not an absolute POSIX text.
 MgErr FSetVolumeFolder(ConstPStr volume, const char *folder);
 void FResetVolumeTable(void);
+// Adds the entries of the configuration key "driveTable" to the volume
+// table (items "C:=/folder" or "\\server\share=/folder").
+void FReadVolumeTable(void);
 // The drive letters that have a folder, in order, as a C string.
 int32 FMappedDriveLetters(char *letters, int32 size);

@@ -1,0 +1,43 @@
+// The volume table from the configuration: the string-list key
+// "driveTable" holds items "C:=/folder" or "\\server\share=/folder" that
+// map a drive letter or a network share to an absolute folder here. A
+// malformed item is reported and skipped; the others still apply.
+#include <cstring>
+#include <string>
+
+#include "zr/config.h"
+#include "zr/debug.h"
+#include "zr/files.h"
+#include "zr/memory.h"
+
+namespace {
+// Applies one "volume=folder" item; false when it is malformed.
+bool ApplyItem(const std::string &item) {
+  const size_t equals = item.find('=');
+  if (equals == std::string::npos) return false;
+  std::string volume = item.substr(0, equals);
+  const std::string folder = item.substr(equals + 1);
+  if (volume.size() == 2 && volume[1] == ':') volume.resize(1);
+  if (volume.empty() || volume.size() > 255 || folder.empty() || folder[0] != '/') return false;
+  uInt8 name[256];
+  name[0] = uInt8(volume.size());
+  std::memcpy(name + 1, volume.data(), volume.size());
+  return FSetVolumeFolder(name, folder.c_str()) == kErrNone;
+}
+}  // namespace
+
+void FReadVolumeTable(void) {
+  UHandle list = AZNewHClr(4);
+  if (list && CfgGetDefaultC(kCfgStrList, "driveTable", &list) == kErrNone) {
+    const int32 size = AZGetHandleSize(list);
+    int32 count = 0;
+    std::memcpy(&count, *list, 4);
+    int32 at = 4;
+    for (int32 i = 0; i < count && at < size; ++i) {
+      const std::string item(reinterpret_cast<const char *>(*list + at + 1), (*list)[at]);
+      at += 1 + (*list)[at];
+      if (!ApplyItem(item)) DWarn("driveTable: ignoring \"%s\"", item.c_str());
+    }
+  }
+  if (list) AZDisposeHandle(list);
+}
