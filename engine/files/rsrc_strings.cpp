@@ -1,9 +1,10 @@
 // Reading strings, long-string lists and paths out of resources, through
-// RFReadWrite, a reader bound to the source of a refnum.
+// an RFReadWrite bound to the source of a refnum.
 #include <cstring>
 
 #include "files/rsrc_file_map.h"
 #include "files/rsrc_format.h"
+#include "files/rsrc_read_write.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 
@@ -12,39 +13,8 @@ using rsrc::LoadBig32;
 namespace {
 
 constexpr uInt32 kStringType = FourCharTag("STR ");
-constexpr uInt32 kPathListType = FourCharTag("PTH#");
 
 }  // namespace
-
-// A reader over the source of a refnum (the null file gives a reader
-// without a source).
-class RFReadWrite {
- public:
-  explicit RFReadWrite(ResRefnum refnum) : source_(ResGetSource(refnum)) {
-    if (ResIsNullSource(source_)) source_ = nullptr;
-  }
-
-  // The bytes of (type, id), valid while the resource stays loaded in its
-  // file. The holder reference taken for the lookup is dropped at once.
-  MgErr Bytes(uInt32 type, int32 id, const uInt8 **bytes, int32 *size) {
-    if (!source_) return kErrNoSuchRes;
-    ResHolderRef holder;
-    const MgErr err = source_->Get(type, id, &holder);
-    if (err != kErrNone) return err;
-    *bytes = holder.data()->Pointer();
-    *size = holder.data()->Size();
-    return kErrNone;
-  }
-  MgErr GetIndPath(Path *path, int32 id, int32 index) {
-    const uInt8 *bytes = nullptr;
-    int32 size = 0;
-    const MgErr err = Bytes(kPathListType, id, &bytes, &size);
-    return err != kErrNone ? err : FPathListGetIndPath(bytes, size, index, path);
-  }
-
- private:
-  ResLookup *source_;
-};
 
 MgErr RGetPStr(ResRefnum refnum, int32 id, PStr out) {
   if (!out) return kErrArg;
