@@ -1,0 +1,79 @@
+// libFuzzer target: opens the input as a VI library image in memory, walks
+// its directory, expands every entry it names and reads the palette lists.
+#include <cstddef>
+#include <cstdint>
+
+#include "zr/memory.h"
+#include "zr/resources.h"
+#include "zr/thread.h"
+#include "zr/vi_library.h"
+
+namespace {
+
+void ExpandEntry(ResRefnum r, const ADirEntry &entry) {
+  UHandle data = nullptr;
+  const bool compressed = RGet(r, kLibCompressedType, entry.id, &data) == 0;
+  if (!compressed && RGet(r, kLibStoredType, entry.id, &data) != 0) return;
+  const int32 size = AZGetHandleSize(data);
+  int32 length = size;
+  if (compressed && LibCompressedLength(*data, size, &length) != 0) return;
+  UHandle out = AZNewHandle(size_t(length));
+  if (!out) return;
+  HandleEntrySink sink(out);
+  (void)(compressed ? LibExpand(*data, size, &sink) : LibCopyStored(*data, size, &sink));
+  AZDisposeHandle(out);
+}
+
+void ReadPalette(ResRefnum r, int32 id) {
+  UHandle palette = nullptr;
+  int16 columns = 0, items = 0;
+  if (RGet(r, kLibPaletteType, id, &palette) == 0 &&
+      PaletteHeader(*palette, AZGetHandleSize(palette), &columns, &items) == 0) {
+    int32 at = kPaletteHeaderSize;
+    PaletteItem item;
+    for (int16 i = 0; i < items && PaletteItemAt(*palette, AZGetHandleSize(palette), at, &item, &at) == 0; ++i) {
+    }
+  }
+  UHandle names = nullptr;
+  bool changed = false;
+  if (RGet(r, kLibPaletteNamesType, id, &names) == 0) (void)LibRepairNameListCount(names, &changed);
+}
+
+void ReadLibrary(ResRefnum r) {
+  UHandle dir = nullptr;
+  int32 count = 0;
+  if (ADirGet(r, &dir, &count) == 0) {
+    const int32 size = AZGetHandleSize(dir);
+    int32 at = kADirHeaderSize;
+    for (int32 i = 0; i < count; ++i) {
+      ADirEntry entry;
+      if (ADirEntryAt(*dir, size, at, &entry, &at) != 0) break;
+      (void)ADirFindName(*dir, size, entry.name);
+      ExpandEntry(r, entry);
+    }
+    (void)ADirLargestId(*dir, size);
+  }
+  ReadPalette(r, kLibPaletteVIs);
+  ReadPalette(r, kLibPaletteControls);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool started = [] {
+    MemInit();
+    ThInit();
+    return RMgrInit() == 0;
+  }();
+  if (!started || size > 1 << 20) return 0;
+  UHandle image = nullptr;
+  if (AZNewHandleFromPtr(data, &image, int32(size)) != 0) return 0;
+  ResRefnum r = 0;
+  if (ROpenImageOrFile(nullptr, 1, &r, nullptr, nullptr, image, ZoneHandle::kAZ) != 0) {
+    AZDisposeHandle(image);
+    return 0;
+  }
+  ReadLibrary(r);
+  (void)RCloseFile(r);
+  return 0;
+}
