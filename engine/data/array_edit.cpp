@@ -4,6 +4,8 @@
 // the edit position of the last dimension and those after it.
 #include "zr/array_edit.h"
 
+#include "data_walk.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -186,8 +188,9 @@ MgErr AdjustArray(const TypeDesc *arrayTd, UHandle *array, const int32 *starts, 
   }
   UHandle h = *array;
   e.oldSizes.assign(reinterpret_cast<const int32 *>(*h), reinterpret_cast<const int32 *>(*h) + e.dims);
-  for (int32 size : e.oldSizes)
-    if (size < 0) return kErrArg;
+  // Sizes that the block cannot hold are refused before anything moves.
+  const int32 oldCount = ArrayNumElts(e.dims, e.oldSizes.data());
+  if (oldCount < 0 || ElementsHeld(DSGetHandleSize(h), e.header, e.elementSize) < oldCount) return kErrArg;
   e.starts.resize(size_t(e.dims));
   e.deltas.resize(size_t(e.dims));
   int32 sign = 0;
@@ -238,6 +241,11 @@ MgErr ArrayBlockCopy(const TypeDesc *arrayTd, UHandle source, const int32 *start
                                        reinterpret_cast<const int32 *>(*source) + dims);
   const std::vector<int32> blockSizes(reinterpret_cast<const int32 *>(*destination),
                                       reinterpret_cast<const int32 *>(*destination) + dims);
+  const int32 sourceCount = ArrayNumElts(dims, sourceSizes.data());
+  const int32 blockCount = ArrayNumElts(dims, blockSizes.data());
+  if (sourceCount < 0 || blockCount < 0 || ElementsHeld(DSGetHandleSize(source), header, elementSize) < sourceCount ||
+      ElementsHeld(DSGetHandleSize(destination), header, elementSize) < blockCount)
+    return kErrArg;
   // The block must lie inside the source: reading past it would copy
   // whatever follows the array.
   for (int32 d = 0; d < dims; ++d)

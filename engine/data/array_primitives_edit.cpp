@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data_walk.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
@@ -46,7 +47,8 @@ MgErr InsertIntoArray(UHandle *array, int32 dims, int32 elementSize, int32 heade
   }
   UHandle h = *array;
   std::vector<int32> sizes(reinterpret_cast<const int32 *>(*h), reinterpret_cast<const int32 *>(*h) + dims);
-  if (ArrayNumElts(dims, sizes.data()) < 0) return kErrArg;
+  const int32 held = ArrayNumElts(dims, sizes.data());
+  if (held < 0 || ElementsHeld(DSGetHandleSize(h), headerSize, elementSize) < held) return kErrArg;
   if (position > sizes[dimIndex]) return kErrArg;
   const Slices old = SlicesAlong(sizes.data(), dims, dimIndex);
   if (int64_t(sizes[dimIndex]) + count > 0x7FFFFFFF) return kErrMemFull;
@@ -84,7 +86,10 @@ MgErr ADelete(const TypeDesc *arrayTd, UHandle *source, UHandle *rest, UHandle *
   UHandle h = *rest;
   std::vector<int32> sizes(size_t(dims), 0);
   if (h) sizes.assign(reinterpret_cast<const int32 *>(*h), reinterpret_cast<const int32 *>(*h) + dims);
-  if (h && ArrayNumElts(dims, sizes.data()) < 0) return kErrArg;
+  if (h) {
+    const int32 held = ArrayNumElts(dims, sizes.data());
+    if (held < 0 || ElementsHeld(DSGetHandleSize(h), header, elementSize) < held) return kErrArg;
+  }
   const int32 size = sizes[dimIndex];
   const bool nothing = offset < 0 || length < 1 || offset >= size;
   const int32 removed = nothing ? 0 : std::min(length, size - offset);

@@ -13,9 +13,11 @@ MgErr TransposeArray(UHandle *array, int32 elementSize) {
   if (!array || elementSize < 0) return kErrArg;
   UHandle h = *array;
   if (!h) return kErrNone;
+  if (DSGetHandleSize(h) < 8) return kErrArg;
   int32 *sizes = reinterpret_cast<int32 *>(*h);
   const int32 rows = sizes[0], columns = sizes[1];
   if (rows < 0 || columns < 0) return kErrArg;
+  if (int64_t(rows) * columns * elementSize > DSGetHandleSize(h) - 8) return kErrArg;
   if (rows >= 2 && columns >= 2) {
     const size_t bytes = size_t(rows) * size_t(columns) * size_t(elementSize);
     UPtr block = DSNewPtr(bytes);

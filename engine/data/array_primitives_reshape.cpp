@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data_walk.h"
 #include "zr/builtin_types.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
@@ -23,9 +24,13 @@ std::vector<int32> StoredSizes(int32 dims, const int32 *sizes) {
 }
 
 // The element count of a present array handle, 0 for a null one, -1 when
-// its sizes are unsound.
-int32 HeldCount(UHandle h, int32 dims) {
-  return h ? ArrayNumElts(dims, reinterpret_cast<const int32 *>(*h)) : 0;
+// its sizes are unsound or claim more than the block holds.
+int32 HeldCount(const TypeDesc *element, UHandle h, int32 dims) {
+  if (!h) return 0;
+  const int32 count = ArrayNumElts(dims, reinterpret_cast<const int32 *>(*h));
+  if (count < 0 || ElementsHeld(DSGetHandleSize(h), AlignDatum(element, 4 * dims), DataSize(element)) < count)
+    return -1;
+  return count;
 }
 
 void DeflateRange(const TypeDesc *element, uInt8 *first, int32 size, int32 from, int32 to) {
@@ -87,7 +92,7 @@ template <typename SourceAt>
 MgErr ReshapeInto(const TypeDesc *element, UHandle *destination, int32 destDims, const std::vector<int32> &sizes,
                   int32 sourceCount, int32 count, SourceAt sourceAt) {
   const int32 size = DataSize(element);
-  const int32 held = HeldCount(*destination, destDims);
+  const int32 held = HeldCount(element, *destination, destDims);
   if (held < 0) return kErrMemFull;
   if (const MgErr err = SetArraySizeFromTDPtr(element, destDims, destination, count)) return err;
   UHandle h = *destination;
@@ -122,9 +127,9 @@ MgErr ReshapeArray(TypeDesc **tdBase, int32 elementOffset, UHandle *source, UHan
   int32 count;
   if (const MgErr err = NewCount(element, destDims, newSizes, &count)) return err;
   const bool inPlace = *source && *source == *destination;
-  const int32 sourceCount = HeldCount(*source, sourceDims);
+  const int32 sourceCount = HeldCount(element, *source, sourceDims);
   // In place, the handle still has the source's dimensions.
-  const int32 destCount = inPlace ? sourceCount : HeldCount(*destination, destDims);
+  const int32 destCount = inPlace ? sourceCount : HeldCount(element, *destination, destDims);
   if (sourceCount < 0 || destCount < 0) return kErrMemFull;
   if (count == 0) {
     DisposeArray(element, destination, inPlace ? sourceDims : destDims, destCount);
@@ -151,7 +156,7 @@ MgErr ReshapeSubArray(TypeDesc **tdBase, int32 elementOffset, const SubArrayRef 
   const TypeDesc *element = *tdBase + elementOffset;
   int32 count;
   if (const MgErr err = NewCount(element, destDims, newSizes, &count)) return err;
-  const int32 destCount = HeldCount(*destination, destDims);
+  const int32 destCount = HeldCount(element, *destination, destDims);
   const int32 sourceCount = source->first ? SubArrayNumElts(sourceDims, &source->dim[0].count) : 0;
   if (sourceCount < 0 || destCount < 0) return kErrMemFull;
   if (count == 0) {
@@ -182,8 +187,10 @@ MgErr InitArray(TypeDesc **tdBase, int32 elementOffset, const void *value, UHand
   if (count < 0 || int64_t(count) * DataSize(element) > kMaxArrayBytes) return kErrMemFull;
   bool allZero = true;
   for (int32 d = 0; d < dims; ++d) allZero = allZero && sizes[d] == 0;
+  const int32 held = HeldCount(element, *destination, dims);
+  if (held < 0) return kErrMemFull;
   if (allZero) {
-    DisposeArray(element, destination, dims, std::max(HeldCount(*destination, dims), 0));
+    DisposeArray(element, destination, dims, held);
     return kErrNone;
   }
   if (const MgErr err = SetArraySizeFromTDPtr(element, dims, destination, count ? count : -1)) return err;

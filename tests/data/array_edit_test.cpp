@@ -172,6 +172,25 @@ TEST_F(ArrayEditTest, LimitsLeaveTheArrayUnchanged) {
   DSDisposeHandle(h);
 }
 
+// Handles whose size words claim more elements than their blocks hold (or
+// negative sizes) are refused before anything is read or moved.
+TEST_F(ArrayEditTest, HandlesThatClaimMoreThanTheyHoldAreRefused) {
+  const Bytes td = Array({-1, -1}, Scalar(0x03)).Native();
+  const Ints starts{0, 0}, remove{-1, 0}, add{1, 0};
+  for (const Ints &sizes : {Ints{2, 100}, Ints{-1, 2}, Ints{0x7FFF, 0x7FFF}}) {
+    SCOPED_TRACE(::testing::PrintToString(sizes));
+    UHandle h = NewArray(sizes, {1, 2});
+    EXPECT_EQ(AdjustArray(TD(td), &h, starts.data(), remove.data(), nullptr), kErrArg);
+    EXPECT_EQ(AdjustArray(TD(td), &h, starts.data(), add.data(), nullptr), kErrArg);
+    EXPECT_EQ(SizesOf(h, 2), sizes);
+    UHandle good = NewArray({1, 1}, {0});
+    EXPECT_EQ(ArrayBlockCopy(TD(td), h, starts.data(), good), kErrArg);
+    EXPECT_EQ(ArrayBlockCopy(TD(td), good, starts.data(), h), kErrArg);
+    DSDisposeHandle(good);
+    DSDisposeHandle(h);
+  }
+}
+
 TEST_F(ArrayEditTest, BlockCopyTable) {
   const Bytes td = Array({-1, -1}, Scalar(0x03)).Native();
   const struct {

@@ -302,6 +302,29 @@ TEST_F(PrimitivesTest, DeleteStringsMovesOrFreesThem) {
   FreeStrings(&h, 1);
 }
 
+// Handles whose size words claim more elements than their blocks hold are
+// refused before anything is read or moved.
+TEST_F(PrimitivesTest, HandlesThatClaimMoreThanTheyHoldAreRefused) {
+  const Bytes td = Array({-1, -1}, Scalar(0x03)).Native();
+  ElementTD i32(Scalar(0x03));
+  const Ints sizes{2, 100}, twoByTwo{2, 2};
+  const int32 seven = 7;
+  UHandle h = NewArray(sizes, {1, 2, 3, 4});
+  UHandle other = nullptr;
+  EXPECT_EQ(InsertIntoArray(&h, 2, 4, 8, 0, 1, 1), kErrArg);
+  EXPECT_EQ(ADelete(TD(td), &h, &h, nullptr, 1, 0, 1), kErrArg);
+  EXPECT_EQ(TransposeArray(&h, 4), kErrArg);
+  EXPECT_EQ(ReshapeArray(&i32.base, 0, &h, &other, 2, 2, twoByTwo.data()), kErrMemFull);
+  EXPECT_EQ(ReshapeArray(&i32.base, 0, &other, &h, 2, 2, twoByTwo.data()), kErrMemFull);
+  EXPECT_EQ(InitArray(&i32.base, 0, &seven, &h, 2, twoByTwo.data()), kErrMemFull);
+  EXPECT_EQ(SizesOf(h, 2), sizes);
+  EXPECT_EQ(other, nullptr);
+  DSDisposeHandle(h);
+  UHandle tiny = DSNewHClr(4);
+  EXPECT_EQ(TransposeArray(&tiny, 4), kErrArg);
+  DSDisposeHandle(tiny);
+}
+
 TEST_F(PrimitivesTest, Transpose) {
   UHandle h = NewArray({2, 3}, {1, 2, 3, 4, 5, 6});
   ASSERT_EQ(TransposeArray(&h, 4), 0);
