@@ -86,7 +86,7 @@ MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *
   const int32 capacity = Capacity(ring, elementSize, entriesOffset);
   if (!capacity || !element || DataSize(element) != elementSize) return kErrArg;
   if (count <= 0 || !entries) return kErrNone;
-  const bool stamped = TDIsWaveform(TDPSkipNames(element)) != 0;
+  const bool stamped = TDIsWaveform(TDPSkipNames(element)) && elementSize >= kDataOffset + 4;
   const uInt8 *from = static_cast<const uInt8 *>(entries);
   const int32 skipped = SkipOverflow(ring, capacity, count);
   for (int32 i = skipped; i < count; ++i) {
