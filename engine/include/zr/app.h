@@ -42,6 +42,8 @@ ConstPStr GetConfigTokenName(int32 token);
 // Localised string number index (0 to 66) of the chain into out; on any
 // failure the fallback (empty when NULL) is copied and the error returned.
 MgErr GetAppIndString(int32 index, PStr out, ConstPStr fallback);
+// True when the file starts with the signature of run-time menu files.
+bool IsRunTimeMenuFile(Path path);
 // Installs the not-a-path and path-too-long display texts from the chain.
 void InstallPathTexts(void);
 // Reads (write 0) or writes back (write 1) the preferences kept under
