@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/wide_text.h"
@@ -151,8 +152,19 @@ MgErr ZRSubString::ResizeInline(int32 length) {
   return kErrNone;
 }
 
+// Bytes that lie inside the text itself are copied aside first: resizing
+// may move or free the storage they point into.
+bool ZRSubString::Inside(const void *bytes) const {
+  const uInt8 *p = static_cast<const uInt8 *>(bytes);
+  return data_ && p >= data_ && p < data_ + length_;
+}
+
 MgErr ZRSubString::Set(const void *bytes, int32 length) {
   if (length < 0) length = 0;
+  if (length && Inside(bytes)) {
+    std::memmove(data_, bytes, size_t(length));
+    return SetLength(length);
+  }
   if (const MgErr err = SetLength(length)) return err;
   if (length && bytes) std::memmove(data_, bytes, size_t(length));
   return kErrNone;
@@ -188,6 +200,15 @@ MgErr ZRSubString::Replace(const void *bytes, int32 length, int32 position, int3
     return kErrArg;
   }
   if (int64(size) - replaceLength + length > 0x7FFFFFFF) return kErrMemFull;
+  std::string own;
+  if (length && Inside(bytes)) {
+    try {
+      own.assign(static_cast<const char *>(bytes), size_t(length));
+    } catch (const std::bad_alloc &) {
+      return kErrMemFull;
+    }
+    bytes = own.data();
+  }
   const int32 newLength = size - replaceLength + length;
   const int32 tail = size - position - replaceLength;
   if (length > replaceLength) {

@@ -151,6 +151,28 @@ TEST_F(SubStringTest, InsertAppendAndNullBytesReserveRoom) {
   }
 }
 
+TEST_F(SubStringTest, TextTakenFromItselfSurvivesTheResize) {
+  for (const auto &kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    auto storage = kind.make();
+    ZRSubString &s = storage->Sub();
+    ASSERT_EQ(s.SetC("abcdefgh"), kErrNone);
+    ASSERT_EQ(s.Append(s.Data(), s.Length()), kErrNone);
+    EXPECT_EQ(storage->Stored(), "abcdefghabcdefgh");
+    ASSERT_EQ(s.Insert(0, s.Data() + 14, 2), kErrNone);
+    EXPECT_EQ(storage->Stored(), "ghabcdefghabcdefgh");
+    ASSERT_EQ(s.Set(s.Data() + 10, 8), kErrNone);
+    EXPECT_EQ(storage->Stored(), "abcdefgh");
+  }
+  // Across the inline buffer's limit, where the storage moves.
+  InlineStorage big;
+  ASSERT_EQ(big.sub.Set(std::string(200, 'x').data(), 200), kErrNone);
+  ASSERT_EQ(big.sub.Append(big.sub.Data(), 200), kErrNone);
+  EXPECT_EQ(big.Stored(), std::string(400, 'x'));
+  ASSERT_EQ(big.sub.Set(big.sub.Data() + 390, 10), kErrNone);
+  EXPECT_EQ(big.Stored(), std::string(10, 'x'));
+}
+
 TEST_F(SubStringTest, LimitsOfEachKind) {
   const std::string longText(300, 'x');
   // Pascal buffer: 254 fit, 255 do not and the text stays.

@@ -89,6 +89,7 @@ class ZRSubString {
 
  private:
   friend MgErr ZRSubStringVPrintf(ZRSubString *, bool, const char *, va_list);
+  bool Inside(const void *bytes) const;
   MgErr ResizePStrInHandle(int32 length);
   MgErr ResizeInline(int32 length);
 
