@@ -267,6 +267,14 @@ MgErr TypedArrayRef::InsertAt(int32 index, const TypedDataRef &value) {
   if (index == -1) index = count;
   if (!Valid() || Dims() != 1 || index < 0 || index > count) return kErrArg;
   if (CompareTD(value.TD(), element_) != 0) return kErrArg;
+  // An element of this very array is copied aside: growing may move it.
+  const uInt8 *from = value.Data();
+  if (*handle_ && from >= **handle_ && from < **handle_ + DSGetHandleSize(*handle_)) {
+    ScratchValue copy(element_);
+    if (copy.Status()) return copy.Status();
+    if (const MgErr err = CopyData(element_, from, copy.Data())) return err;
+    return InsertAt(index, TypedDataRef(element_, copy.Data()));
+  }
   if (const MgErr err = VectorSetCount(element_, handle_, count + 1)) return err;
   // The new last slot holds a fresh element; it moves to the index while
   // the tail moves up.

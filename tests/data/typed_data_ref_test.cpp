@@ -177,6 +177,10 @@ TEST_F(TypedDataRefTest, ArrayEdits) {
   ASSERT_EQ(arr.InsertAt(2, b), 0);
   EXPECT_EQ(Texts(a.At<UHandle>()), (std::vector<std::string>{"a", "b", "b"}));
   EXPECT_EQ(arr.InsertAt(4, b), kErrArg);
+  // An element of the array itself, inserted while the array grows.
+  ASSERT_EQ(arr.InsertAt(0, *arr.begin().Advance(2)), 0);
+  EXPECT_EQ(Texts(a.At<UHandle>()), (std::vector<std::string>{"b", "a", "b", "b"}));
+  ASSERT_EQ(arr.DeleteAt(0), 0);
   const Bytes i32 = Scalar(0x03).Native();
   int32 number = 1;
   EXPECT_EQ(arr.InsertAt(0, TypedDataRef(i32.data(), &number)), kErrArg);  // another type
