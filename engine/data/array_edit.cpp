@@ -15,6 +15,7 @@
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
+#include "zr/typed_data_ref.h"
 
 namespace {
 
@@ -217,6 +218,15 @@ MgErr AdjustArray(const TypeDesc *arrayTd, UHandle *array, const int32 *starts, 
     if (DSGetHandleSize(h) < newBytes) return kErrMemFull;
   }
   if (sign > 0) {
+    // A default element inside the array itself is copied aside: growing
+    // and moving would change or free it.
+    const uInt8 *fill = static_cast<const uInt8 *>(defaultElement);
+    if (fill && fill >= *h && fill < *h + DSGetHandleSize(h)) {
+      ScratchValue copy(e.element);
+      if (copy.Status()) return copy.Status();
+      if (const MgErr err = CopyData(e.element, fill, copy.Data())) return err;
+      return AdjustArray(arrayTd, array, starts, deltas, copy.Data());
+    }
     if (!preallocated && DSGetHandleSize(h) < newBytes)
       if (const MgErr err = DSSetHSzClr(h, newBytes)) return err;
     return Insert(e, h, defaultElement);

@@ -13,6 +13,7 @@
 #include "zr/memory.h"
 #include "zr/primitives.h"
 #include "zr/typed_data.h"
+#include "zr/typed_data_ref.h"
 
 namespace {
 
@@ -189,6 +190,15 @@ MgErr InitArray(TypeDesc **tdBase, int32 elementOffset, const void *value, UHand
   for (int32 d = 0; d < dims; ++d) allZero = allZero && sizes[d] == 0;
   const int32 held = HeldCount(element, *destination, dims);
   if (held < 0) return kErrMemFull;
+  // A value inside the destination itself is copied aside first: the
+  // resize may move or free it.
+  const uInt8 *from = static_cast<const uInt8 *>(value);
+  if (*destination && from >= **destination && from < **destination + DSGetHandleSize(*destination)) {
+    ScratchValue copy(valueTd);
+    if (copy.Status()) return copy.Status();
+    if (const MgErr err = CopyData(valueTd, from, copy.Data())) return err;
+    return InitArray(tdBase, elementOffset, copy.Data(), destination, dims, sizes);
+  }
   if (allZero) {
     DisposeArray(element, destination, dims, held);
     return kErrNone;

@@ -139,6 +139,12 @@ TEST_F(ArrayEditTest, StringElementsAreCopiedDefaultedAndFreed) {
   const Ints at0{0}, one{1};
   ASSERT_EQ(AdjustArray(TD(td), &h, at0.data(), one.data(), nullptr), 0);
   EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c"}));
+  // An element of the array itself as the default.
+  const Ints at6{6};
+  ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), one.data(), *h + 4 + 4), 0);
+  EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c", "a"}));
+  const Ints dropOne{-1};
+  ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), dropOne.data(), nullptr), 0);
   // Deleting frees the removed strings (LeakSanitizer would see them).
   const Ints at2{2}, minus3{-3};
   ASSERT_EQ(AdjustArray(TD(td), &h, at2.data(), minus3.data(), nullptr), 0);

@@ -194,6 +194,10 @@ TEST_F(PrimitivesTest, InitializeTable) {
   ASSERT_EQ(InitArray(&str.base, 0, &value, &h, 1, three.data()), 0);
   EXPECT_EQ(TextsOf(h, 1), (Texts{"hi", "hi", "hi"}));
   EXPECT_NE(reinterpret_cast<LStrHandle *>(*h + 4)[0], value);
+  // From one of its own elements, while the array grows.
+  const Ints eight{8};
+  ASSERT_EQ(InitArray(&str.base, 0, *h + 4 + 8, &h, 1, eight.data()), 0);
+  EXPECT_EQ(TextsOf(h, 1), Texts(8, "hi"));
   FreeStrings(&h, 1);
   // A sub-string value makes an array of strings.
   ElementTD sub(Str(-1, 0x3F));
