@@ -7,10 +7,7 @@
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
-
-namespace {
-constexpr MgErr kErrXMLNoText = 1102;
-}  // namespace
+#include "zr/xml_data.h"
 
 int32 FlatSizeFlags(const TypeDesc *td, const void *data, int32 flags) {
   ZRDataWriter writer(nullptr, FlattenVersionOfFlags(flags), &kBigEndianizer);
@@ -124,9 +121,11 @@ UPtr FlattenArrayGather(UPtr buffer, const TypeDesc *element, int32 dims, const 
   return buffer;
 }
 
-MgErr FlattenToXML(LStrHandle *, const TypeDesc *, const void *, int32) { return kErrNotSupported; }
+MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags) {
+  return XMLFlattenData(out, td, data, flags);
+}
 
-MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *, void *, int32) {
+MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags) {
   if (!text || !*text) return kErrXMLNoText;
-  return kErrNotSupported;
+  return XMLUnflattenData(*text, data, td, (**text)->cnt, callerFlags);
 }

@@ -367,14 +367,18 @@ TEST_F(FlattenTest, GatheredArrays) {
   EXPECT_NE(text.find("FlattenArrayGather expected 6 but wrote 5"), std::string::npos);
 }
 
-TEST_F(FlattenTest, XMLFormIsNotBuilt) {
+TEST_F(FlattenTest, XMLEntryPoints) {
   const Bytes i32 = Scalar(0x03).Native();
   int32 value = 1;
   LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToXML(&h, i32.data(), &value, 0), 53);
+  EXPECT_EQ(FlattenToXML(&h, i32.data(), &value, 0), 0);
+  value = 0;
+  EXPECT_EQ(UnflattenFromXML(&h, i32.data(), &value, 0), 0);
+  EXPECT_EQ(value, 1);
+  DSDisposeHandle(reinterpret_cast<UHandle>(h));
   EXPECT_EQ(UnflattenFromXML(nullptr, i32.data(), &value, 0), 1102);
   LStrHandle text = reinterpret_cast<LStrHandle>(DSNewHClr(4));
-  EXPECT_EQ(UnflattenFromXML(&text, i32.data(), &value, 0), 53);
+  EXPECT_EQ(UnflattenFromXML(&text, i32.data(), &value, 0), 1103);
   DSDisposeHandle(reinterpret_cast<UHandle>(text));
 }
 

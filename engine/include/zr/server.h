@@ -20,3 +20,8 @@ struct TargetOptions {
 // copied into this record, so it cannot reach a log with it.
 const TargetOptions *GetTargetOptions(void);
 bool TargetPasswordGiven(void);
+
+// Bit 0 of the flags of a VI-server object type: 1 when the type names a
+// panel object that object references may address; 0 for types the
+// object-type table does not hold.
+int32 ZRObjTypeFlag(uInt16 objectType);

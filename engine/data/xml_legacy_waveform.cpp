@@ -1,0 +1,130 @@
+// Older documents stored a waveform's start time as a DBL number of
+// seconds and kept a high-resolution start time in an extra cluster named
+// "hi res t0". Before reading such an element (opened as "WDT") the reader
+// rewrites its own copy of the text into the current form: the DBL becomes
+// a Timestamp element, the extra cluster goes, and the waveform cluster's
+// element count drops from 6 to 5.
+#include <cstring>
+
+#include "zr/builtin_types.h"
+#include "zr/memory.h"
+#include "zr/number_text.h"
+#include "zr/strings.h"
+#include "zr/xml_data.h"
+
+namespace {
+
+constexpr int32 kFixedCode = -5;
+
+// Shifts the 128-bit value {hi, lo} right by count bits (left when count
+// is negative); bits shifted past either end are lost.
+void Shift128(uInt64 *hi, uInt64 *lo, int32 count) {
+  if (count >= 128 || count <= -128) {
+    *hi = *lo = 0;
+  } else if (count >= 64) {
+    *lo = *hi >> (count - 64);
+    *hi = 0;
+  } else if (count > 0) {
+    *lo = (*lo >> count) | (*hi << (64 - count));
+    *hi >>= count;
+  } else if (count <= -64) {
+    *hi = *lo << (-count - 64);
+    *lo = 0;
+  } else if (count < 0) {
+    *hi = (*hi << -count) | (*lo >> (64 + count));
+    *lo <<= -count;
+  }
+}
+
+}  // namespace
+
+// The seconds as a 64.64 fixed-point time stamp in its four 32-bit words,
+// least significant first. Infinities and NaN give the largest value, or
+// the smallest when their sign is set.
+void XMLSecondsToStamp(double seconds, uInt32 words[4]) {
+  uInt64 bits;
+  std::memcpy(&bits, &seconds, 8);
+  const bool negative = (bits >> 63) != 0;
+  const int32 exponent = int32(bits >> 52) & 0x7FF;
+  uInt64 hi = 0, lo = 0;
+  if (exponent == 0x7FF) {
+    hi = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
+    lo = negative ? 0 : ~0ull;
+  } else {
+    // mantissa x 2^(exponent - 1075) seconds is mantissa x 2^(exponent -
+    // 1011) in units of 2^-64 seconds.
+    lo = (bits & 0xFFFFFFFFFFFFFull) | (exponent ? 0x10000000000000ull : 0);
+    Shift128(&hi, &lo, 1011 - exponent);
+    if (negative) {
+      lo = ~lo + 1;
+      hi = ~hi + (lo == 0 ? 1 : 0);
+    }
+  }
+  words[0] = uInt32(lo);
+  words[1] = uInt32(lo >> 32);
+  words[2] = uInt32(hi);
+  words[3] = uInt32(hi >> 32);
+}
+
+void XMLDataReader::RewriteLegacyWaveform() {
+  if (error_) return;
+  const size_t dbl = Find("<DBL>", position_);
+  const size_t dblEnd = Find("</DBL>", position_);
+  if (dbl == std::string::npos || dblEnd == std::string::npos || dblEnd < dbl) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  const size_t val = Find("<Val>", dbl);
+  const size_t valEnd = Find("</Val>", dbl);
+  if (val == std::string::npos || valEnd == std::string::npos || valEnd > dblEnd || val + 5 > valEnd) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  double seconds = 0;
+  if (!TextToNumCore(reinterpret_cast<const uInt8 *>(input_.data()) + val + 5, int32(valEnd - val - 5),
+                     TypeCode::DBL, &seconds, kFixedCode, '.')) {
+    Fail(kErrXMLBadValue);
+    return;
+  }
+  uInt32 stamp[4];
+  XMLSecondsToStamp(seconds, stamp);
+  LStrHandle flat = nullptr;
+  const MgErr err = XMLFlattenData(&flat, BuiltinTD(kBuiltinTimestamp), stamp, 0);
+  std::string text;
+  if (flat) text.assign(reinterpret_cast<const char *>(LStrBuf(*flat)), size_t((*flat)->cnt));
+  DSDisposeHandle(reinterpret_cast<UHandle>(flat));
+  if (err) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  input_.replace(dbl, dblEnd + 6 - dbl, text);
+  closingSeen_.clear();
+
+  // The extra cluster: the last "<Cluster>" between the new time stamp and
+  // the "hi res t0" name, through the "</Cluster>" after it.
+  const size_t from = dbl + text.size();
+  const size_t name = Find("<Name>hi res t0</Name>", 0);
+  if (name == std::string::npos || name <= from) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  const size_t cluster = input_.rfind("<Cluster>", name - 1);
+  if (cluster == std::string::npos || cluster < from) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  const size_t clusterEnd = Find("</Cluster>", cluster);
+  if (clusterEnd == std::string::npos) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  input_.erase(cluster, clusterEnd + 10 - cluster);
+
+  const size_t count = Find("<NumElts>6", position_);
+  if (count == std::string::npos) {
+    Fail(kErrXMLTagMismatch);
+    return;
+  }
+  input_[count + 9] = '5';
+}
