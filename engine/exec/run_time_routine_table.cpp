@@ -7,6 +7,7 @@
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/sorting.h"
+#include "zr/variant.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ namespace {
 const bool kTableFilled = [] {
   for (const SlotRoutine &entry : kSlots) RunTimeRoutineTable[entry.slot] = entry.routine;
   FillMathRoutineSlots(RunTimeRoutineTable);
+  FillVariantRoutineSlots(RunTimeRoutineTable);
   return true;
 }();
 
