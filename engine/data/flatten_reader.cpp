@@ -17,7 +17,7 @@
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
-#include "zr/variant.h"
+#include "zr/variant_flat.h"
 
 namespace {
 constexpr MgErr kErrTooLong = 116;
@@ -36,6 +36,8 @@ uInt32 ZRDataReader::Version() const { return version_; }
 void ZRDataReader::Fail(MgErr err) {
   if (!error_) error_ = err;
 }
+
+int32 ZRDataReader::SourcePosition() { return source_ ? source_->Position() : 0; }
 
 int64 ZRDataReader::Left() {
   if (!source_) return 0;
@@ -354,9 +356,18 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
         });
       return;
     case TypeCode::ZrVariant:
-      // Neither the variant's flattened form nor the automation object of
-      // the older layout is built yet.
-      Fail(kErrNotSupported);
+      if (version_ < kFirstVariantForm) {
+        // The older layout held an automation object, which is not built.
+        Fail(kErrNotSupported);
+        return;
+      }
+      for (int32 i = 0; i < count && !error_; ++i) {
+        // Values are packed, so the slot may sit at any address.
+        ZrVariant *v = data ? LoadField<ZrVariant *>(at(i)) : nullptr;
+        const MgErr err = ZrVariantUnflatten(data ? &v : nullptr, this);
+        if (data) StoreField(at(i), v);
+        if (err) Fail(err);
+      }
       return;
     case TypeCode::MeasureType:
       if (IsTimestampValue(td)) {

@@ -11,7 +11,7 @@
 #include "layout_rules.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
-#include "zr/variant.h"
+#include "zr/variant_flat.h"
 
 uInt32 FlattenVersionOfFlags(int32 flags) {
   if (flags & kFlatOld450) return 0x04502003;
@@ -248,9 +248,15 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
           for (int32 w = 0; w < 4; ++w) written += WriteUInt32(0);
         return written;
       }
-      // The variant's own flattened form is not built yet.
-      Fail(kErrNotSupported);
-      return 0;
+      for (int32 i = 0; i < count && !error_; ++i) {
+        const ZrVariant *v = LoadField<const ZrVariant *>(data + 4 * i);
+        if (v && !v->IsSane()) {
+          Fail(kErrArg);
+          return written;
+        }
+        written += ZrVariantFlatten(v, this);
+      }
+      return written;
     case TypeCode::MeasureType:
       if (IsTimestampValue(td)) {
         bool counted;

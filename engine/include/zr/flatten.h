@@ -74,6 +74,10 @@ class ZRDataReader : public BinDataReader {
   // count values into memory laid out as for WriteData; with null data
   // the values are read and dropped. The bytes taken from the source.
   virtual int32 ReadData(const TypeDesc *td, void *data, int32 count);
+  // Where the reader stands in its source, and the bytes the source still
+  // holds after that (0 without a source).
+  int32 SourcePosition();
+  int64 BytesLeft() { return Left(); }
 
  private:
   void Read(const TypeDesc *td, uInt8 *data, int32 count);

@@ -51,6 +51,15 @@ int32 TDStoredFormDetect(const uInt8 *first, int32 lengthWords);
 // descriptor may be in stored order), and how many.
 int32 TDFindAutoRefnum(const TypeDesc *td, bool storedOrder);
 int32 TDCountAutoRefnums(const TypeDesc *td);
+// Between the native form and the half-swapped form (the stored bytes
+// with every 16-bit word's bytes exchanged: 16-bit fields in machine
+// order, 32-bit fields as two words, high half first), in place. Direction
+// 0 reads a half-swapped descriptor of TDSize bytes (74 when it is not a
+// valid descriptor once its words are swapped back); 1 writes one,
+// sub-strings and sub-arrays becoming strings and arrays. expected is 1
+// when an old layout is expected, which the running engine never converts
+// (reported).
+MgErr BastardizeMutate(TypeDesc *td, int32 direction, int32 expected);
 // The real size of a descriptor whose size word may be saturated.
 MgErr TDTotalSize(UHandle tdHandle, int32 *size);
 // Converts a stored list (half-swapped order) and the flattened default

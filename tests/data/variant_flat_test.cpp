@@ -1,0 +1,272 @@
+// The binary flattened form of variants: golden bytes written by hand from
+// the format {i32 length, stored descriptor, value, attribute list}, round
+// trips through the flatten entry points, and malformed forms that must be
+// refused without a crash or an allocation the input does not justify.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "support/flat_builder.h"
+#include "variant_make.h"
+#include "zr/data_compare.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+#include "zr/td_rewrite.h"
+#include "zr/variant_flat.h"
+
+namespace {
+
+using namespace tdb;
+using VariantFlatTest = DataTest;
+
+std::vector<uInt8> FlattenVariant(const ZrVariant *v) {
+  LStrHandle h = nullptr;
+  EXPECT_EQ(FlattenToLStr(&h, VariantTD().data(), &v, 0), 0);
+  std::vector<uInt8> out;
+  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
+  DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  return out;
+}
+
+// Reads one variant form; the reader's result and the variant read.
+MgErr ReadVariant(const std::vector<uInt8> &bytes, VariantPtr *out) {
+  MemInputBuf source(bytes.data(), int32(bytes.size()));
+  ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
+  ZrVariant *slot = nullptr;
+  const MgErr err = ZrVariantUnflatten(&slot, &reader);
+  out->reset(slot);
+  return err;
+}
+
+TEST_F(VariantFlatTest, NullAndEmptyVariantsAreTwelveBytes) {
+  // length 12, the void descriptor {4, 0x00}, no value, attribute count 0.
+  const flat::Bytes expected = flat::Builder().I32(12).Raw({0x00, 0x04, 0x00, 0x00}).I32(0).Done();
+  EXPECT_EQ(FlattenVariant(nullptr), expected);
+  VariantPtr empty(ZrVariantNew());
+  EXPECT_EQ(FlattenVariant(empty.get()), expected);
+  VariantPtr back;
+  ASSERT_EQ(ReadVariant(expected, &back), 0);
+  EXPECT_EQ(back, nullptr);  // an empty result leaves the slot cleared
+}
+
+TEST_F(VariantFlatTest, ValueAndAttributesGoldenBytes) {
+  const int32 five = 5;
+  const int16 seven = 7;
+  VariantPtr v = MakeVariant(Scalar(0x03), &five);
+  AddAttribute(v.get(), "a", Scalar(0x02), &seven);
+  // The attribute's value is a variant form of its own.
+  const flat::Bytes attribute = flat::Builder().I32(14).Raw({0x00, 0x04, 0x02, 0x00}).U16(7).I32(0).Done();
+  const flat::Bytes expected = flat::Builder()
+                                   .I32(35)
+                                   .Raw({0x00, 0x04, 0x03, 0x00})
+                                   .I32(5)
+                                   .I32(1)
+                                   .Str("a")
+                                   .Raw(attribute)
+                                   .Done();
+  EXPECT_EQ(FlattenVariant(v.get()), expected);
+  VariantPtr back;
+  ASSERT_EQ(ReadVariant(expected, &back), 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(ZrVariantCompare(back.get(), v.get()), 0);
+}
+
+TEST_F(VariantFlatTest, RoundTripsKeepValuesAndAttributes) {
+  TestString text("hello");
+  const int32 numbers[] = {1, 2};
+  struct Case {
+    const char *what;
+    VariantPtr v;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"string", MakeVariant(Str(), text.slot())});
+  {
+    // A variant inside a variant, each with attributes, and an attribute
+    // whose value is an empty variant.
+    VariantPtr inner = MakeVariant(Scalar(0x03), &numbers[0]);
+    AddAttribute(inner.get(), "x", Scalar(0x03), &numbers[1]);
+    const ZrVariant *innerSlot = inner.get();
+    VariantPtr outer = MakeVariant(Scalar(0x53), &innerSlot);
+    const ZrVariant *none = nullptr;
+    AddAttribute(outer.get(), "e", Scalar(0x53), &none);
+    AddAttribute(outer.get(), "z", Str(), text.slot());
+    cases.push_back({"nested", std::move(outer)});
+  }
+  {
+    UHandle array = DSNewHandle(12);
+    const int32 count = 2;
+    std::memcpy(*array, &count, 4);
+    std::memcpy(*array + 4, numbers, 8);
+    const Desc cluster = Cluster({Array({-1}, Scalar(0x03)), Scalar(0x21)});
+    uInt8 value[5] = {};
+    std::memcpy(value, &array, 4);
+    value[4] = 1;
+    cases.push_back({"cluster", MakeVariant(cluster, value)});
+    DSDisposeHandle(array);
+  }
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uInt8> bytes = FlattenVariant(c.v.get());
+    VariantPtr back;
+    ASSERT_EQ(ReadVariant(bytes, &back), 0);
+    EXPECT_EQ(ZrVariantCompare(back.get(), c.v.get()), 0);
+    EXPECT_EQ(FlattenVariant(back.get()), bytes);
+  }
+}
+
+TEST_F(VariantFlatTest, VariantsInsideOtherValuesUseTheEntryPoints) {
+  const int32 value = 9;
+  VariantPtr v = MakeVariant(Scalar(0x03), &value);
+  const Bytes td = Cluster({Scalar(0x02), Scalar(0x53)}).Native();
+  uInt8 data[6] = {0x01, 0x00};
+  ZrVariant *held = v.get();
+  std::memcpy(data + 2, &held, 4);
+  LStrHandle flat = nullptr;
+  ASSERT_EQ(FlattenToLStr(&flat, td.data(), data, 0), 0);
+  uInt8 back[6] = {};
+  EXPECT_EQ(UnflattenFromLStr(flat, td.data(), back, 0), 0);
+  ZrVariant *read = nullptr;
+  std::memcpy(&read, back + 2, 4);
+  EXPECT_EQ(ZrVariantCompare(read, v.get()), 0);
+  ZrVariantDestroy(read, 1);
+  DSDisposeHandle(reinterpret_cast<UHandle>(flat));
+}
+
+// A variant holding a variant, depth times over, around an empty one.
+flat::Bytes Nested(int32 depth) {
+  flat::Bytes form = flat::Builder().I32(12).Raw({0x00, 0x04, 0x00, 0x00}).I32(0).Done();
+  for (int32 i = 0; i < depth; ++i)
+    form = flat::Builder().I32(int32(12 + form.size())).Raw({0x00, 0x04, 0x53, 0x00}).Raw(form).I32(0).Done();
+  return form;
+}
+
+TEST_F(VariantFlatTest, NestingStopsAtTheLimit) {
+  VariantPtr v;
+  // The limit counts every variant form, the outermost included.
+  EXPECT_EQ(ReadVariant(Nested(kVariantMaxDepth - 1), &v), 0);
+  EXPECT_EQ(ReadVariant(Nested(kVariantMaxDepth), &v), 74);
+  EXPECT_EQ(ReadVariant(Nested(1000), &v), 74);
+}
+
+TEST_F(VariantFlatTest, HostileFormsAreRefused) {
+  const flat::Bytes voidTD = {0x00, 0x04, 0x00, 0x00};
+  const flat::Bytes i32TD = {0x00, 0x04, 0x03, 0x00};
+  const flat::Bytes emptyValue = flat::Builder().I32(12).Raw(voidTD).I32(0).Done();
+  const Bytes hugeBytes = FixedBytes(0x10000000).Stored();
+  struct Case {
+    const char *what;
+    flat::Bytes bytes;
+    MgErr err;
+  };
+  const Case cases[] = {
+      {"length of 3", flat::Builder().I32(3).Raw(voidTD).I32(0).Done(), 1},
+      {"length past the input", flat::Builder().I32(40).Raw(voidTD).I32(0).Done(), 74},
+      {"length short of the form", flat::Builder().I32(12).Raw(i32TD).I32(5).I32(0).Done(), 74},
+      {"length past the form", flat::Builder().I32(16).Raw(voidTD).I32(0).I32(0).Done(), 74},
+      {"truncated descriptor", flat::Builder().I32(6).U16(4).Done(), 74},
+      {"descriptor size below 4", flat::Builder().I32(12).Raw({0x00, 0x02, 0x00, 0x00}).I32(0).Done(), 74},
+      {"truncated value", flat::Builder().I32(10).Raw(i32TD).U16(5).Done(), 74},
+      {"attribute count past the input", flat::Builder().I32(12).Raw(voidTD).I32(0x7FFFFFFF).Done(), 116},
+      {"names out of order",
+       flat::Builder().I32(46).Raw(voidTD).I32(2).Str("b").Raw(emptyValue).Str("a").Raw(emptyValue).Done(), 74},
+      {"names repeated",
+       flat::Builder().I32(46).Raw(voidTD).I32(2).Str("a").Raw(emptyValue).Str("a").Raw(emptyValue).Done(), 74},
+      {"value larger than the input", flat::Builder().I32(16).Raw(hugeBytes).I32(0).Done(), 74},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    VariantPtr v;
+    EXPECT_EQ(ReadVariant(c.bytes, &v), c.err);
+    EXPECT_EQ(v, nullptr);
+  }
+}
+
+TEST_F(VariantFlatTest, AttributeListReadBackKeepsItsInvariants) {
+  // An empty name and an empty value are stored as objects: names and
+  // values in the list are never null.
+  const flat::Bytes emptyValue = flat::Builder().I32(12).Raw({0x00, 0x04, 0x00, 0x00}).I32(0).Done();
+  const flat::Bytes bytes =
+      flat::Builder().I32(12 + 16 + 17).Raw({0x00, 0x04, 0x00, 0x00}).I32(2).Str("").Raw(emptyValue)
+          .Str("a").Raw(emptyValue).Done();
+  VariantPtr v;
+  ASSERT_EQ(ReadVariant(bytes, &v), 0);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->AttributeCount(), 2);
+  for (int32 i = 0; i < 2; ++i) {
+    ZrVariantAttr a;
+    std::memcpy(&a, *v->attributes + 4 + 8 * i, sizeof a);
+    EXPECT_NE(a.name, nullptr);
+    EXPECT_NE(a.value, nullptr);
+  }
+  EXPECT_TRUE(v->HasAttribute(reinterpret_cast<const uInt8 *>(""), 0));
+  EXPECT_TRUE(v->HasAttribute(reinterpret_cast<const uInt8 *>("a"), 1));
+}
+
+TEST_F(VariantFlatTest, FlatStringPairGoldenWordsAndRoundTrip) {
+  TestString text("xy");
+  const int32 seven = 7;
+  uint8_t value[8] = {};
+  std::memcpy(value, &seven, 4);
+  std::memcpy(value + 4, text.slot(), 4);
+  VariantPtr v = MakeVariant(Cluster({Scalar(0x03).Name("n"), Str()}), value);
+  LStrHandle data = nullptr;
+  UHandle words = nullptr;
+  ASSERT_EQ(ZrVariantToFlatGData(v.get(), &data, &words), 0);
+  // {i32 count, words}: the unnamed cluster {I32, String} stored big-endian
+  // with every 16-bit word's bytes exchanged.
+  const flat::Bytes expected = {9, 0, 0, 0,                     // count of words
+                                0x12, 0x00, 0x00, 0x50, 0x02, 0x00,  // size 18, cluster, 2 elements
+                                0x04, 0x00, 0x00, 0x03,              // I32
+                                0x08, 0x00, 0x00, 0x30, 0xFF, 0xFF, 0xFF, 0xFF};  // String, bound -1
+  EXPECT_EQ(flat::Bytes(*words, *words + DSGetHandleSize(words)), expected);
+  EXPECT_EQ(flat::Bytes(LStrBuf(*data), LStrBuf(*data) + LStrLen(*data)),
+            flat::Builder().I32(7).Str("xy").Done());
+  ZrVariant *back = nullptr;
+  ASSERT_EQ(ZrVariantFromFlatString(data, words, &back), 0);
+  ASSERT_NE(back, nullptr);
+  const int32 *number = reinterpret_cast<const int32 *>(back->data);
+  EXPECT_EQ(*number, 7);
+  EXPECT_EQ(CompareData(v->type, v->data, back->data), 0);
+  ZrVariantDestroy(back, 1);
+
+  // A void type empties the slot's variant and clears the slot.
+  ZrVariant *slot = nullptr;
+  ASSERT_EQ(ZrVariantCopy(v.get(), &slot), 0);
+  UHandle voidWords = DSNewHandle(8);
+  const uint8_t voidHalfSwapped[8] = {2, 0, 0, 0, 0x04, 0x00, 0x00, 0x00};
+  std::memcpy(*voidWords, voidHalfSwapped, 8);
+  EXPECT_EQ(ZrVariantFromFlatString(nullptr, voidWords, &slot), 0);
+  EXPECT_EQ(slot, nullptr);
+  DSDisposeHandle(voidWords);
+  DSDisposeHandle(words);
+  DSDisposeHandle(reinterpret_cast<UHandle>(data));
+}
+
+TEST_F(VariantFlatTest, FlatStringPairRefusesBadTypeWords) {
+  struct Case {
+    const char *what;
+    flat::Bytes words;
+  };
+  const Case cases[] = {
+      {"size word not twice the count", {3, 0, 0, 0, 0x04, 0x00, 0x00, 0x03, 0, 0}},
+      {"count past the handle", {40, 0, 0, 0, 0x50, 0x00, 0x00, 0x03}},
+      {"too short", {1, 0, 0, 0, 0x02, 0x00}},
+      {"not a descriptor", {4, 0, 0, 0, 0x08, 0x00, 0x00, 0x50, 0x09, 0x00, 0x00, 0x00}},
+  };
+  const int32 seven = 7;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    UHandle words = DSNewHandle(c.words.size());
+    std::memcpy(*words, c.words.data(), c.words.size());
+    VariantPtr kept = MakeVariant(Scalar(0x03), &seven);
+    ZrVariant *slot = kept.release();
+    EXPECT_EQ(ZrVariantFromFlatString(nullptr, words, &slot), 1);
+    kept.reset(slot);
+    DSDisposeHandle(words);
+  }
+  ZrVariant *slot = nullptr;
+  EXPECT_EQ(ZrVariantFromFlatString(nullptr, nullptr, &slot), 1);
+}
+
+}  // namespace
