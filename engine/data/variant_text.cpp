@@ -7,15 +7,18 @@
 // nothing is printed at 0. Nested variants print at the depth of the value
 // that holds them. Arrays list at most their first 1000 elements and then
 // their last.
+#include <cstring>
 #include <string>
 
 #include "data_walk.h"
+#include "zr/app.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"
 #include "zr/path.h"
 #include "zr/printf.h"
+#include "zr/resources.h"
 #include "zr/value_text.h"
 #include "zr/variant_text.h"
 
@@ -27,10 +30,45 @@ constexpr int32 kFloatKCode = 134;
 constexpr int32 kUnitFloatKCode = 4;
 
 // The heading of the attributes (their number) and the labels of unnamed
-// cluster elements (their number from 1): a later element, the first one.
-const char kAttributesHeading[] = "Attributes (%ld):";
-const char kLaterElementLabel[] = "\\nElement %ld -> ";
-const char kFirstElementLabel[] = "Element %ld -> ";
+// cluster elements (their number from 1): items 1 to 3 of the string list
+// of the engine's resource chain, or these texts when it has none.
+constexpr int32 kTextList = 19020;
+enum : int32 { kAttributesHeading = 1, kLaterElementLabel = 2, kFirstElementLabel = 3 };
+const char *const kBuiltinTexts[] = {"", "Attributes (%ld):", "\\nElement %ld -> ", "Element %ld -> "};
+
+// A format from the resource file is used only when its one conversion
+// takes the one integer argument, so that no text can make the formatter
+// read an argument that is not there.
+bool TakesOneInteger(const char *format) {
+  int32 conversions = 0;
+  for (const char *c = format; *c; ++c) {
+    if (*c != '%') continue;
+    if (c[1] == '%') {
+      ++c;
+      continue;
+    }
+    ++conversions;
+    if (std::strncmp(c, "%ld", 3) != 0 && std::strncmp(c, "%d", 2) != 0) return false;
+  }
+  return conversions == 1;
+}
+
+struct ListText {
+  char text[256];
+};
+
+ListText TextOfItem(int32 item) {
+  ListText out;
+  uInt8 pascal[256];
+  const ResRefnum chain = EngineResChain();
+  if (chain && RGetIndString(chain, pascal, kTextList, item) == kErrNone) {
+    std::memcpy(out.text, pascal + 1, pascal[0]);
+    out.text[pascal[0]] = 0;
+    if (TakesOneInteger(out.text)) return out;
+  }
+  std::strcpy(out.text, kBuiltinTexts[item]);
+  return out;
+}
 
 MgErr NumberText(LStrHandle h, const TypeDesc *td, const void *data, int32 kcode) {
   uInt8 text[256];
@@ -220,7 +258,7 @@ MgErr ZrVariantTextCore(const ZrVariant *v, LStrHandle *h, int32 mode) {
       ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
         ConstPStr name = TDName(e);
         if (name) err = AZLStrCatPrintf(*h, i == 0 ? "'%p' -> " : "\\n'%p' -> ", name);
-        else err = AZLStrCatPrintf(*h, i == 0 ? kFirstElementLabel : kLaterElementLabel, long(i + 1));
+        else err = AZLStrCatPrintf(*h, TextOfItem(i == 0 ? kFirstElementLabel : kLaterElementLabel).text, long(i + 1));
         if (!err) err = ZrValueText(*h, e, v->data + offset, 2, mode);
         ++i;
         return err != kErrNone;
@@ -233,7 +271,7 @@ MgErr ZrVariantTextCore(const ZrVariant *v, LStrHandle *h, int32 mode) {
   const int32 count = v->AttributeCount();
   if (count > 0) {
     MgErr first = printed ? AZLStrCatPrintf(*h, "\\n\\n") : kErrNone;
-    if (!first) first = AZLStrCatPrintf(*h, kAttributesHeading, long(count));
+    if (!first) first = AZLStrCatPrintf(*h, TextOfItem(kAttributesHeading).text, long(count));
     printed = true;
     for (int32 i = 0; i < count; ++i) {
       const ZrVariantAttr a = LoadField<ZrVariantAttr>(*v->attributes + 4 + 8 * i);
