@@ -20,6 +20,7 @@
 #include "zr/support.h"
 #include "zr/thread.h"
 #include "zr/ui_services.h"
+#include "zr/vi_library_cache.h"
 
 namespace {
 MgStepObserver gObserver = nullptr;
@@ -77,6 +78,16 @@ MgErr ResourceManager(MgStartContext &) {
 MgErr FileManager(MgStartContext &) {
   (void)FMgrInit();
   return kErrNone;
+}
+
+MgErr LibraryCache(MgStartContext &) {
+  (void)ArchiveStart();
+  return kErrNone;
+}
+
+// Pending library edits are written back before anything they need stops.
+void LibraryCacheCleanUp() {
+  if (const MgErr err = CleanUpArchive()) DPrintf("error from CleanUpArchive: %d", int(err));
 }
 
 MgErr Occurrences(MgStartContext &) { return OccurInit(); }
@@ -139,6 +150,7 @@ const MgStartStep kMgStartSteps[] = {
     {"SupportInit", Support, true},
     {"resource manager", ResourceManager, false},
     {"file manager", FileManager, false},
+    {"archive module", LibraryCache, false},
     {"OccurInit", Occurrences, true},
     {"WTimerInit", WindowTimers, true},
     {"DDEServerInit", HandOverServer, false},
@@ -155,6 +167,7 @@ const MgStartStep kMgStartSteps[] = {
 const int32 kMgStartStepCount = int32(sizeof kMgStartSteps / sizeof kMgStartSteps[0]);
 
 const MgFinishStep kMgFinishSteps[] = {
+    {"CleanUpArchive", LibraryCacheCleanUp},
     {"PrintBuffersFinish", PrintBuffersFinish},
     {"IShutdownImages", IShutdownImages},
     {"TFinishTextEdit", TFinishTextEdit},

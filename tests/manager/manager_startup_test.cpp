@@ -34,7 +34,7 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
   const std::vector<std::string> started = {
       "MgKeepVIArgs",     "defaults record", "CfgSetPrefsPath",   "MgSingleInstance",
       "memory options",   "DbgInit",         "ThInit",            "OleStartup",
-      "SupportInit",      "resource manager", "file manager",     "OccurInit",
+      "SupportInit",      "resource manager", "file manager",     "archive module",     "OccurInit",
       "WTimerInit",       "DDEServerInit",   "device manager",    "WInitWindowSystem",
       "single-instance window", "WWakeMainLoop", "DMgrInit",      "IInitImages",
       "window-system image", "network connections", "GetLaunchArgs"};
@@ -43,7 +43,7 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
   gSteps.clear();
   EXPECT_EQ(MgShutdown(), 0);
   const std::vector<std::string> finished = {
-      "PrintBuffersFinish", "IShutdownImages", "TFinishTextEdit", "DMgrFinish",
+      "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TFinishTextEdit", "DMgrFinish",
       "device manager",     "network connections", "DDEServerTerm", "resource manager",
       "CDMgrFinish",        "WTimerTerm",      "EndOccurrences",  "file manager",
       "support",            "DbgFinish",       "OleFinish",       "ThFinish",

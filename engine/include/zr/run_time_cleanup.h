@@ -1,0 +1,20 @@
+// Clean-up procedures that run when the top-level VI that registered them
+// finishes.
+#pragma once
+
+#include "zr/types.h"
+
+typedef MgErr (*CleanupProcPtr)(UPtr argument);
+
+// Registration modes.
+enum : int32 {
+  kCleanupRemove = 0,      // remove the registration of procedure and argument
+  kCleanupOnVIFinish = 2,  // run when the calling top-level VI finishes
+};
+
+// Non-zero when a registration was made (mode 2; a procedure and argument
+// already registered are not registered twice) or removed (mode 0), else 0.
+ZR_EXPORT int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode);
+// Runs, once, every procedure registered for the current top-level VI and
+// forgets them: the execution engine calls this when the VI finishes.
+void RTRunCleanupProcs(void);
