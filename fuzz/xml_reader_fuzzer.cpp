@@ -1,0 +1,98 @@
+// Fuzzes the reader of the XML form. The first two bytes choose the type:
+// a built-in descriptor by number (numbers, strings, paths, clusters,
+// arrays, waveforms, time stamps, variants, refnums ...), or, when the
+// number is 0xFFFF, a stored descriptor given as a big-endian u16 length
+// and its bytes. The third byte's top bit allows fixed-size arrays; the
+// rest is the text. Every input must be refused or read without a crash,
+// a sanitizer report or a leak; what was read is written and read again.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "zr/builtin_types.h"
+#include "zr/data_size.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+#include "zr/typed_data.h"
+#include "zr/xml_data.h"
+
+namespace {
+
+bool Started() {
+  static const bool started = MemInit() == kErrNone;
+  return started;
+}
+
+// Strings and arrays of bounded or fixed size are preallocated when a value
+// gets its default; descriptors that ask for large blocks only measure the
+// allocator and are left out.
+bool SmallBounds(const TypeDesc *td, int32 depth = 0) {
+  if (depth > 64) return false;
+  td = TDPSkipNames(td);
+  switch (TDCode(td)) {
+    case TypeCode::String: case TypeCode::Path: case TypeCode::String2: case TypeCode::DAQChannel:
+      return TDGetI32(td, 4) == -1 || BoundCount(TDGetI32(td, 4)) <= 4096;
+    case TypeCode::Array: {
+      int64_t capacity = 1;
+      for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i) {
+        const int32 word = TDGetI32(td, 6 + 4 * i);
+        if (word != -1) capacity *= BoundCount(word);
+        if (capacity > 4096) return false;
+      }
+      const TypeDesc *element = TDPArrayElement(td);
+      return capacity * DataSize(element) <= (1 << 20) && SmallBounds(element, depth + 1);
+    }
+    case TypeCode::UnionType:
+      return false;
+    case TypeCode::Cluster: {
+      const TypeDesc *e = td + 6;
+      for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e))
+        if (!SmallBounds(e, depth + 1)) return false;
+      return true;
+    }
+    case TypeCode::MeasureType:
+      return SmallBounds(td + 6, depth + 1);
+    default:
+      return true;
+  }
+}
+
+void ReadText(const TypeDesc *td, const uint8_t *text, int32 length, int32 flags) {
+  const int32 dataSize = DataSize(td);
+  if (dataSize < 0 || dataSize > (1 << 20) || !SmallBounds(td)) return;
+  std::vector<uint8_t> value(size_t(dataSize) + 1, 0);
+  if (InflateDefData(td, value.data()) == kErrNone) {
+    XMLDataReader reader(text, length, kFlattenVersion, flags);
+    if (reader.ReadData(td, value.data()) == kErrNone) {
+      LStrHandle again = nullptr;
+      if (XMLFlattenData(&again, td, value.data(), 0) == kErrNone && again)
+        XMLUnflattenData(again, value.data(), td, (*again)->cnt, 0);
+      DSDisposeHandle(reinterpret_cast<UHandle>(again));
+    }
+  }
+  DeflateData(td, value.data(), value.data() + dataSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  if (!Started() || size < 3 || size > 0x100000) return 0;
+  const int32 choice = bytes[0] << 8 | bytes[1];
+  const int32 flags = (bytes[2] & 0x80) ? 0x80 : 0;
+  const uint8_t *rest = bytes + 3;
+  size_t left = size - 3;
+  if (choice != 0xFFFF) {
+    if (const TypeDesc *td = BuiltinTD(choice % kBuiltinTDCount)) ReadText(td, rest, int32(left), flags);
+    return 0;
+  }
+  if (left < 2) return 0;
+  const int32 length = rest[0] << 8 | rest[1];
+  if (size_t(length) + 2 > left) return 0;
+  int32 real = 0;
+  if (TDValidate(rest + 2, length, true, &real) != kErrNone) return 0;
+  std::vector<uint8_t> td(rest + 2, rest + 2 + real);
+  TDStandardize(td.data(), 0);
+  left -= size_t(length) + 2;
+  ReadText(td.data(), rest + 2 + length, int32(left), flags);
+  return 0;
+}
