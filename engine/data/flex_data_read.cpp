@@ -65,7 +65,7 @@ void InstallValue(ZrVariant *v, Value *value) {
 
 class FlexReader {
  public:
-  FlexReader(const uInt8 *base, const uInt8 *end) : base_(base), p_(base), end_(end) {}
+  explicit FlexReader(const uInt8 *base) : base_(base), p_(base) {}
   // One flex value up to end; leading attribute records go to receiver.
   MgErr ReadValue(const uInt8 *end, ZrVariant *receiver, int32 depth, Value *out);
   const uInt8 *Position() const { return p_; }
@@ -95,7 +95,6 @@ class FlexReader {
 
   const uInt8 *base_;
   const uInt8 *p_;
-  const uInt8 *end_;
 };
 
 // ---- Descriptors from nodes -------------------------------------------
@@ -551,7 +550,7 @@ MgErr ReadFlex(ZrVariant *v, const uInt8 *p, int32 length) {
   if (length < 4) return kErrBadData;
   const int32 total = LoadField<int32>(p);
   if (total < 4 || total > length) return kErrBadData;
-  FlexReader reader(p, p + total);
+  FlexReader reader(p);
   reader.Seek(p + 4);
   Value value;
   MgErr err = reader.ReadValue(p + total, v, 0, &value);

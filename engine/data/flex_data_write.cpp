@@ -14,6 +14,7 @@
 // container, or when its value is itself a variant, the type part is the
 // variant code alone and the data part a length-prefixed flex value. An
 // empty variant writes the variant code and the empty marker.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -180,8 +181,13 @@ bool FlexWriter::ArrayValue(const TypeDesc *td, const uInt8 *data, int32 flags, 
     first = LoadField<const uInt8 *>(data);
   } else if (UHandle h = LoadHandle(data)) {
     std::memcpy(sizes.data(), *h, 4 * size_t(dims));
-    const int32 size = DataSize(element);
-    for (int32 i = dims - 1, stride = size; i >= 0; stride *= sizes[size_t(i)], --i) strides[size_t(i)] = stride;
+    // Row-major strides; an array with a size of 0 has no elements, so
+    // its strides are never used and may be cut.
+    int64 stride = DataSize(element);
+    for (int32 i = dims - 1; i >= 0; --i) {
+      strides[size_t(i)] = int32(stride);
+      stride = std::min<int64>(stride * sizes[size_t(i)], 0x7FFFFFFF);
+    }
     first = *h + AlignDatum(element, 4 * dims);
   }
   if (ArrayNumElts(dims, sizes.data()) < 0) std::fill(sizes.begin(), sizes.end(), 0);

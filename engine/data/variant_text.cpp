@@ -101,7 +101,7 @@ MgErr PathText(LStrHandle h, Path path) {
   UHandle text = PathToCString(path);
   if (!text) return kErrMemFull;
   const MgErr err = AZLStrCatPrintf(h, "\"%s\"", reinterpret_cast<const char *>(*text));
-  DSDisposeHandle(text);
+  AZDisposeHandle(text);
   return err;
 }
 

@@ -8,6 +8,7 @@
 
 #include "data_fixture.h"
 #include "variant_make.h"
+#include "zr/builtin_types.h"
 #include "zr/memory.h"
 #include "zr/variant_flat.h"
 
@@ -238,6 +239,47 @@ TEST_F(FlexDataTest, RoundTripsOfNestedValues) {
   // Variants in array elements keep their attributes.
   EXPECT_EQ(ZrVariantCompare(back.get(), v.get()), 0);
   EXPECT_EQ(FlexOf(back.get()), bytes);
+}
+
+TEST_F(FlexDataTest, MeasurementsCarryTheirRecordAndComeBack) {
+  // The DBL waveform: the 52-byte record "_QJ_MDT" = {"MDT", flavour 3}
+  // comes before the records of its cluster.
+  VariantPtr v(ZrVariantNew());
+  ASSERT_EQ(v->SetContents(nullptr, BuiltinTD(kBuiltinDBLWaveform), 0), 0);
+  const Buffer bytes = FlexOf(v.get());
+  const Buffer record = Flex()
+                            .U16(0x4002).I32(50)
+                            .U16(0x4003).I32(18)
+                            .U16(0x0900).I32(7).Raw({'_', 'Q', 'J', '_', 'M', 'D', 'T', 0})
+                            .U16(0x0801).U16(2).I32(6).U16(0x0900).I32(6).U16(0x0200)
+                            .I32(3).Raw({'M', 'D', 'T', 0}).U16(3)
+                            .Done();
+  ASSERT_GT(bytes.size(), 4 + record.size());
+  EXPECT_EQ(Buffer(bytes.begin() + 4, bytes.begin() + 4 + long(record.size())), record);
+  EXPECT_EQ(bytes[4 + record.size()], 0x01);  // the cluster record follows
+  EXPECT_EQ(bytes[4 + record.size() + 1], 0x08);
+  VariantPtr back;
+  ASSERT_EQ(Read(bytes, &back), 0);
+  ASSERT_NE(back->type, nullptr);
+  EXPECT_EQ(TDCode(back->type), 0x54);
+  EXPECT_EQ(TDMeasureFlavour(back->type), 3);
+  // The record is an attribute of the value read as well.
+  EXPECT_TRUE(back->HasAttribute(reinterpret_cast<const uInt8 *>("_QJ_MDT"), 7));
+}
+
+TEST_F(FlexDataTest, ArrayWithoutElementsKeepsAHugeDimension) {
+  // Sizes {0, 0x1E000000}: no elements, so nothing is read or walked, and
+  // the strides of the walk must not overflow.
+  UHandle array = DSNewHandle(8);
+  const int32 sizes[2] = {0, 0x1E000000};
+  std::memcpy(*array, sizes, 8);
+  VariantPtr v = MakeVariant(Array({-1, -1}, Scalar(0x0A)), &array);
+  DSDisposeHandle(array);
+  const Buffer expected = Flex().U16(0x0800).U16(2).I32(6).U16(0x0402).I32(0).I32(0x1E000000).Framed();
+  EXPECT_EQ(FlexOf(v.get()), expected);
+  VariantPtr back;
+  ASSERT_EQ(Read(expected, &back), 0);
+  EXPECT_EQ(ZrVariantCompare(back.get(), v.get()), 0);
 }
 
 Buffer NestedVariants(int32 depth) {

@@ -8,6 +8,7 @@
 #include "data_fixture.h"
 #include "variant_make.h"
 #include "zr/memory.h"
+#include "zr/path.h"
 #include "zr/printf.h"
 #include "zr/variant_text.h"
 
@@ -53,6 +54,10 @@ TEST_F(VariantTextTest, ValuesAtTheTopLevel) {
        "[3]\r\n[ 0] -> 0\r\n[ 1] -> 1\r\n[ 2] -> 2\r\n"},
   };
   DSDisposeHandle(three);
+  Path path = FMakePath(nullptr, kPathRelative, "\x01" "a", "\x02" "bc", nullptr);
+  VariantPtr pathVariant = MakeVariant(Str(-1, 0x32), &path);
+  FDisposePath(path);
+  EXPECT_EQ(TextOf(pathVariant.get()), "\"a/bc\"\r\n");
   for (Case &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TextOf(c.v.get()), c.expected);
