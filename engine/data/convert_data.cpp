@@ -12,6 +12,7 @@
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/typed_data.h"
@@ -21,7 +22,6 @@ namespace {
 
 bool IsNumeric(uInt8 c) { return c >= 1 && c <= 30; }
 bool IsEnum(uInt8 c) { return c >= TypeCode::EB && c <= TypeCode::EL; }
-bool IsComplex(uInt8 c) { return (c & 0x0F) >= 12 && (c & 0x0F) <= 14; }
 bool IsNamedRefKind(uInt16 k) { return k == 14 || k == 15 || k == 21 || k == 29; }
 bool IsGenericIntKind(uInt16 k) { return k == 20 || k == 26 || k == 28; }
 
@@ -141,8 +141,7 @@ MgErr ConvertElements(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uI
 
 MgErr ConvertMeasurement(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags) {
   if (TDCode(d) == TypeCode::MeasureType) return CopyConvertMeasureData(src, dst, s, d, flags);
-  // Dynamic data converts through the measurement library, not built yet.
-  if (TDIsDynamicData(s)) return kErrNotSupported;
+  if (TDIsDynamicData(s)) return ConvertDynamicDataTD(s, src, d, dst, flags);
   // Otherwise a waveform cluster whose third member is the data array Y.
   const TypeDesc *cluster = TDPSkipNames(s + 6);
   if (TDCode(cluster) != TypeCode::Cluster || TDGetU16(cluster, 4) < 3) return Refuse(TDCode(d), TDCode(s));
@@ -202,7 +201,7 @@ MgErr ConvertValue(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8
     case TypeCode::Void:
       return cd == TypeCode::Void ? kErrNone : Refuse(cd, cs);
     case TypeCode::Boolean:
-      if (TDIsDynamicData(d)) return kErrNotSupported;  // measurement library
+      if (TDIsDynamicData(d)) return ConvertDynamicDataTD(s, src, d, dst, flags);
       if (cd != TypeCode::Boolean) return Refuse(cd, cs);
       dst[0] = src[0];
       return kErrNone;
@@ -308,7 +307,7 @@ MgErr ConvertValue(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8
       break;
   }
   if (IsNumeric(cs)) {
-    if (TDIsDynamicData(d) && !IsComplex(cs)) return kErrNotSupported;  // measurement library
+    if (TDIsDynamicData(d)) return ConvertDynamicDataTD(s, src, d, dst, flags);
     if (cd == TypeCode::Refnum && IsGenericIntKind(TDGetU16(d, 4)) && (cs == TypeCode::I32 || cs == TypeCode::U32))
       return kErrNotSupported;  // generic classes
     if (IsEnum(cd)) return ConvertIntoEnum(s, d, src, dst);

@@ -1,6 +1,7 @@
 // Whether a value equals its type's default.
 #include "data_walk.h"
 #include "zr/debug.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/typed_data.h"
@@ -44,8 +45,10 @@ bool IsDefault(const TypeDesc *td, const uInt8 *data) {
       return TDGetU16(td, 4) ? IsDefault(td + 6, data) : true;
     case TypeCode::ZrVariant:
       return ZrVariantIsDefault(LoadField<ZrVariant *>(data)) != 0;
-    case TypeCode::MeasureType:
-      return IsDefault(td + 6, data);
+    case TypeCode::MeasureType: {
+      const MeasureTypeInfo *record = MeasureTypeOfTD(td);
+      return record ? record->IsDefault(td, data) != 0 : IsDefault(td + 6, data);
+    }
     case TypeCode::Refnum: {
       const int32 cookie = LoadField<int32>(data);
       switch (TDGetU16(td, 4)) {

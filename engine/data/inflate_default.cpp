@@ -3,6 +3,7 @@
 // ones get their handles preallocated to capacity.
 #include "data_walk.h"
 #include "zr/debug.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/typed_data.h"
@@ -102,9 +103,11 @@ MgErr Inflate(const TypeDesc *td, uInt8 *data, bool missingOnly) {
     }
     case TypeCode::UnionType:
       return TDGetU16(td, 4) ? Inflate(td + 6, data, missingOnly) : kErrNone;
-    case TypeCode::MeasureType:
-      // The flavour's default value is its inner type's default.
-      return Inflate(td + 6, data, missingOnly);
+    case TypeCode::MeasureType: {
+      // The flavour's record knows its default (a waveform's dt is 1.0).
+      const MeasureTypeInfo *record = missingOnly ? nullptr : MeasureTypeOfTD(td);
+      return record ? record->SetDefault(td, data, 0) : Inflate(td + 6, data, missingOnly);
+    }
     case TypeCode::ExtObject:
       // Kind 1: the empty automation object is the null reference.
       if (TDGetU16(td, 4) == 1) return kErrNone;

@@ -4,6 +4,7 @@
 
 #include "data_walk.h"
 #include "zr/debug.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/typed_data.h"
@@ -89,8 +90,10 @@ MgErr ResetToDefaultData(const TypeDesc *td, void *value) {
       StoreField<ZrVariant *>(data, nullptr);
       return kErrNone;
     }
-    case TypeCode::MeasureType:
-      return ResetToDefaultData(td + 6, data);
+    case TypeCode::MeasureType: {
+      const MeasureTypeInfo *record = MeasureTypeOfTD(td);
+      return record ? record->SetDefault(td, data, kMeasureDefaultReinit) : ResetToDefaultData(td + 6, data);
+    }
     case TypeCode::FunctionType:
     case TypeCode::ReservedF2:
       DInternalWarn("ResetToDefaultData?");

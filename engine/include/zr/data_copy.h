@@ -52,8 +52,7 @@ MgErr ResizeDSHandle(UHandle *handle, int32 size);
 MgErr ResizeDSHandleClr(UHandle *handle, int32 size);
 
 // Copies a measurement value (code 0x54) into one of the same or another
-// flavour. The flavour records are not built yet: the descriptors stand in
-// for them, one flavour copies as its inner type, and conversions between
-// flavours give 53.
+// flavour; dynamic data, waveforms with either form of t0 and digital data
+// convert by their own rules (zr/measurement.h).
 MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDesc *sourceTd,
                              const TypeDesc *destinationTd, int32 flags);
