@@ -77,8 +77,15 @@ int32 ParseFmtSpecAt(const uInt8 **cursor, const uInt8 *end, FmtSpec *spec) {
   return 0;
 }
 
-bool FmtSpecToText(const FmtSpec &spec, LStrHandle *out) {
+bool ParseFmtSpec(const ZRSubString &text, FmtSpec *spec) {
+  const uInt8 *cursor = text.Data();
+  const uInt8 *end = cursor + text.Length();
+  return cursor && ParseFmtSpecAt(&cursor, end, spec) == 0 && cursor == end;
+}
+
+bool FmtSpecToText(const FmtSpec &spec, ZRSubString *out) {
   if (spec.code == 0) return false;
+  if (!out) return true;
   std::string text = "%";
   if (spec.leftJustify) text += '-';
   if (spec.plus) text += '+';
@@ -93,7 +100,7 @@ bool FmtSpecToText(const FmtSpec &spec, LStrHandle *out) {
     text += '_';
   }
   text += char(spec.code);
-  return LStrFromPtr(out, int32(text.size()), text.data()) == kErrNone;
+  return out->Set(text.data(), int32(text.size())) == kErrNone;
 }
 
 int32 FmtDefaultPrecision(const FmtSpec &spec) {

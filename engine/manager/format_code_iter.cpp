@@ -1,17 +1,56 @@
-// Splitting a display format string into literal runs and conversion codes.
+// Splitting a display format string into literal runs and conversion codes,
+// and deciding whether it is a usable display format.
 #include "zr/format_code_iter.h"
 
+#include <cstring>
+
+#include "engine/manager/format_literal.h"
+#include "engine/manager/sub_string_text.h"
 #include "zr/debug.h"
 #include "zr/time_format_parser.h"
 
+namespace {
+bool IsDisplayCode(uInt8 c) { return c && std::strchr("Tbdefgopstux", c) != nullptr; }
+
+// The digit count of the first fraction code of a sub-format, 0 without one.
+template <class Parser>
+int32 FirstFractionDigits(std::string_view subFormat) {
+  Parser parser(subFormat);
+  for (int32 r = parser.Rewind(); r >= 0 && parser.More(); r = parser.Next())
+    if (parser.IsCode() && parser.Code() == 'u') return parser.Value();
+  return 0;
+}
+}  // namespace
+
 FormatCodeIter::FormatCodeIter(const uInt8 *text, int32 length)
     : text_(reinterpret_cast<const char *>(text), text && length > 0 ? size_t(length) : 0) {
-  Rewind();
+  bool anyCode = false;
+  bool stopped = false;
+  if (Rewind() < 0) valid_ = false;
   while (More()) {
     ++count_;
-    if (Next() < 0) break;
+    anyCode = anyCode || AtCode();
+    if (!ElementPasses()) valid_ = false;
+    if (Next() < 0) {
+      stopped = true;
+      break;
+    }
   }
+  if (!anyCode || stopped) valid_ = false;
   Rewind();
+}
+
+bool FormatCodeIter::ElementPasses() const {
+  if (literal_) return true;
+  if (HasInnerText() && spec_.code == 'T') {
+    TimeFormatParser parser(inner_);
+    return parser.AllTokensParse(true);
+  }
+  if (HasInnerText() && spec_.code == 't') {
+    RelTimeFormatParser parser(inner_);
+    return parser.IsValidFormat();
+  }
+  return IsDisplayCode(spec_.code);
 }
 
 int32 FormatCodeIter::Rewind() {
@@ -37,6 +76,7 @@ int32 FormatCodeIter::Next() {
       const size_t close = text_.find('>', position_ + 1);
       if (close == std::string::npos || close + 1 >= n) {
         position_ = elementStart_;  // the element is not formed
+        elementText_ = {};
         return close == std::string::npos ? kFmtIterNoClose : kFmtIterNothingAfterClose;
       }
       result = 0;
@@ -45,29 +85,27 @@ int32 FormatCodeIter::Next() {
       inner_ = text_.substr(position_ + 1, close - position_ - 1);
       position_ = close + 2;
     }
+    elementText_ = std::string_view(text_).substr(elementStart_, position_ - elementStart_);
     return result;
   }
-  // A literal run up to a '%' that starts a code; '%%' is one '%'.
-  literal_ = true;
-  while (position_ < n) {
-    if (text_[position_] == '%' && position_ + 1 < n) {
-      if (text_[position_ + 1] != '%') break;
-      ++position_;
-    }
-    ++position_;
-  }
+  TakeLiteralRun();
   return result;
+}
+
+void FormatCodeIter::TakeLiteralRun() {
+  literal_ = true;
+  position_ = ScanFormatLiteral(text_, position_, &literalBuffer_, &elementText_);
 }
 
 int32 FormatCodeIter::Precision() const {
   if (!HasInnerText()) return spec_.precision == -1 ? FmtDefaultPrecision(spec_) : spec_.precision;
-  if (spec_.code == 'T' || spec_.code == 't') {
-    // The digit count of the first 'u' code of the sub-format.
-    TimeFormatParser parser(inner_);
-    for (int32 r = parser.Rewind(); r >= 0 && parser.More(); r = parser.Next())
-      if (parser.IsCode() && parser.Code() == 'u') return parser.Value();
-    return 0;
+  if (spec_.code == 'T') {
+    ZRInlineSubString expanded;
+    const ZRStrSpan inner = SpanOf(inner_);
+    if (FormatValueByCode(nullptr, &inner, 0, &expanded) != 0) return 0;
+    return FirstFractionDigits<TimeFormatParser>(TextOf(expanded));
   }
+  if (spec_.code == 't') return FirstFractionDigits<RelTimeFormatParser>(inner_);
   DInternalWarn("Need to handle custom format's precision");
   return 0;
 }

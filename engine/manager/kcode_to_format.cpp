@@ -90,5 +90,6 @@ void KCode::ToFormatHandle(LStrHandle *out) const {
   spec.precision = Precision();
   spec.code = uInt8(LetterOf(family));
   spec.caret = family == kKFamilyEngineering;
-  if (!FmtSpecToText(spec, out)) DWarn("Bad DisplayFormat from KCode");
+  ZRSubString text = ZRSubString::OverLStr(out);
+  if (!FmtSpecToText(spec, &text)) DWarn("Bad DisplayFormat from KCode");
 }

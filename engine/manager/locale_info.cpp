@@ -85,6 +85,15 @@ MgErr LocaleInfo::ZoneName(LStrHandle *out, int32 index) const {
   return CopyOut(record_->zoneNames[index], out);
 }
 
+MgErr LocaleInfo::SetDateTimeFormatForTest(int32 code, const char *format) {
+  if (!record_) return kErrMemFull;
+  LStrHandle *entry = code == 'x' ? &record_->dateFormat : code == 'X' ? &record_->timeFormat
+                      : code == 'c' ? &record_->dateTimeFormat : nullptr;
+  if (!entry || !format) return kErrArg;
+  bool changed = false;
+  return LocaleStore(entry, reinterpret_cast<const uInt8 *>(format), StrLen(format), &changed);
+}
+
 MgErr LocaleInfo::GetDateTimeFormat(int32 code, LStrHandle *out) const {
   if (!out) return DInternalWarn("Bad Arg"), kErrArg;
   if (!record_) return CopyOut(nullptr, out), kErrMemFull;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zr/strings.h"
+#include "zr/sub_string.h"
 #include "zr/types.h"
 
 struct FmtSpec {
@@ -28,8 +29,11 @@ enum : int32 {
 // Parses one spec at *cursor (which stays where parsing stopped): 0 or a
 // negative code above. The code letter is set only on success.
 int32 ParseFmtSpecAt(const uInt8 **cursor, const uInt8 *end, FmtSpec *spec);
-// Writes the spec as text into *out; false (output untouched) when the
-// spec has no code.
-bool FmtSpecToText(const FmtSpec &spec, LStrHandle *out);
+// True only when the whole text is one spec.
+bool ParseFmtSpec(const ZRSubString &text, FmtSpec *spec);
+// Writes the spec as text into *out (NULL: nothing is written); false
+// (output untouched) when the spec has no code or the text could not be
+// stored.
+bool FmtSpecToText(const FmtSpec &spec, ZRSubString *out);
 // The precision a code uses when none is given.
 int32 FmtDefaultPrecision(const FmtSpec &spec);

@@ -38,6 +38,10 @@ class LocaleInfo {
   // empty, 1 when it is or the code is another.
   MgErr GetDateTimeFormat(int32 code, LStrHandle *out) const;
   MgErr TimeSeparator(LStrHandle *out) const;
+  // Replaces the format of code 'x', 'X' or 'c' (1 for another code, 2
+  // without a record): for tests that need a format no system picture
+  // gives.
+  MgErr SetDateTimeFormatForTest(int32 code, const char *format);
   int32 FirstDayOfWeek() const;  // 0 Sunday; 0 without a record
 
   // The index of the name the text at *cursor begins with (compared without

@@ -14,3 +14,10 @@ bool IsDocClassRegistered(void);
 // The operating system's name and version as Pascal strings.
 void WGetOSName(PStr out);
 void WGetOSVersion(PStr out);
+
+// Calendar records filled field by field (zr/time.h): -1 marks a field
+// that was not read.
+struct LocalTimeFields;
+void CalendarFieldsReset(LocalTimeFields *fields);
+// Copies every field of source that is not -1; true when any was copied.
+bool CalendarFieldsMerge(LocalTimeFields *destination, const LocalTimeFields *source);

@@ -1,0 +1,69 @@
+// Shared set-up of the time-format tests: a pinned zone (US Eastern rules
+// written out, so no zone database is needed) and a fixture locale with a
+// 24-hour time, a month-first date and English names, restored after
+// each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/locale.h"
+#include "support/engine_setup.h"
+#include "zr/locale_info.h"
+#include "zr/time.h"
+
+class TimeFormatTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureManagerCore();
+    TimeMgrInit();
+  }
+  void SetUp() override {
+    const char *tz = getenv("TZ");
+    hadZone_ = tz != nullptr;
+    if (tz) savedZone_ = tz;
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    tzset();
+    texts_ = EnglishTexts();
+    platform::LocaleSetFixture(&texts_);
+    LocaleInfo::Get().Dispose();
+    LocaleInfo::Get().Load();
+  }
+  void TearDown() override {
+    platform::LocaleSetFixture(nullptr);
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+    LocaleInfo::Get().Dispose();
+    LocaleInfo::Get().Load();
+  }
+
+  static platform::LocaleTexts EnglishTexts() {
+    platform::LocaleTexts t;
+    t.shortDate = "MM/dd/yyyy";
+    t.timeFormat = "HH:mm:ss";
+    t.am = "AM";
+    t.pm = "PM";
+    const char *days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const char *months[12] = {"January", "February", "March",     "April",   "May",      "June",
+                              "July",    "August",   "September", "October", "November", "December"};
+    for (int i = 0; i < 7; ++i) {
+      t.days[i] = days[i];
+      t.shortDays[i] = std::string(days[i], 3);
+    }
+    for (int i = 0; i < 12; ++i) {
+      t.months[i] = months[i];
+      t.shortMonths[i] = std::string(months[i], 3);
+    }
+    return t;
+  }
+
+  platform::LocaleTexts texts_;
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
