@@ -180,7 +180,7 @@ bool FlexWriter::ArrayValue(const TypeDesc *td, const uInt8 *data, int32 flags, 
     }
     first = LoadField<const uInt8 *>(data);
   } else if (UHandle h = LoadHandle(data)) {
-    std::memcpy(sizes.data(), *h, 4 * size_t(dims));
+    if (dims) std::memcpy(sizes.data(), *h, 4 * size_t(dims));
     // Row-major strides; an array with a size of 0 has no elements, so
     // its strides are never used and may be cut.
     int64 stride = DataSize(element);

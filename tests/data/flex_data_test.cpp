@@ -282,6 +282,23 @@ TEST_F(FlexDataTest, ArrayWithoutElementsKeepsAHugeDimension) {
   EXPECT_EQ(ZrVariantCompare(back.get(), v.get()), 0);
 }
 
+TEST_F(FlexDataTest, ExportResizesTheCallersStringInPlace) {
+  const int16 value = 300;
+  ZrVariant *v = MakeVariant(Scalar(0x02), &value).release();
+  LStrHandle h = reinterpret_cast<LStrHandle>(DSNewHClr(4 + 40));
+  (*h)->cnt = 40;
+  LStrHandle before = h;
+  FlattenToVIFlexDataDLL(&v, &h);
+  EXPECT_EQ(h, before);
+  EXPECT_EQ(Buffer(LStrBuf(*h), LStrBuf(*h) + LStrLen(*h)), Flex().U16(0x0200).U16(300).Framed());
+  // No variant: the string stays as it is.
+  ZrVariant *none = nullptr;
+  FlattenToVIFlexDataDLL(&none, &h);
+  EXPECT_EQ(LStrLen(*h), 8);
+  DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  ZrVariantDestroy(v, 1);
+}
+
 Buffer NestedVariants(int32 depth) {
   Buffer value = Flex().U16(0x0300).I32(1).Done();
   for (int32 i = 0; i < depth; ++i) {

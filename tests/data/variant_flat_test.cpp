@@ -108,6 +108,13 @@ TEST_F(VariantFlatTest, RoundTripsKeepValuesAndAttributes) {
   for (Case &c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uInt8> bytes = FlattenVariant(c.v.get());
+    // Measuring gives the same length, with no sink and with a counting one.
+    const ZrVariant *held = c.v.get();
+    EXPECT_EQ(FlatSize(VariantTD().data(), &held), int32(bytes.size()));
+    CountingOutputBuf counter;
+    ZRDataWriter writer(&counter, kFlattenVersion, &kBigEndianizer);
+    EXPECT_EQ(ZrVariantFlatten(held, &writer), int32(bytes.size()));
+    EXPECT_EQ(counter.Position(), int32(bytes.size()));
     VariantPtr back;
     ASSERT_EQ(ReadVariant(bytes, &back), 0);
     EXPECT_EQ(ZrVariantCompare(back.get(), c.v.get()), 0);
