@@ -310,6 +310,16 @@ MgErr ZRSubStringPrintf(ZRSubString *s, const char *format, ...) {
   return err;
 }
 
+MgErr ZRSubStringPrintfLStr(LStrHandle *handle, const char *format, ...) {
+  if (!handle) return kErrArg;
+  ZRSubString s = ZRSubString::OverLStr(handle);
+  va_list args;
+  va_start(args, format);
+  const MgErr err = ZRSubStringVPrintf(&s, false, format, args);
+  va_end(args);
+  return err;
+}
+
 MgErr ZRSubStringCatPrintf(ZRSubString *s, const char *format, ...) {
   va_list args;
   va_start(args, format);

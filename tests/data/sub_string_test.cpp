@@ -315,6 +315,13 @@ TEST_F(SubStringTest, FormattedOutputReplacesOrAppends) {
     EXPECT_EQ(ZRSubStringCatPrintf(&s, ", %s", "more"), kErrNone);
     EXPECT_EQ(storage->Stored(), "n=42, more");
   }
+  // Straight into a long-string handle variable.
+  LStrHandle h = nullptr;
+  ASSERT_EQ(ZRSubStringPrintfLStr(&h, "%s-%d", "id", 7), kErrNone);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(LStrBuf(*h)), size_t((*h)->cnt)), "id-7");
+  ASSERT_EQ(ZRSubStringPrintfLStr(&h, "%s", ""), kErrNone);
+  EXPECT_EQ(h, nullptr);
   const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(ZRSubStringPrintf(nullptr, "x"), kErrArg); });
   EXPECT_NE(out.find("Bad string ptr"), std::string::npos) << out;
   // Past a buffer's capacity the append fails and the text stays.

@@ -129,3 +129,6 @@ class ZRInlineSubString : public ZRSubString {
 MgErr ZRSubStringPrintf(ZRSubString *s, const char *format, ...);
 MgErr ZRSubStringCatPrintf(ZRSubString *s, const char *format, ...);
 MgErr ZRSubStringVPrintf(ZRSubString *s, bool append, const char *format, va_list args);
+// Formats into the long string of *handle (created when null, disposed
+// when the text is empty).
+MgErr ZRSubStringPrintfLStr(LStrHandle *handle, const char *format, ...);
