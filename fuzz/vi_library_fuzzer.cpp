@@ -1,5 +1,6 @@
 // libFuzzer target: opens the input as a VI library image in memory, walks
-// its directory, expands every entry it names and reads the palette lists.
+// its directory, expands every entry it names (by id and by name), reads
+// the palette lists and lists the library.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +8,7 @@
 #include "zr/resources.h"
 #include "zr/thread.h"
 #include "zr/vi_library.h"
+#include "zr/vi_library_cache.h"
 
 namespace {
 
@@ -50,11 +52,18 @@ void ReadLibrary(ResRefnum r) {
       if (ADirEntryAt(*dir, size, at, &entry, &at) != 0) break;
       (void)ADirFindName(*dir, size, entry.name);
       ExpandEntry(r, entry);
+      // The same entry found by name, as the engine's lookups find it.
+      UHandle byName = nullptr;
+      if (ArchiveExtractResourceHandle(r, entry.name, &byName) == 0) AZDisposeHandle(byName);
     }
     (void)ADirLargestId(*dir, size);
   }
   ReadPalette(r, kLibPaletteVIs);
   ReadPalette(r, kLibPaletteControls);
+  UHandle names = AZNewHClr(4), info = AZNewHClr(0);
+  if (names && info) (void)ArchiveListRefnum(r, names, info, nullptr, kArchiveSortTopLevelFirst, kArchiveListTemplates);
+  if (names) AZDisposeHandle(names);
+  if (info) AZDisposeHandle(info);
 }
 
 }  // namespace
