@@ -398,9 +398,13 @@ MgErr FlexReader::ArrayData(const Node &node, const TypeDesc *td, uInt8 *data, c
   const int32 dims = node.dims;
   if (!Has(4 * int64(dims), end)) return kErrBadData;
   std::vector<int32> sizes(static_cast<size_t>(dims));
-  bool keep = false;
-  for (int32 &s : sizes) keep |= (s = Get32()) != 0;
-  const int32 count = ArrayNumElts(dims, sizes.data());
+  bool keep = false, negative = false;
+  for (int32 &s : sizes) {
+    s = Get32();
+    keep |= s != 0;
+    negative |= s < 0;
+  }
+  const int32 count = negative ? -1 : ArrayNumElts(dims, sizes.data());
   const Node &elementNode = node.children[0];
   const TypeDesc *element = TDPArrayElement(td);
   const int64 least = LeastDataBytes(elementNode, false);

@@ -186,7 +186,7 @@ bool FlexWriter::ArrayValue(const TypeDesc *td, const uInt8 *data, int32 flags, 
     int64 stride = DataSize(element);
     for (int32 i = dims - 1; i >= 0; --i) {
       strides[size_t(i)] = int32(stride);
-      stride = std::min<int64>(stride * sizes[size_t(i)], 0x7FFFFFFF);
+      stride = std::min<int64>(stride * std::max(sizes[size_t(i)], 0), 0x7FFFFFFF);
     }
     first = *h + AlignDatum(element, 4 * dims);
   }

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "data_walk.h"
+#include "variant_checks.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -154,6 +155,7 @@ MgErr ZrVariantUnflatten(ZrVariant **slot, ZRDataReader *r) {
   v->type = td;
   v->data = data;
   v->attributes = attributes;
+  err = CheckVariantOnExit(v);
   ZrVariantNormalizeSlot(slot);
-  return kErrNone;
+  return err;
 }

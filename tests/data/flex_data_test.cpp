@@ -331,6 +331,8 @@ TEST_F(FlexDataTest, HostileBuffersAreRefused) {
       {"negative string count", Flex().U16(0x0900).I32(-4).Framed()},
       {"array of 32 dimensions", Flex().U16(0x0800).U16(32).I32(6).U16(0x0101).Raw(Buffer(128, 0)).Framed()},
       {"array count past the bytes", Flex().U16(0x0800).U16(1).I32(6).U16(0x0300).I32(0x10000000).Framed()},
+      {"negative size beside a zero",
+       Flex().U16(0x0800).U16(2).I32(6).U16(0x0300).I32(0).I32(-5).Framed()},
       {"array element record too long", Flex().U16(0x0800).U16(1).I32(60).U16(0x0300).I32(0).Framed()},
       {"cluster count past the bytes", Flex().U16(0x0801).U16(0x7FFF).Framed()},
       {"unknown code", Flex().U16(0x0700).I32(0).Framed()},
