@@ -161,7 +161,7 @@ MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, int32 *en
   uInt8 name[256];
   if (const MgErr err = SplitLibraryPath(path, library.get(), name)) return err;
   ResRefnum archive = 0;
-  if (const MgErr err = ROpenFile(library.get(), mode, &archive, nullptr, nullptr)) return err;
+  if (const MgErr err = ROpenFile(library.get(), kArchiveReadOnly, &archive, nullptr, nullptr)) return err;
   ADirEntry entry{};
   if (const MgErr err = vilib::FindEntry(archive, name, &entry)) {
     (void)RCloseFile(archive);
