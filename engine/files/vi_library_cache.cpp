@@ -7,6 +7,11 @@
 // While the caching depth is above 0 (a top-level VI asked for caching, or
 // a library operation runs), a slot whose use count falls to 0 stays open,
 // so the many lookups of a load or a build reuse one open library.
+//
+// VIs run on several threads and any of them may open libraries, so the
+// slots and the caching depth change only under the cache lock.
+#include <mutex>
+
 #include "files/vi_library_cache_internal.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -30,6 +35,7 @@ struct ArchiveSlot {
 
 enum : int32 { kReadSlot = 0, kWriteSlot = 1 };
 
+std::mutex gCacheLock;
 ArchiveSlot gSlots[2];
 int32 gDepth = 0;
 bool gExtreme = true;
@@ -124,6 +130,7 @@ MgErr OpenArchive(Path path, ResRefnum *refnum, int32 mode, uInt32 *type, uInt32
   *refnum = 0;
   if (mode != kArchiveForChange && mode != kArchiveReadOnly) return kErrArg;
   if (!FIsAbsPath(path)) return kErrArg;
+  std::lock_guard<std::mutex> hold(gCacheLock);
   for (int32 which : {kReadSlot, kWriteSlot}) {
     ArchiveSlot &slot = gSlots[which];
     if (slot.state == kArchiveSlotEmpty || FPathCmp(slot.path, path) != 0) continue;
@@ -177,6 +184,7 @@ MgErr OpenArchive(Path path, ResRefnum *refnum, int32 mode, uInt32 *type, uInt32
 }
 
 MgErr CloseArchive(ResRefnum refnum) {
+  std::unique_lock<std::mutex> hold(gCacheLock);
   ArchiveSlot &read = gSlots[kReadSlot];
   if (refnum != 0 && read.state != kArchiveSlotEmpty && read.refnum == refnum) {
     if (read.uses > 0 && --read.uses == 0 && gDepth == 0) return FlushSlot(kReadSlot, false);
@@ -190,12 +198,17 @@ MgErr CloseArchive(ResRefnum refnum) {
     }
     return kErrNone;
   }
+  hold.unlock();
   return RCloseFile(refnum);
 }
 
-void ArchiveRaiseCaching(void) { ++gDepth; }
+void ArchiveRaiseCaching(void) {
+  std::lock_guard<std::mutex> hold(gCacheLock);
+  ++gDepth;
+}
 
 void ArchiveEndCaching(void) {
+  std::lock_guard<std::mutex> hold(gCacheLock);
   if (--gDepth < 0) {
     DWarn("stop arc caching?");
     gDepth = 0;
@@ -218,15 +231,20 @@ int32 RTSetArchiveCache(Bool32 on) {
 
 ArchiveSlotInfo ArchiveSlotState(int32 slot) {
   if (slot != kReadSlot && slot != kWriteSlot) return ArchiveSlotInfo{0, kArchiveSlotEmpty, 0};
+  std::lock_guard<std::mutex> hold(gCacheLock);
   const ArchiveSlot &s = gSlots[slot];
   return ArchiveSlotInfo{s.refnum, s.state, s.uses};
 }
 
-int32 ArchiveCachingDepth(void) { return gDepth; }
+int32 ArchiveCachingDepth(void) {
+  std::lock_guard<std::mutex> hold(gCacheLock);
+  return gDepth;
+}
 
 MgErr ArchiveStart(void) {
   int32 extreme = 1;
   (void)CfgGetDefaultC(kCfgBool, "gCachedArc.extreme", &extreme);
+  std::lock_guard<std::mutex> hold(gCacheLock);
   gExtreme = extreme != 0;
   vilib::ReadLibrarySettings();
   return vilib::TempFilePath(vilib::TempFile::kWorkingCopy) ? kErrNone : kErrMemFull;
@@ -235,6 +253,7 @@ MgErr ArchiveStart(void) {
 // Edits still pending in the write slot are written back to their library
 // rather than dropped with the working copy; the read slot is closed.
 MgErr CleanUpArchive(void) {
+  std::lock_guard<std::mutex> hold(gCacheLock);
   if (gSlots[kReadSlot].state != kArchiveSlotEmpty || gSlots[kWriteSlot].state != kArchiveSlotEmpty)
     DWarn("CleanUpArchive: gCachedArc.path non-NULL");
   gSlots[kReadSlot].uses = 0;

@@ -24,8 +24,6 @@ enum class TempFile : int32 {
 // RemoveTempFiles (valid until then; the caller must not dispose it). NULL
 // when no temporary folder can be had or memory is short.
 Path TempFilePath(TempFile which);
-// Whether the file's path has been made (so the file may exist).
-bool TempFileUsed(TempFile which);
 // Deletes every temporary file whose path was made and forgets the paths;
 // failures other than "not found" are reported. The working copy is kept
 // when keepWorkingCopy is set (it holds edits that could not be saved).

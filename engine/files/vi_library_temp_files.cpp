@@ -2,6 +2,8 @@
 // being changed and the files that large entries are expanded into. They
 // live in the process's private temporary folder (never a shared one), so
 // their predictable names cannot be planted by another user.
+#include <mutex>
+
 #include "files/vi_library_cache_internal.h"
 #include "zr/debug.h"
 #include "zr/files.h"
@@ -22,11 +24,13 @@ constexpr TempFileKind kKinds[] = {
 };
 static_assert(sizeof kKinds / sizeof kKinds[0] == size_t(TempFile::kCount));
 
+std::mutex gPathsLock;
 Path gPaths[int32(TempFile::kCount)];
 
 }  // namespace
 
 Path TempFilePath(TempFile which) {
+  std::lock_guard<std::mutex> hold(gPathsLock);
   Path &path = gPaths[int32(which)];
   if (path) return path;
   Path folder = nullptr;
@@ -44,9 +48,8 @@ Path TempFilePath(TempFile which) {
   return path;
 }
 
-bool TempFileUsed(TempFile which) { return gPaths[int32(which)] != nullptr; }
-
 void RemoveTempFiles(bool keepWorkingCopy) {
+  std::lock_guard<std::mutex> hold(gPathsLock);
   for (int32 i = 0; i < int32(TempFile::kCount); ++i) {
     if (!gPaths[i]) continue;
     const bool keep = i == int32(TempFile::kWorkingCopy) && keepWorkingCopy;

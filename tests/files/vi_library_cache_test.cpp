@@ -2,9 +2,12 @@
 // and their write-back, the rescue file, and pending edits at shutdown.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/manager/manager_steps.h"
 #include "tests/files/vi_library_fixture.h"
@@ -246,6 +249,29 @@ TEST_F(LibCacheTest, ShutdownWritesPendingEditsBack) {
   // The read slot's refnum was closed.
   int32 count = 0;
   EXPECT_EQ(RCount(other, kLibDirType, &count), 13);
+}
+
+// VIs on several threads open libraries at once: every open gives a
+// refnum of the library asked for, valid until its own close, whichever
+// library another thread moves into the slot meanwhile.
+TEST_F(LibCacheTest, ThreadsOpeningLibrariesAtOnceEachGetTheirOwn) {
+  const Path libraries[2] = {P("a.qrb"), P("b.qrb")};
+  const std::vector<uInt8> names[2] = {PStrOf("First.vi"), PStrOf("Other.vi")};
+  std::atomic<int32> failures{0};
+  auto work = [&](int32 start) {
+    for (int32 i = 0; i < 60; ++i) {
+      const int32 which = (start + i) % 2;
+      ResRefnum r = 0;
+      if (OpenArchive(libraries[which], &r, kArchiveReadOnly, nullptr, nullptr) != 0 ||
+          !GetADEntryForName(r, names[which].data()) || CloseArchive(r) != 0)
+        ++failures;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int32 t = 0; t < 3; ++t) threads.emplace_back(work, t);
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  ExpectSlot(kRead, kArchiveSlotEmpty, 0);
 }
 
 TEST_F(LibCacheTest, CachingRequestedByAVIEndsWhenTheVIFinishes) {
