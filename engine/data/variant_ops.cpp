@@ -174,8 +174,8 @@ const ZrVariantOp kOperations[kZrVariantOpCount] = {
     Op(IsStringType),            // 26
     Op(CopyToOther),             // 27
     Op(CopyFromOther),           // 28
-    Op(Fixed1<kQJNotImplemented>),  // 29
-    Op(Fixed1<kQJNotImplemented>),  // 30
+    Op(VariantSetFlexData),      // 29
+    Op(VariantGetFlexData),      // 30
     Op(Fixed1<1>),               // 31
     Op(Fixed1<1>),               // 32
     Op(Fixed1<1>),               // 33

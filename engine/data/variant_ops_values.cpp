@@ -9,6 +9,7 @@
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/typed_data.h"
+#include "zr/variant_flat.h"
 
 namespace {
 
@@ -201,4 +202,26 @@ int32 VariantFlexType(uInt8 code) {
     case TypeCode::ZrVariant: return 0x0902;
     default: return 0;
   }
+}
+
+// Flex data through the client's buffer: the buffer's bytes describe the
+// value that v then holds (as a variant in v), or receive the description
+// of v's value.
+int32 ZR_STDCALL VariantSetFlexData(ZrVariant *v, FlexBuffer *buffer) {
+  const int32 length = buffer->operations->Length(buffer);
+  return SetFlexData(v, buffer->operations->ReadPointer(buffer), length);
+}
+
+int32 ZR_STDCALL VariantGetFlexData(ZrVariant *v, FlexBuffer *buffer) {
+  LStrHandle flex = nullptr;
+  int32 status = GetFlexData(v, &flex);
+  if (!status) {
+    const int32 n = LStrLen(*flex);
+    status = buffer->operations->SetLength(buffer, n, 1);
+    uInt8 *out = status ? nullptr : buffer->operations->WritePointer(buffer);
+    if (!status && !out) status = kQJFail;
+    if (out) std::memcpy(out, LStrBuf(*flex), size_t(n));
+  }
+  if (flex) DSDisposeHandle(reinterpret_cast<UHandle>(flex));
+  return status;
 }

@@ -1,6 +1,7 @@
 // The variant operations in their slots of the routine table of compiled
 // code.
 #include "zr/variant.h"
+#include "zr/variant_flat.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const SlotRoutine kVariantSlots[] = {
     {529, Address(ZrVariantCompare)},
     {530, Address(ZrVariantCopy)},
     {531, Address(ZrVariantDispose)},
+    {532, Address(ZrVariantFromFlatString)},
+    {533, Address(ZrVariantToFlatGData)},
     {534, Address(DataToZrVariant)},
     {535, Address(ZrVariantToData)},
     {536, Address(ZrVariantSetAttr)},

@@ -151,6 +151,8 @@ int32_t client_is_string(Obj *v, int32_t which) { return v->ops->IsStringType[wh
 int32_t client_copy_to(Obj *v, Obj *other) { return v->ops->CopyToOther(v, other); }
 int32_t client_copy_from(Obj *v, Obj *other) { return v->ops->CopyFromOther(v, other); }
 int32_t client_flex_type(Obj *v) { return v->ops->GetFlexType(v); }
+int32_t client_flex_set(Obj *v, Buffer *b) { return v->ops->SetFlexData(v, b); }
+int32_t client_flex_get(Obj *v, Buffer *b) { return v->ops->GetFlexData(v, b); }
 int32_t client_num_dims(Obj *v) { return v->ops->GetNumDims(v); }
 int32_t client_num_elements(Obj *v) { return v->ops->GetNumElements(v); }
 int32_t client_dim_size(Obj *v, int32_t dim) { return v->ops->GetDimSize(v, dim); }
@@ -182,7 +184,9 @@ __asm__(
     ".globl client_call_words\n"
     ".type client_call_words, @function\n"
     /* int32 client_call_words(void *fn, const uint32 *args, int32 words,
-       int32 *balanced): args are pushed last to first. */
+       int32 *balanced): args are pushed last to first, onto a stack that
+       is 16-byte aligned at the call (the sanitizer's stack bookkeeping
+       relies on it); edi keeps where the arguments begin. */
     "client_call_words:\n"
     "  push %ebp\n"
     "  mov %esp, %ebp\n"
@@ -191,6 +195,10 @@ __asm__(
     "  push %edi\n"
     "  mov 12(%ebp), %esi\n"
     "  mov 16(%ebp), %ecx\n"
+    "  lea (,%ecx,4), %eax\n"
+    "  sub %eax, %esp\n"
+    "  and $-16, %esp\n"
+    "  add %eax, %esp\n"
     "  mov %esp, %edi\n"
     "1:\n"
     "  test %ecx, %ecx\n"
@@ -205,7 +213,7 @@ __asm__(
     "  sete %cl\n"
     "  mov 20(%ebp), %ebx\n"
     "  mov %ecx, (%ebx)\n"
-    "  mov %edi, %esp\n"
+    "  lea -12(%ebp), %esp\n"
     "  pop %edi\n"
     "  pop %esi\n"
     "  pop %ebx\n"

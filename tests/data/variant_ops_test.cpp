@@ -44,6 +44,8 @@ int32_t client_is_string(Obj *v, int32_t which);
 int32_t client_copy_to(Obj *v, Obj *other);
 int32_t client_copy_from(Obj *v, Obj *other);
 int32_t client_flex_type(Obj *v);
+int32_t client_flex_set(Obj *v, Buffer *b);
+int32_t client_flex_get(Obj *v, Buffer *b);
 int32_t client_num_dims(Obj *v);
 int32_t client_num_elements(Obj *v);
 int32_t client_dim_size(Obj *v, int32_t dim);
@@ -88,11 +90,13 @@ TEST_F(VariantOpsTest, EverySlotRemovesExactlyItsArguments) {
   ZrVariant *v = ZrVariantNew();  // empty: every slot answers without a value
   Buffer *buffer = client_buffer_new("", 0);
   uint32_t scratch[16] = {};
+  Path path = nullptr;
   for (int32_t slot = 0; slot < kZrVariantOpCount; ++slot) {
     uint32_t args[7];
     for (uint32_t &a : args) a = uint32_t(reinterpret_cast<uintptr_t>(scratch));
     if (slot == 21 || slot == 22 || slot == 29 || slot == 30) args[0] = uint32_t(reinterpret_cast<uintptr_t>(buffer));
     if (slot == 27 || slot == 28) args[0] = uint32_t(reinterpret_cast<uintptr_t>(v));
+    if (slot == 51) args[0] = uint32_t(reinterpret_cast<uintptr_t>(&path));
     if (slot == 56) args[0] = 0;  // destroy the contents only
     int32_t balanced = 0;
     const int32_t status = client_call_slot_words(C(v), slot, args, kWords[slot], &balanced);
@@ -108,6 +112,7 @@ TEST_F(VariantOpsTest, EverySlotRemovesExactlyItsArguments) {
     EXPECT_EQ(status, expected) << "slot " << slot;
   }
   EXPECT_EQ(scratch[0], 0u);  // slots 48 to 50 store 0
+  if (path) FDisposePath(path);
   client_buffer_free(buffer);
   ZrVariantDestroy(v, 1);
 }
@@ -252,6 +257,27 @@ TEST_F(VariantOpsTest, FlexTypeCodes) {
   }
   Held empty;
   EXPECT_EQ(client_flex_type(empty.c()), 0);
+}
+
+// Flex data: the description of a held I32 is its type record and its
+// four bytes after the total length; a variant given that description
+// holds a variant holding the I32.
+TEST_F(VariantOpsTest, FlexDataMovesThroughTheClientsBuffer) {
+  Held number(kI32, int32(5));
+  Buffer *flex = client_buffer_new("", 0);
+  EXPECT_EQ(client_flex_get(number.c(), flex), 0);
+  const uint8_t expected[] = {10, 0, 0, 0, 0x00, 0x03, 5, 0, 0, 0};
+  ASSERT_EQ(client_buffer_length(flex), int32_t(sizeof expected));
+  EXPECT_EQ(std::memcmp(client_buffer_bytes(flex), expected, sizeof expected), 0);
+  Held target;
+  EXPECT_EQ(client_flex_set(target.c(), flex), 0);
+  EXPECT_EQ(TDCode(target.v->GetTD()), TypeCode::ZrVariant);
+  int32_t i = 0;
+  EXPECT_EQ(client_get_i32(target.c(), &i), 0);
+  EXPECT_EQ(i, 5);
+  Held wide(Scalar(0x04).Native(), int64(1));
+  EXPECT_NE(client_flex_get(wide.c(), flex), 0);  // no flex form
+  client_buffer_free(flex);
 }
 
 TEST_F(VariantOpsTest, PathsComeOutAsNewCopies) {
