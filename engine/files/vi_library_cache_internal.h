@@ -31,7 +31,8 @@ void RemoveTempFiles(bool keepWorkingCopy);
 
 // Writes the working copy back to the library path: in place, or by moving
 // it there; when that fails, beside the library as "rescued.qrb", and when
-// even that fails, as "rescued.qrb" in the user's documents folder. 0 when
+// even that fails, as "rescued.qrb" in the user's documents folder or else
+// in the private temporary folder (kept at shutdown). 0 when
 // the edits landed somewhere (the working copy is then gone); otherwise
 // the working copy stays where it is and the first error is returned.
 MgErr WriteBackWorkingCopy(Path workingCopy, Path library);

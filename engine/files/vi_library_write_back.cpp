@@ -2,7 +2,8 @@
 // every edit, so it must never be lost: when it cannot replace the
 // library, it is moved beside the library as "rescued.qrb", and when that
 // folder cannot be written either, into the user's documents folder under
-// that name. The user is told where the library went.
+// that name, and failing that into the private temporary folder, where it
+// stays after shutdown. The user is told where the library went.
 #include "files/vi_library_cache_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -48,8 +49,14 @@ MgErr Rescue(Path workingCopy, Path library, Path *target) {
   if (MoveInto(workingCopy, folder.get(), kRescueName, target) == kErrNone) return kErrNone;
   PathHolder documents(FEmptyPath(nullptr));
   if (!documents.get()) return kErrMemFull;
-  if (GetDocumentsFolder(documents.get()) != kErrNone || !FIsAbsPath(documents.get())) return kErrNotFound;
-  return MoveInto(workingCopy, documents.get(), kRescueName, target);
+  if (GetDocumentsFolder(documents.get()) == kErrNone && FIsAbsPath(documents.get()) &&
+      MoveInto(workingCopy, documents.get(), kRescueName, target) == kErrNone)
+    return kErrNone;
+  // Last, beside the working copy itself: a file there under another name
+  // outlives the temporary files deleted at shutdown.
+  PathHolder temporary;
+  if (const MgErr err = FGetTempDir(temporary.out())) return err;
+  return MoveInto(workingCopy, temporary.get(), kRescueName, target);
 }
 
 }  // namespace

@@ -180,27 +180,38 @@ TEST_F(LibCacheTest, ALibraryThatCannotBeWrittenIsNotOpenedForChange) {
 
 // A working copy that cannot replace its library is never lost: it lands
 // beside the library as "rescued.qrb", or, when the library's folder
-// cannot be written either, in the user's documents folder.
+// cannot be written either, in the user's documents folder, and without
+// one in the private temporary folder, which shutdown leaves it in.
 TEST_F(LibCacheTest, WriteBackThatFailsEndsInTheRescueFile) {
   struct Case {
     const char *what;
     const char *config;
     bool lockFolder;  // else the library file itself
-    const char *rescue;
+    bool documents;   // the documents folder exists
+    std::string rescue;
   };
   const Case cases[] = {
-      {"library file locked", "", false, "lib/rescued.qrb"},
-      {"library folder locked", "SaveBackIntoOriginalFile=False\n", true, "home/Documents/rescued.qrb"},
+      {"library file locked", "", false, true, Native("lib/rescued.qrb")},
+      {"library folder locked", "SaveBackIntoOriginalFile=False\n", true, true, Native("home/Documents/rescued.qrb")},
+      {"no documents folder", "SaveBackIntoOriginalFile=False\n", true, false, TempFolder() + "/rescued.qrb"},
   };
-  const std::string home = getenv("HOME") ? getenv("HOME") : "";
-  const char *config = getenv("XDG_CONFIG_HOME");
-  const std::string xdg = config ? config : "";
-  std::filesystem::create_directories(Native("home/Documents"));
+  // The documents folder is the test's own.
+  struct SavedEnv {
+    std::string name, value;
+    bool set;
+    explicit SavedEnv(const char *n) : name(n), value(getenv(n) ? getenv(n) : ""), set(getenv(n) != nullptr) {}
+    ~SavedEnv() {
+      if (set) setenv(name.c_str(), value.c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  } home("HOME"), config("XDG_CONFIG_HOME");
   setenv("HOME", Native("home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", Native("home/.config").c_str(), 1);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     UseConfig(c.config);
+    if (c.documents) std::filesystem::create_directories(Native("home/Documents"));
+    else std::filesystem::remove_all(Native("home/Documents"));
     std::filesystem::create_directories(Native("lib"));
     WriteBytes("lib/a.qrb", original_);
     ResRefnum r = 0;
@@ -214,15 +225,17 @@ TEST_F(LibCacheTest, WriteBackThatFailsEndsInTheRescueFile) {
     EXPECT_EQ(CloseArchive(r), 0);
     Lock(locked, false);
     EXPECT_EQ(ReadBytes("lib/a.qrb"), original_);
-    EXPECT_EQ(NamesOnDisk(c.rescue), (std::vector<std::string>{"First.vi", "Rescued.vi"}));
+    std::error_code ignored;
+    std::filesystem::remove(Native("rescued-copy.qrb"), ignored);
+    ASSERT_TRUE(std::filesystem::copy_file(c.rescue, Native("rescued-copy.qrb"), ignored)) << c.rescue;
+    EXPECT_EQ(NamesOnDisk("rescued-copy.qrb"), (std::vector<std::string>{"First.vi", "Rescued.vi"}));
     EXPECT_FALSE(FileThere(TempName("tarc%ld.qrb")));
+    // Shutdown leaves the rescued file where it is.
+    EXPECT_EQ(CleanUpArchive(), 0);
+    EXPECT_TRUE(FileThere(c.rescue));
     std::filesystem::remove_all(Native("lib"));
-    std::filesystem::remove(Native(c.rescue));
+    std::filesystem::remove(c.rescue);
   }
-  if (home.empty()) unsetenv("HOME");
-  else setenv("HOME", home.c_str(), 1);
-  if (xdg.empty()) unsetenv("XDG_CONFIG_HOME");
-  else setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
 }
 
 // Edits still held in the working copy when the engine stops are written
