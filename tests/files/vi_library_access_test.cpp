@@ -154,6 +154,31 @@ TEST_F(LibAccessTest, MalformedEntriesGiveErrors) {
   EXPECT_EQ(r, 0);
 }
 
+// A directory that promises more entries than it holds: every operation
+// on the library reports it, none reads past it.
+TEST_F(LibAccessTest, AMalformedDirectoryFailsEveryOperation) {
+  Bytes dir = LibDirectoryBytes({{1, "ZRIN", kTestEngineVersion, 0, 0, 0, "Main.vi"}});
+  PutBig32(dir, 20, 2);
+  WriteBytes("bad.qrb", VILibraryBuilder().Add(VIEntry("Main.vi", "m")).Directory(dir).Build());
+  uInt32 type = 0;
+  EXPECT_EQ(FileInArchive(P("bad.qrb"), PStrOf("Main.vi").data(), &type), 74);
+  UHandle names = AZNewHandle(0);
+  EXPECT_EQ(ArchiveListDir(P("bad.qrb"), names, nullptr, kArchiveSortByName, 0), 74);
+  AZDisposeHandle(names);
+  ResRefnum r = 0;
+  EXPECT_EQ(ArchiveExtractFileForPath(Inside("bad.qrb", "Main.vi"), nullptr, &r, &type, nullptr), 74);
+  ASSERT_EQ(OpenArchive(P("bad.qrb"), &r, kArchiveForChange, nullptr, nullptr), 0);
+  EXPECT_EQ(GetADEntryForName(r, PStrOf("Main.vi").data()), nullptr);
+  EXPECT_EQ(ArchiveRemoveFile(r, PStrOf("Main.vi").data()), 74);
+  const Bytes file = LibTestVIFile("ZRIN", BytesOf("new"));
+  UHandle data = nullptr;
+  ASSERT_EQ(AZNewHandleFromPtr(file.data(), &data, int32(file.size())), 0);
+  int32 id = 0;
+  EXPECT_EQ(ArchiveAddMemoryFile(r, data, 0, 0, PStrOf("New.vi").data(), kLibFileVI, 0, &id, 0, 0), 74);
+  AZDisposeHandle(data);
+  EXPECT_EQ(CloseArchive(r), 0);
+}
+
 TEST_F(LibAccessTest, OpeningAFileOrAnEntry) {
   WriteBytes("plain.vi", LibTestVIFile("ZRIN", BytesOf("plain")));
   ResRefnum r = 0;
