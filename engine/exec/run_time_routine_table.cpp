@@ -2,6 +2,7 @@
 #include "exec/run_time_routine_table.h"
 
 #include "manager/fpu_stack_routines.h"
+#include "zr/flat_view.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
 #include "zr/number_text.h"
@@ -52,6 +53,8 @@ const SlotRoutine kSlots[] = {
     {kSlotCxSin, Address(CxSin)},
     {kSlotCxSinCos, Address(CxSinCos)},
     {kSlotCxSinh, Address(CxSinh)},
+    {kSlotLockFlat, Address(LockFlat)},
+    {kSlotUnlockUnflat, Address(UnlockUnflat)},
     {kSlotClearMem, Address(ClearMem)},
     {kSlotSwapBlock, Address(SwapBlock)},
     {kSlotConvertNum, Address(ConvertNum)},

@@ -38,6 +38,8 @@ enum RunTimeSlot : int32 {
   kSlotCxSin = 27,
   kSlotCxSinCos = 28,
   kSlotCxSinh = 29,
+  kSlotLockFlat = 490,
+  kSlotUnlockUnflat = 491,
   kSlotClearMem = 498,
   kSlotSwapBlock = 499,
   kSlotConvertNum = 516,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "exec/run_time_routine_table.h"
 #include "zr/flat_view.h"
 #include "zr/memory.h"
 #include "zr/primitives.h"
@@ -150,6 +151,11 @@ TEST_F(FlatViewTest, BadTypesAreRefusedAndShortListsNeverOverrun) {
   EXPECT_EQ(v.At<LStrHandle>(0), first);
   EXPECT_EQ(v.At<LStrHandle>(4), second);
   DSDisposeHandle(list);
+}
+
+TEST_F(FlatViewTest, CompiledCodeFindsTheViewsInTheirSlots) {
+  EXPECT_EQ(RunTimeRoutineTable[490], reinterpret_cast<void *>(&LockFlat));
+  EXPECT_EQ(RunTimeRoutineTable[491], reinterpret_cast<void *>(&UnlockUnflat));
 }
 
 }  // namespace
