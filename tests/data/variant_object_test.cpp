@@ -249,6 +249,11 @@ TEST_F(VariantTest, MemSizeCountsObjectTypeAndFlatSizes) {
   LStrHandle text = NewLStr("abc");
   ASSERT_EQ(v->SetContents(&text, TD(kString), 0), 0);
   EXPECT_EQ(v->MemSize(), 24 + 8 + 4 + 3);
+  // The list {count, name "a", variant {length, I32 type, value, no
+  // attributes}} flattens to 4 + 5 + 16 bytes.
+  ASSERT_EQ(v->SetContents(&one, TD(kI32), 0), 0);
+  ASSERT_EQ(v->SetAttribute(Chars("a"), 1, TD(kI32), &one, nullptr), 0);
+  EXPECT_EQ(v->MemSize(), 24 + 4 + 4 + 25);
   DSDisposeHandle(reinterpret_cast<UHandle>(text));
 }
 
