@@ -21,6 +21,7 @@
 #include "zr/builtin_types.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/typed_data.h"
@@ -252,17 +253,9 @@ constexpr FlexCode kScalarCodes[] = {
 
 // Turns a cluster read under a measurement record into the measurement
 // when it has the flavour's layout.
-// The measurement descriptor of a flavour among the built-in descriptors.
-const TypeDesc *FlavourTD(int16 flavour) {
-  for (int32 n = 0; n < kBuiltinTDCount; ++n) {
-    const TypeDesc *td = BuiltinTD(n);
-    if (td && TDCode(td) == TypeCode::MeasureType && TDMeasureFlavour(td) == flavour) return td;
-  }
-  return nullptr;
-}
-
 void ApplyFlavour(Node *node, int16 flavour) {
-  const TypeDesc *measure = FlavourTD(flavour);
+  const TypeDesc *measure = nullptr;
+  MeasureTypeDefaultTD(&measure, flavour);
   if (!measure) {
     DInternalWarn("Invalid flavor %x", unsigned(flavour));
     return;
