@@ -274,6 +274,19 @@ TEST_F(VariantFlatTest, FlatStringPairRefusesBadTypeWords) {
   }
   ZrVariant *slot = nullptr;
   EXPECT_EQ(ZrVariantFromFlatString(nullptr, nullptr, &slot), 1);
+
+  // Data too short for its type: the slot's variant is emptied and the
+  // slot cleared.
+  UHandle words = DSNewHandle(8);
+  const uint8_t i32HalfSwapped[8] = {2, 0, 0, 0, 0x04, 0x00, 0x00, 0x03};
+  std::memcpy(*words, i32HalfSwapped, 8);
+  LStrHandle shortData = nullptr;
+  ASSERT_EQ(LStrFromPtr(&shortData, 2, "\x01\x02"), 0);
+  slot = MakeVariant(Scalar(0x03), &seven).release();
+  EXPECT_NE(ZrVariantFromFlatString(shortData, words, &slot), 0);
+  EXPECT_EQ(slot, nullptr);
+  DSDisposeHandle(reinterpret_cast<UHandle>(shortData));
+  DSDisposeHandle(words);
 }
 
 }  // namespace
