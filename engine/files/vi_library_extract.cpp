@@ -1,6 +1,7 @@
 // Expanding library entries: into a new handle, into memory opened as a
 // resource file, into a temporary file opened as a resource file (entries
 // above the configured size), or into a file at a given path.
+#include "files/rsrc_read_write.h"
 #include "files/vi_library_cache_internal.h"
 #include "zr/debug.h"
 #include "zr/files.h"
@@ -148,11 +149,19 @@ MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, 
   return err;
 }
 
-MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, int32 *entryId, uInt32 *modified) {
-  if (!refnum || !entryId) return kErrArg;
+MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite, int32 *entryId,
+                             uInt32 *modified) {
+  if (!refnum || !entryId || (readWrite && readWrite->IsBound())) return kErrArg;
   *refnum = 0;
   *entryId = 0;
   if (ROpenFile(path, mode, refnum, nullptr, nullptr) == kErrNone) {
+    if (readWrite) {
+      if (const MgErr err = readWrite->Open(path, mode)) {
+        (void)RCloseFile(*refnum);
+        *refnum = 0;
+        return err;
+      }
+    }
     if (modified) (void)RGetModDate(path, *refnum, modified, nullptr);
     return kErrNone;
   }
@@ -163,7 +172,9 @@ MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, int32 *en
   ResRefnum archive = 0;
   if (const MgErr err = ROpenFile(library.get(), kArchiveReadOnly, &archive, nullptr, nullptr)) return err;
   ADirEntry entry{};
-  if (const MgErr err = vilib::FindEntry(archive, name, &entry)) {
+  MgErr err = vilib::FindEntry(archive, name, &entry);
+  if (err == kErrNone && readWrite) err = readWrite->Open(library.get(), kArchiveReadOnly);
+  if (err != kErrNone) {
     (void)RCloseFile(archive);
     return err;
   }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "files/rsrc_read_write.h"
 #include "support/app_file_builder.h"
 #include "support/child_process.h"
 #include "tests/files/vi_library_fixture.h"
@@ -184,15 +185,40 @@ TEST_F(LibAccessTest, OpeningAFileOrAnEntry) {
   ResRefnum r = 0;
   int32 id = -1;
   uInt32 modified = 0;
-  ASSERT_EQ(ArchiveOpenFileOrEntry(P("plain.vi"), kArchiveReadOnly, &r, &id, &modified), 0);
+  ASSERT_EQ(ArchiveOpenFileOrEntry(P("plain.vi"), kArchiveReadOnly, &r, nullptr, &id, &modified), 0);
   opened_.push_back(r);
   EXPECT_EQ(id, 0);
   EXPECT_EQ(ResourceOf(r, "BODY", 0), BytesOf("plain"));
-  ASSERT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "second.vi"), kArchiveReadOnly, &r, &id, &modified), 0);
+  ASSERT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "second.vi"), kArchiveReadOnly, &r, nullptr, &id, &modified), 0);
   opened_.push_back(r);
   EXPECT_EQ(id, 4);
   EXPECT_FALSE(ResourceOf(r, "ADir", 0).empty());
-  EXPECT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "none.vi"), kArchiveReadOnly, &r, &id, nullptr), 7);
+  EXPECT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "none.vi"), kArchiveReadOnly, &r, nullptr, &id, nullptr), 7);
+}
+
+// A reader asked for is opened on the file or the library as well, and
+// stays unbound when the entry is missing.
+TEST_F(LibAccessTest, OpeningAFileOrAnEntryWithAReader) {
+  WriteBytes("plain.vi", LibTestVIFile("ZRIN", BytesOf("plain")));
+  ResRefnum r = 0;
+  int32 id = -1;
+  const uInt8 *bytes = nullptr;
+  int32 size = 0;
+  {
+    RFReadWrite reader;
+    ASSERT_EQ(ArchiveOpenFileOrEntry(P("plain.vi"), kArchiveReadOnly, &r, &reader, &id, nullptr), 0);
+    opened_.push_back(r);
+    ASSERT_EQ(reader.Bytes(Code("BODY"), 0, &bytes, &size), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(bytes), size_t(size)), "plain");
+    EXPECT_EQ(ArchiveOpenFileOrEntry(P("plain.vi"), kArchiveReadOnly, &r, &reader, &id, nullptr), kErrArg);
+  }
+  RFReadWrite inLibrary;
+  ASSERT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "second.vi"), kArchiveReadOnly, &r, &inLibrary, &id, nullptr), 0);
+  opened_.push_back(r);
+  EXPECT_EQ(inLibrary.Bytes(Code("ADir"), 0, &bytes, &size), 0);
+  RFReadWrite missing;
+  EXPECT_EQ(ArchiveOpenFileOrEntry(Inside("lib.qrb", "none.vi"), kArchiveReadOnly, &r, &missing, &id, nullptr), 7);
+  EXPECT_FALSE(missing.IsBound());
 }
 
 // The application file: this test program with a library and the trailer

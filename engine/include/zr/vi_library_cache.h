@@ -7,6 +7,8 @@
 // file's name, so the folder of such a path is the library file itself.
 #pragma once
 
+class RFReadWrite;
+
 #include "zr/files.h"
 #include "zr/geometry.h"
 #include "zr/path.h"
@@ -103,7 +105,10 @@ MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, 
 // a library (read-only, outside the cache) and looks the last name up:
 // *refnum is then the library's and *entryId the entry's (0 for a plain
 // file). *modified gets the date of the file or library when asked for.
-MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, int32 *entryId, uInt32 *modified);
+// With an unbound reader given, it is also opened on the same file (in the
+// same mode); on any error nothing stays open.
+MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite, int32 *entryId,
+                             uInt32 *modified);
 
 // Adding and removing entries.
 //
