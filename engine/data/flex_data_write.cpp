@@ -94,13 +94,15 @@ bool FlexWriter::Text(uInt16 code, const uInt8 *bytes, int32 count, int32 flags)
 }
 
 // The path's body {i16 kind, i16 count, Pascal components}. A null path
-// has no body; it is written as the not-a-path body {2, 0}.
+// (or one without a body) is written as the not-a-path body {2, 0}.
 bool FlexWriter::PathValue(const uInt8 *data, int32 flags) {
   if (flags & kWriteType) Put16(flex::kPath);
   if (!(flags & kWriteData)) return true;
   const size_t from = out.size();
-  if (Path path = LoadHandle(data)) {
-    PutBytes(*path, size_t(FPathBodySize(path)));
+  const Path path = LoadHandle(data);
+  const int32 body = path ? FPathBodySize(path) : 0;
+  if (body >= 4) {
+    PutBytes(*path, size_t(body));
   } else {
     Put16(uInt16(kPathNotAPath));
     Put16(0);

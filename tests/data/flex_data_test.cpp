@@ -10,6 +10,8 @@
 #include "variant_make.h"
 #include "zr/builtin_types.h"
 #include "zr/memory.h"
+#include "zr/numeric.h"
+#include "zr/path.h"
 #include "zr/variant_flat.h"
 
 namespace {
@@ -297,6 +299,34 @@ TEST_F(FlexDataTest, ExportResizesTheCallersStringInPlace) {
   EXPECT_EQ(LStrLen(*h), 8);
   DSDisposeHandle(reinterpret_cast<UHandle>(h));
   ZrVariantDestroy(v, 1);
+}
+
+TEST_F(FlexDataTest, PathsAndExtendedRealsRoundTrip) {
+  // A path is its body {i16 kind, i16 count, Pascal components}, padded to
+  // even; a null path is written as the not-a-path body.
+  Path path = FMakePath(nullptr, kPathRelative, "\x01" "a", "\x02" "bc", nullptr);
+  VariantPtr p = MakeVariant(Str(-1, 0x32), &path);
+  FDisposePath(path);
+  const Buffer pathBytes = Flex().U16(0x0905).U16(1).U16(2).Raw({1, 'a', 2, 'b', 'c', 0}).Framed();
+  EXPECT_EQ(FlexOf(p.get()), pathBytes);
+  Path none = nullptr;
+  VariantPtr nullPath = MakeVariant(Str(-1, 0x32), &none);
+  EXPECT_EQ(FlexOf(nullPath.get()), Flex().U16(0x0905).U16(2).U16(0).Framed());
+
+  uint8_t ext[10] = {};
+  const double x = -1.25;
+  ConvertNum(kNumDouble, &x, kNumExtended, ext);
+  VariantPtr e = MakeVariant(Scalar(0x0B), ext);
+  const Buffer extBytes = FlexOf(e.get());
+  ASSERT_EQ(extBytes.size(), 4u + 2 + 16);
+  EXPECT_EQ(extBytes[4], 0x00);
+  EXPECT_EQ(extBytes[5], 0x05);
+  EXPECT_EQ(extBytes[6], 0xBF);  // sign and the top of the exponent, big-endian inside
+  for (const VariantPtr *v : {&p, &e}) {
+    VariantPtr back;
+    ASSERT_EQ(Read(FlexOf(v->get()), &back), 0);
+    EXPECT_EQ(ZrVariantCompare(back.get(), v->get()), 0);
+  }
 }
 
 Buffer NestedVariants(int32 depth) {

@@ -58,6 +58,15 @@ TEST_F(VariantTextTest, ValuesAtTheTopLevel) {
   VariantPtr pathVariant = MakeVariant(Str(-1, 0x32), &path);
   FDisposePath(path);
   EXPECT_EQ(TextOf(pathVariant.get()), "\"a/bc\"\r\n");
+  // A null string or path handle is two quotes.
+  for (uint8_t code : {uint8_t(0x30), uint8_t(0x32)}) {
+    const Bytes td = Str(-1, code).Native();
+    const UHandle none = nullptr;
+    LStrHandle h = reinterpret_cast<LStrHandle>(AZNewHClr(4));
+    EXPECT_EQ(ZrValueText(h, td.data(), &none, 1, 1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t(LStrLen(*h))), "\"\"");
+    AZDisposeHandle(reinterpret_cast<UHandle>(h));
+  }
   for (Case &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TextOf(c.v.get()), c.expected);
