@@ -24,7 +24,8 @@ struct Reading {
 
 void Store(Reading &r, uInt8 code, double value, const uInt8 *tokenStart, const uInt8 *end) {
   LocalTimeFields &f = r.fields;
-  const int32 v = int32(value);
+  // Locale codes read whole stamps in seconds; every other value fits.
+  const int32 v = value > -2147483648.0 && value < 2147483647.0 ? int32(value) : 0;
   switch (code) {
     case 'A': case 'a': f.weekDay = v; break;
     case 'B': case 'b': f.month = v; break;

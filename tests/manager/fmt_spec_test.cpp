@@ -173,6 +173,7 @@ TEST_F(TimeFormatTest, IteratorPrecisionOfTimeCodes) {
     int32 precision;
   } cases[] = {
       {"%T", 3}, {"%.5t", 5}, {"%^d", 6}, {"%<%.2X>T", 2}, {"%<%d %4S>T", 4}, {"%<%H:%M>T", 0}, {"%<%M:%S%4u>t", 4},
+      {"%<%H%3>T", 0},  // a code cut off by the end
   };
   for (const auto &c : cases) {
     const std::string text = c.text;
