@@ -8,13 +8,11 @@
 #include "zr/time_format_parser.h"
 
 namespace {
-constexpr int64 kConvertibleLimit = 2082844800 + int64(0x7FFFFFFF);
 constexpr size_t kStrftimeLimit = 254;
 
-bool Writable(const QJTime &stamp) {
-  const int64 seconds = QJTimeSeconds(stamp);
-  return seconds >= 0 && (seconds < kConvertibleLimit || (seconds == kConvertibleLimit && QJTimeFraction(stamp) == 0));
-}
+// Stamps from the engine's epoch up to the time manager's limit can be
+// written: exactly those that keeping within that range leaves alone.
+bool Writable(QJTime stamp) { return !QJTimeClampToTimeT(&stamp); }
 
 MgErr AppendHandle(ZRSubString *out, MgErr err, LStrHandle *h) {
   if (err == kErrNone && *h) err = out->Append(LStrBuf(**h), (**h)->cnt);

@@ -36,8 +36,8 @@ const NumberField *NumberFieldOf(uInt8 code) {
 
 bool IsBlank(uInt8 c) { return std::isspace(c) != 0; }
 
-// Errors of the name and locale codes when nothing could be read.
-int32 NameError(uInt8 code) {
+// Errors of the name, fraction and locale codes when nothing could be read.
+int32 UnreadError(uInt8 code) {
   switch (code) {
     case 'A': return -144;
     case 'B': return -145;
@@ -52,9 +52,6 @@ int32 NameError(uInt8 code) {
 
 // The failure of a locale code read without a locale format.
 int32 SystemReadError(uInt8 code) { return code == 'c' ? -150 : code == 'X' ? -149 : -151; }
-
-// Seconds since the epoch of a stamp, its fraction included.
-double StampSeconds(const QJTime &t) { return QJTimeToDouble(t); }
 }  // namespace
 
 bool TimeFormatParser::ReadFraction(const uInt8 **cursor, const uInt8 *end, double *value) {
@@ -62,11 +59,15 @@ bool TimeFormatParser::ReadFraction(const uInt8 **cursor, const uInt8 *end, doub
   while (p < end && IsBlank(*p)) ++p;
   const uInt8 *number = p;
   const uInt8 separator = DefaultDecimalSeparator();
-  bool digits = false;
-  while (p < end && *p >= '0' && *p <= '9') ++p, digits = true;
+  auto skipDigits = [&] {
+    const uInt8 *from = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    return p > from;
+  };
+  bool digits = skipDigits();
   if (p < end && *p == separator) {
     ++p;
-    while (p < end && *p >= '0' && *p <= '9') ++p, digits = true;
+    digits = skipDigits() || digits;
   }
   if (!digits) return false;
   const uInt8 *scan = number;
@@ -113,7 +114,7 @@ int32 TimeFormatParser::ReadLocaleField(const uInt8 **cursor, const uInt8 *end, 
     QJTime stamp = {0, 0, 0, 0};
     if (TextToAbsTimeCore(format, ZRStrSpan(*cursor, int32(end - *cursor)), &consumed, &stamp) != kErrNone)
       return -151;
-    *value = StampSeconds(stamp);
+    *value = QJTimeToDouble(stamp);  // seconds since the epoch, fraction included
     *cursor += consumed;
     return 0;
   }
@@ -150,7 +151,7 @@ int32 TimeFormatParser::TextIter(const uInt8 **cursor, const uInt8 *end, uInt8 *
                           : letter == 'b' ? locale.ParseShortMonthName(&p, end)
                           : letter == 'p' ? locale.ParseAmPm(&p, end, TwentyFourHour())
                                           : locale.ParseZoneName(&p, end);
-      result = index < 0 ? NameError(letter) : 0;
+      result = index < 0 ? UnreadError(letter) : 0;
       if (index >= 0) {
         *value = index;
         *cursor = p;
@@ -158,7 +159,7 @@ int32 TimeFormatParser::TextIter(const uInt8 **cursor, const uInt8 *end, uInt8 *
       break;
     }
     case 'u':
-      result = ReadFraction(cursor, end, value) ? 0 : NameError(letter);
+      result = ReadFraction(cursor, end, value) ? 0 : UnreadError(letter);
       if (result == 0) *value = *value < 0 ? 0 : *value > 1 ? 1 : *value;
       break;
     case 'X': case 'x': case 'c':
