@@ -104,8 +104,8 @@ void XMLDataReader::RewriteLegacyWaveform() {
   // The extra cluster: the last "<Cluster>" between the new time stamp and
   // the "hi res t0" name, through the "</Cluster>" after it.
   const size_t from = dbl + text.size();
-  const size_t name = Find("<Name>hi res t0</Name>", 0);
-  if (name == std::string::npos || name <= from) {
+  const size_t name = Find("<Name>hi res t0</Name>", from);
+  if (name == std::string::npos) {
     Fail(kErrXMLTagMismatch);
     return;
   }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data_walk.h"
-#include "zr/builtin_types.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpu.h"
@@ -383,9 +382,7 @@ int32 XMLDataWriter::WriteCluster(const TypeDesc *td, const void *data) {
 // type. The attributes are not written.
 int32 XMLDataWriter::WriteVariant(const void *data) {
   const ZrVariant *v = data ? LoadField<const ZrVariant *>(data) : nullptr;
-  if (!v) return 0;
-  if (!v->type) return WriteData(BuiltinTD(kBuiltinVoid), nullptr);
-  return WriteData(v->type, v->data);
+  return v ? WriteData(v->GetTD(), v->data) : 0;
 }
 
 void XMLDataWriter::WriteElementBody(const TypeDesc *td, const void *data) {
