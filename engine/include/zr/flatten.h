@@ -133,7 +133,7 @@ struct FlattenPiece {
 UPtr FlattenArrayGather(UPtr buffer, const TypeDesc *element, int32 dims, const int32 *sizes, int32 pieces,
                         const FlattenPiece *piece);
 
-// The XML form: its writer and reader are not built; both give 53 (the
-// reader 1102 for a null handle).
+// The XML form (zr/xml_data.h) through the same doors: the text into a
+// string handle, and a string's text read back (1102 for a null handle).
 MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
 MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags);
