@@ -327,6 +327,24 @@ TEST_F(TimeFormatTest, ExportedReaderExpandsItsFormat) {
   DSDisposeHandle(UHandle(text));
 }
 
+TEST_F(TimeFormatTest, ReaderRefusesOffsetsOutsideTheText) {
+  const ZRStrSpan text("12:30");
+  for (const int32 start : {-1, 6, 0x7FFFFFFF}) {
+    QJTime stamp = StampOfSeconds(77);
+    int32 offset = start;
+    EXPECT_EQ(TextToAbsTimeCore(ZRStrSpan("%H:%M"), text, &offset, &stamp), 1) << start;
+    EXPECT_EQ(offset, start);
+    EXPECT_EQ(QJTimeSeconds(stamp), 77);
+  }
+  int32 offset = 5;  // at the end: nothing left to read
+  QJTime stamp = StampOfSeconds(77);
+  EXPECT_EQ(TextToAbsTimeCore(ZRStrSpan("%H:%M"), text, &offset, &stamp), 1);
+  EXPECT_EQ(TextToAbsTimeCore(ZRStrSpan("%H:%M"), text, nullptr, &stamp), 1);
+  offset = 0;
+  EXPECT_EQ(TextToAbsTimeCore(ZRStrSpan("%H:%M"), text, &offset, nullptr), 1);
+  EXPECT_EQ(QJTimeSeconds(stamp), 77);
+}
+
 TEST_F(TimeFormatTest, LocaleFormatsCarryTheOuterFlags) {
   struct Case {
     const char *subFormat;
