@@ -1,4 +1,6 @@
 // Setting and reading the value of a variant, with type conversion.
+#include <utility>
+
 #include "data/variant_checks.h"
 #include "zr/builtin_types.h"
 #include "zr/data_compare.h"
@@ -31,15 +33,10 @@ void Normalize(TypeDesc *td) {
   TDClearSizeConstraints(td, true);
 }
 
-}  // namespace
-
-MgErr ZrVariant::SetContents(const void *source, const TypeDesc *td, int32 keepAttributes) {
-  if (!IsSane()) return ReportInsaneVariant();
-  if (!td) {
-    DWarn("ZrVariant::SetContents - no tdp");
-    return kErrArg;
-  }
-  if (!keepAttributes) RemoveAllAttributes();
+// Replaces v's type and value; the attributes are not touched.
+MgErr ReplaceValue(ZrVariant *v, const void *source, const TypeDesc *td) {
+  UPtr &type = v->type;
+  UPtr &data = v->data;
   if (TDCode(TDPSkipNames(td)) == TypeCode::Void) {
     FreeValue(type, data);
     type = data = nullptr;
@@ -102,7 +99,24 @@ MgErr ZrVariant::SetContents(const void *source, const TypeDesc *td, int32 keepA
   }
   type = newType;
   data = newData;
-  return CheckVariantOnExit(this);
+  return CheckVariantOnExit(v);
+}
+
+}  // namespace
+
+MgErr ZrVariant::SetContents(const void *source, const TypeDesc *td, int32 keepAttributes) {
+  if (!IsSane()) return ReportInsaneVariant();
+  if (!td) {
+    DWarn("ZrVariant::SetContents - no tdp");
+    return kErrArg;
+  }
+  // The source and its type may live inside the attributes being dropped:
+  // they go only once the new value stands.
+  UHandle dropped = nullptr;
+  if (!keepAttributes) std::swap(dropped, attributes);
+  const MgErr err = ReplaceValue(this, source, td);
+  if (dropped) DeflateData(ZrVariantAttributeListTD(), &dropped, &dropped + 1);
+  return err;
 }
 
 MgErr ZrVariant::GetContents(void *destination, const TypeDesc *requested) const {

@@ -17,8 +17,13 @@ MgErr ZrVariant::CopyFrom(const ZrVariant *source) {
   ZrVariantInit(&empty);
   if (!source) source = &empty;
   if (!source->IsSane()) return ReportInsaneVariant();
-  MgErr err = SetContents(source->data, source->GetTD(), 0);
+  // The source may live inside this variant's own attributes: the old list
+  // goes only once the copy is made.
+  UHandle oldAttributes = attributes;
+  attributes = nullptr;
+  MgErr err = SetContents(source->data, source->GetTD(), 1);
   if (!err && source->attributes) err = CopyData(ZrVariantAttributeListTD(), &source->attributes, &attributes);
+  if (oldAttributes) DeflateData(ZrVariantAttributeListTD(), &oldAttributes, &oldAttributes + 1);
   if (err) {
     SetEmpty();
     return err;

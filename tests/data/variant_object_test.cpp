@@ -239,6 +239,26 @@ TEST_F(VariantTest, CopyFromCopiesValueAndAttributesDeeply) {
   DSDisposeHandle(reinterpret_cast<UHandle>(text));
 }
 
+// Copying from a variant that lives in the target's own attribute list:
+// the old list must outlive the copy of the value and of its attributes.
+TEST_F(VariantTest, CopyingFromAnOwnAttributeValue) {
+  Owned v, child;
+  const int32 one = 1, two = 2;
+  ASSERT_EQ(child->SetContents(&two, TD(kI32), 0), 0);
+  ASSERT_EQ(child->SetAttribute(Chars("inner"), 5, TD(kI32), &one, nullptr), 0);
+  ASSERT_EQ(v->SetAttribute(Chars("child"), 5, TD(kVariant), &child.v, nullptr), 0);
+  const ZrVariant *stored = reinterpret_cast<ZrVariantAttr *>(*v->attributes + 4)->value;
+  ASSERT_EQ(v->CopyFrom(stored), 0);
+  EXPECT_EQ(ZrVariantCompare(v.v, child.v), 0);
+  EXPECT_EQ(Names(v.v), std::vector<std::string>{"inner"});
+  // The same for the value alone, with the attributes dropped.
+  ASSERT_EQ(v->SetAttribute(Chars("child"), 5, TD(kVariant), &child.v, nullptr), 0);
+  stored = reinterpret_cast<ZrVariantAttr *>(*v->attributes + 4)->value;
+  ASSERT_EQ(v->SetContents(stored->data, stored->type, 0), 0);
+  EXPECT_EQ(v->attributes, nullptr);
+  EXPECT_EQ(ReadI32(v.v), 2);
+}
+
 TEST_F(VariantTest, MemSizeCountsObjectTypeAndFlatSizes) {
   Owned v;
   EXPECT_EQ(v->MemSize(), 24);
