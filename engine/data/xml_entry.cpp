@@ -24,13 +24,13 @@ int32 XMLFlatSize(const TypeDesc *td, const void *data, int32) {
   return counter.Error() ? -1 : counter.Count();
 }
 
-MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int32 flags) {
+// The flags select nothing: the XML form has one layout.
+MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int32) {
   if (!text) return kErrArg;
   XMLDataWriter counter(nullptr, 0);
   counter.WriteData(td, data);
   if (MgErr err = counter.Error()) return err;
   const int32 size = counter.Count();
-  (void)flags;
   UHandle h = reinterpret_cast<UHandle>(*text);
   if (MgErr err = DSSetHandleSizeOrNew(&h, size + 4)) return err;
   *text = reinterpret_cast<LStrHandle>(h);

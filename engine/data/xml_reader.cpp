@@ -55,7 +55,8 @@ uInt8 EnumStorageCode(uInt8 code) {
 }
 
 // A number at the start of the text as atoi reads it (blanks, a sign,
-// digits), saturated at the bounds of 64 bits' worth of small values.
+// digits); it stops growing past 2^40, beyond any item count, so that no
+// digit string can overflow it.
 int64 LeadingInteger(const std::string &text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
