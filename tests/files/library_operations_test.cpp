@@ -283,6 +283,22 @@ TEST_F(LibOpsTest, MovingIntoANewLibraryCreatesItAndDeletesTheSource) {
   EXPECT_FALSE(Exists("empty"));
 }
 
+TEST_F(LibOpsTest, RenamingKeepsIdAndPalettePosition) {
+  WriteBytes("three.zrl", LibraryOf({VIEntry("a.vi", "a"), VIEntry("b.vi", "b"), VIEntry("c.vi", "c")}));
+  const LibPalette before = ParseLibPalette(ResourceOnDisk("three.zrl", "PLM2", -1));
+  ASSERT_EQ(Call(kLibOpMove, P("three.zrl/b.vi"), P("three.zrl/a much longer name.vi")).code, 0);
+  std::vector<LibDirRecord> dir = DirectoryOnDisk("three.zrl");
+  ASSERT_EQ(dir.size(), 3u);
+  EXPECT_EQ(dir[1].id, 2);
+  EXPECT_EQ(dir[1].name, "a much longer name.vi");
+  EXPECT_EQ(dir[2].name, "c.vi");
+  EXPECT_EQ(ParseLibNameList(ResourceOnDisk("three.zrl", "CPST", -1)),
+            std::vector<std::string>({"a.vi", "a much longer name.vi", "c.vi"}));
+  const LibPalette after = ParseLibPalette(ResourceOnDisk("three.zrl", "PLM2", -1));
+  EXPECT_EQ(after.columns, before.columns);
+  EXPECT_EQ(after.items, before.items);
+}
+
 TEST_F(LibOpsTest, AMoveWhoseSourceStaysTakesItsEntryBack) {
   if (!Lock(Native("dir"), true)) GTEST_SKIP() << "the folder cannot be made unchangeable here";
   const std::vector<std::string> before = EntryNames("lib.zrl");
