@@ -12,6 +12,8 @@ namespace libops {
 
 namespace {
 
+constexpr int32 kResReadOnly = 1;  // ROpenFile's read-only mode
+
 bool MayGoIntoLibrary(uInt32 type) {
   return type == kLibFileVI || type == kLibFileControl || type == kLibFileSubroutine || type == kLibFileMenu;
 }
@@ -67,7 +69,7 @@ void CopyIntoLibrary(Path to, Path from, Outcome *out) {
   }
   ResRefnum source = 0;
   uInt32 type = 0;
-  if (ROpenFile(from, kArchiveReadOnly, &source, &type, nullptr) != kErrNone) {
+  if (ROpenFile(from, kResReadOnly, &source, &type, nullptr) != kErrNone) {
     source = 0;
     if (!IsRunTimeMenuFile(from)) {
       out->Fail(kErrNotResFile, kMsgNotAResourceFile);
