@@ -203,8 +203,10 @@ void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   std::vector<int32> sizes(static_cast<size_t>(dims));
   for (int32 i = 0; i < dims; ++i) sizes[size_t(i)] = ReadInt32();
   if (error_) return;
+  // A negative size is refused even beside a zero, which would make the
+  // element count 0 and keep the size in the handle.
   const int32 count = ArrayNumElts(dims, sizes.data());
-  if (count < 0) {
+  if (count < 0 || std::any_of(sizes.begin(), sizes.end(), [](int32 s) { return s < 0; })) {
     Fail(kErrTooLong);
     return;
   }

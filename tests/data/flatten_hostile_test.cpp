@@ -165,6 +165,7 @@ TEST_F(FlattenHostileTest, MalformedDataIsRefused) {
       {"string of negative length", Str(), flat::Builder().I32(-5).Done(), 116},
       {"string one byte short", Str(), flat::Builder().I32(4).Raw({1, 2, 3}).Done(), 116},
       {"negative dimension", Array({-1}, Scalar(0x05)), flat::Builder().I32(-1).Done(), 116},
+      {"negative dimension beside an empty one", Array({-1, -1}, Scalar(0x05)), flat::Builder().Dims({0, -5}).Done(), 116},
       {"dimensions whose product overflows", Array({-1, -1}, Scalar(0x05)),
        flat::Builder().Dims({0x10000, 0x10000}).Done(), 116},
       {"2-D strings claiming a million", Array({-1, -1}, Str()), flat::Builder().Dims({1000, 1000}).I32(0).Done(), 116},
