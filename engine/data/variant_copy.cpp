@@ -17,17 +17,21 @@ MgErr ZrVariant::CopyFrom(const ZrVariant *source) {
   ZrVariantInit(&empty);
   if (!source) source = &empty;
   if (!source->IsSane()) return ReportInsaneVariant();
-  // The source may live inside this variant's own attributes: the old list
-  // goes only once the copy is made.
+  // The source may live inside this variant, in its attributes or in its
+  // value: its attributes are copied first, its value while the old one
+  // still stands, and the old attributes go last.
+  UHandle copied = nullptr;
+  MgErr err = source->attributes ? CopyData(ZrVariantAttributeListTD(), &source->attributes, &copied) : kErrNone;
   UHandle oldAttributes = attributes;
   attributes = nullptr;
-  MgErr err = SetContents(source->data, source->GetTD(), 1);
-  if (!err && source->attributes) err = CopyData(ZrVariantAttributeListTD(), &source->attributes, &attributes);
+  if (!err) err = SetContents(source->data, source->GetTD(), 1);
   if (oldAttributes) DeflateData(ZrVariantAttributeListTD(), &oldAttributes, &oldAttributes + 1);
   if (err) {
+    if (copied) DeflateData(ZrVariantAttributeListTD(), &copied, &copied + 1);
     SetEmpty();
     return err;
   }
+  attributes = copied;
   return CheckVariantOnExit(this);
 }
 

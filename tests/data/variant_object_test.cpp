@@ -257,6 +257,13 @@ TEST_F(VariantTest, CopyingFromAnOwnAttributeValue) {
   ASSERT_EQ(v->SetContents(stored->data, stored->type, 0), 0);
   EXPECT_EQ(v->attributes, nullptr);
   EXPECT_EQ(ReadI32(v.v), 2);
+  // A variant holding the source as its value.
+  ZrVariant *holder = nullptr;
+  const TypeDesc *variantBase = TD(kVariant);
+  ASSERT_EQ(DataToZrVariant(&child.v, &variantBase, 0, &holder), 0);
+  ASSERT_EQ(ZrVariantCopy(*reinterpret_cast<ZrVariant **>(holder->data), &holder), 0);
+  EXPECT_EQ(ZrVariantCompare(holder, child.v), 0);
+  ZrVariantDispose(&holder);
 }
 
 TEST_F(VariantTest, MemSizeCountsObjectTypeAndFlatSizes) {
