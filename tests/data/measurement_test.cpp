@@ -66,9 +66,9 @@ const TypeDesc *ElementOf(int32 flavour) {
   return td;
 }
 
-// Offsets inside an analog waveform {t0 stamp, dt, Y, error, attributes}
+// Offsets inside an analog waveform {t0 stamp, dt, Y, error (status first), attributes}
 // and inside the old one {t0, dt, Y, error, hi res t0, attributes}.
-constexpr int32 kT0 = 0, kDt = 16, kY = 24, kStatus = 28, kCode = 29, kSource = 33, kAttributes = 37;
+constexpr int32 kT0 = 0, kDt = 16, kY = 24, kStatus = 28;
 constexpr int32 kOldDt = 8, kOldY = 16, kOldHiRes = 29;
 
 // Y := values, for Y arrays of DBL.
