@@ -10,61 +10,12 @@
 #include "zr/memory.h"
 #include "zr/number_text.h"
 #include "zr/strings.h"
+#include "zr/time.h"
 #include "zr/xml_data.h"
 
 namespace {
-
 constexpr int32 kFixedCode = -5;
-
-// Shifts the 128-bit value {hi, lo} right by count bits (left when count
-// is negative); bits shifted past either end are lost.
-void Shift128(uInt64 *hi, uInt64 *lo, int32 count) {
-  if (count >= 128 || count <= -128) {
-    *hi = *lo = 0;
-  } else if (count >= 64) {
-    *lo = *hi >> (count - 64);
-    *hi = 0;
-  } else if (count > 0) {
-    *lo = (*lo >> count) | (*hi << (64 - count));
-    *hi >>= count;
-  } else if (count <= -64) {
-    *hi = *lo << (-count - 64);
-    *lo = 0;
-  } else if (count < 0) {
-    *hi = (*hi << -count) | (*lo >> (64 + count));
-    *lo <<= -count;
-  }
-}
-
 }  // namespace
-
-// The seconds as a 64.64 fixed-point time stamp in its four 32-bit words,
-// least significant first. Infinities and NaN give the largest value, or
-// the smallest when their sign is set.
-void XMLSecondsToStamp(double seconds, uInt32 words[4]) {
-  uInt64 bits;
-  std::memcpy(&bits, &seconds, 8);
-  const bool negative = (bits >> 63) != 0;
-  const int32 exponent = int32(bits >> 52) & 0x7FF;
-  uInt64 hi = 0, lo = 0;
-  if (exponent == 0x7FF) {
-    hi = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
-    lo = negative ? 0 : ~0ull;
-  } else {
-    // mantissa x 2^(exponent - 1075) seconds is mantissa x 2^(exponent -
-    // 1011) in units of 2^-64 seconds.
-    lo = (bits & 0xFFFFFFFFFFFFFull) | (exponent ? 0x10000000000000ull : 0);
-    Shift128(&hi, &lo, 1011 - exponent);
-    if (negative) {
-      lo = ~lo + 1;
-      hi = ~hi + (lo == 0 ? 1 : 0);
-    }
-  }
-  words[0] = uInt32(lo);
-  words[1] = uInt32(lo >> 32);
-  words[2] = uInt32(hi);
-  words[3] = uInt32(hi >> 32);
-}
 
 void XMLDataReader::RewriteLegacyWaveform() {
   if (error_) return;
@@ -86,10 +37,10 @@ void XMLDataReader::RewriteLegacyWaveform() {
     Fail(kErrXMLBadValue);
     return;
   }
-  uInt32 stamp[4];
-  XMLSecondsToStamp(seconds, stamp);
+  QJTime stamp;
+  QJTimeFromDouble(seconds, &stamp);
   LStrHandle flat = nullptr;
-  const MgErr err = XMLFlattenData(&flat, BuiltinTD(kBuiltinTimestamp), stamp, 0);
+  const MgErr err = XMLFlattenData(&flat, BuiltinTD(kBuiltinTimestamp), &stamp, 0);
   std::string text;
   if (flat) text.assign(reinterpret_cast<const char *>(LStrBuf(*flat)), size_t((*flat)->cnt));
   DSDisposeHandle(reinterpret_cast<UHandle>(flat));

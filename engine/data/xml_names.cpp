@@ -1,17 +1,10 @@
 // The names the XML form gives to measurement flavours, refnum kinds and
 // the object types of object references.
+#include "zr/measurement.h"
 #include "zr/server.h"
 #include "zr/xml_data.h"
 
 namespace {
-
-// By flavour; flavour 4 is unused.
-constexpr const char *kMeasureNames[] = {
-    nullptr,          "OldWaveform",    "I16Waveform", "DBLWaveform", nullptr,       "SGLWaveform",
-    "Timestamp",      "DigitalData",    "DigitalWaveform", "DynamicData", "EXTWaveform", "U8Waveform",
-    "U16Waveform",    "U32Waveform",    "I8Waveform",  "I32Waveform", "CSGWaveform", "CDBWaveform",
-    "CXTWaveform",
-};
 
 // By refnum kind.
 constexpr const char *kRefnumKindNames[] = {
@@ -33,8 +26,8 @@ constexpr uInt16 kObjTypeVIRef = 2;
 }  // namespace
 
 const char *XMLMeasureName(int32 flavour) {
-  if (flavour < 0 || flavour >= int32(sizeof kMeasureNames / sizeof kMeasureNames[0])) return nullptr;
-  return kMeasureNames[flavour];
+  const MeasureTypeInfo *record = MeasureTypeRecord(flavour);
+  return record ? record->Name() : nullptr;
 }
 
 const char *XMLRefnumKindName(int32 kind) {

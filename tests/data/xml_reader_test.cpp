@@ -273,28 +273,6 @@ TEST_F(XMLReaderTest, TagsWithoutAFormAndTypesWithoutOne) {
   EXPECT_EQ(Read(v.td(), Lines({"<I32>", "<Name></Name>", "<Val>x</Val>", "</I32>"}), nullptr), 0);
 }
 
-TEST_F(XMLReaderTest, SecondsBecomeFixedPointTimeStamps) {
-  const struct {
-    double seconds;
-    std::vector<uInt32> words;
-  } rows[] = {
-      {0.0, {0, 0, 0, 0}},
-      {1.5, {0, 0x80000000u, 1, 0}},
-      {-1.5, {0, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}},
-      {std::ldexp(1.0, -64), {1, 0, 0, 0}},
-      {4294967296.0, {0, 0, 0, 1}},
-      {INFINITY, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu}},
-      {-INFINITY, {0, 0, 0, 0x80000000u}},
-      {std::ldexp(1.0, -80), {0, 0, 0, 0}},
-  };
-  for (const auto &r : rows) {
-    SCOPED_TRACE(r.seconds);
-    uInt32 words[4];
-    XMLSecondsToStamp(r.seconds, words);
-    EXPECT_EQ(std::vector<uInt32>(words, words + 4), r.words);
-  }
-}
-
 // A waveform document of the older layout: the start time as a DBL, an
 // extra "hi res t0" cluster and six elements.
 std::string OldWaveformDocument(const char *t0, bool withHiRes) {
@@ -338,6 +316,28 @@ TEST_F(XMLReaderTest, OlderWaveformDocumentsAreBroughtUpToDate) {
   EXPECT_EQ(samples[0], 1.0);
   EXPECT_EQ(samples[1], 2.0);
   DeflateData(td, value.data(), value.data() + value.size());
+
+  // The start time in seconds becomes the 64.64 time stamp, negatives as
+  // the 128-bit negation and infinities as the extreme values.
+  const struct {
+    const char *seconds;
+    std::vector<uInt32> words;
+  } stamps[] = {
+      {"0.00000", {0, 0, 0, 0}},
+      {"-1.50000", {0, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}},
+      {"4294967296.25000", {0, 0x40000000u, 0, 1}},
+      {"Inf", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu}},
+      {"-Inf", {0, 0, 0, 0x80000000u}},
+  };
+  for (const auto &row : stamps) {
+    SCOPED_TRACE(row.seconds);
+    std::vector<uInt8> wave(size_t(DataSize(td)) + 1, 0);
+    ASSERT_EQ(Read(td, OldWaveformDocument(row.seconds, true), wave.data()), 0);
+    uInt32 words[4];
+    std::memcpy(words, wave.data(), 16);
+    EXPECT_EQ(std::vector<uInt32>(words, words + 4), row.words);
+    DeflateData(td, wave.data(), wave.data() + wave.size());
+  }
 
   std::vector<uInt8> other(size_t(DataSize(td)) + 1, 0);
   EXPECT_EQ(Read(td, OldWaveformDocument("1.50000", false), other.data()), 1106);

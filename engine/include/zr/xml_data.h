@@ -153,11 +153,6 @@ class XMLDataReader {
 // Decodes "&lt;", "&gt;" and "&amp;"; every other byte stays as it is.
 std::string XMLDecodeEntities(const uInt8 *text, size_t length);
 
-// Seconds as a 64.64 fixed-point time stamp, four 32-bit words from the
-// least significant; infinities and NaN give the extreme value of their
-// sign. Used to bring older waveform documents up to date.
-void XMLSecondsToStamp(double seconds, uInt32 words[4]);
-
 // The exact byte count XMLDataWriter writes for the value (negative when
 // it would pass the largest string).
 int32 XMLFlatSize(const TypeDesc *td, const void *data, int32 flags);
@@ -170,8 +165,9 @@ MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int
 // and set to its type's default.
 MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 length, int32 flags);
 
-// The names the XML form gives measurement flavours and refnum kinds;
-// null for a flavour without a name, "Unknown" for kinds outside 0..32.
+// The tag of a measurement flavour (its record's name; null for a flavour
+// without a record) and the name of a refnum kind ("Unknown" outside
+// 0..32).
 const char *XMLMeasureName(int32 flavour);
 const char *XMLRefnumKindName(int32 kind);
 // Whether refnums of the kind carry a refnum-type line (object references
