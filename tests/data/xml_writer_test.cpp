@@ -118,6 +118,16 @@ TEST_F(XMLWriterTest, ScalarsOfEveryCode) {
       {"I64 has no form", Scalar(0x04).Name("big"), [](TypedValue &v) { v.Put(int64(5)); },
        {"<Default>", "<Name>big</Name>", "</Default>"}},
       {"old boolean has no form", Scalar(0x20), [](TypedValue &) {}, {"<Default>", "<Name></Name>", "</Default>"}},
+      {"U64 has no form", Scalar(0x08), [](TypedValue &v) { v.Put(uInt64(5)); },
+       {"<Default>", "<Name></Name>", "</Default>"}},
+      {"union has no form", Union({Scalar(0x03), Scalar(0x0A)}).Name("u"), [](TypedValue &) {},
+       {"<Default>", "<Name>u</Name>", "</Default>"}},
+      {"sub-array has no form", Array({-1}, Scalar(0x03), 0x4F), [](TypedValue &) {},
+       {"<Default>", "<Name></Name>", "</Default>"}},
+      {"SGL with unit", Unit(0x19, {{1, 1}}), [](TypedValue &v) { v.Put(0.25f); },
+       {"<SGL>", "<Name></Name>", "<Val>0.25000</Val>", "</SGL>"}},
+      {"CSG with unit", Unit(0x1C, {{1, 1}}), [](TypedValue &v) { v.Put(0.5f, 0); v.Put(-1.0f, 4); },
+       {"<CSG>", "<Name></Name>", "<Val>0.50000 -1.00000 i</Val>", "</CSG>"}},
   };
   for (const ScalarCase &c : cases) {
     SCOPED_TRACE(c.what);
