@@ -5,6 +5,7 @@
 
 #include "files/rsrc_file_map.h"
 #include "zr/debug.h"
+#include "zr/thread.h"
 #include "zr/strings.h"
 
 namespace {
@@ -12,10 +13,17 @@ namespace {
 constexpr uInt32 kStringType = FourCharTag("STR ");
 constexpr uInt32 kStringListType = FourCharTag("STR#");
 
-// Hands out the holder's handle and remembers it in the handle cache.
+// Hands out the holder's handle and remembers it in the handle cache. The
+// handle of a resource read from a file view is made on first request,
+// under the resource lock: threads sharing one open file may ask for the
+// same resource at once.
 MgErr HandOut(MgErr err, const ResHolderRef &holder, UHandle *out, bool cache) {
   if (err != kErrNone) return err;
-  UHandle h = holder.data() ? holder.data()->Handle() : nullptr;
+  UHandle h = nullptr;
+  {
+    ThMutexLock lock(ResLock());
+    h = holder.data() ? holder.data()->Handle() : nullptr;
+  }
   if (!h) return kErrMemFull;
   *out = h;
   if (cache) ResCacheHandle(h, holder);

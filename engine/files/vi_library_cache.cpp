@@ -11,6 +11,7 @@
 // VIs run on several threads and any of them may open libraries, so the
 // slots and the caching depth change only under the cache lock.
 #include <mutex>
+#include <vector>
 
 #include "files/vi_library_cache_internal.h"
 #include "zr/config.h"
@@ -64,16 +65,37 @@ MgErr CopyToTmpArc(Path library, Path workingCopy) {
   return err;
 }
 
+// Read-only libraries flushed from the slot while still in use: each stays
+// open until the last of its users closes it.
+struct InUseLibrary {
+  ResRefnum refnum;
+  int32 uses;
+};
+std::vector<InUseLibrary> gInUse;
+
 MgErr FlushReadSlot(ArchiveSlot &slot) {
   MgErr err = kErrNone;
   if (slot.uses > 0) {
     // The users keep a valid refnum; the slot only forgets it.
     if (slot.uses > 1) DWarn("Multiple people are referencing an archive being flushed.");
+    gInUse.push_back({slot.refnum, slot.uses});
   } else {
     err = RCloseFile(slot.refnum);
   }
   ForgetSlot(slot);
   return err;
+}
+
+// Counts a close of a library that left the read slot while in use: true
+// when the refnum is one of them; *last tells that it is now unused.
+bool CloseInUse(ResRefnum refnum, bool *last) {
+  for (auto it = gInUse.begin(); it != gInUse.end(); ++it) {
+    if (it->refnum != refnum) continue;
+    *last = --it->uses == 0;
+    if (*last) gInUse.erase(it);
+    return true;
+  }
+  return false;
 }
 
 MgErr FlushWriteSlot(ArchiveSlot &slot, bool reopen) {
@@ -198,6 +220,8 @@ MgErr CloseArchive(ResRefnum refnum) {
     }
     return kErrNone;
   }
+  bool last = true;
+  if (CloseInUse(refnum, &last) && !last) return kErrNone;
   hold.unlock();
   return RCloseFile(refnum);
 }
@@ -265,6 +289,7 @@ MgErr CleanUpArchive(void) {
   const bool keep = gUnsavedWorkingCopy || gSlots[kWriteSlot].state != kArchiveSlotEmpty;
   ForgetSlot(gSlots[kReadSlot]);
   ForgetSlot(gSlots[kWriteSlot]);
+  gInUse.clear();
   FreeCompressScratch();
   vilib::RemoveTempFiles(keep);
   gDepth = 0;
