@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resource_image_input.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
-#include "zr/thread.h"
 
 namespace {
 
@@ -39,19 +39,8 @@ void ReadAll(ResRefnum r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const bool started = [] {
-    MemInit();
-    ThInit();
-    return RMgrInit() == 0;
-  }();
-  if (!started || size > 1 << 20) return 0;
-  UHandle image = nullptr;
-  if (AZNewHandleFromPtr(data, &image, int32(size)) != 0) return 0;
   ResRefnum r = 0;
-  if (ROpenImageOrFile(nullptr, 1, &r, nullptr, nullptr, image, ZoneHandle::kAZ) != 0) {
-    AZDisposeHandle(image);
-    return 0;
-  }
+  if (!OpenResourceImage(data, size, &r)) return 0;
   ReadAll(r);
   (void)RCloseFile(r);
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "array_handles.h"
 #include "data_fixture.h"
 #include "zr/array_edit.h"
 #include "zr/memory.h"
@@ -15,35 +16,11 @@ namespace {
 
 using namespace tdb;
 using ArrayEditTest = DataTest;
-using Ints = std::vector<int32>;
 
-UHandle NewArray(const Ints &sizes, const Ints &values) {
-  UHandle h = DSNewHClr(4 * sizes.size() + 4 * values.size());
-  std::memcpy(*h, sizes.data(), 4 * sizes.size());
-  if (!values.empty()) std::memcpy(*h + 4 * sizes.size(), values.data(), 4 * values.size());
-  return h;
-}
-Ints SizesOf(UHandle h, int32 dims) { return Ints(reinterpret_cast<int32 *>(*h), reinterpret_cast<int32 *>(*h) + dims); }
-Ints ValuesOf(UHandle h, int32 dims) {
-  int32 count = 1;
-  for (int32 s : SizesOf(h, dims)) count *= s;
-  EXPECT_GE(DSGetHandleSize(h), 4 * dims + 4 * count);
-  const int32 *first = reinterpret_cast<int32 *>(*h) + dims;
-  return Ints(first, first + count);
-}
-
-LStrHandle Text(const std::string &s) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), 0);
-  return h;
-}
-std::string TextOf(LStrHandle h) {
-  return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)) : "";
-}
 UHandle NewStrings(const std::vector<std::string> &texts) {
   UHandle h = DSNewHClr(4 + 4 * texts.size());
   *reinterpret_cast<int32 *>(*h) = int32(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) reinterpret_cast<LStrHandle *>(*h + 4)[i] = Text(texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i) reinterpret_cast<LStrHandle *>(*h + 4)[i] = NewLStr(texts[i]);
   return h;
 }
 std::vector<LStrHandle> HandlesOf(UHandle h) {
@@ -128,7 +105,7 @@ TEST_F(ArrayEditTest, NullHandleIsCreatedAndObsoleteCallIsWarned) {
 TEST_F(ArrayEditTest, StringElementsAreCopiedDefaultedAndFreed) {
   const Bytes td = Array({-1}, Str()).Native();
   UHandle h = NewStrings({"a", "b", "c"});
-  LStrHandle x = Text("x");
+  LStrHandle x = NewLStr("x");
   const Ints at1{1}, two{2};
   ASSERT_EQ(AdjustArray(TD(td), &h, at1.data(), two.data(), &x), 0);
   EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"a", "x", "x", "b", "c"}));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "array_handles.h"
 #include "data_fixture.h"
 #include "zr/builtin_types.h"
 #include "zr/chart_history.h"
@@ -77,21 +78,13 @@ TEST_F(ChartHistoryTest, BadRingsAreRefused) {
   EXPECT_EQ(lying.ring.total, 0);
 }
 
-LStrHandle Text(const std::string &s) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), 0);
-  return h;
-}
-std::string TextOf(LStrHandle h) {
-  return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)) : "";
-}
 
 TEST_F(ChartHistoryTest, EntriesWithHandlesAreCopiedDeeply) {
   const Bytes str = Str().Native();
   HistoryRing ring{0, 0, 0, DSNewHClr(kOffset + 3 * 4)};
   *reinterpret_cast<int32 *>(*ring.buffer) = 3;
   std::vector<LStrHandle> texts;
-  for (const char *t : {"a", "b", "c", "d", "e"}) texts.push_back(Text(t));
+  for (const char *t : {"a", "b", "c", "d", "e"}) texts.push_back(NewLStr(t));
   ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 2, &ring, TD(str), nullptr), 0);
   // Five more than fit: the last three stay, older copies are reused.
   ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 5, &ring, TD(str), nullptr), 0);

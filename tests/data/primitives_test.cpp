@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "array_handles.h"
 #include "data_fixture.h"
 #include "zr/builtin_types.h"
 #include "zr/memory.h"
@@ -15,23 +16,7 @@ namespace {
 
 using namespace tdb;
 using PrimitivesTest = DataTest;
-using Ints = std::vector<int32>;
 using Texts = std::vector<std::string>;
-
-UHandle NewArray(const Ints &sizes, const Ints &values) {
-  UHandle h = DSNewHClr(4 * sizes.size() + 4 * values.size());
-  std::memcpy(*h, sizes.data(), 4 * sizes.size());
-  if (!values.empty()) std::memcpy(*h + 4 * sizes.size(), values.data(), 4 * values.size());
-  return h;
-}
-Ints SizesOf(UHandle h, int32 dims) { return Ints(reinterpret_cast<int32 *>(*h), reinterpret_cast<int32 *>(*h) + dims); }
-Ints ValuesOf(UHandle h, int32 dims) {
-  int32 count = 1;
-  for (int32 s : SizesOf(h, dims)) count *= s;
-  EXPECT_GE(DSGetHandleSize(h), 4 * dims + 4 * count);
-  const int32 *first = reinterpret_cast<int32 *>(*h) + dims;
-  return Ints(first, first + count);
-}
 
 LStrHandle Text(const std::string &s) {
   LStrHandle h = nullptr;
@@ -39,9 +24,6 @@ LStrHandle Text(const std::string &s) {
     EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), 0);
   }
   return h;
-}
-std::string TextOf(LStrHandle h) {
-  return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)) : "";
 }
 UHandle NewStrings(const Ints &sizes, const Texts &texts) {
   UHandle h = DSNewHClr(4 * sizes.size() + 4 * texts.size());
