@@ -1,6 +1,8 @@
 // Filling a value with its type's default data. Flat parts default to
 // zero; variable strings and arrays to null handles; bounded and fixed
 // ones get their handles preallocated to capacity.
+#include <cstring>
+
 #include "data_walk.h"
 #include "zr/debug.h"
 #include "zr/measurement.h"
@@ -101,8 +103,21 @@ MgErr Inflate(const TypeDesc *td, uInt8 *data, bool missingOnly) {
       });
       return err;
     }
-    case TypeCode::UnionType:
-      return TDGetU16(td, 4) ? Inflate(td + 6, data, missingOnly) : kErrNone;
+    case TypeCode::UnionType: {
+      if (!TDGetU16(td, 4)) return kErrNone;
+      // The default is the first alternative, whose first word is the
+      // selector 0. A first alternative that starts with a handle instead
+      // would change the selector and its handles could never be found
+      // again: such a value stays zero, with null handles.
+      const TypeDesc *first = td + 6;
+      const bool selectorZero = LoadField<int16>(data) == 0;
+      const MgErr err = Inflate(first, data, missingOnly);
+      if (selectorZero && LoadField<int16>(data) != 0) {
+        DeflateData(first, data, data + DataSize(first));
+        std::memset(data, 0, size_t(DataSize(first)));
+      }
+      return err;
+    }
     case TypeCode::MeasureType: {
       // The flavour's record knows its default (a waveform's dt is 1.0).
       const MeasureTypeInfo *record = missingOnly ? nullptr : MeasureTypeOfTD(td);

@@ -184,6 +184,16 @@ TEST_F(DefaultDataTest, UnionSelectorPicksTheAlternative) {
   }
 }
 
+// A first alternative that starts with a preallocated string would move
+// the selector: the default stays zero, so deflating finds every handle.
+TEST_F(DefaultDataTest, UnionWhoseFirstAlternativeStartsWithAHandleDefaultsToZero) {
+  Value v(Union({Cluster({Str(FixedBound(6)), Scalar(3)}), Cluster({Scalar(2), Scalar(3)})}));
+  ASSERT_EQ(InflateDefData(v.td(), v.data()), kErrNone);
+  EXPECT_EQ(v.At<int16>(0), 0);
+  EXPECT_EQ(v.At<UHandle>(0), nullptr);
+  EXPECT_EQ(DeflateData(v.td(), v.data(), v.end()), 0);
+}
+
 TEST_F(DefaultDataTest, RefnumDefaults) {
   struct Case {
     Desc desc;
