@@ -59,7 +59,10 @@ MgErr BitPackLoadType(UHandle typeHandle, std::vector<uInt8> *td) {
   // Each 16-bit word in machine order: swapping the bytes of every word
   // gives the stored big-endian form.
   for (size_t i = 0; i + 1 < td->size(); i += 2) std::swap((*td)[i], (*td)[i + 1]);
-  if (TDValidate(td->data(), int32(td->size()), true)) return kErrArg;
+  // A type whose size word is saturated (a top-level cluster past 64 KiB)
+  // has no machine form whose size word can be trusted: refused.
+  int32 real = 0;
+  if (TDValidate(td->data(), int32(td->size()), true, &real) || real != ((*td)[0] << 8 | (*td)[1])) return kErrArg;
   TDStandardize(td->data(), 0);
   return kErrNone;
 }

@@ -469,9 +469,11 @@ TEST_F(BitPackTest, HostileTypeHandlesAndArguments) {
   badSize[1] = 0x7F;  // the size word (its low byte, word form) claims more than there is
   std::vector<uInt8> badChild = body;
   badChild[6 + 1] = 0x40;  // the element's size word
+  std::vector<uInt8> saturated = body;
+  saturated[0] = saturated[1] = 0xFF;  // a top-level cluster's size word saturated at 0xFFFF
   std::vector<UHandle> hostile = {make(0, {}), make(1, {0, 8}), make(int32(body.size()), body),
                                   make(-3, body), make(int32(body.size() / 2), badSize),
-                                  make(int32(body.size() / 2), badChild)};
+                                  make(int32(body.size() / 2), badChild), make(int32(body.size() / 2), saturated)};
   TypedValue value(d, true);
   ZrVariant *v = nullptr;
   ASSERT_EQ(ZrVariantSetValue(&v, value.td(), value.data()), 0);
