@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "engine/manager/sub_string_text.h"
+#include "engine/manager/time_internal.h"
 #include "zr/locale_info.h"
 #include "zr/memory.h"
 #include "zr/time_format.h"
@@ -39,16 +40,7 @@ MgErr AppendName(ZRSubString *out, uInt8 code, const LocalTimeFields &f, bool tw
 
 // The C library's text of one code on the calendar fields.
 MgErr AppendStrftime(ZRSubString *out, char code, const LocalTimeFields &f, bool noLeadingZeros) {
-  tm t = {};
-  t.tm_sec = f.second;
-  t.tm_min = f.minute;
-  t.tm_hour = f.hour;
-  t.tm_mday = f.day;
-  t.tm_mon = f.month;
-  t.tm_year = f.year;
-  t.tm_wday = f.weekDay;
-  t.tm_yday = f.yearDay;
-  t.tm_isdst = f.dst;
+  const tm t = TmFromLocalFields(f);
   const char format[3] = {'%', code, '\0'};
   char text[kStrftimeLimit + 1];
   const size_t length = strftime(text, sizeof text, format, &t);

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/manager/calendar.h"
+#include "engine/manager/time_internal.h"
 #include "zr/debug.h"
 #include "zr/locale_info.h"
 #include "zr/thread.h"
@@ -72,6 +73,20 @@ QJTime StampOf(int64 seconds, uInt64 fraction) {
 }
 }  // namespace
 
+tm TmFromLocalFields(const LocalTimeFields &f) {
+  tm t = {};
+  t.tm_sec = f.second;
+  t.tm_min = f.minute;
+  t.tm_hour = f.hour;
+  t.tm_mday = f.day;
+  t.tm_mon = f.month;
+  t.tm_year = f.year;
+  t.tm_wday = f.weekDay;
+  t.tm_yday = f.yearDay;
+  t.tm_isdst = f.dst;
+  return t;
+}
+
 MgErr TimeMgrInit(void) {
   if (gLocalTimeRights) return kErrNone;
   if (ThMutexCreate(&gLocalTimeRights, "gLocalTimeRights") != kErrNone)
@@ -127,14 +142,7 @@ MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction,
   if (!ZoneOffsetAt(local, &offset) || !ZoneOffsetAt(local - offset, &offset)) return kErrArg;
   int64 seconds = local - offset;
   if (InCRange(seconds, 0)) {
-    tm copy = {};
-    copy.tm_sec = fields->second;
-    copy.tm_min = fields->minute;
-    copy.tm_hour = fields->hour;
-    copy.tm_mday = fields->day;
-    copy.tm_mon = fields->month;
-    copy.tm_year = fields->year;
-    copy.tm_isdst = fields->dst;
+    tm copy = TmFromLocalFields(*fields);
     time_t made;
     {
       ThMutexLock hold(gLocalTimeRights);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/manager/locale_record.h"
+#include "engine/manager/time_internal.h"
 #include "platform/locale.h"
 #include "zr/locale_info.h"
 #include "zr/time.h"
@@ -89,16 +90,7 @@ std::string ZoneNameAt(int64 seconds, int32 *dst) {
   QJTimeSetFraction(t, 0);
   LocalTimeFields f;
   QJTimeToLocalFields(t, &f, nullptr);
-  tm fields = {};
-  fields.tm_sec = f.second;
-  fields.tm_min = f.minute;
-  fields.tm_hour = f.hour;
-  fields.tm_mday = f.day;
-  fields.tm_mon = f.month;
-  fields.tm_year = f.year;
-  fields.tm_wday = f.weekDay;
-  fields.tm_yday = f.yearDay;
-  fields.tm_isdst = f.dst;
+  const tm fields = TmFromLocalFields(f);
   char name[255];
   const size_t n = strftime(name, sizeof name, "%Z", &fields);
   *dst = f.dst;

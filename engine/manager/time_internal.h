@@ -1,7 +1,14 @@
-// Seams of the time manager for its tests.
+// Internals of the time manager: the C library's calendar record, and
+// seams for its tests.
 #pragma once
 
+#include <ctime>
+
+#include "zr/time.h"
 #include "zr/types.h"
+
+// The C library's calendar record of local calendar fields.
+tm TmFromLocalFields(const LocalTimeFields &f);
 
 // Replaces the clock behind MilliSecs (NULL restores the monotonic clock),
 // so that tests can drive time across the wrap of the 32-bit count.

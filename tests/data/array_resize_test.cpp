@@ -25,14 +25,6 @@ UHandle Words(std::vector<int32_t> words) {
   return h;
 }
 
-UHandle StringHandle(const std::string &text) {
-  UHandle h = DSNewHandle(4 + text.size());
-  const int32 n = int32(text.size());
-  std::memcpy(*h, &n, 4);
-  std::memcpy(*h + 4, text.data(), text.size());
-  return h;
-}
-
 UHandle StringAt(UHandle array, int32 index) {
   UHandle s;
   std::memcpy(&s, *array + 4 + 4 * index, 4);

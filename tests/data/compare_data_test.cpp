@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "array_handles.h"
 #include "data_fixture.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
@@ -18,21 +19,6 @@ namespace {
 
 using namespace tdb;
 using CompareDataTest = DataTest;
-
-UHandle Text(const std::string &s) {
-  UHandle h = DSNewHandle(4 + s.size());
-  const int32 n = int32(s.size());
-  std::memcpy(*h, &n, 4);
-  std::memcpy(*h + 4, s.data(), s.size());
-  return h;
-}
-
-UHandle I32Array(const std::vector<int32> &sizes, const std::vector<int32> &values) {
-  UHandle h = DSNewHandle(4 * (sizes.size() + values.size()));
-  std::memcpy(*h, sizes.data(), 4 * sizes.size());
-  if (!values.empty()) std::memcpy(*h + 4 * sizes.size(), values.data(), 4 * values.size());
-  return h;
-}
 
 TEST_F(CompareDataTest, NumbersCompareByBytesAndByValue) {
   const Bytes dbl = Scalar(0x0A).Native();
@@ -71,7 +57,7 @@ TEST_F(CompareDataTest, NumericOrderOfEveryIntegerWidth) {
 
 TEST_F(CompareDataTest, StringsAndNullHandles) {
   const Bytes str = Str().Native();
-  UHandle empty = Text(""), ab = Text("ab"), abc = Text("abc");
+  UHandle empty = StringHandle(""), ab = StringHandle("ab"), abc = StringHandle("abc");
   UHandle null = nullptr;
   EXPECT_EQ(CompareData(TD(str), &null, &empty), 0);
   EXPECT_LT(CompareData(TD(str), &ab, &abc), 0);
@@ -82,17 +68,17 @@ TEST_F(CompareDataTest, StringsAndNullHandles) {
 
 TEST_F(CompareDataTest, ArraysCountThenSizesThenElements) {
   const Bytes a1 = Array({-1}, Scalar(0x03)).Native(), a2 = Array({-1, -1}, Scalar(0x03)).Native();
-  UHandle x = I32Array({2}, {1, 2}), y = I32Array({3}, {1, 2, 3}), z = I32Array({2}, {1, 5});
+  UHandle x = NewArray({2}, {1, 2}), y = NewArray({3}, {1, 2, 3}), z = NewArray({2}, {1, 5});
   EXPECT_EQ(CompareData(TD(a1), &x, &y), -1);
   EXPECT_LT(CompareData(TD(a1), &x, &z), 0);
-  UHandle e1 = I32Array({0, 3}, {}), e2 = I32Array({2, 0}, {});
+  UHandle e1 = NewArray({0, 3}, {}), e2 = NewArray({2, 0}, {});
   EXPECT_EQ(CompareData(TD(a2), &e1, &e2), 0);
   UHandle null = nullptr;
   EXPECT_EQ(CompareData(TD(a2), &e1, &null), 0);
   // Arrays of strings walk their elements.
   const Bytes as = Array({-1}, Str()).Native();
   UHandle s1 = DSNewHandle(12), s2 = DSNewHandle(12);
-  UHandle t[4] = {Text("a"), Text("b"), Text("a"), Text("c")};
+  UHandle t[4] = {StringHandle("a"), StringHandle("b"), StringHandle("a"), StringHandle("c")};
   const int32 two = 2;
   std::memcpy(*s1, &two, 4);
   std::memcpy(*s2, &two, 4);
@@ -108,7 +94,7 @@ TEST_F(CompareDataTest, ClusterWithStringsReturnsTheStringResult) {
   const Bytes td = Cluster({Scalar(0x03), Str()}).Native();
   uInt8 a[8], b[8];
   const int32 n = 7;
-  UHandle sa = Text("a"), sb = Text("b");
+  UHandle sa = StringHandle("a"), sb = StringHandle("b");
   std::memcpy(a, &n, 4);
   std::memcpy(b, &n, 4);
   std::memcpy(a + 4, &sa, 4);

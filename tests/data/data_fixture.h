@@ -12,6 +12,7 @@
 #include "support/descriptor_builder.h"
 #include "support/engine_setup.h"
 #include "zr/data_size.h"
+#include "zr/memory.h"
 #include "zr/type_desc.h"
 #include "zr/typed_data.h"
 
@@ -51,3 +52,12 @@ class TypedValue {
 };
 
 inline const TypeDesc *TD(const tdb::Bytes &bytes) { return bytes.data(); }
+
+// A new DS long-string handle {i32 length, bytes}.
+inline UHandle StringHandle(const std::string &text) {
+  UHandle h = DSNewHandle(4 + text.size());
+  const int32 n = int32(text.size());
+  std::memcpy(*h, &n, 4);
+  std::memcpy(*h + 4, text.data(), text.size());
+  return h;
+}

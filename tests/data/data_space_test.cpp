@@ -22,14 +22,6 @@ Desc Space() {
   return Cluster({Scalar(0x03).Flags(0x20), Str().Flags(0x20), Cluster({Scalar(0x0A).Flags(0x20), Str()})});
 }
 
-UHandle Text(const std::string &s) {
-  UHandle h = DSNewHandle(4 + s.size());
-  const int32 n = int32(s.size());
-  std::memcpy(*h, &n, 4);
-  std::memcpy(*h + 4, s.data(), s.size());
-  return h;
-}
-
 class Space_ {
  public:
   Space_() : td_(Space().Native()), data_(size_t(DataSize(td_.data())), 0) {
@@ -89,7 +81,7 @@ TEST_F(DataSpaceTest, OnlyElementsThatDifferAreStored) {
   UHandle old;
   std::memcpy(&old, space.data() + 4, 4);
   DSDisposeHandle(old);
-  UHandle text = Text("abc");
+  UHandle text = StringHandle("abc");
   std::memcpy(space.data() + 4, &text, 4);
   EXPECT_EQ(space.Stream(0), flat::Builder().Str("abc").Done());
   EXPECT_FALSE(TDFlags(space.td()) & 0x08);

@@ -45,14 +45,6 @@ int32 Word(UHandle h, int32 index) {
   return v;
 }
 
-UHandle StringHandle(const std::string &text) {
-  UHandle h = DSNewHandle(4 + text.size());
-  const int32 n = int32(text.size());
-  std::memcpy(*h, &n, 4);
-  std::memcpy(*h + 4, text.data(), text.size());
-  return h;
-}
-
 // A variant holding a string value.
 ZrVariant *StringVariant(const std::string &text) {
   ZrVariant *v = ZrVariantNew();

@@ -25,14 +25,6 @@ struct Value : TypedValue {
   explicit Value(const Desc &d) : TypedValue(d, true) {}
 };
 
-UHandle Text(const std::string &s) {
-  UHandle h = DSNewHandle(4 + s.size());
-  const int32 n = int32(s.size());
-  std::memcpy(*h, &n, 4);
-  std::memcpy(*h + 4, s.data(), s.size());
-  return h;
-}
-
 template <typename T>
 UHandle ArrayOf(std::initializer_list<int32> sizes, std::initializer_list<T> values) {
   UHandle h = DSNewHClr(4 * sizes.size() + sizeof(T) * values.size());
@@ -114,7 +106,7 @@ TEST_F(FlattenTest, ExtendedRealsTakeSixteenBytes) {
 TEST_F(FlattenTest, StringsArraysAndClusters) {
   Value s(Str());
   EXPECT_EQ(Flatten(s.td(), s.data()), flat::Builder().I32(0).Done());
-  s.Put(Text("abc"));
+  s.Put(StringHandle("abc"));
   EXPECT_EQ(Flatten(s.td(), s.data()), flat::Builder().Str("abc").Done());
 
   Value a(Array({-1}, Scalar(0x06)));
@@ -140,7 +132,7 @@ TEST_F(FlattenTest, StringsArraysAndClusters) {
   ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/a/b"), 4, &path), 0);
   Value nested(Cluster({Scalar(0x03), Cluster({Str(), Scalar(0x0A)}), Array({-1, -1}, Scalar(0x02)), Str(-1, 0x32)}));
   nested.Put(int32(-7));
-  nested.Put(Text("hi"), 4);
+  nested.Put(StringHandle("hi"), 4);
   nested.Put(2.0, 8);
   nested.Put(ArrayOf<int16>({2, 2}, {1, 2, 3, 4}), 16);
   FDisposePath(nested.At<Path>(20));
