@@ -3,28 +3,16 @@
 #include <cstring>
 #include <string>
 
+#include "english_locale.h"
 #include "platform/locale.h"
 #include "time_fixture.h"
 
 namespace {
 platform::LocaleTexts EnglishTexts() {
-  platform::LocaleTexts t;
+  platform::LocaleTexts t = EnglishNames();
   t.shortDate = "M/d/yy";
   t.longDate = "dddd, MMMM dd, yyyy";
   t.timeFormat = "h:mm:ss tt";
-  t.am = "AM";
-  t.pm = "PM";
-  const char *days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  const char *months[] = {"January", "February", "March",     "April",   "May",      "June",
-                          "July",    "August",   "September", "October", "November", "December"};
-  for (int i = 0; i < 7; ++i) {
-    t.days[i] = days[i];
-    t.shortDays[i] = std::string(days[i], 3);
-  }
-  for (int i = 0; i < 12; ++i) {
-    t.months[i] = months[i];
-    t.shortMonths[i] = std::string(months[i], 3);
-  }
   return t;
 }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "english_locale.h"
 #include "platform/locale.h"
 #include "support/engine_setup.h"
 #include "zr/locale_info.h"
@@ -44,22 +45,9 @@ class TimeFormatTest : public ::testing::Test {
   }
 
   static platform::LocaleTexts EnglishTexts() {
-    platform::LocaleTexts t;
+    platform::LocaleTexts t = EnglishNames();
     t.shortDate = "MM/dd/yyyy";
     t.timeFormat = "HH:mm:ss";
-    t.am = "AM";
-    t.pm = "PM";
-    const char *days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    const char *months[12] = {"January", "February", "March",     "April",   "May",      "June",
-                              "July",    "August",   "September", "October", "November", "December"};
-    for (int i = 0; i < 7; ++i) {
-      t.days[i] = days[i];
-      t.shortDays[i] = std::string(days[i], 3);
-    }
-    for (int i = 0; i < 12; ++i) {
-      t.months[i] = months[i];
-      t.shortMonths[i] = std::string(months[i], 3);
-    }
     return t;
   }
 
