@@ -4,11 +4,11 @@
 // malformed item is reported and skipped; the others still apply.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"
-#include "zr/memory.h"
 
 namespace {
 // Applies one "volume=folder" item; false when it is malformed.
@@ -27,17 +27,8 @@ bool ApplyItem(const std::string &item) {
 }  // namespace
 
 void FReadVolumeTable(void) {
-  UHandle list = AZNewHClr(4);
-  if (list && CfgGetDefaultC(kCfgStrList, "driveTable", &list) == kErrNone) {
-    const int32 size = AZGetHandleSize(list);
-    int32 count = 0;
-    std::memcpy(&count, *list, 4);
-    int32 at = 4;
-    for (int32 i = 0; i < count && at < size; ++i) {
-      const std::string item(reinterpret_cast<const char *>(*list + at + 1), (*list)[at]);
-      at += 1 + (*list)[at];
-      if (!ApplyItem(item)) DWarn("driveTable: ignoring \"%s\"", item.c_str());
-    }
-  }
-  if (list) AZDisposeHandle(list);
+  std::vector<std::string> items;
+  if (CfgGetStringListC("driveTable", &items) != kErrNone) return;
+  for (const std::string &item : items)
+    if (!ApplyItem(item)) DWarn("driveTable: ignoring \"%s\"", item.c_str());
 }

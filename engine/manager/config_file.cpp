@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "manager/config_values_internal.h"
 #include "platform/file_names.h"
 #include "platform/profile.h"
 #include "zr/app.h"
@@ -151,4 +153,20 @@ MgErr CfgGetDefaultC(int32 type, const char *key, void *variable) {
 
 MgErr CfgWriteC(int32 type, const char *key, const void *value) {
   return WithPascalKey(key, [&](ConstPStr pascal) { return CfgWrite(type, pascal, value); });
+}
+
+MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items) {
+  items->clear();
+  UHandle h = AZNewHClr(4);
+  if (!h) return kErrCfgMemory;
+  const MgErr err = CfgGetDefaultC(kCfgStrList, key, &h);
+  if (err == kErrNone) {
+    const uInt8 *at = *h + 4;
+    for (int32 i = 0, count = CfgListCount(h); i < count; ++i) {
+      items->push_back(CfgPascalText(at));
+      at += 1 + at[0];
+    }
+  }
+  AZDisposeHandle(h);
+  return err;
 }

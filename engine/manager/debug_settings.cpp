@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "manager/debug_internal.h"
@@ -54,21 +55,8 @@ bool AnyOccurs(const TextList *list, Report *report) {
 
 // A string-list key as a list; NULL when the key is missing or unreadable.
 TextList *ReadList(const char *key) {
-  UHandle h = AZNewHandle(4);
-  if (!h) return nullptr;
-  *reinterpret_cast<int32 *>(*h) = 0;
-  TextList *list = nullptr;
-  if (CfgGetDefaultC(kCfgStrList, key, &h) == kErrNone) {
-    list = new TextList;
-    const int32 count = *reinterpret_cast<int32 *>(*h);
-    const uInt8 *at = *h + 4;
-    for (int32 i = 0; i < count; ++i) {
-      list->emplace_back(reinterpret_cast<const char *>(at + 1), at[0]);
-      at += 1 + at[0];
-    }
-  }
-  AZDisposeHandle(h);
-  return list;
+  TextList items;
+  return CfgGetStringListC(key, &items) == kErrNone ? new TextList(std::move(items)) : nullptr;
 }
 
 void ReadLimit(const char *key, std::atomic<int32> *limit) {

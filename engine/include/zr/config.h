@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "zr/path.h"
 #include "zr/strings.h"
@@ -54,6 +55,8 @@ const char *CfgPrefsFileName(void);
 // Convenience for engine code: the key given as a C string.
 MgErr CfgGetDefaultC(int32 type, const char *key, void *variable);
 MgErr CfgWriteC(int32 type, const char *key, const void *value);
+// The items of a string-list key (errors as for CfgGetDefault).
+MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items);
 
 // The value of each type parsed from, and formatted into, its text.
 MgErr CfgParseValue(int32 type, const std::string &text, void *variable);
