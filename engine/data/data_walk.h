@@ -64,7 +64,11 @@ inline ArrayShape ShapeOf(const TypeDesc *array) {
     if (!BoundIsFixed(word)) s.allFixed = false;
     if (BoundCount(word) != 0) s.allEmptyOrVariable = false;
     s.capacity *= BoundCount(word);
-    if (s.capacity >= (int64_t(1) << 29)) s.overflow = true;
+    if (s.capacity >= (int64_t(1) << 29)) {
+      // Clamped, so that further dimensions cannot overflow the product.
+      s.overflow = true;
+      s.capacity = int64_t(1) << 29;
+    }
   }
   if (s.anyVariable) s.capacity = 0;
   return s;

@@ -39,6 +39,13 @@ void ZRDataReader::Fail(MgErr err) {
 
 int32 ZRDataReader::SourcePosition() { return source_ ? source_->Position() : 0; }
 
+void ZRDataReader::BeginDescribedValue() {
+  if (describedRoom_ < 0) describedRoom_ = std::max<int64>(int64(1) << 20, Left());
+  ++describedDepth_;
+}
+
+void ZRDataReader::EndDescribedValue() { --describedDepth_; }
+
 int64 ZRDataReader::Left() {
   if (!source_) return 0;
   const int32 size = source_->Size();
@@ -251,6 +258,14 @@ void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
       return;
     }
   } else {
+    if (describedDepth_ > 0 && TDHasConstrainedParts(TDPSkipNames(element))) {
+      const int64 room = int64(count) * TDPreallocatedSize(element);
+      if (room > describedRoom_) {
+        Fail(kErrBadData);
+        return;
+      }
+      describedRoom_ -= room;
+    }
     bool keep = false;
     for (int32 s : sizes) keep |= s != 0;
     if (SetArraySizeFromTDPtr(element, dims, &h, count == 0 && keep ? -1 : count) != kErrNone) {

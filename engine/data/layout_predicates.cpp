@@ -130,6 +130,55 @@ int32 TDHasConstrainedParts(const TypeDesc *td) {
   }
 }
 
+int64 TDPreallocatedSize(const TypeDesc *td) {
+  constexpr int64 kCeiling = int64(1) << 40;
+  const auto capped = [](int64 n) { return n < kCeiling ? n : kCeiling; };
+  td = TDPSkipNames(td);
+  switch (TDCode(td)) {
+    case TypeCode::String: case TypeCode::String2: case TypeCode::DAQChannel: case TypeCode::SubString: {
+      const int32 bound = TDGetI32(td, 4);
+      return BoundIsVariable(bound) ? 0 : int64(BoundCount(bound)) + 4;
+    }
+    case TypeCode::Array: {
+      // A handle exists unless every dimension is variable or empty; it
+      // holds room for the capacity, and the elements of the fixed
+      // dimensions are themselves defaults.
+      const int32 dims = TDGetU16(td, 4);
+      const TypeDesc *element = TDPArrayElement(td);
+      int64 capacity = 1, counted = 1;
+      bool allEmptyOrVariable = true;
+      for (int32 i = 0; i < dims; ++i) {
+        const int32 word = TDGetI32(td, 6 + 4 * i);
+        if (BoundIsVariable(word)) {
+          capacity = 0;
+          counted = 0;
+          continue;
+        }
+        if (BoundCount(word) != 0) allEmptyOrVariable = false;
+        capacity = capped(capacity * BoundCount(word));
+        counted = capped(counted * (BoundIsFixed(word) ? BoundCount(word) : 0));
+      }
+      if (capacity == 0 && allEmptyOrVariable) return 0;
+      const int64 bytes = 4 * int64(dims) + capped(capacity * DataSize(element));
+      return capped(bytes + capped(counted * capped(TDPreallocatedSize(element))));
+    }
+    case TypeCode::Cluster: case TypeCode::OptionalType: {
+      int64 sum = 0;
+      AnyElement(td, [&](const TypeDesc *e) {
+        sum = capped(sum + TDPreallocatedSize(e));
+        return false;
+      });
+      return sum;
+    }
+    case TypeCode::UnionType:
+      return TDGetU16(td, 4) ? TDPreallocatedSize(td + 6) : 0;
+    case TypeCode::MeasureType:
+      return TDPreallocatedSize(td + 6);
+    default:
+      return 0;
+  }
+}
+
 int32 TDHasBoolean(const TypeDesc *td) {
   switch (TDCode(td)) {
     case TypeCode::Boolean:

@@ -117,7 +117,11 @@ MgErr ZrVariantUnflatten(ZrVariant **slot, ZRDataReader *r) {
     const int32 least = ZRDataWriter(nullptr, r->Version(), &kBigEndianizer).FlatSize(td, nullptr);
     if (least < 0 || least > r->BytesLeft()) err = kErrBadData;
     else if (!(data = DSNewPClr(size_t(size)))) err = kErrMemFull;
-    else r->ReadData(td, data, 1);
+    else {
+      r->BeginDescribedValue();
+      r->ReadData(td, data, 1);
+      r->EndDescribedValue();
+    }
     if (!err) err = r->Error();
   }
   UHandle attributes = nullptr;

@@ -161,6 +161,8 @@ TEST_F(VariantFlatTest, HostileFormsAreRefused) {
   const flat::Bytes i32TD = {0x00, 0x04, 0x03, 0x00};
   const flat::Bytes emptyValue = flat::Builder().I32(12).Raw(voidTD).I32(0).Done();
   const Bytes hugeBytes = FixedBytes(0x10000000).Stored();
+  const Bytes boundedBig = Array({-1}, Str(0x00F00000)).Stored();
+  const Bytes fixedHuge = Array({int32(0xF0000000), int32(0xF0000000), int32(0xF0000000)}, Scalar(0x01)).Stored();
   struct Case {
     const char *what;
     flat::Bytes bytes;
@@ -180,6 +182,15 @@ TEST_F(VariantFlatTest, HostileFormsAreRefused) {
       {"names repeated",
        flat::Builder().I32(46).Raw(voidTD).I32(2).Str("a").Raw(emptyValue).Str("a").Raw(emptyValue).Done(), 74},
       {"value larger than the input", flat::Builder().I32(16).Raw(hugeBytes).I32(0).Done(), 74},
+      // Two elements whose bounded strings would take 15 MiB each: more
+      // than a small input may make.
+      {"bounded elements past the room",
+       flat::Builder().I32(4 + int32(boundedBig.size()) + 12 + 4).Raw(boundedBig).I32(2).I32(0).I32(0).I32(0).Done(),
+       74},
+      // A dimension product that passes every integer width.
+      {"fixed dimensions overflowing",
+       flat::Builder().I32(4 + int32(fixedHuge.size()) + 12 + 4).Raw(fixedHuge).I32(1).I32(1).I32(1).I32(0).Done(),
+       74},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +198,17 @@ TEST_F(VariantFlatTest, HostileFormsAreRefused) {
     EXPECT_EQ(ReadVariant(c.bytes, &v), c.err);
     EXPECT_EQ(v, nullptr);
   }
+}
+
+TEST_F(VariantFlatTest, BoundedElementsWithinTheRoomAreRead) {
+  // Three bounded strings of capacity 8 in a variable array: 36 bytes of
+  // preallocation, well inside the room.
+  const Bytes td = Array({-1}, Str(8)).Stored();
+  const flat::Bytes value = flat::Builder().I32(3).Str("ab").Str("").Str("12345678").Done();
+  const flat::Bytes form = flat::Builder().I32(4 + int32(td.size() + value.size()) + 4).Raw(td).Raw(value).I32(0).Done();
+  VariantPtr v;
+  ASSERT_EQ(ReadVariant(form, &v), 0);
+  EXPECT_EQ(FlattenVariant(v.get()), form);
 }
 
 TEST_F(VariantFlatTest, AttributeListReadBackKeepsItsInvariants) {

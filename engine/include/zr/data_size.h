@@ -32,5 +32,8 @@ inline int32 TDHasHandlesForCopy(const TypeDesc *td) { return TDHasHandles(td, 1
 int32 DefinedType(const TypeDesc *td);
 int32 TDIsFixedSize(const TypeDesc *td);
 int32 TDHasConstrainedParts(const TypeDesc *td);
+// The bytes the fixed and bounded handles of a default value take (see
+// InflateDefData), at most 2^40.
+int64 TDPreallocatedSize(const TypeDesc *td);
 int32 TDHasBoolean(const TypeDesc *td);
 int32 TDClearSizeConstraints(TypeDesc *td, bool clear);

@@ -78,6 +78,14 @@ class ZRDataReader : public BinDataReader {
   // holds after that (0 without a source).
   int32 SourcePosition();
   int64 BytesLeft() { return Left(); }
+  // A value whose descriptor arrives in the data (a variant's type) is read
+  // between these two calls. The fixed and bounded parts that such values
+  // preallocate for the array elements they read share one room, given at
+  // the first such value: the larger of 1 MiB and the bytes the input
+  // held then. Past it the read fails with 74, so a small input never
+  // makes large blocks.
+  void BeginDescribedValue();
+  void EndDescribedValue();
 
  private:
   void Read(const TypeDesc *td, uInt8 *data, int32 count);
@@ -96,6 +104,8 @@ class ZRDataReader : public BinDataReader {
 
   uInt32 version_;
   uInt8 flags_;
+  int32 describedDepth_ = 0;
+  int64 describedRoom_ = -1;  // not yet given
 };
 
 // Entry points. Sizes and flattening at the running version or at the
