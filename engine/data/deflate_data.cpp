@@ -57,9 +57,11 @@ int32 DeflateArray(const TypeDesc *td, uInt8 *data, bool dispose) {
   const int32 header = AlignDatum(element, 4 * shape.dims);
   int32 released = 0;
   if (TDHasHandles(element, 0) || TDHasHandles(element, 1)) {
-    // Fixed and bounded arrays hold inflated elements up to capacity.
+    // Fixed and bounded arrays hold inflated elements up to capacity. One
+    // whose capacity passes the limit (clamped to 2^29) can only have been
+    // read as variable: every element its handle holds is deflated.
     const int64_t count = shape.anyVariable ? HandleCount(h, shape.dims) : shape.capacity;
-    if (count < 0 || shape.overflow)
+    if (count < 0)
       DWarn("allocated array too large, ne=%ld", long(count));
     else
       released += DeflateElementRange(element, h, header, 0, int32(count));

@@ -236,6 +236,20 @@ TEST_F(FlattenHostileTest, ZeroDimensionArrays) {
   DeflateData(td.data(), &h, &h + 1);
 }
 
+// A bounded array whose capacity passes the array limit can only be read
+// with every array taken as variable; emptying it frees the elements read.
+TEST_F(FlattenHostileTest, OverLimitBoundedArrayReadAsVariableIsEmptiedWhole) {
+  const Bytes td = Array({0x30000000}, Str()).Native();
+  const auto bytes = flat::Builder().I32(1).Str("ab").Done();
+  UHandle h = nullptr;
+  ASSERT_EQ(UnflattenDataCore(bytes.data(), 0, td.data(), &h, int32(bytes.size()), kFlatArraysVariable),
+            int32(bytes.size()));
+  ASSERT_NE(h, nullptr);
+  const int32 arrayBytes = DSGetHandleSize(h);
+  EXPECT_EQ(DeflateData(td.data(), &h, &h + 1), arrayBytes + 4 + 2);
+  EXPECT_EQ(h, nullptr);
+}
+
 // A huge claim must fail before anything is allocated for it.
 TEST_F(FlattenHostileTest, LargeClaimsAllocateNothing) {
   const Bytes td = Array({-1}, Scalar(0x03)).Native();
