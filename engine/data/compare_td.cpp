@@ -155,6 +155,9 @@ int32 CompareArrays(const TypeDesc *a, const TypeDesc *b, uInt8 cA, uInt8 cB, in
   return r | CompareTDCore(elemA, elemB, o);
 }
 
+// The i32 word of a 0xF2 descriptor; one too short to hold it reads as 0.
+int32 ReservedWord(const TypeDesc *td) { return TDSize(td) >= 8 ? TDGetI32(td, 4) : 0; }
+
 // Elements one after another, as for clusters; stops at incompatibility.
 int32 CompareElementRuns(const TypeDesc *ea, const TypeDesc *eb, int32 n, int32 o, int32 r) {
   for (int32 i = 0; i < n && !(r & kStopBits); ++i, ea = TDPNext(ea), eb = TDPNext(eb)) r |= CompareTDCore(ea, eb, o);
@@ -305,7 +308,7 @@ int32 Dispatch(const TypeDesc *a, const TypeDesc *b, int32 o) {
       return kTDDiffIncompatible;
     case TypeCode::ReservedF2:
       if (cA != cB) return kTDDiffIncompatible;
-      return TDGetI32(a, 4) != TDGetI32(b, 4) ? kTDDiffRepresentation : 0;
+      return ReservedWord(a) != ReservedWord(b) ? kTDDiffRepresentation : 0;
     case TypeCode::ZrVariant:
       return cB == TypeCode::ZrVariant ? 0 : kTDDiffIncompatible | Coercion(o);
     default:

@@ -100,6 +100,8 @@ TEST_F(CompareTDTest, DifferenceMaskTable) {
       {"flavours ignored", Timestamp(), Measure(2, Cluster({Scalar(0x04), Scalar(0x08)})), 0x20000, 0},
       {"byte blocks", FixedBytes(4), FixedBytes(8), 0, 0x100},
       {"optional types", Optional({I32()}), Optional({}), 0, 0x1000},
+      {"0xF2 words differ", Desc(0xF2).I32(1), Desc(0xF2).I32(2), 0, 0x1},
+      {"0xF2 too short for its word", Scalar(0xF2), Desc(0xF2).I32(0), 0, 0},
   };
   for (const Row &row : rows) {
     const Bytes a = row.a.Native(), b = row.b.Native();
