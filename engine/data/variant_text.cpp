@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32 kListedElements = 1000;
-constexpr int32 kIntegerKCode = 64;
 constexpr int32 kFloatKCode = 134;
 constexpr int32 kUnitFloatKCode = 4;
 
@@ -201,7 +200,7 @@ MgErr ZrValueText(LStrHandle h, const TypeDesc *td, const void *value, int32 dep
   switch (code) {
     case TypeCode::I8: case TypeCode::I16: case TypeCode::I32:
     case TypeCode::U8: case TypeCode::U16: case TypeCode::U32:
-      return NumberText(h, td, data, kIntegerKCode);
+      return NumberText(h, td, data, kCodeSignedDecimal);
     case TypeCode::SGL: case TypeCode::DBL: case TypeCode::EXT:
     case TypeCode::CSG: case TypeCode::CDB: case TypeCode::CXT:
       return NumberText(h, td, data, kFloatKCode);

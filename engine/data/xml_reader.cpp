@@ -21,9 +21,6 @@ namespace {
 
 constexpr MgErr kErrFixedArray = 1;
 constexpr MgErr kErrArrayTooLarge = 74;
-constexpr int32 kSignedDecimal = 64;
-constexpr int32 kUnsignedDecimal = 65;
-constexpr int32 kHexadecimal = 66;
 constexpr int32 kFixedCode = -5;
 // Refnum-type texts longer than this are not compared.
 constexpr size_t kLongestCheckedRefType = 255;
@@ -305,7 +302,7 @@ MgErr XMLDataReader::ReadData(const TypeDesc *outer, void *storage) {
       break;
     case TypeCode::EB: case TypeCode::EW: case TypeCode::EL: ReadEnum(td, code, data); break;
     case TypeCode::Boolean:
-      if (ReadValueElement()) StoreNumber(TypeCode::U8, kUnsignedDecimal, data);
+      if (ReadValueElement()) StoreNumber(TypeCode::U8, kCodeUnsignedDecimal, data);
       break;
     case TypeCode::String: case TypeCode::String2: case TypeCode::DAQChannel: ReadString(code, data); break;
     case TypeCode::Path: ReadPath(data); break;
@@ -336,7 +333,7 @@ void XMLDataReader::StoreNumber(uInt8 code, int32 format, uInt8 *data) {
 void XMLDataReader::ReadInteger(uInt8 code, uInt8 *data) {
   if (!ReadValueElement()) return;
   const bool isSigned = code == TypeCode::I8 || code == TypeCode::I16 || code == TypeCode::I32;
-  StoreNumber(code, isSigned ? kSignedDecimal : kUnsignedDecimal, data);
+  StoreNumber(code, isSigned ? kCodeSignedDecimal : kCodeUnsignedDecimal, data);
 }
 
 void XMLDataReader::ReadReal(uInt8 code, uInt8 *data) {
@@ -594,7 +591,7 @@ void XMLDataReader::ReadRefnum(const TypeDesc *td, uInt8 *data) {
   uInt32 refnum = 0;
   if (text.size() < 2 || text[0] != '0' || text[1] != 'x' ||
       !TextToNum(reinterpret_cast<const uInt8 *>(text.data()) + 2, int32(text.size() - 2), TypeCode::U32, &refnum,
-                 kHexadecimal)) {
+                 kCodeHexadecimal)) {
     Fail(kErrXMLBadValue);
     return;
   }

@@ -14,7 +14,6 @@
 
 namespace {
 constexpr uInt32 kTransparent = 0x01000000;
-constexpr int32 kCodeSigned = 64;
 constexpr int32 kCodeFixedSix = -6;
 
 const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
@@ -44,7 +43,7 @@ MgErr ParseRect(const std::string &text, int16 *out) {
 
 MgErr ParseInt(const std::string &text, int32 *out) {
   int32 value = 0;
-  if (!TextToNum(Bytes(text), int32(text.size()), kNumInt32, &value, kCodeSigned)) return kErrCfgParse;
+  if (!TextToNum(Bytes(text), int32(text.size()), kNumInt32, &value, kCodeSignedDecimal)) return kErrCfgParse;
   *out = value;
   return kErrNone;
 }

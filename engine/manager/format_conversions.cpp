@@ -16,7 +16,6 @@ uInt8 gPathTooLongText[256] = "\x0F<path too long>";
 
 namespace fmt {
 namespace {
-constexpr int32 kCodeSigned = 64;
 constexpr int32 kMaxFixedDigits = 63;
 constexpr int32 kMaxExponentDigits = 17;
 constexpr int32 kPathTooLong = 253;
@@ -58,17 +57,17 @@ void TextField(Output *out, const Spec &spec, const uInt8 *text, int32 n) {
 
 int32 IntegerCode(uInt8 conversion) {
   switch (conversion) {
-    case 'u': return 65;
-    case 'x': return 66;
-    case 'o': return 67;
-    case 'b': return 68;
-    default: return kCodeSigned;
+    case 'u': return kCodeUnsignedDecimal;
+    case 'x': return kCodeHexadecimal;
+    case 'o': return kCodeOctal;
+    case 'b': return kCodeBinary;
+    default: return kCodeSignedDecimal;
   }
 }
 
 void WriteInt16(Output *out, int16 v, uInt8 separator) {
   char text[256];
-  out->PutText(text, NumberText(&v, kNumInt16, kCodeSigned, separator, text));
+  out->PutText(text, NumberText(&v, kNumInt16, kCodeSignedDecimal, separator, text));
 }
 
 void WritePath(Output *out, Path path) {

@@ -19,16 +19,6 @@ namespace {
 using namespace tdb;
 using BitPackTest = DataTest;
 
-template <typename T>
-T Load(const void *p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void Store(void *p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 // A type handle in the word form: {i32 count of 16-bit words, each 16-bit
 // field one word in machine order, 32-bit fields high half first}. That is

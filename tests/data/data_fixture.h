@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/debug_capture.h"
@@ -26,12 +27,9 @@ class DataTest : public ::testing::Test {
 // data when asked, emptied at the end.
 class TypedValue {
  public:
-  TypedValue(const tdb::Desc &d, bool withDefaults)
-      : td_(d.Native()), data_(size_t(DataSize(td_.data())) + 1, 0) {
-    if (withDefaults) {
-      EXPECT_EQ(InflateDefData(td(), data()), 0);
-    }
-  }
+  TypedValue(const tdb::Desc &d, bool withDefaults) : TypedValue(d.Native(), withDefaults) {}
+  // A descriptor given by address (a copy is kept).
+  TypedValue(const TypeDesc *td, bool withDefaults) : TypedValue(tdb::Bytes(td, td + TDSize(td)), withDefaults) {}
   ~TypedValue() { DeflateData(td(), data(), data() + data_.size()); }
   const TypeDesc *td() const { return td_.data(); }
   uInt8 *data() { return data_.data(); }
@@ -47,9 +45,27 @@ class TypedValue {
   }
 
  private:
+  TypedValue(tdb::Bytes td, bool withDefaults) : td_(std::move(td)), data_(size_t(DataSize(td_.data())) + 1, 0) {
+    if (withDefaults) {
+      EXPECT_EQ(InflateDefData(this->td(), data()), 0);
+    }
+  }
+
   tdb::Bytes td_;
   std::vector<uInt8> data_;
 };
+
+// Values of any type at unaligned addresses.
+template <typename T>
+T Load(const void *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+void Store(void *p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 inline const TypeDesc *TD(const tdb::Bytes &bytes) { return bytes.data(); }
 

@@ -69,14 +69,8 @@ class Generator {
       case TypeCode::String: {
         std::string text(size_t(Pick(9)), 'x');
         for (char &c : text) c = char('a' + Pick(26));
-        UHandle h;
-        std::memcpy(&h, data, 4);
-        if (h) DSDisposeHandle(h);
-        h = DSNewHandle(4 + text.size());
-        const int32 n = int32(text.size());
-        std::memcpy(*h, &n, 4);
-        std::memcpy(*h + 4, text.data(), text.size());
-        std::memcpy(data, &h, 4);
+        if (UHandle old = Load<UHandle>(data)) DSDisposeHandle(old);
+        Store(data, StringHandle(text));
         return;
       }
       case TypeCode::Path: {

@@ -23,43 +23,6 @@ namespace {
 
 using MeasurementTest = DataTest;
 
-template <typename T>
-T LoadField(const void *p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void StoreField(void *p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// A value of a descriptor given by address (the records' descriptors),
-// filled with its default data and emptied at the end.
-class Held {
- public:
-  explicit Held(const TypeDesc *td) : td_(td), data_(size_t(DataSize(td)) + 1, 0) {
-    EXPECT_EQ(InflateDefData(td_, data()), 0);
-  }
-  ~Held() { DeflateData(td_, data(), data() + data_.size()); }
-  const TypeDesc *td() const { return td_; }
-  uInt8 *data() { return data_.data(); }
-  template <typename T>
-  T At(int32 offset) const {
-    T v;
-    std::memcpy(&v, data_.data() + offset, sizeof v);
-    return v;
-  }
-  template <typename T>
-  void Put(int32 offset, T v) {
-    std::memcpy(data_.data() + offset, &v, sizeof v);
-  }
-
- private:
-  const TypeDesc *td_;
-  std::vector<uInt8> data_;
-};
-
 const TypeDesc *ElementOf(int32 flavour) {
   const TypeDesc *td = nullptr;
   MeasureTypeDefaultTD(&td, flavour);
@@ -72,10 +35,10 @@ constexpr int32 kT0 = 0, kDt = 16, kY = 24, kStatus = 28;
 constexpr int32 kOldDt = 8, kOldY = 16, kOldHiRes = 29;
 
 // Y := values, for Y arrays of DBL.
-void SetDoubles(Held &v, int32 offset, std::vector<double> values) {
+void SetDoubles(TypedValue &v, int32 offset, std::vector<double> values) {
   UHandle h = v.At<UHandle>(offset);
   ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::DBL), &h, int32(values.size())), 0);
-  v.Put(offset, h);
+  v.Put(h, offset);
   std::memcpy(*h + 4, values.data(), 8 * values.size());
 }
 std::vector<double> Doubles(UHandle h) {
@@ -88,11 +51,11 @@ std::vector<double> Doubles(UHandle h) {
 }
 
 // Dynamic data holding one DBL waveform with the given Y (none: empty).
-void SetDynamic(Held &dyn, const std::vector<std::vector<double>> &waveforms) {
+void SetDynamic(TypedValue &dyn, const std::vector<std::vector<double>> &waveforms) {
   const TypeDesc *element = ElementOf(kFlavourDBLWaveform);
   UHandle h = dyn.At<UHandle>(0);
   ASSERT_EQ(VectorSetCount(element, &h, int32(waveforms.size())), 0);
-  dyn.Put(0, h);
+  dyn.Put(h, 0);
   for (size_t i = 0; h && i < waveforms.size(); ++i) {
     UHandle y = nullptr;
     ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::DBL), &y, int32(waveforms[i].size())), 0);
@@ -218,29 +181,29 @@ TEST_F(MeasurementTest, UnknownFlavoursHaveNoRecord) {
 TEST_F(MeasurementTest, WaveformDefaultsHaveDtOneAndT0Zero) {
   // flavour, offset of dt.
   for (const auto &[flavour, dt] : {std::pair{3, kDt}, {2, kDt}, {18, kDt}, {1, kOldDt}, {8, kDt}}) {
-    Held v(ElementOf(flavour));
+    TypedValue v(ElementOf(flavour), true);
     EXPECT_EQ(v.At<double>(dt), 1.0) << flavour;
     EXPECT_TRUE(std::all_of(v.data(), v.data() + dt, [](uInt8 b) { return b == 0; })) << flavour;
     EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1) << flavour;
-    v.Put(dt, 0.0);
+    v.Put(0.0, dt);
     EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
-    v.Put(dt, 1.0);
-    v.Put<uInt32>(0, 1);  // t0 no longer at 0 seconds
+    v.Put(1.0, dt);
+    v.Put<uInt32>(1, 0);  // t0 no longer at 0 seconds
     EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
   }
   // Without dt the defaults are the inner cluster's.
-  Held stamp(ElementOf(kFlavourTimestamp));
+  TypedValue stamp(ElementOf(kFlavourTimestamp), true);
   EXPECT_EQ(IsDefaultDefaultValue(stamp.td(), stamp.data()), 1);
-  Held dyn(ElementOf(kFlavourDynamicData));
+  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
   EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
   EXPECT_EQ(IsDefaultDefaultValue(dyn.td(), dyn.data()), 1);
 }
 
 TEST_F(MeasurementTest, ResettingAWaveformEmptiesItAndRestoresDt) {
-  Held v(ElementOf(3));
+  TypedValue v(ElementOf(3), true);
   SetDoubles(v, kY, {1, 2});
-  v.Put(kDt, 0.25);
-  v.Put<uInt8>(kStatus, 1);
+  v.Put(0.25, kDt);
+  v.Put<uInt8>(1, kStatus);
   EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0);
   ASSERT_EQ(ResetToDefaultData(v.td(), v.data()), 0);
   EXPECT_EQ(v.At<double>(kDt), 1.0);
@@ -261,7 +224,7 @@ TEST_F(MeasurementTest, DynamicDataToNumbersTakesTheLastSampleOfTheFirstWaveform
       {{}, 0, 0},
   };
   for (const auto &c : cases) {
-    Held dyn(ElementOf(kFlavourDynamicData));
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
     SetDynamic(dyn, c.waveforms);
     int32 i32 = -7;
     uInt8 boolean = 7;
@@ -288,7 +251,7 @@ TEST_F(MeasurementTest, NumbersBecomeDynamicDataOfOneSample) {
   } cases[] = {{TypeCode::U8, &u8, 200.0},      {TypeCode::I16, &i16, -5.0}, {TypeCode::U32, &u32, 4294967295.0},
                {TypeCode::SGL, &sgl, 1.5},      {TypeCode::Boolean, &yes, 1.0}};
   for (const auto &c : cases) {
-    Held dyn(ElementOf(kFlavourDynamicData));
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
     SetDynamic(dyn, {{7, 8}, {9}});  // replaced, not appended to
     QJTime before;
     QJTimeNow(&before);
@@ -296,11 +259,11 @@ TEST_F(MeasurementTest, NumbersBecomeDynamicDataOfOneSample) {
     ASSERT_EQ(CopyDataConvert(source, dyn.td(), c.value, dyn.data(), 0), 0) << int(c.code);
     UHandle waveforms = dyn.At<UHandle>(0);
     ASSERT_NE(waveforms, nullptr);
-    EXPECT_EQ(LoadField<int32>(*waveforms), 1);
+    EXPECT_EQ(Load<int32>(*waveforms), 1);
     const uInt8 *w = *waveforms + 4;
-    EXPECT_EQ(Doubles(LoadField<UHandle>(w + kY)), std::vector<double>{c.expected}) << int(c.code);
-    EXPECT_EQ(LoadField<double>(w + kDt), 1.0);
-    const QJTime t0 = LoadField<QJTime>(w + kT0);
+    EXPECT_EQ(Doubles(Load<UHandle>(w + kY)), std::vector<double>{c.expected}) << int(c.code);
+    EXPECT_EQ(Load<double>(w + kDt), 1.0);
+    const QJTime t0 = Load<QJTime>(w + kT0);
     EXPECT_FALSE(QJTimeLess(t0, before));
     EXPECT_LT(QJTimeToDouble(t0) - QJTimeToDouble(before), 60.0);
   }
@@ -311,7 +274,7 @@ TEST_F(MeasurementTest, NumbersBecomeDynamicDataOfOneSample) {
 TEST_F(MeasurementTest, WideAndComplexNumbersAreRefusedAsDynamicData) {
   const uInt8 zeros[32] = {};
   for (uInt8 code : {TypeCode::I64, TypeCode::U64, TypeCode::CSG, TypeCode::CDB, TypeCode::CXT}) {
-    Held dyn(ElementOf(kFlavourDynamicData));
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
     EXPECT_EQ(CopyDataConvert(BuiltinTD(code), dyn.td(), zeros, dyn.data(), 0), 1) << int(code);
     EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
     EXPECT_EQ(ConvertDynamicData(zeros, dyn.data(), -code, kFlavourDynamicData, 0), 1) << int(code);
@@ -365,19 +328,19 @@ TEST_F(MeasurementTest, TimeStampsConvertToAndFromNumbersByCode) {
 }
 
 TEST_F(MeasurementTest, OldWaveformsConvertT0AsSecondsAndDropHiResT0) {
-  Held old(ElementOf(kFlavourOldWaveform));
-  old.Put(0, 12.75);
-  old.Put(kOldDt, 0.5);
+  TypedValue old(ElementOf(kFlavourOldWaveform), true);
+  old.Put(12.75, 0);
+  old.Put(0.5, kOldDt);
   SetDoubles(old, kOldY, {4, 5});
-  old.Put(kOldHiRes, 99.0);
-  Held wave(ElementOf(kFlavourDBLWaveform));
+  old.Put(99.0, kOldHiRes);
+  TypedValue wave(ElementOf(kFlavourDBLWaveform), true);
   ASSERT_EQ(CopyDataConvert(old.td(), wave.td(), old.data(), wave.data(), 0), 0);
   EXPECT_EQ(TimestampToDouble(wave.data() + kT0), 12.75);
   EXPECT_EQ(wave.At<double>(kDt), 0.5);
   EXPECT_EQ(Doubles(wave.At<UHandle>(kY)), (std::vector<double>{4, 5}));
   // And back: hi res t0 of the destination is left as it was.
-  Held again(ElementOf(kFlavourOldWaveform));
-  again.Put(kOldHiRes, 7.0);
+  TypedValue again(ElementOf(kFlavourOldWaveform), true);
+  again.Put(7.0, kOldHiRes);
   ASSERT_EQ(CopyDataConvert(wave.td(), again.td(), wave.data(), again.data(), 0), 0);
   EXPECT_EQ(again.At<double>(0), 12.75);
   EXPECT_EQ(again.At<double>(kOldHiRes), 7.0);
@@ -387,21 +350,21 @@ TEST_F(MeasurementTest, OldWaveformsConvertT0AsSecondsAndDropHiResT0) {
 }
 
 TEST_F(MeasurementTest, WaveformFlavoursConvertTheirSamples) {
-  Held i16(ElementOf(kFlavourI16Waveform));
+  TypedValue i16(ElementOf(kFlavourI16Waveform), true);
   UHandle y = nullptr;
   ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::I16), &y, 2), 0);
   const int16 samples[] = {-2, 300};
   std::memcpy(*y + 4, samples, 4);
-  i16.Put(kY, y);
-  i16.Put(kDt, 0.125);
+  i16.Put(y, kY);
+  i16.Put(0.125, kDt);
   TimestampFromDouble(5.0, i16.data());
-  Held dbl(ElementOf(kFlavourDBLWaveform));
+  TypedValue dbl(ElementOf(kFlavourDBLWaveform), true);
   ASSERT_EQ(CopyDataConvert(i16.td(), dbl.td(), i16.data(), dbl.data(), 0), 0);
   EXPECT_EQ(Doubles(dbl.At<UHandle>(kY)), (std::vector<double>{-2, 300}));
   EXPECT_EQ(dbl.At<double>(kDt), 0.125);
   EXPECT_EQ(TimestampToDouble(dbl.data()), 5.0);
   // Flag bit 0 copies the envelope only: Y stays.
-  Held envelope(ElementOf(kFlavourDBLWaveform));
+  TypedValue envelope(ElementOf(kFlavourDBLWaveform), true);
   SetDoubles(envelope, kY, {1});
   ASSERT_EQ(CopyConvertMeasureData(i16.data(), envelope.data(), i16.td(), envelope.td(), kCopyOldBoolean), 0);
   EXPECT_EQ(envelope.At<double>(kDt), 0.125);
@@ -409,72 +372,72 @@ TEST_F(MeasurementTest, WaveformFlavoursConvertTheirSamples) {
 }
 
 TEST_F(MeasurementTest, DigitalWaveformsAndDigitalDataExchangeOnlyY) {
-  Held wave(ElementOf(kFlavourDigitalWaveform));
-  Held data(ElementOf(kFlavourDigitalData));
+  TypedValue wave(ElementOf(kFlavourDigitalWaveform), true);
+  TypedValue data(ElementOf(kFlavourDigitalData), true);
   // Digital data {transitions U32[], data U8[][]}; the waveform's Y sits
   // after t0 and dt.
   UHandle transitions = nullptr;
   ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::U32), &transitions, 1), 0);
-  StoreField<uInt32>(*transitions + 4, 77);
-  data.Put(0, transitions);
-  wave.Put(kDt, 0.5);
+  Store<uInt32>(*transitions + 4, 77);
+  data.Put(transitions, 0);
+  wave.Put(0.5, kDt);
   ASSERT_EQ(CopyDataConvert(data.td(), wave.td(), data.data(), wave.data(), 0), 0);
   EXPECT_EQ(wave.At<double>(kDt), 0.5);
   UHandle copied = wave.At<UHandle>(kY);
   ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(LoadField<uInt32>(*copied + 4), 77u);
-  Held back(ElementOf(kFlavourDigitalData));
+  EXPECT_EQ(Load<uInt32>(*copied + 4), 77u);
+  TypedValue back(ElementOf(kFlavourDigitalData), true);
   ASSERT_EQ(CopyDataConvert(wave.td(), back.td(), wave.data(), back.data(), 0), 0);
   ASSERT_NE(back.At<UHandle>(0), nullptr);
-  EXPECT_EQ(LoadField<uInt32>(*back.At<UHandle>(0) + 4), 77u);
+  EXPECT_EQ(Load<uInt32>(*back.At<UHandle>(0) + 4), 77u);
   // Analog into digital has no rule.
-  Held analog(ElementOf(kFlavourDBLWaveform));
+  TypedValue analog(ElementOf(kFlavourDBLWaveform), true);
   EXPECT_NE(CopyDataConvert(analog.td(), data.td(), analog.data(), data.data(), 0), 0);
 }
 
 TEST_F(MeasurementTest, WaveformsGoIntoAndOutOfDynamicData) {
-  Held wave(ElementOf(kFlavourSGLWaveform));
+  TypedValue wave(ElementOf(kFlavourSGLWaveform), true);
   UHandle y = nullptr;
   ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::SGL), &y, 1), 0);
-  StoreField(*y + 4, 2.5f);
-  wave.Put(kY, y);
-  Held dyn(ElementOf(kFlavourDynamicData));
+  Store(*y + 4, 2.5f);
+  wave.Put(y, kY);
+  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
   SetDynamic(dyn, {{1}, {2}, {3}});
   ASSERT_EQ(CopyDataConvert(wave.td(), dyn.td(), wave.data(), dyn.data(), 0), 0);
   UHandle waveforms = dyn.At<UHandle>(0);
-  ASSERT_EQ(LoadField<int32>(*waveforms), 1);
-  EXPECT_EQ(Doubles(LoadField<UHandle>(*waveforms + 4 + kY)), std::vector<double>{2.5});
+  ASSERT_EQ(Load<int32>(*waveforms), 1);
+  EXPECT_EQ(Doubles(Load<UHandle>(*waveforms + 4 + kY)), std::vector<double>{2.5});
 
-  Held out(ElementOf(kFlavourI32Waveform));
+  TypedValue out(ElementOf(kFlavourI32Waveform), true);
   ASSERT_EQ(CopyDataConvert(dyn.td(), out.td(), dyn.data(), out.data(), 0), 0);
   UHandle outY = out.At<UHandle>(kY);
   ASSERT_NE(outY, nullptr);
-  EXPECT_EQ(LoadField<int32>(*outY + 4), 2);  // 2.5 to nearest even
+  EXPECT_EQ(Load<int32>(*outY + 4), 2);  // 2.5 to nearest even
   // Empty dynamic data gives the destination's default.
-  Held empty(ElementOf(kFlavourDynamicData));
-  out.Put(kDt, 3.0);
+  TypedValue empty(ElementOf(kFlavourDynamicData), true);
+  out.Put(3.0, kDt);
   ASSERT_EQ(CopyDataConvert(empty.td(), out.td(), empty.data(), out.data(), 0), 0);
   EXPECT_EQ(out.At<double>(kDt), 1.0);
   EXPECT_EQ(IsDefaultDefaultValue(out.td(), out.data()), 1);
 }
 
 TEST_F(MeasurementTest, DynamicDataAndArraysOfWaveforms) {
-  Held dyn(ElementOf(kFlavourDynamicData));
+  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
   SetDynamic(dyn, {{1, 2}, {3}});
   UHandle array = nullptr;
   ASSERT_EQ(ConvertDynamicData(dyn.data(), &array, kFlavourDynamicData, -TypeCode::Array, 0), 0);
   ASSERT_NE(array, nullptr);
-  EXPECT_EQ(LoadField<int32>(*array), 2);
+  EXPECT_EQ(Load<int32>(*array), 2);
   const int32 size = DataSize(ElementOf(3));
-  EXPECT_EQ(Doubles(LoadField<UHandle>(*array + 4 + size + kY)), std::vector<double>{3});
-  Held back(ElementOf(kFlavourDynamicData));
+  EXPECT_EQ(Doubles(Load<UHandle>(*array + 4 + size + kY)), std::vector<double>{3});
+  TypedValue back(ElementOf(kFlavourDynamicData), true);
   ASSERT_EQ(ConvertDynamicData(&array, back.data(), -TypeCode::Array, kFlavourDynamicData, 0), 0);
   EXPECT_EQ(CompareData(dyn.td(), dyn.data(), back.data()), 0);
   // The sub-array form is a view of the dynamic data's waveforms.
   uInt8 view[12] = {};
   ASSERT_EQ(ConvertDynamicData(dyn.data(), view, kFlavourDynamicData, -TypeCode::SubArray, 0), 0);
-  EXPECT_EQ(LoadField<const uInt8 *>(view), *dyn.At<UHandle>(0) + 4);
-  EXPECT_EQ(LoadField<int32>(view + 4), 2);
+  EXPECT_EQ(Load<const uInt8 *>(view), *dyn.At<UHandle>(0) + 4);
+  EXPECT_EQ(Load<int32>(view + 4), 2);
   DeflateData(MeasureTypeRecord(3)->ArrayTD(), &array, &array + 1);
 }
 

@@ -59,17 +59,6 @@ class Generator {
     return kValues[Pick(10)];
   }
 
-  void PutString(uInt8 *data, const std::string &text) {
-    UHandle h;
-    std::memcpy(&h, data, 4);
-    if (h) DSDisposeHandle(h);
-    h = DSNewHandle(4 + text.size());
-    const int32 n = int32(text.size());
-    std::memcpy(*h, &n, 4);
-    std::memcpy(*h + 4, text.data(), text.size());
-    std::memcpy(data, &h, 4);
-  }
-
   // Fills a defaulted value with random contents.
   void Fill(const TypeDesc *td, uInt8 *data) {
     td = TDPSkipNames(td);
@@ -100,7 +89,8 @@ class Generator {
         static const char kBytes[] = "ab<>&;\"'\r\n\t \x80\xff";
         std::string text(size_t(Pick(12)), 'x');
         for (char &c : text) c = kBytes[Pick(sizeof kBytes - 1)];
-        PutString(data, text);
+        if (UHandle old = Load<UHandle>(data)) DSDisposeHandle(old);
+        Store(data, StringHandle(text));
         return;
       }
       case TypeCode::Path: {

@@ -3,12 +3,12 @@
 // parsing, and the time manager's load and disposal.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/locale.h"
 #include "support/engine_setup.h"
+#include "zone_guard.h"
 #include "zr/locale_info.h"
 #include "zr/memory.h"
 #include "zr/time.h"
@@ -66,27 +66,18 @@ class LocaleInfoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureManagerCore(); }
   void SetUp() override {
-    const char *tz = getenv("TZ");
-    hadZone_ = tz != nullptr;
-    if (tz) savedZone_ = tz;
+    zone_.emplace();
     SetZone("UTC0");
     LocaleInfo::Get().Dispose();
   }
   void TearDown() override {
     platform::LocaleSetFixture(nullptr);
-    if (hadZone_)
-      setenv("TZ", savedZone_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
+    zone_.reset();
     // Leave the record as the time manager's start-up makes it.
     LocaleInfo::Get().Load();
     if (out_) DSDisposeHandle(UHandle(out_));
   }
-  static void SetZone(const char *zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  static void SetZone(const char *zone) { ZoneGuard::Set(zone); }
   void LoadFixture(const platform::LocaleTexts &texts) {
     texts_ = texts;
     platform::LocaleSetFixture(&texts_);
@@ -99,8 +90,7 @@ class LocaleInfoTest : public ::testing::Test {
 
   platform::LocaleTexts texts_;
   LStrHandle out_ = nullptr;
-  std::string savedZone_;
-  bool hadZone_ = false;
+  std::optional<ZoneGuard> zone_;
 };
 
 TEST_F(LocaleInfoTest, WithoutRecordGettersGiveEmptyAndTwo) {

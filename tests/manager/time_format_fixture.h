@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <optional>
 #include <string>
 
 #include "english_locale.h"
 #include "platform/locale.h"
 #include "support/engine_setup.h"
+#include "zone_guard.h"
 #include "zr/locale_info.h"
 #include "zr/time.h"
 
@@ -23,11 +23,8 @@ class TimeFormatTest : public ::testing::Test {
     TimeMgrInit();
   }
   void SetUp() override {
-    const char *tz = getenv("TZ");
-    hadZone_ = tz != nullptr;
-    if (tz) savedZone_ = tz;
-    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-    tzset();
+    zone_.emplace();
+    ZoneGuard::Set("EST5EDT,M3.2.0,M11.1.0");
     texts_ = EnglishTexts();
     platform::LocaleSetFixture(&texts_);
     LocaleInfo::Get().Dispose();
@@ -35,11 +32,7 @@ class TimeFormatTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::LocaleSetFixture(nullptr);
-    if (hadZone_)
-      setenv("TZ", savedZone_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
+    zone_.reset();
     LocaleInfo::Get().Dispose();
     LocaleInfo::Get().Load();
   }
@@ -52,6 +45,5 @@ class TimeFormatTest : public ::testing::Test {
   }
 
   platform::LocaleTexts texts_;
-  std::string savedZone_;
-  bool hadZone_ = false;
+  std::optional<ZoneGuard> zone_;
 };

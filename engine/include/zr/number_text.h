@@ -15,6 +15,15 @@
 
 class ByteStream;
 
+// The integer radix codes.
+enum : int32 {
+  kCodeSignedDecimal = 64,
+  kCodeUnsignedDecimal = 65,
+  kCodeHexadecimal = 66,
+  kCodeOctal = 67,
+  kCodeBinary = 68,
+};
+
 // ---- Number to text ------------------------------------------------------
 
 // Writes the value (of the numeric type in the low 4 bits of typeCode)
