@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "random_filler.h"
 #include "support/flat_builder.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
@@ -21,10 +22,9 @@ namespace {
 using namespace tdb;
 using FlattenHostileTest = DataTest;
 
-class Generator {
+class Generator : public RandomFiller {
  public:
-  explicit Generator(uint32_t seed) : rng_(seed) {}
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  using RandomFiller::RandomFiller;
 
   Desc Type(int depth) {
     static const uint8_t kScalars[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
@@ -49,72 +49,39 @@ class Generator {
     }
   }
 
-  // Fills a defaulted value with random contents.
-  void Fill(const TypeDesc *td, uInt8 *data) {
-    td = TDPSkipNames(td);
+ protected:
+  bool FillLeaf(const TypeDesc *td, uInt8 *data) override {
     const uInt8 code = TDCode(td);
-    if (code >= TypeCode::EB && code <= TypeCode::EL) {
-      const double item = Pick(TDGetU16(td, 4));  // a value the enum holds
-      ConvertNum(kNumDouble, &item, code & 0x0F, data);
-      return;
-    }
     if (code >= 1 && code <= 30) {
       const double x = std::uniform_real_distribution<double>(-1e6, 1e6)(rng_);
       ConvertNum(kNumDouble, &x, code & 0x0F, data);
       if ((code & 0x0F) >= 12) ConvertNum(kNumDouble, &x, (code & 0x0F) - 3, data + NumTypeSize(code) / 2);
-      return;
+      return true;
     }
     switch (code) {
-      case TypeCode::Boolean: data[0] = uInt8(Pick(2)); return;
       case TypeCode::String: {
         std::string text(size_t(Pick(9)), 'x');
         for (char &c : text) c = char('a' + Pick(26));
-        if (UHandle old = Load<UHandle>(data)) DSDisposeHandle(old);
-        Store(data, StringHandle(text));
-        return;
+        PutString(data, text);
+        return true;
       }
       case TypeCode::Path: {
-        Path p;
-        std::memcpy(&p, data, 4);
+        Path p = Load<Path>(data);
         const char *texts[] = {"/a/b", "/x", "rel/ative"};
         const char *text = texts[Pick(3)];
-        ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &p), 0);
-        std::memcpy(data, &p, 4);
-        return;
+        EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &p), 0);
+        Store(data, p);
+        return true;
       }
-      case TypeCode::MeasureType:
-        for (int i = 0; i < 16; ++i) data[i] = uInt8(Pick(256));
-        return;
-      case TypeCode::Array: {
-        const int32 dims = TDGetU16(td, 4);
-        std::vector<int32> sizes(static_cast<size_t>(dims));
-        for (int32 &s : sizes) s = Pick(4);
-        const int32 count = ArrayNumElts(dims, sizes.data());
-        const TypeDesc *element = TDPArrayElement(td);
-        UHandle h;
-        std::memcpy(&h, data, 4);
-        ASSERT_EQ(SetArraySizeFromTDPtr(element, dims, &h, count == 0 ? -1 : count), 0);
-        std::memcpy(data, &h, 4);
-        std::memcpy(*h, sizes.data(), 4 * sizes.size());
-        const int32 size = DataSize(element);
-        for (int32 i = 0; i < count; ++i) Fill(element, *h + 4 * dims + i * size);
-        return;
-      }
-      case TypeCode::Cluster: {
-        const TypeDesc *e = td + 6;
-        int32 offset = 0;
-        for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e)) {
-          Fill(e, data + offset);
-          offset += DataSize(e);
-        }
-        return;
-      }
-      default: return;
+      default: return false;
     }
   }
 
- private:
-  std::mt19937 rng_;
+  std::vector<int32> ArraySizes(int32 dims) override {
+    std::vector<int32> sizes(static_cast<size_t>(dims));
+    for (int32 &s : sizes) s = Pick(4);
+    return sizes;
+  }
 };
 
 TEST_F(FlattenHostileTest, SeededRoundTripsOverManyDescriptors) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "random_filler.h"
 #include "zr/builtin_types.h"
 #include "zr/data_compare.h"
 #include "zr/fpu.h"
@@ -21,10 +22,9 @@ namespace {
 using namespace tdb;
 using XMLRoundTripTest = DataTest;
 
-class Generator {
+class Generator : public RandomFiller {
  public:
-  explicit Generator(uint32_t seed) : rng_(seed) {}
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  using RandomFiller::RandomFiller;
 
   Desc Type(int depth) {
     static const uint8_t kScalars[] = {0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x09, 0x0A,
@@ -59,21 +59,15 @@ class Generator {
     return kValues[Pick(10)];
   }
 
-  // Fills a defaulted value with random contents.
-  void Fill(const TypeDesc *td, uInt8 *data) {
-    td = TDPSkipNames(td);
+ protected:
+  bool FillLeaf(const TypeDesc *td, uInt8 *data) override {
     const uInt8 code = TDCode(td);
-    if (code >= TypeCode::EB && code <= TypeCode::EL) {
-      const double item = Pick(TDGetU16(td, 4));
-      ConvertNum(kNumDouble, &item, code & 0x0F, data);
-      return;
-    }
     if (code >= 1 && code <= 0x1E) {
       const uInt8 type = code & 0x0F;
       if (type <= 8) {
         const double x = std::uniform_int_distribution<int32>(-100000, 100000)(rng_);
         ConvertNum(kNumDouble, &x, type, data);
-        return;
+        return true;
       }
       const double re = Real();
       ConvertNum(kNumDouble, &re, type, data);
@@ -81,69 +75,39 @@ class Generator {
         const double im = Real();
         ConvertNum(kNumDouble, &im, type - 3, data + NumTypeSize(type) / 2);
       }
-      return;
+      return true;
     }
     switch (code) {
-      case TypeCode::Boolean: data[0] = uInt8(Pick(2)); return;
       case TypeCode::String: case TypeCode::DAQChannel: {
         static const char kBytes[] = "ab<>&;\"'\r\n\t \x80\xff";
         std::string text(size_t(Pick(12)), 'x');
         for (char &c : text) c = kBytes[Pick(sizeof kBytes - 1)];
-        if (UHandle old = Load<UHandle>(data)) DSDisposeHandle(old);
-        Store(data, StringHandle(text));
-        return;
+        PutString(data, text);
+        return true;
       }
       case TypeCode::Path: {
-        Path p;
-        std::memcpy(&p, data, 4);
+        Path p = Load<Path>(data);
         const char *texts[] = {"/a/b", "/x y/&<z>", "rel/ative", ""};
         const char *text = texts[Pick(4)];
-        ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &p), 0);
+        EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &p), 0);
         if (!Pick(5)) p = FNotAPath(p);
-        std::memcpy(data, &p, 4);
-        return;
+        Store(data, p);
+        return true;
       }
-      case TypeCode::Refnum: {
-        const uInt32 refnum = uInt32(rng_());
-        std::memcpy(data, &refnum, 4);
-        return;
-      }
-      case TypeCode::MeasureType:
-        for (int i = 0; i < 16; ++i) data[i] = uInt8(Pick(256));
-        return;
-      case TypeCode::Array: {
-        const int32 dims = TDGetU16(td, 4);
-        // The text carries only zero sizes for an empty array.
-        const int32 common = Pick(4);
-        std::vector<int32> sizes(static_cast<size_t>(dims));
-        for (int32 &s : sizes) s = common ? 1 + Pick(3) : 0;
-        const int32 count = ArrayNumElts(dims, sizes.data());
-        const TypeDesc *element = TDPArrayElement(td);
-        UHandle h;
-        std::memcpy(&h, data, 4);
-        ASSERT_EQ(SetArraySizeFromTDPtr(element, dims, &h, count == 0 ? -1 : count), 0);
-        std::memcpy(data, &h, 4);
-        std::memcpy(*h, sizes.data(), 4 * sizes.size());
-        const int32 size = DataSize(element);
-        for (int32 i = 0; i < count; ++i) Fill(element, *h + 4 * dims + i * size);
-        return;
-      }
-      case TypeCode::Cluster: {
-        const TypeDesc *e = td + 6;
-        int32 offset = 0;
-        for (int32 i = 0, n = TDGetU16(td, 4); i < n; ++i, e = TDPNext(e)) {
-          offset = AlignDatum(e, offset);
-          Fill(e, data + offset);
-          offset += DataSize(e);
-        }
-        return;
-      }
-      default: return;
+      case TypeCode::Refnum:
+        Store(data, uInt32(rng_()));
+        return true;
+      default: return false;
     }
   }
 
- private:
-  std::mt19937 rng_;
+  // The text carries only zero sizes for an empty array.
+  std::vector<int32> ArraySizes(int32 dims) override {
+    const int32 common = Pick(4);
+    std::vector<int32> sizes(static_cast<size_t>(dims));
+    for (int32 &s : sizes) s = common ? 1 + Pick(3) : 0;
+    return sizes;
+  }
 };
 
 std::string Text(LStrHandle h) { return std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)); }
