@@ -1,7 +1,8 @@
 # Toolchain for the 32-bit x86 engine: the host's gcc with -m32 against
 # Debian's i386 multiarch libraries. When the kernel cannot run 32-bit
-# programs and binfmt_misc does not hand them to an emulator, tests run
-# through qemu-i386.
+# programs and binfmt_misc does not hand them to an emulator, or when
+# ZR_FORCE_QEMU is set, tests run through qemu-i386. ZR_I386_EMULATED tells
+# the build whether its programs run under the emulator.
 
 # gcc unless the configuration names another compiler (the fuzz build
 # uses clang).
@@ -24,6 +25,18 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32 -pthread")
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 list(APPEND CMAKE_PREFIX_PATH "/usr/lib/i386-linux-gnu/cmake")
 
+# ZR_FORCE_QEMU=ON (a cache setting, or the environment variable of that
+# name when the tree is first configured) runs every test program through
+# qemu-i386 even where the kernel runs 32-bit programs itself, so that the
+# emulated mode can be tried on any machine.
+if(NOT DEFINED ZR_FORCE_QEMU)
+  if(DEFINED ENV{ZR_FORCE_QEMU})
+    set(ZR_FORCE_QEMU "$ENV{ZR_FORCE_QEMU}" CACHE BOOL "Run the tests through qemu-i386")
+  else()
+    set(ZR_FORCE_QEMU OFF CACHE BOOL "Run the tests through qemu-i386")
+  endif()
+endif()
+
 # Probe once whether a 32-bit program runs here.
 if(NOT DEFINED ZR_I386_RUNS_NATIVELY)
   set(_probe_dir "${CMAKE_BINARY_DIR}/i386-probe")
@@ -41,9 +54,24 @@ if(NOT DEFINED ZR_I386_RUNS_NATIVELY)
   set(ZR_I386_RUNS_NATIVELY ${_runs} CACHE INTERNAL "32-bit programs start without an emulator")
 endif()
 
-if(NOT ZR_I386_RUNS_NATIVELY)
+# Whether i386 programs run under the emulator: forced, started through it
+# by ctest, or handed to it by binfmt_misc (whose handler the kernel tries
+# before its own 32-bit loader).
+set(_binfmt_qemu FALSE)
+if(EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
+  file(READ /proc/sys/fs/binfmt_misc/qemu-i386 _binfmt_entry)
+  if(_binfmt_entry MATCHES "^enabled")
+    set(_binfmt_qemu TRUE)
+  endif()
+endif()
+if(ZR_FORCE_QEMU OR NOT ZR_I386_RUNS_NATIVELY)
   find_program(ZR_QEMU_I386 qemu-i386 REQUIRED)
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR i686)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${ZR_QEMU_I386}")
+  set(ZR_I386_EMULATED TRUE)
+elseif(_binfmt_qemu)
+  set(ZR_I386_EMULATED TRUE)
+else()
+  set(ZR_I386_EMULATED FALSE)
 endif()

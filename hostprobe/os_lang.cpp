@@ -30,6 +30,9 @@ void CutToLanguageCode(char *text, int32 capacity) {
 
 ZR_EXPORT int32 GetOSLang(char *buffer, int32 *length) {
   if (!ValidSizeArguments(buffer, length)) return kRegBadArgument;
+  // A size query leaves the buffer alone (it may be NULL) and reports the
+  // whole entry's size: there is nothing to cut.
+  const bool sizeQuery = *length == 0;
   std::string locale;
   int32 result = ReadValueText(kRegCurrentUser, kInternational, "Locale", &locale);
   if (result != kRegOk) return result;
@@ -38,6 +41,6 @@ ZR_EXPORT int32 GetOSLang(char *buffer, int32 *length) {
   if (locale.size() < kLanguageNumberDigits + 1) return kRegNotFound;
   const std::string number = locale.substr(locale.size() - kLanguageNumberDigits - 1, kLanguageNumberDigits);
   result = QueryValueText(kRegLocalMachine, kLanguageTable, number.c_str(), buffer, length);
-  if (result == kRegOk && *length > 0) CutToLanguageCode(buffer, *length);
+  if (result == kRegOk && !sizeQuery) CutToLanguageCode(buffer, *length);
   return result;
 }

@@ -1,40 +1,26 @@
 // The variant operations in their slots of the routine table of compiled
 // code.
+#include "exec/routine_slots.h"
 #include "zr/variant.h"
 #include "zr/variant_flat.h"
 
-namespace {
-
-template <typename Function>
-void *Address(Function *f) {
-  return reinterpret_cast<void *>(f);
-}
-
-struct SlotRoutine {
-  int32 slot;
-  void *routine;
-};
-
-const SlotRoutine kVariantSlots[] = {
-    {529, Address(ZrVariantCompare)},
-    {530, Address(ZrVariantCopy)},
-    {531, Address(ZrVariantDispose)},
-    {532, Address(ZrVariantFromFlatString)},
-    {533, Address(ZrVariantToFlatGData)},
-    {534, Address(DataToZrVariant)},
-    {535, Address(ZrVariantToData)},
-    {536, Address(ZrVariantSetAttr)},
-    {537, Address(ZrVariantGetAttr)},
-    {538, Address(ZrVariantDeleteAttr)},
-    {539, Address(ZrVariantGetAttrList)},
-    {686, Address(ZrVariantInitSlot)},
-    {687, Address(ZrVariantRelease)},
-    {688, Address(ZrVariantArrayBuild)},
-    {699, Address(ObjRefToZrVariant)},
-};
-
-}  // namespace
-
 void FillVariantRoutineSlots(void **table) {
-  for (const SlotRoutine &entry : kVariantSlots) table[entry.slot] = entry.routine;
+  const SlotRoutine slots[] = {
+      {529, RoutineAddress(ZrVariantCompare)},
+      {530, RoutineAddress(ZrVariantCopy)},
+      {531, RoutineAddress(ZrVariantDispose)},
+      {532, RoutineAddress(ZrVariantFromFlatString)},
+      {533, RoutineAddress(ZrVariantToFlatGData)},
+      {534, RoutineAddress(DataToZrVariant)},
+      {535, RoutineAddress(ZrVariantToData)},
+      {536, RoutineAddress(ZrVariantSetAttr)},
+      {537, RoutineAddress(ZrVariantGetAttr)},
+      {538, RoutineAddress(ZrVariantDeleteAttr)},
+      {539, RoutineAddress(ZrVariantGetAttrList)},
+      {686, RoutineAddress(ZrVariantInitSlot)},
+      {687, RoutineAddress(ZrVariantRelease)},
+      {688, RoutineAddress(ZrVariantArrayBuild)},
+      {699, RoutineAddress(ObjRefToZrVariant)},
+  };
+  PutSlotRoutines(table, slots);
 }

@@ -1,6 +1,10 @@
-// The routine table of compiled code, filled when the engine is loaded.
+// The routine table of compiled code. It is filled once, on first use,
+// from lists built inside the fill functions at call time: nothing here
+// depends on the order in which other files' static initialisers run, and
+// engine start-up asks for the table before any code can call through it.
 #include "exec/run_time_routine_table.h"
 
+#include "exec/routine_slots.h"
 #include "manager/fpu_stack_routines.h"
 #include "zr/flat_view.h"
 #include "zr/fpu.h"
@@ -12,73 +16,67 @@
 
 namespace {
 
-struct SlotRoutine {
-  int32 slot;
-  void *routine;
-};
+void *gTable[kRunTimeRoutineCount];
 
-template <typename Function>
-void *Address(Function *f) {
-  return reinterpret_cast<void *>(f);
+// The routines of this folder's own list; the math and variant blocks fill
+// their own slots.
+void FillOwnSlots(void **table) {
+  const SlotRoutine slots[] = {
+      {kSlotExtSinh, RoutineAddress(ExtSinh)},
+      {kSlotExtCosh, RoutineAddress(ExtCosh)},
+      {kSlotExtTanh, RoutineAddress(ExtTanh)},
+      {kSlotExtASinh, RoutineAddress(ExtASinh)},
+      {kSlotExtACosh, RoutineAddress(ExtACosh)},
+      {kSlotExtATanh, RoutineAddress(ExtATanh)},
+      {kSlotExtLnP1, RoutineAddress(ExtLnP1)},
+      {kSlotExtPow, RoutineAddress(ExtPow)},
+      {kSlotExtExp2, RoutineAddress(ExtExp2)},
+      {kSlotCheckFPStat, RoutineAddress(CheckFPStat)},
+      {kSlotCxACos, RoutineAddress(CxACos)},
+      {kSlotCxACosh, RoutineAddress(CxACosh)},
+      {kSlotCxASin, RoutineAddress(CxASin)},
+      {kSlotCxASinh, RoutineAddress(CxASinh)},
+      {kSlotCxATan, RoutineAddress(CxATan)},
+      {kSlotCxATanh, RoutineAddress(CxATanh)},
+      {kSlotPolarToRect, RoutineAddress(ExtPolarToRect)},
+      {kSlotRectToPolar, RoutineAddress(ExtRectToPolar)},
+      {kSlotCxRecip, RoutineAddress(CxRecip)},
+      {kSlotCxSinc, RoutineAddress(CxSinc)},
+      {kSlotCxCot, RoutineAddress(CxCot)},
+      {kSlotCxTan, RoutineAddress(CxTan)},
+      {kSlotCxTanh, RoutineAddress(CxTanh)},
+      {kSlotCxCos, RoutineAddress(CxCos)},
+      {kSlotCxCosh, RoutineAddress(CxCosh)},
+      {kSlotCxDiv, RoutineAddress(CxDiv)},
+      {kSlotCxMantExp, RoutineAddress(CxMantExp)},
+      {kSlotCxSin, RoutineAddress(CxSin)},
+      {kSlotCxSinCos, RoutineAddress(CxSinCos)},
+      {kSlotCxSinh, RoutineAddress(CxSinh)},
+      {kSlotLockFlat, RoutineAddress(LockFlat)},
+      {kSlotUnlockUnflat, RoutineAddress(UnlockUnflat)},
+      {kSlotClearMem, RoutineAddress(ClearMem)},
+      {kSlotSwapBlock, RoutineAddress(SwapBlock)},
+      {kSlotConvertNum, RoutineAddress(ConvertNum)},
+      {kSlotQSort, RoutineAddress(QSort)},
+      {kSlotQSort2, RoutineAddress(QSort2)},
+      {kSlotDecStrToNum, RoutineAddress(DecStrToNum)},
+      {kSlotScanUnsigned, RoutineAddress(ScanUnsigned)},
+      {kSlotScanHex, RoutineAddress(ScanHex)},
+      {kSlotScanOct, RoutineAddress(ScanOct)},
+      {kSlotScanFloat, RoutineAddress(ScanFloat)},
+      {kSlotRandomGen, RoutineAddress(RandomGen)},
+  };
+  PutSlotRoutines(table, slots);
 }
 
-const SlotRoutine kSlots[] = {
-    {kSlotExtSinh, Address(ExtSinh)},
-    {kSlotExtCosh, Address(ExtCosh)},
-    {kSlotExtTanh, Address(ExtTanh)},
-    {kSlotExtASinh, Address(ExtASinh)},
-    {kSlotExtACosh, Address(ExtACosh)},
-    {kSlotExtATanh, Address(ExtATanh)},
-    {kSlotExtLnP1, Address(ExtLnP1)},
-    {kSlotExtPow, Address(ExtPow)},
-    {kSlotExtExp2, Address(ExtExp2)},
-    {kSlotCheckFPStat, Address(CheckFPStat)},
-    {kSlotCxACos, Address(CxACos)},
-    {kSlotCxACosh, Address(CxACosh)},
-    {kSlotCxASin, Address(CxASin)},
-    {kSlotCxASinh, Address(CxASinh)},
-    {kSlotCxATan, Address(CxATan)},
-    {kSlotCxATanh, Address(CxATanh)},
-    {kSlotPolarToRect, Address(ExtPolarToRect)},
-    {kSlotRectToPolar, Address(ExtRectToPolar)},
-    {kSlotCxRecip, Address(CxRecip)},
-    {kSlotCxSinc, Address(CxSinc)},
-    {kSlotCxCot, Address(CxCot)},
-    {kSlotCxTan, Address(CxTan)},
-    {kSlotCxTanh, Address(CxTanh)},
-    {kSlotCxCos, Address(CxCos)},
-    {kSlotCxCosh, Address(CxCosh)},
-    {kSlotCxDiv, Address(CxDiv)},
-    {kSlotCxMantExp, Address(CxMantExp)},
-    {kSlotCxSin, Address(CxSin)},
-    {kSlotCxSinCos, Address(CxSinCos)},
-    {kSlotCxSinh, Address(CxSinh)},
-    {kSlotLockFlat, Address(LockFlat)},
-    {kSlotUnlockUnflat, Address(UnlockUnflat)},
-    {kSlotClearMem, Address(ClearMem)},
-    {kSlotSwapBlock, Address(SwapBlock)},
-    {kSlotConvertNum, Address(ConvertNum)},
-    {kSlotQSort, Address(QSort)},
-    {kSlotQSort2, Address(QSort2)},
-    {kSlotDecStrToNum, Address(DecStrToNum)},
-    {kSlotScanUnsigned, Address(ScanUnsigned)},
-    {kSlotScanHex, Address(ScanHex)},
-    {kSlotScanOct, Address(ScanOct)},
-    {kSlotScanFloat, Address(ScanFloat)},
-    {kSlotRandomGen, Address(RandomGen)},
-};
-
 }  // namespace
 
-void *RunTimeRoutineTable[kRunTimeRoutineCount];
-
-namespace {
-
-const bool kTableFilled = [] {
-  for (const SlotRoutine &entry : kSlots) RunTimeRoutineTable[entry.slot] = entry.routine;
-  FillMathRoutineSlots(RunTimeRoutineTable);
-  FillVariantRoutineSlots(RunTimeRoutineTable);
-  return true;
-}();
-
-}  // namespace
+void **RunTimeRoutineTable() {
+  static void **const table = [] {
+    FillOwnSlots(gTable);
+    FillMathRoutineSlots(gTable);
+    FillVariantRoutineSlots(gTable);
+    return gTable;
+  }();
+  return table;
+}

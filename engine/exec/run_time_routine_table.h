@@ -53,5 +53,6 @@ enum RunTimeSlot : int32 {
   kSlotRandomGen = 603,
 };
 
-// Slots whose routine is not built yet hold NULL.
-extern void *RunTimeRoutineTable[kRunTimeRoutineCount];
+// The table of kRunTimeRoutineCount routine addresses, filled on the first
+// call (thread-safe); slots whose routine is not built yet hold NULL.
+void **RunTimeRoutineTable();

@@ -3,6 +3,7 @@
 // the engine's text-number routines.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -139,8 +140,10 @@ MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text) {
       const uInt32 color = *static_cast<const uInt32 *>(value);
       if (color == kTransparent) return *text = "transparent", kErrNone;
       char hex[12];
-      const int32 n = UIntToHexStr(color, hex);
-      *text = std::string(size_t(8 - n), '0') + std::string(hex, size_t(n));
+      // A 32-bit value has at most eight digits; the bound also tells the
+      // compiler so.
+      const size_t n = std::min<size_t>(size_t(UIntToHexStr(color, hex)), 8);
+      *text = std::string(8 - n, '0') + std::string(hex, n);
       return kErrNone;
     }
     case kCfgRect: {

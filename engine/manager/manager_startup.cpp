@@ -4,6 +4,7 @@
 #include "engine/manager/manager_state.h"
 #include "engine/manager/manager_steps.h"
 #include "engine/manager/single_instance.h"
+#include "exec/run_time_routine_table.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
@@ -50,6 +51,9 @@ bool MgEarlyInitDone(void) { return gManager.earlyInitDone; }
 MgErr MgEarlyInit(void) {
   if (gManager.earlyInitDone) return kErrNone;
   if (!MgCheckOS()) return kErrNotSupported;
+  // Compiled code calls through the routine table: it is complete before
+  // anything can load code.
+  RunTimeRoutineTable();
   MgErr err = MemInit();
   if (!err) err = WEventQueueInit(1);
   if (!err) err = ThMutexCreate(&gManager.initLock, "MgInitLock");

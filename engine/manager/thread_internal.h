@@ -13,6 +13,11 @@ ThMutex *ThCreationLock(void);
 // leaves it running (10000 ms); tests shorten it. Returns the old value.
 int32 ThSetThreadEndWait(int32 ms);
 
+// The stack size of engine threads made from now on (1 MB); tests that
+// fill the whole table shrink it, as 2048 stacks of 1 MB do not fit beside
+// a sanitizer in a 32-bit address space. Returns the old value.
+size_t ThSetThreadStackSize(size_t bytes);
+
 // Kernel thread id of the caller.
 uInt32 ThCurrentOsThreadId(void);
 

@@ -30,6 +30,7 @@ namespace {
 // for (1 MB): with the C library's default (the stack limit, often 8 MB),
 // a few hundred threads would fill a 32-bit address space.
 constexpr size_t kThreadStackSize = 1024 * 1024;
+size_t gThreadStackSize = kThreadStackSize;
 constexpr int32 kDestroyWaitMs = 10000;
 int32 gDestroyWaitMs = kDestroyWaitMs;
 
@@ -116,6 +117,10 @@ ThMutex *ThCreationLock(void) { return gCreateThread; }
 
 int32 ThSetThreadEndWait(int32 ms) { return __atomic_exchange_n(&gDestroyWaitMs, ms, __ATOMIC_RELAXED); }
 
+size_t ThSetThreadStackSize(size_t bytes) {
+  return __atomic_exchange_n(&gThreadStackSize, bytes, __ATOMIC_RELAXED);
+}
+
 uInt32 ThCurrentOsThreadId(void) {
   static thread_local uInt32 id = uInt32(gettid());
   return id;
@@ -163,7 +168,7 @@ MgErr ThThreadCreate(ThThread **out, ThThreadProc procedure, void *argument) {
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);
   if (rc == 0) {
-    pthread_attr_setstacksize(&attr, kThreadStackSize);
+    pthread_attr_setstacksize(&attr, __atomic_load_n(&gThreadStackSize, __ATOMIC_RELAXED));
     rc = pthread_create(&t->handle, &attr, ThreadEntry, t);
     pthread_attr_destroy(&attr);
   }

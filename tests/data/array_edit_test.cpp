@@ -1,13 +1,14 @@
 // Inserting and deleting rows, columns and planes of arrays, and copying
 // blocks out of them. Arrays of strings show that elements holding
-// handles are copied deeply and freed as they go (LeakSanitizer and
-// AddressSanitizer check the handles).
+// handles are copied deeply and freed as they go (ExpectNoLeak sees a
+// leak, AddressSanitizer a double free).
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "array_handles.h"
 #include "data_fixture.h"
+#include "support/leak_check.h"
 #include "zr/array_edit.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -103,31 +104,33 @@ TEST_F(ArrayEditTest, NullHandleIsCreatedAndObsoleteCallIsWarned) {
 }
 
 TEST_F(ArrayEditTest, StringElementsAreCopiedDefaultedAndFreed) {
-  const Bytes td = Array({-1}, Str()).Native();
-  UHandle h = NewStrings({"a", "b", "c"});
-  LStrHandle x = NewLStr("x");
-  const Ints at1{1}, two{2};
-  ASSERT_EQ(AdjustArray(TD(td), &h, at1.data(), two.data(), &x), 0);
-  EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"a", "x", "x", "b", "c"}));
-  const std::vector<LStrHandle> handles = HandlesOf(h);
-  EXPECT_NE(handles[1], x);
-  EXPECT_NE(handles[1], handles[2]);
-  // Without an element the new ones get the type's default: empty text.
-  const Ints at0{0}, one{1};
-  ASSERT_EQ(AdjustArray(TD(td), &h, at0.data(), one.data(), nullptr), 0);
-  EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c"}));
-  // An element of the array itself as the default.
-  const Ints at6{6};
-  ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), one.data(), *h + 4 + 4), 0);
-  EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c", "a"}));
-  const Ints dropOne{-1};
-  ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), dropOne.data(), nullptr), 0);
-  // Deleting frees the removed strings (LeakSanitizer would see them).
-  const Ints at2{2}, minus3{-3};
-  ASSERT_EQ(AdjustArray(TD(td), &h, at2.data(), minus3.data(), nullptr), 0);
-  EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "c"}));
-  DeflateData(TD(td), &h, &h + 1);
-  DSDisposeHandle(reinterpret_cast<UHandle>(x));
+  ExpectNoLeak("string elements", [&] {
+    const Bytes td = Array({-1}, Str()).Native();
+    UHandle h = NewStrings({"a", "b", "c"});
+    LStrHandle x = NewLStr("x");
+    const Ints at1{1}, two{2};
+    ASSERT_EQ(AdjustArray(TD(td), &h, at1.data(), two.data(), &x), 0);
+    EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"a", "x", "x", "b", "c"}));
+    const std::vector<LStrHandle> handles = HandlesOf(h);
+    EXPECT_NE(handles[1], x);
+    EXPECT_NE(handles[1], handles[2]);
+    // Without an element the new ones get the type's default: empty text.
+    const Ints at0{0}, one{1};
+    ASSERT_EQ(AdjustArray(TD(td), &h, at0.data(), one.data(), nullptr), 0);
+    EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c"}));
+    // An element of the array itself as the default.
+    const Ints at6{6};
+    ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), one.data(), *h + 4 + 4), 0);
+    EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "x", "x", "b", "c", "a"}));
+    const Ints dropOne{-1};
+    ASSERT_EQ(AdjustArray(TD(td), &h, at6.data(), dropOne.data(), nullptr), 0);
+    // Deleting frees the removed strings.
+    const Ints at2{2}, minus3{-3};
+    ASSERT_EQ(AdjustArray(TD(td), &h, at2.data(), minus3.data(), nullptr), 0);
+    EXPECT_EQ(TextsOf(h), (std::vector<std::string>{"", "a", "c"}));
+    DeflateData(TD(td), &h, &h + 1);
+    DSDisposeHandle(reinterpret_cast<UHandle>(x));
+  });
 }
 
 TEST_F(ArrayEditTest, LimitsLeaveTheArrayUnchanged) {
@@ -204,15 +207,17 @@ TEST_F(ArrayEditTest, BlockCopyTable) {
 }
 
 TEST_F(ArrayEditTest, BlockCopyOfStringsIsDeep) {
-  const Bytes td = Array({-1}, Str()).Native();
-  UHandle source = NewStrings({"a", "b", "c", "d"});
-  UHandle block = NewStrings({"old", ""});
-  const Ints start{1};
-  ASSERT_EQ(ArrayBlockCopy(TD(td), source, start.data(), block), 0);
-  EXPECT_EQ(TextsOf(block), (std::vector<std::string>{"b", "c"}));
-  EXPECT_NE(HandlesOf(block)[0], HandlesOf(source)[1]);
-  DeflateData(TD(td), &source, &source + 1);
-  DeflateData(TD(td), &block, &block + 1);
+  ExpectNoLeak("block copy of strings", [&] {
+    const Bytes td = Array({-1}, Str()).Native();
+    UHandle source = NewStrings({"a", "b", "c", "d"});
+    UHandle block = NewStrings({"old", ""});
+    const Ints start{1};
+    ASSERT_EQ(ArrayBlockCopy(TD(td), source, start.data(), block), 0);
+    EXPECT_EQ(TextsOf(block), (std::vector<std::string>{"b", "c"}));
+    EXPECT_NE(HandlesOf(block)[0], HandlesOf(source)[1]);
+    DeflateData(TD(td), &source, &source + 1);
+    DeflateData(TD(td), &block, &block + 1);
+  });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// Creating, growing and shrinking array and string handles.
+// Creating, growing and shrinking array and string handles. Tests whose
+// resizing frees handles run under ExpectNoLeak, which sees a lost one.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "data_fixture.h"
+#include "support/leak_check.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
@@ -53,22 +55,24 @@ TEST_F(ArrayResizeTest, NullEmptyAndHeaderOnlyHandles) {
 }
 
 TEST_F(ArrayResizeTest, ShrinkingFreesDroppedStrings) {
-  const Bytes str = Str().Native();
-  UHandle h = nullptr;
-  ASSERT_EQ(VectorSetCount(TD(str), &h, 5), kErrNone);
-  for (int32 i = 0; i < 5; ++i) {
-    UHandle s = StringHandle("element " + std::to_string(i));
-    std::memcpy(*h + 4 + 4 * i, &s, 4);
-  }
-  ASSERT_EQ(VectorSetCount(TD(str), &h, 2), kErrNone);
-  EXPECT_EQ(Word(h, 0), 2);
-  EXPECT_EQ(DSGetHandleSize(h), 4 + 8);
-  EXPECT_EQ(DSCheckHandle(StringAt(h, 1)), kErrNone);
-  // The three dropped strings are gone (LeakSanitizer checks it); the two
-  // kept ones are freed with the array.
-  const Bytes array = Array({-1}, Str()).Native();
-  EXPECT_EQ(DeflateData(TD(array), &h, &h + 1), 4 + 8 + 2 * (4 + 9));
-  EXPECT_EQ(h, nullptr);
+  ExpectNoLeak("shrinking an array of strings", [&] {
+    const Bytes str = Str().Native();
+    UHandle h = nullptr;
+    ASSERT_EQ(VectorSetCount(TD(str), &h, 5), kErrNone);
+    for (int32 i = 0; i < 5; ++i) {
+      UHandle s = StringHandle("element " + std::to_string(i));
+      std::memcpy(*h + 4 + 4 * i, &s, 4);
+    }
+    ASSERT_EQ(VectorSetCount(TD(str), &h, 2), kErrNone);
+    EXPECT_EQ(Word(h, 0), 2);
+    EXPECT_EQ(DSGetHandleSize(h), 4 + 8);
+    EXPECT_EQ(DSCheckHandle(StringAt(h, 1)), kErrNone);
+    // The three dropped strings are freed by the shrink (else the leak
+    // check finds them), the two kept ones with the array.
+    const Bytes array = Array({-1}, Str()).Native();
+    EXPECT_EQ(DeflateData(TD(array), &h, &h + 1), 4 + 8 + 2 * (4 + 9));
+    EXPECT_EQ(h, nullptr);
+  });
 }
 
 TEST_F(ArrayResizeTest, GrowingFixedStringsPreallocatesThem) {
@@ -113,23 +117,25 @@ TEST_F(ArrayResizeTest, NewElementsInflatedOnRequest) {
 // An element whose default cannot be made (an external object of kind 2)
 // makes growth fail; what was filled is freed and the old size restored.
 TEST_F(ArrayResizeTest, FailedDefaultFillUndoesTheGrowth) {
-  Bytes block = Cluster({Str(-1, 0x32), ExtObject(2)}).Native();
-  TypeDesc *base = block.data();
-  UHandle h = nullptr;
-  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 3), kErrArg); });
-  EXPECT_EQ(h, nullptr);
-  ASSERT_EQ(SetArraySize(&base, 0, 1, &h, 1), kErrNone);
-  const int32 size = DSGetHandleSize(h);
-  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 4), kErrArg); });
-  EXPECT_EQ(DSGetHandleSize(h), size);
-  // Fixed parts are filled by the plain resizer, with the same undoing.
-  const Bytes constrained = Cluster({Str(FixedBound(2)), ExtObject(2)}).Native();
-  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &h, 3), kErrArg); });
-  EXPECT_EQ(DSGetHandleSize(h), size);
-  UHandle fresh = nullptr;
-  CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &fresh, 2), kErrArg); });
-  EXPECT_EQ(fresh, nullptr);
-  DSDisposeHandle(h);
+  ExpectNoLeak("failed default fill", [&] {
+    Bytes block = Cluster({Str(-1, 0x32), ExtObject(2)}).Native();
+    TypeDesc *base = block.data();
+    UHandle h = nullptr;
+    CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 3), kErrArg); });
+    EXPECT_EQ(h, nullptr);
+    ASSERT_EQ(SetArraySize(&base, 0, 1, &h, 1), kErrNone);
+    const int32 size = DSGetHandleSize(h);
+    CaptureDebugOutput([&] { EXPECT_EQ(SetArraySzAndInflateNewElt(&base, 0, 1, &h, 4), kErrArg); });
+    EXPECT_EQ(DSGetHandleSize(h), size);
+    // Fixed parts are filled by the plain resizer, with the same undoing.
+    const Bytes constrained = Cluster({Str(FixedBound(2)), ExtObject(2)}).Native();
+    CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &h, 3), kErrArg); });
+    EXPECT_EQ(DSGetHandleSize(h), size);
+    UHandle fresh = nullptr;
+    CaptureDebugOutput([&] { EXPECT_EQ(SetArraySizeFromTDPtr(TD(constrained), 1, &fresh, 2), kErrArg); });
+    EXPECT_EQ(fresh, nullptr);
+    DSDisposeHandle(h);
+  });
 }
 
 TEST_F(ArrayResizeTest, ArraysOfArraysAreRefused) {
@@ -180,70 +186,76 @@ TEST_F(ArrayResizeTest, CapacityRounding) {
 }
 
 TEST_F(ArrayResizeTest, FlatVectorGrowsByCapacityAndDisposesAtZero) {
-  UHandle h = nullptr;
-  UHandle count = Words({33});
-  ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 4 + 64);
-  EXPECT_EQ(Word(h, 0), 33);
-  std::memset(*h + 4, 'x', 33);
-  // Shrinking clears what lies past the kept bytes.
-  Word(count, 0);
-  std::memcpy(*count, "\x0A\0\0\0", 4);
-  ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 4 + 32);
-  EXPECT_EQ((*h)[4 + 9], 'x');
-  EXPECT_EQ((*h)[4 + 10], 0);
-  ASSERT_EQ(FlatVectorResize1x4(&h, 0), kErrNone);
-  EXPECT_EQ(h, nullptr);
-  EXPECT_EQ(FlatVectorResize(1, 4, &h, nullptr), kErrNone);
-  EXPECT_EQ(h, nullptr);
-  // The smaller of two counts wins; a missing one counts as 0.
-  UHandle other = Words({20});
-  ASSERT_EQ(FlatVectorResize2(2, 4, &h, count, other), kErrNone);
-  EXPECT_EQ(Word(h, 0), 10);
-  ASSERT_EQ(FlatVectorResize2(2, 4, &h, other, nullptr), kErrNone);
-  EXPECT_EQ(h, nullptr);
-  // The count must fit in the header.
-  EXPECT_EQ(FlatVectorResize(1, 2, &h, count), kErrArg);
-  DSDisposeHandle(count);
-  DSDisposeHandle(other);
+  ExpectNoLeak("flat vector resize", [&] {
+    UHandle h = nullptr;
+    UHandle count = Words({33});
+    ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 4 + 64);
+    EXPECT_EQ(Word(h, 0), 33);
+    std::memset(*h + 4, 'x', 33);
+    // Shrinking clears what lies past the kept bytes.
+    Word(count, 0);
+    std::memcpy(*count, "\x0A\0\0\0", 4);
+    ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 4 + 32);
+    EXPECT_EQ((*h)[4 + 9], 'x');
+    EXPECT_EQ((*h)[4 + 10], 0);
+    ASSERT_EQ(FlatVectorResize1x4(&h, 0), kErrNone);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(FlatVectorResize(1, 4, &h, nullptr), kErrNone);
+    EXPECT_EQ(h, nullptr);
+    // The smaller of two counts wins; a missing one counts as 0.
+    UHandle other = Words({20});
+    ASSERT_EQ(FlatVectorResize2(2, 4, &h, count, other), kErrNone);
+    EXPECT_EQ(Word(h, 0), 10);
+    ASSERT_EQ(FlatVectorResize2(2, 4, &h, other, nullptr), kErrNone);
+    EXPECT_EQ(h, nullptr);
+    // The count must fit in the header.
+    EXPECT_EQ(FlatVectorResize(1, 2, &h, count), kErrArg);
+    DSDisposeHandle(count);
+    DSDisposeHandle(other);
+  });
 }
 
 TEST_F(ArrayResizeTest, FlatArraysCopyTheirSizes) {
-  UHandle h = nullptr;
-  UHandle dims = Words({0, 7});
-  ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, dims), kErrNone);
-  ASSERT_NE(h, nullptr);
-  EXPECT_EQ(Word(h, 0), 0);
-  EXPECT_EQ(Word(h, 1), 7);
-  UHandle grown = Words({3, 7});
-  ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, grown), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 8 + 4 * 32);
-  EXPECT_EQ(Word(h, 0), 3);
-  UHandle small = Words({5, 2});
-  ASSERT_EQ(FlatArrayResize2(4, 8, 2, &h, grown, small), kErrNone);
-  EXPECT_EQ(Word(h, 0), 3);
-  EXPECT_EQ(Word(h, 1), 2);
-  ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, nullptr), kErrNone);
-  EXPECT_EQ(h, nullptr);
-  UHandle huge = Words({65536, 65536});
-  EXPECT_EQ(FlatArrayResize(4, 8, 2, &h, huge), kErrMemFull);
-  for (UHandle d : {dims, grown, small, huge}) DSDisposeHandle(d);
+  ExpectNoLeak("flat array resize", [&] {
+    UHandle h = nullptr;
+    UHandle dims = Words({0, 7});
+    ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, dims), kErrNone);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Word(h, 0), 0);
+    EXPECT_EQ(Word(h, 1), 7);
+    UHandle grown = Words({3, 7});
+    ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, grown), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 8 + 4 * 32);
+    EXPECT_EQ(Word(h, 0), 3);
+    UHandle small = Words({5, 2});
+    ASSERT_EQ(FlatArrayResize2(4, 8, 2, &h, grown, small), kErrNone);
+    EXPECT_EQ(Word(h, 0), 3);
+    EXPECT_EQ(Word(h, 1), 2);
+    ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, nullptr), kErrNone);
+    EXPECT_EQ(h, nullptr);
+    UHandle huge = Words({65536, 65536});
+    EXPECT_EQ(FlatArrayResize(4, 8, 2, &h, huge), kErrMemFull);
+    for (UHandle d : {dims, grown, small, huge}) DSDisposeHandle(d);
+  });
 }
 
 TEST_F(ArrayResizeTest, FlatHandleWritesNoCount) {
-  UHandle h = nullptr;
-  ASSERT_EQ(FlatHandleResize(2, 0, &h, 3), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 6);  // no header: exact
-  ASSERT_EQ(FlatHandleResize(2, 0, &h, -1), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 0);
-  ASSERT_EQ(FlatHandleResize(2, 0, &h, 0), kErrNone);
-  EXPECT_EQ(h, nullptr);
-  ASSERT_EQ(FlatHandleResize(2, 4, &h, 5), kErrNone);
-  EXPECT_EQ(DSGetHandleSize(h), 4 + 2 * 32);
-  EXPECT_EQ(Word(h, 0), 0);
-  EXPECT_EQ(FlatHandleResize(2, 4, &h, -3), kErrMemFull);
-  DSDisposeHandle(h);
+  ExpectNoLeak("flat handle resize", [&] {
+    UHandle h = nullptr;
+    ASSERT_EQ(FlatHandleResize(2, 0, &h, 3), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 6);  // no header: exact
+    ASSERT_EQ(FlatHandleResize(2, 0, &h, -1), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 0);
+    ASSERT_EQ(FlatHandleResize(2, 0, &h, 0), kErrNone);
+    EXPECT_EQ(h, nullptr);
+    ASSERT_EQ(FlatHandleResize(2, 4, &h, 5), kErrNone);
+    EXPECT_EQ(DSGetHandleSize(h), 4 + 2 * 32);
+    EXPECT_EQ(Word(h, 0), 0);
+    EXPECT_EQ(FlatHandleResize(2, 4, &h, -3), kErrMemFull);
+    DSDisposeHandle(h);
+  });
 }
 
 TEST_F(ArrayResizeTest, DimensionsFromAHandle) {

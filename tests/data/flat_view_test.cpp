@@ -154,8 +154,8 @@ TEST_F(FlatViewTest, BadTypesAreRefusedAndShortListsNeverOverrun) {
 }
 
 TEST_F(FlatViewTest, CompiledCodeFindsTheViewsInTheirSlots) {
-  EXPECT_EQ(RunTimeRoutineTable[490], reinterpret_cast<void *>(&LockFlat));
-  EXPECT_EQ(RunTimeRoutineTable[491], reinterpret_cast<void *>(&UnlockUnflat));
+  EXPECT_EQ(RunTimeRoutineTable()[490], reinterpret_cast<void *>(&LockFlat));
+  EXPECT_EQ(RunTimeRoutineTable()[491], reinterpret_cast<void *>(&UnlockUnflat));
 }
 
 }  // namespace

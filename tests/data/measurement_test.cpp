@@ -1,6 +1,7 @@
 // Measurement types: the flavour records, their descriptors and defaults,
 // and conversions between flavours, dynamic data, time stamps and numbers.
-// LeakSanitizer checks that every handle a conversion makes is freed.
+// The tests that make handles run under ExpectNoLeak, which checks that
+// every handle a conversion makes is freed.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "support/leak_check.h"
 #include "zr/builtin_types.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
@@ -179,109 +181,119 @@ TEST_F(MeasurementTest, UnknownFlavoursHaveNoRecord) {
 }
 
 TEST_F(MeasurementTest, WaveformDefaultsHaveDtOneAndT0Zero) {
-  // flavour, offset of dt.
-  for (const auto &[flavour, dt] : {std::pair{3, kDt}, {2, kDt}, {18, kDt}, {1, kOldDt}, {8, kDt}}) {
-    TypedValue v(ElementOf(flavour), true);
-    EXPECT_EQ(v.At<double>(dt), 1.0) << flavour;
-    EXPECT_TRUE(std::all_of(v.data(), v.data() + dt, [](uInt8 b) { return b == 0; })) << flavour;
-    EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1) << flavour;
-    v.Put(0.0, dt);
-    EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
-    v.Put(1.0, dt);
-    v.Put<uInt32>(1, 0);  // t0 no longer at 0 seconds
-    EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
-  }
-  // Without dt the defaults are the inner cluster's.
-  TypedValue stamp(ElementOf(kFlavourTimestamp), true);
-  EXPECT_EQ(IsDefaultDefaultValue(stamp.td(), stamp.data()), 1);
-  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-  EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
-  EXPECT_EQ(IsDefaultDefaultValue(dyn.td(), dyn.data()), 1);
+  ExpectNoLeak("waveform defaults", [&] {
+    // flavour, offset of dt.
+    for (const auto &[flavour, dt] : {std::pair{3, kDt}, {2, kDt}, {18, kDt}, {1, kOldDt}, {8, kDt}}) {
+      TypedValue v(ElementOf(flavour), true);
+      EXPECT_EQ(v.At<double>(dt), 1.0) << flavour;
+      EXPECT_TRUE(std::all_of(v.data(), v.data() + dt, [](uInt8 b) { return b == 0; })) << flavour;
+      EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1) << flavour;
+      v.Put(0.0, dt);
+      EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
+      v.Put(1.0, dt);
+      v.Put<uInt32>(1, 0);  // t0 no longer at 0 seconds
+      EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0) << flavour;
+    }
+    // Without dt the defaults are the inner cluster's.
+    TypedValue stamp(ElementOf(kFlavourTimestamp), true);
+    EXPECT_EQ(IsDefaultDefaultValue(stamp.td(), stamp.data()), 1);
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+    EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
+    EXPECT_EQ(IsDefaultDefaultValue(dyn.td(), dyn.data()), 1);
+  });
 }
 
 TEST_F(MeasurementTest, ResettingAWaveformEmptiesItAndRestoresDt) {
-  TypedValue v(ElementOf(3), true);
-  SetDoubles(v, kY, {1, 2});
-  v.Put(0.25, kDt);
-  v.Put<uInt8>(1, kStatus);
-  EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0);
-  ASSERT_EQ(ResetToDefaultData(v.td(), v.data()), 0);
-  EXPECT_EQ(v.At<double>(kDt), 1.0);
-  EXPECT_TRUE(Doubles(v.At<UHandle>(kY)).empty());
-  EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1);
+  ExpectNoLeak("waveform reset", [&] {
+    TypedValue v(ElementOf(3), true);
+    SetDoubles(v, kY, {1, 2});
+    v.Put(0.25, kDt);
+    v.Put<uInt8>(1, kStatus);
+    EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0);
+    ASSERT_EQ(ResetToDefaultData(v.td(), v.data()), 0);
+    EXPECT_EQ(v.At<double>(kDt), 1.0);
+    EXPECT_TRUE(Doubles(v.At<UHandle>(kY)).empty());
+    EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1);
+  });
 }
 
 TEST_F(MeasurementTest, DynamicDataToNumbersTakesTheLastSampleOfTheFirstWaveform) {
-  const struct {
-    std::vector<std::vector<double>> waveforms;
-    int32 asI32;
-    uInt8 asBoolean;
-  } cases[] = {
-      {{{1, 2, 3}}, 3, 1},
-      {{{0.4}, {9}}, 0, 0},
-      {{{0.5}}, 0, 1},  // I32 rounds half to even; Boolean is 0.5 or more
-      {{{}}, 0, 0},
-      {{}, 0, 0},
-  };
-  for (const auto &c : cases) {
-    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-    SetDynamic(dyn, c.waveforms);
-    int32 i32 = -7;
-    uInt8 boolean = 7;
-    EXPECT_EQ(CopyDataConvert(dyn.td(), BuiltinTD(TypeCode::I32), dyn.data(), &i32, 0), 0);
-    EXPECT_EQ(CopyDataConvert(dyn.td(), BuiltinTD(kBuiltinBoolean), dyn.data(), &boolean, 0), 0);
-    EXPECT_EQ(i32, c.asI32);
-    EXPECT_EQ(boolean, c.asBoolean);
-    double d = -1;
-    EXPECT_EQ(ConvertDynamicData(dyn.data(), &d, kFlavourDynamicData, -TypeCode::DBL, 0), 0);
-    EXPECT_EQ(d, c.waveforms.empty() || c.waveforms[0].empty() ? 0.0 : c.waveforms[0].back());
-  }
+  ExpectNoLeak("dynamic data to numbers", [&] {
+    const struct {
+      std::vector<std::vector<double>> waveforms;
+      int32 asI32;
+      uInt8 asBoolean;
+    } cases[] = {
+        {{{1, 2, 3}}, 3, 1},
+        {{{0.4}, {9}}, 0, 0},
+        {{{0.5}}, 0, 1},  // I32 rounds half to even; Boolean is 0.5 or more
+        {{{}}, 0, 0},
+        {{}, 0, 0},
+    };
+    for (const auto &c : cases) {
+      TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+      SetDynamic(dyn, c.waveforms);
+      int32 i32 = -7;
+      uInt8 boolean = 7;
+      EXPECT_EQ(CopyDataConvert(dyn.td(), BuiltinTD(TypeCode::I32), dyn.data(), &i32, 0), 0);
+      EXPECT_EQ(CopyDataConvert(dyn.td(), BuiltinTD(kBuiltinBoolean), dyn.data(), &boolean, 0), 0);
+      EXPECT_EQ(i32, c.asI32);
+      EXPECT_EQ(boolean, c.asBoolean);
+      double d = -1;
+      EXPECT_EQ(ConvertDynamicData(dyn.data(), &d, kFlavourDynamicData, -TypeCode::DBL, 0), 0);
+      EXPECT_EQ(d, c.waveforms.empty() || c.waveforms[0].empty() ? 0.0 : c.waveforms[0].back());
+    }
+  });
 }
 
 TEST_F(MeasurementTest, NumbersBecomeDynamicDataOfOneSample) {
-  const uInt8 u8 = 200;
-  const int16 i16 = -5;
-  const uInt32 u32 = 0xFFFFFFFF;
-  const float sgl = 1.5f;
-  const uInt8 yes = 1;
-  const struct {
-    uInt8 code;
-    const void *value;
-    double expected;
-  } cases[] = {{TypeCode::U8, &u8, 200.0},      {TypeCode::I16, &i16, -5.0}, {TypeCode::U32, &u32, 4294967295.0},
-               {TypeCode::SGL, &sgl, 1.5},      {TypeCode::Boolean, &yes, 1.0}};
-  for (const auto &c : cases) {
-    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-    SetDynamic(dyn, {{7, 8}, {9}});  // replaced, not appended to
-    QJTime before;
-    QJTimeNow(&before);
-    const TypeDesc *source = c.code == TypeCode::Boolean ? BuiltinTD(kBuiltinBoolean) : BuiltinTD(c.code);
-    ASSERT_EQ(CopyDataConvert(source, dyn.td(), c.value, dyn.data(), 0), 0) << int(c.code);
-    UHandle waveforms = dyn.At<UHandle>(0);
-    ASSERT_NE(waveforms, nullptr);
-    EXPECT_EQ(Load<int32>(*waveforms), 1);
-    const uInt8 *w = *waveforms + 4;
-    EXPECT_EQ(Doubles(Load<UHandle>(w + kY)), std::vector<double>{c.expected}) << int(c.code);
-    EXPECT_EQ(Load<double>(w + kDt), 1.0);
-    const QJTime t0 = Load<QJTime>(w + kT0);
-    EXPECT_FALSE(QJTimeLess(t0, before));
-    EXPECT_LT(QJTimeToDouble(t0) - QJTimeToDouble(before), 60.0);
-  }
+  ExpectNoLeak("numbers to dynamic data", [&] {
+    const uInt8 u8 = 200;
+    const int16 i16 = -5;
+    const uInt32 u32 = 0xFFFFFFFF;
+    const float sgl = 1.5f;
+    const uInt8 yes = 1;
+    const struct {
+      uInt8 code;
+      const void *value;
+      double expected;
+    } cases[] = {{TypeCode::U8, &u8, 200.0},      {TypeCode::I16, &i16, -5.0}, {TypeCode::U32, &u32, 4294967295.0},
+                 {TypeCode::SGL, &sgl, 1.5},      {TypeCode::Boolean, &yes, 1.0}};
+    for (const auto &c : cases) {
+      TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+      SetDynamic(dyn, {{7, 8}, {9}});  // replaced, not appended to
+      QJTime before;
+      QJTimeNow(&before);
+      const TypeDesc *source = c.code == TypeCode::Boolean ? BuiltinTD(kBuiltinBoolean) : BuiltinTD(c.code);
+      ASSERT_EQ(CopyDataConvert(source, dyn.td(), c.value, dyn.data(), 0), 0) << int(c.code);
+      UHandle waveforms = dyn.At<UHandle>(0);
+      ASSERT_NE(waveforms, nullptr);
+      EXPECT_EQ(Load<int32>(*waveforms), 1);
+      const uInt8 *w = *waveforms + 4;
+      EXPECT_EQ(Doubles(Load<UHandle>(w + kY)), std::vector<double>{c.expected}) << int(c.code);
+      EXPECT_EQ(Load<double>(w + kDt), 1.0);
+      const QJTime t0 = Load<QJTime>(w + kT0);
+      EXPECT_FALSE(QJTimeLess(t0, before));
+      EXPECT_LT(QJTimeToDouble(t0) - QJTimeToDouble(before), 60.0);
+    }
+  });
 }
 
 // A 64-bit integer or a complex number has no dynamic-data form: the
 // conversion is refused with an error instead of ending the process.
 TEST_F(MeasurementTest, WideAndComplexNumbersAreRefusedAsDynamicData) {
-  const uInt8 zeros[32] = {};
-  for (uInt8 code : {TypeCode::I64, TypeCode::U64, TypeCode::CSG, TypeCode::CDB, TypeCode::CXT}) {
-    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-    EXPECT_EQ(CopyDataConvert(BuiltinTD(code), dyn.td(), zeros, dyn.data(), 0), 1) << int(code);
-    EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
-    EXPECT_EQ(ConvertDynamicData(zeros, dyn.data(), -code, kFlavourDynamicData, 0), 1) << int(code);
-  }
-  uInt8 out[16];
-  EXPECT_EQ(ConvertDynamicData(zeros, out, kFlavourDynamicData, -TypeCode::String, 0), 1);
-  EXPECT_EQ(ConvertDynamicData(zeros, out, 4, kFlavourDynamicData, 0), 1);
+  ExpectNoLeak("refused dynamic data", [&] {
+    const uInt8 zeros[32] = {};
+    for (uInt8 code : {TypeCode::I64, TypeCode::U64, TypeCode::CSG, TypeCode::CDB, TypeCode::CXT}) {
+      TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+      EXPECT_EQ(CopyDataConvert(BuiltinTD(code), dyn.td(), zeros, dyn.data(), 0), 1) << int(code);
+      EXPECT_EQ(dyn.At<UHandle>(0), nullptr);
+      EXPECT_EQ(ConvertDynamicData(zeros, dyn.data(), -code, kFlavourDynamicData, 0), 1) << int(code);
+    }
+    uInt8 out[16];
+    EXPECT_EQ(ConvertDynamicData(zeros, out, kFlavourDynamicData, -TypeCode::String, 0), 1);
+    EXPECT_EQ(ConvertDynamicData(zeros, out, 4, kFlavourDynamicData, 0), 1);
+  });
 }
 
 TEST_F(MeasurementTest, TimeStampsAndSeconds) {
@@ -328,117 +340,127 @@ TEST_F(MeasurementTest, TimeStampsConvertToAndFromNumbersByCode) {
 }
 
 TEST_F(MeasurementTest, OldWaveformsConvertT0AsSecondsAndDropHiResT0) {
-  TypedValue old(ElementOf(kFlavourOldWaveform), true);
-  old.Put(12.75, 0);
-  old.Put(0.5, kOldDt);
-  SetDoubles(old, kOldY, {4, 5});
-  old.Put(99.0, kOldHiRes);
-  TypedValue wave(ElementOf(kFlavourDBLWaveform), true);
-  ASSERT_EQ(CopyDataConvert(old.td(), wave.td(), old.data(), wave.data(), 0), 0);
-  EXPECT_EQ(TimestampToDouble(wave.data() + kT0), 12.75);
-  EXPECT_EQ(wave.At<double>(kDt), 0.5);
-  EXPECT_EQ(Doubles(wave.At<UHandle>(kY)), (std::vector<double>{4, 5}));
-  // And back: hi res t0 of the destination is left as it was.
-  TypedValue again(ElementOf(kFlavourOldWaveform), true);
-  again.Put(7.0, kOldHiRes);
-  ASSERT_EQ(CopyDataConvert(wave.td(), again.td(), wave.data(), again.data(), 0), 0);
-  EXPECT_EQ(again.At<double>(0), 12.75);
-  EXPECT_EQ(again.At<double>(kOldHiRes), 7.0);
-  EXPECT_EQ(Doubles(again.At<UHandle>(kOldY)), (std::vector<double>{4, 5}));
-  EXPECT_EQ(WaveformHasTimestampT0(old.td()), 0);
-  EXPECT_EQ(WaveformHasTimestampT0(wave.td()), 1);
+  ExpectNoLeak("old waveforms", [&] {
+    TypedValue old(ElementOf(kFlavourOldWaveform), true);
+    old.Put(12.75, 0);
+    old.Put(0.5, kOldDt);
+    SetDoubles(old, kOldY, {4, 5});
+    old.Put(99.0, kOldHiRes);
+    TypedValue wave(ElementOf(kFlavourDBLWaveform), true);
+    ASSERT_EQ(CopyDataConvert(old.td(), wave.td(), old.data(), wave.data(), 0), 0);
+    EXPECT_EQ(TimestampToDouble(wave.data() + kT0), 12.75);
+    EXPECT_EQ(wave.At<double>(kDt), 0.5);
+    EXPECT_EQ(Doubles(wave.At<UHandle>(kY)), (std::vector<double>{4, 5}));
+    // And back: hi res t0 of the destination is left as it was.
+    TypedValue again(ElementOf(kFlavourOldWaveform), true);
+    again.Put(7.0, kOldHiRes);
+    ASSERT_EQ(CopyDataConvert(wave.td(), again.td(), wave.data(), again.data(), 0), 0);
+    EXPECT_EQ(again.At<double>(0), 12.75);
+    EXPECT_EQ(again.At<double>(kOldHiRes), 7.0);
+    EXPECT_EQ(Doubles(again.At<UHandle>(kOldY)), (std::vector<double>{4, 5}));
+    EXPECT_EQ(WaveformHasTimestampT0(old.td()), 0);
+    EXPECT_EQ(WaveformHasTimestampT0(wave.td()), 1);
+  });
 }
 
 TEST_F(MeasurementTest, WaveformFlavoursConvertTheirSamples) {
-  TypedValue i16(ElementOf(kFlavourI16Waveform), true);
-  UHandle y = nullptr;
-  ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::I16), &y, 2), 0);
-  const int16 samples[] = {-2, 300};
-  std::memcpy(*y + 4, samples, 4);
-  i16.Put(y, kY);
-  i16.Put(0.125, kDt);
-  TimestampFromDouble(5.0, i16.data());
-  TypedValue dbl(ElementOf(kFlavourDBLWaveform), true);
-  ASSERT_EQ(CopyDataConvert(i16.td(), dbl.td(), i16.data(), dbl.data(), 0), 0);
-  EXPECT_EQ(Doubles(dbl.At<UHandle>(kY)), (std::vector<double>{-2, 300}));
-  EXPECT_EQ(dbl.At<double>(kDt), 0.125);
-  EXPECT_EQ(TimestampToDouble(dbl.data()), 5.0);
-  // Flag bit 0 copies the envelope only: Y stays.
-  TypedValue envelope(ElementOf(kFlavourDBLWaveform), true);
-  SetDoubles(envelope, kY, {1});
-  ASSERT_EQ(CopyConvertMeasureData(i16.data(), envelope.data(), i16.td(), envelope.td(), kCopyOldBoolean), 0);
-  EXPECT_EQ(envelope.At<double>(kDt), 0.125);
-  EXPECT_EQ(Doubles(envelope.At<UHandle>(kY)), std::vector<double>{1});
+  ExpectNoLeak("waveform flavours", [&] {
+    TypedValue i16(ElementOf(kFlavourI16Waveform), true);
+    UHandle y = nullptr;
+    ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::I16), &y, 2), 0);
+    const int16 samples[] = {-2, 300};
+    std::memcpy(*y + 4, samples, 4);
+    i16.Put(y, kY);
+    i16.Put(0.125, kDt);
+    TimestampFromDouble(5.0, i16.data());
+    TypedValue dbl(ElementOf(kFlavourDBLWaveform), true);
+    ASSERT_EQ(CopyDataConvert(i16.td(), dbl.td(), i16.data(), dbl.data(), 0), 0);
+    EXPECT_EQ(Doubles(dbl.At<UHandle>(kY)), (std::vector<double>{-2, 300}));
+    EXPECT_EQ(dbl.At<double>(kDt), 0.125);
+    EXPECT_EQ(TimestampToDouble(dbl.data()), 5.0);
+    // Flag bit 0 copies the envelope only: Y stays.
+    TypedValue envelope(ElementOf(kFlavourDBLWaveform), true);
+    SetDoubles(envelope, kY, {1});
+    ASSERT_EQ(CopyConvertMeasureData(i16.data(), envelope.data(), i16.td(), envelope.td(), kCopyOldBoolean), 0);
+    EXPECT_EQ(envelope.At<double>(kDt), 0.125);
+    EXPECT_EQ(Doubles(envelope.At<UHandle>(kY)), std::vector<double>{1});
+  });
 }
 
 TEST_F(MeasurementTest, DigitalWaveformsAndDigitalDataExchangeOnlyY) {
-  TypedValue wave(ElementOf(kFlavourDigitalWaveform), true);
-  TypedValue data(ElementOf(kFlavourDigitalData), true);
-  // Digital data {transitions U32[], data U8[][]}; the waveform's Y sits
-  // after t0 and dt.
-  UHandle transitions = nullptr;
-  ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::U32), &transitions, 1), 0);
-  Store<uInt32>(*transitions + 4, 77);
-  data.Put(transitions, 0);
-  wave.Put(0.5, kDt);
-  ASSERT_EQ(CopyDataConvert(data.td(), wave.td(), data.data(), wave.data(), 0), 0);
-  EXPECT_EQ(wave.At<double>(kDt), 0.5);
-  UHandle copied = wave.At<UHandle>(kY);
-  ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(Load<uInt32>(*copied + 4), 77u);
-  TypedValue back(ElementOf(kFlavourDigitalData), true);
-  ASSERT_EQ(CopyDataConvert(wave.td(), back.td(), wave.data(), back.data(), 0), 0);
-  ASSERT_NE(back.At<UHandle>(0), nullptr);
-  EXPECT_EQ(Load<uInt32>(*back.At<UHandle>(0) + 4), 77u);
-  // Analog into digital has no rule.
-  TypedValue analog(ElementOf(kFlavourDBLWaveform), true);
-  EXPECT_NE(CopyDataConvert(analog.td(), data.td(), analog.data(), data.data(), 0), 0);
+  ExpectNoLeak("digital waveforms", [&] {
+    TypedValue wave(ElementOf(kFlavourDigitalWaveform), true);
+    TypedValue data(ElementOf(kFlavourDigitalData), true);
+    // Digital data {transitions U32[], data U8[][]}; the waveform's Y sits
+    // after t0 and dt.
+    UHandle transitions = nullptr;
+    ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::U32), &transitions, 1), 0);
+    Store<uInt32>(*transitions + 4, 77);
+    data.Put(transitions, 0);
+    wave.Put(0.5, kDt);
+    ASSERT_EQ(CopyDataConvert(data.td(), wave.td(), data.data(), wave.data(), 0), 0);
+    EXPECT_EQ(wave.At<double>(kDt), 0.5);
+    UHandle copied = wave.At<UHandle>(kY);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(Load<uInt32>(*copied + 4), 77u);
+    TypedValue back(ElementOf(kFlavourDigitalData), true);
+    ASSERT_EQ(CopyDataConvert(wave.td(), back.td(), wave.data(), back.data(), 0), 0);
+    ASSERT_NE(back.At<UHandle>(0), nullptr);
+    EXPECT_EQ(Load<uInt32>(*back.At<UHandle>(0) + 4), 77u);
+    // Analog into digital has no rule.
+    TypedValue analog(ElementOf(kFlavourDBLWaveform), true);
+    EXPECT_NE(CopyDataConvert(analog.td(), data.td(), analog.data(), data.data(), 0), 0);
+  });
 }
 
 TEST_F(MeasurementTest, WaveformsGoIntoAndOutOfDynamicData) {
-  TypedValue wave(ElementOf(kFlavourSGLWaveform), true);
-  UHandle y = nullptr;
-  ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::SGL), &y, 1), 0);
-  Store(*y + 4, 2.5f);
-  wave.Put(y, kY);
-  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-  SetDynamic(dyn, {{1}, {2}, {3}});
-  ASSERT_EQ(CopyDataConvert(wave.td(), dyn.td(), wave.data(), dyn.data(), 0), 0);
-  UHandle waveforms = dyn.At<UHandle>(0);
-  ASSERT_EQ(Load<int32>(*waveforms), 1);
-  EXPECT_EQ(Doubles(Load<UHandle>(*waveforms + 4 + kY)), std::vector<double>{2.5});
+  ExpectNoLeak("waveforms and dynamic data", [&] {
+    TypedValue wave(ElementOf(kFlavourSGLWaveform), true);
+    UHandle y = nullptr;
+    ASSERT_EQ(VectorSetCount(BuiltinTD(TypeCode::SGL), &y, 1), 0);
+    Store(*y + 4, 2.5f);
+    wave.Put(y, kY);
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+    SetDynamic(dyn, {{1}, {2}, {3}});
+    ASSERT_EQ(CopyDataConvert(wave.td(), dyn.td(), wave.data(), dyn.data(), 0), 0);
+    UHandle waveforms = dyn.At<UHandle>(0);
+    ASSERT_EQ(Load<int32>(*waveforms), 1);
+    EXPECT_EQ(Doubles(Load<UHandle>(*waveforms + 4 + kY)), std::vector<double>{2.5});
 
-  TypedValue out(ElementOf(kFlavourI32Waveform), true);
-  ASSERT_EQ(CopyDataConvert(dyn.td(), out.td(), dyn.data(), out.data(), 0), 0);
-  UHandle outY = out.At<UHandle>(kY);
-  ASSERT_NE(outY, nullptr);
-  EXPECT_EQ(Load<int32>(*outY + 4), 2);  // 2.5 to nearest even
-  // Empty dynamic data gives the destination's default.
-  TypedValue empty(ElementOf(kFlavourDynamicData), true);
-  out.Put(3.0, kDt);
-  ASSERT_EQ(CopyDataConvert(empty.td(), out.td(), empty.data(), out.data(), 0), 0);
-  EXPECT_EQ(out.At<double>(kDt), 1.0);
-  EXPECT_EQ(IsDefaultDefaultValue(out.td(), out.data()), 1);
+    TypedValue out(ElementOf(kFlavourI32Waveform), true);
+    ASSERT_EQ(CopyDataConvert(dyn.td(), out.td(), dyn.data(), out.data(), 0), 0);
+    UHandle outY = out.At<UHandle>(kY);
+    ASSERT_NE(outY, nullptr);
+    EXPECT_EQ(Load<int32>(*outY + 4), 2);  // 2.5 to nearest even
+    // Empty dynamic data gives the destination's default.
+    TypedValue empty(ElementOf(kFlavourDynamicData), true);
+    out.Put(3.0, kDt);
+    ASSERT_EQ(CopyDataConvert(empty.td(), out.td(), empty.data(), out.data(), 0), 0);
+    EXPECT_EQ(out.At<double>(kDt), 1.0);
+    EXPECT_EQ(IsDefaultDefaultValue(out.td(), out.data()), 1);
+  });
 }
 
 TEST_F(MeasurementTest, DynamicDataAndArraysOfWaveforms) {
-  TypedValue dyn(ElementOf(kFlavourDynamicData), true);
-  SetDynamic(dyn, {{1, 2}, {3}});
-  UHandle array = nullptr;
-  ASSERT_EQ(ConvertDynamicData(dyn.data(), &array, kFlavourDynamicData, -TypeCode::Array, 0), 0);
-  ASSERT_NE(array, nullptr);
-  EXPECT_EQ(Load<int32>(*array), 2);
-  const int32 size = DataSize(ElementOf(3));
-  EXPECT_EQ(Doubles(Load<UHandle>(*array + 4 + size + kY)), std::vector<double>{3});
-  TypedValue back(ElementOf(kFlavourDynamicData), true);
-  ASSERT_EQ(ConvertDynamicData(&array, back.data(), -TypeCode::Array, kFlavourDynamicData, 0), 0);
-  EXPECT_EQ(CompareData(dyn.td(), dyn.data(), back.data()), 0);
-  // The sub-array form is a view of the dynamic data's waveforms.
-  uInt8 view[12] = {};
-  ASSERT_EQ(ConvertDynamicData(dyn.data(), view, kFlavourDynamicData, -TypeCode::SubArray, 0), 0);
-  EXPECT_EQ(Load<const uInt8 *>(view), *dyn.At<UHandle>(0) + 4);
-  EXPECT_EQ(Load<int32>(view + 4), 2);
-  DeflateData(MeasureTypeRecord(3)->ArrayTD(), &array, &array + 1);
+  ExpectNoLeak("arrays of waveforms", [&] {
+    TypedValue dyn(ElementOf(kFlavourDynamicData), true);
+    SetDynamic(dyn, {{1, 2}, {3}});
+    UHandle array = nullptr;
+    ASSERT_EQ(ConvertDynamicData(dyn.data(), &array, kFlavourDynamicData, -TypeCode::Array, 0), 0);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(Load<int32>(*array), 2);
+    const int32 size = DataSize(ElementOf(3));
+    EXPECT_EQ(Doubles(Load<UHandle>(*array + 4 + size + kY)), std::vector<double>{3});
+    TypedValue back(ElementOf(kFlavourDynamicData), true);
+    ASSERT_EQ(ConvertDynamicData(&array, back.data(), -TypeCode::Array, kFlavourDynamicData, 0), 0);
+    EXPECT_EQ(CompareData(dyn.td(), dyn.data(), back.data()), 0);
+    // The sub-array form is a view of the dynamic data's waveforms.
+    uInt8 view[12] = {};
+    ASSERT_EQ(ConvertDynamicData(dyn.data(), view, kFlavourDynamicData, -TypeCode::SubArray, 0), 0);
+    EXPECT_EQ(Load<const uInt8 *>(view), *dyn.At<UHandle>(0) + 4);
+    EXPECT_EQ(Load<int32>(view + 4), 2);
+    DeflateData(MeasureTypeRecord(3)->ArrayTD(), &array, &array + 1);
+  });
 }
 
 TEST_F(MeasurementTest, FirstWaveformDecidesTheT0Form) {
@@ -462,42 +484,46 @@ TEST_F(MeasurementTest, FirstWaveformDecidesTheT0Form) {
 }
 
 TEST_F(MeasurementTest, DisplayNamesComeFromTheEnginesStringList) {
-  // List 18500: one Pascal string per flavour, counted by a big-endian u16.
-  const std::vector<uint8_t> list = {0, 3, 1, 'a', 1, 'b', 3, 'D', 'B', 'L'};
-  ASSERT_EQ(RMgrInit(), 0);
-  const std::vector<uint8_t> image = RsrcBuilder().Add("STR#", kMeasureNamesListId, list).Build();
-  UHandle h = nullptr;
-  ASSERT_EQ(AZNewHandleFromPtr(image.data(), &h, int32(image.size())), 0);
-  ResRefnum file = 0;
-  ASSERT_EQ(ROpenImageOrFile(nullptr, 1, &file, nullptr, nullptr, h, ZoneHandle::kAZ), 0);
-  uInt8 name[256];
-  ASSERT_EQ(MeasureTypeRecord(kFlavourDBLWaveform)->DisplayName(file, name), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char *>(name + 1), name[0]), "DBL");
-  EXPECT_NE(MeasureTypeRecord(kFlavourSGLWaveform)->DisplayName(file, name), 0);
-  EXPECT_EQ(name[0], 0);
-  EXPECT_EQ(RCloseFile(file), 0);
+  ExpectNoLeak("display names", [&] {
+    // List 18500: one Pascal string per flavour, counted by a big-endian u16.
+    const std::vector<uint8_t> list = {0, 3, 1, 'a', 1, 'b', 3, 'D', 'B', 'L'};
+    ASSERT_EQ(RMgrInit(), 0);
+    const std::vector<uint8_t> image = RsrcBuilder().Add("STR#", kMeasureNamesListId, list).Build();
+    UHandle h = nullptr;
+    ASSERT_EQ(AZNewHandleFromPtr(image.data(), &h, int32(image.size())), 0);
+    ResRefnum file = 0;
+    ASSERT_EQ(ROpenImageOrFile(nullptr, 1, &file, nullptr, nullptr, h, ZoneHandle::kAZ), 0);
+    uInt8 name[256];
+    ASSERT_EQ(MeasureTypeRecord(kFlavourDBLWaveform)->DisplayName(file, name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(name + 1), name[0]), "DBL");
+    EXPECT_NE(MeasureTypeRecord(kFlavourSGLWaveform)->DisplayName(file, name), 0);
+    EXPECT_EQ(name[0], 0);
+    EXPECT_EQ(RCloseFile(file), 0);
+  });
 }
 
 TEST_F(MeasurementTest, StringHolderOwnsItsText) {
-  LStrHolder empty;
-  EXPECT_EQ(empty.Chars(), nullptr);
-  EXPECT_EQ(empty.Length(), 0);
-  void *out = &empty;
-  EXPECT_EQ(empty.QueryInterface(nullptr, &out), int32(0x80004005u));
-  EXPECT_EQ(out, nullptr);
-  LStrHolder text("hello");
-  EXPECT_EQ(text.Length(), 5);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(text.Data()), 5), "hello");
-  char buffer[4];
-  text.CopyOut(buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "hel");
-  ASSERT_EQ(text.SetLength(2), 0);
-  EXPECT_EQ(text.Length(), 2);
-  ASSERT_EQ(text.SetLength(0), 0);
-  EXPECT_EQ(text.Length(), 0);
-  LStrHolder copy(static_cast<LStrHandle>(nullptr));
-  ASSERT_EQ(copy.Set("abc"), 0);
-  EXPECT_EQ(copy.Length(), 3);
+  ExpectNoLeak("string holder", [&] {
+    LStrHolder empty;
+    EXPECT_EQ(empty.Chars(), nullptr);
+    EXPECT_EQ(empty.Length(), 0);
+    void *out = &empty;
+    EXPECT_EQ(empty.QueryInterface(nullptr, &out), int32(0x80004005u));
+    EXPECT_EQ(out, nullptr);
+    LStrHolder text("hello");
+    EXPECT_EQ(text.Length(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text.Data()), 5), "hello");
+    char buffer[4];
+    text.CopyOut(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "hel");
+    ASSERT_EQ(text.SetLength(2), 0);
+    EXPECT_EQ(text.Length(), 2);
+    ASSERT_EQ(text.SetLength(0), 0);
+    EXPECT_EQ(text.Length(), 0);
+    LStrHolder copy(static_cast<LStrHandle>(nullptr));
+    ASSERT_EQ(copy.Set("abc"), 0);
+    EXPECT_EQ(copy.Length(), 3);
+  });
 }
 
 }  // namespace

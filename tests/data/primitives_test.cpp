@@ -1,12 +1,13 @@
 // The language's array and string primitives. Arrays of strings show that
 // handles are copied deeply, defaulted and freed as elements come and go
-// (the sanitizers see a leak or a double free).
+// (ExpectNoLeak sees a leak, AddressSanitizer a double free).
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "array_handles.h"
 #include "data_fixture.h"
+#include "support/leak_check.h"
 #include "zr/builtin_types.h"
 #include "zr/memory.h"
 #include "zr/primitives.h"
@@ -53,61 +54,65 @@ void FreeStrings(UHandle *h, int32 dims) {
 }
 
 TEST_F(PrimitivesTest, ReshapeStringsKeepsOrderDefaultsAndFrees) {
-  ElementTD str(Str());
-  UHandle source = NewStrings({2, 3}, {"a", "b", "c", "d", "e", "f"});
-  UHandle grown = nullptr;
-  const Ints fourByTwo{4, 2};
-  ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, fourByTwo.data()), 0);
-  EXPECT_EQ(SizesOf(grown, 2), fourByTwo);
-  EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
-  // Into a destination that already holds strings: they are reused or freed.
-  const Ints oneByTwo{1, 2};
-  ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, oneByTwo.data()), 0);
-  EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b"}));
-  // In place, from two dimensions to one: the header shrinks.
-  const Ints five{5};
-  ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 2, 1, five.data()), 0);
-  EXPECT_EQ(TextsOf(source, 1), (Texts{"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(DSGetHandleSize(source), 4 + 5 * 4);
-  // And back to two dimensions with more elements.
-  const Ints twoByFour{2, 4};
-  ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 1, 2, twoByFour.data()), 0);
-  EXPECT_EQ(TextsOf(source, 2), (Texts{"a", "b", "c", "d", "e", "", "", ""}));
-  // No elements: the destination goes.
-  const Ints none{0, 3};
-  ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, none.data()), 0);
-  EXPECT_EQ(grown, nullptr);
-  FreeStrings(&source, 2);
+  ExpectNoLeak("reshaping strings", [&] {
+    ElementTD str(Str());
+    UHandle source = NewStrings({2, 3}, {"a", "b", "c", "d", "e", "f"});
+    UHandle grown = nullptr;
+    const Ints fourByTwo{4, 2};
+    ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, fourByTwo.data()), 0);
+    EXPECT_EQ(SizesOf(grown, 2), fourByTwo);
+    EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
+    // Into a destination that already holds strings: they are reused or freed.
+    const Ints oneByTwo{1, 2};
+    ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, oneByTwo.data()), 0);
+    EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b"}));
+    // In place, from two dimensions to one: the header shrinks.
+    const Ints five{5};
+    ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 2, 1, five.data()), 0);
+    EXPECT_EQ(TextsOf(source, 1), (Texts{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(DSGetHandleSize(source), 4 + 5 * 4);
+    // And back to two dimensions with more elements.
+    const Ints twoByFour{2, 4};
+    ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 1, 2, twoByFour.data()), 0);
+    EXPECT_EQ(TextsOf(source, 2), (Texts{"a", "b", "c", "d", "e", "", "", ""}));
+    // No elements: the destination goes.
+    const Ints none{0, 3};
+    ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, none.data()), 0);
+    EXPECT_EQ(grown, nullptr);
+    FreeStrings(&source, 2);
+  });
 }
 
 TEST_F(PrimitivesTest, ReshapeFlatAndLimits) {
-  ElementTD i32(Scalar(0x03));
-  UHandle source = NewArray({2, 3}, {1, 2, 3, 4, 5, 6});
-  UHandle destination = nullptr;
-  const struct {
-    Ints sizes;
-    MgErr err;
-    Ints values;  // empty: the destination is null
-  } cases[] = {
-      {{3, 3}, 0, {1, 2, 3, 4, 5, 6, 0, 0, 0}},
-      {{2, 2}, 0, {1, 2, 3, 4}},
-      {{-2, 3}, 0, {}},  // a negative size counts as 0
-      {{0x10000, 0x10000}, kErrMemFull, {}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.sizes));
-    EXPECT_EQ(ReshapeArray(&i32.base, 0, &source, &destination, 2, 2, c.sizes.data()), c.err);
-    if (c.err) continue;
-    if (c.values.empty()) {
-      EXPECT_EQ(destination, nullptr);
-      continue;
+  ExpectNoLeak("reshaping numbers", [&] {
+    ElementTD i32(Scalar(0x03));
+    UHandle source = NewArray({2, 3}, {1, 2, 3, 4, 5, 6});
+    UHandle destination = nullptr;
+    const struct {
+      Ints sizes;
+      MgErr err;
+      Ints values;  // empty: the destination is null
+    } cases[] = {
+        {{3, 3}, 0, {1, 2, 3, 4, 5, 6, 0, 0, 0}},
+        {{2, 2}, 0, {1, 2, 3, 4}},
+        {{-2, 3}, 0, {}},  // a negative size counts as 0
+        {{0x10000, 0x10000}, kErrMemFull, {}},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.sizes));
+      EXPECT_EQ(ReshapeArray(&i32.base, 0, &source, &destination, 2, 2, c.sizes.data()), c.err);
+      if (c.err) continue;
+      if (c.values.empty()) {
+        EXPECT_EQ(destination, nullptr);
+        continue;
+      }
+      ASSERT_NE(destination, nullptr);
+      EXPECT_EQ(ValuesOf(destination, 2), c.values);
     }
-    ASSERT_NE(destination, nullptr);
-    EXPECT_EQ(ValuesOf(destination, 2), c.values);
-  }
-  // The source is untouched by reshapes into another handle.
-  EXPECT_EQ(ValuesOf(source, 2), (Ints{1, 2, 3, 4, 5, 6}));
-  DSDisposeHandle(source);
+    // The source is untouched by reshapes into another handle.
+    EXPECT_EQ(ValuesOf(source, 2), (Ints{1, 2, 3, 4, 5, 6}));
+    DSDisposeHandle(source);
+  });
 }
 
 TEST_F(PrimitivesTest, ReshapeSubArrayReadsThroughStrides) {
@@ -140,58 +145,60 @@ TEST_F(PrimitivesTest, ReshapeSubArrayReadsThroughStrides) {
 }
 
 TEST_F(PrimitivesTest, InitializeTable) {
-  ElementTD i32(Scalar(0x03));
-  const int32 seven = 7;
-  const struct {
-    Ints sizes;
-    MgErr err;
-    bool null;
-    Ints values;
-  } cases[] = {
-      {{2, 3}, 0, false, {7, 7, 7, 7, 7, 7}},
-      {{1, 5}, 0, false, {7, 7, 7, 7, 7}},
-      {{3, 0}, 0, false, {}},  // an empty handle with sizes {3, 0}
-      {{0, 0}, 0, true, {}},
-      {{0x10000, 0x10000}, kErrMemFull, false, {}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.sizes));
-    UHandle h = nullptr;
-    EXPECT_EQ(InitArray(&i32.base, 0, &seven, &h, 2, c.sizes.data()), c.err);
-    if (c.err) continue;
-    if (c.null) {
-      EXPECT_EQ(h, nullptr);
-      continue;
+  ExpectNoLeak("initializing", [&] {
+    ElementTD i32(Scalar(0x03));
+    const int32 seven = 7;
+    const struct {
+      Ints sizes;
+      MgErr err;
+      bool null;
+      Ints values;
+    } cases[] = {
+        {{2, 3}, 0, false, {7, 7, 7, 7, 7, 7}},
+        {{1, 5}, 0, false, {7, 7, 7, 7, 7}},
+        {{3, 0}, 0, false, {}},  // an empty handle with sizes {3, 0}
+        {{0, 0}, 0, true, {}},
+        {{0x10000, 0x10000}, kErrMemFull, false, {}},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.sizes));
+      UHandle h = nullptr;
+      EXPECT_EQ(InitArray(&i32.base, 0, &seven, &h, 2, c.sizes.data()), c.err);
+      if (c.err) continue;
+      if (c.null) {
+        EXPECT_EQ(h, nullptr);
+        continue;
+      }
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(SizesOf(h, 2), c.sizes);
+      EXPECT_EQ(ValuesOf(h, 2), c.values);
+      DSDisposeHandle(h);
     }
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(SizesOf(h, 2), c.sizes);
-    EXPECT_EQ(ValuesOf(h, 2), c.values);
-    DSDisposeHandle(h);
-  }
-  // Strings are copied one by one; an existing array is reused.
-  ElementTD str(Str());
-  LStrHandle value = Text("hi");
-  UHandle h = NewStrings({4}, {"w", "x", "y", "z"});
-  const Ints three{3};
-  ASSERT_EQ(InitArray(&str.base, 0, &value, &h, 1, three.data()), 0);
-  EXPECT_EQ(TextsOf(h, 1), (Texts{"hi", "hi", "hi"}));
-  EXPECT_NE(reinterpret_cast<LStrHandle *>(*h + 4)[0], value);
-  // From one of its own elements, while the array grows.
-  const Ints eight{8};
-  ASSERT_EQ(InitArray(&str.base, 0, *h + 4 + 8, &h, 1, eight.data()), 0);
-  EXPECT_EQ(TextsOf(h, 1), Texts(8, "hi"));
-  FreeStrings(&h, 1);
-  // A sub-string value makes an array of strings.
-  ElementTD sub(Str(-1, 0x3F));
-  const char *text = "abcdef";
-  struct {
-    const char *chars;
-    int32 length, stride;
-  } subValue{text + 2, 3, 1};
-  ASSERT_EQ(InitArray(&sub.base, 0, &subValue, &h, 1, three.data()), 0);
-  EXPECT_EQ(TextsOf(h, 1), (Texts{"cde", "cde", "cde"}));
-  FreeStrings(&h, 1);
-  DSDisposeHandle(reinterpret_cast<UHandle>(value));
+    // Strings are copied one by one; an existing array is reused.
+    ElementTD str(Str());
+    LStrHandle value = Text("hi");
+    UHandle h = NewStrings({4}, {"w", "x", "y", "z"});
+    const Ints three{3};
+    ASSERT_EQ(InitArray(&str.base, 0, &value, &h, 1, three.data()), 0);
+    EXPECT_EQ(TextsOf(h, 1), (Texts{"hi", "hi", "hi"}));
+    EXPECT_NE(reinterpret_cast<LStrHandle *>(*h + 4)[0], value);
+    // From one of its own elements, while the array grows.
+    const Ints eight{8};
+    ASSERT_EQ(InitArray(&str.base, 0, *h + 4 + 8, &h, 1, eight.data()), 0);
+    EXPECT_EQ(TextsOf(h, 1), Texts(8, "hi"));
+    FreeStrings(&h, 1);
+    // A sub-string value makes an array of strings.
+    ElementTD sub(Str(-1, 0x3F));
+    const char *text = "abcdef";
+    struct {
+      const char *chars;
+      int32 length, stride;
+    } subValue{text + 2, 3, 1};
+    ASSERT_EQ(InitArray(&sub.base, 0, &subValue, &h, 1, three.data()), 0);
+    EXPECT_EQ(TextsOf(h, 1), (Texts{"cde", "cde", "cde"}));
+    FreeStrings(&h, 1);
+    DSDisposeHandle(reinterpret_cast<UHandle>(value));
+  });
 }
 
 TEST_F(PrimitivesTest, InsertIntoArrayTable) {
@@ -266,26 +273,28 @@ TEST_F(PrimitivesTest, DeleteTable) {
 }
 
 TEST_F(PrimitivesTest, DeleteStringsMovesOrFreesThem) {
-  const Bytes td = Array({-1}, Str()).Native();
-  // In place with a deleted part: the part takes over the removed strings.
-  UHandle h = NewStrings({3}, {"a", "b", "c"});
-  UHandle deleted = nullptr;
-  ASSERT_EQ(ADelete(TD(td), &h, &h, &deleted, 0, 1, 5), 0);
-  EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
-  EXPECT_EQ(TextsOf(deleted, 1), (Texts{"b", "c"}));
-  FreeStrings(&deleted, 1);
-  // Into another handle without a deleted part: the source stays whole.
-  UHandle rest = nullptr;
-  ASSERT_EQ(ADelete(TD(td), &h, &rest, nullptr, 0, 0, 1), 0);
-  EXPECT_EQ(TextsOf(rest, 1), Texts{});
-  EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
-  FreeStrings(&rest, 1);
-  FreeStrings(&h, 1);
-  // Removed strings without a deleted part are freed (LeakSanitizer).
-  h = NewStrings({4}, {"w", "x", "y", "z"});
-  ASSERT_EQ(ADelete(TD(td), &h, &h, nullptr, 0, 1, 2), 0);
-  EXPECT_EQ(TextsOf(h, 1), (Texts{"w", "z"}));
-  FreeStrings(&h, 1);
+  ExpectNoLeak("deleting strings", [&] {
+    const Bytes td = Array({-1}, Str()).Native();
+    // In place with a deleted part: the part takes over the removed strings.
+    UHandle h = NewStrings({3}, {"a", "b", "c"});
+    UHandle deleted = nullptr;
+    ASSERT_EQ(ADelete(TD(td), &h, &h, &deleted, 0, 1, 5), 0);
+    EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
+    EXPECT_EQ(TextsOf(deleted, 1), (Texts{"b", "c"}));
+    FreeStrings(&deleted, 1);
+    // Into another handle without a deleted part: the source stays whole.
+    UHandle rest = nullptr;
+    ASSERT_EQ(ADelete(TD(td), &h, &rest, nullptr, 0, 0, 1), 0);
+    EXPECT_EQ(TextsOf(rest, 1), Texts{});
+    EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
+    FreeStrings(&rest, 1);
+    FreeStrings(&h, 1);
+    // Removed strings without a deleted part are freed.
+    h = NewStrings({4}, {"w", "x", "y", "z"});
+    ASSERT_EQ(ADelete(TD(td), &h, &h, nullptr, 0, 1, 2), 0);
+    EXPECT_EQ(TextsOf(h, 1), (Texts{"w", "z"}));
+    FreeStrings(&h, 1);
+  });
 }
 
 // Handles whose size words claim more elements than their blocks hold are
@@ -380,69 +389,73 @@ TEST_F(PrimitivesTest, ExchangeElement) {
 }
 
 TEST_F(PrimitivesTest, ReplaceSubStringTable) {
-  const struct {
-    const char *text, *with;
-    int32 offset, remove;
-    const char *result, *removed;
-  } cases[] = {
-      {"abcdef", "XY", 1, 3, "aXYef", "bcd"},
-      {"abcdef", "", 0, 6, "", "abcdef"},
-      {"abcdef", "Z", 4, 9, "abcdZ", "ef"},   // removal cut at the end
-      {"abcdef", "Z", 6, 0, "abcdefZ", ""},
-      {"abcdef", "Z", 7, 1, "abcdef", ""},    // offset outside: nothing
-      {"abcdef", "Z", -1, 1, "abcdef", ""},
-      {"", "new", 0, 0, "new", ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.offset));
-    LStrHandle s = Text(c.text), removed = Text("stale");
-    ASSERT_EQ(ReplaceSubString(&s, reinterpret_cast<const uInt8 *>(c.with), int32(strlen(c.with)), c.offset,
-                               c.remove, &removed),
-              0);
-    EXPECT_EQ(TextOf(s), c.result);
-    EXPECT_EQ(TextOf(removed), c.removed);
-    // Empty strings are null handles.
-    EXPECT_EQ(s == nullptr, !*c.result);
-    EXPECT_EQ(removed == nullptr, !*c.removed);
-    if (s) DSDisposeHandle(reinterpret_cast<UHandle>(s));
-    if (removed) DSDisposeHandle(reinterpret_cast<UHandle>(removed));
-  }
+  ExpectNoLeak("replacing sub-strings", [&] {
+    const struct {
+      const char *text, *with;
+      int32 offset, remove;
+      const char *result, *removed;
+    } cases[] = {
+        {"abcdef", "XY", 1, 3, "aXYef", "bcd"},
+        {"abcdef", "", 0, 6, "", "abcdef"},
+        {"abcdef", "Z", 4, 9, "abcdZ", "ef"},   // removal cut at the end
+        {"abcdef", "Z", 6, 0, "abcdefZ", ""},
+        {"abcdef", "Z", 7, 1, "abcdef", ""},    // offset outside: nothing
+        {"abcdef", "Z", -1, 1, "abcdef", ""},
+        {"", "new", 0, 0, "new", ""},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.offset));
+      LStrHandle s = Text(c.text), removed = Text("stale");
+      ASSERT_EQ(ReplaceSubString(&s, reinterpret_cast<const uInt8 *>(c.with), int32(strlen(c.with)), c.offset,
+                                 c.remove, &removed),
+                0);
+      EXPECT_EQ(TextOf(s), c.result);
+      EXPECT_EQ(TextOf(removed), c.removed);
+      // Empty strings are null handles.
+      EXPECT_EQ(s == nullptr, !*c.result);
+      EXPECT_EQ(removed == nullptr, !*c.removed);
+      if (s) DSDisposeHandle(reinterpret_cast<UHandle>(s));
+      if (removed) DSDisposeHandle(reinterpret_cast<UHandle>(removed));
+    }
+  });
 }
 
 TEST_F(PrimitivesTest, SearchReplaceTable) {
-  const struct {
-    const char *text, *search, *with;
-    int32 offset;
-    bool all;
-    const char *result;
-    int32 out;
-  } cases[] = {
-      {"abXab", "ab", "1", 0, true, "1X1", 3},
-      {"abXab", "ab", "123", 0, true, "123X123", 7},
-      {"abXab", "ab", "123", 0, false, "123Xab", 3},
-      {"abXab", "ab", "zz", 0, true, "zzXzz", 5},  // equal lengths
-      {"abXab", "ab", "", 0, true, "X", 1},
-      {"abXab", "ab", "1", 1, true, "abX1", 4},    // search starts at the offset
-      {"abXab", "q", "1", 0, true, "abXab", -1},   // nothing found
-      {"abXab", "", "--", 2, false, "ab--Xab", 4}, // empty search inserts
-      {"abXab", "", "--", 99, false, "abXab--", 7}, // offset clipped to the end
-      {"ab", "ab", "", 0, true, "", 0},
-      {"", "", "new", 0, false, "new", 3},
-      {"aaa", "aa", "b", 0, true, "ba", 1},         // matches do not overlap
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " / " + c.search + " / " + c.with);
-    LStrHandle s = Text(c.text);
-    int32 out = 99;
-    ASSERT_EQ(SearchReplaceString(&s, reinterpret_cast<const uInt8 *>(c.search), int32(strlen(c.search)),
-                                  reinterpret_cast<const uInt8 *>(c.with), int32(strlen(c.with)), c.offset, c.all,
-                                  &out),
-              0);
-    EXPECT_EQ(TextOf(s), c.result);
-    EXPECT_EQ(out, c.out);
-    EXPECT_EQ(s == nullptr, !*c.result);
-    if (s) DSDisposeHandle(reinterpret_cast<UHandle>(s));
-  }
+  ExpectNoLeak("search and replace", [&] {
+    const struct {
+      const char *text, *search, *with;
+      int32 offset;
+      bool all;
+      const char *result;
+      int32 out;
+    } cases[] = {
+        {"abXab", "ab", "1", 0, true, "1X1", 3},
+        {"abXab", "ab", "123", 0, true, "123X123", 7},
+        {"abXab", "ab", "123", 0, false, "123Xab", 3},
+        {"abXab", "ab", "zz", 0, true, "zzXzz", 5},  // equal lengths
+        {"abXab", "ab", "", 0, true, "X", 1},
+        {"abXab", "ab", "1", 1, true, "abX1", 4},    // search starts at the offset
+        {"abXab", "q", "1", 0, true, "abXab", -1},   // nothing found
+        {"abXab", "", "--", 2, false, "ab--Xab", 4}, // empty search inserts
+        {"abXab", "", "--", 99, false, "abXab--", 7}, // offset clipped to the end
+        {"ab", "ab", "", 0, true, "", 0},
+        {"", "", "new", 0, false, "new", 3},
+        {"aaa", "aa", "b", 0, true, "ba", 1},         // matches do not overlap
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " / " + c.search + " / " + c.with);
+      LStrHandle s = Text(c.text);
+      int32 out = 99;
+      ASSERT_EQ(SearchReplaceString(&s, reinterpret_cast<const uInt8 *>(c.search), int32(strlen(c.search)),
+                                    reinterpret_cast<const uInt8 *>(c.with), int32(strlen(c.with)), c.offset, c.all,
+                                    &out),
+                0);
+      EXPECT_EQ(TextOf(s), c.result);
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(s == nullptr, !*c.result);
+      if (s) DSDisposeHandle(reinterpret_cast<UHandle>(s));
+    }
+  });
 }
 
 TEST_F(PrimitivesTest, CountHandlesTable) {
@@ -516,22 +529,24 @@ struct Waveforms {
 };
 
 TEST_F(PrimitivesTest, WaveformAppendAndIndex) {
-  Waveforms destination{5}, source{1, 2};
-  ASSERT_EQ(WaveformArrayAppend(&destination.h, source.h, false), 0);
-  EXPECT_EQ(destination.Dts(), (std::vector<double>{5, 1, 2}));
-  EXPECT_NE(destination.Y(1), source.Y(0));
-  // Appending an array to itself doubles it.
-  ASSERT_EQ(WaveformArrayAppend(&destination.h, destination.h, false), 0);
-  EXPECT_EQ(destination.Dts(), (std::vector<double>{5, 1, 2, 5, 1, 2}));
-  // Replace makes a copy of the source.
-  ASSERT_EQ(WaveformArrayAppend(&destination.h, source.h, true), 0);
-  EXPECT_EQ(destination.Dts(), (std::vector<double>{1, 2}));
-  Waveforms picked{};
-  ASSERT_EQ(WaveformArrayIndex(source.h, &picked.h, 1), 0);
-  EXPECT_EQ(picked.Dts(), (std::vector<double>{2}));
-  EXPECT_NE(picked.Y(0), source.Y(1));
-  ASSERT_EQ(WaveformArrayIndex(source.h, &picked.h, 2), 0);
-  EXPECT_EQ(picked.Dts(), std::vector<double>{});
+  ExpectNoLeak("waveform arrays", [&] {
+    Waveforms destination{5}, source{1, 2};
+    ASSERT_EQ(WaveformArrayAppend(&destination.h, source.h, false), 0);
+    EXPECT_EQ(destination.Dts(), (std::vector<double>{5, 1, 2}));
+    EXPECT_NE(destination.Y(1), source.Y(0));
+    // Appending an array to itself doubles it.
+    ASSERT_EQ(WaveformArrayAppend(&destination.h, destination.h, false), 0);
+    EXPECT_EQ(destination.Dts(), (std::vector<double>{5, 1, 2, 5, 1, 2}));
+    // Replace makes a copy of the source.
+    ASSERT_EQ(WaveformArrayAppend(&destination.h, source.h, true), 0);
+    EXPECT_EQ(destination.Dts(), (std::vector<double>{1, 2}));
+    Waveforms picked{};
+    ASSERT_EQ(WaveformArrayIndex(source.h, &picked.h, 1), 0);
+    EXPECT_EQ(picked.Dts(), (std::vector<double>{2}));
+    EXPECT_NE(picked.Y(0), source.Y(1));
+    ASSERT_EQ(WaveformArrayIndex(source.h, &picked.h, 2), 0);
+    EXPECT_EQ(picked.Dts(), std::vector<double>{});
+  });
 }
 
 }  // namespace

@@ -467,7 +467,7 @@ TEST_F(VariantTest, SlotRoutinesAndTheRoutineTable) {
                 {539, reinterpret_cast<void *>(ZrVariantGetAttrList)},
                 {688, reinterpret_cast<void *>(ZrVariantArrayBuild)},
                 {699, reinterpret_cast<void *>(ObjRefToZrVariant)}};
-  for (const auto &entry : kSlots) EXPECT_EQ(RunTimeRoutineTable[entry.slot], entry.routine) << entry.slot;
+  for (const auto &entry : kSlots) EXPECT_EQ(RunTimeRoutineTable()[entry.slot], entry.routine) << entry.slot;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,7 @@ class RsrcTest : public FileTest {
   void WriteBytes(const std::string &name, const Bytes &bytes) {
     std::ofstream(Native(name), std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
   }
-  Bytes ReadBytes(const std::string &name) {
-    std::ifstream in(Native(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  Bytes ReadBytes(const std::string &name) { return ReadFileBytes(Native(name)); }
   // Opens the file; the error of the open, the refnum in *refnum.
   MgErr OpenFile(const std::string &name, int32 mode, ResRefnum *refnum) {
     *refnum = -1;

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "files/rsrc_read_write.h"
@@ -228,8 +226,7 @@ TEST_F(LibAccessTest, BuiltApplicationsSearchTheirOwnLibraryFirst) {
   const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
   ASSERT_GT(n, 0);
   self.resize(size_t(n));
-  std::ifstream in(self, std::ios::binary);
-  const Bytes program((std::istreambuf_iterator<char>(in)), {});
+  const Bytes program = ReadFileBytes(self);
   ASSERT_FALSE(program.empty());
   WriteBytes("app", BuildAppFile(program, LibraryOf({VIEntry("main.vi", "from the application")})));
   ASSERT_EQ(chmod(Native("app").c_str(), 0755), 0);

@@ -89,6 +89,48 @@ TEST_F(HostProbe, SeededStoreAnswersWithTheSessionsFoldersAndLanguage) {
   EXPECT_STREQ(buffer_, "/srv");
 }
 
+// Every export under the size protocol as callers use it: the size query
+// with no buffer at all, then a buffer of exactly that size, then one byte
+// less, which is refused with the buffer untouched.
+TEST_F(HostProbe, EveryExportKeepsTheSizeProtocol) {
+  PutText(kRegCurrentUser, kUserFolders, "Personal", "/home/u/Documents");
+  PutText(kRegCurrentUser, kUserFolders, "AppData", "/home/u/.local/share");
+  PutText(kRegLocalMachine, kMachineFolders, "Common Documents", "/srv/shared");
+  PutText(kRegLocalMachine, kMachineFolders, "Common AppData", "/usr/local/share");
+  PutText(kRegCurrentUser, kInternational, "Locale", "00000409");
+  PutText(kRegLocalMachine, kLanguageTable, "0409", "en-us;English (United States)");
+  const struct {
+    const char *name;
+    int32_t size;  // the stored value's size, its NUL included
+    const char *text;
+  } cases[] = {
+      {"GetHomePath", 18, "/home/u/Documents"},
+      {"GetLocalAppData", 21, "/home/u/.local/share"},
+      {"GetSharedFolder", 12, "/srv/shared"},
+      {"GetGlobalAppData", 17, "/usr/local/share"},
+      {"GetOSLang", 30, "en"},  // the size of the whole entry the code is cut from
+  };
+  for (const auto &c : cases) {
+    const Query query = Export(c.name);
+    ASSERT_NE(query, nullptr);
+    int32_t length = 0;
+    ASSERT_EQ(query(nullptr, &length), 0) << c.name;
+    EXPECT_EQ(length, c.size) << c.name;
+
+    memset(buffer_, kCanary, sizeof buffer_);
+    EXPECT_EQ(query(buffer_, &length), 0) << c.name;
+    EXPECT_STREQ(buffer_, c.text) << c.name;
+    EXPECT_EQ(length, c.size) << c.name;
+    EXPECT_TRUE(UntouchedFrom(size_t(c.size))) << c.name;
+
+    memset(buffer_, kCanary, sizeof buffer_);
+    length = c.size - 1;
+    EXPECT_EQ(query(buffer_, &length), 234) << c.name;
+    EXPECT_EQ(length, c.size - 1) << c.name;
+    EXPECT_TRUE(UntouchedFrom(0)) << c.name;
+  }
+}
+
 // A folder of 21 characters: the size protocol at each capacity.
 TEST_F(HostProbe, SizeProtocolAtEachCapacity) {
   const std::string folder = "/home/user/Documents1";

@@ -16,7 +16,7 @@ using Cx = std::complex<long double>;
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
-void *Slot(int32 slot) { return RunTimeRoutineTable[slot]; }
+void *Slot(int32 slot) { return RunTimeRoutineTable()[slot]; }
 
 // Calls a slot and checks that the register stack stays balanced: no stack
 // fault, the registers below the operands untouched, nothing left behind.

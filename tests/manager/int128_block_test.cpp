@@ -69,8 +69,8 @@ TEST(BlockRoutines, SwapAndClearExactlyTheCount) {
 }
 
 TEST(BlockRoutines, AreInTheRoutineTable) {
-  EXPECT_EQ(RunTimeRoutineTable[kSlotClearMem], reinterpret_cast<void *>(&ClearMem));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotSwapBlock], reinterpret_cast<void *>(&SwapBlock));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotClearMem], reinterpret_cast<void *>(&ClearMem));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotSwapBlock], reinterpret_cast<void *>(&SwapBlock));
 }
 
 }  // namespace

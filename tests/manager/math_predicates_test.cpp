@@ -92,7 +92,7 @@ TEST(MathPredicates, ExtendedComparisonsWithZeroLookAtTheSignAndExponentWord) {
   using TestOneFn = int32(const void *);
   for (const auto &c : kCases)
     for (int32 i = 0; i < 6; ++i)
-      EXPECT_EQ(reinterpret_cast<TestOneFn *>(RunTimeRoutineTable[kTestsWithZero[i] + kFormExtended])(&c.x),
+      EXPECT_EQ(reinterpret_cast<TestOneFn *>(RunTimeRoutineTable()[kTestsWithZero[i] + kFormExtended])(&c.x),
                 c.answers[i])
           << c.name << " test " << i;
 }
@@ -100,7 +100,7 @@ TEST(MathPredicates, ExtendedComparisonsWithZeroLookAtTheSignAndExponentWord) {
 TEST(MathPredicates, ExtendedEqualityComparesAllTenBytes) {
   using TestTwoFn = int32(const void *, const void *);
   auto test = [](int32 group, const ExtReal &x, const ExtReal &y) {
-    return reinterpret_cast<TestTwoFn *>(RunTimeRoutineTable[group + kFormExtended])(&x, &y);
+    return reinterpret_cast<TestTwoFn *>(RunTimeRoutineTable()[group + kFormExtended])(&x, &y);
   };
   const ExtReal zero = MakeExtReal(0, 0), negativeZero = MakeExtReal(0x8000, 0);
   const ExtReal nan = MakeExtReal(0x7FFF, 0xC000000000000001ull);

@@ -70,7 +70,7 @@ const OneValueCase kOneValueCases[] = {
 };
 
 TEST(MathRoutines, EverySlotOfTheMathBlockIsFilled) {
-  for (int32 slot = 51; slot <= 287; ++slot) EXPECT_NE(RunTimeRoutineTable[slot], nullptr) << slot;
+  for (int32 slot = 51; slot <= 287; ++slot) EXPECT_NE(RunTimeRoutineTable()[slot], nullptr) << slot;
 }
 
 TEST(MathRoutines, FunctionsOfOneValueMatchTheLibraryInEveryForm) {
@@ -274,10 +274,10 @@ TEST(MathRoutines, ExtendedAbsoluteValueAndNegationChangeOnlyTheSignBit) {
   const ExtReal nan = MakeExtReal(0xFFFF, 0xC000000000001234ull);
   ExtReal out;
   using OneValueFn = void(const void *, void *);
-  reinterpret_cast<OneValueFn *>(RunTimeRoutineTable[kMathAbs + kFormExtended])(&nan, &out);
+  reinterpret_cast<OneValueFn *>(RunTimeRoutineTable()[kMathAbs + kFormExtended])(&nan, &out);
   EXPECT_EQ(ExtSignExponent(out), 0x7FFF);
   EXPECT_EQ(ExtSignificand(out), 0xC000000000001234ull);
-  reinterpret_cast<OneValueFn *>(RunTimeRoutineTable[kMathNegate + kFormExtended])(&out, &out);
+  reinterpret_cast<OneValueFn *>(RunTimeRoutineTable()[kMathNegate + kFormExtended])(&out, &out);
   EXPECT_EQ(ExtSignExponent(out), 0xFFFF);
   EXPECT_EQ(ExtSignificand(out), 0xC000000000001234ull);
 }

@@ -74,7 +74,7 @@ Cx GetComplex(MathForm form, Operand &o) {
 }
 
 void *Routine(int32 group, MathForm form) {
-  void *routine = RunTimeRoutineTable[group + form];
+  void *routine = RunTimeRoutineTable()[group + form];
   EXPECT_NE(routine, nullptr) << "slot " << group + form;
   return routine;
 }

@@ -154,8 +154,8 @@ TEST(QSortCtx, PassesTheContext) {
 }
 
 TEST(QSort, IsInTheRoutineTable) {
-  EXPECT_EQ(RunTimeRoutineTable[kSlotQSort], reinterpret_cast<void *>(&QSort));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotQSort2], reinterpret_cast<void *>(&QSort2));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotQSort], reinterpret_cast<void *>(&QSort));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotQSort2], reinterpret_cast<void *>(&QSort2));
 }
 
 TEST(BinSearch, FoundAndInsertionPlaces) {

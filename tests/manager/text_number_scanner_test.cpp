@@ -116,11 +116,11 @@ TEST(TextNumberScannerTest, FloatScanner) {
 }
 
 TEST(TextNumberScannerTest, RoutineTableSlots) {
-  EXPECT_EQ(RunTimeRoutineTable[kSlotDecStrToNum], reinterpret_cast<void *>(DecStrToNum));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotScanUnsigned], reinterpret_cast<void *>(ScanUnsigned));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotScanHex], reinterpret_cast<void *>(ScanHex));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotScanOct], reinterpret_cast<void *>(ScanOct));
-  EXPECT_EQ(RunTimeRoutineTable[kSlotScanFloat], reinterpret_cast<void *>(ScanFloat));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotDecStrToNum], reinterpret_cast<void *>(DecStrToNum));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotScanUnsigned], reinterpret_cast<void *>(ScanUnsigned));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotScanHex], reinterpret_cast<void *>(ScanHex));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotScanOct], reinterpret_cast<void *>(ScanOct));
+  EXPECT_EQ(RunTimeRoutineTable()[kSlotScanFloat], reinterpret_cast<void *>(ScanFloat));
 }
 
 class StreamScannerTest : public ::testing::Test {

@@ -236,6 +236,16 @@ struct Crowd {
   std::atomic<ThThread *> leaver{nullptr};
 };
 
+// Threads made while it lives get small stacks.
+class CrowdStacks {
+ public:
+  CrowdStacks() : engineStack_(ThSetThreadStackSize(64 * 1024)) {}
+  ~CrowdStacks() { ThSetThreadStackSize(engineStack_); }
+
+ private:
+  size_t engineStack_;
+};
+
 int32 WaitAtGate(void *argument) {
   Crowd *c = static_cast<Crowd *>(argument);
   ThEventWait(c->gate);
@@ -247,6 +257,9 @@ int32 WaitAtGate(void *argument) {
 }
 
 TEST_F(ThreadTableTest, FullTableIsRefusedAndSlotsAreReused) {
+  // The crowd only waits at its gate: small stacks let the whole table fit
+  // in a 32-bit address space beside the sanitizer's own memory.
+  const CrowdStacks stacks;
   Crowd crowd;
   ASSERT_EQ(ThEventCreate(&crowd.gate, nullptr, 0), 0);
   std::vector<ThThread *> threads;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -35,6 +36,15 @@ uint32_t GetBig32(const Bytes &bytes, size_t at) {
 }
 
 Bytes BytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+Bytes ReadFileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  Bytes bytes(size_t(in.tellg()));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(bytes.size()))) return {};
+  return bytes;
+}
 
 RsrcBuilder &RsrcBuilder::Add(const std::string &type, int32_t id, const Bytes &data, const std::string &name,
                               int32_t attrs) {

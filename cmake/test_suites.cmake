@@ -1,0 +1,27 @@
+# zr_add_test_suites(<program> <prefix> <timeout>): registers each
+# GoogleTest suite of the program as one ctest test, <prefix><suite>, that
+# runs the suite's tests in one process. A process per suite rather than
+# per test: under the emulator, starting a sanitizer-built program costs
+# about a second, which would otherwise be paid more than a thousand times.
+# The suites are listed by running the program after each build (through
+# the emulator when ctest uses one).
+set(ZR_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/list_test_suites.cmake)
+
+function(zr_add_test_suites target prefix timeout)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${target}>" -D "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -D "PREFIX=${prefix}" -D "TIMEOUT=${timeout}" -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "OUTPUT=${suites_file}" -P ${ZR_LIST_SUITES_SCRIPT}
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS \"${suites_file}\")\n"
+       "  include(\"${suites_file}\")\n"
+       "else()\n"
+       "  add_test(${prefix}NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
