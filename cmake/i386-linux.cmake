@@ -25,16 +25,14 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32 -pthread")
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 list(APPEND CMAKE_PREFIX_PATH "/usr/lib/i386-linux-gnu/cmake")
 
-# ZR_FORCE_QEMU=ON (a cache setting, or the environment variable of that
-# name when the tree is first configured) runs every test program through
-# qemu-i386 even where the kernel runs 32-bit programs itself, so that the
-# emulated mode can be tried on any machine.
-if(NOT DEFINED ZR_FORCE_QEMU)
-  if(DEFINED ENV{ZR_FORCE_QEMU})
-    set(ZR_FORCE_QEMU "$ENV{ZR_FORCE_QEMU}" CACHE BOOL "Run the tests through qemu-i386")
-  else()
-    set(ZR_FORCE_QEMU OFF CACHE BOOL "Run the tests through qemu-i386")
-  endif()
+# ZR_FORCE_QEMU=1 (in the environment, or as a cache setting) runs every
+# test program through qemu-i386 even where the kernel runs 32-bit programs
+# itself, so that the emulated mode can be tried on any machine. The
+# environment, when it names it, wins over what the tree was configured with.
+if(DEFINED ENV{ZR_FORCE_QEMU})
+  set(ZR_FORCE_QEMU "$ENV{ZR_FORCE_QEMU}" CACHE BOOL "Run the tests through qemu-i386" FORCE)
+elseif(NOT DEFINED ZR_FORCE_QEMU)
+  set(ZR_FORCE_QEMU OFF CACHE BOOL "Run the tests through qemu-i386")
 endif()
 
 # Probe once whether a 32-bit program runs here.

@@ -4,7 +4,8 @@
 # per test: under the emulator, starting a sanitizer-built program costs
 # about a second, which would otherwise be paid more than a thousand times.
 # The suites are listed by running the program after each build (through
-# the emulator when ctest uses one).
+# the emulator when ctest uses one); how they run is fixed when the tree is
+# configured.
 set(ZR_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/list_test_suites.cmake)
 
 function(zr_add_test_suites target prefix timeout)
@@ -12,16 +13,20 @@ function(zr_add_test_suites target prefix timeout)
   add_custom_command(
     TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${target}>" -D "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            -D "PREFIX=${prefix}" -D "TIMEOUT=${timeout}" -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
-            -D "OUTPUT=${suites_file}" -P ${ZR_LIST_SUITES_SCRIPT}
+            -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "OUTPUT=${suites_file}" -P ${ZR_LIST_SUITES_SCRIPT}
     BYPRODUCTS ${suites_file}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
-  file(WRITE ${include_file}
-       "if(EXISTS \"${suites_file}\")\n"
-       "  include(\"${suites_file}\")\n"
-       "else()\n"
-       "  add_test(${prefix}NOT_BUILT ${target}_NOT_BUILT)\n"
-       "endif()\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT
+       "if(EXISTS \"${suites_file}\")
+  include(\"${suites_file}\")
+  foreach(suite IN LISTS zr_suites)
+    add_test(\"${prefix}\${suite}\" ${CMAKE_CROSSCOMPILING_EMULATOR} \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
+    set_tests_properties(\"${prefix}\${suite}\" PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT ${timeout})
+  endforeach()
+else()
+  add_test(\"${prefix}NOT_BUILT\" ${target}_NOT_BUILT)
+endif()
+")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
