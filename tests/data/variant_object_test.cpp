@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exec/run_time_routine_table.h"
+#include "support/leak_check.h"
 #include "variant_test_support.h"
 #include "zr/builtin_types.h"
 #include "zr/data_copy.h"
@@ -176,30 +177,41 @@ TEST_F(VariantTest, AVariantValuedAttributeIsACopyOfThatVariant) {
   ZrVariantDestroy(out, 1);
 }
 
+// Shrinking the arrays frees their surplus elements, and emptying them
+// frees the arrays: the test runs under ExpectNoLeak. The value that is
+// dropped holds a string, so a lost value keeps a handle live, which the
+// check counts in every build (the value objects themselves are counted
+// only where the allocator reports its live bytes).
 TEST_F(VariantTest, NamesAndValuesComeOutInListOrderAndArraysShrink) {
-  Owned v;
-  const int32 one = 1, two = 2;
-  ASSERT_EQ(v->SetAttribute(Chars("y"), 1, TD(kI32), &two, nullptr), 0);
-  ASSERT_EQ(v->SetAttribute(Chars("x"), 1, TD(kI32), &one, nullptr), 0);
-  UHandle names = nullptr, values = nullptr;
-  ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
-  ASSERT_NE(names, nullptr);
-  EXPECT_EQ(*reinterpret_cast<int32 *>(*names), 2);
-  LStrHandle *nameArray = reinterpret_cast<LStrHandle *>(*names + 4);
-  ZrVariant **valueArray = reinterpret_cast<ZrVariant **>(*values + 4);
-  EXPECT_EQ(Text(nameArray[0]), "x");
-  EXPECT_EQ(Text(nameArray[1]), "y");
-  EXPECT_EQ(ReadI32(valueArray[0]), 1);
-  EXPECT_EQ(ReadI32(valueArray[1]), 2);
-  // Fewer attributes: the surplus elements are freed (the sanitizer sees
-  // any leak); none at all frees the arrays.
-  ASSERT_EQ(v->DeleteAttribute(Chars("y"), 1), 0);
-  ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
-  EXPECT_EQ(*reinterpret_cast<int32 *>(*names), 1);
-  ASSERT_EQ(v->RemoveAllAttributes(), 0);
-  ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
-  EXPECT_EQ(names, nullptr);
-  EXPECT_EQ(values, nullptr);
+  ExpectNoLeak("attribute names and values", [&] {
+    Owned v;
+    const int32 one = 1;
+    LStrHandle two = NewLStr("two");
+    ASSERT_EQ(v->SetAttribute(Chars("y"), 1, TD(kString), &two, nullptr), 0);
+    DSDisposeHandle(reinterpret_cast<UHandle>(two));
+    ASSERT_EQ(v->SetAttribute(Chars("x"), 1, TD(kI32), &one, nullptr), 0);
+    UHandle names = nullptr, values = nullptr;
+    ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(*reinterpret_cast<int32 *>(*names), 2);
+    LStrHandle *nameArray = reinterpret_cast<LStrHandle *>(*names + 4);
+    ZrVariant **valueArray = reinterpret_cast<ZrVariant **>(*values + 4);
+    EXPECT_EQ(Text(nameArray[0]), "x");
+    EXPECT_EQ(Text(nameArray[1]), "y");
+    EXPECT_EQ(ReadI32(valueArray[0]), 1);
+    ASSERT_EQ(TDCode(valueArray[1]->GetTD()), TypeCode::String);
+    EXPECT_EQ(Text(*reinterpret_cast<LStrHandle *>(valueArray[1]->data)), "two");
+    // Fewer attributes: the surplus name and value are freed; none at all
+    // frees the arrays.
+    ASSERT_EQ(v->DeleteAttribute(Chars("y"), 1), 0);
+    ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
+    EXPECT_EQ(*reinterpret_cast<int32 *>(*names), 1);
+    EXPECT_EQ(*reinterpret_cast<int32 *>(*values), 1);
+    ASSERT_EQ(v->RemoveAllAttributes(), 0);
+    ASSERT_EQ(v->GetAttributeNamesAndValues(&names, &values), 0);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(values, nullptr);
+  });
 }
 
 TEST_F(VariantTest, CompareOrdersTypedBeforeEmptyThenByAttributes) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/leak_check.h"
 #include "variant_test_support.h"
 #include "zr/builtin_types.h"
 #include "zr/numeric.h"
@@ -295,21 +296,28 @@ TEST_F(VariantOpsTest, PathsComeOutAsNewCopies) {
   EXPECT_EQ(client_get_path(number.c(), &out), kQJWrongType);
 }
 
+// The last release destroys the object: the test runs under ExpectNoLeak.
+// The object holds a string, so one left alive keeps a handle live, which
+// the check counts in every build (the object itself is counted only where
+// the allocator reports its live bytes).
 TEST_F(VariantOpsTest, ReferenceAndTransactionCounts) {
-  ZrVariant *v = ZrVariantNew();
-  EXPECT_EQ(client_query(C(v)), kQJFail);
-  EXPECT_EQ(client_add_ref(C(v)), 0);
-  EXPECT_EQ(v->refCount, 2);
-  EXPECT_EQ(client_release(C(v)), 0);
-  EXPECT_EQ(v->refCount, 1);
-  EXPECT_EQ(client_begin(C(v)), 0);
-  EXPECT_EQ(client_end(C(v)), 0);
-  const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(client_end(C(v)), 0); });
-  EXPECT_NE(log.find("Too many calls to QJZrVariantImp::EndTransaction()"), std::string::npos);
-  EXPECT_EQ(v->transactions, 0);
-  // The last release destroys the object (the sanitizer reports a leak
-  // otherwise).
-  EXPECT_EQ(client_release(C(v)), 0);
+  ExpectNoLeak("released variant", [&] {
+    ZrVariant *v = ZrVariantNew();
+    LStrHandle text = NewLStr("held");
+    EXPECT_EQ(v->SetContents(&text, TD(kString), 0), 0);
+    DSDisposeHandle(reinterpret_cast<UHandle>(text));
+    EXPECT_EQ(client_query(C(v)), kQJFail);
+    EXPECT_EQ(client_add_ref(C(v)), 0);
+    EXPECT_EQ(v->refCount, 2);
+    EXPECT_EQ(client_release(C(v)), 0);
+    EXPECT_EQ(v->refCount, 1);
+    EXPECT_EQ(client_begin(C(v)), 0);
+    EXPECT_EQ(client_end(C(v)), 0);
+    const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(client_end(C(v)), 0); });
+    EXPECT_NE(log.find("Too many calls to QJZrVariantImp::EndTransaction()"), std::string::npos);
+    EXPECT_EQ(v->transactions, 0);
+    EXPECT_EQ(client_release(C(v)), 0);
+  });
 }
 
 TEST_F(VariantOpsTest, CopyingBetweenTwoVariantsEnds) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "support/leak_check.h"
 #include "variant_test_support.h"
 #include "zr/builtin_types.h"
 
@@ -96,43 +97,47 @@ TEST_F(VariantSequenceTest, AttributeListStaysSortedUniqueAndMatchesTheModel) {
 // that claims more bytes than its block holds is refused by the copy.
 // Whatever step of SetContents fails, the variant is left sound: no value
 // at all rather than half of one (a reused block goes with the failed
-// value), its attributes kept when asked, nothing leaked.
+// value), its attributes kept when asked, nothing leaked. ExpectNoLeak
+// checks the last: it counts the string handles in every build, and the
+// value blocks where the allocator reports its live bytes.
 TEST_F(VariantSequenceTest, RefusedAllocationInSetContentsLeavesASoundVariant) {
-  const Bytes huge = FixedBytes(0x7FFFFFFC).Native();
-  const Bytes namedString = Str().Name("n").Native();
-  LStrHandle claim = reinterpret_cast<LStrHandle>(DSNewHClr(4));
-  (*claim)->cnt = 0x7FFFFFF0;
-  LStrHandle held = NewLStr("held");
+  ExpectNoLeak("refused SetContents", [&] {
+    const Bytes huge = FixedBytes(0x7FFFFFFC).Native();
+    const Bytes namedString = Str().Name("n").Native();
+    LStrHandle claim = reinterpret_cast<LStrHandle>(DSNewHClr(4));
+    (*claim)->cnt = 0x7FFFFFF0;
+    LStrHandle held = NewLStr("held");
 
-  struct Case {
-    const char *what;
-    const Bytes &set;
-    const void *source;
-    MgErr err;
-  } const kCases[] = {
-      {"a new data block refused", huge, nullptr, kErrMemFull},
-      {"a copy into the reused block of the same type refused", kString, &claim, kErrArg},
-      {"a copy into the reused block of another type refused", namedString, &claim, kErrArg},
-  };
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.what);
-    ZrVariant *v = ZrVariantNew();
-    const int32 one = 1;
-    ASSERT_EQ(v->SetContents(&held, TD(kString), 0), 0);
-    ASSERT_EQ(v->SetAttribute(Chars("kept"), 4, TD(kI32), &one, nullptr), 0);
-    EXPECT_EQ(v->SetContents(c.source, TD(c.set), 1), c.err);
-    EXPECT_TRUE(v->IsSane());
-    EXPECT_EQ(v->type, nullptr);
-    EXPECT_EQ(v->data, nullptr);
-    EXPECT_EQ(Names(v), std::vector<std::string>{"kept"});
-    // Still fully usable.
-    const double d = 1.5;
-    EXPECT_EQ(v->SetContents(&d, TD(kDBL), 1), 0);
-    ExpectSoundList(v);
-    ZrVariantDestroy(v, 1);
-  }
-  DSDisposeHandle(reinterpret_cast<UHandle>(claim));
-  DSDisposeHandle(reinterpret_cast<UHandle>(held));
+    struct Case {
+      const char *what;
+      const Bytes &set;
+      const void *source;
+      MgErr err;
+    } const kCases[] = {
+        {"a new data block refused", huge, nullptr, kErrMemFull},
+        {"a copy into the reused block of the same type refused", kString, &claim, kErrArg},
+        {"a copy into the reused block of another type refused", namedString, &claim, kErrArg},
+    };
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(c.what);
+      ZrVariant *v = ZrVariantNew();
+      const int32 one = 1;
+      ASSERT_EQ(v->SetContents(&held, TD(kString), 0), 0);
+      ASSERT_EQ(v->SetAttribute(Chars("kept"), 4, TD(kI32), &one, nullptr), 0);
+      EXPECT_EQ(v->SetContents(c.source, TD(c.set), 1), c.err);
+      EXPECT_TRUE(v->IsSane());
+      EXPECT_EQ(v->type, nullptr);
+      EXPECT_EQ(v->data, nullptr);
+      EXPECT_EQ(Names(v), std::vector<std::string>{"kept"});
+      // Still fully usable.
+      const double d = 1.5;
+      EXPECT_EQ(v->SetContents(&d, TD(kDBL), 1), 0);
+      ExpectSoundList(v);
+      ZrVariantDestroy(v, 1);
+    }
+    DSDisposeHandle(reinterpret_cast<UHandle>(claim));
+    DSDisposeHandle(reinterpret_cast<UHandle>(held));
+  });
 }
 
 }  // namespace

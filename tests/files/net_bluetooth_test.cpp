@@ -2,6 +2,7 @@
 // Bluetooth addresses and GUIDs.
 #include <cstring>
 
+#include "support/leak_check.h"
 #include "tests/files/net_fixture.h"
 #include "zr/memory.h"
 
@@ -71,14 +72,36 @@ TEST_F(NetTest, GuidTexts) {
   EXPECT_EQ(GuidToText(g, nullptr), 0);
 }
 
+// Device lists hold {i32 count, {address text, name}}, service lists
+// {i32 count, {i16 channel, class text, name, comment}}, packed. The list
+// and every string in it are handles, so ExpectNoLeak sees any that the
+// disposal leaves behind.
 TEST_F(NetTest, DisposingABluetoothListFreesItsStrings) {
-  UHandle list = DSNewHClr(4 + 2 * 8);
-  *reinterpret_cast<int32 *>(*list) = 2;
-  for (int i = 0; i < 4; ++i) {
-    UHandle s = DSNewHClr(8);
-    memcpy(*list + 4 + 4 * i, &s, sizeof s);
+  struct Case {
+    const char *what;
+    MgErr (*dispose)(UHandle *);
+    int32 elementSize;
+    int32 firstString;  // offset of the first string in an element
+    int32 strings;      // strings per element
+  } const kCases[] = {
+      {"device list", NCBtDisposeDeviceList, 8, 0, 2},
+      {"service list", NCBtDisposeServiceList, 14, 2, 3},
+  };
+  constexpr int32 kElements = 2;
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    ExpectNoLeak(c.what, [&] {
+      UHandle list = DSNewHClr(4 + kElements * c.elementSize);
+      *reinterpret_cast<int32 *>(*list) = kElements;
+      for (int32 e = 0; e < kElements; ++e) {
+        for (int32 i = 0; i < c.strings; ++i) {
+          UHandle s = DSNewHClr(8);
+          memcpy(*list + 4 + e * c.elementSize + c.firstString + 4 * i, &s, sizeof s);
+        }
+      }
+      EXPECT_EQ(c.dispose(&list), 0);
+      EXPECT_EQ(list, nullptr);
+      EXPECT_EQ(c.dispose(&list), 0);  // an empty slot is left alone
+    });
   }
-  EXPECT_EQ(NCBtDisposeDeviceList(&list), 0);  // the sanitizer reports a leak otherwise
-  EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(NCBtDisposeServiceList(&list), 0);
 }

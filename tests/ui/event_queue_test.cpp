@@ -1,8 +1,11 @@
 // The engine event queue: posting, uniqueness, levels, holding, growth and
 // flushing.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "support/debug_capture.h"
+#include "support/leak_check.h"
 #include "ui/event_queue_stats.h"
 #include "ui/loop_state.h"
 #include "ui_fixture.h"
@@ -279,34 +282,46 @@ int32 CountRootEvent(WEventRec *, intptr_t refValue) {
   return int32(refValue) + 1;
 }
 
+// The test runs under ExpectNoLeak. Each run starts by clearing the quit
+// flag, as a start of the window system does, so that the second run goes
+// through the same steps as the first. A window record is a pointer block,
+// which the check counts only where the allocator reports its live bytes;
+// in every build a second disposal of the record must find it gone.
 TEST_F(EventQueueTest, SendEventAfterQuitDeliversOnlyShutdownAndDisposal) {
-  gRootEvents = 0;
-  WSetEventProc(kRootWindow, CountRootEvent);
-  const WindHandle window = WNewWindowRecord(0, nullptr, 0);
-  WDestroy(window);  // queues its disposal
-  WEventRec disposal;
-  ASSERT_EQ(WGetNextEvent(&disposal), 1);
-  ASSERT_EQ(int32(disposal.kind), kEvtDisposeWindow);
+  ExpectNoLeak("window disposal after quit", [&] {
+    WSetQuitFlag(false);
+    gRootEvents = 0;
+    WSetEventProc(kRootWindow, CountRootEvent);
+    const WindHandle window = WNewWindowRecord(0, nullptr, 0);
+    ASSERT_NE(window, 0);
+    WDestroy(window);  // queues its disposal
+    WEventRec disposal;
+    ASSERT_EQ(WGetNextEvent(&disposal), 1);
+    ASSERT_EQ(int32(disposal.kind), kEvtDisposeWindow);
 
-  WQuit();
-  EXPECT_TRUE(WQuitRequested());
-  for (int32 kind : {int32(5), int32(kEvtStartUp), int32(kEvtQuitRequest)}) {
-    WEventRec event = Event(kind);
-    EXPECT_EQ(WSendEvent(&event), 0) << kind;
-  }
-  gCalls = 0;
-  WEventRec call{};
-  call.kind = kEvtCall;
-  call.SetPtr(16, reinterpret_cast<const void *>(RecordCall));
-  WSendEvent(&call);
-  EXPECT_EQ(gCalls, 0);
-  EXPECT_EQ(gRootEvents, 0);
+    WQuit();
+    EXPECT_TRUE(WQuitRequested());
+    for (int32 kind : {int32(5), int32(kEvtStartUp), int32(kEvtQuitRequest)}) {
+      WEventRec event = Event(kind);
+      EXPECT_EQ(WSendEvent(&event), 0) << kind;
+    }
+    gCalls = 0;
+    WEventRec call{};
+    call.kind = kEvtCall;
+    call.SetPtr(16, reinterpret_cast<const void *>(RecordCall));
+    WSendEvent(&call);
+    EXPECT_EQ(gCalls, 0);
+    EXPECT_EQ(gRootEvents, 0);
 
-  WEventRec shutdown = Event(kEvtShutDown);
-  EXPECT_EQ(WSendEvent(&shutdown), 1);
-  EXPECT_EQ(gRootEvents, 1);
-  // The disposal still frees the record (the leak check would see it).
-  EXPECT_EQ(WSendEvent(&disposal), 0);
+    WEventRec shutdown = Event(kEvtShutDown);
+    EXPECT_EQ(WSendEvent(&shutdown), 1);
+    EXPECT_EQ(gRootEvents, 1);
+    // The disposal still frees the record: a second one finds no record
+    // waiting for it.
+    EXPECT_EQ(WSendEvent(&disposal), 0);
+    const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(WSendEvent(&disposal), 0); });
+    EXPECT_NE(log.find("bad window record in a disposal event"), std::string::npos) << log;
+  });
 }
 
 TEST(EventQueueDeathTest, PostingToTheCurrentWindowAborts) {
