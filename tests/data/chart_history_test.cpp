@@ -6,6 +6,7 @@
 
 #include "array_handles.h"
 #include "data_fixture.h"
+#include "support/leak_check.h"
 #include "zr/builtin_types.h"
 #include "zr/chart_history.h"
 #include "zr/memory.h"
@@ -80,33 +81,35 @@ TEST_F(ChartHistoryTest, BadRingsAreRefused) {
 
 
 TEST_F(ChartHistoryTest, EntriesWithHandlesAreCopiedDeeply) {
-  const Bytes str = Str().Native();
-  HistoryRing ring{0, 0, 0, DSNewHClr(kOffset + 3 * 4)};
-  *reinterpret_cast<int32 *>(*ring.buffer) = 3;
-  std::vector<LStrHandle> texts;
-  for (const char *t : {"a", "b", "c", "d", "e"}) texts.push_back(NewLStr(t));
-  ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 2, &ring, TD(str), nullptr), 0);
-  // Five more than fit: the last three stay, older copies are reused.
-  ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 5, &ring, TD(str), nullptr), 0);
-  LStrHandle *slots = reinterpret_cast<LStrHandle *>(*ring.buffer + kOffset);
-  EXPECT_EQ(TextOf(slots[0]), "e");
-  EXPECT_EQ(TextOf(slots[1]), "c");
-  EXPECT_EQ(TextOf(slots[2]), "d");
-  for (int32 i = 0; i < 3; ++i)
-    for (LStrHandle t : texts) EXPECT_NE(slots[i], t);
-  EXPECT_EQ(ring.next, 1);
-  EXPECT_EQ(ring.held, 3);
-  EXPECT_EQ(ring.total, 7);
-  // A descriptor whose size is not the entry size is refused.
-  EXPECT_EQ(HistoryRingAppendData(8, kOffset, texts.data(), 1, &ring, TD(str), nullptr), kErrArg);
-  for (LStrHandle t : texts) DSDisposeHandle(reinterpret_cast<UHandle>(t));
-  // Resizing frees the old entries and empties the ring.
-  ASSERT_EQ(HistoryResize(&ring, 4, kOffset, 2, TD(str)), 0);
-  EXPECT_EQ(DSGetHandleSize(ring.buffer), kOffset + 3 * 2 * 4);
-  EXPECT_EQ(ring.held + ring.next + ring.total, 0);
-  slots = reinterpret_cast<LStrHandle *>(*ring.buffer + kOffset);
-  for (int32 i = 0; i < 6; ++i) EXPECT_EQ(slots[i], nullptr);
-  DSDisposeHandle(ring.buffer);
+  ExpectNoLeak("deep copies in the ring", [&] {
+    const Bytes str = Str().Native();
+    HistoryRing ring{0, 0, 0, DSNewHClr(kOffset + 3 * 4)};
+    *reinterpret_cast<int32 *>(*ring.buffer) = 3;
+    std::vector<LStrHandle> texts;
+    for (const char *t : {"a", "b", "c", "d", "e"}) texts.push_back(NewLStr(t));
+    ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 2, &ring, TD(str), nullptr), 0);
+    // Five more than fit: the last three stay, older copies are reused.
+    ASSERT_EQ(HistoryRingAppendData(4, kOffset, texts.data(), 5, &ring, TD(str), nullptr), 0);
+    LStrHandle *slots = reinterpret_cast<LStrHandle *>(*ring.buffer + kOffset);
+    EXPECT_EQ(TextOf(slots[0]), "e");
+    EXPECT_EQ(TextOf(slots[1]), "c");
+    EXPECT_EQ(TextOf(slots[2]), "d");
+    for (int32 i = 0; i < 3; ++i)
+      for (LStrHandle t : texts) EXPECT_NE(slots[i], t);
+    EXPECT_EQ(ring.next, 1);
+    EXPECT_EQ(ring.held, 3);
+    EXPECT_EQ(ring.total, 7);
+    // A descriptor whose size is not the entry size is refused.
+    EXPECT_EQ(HistoryRingAppendData(8, kOffset, texts.data(), 1, &ring, TD(str), nullptr), kErrArg);
+    for (LStrHandle t : texts) DSDisposeHandle(reinterpret_cast<UHandle>(t));
+    // Resizing frees the old entries and empties the ring.
+    ASSERT_EQ(HistoryResize(&ring, 4, kOffset, 2, TD(str)), 0);
+    EXPECT_EQ(DSGetHandleSize(ring.buffer), kOffset + 3 * 2 * 4);
+    EXPECT_EQ(ring.held + ring.next + ring.total, 0);
+    slots = reinterpret_cast<LStrHandle *>(*ring.buffer + kOffset);
+    for (int32 i = 0; i < 6; ++i) EXPECT_EQ(slots[i], nullptr);
+    DSDisposeHandle(ring.buffer);
+  });
 }
 
 TEST_F(ChartHistoryTest, IntensityResizeStoresPointsPerColumn) {

@@ -9,6 +9,7 @@
 #include "data_fixture.h"
 #include "random_filler.h"
 #include "support/flat_builder.h"
+#include "support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
@@ -200,15 +201,17 @@ TEST_F(FlattenHostileTest, ZeroDimensionArrays) {
 // A bounded array whose capacity passes the array limit can only be read
 // with every array taken as variable; emptying it frees the elements read.
 TEST_F(FlattenHostileTest, OverLimitBoundedArrayReadAsVariableIsEmptiedWhole) {
-  const Bytes td = Array({0x30000000}, Str()).Native();
-  const auto bytes = flat::Builder().I32(1).Str("ab").Done();
-  UHandle h = nullptr;
-  ASSERT_EQ(UnflattenDataCore(bytes.data(), 0, td.data(), &h, int32(bytes.size()), kFlatArraysVariable),
-            int32(bytes.size()));
-  ASSERT_NE(h, nullptr);
-  const int32 arrayBytes = DSGetHandleSize(h);
-  EXPECT_EQ(DeflateData(td.data(), &h, &h + 1), arrayBytes + 4 + 2);
-  EXPECT_EQ(h, nullptr);
+  ExpectNoLeak("over-limit bounded array", [&] {
+    const Bytes td = Array({0x30000000}, Str()).Native();
+    const auto bytes = flat::Builder().I32(1).Str("ab").Done();
+    UHandle h = nullptr;
+    ASSERT_EQ(UnflattenDataCore(bytes.data(), 0, td.data(), &h, int32(bytes.size()), kFlatArraysVariable),
+              int32(bytes.size()));
+    ASSERT_NE(h, nullptr);
+    const int32 arrayBytes = DSGetHandleSize(h);
+    EXPECT_EQ(DeflateData(td.data(), &h, &h + 1), arrayBytes + 4 + 2);
+    EXPECT_EQ(h, nullptr);
+  });
 }
 
 // A huge claim must fail before anything is allocated for it.

@@ -10,6 +10,7 @@
 #include "engine/manager/thread_internal.h"
 #include "platform/debug_output.h"
 #include "support/debug_capture.h"
+#include "support/leak_check.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
@@ -175,13 +176,15 @@ TEST_F(ThreadTableTest, DestroyNullOrWrongTag) {
 
 // A record that its slot does not hold is reported, and still freed.
 TEST_F(ThreadTableTest, DestroyOfRecordNotInTableWarns) {
-  ThThread *t = reinterpret_cast<ThThread *>(DSNewPClr(sizeof(ThThread)));
-  ASSERT_NE(t, nullptr);
-  t->tag = FourCharTag("Thrd");
-  t->kind = 1;
-  t->index = kThMaxThreads + 5;
-  std::string text = CaptureDebugOutput([&] { ThThreadDestroy(t); });
-  EXPECT_TRUE(Contains(text, "disposing thread out of range")) << text;
+  ExpectNoLeak("record not in the table", [&] {
+    ThThread *t = reinterpret_cast<ThThread *>(DSNewPClr(sizeof(ThThread)));
+    ASSERT_NE(t, nullptr);
+    t->tag = FourCharTag("Thrd");
+    t->kind = 1;
+    t->index = kThMaxThreads + 5;
+    std::string text = CaptureDebugOutput([&] { ThThreadDestroy(t); });
+    EXPECT_TRUE(Contains(text, "disposing thread out of range")) << text;
+  });
 }
 
 int32 DestroySelf(void *argument) {
