@@ -73,3 +73,17 @@ elseif(_binfmt_qemu)
 else()
   set(ZR_I386_EMULATED FALSE)
 endif()
+
+# The environment of test programs under the emulator. qemu hands out guest
+# addresses downwards and reuses a freed range only after it has reached
+# the bottom; it then goes on from the top of its address space. The
+# sanitizer covers only the lower 3 GB of a 32-bit process (it leaves the
+# top one to the kernel) and stops with "CHECK failed: AddrIsInMem" on the
+# first block mapped above: programs that map and unmap large blocks get
+# there soon. So the guest's address space ends below 3 GB (a block ending
+# at 3 GB exactly trips the same check when it is unmapped).
+if(ZR_I386_EMULATED)
+  set(ZR_EMULATOR_ENVIRONMENT "QEMU_RESERVED_VA=0xbfff0000")
+else()
+  set(ZR_EMULATOR_ENVIRONMENT "")
+endif()

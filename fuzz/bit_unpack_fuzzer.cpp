@@ -8,6 +8,7 @@
 
 #include "data/bit_pack_codec.h"
 #include "descriptor_bounds.h"
+#include "leak_guard.h"
 #include "zr/bit_pack.h"
 #include "zr/memory.h"
 #include "zr/variant.h"
@@ -29,12 +30,10 @@ UHandle CountedHandle(const uint8_t *bytes, size_t length, int32 unit) {
   return h;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 2 || size > 0x10000) return 0;
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started() || size < 2 || size > 0x10000) return;
   const size_t typeLength = size_t(bytes[0] << 8 | bytes[1]) & ~size_t(1);
-  if (2 + typeLength > size) return 0;
+  if (2 + typeLength > size) return;
   const size_t packedLength = (size - 2 - typeLength) & ~size_t(3);
   UHandle type = CountedHandle(bytes + 2, typeLength, 2);
   UHandle packed = CountedHandle(bytes + 2 + typeLength, packedLength, 4);
@@ -53,5 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   }
   DSDisposeHandle(type);
   DSDisposeHandle(packed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(bytes, size); });
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "leak_guard.h"
 #include "resource_image_input.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
@@ -36,12 +37,16 @@ void ReadAll(ResRefnum r) {
   }
 }
 
+void FuzzOne(const uint8_t *data, size_t size) {
+  ResRefnum r = 0;
+  if (!OpenResourceImage(data, size, &r)) return;
+  ReadAll(r);
+  (void)RCloseFile(r);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  ResRefnum r = 0;
-  if (!OpenResourceImage(data, size, &r)) return 0;
-  ReadAll(r);
-  (void)RCloseFile(r);
+  RunWithoutLeaks([=] { FuzzOne(data, size); });
   return 0;
 }

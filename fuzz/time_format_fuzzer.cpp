@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "leak_guard.h"
 #include "zr/format_code_iter.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
@@ -61,15 +62,13 @@ void UseSubFormat(const ZRStrSpan &subFormat, const ZRStrSpan &text) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+void FuzzOne(const uint8_t *data, size_t size) {
   static const bool started = [] {
     MemInit();
     ThInit();
     return TimeMgrInit() == 0;
   }();
-  if (!started || size > 4096) return 0;
+  if (!started || size > 4096) return;
   size_t split = 0;
   while (split < size && data[split] != 0) ++split;
   const uInt8 *format = data;
@@ -79,5 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const ZRStrSpan textSpan(text, textLength);
   WalkFormatString(format, length, textSpan);
   UseSubFormat(ZRStrSpan(format, length), textSpan);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(data, size); });
   return 0;
 }

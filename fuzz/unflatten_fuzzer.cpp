@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "descriptor_bounds.h"
+#include "leak_guard.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -18,12 +19,11 @@ bool Started() {
   static const bool started = MemInit() == kErrNone;
   return started;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 2 || size > 0x100000) return 0;
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started() || size < 2 || size > 0x100000) return;
   const int32 length = bytes[0] << 8 | bytes[1];
-  if (size_t(length) + 2 > size) return 0;
+  if (size_t(length) + 2 > size) return;
   const uint8_t *stored = bytes + 2;
   // The descriptor through the stream reader, as a peer would send it.
   {
@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     if (TypeDesc *td = reader.ReadTD()) DSDisposePtr(td);
   }
   int32 real = 0;
-  if (TDValidate(stored, length, true, &real) != kErrNone) return 0;
+  if (TDValidate(stored, length, true, &real) != kErrNone) return;
   std::vector<uint8_t> td(stored, stored + real);
   TDStandardize(td.data(), 0);
   const int32 dataSize = DataSize(td.data());
-  if (dataSize < 0 || dataSize > (1 << 20) || !SmallBounds(td.data())) return 0;
+  if (dataSize < 0 || dataSize > (1 << 20) || !SmallBounds(td.data())) return;
   std::vector<uint8_t> value(size_t(dataSize) + 1, 0);
   if (InflateDefData(td.data(), value.data()) == kErrNone) {
     const uint8_t *data = stored + length;
@@ -52,5 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     }
   }
   DeflateData(td.data(), value.data(), value.data() + dataSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(bytes, size); });
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "leak_guard.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/variant_flat.h"
@@ -30,25 +31,29 @@ void WriteAgain(const ZrVariant *v) {
   AZDisposeHandle(reinterpret_cast<UHandle>(ZrVariantText(v, 1)));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 1 || size > 0x100000) return 0;
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started() || size < 1 || size > 0x100000) return;
   // An aligned copy: flex data must start at an even address.
   std::vector<uint8_t> input(bytes + 1, bytes + size);
   const int32 n = int32(input.size());
   if (bytes[0] & 1) {
     ZrVariant *v = ZrVariantNew();
-    if (!v) return 0;
+    if (!v) return;
     if (UnflattenFromVIFlexData(v, input.data(), n) == kErrNone) WriteAgain(v);
     ZrVariantDestroy(v, 1);
-    return 0;
+    return;
   }
-  if (n == 0) return 0;
+  if (n == 0) return;
   MemInputBuf source(input.data(), n);
   ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
   ZrVariant *v = nullptr;
   if (ZrVariantUnflatten(&v, &reader) == kErrNone) WriteAgain(v);
   ZrVariantDestroy(v, 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(bytes, size); });
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "leak_guard.h"
 #include "resource_image_input.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
@@ -66,12 +67,16 @@ void ReadLibrary(ResRefnum r) {
   if (info) AZDisposeHandle(info);
 }
 
+void FuzzOne(const uint8_t *data, size_t size) {
+  ResRefnum r = 0;
+  if (!OpenResourceImage(data, size, &r)) return;
+  ReadLibrary(r);
+  (void)RCloseFile(r);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  ResRefnum r = 0;
-  if (!OpenResourceImage(data, size, &r)) return 0;
-  ReadLibrary(r);
-  (void)RCloseFile(r);
+  RunWithoutLeaks([=] { FuzzOne(data, size); });
   return 0;
 }

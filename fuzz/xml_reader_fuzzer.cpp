@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "descriptor_bounds.h"
+#include "leak_guard.h"
 #include "zr/builtin_types.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
@@ -40,26 +41,30 @@ void ReadText(const TypeDesc *td, const uint8_t *text, int32 length, int32 flags
   DeflateData(td, value.data(), value.data() + dataSize);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 3 || size > 0x100000) return 0;
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started() || size < 3 || size > 0x100000) return;
   const int32 choice = bytes[0] << 8 | bytes[1];
   const int32 flags = (bytes[2] & 0x80) ? 0x80 : 0;
   const uint8_t *rest = bytes + 3;
   size_t left = size - 3;
   if (choice != 0xFFFF) {
     if (const TypeDesc *td = BuiltinTD(choice % kBuiltinTDCount)) ReadText(td, rest, int32(left), flags);
-    return 0;
+    return;
   }
-  if (left < 2) return 0;
+  if (left < 2) return;
   const int32 length = rest[0] << 8 | rest[1];
-  if (size_t(length) + 2 > left) return 0;
+  if (size_t(length) + 2 > left) return;
   int32 real = 0;
-  if (TDValidate(rest + 2, length, true, &real) != kErrNone) return 0;
+  if (TDValidate(rest + 2, length, true, &real) != kErrNone) return;
   std::vector<uint8_t> td(rest + 2, rest + 2 + real);
   TDStandardize(td.data(), 0);
   left -= size_t(length) + 2;
   ReadText(td.data(), rest + 2 + length, int32(left), flags);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(bytes, size); });
   return 0;
 }

@@ -7,12 +7,8 @@
 #include <cstdlib>
 
 #if defined(ZR_POOL_USES_LIBC)
-#if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime, which owns every block in this build.
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
-#else
-#include <malloc.h>
-#endif
 #else
 #include <mimalloc.h>
 #endif
@@ -38,14 +34,8 @@ void PoolFree(void *block) { free(block); }
 // walk; the pool itself has nothing more to report.
 bool PoolCheck() { return true; }
 
-size_t PoolTotalSize() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  struct mallinfo2 info = mallinfo2();
-  return info.arena + info.hblkhd;
-#endif
-}
+// Every byte the sanitizer's allocator has live.
+size_t PoolTotalSize() { return __sanitizer_get_current_allocated_bytes(); }
 
 #else
 

@@ -47,12 +47,16 @@ MgErr FUnFlattenPathFromStream(InputBuf *source, const Endianizer *table, Path *
   // A NULL path still carries four bytes for its body.
   const uInt32 taken = body < uInt32(zr_path::kHeaderSize) ? uInt32(zr_path::kHeaderSize) : body;
   if (taken > kMaxBody) return kErrBadData;
+  // The source may reuse its bytes on the next take: keep the header
+  // first. Nothing the size of the body is allocated before the source
+  // shows that it holds that many bytes.
+  uInt8 headerCopy[kFlatHeader];
+  memcpy(headerCopy, header, kFlatHeader);
   return zr_path::Guarded([&]() -> MgErr {
-    std::vector<uInt8> flat(kFlatHeader + taken);
-    // The source may reuse its bytes on the next take: copy the header first.
-    memcpy(flat.data(), header, kFlatHeader);
     const uInt8 *rest = source->GetBytes(taken, &err, nullptr);
     if (err || !rest) return err ? err : kErrBadData;
+    std::vector<uInt8> flat(kFlatHeader + taken);
+    memcpy(flat.data(), headerCopy, kFlatHeader);
     memcpy(flat.data() + kFlatHeader, rest, taken);
     if (table != &kBigEndianizer) Reorder(flat.data(), body, table, &kBigEndianizer);
     int32 used = 0;
