@@ -38,6 +38,15 @@ class HostProbe : public StoreTest {
     StoreTest::SetUp();
     memset(buffer_, kCanary, sizeof buffer_);
   }
+  // A value for each of the five exports.
+  void PutEveryValue() {
+    PutText(kRegCurrentUser, kUserFolders, "Personal", "/home/u/Documents");
+    PutText(kRegCurrentUser, kUserFolders, "AppData", "/home/u/.local/share");
+    PutText(kRegLocalMachine, kMachineFolders, "Common Documents", "/srv/shared");
+    PutText(kRegLocalMachine, kMachineFolders, "Common AppData", "/usr/local/share");
+    PutText(kRegCurrentUser, kInternational, "Locale", "00000407");
+    PutText(kRegLocalMachine, kLanguageTable, "0407", "de-de;German (Germany)");
+  }
   // Whether buffer bytes from index on are all untouched.
   bool UntouchedFrom(size_t index) const {
     for (size_t i = index; i < sizeof buffer_; ++i)
@@ -51,12 +60,7 @@ class HostProbe : public StoreTest {
 void *HostProbe::library_ = nullptr;
 
 TEST_F(HostProbe, EachExportAnswersFromTheStoreThroughItsPointer) {
-  PutText(kRegCurrentUser, kUserFolders, "Personal", "/home/u/Documents");
-  PutText(kRegCurrentUser, kUserFolders, "AppData", "/home/u/.local/share");
-  PutText(kRegLocalMachine, kMachineFolders, "Common Documents", "/srv/shared");
-  PutText(kRegLocalMachine, kMachineFolders, "Common AppData", "/usr/local/share");
-  PutText(kRegCurrentUser, kInternational, "Locale", "00000407");
-  PutText(kRegLocalMachine, kLanguageTable, "0407", "de-de;German (Germany)");
+  PutEveryValue();
   const struct {
     const char *name;
     const char *text;
@@ -93,12 +97,7 @@ TEST_F(HostProbe, SeededStoreAnswersWithTheSessionsFoldersAndLanguage) {
 // with no buffer at all, then a buffer of exactly that size, then one byte
 // less, which is refused with the buffer untouched.
 TEST_F(HostProbe, EveryExportKeepsTheSizeProtocol) {
-  PutText(kRegCurrentUser, kUserFolders, "Personal", "/home/u/Documents");
-  PutText(kRegCurrentUser, kUserFolders, "AppData", "/home/u/.local/share");
-  PutText(kRegLocalMachine, kMachineFolders, "Common Documents", "/srv/shared");
-  PutText(kRegLocalMachine, kMachineFolders, "Common AppData", "/usr/local/share");
-  PutText(kRegCurrentUser, kInternational, "Locale", "00000409");
-  PutText(kRegLocalMachine, kLanguageTable, "0409", "en-us;English (United States)");
+  PutEveryValue();
   const struct {
     const char *name;
     int32_t size;  // the stored value's size, its NUL included
@@ -108,7 +107,7 @@ TEST_F(HostProbe, EveryExportKeepsTheSizeProtocol) {
       {"GetLocalAppData", 21, "/home/u/.local/share"},
       {"GetSharedFolder", 12, "/srv/shared"},
       {"GetGlobalAppData", 17, "/usr/local/share"},
-      {"GetOSLang", 30, "en"},  // the size of the whole entry the code is cut from
+      {"GetOSLang", 23, "de"},  // the size of the whole entry the code is cut from
   };
   for (const auto &c : cases) {
     const Query query = Export(c.name);
