@@ -53,11 +53,13 @@ void Release(PlatformFile *file) {
       return;
     }
 }
-}  // namespace
 
-int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file) {
+// Opens and admits the file; regularOnly asks for an open that cannot block
+// and refuses anything but a regular file.
+int Open(const char *name, FileAccess access, FileShare share, FileCreation creation, bool regularOnly,
+         PlatformFile **file) {
   *file = nullptr;
-  int flags = O_CLOEXEC | O_NOCTTY;
+  int flags = O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
   flags |= access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
   if (creation == FileCreation::kNew) flags |= O_CREAT | O_EXCL;
   if (creation == FileCreation::kAlways) flags |= O_CREAT;
@@ -70,6 +72,11 @@ int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation 
     const int err = errno;
     close(fd);
     return S_ISDIR(st.st_mode) ? EISDIR : err;
+  }
+  // O_NONBLOCK changes nothing for a regular file, so it stays set.
+  if (regularOnly && !S_ISREG(st.st_mode)) {
+    close(fd);
+    return EINVAL;
   }
   auto *f = new (std::nothrow)
       PlatformFile{fd, st.st_dev, st.st_ino, access != FileAccess::kWrite, access != FileAccess::kRead, share};
@@ -90,6 +97,28 @@ int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation 
   }
   *file = f;
   return 0;
+}
+}  // namespace
+
+int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file) {
+  return Open(name, access, share, creation, false, file);
+}
+
+int ReadRegularFile(const char *name, size_t limit, std::string *bytes) {
+  PlatformFile *file = nullptr;
+  if (const int err = Open(name, FileAccess::kRead, FileShare::kReadWrite, FileCreation::kExisting, true, &file))
+    return err;
+  int64_t size = 0;
+  int err = FileSize(file, &size);
+  if (err == 0 && uint64_t(size) > limit) err = EFBIG;
+  if (err == 0) {
+    bytes->resize(size_t(size));
+    size_t done = 0;
+    err = FileRead(file, bytes->data(), bytes->size(), &done);
+    bytes->resize(done);
+  }
+  FileClose(file);
+  return err;
 }
 
 int FileClose(PlatformFile *file) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct PlatformFile;
 
@@ -37,4 +38,10 @@ int FileSetSize(PlatformFile *file, int64_t size);
 int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock);
 // Modification time (seconds since 1970) and whether the owner may not write.
 int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly);
+
+// Reads a whole named file of at most limit bytes (EFBIG when larger), as
+// readers of shortcuts and settings need. The open never waits, so a FIFO or
+// device put in the file's place cannot stop the caller, and anything but a
+// regular file is refused with EINVAL.
+int ReadRegularFile(const char *name, size_t limit, std::string *bytes);
 }  // namespace platform

@@ -6,12 +6,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace platform {
 namespace {
+// A settings file is small; a larger one is not read.
+constexpr size_t kLargestProfile = size_t(16) << 20;
+
+// The file's lines, as a stream; false when it cannot be read as a regular
+// file (a FIFO in its place must not stop the reader).
+bool OpenLines(const std::string &file, std::istringstream *in) {
+  std::string text;
+  if (ReadRegularFile(file.c_str(), kLargestProfile, &text) != 0) return false;
+  in->str(std::move(text));
+  return true;
+}
+
 std::string Trim(const std::string &text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return std::string();
@@ -22,8 +35,8 @@ std::string Trim(const std::string &text) {
 
 std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
                                             const std::string &key) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::istringstream in;
+  if (!OpenLines(file, &in)) return std::nullopt;
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {
@@ -84,8 +97,8 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
     return EACCES;
   std::vector<std::string> lines;
   if (exists) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return EACCES;
+    std::istringstream in;
+    if (!OpenLines(file, &in)) return EACCES;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
   // Replace the key in its section (dropping repeats), or add it at the

@@ -46,7 +46,9 @@ int32_t ErrnoResult(int error) {
 
 // The whole store file: kRegNotFound when there is none.
 int32_t ReadStoreText(const std::string &path, std::string *text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in the store's place must not stop the open; the
+  // check below refuses it.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoResult(errno);
   struct stat st;
   int32_t result = kRegOk;

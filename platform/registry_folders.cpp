@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/file.h"
 
 namespace platform {
 namespace {
@@ -13,6 +15,9 @@ std::string AbsoluteEnv(const char *name) {
   const char *value = getenv(name);
   return value && value[0] == '/' ? std::string(value) : std::string();
 }
+
+// A user-dirs.dirs file is a few lines; a larger one is not read.
+constexpr size_t kLargestUserDirs = size_t(1) << 20;
 
 std::string BelowHome(const char *relative) {
   const std::string home = UserHomeFolder();
@@ -22,7 +27,9 @@ std::string BelowHome(const char *relative) {
 // The value of key in a user-dirs.dirs file: KEY="$HOME/path" or
 // KEY="/path"; empty when missing or of another form.
 std::string UserDirsEntry(const std::string &file, const std::string &key) {
-  std::ifstream in(file);
+  std::string text;
+  if (ReadRegularFile(file.c_str(), kLargestUserDirs, &text) != 0) return std::string();
+  std::istringstream in(text);
   std::string line;
   const std::string prefix = key + "=\"";
   while (std::getline(in, line)) {

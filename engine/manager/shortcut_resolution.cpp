@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -39,22 +38,11 @@ int32 Existence(const char *text) {
 
 // Reads the shortcut file itself: its system name is taken without
 // resolving shortcuts, or the file manager would open the target instead.
-bool ReadWholeFile(Path path, std::vector<uInt8> *bytes) {
+// Anything but a regular file (a FIFO named "x.lnk", say) is not read.
+bool ReadWholeFile(Path path, std::string *bytes) {
   char name[PATH_MAX];
   if (FPathToNativeText(path, name, sizeof name, false) != kErrNone) return false;
-  PlatformFile *file = nullptr;
-  if (platform::FileOpen(name, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
-                         platform::FileCreation::kExisting, &file) != 0)
-    return false;
-  int64_t size = 0;
-  bool ok = platform::FileSize(file, &size) == 0 && size > 0 && size <= kLargestShortcut;
-  if (ok) {
-    bytes->resize(size_t(size));
-    size_t done = 0;
-    ok = platform::FileRead(file, bytes->data(), bytes->size(), &done) == 0 && done == bytes->size();
-  }
-  platform::FileClose(file);
-  return ok;
+  return platform::ReadRegularFile(name, kLargestShortcut, bytes) == 0 && !bytes->empty();
 }
 
 }  // namespace
@@ -67,11 +55,11 @@ Bool32 ResolveInApartment(ResolveRecord *record) {
   Path link = nullptr;
   if (FTextToPath(reinterpret_cast<const uInt8 *>(record->path), int32(strlen(record->path)), &link) != kErrNone)
     return false;
-  std::vector<uInt8> bytes;
+  std::string bytes;
   const bool read = ReadWholeFile(link, &bytes);
   FDestroyPath(&link);
   if (!read) return false;
-  const std::string target = ShortcutTargetText(bytes.data(), bytes.size());
+  const std::string target = ShortcutTargetText(reinterpret_cast<const uInt8 *>(bytes.data()), bytes.size());
   if (target.empty()) return false;
 
   Path targetPath = nullptr;

@@ -1,9 +1,15 @@
 // Shortcut files named by a path: opened through to their targets, removed
 // themselves.
+#include <sys/stat.h>
+
+#include <cstring>
 #include <fstream>
 
+#include "support/fifo_guard.h"
 #include "support/shortcut_builder.h"
 #include "tests/files/file_fixture.h"
+#include "zr/memory.h"
+#include "zr/shortcuts.h"
 
 namespace {
 class ShortcutFileTest : public FileTest {
@@ -47,5 +53,37 @@ TEST_F(ShortcutFileTest, AFileEndingInLnkThatIsNoShortcutStaysItself) {
   char name[4096];
   ASSERT_EQ(FPathToNativeText(P("plain.lnk"), name, sizeof name, 1), 0);
   EXPECT_EQ(std::string(name), Native("plain.lnk"));
+}
+
+// A FIFO named like a shortcut would stop any reader that opens it and
+// waits for a writer: listing its folder, resolving it and resolving a path
+// through it must each end, and none treats it as a shortcut.
+TEST_F(ShortcutFileTest, AFifoNamedLikeAShortcutIsNeverWaitedOn) {
+  ASSERT_EQ(mkfifo(Native("fifo.lnk").c_str(), 0600), 0);
+  const std::string fifo = Native("fifo.lnk");
+  ExpectEndsWithoutWaitingOn(fifo, [&] {
+    UHandle names = AZNewHandle(0);
+    EXPECT_EQ(FListDir(P(), names, nullptr), 0);
+    int32 count = 0;
+    memcpy(&count, *names, 4);
+    EXPECT_EQ(count, 1);
+    AZDisposeHandle(names);
+  }, "listing the folder");
+  const struct {
+    std::string text;
+    Bool32 (*resolve)(char *);
+  } cases[] = {
+      {fifo, Win32ResolveShortCut},
+      {Native("fifo"), Win32ResolveShortCut},  // the suffix is tried too
+      {fifo + "/inside.txt", ResolveShortcutsInPath},
+  };
+  for (const auto &c : cases) {
+    ExpectEndsWithoutWaitingOn(fifo, [&] {
+      char path[kShortcutPathMax] = {};
+      memcpy(path, c.text.c_str(), c.text.size() + 1);
+      EXPECT_FALSE(c.resolve(path)) << c.text;
+      EXPECT_EQ(std::string(path), c.text);
+    }, "resolving " + c.text);
+  }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The configuration file: the text-typed values read from a fixture file,
 // written back and read again; reading rules; the safe rewrite of the file.
 #include "config_fixture.h"
+#include "support/fifo_guard.h"
 
 namespace {
 // The text-typed values read from the fixture, written to a second file
@@ -116,6 +117,19 @@ TEST_F(ConfigTest, WritingIsSafe) {
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0444u);
   chmod(path.c_str(), 0644);
+}
+
+// A FIFO in the configuration file's place would stop a reader that waits
+// for its writer: reading gives "missing" and writing is refused at once.
+TEST_F(ConfigTest, AFifoInPlaceOfTheFileIsNeverWaitedOn) {
+  const std::string path = folder_ + "/cfgtest.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  UsePrefs(path);
+  ExpectEndsWithoutWaitingOn(path, [] {
+    int32 flag = 0;
+    EXPECT_EQ(CfgGetDefaultC(kCfgBool, "flag", &flag), kErrCfgMissing);
+    EXPECT_EQ(CfgWriteC(kCfgBool, "flag", &flag), kErrDenied);
+  }, "the configuration file");
 }
 
 TEST_F(ConfigTest, PrefsPathAndSectionName) {
