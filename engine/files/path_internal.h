@@ -33,6 +33,9 @@ MgErr WritePartsInto(Path path, const PathParts &parts);
 // an absolute path that starts with an up-level into a relative one and
 // sets kind 0 or 3 after the first component.
 void NormalizeParts(PathParts *parts);
+// Whether a name can lead an absolute path: not empty and not ".", which
+// the flat form refuses, so every path made from text flattens and reads back.
+bool IsVolumeName(const std::string &name);
 // Case-insensitive comparison of two components in the code page.
 bool SameName(const std::string &a, const std::string &b);
 

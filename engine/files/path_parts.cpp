@@ -71,6 +71,8 @@ MgErr WritePartsInto(Path path, const PathParts &parts) {
   return WriteParts(&held, parts);
 }
 
+bool IsVolumeName(const std::string &name) { return !name.empty() && name != "."; }
+
 bool SameName(const std::string &a, const std::string &b) {
   uInt8 pa[256], pb[256];
   pa[0] = uInt8(a.size() > 255 ? 255 : a.size());

@@ -29,9 +29,10 @@ class WindowsTextReader {
  public:
   WindowsTextReader(const uInt8 *text, int32 length) : text_(text), length_(length) {}
 
-  void Read(PathParts *parts) {
+  // 1 for a drive name that no stored path may hold.
+  MgErr Read(PathParts *parts) {
     parts->kind = kPathAbsolute;
-    if (length_ == 0) return;
+    if (length_ == 0) return kErrNone;
     if (length_ >= 2 && text_[0] == '\\' && text_[1] == '\\') {
       ReadShare(parts);
     } else if (IsSeparator(text_[0]) || text_[0] == ':') {
@@ -40,6 +41,7 @@ class WindowsTextReader {
     } else {
       std::string first = TakeUntil(true);
       if (at_ < length_ && text_[at_] == ':') {
+        if (!IsVolumeName(first)) return kErrArg;
         parts->names.push_back(first);
         while (at_ < length_ && text_[at_] == ':') ++at_;
       } else {
@@ -53,6 +55,7 @@ class WindowsTextReader {
       if (token.empty()) break;
       AddToken(parts, token);
     }
+    return kErrNone;
   }
 
  private:
@@ -122,7 +125,7 @@ MgErr FTextToPath(const uInt8 *text, int32 length, Path *path) {
     if (text && length > 0 && text[0] == '/') {
       if (MgErr err = ReadPosixText(text, length, &parts)) return err;
     } else if (text) {
-      WindowsTextReader(text, length).Read(&parts);
+      if (MgErr err = WindowsTextReader(text, length).Read(&parts)) return err;
     }
     NormalizeParts(&parts);
     return WriteParts(path, parts);

@@ -65,6 +65,36 @@ TEST_F(PathTest, FlatRoundTrips) {
   FDestroyPath(&n);
 }
 
+// Every path made from text must flatten and read back: a drive name the
+// flat reader refuses (".") is refused when the text is read instead.
+TEST_F(PathTest, DriveNamesFromTextFlattenAndReadBack) {
+  const struct {
+    std::string text;
+    MgErr expected;
+  } cases[] = {
+      {".:", kErrArg},          {".:\\a", kErrArg},       {"..:\\a", kErrNone},
+      {"...:", kErrNone},       {"q:\\a", kErrNone},      {":\\a", kErrNone},
+      {"x y:\\z", kErrNone},  {"\xE9:\\a", kErrNone},  {std::string(300, 'd') + ":\\a", kErrNone},
+  };
+  for (const auto &c : cases) {
+    Path p = nullptr;
+    EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(c.text.data()), int32(c.text.size()), &p), c.expected)
+        << c.text;
+    if (c.expected != kErrNone) {
+      EXPECT_EQ(p, nullptr) << c.text;
+      FDestroyPath(&p);
+      continue;
+    }
+    const Bytes flat = Flatten(p);
+    Path back = nullptr;
+    EXPECT_EQ(FUnFlattenPathBytes(flat.data(), int32(flat.size()), &back, nullptr), kErrNone) << c.text;
+    EXPECT_EQ(FPathCmp(back, p), 0) << c.text;
+    EXPECT_EQ(Names(back), Names(p)) << c.text;
+    FDestroyPath(&back);
+    FDestroyPath(&p);
+  }
+}
+
 TEST_F(PathTest, FlatNullPath) {
   const Bytes flat = Flatten(nullptr);
   Path p = nullptr;
