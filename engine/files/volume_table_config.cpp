@@ -1,11 +1,14 @@
 // The volume table from the configuration: the string-list key
 // "driveTable" holds items "C:=/folder" or "\\server\share=/folder" that
 // map a drive letter or a network share to an absolute folder here. A
-// malformed item is reported and skipped; the others still apply.
+// malformed item is reported and skipped; the others still apply. An item
+// whose folder does not exist is reported on standard error.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/debug_output.h"
+#include "platform/file_system.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"
@@ -29,6 +32,16 @@ bool ApplyItem(const std::string &item) {
 void FReadVolumeTable(void) {
   std::vector<std::string> items;
   if (CfgGetStringListC("driveTable", &items) != kErrNone) return;
-  for (const std::string &item : items)
-    if (!ApplyItem(item)) DWarn("driveTable: ignoring \"%s\"", item.c_str());
+  for (const std::string &item : items) {
+    if (!ApplyItem(item)) {
+      DWarn("driveTable: ignoring \"%s\"", item.c_str());
+      continue;
+    }
+    // The entry still applies (paths on that volume then fail to resolve),
+    // but whoever starts the engine learns which entry is wrong.
+    platform::FileStatus status;
+    const std::string folder = item.substr(item.find('=') + 1);
+    if (platform::FileStatusOf(folder.c_str(), true, &status) != 0 || !status.folder)
+      platform::DebugOutputLine(("driveTable: \"" + item + "\": folder does not exist").c_str());
+  }
 }

@@ -56,6 +56,16 @@ TEST_F(LauncherRunTest, RegistrationRunsInsteadOfTheApplication) {
   EXPECT_EQ(output.find("cannot open"), std::string::npos) << output;
 }
 
+// A drive-table entry whose folder is missing ends the start with 7; the
+// message must say which entry, or the user cannot tell what to mend.
+TEST_F(LauncherRunTest, ADriveTableEntryWithoutItsFolderIsNamed) {
+  WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndriveTable=\"C:=" + folder_ + "/missing\"\n");
+  std::string output;
+  EXPECT_EQ(Run({}, &output), 7) << output;
+  EXPECT_NE(output.find("driveTable: \"C:=" + folder_ + "/missing\": folder does not exist"), std::string::npos)
+      << output;
+}
+
 TEST_F(LauncherRunTest, ReportsAnArgumentTheEngineCannotReceive) {
   std::string output;
   EXPECT_EQ(RunChild(kLauncher, {"\"quoted"}, folder_, &output), 1);
