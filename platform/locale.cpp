@@ -2,7 +2,10 @@
 // environment's locale, so the process-wide locale stays as it is). The
 // date and time formats come as strftime formats and are turned into
 // pictures here; names are converted from the locale's character set to
-// the engine's code page.
+// the engine's code page. The time separator is the text between hours
+// and minutes in the locale's time format; the first day of the week is
+// the C library's: a day of the week on which its weeks start (a date)
+// and the 1-based position of the first weekday counted from that day.
 #include "platform/locale.h"
 
 #include <iconv.h>
@@ -11,6 +14,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -117,12 +122,20 @@ std::string PictureOf(nl_item item, locale_t loc) {
   return picture;
 }
 
-LocaleTexts ReadSystemTexts() {
+// 0 Monday ... 6 Sunday; -1 when the locale's week data make no sense.
+int FirstDayOfWeek(locale_t loc) {
+  // The week's origin is a word (a date as YYYYMMDD) in place of a text.
+  const uint32_t origin = uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc)));
+  const int position = *nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc);  // 1 the origin's day
+  using namespace std::chrono;
+  const year_month_day date{year(int(origin / 10000)), month(origin / 100 % 100), day(origin % 100)};
+  if (!date.ok() || position < 1 || position > 7) return -1;
+  const unsigned sunday0 = (weekday(sys_days(date)).c_encoding() + unsigned(position) - 1) % 7;
+  return int((sunday0 + 6) % 7);
+}
+
+LocaleTexts ReadTexts(locale_t loc) {
   LocaleTexts t;
-  const int mask = LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK;
-  locale_t loc = newlocale(mask, "", locale_t(0));
-  if (!loc) loc = newlocale(mask, "C", locale_t(0));
-  if (!loc) return t;
   const char *codeset = nl_langinfo_l(CODESET, loc);
   auto text = [&](nl_item item) { return ToEngineText(nl_langinfo_l(item, loc), codeset); };
   t.shortDate = PictureOf(D_FMT, loc);
@@ -146,8 +159,15 @@ LocaleTexts ReadSystemTexts() {
     t.shortMonths[i] = text(kShortMonths[i]);
   }
   t.decimalSymbol = text(RADIXCHAR);
+  t.timeSeparator = ToEngineText(LocaleTimeSeparator(PictureOf(T_FMT, loc).c_str()).c_str(), codeset);
+  t.firstDayOfWeek = FirstDayOfWeek(loc);
   // The C library has no long-date format; longDate stays empty.
-  freelocale(loc);
+  return t;
+}
+
+LocaleTexts ReadSystemTexts() {
+  LocaleTexts t;
+  if (!LocaleRead("", t) && !LocaleRead("C", t)) return LocaleTexts();
   return t;
 }
 
@@ -158,6 +178,14 @@ const LocaleTexts &LocaleGet() {
   if (const LocaleTexts *fixture = gFixture.load(std::memory_order_acquire)) return *fixture;
   static const LocaleTexts system = ReadSystemTexts();
   return system;
+}
+
+bool LocaleRead(const char *name, LocaleTexts &out) {
+  const locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK, name, locale_t(0));
+  if (!loc) return false;
+  out = ReadTexts(loc);
+  freelocale(loc);
+  return true;
 }
 
 void LocaleSetFixture(const LocaleTexts *fixture) { gFixture.store(fixture, std::memory_order_release); }

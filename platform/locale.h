@@ -1,6 +1,7 @@
 // The user's locale texts that date, time and number formatting need: the
-// date and time pictures, the day, month and AM/PM names and the decimal
-// symbol, in the engine's code page. Read once from the C library's locale data of the
+// date and time pictures, the day, month and AM/PM names, the time
+// separator, the first day of the week and the decimal symbol, in the
+// engine's code page. Read once from the C library's locale data of the
 // environment's locale (LC_ALL, LC_TIME, LANG); tests put a fixture in
 // their place.
 //
@@ -25,9 +26,16 @@ struct LocaleTexts {
   std::string months[12];  // January first
   std::string shortMonths[12];
   std::string decimalSymbol;  // of numbers; empty: the locale gives none
+  std::string timeSeparator;  // between hours and minutes; empty: the locale gives none
+  // Counted from Monday as the system counts it: 0 Monday ... 6 Sunday;
+  // -1: the locale gives none.
+  int firstDayOfWeek = -1;
 };
 
 const LocaleTexts &LocaleGet();
+// Reads the texts of the named locale ("" the environment's); false when
+// that locale is not installed.
+[[nodiscard]] bool LocaleRead(const char *name, LocaleTexts &out);
 // Replaces the system's texts (NULL restores them). The fixture must
 // outlive its use.
 void LocaleSetFixture(const LocaleTexts *fixture);
@@ -44,6 +52,10 @@ struct PictureTime {
 };
 
 enum class PictureKind { kDate, kTime };
+
+// The literal text between the first hour field of a time picture and the
+// minute field right after it; empty when the picture has no such pair.
+std::string LocaleTimeSeparator(const char *timePicture);
 
 // Formats t with the picture: a date picture expands only its date
 // letters, a time picture only its time letters; with noSeconds the

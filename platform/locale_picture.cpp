@@ -114,6 +114,16 @@ std::string Expand(const Token &f, const PictureTime &t) {
 }
 }  // namespace
 
+std::string LocaleTimeSeparator(const char *timePicture) {
+  const std::vector<Token> tokens = Tokenize(timePicture, PictureKind::kTime);
+  for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+    if (!tokens[i].field || (tokens[i].letter != 'h' && tokens[i].letter != 'H')) continue;
+    const Token &between = tokens[i + 1], &minute = tokens[i + 2];
+    return !between.field && minute.field && minute.letter == 'm' ? between.text : std::string();
+  }
+  return std::string();
+}
+
 bool LocaleFormatPicture(const char *picture, PictureKind kind, bool noSeconds, const PictureTime &t, char *out,
                          size_t size) {
   std::vector<Token> tokens = Tokenize(picture, kind);

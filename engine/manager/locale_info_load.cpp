@@ -14,9 +14,12 @@ namespace {
 const char *const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char *const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
-// Pictures used when the system gives none.
+// Pictures and the separator used when the system gives none.
 const char kDefaultTimePicture[] = "hh:mm:ss tt";
 const char kDefaultDatePicture[] = "MM/dd/yyyy";
+const char kDefaultTimeSeparator[] = ":";
+// The system's time separator is read into 4 characters with its NUL.
+constexpr size_t kMaxTimeSeparator = 3;
 
 // 2003-01-01 and 2003-07-01 00:00:00 UTC in engine seconds: one instant in
 // each half of the year, so that both zone names show.
@@ -67,15 +70,29 @@ MgErr StoreNames(LocaleRecord &r, const platform::LocaleTexts &t, bool *changed)
   return err;
 }
 
+// The system counts from Monday (0) to Sunday (6), the record from
+// Sunday; a day outside that range leaves the record as it is.
+void StoreFirstDayOfWeek(LocaleRecord &r, int systemDay, bool *changed) {
+  if (systemDay < 0 || systemDay > 6) return;
+  const int32 day = (systemDay + 1) % 7;
+  if (day == r.firstDayOfWeek) return;
+  r.firstDayOfWeek = day;
+  *changed = true;
+}
+
 std::string Text(LStrHandle h) { return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), (*h)->cnt) : ""; }
 
 // The system locale; the error of a failed time-format store, else 0.
 MgErr ReadSystem(LocaleRecord &r, bool *changed) {
   const platform::LocaleTexts &t = platform::LocaleGet();
   const bool namesStored = StoreNames(r, t, changed) == kErrNone;
+  StoreFirstDayOfWeek(r, t.firstDayOfWeek, changed);
+  const std::string separator =
+      t.timeSeparator.empty() ? kDefaultTimeSeparator : t.timeSeparator.substr(0, kMaxTimeSeparator);
+  const bool separatorStored = Store(&r.timeSeparator, separator, changed) == kErrNone;
   const std::string datePicture = t.shortDate.empty() ? kDefaultDatePicture : t.shortDate;
   const std::string timePicture = t.timeFormat.empty() ? kDefaultTimePicture : t.timeFormat;
-  if (namesStored) Store(&r.dateFormat, LocaleInfo::PictureToFormat(datePicture), changed);
+  if (namesStored && separatorStored) Store(&r.dateFormat, LocaleInfo::PictureToFormat(datePicture), changed);
   const MgErr err = Store(&r.timeFormat, LocaleInfo::PictureToFormat(timePicture), changed);
   if (err != kErrNone) return err;
   const std::string date = Text(r.dateFormat), time = Text(r.timeFormat);

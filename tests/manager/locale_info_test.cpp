@@ -1,6 +1,8 @@
 // The locale record: pictures translated into time codes, the record
-// loaded from a fixture locale, zone names under pinned zones, name
-// parsing, and the time manager's load and disposal.
+// loaded from a fixture locale (names, formats, the first day of the week
+// and the time separator) and from the C library's locales, zone names
+// under pinned zones, name parsing, and the time manager's load and
+// disposal.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -42,6 +44,27 @@ TEST(LocalePictureToFormat, Table) {
       {"", ""},
   };
   for (const PictureCase &c : cases) EXPECT_EQ(LocaleInfo::PictureToFormat(c.picture), c.format) << c.picture;
+}
+
+struct SeparatorCase {
+  const char *picture;
+  const char *separator;
+};
+
+TEST(LocaleTimeSeparator, Table) {
+  const SeparatorCase cases[] = {
+      {"HH:mm:ss", ":"},
+      {"H.mm.ss", "."},
+      {"hh:mm:ss tt", ":"},
+      {"tt h:mm", ":"},  // the designator before the hours is skipped
+      {"HH'h'mm", "h"},  // quoted text is the separator
+      {"HH' h 'mm", " h "},
+      {"HHmm", ""},  // nothing between hours and minutes
+      {"HH:ss", ""},  // no minutes after the hours
+      {"mm:ss", ""},  // no hours
+      {"", ""},
+  };
+  for (const SeparatorCase &c : cases) EXPECT_EQ(platform::LocaleTimeSeparator(c.picture), c.separator) << c.picture;
 }
 
 platform::LocaleTexts GermanTexts() {
@@ -200,6 +223,70 @@ TEST_F(LocaleInfoTest, ZoneNamesInCentralEurope) {
   cursor = begin;
   EXPECT_EQ(LocaleInfo::Get().ParseZoneName(&cursor, begin + 3), -1);  // a name must stand whole at the cursor
   EXPECT_EQ(cursor, begin);
+}
+
+struct WeekCase {
+  const char *what;
+  int systemDay;  // 0 Monday ... 6 Sunday, as the platform gives it
+  const char *separator;
+  int32 firstDay;  // 0 Sunday, as the record keeps it
+  const char *storedSeparator;
+};
+
+TEST_F(LocaleInfoTest, FirstDayAndSeparatorComeFromTheLocale) {
+  const WeekCase cases[] = {
+      {"Monday first, dotted times", 0, ".", 1, "."},
+      {"Sunday first, colon", 6, ":", 0, ":"},
+      {"Saturday first", 5, ":", 6, ":"},
+      {"no separator given", 0, "", 1, ":"},
+      {"a separator past the system's buffer is cut", 0, " h. ", 1, " h."},
+  };
+  for (const WeekCase &c : cases) {
+    LocaleInfo::Get().Dispose();
+    platform::LocaleTexts texts = GermanTexts();
+    texts.firstDayOfWeek = c.systemDay;
+    texts.timeSeparator = c.separator;
+    LoadFixture(texts);
+    EXPECT_EQ(LocaleInfo::Get().FirstDayOfWeek(), c.firstDay) << c.what;
+    EXPECT_EQ(LocaleInfo::Get().TimeSeparator(&out_), 0) << c.what;
+    EXPECT_EQ(Text(out_), c.storedSeparator) << c.what;
+  }
+}
+
+TEST_F(LocaleInfoTest, FirstDayOutsideTheWeekKeepsTheStoredDay) {
+  platform::LocaleTexts texts = GermanTexts();
+  texts.firstDayOfWeek = 0;
+  LoadFixture(texts);
+  ASSERT_EQ(LocaleInfo::Get().FirstDayOfWeek(), 1);
+  for (int systemDay : {-1, 7}) {
+    texts_.firstDayOfWeek = systemDay;
+    EXPECT_EQ(LocaleInfo::Get().Load(), 0) << systemDay;
+    EXPECT_EQ(LocaleInfo::Get().FirstDayOfWeek(), 1) << systemDay;
+  }
+  // A new first day alone is a change.
+  texts_.firstDayOfWeek = 6;
+  EXPECT_EQ(LocaleInfo::Get().Load(), 1);
+  EXPECT_EQ(LocaleInfo::Get().FirstDayOfWeek(), 0);
+}
+
+// The C library's own locale data, read by name: the C locale is always
+// there, a Monday-first locale with dotted times only where installed.
+TEST_F(LocaleInfoTest, CLocaleIsSundayFirstWithColon) {
+  platform::LocaleTexts texts;
+  ASSERT_TRUE(platform::LocaleRead("C", texts));
+  LoadFixture(texts);
+  EXPECT_EQ(LocaleInfo::Get().FirstDayOfWeek(), 0);
+  EXPECT_EQ(LocaleInfo::Get().TimeSeparator(&out_), 0);
+  EXPECT_EQ(Text(out_), ":");
+}
+
+TEST_F(LocaleInfoTest, FinnishLocaleIsMondayFirstWithDot) {
+  platform::LocaleTexts texts;
+  if (!platform::LocaleRead("fi_FI.UTF-8", texts)) GTEST_SKIP() << "locale fi_FI.UTF-8 is not installed";
+  LoadFixture(texts);
+  EXPECT_EQ(LocaleInfo::Get().FirstDayOfWeek(), 1);
+  EXPECT_EQ(LocaleInfo::Get().TimeSeparator(&out_), 0);
+  EXPECT_EQ(Text(out_), ".");
 }
 
 struct ParseCase {
