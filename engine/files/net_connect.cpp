@@ -1,9 +1,11 @@
-// Connecting: a stream connection to a remote address (usually pending,
-// completed through the callback), or, without a remote address, a
-// datagram socket bound to the local address, finished at once.
+// Connecting: a TCP or Bluetooth RFCOMM stream connection to a remote
+// address (usually pending, completed through the callback), or, without
+// a remote address, a datagram socket bound to the local address, finished
+// at once.
 #include <cerrno>
 
 #include "files/net_internal.h"
+#include "platform/rfcomm_socket.h"
 #include "platform/socket.h"
 #include "platform/socket_notifier.h"
 #include "zr/debug.h"
@@ -16,15 +18,19 @@ MgErr ConnectLow(NCConnRec *c, const NCAddr *local, const NCAddr *remote, int32 
     if (r == 0) r = platform::SockSetBroadcast(c->socket);
     return r < 0 ? SockToMgErr(-r) : kErrNone;
   }
-  if (local && local->ip.port) {
+  const bool bt = c->family == kNCFamilyBluetooth;
+  if (!bt && local && local->ip.port) {
     r = platform::SockBind(c->socket, 0, local->ip.port);
     if (r < 0) return SockToMgErr(-r);
   }
-  for (int i = 0; i < 24; ++i)
-    if ((r = platform::SockConnect(c->socket, remote->ip.address, remote->ip.port)) != -EINTR) break;
+  for (int i = 0; i < 24; ++i) {
+    r = bt ? platform::RfcommConnect(c->socket, remote->bt.device, uint8_t(remote->bt.channel))
+           : platform::SockConnect(c->socket, remote->ip.address, remote->ip.port);
+    if (r != -EINTR) break;
+  }
   if (r == 0) return kErrNone;
   if (r == -EINPROGRESS || r == -EAGAIN) return timeout == 0 ? kNCErrTimedOut : kNCErrPending;
-  DPrintf("NCConnectLow: connect returned err =%ld", long(-r));
+  DPrintf("%s: connect returned err =%ld", bt ? "NCBtConnectLow" : "NCConnectLow", long(-r));
   return SockToMgErr(-r);
 }
 }  // namespace
@@ -35,11 +41,16 @@ MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callba
   if (!out || !NCValidTimeout(timeout)) return kErrArg;
   *out = 0;
   const NCAddr *named = remote ? remote : local;
-  // IrDA has no support on this system, and Bluetooth streams are not
-  // offered.
-  if (named && named->family != kNCFamilyIP) return kNCErrNotSupported;
+  const int32 family = named ? named->family : kNCFamilyIP;
+  if (family == kNCFamilyBluetooth) {
+    // Bluetooth carries RFCOMM streams only, to channels 1 to 30.
+    if (!remote) return kNCErrNotSupported;
+    if (remote->bt.channel < 1 || remote->bt.channel > kNCBtLastChannel) return kErrArg;
+  } else if (family != kNCFamilyIP) {
+    return kNCErrNotSupported;  // IrDA has no support on this system
+  }
   ThMutexLock lock(gNC.rights);
-  NCConnRec *c = NCNewConn(remote ? kNCStream : kNCDatagram, kNCFamilyIP, callbackThread);
+  NCConnRec *c = NCNewConn(remote ? kNCStream : kNCDatagram, family, callbackThread);
   if (!c) return kErrMemFull;
   NCParamBlock *pb;
   if (const MgErr err = NCNewParamBlock(c, &pb)) {

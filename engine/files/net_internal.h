@@ -41,6 +41,9 @@ enum : uInt16 {
 
 enum : uInt16 { kNCStream = 1, kNCDatagram = 2 };
 
+// The highest RFCOMM channel; channels start at 1.
+enum : uInt16 { kNCBtLastChannel = 30 };
+
 // Multicast modes of a datagram record.
 enum : int16 { kNCMulticastReceives = 0x1, kNCMulticastSends = 0x2 };
 

@@ -1,9 +1,11 @@
-// Listeners: a listening socket whose listen block queues the connections
-// accepted on notification until NCWaitOnListen takes them, or completes
-// the wait that is armed with the first of them.
+// Listeners: a listening TCP or Bluetooth RFCOMM socket whose listen block
+// queues the connections accepted on notification until NCWaitOnListen
+// takes them, or completes the wait that is armed with the first of them.
 #include <cerrno>
+#include <cstring>
 
 #include "files/net_internal.h"
+#include "platform/rfcomm_socket.h"
 #include "platform/socket.h"
 #include "platform/socket_notifier.h"
 #include "zr/debug.h"
@@ -12,7 +14,16 @@ MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThr
   if (const MgErr err = NCEnsureInit()) return err;
   if (!local || !out) return kErrArg;
   *out = 0;
-  if (local->family != kNCFamilyIP) return kNCErrNotSupported;
+  const bool bt = local->family == kNCFamilyBluetooth;
+  if (bt) {
+    // Publishing a service class needs the system's service discovery
+    // server, which this engine does not talk to.
+    ZrGuid serviceClass;
+    memcpy(&serviceClass, local->bt.serviceClass, sizeof serviceClass);
+    if (!GuidIsNil(serviceClass)) return kNCErrNotSupported;
+  } else if (local->family != kNCFamilyIP) {
+    return kNCErrNotSupported;  // IrDA has no support on this system
+  }
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = NCNewConn(kNCStream, local->family, callbackThread);
   if (!c) return kErrMemFull;
@@ -26,12 +37,22 @@ MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThr
     err = NCNewSocket(c, true);
   }
   if (!err) {
-    int r = platform::SockBind(c->socket, local->ip.address, local->ip.port);
-    uInt16 bound = 0;
-    if (r == 0) r = platform::SockLocalPort(c->socket, &bound);
+    // A Bluetooth listener binds its radio with any channel; the kernel
+    // picks a free one when it starts listening, so the port is read after.
+    int r = bt ? platform::RfcommBind(c->socket, local->bt.device, 0)
+               : platform::SockBind(c->socket, local->ip.address, local->ip.port);
     if (r == 0) {
       for (int i = 0; i < 24; ++i)
         if ((r = platform::SockListen(c->socket, gNC.backlog)) != -EINTR) break;
+    }
+    uInt16 bound = 0;
+    if (r == 0 && bt) {
+      uint64_t device = 0;
+      uint8_t channel = 0;
+      r = platform::RfcommLocal(c->socket, &device, &channel);
+      bound = channel;
+    } else if (r == 0) {
+      r = platform::SockLocalPort(c->socket, &bound);
     }
     if (r < 0) err = SockToMgErr(-r);
     if (!err && port) *port = bound;
@@ -88,15 +109,28 @@ void CompleteAccept(NCConnRec *c, MgErr err) {
   NCQueueCallback(pb, kNCEvtAccept, err);
 }
 
+// Accepts one connection of the listener's family and fills in its peer.
+int AcceptLow(NCConnRec *c, NCAddr *peer) {
+  *peer = NCAddr{};
+  peer->family = c->family;
+  if (c->family != kNCFamilyBluetooth) return platform::SockAccept(c->socket, &peer->ip.address, &peer->ip.port);
+  uint64_t device = 0;
+  uint8_t channel = 0;
+  const int fd = platform::RfcommAccept(c->socket, &device, &channel);
+  peer->bt.device = device;
+  peer->bt.channel = channel;
+  return fd;
+}
+
 void AcceptOne(NCConnRec *c) {
-  uInt32 ip = 0;
-  uInt16 port = 0;
+  const char *who = c->family == kNCFamilyBluetooth ? "NCBtAcceptConn" : "NCAcceptConn";
+  NCAddr peer;
   int fd = 0;
   for (int i = 0; i < 25; ++i)
-    if ((fd = platform::SockAccept(c->socket, &ip, &port)) != -EINTR) break;
+    if ((fd = AcceptLow(c, &peer)) != -EINTR) break;
   NCReenable(c, platform::kSockNoteAccept);
   if (fd < 0) {
-    if (fd != -EAGAIN) DPrintf("NCAcceptConn: accept failed, err=%d", -fd);
+    if (fd != -EAGAIN) DPrintf("%s: accept failed, err=%d", who, -fd);
     return;
   }
   NCConnRec *a = NCNewConn(kNCStream, c->family, c->callbackThread);
@@ -105,13 +139,11 @@ void AcceptOne(NCConnRec *c) {
     return;
   }
   if (NCAdoptSocket(a, fd)) {
-    DPrintf("NCAcceptConn: Notify failed: err=%ld", long(kErrMemFull));
+    DPrintf("%s: Notify failed: err=%ld", who, long(kErrMemFull));
     NCCloseLocked(a);
     return;
   }
-  a->peer.family = kNCFamilyIP;
-  a->peer.ip.address = ip;
-  a->peer.ip.port = port;
+  a->peer = peer;
   NCParamBlock *listen = c->pbRead;
   if (listen->acceptedTail)
     listen->acceptedTail->nextAccepted = a;

@@ -1,8 +1,10 @@
 // Connection records and parameter blocks: taken from their free lists or
 // made, named by cookies, and put back on the free lists when done.
+#include <cerrno>
 #include <new>
 
 #include "files/net_internal.h"
+#include "platform/rfcomm_socket.h"
 #include "platform/socket.h"
 #include "platform/socket_notifier.h"
 #include "zr/debug.h"
@@ -102,7 +104,11 @@ void NCDisposeAllRecords(void) {
 }
 
 MgErr NCNewSocket(NCConnRec *c, bool listener) {
-  const int fd = platform::SockOpen(c->kind == kNCStream);
+  const bool bt = c->family == kNCFamilyBluetooth;
+  const int fd = bt ? platform::RfcommOpen() : platform::SockOpen(c->kind == kNCStream);
+  // A kernel without Bluetooth sockets knows neither the family nor the
+  // protocol: that is "not supported", not a bad argument.
+  if (bt && (fd == -EPROTONOSUPPORT || fd == -ESOCKTNOSUPPORT)) return kNCErrNotSupported;
   if (fd < 0) return SockToMgErr(-fd);
   c->socket = fd;
   if (listener && gNC.reuseAddr) {

@@ -155,9 +155,12 @@ ZR_EXPORT MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
 ZR_EXPORT MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
 
 // IrDA and Bluetooth. There is no IrDA support on this system: every IrDA
-// operation answers 58. Bluetooth radios, inquiry, service discovery and
-// modes are not offered either and answer 58; the texts of device
-// addresses and GUIDs work everywhere.
+// operation answers 58. Bluetooth streams (NCAddr family 2 given to
+// NCConnectAddr, channels 1 to 30, and NCCreateListenerAddr, which reports
+// the channel it got as the port) go over the kernel's RFCOMM sockets and
+// answer 58 where the kernel has none; a listener with a service class
+// answers 58, as do radios, inquiry, service discovery and modes. The
+// texts of device addresses and GUIDs work everywhere.
 struct ZrGuid {
   uInt32 data1;
   uInt16 data2;
