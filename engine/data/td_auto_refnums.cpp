@@ -11,18 +11,20 @@ struct Reader {
   int32 U16(const TypeDesc *td, int32 at) const {
     return stored ? (td[at] << 8 | td[at + 1]) : TDGetU16(td, at);
   }
+  // The type word's low byte: first in memory, second when stored.
+  uInt8 Code(const TypeDesc *td) const { return uInt8(U16(td, 2)); }
   const TypeDesc *Next(const TypeDesc *td) const { return td + U16(td, 0); }
 };
 
 bool NamesClass(const TypeDesc *td) { return td[6] > 15; }
 
 bool IsVIRefWithConnectorPane(const Reader &r, const TypeDesc *td) {
-  return r.U16(td, 4) == kRefKindObject && r.U16(td, 6) == kObjTypeVI && TDCode(td + 8) == TypeCode::FunctionType;
+  return r.U16(td, 4) == kRefKindObject && r.U16(td, 6) == kObjTypeVI && r.Code(td + 8) == TypeCode::FunctionType;
 }
 
 template <typename Visit>
 void Children(const Reader &r, const TypeDesc *td, Visit visit) {
-  switch (TDCode(td)) {
+  switch (r.Code(td)) {
     case TypeCode::Array:
     case TypeCode::PtrArray:
     case TypeCode::SubArray:
@@ -58,7 +60,7 @@ void Children(const Reader &r, const TypeDesc *td, Visit visit) {
 }
 
 int32 Find(const Reader &r, const TypeDesc *td) {
-  if (TDCode(td) == TypeCode::Refnum && r.U16(td, 4) == kRefKindAuto) {
+  if (r.Code(td) == TypeCode::Refnum && r.U16(td, 4) == kRefKindAuto) {
     if (!NamesClass(td)) return 0;
     const int32 length = OMIdClassLen(td + 4);
     return length == 49 || length == 69 ? 0 : 1;
@@ -71,7 +73,7 @@ int32 Find(const Reader &r, const TypeDesc *td) {
 }
 
 int32 Count(const Reader &r, const TypeDesc *td) {
-  if (TDCode(td) == TypeCode::Refnum && r.U16(td, 4) == kRefKindAuto) return NamesClass(td) ? 1 : 0;
+  if (r.Code(td) == TypeCode::Refnum && r.U16(td, 4) == kRefKindAuto) return NamesClass(td) ? 1 : 0;
   int32 n = 0;
   Children(r, td, [&](const TypeDesc *child) { n += Count(r, child); });
   return n;

@@ -1,6 +1,7 @@
 // Byte order of descriptors: machine order in memory, big-endian when
 // stored. The walk reads each count and size in the order the descriptor
 // is in now, then swaps the field, so the same code serves both ways.
+// Every 16-bit field is swapped, the header's size and type words too.
 #include "zr/om_id.h"
 #include "zr/type_desc.h"
 
@@ -62,7 +63,9 @@ void Swapper::Refnum(TypeDesc *td) {
 
 int32 Swapper::Descriptor(TypeDesc *td, bool topLevel) {
   const int32 size = Swap16(td);
-  const uInt8 code = TDCode(td);
+  // The type word holds the code in its low byte and the flags in its
+  // high byte, so it is swapped like any other 16-bit field.
+  const uInt8 code = uInt8(Swap16(td + 2));
   switch (code) {
     case TypeCode::EB: case TypeCode::EW: case TypeCode::EL:
       Swap16(td + 4);

@@ -5,8 +5,8 @@
 //
 // Lists are stored big-endian and read here in half-swapped order (every
 // 16-bit word exchanged), so size words and type words read as machine
-// words while the bytes of names come in exchanged pairs. A type word
-// {code, flags} reads as flags in the low byte and code in the high byte.
+// words while the bytes of names come in exchanged pairs. The type word
+// reads as in memory: the code in its low byte, the flags in its high one.
 #include <cstring>
 #include <vector>
 
@@ -30,6 +30,8 @@ struct Order {
   bool big;
   int32 U16(const TypeDesc *td, int32 at) const { return big ? (td[at] << 8 | td[at + 1]) : TDGetU16(td, at); }
   int32 Size(const TypeDesc *td) const { return U16(td, 0); }
+  // The type word's low byte: first in memory, second when stored.
+  uInt8 Code(const TypeDesc *td) const { return uInt8(U16(td, 2)); }
   void PutSize(uInt8 *td, int32 size) const {
     const uInt16 word = size > 0xFFFF ? 0xFFFF : uInt16(size);
     if (big) {
@@ -46,7 +48,7 @@ constexpr Order kNative{false};
 // the containers the stored-form code walks.
 template <typename Visit>
 void ForEachNested(const TypeDesc *td, Visit visit, Order order = kNative) {
-  switch (TDCode(td)) {
+  switch (order.Code(td)) {
     case TypeCode::Array:
       visit(td + 6 + 4 * order.U16(td, 4));
       break;
@@ -85,7 +87,7 @@ void ForEachNested(const TypeDesc *td, Visit visit, Order order = kNative) {
 // same in either byte order.
 void Resize(const TypeDesc *td, bool grow, Bytes &out, Order order = kNative) {
   const size_t at = out.size();
-  const uInt8 code = TDCode(td);
+  const uInt8 code = order.Code(td);
   const int32 size = order.Size(td);
   if (IsBoundedString(code)) {
     out.insert(out.end(), td, td + 4);
@@ -113,8 +115,8 @@ void Resize(const TypeDesc *td, bool grow, Bytes &out, Order order = kNative) {
 
 // Half-swapped reading.
 int32 HSize(const uInt8 *p) { return p[0] | p[1] << 8; }
-uInt8 HCode(const uInt8 *p) { return p[3]; }
-uInt8 HFlags(const uInt8 *p) { return p[2]; }
+uInt8 HCode(const uInt8 *p) { return p[2]; }
+uInt8 HFlags(const uInt8 *p) { return p[3]; }
 int32 HU16(const uInt8 *p, int32 at) { return p[at] | p[at + 1] << 8; }
 
 enum Verdict : int32 { kUndecided = 0, kOld = 1, kCurrent = 2, kEither = 3, kMalformed = 4 };
@@ -205,7 +207,7 @@ bool Fits(const TypeDesc *td, int32 room, int32 depth, Order order = kNative) {
     return true;
   };
   const auto u16 = [&](int32 at) { return order.U16(td, at); };
-  switch (TDCode(td)) {
+  switch (order.Code(td)) {
     case TypeCode::Array:
       return size >= 6 && 6 + 4 * u16(4) < size && children(6 + 4 * u16(4), 1);
     case TypeCode::Cluster:

@@ -26,6 +26,10 @@ class Checker {
     return big_ ? int32(uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3])
                 : int32(uInt32(p[3]) << 24 | uInt32(p[2]) << 16 | uInt32(p[1]) << 8 | p[0]);
   }
+  // The type word at offset 2: code in its low byte, flags in its high
+  // byte, so stored big-endian the flags come first.
+  uInt8 Code(int32 at) const { return uInt8(U16(at + 2)); }
+  uInt8 Flags(int32 at) const { return uInt8(U16(at + 2) >> 8); }
   // A Pascal string at offset inside [.., end): its padded or plain size.
   bool PStrFits(int32 at, int32 end, bool padded, int32 *used) const {
     if (at >= end) return false;
@@ -78,8 +82,8 @@ bool Checker::Refnum(int32 at, int32 size, bool classOnly, int32 depth, int32 *e
       int64_t bound;
       if (!Check(at + 8, size - 8, depth + 1, false, &child, &bound)) return false;
       // A VI reference carries the VI's connector pane.
-      if (U16(at + 6) == kObjTypeVI && base_[at + 8 + 2] != TypeCode::FunctionType &&
-          base_[at + 8 + 2] != TypeCode::Void)
+      if (U16(at + 6) == kObjTypeVI && Code(at + 8) != TypeCode::FunctionType &&
+          Code(at + 8) != TypeCode::Void)
         return false;
       offset += 2 + child;
       break;
@@ -106,8 +110,8 @@ bool Checker::Refnum(int32 at, int32 size, bool classOnly, int32 depth, int32 *e
 bool Checker::Check(int32 at, int32 room, int32 depth, bool topLevel, int32 *size, int64_t *dataBound) {
   if (depth > kTDMaxDepth || room < 4) return false;
   int32 declared = U16(at);
-  const uInt8 code = base_[at + 2];
-  const uInt8 flags = base_[at + 3];
+  const uInt8 code = Code(at);
+  const uInt8 flags = Flags(at);
   // Only a top-level cluster may saturate its size word; its real size is
   // then the header, the count and its elements.
   const bool saturated = declared == 0xFFFF && topLevel && code == TypeCode::Cluster;
@@ -188,8 +192,8 @@ bool Checker::Check(int32 at, int32 room, int32 depth, bool topLevel, int32 *siz
         if (!Check(at + bodyEnd, declared - bodyEnd, depth + 1, false, &child, &elementBound)) return false;
         // Arrays hold no arrays: an element that is one is malformed.
         int32 inner = at + bodyEnd;
-        while (base_[inner + 2] == TypeCode::NamedType) inner += 8 + PStrPaddedSize(base_ + inner + 8);
-        if (base_[inner + 2] == TypeCode::Array || base_[inner + 2] == TypeCode::SubArray) return false;
+        while (Code(inner) == TypeCode::NamedType) inner += 8 + PStrPaddedSize(base_ + inner + 8);
+        if (Code(inner) == TypeCode::Array || Code(inner) == TypeCode::SubArray) return false;
         bodyEnd += child;
         bound = 4 + 8 * dims;
         break;
@@ -216,11 +220,11 @@ bool Checker::Check(int32 at, int32 room, int32 depth, bool topLevel, int32 *siz
         if (int16(U16(at + 4)) == kFlavourDynamicData) {
           // Dynamic data wraps a cluster whose first element is an array.
           int32 inner = at + 6;
-          while (base_[inner + 2] == TypeCode::NamedType) inner += 8 + PStrPaddedSize(base_ + inner + 8);
-          if (base_[inner + 2] != TypeCode::Cluster || U16(inner + 4) == 0) return false;
+          while (Code(inner) == TypeCode::NamedType) inner += 8 + PStrPaddedSize(base_ + inner + 8);
+          if (Code(inner) != TypeCode::Cluster || U16(inner + 4) == 0) return false;
           int32 first = inner + 6;
-          while (base_[first + 2] == TypeCode::NamedType) first += 8 + PStrPaddedSize(base_ + first + 8);
-          if (base_[first + 2] != TypeCode::Array) return false;
+          while (Code(first) == TypeCode::NamedType) first += 8 + PStrPaddedSize(base_ + first + 8);
+          if (Code(first) != TypeCode::Array) return false;
         }
         break;
       }

@@ -372,6 +372,51 @@ TEST_F(BitPackTest, TypeRequiresBitwiseFlatten) {
   });
 }
 
+// A type handle written word by word from the format: each 16-bit field is
+// one word in machine order, and the type word holds the code in its low
+// byte, so a cluster is 0x0050. Guards against reading the code from the
+// high byte of the type word.
+UHandle TypeWords(std::initializer_list<uInt16> words) {
+  UHandle h = DSNewHandle(4 + 2 * words.size());
+  Store<int32>(*h, int32(words.size()));
+  std::memcpy(*h + 4, words.begin(), 2 * words.size());
+  return h;
+}
+
+TEST_F(BitPackTest, HandWrittenTypeWordsAreAccepted) {
+  ExpectNoLeak("hand-written type words", [&] {
+    // {size 14, cluster, 2 elements: {4, Boolean}, {4, U8}}.
+    UHandle cluster = TypeWords({14, 0x0050, 2, 4, 0x0021, 4, 0x0005});
+    int32 required = -1, words = -1;
+    ASSERT_EQ(TypeRequiresBitwiseFlatten(0, cluster, &required, &words), 0);
+    EXPECT_EQ(required, 1);
+    EXPECT_EQ(words, 1);
+    const uInt8 value[2] = {1, 0xA5};
+    UHandle packed = DSNewHClr(8);
+    ASSERT_EQ(BitwiseFlattenRT(0, cluster, value, &packed), 0);
+    EXPECT_EQ(Words(packed), std::vector<uInt32>{0x000001A5});
+    // The caller's words are left as they were.
+    const uInt16 expected[7] = {14, 0x0050, 2, 4, 0x0021, 4, 0x0005};
+    EXPECT_EQ(std::memcmp(*cluster + 4, expected, sizeof expected), 0);
+    DSDisposeHandle(packed);
+    DSDisposeHandle(cluster);
+
+    // {size 4, I32}: a type that needs no bit packing.
+    UHandle i32 = TypeWords({4, 0x0003});
+    ASSERT_EQ(TypeRequiresBitwiseFlatten(0, i32, &required, &words), 0);
+    EXPECT_EQ(required, 0);
+    EXPECT_EQ(words, 1);
+    DSDisposeHandle(i32);
+    // The code in the high byte is not an I32 (it reads as void with flags).
+    UHandle swapped = TypeWords({4, 0x0300});
+    required = -1;
+    if (TypeRequiresBitwiseFlatten(0, swapped, &required, &words) == 0) {
+      EXPECT_NE(required, 0);
+    }
+    DSDisposeHandle(swapped);
+  });
+}
+
 TEST_F(BitPackTest, UnflattenDefaultsAndRefusals) {
   ExpectNoLeak("defaults and refusals", [&] {
     // A null packed handle: the type's default in the variant, nothing in

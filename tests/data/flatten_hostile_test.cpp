@@ -240,8 +240,8 @@ TEST_F(FlattenHostileTest, MalformedDescriptorsAreRefused) {
   flat::Bytes longer = good;
   longer[1] = uint8_t(good.size() + 10);
   const std::vector<Row> rows = {
-      {"size 2", {0x00, 0x02, 0x03, 0x00}, &kBigEndianizer, 74},
-      {"size below the header", {0x00, 0x03, 0x03}, &kBigEndianizer, 74},
+      {"size 2", {0x00, 0x02, 0x00, 0x03}, &kBigEndianizer, 74},
+      {"size below the header", {0x00, 0x03, 0x00}, &kBigEndianizer, 74},
       {"size past the input", longer, &kBigEndianizer, 74},
       {"element count past the body", badCount, &kBigEndianizer, 74},
       {"native order", good, &kNativeEndianizer, 53},

@@ -295,6 +295,39 @@ TEST_F(FlattenTest, TypeDescriptorsTravelInStoredForm) {
   DSDisposePtr(back);
 }
 
+// Descriptors written by hand from the format: in memory the header is
+// {u16 size, u16 type word} in machine order, the type word holding the
+// code in its low byte and the flags in its high byte; stored, every 16-bit
+// field is big-endian, so the flags byte comes before the code.
+TEST_F(FlattenTest, DescriptorGoldenBytes) {
+  const struct {
+    const char *what;
+    std::vector<uInt8> native, stored;
+  } rows[] = {
+      {"I32", {0x04, 0x00, 0x03, 0x00}, {0x00, 0x04, 0x00, 0x03}},
+      {"cluster named \"ab\" of one I32",
+       {0x0E, 0x00, 0x50, 0x40, 0x01, 0x00, 0x04, 0x00, 0x03, 0x00, 0x02, 'a', 'b', 0x00},
+       {0x00, 0x0E, 0x40, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03, 0x02, 'a', 'b', 0x00}},
+      {"cluster of an I32 named \"n\"",
+       {0x0C, 0x00, 0x50, 0x00, 0x01, 0x00, 0x06, 0x00, 0x03, 0x40, 0x01, 'n'},
+       {0x00, 0x0C, 0x00, 0x50, 0x00, 0x01, 0x00, 0x06, 0x40, 0x03, 0x01, 'n'}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<uInt8> out(row.native.size());
+    StaticOutputBuf sink(out.data(), int32(out.size()));
+    ZRDataWriter writer(&sink, kFlattenVersion, &kBigEndianizer);
+    EXPECT_EQ(writer.WriteTD(row.native.data()), int32(row.native.size()));
+    EXPECT_EQ(out, row.stored);
+    MemInputBuf source(row.stored.data(), int32(row.stored.size()));
+    ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
+    TypeDesc *back = reader.ReadTD();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::vector<uInt8>(back, back + row.native.size()), row.native);
+    DSDisposePtr(back);
+  }
+}
+
 TEST_F(FlattenTest, EntryPoints) {
   const Bytes i32 = Scalar(0x03).Native();
   const int32 value = 0x01020304;

@@ -100,11 +100,11 @@ TEST_F(TDRewriteTest, StoredFormOfTheFirstDescriptor) {
   EXPECT_EQ(Detect(HalfSwapped(Desc(0x30).Name("abcdefg").Stored())), 1);
   // Named strings whose name fits both layouts could be either; one that
   // fits neither is malformed.
-  const Bytes both = {12, 0, 0x40, 0x30, 6, 0, 0, 0, 0, 2, 0, 0};
-  const Bytes neither = {14, 0, 0x40, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes both = {12, 0, 0x30, 0x40, 6, 0, 0, 0, 0, 2, 0, 0};
+  const Bytes neither = {14, 0, 0x30, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(Detect(both), 3);
   EXPECT_EQ(Detect(neither), 4);
-  const Bytes tooShort = {8, 0, 0, 0x30};
+  const Bytes tooShort = {8, 0, 0x30, 0};
   EXPECT_EQ(TDStoredFormDetect(tooShort.data(), 2), 4);
 }
 

@@ -56,10 +56,10 @@ TEST_F(VariantFlatTest, ValueAndAttributesGoldenBytes) {
   VariantPtr v = MakeVariant(Scalar(0x03), &five);
   AddAttribute(v.get(), "a", Scalar(0x02), &seven);
   // The attribute's value is a variant form of its own.
-  const flat::Bytes attribute = flat::Builder().I32(14).Raw({0x00, 0x04, 0x02, 0x00}).U16(7).I32(0).Done();
+  const flat::Bytes attribute = flat::Builder().I32(14).Raw({0x00, 0x04, 0x00, 0x02}).U16(7).I32(0).Done();
   const flat::Bytes expected = flat::Builder()
                                    .I32(35)
-                                   .Raw({0x00, 0x04, 0x03, 0x00})
+                                   .Raw({0x00, 0x04, 0x00, 0x03})
                                    .I32(5)
                                    .I32(1)
                                    .Str("a")
@@ -70,6 +70,32 @@ TEST_F(VariantFlatTest, ValueAndAttributesGoldenBytes) {
   ASSERT_EQ(ReadVariant(expected, &back), 0);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(ZrVariantCompare(back.get(), v.get()), 0);
+}
+
+// As an outside client does it: a variant made from an I32 7, flattened
+// through the exported entry point. Descriptors are written by hand.
+TEST_F(VariantFlatTest, ClientFlattenOfAnI32Variant) {
+  static const uInt8 kI32[4] = {0x04, 0x00, 0x03, 0x00};      // in memory
+  static const uInt8 kVariant[4] = {0x04, 0x00, 0x53, 0x00};  // in memory
+  const TypeDesc *base = kI32;
+  const int32 seven = 7;
+  ZrVariant *slot = nullptr;
+  ASSERT_EQ(DataToZrVariant(&seven, &base, 0, &slot), 0);
+  ASSERT_NE(slot, nullptr);
+  // length 16, the I32 descriptor {size 4, flags 0, code 3}, the value,
+  // attribute count 0.
+  const flat::Bytes expected = {0x00, 0x00, 0x00, 0x10, 0x00, 0x04, 0x00, 0x03,
+                                0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00};
+  ASSERT_EQ(FlatSize(kVariant, &slot), int32(expected.size()));
+  std::vector<uInt8> out(expected.size() + 1, 0xEE);
+  EXPECT_EQ(FlattenData(out.data(), kVariant, &slot), out.data() + expected.size());
+  out.pop_back();
+  EXPECT_EQ(out, expected);
+  VariantPtr back;
+  ASSERT_EQ(ReadVariant(expected, &back), 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(ZrVariantCompare(back.get(), slot), 0);
+  ZrVariantDestroy(slot, 1);
 }
 
 TEST_F(VariantFlatTest, RoundTripsKeepValuesAndAttributes) {
@@ -144,7 +170,7 @@ TEST_F(VariantFlatTest, VariantsInsideOtherValuesUseTheEntryPoints) {
 flat::Bytes Nested(int32 depth) {
   flat::Bytes form = flat::Builder().I32(12).Raw({0x00, 0x04, 0x00, 0x00}).I32(0).Done();
   for (int32 i = 0; i < depth; ++i)
-    form = flat::Builder().I32(int32(12 + form.size())).Raw({0x00, 0x04, 0x53, 0x00}).Raw(form).I32(0).Done();
+    form = flat::Builder().I32(int32(12 + form.size())).Raw({0x00, 0x04, 0x00, 0x53}).Raw(form).I32(0).Done();
   return form;
 }
 
@@ -158,7 +184,7 @@ TEST_F(VariantFlatTest, NestingStopsAtTheLimit) {
 
 TEST_F(VariantFlatTest, HostileFormsAreRefused) {
   const flat::Bytes voidTD = {0x00, 0x04, 0x00, 0x00};
-  const flat::Bytes i32TD = {0x00, 0x04, 0x03, 0x00};
+  const flat::Bytes i32TD = {0x00, 0x04, 0x00, 0x03};
   const flat::Bytes emptyValue = flat::Builder().I32(12).Raw(voidTD).I32(0).Done();
   const Bytes hugeBytes = FixedBytes(0x10000000).Stored();
   const Bytes boundedBig = Array({-1}, Str(0x00F00000)).Stored();
@@ -245,9 +271,9 @@ TEST_F(VariantFlatTest, FlatStringPairGoldenWordsAndRoundTrip) {
   // {i32 count, words}: the unnamed cluster {I32, String} stored big-endian
   // with every 16-bit word's bytes exchanged.
   const flat::Bytes expected = {9, 0, 0, 0,                     // count of words
-                                0x12, 0x00, 0x00, 0x50, 0x02, 0x00,  // size 18, cluster, 2 elements
-                                0x04, 0x00, 0x00, 0x03,              // I32
-                                0x08, 0x00, 0x00, 0x30, 0xFF, 0xFF, 0xFF, 0xFF};  // String, bound -1
+                                0x12, 0x00, 0x50, 0x00, 0x02, 0x00,  // size 18, cluster 0x0050, 2 elements
+                                0x04, 0x00, 0x03, 0x00,              // I32 0x0003
+                                0x08, 0x00, 0x30, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};  // String 0x0030, bound -1
   EXPECT_EQ(flat::Bytes(*words, *words + DSGetHandleSize(words)), expected);
   EXPECT_EQ(flat::Bytes(LStrBuf(*data), LStrBuf(*data) + LStrLen(*data)),
             flat::Builder().I32(7).Str("xy").Done());
@@ -278,10 +304,10 @@ TEST_F(VariantFlatTest, FlatStringPairRefusesBadTypeWords) {
     flat::Bytes words;
   };
   const Case cases[] = {
-      {"size word not twice the count", {3, 0, 0, 0, 0x04, 0x00, 0x00, 0x03, 0, 0}},
-      {"count past the handle", {40, 0, 0, 0, 0x50, 0x00, 0x00, 0x03}},
+      {"size word not twice the count", {3, 0, 0, 0, 0x04, 0x00, 0x03, 0x00, 0, 0}},
+      {"count past the handle", {40, 0, 0, 0, 0x50, 0x00, 0x03, 0x00}},
       {"too short", {1, 0, 0, 0, 0x02, 0x00}},
-      {"not a descriptor", {4, 0, 0, 0, 0x08, 0x00, 0x00, 0x50, 0x09, 0x00, 0x00, 0x00}},
+      {"not a descriptor", {4, 0, 0, 0, 0x08, 0x00, 0x50, 0x00, 0x09, 0x00, 0x00, 0x00}},
   };
   const int32 seven = 7;
   for (const Case &c : cases) {
@@ -300,7 +326,7 @@ TEST_F(VariantFlatTest, FlatStringPairRefusesBadTypeWords) {
   // Data too short for its type: the slot's variant is emptied and the
   // slot cleared.
   UHandle words = DSNewHandle(8);
-  const uint8_t i32HalfSwapped[8] = {2, 0, 0, 0, 0x04, 0x00, 0x00, 0x03};
+  const uint8_t i32HalfSwapped[8] = {2, 0, 0, 0, 0x04, 0x00, 0x03, 0x00};
   std::memcpy(*words, i32HalfSwapped, 8);
   LStrHandle shortData = nullptr;
   ASSERT_EQ(LStrFromPtr(&shortData, 2, "\x01\x02"), 0);

@@ -67,11 +67,12 @@ Bytes Desc::Lay(bool big) const {
   }
   // Sizes past 0xFFFF saturate.
   const uint16_t size = out.size() > 0xFFFF ? 0xFFFF : uint16_t(out.size());
+  // The header is two 16-bit words: the size, then the type word with the
+  // code in its low byte and the flags in its high byte.
   Bytes header;
   PutU16(header, size, big);
-  for (int i = 0; i < 2; ++i) out[i] = header[i];
-  out[2] = code_;
-  out[3] = flags_;
+  PutU16(header, uint16_t(flags_ << 8 | code_), big);
+  for (int i = 0; i < 4; ++i) out[i] = header[i];
   return out;
 }
 

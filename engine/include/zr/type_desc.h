@@ -1,12 +1,14 @@
 // Type descriptors: the byte records that say how a typed value is laid out.
 //
 // A descriptor is {u16 total size in bytes (header, body, nested
-// descriptors and name included; always even), u8 type code, u8 flag
-// byte}, then a body that depends on the code. Elements of clusters,
-// unions, arrays and wrappers are complete descriptors nested in the body.
-// With flag 0x40 a Pascal name follows the body, padded to an even count.
-// In memory every field is in machine order; stored and transmitted forms
-// are big-endian (TDStandardize converts).
+// descriptors and name included; always even), u16 type word (the type
+// code in its low byte, the flag byte in its high byte)}, then a body that
+// depends on the code. Elements of clusters, unions, arrays and wrappers
+// are complete descriptors nested in the body. With flag 0x40 a Pascal
+// name follows the body, padded to an even count. In memory every field is
+// in machine order, so the code is at offset 2 and the flags at 3; stored
+// and transmitted forms are big-endian (TDStandardize converts every
+// 16-bit field, the type word too), so there the flags come first.
 //
 // The accessors here read a descriptor in place and trust it: descriptors
 // that come from outside pass TDValidate first.
