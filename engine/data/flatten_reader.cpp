@@ -15,7 +15,9 @@
 #include "layout_rules.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
+#include "zr/measurement.h"
 #include "zr/memory.h"
+#include "zr/time.h"
 #include "zr/typed_data.h"
 #include "zr/variant_flat.h"
 
@@ -308,6 +310,55 @@ void ZRDataReader::ReadRefnums(const TypeDesc *td, uInt8 *data, int32 count) {
   }
 }
 
+// Older waveforms, analog and digital, were saved as {t0 DBL seconds since
+// 1904, dt, Y, error, hi res t0, attributes}, the layout kept by the old
+// waveform's constant descriptor. Per value: t0 becomes a time stamp; dt,
+// Y and error are read by the current layout; "hi res t0" is read and
+// dropped; the older attributes go into the current member after error.
+// A waveform whose own t0 is not a time stamp already has the older
+// layout and is read as it stands.
+void ZRDataReader::ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count) {
+  struct Member {
+    const TypeDesc *td;
+    int32 offset;
+  };
+  auto membersOf = [](const TypeDesc *measure) {
+    std::vector<Member> out;
+    const TypeDesc *cluster = TDPSkipNames(TDPSkipMeasure(measure));
+    if (TDCode(cluster) != TypeCode::Cluster) return out;
+    ForEachElement(cluster, [&](const TypeDesc *e, int32 offset) {
+      out.push_back({TDPSkipNames(e), offset});
+      return false;
+    });
+    return out;
+  };
+  const TypeDesc *older = nullptr;
+  MeasureTypeDefaultTD(&older, kFlavourOldWaveform);
+  const std::vector<Member> now = membersOf(td), then = older ? membersOf(older) : std::vector<Member>();
+  if (!now.empty() && !TDIsTimestamp(now[0].td)) return Read(td + 6, data, count);
+  if (now.size() < 5 || then.size() < 6 || DataSize(now[0].td) != int32(sizeof(QJTime)) ||
+      TDCode(now[4].td) != TDCode(then[5].td)) {
+    Fail(kErrBadData);
+    return;
+  }
+  const int32 size = DataSize(td);
+  for (int32 i = 0; i < count && !error_; ++i) {
+    uInt8 *value = data ? data + int64(size) * i : nullptr;
+    const uInt8 *p = TakeChecked(8);
+    if (!p) return;
+    if (value) {
+      double seconds = 0;
+      table_->In64(p, &seconds);
+      QJTime stamp;
+      QJTimeFromDouble(seconds, &stamp);
+      std::memcpy(value + now[0].offset, &stamp, sizeof stamp);
+    }
+    for (size_t m = 1; m < 4; ++m) Read(now[m].td, value ? value + now[m].offset : nullptr, 1);
+    Read(then[4].td, nullptr, 1);
+    Read(now[4].td, value ? value + now[4].offset : nullptr, 1);
+  }
+}
+
 void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
   if (error_ || count <= 0) return;
   td = TDPSkipNames(td);
@@ -395,10 +446,8 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
         for (int32 i = 0; data && i < count; ++i) table_->In128(p + 16 * i, at(i));
         return;
       }
-      if (version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td))) {
-        Fail(kErrNotSupported);  // the older waveform layouts are not built
-        return;
-      }
+      if (version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td)))
+        return ReadOlderWaveforms(td, data, count);
       return Read(td + 6, data, count);
     case TypeCode::Refnum:
       return ReadRefnums(td, data, count);
@@ -475,8 +524,11 @@ TypeDesc *ZRDataReader::ReadTD() {
   }
   if (TDValidate(td, size, true) != kErrNone) {
     Fail(kErrBadData);
-  } else if (version_ != kFlattenVersion) {
-    Fail(kErrNotSupported);  // descriptors of older versions need the type mutation
+  } else if (version_ != kFlattenVersion && !(size == 4 && td[2] == 0 && td[3] == TypeCode::Void)) {
+    // Descriptors of older versions need the type mutation; the plain void
+    // descriptor (an empty variant's, as in older waveform attributes) is
+    // the same at every version.
+    Fail(kErrNotSupported);
   }
   if (error_) {
     DSDisposePtr(td);

@@ -95,6 +95,8 @@ class ZRDataReader : public BinDataReader {
   void ReadArrayElementwise(const TypeDesc *element, UHandle h, int32 dims, const int32 *flat);
   void ReadPackedBooleans(int32 dims, const int32 *sizes, uInt8 *bytes);
   void ReadRefnums(const TypeDesc *td, uInt8 *data, int32 count);
+  // Waveforms saved in the layout whose start time is a DBL of seconds.
+  void ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count);
   // n bytes of the source, checked against what it holds; null (and 74,
   // or the source's own error) when they are not there.
   const uInt8 *TakeChecked(int64 n);
