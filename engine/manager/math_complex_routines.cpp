@@ -168,8 +168,8 @@ void Multiply(const void *a, const void *b, void *result) {
 // extended form uses FExtended.
 template <CxUnary FDouble, CxUnary FExtended>
 void PutOneComplex(void **table, int32 slot) {
-  PutGroup(table, slot, Address(OneComplex<float, FDouble>), Address(OneComplex<double, FDouble>),
-           Address(OneComplex<ExtReal, FExtended>));
+  PutGroup(table, slot, RoutineAddress(OneComplex<float, FDouble>), RoutineAddress(OneComplex<double, FDouble>),
+           RoutineAddress(OneComplex<ExtReal, FExtended>));
 }
 
 }  // namespace
@@ -190,10 +190,10 @@ void FillComplexSlots(void **table) {
   PutOneComplex<ArcHypCosine<double>, ArcHypCosine<long double>>(table, kMathCxACosh);
   PutOneComplex<ArcHypTangent<double>, ArcHypTangent<long double>>(table, kMathCxATanh);
   PutOneComplex<Sinc<double>, Sinc<long double>>(table, kMathCxSinc);
-  PutGroup(table, kMathCxSinCos, Address(SineCosine<float>), Address(SineCosine<double>),
-           Address(SineCosine<ExtReal>));
-  PutGroup(table, kMathCxAdd, Address(Add<float>), Address(Add<double>), Address(Add<ExtReal>));
-  PutGroup(table, kMathCxMultiply, Address(Multiply<float>), Address(Multiply<double>), Address(Multiply<ExtReal>));
+  PutGroup(table, kMathCxSinCos, RoutineAddress(SineCosine<float>), RoutineAddress(SineCosine<double>),
+           RoutineAddress(SineCosine<ExtReal>));
+  PutGroup(table, kMathCxAdd, RoutineAddress(Add<float>), RoutineAddress(Add<double>), RoutineAddress(Add<ExtReal>));
+  PutGroup(table, kMathCxMultiply, RoutineAddress(Multiply<float>), RoutineAddress(Multiply<double>), RoutineAddress(Multiply<ExtReal>));
 }
 
 }  // namespace math_routines

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "exec/routine_slots.h"
 #include "zr/fpu.h"
 
 namespace math_routines {
@@ -58,11 +59,6 @@ inline bool X87Equal(long double a, long double b) { return a == b || __builtin_
 inline bool X87Less(long double a, long double b) { return a < b || __builtin_isunordered(a, b); }
 inline bool X87LessEqual(long double a, long double b) { return X87Less(a, b) || X87Equal(a, b); }
 
-template <typename F>
-void *Address(F *f) {
-  return reinterpret_cast<void *>(f);
-}
-
 // Stores the three routines of the group at slot, slot + 1, slot + 2.
 inline void PutGroup(void **table, int32 slot, void *single, void *dbl, void *extended) {
   table[slot] = single;
@@ -106,24 +102,24 @@ void TwoValuesTwoOutputs(const void *x, const void *y, void *first, void *second
 
 template <Unary F>
 void PutOneValue(void **table, int32 slot) {
-  PutGroup(table, slot, Address(OneValue<float, F>), Address(OneValue<double, F>), Address(OneValue<ExtReal, F>));
+  PutGroup(table, slot, RoutineAddress(OneValue<float, F>), RoutineAddress(OneValue<double, F>), RoutineAddress(OneValue<ExtReal, F>));
 }
 
 template <UnaryTwoResults F>
 void PutTwoOutputs(void **table, int32 slot) {
-  PutGroup(table, slot, Address(TwoOutputs<float, F>), Address(TwoOutputs<double, F>),
-           Address(TwoOutputs<ExtReal, F>));
+  PutGroup(table, slot, RoutineAddress(TwoOutputs<float, F>), RoutineAddress(TwoOutputs<double, F>),
+           RoutineAddress(TwoOutputs<ExtReal, F>));
 }
 
 template <Binary F>
 void PutTwoValues(void **table, int32 slot) {
-  PutGroup(table, slot, Address(TwoValues<float, F>), Address(TwoValues<double, F>), Address(TwoValues<ExtReal, F>));
+  PutGroup(table, slot, RoutineAddress(TwoValues<float, F>), RoutineAddress(TwoValues<double, F>), RoutineAddress(TwoValues<ExtReal, F>));
 }
 
 template <BinaryTwoResults F>
 void PutTwoValuesTwoOutputs(void **table, int32 slot) {
-  PutGroup(table, slot, Address(TwoValuesTwoOutputs<float, F>), Address(TwoValuesTwoOutputs<double, F>),
-           Address(TwoValuesTwoOutputs<ExtReal, F>));
+  PutGroup(table, slot, RoutineAddress(TwoValuesTwoOutputs<float, F>), RoutineAddress(TwoValuesTwoOutputs<double, F>),
+           RoutineAddress(TwoValuesTwoOutputs<ExtReal, F>));
 }
 
 // The slots of each family of routines.

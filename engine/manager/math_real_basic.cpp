@@ -65,11 +65,11 @@ void ExtNegate(const void *x, void *result) {
 }  // namespace
 
 void FillRealBasicSlots(void **table) {
-  PutGroup(table, kMathAbs, Address(OneValue<float, AbsoluteValue>), Address(OneValue<double, AbsoluteValue>),
-           Address(ExtAbs));
+  PutGroup(table, kMathAbs, RoutineAddress(OneValue<float, AbsoluteValue>), RoutineAddress(OneValue<double, AbsoluteValue>),
+           RoutineAddress(ExtAbs));
   PutOneValue<RoundToEven>(table, kMathRound);
-  PutGroup(table, kMathNegate, Address(OneValue<float, Negate>), Address(OneValue<double, Negate>),
-           Address(ExtNegate));
+  PutGroup(table, kMathNegate, RoutineAddress(OneValue<float, Negate>), RoutineAddress(OneValue<double, Negate>),
+           RoutineAddress(ExtNegate));
   PutOneValue<Reciprocal>(table, kMathRecip);
   PutOneValue<Ceiling>(table, kMathCeil);
   PutOneValue<Floor>(table, kMathFloor);

@@ -49,7 +49,7 @@ void FillRealBinarySlots(void **table) {
   PutTwoValues<LogXY>(table, kMathLogXY);
   PutTwoValues<Power>(table, kMathPower);
   PutTwoValues<ArcTangent2>(table, kMathATan2);
-  PutGroup(table, kMathScale2, Address(Scale2<float>), Address(Scale2<double>), Address(Scale2<ExtReal>));
+  PutGroup(table, kMathScale2, RoutineAddress(Scale2<float>), RoutineAddress(Scale2<double>), RoutineAddress(Scale2<ExtReal>));
   PutTwoValuesTwoOutputs<QuotientRemainder>(table, kMathQuotRem);
   PutTwoValuesTwoOutputs<MaximumMinimum>(table, kMathMaxMin);
 }

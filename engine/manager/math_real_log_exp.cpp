@@ -44,8 +44,8 @@ void FillRealLogExpSlots(void **table) {
   PutOneValue<NaturalLog>(table, kMathLn);
   PutOneValue<Log10>(table, kMathLog10);
   PutOneValue<Log2>(table, kMathLog2);
-  PutGroup(table, kMathLnP1, Address(OneValue<float, LnP1Double>), Address(OneValue<double, LnP1Double>),
-           Address(OneValue<ExtReal, LnP1Extended>));
+  PutGroup(table, kMathLnP1, RoutineAddress(OneValue<float, LnP1Double>), RoutineAddress(OneValue<double, LnP1Double>),
+           RoutineAddress(OneValue<ExtReal, LnP1Extended>));
   PutOneValue<Exp>(table, kMathExp);
   PutOneValue<ExpM1>(table, kMathExpM1);
   PutOneValue<Pow10>(table, kMathPow10);

@@ -62,30 +62,30 @@ int32 ExtIsNotEqual(const void *x, const void *y) { return memcmp(x, y, kExtSize
 
 template <Compare C>
 void PutWithZero(void **table, int32 slot, void *extended) {
-  PutGroup(table, slot, Address(WithZero<float, C>), Address(WithZero<double, C>), extended);
+  PutGroup(table, slot, RoutineAddress(WithZero<float, C>), RoutineAddress(WithZero<double, C>), extended);
 }
 
 template <Compare C>
 void PutOfTwo(void **table, int32 slot, void *extended) {
-  PutGroup(table, slot, Address(OfTwo<float, C>), Address(OfTwo<double, C>), extended);
+  PutGroup(table, slot, RoutineAddress(OfTwo<float, C>), RoutineAddress(OfTwo<double, C>), extended);
 }
 
 }  // namespace
 
 void FillRealTestSlots(void **table) {
-  PutGroup(table, kMathIsNaN, Address(IsNaN<kNumSingle>), Address(IsNaN<kNumDouble>), Address(IsNaN<kNumExtended>));
-  PutWithZero<Equal>(table, kMathIsZero, Address(ExtIsZero));
-  PutWithZero<NotEqual>(table, kMathIsNotZero, Address(ExtIsNotZero));
-  PutWithZero<GreaterEqual>(table, kMathIsGEZero, Address(ExtIsGEZero));
-  PutWithZero<LessEqual>(table, kMathIsLEZero, Address(ExtIsLEZero));
-  PutWithZero<Greater>(table, kMathIsGTZero, Address(ExtIsGTZero));
-  PutWithZero<Less>(table, kMathIsLTZero, Address(ExtIsLTZero));
-  PutOfTwo<Equal>(table, kMathIsEqual, Address(ExtIsEqual));
-  PutOfTwo<NotEqual>(table, kMathIsNotEqual, Address(ExtIsNotEqual));
-  PutOfTwo<GreaterEqual>(table, kMathIsGreaterEqual, Address(OfTwo<ExtReal, GreaterEqual>));
-  PutOfTwo<LessEqual>(table, kMathIsLessEqual, Address(OfTwo<ExtReal, LessEqual>));
-  PutOfTwo<Greater>(table, kMathIsGreater, Address(OfTwo<ExtReal, Greater>));
-  PutOfTwo<Less>(table, kMathIsLess, Address(OfTwo<ExtReal, Less>));
+  PutGroup(table, kMathIsNaN, RoutineAddress(IsNaN<kNumSingle>), RoutineAddress(IsNaN<kNumDouble>), RoutineAddress(IsNaN<kNumExtended>));
+  PutWithZero<Equal>(table, kMathIsZero, RoutineAddress(ExtIsZero));
+  PutWithZero<NotEqual>(table, kMathIsNotZero, RoutineAddress(ExtIsNotZero));
+  PutWithZero<GreaterEqual>(table, kMathIsGEZero, RoutineAddress(ExtIsGEZero));
+  PutWithZero<LessEqual>(table, kMathIsLEZero, RoutineAddress(ExtIsLEZero));
+  PutWithZero<Greater>(table, kMathIsGTZero, RoutineAddress(ExtIsGTZero));
+  PutWithZero<Less>(table, kMathIsLTZero, RoutineAddress(ExtIsLTZero));
+  PutOfTwo<Equal>(table, kMathIsEqual, RoutineAddress(ExtIsEqual));
+  PutOfTwo<NotEqual>(table, kMathIsNotEqual, RoutineAddress(ExtIsNotEqual));
+  PutOfTwo<GreaterEqual>(table, kMathIsGreaterEqual, RoutineAddress(OfTwo<ExtReal, GreaterEqual>));
+  PutOfTwo<LessEqual>(table, kMathIsLessEqual, RoutineAddress(OfTwo<ExtReal, LessEqual>));
+  PutOfTwo<Greater>(table, kMathIsGreater, RoutineAddress(OfTwo<ExtReal, Greater>));
+  PutOfTwo<Less>(table, kMathIsLess, RoutineAddress(OfTwo<ExtReal, Less>));
 }
 
 }  // namespace math_routines

@@ -18,9 +18,10 @@
 namespace {
 std::string Text(LStrHandle h) { return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), (*h)->cnt) : ""; }
 
+// A picture and the text made from it.
 struct PictureCase {
   const char *picture;
-  const char *format;
+  const char *expected;
 };
 
 TEST(LocalePictureToFormat, Table) {
@@ -43,16 +44,11 @@ TEST(LocalePictureToFormat, Table) {
       {"mm'ss", "%Mss"},  // an unclosed quote runs to the end
       {"", ""},
   };
-  for (const PictureCase &c : cases) EXPECT_EQ(LocaleInfo::PictureToFormat(c.picture), c.format) << c.picture;
+  for (const PictureCase &c : cases) EXPECT_EQ(LocaleInfo::PictureToFormat(c.picture), c.expected) << c.picture;
 }
 
-struct SeparatorCase {
-  const char *picture;
-  const char *separator;
-};
-
 TEST(LocaleTimeSeparator, Table) {
-  const SeparatorCase cases[] = {
+  const PictureCase cases[] = {
       {"HH:mm:ss", ":"},
       {"H.mm.ss", "."},
       {"hh:mm:ss tt", ":"},
@@ -64,7 +60,7 @@ TEST(LocaleTimeSeparator, Table) {
       {"mm:ss", ""},  // no hours
       {"", ""},
   };
-  for (const SeparatorCase &c : cases) EXPECT_EQ(platform::LocaleTimeSeparator(c.picture), c.separator) << c.picture;
+  for (const PictureCase &c : cases) EXPECT_EQ(platform::LocaleTimeSeparator(c.picture), c.expected) << c.picture;
 }
 
 platform::LocaleTexts GermanTexts() {
