@@ -104,10 +104,13 @@ int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation 
   return Open(name, access, share, creation, false, file);
 }
 
+int FileOpenRegular(const char *name, FileAccess access, FileShare share, PlatformFile **file) {
+  return Open(name, access, share, FileCreation::kExisting, true, file);
+}
+
 int ReadRegularFile(const char *name, size_t limit, std::string *bytes) {
   PlatformFile *file = nullptr;
-  if (const int err = Open(name, FileAccess::kRead, FileShare::kReadWrite, FileCreation::kExisting, true, &file))
-    return err;
+  if (const int err = FileOpenRegular(name, FileAccess::kRead, FileShare::kReadWrite, &file)) return err;
   int64_t size = 0;
   int err = FileSize(file, &size);
   if (err == 0 && uint64_t(size) > limit) err = EFBIG;

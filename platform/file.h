@@ -27,6 +27,10 @@ enum class FileCreation {
 };
 
 int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation creation, PlatformFile **file);
+// Opens an existing regular file. The open never waits, so a FIFO or device
+// put in the file's place cannot stop the caller; anything but a regular
+// file is refused with EINVAL.
+int FileOpenRegular(const char *name, FileAccess access, FileShare share, PlatformFile **file);
 int FileClose(PlatformFile *file);
 int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done);
 int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done);
@@ -39,9 +43,8 @@ int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock);
 // Modification time (seconds since 1970) and whether the owner may not write.
 int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly);
 
-// Reads a whole named file of at most limit bytes (EFBIG when larger), as
-// readers of shortcuts and settings need. The open never waits, so a FIFO or
-// device put in the file's place cannot stop the caller, and anything but a
-// regular file is refused with EINVAL.
+// Reads a whole named regular file (opened as FileOpenRegular does) of at
+// most limit bytes (EFBIG when larger), as readers of shortcuts and settings
+// need.
 int ReadRegularFile(const char *name, size_t limit, std::string *bytes);
 }  // namespace platform

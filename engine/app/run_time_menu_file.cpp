@@ -8,7 +8,7 @@
 bool IsRunTimeMenuFile(Path path) {
   static const uInt8 kSignature[] = "\015Run-Time Menu";
   File file = nullptr;
-  if (FMOpen(&file, path, kAccessRead, kDenyNone) != kErrNone) return false;
+  if (FMOpenRegular(&file, path, kAccessRead, kDenyNone) != kErrNone) return false;
   uInt8 head[sizeof kSignature - 1];
   int32 got = 0;
   const bool read = FMRead(file, int32(sizeof head), &got, head) == kErrNone;

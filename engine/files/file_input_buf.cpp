@@ -22,7 +22,7 @@ constexpr int32 kBufferSize = 4096;
 }  // namespace
 
 FileInputBuf::FileInputBuf(Path path) : ownsFile_(true) {
-  error_ = FMOpen(&file_, path, kAccessRead, kDenyWrite);
+  error_ = FMOpenRegular(&file_, path, kAccessRead, kDenyWrite);
   MakeBuffer();
 }
 

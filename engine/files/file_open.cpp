@@ -30,7 +30,10 @@ platform::FileAccess MapAccess(int32 access) {
   }
 }
 
-MgErr Open(File *file, Path path, int32 access, int32 deny, platform::FileCreation creation) {
+enum class FileKind { kAny, kRegular };
+
+MgErr Open(File *file, Path path, int32 access, int32 deny, platform::FileCreation creation,
+           FileKind kind = FileKind::kAny) {
   if (!file) return kErrArg;
   *file = nullptr;
   platform::FileShare share;
@@ -41,7 +44,8 @@ MgErr Open(File *file, Path path, int32 access, int32 deny, platform::FileCreati
   if (MgErr err = name.From(path)) return err;
   int error = 0;
   for (int32 attempt = 1; attempt <= kOpenAttempts; ++attempt) {
-    error = platform::FileOpen(name.text, MapAccess(access), share, creation, file);
+    error = kind == FileKind::kRegular ? platform::FileOpenRegular(name.text, MapAccess(access), share, file)
+                                       : platform::FileOpen(name.text, MapAccess(access), share, creation, file);
     if (error != platform::kFileShareViolation) break;
     if (attempt < kOpenAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(kShareRetryMs));
   }
@@ -57,6 +61,14 @@ MgErr FMOpen(File *file, Path path, int32 access, int32 deny) {
   const auto creation =
       access == kAccessWriteTruncate ? platform::FileCreation::kExistingTruncate : platform::FileCreation::kExisting;
   return Open(file, path, access, deny, creation);
+}
+
+MgErr FMOpenRegular(File *file, Path path, int32 access, int32 deny) {
+  if (access < kAccessReadWrite || access > kAccessWrite) {
+    if (file) *file = nullptr;
+    return kErrArg;
+  }
+  return Open(file, path, access, deny, platform::FileCreation::kExisting, FileKind::kRegular);
 }
 
 MgErr FCreate(File *file, Path path, int32, int32 access, int32 deny, void *) {

@@ -72,7 +72,7 @@ MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *cre
   MgErr err = ClearOuts(mode, out, type, creator);
   if (err != kErrNone) return err;
   File file = nullptr;
-  if ((err = FMOpen(&file, path, mode == 1 ? kAccessRead : kAccessReadWrite, kDenyNone)) != kErrNone) return err;
+  if ((err = FMOpenRegular(&file, path, mode == 1 ? kAccessRead : kAccessReadWrite, kDenyNone)) != kErrNone) return err;
   ResFileIO *io = ResFileIO::ForFile(file, mode, true);
   if (!io) {
     FMClose(file);
@@ -130,7 +130,7 @@ MgErr HeaderQuery(Path path, uInt32 *type, uInt32 *creator) {
   if (type) *type = 0;
   if (creator) *creator = 0;
   File file = nullptr;
-  MgErr err = FMOpen(&file, path, kAccessRead, kDenyNone);
+  MgErr err = FMOpenRegular(&file, path, kAccessRead, kDenyNone);
   if (err != kErrNone) return err;
   ResFileIO *io = ResFileIO::ForFile(file, 1, true);
   if (!io) {

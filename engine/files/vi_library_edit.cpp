@@ -193,7 +193,7 @@ MgErr ReadFromFile(void *context, uInt8 *buffer, int32 count) {
 MgErr DataFromFile(Path path, bool stored, UHandle *out) {
   *out = nullptr;
   File file = nullptr;
-  if (const MgErr err = FMOpen(&file, path, kAccessRead, kDenyWrite)) return err;
+  if (const MgErr err = FMOpenRegular(&file, path, kAccessRead, kDenyWrite)) return err;
   int32 size = 0;
   MgErr err = FGetEOF(file, &size);
   if (err == kErrNone && stored) {

@@ -72,6 +72,10 @@ enum : uInt32 {
 
 // Open files. File out-parameters are set to NULL first.
 ZR_EXPORT MgErr FMOpen(File *file, Path path, int32 access, int32 deny);
+// FMOpen of an existing regular file for the engine's own readers (resource
+// files, libraries, menu files): the open never waits, so a FIFO or device
+// in the file's place cannot stop the engine, and is refused with 1.
+MgErr FMOpenRegular(File *file, Path path, int32 access, int32 deny);
 ZR_EXPORT MgErr FCreate(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
 ZR_EXPORT MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
 ZR_EXPORT MgErr FMClose(File file);

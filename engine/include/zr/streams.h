@@ -153,8 +153,8 @@ class LStrInputBuf final : public InputBuf {
   int32 position_ = 0;
 };
 
-// Over a file, read ahead through a buffer. Opened from a path (for
-// reading, others may not write; the buffer owns the file) or over an open
+// Over a file, read ahead through a buffer. Opened from a path (a regular
+// file, for reading, others may not write; the buffer owns the file) or over an open
 // file that stays the caller's: that file is left positioned just after
 // the bytes handed out. Running past the end of the file in exact mode is
 // error 4.
