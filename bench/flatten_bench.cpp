@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 #include "zr/memory.h"
 
 namespace {

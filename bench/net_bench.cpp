@@ -13,7 +13,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 #include "zr/memory.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"

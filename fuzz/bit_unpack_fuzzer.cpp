@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "data/bit_pack_codec.h"
-#include "descriptor_bounds.h"
-#include "leak_guard.h"
+#include "data/bit_pack/bit_pack_codec.h"
+#include "fuzz/descriptor_bounds.h"
+#include "fuzz/leak_guard.h"
 #include "zr/bit_pack.h"
 #include "zr/memory.h"
 #include "zr/variant.h"

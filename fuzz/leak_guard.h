@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/live_memory.h"
+#include "tests/support/live_memory.h"
 
 // Runs body (one input) twice and aborts when the second run leaves more
 // handles of either zone or more heap bytes live than it found.

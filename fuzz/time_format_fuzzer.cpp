@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "leak_guard.h"
-#include "zr/format_code_iter.h"
+#include "fuzz/leak_guard.h"
+#include "manager/format/format_code_iter.h"
+#include "manager/time_format/time_format_parser.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 #include "zr/thread.h"
 #include "zr/time.h"
 #include "zr/time_format.h"
-#include "zr/time_format_parser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "descriptor_bounds.h"
-#include "leak_guard.h"
+#include "fuzz/descriptor_bounds.h"
+#include "fuzz/leak_guard.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

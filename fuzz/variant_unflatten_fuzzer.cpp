@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "leak_guard.h"
+#include "data/variants/variant_text.h"
+#include "fuzz/leak_guard.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/variant_flat.h"
-#include "zr/variant_text.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "descriptor_bounds.h"
-#include "leak_guard.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "data/xml/xml_data.h"
+#include "fuzz/descriptor_bounds.h"
+#include "fuzz/leak_guard.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
-#include "zr/xml_data.h"
 
 namespace {
 

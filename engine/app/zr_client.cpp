@@ -4,7 +4,6 @@
 // event until the action has signalled it.
 #include <new>
 
-#include "engine/manager/manager_state.h"
 #include "zr/client.h"
 #include "zr/events.h"
 #include "zr/manager.h"
@@ -91,7 +90,7 @@ MgErr InitZRClient(ZRClient **out, int32 kind, int32 value) {
 
 MgErr WaitZRClientReady(ZRClient *client) {
   if (!client || client->kind < 1 || client->kind > 4) return kErrNotAClient;
-  if (const MgErr failed = gManager.firstStartError) {
+  if (const MgErr failed = MgFirstStartError()) {
     client->status = failed;
     return failed;
   }

@@ -1,7 +1,7 @@
 // Object references. The VI server that hands them out and the panel
 // objects they name are not part of this engine yet, so the reference
 // table is empty: no id resolves and no object has paired data.
-#include "server/obj_ref_resolve.h"
+#include "zr/server.h"
 
 #include "zr/variant.h"
 

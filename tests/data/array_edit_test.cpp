@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "array_handles.h"
-#include "data_fixture.h"
-#include "support/leak_check.h"
+#include "tests/data/array_handles.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/leak_check.h"
 #include "zr/array_edit.h"
 #include "zr/memory.h"
 #include "zr/strings.h"

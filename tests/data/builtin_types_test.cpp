@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/data_fixture.h"
 #include "zr/data_size.h"
 
 namespace {

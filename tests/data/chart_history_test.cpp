@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "array_handles.h"
-#include "data_fixture.h"
-#include "support/leak_check.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/array_handles.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/leak_check.h"
 #include "zr/chart_history.h"
 #include "zr/memory.h"
 #include "zr/strings.h"

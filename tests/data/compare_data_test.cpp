@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "array_handles.h"
-#include "data_fixture.h"
+#include "tests/data/array_handles.h"
+#include "tests/data/data_fixture.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
+#include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/strings.h"
-#include "zr/memory.h"
 #include "zr/typed_data.h"
 #include "zr/variant.h"
 

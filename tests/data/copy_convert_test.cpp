@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "support/leak_check.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"

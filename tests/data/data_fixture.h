@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/debug_capture.h"
-#include "support/descriptor_builder.h"
-#include "support/engine_setup.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/descriptor_builder.h"
+#include "tests/support/engine_setup.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"

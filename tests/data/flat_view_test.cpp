@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "exec/run_time_routine_table.h"
+#include "tests/data/data_fixture.h"
 #include "zr/flat_view.h"
 #include "zr/memory.h"
 #include "zr/primitives.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
 
 namespace {

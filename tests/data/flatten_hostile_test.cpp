@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "random_filler.h"
-#include "support/flat_builder.h"
-#include "support/leak_check.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/random_filler.h"
+#include "tests/support/flat_builder.h"
+#include "tests/support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"

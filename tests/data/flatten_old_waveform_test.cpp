@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "data_fixture.h"
+#include "data/convert/measurement.h"
+#include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
-#include "zr/measurement.h"
 #include "zr/memory.h"
 #include "zr/time.h"
 

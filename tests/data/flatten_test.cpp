@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "support/flat_builder.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/flat_builder.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "variant_make.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/variant_make.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/path.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "support/leak_check.h"
-#include "zr/builtin_types.h"
+#include "data/convert/measurement.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/rsrc_builder.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
-#include "zr/measurement.h"
-#include "support/rsrc_builder.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/time.h"

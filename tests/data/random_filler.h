@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "tests/data/data_fixture.h"
 #include "zr/numeric.h"
 
 class RandomFiller {

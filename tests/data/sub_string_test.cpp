@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "data_fixture.h"
+#include "tests/data/data_fixture.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 

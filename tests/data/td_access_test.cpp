@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "tests/data/data_fixture.h"
 #include "zr/memory.h"
 
 namespace {

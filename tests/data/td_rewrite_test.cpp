@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "support/flat_builder.h"
-#include "zr/builtin_types.h"
+#include "data/descriptors/td_rewrite.h"
+#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
+#include "tests/data/data_fixture.h"
+#include "tests/support/flat_builder.h"
 #include "zr/memory.h"
-#include "zr/td_rewrite.h"
-#include "zr/type_heap.h"
 
 namespace {
 

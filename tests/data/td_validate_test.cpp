@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "tests/data/data_fixture.h"
 
 namespace {
 

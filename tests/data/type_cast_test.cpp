@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "data/convert/type_cast.h"
+#include "tests/data/data_fixture.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
-#include "zr/type_cast.h"
 #include "zr/typed_data.h"
 
 namespace {

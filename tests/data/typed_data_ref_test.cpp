@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "data/values/typed_data_ref.h"
+#include "tests/data/data_fixture.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/strings.h"
-#include "zr/typed_data_ref.h"
 #include "zr/variant.h"
 
 namespace {

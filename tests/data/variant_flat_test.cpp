@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "support/flat_builder.h"
-#include "variant_make.h"
+#include "data/descriptors/td_rewrite.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/variant_make.h"
+#include "tests/support/flat_builder.h"
 #include "zr/data_compare.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
-#include "zr/td_rewrite.h"
 #include "zr/variant_flat.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "exec/run_time_routine_table.h"
-#include "support/leak_check.h"
-#include "variant_test_support.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/variant_test_support.h"
+#include "tests/support/leak_check.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/typed_data.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "support/leak_check.h"
-#include "variant_test_support.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "tests/data/variant_test_support.h"
+#include "tests/support/leak_check.h"
 #include "zr/numeric.h"
 #include "zr/path.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "variant_make.h"
+#include "data/variants/variant_text.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/variant_make.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/printf.h"
-#include "zr/variant_text.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "data/xml/xml_data.h"
+#include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/variant.h"
-#include "zr/xml_data.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "random_filler.h"
-#include "zr/builtin_types.h"
+#include "data/type_heap/builtin_types.h"
+#include "data/xml/xml_data.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/random_filler.h"
 #include "zr/data_compare.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/path.h"
-#include "zr/xml_data.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // ports that are not PostScript.
 #include <gtest/gtest.h>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/draw.h"
 #include "zr/memory.h"
 

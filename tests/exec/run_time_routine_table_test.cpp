@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exec/run_time_routine_table.h"
 #include "zr/manager.h"
+#include "zr/run_time_routine_table.h"
 
 namespace {
 // The slots the engine fills, as first and last slot of each run.

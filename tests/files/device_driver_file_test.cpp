@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "files/device_internal.h"
-#include "support/debug_capture.h"
-#include "support/engine_setup.h"
-#include "support/rsrc_builder.h"
+#include "files/devices/device_internal.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/rsrc_builder.h"
 #include "zr/devices.h"
 #include "zr/files.h"
 #include "zr/resources.h"

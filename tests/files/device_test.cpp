@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/device_internal.h"
-#include "support/engine_setup.h"
+#include "files/devices/device_internal.h"
+#include "tests/support/engine_setup.h"
 
 namespace {
 // A driver that finishes reads only after three services, writes at once,

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/extcode_internal.h"
-#include "support/engine_setup.h"
+#include "files/extcode/extcode_internal.h"
+#include "tests/support/engine_setup.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <vector>
 
-#include "support/shortcut_builder.h"
 #include "tests/files/file_fixture.h"
+#include "tests/support/shortcut_builder.h"
 #include "zr/memory.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "support/fifo_guard.h"
 #include "tests/files/file_fixture.h"
+#include "tests/support/fifo_guard.h"
 #include "zr/app.h"
 #include "zr/resources.h"
 #include "zr/streams.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "support/fifo_guard.h"
-#include "support/shortcut_builder.h"
 #include "tests/files/file_fixture.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/shortcut_builder.h"
 #include "zr/memory.h"
 #include "zr/shortcuts.h"
 

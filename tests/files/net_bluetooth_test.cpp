@@ -8,8 +8,8 @@
 
 #include "platform/rfcomm_socket.h"
 #include "platform/socket.h"
-#include "support/leak_check.h"
 #include "tests/files/net_fixture.h"
+#include "tests/support/leak_check.h"
 #include "zr/memory.h"
 
 TEST_F(NetTest, IrdaAndBluetoothOperationsAreNotSupported) {

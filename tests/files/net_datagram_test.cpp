@@ -2,7 +2,7 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
-#include "files/net_internal.h"
+#include "files/net/net_internal.h"
 #include "tests/files/net_fixture.h"
 #include "zr/memory.h"
 

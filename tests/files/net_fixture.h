@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"

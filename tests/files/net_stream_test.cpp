@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "files/net_internal.h"
+#include "files/net/net_internal.h"
 #include "tests/files/net_fixture.h"
 #include "zr/app.h"
 #include "zr/config.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/path.h"
 
 class PathTest : public ::testing::Test {

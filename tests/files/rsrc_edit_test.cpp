@@ -7,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "files/rsrc_file.h"
-#include "files/rsrc_file_map.h"
+#include "files/resources/rsrc_file.h"
+#include "files/resources/rsrc_file_map.h"
 #include "tests/files/rsrc_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/streams.h"
 

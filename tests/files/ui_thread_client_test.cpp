@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/client.h"
 #include "zr/events.h"
 #include "zr/manager.h"

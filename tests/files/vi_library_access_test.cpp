@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "files/rsrc_read_write.h"
-#include "support/app_file_builder.h"
-#include "support/child_process.h"
+#include "files/resources/rsrc_read_write.h"
 #include "tests/files/vi_library_fixture.h"
+#include "tests/support/app_file_builder.h"
+#include "tests/support/child_process.h"
 #include "zr/app_file.h"
 
 namespace {

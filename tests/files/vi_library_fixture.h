@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/vi_library_builder.h"
 #include "tests/files/rsrc_fixture.h"
+#include "tests/support/vi_library_builder.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/support.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "registry/store_fixture.h"
+#include "tests/registry/store_fixture.h"
 
 using namespace platform;
 

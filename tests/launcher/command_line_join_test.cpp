@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "launcher/command_line.h"
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/manager/single_instance.h"
+#include "manager/startup/single_instance.h"
 #include "platform/instance_record.h"
-#include "support/child_process.h"
-#include "support/engine_setup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/engine_setup.h"
 #include "zr/events.h"
 #include "zr/path.h"
 #include "zr/thread.h"

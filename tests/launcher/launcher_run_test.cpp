@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";

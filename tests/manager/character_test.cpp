@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "strings_fixture.h"
+#include "tests/manager/strings_fixture.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 

@@ -1,7 +1,7 @@
 // The configuration file: the text-typed values read from a fixture file,
 // written back and read again; reading rules; the safe rewrite of the file.
-#include "config_fixture.h"
-#include "support/fifo_guard.h"
+#include "tests/manager/config_fixture.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 // The text-typed values read from the fixture, written to a second file

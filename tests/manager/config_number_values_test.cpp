@@ -1,6 +1,6 @@
 // The configuration file: every value type, the number-typed ones
 // included, read from a fixture file, written back and read again.
-#include "config_fixture.h"
+#include "tests/manager/config_fixture.h"
 
 namespace {
 // Reads every type from the fixture, checks it, writes it to a second file

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/cookie_jar.h"
 #include "zr/memory.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "english_locale.h"
 #include "platform/locale.h"
-#include "time_fixture.h"
+#include "tests/manager/english_locale.h"
+#include "tests/manager/time_fixture.h"
 
 namespace {
 platform::LocaleTexts EnglishTexts() {

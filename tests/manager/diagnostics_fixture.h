@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "manager/debug_internal.h"
+#include "manager/debug/debug_internal.h"
 #include "platform/file_system.h"
-#include "support/child_process.h"
-#include "support/engine_setup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"

@@ -2,9 +2,9 @@
 // rotation at start, and the fatal end of a DAbort.
 #include <sys/stat.h>
 
-#include "diagnostics_fixture.h"
+#include "tests/manager/diagnostics_fixture.h"
 
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/event_logging.h"
 #include "zr/memory.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/symbol_lookup.h"
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/except.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "support/engine_setup.h"
-#include "time_format_fixture.h"
-#include "zr/fmt_spec.h"
-#include "zr/format_code_iter.h"
+#include "manager/format/fmt_spec.h"
+#include "manager/format/format_code_iter.h"
+#include "tests/manager/time_format_fixture.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 

@@ -6,9 +6,9 @@
 #include <complex>
 #include <limits>
 
-#include "exec/run_time_routine_table.h"
-#include "x87_stack_call.h"
+#include "tests/manager/x87_stack_call.h"
 #include "zr/fpu.h"
+#include "zr/run_time_routine_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/sorting.h"
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "exec/run_time_routine_table.h"
 #include "zr/fpu.h"
+#include "zr/run_time_routine_table.h"
 
 namespace {
 

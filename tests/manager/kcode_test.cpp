@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/engine_setup.h"
-#include "zr/kcode.h"
+#include "manager/format/kcode.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/engine_setup.h"
-#include "support/leak_check.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/leak_check.h"
 #include "zr/memory.h"
 
 namespace {

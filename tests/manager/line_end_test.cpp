@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "strings_fixture.h"
+#include "tests/manager/strings_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/lists.h"
 #include "zr/memory.h"
 

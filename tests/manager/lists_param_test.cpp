@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "manager/lists_failing_memory.h"
-#include "support/engine_setup.h"
+#include "tests/manager/lists_failing_memory.h"
+#include "tests/support/engine_setup.h"
 #include "zr/lists.h"
 
 namespace {

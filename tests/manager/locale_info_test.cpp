@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "manager/locale/locale_info.h"
 #include "platform/locale.h"
-#include "support/engine_setup.h"
-#include "zone_guard.h"
-#include "zr/locale_info.h"
+#include "tests/manager/zone_guard.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/time.h"
 

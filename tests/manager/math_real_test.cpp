@@ -7,10 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "exec/run_time_routine_table.h"
-#include "math_slot_call.h"
+#include "tests/manager/math_slot_call.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
+#include "zr/run_time_routine_table.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "math_slot_call.h"
+#include "tests/manager/math_slot_call.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "exec/run_time_routine_table.h"
 #include "zr/fpu.h"
+#include "zr/run_time_routine_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/md5.h"
 #include "zr/memory.h"
 

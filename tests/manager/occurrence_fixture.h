@@ -8,7 +8,7 @@
 #include <atomic>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
 

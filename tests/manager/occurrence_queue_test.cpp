@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/manager/occurrence_internal.h"
-#include "occurrence_fixture.h"
+#include "manager/occurrences/occurrence_internal.h"
+#include "tests/manager/occurrence_fixture.h"
 
 namespace {
 // Each producer owns an occurrence and a handler for any thread (which

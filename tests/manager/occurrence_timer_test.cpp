@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/manager/occurrence_internal.h"
-#include "engine/manager/time_internal.h"
-#include "occurrence_fixture.h"
+#include "manager/occurrences/occurrence_internal.h"
+#include "manager/time_format/time_internal.h"
+#include "tests/manager/occurrence_fixture.h"
 #include "zr/time.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "manager/output/string_output.h"
 #include "platform/file_system.h"
-#include "support/child_process.h"
-#include "support/debug_capture.h"
-#include "support/engine_setup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
 #include "zr/except.h"
 #include "zr/memory.h"
-#include "zr/string_output.h"
 
 namespace {
 class TextSinkTest : public testing::Test {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "support/child_process.h"
-#include "support/debug_capture.h"
-#include "support/engine_setup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/printf.h"

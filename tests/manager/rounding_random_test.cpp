@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/numeric.h"
 
 namespace {

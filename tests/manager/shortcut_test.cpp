@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/engine_setup.h"
-#include "support/shortcut_builder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/shortcut_builder.h"
 #include "zr/files.h"
 #include "zr/shortcuts.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "exec/run_time_routine_table.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/sorting.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Hashing Pascal strings.
-#include "strings_fixture.h"
+#include "tests/manager/strings_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/strings.h"
 
 class StringsTest : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/locale.h"
-#include "support/child_process.h"
-#include "support/engine_setup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/number_text.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/streams.h"

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "exec/run_time_routine_table.h"
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/streams.h"
 
 namespace {

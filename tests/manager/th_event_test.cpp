@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/manager/th_records.h"
+#include "manager/threads/th_records.h"
 #include "platform/debug_output.h"
 #include "platform/message_sources.h"
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 #include "ui/loop_state.h"
 #include "zr/events.h"
 #include "zr/memory.h"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/manager/th_records.h"
+#include "manager/threads/th_records.h"
 #include "platform/debug_output.h"
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/manager/th_records.h"
+#include "manager/threads/th_records.h"
 #include "platform/debug_output.h"
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 #include "zr/time.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/manager/thread_internal.h"
+#include "manager/threads/thread_internal.h"
 #include "platform/debug_output.h"
-#include "support/debug_capture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
 

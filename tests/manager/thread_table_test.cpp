@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/manager/thread_internal.h"
+#include "manager/threads/thread_internal.h"
 #include "platform/debug_output.h"
-#include "support/debug_capture.h"
-#include "support/leak_check.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/leak_check.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
 #include "zr/thread.h"

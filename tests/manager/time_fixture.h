@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/time.h"
 
 constexpr int64 kUnixToEngine = 2082844800;

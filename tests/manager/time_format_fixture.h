@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "english_locale.h"
+#include "manager/locale/locale_info.h"
 #include "platform/locale.h"
-#include "support/engine_setup.h"
-#include "zone_guard.h"
-#include "zr/locale_info.h"
+#include "tests/manager/english_locale.h"
+#include "tests/manager/zone_guard.h"
+#include "tests/support/engine_setup.h"
 #include "zr/time.h"
 
 class TimeFormatTest : public ::testing::Test {

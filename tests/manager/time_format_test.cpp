@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "time_fixture.h"
-#include "time_format_fixture.h"
-#include "zr/format_code_iter.h"
+#include "manager/format/format_code_iter.h"
+#include "manager/time_format/time_format_parser.h"
+#include "tests/manager/time_fixture.h"
+#include "tests/manager/time_format_fixture.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 #include "zr/time_format.h"
-#include "zr/time_format_parser.h"
 
 namespace {
 const uInt8 *Bytes(const std::string &s) { return reinterpret_cast<const uInt8 *>(s.data()); }

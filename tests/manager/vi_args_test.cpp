@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 #include "zr/manager.h"
 
 namespace {

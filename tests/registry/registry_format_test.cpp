@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/registry_format.h"
-#include "registry/store_fixture.h"
+#include "tests/registry/store_fixture.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // protocol of reads, enumeration, deletion and the classes view.
 #include <cstring>
 
-#include "registry/store_fixture.h"
+#include "tests/registry/store_fixture.h"
 
 using namespace platform;
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/registry_file.h"
-#include "registry/store_fixture.h"
+#include "tests/registry/store_fixture.h"
 
 using namespace platform;
 

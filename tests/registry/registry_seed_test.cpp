@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/registry_languages.h"
-#include "registry/store_fixture.h"
+#include "tests/registry/store_fixture.h"
 
 using namespace platform;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 // The bytes of a literal, embedded NULs included, without the literal's own
 // terminator.

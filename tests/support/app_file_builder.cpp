@@ -1,4 +1,4 @@
-#include "support/app_file_builder.h"
+#include "tests/support/app_file_builder.h"
 
 #include <cstring>
 

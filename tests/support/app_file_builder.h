@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "support/rsrc_builder.h"
+#include "tests/support/rsrc_builder.h"
 
 // Trailer flags: bit 0 marks a built application.
 constexpr uint32_t kAppBuilt = 1;

@@ -1,4 +1,4 @@
-#include "support/descriptor_builder.h"
+#include "tests/support/descriptor_builder.h"
 
 namespace tdb {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/engine_setup.h"
+#include "tests/support/engine_setup.h"
 
 #include "zr/memory.h"
 #include "zr/thread.h"

@@ -1,4 +1,4 @@
-#include "support/flat_builder.h"
+#include "tests/support/flat_builder.h"
 
 #include <cstring>
 

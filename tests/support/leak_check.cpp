@@ -1,4 +1,4 @@
-#include "support/leak_check.h"
+#include "tests/support/leak_check.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "support/live_memory.h"
+#include "tests/support/live_memory.h"
 
 // Runs body twice and adds one test failure, naming what, when the second
 // run leaves more handles or heap bytes live than it found.

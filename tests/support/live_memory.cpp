@@ -1,8 +1,8 @@
-#include "support/live_memory.h"
+#include "tests/support/live_memory.h"
 
 #include <string>
 
-#include "engine/manager/memory_zone.h"
+#include "manager/memory/memory_zone.h"
 #include "platform/pool.h"
 #include "zr/thread.h"
 

@@ -1,4 +1,4 @@
-#include "support/rsrc_builder.h"
+#include "tests/support/rsrc_builder.h"
 
 #include <algorithm>
 #include <cstring>

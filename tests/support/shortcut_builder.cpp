@@ -1,4 +1,4 @@
-#include "support/shortcut_builder.h"
+#include "tests/support/shortcut_builder.h"
 
 namespace {
 void PutU16(std::vector<uint8_t> *out, size_t at, uint32_t v) {

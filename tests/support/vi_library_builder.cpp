@@ -1,4 +1,4 @@
-#include "support/vi_library_builder.h"
+#include "tests/support/vi_library_builder.h"
 
 #include <gtest/gtest.h>
 

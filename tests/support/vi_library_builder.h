@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/rsrc_builder.h"
+#include "tests/support/rsrc_builder.h"
 
 // The running engine's version word.
 constexpr uint32_t kTestEngineVersion = 0x07158001;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "support/debug_capture.h"
-#include "support/leak_check.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/leak_check.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/event_queue_stats.h"
 #include "ui/loop_state.h"
-#include "ui_fixture.h"
 
 namespace {
 constexpr int32 kTimerKind = 32;

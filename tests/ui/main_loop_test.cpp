@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/message_sources.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/loop_state.h"
-#include "ui_fixture.h"
 
 namespace {
 std::vector<std::string> gTrace;

@@ -48,6 +48,8 @@ void *MgModuleHandle(void);
 const char *MgAppName(void);          // the application name (C string)
 const char *MgLaunchPath(void);       // full file name of the process
 void MgSetKeepAllArguments(bool keep);
+// The first failure reported for the application's start (0: none yet).
+MgErr MgFirstStartError(void);
 
 // The operating system's version as recorded by MgCheckOS (the NT family
 // on this platform; the numbers are the kernel's).

@@ -121,3 +121,5 @@ enum MathSlot : int32 {
 
 // Stores every math routine in its slot of the routine table.
 void FillMathRoutineSlots(void **table);
+// Puts the x87-stack routines and CheckFPStat into their slots.
+void FillFpuStackRoutineSlots(void **table);

@@ -70,3 +70,7 @@ ZR_EXPORT void ServiceThreadOccurrences(int32 list);
 // Start-up and shutdown of the occurrence manager (manager start-up).
 MgErr OccurInit(void);
 void EndOccurrences(void);
+
+// The device countdown points this at its check counter, which is set to 0
+// when the interrupt-safe queue is nearly full so that it drains soon.
+void OccurSetCountdownCounter(int32 *counter);

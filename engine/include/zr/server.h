@@ -1,6 +1,8 @@
-// What the manager needs of the VI server and target protocol.
+// What other subsystems need of the VI server and target protocol: the
+// launch options and the object references that VIs hold for scripting.
 #pragma once
 
+#include "zr/type_desc.h"
 #include "zr/types.h"
 
 // Reads "-target", "-password", "-port", "-reset" and "-quithost" from the
@@ -25,3 +27,18 @@ bool TargetPasswordGiven(void);
 // panel object that object references may address; 0 for types the
 // object-type table does not hold.
 int32 ZRObjTypeFlag(uInt16 objectType);
+
+// Resolving the object references that VIs hold for scripting: what the
+// typed-data layer needs of them.
+// What a resolved reference names: the object heap and the object in it.
+struct ObjRefRecord {
+  void *heap;
+  void *object;
+};
+
+// 0 with the record of the reference, or 1055 when the id is 0 or names
+// no object.
+MgErr ZRObjRefResolve(uInt32 id, ObjRefRecord *record);
+// The type of the data that belongs to the panel object of the record
+// (through its paired data object); null when it has none.
+const TypeDesc *ObjRefPairedDataTD(const ObjRefRecord &record);

@@ -1,0 +1,539 @@
+// Reading typed values from the flattened form. Flattened data comes from
+// files and peers, so every length and count is checked against the
+// bytes the source still holds before anything is allocated for it: a
+// string or array that claims more than is left is error 116 and costs no
+// allocation. Fixed and bounded destinations are preallocated by their
+// owner and are filled, never resized.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/convert/measurement.h"
+#include "data/descriptors/layout_rules.h"
+#include "data/flatten/byte_swap_run.h"
+#include "data/flatten/flat_plan.h"
+#include "data/flatten/flat_rules.h"
+#include "data/values/data_walk.h"
+#include "zr/debug.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+#include "zr/time.h"
+#include "zr/typed_data.h"
+#include "zr/variant_flat.h"
+
+namespace {
+constexpr MgErr kErrTooLong = 116;
+constexpr MgErr kErrStringMemory = 1156;
+}  // namespace
+
+ZRDataReader::ZRDataReader(InputBuf *source, uInt32 version, uInt8 flags, const Endianizer *table)
+    : BinDataReader(source, table), version_(version), flags_(flags) {}
+
+ZRDataReader::~ZRDataReader() {
+  if (error_) DPrintf("ZRDataReader finished with %d error", int(error_));
+}
+
+uInt32 ZRDataReader::Version() const { return version_; }
+
+void ZRDataReader::Fail(MgErr err) {
+  if (!error_) error_ = err;
+}
+
+int32 ZRDataReader::SourcePosition() { return source_ ? source_->Position() : 0; }
+
+void ZRDataReader::BeginDescribedValue() {
+  if (describedRoom_ < 0) describedRoom_ = std::max<int64>(int64(1) << 20, Left());
+  ++describedDepth_;
+}
+
+void ZRDataReader::EndDescribedValue() { --describedDepth_; }
+
+int64 ZRDataReader::Left() {
+  if (!source_) return 0;
+  const int32 size = source_->Size();
+  return size < 0 ? 0 : int64(size) - source_->Position();
+}
+
+const uInt8 *ZRDataReader::TakeChecked(int64 n) {
+  if (n > Left()) {
+    Take(0);  // a source in error reports its own error first
+    Fail(kErrBadData);
+    return nullptr;
+  }
+  return Take(uInt32(n));
+}
+
+void ZRDataReader::Skip(int64 n) {
+  if (n > 0) TakeChecked(n);
+}
+
+uInt8 ZRDataReader::ReadBool() {
+  if (version_ >= kFirstByteBooleans) return ReadUInt8();
+  return (ReadUInt16() & 0x8000) ? 1 : 0;
+}
+
+void ZRDataReader::ReadNumbers(const TypeDesc *td, uInt8 *data, int32 count) {
+  const uInt8 code = TDCode(td);
+  const int32 flat = FlatNumSize(code), memory = NumericSize(code);
+  const int64 total = int64(flat) * count;
+  const uInt8 *p = TakeChecked(total);
+  if (!p) {
+    if (data) std::memset(data, 0, size_t(memory) * size_t(count));
+    return;
+  }
+  if (!data) return;
+  const bool complex = (code & 0x0F) >= 12;
+  const int32 parts = complex ? 2 : 1;
+  const int32 partFlat = flat / parts, partMemory = memory / parts;
+  void (*convert)(const void *, void *) = nullptr;
+  switch (partFlat) {
+    case 2: convert = table_->In16; break;
+    case 4: convert = table_->In32; break;
+    case 8: convert = table_->In64; break;
+    case 16: convert = table_->InExt; break;
+    default: break;
+  }
+  if (!convert)
+    std::memcpy(data, p, size_t(total));
+  else if (table_ == &kBigEndianizer && partFlat == partMemory && SwapRun(p, data, int64(count) * parts, partFlat))
+    ;  // done in one tight loop
+  else
+    for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(p + i * partFlat, data + i * partMemory);
+  if (code >= TypeCode::EB && code <= TypeCode::EL) {
+    // A value beyond the items becomes the last item.
+    const uInt32 items = TDGetU16(td, 4);
+    for (int32 i = 0; items && i < count; ++i) {
+      uInt8 *at = data + i * memory;
+      uInt32 v = memory == 1 ? *at : memory == 2 ? LoadField<uInt16>(at) : LoadField<uInt32>(at);
+      if (v < items) continue;
+      v = items - 1;
+      if (memory == 1) *at = uInt8(v);
+      else if (memory == 2) StoreField<uInt16>(at, uInt16(v));
+      else StoreField<uInt32>(at, v);
+    }
+  }
+}
+
+void ZRDataReader::ReadString(const TypeDesc *td, uInt8 *data) {
+  const int32 length = ReadInt32();
+  if (error_) return;
+  if (length < 0 || length > Left()) {
+    Fail(kErrTooLong);
+    return;
+  }
+  if (!data) {
+    Skip(length);
+    return;
+  }
+  const int32 bound = TDGetI32(td, 4);
+  const int32 capacity = BoundIsVariable(bound) ? length : BoundCount(bound);
+  UHandle h = LoadHandle(data);
+  if (capacity == 0 && !h) {
+    Skip(length);
+    return;
+  }
+  if (!BoundIsVariable(bound) && (!h || DSGetHandleSize(h) != capacity + 4)) {
+    DWarn("fixed/bounded str was prealloc'd or prealloc'd to wrong size?");
+    // Making room the flattened bytes do not fill is left to the owner.
+    if (capacity > length) {
+      Fail(kErrBadData);
+      return;
+    }
+  }
+  if (DSSetHandleSizeOrNew(&h, capacity + 4) != kErrNone) {
+    Fail(kErrStringMemory);
+    return;
+  }
+  StoreHandle(data, h);
+  const int32 copied = std::min(capacity, length);
+  if (copied && !ReadBytes(*h + 4, copied)) return;
+  if (capacity > length) std::memset(*h + 4 + length, 0, size_t(capacity - length));
+  if (capacity < length) Skip(length - capacity);
+  int32 count = capacity < length ? capacity : length;
+  if (BoundIsFixed(bound)) count = capacity;
+  StoreField<int32>(*h, count);
+}
+
+void ZRDataReader::ReadPackedBooleans(int32 dims, const int32 *sizes, uInt8 *bytes) {
+  const int32 words = PackedBoolWordCount(dims, sizes);
+  const int32 count = ArrayNumElts(dims, sizes);
+  if (words < 0 || count < 0 || int64(words) * 2 > Left()) {
+    Fail(kErrTooLong);
+    return;
+  }
+  const uInt8 *p = Take(uInt32(words) * 2);
+  if (!p || !bytes) return;
+  const int32 row = dims ? sizes[dims - 1] : 1;
+  int32 word = -1, bit = 16;
+  for (int32 i = 0; i < count; ++i) {
+    if (bit == 16 || (row && i % row == 0)) ++word, bit = 0;
+    bytes[i] = (p[2 * word + bit / 8] & (0x80 >> (bit % 8))) ? 1 : 0;
+    ++bit;
+  }
+}
+
+// A fixed or bounded array whose stored sizes differ from the flattened
+// ones: elements in both are read into place, those only in the stream
+// are dropped and those only in the destination are reset.
+void ZRDataReader::ReadArrayElementwise(const TypeDesc *element, UHandle h, int32 dims, const int32 *flat) {
+  const int32 size = DataSize(element);
+  const int32 header = AlignDatum(element, 4 * dims);
+  std::vector<int32> stored(static_cast<size_t>(dims)), index(static_cast<size_t>(dims), 0);
+  if (dims) std::memcpy(stored.data(), *h, 4 * size_t(dims));
+  auto offsetOf = [&](const std::vector<int32> &at, const std::vector<int32> &sizes) -> int64 {
+    int64 n = 0;
+    for (int32 i = 0; i < dims; ++i) {
+      if (at[size_t(i)] >= sizes[size_t(i)]) return -1;
+      n = n * sizes[size_t(i)] + at[size_t(i)];
+    }
+    return n;
+  };
+  auto advance = [&](std::vector<int32> &at, const int32 *sizes) {
+    for (int32 i = dims - 1; i >= 0; --i) {
+      if (++at[size_t(i)] < sizes[i]) return;
+      at[size_t(i)] = 0;
+    }
+  };
+  const int32 flatCount = ArrayNumElts(dims, flat);
+  for (int32 n = 0; n < flatCount && !error_; ++n, advance(index, flat)) {
+    const int64 at = offsetOf(index, stored);
+    Read(element, at < 0 ? nullptr : *h + header + at * size, 1);
+  }
+  const std::vector<int32> flatSizes(flat, flat + dims);
+  const int32 storedCount = ArrayNumElts(dims, stored.data());
+  std::fill(index.begin(), index.end(), 0);
+  for (int32 n = 0; n < storedCount && !error_; ++n, advance(index, stored.data()))
+    if (offsetOf(index, flatSizes) < 0) ResetToDefaultData(element, *h + header + int64(n) * size);
+}
+
+void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
+  const int32 dims = TDGetU16(td, 4);
+  const TypeDesc *element = TDPArrayElement(td);
+  std::vector<int32> sizes(static_cast<size_t>(dims));
+  for (int32 i = 0; i < dims; ++i) sizes[size_t(i)] = ReadInt32();
+  if (error_) return;
+  // A negative size is refused even beside a zero, which would make the
+  // element count 0 and keep the size in the handle.
+  const int32 count = ArrayNumElts(dims, sizes.data());
+  if (count < 0 || std::any_of(sizes.begin(), sizes.end(), [](int32 s) { return s < 0; })) {
+    Fail(kErrTooLong);
+    return;
+  }
+  const uInt8 code = TDCode(TDPSkipNames(element));
+  const bool packed = version_ < kFirstByteBooleans && code == TypeCode::Boolean;
+  // Every element takes at least its value-independent flat size (packed
+  // Booleans are checked by their word count).
+  const int32 least = packed ? 0 : ZRDataWriter(nullptr, version_, table_).FlatSize(element, nullptr);
+  if (least < 0 || int64(count) * least > Left() || (packed && PackedBoolWordCount(dims, sizes.data()) < 0) ||
+      (packed && int64(PackedBoolWordCount(dims, sizes.data())) * 2 > Left())) {
+    Fail(kErrTooLong);
+    return;
+  }
+  if (!data) {
+    if (packed)
+      ReadPackedBooleans(dims, sizes.data(), nullptr);
+    else
+      Read(element, nullptr, count);
+    return;
+  }
+  const ArrayShape shape = ShapeOf(td);
+  const int32 size = DataSize(element);
+  const int32 header = AlignDatum(element, 4 * dims);
+  UHandle h = LoadHandle(data);
+  if (!shape.anyVariable && !(flags_ & kFlatArraysVariable)) {
+    if (shape.overflow || !h || ElementsHeld(DSGetHandleSize(h), header, size) != shape.capacity) {
+      Fail(kErrBadData);
+      return;
+    }
+    bool same = true;
+    for (int32 i = 0; i < dims; ++i) {
+      const int32 word = TDGetI32(td, 6 + 4 * i);
+      if (BoundIsFixed(word)) {
+        if (LoadField<int32>(*h + 4 * i) != BoundCount(word)) DWarn("fixed size array prealloc'd wrong?");
+      } else {
+        StoreField<int32>(*h + 4 * i, std::min(word, sizes[size_t(i)]));
+      }
+      same &= LoadField<int32>(*h + 4 * i) == sizes[size_t(i)];
+    }
+    if (!same) {
+      ReadArrayElementwise(element, h, dims, sizes.data());
+      return;
+    }
+  } else {
+    if (describedDepth_ > 0 && TDHasConstrainedParts(TDPSkipNames(element))) {
+      const int64 room = int64(count) * TDPreallocatedSize(element);
+      if (room > describedRoom_) {
+        Fail(kErrBadData);
+        return;
+      }
+      describedRoom_ -= room;
+    }
+    bool keep = false;
+    for (int32 s : sizes) keep |= s != 0;
+    if (SetArraySizeFromTDPtr(element, dims, &h, count == 0 && keep ? -1 : count) != kErrNone) {
+      Fail(kErrBadData);
+      return;
+    }
+    StoreHandle(data, h);
+    if (!h) return;
+    if (dims) std::memcpy(*h, sizes.data(), 4 * size_t(dims));
+  }
+  if (packed)
+    ReadPackedBooleans(dims, sizes.data(), *h + header);
+  else
+    Read(element, *h + header, count);
+}
+
+void ZRDataReader::ReadRefnums(const TypeDesc *td, uInt8 *data, int32 count) {
+  const uInt16 kind = TDGetU16(td, 4);
+  if (version_ <= kLastRefnumSkipping) {
+    Skip(int64(count) * 4);
+    if (data) std::memset(data, 0, 4 * size_t(count));
+    return;
+  }
+  for (int32 i = 0; i < count && !error_; ++i) {
+    if (IsNamedRefnumKind(kind)) {
+      // Named references live in the reference registry and class blocks
+      // belong to the generic classes; neither is built, so only a name
+      // that names nothing can be read.
+      const int32 length = ReadInt32();
+      if (error_) return;
+      if (length != 0 || kind == 26 || kind == 28 || kind == 29) {
+        Fail(kErrNotSupported);
+        return;
+      }
+      if (data) StoreField<uInt32>(data + 4 * i, 0);
+    } else {
+      const uInt32 cookie = ReadUInt32();
+      if (data) StoreField<uInt32>(data + 4 * i, cookie);
+    }
+  }
+}
+
+// Older waveforms, analog and digital, were saved as {t0 DBL seconds since
+// 1904, dt, Y, error, hi res t0, attributes}, the layout kept by the old
+// waveform's constant descriptor. Per value: t0 becomes a time stamp; dt,
+// Y and error are read by the current layout; "hi res t0" is read and
+// dropped; the older attributes go into the current member after error.
+// A waveform whose own t0 is not a time stamp already has the older
+// layout and is read as it stands.
+void ZRDataReader::ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count) {
+  struct Member {
+    const TypeDesc *td;
+    int32 offset;
+  };
+  auto membersOf = [](const TypeDesc *measure) {
+    std::vector<Member> out;
+    const TypeDesc *cluster = TDPSkipNames(TDPSkipMeasure(measure));
+    if (TDCode(cluster) != TypeCode::Cluster) return out;
+    ForEachElement(cluster, [&](const TypeDesc *e, int32 offset) {
+      out.push_back({TDPSkipNames(e), offset});
+      return false;
+    });
+    return out;
+  };
+  const TypeDesc *older = nullptr;
+  MeasureTypeDefaultTD(&older, kFlavourOldWaveform);
+  const std::vector<Member> now = membersOf(td), then = older ? membersOf(older) : std::vector<Member>();
+  if (!now.empty() && !TDIsTimestamp(now[0].td)) return Read(td + 6, data, count);
+  if (now.size() < 5 || then.size() < 6 || DataSize(now[0].td) != int32(sizeof(QJTime)) ||
+      TDCode(now[4].td) != TDCode(then[5].td)) {
+    Fail(kErrBadData);
+    return;
+  }
+  const int32 size = DataSize(td);
+  for (int32 i = 0; i < count && !error_; ++i) {
+    uInt8 *value = data ? data + int64(size) * i : nullptr;
+    const uInt8 *p = TakeChecked(8);
+    if (!p) return;
+    if (value) {
+      double seconds = 0;
+      table_->In64(p, &seconds);
+      QJTime stamp;
+      QJTimeFromDouble(seconds, &stamp);
+      std::memcpy(value + now[0].offset, &stamp, sizeof stamp);
+    }
+    for (size_t m = 1; m < 4; ++m) Read(now[m].td, value ? value + now[m].offset : nullptr, 1);
+    Read(then[4].td, nullptr, 1);
+    Read(now[4].td, value ? value + now[4].offset : nullptr, 1);
+  }
+}
+
+void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
+  if (error_ || count <= 0) return;
+  td = TDPSkipNames(td);
+  const uInt8 code = TDCode(td);
+  if (code >= 1 && code <= 30) return ReadNumbers(td, data, count);
+  const int32 size = DataSize(td);
+  auto at = [&](int32 i) { return data ? data + int64(size) * i : nullptr; };
+  if (IsStringLike(code)) {
+    for (int32 i = 0; i < count && !error_; ++i) ReadString(td, at(i));
+    return;
+  }
+  switch (code) {
+    case TypeCode::Void:
+      return;
+    case TypeCode::Boolean:
+      if (version_ >= kFirstByteBooleans) break;
+      // Each old Boolean is a word of its own.
+      for (int32 i = 0; i < count && !error_; ++i) {
+        const uInt8 b = ReadBool();
+        if (data) data[i] = b;
+      }
+      return;
+    case TypeCode::Path:
+      for (int32 i = 0; i < count && !error_; ++i) {
+        Path p = ReadPath();
+        if (error_) return;
+        if (data) {
+          Path old = LoadHandle(at(i));
+          FDestroyPath(&old);
+          StoreHandle(at(i), p);
+        } else {
+          FDestroyPath(&p);
+        }
+      }
+      return;
+    case TypeCode::Array:
+      for (int32 i = 0; i < count && !error_; ++i) ReadArray(td, at(i));
+      return;
+    case TypeCode::Cluster: {
+      if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Read(td + 6, data, count);
+      std::vector<FlatField> plan;
+      int32 flat = 0;
+      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
+        const uInt8 *p = TakeChecked(int64(flat) * count);
+        if (!p) {
+          if (data) std::memset(data, 0, size_t(size) * size_t(count));
+          return;
+        }
+        for (int32 i = 0; data && i < count; ++i)
+          for (const FlatField &f : plan) {
+            ConvertField(f.code, p, data + int64(size) * i + f.offset, false, table_);
+            p += FlatNumSize(f.code);
+          }
+        return;
+      }
+    }
+      [[fallthrough]];
+    case TypeCode::OptionalType:
+      for (int32 i = 0; i < count && !error_; ++i)
+        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+          Read(e, data ? at(i) + offset : nullptr, 1);
+          return error_ != kErrNone;
+        });
+      return;
+    case TypeCode::ZrVariant:
+      if (version_ < kFirstVariantForm) {
+        // The older layout held an automation object, which is not built.
+        Fail(kErrNotSupported);
+        return;
+      }
+      for (int32 i = 0; i < count && !error_; ++i) {
+        // Values are packed, so the slot may sit at any address.
+        ZrVariant *v = data ? LoadField<ZrVariant *>(at(i)) : nullptr;
+        const MgErr err = ZrVariantUnflatten(data ? &v : nullptr, this);
+        if (data) StoreField(at(i), v);
+        if (err) Fail(err);
+      }
+      return;
+    case TypeCode::MeasureType:
+      if (IsTimestampValue(td)) {
+        // One time stamp per value, also for older versions: the layout is
+        // the same, and reading fewer would lose the stream's place.
+        const uInt8 *p = TakeChecked(int64(count) * 16);
+        if (!p) return;
+        for (int32 i = 0; data && i < count; ++i) table_->In128(p + 16 * i, at(i));
+        return;
+      }
+      if (version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td)))
+        return ReadOlderWaveforms(td, data, count);
+      return Read(td + 6, data, count);
+    case TypeCode::Refnum:
+      return ReadRefnums(td, data, count);
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) {
+        Fail(kErrNotSupported);  // automation objects are not built
+        return;
+      }
+      DWarn("Unknown ExtDataTypeKind(%d) in ZRDataReader::ReadData", int(TDGetU16(td, 4)));
+      Fail(kErrBadData);
+      return;
+    case TypeCode::SubString:
+    case TypeCode::SubArray:
+    case TypeCode::UnionType:
+    case TypeCode::FunctionType:
+    case TypeCode::ReservedF2:
+      DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(code));
+      Fail(kErrArg);
+      return;
+    default:
+      break;
+  }
+  // Values flattened as their bytes in memory. Bytes from outside never
+  // become handles or pointers: types that hold them have no flat form.
+  if (TDHasHandles(td, 0) || IsPointerCode(code)) {
+    DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(code));
+    Fail(kErrBadData);
+    return;
+  }
+  const int64 total = int64(size) * count;
+  const uInt8 *p = TakeChecked(total);
+  if (!p) {
+    if (data) std::memset(data, 0, size_t(total));
+    return;
+  }
+  if (data && total) std::memcpy(data, p, size_t(total));
+}
+
+int32 ZRDataReader::ReadData(const TypeDesc *td, void *data, int32 count) {
+  if (!source_) {
+    Fail(kErrArg);
+    return 0;
+  }
+  const int32 start = source_->Position();
+  if (td) Read(td, static_cast<uInt8 *>(data), count);
+  return source_->Position() - start;
+}
+
+TypeDesc *ZRDataReader::ReadTD() {
+  if (table_ != &kBigEndianizer) {
+    DWarn("we can only load TDs from standard form");
+    Fail(kErrNotSupported);
+    return nullptr;
+  }
+  const uInt16 size = ReadUInt16();
+  if (error_) return nullptr;
+  if (size <= 3) {
+    Fail(kErrBadData);
+    return nullptr;
+  }
+  if (size - 2 > Left()) {
+    Fail(kErrBadData);
+    return nullptr;
+  }
+  UPtr td = DSNewPtr(size);
+  if (!td) {
+    Fail(kErrMemFull);
+    return nullptr;
+  }
+  table_->Out16(&size, td);
+  if (!ReadBytes(td + 2, size - 2)) {
+    DSDisposePtr(td);
+    return nullptr;
+  }
+  if (TDValidate(td, size, true) != kErrNone) {
+    Fail(kErrBadData);
+  } else if (version_ != kFlattenVersion && !(size == 4 && td[2] == 0 && td[3] == TypeCode::Void)) {
+    // Descriptors of older versions need the type mutation; the plain void
+    // descriptor (an empty variant's, as in older waveform attributes) is
+    // the same at every version.
+    Fail(kErrNotSupported);
+  }
+  if (error_) {
+    DSDisposePtr(td);
+    return nullptr;
+  }
+  TDStandardize(td, 0);
+  return td;
+}

@@ -1,0 +1,387 @@
+// Writing typed values in the flattened form. Numbers of one call are
+// converted in one reservation; strings, paths, arrays and clusters go
+// value by value. A writer without a sink counts what it would write.
+#include <cstring>
+#include <vector>
+
+#include "data/descriptors/layout_rules.h"
+#include "data/flatten/byte_swap_run.h"
+#include "data/flatten/flat_plan.h"
+#include "data/flatten/flat_rules.h"
+#include "data/values/data_walk.h"
+#include "zr/debug.h"
+#include "zr/flatten.h"
+#include "zr/variant_flat.h"
+
+uInt32 FlattenVersionOfFlags(int32 flags) {
+  if (flags & kFlatOld450) return 0x04502003;
+  if (flags & kFlatOld700b) return 0x07007FFF;
+  if (flags & kFlatOld600b) return 0x06001FFF;
+  if (flags & kFlatOld600) return 0x06002054;
+  if (flags & kFlatOld700a) return 0x07004033;
+  return kFlattenVersion;
+}
+
+ZRDataWriter::ZRDataWriter(OutputBuf *sink, uInt32 version, const Endianizer *table)
+    : BinDataWriter(sink, table), version_(version) {}
+
+ZRDataWriter::~ZRDataWriter() {
+  if (error_) DPrintf("ZRDataWriter finished with %d error", int(error_));
+}
+
+uInt32 ZRDataWriter::Version() const { return version_; }
+
+void ZRDataWriter::Fail(MgErr err) {
+  if (!error_) error_ = err;
+}
+
+int32 ZRDataWriter::WriteBool(uInt8 value) {
+  if (version_ >= kFirstByteBooleans) return WriteUInt8(value);
+  return WriteUInt16(value ? 0x8000 : 0);
+}
+
+int32 ZRDataWriter::WriteNumbers(uInt8 code, const uInt8 *data, int32 count) {
+  const int32 flat = FlatNumSize(code), memory = NumericSize(code);
+  const int64 total = int64(flat) * count;
+  if (total > 0x7FFFFFFF) {
+    Fail(kErrArg);
+    return 0;
+  }
+  bool counted;
+  UPtr room = Reserve(uInt32(total), &counted);
+  if (room) {
+    const int32 low = code & 0x0F;
+    // Complex numbers are pairs of their real type.
+    const bool complex = low >= 12;
+    const int32 parts = complex ? 2 : 1;
+    const int32 partFlat = flat / parts, partMemory = memory / parts;
+    void (*convert)(const void *, void *) = nullptr;
+    switch (partFlat) {
+      case 2: convert = table_->Out16; break;
+      case 4: convert = table_->Out32; break;
+      case 8: convert = table_->Out64; break;
+      case 16: convert = table_->OutExt; break;
+      default: break;
+    }
+    if (!convert) {
+      std::memcpy(room, data, size_t(total));
+    } else if (table_ == &kBigEndianizer && partFlat == partMemory &&
+               SwapRun(data, room, int64(count) * parts, partFlat)) {
+      // Done in one tight loop.
+    } else {
+      for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(data + i * partMemory, room + i * partFlat);
+    }
+  }
+  return counted ? int32(total) : 0;
+}
+
+int32 ZRDataWriter::WritePackedBooleans(int32 dims, const int32 *sizes, const uInt8 *bits) {
+  const int32 words = PackedBoolWordCount(dims, sizes);
+  const int32 count = ArrayNumElts(dims, sizes);
+  if (words < 0 || count < 0) {
+    Fail(kErrArg);
+    return 0;
+  }
+  const int32 row = dims ? sizes[dims - 1] : 1;
+  bool counted;
+  UPtr room = Reserve(uInt32(words) * 2, &counted);
+  if (room) {
+    std::memset(room, 0, size_t(words) * 2);
+    int32 word = -1, bit = 16;
+    for (int32 i = 0; i < count; ++i) {
+      if (bit == 16 || (row && i % row == 0)) ++word, bit = 0;
+      if (bits[i]) room[2 * word + bit / 8] |= uInt8(0x80 >> (bit % 8));
+      ++bit;
+    }
+  }
+  return counted ? words * 2 : 0;
+}
+
+int32 ZRDataWriter::WriteArray(const TypeDesc *td, UHandle h) {
+  const int32 dims = TDGetU16(td, 4);
+  const TypeDesc *element = TDPArrayElement(td);
+  int32 written = 0;
+  int32 count = h ? ArrayNumElts(dims, reinterpret_cast<const int32 *>(*h)) : 0;
+  if (count < 0) DWarn("Array number of elements overflowed");
+  if (!h || count < 0) {
+    for (int32 i = 0; i < dims; ++i) written += WriteInt32(0);
+    return written;
+  }
+  for (int32 i = 0; i < dims; ++i) written += WriteInt32(LoadField<int32>(*h + 4 * i));
+  const uInt8 *first = *h + AlignDatum(element, 4 * dims);
+  const uInt8 code = TDCode(TDPSkipNames(element));
+  if (version_ < kFirstByteBooleans && code == TypeCode::Boolean)
+    return written + WritePackedBooleans(dims, reinterpret_cast<const int32 *>(*h), first);
+  return written + Write(element, first, count);
+}
+
+int32 ZRDataWriter::WriteSubArray(const TypeDesc *td, const uInt8 *record) {
+  DWarn("Why are we flattening a subarray");
+  const int32 dims = TDGetU16(td, 4);
+  const TypeDesc *element = TDPArrayElement(td);
+  std::vector<int32> sizes(static_cast<size_t>(dims)), strides(static_cast<size_t>(dims));
+  for (int32 i = 0; i < dims; ++i) {
+    sizes[size_t(i)] = LoadField<int32>(record + 4 + 8 * i);
+    strides[size_t(i)] = LoadField<int32>(record + 8 + 8 * i);
+  }
+  const int32 count = ArrayNumElts(dims, sizes.data());
+  int32 written = 0;
+  if (count < 0) DWarn("Array number of elements overflowed");
+  for (int32 i = 0; i < dims; ++i) written += WriteInt32(count < 0 ? 0 : sizes[size_t(i)]);
+  const uInt8 *first = LoadField<const uInt8 *>(record);
+  if (count <= 0 || !first) return written;
+  std::vector<int32> index(size_t(dims), 0);
+  for (int32 n = 0; n < count; ++n) {
+    const uInt8 *p = first;
+    for (int32 i = 0; i < dims; ++i) p += int64(index[size_t(i)]) * strides[size_t(i)];
+    written += Write(element, p, 1);
+    for (int32 i = dims - 1; i >= 0 && ++index[size_t(i)] == sizes[size_t(i)]; --i) index[size_t(i)] = 0;
+  }
+  return written;
+}
+
+int32 ZRDataWriter::WriteRefnums(const TypeDesc *td, const uInt8 *data, int32 count) {
+  const uInt16 kind = TDGetU16(td, 4);
+  int32 written = 0;
+  for (int32 i = 0; i < count && !error_; ++i) {
+    const uInt32 cookie = LoadField<uInt32>(data + 4 * i);
+    if (kind == 6 || kind == 10) {
+      if (version_ > kLastRefnumSkipping)
+        DWarn("Flattening for a version(%lx) that should not have this type!", long(version_));
+      written += WriteUInt32(0);
+    } else if (IsNamedRefnumKind(kind)) {
+      // Names come from the named-reference registry and class blocks from
+      // the generic classes; neither is built, so only the reference that
+      // names nothing can be written.
+      if (cookie != 0 || kind == 26 || kind == 28 || kind == 29) {
+        Fail(kErrNotSupported);
+        return written;
+      }
+      written += WriteInt32(0);
+    } else {
+      written += WriteUInt32(cookie);
+    }
+  }
+  return written;
+}
+
+int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
+  if (error_ || count <= 0) return 0;
+  td = TDPSkipNames(td);
+  const uInt8 code = TDCode(td);
+  if (code >= 1 && code <= 30) return WriteNumbers(code, data, count);
+  if (IsStringLike(code)) {
+    int32 written = 0;
+    for (int32 i = 0; i < count; ++i) {
+      LStrHandle h = LoadField<LStrHandle>(data + 4 * i);
+      written += WriteLStr(h ? *h : nullptr);
+    }
+    return written;
+  }
+  const int32 size = DataSize(td);
+  int32 written = 0;
+  switch (code) {
+    case TypeCode::Void:
+      return 0;
+    case TypeCode::Boolean:
+      if (version_ >= kFirstByteBooleans) return WriteBytes(data, count);
+      if (count > 1) DWarn("Packed bool arrays should not come here");
+      for (int32 i = 0; i < count; ++i) written += WriteBool(data[i]);
+      return written;
+    case TypeCode::boolU16Code:
+      DWarn("can't flatten old-style boolean");
+      return WriteBytes(data, 2 * count);
+    case TypeCode::SubString:
+      for (int32 i = 0; i < count; ++i) {
+        const uInt8 *record = data + 12 * i;
+        const int32 length = LoadField<int32>(record + 4);
+        if (LoadField<int32>(record + 8) != 1) DWarn("substring stride == %ld?", long(LoadField<int32>(record + 8)));
+        written += WriteInt32(length);
+        if (length > 0) written += WriteBytes(LoadField<const uInt8 *>(record), length);
+      }
+      return written;
+    case TypeCode::Path:
+      for (int32 i = 0; i < count; ++i) written += WritePath(LoadHandle(data + 4 * i));
+      return written;
+    case TypeCode::Array:
+      for (int32 i = 0; i < count; ++i) written += WriteArray(td, LoadHandle(data + 4 * i));
+      return written;
+    case TypeCode::SubArray:
+      for (int32 i = 0; i < count; ++i) written += WriteSubArray(td, data + int64(size) * i);
+      return written;
+    case TypeCode::Cluster: {
+      if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Write(td + 6, data, count);
+      std::vector<FlatField> plan;
+      int32 flat = 0;
+      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
+        const int64 total = int64(flat) * count;
+        if (total > 0x7FFFFFFF) {
+          Fail(kErrArg);
+          return 0;
+        }
+        bool counted;
+        if (UPtr room = Reserve(uInt32(total), &counted))
+          for (int32 i = 0; i < count; ++i)
+            for (const FlatField &f : plan) {
+              ConvertField(f.code, data + int64(size) * i + f.offset, room, true, table_);
+              room += FlatNumSize(f.code);
+            }
+        return counted ? int32(total) : 0;
+      }
+      for (int32 i = 0; i < count; ++i)
+        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+          written += Write(e, data + int64(size) * i + offset, 1);
+          return error_ != kErrNone;
+        });
+      return written;
+    }
+    case TypeCode::OptionalType:
+      for (int32 i = 0; i < count; ++i)
+        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+          written += Write(e, data + int64(size) * i + offset, 1);
+          return error_ != kErrNone;
+        });
+      return written;
+    case TypeCode::ZrVariant:
+      if (version_ < kFirstVariantForm) {
+        for (int32 i = 0; i < count; ++i)
+          for (int32 w = 0; w < 4; ++w) written += WriteUInt32(0);
+        return written;
+      }
+      for (int32 i = 0; i < count && !error_; ++i) {
+        const ZrVariant *v = LoadField<const ZrVariant *>(data + 4 * i);
+        if (v && !v->IsSane()) {
+          Fail(kErrArg);
+          return written;
+        }
+        written += ZrVariantFlatten(v, this);
+      }
+      return written;
+    case TypeCode::MeasureType:
+      if (IsTimestampValue(td)) {
+        bool counted;
+        if (UPtr room = Reserve(uInt32(16) * uInt32(count), &counted))
+          for (int32 i = 0; i < count; ++i) table_->Out128(data + 16 * i, room + 16 * i);
+        return counted ? 16 * count : 0;
+      }
+      return Write(td + 6, data, count);
+    case TypeCode::Refnum:
+      return WriteRefnums(td, data, count);
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) {
+        Fail(kErrNotSupported);  // automation objects are not built
+        return 0;
+      }
+      DWarn("Unknown ExtDataTypeKind(%d) in ZRDataWriter::WriteData", int(TDGetU16(td, 4)));
+      Fail(kErrBadData);
+      return 0;
+    case TypeCode::UnionType:
+    case TypeCode::FunctionType:
+    case TypeCode::ReservedF2:
+      DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(code));
+      Fail(kErrArg);
+      return 0;
+    default:
+      // Handles and pointers are addresses in this process: they are
+      // never written out.
+      if (TDHasHandles(td, 0) || IsPointerCode(code)) {
+        DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(code));
+        Fail(kErrArg);
+        return 0;
+      }
+      return WriteBytes(data, size * count);
+  }
+}
+
+int32 ZRDataWriter::WriteData(const TypeDesc *td, const void *data, int32 count) {
+  if (!td) {
+    Fail(kErrArg);
+    return 0;
+  }
+  if (!data && TDCode(TDPSkipNames(td)) != TypeCode::Void) {
+    DWarn("invalid call to ZRDataWriter::WriteData");
+    Fail(kErrArg);
+    return 0;
+  }
+  return Write(td, static_cast<const uInt8 *>(data), count);
+}
+
+namespace {
+
+// The part of a value's flat size that does not depend on the value.
+int64 NullFlatSize(const TypeDesc *td, uInt32 version) {
+  td = TDPSkipNames(td);
+  const uInt8 code = TDCode(td);
+  if (code >= 1 && code <= 30) return FlatNumSize(code);
+  if (IsStringLike(code)) {
+    const int32 bound = TDGetI32(td, 4);
+    return BoundIsFixed(bound) ? 4 + int64(BoundCount(bound)) : 4;
+  }
+  switch (code) {
+    case TypeCode::Path: return 12;
+    case TypeCode::SubString: return 4;
+    case TypeCode::Boolean: return version < kFirstByteBooleans ? 2 : 1;
+    case TypeCode::ZrVariant: return version < kFirstVariantForm ? 16 : 8;
+    case TypeCode::Refnum: return 4;
+    case TypeCode::Array:
+    case TypeCode::SubArray: {
+      const ArrayShape shape = ShapeOf(td);
+      int64 size = 4 * int64(shape.dims);
+      if (shape.allFixed && shape.dims > 0) {
+        if (shape.overflow) return -1;
+        const int64 element = NullFlatSize(TDPArrayElement(td), version);
+        if (element < 0) return -1;
+        size += shape.capacity * element;
+      }
+      return size;
+    }
+    case TypeCode::Cluster:
+    case TypeCode::OptionalType: {
+      int64 sum = 0;
+      bool overflow = false;
+      ForEachElement(td, [&](const TypeDesc *e, int32) {
+        const int64 n = NullFlatSize(e, version);
+        overflow |= n < 0;
+        sum += n;
+        return overflow;
+      });
+      return overflow ? -1 : sum;
+    }
+    case TypeCode::MeasureType:
+      return IsTimestampValue(td) ? 16 : NullFlatSize(td + 6, version);
+    default:
+      return DataSize(td);
+  }
+}
+
+}  // namespace
+
+int32 ZRDataWriter::FlatSize(const TypeDesc *td, const void *data) {
+  if (!td) return 0;
+  if (!data) {
+    const int64 n = NullFlatSize(td, version_);
+    return n < 0 || n > 0x7FFFFFFF ? -1 : int32(n);
+  }
+  OutputBuf *sink = SetSink(nullptr);
+  const int32 n = Write(td, static_cast<const uInt8 *>(data), 1);
+  SetSink(sink);
+  return n;
+}
+
+int32 ZRDataWriter::WriteTD(const TypeDesc *td) {
+  if (error_) return 0;
+  // Descriptors of older versions need the type mutation, not built yet.
+  if (version_ != kFlattenVersion) {
+    Fail(kErrNotSupported);
+    return 0;
+  }
+  const int32 size = TDSize(td);
+  bool counted;
+  // The stored form is made in the output, so the descriptor itself is
+  // never changed and other threads may read it meanwhile.
+  if (UPtr room = Reserve(uInt32(size), &counted)) {
+    std::memcpy(room, td, size_t(size));
+    TDStandardize(room, 1);
+  }
+  return counted ? size : 0;
+}

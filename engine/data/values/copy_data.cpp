@@ -1,0 +1,300 @@
+// Deep copies of values into a destination of the same type. Flat parts
+// are copied as blocks; strings, paths, arrays and variants get handles of
+// their own, reusing those the destination already holds. With the old
+// Boolean flag the destination's Booleans are 16-bit words and Boolean
+// arrays are packed one bit per element.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/descriptors/layout_rules.h"
+#include "data/descriptors/td_rewrite.h"
+#include "data/values/data_walk.h"
+#include "zr/data_copy.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/typed_data.h"
+#include "zr/variant.h"
+
+namespace {
+
+MgErr Copy(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags);
+
+// A copy of the descriptor whose Booleans are 16-bit words.
+struct OldBooleanTD {
+  explicit OldBooleanTD(const TypeDesc *td) : copy(TDDuplicatePtr(td)) {
+    if (copy) TDSetBooleanCode(copy, TypeCode::boolU16Code);
+  }
+  ~OldBooleanTD() {
+    if (copy) DSDisposePtr(copy);
+  }
+  TypeDesc *copy;
+};
+
+int32 ElementsInHandle(UHandle h, int32 header, int32 size) {
+  return h ? ElementsHeld(DSGetHandleSize(h), header, size) : 0;
+}
+
+MgErr CopyBooleanArray(const TypeDesc *td, UHandle src, UHandle *dst) {
+  const int32 dims = TDGetU16(td, 4);
+  const uInt8 code = TDCode(TDPSkipNames(TDPArrayElement(td)));
+  if (code != TypeCode::Boolean && code != TypeCode::boolU16Code) {
+    DWarn("wrong type for boolean convert");
+    return kErrArg;
+  }
+  if (!src) return ResizeDSHandle(dst, 0);
+  const int32 *sizes = reinterpret_cast<const int32 *>(*src);
+  const int32 count = ArrayNumElts(dims, sizes);
+  if (count < 0) return kErrMemFull;
+  const int32 header = 4 * dims;
+  const int32 rowLength = dims ? sizes[dims - 1] : 1;
+  if (code == TypeCode::Boolean) {
+    const int32 words = PackedBoolWordCount(dims, sizes);
+    if (words < 0 || words > 0x1FFFFFFF) return kErrMemFull;
+    if (MgErr err = ResizeDSHandleClr(dst, header + 2 * words)) return err;
+    std::memmove(**dst, *src, size_t(header));
+    uInt8 *out = **dst + header;
+    std::memset(out, 0, size_t(2) * size_t(words));
+    int32 word = -1, bit = 16;
+    for (int32 i = 0; i < count; ++i) {
+      if (bit == 16 || (rowLength && i % rowLength == 0)) ++word, bit = 0;
+      if ((*src)[header + i]) {
+        const uInt16 mask = uInt16(0x8000u >> bit);
+        uInt16 w = LoadField<uInt16>(out + 2 * word);
+        StoreField<uInt16>(out + 2 * word, uInt16(w | mask));
+      }
+      ++bit;
+    }
+    return kErrNone;
+  }
+  // Packed words back to one byte per element.
+  if (MgErr err = ResizeDSHandleClr(dst, header + count)) return err;
+  if (!*dst) return kErrNone;
+  std::memmove(**dst, *src, size_t(header));
+  const int32 words = PackedBoolWordCount(dims, sizes);
+  if (DSGetHandleSize(src) < header + 2 * words) return kErrArg;
+  int32 word = -1, bit = 16;
+  for (int32 i = 0; i < count; ++i) {
+    if (bit == 16 || (rowLength && i % rowLength == 0)) ++word, bit = 0;
+    const uInt16 w = LoadField<uInt16>(*src + header + 2 * word);
+    (**dst)[header + i] = (w & (0x8000u >> bit)) ? 1 : 0;
+    ++bit;
+  }
+  return kErrNone;
+}
+
+MgErr CopyFixedArray(const TypeDesc *td, const ArrayShape &shape, UHandle src, UHandle *dst, int32 flags) {
+  const TypeDesc *element = TDPArrayElement(td);
+  const int32 size = DataSize(element);
+  if (size == 0) return kErrNone;
+  const int32 header = AlignDatum(element, 4 * shape.dims);
+  if (shape.overflow || ElementsInHandle(src, header, size) != shape.capacity ||
+      ElementsInHandle(*dst, header, size) != shape.capacity)
+    return kErrMemFull;
+  if (!*dst) return kErrNone;
+  if (!src) {
+    std::memset(**dst, 0, size_t(4 * shape.dims));
+    return kErrNone;
+  }
+  if (!TDHasHandlesForCopy(element)) {
+    std::memmove(**dst, *src, size_t(header) + size_t(size) * size_t(shape.capacity));
+    return kErrNone;
+  }
+  std::memmove(**dst, *src, size_t(header));
+  for (int32 i = 0; i < int32(shape.capacity); ++i)
+    if (MgErr err = Copy(element, *src + header + i * size, **dst + header + i * size, flags)) return err;
+  return kErrNone;
+}
+
+MgErr CopyArray(const TypeDesc *td, UHandle src, UHandle *dst, int32 flags) {
+  td = TDPSkipNames(td);
+  const ArrayShape shape = ShapeOf(td);
+  const TypeDesc *element = TDPArrayElement(td);
+  if (!shape.anyVariable) return CopyFixedArray(td, shape, src, dst, flags);
+  const int32 dims = shape.dims;
+  const int32 size = DataSize(element);
+  const int32 header = AlignDatum(element, 4 * dims);
+  const int32 count = HandleCount(src, dims);
+  if (count < 0) return kErrMemFull;
+  if (!(flags & kCopyOldBoolean) && !TDHasHandlesForCopy(element)) {
+    if (!src) return ResizeDSHandle(dst, 0);
+    if (src == *dst) return kErrNone;
+    const int32 bytes = header + count * size;
+    if (!*dst) return DSCopyHandle(dst, src);
+    if (HandleCount(*dst, dims) != count || DSGetHandleSize(*dst) < bytes)
+      if (MgErr err = DSSetHandleSize(*dst, bytes)) return err;
+    std::memmove(**dst, *src, size_t(bytes));
+    return kErrNone;
+  }
+  if (count == 0 && !*dst) {
+    bool keep = false;
+    for (int32 i = 0; src && dims >= 2 && i < dims; ++i) keep |= LoadField<int32>(*src + 4 * i) != 0;
+    if (!keep) return kErrNone;
+  }
+  OldBooleanTD converted(element);
+  const TypeDesc *dstElement = element;
+  if (flags & kCopyOldBoolean) {
+    if (!converted.copy) return kErrMemFull;
+    dstElement = converted.copy;
+  }
+  if (MgErr err = ArraySetDimsFromHandle(dstElement, dims, dst, src)) return err;
+  if (!*dst) return kErrNone;
+  const int32 dstSize = DataSize(dstElement);
+  const int32 dstHeader = AlignDatum(dstElement, 4 * dims);
+  for (int32 i = 0; i < count; ++i)
+    if (MgErr err = Copy(element, *src + header + i * size, **dst + dstHeader + i * dstSize, flags)) return err;
+  return kErrNone;
+}
+
+MgErr CopyElements(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
+  MgErr err = kErrNone;
+  ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+    err = Copy(e, src + offset, dst + offset, flags);
+    return err != kErrNone;
+  });
+  return err;
+}
+
+// Element by element between the source layout and the destination's,
+// whose Booleans are 16-bit words.
+MgErr CopyClusterToOldBooleans(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
+  OldBooleanTD converted(td);
+  if (!converted.copy) return kErrMemFull;
+  const TypeDesc *other = TDPSkipNames(converted.copy);
+  std::vector<int32> offsets;
+  ForEachElement(other, [&](const TypeDesc *, int32 offset) {
+    offsets.push_back(offset);
+    return false;
+  });
+  MgErr err = kErrNone;
+  size_t i = 0;
+  ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+    err = Copy(e, src + offset, dst + offsets[i++], flags);
+    return err != kErrNone;
+  });
+  return err;
+}
+
+MgErr Copy(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
+  td = TDPSkipNames(td);
+  const uInt8 code = TDCode(td);
+  if (code >= 1 && code <= 30) {
+    std::memmove(dst, src, size_t(NumericSize(code)));
+    return kErrNone;
+  }
+  if (IsStringCode(code)) {
+    const int32 bound = TDGetI32(td, 4);
+    LStrHandle s = LoadField<LStrHandle>(src), d = LoadField<LStrHandle>(dst);
+    const MgErr err = BoundIsVariable(bound) ? CopyLStrHandle(s, &d)
+                                             : CopyBoundedString(s ? LStrBuf(*s) : nullptr, s ? (*s)->cnt : 0, &d, bound);
+    StoreField(dst, d);
+    return err;
+  }
+  switch (code) {
+    case TypeCode::Void:
+    case TypeCode::EmptyWrap:
+      return kErrNone;
+    case TypeCode::boolU16Code:
+      dst[0] = uInt8(LoadField<uInt16>(src) >> 15);
+      return kErrNone;
+    case TypeCode::Boolean:
+      if (flags & kCopyOldBoolean)
+        StoreField<uInt16>(dst, src[0] ? 0x8000 : 0);
+      else
+        dst[0] = src[0];
+      return kErrNone;
+    case TypeCode::handleCode: {
+      UHandle d = LoadHandle(dst);
+      const MgErr err = CopyAZHandle(LoadHandle(src), &d);
+      StoreHandle(dst, d);
+      return err;
+    }
+    case TypeCode::Path: {
+      Path d = LoadHandle(dst);
+      const MgErr err = CopyPathHandle(LoadHandle(src), &d);
+      StoreHandle(dst, d);
+      return err;
+    }
+    case TypeCode::SubString:
+    case TypeCode::SubArray:
+    case TypeCode::FixedBytes:
+    case TypeCode::InPlaceWrap:
+    case TypeCode::OpaqueBlock:
+      std::memmove(dst, src, size_t(DataSize(td)));
+      return kErrNone;
+    case TypeCode::Array: {
+      UHandle d = LoadHandle(dst);
+      const uInt8 elementCode = TDCode(TDPSkipNames(TDPArrayElement(td)));
+      const bool booleans = elementCode == TypeCode::Boolean || elementCode == TypeCode::boolU16Code;
+      const MgErr err = (flags & kCopyOldBoolean) && booleans ? CopyBooleanArray(td, LoadHandle(src), &d)
+                                                              : CopyArray(td, LoadHandle(src), &d, flags);
+      StoreHandle(dst, d);
+      return err;
+    }
+    case TypeCode::Cluster:
+      if (flags & kCopyOldBoolean) return CopyClusterToOldBooleans(td, src, dst, flags);
+      [[fallthrough]];
+    case TypeCode::OptionalType:
+      if (TDHasHandlesForCopy(td)) return CopyElements(td, src, dst, flags);
+      std::memmove(dst, src, size_t(DataSize(td)));
+      return kErrNone;
+    case TypeCode::UnionType: {
+      const int16 selector = LoadField<int16>(src);
+      if (selector < 0 || selector >= TDGetU16(td, 4)) return kErrArg;
+      if (LoadField<int16>(dst) != selector && TDHasHandlesForCopy(td)) {
+        const int32 size = DataSize(td);
+        DeflateData(td, dst, dst + size);
+        std::memset(dst, 0, size_t(size));
+      }
+      return Copy(NthTDPtr(td, selector), src, dst, flags);
+    }
+    case TypeCode::ZrVariant: {
+      ZrVariant *d = LoadField<ZrVariant *>(dst);
+      const MgErr err = ZrVariantCopy(LoadField<const ZrVariant *>(src), &d);
+      StoreField(dst, d);
+      return err;
+    }
+    case TypeCode::MeasureType:
+      return CopyConvertMeasureData(src, dst, td, td, flags);
+    case TypeCode::Refnum:
+      // Generic-class objects are not built yet; every kind copies its cookie.
+      std::memmove(dst, src, 4);
+      return kErrNone;
+    case TypeCode::ExtObject:
+      if (TDGetU16(td, 4) == 1) return kErrNotSupported;  // automation objects are not built
+      DWarn("copydata2 extdatakind=0x%lx", long(TDGetU16(td, 4)));
+      return kErrArg;
+    case TypeCode::FunctionType:
+    case TypeCode::ReservedF2:
+      DWarn("copydata2?");
+      return kErrArg;
+    default:
+      DWarn("copydata2 bad type=0x%lx", long(code));
+      return kErrArg;
+  }
+}
+
+}  // namespace
+
+MgErr CopyDataFlags(const TypeDesc *td, const void *source, void *destination, int32 flags) {
+  if (!td || !source || !destination) return kErrArg;
+  return Copy(td, static_cast<const uInt8 *>(source), static_cast<uInt8 *>(destination), flags);
+}
+
+MgErr CopyData(const TypeDesc *td, const void *source, void *destination) {
+  return CopyDataFlags(td, source, destination, 0);
+}
+
+MgErr CopyDataAt(UHandle tdHandle, int32 tdOffset, const void *source, void *destination, int32 flags) {
+  if (!tdHandle || !*tdHandle) return kErrArg;
+  return CopyDataFlags(*tdHandle + tdOffset, source, destination, flags);
+}
+
+MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination) {
+  return CopyData(reinterpret_cast<const TypeDesc *>(td), source, destination);
+}
+
+MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination) {
+  if (!arrayTd || !destination) return kErrArg;
+  return CopyArray(arrayTd, source, destination, 0);
+}

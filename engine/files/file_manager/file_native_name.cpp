@@ -1,0 +1,131 @@
+// A path's system file name. The volume is replaced by its folder from the
+// volume table, every further component must pass the file-name check, and
+// the text is converted to UTF-8. When the name does not exist as written,
+// each component that is missing in exact case is looked up once more in
+// its folder ignoring case, so names written on a system that ignores case
+// still find their files.
+//
+// A name ending in ".lnk" has its shortcut files replaced by their targets
+// when asked. Resolving reads the shortcut files through the file manager,
+// which asks for their system names again: those inner requests do not
+// resolve, so a shortcut is never followed from inside its own reading.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/paths/path_internal.h"
+#include "files/volumes/volume_table.h"
+#include "platform/file_names.h"
+#include "platform/file_system.h"
+#include "zr/files.h"
+#include "zr/shortcuts.h"
+#include "zr/strings.h"
+
+using namespace zr_path;
+
+namespace {
+thread_local bool tResolving = false;
+
+// The target's path when the engine text names shortcut files, else NULL.
+Path ResolvedTarget(const std::string &engineText) {
+  if (tResolving || !EndsWithShortcutSuffix(engineText.data(), engineText.size()) || engineText.size() >= size_t(kShortcutPathMax)) return nullptr;
+  char text[kShortcutPathMax];
+  std::memcpy(text, engineText.c_str(), engineText.size() + 1);
+  tResolving = true;
+  const bool replaced = ResolveShortcutsInPath(text);
+  tResolving = false;
+  Path target = nullptr;
+  if (!replaced || FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(std::strlen(text)), &target) != kErrNone)
+    FDestroyPath(&target);
+  return target;
+}
+
+bool Exists(const std::string &name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0;
+}
+
+// The entry of the folder whose name matches ignoring case, or "".
+std::string MatchIgnoringCase(const std::string &folder, const std::string &engineName) {
+  std::vector<platform::FolderEntry> entries;
+  if (platform::ListFolder(folder.empty() ? "/" : folder.c_str(), &entries) != 0) return "";
+  uInt8 wanted[256];
+  wanted[0] = uInt8(engineName.size());
+  std::memcpy(wanted + 1, engineName.data(), engineName.size());
+  for (const platform::FolderEntry &e : entries) {
+    std::string converted;
+    if (!platform::FileNameFromSystem(e.name, &converted) || converted.size() > 255) continue;
+    uInt8 candidate[256];
+    candidate[0] = uInt8(converted.size());
+    std::memcpy(candidate + 1, converted.data(), converted.size());
+    if (PStrCaseEqual(wanted, candidate)) return e.name;
+  }
+  return "";
+}
+}  // namespace
+
+MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts) {
+  if (!name || size <= 0) return kErrArg;
+  name[0] = '\0';
+  return Guarded([&]() -> MgErr {
+    PathParts parts;
+    if (!FIsAbsPath(path) || !ReadParts(path, &parts) || parts.names.empty()) return kErrArg;
+    const std::string &volume = parts.names[0];
+    if (parts.kind == kPathAbsolute &&
+        (volume.size() != 1 || !((volume[0] >= 'A' && volume[0] <= 'Z') || (volume[0] >= 'a' && volume[0] <= 'z'))))
+      return kErrArg;
+    std::vector<std::string> folder;
+    if (!VolumeFolder(volume, &folder)) return kErrNotFound;
+    std::vector<std::string> system;
+    for (const std::string &f : folder) {
+      system.emplace_back();
+      if (!platform::FileNameToSystem(f, &system.back())) return kErrArg;
+    }
+    const size_t folderCount = system.size();
+    for (size_t i = 1; i < parts.names.size(); ++i) {
+      uInt8 component[256];
+      component[0] = uInt8(parts.names[i].size());
+      std::memcpy(component + 1, parts.names[i].data(), parts.names[i].size());
+      if (FileNameChk(component, nullptr, 0, nullptr) != 0) return kErrArg;
+      system.emplace_back();
+      if (!platform::FileNameToSystem(parts.names[i], &system.back())) return kErrArg;
+    }
+    if (resolveShortcuts) {
+      std::string engineText;
+      for (const std::string &f : folder) engineText += "/" + f;
+      for (size_t i = 1; i < parts.names.size(); ++i) engineText += "/" + parts.names[i];
+      if (Path target = ResolvedTarget(engineText)) {
+        const MgErr err = FPathToNativeText(target, name, size, 0);
+        FDestroyPath(&target);
+        return err;
+      }
+    }
+    std::string text;
+    for (const std::string &s : system) text += "/" + s;
+    if (text.empty()) text.push_back('/');
+    if (!Exists(text)) {
+      // Retry the components below the volume's folder ignoring case.
+      std::string built;
+      for (size_t i = 0; i < system.size(); ++i) {
+        std::string next = built + "/" + system[i];
+        if (i >= folderCount && !Exists(next)) {
+          const std::string match = MatchIgnoringCase(built, parts.names[i - folderCount + 1]);
+          if (match.empty()) break;
+          system[i] = match;
+          next = built + "/" + match;
+        }
+        built = next;
+      }
+      text.clear();
+      for (const std::string &s : system) text += "/" + s;
+      if (text.empty()) text.push_back('/');
+    }
+    // The file-name limit of this system.
+    if (text.size() >= size_t(PATH_MAX) || text.size() >= size_t(size)) return kErrArg;
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    return kErrNone;
+  });
+}

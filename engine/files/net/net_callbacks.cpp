@@ -1,0 +1,84 @@
+// The callback queue: finished operations wait here, in order, until a
+// thread delivers them with no lock held.
+#include "files/net/net_internal.h"
+#include "zr/debug.h"
+
+void NCQueueCallback(NCParamBlock *pb, int32 what, MgErr error) {
+  if (what < kNCEvtConnect || what > kNCEvtReadFrom) DWarn("unknown event types found in the NCEvt::what field");
+  // A completion nobody asked to hear of is dropped.
+  if (!pb->callback) {
+    NCReleaseParamBlock(pb);
+    return;
+  }
+  NCDisarmTimer(pb);
+  MCDisposeCookie(gNC.blocks, pb->cookie, nullptr);
+  pb->cookie = 0;
+  pb->what = what;
+  pb->error = error;
+  pb->link = nullptr;
+  ThMutexLock lock(gNC.queueLock);
+  if (gNC.queueTail)
+    gNC.queueTail->link = pb;
+  else
+    gNC.queueHead = pb;
+  gNC.queueTail = pb;
+}
+
+namespace {
+// Takes the queued blocks to deliver (all, or those of callback-thread
+// connections), in order.
+NCParamBlock *Take(bool callbackThreadOnly) {
+  ThMutexLock lock(gNC.queueLock);
+  NCParamBlock *taken = nullptr, **tail = &taken;
+  NCParamBlock **link = &gNC.queueHead;
+  NCParamBlock *last = nullptr;
+  while (NCParamBlock *pb = *link) {
+    if (!callbackThreadOnly || pb->callbackThread == 1) {
+      *link = pb->link;
+      pb->link = nullptr;
+      *tail = pb;
+      tail = &pb->link;
+    } else {
+      last = pb;
+      link = &pb->link;
+    }
+  }
+  gNC.queueTail = last;
+  return taken;
+}
+
+void Fill(const NCParamBlock *pb, NCEvt *e) {
+  *e = NCEvt{};
+  e->what = pb->what;
+  e->err = pb->error;
+  e->context = pb->context;
+  switch (pb->what) {
+    case kNCEvtAccept:
+    case kNCEvtReadFrom:
+      e->peer = pb->remote;
+      e->newConnOrCount = pb->newConnOrCount;
+      break;
+    default:
+      e->io.requested = pb->requested;
+      e->io.done = pb->done;
+      e->io.buffer = pb->buffer;
+      break;
+  }
+}
+}  // namespace
+
+void NCDeliverCallbacks(bool callbackThreadOnly) {
+  if (!gNC.queueLock) return;
+  while (NCParamBlock *pb = Take(callbackThreadOnly)) {
+    while (pb) {
+      NCParamBlock *next = pb->link;
+      NCEvt event;
+      Fill(pb, &event);
+      const NCCallback callback = pb->callback;
+      const NCConnID id = pb->connId;
+      NCReleaseParamBlock(pb);
+      callback(&event, id);
+      pb = next;
+    }
+  }
+}

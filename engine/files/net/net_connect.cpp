@@ -1,0 +1,80 @@
+// Connecting: a TCP or Bluetooth RFCOMM stream connection to a remote
+// address (usually pending, completed through the callback), or, without
+// a remote address, a datagram socket bound to the local address, finished
+// at once.
+#include <cerrno>
+
+#include "files/net/net_internal.h"
+#include "platform/rfcomm_socket.h"
+#include "platform/socket.h"
+#include "platform/socket_notifier.h"
+#include "zr/debug.h"
+
+namespace {
+MgErr ConnectLow(NCConnRec *c, const NCAddr *local, const NCAddr *remote, int32 timeout) {
+  int r = 0;
+  if (c->kind == kNCDatagram) {
+    r = platform::SockBind(c->socket, local ? local->ip.address : 0, local ? local->ip.port : 0);
+    if (r == 0) r = platform::SockSetBroadcast(c->socket);
+    return r < 0 ? SockToMgErr(-r) : kErrNone;
+  }
+  const bool bt = c->family == kNCFamilyBluetooth;
+  if (!bt && local && local->ip.port) {
+    r = platform::SockBind(c->socket, 0, local->ip.port);
+    if (r < 0) return SockToMgErr(-r);
+  }
+  for (int i = 0; i < 24; ++i) {
+    r = bt ? platform::RfcommConnect(c->socket, remote->bt.device, uint8_t(remote->bt.channel))
+           : platform::SockConnect(c->socket, remote->ip.address, remote->ip.port);
+    if (r != -EINTR) break;
+  }
+  if (r == 0) return kErrNone;
+  if (r == -EINPROGRESS || r == -EAGAIN) return timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+  DPrintf("%s: connect returned err =%ld", bt ? "NCBtConnectLow" : "NCConnectLow", long(-r));
+  return SockToMgErr(-r);
+}
+}  // namespace
+
+MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback, void *context, int32 timeout,
+                    NCConnID *out, int32 callbackThread) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  if (!out || !NCValidTimeout(timeout)) return kErrArg;
+  *out = 0;
+  const NCAddr *named = remote ? remote : local;
+  const int32 family = named ? named->family : kNCFamilyIP;
+  if (family == kNCFamilyBluetooth) {
+    // Bluetooth carries RFCOMM streams only, to channels 1 to 30.
+    if (!remote) return kNCErrNotSupported;
+    if (remote->bt.channel < 1 || remote->bt.channel > kNCBtLastChannel) return kErrArg;
+  } else if (family != kNCFamilyIP) {
+    return kNCErrNotSupported;  // IrDA has no support on this system
+  }
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCNewConn(remote ? kNCStream : kNCDatagram, family, callbackThread);
+  if (!c) return kErrMemFull;
+  NCParamBlock *pb;
+  if (const MgErr err = NCNewParamBlock(c, &pb)) {
+    NCCloseLocked(c);
+    return err;
+  }
+  pb->callback = callback;
+  pb->context = context;
+  pb->timeout = timeout;
+  MgErr err = NCNewSocket(c, false);
+  if (!err) err = ConnectLow(c, local, remote, timeout);
+  if (err == kNCErrPending && c->kind == kNCStream) {
+    c->state |= kNCConnectPending;
+    c->pbWrite = pb;
+    NCReenable(c, platform::kSockNoteConnect);
+    NCArmTimer(pb, timeout, kNCEvConnectTimeout);
+    *out = c->id;
+    return err;
+  }
+  NCReleaseParamBlock(pb);
+  if (err) {
+    NCCloseLocked(c);
+    return err;
+  }
+  *out = c->id;
+  return kErrNone;
+}

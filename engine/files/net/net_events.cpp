@@ -1,0 +1,138 @@
+// Socket notifications and event processing. A notification sets event
+// bits on its connection; the events are then processed at once on the
+// network thread (callback-thread connections) or by the poll handler on
+// the thread that started the layer. Processing finishes what the events
+// allow: a pending connect, an accept, a pending read, a pending write.
+#include "files/net/net_internal.h"
+#include "platform/socket_notifier.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+
+void NCSocketNote(uInt32 token, unsigned notes, int error) {
+  bool callbackThread;
+  {
+    ThMutexLock lock(gNC.rights);
+    NCConnRec *c = NCFindConn(token);
+    if (!c || c->socket < 0) return;
+    if (error) {
+      if (!c->socketError) c->socketError = error;
+      c->events |= kNCEvError;
+    }
+    if (notes & platform::kSockNoteRead) c->events |= kNCEvReadable;
+    if (notes & platform::kSockNoteWrite) c->events |= kNCEvWritable;
+    if (notes & platform::kSockNoteAccept) c->events |= kNCEvAcceptable;
+    if (notes & platform::kSockNoteConnect) c->events |= kNCEvConnected;
+    if ((notes & platform::kSockNoteClose) && (c->state & kNCReadPending)) c->events |= kNCEvReadable;
+    callbackThread = c->callbackThread == 1;
+    if (callbackThread) NCProcessEvents(c);
+  }
+  if (callbackThread)
+    NCDeliverCallbacks(true);
+  else
+    Occur(gNC.poll);
+}
+
+void NCPollHandler(void *) {
+  OnOccurrence(gNC.pollHdlr, 1);
+  {
+    ThMutexLock lock(gNC.rights);
+    if (!gNC.conns) return;
+    UHandle list = nullptr;
+    const MgErr err = MCGetCookieList(gNC.conns, &list);
+    if (err) {
+      DPrintf("NCPollHandler: MCGetCookieList returned error %ld.", long(err));
+      return;
+    }
+    const int32 count = *reinterpret_cast<int32 *>(*list);
+    const NCConnID *ids = reinterpret_cast<NCConnID *>(*list + 4);
+    for (int32 i = 0; i < count; ++i)
+      if (NCConnRec *c = NCFindConn(ids[i])) NCProcessEvents(c);
+    AZDisposeHandle(list);
+  }
+  NCDeliverCallbacks(false);
+}
+
+// Finishes a pending connect; true when the connection was closed.
+static bool FinishConnect(NCConnRec *c) {
+  const uInt16 ev = c->events;
+  MgErr err = kErrNone;
+  if (ev & kNCEvError) {
+    err = SockToMgErr(c->socketError);
+    if (err == kErrArg) err = kNCErrRefused;  // the socket went away
+    DPrintf("FinishConnect: error on connect, wsaerr = %ld", long(c->socketError));
+  } else if (!(ev & kNCEvConnected)) {
+    err = kNCErrTimedOut;
+  }
+  c->events &= ~(kNCEvConnected | kNCEvError | kNCEvConnectTimeout);
+  c->state &= ~kNCConnectPending;
+  NCParamBlock *pb = c->pbWrite;
+  c->pbWrite = nullptr;
+  if (pb) NCQueueCallback(pb, kNCEvtConnect, err);
+  if (err) NCCloseLocked(c);
+  return err != kErrNone;
+}
+
+static void FinishRead(NCConnRec *c, MgErr err) {
+  NCParamBlock *pb = c->pbRead;
+  c->pbRead = nullptr;
+  c->state &= ~kNCReadPending;
+  c->events &= ~(kNCEvReadable | kNCEvReadTimeout);
+  NCQueueCallback(pb, c->kind == kNCStream ? kNCEvtRead : kNCEvtReadFrom, err);
+}
+
+void NCProcessEvents(NCConnRec *c) {
+  if (c->state & kNCConnectPending) {
+    if (!(c->events & (kNCEvConnected | kNCEvError | kNCEvConnectTimeout))) return;
+    if (FinishConnect(c)) return;
+  }
+  if (c->state & kNCListener) {
+    if (c->events & (kNCEvAcceptable | kNCEvAcceptTimeout)) {
+      NCListenerAccept(c);
+    } else if (c->events) {
+      c->events &= ~kNCEvError;
+      c->socketError = 0;
+    }
+    return;
+  }
+  if ((c->state & kNCReadPending) && (c->events & (kNCEvReadable | kNCEvReadTimeout))) {
+    NCParamBlock *pb = c->pbRead;
+    MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
+    bool keep = false;
+    if (err == kNCErrPending) {
+      if (!(c->events & kNCEvReadTimeout)) {
+        c->events &= ~kNCEvReadable;
+        keep = true;
+      } else {
+        err = kNCErrTimedOut;
+      }
+    }
+    if (!keep) {
+      bool lost = false;
+      // A mode that hands out all or nothing keeps what it got for the
+      // next read when it times out.
+      if (err == kNCErrTimedOut && c->kind == kNCStream &&
+          (pb->what == kNCReadCRLF || (pb->what == kNCReadBuffered && pb->done > 0)))
+        lost = !NCReadAheadPutBack(c, pb);
+      FinishRead(c, err);
+      if (lost) {
+        NCCloseLocked(c);
+        return;
+      }
+    }
+  }
+  if ((c->state & kNCWritePending) && (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
+    NCParamBlock *pb = c->pbWrite;
+    MgErr err = NCWriteLow(c, pb);
+    if (err == kNCErrPending) {
+      if (!(c->events & kNCEvWriteTimeout)) {
+        c->events &= ~kNCEvWritable;
+        return;
+      }
+      err = kNCErrTimedOut;
+    }
+    c->pbWrite = nullptr;
+    c->state &= ~kNCWritePending;
+    c->events &= ~(kNCEvWritable | kNCEvWriteTimeout);
+    NCQueueCallback(pb, kNCEvtWrite, err);
+  }
+}

@@ -1,0 +1,197 @@
+// Listeners: a listening TCP or Bluetooth RFCOMM socket whose listen block
+// queues the connections accepted on notification until NCWaitOnListen
+// takes them, or completes the wait that is armed with the first of them.
+#include <cerrno>
+#include <cstring>
+
+#include "files/net/net_internal.h"
+#include "platform/rfcomm_socket.h"
+#include "platform/socket.h"
+#include "platform/socket_notifier.h"
+#include "zr/debug.h"
+
+MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  if (!local || !out) return kErrArg;
+  *out = 0;
+  const bool bt = local->family == kNCFamilyBluetooth;
+  if (bt) {
+    // Publishing a service class needs the system's service discovery
+    // server, which this engine does not talk to.
+    ZrGuid serviceClass;
+    memcpy(&serviceClass, local->bt.serviceClass, sizeof serviceClass);
+    if (!GuidIsNil(serviceClass)) return kNCErrNotSupported;
+  } else if (local->family != kNCFamilyIP) {
+    return kNCErrNotSupported;  // IrDA has no support on this system
+  }
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCNewConn(kNCStream, local->family, callbackThread);
+  if (!c) return kErrMemFull;
+  c->state = kNCListener;
+  NCParamBlock *pb;
+  MgErr err = NCNewParamBlock(c, &pb);
+  if (!err) {
+    pb->timeout = -1;
+    pb->local = *local;
+    c->pbRead = pb;
+    err = NCNewSocket(c, true);
+  }
+  if (!err) {
+    // A Bluetooth listener binds its radio with any channel; the kernel
+    // picks a free one when it starts listening, so the port is read after.
+    int r = bt ? platform::RfcommBind(c->socket, local->bt.device, 0)
+               : platform::SockBind(c->socket, local->ip.address, local->ip.port);
+    if (r == 0) {
+      for (int i = 0; i < 24; ++i)
+        if ((r = platform::SockListen(c->socket, gNC.backlog)) != -EINTR) break;
+    }
+    uInt16 bound = 0;
+    if (r == 0 && bt) {
+      uint64_t device = 0;
+      uint8_t channel = 0;
+      r = platform::RfcommLocal(c->socket, &device, &channel);
+      bound = channel;
+    } else if (r == 0) {
+      r = platform::SockLocalPort(c->socket, &bound);
+    }
+    if (r < 0) err = SockToMgErr(-r);
+    if (!err && port) *port = bound;
+  }
+  if (err) {
+    NCCloseLocked(c);
+    return err;
+  }
+  *out = c->id;
+  return kErrNone;
+}
+
+namespace {
+NCConnRec *TakeAccepted(NCParamBlock *listen) {
+  NCConnRec *a = listen->acceptedHead;
+  if (!a) return nullptr;
+  listen->acceptedHead = a->nextAccepted;
+  if (!listen->acceptedHead) listen->acceptedTail = nullptr;
+  a->nextAccepted = nullptr;
+  return a;
+}
+
+// The error a listener holds, reported once.
+MgErr TakeListenerError(NCConnRec *c) {
+  MgErr err = SockToMgErr(c->socketError);
+  if (!c->socketError) {
+    DInternalWarn("error indicator on but unknown error");
+    err = kErrGeneric;
+  }
+  c->events &= ~kNCEvError;
+  c->socketError = 0;
+  return err;
+}
+
+// Completes the armed wait with the first accepted connection (err 0) or
+// with err, through a new block; the listen block is disarmed.
+void CompleteAccept(NCConnRec *c, MgErr err) {
+  NCParamBlock *listen = c->pbRead;
+  NCParamBlock *pb;
+  if (NCNewParamBlock(c, &pb)) {
+    DWarn("unable to allock newpb in QueueCallback");
+    return;
+  }
+  pb->callback = listen->callback;
+  pb->context = listen->context;
+  if (!err) {
+    NCConnRec *a = TakeAccepted(listen);
+    pb->newConnOrCount = a->id;
+    pb->remote = a->peer;
+  }
+  NCDisarmTimer(listen);
+  listen->callback = nullptr;
+  listen->context = nullptr;
+  NCQueueCallback(pb, kNCEvtAccept, err);
+}
+
+// Accepts one connection of the listener's family and fills in its peer.
+int AcceptLow(NCConnRec *c, NCAddr *peer) {
+  *peer = NCAddr{};
+  peer->family = c->family;
+  if (c->family != kNCFamilyBluetooth) return platform::SockAccept(c->socket, &peer->ip.address, &peer->ip.port);
+  uint64_t device = 0;
+  uint8_t channel = 0;
+  const int fd = platform::RfcommAccept(c->socket, &device, &channel);
+  peer->bt.device = device;
+  peer->bt.channel = channel;
+  return fd;
+}
+
+void AcceptOne(NCConnRec *c) {
+  const char *who = c->family == kNCFamilyBluetooth ? "NCBtAcceptConn" : "NCAcceptConn";
+  NCAddr peer;
+  int fd = 0;
+  for (int i = 0; i < 25; ++i)
+    if ((fd = AcceptLow(c, &peer)) != -EINTR) break;
+  NCReenable(c, platform::kSockNoteAccept);
+  if (fd < 0) {
+    if (fd != -EAGAIN) DPrintf("%s: accept failed, err=%d", who, -fd);
+    return;
+  }
+  NCConnRec *a = NCNewConn(kNCStream, c->family, c->callbackThread);
+  if (!a) {
+    platform::SockClose(fd);
+    return;
+  }
+  if (NCAdoptSocket(a, fd)) {
+    DPrintf("%s: Notify failed: err=%ld", who, long(kErrMemFull));
+    NCCloseLocked(a);
+    return;
+  }
+  a->peer = peer;
+  NCParamBlock *listen = c->pbRead;
+  if (listen->acceptedTail)
+    listen->acceptedTail->nextAccepted = a;
+  else
+    listen->acceptedHead = a;
+  listen->acceptedTail = a;
+}
+}  // namespace
+
+void NCListenerAccept(NCConnRec *c) {
+  const uInt16 ev = c->events;
+  c->events &= ~(kNCEvAcceptable | kNCEvAcceptTimeout);
+  NCParamBlock *listen = c->pbRead;
+  if (!listen) return;
+  if ((ev & kNCEvAcceptTimeout) && !(ev & kNCEvAcceptable)) {
+    if (listen->callback) CompleteAccept(c, kNCErrTimedOut);
+    return;
+  }
+  AcceptOne(c);
+  if (!listen->callback) return;
+  if (listen->acceptedHead)
+    CompleteAccept(c, kErrNone);
+  else if (c->events & kNCEvError)
+    CompleteAccept(c, TakeListenerError(c));
+}
+
+MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context, NCConnID *out,
+                     NCAddr *peer) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  if (!callback || !NCValidTimeout(timeout)) return kErrArg;
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCFindConn(listener);
+  if (!c || !(c->state & kNCListener)) return kErrArg;
+  NCParamBlock *listen = c->pbRead;
+  if (!listen) {
+    DWarn("no ncp->pbRead in NCWaitOnListen");
+    return kErrArg;
+  }
+  if (listen->callback) return kNCErrAddrInUse;
+  if (NCConnRec *a = TakeAccepted(listen)) {
+    if (out) *out = a->id;
+    if (peer) *peer = a->peer;
+    return kErrNone;
+  }
+  if (c->events & kNCEvError) return TakeListenerError(c);
+  if (timeout == 0) return kNCErrTimedOut;
+  listen->callback = callback;
+  listen->context = context;
+  NCArmTimer(listen, timeout, kNCEvAcceptTimeout);
+  return kNCErrPending;
+}

@@ -1,0 +1,165 @@
+// Stream reads. Bytes come from the read-ahead buffer first, then from
+// the socket. The mode decides what a read hands out:
+//   0 whatever arrived when the time-out ends,
+//   1 all the bytes asked for or none (what came stays in the read-ahead),
+//   2 up to and including the first CR LF (the rest stays behind),
+//   3 whatever is available at once.
+#include <cerrno>
+#include <cstring>
+
+#include "files/net/net_internal.h"
+#include "platform/socket.h"
+#include "platform/socket_notifier.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+
+namespace {
+constexpr int kInterruptRetries = 25;
+
+int32 AheadSize(const NCConnRec *c) { return c->readAhead ? DSGetHandleSize(c->readAhead) : 0; }
+
+// Offset just past the first CR LF of bytes[from..end), 0 when none; a CR
+// at from - 1 pairs with an LF at from.
+int32 PastCRLF(const uInt8 *bytes, int32 from, int32 end) {
+  for (int32 i = from > 0 ? from - 1 : 0; i + 1 < end; ++i)
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') return i + 2;
+  return 0;
+}
+
+// Inserts n bytes in front of the read-ahead buffer.
+bool PutFront(NCConnRec *c, const uInt8 *bytes, int32 n) {
+  if (n <= 0) return true;
+  const int32 had = AheadSize(c);
+  if (DSSetHandleSizeOrNew(&c->readAhead, had + n)) return false;
+  memmove(*c->readAhead + n, *c->readAhead, size_t(had));
+  memcpy(*c->readAhead, bytes, size_t(n));
+  return true;
+}
+
+// Moves up to n bytes from the read-ahead buffer to the block.
+void TakeAhead(NCConnRec *c, NCParamBlock *pb, int32 n) {
+  const int32 had = AheadSize(c);
+  memcpy(static_cast<uInt8 *>(pb->buffer) + pb->done, *c->readAhead, size_t(n));
+  memmove(*c->readAhead, *c->readAhead + n, size_t(had - n));
+  DSSetHandleSize(c->readAhead, had - n);
+  pb->done += n;
+}
+
+// Cuts a mode-2 read after its CR LF; the bytes behind go back.
+bool CutAfterCRLF(NCConnRec *c, NCParamBlock *pb, int32 end) {
+  const uInt8 *bytes = static_cast<const uInt8 *>(pb->buffer);
+  if (!PutFront(c, bytes + end, pb->done - end)) return false;
+  pb->done = end;
+  return true;
+}
+}  // namespace
+
+bool NCReadAheadPutBack(NCConnRec *c, NCParamBlock *pb) {
+  const bool kept = PutFront(c, static_cast<const uInt8 *>(pb->buffer), pb->done);
+  pb->done = 0;
+  return kept;
+}
+
+MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
+  const int32 mode = pb->what;
+  uInt8 *bytes = static_cast<uInt8 *>(pb->buffer);
+  const int32 start = pb->done;
+  if (const int32 ahead = AheadSize(c)) {
+    int32 n = ahead < pb->requested - pb->done ? ahead : pb->requested - pb->done;
+    if (mode == kNCReadCRLF) {
+      // Look for the CR LF in what would be copied, joined to what is
+      // already in the buffer.
+      const uInt8 *a = *c->readAhead;
+      if (pb->done > 0 && bytes[pb->done - 1] == '\r' && n > 0 && a[0] == '\n') {
+        n = 1;
+      } else {
+        for (int32 i = 0; i + 1 < n; ++i)
+          if (a[i] == '\r' && a[i + 1] == '\n') {
+            n = i + 2;
+            break;
+          }
+      }
+    }
+    TakeAhead(c, pb, n);
+    if (pb->done == pb->requested || (mode == kNCReadCRLF && PastCRLF(bytes, start, pb->done))) return kErrNone;
+  }
+  MgErr err = kErrNone;
+  while (pb->done < pb->requested) {
+    long n = 0;
+    for (int i = 0; i < kInterruptRetries; ++i)
+      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(pb->requested - pb->done))) != -EINTR) break;
+    if (n > 0) {
+      pb->done += int32(n);
+      if (mode == kNCReadCRLF && PastCRLF(bytes, start, pb->done)) break;
+      continue;
+    }
+    if (n == 0) {
+      err = kNCErrClosed;
+    } else if (n == -EAGAIN) {
+      err = pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+    } else {
+      DPrintf("NCReadLow socket (%ld) returned err=%ld", long(c->socket), -n);
+      err = SockToMgErr(int(-n));
+    }
+    break;
+  }
+  // Every receive turns the read notification back on.
+  NCReenable(c, platform::kSockNoteRead);
+  if (mode == kNCReadCRLF) {
+    if (const int32 end = PastCRLF(bytes, start, pb->done)) {
+      if (!CutAfterCRLF(c, pb, end)) return kNCErrNoBuffers;
+      return kErrNone;
+    }
+  }
+  if (err == kNCErrPending || err == kNCErrTimedOut) {
+    const bool immediate = pb->timeout == 0;
+    if (mode == kNCReadImmediate && (pb->done > 0 || pb->requested == 0)) return kErrNone;
+    if (immediate && (mode == kNCReadCRLF || mode == kNCReadBuffered)) {
+      if (!NCReadAheadPutBack(c, pb)) return kNCErrNoBuffers;
+      return kNCErrTimedOut;
+    }
+  }
+  return err;
+}
+
+MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback, void *context,
+                 int32 mode) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout) || mode < 0 || mode > 3)
+    return kErrArg;
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCFindConn(conn);
+  if (!c || c->kind != kNCStream) return kErrArg;
+  if (c->closing || c->socket < 0) return kNCErrClosed;
+  if (c->state & kNCListener) return kErrArg;
+  if (c->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
+  NCParamBlock *pb;
+  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
+  pb->buffer = buffer;
+  pb->requested = *count;
+  pb->timeout = timeout;
+  pb->callback = callback;
+  pb->context = context;
+  pb->what = mode;
+  const MgErr err = NCReadLow(c, pb);
+  if (err == kNCErrPending) {
+    c->state |= kNCReadPending;
+    c->pbRead = pb;
+    NCArmTimer(pb, timeout, kNCEvReadTimeout);
+    *count = 0;
+  } else {
+    *count = pb->done;
+    NCReleaseParamBlock(pb);
+  }
+  return err;
+}
+
+MgErr NCReadProgress(NCConnID conn, int32 *done, int32 *requested) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCFindConn(conn);
+  if (!c || c->kind != kNCStream || !(c->state & kNCReadPending) || !c->pbRead) return kErrArg;
+  if (done) *done = c->pbRead->done;
+  if (requested) *requested = c->pbRead->requested;
+  return kErrNone;
+}

@@ -1,0 +1,66 @@
+// Stream writes: the bytes go out in pieces of at most the configured
+// chunk size; a send that would block leaves the rest pending until the
+// socket is writable again. Sends never raise SIGPIPE: a peer that has
+// gone gives 66.
+#include <cerrno>
+
+#include "files/net/net_internal.h"
+#include "platform/socket.h"
+#include "platform/socket_notifier.h"
+#include "zr/debug.h"
+
+MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
+  const uInt8 *bytes = static_cast<const uInt8 *>(pb->buffer);
+  int32 sends = 0;
+  while (pb->done < pb->requested) {
+    int32 chunk = pb->requested - pb->done;
+    if (gNC.sendChunk > 0 && chunk > gNC.sendChunk) chunk = gNC.sendChunk;
+    long n = 0;
+    for (int i = 0; i < 25; ++i)
+      if ((n = platform::SockSend(c->socket, bytes + pb->done, size_t(chunk))) != -EINTR) break;
+    ++sends;
+    if (n >= 0) {
+      pb->done += int32(n);
+      continue;
+    }
+    if (n == -EAGAIN) {
+      NCReenable(c, platform::kSockNoteWrite);
+      return pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+    }
+    const MgErr err = SockToMgErr(int(-n));
+    DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(c->socket), long(err), int(-n));
+    DPrintf("... nSends=%ld; done=%ld; req=%ld", long(sends), long(pb->done), long(pb->requested));
+    return err;
+  }
+  return kErrNone;
+}
+
+MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                  void *context) {
+  if (const MgErr err = NCEnsureInit()) return err;
+  if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout)) return kErrArg;
+  ThMutexLock lock(gNC.rights);
+  NCConnRec *c = NCFindConn(conn);
+  if (!c || c->kind != kNCStream) return kErrArg;
+  if (c->closing || c->socket < 0) return kNCErrClosed;
+  if (c->state & kNCListener) return kErrArg;
+  if (c->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
+  if (*count == 0) return kErrNone;
+  NCParamBlock *pb;
+  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
+  pb->buffer = const_cast<void *>(buffer);
+  pb->requested = *count;
+  pb->timeout = timeout;
+  pb->callback = callback;
+  pb->context = context;
+  const MgErr err = NCWriteLow(c, pb);
+  if (err == kNCErrPending) {
+    c->state |= kNCWritePending;
+    c->pbWrite = pb;
+    NCArmTimer(pb, timeout, kNCEvWriteTimeout);
+  } else {
+    *count = pb->done;
+    NCReleaseParamBlock(pb);
+  }
+  return err;
+}

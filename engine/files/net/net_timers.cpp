@@ -1,0 +1,46 @@
+// Time-outs of queued operations: the block's occurrence is fired at
+// now + time-out by the timer thread and its handler, armed on the thread
+// that queued the operation, marks the time-out on the connection and
+// processes the connection's events there.
+#include "files/net/net_internal.h"
+#include "zr/time.h"
+
+void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
+  pb->timeout = timeout;
+  pb->timeoutBit = timeout == -1 ? 0 : bit;
+  if (timeout <= 0) return;
+  pb->options |= 0x1;
+  if (!pb->hdlr || OnOccurrence(pb->hdlr, 1) != kErrNone) return;
+  pb->deadline = MilliSecs() + uInt32(timeout);
+  OccurAtTime(pb->occ, pb->deadline);
+  pb->timerArmed = true;
+}
+
+void NCDisarmTimer(NCParamBlock *pb) {
+  if (!pb->timerArmed) return;
+  OccurCancelTime(pb->occ);
+  CancelOnOccur(pb->hdlr);
+  pb->timerArmed = false;
+  // Once the deadline has come the occurrence may have fired and queued a
+  // run of the handler that has not happened yet; the block gets a fresh
+  // handler so that run cannot reach the block's next operation.
+  if (MillisecCmp(MilliSecs(), pb->deadline) >= 0) {
+    DeallocOccurHdlr(pb->hdlr);
+    pb->hdlr = AllocOccurHdlr(pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+  }
+}
+
+void NCParamBlockCallback(void *cookie) {
+  int32 callbackThread = 0;
+  {
+    ThMutexLock lock(gNC.rights);
+    NCParamBlock *pb = nullptr;
+    if (!gNC.blocks || MCGetCookieInfo(gNC.blocks, Cookie(uintptr_t(cookie)), &pb) || !pb->timerArmed) return;
+    pb->timerArmed = false;
+    NCConnRec *c = pb->conn;
+    callbackThread = c->callbackThread;
+    c->events |= pb->timeoutBit;
+    NCProcessEvents(c);
+  }
+  NCDeliverCallbacks(callbackThread == 1);
+}

@@ -1,0 +1,144 @@
+// Access to the bytes of a resource file. A file opened read-only is read
+// once into memory when the configuration allows it ("resMemMapping"), so
+// that loading a resource costs no read and a file cut short by another
+// process while it is open cannot fault the engine: the copy stays whole.
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "files/resources/rsrc_file.h"
+#include "zr/memory.h"
+
+ResFileIO *ResFileIO::ForFile(File file, int32 mode, bool createdHere) {
+  return new (std::nothrow) ResFileIO(file, mode, createdHere);
+}
+
+ResFileIO *ResFileIO::ForImage(UHandle h, int32 zoneKind) {
+  ResFileIO *io = new (std::nothrow) ResFileIO(nullptr, 1, false);
+  if (!io) return nullptr;
+  io->image_ = h;
+  io->imageKind_ = zoneKind;
+  io->data_ = h ? *h : nullptr;
+  io->dataLength_ = ZoneHandle(h, zoneKind).Size();
+  return io;
+}
+
+ResFileIO::~ResFileIO() {
+  if (owned_) {
+    (void)Close();
+    return;
+  }
+  if (view_) AZDisposePtr(view_);
+}
+
+MgErr ResFileIO::Seek(int32 offset, int32 mode) {
+  if (!data_) return file_ ? FMSeek(file_, offset, mode) : kErrArg;
+  int64_t base = 0;
+  if (mode == kSeekFromEnd) base = dataLength_;
+  else if (mode == kSeekFromCurrent) base = position_;
+  else if (mode != kSeekFromStart) return kErrArg;
+  const int64_t target = base + offset;
+  if (target < 0 || target >= dataLength_) return kErrEOF;
+  position_ = int32(target);
+  return kErrNone;
+}
+
+MgErr ResFileIO::Read(int32 count, int32 *actual, void *buffer) {
+  if (actual) *actual = 0;
+  if (count < 0 || (count > 0 && !buffer)) return kErrArg;
+  if (!data_) {
+    if (!file_) return kErrArg;
+    const MgErr err = FMRead(file_, count, actual, static_cast<UPtr>(buffer));
+    return err == kErrEOF ? kErrNotResFile : err;
+  }
+  // The position stays where it is: every read of the engine seeks first.
+  if (int64_t(position_) + count > dataLength_) return kErrNotResFile;
+  if (count > 0) std::memcpy(buffer, data_ + position_, size_t(count));
+  if (actual) *actual = count;
+  return kErrNone;
+}
+
+MgErr ResFileIO::Write(int32 count, const void *buffer) {
+  if (data_ || !file_) return kErrDenied;
+  int32 written = 0;
+  return FMWrite(file_, count, &written, buffer);
+}
+
+MgErr ResFileIO::SetEOF(int32 size) { return data_ ? kErrNone : FSetEOF(file_, size); }
+
+MgErr ResFileIO::Flush() { return data_ ? kErrNone : FFlush(file_); }
+
+MgErr ResFileIO::ModDate(uInt32 *seconds, int32 *readOnly) {
+  if (!file_) {
+    *seconds = 0;
+    if (readOnly) *readOnly = 1;
+    return kErrNone;
+  }
+  int32 ro = 0;
+  const MgErr err = FGetModDateOfFile(nullptr, file_, seconds, &ro);
+  if (readOnly) *readOnly = ro;
+  return err;
+}
+
+MgErr ResFileIO::Map() {
+  if (data_ || image_) return (!file_ && mode_ == 1) ? kErrNone : kErrArg;
+  if (!ResMemMapping() || mode_ != 1 || !file_) return kErrNone;
+  // Without room for the copy the file is simply read as it is needed.
+  int32 size = 0;
+  if (FGetEOF(file_, &size) != kErrNone || size <= 0) return kErrNone;
+  UPtr copy = AZNewPtr(size_t(size));
+  if (!copy) return kErrNone;
+  int32 got = 0;
+  if (FMSeek(file_, 0, kSeekFromStart) != kErrNone || FMRead(file_, size, &got, copy) != kErrNone || got != size) {
+    AZDisposePtr(copy);
+    return kErrNone;
+  }
+  view_ = copy;
+  data_ = copy;
+  dataLength_ = size;
+  position_ = 0;
+  return kErrNone;
+}
+
+MgErr ResFileIO::Close() {
+  if (view_) AZDisposePtr(view_);
+  view_ = nullptr;
+  if (image_) (void)ZoneHandle(image_, imageKind_).Dispose();
+  image_ = nullptr;
+  data_ = nullptr;
+  dataLength_ = 0;
+  MgErr err = kErrNone;
+  if (file_) err = FMClose(file_);
+  file_ = nullptr;
+  return err;
+}
+
+MgErr ResFileIO::Length(int32 *length) {
+  if (data_) {
+    *length = dataLength_;
+    return kErrNone;
+  }
+  return file_ ? FGetEOF(file_, length) : kErrArg;
+}
+
+MgErr ResFileIO::ReadAt(uInt32 offset, int32 count, void *buffer) {
+  if (offset > uInt32(INT32_MAX)) return kErrNotResFile;
+  if (count == 0) return kErrNone;
+  const MgErr err = Seek(int32(offset), kSeekFromStart);
+  if (err != kErrNone) return err == kErrEOF ? kErrNotResFile : err;
+  int32 got = 0;
+  const MgErr readErr = Read(count, &got, buffer);
+  if (readErr != kErrNone) return readErr;
+  return got == count ? kErrNone : kErrNotResFile;
+}
+
+MgErr ResFileIO::WriteAt(uInt32 offset, int32 count, const void *buffer) {
+  if (data_ || !file_) return kErrDenied;
+  if (offset > uInt32(INT32_MAX) || int64_t(offset) + count > INT32_MAX) return kErrDiskFull;
+  int32 size = 0;
+  MgErr err = FGetEOF(file_, &size);
+  if (err == kErrNone && int32(offset) > size) err = FSetEOF(file_, int32(offset));
+  if (err == kErrNone) err = FMSeek(file_, int32(offset), kSeekFromStart);
+  if (err == kErrNone) err = Write(count, buffer);
+  return err;
+}

@@ -1,0 +1,215 @@
+// The zones' master pointers and handle blocks: taking and returning
+// master pointers, adding master-pointer blocks, validating handles,
+// allocating, resizing and freeing handle blocks, and the zones' start-up
+// and shutdown. See memory_zone.h for the data structure.
+#include "manager/memory/memory_zone.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "manager/threads/th_records.h"
+#include "platform/pool.h"
+#include "zr/debug.h"
+
+namespace memzone {
+
+Zone *gAZ = nullptr;
+Zone *gDS = nullptr;
+ThMutex *gZoneLock = nullptr;
+std::atomic<bool> gMemChecking{false};
+
+namespace {
+// Counts the writes into the block caches of both zones; its low bit picks
+// the slot to overwrite, so the two slots take turns.
+std::atomic<uInt32> gCacheWrites{0};
+
+constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
+
+UPtr FreeLink(const UPtr *next) { return reinterpret_cast<UPtr>(uintptr_t(next) | kFreeBit); }
+UPtr *NextFree(const UPtr *master) { return reinterpret_cast<UPtr *>(uintptr_t(*master) & ~kFreeBit); }
+
+// Block size and data offset of a handle of the given size by the
+// placement rule; false when the block would exceed what the pool gives.
+bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *dataOffset) {
+  if (size > platform::kPoolMaxBlock - size_t(headerSize) - 8) return false;
+  size_t used = size + size_t(headerSize);
+  if (used % 8 == 4) {
+    *dataOffset = size_t(headerSize) + 4;
+    *blockSize = used + 4;
+  } else {
+    *dataOffset = size_t(headerSize);
+    *blockSize = RoundUp8(used);
+  }
+  return true;
+}
+
+// Puts a master pointer back at the head of the free chain.
+void ReturnMaster(Zone &zone, UHandle h) {
+  ThMutexAcquireInline(gZoneLock);
+  *h = FreeLink(zone.freeHead);
+  zone.freeHead = h;
+  zone.freeCount++;
+  ThMutexReleaseInline(gZoneLock);
+}
+}  // namespace
+
+bool ZoneFindBlock(Zone &zone, const void *h) {
+  for (UPtr *block = zone.firstBlock.load(std::memory_order_acquire); block;
+       block = reinterpret_cast<UPtr *>(block[0])) {
+    if (BlockHolds(block, h)) {
+      uInt32 n = gCacheWrites.fetch_add(1, std::memory_order_relaxed);
+      zone.blockCache[n & 1].store(block, std::memory_order_relaxed);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReportBadHandle(UHandle h, const char *caller) {
+  DAbort("invalid handle 0x%lx passed to %s", static_cast<unsigned long>(uintptr_t(h)), caller);
+}
+
+MgErr ZoneAddMPBlock(Zone &zone) {
+  UPtr *block = static_cast<UPtr *>(platform::PoolAlloc(RoundUp8(kMPBlockBytes)));
+  if (!block) return kErrMemFull;
+  // The new master pointers are chained in address order; the last one
+  // leads on to what was free before.
+  for (int32 i = 1; i < kMPPerBlock; ++i) block[i] = FreeLink(&block[i + 1]);
+  block[kMPPerBlock] = FreeLink(zone.freeHead);
+  zone.freeHead = &block[1];
+  zone.freeCount += kMPPerBlock;
+  // Publish the block only once its words are written: validation walks
+  // the chain without the lock.
+  block[0] = reinterpret_cast<UPtr>(zone.firstBlock.load(std::memory_order_relaxed));
+  zone.firstBlock.store(block, std::memory_order_release);
+  zone.blockCount++;
+  return kErrNone;
+}
+
+const char *ZoneFreeChainDamage(const Zone &zone) {
+  if (zone.freeCount < 0) return "bad freemaster count";
+  const UPtr *master = zone.freeHead;
+  for (int32 i = 0; i < zone.freeCount; ++i) {
+    if (!master) return "freemaster chain isn't NULL terminated!";
+    master = NextFree(master);
+  }
+  return master ? "freemaster chain isn't NULL terminated!" : nullptr;
+}
+
+UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
+  // Reports (damage, refusals) go out after the zone lock is released: the
+  // debug output and the memory-full record take locks of their own.
+  const char *damageBefore = nullptr;
+  const char *damageAfter = nullptr;
+  bool blockRefused = false;
+  UHandle h = nullptr;
+  ThMutexAcquireInline(gZoneLock);
+  if (gMemChecking) damageBefore = ZoneFreeChainDamage(zone);
+  if (!zone.freeHead && ZoneAddMPBlock(zone) != kErrNone) {
+    blockRefused = true;
+  } else {
+    h = zone.freeHead;
+    zone.freeHead = NextFree(h);
+    zone.freeCount--;
+    if (gMemChecking) damageAfter = ZoneFreeChainDamage(zone);
+    *h = nullptr;
+  }
+  ThMutexReleaseInline(gZoneLock);
+  if (damageBefore) DAbort("%s", damageBefore);
+  if (damageAfter) DAbort("%s", damageAfter);
+  if (blockRefused) {
+    MemFullNote(int32(kMPBlockBytes), 0);
+    return nullptr;
+  }
+
+  size_t blockSize = 0;
+  size_t dataOffset = 0;
+  uInt8 *block = nullptr;
+  if (HandleLayout(size, zone.headerSize, &blockSize, &dataOffset))
+    block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+  if (!block) {
+    MemFullNote(int32(size), 0);
+    ReturnMaster(zone, h);
+    return nullptr;
+  }
+  int32 *header = reinterpret_cast<int32 *>(block);
+  header[kHdrSize] = int32(size);
+  header[kHdrFlags] = 0;
+  if (zone.headerSize == kAZHeaderSize) header[kHdrBackLink] = int32(uintptr_t(h));
+  *h = block + dataOffset;
+  if (clear) memset(*h, 0, size);
+  CountUp(zone.handlesCreated);
+  return h;
+}
+
+void ZoneDisposeHandle(Zone &zone, UHandle h) {
+  platform::PoolFree(HandleHeader(zone, h));
+  ReturnMaster(zone, h);
+}
+
+MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
+  uInt8 *block = reinterpret_cast<uInt8 *>(HandleHeader(zone, h));
+  size_t offset = size_t(*h - block);
+  int32 oldSize = reinterpret_cast<int32 *>(block)[kHdrSize];
+  if (size == oldSize) {
+    CountUp(zone.resizes);
+    return kErrNone;
+  }
+  // The data keeps its offset in the block, so its alignment stays.
+  size_t blockSize = RoundUp8(offset + size_t(size));
+  uInt8 *moved = static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  CountUp(zone.resizes);
+  if (!moved) {
+    // The record keeps a signed size; a request past it counts as the largest.
+    MemFullNote(blockSize > size_t(INT32_MAX) ? INT32_MAX : int32(blockSize), 0);
+    return kErrMemFull;
+  }
+  if (moved != block) CountUp(zone.moves);
+  size_t oldEnd = offset + size_t(oldSize);
+  if (clear && oldEnd < blockSize) memset(moved + oldEnd, 0, blockSize - oldEnd);
+  *h = moved + offset;
+  reinterpret_cast<int32 *>(moved)[kHdrSize] = size;
+  return kErrNone;
+}
+
+Zone *ZoneCreate(int32 headerSize, int32 blocks) {
+  void *record = platform::PoolAllocPlain(sizeof(Zone));
+  if (!record) return nullptr;
+  Zone *zone = new (record) Zone{};
+  zone->headerSize = headerSize;
+  // A block that cannot be had now is added by the first allocation that
+  // needs it.
+  for (int32 i = 0; i < blocks && ZoneAddMPBlock(*zone) == kErrNone; ++i) {
+  }
+  return zone;
+}
+
+void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
+  const bool isAZ = zone->headerSize == kAZHeaderSize;
+  UPtr *block = zone->firstBlock.load(std::memory_order_relaxed);
+  while (block) {
+    for (int32 i = 1; i <= kMPPerBlock; ++i) {
+      UHandle h = &block[i];
+      uintptr_t master = uintptr_t(*h);
+      if (master == 0 || (master & kFreeBit)) continue;
+      int32 size = HandleSize(*zone, h);
+      if (isAZ)
+        DPrintf("AZ handle 0x%lx, size %ld still allocated.", static_cast<unsigned long>(uintptr_t(h)),
+                static_cast<long>(size));
+      else
+        DPrintf("DS handle 0x%lx, size %ld still allocated.", static_cast<unsigned long>(uintptr_t(h)),
+                static_cast<long>(size));
+      platform::PoolFree(HandleHeader(*zone, h));
+      ++*handles;
+      *bytes += size;
+    }
+    UPtr *next = reinterpret_cast<UPtr *>(block[0]);
+    platform::PoolFree(block);
+    block = next;
+  }
+  zone->~Zone();
+  platform::PoolFree(zone);
+}
+
+}  // namespace memzone

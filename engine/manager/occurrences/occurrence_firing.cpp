@@ -1,0 +1,155 @@
+// Occurrences and their firing: a firing raises the occurrence's
+// generation and queues every armed handler bound to it on the pending
+// list its arming chose, waking that list's thread. Only handlers of the
+// firing thread's own list (2048) run inside Occur.
+#include "manager/occurrences/occurrence_internal.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+
+namespace {
+constexpr int32 kFirstGeneration = 2;
+
+void PushPending(OccHdlrRecord *r) {
+  OccNode *node = &r->pendingNode;
+  node->next = gOcc.pending[r->threadList];
+  __atomic_store_n(&gOcc.pending[r->threadList], node, __ATOMIC_RELEASE);
+  const OccWaker &waker = gOcc.wakers[r->threadList];
+  if (waker.proc) waker.proc(waker.argument);
+}
+}  // namespace
+
+MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout) {
+  OccHdlrRecord *r = OccFindHdlr(h);
+  if (!r) return kErrArg;
+  if (!r->occurrence || !r->armed || r->queued) return kErrNone;
+  r->armed = 0;
+  r->queued = 1;
+  OccTakeOffTimeoutList(r);
+  if (fromTimeout) OccSetFlag(r, kHdlrTimedOut);
+  if (r->pendingNode.cookie != h || r->pendingNode.next) DWarn("bogus handler list in _FireOccurHdlr()");
+  PushPending(r);
+  return kErrNone;
+}
+
+MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout) {
+  OccRecord *o = OccFind(occ);
+  if (!o) return kErrArg;
+  o->generation = OccNextGeneration(o->generation);
+  MgErr first = kErrNone;
+  for (OccNode *node = o->handlers; node; node = node->next) {
+    const MgErr err = OccFireHdlr(node->cookie, fromTimeout);
+    if (err && !first) first = err;
+  }
+  return first;
+}
+
+void OccRemovePending(OccHdlrRecord *r) {
+  for (OccNode **link = &gOcc.pending[r->threadList]; *link; link = &(*link)->next) {
+    if (*link == &r->pendingNode) {
+      __atomic_store_n(link, r->pendingNode.next, __ATOMIC_RELEASE);
+      r->pendingNode.next = nullptr;
+      return;
+    }
+  }
+}
+
+void OccRunCallback(OccurHdlr h, OccurHdlrProc callback, void *argument) {
+  if (!callback) {
+    DWarn("NULL callback for occurrence handler %x; skipped call", unsigned(h));
+    return;
+  }
+  callback(argument);
+}
+
+namespace {
+struct ArmingRun {
+  OccurHdlr h;
+  OccurHdlrProc callback;
+  void *argument;
+};
+// Runs asked for while an arming run is in progress on this thread. A
+// small ring: when it is full, the run happens nested after all.
+constexpr int32 kDeferredRuns = 64;
+thread_local bool tArmingRunActive = false;
+thread_local ArmingRun tDeferred[kDeferredRuns];
+thread_local int32 tDeferredHead = 0;
+thread_local int32 tDeferredCount = 0;
+}  // namespace
+
+void OccRunArmingCallback(OccurHdlr h, OccurHdlrProc callback, void *argument) {
+  if (tArmingRunActive && tDeferredCount < kDeferredRuns) {
+    tDeferred[(tDeferredHead + tDeferredCount++) % kDeferredRuns] = {h, callback, argument};
+    return;
+  }
+  const bool outermost = !tArmingRunActive;
+  tArmingRunActive = true;
+  OccRunCallback(h, callback, argument);
+  if (!outermost) return;
+  while (tDeferredCount > 0) {
+    const ArmingRun run = tDeferred[tDeferredHead];
+    tDeferredHead = (tDeferredHead + 1) % kDeferredRuns;
+    --tDeferredCount;
+    OccRunCallback(run.h, run.callback, run.argument);
+  }
+  tArmingRunActive = false;
+}
+
+Occurrence AllocOccur(void) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return 0;
+  OccRecord *o = reinterpret_cast<OccRecord *>(AZNewPClr(sizeof(OccRecord)));
+  if (!o) return 0;
+  o->generation = kFirstGeneration;
+  ThMutexLock hold(gOcc.occMutex);
+  const Occurrence occ = MCNewCookie(gOcc.occJar, &o);
+  if (!occ) {
+    AZDisposePtr(reinterpret_cast<UPtr>(o));
+    return 0;
+  }
+  o->timed.cookie = occ;
+  return occ;
+}
+
+MgErr DeallocOccur(Occurrence occ) {
+  OccRecord *o = nullptr;
+  {
+    // Both locks, so that nobody finds the record between its removal from
+    // the timed list and the disposal of its cookie.
+    ThMutexLock timer(gOcc.timerMutex);
+    ThMutexLock hold(gOcc.occMutex);
+    o = OccFind(occ);
+    if (!o) return kErrArg;
+    if (o->timed.time) {
+      for (OccNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
+        if (*link == &o->timed) {
+          *link = o->timed.next;
+          break;
+        }
+      }
+    }
+    for (OccNode *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true);
+    for (OccNode *node = o->handlers, *next; node; node = next) {
+      next = node->next;
+      node->next = nullptr;
+      if (OccHdlrRecord *r = OccFindHdlr(node->cookie)) r->occurrence = 0;
+    }
+    MCDisposeCookie(gOcc.occJar, occ, nullptr);
+  }
+  AZDisposePtr(reinterpret_cast<UPtr>(o));
+  return kErrNone;
+}
+
+MgErr Occur(Occurrence occ) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  MgErr err;
+  {
+    ThMutexLock hold(gOcc.occMutex);
+    err = OccFireOccurrence(occ, false);
+  }
+  ServiceThreadOccurrences(kOccurAnyThreadList);
+  return err;
+}
+
+MgErr OccurIfAlive(Occurrence occ) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE) || !MCIsACookie(gOcc.occJar, occ)) return kErrArg;
+  return Occur(occ);
+}

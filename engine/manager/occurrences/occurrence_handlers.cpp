@@ -1,0 +1,272 @@
+// Occurrence handlers: binding, arming, time-outs and disposal.
+//
+// A handler's generation seen is the occurrence generation it has
+// consumed. Arming compares it with the occurrence's generation: when they
+// differ, the handler missed a firing while it was disarmed and its
+// callback runs at once instead of waiting. A counting handler consumes one
+// firing per run, any other handler all of them at once.
+#include "manager/occurrences/occurrence_internal.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/time.h"
+
+namespace {
+constexpr int32 kBoundGeneration = 2;
+
+bool NodeIsClean(const OccNode &node, uInt32 cookie) { return node.cookie == cookie && !node.next; }
+
+// Takes the handler out of its occurrence's handler list. Occurrence lock
+// held.
+void Unbind(OccHdlrRecord *r) {
+  if (OccRecord *o = OccFind(r->occurrence)) {
+    for (OccNode **link = &o->handlers; *link; link = &(*link)->next) {
+      if (*link == &r->occNode) {
+        *link = r->occNode.next;
+        break;
+      }
+    }
+  }
+  r->occNode.next = nullptr;
+  r->occurrence = 0;
+}
+
+bool InHandlerList(const OccRecord *o, const OccHdlrRecord *r) {
+  for (const OccNode *node = o->handlers; node; node = node->next)
+    if (node == &r->occNode) return true;
+  return false;
+}
+
+// Time-out lock held. Returns whether the head of the list changed.
+bool InsertTimeout(OccHdlrRecord *r, uInt32 deadline) {
+  r->timeoutNode.time = deadline;
+  OccNode **link = &gOcc.timeoutList;
+  while (*link && MillisecCmp((*link)->time, deadline) <= 0) link = &(*link)->next;
+  r->timeoutNode.next = *link;
+  *link = &r->timeoutNode;
+  OccSetFlag(r, kHdlrOnTimeoutList);
+  return link == &gOcc.timeoutList;
+}
+
+void UnlinkTimeout(OccHdlrRecord *r) {
+  if (!OccHasFlag(r, kHdlrOnTimeoutList)) return;
+  for (OccNode **link = &gOcc.timeoutList; *link; link = &(*link)->next) {
+    if (*link == &r->timeoutNode) {
+      *link = r->timeoutNode.next;
+      break;
+    }
+  }
+  r->timeoutNode.next = nullptr;
+  OccClearFlag(r, kHdlrOnTimeoutList);
+}
+
+OccurHdlr NewOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument, uInt32 flags, bool anyThread) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return 0;
+  OccHdlrRecord *r = reinterpret_cast<OccHdlrRecord *>(AZNewPClr(sizeof(OccHdlrRecord)));
+  if (!r) return 0;
+  if (!callback && !occ) DWarn("Setting NULL callback proc");  // binding warns otherwise
+  r->callback = callback;
+  r->argument = argument;
+  r->flags = flags;
+  r->anyThread = anyThread;
+  r->threadList = anyThread ? kOccurAnyThreadList : 0;
+  OccurHdlr h;
+  {
+    ThMutexLock hold(gOcc.occMutex);
+    h = MCNewCookie(gOcc.hdlrJar, &r);
+    r->occNode.cookie = r->pendingNode.cookie = r->timeoutNode.cookie = h;
+  }
+  if (!h) {
+    AZDisposePtr(reinterpret_cast<UPtr>(r));
+    return 0;
+  }
+  if (occ && BindOccurHdlr(h, occ, callback, argument) != kErrNone) {
+    DeallocOccurHdlr(h);
+    return 0;
+  }
+  return h;
+}
+}  // namespace
+
+void OccTakeOffTimeoutList(OccHdlrRecord *r) {
+  if (!OccHasFlag(r, kHdlrOnTimeoutList)) return;
+  ThMutexLock hold(gOcc.timeoutMutex);
+  UnlinkTimeout(r);
+}
+
+int32 OccCallerList(void) {
+  ThThread *t = ThThreadGetCurrent();
+  if (!t) return kOccurAnyThreadList;
+  int32 list = ThThreadGetIndex(t);
+  if (list < 0 || list >= kThMaxThreads) return kOccurAnyThreadList;
+  for (int32 steps = 0; gOcc.threadMap[list] != list && steps < kThMaxThreads; ++steps) list = gOcc.threadMap[list];
+  return list;
+}
+
+OccurHdlr AllocOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument) {
+  return NewOccurHdlr(occ, callback, argument, 0, false);
+}
+
+OccurHdlr AllocCountingOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument) {
+  return NewOccurHdlr(occ, callback, argument, kHdlrCounting, false);
+}
+
+OccurHdlr AllocOccurHdlrAnyThread(Occurrence occ, OccurHdlrProc callback, void *argument) {
+  return NewOccurHdlr(occ, callback, argument, 0, true);
+}
+
+MgErr BindOccurHdlr(OccurHdlr h, Occurrence occ, OccurHdlrProc callback, void *argument) {
+  if (!h || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexLock hold(gOcc.occMutex);
+  OccHdlrRecord *r = OccFindHdlr(h);
+  if (!r) return kErrArg;
+  OccTakeOffTimeoutList(r);
+  if (r->occurrence && r->occurrence != occ) Unbind(r);
+  OccRecord *o = OccFind(occ);
+  if (o && r->occurrence == occ && InHandlerList(o, r)) {
+    if (!callback && r->callback && (r->armed || r->queued))
+      DWarn("ARMED AND DANGEROUS! This occurrence is about to fire with a NULL callback proc!");
+    r->callback = callback;
+    r->argument = argument;
+    return kErrNone;
+  }
+  if (!callback) DWarn("Setting NULL callback proc");
+  r->callback = callback;
+  r->argument = argument;
+  if (o) {
+    if (!NodeIsClean(r->occNode, h)) DWarn("bogus handler list in BindOccurHdlr()");
+    r->occNode.next = o->handlers;
+    o->handlers = &r->occNode;
+    if (r->occurrence != occ) {
+      r->occurrence = occ;
+      r->generationSeen = kBoundGeneration;
+    }
+  }
+  return kErrNone;
+}
+
+MgErr DeallocOccurHdlr(OccurHdlr h) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  OccHdlrRecord *r;
+  {
+    ThMutexLock hold(gOcc.occMutex);
+    r = OccFindHdlr(h);
+    if (!r) return kErrArg;
+    OccTakeOffTimeoutList(r);
+    Unbind(r);
+    if (r->queued) OccRemovePending(r);
+    MCDisposeCookie(gOcc.hdlrJar, h, nullptr);
+  }
+  AZDisposePtr(reinterpret_cast<UPtr>(r));
+  return kErrNone;
+}
+
+MgErr OnOccurrence(OccurHdlr h, int32 ignorePast) { return OnOccurrenceWithTimeout(h, ignorePast, -1); }
+
+MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
+  if (!h || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexAcquire(gOcc.occMutex);
+  OccHdlrRecord *r = OccFindHdlr(h);
+  if (!r || r->queued) {
+    ThMutexRelease(gOcc.occMutex);
+    return r ? kErrNone : kErrArg;
+  }
+  OccRecord *o = OccFind(r->occurrence);
+  if (!o) {
+    OccSetFlag(r, kHdlrTimedOut);
+    const OccurHdlrProc callback = r->callback;
+    void *const argument = r->argument;
+    ThMutexRelease(gOcc.occMutex);
+    OccRunArmingCallback(h, callback, argument);
+    return kErrOccurGone;
+  }
+  // This run, whatever starts it, does not come from a time-out.
+  OccClearFlag(r, kHdlrTimedOut);
+  r->threadList = r->anyThread ? kOccurAnyThreadList : OccCallerList();
+  if (ignorePast) r->generationSeen = o->generation;
+  if (r->generationSeen != o->generation) {
+    OccSetFlag(r, kHdlrMissedFiring);
+    r->generationSeen = OccHasFlag(r, kHdlrCounting) ? OccNextGeneration(r->generationSeen) : o->generation;
+    r->armed = 0;
+    OccTakeOffTimeoutList(r);
+    const OccurHdlrProc callback = r->callback;
+    void *const argument = r->argument;
+    ThMutexRelease(gOcc.occMutex);
+    OccRunArmingCallback(h, callback, argument);
+    return kErrNone;
+  }
+  bool headChanged = false;
+  {
+    ThMutexLock timeouts(gOcc.timeoutMutex);
+    r->armed = 1;
+    OccClearFlag(r, kHdlrMissedFiring);
+    if (timeout >= 0) {
+      // Arming again replaces an earlier time-out instead of linking the
+      // node a second time.
+      UnlinkTimeout(r);
+      if (!NodeIsClean(r->timeoutNode, h)) DWarn("bogus handler list in OnOccurrenceWithTimeout()");
+      uInt32 deadline = MilliSecs() + uInt32(timeout);
+      if (deadline == 0) deadline = 1;
+      headChanged = InsertTimeout(r, deadline);
+    }
+  }
+  ThMutexRelease(gOcc.occMutex);
+  if (headChanged) OccurTimerRearm();
+  return kErrNone;
+}
+
+MgErr CancelOnOccur(OccurHdlr h) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexLock hold(gOcc.occMutex);
+  OccHdlrRecord *r = OccFindHdlr(h);
+  if (!r) return kErrArg;
+  if (OccRecord *o = OccFind(r->occurrence)) r->generationSeen = o->generation;
+  r->armed = 0;
+  OccTakeOffTimeoutList(r);
+  return kErrNone;
+}
+
+MgErr OccurFireHandlerTimeout(OccurHdlr h) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexLock hold(gOcc.occMutex);
+  return OccFireHdlr(h, true);
+}
+
+namespace {
+Bool32 HasFlag(OccurHdlr h, uInt32 bit) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return false;
+  ThMutexLock hold(gOcc.occMutex);
+  OccHdlrRecord *r = OccFindHdlr(h);
+  return r && OccHasFlag(r, bit);
+}
+}  // namespace
+
+Bool32 HandlerTimedOut(OccurHdlr h) { return HasFlag(h, kHdlrTimedOut); }
+Bool32 HandlerMissedFiring(OccurHdlr h) { return HasFlag(h, kHdlrMissedFiring); }
+
+// Pops due handlers off the time-out list one at a time and queues each as
+// timed out; the occurrence lock is held across each pop and its queueing,
+// so a handler that is disarmed and armed again meanwhile is not timed out
+// by its old deadline.
+void OccurProcessTimeouts(void) {
+  bool any = false;
+  for (;;) {
+    ThMutexLock hold(gOcc.occMutex);
+    OccurHdlr due = 0;
+    {
+      ThMutexLock timeouts(gOcc.timeoutMutex);
+      OccNode *head = gOcc.timeoutList;
+      if (head && MillisecCmp(head->time, MilliSecs()) <= 0) {
+        due = head->cookie;
+        gOcc.timeoutList = head->next;
+        head->next = nullptr;
+        if (OccHdlrRecord *r = OccFindHdlr(due)) OccClearFlag(r, kHdlrOnTimeoutList);
+      }
+    }
+    if (!due) break;
+    if (OccFireHdlr(due, true) != kErrNone)
+      DPrintf("Bad occhandler in timeout list");
+    else
+      any = true;
+  }
+  if (any) ServiceThreadOccurrences(kOccurAnyThreadList);
+}

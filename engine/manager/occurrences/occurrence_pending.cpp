@@ -1,0 +1,92 @@
+// Pending lists: where fired handlers wait for their thread. Each thread
+// slot has a list; an alias makes several slots share one; a waker is
+// called whenever a handler is queued on a list. Servicing a list runs its
+// handlers' callbacks, the last queued first.
+#include "manager/occurrences/occurrence_internal.h"
+
+namespace {
+// A callback that services lists again nests the servicing; past this
+// depth a nested call leaves the handlers queued for the levels below,
+// whose loops run them, so a handler that fires itself again from its
+// own callback loops instead of recursing without limit.
+constexpr int32 kMaxServiceNesting = 4;
+thread_local int32 tServiceDepth = 0;
+
+bool IsList(int32 list) { return list >= 0 && list < kOccLists; }
+bool IsSlot(int32 slot) { return slot >= 0 && slot < kThMaxThreads; }
+
+int32 EndOfChain(int32 slot) {
+  for (int32 steps = 0; gOcc.threadMap[slot] != slot && steps < kThMaxThreads; ++steps) slot = gOcc.threadMap[slot];
+  return slot;
+}
+
+bool ListEmpty(int32 list) { return __atomic_load_n(&gOcc.pending[list], __ATOMIC_ACQUIRE) == nullptr; }
+}  // namespace
+
+void ServiceThreadOccurrences(int32 list) {
+  if (!IsList(list) || ListEmpty(list) || tServiceDepth >= kMaxServiceNesting) return;
+  ++tServiceDepth;
+  ThMutexAcquire(gOcc.occMutex);
+  while (OccNode *node = gOcc.pending[list]) {
+    __atomic_store_n(&gOcc.pending[list], node->next, __ATOMIC_RELEASE);
+    node->next = nullptr;
+    const OccurHdlr h = node->cookie;
+    OccHdlrRecord *r = OccFindHdlr(h);
+    if (!r) continue;
+    OccTakeOffTimeoutList(r);
+    r->queued = 0;
+    r->armed = 0;
+    if (OccRecord *o = OccFind(r->occurrence)) {
+      if (!OccHasFlag(r, kHdlrCounting))
+        r->generationSeen = o->generation;
+      else if (!OccHasFlag(r, kHdlrTimedOut))
+        r->generationSeen = OccNextGeneration(r->generationSeen);
+    }
+    const OccurHdlrProc callback = r->callback;
+    void *const argument = r->argument;
+    ThMutexRelease(gOcc.occMutex);
+    OccRunCallback(h, callback, argument);
+    ThMutexAcquire(gOcc.occMutex);
+  }
+  ThMutexRelease(gOcc.occMutex);
+  --tServiceDepth;
+}
+
+Bool32 OccurPendingFor(int32 list) {
+  if (!IsList(list) || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return false;
+  return !ListEmpty(list) || OccQueuePending();
+}
+
+MgErr ServiceOccurrences(int32 list) {
+  if (!OccurPendingFor(list)) return kErrNone;
+  OccurDrainInterruptQueue();
+  ServiceThreadOccurrences(list);
+  return kErrNone;
+}
+
+MgErr ServiceMyOccurrences(void) {
+  if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrNone;
+  int32 list;
+  {
+    ThMutexLock hold(gOcc.occMutex);
+    list = OccCallerList();
+  }
+  return ServiceOccurrences(list);
+}
+
+MgErr OccurAliasThread(int32 slot, int32 target) {
+  if (!IsSlot(slot) || !IsSlot(target) || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexLock hold(gOcc.occMutex);
+  // A slot aliased to itself gets its own list back (following the chain
+  // would keep an earlier alias, which a thread that later takes the slot
+  // would inherit).
+  gOcc.threadMap[slot] = target == slot ? slot : EndOfChain(target);
+  return kErrNone;
+}
+
+MgErr OccurSetThreadWaker(int32 slot, OccurWakerProc waker, void *argument) {
+  if (!IsSlot(slot) || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  ThMutexLock hold(gOcc.occMutex);
+  gOcc.wakers[EndOfChain(slot)] = {waker, argument};
+  return kErrNone;
+}

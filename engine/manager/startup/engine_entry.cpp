@@ -1,0 +1,60 @@
+// The engine's entry points: library attach and detach, and DLLWinMain,
+// which the launcher calls with its command line.
+#include <dlfcn.h>
+
+#include "manager/startup/manager_state.h"
+#include "zr/app.h"
+#include "zr/automation.h"
+#include "zr/events.h"
+#include "zr/manager.h"
+#include "zr/memory.h"
+
+namespace {
+MgErr gAttachError = kErrNone;
+}  // namespace
+
+bool MgAttach(void *module) {
+  gManager.moduleHandle = module;
+  // The library stays loaded while the host holds it: there is no second
+  // load of our own file on this platform (the host's dlclose unloads us).
+  gAttachError = MgEarlyInit();
+  if (gAttachError) return false;
+  MgAppNameFromModule(nullptr, gManager.appName);
+  MGInitAppGlobals(TheAppGlobals(), gManager.appName);
+  gManager.attached = true;
+  return true;
+}
+
+void MgDetach(void) { gManager.attached = false; }
+
+int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
+  // A library whose early start-up failed refuses to run (the load itself
+  // cannot be refused from a load hook on this platform).
+  if (!gManager.attached) return gAttachError ? gAttachError : kErrNotSupported;
+  gManager.launcherInstance = launcherInstance;
+  gManager.startedByLauncher = true;
+  MgAppNameFromModule(nullptr, gManager.appName);
+
+  int32 argc = 0;
+  char **argv = nullptr;
+  MgGetArgv(commandLine, &argc, &argv);
+  if (!argv) return kErrMemFull;
+  MGInitAppGlobals(TheAppGlobals(), gManager.appName);
+  MgErr err = MgInit(argc, argv, nullptr);
+  DSDisposePtr(reinterpret_cast<UPtr>(argv));
+
+  if (err == kErrNone) {
+    if (gManager.runMode == kRunModeUnregister) {
+      err = AutoServerUnregister();
+    } else if (gManager.runMode == kRunModeRegister) {
+      err = AutoServerRegister();
+    } else {
+      err = WStartUpEvent(1);
+      if (err == kErrNone) WMainLoop(1, 1);
+      WShutDownEvent();
+    }
+  }
+  MgShutdown();
+  // A start handed over to the instance that already runs is a success.
+  return err == kErrCancelled ? kErrNone : err;
+}

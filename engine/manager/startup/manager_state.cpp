@@ -1,0 +1,13 @@
+// Process-wide state of the engine entry read by other parts of the engine.
+#include "manager/startup/manager_state.h"
+
+#include "zr/manager.h"
+
+ManagerState gManager;
+
+bool MgStartedByLauncher(void) { return gManager.startedByLauncher; }
+bool MgAutomationStart(void) { return gManager.automationStart; }
+MgErr MgFirstStartError(void) { return gManager.firstStartError; }
+void *MgModuleHandle(void) { return gManager.moduleHandle; }
+const char *MgAppName(void) { return gManager.appName; }
+void MgSetKeepAllArguments(bool keep) { gManager.keepAllArguments = keep; }

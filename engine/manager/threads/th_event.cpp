@@ -1,0 +1,128 @@
+// Thread events.
+//
+// The event's state is the lock bit: set means taken (unsignalled), clear
+// means free (signalled). A waiter takes the event by setting the bit when
+// it was clear; a signaller clears it. The OS event underneath only wakes
+// sleepers: the signaller sets it when the waiter count says someone may
+// sleep, and a woken waiter tries the bit again. Every change of the bit
+// and of the count is an interlocked operation, so a signal that comes
+// between a waiter's failed try and its sleep is never lost: the waiter
+// counted itself first, so the signaller sets the OS event, and the sleep
+// returns at once. A stale OS signal only costs one extra try.
+#include <cerrno>
+
+#include "manager/threads/th_records.h"
+#include "zr/debug.h"
+#include "zr/events.h"
+#include "zr/memory.h"
+#include "zr/thread.h"
+#include "zr/time.h"
+
+namespace {
+constexpr int16 kLockBit = 1;
+
+bool TryTake(ThEvent *e) {
+  return (__atomic_fetch_or(&e->lock, kLockBit, __ATOMIC_SEQ_CST) & kLockBit) == 0;
+}
+
+void AddWaiter(ThEvent *e, int32 delta) { __atomic_add_fetch(&e->waiters, delta, __ATOMIC_SEQ_CST); }
+
+bool GoodEvent(const ThEvent *e) { return e && e->tag == kThEventTag; }
+}  // namespace
+
+MgErr ThEventCreate(ThEvent **out, void * /*ignored*/, int32 free) {
+  ThEvent *e = reinterpret_cast<ThEvent *>(DSNewPClr(sizeof(ThEvent)));
+  if (!e) {
+    *out = nullptr;
+    return kErrMemFull;
+  }
+  e->os = platform::OsEventCreate(free != 0);
+  if (!e->os) {
+    MgErr err = (errno == EMFILE || errno == ENFILE) ? kErrTooManyFiles : kErrMemFull;
+    DSDisposePtr(reinterpret_cast<UPtr>(e));
+    *out = nullptr;
+    return err;
+  }
+  e->lock = free ? 0 : kLockBit;
+  e->waiters = 0;
+  e->tag = kThEventTag;
+  *out = e;
+  return kErrNone;
+}
+
+void ThEventDestroy(ThEvent *e) {
+  if (!e) {
+    DWarn("Bad ThEvent in ThEventDestroy()");
+    return;
+  }
+  if (e->tag != kThEventTag) return;
+  e->tag = 0;
+  if (!platform::OsEventClose(e->os)) DWarn("CloseHandle() in ThEventDestroy() failed");
+  DSDisposePtr(reinterpret_cast<UPtr>(e));
+}
+
+void ThEventWait(ThEvent *e) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWait()");
+  AddWaiter(e, 1);
+  while (!TryTake(e)) {
+    if (platform::OsWaitAny(&e->os, 1, -1, false, nullptr) != platform::WaitResult::kSignalled)
+      DAbort("Wait for single object failed");
+  }
+  AddWaiter(e, -1);
+}
+
+Bool32 ThEventSignal(ThEvent *e) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventSignal()");
+  __atomic_fetch_and(&e->lock, int16(~kLockBit), __ATOMIC_SEQ_CST);
+  if (__atomic_load_n(&e->waiters, __ATOMIC_SEQ_CST) > 0) return platform::OsEventSet(e->os);
+  return false;
+}
+
+// On the main thread the main loop's wake event ends the wait too (with 0,
+// its signal consumed), and so does a message for the main thread.
+Bool32 ThEventWaitTimed(ThEvent *e, int32 ms) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitTimed()");
+  const bool onMain = ThIsMainThread();
+  ThEvent *wake = nullptr;
+  if (onMain) {
+    wake = WGetWakeEvent();
+    if (wake == e || !GoodEvent(wake)) wake = nullptr;
+  }
+  AddWaiter(e, 1);
+  if (wake) AddWaiter(wake, 1);
+
+  platform::OsEvent *os[2] = {e->os, wake ? wake->os : nullptr};
+  const int count = wake ? 2 : 1;
+  const uInt32 start = MilliSecs();
+  Bool32 taken = false;
+  for (;;) {
+    if (TryTake(e)) {
+      taken = true;
+      break;
+    }
+    if (wake && TryTake(wake)) break;
+    // A woken waiter may find the bit taken by another thread: it waits
+    // again for what is left of its time.
+    int timeout = -1;
+    if (ms >= 0) {
+      int32 spent = MillisecCmp(MilliSecs(), start);
+      timeout = spent < ms ? ms - spent : 0;
+    }
+    platform::WaitResult r = platform::OsWaitAny(os, count, timeout, onMain, nullptr);
+    if (r == platform::WaitResult::kSignalled) continue;
+    if (r == platform::WaitResult::kFailed) DAbort("Wait for multiple objects failed");
+    break;  // time-out or a message
+  }
+
+  if (wake) AddWaiter(wake, -1);
+  AddWaiter(e, -1);
+  return taken;
+}
+
+Bool32 ThEventWaitPumping(ThEvent *e, int32 messages) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitPumping()");
+  for (;;) {
+    ThYield(messages);
+    if (ThEventWaitTimed(e, -1)) return true;
+  }
+}

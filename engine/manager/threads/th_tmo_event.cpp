@@ -1,0 +1,84 @@
+// Timed events: what a timer thread sleeps on. The event wakes its waiter
+// when the stored wake time comes, or at once when someone signals it
+// (ThTmoEventSetTime signals whenever the time changes), so the waiter
+// re-reads the time and sleeps on until the new one.
+#include <cerrno>
+
+#include "manager/threads/th_records.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/thread.h"
+#include "zr/time.h"
+
+namespace {
+uInt32 ReadWakeTime(ThTmoEvent *e) {
+  pthread_mutex_lock(&e->section);
+  uInt32 time = e->wakeTime;
+  pthread_mutex_unlock(&e->section);
+  return time;
+}
+}  // namespace
+
+MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled) {
+  ThTmoEvent *e = reinterpret_cast<ThTmoEvent *>(DSNewPClr(sizeof(ThTmoEvent)));
+  if (!e) {
+    *out = nullptr;
+    return kErrMemFull;
+  }
+  pthread_mutex_init(&e->section, nullptr);
+  e->os = platform::OsEventCreate(signalled != 0);
+  if (!e->os) {
+    MgErr err = (errno == EMFILE || errno == ENFILE) ? kErrTooManyFiles : kErrMemFull;
+    pthread_mutex_destroy(&e->section);
+    DSDisposePtr(reinterpret_cast<UPtr>(e));
+    *out = nullptr;
+    return err;
+  }
+  e->tag = kThEventTag;
+  *out = e;
+  return kErrNone;
+}
+
+void ThTmoEventDestroy(ThTmoEvent *e) {
+  if (!e) return;
+  if (e->tag != kThEventTag) {
+    DWarn("Bad ThTmoEvent in ThTmoEventDestroy()");
+    return;
+  }
+  e->tag = 0;
+  pthread_mutex_destroy(&e->section);
+  if (!platform::OsEventClose(e->os)) DWarn("CloseHandle() failed in ThTmoEventDestroy()");
+  DSDisposePtr(reinterpret_cast<UPtr>(e));
+}
+
+void ThTmoEventSetTime(ThTmoEvent *e, uInt32 time) {
+  if (!e) return;
+  pthread_mutex_lock(&e->section);
+  const bool changed = e->wakeTime != time;
+  if (changed) e->wakeTime = time;
+  pthread_mutex_unlock(&e->section);
+  if (changed) platform::OsEventSet(e->os);
+}
+
+// Returns when the wake time has come (up to 1 ms early: the sleep is cut
+// by 1 ms so that a timer never fires late because of the clock's
+// granularity) or when the event times out; a signal makes it look at the
+// wake time again.
+void ThTmoEventWait(ThTmoEvent *e) {
+  if (!e || e->tag != kThEventTag) DAbort("Bad ThTmoEvent in ThTmoEventWait()");
+  for (;;) {
+    const uInt32 time = ReadWakeTime(e);
+    const uInt32 now = MilliSecs();
+    int timeout = -1;
+    if (time != 0) {
+      const int32 left = MillisecCmp(time, now);
+      if (left <= 0) return;
+      timeout = left > 1 ? left - 1 : left;
+    }
+    switch (platform::OsWaitAny(&e->os, 1, timeout, false, nullptr)) {
+      case platform::WaitResult::kSignalled: continue;
+      case platform::WaitResult::kTimeout: return;
+      default: DAbort("Wait for single object failed");
+    }
+  }
+}

@@ -1,0 +1,18 @@
+// Processor count and the processor features the thread layer relies on.
+#include <unistd.h>
+
+#include "manager/threads/thread_internal.h"
+#include "zr/thread.h"
+
+namespace {
+// The engine is built for i686, every one of which has cmpxchg8b (the
+// Pentium's 8-byte compare-exchange), so the flag is known at build time.
+constexpr bool kHas586 = true;
+}  // namespace
+
+bool ThHasCompareExchange8(void) { return kHas586; }
+
+int32 ThGetProcessorCount(void) {
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? int32(count) : 1;
+}

@@ -1,0 +1,24 @@
+// The millisecond clock: a monotonic clock cut to 32 bits, so that it
+// never jumps with the wall clock and wraps about every 49.7 days.
+#include <ctime>
+
+#include "manager/time_format/time_internal.h"
+#include "zr/time.h"
+
+namespace {
+uInt32 MonotonicMillis() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uInt32(uInt64(ts.tv_sec) * 1000u + uInt64(ts.tv_nsec) / 1000000u);
+}
+
+MilliSecsSource gSource = MonotonicMillis;
+}  // namespace
+
+void MilliSecsSetSource(MilliSecsSource source) {
+  __atomic_store_n(&gSource, source ? source : MonotonicMillis, __ATOMIC_RELEASE);
+}
+
+uInt32 MilliSecs(void) { return __atomic_load_n(&gSource, __ATOMIC_ACQUIRE)(); }
+
+int32 MillisecCmp(uInt32 a, uInt32 b) { return int32(a - b); }
