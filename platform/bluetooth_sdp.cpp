@@ -6,8 +6,8 @@
 //   4  6 bytes device address, least significant byte first
 //   10 u16 channel id (0), 12 u8 address type (0: BR/EDR), 1 byte padding
 // Each packet holds one PDU. The local server speaks the same PDUs over a
-// stream, so its replies are read as a header and then the parameter
-// length it announces.
+// Unix stream socket, so its replies are read as a header and then the
+// parameter length it announces.
 #include "platform/bluetooth_sdp.h"
 
 #include <sys/socket.h>
@@ -26,7 +26,6 @@ namespace {
 constexpr int kFamilyBluetooth = 31;
 constexpr int kProtocolL2cap = 0;
 constexpr uint16_t kSdpPsm = 1;
-constexpr char kLocalServerPath[] = "/var/run/sdp";
 constexpr int kConnectMs = 20000;
 constexpr int kReplyMs = 10000;
 constexpr int kLocalMs = 2000;
@@ -68,13 +67,14 @@ int OpenRemote(uint64_t device) {
   return fd;
 }
 
-int OpenLocal() {
-  const int fd = Result(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (fd < 0) return fd;
+int OpenLocal(const char *server) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
-  static_assert(sizeof kLocalServerPath <= sizeof a.sun_path);
-  memcpy(a.sun_path, kLocalServerPath, sizeof kLocalServerPath);
+  const size_t length = strlen(server);
+  if (length >= sizeof a.sun_path) return -ENAMETOOLONG;
+  memcpy(a.sun_path, server, length);
+  const int fd = Result(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (fd < 0) return fd;
   int r = Connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a, SockDeadline(kLocalMs));
   if (r == -ENOENT) r = -ECONNREFUSED;
   if (r < 0) {
@@ -123,11 +123,11 @@ int SdpSearch(uint64_t device, uint16_t uuid16, std::vector<uint8_t> *lists) {
   return r;
 }
 
-int SdpRegister(const std::vector<uint8_t> &record, SdpRegistration *out) {
+int SdpRegister(const std::vector<uint8_t> &record, SdpRegistration *out, const char *server) {
   std::vector<uint8_t> request, reply;
   constexpr uint16_t kTransaction = 1;
   if (!SdpRegisterRequest(kTransaction, record, &request)) return -EMSGSIZE;
-  const int fd = OpenLocal();
+  const int fd = OpenLocal(server);
   if (fd < 0) return fd;
   uint32_t handle = 0;
   int r = AskLocal(fd, request, &reply);

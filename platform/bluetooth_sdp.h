@@ -23,9 +23,11 @@ struct SdpRegistration {
   int session = -1;
   uint32_t handle = 0;
 };
+// The local server's socket.
+constexpr char kSdpLocalServer[] = "/var/run/sdp";
 // -ECONNREFUSED when no local server runs, whether its socket is missing or
-// nobody answers on it.
-int SdpRegister(const std::vector<uint8_t> &record, SdpRegistration *out);
+// nobody answers on it. Tests name a server of their own.
+int SdpRegister(const std::vector<uint8_t> &record, SdpRegistration *out, const char *server = kSdpLocalServer);
 // Removes the record and ends the session, whatever the server answers.
 int SdpUnregister(SdpRegistration *registration);
 }  // namespace platform
