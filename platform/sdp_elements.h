@@ -43,7 +43,6 @@ class SdpElementReader {
   explicit SdpElementReader(const SdpElement &container)
       : p_(container.value), end_(container.value + container.size) {}
   SdpElementReader(const uint8_t *bytes, size_t size) : p_(bytes), end_(bytes + size) {}
-  bool AtEnd() const { return p_ == end_; }
   // False at the end, or on a malformed element, after which Failed()
   // holds and the walk is over.
   [[nodiscard]] bool Next(SdpElement *out) {

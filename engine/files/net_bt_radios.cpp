@@ -2,8 +2,6 @@
 // their discoverable (inquiry scan) and connectable (page scan) modes. An
 // address text picks the radio with that address; no text (NULL or empty)
 // means every radio.
-#include <vector>
-
 #include "files/net_internal.h"
 #include "platform/bluetooth_hci.h"
 
@@ -14,10 +12,9 @@ MgErr Radios(std::vector<platform::BtRadio> *radios) {
   if (NCBtServiceMissing(r)) return kNCErrNotSupported;
   return r < 0 ? SockToMgErr(-r) : kErrNone;
 }
+}  // namespace
 
-// Keeps only the radio the address text names: 54 when the text is no
-// address, 37 when no radio has it.
-MgErr SelectRadios(const char *address, std::vector<platform::BtRadio> *radios) {
+MgErr NCBtSelectRadios(const char *address, std::vector<platform::BtRadio> *radios) {
   if (!address || !*address) return kErrNone;
   uInt32 words[2];
   if (NCBtAddrFromText(address, words)) return kNCErrHostNotFound;
@@ -30,7 +27,6 @@ MgErr SelectRadios(const char *address, std::vector<platform::BtRadio> *radios) 
   }
   return kNCErrBtNoSuchRadio;
 }
-}  // namespace
 
 MgErr NCBtListRadios(int16 *count, UHandle *list) {
   if (count) *count = 0;
@@ -55,7 +51,7 @@ MgErr NCBtSetModes(int32 discoverable, int32 connectable, const char *address) {
   if (const MgErr err = NCEnsureInit()) return err;
   std::vector<platform::BtRadio> radios;
   if (const MgErr err = Radios(&radios)) return err;
-  if (const MgErr err = SelectRadios(address, &radios)) return err;
+  if (const MgErr err = NCBtSelectRadios(address, &radios)) return err;
   // One request sets both scans, so a radio never passes through
   // discoverable without connectable.
   for (const platform::BtRadio &radio : radios)
@@ -69,7 +65,7 @@ MgErr NCBtGetModes(int32 *discoverable, int32 *connectable, const char *address)
   if (const MgErr err = NCEnsureInit()) return err;
   std::vector<platform::BtRadio> radios;
   if (const MgErr err = Radios(&radios)) return err;
-  if (const MgErr err = SelectRadios(address, &radios)) return err;
+  if (const MgErr err = NCBtSelectRadios(address, &radios)) return err;
   // Of several radios, the answer is whether any one is in the mode.
   for (const platform::BtRadio &radio : radios) {
     if (discoverable && radio.discoverable) *discoverable = 1;

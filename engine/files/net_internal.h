@@ -14,7 +14,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/bluetooth_hci.h"
 #include "platform/bluetooth_sdp.h"
 #include "platform/sdp_records.h"
 #include "zr/cookie_jar.h"
@@ -183,6 +185,9 @@ void NCGuidToUuidBytes(const ZrGuid &guid, uInt8 bytes[16]);
 // closes (rights lock held).
 MgErr NCBtRegisterService(NCConnRec *c, const NCAddr &local, uInt8 channel);
 void NCBtUnregisterService(NCConnRec *c);
+// Keeps only the radio the address text names (NULL or empty text: every
+// radio): 54 when the text is no address, 37 when no radio has it.
+MgErr NCBtSelectRadios(const char *address, std::vector<platform::BtRadio> *radios);
 // The inquiry length for a time-out of at least 1 ms: the seconds rounded
 // up, at most 30, in the controller's units of 1.28 s rounded up.
 uInt8 NCBtInquiryLength(int32 timeout);

@@ -1,7 +1,8 @@
-// IrDA and Bluetooth: IrDA is never offered; Bluetooth streams go over the
-// kernel's RFCOMM sockets where it has them. With no radio here, the tests
-// cover the argument checks, the byte order of addresses, the path of a
-// kernel without Bluetooth sockets, and the texts of addresses and GUIDs.
+// IrDA and Bluetooth streams: IrDA is never offered; Bluetooth streams go
+// over the kernel's RFCOMM sockets where it has them. With no radio here,
+// the tests cover the argument checks, the byte order of addresses, the
+// path of a kernel without Bluetooth sockets, and the texts of addresses
+// and GUIDs.
 #include <dirent.h>
 
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "platform/socket.h"
 #include "support/leak_check.h"
 #include "tests/files/net_fixture.h"
-#include "zr/memory.h"
 
 TEST_F(NetTest, IrdaOperationsAreNotSupported) {
   UHandle list = nullptr;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "files/net_internal.h"
 #include "platform/rfcomm_socket.h"
@@ -118,4 +119,32 @@ TEST_F(NetTest, NilServiceClassPublishesNothing) {
   EXPECT_EQ(c.service.session, -1);
   NCBtUnregisterService(&c);
   EXPECT_EQ(c.service.session, -1);
+}
+
+// An address text picks one radio; no text picks them all.
+TEST_F(NetTest, BluetoothRadioSelection) {
+  const std::vector<platform::BtRadio> kRadios = {{0, 0x001A7DDA7113ull, true, true, false},
+                                                  {1, 0x112233445566ull, false, false, false}};
+  struct Case {
+    const char *address;
+    MgErr err;
+    std::vector<uInt16> ids;  // the radios kept
+  } const kCases[] = {
+      {nullptr, kErrNone, {0, 1}},
+      {"", kErrNone, {0, 1}},
+      {"11:22:33:44:55:66", kErrNone, {1}},
+      {"00:1A:7D:DA:71:13", kErrNone, {0}},
+      {"00:1a:7d:da:71:14", kNCErrBtNoSuchRadio, {0, 1}},
+      {"00:00:00:00:00:00", kNCErrBtNoSuchRadio, {0, 1}},
+      {"00:1a:7d:da:71", kNCErrHostNotFound, {0, 1}},
+      {"radio", kNCErrHostNotFound, {0, 1}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.address ? c.address : "NULL");
+    std::vector<platform::BtRadio> radios = kRadios;
+    EXPECT_EQ(NCBtSelectRadios(c.address, &radios), c.err);
+    std::vector<uInt16> ids;
+    for (const platform::BtRadio &r : radios) ids.push_back(r.id);
+    EXPECT_EQ(ids, c.ids);
+  }
 }
