@@ -182,10 +182,9 @@ int BtInquiry(uint16_t radio, uint8_t lengthUnits, std::vector<HciInquiryResult>
 }
 
 int BtRemoteName(uint16_t radio, const HciInquiryResult &device, std::string *name) {
-  return RunCommand(radio, HciRemoteNameRequest(device.device, device.pageScanRepetitionMode, device.clockOffset),
-                    kRemoteNameMs, [&](const uint8_t *event, size_t size) {
-                      return HciRemoteNameReply(event, size, device.device, name);
-                    });
+  return RunCommand(
+      radio, HciRemoteNameRequest(device.device, device.pageScanRepetitionMode, device.clockOffset), kRemoteNameMs,
+      [&](const uint8_t *event, size_t size) { return HciRemoteNameReply(event, size, device.device, name); });
 }
 
 int BtSetScan(uint16_t radio, bool discoverable, bool connectable) {

@@ -19,7 +19,7 @@ struct BtRadio {
   uint16_t id = 0;       // the kernel's device number
   uint64_t address = 0;  // 48-bit device address
   bool up = false;
-  bool connectable = false;  // page scan on
+  bool connectable = false;   // page scan on
   bool discoverable = false;  // inquiry scan on
 };
 

@@ -15,26 +15,38 @@ namespace platform {
 namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 
-// The code point of the well-formed sequence at text[i] (moving i past
+// Lead bytes of well-formed sequences: their length, the bits of the code
+// point they carry, and the least code point that length may encode
+// (anything less is an overlong form, which is malformed).
+struct Lead {
+  uint8_t first, last;
+  size_t length;
+  uint8_t bits;
+  char32_t least;
+};
+constexpr Lead kLeads[] = {{0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+
+// The code point of the well-formed sequence at text[*i] (moving *i past
 // it), or kReplacement for one malformed byte.
 char32_t DecodeOne(const std::string &text, size_t *i) {
-  const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-  const uint8_t lead = byte(*i);
-  size_t length;
-  char32_t c, least;
-  if (lead < 0x80) return ++*i, lead;
-  if (lead >= 0xC2 && lead < 0xE0) length = 2, c = lead & 0x1F, least = 0x80;
-  else if (lead >= 0xE0 && lead < 0xF0) length = 3, c = lead & 0x0F, least = 0x800;
-  else if (lead >= 0xF0 && lead < 0xF5) length = 4, c = lead & 0x07, least = 0x10000;
-  else return ++*i, kReplacement;
-  if (text.size() - *i < length) return ++*i, kReplacement;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(*i + k) & 0xC0) != 0x80) return ++*i, kReplacement;
-    c = c << 6 | (byte(*i + k) & 0x3F);
+  const auto byte = [&](size_t k) { return uint8_t(text[*i + k]); };
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) {
+    ++*i;
+    return lead;
   }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return ++*i, kReplacement;
-  *i += length;
-  return c;
+  for (const Lead &l : kLeads) {
+    if (lead < l.first || lead > l.last) continue;
+    if (text.size() - *i < l.length) break;
+    char32_t c = lead & l.bits;
+    size_t k = 1;
+    for (; k < l.length && (byte(k) & 0xC0) == 0x80; ++k) c = c << 6 | (byte(k) & 0x3F);
+    if (k < l.length || c < l.least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) break;
+    *i += l.length;
+    return c;
+  }
+  ++*i;
+  return kReplacement;
 }
 }  // namespace
 

@@ -1,13 +1,13 @@
 // HCI commands, the events that end them and the buffer of the kernel's
 // inquiry request, against bytes written by hand from the definition of
 // the host controller interface.
+#include "platform/hci_packets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "platform/hci_packets.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

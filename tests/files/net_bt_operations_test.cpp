@@ -47,13 +47,15 @@ TEST_F(NetTest, EveryBluetoothOperationAnswers58WithoutKernelSupport) {
       {"modes off", false, [](int16 *, UHandle *) { return NCBtSetModes(0, 0, ""); }},
       {"modes of one radio", false, [](int16 *, UHandle *) { return NCBtSetModes(0, 1, "00:11:22:33:44:55"); }},
       {"modes of no address", false, [](int16 *, UHandle *) { return NCBtSetModes(0, 1, "zz"); }},
-      {"modes read", false, [](int16 *, UHandle *) {
+      {"modes read", false,
+       [](int16 *, UHandle *) {
          int32 discoverable = 7, connectable = 7;
          const MgErr err = NCBtGetModes(&discoverable, &connectable, "");
          EXPECT_EQ(discoverable | connectable, 0);
          return err;
        }},
-      {"modes read, one answer", false, [](int16 *, UHandle *) {
+      {"modes read, one answer", false,
+       [](int16 *, UHandle *) {
          int32 connectable = 7;
          const MgErr err = NCBtGetModes(nullptr, &connectable, "00:11:22:33:44:55");
          EXPECT_EQ(connectable, 0);
@@ -96,8 +98,8 @@ TEST_F(NetTest, BluetoothInquiryLength) {
     int32 timeout;
     uInt8 units;
   } const kCases[] = {
-      {1, 1},      {999, 1},    {1000, 1},   {1001, 2},   {2000, 2},   {2001, 3},
-      {5000, 4},   {10000, 8},  {29001, 24}, {30000, 24}, {30001, 24}, {INT32_MAX, 24},
+      {1, 1},    {999, 1},   {1000, 1},   {1001, 2},   {2000, 2},   {2001, 3},
+      {5000, 4}, {10000, 8}, {29001, 24}, {30000, 24}, {30001, 24}, {INT32_MAX, 24},
   };
   for (const Case &c : kCases) EXPECT_EQ(NCBtInquiryLength(c.timeout), c.units) << c.timeout;
   // Every length in whole seconds is covered, by no more than one unit.
