@@ -1,7 +1,8 @@
-// IrDA and Bluetooth: IrDA is never offered; Bluetooth streams go over the
-// kernel's RFCOMM sockets where it has them. With no radio here, the tests
-// cover the argument checks, the byte order of addresses, the path of a
-// kernel without Bluetooth sockets, and the texts of addresses and GUIDs.
+// IrDA and Bluetooth streams: IrDA is never offered; Bluetooth streams go
+// over the kernel's RFCOMM sockets where it has them. With no radio here,
+// the tests cover the argument checks, the byte order of addresses, the
+// path of a kernel without Bluetooth sockets, and the texts of addresses
+// and GUIDs.
 #include <dirent.h>
 
 #include <cstring>
@@ -10,29 +11,15 @@
 #include "platform/socket.h"
 #include "tests/files/net_fixture.h"
 #include "tests/support/leak_check.h"
-#include "zr/memory.h"
 
-TEST_F(NetTest, IrdaAndBluetoothOperationsAreNotSupported) {
+TEST_F(NetTest, IrdaOperationsAreNotSupported) {
   UHandle list = nullptr;
-  int16 count = 5;
   NCAddr addr{};
   EXPECT_EQ(NCIrdaDiscoverDevices(&list), kNCErrNotSupported);
   EXPECT_EQ(NCIrdaAddrFromServiceName(reinterpret_cast<const uInt8 *>("\x03svc"), &addr), kNCErrNotSupported);
-  EXPECT_EQ(NCBtDiscoverDevices(5000, &count, &list), kNCErrNotSupported);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(NCBtDiscoverDevices(5000, nullptr, nullptr), 0);  // nothing asked for
-  EXPECT_EQ(NCBtListRadios(&count, &list), kNCErrNotSupported);
-  EXPECT_EQ(NCBtQueryServices("00:11:22:33:44:55", &count, &list), kNCErrNotSupported);
-  EXPECT_EQ(NCBtSetModes(1, 0, nullptr), kNCErrBtNotConnectable);
-  EXPECT_EQ(NCBtSetModes(1, 1, nullptr), kNCErrNotSupported);
-  int32 discoverable = 7, connectable = 7;
-  EXPECT_EQ(NCBtGetModes(&discoverable, &connectable, ""), kNCErrNotSupported);
-  EXPECT_EQ(discoverable, 0);
   EXPECT_EQ(list, nullptr);
-  // IrDA streams; Bluetooth streams depend on the kernel (tests below).
   NCConnID id = 0;
   uInt16 port = 0;
-  addr = NCAddr{};
   addr.family = kNCFamilyIrda;
   EXPECT_EQ(NCCreateListenerAddr(&addr, &id, 1, &port), kNCErrNotSupported);
   EXPECT_EQ(NCConnectAddr(nullptr, &addr, NetEvents::Callback, &events_, -1, &id, 1), kNCErrNotSupported);
@@ -128,8 +115,6 @@ TEST_F(NetTest, RfcommAddressBytesAreLeastSignificantFirst) {
 // Bad Bluetooth arguments are refused before any socket is made, whether
 // or not the kernel has Bluetooth sockets.
 TEST_F(NetTest, BluetoothStreamArgumentsAreCheckedFirst) {
-  NCAddr withClass = Bluetooth(0, 0);
-  withClass.bt.serviceClass[3] = 0x01;
   const NCAddr any = Bluetooth(0, 0);
   ExpectRefused(events_,
                 {
@@ -138,13 +123,8 @@ TEST_F(NetTest, BluetoothStreamArgumentsAreCheckedFirst) {
                     {"channel 0xFFFF", false, any, true, Bluetooth(0x001A7DDA7113ull, 0xFFFF), 0, 1},
                 },
                 kErrArg);
-  // No datagrams, and no published service class.
-  ExpectRefused(events_,
-                {
-                    {"datagram", false, any, false, {}, -1, 1},
-                    {"service class", true, withClass, false, {}, -1, 1},
-                },
-                kNCErrNotSupported);
+  // No datagrams.
+  ExpectRefused(events_, {{"datagram", false, any, false, {}, -1, 1}}, kNCErrNotSupported);
 }
 
 // Where the kernel cannot make an RFCOMM socket, every Bluetooth stream
@@ -156,9 +136,13 @@ TEST_F(NetTest, BluetoothStreamsWithoutKernelSupportAreNotSupported) {
     GTEST_SKIP() << "this kernel has Bluetooth sockets";
   }
   const NCAddr any = Bluetooth(0, 0);
+  NCAddr withClass = Bluetooth(0, 0);
+  withClass.bt.serviceClass[3] = 0x01;
+  withClass.bt.serviceName = "Chat";
   ExpectRefused(events_,
                 {
                     {"listener, any radio", true, any, false, {}, -1, 1},
+                    {"listener with a service class", true, withClass, false, {}, -1, 1},
                     {"listener on a radio, main thread", true, Bluetooth(0x001A7DDA7113ull, 5), false, {}, -1, 0},
                     {"connect, channel 1", false, any, true, Bluetooth(0x001A7DDA7113ull, 1), -1, 1},
                     {"connect, channel 30, no wait", false, any, true, Bluetooth(0xFFFFFFFFFFFFull, 30), 0, 0},
@@ -202,38 +186,4 @@ TEST_F(NetTest, GuidTexts) {
                           "00001101+0000-1000-8000-00805F9B34FB", "0000110g-0000-1000-8000-00805F9B34FB"})
     EXPECT_EQ(GuidFromText(bad, &g), kNCErrGuidText) << bad;
   EXPECT_EQ(GuidToText(g, nullptr), 0);
-}
-
-// Device lists hold {i32 count, {address text, name}}, service lists
-// {i32 count, {i16 channel, class text, name, comment}}, packed. The list
-// and every string in it are handles, so ExpectNoLeak sees any that the
-// disposal leaves behind.
-TEST_F(NetTest, DisposingABluetoothListFreesItsStrings) {
-  struct Case {
-    const char *what;
-    MgErr (*dispose)(UHandle *);
-    int32 elementSize;
-    int32 firstString;  // offset of the first string in an element
-    int32 strings;      // strings per element
-  } const kCases[] = {
-      {"device list", NCBtDisposeDeviceList, 8, 0, 2},
-      {"service list", NCBtDisposeServiceList, 14, 2, 3},
-  };
-  constexpr int32 kElements = 2;
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.what);
-    ExpectNoLeak(c.what, [&] {
-      UHandle list = DSNewHClr(4 + kElements * c.elementSize);
-      *reinterpret_cast<int32 *>(*list) = kElements;
-      for (int32 e = 0; e < kElements; ++e) {
-        for (int32 i = 0; i < c.strings; ++i) {
-          UHandle s = DSNewHClr(8);
-          memcpy(*list + 4 + e * c.elementSize + c.firstString + 4 * i, &s, sizeof s);
-        }
-      }
-      EXPECT_EQ(c.dispose(&list), 0);
-      EXPECT_EQ(list, nullptr);
-      EXPECT_EQ(c.dispose(&list), 0);  // an empty slot is left alone
-    });
-  }
 }

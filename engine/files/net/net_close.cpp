@@ -1,10 +1,11 @@
-// Closing a connection: its pending operations complete with 66, a
-// listener's accepted but unclaimed connections are closed first, and the
-// record goes back to the free list.
+// Closing a connection: a published Bluetooth service is taken back, its
+// pending operations complete with 66, a listener's accepted but unclaimed
+// connections are closed first, and the record goes back to the free list.
 #include "files/net/net_internal.h"
 
 void NCCloseLocked(NCConnRec *c) {
   c->closing = true;
+  NCBtUnregisterService(c);
   NCCloseSocket(c);
   if (c->state & kNCListener) {
     while (NCConnRec *a = c->pbRead ? c->pbRead->acceptedHead : nullptr) {

@@ -62,3 +62,7 @@ MgErr SockToMgErr(int error) {
       return kErrGeneric;
   }
 }
+
+bool NCBtServiceMissing(int result) {
+  return result == -EAFNOSUPPORT || result == -EPROTONOSUPPORT || result == -ESOCKTNOSUPPORT;
+}

@@ -1,6 +1,8 @@
 // GUIDs as text: the 36-character form of five lower-case hexadecimal
 // groups 8-4-4-4-12; the first three groups are the numbers of the first
-// three fields, the last two the eight bytes in order.
+// three fields, the last two the eight bytes in order. The same order,
+// byte by byte, is the 16-byte big-endian form in which service discovery
+// carries UUIDs.
 #include <cstring>
 
 #include "files/net/net_internal.h"
@@ -69,4 +71,22 @@ MgErr GuidToText(ZrGuid guid, char *text) {
 Bool32 GuidIsNil(ZrGuid guid) {
   static const ZrGuid nil{};
   return memcmp(&guid, &nil, sizeof guid) == 0;
+}
+
+ZrGuid NCGuidFromUuidBytes(const uInt8 bytes[16]) {
+  ZrGuid guid;
+  guid.data1 = uInt32(bytes[0]) << 24 | uInt32(bytes[1]) << 16 | uInt32(bytes[2]) << 8 | bytes[3];
+  guid.data2 = uInt16(bytes[4] << 8 | bytes[5]);
+  guid.data3 = uInt16(bytes[6] << 8 | bytes[7]);
+  memcpy(guid.data4, bytes + 8, 8);
+  return guid;
+}
+
+void NCGuidToUuidBytes(const ZrGuid &guid, uInt8 bytes[16]) {
+  for (int i = 0; i < 4; ++i) bytes[i] = uInt8(guid.data1 >> (24 - 8 * i));
+  bytes[4] = uInt8(guid.data2 >> 8);
+  bytes[5] = uInt8(guid.data2);
+  bytes[6] = uInt8(guid.data3 >> 8);
+  bytes[7] = uInt8(guid.data3);
+  memcpy(bytes + 8, guid.data4, 8);
 }

@@ -13,6 +13,12 @@
 // after it and never while a callback runs.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/bluetooth_hci.h"
+#include "platform/bluetooth_sdp.h"
+#include "platform/sdp_records.h"
 #include "zr/cookie_jar.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"
@@ -67,6 +73,7 @@ struct NCConnRec {
   int32 family;
   NCConnRec *nextAccepted;  // in its listener's queue of accepted connections
   NCAddr peer;              // the peer, while in that queue
+  platform::SdpRegistration service;  // a Bluetooth listener's published service
 };
 
 struct NCParamBlock {
@@ -165,6 +172,37 @@ void NCDeliverCallbacks(bool callbackThreadOnly);
 void NCSocketNote(uInt32 token, unsigned notes, int error);
 void NCPollHandler(void *);
 void NCParamBlockCallback(void *cookie);
+
+// Bluetooth. A socket result that means the kernel has no Bluetooth
+// sockets: every Bluetooth operation then answers 58.
+bool NCBtServiceMissing(int result);
+// GUIDs as SDP carries them, 16 bytes with the first three fields
+// big-endian.
+ZrGuid NCGuidFromUuidBytes(const uInt8 bytes[16]);
+void NCGuidToUuidBytes(const ZrGuid &guid, uInt8 bytes[16]);
+// Publishes a listener's service class (none for the nil GUID) on its
+// channel with the local SDP server, and takes it back when the listener
+// closes (rights lock held).
+MgErr NCBtRegisterService(NCConnRec *c, const NCAddr &local, uInt8 channel);
+void NCBtUnregisterService(NCConnRec *c);
+// Keeps only the radio the address text names (NULL or empty text: every
+// radio): 54 when the text is no address, 37 when no radio has it.
+MgErr NCBtSelectRadios(const char *address, std::vector<platform::BtRadio> *radios);
+// The inquiry length for a time-out of at least 1 ms: the seconds rounded
+// up, at most 30, in the controller's units of 1.28 s rounded up.
+uInt8 NCBtInquiryLength(int32 timeout);
+
+// Bluetooth lists are DS handles {i32 count, count packed entries}; device
+// and radio entries are {address text, name}, service entries {i16
+// channel, class GUID text, name, comment}; every text is a long-string
+// handle. Reset makes *list an empty list of its kind, disposing the texts
+// of the list it held; Add grows it by one entry. Names and comments come
+// in UTF-8, as radios and devices report them.
+enum NCBtListKind { kNCBtDevices, kNCBtServices };
+MgErr NCBtListReset(UHandle *list, NCBtListKind kind);
+MgErr NCBtAddDevice(UHandle list, uInt64 address, const std::string &name);
+// A service without a class gets the nil GUID's text.
+MgErr NCBtAddService(UHandle list, const platform::SdpService &service);
 
 // Valid time-out: -1 or more.
 inline bool NCValidTimeout(int32 timeout) { return timeout >= -1; }

@@ -1,8 +1,8 @@
 // Listeners: a listening TCP or Bluetooth RFCOMM socket whose listen block
 // queues the connections accepted on notification until NCWaitOnListen
 // takes them, or completes the wait that is armed with the first of them.
+// A Bluetooth listener with a service class also publishes its service.
 #include <cerrno>
-#include <cstring>
 
 #include "files/net/net_internal.h"
 #include "platform/rfcomm_socket.h"
@@ -15,15 +15,7 @@ MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThr
   if (!local || !out) return kErrArg;
   *out = 0;
   const bool bt = local->family == kNCFamilyBluetooth;
-  if (bt) {
-    // Publishing a service class needs the system's service discovery
-    // server, which this engine does not talk to.
-    ZrGuid serviceClass;
-    memcpy(&serviceClass, local->bt.serviceClass, sizeof serviceClass);
-    if (!GuidIsNil(serviceClass)) return kNCErrNotSupported;
-  } else if (local->family != kNCFamilyIP) {
-    return kNCErrNotSupported;  // IrDA has no support on this system
-  }
+  if (!bt && local->family != kNCFamilyIP) return kNCErrNotSupported;  // IrDA has no support on this system
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = NCNewConn(kNCStream, local->family, callbackThread);
   if (!c) return kErrMemFull;
@@ -55,6 +47,8 @@ MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThr
       r = platform::SockLocalPort(c->socket, &bound);
     }
     if (r < 0) err = SockToMgErr(-r);
+    // The service is published once the channel is known.
+    if (!err && bt) err = NCBtRegisterService(c, *local, uInt8(bound));
     if (!err && port) *port = bound;
   }
   if (err) {

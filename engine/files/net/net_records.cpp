@@ -108,7 +108,7 @@ MgErr NCNewSocket(NCConnRec *c, bool listener) {
   const int fd = bt ? platform::RfcommOpen() : platform::SockOpen(c->kind == kNCStream);
   // A kernel without Bluetooth sockets knows neither the family nor the
   // protocol: that is "not supported", not a bad argument.
-  if (bt && (fd == -EPROTONOSUPPORT || fd == -ESOCKTNOSUPPORT)) return kNCErrNotSupported;
+  if (bt && NCBtServiceMissing(fd)) return kNCErrNotSupported;
   if (fd < 0) return SockToMgErr(-fd);
   c->socket = fd;
   if (listener && gNC.reuseAddr) {

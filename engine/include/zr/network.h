@@ -155,12 +155,15 @@ ZR_EXPORT MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
 ZR_EXPORT MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
 
 // IrDA and Bluetooth. There is no IrDA support on this system: every IrDA
-// operation answers 58. Bluetooth streams (NCAddr family 2 given to
-// NCConnectAddr, channels 1 to 30, and NCCreateListenerAddr, which reports
-// the channel it got as the port) go over the kernel's RFCOMM sockets and
-// answer 58 where the kernel has none; a listener with a service class
-// answers 58, as do radios, inquiry, service discovery and modes. The
-// texts of device addresses and GUIDs work everywhere.
+// operation answers 58. Bluetooth works over the kernel's Bluetooth
+// sockets and answers 58 where the kernel has none: streams (NCAddr family
+// 2 given to NCConnectAddr, channels 1 to 30, and NCCreateListenerAddr,
+// which reports the channel it got as the port and publishes a non-nil
+// service class with the local SDP server), the local radios and their
+// modes, device inquiry and the RFCOMM services of a device. Lists come
+// back as DS handles of long-string texts; dispose of them with
+// NCBtDisposeDeviceList and NCBtDisposeServiceList. The texts of device
+// addresses and GUIDs work everywhere.
 struct ZrGuid {
   uInt32 data1;
   uInt16 data2;
@@ -169,6 +172,7 @@ struct ZrGuid {
 };
 static_assert(sizeof(ZrGuid) == 16);
 enum : MgErr {
+  kNCErrBtNoSuchRadio = 37,      // no local radio has the address given
   kNCErrBtNotConnectable = 119,  // discoverable asked without connectable
   kNCErrBtModes = 120,
   kNCErrGuidText = 121,
