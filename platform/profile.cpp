@@ -31,6 +31,48 @@ std::string Trim(const std::string &text) {
   const size_t last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
+
+// One line of the file as both the reader and the writer see it.
+struct ProfileLine {
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  // A section line's name; nothing for a line that opens with '[' but has
+  // no ']': it ends the section before it and starts none.
+  std::optional<std::string> section;
+  std::string key, value;
+};
+
+ProfileLine ReadLine(const std::string &line) {
+  ProfileLine read;
+  const std::string text = Trim(line);
+  if (text.empty() || text[0] == ';') return read;
+  if (text[0] == '[') {
+    read.kind = ProfileLine::kSection;
+    const size_t close = text.find(']');
+    if (close != std::string::npos) read.section = Trim(text.substr(1, close - 1));
+    return read;
+  }
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return read;
+  read.kind = ProfileLine::kKey;
+  read.key = Trim(text.substr(0, equals));
+  read.value = Trim(text.substr(equals + 1));
+  return read;
+}
+
+bool IsSection(const ProfileLine &line, const std::string &section) {
+  return line.section && strcasecmp(line.section->c_str(), section.c_str()) == 0;
+}
+
+bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// Whether the reader finds a line written for the key again, and only for
+// that key: blanks around it would be trimmed, '=' would end it, NUL would
+// end its comparison, and a leading '[' or ';' would make the line a
+// section or a comment.
+bool IsReadableKey(const std::string &key) {
+  return !key.empty() && Trim(key) == key && key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos &&
+         key[0] != '[' && key[0] != ';';
+}
 }  // namespace
 
 std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
@@ -40,40 +82,16 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {
-    const std::string text = Trim(line);
-    if (text.empty() || text[0] == ';') continue;
-    if (text.front() == '[') {
-      const size_t close = text.find(']');
-      inSection = close != std::string::npos && strcasecmp(Trim(text.substr(1, close - 1)).c_str(), section.c_str()) == 0;
-      continue;
+    const ProfileLine read = ReadLine(line);
+    if (read.kind == ProfileLine::kSection) {
+      inSection = IsSection(read, section);
+    } else if (inSection && read.kind == ProfileLine::kKey && strcasecmp(read.key.c_str(), key.c_str()) == 0) {
+      return read.value;
     }
-    if (!inSection) continue;
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos) continue;
-    if (strcasecmp(Trim(text.substr(0, equals)).c_str(), key.c_str()) == 0) return Trim(text.substr(equals + 1));
   }
   return std::nullopt;
 }
 namespace {
-bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
-
-// The name of a "key=value" line, or nothing for other lines.
-std::optional<std::string> KeyOfLine(const std::string &line) {
-  const std::string text = Trim(line);
-  if (text.empty() || text[0] == ';' || text[0] == '[') return std::nullopt;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) return std::nullopt;
-  return Trim(text.substr(0, equals));
-}
-
-std::optional<std::string> SectionOfLine(const std::string &line) {
-  const std::string text = Trim(line);
-  if (text.empty() || text.front() != '[') return std::nullopt;
-  const size_t close = text.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return Trim(text.substr(1, close - 1));
-}
-
 int WriteAll(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -90,7 +108,7 @@ int WriteAll(int fd, const std::string &text) {
 
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value) {
-  if (key.empty() || HasLineEnd(key) || HasLineEnd(section) || (value && HasLineEnd(*value))) return EINVAL;
+  if (!IsReadableKey(key) || HasLineEnd(section) || (value && HasLineEnd(*value))) return EINVAL;
   struct stat info;
   const bool exists = stat(file.c_str(), &info) == 0;
   if (exists && (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0))
@@ -107,14 +125,14 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
   size_t sectionEnd = std::string::npos;
   std::vector<std::string> out;
   for (const std::string &line : lines) {
-    if (std::optional<std::string> name = SectionOfLine(line)) {
+    const ProfileLine read = ReadLine(line);
+    if (read.kind == ProfileLine::kSection) {
       if (inSection) sectionEnd = out.size();
-      inSection = strcasecmp(name->c_str(), section.c_str()) == 0;
+      inSection = IsSection(read, section);
       out.push_back(line);
       continue;
     }
-    std::optional<std::string> name = KeyOfLine(line);
-    if (inSection && name && strcasecmp(name->c_str(), key.c_str()) == 0) {
+    if (inSection && read.kind == ProfileLine::kKey && strcasecmp(read.key.c_str(), key.c_str()) == 0) {
       if (!found && value) out.push_back(key + "=" + *value);
       found = true;
       continue;
@@ -128,7 +146,7 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
       sectionEnd = out.size();
     }
     // Before the blank lines that close the section.
-    while (sectionEnd > 0 && Trim(out[sectionEnd - 1]).empty() && !SectionOfLine(out[sectionEnd - 1])) --sectionEnd;
+    while (sectionEnd > 0 && Trim(out[sectionEnd - 1]).empty()) --sectionEnd;
     out.insert(out.begin() + long(sectionEnd), key + "=" + *value);
   }
   std::string text;

@@ -1,7 +1,8 @@
 // Reading and writing INI files in place of the platform's private-profile functions.
 // A section starts with a line "[name]"; keys are "key=value" lines; names
 // compare without regard to ASCII case; blanks around keys and values are
-// trimmed; lines starting with ';' are comments.
+// trimmed; lines starting with ';' are comments. A line that starts with
+// '[' but has no ']' ends the section before it and starts none.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,9 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
 // rewritten whole: into a temporary file beside it, flushed to the disk,
 // then renamed over it, so a crash leaves the old or the new file. A key
 // or value holding CR or LF is refused (EINVAL): it would split the line
-// and change other keys. A file that is read-only gives EACCES.
+// and change other keys. So is a key the reader would not find again or
+// would take for another: empty, with blanks around it, holding '=' or
+// NUL, or starting with '[' or ';'. A file that is read-only gives EACCES.
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value);
 }  // namespace platform

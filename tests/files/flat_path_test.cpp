@@ -66,7 +66,9 @@ TEST_F(PathTest, FlatRoundTrips) {
 }
 
 // Every path made from text must flatten and read back: a drive name the
-// flat reader refuses (".") is refused when the text is read instead.
+// flat reader refuses (".") is refused when the text is read instead. So is
+// a volume holding ':' that up-levels above the drive leave behind: no
+// text names it again.
 TEST_F(PathTest, DriveNamesFromTextFlattenAndReadBack) {
   const struct {
     std::string text;
@@ -75,6 +77,7 @@ TEST_F(PathTest, DriveNamesFromTextFlattenAndReadBack) {
       {".:", kErrArg},          {".:\\a", kErrArg},       {"..:\\a", kErrNone},
       {"...:", kErrNone},       {"q:\\a", kErrNone},      {":\\a", kErrNone},
       {"x y:\\z", kErrNone},  {"\xE9:\\a", kErrNone},  {std::string(300, 'd') + ":\\a", kErrNone},
+      {"C:\\..\\a:b", kErrArg}, {"\\..\\..\\b:c\\d", kErrArg}, {"C:\\..\\x\\a:b", kErrNone},
   };
   for (const auto &c : cases) {
     Path p = nullptr;

@@ -37,6 +37,8 @@ const Row kRows[] = {
     {"C:\\..", kPathAbsolute, {}, "", "/"},
     {"C:\\..\\..", kPathAbsolute, {}, "", "/"},
     {"C:\\a\\..\\..\\..", kPathAbsolute, {}, "", "/"},
+    // ... and a name after them is the volume.
+    {"C:\\..\\x\\y", kPathAbsolute, {"x", "y"}, "x:\\y", "/x/y"},
     // A drive without a folder keeps its Windows form.
     {"Q:\\x\\y", kPathAbsolute, {"Q", "x", "y"}, "Q:\\x\\y", "/Q/x/y"},
     {"q:", kPathAbsolute, {"q"}, "q:\\", "/q"},
@@ -47,6 +49,9 @@ const Row kRows[] = {
     {"\\\\server\\share", kPathUNC, {"\\\\server\\share"}, "\\\\server\\share", "\\\\server\\share"},
     {"\\\\server\\\\share\\a\\..\\b", kPathUNC, {"\\\\server\\share", "b"}, "\\\\server\\share\\b",
      "\\\\server\\share/b"},
+    // The server ends at ':', the share only at a separator.
+    {"\\\\server:x\\y", kPathUNC, {"\\\\server\\:x", "y"}, "\\\\server\\:x\\y", "\\\\server\\:x/y"},
+    {"\\\\server:x\\..\\y", kPathAbsolute, {"y"}, "y:\\", "/y"},
     // Relative text, either separator.
     {"a\\b\\", kPathRelative, {"a", "b"}, "a/b", "a/b"},
     {"a/b", kPathRelative, {"a", "b"}, "a/b", "a/b"},
@@ -58,6 +63,11 @@ const Row kRows[] = {
     {"a\\..", kPathRelative, {}, ".", "."},
     {".", kPathRelative, {}, ".", "."},
     {"rel/b.vi", kPathRelative, {"rel", "b.vi"}, "rel/b.vi", "rel/b.vi"},
+    // A first name holding ':' is written after "./", or it would read
+    // back as a volume.
+    {".\\b:c", kPathRelative, {"b:c"}, "./b:c", "b:c"},
+    {"a\\..\\b:c\\d", kPathRelative, {"b:c", "d"}, "./b:c/d", "b:c/d"},
+    {"a\\b:c", kPathRelative, {"a", "b:c"}, "a/b:c", "a/b:c"},
     {"", kPathAbsolute, {}, "", "/"},
     // POSIX text.
     {"/", kPathAbsolute, {"C"}, "/", "/C"},

@@ -119,6 +119,103 @@ TEST_F(ConfigTest, WritingIsSafe) {
   chmod(path.c_str(), 0644);
 }
 
+// A key the reader would not find again, or would take for another key,
+// is refused and the file stays as it was: written as "a=b=7", the key
+// "a=b" would set "a".
+TEST_F(ConfigTest, KeysTheReaderCannotFindAgainAreRefused) {
+  const std::string path = WithConfig("a=1\n");
+  const std::string before = ReadFile(path);
+  const int32 seven = 7;
+  for (const char *key : {"a=b", " a", "a ", "\ta", "[a", ";a", ""})
+    EXPECT_EQ(CfgWriteC(kCfgInt, key, &seven), kErrArg) << key;
+  const uInt8 withNul[] = {3, 'a', 0, 'b'};
+  EXPECT_EQ(CfgWrite(kCfgInt, withNul, &seven), kErrArg);
+  EXPECT_EQ(CfgRemove(0, K(P("a="))), kErrArg);
+  EXPECT_EQ(ReadFile(path), before);
+  // Blanks, brackets and ';' inside a key are kept.
+  int32 read = 0;
+  ASSERT_EQ(CfgWriteC(kCfgInt, "a b[c];d", &seven), kErrNone);
+  EXPECT_EQ(CfgGetDefaultC(kCfgInt, "a b[c];d", &read), kErrNone);
+  EXPECT_EQ(read, 7);
+  EXPECT_EQ(CfgGetDefaultC(kCfgInt, "a", &read), kErrNone);
+  EXPECT_EQ(read, 1);
+}
+
+// A line that opens with '[' but has no ']' ends the section for the
+// writer as it does for the reader, so a key written is the one read.
+TEST_F(ConfigTest, AnUnclosedSectionLineEndsTheSection) {
+  const std::string path = folder_ + "/cfgtest.ini";
+  WriteFile(path, "[cfgtest]\n[junk\nkey=1\n[cfgtest]\nkey=2\n");
+  UsePrefs(path);
+  int32 value = 0;
+  ASSERT_EQ(CfgGetDefaultC(kCfgInt, "key", &value), kErrNone);
+  EXPECT_EQ(value, 2);
+  const int32 five = 5;
+  ASSERT_EQ(CfgWriteC(kCfgInt, "key", &five), kErrNone);
+  EXPECT_EQ(ReadFile(path), "[cfgtest]\n[junk\nkey=1\n[cfgtest]\nkey=5\n");
+  ASSERT_EQ(CfgGetDefaultC(kCfgInt, "key", &value), kErrNone);
+  EXPECT_EQ(value, 5);
+  ASSERT_EQ(CfgRemove(0, K(P("key"))), kErrNone);
+  EXPECT_EQ(ReadFile(path), "[cfgtest]\n[junk\nkey=1\n[cfgtest]\n");
+}
+
+// The file's reader trims blanks around a value, takes off enclosing quotes
+// and reads an empty value as missing: a path whose text would change that
+// way is written quoted. A list item keeps a trailing blank by "/." and a
+// relative path's leading blank by "./", which name the same path.
+TEST_F(ConfigTest, PathsWhoseTextTheFileWouldChangeReadBack) {
+  WithConfig("blank=\"a/b /.\"\nempty=\"\"\nquoted='\"q\"'\nlist=\"a/b /.; ./ c ;x\"\n");
+  Path blank = nullptr, empty = nullptr, quoted = nullptr;
+  UHandle list = NewList();
+  ASSERT_EQ(CfgGetDefaultC(kCfgPath, "blank", &blank), kErrNone);
+  ASSERT_EQ(CfgGetDefaultC(kCfgPath, "empty", &empty), kErrNone);
+  ASSERT_EQ(CfgGetDefaultC(kCfgPath, "quoted", &quoted), kErrNone);
+  ASSERT_EQ(CfgGetDefaultC(kCfgPathList, "list", &list), kErrNone);
+  EXPECT_EQ(PathText(blank), "a/b ");
+  EXPECT_EQ(PathText(empty), "");
+  EXPECT_EQ(PathText(quoted), "\"q\"");
+  ASSERT_EQ(Count(list), 3);
+
+  const std::string copy = folder_ + "/copy.ini";
+  UsePrefs(copy);
+  ASSERT_EQ(CfgWriteC(kCfgPath, "blank", &blank), kErrNone);
+  ASSERT_EQ(CfgWriteC(kCfgPath, "empty", &empty), kErrNone);
+  ASSERT_EQ(CfgWriteC(kCfgPath, "quoted", &quoted), kErrNone);
+  ASSERT_EQ(CfgWriteC(kCfgPathList, "list", &list), kErrNone);
+  EXPECT_EQ(ReadFile(copy),
+            "[cfgtest]\nblank=\"a/b \"\nempty=\"\"\nquoted=\"\"q\"\"\nlist=\"a/b /.;./ c;x\"\n");
+  const struct {
+    const char *key;
+    Path written;
+  } values[] = {{"blank", blank}, {"empty", empty}, {"quoted", quoted}};
+  for (const auto &value : values) {
+    Path again = nullptr;
+    ASSERT_EQ(CfgGetDefaultC(kCfgPath, value.key, &again), kErrNone) << value.key;
+    EXPECT_EQ(PathText(again), PathText(value.written)) << value.key;
+    FDestroyPath(&again);
+  }
+  UHandle listAgain = NewList();
+  ASSERT_EQ(CfgGetDefaultC(kCfgPathList, "list", &listAgain), kErrNone);
+  ASSERT_EQ(Count(listAgain), 3);
+  for (int32 i = 0; i < 3; ++i)
+    EXPECT_EQ(PathText(reinterpret_cast<Path *>(*listAgain + 4)[i]), PathText(reinterpret_cast<Path *>(*list + 4)[i]));
+
+  // A list cannot hold a path whose text has ';' in it.
+  UHandle semicolon = NewList();
+  ASSERT_EQ(CfgGetDefaultC(kCfgPathList, "list", &semicolon), kErrNone);
+  Path split = nullptr;
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("a;b"), 3, &split), kErrNone);
+  FDisposePath(reinterpret_cast<Path *>(*semicolon + 4)[0]);
+  reinterpret_cast<Path *>(*semicolon + 4)[0] = split;
+  EXPECT_EQ(CfgWriteC(kCfgPathList, "semicolon", &semicolon), kErrArg);
+
+  for (UHandle h : {list, listAgain, semicolon}) {
+    for (int32 i = 0; i < Count(h); ++i) FDisposePath(reinterpret_cast<Path *>(*h + 4)[i]);
+    AZDisposeHandle(h);
+  }
+  for (Path *p : {&blank, &empty, &quoted}) FDestroyPath(p);
+}
+
 // A FIFO in the configuration file's place would stop a reader that waits
 // for its writer: reading gives "missing" and writing is refused at once.
 TEST_F(ConfigTest, AFifoInPlaceOfTheFileIsNeverWaitedOn) {

@@ -82,7 +82,10 @@ class WindowsTextReader {
     while (at_ < length_ && IsSeparator(text_[at_])) ++at_;
     std::string server = TakeUntil(true).substr(0, kServerMax);
     while (at_ < length_ && IsSeparator(text_[at_])) ++at_;
-    std::string share = TakeUntil(true).substr(0, kShareRoom - server.size());
+    // The share runs to the next separator, ':' included: a share cut at
+    // ':' would be empty, and the text written for an empty share and a
+    // name after it reads back with that name as the share.
+    std::string share = TakeUntil(false).substr(0, kShareRoom - server.size());
     parts->names.push_back("\\\\" + server + "\\" + share);
   }
 
@@ -128,6 +131,10 @@ MgErr FTextToPath(const uInt8 *text, int32 length, Path *path) {
       if (MgErr err = WindowsTextReader(text, length).Read(&parts)) return err;
     }
     NormalizeParts(&parts);
+    // Up-levels above the drive make the next name the volume; one holding
+    // ':' has no text that reads back as it.
+    if (parts.kind == kPathAbsolute && !parts.names.empty() && parts.names[0].find(':') != std::string::npos)
+      return kErrArg;
     return WriteParts(path, parts);
   });
 }

@@ -3,7 +3,8 @@
 // C stands for "/"). A volume without a folder is written in its Windows
 // form ("Q:\a\b", "\\server\share\a"), which reads back as the same path.
 // Relative paths join their components with '/' and write up-levels as
-// "..". The not-a-path value and a NULL path give the not-a-path text.
+// "..", after "./" when the first name holds ':'. The not-a-path value
+// and a NULL path give the not-a-path text.
 #include <cstring>
 
 #include "files/paths/path_internal.h"
@@ -49,7 +50,9 @@ MgErr PlatformText(Path path, std::string *text) {
     return kErrNone;
   }
   if (parts.kind == kPathRelative) {
-    *text = Joined(parts, 0, '/');
+    // A first name holding ':' would read back as a volume: "./" before it
+    // keeps the text relative.
+    *text = (parts.names[0].find(':') != std::string::npos ? "./" : "") + Joined(parts, 0, '/');
     return kErrNone;
   }
   std::vector<std::string> folder;

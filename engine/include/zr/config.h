@@ -41,8 +41,9 @@ ZR_EXPORT MgErr CfgGetDefault(int32 type, ConstPStr key, void *variable);
 // the next configuration call): 0, or 20 when missing or empty.
 ZR_EXPORT MgErr CfgReadRaw(ConstPStr key, char **text);
 // Writes the value in the type's text form: 0, 19 unknown type, 1 for a
-// value or key holding a line end, 8 when the file may not be written, 6
-// for another failed write, 2 or 22 without memory.
+// value or key holding a line end or a key the file cannot hold (holding
+// '=' or NUL, blanks around it, a leading '[' or ';'), 8 when the file may
+// not be written, 6 for another failed write, 2 or 22 without memory.
 ZR_EXPORT MgErr CfgWrite(int32 type, ConstPStr key, const void *value);
 // Deletes the key (errors as for CfgWrite).
 ZR_EXPORT MgErr CfgRemove(int32 ignored, ConstPStr key);

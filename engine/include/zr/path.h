@@ -33,7 +33,8 @@ ZR_EXPORT Path FMakePath(Path path, int32 kind, ...);
 // Parses path text (POSIX or Windows form) into *path, creating or
 // resizing the handle; NULL text gives the empty path. 2 without memory;
 // 7 for POSIX text below no folder of the volume table; 1 for a drive name
-// no path can hold (".:").
+// no path can hold (".:"), or a volume holding ':' left when up-levels
+// climb above the drive ("C:\..\a:b").
 ZR_EXPORT MgErr FTextToPath(const uInt8 *text, int32 length, Path *path);
 ZR_EXPORT MgErr FStringToPath(LStrHandle text, Path *path);
 ZR_EXPORT MgErr FPathToPath(Path *path);

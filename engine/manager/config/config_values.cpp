@@ -111,6 +111,31 @@ MgErr FormatPath(Path p, std::string *text) {
   return kErrNone;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A path as a value of its own. The file's reader trims blanks around a
+// value, takes off one pair of enclosing quotes and reads an empty value
+// as missing: a text that would lose anything that way is quoted.
+MgErr FormatPathValue(Path p, std::string *text) {
+  if (MgErr err = FormatPath(p, text)) return err;
+  const bool enclosed =
+      text->size() >= 2 && text->front() == text->back() && (text->front() == '"' || text->front() == '\'');
+  if (text->empty() || IsBlank(text->front()) || IsBlank(text->back()) || enclosed) *text = CfgQuoted(*text);
+  return kErrNone;
+}
+
+// A path as an item of a path list, whose reader splits at ';', trims
+// blanks around items and skips empty ones. A trailing blank is kept by
+// "/." after it, a leading one of a relative path by "./" before it (both
+// name the same path); any other text the list cannot hold is refused: 1.
+MgErr FormatPathItem(Path p, std::string *text) {
+  if (MgErr err = FormatPath(p, text)) return err;
+  if (!text->empty() && text->back() == ' ') *text += "/.";
+  if (!text->empty() && text->front() == ' ' && !FIsAbsPath(p)) *text = "./" + *text;
+  if (text->empty() || text->front() == ' ' || text->find(';') != std::string::npos) return kErrArg;
+  return kErrNone;
+}
+
 }  // namespace
 
 MgErr CfgParseValue(int32 type, const std::string &text, void *variable) {
@@ -133,14 +158,14 @@ MgErr CfgFormatValue(int32 type, const void *value, std::string *text) {
       return h ? (*text = CfgQuoted(CfgPascalText(*h)), kErrNone) : kErrArg;
     }
     case kCfgBool: return *text = *static_cast<const int32 *>(value) ? "True" : "False", kErrNone;
-    case kCfgPath: return FormatPath(*static_cast<const Path *>(value), text);
+    case kCfgPath: return FormatPathValue(*static_cast<const Path *>(value), text);
     case kCfgPathList: {
       UHandle h = *static_cast<const UHandle *>(value);
       if (!h) return kErrArg;
       std::string joined;
       for (int32 i = 0; i < CfgListCount(h); ++i) {
         std::string one;
-        if (MgErr err = FormatPath(reinterpret_cast<Path *>(*h + 4)[i], &one)) return err;
+        if (MgErr err = FormatPathItem(reinterpret_cast<Path *>(*h + 4)[i], &one)) return err;
         joined += (i ? ";" : "") + one;
       }
       return *text = CfgQuoted(joined), kErrNone;
