@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "check_failed.h"
-#include "engine/manager/single_instance.h"
-#include "leak_guard.h"
+#include "fuzz/check_failed.h"
+#include "fuzz/leak_guard.h"
+#include "manager/startup/single_instance.h"
 #include "platform/instance_channel.h"
 #include "zr/files.h"
 #include "zr/memory.h"

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "check_failed.h"
-#include "leak_guard.h"
+#include "fuzz/check_failed.h"
+#include "fuzz/leak_guard.h"
+#include "fuzz/scratch_folder.h"
 #include "platform/registry.h"
 #include "platform/registry_file.h"
 #include "platform/registry_format.h"
-#include "scratch_folder.h"
 
 namespace {
 using namespace platform;

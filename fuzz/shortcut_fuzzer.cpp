@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "check_failed.h"
-#include "leak_guard.h"
-#include "scratch_folder.h"
+#include "fuzz/check_failed.h"
+#include "fuzz/leak_guard.h"
+#include "fuzz/scratch_folder.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/shortcuts.h"

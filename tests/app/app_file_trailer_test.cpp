@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/child_process.h"
-#include "support/fifo_guard.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fifo_guard.h"
 #include "zr/app_file.h"
 
 namespace {
