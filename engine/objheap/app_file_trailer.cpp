@@ -12,7 +12,6 @@
 #include "zr/manager.h"
 
 namespace {
-constexpr MgErr kErrNotAppFile = 101;
 constexpr uInt32 kTrailerVersion = 4;
 
 uInt32 BigEndianWord(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }

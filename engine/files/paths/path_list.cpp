@@ -7,7 +7,6 @@
 #include "zr/path.h"
 
 namespace {
-constexpr MgErr kNoSuchEntry = 15;
 constexpr int32 kFlatHeader = 8;
 constexpr int32 kNullPathSize = 12;
 
@@ -25,17 +24,17 @@ bool StartsWithMagic(const uInt8 *list, int64_t at, int32 length) {
 MgErr FPathListGetIndPath(const uInt8 *list, int32 length, int32 index, Path *path) {
   if (!list || length < 4 || !path) return kErrBadData;
   const uInt32 count = GetU32(list);
-  if (index < 1 || uInt32(index) > count) return kNoSuchEntry;
+  if (index < 1 || uInt32(index) > count) return kErrNoSuchRes;
   int64_t at = 4;
   for (int32 i = 1; i < index; ++i) {
-    if (!StartsWithMagic(list, at, length)) return kNoSuchEntry;
+    if (!StartsWithMagic(list, at, length)) return kErrNoSuchRes;
     const uInt32 body = GetU32(list + at + 4);
     // A NULL path's flat form carries four bytes more than its length says.
     const int64_t size = body < 4 ? kNullPathSize : kFlatHeader + int64_t(body);
     at += (size + 3) & ~int64_t(3);
     if (at > length) return kErrBadData;
   }
-  if (!StartsWithMagic(list, at, length)) return kNoSuchEntry;
+  if (!StartsWithMagic(list, at, length)) return kErrNoSuchRes;
   int32 used = 0;
   return FUnFlattenPathBytes(list + at, int32(length - at), path, &used);
 }

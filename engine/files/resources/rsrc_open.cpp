@@ -13,8 +13,6 @@ using namespace rsrc;
 
 namespace {
 
-constexpr MgErr kErrBadMap = 6;
-
 // Reads 32 bytes at offset and tests them as a header: a short read is 4.
 MgErr ReadHeaderAt(ResFileIO *io, uInt32 offset, uInt8 *header, bool *valid) {
   const MgErr err = io->ReadAt(offset, kHeaderSize, header);
@@ -77,9 +75,9 @@ MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandl
   err = io->ReadAt(mapOffset, int32(mapSize), *map);
   if (err == kErrNone) err = MapToMachine(*map, int32(mapSize));
   // Magic, CR LF, version, file type and creator of the copy must match.
-  if (err == kErrNone && std::memcmp(*map, header, kHdrMapOffset) != 0) err = kErrBadMap;
+  if (err == kErrNone && std::memcmp(*map, header, kHdrMapOffset) != 0) err = kErrIO;
   if (err == kErrNone && (!AddOffset(*map, kHdrMapOffset, imageOffset) || !AddOffset(*map, kHdrDataOffset, imageOffset)))
-    err = kErrBadMap;
+    err = kErrIO;
   if (err != kErrNone) {
     AZDisposeHandle(map);
     return err;
