@@ -11,6 +11,7 @@
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/sorting.h"
+#include "zr/strings.h"
 #include "zr/text.h"
 
 namespace {
@@ -61,7 +62,7 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
   const size_t close = text.find('"', 1);
   if (close == std::string::npos || close - 1 > 255) return kErrCfgParse;
   uInt8 name[256];
-  CfgSetPascal(name, text.substr(1, close - 1));
+  BytesToPStr(text.data() + 1, close - 1, name);
   size_t at = close + 1;
   while (at < text.size() && text[at] == ' ') ++at;
   const uInt8 *cursor = Bytes(text) + at;

@@ -2,7 +2,6 @@
 // and the stack traces written into them.
 #include <sys/stat.h>
 
-#include <cstring>
 #include <string>
 
 #include "manager/debug/debug_internal.h"
@@ -13,6 +12,7 @@
 #include "zr/app.h"
 #include "zr/files.h"
 #include "zr/path.h"
+#include "zr/strings.h"
 #include "zr/support.h"
 #include "zr/time.h"
 #include "zr/ui_services.h"
@@ -97,9 +97,7 @@ MgErr DbgCreateAppFile(const char *name, File *file) {
     return kErrMemFull;
   }
   uInt8 leaf[256];
-  const size_t n = strnlen(name, 255);
-  leaf[0] = uInt8(n);
-  memcpy(leaf + 1, name, n);
+  CToPStr(name, leaf);
   MgErr err = FAppendName(folder, leaf);
   if (!err) err = FCreateAlways(file, folder, FGetDefPerm(0666), kAccessReadWrite, kDenyNone, nullptr);
   FDestroyPath(&folder);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,20 +33,14 @@ std::atomic<int32> gDPrintfsLogged{0};
 std::atomic<int32> gMaxDWarns{100};
 std::atomic<int32> gMaxDPrintfs{10000};
 
-void AsPascal(const std::string &text, uInt8 (&out)[256]) {
-  const size_t n = text.size() < 255 ? text.size() : 255;
-  out[0] = uInt8(n);
-  memcpy(out + 1, text.data(), n);
-}
-
 // Whether any entry occurs in the site line, without regard to case.
 bool AnyOccurs(const TextList *list, Report *report) {
   if (!list || !report) return false;
   uInt8 line[256];
-  AsPascal(report->SiteLine(), line);
+  BytesToPStr(report->SiteLine().data(), report->SiteLine().size(), line);
   for (const std::string &entry : *list) {
     uInt8 pattern[256];
-    AsPascal(entry, pattern);
+    BytesToPStr(entry.data(), entry.size(), pattern);
     if (PStrCaseFind(line, 0, pattern) >= 0) return true;
   }
   return false;

@@ -1,11 +1,11 @@
 // The operating-system and processor check of early start-up.
 #include <cpuid.h>
 #include <cstdio>
-#include <cstring>
 #include <sys/utsname.h>
 
 #include "zr/events.h"
 #include "zr/manager.h"
+#include "zr/strings.h"
 
 namespace {
 int32 gOSMajor = 0;
@@ -14,9 +14,7 @@ constexpr int32 kProcessorFamily386 = 3;
 
 void Refuse(const char *message) {
   uInt8 text[256];
-  const size_t n = strlen(message);
-  text[0] = uInt8(n);
-  memcpy(text + 1, message, n);
+  CToPStr(message, text);
   WAlert(text);
 }
 }  // namespace

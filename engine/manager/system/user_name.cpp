@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "zr/strings.h"
 #include "zr/support.h"
 
 void GetUserNamePStr(PStr name) {
@@ -18,7 +19,5 @@ void GetUserNamePStr(PStr name) {
   // The name crosses from the system's UTF-8 like a file name does.
   std::string engineText;
   if (!platform::FileNameFromSystem(found->pw_name, &engineText)) return;
-  const size_t length = engineText.size() < 255 ? engineText.size() : 255;
-  name[0] = uInt8(length);
-  engineText.copy(reinterpret_cast<char *>(name + 1), length);
+  BytesToPStr(engineText.data(), engineText.size(), name);
 }
