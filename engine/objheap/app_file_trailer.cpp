@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/big_endian.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"
 #include "zr/manager.h"
 
 namespace {
 constexpr uInt32 kTrailerVersion = 4;
-
-uInt32 BigEndianWord(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
 }  // namespace
 
 MgErr ReadAppFileTrailer(AppFileTrailer *out) {
@@ -30,9 +29,9 @@ MgErr ReadAppFileTrailer(AppFileTrailer *out) {
   close(fd);
   if (!read16) return kErrArg;
   memcpy(out->tag, bytes, 4);
-  out->version = BigEndianWord(bytes + 4);
-  out->flags = BigEndianWord(bytes + 8);
-  out->offset = BigEndianWord(bytes + 12);
+  out->version = platform::LoadBig32(bytes + 4);
+  out->flags = platform::LoadBig32(bytes + 8);
+  out->offset = platform::LoadBig32(bytes + 12);
   if (memcmp(out->tag, "APPB", 4) != 0 || out->version != kTrailerVersion) return kErrNotAppFile;
   return kErrNone;
 }
