@@ -1,6 +1,4 @@
 // Host names, dotted text and IPv4 addresses.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
@@ -44,7 +42,7 @@ bool ParseDotted(const std::string &s, uInt32 *ip) {
   return true;
 }
 
-bool IsLocalhost(const std::string &s) { return strcasecmp(s.c_str(), "localhost") == 0; }
+bool IsLocalhost(const std::string &s) { return StrCaseCmp(s.c_str(), "localhost") == 0; }
 }  // namespace
 
 MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list) {

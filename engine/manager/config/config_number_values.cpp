@@ -1,8 +1,6 @@
 // The number-typed values of the configuration file: colour, rectangle,
 // integer, font, real and integer list. Numbers are read and written with
 // the engine's text-number routines.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -21,7 +19,7 @@ constexpr int32 kCodeFixedSix = -6;
 const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
 
 MgErr ParseColor(const std::string &text, uInt32 *out) {
-  if (text.size() >= 11 && strncasecmp(text.c_str(), "transparent", 11) == 0) return *out = kTransparent, kErrNone;
+  if (text.size() >= 11 && StrNCaseCmp2(text.c_str(), "transparent", 11) == 0) return *out = kTransparent, kErrNone;
   const uInt8 *cursor = Bytes(text);
   const int64 value = ScanHex(&cursor, int32(text.size()), kNumInt32);
   if (cursor == Bytes(text)) return kErrCfgParse;

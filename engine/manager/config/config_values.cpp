@@ -1,8 +1,6 @@
 // The configuration file's value forms: each value type parsed from its
 // text and formatted into it; the number-typed values are in
 // config_number_values.cpp.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,9 +25,9 @@ MgErr ParseBool(const std::string &text, int32 *out) {
   static const char *const kTrue[] = {"true", "yes", "on"};
   static const char *const kFalse[] = {"false", "no", "off"};
   for (const char *word : kTrue)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 1, kErrNone;
+    if (StrCaseCmp(text.c_str(), word) == 0) return *out = 1, kErrNone;
   for (const char *word : kFalse)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
+    if (StrCaseCmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
   return kErrCfgParse;
 }
 
