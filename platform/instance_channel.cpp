@@ -12,20 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/big_endian.h"
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 int LeftMs(int64_t deadline) {
-  const int64_t left = deadline - NowMs();
+  const int64_t left = deadline - MonotonicMilliseconds();
   return left > 0 ? int(left) : 0;
 }
 
@@ -256,7 +250,7 @@ bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
   if (!InstanceSocketPath(key, &path) || !SocketAddress(path, &address)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  const int64_t deadline = NowMs() + timeoutMs;
+  const int64_t deadline = MonotonicMilliseconds() + timeoutMs;
   for (;;) {
     if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) break;
     // A full backlog: the server is busy accepting; try again shortly.
@@ -277,7 +271,7 @@ bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
 
 bool InstanceClient::Send(InstanceRequest kind, const std::string &text, int timeoutMs, InstanceReply *reply) {
   if (fd_ < 0 || text.size() > kInstanceTextLimit) return false;
-  const int64_t deadline = NowMs() + timeoutMs;
+  const int64_t deadline = MonotonicMilliseconds() + timeoutMs;
   uint8_t header[kInstanceHeaderSize];
   StoreBig32(header, uint32_t(text.size()));
   header[4] = uint8_t(kind);
