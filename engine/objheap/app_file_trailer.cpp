@@ -1,33 +1,41 @@
 // The application file's trailer: the last 16 bytes of the launcher's own
 // file, {"APPB", u32 version, u32 flags, u32 library offset}, big-endian.
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/big_endian.h"
+#include "platform/file.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"
 #include "zr/manager.h"
 
 namespace {
 constexpr uInt32 kTrailerVersion = 4;
+constexpr int64_t kTrailerSize = 16;
+
+// The last 16 bytes of the named file; false when it is shorter or cannot
+// be read.
+bool ReadTrailerBytes(const char *name, uInt8 (&bytes)[kTrailerSize]) {
+  PlatformFile *file = nullptr;
+  if (platform::FileOpen(name, platform::FileAccess::kRead, platform::FileShare::kReadWrite,
+                         platform::FileCreation::kExisting, &file) != 0)
+    return false;
+  int64_t size = 0;
+  size_t done = 0;
+  const bool read = platform::FileSize(file, &size) == 0 && size >= kTrailerSize &&
+                    platform::FileSetPosition(file, size - kTrailerSize) == 0 &&
+                    platform::FileRead(file, bytes, sizeof bytes, &done) == 0 && done == sizeof bytes;
+  platform::FileClose(file);
+  return read;
+}
 }  // namespace
 
 MgErr ReadAppFileTrailer(AppFileTrailer *out) {
   char name[PATH_MAX];
   if (GetLongModuleFileName(nullptr, name, sizeof name) <= 0) return kErrArg;
   DPrintf("%s is my appfiles name", name);
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kErrArg;
-  struct stat st {};
-  uInt8 bytes[16];
-  const bool read16 = fstat(fd, &st) == 0 && st.st_size >= 16 &&
-                      pread(fd, bytes, sizeof bytes, st.st_size - off_t(sizeof bytes)) == ssize_t(sizeof bytes);
-  close(fd);
-  if (!read16) return kErrArg;
+  uInt8 bytes[kTrailerSize];
+  if (!ReadTrailerBytes(name, bytes)) return kErrArg;
   memcpy(out->tag, bytes, 4);
   out->version = platform::LoadBig32(bytes + 4);
   out->flags = platform::LoadBig32(bytes + 8);

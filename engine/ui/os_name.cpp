@@ -1,17 +1,14 @@
 // The operating system's name and version for reports and failure logs.
-#include <sys/utsname.h>
-
+#include "platform/os_release.h"
 #include "zr/strings.h"
 #include "zr/ui_services.h"
 
 void WGetOSName(PStr out) {
   if (!out) return;
-  struct utsname names;
-  CToPStr(uname(&names) == 0 ? names.sysname : "", out);
+  CToPStr(platform::CurrentOsRelease().name.c_str(), out);
 }
 
 void WGetOSVersion(PStr out) {
   if (!out) return;
-  struct utsname names;
-  CToPStr(uname(&names) == 0 ? names.release : "", out);
+  CToPStr(platform::CurrentOsRelease().release.c_str(), out);
 }

@@ -9,8 +9,6 @@
 // when asked. Resolving reads the shortcut files through the file manager,
 // which asks for their system names again: those inner requests do not
 // resolve, so a shortcut is never followed from inside its own reading.
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstring>
 #include <string>
@@ -44,8 +42,8 @@ Path ResolvedTarget(const std::string &engineText) {
 }
 
 bool Exists(const std::string &name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0;
+  platform::FileStatus status;
+  return platform::FileStatusOf(name.c_str(), false, &status) == 0;
 }
 
 // The entry of the folder whose name matches ignoring case, or "".

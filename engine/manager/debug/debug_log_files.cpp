@@ -1,7 +1,5 @@
 // The files of the diagnostics: the folder and names of the per-run logs, the header lines they and the failure log start with,
 // and the stack traces written into them.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "manager/debug/debug_internal.h"
@@ -40,10 +38,7 @@ std::string LogFolderText() {
   const std::string state = platform::UserStateFolder();
   if (!state.empty() && state[0] == '/') {
     const std::string folder = state + "/zr";
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-      mkdir(folder.substr(0, slash).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    if (platform::IsPrivateFolder(folder.c_str())) return folder + "/";
+    if (platform::MakePrivateFolder(folder.c_str())) return folder + "/";
   }
   std::string folder;
   if (platform::PrivateTempFolder(&folder) != 0) return "";

@@ -1,15 +1,13 @@
 // The diagnostics settings: the four report switches, this run's log file,
 // the skip lists, the list of warnings already shown and the limits on how
 // many lines are logged.
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "manager/debug/debug_internal.h"
+#include "platform/file_system.h"
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -104,8 +102,8 @@ void LoadSettings() {
   if (!folder.empty()) {
     const std::string current = folder + prefix + "cur.txt";
     const std::string previous = folder + prefix + "log.txt";
-    unlink(previous.c_str());
-    rename(current.c_str(), previous.c_str());
+    platform::RemoveEntry(previous.c_str());
+    platform::RenameNoReplace(current.c_str(), previous.c_str());
     if (OutputFileNameBase *name = NewOutFileName(kOutFileAsGiven, current.c_str(), false)) {
       gLog = NewFileSink(*name);
       delete name;

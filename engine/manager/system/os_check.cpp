@@ -1,8 +1,8 @@
 // The operating-system and processor check of early start-up.
-#include <cpuid.h>
 #include <cstdio>
-#include <sys/utsname.h>
 
+#include "platform/os_release.h"
+#include "platform/processor.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/strings.h"
@@ -20,10 +20,8 @@ void Refuse(const char *message) {
 }  // namespace
 
 bool MgCheckOS(void) {
-  struct utsname name {};
-  if (uname(&name) == 0) sscanf(name.release, "%d.%d", &gOSMajor, &gOSMinor);
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) && ((eax >> 8) & 0xF) == kProcessorFamily386) {
+  sscanf(platform::CurrentOsRelease().release.c_str(), "%d.%d", &gOSMajor, &gOSMinor);
+  if (platform::ProcessorFamily() == kProcessorFamily386) {
     Refuse("This version of Zorrel runs only on a 486 or higher.");
     return false;
   }
