@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/big_endian.h"
+
 namespace platform {
 namespace {
 
@@ -132,7 +134,7 @@ class PageBuilder {
   void PairPartner(uint32_t partner, uint32_t cp, uint16_t pair, std::unordered_map<uint16_t, uint16_t> &map) {
     uint8_t out[4];
     if (partner == cp || Encode(partner, out, sizeof out) != 2) return;
-    map[pair] = uint16_t(out[0] << 8 | out[1]);
+    map[pair] = LoadBig16(out);
   }
   // Every character that starts with the lead byte. A pair that is still
   // incomplete means characters of three or more bytes: not supported.
@@ -209,12 +211,9 @@ void MapBuffer(uint8_t *bytes, size_t length, const uint8_t (&single)[256],
                const std::unordered_map<uint16_t, uint16_t> &pairs, const CodePage &page) {
   for (size_t i = 0; i < length;) {
     if (CharLength(page, bytes + i, length - i) == 2) {
-      uint16_t pair = uint16_t(bytes[i] << 8 | bytes[i + 1]);
-      auto it = pairs.find(pair);
-      if (it != pairs.end()) {
-        bytes[i] = uint8_t(it->second >> 8);
-        bytes[i + 1] = uint8_t(it->second);
-      }
+      // A double-byte character's number is its lead byte, then its trail byte.
+      auto it = pairs.find(LoadBig16(bytes + i));
+      if (it != pairs.end()) StoreBig16(bytes + i, it->second);
       i += 2;
     } else {
       bytes[i] = single[bytes[i]];

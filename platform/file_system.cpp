@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -72,6 +74,7 @@ int FileStatusOf(const char *name, bool followLinks, FileStatus *status) {
   const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
   if (statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return errno;
   status->folder = S_ISDIR(sx.stx_mode);
+  status->regular = S_ISREG(sx.stx_mode);
   status->readOnly = (sx.stx_mode & S_IWUSR) == 0;
   status->size = int64_t(sx.stx_size);
   status->modified = sx.stx_mtime.tv_sec;
@@ -198,6 +201,14 @@ int CurrentFolder(std::string *name) {
 
 int SetCurrentFolder(const char *name) { return chdir(name) == 0 ? 0 : errno; }
 
+int AbsoluteName(const char *name, std::string *absolute) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(name, error);
+  if (error) return error.value();
+  *absolute = path.lexically_normal().string();
+  return 0;
+}
+
 // The kernel shows the process's mask in /proc/self/status; reading it
 // there leaves the mask alone. Without that file the mask can only be read
 // by setting it and setting it back, which is serialised here so that two
@@ -233,5 +244,28 @@ int PrivateTempFolder(std::string *name) {
 void ReleasePrivateTempFolder() {
   std::lock_guard<std::mutex> hold(gTempLock);
   if (!gTempFolder.empty() && rmdir(gTempFolder.c_str()) == 0) gTempFolder.clear();
+}
+
+int WriteNewFile(const char *folder, const char *prefix, const void *bytes, size_t size, std::string *name) {
+  std::string made = std::string(folder) + "/" + prefix + "XXXXXX";
+  const int fd = mkostemp(made.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  const char *from = static_cast<const char *>(bytes);
+  int error = 0;
+  for (size_t done = 0; done < size && !error;) {
+    const ssize_t n = write(fd, from + done, size - done);
+    if (n > 0)
+      done += size_t(n);
+    else
+      error = n < 0 ? errno : EIO;
+  }
+  if (!error && fsync(fd) != 0) error = errno;
+  close(fd);
+  if (error) {
+    unlink(made.c_str());
+    return error;
+  }
+  *name = made;
+  return 0;
 }
 }  // namespace platform

@@ -4,6 +4,7 @@
 // system text (UTF-8); errors are errno values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace platform {
 struct FileStatus {
   bool folder = false;
+  bool regular = false;   // a plain file: no folder, device, FIFO or socket
   bool readOnly = false;  // the owner may not write
   int64_t size = 0;
   int64_t created = 0;    // seconds since 1970; the modification time when the system keeps none
@@ -44,6 +46,9 @@ int SetModified(const char *name, int64_t modified);
 int VolumeSizes(const char *name, uint64_t *total, uint64_t *free);
 int CurrentFolder(std::string *name);
 int SetCurrentFolder(const char *name);
+// The name made absolute against the current folder, with ".", ".." and
+// repeated separators resolved by the text alone (links are not followed).
+int AbsoluteName(const char *name, std::string *absolute);
 // The process's default permission mask.
 unsigned DefaultPermissionMask();
 // The process's private temporary folder, made on first use with mode 0700
@@ -51,4 +56,8 @@ unsigned DefaultPermissionMask();
 int PrivateTempFolder(std::string *name);
 // Removes the private temporary folder when nothing is left in it.
 void ReleasePrivateTempFolder();
+// Writes the bytes to a new file in the folder (mode 0600) whose name is
+// the prefix and six unpredictable characters, and syncs it; *name is its
+// full name. A failed write leaves no file behind.
+int WriteNewFile(const char *folder, const char *prefix, const void *bytes, size_t size, std::string *name);
 }  // namespace platform

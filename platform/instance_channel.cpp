@@ -12,30 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/big_endian.h"
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 int LeftMs(int64_t deadline) {
-  const int64_t left = deadline - NowMs();
+  const int64_t left = deadline - MonotonicMilliseconds();
   return left > 0 ? int(left) : 0;
-}
-
-void PutBE32(uint8_t *p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-
-uint32_t GetBE32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 bool PrivateFolderOfUser(const struct stat &st) {
@@ -209,7 +194,7 @@ InstanceConnection::~InstanceConnection() {
 
 bool InstanceConnection::Reply(InstanceReply reply) {
   uint8_t word[4];
-  PutBE32(word, uint32_t(reply));
+  StoreBig32(word, uint32_t(reply));
   // The client waits for this word, so there is room for it; a client that
   // stopped reading is dropped instead of blocking the main thread.
   return send(fd_, word, sizeof word, MSG_NOSIGNAL | MSG_DONTWAIT) == ssize_t(sizeof word);
@@ -232,7 +217,7 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
     if (headerHave_ < kInstanceHeaderSize) {
       headerHave_ += uint32_t(n);
       if (headerHave_ < kInstanceHeaderSize) continue;
-      textLength_ = GetBE32(header_);
+      textLength_ = LoadBig32(header_);
       if (textLength_ > kInstanceTextLimit) {
         Reply(InstanceReply::kRefused);
         return false;
@@ -265,7 +250,7 @@ bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
   if (!InstanceSocketPath(key, &path) || !SocketAddress(path, &address)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  const int64_t deadline = NowMs() + timeoutMs;
+  const int64_t deadline = MonotonicMilliseconds() + timeoutMs;
   for (;;) {
     if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) break;
     // A full backlog: the server is busy accepting; try again shortly.
@@ -286,9 +271,9 @@ bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
 
 bool InstanceClient::Send(InstanceRequest kind, const std::string &text, int timeoutMs, InstanceReply *reply) {
   if (fd_ < 0 || text.size() > kInstanceTextLimit) return false;
-  const int64_t deadline = NowMs() + timeoutMs;
+  const int64_t deadline = MonotonicMilliseconds() + timeoutMs;
   uint8_t header[kInstanceHeaderSize];
-  PutBE32(header, uint32_t(text.size()));
+  StoreBig32(header, uint32_t(text.size()));
   header[4] = uint8_t(kind);
   uint8_t word[4];
   if (!SendAll(fd_, header, sizeof header, deadline) ||
@@ -298,7 +283,7 @@ bool InstanceClient::Send(InstanceRequest kind, const std::string &text, int tim
     Close();
     return false;
   }
-  const auto answer = InstanceReply(GetBE32(word));
+  const auto answer = InstanceReply(LoadBig32(word));
   if (reply) *reply = answer;
   return answer == InstanceReply::kAcknowledged;
 }

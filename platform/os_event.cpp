@@ -15,9 +15,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <new>
 
+#include "platform/clock.h"
 #include "platform/message_sources.h"
 
 namespace platform {
@@ -30,12 +30,6 @@ namespace {
 // message sources the main thread registers.
 constexpr int kMaxWaitEvents = 8;
 constexpr int kMaxMessageFds = 64;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Takes the signal of a readable event. False when another waiter took it
 // first.
@@ -92,11 +86,11 @@ WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watc
   if (watchMessages) total += CollectMessageFds(fds + count, kMaxMessageFds);
   if (total == 0 && timeoutMs < 0) return WaitResult::kFailed;  // would never return
 
-  const int64_t deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
+  const int64_t deadline = timeoutMs < 0 ? 0 : MonotonicMilliseconds() + timeoutMs;
   for (;;) {
     int wait = -1;
     if (timeoutMs >= 0) {
-      int64_t left = deadline - NowMs();
+      int64_t left = deadline - MonotonicMilliseconds();
       wait = left > 0 ? int(left) : 0;
     }
     for (int i = 0; i < total; ++i) fds[i].revents = 0;

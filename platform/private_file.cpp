@@ -24,6 +24,14 @@ bool IsPrivateFolder(const char *folder) {
   return ok;
 }
 
+bool MakePrivateFolder(const char *folder) {
+  const std::string name(folder);
+  for (size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1))
+    mkdir(name.substr(0, slash).c_str(), 0700);
+  mkdir(name.c_str(), 0700);
+  return IsPrivateFolder(folder);
+}
+
 FILE *OpenPrivateFile(const char *name, PrivateFileMode mode) {
   const std::string path(name);
   const size_t slash = path.rfind('/');

@@ -14,4 +14,8 @@ FILE *OpenPrivateFile(const char *name, PrivateFileMode mode);
 // The same checks for a folder: owned by this user and writable by no
 // other user.
 bool IsPrivateFolder(const char *folder);
+// Makes the absolute folder, and the folders above it that are missing,
+// with mode 0700 (folders that exist are left as they are); true when the
+// folder is then private as IsPrivateFolder says.
+bool MakePrivateFolder(const char *folder);
 }  // namespace platform

@@ -1,13 +1,10 @@
 #include "platform/registry_folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
-#include <vector>
 
 #include "platform/file.h"
+#include "platform/user.h"
 
 namespace platform {
 namespace {
@@ -46,14 +43,7 @@ std::string UserDirsEntry(const std::string &file, const std::string &key) {
 
 std::string UserHomeFolder() {
   const std::string home = AbsoluteEnv("HOME");
-  if (!home.empty()) return home;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-  passwd entry;
-  passwd *found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-    return std::string();
-  return found->pw_dir[0] == '/' ? std::string(found->pw_dir) : std::string();
+  return home.empty() ? UserDatabaseHome() : home;
 }
 
 std::string UserConfigFolder() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace platform {
 namespace {
@@ -120,6 +121,8 @@ int SockPendingError(int fd) {
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0) return errno;
   return error;
 }
+
+void SockIgnoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
 int SockHostName(char *buffer, size_t size) {
   if (gethostname(buffer, size) < 0) return -errno;

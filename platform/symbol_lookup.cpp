@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
+#include <execinfo.h>
 #include <link.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,6 +90,8 @@ uintptr_t MainProgramBase() {
   return base;
 }
 }  // namespace
+
+int StackReturnAddresses(void **frames, int room) { return room > 0 ? backtrace(frames, room) : 0; }
 
 bool ModuleOfAddress(const void *address, std::string *module, uintptr_t *base) {
   Dl_info info{};

@@ -1,6 +1,6 @@
-// Names for code addresses of the own process, for stack traces: the
-// module (shared object or program) holding the address and, when asked,
-// the function around it. Functions the module does not export are found
+// Stack traces of the own process: the return addresses on the calling
+// thread's stack, and names for code addresses: the module (shared object
+// or program) holding the address and, when asked, the function around it. Functions the module does not export are found
 // in the module file's own symbol table when it still has one.
 #pragma once
 
@@ -8,6 +8,10 @@
 #include <string>
 
 namespace platform {
+// Fills frames with up to room return addresses of the calling thread,
+// innermost first (this function's own caller among the first); the number
+// stored.
+int StackReturnAddresses(void **frames, int room);
 // The module's file name without its folder and its base address; false
 // when no loaded module holds the address.
 bool ModuleOfAddress(const void *address, std::string *module, uintptr_t *base);

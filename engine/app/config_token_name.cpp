@@ -5,6 +5,7 @@
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/resources.h"
+#include "zr/strings.h"
 
 namespace {
 constexpr int32 kTokenNameList = 11400;
@@ -20,8 +21,7 @@ ConstPStr GetConfigTokenName(int32 token) {
     DInternalWarn("Error(%ld) getting config token(%ld)", long(err), long(token));
     char name[32];
     const int n = snprintf(name, sizeof name, "token%ld", long(token));
-    gTokenName[0] = uInt8(n);
-    for (int i = 0; i < n; ++i) gTokenName[1 + i] = uInt8(name[i]);
+    BytesToPStr(name, size_t(n), gTokenName);
   }
   return gTokenName;
 }

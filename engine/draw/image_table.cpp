@@ -11,7 +11,6 @@
 
 namespace {
 constexpr uInt32 kIndexMask = 0xFFFF;
-constexpr MgErr kErrNoImageRecord = 17;
 
 std::vector<ImageEntry> *gImages = nullptr;
 

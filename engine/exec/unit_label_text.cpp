@@ -1,8 +1,7 @@
 // Unit labels of floats with unit: {u16 term count, terms of {i16 base
 // unit, i16 power}}.
-#include <cstring>
-
 #include "zr/printf.h"
+#include "zr/strings.h"
 #include "zr/value_text.h"
 
 namespace {
@@ -25,6 +24,5 @@ void UnitLabelText(const TypeDesc *td, PStr out) {
     length += power == 1 ? SPrintf(text + length, "%s", BaseUnitName(base))
                          : SPrintf(text + length, "%s^%ld", BaseUnitName(base), long(power));
   }
-  out[0] = uInt8(length);
-  std::memcpy(out + 1, text, size_t(length));
+  BytesToPStr(text, size_t(length), out);
 }

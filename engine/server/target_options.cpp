@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "zr/server.h"
+#include "zr/strings.h"
 
 namespace {
 TargetOptions gOptions;
@@ -19,20 +19,20 @@ void ReadTargetOptions(int32 argc, char **argv) {
     const char *a = argv[i];
     if (strcmp(a, "--") == 0) break;
     const bool hasValue = i + 1 < argc;
-    if (strcasecmp(a, "-target") == 0 && hasValue) {
+    if (StrCaseCmp(a, "-target") == 0 && hasValue) {
       if (!gOptions.hasTarget) {
         strncpy(gOptions.target, argv[i + 1], sizeof gOptions.target - 1);
         gOptions.hasTarget = true;
       }
       ++i;
-    } else if (strcasecmp(a, "-password") == 0 && hasValue) {
+    } else if (StrCaseCmp(a, "-password") == 0 && hasValue) {
       gPassword = argv[++i];
-    } else if (strcasecmp(a, "-port") == 0 && hasValue) {
+    } else if (StrCaseCmp(a, "-port") == 0 && hasValue) {
       gOptions.port = int32(strtol(argv[++i], nullptr, 10));
       gOptions.hasPort = true;
-    } else if (strcasecmp(a, "-reset") == 0) {
+    } else if (StrCaseCmp(a, "-reset") == 0) {
       gOptions.reset = true;
-    } else if (strcasecmp(a, "-quithost") == 0) {
+    } else if (StrCaseCmp(a, "-quithost") == 0) {
       gOptions.quitHost = true;
     }
   }

@@ -3,13 +3,12 @@
 // window. The listening socket and every accepted connection are message
 // sources of the main thread, so requests are served by the message pump
 // and never run on another thread; the handler only posts the event.
-#include <unistd.h>
-
 #include <new>
 #include <string>
 
 #include "platform/instance_channel.h"
 #include "platform/message_sources.h"
+#include "platform/socket.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/files.h"
@@ -76,7 +75,7 @@ void AcceptConnections(int, void *) {
       if (connection)
         delete connection;
       else
-        close(fd);
+        platform::SockClose(fd);
       continue;
     }
     *slot = connection;

@@ -1,10 +1,10 @@
 // The font table: font descriptions by index, as far as settings and text
 // measurement need them.
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "zr/strings.h"
 #include "zr/text.h"
 
 namespace {
@@ -42,10 +42,7 @@ bool TGetFontInfo(FontIndex font, PStr name, uInt16 *size, int32 *style, int32 *
   const std::vector<FontRecord> &fonts = Fonts();
   if (font < 0 || size_t(font) >= fonts.size()) return false;
   const FontRecord &record = fonts[size_t(font)];
-  if (name) {
-    name[0] = uInt8(record.name.size());
-    memcpy(name + 1, record.name.data(), record.name.size());
-  }
+  if (name) BytesToPStr(record.name.data(), record.name.size(), name);
   if (size) *size = record.size;
   if (style) *style = record.style;
   if (weight) *weight = record.weight;

@@ -11,14 +11,12 @@
 // WMainLoop is re-entrant: nested blocking loops end with
 // WQuitNestedMainLoop, all loops end with WQuit.
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <sched.h>
 
 #include "platform/debug_output.h"
 #include "platform/message_sources.h"
+#include "platform/os_thread.h"
 #include "ui/loop_state.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -132,15 +130,7 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
   if (WCountPendingEvents() > 0) WWakeMainLoop();
 }
 
-void WSleep(int32 ms) {
-  if (ms <= 0) {
-    sched_yield();
-    return;
-  }
-  timespec left{ms / 1000, long(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
+void WSleep(int32 ms) { platform::OsThreadSleep(ms); }
 
 void WAlert(ConstPStr text) {
   if (!text) return;

@@ -1,8 +1,10 @@
-// In-place byte-order swaps, on values at unaligned addresses.
+// In-place byte-order swaps, and the big-endian loads and stores of stored
+// forms, on values at unaligned addresses.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "platform/big_endian.h"
 #include "zr/byte_order.h"
 
 namespace {
@@ -32,6 +34,31 @@ TEST(ByteOrder, SixtyFourBitValueReversesInFull) {
   uInt64 v = 0x0102030405060708ull;
   RevBQ(&v);
   EXPECT_EQ(v, 0x0807060504030201ull);
+}
+
+// Each width at an odd address, against bytes written by hand: a load that
+// assembled the bytes in the wrong order, or a store that wrote past its
+// width, shows here.
+TEST(BigEndian, LoadsAndStoresMostSignificantByteFirst) {
+  const uInt8 stored[10] = {0xEE, 0x81, 0x02, 0x83, 0x04, 0x85, 0x06, 0x87, 0x08, 0xEE};
+  EXPECT_EQ(platform::LoadBig16(stored + 1), 0x8102u);
+  EXPECT_EQ(platform::LoadBig32(stored + 1), 0x81028304u);
+  EXPECT_EQ(platform::LoadBig64(stored + 1), 0x8102830485068708ull);
+
+  uInt8 out[10];
+  memset(out, 0xEE, sizeof out);
+  platform::StoreBig64(out + 1, 0x8102830485068708ull);
+  EXPECT_EQ(memcmp(out, stored, sizeof out), 0);
+
+  memset(out, 0xEE, sizeof out);
+  platform::StoreBig32(out + 1, 0x81028304u);
+  const uInt8 four[10] = {0xEE, 0x81, 0x02, 0x83, 0x04, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(memcmp(out, four, sizeof out), 0);
+
+  memset(out, 0xEE, sizeof out);
+  platform::StoreBig16(out + 1, 0x8102u);
+  const uInt8 two[10] = {0xEE, 0x81, 0x02, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(memcmp(out, two, sizeof out), 0);
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ TEST_F(DiagnosticsTest, TheNextRunFindsThePreviousLog) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A state folder that does not exist yet is made, and every folder made on
+// the way is the user's alone.
+TEST_F(DiagnosticsTest, MissingLogFoldersAreMadePrivate) {
+  const std::string state = folder_ + "/fresh/state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  logs_ = state + "/zr";
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] { DWarn("into a new folder"); }), 0);
+  EXPECT_NE(CurrentLog().find("into a new folder"), std::string::npos);
+  for (const std::string &made : {folder_ + "/fresh", state, logs_}) {
+    struct stat st {};
+    ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+}
+
 extern "C" __attribute__((noinline)) void AbortingTestSite() {
   DAbort("fatal at the test site");
   // Not reached: the report ends the process.

@@ -144,4 +144,19 @@ TEST_F(PascalStringTest, Conversions) {
   EXPECT_EQ(LStrLen(l), 0);
 }
 
+// Text with a length, not a NUL: a NUL inside is kept, the length byte
+// never wraps past 255, and an empty text needs no bytes.
+TEST_F(PascalStringTest, BytesToPStrKeepsTheLengthItIsGiven) {
+  PBuf p("stale");
+  EXPECT_EQ(BytesToPStr(nullptr, 0, p.p()), 0);
+  EXPECT_EQ(p.str(), "");
+  EXPECT_EQ(BytesToPStr("a\0b", 3, p.p()), 3);
+  EXPECT_EQ(p.str(), std::string("a\0b", 3));
+  const std::string text(256, 'r');
+  for (size_t length : {size_t(255), size_t(256)}) {
+    EXPECT_EQ(BytesToPStr(text.data(), length, p.p()), 255) << length;
+    EXPECT_EQ(p.str(), std::string(255, 'r')) << length;
+  }
+}
+
 }  // namespace

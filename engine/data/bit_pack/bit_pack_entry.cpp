@@ -10,6 +10,7 @@
 
 #include "data/bit_pack/bit_pack_codec.h"
 #include "data/values/data_walk.h"
+#include "platform/big_endian.h"
 #include "zr/bit_pack.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
@@ -62,7 +63,7 @@ MgErr BitPackLoadType(UHandle typeHandle, std::vector<uInt8> *td) {
   // A type whose size word is saturated (a top-level cluster past 64 KiB)
   // has no machine form whose size word can be trusted: refused.
   int32 real = 0;
-  if (TDValidate(td->data(), int32(td->size()), true, &real) || real != ((*td)[0] << 8 | (*td)[1])) return kErrArg;
+  if (TDValidate(td->data(), int32(td->size()), true, &real) || real != platform::LoadBig16(td->data())) return kErrArg;
   TDStandardize(td->data(), 0);
   return kErrNone;
 }

@@ -268,7 +268,7 @@ MgErr ConvertValue(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8
         StoreField(dst, dv);
         return err;
       }
-      if (!v || !v->type) return 91;  // an empty variant holds nothing to convert
+      if (!v || !v->type) return kErrVariantConvert;  // an empty variant holds nothing to convert
       return ConvertValue(v->type, d, v->data, dst, flags);
     }
     case TypeCode::MeasureType:

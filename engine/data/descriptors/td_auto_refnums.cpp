@@ -1,6 +1,7 @@
 // Finding automation refnums (kind 7) that name a class: their class
 // string's first byte is above 15.
 #include "data/descriptors/td_rewrite.h"
+#include "platform/big_endian.h"
 #include "zr/om_id.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 struct Reader {
   bool stored;
   int32 U16(const TypeDesc *td, int32 at) const {
-    return stored ? (td[at] << 8 | td[at + 1]) : TDGetU16(td, at);
+    return stored ? platform::LoadBig16(td + at) : TDGetU16(td, at);
   }
   // The type word's low byte: first in memory, second when stored.
   uInt8 Code(const TypeDesc *td) const { return uInt8(U16(td, 2)); }

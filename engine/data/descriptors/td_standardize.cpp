@@ -2,6 +2,7 @@
 // stored. The walk reads each count and size in the order the descriptor
 // is in now, then swaps the field, so the same code serves both ways.
 // Every 16-bit field is swapped, the header's size and type words too.
+#include "platform/big_endian.h"
 #include "zr/om_id.h"
 #include "zr/type_desc.h"
 
@@ -15,7 +16,7 @@ class Swapper {
   int32 Descriptor(TypeDesc *td, bool topLevel);
 
  private:
-  uInt16 U16(const uInt8 *p) const { return fromBig_ ? uInt16(p[0] << 8 | p[1]) : uInt16(p[0] | p[1] << 8); }
+  uInt16 U16(const uInt8 *p) const { return fromBig_ ? platform::LoadBig16(p) : TDGetU16(p, 0); }
   uInt16 Swap16(uInt8 *p) const {
     const uInt16 v = U16(p);
     const uInt8 t = p[0];

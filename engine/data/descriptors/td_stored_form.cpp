@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/descriptors/td_rewrite.h"
+#include "platform/big_endian.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/om_id.h"
@@ -28,18 +29,16 @@ bool IsBoundedString(uInt8 code) {
 // Reads 16-bit fields in machine order or big-endian (stored) order.
 struct Order {
   bool big;
-  int32 U16(const TypeDesc *td, int32 at) const { return big ? (td[at] << 8 | td[at + 1]) : TDGetU16(td, at); }
+  int32 U16(const TypeDesc *td, int32 at) const { return big ? platform::LoadBig16(td + at) : TDGetU16(td, at); }
   int32 Size(const TypeDesc *td) const { return U16(td, 0); }
   // The type word's low byte: first in memory, second when stored.
   uInt8 Code(const TypeDesc *td) const { return uInt8(U16(td, 2)); }
   void PutSize(uInt8 *td, int32 size) const {
     const uInt16 word = size > 0xFFFF ? 0xFFFF : uInt16(size);
-    if (big) {
-      td[0] = uInt8(word >> 8);
-      td[1] = uInt8(word);
-    } else {
+    if (big)
+      platform::StoreBig16(td, word);
+    else
       TDPutU16(td, 0, word);
-    }
   }
 };
 constexpr Order kNative{false};

@@ -3,6 +3,7 @@
 // them runs, that each size word, count, string and payload lies inside the
 // bytes that hold it, that nesting stays shallow, and that the value the
 // descriptor describes has a size the engine can hold.
+#include "platform/big_endian.h"
 #include "zr/om_id.h"
 #include "zr/type_desc.h"
 
@@ -19,12 +20,11 @@ class Checker {
  private:
   uInt16 U16(int32 at) const {
     const uInt8 *p = base_ + at;
-    return big_ ? uInt16(p[0] << 8 | p[1]) : uInt16(p[0] | p[1] << 8);
+    return big_ ? platform::LoadBig16(p) : TDGetU16(p, 0);
   }
   int32 I32(int32 at) const {
     const uInt8 *p = base_ + at;
-    return big_ ? int32(uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3])
-                : int32(uInt32(p[3]) << 24 | uInt32(p[2]) << 16 | uInt32(p[1]) << 8 | p[0]);
+    return big_ ? int32(platform::LoadBig32(p)) : TDGetI32(p, 0);
   }
   // The type word at offset 2: code in its low byte, flags in its high
   // byte, so stored big-endian the flags come first.

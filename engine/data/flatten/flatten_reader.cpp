@@ -21,11 +21,6 @@
 #include "zr/typed_data.h"
 #include "zr/variant_flat.h"
 
-namespace {
-constexpr MgErr kErrTooLong = 116;
-constexpr MgErr kErrStringMemory = 1156;
-}  // namespace
-
 ZRDataReader::ZRDataReader(InputBuf *source, uInt32 version, uInt8 flags, const Endianizer *table)
     : BinDataReader(source, table), version_(version), flags_(flags) {}
 
@@ -118,7 +113,7 @@ void ZRDataReader::ReadString(const TypeDesc *td, uInt8 *data) {
   const int32 length = ReadInt32();
   if (error_) return;
   if (length < 0 || length > Left()) {
-    Fail(kErrTooLong);
+    Fail(kErrFlatTooShort);
     return;
   }
   if (!data) {
@@ -158,7 +153,7 @@ void ZRDataReader::ReadPackedBooleans(int32 dims, const int32 *sizes, uInt8 *byt
   const int32 words = PackedBoolWordCount(dims, sizes);
   const int32 count = ArrayNumElts(dims, sizes);
   if (words < 0 || count < 0 || int64(words) * 2 > Left()) {
-    Fail(kErrTooLong);
+    Fail(kErrFlatTooShort);
     return;
   }
   const uInt8 *p = Take(uInt32(words) * 2);
@@ -216,7 +211,7 @@ void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   // element count 0 and keep the size in the handle.
   const int32 count = ArrayNumElts(dims, sizes.data());
   if (count < 0 || std::any_of(sizes.begin(), sizes.end(), [](int32 s) { return s < 0; })) {
-    Fail(kErrTooLong);
+    Fail(kErrFlatTooShort);
     return;
   }
   const uInt8 code = TDCode(TDPSkipNames(element));
@@ -226,7 +221,7 @@ void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   const int32 least = packed ? 0 : ZRDataWriter(nullptr, version_, table_).FlatSize(element, nullptr);
   if (least < 0 || int64(count) * least > Left() || (packed && PackedBoolWordCount(dims, sizes.data()) < 0) ||
       (packed && int64(PackedBoolWordCount(dims, sizes.data())) * 2 > Left())) {
-    Fail(kErrTooLong);
+    Fail(kErrFlatTooShort);
     return;
   }
   if (!data) {

@@ -277,9 +277,7 @@ void ZRSubString::CopyToC(char *buffer, int32 size) const {
 }
 
 void ZRSubString::CopyToP(PStr buffer) const {
-  const int32 n = std::min(length_, kPascalMax);
-  if (n) std::memmove(buffer + 1, data_, size_t(n));
-  buffer[0] = uInt8(n);
+  BytesToPStr(data_, size_t(std::max(length_, 0)), buffer);
 }
 
 MgErr ZRSubStringVPrintf(ZRSubString *s, bool append, const char *format, va_list args) {

@@ -16,18 +16,6 @@
 #include "zr/strings.h"
 #include "zr/type_desc.h"
 
-// Errors of the reader.
-enum : MgErr {
-  kErrXMLNoText = 1102,
-  kErrXMLNoTypeTag = 1103,
-  kErrXMLBadClose = 1104,
-  kErrXMLWrongElement = 1105,
-  kErrXMLTagMismatch = 1106,
-  kErrXMLBadChoice = 1107,
-  kErrXMLBadValue = 1108,
-  kErrXMLNoForm = 1109,
-};
-
 // Writes value elements into a caller's buffer of a given capacity, or
 // only counts their bytes when the buffer is null. Once an error is
 // recorded (74 when the buffer is too small or a count would pass the

@@ -13,7 +13,6 @@
 #include "zr/typed_data.h"
 
 namespace {
-constexpr MgErr kErrSizeMismatch = 1;
 // Caller flag that reaches the reader as its flag 1.
 constexpr int32 kCallerFlagOldLayout = 0x400000;
 }  // namespace
@@ -48,7 +47,7 @@ MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int
     DWarn("XML Sizing function doesn't match written amount");
   else
     DPrintf("XML Sizing function doesn't match written amount");
-  return kErrSizeMismatch;
+  return kErrArg;
 }
 
 MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 length, int32 flags) {

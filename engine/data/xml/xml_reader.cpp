@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr MgErr kErrFixedArray = 1;
-constexpr MgErr kErrArrayTooLarge = 74;
 constexpr int32 kFixedCode = -5;
 // Refnum-type texts longer than this are not compared.
 constexpr size_t kLongestCheckedRefType = 255;
@@ -421,7 +419,7 @@ void XMLDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   const int32 dims = TDGetU16(td, 4);
   int32 sizes[kTDMaxDims];
   if (dims > kTDMaxDims) {
-    Fail(kErrArrayTooLarge);
+    Fail(kErrBadData);
     return;
   }
   bool anySize = false;
@@ -433,7 +431,7 @@ void XMLDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
       return;
     }
     if (size > 0x7FFFFFFF) {
-      Fail(kErrArrayTooLarge);
+      Fail(kErrBadData);
       return;
     }
     sizes[i] = int32(size);
@@ -441,19 +439,19 @@ void XMLDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   }
   int32 count = ArrayNumElts(dims, sizes);
   if (count < 0) {
-    Fail(kErrArrayTooLarge);
+    Fail(kErrBadData);
     return;
   }
   if (count == 0 && dims > 1 && anySize) count = -1;
   if (flags_ < 0x80 && !ShapeOf(td).anyVariable) {
-    Fail(kErrFixedArray);
+    Fail(kErrArg);
     return;
   }
   // Every element takes more than one byte of text, so a count beyond the
   // text left cannot be honest; refusing it keeps the allocation in
   // proportion to the input.
   if (count > 0 && size_t(count) > input_.size() - position_) {
-    Fail(kErrArrayTooLarge);
+    Fail(kErrBadData);
     return;
   }
   const TypeDesc *element = TDPArrayElement(td);
@@ -461,7 +459,7 @@ void XMLDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
   const MgErr resized = SetArraySizeFromTDPtr(element, dims, &h, count);
   StoreHandle(data, h);
   if (resized) {
-    Fail(kErrArrayTooLarge);
+    Fail(kErrBadData);
     return;
   }
   if (h) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr MgErr kErrXMLTooLong = 74;
 // The largest text a string handle can hold.
 constexpr int32 kMaxText = 0x40000000 - 4;
 
@@ -94,11 +93,11 @@ void XMLDataWriter::Append(const void *bytes, int32 length) {
   if (error_ || length <= 0) return;
   if (!buffer_) {
     if (length > kMaxText - count_) {
-      error_ = kErrXMLTooLong;
+      error_ = kErrBadData;
       return;
     }
   } else if (length > capacity_ - count_) {
-    error_ = kErrXMLTooLong;
+    error_ = kErrBadData;
     return;
   }
   if (buffer_) std::memcpy(buffer_ + count_, bytes, size_t(length));
@@ -358,7 +357,7 @@ int32 XMLDataWriter::WriteArray(const TypeDesc *td, const void *data) {
   for (int32 i = 0; i < dims; ++i) WriteDimsize(sizes[i]);
   const int32 count = ArrayNumElts(dims, sizes);
   if (count < 0) {
-    if (!error_) error_ = kErrXMLTooLong;
+    if (!error_) error_ = kErrBadData;
     return count_ - before;
   }
   const int32 step = DataSize(element);

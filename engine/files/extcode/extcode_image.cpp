@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "files/extcode/extcode_internal.h"
+#include "platform/big_endian.h"
 
 namespace {
 uInt16 Word(const uInt8 *p) { return uInt16(p[0] | p[1] << 8); }
 uInt32 Long(const uInt8 *p) { return uInt32(p[0] | p[1] << 8 | p[2] << 16 | uInt32(p[3]) << 24); }
-uInt32 BigLong(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
 
 constexpr size_t kImageHeaderBytes = 26;
 constexpr size_t kCodeHeaderBytes = sizeof(ExtCodeHeader);
@@ -59,7 +59,7 @@ MgErr ExtLoadImage(const uInt8 *bytes, size_t size, void *routineTable, ExtImage
     }
   }
   auto *header = reinterpret_cast<ExtCodeHeader *>(image);
-  const uInt32 version = err ? 0 : BigLong(image + 12);
+  const uInt32 version = err ? 0 : platform::LoadBig32(image + 12);
   if (!err && version < 2) err = kExtErrTooOld;
   if (!err && version > 4) err = kExtErrTooNew;
   uInt32 entry = entryOffset;

@@ -4,11 +4,10 @@
 // then where the system looks for libraries. A failed load is classified:
 // 7 missing, 12 wrong format, 13 present but not loadable (a missing
 // dependency), 42 anything else.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/library.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
@@ -28,8 +27,8 @@ std::string EngineFolder() {
 }
 
 bool IsFile(const std::string &name) {
-  struct stat st;
-  return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  platform::FileStatus status;
+  return platform::FileStatusOf(name.c_str(), true, &status) == 0 && status.regular;
 }
 
 MgErr FromFailure(platform::LibFailure failure) {

@@ -3,14 +3,12 @@
 // engine's private temporary folder and loaded from there. The prepared
 // code is remembered by its header so that unloading knows what to free:
 // the image memory, or the library and its file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "files/extcode/extcode_internal.h"
+#include "platform/file_system.h"
 #include "platform/library.h"
 #include "zr/debug.h"
 #include "zr/files.h"
@@ -41,23 +39,7 @@ MgErr WriteTempLibrary(const uInt8 *bytes, size_t size, std::string *file) {
   PathHolder folder;
   char text[4096];
   if (FGetTempDir(folder.out()) || FPathToNativeText(folder.get(), text, sizeof text, 0)) return kErrMemFull;
-  std::string name = std::string(text) + "/zrsbXXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return kExtErrTempFile;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, bytes + done, size - done);
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  const bool ok = done == size && fsync(fd) == 0;
-  close(fd);
-  if (!ok) {
-    unlink(name.c_str());
-    return kExtErrTempFile;
-  }
-  *file = name;
-  return kErrNone;
+  return platform::WriteNewFile(text, "zrsb", bytes, size, file) == 0 ? kErrNone : kExtErrTempFile;
 }
 
 MgErr PrepLibrary(const uInt8 *bytes, size_t size, ExtCodeHeader **out, void *routineTable) {
@@ -83,7 +65,7 @@ MgErr PrepLibrary(const uInt8 *bytes, size_t size, ExtCodeHeader **out, void *ro
   }
   if (err) {
     if (p.library) platform::LibClose(p.library);
-    unlink(p.file.c_str());
+    platform::RemoveEntry(p.file.c_str());
     return err;
   }
   SetZRCOREModule(p.library);
@@ -129,7 +111,7 @@ void UnloadExternalCode(ExtCodeHeader *header) {
   }
   if (p.library) {
     if (platform::LibClose(p.library)) DPrintf("Unload Library Failed Errno=%d", -1);
-    unlink(p.file.c_str());
+    platform::RemoveEntry(p.file.c_str());
   } else {
     platform::CodeMemoryRelease(&p.image.memory);
   }

@@ -101,8 +101,7 @@ MgErr FListDir(Path folder, UHandle names, UHandle types) {
       std::string text;
       if (!platform::FileNameFromSystem(e.name, &text) || text.size() > 255) continue;
       Listed l{};
-      l.name[0] = uInt8(text.size());
-      std::memcpy(l.name + 1, text.data(), text.size());
+      BytesToPStr(text.data(), text.size(), l.name);
       if (e.unreadable) {
         l.flags = kListIsFile | kListUnreadable;
       } else if (!e.folder && !DescribeShortcut(folderText, text, &l)) {

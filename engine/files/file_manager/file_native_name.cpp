@@ -9,8 +9,6 @@
 // when asked. Resolving reads the shortcut files through the file manager,
 // which asks for their system names again: those inner requests do not
 // resolve, so a shortcut is never followed from inside its own reading.
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstring>
 #include <string>
@@ -44,8 +42,8 @@ Path ResolvedTarget(const std::string &engineText) {
 }
 
 bool Exists(const std::string &name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0;
+  platform::FileStatus status;
+  return platform::FileStatusOf(name.c_str(), false, &status) == 0;
 }
 
 // The entry of the folder whose name matches ignoring case, or "".
@@ -53,14 +51,12 @@ std::string MatchIgnoringCase(const std::string &folder, const std::string &engi
   std::vector<platform::FolderEntry> entries;
   if (platform::ListFolder(folder.empty() ? "/" : folder.c_str(), &entries) != 0) return "";
   uInt8 wanted[256];
-  wanted[0] = uInt8(engineName.size());
-  std::memcpy(wanted + 1, engineName.data(), engineName.size());
+  BytesToPStr(engineName.data(), engineName.size(), wanted);
   for (const platform::FolderEntry &e : entries) {
     std::string converted;
     if (!platform::FileNameFromSystem(e.name, &converted) || converted.size() > 255) continue;
     uInt8 candidate[256];
-    candidate[0] = uInt8(converted.size());
-    std::memcpy(candidate + 1, converted.data(), converted.size());
+    BytesToPStr(converted.data(), converted.size(), candidate);
     if (PStrCaseEqual(wanted, candidate)) return e.name;
   }
   return "";
@@ -87,8 +83,7 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcu
     const size_t folderCount = system.size();
     for (size_t i = 1; i < parts.names.size(); ++i) {
       uInt8 component[256];
-      component[0] = uInt8(parts.names[i].size());
-      std::memcpy(component + 1, parts.names[i].data(), parts.names[i].size());
+      BytesToPStr(parts.names[i].data(), parts.names[i].size(), component);
       if (FileNameChk(component, nullptr, 0, nullptr) != 0) return kErrArg;
       system.emplace_back();
       if (!platform::FileNameToSystem(parts.names[i], &system.back())) return kErrArg;

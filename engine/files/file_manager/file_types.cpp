@@ -10,7 +10,6 @@
 #include "zr/strings.h"
 
 namespace {
-constexpr MgErr kNoSuchEntry = 15;
 constexpr int32 kEntrySize = 8;
 constexpr int32 kMaxExtension = 4;
 UHandle gTables[2];
@@ -104,7 +103,7 @@ MgErr PStrAppendRezExt(PStr name, uInt32 type) {
       name[0] = uInt8(name[0] + n);
       return kErrNone;
     }
-  return kNoSuchEntry;
+  return kErrNoSuchRes;
 }
 
 int32 PStrStripRezExt(PStr name, uInt32 type) {

@@ -1,7 +1,7 @@
 // Operations 0 and 1 of Libraryn: the directory information of a file
 // inside a library, read, or written back into its directory entry.
 #include "files/library_operations/library_operations_internal.h"
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"
@@ -17,7 +17,7 @@ MgErr EntrySize(ResRefnum library, int32 id, int32 *size) {
   UHandle h = nullptr;
   if (RGet(library, kLibCompressedType, id, &h) == kErrNone) {
     if (AZGetHandleSize(h) < 4) return kErrBadData;
-    *size = int32(rsrc::LoadBig32(*h));
+    *size = int32(platform::LoadBig32(*h));
     return kErrNone;
   }
   const MgErr err = RGet(library, kLibStoredType, id, &h);
@@ -44,7 +44,7 @@ MgErr ReadOrWrite(bool set, ResRefnum library, ConstPStr name, LibEntryInfoRec *
   if (PutText(&info->type, &entry.type, 4) != kErrNone || PutText(&info->creator, &kEngineCreator, 4) != kErrNone)
     return kErrMemFull;
   uInt8 stored[4];
-  rsrc::StoreBig32(stored, entry.version);
+  platform::StoreBig32(stored, entry.version);
   info->version = int32(LibReportedVersion(stored));
   info->size = size;
   if (!set) {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "files/library_operations/library_operations_internal.h"
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"
@@ -25,7 +25,7 @@ MgErr FillRecord(const ADirEntry &entry, LibListRec *rec) {
   rec->created = entry.createDate;
   rec->modified = entry.modDate;
   uInt8 stored[4];
-  rsrc::StoreBig32(stored, entry.version);
+  platform::StoreBig32(stored, entry.version);
   rec->version = int32(LibReportedVersion(stored));
   if (PutText(&rec->name, entry.name + 1, entry.name[0]) != kErrNone ||
       PutText(&rec->type, &entry.type, 4) != kErrNone || PutText(&rec->creator, &kEngineCreator, 4) != kErrNone) {

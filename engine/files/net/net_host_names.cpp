@@ -1,6 +1,4 @@
 // Host names, dotted text and IPv4 addresses.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
@@ -44,9 +42,7 @@ bool ParseDotted(const std::string &s, uInt32 *ip) {
   return true;
 }
 
-bool IsLocalhost(const std::string &s) { return strcasecmp(s.c_str(), "localhost") == 0; }
-
-void SetPStr(PStr out, const char *text) { CToPStr(text, out); }
+bool IsLocalhost(const std::string &s) { return StrCaseCmp(s.c_str(), "localhost") == 0; }
 }  // namespace
 
 MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list) {
@@ -95,7 +91,7 @@ MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric) {
   if (NCEnsureInit() == kErrNone && gNC.dnsLookup && !numeric) {
     char name[256];
     if (platform::SockNameOfAddress(address, name, sizeof name) == 0) {
-      SetPStr(text, name);
+      CToPStr(name, text);
       return kErrNone;
     }
   }
@@ -104,7 +100,7 @@ MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric) {
     dotted += std::to_string((address >> shift) & 0xFF);
     if (shift) dotted += '.';
   }
-  SetPStr(text, dotted.c_str());
+  CToPStr(dotted.c_str(), text);
   return kErrNone;
 }
 
@@ -121,7 +117,7 @@ MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric) {
     case kNCFamilyIrda: {
       char name[sizeof addr->irda.serviceName + 1] = {};
       memcpy(name, addr->irda.serviceName, sizeof addr->irda.serviceName);
-      SetPStr(text, name);
+      CToPStr(name, text);
       return kErrNone;
     }
     case kNCFamilyIP:

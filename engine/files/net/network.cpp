@@ -2,9 +2,8 @@
 // first use: the locks and the poll occurrence at manager start-up; the
 // configuration, the jars and the notifier thread when an operation first
 // needs them.
-#include <csignal>
-
 #include "files/net/net_internal.h"
+#include "platform/socket.h"
 #include "platform/socket_notifier.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -63,7 +62,7 @@ MgErr StartLocked() {
   // A send to a peer that has gone must give an error, never end the
   // process: sends use MSG_NOSIGNAL, and the signal is ignored besides for
   // any other writer of a socket.
-  signal(SIGPIPE, SIG_IGN);
+  platform::SockIgnoreBrokenPipe();
   if (!platform::SockNotifierStart(NCSocketNote)) {
     DPrintf("CreateWinsockAsyncSelectThread");
     return kErrNotSupported;

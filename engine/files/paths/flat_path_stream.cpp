@@ -9,10 +9,9 @@
 #include "files/paths/path_internal.h"
 #include "zr/bin_data.h"
 
-namespace {
-constexpr int32 kFlatHeader = 8;
-constexpr uInt32 kMaxBody = zr_path::kHeaderSize + uInt32(zr_path::kMaxComponents) * 256;
+using zr_path::kFlatHeader;
 
+namespace {
 // Re-orders the numbers of a flat path from one table's order to another's.
 void Reorder(uInt8 *flat, uInt32 body, const Endianizer *from, const Endianizer *to) {
   const uInt32 length = from->Get32(flat + 4);
@@ -46,7 +45,7 @@ MgErr FUnFlattenPathFromStream(InputBuf *source, const Endianizer *table, Path *
   const uInt32 body = table->Get32(header + 4);
   // A NULL path still carries four bytes for its body.
   const uInt32 taken = body < uInt32(zr_path::kHeaderSize) ? uInt32(zr_path::kHeaderSize) : body;
-  if (taken > kMaxBody) return kErrBadData;
+  if (taken > zr_path::kMaxFlatBody) return kErrBadData;
   // The source may reuse its bytes on the next take: keep the header
   // first. Nothing the size of the body is allocated before the source
   // shows that it holds that many bytes.

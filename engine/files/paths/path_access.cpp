@@ -5,6 +5,7 @@
 #include "files/paths/path_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
+#include "zr/strings.h"
 
 using namespace zr_path;
 
@@ -13,11 +14,6 @@ int16 RawKind(Path p) {
   int16 kind;
   std::memcpy(&kind, *p, 2);
   return kind;
-}
-
-void SetPStr(PStr out, const std::string &name) {
-  out[0] = uInt8(name.size());
-  std::memcpy(out + 1, name.data(), name.size());
 }
 }  // namespace
 
@@ -64,7 +60,7 @@ MgErr FName(Path path, UHandle name) {
     if (!name || !IsValidPath(path) || !ReadParts(path, &parts) || parts.names.empty()) return kErrArg;
     const std::string &last = parts.names.back();
     if (MgErr err = AZSetHandleSize(name, int32(last.size()) + 1)) return err;
-    SetPStr(*name, last);
+    BytesToPStr(last.data(), last.size(), *name);
     return kErrNone;
   });
 }
@@ -80,7 +76,7 @@ MgErr FNthName(Path path, int32 index, PStr name) {
     PathParts parts;
     if (!IsValidPath(path) || !ReadParts(path, &parts) || index < 0 || size_t(index) >= parts.names.size())
       return kErrArg;
-    SetPStr(name, parts.names[index]);
+    BytesToPStr(parts.names[index].data(), parts.names[index].size(), name);
     return kErrNone;
   });
 }

@@ -53,10 +53,8 @@ int32 FPathCmpLexical(Path a, Path b) {
     const size_t shorter = pa.names.size() < pb.names.size() ? pa.names.size() : pb.names.size();
     for (size_t i = 0; i < shorter; ++i) {
       uInt8 x[256], y[256];
-      x[0] = uInt8(pa.names[i].size());
-      y[0] = uInt8(pb.names[i].size());
-      std::memcpy(x + 1, pa.names[i].data(), x[0]);
-      std::memcpy(y + 1, pb.names[i].data(), y[0]);
+      BytesToPStr(pa.names[i].data(), pa.names[i].size(), x);
+      BytesToPStr(pb.names[i].data(), pb.names[i].size(), y);
       if (const int32 c = PStrCaseCmp(x, y)) return c;
     }
     return int32(pa.names.size()) - int32(pb.names.size());

@@ -10,32 +10,22 @@
 #include <cstring>
 
 #include "files/paths/path_internal.h"
+#include "platform/big_endian.h"
 #include "zr/memory.h"
 
 using namespace zr_path;
 
-namespace {
-constexpr int32 kFlatHeader = 8;
-constexpr int32 kNullPathSize = 12;
-constexpr uInt32 kMaxBody = kHeaderSize + uInt32(kMaxComponents) * 256;
+using platform::LoadBig32;
+using platform::StoreBig32;
 
-void PutU32(uInt8 *p, uInt32 v) {
-  p[0] = uInt8(v >> 24);
-  p[1] = uInt8(v >> 16);
-  p[2] = uInt8(v >> 8);
-  p[3] = uInt8(v);
-}
-void PutI16(uInt8 *p, int16 v) {
-  p[0] = uInt8(uInt16(v) >> 8);
-  p[1] = uInt8(v);
-}
-uInt32 GetU32(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
-int16 GetI16(const uInt8 *p) { return int16(uInt16(p[0] << 8 | p[1])); }
+namespace {
+int16 LoadBigI16(const uInt8 *p) { return int16(platform::LoadBig16(p)); }
+void StoreBigI16(uInt8 *p, int16 v) { platform::StoreBig16(p, uInt16(v)); }
 
 // Checks a body of the given size and reads it into parts; 74 when it is
 // malformed.
 MgErr ReadBody(const uInt8 *body, uInt32 size, PathParts *parts) {
-  const int16 kind = GetI16(body), count = GetI16(body + 2);
+  const int16 kind = LoadBigI16(body), count = LoadBigI16(body + 2);
   if (kind < kPathAbsolute || kind > kPathUNC || count < 0) return kErrBadData;
   if (kind == kPathNotAPath && count != 0) return kErrBadData;
   parts->kind = kind;
@@ -75,9 +65,9 @@ int32 FFlattenPath(Path path, UPtr buffer) {
   for (const std::string &n : parts.names) body += 1 + uInt32(n.size());
   if (buffer) {
     std::memcpy(buffer, "PTH0", 4);
-    PutU32(buffer + 4, body);
-    PutI16(buffer + 8, parts.kind);
-    PutI16(buffer + 10, int16(parts.names.size()));
+    StoreBig32(buffer + 4, body);
+    StoreBigI16(buffer + 8, parts.kind);
+    StoreBigI16(buffer + 10, int16(parts.names.size()));
     uInt8 *p = buffer + kFlatHeader + kHeaderSize;
     for (const std::string &n : parts.names) {
       *p++ = uInt8(n.size());
@@ -92,13 +82,13 @@ MgErr FUnFlattenPathBytes(const uInt8 *flat, int32 length, Path *path, int32 *us
   if (used) *used = 0;
   if (!flat || length < kFlatHeader) return kErrBadData;
   if (std::memcmp(flat, "PTH0", 4) != 0) return kErrBadData;
-  const uInt32 body = GetU32(flat + 4);
+  const uInt32 body = LoadBig32(flat + 4);
   if (body == 0) {
-    if (length < kNullPathSize || GetU32(flat + kFlatHeader) != 0) return kErrBadData;
+    if (length < kNullPathSize || LoadBig32(flat + kFlatHeader) != 0) return kErrBadData;
     if (used) *used = kNullPathSize;
     return path && *path ? kErrArg : kErrNone;
   }
-  if (body < uInt32(kHeaderSize) || body > kMaxBody || body > uInt32(length - kFlatHeader)) return kErrBadData;
+  if (body < uInt32(kHeaderSize) || body > kMaxFlatBody || body > uInt32(length - kFlatHeader)) return kErrBadData;
   return Guarded([&]() -> MgErr {
     PathParts parts;
     if (MgErr err = ReadBody(flat + kFlatHeader, body, &parts)) return err;

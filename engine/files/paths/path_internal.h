@@ -13,6 +13,14 @@ constexpr int32 kHeaderSize = 4;
 constexpr int32 kMaxComponents = 0x7FFF;
 constexpr int32 kMaxComponentLength = 255;
 
+// The flat form: "PTH0", a u32 body length, then the body. A NULL path's
+// flat form says length 0 and still carries a four-byte body, 12 bytes in
+// all. No body is larger than a header and kMaxComponents components of
+// 255 bytes.
+constexpr int32 kFlatHeader = 8;
+constexpr int32 kNullPathSize = 12;
+constexpr uInt32 kMaxFlatBody = kHeaderSize + uInt32(kMaxComponents) * 256;
+
 struct PathParts {
   int16 kind = kPathAbsolute;
   std::vector<std::string> names;  // "" is an up-level component

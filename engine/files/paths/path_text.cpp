@@ -9,13 +9,10 @@
 //    same. Characters are stepped through the code page, so the trail byte
 //    of a double-byte character is never taken for a separator.
 // Either way the result is normalised.
-#include <unistd.h>
-
-#include <cstring>
-
 #include "files/paths/path_internal.h"
 #include "files/volumes/volume_table.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 
 using namespace zr_path;
 
@@ -92,11 +89,11 @@ class WindowsTextReader {
   // The upper-cased drive letter of the current folder's volume; C when the
   // current folder lies under no drive of the volume table.
   static std::string CurrentDrive() {
-    char cwd[4096];
+    std::string cwd;
     std::vector<std::string> components;
     std::string volume;
     size_t used = 0;
-    if (getcwd(cwd, sizeof cwd) && SplitPosixText(cwd, std::strlen(cwd), &components) &&
+    if (platform::CurrentFolder(&cwd) == 0 && SplitPosixText(cwd.c_str(), cwd.size(), &components) &&
         VolumeForFolder(components, &volume, &used) && volume.size() == 1)
       return std::string(1, char(volume[0] & ~0x20));
     return "C";

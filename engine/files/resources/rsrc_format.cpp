@@ -11,8 +11,6 @@
 namespace rsrc {
 namespace {
 
-constexpr MgErr kErrBadMap = 6;
-
 // Stored words are big-endian; on a little-endian machine each one is
 // reversed, on a big-endian one nothing changes.
 void Swap32(uInt8 *p) {
@@ -40,13 +38,13 @@ MgErr CheckNames(const uInt8 *map, int64_t length, int64_t refStart, int64_t ref
   for (int64_t i = 0; i < refCount; ++i) {
     const int32 nameOffset = LoadI32(map + refStart + i * kRefEntrySize + kRefNameOffset);
     if (nameOffset == -1) continue;
-    if (nameList == 0 || nameOffset < 0) return kErrBadMap;
+    if (nameList == 0 || nameOffset < 0) return kErrIO;
     const int64_t at = nameList + nameOffset;
-    if (at + 1 > length || at + 1 + map[at] > length) return kErrBadMap;
+    if (at + 1 > length || at + 1 + map[at] > length) return kErrIO;
     offsets.push_back(nameOffset);
   }
   std::sort(offsets.begin(), offsets.end());
-  if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return kErrBadMap;
+  if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return kErrIO;
   return kErrNone;
 }
 
@@ -77,34 +75,34 @@ void MakeEmptyHeader(uInt8 *header, uInt32 type, uInt32 creator) {
 }
 
 MgErr MapToMachine(uInt8 *map, int32 length) {
-  if (length < kMapFixedSize) return kErrBadMap;
+  if (length < kMapFixedSize) return kErrIO;
   SwapMapFixed(map);
   const uInt32 recorded = Load32(map + kHdrMapSize);
   const uInt32 typeList = Load32(map + kMapTypeListOffset);
   const uInt32 nameList = Load32(map + kMapNameListOffset);
-  if (typeList > recorded || nameList > recorded) return kErrBadMap;
+  if (typeList > recorded || nameList > recorded) return kErrIO;
   // Beyond the recorded size the map must hold its lists in the layout the
   // engine edits in place: the type list, then each type's references in
   // type order without gaps, then the names.
-  if (typeList < uInt32(kMapFixedSize) || int64_t(typeList) + 4 > length) return kErrBadMap;
+  if (typeList < uInt32(kMapFixedSize) || int64_t(typeList) + 4 > length) return kErrIO;
   Swap32(map + typeList);
   const int64_t types = int64_t(LoadI32(map + typeList)) + 1;
   const int64_t refLists = 4 + kTypeEntrySize * types;
-  if (types < 1 || typeList + refLists > length) return kErrBadMap;
+  if (types < 1 || typeList + refLists > length) return kErrIO;
   int64_t refCount = 0;
   for (int64_t k = 0; k < types; ++k) {
     uInt8 *entry = map + typeList + 4 + k * kTypeEntrySize;
     Swap32(entry + kTypeCountMinus1);
     Swap32(entry + kTypeRefListOffset);
     const int64_t count = int64_t(LoadI32(entry + kTypeCountMinus1)) + 1;
-    if (count < 1 || Load32(entry + kTypeRefListOffset) != refLists + kRefEntrySize * refCount) return kErrBadMap;
+    if (count < 1 || Load32(entry + kTypeRefListOffset) != refLists + kRefEntrySize * refCount) return kErrIO;
     refCount += count;
-    if (typeList + refLists + kRefEntrySize * refCount > length) return kErrBadMap;
+    if (typeList + refLists + kRefEntrySize * refCount > length) return kErrIO;
   }
   const int64_t refStart = typeList + refLists;
   const int64_t refEnd = refStart + kRefEntrySize * refCount;
   // Without names the map ends with the last reference entry.
-  if (nameList != 0 ? nameList != refEnd : refEnd != length) return kErrBadMap;
+  if (nameList != 0 ? nameList != refEnd : refEnd != length) return kErrIO;
   for (int64_t i = 0; i < refCount; ++i) SwapRefEntry(map + refStart + i * kRefEntrySize);
   try {
     return CheckNames(map, length, refStart, refCount, nameList);

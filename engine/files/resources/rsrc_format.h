@@ -63,15 +63,6 @@ inline int16 Load16(const uInt8 *p) {
   return v;
 }
 inline void Store16(uInt8 *p, int16 v) { std::memcpy(p, &v, 2); }
-inline uInt32 LoadBig32(const uInt8 *p) {
-  return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3];
-}
-inline void StoreBig32(uInt8 *p, uInt32 v) {
-  p[0] = uInt8(v >> 24);
-  p[1] = uInt8(v >> 16);
-  p[2] = uInt8(v >> 8);
-  p[3] = uInt8(v);
-}
 
 // Bytes a data item of n bytes occupies: its length word, the data and
 // zero padding to a multiple of 4.

@@ -6,10 +6,12 @@
 
 #include "files/resources/rsrc_file.h"
 #include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 
 using namespace rsrc;
+using platform::StoreBig32;
 
 namespace {
 constexpr int32 kZeroBlock = 10240;

@@ -3,6 +3,7 @@
 // counts, types, free ids, the modification date and the file attributes.
 #include "files/resources/rsrc_file.h"
 #include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/strings.h"
 
@@ -84,7 +85,7 @@ MgErr ZRResFile::GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 ty
   const int32 size = holder.data()->Size();
   // {u16 count, Pascal strings}: each step is checked against the size.
   if (size < 2 || index < 1) return kErrNoSuchRes;
-  const int32 count = int32(bytes[0]) << 8 | bytes[1];
+  const int32 count = platform::LoadBig16(bytes);
   if (index > count) return kErrNoSuchRes;
   int32 at = 2;
   for (int32 i = 1; i < index; ++i) {

@@ -6,14 +6,14 @@
 
 #include "files/resources/rsrc_file.h"
 #include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 
 using namespace rsrc;
+using platform::LoadBig32;
 
 namespace {
-
-constexpr MgErr kErrBadMap = 6;
 
 // Reads 32 bytes at offset and tests them as a header: a short read is 4.
 MgErr ReadHeaderAt(ResFileIO *io, uInt32 offset, uInt8 *header, bool *valid) {
@@ -77,9 +77,9 @@ MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandl
   err = io->ReadAt(mapOffset, int32(mapSize), *map);
   if (err == kErrNone) err = MapToMachine(*map, int32(mapSize));
   // Magic, CR LF, version, file type and creator of the copy must match.
-  if (err == kErrNone && std::memcmp(*map, header, kHdrMapOffset) != 0) err = kErrBadMap;
+  if (err == kErrNone && std::memcmp(*map, header, kHdrMapOffset) != 0) err = kErrIO;
   if (err == kErrNone && (!AddOffset(*map, kHdrMapOffset, imageOffset) || !AddOffset(*map, kHdrDataOffset, imageOffset)))
-    err = kErrBadMap;
+    err = kErrIO;
   if (err != kErrNone) {
     AZDisposeHandle(map);
     return err;

@@ -5,10 +5,11 @@
 #include "files/resources/rsrc_file_map.h"
 #include "files/resources/rsrc_format.h"
 #include "files/resources/rsrc_read_write.h"
+#include "platform/big_endian.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 
-using rsrc::LoadBig32;
+using platform::LoadBig32;
 
 namespace {
 

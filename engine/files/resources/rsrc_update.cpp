@@ -17,9 +17,12 @@
 
 #include "files/resources/rsrc_file.h"
 #include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/memory.h"
 
 using namespace rsrc;
+using platform::LoadBig32;
+using platform::StoreBig32;
 
 namespace {
 constexpr int32 kSmallItem = 4096;

@@ -5,6 +5,7 @@
 // holds the same routine.
 #include <cstring>
 
+#include "platform/big_endian.h"
 #include "zr/bin_data.h"
 
 namespace {
@@ -30,14 +31,8 @@ uInt32 NativeGet32(const void *in) {
   memcpy(&v, in, 4);
   return v;
 }
-uInt16 BigGet16(const void *in) {
-  const uInt8 *b = static_cast<const uInt8 *>(in);
-  return uInt16(b[0] << 8 | b[1]);
-}
-uInt32 BigGet32(const void *in) {
-  const uInt8 *b = static_cast<const uInt8 *>(in);
-  return uInt32(b[0]) << 24 | uInt32(b[1]) << 16 | uInt32(b[2]) << 8 | b[3];
-}
+uInt16 BigGet16(const void *in) { return platform::LoadBig16(in); }
+uInt32 BigGet32(const void *in) { return platform::LoadBig32(in); }
 
 void FlatToExtended(const void *in, void *out) {
   ExtReal x;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"
 
@@ -44,7 +44,7 @@ MgErr CompressStream(int32 length, LibChunkReader reader, void *context, UHandle
   if (!gScratch) return kErrMemFull;
   UHandle h = AZNewHClr(size_t(capacity));
   if (!h) return kErrMemFull;
-  rsrc::StoreBig32(*h, uInt32(length));
+  platform::StoreBig32(*h, uInt32(length));
 
   int32 valueAt = 4 + bitmapSize;
   for (int32 start = 0; start < length; start += kLibCompressChunk) {

@@ -1,7 +1,7 @@
 // Creating an empty library, recognising one, reading the saved version
 // of a VI or control, and writing a handle out as a file.
-#include "files/resources/rsrc_format.h"
 #include "files/vi_library/vi_library_cache_internal.h"
+#include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/vi_library_cache.h"
@@ -59,12 +59,12 @@ MgErr ArchiveFileVersion(ResRefnum file, uInt32 *version) {
   *version = 0;
   UHandle h = nullptr;
   if (RGet(file, kSavedVersionType, 0, &h) == kErrNone && AZGetHandleSize(h) >= 4) {
-    *version = rsrc::LoadBig32(*h);
+    *version = platform::LoadBig32(*h);
     return kErrNone;
   }
   if (const MgErr err = RGet(file, kLibFileVI, 0, &h)) return err;
   if (AZGetHandleSize(h) < kVIVersionOffset + 4) return kErrBadData;
-  *version = rsrc::LoadBig32(*h + kVIVersionOffset);
+  *version = platform::LoadBig32(*h + kVIVersionOffset);
   return kErrNone;
 }
 

@@ -9,13 +9,13 @@
 // entry's extent against the image before it reads a field.
 #include <cstring>
 
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 #include "zr/vi_library.h"
 
-using rsrc::LoadBig32;
-using rsrc::StoreBig32;
+using platform::LoadBig32;
+using platform::StoreBig32;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // allocates.
 #include <cstring>
 
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/vi_library.h"
 
 namespace {
@@ -30,7 +30,7 @@ int64 CountSetBits(const uInt8 *bitmap, int64 bits) {
 MgErr LibCompressedLength(const uInt8 *data, int32 size, int32 *length) {
   *length = 0;
   if (!data || size < 4) return kErrBadData;
-  const uInt32 stored = rsrc::LoadBig32(data);
+  const uInt32 stored = platform::LoadBig32(data);
   if (stored == 0) return kErrNotResFile;
   const int64 bitmapSize = (int64(stored) + 7) / 8;
   if (stored > uInt32(INT32_MAX) || bitmapSize > size - 4) return kErrBadData;

@@ -10,12 +10,11 @@
 
 namespace {
 
-// A temporary file still open as a resource file refuses an open that
-// denies others; such a file is in use and the next name is taken.
-constexpr MgErr kErrInUse = kErrIO;
-
 // Creates the temporary file afresh (an old one of the name is deleted,
-// unless it is still in use), open for reading and writing.
+// unless it is still in use), open for reading and writing. A temporary
+// file still open as a resource file refuses an open that denies others:
+// such a file is in use, reported as an I/O error (6), and the caller takes
+// the next name.
 MgErr CreateTempFile(vilib::TempFile which, File *file) {
   *file = nullptr;
   Path path = vilib::TempFilePath(which);
@@ -23,7 +22,7 @@ MgErr CreateTempFile(vilib::TempFile which, File *file) {
   File probe = nullptr;
   const MgErr probed = FMOpen(&probe, path, kAccessReadWrite, kDenyAll);
   if (probed == kErrNone) FMClose(probe);
-  else if (probed == kErrDenied) return kErrInUse;
+  else if (probed == kErrDenied) return kErrIO;
   else if (probed != kErrNotFound) return probed;
   if (probed == kErrNone) {
     if (const MgErr err = FRemove(path)) return err;
@@ -37,8 +36,8 @@ MgErr CreateExpansionFile(uInt32 fileType, File *file) {
   if (fileType == kLibFileSubroutine) return CreateTempFile(vilib::TempFile::kExpandExtCode, file);
   if (fileType == kLibFileControl) return CreateTempFile(vilib::TempFile::kExpandControl, file);
   MgErr err = CreateTempFile(vilib::TempFile::kExpandVI, file);
-  if (err == kErrInUse) err = CreateTempFile(vilib::TempFile::kExpandVI2, file);
-  if (err == kErrInUse) DInternalWarn("need too many files");
+  if (err == kErrIO) err = CreateTempFile(vilib::TempFile::kExpandVI2, file);
+  if (err == kErrIO) DInternalWarn("need too many files");
   return err;
 }
 

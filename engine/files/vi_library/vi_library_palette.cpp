@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "files/resources/rsrc_format.h"
 #include "files/vi_library/vi_library_cache_internal.h"
+#include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -71,13 +71,8 @@ MgErr ItemOffsets(UHandle menu, std::vector<int32> *offsets) {
   return kErrNone;
 }
 
-int32 ItemTag(UHandle menu, int32 at) { return int32(rsrc::LoadBig32(*menu + at + 4)); }
-int32 ItemId(UHandle menu, int32 at) { return int16(((*menu)[at] << 8) | (*menu)[at + 1]); }
-
-void PutBig16(uInt8 *p, int32 v) {
-  p[0] = uInt8(v >> 8);
-  p[1] = uInt8(v);
-}
+int32 ItemTag(UHandle menu, int32 at) { return int32(platform::LoadBig32(*menu + at + 4)); }
+int32 ItemId(UHandle menu, int32 at) { return int16(platform::LoadBig16(*menu + at)); }
 
 // Replaces size bytes at offset in h by count bytes of bytes.
 MgErr Splice(UHandle h, int32 offset, int32 size, const uInt8 *bytes, int32 count) {
@@ -113,8 +108,8 @@ MgErr RemoveFromLists(ResRefnum library, int32 id, ConstPStr name) {
   for (size_t i = 0; i < items.size() && i < strings.size(); ++i) {
     if (ItemTag(lists.menu, items[i]) != kPaletteItemAddedTag || !PStrCaseEqual(*lists.names + strings[i], name))
       continue;
-    PutBig16(*lists.menu + items[i], 0);
-    rsrc::StoreBig32(*lists.menu + items[i] + 4, 0);
+    platform::StoreBig16(*lists.menu + items[i], 0);
+    platform::StoreBig32(*lists.menu + items[i] + 4, 0);
     const int32 length = (*lists.names)[strings[i]];
     const uInt8 empty = 0;
     if (const MgErr err = Splice(lists.names, strings[i], 1 + length, &empty, 1)) return err;
@@ -127,13 +122,13 @@ MgErr RemoveFromLists(ResRefnum library, int32 id, ConstPStr name) {
   if (keep < int32(items.size())) {
     if (const MgErr err = AZSetHandleSize(lists.menu, keep == 0 ? kPaletteHeaderSize : items[size_t(keep)]))
       return err;
-    PutBig16(*lists.menu + 2, keep);
-    if (keep == 0) PutBig16(*lists.menu, 0);
+    platform::StoreBig16(*lists.menu + 2, uInt16(keep));
+    if (keep == 0) platform::StoreBig16(*lists.menu, 0);
     changed = true;
   }
   if (keep < int32(strings.size())) {
     if (const MgErr err = AZSetHandleSize(lists.names, keep == 0 ? 4 : strings[size_t(keep)])) return err;
-    rsrc::StoreBig32(*lists.names, uInt32(keep));
+    platform::StoreBig32(*lists.names, uInt32(keep));
     changed = true;
   }
   if (!changed) return kErrNone;
@@ -202,14 +197,14 @@ MgErr AddPALMEntry(ResRefnum library, int32 entryId, uInt32 fileType, ConstPStr 
     ++count;
   }
   std::vector<uInt8> item(size_t(PaletteItemSize(text[0])), 0);
-  PutBig16(item.data(), entryId);
+  platform::StoreBig16(item.data(), uInt16(entryId));
   item[3] = uInt8(isVI ? kPaletteKindVI : kPaletteKindControl);
-  rsrc::StoreBig32(item.data() + 4, uInt32(kPaletteItemAddedTag));
+  platform::StoreBig32(item.data() + 4, uInt32(kPaletteItemAddedTag));
   std::memcpy(item.data() + 8, text, size_t(1 + text[0]));
   if (const MgErr err = Splice(lists.menu, at, oldSize, item.data(), int32(item.size()))) return err;
   while (int32(columns) * columns < count) ++columns;
-  PutBig16(*lists.menu, columns);
-  PutBig16(*lists.menu + 2, count);
+  platform::StoreBig16(*lists.menu, uInt16(columns));
+  platform::StoreBig16(*lists.menu + 2, uInt16(count));
 
   // The name at the item's index of the string list.
   if (const MgErr err = RepairCount(lists.names)) return err;
@@ -223,7 +218,7 @@ MgErr AddPALMEntry(ResRefnum library, int32 entryId, uInt32 fileType, ConstPStr 
   const int32 where = append ? AZGetHandleSize(lists.names) : strings[size_t(index)];
   const int32 replaced = append ? 0 : 1 + (*lists.names)[where];
   if (const MgErr err = Splice(lists.names, where, replaced, name, 1 + name[0])) return err;
-  rsrc::StoreBig32(*lists.names, uInt32(NameOffsets(lists.names).size()));
+  platform::StoreBig32(*lists.names, uInt32(NameOffsets(lists.names).size()));
   if (const MgErr err = RChanged(lists.menu)) return err;
   return RChanged(lists.names);
 }

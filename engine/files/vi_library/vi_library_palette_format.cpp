@@ -4,7 +4,7 @@
 // items in palette order. Both are big-endian.
 #include <cstring>
 
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/bin_data.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"
@@ -28,7 +28,7 @@ MgErr PaletteItemAt(const uInt8 *palette, int32 size, int32 offset, PaletteItem 
   item->id = int16(kBigEndianizer.Get16(at));
   item->flags = at[2];
   item->kind = at[3];
-  item->tag = int32(rsrc::LoadBig32(at + 4));
+  item->tag = int32(platform::LoadBig32(at + 4));
   std::memcpy(item->name, at + 8, 1 + at[8]);
   *next = offset + extent;
   return kErrNone;
@@ -45,8 +45,8 @@ MgErr LibRepairNameListCount(UHandle list, bool *changed) {
     if (bytes[at] >= size - at) return kErrBadData;
     ++found;
   }
-  if (rsrc::LoadBig32(bytes) != found) {
-    rsrc::StoreBig32(*list, found);
+  if (platform::LoadBig32(bytes) != found) {
+    platform::StoreBig32(*list, found);
     *changed = true;
   }
   return kErrNone;

@@ -3,7 +3,7 @@
 // big-endian is tried in machine order too.
 #include <cstring>
 
-#include "files/resources/rsrc_format.h"
+#include "platform/big_endian.h"
 #include "zr/vi_library.h"
 
 bool LibVersionValid(uInt32 version) {
@@ -13,7 +13,7 @@ bool LibVersionValid(uInt32 version) {
 }
 
 uInt32 LibReportedVersion(const uInt8 stored[4]) {
-  const uInt32 big = rsrc::LoadBig32(stored);
+  const uInt32 big = platform::LoadBig32(stored);
   if (LibVersionValid(big)) return big;
   uInt32 asRead;
   std::memcpy(&asRead, stored, 4);

@@ -3,7 +3,6 @@
 // map a drive letter or a network share to an absolute folder here. A
 // malformed item is reported and skipped; the others still apply. An item
 // whose folder does not exist is reported on standard error.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"
+#include "zr/strings.h"
 
 namespace {
 // Applies one "volume=folder" item; false when it is malformed.
@@ -23,8 +23,7 @@ bool ApplyItem(const std::string &item) {
   if (volume.size() == 2 && volume[1] == ':') volume.resize(1);
   if (volume.empty() || volume.size() > 255 || folder.empty() || folder[0] != '/') return false;
   uInt8 name[256];
-  name[0] = uInt8(volume.size());
-  std::memcpy(name + 1, volume.data(), volume.size());
+  BytesToPStr(volume.data(), volume.size(), name);
   return FSetVolumeFolder(name, folder.c_str()) == kErrNone;
 }
 }  // namespace

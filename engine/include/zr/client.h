@@ -31,8 +31,6 @@ struct ZRClient {
 // engine client under its own destroy operation; it adds no fields.
 struct ZRUIThreadClient : ZRClient {};
 
-enum : MgErr { kErrNotAClient = 1018 };
-
 // The base (kind 100000): creates the event in the taken state and keeps
 // that call's result as the status. The kind-2 engine client builds on it.
 void ZRClientConstruct(ZRClient *client);

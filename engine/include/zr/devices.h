@@ -41,9 +41,6 @@ struct DriverEntries {
   MgErr (*close)(DeviceHandle device, int16 unit);
 };
 
-// Result codes of this family.
-enum : MgErr { kDevErrUnknown = 36, kDevErrDriver = 37, kDevErrNoBlock = 38 };
-
 ZR_EXPORT DeviceHandle DevOpenByName(ConstPStr driver, int16 unit, MgErr *err);
 ZR_EXPORT MgErr DevReadWrite(DeviceHandle device, DevParamBlock *pb, Bool32 write, Bool32 async, Occurrence occ);
 ZR_EXPORT MgErr DevCtrlStat(DeviceHandle device, DevParamBlock *pb, Bool32 status, Bool32 async, Occurrence occ);

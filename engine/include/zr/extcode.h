@@ -35,17 +35,6 @@ struct ExtCodeHeader {
 static_assert(sizeof(void *) != 4 || (offsetof(ExtCodeHeader, module) == 28 && offsetof(ExtCodeHeader, entryAddress) == 40 &&
                                        offsetof(ExtCodeHeader, driverUses) == 48));
 
-// Result codes of this family.
-enum : MgErr {
-  kExtErrWrongFormat = 12,
-  kExtErrNotLoadable = 13,
-  kExtErrNoFunction = 15,
-  kExtErrNoHeader = 23,
-  kExtErrTempFile = 75,
-  kExtErrTooOld = 76,
-  kExtErrTooNew = 86,
-};
-
 ZR_EXPORT MgErr LoadExternalLib(const char *name, ExtLibModule *module, PStr errorText);
 ZR_EXPORT MgErr LoadExternalLibByPath(Path path, ExtLibModule *module, PStr errorText);
 ZR_EXPORT MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module);

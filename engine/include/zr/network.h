@@ -91,29 +91,6 @@ enum : int32 {
   kNCReadImmediate = 3,  // whatever is available
 };
 
-// Result codes of this family.
-enum : MgErr {
-  kNCErrHostNotFound = 54,
-  kNCErrPending = 55,
-  kNCErrTimedOut = 56,
-  kNCErrBusy = 57,
-  kNCErrNotSupported = 58,
-  kNCErrNetDown = 59,
-  kNCErrAddrInUse = 60,
-  kNCErrNoBuffers = 61,
-  kNCErrAborted = 62,
-  kNCErrRefused = 63,
-  kNCErrNotConnected = 64,
-  kNCErrAlreadyConnected = 65,
-  kNCErrClosed = 66,
-  kNCErrMulticastDestination = 108,
-  kNCErrNeedsMulticastDestination = 109,
-  kNCErrNotMulticastAddress = 110,
-  kNCErrMulticastReceiveOnly = 111,
-  kNCErrMulticastSendOnly = 112,
-  kNCErrDatagramTooLarge = 113,
-};
-
 // Time-outs are in ms: -1 waits for ever, 0 does not wait.
 ZR_EXPORT MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port);
 ZR_EXPORT MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context,
@@ -171,12 +148,6 @@ struct ZrGuid {
   uInt8 data4[8];
 };
 static_assert(sizeof(ZrGuid) == 16);
-enum : MgErr {
-  kNCErrBtNoSuchRadio = 37,      // no local radio has the address given
-  kNCErrBtNotConnectable = 119,  // discoverable asked without connectable
-  kNCErrBtModes = 120,
-  kNCErrGuidText = 121,
-};
 ZR_EXPORT MgErr NCIrdaDiscoverDevices(UHandle *list);
 ZR_EXPORT MgErr NCIrdaAddrFromServiceName(ConstPStr name, NCAddr *addr);
 ZR_EXPORT MgErr NCBtDiscoverDevices(int32 timeout, int16 *count, UHandle *list);

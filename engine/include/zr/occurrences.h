@@ -19,12 +19,6 @@ typedef void (*OccurWakerProc)(void *argument);
 // thread); lists 0..2047 belong to the slots of the thread table.
 constexpr int32 kOccurAnyThreadList = 2048;
 
-// Result codes of this family.
-enum : MgErr {
-  kErrOccurGone = 69,       // the handler's occurrence no longer exists
-  kErrOccurQueueFull = 70,  // the lock-free queue is full; the firing is lost
-};
-
 // Occurrences.
 ZR_EXPORT Occurrence AllocOccur(void);
 ZR_EXPORT MgErr DeallocOccur(Occurrence occ);

@@ -7,11 +7,6 @@
 #include "zr/types.h"
 #include "zr/zone_handle.h"
 
-// Result codes of resource files.
-constexpr MgErr kErrNotResFile = 13;  // not a resource file, or resource file not open
-constexpr MgErr kErrResIdUsed = 14;   // resource id already used (also: nothing to add or replace)
-constexpr MgErr kErrNoSuchRes = 15;   // no such resource, type, index or name
-
 // Attribute bits. File attributes: opened read-only (kept in memory only),
 // map changed since read or written. Resource attributes: data changed and
 // not yet written, protected from removal.

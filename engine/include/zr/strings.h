@@ -117,6 +117,9 @@ ZR_EXPORT int32 LToPStr(const LStr *l, PStr p);           // l may be NULL; cut 
 ZR_EXPORT int32 PToLStr(ConstPStr p, LStrPtr l);
 ZR_EXPORT int32 LToCStr(const LStr *l, char *c);          // l may be NULL
 ZR_EXPORT int32 CToLStr(const char *c, LStrPtr l);        // c may be NULL
+// The engine's own setter behind CToPStr and LToPStr, for text that has a
+// length rather than a NUL (NULL bytes with length 0 give ""); cut at 255.
+int32 BytesToPStr(const void *bytes, size_t length, PStr p);
 
 // Long-string handles.
 // Sets *out to the bytes: a held handle is resized, a NULL one created;

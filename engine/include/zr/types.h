@@ -1,9 +1,12 @@
 // Types shared by every part of the engine and by the code that calls it:
-// result codes, memory handles and the export macro of the manager API.
+// result codes (zr/errors.h), memory handles and the export macro of the
+// manager API.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "zr/errors.h"
 
 typedef int8_t int8;
 typedef uint8_t uInt8;
@@ -14,7 +17,6 @@ typedef uint32_t uInt32;
 typedef int64_t int64;
 typedef uint64_t uInt64;
 
-typedef int32 MgErr;
 typedef uInt8 *UPtr;
 typedef UPtr *UHandle;
 typedef uInt8 *PStr;             // length byte, then at most 255 bytes
@@ -24,29 +26,6 @@ typedef int32 Bool32;
 // Exported functions have C linkage and are the only symbols libzrcore.so
 // shows (the rest of the engine is built with hidden visibility).
 #define ZR_EXPORT extern "C" __attribute__((visibility("default")))
-
-// Result codes shared by every subsystem.
-enum : MgErr {
-  kErrNone = 0,
-  kErrArg = 1,
-  kErrMemFull = 2,
-  kErrBadHandle = 3,
-  kErrEOF = 4,
-  kErrIO = 6,
-  kErrNotFound = 7,
-  kErrDenied = 8,
-  kErrDiskFull = 9,
-  kErrExists = 10,
-  kErrTooManyFiles = 11,
-  kErrCfgType = 19,
-  kErrCfgMissing = 20,
-  kErrCfgParse = 21,
-  kErrCfgMemory = 22,
-  kErrGeneric = 42,
-  kErrCancelled = 43,
-  kErrNotSupported = 53,
-  kErrBadData = 74,
-};
 
 // Four-character tags of records that cross threads, spelled in memory
 // order: the four bytes of the tag read "Thrd", "Mutx", ...

@@ -13,13 +13,6 @@
 #include "zr/strings.h"
 #include "zr/type_desc.h"
 
-// Results of the variant routines beyond the shared codes.
-enum : MgErr {
-  kErrAttrNotFound = 90,      // no such attribute, or no variant to look in
-  kErrVariantConvert = 91,    // the variant's type cannot become the requested one
-  kErrObjRefInvalid = 1055,   // the object reference names no object
-};
-
 // Every variant begins with a pointer to the one constant table of
 // operations that outside clients call (object first, stdcall, 32-bit
 // status). The engine itself calls only the destructor slot.

@@ -18,6 +18,7 @@
 #include "zr/except.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
+#include "zr/strings.h"
 
 namespace {
 constexpr size_t kPrefsPathMax = 1024;
@@ -54,8 +55,7 @@ MgErr WithPascalKey(const char *key, const std::function<MgErr(ConstPStr)> &work
   uInt8 pascal[256];
   const size_t length = strlen(key);
   if (length > 255) return kErrArg;
-  pascal[0] = uInt8(length);
-  memcpy(pascal + 1, key, length);
+  BytesToPStr(key, length, pascal);
   return work(pascal);
 }
 }  // namespace

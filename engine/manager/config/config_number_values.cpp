@@ -1,8 +1,6 @@
 // The number-typed values of the configuration file: colour, rectangle,
 // integer, font, real and integer list. Numbers are read and written with
 // the engine's text-number routines.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/sorting.h"
+#include "zr/strings.h"
 #include "zr/text.h"
 
 namespace {
@@ -20,7 +19,7 @@ constexpr int32 kCodeFixedSix = -6;
 const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
 
 MgErr ParseColor(const std::string &text, uInt32 *out) {
-  if (text.size() >= 11 && strncasecmp(text.c_str(), "transparent", 11) == 0) return *out = kTransparent, kErrNone;
+  if (text.size() >= 11 && StrNCaseCmp2(text.c_str(), "transparent", 11) == 0) return *out = kTransparent, kErrNone;
   const uInt8 *cursor = Bytes(text);
   const int64 value = ScanHex(&cursor, int32(text.size()), kNumInt32);
   if (cursor == Bytes(text)) return kErrCfgParse;
@@ -61,7 +60,7 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
   const size_t close = text.find('"', 1);
   if (close == std::string::npos || close - 1 > 255) return kErrCfgParse;
   uInt8 name[256];
-  CfgSetPascal(name, text.substr(1, close - 1));
+  BytesToPStr(text.data() + 1, close - 1, name);
   size_t at = close + 1;
   while (at < text.size() && text[at] == ' ') ++at;
   const uInt8 *cursor = Bytes(text) + at;

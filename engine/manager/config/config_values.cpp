@@ -1,8 +1,6 @@
 // The configuration file's value forms: each value type parsed from its
 // text and formatted into it; the number-typed values are in
 // config_number_values.cpp.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/path.h"
+#include "zr/strings.h"
 
 namespace {
 const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
@@ -26,9 +25,9 @@ MgErr ParseBool(const std::string &text, int32 *out) {
   static const char *const kTrue[] = {"true", "yes", "on"};
   static const char *const kFalse[] = {"false", "no", "off"};
   for (const char *word : kTrue)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 1, kErrNone;
+    if (StrCaseCmp(text.c_str(), word) == 0) return *out = 1, kErrNone;
   for (const char *word : kFalse)
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
+    if (StrCaseCmp(text.c_str(), word) == 0) return *out = 0, kErrNone;
   return kErrCfgParse;
 }
 
@@ -37,7 +36,8 @@ MgErr ParsePStrHandle(const std::string &text, UHandle *variable) {
   if (!h) return kErrArg;
   const int32 n = int32(text.size() < 255 ? text.size() : 255);
   if (AZSetHandleSize(h, n + 1) != kErrNone) return kErrCfgMemory;
-  return CfgSetPascal(*h, text);
+  BytesToPStr(text.data(), text.size(), *h);
+  return kErrNone;
 }
 
 MgErr ParsePath(const std::string &text, Path *variable) {
@@ -86,7 +86,7 @@ MgErr ParseStrList(const std::string &text, UHandle *variable) {
     const std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (item.size() > 255) return kErrCfgParse;
     uInt8 pascal[256];
-    CfgSetPascal(pascal, item);
+    BytesToPStr(item.data(), item.size(), pascal);
     if (MgErr err = AppendBytes(h, pascal, 1 + pascal[0])) return err;
     ++CfgListCount(h);
     if (end == std::string::npos) return kErrNone;
@@ -146,7 +146,9 @@ MgErr CfgParseValue(int32 type, const std::string &text, void *variable) {
     case kCfgPathList: return ParsePathList(text, static_cast<UHandle *>(variable));
     case kCfgStrList: return ParseStrList(text, static_cast<UHandle *>(variable));
     case kCfgLStr: return ParseLStr(text, static_cast<LStrHandle *>(variable));
-    case kCfgPStrInPlace: return CfgSetPascal(*static_cast<uInt8 **>(variable), text);
+    case kCfgPStrInPlace:
+      BytesToPStr(text.data(), text.size(), *static_cast<uInt8 **>(variable));
+      return kErrNone;
     default: return CfgParseNumberValue(type, text, variable);
   }
 }

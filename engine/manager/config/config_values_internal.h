@@ -1,7 +1,6 @@
 // Helpers shared by the configuration file's value forms.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "zr/config.h"
@@ -14,14 +13,6 @@ inline MgErr CfgEmptyList(UHandle h) {
   if (!h) return kErrArg;
   if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
   CfgListCount(h) = 0;
-  return kErrNone;
-}
-
-// The text as a Pascal string, cut to 255 bytes.
-inline MgErr CfgSetPascal(uInt8 *out, const std::string &text) {
-  const size_t n = text.size() < 255 ? text.size() : 255;
-  out[0] = uInt8(n);
-  memcpy(out + 1, text.data(), n);
   return kErrNone;
 }
 

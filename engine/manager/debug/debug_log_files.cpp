@@ -1,8 +1,5 @@
 // The files of the diagnostics: the folder and names of the per-run logs, the header lines they and the failure log start with,
 // and the stack traces written into them.
-#include <sys/stat.h>
-
-#include <cstring>
 #include <string>
 
 #include "manager/debug/debug_internal.h"
@@ -13,6 +10,7 @@
 #include "zr/app.h"
 #include "zr/files.h"
 #include "zr/path.h"
+#include "zr/strings.h"
 #include "zr/support.h"
 #include "zr/time.h"
 #include "zr/ui_services.h"
@@ -40,10 +38,7 @@ std::string LogFolderText() {
   const std::string state = platform::UserStateFolder();
   if (!state.empty() && state[0] == '/') {
     const std::string folder = state + "/zr";
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-      mkdir(folder.substr(0, slash).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    if (platform::IsPrivateFolder(folder.c_str())) return folder + "/";
+    if (platform::MakePrivateFolder(folder.c_str())) return folder + "/";
   }
   std::string folder;
   if (platform::PrivateTempFolder(&folder) != 0) return "";
@@ -97,9 +92,7 @@ MgErr DbgCreateAppFile(const char *name, File *file) {
     return kErrMemFull;
   }
   uInt8 leaf[256];
-  const size_t n = strnlen(name, 255);
-  leaf[0] = uInt8(n);
-  memcpy(leaf + 1, name, n);
+  CToPStr(name, leaf);
   MgErr err = FAppendName(folder, leaf);
   if (!err) err = FCreateAlways(file, folder, FGetDefPerm(0666), kAccessReadWrite, kDenyNone, nullptr);
   FDestroyPath(&folder);

@@ -1,7 +1,5 @@
 // Debug-message sites: formatting a report and sending it to the log file,
 // the debugger output and an alert; a DAbort then ends the process.
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "manager/debug/debug_internal.h"
 #include "platform/debugger.h"
+#include "platform/process.h"
 #include "zr/config.h"
 #include "zr/events.h"
 #include "zr/printf.h"
@@ -66,7 +65,7 @@ bool Aborting() { return gAborting; }
 void AbortProcess() {
   gAborting = true;
   if (FileSink *log = LogStream()) log->Flush();
-  _exit(1);
+  platform::ExitProcessNow(1);
 }
 
 void ReadPromoteInternals() {

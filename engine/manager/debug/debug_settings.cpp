@@ -1,16 +1,13 @@
 // The diagnostics settings: the four report switches, this run's log file,
 // the skip lists, the list of warnings already shown and the limits on how
 // many lines are logged.
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "manager/debug/debug_internal.h"
+#include "platform/file_system.h"
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -34,20 +31,14 @@ std::atomic<int32> gDPrintfsLogged{0};
 std::atomic<int32> gMaxDWarns{100};
 std::atomic<int32> gMaxDPrintfs{10000};
 
-void AsPascal(const std::string &text, uInt8 (&out)[256]) {
-  const size_t n = text.size() < 255 ? text.size() : 255;
-  out[0] = uInt8(n);
-  memcpy(out + 1, text.data(), n);
-}
-
 // Whether any entry occurs in the site line, without regard to case.
 bool AnyOccurs(const TextList *list, Report *report) {
   if (!list || !report) return false;
   uInt8 line[256];
-  AsPascal(report->SiteLine(), line);
+  BytesToPStr(report->SiteLine().data(), report->SiteLine().size(), line);
   for (const std::string &entry : *list) {
     uInt8 pattern[256];
-    AsPascal(entry, pattern);
+    BytesToPStr(entry.data(), entry.size(), pattern);
     if (PStrCaseFind(line, 0, pattern) >= 0) return true;
   }
   return false;
@@ -111,8 +102,8 @@ void LoadSettings() {
   if (!folder.empty()) {
     const std::string current = folder + prefix + "cur.txt";
     const std::string previous = folder + prefix + "log.txt";
-    unlink(previous.c_str());
-    rename(current.c_str(), previous.c_str());
+    platform::RemoveEntry(previous.c_str());
+    platform::RenameNoReplace(current.c_str(), previous.c_str());
     if (OutputFileNameBase *name = NewOutFileName(kOutFileAsGiven, current.c_str(), false)) {
       gLog = NewFileSink(*name);
       delete name;

@@ -1,29 +1,12 @@
 // Stack traces of the calling thread and names for their addresses.
-#include <execinfo.h>
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/os_thread.h"
 #include "platform/symbol_lookup.h"
 #include "zr/debug.h"
-
-namespace {
-// The bounds of the calling thread's stack; false when unknown.
-bool ThreadStackBounds(uintptr_t *low, uintptr_t *high) {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
-  void *start = nullptr;
-  size_t size = 0;
-  const bool ok = pthread_attr_getstack(&attr, &start, &size) == 0;
-  pthread_attr_destroy(&attr);
-  *low = reinterpret_cast<uintptr_t>(start);
-  *high = *low + size;
-  return ok;
-}
-}  // namespace
 
 StackTrace::StackTrace(int32 capacity) : capacity_(std::clamp(capacity, int32(0), kMaxAddresses)) {}
 
@@ -32,7 +15,7 @@ StackTrace::~StackTrace() = default;
 __attribute__((noinline)) int32 StackTrace::Capture(int32 skip) {
   void *frames[kMaxAddresses + 32];
   const int32 wanted = std::min<int32>(capacity_ + std::max(skip, int32(0)) + 4, int32(std::size(frames)));
-  const int32 got = backtrace(frames, wanted);
+  const int32 got = platform::StackReturnAddresses(frames, wanted);
   // The capture counts as the first frame: find where the caller's frame
   // starts, whatever frames the run time put before it.
   int32 first = std::max(skip, int32(0));
@@ -54,7 +37,7 @@ int32 StackTrace::CaptureFrom(const void *frame, const void *first, int32 skip) 
     if (seen++ >= skip && count_ < capacity_) addresses_[count_++] = first;
   }
   uintptr_t low = 0, high = 0;
-  if (!ThreadStackBounds(&low, &high)) return count_;
+  if (!platform::OsThreadStackBounds(&low, &high)) return count_;
   // Each frame holds {saved frame pointer, return address}; the chain
   // moves towards older frames, that is upwards on this stack.
   uintptr_t at = reinterpret_cast<uintptr_t>(frame);

@@ -9,22 +9,21 @@
 // negative denormals intact through a store and a load.
 #include <cstring>
 
+#include "platform/big_endian.h"
 #include "zr/fpu.h"
 
 void ExtToFlatExt(const ExtReal *x, uInt8 *flat) {
   const uInt16 signExponent = ExtSignExponent(*x);
   uInt64 significand = ExtSignificand(*x);
   if (signExponent & kExtExponentMask) significand <<= 1;
-  flat[0] = uInt8(signExponent >> 8);
-  flat[1] = uInt8(signExponent);
-  for (int32 i = 0; i < 8; ++i) flat[2 + i] = uInt8(significand >> (56 - 8 * i));
+  platform::StoreBig16(flat, signExponent);
+  platform::StoreBig64(flat + 2, significand);
   memset(flat + 10, 0, kFlatExtSize - 10);
 }
 
 void FlatExtToExt(const uInt8 *flat, ExtReal *x) {
-  const uInt16 signExponent = uInt16(flat[0] << 8 | flat[1]);
-  uInt64 significand = 0;
-  for (int32 i = 0; i < 8; ++i) significand = significand << 8 | flat[2 + i];
+  const uInt16 signExponent = platform::LoadBig16(flat);
+  uInt64 significand = platform::LoadBig64(flat + 2);
   if (signExponent & kExtExponentMask) significand = significand >> 1 | kExtIntegerBit;
   *x = MakeExtReal(signExponent, significand);
 }

@@ -7,10 +7,10 @@
 // to the next blank. There is no escape character: a quote inside an
 // unquoted word is an ordinary character.
 #include <cstring>
-#include <strings.h>
 
 #include "zr/manager.h"
 #include "zr/memory.h"
+#include "zr/strings.h"
 
 namespace {
 // Walks the words of text, calling emit(start, length) for each; returns
@@ -75,9 +75,9 @@ void MgGetArgv(const char *commandLine, int32 *argc, char ***vector) {
 int32 MgGetRunMode(int32 argc, char **argv) {
   for (int32 i = 0; i < argc; ++i) {
     const char *a = argv[i];
-    if (strcasecmp(a, "/Automation") == 0 || strcasecmp(a, "-Automation") == 0) return kRunModeAutomation;
-    if (strcasecmp(a, "/UnregServer") == 0 || strcasecmp(a, "-UnregServer") == 0) return kRunModeUnregister;
-    if (strcasecmp(a, "/RegServer") == 0 || strcasecmp(a, "-RegServer") == 0) return kRunModeRegister;
+    if (StrCaseCmp(a, "/Automation") == 0 || StrCaseCmp(a, "-Automation") == 0) return kRunModeAutomation;
+    if (StrCaseCmp(a, "/UnregServer") == 0 || StrCaseCmp(a, "-UnregServer") == 0) return kRunModeUnregister;
+    if (StrCaseCmp(a, "/RegServer") == 0 || StrCaseCmp(a, "-RegServer") == 0) return kRunModeRegister;
   }
   return kRunModeRun;
 }
@@ -89,11 +89,11 @@ int32 SkipEngineOption(int32 argc, char **argv, int32 index) {
   static const char *const kFlags[] = {"/Automation", "-Automation", "/UnregServer", "-UnregServer",
                                        "/RegServer",  "-RegServer",  "-reset",       "-quithost"};
   for (const char *flag : kFlags)
-    if (strcasecmp(a, flag) == 0) return 1;
+    if (StrCaseCmp(a, flag) == 0) return 1;
   // Target options with a value; the value (a password among them) is
   // never posted as a document nor forwarded to another instance.
   static const char *const kWithValue[] = {"-target", "-password", "-port"};
   for (const char *option : kWithValue)
-    if (strcasecmp(a, option) == 0) return index + 1 < argc ? 2 : 1;
+    if (StrCaseCmp(a, option) == 0) return index + 1 < argc ? 2 : 1;
   return 0;
 }

@@ -1,7 +1,5 @@
 // The engine's entry points: library attach and detach, and DLLWinMain,
 // which the launcher calls with its command line.
-#include <dlfcn.h>
-
 #include "manager/startup/manager_state.h"
 #include "zr/app.h"
 #include "zr/automation.h"

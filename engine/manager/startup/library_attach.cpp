@@ -1,14 +1,17 @@
 // Load and unload hooks of libzrcore.so: what the engine does when the
 // library is attached to and detached from a process.
-#include <dlfcn.h>
+#include <string>
 
+#include "platform/symbol_lookup.h"
 #include "zr/manager.h"
 
 namespace {
+// The module handle is the library's load address.
 __attribute__((constructor)) void EngineLibraryLoaded() {
-  Dl_info info{};
-  void *module = dladdr(reinterpret_cast<void *>(&EngineLibraryLoaded), &info) ? info.dli_fbase : nullptr;
-  MgAttach(module);
+  std::string name;
+  uintptr_t base = 0;
+  const bool found = platform::ModuleOfAddress(reinterpret_cast<const void *>(&EngineLibraryLoaded), &name, &base);
+  MgAttach(found ? reinterpret_cast<void *>(base) : nullptr);
 }
 
 __attribute__((destructor)) void EngineLibraryUnloaded() { MgDetach(); }

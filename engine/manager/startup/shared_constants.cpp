@@ -1,10 +1,9 @@
 // Constants many subsystems share, made once at support start-up: the
 // per-process number; five constant long strings, the empty path and the
 // not-a-path value, the infinities and the NaN.
-#include <unistd.h>
-
 #include <cstring>
 
+#include "platform/process.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/support.h"
@@ -39,7 +38,7 @@ Float FromBits(Bits bits) {
 
 }  // namespace
 
-void MakeProcessUniqueNumber(void) { gProcessNumber = uInt32(getpid()); }
+void MakeProcessUniqueNumber(void) { gProcessNumber = uInt32(platform::ProcessId()); }
 
 MgErr SharedConstantsInit(void) {
   static const char *const kTexts[kConstStringCount] = {"\r", "\n", "\r\n", "\t", ""};

@@ -5,15 +5,14 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "manager/startup/manager_state.h"
 #include "manager/startup/single_instance.h"
+#include "platform/file_system.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_record.h"
+#include "platform/os_thread.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -32,10 +31,8 @@ platform::InstanceRecord gRecord;
 // begins with "<" (a symbolic path, passed as it stands).
 std::string AbsoluteArgument(const char *argument) {
   if (argument[0] == '<') return argument;
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(argument, ec);
-  if (ec) return argument;
-  return absolute.lexically_normal().string();
+  std::string absolute;
+  return platform::AbsoluteName(argument, &absolute) == 0 ? absolute : std::string(argument);
 }
 }  // namespace
 
@@ -75,7 +72,7 @@ MgErr MgSingleInstance(int32 argc, char **argv) {
     const bool handedOver = MgForwardToInstance(argc, argv);
     gRecord.Close();
     if (handedOver) return kErrCancelled;
-    if (attempt + 1 < kTries) usleep(kRetryDelayMs * 1000);
+    if (attempt + 1 < kTries) platform::OsThreadSleep(kRetryDelayMs);
   }
   return kErrNone;
 }

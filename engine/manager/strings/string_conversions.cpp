@@ -11,19 +11,17 @@ int32 PToCStr(ConstPStr p, char *c) {
   return length;
 }
 
-int32 CToPStr(const char *c, PStr p) {
-  int32 length = 0;
-  while (length < 255 && c[length]) ++length;
-  memmove(p + 1, c, size_t(length));
-  p[0] = uInt8(length);
-  return length;
+int32 BytesToPStr(const void *bytes, size_t length, PStr p) {
+  const int32 n = int32(length < 255 ? length : 255);
+  if (n) memmove(p + 1, bytes, size_t(n));
+  p[0] = uInt8(n);
+  return n;
 }
 
+int32 CToPStr(const char *c, PStr p) { return BytesToPStr(c, strnlen(c, 255), p); }
+
 int32 LToPStr(const LStr *l, PStr p) {
-  int32 length = l ? Pin(LStrLen(l), 0, 255) : 0;
-  if (length) memmove(p + 1, LStrBuf(l), size_t(length));
-  p[0] = uInt8(length);
-  return length;
+  return l ? BytesToPStr(LStrBuf(l), size_t(Max(LStrLen(l), 0)), p) : BytesToPStr(nullptr, 0, p);
 }
 
 int32 PToLStr(ConstPStr p, LStrPtr l) {

@@ -1,32 +1,29 @@
 // File names of the engine's modules and the application name taken from
 // them.
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <unistd.h>
+#include <string>
 
+#include "platform/process.h"
 #include "zr/debug.h"
 #include "zr/manager.h"
 
 int32 GetLongModuleFileName(const void *module, char *buffer, int32 size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
+  std::string name;
   if (module == nullptr) {
-    // The process's executable: the launcher, or the program hosting us.
-    const ssize_t n = readlink("/proc/self/exe", buffer, size - 1);
-    if (n <= 0) return 0;
+    // The process's executable: the launcher, or the program hosting us. A
+    // name longer than the buffer is cut to it.
+    if (!platform::ProgramFile(&name)) return 0;
+    const size_t n = name.size() < size_t(size - 1) ? name.size() : size_t(size - 1);
+    if (n == 0) return 0;
+    memcpy(buffer, name.data(), n);
     buffer[n] = '\0';
     return int32(n);
   }
-  Dl_info info{};
-  if (!dladdr(module, &info) || !info.dli_fname) return 0;
-  char resolved[4096];
-  const char *name = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-  const size_t length = strlen(name);
-  if (length >= size_t(size)) return 0;
-  memcpy(buffer, name, length + 1);
-  return int32(length);
+  if (!platform::ModuleFile(module, &name) || name.size() >= size_t(size)) return 0;
+  memcpy(buffer, name.c_str(), name.size() + 1);
+  return int32(name.size());
 }
 
 void MgAppNameFromModule(const void *module, char *out) {

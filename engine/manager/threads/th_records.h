@@ -2,9 +2,10 @@
 // of the thread layer and by nothing else.
 #pragma once
 
-#include <pthread.h>
+#include <mutex>
 
 #include "platform/os_event.h"
+#include "platform/os_thread.h"
 #include "zr/thread.h"
 
 constexpr uInt32 kThThreadTag = FourCharTag("Thrd");
@@ -45,18 +46,18 @@ inline void ThMutexReleaseInline(ThMutex *m) {
   if (m && __atomic_sub_fetch(&m->count, 1, __ATOMIC_SEQ_CST) >= 0) ThEventSignal(m->event);
 }
 
-// Timed event of timer threads.
+// Timed event of timer threads, made in place in a DS pointer block.
 struct ThTmoEvent {
   uInt32 tag;
   uInt32 wakeTime;  // MilliSecs units, 0 = none
-  pthread_mutex_t section;
+  std::mutex section;
   platform::OsEvent *os;
 };
 
 // Thread record. kind 0: created by the engine, 1: adopted OS thread.
 struct ThThread {
   uInt32 tag;
-  pthread_t handle;
+  platform::OsThreadHandle handle;
   int32 index;
   uintptr_t user1;
   uintptr_t user2;

@@ -3,6 +3,7 @@
 // (ThTmoEventSetTime signals whenever the time changes), so the waiter
 // re-reads the time and sleeps on until the new one.
 #include <cerrno>
+#include <new>
 
 #include "manager/threads/th_records.h"
 #include "zr/debug.h"
@@ -12,24 +13,22 @@
 
 namespace {
 uInt32 ReadWakeTime(ThTmoEvent *e) {
-  pthread_mutex_lock(&e->section);
-  uInt32 time = e->wakeTime;
-  pthread_mutex_unlock(&e->section);
-  return time;
+  std::lock_guard<std::mutex> hold(e->section);
+  return e->wakeTime;
 }
 }  // namespace
 
 MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled) {
-  ThTmoEvent *e = reinterpret_cast<ThTmoEvent *>(DSNewPClr(sizeof(ThTmoEvent)));
-  if (!e) {
+  UPtr block = DSNewPClr(sizeof(ThTmoEvent));
+  if (!block) {
     *out = nullptr;
     return kErrMemFull;
   }
-  pthread_mutex_init(&e->section, nullptr);
+  ThTmoEvent *e = new (block) ThTmoEvent();
   e->os = platform::OsEventCreate(signalled != 0);
   if (!e->os) {
     MgErr err = (errno == EMFILE || errno == ENFILE) ? kErrTooManyFiles : kErrMemFull;
-    pthread_mutex_destroy(&e->section);
+    e->~ThTmoEvent();
     DSDisposePtr(reinterpret_cast<UPtr>(e));
     *out = nullptr;
     return err;
@@ -46,17 +45,19 @@ void ThTmoEventDestroy(ThTmoEvent *e) {
     return;
   }
   e->tag = 0;
-  pthread_mutex_destroy(&e->section);
   if (!platform::OsEventClose(e->os)) DWarn("CloseHandle() failed in ThTmoEventDestroy()");
+  e->~ThTmoEvent();
   DSDisposePtr(reinterpret_cast<UPtr>(e));
 }
 
 void ThTmoEventSetTime(ThTmoEvent *e, uInt32 time) {
   if (!e) return;
-  pthread_mutex_lock(&e->section);
-  const bool changed = e->wakeTime != time;
-  if (changed) e->wakeTime = time;
-  pthread_mutex_unlock(&e->section);
+  bool changed;
+  {
+    std::lock_guard<std::mutex> hold(e->section);
+    changed = e->wakeTime != time;
+    if (changed) e->wakeTime = time;
+  }
   if (changed) platform::OsEventSet(e->os);
 }
 

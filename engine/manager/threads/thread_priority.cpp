@@ -8,12 +8,10 @@
 // small mapping table, higher priority giving lower nice. Without
 // privileges Linux refuses to lower a thread's nice value below where it
 // was: such a failure is reported once, then only traced.
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "manager/threads/thread_internal.h"
+#include "platform/os_thread.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 
@@ -40,12 +38,13 @@ MgErr ReadConfigured(const char *key, int32 *value) { return CfgGetDefaultC(kCfg
 
 // Sets the nice value of a thread; reports the first failure as a warning.
 void SetNice(uInt32 tid, int32 nice) {
-  if (setpriority(PRIO_PROCESS, id_t(tid), nice) == 0) return;
+  const int error = platform::OsThreadSetNice(tid, nice);
+  if (error == 0) return;
   if (!gFailureReported) {
     gFailureReported = true;
     DWarn("SetThreadPriority failed");
   } else {
-    DPrintf("SetThreadPriority failed (nice %d, errno %d)", int(nice), errno);
+    DPrintf("SetThreadPriority failed (nice %d, errno %d)", int(nice), error);
   }
 }
 }  // namespace

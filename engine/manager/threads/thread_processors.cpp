@@ -1,7 +1,6 @@
 // Processor count and the processor features the thread layer relies on.
-#include <unistd.h>
-
 #include "manager/threads/thread_internal.h"
+#include "platform/processor.h"
 #include "zr/thread.h"
 
 namespace {
@@ -12,7 +11,4 @@ constexpr bool kHas586 = true;
 
 bool ThHasCompareExchange8(void) { return kHas586; }
 
-int32 ThGetProcessorCount(void) {
-  long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? int32(count) : 1;
-}
+int32 ThGetProcessorCount(void) { return platform::ProcessorCount(); }

@@ -13,14 +13,11 @@
 // that does not stop in time is detached and left running, and its record,
 // which the thread may still write, is handed to the thread, which frees
 // it when it ends (the kThLife* bits decide who frees it).
-#include <pthread.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "manager/threads/thread_internal.h"
+#include "platform/os_thread.h"
 #include "zr/debug.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
@@ -80,25 +77,14 @@ void *ThreadEntry(void *record) {
 // record being safe to free.
 bool SysThreadDestroy(ThThread *t) {
   if (!t->joinable) return true;  // the main thread: nothing of ours to wait for
-  if (pthread_equal(t->handle, pthread_self())) {
+  if (platform::OsThreadIsSelf(t->handle)) {
     // A thread that destroys its own record cannot wait for itself.
-    int rc = pthread_detach(t->handle);
+    int rc = platform::OsThreadDetach(t->handle);
     if (rc) DWarn("CloseHandle in SysThreadDestroy returns FALSE, LastError = 0x%lx", (unsigned long)rc);
     return false;
   }
-  timespec deadline;
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
   const int32 waitMs = __atomic_load_n(&gDestroyWaitMs, __ATOMIC_RELAXED);
-  deadline.tv_sec += waitMs / 1000;
-  deadline.tv_nsec += long(waitMs % 1000) * 1000000;
-  if (deadline.tv_nsec >= 1000000000) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000;
-  }
-  int rc;
-  do {
-    rc = pthread_clockjoin_np(t->handle, nullptr, CLOCK_MONOTONIC, &deadline);
-  } while (rc == EINTR);
+  int rc = platform::OsThreadJoin(t->handle, waitMs);
   if (rc == 0) return true;
   if (rc == ETIMEDOUT) {
     DPrintf("Thread 0x%lx did not end within %d ms: left running",
@@ -107,7 +93,7 @@ bool SysThreadDestroy(ThThread *t) {
     DPrintf("GetExitCodeThread returns FALSE, LastError = 0x%lx", (unsigned long)rc);
     DWarn("Terminate thread failed");
   }
-  rc = pthread_detach(t->handle);
+  rc = platform::OsThreadDetach(t->handle);
   if (rc) DWarn("CloseHandle in SysThreadDestroy returns FALSE, LastError = 0x%lx", (unsigned long)rc);
   return false;
 }
@@ -122,7 +108,7 @@ size_t ThSetThreadStackSize(size_t bytes) {
 }
 
 uInt32 ThCurrentOsThreadId(void) {
-  static thread_local uInt32 id = uInt32(gettid());
+  static thread_local uInt32 id = platform::OsThreadId();
   return id;
 }
 
@@ -137,7 +123,7 @@ void ThInit(void) {
   gMainRecord.osThreadId = ThCurrentOsThreadId();
   gMainThreadId = gMainRecord.osThreadId;
   tCurrent = &gMainRecord;
-  gMainRecord.handle = pthread_self();
+  gMainRecord.handle = platform::OsThreadSelf();
   gMainRecord.joinable = false;
   gMainRecord.index = 0;
   gTable[0] = &gMainRecord;
@@ -165,13 +151,8 @@ MgErr ThThreadCreate(ThThread **out, ThThreadProc procedure, void *argument) {
     *out = nullptr;
     return kErrMemFull;
   }
-  pthread_attr_t attr;
-  int rc = pthread_attr_init(&attr);
-  if (rc == 0) {
-    pthread_attr_setstacksize(&attr, __atomic_load_n(&gThreadStackSize, __ATOMIC_RELAXED));
-    rc = pthread_create(&t->handle, &attr, ThreadEntry, t);
-    pthread_attr_destroy(&attr);
-  }
+  const int rc =
+      platform::OsThreadStart(ThreadEntry, t, __atomic_load_n(&gThreadStackSize, __ATOMIC_RELAXED), &t->handle);
   if (rc) {
     gTable[t->index] = nullptr;
     ThMutexRelease(gCreateThread);
@@ -206,7 +187,7 @@ MgErr ThAttachCurrentThread(ThThread **out) {
     return kErrMemFull;
   }
   t->osThreadId = ThCurrentOsThreadId();
-  t->handle = pthread_self();
+  t->handle = platform::OsThreadSelf();
   ThMutexAcquire(gCreateThread);
   if (!TakeSlot(t)) {
     ThMutexRelease(gCreateThread);

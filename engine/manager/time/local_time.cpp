@@ -4,11 +4,10 @@
 // Gregorian calendar shifted by the zone offset in force at that instant
 // (the daylight flag then reads 0); stamps outside the file-time range
 // (before 1601, after 30827) give Friday 1904-01-01 00:00:00.
-#include <ctime>
-
 #include "manager/locale/locale_info.h"
 #include "manager/time/calendar.h"
 #include "manager/time_format/time_internal.h"
+#include "platform/local_time.h"
 #include "zr/debug.h"
 #include "zr/thread.h"
 #include "zr/time.h"
@@ -30,9 +29,8 @@ bool InCRange(int64 seconds, uInt64 fraction) {
 }
 
 bool CLocalTime(int64 seconds, tm *out) {
-  const time_t t = time_t(seconds - kCEpoch);
   ThMutexLock hold(gLocalTimeRights);
-  return localtime_r(&t, out) != nullptr;
+  return platform::LocalTimeAt(seconds - kCEpoch, out);
 }
 
 // Offset of local time from UTC at that instant, in seconds.
@@ -91,7 +89,7 @@ MgErr TimeMgrInit(void) {
   if (gLocalTimeRights) return kErrNone;
   if (ThMutexCreate(&gLocalTimeRights, "gLocalTimeRights") != kErrNone)
     DInternalWarn("Couldn't create gLocalTimeRights");
-  tzset();
+  platform::LoadTimeZone();
   LocaleInfo::Get().Load();
   return kErrNone;
 }
@@ -143,10 +141,10 @@ MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction,
   int64 seconds = local - offset;
   if (InCRange(seconds, 0)) {
     tm copy = TmFromLocalFields(*fields);
-    time_t made;
+    int64 made;
     {
       ThMutexLock hold(gLocalTimeRights);
-      made = mktime(&copy);
+      made = platform::InstantOfLocalTime(&copy);
     }
     if (made > 0) seconds = kCEpoch + int64(made);
   }

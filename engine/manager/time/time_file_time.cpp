@@ -1,8 +1,8 @@
 // The system clock and file times: 100-ns units since 1601, whose value at
 // the engine's epoch (1904-01-01) is kEpochFileTime.
 #include <cmath>
-#include <ctime>
 
+#include "platform/clock.h"
 #include "zr/numeric.h"
 #include "zr/time.h"
 
@@ -35,10 +35,9 @@ uInt64 QJTimeToFileTime(QJTime t) {
 }
 
 void QJTimeNow(QJTime *out) {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
+  const platform::WallTime now = platform::WallClockNow();
   FileTime f;
-  SetFileTime(&f, uInt64(int64(now.tv_sec) + kEpochToUnix) * kUnitsPerSecond + uInt64(now.tv_nsec) / 100 +
+  SetFileTime(&f, uInt64(now.seconds + kEpochToUnix) * kUnitsPerSecond + uInt64(now.nanoseconds) / 100 +
                       kEpochFileTime);
   FileTimeToQJTime(out, &f);
 }

@@ -1,16 +1,11 @@
 // The millisecond clock: a monotonic clock cut to 32 bits, so that it
 // never jumps with the wall clock and wraps about every 49.7 days.
-#include <ctime>
-
 #include "manager/time_format/time_internal.h"
+#include "platform/clock.h"
 #include "zr/time.h"
 
 namespace {
-uInt32 MonotonicMillis() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uInt32(uInt64(ts.tv_sec) * 1000u + uInt64(ts.tv_nsec) / 1000000u);
-}
+uInt32 MonotonicMillis() { return uInt32(platform::MonotonicMilliseconds()); }
 
 MilliSecsSource gSource = MonotonicMillis;
 }  // namespace
