@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/net/net_internal.h"
+#include "platform/big_endian.h"
 
 namespace {
 constexpr int kGroupStarts[] = {0, 9, 14, 19, 24};
@@ -75,18 +76,16 @@ Bool32 GuidIsNil(ZrGuid guid) {
 
 ZrGuid NCGuidFromUuidBytes(const uInt8 bytes[16]) {
   ZrGuid guid;
-  guid.data1 = uInt32(bytes[0]) << 24 | uInt32(bytes[1]) << 16 | uInt32(bytes[2]) << 8 | bytes[3];
-  guid.data2 = uInt16(bytes[4] << 8 | bytes[5]);
-  guid.data3 = uInt16(bytes[6] << 8 | bytes[7]);
+  guid.data1 = platform::LoadBig32(bytes);
+  guid.data2 = platform::LoadBig16(bytes + 4);
+  guid.data3 = platform::LoadBig16(bytes + 6);
   memcpy(guid.data4, bytes + 8, 8);
   return guid;
 }
 
 void NCGuidToUuidBytes(const ZrGuid &guid, uInt8 bytes[16]) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uInt8(guid.data1 >> (24 - 8 * i));
-  bytes[4] = uInt8(guid.data2 >> 8);
-  bytes[5] = uInt8(guid.data2);
-  bytes[6] = uInt8(guid.data3 >> 8);
-  bytes[7] = uInt8(guid.data3);
+  platform::StoreBig32(bytes, guid.data1);
+  platform::StoreBig16(bytes + 4, guid.data2);
+  platform::StoreBig16(bytes + 6, guid.data3);
   memcpy(bytes + 8, guid.data4, 8);
 }
