@@ -43,6 +43,10 @@ MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int
   XMLDataWriter writer(area, size);
   const int32 written = writer.WriteData(td, data);
   (**text)->cnt = written;
+  // A part that could not be written (a path whose text could not be
+  // made) leaves the text short: its error, not the size mismatch, says
+  // why.
+  if (MgErr err = writer.Error()) return err;
   if (written == size) return kErrNone;
   if (written < size)
     DWarn("XML Sizing function doesn't match written amount");
