@@ -70,7 +70,7 @@ MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 le
   if (err && data) {
     uInt8 *value = static_cast<uInt8 *>(data);
     DeflateData(td, value, value + DataSize(td));
-    InflateDefData(td, value);
+    (void)InflateDefData(td, value);  // the read's error is the one reported
   }
   return err;
 }

@@ -401,7 +401,7 @@ void XMLDataReader::ReadPath(uInt8 *data) {
   // Text that names no path is a bad value; memory running out stays what
   // it is.
   const MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path);
-  if (err != kErrNone) Fail(err == kErrMemFull ? kErrMemFull : kErrXMLBadValue);
+  if (err != kErrNone) Fail(err == kErrMemFull ? MgErr(kErrMemFull) : MgErr(kErrXMLBadValue));
   StoreHandle(data, path);
 }
 

@@ -62,7 +62,11 @@ bool DescribeShortcut(const std::string &folderText, const std::string &entry, L
                      name.From(target, false) == kErrNone;
   const int32 depth = named ? FDepth(target) : 0;
   uInt8 targetName[256] = {0};
-  if (named) FNamePtr(target, targetName);
+  if (named)
+    if (MgErr err = FNamePtr(target, targetName)) {
+      FDestroyPath(&target);
+      return err;
+    }
   FDestroyPath(&target);
   platform::FileStatus status;
   if (!named || platform::FileStatusOf(name.text, true, &status) != 0) {

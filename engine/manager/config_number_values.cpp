@@ -61,7 +61,7 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
   const size_t close = text.find('"', 1);
   if (close == std::string::npos || close - 1 > 255) return kErrCfgParse;
   uInt8 name[256];
-  CfgSetPascal(name, text.substr(1, close - 1));
+  (void)CfgSetPascal(name, text.substr(1, close - 1));  // length checked above
   size_t at = close + 1;
   while (at < text.size() && text[at] == ' ') ++at;
   const uInt8 *cursor = Bytes(text) + at;

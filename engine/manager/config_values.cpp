@@ -86,7 +86,7 @@ MgErr ParseStrList(const std::string &text, UHandle *variable) {
     const std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (item.size() > 255) return kErrCfgParse;
     uInt8 pascal[256];
-    CfgSetPascal(pascal, item);
+    (void)CfgSetPascal(pascal, item);  // length checked above
     if (MgErr err = AppendBytes(h, pascal, 1 + pascal[0])) return err;
     ++CfgListCount(h);
     if (end == std::string::npos) return kErrNone;

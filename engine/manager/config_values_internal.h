@@ -10,7 +10,7 @@
 inline int32 &CfgListCount(UHandle h) { return *reinterpret_cast<int32 *>(*h); }
 
 // Empties a list handle {i32 count, ...}.
-inline MgErr CfgEmptyList(UHandle h) {
+[[nodiscard]] inline MgErr CfgEmptyList(UHandle h) {
   if (!h) return kErrArg;
   if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
   CfgListCount(h) = 0;
@@ -18,7 +18,7 @@ inline MgErr CfgEmptyList(UHandle h) {
 }
 
 // The text as a Pascal string, cut to 255 bytes.
-inline MgErr CfgSetPascal(uInt8 *out, const std::string &text) {
+[[nodiscard]] inline MgErr CfgSetPascal(uInt8 *out, const std::string &text) {
   const size_t n = text.size() < 255 ? text.size() : 255;
   out[0] = uInt8(n);
   memcpy(out + 1, text.data(), n);
@@ -33,5 +33,5 @@ inline std::string CfgQuoted(const std::string &text) { return "\"" + text + "\"
 
 // The number-typed values: colour, rectangle, integer, font, real and
 // integer list.
-MgErr CfgParseNumberValue(int32 type, const std::string &text, void *variable);
-MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text);
+[[nodiscard]] MgErr CfgParseNumberValue(int32 type, const std::string &text, void *variable);
+[[nodiscard]] MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text);

@@ -8,7 +8,8 @@ namespace {
 __attribute__((constructor)) void EngineLibraryLoaded() {
   Dl_info info{};
   void *module = dladdr(reinterpret_cast<void *>(&EngineLibraryLoaded), &info) ? info.dli_fbase : nullptr;
-  MgAttach(module);
+  // A failed attach is kept, and the engine's entry refuses to run.
+  (void)MgAttach(module);
 }
 
 __attribute__((destructor)) void EngineLibraryUnloaded() { MgDetach(); }

@@ -22,7 +22,7 @@ UPtr NewPtr(size_t size, bool clear) {
   CountUp(gAZ->pointersCreated);
   if (gMemChecking) {
     if (uintptr_t(p) & 3) DAbort("Ptr block not long-aligned");
-    AZHeapCheck(0);
+    (void)AZHeapCheck(0);  // the check reports damage itself
   }
   return p;
 }

@@ -41,7 +41,9 @@ TEST_F(RsrcAddFaultTest, AddFailsCleanly) {
         ResRefnum r = 0;
         ASSERT_EQ(ROpenFile(path, 0, &r, nullptr, nullptr), kErrNone);
         UHandle h = nullptr;
-        if (!fromBytes) ASSERT_EQ(AZNewHandleFromPtr(added.data(), &h, int32(added.size())), kErrNone);
+        if (!fromBytes) {
+          ASSERT_EQ(AZNewHandleFromPtr(added.data(), &h, int32(added.size())), kErrNone);
+        }
         const MgErr err = faulty([&] {
           return fromBytes ? ResGetFile(r)->AddBytes(added.data(), int32(added.size()), Code(c.type), c.id, resName)
                            : RAdd(h, r, Code(c.type), c.id, resName);

@@ -56,6 +56,6 @@ TEST_F(RFReadWriteTest, OverAChainItReadsButHasNoFile) {
     EXPECT_NE(second.Refnum(), 0);
   }
   ASSERT_EQ(Get(files[0], "STR ", 1), BytesOf("\x01" "a"));
-  RCloseFile(chain);
+  EXPECT_EQ(RCloseFile(chain), kErrNone);
 }
 }  // namespace

@@ -23,7 +23,7 @@ typedef int32 Bool32;
 
 // Exported functions have C linkage and are the only symbols libzrcore.so
 // shows (the rest of the engine is built with hidden visibility).
-#define ZR_EXPORT extern "C" __attribute__((visibility("default")))
+#define ZR_EXPORT extern "C" [[gnu::visibility("default")]]
 
 // Result codes shared by every subsystem.
 enum : MgErr {
