@@ -34,7 +34,7 @@ int32 TimeFormatParser::GetOSTimeFormat(ZRSubString *out) {
     DInternalWarn("GetOSTimeFormat bad Arg");
     return kTimeNoLocaleFormat;
   }
-  if (MgErr err = out->SetLength(0)) return err;
+  if (out->SetLength(0) != kErrNone) return kTimeNoLocaleFormat;
   const std::string format = LocaleFormat(Code());
   if (format.empty()) return kTimeNoLocaleFormat;
   TimeFormatParser inner(format);
