@@ -101,7 +101,7 @@ class InstanceClient {
   // A text over the limit is refused here without sending. A time-out or
   // a failure closes the connection.
   [[nodiscard]] bool Send(InstanceRequest kind, const std::string &text, int timeoutMs = kInstanceTimeoutMs,
-            InstanceReply *reply = nullptr);
+                          InstanceReply *reply = nullptr);
   void Close();
   bool IsConnected() const { return fd_ >= 0; }
 

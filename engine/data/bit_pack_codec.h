@@ -49,7 +49,8 @@ class BitVector {
 // preallocated to the type's sizes and strings are emptied; otherwise the
 // value starts as the type's default and arrays are sized from the type.
 enum class BitPackTarget { kCallerStorage, kDefaultValue };
-[[nodiscard]] MgErr BitPackDecode(const TypeDesc *td, void *data, const BitVector &bits, BitPackTarget target, int64_t *consumed);
+[[nodiscard]] MgErr BitPackDecode(const TypeDesc *td, void *data, const BitVector &bits, BitPackTarget target,
+                                  int64_t *consumed);
 
 // The descriptor of a type handle in machine order, checked: 1 when the
 // handle is null, its count does not fit or the descriptor is malformed.

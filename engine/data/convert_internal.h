@@ -10,4 +10,5 @@
 // Sub-array (0x4F) into a sub-array or an array.
 [[nodiscard]] MgErr ConvertSubArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
 // Cluster into a one-dimensional variable array, one element each.
-[[nodiscard]] MgErr ConvertClusterToArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
+[[nodiscard]] MgErr ConvertClusterToArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst,
+                                          int32 flags);

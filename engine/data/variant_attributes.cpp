@@ -164,7 +164,8 @@ MgErr ZrVariant::DeleteAttribute(const uInt8 *name, int32 length) {
   } else {
     std::memmove(entries + index, entries + index + 1, sizeof(ZrVariantAttr) * size_t(count - index));
     Count(attributes) = count;
-    (void)DSSetHandleSize(attributes, 4 + int32(sizeof(ZrVariantAttr)) * count);  // a refused shrink only keeps the bytes
+    // A refused shrink only keeps the bytes.
+    (void)DSSetHandleSize(attributes, 4 + int32(sizeof(ZrVariantAttr)) * count);
   }
   return CheckVariantOnExit(this);
 }

@@ -73,7 +73,8 @@ MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
     return kErrMemFull;
   }
   if (pb->hdlr) {
-    const MgErr err = BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+    const MgErr err =
+        BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
     if (err != kErrNone) {
       NCReleaseParamBlock(pb);
       return err;

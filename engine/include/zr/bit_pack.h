@@ -20,7 +20,8 @@
 
 struct ZrVariant;
 
-ZR_EXPORT [[nodiscard]] MgErr BitwiseFlatten(int32 flag, UHandle typeHandle, ZrVariant *const *variant, UHandle *packed);
+ZR_EXPORT [[nodiscard]] MgErr BitwiseFlatten(int32 flag, UHandle typeHandle, ZrVariant *const *variant,
+                                             UHandle *packed);
 ZR_EXPORT [[nodiscard]] MgErr BitwiseFlattenRT(int32 flag, UHandle typeHandle, const void *data, UHandle *packed);
 ZR_EXPORT [[nodiscard]] MgErr BitwiseUnflatten(int32 flag, UHandle *packed, UHandle typeHandle, ZrVariant **variant);
 ZR_EXPORT [[nodiscard]] MgErr BitwiseUnflattenRT(int32 flag, UHandle *packed, UHandle typeHandle, void *data);

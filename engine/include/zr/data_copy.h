@@ -44,7 +44,7 @@ static_assert(sizeof(ZRSubStringRef) == 12);
 [[nodiscard]] MgErr LStrFromSubString(const ZRSubStringRef *sub, LStrHandle *destination);
 
 [[nodiscard]] MgErr CopyDataConvert(const TypeDesc *sourceTd, const TypeDesc *destinationTd, const void *source,
-                      void *destination, int32 flags);
+                                    void *destination, int32 flags);
 
 // Creates, resizes or (size 0) disposes the handle; the Clr form clears
 // the new bytes.
@@ -55,4 +55,4 @@ static_assert(sizeof(ZRSubStringRef) == 12);
 // flavour; dynamic data, waveforms with either form of t0 and digital data
 // convert by their own rules (zr/measurement.h).
 [[nodiscard]] MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDesc *sourceTd,
-                             const TypeDesc *destinationTd, int32 flags);
+                                           const TypeDesc *destinationTd, int32 flags);

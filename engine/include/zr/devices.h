@@ -45,8 +45,10 @@ struct DriverEntries {
 enum : MgErr { kDevErrUnknown = 36, kDevErrDriver = 37, kDevErrNoBlock = 38 };
 
 ZR_EXPORT DeviceHandle DevOpenByName(ConstPStr driver, int16 unit, MgErr *err);
-ZR_EXPORT [[nodiscard]] MgErr DevReadWrite(DeviceHandle device, DevParamBlock *pb, Bool32 write, Bool32 async, Occurrence occ);
-ZR_EXPORT [[nodiscard]] MgErr DevCtrlStat(DeviceHandle device, DevParamBlock *pb, Bool32 status, Bool32 async, Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr DevReadWrite(DeviceHandle device, DevParamBlock *pb, Bool32 write, Bool32 async,
+                                           Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr DevCtrlStat(DeviceHandle device, DevParamBlock *pb, Bool32 status, Bool32 async,
+                                          Occurrence occ);
 ZR_EXPORT [[nodiscard]] MgErr DevKillRequest(DeviceHandle device, DevParamBlock *pb);
 ZR_EXPORT [[nodiscard]] MgErr DevClose(DeviceHandle device);
 ZR_EXPORT void ProdDriver(DeviceHandle device);

@@ -89,7 +89,8 @@ static_assert(__builtin_offsetof(PrintRecord, page) == 24);
 // is not freed with the image). 0, 2 when the table is full, 17 when the
 // port record cannot be had, 1 for a depth of 0 (a window's depth is not
 // known yet).
-[[nodiscard]] MgErr ICreatePrinterImage(WindHandle window, int32 depth, File spoolFile, ImageID *out, UHandle printRecord);
+[[nodiscard]] MgErr ICreatePrinterImage(WindHandle window, int32 depth, File spoolFile, ImageID *out,
+                                        UHandle printRecord);
 
 // The PostScript table's queries and attach; they expect the table to be
 // attached to a PostScript printer port.

@@ -51,7 +51,8 @@ ZR_EXPORT [[nodiscard]] MgErr LoadExternalLibByPath(Path path, ExtLibModule *mod
 ZR_EXPORT [[nodiscard]] MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module);
 ZR_EXPORT [[nodiscard]] MgErr LoadExternalFunc(const char *name, ExtLibModule *module, void **function);
 ZR_EXPORT void UnloadExternalLib(ExtLibModule module);
-ZR_EXPORT [[nodiscard]] MgErr PrepExternalCode(UHandle code, ExtCodeHeader **header, ConstPStr name, void *routineTable);
+ZR_EXPORT [[nodiscard]] MgErr PrepExternalCode(UHandle code, ExtCodeHeader **header, ConstPStr name,
+                                               void *routineTable);
 ZR_EXPORT void UnloadExternalCode(ExtCodeHeader *header);
 ZR_EXPORT void SetZRCOREModule(ExtLibModule module);
 

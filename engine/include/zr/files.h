@@ -77,7 +77,8 @@ ZR_EXPORT [[nodiscard]] MgErr FMOpen(File *file, Path path, int32 access, int32 
 // in the file's place cannot stop the engine, and is refused with 1.
 [[nodiscard]] MgErr FMOpenRegular(File *file, Path path, int32 access, int32 deny);
 ZR_EXPORT [[nodiscard]] MgErr FCreate(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
-ZR_EXPORT [[nodiscard]] MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
+ZR_EXPORT [[nodiscard]] MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny,
+                                            void *unused);
 ZR_EXPORT [[nodiscard]] MgErr FMClose(File file);
 ZR_EXPORT [[nodiscard]] MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer);
 ZR_EXPORT [[nodiscard]] MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer);

@@ -135,7 +135,8 @@ int32 UnflattenDataOrFree(const uInt8 *buffer, int32 offset, const TypeDesc *td,
 [[nodiscard]] MgErr UnflattenFromLStr(LStrHandle text, const TypeDesc *td, void *data, int32 flags);
 [[nodiscard]] MgErr UnflattenFromLStrCallerFlags(LStrHandle text, const TypeDesc *td, void *data, int32 callerFlags);
 // Into the value at base + *offset.
-[[nodiscard]] MgErr UnflattenAtOffset(LStrHandle text, const int32 *offset, uInt8 *base, const TypeDesc *td, int32 callerFlags);
+[[nodiscard]] MgErr UnflattenAtOffset(LStrHandle text, const int32 *offset, uInt8 *base, const TypeDesc *td,
+                                      int32 callerFlags);
 
 // An array flattened from pieces: the sizes, then each piece's elements.
 struct FlattenPiece {

@@ -128,7 +128,7 @@ int32 ElementArrayCapacity(const ElementArray *array, int32 size);  // 0 for NUL
 // itself. 0; 2 when memory is exhausted or the copy fails, and then the
 // array holds what it held.
 [[nodiscard]] MgErr ElementArrayInsert(ElementArray *array, const ElementOps &ops, int32 position, const void *value,
-                         const ListMemory &memory);
+                                       const ListMemory &memory);
 // Takes out the slot at position (0 to count - 1) without ending its
 // element: the elements after it move down one.
 void ElementArrayErase(ElementArray *array, int32 size, int32 position);
@@ -140,7 +140,7 @@ inline uInt8 *ElementArraySlot(const ElementArray *array, int32 size, int32 inde
 // The PtrList operations on an array record (NULL: a list whose record
 // could not be made; it answers 2 to Insert and is empty otherwise).
 [[nodiscard]] MgErr PtrListInsert(ElementArray *array, const void *value, int32 index, const ElementOps &ops,
-                    const ListMemory &memory);
+                                  const ListMemory &memory);
 Bool32 PtrListRemoveAt(ElementArray *array, int32 index, const ElementOps &ops);
 uInt8 *PtrListAt(const ElementArray *array, int32 index, const ElementOps &ops);
 int32 PtrListIndexOfKey(const ElementArray *array, const void *key, const ElementOps &ops);
@@ -160,7 +160,8 @@ struct RefOps {
 
 // The ParamList operations on an array record (NULL: no array, answered
 // with 2 by Insert and RemoveAt).
-[[nodiscard]] MgErr ParamListInsert(ElementArray *array, void *object, int32 index, const RefOps &ops, const ListMemory &memory);
+[[nodiscard]] MgErr ParamListInsert(ElementArray *array, void *object, int32 index, const RefOps &ops,
+                                    const ListMemory &memory);
 [[nodiscard]] MgErr ParamListRemoveAt(ElementArray *array, int32 index, const RefOps &ops);
 void *ParamListAt(const ElementArray *array, int32 index);
 void ParamListDispose(ElementArray *array, const RefOps &ops, const ListMemory &memory);

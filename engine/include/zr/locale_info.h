@@ -33,7 +33,7 @@ class LocaleInfo {
   [[nodiscard]] MgErr LongMonthName(LStrHandle *out, int32 month) const;  // 0 January
   [[nodiscard]] MgErr ShortMonthName(LStrHandle *out, int32 month) const;
   [[nodiscard]] MgErr AmPmName(LStrHandle *out, int32 index, bool twentyFourHour) const;  // 0 AM, 1 PM
-  [[nodiscard]] MgErr ZoneName(LStrHandle *out, int32 index) const;                      // 0 standard, 1 daylight
+  [[nodiscard]] MgErr ZoneName(LStrHandle *out, int32 index) const;                       // 0 standard, 1 daylight
   // code 'x' (date), 'X' (time) or 'c' (both): 0 when the format is not
   // empty, 1 when it is or the code is another.
   [[nodiscard]] MgErr GetDateTimeFormat(int32 code, LStrHandle *out) const;

@@ -66,7 +66,7 @@ class MeasureTypeInfo {
   // Converts source (of sourceTd) into destination (of destinationTd, of
   // this record's flavour).
   [[nodiscard]] virtual MgErr ConvertFrom(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
-                            void *destination, int32 flags) const;
+                                          void *destination, int32 flags) const;
   const char *Name() const { return name_; }
 
  protected:
@@ -104,10 +104,10 @@ int32 WaveformHasTimestampT0(const TypeDesc *td);
 // array of DBL waveforms, -79 its sub-array form, -33 Boolean, -1 to -14
 // numbers). Time stamps convert to and from numbers here too.
 [[nodiscard]] MgErr ConvertDynamicData(const void *source, void *destination, int32 sourceCode, int32 destinationCode,
-                         int32 flags);
+                                       int32 flags);
 // The same by descriptors, as the converting copy calls it.
 [[nodiscard]] MgErr ConvertDynamicDataTD(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
-                           void *destination, int32 flags);
+                                         void *destination, int32 flags);
 // Makes *waveforms (the array handle of a dynamic data value) hold one DBL
 // waveform with t0 now and dt 1.0; *waveform receives its address inside
 // the handle (valid until the handle is resized).

@@ -115,15 +115,16 @@ enum : MgErr {
 };
 
 // Time-outs are in ms: -1 waits for ever, 0 does not wait.
-ZR_EXPORT [[nodiscard]] MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port);
+ZR_EXPORT [[nodiscard]] MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread,
+                                                   uInt16 *port);
 ZR_EXPORT [[nodiscard]] MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context,
-                               NCConnID *out, NCAddr *peer);
-ZR_EXPORT [[nodiscard]] MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback, void *context,
-                              int32 timeout, NCConnID *out, int32 callbackThread);
+                                             NCConnID *out, NCAddr *peer);
+ZR_EXPORT [[nodiscard]] MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback,
+                                            void *context, int32 timeout, NCConnID *out, int32 callbackThread);
 ZR_EXPORT [[nodiscard]] MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                           void *context, int32 mode);
-ZR_EXPORT [[nodiscard]] MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                            void *context);
+                                         void *context, int32 mode);
+ZR_EXPORT [[nodiscard]] MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout,
+                                          NCCallback callback, void *context);
 ZR_EXPORT [[nodiscard]] MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
 ZR_EXPORT [[nodiscard]] MgErr NCClose(NCConnID conn);
 ZR_EXPORT [[nodiscard]] MgErr NCCloseConn(NCConnID conn);
@@ -143,11 +144,11 @@ ZR_EXPORT [[nodiscard]] MgErr NCIPToStr(void);
 
 // Datagrams, multicast and host names.
 ZR_EXPORT [[nodiscard]] MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                           void *context, NCAddr *from);
+                                         void *context, NCAddr *from);
 ZR_EXPORT [[nodiscard]] MgErr NCWriteTo(NCConnID conn, const void *buffer, int32 count, int32 timeout, void *unused1,
-                          void *unused2, const NCAddr *to);
-ZR_EXPORT [[nodiscard]] MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl, NCConnID *out,
-                                   int32 callbackThread);
+                                        void *unused2, const NCAddr *to);
+ZR_EXPORT [[nodiscard]] MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl,
+                                                 NCConnID *out, int32 callbackThread);
 ZR_EXPORT [[nodiscard]] MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list);
 ZR_EXPORT [[nodiscard]] MgErr NCStrToFirstIP(ConstPStr host, uInt32 *address);
 ZR_EXPORT [[nodiscard]] MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric);

@@ -64,7 +64,7 @@ ZR_EXPORT [[nodiscard]] MgErr RRelease(UHandle h);
 // caller keeps it.
 struct PlatformFile;
 [[nodiscard]] MgErr ROpenImageOrFile(PlatformFile *file, int32 mode, ResRefnum *refnum, uInt32 *type, uInt32 *creator,
-                       UHandle h, int32 zoneKind);
+                                     UHandle h, int32 zoneKind);
 // Opens the file at path, or the engine library's own file for a NULL or
 // empty path.
 [[nodiscard]] MgErr ROpenAppFile(Path path, int32 mode, ResRefnum *refnum);

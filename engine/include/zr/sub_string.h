@@ -66,7 +66,9 @@ class ZRSubString {
   // read-only.
   [[nodiscard]] MgErr Replace(const void *bytes, int32 length, int32 position, int32 replaceLength);
   [[nodiscard]] MgErr Append(const void *bytes, int32 length) { return Replace(bytes, length, -1, 0); }
-  [[nodiscard]] MgErr Insert(int32 position, const void *bytes, int32 length) { return Replace(bytes, length, position, 0); }
+  [[nodiscard]] MgErr Insert(int32 position, const void *bytes, int32 length) {
+    return Replace(bytes, length, position, 0);
+  }
   [[nodiscard]] MgErr AppendC(const char *text);
   [[nodiscard]] MgErr InsertC(int32 position, const char *text);
   [[nodiscard]] MgErr AppendWide(const char16_t *text, int32 count);

@@ -68,4 +68,5 @@ int32 TDCountAutoRefnums(const TypeDesc *td);
 // copied unchanged. *outList (and *outDefaults) receive new DS handles.
 // 0; 1 for a list already in the target form, a malformed list or default
 // data without types; 2; or the error of reading the default data.
-[[nodiscard]] MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults, bool toOld);
+[[nodiscard]] MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults,
+                                        bool toOld);

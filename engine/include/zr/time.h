@@ -127,7 +127,8 @@ ZR_EXPORT const char *ASCIITime(uInt32 seconds);
 // ('c') written in the locale's format from *position into the fields it
 // names, advancing *position. False when the text does not match or when
 // the position ends up beyond end.
-ZR_EXPORT [[nodiscard]] Bool32 ReadOSDateTimeText(const uInt8 **position, const uInt8 *end, LocalTimeFields *fields, char kind);
+ZR_EXPORT [[nodiscard]] Bool32 ReadOSDateTimeText(const uInt8 **position, const uInt8 *end, LocalTimeFields *fields,
+                                                  char kind);
 
 // Start-up and shutdown (support start-up).
 [[nodiscard]] MgErr TimeMgrInit(void);

@@ -19,7 +19,7 @@
 // placeholders of the codes. 0, or the first failure (1 for a sub-format
 // that does not tokenise).
 [[nodiscard]] MgErr FormatAbsTime(const ZRSubString &subFormat, QJTime stamp, ZRSubString *out, bool append,
-                    int32 minFractionDigits);
+                                  int32 minFractionDigits);
 
 // Reads a time stamp from the text at *offset by the sub-format. Fields the
 // format lacks keep the values of *stamp; *offset grows by what was read.
@@ -27,7 +27,8 @@
 // time read (kept within the time manager's range) and the result is the
 // conversion's; otherwise *stamp is unchanged and the result is 1 when the
 // text or the sub-format did not match, else 0.
-[[nodiscard]] MgErr TextToAbsTimeCore(const ZRSubString &subFormat, const ZRSubString &text, int32 *offset, QJTime *stamp);
+[[nodiscard]] MgErr TextToAbsTimeCore(const ZRSubString &subFormat, const ZRSubString &text, int32 *offset,
+                                      QJTime *stamp);
 
 // The same with a format that may use 'X', 'x' and 'c' and '%3S', expanded
 // first; the first error is returned.

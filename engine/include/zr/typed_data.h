@@ -18,11 +18,12 @@ constexpr int32 kMaxArrayBytes = 0x40000000;
 [[nodiscard]] MgErr SetArraySizeFromTDPtr(const TypeDesc *element, int32 dims, UHandle *array, int32 count);
 // The element descriptor is at byte offset elementOffset of the descriptor
 // block that *tdBase points to.
-ZR_EXPORT [[nodiscard]] MgErr SetArraySize(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr SetArraySize(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array,
+                                           int32 count);
 // As SetArraySize, then every new element gets its type's default data; a
 // failure undoes the growth.
-ZR_EXPORT [[nodiscard]] MgErr SetArraySzAndInflateNewElt(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array,
-                                           int32 count);
+ZR_EXPORT [[nodiscard]] MgErr SetArraySzAndInflateNewElt(TypeDesc **tdBase, int32 elementOffset, int32 dims,
+                                                         UHandle *array, int32 count);
 // Resizes to the product of the dims sizes in dimSizes (none: 0) and copies
 // them into the array's header.
 [[nodiscard]] MgErr ArraySetDimsFromHandle(const TypeDesc *element, int32 dims, UHandle *array, UHandle dimSizes);
@@ -37,12 +38,14 @@ ZR_EXPORT [[nodiscard]] MgErr VectorResize(const TypeDesc *element, UHandle *arr
 // Resizing flat data by element size, with capacity rounding so that
 // growth by one element does not reallocate every time.
 int32 RoundUpArrayEltNum(int32 count, int32 elementSize);
-ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array, UHandle dimSizes);
-ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize2(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array, UHandle dimSizes1,
-                                 UHandle dimSizes2);
-ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize(int32 elementSize, int32 headerBytes, UHandle *array, UHandle countHandle);
-ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize2(int32 elementSize, int32 headerBytes, UHandle *array, UHandle countHandle1,
-                                  UHandle countHandle2);
+ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array,
+                                              UHandle dimSizes);
+ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize2(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array,
+                                               UHandle dimSizes1, UHandle dimSizes2);
+ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize(int32 elementSize, int32 headerBytes, UHandle *array,
+                                               UHandle countHandle);
+ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize2(int32 elementSize, int32 headerBytes, UHandle *array,
+                                                UHandle countHandle1, UHandle countHandle2);
 [[nodiscard]] MgErr FlatVectorResize1x4(UHandle *string, int32 count);
 // Flat resize that writes no count; count -1 keeps or creates the handle.
 ZR_EXPORT [[nodiscard]] MgErr FlatHandleResize(int32 elementSize, int32 headerBytes, UHandle *array, int32 count);

@@ -78,8 +78,8 @@ class TypedArrayRef {
   TypedDataIter begin() const;
   TypedDataIter end() const;
 
-  [[nodiscard]] MgErr SetCount(int32 count);                 // 0 disposes the handle
-  [[nodiscard]] MgErr SetSizes(int32 rows, int32 columns);   // two-dimensional arrays
+  [[nodiscard]] MgErr SetCount(int32 count);                // 0 disposes the handle
+  [[nodiscard]] MgErr SetSizes(int32 rows, int32 columns);  // two-dimensional arrays
   [[nodiscard]] MgErr DeleteAt(int32 index);
   // index -1 appends; the value's type must equal the element type.
   [[nodiscard]] MgErr InsertAt(int32 index, const TypedDataRef &value);

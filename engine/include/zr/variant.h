@@ -70,7 +70,8 @@ struct ZrVariant {
   // whether the name existed, also on failure. A variant-typed value (td
   // of code 0x53, data a ZrVariant *const *) is stored as a copy of that
   // variant itself.
-  [[nodiscard]] MgErr SetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, const void *data, bool *replaced);
+  [[nodiscard]] MgErr SetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, const void *data,
+                                   bool *replaced);
   // Reads the value in type td into destination (null: a type check only;
   // for a variant type destination is a ZrVariant ** slot holding a
   // variant). 90 when absent.
@@ -126,12 +127,14 @@ ZR_EXPORT int32 ZrVariantCompare(const ZrVariant *a, const ZrVariant *b);
 // a null slot pointer, 2 without memory.
 ZR_EXPORT [[nodiscard]] MgErr ZrVariantCopy(const ZrVariant *source, ZrVariant **slot);
 ZR_EXPORT MgErr ZrVariantDispose(ZrVariant **slot);
-ZR_EXPORT [[nodiscard]] MgErr DataToZrVariant(const void *data, const TypeDesc *const *tdBase, int32 offset, ZrVariant **slot);
-ZR_EXPORT [[nodiscard]] MgErr ZrVariantToData(const ZrVariant *v, void *destination, const TypeDesc *const *tdBase, int32 offset);
-ZR_EXPORT [[nodiscard]] MgErr ZrVariantSetAttr(ZrVariant **slot, LStrHandle name, const void *value, const TypeDesc *const *tdBase,
-                                 int32 offset, uInt8 *replaced);
-ZR_EXPORT [[nodiscard]] MgErr ZrVariantGetAttr(ZrVariant **slot, LStrHandle name, void *destination, const TypeDesc *const *tdBase,
-                                 int32 offset, uInt8 *found);
+ZR_EXPORT [[nodiscard]] MgErr DataToZrVariant(const void *data, const TypeDesc *const *tdBase, int32 offset,
+                                              ZrVariant **slot);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantToData(const ZrVariant *v, void *destination, const TypeDesc *const *tdBase,
+                                              int32 offset);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantSetAttr(ZrVariant **slot, LStrHandle name, const void *value,
+                                               const TypeDesc *const *tdBase, int32 offset, uInt8 *replaced);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantGetAttr(ZrVariant **slot, LStrHandle name, void *destination,
+                                               const TypeDesc *const *tdBase, int32 offset, uInt8 *found);
 ZR_EXPORT [[nodiscard]] MgErr ZrVariantDeleteAttr(ZrVariant **slot, LStrHandle name, uInt8 *found);
 ZR_EXPORT [[nodiscard]] MgErr ZrVariantGetAttrList(const ZrVariant *v, UHandle *names, UHandle *values);
 ZR_EXPORT [[nodiscard]] MgErr ZrVariantInitSlot(ZrVariant **slot);

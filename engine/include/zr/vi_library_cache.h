@@ -100,15 +100,16 @@ ZR_EXPORT [[nodiscard]] MgErr ArchiveExtractResourceHandle(ResRefnum library, Co
 // file over memory (entries up to `maxVISizeForMemoryUncompress` bytes)
 // or over a temporary file (larger ones) whose refnum goes to *refnum.
 // *type gets the entry's file type, *where (-1, -1).
-[[nodiscard]] MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, uInt32 *type, Point *where);
+[[nodiscard]] MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, uInt32 *type,
+                                              Point *where);
 // Opens the path as a resource file; when that fails, opens its folder as
 // a library (read-only, outside the cache) and looks the last name up:
 // *refnum is then the library's and *entryId the entry's (0 for a plain
 // file). *modified gets the date of the file or library when asked for.
 // With an unbound reader given, it is also opened on the same file (in the
 // same mode); on any error nothing stays open.
-[[nodiscard]] MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite, int32 *entryId,
-                             uInt32 *modified);
+[[nodiscard]] MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite,
+                                           int32 *entryId, uInt32 *modified);
 
 // Adding and removing entries.
 //
@@ -123,12 +124,12 @@ enum : uInt32 {
 // set, a palette item. *entryId gets the entry's id. Data stored unchanged
 // belongs to the library from the call on (a failed add disposes it);
 // data that is compressed stays the caller's.
-ZR_EXPORT [[nodiscard]] MgErr ArchiveAddMemoryFile(ResRefnum library, UHandle data, uInt32 modified, uInt32 created, ConstPStr name,
-                                     uInt32 fileType, uInt32 version, int32 *entryId, uInt8 skipPalette,
-                                     uInt32 flags);
+ZR_EXPORT [[nodiscard]] MgErr ArchiveAddMemoryFile(ResRefnum library, UHandle data, uInt32 modified, uInt32 created,
+                                                   ConstPStr name, uInt32 fileType, uInt32 version, int32 *entryId,
+                                                   uInt8 skipPalette, uInt32 flags);
 // As ArchiveAddMemoryFile with the file at path (dated as the file).
-[[nodiscard]] MgErr ArchiveAddFile(ResRefnum library, Path path, ConstPStr name, uInt32 fileType, uInt32 version, int32 *entryId,
-                     uInt8 skipPalette, uInt32 flags);
+[[nodiscard]] MgErr ArchiveAddFile(ResRefnum library, Path path, ConstPStr name, uInt32 fileType, uInt32 version,
+                                   int32 *entryId, uInt8 skipPalette, uInt32 flags);
 // Removes the entry with its copied resources and palette item: 15 when
 // absent; a palette error is returned before anything is removed.
 ZR_EXPORT [[nodiscard]] MgErr ArchiveRemoveFile(ResRefnum library, ConstPStr name);
@@ -143,7 +144,7 @@ ZR_EXPORT [[nodiscard]] MgErr RmvPALMEntry(ResRefnum library, ConstPStr name);
 // Sets and clears bits of the flag byte of the name's palette item; the
 // flags before in *oldFlags (0 when the name has no item).
 [[nodiscard]] MgErr ArchiveSetEntryPalmFlags(ResRefnum library, uInt32 fileType, ConstPStr name, uInt8 set, uInt8 clear,
-                               uInt8 *oldFlags);
+                                             uInt8 *oldFlags);
 
 // Listing.
 //
@@ -162,7 +163,7 @@ constexpr int32 kArchiveListTemplates = 1;
 // with {u32 flags, u32 type} per entry (either may be NULL); flags are the
 // directory's top-level bit or'ed with 3.
 [[nodiscard]] MgErr ArchiveListRefnum(ResRefnum library, UHandle names, UHandle info12, UHandle info8, int32 sortMode,
-                        int32 options);
+                                      int32 options);
 // Opens the library read-only through the cache and lists it.
 [[nodiscard]] MgErr ArchiveListDir(Path library, UHandle names, UHandle info8, int32 sortMode, int32 options);
 
