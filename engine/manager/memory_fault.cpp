@@ -1,12 +1,15 @@
 // The allocation-fault hook of the zones (see memory_fault.h): a countdown
-// kept by the arming thread, reached through one shared flag.
+// kept by the arming thread, reached through a flag in each zone.
 #include "manager/memory_fault.h"
 
 namespace memzone {
 
-std::atomic<bool> gFaultArmed{false};
-
 namespace {
+void SetArmed(bool armed) {
+  for (Zone *zone : {gAZ, gDS})
+    if (zone) zone->faultArmed.store(armed, std::memory_order_relaxed);
+}
+
 // Allocations of this thread still to go before its fault; 0: none armed
 // here.
 thread_local int32 tAllocationsToFault = 0;
@@ -16,7 +19,7 @@ thread_local bool tFaultFired = false;
 bool CountTowardsFault() {
   if (tAllocationsToFault == 0 || --tAllocationsToFault != 0) return false;
   tFaultFired = true;
-  gFaultArmed.store(false, std::memory_order_relaxed);
+  SetArmed(false);
   return true;
 }
 
@@ -25,7 +28,7 @@ bool CountTowardsFault() {
 void MemFaultArm(int32 n) {
   memzone::tAllocationsToFault = n > 0 ? n : 0;
   memzone::tFaultFired = false;
-  memzone::gFaultArmed.store(n > 0, std::memory_order_relaxed);
+  memzone::SetArmed(n > 0);
 }
 
 bool MemFaultDisarm() {

@@ -5,27 +5,26 @@
 // path as a real one (the memory-full record notes it, nothing changes).
 //
 // Only the thread that armed the fault counts, so engine threads running
-// beside a test do not take its fault. The allocation paths pay one load
-// and one branch while nothing is armed. Engine-internal: tests include
-// this header; nothing here is exported from the library.
+// beside a test do not take its fault. While nothing is armed the
+// allocation paths pay one load and one branch: the flag sits in the zone
+// record they already hold, beside the header size they read first.
+// Engine-internal: tests include this header; nothing here is exported
+// from the library.
 #pragma once
 
-#include <atomic>
-
+#include "manager/memory_zone.h"
 #include "zr/types.h"
 
 namespace memzone {
-
-// Set while a fault is armed on some thread.
-extern std::atomic<bool> gFaultArmed;
 
 // Slow path of AllocationRefused: counts the allocation against the armed
 // fault; true when it is the one to fail.
 [[gnu::cold]] bool CountTowardsFault();
 
-// True when the allocation about to be made is to fail.
-inline bool AllocationRefused() {
-  if (!gFaultArmed.load(std::memory_order_relaxed)) [[likely]]
+// True when the allocation about to be made from the zone (pointer blocks:
+// the AZ zone) is to fail.
+inline bool AllocationRefused(const Zone &zone) {
+  if (!zone.faultArmed.load(std::memory_order_relaxed)) [[likely]]
     return false;
   return CountTowardsFault();
 }

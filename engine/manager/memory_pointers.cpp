@@ -13,7 +13,7 @@ namespace {
 // Pointer blocks are a multiple of 8 bytes long, at least 8.
 UPtr NewPtr(size_t size, bool clear) {
   size_t blockSize = size <= 8 ? 8 : size > platform::kPoolMaxBlock - 7 ? 0 : (size + 7) & ~size_t(7);
-  UPtr p = blockSize && !AllocationRefused() ? static_cast<UPtr>(platform::PoolAlloc(blockSize)) : nullptr;
+  UPtr p = blockSize && !AllocationRefused(*gAZ) ? static_cast<UPtr>(platform::PoolAlloc(blockSize)) : nullptr;
   if (!p) {
     MemFullNote(int32(size), 0);
     return nullptr;

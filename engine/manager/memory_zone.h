@@ -48,6 +48,9 @@ struct Zone {
   int32 blockCount;
   int32 freeCount;
   int32 headerSize;
+  // Set while an allocation fault is armed (see memory_fault.h); beside
+  // the header size, which every allocation reads first.
+  std::atomic<bool> faultArmed;
   // Statistics, updated outside the zone lock.
   std::atomic<int32> handlesCreated;
   std::atomic<int32> pointersCreated;
