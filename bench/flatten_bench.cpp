@@ -83,7 +83,7 @@ BENCHMARK(UnflattenClusters);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MemInit();
+  if (MemInit() != kErrNone) return 1;
   gDoubles = new Fixture(kDoubles, 8);
   gClusters = new Fixture(kClusters, 12);
   RatioReporter reporter;

@@ -37,7 +37,7 @@ void DSHandleMix(benchmark::State &state) {
       DSDisposeHandle(h);
       h = nullptr;
     } else {
-      DSSetHandleSize(h, size);
+      (void)DSSetHandleSize(h, size);
     }
     benchmark::DoNotOptimize(h);
   }
@@ -74,7 +74,7 @@ BENCHMARK(MallocMix);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MemInit();
+  if (MemInit() != kErrNone) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("DS handles / malloc time ratio", "DSHandleMix", "MallocMix", 1.5);

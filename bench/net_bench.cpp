@@ -82,7 +82,7 @@ struct Waiter {
 
 void EngineRoundTrip(benchmark::State &state) {
   Waiter w;
-  ThEventCreate(&w.event, nullptr, 0);
+  (void)ThEventCreate(&w.event, nullptr, 0);
   NCAddr remote{};
   remote.family = kNCFamilyIP;
   remote.ip.address = 0x7F000001;
@@ -98,7 +98,7 @@ void EngineRoundTrip(benchmark::State &state) {
     return;
   }
   int32 one = 1;
-  NCSetNoDelay(conn, 0, &one);
+  (void)NCSetNoDelay(conn, 0, &one);
   char request[kMessage] = {}, reply[kMessage];
   for (auto _ : state) {
     int32 count = kMessage;
@@ -117,7 +117,7 @@ void EngineRoundTrip(benchmark::State &state) {
       break;
     }
   }
-  NCClose(conn);
+  (void)NCClose(conn);
   ThEventDestroy(w.event);
 }
 
@@ -154,10 +154,10 @@ BENCHMARK(PlainRoundTrip)->UseRealTime();
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MemInit();
+  if (MemInit() != kErrNone) return 1;
   ThInit();
-  OccurInit();
-  NCInit();
+  if (OccurInit() != kErrNone) return 1;
+  if (NCInit() != kErrNone) return 1;
   Echo echo;
   gEcho = &echo;
   RatioReporter reporter;

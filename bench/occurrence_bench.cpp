@@ -29,28 +29,28 @@ struct PingPong {
   // Partner: answers every ping with a pong.
   static void OnPing(void *self) {
     auto *p = static_cast<PingPong *>(self);
-    OnOccurrence(p->pingHandler, 0);
-    Occur(p->pong);
+    (void)OnOccurrence(p->pingHandler, 0);
+    (void)Occur(p->pong);
   }
   static void OnPong(void *self) {
     auto *p = static_cast<PingPong *>(self);
     p->ponged = true;
-    OnOccurrence(p->pongHandler, 0);
+    (void)OnOccurrence(p->pongHandler, 0);
   }
   void Partner() {
     ThThread *me = nullptr;
-    ThAttachCurrentThread(&me);
-    ThEventCreate(&partnerWake, nullptr, 0);
-    OccurSetThreadWaker(ThThreadGetIndex(me), SignalEvent, partnerWake);
+    (void)ThAttachCurrentThread(&me);
+    (void)ThEventCreate(&partnerWake, nullptr, 0);
+    (void)OccurSetThreadWaker(ThThreadGetIndex(me), SignalEvent, partnerWake);
     pingHandler = AllocOccurHdlr(ping, OnPing, this);
-    OnOccurrence(pingHandler, 0);
+    (void)OnOccurrence(pingHandler, 0);
     ready = true;
     while (!stop) {
       ThEventWait(partnerWake);
-      ServiceMyOccurrences();
+      (void)ServiceMyOccurrences();
     }
     DeallocOccurHdlr(pingHandler);
-    OccurSetThreadWaker(ThThreadGetIndex(me), nullptr, nullptr);
+    (void)OccurSetThreadWaker(ThThreadGetIndex(me), nullptr, nullptr);
     ThThreadDestroy(me);
   }
 };
@@ -59,25 +59,25 @@ void OccurrenceRoundTrip(benchmark::State &state) {
   PingPong p;
   p.ping = AllocOccur();
   p.pong = AllocOccur();
-  ThEventCreate(&p.mainWake, nullptr, 0);
+  (void)ThEventCreate(&p.mainWake, nullptr, 0);
   const int32 mainSlot = ThThreadGetIndex(nullptr);
-  OccurSetThreadWaker(mainSlot, SignalEvent, p.mainWake);
+  (void)OccurSetThreadWaker(mainSlot, SignalEvent, p.mainWake);
   p.pongHandler = AllocOccurHdlr(p.pong, PingPong::OnPong, &p);
-  OnOccurrence(p.pongHandler, 0);
+  (void)OnOccurrence(p.pongHandler, 0);
   std::thread partner([&] { p.Partner(); });
   while (!p.ready) std::this_thread::yield();
   for (auto _ : state) {
-    Occur(p.ping);
+    (void)Occur(p.ping);
     while (!p.ponged) {
       ThEventWait(p.mainWake);
-      ServiceMyOccurrences();
+      (void)ServiceMyOccurrences();
     }
     p.ponged = false;
   }
   p.stop = true;
   ThEventSignal(p.partnerWake);
   partner.join();
-  OccurSetThreadWaker(mainSlot, nullptr, nullptr);
+  (void)OccurSetThreadWaker(mainSlot, nullptr, nullptr);
   DeallocOccurHdlr(p.pongHandler);
   DeallocOccur(p.ping);
   DeallocOccur(p.pong);
@@ -121,7 +121,7 @@ BENCHMARK(CondVarRoundTrip)->UseRealTime();
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MemInit();
+  if (MemInit() != kErrNone) return 1;
   ThInit();
   if (OccurInit() != kErrNone) return 1;
   RatioReporter reporter;

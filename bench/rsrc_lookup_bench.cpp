@@ -43,7 +43,7 @@ void ResourceFileLookup(benchmark::State &state) {
   for (auto _ : state) {
     const auto &key = keys[i++ % keys.size()];
     UHandle h = nullptr;
-    RGet(gFile, key.first, key.second, &h);
+    (void)RGet(gFile, key.first, key.second, &h);
     benchmark::DoNotOptimize(h);
   }
 }
@@ -99,9 +99,9 @@ bool MakeFile(const std::string &name) {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MemInit();
+  if (MemInit() != kErrNone) return 1;
   ThInit();
-  RMgrInit();
+  if (RMgrInit() != kErrNone) return 1;
   const char *base = getenv("TMPDIR");
   std::string folder = std::string(base && base[0] == '/' ? base : "/tmp") + "/zrrsrc-XXXXXX";
   if (!mkdtemp(folder.data()) || !MakeFile(folder + "/lookup.rsrc")) {
@@ -112,7 +112,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double file = reporter.times["ResourceFileLookup"], map = reporter.times["UnorderedMapLookup"];
   if (file > 0 && map > 0) printf("resource file / unordered_map lookup time ratio: %.2f\n", file / map);
-  RCloseFile(gFile);
+  (void)RCloseFile(gFile);
   std::filesystem::remove_all(folder);
   RMgrExit();
   benchmark::Shutdown();

@@ -14,7 +14,7 @@
 // for an input that is too large or does not open.
 inline bool OpenResourceImage(const uint8_t *data, size_t size, ResRefnum *refnum) {
   static const bool started = [] {
-    MemInit();
+    if (MemInit() != kErrNone) return false;
     ThInit();
     return RMgrInit() == 0;
   }();

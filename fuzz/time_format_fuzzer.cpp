@@ -64,7 +64,7 @@ void UseSubFormat(const ZRStrSpan &subFormat, const ZRStrSpan &text) {
 
 void FuzzOne(const uint8_t *data, size_t size) {
   static const bool started = [] {
-    MemInit();
+    if (MemInit() != kErrNone) return false;
     ThInit();
     return TimeMgrInit() == 0;
   }();

@@ -46,7 +46,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
       if (used <= n) {
         // What was read flattens again.
         LStrHandle again = nullptr;
-        FlattenToLStr(&again, td.data(), value.data(), flags);
+        (void)FlattenToLStr(&again, td.data(), value.data(), flags);  // only crashes count here
         DSDisposeHandle(reinterpret_cast<UHandle>(again));
       }
     }

@@ -23,10 +23,10 @@ bool Started() {
 void WriteAgain(const ZrVariant *v) {
   static const uInt8 kVariantTD[4] = {0x04, 0x00, 0x53, 0x00};
   LStrHandle flat = nullptr;
-  FlattenToLStr(&flat, kVariantTD, &v, 0);
+  (void)FlattenToLStr(&flat, kVariantTD, &v, 0);  // only crashes count here
   DSDisposeHandle(reinterpret_cast<UHandle>(flat));
   LStrHandle flex = nullptr;
-  GetFlexData(v, &flex);
+  (void)GetFlexData(v, &flex);
   DSDisposeHandle(reinterpret_cast<UHandle>(flex));
   AZDisposeHandle(reinterpret_cast<UHandle>(ZrVariantText(v, 1)));
 }

@@ -34,7 +34,7 @@ void ReadText(const TypeDesc *td, const uint8_t *text, int32 length, int32 flags
     if (reader.ReadData(td, value.data()) == kErrNone) {
       LStrHandle again = nullptr;
       if (XMLFlattenData(&again, td, value.data(), 0) == kErrNone && again)
-        XMLUnflattenData(again, value.data(), td, (*again)->cnt, 0);
+        (void)XMLUnflattenData(again, value.data(), td, (*again)->cnt, 0);  // only crashes count here
       DSDisposeHandle(reinterpret_cast<UHandle>(again));
     }
   }

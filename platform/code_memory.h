@@ -15,7 +15,7 @@ struct CodeMemory {
 
 // A cleared block of at least size bytes, both views mapped; the
 // executable view is read-only until CodeMemoryFinish.
-bool CodeMemoryCreate(size_t size, CodeMemory *memory);
+[[nodiscard]] bool CodeMemoryCreate(size_t size, CodeMemory *memory);
 // Makes the executable view readable and executable.
 bool CodeMemoryFinish(CodeMemory *memory);
 void CodeMemoryRelease(CodeMemory *memory);

@@ -6,6 +6,6 @@
 
 namespace platform {
 // False when the text holds a character the other side cannot express.
-bool FileNameToSystem(const std::string &engineText, std::string *systemText);
-bool FileNameFromSystem(const std::string &systemText, std::string *engineText);
+[[nodiscard]] bool FileNameToSystem(const std::string &engineText, std::string *systemText);
+[[nodiscard]] bool FileNameFromSystem(const std::string &systemText, std::string *engineText);
 }  // namespace platform

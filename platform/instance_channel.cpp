@@ -219,7 +219,7 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
       if (headerHave_ < kInstanceHeaderSize) continue;
       textLength_ = LoadBig32(header_);
       if (textLength_ > kInstanceTextLimit) {
-        Reply(InstanceReply::kRefused);
+        (void)Reply(InstanceReply::kRefused);  // the connection is dropped either way
         return false;
       }
       text_ = static_cast<char *>(malloc(textLength_ + 1));

@@ -26,10 +26,10 @@ constexpr int kInstanceTimeoutMs = 5000;
 
 // The private runtime folder of the user, created when needed. False when
 // it cannot be made or is not a directory of this user with mode 0700.
-bool InstanceRuntimeFolder(std::string *folder);
+[[nodiscard]] bool InstanceRuntimeFolder(std::string *folder);
 // The socket file for a key: the key hashed into a short name inside the
 // runtime folder.
-bool InstanceSocketPath(const std::string &key, std::string *path);
+[[nodiscard]] bool InstanceSocketPath(const std::string &key, std::string *path);
 
 // The listening end, run by the first instance.
 class InstanceListener {
@@ -41,7 +41,7 @@ class InstanceListener {
 
   // Binds and listens. A socket file left behind by an instance that no
   // longer answers is replaced; one that answers makes this fail.
-  bool Listen(const std::string &key);
+  [[nodiscard]] bool Listen(const std::string &key);
   // Closes and removes the socket file.
   void Close();
   int fd() const { return fd_; }
@@ -75,7 +75,7 @@ class InstanceConnection {
   bool Serve(InstanceRequestHandler handler, void *context);
 
  private:
-  bool Reply(InstanceReply reply);
+  [[nodiscard]] bool Reply(InstanceReply reply);
 
   int fd_;
   uint8_t header_[kInstanceHeaderSize] = {};
@@ -95,13 +95,13 @@ class InstanceClient {
 
   // Connects to the instance listening for the key. False when none
   // answers within the time, or it runs as another user.
-  bool Connect(const std::string &key, int timeoutMs = kInstanceTimeoutMs);
+  [[nodiscard]] bool Connect(const std::string &key, int timeoutMs = kInstanceTimeoutMs);
   // Sends one request and waits for its reply. True only when the server
   // acknowledged it; the reply word, when one came, is stored in *reply.
   // A text over the limit is refused here without sending. A time-out or
   // a failure closes the connection.
-  bool Send(InstanceRequest kind, const std::string &text, int timeoutMs = kInstanceTimeoutMs,
-            InstanceReply *reply = nullptr);
+  [[nodiscard]] bool Send(InstanceRequest kind, const std::string &text, int timeoutMs = kInstanceTimeoutMs,
+                          InstanceReply *reply = nullptr);
   void Close();
   bool IsConnected() const { return fd_ >= 0; }
 

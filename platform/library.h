@@ -14,7 +14,7 @@ enum class LibFailure {
 
 // Loads the library (a name with '/' is a file, else it is searched for the
 // usual way). On failure NULL, the reason and the system's message.
-void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size);
+[[nodiscard]] void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size);
 void *LibSymbol(void *library, const char *name);
 // A symbol of the process's global scope (the engine itself included).
 void *LibGlobalSymbol(const char *name);

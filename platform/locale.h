@@ -61,6 +61,6 @@ std::string LocaleTimeSeparator(const char *timePicture);
 // letters, a time picture only its time letters; with noSeconds the
 // seconds and the separator before them are left out. False when the
 // result (with its NUL) does not fit size bytes.
-bool LocaleFormatPicture(const char *picture, PictureKind kind, bool noSeconds, const PictureTime &t, char *out,
-                         size_t size);
+[[nodiscard]] bool LocaleFormatPicture(const char *picture, PictureKind kind, bool noSeconds, const PictureTime &t,
+                                       char *out, size_t size);
 }  // namespace platform

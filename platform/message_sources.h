@@ -11,7 +11,7 @@ using MessageHandler = void (*)(int fd, void *context);
 
 // Registers a descriptor (at most 64) with the handler that consumes its
 // input. Returns false when the table is full.
-bool AddMessageSource(int fd, MessageHandler handler, void *context);
+[[nodiscard]] bool AddMessageSource(int fd, MessageHandler handler, void *context);
 void RemoveMessageSource(int fd);
 
 // Copies the registered descriptors into out (events = POLLIN) and

@@ -6,7 +6,7 @@ namespace platform {
 struct OsEvent;
 
 // Creates an auto-reset event, signalled or not. NULL when out of descriptors.
-OsEvent *OsEventCreate(bool signalled);
+[[nodiscard]] OsEvent *OsEventCreate(bool signalled);
 // Returns false when the descriptor could not be closed.
 bool OsEventClose(OsEvent *event);
 // Signals the event: one waiter (or the next wait) passes, then it resets.

@@ -14,17 +14,17 @@ namespace platform {
 constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
 
 // An 8-aligned block of at least size bytes; NULL when refused.
-void *PoolAlloc(size_t size);
+[[nodiscard]] void *PoolAlloc(size_t size);
 // A block for a small record, with the C library's usual alignment.
-void *PoolAllocPlain(size_t size);
+[[nodiscard]] void *PoolAllocPlain(size_t size);
 // Resizes a block of PoolAlloc, keeping its contents up to the smaller
 // size and its 8-alignment; it may move. NULL when refused, and then the
 // block is left as it was.
-void *PoolResize(void *block, size_t size);
+[[nodiscard]] void *PoolResize(void *block, size_t size);
 // Frees a block of PoolAlloc or PoolAllocPlain; NULL is ignored.
 void PoolFree(void *block);
 // Walks the pool's blocks; false when the walk finds damage.
-bool PoolCheck();
+[[nodiscard]] bool PoolCheck();
 // Bytes the pool holds from the system.
 size_t PoolTotalSize();
 

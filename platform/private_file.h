@@ -10,7 +10,7 @@ namespace platform {
 enum class PrivateFileMode { kTruncate, kAppend };
 // A C stream on the named file (created with mode 0600 when missing), or
 // NULL with errno set.
-FILE *OpenPrivateFile(const char *name, PrivateFileMode mode);
+[[nodiscard]] FILE *OpenPrivateFile(const char *name, PrivateFileMode mode);
 // The same checks for a folder: owned by this user and writable by no
 // other user.
 bool IsPrivateFolder(const char *folder);

@@ -26,6 +26,6 @@ namespace platform {
 std::string RegFormatStore(const RegNode &root);
 // False when the text is not a store, or a name, a datum or the depth is
 // beyond the store's limits; *root is then undefined.
-bool RegParseStore(std::string_view text, RegNode *root);
+[[nodiscard]] bool RegParseStore(std::string_view text, RegNode *root);
 
 }  // namespace platform

@@ -30,7 +30,7 @@ bool RegNameLess(std::string_view a, std::string_view b);
 
 // Splits "a\b\c" into its names, leaving out empty ones. False when a name
 // is longer than a key name may be or the path is deeper than the limit.
-bool RegSplitPath(const char *text, RegPath *path);
+[[nodiscard]] bool RegSplitPath(const char *text, RegPath *path);
 
 RegNode *RegFindChild(RegNode &node, std::string_view name);
 // The key at the path below node, or null.

@@ -27,11 +27,11 @@ enum : unsigned {
 typedef void (*SockNoteProc)(uint32_t token, unsigned notes, int error);
 
 // Starts the thread; false when it cannot be started.
-bool SockNotifierStart(SockNoteProc proc);
+[[nodiscard]] bool SockNotifierStart(SockNoteProc proc);
 // Stops and joins the thread; registrations are dropped.
 void SockNotifierStop();
 // Reports the notifications in `on` for the socket from now on.
-bool SockNotifyAdd(int fd, uint32_t token, unsigned on);
+[[nodiscard]] bool SockNotifyAdd(int fd, uint32_t token, unsigned on);
 // After this returns no new notification of the socket begins; one being
 // delivered may still arrive, which the token lets the receiver ignore.
 void SockNotifyRemove(int fd);

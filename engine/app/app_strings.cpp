@@ -49,7 +49,8 @@ MgErr GetAppIndString(int32 index, PStr out, ConstPStr fallback) {
 
 void InstallPathTexts(void) {
   uInt8 text[256];
-  GetAppIndString(kNotAPathText, text, reinterpret_cast<ConstPStr>("\x0C<Not A Path>"));
+  // Without the string the built-in text stands.
+  (void)GetAppIndString(kNotAPathText, text, reinterpret_cast<ConstPStr>("\x0C<Not A Path>"));
   FSetNotAPathText(text);
   if (GetAppIndString(kPathTooLongText, text, nullptr) == kErrNone) PStrCpy(gPathTooLongText, text);
 }

@@ -24,7 +24,7 @@ ResRefnum gChain = 0;
 ResRefnum gAppFile = 0;
 
 void CloseChainFiles() {
-  for (int32 i = 0; i < gChainCount; ++i) RCloseFile(gChainFiles[i]);
+  for (int32 i = 0; i < gChainCount; ++i) (void)RCloseFile(gChainFiles[i]);  // opened read-only
   gChainCount = 0;
 }
 
@@ -99,9 +99,9 @@ MgErr OpenEngineResourcesIn(Path folder) {
 }
 
 void CloseEngineResources(void) {
-  if (gAppFile) RCloseFile(gAppFile);
+  if (gAppFile) (void)RCloseFile(gAppFile);  // opened read-only
   gAppFile = 0;
-  if (gChain) RCloseFile(gChain);
+  if (gChain) (void)RCloseFile(gChain);
   gChain = 0;
   CloseChainFiles();
 }

@@ -27,13 +27,15 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       const MgErr err = OpenEngineResources();
       if (err == kErrNone) {
         InstallPathTexts();
-        ReadWritePrefs(0);
+        (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
       }
       MgStartResult(err);
       break;
     }
     case kEvtShutDown:
-      ReadWritePrefs(1);
+      // Writing back at shut-down: nobody is left to tell, so the failure
+      // goes to the debug output.
+      if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       CloseEngineResources();
       break;
     case kEvtOpenDocument:
@@ -41,7 +43,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       break;
     case kEvtLaunchArgsDone:
       // No VI window is open: with nothing to run, the application quits.
-      if (MgStartedByLauncher()) WPostQuitRequest();
+      if (MgStartedByLauncher() && WPostQuitRequest() != kErrNone) WQuit();
       break;
     case kEvtQuitRequest:
       WQuit();

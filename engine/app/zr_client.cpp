@@ -5,6 +5,7 @@
 #include <new>
 
 #include "zr/client.h"
+#include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 
@@ -103,5 +104,7 @@ MgErr WaitZRClientReady(ZRClient *client) {
 }
 
 void UninitZRClient(ZRClient *client) {
-  if (client) WPostCallEvent(RunTeardown, 0, kLevelAnyDepth, 0, intptr_t(client), 0, 0, 0, nullptr);
+  if (client && WPostCallEvent(RunTeardown, 0, kLevelAnyDepth, 0, intptr_t(client), 0, 0, 0, nullptr) != kErrNone)
+    DPrintf("ZR client 0x%lx not torn down: its event could not be posted",
+            static_cast<unsigned long>(uintptr_t(client)));
 }

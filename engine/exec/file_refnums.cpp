@@ -31,8 +31,7 @@ void FreeRecord(FileRefNumRec *record) {
 
 void DisposeJarWhenEmpty() {
   int32 count = 0;
-  MCJarSize(gJar, &count);
-  if (count == 0) {
+  if (MCJarSize(gJar, &count) == kErrNone && count == 0) {
     MCDisposeJar(gJar);
     gJar = nullptr;
   }
@@ -91,6 +90,6 @@ MgErr FRefNumToPath(FileRefNum refnum, Path path) {
   std::lock_guard<std::mutex> hold(gJarLock);
   const FileRefNumRec *record = gJar ? Record(refnum) : nullptr;
   const MgErr err = !record ? kErrArg : FPathCpy(path, record->path);
-  if (err != kErrNone) FNotAPath(path);
+  if (err != kErrNone) (void)FNotAPath(path);  // resizes path in place
   return err;
 }

@@ -16,7 +16,7 @@ int32 WNestingDepth(void);
 void WChangeNestingDepth(int32 delta);
 
 // Start and end of the wake machinery (the window system calls these).
-MgErr WWakeInit(void);
+[[nodiscard]] MgErr WWakeInit(void);
 void WWakeTerm(void);
 // True while a wake is outstanding (set by WWakeMainLoop, cleared by the
 // idle step).

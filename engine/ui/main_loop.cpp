@@ -119,11 +119,11 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
   (void)runBackground;  // no user-interface execution system to run yet
   if (dispatchEvents) WDispatchPendingEvents();
   if (WNestingDepth() == 1 && gIdleCompact) {
-    AZIdleCompact();
+    (void)AZIdleCompact();  // compaction is an idle-time courtesy
     gIdleCompact = false;
   }
   // Handlers that occurrences queued for the main thread run here.
-  ServiceOccurrences(0);
+  (void)ServiceOccurrences(0);
   WClearWake();
   // Wakes that came in since the events were taken were cleared with the
   // rest: look again.

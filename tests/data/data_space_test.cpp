@@ -109,7 +109,7 @@ TEST_F(DataSpaceTest, ShortStreamIsReportedAndBuildGoesOn) {
   std::memcpy(space.data(), &seven, 4);
   space.Stream(0);
   // Cut the stream to three bytes: the I32 cannot be read.
-  AZSetHandleSize(space.stream(), 3);
+  EXPECT_EQ(AZSetHandleSize(space.stream(), 3), kErrNone);
   TypeDesc *t = space.td();
   std::string text;
   DSHdr *block = nullptr;

@@ -119,7 +119,7 @@ TEST_F(DefaultDataTest, StringsDeflateByKeepOrDispose) {
     EXPECT_EQ(DSGetHandleSize(h), 4);
     EXPECT_EQ(Word(h, 0), 0);
     EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 1);
-    DSSetHandleSize(h, 14);
+    EXPECT_EQ(DSSetHandleSize(h, 14), kErrNone);
     EXPECT_EQ(DeflateData(v.td(), v.data(), v.end()), 14);
     EXPECT_EQ(v.At<UHandle>(0), nullptr);
 
@@ -233,7 +233,7 @@ TEST_F(DefaultDataTest, PathsAndRawHandles) {
     ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/a/bc"), 5, &full), kErrNone);
     FDestroyPath(&p);
     v.Put(0, full);
-    AZSetHandleSize(v.At<UHandle>(4), 9);
+    EXPECT_EQ(AZSetHandleSize(v.At<UHandle>(4), 9), kErrNone);
     EXPECT_EQ(IsDefaultDefaultValue(v.td(), v.data()), 0);
     // Keeping: the same handles, emptied.
     EXPECT_GT(DeflateSubData(v.td(), v.data(), v.end()), 9);

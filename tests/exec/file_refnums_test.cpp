@@ -18,7 +18,7 @@ class FileRefNumTest : public FileTest {
     return f;
   }
   void TearDown() override {
-    for (File f : files_) FMClose(f);
+    for (File f : files_) EXPECT_EQ(FMClose(f), kErrNone);
     FileTest::TearDown();
   }
   std::vector<File> files_;

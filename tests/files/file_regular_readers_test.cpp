@@ -41,21 +41,27 @@ TEST_F(RegularReaderTest, NoReaderWaitsOnAFifo) {
        [&] {
          File file = nullptr;
          const MgErr err = FMOpenRegular(&file, P("pipe.rsrc"), kAccessRead, kDenyNone);
-         if (file) FMClose(file);
+         if (file) {
+           EXPECT_EQ(FMClose(file), kErrNone);
+         }
          return err;
        }},
       {"ROpenFile for reading",
        [&] {
          ResRefnum refnum = 0;
          const MgErr err = ROpenFile(P("pipe.rsrc"), 1, &refnum, nullptr, nullptr);
-         if (refnum) RCloseFile(refnum);
+         if (refnum) {
+           EXPECT_EQ(RCloseFile(refnum), kErrNone);
+         }
          return err;
        }},
       {"ROpenFile for writing",
        [&] {
          ResRefnum refnum = 0;
          const MgErr err = ROpenFile(P("pipe.rsrc"), 0, &refnum, nullptr, nullptr);
-         if (refnum) RCloseFile(refnum);
+         if (refnum) {
+           EXPECT_EQ(RCloseFile(refnum), kErrNone);
+         }
          return err;
        }},
       {"FileInputBuf",

@@ -70,7 +70,7 @@ void ExpectRefused(NetEvents &events, const std::vector<BtOpen> &cases, MgErr ex
                                                    &events, c.timeout, &id, c.callbackThread);
       EXPECT_EQ(err, expected);
       EXPECT_EQ(id, 0u);
-      if (id) NCClose(id);
+      if (id) (void)NCClose(id);
     });
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(events.Count(), 0u);

@@ -54,7 +54,7 @@ class NetTest : public ::testing::Test {
     ASSERT_EQ(OccurSetThreadWaker(ThThreadGetIndex(nullptr), Wake, nullptr), 0);
   }
   void TearDown() override {
-    for (NCConnID id : conns_) NCClose(id);
+    for (NCConnID id : conns_) (void)NCClose(id);
   }
   static void Wake(void *) {
     std::lock_guard<std::mutex> lock(wakeMutex_);
@@ -66,7 +66,7 @@ class NetTest : public ::testing::Test {
   static bool PumpUntil(Pred pred) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      ServiceMyOccurrences();
+      EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
       if (pred()) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::unique_lock<std::mutex> lock(wakeMutex_);

@@ -49,7 +49,7 @@ inline std::vector<std::string> Names(Path p) {
 
 inline int32 Kind(Path p) {
   int32 kind = -1;
-  FGetPathType(p, &kind);
+  EXPECT_EQ(FGetPathType(p, &kind), kErrNone);
   return kind;
 }
 

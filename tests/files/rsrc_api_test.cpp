@@ -175,9 +175,9 @@ TEST_F(RsrcTest, OpenUseAndCloseGiveBackEveryBlock) {
     SCOPED_TRACE(mode);
     cycle(mode);
     MemStatRec before{}, after{};
-    AZMemStats(&before);
+    EXPECT_EQ(AZMemStats(&before), kErrNone);
     cycle(mode);
-    AZMemStats(&after);
+    EXPECT_EQ(AZMemStats(&after), kErrNone);
     EXPECT_EQ(after.totAllocSize, before.totAllocSize);
     EXPECT_EQ(after.nUnlockedHdls + after.nLockedHdls, before.nUnlockedHdls + before.nLockedHdls);
   }

@@ -56,6 +56,7 @@ TEST_F(RFReadWriteTest, OverAChainItReadsButHasNoFile) {
     EXPECT_NE(second.Refnum(), 0);
   }
   ASSERT_EQ(Get(files[0], "STR ", 1), BytesOf("\x01" "a"));
-  RCloseFile(chain);
+  // The chain is released; closing answers that it is no file.
+  EXPECT_EQ(RCloseFile(chain), kErrNotResFile);
 }
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(FileStreamTest, AttachCountsFromThePosition) {
   EXPECT_TRUE(s.IsValid());
   EXPECT_EQ(s.Remaining(), 6);
   EXPECT_EQ(s.Position(), 4);
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 
 TEST_F(FileStreamTest, AttachRefNumTakesTheRefnumsFile) {
@@ -58,7 +58,7 @@ TEST_F(FileStreamTest, AttachRefNumTakesTheRefnumsFile) {
   FileByteStream dead;
   EXPECT_EQ(dead.AttachRefNum(refnum), kErrArg);
   EXPECT_FALSE(dead.IsValid());
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 
 TEST_F(FileStreamTest, ReadsAndSkips) {
@@ -91,7 +91,7 @@ TEST_F(FileStreamTest, ReadsAndSkips) {
   EXPECT_EQ(s.Position(), 10);
   EXPECT_EQ(s.Read(-1, &actual, out), kErrArg);
   EXPECT_EQ(s.Read(0, &actual, out), kErrNone);
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 
 // A peek at the end reads nothing, so it must not move the file back.
@@ -106,7 +106,7 @@ TEST_F(FileStreamTest, PeekAtTheEndKeepsThePosition) {
   EXPECT_EQ(Tell(f), 2);
   EXPECT_EQ(s.ReadByte(&b), kErrEOF);
   EXPECT_EQ(s.Remaining(), 0);
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 
 TEST_F(FileStreamTest, WritesAndFills) {
@@ -121,7 +121,7 @@ TEST_F(FileStreamTest, WritesAndFills) {
   EXPECT_EQ(s.Remaining(), 2);
   EXPECT_EQ(s.Fill('.', 4), kErrNone);  // writing past the end grows the file
   EXPECT_EQ(s.Remaining(), 0);
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
   EXPECT_EQ(Read("f"), "aXYZ....");
 }
 
@@ -132,7 +132,7 @@ TEST_F(FileStreamTest, PrintfWritesTheWholeTextAtThePosition) {
   ASSERT_EQ(s.Attach(f), kErrNone);
   EXPECT_EQ(s.Printf("%d:%s", 42, "xyz"), 6);
   EXPECT_EQ(s.Printf(""), 0);
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
   EXPECT_EQ(Read("f"), "a42:xyz");
 }
 
@@ -150,7 +150,7 @@ TEST_F(FileStreamTest, GetPtrReadsIntoItsOwnBlock) {
   EXPECT_EQ(s.GetPtr(4), nullptr);
   EXPECT_EQ(s.Remaining(), 3);
   s.ReleasePtr();
-  FMClose(f);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 
 TEST_F(FileStreamTest, FileInputBufReadsAcrossItsBuffer) {
@@ -250,10 +250,12 @@ TEST_F(FileStreamTest, FileInputBufOwnsItsFile) {
     ASSERT_NE(in.GetBytes(3, &err, nullptr), nullptr);
     File w = nullptr;
     EXPECT_EQ(FMOpen(&w, P("f"), kAccessWrite, kDenyNone), kErrDenied);
-    if (w) FMClose(w);
+    if (w) {
+      EXPECT_EQ(FMClose(w), kErrNone);
+    }
   }
   File w = nullptr;
   EXPECT_EQ(FMOpen(&w, P("f"), kAccessWrite, kDenyNone), kErrNone);
-  FMClose(w);
+  EXPECT_EQ(FMClose(w), kErrNone);
 }
 }  // namespace

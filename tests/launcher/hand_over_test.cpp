@@ -62,7 +62,7 @@ class HandOverTest : public testing::Test {
     DDEServerTerm();
     record_.Close();
     WFinishWindowSystem();
-    WEventQueueInit(0);
+    EXPECT_EQ(WEventQueueInit(0), kErrNone);
     std::filesystem::remove_all(folder_);
   }
 

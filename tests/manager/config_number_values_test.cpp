@@ -1,5 +1,6 @@
 // The configuration file: every value type, the number-typed ones
 // included, read from a fixture file, written back and read again.
+#include "manager/config/config_values_internal.h"
 #include "tests/manager/config_fixture.h"
 
 namespace {
@@ -122,5 +123,23 @@ TEST_F(ConfigTest, NumberValueErrors) {
   EXPECT_EQ(CfgGetDefaultC(kCfgIntList, "ints", &ints), kErrCfgParse);
   EXPECT_EQ(Count(ints), 1);
   AZDisposeHandle(ints);
+}
+
+// Colours are written as exactly eight hex digits, zero-padded: the pad is
+// eight less the digits written, so the widths at both ends (one digit,
+// all eight) guard the subtraction.
+TEST_F(ConfigTest, ColoursFormatAsEightHexDigits) {
+  const struct {
+    uInt32 color;
+    const char *text;
+  } rows[] = {
+      {0x00000000u, "00000000"}, {0x00000005u, "00000005"}, {0x00FF0000u, "00FF0000"},
+      {0x0ABCDEF1u, "0ABCDEF1"}, {0xFEDCBA98u, "FEDCBA98"}, {0xFFFFFFFFu, "FFFFFFFF"},
+  };
+  for (const auto &row : rows) {
+    std::string text;
+    EXPECT_EQ(CfgFormatNumberValue(kCfgColor, &row.color, &text), kErrNone);
+    EXPECT_EQ(text, row.text) << std::hex << row.color;
+  }
 }
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(CookieJarTest, AFullJarRefusesTheNextCookie) {
   EXPECT_EQ(last & kIndexMask, kIndexMask);
   EXPECT_EQ(MCNewCookie(jar, nullptr), 0u);
   int32 count = 0;
-  MCJarSize(jar, &count);
+  EXPECT_EQ(MCJarSize(jar, &count), kErrNone);
   EXPECT_EQ(count, 1 << 20);
   // Freeing one entry makes room again, for exactly one cookie.
   ASSERT_EQ(MCDisposeCookie(jar, last, nullptr), 0);

@@ -45,7 +45,7 @@ class DiagnosticsTest : public testing::Test {
       std::string app = "app", pref = "-pref", file = ini;
       char *argv[] = {app.data(), pref.data(), file.data()};
       CfgSetPrefsPath(3, argv);
-      DbgInit();
+      EXPECT_EQ(DbgInit(), kErrNone);
       DbgSetFlags(flags);
       body();
       DbgFinish();

@@ -69,7 +69,7 @@ TEST_F(DiagnosticsTest, SecondStartMovesTheLogAside) {
   ASSERT_EQ(RunStarted("", DbgFlags(), [] {
               DWarn("first run");
               DbgReleaseSettings();
-              DbgInit();
+              EXPECT_EQ(DbgInit(), kErrNone);
               DWarn("second run");
             }),
             0);

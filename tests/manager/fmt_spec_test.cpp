@@ -208,7 +208,7 @@ TEST_F(TimeFormatTest, ExpandsTimeCodes) {
     const std::string text = c.format;
     FormatCodeIter iter(Bytes(text), int32(text.size()));
     ZRInlineSubString out;
-    out.SetC("old");
+    EXPECT_EQ(out.SetC("old"), kErrNone);
     const ZRStrSpan sample(c.sample ? c.sample : "");
     EXPECT_EQ(FormatValueByCode(&iter, c.sample ? &sample : nullptr, c.seconds, &out), c.result) << c.format;
     EXPECT_EQ(Text(out), c.expanded) << c.format;

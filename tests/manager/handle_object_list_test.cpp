@@ -100,7 +100,7 @@ using HObjListDeathTest = HObjListTest;
 
 TEST_F(HObjListDeathTest, NullListAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_DEATH(HObjListInsert(nullptr, &a_, 0), "HObjList");
+  EXPECT_DEATH((void)HObjListInsert(nullptr, &a_, 0), "HObjList");
   EXPECT_DEATH(HObjListDelete(nullptr, 0), "HObjList");
   EXPECT_DEATH(HCompactObjList(nullptr), "HObjList");
 }

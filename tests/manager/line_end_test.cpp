@@ -128,8 +128,8 @@ TEST_F(LineEndTest, RandomTextsAgreeWithTheReferenceAndRoundTrip) {
 }
 
 TEST_F(LineEndTest, NullHandleIsAProgrammingError) {
-  EXPECT_DEATH(StrHConvertToNative(nullptr, 0, false, false), "NULL handle in StrHConvertToNative");
-  EXPECT_DEATH(StrHConvertFromNative(nullptr, 0, false, false), "NULL handle in StrHConvertFromNative");
+  EXPECT_DEATH((void)StrHConvertToNative(nullptr, 0, false, false), "NULL handle in StrHConvertToNative");
+  EXPECT_DEATH((void)StrHConvertFromNative(nullptr, 0, false, false), "NULL handle in StrHConvertFromNative");
 }
 
 }  // namespace

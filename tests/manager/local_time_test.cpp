@@ -111,8 +111,8 @@ TEST_F(PinnedZoneTest, February30RollsIntoMarchByTheCalendar) {
   LocalTimeFields month13 = {0, 0, 0, 1, 12, 100, 0, 0, -1};
   LocalTimeFields january = {0, 0, 0, 1, 0, 101, 0, 0, -1};
   QJTime a, b;
-  LocalFieldsToQJTime(&month13, nullptr, &a);
-  LocalFieldsToQJTime(&january, nullptr, &b);
+  EXPECT_EQ(LocalFieldsToQJTime(&month13, nullptr, &a), kErrNone);
+  EXPECT_EQ(LocalFieldsToQJTime(&january, nullptr, &b), kErrNone);
   EXPECT_EQ(QJTimeSeconds(a), QJTimeSeconds(b));
 }
 

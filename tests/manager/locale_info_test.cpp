@@ -191,7 +191,7 @@ TEST_F(LocaleInfoTest, MissingPicturesFallBackToTheDefaults) {
   LoadFixture(none);
   EXPECT_EQ(Format('x'), "%m/%d/%Y");
   EXPECT_EQ(Format('X'), "%I:%M:%S %p");
-  LocaleInfo::Get().LongMonthName(&out_, 0);
+  (void)LocaleInfo::Get().LongMonthName(&out_, 0);
   EXPECT_EQ(Text(out_), "January");  // the English default stays
 }
 

@@ -94,8 +94,8 @@ TEST_F(LongStringTest, AppendNul) {
 }
 
 TEST_F(LongStringTest, NullHandlesAreProgrammingErrors) {
-  EXPECT_DEATH(LStrHandleAppend(nullptr, nullptr), "NULL handle in LStrHandleAppend");
-  EXPECT_DEATH(LStrAppendNul(nullptr, true), "NULL handle in LStrAppendNul");
+  EXPECT_DEATH((void)LStrHandleAppend(nullptr, nullptr), "NULL handle in LStrHandleAppend");
+  EXPECT_DEATH((void)LStrAppendNul(nullptr, true), "NULL handle in LStrAppendNul");
 }
 
 int Sign(int32 v) { return (v > 0) - (v < 0); }

@@ -9,7 +9,7 @@
 class MemoryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
   }
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 };

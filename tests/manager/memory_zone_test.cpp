@@ -208,7 +208,7 @@ TEST_F(MemoryZoneDeathTest, BadHandlesEndTheProcess) {
   int32 local = 0;
   UHandle stray = reinterpret_cast<UHandle>(&local);
   EXPECT_EXIT(DSGetHandleSize(stray), testing::ExitedWithCode(1), "invalid handle");
-  EXPECT_EXIT(AZSetHandleSize(stray, 4), testing::ExitedWithCode(1), "invalid handle");
+  EXPECT_EXIT((void)AZSetHandleSize(stray, 4), testing::ExitedWithCode(1), "invalid handle");
   UHandle freed = DSNewHandle(8);
   DSDisposeHandle(freed);
   EXPECT_EXIT(DSDisposeHandle(freed), testing::ExitedWithCode(1), "invalid handle");
@@ -226,7 +226,7 @@ TEST_F(MemoryZoneDeathTest, ShutdownReportsLeakedHandles) {
   EXPECT_EXIT(
       {
         MemFinish();
-        MemInit();
+        EXPECT_EQ(MemInit(), kErrNone);
         platform::DebugOutputSetVerbose(true);
         UHandle a = DSNewHandle(10);
         UHandle b = DSNewHandle(20);

@@ -19,7 +19,7 @@ struct Producer {
   static void Run(void *self) {
     auto *p = static_cast<Producer *>(self);
     p->seen.store(p->posted.load());
-    OnOccurrence(p->h, 0);  // a firing since the load runs this again
+    EXPECT_EQ(OnOccurrence(p->h, 0), kErrNone);  // a firing since the load runs this again
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(OccurrenceTest, FourProducersTwoDrainersLoseNoFiring) {
     threads.emplace_back([&] {
       while (!stop.load()) {
         if (!OccurPendingFor(kOccurAnyThreadList)) std::this_thread::yield();
-        ServiceOccurrences(kOccurAnyThreadList);
+        EXPECT_EQ(ServiceOccurrences(kOccurAnyThreadList), kErrNone);
       }
     });
   for (int k = 0; k < kProducers; ++k)
@@ -80,7 +80,7 @@ TEST_F(OccurrenceTest, EntryBehindFreeEntriesIsDrained) {
   __atomic_store_n(&gOcc.queue->entries[5], uInt64(occ) << 32 | 1, __ATOMIC_SEQ_CST);
   __atomic_add_fetch(&gOcc.queue->filled, 1, __ATOMIC_SEQ_CST);
   EXPECT_TRUE(OccurPendingFor(MyList()));
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   EXPECT_FALSE(OccurPendingFor(MyList()));
 }

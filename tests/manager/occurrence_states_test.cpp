@@ -43,7 +43,7 @@ TEST_F(OccurrenceTest, MissedFiringsRunAtTheNextArming) {
     ASSERT_EQ(Occur(occ), 0);
     EXPECT_EQ(counter.runs.load(), expected);
     EXPECT_TRUE(OccurPendingFor(MyList()));
-    ServiceOccurrences(MyList());
+    EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
     EXPECT_EQ(counter.runs.load(), expected + 1);
     EXPECT_FALSE(HandlerTimedOut(h));
   }
@@ -71,7 +71,7 @@ TEST_F(OccurrenceTest, CancelledHandlerDoesNotRun) {
   ASSERT_EQ(OnOccurrence(h, 0), 0);
   ASSERT_EQ(CancelOnOccur(h), 0);
   ASSERT_EQ(Occur(occ), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(OccurrenceTest, DeletedOccurrenceTimesOutItsHandlers) {
   ASSERT_EQ(DeallocOccur(occ), 0);
   EXPECT_EQ(Occur(occ), 1);
   EXPECT_EQ(counter.runs.load(), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   EXPECT_TRUE(HandlerTimedOut(h));
   // Arming a handler whose occurrence is gone runs it at once.
@@ -99,13 +99,13 @@ TEST_F(OccurrenceTest, ZeroTimeoutQueuesBeforeArmingReturns) {
   ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 0), 0);
   EXPECT_TRUE(OccurPendingFor(MyList()));
   EXPECT_EQ(counter.runs.load(), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   EXPECT_TRUE(HandlerTimedOut(h));
   // The next arming that is ended by a firing is no time-out.
   ASSERT_EQ(OnOccurrence(h, 0), 0);
   ASSERT_EQ(Occur(occ), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 2);
   EXPECT_FALSE(HandlerTimedOut(h));
 }
@@ -116,7 +116,7 @@ TEST_F(OccurrenceTest, FiringBeforeTheTimeoutWins) {
   const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, RunCounter::Run, &counter); });
   ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 60000), 0);
   ASSERT_EQ(Occur(occ), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   EXPECT_FALSE(HandlerTimedOut(h));
   EXPECT_EQ(OccurFireHandlerTimeout(h), 0);  // not armed: nothing happens
@@ -130,7 +130,7 @@ TEST_F(OccurrenceTest, ForcedTimeoutQueuesAnArmedHandler) {
   ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 60000), 0);
   ASSERT_EQ(OccurFireHandlerTimeout(h), 0);
   ASSERT_EQ(Occur(occ), 0);  // already queued: no second run
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   EXPECT_TRUE(HandlerTimedOut(h));
 }
@@ -142,10 +142,10 @@ TEST_F(OccurrenceTest, RebindingMovesAHandlerToAnotherOccurrence) {
   ASSERT_EQ(BindOccurHdlr(h, b, RunCounter::Run, &second), 0);
   ASSERT_EQ(OnOccurrence(h, 0), 0);
   ASSERT_EQ(Occur(a), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(first.runs.load() + second.runs.load(), 0);
   ASSERT_EQ(Occur(b), 0);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(second.runs.load(), 1);
   EXPECT_EQ(first.runs.load(), 0);
 }
@@ -184,7 +184,7 @@ TEST_F(OccurrenceTest, DuplicateInterruptSafeFiringsMerge) {
   ASSERT_EQ(InterruptSafeOccur(occ), 0);
   ASSERT_EQ(InterruptSafeOccur(occ), 0);
   EXPECT_TRUE(OccurPendingFor(MyList()));
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
   // One firing only: a counting handler finds nothing missed.
   ASSERT_EQ(OnOccurrence(h, 0), 0);

@@ -60,12 +60,12 @@ class ServicingThread {
       if (woken_) {
         woken_ = false;
         lock.unlock();
-        ServiceMyOccurrences();
+        EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
         lock.lock();
       }
     }
     lock.unlock();
-    OccurSetThreadWaker(slot_, nullptr, nullptr);
+    EXPECT_EQ(OccurSetThreadWaker(slot_, nullptr, nullptr), kErrNone);
     ThThreadDestroy(record);
   }
 
@@ -125,7 +125,7 @@ TEST_F(OccurrenceTest, AliasedSlotsShareOnePendingList) {
   ASSERT_EQ(Occur(occ), 0);
   EXPECT_TRUE(OccurPendingFor(u.slot()));
   EXPECT_FALSE(OccurPendingFor(t.slot()));
-  u.Do([&] { ServiceMyOccurrences(); });
+  u.Do([&] { EXPECT_EQ(ServiceMyOccurrences(), kErrNone); });
   ASSERT_TRUE(recorder.WaitFor(2));
   EXPECT_EQ(recorder.threads[1], u.id());
 }
@@ -145,7 +145,7 @@ TEST_F(OccurrenceTest, ArmingFromAThreadWithoutASlotIsForThatArmingOnly) {
   ASSERT_EQ(Occur(occ), 0);
   EXPECT_EQ(recorder.threads.size(), 1u);
   EXPECT_TRUE(OccurPendingFor(MyList()));
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(recorder.threads.size(), 2u);
 }
 
@@ -159,8 +159,8 @@ struct SelfFiring {
   static void Run(void *self) {
     auto *s = static_cast<SelfFiring *>(self);
     if (++s->runs >= s->limit) return;
-    OnOccurrence(s->h, 0);
-    Occur(s->occ);
+    EXPECT_EQ(OnOccurrence(s->h, 0), kErrNone);
+    EXPECT_EQ(Occur(s->occ), kErrNone);
   }
 };
 
@@ -182,7 +182,7 @@ struct Rearming {
   static void Run(void *self) {
     auto *r = static_cast<Rearming *>(self);
     ++r->runs;
-    OnOccurrence(r->h, 0);
+    EXPECT_EQ(OnOccurrence(r->h, 0), kErrNone);
   }
 };
 
@@ -191,12 +191,12 @@ TEST_F(OccurrenceTest, CountingHandlerCatchesUpWithoutRecursing) {
   Rearming r;
   r.h = Track([&] { return AllocCountingOccurHdlr(occ, Rearming::Run, &r); });
   constexpr int kFirings = 200000;
-  for (int i = 0; i < kFirings; ++i) Occur(occ);
+  for (int i = 0; i < kFirings; ++i) EXPECT_EQ(Occur(occ), kErrNone);
   ASSERT_EQ(OnOccurrence(r.h, 0), 0);
   EXPECT_EQ(r.runs, kFirings);
   // It is armed again now and waits for the next firing.
-  Occur(occ);
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(Occur(occ), kErrNone);
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(r.runs, kFirings + 1);
 }
 }  // namespace

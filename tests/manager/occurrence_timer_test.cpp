@@ -29,7 +29,7 @@ class OccurrenceClockTest : public OccurrenceTest {
   void AdvanceTo(uInt32 now) {
     gNow = now;
     OccurTimerRearm();
-    ServiceOccurrences(MyList());
+    EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   }
 };
 
@@ -105,7 +105,7 @@ TEST_F(OccurrenceClockTest, PastTimeFiresBeforeTheCallReturns) {
   ASSERT_EQ(OnOccurrence(h, 0), 0);
   ASSERT_EQ(OccurAtTime(o, 0xFFFFFE00u), 0);
   EXPECT_TRUE(OccurPendingFor(MyList()));
-  ServiceOccurrences(MyList());
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
 }
 
@@ -153,7 +153,7 @@ struct TimerCallback {
   std::atomic<int> runs{0};
   static void Run(void *self) {
     auto *t = static_cast<TimerCallback *>(self);
-    OccurAtTime(t->other, MilliSecs() + 60000);
+    EXPECT_EQ(OccurAtTime(t->other, MilliSecs() + 60000), kErrNone);
     OccurCancelTime(t->other);
     ++t->runs;
   }
@@ -180,8 +180,8 @@ struct TimedSelfFiring {
   static void Run(void *self) {
     auto *s = static_cast<TimedSelfFiring *>(self);
     if (++s->runs >= s->limit) return;
-    OnOccurrence(s->h, 0);
-    OccurAtTime(s->occ, MilliSecs());
+    EXPECT_EQ(OnOccurrence(s->h, 0), kErrNone);
+    EXPECT_EQ(OccurAtTime(s->occ, MilliSecs()), kErrNone);
   }
 };
 

@@ -125,7 +125,7 @@ TEST_F(StringListTest, CompareLists) {
 
 TEST_F(StringListTest, NullListsAreProgrammingErrors) {
   EXPECT_DEATH(CPStrIndex(nullptr, 0), "CPStrIndex");
-  EXPECT_DEATH(CPStrInsert(list_, nullptr, 0), "CPStrInsert");
+  EXPECT_DEATH((void)CPStrInsert(list_, nullptr, 0), "CPStrInsert");
   EXPECT_DEATH(CPStrSize(nullptr), "CPStrSize");
 }
 

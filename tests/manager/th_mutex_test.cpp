@@ -18,7 +18,7 @@ namespace {
 class ThMutexTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
     ThInit();
   }
 };

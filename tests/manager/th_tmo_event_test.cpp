@@ -16,7 +16,7 @@ namespace {
 class ThTmoEventTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
     ThInit();
   }
   void SetUp() override { ASSERT_EQ(ThTmoEventCreate(&e_, 0), 0); }

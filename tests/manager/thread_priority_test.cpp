@@ -19,7 +19,7 @@ namespace {
 class ThreadPriorityTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
     ThInit();
   }
 };
@@ -141,7 +141,7 @@ TEST_F(ThreadPriorityTest, NegativeLevelMeansNormal) {
   ASSERT_EQ(ThEventCreate(&probe.go, nullptr, 0), 0);
   ThThread *t = nullptr;
   ASSERT_EQ(ThThreadCreate(&t, ReadOwnNice, &probe), 0);
-  std::string text = CaptureDebugOutput([&] { ThThreadSetPriority(t, -1); });
+  std::string text = CaptureDebugOutput([&] { (void)ThThreadSetPriority(t, -1); });
   EXPECT_NE(text.find("bad argument to ThThreadSetPriority()"), std::string::npos) << text;
   ThEventSignal(probe.go);
   ThThreadDestroy(t);

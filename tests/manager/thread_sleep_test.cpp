@@ -11,7 +11,7 @@ namespace {
 class ThreadSleepTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
     ThInit();
   }
 };

@@ -20,7 +20,7 @@ namespace {
 class ThreadTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!MemZonesUp()) MemInit();
+    ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
     ThInit();
   }
 };

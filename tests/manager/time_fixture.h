@@ -39,6 +39,6 @@ class PinnedZoneTest : public ::testing::Test {
     setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
     tzset();
     EnsureManagerCore();
-    TimeMgrInit();
+    EXPECT_EQ(TimeMgrInit(), kErrNone);
   }
 };

@@ -20,7 +20,7 @@ class TimeFormatTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureManagerCore();
-    TimeMgrInit();
+    EXPECT_EQ(TimeMgrInit(), kErrNone);
   }
   void SetUp() override {
     zone_.emplace();

@@ -206,7 +206,7 @@ TEST_F(TimeFormatTest, PlaceholdersAreWrittenAndReadPast) {
   // leaves the stamp.
   for (const char *format : {"%m/%d/%Y", "%A %a %B %b %Y-%m-%d %Z %y"}) {
     ZRInlineSubString text;
-    FormatAbsTime(ZRStrSpan(format), late, &text, false, 0);
+    (void)FormatAbsTime(ZRStrSpan(format), late, &text, false, 0);
     QJTime stamp = StampOfSeconds(1234);
     int32 offset = 0;
     EXPECT_EQ(TextToAbsTimeCore(ZRStrSpan(format), text, &offset, &stamp), 0) << format;
@@ -232,15 +232,15 @@ TEST(TimeFraction, CutsInsteadOfRounding) {
   };
   for (const Case &c : cases) {
     ZRInlineSubString out;
-    out.SetC("x");
+    EXPECT_EQ(out.SetC("x"), kErrNone);
     EXPECT_EQ(AppendTimeFraction(&out, c.digits, c.fraction, false, c.minDigits), 0);
     EXPECT_EQ(Text(out), c.text) << c.digits << " " << c.fraction << " " << c.minDigits;
   }
   ZRInlineSubString out;
-  out.SetC("12");
-  AppendTimeFraction(&out, 1, 0.5, true, 0);
+  EXPECT_EQ(out.SetC("12"), kErrNone);
+  EXPECT_EQ(AppendTimeFraction(&out, 1, 0.5, true, 0), kErrNone);
   EXPECT_EQ(Text(out), "12.5");
-  AppendTimeFraction(&out, 80, 0.5, false, 0);
+  (void)AppendTimeFraction(&out, 80, 0.5, false, 0);
   EXPECT_EQ(out.Length(), 64);  // at most 63 digits
 }
 
@@ -358,7 +358,7 @@ TEST_F(TimeFormatTest, LocaleFormatsCarryTheOuterFlags) {
     TimeFormatParser parser(c.subFormat);
     parser.Rewind();
     ZRInlineSubString out;
-    out.SetC("old");
+    EXPECT_EQ(out.SetC("old"), kErrNone);
     EXPECT_EQ(parser.GetOSTimeFormat(&out), c.result) << c.subFormat;
     EXPECT_EQ(Text(out), c.format) << c.subFormat;
   }
@@ -372,7 +372,7 @@ TEST_F(TimeFormatTest, LocaleFormatRecursionIsRefused) {
   TimeFormatParser parser("%X");
   parser.Rewind();
   ZRInlineSubString out;
-  out.SetC("old");
+  EXPECT_EQ(out.SetC("old"), kErrNone);
   EXPECT_EQ(parser.GetOSTimeFormat(&out), kTimeNoLocaleFormat);
   EXPECT_EQ(Text(out), "");
   EXPECT_EQ(parser.AppendPlaceholder(&out, false), 0);

@@ -1,9 +1,11 @@
 #include "tests/support/engine_setup.h"
 
+#include <gtest/gtest.h>
+
 #include "zr/memory.h"
 #include "zr/thread.h"
 
 void EnsureManagerCore() {
-  if (!MemZonesUp()) MemInit();
+  ASSERT_TRUE(MemZonesUp() || MemInit() == kErrNone);
   ThInit();
 }

@@ -251,7 +251,7 @@ int32 PostOnceAndFlushAll(const WEventRec *event, intptr_t) {
     WEventRec posted{};
     posted.kind = 6;
     posted.window = kRootWindow;
-    WPostEventDefaultStamp(&posted, 0, kLevelAnyDepth);
+    EXPECT_EQ(WPostEventDefaultStamp(&posted, 0, kLevelAnyDepth), kErrNone);
   }
   return 1;
 }
@@ -269,7 +269,7 @@ TEST_F(EventQueueTest, FlushPredicateMayPostAndNothingIsTakenMeanwhile) {
 }
 
 TEST_F(EventQueueTest, PostingWithoutAQueueFails) {
-  WEventQueueInit(0);
+  EXPECT_EQ(WEventQueueInit(0), kErrNone);
   WEventRec event = Event(5);
   EXPECT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrMemFull);
   EXPECT_EQ(WGetNextEvent(&event), 0);
@@ -328,12 +328,12 @@ TEST(EventQueueDeathTest, PostingToTheCurrentWindowAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        if (!MemZonesUp()) MemInit();
+        if (!MemZonesUp()) (void)MemInit();
         ThInit();
-        WEventQueueInit(1);
+        (void)WEventQueueInit(1);
         WEventRec event{};
         event.window = kCurrentWindow;
-        WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
+        (void)WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
       },
       ::testing::ExitedWithCode(1), "Can't PostEvent to wCURWIND!!");
 }
@@ -342,11 +342,11 @@ TEST(EventQueueDeathTest, AnUnknownLevelKindAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        if (!MemZonesUp()) MemInit();
+        if (!MemZonesUp()) (void)MemInit();
         ThInit();
-        WEventQueueInit(1);
+        (void)WEventQueueInit(1);
         WEventRec event{};
-        WEnqueueEvent(&event, 0, 4);
+        (void)WEnqueueEvent(&event, 0, 4);
       },
       ::testing::ExitedWithCode(1), "bad arg to WPostEvent");
 }

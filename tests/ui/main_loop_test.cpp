@@ -80,10 +80,10 @@ void OuterEnds(intptr_t, intptr_t, intptr_t, intptr_t) {
   WQuitNestedMainLoop();
 }
 void RunNestedLoop(intptr_t, intptr_t, intptr_t, intptr_t) {
-  WPostCallEvent(InnerEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(WPostCallEvent(InnerEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
   WMainLoop(1, 1);
   gTrace.push_back("inner returned");
-  WPostCallEvent(OuterEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(WPostCallEvent(OuterEnds, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
 }
 
 TEST_F(MainLoopTest, NestedBlockingLoopEndsAndOuterLoopGoesOn) {
@@ -112,7 +112,7 @@ TEST_F(MainLoopTest, QuitEndsEveryLoopUntilTheWindowSystemStartsAgain) {
 }
 
 TEST_F(MainLoopTest, PostFromAnotherThreadWakesABlockingLoop) {
-  std::thread poster([] { WPostCallEvent(EndLoop, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr); });
+  std::thread poster([] { EXPECT_EQ(WPostCallEvent(EndLoop, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone); });
   WMainLoop(1, 1);
   poster.join();
   EXPECT_EQ(WCountPendingEvents(), 0);
@@ -122,7 +122,7 @@ void PostFollowUp(intptr_t, intptr_t, intptr_t, intptr_t) {
   WEventRec event{};
   event.kind = 9;
   event.window = kRootWindow;
-  WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
+  EXPECT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
 }
 
 TEST_F(MainLoopTest, IdleStepDeliversOnlyWhatWasPendingOnEntry) {

@@ -20,7 +20,7 @@ class UiTest : public ::testing::Test {
   }
   void TearDown() override {
     WFinishWindowSystem();
-    WEventQueueInit(0);
+    EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
 
   static WEventRec Event(int32 kind, WindHandle window = kRootWindow) {

@@ -233,7 +233,7 @@ MgErr AdjustArray(const TypeDesc *arrayTd, UHandle *array, const int32 *starts, 
   }
   Delete(e, h);
   // Giving bytes back cannot lose data; a refused shrink only keeps them.
-  if (!preallocated) DSSetHandleSize(h, newBytes);
+  if (!preallocated) (void)DSSetHandleSize(h, newBytes);
   return kErrNone;
 }
 

@@ -137,6 +137,8 @@ MgErr ADelete(const TypeDesc *arrayTd, UHandle *source, UHandle *rest, UHandle *
   }
   sizes[dimIndex] -= removed;
   std::memcpy(*h, sizes.data(), 4 * size_t(dims));
-  if (TDArrayFixedCount(arrayTd) == -1) DSSetHandleSize(h, header + ArrayNumElts(dims, sizes.data()) * elementSize);
+  // Giving bytes back: a refused shrink only keeps them.
+  if (TDArrayFixedCount(arrayTd) == -1)
+    (void)DSSetHandleSize(h, header + ArrayNumElts(dims, sizes.data()) * elementSize);
   return kErrNone;
 }

@@ -84,7 +84,9 @@ MgErr ReshapeInPlace(const TypeDesc *element, UHandle *array, int32 sourceDims, 
     for (int32 i = kept; i < count; ++i)
       if (const MgErr err = InflateDefData(element, *h + newHeader + i * size)) return err;
   }
-  DSSetHandleSize(h, newHeader + count * size);
+  // The handle holds at least this much already: a refused shrink only
+  // keeps the bytes.
+  (void)DSSetHandleSize(h, newHeader + count * size);
   return kErrNone;
 }
 

@@ -76,7 +76,7 @@ MgErr SetArraySizeFromTDPtr(const TypeDesc *element, int32 dims, UHandle *array,
       if (TDHasConstrainedParts(element)) {
         const MgErr fill = InflateRange(element, *array, header, old, count);
         if (fill) {
-          DSSetHandleSize(*array, oldSize);
+          (void)DSSetHandleSize(*array, oldSize);  // back to the smaller size
           return fill;
         }
       }
@@ -120,7 +120,7 @@ MgErr SetArraySzAndInflateNewElt(TypeDesc **tdBase, int32 elementOffset, int32 d
   err = InflateRange(element, *array, AlignDatum(element, 4 * dims), old < 0 ? 0 : old, count);
   if (err) {
     if (hadHandle) {
-      DSSetHandleSize(*array, oldBytes);
+      (void)DSSetHandleSize(*array, oldBytes);  // back to the smaller size
     } else {
       DSDisposeHandle(*array);
       *array = nullptr;

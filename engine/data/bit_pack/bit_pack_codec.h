@@ -25,7 +25,7 @@ class BitVector {
   void PutBits(int64_t position, int64_t count, Order order, const uInt8 *source);
   int64_t GetBits(int64_t position, int64_t count, Order order, uInt8 *destination) const;
   // Owned vectors only: at least bits bits, the old ones kept, new ones 0.
-  MgErr Grow(int64_t bits);
+  [[nodiscard]] MgErr Grow(int64_t bits);
   // Sets the number of bits, at most the room held.
   void SetBitCount(int64_t bits);
   int64_t BitCount() const { return bits_; }
@@ -43,14 +43,15 @@ class BitVector {
 
 // Appends the bits of a value (of descriptor td, in place at data) from
 // bit 0 on; growing vectors grow as needed. The bits produced.
-MgErr BitPackEncode(const TypeDesc *td, const void *data, BitVector *bits, bool grow, int64_t *produced);
+[[nodiscard]] MgErr BitPackEncode(const TypeDesc *td, const void *data, BitVector *bits, bool grow, int64_t *produced);
 
 // Decodes a value from bit 0 into data. Caller storage: arrays must be
 // preallocated to the type's sizes and strings are emptied; otherwise the
 // value starts as the type's default and arrays are sized from the type.
 enum class BitPackTarget { kCallerStorage, kDefaultValue };
-MgErr BitPackDecode(const TypeDesc *td, void *data, const BitVector &bits, BitPackTarget target, int64_t *consumed);
+[[nodiscard]] MgErr BitPackDecode(const TypeDesc *td, void *data, const BitVector &bits, BitPackTarget target,
+                                  int64_t *consumed);
 
 // The descriptor of a type handle in machine order, checked: 1 when the
 // handle is null, its count does not fit or the descriptor is malformed.
-MgErr BitPackLoadType(UHandle typeHandle, std::vector<uInt8> *td);
+[[nodiscard]] MgErr BitPackLoadType(UHandle typeHandle, std::vector<uInt8> *td);

@@ -104,14 +104,14 @@ MgErr BitwiseFlattenRT(int32 flag, UHandle typeHandle, const void *data, UHandle
     *packed = DSNewHClr(size_t(bytes));
   } else if (DSGetHandleSize(*packed) < bytes) {
     DInternalWarn("Destination in BitwiseFlattenRT should be allocated properly!");
-    DSSetHandleSize(*packed, bytes);
+    (void)DSSetHandleSize(*packed, bytes);  // the size check below catches a refusal
   }
   if (!*packed || DSGetHandleSize(*packed) < bytes) return kErrMemFull;
   std::memset(**packed, 0, size_t(bytes));
   std::vector<uInt32> words(size_t(n), 0);
   BitVector bits(words.data(), typeBits);
   int64_t produced = 0;
-  BitPackEncode(td, data, &bits, false, &produced);
+  if (MgErr err = BitPackEncode(td, data, &bits, false, &produced)) return err;
   StoreField<int32>(**packed, n);
   if (n) std::memcpy(**packed + 4, words.data(), 4 * size_t(n));
   if (n == 1) StoreField<uInt32>(**packed + 4, words[0] >> ((32 - typeBits) % 32));

@@ -4,10 +4,11 @@
 #include "zr/type_desc.h"
 
 // One value of descriptor s at src into descriptor d at dst.
-MgErr ConvertValue(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
+[[nodiscard]] MgErr ConvertValue(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
 // Array (0x40) into an array or sub-array of the same dimension count.
-MgErr ConvertArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
+[[nodiscard]] MgErr ConvertArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
 // Sub-array (0x4F) into a sub-array or an array.
-MgErr ConvertSubArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
+[[nodiscard]] MgErr ConvertSubArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
 // Cluster into a one-dimensional variable array, one element each.
-MgErr ConvertClusterToArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst, int32 flags);
+[[nodiscard]] MgErr ConvertClusterToArray(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt8 *dst,
+                                          int32 flags);

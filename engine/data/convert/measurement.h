@@ -47,13 +47,13 @@ class MeasureTypeInfo {
   const int16 *Family() const { return family_; }
   // Sets the value (of descriptor td, a measurement of this flavour; null
   // is the record's own) to the flavour's default.
-  virtual MgErr SetDefault(const TypeDesc *td, void *data, int32 flags) const;
+  [[nodiscard]] virtual MgErr SetDefault(const TypeDesc *td, void *data, int32 flags) const;
   virtual int32 IsDefault(const TypeDesc *td, const void *data) const;
   // The fixed answers of the record's constant slots 5-11 and 18; -1 for
   // any other slot number.
   virtual int32 Constant(int32 slot) const;
   // The display name from the engine's resource file.
-  MgErr DisplayName(int32 resourceFile, PStr out) const;
+  [[nodiscard]] MgErr DisplayName(int32 resourceFile, PStr out) const;
   virtual int32 TestArgument(int32 argument) const;
   const TypeDesc *ArrayTD() const { return array_; }
   const TypeDesc *ElementTD() const { return element_; }
@@ -65,8 +65,8 @@ class MeasureTypeInfo {
   virtual const TypeDesc *YTD() const;
   // Converts source (of sourceTd) into destination (of destinationTd, of
   // this record's flavour).
-  virtual MgErr ConvertFrom(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
-                            void *destination, int32 flags) const;
+  [[nodiscard]] virtual MgErr ConvertFrom(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
+                                          void *destination, int32 flags) const;
   const char *Name() const { return name_; }
 
  protected:
@@ -103,15 +103,15 @@ int32 WaveformHasTimestampT0(const TypeDesc *td);
 // is a flavour, a negative one the negated code of a plain type (-64 a 1-D
 // array of DBL waveforms, -79 its sub-array form, -33 Boolean, -1 to -14
 // numbers). Time stamps convert to and from numbers here too.
-MgErr ConvertDynamicData(const void *source, void *destination, int32 sourceCode, int32 destinationCode,
-                         int32 flags);
+[[nodiscard]] MgErr ConvertDynamicData(const void *source, void *destination, int32 sourceCode, int32 destinationCode,
+                                       int32 flags);
 // The same by descriptors, as the converting copy calls it.
-MgErr ConvertDynamicDataTD(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
-                           void *destination, int32 flags);
+[[nodiscard]] MgErr ConvertDynamicDataTD(const TypeDesc *sourceTd, const void *source, const TypeDesc *destinationTd,
+                                         void *destination, int32 flags);
 // Makes *waveforms (the array handle of a dynamic data value) hold one DBL
 // waveform with t0 now and dt 1.0; *waveform receives its address inside
 // the handle (valid until the handle is resized).
-MgErr NewDynamicDataOfOne(UHandle *waveforms, uInt8 **waveform);
+[[nodiscard]] MgErr NewDynamicDataOfOne(UHandle *waveforms, uInt8 **waveform);
 
 // Time stamps and doubles: the 64.64 fixed-point value, negatives taken as
 // their 128-bit negation so that no bit of the fraction is lost.
@@ -136,10 +136,10 @@ class LStrHolder {
   virtual const uInt8 *Data() const;
   // 0 empties the handle; otherwise it holds length + 4 bytes and the
   // count is length.
-  virtual MgErr SetLength(int32 length);
+  [[nodiscard]] virtual MgErr SetLength(int32 length);
   virtual ~LStrHolder();
-  MgErr Set(LStrHandle text);
-  MgErr Set(const char *text);
+  [[nodiscard]] MgErr Set(LStrHandle text);
+  [[nodiscard]] MgErr Set(const char *text);
   // Copies the text and a NUL into buffer (size bytes), cut to fit.
   void CopyOut(char *buffer, int32 size) const;
 

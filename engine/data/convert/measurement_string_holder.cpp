@@ -12,8 +12,9 @@ constexpr int32 kQueryInterfaceFails = int32(0x80004005);
 }
 
 LStrHolder::LStrHolder() = default;
-LStrHolder::LStrHolder(LStrHandle text) { Set(text); }
-LStrHolder::LStrHolder(const char *text) { Set(text); }
+// Without memory the holder starts empty.
+LStrHolder::LStrHolder(LStrHandle text) { (void)Set(text); }
+LStrHolder::LStrHolder(const char *text) { (void)Set(text); }
 LStrHolder::~LStrHolder() { DSDisposeHandle(reinterpret_cast<UHandle>(text_)); }
 
 int32 LStrHolder::QueryInterface(const void *, void **out) {

@@ -8,7 +8,7 @@
 // when any Boolean was found.
 int32 TDSetBooleanCode(TypeDesc *td, int32 code);
 // A copy in a new DS pointer block (DSDisposePtr frees it), or null.
-TypeDesc *TDDuplicatePtr(const TypeDesc *td);
+[[nodiscard]] TypeDesc *TDDuplicatePtr(const TypeDesc *td);
 
 // The canonical form, in place: the instance words of named types become
 // 0; function types lose their flag byte and keep only bits 0x1100 of
@@ -26,7 +26,7 @@ int32 TDStripForCompare(const TypeDesc *td, TypeDesc *destination, bool keepEnum
 int32 TDCopyStripNames(const TypeDesc *td, TypeDesc *destination, bool stripOwnName);
 // The ID's descriptor replaced by a copy named name (none: null or empty).
 struct TypeIDTable;
-MgErr TDSetNameInTypeTable(TypeIDTable *table, int32 id, ConstPStr name);
+[[nodiscard]] MgErr TDSetNameInTypeTable(TypeIDTable *table, int32 id, ConstPStr name);
 
 // Stored forms of descriptor lists (a list: {i32 length in 16-bit words,
 // descriptors back to back}). TDCountStrings counts the String, Path,
@@ -41,7 +41,7 @@ int32 TDShrinkStrings(TypeDesc *td, uInt8 *listEnd);
 int32 TDGrowStrings(TypeDesc *td, uInt8 *listEnd);
 // The same for a whole list handle in machine order, which is resized; 74
 // for a list whose descriptors do not lie inside one another and the list.
-MgErr TDListShrinkStrings(UHandle *list, bool grow);
+[[nodiscard]] MgErr TDListShrinkStrings(UHandle *list, bool grow);
 // Which form the first descriptor of a stored list (in half-swapped order)
 // is in: 0 undecided, 1 old, 2 current, 3 either, 4 malformed.
 int32 TDStoredFormDetect(const uInt8 *first, int32 lengthWords);
@@ -59,13 +59,14 @@ int32 TDCountAutoRefnums(const TypeDesc *td);
 // sub-strings and sub-arrays becoming strings and arrays. expected is 1
 // when an old layout is expected, which the running engine never converts
 // (reported).
-MgErr BastardizeMutate(TypeDesc *td, int32 direction, int32 expected);
+[[nodiscard]] MgErr BastardizeMutate(TypeDesc *td, int32 direction, int32 expected);
 // The real size of a descriptor whose size word may be saturated.
-MgErr TDTotalSize(UHandle tdHandle, int32 *size);
+[[nodiscard]] MgErr TDTotalSize(UHandle tdHandle, int32 *size);
 // Converts a stored list (half-swapped order) and the flattened default
 // data of its first type between the two forms: to the old form when
 // toOld, else to the current one. A list in neither recognisable form is
 // copied unchanged. *outList (and *outDefaults) receive new DS handles.
 // 0; 1 for a list already in the target form, a malformed list or default
 // data without types; 2; or the error of reading the default data.
-MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults, bool toOld);
+[[nodiscard]] MgErr TDStoredFormConvert(UHandle list, UHandle *outList, UHandle defaults, UHandle *outDefaults,
+                                        bool toOld);

@@ -18,7 +18,8 @@ struct FlatField {
 
 // False when the cluster holds anything but numbers (enums are left out:
 // readers clamp them one by one).
-inline bool MakeFlatPlan(const TypeDesc *td, int32 base, std::vector<FlatField> *fields, int32 *flatSize) {
+[[nodiscard]] inline bool MakeFlatPlan(const TypeDesc *td, int32 base, std::vector<FlatField> *fields,
+                                       int32 *flatSize) {
   td = TDPSkipNames(td);
   const uInt8 code = TDCode(td);
   if (code >= 1 && code <= 30 && !(code >= TypeCode::EB && code <= TypeCode::EL)) {

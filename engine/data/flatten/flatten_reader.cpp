@@ -198,7 +198,8 @@ void ZRDataReader::ReadArrayElementwise(const TypeDesc *element, UHandle h, int3
   const int32 storedCount = ArrayNumElts(dims, stored.data());
   std::fill(index.begin(), index.end(), 0);
   for (int32 n = 0; n < storedCount && !error_; ++n, advance(index, stored.data()))
-    if (offsetOf(index, flatSizes) < 0) ResetToDefaultData(element, *h + header + int64(n) * size);
+    if (offsetOf(index, flatSizes) < 0)
+      if (MgErr err = ResetToDefaultData(element, *h + header + int64(n) * size)) Fail(err);
 }
 
 void ZRDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {

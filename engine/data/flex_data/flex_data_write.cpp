@@ -365,5 +365,7 @@ MgErr GetFlexData(const ZrVariant *v, LStrHandle *buffer) {
 // is freed or left behind.
 void FlattenToVIFlexDataDLL(ZrVariant **pv, LStrHandle *ph) {
   if (!pv || !ph || !*pv) return;
-  GetFlexData(*pv, ph);
+  // The routine has no result: a failure leaves the string as far as it
+  // was written.
+  (void)GetFlexData(*pv, ph);
 }

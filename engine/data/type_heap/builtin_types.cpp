@@ -98,11 +98,29 @@ struct Tables {
   // n names the element of the one-dimensional array descriptor.
   void SetElementOf(int32 n, const TypeDesc *array) { builtin[n] = TDPArrayElement(array); }
 
+  // The numbered descriptors, one run of numbers per function (numbers
+  // were given in the order the types arrived, so each run holds several
+  // families), then the event data records.
   void Fill();
+  void FillScalarsAndRecords();
+  void FillObjectReferences();
+  void FillPanelAndScaleTypes();
+  void FillConnectionAndWaveformTypes();
+  void FillWindowEventAndPaletteTypes();
   void FillEvents();
 };
 
 void Tables::Fill() {
+  FillScalarsAndRecords();
+  FillObjectReferences();
+  FillPanelAndScaleTypes();
+  FillConnectionAndWaveformTypes();
+  FillWindowEventAndPaletteTypes();
+}
+
+// 0 to 119: the numeric types, the basic shapes, and the records of files,
+// VIs and the application.
+void Tables::FillScalarsAndRecords() {
   for (int32 code = 0; code <= 14; ++code) Set(code, Scalar(uInt8(code)));
   Set(15, S());
   Set(16, Bool());
@@ -245,6 +263,10 @@ void Tables::Fill() {
   Set(117, Obj(3));
   Set(118, V());
   Set(119, Obj(4));
+}
+
+// 120 to 241: object references of every object type and arrays of them.
+void Tables::FillObjectReferences() {
   for (int32 n = 120; n <= 133; ++n) Set(n, Obj(uInt16(n - 114)));  // object types 6 to 19
   Set(134, Obj(34));
   Set(135, Obj(35));
@@ -260,6 +282,10 @@ void Tables::Fill() {
   for (int32 i = 0; i < 14; ++i) Set(217 + i, A(Obj(kArraysOfObjects[i])));
   for (int32 n = 231; n <= 240; ++n) Set(n, Obj(uInt16(n + 16212)));  // 16443 to 16452
   Set(241, A(Obj(16444)));
+}
+
+// 242 to 303: references and records of panel objects, plots and scales.
+void Tables::FillPanelAndScaleTypes() {
   Set(242, Obj(16453));
   Set(243, A(Cluster({N(I16(), "Vertical"), N(I16(), "Horizontal")})));
   Set(244, Obj(16454));
@@ -363,6 +389,11 @@ void Tables::Fill() {
   Set(301, Cluster({N(Bool(), "Control"), N(Bool(), "Shift"), N(S(), "Key")}));
   Set(302, Cluster({I32(), A(Cluster({U32(), S(), U32(), U32()}))}));
   Set(303, Cluster({I32(), U32(), U32(), A(Cluster({U32(), I32(), S(), U32(), U32()}))}));
+}
+
+// 304 to 393: file dialogs, connections, acquisition, waveforms and
+// printing.
+void Tables::FillConnectionAndWaveformTypes() {
   for (int32 n = 304; n <= 308; ++n) Set(n, Obj(uInt16(n - 256)));  // 48 to 52
   Set(309, Cluster({Cluster({S(), S(), U32(), P(), S()})}));
   // Rest unknown after the ninth item of the enum, whose further items and
@@ -479,6 +510,10 @@ void Tables::Fill() {
                       PointI32(), A(I32())}));
   Set(392, Obj(63));
   Set(393, Obj(64));
+}
+
+// 394 to 492: panel windows, images, events, palettes and wires.
+void Tables::FillWindowEventAndPaletteTypes() {
   // Rest unknown after the tenth element.
   Set(394, ClusterOf({PointI32(), A(S()), A(S()), A(ListCluster10()), A(I32()), A2(S()), I32(), I32(), PointI32(),
                       A(Cluster({I32(), S(), I32()}))}));

@@ -9,7 +9,7 @@
 typedef int32 TypeID;
 struct TypeIDTable;
 
-TypeIDTable *NewTypeIDTable();
+[[nodiscard]] TypeIDTable *NewTypeIDTable();
 void DisposeTypeIDTable(TypeIDTable *table);
 
 // The type object that holds a descriptor identical to td (pad bytes
@@ -26,7 +26,7 @@ const TypeDesc *TypeIDToTD(TypeIDTable *table, TypeID id);
 // failure.
 TypeID TypeIDTransfer(TypeIDTable *dst, TypeIDTable *src, TypeID id);
 // Points the ID at a type object. 0, or 1 for an ID the table lacks.
-MgErr TypeIDSetTD(TypeIDTable *table, TypeID id, const TypeDesc *typeObject);
+[[nodiscard]] MgErr TypeIDSetTD(TypeIDTable *table, TypeID id, const TypeDesc *typeObject);
 // Clears the ID's entry.
 void TypeIDRelease(TypeIDTable *table, TypeID id);
 

@@ -133,7 +133,7 @@ DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags) 
     return nullptr;
   }
   block->tdHandle = reinterpret_cast<UHandle>(td);
-  if (end < size) DSHdrSetSize(block, end);
+  if (end < size) (void)DSHdrSetSize(block, end);  // a refused shrink only keeps the bytes
   return block;
 }
 

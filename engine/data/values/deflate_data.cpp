@@ -99,7 +99,7 @@ int32 Deflate(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool dispose) {
         AZDisposeHandle(h);
         StoreHandle(data, nullptr);
       } else {
-        AZSetHandleSize(h, 0);
+        (void)AZSetHandleSize(h, 0);
       }
       return size;
     }
@@ -112,7 +112,7 @@ int32 Deflate(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool dispose) {
         StoreHandle(data, nullptr);
         return size;
       }
-      FEmptyPath(p);
+      (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
       return size - DSGetHandleSize(p);
     }
     case TypeCode::Array:

@@ -54,7 +54,7 @@ int32 Shrink(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool keep) {
       UHandle h = LoadHandle(data);
       if (keep || !h) return 0;
       const int32 size = AZGetHandleSize(h);
-      AZSetHandleSize(h, 0);
+      (void)AZSetHandleSize(h, 0);
       return size;
     }
     case TypeCode::Path: {
@@ -62,7 +62,7 @@ int32 Shrink(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool keep) {
       if (keep || !p) return 0;
       const int32 size = DSGetHandleSize(p);
       if (size <= 4) return 0;
-      FEmptyPath(p);
+      (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
       return size - DSGetHandleSize(p);
     }
     case TypeCode::Array:

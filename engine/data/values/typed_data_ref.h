@@ -29,16 +29,16 @@ class TypedDataRef {
 
   // As any numeric type code (1 when the value is not a number). A time
   // stamp reads as its seconds and writes from them.
-  MgErr Get(int32 code, void *out) const;
-  MgErr Set(int32 code, const void *in);
-  MgErr GetDouble(double *out) const;
-  MgErr SetDouble(double value);
-  MgErr GetI32(int32 *out) const;
-  MgErr SetI32(int32 value);
-  MgErr GetTimeStamp(QJTime *out) const;
-  MgErr SetTimeStamp(const QJTime &value);
+  [[nodiscard]] MgErr Get(int32 code, void *out) const;
+  [[nodiscard]] MgErr Set(int32 code, const void *in);
+  [[nodiscard]] MgErr GetDouble(double *out) const;
+  [[nodiscard]] MgErr SetDouble(double value);
+  [[nodiscard]] MgErr GetI32(int32 *out) const;
+  [[nodiscard]] MgErr SetI32(int32 value);
+  [[nodiscard]] MgErr GetTimeStamp(QJTime *out) const;
+  [[nodiscard]] MgErr SetTimeStamp(const QJTime &value);
   // Converts the other value into this one.
-  MgErr Assign(const TypedDataRef &from);
+  [[nodiscard]] MgErr Assign(const TypedDataRef &from);
 
  private:
   bool IsTimeStamp() const;
@@ -78,15 +78,15 @@ class TypedArrayRef {
   TypedDataIter begin() const;
   TypedDataIter end() const;
 
-  MgErr SetCount(int32 count);                 // 0 disposes the handle
-  MgErr SetSizes(int32 rows, int32 columns);   // two-dimensional arrays
-  MgErr DeleteAt(int32 index);
+  [[nodiscard]] MgErr SetCount(int32 count);                // 0 disposes the handle
+  [[nodiscard]] MgErr SetSizes(int32 rows, int32 columns);  // two-dimensional arrays
+  [[nodiscard]] MgErr DeleteAt(int32 index);
   // index -1 appends; the value's type must equal the element type.
-  MgErr InsertAt(int32 index, const TypedDataRef &value);
+  [[nodiscard]] MgErr InsertAt(int32 index, const TypedDataRef &value);
   // From and to buffers of numbers of another type code. CopyTo stores the
   // element count in *count, converts what fits and clears the rest.
-  MgErr FillFrom(int32 code, const void *numbers, int32 n);
-  MgErr CopyTo(int32 code, void *numbers, int32 capacity, int32 *count) const;
+  [[nodiscard]] MgErr FillFrom(int32 code, const void *numbers, int32 n);
+  [[nodiscard]] MgErr CopyTo(int32 code, void *numbers, int32 capacity, int32 *count) const;
 
  private:
   void Bind(const TypeDesc *arrayTd);
@@ -109,7 +109,7 @@ class ScratchValueOf {
   ScratchValueOf(const ScratchValueOf &) = delete;
   ScratchValueOf &operator=(const ScratchValueOf &) = delete;
   // 2 when the block could not be had or the default could not be made.
-  MgErr Status() const { return status_; }
+  [[nodiscard]] MgErr Status() const { return status_; }
   TypedDataRef Ref() { return TypedDataRef(td_, data_); }
   uInt8 *Data() const { return data_; }
 

@@ -80,6 +80,10 @@ MgErr ZrVariant::SetAttribute(const uInt8 *name, int32 length, const TypeDesc *t
   }
   if (!IsSane()) return ReportInsaneVariant();
   if (!name || length <= 0) return kErrArg;
+  // Whether the name exists is known, and reported, before anything can
+  // fail.
+  const int32 index = GetAttributeIndex(name, length);
+  if (replaced) *replaced = index >= 0;
 
   ZrVariant *x = ZrVariantNew();
   if (!x) return kErrMemFull;
@@ -91,12 +95,10 @@ MgErr ZrVariant::SetAttribute(const uInt8 *name, int32 length, const TypeDesc *t
     return err;
   }
 
-  const int32 index = GetAttributeIndex(name, length);
   if (index >= 0) {
     ZrVariantAttr &entry = Entries(attributes)[index];
     ZrVariantDestroy(entry.value, 1);
     entry.value = x;
-    if (replaced) *replaced = true;
     return CheckVariantOnExit(this);
   }
 
@@ -162,7 +164,8 @@ MgErr ZrVariant::DeleteAttribute(const uInt8 *name, int32 length) {
   } else {
     std::memmove(entries + index, entries + index + 1, sizeof(ZrVariantAttr) * size_t(count - index));
     Count(attributes) = count;
-    DSSetHandleSize(attributes, 4 + int32(sizeof(ZrVariantAttr)) * count);
+    // A refused shrink only keeps the bytes.
+    (void)DSSetHandleSize(attributes, 4 + int32(sizeof(ZrVariantAttr)) * count);
   }
   return CheckVariantOnExit(this);
 }

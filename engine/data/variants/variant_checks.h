@@ -5,7 +5,7 @@
 #include "zr/variant.h"
 
 // Reports an insane variant found on entry; returns 1.
-MgErr ReportInsaneVariant();
+[[nodiscard]] MgErr ReportInsaneVariant();
 // After a change: 0 when the variant is sane, else a report and 1. A
 // variant built from outside data must never end the process.
-MgErr CheckVariantOnExit(const ZrVariant *v);
+[[nodiscard]] MgErr CheckVariantOnExit(const ZrVariant *v);

@@ -43,7 +43,7 @@ int32 GetInner(const ZrVariant *v, int32 builtin, void *out) {
   const ZrVariant *inner = *reinterpret_cast<ZrVariant *const *>(v->data);
   const TypeDesc *td = BuiltinTD(builtin);
   const MgErr err = (inner ? inner : &empty)->GetContents(out, td);
-  if (err) ResetToDefaultData(td, out);
+  if (err) (void)ResetToDefaultData(td, out);  // the read's error is the one reported
   return err;
 }
 

@@ -51,7 +51,7 @@ MgErr ZrVariantToData(const ZrVariant *v, void *destination, const TypeDesc *con
   ZrVariantInit(&empty);
   const MgErr err = (v ? v : &empty)->GetContents(destination, td);
   if (!destination) return err;
-  if (err) ResetToDefaultData(td, destination);
+  if (err) (void)ResetToDefaultData(td, destination);  // the read's error is the one reported
   if (IsVariantType(td)) ZrVariantNormalizeSlot(static_cast<ZrVariant **>(destination));
   return err;
 }

@@ -285,6 +285,10 @@ MgErr ZrVariantTextCore(const ZrVariant *v, LStrHandle *h, int32 mode) {
 
 LStrHandle ZrVariantText(const ZrVariant *v, int32 mode) {
   LStrHandle h = nullptr;
-  ZrVariantTextCore(v, &h, mode);
+  if (ZrVariantTextCore(v, &h, mode) != kErrNone) {
+    // Part of the text is no text: without memory the answer is null.
+    AZDisposeHandle(reinterpret_cast<UHandle>(h));
+    return nullptr;
+  }
   return h;
 }

@@ -9,10 +9,10 @@
 
 // A new AZ long-string handle with the text of the variant (null is the
 // empty variant), or null without memory. The caller frees it.
-LStrHandle ZrVariantText(const ZrVariant *v, int32 mode);
+[[nodiscard]] LStrHandle ZrVariantText(const ZrVariant *v, int32 mode);
 // Replaces the text of the AZ long string *h (made when null: 2 without
 // memory) with the variant's; 1 for an insane variant. After an append
 // fails the text holds what was appended before.
-MgErr ZrVariantTextCore(const ZrVariant *v, LStrHandle *h, int32 mode);
+[[nodiscard]] MgErr ZrVariantTextCore(const ZrVariant *v, LStrHandle *h, int32 mode);
 // Appends the text of one value of type td, with depth levels allowed.
-MgErr ZrValueText(LStrHandle h, const TypeDesc *td, const void *data, int32 depth, int32 mode);
+[[nodiscard]] MgErr ZrValueText(LStrHandle h, const TypeDesc *td, const void *data, int32 depth, int32 mode);

@@ -58,7 +58,7 @@ class XMLDataWriter {
   // Bytes with "&", "<" and ">" replaced by their entities.
   virtual int32 WriteEscaped(const void *bytes, int32 length);
 
-  MgErr Error() const { return error_; }
+  [[nodiscard]] MgErr Error() const { return error_; }
   int32 Count() const { return count_; }
 
  private:
@@ -87,10 +87,10 @@ class XMLDataReader {
  public:
   XMLDataReader(const uInt8 *text, int32 length, uInt32 version, int32 flags);
   virtual ~XMLDataReader();
-  virtual MgErr Error() const { return error_; }
+  [[nodiscard]] virtual MgErr Error() const { return error_; }
   // Reads the element of the type into data (null: only the type tag and
   // the name are taken). Returns the error code.
-  virtual MgErr ReadData(const TypeDesc *td, void *data);
+  [[nodiscard]] virtual MgErr ReadData(const TypeDesc *td, void *data);
 
  private:
   static bool HasForm(uInt8 code);
@@ -147,11 +147,11 @@ int32 XMLFlatSize(const TypeDesc *td, const void *data, int32 flags);
 // The value's XML text into the string handle (created or resized). With
 // null data the text is left zero-filled and the length 0. 1 when the
 // written length differs from the sized one.
-MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int32 flags);
+[[nodiscard]] MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int32 flags);
 // Reads the first length bytes of the handle's text into data. Flag bit
 // 22 reaches the reader as flag 1. After an error the value is emptied
 // and set to its type's default.
-MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 length, int32 flags);
+[[nodiscard]] MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 length, int32 flags);
 
 // The tag of a measurement flavour (its record's name; null for a flavour
 // without a record) and the name of a refnum kind ("Unknown" outside

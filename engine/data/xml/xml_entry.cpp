@@ -42,6 +42,10 @@ MgErr XMLFlattenData(LStrHandle *text, const TypeDesc *td, const void *data, int
   XMLDataWriter writer(area, size);
   const int32 written = writer.WriteData(td, data);
   (**text)->cnt = written;
+  // A part that could not be written (a path whose text could not be
+  // made) leaves the text short: its error, not the size mismatch, says
+  // why.
+  if (MgErr err = writer.Error()) return err;
   if (written == size) return kErrNone;
   if (written < size)
     DWarn("XML Sizing function doesn't match written amount");
@@ -65,7 +69,7 @@ MgErr XMLUnflattenData(LStrHandle text, void *data, const TypeDesc *td, int32 le
   if (err && data) {
     uInt8 *value = static_cast<uInt8 *>(data);
     DeflateData(td, value, value + DataSize(td));
-    InflateDefData(td, value);
+    (void)InflateDefData(td, value);  // the read's error is the one reported
   }
   return err;
 }

@@ -396,9 +396,10 @@ void XMLDataReader::ReadPath(uInt8 *data) {
     }
     return;
   }
-  if (FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path) != kErrNone) {
-    Fail(kErrXMLBadValue);
-  }
+  // Text that names no path is a bad value; memory running out stays what
+  // it is.
+  const MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path);
+  if (err != kErrNone) Fail(err == kErrMemFull ? MgErr(kErrMemFull) : MgErr(kErrXMLBadValue));
   StoreHandle(data, path);
 }
 
@@ -455,11 +456,16 @@ void XMLDataReader::ReadArray(const TypeDesc *td, uInt8 *data) {
     return;
   }
   const TypeDesc *element = TDPArrayElement(td);
+  if (int64(count) * DataSize(element) >= kMaxArrayBytes) {
+    Fail(kErrBadData);
+    return;
+  }
+  // The count is sound by now: a refused resize is memory running out.
   UHandle h = LoadHandle(data);
   const MgErr resized = SetArraySizeFromTDPtr(element, dims, &h, count);
   StoreHandle(data, h);
   if (resized) {
-    Fail(kErrBadData);
+    Fail(resized);
     return;
   }
   if (h) {

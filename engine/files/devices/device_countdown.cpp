@@ -31,7 +31,7 @@ void CountDown(int32 *counter) {
 }
 
 int32 Run(void *) {
-  ThThreadSetPriority(ThThreadGetCurrent(), gCD.level);
+  (void)ThThreadSetPriority(ThThreadGetCurrent(), gCD.level);  // runs at the default priority otherwise
   while (!__atomic_load_n(&gCD.stop, __ATOMIC_ACQUIRE)) {
     ThEventWaitTimed(gCD.stopEvent, gCD.interval);
     if (__atomic_load_n(&gCD.stop, __ATOMIC_ACQUIRE)) break;
@@ -46,7 +46,7 @@ int32 Run(void *) {
 
 bool ConfigBool(const char *key) {
   Bool32 v = 0;
-  CfgGetDefaultC(kCfgBool, key, &v);
+  (void)CfgGetDefaultC(kCfgBool, key, &v);  // a missing or bad key reads as false
   return v != 0;
 }
 }  // namespace
@@ -57,7 +57,7 @@ MgErr CDMgrInit(void) {
   const bool timeCritical = veryHigh || ConfigBool("HardWaitTimeCritical");
   gCD.level = veryHigh ? kThPriHigh : timeCritical ? kThPriVeryHigh : kThPriTimeCritical;
   gCD.interval = 55;
-  CfgGetDefaultC(kCfgInt, "CDIntervalTicks", &gCD.interval);
+  (void)CfgGetDefaultC(kCfgInt, "CDIntervalTicks", &gCD.interval);  // a missing or bad key keeps the default
   if (gCD.interval < 0) gCD.interval = 55;
   OccurSetCountdownCounter(&gCD.checkCounter);
   gCD.stop = gCD.exited = 0;

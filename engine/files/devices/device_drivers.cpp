@@ -51,7 +51,7 @@ MgErr LoadDRVR(ConstPStr name, ExtCodeHeader **driver) {
   }
   // The prepared code keeps its own copy of the bytes.
   DSDisposeHandle(code);
-  RCloseFile(refnum);
+  (void)RCloseFile(refnum);  // opened read-only
   return err;
 }
 

@@ -43,7 +43,7 @@ extern DevManager gDev;
 typedef MgErr (*DevDriverLoader)(ConstPStr name, ExtCodeHeader **driver);
 typedef void (*DevDriverUnloader)(ExtCodeHeader *driver);
 void DevSetDriverLoader(DevDriverLoader loader, DevDriverUnloader unloader);
-MgErr DevLoadDriver(ConstPStr name, ExtCodeHeader **driver);
+[[nodiscard]] MgErr DevLoadDriver(ConstPStr name, ExtCodeHeader **driver);
 void DevUnloadDriver(ExtCodeHeader *driver);
 
 // List lock held.

@@ -36,7 +36,8 @@ void Reap(DeviceRecord *d) {
       ThMutexLock lock(gDev.listLock);
       n = DevTakeFinished(d, fired, kMostFired);
     }
-    for (int32 i = 0; i < n; ++i) Occur(fired[i]);
+    // An occurrence its waiter has already let go of has no one to wake.
+    for (int32 i = 0; i < n; ++i) (void)Occur(fired[i]);
   } while (n == kMostFired);
 }
 

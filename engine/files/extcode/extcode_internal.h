@@ -13,4 +13,4 @@ struct ExtImage {
 
 bool ExtIsImage(const uInt8 *bytes, size_t size);
 // Loads and relocates an image: 0, 2, 23, 74, 76 or 86.
-MgErr ExtLoadImage(const uInt8 *bytes, size_t size, void *routineTable, ExtImage *out);
+[[nodiscard]] MgErr ExtLoadImage(const uInt8 *bytes, size_t size, void *routineTable, ExtImage *out);

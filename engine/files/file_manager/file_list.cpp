@@ -58,11 +58,12 @@ bool DescribeShortcut(const std::string &folderText, const std::string &entry, L
   if (!Win32ResolveShortCut(text)) return false;
   Path target = nullptr;
   NativeName name;
-  const bool named = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &target) == kErrNone &&
-                     name.From(target, false) == kErrNone;
-  const int32 depth = named ? FDepth(target) : 0;
   uInt8 targetName[256] = {0};
-  if (named) FNamePtr(target, targetName);
+  // A target whose name cannot be had is listed like one that does not
+  // resolve to a name.
+  const bool named = FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &target) == kErrNone &&
+                     name.From(target, false) == kErrNone && FNamePtr(target, targetName) == kErrNone;
+  const int32 depth = named ? FDepth(target) : 0;
   FDestroyPath(&target);
   platform::FileStatus status;
   if (!named || platform::FileStatusOf(name.text, true, &status) != 0) {

@@ -11,7 +11,7 @@ MgErr FMoveByCopy(Path from, Path to) {
   File source = nullptr, destination = nullptr;
   if (MgErr err = FMOpen(&source, from, kAccessRead, kDenyAll)) return err;
   if (MgErr err = FMOpen(&destination, to, kAccessWrite, kDenyAll)) {
-    FMClose(source);
+    (void)FMClose(source);  // opened for reading
     return err;
   }
   MgErr err = kErrNone;

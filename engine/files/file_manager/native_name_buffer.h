@@ -8,7 +8,7 @@
 struct NativeName {
   char text[PATH_MAX];
   // 0 with the path's system name in text.
-  MgErr From(Path path, bool resolveShortcuts = true) {
+  [[nodiscard]] MgErr From(Path path, bool resolveShortcuts = true) {
     return FPathToNativeText(path, text, int32(sizeof text), resolveShortcuts);
   }
 };

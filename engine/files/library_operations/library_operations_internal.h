@@ -49,13 +49,13 @@ struct Outcome {
 };
 
 // Sets *h to the bytes: a held handle is resized, a NULL one made (DS).
-MgErr PutText(LStrHandle *h, const void *bytes, int32 length);
+[[nodiscard]] MgErr PutText(LStrHandle *h, const void *bytes, int32 length);
 
 // True for the engine's library file type and creator.
 bool IsEngineLibrary(uInt32 type, uInt32 creator);
 
 // Operations 0 and 1.
-MgErr EntryInformation(bool set, Path path, LibEntryInfoRec *info);
+[[nodiscard]] MgErr EntryInformation(bool set, Path path, LibEntryInfoRec *info);
 // Operations 2 and 3.
 void CopyOrMove(bool move, Path from, Path to, Outcome *out);
 // Adds the file at from to a library as the file named by to (the library
@@ -65,9 +65,9 @@ void CopyIntoLibrary(Path to, Path from, Outcome *out);
 enum : int32 { kDelete = 0, kMoveOut = 1, kCopyOut = 2 };
 void ExtractOrDelete(Path from, Path to, int32 mode, Outcome *out);
 // A move whose two paths lie in the same library.
-MgErr RenameInLibrary(Path library, ConstPStr oldName, ConstPStr newName);
+[[nodiscard]] MgErr RenameInLibrary(Path library, ConstPStr oldName, ConstPStr newName);
 // Operation 5.
-MgErr ListLibrary(Path library, UHandle list);
+[[nodiscard]] MgErr ListLibrary(Path library, UHandle list);
 // Disposes the handles of a listing's records and cuts it to count 0.
 void EmptyListing(UHandle list);
 

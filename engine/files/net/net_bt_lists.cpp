@@ -96,7 +96,7 @@ MgErr NCBtListReset(UHandle *list, NCBtListKind kind) {
 
 MgErr NCBtAddDevice(UHandle list, uInt64 address, const std::string &name) {
   char text[18];
-  NCBtAddrToText(uInt32(address), uInt32(address >> 32), text);
+  if (const MgErr err = NCBtAddrToText(uInt32(address), uInt32(address >> 32), text)) return err;
   const std::string texts[] = {text, platform::Utf8ToCodePage(name)};
   return AddEntry(list, kDeviceLayout, nullptr, texts);
 }
@@ -104,7 +104,7 @@ MgErr NCBtAddDevice(UHandle list, uInt64 address, const std::string &name) {
 MgErr NCBtAddService(UHandle list, const platform::SdpService &service) {
   const ZrGuid serviceClass = service.hasClass ? NCGuidFromUuidBytes(service.serviceClass) : ZrGuid{};
   char classText[37];
-  GuidToText(serviceClass, classText);
+  if (const MgErr err = GuidToText(serviceClass, classText)) return err;
   const int16 channel = service.channel;
   const std::string texts[] = {classText, platform::Utf8ToCodePage(service.name),
                                platform::Utf8ToCodePage(service.comment)};

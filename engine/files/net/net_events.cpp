@@ -29,11 +29,11 @@ void NCSocketNote(uInt32 token, unsigned notes, int error) {
   if (callbackThread)
     NCDeliverCallbacks(true);
   else
-    Occur(gNC.poll);
+    (void)Occur(gNC.poll);  // the poll occurrence lives as long as the network layer
 }
 
 void NCPollHandler(void *) {
-  OnOccurrence(gNC.pollHdlr, 1);
+  (void)OnOccurrence(gNC.pollHdlr, 1);  // the handler lives as long as the network layer
   {
     ThMutexLock lock(gNC.rights);
     if (!gNC.conns) return;

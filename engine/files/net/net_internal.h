@@ -128,22 +128,22 @@ struct NCLayer {
 extern NCLayer gNC;
 
 // Starts the layer on first use: 0, 2 or 53, remembered.
-MgErr NCEnsureInit(void);
+[[nodiscard]] MgErr NCEnsureInit(void);
 
 // Errors.
-MgErr SockToMgErr(int error);  // errno -> MgErr
+[[nodiscard]] MgErr SockToMgErr(int error);  // errno -> MgErr
 
 // Records (rights lock held).
-NCConnRec *NCNewConn(uInt16 kind, int32 family, int32 callbackThread);
+[[nodiscard]] NCConnRec *NCNewConn(uInt16 kind, int32 family, int32 callbackThread);
 NCConnRec *NCFindConn(NCConnID id);
 void NCFreeConn(NCConnRec *c);  // closes the socket, frees cookie and buffer
-MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out);
+[[nodiscard]] MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out);
 void NCReleaseParamBlock(NCParamBlock *pb);  // back to the free list
 void NCDisposeAllRecords(void);              // shutdown
 
 // Sockets (rights lock held).
-MgErr NCNewSocket(NCConnRec *c, bool listener);  // made, set up, registered
-MgErr NCAdoptSocket(NCConnRec *c, int32 fd);     // an accepted socket
+[[nodiscard]] MgErr NCNewSocket(NCConnRec *c, bool listener);  // made, set up, registered
+[[nodiscard]] MgErr NCAdoptSocket(NCConnRec *c, int32 fd);     // an accepted socket
 void NCCloseSocket(NCConnRec *c);
 void NCReenable(NCConnRec *c, unsigned notes);
 
@@ -154,12 +154,12 @@ void NCDisarmTimer(NCParamBlock *pb);
 // Event processing (rights lock held).
 void NCProcessEvents(NCConnRec *c);
 void NCListenerAccept(NCConnRec *c);
-MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb);
-MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb);
-MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb);
+[[nodiscard]] MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb);
+[[nodiscard]] MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb);
+[[nodiscard]] MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb);
 // Puts the bytes of the block back in front of the read-ahead buffer;
 // false when that buffer cannot grow.
-bool NCReadAheadPutBack(NCConnRec *c, NCParamBlock *pb);
+[[nodiscard]] bool NCReadAheadPutBack(NCConnRec *c, NCParamBlock *pb);
 // Closes the record after its pending operations completed with 66.
 void NCCloseLocked(NCConnRec *c);
 

@@ -72,7 +72,14 @@ MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
     NCReleaseParamBlock(pb);
     return kErrMemFull;
   }
-  if (pb->hdlr) BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+  if (pb->hdlr) {
+    const MgErr err =
+        BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
+    if (err != kErrNone) {
+      NCReleaseParamBlock(pb);
+      return err;
+    }
+  }
   *out = pb;
   return kErrNone;
 }

@@ -41,7 +41,7 @@ void TakeAhead(NCConnRec *c, NCParamBlock *pb, int32 n) {
   const int32 had = AheadSize(c);
   memcpy(static_cast<uInt8 *>(pb->buffer) + pb->done, *c->readAhead, size_t(n));
   memmove(*c->readAhead, *c->readAhead + n, size_t(had - n));
-  DSSetHandleSize(c->readAhead, had - n);
+  (void)DSSetHandleSize(c->readAhead, had - n);  // a refused shrink only keeps the bytes
   pb->done += n;
 }
 

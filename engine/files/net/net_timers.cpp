@@ -12,7 +12,7 @@ void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->options |= 0x1;
   if (!pb->hdlr || OnOccurrence(pb->hdlr, 1) != kErrNone) return;
   pb->deadline = MilliSecs() + uInt32(timeout);
-  OccurAtTime(pb->occ, pb->deadline);
+  if (OccurAtTime(pb->occ, pb->deadline) != kErrNone) return;
   pb->timerArmed = true;
 }
 

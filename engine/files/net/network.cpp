@@ -32,12 +32,12 @@ MgErr NCInit(void) {
 namespace {
 bool ConfigBool(const char *key, bool value) {
   Bool32 v = value;
-  CfgGetDefaultC(kCfgBool, key, &v);
+  (void)CfgGetDefaultC(kCfgBool, key, &v);  // a missing or bad key reads as false
   return v != 0;
 }
 
 int32 ConfigInt(const char *key, int32 value) {
-  CfgGetDefaultC(kCfgInt, key, &value);
+  (void)CfgGetDefaultC(kCfgInt, key, &value);  // a missing or bad key keeps the default
   return value;
 }
 
@@ -88,10 +88,13 @@ void NCExit(void) {
     UHandle list = nullptr;
     {
       ThMutexLock lock(gNC.rights);
-      MCGetCookieList(gNC.conns, &list);
+      if (MCGetCookieList(gNC.conns, &list) != kErrNone && list) {
+        AZDisposeHandle(list);
+        list = nullptr;
+      }
     }
     const int32 count = list ? *reinterpret_cast<int32 *>(*list) : 0;
-    for (int32 i = 0; i < count; ++i) NCClose(reinterpret_cast<NCConnID *>(*list + 4)[i]);
+    for (int32 i = 0; i < count; ++i) (void)NCClose(reinterpret_cast<NCConnID *>(*list + 4)[i]);
     if (list) AZDisposeHandle(list);
   }
   NCDeliverCallbacks(false);

@@ -28,15 +28,15 @@ struct PathParts {
 
 // Copies a handle's kind and components; false for NULL, a damaged count,
 // a kind outside 0-3 or components that overrun the handle.
-bool ReadParts(Path path, PathParts *parts);
+[[nodiscard]] bool ReadParts(Path path, PathParts *parts);
 // True when the handle holds a path of kind 0, 1 or 3.
 bool IsValidPath(Path path);
 // Writes the parts into *path: a NULL *path gets a new DS handle, a held
 // one is resized to the exact size. 2 without memory, 1 for too many
 // components.
-MgErr WriteParts(Path *path, const PathParts &parts);
+[[nodiscard]] MgErr WriteParts(Path *path, const PathParts &parts);
 // Writes into a caller's handle that must not be replaced.
-MgErr WritePartsInto(Path path, const PathParts &parts);
+[[nodiscard]] MgErr WritePartsInto(Path path, const PathParts &parts);
 // Removes each up-level component together with the name before it, turns
 // an absolute path that starts with an up-level into a relative one and
 // sets kind 0 or 3 after the first component.
@@ -49,7 +49,7 @@ bool SameName(const std::string &a, const std::string &b);
 
 // Runs f, turning a failed allocation into 2.
 template <class F>
-MgErr Guarded(F f) {
+[[nodiscard]] MgErr Guarded(F f) {
   try {
     return f();
   } catch (const std::bad_alloc &) {

@@ -106,7 +106,7 @@ class WindowsTextReader {
 
 MgErr ReadPosixText(const uInt8 *text, int32 length, PathParts *parts) {
   std::vector<std::string> components;
-  SplitPosixText(reinterpret_cast<const char *>(text), size_t(length), &components);
+  if (!SplitPosixText(reinterpret_cast<const char *>(text), size_t(length), &components)) return kErrArg;
   std::string volume;
   size_t used = 0;
   if (!VolumeForFolder(components, &volume, &used)) return kErrNotFound;

@@ -35,7 +35,7 @@ MgErr HandOut(MgErr err, const ResHolderRef &holder, UHandle *out, bool cache) {
 MgErr Register(ZRResFile *file, ResRefnum *refnum) {
   *refnum = ResRegister(file, 1);
   if (*refnum != 0) return kErrNone;
-  file->Close();
+  (void)file->Close();  // nothing was changed
   delete file;
   return kErrMemFull;
 }

@@ -75,7 +75,7 @@ MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *cre
   if ((err = FMOpenRegular(&file, path, mode == 1 ? kAccessRead : kAccessReadWrite, kDenyNone)) != kErrNone) return err;
   ResFileIO *io = ResFileIO::ForFile(file, mode, true);
   if (!io) {
-    FMClose(file);
+    (void)FMClose(file);  // nothing was written
     return kErrMemFull;
   }
   return OpenOver(io, out, type, creator);
@@ -134,7 +134,7 @@ MgErr HeaderQuery(Path path, uInt32 *type, uInt32 *creator) {
   if (err != kErrNone) return err;
   ResFileIO *io = ResFileIO::ForFile(file, 1, true);
   if (!io) {
-    FMClose(file);
+    (void)FMClose(file);  // nothing was written
     return kErrMemFull;
   }
   uInt8 header[kHeaderSize];

@@ -29,9 +29,9 @@ class ResData {
 // The three kinds: an AZ handle the file owns, bytes inside the file's
 // read-only view or image (a handle copy is made on first request), and
 // a zone handle the file owns (likewise copied on request).
-ResData *NewHandleData(UHandle h);
-ResData *NewViewData(const uInt8 *bytes, int32 length);
-ResData *NewZoneData(ZoneHandle zh);
+[[nodiscard]] ResData *NewHandleData(UHandle h);
+[[nodiscard]] ResData *NewViewData(const uInt8 *bytes, int32 length);
+[[nodiscard]] ResData *NewZoneData(ZoneHandle zh);
 
 // One loaded resource: its bytes and the file it belongs to (NULL once
 // detached). The per-resource operations find the resource's entry in the
@@ -43,13 +43,13 @@ class DataHolder {
   DataHolder(const DataHolder &) = delete;
   DataHolder &operator=(const DataHolder &) = delete;
 
-  MgErr Release();
-  MgErr MarkChanged();
-  MgErr Detach();
-  MgErr SetAttrs(int32 attributes);
+  [[nodiscard]] MgErr Release();
+  [[nodiscard]] MgErr MarkChanged();
+  [[nodiscard]] MgErr Detach();
+  [[nodiscard]] MgErr SetAttrs(int32 attributes);
   int32 EntrySize();  // -1 when the entry is not found
-  MgErr Info(int32 *id, uInt32 *type, PStr name);
-  MgErr Attrs(int32 *attributes);
+  [[nodiscard]] MgErr Info(int32 *id, uInt32 *type, PStr name);
+  [[nodiscard]] MgErr Attrs(int32 *attributes);
   UHandle Handle() { return data_ ? data_->Handle() : nullptr; }
   int32 Size() const { return data_ ? data_->Size() : 0; }
   UPtr Pointer() const { return data_ ? data_->Pointer() : nullptr; }
@@ -79,7 +79,7 @@ class DataHolder {
 // and its DataHolder.
 class ResHolder {
  public:
-  static ResHolder *New(DataHolder *data);  // count 1; NULL without memory
+  [[nodiscard]] static ResHolder *New(DataHolder *data);  // count 1; NULL without memory
   void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
   void Drop();
   DataHolder *data() const { return data_; }
@@ -132,20 +132,20 @@ class ResFileIO {
   ResFileIO(const ResFileIO &) = delete;
   ResFileIO &operator=(const ResFileIO &) = delete;
 
-  MgErr Seek(int32 offset, int32 mode);
-  MgErr Read(int32 count, int32 *actual, void *buffer);
-  MgErr Write(int32 count, const void *buffer);
-  MgErr SetEOF(int32 size);
-  MgErr Flush();
-  MgErr ModDate(uInt32 *seconds, int32 *readOnly);
-  MgErr Map();
-  MgErr Close();
+  [[nodiscard]] MgErr Seek(int32 offset, int32 mode);
+  [[nodiscard]] MgErr Read(int32 count, int32 *actual, void *buffer);
+  [[nodiscard]] MgErr Write(int32 count, const void *buffer);
+  [[nodiscard]] MgErr SetEOF(int32 size);
+  [[nodiscard]] MgErr Flush();
+  [[nodiscard]] MgErr ModDate(uInt32 *seconds, int32 *readOnly);
+  [[nodiscard]] MgErr Map();
+  [[nodiscard]] MgErr Close();
   // Total bytes behind the object (the file's size, or the data length).
-  MgErr Length(int32 *length);
+  [[nodiscard]] MgErr Length(int32 *length);
   // Seek to offset from the start, then read count bytes: 13 when fewer
   // are there.
-  MgErr ReadAt(uInt32 offset, int32 count, void *buffer);
-  MgErr WriteAt(uInt32 offset, int32 count, const void *buffer);
+  [[nodiscard]] MgErr ReadAt(uInt32 offset, int32 count, void *buffer);
+  [[nodiscard]] MgErr WriteAt(uInt32 offset, int32 count, const void *buffer);
 
   int32 mode() const { return mode_; }
   File file() const { return file_; }
@@ -173,34 +173,34 @@ class ResFileIO {
 class ResLookup {
  public:
   virtual ~ResLookup() = default;
-  virtual MgErr Close() = 0;
-  virtual MgErr Get(uInt32 type, int32 id, ResHolderRef *out) = 0;
-  virtual MgErr Exists(uInt32 type, int32 id, int32 *flag) = 0;
-  virtual MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) = 0;
-  virtual MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) = 0;
-  virtual MgErr FindByHandle(UHandle h, ResHolderRef *out) = 0;
+  [[nodiscard]] virtual MgErr Close() = 0;
+  [[nodiscard]] virtual MgErr Get(uInt32 type, int32 id, ResHolderRef *out) = 0;
+  [[nodiscard]] virtual MgErr Exists(uInt32 type, int32 id, int32 *flag) = 0;
+  [[nodiscard]] virtual MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) = 0;
+  [[nodiscard]] virtual MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) = 0;
+  [[nodiscard]] virtual MgErr FindByHandle(UHandle h, ResHolderRef *out) = 0;
 };
 
 // The full interface of a resource file.
 class ResFile : public ResLookup {
  public:
-  virtual MgErr Update() = 0;
-  virtual MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) = 0;
-  virtual MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) = 0;
-  virtual MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) = 0;
-  virtual MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) = 0;
-  virtual MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) = 0;
-  virtual MgErr Remove(ResHolderRef *holder) = 0;
-  virtual MgErr CountOfType(uInt32 type, int32 *count) = 0;
-  virtual MgErr CountTypes(int32 *count) = 0;
-  virtual MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) = 0;
-  virtual MgErr TypeAtIndex(uInt32 *type, int32 index) = 0;
+  [[nodiscard]] virtual MgErr Update() = 0;
+  [[nodiscard]] virtual MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) = 0;
+  [[nodiscard]] virtual MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) = 0;
+  [[nodiscard]] virtual MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) = 0;
+  [[nodiscard]] virtual MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) = 0;
+  [[nodiscard]] virtual MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) = 0;
+  [[nodiscard]] virtual MgErr Remove(ResHolderRef *holder) = 0;
+  [[nodiscard]] virtual MgErr CountOfType(uInt32 type, int32 *count) = 0;
+  [[nodiscard]] virtual MgErr CountTypes(int32 *count) = 0;
+  [[nodiscard]] virtual MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) = 0;
+  [[nodiscard]] virtual MgErr TypeAtIndex(uInt32 *type, int32 index) = 0;
   virtual int32 UniqueID(uInt32 type) = 0;
-  virtual MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) = 0;
-  virtual MgErr GetFileAttrs(int32 *attributes) = 0;
-  virtual MgErr SetFileAttrs(int32 attributes) = 0;
-  virtual MgErr PreAlloc(int32 count) { (void)count; return kErrDenied; }
-  virtual MgErr WriteImage(UHandle *image) { if (image) *image = nullptr; return kErrDenied; }
+  [[nodiscard]] virtual MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) = 0;
+  [[nodiscard]] virtual MgErr GetFileAttrs(int32 *attributes) = 0;
+  [[nodiscard]] virtual MgErr SetFileAttrs(int32 attributes) = 0;
+  [[nodiscard]] virtual MgErr PreAlloc(int32 count) { (void)count; return kErrDenied; }
+  [[nodiscard]] virtual MgErr WriteImage(UHandle *image) { if (image) *image = nullptr; return kErrDenied; }
 };
 
 // The resource file.
@@ -213,31 +213,31 @@ class ZRResFile final : public ResFile {
 
   // Reads the header and the map through io and opens the file over it.
   // On failure the object stays closed and io remains the caller's.
-  MgErr Open(ResFileIO *io);
+  [[nodiscard]] MgErr Open(ResFileIO *io);
 
-  MgErr Close() override;
-  MgErr Get(uInt32 type, int32 id, ResHolderRef *out) override;
-  MgErr Exists(uInt32 type, int32 id, int32 *flag) override;
-  MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) override;
-  MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) override;
-  MgErr FindByHandle(UHandle h, ResHolderRef *out) override;
-  MgErr Update() override;
-  MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) override;
-  MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) override;
-  MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) override;
-  MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) override;
-  MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) override;
-  MgErr Remove(ResHolderRef *holder) override;
-  MgErr CountOfType(uInt32 type, int32 *count) override;
-  MgErr CountTypes(int32 *count) override;
-  MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) override;
-  MgErr TypeAtIndex(uInt32 *type, int32 index) override;
+  [[nodiscard]] MgErr Close() override;
+  [[nodiscard]] MgErr Get(uInt32 type, int32 id, ResHolderRef *out) override;
+  [[nodiscard]] MgErr Exists(uInt32 type, int32 id, int32 *flag) override;
+  [[nodiscard]] MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) override;
+  [[nodiscard]] MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) override;
+  [[nodiscard]] MgErr FindByHandle(UHandle h, ResHolderRef *out) override;
+  [[nodiscard]] MgErr Update() override;
+  [[nodiscard]] MgErr AddBytes(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name) override;
+  [[nodiscard]] MgErr AddHandle(UHandle h, uInt32 type, int32 id, ConstPStr name) override;
+  [[nodiscard]] MgErr AddZoneHandle(UHandle h, int32 zoneKind, uInt32 type, int32 id, ConstPStr name) override;
+  [[nodiscard]] MgErr ReplaceBytes(const void *bytes, int32 length, uInt32 type, int32 id) override;
+  [[nodiscard]] MgErr ReplaceHandle(UHandle h, uInt32 type, int32 id) override;
+  [[nodiscard]] MgErr Remove(ResHolderRef *holder) override;
+  [[nodiscard]] MgErr CountOfType(uInt32 type, int32 *count) override;
+  [[nodiscard]] MgErr CountTypes(int32 *count) override;
+  [[nodiscard]] MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) override;
+  [[nodiscard]] MgErr TypeAtIndex(uInt32 *type, int32 index) override;
   int32 UniqueID(uInt32 type) override;
-  MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) override;
-  MgErr GetFileAttrs(int32 *attributes) override;
-  MgErr SetFileAttrs(int32 attributes) override;
-  MgErr PreAlloc(int32 count) override;
-  MgErr WriteImage(UHandle *image) override;
+  [[nodiscard]] MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) override;
+  [[nodiscard]] MgErr GetFileAttrs(int32 *attributes) override;
+  [[nodiscard]] MgErr SetFileAttrs(int32 attributes) override;
+  [[nodiscard]] MgErr PreAlloc(int32 count) override;
+  [[nodiscard]] MgErr WriteImage(UHandle *image) override;
 
   bool IsOpen() const { return open_; }
   uInt32 FileType() const;
@@ -245,12 +245,12 @@ class ZRResFile final : public ResFile {
 
   // Per-resource operations of DataHolder (each takes the resource lock).
   MgErr HolderRelease(DataHolder *d);
-  MgErr HolderMarkChanged(DataHolder *d);
-  MgErr HolderDetach(DataHolder *d);
-  MgErr HolderSetAttrs(DataHolder *d, int32 attributes);
+  [[nodiscard]] MgErr HolderMarkChanged(DataHolder *d);
+  [[nodiscard]] MgErr HolderDetach(DataHolder *d);
+  [[nodiscard]] MgErr HolderSetAttrs(DataHolder *d, int32 attributes);
   int32 HolderEntrySize(DataHolder *d);
-  MgErr HolderInfo(DataHolder *d, int32 *id, uInt32 *type, PStr name);
-  MgErr HolderAttrs(DataHolder *d, int32 *attributes);
+  [[nodiscard]] MgErr HolderInfo(DataHolder *d, int32 *id, uInt32 *type, PStr name);
+  [[nodiscard]] MgErr HolderAttrs(DataHolder *d, int32 *attributes);
   // Drops the resource's data and forgets the cached lookup (RRemove).
   void HolderDropData(DataHolder *d);
 
@@ -279,15 +279,15 @@ class ZRResFile final : public ResFile {
   int32 FileAttrs() const;
   void SetFileAttrWord(int32 attributes);
   // Loads an entry's data when it is not loaded.
-  MgErr LoadEntry(int32 entry);
+  [[nodiscard]] MgErr LoadEntry(int32 entry);
   // The entry whose holder's DataHolder is key (through the cache first).
-  MgErr FindRL(DataHolder *key, uInt32 *type, int32 *entry);
-  MgErr FindRLByHandle(UHandle h, uInt32 *type, int32 *entry);
+  [[nodiscard]] MgErr FindRL(DataHolder *key, uInt32 *type, int32 *entry);
+  [[nodiscard]] MgErr FindRLByHandle(UHandle h, uInt32 *type, int32 *entry);
   // Hands out the entry's holder (loading it first) and remembers it.
-  MgErr TakeEntry(uInt32 type, int32 entry, ResHolderRef *out);
+  [[nodiscard]] MgErr TakeEntry(uInt32 type, int32 entry, ResHolderRef *out);
   void ResetCache() { cache_ = Cache(); }
-  MgErr AddData(ResData *data, uInt32 type, int32 id, ConstPStr name);
-  MgErr Replace(const void *bytes, int32 length, uInt32 type, int32 id);
+  [[nodiscard]] MgErr AddData(ResData *data, uInt32 type, int32 id, ConstPStr name);
+  [[nodiscard]] MgErr Replace(const void *bytes, int32 length, uInt32 type, int32 id);
   // Entries of the map in type-list and reference order.
   template <typename Visit>
   void ForEachEntry(Visit visit) const;
@@ -311,21 +311,21 @@ void ResFactoryStop();
 // Opening files (the factory). Out pointers are cleared first; mode is 0
 // (read and write) or 1 (read-only).
 namespace ResFileFactory {
-MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
-MgErr ROpenAppResFile(Path path, int32 mode, ZRResFile **out);
-MgErr OpenOverFile(File file, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
-MgErr OpenOverImage(UHandle h, int32 zoneKind, ZRResFile **out, uInt32 *type, uInt32 *creator);
-MgErr RCreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
-MgErr HeaderQuery(Path path, uInt32 *type, uInt32 *creator);
-MgErr RGetModDate(Path path, uInt32 *seconds, int32 *readOnly);
+[[nodiscard]] MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
+[[nodiscard]] MgErr ROpenAppResFile(Path path, int32 mode, ZRResFile **out);
+[[nodiscard]] MgErr OpenOverFile(File file, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator);
+[[nodiscard]] MgErr OpenOverImage(UHandle h, int32 zoneKind, ZRResFile **out, uInt32 *type, uInt32 *creator);
+[[nodiscard]] MgErr RCreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
+[[nodiscard]] MgErr HeaderQuery(Path path, uInt32 *type, uInt32 *creator);
+[[nodiscard]] MgErr RGetModDate(Path path, uInt32 *seconds, int32 *readOnly);
 }  // namespace ResFileFactory
 
 // Reads the header of the image in io (or of an image appended to a file
 // opened read-only): the 32 bytes in machine order with the image's offset
 // added to the map and data offsets.
-MgErr ReadRsrcHeader(ResFileIO *io, uInt8 *header, uInt32 *imageOffset);
+[[nodiscard]] MgErr ReadRsrcHeader(ResFileIO *io, uInt8 *header, uInt32 *imageOffset);
 // Reads the map the header describes into a new AZ handle in machine order.
-MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandle *map);
+[[nodiscard]] MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandle *map);
 
 // Visits the offset of every reference entry of the map, in type-list and
 // reference order, with the type entry it belongs to.

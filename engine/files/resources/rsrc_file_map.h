@@ -4,7 +4,7 @@
 
 #include "files/resources/rsrc_file.h"
 
-MgErr ResMapStart();
+[[nodiscard]] MgErr ResMapStart();
 void ResMapStop();
 // Registers an object: kind 1 a resource file, 0 any other source. The
 // refnum, or 0 when no cookie can be issued.
@@ -25,4 +25,4 @@ void ResClearHandleCache();
 // A source that asks its members in order and answers with the first
 // result other than "no such resource" (15 when none has it). When it owns
 // its members, closing it closes and destroys them. NULL without memory.
-ResLookup *NewResFileChain(ResLookup *const *members, int32 count, bool owns);
+[[nodiscard]] ResLookup *NewResFileChain(ResLookup *const *members, int32 count, bool owns);

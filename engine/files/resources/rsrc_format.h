@@ -82,7 +82,7 @@ void MakeEmptyHeader(uInt8 *header, uInt32 type, uInt32 creator);
 // count and offset against the length: 0, or 6 for a map that does not
 // hold the type list, reference lists and names it describes (the map is
 // then left partly converted and must be discarded).
-MgErr MapToMachine(uInt8 *map, int32 length);
+[[nodiscard]] MgErr MapToMachine(uInt8 *map, int32 length);
 // Converts a map held in machine order (checked when it was read) to the
 // stored order. The reserved fifth word of each reference entry is written
 // as 0, so the holders kept there never reach the disk.

@@ -23,7 +23,8 @@ RFReadWrite::~RFReadWrite() {
     ResUnregister(temporary_, &kind);
   }
   if (owned_) {
-    source_->Close();
+    // A destructor has no one to tell: the failure goes to the debug output.
+    if (MgErr err = source_->Close()) DPrintf("RFReadWrite: closing its resource file failed with %d", int(err));
     delete source_;
   }
 }

@@ -19,9 +19,9 @@ class RFReadWrite {
 
   // Binds to the resource file at path, opened in mode (1 read-only, else
   // read-write) and owned from then on. A bound reader refuses with 1.
-  MgErr Open(Path path, int32 mode);
+  [[nodiscard]] MgErr Open(Path path, int32 mode);
   // Creates a new, empty resource file at path.
-  static MgErr CreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
+  [[nodiscard]] static MgErr CreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
 
   bool IsBound() const { return source_ != nullptr; }
   // The bound resource file. Asking an unbound reader, or one bound to a
@@ -33,11 +33,11 @@ class RFReadWrite {
 
   // The bytes of (type, id), valid while the resource stays loaded in its
   // file: 15 when unbound or missing.
-  MgErr Bytes(uInt32 type, int32 id, const uInt8 **bytes, int32 *size);
+  [[nodiscard]] MgErr Bytes(uInt32 type, int32 id, const uInt8 **bytes, int32 *size);
   // Path index (from 1) of the 'PTH#' resource id.
-  MgErr GetIndPath(Path *path, int32 id, int32 index);
+  [[nodiscard]] MgErr GetIndPath(Path *path, int32 id, int32 index);
   // Adds a resource holding a copy of length bytes through the bound file.
-  MgErr AddResource(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name);
+  [[nodiscard]] MgErr AddResource(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name);
 
  private:
   ResLookup *source_ = nullptr;

@@ -48,7 +48,8 @@ FileInputBuf::~FileInputBuf() {
   } else if (file_ && fillIndex_ > readIndex_) {
     // Give back what was read ahead, so the caller's file stands just
     // after the bytes that were handed out.
-    FMSeek(file_, -(fillIndex_ - readIndex_), kSeekFromCurrent);
+    if (MgErr err = FMSeek(file_, -(fillIndex_ - readIndex_), kSeekFromCurrent))
+      DPrintf("FileInputBuf could not give back its read-ahead: %d", int(err));
   }
   if (error_) DPrintf("FileInputBuf finished with %d error", int(error_));
 }

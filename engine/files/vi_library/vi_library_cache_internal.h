@@ -23,7 +23,7 @@ enum class TempFile : int32 {
 // The path of a temporary file, made on first use and kept until
 // RemoveTempFiles (valid until then; the caller must not dispose it). NULL
 // when no temporary folder can be had or memory is short.
-Path TempFilePath(TempFile which);
+[[nodiscard]] Path TempFilePath(TempFile which);
 // Deletes every temporary file whose path was made and forgets the paths;
 // failures other than "not found" are reported. The working copy is kept
 // when keepWorkingCopy is set (it holds edits that could not be saved).
@@ -35,7 +35,7 @@ void RemoveTempFiles(bool keepWorkingCopy);
 // in the private temporary folder (kept at shutdown). 0 when
 // the edits landed somewhere (the working copy is then gone); otherwise
 // the working copy stays where it is and the first error is returned.
-MgErr WriteBackWorkingCopy(Path workingCopy, Path library);
+[[nodiscard]] MgErr WriteBackWorkingCopy(Path workingCopy, Path library);
 
 // Settings of the library code. ReadLibrarySettings reads
 // `SaveBackIntoOriginalFile` (default true) and forgets the expansion

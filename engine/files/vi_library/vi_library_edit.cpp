@@ -204,7 +204,7 @@ MgErr DataFromFile(Path path, bool stored, UHandle *out) {
   } else if (err == kErrNone) {
     err = CompressStream(size, ReadFromFile, file, out);
   }
-  FMClose(file);
+  (void)FMClose(file);  // opened for reading
   return err;
 }
 

@@ -21,7 +21,7 @@ MgErr CreateTempFile(vilib::TempFile which, File *file) {
   if (!path) return kErrMemFull;
   File probe = nullptr;
   const MgErr probed = FMOpen(&probe, path, kAccessReadWrite, kDenyAll);
-  if (probed == kErrNone) FMClose(probe);
+  if (probed == kErrNone) (void)FMClose(probe);
   else if (probed == kErrDenied) return kErrIO;
   else if (probed != kErrNotFound) return probed;
   if (probed == kErrNone) {
@@ -62,7 +62,7 @@ MgErr OpenInTempFile(const vilib::EntryReader &reader, uInt32 fileType, ResRefnu
   if (err == kErrNone) err = ROpenImageOrFile(file, kArchiveReadOnly, refnum, nullptr, nullptr, nullptr, 0);
   if (err != kErrNone) {
     (void)FSetEOF(file, 0);
-    FMClose(file);
+    (void)FMClose(file);
   }
   return err;
 }

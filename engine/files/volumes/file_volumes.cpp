@@ -23,8 +23,7 @@ MgErr FMGetVolPath(Path path, Path *out) {
   if (!FIsAbsPath(path) || FIsEmptyPath(path)) return kErrArg;
   int32 kind = 0;
   uInt8 first[256];
-  FGetPathType(path, &kind);
-  if (FNthName(path, 0, first) || (kind == kPathAbsolute && first[0] != 1)) return kErrArg;
+  if (FGetPathType(path, &kind) || FNthName(path, 0, first) || (kind == kPathAbsolute && first[0] != 1)) return kErrArg;
   *out = FMakePath(*out, kind, first, nullptr);
   return *out ? kErrNone : kErrMemFull;
 }

@@ -8,13 +8,13 @@
 namespace zr_path {
 // The folder's components (none for "/"); false when the volume has no
 // folder. Drive letters compare without case.
-bool VolumeFolder(const std::string &volume, std::vector<std::string> *folder);
+[[nodiscard]] bool VolumeFolder(const std::string &volume, std::vector<std::string> *folder);
 // The volume whose folder is the longest leading run of the components
 // (exact case, as the file system compares); *used receives that run's
 // length. False when no folder of the table leads the components.
-bool VolumeForFolder(const std::vector<std::string> &components, std::string *volume, size_t *used);
+[[nodiscard]] bool VolumeForFolder(const std::vector<std::string> &components, std::string *volume, size_t *used);
 // Splits absolute POSIX text into components, dropping empty ones and ".",
 // and stepping back for ".." (never above "/"). False for text that does
 // not start with '/'.
-bool SplitPosixText(const char *text, size_t length, std::vector<std::string> *components);
+[[nodiscard]] bool SplitPosixText(const char *text, size_t length, std::vector<std::string> *components);
 }  // namespace zr_path

@@ -26,9 +26,9 @@ void ZRReadDebugPrefs(void);
 // the start event: 0 or the error that ends the start. A missing
 // "zrapp.rsc" leaves the chain closed. Also installs the file manager's
 // extension tables from the chain's 'EXTL' resources 0 and 1.
-MgErr OpenEngineResources(void);
+[[nodiscard]] MgErr OpenEngineResources(void);
 // The same with "zrapp.rsc" looked for in the given folder.
-MgErr OpenEngineResourcesIn(Path folder);
+[[nodiscard]] MgErr OpenEngineResourcesIn(Path folder);
 void CloseEngineResources(void);
 // The chain's refnum, 0 when it is not open.
 ResRefnum EngineResChain(void);
@@ -41,11 +41,11 @@ ResRefnum AppFileRefnum(void);
 ConstPStr GetConfigTokenName(int32 token);
 // Localised string number index (0 to 66) of the chain into out; on any
 // failure the fallback (empty when NULL) is copied and the error returned.
-MgErr GetAppIndString(int32 index, PStr out, ConstPStr fallback);
+[[nodiscard]] MgErr GetAppIndString(int32 index, PStr out, ConstPStr fallback);
 // True when the file starts with the signature of run-time menu files.
 bool IsRunTimeMenuFile(Path path);
 // Installs the not-a-path and path-too-long display texts from the chain.
 void InstallPathTexts(void);
 // Reads (write 0) or writes back (write 1) the preferences kept under
 // configuration-token keys; the first write error is returned.
-MgErr ReadWritePrefs(int32 write);
+[[nodiscard]] MgErr ReadWritePrefs(int32 write);

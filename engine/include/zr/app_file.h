@@ -14,7 +14,7 @@ struct AppFileTrailer {
 // Reads the trailer (words converted from big-endian): 0, 101 when the last
 // 16 bytes are not a version-4 trailer, 1 when the file cannot be read or
 // is shorter than 16 bytes.
-MgErr ReadAppFileTrailer(AppFileTrailer *out);
+[[nodiscard]] MgErr ReadAppFileTrailer(AppFileTrailer *out);
 // The same for the named file; 1 also when it is not a regular file.
 MgErr ReadAppFileTrailerOf(const char *name, AppFileTrailer *out);
 // True when the trailer is valid and flag bit 0 is set; computed once.

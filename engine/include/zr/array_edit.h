@@ -11,10 +11,10 @@
 // defaultElement, or zeros (flat elements) or the type's default data.
 // A null *array becomes an empty one first. 2 when memory runs out, the
 // element count passes 30 bits or a fixed or bounded array's capacity.
-ZR_EXPORT MgErr AdjustArray(const TypeDesc *arrayTd, UHandle *array, const int32 *starts, const int32 *deltas,
-                            const void *defaultElement);
+ZR_EXPORT [[nodiscard]] MgErr AdjustArray(const TypeDesc *arrayTd, UHandle *array, const int32 *starts,
+                                          const int32 *deltas, const void *defaultElement);
 
 // Fills the destination, already sized, with the block of its own sizes
 // that starts at starts in the source. 0 and nothing done when either
 // handle is null; 1 when the block does not lie inside the source.
-MgErr ArrayBlockCopy(const TypeDesc *arrayTd, UHandle source, const int32 *starts, UHandle destination);
+[[nodiscard]] MgErr ArrayBlockCopy(const TypeDesc *arrayTd, UHandle source, const int32 *starts, UHandle destination);

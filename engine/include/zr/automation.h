@@ -3,5 +3,5 @@
 
 #include "zr/types.h"
 
-MgErr AutoServerRegister(void);
-MgErr AutoServerUnregister(void);
+[[nodiscard]] MgErr AutoServerRegister(void);
+[[nodiscard]] MgErr AutoServerUnregister(void);

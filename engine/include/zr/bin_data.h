@@ -47,7 +47,7 @@ class BinDataReader {
   // Skips bytes until the source position is a multiple of n.
   virtual void Align(int32 n);
   // The recorded error, after picking up one the source holds.
-  virtual MgErr Error();
+  [[nodiscard]] virtual MgErr Error();
   virtual int8 ReadInt8();
   virtual uInt8 ReadUInt8();
   virtual int16 ReadInt16();
@@ -65,13 +65,13 @@ class BinDataReader {
   virtual ExtReal ReadExtended();
   virtual uInt8 ReadBool();
   // A flat path; a new handle, NULL on failure or for a NULL path.
-  virtual Path ReadPath();
+  [[nodiscard]] virtual Path ReadPath();
   // A length byte and that many characters into a 256-byte buffer, then
   // Align(n).
   virtual void ReadPStr(PStr text, int32 n);
   // An i32 count and that many bytes into a new DS handle; NULL for a
   // count of 0 and on failure (2 when the handle cannot be had).
-  virtual LStrHandle ReadLStr();
+  [[nodiscard]] virtual LStrHandle ReadLStr();
   // Takes n bytes: copies them into buffer, or with a NULL buffer returns
   // where they stand in the source. On failure the buffer is cleared.
   virtual const uInt8 *ReadBytes(void *buffer, int32 n);
@@ -91,7 +91,7 @@ class BinDataWriter {
   BinDataWriter(OutputBuf *sink, const Endianizer *table);
 
   // The recorded error, after picking up one the sink holds.
-  virtual MgErr Error();
+  [[nodiscard]] virtual MgErr Error();
   virtual OutputBuf *SetSink(OutputBuf *sink);
   // Zero bytes until the sink position is a multiple of n; their number
   // (0 without a sink, whose position is unknown).
@@ -138,4 +138,4 @@ class BinDataWriter {
 // FUnFlattenPathBytes does and fills *path (NULL for a NULL path); a
 // source error is returned as it is.
 int32 FFlattenPathToStream(Path path, OutputBuf *sink, const Endianizer *table, MgErr *error);
-MgErr FUnFlattenPathFromStream(InputBuf *source, const Endianizer *table, Path *path);
+[[nodiscard]] MgErr FUnFlattenPathFromStream(InputBuf *source, const Endianizer *table, Path *path);

@@ -20,8 +20,9 @@
 
 struct ZrVariant;
 
-ZR_EXPORT MgErr BitwiseFlatten(int32 flag, UHandle typeHandle, ZrVariant *const *variant, UHandle *packed);
-ZR_EXPORT MgErr BitwiseFlattenRT(int32 flag, UHandle typeHandle, const void *data, UHandle *packed);
-ZR_EXPORT MgErr BitwiseUnflatten(int32 flag, UHandle *packed, UHandle typeHandle, ZrVariant **variant);
-ZR_EXPORT MgErr BitwiseUnflattenRT(int32 flag, UHandle *packed, UHandle typeHandle, void *data);
-ZR_EXPORT MgErr TypeRequiresBitwiseFlatten(int32 flag, UHandle typeHandle, int32 *required, int32 *words);
+ZR_EXPORT [[nodiscard]] MgErr BitwiseFlatten(int32 flag, UHandle typeHandle, ZrVariant *const *variant,
+                                             UHandle *packed);
+ZR_EXPORT [[nodiscard]] MgErr BitwiseFlattenRT(int32 flag, UHandle typeHandle, const void *data, UHandle *packed);
+ZR_EXPORT [[nodiscard]] MgErr BitwiseUnflatten(int32 flag, UHandle *packed, UHandle typeHandle, ZrVariant **variant);
+ZR_EXPORT [[nodiscard]] MgErr BitwiseUnflattenRT(int32 flag, UHandle *packed, UHandle typeHandle, void *data);
+ZR_EXPORT [[nodiscard]] MgErr TypeRequiresBitwiseFlatten(int32 flag, UHandle typeHandle, int32 *required, int32 *words);

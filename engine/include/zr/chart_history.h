@@ -20,8 +20,8 @@ static_assert(sizeof(HistoryRing) == 16);
 // the ring holds, only the last capacity of them are kept (the total still
 // counts them all). 1 for a ring without a buffer or a buffer too small for
 // its capacity.
-ZR_EXPORT MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const void *data, int32 count,
-                                  HistoryRing *ring);
+ZR_EXPORT [[nodiscard]] MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const void *data, int32 count,
+                                                HistoryRing *ring);
 
 // Appends count entries that hold handles, deep-copying each (2 when a
 // copy runs out of memory). Entries of a waveform type are time-stamped
@@ -29,12 +29,13 @@ ZR_EXPORT MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const 
 // waveform ends (t0 + (points - 1) * dt) empties the history first and
 // appending goes on from slot 0; *restarted (when given) then says so, for
 // the chart to tell its remote panels and reset its X scale.
-ZR_EXPORT MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *entries, int32 count,
-                                      HistoryRing *ring, const TypeDesc *element, Bool32 *restarted);
+ZR_EXPORT [[nodiscard]] MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *entries,
+                                                    int32 count, HistoryRing *ring, const TypeDesc *element,
+                                                    Bool32 *restarted);
 
 // Reallocates the buffer to capacity × pointsPerColumn entries after a
 // header of headerSize bytes (pointsPerColumn is stored in its second i32
 // when the header has room) and empties the ring. With an element
 // descriptor the old entries are freed first.
-MgErr HistoryResize(HistoryRing *ring, int32 elementSize, int32 headerSize, int32 pointsPerColumn,
-                    const TypeDesc *element);
+[[nodiscard]] MgErr HistoryResize(HistoryRing *ring, int32 elementSize, int32 headerSize, int32 pointsPerColumn,
+                                  const TypeDesc *element);

@@ -43,8 +43,8 @@ void ZRUIThreadClientConstruct(ZRUIThreadClient *client);
 
 // Creates a client of the kind (4 here; 2 without memory or for other
 // kinds), posts its start-up to the user-interface thread and returns 0.
-ZR_EXPORT MgErr InitZRClient(ZRClient **out, int32 kind, int32 value);
+ZR_EXPORT [[nodiscard]] MgErr InitZRClient(ZRClient **out, int32 kind, int32 value);
 // Waits until the client's start-up has run; its status.
-ZR_EXPORT MgErr WaitZRClientReady(ZRClient *client);
+ZR_EXPORT [[nodiscard]] MgErr WaitZRClientReady(ZRClient *client);
 // Posts the client's destruction to the user-interface thread.
 ZR_EXPORT void UninitZRClient(ZRClient *client);

@@ -36,32 +36,32 @@ enum : int32 {
 // NULL), 12 pointer to a 256-byte Pascal buffer; handles are passed by
 // their address. The list types are emptied before parsing and keep the
 // items read before an error.
-ZR_EXPORT MgErr CfgGetDefault(int32 type, ConstPStr key, void *variable);
+ZR_EXPORT [[nodiscard]] MgErr CfgGetDefault(int32 type, ConstPStr key, void *variable);
 // The key's text with one pair of enclosing quotes removed (valid until
 // the next configuration call): 0, or 20 when missing or empty.
-ZR_EXPORT MgErr CfgReadRaw(ConstPStr key, char **text);
+ZR_EXPORT [[nodiscard]] MgErr CfgReadRaw(ConstPStr key, char **text);
 // Writes the value in the type's text form: 0, 19 unknown type, 1 for a
 // value or key holding a line end or a key the file cannot hold (holding
 // '=' or NUL, blanks around it, a leading '[' or ';'), 8 when the file may
 // not be written, 6 for another failed write, 2 or 22 without memory.
-ZR_EXPORT MgErr CfgWrite(int32 type, ConstPStr key, const void *value);
+ZR_EXPORT [[nodiscard]] MgErr CfgWrite(int32 type, ConstPStr key, const void *value);
 // Deletes the key (errors as for CfgWrite).
-ZR_EXPORT MgErr CfgRemove(int32 ignored, ConstPStr key);
-ZR_EXPORT MgErr CfgGetPrefsPath(Path *path);
-ZR_EXPORT MgErr CfgGetSectionName(LStrHandle *name);
+ZR_EXPORT [[nodiscard]] MgErr CfgRemove(int32 ignored, ConstPStr key);
+ZR_EXPORT [[nodiscard]] MgErr CfgGetPrefsPath(Path *path);
+ZR_EXPORT [[nodiscard]] MgErr CfgGetSectionName(LStrHandle *name);
 ZR_EXPORT void CfgSetPrefsPath(int32 argc, char **argv);
 void CfgFinish(void);
 const char *CfgPrefsFileName(void);
 
 // Convenience for engine code: the key given as a C string.
-MgErr CfgGetDefaultC(int32 type, const char *key, void *variable);
-MgErr CfgWriteC(int32 type, const char *key, const void *value);
+[[nodiscard]] MgErr CfgGetDefaultC(int32 type, const char *key, void *variable);
+[[nodiscard]] MgErr CfgWriteC(int32 type, const char *key, const void *value);
 // The items of a string-list key (errors as for CfgGetDefault).
-MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items);
+[[nodiscard]] MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items);
 
 // The value of each type parsed from, and formatted into, its text.
-MgErr CfgParseValue(int32 type, const std::string &text, void *variable);
-MgErr CfgFormatValue(int32 type, const void *value, std::string *text);
+[[nodiscard]] MgErr CfgParseValue(int32 type, const std::string &text, void *variable);
+[[nodiscard]] MgErr CfgFormatValue(int32 type, const void *value, std::string *text);
 
 // The live defaults record: 57 i32 words that the preference code reads
 // and writes by configuration token. CfgInstallDefaults copies the built-in

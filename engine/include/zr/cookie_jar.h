@@ -22,13 +22,13 @@ ZR_EXPORT MgErr MCDisposeJar(CookieJar jar);
 ZR_EXPORT Cookie MCNewCookie(CookieJar jar, const void *info);
 // 0, or 1 when the cookie is not live in this jar. info may be NULL.
 ZR_EXPORT MgErr MCDisposeCookie(CookieJar jar, Cookie cookie, void *info);
-ZR_EXPORT MgErr MCSetCookieInfo(CookieJar jar, Cookie cookie, const void *info);
-ZR_EXPORT MgErr MCGetCookieInfo(CookieJar jar, Cookie cookie, void *info);
+ZR_EXPORT [[nodiscard]] MgErr MCSetCookieInfo(CookieJar jar, Cookie cookie, const void *info);
+ZR_EXPORT [[nodiscard]] MgErr MCGetCookieInfo(CookieJar jar, Cookie cookie, void *info);
 // The information inside the jar (stays put until the jar is disposed).
-ZR_EXPORT MgErr MCGetCookieInfoPtr(CookieJar jar, Cookie cookie, void **info);
+ZR_EXPORT [[nodiscard]] MgErr MCGetCookieInfoPtr(CookieJar jar, Cookie cookie, void **info);
 // AZ handle {i32 count, count cookies} of the live cookies in index order,
 // made when *list is NULL, else resized.
-ZR_EXPORT MgErr MCGetCookieList(CookieJar jar, UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr MCGetCookieList(CookieJar jar, UHandle *list);
 ZR_EXPORT Bool32 MCIsACookie(CookieJar jar, Cookie cookie);
 // Adds the number of live cookies to *count.
-ZR_EXPORT MgErr MCJarSize(CookieJar jar, int32 *count);
+ZR_EXPORT [[nodiscard]] MgErr MCJarSize(CookieJar jar, int32 *count);

@@ -17,22 +17,22 @@ enum : int32 {
   kCopySkipClusterArrays = 0x2,  // conversion: leave a cluster's arrays alone
 };
 
-ZR_EXPORT MgErr CopyData(const TypeDesc *td, const void *source, void *destination);
-MgErr CopyDataFlags(const TypeDesc *td, const void *source, void *destination, int32 flags);
+ZR_EXPORT [[nodiscard]] MgErr CopyData(const TypeDesc *td, const void *source, void *destination);
+[[nodiscard]] MgErr CopyDataFlags(const TypeDesc *td, const void *source, void *destination, int32 flags);
 // The descriptor at byte offset tdOffset of a descriptor handle.
-MgErr CopyDataAt(UHandle tdHandle, int32 tdOffset, const void *source, void *destination, int32 flags);
-ZR_EXPORT MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination);
+[[nodiscard]] MgErr CopyDataAt(UHandle tdHandle, int32 tdOffset, const void *source, void *destination, int32 flags);
+ZR_EXPORT [[nodiscard]] MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination);
 
 // Long strings. CopyString always leaves a handle; CopyLStrHandle leaves a
 // null destination null for an empty source.
-ZR_EXPORT MgErr CopyString(LStrHandle source, LStrHandle *destination);
-MgErr CopyLStrHandle(LStrHandle source, LStrHandle *destination);
+ZR_EXPORT [[nodiscard]] MgErr CopyString(LStrHandle source, LStrHandle *destination);
+[[nodiscard]] MgErr CopyLStrHandle(LStrHandle source, LStrHandle *destination);
 // Into a string preallocated for the bound (its handle exactly n + 4
 // bytes): min(n, count) bytes; a fixed string is cleared up to n.
-MgErr CopyBoundedString(const uInt8 *bytes, int32 count, LStrHandle *destination, int32 bound);
-MgErr CopyPathHandle(Path source, Path *destination);
-MgErr CopyAZHandle(UHandle source, UHandle *destination);
-MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination);
+[[nodiscard]] MgErr CopyBoundedString(const uInt8 *bytes, int32 count, LStrHandle *destination, int32 bound);
+[[nodiscard]] MgErr CopyPathHandle(Path source, Path *destination);
+[[nodiscard]] MgErr CopyAZHandle(UHandle source, UHandle *destination);
+[[nodiscard]] MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination);
 
 // A sub-string: {pointer to the characters, i32 length, i32 stride}.
 struct ZRSubStringRef {
@@ -41,18 +41,18 @@ struct ZRSubStringRef {
   int32 stride;
 };
 static_assert(sizeof(ZRSubStringRef) == 12);
-MgErr LStrFromSubString(const ZRSubStringRef *sub, LStrHandle *destination);
+[[nodiscard]] MgErr LStrFromSubString(const ZRSubStringRef *sub, LStrHandle *destination);
 
-MgErr CopyDataConvert(const TypeDesc *sourceTd, const TypeDesc *destinationTd, const void *source,
-                      void *destination, int32 flags);
+[[nodiscard]] MgErr CopyDataConvert(const TypeDesc *sourceTd, const TypeDesc *destinationTd, const void *source,
+                                    void *destination, int32 flags);
 
 // Creates, resizes or (size 0) disposes the handle; the Clr form clears
 // the new bytes.
-MgErr ResizeDSHandle(UHandle *handle, int32 size);
-MgErr ResizeDSHandleClr(UHandle *handle, int32 size);
+[[nodiscard]] MgErr ResizeDSHandle(UHandle *handle, int32 size);
+[[nodiscard]] MgErr ResizeDSHandleClr(UHandle *handle, int32 size);
 
 // Copies a measurement value (code 0x54) into one of the same or another
 // flavour; dynamic data, waveforms with either form of t0 and digital data
 // convert by their own rules (zr/measurement.h).
-MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDesc *sourceTd,
-                             const TypeDesc *destinationTd, int32 flags);
+[[nodiscard]] MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDesc *sourceTd,
+                                           const TypeDesc *destinationTd, int32 flags);

@@ -16,11 +16,11 @@ struct DSHdr {
 constexpr int32 kDSCacheAlign = 64;
 
 // A cleared buffer of size bytes; null without memory.
-DSHdr *NewDSHdrHandle(int32 size);
+[[nodiscard]] DSHdr *NewDSHdrHandle(int32 size);
 // Resizes the buffer of a header this engine made (kept bytes stay, new
 // ones are cleared); 1 and nothing done for another header, 2 without
 // memory.
-MgErr DSHdrSetSize(DSHdr *header, int32 size);
+[[nodiscard]] MgErr DSHdrSetSize(DSHdr *header, int32 size);
 void DisposeDSHdr(DSHdr *header);
 
 // The defaults stream of a data space: the flattened values of the
@@ -29,10 +29,10 @@ void DisposeDSHdr(DSHdr *header);
 // element order. flags are the flatten flags; bit 2 (0x04) stores every
 // element flagged 0x20. *out gets the stream (an AZ handle) or null when
 // nothing is stored; flag 0x08 of the cluster says the same. 0 or 2.
-MgErr BuildDefaultsFromDS(TypeDesc **td, const uInt8 *const *data, int32 flags, UHandle *out);
+[[nodiscard]] MgErr BuildDefaultsFromDS(TypeDesc **td, const uInt8 *const *data, int32 flags, UHandle *out);
 // A new data space filled with its defaults from the stream (null: every
 // element has its type's default); null on failure, leaving nothing.
-DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags);
+[[nodiscard]] DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags);
 // Fills the cluster at offset start of the block from the stream at
 // position; the bytes consumed or a negative value on failure.
 int32 BuildDefClustData(UHandle defaults, int32 position, const TypeDesc *cluster, DSHdr *block, int32 start,

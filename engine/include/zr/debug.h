@@ -97,7 +97,7 @@ void SymbolLookup(int32 kind, const void *address, char *buffer, int32 length, u
 // Start-up: reads `debugging` and `promoteDWarnInternals`, moves the
 // previous run's log aside and opens this run's, reads the skip lists and
 // limits. Shutdown: DbgFinish, then DbgReleaseSettings closes the log.
-MgErr DbgInit(void);
+[[nodiscard]] MgErr DbgInit(void);
 void DbgFinish(void);
 void DbgReleaseSettings(void);
 
@@ -132,9 +132,9 @@ ZR_EXPORT int32 DBAssertHere(const char *file, int32 line, const char *text);
 // Stops in the debugger when one is attached, then traces "StopHere".
 ZR_EXPORT int32 StopHere(const char *text);
 // The previous run's log file.
-ZR_EXPORT MgErr GetLogFilePath(Path path);
+ZR_EXPORT [[nodiscard]] MgErr GetLogFilePath(Path path);
 // Creates (or empties) the named file in the application's folder.
-MgErr DbgCreateAppFile(const char *name, File *file);
+[[nodiscard]] MgErr DbgCreateAppFile(const char *name, File *file);
 
 // Development assertions: a trace line "DevAssert ..." naming the place.
 class DevAssert {

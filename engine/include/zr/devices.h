@@ -42,13 +42,15 @@ struct DriverEntries {
 };
 
 ZR_EXPORT DeviceHandle DevOpenByName(ConstPStr driver, int16 unit, MgErr *err);
-ZR_EXPORT MgErr DevReadWrite(DeviceHandle device, DevParamBlock *pb, Bool32 write, Bool32 async, Occurrence occ);
-ZR_EXPORT MgErr DevCtrlStat(DeviceHandle device, DevParamBlock *pb, Bool32 status, Bool32 async, Occurrence occ);
-ZR_EXPORT MgErr DevKillRequest(DeviceHandle device, DevParamBlock *pb);
-ZR_EXPORT MgErr DevClose(DeviceHandle device);
+ZR_EXPORT [[nodiscard]] MgErr DevReadWrite(DeviceHandle device, DevParamBlock *pb, Bool32 write, Bool32 async,
+                                           Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr DevCtrlStat(DeviceHandle device, DevParamBlock *pb, Bool32 status, Bool32 async,
+                                          Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr DevKillRequest(DeviceHandle device, DevParamBlock *pb);
+ZR_EXPORT [[nodiscard]] MgErr DevClose(DeviceHandle device);
 ZR_EXPORT void ProdDriver(DeviceHandle device);
 ZR_EXPORT DeviceHandle DevFindByRefNum(int16 refNum);
-ZR_EXPORT MgErr GetZRAppWindHandle(int32 *window);
+ZR_EXPORT [[nodiscard]] MgErr GetZRAppWindHandle(int32 *window);
 
 // The countdown thread: wakes every interval, counts down the check
 // counter of the interrupt-safe occurrence queue and the registered time
@@ -58,7 +60,7 @@ ZR_EXPORT void CDSetTickHook(CDTickHook hook);
 ZR_EXPORT void CDSetSliceCounter(int32 *counter);
 
 // Start-up and shutdown.
-MgErr DevMgrInit(void);
+[[nodiscard]] MgErr DevMgrInit(void);
 void DevMgrExit(void);
-MgErr CDMgrInit(void);
+[[nodiscard]] MgErr CDMgrInit(void);
 void CDMgrFinish(void);

@@ -8,14 +8,14 @@
 
 typedef int32 ImageID;
 
-MgErr DMgrInit(void);
+[[nodiscard]] MgErr DMgrInit(void);
 void DMgrFinish(void);
 // Creates the image table with count free entries.
-MgErr IInitImages(int32 count);
+[[nodiscard]] MgErr IInitImages(int32 count);
 void IShutdownImages(void);
 // Takes a free entry, marks it kind 13 with the value and stores its index
 // in *record; 2 when the table is full.
-MgErr IReserveEntry(ImageID *record, uintptr_t value);
+[[nodiscard]] MgErr IReserveEntry(ImageID *record, uintptr_t value);
 
 // Image kinds.
 enum : int32 {
@@ -89,7 +89,8 @@ static_assert(__builtin_offsetof(PrintRecord, page) == 24);
 // is not freed with the image). 0, 2 when the table is full, 17 when the
 // port record cannot be had, 1 for a depth of 0 (a window's depth is not
 // known yet).
-MgErr ICreatePrinterImage(WindHandle window, int32 depth, File spoolFile, ImageID *out, UHandle printRecord);
+[[nodiscard]] MgErr ICreatePrinterImage(WindHandle window, int32 depth, File spoolFile, ImageID *out,
+                                        UHandle printRecord);
 
 // The PostScript table's queries and attach; they expect the table to be
 // attached to a PostScript printer port.

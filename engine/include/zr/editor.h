@@ -11,4 +11,4 @@ void PrintBuffersFinish(void);
 // 0 when name is a valid name for a file in folder (skip is the file
 // manager's skip flag); otherwise 1, with item 1 of the engine's string
 // list 11500 in message when one is given.
-MgErr FNameCheck(ConstPStr name, Path folder, int32 skip, PStr message);
+[[nodiscard]] MgErr FNameCheck(ConstPStr name, Path folder, int32 skip, PStr message);

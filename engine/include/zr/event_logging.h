@@ -15,7 +15,7 @@ ZR_EXPORT void EventLoggingLogUserBuffer(void);
 ZR_EXPORT void EventLoggingLogUserEvent(void);
 ZR_EXPORT void EventLoggingSetFlags(void);
 // Start and end of event logging (the trace tool's start and end).
-ZR_EXPORT MgErr EventLoggingInit(void);
+ZR_EXPORT [[nodiscard]] MgErr EventLoggingInit(void);
 ZR_EXPORT void EventLoggingFinish(void);
 // Remembers the execution tracing hook.
 ZR_EXPORT void EventLoggingSetHook(void *hook);

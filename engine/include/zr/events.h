@@ -87,13 +87,13 @@ typedef int32 (*WCallHoldProc)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
 enum : int32 { kLevelAnyDepth = 0, kLevelRoot = 1, kLevelNotModal = 2, kLevelPosterDepth = 3 };
 
 // The event queue.
-MgErr WEventQueueInit(int32 create);
-MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
-MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
+[[nodiscard]] MgErr WEventQueueInit(int32 create);
+[[nodiscard]] MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
+[[nodiscard]] MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
 // Posts an open-document request for the path to the root window. The
 // event owns the path from then on; when it cannot be posted the path is
 // disposed here.
-MgErr WPostOpenDocument(Path path, int16 mode);
+[[nodiscard]] MgErr WPostOpenDocument(Path path, int16 mode);
 int32 WGetNextEvent(WEventRec *out);
 int32 WCountPendingEvents(void);
 int32 WFindQueuedEvent(const WEventRec *event);
@@ -102,8 +102,8 @@ int32 WFlushEventsIf(WFlushPredicate predicate, intptr_t user);
 void WFlushWindowEvents(WindHandle window);
 void WFlushEventKind(int32 kind);
 void WSetEventFilter(WEventFilter filter);
-MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a, intptr_t b,
-                     intptr_t c, intptr_t d, WCallHoldProc hold);
+[[nodiscard]] MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a,
+                                   intptr_t b, intptr_t c, intptr_t d, WCallHoldProc hold);
 void WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
 int32 WSendEvent(WEventRec *event);
 int32 WDispatchEvent(WEventRec *event);
@@ -113,7 +113,7 @@ int32 WDispatchPendingEvents(void);
 enum : int32 { kWStyleEventHandler = 0x2000, kWStyleRoot = 0x8000 };
 
 // Windows known to the event layer.
-MgErr WInitWindowSystem(void);
+[[nodiscard]] MgErr WInitWindowSystem(void);
 void WFinishWindowSystem(void);
 void WSetEventProc(WindHandle window, WEventProc proc);
 void WDestroy(WindHandle window);
@@ -132,7 +132,7 @@ uintptr_t GetZRAppWindHandle(void);
 ZR_EXPORT int32 WMainLoop(int32 block, int32 messagesOn);
 ZR_EXPORT void WQuit(void);
 ZR_EXPORT void WQuitNestedMainLoop(void);
-ZR_EXPORT MgErr WPostQuitRequest(void);
+ZR_EXPORT [[nodiscard]] MgErr WPostQuitRequest(void);
 // Wakes the main loop from any thread. Only the first wake since the last
 // idle step signals the wake event; the result is 1 for that one, else 0.
 ZR_EXPORT int32 WWakeMainLoop(void);
@@ -147,5 +147,5 @@ void WAlert(ConstPStr text);
 // The hand-over server: documents sent by a later start of the same
 // application (identified by the instance key) arrive as open-document
 // events for the root window.
-MgErr DDEServerInit(const char *instanceKey);
+[[nodiscard]] MgErr DDEServerInit(const char *instanceKey);
 void DDEServerTerm(void);

@@ -23,7 +23,7 @@ class ZRExcept : public std::exception {
   ~ZRExcept() override;
 
   const char *what() const noexcept override { return detail_; }
-  virtual MgErr Error() const { return error_; }
+  [[nodiscard]] virtual MgErr Error() const { return error_; }
   virtual const char *File() const { return file_; }
   virtual int32 Line() const { return line_; }
   virtual const char *Message() const { return message_; }
@@ -47,12 +47,12 @@ class ZRExcept : public std::exception {
 #define ZR_THROW(error, message) throw ZRExcept((error), (message), __FILE__, __LINE__)
 
 // The error of the exception in flight; only inside a catch-all handler.
-MgErr ZRCurrentExceptionError();
+[[nodiscard]] MgErr ZRCurrentExceptionError();
 
 // Runs work (returning MgErr) and turns any exception it throws into its
 // error code: the frame every exported function that runs class code uses.
 template <typename Work>
-MgErr ZRCallGuarded(Work &&work) noexcept {
+[[nodiscard]] MgErr ZRCallGuarded(Work &&work) noexcept {
   try {
     return work();
   } catch (...) {

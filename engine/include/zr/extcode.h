@@ -35,12 +35,13 @@ struct ExtCodeHeader {
 static_assert(sizeof(void *) != 4 || (offsetof(ExtCodeHeader, module) == 28 && offsetof(ExtCodeHeader, entryAddress) == 40 &&
                                        offsetof(ExtCodeHeader, driverUses) == 48));
 
-ZR_EXPORT MgErr LoadExternalLib(const char *name, ExtLibModule *module, PStr errorText);
-ZR_EXPORT MgErr LoadExternalLibByPath(Path path, ExtLibModule *module, PStr errorText);
-ZR_EXPORT MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module);
-ZR_EXPORT MgErr LoadExternalFunc(const char *name, ExtLibModule *module, void **function);
+ZR_EXPORT [[nodiscard]] MgErr LoadExternalLib(const char *name, ExtLibModule *module, PStr errorText);
+ZR_EXPORT [[nodiscard]] MgErr LoadExternalLibByPath(Path path, ExtLibModule *module, PStr errorText);
+ZR_EXPORT [[nodiscard]] MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module);
+ZR_EXPORT [[nodiscard]] MgErr LoadExternalFunc(const char *name, ExtLibModule *module, void **function);
 ZR_EXPORT void UnloadExternalLib(ExtLibModule module);
-ZR_EXPORT MgErr PrepExternalCode(UHandle code, ExtCodeHeader **header, ConstPStr name, void *routineTable);
+ZR_EXPORT [[nodiscard]] MgErr PrepExternalCode(UHandle code, ExtCodeHeader **header, ConstPStr name,
+                                               void *routineTable);
 ZR_EXPORT void UnloadExternalCode(ExtCodeHeader *header);
 ZR_EXPORT void SetZRCOREModule(ExtLibModule module);
 

@@ -10,12 +10,12 @@ typedef Cookie FileRefNum;
 
 // A new refnum for an already open file: 0, 1 when the path cannot be
 // copied, 2 without memory; on error *refnum is 0 and nothing is kept.
-ZR_EXPORT MgErr FNewRefNum(Path path, File file, FileRefNum *refnum);
+ZR_EXPORT [[nodiscard]] MgErr FNewRefNum(Path path, File file, FileRefNum *refnum);
 // Forgets the refnum (the file stays open): 0, or 1 for a dead refnum.
-ZR_EXPORT MgErr FDisposeRefNum(FileRefNum refnum);
+ZR_EXPORT [[nodiscard]] MgErr FDisposeRefNum(FileRefNum refnum);
 // 1 for a live file refnum.
 ZR_EXPORT int32 FIsARefNum(FileRefNum refnum);
 // The open file of the refnum; 0 and the jar's error when it is dead.
-ZR_EXPORT MgErr FRefNumToFD(FileRefNum refnum, File *file);
+ZR_EXPORT [[nodiscard]] MgErr FRefNumToFD(FileRefNum refnum, File *file);
 // Copies the refnum's path into path; on an error path becomes not-a-path.
-ZR_EXPORT MgErr FRefNumToPath(FileRefNum refnum, Path path);
+ZR_EXPORT [[nodiscard]] MgErr FRefNumToPath(FileRefNum refnum, Path path);

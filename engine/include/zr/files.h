@@ -71,53 +71,54 @@ enum : uInt32 {
 };
 
 // Open files. File out-parameters are set to NULL first.
-ZR_EXPORT MgErr FMOpen(File *file, Path path, int32 access, int32 deny);
+ZR_EXPORT [[nodiscard]] MgErr FMOpen(File *file, Path path, int32 access, int32 deny);
 // FMOpen of an existing regular file for the engine's own readers (resource
 // files, libraries, menu files): the open never waits, so a FIFO or device
 // in the file's place cannot stop the engine, and is refused with 1.
-MgErr FMOpenRegular(File *file, Path path, int32 access, int32 deny);
-ZR_EXPORT MgErr FCreate(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
-ZR_EXPORT MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
-ZR_EXPORT MgErr FMClose(File file);
-ZR_EXPORT MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer);
-ZR_EXPORT MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer);
-ZR_EXPORT MgErr FMSeek(File file, int32 offset, int32 mode);
-ZR_EXPORT MgErr FMTell(File file, int32 *position);
-ZR_EXPORT MgErr FGetEOF(File file, int32 *size);
-ZR_EXPORT MgErr FSetEOF(File file, int32 size);
-ZR_EXPORT MgErr FFlush(File file);
-ZR_EXPORT MgErr FLockOrUnlockRange(File file, int32 mode, int32 offset, int32 count, int32 lock);
+[[nodiscard]] MgErr FMOpenRegular(File *file, Path path, int32 access, int32 deny);
+ZR_EXPORT [[nodiscard]] MgErr FCreate(File *file, Path path, int32 permissions, int32 access, int32 deny, void *unused);
+ZR_EXPORT [[nodiscard]] MgErr FCreateAlways(File *file, Path path, int32 permissions, int32 access, int32 deny,
+                                            void *unused);
+ZR_EXPORT [[nodiscard]] MgErr FMClose(File file);
+ZR_EXPORT [[nodiscard]] MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer);
+ZR_EXPORT [[nodiscard]] MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer);
+ZR_EXPORT [[nodiscard]] MgErr FMSeek(File file, int32 offset, int32 mode);
+ZR_EXPORT [[nodiscard]] MgErr FMTell(File file, int32 *position);
+ZR_EXPORT [[nodiscard]] MgErr FGetEOF(File file, int32 *size);
+ZR_EXPORT [[nodiscard]] MgErr FSetEOF(File file, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr FFlush(File file);
+ZR_EXPORT [[nodiscard]] MgErr FLockOrUnlockRange(File file, int32 mode, int32 offset, int32 count, int32 lock);
 
 // Files and folders.
 ZR_EXPORT int32 FExists(Path path);  // 0 missing, 1 file, 2 folder
-ZR_EXPORT MgErr FGetInfo(Path path, FileInfo *info);
-ZR_EXPORT MgErr FSetInfo(Path path, const FileInfo *info);
-ZR_EXPORT MgErr FGetAccessRights(Path path, PStr owner, PStr group, int32 *permissions);
-ZR_EXPORT MgErr FSetAccessRights(Path path, ConstPStr owner, ConstPStr group, const int16 *permissions);
-ZR_EXPORT MgErr FMove(Path from, Path to);
-ZR_EXPORT MgErr FCopy(Path from, Path to);
-ZR_EXPORT MgErr FRemove(Path path);
-ZR_EXPORT MgErr FNewDir(Path path, int32 permissions);
-ZR_EXPORT MgErr FListDir(Path folder, UHandle names, UHandle types);
+ZR_EXPORT [[nodiscard]] MgErr FGetInfo(Path path, FileInfo *info);
+ZR_EXPORT [[nodiscard]] MgErr FSetInfo(Path path, const FileInfo *info);
+ZR_EXPORT [[nodiscard]] MgErr FGetAccessRights(Path path, PStr owner, PStr group, int32 *permissions);
+ZR_EXPORT [[nodiscard]] MgErr FSetAccessRights(Path path, ConstPStr owner, ConstPStr group, const int16 *permissions);
+ZR_EXPORT [[nodiscard]] MgErr FMove(Path from, Path to);
+ZR_EXPORT [[nodiscard]] MgErr FCopy(Path from, Path to);
+ZR_EXPORT [[nodiscard]] MgErr FRemove(Path path);
+ZR_EXPORT [[nodiscard]] MgErr FNewDir(Path path, int32 permissions);
+ZR_EXPORT [[nodiscard]] MgErr FListDir(Path folder, UHandle names, UHandle types);
 ZR_EXPORT int32 FGetDefPerm(int32 permissions);
 ZR_EXPORT UHandle FGetDefGroup(UHandle group);
 ZR_EXPORT int32 FileNameChk(ConstPStr name, Path folder, int32 skip, PStr offending);
-ZR_EXPORT MgErr FMGetVolPath(Path path, Path *out);
-ZR_EXPORT MgErr FGetVolInfo(Path path, VolumeInfo *info);
-ZR_EXPORT MgErr FMGetVolInfo(Path path, double *freeBytes, double *totalBytes);
+ZR_EXPORT [[nodiscard]] MgErr FMGetVolPath(Path path, Path *out);
+ZR_EXPORT [[nodiscard]] MgErr FGetVolInfo(Path path, VolumeInfo *info);
+ZR_EXPORT [[nodiscard]] MgErr FMGetVolInfo(Path path, double *freeBytes, double *totalBytes);
 // Wildcard matching of file names ('*', '?', '`' escapes; without case).
 ZR_EXPORT Bool32 FStrFitsPat(const uInt8 *pattern, const uInt8 *name, int32 patternLength, int32 nameLength);
 ZR_EXPORT Bool32 FFindMatchCh(const uInt8 *text, int32 *position, int32 length);
 // The application program's file name; the folder it lies in.
-ZR_EXPORT MgErr FAppCStr(char *buffer, int32 size);
-ZR_EXPORT MgErr FAppPath(Path path);
+ZR_EXPORT [[nodiscard]] MgErr FAppCStr(char *buffer, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr FAppPath(Path path);
 
 // File types from file-name extensions: the type of the last component's
 // (or the name's) extension, 0 when unknown; appending and stripping the
 // extension of a type.
 ZR_EXPORT uInt32 HasRezExt(Path path);
 ZR_EXPORT uInt32 PStrHasRezExt(ConstPStr name);
-ZR_EXPORT MgErr PStrAppendRezExt(PStr name, uInt32 type);
+ZR_EXPORT [[nodiscard]] MgErr PStrAppendRezExt(PStr name, uInt32 type);
 ZR_EXPORT int32 PStrStripRezExt(PStr name, uInt32 type);
 
 // Internal operations of the file manager.
@@ -131,36 +132,36 @@ void FDisposeExtensionTables(void);
 // once more ignoring case in its folder. With resolveShortcuts, a name
 // ending in ".lnk" has its shell shortcut files replaced by their targets;
 // symbolic links are followed by the system itself.
-MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts);
+[[nodiscard]] MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts);
 // A path from the system's text for a file name (UTF-8), converted to the
 // engine's code page: 1 when it cannot be written in it.
-MgErr FNativeTextToPath(const char *name, Path *path);
-MgErr FErrnoToMgErr(int32 error, Bool32 missingIsArgument);
-MgErr FWin32ErrToMgErr(int32 error);
-MgErr FNewDirTree(Path path);
-MgErr FCheckIsFolder(Path path);  // 0 folder, 1 file, 7 missing
-MgErr FCurrentDirPath(Path *path);
+[[nodiscard]] MgErr FNativeTextToPath(const char *name, Path *path);
+[[nodiscard]] MgErr FErrnoToMgErr(int32 error, Bool32 missingIsArgument);
+[[nodiscard]] MgErr FWin32ErrToMgErr(int32 error);
+[[nodiscard]] MgErr FNewDirTree(Path path);
+[[nodiscard]] MgErr FCheckIsFolder(Path path);  // 0 folder, 1 file, 7 missing
+[[nodiscard]] MgErr FCurrentDirPath(Path *path);
 // The private temporary folder of the process (made on first use).
-MgErr FGetTempDir(Path *path);
-MgErr FAppExePath(Path *path);
-MgErr FEngineDirPath(Path *path);
+[[nodiscard]] MgErr FGetTempDir(Path *path);
+[[nodiscard]] MgErr FAppExePath(Path *path);
+[[nodiscard]] MgErr FEngineDirPath(Path *path);
 // The folder named by the path-typed configuration key of the token into
 // *path (made when NULL); when the key is missing or names no existing
 // folder, the fallback (when given) is copied in. 0, or 2 without memory.
-MgErr FGetConfigFolder(int32 token, Path *path, Path fallback);
-MgErr FTargetsFolderPath(Path *path);
+[[nodiscard]] MgErr FGetConfigFolder(int32 token, Path *path, Path fallback);
+[[nodiscard]] MgErr FTargetsFolderPath(Path *path);
 // Modification time (seconds since 1904) and read-only flag, from the open
 // file when one is given, else from the path; 0 for a volume.
-MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly);
-MgErr FTouchModDate(Path path);
+[[nodiscard]] MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly);
+[[nodiscard]] MgErr FTouchModDate(Path path);
 // Replaces each component after the volume by its name as stored on disk;
 // 7 (the path unchanged) when one does not exist.
-MgErr FLongNamePath(Path path);
+[[nodiscard]] MgErr FLongNamePath(Path path);
 // The path that the path's system name reads back as, in out or a new
 // handle; NULL on failure.
 Path FNativePathRoundTrip(Path out, Path path);
 // Copies a file's data into an existing file, then removes the source.
-MgErr FMoveByCopy(Path from, Path to);
+[[nodiscard]] MgErr FMoveByCopy(Path from, Path to);
 
 // Holds a path for a scope and destroys it at the end.
 class PathHolder {
@@ -177,5 +178,5 @@ class PathHolder {
 };
 
 // Start-up and shutdown of the file manager (manager start-up).
-MgErr FMgrInit(void);
+[[nodiscard]] MgErr FMgrInit(void);
 void FMgrExit(void);

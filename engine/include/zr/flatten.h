@@ -70,7 +70,7 @@ class ZRDataReader : public BinDataReader {
   virtual uInt32 Version() const;
   // A new DS pointer block with the descriptor in machine order, or null
   // with the error recorded.
-  virtual TypeDesc *ReadTD();
+  [[nodiscard]] virtual TypeDesc *ReadTD();
   // count values into memory laid out as for WriteData; with null data
   // the values are read and dropped. The bytes taken from the source.
   virtual int32 ReadData(const TypeDesc *td, void *data, int32 count);
@@ -120,11 +120,11 @@ ZR_EXPORT UPtr FlattenData(UPtr buffer, const TypeDesc *td, const void *data);
 UPtr FlattenDataFlags(UPtr buffer, const TypeDesc *td, const void *data, int32 flags);
 // Into a long-string handle (created or resized; its count is the flat
 // size). 0 for a null handle address, else the writer's error.
-MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
-MgErr FlattenToLStrAt(LStrHandle *out, UHandle tdHandle, int32 tdOffset, const void *data, int32 flags);
+[[nodiscard]] MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
+[[nodiscard]] MgErr FlattenToLStrAt(LStrHandle *out, UHandle tdHandle, int32 tdOffset, const void *data, int32 flags);
 // Into an AZ handle (resized, or a new cleared one), without a count.
 // Null when the handle cannot be had.
-UHandle FlattenToAZHandle(UHandle handle, const TypeDesc *td, const void *data, int32 flags);
+[[nodiscard]] UHandle FlattenToAZHandle(UHandle handle, const TypeDesc *td, const void *data, int32 flags);
 // One value from the size bytes at buffer + offset: the bytes consumed, or
 // size + 1 after any error. The OrFree form empties the value after an
 // error so that no handle of the failed read stays behind.
@@ -132,10 +132,11 @@ int32 UnflattenDataCore(const uInt8 *buffer, int32 offset, const TypeDesc *td, v
 int32 UnflattenDataOrFree(const uInt8 *buffer, int32 offset, const TypeDesc *td, void *data, int32 size,
                           int32 flags);
 // From a long string (null is empty data): 1 after an error, else 0.
-MgErr UnflattenFromLStr(LStrHandle text, const TypeDesc *td, void *data, int32 flags);
-MgErr UnflattenFromLStrCallerFlags(LStrHandle text, const TypeDesc *td, void *data, int32 callerFlags);
+[[nodiscard]] MgErr UnflattenFromLStr(LStrHandle text, const TypeDesc *td, void *data, int32 flags);
+[[nodiscard]] MgErr UnflattenFromLStrCallerFlags(LStrHandle text, const TypeDesc *td, void *data, int32 callerFlags);
 // Into the value at base + *offset.
-MgErr UnflattenAtOffset(LStrHandle text, const int32 *offset, uInt8 *base, const TypeDesc *td, int32 callerFlags);
+[[nodiscard]] MgErr UnflattenAtOffset(LStrHandle text, const int32 *offset, uInt8 *base, const TypeDesc *td,
+                                      int32 callerFlags);
 
 // An array flattened from pieces: the sizes, then each piece's elements.
 struct FlattenPiece {
@@ -147,5 +148,5 @@ UPtr FlattenArrayGather(UPtr buffer, const TypeDesc *element, int32 dims, const 
 
 // The XML form (zr/xml_data.h) through the same doors: the text into a
 // string handle, and a string's text read back (1102 for a null handle).
-MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
-MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags);
+[[nodiscard]] MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
+[[nodiscard]] MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags);

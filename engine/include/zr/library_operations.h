@@ -52,5 +52,5 @@ static_assert(offsetof(LibListRec, created) == 4 && offsetof(LibListRec, type) =
 // are reported through the out-parameters; the list is cut to count 0
 // first and filled by operation 5. Returns 2 when the error code is 2,
 // else 0.
-ZR_EXPORT MgErr Libraryn(int16 operation, Path path, Path path2, LibEntryInfoRec *info, UHandle list,
-                         uInt8 *errorFlag, int32 *errorCode, LStrHandle message);
+ZR_EXPORT [[nodiscard]] MgErr Libraryn(int16 operation, Path path, Path path2, LibEntryInfoRec *info, UHandle list,
+                                       uInt8 *errorFlag, int32 *errorCode, LStrHandle message);

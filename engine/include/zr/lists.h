@@ -48,8 +48,8 @@ ZR_EXPORT MgErr GenericListDispose(GnrcList h);  // 0 for NULL
 // form grows a full list by growBy slots (at least 1). 0; 1 for a bogus
 // list, a bad count or a NULL element; 2 when a fixed list is full or the
 // handle cannot grow.
-ZR_EXPORT MgErr GenericListInsert(GnrcList h, const void *elt, int32 eltSize, int32 growBy, int32 index);
-ZR_EXPORT MgErr FixedGenericListInsert(GnrcListPtr r, const void *elt, int32 eltSize, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr GenericListInsert(GnrcList h, const void *elt, int32 eltSize, int32 growBy, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr FixedGenericListInsert(GnrcListPtr r, const void *elt, int32 eltSize, int32 index);
 
 // Removes the element at index pinned into [0, count - 1], copying it to
 // out when out is not NULL: 1 when an element was removed. On an empty
@@ -117,7 +117,7 @@ struct ElementOps {
 typedef int32 (*PtrListCompareProc)(const void *key, const void *element, void *userData);
 
 // An empty array record; NULL when memory is exhausted.
-ElementArray *ElementArrayNew(const ListMemory &memory);
+[[nodiscard]] ElementArray *ElementArrayNew(const ListMemory &memory);
 // Frees the storage and the record; the elements must be gone already.
 void ElementArrayFree(ElementArray *array, const ListMemory &memory);
 int32 ElementArrayCount(const ElementArray *array, int32 size);     // 0 for NULL
@@ -127,8 +127,8 @@ int32 ElementArrayCapacity(const ElementArray *array, int32 size);  // 0 for NUL
 // count + max(count, 1) slots. value may name an element of the array
 // itself. 0; 2 when memory is exhausted or the copy fails, and then the
 // array holds what it held.
-MgErr ElementArrayInsert(ElementArray *array, const ElementOps &ops, int32 position, const void *value,
-                         const ListMemory &memory);
+[[nodiscard]] MgErr ElementArrayInsert(ElementArray *array, const ElementOps &ops, int32 position, const void *value,
+                                       const ListMemory &memory);
 // Takes out the slot at position (0 to count - 1) without ending its
 // element: the elements after it move down one.
 void ElementArrayErase(ElementArray *array, int32 size, int32 position);
@@ -139,8 +139,8 @@ inline uInt8 *ElementArraySlot(const ElementArray *array, int32 size, int32 inde
 
 // The PtrList operations on an array record (NULL: a list whose record
 // could not be made; it answers 2 to Insert and is empty otherwise).
-MgErr PtrListInsert(ElementArray *array, const void *value, int32 index, const ElementOps &ops,
-                    const ListMemory &memory);
+[[nodiscard]] MgErr PtrListInsert(ElementArray *array, const void *value, int32 index, const ElementOps &ops,
+                                  const ListMemory &memory);
 Bool32 PtrListRemoveAt(ElementArray *array, int32 index, const ElementOps &ops);
 uInt8 *PtrListAt(const ElementArray *array, int32 index, const ElementOps &ops);
 int32 PtrListIndexOfKey(const ElementArray *array, const void *key, const ElementOps &ops);
@@ -148,7 +148,7 @@ int32 PtrListBinarySearch(const ElementArray *array, const void *key, PtrListCom
                           const ElementOps &ops);
 // A new record holding copies of the elements; NULL when memory is
 // exhausted (nothing is left behind) or when source is NULL.
-ElementArray *PtrListCopy(const ElementArray *source, const ElementOps &ops, const ListMemory &memory);
+[[nodiscard]] ElementArray *PtrListCopy(const ElementArray *source, const ElementOps &ops, const ListMemory &memory);
 // Ends every element, then frees the storage and the record.
 void PtrListDispose(ElementArray *array, const ElementOps &ops, const ListMemory &memory);
 
@@ -160,8 +160,9 @@ struct RefOps {
 
 // The ParamList operations on an array record (NULL: no array, answered
 // with 2 by Insert and RemoveAt).
-MgErr ParamListInsert(ElementArray *array, void *object, int32 index, const RefOps &ops, const ListMemory &memory);
-MgErr ParamListRemoveAt(ElementArray *array, int32 index, const RefOps &ops);
+[[nodiscard]] MgErr ParamListInsert(ElementArray *array, void *object, int32 index, const RefOps &ops,
+                                    const ListMemory &memory);
+[[nodiscard]] MgErr ParamListRemoveAt(ElementArray *array, int32 index, const RefOps &ops);
 void *ParamListAt(const ElementArray *array, int32 index);
 void ParamListDispose(ElementArray *array, const RefOps &ops, const ListMemory &memory);
 
@@ -234,7 +235,7 @@ class PtrList {
 
   // A PtrList as an element of an owning PtrList: the slot holds its one
   // record pointer.
-  static MgErr CopyAsElement(void *slot, const void *from) {
+  [[nodiscard]] static MgErr CopyAsElement(void *slot, const void *from) {
     ElementArray *copy = PtrListCopy(static_cast<const PtrList *>(from)->array_, kOps, Memory);
     if (!copy) return kErrMemFull;
     new (slot) PtrList(copy);
@@ -273,7 +274,7 @@ class ParamList {
   // Releases and removes element index (an index below 0 or kParamListEnd
   // means the first). 0; 1 for an index beyond the end or a release that
   // failed (the element stays); 2 without an array.
-  MgErr RemoveAt(int32 index) { return ParamListRemoveAt(array_, index, kRefOps); }
+  [[nodiscard]] MgErr RemoveAt(int32 index) { return ParamListRemoveAt(array_, index, kRefOps); }
   T *At(int32 index) const { return static_cast<T *>(ParamListAt(array_, index)); }
   int32 Count() const { return ElementArrayCount(array_, int32(sizeof(T *))); }
 

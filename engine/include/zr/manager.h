@@ -16,23 +16,23 @@ enum : int32 {
 // over to an instance that already runs, also returns 0).
 ZR_EXPORT int32 DLLWinMain(void *launcherInstance, const char *commandLine);
 
-ZR_EXPORT MgErr MgInit(int32 argc, char **argv, int32 *first);
+ZR_EXPORT [[nodiscard]] MgErr MgInit(int32 argc, char **argv, int32 *first);
 ZR_EXPORT int32 MgShutdown(void);
-ZR_EXPORT MgErr MgInitLibraryClient(void);
+ZR_EXPORT [[nodiscard]] MgErr MgInitLibraryClient(void);
 ZR_EXPORT void MgKeepVIArgs(int32 argc, char **argv);
 ZR_EXPORT void MgGetVIArgs(int32 *count, char ***vector);
 ZR_EXPORT void MgDisposeVIArgs(void);
-ZR_EXPORT MgErr WStartUpEvent(int32 sendNow);
+ZR_EXPORT [[nodiscard]] MgErr WStartUpEvent(int32 sendNow);
 ZR_EXPORT void WShutDownEvent(void);
 ZR_EXPORT void MgStartResult(MgErr err);
 ZR_EXPORT int32 MgGetRunMode(int32 argc, char **argv);
-ZR_EXPORT MgErr GetLaunchArgs(int32 argc, char **argv);
+ZR_EXPORT [[nodiscard]] MgErr GetLaunchArgs(int32 argc, char **argv);
 ZR_EXPORT void MgGetArgv(const char *commandLine, int32 *argc, char ***vector);
 ZR_EXPORT void MgSelfUnload(void);
 
-MgErr MgEarlyInit(void);
+[[nodiscard]] MgErr MgEarlyInit(void);
 bool MgEarlyInitDone(void);
-MgErr MgSingleInstance(int32 argc, char **argv);
+[[nodiscard]] MgErr MgSingleInstance(int32 argc, char **argv);
 bool MgForwardToInstance(int32 argc, char **argv);
 bool MgCheckOS(void);
 void MgAppNameFromModule(const void *module, char *out);
@@ -58,5 +58,5 @@ int32 MgOSMinorVersion(void);
 
 // Library attach and detach: run by the engine library's load and unload
 // hooks (and by tests that host the engine in their own program).
-bool MgAttach(void *module);
+[[nodiscard]] bool MgAttach(void *module);
 void MgDetach(void);

@@ -20,4 +20,4 @@ ZR_EXPORT void MD5Final(uInt8 digest[16], MD5Context *context);
 // Digest of a long string's bytes (a handle of {i32 length, bytes}). The
 // result handle (AZ) is resized to 20 bytes: the i32 16, then the digest.
 // Returns 0 or the resize's error, with the handle as the resize left it.
-ZR_EXPORT MgErr MD5LStr(UHandle string, UHandle result);
+ZR_EXPORT [[nodiscard]] MgErr MD5LStr(UHandle string, UHandle result);

@@ -43,48 +43,48 @@ static_assert(sizeof(MemFullRec) == 16);
 typedef void (*AZPurgeHook)(void);
 
 // Data-space zone.
-ZR_EXPORT UHandle DSNewHandle(size_t size);
-ZR_EXPORT UHandle DSNewHClr(size_t size);
+ZR_EXPORT [[nodiscard]] UHandle DSNewHandle(size_t size);
+ZR_EXPORT [[nodiscard]] UHandle DSNewHClr(size_t size);
 ZR_EXPORT MgErr DSDisposeHandle(UHandle h);
 ZR_EXPORT int32 DSGetHandleSize(UHandle h);
-ZR_EXPORT MgErr DSSetHandleSize(UHandle h, int32 size);
-ZR_EXPORT MgErr DSSetHSzClr(UHandle h, int32 size);
-ZR_EXPORT MgErr DSCopyHandle(UHandle *dst, UHandle src);
-ZR_EXPORT MgErr DSHandToHand(UHandle *ph);
-ZR_EXPORT MgErr DSSetHandleSizeOrNew(UHandle *ph, int32 size);
-ZR_EXPORT MgErr DSSetHSzClrOrNew(UHandle *ph, int32 size);
-ZR_EXPORT MgErr DSSetHandleFromPtr(UHandle *ph, const void *source, int32 n);
-ZR_EXPORT MgErr DSNewHandleFromPtr(const void *source, UHandle *ph, int32 n);
-ZR_EXPORT MgErr DSCopyPtrToHandle(const void *source, UHandle h, int32 n);
-ZR_EXPORT MgErr DSAppendPtr(const void *source, UHandle h, int32 n);
-ZR_EXPORT MgErr DSAppendHandle(UHandle a, UHandle b);
-ZR_EXPORT MgErr DSCheckHandle(UHandle h);
+ZR_EXPORT [[nodiscard]] MgErr DSSetHandleSize(UHandle h, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr DSSetHSzClr(UHandle h, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr DSCopyHandle(UHandle *dst, UHandle src);
+ZR_EXPORT [[nodiscard]] MgErr DSHandToHand(UHandle *ph);
+ZR_EXPORT [[nodiscard]] MgErr DSSetHandleSizeOrNew(UHandle *ph, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr DSSetHSzClrOrNew(UHandle *ph, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr DSSetHandleFromPtr(UHandle *ph, const void *source, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr DSNewHandleFromPtr(const void *source, UHandle *ph, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr DSCopyPtrToHandle(const void *source, UHandle h, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr DSAppendPtr(const void *source, UHandle h, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr DSAppendHandle(UHandle a, UHandle b);
+ZR_EXPORT [[nodiscard]] MgErr DSCheckHandle(UHandle h);
 ZR_EXPORT Bool32 DSIsHandle(UHandle h);
-ZR_EXPORT MgErr DSHeapCheck(int32 verbose);
-ZR_EXPORT MgErr DSMemStats(MemStatRec *stats);
+ZR_EXPORT [[nodiscard]] MgErr DSHeapCheck(int32 verbose);
+ZR_EXPORT [[nodiscard]] MgErr DSMemStats(MemStatRec *stats);
 ZR_EXPORT int32 DSMaxMem(void);
 ZR_EXPORT UHandle DSRecoverHandle(const void *data);
 ZR_EXPORT void DSGetCounters(MemCounters *counters);
 ZR_EXPORT void DSSetCounters(const MemCounters *counters);
 
 // Application zone.
-ZR_EXPORT UHandle AZNewHandle(size_t size);
-ZR_EXPORT UHandle AZNewHClr(size_t size);
+ZR_EXPORT [[nodiscard]] UHandle AZNewHandle(size_t size);
+ZR_EXPORT [[nodiscard]] UHandle AZNewHClr(size_t size);
 ZR_EXPORT MgErr AZDisposeHandle(UHandle h);
 ZR_EXPORT int32 AZGetHandleSize(UHandle h);
-ZR_EXPORT MgErr AZSetHandleSize(UHandle h, int32 size);
-ZR_EXPORT MgErr AZSetHSzClr(UHandle h, int32 size);
-ZR_EXPORT MgErr AZCopyHandle(UHandle *dst, UHandle src);
-ZR_EXPORT MgErr AZHandToHand(UHandle *ph);
-ZR_EXPORT MgErr AZSetHandleFromPtr(UHandle *ph, const void *source, int32 n);
-ZR_EXPORT MgErr AZNewHandleFromPtr(const void *source, UHandle *ph, int32 n);
-ZR_EXPORT MgErr AZCopyPtrToHandle(const void *source, UHandle h, int32 n);
-ZR_EXPORT MgErr AZAppendPtr(const void *source, UHandle h, int32 n);
-ZR_EXPORT MgErr AZAppendHandle(UHandle a, UHandle b);
-ZR_EXPORT MgErr AZCheckHandle(UHandle h);
+ZR_EXPORT [[nodiscard]] MgErr AZSetHandleSize(UHandle h, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr AZSetHSzClr(UHandle h, int32 size);
+ZR_EXPORT [[nodiscard]] MgErr AZCopyHandle(UHandle *dst, UHandle src);
+ZR_EXPORT [[nodiscard]] MgErr AZHandToHand(UHandle *ph);
+ZR_EXPORT [[nodiscard]] MgErr AZSetHandleFromPtr(UHandle *ph, const void *source, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr AZNewHandleFromPtr(const void *source, UHandle *ph, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr AZCopyPtrToHandle(const void *source, UHandle h, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr AZAppendPtr(const void *source, UHandle h, int32 n);
+ZR_EXPORT [[nodiscard]] MgErr AZAppendHandle(UHandle a, UHandle b);
+ZR_EXPORT [[nodiscard]] MgErr AZCheckHandle(UHandle h);
 ZR_EXPORT Bool32 AZIsHandle(UHandle h);
-ZR_EXPORT MgErr AZHeapCheck(int32 verbose);
-ZR_EXPORT MgErr AZMemStats(MemStatRec *stats);
+ZR_EXPORT [[nodiscard]] MgErr AZHeapCheck(int32 verbose);
+ZR_EXPORT [[nodiscard]] MgErr AZMemStats(MemStatRec *stats);
 ZR_EXPORT int32 AZMaxMem(void);
 ZR_EXPORT MgErr AZHLock(UHandle h);
 ZR_EXPORT MgErr AZHUnlock(UHandle h);
@@ -93,22 +93,22 @@ ZR_EXPORT void AZSetHandleFlags(UHandle h, int32 flags);
 ZR_EXPORT void AZHPurge(UHandle h);
 ZR_EXPORT void AZHNoPurge(UHandle h);
 ZR_EXPORT UHandle AZRecoverHandle(const void *data);
-ZR_EXPORT MgErr AZToDSHandle(UHandle *ph);
+ZR_EXPORT [[nodiscard]] MgErr AZToDSHandle(UHandle *ph);
 ZR_EXPORT void AZScheduleCompact(void);
-ZR_EXPORT MgErr AZIdleCompact(void);
+ZR_EXPORT [[nodiscard]] MgErr AZIdleCompact(void);
 ZR_EXPORT void AZSetPurgeHook(AZPurgeHook hook);
 ZR_EXPORT void AZGetCounters(MemCounters *counters);
 ZR_EXPORT void AZSetCounters(const MemCounters *counters);
 
 // Pointer blocks (AZ and DS are the same thing).
-ZR_EXPORT UPtr AZNewPtr(size_t size);
-ZR_EXPORT UPtr AZNewPClr(size_t size);
+ZR_EXPORT [[nodiscard]] UPtr AZNewPtr(size_t size);
+ZR_EXPORT [[nodiscard]] UPtr AZNewPClr(size_t size);
 ZR_EXPORT MgErr AZDisposePtr(UPtr p);
-ZR_EXPORT MgErr AZCheckPtr(UPtr p);
-ZR_EXPORT UPtr DSNewPtr(size_t size);
-ZR_EXPORT UPtr DSNewPClr(size_t size);
+ZR_EXPORT [[nodiscard]] MgErr AZCheckPtr(UPtr p);
+ZR_EXPORT [[nodiscard]] UPtr DSNewPtr(size_t size);
+ZR_EXPORT [[nodiscard]] UPtr DSNewPClr(size_t size);
 ZR_EXPORT MgErr DSDisposePtr(UPtr p);
-ZR_EXPORT MgErr DSCheckPtr(UPtr p);
+ZR_EXPORT [[nodiscard]] MgErr DSCheckPtr(UPtr p);
 
 // Other.
 ZR_EXPORT void MoveBlock(const void *source, void *destination, int32 n);
@@ -124,7 +124,7 @@ ZR_EXPORT void MemFullDisposeMessages(void);
 ZR_EXPORT void MemFullReport(int32 index, int32 flags);
 
 // Start-up and shutdown of the zones (manager start-up calls these).
-MgErr MemInit(void);
+[[nodiscard]] MgErr MemInit(void);
 void MemFinish(void);
 bool MemZonesUp(void);
 // The memoryChecking switch (off after MemInit; manager start-up sets it

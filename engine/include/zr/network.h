@@ -92,44 +92,45 @@ enum : int32 {
 };
 
 // Time-outs are in ms: -1 waits for ever, 0 does not wait.
-ZR_EXPORT MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port);
-ZR_EXPORT MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context,
-                               NCConnID *out, NCAddr *peer);
-ZR_EXPORT MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback, void *context,
-                              int32 timeout, NCConnID *out, int32 callbackThread);
-ZR_EXPORT MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                           void *context, int32 mode);
-ZR_EXPORT MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                            void *context);
-ZR_EXPORT MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
-ZR_EXPORT MgErr NCClose(NCConnID conn);
-ZR_EXPORT MgErr NCCloseConn(NCConnID conn);
-ZR_EXPORT MgErr NCReadProgress(NCConnID conn, int32 *done, int32 *requested);
-ZR_EXPORT MgErr NCGetSocket(NCConnID conn, int32 *socket);
+ZR_EXPORT [[nodiscard]] MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread,
+                                                   uInt16 *port);
+ZR_EXPORT [[nodiscard]] MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void *context,
+                                             NCConnID *out, NCAddr *peer);
+ZR_EXPORT [[nodiscard]] MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callback,
+                                            void *context, int32 timeout, NCConnID *out, int32 callbackThread);
+ZR_EXPORT [[nodiscard]] MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                                         void *context, int32 mode);
+ZR_EXPORT [[nodiscard]] MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout,
+                                          NCCallback callback, void *context);
+ZR_EXPORT [[nodiscard]] MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
+ZR_EXPORT [[nodiscard]] MgErr NCClose(NCConnID conn);
+ZR_EXPORT [[nodiscard]] MgErr NCCloseConn(NCConnID conn);
+ZR_EXPORT [[nodiscard]] MgErr NCReadProgress(NCConnID conn, int32 *done, int32 *requested);
+ZR_EXPORT [[nodiscard]] MgErr NCGetSocket(NCConnID conn, int32 *socket);
 ZR_EXPORT Bool32 NCIsConnID(NCConnID conn);
 
 // Entry points of an older interface; they answer 53.
-ZR_EXPORT MgErr NCConnect(void);
-ZR_EXPORT MgErr NCConnectTo(void);
-ZR_EXPORT MgErr NCCreateListener(void);
-ZR_EXPORT MgErr NCRead(void);
-ZR_EXPORT MgErr NCWrite(void);
-ZR_EXPORT MgErr NCAbortListener(void);
-ZR_EXPORT MgErr NCStrToIP(void);
-ZR_EXPORT MgErr NCIPToStr(void);
+ZR_EXPORT [[nodiscard]] MgErr NCConnect(void);
+ZR_EXPORT [[nodiscard]] MgErr NCConnectTo(void);
+ZR_EXPORT [[nodiscard]] MgErr NCCreateListener(void);
+ZR_EXPORT [[nodiscard]] MgErr NCRead(void);
+ZR_EXPORT [[nodiscard]] MgErr NCWrite(void);
+ZR_EXPORT [[nodiscard]] MgErr NCAbortListener(void);
+ZR_EXPORT [[nodiscard]] MgErr NCStrToIP(void);
+ZR_EXPORT [[nodiscard]] MgErr NCIPToStr(void);
 
 // Datagrams, multicast and host names.
-ZR_EXPORT MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                           void *context, NCAddr *from);
-ZR_EXPORT MgErr NCWriteTo(NCConnID conn, const void *buffer, int32 count, int32 timeout, void *unused1,
-                          void *unused2, const NCAddr *to);
-ZR_EXPORT MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl, NCConnID *out,
-                                   int32 callbackThread);
-ZR_EXPORT MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list);
-ZR_EXPORT MgErr NCStrToFirstIP(ConstPStr host, uInt32 *address);
-ZR_EXPORT MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric);
-ZR_EXPORT MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
-ZR_EXPORT MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
+ZR_EXPORT [[nodiscard]] MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                                         void *context, NCAddr *from);
+ZR_EXPORT [[nodiscard]] MgErr NCWriteTo(NCConnID conn, const void *buffer, int32 count, int32 timeout, void *unused1,
+                                        void *unused2, const NCAddr *to);
+ZR_EXPORT [[nodiscard]] MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl,
+                                                 NCConnID *out, int32 callbackThread);
+ZR_EXPORT [[nodiscard]] MgErr NCStrToIPArray(ConstPStr host, uInt32 *first, UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr NCStrToFirstIP(ConstPStr host, uInt32 *address);
+ZR_EXPORT [[nodiscard]] MgErr NCIPToStr2(uInt32 address, PStr text, int32 numeric);
+ZR_EXPORT [[nodiscard]] MgErr NCAddrFromHostName(ConstPStr host, NCAddr *addr);
+ZR_EXPORT [[nodiscard]] MgErr NCAddrToStr(const NCAddr *addr, PStr text, int32 numeric);
 
 // IrDA and Bluetooth. There is no IrDA support on this system: every IrDA
 // operation answers 58. Bluetooth works over the kernel's Bluetooth
@@ -148,23 +149,23 @@ struct ZrGuid {
   uInt8 data4[8];
 };
 static_assert(sizeof(ZrGuid) == 16);
-ZR_EXPORT MgErr NCIrdaDiscoverDevices(UHandle *list);
-ZR_EXPORT MgErr NCIrdaAddrFromServiceName(ConstPStr name, NCAddr *addr);
-ZR_EXPORT MgErr NCBtDiscoverDevices(int32 timeout, int16 *count, UHandle *list);
-ZR_EXPORT MgErr NCBtListRadios(int16 *count, UHandle *list);
-ZR_EXPORT MgErr NCBtQueryServices(const char *address, int16 *count, UHandle *list);
-ZR_EXPORT MgErr NCBtSetModes(int32 discoverable, int32 connectable, const char *address);
-ZR_EXPORT MgErr NCBtGetModes(int32 *discoverable, int32 *connectable, const char *address);
+ZR_EXPORT [[nodiscard]] MgErr NCIrdaDiscoverDevices(UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr NCIrdaAddrFromServiceName(ConstPStr name, NCAddr *addr);
+ZR_EXPORT [[nodiscard]] MgErr NCBtDiscoverDevices(int32 timeout, int16 *count, UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr NCBtListRadios(int16 *count, UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr NCBtQueryServices(const char *address, int16 *count, UHandle *list);
+ZR_EXPORT [[nodiscard]] MgErr NCBtSetModes(int32 discoverable, int32 connectable, const char *address);
+ZR_EXPORT [[nodiscard]] MgErr NCBtGetModes(int32 *discoverable, int32 *connectable, const char *address);
 // Six two-digit hexadecimal fields separated by colons, most significant
 // first; out[0] is the low 32 bits, out[1] the high 16.
-ZR_EXPORT MgErr NCBtAddrFromText(const char *text, uInt32 *out);
-ZR_EXPORT MgErr NCBtAddrToText(uInt32 low, uInt32 high, char *text);
+ZR_EXPORT [[nodiscard]] MgErr NCBtAddrFromText(const char *text, uInt32 *out);
+ZR_EXPORT [[nodiscard]] MgErr NCBtAddrToText(uInt32 low, uInt32 high, char *text);
 ZR_EXPORT MgErr NCBtDisposeDeviceList(UHandle *list);
 ZR_EXPORT MgErr NCBtDisposeServiceList(UHandle *list);
-ZR_EXPORT MgErr GuidFromText(const char *text, ZrGuid *guid);
-ZR_EXPORT MgErr GuidToText(ZrGuid guid, char *text);
+ZR_EXPORT [[nodiscard]] MgErr GuidFromText(const char *text, ZrGuid *guid);
+ZR_EXPORT [[nodiscard]] MgErr GuidToText(ZrGuid guid, char *text);
 ZR_EXPORT Bool32 GuidIsNil(ZrGuid guid);
 
 // Start-up and shutdown (manager start-up).
-MgErr NCInit(void);
+[[nodiscard]] MgErr NCInit(void);
 void NCExit(void);

@@ -58,7 +58,7 @@ ZR_EXPORT void RandomGen(double *out);
 void RandomGenSeed(uInt32 milliseconds);
 // Seeds from MilliSecs and creates the generator's lock; RandomGenFini
 // destroys the lock.
-MgErr RandomGenInit(void);
+[[nodiscard]] MgErr RandomGenInit(void);
 void RandomGenFini(void);
 
 enum : int32 {

@@ -22,12 +22,12 @@ constexpr int32 kOccurAnyThreadList = 2048;
 // Occurrences.
 ZR_EXPORT Occurrence AllocOccur(void);
 ZR_EXPORT MgErr DeallocOccur(Occurrence occ);
-ZR_EXPORT MgErr Occur(Occurrence occ);
-ZR_EXPORT MgErr OccurIfAlive(Occurrence occ);
-ZR_EXPORT MgErr InterruptSafeOccur(Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr Occur(Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr OccurIfAlive(Occurrence occ);
+ZR_EXPORT [[nodiscard]] MgErr InterruptSafeOccur(Occurrence occ);
 // Fires the occurrence at the MilliSecs time (0 counts as 1); a second
 // call moves it.
-ZR_EXPORT MgErr OccurAtTime(Occurrence occ, uInt32 time);
+ZR_EXPORT [[nodiscard]] MgErr OccurAtTime(Occurrence occ, uInt32 time);
 ZR_EXPORT MgErr OccurCancelTime(Occurrence occ);
 
 // Handlers.
@@ -36,33 +36,33 @@ ZR_EXPORT OccurHdlr AllocOccurHdlr(Occurrence occ, OccurHdlrProc callback, void 
 ZR_EXPORT OccurHdlr AllocCountingOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument);
 // Runs on the firing thread, inside Occur.
 ZR_EXPORT OccurHdlr AllocOccurHdlrAnyThread(Occurrence occ, OccurHdlrProc callback, void *argument);
-ZR_EXPORT MgErr BindOccurHdlr(OccurHdlr h, Occurrence occ, OccurHdlrProc callback, void *argument);
+ZR_EXPORT [[nodiscard]] MgErr BindOccurHdlr(OccurHdlr h, Occurrence occ, OccurHdlrProc callback, void *argument);
 ZR_EXPORT MgErr DeallocOccurHdlr(OccurHdlr h);
 // Arms: 0, 1 not a handler, 69 the occurrence is gone (the callback has
 // run at once). A firing missed since the last run makes the callback run
 // at once unless ignorePast is set.
-ZR_EXPORT MgErr OnOccurrence(OccurHdlr h, int32 ignorePast);
+ZR_EXPORT [[nodiscard]] MgErr OnOccurrence(OccurHdlr h, int32 ignorePast);
 // The same with a time-out in ms (below 0: none).
-ZR_EXPORT MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout);
+ZR_EXPORT [[nodiscard]] MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout);
 ZR_EXPORT MgErr CancelOnOccur(OccurHdlr h);
-ZR_EXPORT MgErr OccurFireHandlerTimeout(OccurHdlr h);
+ZR_EXPORT [[nodiscard]] MgErr OccurFireHandlerTimeout(OccurHdlr h);
 // Whether the last run came from a time-out or a deleted occurrence.
 ZR_EXPORT Bool32 HandlerTimedOut(OccurHdlr h);
 // Whether the last arming found a firing it had missed.
 ZR_EXPORT Bool32 HandlerMissedFiring(OccurHdlr h);
 
 // Threads and their pending lists.
-ZR_EXPORT MgErr OccurAliasThread(int32 slot, int32 target);
+ZR_EXPORT [[nodiscard]] MgErr OccurAliasThread(int32 slot, int32 target);
 // The waker runs, with the occurrence lock held, whenever a handler is
 // queued on the list; it must only signal its thread.
-ZR_EXPORT MgErr OccurSetThreadWaker(int32 slot, OccurWakerProc waker, void *argument);
+ZR_EXPORT [[nodiscard]] MgErr OccurSetThreadWaker(int32 slot, OccurWakerProc waker, void *argument);
 ZR_EXPORT Bool32 OccurPendingFor(int32 list);
-ZR_EXPORT MgErr ServiceOccurrences(int32 list);
-ZR_EXPORT MgErr ServiceMyOccurrences(void);
+ZR_EXPORT [[nodiscard]] MgErr ServiceOccurrences(int32 list);
+ZR_EXPORT [[nodiscard]] MgErr ServiceMyOccurrences(void);
 ZR_EXPORT void ServiceThreadOccurrences(int32 list);
 
 // Start-up and shutdown of the occurrence manager (manager start-up).
-MgErr OccurInit(void);
+[[nodiscard]] MgErr OccurInit(void);
 void EndOccurrences(void);
 
 // The device countdown points this at its check counter, which is set to 0

@@ -76,7 +76,7 @@ class FileOutputBuf final : public OutputBuf {
   int32 Position() override { return position_; }
   // Writes what is pending and closes an owned file; the first error
   // recorded is kept and returned.
-  MgErr Close();
+  [[nodiscard]] MgErr Close();
 
  private:
   void MakeBuffer();

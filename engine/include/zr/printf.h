@@ -27,10 +27,10 @@ int32 PPrintfv(PStr buffer, const char *format, int32 formatLength, va_list args
 // string, after the text of an AZ long string, or into an open file
 // (FPrintf: the count or -1; FPrintfErr: 0 or the error).
 ZR_EXPORT UHandle HPrintf(UHandle h, const char *format, ...);
-ZR_EXPORT MgErr LStrPrintf(LStrHandle h, const char *format, ...);
-ZR_EXPORT MgErr AZLStrCatPrintf(LStrHandle h, const char *format, ...);
+ZR_EXPORT [[nodiscard]] MgErr LStrPrintf(LStrHandle h, const char *format, ...);
+ZR_EXPORT [[nodiscard]] MgErr AZLStrCatPrintf(LStrHandle h, const char *format, ...);
 ZR_EXPORT int32 FPrintf(File file, const char *format, ...);
-ZR_EXPORT MgErr FPrintfErr(File file, const char *format, ...);
+ZR_EXPORT [[nodiscard]] MgErr FPrintfErr(File file, const char *format, ...);
 
 // The text %z writes for a path of 253 bytes or more; the application sets
 // it at start-up.

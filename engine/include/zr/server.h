@@ -38,7 +38,7 @@ struct ObjRefRecord {
 
 // 0 with the record of the reference, or 1055 when the id is 0 or names
 // no object.
-MgErr ZRObjRefResolve(uInt32 id, ObjRefRecord *record);
+[[nodiscard]] MgErr ZRObjRefResolve(uInt32 id, ObjRefRecord *record);
 // The type of the data that belongs to the panel object of the record
 // (through its paired data object); null when it has none.
 const TypeDesc *ObjRefPairedDataTD(const ObjRefRecord &record);

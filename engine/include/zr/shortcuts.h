@@ -40,4 +40,4 @@ ZR_EXPORT int32 StrRetToStr(char *buffer, int32 size, void *value, void *item);
 
 // The user's documents folder (from the XDG user folders), else the
 // application's folder, else not-a-path. 1 for a NULL path.
-ZR_EXPORT MgErr GetDocumentsFolder(Path path);
+ZR_EXPORT [[nodiscard]] MgErr GetDocumentsFolder(Path path);

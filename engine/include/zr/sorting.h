@@ -29,7 +29,7 @@ ZR_EXPORT int32 I32Cmp(const void *a, const void *b);
 typedef UHandle HObjList;
 
 // Inserts at the index clamped into [0, count]; 0 or the resize error.
-ZR_EXPORT MgErr HObjListInsert(HObjList list, void *object, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr HObjListInsert(HObjList list, void *object, int32 index);
 // Removes and returns the pointer at the index clamped into
 // [0, count - 1]; NULL for an empty list.
 ZR_EXPORT void *HObjListDelete(HObjList list, int32 index);

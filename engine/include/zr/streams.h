@@ -20,17 +20,17 @@ class ByteStream {
   virtual Bool32 IsValid() = 0;
   // Moves the cursor by n bytes (back when negative); 4 when the move was
   // cut at either end.
-  virtual MgErr Skip(int32 n) = 0;
+  [[nodiscard]] virtual MgErr Skip(int32 n) = 0;
   // The byte at the cursor (0 and 4 at the end); ReadByte moves past it.
-  virtual MgErr PeekByte(uInt8 *byte) = 0;
-  virtual MgErr ReadByte(uInt8 *byte) = 0;
+  [[nodiscard]] virtual MgErr PeekByte(uInt8 *byte) = 0;
+  [[nodiscard]] virtual MgErr ReadByte(uInt8 *byte) = 0;
   // Copies up to n bytes into buffer; *actual (may be NULL) receives the
   // count, 4 when fewer than n remained.
-  virtual MgErr Read(int32 n, int32 *actual, void *buffer) = 0;
-  virtual MgErr WriteByte(uInt8 byte) = 0;
-  virtual MgErr Write(const void *bytes, int32 n) = 0;
+  [[nodiscard]] virtual MgErr Read(int32 n, int32 *actual, void *buffer) = 0;
+  [[nodiscard]] virtual MgErr WriteByte(uInt8 byte) = 0;
+  [[nodiscard]] virtual MgErr Write(const void *bytes, int32 n) = 0;
   // Writes n copies of value; a negative n writes nothing.
-  virtual MgErr Fill(uInt8 value, int32 n) = 0;
+  [[nodiscard]] virtual MgErr Fill(uInt8 value, int32 n) = 0;
   // n contiguous bytes from the cursor, which moves past them; NULL when
   // fewer remain. The bytes stay valid until ReleasePtr or the next GetPtr.
   virtual UPtr GetPtr(int32 n) = 0;
@@ -57,13 +57,13 @@ class MemByteStream final : public ByteStream {
 
   int32 Position() override;
   Bool32 IsValid() override;
-  MgErr Skip(int32 n) override;
-  MgErr PeekByte(uInt8 *byte) override;
-  MgErr ReadByte(uInt8 *byte) override;
-  MgErr Read(int32 n, int32 *actual, void *buffer) override;
-  MgErr WriteByte(uInt8 byte) override;
-  MgErr Write(const void *bytes, int32 n) override;
-  MgErr Fill(uInt8 value, int32 n) override;
+  [[nodiscard]] MgErr Skip(int32 n) override;
+  [[nodiscard]] MgErr PeekByte(uInt8 *byte) override;
+  [[nodiscard]] MgErr ReadByte(uInt8 *byte) override;
+  [[nodiscard]] MgErr Read(int32 n, int32 *actual, void *buffer) override;
+  [[nodiscard]] MgErr WriteByte(uInt8 byte) override;
+  [[nodiscard]] MgErr Write(const void *bytes, int32 n) override;
+  [[nodiscard]] MgErr Fill(uInt8 value, int32 n) override;
   UPtr GetPtr(int32 n) override;
   void ReleasePtr() override;
   int32 Printf(const char *format, ...) override;
@@ -79,20 +79,20 @@ class FileByteStream final : public ByteStream {
  public:
   FileByteStream() = default;
   ~FileByteStream() override;
-  MgErr Attach(File file);
+  [[nodiscard]] MgErr Attach(File file);
   // Attaches the open file of a file refnum; the refnum's error when it is
   // not live.
-  MgErr AttachRefNum(uInt32 refnum);
+  [[nodiscard]] MgErr AttachRefNum(uInt32 refnum);
 
   int32 Position() override;
   Bool32 IsValid() override;
-  MgErr Skip(int32 n) override;
-  MgErr PeekByte(uInt8 *byte) override;
-  MgErr ReadByte(uInt8 *byte) override;
-  MgErr Read(int32 n, int32 *actual, void *buffer) override;
-  MgErr WriteByte(uInt8 byte) override;
-  MgErr Write(const void *bytes, int32 n) override;
-  MgErr Fill(uInt8 value, int32 n) override;
+  [[nodiscard]] MgErr Skip(int32 n) override;
+  [[nodiscard]] MgErr PeekByte(uInt8 *byte) override;
+  [[nodiscard]] MgErr ReadByte(uInt8 *byte) override;
+  [[nodiscard]] MgErr Read(int32 n, int32 *actual, void *buffer) override;
+  [[nodiscard]] MgErr WriteByte(uInt8 byte) override;
+  [[nodiscard]] MgErr Write(const void *bytes, int32 n) override;
+  [[nodiscard]] MgErr Fill(uInt8 value, int32 n) override;
   // The bytes are read into a block the stream keeps until ReleasePtr.
   UPtr GetPtr(int32 n) override;
   void ReleasePtr() override;

@@ -124,19 +124,19 @@ int32 BytesToPStr(const void *bytes, size_t length, PStr p);
 // Long-string handles.
 // Sets *out to the bytes: a held handle is resized, a NULL one created;
 // NULL bytes or length 0 dispose of *out and set it to NULL.
-ZR_EXPORT MgErr LStrFromPtr(LStrHandle *out, int32 length, const void *bytes);
-ZR_EXPORT MgErr CopyPStrToDSLStr(ConstPStr s, LStrHandle *out);
+ZR_EXPORT [[nodiscard]] MgErr LStrFromPtr(LStrHandle *out, int32 length, const void *bytes);
+ZR_EXPORT [[nodiscard]] MgErr CopyPStrToDSLStr(ConstPStr s, LStrHandle *out);
 // Appends a C string (NULL: nothing); a NULL *out becomes a new AZ (az set)
 // or DS handle.
-ZR_EXPORT MgErr LStrHandleCatCStr(LStrHandle *out, const char *c, Bool32 az);
+ZR_EXPORT [[nodiscard]] MgErr LStrHandleCatCStr(LStrHandle *out, const char *c, Bool32 az);
 // Append grows the handle only when it is too small; Cat then sets its size
 // to exactly count + 4.
-ZR_EXPORT MgErr AZLStrHandleAppend(LStrHandle h, const LStr *s);
-ZR_EXPORT MgErr LStrHandleAppend(LStrHandle h, const LStr *s);
-ZR_EXPORT MgErr AZLStrHandleCat(LStrHandle h, const LStr *s);
-ZR_EXPORT MgErr LStrHandleCat(LStrHandle h, const LStr *s);
+ZR_EXPORT [[nodiscard]] MgErr AZLStrHandleAppend(LStrHandle h, const LStr *s);
+ZR_EXPORT [[nodiscard]] MgErr LStrHandleAppend(LStrHandle h, const LStr *s);
+ZR_EXPORT [[nodiscard]] MgErr AZLStrHandleCat(LStrHandle h, const LStr *s);
+ZR_EXPORT [[nodiscard]] MgErr LStrHandleCat(LStrHandle h, const LStr *s);
 // Adds a NUL byte to the string and its count.
-ZR_EXPORT MgErr LStrAppendNul(LStrHandle h, Bool32 az);
+ZR_EXPORT [[nodiscard]] MgErr LStrAppendNul(LStrHandle h, Bool32 az);
 
 // Long-string comparisons. The same pointer, or NULL against an empty
 // string, is equal; NULL against a non-empty string is smaller.
@@ -156,8 +156,8 @@ ZR_EXPORT Bool32 LStrHandleEqual(LStrHandle a, LStrHandle b);
 // CR LF or LF CR. ToNative makes each CR LF and grows the handle;
 // FromNative makes each one LF and shrinks the handle. A count word inside
 // the block is the caller's to update. az says which zone h belongs to.
-ZR_EXPORT MgErr StrHConvertToNative(UHandle h, int32 start, Bool32 az, Bool32 wide);
-ZR_EXPORT MgErr StrHConvertFromNative(UHandle h, int32 start, Bool32 az, Bool32 wide);
+ZR_EXPORT [[nodiscard]] MgErr StrHConvertToNative(UHandle h, int32 start, Bool32 az, Bool32 wide);
+ZR_EXPORT [[nodiscard]] MgErr StrHConvertFromNative(UHandle h, int32 start, Bool32 az, Bool32 wide);
 
 // Concatenated Pascal-string lists: an AZ handle holding {i32 count in
 // machine order, count Pascal strings back to back}. Indexes are clamped
@@ -170,16 +170,16 @@ ZR_EXPORT Bool32 CPStrEqual(const void *a, const void *b);
 ZR_EXPORT PStr CPStrIndex(UHandle list, int32 index);
 // Inserts before the index (count or more appends) and sets the handle to
 // exactly the new size.
-ZR_EXPORT MgErr CPStrInsert(UHandle list, ConstPStr s, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr CPStrInsert(UHandle list, ConstPStr s, int32 index);
 // As CPStrInsert with exactSize; without it the handle only grows.
-ZR_EXPORT MgErr CPStrInsertKeepSize(UHandle list, ConstPStr s, int32 index, Bool32 exactSize);
+ZR_EXPORT [[nodiscard]] MgErr CPStrInsertKeepSize(UHandle list, ConstPStr s, int32 index, Bool32 exactSize);
 // Remove and Replace give 1 on an empty list.
-ZR_EXPORT MgErr CPStrRemove(UHandle list, int32 index);
-ZR_EXPORT MgErr CPStrReplace(UHandle list, ConstPStr s, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr CPStrRemove(UHandle list, int32 index);
+ZR_EXPORT [[nodiscard]] MgErr CPStrReplace(UHandle list, ConstPStr s, int32 index);
 // The index of the first string for which compare(key, string) is 0, or -1.
 ZR_EXPORT int32 CPStrSearch(UHandle list, ConstPStr key, CPStrCompareProc compare);
-ZR_EXPORT MgErr CPStrMakeEmpty(UHandle list);     // count 0; 1 for NULL
-ZR_EXPORT MgErr CPStrMakeOneEmpty(UHandle list);  // one empty string; 1 for NULL
+ZR_EXPORT [[nodiscard]] MgErr CPStrMakeEmpty(UHandle list);     // count 0; 1 for NULL
+ZR_EXPORT [[nodiscard]] MgErr CPStrMakeOneEmpty(UHandle list);  // one empty string; 1 for NULL
 
 // Padded long-string list {i32 count, items {i32 length, bytes zero-padded
 // to a multiple of 4}}: the item at the clamped index; NULL for none.

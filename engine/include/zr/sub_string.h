@@ -48,29 +48,31 @@ class ZRSubString {
 
   // Resizes the storage as the kind allows; 1 past the kind's limit or for
   // a kind that cannot be resized, 2 without memory.
-  MgErr SetLength(int32 length);
+  [[nodiscard]] MgErr SetLength(int32 length);
 
   // Set length, then copy.
-  MgErr Set(const void *bytes, int32 length);
-  MgErr Set(LStrHandle text);
-  MgErr Set(const ZRStrSpan &text);
-  MgErr SetC(const char *text);
-  MgErr SetP(ConstPStr text);
+  [[nodiscard]] MgErr Set(const void *bytes, int32 length);
+  [[nodiscard]] MgErr Set(LStrHandle text);
+  [[nodiscard]] MgErr Set(const ZRStrSpan &text);
+  [[nodiscard]] MgErr SetC(const char *text);
+  [[nodiscard]] MgErr SetP(ConstPStr text);
   // Wide text converted to the engine's code page; count below 1 means up
   // to the wide NUL.
-  MgErr SetWide(const char16_t *text, int32 count);
+  [[nodiscard]] MgErr SetWide(const char16_t *text, int32 count);
 
   // Replaces replaceLength characters at position by the bytes (null bytes
   // only reserve the room). A position below 0 or past the end means the
   // end. 1 when the range does not lie inside the text or the string is
   // read-only.
-  MgErr Replace(const void *bytes, int32 length, int32 position, int32 replaceLength);
-  MgErr Append(const void *bytes, int32 length) { return Replace(bytes, length, -1, 0); }
-  MgErr Insert(int32 position, const void *bytes, int32 length) { return Replace(bytes, length, position, 0); }
-  MgErr AppendC(const char *text);
-  MgErr InsertC(int32 position, const char *text);
-  MgErr AppendWide(const char16_t *text, int32 count);
-  MgErr InsertWide(int32 position, const char16_t *text, int32 count);
+  [[nodiscard]] MgErr Replace(const void *bytes, int32 length, int32 position, int32 replaceLength);
+  [[nodiscard]] MgErr Append(const void *bytes, int32 length) { return Replace(bytes, length, -1, 0); }
+  [[nodiscard]] MgErr Insert(int32 position, const void *bytes, int32 length) {
+    return Replace(bytes, length, position, 0);
+  }
+  [[nodiscard]] MgErr AppendC(const char *text);
+  [[nodiscard]] MgErr InsertC(int32 position, const char *text);
+  [[nodiscard]] MgErr AppendWide(const char16_t *text, int32 count);
+  [[nodiscard]] MgErr InsertWide(int32 position, const char16_t *text, int32 count);
 
   // Bytes first, then lengths (an empty string sorts first); the case
   // form lowers each byte.
@@ -90,8 +92,8 @@ class ZRSubString {
  private:
   friend MgErr ZRSubStringVPrintf(ZRSubString *, bool, const char *, va_list);
   bool Inside(const void *bytes) const;
-  MgErr ResizePStrInHandle(int32 length);
-  MgErr ResizeInline(int32 length);
+  [[nodiscard]] MgErr ResizePStrInHandle(int32 length);
+  [[nodiscard]] MgErr ResizeInline(int32 length);
 
   uInt8 *data_;
   int32 length_;
@@ -126,9 +128,9 @@ class ZRInlineSubString : public ZRSubString {
 
 // Formats with the engine's printf into the substring, replacing its text
 // (Printf) or after it (CatPrintf).
-MgErr ZRSubStringPrintf(ZRSubString *s, const char *format, ...);
-MgErr ZRSubStringCatPrintf(ZRSubString *s, const char *format, ...);
-MgErr ZRSubStringVPrintf(ZRSubString *s, bool append, const char *format, va_list args);
+[[nodiscard]] MgErr ZRSubStringPrintf(ZRSubString *s, const char *format, ...);
+[[nodiscard]] MgErr ZRSubStringCatPrintf(ZRSubString *s, const char *format, ...);
+[[nodiscard]] MgErr ZRSubStringVPrintf(ZRSubString *s, bool append, const char *format, va_list args);
 // Formats into the long string of *handle (created when null, disposed
 // when the text is empty).
-MgErr ZRSubStringPrintfLStr(LStrHandle *handle, const char *format, ...);
+[[nodiscard]] MgErr ZRSubStringPrintfLStr(LStrHandle *handle, const char *format, ...);

@@ -9,13 +9,13 @@
 // local-time lock, the constant long strings and paths, the infinities and
 // the NaN, the decimal separator, the random generator. 2 when a constant
 // cannot be made; the error of a failing step otherwise.
-MgErr SupportInit(void);
+[[nodiscard]] MgErr SupportInit(void);
 void SupportFini(void);
 
 // The constants below; SharedConstantsInit makes the strings, paths and
 // floating-point constants (2 without memory), Fini disposes of them.
 void MakeProcessUniqueNumber(void);
-MgErr SharedConstantsInit(void);
+[[nodiscard]] MgErr SharedConstantsInit(void);
 void SharedConstantsFini(void);
 
 // A number unique to the running process (its process id), for the names
@@ -45,7 +45,7 @@ double DoubleNaN(void);
 uInt8 DefaultDecimalSeparator(void);
 // Reads the key and sets the separator; 0 (a missing key counts as false)
 // or the configuration read's error.
-MgErr ReadDecimalPointSetting(void);
+[[nodiscard]] MgErr ReadDecimalPointSetting(void);
 
 // The system colour table: 56 colours 0x00RRGGBB; 0x01000000 + n names
 // entry n. Filled by DRefreshSystemColors, which also sets the scroll-bar
@@ -53,7 +53,7 @@ MgErr ReadDecimalPointSetting(void);
 constexpr int32 kSystemColorCount = 56;
 const uInt32 *SystemColorTable(void);
 ZR_EXPORT void DRefreshSystemColors(void);
-ZR_EXPORT MgErr DRefreshSystemColorsInit(void);
+ZR_EXPORT [[nodiscard]] MgErr DRefreshSystemColorsInit(void);
 struct ScrollBarMetrics {
   int32 hArrowWidth;   // at least 6
   int32 vArrowHeight;  // at least 6

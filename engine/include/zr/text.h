@@ -33,4 +33,4 @@ enum : int32 {
 // gives the same index); -1 without memory.
 FontIndex TNewFont(ConstPStr name, uInt16 size, int32 style, int32 weight);
 // The description of a font made by TNewFont; false for an unknown index.
-bool TGetFontInfo(FontIndex font, PStr name, uInt16 *size, int32 *style, int32 *weight);
+[[nodiscard]] bool TGetFontInfo(FontIndex font, PStr name, uInt16 *size, int32 *style, int32 *weight);

@@ -34,10 +34,10 @@ struct ThPriorityLimits {
 // Threads.
 ZR_EXPORT void ThInit(void);
 ZR_EXPORT void ThFinish(void);
-ZR_EXPORT MgErr ThThreadCreate(ThThread **out, ThThreadProc procedure, void *argument);
-ZR_EXPORT MgErr ThAttachCurrentThread(ThThread **out);
+ZR_EXPORT [[nodiscard]] MgErr ThThreadCreate(ThThread **out, ThThreadProc procedure, void *argument);
+ZR_EXPORT [[nodiscard]] MgErr ThAttachCurrentThread(ThThread **out);
 ZR_EXPORT void ThThreadDestroy(ThThread *t);
-ZR_EXPORT MgErr ThThreadSetPriority(ThThread *t, int32 level);
+ZR_EXPORT [[nodiscard]] MgErr ThThreadSetPriority(ThThread *t, int32 level);
 ZR_EXPORT ThThread *ThThreadGetCurrent(void);
 ZR_EXPORT Bool32 ThIsMainThread(void);
 ZR_EXPORT int32 ThThreadGetIndex(ThThread *t);
@@ -48,13 +48,13 @@ ZR_EXPORT void ThGetPriorityLimits(ThPriorityLimits *limits);
 ZR_EXPORT int32 ThGetProcessorCount(void);
 
 // Locks. Acquire and release do nothing for a NULL mutex.
-ZR_EXPORT MgErr ThMutexCreate(ThMutex **out, const char *name);
+ZR_EXPORT [[nodiscard]] MgErr ThMutexCreate(ThMutex **out, const char *name);
 ZR_EXPORT MgErr ThMutexDestroy(ThMutex *m);
 ZR_EXPORT void ThMutexAcquire(ThMutex *m);
 ZR_EXPORT void ThMutexRelease(ThMutex *m);
 
 // Thread events.
-ZR_EXPORT MgErr ThEventCreate(ThEvent **out, void *ignored, int32 free);
+ZR_EXPORT [[nodiscard]] MgErr ThEventCreate(ThEvent **out, void *ignored, int32 free);
 ZR_EXPORT void ThEventDestroy(ThEvent *e);
 ZR_EXPORT void ThEventWait(ThEvent *e);
 ZR_EXPORT Bool32 ThEventSignal(ThEvent *e);
@@ -62,7 +62,7 @@ ZR_EXPORT Bool32 ThEventWaitTimed(ThEvent *e, int32 ms);
 ZR_EXPORT Bool32 ThEventWaitPumping(ThEvent *e, int32 messages);
 
 // Timed events.
-ZR_EXPORT MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled);
+ZR_EXPORT [[nodiscard]] MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled);
 ZR_EXPORT void ThTmoEventDestroy(ThTmoEvent *e);
 ZR_EXPORT void ThTmoEventSetTime(ThTmoEvent *e, uInt32 time);
 ZR_EXPORT void ThTmoEventWait(ThTmoEvent *e);

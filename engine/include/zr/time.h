@@ -106,10 +106,10 @@ ZR_EXPORT void FileTimeToSecs(const FileTime *fileTime, uInt32 *out);
 
 // Local time.
 ZR_EXPORT void QJTimeToLocalFields(QJTime t, LocalTimeFields *out, double *fraction);
-ZR_EXPORT MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction, QJTime *out);
+ZR_EXPORT [[nodiscard]] MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction, QJTime *out);
 ZR_EXPORT Bool32 QJTimeClampToTimeT(QJTime *t);
 ZR_EXPORT void SecsToDate(uInt32 seconds, DateRec *out);
-ZR_EXPORT MgErr QJTimeToDateRec(QJTime t, DateRec *out);
+ZR_EXPORT [[nodiscard]] MgErr QJTimeToDateRec(QJTime t, DateRec *out);
 ZR_EXPORT uInt32 DateToSecs(const DateRec *date);
 
 // Texts in the user's locale format (kTimeTextSize bytes at most; empty
@@ -127,8 +127,9 @@ ZR_EXPORT const char *ASCIITime(uInt32 seconds);
 // ('c') written in the locale's format from *position into the fields it
 // names, advancing *position. False when the text does not match or when
 // the position ends up beyond end.
-ZR_EXPORT Bool32 ReadOSDateTimeText(const uInt8 **position, const uInt8 *end, LocalTimeFields *fields, char kind);
+ZR_EXPORT [[nodiscard]] Bool32 ReadOSDateTimeText(const uInt8 **position, const uInt8 *end, LocalTimeFields *fields,
+                                                  char kind);
 
 // Start-up and shutdown (support start-up).
-MgErr TimeMgrInit(void);
+[[nodiscard]] MgErr TimeMgrInit(void);
 void TimeMgrFinish(void);

@@ -180,7 +180,7 @@ int32 TDElementOffset(UHandle tdHandle, int32 clusterOffset, int32 n);
 // Byte offset, within the descriptor handle, of the element descriptor of
 // the array that is the fourth element of the cluster at clusterOffset.
 // Only the descriptor-handle form is served (object must be NULL).
-MgErr TDClusterArrayEltOffset(const void *object, UHandle tdHandle, int32 clusterOffset, int32 *offset);
+[[nodiscard]] MgErr TDClusterArrayEltOffset(const void *object, UHandle tdHandle, int32 clusterOffset, int32 *offset);
 
 // Type predicates (names skipped first; 1 or 0).
 int32 TDIsStringOrSub(const TypeDesc *td);
@@ -214,7 +214,7 @@ int32 TDWaveformElementCode(const TypeDesc *td);
 // fit what the bytes hold, and the value it describes must stay below the
 // data size limit. bigEndian: the bytes are in the stored order. 0 when the
 // descriptor is sound, else 74. *size (when given) receives its real size.
-MgErr TDValidate(const uInt8 *bytes, int32 length, bool bigEndian, int32 *size = nullptr);
+[[nodiscard]] MgErr TDValidate(const uInt8 *bytes, int32 length, bool bigEndian, int32 *size = nullptr);
 constexpr int32 kTDMaxDepth = 64;        // nesting depth of a valid descriptor
 constexpr int32 kTDMaxDims = 64;         // dimensions of an array
 constexpr int32 kTDMaxDataSize = 0x3FFFFFFF;  // in-place bytes of a value

@@ -15,45 +15,48 @@ constexpr int32 kMaxArrayBytes = 0x40000000;
 // Resizing by element descriptor: elements that hold handles are defaulted
 // when they come and freed when they go. Count -1 means zero elements but
 // keep (or create) the handle. The dimension sizes are not written.
-MgErr SetArraySizeFromTDPtr(const TypeDesc *element, int32 dims, UHandle *array, int32 count);
+[[nodiscard]] MgErr SetArraySizeFromTDPtr(const TypeDesc *element, int32 dims, UHandle *array, int32 count);
 // The element descriptor is at byte offset elementOffset of the descriptor
 // block that *tdBase points to.
-ZR_EXPORT MgErr SetArraySize(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr SetArraySize(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array,
+                                           int32 count);
 // As SetArraySize, then every new element gets its type's default data; a
 // failure undoes the growth.
-ZR_EXPORT MgErr SetArraySzAndInflateNewElt(TypeDesc **tdBase, int32 elementOffset, int32 dims, UHandle *array,
-                                           int32 count);
+ZR_EXPORT [[nodiscard]] MgErr SetArraySzAndInflateNewElt(TypeDesc **tdBase, int32 elementOffset, int32 dims,
+                                                         UHandle *array, int32 count);
 // Resizes to the product of the dims sizes in dimSizes (none: 0) and copies
 // them into the array's header.
-MgErr ArraySetDimsFromHandle(const TypeDesc *element, int32 dims, UHandle *array, UHandle dimSizes);
+[[nodiscard]] MgErr ArraySetDimsFromHandle(const TypeDesc *element, int32 dims, UHandle *array, UHandle dimSizes);
 // Resizes an array of numbers of the given type code (enums and floats
 // with unit count as the number of their size). Sizes are not written.
-ZR_EXPORT MgErr NumericArrayResize(int32 typeCode, int32 dims, UHandle *array, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr NumericArrayResize(int32 typeCode, int32 dims, UHandle *array, int32 count);
 // One-dimensional resize to the count in the first i32 of countHandle
 // (none: 0), stored as the array's size.
-ZR_EXPORT MgErr VectorResize(const TypeDesc *element, UHandle *array, UHandle countHandle);
-MgErr VectorSetCount(const TypeDesc *element, UHandle *array, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr VectorResize(const TypeDesc *element, UHandle *array, UHandle countHandle);
+[[nodiscard]] MgErr VectorSetCount(const TypeDesc *element, UHandle *array, int32 count);
 
 // Resizing flat data by element size, with capacity rounding so that
 // growth by one element does not reallocate every time.
 int32 RoundUpArrayEltNum(int32 count, int32 elementSize);
-ZR_EXPORT MgErr FlatArrayResize(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array, UHandle dimSizes);
-ZR_EXPORT MgErr FlatArrayResize2(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array, UHandle dimSizes1,
-                                 UHandle dimSizes2);
-ZR_EXPORT MgErr FlatVectorResize(int32 elementSize, int32 headerBytes, UHandle *array, UHandle countHandle);
-ZR_EXPORT MgErr FlatVectorResize2(int32 elementSize, int32 headerBytes, UHandle *array, UHandle countHandle1,
-                                  UHandle countHandle2);
-MgErr FlatVectorResize1x4(UHandle *string, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array,
+                                              UHandle dimSizes);
+ZR_EXPORT [[nodiscard]] MgErr FlatArrayResize2(int32 elementSize, int32 headerBytes, int32 dims, UHandle *array,
+                                               UHandle dimSizes1, UHandle dimSizes2);
+ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize(int32 elementSize, int32 headerBytes, UHandle *array,
+                                               UHandle countHandle);
+ZR_EXPORT [[nodiscard]] MgErr FlatVectorResize2(int32 elementSize, int32 headerBytes, UHandle *array,
+                                                UHandle countHandle1, UHandle countHandle2);
+[[nodiscard]] MgErr FlatVectorResize1x4(UHandle *string, int32 count);
 // Flat resize that writes no count; count -1 keeps or creates the handle.
-ZR_EXPORT MgErr FlatHandleResize(int32 elementSize, int32 headerBytes, UHandle *array, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr FlatHandleResize(int32 elementSize, int32 headerBytes, UHandle *array, int32 count);
 // Resizes the array or string handle that is element n of a cluster value.
-ZR_EXPORT MgErr CINSetArraySize(const TypeDesc *cluster, UHandle array, int32 elementNumber, int32 count);
+ZR_EXPORT [[nodiscard]] MgErr CINSetArraySize(const TypeDesc *cluster, UHandle array, int32 elementNumber, int32 count);
 
 // Default data. Inflate clears the value's DataSize bytes and fills in the
 // default; the Missing forms keep what already exists and fill the rest.
-MgErr InflateDefData(const TypeDesc *td, void *data);
-MgErr InflateMissingDefData(const TypeDesc *td, void *data);
-MgErr InflateMissingDefDataAt(UHandle base, int32 offset, const TypeDesc *td);
+[[nodiscard]] MgErr InflateDefData(const TypeDesc *td, void *data);
+[[nodiscard]] MgErr InflateMissingDefData(const TypeDesc *td, void *data);
+[[nodiscard]] MgErr InflateMissingDefDataAt(UHandle base, int32 offset, const TypeDesc *td);
 int32 IsDefaultDefaultValue(const TypeDesc *td, const void *data);
 
 // Deflate: DeflateData disposes every handle inside the value and stores
@@ -72,5 +75,5 @@ int32 DeflateArrayElts(const TypeDesc *arrayTd, UHandle array);
 // set, strings, paths, raw handles, variants and automation objects stay.
 int32 ShrinkData(const TypeDesc *td, void *data, const void *end, bool keep);
 // Sets the value to its default in place, reusing existing handles.
-MgErr ResetToDefaultData(const TypeDesc *td, void *data);
-MgErr ResetToDefaultArrayData(const TypeDesc *arrayTd, UHandle *array);
+[[nodiscard]] MgErr ResetToDefaultData(const TypeDesc *td, void *data);
+[[nodiscard]] MgErr ResetToDefaultArrayData(const TypeDesc *arrayTd, UHandle *array);

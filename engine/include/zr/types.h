@@ -25,7 +25,7 @@ typedef int32 Bool32;
 
 // Exported functions have C linkage and are the only symbols libzrcore.so
 // shows (the rest of the engine is built with hidden visibility).
-#define ZR_EXPORT extern "C" __attribute__((visibility("default")))
+#define ZR_EXPORT extern "C" [[gnu::visibility("default")]]
 
 // Four-character tags of records that cross threads, spelled in memory
 // order: the four bytes of the tag read "Thrd", "Mutx", ...

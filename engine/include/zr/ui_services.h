@@ -5,7 +5,7 @@
 
 void OleStartup(void);
 void OleFinish(void);
-MgErr WTimerInit(void);
+[[nodiscard]] MgErr WTimerInit(void);
 void WTimerTerm(void);
 void TFinishTextEdit(void);
 // Whether the VI-library extension is registered to the engine's document

@@ -12,4 +12,4 @@ void UnitLabelText(const TypeDesc *td, PStr out);
 // The value formatted with the format "%s" into *out (created or
 // resized): an enum as its item text (the number when it has no item), a
 // Boolean as "TRUE" or "FALSE". 53 for other types or formats.
-MgErr FormatValueText(const TypeDesc *td, const void *data, const char *format, LStrHandle *out);
+[[nodiscard]] MgErr FormatValueText(const TypeDesc *td, const void *data, const char *format, LStrHandle *out);

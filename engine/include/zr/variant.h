@@ -38,18 +38,18 @@ struct ZrVariant {
   // type empties the value. Substring and subarray types are stored as
   // string and array types, and every size constraint is dropped. On a
   // failure the previous value is gone and the error is returned.
-  MgErr SetContents(const void *source, const TypeDesc *td, int32 keepAttributes);
+  [[nodiscard]] MgErr SetContents(const void *source, const TypeDesc *td, int32 keepAttributes);
   // The value in type requested, into destination (null: check only). 91
   // when no conversion bridges the two types; a variant holding a variant
   // is looked into.
-  MgErr GetContents(void *destination, const TypeDesc *requested) const;
+  [[nodiscard]] MgErr GetContents(void *destination, const TypeDesc *requested) const;
   // The type copy, or the built-in void descriptor when empty.
   const TypeDesc *GetTD() const;
   // Drops type, value and attributes.
   MgErr SetEmpty();
   // Deep copy of source's value and attributes (null: empty); a failure
   // leaves this variant empty.
-  MgErr CopyFrom(const ZrVariant *source);
+  [[nodiscard]] MgErr CopyFrom(const ZrVariant *source);
   // No type and no attributes.
   bool IsEmpty() const;
   // Orders variants: typed before empty, then by type and value, then by
@@ -63,21 +63,22 @@ struct ZrVariant {
   // whether the name existed, also on failure. A variant-typed value (td
   // of code 0x53, data a ZrVariant *const *) is stored as a copy of that
   // variant itself.
-  MgErr SetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, const void *data, bool *replaced);
+  [[nodiscard]] MgErr SetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, const void *data,
+                                   bool *replaced);
   // Reads the value in type td into destination (null: a type check only;
   // for a variant type destination is a ZrVariant ** slot holding a
   // variant). 90 when absent.
-  MgErr GetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, void *destination) const;
+  [[nodiscard]] MgErr GetAttribute(const uInt8 *name, int32 length, const TypeDesc *td, void *destination) const;
   bool HasAttribute(const uInt8 *name, int32 length) const;
   // 1 for an empty name, 90 when absent.
-  MgErr DeleteAttribute(const uInt8 *name, int32 length);
-  MgErr RemoveAllAttributes();
+  [[nodiscard]] MgErr DeleteAttribute(const uInt8 *name, int32 length);
+  [[nodiscard]] MgErr RemoveAllAttributes();
   // Index of the entry, or -(insertion point) - 1; -1 without a list.
   int32 GetAttributeIndex(const uInt8 *name, int32 length) const;
   int32 AttributeCount() const;
   // Copies of every name into a 1-D string array and of every value into
   // a 1-D variant array (either pointer may be null), in list order.
-  MgErr GetAttributeNamesAndValues(UHandle *names, UHandle *values) const;
+  [[nodiscard]] MgErr GetAttributeNamesAndValues(UHandle *names, UHandle *values) const;
 };
 static_assert(sizeof(ZrVariant) == 24);
 
@@ -92,7 +93,7 @@ static_assert(sizeof(ZrVariantAttr) == 8);
 const ZrVariantOp *ZrVariantOperations();
 
 // A new empty variant, or null without memory.
-ZrVariant *ZrVariantNew();
+[[nodiscard]] ZrVariant *ZrVariantNew();
 // Constructor of a variant placed by the caller: empty, counts 1 and 0.
 void ZrVariantInit(ZrVariant *v);
 // The destructor (slot 56 of the table): releases attributes, the value's
@@ -106,7 +107,7 @@ void ZrVariantNormalizeSlot(ZrVariant **slot);
 
 // The variant in *slot (created when null) takes a copy of the value and
 // its type; its attributes stay. A failure leaves it without a value.
-MgErr ZrVariantSetValue(ZrVariant **slot, const TypeDesc *td, const void *data);
+[[nodiscard]] MgErr ZrVariantSetValue(ZrVariant **slot, const TypeDesc *td, const void *data);
 
 // Operations of compiled code (routine table) and of the rest of the
 // engine. A slot is a ZrVariant * variable; a type base is a variable
@@ -117,20 +118,22 @@ ZR_EXPORT int32 ZrVariantMemSize(const ZrVariant *v);
 ZR_EXPORT int32 ZrVariantCompare(const ZrVariant *a, const ZrVariant *b);
 // Null source: the slot's variant is destroyed and the slot cleared. 1 for
 // a null slot pointer, 2 without memory.
-ZR_EXPORT MgErr ZrVariantCopy(const ZrVariant *source, ZrVariant **slot);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantCopy(const ZrVariant *source, ZrVariant **slot);
 ZR_EXPORT MgErr ZrVariantDispose(ZrVariant **slot);
-ZR_EXPORT MgErr DataToZrVariant(const void *data, const TypeDesc *const *tdBase, int32 offset, ZrVariant **slot);
-ZR_EXPORT MgErr ZrVariantToData(const ZrVariant *v, void *destination, const TypeDesc *const *tdBase, int32 offset);
-ZR_EXPORT MgErr ZrVariantSetAttr(ZrVariant **slot, LStrHandle name, const void *value, const TypeDesc *const *tdBase,
-                                 int32 offset, uInt8 *replaced);
-ZR_EXPORT MgErr ZrVariantGetAttr(ZrVariant **slot, LStrHandle name, void *destination, const TypeDesc *const *tdBase,
-                                 int32 offset, uInt8 *found);
-ZR_EXPORT MgErr ZrVariantDeleteAttr(ZrVariant **slot, LStrHandle name, uInt8 *found);
-ZR_EXPORT MgErr ZrVariantGetAttrList(const ZrVariant *v, UHandle *names, UHandle *values);
-ZR_EXPORT MgErr ZrVariantInitSlot(ZrVariant **slot);
+ZR_EXPORT [[nodiscard]] MgErr DataToZrVariant(const void *data, const TypeDesc *const *tdBase, int32 offset,
+                                              ZrVariant **slot);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantToData(const ZrVariant *v, void *destination, const TypeDesc *const *tdBase,
+                                              int32 offset);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantSetAttr(ZrVariant **slot, LStrHandle name, const void *value,
+                                               const TypeDesc *const *tdBase, int32 offset, uInt8 *replaced);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantGetAttr(ZrVariant **slot, LStrHandle name, void *destination,
+                                               const TypeDesc *const *tdBase, int32 offset, uInt8 *found);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantDeleteAttr(ZrVariant **slot, LStrHandle name, uInt8 *found);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantGetAttrList(const ZrVariant *v, UHandle *names, UHandle *values);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantInitSlot(ZrVariant **slot);
 ZR_EXPORT MgErr ZrVariantRelease(ZrVariant *v);
-ZR_EXPORT MgErr ZrVariantArrayBuild(const ZrVariant *first, int32 n, UHandle *array);
-ZR_EXPORT MgErr ObjRefToZrVariant(uInt32 objRef, const void *data, ZrVariant **slot);
+ZR_EXPORT [[nodiscard]] MgErr ZrVariantArrayBuild(const ZrVariant *first, int32 n, UHandle *array);
+ZR_EXPORT [[nodiscard]] MgErr ObjRefToZrVariant(uInt32 objRef, const void *data, ZrVariant **slot);
 
 // Puts the variant routines into their slots of the routine table.
 void FillVariantRoutineSlots(void **table);

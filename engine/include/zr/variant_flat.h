@@ -28,11 +28,11 @@ int32 ZrVariantFlatten(const ZrVariant *v, ZRDataWriter *w);
 // empty result leaves the slot null); a null slot reads and drops it. 1
 // for a length field of 3 or less or an insane variant, 2 without memory,
 // 74 for a form whose length, attribute list or nesting does not hold.
-MgErr ZrVariantUnflatten(ZrVariant **slot, ZRDataReader *r);
+[[nodiscard]] MgErr ZrVariantUnflatten(ZrVariant **slot, ZRDataReader *r);
 
 // The flat-string pair (routine-table slots 532 and 533).
-MgErr ZrVariantFromFlatString(LStrHandle data, UHandle typeWords, ZrVariant **slot);
-MgErr ZrVariantToFlatGData(const ZrVariant *v, LStrHandle *dataOut, UHandle *typeOut);
+[[nodiscard]] MgErr ZrVariantFromFlatString(LStrHandle data, UHandle typeWords, ZrVariant **slot);
+[[nodiscard]] MgErr ZrVariantToFlatGData(const ZrVariant *v, LStrHandle *dataOut, UHandle *typeOut);
 
 // Flex data. GetFlexData describes the value v holds into the long string
 // *buffer (created or resized; its text is the flex buffer): 42 when its
@@ -41,7 +41,7 @@ MgErr ZrVariantToFlatGData(const ZrVariant *v, LStrHandle *dataOut, UHandle *typ
 // (length counting the total-length word): 42 for a malformed buffer, 1
 // for one that describes nothing. SetFlexData gives v a variant holding
 // what the buffer describes.
-MgErr GetFlexData(const ZrVariant *v, LStrHandle *buffer);
-MgErr UnflattenFromVIFlexData(ZrVariant *v, const uInt8 *p, int32 length);
-MgErr SetFlexData(ZrVariant *v, const uInt8 *p, int32 length);
+[[nodiscard]] MgErr GetFlexData(const ZrVariant *v, LStrHandle *buffer);
+[[nodiscard]] MgErr UnflattenFromVIFlexData(ZrVariant *v, const uInt8 *p, int32 length);
+[[nodiscard]] MgErr SetFlexData(ZrVariant *v, const uInt8 *p, int32 length);
 ZR_EXPORT void FlattenToVIFlexDataDLL(ZrVariant **pv, LStrHandle *ph);

@@ -116,7 +116,7 @@ constexpr int32 kLibStoredPiece = 4096;
 
 // Compresses the bytes of an AZ handle into a new AZ handle (*out NULL on
 // failure): 2 when memory runs out.
-ZR_EXPORT MgErr CompressMem(UHandle in, UHandle *out);
+ZR_EXPORT [[nodiscard]] MgErr CompressMem(UHandle in, UHandle *out);
 // Hands the next count bytes of the input to buffer; an error ends the
 // compression with that error.
 typedef MgErr (*LibChunkReader)(void *context, uInt8 *buffer, int32 count);
@@ -142,8 +142,8 @@ class LibEntrySink {
 class HandleEntrySink : public LibEntrySink {
  public:
   explicit HandleEntrySink(UHandle h) : h_(h) {}
-  MgErr Reserve(int32 size, uInt8 **buffer) override;
-  MgErr Commit(int32 size) override;
+  [[nodiscard]] MgErr Reserve(int32 size, uInt8 **buffer) override;
+  [[nodiscard]] MgErr Commit(int32 size) override;
 
  private:
   UHandle h_;
@@ -155,8 +155,8 @@ class FileEntrySink : public LibEntrySink {
  public:
   explicit FileEntrySink(File file) : file_(file) {}
   ~FileEntrySink() override;
-  MgErr Reserve(int32 size, uInt8 **buffer) override;
-  MgErr Commit(int32 size) override;
+  [[nodiscard]] MgErr Reserve(int32 size, uInt8 **buffer) override;
+  [[nodiscard]] MgErr Commit(int32 size) override;
 
  private:
   File file_;

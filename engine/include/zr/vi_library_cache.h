@@ -33,10 +33,10 @@ enum : int32 {
 // Opens the library through the cache: a library already held by a slot
 // gives the slot's refnum again. 1 for a mode other than 0 and 1 or a file
 // that is not a library.
-ZR_EXPORT MgErr OpenArchive(Path path, ResRefnum *refnum, int32 mode, uInt32 *type, uInt32 *creator);
+ZR_EXPORT [[nodiscard]] MgErr OpenArchive(Path path, ResRefnum *refnum, int32 mode, uInt32 *type, uInt32 *creator);
 // Ends one use of a refnum from OpenArchive; a refnum no slot holds is
 // closed with RCloseFile.
-ZR_EXPORT MgErr CloseArchive(ResRefnum refnum);
+ZR_EXPORT [[nodiscard]] MgErr CloseArchive(ResRefnum refnum);
 // on: keeps libraries open until the calling top-level VI finishes; off:
 // ends that again. The result of the clean-up registration (non-zero when
 // one was made or removed).
@@ -59,10 +59,10 @@ int32 ArchiveCachingDepth(void);
 // Start of the library code: reads `gCachedArc.extreme`,
 // `SaveBackIntoOriginalFile` and (again, on first use)
 // `maxVISizeForMemoryUncompress`, and makes the working copy's path.
-MgErr ArchiveStart(void);
+[[nodiscard]] MgErr ArchiveStart(void);
 // Shutdown: writes pending edits back to their library, closes the cached
 // libraries and deletes the temporary files.
-MgErr CleanUpArchive(void);
+[[nodiscard]] MgErr CleanUpArchive(void);
 
 // Finding entries.
 //
@@ -72,7 +72,7 @@ ZR_EXPORT UPtr GetADEntryForName(ResRefnum library, ConstPStr name);
 // Whether the library holds an entry of that name, and its file type: 7
 // when absent. In a built application the application's own library is
 // asked first, and its answer stands unless it is 7.
-ZR_EXPORT MgErr FileInArchive(Path library, ConstPStr name, uInt32 *type);
+ZR_EXPORT [[nodiscard]] MgErr FileInArchive(Path library, ConstPStr name, uInt32 *type);
 
 // What the directory tells of a file inside a library.
 struct ArchiveEntryInfo {
@@ -83,16 +83,16 @@ struct ArchiveEntryInfo {
 };
 // The entry of a path inside a library (the application's library asked
 // first, as FileInArchive): 7 when absent.
-MgErr ArchiveGetEntryInfoForPath(Path path, ArchiveEntryInfo *info);
+[[nodiscard]] MgErr ArchiveGetEntryInfoForPath(Path path, ArchiveEntryInfo *info);
 
 // Expanding entries.
 //
 // The named entry ('CPRF', else 'UCRF', by name) expanded into a new AZ
 // handle; *out NULL on failure.
-ZR_EXPORT MgErr ArchiveExtractResourceHandle(ResRefnum library, ConstPStr name, UHandle *out);
+ZR_EXPORT [[nodiscard]] MgErr ArchiveExtractResourceHandle(ResRefnum library, ConstPStr name, UHandle *out);
 // As ArchiveExtractResourceHandle; on success the handle also goes into
 // the holder when one is given.
-MgErr ArchiveExtractToZone(ResRefnum library, ConstPStr name, UHandle *out, ZoneHandle *holder);
+[[nodiscard]] MgErr ArchiveExtractToZone(ResRefnum library, ConstPStr name, UHandle *out, ZoneHandle *holder);
 // Opens the library of the path (read-only, through the cache) and
 // extracts the entry named by the path's last component: to the
 // destination file when one is given (dated as the entry; *refnum then
@@ -100,15 +100,16 @@ MgErr ArchiveExtractToZone(ResRefnum library, ConstPStr name, UHandle *out, Zone
 // file over memory (entries up to `maxVISizeForMemoryUncompress` bytes)
 // or over a temporary file (larger ones) whose refnum goes to *refnum.
 // *type gets the entry's file type, *where (-1, -1).
-MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, uInt32 *type, Point *where);
+[[nodiscard]] MgErr ArchiveExtractFileForPath(Path path, Path destination, ResRefnum *refnum, uInt32 *type,
+                                              Point *where);
 // Opens the path as a resource file; when that fails, opens its folder as
 // a library (read-only, outside the cache) and looks the last name up:
 // *refnum is then the library's and *entryId the entry's (0 for a plain
 // file). *modified gets the date of the file or library when asked for.
 // With an unbound reader given, it is also opened on the same file (in the
 // same mode); on any error nothing stays open.
-MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite, int32 *entryId,
-                             uInt32 *modified);
+[[nodiscard]] MgErr ArchiveOpenFileOrEntry(Path path, int32 mode, ResRefnum *refnum, RFReadWrite *readWrite,
+                                           int32 *entryId, uInt32 *modified);
 
 // Adding and removing entries.
 //
@@ -123,27 +124,27 @@ enum : uInt32 {
 // set, a palette item. *entryId gets the entry's id. Data stored unchanged
 // belongs to the library from the call on (a failed add disposes it);
 // data that is compressed stays the caller's.
-ZR_EXPORT MgErr ArchiveAddMemoryFile(ResRefnum library, UHandle data, uInt32 modified, uInt32 created, ConstPStr name,
-                                     uInt32 fileType, uInt32 version, int32 *entryId, uInt8 skipPalette,
-                                     uInt32 flags);
+ZR_EXPORT [[nodiscard]] MgErr ArchiveAddMemoryFile(ResRefnum library, UHandle data, uInt32 modified, uInt32 created,
+                                                   ConstPStr name, uInt32 fileType, uInt32 version, int32 *entryId,
+                                                   uInt8 skipPalette, uInt32 flags);
 // As ArchiveAddMemoryFile with the file at path (dated as the file).
-MgErr ArchiveAddFile(ResRefnum library, Path path, ConstPStr name, uInt32 fileType, uInt32 version, int32 *entryId,
-                     uInt8 skipPalette, uInt32 flags);
+[[nodiscard]] MgErr ArchiveAddFile(ResRefnum library, Path path, ConstPStr name, uInt32 fileType, uInt32 version,
+                                   int32 *entryId, uInt8 skipPalette, uInt32 flags);
 // Removes the entry with its copied resources and palette item: 15 when
 // absent; a palette error is returned before anything is removed.
-ZR_EXPORT MgErr ArchiveRemoveFile(ResRefnum library, ConstPStr name);
+ZR_EXPORT [[nodiscard]] MgErr ArchiveRemoveFile(ResRefnum library, ConstPStr name);
 
 // Palette lists: 'PLM2' and 'CPST' of id -1 (VIs) or -2 (controls).
-ZR_EXPORT MgErr ExistsPALMEntry(ResRefnum library, ConstPStr name, uInt32 fileType, int32 *exists);
+ZR_EXPORT [[nodiscard]] MgErr ExistsPALMEntry(ResRefnum library, ConstPStr name, uInt32 fileType, int32 *exists);
 // 1 when the list holds no such name.
-ZR_EXPORT MgErr RenamePALMEntry(ResRefnum library, uInt32 fileType, ConstPStr oldName, ConstPStr newName);
-ZR_EXPORT MgErr AddPALMEntry(ResRefnum library, int32 entryId, uInt32 fileType, ConstPStr name);
+ZR_EXPORT [[nodiscard]] MgErr RenamePALMEntry(ResRefnum library, uInt32 fileType, ConstPStr oldName, ConstPStr newName);
+ZR_EXPORT [[nodiscard]] MgErr AddPALMEntry(ResRefnum library, int32 entryId, uInt32 fileType, ConstPStr name);
 // Removes the name from both lists.
-ZR_EXPORT MgErr RmvPALMEntry(ResRefnum library, ConstPStr name);
+ZR_EXPORT [[nodiscard]] MgErr RmvPALMEntry(ResRefnum library, ConstPStr name);
 // Sets and clears bits of the flag byte of the name's palette item; the
 // flags before in *oldFlags (0 when the name has no item).
-MgErr ArchiveSetEntryPalmFlags(ResRefnum library, uInt32 fileType, ConstPStr name, uInt8 set, uInt8 clear,
-                               uInt8 *oldFlags);
+[[nodiscard]] MgErr ArchiveSetEntryPalmFlags(ResRefnum library, uInt32 fileType, ConstPStr name, uInt8 set, uInt8 clear,
+                                             uInt8 *oldFlags);
 
 // Listing.
 //
@@ -161,18 +162,18 @@ constexpr int32 kArchiveListTemplates = 1;
 // {i32 count, names}, info12 with {u32 flags, u32 type, i32 id} and info8
 // with {u32 flags, u32 type} per entry (either may be NULL); flags are the
 // directory's top-level bit or'ed with 3.
-MgErr ArchiveListRefnum(ResRefnum library, UHandle names, UHandle info12, UHandle info8, int32 sortMode,
-                        int32 options);
+[[nodiscard]] MgErr ArchiveListRefnum(ResRefnum library, UHandle names, UHandle info12, UHandle info8, int32 sortMode,
+                                      int32 options);
 // Opens the library read-only through the cache and lists it.
-MgErr ArchiveListDir(Path library, UHandle names, UHandle info8, int32 sortMode, int32 options);
+[[nodiscard]] MgErr ArchiveListDir(Path library, UHandle names, UHandle info8, int32 sortMode, int32 options);
 
 // Creating and inspecting libraries.
 //
 // An empty library with its directory and both palette lists.
-MgErr ArchiveCreate(Path path, ConstPStr name, Bool32 replace);
+[[nodiscard]] MgErr ArchiveCreate(Path path, ConstPStr name, Bool32 replace);
 // True when the file's header names the library file type.
 bool ArchiveIsLibrary(Path path, MgErr *err);
 // The saved version of an open VI or control file.
-MgErr ArchiveFileVersion(ResRefnum file, uInt32 *version);
+[[nodiscard]] MgErr ArchiveFileVersion(ResRefnum file, uInt32 *version);
 // Writes the zone handle's bytes to a new or replaced file.
-MgErr WriteZoneToFile(Path path, const ZoneHandle &data);
+[[nodiscard]] MgErr WriteZoneToFile(Path path, const ZoneHandle &data);

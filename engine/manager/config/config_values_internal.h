@@ -9,7 +9,7 @@
 inline int32 &CfgListCount(UHandle h) { return *reinterpret_cast<int32 *>(*h); }
 
 // Empties a list handle {i32 count, ...}.
-inline MgErr CfgEmptyList(UHandle h) {
+[[nodiscard]] inline MgErr CfgEmptyList(UHandle h) {
   if (!h) return kErrArg;
   if (AZSetHandleSize(h, 4) != kErrNone) return kErrCfgMemory;
   CfgListCount(h) = 0;
@@ -24,5 +24,5 @@ inline std::string CfgQuoted(const std::string &text) { return "\"" + text + "\"
 
 // The number-typed values: colour, rectangle, integer, font, real and
 // integer list.
-MgErr CfgParseNumberValue(int32 type, const std::string &text, void *variable);
-MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text);
+[[nodiscard]] MgErr CfgParseNumberValue(int32 type, const std::string &text, void *variable);
+[[nodiscard]] MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text);

@@ -30,7 +30,7 @@ enum : int32 {
 // negative code above. The code letter is set only on success.
 int32 ParseFmtSpecAt(const uInt8 **cursor, const uInt8 *end, FmtSpec *spec);
 // True only when the whole text is one spec.
-bool ParseFmtSpec(const ZRSubString &text, FmtSpec *spec);
+[[nodiscard]] bool ParseFmtSpec(const ZRSubString &text, FmtSpec *spec);
 // Writes the spec as text into *out (NULL: nothing is written); false
 // (output untouched) when the spec has no code or the text could not be
 // stored.

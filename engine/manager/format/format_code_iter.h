@@ -73,15 +73,17 @@ class FormatCodeIter {
 // format (a sample text) or, without one, from seconds. 0, or 1 (*out
 // unchanged) for a bad argument or a sub-format that does not tokenise, or
 // kTimeNoLocaleFormat.
-MgErr FormatValueByCode(const FormatCodeIter *iter, const ZRSubString *format, double seconds, ZRSubString *out);
+[[nodiscard]] MgErr FormatValueByCode(const FormatCodeIter *iter, const ZRSubString *format, double seconds,
+                                      ZRSubString *out);
 // A relative format ('%H:%M:%S', '%M:%S' or '%S' with the locale's time
 // separator) with as many fields as the sample text, from *offset on
 // (offset may be NULL), shows; *offset receives how far the sample was
 // read. The iterator's '#' and precision are carried over.
-MgErr RelFormatFromSample(const ZRSubString &text, int32 *offset, const FormatCodeIter *iter, ZRSubString *out);
+[[nodiscard]] MgErr RelFormatFromSample(const ZRSubString &text, int32 *offset, const FormatCodeIter *iter,
+                                        ZRSubString *out);
 // The same with as many fields as the value in seconds needs.
-MgErr RelFormatFromValue(double seconds, const FormatCodeIter *iter, ZRSubString *out);
+[[nodiscard]] MgErr RelFormatFromValue(double seconds, const FormatCodeIter *iter, ZRSubString *out);
 // Stores the default format of a time stamp into *h: the locale's time
 // with digits fraction digits (3 when digits is -1) above the locale's
 // date.
-MgErr SetDefaultTimeFormat(LStrHandle *h, int32 digits);
+[[nodiscard]] MgErr SetDefaultTimeFormat(LStrHandle *h, int32 digits);

@@ -54,7 +54,7 @@ class KCode {
   // follow) and stores it as the numeric type: true when at least one
   // character was used and nothing but spaces is left. 64-bit types are
   // read in full.
-  bool TextToInteger(const uInt8 *text, int32 length, int32 typeCode, void *out) const;
+  [[nodiscard]] bool TextToInteger(const uInt8 *text, int32 length, int32 typeCode, void *out) const;
 
  private:
   int16 k_;

@@ -28,20 +28,20 @@ class LocaleInfo {
   void Dispose();
 
   // 0 done; 1 bad arguments; 2 no record (the output is made empty).
-  MgErr LongDayName(LStrHandle *out, int32 day) const;  // 0 Sunday
-  MgErr ShortDayName(LStrHandle *out, int32 day) const;
-  MgErr LongMonthName(LStrHandle *out, int32 month) const;  // 0 January
-  MgErr ShortMonthName(LStrHandle *out, int32 month) const;
-  MgErr AmPmName(LStrHandle *out, int32 index, bool twentyFourHour) const;  // 0 AM, 1 PM
-  MgErr ZoneName(LStrHandle *out, int32 index) const;                      // 0 standard, 1 daylight
+  [[nodiscard]] MgErr LongDayName(LStrHandle *out, int32 day) const;  // 0 Sunday
+  [[nodiscard]] MgErr ShortDayName(LStrHandle *out, int32 day) const;
+  [[nodiscard]] MgErr LongMonthName(LStrHandle *out, int32 month) const;  // 0 January
+  [[nodiscard]] MgErr ShortMonthName(LStrHandle *out, int32 month) const;
+  [[nodiscard]] MgErr AmPmName(LStrHandle *out, int32 index, bool twentyFourHour) const;  // 0 AM, 1 PM
+  [[nodiscard]] MgErr ZoneName(LStrHandle *out, int32 index) const;                       // 0 standard, 1 daylight
   // code 'x' (date), 'X' (time) or 'c' (both): 0 when the format is not
   // empty, 1 when it is or the code is another.
-  MgErr GetDateTimeFormat(int32 code, LStrHandle *out) const;
-  MgErr TimeSeparator(LStrHandle *out) const;
+  [[nodiscard]] MgErr GetDateTimeFormat(int32 code, LStrHandle *out) const;
+  [[nodiscard]] MgErr TimeSeparator(LStrHandle *out) const;
   // Replaces the format of code 'x', 'X' or 'c' (1 for another code, 2
   // without a record): for tests that need a format no system picture
   // gives.
-  MgErr SetDateTimeFormatForTest(int32 code, const char *format);
+  [[nodiscard]] MgErr SetDateTimeFormatForTest(int32 code, const char *format);
   int32 FirstDayOfWeek() const;  // 0 Sunday; 0 without a record
 
   // The index of the name the text at *cursor begins with (compared without

@@ -21,4 +21,4 @@ struct LocaleRecord {
 };
 
 // Stores text into *entry when it differs; *changed is set when it did.
-MgErr LocaleStore(LStrHandle *entry, const uInt8 *text, int32 length, bool *changed);
+[[nodiscard]] MgErr LocaleStore(LStrHandle *entry, const uInt8 *text, int32 length, bool *changed);

@@ -126,8 +126,8 @@ void MemCheckToggle(void) {
 
 void MemCheckBothZones(void) {
   MemCheckToggle();
-  AZHeapCheck(1);
-  DSHeapCheck(1);
+  (void)AZHeapCheck(1);
+  (void)DSHeapCheck(1);
   PoolWalk();
   MemCheckToggle();
 }
@@ -136,6 +136,6 @@ void AZScheduleCompact(void) { gIdleCheckRequested.store(true, std::memory_order
 
 MgErr AZIdleCompact(void) {
   if (!gIdleCheckRequested.exchange(false, std::memory_order_relaxed)) return kErrNone;
-  if (gMemChecking) AZHeapCheck(1);
+  if (gMemChecking) (void)AZHeapCheck(1);
   return kErrNone;
 }

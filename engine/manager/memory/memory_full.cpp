@@ -82,7 +82,7 @@ void MemFullReport(int32 index, int32 flags) {
 
 namespace memzone {
 
-void MemFullStart(void) { ThMutexCreate(&gMemFull.lock, nullptr); }
+MgErr MemFullStart(void) { return ThMutexCreate(&gMemFull.lock, nullptr); }
 
 // The message list lived in the AZ zone, which is gone by now.
 void MemFullFinish(void) {

@@ -16,7 +16,7 @@ void CheckNewAZHandle(UHandle h) {
   if (!h || !gMemChecking) return;
   if (uintptr_t(h) & 3) DAbort("UHandle's MP not long-aligned");
   if (uintptr_t(*h) & 3) DAbort("UHandle's block not long-aligned");
-  AZHeapCheck(0);
+  (void)AZHeapCheck(0);  // the check reports damage itself
 }
 }  // namespace
 

@@ -21,9 +21,8 @@ MgErr MemInit(void) {
   if (!gAZ || !gDS) return kErrMemFull;
   gZonesUp = true;
   AppAZPermAlloc(1);
-  ThMutexCreate(&gZoneLock, nullptr);
-  MemFullStart();
-  return kErrNone;
+  if (MgErr err = ThMutexCreate(&gZoneLock, nullptr)) return err;
+  return MemFullStart();
 }
 
 // Every handle still allocated is logged and freed; the zones never shrink

@@ -2,6 +2,7 @@
 // and MoveBlock.
 #include <cstring>
 
+#include "manager/memory/memory_fault.h"
 #include "manager/memory/memory_zone.h"
 #include "platform/pool.h"
 #include "zr/debug.h"
@@ -12,7 +13,7 @@ namespace {
 // Pointer blocks are a multiple of 8 bytes long, at least 8.
 UPtr NewPtr(size_t size, bool clear) {
   size_t blockSize = size <= 8 ? 8 : size > platform::kPoolMaxBlock - 7 ? 0 : (size + 7) & ~size_t(7);
-  UPtr p = blockSize ? static_cast<UPtr>(platform::PoolAlloc(blockSize)) : nullptr;
+  UPtr p = blockSize && !AllocationRefused(*gAZ) ? static_cast<UPtr>(platform::PoolAlloc(blockSize)) : nullptr;
   if (!p) {
     MemFullNote(int32(size), 0);
     return nullptr;
@@ -21,7 +22,7 @@ UPtr NewPtr(size_t size, bool clear) {
   CountUp(gAZ->pointersCreated);
   if (gMemChecking) {
     if (uintptr_t(p) & 3) DAbort("Ptr block not long-aligned");
-    AZHeapCheck(0);
+    (void)AZHeapCheck(0);  // the check reports damage itself
   }
   return p;
 }

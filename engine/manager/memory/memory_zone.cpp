@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "manager/memory/memory_fault.h"
 #include "manager/threads/th_records.h"
 #include "platform/pool.h"
 #include "zr/debug.h"
@@ -126,7 +127,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
   size_t blockSize = 0;
   size_t dataOffset = 0;
   uInt8 *block = nullptr;
-  if (HandleLayout(size, zone.headerSize, &blockSize, &dataOffset))
+  if (HandleLayout(size, zone.headerSize, &blockSize, &dataOffset) && !AllocationRefused(zone))
     block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
   if (!block) {
     MemFullNote(int32(size), 0);
@@ -158,7 +159,7 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   }
   // The data keeps its offset in the block, so its alignment stays.
   size_t blockSize = RoundUp8(offset + size_t(size));
-  uInt8 *moved = static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  uInt8 *moved = AllocationRefused(zone) ? nullptr : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
   CountUp(zone.resizes);
   if (!moved) {
     // The record keeps a signed size; a request past it counts as the largest.

@@ -48,6 +48,9 @@ struct Zone {
   int32 blockCount;
   int32 freeCount;
   int32 headerSize;
+  // Set while an allocation fault is armed (see memory_fault.h); beside
+  // the header size, which every allocation reads first.
+  std::atomic<bool> faultArmed;
   // Statistics, updated outside the zone lock.
   std::atomic<int32> handlesCreated;
   std::atomic<int32> pointersCreated;
@@ -112,27 +115,27 @@ inline bool ZoneValidate(Zone &zone, UHandle h, const char *caller) {
 }
 
 // Zone operations on validated handles.
-MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
-UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
+[[nodiscard]] MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
+[[nodiscard]] UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
 void ZoneDisposeHandle(Zone &zone, UHandle h);
-MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);
+[[nodiscard]] MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);
 // Checks the free chain (with memory checking on). Returns the message of
 // the damage found, NULL when the chain is sound; the caller reports it
 // once it has released the zone lock.
 const char *ZoneFreeChainDamage(const Zone &zone);
 
 // Zone start-up and shutdown.
-Zone *ZoneCreate(int32 headerSize, int32 blocks);
+[[nodiscard]] Zone *ZoneCreate(int32 headerSize, int32 blocks);
 // Frees every live handle (logging each one), the master-pointer blocks
 // and the zone record; adds up the handles and bytes recovered.
 void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes);
 
 // Start-up and shutdown of the memory-full record's lock.
-void MemFullStart(void);
+[[nodiscard]] MgErr MemFullStart(void);
 void MemFullFinish(void);
 
 // MemCheck of a zone: free chain, pool walk, block chain; fills stats when
 // given and sound; verbose prints them.
-MgErr MemCheck(Zone &zone, bool verbose, MemStatRec *stats);
+[[nodiscard]] MgErr MemCheck(Zone &zone, bool verbose, MemStatRec *stats);
 
 }  // namespace memzone

@@ -5,7 +5,7 @@
 
 const uInt8 *NumberExtent(const uInt8 *text, int32 length, uInt8 separator) {
   numscan::TextSource src(text, length);
-  numscan::ParseDecimal(src, separator, nullptr);
+  (void)numscan::ParseDecimal(src, separator, nullptr);  // only the extent is wanted
   return src.Position();
 }
 

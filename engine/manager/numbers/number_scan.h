@@ -126,7 +126,7 @@ constexpr int64 kMaxDecimalExponent = 9999;
 // given, its value as a decimal record. On failure the source is restored
 // and false returned.
 template <class Source>
-bool ParseDecimal(Source &src, uInt8 separator, PackedDecimal *record) {
+[[nodiscard]] bool ParseDecimal(Source &src, uInt8 separator, PackedDecimal *record) {
   const auto start = src.Position();
   PackedDecimal r = {};
   SkipSpaces(src);

@@ -66,7 +66,7 @@ int64 StreamScanBin(ByteStream *stream, int32 width, int32 typeCode) {
 
 int32 StreamNumberText(ByteStream *stream, int32 width, uInt8 separator) {
   StreamSource src(stream, width);
-  numscan::ParseDecimal(src, separator, nullptr);
+  (void)numscan::ParseDecimal(src, separator, nullptr);
   const int32 length = src.Position();
   src.Restore(0);
   return length;

@@ -115,8 +115,8 @@ inline bool OccHasFlag(const OccHdlrRecord *r, uInt32 bit) {
 }
 
 // Occurrence lock held.
-MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout);
-MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout);
+[[nodiscard]] MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout);
+[[nodiscard]] MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout);
 void OccTakeOffTimeoutList(OccHdlrRecord *r);  // takes the time-out lock
 void OccRemovePending(OccHdlrRecord *r);
 int32 OccCallerList(void);
@@ -141,7 +141,7 @@ void OccurProcessTimeouts(void);
 // another thread was firing timed occurrences (which then fires the due
 // ones).
 bool OccurTimerRearm(void);
-MgErr OccTimerStart(void);
+[[nodiscard]] MgErr OccTimerStart(void);
 // Stops the timer thread; false when it did not stop in time (it is left
 // running and what it uses is not freed).
 bool OccTimerStop(void);

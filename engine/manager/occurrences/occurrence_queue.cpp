@@ -66,7 +66,7 @@ void OccurDrainInterruptQueue(void) {
     while (seen & kInUse) {
       if (__atomic_compare_exchange_n(&q->entries[i], &seen, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
         __atomic_sub_fetch(&q->filled, 1, __ATOMIC_SEQ_CST);
-        Occur(Occurrence(seen >> 32));
+        (void)Occur(Occurrence(seen >> 32));
         break;
       }
     }

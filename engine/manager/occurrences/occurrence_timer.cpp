@@ -68,7 +68,7 @@ int32 TimerThread(void *) {
   const int32 level = gOcc.hardWaitVeryHigh       ? kThPriHigh
                       : gOcc.hardWaitTimeCritical ? kThPriVeryHigh
                                                   : kThPriTimeCritical;
-  ThThreadSetPriority(ThThreadGetCurrent(), level);
+  (void)ThThreadSetPriority(ThThreadGetCurrent(), level);
   // The wake time is not cleared here: a time set before this thread got
   // going must still count.
   while (!__atomic_load_n(&gOcc.timerStop, __ATOMIC_ACQUIRE)) {
@@ -148,7 +148,7 @@ bool OccurFireDueTimes(void) {
         }
       }
       if (!due) break;
-      Occur(due);
+      (void)Occur(due);
     }
     gFiring.store(false);
     // A caller that came while this thread was firing left its work here.

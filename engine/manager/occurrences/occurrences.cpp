@@ -41,7 +41,7 @@ bool ReadBool(const char *key) {
 // how many there were.
 void DisposeLeftovers(CookieJar jar, const char *message, MgErr (*dispose)(uInt32)) {
   int32 count = 0;
-  MCJarSize(jar, &count);
+  (void)MCJarSize(jar, &count);
   if (count == 0) return;
   DPrintf(message, long(count));
   UHandle list = nullptr;

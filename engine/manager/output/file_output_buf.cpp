@@ -25,7 +25,7 @@ void FileOutputBuf::MakeBuffer() {
 }
 
 FileOutputBuf::~FileOutputBuf() {
-  Close();
+  (void)Close();  // a failure lands in error_, reported below
   if (buffer_) DSDisposeHandle(buffer_);
   if (error_) DPrintf("FileOutputBuf finished with %d error", int(error_));
 }

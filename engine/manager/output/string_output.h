@@ -44,7 +44,7 @@ enum : int32 {
 class OutputFileNameBase {
  public:
   virtual ~OutputFileNameBase();
-  virtual OutputFileNameBase *Clone() const = 0;
+  [[nodiscard]] virtual OutputFileNameBase *Clone() const = 0;
   virtual const char *Path() const = 0;
 };
 
@@ -56,7 +56,7 @@ class OutFileName final : public OutputFileNameBase {
  public:
   static constexpr int32 kMaxPath = 288;
   OutFileName(int32 place, const char *name, bool addTxt);
-  OutputFileNameBase *Clone() const override;
+  [[nodiscard]] OutputFileNameBase *Clone() const override;
   const char *Path() const override { return path_; }
 
  private:
@@ -64,7 +64,7 @@ class OutFileName final : public OutputFileNameBase {
 };
 
 // A new name, or NULL when it cannot be made.
-OutputFileNameBase *NewOutFileName(int32 place, const char *name, bool addTxt);
+[[nodiscard]] OutputFileNameBase *NewOutFileName(int32 place, const char *name, bool addTxt);
 
 // A text file. Lines longer than 2047 bytes are dropped. The file is never
 // reached through a symbolic link and only opens in a folder no other user
@@ -88,7 +88,7 @@ class FileSink final : public CountingOutput {
 
 // A new sink holding a copy of the name, not yet open; NULL when memory is
 // short.
-FileSink *NewFileSink(const OutputFileNameBase &name);
+[[nodiscard]] FileSink *NewFileSink(const OutputFileNameBase &name);
 
 // Lines for the debug log: each call becomes one DPrintf of at most 512
 // bytes, trailing line ends removed.
@@ -111,7 +111,7 @@ class LStrOutput final : public StringOutput {
   int32 Printf(const char *format, ...) override __attribute__((format(printf, 2, 3)));
   int32 Printfv(const char *format, va_list args) override;
   void Append(const char *format, va_list args);
-  LStrHandle TakeHandle();
+  [[nodiscard]] LStrHandle TakeHandle();
   // Empties the text.
   void Reset();
   LStrHandle Handle() const { return handle_; }

@@ -11,7 +11,8 @@ __attribute__((constructor)) void EngineLibraryLoaded() {
   std::string name;
   uintptr_t base = 0;
   const bool found = platform::ModuleOfAddress(reinterpret_cast<const void *>(&EngineLibraryLoaded), &name, &base);
-  MgAttach(found ? reinterpret_cast<void *>(base) : nullptr);
+  // A failed attach is kept, and the engine's entry refuses to run.
+  (void)MgAttach(found ? reinterpret_cast<void *>(base) : nullptr);
 }
 
 __attribute__((destructor)) void EngineLibraryUnloaded() { MgDetach(); }

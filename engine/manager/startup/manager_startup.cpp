@@ -99,7 +99,7 @@ int32 MgShutdown(void) {
     kMgFinishSteps[i].run();
   }
   MgInstanceRecordRelease();
-  WEventQueueInit(0);
+  (void)WEventQueueInit(0);  // shutting the queue down
   CfgFinish();
   ThMutexDestroy(gManager.initLock);
   gManager.initLock = nullptr;

@@ -94,7 +94,9 @@ MgErr Occurrences(MgStartContext &) { return OccurInit(); }
 MgErr WindowTimers(MgStartContext &) { return WTimerInit(); }
 
 MgErr HandOverServer(MgStartContext &) {
-  DDEServerInit(MgInstanceKey().c_str());
+  // Without the server the engine runs on; later starts cannot hand over to
+  // it (the server logs why).
+  (void)DDEServerInit(MgInstanceKey().c_str());
   return kErrNone;
 }
 

@@ -96,7 +96,9 @@ bool MgForwardToInstance(int32 argc, char **argv) {
       DPrintf("hand-over of \"%s\" to the running instance failed", argv[i]);
     asNew = false;
   }
-  client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
+  // Bringing the running instance forward is a courtesy: the hand-over is
+  // done either way.
+  (void)client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
   return true;
 }
 

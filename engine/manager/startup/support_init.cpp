@@ -14,7 +14,7 @@ MgErr SupportInit(void) {
   setlocale(LC_TIME, "");
   FPUReset();
   PowersOfTenInit();
-  TimeMgrInit();
+  if (MgErr err = TimeMgrInit()) return err;
   MgErr err = SharedConstantsInit();
   if (err != kErrNone) return err;
   err = ReadDecimalPointSetting();

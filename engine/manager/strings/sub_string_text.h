@@ -14,6 +14,6 @@ inline std::string_view TextOf(const ZRSubString &s) {
 inline ZRStrSpan SpanOf(std::string_view text) { return ZRStrSpan(text.data(), int32(text.size())); }
 
 // Replaces the text of *out, or appends to it.
-inline MgErr PutText(ZRSubString *out, std::string_view text, bool append) {
+[[nodiscard]] inline MgErr PutText(ZRSubString *out, std::string_view text, bool append) {
   return append ? out->Append(text.data(), int32(text.size())) : out->Set(text.data(), int32(text.size()));
 }

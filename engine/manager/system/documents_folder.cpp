@@ -20,6 +20,6 @@ MgErr GetDocumentsFolder(Path path) {
     return err;
   }
   FDestroyPath(&documents);
-  if (FAppPath(path) != kErrNone) FNotAPath(path);
+  if (FAppPath(path) != kErrNone) (void)FNotAPath(path);  // resizes path in place
   return kErrNone;
 }

@@ -13,12 +13,14 @@ MgErr QJTimeToDateRec(QJTime t, DateRec *out) {
   return kErrNone;
 }
 
-void SecsToDate(uInt32 seconds, DateRec *out) { QJTimeToDateRec(StampOfSeconds(seconds), out); }
+void SecsToDate(uInt32 seconds, DateRec *out) {
+  if (QJTimeToDateRec(StampOfSeconds(seconds), out) != kErrNone) *out = DateRec{};
+}
 
 uInt32 DateToSecs(const DateRec *date) {
   const LocalTimeFields f = {date->second, date->minute, date->hour, date->day, date->month - 1,
                              date->year - 1900, 0, 0, -1};
-  QJTime t;
-  LocalFieldsToQJTime(&f, nullptr, &t);
+  QJTime t{};
+  if (LocalFieldsToQJTime(&f, nullptr, &t) != kErrNone) return 0;
   return t.secondsLow;
 }

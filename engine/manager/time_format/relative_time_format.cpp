@@ -15,7 +15,7 @@
 namespace {
 std::string TimeSeparator() {
   LStrHandle h = nullptr;
-  LocaleInfo::Get().TimeSeparator(&h);
+  (void)LocaleInfo::Get().TimeSeparator(&h);  // without it the text is empty
   std::string text = h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)) : "";
   if (h) DSDisposeHandle(UHandle(h));
   return text;

@@ -61,7 +61,7 @@ class TimeFormatParser {
   // its range relative to the text into *start and *end (a fraction starts
   // after its decimal point) and the number of tokens before it into
   // *tokenCount (may be NULL). False when tokenising failed.
-  bool FindField(const ZRSubString &text, int32 position, int32 *start, int32 *end, int32 *tokenCount);
+  [[nodiscard]] bool FindField(const ZRSubString &text, int32 position, int32 *start, int32 *end, int32 *tokenCount);
   // Reads the text of the current token at *cursor, moving the cursor past
   // what was read: 0, kTimePlaceholderSkipped or a negative code; *code gets
   // the token's letter (0 for a literal), *value what was read.
@@ -71,12 +71,12 @@ class TimeFormatParser {
   // into it. 0, or kTimeNoLocaleFormat with *out emptied.
   int32 GetOSTimeFormat(ZRSubString *out);
   // The text shown for the current token when its time cannot be written.
-  MgErr AppendPlaceholder(ZRSubString *out, bool append);
+  [[nodiscard]] MgErr AppendPlaceholder(ZRSubString *out, bool append);
 
  protected:
   // Reads a fraction: blanks, digits, the engine's decimal separator and
   // digits. False when no digit was read.
-  static bool ReadFraction(const uInt8 **cursor, const uInt8 *end, double *value);
+  [[nodiscard]] static bool ReadFraction(const uInt8 **cursor, const uInt8 *end, double *value);
   int32 ReadLiteral(const uInt8 **cursor, const uInt8 *end) const;
 
  private:

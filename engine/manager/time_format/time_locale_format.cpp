@@ -13,7 +13,7 @@ bool IsLocaleCode(uInt8 code) { return code == 'X' || code == 'x' || code == 'c'
 
 std::string LocaleFormat(uInt8 code) {
   LStrHandle h = nullptr;
-  LocaleInfo::Get().GetDateTimeFormat(code, &h);
+  (void)LocaleInfo::Get().GetDateTimeFormat(code, &h);  // without it the text is empty
   std::string text = h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)) : "";
   if (h) DSDisposeHandle(UHandle(h));
   return text;
@@ -34,7 +34,7 @@ int32 TimeFormatParser::GetOSTimeFormat(ZRSubString *out) {
     DInternalWarn("GetOSTimeFormat bad Arg");
     return kTimeNoLocaleFormat;
   }
-  out->SetLength(0);
+  if (out->SetLength(0) != kErrNone) return kTimeNoLocaleFormat;
   const std::string format = LocaleFormat(Code());
   if (format.empty()) return kTimeNoLocaleFormat;
   TimeFormatParser inner(format);

@@ -124,7 +124,7 @@ int32 TimeFormatParser::ReadLocaleField(const uInt8 **cursor, const uInt8 *end, 
   const uInt8 *p = *cursor;
   if (!ReadOSDateTimeText(&p, end, &fields, char(Code()))) return SystemReadError(Code());
   QJTime stamp;
-  LocalFieldsToQJTime(&fields, nullptr, &stamp);
+  if (LocalFieldsToQJTime(&fields, nullptr, &stamp) != kErrNone) return SystemReadError(Code());
   *value = double(QJTimeSeconds(stamp));
   *cursor = p;
   return 0;
