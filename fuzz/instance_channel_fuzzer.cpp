@@ -18,7 +18,7 @@
 
 #include "fuzz/check_failed.h"
 #include "fuzz/leak_guard.h"
-#include "manager/startup/single_instance.h"
+#include "manager/startup/startup_internal.h"
 #include "platform/instance_channel.h"
 #include "zr/files.h"
 #include "zr/memory.h"

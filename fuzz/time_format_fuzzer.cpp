@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "fuzz/leak_guard.h"
-#include "manager/format/format_code_iter.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/format/format_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 #include "zr/thread.h"

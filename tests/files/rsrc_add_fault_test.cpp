@@ -4,8 +4,7 @@
 // file written at the close is the one an add without faults writes, or the file as it was.
 #include <string>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_file_map.h"
+#include "files/resources/rsrc_internal.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/fault_sweep.h"
 

@@ -7,8 +7,7 @@
 #include <map>
 #include <random>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_file_map.h"
+#include "files/resources/rsrc_internal.h"
 #include "tests/files/rsrc_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading resource files written by the builder: every lookup, both ways of
 // reading (plain reads for read-write opens, an in-memory copy for
 // read-only ones), header forms, the appended form and the string readers.
-#include "files/resources/rsrc_file.h"
+#include "files/resources/rsrc_internal.h"
 #include "tests/files/rsrc_fixture.h"
 
 namespace {

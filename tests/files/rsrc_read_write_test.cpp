@@ -1,6 +1,6 @@
 // RFReadWrite: a reader and writer bound to a refnum's object or to a file
 // it opened itself.
-#include "files/resources/rsrc_read_write.h"
+#include "files/resources/rsrc_internal.h"
 #include "tests/files/rsrc_fixture.h"
 
 namespace {

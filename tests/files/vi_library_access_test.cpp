@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/resources/rsrc_read_write.h"
+#include "files/resources/rsrc_internal.h"
 #include "tests/files/vi_library_fixture.h"
 #include "tests/support/app_file_builder.h"
 #include "tests/support/child_process.h"

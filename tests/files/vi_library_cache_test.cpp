@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "manager/startup/manager_steps.h"
+#include "manager/startup/startup_internal.h"
 #include "tests/files/vi_library_fixture.h"
 #include "zr/run_time_cleanup.h"
 

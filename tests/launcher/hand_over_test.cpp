@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/startup/single_instance.h"
+#include "manager/startup/startup_internal.h"
 #include "platform/instance_record.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"

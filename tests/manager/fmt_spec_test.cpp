@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "manager/format/fmt_spec.h"
-#include "manager/format/format_code_iter.h"
+#include "manager/format/format_internal.h"
 #include "tests/manager/time_format_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"

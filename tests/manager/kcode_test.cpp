@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "manager/format/kcode.h"
+#include "manager/format/format_internal.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"

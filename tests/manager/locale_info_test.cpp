@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "manager/locale/locale_info.h"
+#include "manager/locale/locale_internal.h"
 #include "platform/locale.h"
 #include "tests/manager/zone_guard.h"
 #include "tests/support/engine_setup.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/startup/manager_steps.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/memory.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "manager/occurrences/occurrence_internal.h"
-#include "manager/time_format/time_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "tests/manager/occurrence_fixture.h"
 #include "zr/time.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "platform/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "zr/memory.h"

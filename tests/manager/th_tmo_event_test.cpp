@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "platform/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "zr/memory.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "manager/format/format_code_iter.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/format/format_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "tests/manager/time_fixture.h"
 #include "tests/manager/time_format_fixture.h"
 #include "zr/memory.h"

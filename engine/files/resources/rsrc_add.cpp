@@ -4,8 +4,7 @@
 // then the names in the order they were added.
 #include <cstring>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 

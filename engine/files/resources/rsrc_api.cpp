@@ -3,7 +3,7 @@
 // per-resource calls that name a resource by its handle.
 #include <vector>
 
-#include "files/resources/rsrc_file_map.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/debug.h"
 #include "zr/strings.h"
 #include "zr/thread.h"

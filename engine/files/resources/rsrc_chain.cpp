@@ -2,8 +2,7 @@
 #include <new>
 #include <vector>
 
-#include "files/resources/rsrc_file_map.h"
-
+#include "files/resources/rsrc_internal.h"
 namespace {
 
 class ResFileChain final : public ResLookup {

@@ -4,8 +4,7 @@
 // read when the resource manager starts.
 #include <string>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/file_names.h"
 #include "zr/config.h"
 #include "zr/debug.h"

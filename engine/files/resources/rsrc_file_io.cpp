@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "files/resources/rsrc_file.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/memory.h"
 
 ResFileIO *ResFileIO::ForFile(File file, int32 mode, bool createdHere) {

@@ -9,8 +9,7 @@
 #include <mutex>
 #include <new>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_file_map.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/cookie_jar.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

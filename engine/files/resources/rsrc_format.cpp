@@ -1,7 +1,6 @@
 // Byte order of resource-file headers and maps, and the checks that make a
 // map read from outside safe to walk and to edit.
-#include "files/resources/rsrc_format.h"
-
+#include "files/resources/rsrc_internal.h"
 #include <algorithm>
 #include <new>
 #include <vector>

@@ -1,8 +1,7 @@
 // Operations on one loaded resource, named by its DataHolder: release,
 // detach, mark changed, attributes, size and info. Each finds the
 // resource's reference entry under the resource lock.
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/debug.h"
 #include "zr/strings.h"
 

@@ -2,7 +2,7 @@
 // callers keep, and the per-resource operations they forward to the file.
 #include <new>
 
-#include "files/resources/rsrc_file.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/memory.h"
 
 namespace {

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

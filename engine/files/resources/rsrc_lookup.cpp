@@ -1,8 +1,7 @@
 // Lookups in an open resource file: by type and id, by name ignoring case,
 // by position, string-list items, the resource of a handle or holder,
 // counts, types, free ids, the modification date and the file attributes.
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/strings.h"

@@ -2,8 +2,7 @@
 // the holders kept in the entries and the file attribute word. The map was
 // checked when it was read and every change keeps its layout, so offsets
 // taken from it lie inside it.
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/memory.h"
 
 using namespace rsrc;

@@ -4,8 +4,7 @@
 // loading one resource's data; closing it again.
 #include <cstring>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -1,7 +1,5 @@
 // The typed resource reader and writer bound to one source.
-#include "files/resources/rsrc_read_write.h"
-
-#include "files/resources/rsrc_file_map.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -2,8 +2,7 @@
 // the file until the next update drops it.
 #include <cstring>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "zr/memory.h"
 
 using namespace rsrc;

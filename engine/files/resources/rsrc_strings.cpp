@@ -2,9 +2,7 @@
 // an RFReadWrite bound to the source of a refnum.
 #include <cstring>
 
-#include "files/resources/rsrc_file_map.h"
-#include "files/resources/rsrc_format.h"
-#include "files/resources/rsrc_read_write.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/big_endian.h"
 #include "zr/memory.h"
 #include "zr/strings.h"

@@ -15,8 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "files/resources/rsrc_file.h"
-#include "files/resources/rsrc_format.h"
+#include "files/resources/rsrc_internal.h"
 #include "platform/big_endian.h"
 #include "zr/memory.h"
 

@@ -1,7 +1,7 @@
 // Expanding library entries: into a new handle, into memory opened as a
 // resource file, into a temporary file opened as a resource file (entries
 // above the configured size), or into a file at a given path.
-#include "files/resources/rsrc_read_write.h"
+#include "files/resources/rsrc_internal.h"
 #include "files/vi_library/vi_library_cache_internal.h"
 #include "zr/debug.h"
 #include "zr/files.h"

@@ -1,6 +1,5 @@
 // Conversion specs: parsing, writing back and default precisions.
-#include "manager/format/fmt_spec.h"
-
+#include "manager/format/format_internal.h"
 #include <string>
 
 #include "zr/debug.h"

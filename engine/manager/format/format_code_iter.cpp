@@ -1,12 +1,10 @@
 // Splitting a display format string into literal runs and conversion codes,
 // and deciding whether it is a usable display format.
-#include "manager/format/format_code_iter.h"
-
+#include "manager/format/format_internal.h"
 #include <cstring>
 
-#include "manager/format/format_literal.h"
 #include "manager/strings/sub_string_text.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 
 namespace {

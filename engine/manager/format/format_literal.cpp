@@ -1,6 +1,5 @@
 // Literal runs of format strings and time sub-formats.
-#include "manager/format/format_literal.h"
-
+#include "manager/format/format_internal.h"
 size_t ScanFormatLiteral(std::string_view text, size_t position, std::string *buffer, std::string_view *literal) {
   const size_t n = text.size();
   const size_t start = position;

@@ -2,9 +2,9 @@
 // sub-format it stands for, and the default format of a time stamp.
 #include <string>
 
-#include "manager/format/format_code_iter.h"
+#include "manager/format/format_internal.h"
 #include "manager/strings/sub_string_text.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/number_text.h"
 

@@ -1,5 +1,5 @@
 // Families and precisions of display-format codes.
-#include "manager/format/kcode.h"
+#include "manager/format/format_internal.h"
 #include "zr/debug.h"
 
 namespace {

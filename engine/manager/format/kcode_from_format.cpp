@@ -1,9 +1,8 @@
 // A display-format code from the first conversion code of a format string.
 #include <string>
 
-#include "manager/format/format_code_iter.h"
-#include "manager/format/kcode.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/format/format_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Changing the precision or the family of a display-format code.
-#include "manager/format/kcode.h"
+#include "manager/format/format_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Reading an integer in the radix of a display-format code.
 #include <cstring>
 
-#include "manager/format/kcode.h"
-#include "manager/numbers/number_scan.h"
+#include "manager/format/format_internal.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/debug.h"
 #include "zr/numeric.h"
 

@@ -1,8 +1,7 @@
 // Writing a display-format code back as a format string.
 #include <string>
 
-#include "manager/format/fmt_spec.h"
-#include "manager/format/kcode.h"
+#include "manager/format/format_internal.h"
 #include "zr/debug.h"
 #include "zr/number_text.h"
 

@@ -1,7 +1,5 @@
 // The engine's single locale record: its disposal and the getters.
-#include "manager/locale/locale_info.h"
-
-#include "manager/locale/locale_record.h"
+#include "manager/locale/locale_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 

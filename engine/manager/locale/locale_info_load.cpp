@@ -4,9 +4,8 @@
 #include <ctime>
 #include <new>
 
-#include "manager/locale/locale_info.h"
-#include "manager/locale/locale_record.h"
-#include "manager/time_format/time_internal.h"
+#include "manager/locale/locale_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "platform/locale.h"
 #include "zr/time.h"
 

@@ -1,6 +1,5 @@
 // Reading the locale's names at a cursor, without regard to case.
-#include "manager/locale/locale_info.h"
-#include "manager/locale/locale_record.h"
+#include "manager/locale/locale_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // Translating the system's date and time pictures into time codes: a run
 // of one picture letter becomes one code, text in single quotes and every
 // other character stay as they are ('%' doubled so it prints as itself).
-#include "manager/locale/locale_info.h"
-
+#include "manager/locale/locale_internal.h"
 namespace {
 // Codes by run length 1, 2, 3, 4 or more.
 const char *const *CodesOf(char letter) {

@@ -1,7 +1,7 @@
 // Puts the routines that take their operands on the x87 register stack,
 // and the floating-point status check, into their slots of the routine
 // table.
-#include "manager/math/fpu_stack_routines.h"
+#include "manager/math/math_internal.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
 #include "zr/routine_slots.h"

@@ -1,10 +1,7 @@
 // Complex arithmetic and the polar form behind the complex square root and
 // logarithm.
-#include "manager/math/math_complex_core.h"
-
+#include "manager/math/math_internal.h"
 #include <cmath>
-
-#include "manager/math/math_operands.h"
 
 namespace math_routines {
 namespace {

@@ -4,8 +4,7 @@
 // and extended forms.
 #include <cmath>
 
-#include "manager/math/math_complex_core.h"
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 
 namespace math_routines {

@@ -3,7 +3,7 @@
 // increment, decrement, sign and the split into mantissa and exponent.
 #include <cmath>
 
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 
 namespace math_routines {

@@ -3,7 +3,7 @@
 // maximum and minimum.
 #include <cmath>
 
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 
 namespace math_routines {

@@ -2,7 +2,7 @@
 // exponentials.
 #include <cmath>
 
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 #include "zr/strings.h"
 

@@ -7,7 +7,7 @@
 // tests against 0 and of = and <> look at the bits instead: against 0 only
 // the 16-bit word of sign and exponent counts (a denormal is 0, -0 is
 // below 0), and two values are equal when all ten bytes are.
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 #include "zr/numeric.h"
 

@@ -2,7 +2,7 @@
 // their inverses and reciprocals, sinc, and sine and cosine together.
 #include <cmath>
 
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 
 namespace math_routines {

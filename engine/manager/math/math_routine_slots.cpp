@@ -1,5 +1,5 @@
 // Puts every math routine into its slot of the routine table.
-#include "manager/math/math_operands.h"
+#include "manager/math/math_internal.h"
 #include "zr/math_routines.h"
 
 void FillMathRoutineSlots(void **table) {

@@ -2,7 +2,7 @@
 // the operands go onto the unit in the order the routines expect (first
 // operand on top) and the two results come back from the top two
 // registers.
-#include "manager/math/fpu_stack_routines.h"
+#include "manager/math/math_internal.h"
 #include "zr/fpu.h"
 
 void ExtRectToPolarPair(long double x, long double y, long double *magnitude, long double *angle) {

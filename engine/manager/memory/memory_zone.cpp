@@ -9,7 +9,7 @@
 #include <new>
 
 #include "manager/memory/memory_fault.h"
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "platform/pool.h"
 #include "zr/debug.h"
 

@@ -1,6 +1,6 @@
 // The extent of a number at the start of a text, and a whole text as a
 // decimal record.
-#include "manager/numbers/number_scan.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/number_text.h"
 
 const uInt8 *NumberExtent(const uInt8 *text, int32 length, uInt8 separator) {

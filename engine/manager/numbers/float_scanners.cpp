@@ -1,5 +1,5 @@
 // Floating-point scanners at a text cursor.
-#include "manager/numbers/number_scan.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/number_text.h"
 #include "zr/support.h"
 

@@ -1,6 +1,6 @@
 // Integer scanners at a text cursor: decimal with and without a sign,
 // hexadecimal, octal and base 2.
-#include "manager/numbers/number_scan.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/number_text.h"
 
 namespace {

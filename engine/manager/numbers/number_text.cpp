@@ -3,7 +3,7 @@
 // complex values as two real texts (rectangular or polar).
 #include <cstring>
 
-#include "manager/format/kcode.h"
+#include "manager/format/format_internal.h"
 #include "manager/numbers/number_text_internal.h"
 #include "zr/debug.h"
 #include "zr/number_text.h"

@@ -2,7 +2,7 @@
 // scanners, read byte by byte from the stream's position, at most width
 // bytes. What a form reads and does not use is given back by moving the
 // stream back, so a number of any length needs no buffer.
-#include "manager/numbers/number_scan.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/number_text.h"
 #include "zr/streams.h"
 

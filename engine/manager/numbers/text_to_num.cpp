@@ -1,8 +1,8 @@
 // Text to number under a display-format code: integers by the code's
 // radix, real values as decimal numbers (an SI prefix letter may end
 // them), complex values as "re +im i", "im i" or "magnitude arg angle".
-#include "manager/format/kcode.h"
-#include "manager/numbers/number_scan.h"
+#include "manager/format/format_internal.h"
+#include "manager/numbers/number_text_internal.h"
 #include "zr/fpu.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"

@@ -1,6 +1,6 @@
 // The engine's entry points: library attach and detach, and DLLWinMain,
 // which the launcher calls with its command line.
-#include "manager/startup/manager_state.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/events.h"

@@ -1,9 +1,7 @@
 // Manager start-up and shutdown. Start-up is counted: only the first
 // MgInit starts the services and only the MgShutdown that brings the count
 // back to 0 stops them, so library clients on other threads may nest.
-#include "manager/startup/manager_state.h"
-#include "manager/startup/manager_steps.h"
-#include "manager/startup/single_instance.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/editor.h"

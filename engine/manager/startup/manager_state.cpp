@@ -1,6 +1,5 @@
 // Process-wide state of the engine entry read by other parts of the engine.
-#include "manager/startup/manager_state.h"
-
+#include "manager/startup/startup_internal.h"
 #include "zr/manager.h"
 
 ManagerState gManager;

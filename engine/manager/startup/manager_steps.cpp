@@ -1,10 +1,7 @@
 // The manager's start-up and shutdown order. Start-up runs the start steps
 // in table order; shutdown runs the finish steps in table order, which
 // takes the services down roughly in the reverse order of their start.
-#include "manager/startup/manager_steps.h"
-
-#include "manager/startup/manager_state.h"
-#include "manager/startup/single_instance.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/devices.h"

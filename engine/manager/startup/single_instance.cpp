@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "manager/startup/manager_state.h"
-#include "manager/startup/single_instance.h"
+#include "manager/startup/startup_internal.h"
 #include "platform/file_system.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_record.h"

@@ -1,6 +1,6 @@
 // The application's start event (-143) and shutdown event (-144), and the
 // start result that the start handler reports.
-#include "manager/startup/manager_state.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/manager.h"

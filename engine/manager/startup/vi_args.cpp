@@ -4,7 +4,7 @@
 // pointer block.
 #include <cstring>
 
-#include "manager/startup/manager_state.h"
+#include "manager/startup/startup_internal.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
 

@@ -11,7 +11,7 @@
 // returns at once. A stale OS signal only costs one extra try.
 #include <cerrno>
 
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/memory.h"

@@ -9,7 +9,7 @@
 // reaches its wait leaves the event free and the waiter passes at once.
 // Without contention acquire and release are one interlocked operation
 // each and no system call. Not recursive; only the owner releases.
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/thread.h"

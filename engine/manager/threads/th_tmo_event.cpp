@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <new>
 
-#include "manager/threads/th_records.h"
+#include "manager/threads/thread_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/thread.h"

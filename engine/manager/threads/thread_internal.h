@@ -1,9 +1,92 @@
-// What the files of the thread layer share beyond zr/thread.h, and the
-// seams its tests use.
+// Private declarations of the thread layer: the records behind the opaque
+// types of zr/thread.h and the helpers the thread files share.
 #pragma once
 
-#include "manager/threads/th_records.h"
+#include <mutex>
+
+#include "platform/os_event.h"
+#include "platform/os_thread.h"
 #include "zr/thread.h"
+
+// The records behind the opaque types of zr/thread.h, shared by the files
+// of the thread layer and by nothing else.
+constexpr uInt32 kThThreadTag = FourCharTag("Thrd");
+constexpr uInt32 kThMutexTag = FourCharTag("Mutx");
+constexpr uInt32 kThEventTag = FourCharTag("Evnt");
+
+// Exit code of a thread that is still running.
+constexpr int32 kThStillActive = 259;
+
+// Thread event: the lock bit (bit 0 of lock) is the event's real state; the
+// OS event only wakes waiters, and only when waiters says someone sleeps.
+struct ThEvent {
+  uInt32 tag;
+  int16 lock;
+  int32 waiters;
+  platform::OsEvent *os;
+};
+
+// Lock: count -1 when free, 0 when owned, above 0 when threads wait.
+// Compiled code may take and release these locks by their words, so the
+// layout is fixed.
+struct ThMutex {
+  int32 count;
+  ThEvent *event;
+  uInt32 tag;
+};
+static_assert(offsetof(ThMutex, count) == 0);
+static_assert(offsetof(ThMutex, event) == 4);
+static_assert(offsetof(ThMutex, tag) == 8);
+
+// ThMutexAcquire and ThMutexRelease, inline for the engine's own hot paths
+// (the memory zones). The thread that moves the count from -1 owns the
+// lock; a release that leaves it at 0 or more hands it to one waiter.
+inline void ThMutexAcquireInline(ThMutex *m) {
+  if (m && __atomic_fetch_add(&m->count, 1, __ATOMIC_SEQ_CST) != -1) ThEventWait(m->event);
+}
+inline void ThMutexReleaseInline(ThMutex *m) {
+  if (m && __atomic_sub_fetch(&m->count, 1, __ATOMIC_SEQ_CST) >= 0) ThEventSignal(m->event);
+}
+
+// Timed event of timer threads, made in place in a DS pointer block.
+struct ThTmoEvent {
+  uInt32 tag;
+  uInt32 wakeTime;  // MilliSecs units, 0 = none
+  std::mutex section;
+  platform::OsEvent *os;
+};
+
+// Thread record. kind 0: created by the engine, 1: adopted OS thread.
+struct ThThread {
+  uInt32 tag;
+  platform::OsThreadHandle handle;
+  int32 index;
+  uintptr_t user1;
+  uintptr_t user2;
+  int32 kind;
+  uInt32 osThreadId;  // kernel thread id, 0 until known (interlocked)
+  ThThreadProc procedure;
+  void *argument;
+  // What this platform adds: whether the handle may be joined (engine
+  // threads only), the exit code (kThStillActive while running), the nice
+  // value a priority change asked for before the thread knew its id, and
+  // the hand-over of the record's memory between a destroyer that could
+  // not wait for the thread and the thread itself (kThLife* bits). The
+  // last three are read and written with interlocked operations only.
+  bool joinable;
+  int32 exitCode;
+  int32 pendingNice;
+  int32 life;
+};
+
+// ThThread::pendingNice when no priority change is pending.
+constexpr int32 kThNoPendingNice = 0x7FFFFFFF;
+// ThThread::life bits.
+constexpr int32 kThLifeFinished = 1;  // the thread's procedure returned
+constexpr int32 kThLifeOrphaned = 2;  // the destroyer left the record to the thread
+
+// What the files of the thread layer share beyond zr/thread.h, and the
+// seams its tests use.
 
 // The creation lock "gCreateThread": guards the thread table and priority
 // changes. NULL before ThInit.

@@ -4,9 +4,9 @@
 // Gregorian calendar shifted by the zone offset in force at that instant
 // (the daylight flag then reads 0); stamps outside the file-time range
 // (before 1601, after 30827) give Friday 1904-01-01 00:00:00.
-#include "manager/locale/locale_info.h"
+#include "manager/locale/locale_internal.h"
 #include "manager/time/calendar.h"
-#include "manager/time_format/time_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "platform/local_time.h"
 #include "zr/debug.h"
 #include "zr/thread.h"

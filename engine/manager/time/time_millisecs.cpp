@@ -1,6 +1,6 @@
 // The millisecond clock: a monotonic clock cut to 32 bits, so that it
 // never jumps with the wall clock and wraps about every 49.7 days.
-#include "manager/time_format/time_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "platform/clock.h"
 #include "zr/time.h"
 

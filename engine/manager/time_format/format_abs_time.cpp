@@ -1,10 +1,9 @@
 // Time stamps written as local time by a time sub-format.
 #include <ctime>
 
-#include "manager/locale/locale_info.h"
+#include "manager/locale/locale_internal.h"
 #include "manager/strings/sub_string_text.h"
-#include "manager/time_format/time_format_parser.h"
-#include "manager/time_format/time_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/memory.h"
 #include "zr/time_format.h"
 

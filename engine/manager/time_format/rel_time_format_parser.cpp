@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "manager/time_format/time_format_parser.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "manager/format/format_code_iter.h"
-#include "manager/locale/locale_info.h"
+#include "manager/format/format_internal.h"
+#include "manager/locale/locale_internal.h"
 #include "manager/strings/sub_string_text.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"

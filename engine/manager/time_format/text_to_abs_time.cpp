@@ -1,6 +1,6 @@
 // Reading a time stamp from text by a time sub-format.
-#include "manager/format/format_code_iter.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/format/format_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/except.h"
 #include "zr/time_format.h"

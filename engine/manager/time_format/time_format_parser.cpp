@@ -1,9 +1,8 @@
 // The tokens of a time sub-format and the walks over all of them.
-#include "manager/time_format/time_format_parser.h"
-
+#include "manager/time_format/time_format_internal.h"
 #include <cstring>
 
-#include "manager/format/format_literal.h"
+#include "manager/format/format_internal.h"
 #include "manager/strings/sub_string_text.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"

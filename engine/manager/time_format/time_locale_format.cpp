@@ -2,8 +2,8 @@
 // that the outer code's '#' and fraction digits reach their fields.
 #include <string>
 
-#include "manager/locale/locale_info.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/locale/locale_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"

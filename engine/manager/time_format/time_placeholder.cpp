@@ -1,7 +1,7 @@
 // What a time code shows when its time cannot be written (a stamp before
 // the engine's epoch or past the time manager's limit).
 #include "manager/strings/sub_string_text.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/time_format.h"
 

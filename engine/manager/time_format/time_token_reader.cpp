@@ -1,8 +1,8 @@
 // Reading the text of one token of an absolute time sub-format.
 #include <cctype>
 
-#include "manager/locale/locale_info.h"
-#include "manager/time_format/time_format_parser.h"
+#include "manager/locale/locale_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "zr/debug.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"

@@ -1,3 +1,81 @@
+// Private declarations of the math files: the x87-stack routines, the
+// complex core and the operand adapters that fill the routine table.
+#pragma once
+
+#include <cstring>
+
+#include "zr/fpu.h"
+#include "zr/routine_slots.h"
+
+// Entry points of the extended-precision routines that take their operands
+// on the x87 register stack and leave their results there (see
+// fpu_stack_routines.S for each one's stack effect). They are reached
+// through the routine table of compiled code and cannot be called as C
+// functions; only their addresses are taken.
+extern "C" {
+void ExtSinh(void);
+void ExtCosh(void);
+void ExtTanh(void);
+void ExtASinh(void);
+void ExtACosh(void);
+void ExtATanh(void);
+void ExtLnP1(void);
+void ExtPow(void);
+void ExtExp2(void);
+void CxACos(void);
+void CxACosh(void);
+void CxASin(void);
+void CxASinh(void);
+void CxATan(void);
+void CxATanh(void);
+void ExtPolarToRect(void);
+void ExtRectToPolar(void);
+void CxRecip(void);
+void CxSinc(void);
+void CxCot(void);
+void CxTan(void);
+void CxTanh(void);
+void CxCos(void);
+void CxCosh(void);
+void CxDiv(void);
+void CxMantExp(void);
+void CxSin(void);
+void CxSinCos(void);
+void CxSinh(void);
+}
+
+// Complex arithmetic under the math routines of compiled code. Values are
+// held at extended precision; the square root and the logarithm go through
+// polar form in the working precision W of the routine's form (double for
+// the single and double forms, long double for the extended one).
+
+namespace math_routines {
+
+struct Complex {
+  long double re;
+  long double im;
+};
+
+Complex CxAdd(Complex a, Complex b);
+Complex CxSubtract(Complex a, Complex b);
+// The full product.
+Complex CxMultiply(Complex a, Complex b);
+// ((x1*x2 + y1*y2) + i(y1*x2 - x1*y2)) / (x2*x2 + y2*y2).
+Complex CxDivide(Complex a, Complex b);
+// (x, -y) / (x*x + y*y).
+Complex CxReciprocal(Complex z);
+inline Complex CxTimesI(Complex z) { return {-z.im, z.re}; }
+inline Complex CxTimesMinusI(Complex z) { return {z.im, -z.re}; }
+
+// The square root of the magnitude with half the angle.
+template <typename W>
+Complex CxSqrt(Complex z);
+// (ln of the magnitude, angle).
+template <typename W>
+Complex CxLn(Complex z);
+
+}  // namespace math_routines
+
 // Operands of the math routines of compiled code (zr/math_routines.h):
 // loading and storing the three real forms, the x87 compare rules written
 // out, and the templates that turn one computation on long doubles into
@@ -6,12 +84,6 @@
 // Every form is loaded onto the x87 unit, computed at extended precision
 // and rounded once when the result is stored. Operands sit unaligned in
 // compiled code's data, so they are reached through byte copies.
-#pragma once
-
-#include <cstring>
-
-#include "zr/fpu.h"
-#include "zr/routine_slots.h"
 
 namespace math_routines {
 

@@ -1,3 +1,32 @@
+// Private declarations of the locale files: the record behind LocaleInfo
+// and the loading of the user's locale into it.
+#pragma once
+
+#include <string>
+
+#include "zr/strings.h"
+#include "zr/types.h"
+
+// The locale record behind LocaleInfo: every text is a DS long-string
+// handle owned by the record, NULL while empty.
+struct LocaleRecord {
+  LStrHandle longDays[7] = {};  // Sunday first
+  LStrHandle shortDays[7] = {};
+  LStrHandle longMonths[12] = {};  // January first
+  LStrHandle shortMonths[12] = {};
+  LStrHandle amPm12[2] = {};
+  LStrHandle amPm24[2] = {};
+  LStrHandle zoneNames[2] = {};  // standard, daylight
+  LStrHandle dateFormat = nullptr;
+  LStrHandle timeFormat = nullptr;
+  LStrHandle dateTimeFormat = nullptr;
+  LStrHandle timeSeparator = nullptr;
+  int32 firstDayOfWeek = 0;  // 0 Sunday
+};
+
+// Stores text into *entry when it differs; *changed is set when it did.
+[[nodiscard]] MgErr LocaleStore(LStrHandle *entry, const uInt8 *text, int32 length, bool *changed);
+
 // The user's locale as time formats need it: day and month names, AM/PM
 // designators, time-zone names, the time separator, the first day of the
 // week and the date, time and date-and-time formats (in the engine's time
@@ -7,12 +36,6 @@
 //
 // Outputs are DS long-string handles: a held handle is resized, a NULL one
 // created; an empty text leaves the handle NULL.
-#pragma once
-
-#include <string>
-
-#include "zr/strings.h"
-#include "zr/types.h"
 
 struct LocaleRecord;
 

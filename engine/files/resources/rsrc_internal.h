@@ -1,14 +1,105 @@
-// The objects behind open resource files: the file access object, the
-// resource file with its map in machine order, the reference-counted
-// holders of its resources and the interfaces that lookups go through.
+// Private declarations of the resource-file family: the stored form, the
+// open file object, its map and the reader-writer over it.
 #pragma once
 
 #include <atomic>
+#include <cstring>
 
 #include "zr/files.h"
 #include "zr/resources.h"
 #include "zr/thread.h"
+#include "zr/types.h"
 #include "zr/zone_handle.h"
+
+// The stored form of a resource file: a 32-byte header, a data section of
+// length-prefixed items and a map {header copy, reserved words, file
+// attributes, type list, reference lists, name list}, all big-endian on
+// disk. In memory the engine keeps the header and the map in machine order;
+// four-character codes and names keep their stored bytes.
+namespace rsrc {
+
+constexpr int32 kHeaderSize = 32;
+constexpr int32 kMapFixedSize = 52;  // header copy, two reserved words, attributes, list offsets
+constexpr int32 kTypeEntrySize = 12;
+constexpr int32 kRefEntrySize = 20;
+constexpr int16 kVersion = 3;
+constexpr uInt32 kMagic = FourCharTag("RSRC");
+
+// Header fields (also the first 32 bytes of the map).
+enum : int32 {
+  kHdrMagic = 0,
+  kHdrCrLf = 4,
+  kHdrVersion = 6,
+  kHdrFileType = 8,
+  kHdrCreator = 12,
+  kHdrMapOffset = 16,
+  kHdrMapSize = 20,
+  kHdrDataOffset = 24,
+  kHdrDataSize = 28,
+};
+// Map fields after the header copy.
+enum : int32 {
+  kMapReserved1 = 32,
+  kMapReserved2 = 36,
+  kMapFileAttrs = 40,
+  kMapTypeListOffset = 44,
+  kMapNameListOffset = 48,
+};
+// Fields of a type entry (after the type count) and of a reference entry.
+enum : int32 {
+  kTypeCode = 0,
+  kTypeCountMinus1 = 4,
+  kTypeRefListOffset = 8,
+  kRefId = 0,
+  kRefNameOffset = 4,
+  kRefAttrs = 8,
+  kRefDataOffset = 12,
+  kRefHolder = 16,  // reserved on disk; in memory the resource's holder
+};
+
+inline uInt32 Load32(const uInt8 *p) {
+  uInt32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store32(uInt8 *p, uInt32 v) { std::memcpy(p, &v, 4); }
+inline int32 LoadI32(const uInt8 *p) { return int32(Load32(p)); }
+inline int16 Load16(const uInt8 *p) {
+  int16 v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline void Store16(uInt8 *p, int16 v) { std::memcpy(p, &v, 2); }
+
+// Bytes a data item of n bytes occupies: its length word, the data and
+// zero padding to a multiple of 4.
+inline uInt32 ItemSize(uInt32 n) { return (n + 7) & ~3u; }
+
+// Converts the header's version and four offsets between the stored order
+// and the machine's (the same swap both ways).
+void SwapHeader(uInt8 *header);
+// True when the 32 bytes (machine order) are a header the engine reads:
+// magic "RSRC" and version 2, or version 3 and more with CR LF after the
+// magic.
+bool IsValidHeader(const uInt8 *header);
+// The header of a new, empty file (machine order).
+void MakeEmptyHeader(uInt8 *header, uInt32 type, uInt32 creator);
+
+// Converts a stored map of length bytes to machine order, checking every
+// count and offset against the length: 0, or 6 for a map that does not
+// hold the type list, reference lists and names it describes (the map is
+// then left partly converted and must be discarded).
+[[nodiscard]] MgErr MapToMachine(uInt8 *map, int32 length);
+// Converts a map held in machine order (checked when it was read) to the
+// stored order. The reserved fifth word of each reference entry is written
+// as 0, so the holders kept there never reach the disk.
+void MapToStored(uInt8 *map, int32 length);
+
+}  // namespace rsrc
+
+// The objects behind open resource files: the file access object, the
+// resource file with its map in machine order, the reference-counted
+// holders of its resources and the interfaces that lookups go through.
 
 static_assert(sizeof(void *) == 4, "the map keeps each resource's holder in a 4-byte word");
 
@@ -341,3 +432,73 @@ void ZRResFile::ForEachEntry(Visit visit) const {
     for (int32 i = 0; i < count; ++i) visit(typeEntry, start + i * 20);
   }
 }
+
+// The table of open resource refnums and the handle cache of the resource
+// manager.
+
+[[nodiscard]] MgErr ResMapStart();
+void ResMapStop();
+// Registers an object: kind 1 a resource file, 0 any other source. The
+// refnum, or 0 when no cookie can be issued.
+ResRefnum ResRegister(ResLookup *object, int32 kind);
+// Takes the object of a refnum out of the table (NULL for an unknown one).
+ResLookup *ResUnregister(ResRefnum refnum, int32 *kind);
+// The resource file of a refnum, or the null file (every answer 13).
+ResFile *ResGetFile(ResRefnum refnum);
+// The source (file or chain) of a refnum, or the null file.
+ResLookup *ResGetSource(ResRefnum refnum);
+bool ResIsNullSource(const ResLookup *source);
+// The holder of the resource whose data handle h is, from the handle cache
+// or by asking every open object; empty when h is no resource.
+ResHolderRef ResFindHandle(UHandle h);
+void ResCacheHandle(UHandle h, const ResHolderRef &holder);
+void ResClearHandleCache();
+
+// A source that asks its members in order and answers with the first
+// result other than "no such resource" (15 when none has it). When it owns
+// its members, closing it closes and destroys them. NULL without memory.
+[[nodiscard]] ResLookup *NewResFileChain(ResLookup *const *members, int32 count, bool owns);
+
+// RFReadWrite: typed reading and writing of resources through one bound
+// source, either the object of an open refnum (not owned) or a resource
+// file it opened itself (owned, closed with it). Callers that need a
+// refnum for the bound file get one registered on first request.
+
+class RFReadWrite {
+ public:
+  RFReadWrite() = default;
+  // Over the refnum's object; an unknown refnum gives a reader without a
+  // source.
+  explicit RFReadWrite(ResRefnum refnum);
+  ~RFReadWrite();
+  RFReadWrite(const RFReadWrite &) = delete;
+  RFReadWrite &operator=(const RFReadWrite &) = delete;
+
+  // Binds to the resource file at path, opened in mode (1 read-only, else
+  // read-write) and owned from then on. A bound reader refuses with 1.
+  [[nodiscard]] MgErr Open(Path path, int32 mode);
+  // Creates a new, empty resource file at path.
+  [[nodiscard]] static MgErr CreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
+
+  bool IsBound() const { return source_ != nullptr; }
+  // The bound resource file. Asking an unbound reader, or one bound to a
+  // chain, is a programming error that ends the process.
+  ResFile *File();
+  // A refnum naming the bound source, registered once; 0 when unbound or
+  // when no refnum can be issued.
+  ResRefnum Refnum();
+
+  // The bytes of (type, id), valid while the resource stays loaded in its
+  // file: 15 when unbound or missing.
+  [[nodiscard]] MgErr Bytes(uInt32 type, int32 id, const uInt8 **bytes, int32 *size);
+  // Path index (from 1) of the 'PTH#' resource id.
+  [[nodiscard]] MgErr GetIndPath(Path *path, int32 id, int32 index);
+  // Adds a resource holding a copy of length bytes through the bound file.
+  [[nodiscard]] MgErr AddResource(const void *bytes, int32 length, uInt32 type, int32 id, ConstPStr name);
+
+ private:
+  ResLookup *source_ = nullptr;
+  ResFile *file_ = nullptr;  // the source when it is a resource file
+  bool owned_ = false;
+  ResRefnum temporary_ = 0;
+};

@@ -1,17 +1,21 @@
+// Private declarations of the time-text files: the sub-format parsers and
+// the helpers they share.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "zr/sub_string.h"
+#include "zr/time.h"
+#include "zr/types.h"
+
 // Time sub-formats: the text inside '%<...>T' (an absolute time stamp) or
 // '%<...>t' (a relative time in seconds). A sub-format is a sequence of
 // tokens, literal text and time codes such as '%H', '%#d', '%3u'; the
 // parsers split it, read the text of one token back into a value, find the
 // field under a text position and expand the locale's own formats behind
 // 'X', 'x' and 'c'.
-#pragma once
-
-#include <string>
-#include <string_view>
-
-#include "zr/sub_string.h"
-#include "zr/types.h"
-
 enum : int32 {
   kTimeTokenUnknownLetter = 12,    // an unknown letter, read as literal text
   kTimeTokenEnd = 21,              // Next called after the end token
@@ -121,3 +125,14 @@ class RelTimeFormatParser : public TimeFormatParser {
  private:
   bool negative_ = false;
 };
+
+// Internals of the time manager: the C library's calendar record, and
+// seams for its tests.
+
+// The C library's calendar record of local calendar fields.
+tm TmFromLocalFields(const LocalTimeFields &f);
+
+// Replaces the clock behind MilliSecs (NULL restores the monotonic clock),
+// so that tests can drive time across the wrap of the 32-bit count.
+typedef uInt32 (*MilliSecsSource)(void);
+void MilliSecsSetSource(MilliSecsSource source);
