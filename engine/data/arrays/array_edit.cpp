@@ -4,7 +4,7 @@
 // the edit position of the last dimension and those after it.
 #include "zr/array_edit.h"
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"

@@ -1,6 +1,6 @@
 // Counting the handles a value owns, so that a caller can size the handle
 // list of a locked flat view before it makes one.
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/primitives.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/type_heap/builtin_types.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "data/values/typed_data_ref.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/bit_pack/bit_pack_codec.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"

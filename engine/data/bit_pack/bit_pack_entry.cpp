@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/bit_pack/bit_pack_codec.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "platform/big_endian.h"
 #include "zr/bit_pack.h"
 #include "zr/data_compare.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

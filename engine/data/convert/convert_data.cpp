@@ -9,7 +9,7 @@
 
 #include "data/convert/convert_internal.h"
 #include "data/convert/measurement.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

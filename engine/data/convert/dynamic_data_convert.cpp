@@ -7,7 +7,7 @@
 // array; the array itself converts to and from arrays of waveforms.
 #include "data/convert/measurement.h"
 #include "data/type_heap/builtin_types.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

@@ -8,7 +8,7 @@
 
 #include "data/convert/measurement.h"
 #include "data/type_heap/builtin_types.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 

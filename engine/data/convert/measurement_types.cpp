@@ -13,7 +13,7 @@
 
 #include "data/convert/measurement.h"
 #include "data/descriptors/td_compose.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 #include "zr/resources.h"

@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "data/convert/type_cast.h"
-#include "data/descriptors/layout_rules.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -11,7 +11,7 @@
 #include "zr/om_id.h"
 #include "zr/strings.h"
 
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 
 #include <vector>
 
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "data/flatten/flat_rules.h"
-#include "data/values/data_walk.h"
 #include "zr/bin_data.h"
 
 struct FlatField {

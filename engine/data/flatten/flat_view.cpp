@@ -3,7 +3,7 @@
 // n-th put back on unlocking.
 #include <cstring>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/flat_view.h"
 #include "zr/memory.h"

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "data/convert/measurement.h"
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "data/flatten/byte_swap_run.h"
 #include "data/flatten/flat_plan.h"
 #include "data/flatten/flat_rules.h"
-#include "data/values/data_walk.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

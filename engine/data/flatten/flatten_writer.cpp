@@ -4,11 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "data/flatten/byte_swap_run.h"
 #include "data/flatten/flat_plan.h"
 #include "data/flatten/flat_rules.h"
-#include "data/values/data_walk.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/variant_flat.h"

@@ -18,7 +18,7 @@
 #include "data/convert/measurement.h"
 #include "data/flex_data/flex_data_codes.h"
 #include "data/type_heap/builtin_types.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/bin_data.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"

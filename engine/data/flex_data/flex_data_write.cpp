@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "data/flex_data/flex_data_codes.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/bin_data.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

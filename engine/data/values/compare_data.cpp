@@ -4,8 +4,7 @@
 // order of two numbers.
 #include <algorithm>
 
-#include "data/descriptors/layout_rules.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -7,9 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "data/descriptors/td_rewrite.h"
-#include "data/values/data_walk.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

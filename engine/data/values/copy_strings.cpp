@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -4,7 +4,7 @@
 // header or separator: the descriptor alone says where each entry starts.
 // Clusters without a default of their own contribute their elements'
 // entries in place.
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/config.h"
 #include "zr/data_space.h"
 #include "zr/debug.h"

@@ -4,7 +4,7 @@
 // the end they are given.
 #include <algorithm>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

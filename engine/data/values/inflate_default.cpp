@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/convert/measurement.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -1,6 +1,6 @@
 // Whether a value equals its type's default.
 #include "data/convert/measurement.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/convert/measurement.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

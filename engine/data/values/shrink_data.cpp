@@ -3,7 +3,7 @@
 // are left alone.
 #include <algorithm>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

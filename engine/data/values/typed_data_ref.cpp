@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/type_heap/builtin_types.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

@@ -11,7 +11,7 @@
 // (names unique and ascending, no null name or value).
 #include <new>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "data/variants/variant_checks.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

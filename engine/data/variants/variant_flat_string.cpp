@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/descriptors/td_rewrite.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "data/variants/variant_text.h"
 #include "zr/app.h"
 #include "zr/data_size.h"

@@ -6,8 +6,7 @@
 // against the text left before anything is allocated for them.
 #include <cstring>
 
-#include "data/descriptors/layout_rules.h"
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "data/xml/xml_data.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -3,7 +3,7 @@
 // and the written text cannot disagree.
 #include <cstring>
 
-#include "data/values/data_walk.h"
+#include "data/layout/layout.h"
 #include "data/xml/xml_data.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -1,7 +1,7 @@
 // In-place size and bit size of a value, from its descriptor.
 #include <algorithm>
 
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "zr/codegen_target.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

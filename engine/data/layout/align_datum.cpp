@@ -1,7 +1,7 @@
 // Alignment of a datum under the code-generation target. On the i386
 // target the maximum alignment is 1 and every offset stays as it is; the
 // rules below serve targets with a larger maximum.
-#include "data/descriptors/layout_rules.h"
+#include "data/layout/layout.h"
 #include "zr/codegen_target.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
