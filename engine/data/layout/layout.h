@@ -130,33 +130,33 @@ inline decltype(auto) VisitDatum(Walk &walk, const TypeDesc *td, Args &&...args)
   return walk.Unknown(td, std::forward<Args>(args)...);
 }
 
-// The handlers most walks share. A walk derives from DatumWalk<itself>,
-// defines Flat (a datum without handles, handled as its bytes) and the
+// The handlers most walks share. A walk derives from DatumWalk<itself,
+// the type its handlers return>, defines Flat (a datum without handles, handled as its bytes) and the
 // kinds that hold handles (String, AZHandle, Path, Array, Cluster, Union,
 // Variant), and overrides whatever else it treats apart. Visit is the
 // walk's entry and recursion point; a walk may redefine it to check
 // bounds or flags before dispatching.
-template <typename Derived>
+template <typename Derived, typename Result>
 struct DatumWalk {
   template <typename... A>
-  decltype(auto) Visit(const TypeDesc *td, A &&...a) {
+  Result Visit(const TypeDesc *td, A &&...a) {
     return VisitDatum(Self(), td, std::forward<A>(a)...);
   }
   template <typename... A>
-  decltype(auto) Named(const TypeDesc *td, A &&...a) {
+  Result Named(const TypeDesc *td, A &&...a) {
     return Self().Visit(TDPSkipNames(td), std::forward<A>(a)...);
   }
   template <typename... A>
-  decltype(auto) Measure(const TypeDesc *td, A &&...a) {
+  Result Measure(const TypeDesc *td, A &&...a) {
     return Self().Visit(td + 6, std::forward<A>(a)...);
   }
   template <typename... A>
-  decltype(auto) Optional(const TypeDesc *td, A &&...a) {
+  Result Optional(const TypeDesc *td, A &&...a) {
     return Self().Cluster(td, std::forward<A>(a)...);
   }
 #define ZR_FLAT_BY_DEFAULT(Kind)                                 \
   template <typename... A>                                       \
-  decltype(auto) Kind(const TypeDesc *td, A &&...a) {            \
+  Result Kind(const TypeDesc *td, A &&...a) {                    \
     return Self().Flat(td, std::forward<A>(a)...);               \
   }
   ZR_FLAT_BY_DEFAULT(Empty)

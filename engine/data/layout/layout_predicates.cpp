@@ -1,7 +1,7 @@
 // Recursive questions about the layout of a type: does it hold handles, is
 // it complete, is its size fixed, does it constrain sizes, does it hold a
 // Boolean; and the removal of size constraints.
-#include "zr/data_size.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/om_id.h"
 
@@ -22,31 +22,50 @@ bool AnyElement(const TypeDesc *td, Visit visit) {
 
 }  // namespace
 
-int32 TDHasHandles(const TypeDesc *td, int32 mode) {
-  td = TDPSkipMeasure(td);
-  switch (TDCode(td)) {
-    case TypeCode::String: case TypeCode::handleCode: case TypeCode::Path: case TypeCode::String2:
-    case TypeCode::CString: case TypeCode::PString: case TypeCode::DAQChannel: case TypeCode::SubString:
-      return 2;
-    case TypeCode::Array: case TypeCode::SubArray: case TypeCode::ZrVariant:
-      return 1;
-    case TypeCode::Cluster: case TypeCode::UnionType: case TypeCode::OptionalType:
-      return AnyElement(td, [mode](const TypeDesc *e) { return TDHasHandles(e, mode) != 0; }) ? 1 : 0;
-    case TypeCode::MeasureType:
-      // A measurement directly inside another: what its value holds.
-      return TDHasHandles(td + 6, mode) ? 1 : 0;
-    case TypeCode::Refnum: {
-      const uInt16 kind = TDGetU16(td, 4);
-      if (mode == 0) return (kind == 14 || kind == 15 || kind == 21 || kind == 29) ? 2 : 0;
-      return kind == kRefKindGeneric26 ? 2 : 0;
-    }
-    case TypeCode::ExtObject:
-      if (TDGetU16(td, 4) == 1) return 1;
-      DInternalWarn("TDHasHandles external object kind %d", int(TDGetU16(td, 4)));
-      return 0;
-    default:
-      return 0;
+namespace {
+
+// 2 for a datum that is itself a handle or pointer the value owns, 1 for
+// one that holds such inside, 0 for flat data. Mode 0 counts the named
+// references as handles; mode 1, the copy's view, the generic-class ones.
+struct HandlesWalk : DatumWalk<HandlesWalk, int32> {
+  explicit HandlesWalk(int32 mode) : mode(mode) {}
+  const int32 mode;
+
+  int32 Flat(const TypeDesc *) { return 0; }
+  int32 String(const TypeDesc *) { return 2; }
+  int32 AZHandle(const TypeDesc *) { return 2; }
+  int32 Path(const TypeDesc *) { return 2; }
+  int32 SubString(const TypeDesc *) { return 2; }
+  int32 Pointer(const TypeDesc *td) {
+    // C and Pascal strings point at text the value owns.
+    return TDCode(td) == TypeCode::CString || TDCode(td) == TypeCode::PString ? 2 : 0;
   }
+  int32 Array(const TypeDesc *) { return 1; }
+  int32 SubArray(const TypeDesc *) { return 1; }
+  int32 Variant(const TypeDesc *) { return 1; }
+  int32 Cluster(const TypeDesc *td) {
+    return AnyElement(td, [this](const TypeDesc *e) { return TDHasHandles(e, mode) != 0; }) ? 1 : 0;
+  }
+  int32 Union(const TypeDesc *td) { return Cluster(td); }
+  // A measurement directly inside another: what its value holds.
+  int32 Measure(const TypeDesc *td) { return TDHasHandles(td + 6, mode) ? 1 : 0; }
+  int32 Refnum(const TypeDesc *td) {
+    const uInt16 kind = TDGetU16(td, 4);
+    if (mode == 0) return (kind == 14 || kind == 15 || kind == 21 || kind == 29) ? 2 : 0;
+    return kind == kRefKindGeneric26 ? 2 : 0;
+  }
+  int32 ExtObject(const TypeDesc *td) {
+    if (TDGetU16(td, 4) == 1) return 1;
+    DInternalWarn("TDHasHandles external object kind %d", int(TDGetU16(td, 4)));
+    return 0;
+  }
+};
+
+}  // namespace
+
+int32 TDHasHandles(const TypeDesc *td, int32 mode) {
+  HandlesWalk walk(mode);
+  return walk.Visit(TDPSkipMeasure(td));
 }
 
 int32 DefinedType(const TypeDesc *td) {
