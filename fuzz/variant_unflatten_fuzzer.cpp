@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/variants/variant_text.h"
+#include "data/variants/variant_internal.h"
 #include "fuzz/leak_guard.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "data/xml/xml_data.h"
 #include "fuzz/descriptor_bounds.h"
 #include "fuzz/leak_guard.h"

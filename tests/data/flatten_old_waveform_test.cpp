@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

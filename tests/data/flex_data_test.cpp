@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/variant_make.h"
 #include "zr/memory.h"

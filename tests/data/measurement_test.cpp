@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/convert/measurement.h"
-#include "data/type_heap/builtin_types.h"
+#include "data/convert/convert_internal.h"
+#include "data/type_heap/type_heap.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/rsrc_builder.h"

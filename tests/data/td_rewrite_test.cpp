@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/descriptors/td_rewrite.h"
-#include "data/type_heap/builtin_types.h"
+#include "data/descriptors/td_internal.h"
 #include "data/type_heap/type_heap.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/flat_builder.h"

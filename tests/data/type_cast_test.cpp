@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/convert/type_cast.h"
+#include "data/convert/convert_internal.h"
 #include "tests/data/data_fixture.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"

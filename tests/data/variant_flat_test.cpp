@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/variant_make.h"
 #include "tests/support/flat_builder.h"

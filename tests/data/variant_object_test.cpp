@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "tests/data/variant_test_support.h"
 #include "tests/support/leak_check.h"
 #include "zr/data_copy.h"

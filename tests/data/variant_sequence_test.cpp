@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "tests/data/variant_test_support.h"
 #include "tests/support/leak_check.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/variants/variant_text.h"
+#include "data/variants/variant_internal.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/variant_make.h"
 #include "zr/memory.h"

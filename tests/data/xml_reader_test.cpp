@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "data/xml/xml_data.h"
 #include "tests/data/data_fixture.h"
 #include "zr/flatten.h"

@@ -1,7 +1,7 @@
 // The waveform array functions: appending one array of DBL waveforms to
 // another and taking one waveform out as a one-element array.
-#include "data/type_heap/builtin_types.h"
 #include "data/layout/layout.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_copy.h"
 #include "zr/primitives.h"
 #include "zr/typed_data.h"

@@ -5,7 +5,7 @@
 // that hold handles are deflated first.
 #include <cstring>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

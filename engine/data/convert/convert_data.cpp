@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/convert/convert_internal.h"
-#include "data/convert/measurement.h"
 #include "data/layout/layout.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"

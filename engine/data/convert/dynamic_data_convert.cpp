@@ -5,9 +5,9 @@
 // waveform; a number becomes dynamic data of one waveform of one sample,
 // t0 now and dt 1.0. Waveforms go into and out of the first element of the
 // array; the array itself converts to and from arrays of waveforms.
-#include "data/convert/measurement.h"
-#include "data/type_heap/builtin_types.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

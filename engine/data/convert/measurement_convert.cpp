@@ -6,9 +6,9 @@
 // the destination record, which converts the inner clusters.
 #include <vector>
 
-#include "data/convert/measurement.h"
-#include "data/type_heap/builtin_types.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 

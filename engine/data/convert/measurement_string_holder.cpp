@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "zr/data_copy.h"
 #include "zr/memory.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/convert/measurement.h"
-#include "data/descriptors/td_compose.h"
+#include "data/convert/convert_internal.h"
+#include "data/descriptors/td_internal.h"
 #include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

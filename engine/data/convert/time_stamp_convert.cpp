@@ -4,7 +4,7 @@
 // fraction keeps every bit the double can hold, then the sum is negated.
 #include <cstring>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "zr/time.h"
 
 namespace {

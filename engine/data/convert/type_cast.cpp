@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/convert/type_cast.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/flatten.h"

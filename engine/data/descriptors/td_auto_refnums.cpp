@@ -1,6 +1,6 @@
 // Finding automation refnums (kind 7) that name a class: their class
 // string's first byte is above 15.
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "platform/big_endian.h"
 #include "zr/om_id.h"
 

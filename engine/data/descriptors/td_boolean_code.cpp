@@ -1,7 +1,7 @@
 // Turning every Boolean of a descriptor into one of the two Boolean codes:
 // the 8-bit Boolean (0x21) or the obsolete 16-bit word (0x20). Both are
 // four-byte descriptors, so the rewrite happens in place.
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // or compared: the instance words of named types are cleared and function
 // types keep only the terminal flags that matter (0x1100), with their own
 // flag byte cleared.
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "zr/om_id.h"
 
 namespace {

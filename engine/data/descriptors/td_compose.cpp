@@ -1,4 +1,4 @@
-#include "data/descriptors/td_compose.h"
+#include "data/descriptors/td_internal.h"
 
 #include <cstring>
 

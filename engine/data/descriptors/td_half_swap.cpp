@@ -3,7 +3,7 @@
 // in machine order and each 32-bit field as two such words, high half
 // first. Compiled code hands types over as arrays of 16-bit words in this
 // form.
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "zr/debug.h"
 
 namespace {

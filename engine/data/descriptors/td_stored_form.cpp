@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "platform/big_endian.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"

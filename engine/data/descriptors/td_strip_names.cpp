@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "data/type_heap/type_heap.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

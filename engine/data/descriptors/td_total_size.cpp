@@ -1,5 +1,5 @@
 // The real size of a descriptor.
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 
 MgErr TDTotalSize(UHandle tdHandle, int32 *size) {
   if (!tdHandle || !*tdHandle || !size) return kErrArg;

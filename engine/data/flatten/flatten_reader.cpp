@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "data/convert/measurement.h"
-#include "data/layout/layout.h"
+#include "data/convert/convert_internal.h"
 #include "data/flatten/byte_swap_run.h"
 #include "data/flatten/flat_plan.h"
 #include "data/flatten/flat_rules.h"
+#include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -15,10 +15,10 @@
 #include <new>
 #include <vector>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "data/flex_data/flex_data_codes.h"
-#include "data/type_heap/builtin_types.h"
 #include "data/layout/layout.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/bin_data.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"

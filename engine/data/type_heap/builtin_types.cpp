@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "data/descriptors/td_compose.h"
-#include "data/type_heap/builtin_types.h"
+#include "data/descriptors/td_internal.h"
+#include "data/type_heap/type_heap.h"
 
 using namespace tdc;
 

@@ -1,7 +1,9 @@
-// The type heap and type-ID tables. The heap keeps one copy of each
-// distinct descriptor (a type object), shared by everyone who interns an
-// identical one; a type-ID table maps the small integer IDs that a VI uses
-// to type objects. ID 0 names the void descriptor.
+// The type heap and type-ID tables, and the engine's constant built-in
+// descriptors. The heap keeps one copy of each distinct descriptor (a type
+// object), shared by everyone who interns an identical one; a type-ID
+// table maps the small integer IDs that a VI uses to type objects (ID 0
+// names the void descriptor). The built-in descriptors are numbered, with
+// those of the event data records of user-interface events beside them.
 #pragma once
 
 #include "zr/type_desc.h"
@@ -35,3 +37,30 @@ void TypeIDRelease(TypeIDTable *table, TypeID id);
 // when a byte changed. A name that does not end where its descriptor ends
 // is reported and left as it is.
 int32 SetPadBytesToNULL(TypeDesc *td);
+
+constexpr int32 kBuiltinTDCount = 495;
+constexpr int32 kEventDataTDCount = 20;
+
+// Well-known numbers: 0 void and 1-14 the numeric scalars (number = type
+// code), then the common types.
+enum : int32 {
+  kBuiltinVoid = 0,
+  kBuiltinString = 15,
+  kBuiltinBoolean = 16,
+  kBuiltinPath = 31,
+  kBuiltinErrorCluster = 62,
+  kBuiltinVariant = 279,
+  kBuiltinDBLWaveform = 298,
+  kBuiltinDBLWaveformArray = 366,
+  kBuiltinTimestamp = 378,
+};
+
+// The descriptor with that number; NULL for the unused numbers and for
+// numbers outside the table. Constant: never modified or freed.
+const TypeDesc *BuiltinTD(int32 n);
+const TypeDesc *EventDataTD(int32 n);
+
+// A new type ID in the table naming (an interned copy of) the descriptor,
+// or 0 when memory runs out.
+TypeID NewTypeIDForTD(TypeIDTable *table, const TypeDesc *td);
+TypeID TypeIDOfStdTD(TypeIDTable *table, int32 n);

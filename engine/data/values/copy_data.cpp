@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "data/descriptors/td_internal.h"
 #include "data/layout/layout.h"
-#include "data/descriptors/td_rewrite.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

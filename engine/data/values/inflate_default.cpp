@@ -3,7 +3,7 @@
 // ones get their handles preallocated to capacity.
 #include <cstring>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -1,5 +1,5 @@
 // Whether a value equals its type's default.
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -2,7 +2,7 @@
 // handles it already holds.
 #include <algorithm>
 
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

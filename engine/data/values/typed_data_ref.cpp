@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/type_heap/builtin_types.h"
 #include "data/layout/layout.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

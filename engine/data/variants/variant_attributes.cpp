@@ -2,8 +2,8 @@
 // name as byte strings, each name once, never an empty list.
 #include <cstring>
 
-#include "data/type_heap/builtin_types.h"
-#include "data/variants/variant_checks.h"
+#include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/debug.h"

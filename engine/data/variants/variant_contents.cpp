@@ -1,8 +1,8 @@
 // Setting and reading the value of a variant, with type conversion.
 #include <utility>
 
-#include "data/type_heap/builtin_types.h"
-#include "data/variants/variant_checks.h"
+#include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/variants/variant_checks.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

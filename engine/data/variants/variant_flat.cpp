@@ -12,7 +12,7 @@
 #include <new>
 
 #include "data/layout/layout.h"
-#include "data/variants/variant_checks.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/descriptors/td_rewrite.h"
+#include "data/descriptors/td_internal.h"
 #include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

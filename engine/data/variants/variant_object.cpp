@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <new>
 
-#include "data/type_heap/builtin_types.h"
-#include "data/variants/variant_checks.h"
+#include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"

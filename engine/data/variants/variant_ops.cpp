@@ -3,7 +3,7 @@
 // and argument lists are a binary interface with that library.
 #include <cstring>
 
-#include "data/variants/variant_ops_values.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/variant.h"

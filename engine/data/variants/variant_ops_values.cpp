@@ -3,8 +3,8 @@
 // variant passes them to the inner one.
 #include <cstring>
 
-#include "data/type_heap/builtin_types.h"
-#include "data/variants/variant_ops_values.h"
+#include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_copy.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"

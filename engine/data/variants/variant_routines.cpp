@@ -4,7 +4,7 @@
 // destroyed and its slot cleared.
 #include <cstring>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "zr/data_copy.h"
 #include "zr/server.h"
 #include "zr/typed_data.h"

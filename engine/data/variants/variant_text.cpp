@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/layout/layout.h"
-#include "data/variants/variant_text.h"
+#include "data/variants/variant_internal.h"
 #include "zr/app.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -6,7 +6,7 @@
 // element count drops from 6 to 5.
 #include <cstring>
 
-#include "data/type_heap/builtin_types.h"
+#include "data/type_heap/type_heap.h"
 #include "data/xml/xml_data.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"

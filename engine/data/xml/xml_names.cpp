@@ -1,6 +1,6 @@
 // The names the XML form gives to measurement flavours, refnum kinds and
 // the object types of object references.
-#include "data/convert/measurement.h"
+#include "data/convert/convert_internal.h"
 #include "data/xml/xml_data.h"
 #include "zr/server.h"
 
