@@ -29,8 +29,7 @@
 // and hold functions run with it held and must not post.
 #include <cstring>
 
-#include "ui/event_queue_stats.h"
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/memory.h"

@@ -17,7 +17,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_sources.h"
 #include "platform/os_thread.h"
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/manager.h"

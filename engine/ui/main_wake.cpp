@@ -4,7 +4,7 @@
 // timed wait on the main thread) waits. The idle step clears the counter.
 #include <atomic>
 
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 #include "zr/events.h"
 #include "zr/thread.h"
 

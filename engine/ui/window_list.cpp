@@ -14,7 +14,7 @@
 // one of these two.
 //
 // The list is touched only on the main thread.
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/memory.h"

@@ -12,7 +12,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_sources.h"
 #include "tests/support/debug_capture.h"
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 #include "zr/events.h"
 #include "zr/memory.h"
 #include "zr/thread.h"

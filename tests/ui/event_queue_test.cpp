@@ -7,8 +7,7 @@
 #include "tests/support/debug_capture.h"
 #include "tests/support/leak_check.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/event_queue_stats.h"
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 
 namespace {
 constexpr int32 kTimerKind = 32;

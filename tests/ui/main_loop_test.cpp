@@ -8,7 +8,7 @@
 
 #include "platform/message_sources.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/loop_state.h"
+#include "ui/ui_internal.h"
 
 namespace {
 std::vector<std::string> gTrace;

@@ -1,9 +1,14 @@
-// State of the main loop that the event queue, the window list and the
-// wake-up share. Everything here belongs to the main thread except where
-// noted.
+// The window system's shared pieces: the main loop's state that the event
+// queue, the window list and the wake-up share, and the queue's size for
+// tests and diagnostics.
 #pragma once
 
 #include "zr/events.h"
+#include "zr/types.h"
+
+// State of the main loop that the event queue, the window list and the
+// wake-up share. Everything here belongs to the main thread except where
+// noted.
 
 // The quit flag: set by WQuit, cleared when the window system starts.
 // Read by WSendEvent on any thread.
@@ -31,3 +36,8 @@ WindHandle WDisposeWindowHandle(void);
 bool WLookupEventProc(WindHandle window, WEventProc *proc, intptr_t *refValue);
 // Creates a window record at the head of the window list. 0 without memory.
 WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue);
+
+// The event queue's size, for tests and diagnostics.
+
+// Entries in use (held and null entries included) and the capacity.
+void WEventQueueStats(int32 *count, int32 *capacity);
