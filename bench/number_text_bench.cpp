@@ -1,8 +1,9 @@
 // Number to text and text to number of doubles against the C library, in
 // one run: NumToText with 17 significant digits against snprintf("%.17g"),
-// TextToNum against strtod, over the same fixed sample of doubles, with the
-// ratios of their times. The goal is a ratio of at most 2 in a build
-// without sanitizers.
+// TextToNum against strtod, over the same fixed samples of doubles, with the
+// ratios of their times. Two samples: random bit patterns over the whole
+// range, and everyday values (within +-1000, three decimals). The goal is a
+// ratio of at most 2 in a build without sanitizers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,18 +23,25 @@ namespace {
 
 constexpr int kSampleSize = 1024;
 
-// Doubles spread over the whole range (random bit patterns) and the texts
-// of their 17 significant digits.
+// The benchmarks' argument chooses the sample.
+enum SampleKind { kRandomBits = 0, kEveryday = 1 };
+
+// Doubles spread over the whole range (random bit patterns) or everyday
+// values, and the texts of their 17 significant digits.
 struct Sample {
   std::vector<double> values;
   std::vector<std::string> texts;
-  Sample() {
+  explicit Sample(SampleKind kind) {
     std::mt19937_64 random(42);
     while (int(values.size()) < kSampleSize) {
-      const uint64_t bits = random();
       double value;
-      memcpy(&value, &bits, sizeof value);
-      if (!std::isfinite(value)) continue;
+      if (kind == kRandomBits) {
+        const uint64_t bits = random();
+        memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+      } else {
+        value = double(int64_t(random() % 2000001) - 1000000) / 1000;
+      }
       values.push_back(value);
       char text[64];
       snprintf(text, sizeof text, "%.17g", value);
@@ -42,13 +50,13 @@ struct Sample {
   }
 };
 
-const Sample &TheSample() {
-  static const Sample sample;
-  return sample;
+const Sample &TheSample(int64_t kind) {
+  static const Sample random(kRandomBits), everyday(kEveryday);
+  return kind == kEveryday ? everyday : random;
 }
 
 void NumToTextDouble(benchmark::State &state) {
-  const Sample &sample = TheSample();
+  const Sample &sample = TheSample(state.range(0));
   char text[64];
   int i = 0;
   for (auto _ : state) {
@@ -58,7 +66,7 @@ void NumToTextDouble(benchmark::State &state) {
 }
 
 void SnprintfDouble(benchmark::State &state) {
-  const Sample &sample = TheSample();
+  const Sample &sample = TheSample(state.range(0));
   char text[64];
   int i = 0;
   for (auto _ : state) {
@@ -68,7 +76,7 @@ void SnprintfDouble(benchmark::State &state) {
 }
 
 void TextToNumDouble(benchmark::State &state) {
-  const Sample &sample = TheSample();
+  const Sample &sample = TheSample(state.range(0));
   int i = 0;
   for (auto _ : state) {
     const std::string &text = sample.texts[i++ & (kSampleSize - 1)];
@@ -80,7 +88,7 @@ void TextToNumDouble(benchmark::State &state) {
 }
 
 void StrtodDouble(benchmark::State &state) {
-  const Sample &sample = TheSample();
+  const Sample &sample = TheSample(state.range(0));
   int i = 0;
   for (auto _ : state) {
     const std::string &text = sample.texts[i++ & (kSampleSize - 1)];
@@ -88,10 +96,10 @@ void StrtodDouble(benchmark::State &state) {
   }
 }
 
-BENCHMARK(NumToTextDouble);
-BENCHMARK(SnprintfDouble);
-BENCHMARK(TextToNumDouble);
-BENCHMARK(StrtodDouble);
+BENCHMARK(NumToTextDouble)->Arg(kRandomBits)->Arg(kEveryday);
+BENCHMARK(SnprintfDouble)->Arg(kRandomBits)->Arg(kEveryday);
+BENCHMARK(TextToNumDouble)->Arg(kRandomBits)->Arg(kEveryday);
+BENCHMARK(StrtodDouble)->Arg(kRandomBits)->Arg(kEveryday);
 
 }  // namespace
 
@@ -102,8 +110,10 @@ int main(int argc, char **argv) {
   PowersOfTenInit();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("NumToText / snprintf(\"%.17g\") time ratio", "NumToTextDouble", "SnprintfDouble", 2.0);
-  reporter.PrintRatio("TextToNum / strtod time ratio", "TextToNumDouble", "StrtodDouble", 2.0);
+  reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), random bits", "NumToTextDouble/0", "SnprintfDouble/0", 2.0);
+  reporter.PrintRatio("TextToNum / strtod, random bits", "TextToNumDouble/0", "StrtodDouble/0", 2.0);
+  reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), everyday values", "NumToTextDouble/1", "SnprintfDouble/1", 2.0);
+  reporter.PrintRatio("TextToNum / strtod, everyday values", "TextToNumDouble/1", "StrtodDouble/1", 2.0);
   benchmark::Shutdown();
   return 0;
 }
