@@ -10,9 +10,7 @@
 
 #include "data/convert/measurement.h"
 #include "data/layout/layout.h"
-#include "data/flatten/byte_swap_run.h"
-#include "data/flatten/flat_plan.h"
-#include "data/flatten/flat_rules.h"
+#include "data/flatten/flatten_internal.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -361,7 +359,7 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
   if (code >= 1 && code <= 30) return ReadNumbers(td, data, count);
   const int32 size = DataSize(td);
   auto at = [&](int32 i) { return data ? data + int64(size) * i : nullptr; };
-  if (IsStringLike(code)) {
+  if (IsStringCode(code)) {
     for (int32 i = 0; i < count && !error_; ++i) ReadString(td, at(i));
     return;
   }

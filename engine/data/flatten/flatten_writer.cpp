@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "data/layout/layout.h"
-#include "data/flatten/byte_swap_run.h"
-#include "data/flatten/flat_plan.h"
-#include "data/flatten/flat_rules.h"
+#include "data/flatten/flatten_internal.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/variant_flat.h"
@@ -169,7 +167,7 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
   td = TDPSkipNames(td);
   const uInt8 code = TDCode(td);
   if (code >= 1 && code <= 30) return WriteNumbers(code, data, count);
-  if (IsStringLike(code)) {
+  if (IsStringCode(code)) {
     int32 written = 0;
     for (int32 i = 0; i < count; ++i) {
       LStrHandle h = LoadField<LStrHandle>(data + 4 * i);
@@ -312,7 +310,7 @@ int64 NullFlatSize(const TypeDesc *td, uInt32 version) {
   td = TDPSkipNames(td);
   const uInt8 code = TDCode(td);
   if (code >= 1 && code <= 30) return FlatNumSize(code);
-  if (IsStringLike(code)) {
+  if (IsStringCode(code)) {
     const int32 bound = TDGetI32(td, 4);
     return BoundIsFixed(bound) ? 4 + int64(BoundCount(bound)) : 4;
   }
