@@ -123,21 +123,42 @@ struct FlatField {
   uInt8 code;
 };
 
-// False when the cluster holds anything but numbers (enums are left out:
+// The walk that makes a plan: a number is a field, a cluster the fields of
+// its elements; every other kind has no plan (enums are left out too:
 // readers clamp them one by one).
-[[nodiscard]] inline bool MakeFlatPlan(const TypeDesc *td, int32 base, std::vector<FlatField> *fields,
-                                       int32 *flatSize) {
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30 && !(code >= TypeCode::EB && code <= TypeCode::EL)) {
+struct FlatPlanWalk : DatumWalk<FlatPlanWalk> {
+  std::vector<FlatField> *fields;
+  int32 *flatSize;
+
+  bool Visit(const TypeDesc *td, int32 base) { return VisitDatum(*this, td, base); }
+  bool Number(const TypeDesc *td, int32 base) {
+    const uInt8 code = TDCode(td);
+    if (code >= TypeCode::EB && code <= TypeCode::EL) return false;
     fields->push_back({base, code});
     *flatSize += FlatNumSize(code);
     return true;
   }
-  if (code != TypeCode::Cluster) return false;
-  return !ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-    return !MakeFlatPlan(e, base + offset, fields, flatSize);
-  });
+  bool Cluster(const TypeDesc *td, int32 base) {
+    return !ForEachElement(td, [&](const TypeDesc *e, int32 offset) { return !Visit(e, base + offset); });
+  }
+  bool Optional(const TypeDesc *, int32) { return false; }
+  bool Measure(const TypeDesc *, int32) { return false; }
+  bool String(const TypeDesc *, int32) { return false; }
+  bool AZHandle(const TypeDesc *, int32) { return false; }
+  bool Path(const TypeDesc *, int32) { return false; }
+  bool Array(const TypeDesc *, int32) { return false; }
+  bool Union(const TypeDesc *, int32) { return false; }
+  bool Variant(const TypeDesc *, int32) { return false; }
+  bool Flat(const TypeDesc *, int32) { return false; }
+};
+
+// False when the cluster holds anything but numbers.
+[[nodiscard]] inline bool MakeFlatPlan(const TypeDesc *td, int32 base, std::vector<FlatField> *fields,
+                                       int32 *flatSize) {
+  FlatPlanWalk walk;
+  walk.fields = fields;
+  walk.flatSize = flatSize;
+  return walk.Visit(td, base);
 }
 
 // Converts one number between memory and its flat form through the table
