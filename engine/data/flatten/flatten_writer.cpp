@@ -165,9 +165,10 @@ int32 ZRDataWriter::WriteRefnums(const TypeDesc *td, const uInt8 *data, int32 co
 // count values of the type, by the kind of its descriptor. The walk is a
 // class local to this member, so that its handlers reach the writer's
 // private parts; Write is its entry and recursion point and writes nothing
-// once in error or for no values. Every kind but numbers and strings asks
-// DataSize first, as the writer always has, so that its warnings about a
-// malformed descriptor still come before the writer's own.
+// once in error or for no values. The kinds whose size DataSize may warn
+// about (external objects, unions, functions, measurements around them)
+// ask it first, as the writer always has, so that its warning still comes
+// before the writer's own.
 int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
   struct Walk : DatumWalk<Walk> {
     ZRDataWriter &w;
