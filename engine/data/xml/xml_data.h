@@ -70,9 +70,8 @@ class XMLDataWriter {
   int32 WriteArray(const TypeDesc *td, const void *data);
   int32 WriteCluster(const TypeDesc *td, const void *data);
   int32 WriteVariant(const void *data);
-  int32 WriteMeasure(const TypeDesc *td, const void *data);
-  int32 WriteRefnum(const TypeDesc *td, const void *data);
-  void WriteElementBody(const TypeDesc *td, const void *data);
+  // The walk that writes one value element by the kind of its type.
+  struct ElementWalk;
 
   MgErr error_ = kErrNone;
   int32 count_ = 0;
