@@ -92,8 +92,8 @@ class XMLDataReader {
   [[nodiscard]] virtual MgErr ReadData(const TypeDesc *td, void *data);
 
  private:
-  static bool HasForm(uInt8 code);
-  bool TagAccepted(uInt8 code, const TypeDesc *td) const;
+  // The walk that reads one value by the kind of its type.
+  struct ValueWalk;
   // Scanning: the next "<...>" from the position and its tag name.
   bool NextTag(size_t *open, size_t *close, std::string *tag) const;
   bool NextIs(const char *text) const;
