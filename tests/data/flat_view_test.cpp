@@ -153,6 +153,50 @@ TEST_F(FlatViewTest, BadTypesAreRefusedAndShortListsNeverOverrun) {
   DSDisposeHandle(list);
 }
 
+// A name and one measurement are looked through to the cluster they wrap;
+// a union with handles walks its selected alternative only.
+TEST_F(FlatViewTest, NamesMeasurementsAndUnionsAreWalkedThrough) {
+  {
+    TypedValue v(NamedType(0, "wave", Measure(3, Cluster({Scalar(0x03), Str()}))), false);
+    v.Put<int32>(5);
+    LStrHandle s = Text("xyz");
+    v.Put(s, 4);
+    Locked td(v);
+    UHandle list = NewList(1);
+    uInt8 copy[8] = {};
+    LockFlat(v.data(), copy, &td.base, 0, list);
+    EXPECT_EQ(ListCount(list), 1);
+    EXPECT_EQ(ListAt(list, 0), reinterpret_cast<UHandle>(s));
+    EXPECT_EQ(Load<int32>(copy), 5);
+    EXPECT_EQ(v.At<uInt8 *>(4), LStrBuf(*s));
+    *reinterpret_cast<int32 *>(*list) = 0;
+    UnlockUnflat(v.data(), copy, &td.base, 0, list);
+    EXPECT_EQ(v.At<LStrHandle>(4), s);
+    DSDisposeHandle(list);
+  }
+  // The selector chooses the number: its bytes go to the copy, no handle
+  // is listed; a selector out of range leaves the copy alone.
+  for (const int16 selector : {int16(0), int16(2)}) {
+    TypedValue v(Union({Scalar(0x03), Str()}), false);
+    v.Put<int32>(selector);
+    Locked td(v);
+    UHandle list = NewList(1);
+    uInt8 copy[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    LockFlat(v.data(), copy, &td.base, 0, list);
+    EXPECT_EQ(ListCount(list), 0);
+    EXPECT_EQ(Load<int32>(copy), selector == 0 ? 0 : int32(0xEEEEEEEE)) << selector;
+    DSDisposeHandle(list);
+  }
+  // The string kind that keeps raw bytes has no flat view.
+  TypedValue raw(Str(-1, 0x33), false);
+  Locked td(raw);
+  UHandle list = NewList(1);
+  const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(LockFlat(raw.data(), nullptr, &td.base, 0, list), 0u); });
+  EXPECT_NE(out.find("LockFlat: bad type=0x33"), std::string::npos) << out;
+  EXPECT_EQ(ListCount(list), 0);
+  DSDisposeHandle(list);
+}
+
 TEST_F(FlatViewTest, CompiledCodeFindsTheViewsInTheirSlots) {
   EXPECT_EQ(RunTimeRoutineTable()[490], reinterpret_cast<void *>(&LockFlat));
   EXPECT_EQ(RunTimeRoutineTable()[491], reinterpret_cast<void *>(&UnlockUnflat));

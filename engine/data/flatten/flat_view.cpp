@@ -10,39 +10,58 @@
 
 namespace {
 
-class FlatViewWalk {
+// One handler per kind of datum: strings and arrays swap their handles for
+// the list, clusters and unions without handles move as their bytes, and
+// the other kinds that hold handles have no flat view.
+class FlatViewWalk : public DatumWalk<FlatViewWalk, uintptr_t> {
  public:
   FlatViewWalk(UHandle list, bool lock) : list_(list), lock_(lock) {
     if (list_) capacity_ = (DSGetHandleSize(list_) - 4) / 4;
   }
 
-  uintptr_t Walk(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
-    td = TDPSkipMeasure(TDPSkipNames(td));
-    switch (TDCode(td)) {
-      case TypeCode::String: case TypeCode::DAQChannel:
-        return lock_ ? LockString(datum, copy) : UnlockHandle(datum, copy);
-      case TypeCode::Array:
-        return lock_ ? LockArray(td, datum, copy) : UnlockArray(td, datum, copy);
-      case TypeCode::Cluster: case TypeCode::OptionalType:
-        if (!TDHasHandles(td, 0)) return Flat(td, datum, copy);
-        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-          Walk(e, datum + offset, copy ? copy + offset : nullptr);
-          return false;
-        });
-        return 0;
-      case TypeCode::UnionType: {
-        if (!TDHasHandles(td, 0)) return Flat(td, datum, copy);
-        const int16 selector = LoadField<int16>(datum);
-        if (selector >= 0 && selector < TDGetU16(td, 4)) Walk(NthTDPtr(td, selector), datum, copy);
-        return 0;
-      }
-      case TypeCode::Path: case TypeCode::handleCode: case TypeCode::String2: case TypeCode::ZrVariant:
-        DInternalWarn(lock_ ? "LockFlat: bad type=0x%lx" : "UnlockUnflat: bad type=0x%lx",
-                      static_cast<unsigned long>(TDCode(td)));
-        return 0;
-      default:
-        return Flat(td, datum, copy);
-    }
+
+  // String and DAQ channel; the other string kind has no flat view.
+  uintptr_t String(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    if (TDCode(td) == TypeCode::String2) return BadType(td);
+    return lock_ ? LockString(datum, copy) : UnlockHandle(datum, copy);
+  }
+  uintptr_t Array(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    return lock_ ? LockArray(td, datum, copy) : UnlockArray(td, datum, copy);
+  }
+  uintptr_t Cluster(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    if (!TDHasHandles(td, 0)) return Flat(td, datum, copy);
+    ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+      Visit(e, datum + offset, copy ? copy + offset : nullptr);
+      return false;
+    });
+    return 0;
+  }
+  uintptr_t Union(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    if (!TDHasHandles(td, 0)) return Flat(td, datum, copy);
+    if (const TypeDesc *alternative = SelectedAlternative(td, datum)) Visit(alternative, datum, copy);
+    return 0;
+  }
+  // One measurement is looked through; what it wraps is taken as it
+  // stands, so a name or another measurement there is flat data.
+  uintptr_t Measure(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    const TypeDesc *inner = td + 6;
+    const DatumKind kind = KindOfCode(TDCode(inner));
+    if (kind == DatumKind::Named || kind == DatumKind::Measure) return Flat(inner, datum, copy);
+    return Visit(inner, datum, copy);
+  }
+  uintptr_t Path(const TypeDesc *td, uInt8 *, uInt8 *) { return BadType(td); }
+  uintptr_t AZHandle(const TypeDesc *td, uInt8 *, uInt8 *) { return BadType(td); }
+  uintptr_t Variant(const TypeDesc *td, uInt8 *, uInt8 *) { return BadType(td); }
+
+  // Flat parts travel to the copy buffer on locking and back on unlocking.
+  uintptr_t Flat(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
+    if (!copy) return 0;
+    const int32 size = DataSize(td);
+    if (lock_)
+      std::memmove(copy, datum, size_t(size));
+    else
+      std::memmove(datum, copy, size_t(size));
+    return uintptr_t(size);
   }
 
  private:
@@ -78,7 +97,7 @@ class FlatViewWalk {
     StoreBoth(datum, copy, reinterpret_cast<uintptr_t>(first));
     if (first && TDHasHandles(element, 0)) {
       const int32 size = DataSize(element);
-      for (int32 i = 0; i < n; ++i) Walk(element, first + i * size, nullptr);
+      for (int32 i = 0; i < n; ++i) Visit(element, first + i * size, nullptr);
     }
     return reinterpret_cast<uintptr_t>(first);
   }
@@ -100,19 +119,14 @@ class FlatViewWalk {
     const int32 n = HandleCount(h, dims);
     const int32 size = DataSize(element);
     uInt8 *first = *h + AlignDatum(element, 4 * dims);
-    for (int32 i = 0; i < n; ++i) Walk(element, first + i * size, nullptr);
+    for (int32 i = 0; i < n; ++i) Visit(element, first + i * size, nullptr);
     return 0;
   }
 
-  // Flat parts travel to the copy buffer on locking and back on unlocking.
-  uintptr_t Flat(const TypeDesc *td, uInt8 *datum, uInt8 *copy) {
-    if (!copy) return 0;
-    const int32 size = DataSize(td);
-    if (lock_)
-      std::memmove(copy, datum, size_t(size));
-    else
-      std::memmove(datum, copy, size_t(size));
-    return uintptr_t(size);
+  uintptr_t BadType(const TypeDesc *td) {
+    DInternalWarn(lock_ ? "LockFlat: bad type=0x%lx" : "UnlockUnflat: bad type=0x%lx",
+                  static_cast<unsigned long>(TDCode(td)));
+    return 0;
   }
 
   UHandle list_;
@@ -123,7 +137,7 @@ class FlatViewWalk {
 uintptr_t Run(void *datum, void *copy, TypeDesc **tdBase, int32 tdOffset, UHandle list, bool lock) {
   if (!datum || !tdBase || !*tdBase) return 0;
   FlatViewWalk walk(list, lock);
-  return walk.Walk(*tdBase + tdOffset, static_cast<uInt8 *>(datum), static_cast<uInt8 *>(copy));
+  return walk.Visit(*tdBase + tdOffset, static_cast<uInt8 *>(datum), static_cast<uInt8 *>(copy));
 }
 
 }  // namespace

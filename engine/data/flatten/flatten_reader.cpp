@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "data/convert/convert_internal.h"
-#include "data/flatten/byte_swap_run.h"
-#include "data/flatten/flat_plan.h"
-#include "data/flatten/flat_rules.h"
+#include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
@@ -354,131 +352,157 @@ void ZRDataReader::ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 cou
   }
 }
 
+// count values of the type, by the kind of its descriptor; with null data
+// they are read and dropped. The walk is a class local to this member, so
+// that its handlers reach the reader's private parts; Read is its entry
+// and recursion point and reads nothing once in error or for no values.
+// The kinds whose size DataSize may warn about (external objects, unions,
+// functions, measurements around them) ask it first, as the reader always
+// has, so that its warning still comes before the reader's own.
 void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
-  if (error_ || count <= 0) return;
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30) return ReadNumbers(td, data, count);
-  const int32 size = DataSize(td);
-  auto at = [&](int32 i) { return data ? data + int64(size) * i : nullptr; };
-  if (IsStringLike(code)) {
-    for (int32 i = 0; i < count && !error_; ++i) ReadString(td, at(i));
-    return;
-  }
-  switch (code) {
-    case TypeCode::Void:
-      return;
-    case TypeCode::Boolean:
-      if (version_ >= kFirstByteBooleans) break;
+  struct Walk : DatumWalk<Walk, void> {
+    ZRDataReader &r;
+
+    void Visit(const TypeDesc *td, uInt8 *data, int32 count) { r.Read(td, data, count); }
+    // Value i of values of size bytes, or null when they are dropped.
+    static uInt8 *At(uInt8 *data, int32 size, int32 i) { return data ? data + int64(size) * i : nullptr; }
+
+    void Number(const TypeDesc *td, uInt8 *data, int32 count) { r.ReadNumbers(td, data, count); }
+    void String(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      for (int32 i = 0; i < count && !r.error_; ++i) r.ReadString(td, At(data, size, i));
+    }
+    // Void reads nothing; the empty wrapper is read as its bytes (none).
+    void Empty(const TypeDesc *td, uInt8 *data, int32 count) {
+      if (TDCode(td) != TypeCode::Void) Flat(td, data, count);
+    }
+    void Boolean(const TypeDesc *td, uInt8 *data, int32 count) {
+      if (r.version_ >= kFirstByteBooleans) return Flat(td, data, count);
       // Each old Boolean is a word of its own.
-      for (int32 i = 0; i < count && !error_; ++i) {
-        const uInt8 b = ReadBool();
+      for (int32 i = 0; i < count && !r.error_; ++i) {
+        const uInt8 b = r.ReadBool();
         if (data) data[i] = b;
       }
-      return;
-    case TypeCode::Path:
-      for (int32 i = 0; i < count && !error_; ++i) {
-        Path p = ReadPath();
-        if (error_) return;
+    }
+    void Path(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      for (int32 i = 0; i < count && !r.error_; ++i) {
+        ::Path p = r.ReadPath();
+        if (r.error_) return;
         if (data) {
-          Path old = LoadHandle(at(i));
+          ::Path old = LoadHandle(At(data, size, i));
           FDestroyPath(&old);
-          StoreHandle(at(i), p);
+          StoreHandle(At(data, size, i), p);
         } else {
           FDestroyPath(&p);
         }
       }
-      return;
-    case TypeCode::Array:
-      for (int32 i = 0; i < count && !error_; ++i) ReadArray(td, at(i));
-      return;
-    case TypeCode::Cluster: {
-      if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Read(td + 6, data, count);
+    }
+    void Array(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      for (int32 i = 0; i < count && !r.error_; ++i) r.ReadArray(td, At(data, size, i));
+    }
+    // Clusters of numbers go through a plan when there are several values.
+    void Cluster(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      if (IsSoleElementCluster(td, size)) return r.Read(td + 6, data, count);
       std::vector<FlatField> plan;
       int32 flat = 0;
       if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
-        const uInt8 *p = TakeChecked(int64(flat) * count);
+        const uInt8 *p = r.TakeChecked(int64(flat) * count);
         if (!p) {
           if (data) std::memset(data, 0, size_t(size) * size_t(count));
           return;
         }
         for (int32 i = 0; data && i < count; ++i)
           for (const FlatField &f : plan) {
-            ConvertField(f.code, p, data + int64(size) * i + f.offset, false, table_);
+            ConvertField(f.code, p, data + int64(size) * i + f.offset, false, r.table_);
             p += FlatNumSize(f.code);
           }
         return;
       }
+      Elements(td, data, count, size);
     }
-      [[fallthrough]];
-    case TypeCode::OptionalType:
-      for (int32 i = 0; i < count && !error_; ++i)
-        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-          Read(e, data ? at(i) + offset : nullptr, 1);
-          return error_ != kErrNone;
-        });
-      return;
-    case TypeCode::ZrVariant:
-      if (version_ < kFirstVariantForm) {
+    void Optional(const TypeDesc *td, uInt8 *data, int32 count) { Elements(td, data, count, DataSize(td)); }
+    void Variant(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      if (r.version_ < kFirstVariantForm) {
         // The older layout held an automation object, which is not built.
-        Fail(kErrNotSupported);
+        r.Fail(kErrNotSupported);
         return;
       }
-      for (int32 i = 0; i < count && !error_; ++i) {
+      for (int32 i = 0; i < count && !r.error_; ++i) {
         // Values are packed, so the slot may sit at any address.
-        ZrVariant *v = data ? LoadField<ZrVariant *>(at(i)) : nullptr;
-        const MgErr err = ZrVariantUnflatten(data ? &v : nullptr, this);
-        if (data) StoreField(at(i), v);
-        if (err) Fail(err);
+        ZrVariant *v = data ? LoadField<ZrVariant *>(At(data, size, i)) : nullptr;
+        const MgErr err = ZrVariantUnflatten(data ? &v : nullptr, &r);
+        if (data) StoreField(At(data, size, i), v);
+        if (err) r.Fail(err);
       }
-      return;
-    case TypeCode::MeasureType:
+    }
+    void Measure(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
       if (IsTimestampValue(td)) {
         // One time stamp per value, also for older versions: the layout is
         // the same, and reading fewer would lose the stream's place.
-        const uInt8 *p = TakeChecked(int64(count) * 16);
+        const uInt8 *p = r.TakeChecked(int64(count) * 16);
         if (!p) return;
-        for (int32 i = 0; data && i < count; ++i) table_->In128(p + 16 * i, at(i));
+        for (int32 i = 0; data && i < count; ++i) r.table_->In128(p + 16 * i, At(data, size, i));
         return;
       }
-      if (version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td)))
-        return ReadOlderWaveforms(td, data, count);
-      return Read(td + 6, data, count);
-    case TypeCode::Refnum:
-      return ReadRefnums(td, data, count);
-    case TypeCode::ExtObject:
+      if (r.version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td)))
+        return r.ReadOlderWaveforms(td, data, count);
+      r.Read(td + 6, data, count);
+    }
+    void Refnum(const TypeDesc *td, uInt8 *data, int32 count) { r.ReadRefnums(td, data, count); }
+    void ExtObject(const TypeDesc *td, uInt8 *, int32) {
+      DataSize(td);
       if (TDGetU16(td, 4) == 1) {
-        Fail(kErrNotSupported);  // automation objects are not built
+        r.Fail(kErrNotSupported);  // automation objects are not built
         return;
       }
       DWarn("Unknown ExtDataTypeKind(%d) in ZRDataReader::ReadData", int(TDGetU16(td, 4)));
-      Fail(kErrBadData);
-      return;
-    case TypeCode::SubString:
-    case TypeCode::SubArray:
-    case TypeCode::UnionType:
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(code));
-      Fail(kErrArg);
-      return;
-    default:
-      break;
-  }
-  // Values flattened as their bytes in memory. Bytes from outside never
-  // become handles or pointers: types that hold them have no flat form.
-  if (TDHasHandles(td, 0) || IsPointerCode(code)) {
-    DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(code));
-    Fail(kErrBadData);
-    return;
-  }
-  const int64 total = int64(size) * count;
-  const uInt8 *p = TakeChecked(total);
-  if (!p) {
-    if (data) std::memset(data, 0, size_t(total));
-    return;
-  }
-  if (data && total) std::memcpy(data, p, size_t(total));
+      r.Fail(kErrBadData);
+    }
+    void SubString(const TypeDesc *td, uInt8 *, int32) { Unsupported(td); }
+    void SubArray(const TypeDesc *td, uInt8 *, int32) { Unsupported(td); }
+    void Union(const TypeDesc *td, uInt8 *, int32) { Unsupported(td); }
+    void Function(const TypeDesc *td, uInt8 *, int32) { Unsupported(td); }
+    // Values flattened as their bytes in memory. Bytes from outside never
+    // become handles or pointers: types that hold them have no flat form.
+    void AZHandle(const TypeDesc *td, uInt8 *data, int32 count) { Flat(td, data, count); }
+    void Flat(const TypeDesc *td, uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      if (TDHasHandles(td, 0) || IsPointerCode(TDCode(td))) {
+        DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(TDCode(td)));
+        r.Fail(kErrBadData);
+        return;
+      }
+      const int64 total = int64(size) * count;
+      const uInt8 *p = r.TakeChecked(total);
+      if (!p) {
+        if (data) std::memset(data, 0, size_t(total));
+        return;
+      }
+      if (data && total) std::memcpy(data, p, size_t(total));
+    }
+
+    void Elements(const TypeDesc *td, uInt8 *data, int32 count, int32 size) {
+      for (int32 i = 0; i < count && !r.error_; ++i)
+        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+          r.Read(e, data ? At(data, size, i) + offset : nullptr, 1);
+          return r.error_ != kErrNone;
+        });
+    }
+    // Kinds the flattened form has no reading for.
+    void Unsupported(const TypeDesc *td) {
+      DataSize(td);
+      DWarn("Unsupported type (0x%x) in ZRDataReader::ReadData", unsigned(TDCode(td)));
+      r.Fail(kErrArg);
+    }
+  };
+  if (error_ || count <= 0) return;
+  Walk walk{{}, *this};
+  VisitDatum(walk, td, data, count);
 }
 
 int32 ZRDataReader::ReadData(const TypeDesc *td, void *data, int32 count) {

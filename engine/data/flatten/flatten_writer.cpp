@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "data/layout/layout.h"
-#include "data/flatten/byte_swap_run.h"
-#include "data/flatten/flat_plan.h"
-#include "data/flatten/flat_rules.h"
+#include "data/flatten/flatten_internal.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/variant_flat.h"
@@ -164,132 +162,171 @@ int32 ZRDataWriter::WriteRefnums(const TypeDesc *td, const uInt8 *data, int32 co
   return written;
 }
 
+// count values of the type, by the kind of its descriptor. The walk is a
+// class local to this member, so that its handlers reach the writer's
+// private parts; Write is its entry and recursion point and writes nothing
+// once in error or for no values. The kinds whose size DataSize may warn
+// about (external objects, unions, functions, measurements around them)
+// ask it first, as the writer always has, so that its warning still comes
+// before the writer's own.
 int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
-  if (error_ || count <= 0) return 0;
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30) return WriteNumbers(code, data, count);
-  if (IsStringLike(code)) {
-    int32 written = 0;
-    for (int32 i = 0; i < count; ++i) {
-      LStrHandle h = LoadField<LStrHandle>(data + 4 * i);
-      written += WriteLStr(h ? *h : nullptr);
+  struct Walk : DatumWalk<Walk, int32> {
+    ZRDataWriter &w;
+
+    int32 Visit(const TypeDesc *td, const uInt8 *data, int32 count) { return w.Write(td, data, count); }
+
+    int32 Number(const TypeDesc *td, const uInt8 *data, int32 count) {
+      return w.WriteNumbers(TDCode(td), data, count);
     }
-    return written;
-  }
-  const int32 size = DataSize(td);
-  int32 written = 0;
-  switch (code) {
-    case TypeCode::Void:
-      return 0;
-    case TypeCode::Boolean:
-      if (version_ >= kFirstByteBooleans) return WriteBytes(data, count);
-      if (count > 1) DWarn("Packed bool arrays should not come here");
-      for (int32 i = 0; i < count; ++i) written += WriteBool(data[i]);
+    int32 String(const TypeDesc *, const uInt8 *data, int32 count) {
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i) {
+        LStrHandle h = LoadField<LStrHandle>(data + 4 * i);
+        written += w.WriteLStr(h ? *h : nullptr);
+      }
       return written;
-    case TypeCode::boolU16Code:
+    }
+    // Void writes nothing; the empty wrapper is written as its bytes (none).
+    int32 Empty(const TypeDesc *td, const uInt8 *data, int32 count) {
+      return TDCode(td) == TypeCode::Void ? 0 : Flat(td, data, count);
+    }
+    int32 Boolean(const TypeDesc *, const uInt8 *data, int32 count) {
+      if (w.version_ >= kFirstByteBooleans) return w.WriteBytes(data, count);
+      if (count > 1) DWarn("Packed bool arrays should not come here");
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i) written += w.WriteBool(data[i]);
+      return written;
+    }
+    int32 Boolean16(const TypeDesc *, const uInt8 *data, int32 count) {
       DWarn("can't flatten old-style boolean");
-      return WriteBytes(data, 2 * count);
-    case TypeCode::SubString:
+      return w.WriteBytes(data, 2 * count);
+    }
+    int32 SubString(const TypeDesc *, const uInt8 *data, int32 count) {
+      int32 written = 0;
       for (int32 i = 0; i < count; ++i) {
         const uInt8 *record = data + 12 * i;
         const int32 length = LoadField<int32>(record + 4);
         if (LoadField<int32>(record + 8) != 1) DWarn("substring stride == %ld?", long(LoadField<int32>(record + 8)));
-        written += WriteInt32(length);
-        if (length > 0) written += WriteBytes(LoadField<const uInt8 *>(record), length);
+        written += w.WriteInt32(length);
+        if (length > 0) written += w.WriteBytes(LoadField<const uInt8 *>(record), length);
       }
       return written;
-    case TypeCode::Path:
-      for (int32 i = 0; i < count; ++i) written += WritePath(LoadHandle(data + 4 * i));
+    }
+    int32 Path(const TypeDesc *, const uInt8 *data, int32 count) {
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i) written += w.WritePath(LoadHandle(data + 4 * i));
       return written;
-    case TypeCode::Array:
-      for (int32 i = 0; i < count; ++i) written += WriteArray(td, LoadHandle(data + 4 * i));
+    }
+    int32 Array(const TypeDesc *td, const uInt8 *data, int32 count) {
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i) written += w.WriteArray(td, LoadHandle(data + 4 * i));
       return written;
-    case TypeCode::SubArray:
-      for (int32 i = 0; i < count; ++i) written += WriteSubArray(td, data + int64(size) * i);
+    }
+    int32 SubArray(const TypeDesc *td, const uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i) written += w.WriteSubArray(td, data + int64(size) * i);
       return written;
-    case TypeCode::Cluster: {
-      if (TDGetU16(td, 4) == 1 && DataSize(td + 6) == size) return Write(td + 6, data, count);
+    }
+    // Clusters of numbers go through a plan when there are several values.
+    int32 Cluster(const TypeDesc *td, const uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      if (IsSoleElementCluster(td, size)) return w.Write(td + 6, data, count);
       std::vector<FlatField> plan;
       int32 flat = 0;
       if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
         const int64 total = int64(flat) * count;
         if (total > 0x7FFFFFFF) {
-          Fail(kErrArg);
+          w.Fail(kErrArg);
           return 0;
         }
         bool counted;
-        if (UPtr room = Reserve(uInt32(total), &counted))
+        if (UPtr room = w.Reserve(uInt32(total), &counted))
           for (int32 i = 0; i < count; ++i)
             for (const FlatField &f : plan) {
-              ConvertField(f.code, data + int64(size) * i + f.offset, room, true, table_);
+              ConvertField(f.code, data + int64(size) * i + f.offset, room, true, w.table_);
               room += FlatNumSize(f.code);
             }
         return counted ? int32(total) : 0;
       }
-      for (int32 i = 0; i < count; ++i)
-        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-          written += Write(e, data + int64(size) * i + offset, 1);
-          return error_ != kErrNone;
-        });
-      return written;
+      return Elements(td, data, count, size);
     }
-    case TypeCode::OptionalType:
-      for (int32 i = 0; i < count; ++i)
-        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-          written += Write(e, data + int64(size) * i + offset, 1);
-          return error_ != kErrNone;
-        });
-      return written;
-    case TypeCode::ZrVariant:
-      if (version_ < kFirstVariantForm) {
+    int32 Optional(const TypeDesc *td, const uInt8 *data, int32 count) {
+      return Elements(td, data, count, DataSize(td));
+    }
+    int32 Variant(const TypeDesc *, const uInt8 *data, int32 count) {
+      int32 written = 0;
+      if (w.version_ < kFirstVariantForm) {
         for (int32 i = 0; i < count; ++i)
-          for (int32 w = 0; w < 4; ++w) written += WriteUInt32(0);
+          for (int32 word = 0; word < 4; ++word) written += w.WriteUInt32(0);
         return written;
       }
-      for (int32 i = 0; i < count && !error_; ++i) {
+      for (int32 i = 0; i < count && !w.error_; ++i) {
         const ZrVariant *v = LoadField<const ZrVariant *>(data + 4 * i);
         if (v && !v->IsSane()) {
-          Fail(kErrArg);
+          w.Fail(kErrArg);
           return written;
         }
-        written += ZrVariantFlatten(v, this);
+        written += ZrVariantFlatten(v, &w);
       }
       return written;
-    case TypeCode::MeasureType:
+    }
+    int32 Measure(const TypeDesc *td, const uInt8 *data, int32 count) {
+      DataSize(td);
       if (IsTimestampValue(td)) {
         bool counted;
-        if (UPtr room = Reserve(uInt32(16) * uInt32(count), &counted))
-          for (int32 i = 0; i < count; ++i) table_->Out128(data + 16 * i, room + 16 * i);
+        if (UPtr room = w.Reserve(uInt32(16) * uInt32(count), &counted))
+          for (int32 i = 0; i < count; ++i) w.table_->Out128(data + 16 * i, room + 16 * i);
         return counted ? 16 * count : 0;
       }
-      return Write(td + 6, data, count);
-    case TypeCode::Refnum:
-      return WriteRefnums(td, data, count);
-    case TypeCode::ExtObject:
+      return w.Write(td + 6, data, count);
+    }
+    int32 Refnum(const TypeDesc *td, const uInt8 *data, int32 count) { return w.WriteRefnums(td, data, count); }
+    int32 ExtObject(const TypeDesc *td, const uInt8 *, int32) {
+      DataSize(td);
       if (TDGetU16(td, 4) == 1) {
-        Fail(kErrNotSupported);  // automation objects are not built
+        w.Fail(kErrNotSupported);  // automation objects are not built
         return 0;
       }
       DWarn("Unknown ExtDataTypeKind(%d) in ZRDataWriter::WriteData", int(TDGetU16(td, 4)));
-      Fail(kErrBadData);
+      w.Fail(kErrBadData);
       return 0;
-    case TypeCode::UnionType:
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(code));
-      Fail(kErrArg);
+    }
+    int32 Union(const TypeDesc *td, const uInt8 *, int32) {
+      DataSize(td);
+      return Unsupported(td);
+    }
+    int32 Function(const TypeDesc *td, const uInt8 *, int32) {
+      DataSize(td);
+      return Unsupported(td);
+    }
+    // Handles and pointers are addresses in this process: they are never
+    // written out. Every other datum is written as its bytes.
+    int32 AZHandle(const TypeDesc *td, const uInt8 *data, int32 count) { return Flat(td, data, count); }
+    int32 Flat(const TypeDesc *td, const uInt8 *data, int32 count) {
+      const int32 size = DataSize(td);
+      if (TDHasHandles(td, 0) || IsPointerCode(TDCode(td))) return Unsupported(td);
+      return w.WriteBytes(data, size * count);
+    }
+
+    int32 Elements(const TypeDesc *td, const uInt8 *data, int32 count, int32 size) {
+      int32 written = 0;
+      for (int32 i = 0; i < count; ++i)
+        ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+          written += w.Write(e, data + int64(size) * i + offset, 1);
+          return w.error_ != kErrNone;
+        });
+      return written;
+    }
+    int32 Unsupported(const TypeDesc *td) {
+      DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(TDCode(td)));
+      w.Fail(kErrArg);
       return 0;
-    default:
-      // Handles and pointers are addresses in this process: they are
-      // never written out.
-      if (TDHasHandles(td, 0) || IsPointerCode(code)) {
-        DWarn("Unsupported type (0x%x) in ZRDataWriter::WriteData", unsigned(code));
-        Fail(kErrArg);
-        return 0;
-      }
-      return WriteBytes(data, size * count);
-  }
+    }
+  };
+  if (error_ || count <= 0) return 0;
+  Walk walk{{}, *this};
+  return VisitDatum(walk, td, data, count);
 }
 
 int32 ZRDataWriter::WriteData(const TypeDesc *td, const void *data, int32 count) {
@@ -307,58 +344,59 @@ int32 ZRDataWriter::WriteData(const TypeDesc *td, const void *data, int32 count)
 
 namespace {
 
-// The part of a value's flat size that does not depend on the value.
-int64 NullFlatSize(const TypeDesc *td, uInt32 version) {
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30) return FlatNumSize(code);
-  if (IsStringLike(code)) {
+// The part of a value's flat size that does not depend on the value (-1
+// when it overflows): numbers and fixed parts in full, strings and arrays
+// by their bounds and fixed dimensions, every other datum as its bytes.
+struct NullFlatSizeWalk : DatumWalk<NullFlatSizeWalk, int64> {
+  uInt32 version;
+
+  int64 Number(const TypeDesc *td) { return FlatNumSize(TDCode(td)); }
+  int64 String(const TypeDesc *td) {
     const int32 bound = TDGetI32(td, 4);
     return BoundIsFixed(bound) ? 4 + int64(BoundCount(bound)) : 4;
   }
-  switch (code) {
-    case TypeCode::Path: return 12;
-    case TypeCode::SubString: return 4;
-    case TypeCode::Boolean: return version < kFirstByteBooleans ? 2 : 1;
-    case TypeCode::ZrVariant: return version < kFirstVariantForm ? 16 : 8;
-    case TypeCode::Refnum: return 4;
-    case TypeCode::Array:
-    case TypeCode::SubArray: {
-      const ArrayShape shape = ShapeOf(td);
-      int64 size = 4 * int64(shape.dims);
-      if (shape.allFixed && shape.dims > 0) {
-        if (shape.overflow) return -1;
-        const int64 element = NullFlatSize(TDPArrayElement(td), version);
-        if (element < 0) return -1;
-        size += shape.capacity * element;
-      }
-      return size;
+  int64 Path(const TypeDesc *) { return 12; }
+  int64 SubString(const TypeDesc *) { return 4; }
+  int64 Boolean(const TypeDesc *) { return version < kFirstByteBooleans ? 2 : 1; }
+  int64 Variant(const TypeDesc *) { return version < kFirstVariantForm ? 16 : 8; }
+  int64 Refnum(const TypeDesc *) { return 4; }
+  int64 Array(const TypeDesc *td) {
+    const ArrayShape shape = ShapeOf(td);
+    int64 size = 4 * int64(shape.dims);
+    if (shape.allFixed && shape.dims > 0) {
+      if (shape.overflow) return -1;
+      const int64 element = Visit(TDPArrayElement(td));
+      if (element < 0) return -1;
+      size += shape.capacity * element;
     }
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType: {
-      int64 sum = 0;
-      bool overflow = false;
-      ForEachElement(td, [&](const TypeDesc *e, int32) {
-        const int64 n = NullFlatSize(e, version);
-        overflow |= n < 0;
-        sum += n;
-        return overflow;
-      });
-      return overflow ? -1 : sum;
-    }
-    case TypeCode::MeasureType:
-      return IsTimestampValue(td) ? 16 : NullFlatSize(td + 6, version);
-    default:
-      return DataSize(td);
+    return size;
   }
-}
+  int64 SubArray(const TypeDesc *td) { return Array(td); }
+  int64 Cluster(const TypeDesc *td) {
+    int64 sum = 0;
+    bool overflow = false;
+    ForEachElement(td, [&](const TypeDesc *e, int32) {
+      const int64 n = Visit(e);
+      overflow |= n < 0;
+      sum += n;
+      return overflow;
+    });
+    return overflow ? -1 : sum;
+  }
+  int64 Measure(const TypeDesc *td) { return IsTimestampValue(td) ? 16 : Visit(td + 6); }
+  int64 AZHandle(const TypeDesc *td) { return Flat(td); }
+  int64 Union(const TypeDesc *td) { return Flat(td); }
+  int64 Flat(const TypeDesc *td) { return DataSize(td); }
+};
 
 }  // namespace
 
 int32 ZRDataWriter::FlatSize(const TypeDesc *td, const void *data) {
   if (!td) return 0;
   if (!data) {
-    const int64 n = NullFlatSize(td, version_);
+    NullFlatSizeWalk walk;
+    walk.version = version_;
+    const int64 n = walk.Visit(td);
     return n < 0 || n > 0x7FFFFFFF ? -1 : int32(n);
   }
   OutputBuf *sink = SetSink(nullptr);

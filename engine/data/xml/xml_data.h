@@ -70,9 +70,8 @@ class XMLDataWriter {
   int32 WriteArray(const TypeDesc *td, const void *data);
   int32 WriteCluster(const TypeDesc *td, const void *data);
   int32 WriteVariant(const void *data);
-  int32 WriteMeasure(const TypeDesc *td, const void *data);
-  int32 WriteRefnum(const TypeDesc *td, const void *data);
-  void WriteElementBody(const TypeDesc *td, const void *data);
+  // The walk that writes one value element by the kind of its type.
+  struct ElementWalk;
 
   MgErr error_ = kErrNone;
   int32 count_ = 0;
@@ -93,8 +92,8 @@ class XMLDataReader {
   [[nodiscard]] virtual MgErr ReadData(const TypeDesc *td, void *data);
 
  private:
-  static bool HasForm(uInt8 code);
-  bool TagAccepted(uInt8 code, const TypeDesc *td) const;
+  // The walk that reads one value by the kind of its type.
+  struct ValueWalk;
   // Scanning: the next "<...>" from the position and its tag name.
   bool NextTag(size_t *open, size_t *close, std::string *tag) const;
   bool NextIs(const char *text) const;

@@ -48,6 +48,32 @@ uInt8 EnumStorageCode(uInt8 code) {
   return code == TypeCode::EB ? TypeCode::U8 : code == TypeCode::EW ? TypeCode::U16 : TypeCode::U32;
 }
 
+// How the XML form reads each numeric code: the type tags its element may
+// carry (integers and enumerations of one width take one another's) and
+// how its value is read. 64-bit integers and the unused codes have no form.
+enum class NumberRead : uInt8 { None, Integer, Enum, Real };
+struct NumberForm {
+  const char *tags[3];
+  NumberRead read;
+};
+NumberForm NumberFormOf(uInt8 code) {
+  switch (code) {
+    case TypeCode::I8: case TypeCode::U8: return {{"I8", "U8", "EB"}, NumberRead::Integer};
+    case TypeCode::I16: case TypeCode::U16: return {{"I16", "U16", "EW"}, NumberRead::Integer};
+    case TypeCode::I32: case TypeCode::U32: return {{"I32", "U32", "EL"}, NumberRead::Integer};
+    case TypeCode::EB: return {{"I8", "U8", "EB"}, NumberRead::Enum};
+    case TypeCode::EW: return {{"I16", "U16", "EW"}, NumberRead::Enum};
+    case TypeCode::EL: return {{"I32", "U32", "EL"}, NumberRead::Enum};
+    case TypeCode::SGL: case TypeCode::SGLUnit: return {{"SGL"}, NumberRead::Real};
+    case TypeCode::DBL: case TypeCode::DBLUnit: return {{"DBL"}, NumberRead::Real};
+    case TypeCode::EXT: case TypeCode::EXTUnit: return {{"EXT"}, NumberRead::Real};
+    case TypeCode::CSG: case TypeCode::CSGUnit: return {{"CSG"}, NumberRead::Real};
+    case TypeCode::CDB: case TypeCode::CDBUnit: return {{"CDB"}, NumberRead::Real};
+    case TypeCode::CXT: case TypeCode::CXTUnit: return {{"CXT"}, NumberRead::Real};
+    default: return {{}, NumberRead::None};
+  }
+}
+
 // A number at the start of the text as atoi reads it (blanks, a sign,
 // digits); it stops growing past 2^40, beyond any item count, so that no
 // digit string can overflow it.
@@ -233,83 +259,79 @@ void XMLDataReader::ReadName() {
   ReadSimple("Name", false);
 }
 
-bool XMLDataReader::TagAccepted(uInt8 code, const TypeDesc *td) const {
-  switch (code) {
-    case TypeCode::I8: case TypeCode::U8: case TypeCode::EB: return OneOf(typeTag_, "I8", "U8", "EB");
-    case TypeCode::I16: case TypeCode::U16: case TypeCode::EW: return OneOf(typeTag_, "I16", "U16", "EW");
-    case TypeCode::I32: case TypeCode::U32: case TypeCode::EL: return OneOf(typeTag_, "I32", "U32", "EL");
-    case TypeCode::SGL: case TypeCode::SGLUnit: return typeTag_ == "SGL";
-    case TypeCode::DBL: case TypeCode::DBLUnit: return typeTag_ == "DBL";
-    case TypeCode::EXT: case TypeCode::EXTUnit: return typeTag_ == "EXT";
-    case TypeCode::CSG: case TypeCode::CSGUnit: return typeTag_ == "CSG";
-    case TypeCode::CDB: case TypeCode::CDBUnit: return typeTag_ == "CDB";
-    case TypeCode::CXT: case TypeCode::CXTUnit: return typeTag_ == "CXT";
-    case TypeCode::Boolean: return typeTag_ == "Boolean";
-    case TypeCode::String: case TypeCode::String2: case TypeCode::DAQChannel:
-      return OneOf(typeTag_, "String", "DAQChannel");
-    case TypeCode::Path: return typeTag_ == "Path";
-    case TypeCode::Array: return typeTag_ == "Array";
-    case TypeCode::Cluster: return typeTag_ == "Cluster";
-    case TypeCode::ZrVariant: return typeTag_ == "ZrVariant";
-    case TypeCode::Refnum: return typeTag_ == "Refnum";
-    case TypeCode::MeasureType: {
-      const char *name = XMLMeasureName(TDMeasureFlavour(td));
-      return typeTag_ == "WDT" || (name && typeTag_ == name);
-    }
-    default: return false;
-  }
-}
+// Each kind checks the element's type tag against the type and reads its
+// value; numbers by their code, since each numeric type has tags and a
+// text of its own. Kinds without an XML form fail with 1107 (a warning
+// first, but for opaque blocks) even where the value is not wanted.
+struct XMLDataReader::ValueWalk : DatumWalk<ValueWalk, void> {
+  XMLDataReader &r;
 
-bool XMLDataReader::HasForm(uInt8 code) {
-  switch (code) {
-    case TypeCode::I8: case TypeCode::I16: case TypeCode::I32: case TypeCode::U8: case TypeCode::U16:
-    case TypeCode::U32: case TypeCode::SGL: case TypeCode::DBL: case TypeCode::EXT: case TypeCode::CSG:
-    case TypeCode::CDB: case TypeCode::CXT: case TypeCode::EB: case TypeCode::EW: case TypeCode::EL:
-    case TypeCode::SGLUnit: case TypeCode::DBLUnit: case TypeCode::EXTUnit: case TypeCode::CSGUnit:
-    case TypeCode::CDBUnit: case TypeCode::CXTUnit: case TypeCode::Boolean: case TypeCode::String:
-    case TypeCode::String2: case TypeCode::DAQChannel: case TypeCode::Path: case TypeCode::Array:
-    case TypeCode::Cluster: case TypeCode::ZrVariant: case TypeCode::MeasureType: case TypeCode::Refnum:
-      return true;
-    default:
+
+  // Whether the value is read: not without storage or after an error; a
+  // type tag the type does not accept is a mismatch.
+  bool Begin(bool accepted, uInt8 *data) {
+    if (!data || r.error_) return false;
+    if (!accepted) {
+      r.Fail(kErrXMLTagMismatch);
       return false;
+    }
+    return true;
   }
-}
+  bool TagIs(const char *tag) const { return r.typeTag_ == tag; }
 
-MgErr XMLDataReader::ReadData(const TypeDesc *outer, void *storage) {
+  void Number(const TypeDesc *td, uInt8 *data) {
+    const uInt8 code = TDCode(td);
+    const NumberForm form = NumberFormOf(code);
+    if (form.read == NumberRead::None) return Flat(td, data);
+    if (!Begin(OneOf(r.typeTag_, form.tags[0], form.tags[1], form.tags[2]), data)) return;
+    switch (form.read) {
+      case NumberRead::Integer: return r.ReadInteger(code, data);
+      case NumberRead::Enum: return r.ReadEnum(td, code, data);
+      default: return r.ReadReal(PlainNumberCode(code), data);
+    }
+  }
+  void Boolean(const TypeDesc *, uInt8 *data) {
+    if (Begin(TagIs("Boolean"), data) && r.ReadValueElement()) r.StoreNumber(TypeCode::U8, kCodeUnsignedDecimal, data);
+  }
+  void String(const TypeDesc *td, uInt8 *data) {
+    if (Begin(OneOf(r.typeTag_, "String", "DAQChannel"), data)) r.ReadString(TDCode(td), data);
+  }
+  void Path(const TypeDesc *, uInt8 *data) {
+    if (Begin(TagIs("Path"), data)) r.ReadPath(data);
+  }
+  void Array(const TypeDesc *td, uInt8 *data) {
+    if (Begin(TagIs("Array"), data)) r.ReadArray(td, data);
+  }
+  void Cluster(const TypeDesc *td, uInt8 *data) {
+    if (Begin(TagIs("Cluster"), data)) r.ReadCluster(td, data);
+  }
+  void Variant(const TypeDesc *, uInt8 *data) {
+    if (Begin(TagIs("ZrVariant"), data)) r.SkipVariant();
+  }
+  // Tagged by the flavour's record, or "WDT" for the older waveform form.
+  void Measure(const TypeDesc *td, uInt8 *data) {
+    const char *name = XMLMeasureName(TDMeasureFlavour(td));
+    if (Begin(TagIs("WDT") || (name && TagIs(name)), data)) r.ReadMeasure(td, data);
+  }
+  void Refnum(const TypeDesc *td, uInt8 *data) {
+    if (Begin(TagIs("Refnum"), data)) r.ReadRefnum(td, data);
+  }
+  void Optional(const TypeDesc *td, uInt8 *data) { Flat(td, data); }
+  void AZHandle(const TypeDesc *td, uInt8 *data) { Flat(td, data); }
+  void Union(const TypeDesc *td, uInt8 *data) { Flat(td, data); }
+  void Flat(const TypeDesc *td, uInt8 *) {
+    const uInt8 code = TDCode(td);
+    if (code != TypeCode::OpaqueBlock) DInternalWarn("reading unexpected type (0x%x)", unsigned(code));
+    r.Fail(kErrXMLNoForm);
+  }
+};
+
+MgErr XMLDataReader::ReadData(const TypeDesc *td, void *storage) {
   if (error_) return error_;
   ReadTypeTag();
   ReadName();
-  const TypeDesc *td = TDPSkipNames(outer);
-  const uInt8 code = TDCode(td);
-  if (!HasForm(code)) {
-    if (code != TypeCode::OpaqueBlock) DInternalWarn("reading unexpected type (0x%x)", unsigned(code));
-    Fail(kErrXMLNoForm);
-    return error_;
-  }
-  if (!storage || error_) return error_;
-  if (!TagAccepted(code, td)) {
-    Fail(kErrXMLTagMismatch);
-    return error_;
-  }
-  uInt8 *data = static_cast<uInt8 *>(storage);
-  switch (code) {
-    case TypeCode::I8: case TypeCode::I16: case TypeCode::I32:
-    case TypeCode::U8: case TypeCode::U16: case TypeCode::U32:
-      ReadInteger(code, data);
-      break;
-    case TypeCode::EB: case TypeCode::EW: case TypeCode::EL: ReadEnum(td, code, data); break;
-    case TypeCode::Boolean:
-      if (ReadValueElement()) StoreNumber(TypeCode::U8, kCodeUnsignedDecimal, data);
-      break;
-    case TypeCode::String: case TypeCode::String2: case TypeCode::DAQChannel: ReadString(code, data); break;
-    case TypeCode::Path: ReadPath(data); break;
-    case TypeCode::Array: ReadArray(td, data); break;
-    case TypeCode::Cluster: ReadCluster(td, data); break;
-    case TypeCode::ZrVariant: SkipVariant(); break;
-    case TypeCode::MeasureType: ReadMeasure(td, data); break;
-    case TypeCode::Refnum: ReadRefnum(td, data); break;
-    default: ReadReal(PlainNumberCode(code), data); break;
-  }
+  ValueWalk walk{{}, *this};
+  walk.Visit(td, static_cast<uInt8 *>(storage));
   return error_;
 }
 

@@ -29,35 +29,6 @@ constexpr int32 kExponentCode = 6;
 // are written in the exponent form.
 constexpr long double kLargestFixed = 1e246L;
 
-const char *TagOf(uInt8 code) {
-  switch (code) {
-    case TypeCode::I8: return "I8";
-    case TypeCode::I16: return "I16";
-    case TypeCode::I32: return "I32";
-    case TypeCode::U8: return "U8";
-    case TypeCode::U16: return "U16";
-    case TypeCode::U32: return "U32";
-    case TypeCode::SGL: case TypeCode::SGLUnit: return "SGL";
-    case TypeCode::DBL: case TypeCode::DBLUnit: return "DBL";
-    case TypeCode::EXT: case TypeCode::EXTUnit: return "EXT";
-    case TypeCode::CSG: case TypeCode::CSGUnit: return "CSG";
-    case TypeCode::CDB: case TypeCode::CDBUnit: return "CDB";
-    case TypeCode::CXT: case TypeCode::CXTUnit: return "CXT";
-    case TypeCode::EB: return "EB";
-    case TypeCode::EW: return "EW";
-    case TypeCode::EL: return "EL";
-    case TypeCode::Boolean: return "Boolean";
-    case TypeCode::String: case TypeCode::String2: return "String";
-    case TypeCode::Path: return "Path";
-    case TypeCode::DAQChannel: return "DAQChannel";
-    case TypeCode::Array: return "Array";
-    case TypeCode::Cluster: return "Cluster";
-    case TypeCode::ZrVariant: return "ZrVariant";
-    case TypeCode::Refnum: return "Refnum";
-    default: return "Default";
-  }
-}
-
 // The value as a long double on the unit, for the choice of form.
 long double RealOf(uInt8 code, const void *p) {
   switch (code & 0x0F) {
@@ -384,57 +355,92 @@ int32 XMLDataWriter::WriteVariant(const void *data) {
   return v ? WriteData(v->GetTD(), v->data) : 0;
 }
 
-void XMLDataWriter::WriteElementBody(const TypeDesc *td, const void *data) {
-  const uInt8 code = TDCode(td);
-  switch (code) {
-    case TypeCode::I8: WriteI8(data); break;
-    case TypeCode::I16: WriteI16(data); break;
-    case TypeCode::I32: WriteI32(data); break;
-    case TypeCode::U8: WriteU8(data); break;
-    case TypeCode::U16: WriteU16(data); break;
-    case TypeCode::U32: WriteU32(data); break;
-    case TypeCode::SGL: case TypeCode::SGLUnit: WriteSGL(data); break;
-    case TypeCode::DBL: case TypeCode::DBLUnit: WriteDBL(data); break;
-    case TypeCode::EXT: case TypeCode::EXTUnit: WriteEXT(data); break;
-    case TypeCode::CSG: case TypeCode::CSGUnit: WriteCSG(data); break;
-    case TypeCode::CDB: case TypeCode::CDBUnit: WriteCDB(data); break;
-    case TypeCode::CXT: case TypeCode::CXTUnit: WriteCXT(data); break;
-    case TypeCode::EB: WriteEB(td, data); break;
-    case TypeCode::EW: WriteEW(td, data); break;
-    case TypeCode::EL: WriteEL(td, data); break;
-    case TypeCode::Boolean: WriteBoolean(data); break;
-    case TypeCode::String: case TypeCode::DAQChannel: WriteString(data); break;
-    case TypeCode::String2: WriteStringRaw(data); break;
-    case TypeCode::Path: WritePath(data); break;
-    case TypeCode::Array: WriteArray(td, data); break;
-    case TypeCode::Cluster: WriteCluster(td, data); break;
-    case TypeCode::ZrVariant: WriteVariant(data); break;
-    case TypeCode::Refnum:
-      WriteRefKind(td);
-      WriteRefnumVal(data);
-      break;
-    default: break;  // no XML form: the name line alone
-  }
-}
+// One value element: "<tag>", the name line, the body, "</tag>". Every
+// kind writes its own tag and body; numbers by their code, since each
+// numeric type has a tag and a text of its own. Kinds without an XML form
+// are "Default" elements with the name line alone.
+struct XMLDataWriter::ElementWalk : DatumWalk<ElementWalk, void> {
+  XMLDataWriter &w;
 
-int32 XMLDataWriter::WriteData(const TypeDesc *outer, const void *data) {
-  const int32 before = count_;
-  const TypeDesc *td = TDPSkipNames(outer);
-  const bool measure = TDCode(td) == TypeCode::MeasureType;
-  const char *measureName = measure ? XMLMeasureName(TDMeasureFlavour(td)) : nullptr;
-  const char *tag = measure ? (measureName ? measureName : "Default") : TagOf(TDCode(td));
-  WriteText("<");
-  WriteText(tag);
-  WriteText(">\n<Name>");
-  WritePStrEscaped(TDName(outer));
-  WriteText("</Name>\n");
-  if (measure) {
-    if (measureName) WriteData(td + 6, data);
-  } else {
-    WriteElementBody(td, data);
+
+  template <typename Body>
+  void Element(const char *tag, const TypeDesc *outer, Body body) {
+    w.WriteText("<");
+    w.WriteText(tag);
+    w.WriteText(">\n<Name>");
+    w.WritePStrEscaped(TDName(outer));
+    w.WriteText("</Name>\n");
+    body();
+    w.WriteText("</");
+    w.WriteText(tag);
+    w.WriteText(">\n");
   }
-  WriteText("</");
-  WriteText(tag);
-  WriteText(">\n");
+
+  void Number(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    switch (TDCode(td)) {
+      case TypeCode::I8: return Element("I8", outer, [&] { w.WriteI8(data); });
+      case TypeCode::I16: return Element("I16", outer, [&] { w.WriteI16(data); });
+      case TypeCode::I32: return Element("I32", outer, [&] { w.WriteI32(data); });
+      case TypeCode::U8: return Element("U8", outer, [&] { w.WriteU8(data); });
+      case TypeCode::U16: return Element("U16", outer, [&] { w.WriteU16(data); });
+      case TypeCode::U32: return Element("U32", outer, [&] { w.WriteU32(data); });
+      case TypeCode::SGL: case TypeCode::SGLUnit: return Element("SGL", outer, [&] { w.WriteSGL(data); });
+      case TypeCode::DBL: case TypeCode::DBLUnit: return Element("DBL", outer, [&] { w.WriteDBL(data); });
+      case TypeCode::EXT: case TypeCode::EXTUnit: return Element("EXT", outer, [&] { w.WriteEXT(data); });
+      case TypeCode::CSG: case TypeCode::CSGUnit: return Element("CSG", outer, [&] { w.WriteCSG(data); });
+      case TypeCode::CDB: case TypeCode::CDBUnit: return Element("CDB", outer, [&] { w.WriteCDB(data); });
+      case TypeCode::CXT: case TypeCode::CXTUnit: return Element("CXT", outer, [&] { w.WriteCXT(data); });
+      case TypeCode::EB: return Element("EB", outer, [&] { w.WriteEB(td, data); });
+      case TypeCode::EW: return Element("EW", outer, [&] { w.WriteEW(td, data); });
+      case TypeCode::EL: return Element("EL", outer, [&] { w.WriteEL(td, data); });
+      default: return Flat(td, outer, data);  // 64-bit integers have no XML form
+    }
+  }
+  void Boolean(const TypeDesc *, const TypeDesc *outer, const void *data) {
+    Element("Boolean", outer, [&] { w.WriteBoolean(data); });
+  }
+  // String2 keeps its bytes as they are; a DAQ channel has a tag of its own.
+  void String(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    switch (TDCode(td)) {
+      case TypeCode::String2: return Element("String", outer, [&] { w.WriteStringRaw(data); });
+      case TypeCode::DAQChannel: return Element("DAQChannel", outer, [&] { w.WriteString(data); });
+      default: return Element("String", outer, [&] { w.WriteString(data); });
+    }
+  }
+  void Path(const TypeDesc *, const TypeDesc *outer, const void *data) {
+    Element("Path", outer, [&] { w.WritePath(data); });
+  }
+  void Array(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    Element("Array", outer, [&] { w.WriteArray(td, data); });
+  }
+  void Cluster(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    Element("Cluster", outer, [&] { w.WriteCluster(td, data); });
+  }
+  void Variant(const TypeDesc *, const TypeDesc *outer, const void *data) {
+    Element("ZrVariant", outer, [&] { w.WriteVariant(data); });
+  }
+  void Refnum(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    Element("Refnum", outer, [&] {
+      w.WriteRefKind(td);
+      w.WriteRefnumVal(data);
+    });
+  }
+  // Tagged by the flavour's record, holding the inner value's element; a
+  // flavour without a record has no XML form.
+  void Measure(const TypeDesc *td, const TypeDesc *outer, const void *data) {
+    const char *name = XMLMeasureName(TDMeasureFlavour(td));
+    if (!name) return Flat(td, outer, data);
+    Element(name, outer, [&] { w.WriteData(td + 6, data); });
+  }
+  void Optional(const TypeDesc *td, const TypeDesc *outer, const void *data) { Flat(td, outer, data); }
+  void AZHandle(const TypeDesc *td, const TypeDesc *outer, const void *data) { Flat(td, outer, data); }
+  void Union(const TypeDesc *td, const TypeDesc *outer, const void *data) { Flat(td, outer, data); }
+  void Flat(const TypeDesc *, const TypeDesc *outer, const void *) { Element("Default", outer, [] {}); }
+};
+
+int32 XMLDataWriter::WriteData(const TypeDesc *td, const void *data) {
+  const int32 before = count_;
+  ElementWalk walk{{}, *this};
+  walk.Visit(td, td, data);
   return count_ - before;
 }

@@ -53,6 +53,6 @@ static_assert(sizeof(ZRSubStringRef) == 12);
 
 // Copies a measurement value (code 0x54) into one of the same or another
 // flavour; dynamic data, waveforms with either form of t0 and digital data
-// convert by their own rules (zr/measurement.h).
+// convert by their own rules.
 [[nodiscard]] MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDesc *sourceTd,
                                            const TypeDesc *destinationTd, int32 flags);

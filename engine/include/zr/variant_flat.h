@@ -7,7 +7,7 @@
 //
 // Flat-string pair: the value's flattened data in one long string and its
 // type, without element names, as an array of 16-bit words {i32 count,
-// words} in the half-swapped word form (zr/td_rewrite.h).
+// words} in the half-swapped word form.
 //
 // VI flex data: a machine-order tree of 16-bit codes, length-prefixed
 // attribute records and data, exchanged with the data-sharing client: a
