@@ -47,7 +47,7 @@ enum class DatumKind : uInt8 {
   SubArray,   // {pointer, {i32 count, i32 stride} per dimension}
   Cluster,    // elements one after another at their aligned offsets
   Optional,   // a cluster of at most one element
-  Union,      // i16 selector, then the selected alternative
+  Union,      // the selected alternative in place, its first i16 the selector
   Variant,    // pointer to a variant
   Measure,    // a measurement: the value of the descriptor at offset 6
   Block,      // a fixed count of bytes: fixed and opaque blocks
