@@ -15,103 +15,99 @@
 
 namespace {
 
-int32 Compare(const TypeDesc *td, const uInt8 *a, const uInt8 *b);
-
 int32 CompareAZHandles(UHandle a, UHandle b) {
   const int32 sa = a ? AZGetHandleSize(a) : 0, sb = b ? AZGetHandleSize(b) : 0;
   if (sa == sb && sa != 0) return BlockCmp(*a, *b, sa);
   return sa - sb;
 }
 
-int32 CompareArrays(const TypeDesc *td, UHandle a, UHandle b) {
-  const int32 dims = TDGetU16(td, 4);
-  const int32 na = HandleCount(a, dims), nb = HandleCount(b, dims);
-  if (na != nb) return na - nb;
-  if (na <= 0) return 0;
-  if (const int32 r = BlockCmp(*a, *b, 4 * dims)) return r;
-  const TypeDesc *element = TDPArrayElement(td);
-  const int32 header = AlignDatum(element, 4 * dims);
-  const int32 size = DataSize(element);
-  if (!TDHasHandlesForCopy(element)) return BlockCmp(*a + header, *b + header, size * na);
-  for (int32 i = 0; i < na; ++i)
-    if (const int32 r = Compare(element, *a + header + i * size, *b + header + i * size)) return r;
-  return 0;
-}
+// Compares two values of one type: flat data byte by byte (a block at a
+// time where no handles are inside), handles by what they hold. Codes
+// without a comparison warn and compare equal.
+struct CompareWalk : DatumWalk<CompareWalk, int32> {
+  // The one entry, arguments by value, so that the recursion runs through
+  // one instantiation of VisitDatum.
+  int32 Visit(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return VisitDatum(*this, td, a, b); }
 
-int32 CompareClusters(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
-  if (!TDHasHandlesForCopy(td)) return BlockCmp(a, b, DataSize(td));
-  int32 r = 0;
-  ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-    r = Compare(e, a + offset, b + offset);
-    return r != 0;
-  });
-  return r;
-}
-
-// An out-of-range selector is corrupt data: such a value is equal to
-// nothing, and the data layer reports it instead of alerting the user.
-int32 CompareUnions(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
-  const int16 sa = LoadField<int16>(a), sb = LoadField<int16>(b);
-  const int32 n = TDGetU16(td, 4);
-  if (sa < 0 || sa >= n || sb < 0 || sb >= n) {
-    DWarn("CompareData: union selector %d, %d of %d", int(sa), int(sb), int(n));
-    return sa != sb ? sa - sb : 1;
+  int32 Empty(const TypeDesc *, const uInt8 *, const uInt8 *) { return 0; }
+  int32 Number(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return BlockCmp(a, b, NumericSize(TDCode(td))); }
+  int32 Boolean16(const TypeDesc *, const uInt8 *a, const uInt8 *b) { return BlockCmp(a, b, 2); }
+  int32 Boolean(const TypeDesc *, const uInt8 *a, const uInt8 *b) { return BlockCmp(a, b, 1); }
+  int32 String(const TypeDesc *, const uInt8 *a, const uInt8 *b) {
+    return LStrHandleCmp(LoadField<LStrHandle>(a), LoadField<LStrHandle>(b));
   }
-  if (sa != sb) return sa - sb;
-  return Compare(NthTDPtr(td, sa), a, b);
-}
-
-int32 Compare(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30) return BlockCmp(a, b, NumericSize(code));
-  switch (code) {
-    case TypeCode::boolU16Code:
-      return BlockCmp(a, b, 2);
-    case TypeCode::Boolean:
-      return BlockCmp(a, b, 1);
-    case TypeCode::String:
-    case TypeCode::String2:
-    case TypeCode::DAQChannel:
-      return LStrHandleCmp(LoadField<LStrHandle>(a), LoadField<LStrHandle>(b));
-    case TypeCode::handleCode:
-      return CompareAZHandles(LoadHandle(a), LoadHandle(b));
-    case TypeCode::Path:
-      return FPathCmpLexical(LoadHandle(a), LoadHandle(b));
-    case TypeCode::SubString:
-    case TypeCode::SubArray:
-      DWarn("CompareData for subtypes should be implemented correctly.");
-      return BlockCmp(a, b, DataSize(td));
-    case TypeCode::Array:
-      return CompareArrays(td, LoadHandle(a), LoadHandle(b));
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType:
-      return CompareClusters(td, a, b);
-    case TypeCode::UnionType:
-      return CompareUnions(td, a, b);
-    case TypeCode::ZrVariant:
-      return ZrVariantCompare(LoadField<const ZrVariant *>(a), LoadField<const ZrVariant *>(b));
-    case TypeCode::MeasureType:
-      return Compare(td + 6, a, b);
-    case TypeCode::FixedBytes:
-    case TypeCode::InPlaceWrap:
-    case TypeCode::OpaqueBlock: {
-      const int32 size = DataSize(td);
-      return size ? BlockCmp(a, b, size) : 0;
+  int32 AZHandle(const TypeDesc *, const uInt8 *a, const uInt8 *b) {
+    return CompareAZHandles(LoadHandle(a), LoadHandle(b));
+  }
+  int32 Path(const TypeDesc *, const uInt8 *a, const uInt8 *b) { return FPathCmpLexical(LoadHandle(a), LoadHandle(b)); }
+  int32 SubString(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
+    DWarn("CompareData for subtypes should be implemented correctly.");
+    return BlockCmp(a, b, DataSize(td));
+  }
+  int32 SubArray(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return SubString(td, a, b); }
+  int32 Array(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
+    return ArrayHandles(td, LoadHandle(a), LoadHandle(b));
+  }
+  int32 Cluster(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
+    if (!TDHasHandlesForCopy(td)) return BlockCmp(a, b, DataSize(td));
+    int32 r = 0;
+    ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+      r = Visit(e, a + offset, b + offset);
+      return r != 0;
+    });
+    return r;
+  }
+  // An out-of-range selector is corrupt data: such a value is equal to
+  // nothing, and the data layer reports it instead of alerting the user.
+  int32 Union(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
+    const int16 sa = LoadField<int16>(a), sb = LoadField<int16>(b);
+    const int32 n = TDGetU16(td, 4);
+    if (sa < 0 || sa >= n || sb < 0 || sb >= n) {
+      DWarn("CompareData: union selector %d, %d of %d", int(sa), int(sb), int(n));
+      return sa != sb ? sa - sb : 1;
     }
-    case TypeCode::Refnum:
-      return BlockCmp(a, b, 4);
-    case TypeCode::ExtObject:
-      DInternalWarn("CompareData: DS how to compare?");
-      return 0;
-    case TypeCode::Void:
-    case TypeCode::EmptyWrap:
-      return 0;
-    default:
-      DInternalWarn("CompareData: tc=0x%lx?", long(code));
-      return 0;
+    if (sa != sb) return sa - sb;
+    return Visit(NthTDPtr(td, sa), a, b);
   }
-}
+  int32 Variant(const TypeDesc *, const uInt8 *a, const uInt8 *b) {
+    return ZrVariantCompare(LoadField<const ZrVariant *>(a), LoadField<const ZrVariant *>(b));
+  }
+  int32 Refnum(const TypeDesc *, const uInt8 *a, const uInt8 *b) { return BlockCmp(a, b, 4); }
+  int32 ExtObject(const TypeDesc *, const uInt8 *, const uInt8 *) {
+    DInternalWarn("CompareData: DS how to compare?");
+    return 0;
+  }
+  // Fixed and opaque blocks, in-place wrappers.
+  int32 Flat(const TypeDesc *td, const uInt8 *a, const uInt8 *b) {
+    const int32 size = DataSize(td);
+    return size ? BlockCmp(a, b, size) : 0;
+  }
+  // Pointers, the reserved codes, function types and what is no type code.
+  int32 NoComparison(const TypeDesc *td, const uInt8 *, const uInt8 *) {
+    DInternalWarn("CompareData: tc=0x%lx?", long(TDCode(td)));
+    return 0;
+  }
+  int32 Pointer(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return NoComparison(td, a, b); }
+  int32 Reserved(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return NoComparison(td, a, b); }
+  int32 Function(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return NoComparison(td, a, b); }
+  int32 Unknown(const TypeDesc *td, const uInt8 *a, const uInt8 *b) { return NoComparison(td, a, b); }
+
+  // Element counts first, then the dimension sizes, then the elements.
+  int32 ArrayHandles(const TypeDesc *td, UHandle a, UHandle b) {
+    const int32 dims = TDGetU16(td, 4);
+    const int32 na = HandleCount(a, dims), nb = HandleCount(b, dims);
+    if (na != nb) return na - nb;
+    if (na <= 0) return 0;
+    if (const int32 r = BlockCmp(*a, *b, 4 * dims)) return r;
+    const TypeDesc *element = TDPArrayElement(td);
+    const int32 header = AlignDatum(element, 4 * dims);
+    const int32 size = DataSize(element);
+    if (!TDHasHandlesForCopy(element)) return BlockCmp(*a + header, *b + header, size * na);
+    for (int32 i = 0; i < na; ++i)
+      if (const int32 r = Visit(element, *a + header + i * size, *b + header + i * size)) return r;
+    return 0;
+  }
+};
 
 template <typename T>
 int32 Order(const uInt8 *a, const uInt8 *b) {
@@ -129,7 +125,7 @@ int32 FloatOrder(double x, double y) {
 
 int32 CompareData(const TypeDesc *td, const void *a, const void *b) {
   if (!td || !a || !b) return 0;
-  return Compare(td, static_cast<const uInt8 *>(a), static_cast<const uInt8 *>(b));
+  return CompareWalk().Visit(td, static_cast<const uInt8 *>(a), static_cast<const uInt8 *>(b));
 }
 
 int32 CompareNumeric(const TypeDesc *td, const void *pa, const void *pb) {

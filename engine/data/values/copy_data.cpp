@@ -17,8 +17,6 @@
 
 namespace {
 
-MgErr Copy(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags);
-
 // A copy of the descriptor whose Booleans are 16-bit words.
 struct OldBooleanTD {
   explicit OldBooleanTD(const TypeDesc *td) : copy(TDDuplicatePtr(td)) {
@@ -82,7 +80,126 @@ MgErr CopyBooleanArray(const TypeDesc *td, UHandle src, UHandle *dst) {
   return kErrNone;
 }
 
-MgErr CopyFixedArray(const TypeDesc *td, const ArrayShape &shape, UHandle src, UHandle *dst, int32 flags) {
+// Copies a value into a destination of the same type, reusing the handles
+// the destination holds. With kCopyOldBoolean in flags the destination's
+// Booleans are 16-bit words and its Boolean arrays packed bits.
+struct CopyWalk : DatumWalk<CopyWalk, MgErr> {
+  explicit CopyWalk(int32 flags) : flags(flags) {}
+
+  int32 flags;  // kCopy... flags
+
+  // The one entry, arguments by value, so that the recursion runs through
+  // one instantiation of VisitDatum.
+  MgErr Visit(const TypeDesc *td, const uInt8 *src, uInt8 *dst) { return VisitDatum(*this, td, src, dst); }
+
+  MgErr Empty(const TypeDesc *, const uInt8 *, uInt8 *) { return kErrNone; }
+  MgErr Number(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    std::memmove(dst, src, size_t(NumericSize(TDCode(td))));
+    return kErrNone;
+  }
+  MgErr Boolean16(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    dst[0] = uInt8(LoadField<uInt16>(src) >> 15);
+    return kErrNone;
+  }
+  MgErr Boolean(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    if (flags & kCopyOldBoolean)
+      StoreField<uInt16>(dst, src[0] ? 0x8000 : 0);
+    else
+      dst[0] = src[0];
+    return kErrNone;
+  }
+  MgErr String(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    const int32 bound = TDGetI32(td, 4);
+    LStrHandle s = LoadField<LStrHandle>(src), d = LoadField<LStrHandle>(dst);
+    const MgErr err = BoundIsVariable(bound) ? CopyLStrHandle(s, &d)
+                                             : CopyBoundedString(s ? LStrBuf(*s) : nullptr, s ? (*s)->cnt : 0, &d, bound);
+    StoreField(dst, d);
+    return err;
+  }
+  MgErr AZHandle(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    UHandle d = LoadHandle(dst);
+    const MgErr err = CopyAZHandle(LoadHandle(src), &d);
+    StoreHandle(dst, d);
+    return err;
+  }
+  MgErr Path(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    ::Path d = LoadHandle(dst);
+    const MgErr err = CopyPathHandle(LoadHandle(src), &d);
+    StoreHandle(dst, d);
+    return err;
+  }
+  MgErr Array(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    UHandle d = LoadHandle(dst);
+    const uInt8 elementCode = TDCode(TDPSkipNames(TDPArrayElement(td)));
+    const bool booleans = elementCode == TypeCode::Boolean || elementCode == TypeCode::boolU16Code;
+    const MgErr err = (flags & kCopyOldBoolean) && booleans ? CopyBooleanArray(td, LoadHandle(src), &d)
+                                                            : ArrayHandle(td, LoadHandle(src), &d);
+    StoreHandle(dst, d);
+    return err;
+  }
+  MgErr Cluster(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    if (flags & kCopyOldBoolean) return ClusterToOldBooleans(td, src, dst);
+    return Elements(td, src, dst);
+  }
+  // Optional types keep their layout whatever the flags.
+  MgErr Optional(const TypeDesc *td, const uInt8 *src, uInt8 *dst) { return Elements(td, src, dst); }
+  MgErr Union(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    const int16 selector = LoadField<int16>(src);
+    if (selector < 0 || selector >= TDGetU16(td, 4)) return kErrArg;
+    if (LoadField<int16>(dst) != selector && TDHasHandlesForCopy(td)) {
+      const int32 size = DataSize(td);
+      DeflateData(td, dst, dst + size);
+      std::memset(dst, 0, size_t(size));
+    }
+    return Visit(NthTDPtr(td, selector), src, dst);
+  }
+  MgErr Variant(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    ZrVariant *d = LoadField<ZrVariant *>(dst);
+    const MgErr err = ZrVariantCopy(LoadField<const ZrVariant *>(src), &d);
+    StoreField(dst, d);
+    return err;
+  }
+  MgErr Measure(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    return CopyConvertMeasureData(src, dst, td, td, flags);
+  }
+  MgErr Refnum(const TypeDesc *, const uInt8 *src, uInt8 *dst) {
+    // Generic-class objects are not built yet; every kind copies its cookie.
+    std::memmove(dst, src, 4);
+    return kErrNone;
+  }
+  MgErr ExtObject(const TypeDesc *td, const uInt8 *, uInt8 *) {
+    if (TDGetU16(td, 4) == 1) return kErrNotSupported;  // automation objects are not built
+    DWarn("copydata2 extdatakind=0x%lx", long(TDGetU16(td, 4)));
+    return kErrArg;
+  }
+  MgErr Function(const TypeDesc *, const uInt8 *, uInt8 *) {
+    DWarn("copydata2?");
+    return kErrArg;
+  }
+  // Substrings, subarrays, fixed and opaque blocks, in-place wrappers.
+  MgErr Flat(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+    std::memmove(dst, src, size_t(DataSize(td)));
+    return kErrNone;
+  }
+  // Pointers, the reserved codes and what is no type code.
+  MgErr BadType(const TypeDesc *td, const uInt8 *, uInt8 *) {
+    DWarn("copydata2 bad type=0x%lx", long(TDCode(td)));
+    return kErrArg;
+  }
+  MgErr Pointer(const TypeDesc *td, const uInt8 *src, uInt8 *dst) { return BadType(td, src, dst); }
+  MgErr Reserved(const TypeDesc *td, const uInt8 *src, uInt8 *dst) { return BadType(td, src, dst); }
+  MgErr Unknown(const TypeDesc *td, const uInt8 *src, uInt8 *dst) { return BadType(td, src, dst); }
+
+  // The array handle src into *dst, which is resized or made as needed.
+  MgErr ArrayHandle(const TypeDesc *td, UHandle src, UHandle *dst);
+  // An array without a variable dimension: both handles must hold exactly
+  // its capacity.
+  MgErr FixedArrayHandle(const TypeDesc *td, const ArrayShape &shape, UHandle src, UHandle *dst);
+  MgErr Elements(const TypeDesc *td, const uInt8 *src, uInt8 *dst);
+  MgErr ClusterToOldBooleans(const TypeDesc *td, const uInt8 *src, uInt8 *dst);
+};
+
+MgErr CopyWalk::FixedArrayHandle(const TypeDesc *td, const ArrayShape &shape, UHandle src, UHandle *dst) {
   const TypeDesc *element = TDPArrayElement(td);
   const int32 size = DataSize(element);
   if (size == 0) return kErrNone;
@@ -101,15 +218,15 @@ MgErr CopyFixedArray(const TypeDesc *td, const ArrayShape &shape, UHandle src, U
   }
   std::memmove(**dst, *src, size_t(header));
   for (int32 i = 0; i < int32(shape.capacity); ++i)
-    if (MgErr err = Copy(element, *src + header + i * size, **dst + header + i * size, flags)) return err;
+    if (MgErr err = Visit(element, *src + header + i * size, **dst + header + i * size)) return err;
   return kErrNone;
 }
 
-MgErr CopyArray(const TypeDesc *td, UHandle src, UHandle *dst, int32 flags) {
+MgErr CopyWalk::ArrayHandle(const TypeDesc *td, UHandle src, UHandle *dst) {
   td = TDPSkipNames(td);
   const ArrayShape shape = ShapeOf(td);
   const TypeDesc *element = TDPArrayElement(td);
-  if (!shape.anyVariable) return CopyFixedArray(td, shape, src, dst, flags);
+  if (!shape.anyVariable) return FixedArrayHandle(td, shape, src, dst);
   const int32 dims = shape.dims;
   const int32 size = DataSize(element);
   const int32 header = AlignDatum(element, 4 * dims);
@@ -141,14 +258,19 @@ MgErr CopyArray(const TypeDesc *td, UHandle src, UHandle *dst, int32 flags) {
   const int32 dstSize = DataSize(dstElement);
   const int32 dstHeader = AlignDatum(dstElement, 4 * dims);
   for (int32 i = 0; i < count; ++i)
-    if (MgErr err = Copy(element, *src + header + i * size, **dst + dstHeader + i * dstSize, flags)) return err;
+    if (MgErr err = Visit(element, *src + header + i * size, **dst + dstHeader + i * dstSize)) return err;
   return kErrNone;
 }
 
-MgErr CopyElements(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
+// Element by element where handles are inside, else as one block.
+MgErr CopyWalk::Elements(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
+  if (!TDHasHandlesForCopy(td)) {
+    std::memmove(dst, src, size_t(DataSize(td)));
+    return kErrNone;
+  }
   MgErr err = kErrNone;
   ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-    err = Copy(e, src + offset, dst + offset, flags);
+    err = Visit(e, src + offset, dst + offset);
     return err != kErrNone;
   });
   return err;
@@ -156,7 +278,7 @@ MgErr CopyElements(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags
 
 // Element by element between the source layout and the destination's,
 // whose Booleans are 16-bit words.
-MgErr CopyClusterToOldBooleans(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
+MgErr CopyWalk::ClusterToOldBooleans(const TypeDesc *td, const uInt8 *src, uInt8 *dst) {
   OldBooleanTD converted(td);
   if (!converted.copy) return kErrMemFull;
   const TypeDesc *other = TDPSkipNames(converted.copy);
@@ -168,116 +290,17 @@ MgErr CopyClusterToOldBooleans(const TypeDesc *td, const uInt8 *src, uInt8 *dst,
   MgErr err = kErrNone;
   size_t i = 0;
   ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-    err = Copy(e, src + offset, dst + offsets[i++], flags);
+    err = Visit(e, src + offset, dst + offsets[i++]);
     return err != kErrNone;
   });
   return err;
-}
-
-MgErr Copy(const TypeDesc *td, const uInt8 *src, uInt8 *dst, int32 flags) {
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (code >= 1 && code <= 30) {
-    std::memmove(dst, src, size_t(NumericSize(code)));
-    return kErrNone;
-  }
-  if (IsStringCode(code)) {
-    const int32 bound = TDGetI32(td, 4);
-    LStrHandle s = LoadField<LStrHandle>(src), d = LoadField<LStrHandle>(dst);
-    const MgErr err = BoundIsVariable(bound) ? CopyLStrHandle(s, &d)
-                                             : CopyBoundedString(s ? LStrBuf(*s) : nullptr, s ? (*s)->cnt : 0, &d, bound);
-    StoreField(dst, d);
-    return err;
-  }
-  switch (code) {
-    case TypeCode::Void:
-    case TypeCode::EmptyWrap:
-      return kErrNone;
-    case TypeCode::boolU16Code:
-      dst[0] = uInt8(LoadField<uInt16>(src) >> 15);
-      return kErrNone;
-    case TypeCode::Boolean:
-      if (flags & kCopyOldBoolean)
-        StoreField<uInt16>(dst, src[0] ? 0x8000 : 0);
-      else
-        dst[0] = src[0];
-      return kErrNone;
-    case TypeCode::handleCode: {
-      UHandle d = LoadHandle(dst);
-      const MgErr err = CopyAZHandle(LoadHandle(src), &d);
-      StoreHandle(dst, d);
-      return err;
-    }
-    case TypeCode::Path: {
-      Path d = LoadHandle(dst);
-      const MgErr err = CopyPathHandle(LoadHandle(src), &d);
-      StoreHandle(dst, d);
-      return err;
-    }
-    case TypeCode::SubString:
-    case TypeCode::SubArray:
-    case TypeCode::FixedBytes:
-    case TypeCode::InPlaceWrap:
-    case TypeCode::OpaqueBlock:
-      std::memmove(dst, src, size_t(DataSize(td)));
-      return kErrNone;
-    case TypeCode::Array: {
-      UHandle d = LoadHandle(dst);
-      const uInt8 elementCode = TDCode(TDPSkipNames(TDPArrayElement(td)));
-      const bool booleans = elementCode == TypeCode::Boolean || elementCode == TypeCode::boolU16Code;
-      const MgErr err = (flags & kCopyOldBoolean) && booleans ? CopyBooleanArray(td, LoadHandle(src), &d)
-                                                              : CopyArray(td, LoadHandle(src), &d, flags);
-      StoreHandle(dst, d);
-      return err;
-    }
-    case TypeCode::Cluster:
-      if (flags & kCopyOldBoolean) return CopyClusterToOldBooleans(td, src, dst, flags);
-      [[fallthrough]];
-    case TypeCode::OptionalType:
-      if (TDHasHandlesForCopy(td)) return CopyElements(td, src, dst, flags);
-      std::memmove(dst, src, size_t(DataSize(td)));
-      return kErrNone;
-    case TypeCode::UnionType: {
-      const int16 selector = LoadField<int16>(src);
-      if (selector < 0 || selector >= TDGetU16(td, 4)) return kErrArg;
-      if (LoadField<int16>(dst) != selector && TDHasHandlesForCopy(td)) {
-        const int32 size = DataSize(td);
-        DeflateData(td, dst, dst + size);
-        std::memset(dst, 0, size_t(size));
-      }
-      return Copy(NthTDPtr(td, selector), src, dst, flags);
-    }
-    case TypeCode::ZrVariant: {
-      ZrVariant *d = LoadField<ZrVariant *>(dst);
-      const MgErr err = ZrVariantCopy(LoadField<const ZrVariant *>(src), &d);
-      StoreField(dst, d);
-      return err;
-    }
-    case TypeCode::MeasureType:
-      return CopyConvertMeasureData(src, dst, td, td, flags);
-    case TypeCode::Refnum:
-      // Generic-class objects are not built yet; every kind copies its cookie.
-      std::memmove(dst, src, 4);
-      return kErrNone;
-    case TypeCode::ExtObject:
-      if (TDGetU16(td, 4) == 1) return kErrNotSupported;  // automation objects are not built
-      DWarn("copydata2 extdatakind=0x%lx", long(TDGetU16(td, 4)));
-      return kErrArg;
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DWarn("copydata2?");
-      return kErrArg;
-    default:
-      DWarn("copydata2 bad type=0x%lx", long(code));
-      return kErrArg;
-  }
 }
 
 }  // namespace
 
 MgErr CopyDataFlags(const TypeDesc *td, const void *source, void *destination, int32 flags) {
   if (!td || !source || !destination) return kErrArg;
-  return Copy(td, static_cast<const uInt8 *>(source), static_cast<uInt8 *>(destination), flags);
+  return CopyWalk(flags).Visit(td, static_cast<const uInt8 *>(source), static_cast<uInt8 *>(destination));
 }
 
 MgErr CopyData(const TypeDesc *td, const void *source, void *destination) {
@@ -295,5 +318,5 @@ MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination) {
 
 MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination) {
   if (!arrayTd || !destination) return kErrArg;
-  return CopyArray(arrayTd, source, destination, 0);
+  return CopyWalk(0).ArrayHandle(arrayTd, source, destination);
 }

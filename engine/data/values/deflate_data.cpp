@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/layout/layout.h"
+#include "data/values/release_walk.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"
@@ -13,43 +14,85 @@
 
 namespace {
 
-int32 Deflate(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool dispose);
+using release_walk::CountedElements;
 
-const uInt8 *NestedEnd(const uInt8 *data, int32 size, const uInt8 *end) { return std::min(data + size, end); }
+// Disposes the handles a value holds (dispose) or empties them for reuse.
+// Elements of arrays are always disposed: only the top-level storage is
+// kept.
+struct DeflateWalk : release_walk::ReleaseWalk<DeflateWalk> {
+  DeflateWalk(const uInt8 *end, bool dispose) : ReleaseWalk(end), dispose(dispose) {}
 
-int32 DeflateString(const TypeDesc *td, uInt8 *data, bool dispose) {
-  UHandle h = LoadHandle(data);
-  if (!h) return 0;
-  const int32 size = DSGetHandleSize(h);
-  if (dispose) {
-    DSDisposeHandle(h);
-    StoreHandle(data, nullptr);
+  bool dispose;
+
+  int32 String(const TypeDesc *td, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    if (!h) return 0;
+    const int32 size = DSGetHandleSize(h);
+    if (dispose) {
+      DSDisposeHandle(h);
+      StoreHandle(data, nullptr);
+      return size;
+    }
+    const int32 bound = TDGetI32(td, 4);
+    if (BoundIsVariable(bound)) {
+      if (DSSetHandleSize(h, 4) != kErrNone) return 0;
+      StoreField<int32>(*h, 0);
+      return size - 4;
+    }
+    if (BoundIsBounded(bound)) StoreField<int32>(*h, 0);
+    return 0;
+  }
+  int32 AZHandle(const TypeDesc *, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    if (!h) return 0;
+    const int32 size = AZGetHandleSize(h);
+    if (dispose) {
+      AZDisposeHandle(h);
+      StoreHandle(data, nullptr);
+    } else {
+      (void)AZSetHandleSize(h, 0);
+    }
     return size;
   }
-  const int32 bound = TDGetI32(td, 4);
-  if (BoundIsVariable(bound)) {
-    if (DSSetHandleSize(h, 4) != kErrNone) return 0;
-    StoreField<int32>(*h, 0);
-    return size - 4;
+  int32 Path(const TypeDesc *, uInt8 *data) {
+    ::Path p = LoadHandle(data);
+    if (!p) return 0;
+    const int32 size = DSGetHandleSize(p);
+    if (dispose) {
+      FDestroyPath(&p);
+      StoreHandle(data, nullptr);
+      return size;
+    }
+    (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
+    return size - DSGetHandleSize(p);
   }
-  if (BoundIsBounded(bound)) StoreField<int32>(*h, 0);
-  return 0;
-}
+  int32 Array(const TypeDesc *td, uInt8 *data);
+  int32 Variant(const TypeDesc *, uInt8 *data) {
+    ZrVariant *v = LoadField<ZrVariant *>(data);
+    if (!v) return 0;
+    const int32 size = ZrVariantMemSize(v);
+    ZrVariantDestroy(v, 1);
+    StoreField<ZrVariant *>(data, nullptr);
+    return size;
+  }
+  int32 Refnum(const TypeDesc *td, uInt8 *data) {
+    // A generic-class refnum owns the object behind its cookie; the
+    // cookie is cleared (there are no such objects to release yet).
+    if (TDGetU16(td, 4) == 26) StoreField<int32>(data, 0);
+    return 0;
+  }
+  int32 Function(const TypeDesc *, uInt8 *) {
+    DInternalWarn("DeflateDataHelp?");
+    return 0;
+  }
+};
 
-// Deflates elements [from, to) of an array handle, as far as it holds them.
+// Disposes elements [from, to) of an array handle, as far as it holds them.
 int32 DeflateElementRange(const TypeDesc *element, UHandle h, int32 header, int32 from, int32 to) {
-  const int32 size = DataSize(element);
-  const int32 handleSize = DSGetHandleSize(h);
-  to = std::min(to, ElementsHeld(handleSize, header, size));
-  int32 released = 0;
-  for (int32 i = from; i < to; ++i) {
-    uInt8 *e = *h + header + i * size;
-    released += Deflate(element, e, *h + handleSize, true);
-  }
-  return released;
+  return DeflateWalk(nullptr, true).ElementRange(element, h, header, from, to);
 }
 
-int32 DeflateArray(const TypeDesc *td, uInt8 *data, bool dispose) {
+int32 DeflateWalk::Array(const TypeDesc *td, uInt8 *data) {
   UHandle h = LoadHandle(data);
   if (!h) return 0;
   const ArrayShape shape = ShapeOf(td);
@@ -60,11 +103,8 @@ int32 DeflateArray(const TypeDesc *td, uInt8 *data, bool dispose) {
     // Fixed and bounded arrays hold inflated elements up to capacity. One
     // whose capacity passes the limit (clamped to 2^29) can only have been
     // read as variable: every element its handle holds is deflated.
-    const int64_t count = shape.anyVariable ? HandleCount(h, shape.dims) : shape.capacity;
-    if (count < 0)
-      DWarn("allocated array too large, ne=%ld", long(count));
-    else
-      released += DeflateElementRange(element, h, header, 0, int32(count));
+    const int64_t count = shape.anyVariable ? CountedElements(h, shape.dims) : shape.capacity;
+    if (count >= 0) released += DeflateElementRange(element, h, header, 0, int32(count));
   }
   const int32 size = DSGetHandleSize(h);
   if (dispose) {
@@ -85,90 +125,16 @@ int32 DeflateArray(const TypeDesc *td, uInt8 *data, bool dispose) {
   return released;
 }
 
-int32 Deflate(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool dispose) {
-  if (!data || data >= end) return 0;
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (IsStringCode(code)) return DeflateString(td, data, dispose);
-  switch (code) {
-    case TypeCode::handleCode: {
-      UHandle h = LoadHandle(data);
-      if (!h) return 0;
-      const int32 size = AZGetHandleSize(h);
-      if (dispose) {
-        AZDisposeHandle(h);
-        StoreHandle(data, nullptr);
-      } else {
-        (void)AZSetHandleSize(h, 0);
-      }
-      return size;
-    }
-    case TypeCode::Path: {
-      Path p = LoadHandle(data);
-      if (!p) return 0;
-      const int32 size = DSGetHandleSize(p);
-      if (dispose) {
-        FDestroyPath(&p);
-        StoreHandle(data, nullptr);
-        return size;
-      }
-      (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
-      return size - DSGetHandleSize(p);
-    }
-    case TypeCode::Array:
-      return DeflateArray(td, data, dispose);
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType: {
-      int32 released = 0;
-      ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-        uInt8 *at = data + offset;
-        if (at >= end) return true;
-        released += Deflate(e, at, NestedEnd(at, DataSize(e), end), dispose);
-        return false;
-      });
-      return released;
-    }
-    case TypeCode::UnionType: {
-      const int16 selector = LoadField<int16>(data);
-      if (selector < 0 || selector >= TDGetU16(td, 4)) return 0;
-      const TypeDesc *alternative = NthTDPtr(td, selector);
-      return Deflate(alternative, data, NestedEnd(data, DataSize(alternative), end), dispose);
-    }
-    case TypeCode::MeasureType:
-      return Deflate(td + 6, data, end, dispose);
-    case TypeCode::ZrVariant: {
-      ZrVariant *v = LoadField<ZrVariant *>(data);
-      if (!v) return 0;
-      const int32 size = ZrVariantMemSize(v);
-      ZrVariantDestroy(v, 1);
-      StoreField<ZrVariant *>(data, nullptr);
-      return size;
-    }
-    case TypeCode::Refnum:
-      // A generic-class refnum owns the object behind its cookie; the
-      // cookie is cleared (there are no such objects to release yet).
-      if (TDGetU16(td, 4) == 26) StoreField<int32>(data, 0);
-      return 0;
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DInternalWarn("DeflateDataHelp?");
-      return 0;
-    default:
-      return 0;
-  }
+int32 Deflate(const TypeDesc *td, void *data, const void *end, bool dispose) {
+  if (!td) return 0;
+  return DeflateWalk(static_cast<const uInt8 *>(end), dispose).Visit(td, static_cast<uInt8 *>(data));
 }
 
 }  // namespace
 
-int32 DeflateData(const TypeDesc *td, void *data, const void *end) {
-  if (!td) return 0;
-  return Deflate(td, static_cast<uInt8 *>(data), static_cast<const uInt8 *>(end), true);
-}
+int32 DeflateData(const TypeDesc *td, void *data, const void *end) { return Deflate(td, data, end, true); }
 
-int32 DeflateSubData(const TypeDesc *td, void *data, const void *end) {
-  if (!td) return 0;
-  return Deflate(td, static_cast<uInt8 *>(data), static_cast<const uInt8 *>(end), false);
-}
+int32 DeflateSubData(const TypeDesc *td, void *data, const void *end) { return Deflate(td, data, end, false); }
 
 int32 DeflateSubData_Old(UHandle base, int32 offset, const TypeDesc *td, const void *end) {
   if (!base || !*base) return 0;
@@ -185,11 +151,8 @@ int32 DeflateArrayEltsFrom(const TypeDesc *arrayTd, UHandle array, int32 start) 
   arrayTd = TDPSkipNames(arrayTd);
   const int32 dims = TDGetU16(arrayTd, 4);
   const TypeDesc *element = TDPArrayElement(arrayTd);
-  const int32 count = HandleCount(array, dims);
-  if (count < 0) {
-    DWarn("allocated array too large, ne=%ld", long(count));
-    return 0;
-  }
+  const int32 count = CountedElements(array, dims);
+  if (count < 0) return 0;
   return DeflateElementRange(element, array, AlignDatum(element, 4 * dims), std::max(start, 0), count);
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-MgErr Inflate(const TypeDesc *td, uInt8 *data, bool missingOnly);
-
 MgErr InflateString(const TypeDesc *td, uInt8 *data) {
   const int32 bound = TDGetI32(td, 4);
   if (BoundIsVariable(bound)) return kErrNone;
@@ -26,7 +24,85 @@ MgErr InflateString(const TypeDesc *td, uInt8 *data) {
   return kErrNone;
 }
 
-MgErr InflateArray(const TypeDesc *td, uInt8 *data) {
+// Fills a value with its type's default (its flat bytes already zero),
+// or with missingOnly only the handles it lacks, keeping those it holds.
+struct InflateWalk : DatumWalk<InflateWalk, MgErr> {
+  explicit InflateWalk(bool missingOnly) : missingOnly(missingOnly) {}
+
+  bool missingOnly;
+
+  // The one entry, arguments by value, so that the recursion runs through
+  // one instantiation of VisitDatum.
+  MgErr Visit(const TypeDesc *td, uInt8 *data) { return VisitDatum(*this, td, data); }
+
+  MgErr String(const TypeDesc *td, uInt8 *data) {
+    return missingOnly && LoadHandle(data) ? kErrNone : InflateString(td, data);
+  }
+  MgErr AZHandle(const TypeDesc *, uInt8 *data) {
+    if (missingOnly && LoadHandle(data)) return kErrNone;
+    UHandle h = AZNewHandle(0);
+    if (!h) return kErrMemFull;
+    StoreHandle(data, h);
+    return kErrNone;
+  }
+  MgErr Path(const TypeDesc *, uInt8 *data) {
+    if (missingOnly && LoadHandle(data)) return kErrNone;
+    ::Path p = FEmptyPath(nullptr);
+    if (!p) return kErrMemFull;
+    StoreHandle(data, p);
+    return kErrNone;
+  }
+  MgErr Array(const TypeDesc *td, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    if (missingOnly && h) return InflateExistingArray(td, h);
+    return InflateArray(td, data);
+  }
+  MgErr Cluster(const TypeDesc *td, uInt8 *data) {
+    MgErr err = kErrNone;
+    ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+      err = Visit(e, data + offset);
+      return err != kErrNone;
+    });
+    return err;
+  }
+  MgErr Union(const TypeDesc *td, uInt8 *data) {
+    if (!TDGetU16(td, 4)) return kErrNone;
+    // The default is the first alternative, whose first word is the
+    // selector 0. A first alternative that starts with a handle instead
+    // would change the selector and its handles could never be found
+    // again: such a value stays zero, with null handles.
+    const TypeDesc *first = td + 6;
+    const bool selectorZero = LoadField<int16>(data) == 0;
+    const MgErr err = Visit(first, data);
+    if (selectorZero && LoadField<int16>(data) != 0) {
+      DeflateData(first, data, data + DataSize(first));
+      std::memset(data, 0, size_t(DataSize(first)));
+    }
+    return err;
+  }
+  MgErr Variant(const TypeDesc *, uInt8 *) { return kErrNone; }  // the null variant
+  MgErr Measure(const TypeDesc *td, uInt8 *data) {
+    // The flavour's record knows its default (a waveform's dt is 1.0).
+    const MeasureTypeInfo *record = missingOnly ? nullptr : MeasureTypeOfTD(td);
+    return record ? record->SetDefault(td, data, 0) : Visit(td + 6, data);
+  }
+  MgErr ExtObject(const TypeDesc *td, uInt8 *) {
+    // Kind 1: the empty automation object is the null reference.
+    if (TDGetU16(td, 4) == 1) return kErrNone;
+    DInternalWarn("InflateDefDataHelp extdatakind=0x%lx", long(TDGetU16(td, 4)));
+    return kErrArg;
+  }
+  MgErr Function(const TypeDesc *, uInt8 *) {
+    DInternalWarn("InflateDefDataHelp?");
+    return kErrArg;
+  }
+  MgErr Flat(const TypeDesc *, uInt8 *) { return kErrNone; }  // flat: zero bytes
+
+  static MgErr InflateArray(const TypeDesc *td, uInt8 *data);
+  static MgErr InflateExistingArray(const TypeDesc *td, UHandle h);
+};
+
+MgErr InflateWalk::InflateArray(const TypeDesc *td, uInt8 *data) {
   const ArrayShape shape = ShapeOf(td);
   const TypeDesc *element = TDPArrayElement(td);
   if (shape.overflow) return kErrMemFull;
@@ -46,7 +122,7 @@ MgErr InflateArray(const TypeDesc *td, uInt8 *data) {
   StoreHandle(data, h);
   if (!TDHasHandles(element, 0)) return kErrNone;
   for (int64_t i = 0; i < counted; ++i) {
-    const MgErr err = Inflate(element, *h + header + i * size, false);
+    const MgErr err = InflateWalk(false).Visit(element, *h + header + i * size);
     if (err) return err;
   }
   return kErrNone;
@@ -54,7 +130,7 @@ MgErr InflateArray(const TypeDesc *td, uInt8 *data) {
 
 // Mode 1 on an array that exists: its counted elements fill what they
 // miss.
-MgErr InflateExistingArray(const TypeDesc *td, UHandle h) {
+MgErr InflateWalk::InflateExistingArray(const TypeDesc *td, UHandle h) {
   const TypeDesc *element = TDPArrayElement(td);
   if (!TDHasHandles(element, 0)) return kErrNone;
   const int32 dims = TDGetU16(td, 4);
@@ -64,77 +140,10 @@ MgErr InflateExistingArray(const TypeDesc *td, UHandle h) {
   const int32 held = ElementsHeld(DSGetHandleSize(h), header, size);
   if (count < 0 || count > held) count = held;
   for (int32 i = 0; i < count; ++i) {
-    const MgErr err = Inflate(element, *h + header + i * size, true);
+    const MgErr err = InflateWalk(true).Visit(element, *h + header + i * size);
     if (err) return err;
   }
   return kErrNone;
-}
-
-MgErr Inflate(const TypeDesc *td, uInt8 *data, bool missingOnly) {
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (IsStringCode(code)) return missingOnly && LoadHandle(data) ? kErrNone : InflateString(td, data);
-  switch (code) {
-    case TypeCode::handleCode: {
-      if (missingOnly && LoadHandle(data)) return kErrNone;
-      UHandle h = AZNewHandle(0);
-      if (!h) return kErrMemFull;
-      StoreHandle(data, h);
-      return kErrNone;
-    }
-    case TypeCode::Path: {
-      if (missingOnly && LoadHandle(data)) return kErrNone;
-      Path p = FEmptyPath(nullptr);
-      if (!p) return kErrMemFull;
-      StoreHandle(data, p);
-      return kErrNone;
-    }
-    case TypeCode::Array: {
-      UHandle h = LoadHandle(data);
-      if (missingOnly && h) return InflateExistingArray(td, h);
-      return InflateArray(td, data);
-    }
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType: {
-      MgErr err = kErrNone;
-      ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-        err = Inflate(e, data + offset, missingOnly);
-        return err != kErrNone;
-      });
-      return err;
-    }
-    case TypeCode::UnionType: {
-      if (!TDGetU16(td, 4)) return kErrNone;
-      // The default is the first alternative, whose first word is the
-      // selector 0. A first alternative that starts with a handle instead
-      // would change the selector and its handles could never be found
-      // again: such a value stays zero, with null handles.
-      const TypeDesc *first = td + 6;
-      const bool selectorZero = LoadField<int16>(data) == 0;
-      const MgErr err = Inflate(first, data, missingOnly);
-      if (selectorZero && LoadField<int16>(data) != 0) {
-        DeflateData(first, data, data + DataSize(first));
-        std::memset(data, 0, size_t(DataSize(first)));
-      }
-      return err;
-    }
-    case TypeCode::MeasureType: {
-      // The flavour's record knows its default (a waveform's dt is 1.0).
-      const MeasureTypeInfo *record = missingOnly ? nullptr : MeasureTypeOfTD(td);
-      return record ? record->SetDefault(td, data, 0) : Inflate(td + 6, data, missingOnly);
-    }
-    case TypeCode::ExtObject:
-      // Kind 1: the empty automation object is the null reference.
-      if (TDGetU16(td, 4) == 1) return kErrNone;
-      DInternalWarn("InflateDefDataHelp extdatakind=0x%lx", long(TDGetU16(td, 4)));
-      return kErrArg;
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DInternalWarn("InflateDefDataHelp?");
-      return kErrArg;
-    default:
-      return kErrNone;  // flat: zero bytes
-  }
 }
 
 }  // namespace
@@ -142,12 +151,12 @@ MgErr Inflate(const TypeDesc *td, uInt8 *data, bool missingOnly) {
 MgErr InflateDefData(const TypeDesc *td, void *data) {
   if (!td || !data) return kErrArg;
   std::memset(data, 0, size_t(DataSize(td)));
-  return Inflate(td, static_cast<uInt8 *>(data), false);
+  return InflateWalk(false).Visit(td, static_cast<uInt8 *>(data));
 }
 
 MgErr InflateMissingDefData(const TypeDesc *td, void *data) {
   if (!td || !data) return kErrArg;
-  return Inflate(td, static_cast<uInt8 *>(data), true);
+  return InflateWalk(true).Visit(td, static_cast<uInt8 *>(data));
 }
 
 MgErr InflateMissingDefDataAt(UHandle base, int32 offset, const TypeDesc *td) {

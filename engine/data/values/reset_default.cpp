@@ -40,68 +40,74 @@ MgErr ResetString(const TypeDesc *td, uInt8 *data) {
   return kErrNone;
 }
 
+// Resets a value in place: strings, raw handles, paths and arrays keep
+// their handles, a union starts again as its first alternative, variants
+// are released and flat data is zeroed.
+struct ResetWalk : DatumWalk<ResetWalk, MgErr> {
+  // The one entry, arguments by value, so that the recursion runs through
+  // one instantiation of VisitDatum.
+  MgErr Visit(const TypeDesc *td, uInt8 *data) { return VisitDatum(*this, td, data); }
+
+  MgErr String(const TypeDesc *td, uInt8 *data) { return ResetString(td, data); }
+  MgErr AZHandle(const TypeDesc *, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    return h ? AZSetHandleSize(h, 0) : kErrNone;
+  }
+  MgErr Path(const TypeDesc *, uInt8 *data) {
+    ::Path p = LoadHandle(data);
+    if (p && !FEmptyPath(p)) return kErrMemFull;
+    return kErrNone;
+  }
+  MgErr Array(const TypeDesc *td, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    const MgErr err = ResetToDefaultArrayData(td, &h);
+    StoreHandle(data, h);
+    return err;
+  }
+  MgErr Cluster(const TypeDesc *td, uInt8 *data) {
+    MgErr err = kErrNone;
+    ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
+      err = Visit(e, data + offset);
+      return err != kErrNone;
+    });
+    return err;
+  }
+  MgErr Union(const TypeDesc *td, uInt8 *data) {
+    const int16 selector = LoadField<int16>(data);
+    const int32 alternatives = TDGetU16(td, 4);
+    if (selector < 0 || selector >= alternatives) return kErrArg;
+    if (selector != 0 && TDHasHandles(td, 0)) {
+      const int32 size = DataSize(td);
+      DeflateData(NthTDPtr(td, selector), data, data + size);
+      std::memset(data, 0, size_t(size));
+    }
+    return Visit(td + 6, data);
+  }
+  MgErr Variant(const TypeDesc *, uInt8 *data) {
+    ZrVariant *v = LoadField<ZrVariant *>(data);
+    if (v) ZrVariantDestroy(v, 1);
+    StoreField<ZrVariant *>(data, nullptr);
+    return kErrNone;
+  }
+  MgErr Measure(const TypeDesc *td, uInt8 *data) {
+    const MeasureTypeInfo *record = MeasureTypeOfTD(td);
+    return record ? record->SetDefault(td, data, kMeasureDefaultReinit) : Visit(td + 6, data);
+  }
+  MgErr Function(const TypeDesc *, uInt8 *) {
+    DInternalWarn("ResetToDefaultData?");
+    return kErrArg;
+  }
+  MgErr Flat(const TypeDesc *td, uInt8 *data) {
+    std::memset(data, 0, size_t(DataSize(td)));
+    return kErrNone;
+  }
+};
+
 }  // namespace
 
 MgErr ResetToDefaultData(const TypeDesc *td, void *value) {
   if (!td || !value) return kErrArg;
-  uInt8 *data = static_cast<uInt8 *>(value);
-  td = TDPSkipNames(td);
-  const uInt8 code = TDCode(td);
-  if (IsStringCode(code)) return ResetString(td, data);
-  switch (code) {
-    case TypeCode::handleCode: {
-      UHandle h = LoadHandle(data);
-      return h ? AZSetHandleSize(h, 0) : kErrNone;
-    }
-    case TypeCode::Path: {
-      Path p = LoadHandle(data);
-      if (p && !FEmptyPath(p)) return kErrMemFull;
-      return kErrNone;
-    }
-    case TypeCode::Array: {
-      UHandle h = LoadHandle(data);
-      const MgErr err = ResetToDefaultArrayData(td, &h);
-      StoreHandle(data, h);
-      return err;
-    }
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType: {
-      MgErr err = kErrNone;
-      ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-        err = ResetToDefaultData(e, data + offset);
-        return err != kErrNone;
-      });
-      return err;
-    }
-    case TypeCode::UnionType: {
-      const int16 selector = LoadField<int16>(data);
-      const int32 alternatives = TDGetU16(td, 4);
-      if (selector < 0 || selector >= alternatives) return kErrArg;
-      if (selector != 0 && TDHasHandles(td, 0)) {
-        const int32 size = DataSize(td);
-        DeflateData(NthTDPtr(td, selector), data, data + size);
-        std::memset(data, 0, size_t(size));
-      }
-      return ResetToDefaultData(td + 6, data);
-    }
-    case TypeCode::ZrVariant: {
-      ZrVariant *v = LoadField<ZrVariant *>(data);
-      if (v) ZrVariantDestroy(v, 1);
-      StoreField<ZrVariant *>(data, nullptr);
-      return kErrNone;
-    }
-    case TypeCode::MeasureType: {
-      const MeasureTypeInfo *record = MeasureTypeOfTD(td);
-      return record ? record->SetDefault(td, data, kMeasureDefaultReinit) : ResetToDefaultData(td + 6, data);
-    }
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DInternalWarn("ResetToDefaultData?");
-      return kErrArg;
-    default:
-      std::memset(data, 0, size_t(DataSize(td)));
-      return kErrNone;
-  }
+  return ResetWalk().Visit(td, static_cast<uInt8 *>(value));
 }
 
 MgErr ResetToDefaultArrayData(const TypeDesc *arrayTd, UHandle *array) {

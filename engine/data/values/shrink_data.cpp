@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/layout/layout.h"
+#include "data/values/release_walk.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"
@@ -12,35 +13,18 @@
 
 namespace {
 
-int32 Shrink(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool keep);
+// Frees variable strings, raw handles, paths, variable arrays and variants
+// (all kept as they are with keep), and walks the elements of the arrays
+// it keeps.
+struct ShrinkWalk : release_walk::ReleaseWalk<ShrinkWalk> {
+  ShrinkWalk(const uInt8 *end, bool keep) : ReleaseWalk(end), keep(keep) {}
 
-int32 ShrinkArray(const TypeDesc *td, uInt8 *data, bool keep) {
-  UHandle h = LoadHandle(data);
-  if (!h) return 0;
-  const int32 dims = TDGetU16(td, 4);
-  if (dims > 0 && BoundIsVariable(TDGetI32(td, 6)) && !keep) return DeflateData(td, data, data + 4);
-  const TypeDesc *element = TDPArrayElement(td);
-  const int32 size = DataSize(element);
-  const int32 header = AlignDatum(element, 4 * dims);
-  const int32 handleSize = DSGetHandleSize(h);
-  int32 count = HandleCount(h, dims);
-  if (count < 0) {
-    DWarn("allocated array too large, ne=%ld", long(count));
-    return 0;
-  }
-  count = std::min(count, ElementsHeld(handleSize, header, size));
-  int32 released = 0;
-  for (int32 i = 0; i < count; ++i) released += Shrink(element, *h + header + i * size, *h + handleSize, keep);
-  return released;
-}
+  bool keep;
 
-int32 Shrink(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool keep) {
-  if (!data || data >= end) return 0;
-  if (TDFlags(td) & (kTDFlagOwnDefault | kTDFlagDefaultBuilt)) return 0;
-  td = TDPSkipNames(td);
-  if (TDFlags(td) & (kTDFlagOwnDefault | kTDFlagDefaultBuilt)) return 0;
-  const uInt8 code = TDCode(td);
-  if (IsStringCode(code)) {
+  // Checked on a named type and again on what it names.
+  bool LeavesAlone(const TypeDesc *td) const { return TDFlags(td) & (kTDFlagOwnDefault | kTDFlagDefaultBuilt); }
+
+  int32 String(const TypeDesc *td, uInt8 *data) {
     UHandle h = LoadHandle(data);
     if (keep || !h || !BoundIsVariable(TDGetI32(td, 4))) return 0;
     const int32 size = DSGetHandleSize(h);
@@ -49,69 +33,56 @@ int32 Shrink(const TypeDesc *td, uInt8 *data, const uInt8 *end, bool keep) {
     StoreHandle(data, nullptr);
     return size;
   }
-  switch (code) {
-    case TypeCode::handleCode: {
-      UHandle h = LoadHandle(data);
-      if (keep || !h) return 0;
-      const int32 size = AZGetHandleSize(h);
-      (void)AZSetHandleSize(h, 0);
-      return size;
-    }
-    case TypeCode::Path: {
-      Path p = LoadHandle(data);
-      if (keep || !p) return 0;
-      const int32 size = DSGetHandleSize(p);
-      if (size <= 4) return 0;
-      (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
-      return size - DSGetHandleSize(p);
-    }
-    case TypeCode::Array:
-      return ShrinkArray(td, data, keep);
-    case TypeCode::SubArray:
-      std::memset(data, 0, size_t(std::min<int64_t>(DataSize(td), end - data)));
-      return 0;
-    case TypeCode::Cluster:
-    case TypeCode::OptionalType: {
-      int32 released = 0;
-      ForEachElement(td, [&](const TypeDesc *e, int32 offset) {
-        uInt8 *at = data + offset;
-        if (at >= end) return true;
-        released += Shrink(e, at, std::min<const uInt8 *>(at + DataSize(e), end), keep);
-        return false;
-      });
-      return released;
-    }
-    case TypeCode::UnionType: {
-      const int16 selector = LoadField<int16>(data);
-      if (selector < 0 || selector >= TDGetU16(td, 4)) return 0;
-      const TypeDesc *alternative = NthTDPtr(td, selector);
-      return Shrink(alternative, data, std::min<const uInt8 *>(data + DataSize(alternative), end), keep);
-    }
-    case TypeCode::MeasureType:
-      return Shrink(td + 6, data, end, keep);
-    case TypeCode::ZrVariant: {
-      ZrVariant *v = LoadField<ZrVariant *>(data);
-      if (keep || !v) return 0;
-      const int32 size = ZrVariantMemSize(v);
-      ZrVariantDestroy(v, 1);
-      StoreField<ZrVariant *>(data, nullptr);
-      return size;
-    }
-    case TypeCode::ExtObject:
-      if (TDGetU16(td, 4) != 1) DInternalWarn("ShrinkData extdatakind=0x%lx", long(TDGetU16(td, 4)));
-      return 0;
-    case TypeCode::FunctionType:
-    case TypeCode::ReservedF2:
-      DInternalWarn("ShrinkData?");
-      return 0;
-    default:
-      return 0;
+  int32 AZHandle(const TypeDesc *, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    if (keep || !h) return 0;
+    const int32 size = AZGetHandleSize(h);
+    (void)AZSetHandleSize(h, 0);
+    return size;
   }
-}
+  int32 Path(const TypeDesc *, uInt8 *data) {
+    ::Path p = LoadHandle(data);
+    if (keep || !p) return 0;
+    const int32 size = DSGetHandleSize(p);
+    if (size <= 4) return 0;
+    (void)FEmptyPath(p);  // resizes p in place; a refusal leaves it as it was
+    return size - DSGetHandleSize(p);
+  }
+  int32 Array(const TypeDesc *td, uInt8 *data) {
+    UHandle h = LoadHandle(data);
+    if (!h) return 0;
+    const int32 dims = TDGetU16(td, 4);
+    if (dims > 0 && BoundIsVariable(TDGetI32(td, 6)) && !keep) return DeflateData(td, data, data + 4);
+    const TypeDesc *element = TDPArrayElement(td);
+    const int32 count = release_walk::CountedElements(h, dims);
+    if (count < 0) return 0;
+    return ElementRange(element, h, AlignDatum(element, 4 * dims), 0, count);
+  }
+  int32 SubArray(const TypeDesc *td, uInt8 *data) {
+    std::memset(data, 0, size_t(std::min<int64_t>(DataSize(td), end - data)));
+    return 0;
+  }
+  int32 Variant(const TypeDesc *, uInt8 *data) {
+    ZrVariant *v = LoadField<ZrVariant *>(data);
+    if (keep || !v) return 0;
+    const int32 size = ZrVariantMemSize(v);
+    ZrVariantDestroy(v, 1);
+    StoreField<ZrVariant *>(data, nullptr);
+    return size;
+  }
+  int32 ExtObject(const TypeDesc *td, uInt8 *) {
+    if (TDGetU16(td, 4) != 1) DInternalWarn("ShrinkData extdatakind=0x%lx", long(TDGetU16(td, 4)));
+    return 0;
+  }
+  int32 Function(const TypeDesc *, uInt8 *) {
+    DInternalWarn("ShrinkData?");
+    return 0;
+  }
+};
 
 }  // namespace
 
 int32 ShrinkData(const TypeDesc *td, void *data, const void *end, bool keep) {
   if (!td) return 0;
-  return Shrink(td, static_cast<uInt8 *>(data), static_cast<const uInt8 *>(end), keep);
+  return ShrinkWalk(static_cast<const uInt8 *>(end), keep).Visit(td, static_cast<uInt8 *>(data));
 }
