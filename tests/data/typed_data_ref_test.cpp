@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/values/typed_data_ref.h"
+#include "data/values/values_internal.h"
 #include "tests/data/data_fixture.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"

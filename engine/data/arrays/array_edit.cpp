@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/values/typed_data_ref.h"
+#include "data/values/values_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -7,7 +7,7 @@
 
 #include "data/layout/layout.h"
 #include "data/type_heap/type_heap.h"
-#include "data/values/typed_data_ref.h"
+#include "data/values/values_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

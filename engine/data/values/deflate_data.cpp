@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "data/layout/layout.h"
-#include "data/values/release_walk.h"
+#include "data/values/values_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -1,5 +1,5 @@
 // Typed references, array references, element iterators and scratch values.
-#include "data/values/typed_data_ref.h"
+#include "data/values/values_internal.h"
 
 #include <algorithm>
 #include <cstring>
