@@ -3,6 +3,11 @@
 // Each iteration is one round trip: this thread fires, the other thread is
 // woken (through its waker), runs its handler and fires back. The goal is
 // a ratio of at most 1.5 in a build without sanitizers.
+//
+// Then the cost of many waiters on one occurrence, each armed with its own
+// time-out, from 1 to 1 000 waiters: the cost per waiter at 1 000 over the
+// cost per waiter at 10 shows whether the work grows linearly with the
+// waiters (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "zr/memory.h"
@@ -116,6 +122,66 @@ void CondVarRoundTrip(benchmark::State &state) {
 BENCHMARK(OccurrenceRoundTrip)->UseRealTime();
 BENCHMARK(CondVarRoundTrip)->UseRealTime();
 
+// Waiters of one occurrence. Their time-outs lie an hour ahead, so none
+// comes due, and differ from each other in a scrambled order, so that
+// arming inserts everywhere among the deadlines already armed.
+struct Waiters {
+  static constexpr int32 kTimeoutBase = 3600000;
+  static constexpr int32 kStride = 7919;  // a prime: coprime with every count used here
+
+  Occurrence occ = AllocOccur();
+  std::vector<OccurHdlr> handlers;
+  int32 runs = 0;
+
+  explicit Waiters(int32 count) : handlers(size_t(count)) {}
+  ~Waiters() { DeallocOccur(occ); }
+  int32 Count() const { return int32(handlers.size()); }
+  // A permutation of 0..count-1.
+  int32 Scrambled(int32 i) const { return int32((int64(i) * kStride) % Count()); }
+
+  static void Run(void *self) { ++static_cast<Waiters *>(self)->runs; }
+  // The occurrence has fired before: a new handler armed without ignoring
+  // the past would run at once instead of waiting.
+  void AllocAndArm() {
+    for (OccurHdlr &h : handlers) h = AllocOccurHdlr(occ, Run, this);
+    for (int32 i = 0; i < Count(); ++i)
+      (void)OnOccurrenceWithTimeout(handlers[size_t(i)], 1, kTimeoutBase + Scrambled(i));
+  }
+  void Dispose(int32 i) { DeallocOccurHdlr(handlers[size_t(Scrambled(i))]); }
+};
+
+// Each iteration allocates the waiters, arms each with its time-out, fires
+// the occurrence, runs every callback and disposes of the waiters.
+void OccurrenceFanOut(benchmark::State &state) {
+  Waiters w(int32(state.range(0)));
+  const int32 myList = ThThreadGetIndex(nullptr);
+  for (auto _ : state) {
+    w.AllocAndArm();
+    (void)Occur(w.occ);
+    (void)ServiceOccurrences(myList);
+    for (int32 i = 0; i < w.Count(); ++i) w.Dispose(i);
+  }
+  if (w.runs != w.Count() * int32(state.iterations())) state.SkipWithError("a waiter missed its run");
+}
+
+// Each iteration allocates the waiters and arms each with its time-out,
+// disposes of half of them while they wait, fires the occurrence and
+// disposes of the other half while they are queued, in a scrambled order.
+void OccurrenceDisposeWaiting(benchmark::State &state) {
+  Waiters w(int32(state.range(0)));
+  for (auto _ : state) {
+    w.AllocAndArm();
+    const int32 half = w.Count() / 2;
+    for (int32 i = 0; i < half; ++i) w.Dispose(i);
+    (void)Occur(w.occ);
+    for (int32 i = half; i < w.Count(); ++i) w.Dispose(i);
+  }
+  if (w.runs != 0) state.SkipWithError("a disposed waiter ran");
+}
+
+BENCHMARK(OccurrenceFanOut)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(OccurrenceDisposeWaiting)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -128,6 +194,10 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("occurrence / condition variable round-trip ratio", "OccurrenceRoundTrip/real_time",
                       "CondVarRoundTrip/real_time", 1.5);
+  reporter.PrintPerItemRatio("fan-out with time-outs, cost per waiter at 1000 / at 10", "OccurrenceFanOut/1000",
+                             1000, "OccurrenceFanOut/10", 10, 1.5);
+  reporter.PrintPerItemRatio("disposing waiting handlers, cost per waiter at 1000 / at 10",
+                             "OccurrenceDisposeWaiting/1000", 1000, "OccurrenceDisposeWaiting/10", 10, 1.5);
   EndOccurrences();
   benchmark::Shutdown();
   return 0;

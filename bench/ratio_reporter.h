@@ -11,9 +11,15 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Each run is kept under its own name; with repetitions, the median is
+  // also kept under the plain run name, so that ratios compare medians.
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.iterations <= 0) continue;
+      perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        perIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -21,13 +27,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // over the time of `baseline` (without a goal of 0 or less); nothing when
   // either did not run.
   void PrintRatio(const char *label, const std::string &run, const std::string &baseline, double goal) const {
+    PrintPerItemRatio(label, run, 1, baseline, 1, goal);
+  }
+
+  // The same for runs that each handle a number of items per iteration:
+  // the time per item of `run` over the time per item of `baseline`.
+  void PrintPerItemRatio(const char *label, const std::string &run, double runItems, const std::string &baseline,
+                         double baselineItems, double goal) const {
     const auto measured = perIteration_.find(run);
     const auto reference = perIteration_.find(baseline);
     if (measured == perIteration_.end() || reference == perIteration_.end() || reference->second <= 0) return;
+    const double ratio = (measured->second / runItems) / (reference->second / baselineItems);
     if (goal > 0)
-      printf("%s: %.2f (goal: at most %.2f)\n", label, measured->second / reference->second, goal);
+      printf("%s: %.2f (goal: at most %.2f)\n", label, ratio, goal);
     else
-      printf("%s: %.2f\n", label, measured->second / reference->second);
+      printf("%s: %.2f\n", label, ratio);
   }
 
  private:

@@ -5,12 +5,16 @@
 // procedure. The queue is one relocatable AZ block:
 //
 //   offset 0   i32 count of entries in use
-//   offset 4   i32 capacity (64 at creation, +16 at each growth)
+//   offset 4   i32 capacity (64 at creation; a full queue grows by a
+//              quarter of its capacity, at least 16 entries)
 //   offset 8   entries, 54 bytes each, in posting order
 //
 // An entry is an i32 delivery level followed by the 50-byte event, so a
 // pointer 4 bytes into an entry is the event itself. The block has room
-// for one entry more than the capacity, and never shrinks.
+// for one entry more than the capacity, and never shrinks. Growing in
+// proportion to the capacity keeps the copying that growth costs in
+// proportion to the number of posts, however many pile up (as with many
+// documents on the command line at start-up).
 //
 // The delivery level decides, together with the filter that the
 // application installs, at which loop nesting an entry may be taken:
@@ -27,6 +31,7 @@
 //
 // One ThMutex guards the block, the filter and the flush count. Filters
 // and hold functions run with it held and must not post.
+#include <algorithm>
 #include <cstring>
 
 #include "ui/ui_internal.h"
@@ -42,7 +47,7 @@ constexpr int32 kHeaderSize = 8;
 constexpr int32 kEntrySize = 4 + int32(sizeof(WEventRec));
 static_assert(kEntrySize == 54);
 constexpr int32 kInitialCapacity = 64;
-constexpr int32 kGrowth = 16;
+constexpr int32 kMinGrowth = 16;
 
 // Offsets in a call event.
 constexpr int32 kCallFunction = 16;
@@ -60,6 +65,7 @@ WEventFilter gFilter;
 int32 gFlushing;
 
 int32 BlockSize(int32 capacity) { return kHeaderSize + (capacity + 1) * kEntrySize; }
+int32 GrownCapacity(int32 capacity) { return capacity + std::max(kMinGrowth, capacity / 4); }
 
 int32 Count() {
   int32 v;
@@ -181,8 +187,9 @@ MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind) {
   const int32 count = Count();
   const int32 capacity = Capacity();
   if (count >= capacity) {
-    if (MgErr err = AZSetHandleSize(gQueue, BlockSize(capacity + kGrowth))) return err;
-    SetCapacity(capacity + kGrowth);
+    const int32 grown = GrownCapacity(capacity);
+    if (MgErr err = AZSetHandleSize(gQueue, BlockSize(grown))) return err;
+    SetCapacity(grown);
   }
   uInt8 *entry = Entry(count);
   std::memcpy(entry, &level, 4);

@@ -5,33 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "manager/occurrences/occurrence_internal.h"
-#include "manager/time_format/time_format_internal.h"
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrence_clock_fixture.h"
 #include "zr/time.h"
 
 namespace {
-std::atomic<uInt32> gNow{0};
-uInt32 TestClock() { return gNow.load(); }
-
-class OccurrenceClockTest : public OccurrenceTest {
- protected:
-  void SetUp() override {
-    gNow = 0xFFFFFF00u;  // 256 ms before the wrap
-    MilliSecsSetSource(TestClock);
-  }
-  void TearDown() override {
-    OccurrenceTest::TearDown();
-    MilliSecsSetSource(nullptr);
-  }
-  // Moves the clock and lets what is due happen (the timer thread may get
-  // there first; either way the handlers queue on this thread's list).
-  void AdvanceTo(uInt32 now) {
-    gNow = now;
-    OccurTimerRearm();
-    EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
-  }
-};
 
 // Records the order of callbacks, which may run on the timer thread.
 struct Order {
@@ -90,7 +67,7 @@ TEST_F(OccurrenceClockTest, SameTimeFiresTheLastSetFirst) {
   }
   // Any-thread handlers run on whichever thread fires, so the test waits
   // on this thread for them by firing here.
-  gNow = 0x40;
+  now_ = 0x40;
   for (int i = 0; i < 1000 && order.Count() < 3; ++i) {
     OccurTimerRearm();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

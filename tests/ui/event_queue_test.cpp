@@ -114,6 +114,45 @@ TEST_F(EventQueueTest, The65thPostGrowsTheQueueTo80InOrder) {
   }
 }
 
+// Posts and takes in three rounds that leave up to 1 500 queued: each
+// growth adds at least a quarter of the capacity, so some fifteen growths
+// cover them all (growing by 16 would take about ninety), and every event
+// comes out in posting order with its data.
+TEST_F(EventQueueTest, GrowingInProportionKeepsPostingOrder) {
+  struct Round {
+    int32 posts;
+    int32 takes;
+  } rounds[] = {{800, 300}, {1000, 600}, {400, 1300}};
+  int32 posted = 0, taken = 0, growths = 0;
+  for (const Round &round : rounds) {
+    for (int32 i = 0; i < round.posts; ++i) {
+      int32 count, before, after;
+      WEventQueueStats(&count, &before);
+      WEventRec event = Event(5);
+      event.SetI32(16, posted);
+      event.tail = int16(posted);
+      ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+      ++posted;
+      WEventQueueStats(&count, &after);
+      EXPECT_EQ(count, posted - taken);
+      if (after == before) continue;
+      ++growths;
+      EXPECT_EQ(count, before + 1) << "the queue grows only when full";
+      EXPECT_GE(after, before + before / 4) << "growth " << growths;
+    }
+    for (int32 i = 0; i < round.takes; ++i) {
+      WEventRec event;
+      ASSERT_EQ(WGetNextEvent(&event), 1);
+      ASSERT_EQ(event.GetI32(16), taken) << "out of posting order";
+      EXPECT_EQ(event.tail, int16(taken));
+      ++taken;
+    }
+  }
+  EXPECT_EQ(QueuedCount(), 0);
+  EXPECT_GT(growths, 5);
+  EXPECT_LE(growths, 20);
+}
+
 // The filter sees each entry's level word; this one records them.
 std::vector<int32> gLevels;
 int32 RecordLevel(const void *entry) {

@@ -10,9 +10,7 @@ namespace {
 constexpr int32 kFirstGeneration = 2;
 
 void PushPending(OccHdlrRecord *r) {
-  OccNode *node = &r->pendingNode;
-  node->next = gOcc.pending[r->threadList];
-  __atomic_store_n(&gOcc.pending[r->threadList], node, __ATOMIC_RELEASE);
+  OccLinkPushFront(&gOcc.pending[r->threadList], &r->pendingLink);
   const OccWaker &waker = gOcc.wakers[r->threadList];
   if (waker.proc) waker.proc(waker.argument);
 }
@@ -24,9 +22,9 @@ MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout) {
   if (!r->occurrence || !r->armed || r->queued) return kErrNone;
   r->armed = 0;
   r->queued = 1;
-  OccTakeOffTimeoutList(r);
+  OccDropTimeout(r);
   if (fromTimeout) OccSetFlag(r, kHdlrTimedOut);
-  if (r->pendingNode.cookie != h || r->pendingNode.next) DWarn("bogus handler list in _FireOccurHdlr()");
+  if (!OccLinkIsClean(r->pendingLink, h)) DWarn("bogus handler list in _FireOccurHdlr()");
   PushPending(r);
   return kErrNone;
 }
@@ -36,7 +34,7 @@ MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout) {
   if (!o) return kErrArg;
   o->generation = OccNextGeneration(o->generation);
   MgErr first = kErrNone;
-  for (OccNode *node = o->handlers; node; node = node->next) {
+  for (OccLink *node = o->handlers; node; node = node->next) {
     const MgErr err = OccFireHdlr(node->cookie, fromTimeout);
     if (err && !first) first = err;
   }
@@ -44,13 +42,8 @@ MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout) {
 }
 
 void OccRemovePending(OccHdlrRecord *r) {
-  for (OccNode **link = &gOcc.pending[r->threadList]; *link; link = &(*link)->next) {
-    if (*link == &r->pendingNode) {
-      __atomic_store_n(link, r->pendingNode.next, __ATOMIC_RELEASE);
-      r->pendingNode.next = nullptr;
-      return;
-    }
-  }
+  OccLink **head = &gOcc.pending[r->threadList];
+  if (OccLinkIsOnList(head, &r->pendingLink)) OccLinkUnlink(head, &r->pendingLink);
 }
 
 void OccRunCallback(OccurHdlr h, OccurHdlrProc callback, void *argument) {
@@ -119,17 +112,17 @@ MgErr DeallocOccur(Occurrence occ) {
     o = OccFind(occ);
     if (!o) return kErrArg;
     if (o->timed.time) {
-      for (OccNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
+      for (OccTimedNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
         if (*link == &o->timed) {
           *link = o->timed.next;
           break;
         }
       }
     }
-    for (OccNode *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true);
-    for (OccNode *node = o->handlers, *next; node; node = next) {
+    for (OccLink *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true);
+    for (OccLink *node = o->handlers, *next; node; node = next) {
       next = node->next;
-      node->next = nullptr;
+      node->next = node->prev = nullptr;
       if (OccHdlrRecord *r = OccFindHdlr(node->cookie)) r->occurrence = 0;
     }
     MCDisposeCookie(gOcc.occJar, occ, nullptr);

@@ -1,4 +1,4 @@
-// Occurrence handlers: binding, arming, time-outs and disposal.
+// Occurrence handlers: binding, arming and disposal.
 //
 // A handler's generation seen is the occurrence generation it has
 // consumed. Arming compares it with the occurrence's generation: when they
@@ -13,50 +13,13 @@
 namespace {
 constexpr int32 kBoundGeneration = 2;
 
-bool NodeIsClean(const OccNode &node, uInt32 cookie) { return node.cookie == cookie && !node.next; }
-
 // Takes the handler out of its occurrence's handler list. Occurrence lock
 // held.
 void Unbind(OccHdlrRecord *r) {
-  if (OccRecord *o = OccFind(r->occurrence)) {
-    for (OccNode **link = &o->handlers; *link; link = &(*link)->next) {
-      if (*link == &r->occNode) {
-        *link = r->occNode.next;
-        break;
-      }
-    }
-  }
-  r->occNode.next = nullptr;
+  if (OccRecord *o = OccFind(r->occurrence))
+    if (OccLinkIsOnList(&o->handlers, &r->occLink)) OccLinkUnlink(&o->handlers, &r->occLink);
+  r->occLink.next = r->occLink.prev = nullptr;
   r->occurrence = 0;
-}
-
-bool InHandlerList(const OccRecord *o, const OccHdlrRecord *r) {
-  for (const OccNode *node = o->handlers; node; node = node->next)
-    if (node == &r->occNode) return true;
-  return false;
-}
-
-// Time-out lock held. Returns whether the head of the list changed.
-bool InsertTimeout(OccHdlrRecord *r, uInt32 deadline) {
-  r->timeoutNode.time = deadline;
-  OccNode **link = &gOcc.timeoutList;
-  while (*link && MillisecCmp((*link)->time, deadline) <= 0) link = &(*link)->next;
-  r->timeoutNode.next = *link;
-  *link = &r->timeoutNode;
-  OccSetFlag(r, kHdlrOnTimeoutList);
-  return link == &gOcc.timeoutList;
-}
-
-void UnlinkTimeout(OccHdlrRecord *r) {
-  if (!OccHasFlag(r, kHdlrOnTimeoutList)) return;
-  for (OccNode **link = &gOcc.timeoutList; *link; link = &(*link)->next) {
-    if (*link == &r->timeoutNode) {
-      *link = r->timeoutNode.next;
-      break;
-    }
-  }
-  r->timeoutNode.next = nullptr;
-  OccClearFlag(r, kHdlrOnTimeoutList);
 }
 
 OccurHdlr NewOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument, uInt32 flags, bool anyThread) {
@@ -69,11 +32,14 @@ OccurHdlr NewOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument, u
   r->flags = flags;
   r->anyThread = anyThread;
   r->threadList = anyThread ? kOccurAnyThreadList : 0;
-  OccurHdlr h;
+  OccurHdlr h = 0;
   {
     ThMutexLock hold(gOcc.occMutex);
-    h = MCNewCookie(gOcc.hdlrJar, &r);
-    r->occNode.cookie = r->pendingNode.cookie = r->timeoutNode.cookie = h;
+    if (OccReserveTimeout() == kErrNone) {
+      h = MCNewCookie(gOcc.hdlrJar, &r);
+      if (!h) OccReleaseTimeout();
+    }
+    r->occLink.cookie = r->pendingLink.cookie = h;
   }
   if (!h) {
     AZDisposePtr(reinterpret_cast<UPtr>(r));
@@ -86,12 +52,6 @@ OccurHdlr NewOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument, u
   return h;
 }
 }  // namespace
-
-void OccTakeOffTimeoutList(OccHdlrRecord *r) {
-  if (!OccHasFlag(r, kHdlrOnTimeoutList)) return;
-  ThMutexLock hold(gOcc.timeoutMutex);
-  UnlinkTimeout(r);
-}
 
 int32 OccCallerList(void) {
   ThThread *t = ThThreadGetCurrent();
@@ -119,10 +79,10 @@ MgErr BindOccurHdlr(OccurHdlr h, Occurrence occ, OccurHdlrProc callback, void *a
   ThMutexLock hold(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
   if (!r) return kErrArg;
-  OccTakeOffTimeoutList(r);
+  OccDropTimeout(r);
   if (r->occurrence && r->occurrence != occ) Unbind(r);
   OccRecord *o = OccFind(occ);
-  if (o && r->occurrence == occ && InHandlerList(o, r)) {
+  if (o && r->occurrence == occ && OccLinkIsOnList(&o->handlers, &r->occLink)) {
     if (!callback && r->callback && (r->armed || r->queued))
       DWarn("ARMED AND DANGEROUS! This occurrence is about to fire with a NULL callback proc!");
     r->callback = callback;
@@ -133,9 +93,8 @@ MgErr BindOccurHdlr(OccurHdlr h, Occurrence occ, OccurHdlrProc callback, void *a
   r->callback = callback;
   r->argument = argument;
   if (o) {
-    if (!NodeIsClean(r->occNode, h)) DWarn("bogus handler list in BindOccurHdlr()");
-    r->occNode.next = o->handlers;
-    o->handlers = &r->occNode;
+    if (!OccLinkIsClean(r->occLink, h)) DWarn("bogus handler list in BindOccurHdlr()");
+    OccLinkPushFront(&o->handlers, &r->occLink);
     if (r->occurrence != occ) {
       r->occurrence = occ;
       r->generationSeen = kBoundGeneration;
@@ -151,10 +110,11 @@ MgErr DeallocOccurHdlr(OccurHdlr h) {
     ThMutexLock hold(gOcc.occMutex);
     r = OccFindHdlr(h);
     if (!r) return kErrArg;
-    OccTakeOffTimeoutList(r);
+    OccDropTimeout(r);
     Unbind(r);
     if (r->queued) OccRemovePending(r);
     MCDisposeCookie(gOcc.hdlrJar, h, nullptr);
+    OccReleaseTimeout();
   }
   AZDisposePtr(reinterpret_cast<UPtr>(r));
   return kErrNone;
@@ -187,30 +147,24 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
     OccSetFlag(r, kHdlrMissedFiring);
     r->generationSeen = OccHasFlag(r, kHdlrCounting) ? OccNextGeneration(r->generationSeen) : o->generation;
     r->armed = 0;
-    OccTakeOffTimeoutList(r);
+    OccDropTimeout(r);
     const OccurHdlrProc callback = r->callback;
     void *const argument = r->argument;
     ThMutexRelease(gOcc.occMutex);
     OccRunArmingCallback(h, callback, argument);
     return kErrNone;
   }
-  bool headChanged = false;
-  {
-    ThMutexLock timeouts(gOcc.timeoutMutex);
-    r->armed = 1;
-    OccClearFlag(r, kHdlrMissedFiring);
-    if (timeout >= 0) {
-      // Arming again replaces an earlier time-out instead of linking the
-      // node a second time.
-      UnlinkTimeout(r);
-      if (!NodeIsClean(r->timeoutNode, h)) DWarn("bogus handler list in OnOccurrenceWithTimeout()");
-      uInt32 deadline = MilliSecs() + uInt32(timeout);
-      if (deadline == 0) deadline = 1;
-      headChanged = InsertTimeout(r, deadline);
-    }
+  r->armed = 1;
+  OccClearFlag(r, kHdlrMissedFiring);
+  bool earliest = false;
+  if (timeout >= 0) {
+    // Arming again replaces an earlier time-out.
+    uInt32 deadline = MilliSecs() + uInt32(timeout);
+    if (deadline == 0) deadline = 1;
+    earliest = OccArmTimeout(r, deadline);
   }
   ThMutexRelease(gOcc.occMutex);
-  if (headChanged) OccurTimerRearm();
+  if (earliest) OccurTimerRearm();
   return kErrNone;
 }
 
@@ -221,7 +175,7 @@ MgErr CancelOnOccur(OccurHdlr h) {
   if (!r) return kErrArg;
   if (OccRecord *o = OccFind(r->occurrence)) r->generationSeen = o->generation;
   r->armed = 0;
-  OccTakeOffTimeoutList(r);
+  OccDropTimeout(r);
   return kErrNone;
 }
 
@@ -242,31 +196,3 @@ Bool32 HasFlag(OccurHdlr h, uInt32 bit) {
 
 Bool32 HandlerTimedOut(OccurHdlr h) { return HasFlag(h, kHdlrTimedOut); }
 Bool32 HandlerMissedFiring(OccurHdlr h) { return HasFlag(h, kHdlrMissedFiring); }
-
-// Pops due handlers off the time-out list one at a time and queues each as
-// timed out; the occurrence lock is held across each pop and its queueing,
-// so a handler that is disarmed and armed again meanwhile is not timed out
-// by its old deadline.
-void OccurProcessTimeouts(void) {
-  bool any = false;
-  for (;;) {
-    ThMutexLock hold(gOcc.occMutex);
-    OccurHdlr due = 0;
-    {
-      ThMutexLock timeouts(gOcc.timeoutMutex);
-      OccNode *head = gOcc.timeoutList;
-      if (head && MillisecCmp(head->time, MilliSecs()) <= 0) {
-        due = head->cookie;
-        gOcc.timeoutList = head->next;
-        head->next = nullptr;
-        if (OccHdlrRecord *r = OccFindHdlr(due)) OccClearFlag(r, kHdlrOnTimeoutList);
-      }
-    }
-    if (!due) break;
-    if (OccFireHdlr(due, true) != kErrNone)
-      DPrintf("Bad occhandler in timeout list");
-    else
-      any = true;
-  }
-  if (any) ServiceThreadOccurrences(kOccurAnyThreadList);
-}

@@ -3,38 +3,63 @@
 //
 // Records and lists. An occurrence record holds its generation, the head
 // of the list of handlers bound to it and its node in the timed list. A
-// handler record holds three nodes: one in its occurrence's handler list,
-// one in a pending list and one in the time-out list. Lists link nodes,
-// and every node carries its handler's (or occurrence's) own cookie, so a
-// list walk finds the record through the jar and notices a record that is
-// gone. Locks, taken in this order when nested: the timer lock (timed
-// list), the occurrence lock (records, handler and pending lists, thread
-// map, wakers), the time-out lock (time-out list). No callback ever runs
-// with one of them held.
+// handler record holds two links, one in its occurrence's handler list and
+// one in a pending list, and its position in the time-out heap. Handler
+// and pending lists are doubly linked, so a handler leaves either in
+// constant time; every link carries its handler's own cookie, so a list
+// walk finds the record through the jar and notices a record that is gone.
+// The time-out heap keeps the armed time-outs ordered by deadline, with
+// room reserved for every live handler, so arming never needs memory.
+// Locks, taken in this order when nested: the timer lock (timed list), the
+// occurrence lock (records, handler and pending lists, thread map,
+// wakers), the time-out lock (time-out heap). The heap changes only with
+// the occurrence lock held as well; the timer thread reads its head with
+// the time-out lock alone. No callback ever runs with one of them held.
 #pragma once
 
 #include "zr/cookie_jar.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
 
-struct OccNode {
+// A link of a doubly linked list: an occurrence's handler list or a
+// pending list. The first link's prev is NULL.
+struct OccLink {
   uInt32 cookie;
-  uInt32 time;  // fire time or deadline (MilliSecs); 0 = not on the timed list
-  OccNode *next;
+  OccLink *next;
+  OccLink *prev;
+};
+
+// The list operations; the lock that guards the list is held. The head is
+// written atomically, since a pending list's head is looked at without the
+// lock.
+void OccLinkPushFront(OccLink **head, OccLink *node);
+// Takes off and returns the first link; NULL when the list is empty.
+OccLink *OccLinkPopFront(OccLink **head);
+// The link must be on the list.
+void OccLinkUnlink(OccLink **head, OccLink *node);
+inline bool OccLinkIsOnList(OccLink *const *head, const OccLink *node) { return node->prev || *head == node; }
+inline bool OccLinkIsClean(const OccLink &node, uInt32 cookie) {
+  return node.cookie == cookie && !node.next && !node.prev;
+}
+
+// A node of the timed list, which holds occurrences sorted by fire time.
+struct OccTimedNode {
+  uInt32 cookie;
+  uInt32 time;  // fire time (MilliSecs); 0 = not on the timed list
+  OccTimedNode *next;
 };
 
 struct OccRecord {
   int32 generation;
-  OccNode *handlers;
-  OccNode timed;
+  OccLink *handlers;
+  OccTimedNode timed;
 };
 
 // Handler flag bits.
 enum : uInt32 {
-  kHdlrOnTimeoutList = 1,
-  kHdlrTimedOut = 2,
-  kHdlrMissedFiring = 4,
-  kHdlrCounting = 8,
+  kHdlrTimedOut = 1,
+  kHdlrMissedFiring = 2,
+  kHdlrCounting = 4,
 };
 
 struct OccHdlrRecord {
@@ -46,9 +71,9 @@ struct OccHdlrRecord {
   void *argument;
   uInt32 flags;  // changed with interlocked operations only
   int32 threadList;
-  OccNode occNode;
-  OccNode pendingNode;
-  OccNode timeoutNode;
+  OccLink occLink;
+  OccLink pendingLink;
+  int32 timeoutPosition;  // in the time-out heap, from 1; 0 = no time-out armed
   bool anyThread;  // made for the firing thread: its list stays 2048
 };
 
@@ -67,6 +92,26 @@ struct OccQueue {
   alignas(8) uInt64 entries[kOccQueueEntries];
 };
 
+// An armed time-out. The arming number orders handlers with the same
+// deadline: they time out in the order they were armed.
+struct OccTimeout {
+  uInt32 deadline;
+  OccHdlrRecord *handler;
+  uInt64 arming;
+};
+
+// A binary min-heap of the armed time-outs, earliest deadline first
+// (compared with MillisecCmp, so the order holds across the wrap of the
+// millisecond clock), at positions 1..count of entries. It has room for
+// `reserved` time-outs: one for every live handler.
+struct OccTimeoutHeap {
+  OccTimeout *entries;  // capacity + 1 entries; entry 0 is unused
+  int32 count;
+  int32 capacity;
+  int32 reserved;
+  uInt64 nextArming;
+};
+
 struct OccWaker {
   OccurWakerProc proc;
   void *argument;
@@ -80,11 +125,11 @@ struct OccManager {
   ThMutex *timeoutMutex;
   CookieJar occJar;
   CookieJar hdlrJar;
-  OccNode *pending[kOccLists];
+  OccLink *pending[kOccLists];
   OccWaker wakers[kOccLists];
   int32 threadMap[kThMaxThreads];
-  OccNode *timedList;
-  OccNode *timeoutList;
+  OccTimedNode *timedList;
+  OccTimeoutHeap timeouts;
   OccQueue *queue;
   // The timer record.
   ThThread *timerThread;
@@ -117,9 +162,24 @@ inline bool OccHasFlag(const OccHdlrRecord *r, uInt32 bit) {
 // Occurrence lock held.
 [[nodiscard]] MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout);
 [[nodiscard]] MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout);
-void OccTakeOffTimeoutList(OccHdlrRecord *r);  // takes the time-out lock
 void OccRemovePending(OccHdlrRecord *r);
 int32 OccCallerList(void);
+
+// The time-out heap. The occurrence lock is held; each of these takes the
+// time-out lock. Reserving room for a new handler's time-out fails only
+// without memory; each reservation is released when its handler goes.
+[[nodiscard]] MgErr OccReserveTimeout(void);
+void OccReleaseTimeout(void);
+// Arms the handler's time-out at the deadline, replacing one it had.
+// Returns whether it is now the earliest (a time-out with the same
+// deadline armed before it stays ahead of it).
+bool OccArmTimeout(OccHdlrRecord *r, uInt32 deadline);
+// Takes off the handler's time-out, if it has one.
+void OccDropTimeout(OccHdlrRecord *r);
+// Time-out lock held: the earliest deadline, or 0 when none is armed.
+uInt32 OccEarliestTimeout(void);
+// Frees the heap (at shutdown).
+void OccFreeTimeouts(void);
 
 // Calls a handler's callback; a NULL one is reported and skipped.
 void OccRunCallback(OccurHdlr h, OccurHdlrProc callback, void *argument);
@@ -133,7 +193,8 @@ void OccRunArmingCallback(OccurHdlr h, OccurHdlrProc callback, void *argument);
 void OccurDrainInterruptQueue(void);
 bool OccQueuePending(void);
 
-// Queues the handlers whose time-out has come (as timed out).
+// Queues the handlers whose time-out has come (as timed out), earliest
+// deadline first.
 void OccurProcessTimeouts(void);
 
 // Fires the due timed occurrences and times out the due handlers on the

@@ -27,13 +27,11 @@ void ServiceThreadOccurrences(int32 list) {
   if (!IsList(list) || ListEmpty(list) || tServiceDepth >= kMaxServiceNesting) return;
   ++tServiceDepth;
   ThMutexAcquire(gOcc.occMutex);
-  while (OccNode *node = gOcc.pending[list]) {
-    __atomic_store_n(&gOcc.pending[list], node->next, __ATOMIC_RELEASE);
-    node->next = nullptr;
+  while (OccLink *node = OccLinkPopFront(&gOcc.pending[list])) {
     const OccurHdlr h = node->cookie;
     OccHdlrRecord *r = OccFindHdlr(h);
     if (!r) continue;
-    OccTakeOffTimeoutList(r);
+    OccDropTimeout(r);
     r->queued = 0;
     r->armed = 0;
     if (OccRecord *o = OccFind(r->occurrence)) {

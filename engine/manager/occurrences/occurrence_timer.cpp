@@ -1,10 +1,11 @@
 // Timed occurrences and the timer thread.
 //
-// The timed list holds occurrences sorted by fire time, the time-out list
-// handlers sorted by deadline (both compared with MillisecCmp, so the
-// order holds across the wrap of the millisecond clock). The timer thread
-// sleeps on a timed event until the earlier of the two heads; every change
-// that brings a head forward re-arms it from the changing thread. Due
+// The timed list holds occurrences sorted by fire time (compared with
+// MillisecCmp, so the order holds across the wrap of the millisecond
+// clock); the time-out heap holds the handlers' deadlines. The timer thread
+// sleeps on a timed event until the earlier of the timed list's head and
+// the earliest deadline; every change that brings either forward re-arms
+// it from the changing thread. Due
 // occurrences are fired one at a time with no lock held, so a callback
 // that runs inside the firing may set timed occurrences itself.
 #include <atomic>
@@ -24,8 +25,8 @@ constexpr int32 kStopPollMs = 10;
 bool Earlier(uInt32 a, uInt32 b) { return MillisecCmp(a, b) < 0; }
 
 // Timer lock held.
-void UnlinkTimed(OccNode *node) {
-  for (OccNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
+void UnlinkTimed(OccTimedNode *node) {
+  for (OccTimedNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
     if (*link == node) {
       *link = node->next;
       break;
@@ -37,18 +38,18 @@ void UnlinkTimed(OccNode *node) {
 
 // Before the first entry whose time is not earlier, so occurrences set to
 // the same time fire the last set first.
-void InsertTimed(OccNode *node, uInt32 time) {
-  OccNode **link = &gOcc.timedList;
+void InsertTimed(OccTimedNode *node, uInt32 time) {
+  OccTimedNode **link = &gOcc.timedList;
   while (*link && Earlier((*link)->time, time)) link = &(*link)->next;
   node->time = time;
   node->next = *link;
   *link = node;
 }
 
-void MoveTimed(OccNode *node, uInt32 time) {
-  OccNode *predecessor = nullptr;
-  for (OccNode *n = gOcc.timedList; n && n != node; n = n->next) predecessor = n;
-  OccNode *successor = node->next;
+void MoveTimed(OccTimedNode *node, uInt32 time) {
+  OccTimedNode *predecessor = nullptr;
+  for (OccTimedNode *n = gOcc.timedList; n && n != node; n = n->next) predecessor = n;
+  OccTimedNode *successor = node->next;
   if (predecessor && MillisecCmp(predecessor->time, time) <= 0 && successor && MillisecCmp(successor->time, time) > 0) {
     node->time = time;
     return;
@@ -58,7 +59,7 @@ void MoveTimed(OccNode *node, uInt32 time) {
 }
 
 struct Head {
-  OccNode *node;
+  OccTimedNode *node;
   uInt32 time;
   bool operator!=(const Head &o) const { return node != o.node || time != o.time; }
 };
@@ -141,7 +142,7 @@ bool OccurFireDueTimes(void) {
       Occurrence due = 0;
       {
         ThMutexLock hold(gOcc.timerMutex);
-        OccNode *head = gOcc.timedList;
+        OccTimedNode *head = gOcc.timedList;
         if (head && MillisecCmp(head->time, MilliSecs()) <= 0) {
           due = head->cookie;
           UnlinkTimed(head);
@@ -164,7 +165,7 @@ bool OccurTimerRearm(void) {
   ThMutexLock timer(gOcc.timerMutex);
   ThMutexLock timeouts(gOcc.timeoutMutex);
   const uInt32 a = gOcc.timedList ? gOcc.timedList->time : 0;
-  const uInt32 b = gOcc.timeoutList ? gOcc.timeoutList->time : 0;
+  const uInt32 b = OccEarliestTimeout();
   const uInt32 next = !a ? b : !b ? a : Earlier(b, a) ? b : a;
   ThTmoEventSetTime(gOcc.timerEvent, next);
   return fired;

@@ -27,6 +27,7 @@ void DisposeParts() {
   MCDisposeJar(gOcc.occJar);
   MCDisposeJar(gOcc.hdlrJar);
   if (gOcc.queue) AZDisposePtr(reinterpret_cast<UPtr>(gOcc.queue));
+  OccFreeTimeouts();
   gOcc.occMutex = gOcc.timerMutex = gOcc.timeoutMutex = nullptr;
   gOcc.occJar = gOcc.hdlrJar = nullptr;
   gOcc.queue = nullptr;
@@ -66,7 +67,6 @@ MgErr OccurInit(void) {
   std::memset(gOcc.wakers, 0, sizeof gOcc.wakers);
   for (int32 i = 0; i < kThMaxThreads; ++i) gOcc.threadMap[i] = i;
   gOcc.timedList = nullptr;
-  gOcc.timeoutList = nullptr;
   if (failed) {
     DisposeParts();
     return kErrMemFull;

@@ -1,0 +1,33 @@
+// Occurrence tests under a millisecond clock that the test drives, set
+// 256 ms before the wrap of the 32-bit count for each test.
+#pragma once
+
+#include <atomic>
+
+#include "manager/occurrences/occurrence_internal.h"
+#include "manager/time_format/time_format_internal.h"
+#include "tests/manager/occurrence_fixture.h"
+
+class OccurrenceClockTest : public OccurrenceTest {
+ protected:
+  static inline std::atomic<uInt32> now_{0};
+  static uInt32 TestClock() { return now_.load(); }
+
+  void SetUp() override {
+    now_ = kStart;
+    MilliSecsSetSource(TestClock);
+  }
+  void TearDown() override {
+    OccurrenceTest::TearDown();
+    MilliSecsSetSource(nullptr);
+  }
+  // Moves the clock and lets what is due happen (the timer thread may get
+  // there first; either way the handlers queue on this thread's list).
+  void AdvanceTo(uInt32 now) {
+    now_ = now;
+    OccurTimerRearm();
+    EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
+  }
+
+  static constexpr uInt32 kStart = 0xFFFFFF00u;  // 256 ms before the wrap
+};
