@@ -1,5 +1,6 @@
 // A console reporter that also keeps each run's time per iteration, so a
-// benchmark program can print how two runs of the same work compare.
+// benchmark program can print how two runs of the same work compare. With
+// repetitions a run's time is the median of its repetitions.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,12 @@
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -21,15 +26,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // over the time of `baseline` (without a goal of 0 or less); nothing when
   // either did not run.
   void PrintRatio(const char *label, const std::string &run, const std::string &baseline, double goal) const {
-    const auto measured = perIteration_.find(run);
-    const auto reference = perIteration_.find(baseline);
-    if (measured == perIteration_.end() || reference == perIteration_.end() || reference->second <= 0) return;
+    const double measured = TimeOf(run), reference = TimeOf(baseline);
+    if (measured <= 0 || reference <= 0) return;
     if (goal > 0)
-      printf("%s: %.2f (goal: at most %.2f)\n", label, measured->second / reference->second, goal);
+      printf("%s: %.2f (goal: at most %.2f)\n", label, measured / reference, goal);
     else
-      printf("%s: %.2f\n", label, measured->second / reference->second);
+      printf("%s: %.2f\n", label, measured / reference);
   }
 
  private:
+  // The run's median, or its time when it was not repeated; 0 when it did
+  // not run.
+  double TimeOf(const std::string &name) const {
+    const auto median = medians_.find(name);
+    if (median != medians_.end()) return median->second;
+    const auto single = perIteration_.find(name);
+    return single != perIteration_.end() ? single->second : 0;
+  }
+
   std::map<std::string, double> perIteration_;
+  std::map<std::string, double> medians_;
 };
