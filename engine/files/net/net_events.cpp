@@ -22,7 +22,6 @@ void NCSocketNote(uInt32 token, unsigned notes, int error) {
     if (notes & platform::kSockNoteWrite) c->events |= kNCEvWritable;
     if (notes & platform::kSockNoteAccept) c->events |= kNCEvAcceptable;
     if (notes & platform::kSockNoteConnect) c->events |= kNCEvConnected;
-    if ((notes & platform::kSockNoteClose) && (c->state & kNCReadPending)) c->events |= kNCEvReadable;
     callbackThread = c->callbackThread == 1;
     if (callbackThread) NCProcessEvents(c);
   }

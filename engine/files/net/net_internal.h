@@ -145,7 +145,9 @@ void NCDisposeAllRecords(void);              // shutdown
 [[nodiscard]] MgErr NCNewSocket(NCConnRec *c, bool listener);  // made, set up, registered
 [[nodiscard]] MgErr NCAdoptSocket(NCConnRec *c, int32 fd);     // an accepted socket
 void NCCloseSocket(NCConnRec *c);
-void NCReenable(NCConnRec *c, unsigned notes);
+// Turns the socket's notifications on for an operation that has to wait:
+// 0, or kErrMemFull when the socket cannot be watched.
+[[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
 void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);

@@ -123,8 +123,9 @@ MgErr NCNewSocket(NCConnRec *c, bool listener) {
     if (r < 0) DPrintf("SetSockOpt(SOL_SOCKET, SO_REUSEADDR) failed with %d", -r);
   }
   platform::SockSetBufferSizes(fd, gNC.sendBuffer, gNC.recvBuffer);
-  const unsigned notes = listener ? platform::kSockNoteAccept | platform::kSockNoteClose
-                                  : platform::kSockNoteRead | platform::kSockNoteClose;
+  // A listener accepts whenever connections come; other sockets are
+  // watched from the first operation that has to wait.
+  const unsigned notes = listener ? unsigned(platform::kSockNoteAccept) : 0u;
   if (!platform::SockNotifyAdd(fd, c->id, notes)) {
     platform::SockClose(fd);
     c->socket = -1;
@@ -136,7 +137,7 @@ MgErr NCNewSocket(NCConnRec *c, bool listener) {
 MgErr NCAdoptSocket(NCConnRec *c, int32 fd) {
   c->socket = fd;
   platform::SockSetBufferSizes(fd, gNC.sendBuffer, gNC.recvBuffer);
-  if (!platform::SockNotifyAdd(fd, c->id, platform::kSockNoteRead | platform::kSockNoteClose)) return kErrMemFull;
+  if (!platform::SockNotifyAdd(fd, c->id, 0)) return kErrMemFull;
   return kErrNone;
 }
 
@@ -147,6 +148,8 @@ void NCCloseSocket(NCConnRec *c) {
   c->socket = -1;
 }
 
-void NCReenable(NCConnRec *c, unsigned notes) {
-  if (c->socket >= 0) platform::SockNotifyEnable(c->socket, notes);
+MgErr NCReenable(NCConnRec *c, unsigned notes) {
+  if (c->socket < 0 || platform::SockNotifyEnable(c->socket, notes)) return kErrNone;
+  DPrintf("NCReenable: socket (%ld) cannot be watched", long(c->socket));
+  return kErrMemFull;
 }

@@ -103,8 +103,6 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
     }
     break;
   }
-  // Every receive turns the read notification back on.
-  NCReenable(c, platform::kSockNoteRead);
   if (mode == kNCReadCRLF) {
     if (const int32 end = PastCRLF(bytes, start, pb->done)) {
       if (!CutAfterCRLF(c, pb, end)) return kNCErrNoBuffers;
@@ -118,6 +116,10 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
       if (!NCReadAheadPutBack(c, pb)) return kNCErrNoBuffers;
       return kNCErrTimedOut;
     }
+  }
+  // A read that waits is told when the socket becomes readable.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) return armed;
   }
   return err;
 }

@@ -24,8 +24,9 @@ MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
       continue;
     }
     if (n == -EAGAIN) {
-      NCReenable(c, platform::kSockNoteWrite);
-      return pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+      if (pb->timeout == 0) return kNCErrTimedOut;
+      if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) return armed;
+      return kNCErrPending;
     }
     const MgErr err = SockToMgErr(int(-n));
     DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(c->socket), long(err), int(-n));

@@ -19,7 +19,6 @@ MgErr ReceiveOne(NCConnRec *c, NCParamBlock *pb, long *syserr) {
   uInt16 port = 0;
   for (int i = 0; i < 25; ++i)
     if ((n = platform::SockRecvFrom(c->socket, pb->buffer, size_t(pb->requested), &ip, &port)) != -EINTR) break;
-  NCReenable(c, platform::kSockNoteRead);
   *syserr = n < 0 ? -n : 0;
   if (n < 0) {
     pb->done = 0;
@@ -33,11 +32,18 @@ MgErr ReceiveOne(NCConnRec *c, NCParamBlock *pb, long *syserr) {
   pb->remote.ip.port = port;
   return kErrNone;
 }
+
+// A read that waits is told when a datagram comes.
+MgErr AwaitDatagram(NCConnRec *c, MgErr err) {
+  if (err != kNCErrPending) return err;
+  if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) return armed;
+  return err;
+}
 }  // namespace
 
 MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb) {
   long syserr = 0;
-  const MgErr err = ReceiveOne(c, pb, &syserr);
+  const MgErr err = AwaitDatagram(c, ReceiveOne(c, pb, &syserr));
   if (err && err != kNCErrPending) DPrintf("NCReadFromLow: err = %d, syserr = %d", int(err), int(syserr));
   return err;
 }
@@ -62,7 +68,7 @@ MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   pb->context = context;
   long syserr = 0;
   MgErr err = ReceiveOne(c, pb, &syserr);
-  if (err == kNCErrPending && timeout == 0) err = kNCErrTimedOut;
+  err = timeout == 0 && err == kNCErrPending ? kNCErrTimedOut : AwaitDatagram(c, err);
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;
