@@ -85,12 +85,19 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
   }
   MgErr err = kErrNone;
   while (pb->done < pb->requested) {
+    const int32 asked = pb->requested - pb->done;
     long n = 0;
     for (int i = 0; i < kInterruptRetries; ++i)
-      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(pb->requested - pb->done))) != -EINTR) break;
+      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(asked))) != -EINTR) break;
     if (n > 0) {
       pb->done += int32(n);
       if (mode == kNCReadCRLF && PastCRLF(bytes, start, pb->done)) break;
+      // Less than asked: the socket had no more. A read that may wait
+      // need not ask again to learn that the next receive would block.
+      if (n < asked && pb->timeout != 0) {
+        err = kNCErrPending;
+        break;
+      }
       continue;
     }
     if (n == 0) {

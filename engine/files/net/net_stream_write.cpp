@@ -19,11 +19,12 @@ MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
     for (int i = 0; i < 25; ++i)
       if ((n = platform::SockSend(c->socket, bytes + pb->done, size_t(chunk))) != -EINTR) break;
     ++sends;
-    if (n >= 0) {
-      pb->done += int32(n);
-      continue;
-    }
-    if (n == -EAGAIN) {
+    if (n >= 0) pb->done += int32(n);
+    // A send of less than offered filled the send buffer: a write that may
+    // wait need not try again to learn that the next send would block.
+    const bool full = n == -EAGAIN || (n >= 0 && n < chunk && pb->timeout != 0);
+    if (n >= 0 && !full) continue;
+    if (full) {
       if (pb->timeout == 0) return kNCErrTimedOut;
       if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) return armed;
       return kNCErrPending;
