@@ -71,6 +71,17 @@ static bool FinishConnect(NCConnRec *c) {
   return err != kErrNone;
 }
 
+MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost) {
+  *lost = false;
+  const MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
+  if (err != kNCErrPending || !timedOut) return err;
+  // A mode that hands out all or nothing keeps what it got for the next
+  // read when it times out.
+  if (c->kind == kNCStream && (pb->what == kNCReadCRLF || (pb->what == kNCReadBuffered && pb->done > 0)))
+    *lost = !NCReadAheadPutBack(c, pb);
+  return kNCErrTimedOut;
+}
+
 static void FinishRead(NCConnRec *c, MgErr err) {
   NCParamBlock *pb = c->pbRead;
   c->pbRead = nullptr;
@@ -93,25 +104,15 @@ void NCProcessEvents(NCConnRec *c) {
     }
     return;
   }
-  if ((c->state & kNCReadPending) && (c->events & (kNCEvReadable | kNCEvReadTimeout))) {
-    NCParamBlock *pb = c->pbRead;
-    MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
-    bool keep = false;
+  // Operations their callers wait for on their own threads are theirs.
+  if ((c->state & kNCReadPending) && !c->pbRead->callerWaits && (c->events & (kNCEvReadable | kNCEvReadTimeout))) {
+    bool lost = false;
+    MgErr err = NCContinueRead(c, c->pbRead, c->events & kNCEvReadTimeout, &lost);
     if (err == kNCErrPending) {
-      if (!(c->events & kNCEvReadTimeout)) {
-        c->events &= ~kNCEvReadable;
-        keep = true;
-      } else {
-        err = kNCErrTimedOut;
-      }
+      c->events &= ~kNCEvReadable;
+      if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
     }
-    if (!keep) {
-      bool lost = false;
-      // A mode that hands out all or nothing keeps what it got for the
-      // next read when it times out.
-      if (err == kNCErrTimedOut && c->kind == kNCStream &&
-          (pb->what == kNCReadCRLF || (pb->what == kNCReadBuffered && pb->done > 0)))
-        lost = !NCReadAheadPutBack(c, pb);
+    if (err != kNCErrPending) {
       FinishRead(c, err);
       if (lost) {
         NCCloseLocked(c);
@@ -119,15 +120,18 @@ void NCProcessEvents(NCConnRec *c) {
       }
     }
   }
-  if ((c->state & kNCWritePending) && (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
+  if ((c->state & kNCWritePending) && !c->pbWrite->callerWaits &&
+      (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
     NCParamBlock *pb = c->pbWrite;
     MgErr err = NCWriteLow(c, pb);
     if (err == kNCErrPending) {
       if (!(c->events & kNCEvWriteTimeout)) {
         c->events &= ~kNCEvWritable;
-        return;
+        if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) err = armed;
+        if (err == kNCErrPending) return;
+      } else {
+        err = kNCErrTimedOut;
       }
-      err = kNCErrTimedOut;
     }
     c->pbWrite = nullptr;
     c->state &= ~kNCWritePending;

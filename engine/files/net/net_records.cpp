@@ -36,6 +36,15 @@ NCConnRec *NCFindConn(NCConnID id) {
   return c;
 }
 
+MgErr NCFindStream(NCConnID id, NCConnRec **out) {
+  NCConnRec *c = NCFindConn(id);
+  if (!c || c->kind != kNCStream) return kErrArg;
+  if (c->closing || c->socket < 0) return kNCErrClosed;
+  if (c->state & kNCListener) return kErrArg;
+  *out = c;
+  return kErrNone;
+}
+
 void NCFreeConn(NCConnRec *c) {
   NCCloseSocket(c);
   MCDisposeCookie(gNC.conns, c->id, nullptr);
@@ -144,7 +153,10 @@ MgErr NCAdoptSocket(NCConnRec *c, int32 fd) {
 void NCCloseSocket(NCConnRec *c) {
   if (c->socket < 0) return;
   platform::SockNotifyRemove(c->socket);
-  platform::SockClose(c->socket);
+  if (NCCallerWaitsOrphan(c))
+    platform::SockShutdown(c->socket);  // its waiters close it
+  else
+    platform::SockClose(c->socket);
   c->socket = -1;
 }
 

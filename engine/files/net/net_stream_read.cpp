@@ -124,10 +124,6 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
       return kNCErrTimedOut;
     }
   }
-  // A read that waits is told when the socket becomes readable.
-  if (err == kNCErrPending) {
-    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) return armed;
-  }
   return err;
 }
 
@@ -137,10 +133,8 @@ MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout) || mode < 0 || mode > 3)
     return kErrArg;
   ThMutexLock lock(gNC.rights);
-  NCConnRec *c = NCFindConn(conn);
-  if (!c || c->kind != kNCStream) return kErrArg;
-  if (c->closing || c->socket < 0) return kNCErrClosed;
-  if (c->state & kNCListener) return kErrArg;
+  NCConnRec *c = nullptr;
+  if (const MgErr err = NCFindStream(conn, &c)) return err;
   if (c->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
   NCParamBlock *pb;
   if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
@@ -150,7 +144,11 @@ MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   pb->callback = callback;
   pb->context = context;
   pb->what = mode;
-  const MgErr err = NCReadLow(c, pb);
+  MgErr err = NCReadLow(c, pb);
+  // A read that waits is told when the socket becomes readable.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
+  }
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;

@@ -32,18 +32,11 @@ MgErr ReceiveOne(NCConnRec *c, NCParamBlock *pb, long *syserr) {
   pb->remote.ip.port = port;
   return kErrNone;
 }
-
-// A read that waits is told when a datagram comes.
-MgErr AwaitDatagram(NCConnRec *c, MgErr err) {
-  if (err != kNCErrPending) return err;
-  if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) return armed;
-  return err;
-}
 }  // namespace
 
 MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb) {
   long syserr = 0;
-  const MgErr err = AwaitDatagram(c, ReceiveOne(c, pb, &syserr));
+  const MgErr err = ReceiveOne(c, pb, &syserr);
   if (err && err != kNCErrPending) DPrintf("NCReadFromLow: err = %d, syserr = %d", int(err), int(syserr));
   return err;
 }
@@ -68,7 +61,11 @@ MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   pb->context = context;
   long syserr = 0;
   MgErr err = ReceiveOne(c, pb, &syserr);
-  err = timeout == 0 && err == kNCErrPending ? kNCErrTimedOut : AwaitDatagram(c, err);
+  if (err == kNCErrPending && timeout == 0) err = kNCErrTimedOut;
+  // A read that waits is told when a datagram comes.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
+  }
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;
