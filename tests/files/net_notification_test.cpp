@@ -76,5 +76,6 @@ TEST_F(NetTest, ManyIdleConnectionsWithOneActive) {
   EXPECT_EQ(events_.Count(), before + size_t(completed));
   for (int i = 0; i < kPairs; ++i) ASSERT_EQ(NCClose(servers[size_t(i)]), 0);
   ASSERT_TRUE(PumpUntil([&] { return events_.Count() == before + size_t(kPairs); }));
-  for (size_t i = before + size_t(completed); i < events_.Count(); ++i) EXPECT_EQ(events_.At(i).event.err, kNCErrClosed);
+  for (size_t i = before + size_t(completed); i < events_.Count(); ++i)
+    EXPECT_EQ(events_.At(i).event.err, kNCErrClosed);
 }
