@@ -2,9 +2,12 @@
 // sockets, in one run, with the ratio of their times: request/response
 // round trips of 64 bytes, transfers of 64 KiB and 1 MiB messages each way,
 // and the round trip again with 1000 idle connections open, each waiting
-// in a read. Both sides talk to the same server thread, which uses plain
-// blocking sockets. The goal is a ratio of at most 1.3 in a build without
-// sanitizers.
+// in a read. The engine runs each twice: with callbacks on the network
+// thread that signal a thread event this thread waits on, and with the
+// operations this thread waits for itself (NCReadConnWait and
+// NCWriteConnWait). Every client talks to the same server thread, which
+// uses plain blocking sockets. The goal is a ratio of at most 1.3 in a
+// build without sanitizers.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -177,6 +180,16 @@ bool EngineExchange(NCConnID conn, Waiter *w, std::vector<char> &request, std::v
   return w->WaitFor(pending) == 0;
 }
 
+// The same, with this thread waiting for what cannot finish at once.
+bool EngineExchangeWaiting(NCConnID conn, Waiter *, std::vector<char> &request, std::vector<char> &reply) {
+  int32 count = int32(request.size());
+  if (NCWriteConnWait(conn, request.data(), &count, -1) != 0) return false;
+  count = int32(reply.size());
+  return NCReadConnWait(conn, reply.data(), &count, -1, kNCReadBuffered) == 0;
+}
+
+using Exchange = bool (*)(NCConnID, Waiter *, std::vector<char> &, std::vector<char> &);
+
 int PlainConnect(uInt16 port) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -191,7 +204,7 @@ int PlainConnect(uInt16 port) {
   return s;
 }
 
-void EngineTraffic(benchmark::State &state, size_t requestSize, size_t replySize) {
+void EngineTraffic(benchmark::State &state, Exchange exchange, size_t requestSize, size_t replySize) {
   Waiter w;
   const NCConnID conn = EngineConnect(gServer->port(), &w);
   if (!conn) {
@@ -202,7 +215,7 @@ void EngineTraffic(benchmark::State &state, size_t requestSize, size_t replySize
   (void)NCSetNoDelay(conn, 0, &one);
   std::vector<char> request = Request(requestSize, replySize), reply(replySize);
   for (auto _ : state) {
-    if (!EngineExchange(conn, &w, request, reply)) {
+    if (!exchange(conn, &w, request, reply)) {
       state.SkipWithError("exchange failed");
       break;
     }
@@ -228,17 +241,21 @@ void PlainTraffic(benchmark::State &state, size_t requestSize, size_t replySize)
   close(s);
 }
 
-void EngineRoundTrip(benchmark::State &state) { EngineTraffic(state, kRoundTrip, kRoundTrip); }
+template <Exchange exchange>
+void EngineRoundTrip(benchmark::State &state) {
+  EngineTraffic(state, exchange, kRoundTrip, kRoundTrip);
+}
 void PlainRoundTrip(benchmark::State &state) { PlainTraffic(state, kRoundTrip, kRoundTrip); }
 
 // A message of range(0) bytes sent (range(1) 0) or received (1), with a
 // round trip's worth the other way.
+template <Exchange exchange>
 void EngineTransfer(benchmark::State &state) {
   const size_t message = size_t(state.range(0));
   if (state.range(1))
-    EngineTraffic(state, kRoundTrip, message);
+    EngineTraffic(state, exchange, kRoundTrip, message);
   else
-    EngineTraffic(state, message, kRoundTrip);
+    EngineTraffic(state, exchange, message, kRoundTrip);
 }
 void PlainTransfer(benchmark::State &state) {
   const size_t message = size_t(state.range(0));
@@ -326,12 +343,17 @@ void MessageSizes(benchmark::internal::Benchmark *b) {
 }
 }  // namespace
 
-BENCHMARK(EngineRoundTrip)->UseRealTime();
+BENCHMARK(EngineRoundTrip<EngineExchange>)->Name("EngineRoundTrip")->UseRealTime();
+BENCHMARK(EngineRoundTrip<EngineExchangeWaiting>)->Name("EngineRoundTripWaiting")->UseRealTime();
 BENCHMARK(PlainRoundTrip)->UseRealTime();
-BENCHMARK(EngineTransfer)->Apply(MessageSizes)->UseRealTime();
+BENCHMARK(EngineTransfer<EngineExchange>)->Name("EngineTransfer")->Apply(MessageSizes)->UseRealTime();
+BENCHMARK(EngineTransfer<EngineExchangeWaiting>)->Name("EngineTransferWaiting")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(PlainTransfer)->Apply(MessageSizes)->UseRealTime();
 // Last: the idle connections stay open to the end of the run.
-BENCHMARK(WithIdleConnections<EngineRoundTrip>)->Name("EngineRoundTripIdle")->UseRealTime();
+BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchange>>)->Name("EngineRoundTripIdle")->UseRealTime();
+BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchangeWaiting>>)
+    ->Name("EngineRoundTripWaitingIdle")
+    ->UseRealTime();
 BENCHMARK(WithIdleConnections<PlainRoundTrip>)->Name("PlainRoundTripIdle")->UseRealTime();
 
 int main(int argc, char **argv) {
@@ -348,20 +370,21 @@ int main(int argc, char **argv) {
     gIdle = &idle;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char *goal = "network layer / blocking sockets";
-    reporter.PrintRatio((std::string(goal) + " round-trip ratio").c_str(), "EngineRoundTrip/real_time",
-                        "PlainRoundTrip/real_time", 1.3);
-    for (const char *size : {"65536", "1048576"})
-      for (const char *direction : {"0", "1"}) {
-        const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
-        const std::string label = std::string(goal) + ", " + size + "-byte message " +
-                                  (direction[0] == '1' ? "received" : "sent") + ", time ratio";
-        reporter.PrintRatio(label.c_str(), "EngineTransfer" + args, "PlainTransfer" + args, 1.3);
-      }
-    reporter.PrintRatio(
-        (std::string(goal) + " round-trip ratio with " + std::to_string(kIdleConnections) + " idle connections")
-            .c_str(),
-        "EngineRoundTripIdle/real_time", "PlainRoundTripIdle/real_time", 1.3);
+    // Each way of the engine against the plain sockets.
+    for (const std::string way : {"", "Waiting"}) {
+      const std::string label =
+          std::string("network layer (") + (way.empty() ? "callbacks" : "caller waits") + ") / blocking sockets, ";
+      reporter.PrintRatio((label + "64-byte round trip").c_str(), "EngineRoundTrip" + way + "/real_time",
+                          "PlainRoundTrip/real_time", 1.3);
+      for (const char *size : {"65536", "1048576"})
+        for (const char *direction : {"0", "1"}) {
+          const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
+          const std::string what = std::string(size) + "-byte message " + (direction[0] == '1' ? "received" : "sent");
+          reporter.PrintRatio((label + what).c_str(), "EngineTransfer" + way + args, "PlainTransfer" + args, 1.3);
+        }
+      reporter.PrintRatio((label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
+                          "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
+    }
   }
   NCExit();
   return 0;
