@@ -1,10 +1,13 @@
 // Notifications of pending operations: a read that goes pending again
-// after part of its bytes is told of the rest, and among many idle
+// after part of its bytes is told of the rest, among many idle
 // connections, each with a read waiting, only the one that gets bytes
-// completes.
+// completes, and the poll handler's queue loses a connection that closes.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/net/net_internal.h"
 #include "tests/files/net_fixture.h"
 
 // Whichever thread callbacks run on, a pending read is told of the bytes
@@ -78,4 +81,36 @@ TEST_F(NetTest, ManyIdleConnectionsWithOneActive) {
   ASSERT_TRUE(PumpUntil([&] { return events_.Count() == before + size_t(kPairs); }));
   for (size_t i = before + size_t(completed); i < events_.Count(); ++i)
     EXPECT_EQ(events_.At(i).event.err, kNCErrClosed);
+}
+
+// A connection whose events wait for the poll handler and that closes
+// first leaves the handler's queue: the handler never sees its record,
+// which the next connection may already be using.
+TEST_F(NetTest, ClosedConnectionLeavesThePollHandlersQueue) {
+  NCConnID client = 0, server = 0;
+  Pair(0, &client, &server);
+  char buffer[4];
+  int32 count = 4;
+  ASSERT_EQ(NCReadConn(server, buffer, &count, -1, NetEvents::Callback, &events_, kNCReadBuffered), kNCErrPending);
+  Send(client, "four");
+  const auto queued = [&] {
+    ThMutexLock lock(gNC.rights);
+    const NCConnRec *c = NCFindConn(server);
+    return c && c->queued;
+  };
+  // This thread runs the poll handler only inside PumpUntil: the record
+  // stays queued until then.
+  for (int i = 0; i < 10000 && !queued(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(queued());
+  const size_t before = events_.Count();
+  ASSERT_EQ(NCClose(server), 0);
+  ASSERT_EQ(events_.Count(), before + 1);
+  EXPECT_EQ(events_.At(before).event.err, kNCErrClosed);
+  {
+    ThMutexLock lock(gNC.rights);
+    EXPECT_EQ(gNC.queuedHead, nullptr);
+    EXPECT_EQ(gNC.queuedTail, nullptr);
+  }
+  EXPECT_TRUE(PumpUntil([] { return true; }));
+  EXPECT_EQ(events_.Count(), before + 1);
 }

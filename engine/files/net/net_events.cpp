@@ -1,12 +1,49 @@
 // Socket notifications and event processing. A notification sets event
 // bits on its connection; the events are then processed at once on the
 // network thread (callback-thread connections) or by the poll handler on
-// the thread that started the layer. Processing finishes what the events
-// allow: a pending connect, an accept, a pending read, a pending write.
+// the thread that started the layer, which takes the connections that
+// notifications queued for it (so connections without events cost it
+// nothing). Processing finishes what the events allow: a pending connect,
+// an accept, a pending read, a pending write.
 #include "files/net/net_internal.h"
 #include "platform/socket_notifier.h"
 #include "zr/debug.h"
-#include "zr/memory.h"
+
+namespace {
+void QueueForPollHandler(NCConnRec *c) {
+  if (c->queued) return;
+  c->queued = true;
+  c->nextQueued = nullptr;
+  if (gNC.queuedTail)
+    gNC.queuedTail->nextQueued = c;
+  else
+    gNC.queuedHead = c;
+  gNC.queuedTail = c;
+}
+
+NCConnRec *TakeQueued() {
+  NCConnRec *c = gNC.queuedHead;
+  if (!c) return nullptr;
+  gNC.queuedHead = c->nextQueued;
+  if (!gNC.queuedHead) gNC.queuedTail = nullptr;
+  c->queued = false;
+  c->nextQueued = nullptr;
+  return c;
+}
+}  // namespace
+
+void NCForgetQueued(NCConnRec *c) {
+  if (!c->queued) return;
+  NCConnRec *previous = nullptr;
+  for (NCConnRec **link = &gNC.queuedHead; *link; previous = *link, link = &(*link)->nextQueued) {
+    if (*link != c) continue;
+    *link = c->nextQueued;
+    if (gNC.queuedTail == c) gNC.queuedTail = previous;
+    break;
+  }
+  c->queued = false;
+  c->nextQueued = nullptr;
+}
 
 void NCSocketNote(uInt32 token, unsigned notes, int error) {
   bool callbackThread;
@@ -23,7 +60,10 @@ void NCSocketNote(uInt32 token, unsigned notes, int error) {
     if (notes & platform::kSockNoteAccept) c->events |= kNCEvAcceptable;
     if (notes & platform::kSockNoteConnect) c->events |= kNCEvConnected;
     callbackThread = c->callbackThread == 1;
-    if (callbackThread) NCProcessEvents(c);
+    if (callbackThread)
+      NCProcessEvents(c);
+    else
+      QueueForPollHandler(c);
   }
   if (callbackThread)
     NCDeliverCallbacks(true);
@@ -36,17 +76,7 @@ void NCPollHandler(void *) {
   {
     ThMutexLock lock(gNC.rights);
     if (!gNC.conns) return;
-    UHandle list = nullptr;
-    const MgErr err = MCGetCookieList(gNC.conns, &list);
-    if (err) {
-      DPrintf("NCPollHandler: MCGetCookieList returned error %ld.", long(err));
-      return;
-    }
-    const int32 count = *reinterpret_cast<int32 *>(*list);
-    const NCConnID *ids = reinterpret_cast<NCConnID *>(*list + 4);
-    for (int32 i = 0; i < count; ++i)
-      if (NCConnRec *c = NCFindConn(ids[i])) NCProcessEvents(c);
-    AZDisposeHandle(list);
+    while (NCConnRec *c = TakeQueued()) NCProcessEvents(c);
   }
   NCDeliverCallbacks(false);
 }

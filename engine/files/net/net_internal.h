@@ -73,6 +73,8 @@ struct NCConnRec {
   int32 family;
   NCConnRec *nextAccepted;  // in its listener's queue of accepted connections
   NCAddr peer;              // the peer, while in that queue
+  NCConnRec *nextQueued;    // in the poll handler's queue of connections with events
+  bool queued;
   platform::SdpRegistration service;  // a Bluetooth listener's published service
 };
 
@@ -128,6 +130,8 @@ struct NCLayer {
   NCParamBlock *queueHead;  // callbacks waiting for delivery
   NCParamBlock *queueTail;
   NCCallerWait *callerWaits;
+  NCConnRec *queuedHead;  // connections whose events the poll handler processes
+  NCConnRec *queuedTail;
   int32 started;  // 0 not yet, 1 started, -1 failed
   MgErr startError;
   // Configuration.
@@ -196,6 +200,8 @@ void NCDeliverCallbacks(bool callbackThreadOnly);
 
 // The notifier's routine and the poll handler.
 void NCSocketNote(uInt32 token, unsigned notes, int error);
+// Takes a connection that is going away out of the poll handler's queue.
+void NCForgetQueued(NCConnRec *c);
 void NCPollHandler(void *);
 void NCParamBlockCallback(void *cookie);
 

@@ -46,6 +46,7 @@ MgErr NCFindStream(NCConnID id, NCConnRec **out) {
 }
 
 void NCFreeConn(NCConnRec *c) {
+  NCForgetQueued(c);
   NCCloseSocket(c);
   MCDisposeCookie(gNC.conns, c->id, nullptr);
   if (c->readAhead) DSDisposeHandle(c->readAhead);
