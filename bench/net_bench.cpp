@@ -1,17 +1,26 @@
-// Request/response round trips over a loopback TCP connection: through the
-// engine's network layer against plain blocking sockets, in one run, with
-// the ratio of their times. Both talk to the same echo thread, which uses
-// plain blocking sockets. The goal is a ratio of at most 1.3 in a build
-// without sanitizers.
+// Loopback TCP through the engine's network layer against plain blocking
+// sockets, in one run, with the ratio of their times: request/response
+// round trips of 64 bytes, transfers of 64 KiB and 1 MiB messages each way,
+// and the round trip again with 1000 idle connections open, each waiting
+// in a read. The engine runs each twice: with callbacks on the network
+// thread that signal a thread event this thread waits on, and with the
+// operations this thread waits for itself (NCReadConnWait and
+// NCWriteConnWait). Every client talks to the same server thread, which
+// uses plain blocking sockets. The goal is a ratio of at most 1.3 in a
+// build without sanitizers.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "zr/memory.h"
@@ -20,24 +29,63 @@
 #include "zr/thread.h"
 
 namespace {
-constexpr int kMessage = 64;
+constexpr int kRoundTrip = 64;
+constexpr int kIdleConnections = 1000;
 
-// An echo server on a loopback port, one connection at a time.
-class Echo {
+// Every request starts with this header: how many bytes follow it and how
+// many the server answers with once it has read them.
+struct Header {
+  uint32_t request;
+  uint32_t reply;
+};
+
+// A loopback listener with the options every plain socket here gets.
+int PlainListener(uInt16 *port, int backlog) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr *>(&a), &size);
+  *port = ntohs(a.sin_port);
+  listen(s, backlog);
+  return s;
+}
+
+void NoDelay(int s) {
+  const int one = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+bool SendAll(int s, const char *bytes, size_t count) {
+  while (count) {
+    const ssize_t n = send(s, bytes, count, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+bool RecvAll(int s, char *bytes, size_t count) {
+  while (count) {
+    const ssize_t n = recv(s, bytes, count, 0);
+    if (n <= 0) return false;
+    bytes += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+// The server: one connection at a time, answering each request.
+class Server {
  public:
-  Echo() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &size);
-    port_ = ntohs(a.sin_port);
-    listen(listener_, 4);
+  Server() {
+    listener_ = PlainListener(&port_, 4);
     thread_ = std::thread([this] { Serve(); });
   }
-  ~Echo() {
+  ~Server() {
     shutdown(listener_, SHUT_RDWR);
     close(listener_);
     thread_.join();
@@ -46,20 +94,21 @@ class Echo {
 
  private:
   void Serve() {
+    std::vector<char> buffer(1 << 16);
+    std::vector<char> reply;
     for (;;) {
       const int s = accept(listener_, nullptr, nullptr);
       if (s < 0) return;
-      const int one = 1;
-      setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      char buffer[kMessage];
-      for (;;) {
-        int got = 0;
-        while (got < kMessage) {
-          const ssize_t n = recv(s, buffer + got, size_t(kMessage - got), 0);
-          if (n <= 0) break;
-          got += int(n);
+      NoDelay(s);
+      Header h;
+      while (RecvAll(s, reinterpret_cast<char *>(&h), sizeof h)) {
+        for (uint32_t left = h.request; left > 0;) {
+          const size_t n = left < buffer.size() ? left : buffer.size();
+          if (!RecvAll(s, buffer.data(), n)) break;
+          left -= uint32_t(n);
         }
-        if (got < kMessage || send(s, buffer, kMessage, MSG_NOSIGNAL) != kMessage) break;
+        if (reply.size() < h.reply) reply.resize(h.reply);
+        if (!SendAll(s, reply.data(), h.reply)) break;
       }
       close(s);
     }
@@ -68,88 +117,244 @@ class Echo {
   uInt16 port_ = 0;
   std::thread thread_;
 };
-Echo *gEcho;
+Server *gServer;
 
+// A request of `request` bytes in all (header included) answered with
+// `reply` bytes.
+std::vector<char> Request(size_t request, size_t reply) {
+  std::vector<char> bytes(request < sizeof(Header) ? sizeof(Header) : request);
+  const Header h{uint32_t(bytes.size() - sizeof(Header)), uint32_t(reply)};
+  memcpy(bytes.data(), &h, sizeof h);
+  return bytes;
+}
+
+// Counts the completions of an engine connection's operations.
 struct Waiter {
   ThEvent *event = nullptr;
+  std::atomic<int> done{0};
   std::atomic<int> err{0};
+  Waiter() { (void)ThEventCreate(&event, nullptr, 0); }
+  ~Waiter() { ThEventDestroy(event); }
   static void Done(NCEvt *e, NCConnID) {
     auto *w = static_cast<Waiter *>(e->context);
-    w->err = e->err;
+    if (e->err) w->err = e->err;
+    ++w->done;
     ThEventSignal(w->event);
+  }
+  // Waits until `count` completions have come in all.
+  MgErr WaitFor(int count) {
+    while (done.load() < count) ThEventWait(event);
+    return err.load();
   }
 };
 
-void EngineRoundTrip(benchmark::State &state) {
-  Waiter w;
-  (void)ThEventCreate(&w.event, nullptr, 0);
-  NCAddr remote{};
-  remote.family = kNCFamilyIP;
-  remote.ip.address = 0x7F000001;
-  remote.ip.port = gEcho->port();
+NCAddr Loopback(uInt16 port) {
+  NCAddr a{};
+  a.family = kNCFamilyIP;
+  a.ip.address = 0x7F000001;
+  a.ip.port = port;
+  return a;
+}
+
+// A connection with its callbacks on the network thread; 0 on failure.
+NCConnID EngineConnect(uInt16 port, Waiter *w) {
+  const NCAddr remote = Loopback(port);
   NCConnID conn = 0;
-  MgErr err = NCConnectAddr(nullptr, &remote, Waiter::Done, &w, -1, &conn, 1);
-  if (err == kNCErrPending) {
-    ThEventWait(w.event);
-    err = w.err;
+  const int before = w->done.load();
+  MgErr err = NCConnectAddr(nullptr, &remote, Waiter::Done, w, -1, &conn, 1);
+  if (err == kNCErrPending) err = w->WaitFor(before + 1);
+  return err ? 0 : conn;
+}
+
+// Sends the request and reads the whole reply, waiting for what pends.
+bool EngineExchange(NCConnID conn, Waiter *w, std::vector<char> &request, std::vector<char> &reply) {
+  int pending = w->done.load();
+  int32 count = int32(request.size());
+  MgErr err = NCWriteConn(conn, request.data(), &count, -1, Waiter::Done, w);
+  if (err == kNCErrPending) ++pending;
+  else if (err) return false;
+  count = int32(reply.size());
+  err = NCReadConn(conn, reply.data(), &count, -1, Waiter::Done, w, kNCReadBuffered);
+  if (err == kNCErrPending) ++pending;
+  else if (err) return false;
+  return w->WaitFor(pending) == 0;
+}
+
+// The same, with this thread waiting for what cannot finish at once.
+bool EngineExchangeWaiting(NCConnID conn, Waiter *, std::vector<char> &request, std::vector<char> &reply) {
+  int32 count = int32(request.size());
+  if (NCWriteConnWait(conn, request.data(), &count, -1) != 0) return false;
+  count = int32(reply.size());
+  return NCReadConnWait(conn, reply.data(), &count, -1, kNCReadBuffered) == 0;
+}
+
+using Exchange = bool (*)(NCConnID, Waiter *, std::vector<char> &, std::vector<char> &);
+
+int PlainConnect(uInt16 port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0) {
+    close(s);
+    return -1;
   }
-  if (err) {
+  NoDelay(s);
+  return s;
+}
+
+void EngineTraffic(benchmark::State &state, Exchange exchange, size_t requestSize, size_t replySize) {
+  Waiter w;
+  const NCConnID conn = EngineConnect(gServer->port(), &w);
+  if (!conn) {
     state.SkipWithError("connect failed");
     return;
   }
   int32 one = 1;
   (void)NCSetNoDelay(conn, 0, &one);
-  char request[kMessage] = {}, reply[kMessage];
+  std::vector<char> request = Request(requestSize, replySize), reply(replySize);
   for (auto _ : state) {
-    int32 count = kMessage;
-    if (NCWriteConn(conn, request, &count, -1, Waiter::Done, &w) != 0) {
-      state.SkipWithError("write failed");
-      break;
-    }
-    count = kMessage;
-    err = NCReadConn(conn, reply, &count, -1, Waiter::Done, &w, kNCReadBuffered);
-    if (err == kNCErrPending) {
-      ThEventWait(w.event);
-      err = w.err;
-    }
-    if (err) {
-      state.SkipWithError("read failed");
+    if (!exchange(conn, &w, request, reply)) {
+      state.SkipWithError("exchange failed");
       break;
     }
   }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(request.size() + reply.size()));
   (void)NCClose(conn);
-  ThEventDestroy(w.event);
 }
 
-void PlainRoundTrip(benchmark::State &state) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(gEcho->port());
-  connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  const int one = 1;
-  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  char request[kMessage] = {}, reply[kMessage];
+void PlainTraffic(benchmark::State &state, size_t requestSize, size_t replySize) {
+  const int s = PlainConnect(gServer->port());
+  if (s < 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  std::vector<char> request = Request(requestSize, replySize), reply(replySize);
   for (auto _ : state) {
-    send(s, request, kMessage, MSG_NOSIGNAL);
-    int got = 0;
-    while (got < kMessage) {
-      const ssize_t n = recv(s, reply + got, size_t(kMessage - got), 0);
-      if (n <= 0) break;
-      got += int(n);
-    }
-    if (got < kMessage) {
-      state.SkipWithError("read failed");
+    if (!SendAll(s, request.data(), request.size()) || !RecvAll(s, reply.data(), reply.size())) {
+      state.SkipWithError("exchange failed");
       break;
     }
   }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(request.size() + reply.size()));
   close(s);
+}
+
+template <Exchange exchange>
+void EngineRoundTrip(benchmark::State &state) {
+  EngineTraffic(state, exchange, kRoundTrip, kRoundTrip);
+}
+void PlainRoundTrip(benchmark::State &state) { PlainTraffic(state, kRoundTrip, kRoundTrip); }
+
+// A message of range(0) bytes sent (range(1) 0) or received (1), with a
+// round trip's worth the other way.
+template <Exchange exchange>
+void EngineTransfer(benchmark::State &state) {
+  const size_t message = size_t(state.range(0));
+  if (state.range(1))
+    EngineTraffic(state, exchange, kRoundTrip, message);
+  else
+    EngineTraffic(state, exchange, message, kRoundTrip);
+}
+void PlainTransfer(benchmark::State &state) {
+  const size_t message = size_t(state.range(0));
+  if (state.range(1))
+    PlainTraffic(state, kRoundTrip, message);
+  else
+    PlainTraffic(state, message, kRoundTrip);
+}
+
+// Idle engine connections, each with a read waiting, open from the first
+// benchmark that asks for them to the end of the run. Their peers are
+// plain sockets accepted here and never written to.
+class IdleConnections {
+ public:
+  // False, with the reason, when they could not all be opened.
+  bool Open(std::string *why) {
+    if (opened_) return ok_;
+    opened_ = true;
+    if (!RaiseDescriptorLimit(2 * kIdleConnections + 64, why)) return false;
+    uInt16 port = 0;
+    listener_ = PlainListener(&port, 64);
+    for (int i = 0; i < kIdleConnections; ++i) {
+      const NCConnID conn = EngineConnect(port, &connects_);
+      const int peer = conn ? accept(listener_, nullptr, nullptr) : -1;
+      if (peer < 0) {
+        *why = "idle connection " + std::to_string(i) + " failed";
+        return false;
+      }
+      conns_.push_back(conn);
+      peers_.push_back(peer);
+      int32 count = 1;
+      if (NCReadConn(conn, &sink_, &count, -1, Waiter::Done, &reads_, kNCReadStandard) != kNCErrPending) {
+        *why = "idle read did not wait";
+        return false;
+      }
+    }
+    return ok_ = true;
+  }
+  ~IdleConnections() {
+    for (NCConnID conn : conns_) (void)NCClose(conn);  // completes the reads with 66
+    for (int peer : peers_) close(peer);
+    if (listener_ >= 0) close(listener_);
+  }
+
+ private:
+  // Each idle connection takes two descriptors (the engine's and the
+  // peer's); the soft limit is raised as far as the hard one allows.
+  static bool RaiseDescriptorLimit(rlim_t needed, std::string *why) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
+    if (limit.rlim_cur >= needed) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < needed) {
+      *why = "descriptor limit " + std::to_string(limit.rlim_max) + " below " + std::to_string(needed);
+      return false;
+    }
+    limit.rlim_cur = needed;
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0) return true;
+    *why = "cannot raise the descriptor limit";
+    return false;
+  }
+
+  bool opened_ = false, ok_ = false;
+  int listener_ = -1;
+  std::vector<NCConnID> conns_;
+  std::vector<int> peers_;
+  Waiter connects_, reads_;
+  char sink_ = 0;
+};
+IdleConnections *gIdle;
+
+template <void (*Traffic)(benchmark::State &)>
+void WithIdleConnections(benchmark::State &state) {
+  std::string why;
+  if (!gIdle->Open(&why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  Traffic(state);
+}
+
+void MessageSizes(benchmark::internal::Benchmark *b) {
+  for (int64_t size : {int64_t(64) << 10, int64_t(1) << 20})
+    for (int64_t download : {0, 1}) b->Args({size, download});
+  b->ArgNames({"bytes", "download"});
 }
 }  // namespace
 
-BENCHMARK(EngineRoundTrip)->UseRealTime();
+BENCHMARK(EngineRoundTrip<EngineExchange>)->Name("EngineRoundTrip")->UseRealTime();
+BENCHMARK(EngineRoundTrip<EngineExchangeWaiting>)->Name("EngineRoundTripWaiting")->UseRealTime();
 BENCHMARK(PlainRoundTrip)->UseRealTime();
+BENCHMARK(EngineTransfer<EngineExchange>)->Name("EngineTransfer")->Apply(MessageSizes)->UseRealTime();
+BENCHMARK(EngineTransfer<EngineExchangeWaiting>)->Name("EngineTransferWaiting")->Apply(MessageSizes)->UseRealTime();
+BENCHMARK(PlainTransfer)->Apply(MessageSizes)->UseRealTime();
+// Last: the idle connections stay open to the end of the run.
+BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchange>>)->Name("EngineRoundTripIdle")->UseRealTime();
+BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchangeWaiting>>)
+    ->Name("EngineRoundTripWaitingIdle")
+    ->UseRealTime();
+BENCHMARK(WithIdleConnections<PlainRoundTrip>)->Name("PlainRoundTripIdle")->UseRealTime();
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
@@ -158,12 +363,29 @@ int main(int argc, char **argv) {
   ThInit();
   if (OccurInit() != kErrNone) return 1;
   if (NCInit() != kErrNone) return 1;
-  Echo echo;
-  gEcho = &echo;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("network layer / blocking sockets round-trip ratio", "EngineRoundTrip/real_time",
-                      "PlainRoundTrip/real_time", 1.3);
+  {
+    Server server;
+    gServer = &server;
+    IdleConnections idle;
+    gIdle = &idle;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Each way of the engine against the plain sockets.
+    for (const std::string way : {"", "Waiting"}) {
+      const std::string label =
+          std::string("network layer (") + (way.empty() ? "callbacks" : "caller waits") + ") / blocking sockets, ";
+      reporter.PrintRatio((label + "64-byte round trip").c_str(), "EngineRoundTrip" + way + "/real_time",
+                          "PlainRoundTrip/real_time", 1.3);
+      for (const char *size : {"65536", "1048576"})
+        for (const char *direction : {"0", "1"}) {
+          const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
+          const std::string what = std::string(size) + "-byte message " + (direction[0] == '1' ? "received" : "sent");
+          reporter.PrintRatio((label + what).c_str(), "EngineTransfer" + way + args, "PlainTransfer" + args, 1.3);
+        }
+      reporter.PrintRatio((label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
+                          "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
+    }
+  }
   NCExit();
   return 0;
 }

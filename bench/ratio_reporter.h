@@ -1,5 +1,6 @@
 // A console reporter that also keeps each run's time per iteration, so a
-// benchmark program can print how two runs of the same work compare.
+// benchmark program can print how two runs of the same work compare. With
+// repetitions a run's time is the median of its repetitions.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,10 +16,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // also kept under the plain run name, so that ratios compare medians.
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs) {
-      if (run.iterations <= 0) continue;
-      perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        perIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -34,10 +35,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // the time per item of `run` over the time per item of `baseline`.
   void PrintPerItemRatio(const char *label, const std::string &run, double runItems, const std::string &baseline,
                          double baselineItems, double goal) const {
-    const auto measured = perIteration_.find(run);
-    const auto reference = perIteration_.find(baseline);
-    if (measured == perIteration_.end() || reference == perIteration_.end() || reference->second <= 0) return;
-    const double ratio = (measured->second / runItems) / (reference->second / baselineItems);
+    const double measured = TimeOf(run), reference = TimeOf(baseline);
+    if (measured <= 0 || reference <= 0) return;
+    const double ratio = (measured / runItems) / (reference / baselineItems);
     if (goal > 0)
       printf("%s: %.2f (goal: at most %.2f)\n", label, ratio, goal);
     else
@@ -45,5 +45,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The run's median, or its time when it was not repeated; 0 when it did
+  // not run.
+  double TimeOf(const std::string &name) const {
+    const auto median = medians_.find(name);
+    if (median != medians_.end()) return median->second;
+    const auto single = perIteration_.find(name);
+    return single != perIteration_.end() ? single->second : 0;
+  }
+
   std::map<std::string, double> perIteration_;
+  std::map<std::string, double> medians_;
 };

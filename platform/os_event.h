@@ -1,5 +1,7 @@
-// Auto-reset events over eventfd, and waits on several of them (plus the
-// main thread's message sources) through poll.
+// Auto-reset events: a wait on one event sleeps on a futex, a wait on
+// several of them (or on the main thread's message sources too) polls.
+// Setting an event nobody waits on, and taking a set one, make no system
+// call.
 #pragma once
 
 namespace platform {

@@ -32,11 +32,13 @@ int SockOpen(bool stream) {
 
 void SockClose(int fd) {
   if (fd < 0) return;
-  // The notifier thread may hold the socket open for a moment inside its
-  // poll; shutting it down first ends the connection now all the same.
-  shutdown(fd, SHUT_RDWR);
+  // A thread may hold the socket open for a moment inside a wait on it;
+  // shutting it down first ends the connection now all the same.
+  SockShutdown(fd);
   close(fd);
 }
+
+void SockShutdown(int fd) { shutdown(fd, SHUT_RDWR); }
 
 int SockBind(int fd, uint32_t ip, uint16_t port) {
   const sockaddr_in a = Address(ip, port);

@@ -11,6 +11,9 @@ namespace platform {
 // A stream (TCP) or datagram (UDP) socket of the IPv4 family.
 int SockOpen(bool stream);
 void SockClose(int fd);
+// Ends the connection both ways; the descriptor stays open (a thread
+// waiting on it wakes).
+void SockShutdown(int fd);
 // Addresses and ports are in host byte order.
 int SockBind(int fd, uint32_t ip, uint16_t port);
 int SockConnect(int fd, uint32_t ip, uint16_t port);

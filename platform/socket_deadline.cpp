@@ -22,10 +22,14 @@ int64_t SockDeadline(int ms) { return Now() + ms; }
 
 int SockWait(int fd, bool write, int64_t deadline) {
   for (;;) {
-    const int64_t left = deadline - Now();
-    if (left <= 0) return -ETIMEDOUT;
+    int wait = -1;
+    if (deadline != kSockNoDeadline) {
+      const int64_t left = deadline - Now();
+      if (left <= 0) return -ETIMEDOUT;
+      wait = int(left);
+    }
     pollfd p{fd, short(write ? POLLOUT : POLLIN), 0};
-    const int r = poll(&p, 1, int(left));
+    const int r = poll(&p, 1, wait);
     if (r > 0) return 0;  // ready, or an error the next call reports
     if (r < 0 && errno != EINTR) return -errno;
   }

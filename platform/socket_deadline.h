@@ -1,6 +1,7 @@
 // Blocking exchanges over non-blocking sockets, each bounded by a deadline
 // on the monotonic clock, for the short request-and-reply conversations
-// with Bluetooth controllers and service discovery servers. Results are 0
+// with Bluetooth controllers and service discovery servers, and the wait
+// of a network operation on its caller's thread. Results are 0
 // (or a count) on success and a negative errno value on failure;
 // -ETIMEDOUT when the deadline passes first.
 #pragma once
@@ -9,8 +10,10 @@
 #include <cstdint>
 
 namespace platform {
-// The moment ms milliseconds from now.
+// The moment ms milliseconds from now; a wait until kSockNoDeadline has
+// no limit.
 int64_t SockDeadline(int ms);
+constexpr int64_t kSockNoDeadline = INT64_MAX;
 // Waits until the socket is readable (writable with write set).
 int SockWait(int fd, bool write, int64_t deadline);
 // Finishes a connect that answered -EINPROGRESS.

@@ -1,19 +1,23 @@
-// The notifier thread: registrations in a table under a mutex, one poll
-// over an eventfd (which a change of the table writes to, so the thread
-// rebuilds its poll set) and every socket with a notification turned on.
+// The notifier thread: registrations in a table indexed by descriptor
+// under a mutex, and one epoll set in which each watched socket is armed
+// one-shot (EPOLLONESHOT) for what is turned on. The kernel disarms a
+// socket when it reports it; the thread then takes the reported kinds off
+// and arms the socket again only for kinds still on. An eventfd in the set
+// ends the thread.
 //
 // Readiness maps to notifications as a socket select with one-shot
-// re-enabling would report it: POLLIN is accept for a listener and read
-// otherwise, POLLOUT is connect while a connect is awaited and write
-// otherwise, POLLRDHUP is close. POLLERR and POLLHUP, which poll reports
-// whatever was asked, fire every notification that is on, so that a dead
-// socket is reported once and then leaves the poll set.
+// re-enabling would report it: EPOLLIN is accept for a listener and read
+// otherwise, EPOLLOUT is connect while a connect is awaited and write
+// otherwise. EPOLLERR and EPOLLHUP, which epoll reports whatever was
+// asked, fire every notification that is on, so that a dead socket is
+// reported once and then left alone.
 #include "platform/socket_notifier.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,9 +27,10 @@
 namespace platform {
 namespace {
 struct Registration {
-  int fd;
   uint32_t token;
   unsigned on;
+  bool used;
+  bool watched;  // in the epoll set (added on the first notification turned on)
 };
 
 struct Note {
@@ -36,103 +41,116 @@ struct Note {
 
 struct Notifier {
   std::mutex mutex;
-  std::vector<Registration> table;
+  std::vector<Registration> table;  // by descriptor
   std::thread thread;
   SockNoteProc proc = nullptr;
-  int wake = -1;
+  int epoll = -1;
+  int stopEvent = -1;
   bool stop = false;
 };
 // Never destroyed: a process may end with the thread still running.
 Notifier &gNotifier = *new Notifier;
 
-void Wake() {
-  const uint64_t one = 1;
-  (void)!write(gNotifier.wake, &one, sizeof one);
-}
+// The epoll data of a socket: its token and descriptor, so that a report
+// for a socket removed since (and its number maybe reused) is recognised.
+constexpr uint64_t kStopMark = ~uint64_t(0);
+uint64_t Mark(int fd, uint32_t token) { return (uint64_t(token) << 32) | uint32_t(fd); }
 
 Registration *Find(int fd) {
-  for (Registration &r : gNotifier.table)
-    if (r.fd == fd) return &r;
-  return nullptr;
+  if (fd < 0 || size_t(fd) >= gNotifier.table.size() || !gNotifier.table[size_t(fd)].used) return nullptr;
+  return &gNotifier.table[size_t(fd)];
 }
 
-short PollEvents(unsigned on) {
-  short events = 0;
-  if (on & (kSockNoteRead | kSockNoteAccept)) events |= POLLIN;
-  if (on & (kSockNoteWrite | kSockNoteConnect)) events |= POLLOUT;
-  if (on & kSockNoteClose) events |= POLLRDHUP;
+uint32_t EpollEvents(unsigned on) {
+  uint32_t events = EPOLLONESHOT;
+  if (on & (kSockNoteRead | kSockNoteAccept)) events |= EPOLLIN;
+  if (on & (kSockNoteWrite | kSockNoteConnect)) events |= EPOLLOUT;
   return events;
 }
 
+// Arms the socket for what is on in its registration (mutex held).
+bool Arm(int fd, Registration &r) {
+  epoll_event ev{};
+  ev.events = EpollEvents(r.on);
+  ev.data.u64 = Mark(fd, r.token);
+  if (epoll_ctl(gNotifier.epoll, r.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &ev) < 0) return false;
+  r.watched = true;
+  return true;
+}
+
 // What fired for a registration, turned off in it.
-unsigned TakeNotes(Registration &r, short revents) {
-  const bool broken = revents & (POLLERR | POLLHUP);
+unsigned TakeNotes(Registration &r, uint32_t revents) {
+  const bool broken = revents & (EPOLLERR | EPOLLHUP);
   unsigned notes = 0;
   if (broken) {
     notes = r.on;
   } else {
-    if (revents & POLLIN) notes |= r.on & ((r.on & kSockNoteAccept) ? kSockNoteAccept : kSockNoteRead);
-    if (revents & POLLOUT) notes |= r.on & ((r.on & kSockNoteConnect) ? kSockNoteConnect : kSockNoteWrite);
-    if (revents & POLLRDHUP) notes |= r.on & kSockNoteClose;
+    if (revents & EPOLLIN) notes |= r.on & ((r.on & kSockNoteAccept) ? kSockNoteAccept : kSockNoteRead);
+    if (revents & EPOLLOUT) notes |= r.on & ((r.on & kSockNoteConnect) ? kSockNoteConnect : kSockNoteWrite);
   }
   r.on &= ~notes;
   return notes;
 }
 
 void Loop() {
-  std::vector<pollfd> fds;
-  std::vector<uint32_t> tokens;
+  constexpr int kBatch = 64;
+  epoll_event ready[kBatch];
   std::vector<Note> notes;
+  notes.reserve(kBatch);
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(gNotifier.mutex);
-      if (gNotifier.stop) return;
-      fds.assign(1, pollfd{gNotifier.wake, POLLIN, 0});
-      tokens.assign(1, 0);
-      for (const Registration &r : gNotifier.table) {
-        const short events = PollEvents(r.on);
-        if (!events) continue;
-        fds.push_back(pollfd{r.fd, events, 0});
-        tokens.push_back(r.token);
-      }
-    }
-    if (poll(fds.data(), fds.size(), -1) <= 0) continue;
-    if (fds[0].revents) {
-      uint64_t value;
-      (void)!read(gNotifier.wake, &value, sizeof value);
-    }
+    const int n = epoll_wait(gNotifier.epoll, ready, kBatch, -1);
+    if (n < 0 && errno != EINTR) return;  // the set is gone
     notes.clear();
     {
       std::lock_guard<std::mutex> lock(gNotifier.mutex);
-      for (size_t i = 1; i < fds.size(); ++i) {
-        if (!fds[i].revents) continue;
-        Registration *r = Find(fds[i].fd);
-        // A socket removed (and maybe its number reused) since the poll
-        // set was built is skipped; the next round sees it afresh.
-        if (!r || r->token != tokens[i]) continue;
-        const unsigned fired = TakeNotes(*r, fds[i].revents);
+      if (gNotifier.stop) return;
+      for (int i = 0; i < n; ++i) {
+        const uint64_t mark = ready[i].data.u64;
+        if (mark == kStopMark) continue;
+        const int fd = int(uint32_t(mark));
+        Registration *r = Find(fd);
+        // A socket removed (and maybe its number reused) since the report
+        // is skipped.
+        if (!r || Mark(fd, r->token) != mark) continue;
+        const unsigned fired = TakeNotes(*r, ready[i].events);
+        // The report disarmed the socket for every kind: kinds still on
+        // are armed again (a failure leaves them to the next enable).
+        if (r->on) (void)Arm(fd, *r);
         if (!fired) continue;
-        const bool wantError = (fds[i].revents & POLLERR) || (fired & kSockNoteConnect);
-        notes.push_back(Note{r->token, fired, wantError ? SockPendingError(r->fd) : 0});
+        const bool wantError = (ready[i].events & EPOLLERR) || (fired & kSockNoteConnect);
+        notes.push_back(Note{r->token, fired, wantError ? SockPendingError(fd) : 0});
       }
     }
-    for (const Note &n : notes) gNotifier.proc(n.token, n.notes, n.error);
+    for (const Note &note : notes) gNotifier.proc(note.token, note.notes, note.error);
   }
+}
+
+void CloseDescriptors() {
+  if (gNotifier.epoll >= 0) close(gNotifier.epoll);
+  if (gNotifier.stopEvent >= 0) close(gNotifier.stopEvent);
+  gNotifier.epoll = gNotifier.stopEvent = -1;
 }
 }  // namespace
 
 bool SockNotifierStart(SockNoteProc proc) {
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
   if (gNotifier.thread.joinable()) return true;
-  gNotifier.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (gNotifier.wake < 0) return false;
+  gNotifier.epoll = epoll_create1(EPOLL_CLOEXEC);
+  gNotifier.stopEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kStopMark;
+  if (gNotifier.epoll < 0 || gNotifier.stopEvent < 0 ||
+      epoll_ctl(gNotifier.epoll, EPOLL_CTL_ADD, gNotifier.stopEvent, &ev) < 0) {
+    CloseDescriptors();
+    return false;
+  }
   gNotifier.proc = proc;
   gNotifier.stop = false;
   try {
     gNotifier.thread = std::thread(Loop);
   } catch (...) {
-    close(gNotifier.wake);
-    gNotifier.wake = -1;
+    CloseDescriptors();
     return false;
   }
   return true;
@@ -143,46 +161,51 @@ void SockNotifierStop() {
     std::lock_guard<std::mutex> lock(gNotifier.mutex);
     if (!gNotifier.thread.joinable()) return;
     gNotifier.stop = true;
-    Wake();
+    const uint64_t one = 1;
+    (void)!write(gNotifier.stopEvent, &one, sizeof one);
   }
   gNotifier.thread.join();
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
   gNotifier.table.clear();
-  close(gNotifier.wake);
-  gNotifier.wake = -1;
+  CloseDescriptors();
 }
 
 bool SockNotifyAdd(int fd, uint32_t token, unsigned on) {
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
-  if (!gNotifier.thread.joinable()) return false;
+  if (!gNotifier.thread.joinable() || fd < 0) return false;
   try {
-    if (Registration *r = Find(fd))
-      *r = Registration{fd, token, on};
-    else
-      gNotifier.table.push_back(Registration{fd, token, on});
+    if (size_t(fd) >= gNotifier.table.size()) gNotifier.table.resize(size_t(fd) + 1);
   } catch (...) {
     return false;
   }
-  Wake();
+  Registration &r = gNotifier.table[size_t(fd)];
+  // A descriptor still registered under an earlier socket leaves the set.
+  if (r.used && r.watched) epoll_ctl(gNotifier.epoll, EPOLL_CTL_DEL, fd, nullptr);
+  r = Registration{token, on, true, false};
+  if (on && !Arm(fd, r)) {
+    r = Registration{};
+    return false;
+  }
   return true;
 }
 
 void SockNotifyRemove(int fd) {
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
-  for (size_t i = 0; i < gNotifier.table.size(); ++i) {
-    if (gNotifier.table[i].fd != fd) continue;
-    gNotifier.table[i] = gNotifier.table.back();
-    gNotifier.table.pop_back();
-    Wake();
-    return;
-  }
+  Registration *r = Find(fd);
+  if (!r) return;
+  if (r->watched) epoll_ctl(gNotifier.epoll, EPOLL_CTL_DEL, fd, nullptr);
+  *r = Registration{};
 }
 
-void SockNotifyEnable(int fd, unsigned on) {
+bool SockNotifyEnable(int fd, unsigned on) {
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
   Registration *r = Find(fd);
-  if (!r || (r->on & on) == on) return;
+  if (!r) return false;
+  if ((r->on & on) == on) return true;
+  const unsigned had = r->on;
   r->on |= on;
-  Wake();
+  if (Arm(fd, *r)) return true;
+  r->on = had;
+  return false;
 }
 }  // namespace platform

@@ -1,13 +1,16 @@
-// Socket notifications for the network layer: one thread polls every
-// registered socket and reports read, write, accept, connect and close
-// readiness to a routine, with the error the socket holds.
+// Socket notifications for the network layer: one thread waits on an epoll
+// set and reports read, write, accept and connect readiness to a routine,
+// with the error the socket holds.
 //
 // A notification is one-shot: once reported, that kind stays off for the
-// socket until the layer turns it on again after the call that consumes
-// it (a receive turns read back on, an accept turns accept back on, a send
-// that would block turns write back on). So a socket whose bytes nobody
-// reads is not reported again and again, and a socket with nothing turned
-// on is left out of the poll set: an idle connection costs no CPU time.
+// socket until the layer turns it on again, which it does only when an
+// operation has to wait for it (a read or a send that would block, a
+// connect under way, a listener's next accept). Turning it on is one
+// epoll_ctl on the calling thread; the notifier thread is not woken for
+// it. A socket with nothing turned on is not watched at all, so idle
+// connections cost nothing, and a socket whose bytes nobody reads is not
+// reported again and again. A peer that closes shows as read readiness
+// (the end of the stream).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,6 @@ enum : unsigned {
   kSockNoteWrite = 0x02,
   kSockNoteAccept = 0x08,
   kSockNoteConnect = 0x10,
-  kSockNoteClose = 0x20,
 };
 
 // Called on the notifier thread with no lock of the notifier held: the
@@ -30,11 +32,14 @@ typedef void (*SockNoteProc)(uint32_t token, unsigned notes, int error);
 [[nodiscard]] bool SockNotifierStart(SockNoteProc proc);
 // Stops and joins the thread; registrations are dropped.
 void SockNotifierStop();
-// Reports the notifications in `on` for the socket from now on.
+// Registers the socket, reporting the notifications in `on` (none: the
+// socket is watched from its first SockNotifyEnable). False when the
+// socket cannot be registered or watched.
 [[nodiscard]] bool SockNotifyAdd(int fd, uint32_t token, unsigned on);
 // After this returns no new notification of the socket begins; one being
 // delivered may still arrive, which the token lets the receiver ignore.
 void SockNotifyRemove(int fd);
-// Turns notifications on again.
-void SockNotifyEnable(int fd, unsigned on);
+// Turns notifications on again; a no-op for those still on. False when
+// the socket is not registered or cannot be watched.
+[[nodiscard]] bool SockNotifyEnable(int fd, unsigned on);
 }  // namespace platform

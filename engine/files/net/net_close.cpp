@@ -1,6 +1,7 @@
 // Closing a connection: a published Bluetooth service is taken back, its
-// pending operations complete with 66, a listener's accepted but unclaimed
-// connections are closed first, and the record goes back to the free list.
+// pending operations complete with 66 (those their callers wait for end
+// their waits with it), a listener's accepted but unclaimed connections
+// are closed first, and the record goes back to the free list.
 #include "files/net/net_internal.h"
 
 void NCCloseLocked(NCConnRec *c) {
@@ -20,11 +21,13 @@ void NCCloseLocked(NCConnRec *c) {
     }
   } else if (NCParamBlock *pb = c->pbRead) {
     c->pbRead = nullptr;
-    NCQueueCallback(pb, c->kind == kNCStream ? kNCEvtRead : kNCEvtReadFrom, kNCErrClosed);
+    // A block its caller waits for is finished by the waiter.
+    if (!pb->callerWaits) NCQueueCallback(pb, c->kind == kNCStream ? kNCEvtRead : kNCEvtReadFrom, kNCErrClosed);
   }
   if (NCParamBlock *pb = c->pbWrite) {
     c->pbWrite = nullptr;
-    NCQueueCallback(pb, (c->state & kNCConnectPending) ? kNCEvtConnect : kNCEvtWrite, kNCErrClosed);
+    if (!pb->callerWaits)
+      NCQueueCallback(pb, (c->state & kNCConnectPending) ? kNCEvtConnect : kNCEvtWrite, kNCErrClosed);
   }
   NCFreeConn(c);
 }

@@ -29,7 +29,12 @@ MgErr ConnectLow(NCConnRec *c, const NCAddr *local, const NCAddr *remote, int32 
     if (r != -EINTR) break;
   }
   if (r == 0) return kErrNone;
-  if (r == -EINPROGRESS || r == -EAGAIN) return timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+  if (r == -EINPROGRESS || r == -EAGAIN) {
+    if (timeout == 0) return kNCErrTimedOut;
+    // The connect is told when the socket becomes writable.
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteConnect)) return armed;
+    return kNCErrPending;
+  }
   DPrintf("%s: connect returned err =%ld", bt ? "NCBtConnectLow" : "NCConnectLow", long(-r));
   return SockToMgErr(-r);
 }
@@ -65,7 +70,6 @@ MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callba
   if (err == kNCErrPending && c->kind == kNCStream) {
     c->state |= kNCConnectPending;
     c->pbWrite = pb;
-    NCReenable(c, platform::kSockNoteConnect);
     NCArmTimer(pb, timeout, kNCEvConnectTimeout);
     *out = c->id;
     return err;

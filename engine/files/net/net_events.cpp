@@ -1,12 +1,49 @@
 // Socket notifications and event processing. A notification sets event
 // bits on its connection; the events are then processed at once on the
 // network thread (callback-thread connections) or by the poll handler on
-// the thread that started the layer. Processing finishes what the events
-// allow: a pending connect, an accept, a pending read, a pending write.
+// the thread that started the layer, which takes the connections that
+// notifications queued for it (so connections without events cost it
+// nothing). Processing finishes what the events allow: a pending connect,
+// an accept, a pending read, a pending write.
 #include "files/net/net_internal.h"
 #include "platform/socket_notifier.h"
 #include "zr/debug.h"
-#include "zr/memory.h"
+
+namespace {
+void QueueForPollHandler(NCConnRec *c) {
+  if (c->queued) return;
+  c->queued = true;
+  c->nextQueued = nullptr;
+  if (gNC.queuedTail)
+    gNC.queuedTail->nextQueued = c;
+  else
+    gNC.queuedHead = c;
+  gNC.queuedTail = c;
+}
+
+NCConnRec *TakeQueued() {
+  NCConnRec *c = gNC.queuedHead;
+  if (!c) return nullptr;
+  gNC.queuedHead = c->nextQueued;
+  if (!gNC.queuedHead) gNC.queuedTail = nullptr;
+  c->queued = false;
+  c->nextQueued = nullptr;
+  return c;
+}
+}  // namespace
+
+void NCForgetQueued(NCConnRec *c) {
+  if (!c->queued) return;
+  NCConnRec *previous = nullptr;
+  for (NCConnRec **link = &gNC.queuedHead; *link; previous = *link, link = &(*link)->nextQueued) {
+    if (*link != c) continue;
+    *link = c->nextQueued;
+    if (gNC.queuedTail == c) gNC.queuedTail = previous;
+    break;
+  }
+  c->queued = false;
+  c->nextQueued = nullptr;
+}
 
 void NCSocketNote(uInt32 token, unsigned notes, int error) {
   bool callbackThread;
@@ -22,9 +59,11 @@ void NCSocketNote(uInt32 token, unsigned notes, int error) {
     if (notes & platform::kSockNoteWrite) c->events |= kNCEvWritable;
     if (notes & platform::kSockNoteAccept) c->events |= kNCEvAcceptable;
     if (notes & platform::kSockNoteConnect) c->events |= kNCEvConnected;
-    if ((notes & platform::kSockNoteClose) && (c->state & kNCReadPending)) c->events |= kNCEvReadable;
     callbackThread = c->callbackThread == 1;
-    if (callbackThread) NCProcessEvents(c);
+    if (callbackThread)
+      NCProcessEvents(c);
+    else
+      QueueForPollHandler(c);
   }
   if (callbackThread)
     NCDeliverCallbacks(true);
@@ -37,17 +76,7 @@ void NCPollHandler(void *) {
   {
     ThMutexLock lock(gNC.rights);
     if (!gNC.conns) return;
-    UHandle list = nullptr;
-    const MgErr err = MCGetCookieList(gNC.conns, &list);
-    if (err) {
-      DPrintf("NCPollHandler: MCGetCookieList returned error %ld.", long(err));
-      return;
-    }
-    const int32 count = *reinterpret_cast<int32 *>(*list);
-    const NCConnID *ids = reinterpret_cast<NCConnID *>(*list + 4);
-    for (int32 i = 0; i < count; ++i)
-      if (NCConnRec *c = NCFindConn(ids[i])) NCProcessEvents(c);
-    AZDisposeHandle(list);
+    while (NCConnRec *c = TakeQueued()) NCProcessEvents(c);
   }
   NCDeliverCallbacks(false);
 }
@@ -72,6 +101,17 @@ static bool FinishConnect(NCConnRec *c) {
   return err != kErrNone;
 }
 
+MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost) {
+  *lost = false;
+  const MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
+  if (err != kNCErrPending || !timedOut) return err;
+  // A mode that hands out all or nothing keeps what it got for the next
+  // read when it times out.
+  if (c->kind == kNCStream && (pb->what == kNCReadCRLF || (pb->what == kNCReadBuffered && pb->done > 0)))
+    *lost = !NCReadAheadPutBack(c, pb);
+  return kNCErrTimedOut;
+}
+
 static void FinishRead(NCConnRec *c, MgErr err) {
   NCParamBlock *pb = c->pbRead;
   c->pbRead = nullptr;
@@ -94,25 +134,15 @@ void NCProcessEvents(NCConnRec *c) {
     }
     return;
   }
-  if ((c->state & kNCReadPending) && (c->events & (kNCEvReadable | kNCEvReadTimeout))) {
-    NCParamBlock *pb = c->pbRead;
-    MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
-    bool keep = false;
+  // Operations their callers wait for on their own threads are theirs.
+  if ((c->state & kNCReadPending) && !c->pbRead->callerWaits && (c->events & (kNCEvReadable | kNCEvReadTimeout))) {
+    bool lost = false;
+    MgErr err = NCContinueRead(c, c->pbRead, c->events & kNCEvReadTimeout, &lost);
     if (err == kNCErrPending) {
-      if (!(c->events & kNCEvReadTimeout)) {
-        c->events &= ~kNCEvReadable;
-        keep = true;
-      } else {
-        err = kNCErrTimedOut;
-      }
+      c->events &= ~kNCEvReadable;
+      if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
     }
-    if (!keep) {
-      bool lost = false;
-      // A mode that hands out all or nothing keeps what it got for the
-      // next read when it times out.
-      if (err == kNCErrTimedOut && c->kind == kNCStream &&
-          (pb->what == kNCReadCRLF || (pb->what == kNCReadBuffered && pb->done > 0)))
-        lost = !NCReadAheadPutBack(c, pb);
+    if (err != kNCErrPending) {
       FinishRead(c, err);
       if (lost) {
         NCCloseLocked(c);
@@ -120,15 +150,18 @@ void NCProcessEvents(NCConnRec *c) {
       }
     }
   }
-  if ((c->state & kNCWritePending) && (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
+  if ((c->state & kNCWritePending) && !c->pbWrite->callerWaits &&
+      (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
     NCParamBlock *pb = c->pbWrite;
     MgErr err = NCWriteLow(c, pb);
     if (err == kNCErrPending) {
       if (!(c->events & kNCEvWriteTimeout)) {
         c->events &= ~kNCEvWritable;
-        return;
+        if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) err = armed;
+        if (err == kNCErrPending) return;
+      } else {
+        err = kNCErrTimedOut;
       }
-      err = kNCErrTimedOut;
     }
     c->pbWrite = nullptr;
     c->state &= ~kNCWritePending;

@@ -73,6 +73,8 @@ struct NCConnRec {
   int32 family;
   NCConnRec *nextAccepted;  // in its listener's queue of accepted connections
   NCAddr peer;              // the peer, while in that queue
+  NCConnRec *nextQueued;    // in the poll handler's queue of connections with events
+  bool queued;
   platform::SdpRegistration service;  // a Bluetooth listener's published service
 };
 
@@ -100,7 +102,19 @@ struct NCParamBlock {
   NCConnID connId;
   uInt32 newConnOrCount;
   bool timerArmed;
+  bool callerWaits;  // the caller waits for it on its own thread, and owns it
   int32 callbackThread;
+};
+
+// A read or write that its caller waits for on its own thread
+// (NCReadConnWait, NCWriteConnWait), listed in gNC.callerWaits while it
+// waits without the rights lock. A close then shuts the socket down, which
+// ends the wait, but leaves it open so that its number cannot go to
+// another socket under the waiter; the last waiter on it closes it.
+struct NCCallerWait {
+  NCCallerWait *next;
+  NCConnRec *conn;  // NULL once the connection has closed
+  int32 socket;
 };
 
 struct NCLayer {
@@ -115,6 +129,9 @@ struct NCLayer {
   NCParamBlock *freeBlocks;
   NCParamBlock *queueHead;  // callbacks waiting for delivery
   NCParamBlock *queueTail;
+  NCCallerWait *callerWaits;
+  NCConnRec *queuedHead;  // connections whose events the poll handler processes
+  NCConnRec *queuedTail;
   int32 started;  // 0 not yet, 1 started, -1 failed
   MgErr startError;
   // Configuration.
@@ -136,6 +153,9 @@ extern NCLayer gNC;
 // Records (rights lock held).
 [[nodiscard]] NCConnRec *NCNewConn(uInt16 kind, int32 family, int32 callbackThread);
 NCConnRec *NCFindConn(NCConnID id);
+// The open stream connection (not a listener) that reads and writes may
+// start on: 0, or 1 (no such connection) or 66 (closed).
+[[nodiscard]] MgErr NCFindStream(NCConnID id, NCConnRec **out);
 void NCFreeConn(NCConnRec *c);  // closes the socket, frees cookie and buffer
 [[nodiscard]] MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out);
 void NCReleaseParamBlock(NCParamBlock *pb);  // back to the free list
@@ -145,7 +165,12 @@ void NCDisposeAllRecords(void);              // shutdown
 [[nodiscard]] MgErr NCNewSocket(NCConnRec *c, bool listener);  // made, set up, registered
 [[nodiscard]] MgErr NCAdoptSocket(NCConnRec *c, int32 fd);     // an accepted socket
 void NCCloseSocket(NCConnRec *c);
-void NCReenable(NCConnRec *c, unsigned notes);
+// Marks the caller waits on the connection closed; true when there were
+// any, and so a waiter that will close the socket.
+bool NCCallerWaitsOrphan(NCConnRec *c);
+// Turns the socket's notifications on for an operation that has to wait:
+// 0, or kErrMemFull when the socket cannot be watched.
+[[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
 void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
@@ -155,6 +180,11 @@ void NCDisarmTimer(NCParamBlock *pb);
 void NCProcessEvents(NCConnRec *c);
 void NCListenerAccept(NCConnRec *c);
 [[nodiscard]] MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb);
+// Goes on with a read that waited, once the socket is readable or its
+// time is up: kNCErrPending while it waits on, else its result. A read
+// that hands out all or nothing keeps what it got for the next read when
+// it times out; *lost tells that it could not (the connection must close).
+[[nodiscard]] MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost);
 [[nodiscard]] MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb);
 [[nodiscard]] MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb);
 // Puts the bytes of the block back in front of the read-ahead buffer;
@@ -170,6 +200,8 @@ void NCDeliverCallbacks(bool callbackThreadOnly);
 
 // The notifier's routine and the poll handler.
 void NCSocketNote(uInt32 token, unsigned notes, int error);
+// Takes a connection that is going away out of the poll handler's queue.
+void NCForgetQueued(NCConnRec *c);
 void NCPollHandler(void *);
 void NCParamBlockCallback(void *cookie);
 

@@ -122,7 +122,11 @@ void AcceptOne(NCConnRec *c) {
   int fd = 0;
   for (int i = 0; i < 25; ++i)
     if ((fd = AcceptLow(c, &peer)) != -EINTR) break;
-  NCReenable(c, platform::kSockNoteAccept);
+  if (NCReenable(c, platform::kSockNoteAccept)) {
+    // The listener can no longer be watched: its wait hears of it.
+    if (!c->socketError) c->socketError = ENOMEM;
+    c->events |= kNCEvError;
+  }
   if (fd < 0) {
     if (fd != -EAGAIN) DPrintf("%s: accept failed, err=%d", who, -fd);
     return;

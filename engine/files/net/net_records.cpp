@@ -36,7 +36,17 @@ NCConnRec *NCFindConn(NCConnID id) {
   return c;
 }
 
+MgErr NCFindStream(NCConnID id, NCConnRec **out) {
+  NCConnRec *c = NCFindConn(id);
+  if (!c || c->kind != kNCStream) return kErrArg;
+  if (c->closing || c->socket < 0) return kNCErrClosed;
+  if (c->state & kNCListener) return kErrArg;
+  *out = c;
+  return kErrNone;
+}
+
 void NCFreeConn(NCConnRec *c) {
+  NCForgetQueued(c);
   NCCloseSocket(c);
   MCDisposeCookie(gNC.conns, c->id, nullptr);
   if (c->readAhead) DSDisposeHandle(c->readAhead);
@@ -123,8 +133,9 @@ MgErr NCNewSocket(NCConnRec *c, bool listener) {
     if (r < 0) DPrintf("SetSockOpt(SOL_SOCKET, SO_REUSEADDR) failed with %d", -r);
   }
   platform::SockSetBufferSizes(fd, gNC.sendBuffer, gNC.recvBuffer);
-  const unsigned notes = listener ? platform::kSockNoteAccept | platform::kSockNoteClose
-                                  : platform::kSockNoteRead | platform::kSockNoteClose;
+  // A listener accepts whenever connections come; other sockets are
+  // watched from the first operation that has to wait.
+  const unsigned notes = listener ? unsigned(platform::kSockNoteAccept) : 0u;
   if (!platform::SockNotifyAdd(fd, c->id, notes)) {
     platform::SockClose(fd);
     c->socket = -1;
@@ -136,17 +147,22 @@ MgErr NCNewSocket(NCConnRec *c, bool listener) {
 MgErr NCAdoptSocket(NCConnRec *c, int32 fd) {
   c->socket = fd;
   platform::SockSetBufferSizes(fd, gNC.sendBuffer, gNC.recvBuffer);
-  if (!platform::SockNotifyAdd(fd, c->id, platform::kSockNoteRead | platform::kSockNoteClose)) return kErrMemFull;
+  if (!platform::SockNotifyAdd(fd, c->id, 0)) return kErrMemFull;
   return kErrNone;
 }
 
 void NCCloseSocket(NCConnRec *c) {
   if (c->socket < 0) return;
   platform::SockNotifyRemove(c->socket);
-  platform::SockClose(c->socket);
+  if (NCCallerWaitsOrphan(c))
+    platform::SockShutdown(c->socket);  // its waiters close it
+  else
+    platform::SockClose(c->socket);
   c->socket = -1;
 }
 
-void NCReenable(NCConnRec *c, unsigned notes) {
-  if (c->socket >= 0) platform::SockNotifyEnable(c->socket, notes);
+MgErr NCReenable(NCConnRec *c, unsigned notes) {
+  if (c->socket < 0 || platform::SockNotifyEnable(c->socket, notes)) return kErrNone;
+  DPrintf("NCReenable: socket (%ld) cannot be watched", long(c->socket));
+  return kErrMemFull;
 }

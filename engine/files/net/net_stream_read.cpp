@@ -85,12 +85,19 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
   }
   MgErr err = kErrNone;
   while (pb->done < pb->requested) {
+    const int32 asked = pb->requested - pb->done;
     long n = 0;
     for (int i = 0; i < kInterruptRetries; ++i)
-      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(pb->requested - pb->done))) != -EINTR) break;
+      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(asked))) != -EINTR) break;
     if (n > 0) {
       pb->done += int32(n);
       if (mode == kNCReadCRLF && PastCRLF(bytes, start, pb->done)) break;
+      // Less than asked: the socket had no more. A read that may wait
+      // need not ask again to learn that the next receive would block.
+      if (n < asked && pb->timeout != 0) {
+        err = kNCErrPending;
+        break;
+      }
       continue;
     }
     if (n == 0) {
@@ -103,8 +110,6 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
     }
     break;
   }
-  // Every receive turns the read notification back on.
-  NCReenable(c, platform::kSockNoteRead);
   if (mode == kNCReadCRLF) {
     if (const int32 end = PastCRLF(bytes, start, pb->done)) {
       if (!CutAfterCRLF(c, pb, end)) return kNCErrNoBuffers;
@@ -128,10 +133,8 @@ MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout) || mode < 0 || mode > 3)
     return kErrArg;
   ThMutexLock lock(gNC.rights);
-  NCConnRec *c = NCFindConn(conn);
-  if (!c || c->kind != kNCStream) return kErrArg;
-  if (c->closing || c->socket < 0) return kNCErrClosed;
-  if (c->state & kNCListener) return kErrArg;
+  NCConnRec *c = nullptr;
+  if (const MgErr err = NCFindStream(conn, &c)) return err;
   if (c->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
   NCParamBlock *pb;
   if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
@@ -141,7 +144,11 @@ MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   pb->callback = callback;
   pb->context = context;
   pb->what = mode;
-  const MgErr err = NCReadLow(c, pb);
+  MgErr err = NCReadLow(c, pb);
+  // A read that waits is told when the socket becomes readable.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
+  }
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;

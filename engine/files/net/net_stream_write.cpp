@@ -19,14 +19,12 @@ MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
     for (int i = 0; i < 25; ++i)
       if ((n = platform::SockSend(c->socket, bytes + pb->done, size_t(chunk))) != -EINTR) break;
     ++sends;
-    if (n >= 0) {
-      pb->done += int32(n);
-      continue;
-    }
-    if (n == -EAGAIN) {
-      NCReenable(c, platform::kSockNoteWrite);
-      return pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
-    }
+    if (n >= 0) pb->done += int32(n);
+    // A send of less than offered filled the send buffer: a write that may
+    // wait need not try again to learn that the next send would block.
+    const bool full = n == -EAGAIN || (n >= 0 && n < chunk && pb->timeout != 0);
+    if (n >= 0 && !full) continue;
+    if (full) return pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
     const MgErr err = SockToMgErr(int(-n));
     DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(c->socket), long(err), int(-n));
     DPrintf("... nSends=%ld; done=%ld; req=%ld", long(sends), long(pb->done), long(pb->requested));
@@ -40,10 +38,8 @@ MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout
   if (const MgErr err = NCEnsureInit()) return err;
   if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout)) return kErrArg;
   ThMutexLock lock(gNC.rights);
-  NCConnRec *c = NCFindConn(conn);
-  if (!c || c->kind != kNCStream) return kErrArg;
-  if (c->closing || c->socket < 0) return kNCErrClosed;
-  if (c->state & kNCListener) return kErrArg;
+  NCConnRec *c = nullptr;
+  if (const MgErr err = NCFindStream(conn, &c)) return err;
   if (c->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
   if (*count == 0) return kErrNone;
   NCParamBlock *pb;
@@ -53,7 +49,11 @@ MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout
   pb->timeout = timeout;
   pb->callback = callback;
   pb->context = context;
-  const MgErr err = NCWriteLow(c, pb);
+  MgErr err = NCWriteLow(c, pb);
+  // A write that waits is told when the socket becomes writable.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) err = armed;
+  }
   if (err == kNCErrPending) {
     c->state |= kNCWritePending;
     c->pbWrite = pb;

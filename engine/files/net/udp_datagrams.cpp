@@ -19,7 +19,6 @@ MgErr ReceiveOne(NCConnRec *c, NCParamBlock *pb, long *syserr) {
   uInt16 port = 0;
   for (int i = 0; i < 25; ++i)
     if ((n = platform::SockRecvFrom(c->socket, pb->buffer, size_t(pb->requested), &ip, &port)) != -EINTR) break;
-  NCReenable(c, platform::kSockNoteRead);
   *syserr = n < 0 ? -n : 0;
   if (n < 0) {
     pb->done = 0;
@@ -63,6 +62,10 @@ MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   long syserr = 0;
   MgErr err = ReceiveOne(c, pb, &syserr);
   if (err == kNCErrPending && timeout == 0) err = kNCErrTimedOut;
+  // A read that waits is told when a datagram comes.
+  if (err == kNCErrPending) {
+    if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
+  }
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;

@@ -102,6 +102,14 @@ ZR_EXPORT [[nodiscard]] MgErr NCReadConn(NCConnID conn, void *buffer, int32 *cou
                                          void *context, int32 mode);
 ZR_EXPORT [[nodiscard]] MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout,
                                           NCCallback callback, void *context);
+// For a thread that would only wait for the callback: a read or write as
+// above whose wait, when it cannot finish at once, happens on the calling
+// thread, which watches the socket itself instead of handing the operation
+// to the network thread. It returns when the operation finishes, times out
+// or the connection closes (66), with the result and count the callback
+// would have had; no callback is made, and it never answers 55.
+ZR_EXPORT [[nodiscard]] MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, int32 mode);
+ZR_EXPORT [[nodiscard]] MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 timeout);
 ZR_EXPORT [[nodiscard]] MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
 ZR_EXPORT [[nodiscard]] MgErr NCClose(NCConnID conn);
 ZR_EXPORT [[nodiscard]] MgErr NCCloseConn(NCConnID conn);
