@@ -107,9 +107,10 @@ ZR_EXPORT [[nodiscard]] MgErr NCWriteConn(NCConnID conn, const void *buffer, int
 // thread, which watches the socket itself instead of handing the operation
 // to the network thread. It returns when the operation finishes, times out
 // or the connection closes (66), with the result and count the callback
-// would have had; no callback is made, and it never answers 55.
-ZR_EXPORT [[nodiscard]] MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, int32 mode);
-ZR_EXPORT [[nodiscard]] MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 timeout);
+// would have had; no callback is made, and it never answers 55. For the
+// engine's own callers: not exported.
+[[nodiscard]] MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, int32 mode);
+[[nodiscard]] MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 timeout);
 ZR_EXPORT [[nodiscard]] MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value);
 ZR_EXPORT [[nodiscard]] MgErr NCClose(NCConnID conn);
 ZR_EXPORT [[nodiscard]] MgErr NCCloseConn(NCConnID conn);
