@@ -81,6 +81,7 @@ MgErr ZRResFile::AddData(ResData *data, uInt32 type, int32 id, ConstPStr name) {
       const int32 at = firstType + types * kTypeEntrySize;
       length += kTypeEntrySize;
       OpenGap(map, length, at, kTypeEntrySize);
+      index_.Moved(at, kTypeEntrySize);
       for (int32 k = 0; k < types; ++k) {
         uInt8 *t = map + firstType + k * kTypeEntrySize + kTypeRefListOffset;
         Store32(t, Load32(t) + kTypeEntrySize);
@@ -95,6 +96,7 @@ MgErr ZRResFile::AddData(ResData *data, uInt32 type, int32 id, ConstPStr name) {
     }
     length += kRefEntrySize;
     OpenGap(map, length, insertAt, kRefEntrySize);
+    index_.Moved(insertAt, kRefEntrySize);
     const int32 typeIndex = (typeEntry - firstType) / kTypeEntrySize;
     const int32 allTypes = LoadI32(map + typeList) + 1;
     for (int32 k = typeIndex + 1; k < allTypes; ++k) {
@@ -114,6 +116,7 @@ MgErr ZRResFile::AddData(ResData *data, uInt32 type, int32 id, ConstPStr name) {
   Store32(map + entry + kRefDataOffset, 0);
   Store32(map + entry + kRefHolder, 0);
   SetHolderAt(entry, holder);
+  index_.Insert(type, id, entry);
   cache_ = Cache{d, type, entry};
   Store32(map + kHdrMapSize, uInt32(newLength));
   SetFileAttrWord(FileAttrs() | kResFileChanged);

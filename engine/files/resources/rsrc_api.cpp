@@ -1,34 +1,18 @@
 // The exported, refnum-based resource manager: files and chains by refnum,
 // resources fetched as AZ handles that stay owned by their file, and the
-// per-resource calls that name a resource by its handle.
+// per-resource calls that name a resource by its handle. The handle cache
+// needs no clearing here: a file forgets its holders there as it lets
+// them go.
 #include <vector>
 
 #include "files/resources/rsrc_internal.h"
 #include "zr/debug.h"
 #include "zr/strings.h"
-#include "zr/thread.h"
 
 namespace {
 
 constexpr uInt32 kStringType = FourCharTag("STR ");
 constexpr uInt32 kStringListType = FourCharTag("STR#");
-
-// Hands out the holder's handle and remembers it in the handle cache. The
-// handle of a resource read from a file view is made on first request,
-// under the resource lock: threads sharing one open file may ask for the
-// same resource at once.
-MgErr HandOut(MgErr err, const ResHolderRef &holder, UHandle *out, bool cache) {
-  if (err != kErrNone) return err;
-  UHandle h = nullptr;
-  {
-    ThMutexLock lock(ResLock());
-    h = holder.data() ? holder.data()->Handle() : nullptr;
-  }
-  if (!h) return kErrMemFull;
-  *out = h;
-  if (cache) ResCacheHandle(h, holder);
-  return kErrNone;
-}
 
 // A file that cannot be given a refnum (no memory, or the resource
 // manager is not started) is closed again rather than lost.
@@ -58,7 +42,6 @@ MgErr RCloseFile(ResRefnum refnum) {
   int32 kind = 0;
   ResLookup *object = ResUnregister(refnum, &kind);
   if (!object) return kErrNotResFile;
-  ResClearHandleCache();
   const MgErr err = kind == 1 ? object->Close() : kErrNotResFile;
   delete object;
   return err;
@@ -69,29 +52,25 @@ MgErr RUpdateFile(ResRefnum refnum) { return ResGetFile(refnum)->Update(); }
 MgErr RGet(ResRefnum refnum, uInt32 type, int32 id, UHandle *out) {
   if (!out) return kErrArg;
   *out = nullptr;
-  ResHolderRef holder;
-  return HandOut(ResGetSource(refnum)->Get(type, id, &holder), holder, out, true);
+  return ResGetSource(refnum)->GetHandle(type, id, true, out);
 }
 
 MgErr RGetNamed(ResRefnum refnum, uInt32 type, ConstPStr name, UHandle *out) {
   if (!out) return kErrArg;
   *out = nullptr;
-  ResHolderRef holder;
-  return HandOut(ResGetSource(refnum)->GetNamed(type, name, &holder), holder, out, true);
+  return ResGetSource(refnum)->GetNamedHandle(type, name, out);
 }
 
 MgErr RGetInd(ResRefnum refnum, uInt32 type, int32 index, UHandle *out) {
   if (!out) return kErrArg;
   *out = nullptr;
-  ResHolderRef holder;
-  return HandOut(ResGetFile(refnum)->GetByIndex(type, index, &holder), holder, out, true);
+  return ResGetFile(refnum)->GetHandleByIndex(type, index, out);
 }
 
 MgErr RGetString(ResRefnum refnum, int32 id, UHandle *out) {
   if (!out) return kErrArg;
   *out = nullptr;
-  ResHolderRef holder;
-  return HandOut(ResGetSource(refnum)->Get(kStringType, id, &holder), holder, out, false);
+  return ResGetSource(refnum)->GetHandle(kStringType, id, false, out);
 }
 
 MgErr RGetIndString(ResRefnum refnum, PStr out, int32 id, int32 index) {
@@ -110,7 +89,6 @@ MgErr RAdd(UHandle h, ResRefnum refnum, uInt32 type, int32 id, ConstPStr name) {
 }
 
 MgErr RRemove(UHandle h, ResRefnum refnum) {
-  ResClearHandleCache();
   ResHolderRef found = ResFindHandle(h);
   if (!found.data()) return kErrNoSuchRes;
   // The entry goes first; only then does the handle become the caller's,
@@ -121,7 +99,6 @@ MgErr RRemove(UHandle h, ResRefnum refnum) {
     found.data()->ForgetData();
     found.data()->Disown();
   }
-  ResClearHandleCache();
   return err;
 }
 
@@ -163,9 +140,7 @@ MgErr RChanged(UHandle h) {
 
 MgErr RDetach(UHandle h) {
   const ResHolderRef holder = ResFindHandle(h);
-  const MgErr err = holder.data() ? holder.data()->Detach() : kErrNoSuchRes;
-  ResClearHandleCache();
-  return err;
+  return holder.data() ? holder.data()->Detach() : kErrNoSuchRes;
 }
 
 MgErr RRelease(UHandle h) {
@@ -173,7 +148,6 @@ MgErr RRelease(UHandle h) {
   MgErr err = kErrNoSuchRes;
   if (holder.data()) err = holder.data()->Release();
   else DInternalWarn("Releasing a non-resource");
-  ResClearHandleCache();
   return err;
 }
 

@@ -28,9 +28,13 @@ class ResFileChain final : public ResLookup {
     if (!flag) return kErrArg;
     return First([&](ResLookup *m) { return m->Exists(type, id, flag); });
   }
-  MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) override {
+  MgErr GetHandle(uInt32 type, int32 id, bool remember, UHandle *out) override {
     if (!out) return kErrArg;
-    return First([&](ResLookup *m) { return m->GetNamed(type, name, out); });
+    return First([&](ResLookup *m) { return m->GetHandle(type, id, remember, out); });
+  }
+  MgErr GetNamedHandle(uInt32 type, ConstPStr name, UHandle *out) override {
+    if (!out) return kErrArg;
+    return First([&](ResLookup *m) { return m->GetNamedHandle(type, name, out); });
   }
   MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) override {
     if (!out) return kErrArg;

@@ -1,13 +1,19 @@
-// The table of open resource refnums (a cookie jar of registrations) with
-// its two-entry lookup caches, the null file that answers for unknown
-// refnums, and the cache of the last two handles handed out.
+// The table of open resource refnums and the null file that answers for
+// unknown ones.
 //
-// The caches are guarded by their own lock, which is never held while a
-// resource file works, so that several threads may use the resource
-// manager at once.
+// The refnums are the cookies of a jar of registrations. Every
+// registration is also published in a fixed table of words at the slot of
+// its refnum's low bits, so that resolving an open refnum takes no lock:
+// a word holds the refnum in its low half and the object, with the kind in
+// its lowest bit, in its high half, and is written whole and read whole
+// with one atomic access. The jar hands out its lowest free entries and a
+// cookie's low bits are its entry's index, so open refnums rarely share a
+// slot; one whose slot is taken is found in the jar, under the table's
+// lock. That lock is never held while a resource file works, so that
+// several threads may use the resource manager at once.
+#include <atomic>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "files/resources/rsrc_internal.h"
 #include "zr/cookie_jar.h"
@@ -17,18 +23,8 @@
 namespace {
 
 struct Registration {
-  int32 kind;
   ResLookup *object;
-};
-
-struct CacheEntry {
-  ResRefnum refnum = 0;
-  ResLookup *object = nullptr;
-};
-
-struct HandleEntry {
-  UHandle h = nullptr;
-  ResHolderRef holder;
+  int32 kind;  // 1: a resource file
 };
 
 // Every operation answers "not open", except the ones a missing file
@@ -37,11 +33,12 @@ class NullResFile final : public ResFile {
  public:
   MgErr Close() override { return kErrNotResFile; }
   MgErr Get(uInt32, int32, ResHolderRef *out) override { return Clear(out); }
+  MgErr GetHandle(uInt32, int32, bool, UHandle *out) override { return Clear(out); }
   MgErr Exists(uInt32, int32, int32 *flag) override {
     if (flag) *flag = 0;
     return kErrNotResFile;
   }
-  MgErr GetNamed(uInt32, ConstPStr, ResHolderRef *out) override { return Clear(out); }
+  MgErr GetNamedHandle(uInt32, ConstPStr, UHandle *out) override { return Clear(out); }
   MgErr GetListItem(const uInt8 **out, int32, int32, uInt32) override {
     if (out) *out = nullptr;
     return kErrNotResFile;
@@ -65,7 +62,7 @@ class NullResFile final : public ResFile {
     if (count) *count = 0;
     return kErrNotResFile;
   }
-  MgErr GetByIndex(uInt32, int32, ResHolderRef *out) override { return Clear(out); }
+  MgErr GetHandleByIndex(uInt32, int32, UHandle *out) override { return Clear(out); }
   MgErr TypeAtIndex(uInt32 *type, int32) override {
     if (type) *type = 0;
     return kErrNotResFile;
@@ -86,42 +83,59 @@ class NullResFile final : public ResFile {
     if (out) out->Reset();
     return kErrNotResFile;
   }
+  static MgErr Clear(UHandle *out) {
+    if (out) *out = nullptr;
+    return kErrNotResFile;
+  }
 };
 
 NullResFile gNullFile;
-std::mutex gCacheLock;
+std::mutex gTableLock;  // the jar's pointer, and every change of the slots
 CookieJar gJar = nullptr;
-CacheEntry gFileCache[2];
-CacheEntry gSourceCache[2];
-HandleEntry gHandleCache[2];
 
-void Promote(CacheEntry *cache, ResRefnum refnum, ResLookup *object) {
-  cache[1] = cache[0];
-  cache[0] = CacheEntry{refnum, object};
+constexpr uInt32 kSlots = 1024;
+std::atomic<uint64_t> gSlots[kSlots];
+
+static_assert(alignof(ResLookup) > 1, "the lowest bit of an object's address holds its kind");
+
+std::atomic<uint64_t> &SlotOf(ResRefnum refnum) { return gSlots[uInt32(refnum) % kSlots]; }
+
+uint64_t SlotWord(ResRefnum refnum, const Registration &record) {
+  const uInt32 object = uInt32(reinterpret_cast<uintptr_t>(record.object)) | (record.kind == 1 ? 1u : 0u);
+  return uint64_t(object) << 32 | uInt32(refnum);
+}
+
+// The registration of an open refnum.
+bool Lookup(ResRefnum refnum, Registration *record) {
+  if (refnum == 0) return false;
+  const uint64_t word = SlotOf(refnum).load(std::memory_order_acquire);
+  if (uInt32(word) == uInt32(refnum)) {
+    const uInt32 object = uInt32(word >> 32);
+    *record = Registration{reinterpret_cast<ResLookup *>(uintptr_t(object & ~1u)), int32(object & 1u)};
+    return true;
+  }
+  std::lock_guard<std::mutex> guard(gTableLock);
+  return gJar && MCGetCookieInfo(gJar, Cookie(refnum), record) == kErrNone;
 }
 
 ResLookup *Find(ResRefnum refnum, bool filesOnly) {
-  if (refnum == 0) return nullptr;
-  std::lock_guard<std::mutex> guard(gCacheLock);
-  CacheEntry *cache = filesOnly ? gFileCache : gSourceCache;
-  for (int32 i = 0; i < 2; ++i)
-    if (cache[i].refnum == refnum) return cache[i].object;
-  Registration *record = nullptr;
-  if (!gJar || MCGetCookieInfo(gJar, Cookie(refnum), &record) != kErrNone || !record) return nullptr;
-  if (filesOnly && record->kind != 1) return nullptr;
-  Promote(cache, refnum, record->object);
-  return record->object;
+  Registration record{};
+  if (!Lookup(refnum, &record) || (filesOnly && record.kind != 1)) return nullptr;
+  return record.object;
 }
 
 }  // namespace
 
 MgErr ResMapStart() {
+  std::lock_guard<std::mutex> guard(gTableLock);
   if (gJar) return kErrNone;
-  gJar = MCNewJar();
+  gJar = MCNewBigJar(sizeof(Registration));
   return gJar ? kErrNone : kErrMemFull;
 }
 
 void ResMapStop() {
+  ResClearHandleCache();
+  std::lock_guard<std::mutex> guard(gTableLock);
   if (!gJar) return;
   UHandle list = nullptr;
   if (MCGetCookieList(gJar, &list) != kErrNone || !list) {
@@ -130,36 +144,30 @@ void ResMapStop() {
     DInternalWarn("The Resource Manager is being shut down with open files!");
   }
   if (list) AZDisposeHandle(list);
-  ResClearHandleCache();
-  std::lock_guard<std::mutex> guard(gCacheLock);
   MCDisposeJar(gJar);
   gJar = nullptr;
-  for (int32 i = 0; i < 2; ++i) gFileCache[i] = gSourceCache[i] = CacheEntry();
+  for (std::atomic<uint64_t> &slot : gSlots) slot.store(0, std::memory_order_release);
 }
 
 ResRefnum ResRegister(ResLookup *object, int32 kind) {
-  Registration *record = new (std::nothrow) Registration{kind, object};
-  if (!record) return 0;
-  std::lock_guard<std::mutex> guard(gCacheLock);
-  const Cookie cookie = gJar ? MCNewCookie(gJar, &record) : 0;
-  if (!cookie) {
-    delete record;
-    return 0;
-  }
-  Promote(kind == 1 ? gFileCache : gSourceCache, ResRefnum(cookie), object);
-  return ResRefnum(cookie);
+  const Registration record{object, kind};
+  std::lock_guard<std::mutex> guard(gTableLock);
+  const ResRefnum refnum = gJar ? ResRefnum(MCNewCookie(gJar, &record)) : 0;
+  if (refnum == 0) return 0;
+  std::atomic<uint64_t> &slot = SlotOf(refnum);
+  if (slot.load(std::memory_order_relaxed) == 0) slot.store(SlotWord(refnum, record), std::memory_order_release);
+  return refnum;
 }
 
 ResLookup *ResUnregister(ResRefnum refnum, int32 *kind) {
   if (refnum == 0) return nullptr;
-  std::lock_guard<std::mutex> guard(gCacheLock);
-  Registration *record = nullptr;
-  if (!gJar || MCDisposeCookie(gJar, Cookie(refnum), &record) != kErrNone || !record) return nullptr;
-  ResLookup *object = record->object;
-  if (kind) *kind = record->kind;
-  delete record;
-  for (int32 i = 0; i < 2; ++i) gFileCache[i] = gSourceCache[i] = CacheEntry();
-  return object;
+  std::lock_guard<std::mutex> guard(gTableLock);
+  Registration record{};
+  if (!gJar || MCDisposeCookie(gJar, Cookie(refnum), &record) != kErrNone) return nullptr;
+  std::atomic<uint64_t> &slot = SlotOf(refnum);
+  if (uInt32(slot.load(std::memory_order_relaxed)) == uInt32(refnum)) slot.store(0, std::memory_order_release);
+  if (kind) *kind = record.kind;
+  return record.object;
 }
 
 ResFile *ResGetFile(ResRefnum refnum) {
@@ -179,14 +187,15 @@ ResHolderRef ResFindHandle(UHandle h) {
   ResHolderRef found;
   if (!h) return found;
   {
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    for (int32 i = 0; i < 2; ++i)
-      if (gHandleCache[i].h == h && gHandleCache[i].holder.data()) return gHandleCache[i].holder;
+    ThMutexLock lock(ResLock());
+    found.Set(ResRememberedHolder(h));
   }
-  // Every registered object is asked, the last registered first.
+  if (found.get()) return found;
+  // Every registered object is asked, the last registered first; the file
+  // that has it remembers it.
   UHandle list = nullptr;
   {
-    std::lock_guard<std::mutex> guard(gCacheLock);
+    std::lock_guard<std::mutex> guard(gTableLock);
     if (!gJar || MCGetCookieList(gJar, &list) != kErrNone) {
       if (list) AZDisposeHandle(list);
       return found;
@@ -200,25 +209,5 @@ ResHolderRef ResFindHandle(UHandle h) {
     if (object) (void)object->FindByHandle(h, &found);
   }
   AZDisposeHandle(list);
-  if (found.data()) ResCacheHandle(h, found);
   return found;
-}
-
-void ResCacheHandle(UHandle h, const ResHolderRef &holder) {
-  std::lock_guard<std::mutex> guard(gCacheLock);
-  gHandleCache[1].h = gHandleCache[0].h;
-  gHandleCache[1].holder = gHandleCache[0].holder;
-  gHandleCache[0].h = h;
-  gHandleCache[0].holder = holder;
-}
-
-void ResClearHandleCache() {
-  // The references are dropped outside the lock.
-  ResHolderRef dropped[2];
-  std::lock_guard<std::mutex> guard(gCacheLock);
-  for (int32 i = 0; i < 2; ++i) {
-    dropped[i] = gHandleCache[i].holder;
-    gHandleCache[i].holder.Reset();
-    gHandleCache[i].h = nullptr;
-  }
 }

@@ -261,13 +261,18 @@ class ResFileIO {
 };
 
 // What every searchable source offers (files, chains, the null file).
+// The handle lookups give the resource's data handle, made (for bytes read
+// from a view or image) and, when remembered, put in the handle cache
+// under the same hold of the resource lock that finds the resource.
 class ResLookup {
  public:
   virtual ~ResLookup() = default;
   [[nodiscard]] virtual MgErr Close() = 0;
   [[nodiscard]] virtual MgErr Get(uInt32 type, int32 id, ResHolderRef *out) = 0;
+  [[nodiscard]] virtual MgErr GetHandle(uInt32 type, int32 id, bool remember, UHandle *out) = 0;
   [[nodiscard]] virtual MgErr Exists(uInt32 type, int32 id, int32 *flag) = 0;
-  [[nodiscard]] virtual MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) = 0;
+  // By name ignoring case; the handle is remembered.
+  [[nodiscard]] virtual MgErr GetNamedHandle(uInt32 type, ConstPStr name, UHandle *out) = 0;
   [[nodiscard]] virtual MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) = 0;
   [[nodiscard]] virtual MgErr FindByHandle(UHandle h, ResHolderRef *out) = 0;
 };
@@ -284,7 +289,8 @@ class ResFile : public ResLookup {
   [[nodiscard]] virtual MgErr Remove(ResHolderRef *holder) = 0;
   [[nodiscard]] virtual MgErr CountOfType(uInt32 type, int32 *count) = 0;
   [[nodiscard]] virtual MgErr CountTypes(int32 *count) = 0;
-  [[nodiscard]] virtual MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) = 0;
+  // By position (from 1) in the type's list; the handle is remembered.
+  [[nodiscard]] virtual MgErr GetHandleByIndex(uInt32 type, int32 index, UHandle *out) = 0;
   [[nodiscard]] virtual MgErr TypeAtIndex(uInt32 *type, int32 index) = 0;
   virtual int32 UniqueID(uInt32 type) = 0;
   [[nodiscard]] virtual MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) = 0;
@@ -292,6 +298,48 @@ class ResFile : public ResLookup {
   [[nodiscard]] virtual MgErr SetFileAttrs(int32 attributes) = 0;
   [[nodiscard]] virtual MgErr PreAlloc(int32 count) { (void)count; return kErrDenied; }
   [[nodiscard]] virtual MgErr WriteImage(UHandle *image) { if (image) *image = nullptr; return kErrDenied; }
+};
+
+// Where the reference entry of each (type, id) of an open file's map is:
+// a hash table with open addressing and linear probing, kept at most half
+// full. It holds map offsets, so every change that moves reference entries
+// in the map moves them here too. An index that could not get memory drops
+// its table and is no longer usable; until it is built again lookups
+// search the map.
+class RsrcIndex {
+ public:
+  RsrcIndex() = default;
+  ~RsrcIndex() { delete[] slots_; }
+  RsrcIndex(const RsrcIndex &) = delete;
+  RsrcIndex &operator=(const RsrcIndex &) = delete;
+
+  // Empty, with room for count keys; false without memory.
+  [[nodiscard]] bool Build(int32 count);
+  void Drop();
+  bool Usable() const { return slots_ != nullptr; }
+  // The offset of the key's reference entry, or -1 (a usable index only).
+  int32 Find(uInt32 type, int32 id) const;
+  // Adds a key that is not there (the table grows as needed). The changes
+  // do nothing to an index that is not usable.
+  void Insert(uInt32 type, int32 id, int32 entry);
+  void Erase(uInt32 type, int32 id);
+  void Clear();
+  // The reference entries at offset from and after it moved by `by` bytes.
+  void Moved(int32 from, int32 by);
+
+ private:
+  struct Slot {
+    uInt32 type;
+    int32 id;
+    int32 entry;  // 0: free (no reference entry lies at offset 0)
+  };
+  uInt32 Home(uInt32 type, int32 id) const;
+  [[nodiscard]] bool Allocate(uInt32 capacity);
+  void Place(const Slot &slot);
+
+  Slot *slots_ = nullptr;
+  uInt32 mask_ = 0;  // capacity - 1; the capacity is a power of two
+  int32 count_ = 0;
 };
 
 // The resource file.
@@ -308,8 +356,9 @@ class ZRResFile final : public ResFile {
 
   [[nodiscard]] MgErr Close() override;
   [[nodiscard]] MgErr Get(uInt32 type, int32 id, ResHolderRef *out) override;
+  [[nodiscard]] MgErr GetHandle(uInt32 type, int32 id, bool remember, UHandle *out) override;
   [[nodiscard]] MgErr Exists(uInt32 type, int32 id, int32 *flag) override;
-  [[nodiscard]] MgErr GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) override;
+  [[nodiscard]] MgErr GetNamedHandle(uInt32 type, ConstPStr name, UHandle *out) override;
   [[nodiscard]] MgErr GetListItem(const uInt8 **out, int32 id, int32 index, uInt32 type) override;
   [[nodiscard]] MgErr FindByHandle(UHandle h, ResHolderRef *out) override;
   [[nodiscard]] MgErr Update() override;
@@ -321,7 +370,7 @@ class ZRResFile final : public ResFile {
   [[nodiscard]] MgErr Remove(ResHolderRef *holder) override;
   [[nodiscard]] MgErr CountOfType(uInt32 type, int32 *count) override;
   [[nodiscard]] MgErr CountTypes(int32 *count) override;
-  [[nodiscard]] MgErr GetByIndex(uInt32 type, int32 index, ResHolderRef *out) override;
+  [[nodiscard]] MgErr GetHandleByIndex(uInt32 type, int32 index, UHandle *out) override;
   [[nodiscard]] MgErr TypeAtIndex(uInt32 *type, int32 index) override;
   int32 UniqueID(uInt32 type) override;
   [[nodiscard]] MgErr GetModDate(Path path, uInt32 *seconds, int32 *readOnly) override;
@@ -359,6 +408,13 @@ class ZRResFile final : public ResFile {
   int32 TypeListOffset() const;
   // Offset of the type's entry in the map, or -1.
   int32 FindType(uInt32 type) const;
+  // Offset of the reference entry of (type, id), or -1: through the index,
+  // or by searching the map when it has none.
+  int32 FindEntry(uInt32 type, int32 id) const;
+  // Builds the index of the map. A map whose type list names a type twice,
+  // or whose ids are not ascending within a type, is left to the map
+  // search, which finds there what it always found.
+  void IndexMap();
   // Offset of the id's reference entry, or -1; *insertAt receives the
   // offset where an entry with that id belongs.
   int32 FindRef(int32 typeEntry, int32 id, int32 *insertAt) const;
@@ -374,8 +430,12 @@ class ZRResFile final : public ResFile {
   // The entry whose holder's DataHolder is key (through the cache first).
   [[nodiscard]] MgErr FindRL(DataHolder *key, uInt32 *type, int32 *entry);
   [[nodiscard]] MgErr FindRLByHandle(UHandle h, uInt32 *type, int32 *entry);
-  // Hands out the entry's holder (loading it first) and remembers it.
-  [[nodiscard]] MgErr TakeEntry(uInt32 type, int32 entry, ResHolderRef *out);
+  // The entry's holder, loaded first when it is not, remembered as the
+  // entry last used.
+  [[nodiscard]] MgErr LoadedHolder(uInt32 type, int32 entry, ResHolder **out);
+  // The data handle of the entry (loaded first), remembered in the handle
+  // cache when asked.
+  [[nodiscard]] MgErr HandOutEntry(uInt32 type, int32 entry, bool remember, UHandle *out);
   void ResetCache() { cache_ = Cache(); }
   [[nodiscard]] MgErr AddData(ResData *data, uInt32 type, int32 id, ConstPStr name);
   [[nodiscard]] MgErr Replace(const void *bytes, int32 length, uInt32 type, int32 id);
@@ -387,6 +447,7 @@ class ZRResFile final : public ResFile {
 
   ResFileIO *io_ = nullptr;
   UHandle map_ = nullptr;
+  RsrcIndex index_;
   Cache cache_;
   bool open_ = false;
 };
@@ -433,8 +494,7 @@ void ZRResFile::ForEachEntry(Visit visit) const {
   }
 }
 
-// The table of open resource refnums and the handle cache of the resource
-// manager.
+// The table of open resource refnums.
 
 [[nodiscard]] MgErr ResMapStart();
 void ResMapStop();
@@ -451,7 +511,15 @@ bool ResIsNullSource(const ResLookup *source);
 // The holder of the resource whose data handle h is, from the handle cache
 // or by asking every open object; empty when h is no resource.
 ResHolderRef ResFindHandle(UHandle h);
-void ResCacheHandle(UHandle h, const ResHolderRef &holder);
+
+// The handle cache: the last two handles handed out with their holders.
+// It is guarded by the resource lock, and it holds no references: a file
+// forgets a holder here when its map lets the holder go, so every holder
+// in the cache is alive. The first three are called with the lock held.
+void ResRememberHandle(UHandle h, ResHolder *holder);
+void ResForgetHolder(ResHolder *holder);
+// The holder remembered with h, or NULL.
+ResHolder *ResRememberedHolder(UHandle h);
 void ResClearHandleCache();
 
 // A source that asks its members in order and answers with the first

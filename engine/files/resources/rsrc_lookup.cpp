@@ -19,15 +19,26 @@ void AdvanceUniqueCounter(int32 handedOut) {
 }
 }  // namespace
 
-MgErr ZRResFile::TakeEntry(uInt32 type, int32 entry, ResHolderRef *out) {
+MgErr ZRResFile::LoadedHolder(uInt32 type, int32 entry, ResHolder **out) {
   ResHolder *h = HolderAt(entry);
   if (!h || !h->data()) {
     const MgErr err = LoadEntry(entry);
     if (err != kErrNone) return err;
     h = HolderAt(entry);
   }
-  out->Set(h);
   cache_ = Cache{h->data(), type, entry};
+  *out = h;
+  return kErrNone;
+}
+
+MgErr ZRResFile::HandOutEntry(uInt32 type, int32 entry, bool remember, UHandle *out) {
+  ResHolder *h = nullptr;
+  const MgErr err = LoadedHolder(type, entry, &h);
+  if (err != kErrNone) return err;
+  UHandle handle = h->data()->Handle();
+  if (!handle) return kErrMemFull;
+  if (remember) ResRememberHandle(handle, h);
+  *out = handle;
   return kErrNone;
 }
 
@@ -36,10 +47,21 @@ MgErr ZRResFile::Get(uInt32 type, int32 id, ResHolderRef *out) {
   if (!out) return kErrArg;
   ThMutexLock lock(ResLock());
   out->Reset();
-  const int32 typeEntry = FindType(type);
-  const int32 entry = typeEntry < 0 ? -1 : FindRef(typeEntry, id, nullptr);
+  const int32 entry = FindEntry(type, id);
   if (entry < 0) return kErrNoSuchRes;
-  return TakeEntry(type, entry, out);
+  ResHolder *h = nullptr;
+  const MgErr err = LoadedHolder(type, entry, &h);
+  if (err == kErrNone) out->Set(h);
+  return err;
+}
+
+MgErr ZRResFile::GetHandle(uInt32 type, int32 id, bool remember, UHandle *out) {
+  if (!open_) return kErrNotResFile;
+  if (!out) return kErrArg;
+  ThMutexLock lock(ResLock());
+  const int32 entry = FindEntry(type, id);
+  if (entry < 0) return kErrNoSuchRes;
+  return HandOutEntry(type, entry, remember, out);
 }
 
 MgErr ZRResFile::Exists(uInt32 type, int32 id, int32 *flag) {
@@ -47,17 +69,15 @@ MgErr ZRResFile::Exists(uInt32 type, int32 id, int32 *flag) {
   if (!flag) return kErrArg;
   ThMutexLock lock(ResLock());
   *flag = 0;
-  const int32 typeEntry = FindType(type);
-  if (typeEntry < 0 || FindRef(typeEntry, id, nullptr) < 0) return kErrNoSuchRes;
+  if (FindEntry(type, id) < 0) return kErrNoSuchRes;
   *flag = 1;
   return kErrNone;
 }
 
-MgErr ZRResFile::GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) {
+MgErr ZRResFile::GetNamedHandle(uInt32 type, ConstPStr name, UHandle *out) {
   if (!out) return kErrArg;
   if (!open_) return kErrNotResFile;
   ThMutexLock lock(ResLock());
-  out->Reset();
   if (!name) return kErrNoSuchRes;
   const int32 typeEntry = FindType(type);
   if (typeEntry < 0) return kErrNoSuchRes;
@@ -68,7 +88,7 @@ MgErr ZRResFile::GetNamed(uInt32 type, ConstPStr name, ResHolderRef *out) {
   for (int32 i = 0; i < count; ++i) {
     const int32 entry = start + i * kRefEntrySize;
     ConstPStr entryName = NameAt(entry);
-    if (entryName && PStrCaseEqual(entryName, name)) return TakeEntry(type, entry, out);
+    if (entryName && PStrCaseEqual(entryName, name)) return HandOutEntry(type, entry, true, out);
   }
   return kErrNoSuchRes;
 }
@@ -149,7 +169,10 @@ MgErr ZRResFile::FindByHandle(UHandle h, ResHolderRef *out) {
   uInt32 type = 0;
   int32 entry = 0;
   const MgErr err = FindRLByHandle(h, &type, &entry);
-  if (err == kErrNone) out->Set(HolderAt(entry));
+  if (err == kErrNone) {
+    out->Set(HolderAt(entry));
+    ResRememberHandle(h, HolderAt(entry));
+  }
   return err;
 }
 
@@ -170,14 +193,13 @@ MgErr ZRResFile::CountTypes(int32 *count) {
   return kErrNone;
 }
 
-MgErr ZRResFile::GetByIndex(uInt32 type, int32 index, ResHolderRef *out) {
+MgErr ZRResFile::GetHandleByIndex(uInt32 type, int32 index, UHandle *out) {
   if (!out) return kErrArg;
   if (!open_) return kErrNotResFile;
   ThMutexLock lock(ResLock());
-  out->Reset();
   const int32 typeEntry = FindType(type);
   if (index < 1 || typeEntry < 0 || index > TypeEntryCount(typeEntry)) return kErrNoSuchRes;
-  return TakeEntry(type, RefListStart(typeEntry) + (index - 1) * kRefEntrySize, out);
+  return HandOutEntry(type, RefListStart(typeEntry) + (index - 1) * kRefEntrySize, true, out);
 }
 
 MgErr ZRResFile::TypeAtIndex(uInt32 *type, int32 index) {

@@ -1,7 +1,11 @@
-// Walking a resource file's map in memory: types, reference entries, names,
-// the holders kept in the entries and the file attribute word. The map was
-// checked when it was read and every change keeps its layout, so offsets
-// taken from it lie inside it.
+// Walking a resource file's map in memory: types, reference entries and
+// their index, names, the holders kept in the entries and the file
+// attribute word. The map was checked when it was read and every change
+// keeps its layout, so offsets taken from it lie inside it.
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "files/resources/rsrc_internal.h"
 #include "zr/memory.h"
 
@@ -51,6 +55,48 @@ int32 ZRResFile::FindRef(int32 typeEntry, int32 id, int32 *insertAt) const {
   return -1;
 }
 
+int32 ZRResFile::FindEntry(uInt32 type, int32 id) const {
+  if (index_.Usable()) return index_.Find(type, id);
+  const int32 typeEntry = FindType(type);
+  return typeEntry < 0 ? -1 : FindRef(typeEntry, id, nullptr);
+}
+
+void ZRResFile::IndexMap() {
+  const int32 types = TypeCount();
+  const int32 firstType = TypeListOffset() + 4;
+  int32 keys = 0;
+  std::vector<uInt32> codes;
+  try {
+    for (int32 k = 0; k < types; ++k) {
+      codes.push_back(Load32(MapBytes() + firstType + k * kTypeEntrySize + kTypeCode));
+      keys += TypeEntryCount(firstType + k * kTypeEntrySize);
+    }
+  } catch (const std::bad_alloc &) {
+    index_.Drop();
+    return;
+  }
+  std::sort(codes.begin(), codes.end());
+  if (std::adjacent_find(codes.begin(), codes.end()) != codes.end() || !index_.Build(keys)) {
+    index_.Drop();
+    return;
+  }
+  for (int32 k = 0; k < types; ++k) {
+    const int32 typeEntry = firstType + k * kTypeEntrySize;
+    const uInt32 type = Load32(MapBytes() + typeEntry + kTypeCode);
+    const int32 start = RefListStart(typeEntry);
+    const int32 count = TypeEntryCount(typeEntry);
+    for (int32 i = 0; i < count; ++i) {
+      const int32 entry = start + i * kRefEntrySize;
+      const int32 id = LoadI32(MapBytes() + entry + kRefId);
+      if (i > 0 && id <= LoadI32(MapBytes() + entry - kRefEntrySize + kRefId)) {
+        index_.Drop();
+        return;
+      }
+      index_.Insert(type, id, entry);
+    }
+  }
+}
+
 ResHolder *ZRResFile::HolderAt(int32 entry) const {
   return reinterpret_cast<ResHolder *>(uintptr_t(Load32(MapBytes() + entry + kRefHolder)));
 }
@@ -58,7 +104,10 @@ ResHolder *ZRResFile::HolderAt(int32 entry) const {
 void ZRResFile::SetHolderAt(int32 entry, ResHolder *h) {
   ResHolder *old = HolderAt(entry);
   Store32(MapBytes() + entry + kRefHolder, uInt32(uintptr_t(h)));
-  if (old) old->Drop();
+  if (old) {
+    ResForgetHolder(old);
+    old->Drop();
+  }
 }
 
 ConstPStr ZRResFile::NameAt(int32 entry) const {

@@ -114,6 +114,7 @@ MgErr ZRResFile::Open(ResFileIO *io) {
   // The reserved word of each entry holds its holder from now on; what the
   // file had there means nothing.
   ForEachEntry([this](int32, int32 entry) { Store32(MapBytes() + entry + kRefHolder, 0); });
+  IndexMap();
   SetFileAttrWord(io->mode() == 1 ? kResFileReadOnly : 0);
   if (Load16(MapBytes() + kHdrVersion) == 2) {
     Store16(MapBytes() + kHdrVersion, kVersion);
@@ -180,6 +181,7 @@ MgErr ZRResFile::Close() {
   ThMutexLock lock(ResLock());
   DropAllHolders();
   ResetCache();
+  index_.Drop();
   AZDisposeHandle(map_);
   map_ = nullptr;
   err = io_->Close();

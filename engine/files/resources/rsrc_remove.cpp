@@ -55,6 +55,7 @@ MgErr ZRResFile::Remove(ResHolderRef *holder) {
     Store32(map + kMapTypeListOffset, kMapFixedSize);
     Store32(map + kMapNameListOffset, 0);
     SetFileAttrWord(FileAttrs() | kResFileChanged);
+    index_.Clear();
     return kErrNone;
   }
 
@@ -75,7 +76,9 @@ MgErr ZRResFile::Remove(ResHolderRef *holder) {
   // Then the reference entry; the lists of later types move down.
   const int32 firstType = typeList + 4;
   const int32 typeIndex = (typeEntry - firstType) / kTypeEntrySize;
+  index_.Erase(type, LoadI32(map + entry + kRefId));
   CloseGap(map, length, entry, kRefEntrySize);
+  index_.Moved(entry, -kRefEntrySize);
   length -= kRefEntrySize;
   for (int32 k = typeIndex + 1; k < types; ++k) {
     uInt8 *t = map + firstType + k * kTypeEntrySize + kTypeRefListOffset;
@@ -85,6 +88,7 @@ MgErr ZRResFile::Remove(ResHolderRef *holder) {
   if (count == 1) {
     // The type goes too; every reference list moves down by its entry.
     CloseGap(map, length, typeEntry, kTypeEntrySize);
+    index_.Moved(typeEntry, -kTypeEntrySize);
     length -= kTypeEntrySize;
     for (int32 k = 0; k < types - 1; ++k) {
       uInt8 *t = map + firstType + k * kTypeEntrySize + kTypeRefListOffset;
