@@ -1,5 +1,7 @@
 // A console reporter that also keeps each run's time per iteration, so a
-// benchmark program can print how two runs of the same work compare.
+// benchmark program can print how two runs of the same work compare. With
+// repetitions a benchmark's time is the median of its repetitions, which
+// is also all there is to read when only the aggregates are reported.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,8 +14,15 @@
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      // Aggregates come after the repetitions they sum up, so the median
+      // replaces the last repetition's time.
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") perIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+      } else if (run.iterations > 0) {
+        perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
