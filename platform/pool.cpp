@@ -21,6 +21,12 @@ namespace platform {
 // bytes, and realloc keeps that.
 void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
 
+void *PoolAllocAligned(size_t size, size_t alignment) {
+  void *block = nullptr;
+  if (size > kPoolMaxBlock || posix_memalign(&block, alignment, size) != 0) return nullptr;
+  return block;
+}
+
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
 
 void *PoolResize(void *block, size_t size) {
@@ -44,6 +50,10 @@ size_t PoolTotalSize() { return __sanitizer_get_current_allocated_bytes(); }
 // (on i386 that is 8 bytes), also after a realloc. Its aligned variants
 // would only add a slower path.
 void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size < 8 ? 8 : size); }
+
+void *PoolAllocAligned(size_t size, size_t alignment) {
+  return size > kPoolMaxBlock ? nullptr : mi_malloc_aligned(size, alignment);
+}
 
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
 

@@ -21,10 +21,6 @@ ThMutex *gZoneLock = nullptr;
 std::atomic<bool> gMemChecking{false};
 
 namespace {
-// Counts the writes into the block caches of both zones; its low bit picks
-// the slot to overwrite, so the two slots take turns.
-std::atomic<uInt32> gCacheWrites{0};
-
 constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 
 UPtr FreeLink(const UPtr *next) { return reinterpret_cast<UPtr>(uintptr_t(next) | kFreeBit); }
@@ -55,24 +51,12 @@ void ReturnMaster(Zone &zone, UHandle h) {
 }
 }  // namespace
 
-bool ZoneFindBlock(Zone &zone, const void *h) {
-  for (UPtr *block = zone.firstBlock.load(std::memory_order_acquire); block;
-       block = reinterpret_cast<UPtr *>(block[0])) {
-    if (BlockHolds(block, h)) {
-      uInt32 n = gCacheWrites.fetch_add(1, std::memory_order_relaxed);
-      zone.blockCache[n & 1].store(block, std::memory_order_relaxed);
-      return true;
-    }
-  }
-  return false;
-}
-
 void ReportBadHandle(UHandle h, const char *caller) {
   DAbort("invalid handle 0x%lx passed to %s", static_cast<unsigned long>(uintptr_t(h)), caller);
 }
 
 MgErr ZoneAddMPBlock(Zone &zone) {
-  UPtr *block = static_cast<UPtr *>(platform::PoolAlloc(RoundUp8(kMPBlockBytes)));
+  UPtr *block = static_cast<UPtr *>(platform::PoolAllocAligned(kMPBlockBytes, kMPBlockAlignment));
   if (!block) return kErrMemFull;
   // The new master pointers are chained in address order; the last one
   // leads on to what was free before.
@@ -80,11 +64,13 @@ MgErr ZoneAddMPBlock(Zone &zone) {
   block[kMPPerBlock] = FreeLink(zone.freeHead);
   zone.freeHead = &block[1];
   zone.freeCount += kMPPerBlock;
-  // Publish the block only once its words are written: validation walks
-  // the chain without the lock.
-  block[0] = reinterpret_cast<UPtr>(zone.firstBlock.load(std::memory_order_relaxed));
-  zone.firstBlock.store(block, std::memory_order_release);
+  block[0] = reinterpret_cast<UPtr>(zone.firstBlock);
+  zone.firstBlock = block;
   zone.blockCount++;
+  // Publish the block only once its words are written: validation reads
+  // the map without the lock.
+  const uintptr_t n = uintptr_t(block) >> kMPBlockShift;
+  zone.blockMap[n / 32].fetch_or(uInt32(1) << (n % 32), std::memory_order_release);
   return kErrNone;
 }
 
@@ -188,7 +174,7 @@ Zone *ZoneCreate(int32 headerSize, int32 blocks) {
 
 void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
   const bool isAZ = zone->headerSize == kAZHeaderSize;
-  UPtr *block = zone->firstBlock.load(std::memory_order_relaxed);
+  UPtr *block = zone->firstBlock;
   while (block) {
     for (int32 i = 1; i <= kMPPerBlock; ++i) {
       UHandle h = &block[i];
