@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #if defined(ZR_POOL_USES_LIBC)
+#include <malloc.h>
+
 // From the sanitizer runtime, which owns every block in this build.
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #else
@@ -28,6 +30,10 @@ void *PoolAllocAligned(size_t size, size_t alignment) {
 }
 
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
+
+// The sanitizer's answer is the size asked for, so every byte it allows is
+// one it checks.
+size_t PoolUsableSize(const void *block) { return malloc_usable_size(const_cast<void *>(block)); }
 
 void *PoolResize(void *block, size_t size) {
   return size > kPoolMaxBlock ? nullptr : realloc(block, size);
@@ -56,6 +62,10 @@ void *PoolAllocAligned(size_t size, size_t alignment) {
 }
 
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
+
+// mimalloc hands out blocks by size class; every byte of the class is the
+// caller's to use.
+size_t PoolUsableSize(const void *block) { return mi_usable_size(block); }
 
 void *PoolResize(void *block, size_t size) {
   return size > kPoolMaxBlock ? nullptr : mi_realloc(block, size < 8 ? 8 : size);

@@ -20,6 +20,9 @@ constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
 [[nodiscard]] void *PoolAllocAligned(size_t size, size_t alignment);
 // A block for a small record, with the C library's usual alignment.
 [[nodiscard]] void *PoolAllocPlain(size_t size);
+// The bytes a block of PoolAlloc or PoolResize may hold: at least the size
+// it was asked for, more where the pool gave a larger block.
+size_t PoolUsableSize(const void *block);
 // Resizes a block of PoolAlloc, keeping its contents up to the smaller
 // size and its 8-alignment; it may move. NULL when refused, and then the
 // block is left as it was.

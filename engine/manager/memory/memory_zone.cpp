@@ -41,6 +41,27 @@ bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *data
   return true;
 }
 
+// Grows a handle's block to at least blockSize bytes, keeping its first
+// `used` bytes (header and data); NULL when refused, and then the block is
+// left as it was. A block that has the bytes already (the pool rounds
+// blocks up to its size classes) stays where it is. One that has not
+// moves to a block half as large again at least, so that a handle grown in
+// small steps, as appending does, moves a number of times that grows with
+// the logarithm of its size rather than at every size class of the pool;
+// should that much be refused, it asks for what it needs and no more. A
+// move copies only the bytes in use, not the whole of the old block.
+uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
+  const size_t usable = platform::PoolUsableSize(block);
+  if (blockSize <= usable) return block;
+  const size_t roomy = RoundUp8(usable + usable / 2);
+  void *moved = roomy > blockSize ? platform::PoolAlloc(roomy) : nullptr;
+  if (!moved) moved = platform::PoolAlloc(blockSize);
+  if (!moved) return nullptr;
+  memcpy(moved, block, used);
+  platform::PoolFree(block);
+  return static_cast<uInt8 *>(moved);
+}
+
 // Puts a master pointer back at the head of the free chain.
 void ReturnMaster(Zone &zone, UHandle h) {
   ThMutexAcquireInline(gZoneLock);
@@ -145,7 +166,11 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   }
   // The data keeps its offset in the block, so its alignment stays.
   size_t blockSize = RoundUp8(offset + size_t(size));
-  uInt8 *moved = AllocationRefused(zone) ? nullptr : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  const size_t oldEnd = offset + size_t(oldSize);
+  uInt8 *moved = nullptr;
+  if (!AllocationRefused(zone))
+    moved = size > oldSize ? GrowBlock(block, oldEnd, blockSize)
+                           : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
   CountUp(zone.resizes);
   if (!moved) {
     // The record keeps a signed size; a request past it counts as the largest.
@@ -153,7 +178,6 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
     return kErrMemFull;
   }
   if (moved != block) CountUp(zone.moves);
-  size_t oldEnd = offset + size_t(oldSize);
   if (clear && oldEnd < blockSize) memset(moved + oldEnd, 0, blockSize - oldEnd);
   *h = moved + offset;
   reinterpret_cast<int32 *>(moved)[kHdrSize] = size;

@@ -25,6 +25,10 @@
 // the data starts 4 bytes after the header so that it ends exactly at the
 // block's end; either way the header is found from a data address D as
 // (D - header size) rounded down to 8, since pool blocks are 8-aligned.
+// A block may hold more bytes than its handle's data: the pool rounds
+// blocks up to its size classes, and a handle that outgrows its block
+// moves to one half as large again at least. The size in the header is
+// the handle's size all the same.
 #pragma once
 
 #include <atomic>
