@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #if defined(ZR_POOL_USES_LIBC)
+#include <malloc.h>
+
 // From the sanitizer runtime, which owns every block in this build.
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #else
@@ -21,7 +23,17 @@ namespace platform {
 // bytes, and realloc keeps that.
 void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
 
+void *PoolAllocAligned(size_t size, size_t alignment) {
+  void *block = nullptr;
+  if (size > kPoolMaxBlock || posix_memalign(&block, alignment, size) != 0) return nullptr;
+  return block;
+}
+
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
+
+// The sanitizer's answer is the size asked for, so every byte it allows is
+// one it checks.
+size_t PoolUsableSize(const void *block) { return malloc_usable_size(const_cast<void *>(block)); }
 
 void *PoolResize(void *block, size_t size) {
   return size > kPoolMaxBlock ? nullptr : realloc(block, size);
@@ -45,7 +57,15 @@ size_t PoolTotalSize() { return __sanitizer_get_current_allocated_bytes(); }
 // would only add a slower path.
 void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size < 8 ? 8 : size); }
 
+void *PoolAllocAligned(size_t size, size_t alignment) {
+  return size > kPoolMaxBlock ? nullptr : mi_malloc_aligned(size, alignment);
+}
+
 void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
+
+// mimalloc hands out blocks by size class; every byte of the class is the
+// caller's to use.
+size_t PoolUsableSize(const void *block) { return mi_usable_size(block); }
 
 void *PoolResize(void *block, size_t size) {
   return size > kPoolMaxBlock ? nullptr : mi_realloc(block, size < 8 ? 8 : size);

@@ -1,7 +1,7 @@
 // The pool under both memory zones: 8-aligned blocks that may move when
-// resized, a plain allocation for small records, a consistency walk and the
-// pool's total size. Safe for concurrent use: the zones call it outside
-// their own lock.
+// resized, blocks on a larger alignment, a plain allocation for small
+// records, a consistency walk and the pool's total size. Safe for
+// concurrent use: the zones call it outside their own lock.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +15,20 @@ constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
 
 // An 8-aligned block of at least size bytes; NULL when refused.
 [[nodiscard]] void *PoolAlloc(size_t size);
+// A block of at least size bytes starting at a multiple of alignment, a
+// power of two; NULL when refused.
+[[nodiscard]] void *PoolAllocAligned(size_t size, size_t alignment);
 // A block for a small record, with the C library's usual alignment.
 [[nodiscard]] void *PoolAllocPlain(size_t size);
+// The bytes a block of PoolAlloc or PoolResize may hold: at least the size
+// it was asked for, more where the pool gave a larger block.
+size_t PoolUsableSize(const void *block);
 // Resizes a block of PoolAlloc, keeping its contents up to the smaller
 // size and its 8-alignment; it may move. NULL when refused, and then the
 // block is left as it was.
 [[nodiscard]] void *PoolResize(void *block, size_t size);
-// Frees a block of PoolAlloc or PoolAllocPlain; NULL is ignored.
+// Frees a block of PoolAlloc, PoolAllocAligned or PoolAllocPlain; NULL is
+// ignored.
 void PoolFree(void *block);
 // Walks the pool's blocks; false when the walk finds damage.
 [[nodiscard]] bool PoolCheck();

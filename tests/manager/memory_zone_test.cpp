@@ -60,7 +60,7 @@ TEST_F(MemoryZoneTest, MasterPointersAreHandedOutAndReused) {
 
 // A zone starts with a block of 10000 master pointers; the allocation
 // that finds none free adds a block, and handles of both blocks validate,
-// through the two-entry cache and through the chain walk.
+// also when consecutive checks go from one block to the other.
 TEST_F(MemoryZoneTest, TheTenThousandAndFirstHandleAddsABlock) {
   std::vector<UHandle> handles;
   for (int i = 0; i < 10001; ++i) {
@@ -74,7 +74,7 @@ TEST_F(MemoryZoneTest, TheTenThousandAndFirstHandleAddsABlock) {
     high = std::max(high, uintptr_t(h));
   }
   EXPECT_GT(high - low, 40000u) << "all handles in one master-pointer block";
-  // Validate in an order that makes the cache miss: alternate the ends.
+  // Validate in an order that alternates the ends, and so the blocks.
   for (size_t i = 0; i < handles.size(); ++i) {
     UHandle h = handles[i % 2 ? handles.size() - 1 - i / 2 : i / 2];
     ASSERT_TRUE(DSIsHandle(h)) << i;

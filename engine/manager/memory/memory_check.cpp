@@ -53,8 +53,8 @@ MgErr MemCheck(Zone &zone, bool verbose, MemStatRec *stats) {
   int32 blocks = 0;
   // Count one block past the expected number at most, so that a chain that
   // loops back on itself still ends.
-  for (const UPtr *block = zone.firstBlock.load(std::memory_order_relaxed);
-       block && blocks <= zone.blockCount; block = reinterpret_cast<const UPtr *>(block[0]))
+  for (const UPtr *block = zone.firstBlock; block && blocks <= zone.blockCount;
+       block = reinterpret_cast<const UPtr *>(block[0]))
     ++blocks;
   const int32 expected = zone.blockCount;
   ThMutexRelease(gZoneLock);

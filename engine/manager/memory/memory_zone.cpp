@@ -21,10 +21,6 @@ ThMutex *gZoneLock = nullptr;
 std::atomic<bool> gMemChecking{false};
 
 namespace {
-// Counts the writes into the block caches of both zones; its low bit picks
-// the slot to overwrite, so the two slots take turns.
-std::atomic<uInt32> gCacheWrites{0};
-
 constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 
 UPtr FreeLink(const UPtr *next) { return reinterpret_cast<UPtr>(uintptr_t(next) | kFreeBit); }
@@ -45,6 +41,27 @@ bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *data
   return true;
 }
 
+// Grows a handle's block to at least blockSize bytes, keeping its first
+// `used` bytes (header and data); NULL when refused, and then the block is
+// left as it was. A block that has the bytes already (the pool rounds
+// blocks up to its size classes) stays where it is. One that has not
+// moves to a block half as large again at least, so that a handle grown in
+// small steps, as appending does, moves a number of times that grows with
+// the logarithm of its size rather than at every size class of the pool;
+// should that much be refused, it asks for what it needs and no more. A
+// move copies only the bytes in use, not the whole of the old block.
+uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
+  const size_t usable = platform::PoolUsableSize(block);
+  if (blockSize <= usable) return block;
+  const size_t roomy = RoundUp8(usable + usable / 2);
+  void *moved = roomy > blockSize ? platform::PoolAlloc(roomy) : nullptr;
+  if (!moved) moved = platform::PoolAlloc(blockSize);
+  if (!moved) return nullptr;
+  memcpy(moved, block, used);
+  platform::PoolFree(block);
+  return static_cast<uInt8 *>(moved);
+}
+
 // Puts a master pointer back at the head of the free chain.
 void ReturnMaster(Zone &zone, UHandle h) {
   ThMutexAcquireInline(gZoneLock);
@@ -55,24 +72,12 @@ void ReturnMaster(Zone &zone, UHandle h) {
 }
 }  // namespace
 
-bool ZoneFindBlock(Zone &zone, const void *h) {
-  for (UPtr *block = zone.firstBlock.load(std::memory_order_acquire); block;
-       block = reinterpret_cast<UPtr *>(block[0])) {
-    if (BlockHolds(block, h)) {
-      uInt32 n = gCacheWrites.fetch_add(1, std::memory_order_relaxed);
-      zone.blockCache[n & 1].store(block, std::memory_order_relaxed);
-      return true;
-    }
-  }
-  return false;
-}
-
 void ReportBadHandle(UHandle h, const char *caller) {
   DAbort("invalid handle 0x%lx passed to %s", static_cast<unsigned long>(uintptr_t(h)), caller);
 }
 
 MgErr ZoneAddMPBlock(Zone &zone) {
-  UPtr *block = static_cast<UPtr *>(platform::PoolAlloc(RoundUp8(kMPBlockBytes)));
+  UPtr *block = static_cast<UPtr *>(platform::PoolAllocAligned(kMPBlockBytes, kMPBlockAlignment));
   if (!block) return kErrMemFull;
   // The new master pointers are chained in address order; the last one
   // leads on to what was free before.
@@ -80,11 +85,13 @@ MgErr ZoneAddMPBlock(Zone &zone) {
   block[kMPPerBlock] = FreeLink(zone.freeHead);
   zone.freeHead = &block[1];
   zone.freeCount += kMPPerBlock;
-  // Publish the block only once its words are written: validation walks
-  // the chain without the lock.
-  block[0] = reinterpret_cast<UPtr>(zone.firstBlock.load(std::memory_order_relaxed));
-  zone.firstBlock.store(block, std::memory_order_release);
+  block[0] = reinterpret_cast<UPtr>(zone.firstBlock);
+  zone.firstBlock = block;
   zone.blockCount++;
+  // Publish the block only once its words are written: validation reads
+  // the map without the lock.
+  const uintptr_t n = uintptr_t(block) >> kMPBlockShift;
+  zone.blockMap[n / 32].fetch_or(uInt32(1) << (n % 32), std::memory_order_release);
   return kErrNone;
 }
 
@@ -159,7 +166,11 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   }
   // The data keeps its offset in the block, so its alignment stays.
   size_t blockSize = RoundUp8(offset + size_t(size));
-  uInt8 *moved = AllocationRefused(zone) ? nullptr : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  const size_t oldEnd = offset + size_t(oldSize);
+  uInt8 *moved = nullptr;
+  if (!AllocationRefused(zone))
+    moved = size > oldSize ? GrowBlock(block, oldEnd, blockSize)
+                           : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
   CountUp(zone.resizes);
   if (!moved) {
     // The record keeps a signed size; a request past it counts as the largest.
@@ -167,7 +178,6 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
     return kErrMemFull;
   }
   if (moved != block) CountUp(zone.moves);
-  size_t oldEnd = offset + size_t(oldSize);
   if (clear && oldEnd < blockSize) memset(moved + oldEnd, 0, blockSize - oldEnd);
   *h = moved + offset;
   reinterpret_cast<int32 *>(moved)[kHdrSize] = size;
@@ -188,7 +198,7 @@ Zone *ZoneCreate(int32 headerSize, int32 blocks) {
 
 void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
   const bool isAZ = zone->headerSize == kAZHeaderSize;
-  UPtr *block = zone->firstBlock.load(std::memory_order_relaxed);
+  UPtr *block = zone->firstBlock;
   while (block) {
     for (int32 i = 1; i <= kMPPerBlock; ++i) {
       UHandle h = &block[i];

@@ -8,8 +8,16 @@
 // A free master pointer has bit 0 set and holds the address of the next
 // free one (1 alone ends the free chain); a live one holds the data address
 // (never 0, bit 0 clear). Blocks are only ever added at the head of the
-// chain and are not freed before MemFinish, so validation reads the chain
-// without a lock.
+// chain and are not freed before MemFinish.
+//
+// Each block starts on a 64 KiB boundary and, being shorter, ends before
+// the next one, so the only block an address can lie in starts at the
+// address with its low 16 bits cleared. A bit map in the zone record, one
+// bit for each 64 KiB boundary of the address space, says which of those
+// are the zone's blocks. Validation thus takes the same few steps however
+// many blocks there are, reads nothing at an address the map has not
+// vouched for, and takes no lock: a bit is set once its block is written
+// and is never cleared before MemFinish.
 //
 // Each handle's data sits in a pool block after a header of 16 bytes (AZ:
 // size, flags, back link to the master pointer, unused) or 8 bytes (DS:
@@ -17,6 +25,10 @@
 // the data starts 4 bytes after the header so that it ends exactly at the
 // block's end; either way the header is found from a data address D as
 // (D - header size) rounded down to 8, since pool blocks are 8-aligned.
+// A block may hold more bytes than its handle's data: the pool rounds
+// blocks up to its size classes, and a handle that outgrows its block
+// moves to one half as large again at least. The size in the header is
+// the handle's size all the same.
 #pragma once
 
 #include <atomic>
@@ -31,6 +43,11 @@ static_assert(sizeof(void *) == 4, "handle headers hold 32-bit addresses");
 
 constexpr int32 kMPPerBlock = 10000;
 constexpr size_t kMPBlockBytes = (kMPPerBlock + 1) * sizeof(UPtr);  // 40004
+constexpr int kMPBlockShift = 16;
+constexpr uintptr_t kMPBlockAlignment = uintptr_t(1) << kMPBlockShift;
+static_assert(kMPBlockBytes <= kMPBlockAlignment, "a block lies within one alignment unit");
+// Words of the block map: one bit for each place a block can start.
+constexpr size_t kBlockMapWords = (size_t(UINTPTR_MAX) >> kMPBlockShift) / 32 + 1;
 constexpr uintptr_t kFreeBit = 1;
 constexpr int32 kAZHeaderSize = 16;
 constexpr int32 kDSHeaderSize = 8;
@@ -41,10 +58,9 @@ enum : int32 { kHdrSize = 0, kHdrFlags = 1, kHdrBackLink = 2 };
 constexpr int32 kFlagLocked = 1;
 
 struct Zone {
-  std::atomic<UPtr *> firstBlock;    // newest master-pointer block
-  std::atomic<UPtr *> blockCache[2]; // blocks that most recently held a validated handle
-  UPtr *freeHead;                    // first free master pointer, NULL when none
-  AZPurgeHook purgeHook;             // stored for the application shell; never called
+  UPtr *firstBlock;       // newest master-pointer block
+  UPtr *freeHead;         // first free master pointer, NULL when none
+  AZPurgeHook purgeHook;  // stored for the application shell; never called
   int32 blockCount;
   int32 freeCount;
   int32 headerSize;
@@ -56,6 +72,8 @@ struct Zone {
   std::atomic<int32> pointersCreated;
   std::atomic<int32> resizes;
   std::atomic<int32> moves;
+  // Bit n set: a master-pointer block of the zone starts at n << kMPBlockShift.
+  std::atomic<uInt32> blockMap[kBlockMapWords];
 };
 
 // The zones, NULL while they are down.
@@ -76,23 +94,28 @@ inline void CountUp(std::atomic<int32> &counter) {
   counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+// The one place a master-pointer block holding h can start.
+inline const UPtr *BlockBase(const void *h) {
+  return reinterpret_cast<const UPtr *>(uintptr_t(h) & ~(kMPBlockAlignment - 1));
+}
+
 // True when h addresses one of the master pointers of the block.
 inline bool BlockHolds(const UPtr *block, const void *h) {
   uintptr_t offset = uintptr_t(h) - uintptr_t(block);  // wraps for h below the block
   return offset - sizeof(UPtr) < kMPPerBlock * sizeof(UPtr) && offset % sizeof(UPtr) == 0;
 }
 
-// Slow path of ZoneCheckHandle: walks the block chain and caches the block
-// that holds h. False when no block holds it.
-bool ZoneFindBlock(Zone &zone, const void *h);
+// True when a master-pointer block of the zone starts at the aligned
+// address.
+inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
+  const uintptr_t n = uintptr_t(base) >> kMPBlockShift;
+  return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) & 1;
+}
 
 // True when h is a live handle of the zone. Takes no lock.
-inline bool ZoneCheckHandle(Zone &zone, UHandle h) {
-  const UPtr *cached0 = zone.blockCache[0].load(std::memory_order_relaxed);
-  const UPtr *cached1 = zone.blockCache[1].load(std::memory_order_relaxed);
-  if (!(cached0 && BlockHolds(cached0, h)) && !(cached1 && BlockHolds(cached1, h)) &&
-      !ZoneFindBlock(zone, h))
-    return false;
+inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
+  const UPtr *block = BlockBase(h);
+  if (!BlockHolds(block, h) || !ZoneHasBlockAt(zone, block)) return false;
   uintptr_t master = uintptr_t(*h);
   return master != 0 && (master & kFreeBit) == 0;
 }
@@ -107,7 +130,7 @@ inline int32 HandleSize(const Zone &zone, UHandle h) { return HandleHeader(zone,
 [[gnu::cold]] void ReportBadHandle(UHandle h, const char *caller);
 
 // True when h is valid; otherwise reports it and returns false.
-inline bool ZoneValidate(Zone &zone, UHandle h, const char *caller) {
+inline bool ZoneValidate(const Zone &zone, UHandle h, const char *caller) {
   if (ZoneCheckHandle(zone, h)) [[likely]]
     return true;
   ReportBadHandle(h, caller);
