@@ -99,6 +99,31 @@ TEST(RegistryFormat, PathsDeeperThanTheLimitAreRefused) {
   EXPECT_TRUE(RegParseStore("ZR registry 1\n[" + path + "]\n", &root));
 }
 
+// A store edited by hand may list keys in any order: it reads as the same
+// keys listed in order would, each named as it was first met.
+TEST(RegistryFormat, KeysListedInAnyOrderReadAsIfListedInOrder) {
+  const std::string head = "ZR registry 1\n";
+  const struct {
+    const char *what;
+    std::string text;
+    std::string inOrder;
+  } cases[] = {
+      {"siblings in reverse order", head + "[k3]\n[k2]\n[k1]\n", head + "[]\n[k1]\n[k2]\n[k3]\n"},
+      {"letters ordered as lower case", head + "[b]\n[_]\n[Z]\n[A]\n", head + "[]\n[_]\n[A]\n[b]\n[Z]\n"},
+      {"children before their parents", head + "[B\\x]\n[a]\n[b]\n@=dword:00000001\n[A\\y]\n",
+       head + "[]\n[a]\n[a\\y]\n[B]\n@=dword:00000001\n[B\\x]\n"},
+      {"one name under two parents", head + "[p2\\c]\n[p1\\C]\n[p1\\c]\n", head + "[]\n[p1]\n[p1\\C]\n[p2]\n[p2\\c]\n"},
+      {"a key listed twice", head + "[k]\n\"one\"=dword:00000001\n[other]\n[K]\n\"two\"=dword:00000002\n",
+       head + "[]\n[k]\n\"one\"=dword:00000001\n\"two\"=dword:00000002\n[other]\n"},
+      {"the root after a key", head + "[k]\n[]\n@=dword:00000001\n", head + "[]\n@=dword:00000001\n[k]\n"},
+  };
+  for (const auto &c : cases) {
+    RegNode root;
+    ASSERT_TRUE(RegParseStore(c.text, &root)) << c.what;
+    EXPECT_EQ(RegFormatStore(root), c.inOrder) << c.what;
+  }
+}
+
 TEST(RegistryFormat, CommentsAndEmptyLinesAreSkipped) {
   RegNode root;
   ASSERT_TRUE(RegParseStore("ZR registry 1\n# note\n\n[k]\n# another\n@=dword:0000002a\n", &root));
