@@ -5,11 +5,14 @@
 // profile_line.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
+
+#include "platform/number_index.h"
 
 namespace platform {
 
@@ -21,12 +24,30 @@ class ProfileIndex {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
  private:
-  // A section's number and a key's folded name; the number stands for the
-  // section's name, which a section with many keys would repeat.
-  static std::string Slot(uint32_t section, std::string_view foldedKey);
+  struct Value {
+    uint32_t section;  // the section's number: its name is not repeated for each key
+    std::string foldedKey;
+    std::string value;
+  };
 
-  std::unordered_map<std::string, uint32_t> sections_;  // by folded name
-  std::unordered_map<std::string, std::string> values_;  // by Slot
+  static size_t SectionHash(std::string_view foldedName);
+  static size_t ValueHash(uint32_t section, std::string_view foldedKey);
+  // Predicates for the indexes: whether a number is that of the section or
+  // of the section's key.
+  auto IsSection(std::string_view foldedName) const;
+  auto IsValue(uint32_t section, std::string_view foldedKey) const;
+  // Make room in the indexes for that many sections or values in all.
+  void ReserveSectionIndex(size_t count);
+  void ReserveValueIndex(size_t count);
+  // The section's number, the section added when it is new.
+  uint32_t AddSection(std::string foldedName);
+  // Adds the value unless the section has the key already.
+  void AddValue(uint32_t section, std::string foldedKey, std::string_view value);
+
+  std::vector<std::string> sections_;  // folded names, by number
+  NumberIndex sectionIndex_;
+  std::vector<Value> values_;
+  NumberIndex valueIndex_;
 };
 
 }  // namespace platform

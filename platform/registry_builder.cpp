@@ -4,47 +4,23 @@
 #include <utility>
 
 namespace platform {
-namespace {
-constexpr size_t kSmallestIndex = 16;
-}  // namespace
 
 RegTreeBuilder::RegTreeBuilder() : keys_(1) {}
 
 size_t RegTreeBuilder::Hash(KeyId parent, std::string_view name) {
-  // The name's hash mixed with the parent's number; the multiplication
-  // spreads both into the low bits the index uses.
-  uint32_t hash = uint32_t(RegNameHash(name)) ^ parent * 0x9E3779B9u;
-  hash ^= hash >> 16;
-  hash *= 0x85EBCA6Bu;
-  hash ^= hash >> 13;
-  return hash;
-}
-
-RegTreeBuilder::KeyId &RegTreeBuilder::Slot(KeyId parent, std::string_view name) {
-  const size_t mask = index_.size() - 1;
-  for (size_t at = Hash(parent, name) & mask;; at = (at + 1) & mask) {
-    KeyId &slot = index_[at];
-    if (slot == kNone) return slot;
-    const Key &key = keys_[slot];
-    if (key.parent == parent && RegNamesEqual(key.name, name)) return slot;
-  }
-}
-
-void RegTreeBuilder::GrowIndex(size_t keys) {
-  size_t size = std::max(kSmallestIndex, index_.size() * 2);
-  while (size < keys * 2) size *= 2;
-  index_.assign(size, kNone);
-  for (KeyId id = 1; id < keys_.size(); ++id) Slot(keys_[id].parent, keys_[id].name) = id;
+  return RegNameHash(name) ^ size_t(parent) * 0x9E3779B9u;
 }
 
 void RegTreeBuilder::Reserve(size_t keys) {
-  if (keys * 2 > index_.size()) GrowIndex(keys);
+  index_.Reserve(keys, [this](KeyId id) { return Hash(keys_[id].parent, keys_[id].name); });
 }
 
 RegTreeBuilder::KeyId RegTreeBuilder::SubKey(KeyId parent, std::string name) {
-  if (keys_.size() * 2 > index_.size()) GrowIndex(keys_.size());
-  KeyId &slot = Slot(parent, name);
-  if (slot != kNone) return slot;
+  Reserve(keys_.size());  // the keys indexed, and one more
+  KeyId &slot = index_.Slot(Hash(parent, name), [&](KeyId id) {
+    return keys_[id].parent == parent && RegNamesEqual(keys_[id].name, name);
+  });
+  if (slot != NumberIndex::kNone) return slot;
   const KeyId id = KeyId(keys_.size());
   Key &key = keys_.emplace_back();
   key.name = std::move(name);
@@ -58,7 +34,7 @@ RegTreeBuilder::KeyId RegTreeBuilder::SubKey(KeyId parent, std::string name) {
 void RegTreeBuilder::AddValue(KeyId key, RegValueEntry value) { keys_[key].values.push_back(std::move(value)); }
 
 RegNode RegTreeBuilder::Take() {
-  std::vector<KeyId>().swap(index_);  // its memory too, for the tree
+  index_.Release();  // its memory too, for the tree
   RegNode root = Build(kRoot);
   keys_.resize(1);
   keys_.front() = Key();
@@ -75,7 +51,7 @@ RegNode RegTreeBuilder::Build(KeyId id) {
     KeyId id;
   };
   std::vector<Child> children;
-  for (KeyId child = key.firstChild; child != kNone; child = keys_[child].nextSibling)
+  for (KeyId child = key.firstChild; child != kNoKey; child = keys_[child].nextSibling)
     children.push_back(Child{keys_[child].name, child});
   std::reverse(children.begin(), children.end());  // in the order met
   // A store the engine wrote lists sub-keys in order already.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/number_index.h"
 #include "platform/registry_tree.h"
 
 namespace platform {
@@ -37,29 +38,22 @@ class RegTreeBuilder {
   RegNode Take();
 
  private:
-  static constexpr KeyId kNone = 0;  // no key: the root is nobody's child
+  static constexpr KeyId kNoKey = 0;  // no key: the root is nobody's child
 
   // A key as it is built; its sub-keys are a list, the last one made first.
   struct Key {
     std::string name;
     std::vector<RegValueEntry> values;
-    KeyId parent = kNone;
-    KeyId firstChild = kNone;
-    KeyId nextSibling = kNone;
+    KeyId parent = kNoKey;
+    KeyId firstChild = kNoKey;
+    KeyId nextSibling = kNoKey;
   };
 
   static size_t Hash(KeyId parent, std::string_view name);
-  // The slot of the index that holds the key, or the free one where it
-  // would go.
-  KeyId &Slot(KeyId parent, std::string_view name);
-  // Doubles the index (or makes it at least large enough for that many keys).
-  void GrowIndex(size_t keys);
   RegNode Build(KeyId id);
 
   std::deque<Key> keys_;  // a deque: growing it moves no key
-  // Every key but the root, by Hash, in open addressing: kNone marks a
-  // free slot, and at most half of the slots are used.
-  std::vector<KeyId> index_;
+  NumberIndex index_;     // every key but the root, by Hash
 };
 
 }  // namespace platform
