@@ -25,44 +25,56 @@ class NumberIndex {
     std::vector<uint32_t> held(size, kNone);
     held.swap(slots_);
     for (const uint32_t number : held)
-      if (number != kNone) Slot(hashOf(number), [](uint32_t) { return false; }) = number;
+      if (number != kNone) slots_[FreePosition(hashOf(number))] = number;
   }
 
-  // The slot holding the number of a thing of that hash for which
-  // same(number) is true, or else the free slot where such a number goes:
-  // Reserve room for it first.
-  template <typename Same>
-  uint32_t &Slot(size_t hash, Same same) {
-    return slots_[Position(hash, same)];
+  // Adds the number of a thing of that hash that the index does not hold
+  // yet; hashOf as for Reserve.
+  template <typename HashOf>
+  void Add(size_t hash, uint32_t number, HashOf hashOf) {
+    Reserve(count_ + 1, hashOf);
+    slots_[FreePosition(hash)] = number;
+    ++count_;
   }
 
   // The number of a thing of that hash for which same(number) is true, or
   // kNone.
   template <typename Same>
   uint32_t Find(size_t hash, Same same) const {
-    return slots_.empty() ? kNone : slots_[Position(hash, same)];
+    if (slots_.empty()) return kNone;
+    for (size_t at = First(hash);; at = Next(at)) {
+      const uint32_t number = slots_[at];
+      if (number == kNone || same(number)) return number;
+    }
   }
 
   // Gives the index's memory back; it holds nothing then.
-  void Release() { std::vector<uint32_t>().swap(slots_); }
+  void Release() {
+    std::vector<uint32_t>().swap(slots_);
+    count_ = 0;
+  }
 
  private:
   static constexpr size_t kSmallest = 16;
 
-  template <typename Same>
-  size_t Position(size_t hash, Same same) const {
-    // Mixes the hash, so that its high bits count too in the low bits used.
+  // Where probing for the hash starts: the hash mixed, so that its high
+  // bits count too in the low bits used.
+  size_t First(size_t hash) const {
     uint32_t mixed = uint32_t(hash);
     mixed ^= mixed >> 16;
     mixed *= 0x85EBCA6Bu;
     mixed ^= mixed >> 13;
-    const size_t mask = slots_.size() - 1;
-    size_t at = mixed & mask;
-    while (slots_[at] != kNone && !same(slots_[at])) at = (at + 1) & mask;
+    return mixed & (slots_.size() - 1);
+  }
+  size_t Next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+  size_t FreePosition(size_t hash) const {
+    size_t at = First(hash);
+    while (slots_[at] != kNone) at = Next(at);
     return at;
   }
 
   std::vector<uint32_t> slots_;  // a power of two of them
+  size_t count_ = 0;
 };
 
 }  // namespace platform

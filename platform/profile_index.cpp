@@ -22,12 +22,12 @@ auto ProfileIndex::IsValue(uint32_t section, std::string_view foldedKey) const {
   };
 }
 
-void ProfileIndex::ReserveSectionIndex(size_t count) {
-  sectionIndex_.Reserve(count, [this](uint32_t n) { return SectionHash(sections_[n]); });
+auto ProfileIndex::SectionHashOf() const {
+  return [this](uint32_t n) { return SectionHash(sections_[n]); };
 }
 
-void ProfileIndex::ReserveValueIndex(size_t count) {
-  valueIndex_.Reserve(count, [this](uint32_t n) { return ValueHash(values_[n].section, values_[n].foldedKey); });
+auto ProfileIndex::ValueHashOf() const {
+  return [this](uint32_t n) { return ValueHash(values_[n].section, values_[n].foldedKey); };
 }
 
 ProfileIndex::ProfileIndex(std::string_view text) {
@@ -40,9 +40,9 @@ ProfileIndex::ProfileIndex(std::string_view text) {
     if (!line.empty() && line[0] == '[') ++sectionLines;
   });
   sections_.reserve(sectionLines);
-  ReserveSectionIndex(sectionLines);
+  sectionIndex_.Reserve(sectionLines, SectionHashOf());
   values_.reserve(lines - sectionLines);
-  ReserveValueIndex(lines - sectionLines);
+  valueIndex_.Reserve(lines - sectionLines, ValueHashOf());
 
   std::optional<uint32_t> section;  // the section the lines are in, if any
   ProfileForEachLine(text, [&](std::string_view line) {
@@ -67,21 +67,21 @@ std::optional<std::string> ProfileIndex::Find(std::string_view section, std::str
 }
 
 uint32_t ProfileIndex::AddSection(std::string foldedName) {
-  ReserveSectionIndex(sections_.size() + 1);
-  uint32_t &slot = sectionIndex_.Slot(SectionHash(foldedName), IsSection(foldedName));
-  if (slot == NumberIndex::kNone) {
-    slot = uint32_t(sections_.size());
-    sections_.push_back(std::move(foldedName));
-  }
-  return slot;
+  const size_t hash = SectionHash(foldedName);
+  const uint32_t found = sectionIndex_.Find(hash, IsSection(foldedName));
+  if (found != NumberIndex::kNone) return found;
+  const uint32_t number = uint32_t(sections_.size());
+  sections_.push_back(std::move(foldedName));
+  sectionIndex_.Add(hash, number, SectionHashOf());
+  return number;
 }
 
 void ProfileIndex::AddValue(uint32_t section, std::string foldedKey, std::string_view value) {
-  ReserveValueIndex(values_.size() + 1);
-  uint32_t &slot = valueIndex_.Slot(ValueHash(section, foldedKey), IsValue(section, foldedKey));
-  if (slot != NumberIndex::kNone) return;
-  slot = uint32_t(values_.size());
+  const size_t hash = ValueHash(section, foldedKey);
+  if (valueIndex_.Find(hash, IsValue(section, foldedKey)) != NumberIndex::kNone) return;
+  const uint32_t number = uint32_t(values_.size());
   values_.push_back(Value{section, std::move(foldedKey), std::string(value)});
+  valueIndex_.Add(hash, number, ValueHashOf());
 }
 
 }  // namespace platform

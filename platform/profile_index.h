@@ -36,9 +36,9 @@ class ProfileIndex {
   // of the section's key.
   auto IsSection(std::string_view foldedName) const;
   auto IsValue(uint32_t section, std::string_view foldedKey) const;
-  // Make room in the indexes for that many sections or values in all.
-  void ReserveSectionIndex(size_t count);
-  void ReserveValueIndex(size_t count);
+  // The hash of a section or a value by its number.
+  auto SectionHashOf() const;
+  auto ValueHashOf() const;
   // The section's number, the section added when it is new.
   uint32_t AddSection(std::string foldedName);
   // Adds the value unless the section has the key already.

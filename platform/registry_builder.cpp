@@ -4,6 +4,16 @@
 #include <utility>
 
 namespace platform {
+namespace {
+// Puts the sub-keys, which arrive the last one made first, in order of
+// names; those of a store the engine wrote are in order once reversed.
+void OrderSubKeys(RegNode &node) {
+  std::reverse(node.children.begin(), node.children.end());
+  const auto byName = [](const RegNode &a, const RegNode &b) { return RegNameLess(a.name, b.name); };
+  if (!std::is_sorted(node.children.begin(), node.children.end(), byName))
+    std::sort(node.children.begin(), node.children.end(), byName);
+}
+}  // namespace
 
 RegTreeBuilder::RegTreeBuilder() : keys_(1) {}
 
@@ -11,55 +21,68 @@ size_t RegTreeBuilder::Hash(KeyId parent, std::string_view name) {
   return RegNameHash(name) ^ size_t(parent) * 0x9E3779B9u;
 }
 
-void RegTreeBuilder::Reserve(size_t keys) {
-  index_.Reserve(keys, [this](KeyId id) { return Hash(keys_[id].parent, keys_[id].name); });
+auto RegTreeBuilder::HashOf() const {
+  return [this](KeyId id) { return Hash(keys_[id].parent, keys_[id].node.name); };
 }
 
-RegTreeBuilder::KeyId RegTreeBuilder::SubKey(KeyId parent, std::string name) {
-  Reserve(keys_.size());  // the keys indexed, and one more
-  KeyId &slot = index_.Slot(Hash(parent, name), [&](KeyId id) {
-    return keys_[id].parent == parent && RegNamesEqual(keys_[id].name, name);
+RegTreeBuilder::KeyId RegTreeBuilder::Find(KeyId parent, std::string_view name) {
+  Key &holder = keys_[parent];
+  if (holder.children <= kWalkedSubKeys) {
+    for (KeyId child = holder.firstChild; child != kNoKey; child = keys_[child].nextSibling)
+      if (RegNamesEqual(keys_[child].node.name, name)) return child;
+    return kNoKey;
+  }
+  for (const KeyId end : {holder.least, holder.greatest})
+    if (RegNamesEqual(keys_[end].node.name, name)) return end;
+  if (RegNameLess(name, keys_[holder.least].node.name) || RegNameLess(keys_[holder.greatest].node.name, name))
+    return kNoKey;
+  if (!holder.indexed) {
+    holder.indexed = true;
+    for (KeyId child = holder.firstChild; child != kNoKey; child = keys_[child].nextSibling) Index(child);
+  }
+  const uint32_t found = index_.Find(Hash(parent, name), [&](KeyId id) {
+    return keys_[id].parent == parent && RegNamesEqual(keys_[id].node.name, name);
   });
-  if (slot != NumberIndex::kNone) return slot;
+  return found == NumberIndex::kNone ? kNoKey : found;
+}
+
+void RegTreeBuilder::Index(KeyId id) { index_.Add(Hash(keys_[id].parent, keys_[id].node.name), id, HashOf()); }
+
+RegTreeBuilder::KeyId RegTreeBuilder::SubKey(KeyId parent, std::string name) {
+  if (const KeyId found = Find(parent, name); found != kNoKey) return found;
   const KeyId id = KeyId(keys_.size());
   Key &key = keys_.emplace_back();
-  key.name = std::move(name);
+  key.node.name = std::move(name);
   key.parent = parent;
-  key.nextSibling = keys_[parent].firstChild;
-  keys_[parent].firstChild = id;
-  slot = id;
+  Key &holder = keys_[parent];
+  key.nextSibling = holder.firstChild;
+  holder.firstChild = id;
+  ++holder.children;
+  if (holder.least == kNoKey || RegNameLess(key.node.name, keys_[holder.least].node.name)) holder.least = id;
+  if (holder.greatest == kNoKey || RegNameLess(keys_[holder.greatest].node.name, key.node.name)) holder.greatest = id;
+  if (holder.indexed) Index(id);
   return id;
 }
 
-void RegTreeBuilder::AddValue(KeyId key, RegValueEntry value) { keys_[key].values.push_back(std::move(value)); }
+void RegTreeBuilder::AddValue(KeyId key, RegValueEntry value) { keys_[key].node.values.push_back(std::move(value)); }
 
 RegNode RegTreeBuilder::Take() {
-  index_.Release();  // its memory too, for the tree
-  RegNode root = Build(kRoot);
-  keys_.resize(1);
+  index_.Release();
+  // A key is made after its parent: going from the last key made back,
+  // each key has all its sub-keys when it is reached, and moves into its
+  // parent's.
+  while (keys_.size() > 1) {
+    Key &key = keys_.back();
+    OrderSubKeys(key.node);
+    std::vector<RegNode> &siblings = keys_[key.parent].node.children;
+    if (siblings.empty()) siblings.reserve(keys_[key.parent].children);
+    siblings.push_back(std::move(key.node));
+    keys_.pop_back();
+  }
+  OrderSubKeys(keys_.front().node);
+  RegNode root = std::move(keys_.front().node);
   keys_.front() = Key();
   return root;
-}
-
-RegNode RegTreeBuilder::Build(KeyId id) {
-  Key &key = keys_[id];
-  RegNode node;
-  node.name = std::move(key.name);
-  node.values = std::move(key.values);
-  struct Child {
-    std::string_view name;
-    KeyId id;
-  };
-  std::vector<Child> children;
-  for (KeyId child = key.firstChild; child != kNoKey; child = keys_[child].nextSibling)
-    children.push_back(Child{keys_[child].name, child});
-  std::reverse(children.begin(), children.end());  // in the order met
-  // A store the engine wrote lists sub-keys in order already.
-  const auto byName = [](const Child &a, const Child &b) { return RegNameLess(a.name, b.name); };
-  if (!std::is_sorted(children.begin(), children.end(), byName)) std::sort(children.begin(), children.end(), byName);
-  node.children.reserve(children.size());
-  for (const Child &child : children) node.children.push_back(Build(child.id));
-  return node;
 }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 // Builds a key tree from keys named in any order, as the store's reader
-// meets them, in time linear in their names. A key is found by a hash of
-// its parent and its name rather than by a search of its sorted siblings:
-// putting a key among sorted siblings moves every sibling after it, which
-// made reading a store whose keys are listed in reverse order quadratic.
-// Each key's sub-keys are put in order of their names once, when the tree
-// is taken. Names and values move into the tree without being copied.
+// meets them, in time linear in their names. Putting a key among sorted
+// siblings moves every sibling after it, which made reading a store whose
+// keys are listed in reverse order quadratic; here each key keeps its
+// sub-keys as a list while the tree is built, walked to find one while
+// they are few and indexed by hash once they are many, and puts them in
+// order of their names once, when the tree is taken.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/number_index.h"
 #include "platform/registry_tree.h"
@@ -26,8 +25,6 @@ class RegTreeBuilder {
 
   RegTreeBuilder();
 
-  // Makes room for that many keys at once.
-  void Reserve(size_t keys);
   // The sub-key of parent with the name (compared without regard to ASCII
   // case), made when there is none; a new key keeps the name as given.
   KeyId SubKey(KeyId parent, std::string name);
@@ -39,21 +36,30 @@ class RegTreeBuilder {
 
  private:
   static constexpr KeyId kNoKey = 0;  // no key: the root is nobody's child
+  // Sub-keys of a key that has at most this many are found by a walk of
+  // its list.
+  static constexpr uint32_t kWalkedSubKeys = 8;
 
-  // A key as it is built; its sub-keys are a list, the last one made first.
   struct Key {
-    std::string name;
-    std::vector<RegValueEntry> values;
+    RegNode node;  // its name and values; its sub-keys join it when the tree is taken
     KeyId parent = kNoKey;
-    KeyId firstChild = kNoKey;
+    KeyId firstChild = kNoKey;  // the sub-keys' list, the last one made first
     KeyId nextSibling = kNoKey;
+    uint32_t children = 0;
+    KeyId least = kNoKey;     // the sub-key first in order of names
+    KeyId greatest = kNoKey;  // and the last
+    bool indexed = false;     // whether its sub-keys are in the index
   };
 
   static size_t Hash(KeyId parent, std::string_view name);
-  RegNode Build(KeyId id);
+  auto HashOf() const;
+  KeyId Find(KeyId parent, std::string_view name);
+  void Index(KeyId id);
 
-  std::deque<Key> keys_;  // a deque: growing it moves no key
-  NumberIndex index_;     // every key but the root, by Hash
+  // A deque: growing it moves no key, and taking the tree from the back
+  // gives its memory back as it goes.
+  std::deque<Key> keys_;
+  NumberIndex index_;  // the sub-keys of the keys marked indexed, by Hash
 };
 
 }  // namespace platform

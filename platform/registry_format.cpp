@@ -204,19 +204,6 @@ bool ParseValueLine(std::string_view line, RegTreeBuilder &tree, std::optional<R
   return true;
 }
 
-// How many lines name a key: as many keys as the store holds, but for the
-// parents that only deep paths name.
-size_t KeyLines(std::string_view text) {
-  size_t lines = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (text[at] == '[') ++lines;
-    const size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return lines;
-}
-
 // Whether a key anywhere in the tree holds two values of one name; sorting
 // keeps this quick for keys with many values.
 bool HasDuplicateValues(const RegNode &node) {
@@ -242,7 +229,6 @@ std::string RegFormatStore(const RegNode &root) {
 
 bool RegParseStore(std::string_view text, RegNode *root) {
   RegTreeBuilder tree;
-  tree.Reserve(KeyLines(text));
   std::optional<RegTreeBuilder::KeyId> current;  // the key of the last key line
   bool first = true;
   while (!text.empty()) {

@@ -1,6 +1,8 @@
 // The store's text form: what is written reads back the same, and text that
 // is not a store is refused, also when it is found on disk.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/registry_format.h"
 #include "tests/registry/store_fixture.h"
@@ -103,6 +105,16 @@ TEST(RegistryFormat, PathsDeeperThanTheLimitAreRefused) {
 // keys listed in order would, each named as it was first met.
 TEST(RegistryFormat, KeysListedInAnyOrderReadAsIfListedInOrder) {
   const std::string head = "ZR registry 1\n";
+  // Many siblings, each named twice: first the odd ones going down and the
+  // even ones going up, each with a value, then all again in another case.
+  std::string manyNamedTwice = head, manyInOrder = head + "[]\n";
+  for (int i = 39; i >= 1; i -= 2) manyNamedTwice += "[k" + std::to_string(i) + "]\n\"a\"=dword:00000001\n";
+  for (int i = 0; i < 40; i += 2) manyNamedTwice += "[k" + std::to_string(i) + "]\n\"a\"=dword:00000001\n";
+  for (int i = 0; i < 40; ++i) manyNamedTwice += "[K" + std::to_string(i) + "]\n\"b\"=dword:00000002\n";
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(i));
+  std::sort(names.begin(), names.end());
+  for (const std::string &name : names) manyInOrder += "[" + name + "]\n\"a\"=dword:00000001\n\"b\"=dword:00000002\n";
   const struct {
     const char *what;
     std::string text;
@@ -116,6 +128,7 @@ TEST(RegistryFormat, KeysListedInAnyOrderReadAsIfListedInOrder) {
       {"a key listed twice", head + "[k]\n\"one\"=dword:00000001\n[other]\n[K]\n\"two\"=dword:00000002\n",
        head + "[]\n[k]\n\"one\"=dword:00000001\n\"two\"=dword:00000002\n[other]\n"},
       {"the root after a key", head + "[k]\n[]\n@=dword:00000001\n", head + "[]\n@=dword:00000001\n[k]\n"},
+      {"many siblings named twice", manyNamedTwice, manyInOrder},
   };
   for (const auto &c : cases) {
     RegNode root;
