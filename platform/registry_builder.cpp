@@ -6,12 +6,24 @@
 namespace platform {
 namespace {
 // Puts the sub-keys, which arrive the last one made first, in order of
-// names; those of a store the engine wrote are in order once reversed.
+// names. Those of a store the engine wrote are in order once reversed, and
+// those listed in reverse order are in order already; others are sorted by
+// place, and each key then moves once, to its place.
 void OrderSubKeys(RegNode &node) {
-  std::reverse(node.children.begin(), node.children.end());
+  std::vector<RegNode> &children = node.children;
   const auto byName = [](const RegNode &a, const RegNode &b) { return RegNameLess(a.name, b.name); };
-  if (!std::is_sorted(node.children.begin(), node.children.end(), byName))
-    std::sort(node.children.begin(), node.children.end(), byName);
+  if (std::is_sorted(children.begin(), children.end(), byName)) return;
+  std::reverse(children.begin(), children.end());
+  if (std::is_sorted(children.begin(), children.end(), byName)) return;
+  std::vector<RegNode *> places;
+  places.reserve(children.size());
+  for (RegNode &child : children) places.push_back(&child);
+  std::sort(places.begin(), places.end(),
+            [](const RegNode *a, const RegNode *b) { return RegNameLess(a->name, b->name); });
+  std::vector<RegNode> ordered;
+  ordered.reserve(children.size());
+  for (RegNode *child : places) ordered.push_back(std::move(*child));
+  children.swap(ordered);
 }
 }  // namespace
 
