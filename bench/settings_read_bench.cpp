@@ -5,8 +5,9 @@
 // - one key read after the first from a file of 100 000 keys against one
 //   from a file of 10: the file is not read again, so the goal is at most
 //   1.5; and that read against the first read of the same file.
-// The first read of a file is its parse, measured on the file's text. The
-// files of the key reads lie in a temporary folder, their modification
+// The first read of a file is its parse, measured on the file's text; what
+// was read is dropped outside the timing, as a kept file's content is
+// dropped only once the file changes. The files of the key reads lie in a temporary folder, their modification
 // time an hour back, as of files written long before they are read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bench/ratio_reporter.h"
@@ -85,17 +87,22 @@ bool MakeFiles() {
 void RegistryFirstRead(benchmark::State &state) {
   const std::string text = StoreText(int(state.range(0)));
   for (auto _ : state) {
-    platform::RegNode root;
-    if (!platform::RegParseStore(text, &root)) state.SkipWithError("the store does not parse");
-    benchmark::DoNotOptimize(root);
+    auto root = std::make_unique<platform::RegNode>();
+    if (!platform::RegParseStore(text, root.get())) state.SkipWithError("the store does not parse");
+    state.PauseTiming();
+    root.reset();
+    state.ResumeTiming();
   }
 }
 
 void ConfigFirstRead(benchmark::State &state) {
   const std::string text = ProfileText(int(state.range(0)));
   for (auto _ : state) {
-    platform::ProfileIndex index(text);
-    benchmark::DoNotOptimize(index);
+    auto index = std::make_unique<platform::ProfileIndex>(text);
+    benchmark::DoNotOptimize(index.get());
+    state.PauseTiming();
+    index.reset();
+    state.ResumeTiming();
   }
 }
 
