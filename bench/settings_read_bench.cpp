@@ -4,11 +4,12 @@
 //   file, so the goal is at most 1.5;
 // - one key read after the first from a file of 100 000 keys against one
 //   from a file of 10: the file is not read again, so the goal is at most
-//   1.5; and that read against the first read of the same file.
+//   1.5; and the first read of that file against that read.
 // The first read of a file is its parse, measured on the file's text; what
 // was read is dropped outside the timing, as a kept file's content is
-// dropped only once the file changes. The files of the key reads lie in a temporary folder, their modification
-// time an hour back, as of files written long before they are read.
+// dropped only once the file changes. The files of the key reads lie in a
+// temporary folder, their modification time an hour back, as of files
+// written long before they are read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -155,10 +156,10 @@ int main(int argc, char **argv) {
                       "RegistryKeyRead/" + few, 1.5);
   reporter.PrintRatio("configuration key read after the first, 100 000 / 10 sections", "ConfigKeyRead/" + many,
                       "ConfigKeyRead/" + few, 1.5);
-  reporter.PrintRatio("registry key read after the first / first read, 100 000 keys", "RegistryKeyRead/" + many,
-                      "RegistryFirstRead/" + many, 0);
-  reporter.PrintRatio("configuration key read after the first / first read, 100 000 sections",
-                      "ConfigKeyRead/" + many, "ConfigFirstRead/" + many, 0);
+  reporter.PrintRatio("registry first read / key read after the first, 100 000 keys", "RegistryFirstRead/" + many,
+                      "RegistryKeyRead/" + many, 0);
+  reporter.PrintRatio("configuration first read / key read after the first, 100 000 sections",
+                      "ConfigFirstRead/" + many, "ConfigKeyRead/" + many, 0);
   std::filesystem::remove_all(gFolder);
   benchmark::Shutdown();
   return 0;
