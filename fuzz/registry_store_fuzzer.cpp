@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,9 +83,9 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   }
 
   if (!WriteStore(text)) return;
-  RegNode loaded;
+  std::shared_ptr<const RegNode> loaded;
   const int32_t result = RegLoadStore(RegStore::kMachine, &loaded);
-  if (result != (parsed ? kRegOk : kRegCorrupt) || (parsed && RegFormatStore(loaded) != written))
+  if (result != (parsed ? kRegOk : kRegCorrupt) || (parsed && RegFormatStore(*loaded) != written))
     CheckFailed("loading the store file disagrees with parsing it", std::to_string(result));
   if (parsed) {
     int budget = kMostKeysWalked;

@@ -1,66 +1,33 @@
 #include "platform/profile.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_cache.h"
+#include "platform/profile_index.h"
+#include "platform/profile_line.h"
 
 namespace platform {
 namespace {
 // A settings file is small; a larger one is not read.
 constexpr size_t kLargestProfile = size_t(16) << 20;
 
-// The file's lines, as a stream; false when it cannot be read as a regular
-// file (a FIFO in its place must not stop the reader).
-bool OpenLines(const std::string &file, std::istringstream *in) {
-  std::string text;
-  if (ReadRegularFile(file.c_str(), kLargestProfile, &text) != 0) return false;
-  in->str(std::move(text));
-  return true;
+// The file's text; an error when it cannot be read as a regular file (a
+// FIFO in its place must not stop the reader).
+int ReadText(const std::string &file, std::string *text) {
+  return ReadRegularFile(file.c_str(), kLargestProfile, text);
 }
 
-std::string Trim(const std::string &text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return std::string();
-  const size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-// One line of the file as both the reader and the writer see it.
-struct ProfileLine {
-  enum Kind { kOther, kSection, kKey } kind = kOther;
-  // A section line's name; nothing for a line that opens with '[' but has
-  // no ']': it ends the section before it and starts none.
-  std::optional<std::string> section;
-  std::string key, value;
-};
-
-ProfileLine ReadLine(const std::string &line) {
-  ProfileLine read;
-  const std::string text = Trim(line);
-  if (text.empty() || text[0] == ';') return read;
-  if (text[0] == '[') {
-    read.kind = ProfileLine::kSection;
-    const size_t close = text.find(']');
-    if (close != std::string::npos) read.section = Trim(text.substr(1, close - 1));
-    return read;
-  }
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) return read;
-  read.kind = ProfileLine::kKey;
-  read.key = Trim(text.substr(0, equals));
-  read.value = Trim(text.substr(equals + 1));
-  return read;
-}
-
-bool IsSection(const ProfileLine &line, const std::string &section) {
-  return line.section && strcasecmp(line.section->c_str(), section.c_str()) == 0;
+// What was last read of a file, for the reads of its keys that follow.
+FileCache<ProfileIndex> &Kept() {
+  static FileCache<ProfileIndex> kept;
+  return kept;
 }
 
 bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
@@ -70,28 +37,10 @@ bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != 
 // end its comparison, and a leading '[' or ';' would make the line a
 // section or a comment.
 bool IsReadableKey(const std::string &key) {
-  return !key.empty() && Trim(key) == key && key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos &&
-         key[0] != '[' && key[0] != ';';
+  return !key.empty() && ProfileTrim(key) == key &&
+         key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos && key[0] != '[' && key[0] != ';';
 }
-}  // namespace
 
-std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
-                                            const std::string &key) {
-  std::istringstream in;
-  if (!OpenLines(file, &in)) return std::nullopt;
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    const ProfileLine read = ReadLine(line);
-    if (read.kind == ProfileLine::kSection) {
-      inSection = IsSection(read, section);
-    } else if (inSection && read.kind == ProfileLine::kKey && strcasecmp(read.key.c_str(), key.c_str()) == 0) {
-      return read.value;
-    }
-  }
-  return std::nullopt;
-}
-namespace {
 int WriteAll(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -106,6 +55,22 @@ int WriteAll(int fd, const std::string &text) {
 }
 }  // namespace
 
+std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
+                                            const std::string &key) {
+  std::shared_ptr<const ProfileIndex> index;
+  const int err = Kept().Load(
+      file,
+      [&file](std::shared_ptr<const ProfileIndex> *read) {
+        std::string text;
+        if (const int error = ReadText(file, &text)) return error;
+        *read = std::make_shared<const ProfileIndex>(text);
+        return 0;
+      },
+      &index);
+  if (err != 0) return std::nullopt;
+  return index->Find(section, key);
+}
+
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value) {
   if (!IsReadableKey(key) || HasLineEnd(section) || (value && HasLineEnd(*value))) return EINVAL;
@@ -113,26 +78,28 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
   const bool exists = stat(file.c_str(), &info) == 0;
   if (exists && (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0))
     return EACCES;
+  std::string text;
   std::vector<std::string> lines;
   if (exists) {
-    std::istringstream in;
-    if (!OpenLines(file, &in)) return EACCES;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (ReadText(file, &text) != 0) return EACCES;
+    ProfileForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   }
   // Replace the key in its section (dropping repeats), or add it at the
   // section's end; a missing section is added at the end of the file.
+  const std::string foldedSection = ProfileFoldedName(section);
+  const std::string foldedKey = ProfileFoldedName(key);
   bool inSection = false, found = false;
   size_t sectionEnd = std::string::npos;
   std::vector<std::string> out;
   for (const std::string &line : lines) {
-    const ProfileLine read = ReadLine(line);
+    const ProfileLine read = ProfileReadLine(line);
     if (read.kind == ProfileLine::kSection) {
       if (inSection) sectionEnd = out.size();
-      inSection = IsSection(read, section);
+      inSection = read.section && ProfileFoldedName(*read.section) == foldedSection;
       out.push_back(line);
       continue;
     }
-    if (inSection && read.kind == ProfileLine::kKey && strcasecmp(read.key.c_str(), key.c_str()) == 0) {
+    if (inSection && read.kind == ProfileLine::kKey && ProfileFoldedName(read.key) == foldedKey) {
       if (!found && value) out.push_back(key + "=" + *value);
       found = true;
       continue;
@@ -146,10 +113,10 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
       sectionEnd = out.size();
     }
     // Before the blank lines that close the section.
-    while (sectionEnd > 0 && Trim(out[sectionEnd - 1]).empty()) --sectionEnd;
+    while (sectionEnd > 0 && ProfileTrim(out[sectionEnd - 1]).empty()) --sectionEnd;
     out.insert(out.begin() + long(sectionEnd), key + "=" + *value);
   }
-  std::string text;
+  text.clear();
   for (const std::string &line : out) text += line + "\n";
 
   const size_t slash = file.rfind('/');

@@ -2,7 +2,9 @@
 // A section starts with a line "[name]"; keys are "key=value" lines; names
 // compare without regard to ASCII case; blanks around keys and values are
 // trimmed; lines starting with ';' are comments. A line that starts with
-// '[' but has no ']' ends the section before it and starts none.
+// '[' but has no ']' ends the section before it and starts none. A file is
+// read and indexed once; it is read again only when it changed since (see
+// file_cache.h).
 #pragma once
 
 #include <optional>

@@ -1,11 +1,13 @@
 // The key store's calls. An open key is an entry of a handle table: the
 // store and path of the key and the rights it was opened with. Handles
 // carry a generation number, so a closed handle is refused rather than
-// taken for a later key. Every call reads the store afresh (or changes it
-// under its lock), so keys opened in one process see the changes of others.
+// taken for a later key. Every call looks at the store's file afresh (or
+// changes it under its lock), so keys opened in one process see the changes
+// of others; a file that has not changed is not read again.
 #include "platform/registry.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "platform/registry_file.h"
@@ -97,9 +99,9 @@ int32_t Candidates(RegKey parent, const char *subKey, std::vector<KeyPlace> *pla
 
 // Whether the key exists now.
 int32_t Exists(const KeyPlace &place, bool *exists) {
-  RegNode root;
+  std::shared_ptr<const RegNode> root;
   const int32_t result = RegLoadStore(place.store, &root);
-  *exists = result == kRegOk && RegFindPath(root, place.path) != nullptr;
+  *exists = result == kRegOk && RegFindPath(*root, place.path) != nullptr;
   return result;
 }
 
@@ -137,10 +139,10 @@ int32_t ReadKey(RegKey key, uint32_t right, Read read) {
   uint32_t access = 0;
   if (!LookUp(key, &place, &access)) return kRegBadHandle;
   if ((access & right) != right) return kRegDenied;
-  RegNode root;
+  std::shared_ptr<const RegNode> root;
   const int32_t result = RegLoadStore(place.store, &root);
   if (result != kRegOk) return result;
-  RegNode *node = RegFindPath(root, place.path);
+  const RegNode *node = RegFindPath(*root, place.path);
   return node ? read(*node) : kRegNotFound;
 }
 
@@ -212,7 +214,7 @@ int32_t RegCloseKey(RegKey key) {
 
 int32_t RegQueryValue(RegKey key, const char *name, uint32_t *type, void *data, uint32_t *size) {
   if (data && !size) return kRegBadArgument;
-  return ReadKey(key, kKeyQueryValue, [&](RegNode &node) {
+  return ReadKey(key, kKeyQueryValue, [&](const RegNode &node) {
     const RegValueEntry *value = RegFindValue(node, name ? name : "");
     return value ? CopyData(*value, type, data, size) : int32_t(kRegNotFound);
   });
@@ -265,7 +267,7 @@ int32_t RegDeleteKey(RegKey parent, const char *subKey) {
 
 int32_t RegEnumKey(RegKey key, uint32_t index, char *name, uint32_t *nameSize) {
   if (!name || !nameSize) return kRegBadArgument;
-  return ReadKey(key, kKeyEnumerateSubKeys, [&](RegNode &node) {
+  return ReadKey(key, kKeyEnumerateSubKeys, [&](const RegNode &node) {
     if (index >= node.children.size()) return int32_t(kRegNoMoreItems);
     return CopyName(node.children[index].name, name, nameSize);
   });
@@ -274,7 +276,7 @@ int32_t RegEnumKey(RegKey key, uint32_t index, char *name, uint32_t *nameSize) {
 int32_t RegEnumValue(RegKey key, uint32_t index, char *name, uint32_t *nameSize, uint32_t *type, void *data,
                      uint32_t *dataSize) {
   if (!name || !nameSize || (data && !dataSize)) return kRegBadArgument;
-  return ReadKey(key, kKeyQueryValue, [&](RegNode &node) {
+  return ReadKey(key, kKeyQueryValue, [&](const RegNode &node) {
     if (index >= node.values.size()) return int32_t(kRegNoMoreItems);
     const RegValueEntry &value = node.values[index];
     const uint32_t capacity = *nameSize;

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "platform/file_cache.h"
 #include "platform/registry.h"
 #include "platform/registry_folders.h"
 #include "platform/registry_format.h"
@@ -129,6 +131,30 @@ bool RegStoreFolder(RegStore store, std::string *folder) {
   return true;
 }
 
+// What was last read of each store's file.
+FileCache<RegNode> &Kept(RegStore store) {
+  static FileCache<RegNode> user, machine;
+  return store == RegStore::kUser ? user : machine;
+}
+
+// The store as its file holds it: kRegNotFound when there is none, and
+// kRegCorrupt when the file is not a store.
+int32_t ReadStore(RegStore store, const std::string &folder, std::shared_ptr<const RegNode> *root) {
+  const std::string path = folder + kStoreFile;
+  return Kept(store).Load(
+      path,
+      [&path](std::shared_ptr<const RegNode> *read) {
+        std::string text;
+        int32_t result = ReadStoreText(path, &text);
+        if (result != kRegOk) return result;
+        auto parsed = std::make_shared<RegNode>();
+        if (!RegParseStore(text, parsed.get())) return int32_t(kRegCorrupt);
+        *read = std::move(parsed);
+        return int32_t(kRegOk);
+      },
+      root);
+}
+
 class StoreLock {
  public:
   ~StoreLock() {
@@ -159,15 +185,16 @@ int32_t RegUpdateStore(RegStore store, const RegChange &change) {
 
   RegNode root;
   bool seeded = false;
-  std::string text;
-  result = ReadStoreText(folder + kStoreFile, &text);
+  std::shared_ptr<const RegNode> stored;
+  result = ReadStore(store, folder, &stored);
   if (result == kRegNotFound) {
     root = RegSeedStore(store);
     seeded = true;
   } else if (result != kRegOk) {
     return result;
-  } else if (!RegParseStore(text, &root)) {
-    return kRegCorrupt;
+  } else {
+    root = *stored;  // the change works on a copy: readers may hold the stored tree
+    stored.reset();
   }
   bool changed = false;
   result = change(root, changed);
@@ -175,24 +202,22 @@ int32_t RegUpdateStore(RegStore store, const RegChange &change) {
   return WriteStoreFile(folder, FileMode(store), RegFormatStore(root));
 }
 
-int32_t RegLoadStore(RegStore store, RegNode *root) {
+int32_t RegLoadStore(RegStore store, std::shared_ptr<const RegNode> *root) {
   std::string folder;
   if (!RegStoreFolder(store, &folder)) {
-    *root = RegSeedStore(store);
+    *root = std::make_shared<const RegNode>(RegSeedStore(store));
     return kRegOk;
   }
-  std::string text;
-  int32_t result = ReadStoreText(folder + kStoreFile, &text);
-  if (result == kRegOk) return RegParseStore(text, root) ? kRegOk : kRegCorrupt;
+  int32_t result = ReadStore(store, folder, root);
   if (result != kRegNotFound) return result;
   result = RegUpdateStore(store, [root](RegNode &stored, bool &) {
-    *root = stored;
+    *root = std::make_shared<const RegNode>(stored);
     return int32_t(kRegOk);
   });
   // A store that cannot be written (the machine's, for most users) is
   // still read as seeded.
   if (result == kRegDenied || result == kRegIoFailed || result == kRegNotFound) {
-    *root = RegSeedStore(store);
+    *root = std::make_shared<const RegNode>(RegSeedStore(store));
     return kRegOk;
   }
   return result;

@@ -2,7 +2,8 @@
 // changing them safely while other processes do the same.
 //
 // A change takes an exclusive lock on "registry.lock" beside the store,
-// reads the store, changes it in memory and, when something changed,
+// reads the store (or takes the tree last read, when the file is as it was
+// then), changes a copy in memory and, when something changed,
 // writes the whole store to "registry.tmp", syncs it, renames it over
 // "registry" and syncs the folder. Readers take no lock: the rename shows
 // them either the old store or the new one, whole. A writer that dies
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/registry_tree.h"
 
@@ -24,7 +26,9 @@ constexpr char kMachineRegistryDirEnv[] = "ZR_MACHINE_REGISTRY_DIR";
 
 // The store as it is now. A store without a file is seeded, and the seed is
 // written when the folder allows it; otherwise the seed is returned alone.
-[[nodiscard]] int32_t RegLoadStore(RegStore store, RegNode *root);
+// The file is read and parsed again only when it changed since it was last
+// read (see file_cache.h); readers share the tree, which nobody changes.
+[[nodiscard]] int32_t RegLoadStore(RegStore store, std::shared_ptr<const RegNode> *root);
 
 // Runs change on the store under the lock; the store is written when change
 // returns kRegOk and sets its flag (or the store was seeded just now).

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/registry_builder.h"
 
 namespace platform {
 namespace {
@@ -93,18 +95,16 @@ int HexValue(char c) {
 // the path separator.
 bool Unescape(std::string_view text, std::string *out) {
   out->clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      *out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return false;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
+  for (size_t escape = text.find('%'); escape != std::string_view::npos; escape = text.find('%')) {
+    if (escape + 2 >= text.size()) return false;
+    const int high = HexValue(text[escape + 1]);
+    const int low = HexValue(text[escape + 2]);
     if (high < 0 || low < 0) return false;
+    out->append(text.substr(0, escape));
     *out += static_cast<char>(high << 4 | low);
-    i += 2;
+    text.remove_prefix(escape + 3);
   }
+  out->append(text);
   return true;
 }
 
@@ -121,24 +121,25 @@ bool ParseHexBytes(std::string_view text, std::string *out) {
   return true;
 }
 
-bool ParseKeyLine(std::string_view line, RegNode &root, RegNode **current) {
+// A key line: the key it names, made with its missing parents.
+bool ParseKeyLine(std::string_view line, RegTreeBuilder &tree, RegTreeBuilder::KeyId *key) {
   if (line.size() < 2 || line.back() != ']') return false;
   std::string_view inner = line.substr(1, line.size() - 2);
-  RegPath path;
+  RegTreeBuilder::KeyId at = RegTreeBuilder::kRoot;
+  uint32_t depth = 0;
   while (!inner.empty()) {
     const size_t cut = inner.find('\\');
     std::string name;
     if (!Unescape(inner.substr(0, cut), &name) || name.empty() || name.size() > kRegMaxKeyNameBytes ||
         name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
       return false;
-    path.push_back(std::move(name));
-    if (path.size() > kRegMaxKeyDepth) return false;
+    if (++depth > kRegMaxKeyDepth) return false;
+    at = tree.SubKey(at, std::move(name));
     if (cut == std::string_view::npos) break;
     inner.remove_prefix(cut + 1);
     if (inner.empty()) return false;
   }
-  bool created = false;
-  *current = &RegMakePath(root, path, &created);
+  *key = at;
   return true;
 }
 
@@ -182,8 +183,8 @@ bool ParseTypeAndData(std::string_view kind, std::string_view body, uint32_t *ty
   return ParseHexBytes(body, data);
 }
 
-bool ParseValueLine(std::string_view line, RegNode *current) {
-  if (!current) return false;
+bool ParseValueLine(std::string_view line, RegTreeBuilder &tree, std::optional<RegTreeBuilder::KeyId> key) {
+  if (!key) return false;
   std::string name;
   std::string_view rest = line;
   if (rest.front() == '@') {
@@ -199,7 +200,7 @@ bool ParseValueLine(std::string_view line, RegNode *current) {
   uint32_t type = 0;
   std::string data;
   if (!ParseTypeAndData(rest.substr(0, colon), rest.substr(colon + 1), &type, &data)) return false;
-  current->values.push_back(RegValueEntry{std::move(name), type, std::move(data)});
+  tree.AddValue(*key, RegValueEntry{std::move(name), type, std::move(data)});
   return true;
 }
 
@@ -227,8 +228,8 @@ std::string RegFormatStore(const RegNode &root) {
 }
 
 bool RegParseStore(std::string_view text, RegNode *root) {
-  *root = RegNode();
-  RegNode *current = nullptr;
+  RegTreeBuilder tree;
+  std::optional<RegTreeBuilder::KeyId> current;  // the key of the last key line
   bool first = true;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -242,13 +243,17 @@ bool RegParseStore(std::string_view text, RegNode *root) {
     if (line.empty() || line.front() == '#') continue;
     bool ok = false;
     if (line.front() == '[') {
-      ok = ParseKeyLine(line, *root, &current);
+      RegTreeBuilder::KeyId key = RegTreeBuilder::kRoot;
+      ok = ParseKeyLine(line, tree, &key);
+      current = key;
     } else if (line.front() == '"' || line.front() == '@') {
-      ok = ParseValueLine(line, current);
+      ok = ParseValueLine(line, tree, current);
     }
     if (!ok) return false;
   }
-  return !first && !HasDuplicateValues(*root);
+  if (first) return false;
+  *root = tree.Take();
+  return !HasDuplicateValues(*root);
 }
 
 }  // namespace platform

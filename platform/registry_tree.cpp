@@ -1,6 +1,7 @@
 #include "platform/registry_tree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/registry.h"
 
@@ -11,9 +12,11 @@ unsigned char Folded(char c) {
   return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
 }
 
-std::vector<RegNode>::iterator ChildPosition(RegNode &node, std::string_view name) {
-  return std::lower_bound(node.children.begin(), node.children.end(), name,
-                          [](const RegNode &child, std::string_view n) { return RegNameLess(child.name, n); });
+// The index of the first child whose name is not ordered before name.
+size_t ChildIndex(const RegNode &node, std::string_view name) {
+  const auto it = std::lower_bound(node.children.begin(), node.children.end(), name,
+                                   [](const RegNode &child, std::string_view n) { return RegNameLess(child.name, n); });
+  return size_t(it - node.children.begin());
 }
 }  // namespace
 
@@ -25,6 +28,13 @@ bool RegNamesEqual(std::string_view a, std::string_view b) {
 bool RegNameLess(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return Folded(x) < Folded(y); });
+}
+
+size_t RegNameHash(std::string_view name) {
+  // FNV-1a over the folded bytes.
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ Folded(c)) * 16777619u;
+  return hash;
 }
 
 bool RegSplitPath(const char *text, RegPath *path) {
@@ -42,13 +52,17 @@ bool RegSplitPath(const char *text, RegPath *path) {
   return path->size() <= kRegMaxKeyDepth;
 }
 
-RegNode *RegFindChild(RegNode &node, std::string_view name) {
-  const auto it = ChildPosition(node, name);
-  return it != node.children.end() && RegNamesEqual(it->name, name) ? &*it : nullptr;
+const RegNode *RegFindChild(const RegNode &node, std::string_view name) {
+  const size_t at = ChildIndex(node, name);
+  return at < node.children.size() && RegNamesEqual(node.children[at].name, name) ? &node.children[at] : nullptr;
 }
 
-RegNode *RegFindPath(RegNode &node, const RegPath &path) {
-  RegNode *at = &node;
+RegNode *RegFindChild(RegNode &node, std::string_view name) {
+  return const_cast<RegNode *>(RegFindChild(std::as_const(node), name));
+}
+
+const RegNode *RegFindPath(const RegNode &node, const RegPath &path) {
+  const RegNode *at = &node;
   for (const std::string &name : path) {
     at = RegFindChild(*at, name);
     if (!at) return nullptr;
@@ -56,34 +70,42 @@ RegNode *RegFindPath(RegNode &node, const RegPath &path) {
   return at;
 }
 
+RegNode *RegFindPath(RegNode &node, const RegPath &path) {
+  return const_cast<RegNode *>(RegFindPath(std::as_const(node), path));
+}
+
 RegNode &RegMakePath(RegNode &node, const RegPath &path, bool *created) {
   *created = false;
   RegNode *at = &node;
   for (const std::string &name : path) {
-    const auto it = ChildPosition(*at, name);
-    if (it != at->children.end() && RegNamesEqual(it->name, name)) {
-      at = &*it;
+    const size_t index = ChildIndex(*at, name);
+    if (index < at->children.size() && RegNamesEqual(at->children[index].name, name)) {
+      at = &at->children[index];
       continue;
     }
     RegNode child;
     child.name = name;
-    at = &*at->children.insert(it, std::move(child));
+    at = &*at->children.insert(at->children.begin() + long(index), std::move(child));
     *created = true;
   }
   return *at;
 }
 
 bool RegRemoveChild(RegNode &node, std::string_view name) {
-  const auto it = ChildPosition(node, name);
-  if (it == node.children.end() || !RegNamesEqual(it->name, name)) return false;
-  node.children.erase(it);
+  const size_t index = ChildIndex(node, name);
+  if (index == node.children.size() || !RegNamesEqual(node.children[index].name, name)) return false;
+  node.children.erase(node.children.begin() + long(index));
   return true;
 }
 
-RegValueEntry *RegFindValue(RegNode &node, std::string_view name) {
-  for (RegValueEntry &value : node.values)
+const RegValueEntry *RegFindValue(const RegNode &node, std::string_view name) {
+  for (const RegValueEntry &value : node.values)
     if (RegNamesEqual(value.name, name)) return &value;
   return nullptr;
+}
+
+RegValueEntry *RegFindValue(RegNode &node, std::string_view name) {
+  return const_cast<RegValueEntry *>(RegFindValue(std::as_const(node), name));
 }
 
 void RegPutValue(RegNode &node, std::string_view name, uint32_t type, std::string data) {

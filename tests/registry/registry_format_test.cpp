@@ -1,6 +1,8 @@
 // The store's text form: what is written reads back the same, and text that
 // is not a store is refused, also when it is found on disk.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/registry_format.h"
 #include "tests/registry/store_fixture.h"
@@ -97,6 +99,42 @@ TEST(RegistryFormat, PathsDeeperThanTheLimitAreRefused) {
   EXPECT_FALSE(RegParseStore("ZR registry 1\n[" + path + "]\n", &root));
   path.resize(path.size() - 2);
   EXPECT_TRUE(RegParseStore("ZR registry 1\n[" + path + "]\n", &root));
+}
+
+// A store edited by hand may list keys in any order: it reads as the same
+// keys listed in order would, each named as it was first met.
+TEST(RegistryFormat, KeysListedInAnyOrderReadAsIfListedInOrder) {
+  const std::string head = "ZR registry 1\n";
+  // Many siblings, each named twice: first the odd ones going down and the
+  // even ones going up, each with a value, then all again in another case.
+  std::string manyNamedTwice = head, manyInOrder = head + "[]\n";
+  for (int i = 39; i >= 1; i -= 2) manyNamedTwice += "[k" + std::to_string(i) + "]\n\"a\"=dword:00000001\n";
+  for (int i = 0; i < 40; i += 2) manyNamedTwice += "[k" + std::to_string(i) + "]\n\"a\"=dword:00000001\n";
+  for (int i = 0; i < 40; ++i) manyNamedTwice += "[K" + std::to_string(i) + "]\n\"b\"=dword:00000002\n";
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(i));
+  std::sort(names.begin(), names.end());
+  for (const std::string &name : names) manyInOrder += "[" + name + "]\n\"a\"=dword:00000001\n\"b\"=dword:00000002\n";
+  const struct {
+    const char *what;
+    std::string text;
+    std::string inOrder;
+  } cases[] = {
+      {"siblings in reverse order", head + "[k3]\n[k2]\n[k1]\n", head + "[]\n[k1]\n[k2]\n[k3]\n"},
+      {"letters ordered as lower case", head + "[b]\n[_]\n[Z]\n[A]\n", head + "[]\n[_]\n[A]\n[b]\n[Z]\n"},
+      {"children before their parents", head + "[B\\x]\n[a]\n[b]\n@=dword:00000001\n[A\\y]\n",
+       head + "[]\n[a]\n[a\\y]\n[B]\n@=dword:00000001\n[B\\x]\n"},
+      {"one name under two parents", head + "[p2\\c]\n[p1\\C]\n[p1\\c]\n", head + "[]\n[p1]\n[p1\\C]\n[p2]\n[p2\\c]\n"},
+      {"a key listed twice", head + "[k]\n\"one\"=dword:00000001\n[other]\n[K]\n\"two\"=dword:00000002\n",
+       head + "[]\n[k]\n\"one\"=dword:00000001\n\"two\"=dword:00000002\n[other]\n"},
+      {"the root after a key", head + "[k]\n[]\n@=dword:00000001\n", head + "[]\n@=dword:00000001\n[k]\n"},
+      {"many siblings named twice", manyNamedTwice, manyInOrder},
+  };
+  for (const auto &c : cases) {
+    RegNode root;
+    ASSERT_TRUE(RegParseStore(c.text, &root)) << c.what;
+    EXPECT_EQ(RegFormatStore(root), c.inOrder) << c.what;
+  }
 }
 
 TEST(RegistryFormat, CommentsAndEmptyLinesAreSkipped) {

@@ -1,0 +1,92 @@
+// Reading the configuration file once for many keys: keys are found as the
+// file's lines say, a change made by another program is seen on the next
+// read, and the engine's own writes read back at once. Before each read
+// that matters the file's time is put back, so that the file is kept.
+#include <optional>
+#include <string>
+
+#include "platform/profile.h"
+#include "tests/manager/config_fixture.h"
+#include "tests/support/outside_change.h"
+
+namespace {
+constexpr int32 kFive = 5, kSix = 6;
+
+class ConfigFileRead : public ConfigTest {
+ protected:
+  // The integer under the key, or nothing when it is missing.
+  static std::optional<int32> ReadInt(const char *key) {
+    int32 value = 0;
+    const MgErr err = CfgGetDefaultC(kCfgInt, key, &value);
+    EXPECT_TRUE(err == kErrNone || err == kErrCfgMissing) << key << ": " << err;
+    return err == kErrNone ? std::optional<int32>(value) : std::nullopt;
+  }
+};
+
+TEST_F(ConfigFileRead, KeysAreFoundAsTheLinesSay) {
+  const struct {
+    const char *what;
+    std::string text;
+    std::string section, key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"a repeated key gives its first value", "[s]\nk=1\nk=2\n", "s", "k", "1"},
+      {"a repeated section holds more keys", "[s]\na=1\n[t]\nb=2\n[S]\nb=3\na=4\n", "s", "b", "3"},
+      {"the first section's key comes first", "[s]\na=1\n[t]\nb=2\n[S]\nb=3\na=4\n", "S", "a", "1"},
+      {"another section's key", "[s]\na=1\n[t]\nb=2\n[S]\nb=3\na=4\n", "t", "b", "2"},
+      {"names ignore case", "[SeC]\nKeY=v\n", "sEc", "kEy", "v"},
+      {"keys before any section are in none", "k=0\n[s]\n", "s", "k", std::nullopt},
+      {"keys before any section are not in the empty one", "k=0\n[s]\n", "", "k", std::nullopt},
+      {"a section may have the empty name", "[]\nk=e\n", "", "k", "e"},
+      {"an unclosed section line ends the section", "[s]\n[t\nk=1\n", "s", "k", std::nullopt},
+      {"a NUL ends a name", std::string("[s]\nab\0cd=v\n", 12), "s", std::string("ab\0x", 4), "v"},
+      {"blanks and CR are trimmed", "  [ s ] \r\n\t k = v w \r\n", "s", "k", "v w"},
+      {"comments and lines without '=' are skipped", "[s]\n;k=c\njunk\nk=v\n", "s", "k", "v"},
+      {"the last line needs no line feed", "[s]\nk=v", "s", "k", "v"},
+      {"an empty value is a value", "[s]\nk=\nk=v\n", "s", "k", ""},
+      {"a missing section", "[s]\nk=v\n", "t", "k", std::nullopt},
+  };
+  const std::string path = folder_ + "/rules.ini";
+  for (const auto &c : cases) {
+    WriteFile(path, c.text);
+    for (const bool kept : {false, true}) {
+      if (kept) BackdateFile(path);
+      EXPECT_EQ(platform::ProfileGetString(path, c.section, c.key), c.value) << c.what << (kept ? ", kept" : "");
+    }
+  }
+}
+
+TEST_F(ConfigFileRead, AChangeByAnotherProgramIsSeenOnTheNextRead) {
+  for (const NamedOutsideChange &change : EveryOutsideChange()) {
+    SCOPED_TRACE(change.name);
+    const std::string path = WithConfig("key=1111\n");
+    BackdateFile(path);
+    EXPECT_EQ(ReadInt("key"), 1111);
+    const bool resized = change.how == OutsideChange::kResizeKeepingTimes;
+    ChangeFromOutside(path, "[other]\nflag=off\n\n[cfgtest]\n" + std::string(resized ? "key=33333\n" : "key=2222\n"),
+                      change.how);
+    EXPECT_EQ(ReadInt("key"), resized ? 33333 : 2222);
+  }
+}
+
+TEST_F(ConfigFileRead, TheEnginesOwnWritesReadBackAtOnce) {
+  const std::string path = WithConfig("key=1\nother=2\n");
+  const struct {
+    const char *what;
+    MgErr (*change)();
+    const char *key;
+    std::optional<int32> value;
+  } steps[] = {
+      {"a key replaced", [] { return CfgWriteC(kCfgInt, "key", &kFive); }, "key", 5},
+      {"a key added", [] { return CfgWriteC(kCfgInt, "added", &kSix); }, "added", 6},
+      {"a key removed", [] { return CfgRemove(0, reinterpret_cast<ConstPStr>("\x03key")); }, "key", std::nullopt},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    BackdateFile(path);
+    EXPECT_EQ(ReadInt("other"), 2);  // a read, which keeps the file
+    ASSERT_EQ(step.change(), kErrNone);
+    EXPECT_EQ(ReadInt(step.key), step.value);
+  }
+}
+}  // namespace
