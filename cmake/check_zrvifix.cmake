@@ -1,0 +1,55 @@
+# Runs zrvifix as a user would: --list names the fixtures, --all writes each
+# of them into a fresh folder, and an unknown name fails with a message.
+#   cmake -DPROGRAM=<zrvifix> [-DEMULATOR=<runner>] -DOUTPUT=<folder> -P check_zrvifix.cmake
+cmake_minimum_required(VERSION 3.25)
+set(run ${EMULATOR} ${PROGRAM})
+
+execute_process(COMMAND ${run} --list RESULT_VARIABLE rc OUTPUT_VARIABLE listed ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zrvifix --list failed (${rc}): ${err}")
+endif()
+string(STRIP "${listed}" listed)
+string(REPLACE "\n" ";" names "${listed}")
+foreach(expected min.vi min-panel.vi caller.vi callee.vi caller-ds.vi callee-ds.vi slot631.vi fixtures.qrb
+                 fixtures.exe)
+  if(NOT expected IN_LIST names)
+    message(FATAL_ERROR "zrvifix --list does not name ${expected}: ${listed}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${run} --all ${OUTPUT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zrvifix --all failed (${rc}): ${err}")
+endif()
+foreach(name ${names})
+  file(SIZE ${OUTPUT}/${name} size)
+  if(size LESS 32)
+    message(FATAL_ERROR "zrvifix --all wrote ${name} with ${size} bytes")
+  endif()
+  file(READ ${OUTPUT}/${name} head LIMIT 4 HEX)
+  if(name MATCHES "\\.(vi|qrb)$" AND NOT head STREQUAL "52535243")  # "RSRC"
+    message(FATAL_ERROR "${name} is not a resource file")
+  endif()
+endforeach()
+
+# One fixture by name gives the same bytes as --all.
+execute_process(COMMAND ${run} slot631.vi ${OUTPUT}/one.vi RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zrvifix slot631.vi FILE failed (${rc}): ${err}")
+endif()
+file(SHA256 ${OUTPUT}/one.vi one)
+file(SHA256 ${OUTPUT}/slot631.vi all)
+if(NOT one STREQUAL all)
+  message(FATAL_ERROR "zrvifix wrote slot631.vi differently by name and with --all")
+endif()
+
+execute_process(COMMAND ${run} no-such.vi ${OUTPUT}/bad.vi RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "no fixture named \"no-such.vi\"")
+  message(FATAL_ERROR "an unknown fixture name gave ${rc} and \"${err}\"")
+endif()
+if(EXISTS ${OUTPUT}/bad.vi)
+  message(FATAL_ERROR "an unknown fixture name left a file behind")
+endif()
+file(REMOVE_RECURSE ${OUTPUT})
