@@ -33,7 +33,7 @@ testing::AssertionResult Matches(ObjHeap heap, const std::vector<Live> &model) {
       return testing::AssertionFailure() << "object " << live.object << " length " << GetObjSize(heap, live.object);
     if (int32(Word(heap, live.object - 4)) != live.classId)
       return testing::AssertionFailure() << "object " << live.object << " class";
-    if (memcmp(At(heap, live.object), live.bytes.data(), live.bytes.size()) != 0)
+    if (!live.bytes.empty() && memcmp(At(heap, live.object), live.bytes.data(), live.bytes.size()) != 0)
       return testing::AssertionFailure() << "object " << live.object << " bytes";
   }
   return testing::AssertionSuccess();
