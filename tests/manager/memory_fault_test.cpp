@@ -123,6 +123,17 @@ TEST_F(MemoryFaultTest, CountsRequestsOfEveryKindInOrder) {
   }
 }
 
+// A run of faults: requests n to n + count - 1 fail, the others are
+// granted.
+TEST_F(MemoryFaultTest, ArmedRunRefusesConsecutiveRequests) {
+  const std::vector<Request> &requests = Requests();
+  MemFaultArm(2, 3);
+  for (int i = 1; i <= int(requests.size()); ++i)
+    EXPECT_EQ(requests[size_t(i - 1)].make(), i < 2 || i > 4) << requests[size_t(i - 1)].what;
+  EXPECT_TRUE(MemFaultDisarm());
+  MemFullClear();
+}
+
 TEST_F(MemoryFaultTest, DisarmingBeforeTheFaultLeavesAllocationsAlone) {
   MemFaultArm(3);
   EXPECT_TRUE(Requests()[0].make());

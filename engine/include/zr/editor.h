@@ -1,6 +1,7 @@
 // What the manager needs of the dialog and VI document services.
 #pragma once
 
+#include "zr/objheap.h"
 #include "zr/path.h"
 #include "zr/types.h"
 
@@ -12,3 +13,9 @@ void PrintBuffersFinish(void);
 // manager's skip flag); otherwise 1, with item 1 of the engine's string
 // list 11500 in message when one is given.
 [[nodiscard]] MgErr FNameCheck(ConstPStr name, Path folder, int32 skip, PStr message);
+
+// The tags store of a VI: per object of its heaps, the tags the VI keeps.
+// Drops the tags of an object being disposed.
+void VITagsDropObject(VI *vi, ObjHeap heap, int32 object);
+// Gives copy, the copy of object in destHeap, the tags of object.
+void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int32 copy);

@@ -38,6 +38,7 @@ enum : MgErr {
   kDevErrNoBlock = 38,                      // a device request without its parameter block
   kErrGeneric = 42,                         // a failure the system gave no better reason for
   kErrCancelled = 43,                       // cancelled by the user, or the start was handed over
+  kErrBadObjHeap = 46,                      // an object heap whose block chain is damaged
   kErrNotSupported = 53,                    // an operation this engine or platform does not offer
   kNCErrHostNotFound = 54,                  // a host or address that cannot be reached by name
   kNCErrPending = 55,                       // the network operation has not finished yet

@@ -2,6 +2,7 @@
 // launch options and the object references that VIs hold for scripting.
 #pragma once
 
+#include "zr/objheap.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
 
@@ -42,3 +43,8 @@ struct ObjRefRecord {
 // The type of the data that belongs to the panel object of the record
 // (through its paired data object); null when it has none.
 const TypeDesc *ObjRefPairedDataTD(const ObjRefRecord &record);
+
+// The scripting object references a VI holds on the objects of its panel:
+// drops those held on an object of heap (flag 0: the object is being
+// disposed).
+void ScriptingObjRefsDrop(ObjHeap heap, int32 object, int32 flag);

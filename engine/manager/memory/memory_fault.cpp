@@ -11,22 +11,27 @@ void SetArmed(bool armed) {
 }
 
 // Allocations of this thread still to go before its fault; 0: none armed
-// here.
+// here. Then the number of allocations in a row that fail.
 thread_local int32 tAllocationsToFault = 0;
+thread_local int32 tFailuresLeft = 0;
 thread_local bool tFaultFired = false;
 }  // namespace
 
 bool CountTowardsFault() {
   if (tAllocationsToFault == 0 || --tAllocationsToFault != 0) return false;
   tFaultFired = true;
-  SetArmed(false);
+  if (--tFailuresLeft > 0)
+    tAllocationsToFault = 1;
+  else
+    SetArmed(false);
   return true;
 }
 
 }  // namespace memzone
 
-void MemFaultArm(int32 n) {
+void MemFaultArm(int32 n, int32 count) {
   memzone::tAllocationsToFault = n > 0 ? n : 0;
+  memzone::tFailuresLeft = count;
   memzone::tFaultFired = false;
   memzone::SetArmed(n > 0);
 }

@@ -32,7 +32,8 @@ inline bool AllocationRefused(const Zone &zone) {
 }  // namespace memzone
 
 // Arms a fault on the calling thread: its n-th allocation from now (1: the
-// next) fails; the ones after it succeed again. n <= 0 disarms.
-void MemFaultArm(int32 n);
+// next) fails, and so do the count - 1 after it; the ones after those
+// succeed again. n <= 0 disarms.
+void MemFaultArm(int32 n, int32 count = 1);
 // Disarms the fault; true when it fired since MemFaultArm.
 bool MemFaultDisarm();
