@@ -543,16 +543,25 @@ TypeDesc *ZRDataReader::ReadTD() {
   }
   if (TDValidate(td, size, true) != kErrNone) {
     Fail(kErrBadData);
-  } else if (version_ != kFlattenVersion && !(size == 4 && td[2] == 0 && td[3] == TypeCode::Void)) {
-    // Descriptors of older versions need the type mutation; the plain void
-    // descriptor (an empty variant's, as in older waveform attributes) is
-    // the same at every version.
-    Fail(kErrNotSupported);
-  }
-  if (error_) {
     DSDisposePtr(td);
     return nullptr;
   }
   TDStandardize(td, 0);
+  // Descriptors of older versions take the current layout by type
+  // mutation; the plain void descriptor (an empty variant's, as in older
+  // waveform attributes) is the same at every version.
+  if (version_ != kFlattenVersion && !(size == 4 && TDCode(td) == TypeCode::Void && TDFlags(td) == 0)) {
+    UPtr current = nullptr;
+    int32 currentSize = 0;
+    MgErr err = TDMutatedForVersion(td, size, version_, false, &current, &currentSize);
+    DSDisposePtr(td);
+    if (!err && TDValidate(current, currentSize, false) != kErrNone) err = kErrBadData;
+    if (err) {
+      if (current) DSDisposePtr(current);
+      Fail(err);
+      return nullptr;
+    }
+    td = current;
+  }
   return td;
 }

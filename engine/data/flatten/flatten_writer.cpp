@@ -8,6 +8,7 @@
 #include "data/flatten/flatten_internal.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"
+#include "zr/memory.h"
 #include "zr/variant_flat.h"
 
 uInt32 FlattenVersionOfFlags(int32 flags) {
@@ -407,12 +408,16 @@ int32 ZRDataWriter::FlatSize(const TypeDesc *td, const void *data) {
 
 int32 ZRDataWriter::WriteTD(const TypeDesc *td) {
   if (error_) return 0;
-  // Descriptors of older versions need the type mutation, not built yet.
+  int32 size = TDSize(td);
+  // Older versions get the descriptor in their layout, made in a copy.
+  UPtr older = nullptr;
   if (version_ != kFlattenVersion) {
-    Fail(kErrNotSupported);
-    return 0;
+    if (MgErr err = TDMutatedForVersion(td, size, version_, true, &older, &size)) {
+      Fail(err);
+      return 0;
+    }
+    td = older;
   }
-  const int32 size = TDSize(td);
   bool counted;
   // The stored form is made in the output, so the descriptor itself is
   // never changed and other threads may read it meanwhile.
@@ -420,5 +425,6 @@ int32 ZRDataWriter::WriteTD(const TypeDesc *td) {
     std::memcpy(room, td, size_t(size));
     TDStandardize(room, 1);
   }
+  if (older) DSDisposePtr(older);
   return counted ? size : 0;
 }

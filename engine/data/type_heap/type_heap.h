@@ -46,6 +46,7 @@ constexpr int32 kEventDataTDCount = 20;
 enum : int32 {
   kBuiltinVoid = 0,
   kBuiltinString = 15,
+  kBuiltinRefnum = 39,  // the default refnum: kind 0, nothing after the kind
   kBuiltinBoolean = 16,
   kBuiltinPath = 31,
   kBuiltinErrorCluster = 62,

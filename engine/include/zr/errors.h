@@ -68,7 +68,8 @@ enum : MgErr {
   kNCErrMulticastReceiveOnly = 111,         // a send on a multicast connection opened to receive
   kNCErrMulticastSendOnly = 112,            // a receive on a multicast connection opened to send
   kNCErrDatagramTooLarge = 113,             // a datagram larger than the protocol carries
-  kErrFlatTooShort = 116,                   // flattened data ends before a length or count it holds
+  kErrFlatTooShort = 116,                   // flattened data or a stored type descriptor ends before a length,
+                                            // count or nested descriptor it holds
   kNCErrBtNotConnectable = 119,             // Bluetooth: discoverable asked without connectable
   kNCErrBtModes = 120,                      // Bluetooth: the radio's modes cannot be set
   kNCErrGuidText = 121,                     // a GUID text not of the form 8-4-4-4-12 hexadecimal digits
