@@ -14,6 +14,7 @@
 #include "fuzz/check_failed.h"
 #include "fuzz/leak_guard.h"
 #include "zr/memory.h"
+#include "zr/type_desc.h"
 #include "zr/type_mutation.h"
 
 namespace {
@@ -60,8 +61,9 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
     (void)MutateTDHandle(h, reverse, 1, version, nullptr);  // any result will do
     AZDisposeHandle(h);
   }
+  // Measuring alone trusts the descriptor's size word for its extent.
   int32 ignored;
-  (void)TypeMutationSizeChange(td.data(), reverse, version, &ignored);
+  if (TDSize(td.data()) <= length) (void)TypeMutationSizeChange(td.data(), reverse, version, &ignored);
 }
 
 }  // namespace
