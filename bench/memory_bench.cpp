@@ -7,80 +7,27 @@
 //    realloc: at most 1.5;
 //  - DSGetHandleSize with 1 000 000 live handles against 1 000: at most
 //    1.5, validation staying flat however many handles there are.
-//
-// The pool under the zones replaces malloc in the whole program, so the C
-// library's own allocator is called by its internal names: measured
-// through malloc, the pool would be compared with itself.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
+#include "bench/allocation_mix.h"
 #include "bench/ratio_reporter.h"
 #include "zr/memory.h"
 
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_realloc(void *block, size_t size);
-void __libc_free(void *block);
-}
-
 namespace {
 
-constexpr int kSlots = 256;
-
-// A fixed pseudo-random sequence of sizes, the same for both sides.
-struct SizeSequence {
-  uInt32 state = 12345;
-  int32 Next() {
-    state = state * 1103515245u + 12345u;
-    const uInt32 r = state >> 8;
-    // Mostly small values, now and then a larger array.
-    return (r & 15) == 0 ? int32(r % 4096) : int32(r % 96);
-  }
-};
+// Larger arrays reach 4 KiB.
+constexpr int32 kLargeLimit = 4096;
 
 void DSHandleMix(benchmark::State &state) {
-  UHandle slots[kSlots] = {};
-  SizeSequence sizes;
-  int i = 0;
-  for (auto _ : state) {
-    UHandle &h = slots[i++ & (kSlots - 1)];
-    const int32 size = sizes.Next();
-    if (!h) {
-      h = DSNewHandle(size_t(size));
-    } else if (size % 3 == 0) {
-      DSDisposeHandle(h);
-      h = nullptr;
-    } else {
-      (void)DSSetHandleSize(h, size);
-    }
-    benchmark::DoNotOptimize(h);
-  }
-  for (UHandle h : slots) DSDisposeHandle(h);
+  allocation_mix::Run<UHandle>(
+      state, kLargeLimit, [](int32 size) { return DSNewHandle(size_t(size)); },
+      [](UHandle h, int32 size) { (void)DSSetHandleSize(h, size); }, [](UHandle h) { DSDisposeHandle(h); });
 }
 
-void MallocMix(benchmark::State &state) {
-  void *slots[kSlots] = {};
-  SizeSequence sizes;
-  int i = 0;
-  for (auto _ : state) {
-    void *&p = slots[i++ & (kSlots - 1)];
-    const int32 size = sizes.Next();
-    if (!p) {
-      p = __libc_malloc(size_t(size));
-    } else if (size % 3 == 0) {
-      __libc_free(p);
-      p = nullptr;
-    } else {
-      void *grown = __libc_realloc(p, size_t(size));
-      if (grown || size == 0) p = grown;
-    }
-    benchmark::DoNotOptimize(p);
-  }
-  for (void *p : slots) __libc_free(p);
-}
+void MallocMix(benchmark::State &state) { allocation_mix::MallocMix(state, kLargeLimit); }
 
 // Growth by small steps, as appending to a handle does: 8 bytes at a time
 // up to kGrowthLimit, then back to 8 bytes and up again.
