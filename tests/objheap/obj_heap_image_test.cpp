@@ -17,7 +17,10 @@ using namespace heaptest;
 using ObjHeapImageTest = ObjHeapTest;
 
 int gObjectsConverted = 0;
-void CountConversion(ObjHeap, int32, int32) { ++gObjectsConverted; }
+MgErr CountConversion(ObjHeap, int32, int32) {
+  ++gObjectsConverted;
+  return kErrNone;
+}
 
 ObjHeap HandleOf(const Bytes &image) {
   UHandle h = AZNewHandle(image.size());
@@ -72,8 +75,8 @@ TEST_F(ObjHeapImageTest, HandWrittenImageLoadsAndConvertsBackToItsBytes) {
 // kind tag keeps its bytes in both forms.
 TEST_F(ObjHeapImageTest, StoredAndBackIsByteIdentical) {
   ObjHeap heap = MakeHeap(400, kObjHeapFrontPanel, 148, kClassObjHeapHdrExtension);
-  int32 a = NewObject(heap, 6, 30);
-  const int32 b = NewObject(heap, 0, 31);
+  int32 a = NewObject(heap, 6, 6);
+  const int32 b = NewObject(heap, 0, 201);
   ASSERT_TRUE(a && b);
   *reinterpret_cast<uInt32 *>(At(heap, a - 8)) = 0x01020304;
   ASSERT_EQ(SetObjSize(heap, &a, 2), kErrNone);  // leaves a free tail
