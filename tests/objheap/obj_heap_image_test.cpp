@@ -215,6 +215,12 @@ TEST_F(ObjHeapImageTest, HostileImagesAreRefused) {
       {"root at a free block", [](BaseImage &b) { PutBig32(b.bytes, heapimg::kRootWord, b.free1 + 12); }},
       {"root beyond the heap", put(heapimg::kRootWord, 0x40000000)},
       {"root record too short", [](BaseImage &b) { b = MakeBase(20); }},
+      // Dispatch on every object of a loaded heap must find a class.
+      {"used block of an empty class id", [](BaseImage &b) { PutBig32(b.bytes, b.object - 4, 3); }},
+      {"used block of class 0", [](BaseImage &b) { PutBig32(b.bytes, b.middle - 4, 0); }},
+      {"class id past the table", [](BaseImage &b) { PutBig32(b.bytes, b.last - 4, 307); }},
+      {"negative class id", [](BaseImage &b) { PutBig32(b.bytes, b.empty - 4, 0xFFFFFFFF); }},
+      {"root of no class", [](BaseImage &b) { PutBig32(b.bytes, b.root - 4, 300); }},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
