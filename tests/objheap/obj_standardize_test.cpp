@@ -6,7 +6,7 @@
 // counts that reach past the object (the load is refused with 74, nothing
 // beyond the object touched). Expected bytes come from the field lists
 // below, typed from the format, never from the engine's layouts.
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
