@@ -1,9 +1,12 @@
 // Fuzzes the check and load step of stored object-heap images (the 'FPHP'
-// and 'DTHP' resources of VI files): the input is the image. An image the
-// check refuses must be left as it was, off the heap list; one it accepts
-// becomes a live heap that the heap code then works on (every object
-// disposed, a few allocated, resized and freed) without a crash, a
-// sanitizer report or a leak, and that converts back to stored order.
+// and 'DTHP' resources of VI files): the input is the image, loaded as the
+// loader does, with every object converted through its class (oStandardize).
+// An image the check refuses must be left as it was, off the heap list; one
+// whose objects the conversion refuses (a count past an object's end) must
+// be refused with 74, off the list; one it accepts becomes a live heap that
+// the heap code then works on (every object disposed, a few allocated,
+// resized and freed) without a crash, a sanitizer report or a leak, and
+// that converts back to stored order.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +14,7 @@
 #include "fuzz/check_failed.h"
 #include "fuzz/leak_guard.h"
 #include "zr/memory.h"
+#include "zr/obj_class.h"
 #include "zr/objheap.h"
 #include "zr/thread.h"
 
@@ -25,7 +29,9 @@ bool Started() {
   return started;
 }
 
-void NoConversion(ObjHeap, int32, int32) {}
+// Objects are never converted towards stored order: only the heap's own
+// words are, when the worked heap is checked as an image again.
+MgErr NoConversion(ObjHeap, int32, int32) { return kErrNone; }
 
 int32 DisposeEach(ObjHeap heap, int32 object) {
   if (object != (*heap)->root) DisposeObject(heap, object);
@@ -34,8 +40,8 @@ int32 DisposeEach(ObjHeap heap, int32 object) {
 
 void WorkOn(ObjHeap heap) {
   if (ObjHeapForEach(heap, DisposeEach) != kErrNone) CheckFailed("a checked heap has a damaged block", "");
-  int32 a = NewObject(heap, 40, 1);
-  const int32 b = NewObject(heap, 3, 2);
+  int32 a = NewObject(heap, 40, 6);
+  const int32 b = NewObjectByClassName(heap, reinterpret_cast<ConstPStr>("\x04Knob"));
   if (a == 0 || b == 0) CheckFailed("no object in a checked heap", "");
   if (SetObjSize(heap, &a, 300) != kErrNone) CheckFailed("a resize failed", "");
   DisposeObject(heap, b);
@@ -52,10 +58,14 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   if (!h) return;
   if (size) memcpy(*h, bytes, size);
   ObjHeap heap = reinterpret_cast<ObjHeap>(h);
-  const MgErr err = ObjHeapLoadImage(heap, NoConversion);
+  const MgErr err = ObjHeapLoadImage(heap, oStandardize);
   if (err != kErrNone) {
     if (err != kErrBadData) CheckFailed("an image refused with another code", std::to_string(err));
-    if (IsObjHeap(heap) || (size && memcmp(*h, bytes, size) != 0)) CheckFailed("a refused image was changed", "");
+    if (IsObjHeap(heap)) CheckFailed("a refused image joined the heap list", "");
+    // Only an image the check passed may have been converted before its
+    // objects were refused.
+    if (ObjHeapCheckImage(bytes, int32(size)) != kErrNone && size && memcmp(*h, bytes, size) != 0)
+      CheckFailed("an image the check refused was changed", "");
     AZDisposeHandle(h);
     return;
   }

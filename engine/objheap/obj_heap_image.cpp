@@ -47,8 +47,10 @@ MgErr ObjHeapCheckImage(const uInt8 *image, int32 size) {
     const uInt32 sizeWord = word(offset);
     const int32 length = LengthOf(sizeWord);
     const bool free = IsFreeWord(sizeWord);
-    if (free ? length < 4 : !SoundUsedBlock(sizeWord)) return kErrBadData;
     if (length > size - offset) return kErrBadData;
+    if (free ? length < 4 : !SoundUsedBlock(sizeWord)) return kErrBadData;
+    // Dispatch on the object must find a class.
+    if (!free && !ClassRecord(int32(word(offset + kBlockClass)))) return kErrBadData;
     if (nextListed == offset) {
       if (!free || length < 8) return kErrBadData;
       const uInt32 link = word(offset + kBlockScratch);
@@ -76,10 +78,10 @@ MgErr ObjHeapLoadImage(ObjHeap heap, ObjHeapStandardizeProc fn) {
   header.scratch = nullptr;
   header.refs = nullptr;
   platform::StoreBig32(&header.flags, platform::LoadBig32(&header.flags) & ~kMemoryOnlyFlags);
-  LinkObjHeap(heap);
-  // The check has proved every block sound, so the conversion walks the
-  // whole chain.
-  (void)StandardizeObjHeap(heap, fn, 0);
+  // The check has proved every block sound, so only an object the
+  // per-object conversion refuses can fail the walk.
+  if (MgErr err = StandardizeObjHeap(heap, fn, 0)) return err;
   ClearRootMemoryWords(heap);
+  LinkObjHeap(heap);
   return kErrNone;
 }

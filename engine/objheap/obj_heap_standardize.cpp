@@ -4,7 +4,8 @@
 // mean something in memory (next, scratch, refs) are not touched. Each
 // block's size word is converted, its word 4 (scratch or free link) when
 // the block is longer than 4 bytes, and its class id when it is used;
-// every object's own fields are left to the function called per object.
+// every object's own fields are left to the function called per object,
+// whose error ends the conversion.
 #include "objheap/objheap_internal.h"
 #include "zr/byte_order.h"
 
@@ -42,26 +43,31 @@ bool SwapBlocks(ObjHeap heap, bool toMachine) {
   return true;
 }
 
-bool CallForObjects(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction) {
+// Calls fn for every used object: 0, kErrBadObjHeap at a damaged block,
+// or fn's first error, which stops the walk.
+MgErr CallForObjects(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction) {
   for (int32 offset = kHeaderSize; offset < (*heap)->last;) {
     const uInt32 sizeWord = Word(heap, offset);
     if (Insane(heap, offset, sizeWord)) {
       OH_ABORT("Heap has insane block size");
-      return false;
+      return kErrBadObjHeap;
     }
-    if (!IsFreeWord(sizeWord)) fn(heap, offset + kBlockHeader, direction);
+    if (!IsFreeWord(sizeWord))
+      if (MgErr err = fn(heap, offset + kBlockHeader, direction)) return err;
     offset += BlockLength(heap, offset);
   }
-  return true;
+  return kErrNone;
 }
 }  // namespace
 
 MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction) {
   if (direction == 0) {
     SwapHeader(heap);
-    return SwapBlocks(heap, true) && CallForObjects(heap, fn, direction) ? kErrNone : kErrBadObjHeap;
+    if (!SwapBlocks(heap, true)) return kErrBadObjHeap;
+    return CallForObjects(heap, fn, direction);
   }
-  if (!CallForObjects(heap, fn, direction) || !SwapBlocks(heap, false)) return kErrBadObjHeap;
+  if (MgErr err = CallForObjects(heap, fn, direction)) return err;
+  if (!SwapBlocks(heap, false)) return kErrBadObjHeap;
   SwapHeader(heap);
   return kErrNone;
 }

@@ -1,9 +1,12 @@
 // What the object-heap files share: block layout, the free-list and block
-// primitives, the scratch hooks of object creation and disposal, and the
-// report macros that name each file's source.
+// primitives, the scratch hooks of object creation and disposal, the class
+// records and method slots behind dispatch, the layouts of stored fields
+// that the byte-order converters walk, and the report macros that name
+// each file's source.
 #pragma once
 
 #include "zr/debug.h"
+#include "zr/obj_class.h"
 #include "zr/objheap.h"
 
 // Reports name their source as "objheap", "objlist", "objscratch" or
@@ -92,5 +95,140 @@ void ReleaseObjectScratch(ObjHeap heap, int32 object);
 // Frees the heap's reservation stack and every value stack (a heap
 // disposed while reservations are open).
 void DisposeScratchStacks(ObjHeap heap);
+
+// ---------------------------------------------------------------------
+// Classes and methods
+
+// A method: every slot is called with the same seven words (the heap, the
+// object and five further arguments, of which a slot uses as many as it
+// takes; the dispatcher passes 0 for the rest).
+typedef int32 (*ObjMethod)(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3, ObjArg a4, ObjArg a5);
+
+constexpr int32 kMethodSlots = 149;
+constexpr int32 kBaseSlots = 146;  // slots 0 to 145: every class
+
+// Slots whose default is not the plain 0 (the dispatchers name their
+// slots by number).
+enum : int32 {
+  kSlotClassInfo = 0,       // the class-info record, not a method
+  kSlotReturnsOne = 2,
+  kSlotControllerStub = 14,  // replaced by the data controllers only
+  kSlotReturns53 = 46,
+  kSlotReturnsMinusOne = 47,
+  kSlotEditSelection = 64,  // forwards to slot 65
+  kSlotClearsThird = 108,
+  kSlotStandardize = 132,
+  kSlotSetHidden = 141,
+};
+
+// A class: its class-info record (slot 0) and its method table. Slots at
+// and beyond slotCount hold a method that reports the misuse.
+struct ObjClass {
+  ClassInfo info;
+  int32 slotCount;  // 146, 148 (descendants of "DataDisplayObject") or 149 (clusters)
+  ObjMethod methods[kMethodSlots];
+};
+
+// The class of an id; NULL for an id outside the table or an empty entry.
+const ObjClass *ClassRecord(int32 classId);
+// The class dispatch uses for an id of 0 to 306, unchecked: an empty entry
+// gives a record of the bare defaults, so that an object disposed in the
+// middle of an operation (class 0) does no harm.
+const ObjClass &DispatchClass(int32 classId);
+inline const ObjClass &ClassOfObject(ObjHeap heap, int32 object) {
+  return DispatchClass(int32(Word(heap, object - kBlockHeader + kBlockClass)));
+}
+
+// The shared default methods, by what they do.
+int32 MethodReturnsZero(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MethodReturnsOne(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MethodReturns53(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MethodReturnsMinusOne(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// Slot 14: an internal warning; only the data controllers replace it.
+int32 MethodNeverCalled(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// Slot 108: stores 0 through its third argument (a1).
+int32 MethodClearsThirdArgument(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// Slot 141: stores 0 through its sixth argument (a4).
+int32 MethodClearsSixthArgument(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// Slot 64: dispatches slot 65 on the same object.
+int32 MethodForwardsToEditSelectionCore(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// A slot the object's class does not have (146 to 148 called on the
+// wrong kind of object): an internal warning, 0.
+int32 MethodAbsentSlot(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+
+// ---------------------------------------------------------------------
+// Stored fields: what the byte-order converters of objects and private
+// data records walk. A layout names fixed runs of fields, at most one
+// counted table, at most one list of strings and at most one field whose
+// place is read from the data. Fixed fields are converted only when they
+// lie wholly inside the data; a count, length or place read from the data
+// that reaches past its end refuses the data (74).
+
+// count fields of width bytes (2, 4 or 8) from offset, converted when the
+// data's length is between minLength and maxLength.
+struct FieldRun {
+  uInt16 offset;
+  uInt8 width;
+  uInt8 count;
+  uInt16 minLength = 0;
+  uInt16 maxLength = 0xFFFF;
+};
+
+// A count (width 1: a byte, never swapped; 2 or 4: a signed number) and as
+// many entries from firstEntry, each a row of fields of the given widths.
+struct CountedTable {
+  uInt16 countOffset = 0;
+  uInt8 countWidth = 0;  // 0: the layout has no table
+  uInt16 firstEntry = 0;
+  uInt8 fieldWidths[10] = {};
+};
+
+// Strings {i32 length, bytes padded to a multiple of 4} from firstString:
+// fixedCount of them, or as many as the i32 count at countOffset says.
+struct StringList {
+  bool present = false;
+  bool counted = false;
+  uInt16 countOffset = 0;
+  uInt16 firstString = 0;
+  uInt8 fixedCount = 0;
+};
+
+// One i32 at base + (the byte at placeByte rounded down to a multiple of 4).
+struct PlacedField {
+  bool present = false;
+  uInt16 placeByte = 0;
+  uInt16 base = 0;
+};
+
+struct StoredLayout {
+  const FieldRun *runs = nullptr;
+  uInt8 runCount = 0;
+  CountedTable table;
+  StringList strings;
+  PlacedField placed;
+};
+
+// Converts the fields of a layout in length bytes of data: towards machine
+// order (counts converted before they are read) or towards stored order
+// (counts read before they are converted). 0 or kErrBadData.
+[[nodiscard]] MgErr ConvertStoredFields(const StoredLayout &layout, uInt8 *data, int32 length, bool toMachine);
+
+// The byte-order converters of objects, one per class that has fields of
+// its own; each converts its class's fields, then those of the class it
+// names next.
+enum class ObjConverter : uInt8 {
+  kNone,
+  kGrouperObject, kDataDisplayObject, kCosmetic, kNumericLabel, kSelLabel, kMultiLabel, kBigMultiLabel,
+  kMultiCosmetic, kBigMultiCosmetic, kAnnex, kWizardData, kPage, kScale, kGridPart, kNumeric, kSlide, kKnob,
+  kColorBox, kRing, kCluster, kFrontPanel, kRadioButtons, kRefNum, kTypeDefinition, kPath, kComboBox, kTag,
+  kTimeStamp, kPlugInControl, kPicture, kGraphChart, kPixmap, kArray, kTable, kListbox, kTableControls,
+  kBaseListboxControl, kListboxControl, kTreeControl, kTabControl, kTabArray, kSubPanelControl,
+  kConnectorPane, kDataController, kFrontPanelDataController, kList, kCLStrObject, kObjHeapHdrExtension,
+  kCount
+};
+// Converts an object with a converter and those it names next: 0,
+// kErrBadData for a count past the object's end, kErrArg for a direction
+// other than 0 (stored objects are only read).
+[[nodiscard]] MgErr StandardizeObjectWith(ObjConverter converter, ObjHeap heap, int32 object, int32 direction);
 
 }  // namespace objheap

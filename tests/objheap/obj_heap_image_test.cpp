@@ -17,7 +17,10 @@ using namespace heaptest;
 using ObjHeapImageTest = ObjHeapTest;
 
 int gObjectsConverted = 0;
-void CountConversion(ObjHeap, int32, int32) { ++gObjectsConverted; }
+MgErr CountConversion(ObjHeap, int32, int32) {
+  ++gObjectsConverted;
+  return kErrNone;
+}
 
 ObjHeap HandleOf(const Bytes &image) {
   UHandle h = AZNewHandle(image.size());
@@ -72,8 +75,8 @@ TEST_F(ObjHeapImageTest, HandWrittenImageLoadsAndConvertsBackToItsBytes) {
 // kind tag keeps its bytes in both forms.
 TEST_F(ObjHeapImageTest, StoredAndBackIsByteIdentical) {
   ObjHeap heap = MakeHeap(400, kObjHeapFrontPanel, 148, kClassObjHeapHdrExtension);
-  int32 a = NewObject(heap, 6, 30);
-  const int32 b = NewObject(heap, 0, 31);
+  int32 a = NewObject(heap, 6, 6);
+  const int32 b = NewObject(heap, 0, 201);
   ASSERT_TRUE(a && b);
   *reinterpret_cast<uInt32 *>(At(heap, a - 8)) = 0x01020304;
   ASSERT_EQ(SetObjSize(heap, &a, 2), kErrNone);  // leaves a free tail
@@ -212,6 +215,12 @@ TEST_F(ObjHeapImageTest, HostileImagesAreRefused) {
       {"root at a free block", [](BaseImage &b) { PutBig32(b.bytes, heapimg::kRootWord, b.free1 + 12); }},
       {"root beyond the heap", put(heapimg::kRootWord, 0x40000000)},
       {"root record too short", [](BaseImage &b) { b = MakeBase(20); }},
+      // Dispatch on every object of a loaded heap must find a class.
+      {"used block of an empty class id", [](BaseImage &b) { PutBig32(b.bytes, b.object - 4, 3); }},
+      {"used block of class 0", [](BaseImage &b) { PutBig32(b.bytes, b.middle - 4, 0); }},
+      {"class id past the table", [](BaseImage &b) { PutBig32(b.bytes, b.last - 4, 307); }},
+      {"negative class id", [](BaseImage &b) { PutBig32(b.bytes, b.empty - 4, 0xFFFFFFFF); }},
+      {"root of no class", [](BaseImage &b) { PutBig32(b.bytes, b.root - 4, 300); }},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);

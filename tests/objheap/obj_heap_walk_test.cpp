@@ -75,7 +75,7 @@ TEST_F(ObjHeapWalkTest, DamagedBlockEndsTheWalk) {
   EXPECT_EQ(gVisited, std::vector<int32>{a});
   EXPECT_EXIT(CompactObjHeap(heap, ReturnObject), testing::ExitedWithCode(1),
               "objheap\\([0-9]+\\) : DAbort: CompactObjHeap:: heap has insane block");
-  EXPECT_EXIT((void)StandardizeObjHeap(heap, [](ObjHeap, int32, int32) {}, 1), testing::ExitedWithCode(1),
+  EXPECT_EXIT((void)StandardizeObjHeap(heap, [](ObjHeap, int32, int32) -> MgErr { return kErrNone; }, 1), testing::ExitedWithCode(1),
               "DAbort: Heap has insane block size");
   SetWord(heap, b - 12, saved);
 }

@@ -19,3 +19,6 @@ void PrintBuffersFinish(void);
 void VITagsDropObject(VI *vi, ObjHeap heap, int32 object);
 // Gives copy, the copy of object in destHeap, the tags of object.
 void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int32 copy);
+// Tells the scale-to-fit logic that the VI's panel changed: when the VI is
+// the current scale-to-fit VI and idle, its panel is fitted again.
+void ScaleToFitNotifyChange(VI *vi);

@@ -82,8 +82,10 @@ static_assert(sizeof(ObjHeapRef) == 8);
 // fn(heap, object) of CompactObjHeap (0x80000000 stops the walk) and of
 // ObjHeapForEach (result unused).
 typedef int32 (*ObjHeapObjectProc)(ObjHeap heap, int32 object);
-// fn(heap, object, direction) of StandardizeObjHeap.
-typedef void (*ObjHeapStandardizeProc)(ObjHeap heap, int32 object, int32 direction);
+// fn(heap, object, direction) of StandardizeObjHeap: 0, or an error that
+// stops the conversion (the loader passes oStandardize, whose 74 refuses
+// a damaged object).
+typedef MgErr (*ObjHeapStandardizeProc)(ObjHeap heap, int32 object, int32 direction);
 constexpr int32 kCompactStop = int32(0x80000000u);
 
 // ---------------------------------------------------------------------
@@ -127,8 +129,12 @@ ZR_EXPORT int32 CompactObjHeap(ObjHeap heap, ObjHeapObjectProc fn);
 ZR_EXPORT MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn);
 // Converts a heap between the stored big-endian form (direction 0: to
 // machine order) and machine order (any other direction: to stored),
-// calling fn once per used object: 0, or 46 at a damaged block.
-ZR_EXPORT MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction);
+// calling fn once per used object: 0, 46 at a damaged block, or the first
+// error fn returns, which ends the conversion there (towards machine order
+// the header and block words are then converted and the objects up to the
+// failing one; towards stored order nothing after the failing object's
+// conversion is touched).
+ZR_EXPORT [[nodiscard]] MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction);
 
 // ---------------------------------------------------------------------
 // Heap images read from files
@@ -138,16 +144,21 @@ ZR_EXPORT MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int3
 // exactly to the end (multiples of 4, used blocks at least 12 bytes and
 // holding a length that is not negative, free blocks at least 4), a free
 // list that is ascending, inside the heap and on free blocks of at least
-// 8 bytes, and a root that is 0 or a used block's object (a class-126 root
-// at least 148 bytes long). 74 for any damage.
+// 8 bytes, a root that is 0 or a used block's object (a class-126 root
+// at least 148 bytes long), and on every used block a class id that names
+// a class of the class table (so that dispatch on any object of a loaded
+// heap finds a class). 74 for any damage.
 [[nodiscard]] MgErr ObjHeapCheckImage(const uInt8 *image, int32 size);
 // The load step of a stored image held in an AZ handle: checks it (74),
 // clears the words that only mean something in memory (next, scratch,
 // refs, flags 0x100, 0x200 and 0x2000: a pointer from a file is never
-// followed), links it into the global list, converts it to machine order
-// calling fn for every object, and clears the in-memory words of a
-// class-126 root. 1 for a handle that is already a heap. On an error the
-// handle is left to the caller.
+// followed), converts it to machine order calling fn for every object,
+// clears the in-memory words of a class-126 root and links it into the
+// global list. 1 for a handle that is already a heap; the first error fn
+// returns (the loader's oStandardize: 74 for an object whose counts reach
+// past its end). On an error the handle is left to the caller, off the
+// heap list: untouched when the check refused it, partly converted when
+// fn did.
 [[nodiscard]] MgErr ObjHeapLoadImage(ObjHeap heap, ObjHeapStandardizeProc fn);
 
 // ---------------------------------------------------------------------
