@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/check_failed.h"
 #include "fuzz/descriptor_bounds.h"
 #include "fuzz/leak_guard.h"
 #include "zr/data_size.h"
@@ -34,7 +35,9 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   int32 real = 0;
   if (TDValidate(stored, length, true, &real) != kErrNone) return;
   std::vector<uint8_t> td(stored, stored + real);
-  TDStandardize(td.data(), 0);
+  // What the gate passes the byte-order conversion must take.
+  if (TDStandardizeWithin(td.data(), real, 0, kFlattenVersion, nullptr) != kErrNone)
+    CheckFailed("a valid descriptor refused by the byte-order conversion", "");
   const int32 dataSize = DataSize(td.data());
   if (dataSize < 0 || dataSize > (1 << 20) || !SmallBounds(td.data())) return;
   std::vector<uint8_t> value(size_t(dataSize) + 1, 0);

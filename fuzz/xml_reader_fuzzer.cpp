@@ -57,7 +57,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   int32 real = 0;
   if (TDValidate(rest + 2, length, true, &real) != kErrNone) return;
   std::vector<uint8_t> td(rest + 2, rest + 2 + real);
-  TDStandardize(td.data(), 0);
+  if (TDStandardizeWithin(td.data(), real, 0, kFlattenVersion, nullptr) != kErrNone) return;
   left -= size_t(length) + 2;
   ReadText(td.data(), rest + 2 + length, int32(left), flags);
 }

@@ -36,9 +36,9 @@ TEST_F(BuiltinTypesTest, UnusedNumbersAreNullAndTheRestValidate) {
 TEST_F(BuiltinTypesTest, ByteOrderRoundTripOfEveryBuiltin) {
   auto check = [](const TypeDesc *td, const char *table, int32 n) {
     Bytes bytes = Copy(td);
-    TDStandardize(bytes.data(), 1);
+    EXPECT_EQ(TDStandardize(bytes.data(), 1), kErrNone) << table << n;
     EXPECT_EQ(TDValidate(bytes.data(), int32(bytes.size()), true), kErrNone) << table << n;
-    TDStandardize(bytes.data(), 0);
+    EXPECT_EQ(TDStandardize(bytes.data(), 0), kErrNone) << table << n;
     EXPECT_EQ(bytes, Copy(td)) << table << n;
   };
   for (int32 n = 0; n < kBuiltinTDCount; ++n)

@@ -52,9 +52,9 @@ TEST_F(DescriptorValidateTest, SoundDescriptorsPassInBothOrders) {
 TEST_F(DescriptorValidateTest, StandardizeMatchesTheStoredLayout) {
   for (const Desc &d : SoundDescriptors()) {
     Bytes bytes = d.Native();
-    TDStandardize(bytes.data(), 1);
+    EXPECT_EQ(TDStandardize(bytes.data(), 1), kErrNone);
     EXPECT_EQ(bytes, d.Stored());
-    TDStandardize(bytes.data(), 0);
+    EXPECT_EQ(TDStandardize(bytes.data(), 0), kErrNone);
     EXPECT_EQ(bytes, d.Native());
   }
 }
@@ -71,7 +71,7 @@ TEST_F(DescriptorValidateTest, SaturatedTopLevelCluster) {
   int32 size = 0;
   EXPECT_EQ(TDValidate(native.data(), int32(native.size()), false, &size), kErrNone);
   EXPECT_EQ(size, int32(native.size()));
-  TDStandardize(native.data(), 1);
+  EXPECT_EQ(TDStandardize(native.data(), 1), kErrNone);
   EXPECT_EQ(native, big.Stored());
   // Nested inside another cluster the same descriptor is malformed.
   const Bytes nested = Cluster({big}).Native();

@@ -16,6 +16,7 @@
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
+#include "zr/type_mutation.h"
 #include "zr/typed_data.h"
 #include "zr/variant.h"
 
@@ -64,8 +65,7 @@ MgErr BitPackLoadType(UHandle typeHandle, std::vector<uInt8> *td) {
   // has no machine form whose size word can be trusted: refused.
   int32 real = 0;
   if (TDValidate(td->data(), int32(td->size()), true, &real) || real != platform::LoadBig16(td->data())) return kErrArg;
-  TDStandardize(td->data(), 0);
-  return kErrNone;
+  return TDStandardizeFlat(td->data(), 0, kCurrentTDVersion) ? kErrArg : kErrNone;
 }
 
 MgErr BitwiseFlatten(int32 flag, UHandle typeHandle, ZrVariant *const *variant, UHandle *packed) {

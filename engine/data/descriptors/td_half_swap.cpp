@@ -5,6 +5,7 @@
 // form.
 #include "data/descriptors/td_internal.h"
 #include "zr/debug.h"
+#include "zr/type_mutation.h"
 
 namespace {
 
@@ -62,11 +63,10 @@ MgErr BastardizeMutate(TypeDesc *td, int32 direction, int32 expected) {
   if (direction == 0) {
     SwapWords(td, size);
     if (TDValidate(td, size, true) != kErrNone) return kErrBadData;
-    TDStandardize(td, 0);
-    return kErrNone;
+    return TDStandardizeFlat(td, 0, kCurrentTDVersion);
   }
   PlainSubTypes(td);
-  TDStandardize(td, 1);
+  if (MgErr err = TDStandardizeFlat(td, 1, kCurrentTDVersion)) return err;
   SwapWords(td, size);
   return kErrNone;
 }

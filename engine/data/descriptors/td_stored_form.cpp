@@ -15,6 +15,7 @@
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/om_id.h"
+#include "zr/type_mutation.h"
 #include "zr/typed_data.h"
 
 namespace {
@@ -308,12 +309,12 @@ MgErr ConvertOne(const uInt8 *halfSwapped, int32 room, bool toOld, Bytes &out, B
   }
   if (TDValidate(current.data(), int32(current.size()), true) != kErrNone) return kErrArg;
   Bytes machine = current;
-  TDStandardize(machine.data(), 0);
+  if (TDStandardizeFlat(machine.data(), 0, kCurrentTDVersion)) return kErrArg;
   TDSetBooleanCode(machine.data(), TypeCode::Boolean);
   if (native) *native = machine;
   Bytes result = machine;
   if (toOld) TDSetBooleanCode(result.data(), TypeCode::boolU16Code);
-  TDStandardize(result.data(), 1);
+  if (TDStandardizeFlat(result.data(), 1, kCurrentTDVersion)) return kErrArg;
   if (toOld) {
     Bytes shrunk;
     Resize(result.data(), false, shrunk, Order{true});

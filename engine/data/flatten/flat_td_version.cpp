@@ -1,6 +1,6 @@
 // Descriptors written for and read from older versions go through type
-// mutation; the stored byte order is the same at every version this
-// serves.
+// mutation, in machine order; the byte order conversion on either side
+// follows the older version's layout.
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -11,7 +11,6 @@ MgErr TDMutatedForVersion(const TypeDesc *td, int32 size, uInt32 version, bool t
                           int32 *outSize) {
   *out = nullptr;
   *outSize = 0;
-  if (version < 0x04502005) return kErrNotSupported;
   UHandle h = nullptr;
   if (MgErr err = AZNewHandleFromPtr(td, &h, size)) return err;
   MgErr err = MutateTDHandle(h, toVersion ? 1 : 0, 1, version, nullptr);

@@ -190,8 +190,6 @@ inline void ConvertField(uInt8 code, const uInt8 *from, uInt8 *to, bool toFlat, 
 
 // A descriptor in machine order rewritten for (toVersion) or from an
 // older version by type mutation: a new DS pointer block in *out with its
-// size in *size. 53 for a version before 0x04502005, whose stored strings
-// lack the bound word that the byte-order conversion expects; otherwise
-// the mutation's error.
+// size in *size, or the mutation's error.
 [[nodiscard]] MgErr TDMutatedForVersion(const TypeDesc *td, int32 size, uInt32 version, bool toVersion, UPtr *out,
                                         int32 *outSize);

@@ -541,27 +541,31 @@ TypeDesc *ZRDataReader::ReadTD() {
     DSDisposePtr(td);
     return nullptr;
   }
-  if (TDValidate(td, size, true) != kErrNone) {
-    Fail(kErrBadData);
+  // Descriptors of older versions have their layout, which only the byte
+  // order conversion walks; they are checked once mutated.
+  const bool current = version_ == kFlattenVersion;
+  MgErr err = current && TDValidate(td, size, true) != kErrNone ? kErrBadData : kErrNone;
+  if (!err) err = TDStandardizeWithin(td, size, 0, version_, nullptr);
+  if (err) {
+    Fail(err);
     DSDisposePtr(td);
     return nullptr;
   }
-  TDStandardize(td, 0);
   // Descriptors of older versions take the current layout by type
   // mutation; the plain void descriptor (an empty variant's, as in older
   // waveform attributes) is the same at every version.
-  if (version_ != kFlattenVersion && !(size == 4 && TDCode(td) == TypeCode::Void && TDFlags(td) == 0)) {
-    UPtr current = nullptr;
-    int32 currentSize = 0;
-    MgErr err = TDMutatedForVersion(td, size, version_, false, &current, &currentSize);
+  if (!current && !(size == 4 && TDCode(td) == TypeCode::Void && TDFlags(td) == 0)) {
+    UPtr mutated = nullptr;
+    int32 mutatedSize = 0;
+    err = TDMutatedForVersion(td, size, version_, false, &mutated, &mutatedSize);
     DSDisposePtr(td);
-    if (!err && TDValidate(current, currentSize, false) != kErrNone) err = kErrBadData;
+    if (!err && TDValidate(mutated, mutatedSize, false) != kErrNone) err = kErrBadData;
     if (err) {
-      if (current) DSDisposePtr(current);
+      if (mutated) DSDisposePtr(mutated);
       Fail(err);
       return nullptr;
     }
-    td = current;
+    td = mutated;
   }
   return td;
 }

@@ -423,7 +423,7 @@ int32 ZRDataWriter::WriteTD(const TypeDesc *td) {
   // never changed and other threads may read it meanwhile.
   if (UPtr room = Reserve(uInt32(size), &counted)) {
     std::memcpy(room, td, size_t(size));
-    TDStandardize(room, 1);
+    if (MgErr err = TDStandardizeWithin(room, size, 1, version_, nullptr)) Fail(err);
   }
   if (older) DSDisposePtr(older);
   return counted ? size : 0;

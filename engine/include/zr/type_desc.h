@@ -219,7 +219,29 @@ constexpr int32 kTDMaxDepth = 64;        // nesting depth of a valid descriptor
 constexpr int32 kTDMaxDims = 64;         // dimensions of an array
 constexpr int32 kTDMaxDataSize = 0x3FFFFFFF;  // in-place bytes of a value
 
-// Converts every 16- and 32-bit field of a (valid) descriptor and of its
-// nested descriptors in place: direction 1 from machine order to the stored
-// big-endian form, 0 back to machine order.
-void TDStandardize(TypeDesc *td, int32 direction);
+// Byte order of stored descriptors. Every 16- and 32-bit field of a
+// descriptor and of its nested descriptors is converted in place:
+// direction 0 from the stored big-endian form (the type word then reads
+// {flags, code}) to machine order, any other direction back. The layout is
+// that of the given engine version: below 0x04502005 strings, paths and
+// sub-strings have no bound word, below 0x07006054 the kind word of a DAQ
+// channel stays in machine order. 0, or 116 for a descriptor that does not
+// fit (a size below 4, odd, past its parent or, but for a top-level
+// cluster, 0xFFFF; a count or a field past its descriptor; nesting deeper
+// than kTDMaxDepth; an external-object kind outside 1 to 3), which is left
+// unchanged.
+//
+// Within length bytes; a saturated top-level cluster ends where its
+// elements end. *size (when given) receives the real size.
+[[nodiscard]] MgErr TDStandardizeWithin(TypeDesc *td, int32 length, int32 direction, uInt32 version,
+                                        int32 *size);
+// Within the bytes the size word names. A saturated top-level cluster's
+// elements are trusted to lie in the caller's block: descriptors from
+// outside go through TDStandardizeWithin with the length that holds them.
+[[nodiscard]] MgErr TDStandardizeFlat(TypeDesc *td, int32 direction, uInt32 version);
+// At the mutation version, the version of the VI being loaded.
+ZR_EXPORT [[nodiscard]] MgErr TDStandardize(TypeDesc *td, int32 direction);
+// The same, for callers that computed from the mutation version whether
+// the descriptor needs mutation (it is older than this engine) and has
+// the old layout (no bound words); a mismatch is reported.
+[[nodiscard]] MgErr TDStandardizeMutate(TypeDesc *td, int32 toStored, int32 needsMutation, int32 oldLayout);
