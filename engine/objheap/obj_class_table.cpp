@@ -33,7 +33,7 @@ constexpr ClassRow kRows[] = {
     {5, "PrVIPartList", -1, 64, "OBDP", 146},
     {6, "GenericObject", -1, 2, "GNRC", 146},
     {7, "List", -1, 8, "LIST", 146, Conv::kList},
-    {8, "DataObject", -1, 2, "GNRC", 146},
+    {8, "DataObject", -1, 2, "GNRC", 146, Conv::kTypeDescriptor},
     {9, "Cosmetic", 201, 36, "COSM", 146, Conv::kCosmetic},
     {10, "Label", 9, 40, "COSM", 146},
     {11, "MultiCosmetic", 9, 44, "COSM", 146, Conv::kMultiCosmetic},

@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "objheap/objheap_internal.h"
+#include "zr/type_desc.h"
+#include "zr/type_mutation.h"
 
 namespace {
 using namespace objheap;
@@ -144,6 +146,7 @@ constexpr Converter kConverters[] = {
     /* kList */ {CountedTableOnly({0, 4, 4, {4}}), Conv::kNone},
     /* kCLStrObject */ {CountedStrings(), Conv::kNone},
     /* kObjHeapHdrExtension */ {Fixed(kObjHeapHdrExtension), Conv::kNone},
+    /* kTypeDescriptor: the object is a type descriptor (below) */ {{}, Conv::kNone},
 };
 static_assert(std::size(kConverters) == size_t(Conv::kCount), "one converter per name");
 
@@ -166,6 +169,13 @@ namespace objheap {
 MgErr StandardizeObjectWith(ObjConverter converter, ObjHeap heap, int32 object, int32 direction) {
   if (direction != 0) return kErrArg;
   const int32 length = ObjectLength(Word(heap, object - kBlockHeader));
+  if (converter == Conv::kTypeDescriptor) {
+    // Stored in the layout of the VI being loaded, whose version is the
+    // mutation version; bounded by the object, since it comes from a file.
+    return TDStandardizeWithin(Bytes(heap) + object, length, 0, GetMutationVersion(), nullptr) == kErrNone
+               ? kErrNone
+               : kErrBadData;
+  }
   for (Conv c = converter; c != Conv::kNone; c = kConverters[size_t(c)].then)
     if (MgErr err = ConvertStoredFields(kConverters[size_t(c)].layout, Bytes(heap) + object, length, true)) return err;
   return kErrNone;

@@ -224,11 +224,12 @@ enum class ObjConverter : uInt8 {
   kTimeStamp, kPlugInControl, kPicture, kGraphChart, kPixmap, kArray, kTable, kListbox, kTableControls,
   kBaseListboxControl, kListboxControl, kTreeControl, kTabControl, kTabArray, kSubPanelControl,
   kConnectorPane, kDataController, kFrontPanelDataController, kList, kCLStrObject, kObjHeapHdrExtension,
-  kCount
+  kTypeDescriptor, kCount
 };
 // Converts an object with a converter and those it names next: 0,
-// kErrBadData for a count past the object's end, kErrArg for a direction
-// other than 0 (stored objects are only read).
+// kErrBadData for a count past the object's end or a damaged type
+// descriptor, kErrArg for a direction other than 0 (stored objects are
+// only read).
 [[nodiscard]] MgErr StandardizeObjectWith(ObjConverter converter, ObjHeap heap, int32 object, int32 direction);
 
 }  // namespace objheap

@@ -193,6 +193,43 @@ TEST_F(ObjStandardizeTest, ShortObjectsAndCountsPastTheEnd) {
   }
 }
 
+// "DataObject" and its kin hold a type descriptor as their data: it is
+// converted as a descriptor, bounded by the object, and a damaged one
+// refuses the heap.
+TEST_F(ObjStandardizeTest, ObjectsHoldingTypeDescriptors) {
+  struct Row {
+    const char *what;
+    uint32_t classId;
+    Bytes stored;
+    MgErr expected;
+    Bytes machine;
+  };
+  const Row rows[] = {
+      {"DataObject holding an I32", 8, {0x00, 0x04, 0x00, 0x03}, kErrNone, {0x04, 0x00, 0x03, 0x00}},
+      {"TypeDescriptor holding a cluster of one I32", 131,
+       {0x00, 0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03}, kErrNone,
+       {0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03, 0x00}},
+      {"size word of 0", 8, {0x00, 0x00, 0x00, 0x03}, kErrBadData, {}},
+      {"size past the object", 131, {0x00, 0x40, 0x00, 0x03}, kErrBadData, {}},
+      {"cluster element past its parent", 8, {0x00, 0x08, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04}, kErrBadData, {}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    const OneObject one = ImageOf(row.classId, row.stored);
+    ObjHeap heap = HandleOf(one.image);
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(ObjHeapLoadImage(heap, oStandardize), row.expected);
+    EXPECT_EQ(ObjectBytes(heap, one.guard, 16), kGuardBody);
+    if (row.expected == kErrNone) {
+      EXPECT_EQ(ObjectBytes(heap, one.object, row.machine.size()), row.machine);
+      EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
+    } else {
+      EXPECT_FALSE(IsObjHeap(heap));
+      EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>(heap)), kErrNone);
+    }
+  }
+}
+
 // Objects are converted towards machine order only: asked for the other
 // direction, a class with fields refuses and leaves the object alone.
 TEST_F(ObjStandardizeTest, ObjectsAreNotConvertedTowardsStoredOrder) {
