@@ -2,6 +2,8 @@
 // contract, yields forced by the tick hook, results stored into a switched
 // element, the user-interface queue run from the main thread's idle step,
 // extra contexts lent to a foreign thread, and shutdown.
+#include <execinfo.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -51,6 +53,28 @@ TEST_F(DispatchLoopTest, AClumpIsEnteredWithTheContractRegistersOnAnAlignedStack
   EXPECT_EQ(gClumpEntry[3], 0u) << "the idle step does not wait";
   EXPECT_EQ(ds.Root()->runningCtx, ui);
   EXPECT_EQ(ui->current, nullptr) << "a finished element is no longer current";
+}
+
+// Calls the clump through the thunk; its frame must be found by unwinding
+// from inside the clump (the thunk's frame description is hand-written).
+[[gnu::noinline]] void CallThroughThunk(QE *qe, UPtr ds, ExecCtx *ctx) {
+  (void)zr_call_clump(uintptr_t(stepping_clump), qe, ds, ctx, 0);
+  asm volatile("" ::: "memory");  // keeps the call from being a tail call
+}
+
+TEST_F(DispatchLoopTest, AnUnwinderWalksFromTheClumpThroughTheThunkToItsCaller) {
+  Start("token139=0\n");
+  TestDataSpace ds(1);
+  bool reached = false;
+  gClumpStep = [&](QE *, ExecCtx *) -> int32 {
+    void *frames[32];
+    const int n = backtrace(frames, 32);
+    const uintptr_t caller = uintptr_t(&CallThroughThunk);
+    for (int i = 0; i < n; ++i) reached |= uintptr_t(frames[i]) > caller && uintptr_t(frames[i]) < caller + 256;
+    return 0;
+  };
+  CallThroughThunk(ds.Root(), ds.bytes, ExecUIContext());
+  EXPECT_TRUE(reached);
 }
 
 #ifndef NDEBUG
