@@ -226,6 +226,28 @@ TEST_F(DispatchLoopTest, AnExtraSystemRunsWorkOnItsOwnThreadUntilStopped) {
   EXPECT_EQ(ESysPrEQ(id), nullptr);
 }
 
+TEST_F(DispatchLoopTest, ExecutionThreadsEnterTheApartmentTheConfigurationAsksFor) {
+  for (const char *config : {"token139=1\n", "token139=1\ntoken225=on\n"}) {
+    Start(config);
+    TestDataSpace ds(1);
+    int32 mode = -1, probed = -1;
+    gClumpStep = [&](QE *, ExecCtx *ctx) -> int32 {
+      mode = ctx->comMode;
+      probed = ProbeCOMApartment(ctx);  // entered already: single-threaded answers "already", else "changed mode"
+      ThEventSignal(DoneEvent());
+      return 0;
+    };
+    DoneEvent();
+    EnqPrRunQ(2, WithCode(ds.Root(), stepping_clump));
+    ASSERT_EQ(StartESysThreads(2), kErrNone);
+    ASSERT_TRUE(ThEventWaitTimed(done_, kBoundMs));
+    const bool multithreaded = std::string(config).find("token225") != std::string::npos;
+    EXPECT_EQ(mode, multithreaded ? 2 : 1) << config;
+    EXPECT_EQ(probed, multithreaded ? 2 : 3) << config;
+    FinishExec();
+  }
+}
+
 // Threads of the process, as the system lists them.
 size_t ProcessThreads() {
   size_t n = 0;
