@@ -74,8 +74,6 @@ void ExecSetUISlice(int32 ticks) {
   if (gExec.hookInstalled) StoreWord(&gExec.uiReload, ticks);
 }
 
-int32 ExecUICountdown(void) { return LoadWord(&gExec.uiCountdown); }
-
 extern "C" int32 HardWaitUntil(ExecCtx *ctx, uInt32 target, uInt32 now) {
   if (ctx && !SkipsForcedYields(ctx->priority)) return 0;
   if (MillisecCmp(target, now) > 0) {

@@ -105,6 +105,20 @@ TEST_F(ExecSystemsTest, NoContextBeforeInitExec) {
   Start();
   EXPECT_EQ(GetCurrentECtx(), ExecUIContext());
   EXPECT_EQ(InUIExecSystem(), 1);
+  EXPECT_EQ(InExecContext(), 0) << "the main thread runs VI code only inside the idle step";
+  EXPECT_EQ(SetInUIExec(1), 0);
+  EXPECT_EQ(InExecContext(), 1);
+  EXPECT_EQ(SetInUIExec(0), 1);
+  EXPECT_EQ(ExecGetYieldMode(), 1);
+  EXPECT_EQ(ExecTakeYieldMode(0), 1);
+  EXPECT_EQ(ExecGetYieldMode(), 0) << "taken";
+  ExecSetYieldMode(1);
+  EXPECT_EQ(ExecTakeYieldMode(1), 1);
+  EXPECT_EQ(ExecGetYieldMode(), 1) << "kept";
+  // Only time-critical or high contexts configured for it, or none, wait
+  // by spinning; a target already passed returns at once.
+  EXPECT_EQ(HardWaitUntil(GetCurrentECtx(), 100, 50), 0);
+  EXPECT_EQ(HardWaitUntil(nullptr, 50, 100), 1);
   FinishExec();
   EXPECT_EQ(GetCurrentECtx(), nullptr);
 }

@@ -84,10 +84,8 @@ void ExecTickHook(void);
 ExecCtx *ExecForceYield(void);
 // Asks every running clump to yield at its next tick (set by a reset).
 void ExecYieldEverythingNow(void);
-// The user-interface slice: reload value in ticks (set by the idle step)
-// and the countdown the ticks lower.
+// The user-interface slice in ticks (set by the idle step).
 void ExecSetUISlice(int32 ticks);
-int32 ExecUICountdown(void);
 extern "C" int32 HardWaitUntil(ExecCtx *ctx, uInt32 target, uInt32 now);
 
 // Yield mode of the calling thread's context.
