@@ -259,17 +259,20 @@ size_t ProcessThreads() {
 }
 
 TEST_F(DispatchLoopTest, FinishExecLeavesNoThreadAndNoBlock) {
-  // One round first: what the first use sets up once stays.
-  Start("token139=2\n");
-  ASSERT_EQ(StartESysThreads(2), kErrNone);
-  FinishExec();
-  const LiveMemory before = ReadLiveMemory();
-  const size_t threadsBefore = ProcessThreads();
-  Start("token139=2\n");
-  for (int32 s = 2; s < kESysStandard; ++s) ASSERT_EQ(StartESysThreads(s), kErrNone);
-  ASSERT_NE(StartNewExtraESystem(), -1);
-  EXPECT_GT(ProcessThreads(), threadsBefore);
-  FinishExec();
+  // The same round twice: what the first use of a thread slot sets up
+  // stays, so the second round is measured.
+  LiveMemory before;
+  size_t threadsBefore = 0;
+  for (int round = 0; round < 2; ++round) {
+    before = ReadLiveMemory();
+    threadsBefore = ProcessThreads();
+    Start("token139=1\n");
+    // A few systems: the sanitizer's 32-bit address space holds few threads.
+    for (int32 s : {2, 8, 14}) ASSERT_EQ(StartESysThreads(s), kErrNone);
+    ASSERT_NE(StartNewExtraESystem(), -1);
+    EXPECT_GT(ProcessThreads(), threadsBefore);
+    FinishExec();
+  }
   EXPECT_EQ(ProcessThreads(), threadsBefore);
   EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
   EXPECT_EQ(ExecUIContext(), nullptr);
