@@ -198,6 +198,33 @@ TEST_F(FlattenPlanTest, EnumsClampInsideRuns) {
   DSDisposeHandle(h);
 }
 
+// Measurements inside clusters: a waveform is left to the walk whole, a
+// time-stamp flavour around another layout is its inner type.
+TEST_F(FlattenPlanTest, MeasurementsInClusters) {
+  const Desc stamp = Measure(6, Cluster({Scalar(0x08), Scalar(0x04)}));
+  const Desc waveform = Measure(3, Cluster({stamp, Scalar(0x0A), Array({-1}, Scalar(0x0A))}));
+  const Bytes td = Cluster({Scalar(0x02), waveform, Measure(6, Scalar(0x02))}).Native();
+  ASSERT_EQ(DataSize(TD(td)), 2 + 16 + 8 + 4 + 2);
+  UHandle y = DSNewHClr(4 + 16);
+  Store<int32>(*y, 2);
+  Store(*y + 4, 0.5);
+  Store(*y + 12, -0.5);
+  Bytes value = Memory().U16(9).I64(0).I64(3).F64(0.001).I32(0).U16(7).Done();
+  Store(value.data() + 26, y);
+  const flat::Bytes expected =
+      flat::Builder().U16(9).I64(3).I64(0).F64(0.001).Dims({2}).F64(0.5).F64(-0.5).U16(7).Done();
+  EXPECT_EQ(Flatten(TD(td), value.data()), expected);
+  Bytes back(value.size(), 0);
+  ASSERT_EQ(Unflatten(expected, TD(td), back.data()), kErrNone);
+  const UHandle readY = Load<UHandle>(back.data() + 26);
+  ASSERT_NE(readY, nullptr);
+  EXPECT_EQ(Bytes(*readY, *readY + 20), Bytes(*y, *y + 20));
+  Store<UHandle>(back.data() + 26, y);
+  EXPECT_EQ(back, value);
+  DSDisposeHandle(y);
+  DSDisposeHandle(readY);
+}
+
 // Six hundred different clusters, more than one block of values, packed
 // and aligned: every value lands in its own place.
 TEST_F(FlattenPlanTest, ArraysOfManyClusters) {

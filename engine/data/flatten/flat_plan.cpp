@@ -6,9 +6,10 @@
 
 namespace {
 
-// Kinds a plan covers: numbers, Booleans, strings, clusters of them, time
-// stamps over numbers, and the datums handed to the walk whose size in
-// place is a fixed 4 bytes (arrays, paths, variants, refnums).
+// Kinds a plan covers: numbers, Booleans, strings, clusters of them,
+// measurements over them (time stamps as runs, the others handed to the
+// walk whole), and the datums handed to the walk whose size in place is a
+// fixed 4 bytes (arrays, paths, variants, refnums).
 struct CoverWalk : DatumWalk<CoverWalk, bool> {
   bool Number(const TypeDesc *) { return true; }
   bool Boolean(const TypeDesc *) { return true; }
@@ -21,15 +22,6 @@ struct CoverWalk : DatumWalk<CoverWalk, bool> {
     const TypeDesc *element = td + 6;
     for (int32 i = TDGetU16(td, 4); i > 0; --i, element = TDPNext(element))
       if (!Visit(element)) return false;
-    return true;
-  }
-  bool Measure(const TypeDesc *td) {
-    if (TDGetI16(td, 4) != kFlavourTimestamp) return false;
-    const TypeDesc *inner = TDPSkipNames(td + 6);
-    if (TDCode(inner) != TypeCode::Cluster) return false;
-    const TypeDesc *element = inner + 6;
-    for (int32 i = TDGetU16(inner, 4); i > 0; --i, element = TDPNext(element))
-      if (KindOfCode(TDCode(TDPSkipNames(element))) != DatumKind::Number) return false;
     return true;
   }
   bool Optional(const TypeDesc *) { return false; }
@@ -78,9 +70,11 @@ struct CompileWalk : DatumWalk<CompileWalk, void> {
       return false;
     });
   }
-  // A time stamp is a run of its own; a time-stamp flavour around any
-  // other layout is its inner type.
+  // A time stamp is a run of its own, and a time-stamp flavour around any
+  // other layout is its inner type; waveforms and the other measurements
+  // are left to the walk, which knows their older layouts.
   void Measure(const TypeDesc *td, int32 base) {
+    if (TDGetI16(td, 4) != kFlavourTimestamp) return Value(td, base);
     if (!IsTimestampValue(td)) return Visit(td + 6, base);
     plan.allOrNothing = false;
     Run(FlatOp::Stamp, td, base, 1);
