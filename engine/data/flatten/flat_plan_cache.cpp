@@ -6,7 +6,7 @@
 // checked at each use. The cache holds at most kMaxPlans plans and
 // kMaxBytes of keys and plans, and lets the oldest go first; a plan let go
 // while in use lives on with its users.
-#include <deque>
+#include <array>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -61,24 +61,27 @@ class PlanCache {
       bytes_ += bytes;
       return;
     }
-    while (!order_.empty() && (order_.size() >= kMaxPlans || bytes_ + bytes > kMaxBytes)) {
-      const auto oldest = plans_.find(*order_.front());
+    while (kept_ > 0 && (kept_ == kMaxPlans || bytes_ + bytes > kMaxBytes)) {
+      const auto oldest = plans_.find(*order_[first_]);
       bytes_ -= oldest->second.bytes;
-      order_.pop_front();
       plans_.erase(oldest);
+      first_ = (first_ + 1) % kMaxPlans;
+      --kept_;
     }
     const auto added =
         plans_.emplace(std::string(key), Cached{target.maxAlign, target.clusterAlignMode, std::move(plan), bytes});
-    order_.push_back(&added.first->first);
+    order_[(first_ + kept_) % kMaxPlans] = &added.first->first;
+    ++kept_;
     bytes_ += bytes;
   }
 
  private:
   std::mutex mutex_;
   // Keys stay where they are while their entry lives, so the order of
-  // arrival can point at them.
+  // arrival, a ring of kept_ keys from first_, can point at them.
   std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> plans_;
-  std::deque<const std::string *> order_;
+  std::array<const std::string *, kMaxPlans> order_{};
+  size_t first_ = 0, kept_ = 0;
   size_t bytes_ = 0;
 };
 
