@@ -47,6 +47,13 @@ class Memory {
   Bytes bytes_;
 };
 
+// A descriptor with a name of its own (element names are part of a
+// cluster's body, so they tell clusters apart).
+Desc Named(Desc d, const std::string &name) {
+  d.Name(name);
+  return d;
+}
+
 // The 10 bytes of an extended real in memory.
 Bytes Extended(double x) {
   Bytes b(10);
@@ -305,18 +312,33 @@ TEST_F(FlattenPlanTest, PlansFollowTheDescriptorNotItsAddress) {
   EXPECT_EQ(Flatten(td, Memory().I32(1).F64(2).Done().data()), flat::Builder().I32(1).F64(2).Done());
 }
 
+// A top-level cluster past 0xFFFF bytes saturates its size word: its plan
+// is keyed on the bytes up to the end of its elements, never on what the
+// size word claims.
+TEST_F(FlattenPlanTest, SaturatedSizeWord) {
+  Bytes td = Cluster({Scalar(0x03), Str(), Scalar(0x0A)}).Native();
+  td[0] = td[1] = 0xFF;
+  ASSERT_EQ(TDSize(TD(td)), 0xFFFF);
+  const Bytes value = Memory().I32(4).I32(0).F64(0.5).Done();
+  const flat::Bytes expected = flat::Builder().I32(4).Str("").F64(0.5).Done();
+  EXPECT_EQ(Flatten(TD(td), value.data()), expected);
+  Bytes back(value.size(), 0);
+  EXPECT_EQ(Unflatten(expected, TD(td), back.data()), kErrNone);
+  EXPECT_EQ(back, value);
+}
+
 // Equal descriptors at different addresses share one plan; the cache keeps
 // a bounded number of plans, and a plan it lets go stays whole for those
 // still using it.
 TEST_F(FlattenPlanTest, CacheSharesPlansWithinItsBound) {
-  const Bytes first = Cluster({Scalar(0x03), Scalar(0x0A)}).Name("first of the bound").Native();
+  const Bytes first = Cluster({Scalar(0x03), Named(Scalar(0x0A), "first of the bound")}).Native();
   const Bytes copy = first;
   const std::shared_ptr<const FlatPlan> held = FlatPlanOf(TD(first));
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(FlatPlanOf(TD(copy)).get(), held.get());
   EXPECT_EQ(held->fixedFlat, 12);
   for (int i = 0; i < 300; ++i) {
-    const Bytes other = Cluster({Scalar(0x03)}).Name("other " + std::to_string(i)).Native();
+    const Bytes other = Cluster({Named(Scalar(0x03), "other " + std::to_string(i))}).Native();
     ASSERT_NE(FlatPlanOf(TD(other)), nullptr);
   }
   const std::shared_ptr<const FlatPlan> again = FlatPlanOf(TD(first));
@@ -332,7 +354,7 @@ TEST_F(FlattenPlanTest, ThreadsShareTheCache) {
   constexpr int kThreads = 4, kKinds = 320;
   std::vector<Bytes> descs;
   for (int k = 0; k < kKinds; ++k)
-    descs.push_back(Cluster({Scalar(0x03), Str(), Scalar(0x0A)}).Name("shared " + std::to_string(k)).Native());
+    descs.push_back(Cluster({Scalar(0x03), Named(Str(), "shared " + std::to_string(k)), Scalar(0x0A)}).Native());
   std::vector<int> failures(kThreads, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)

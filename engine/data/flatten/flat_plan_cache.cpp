@@ -1,5 +1,6 @@
 // The plans of the descriptors in use, each compiled once. The key is the
-// descriptor's bytes, so a plan can never outlive what it was made from:
+// descriptor's bytes (up to its name), so a plan can never outlive what it
+// was made from:
 // a descriptor edited in place, or a new one where a freed one was, finds
 // the plan of the bytes it holds now. A plan also depends on the layout
 // settings of the code-generation target, which are kept with it and
@@ -94,7 +95,10 @@ PlanCache &Cache() {
 }  // namespace
 
 std::shared_ptr<const FlatPlan> FlatPlanOf(const TypeDesc *cluster) {
-  const std::string_view key(reinterpret_cast<const char *>(cluster), size_t(TDSize(cluster)));
+  // The bytes up to the end of the elements: the size word of a top-level
+  // cluster past 0xFFFF bytes saturates, so it cannot tell where the
+  // descriptor ends.
+  const std::string_view key(reinterpret_cast<const char *>(cluster), size_t(TDBodyEnd(cluster)));
   const CodeGenTarget &target = *CurrentCodeGenTarget();
   std::shared_ptr<const FlatPlan> plan;
   if (Cache().Find(key, target, &plan)) return plan;
