@@ -2,13 +2,14 @@
 // the version thresholds of the format and its layout rules (flat sizes
 // of numbers, the refnum kinds that carry names, pointer codes, time
 // stamps), the byte-reversing runs that convert arrays of numbers in one
-// tight loop, and the plan that converts arrays of clusters made only of
-// numbers in one pass.
+// tight loop, and the plans that descriptors are compiled to once, so
+// that their values are converted without walking the descriptor again.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "data/layout/layout.h"
@@ -112,79 +113,209 @@ inline bool SwapRun(const uInt8 *from, uInt8 *to, int64 n, int32 size) {
   }
 }
 
-// ---- Plans for clusters of numbers ----
+// ---- Plans ----
 
-// A plan for clusters made only of numbers (at any depth): each number's
-// place in memory and its code, and the cluster's flat size, so arrays of
-// such clusters are converted in one pass over one reservation instead of
-// value by value.
+// A descriptor is compiled once into a plan (kept in a cache keyed on its
+// bytes): its numbers, Booleans and time stamps merged into runs of one
+// conversion, its strings of variable length, and every other datum it
+// holds left to the walk, one value at a time. Fields join a run only
+// where they are adjacent in memory; padding between them (which the flat
+// form does not have) starts a new run.
+
+// How a step converts its part of a value.
+enum class FlatOp : uInt8 {
+  Bytes,     // copied as they are: 1-byte numbers and Booleans
+  Swap2,     // 2-, 4- and 8-byte numbers, reversed for the big-endian form
+  Swap4,
+  Swap8,
+  Extended,  // extended reals: 10 bytes in memory, 16 flattened
+  Stamp,     // time stamps: 16 bytes, reversed whole
+  Clamp,     // on reading, an enum past its last item becomes the last item
+  String,    // a string of variable length: i32 count, then the bytes
+  Value,     // any other datum, through the walk
+};
+
+struct FlatStep {
+  FlatOp op;
+  uInt8 width;       // Clamp: the enum's bytes
+  int32 offset;      // in memory, from the start of the value
+  int32 flatOffset;  // in the flat form of the value, up to its first string or other datum
+  int32 items;       // runs: the numbers (bytes for Bytes); Clamp: the enum's items
+  int32 field;       // the fields the step converts: field up to fieldEnd
+  int32 fieldEnd;
+};
+
+// A datum of the value as the walk sees it: where it lies in memory and
+// where its descriptor lies from the plan's. A run that the input cuts
+// short is read field by field through the walk, which reads what is
+// there and fails where it always has.
 struct FlatField {
-  int32 offset;  // in memory, from the start of the cluster
-  uInt8 code;
+  int32 offset;
+  int32 tdOffset;
 };
 
-// The walk that makes a plan: a number is a field, a cluster the fields of
-// its elements; every other kind has no plan (enums are left out too:
-// readers clamp them one by one).
-struct FlatPlanWalk : DatumWalk<FlatPlanWalk, bool> {
-  std::vector<FlatField> *fields;
-  int32 *flatSize;
-
-  bool Number(const TypeDesc *td, int32 base) {
-    const uInt8 code = TDCode(td);
-    if (code >= TypeCode::EB && code <= TypeCode::EL) return false;
-    fields->push_back({base, code});
-    *flatSize += FlatNumSize(code);
-    return true;
-  }
-  bool Cluster(const TypeDesc *td, int32 base) {
-    return !ForEachElement(td, [&](const TypeDesc *e, int32 offset) { return !Visit(e, base + offset); });
-  }
-  bool Optional(const TypeDesc *, int32) { return false; }
-  bool Measure(const TypeDesc *, int32) { return false; }
-  bool String(const TypeDesc *, int32) { return false; }
-  bool AZHandle(const TypeDesc *, int32) { return false; }
-  bool Path(const TypeDesc *, int32) { return false; }
-  bool Array(const TypeDesc *, int32) { return false; }
-  bool Union(const TypeDesc *, int32) { return false; }
-  bool Variant(const TypeDesc *, int32) { return false; }
-  bool Flat(const TypeDesc *, int32) { return false; }
+struct FlatPlan {
+  std::vector<FlatStep> steps;
+  std::vector<FlatField> fields;
+  int32 size = 0;              // a value's bytes in memory
+  int32 fixedFlat = 0;         // a value's flat bytes in runs and string counts
+  bool onlyRuns = true;        // runs and clamps only: each value takes fixedFlat bytes
+  bool selfContained = true;   // no datum left to the walk: the flat size is known before writing
+  bool byteBooleans = false;   // holds Booleans, which are bytes only from kFirstByteBooleans
+  // Numbers other than enums only: several values are read all at once or
+  // not at all, and more than 2 GB of them are refused, as such clusters
+  // always were.
+  bool allOrNothing = true;
 };
 
-// False when the cluster holds anything but numbers.
-[[nodiscard]] inline bool MakeFlatPlan(const TypeDesc *td, int32 base, std::vector<FlatField> *fields,
-                                       int32 *flatSize) {
-  FlatPlanWalk walk;
-  walk.fields = fields;
-  walk.flatSize = flatSize;
-  return walk.Visit(td, base);
-}
+// The plan of a cluster, made on its first use; null when the cluster
+// holds a datum that plans do not cover (the walk then takes it element
+// by element). Plans are cached under the descriptor's bytes and the
+// layout settings of the code-generation target, so a descriptor edited
+// in place, or another one made where a freed one was, never meets the
+// plan of what was there before. Safe on any thread.
+std::shared_ptr<const FlatPlan> FlatPlanOf(const TypeDesc *cluster);
+// The plan made without the cache.
+std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster);
+// The plan of strings: one string of variable length per value.
+const FlatPlan &StringPlan();
 
-// Converts one number between memory and its flat form through the table
-// (to flat when toFlat), with the byte swaps inline for big-endian.
-inline void ConvertField(uInt8 code, const uInt8 *from, uInt8 *to, bool toFlat, const Endianizer *table) {
-  const int32 low = code & 0x0F;
-  const int32 parts = low >= 12 ? 2 : 1;
-  const int32 partMemory = NumericSize(code) / parts, partFlat = FlatNumSize(code) / parts;
-  for (int32 p = 0; p < parts; ++p, from += toFlat ? partMemory : partFlat, to += toFlat ? partFlat : partMemory) {
-    if (table == &kBigEndianizer) {
-      switch (partMemory) {
-        case 1: *to = *from; continue;
-        case 2: StoreField(to, __builtin_bswap16(LoadField<uInt16>(from))); continue;
-        case 4: StoreField(to, __builtin_bswap32(LoadField<uInt32>(from))); continue;
-        case 8: StoreField(to, __builtin_bswap64(LoadField<uInt64>(from))); continue;
-        default: break;
-      }
-    }
-    switch (partFlat) {
-      case 1: *to = *from; break;
-      case 2: (toFlat ? table->Out16 : table->In16)(from, to); break;
-      case 4: (toFlat ? table->Out32 : table->In32)(from, to); break;
-      case 8: (toFlat ? table->Out64 : table->In64)(from, to); break;
-      default: (toFlat ? table->OutExt : table->InExt)(from, to); break;
-    }
+// Flat bytes of one item of a run.
+inline int32 FlatItemSize(FlatOp op) {
+  switch (op) {
+    case FlatOp::Swap2: return 2;
+    case FlatOp::Swap4: return 4;
+    case FlatOp::Swap8: return 8;
+    case FlatOp::Extended:
+    case FlatOp::Stamp: return 16;
+    default: return 1;
   }
 }
+// Bytes of one item of a run in memory.
+inline int32 MemoryItemSize(FlatOp op) { return op == FlatOp::Extended ? 10 : FlatItemSize(op); }
+
+// The run a number's code converts by, and the items of one number
+// (complex numbers are pairs of their real type). For codes with flat
+// bytes only.
+inline FlatOp NumberOp(uInt8 code, int32 *items) {
+  *items = (code & 0x0F) >= 12 ? 2 : 1;
+  switch (FlatNumSize(code) / *items) {
+    case 1: return FlatOp::Bytes;
+    case 2: return FlatOp::Swap2;
+    case 4: return FlatOp::Swap4;
+    case 8: return FlatOp::Swap8;
+    default: return FlatOp::Extended;
+  }
+}
+
+// Reverses items numbers of T at each of n places, from + i * fromStride
+// to to + i * toStride.
+template <typename T, T (*Reverse)(T)>
+inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n, int32 items) {
+  for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride)
+    for (int32 k = 0; k < items; ++k) StoreField(to + k * sizeof(T), Reverse(LoadField<T>(from + k * sizeof(T))));
+}
+inline uInt16 Reverse16(uInt16 v) { return __builtin_bswap16(v); }
+inline uInt32 Reverse32(uInt32 v) { return __builtin_bswap32(v); }
+inline uInt64 Reverse64(uInt64 v) { return __builtin_bswap64(v); }
+
+// Converts a run of items numbers at each of n places between memory and
+// the flat form (to the flat form when toFlat), place i at from + i *
+// fromStride and to + i * toStride. Places that lie end to end on both
+// sides are converted as one run.
+void ConvertRunThroughTable(FlatOp op, const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n,
+                            int32 items, bool toFlat, const Endianizer *table);
+inline void ConvertRun(FlatOp op, const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n,
+                       int32 items, bool toFlat, const Endianizer *table) {
+  const int32 size = FlatItemSize(op);
+  const bool endToEnd = fromStride == size * items && toStride == fromStride;
+  if (op == FlatOp::Bytes) {
+    if (endToEnd) {
+      std::memcpy(to, from, size_t(n) * size_t(items));
+      return;
+    }
+    for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride) std::memcpy(to, from, size_t(items));
+    return;
+  }
+  if (table != &kBigEndianizer || size == 16)
+    return ConvertRunThroughTable(op, from, fromStride, to, toStride, n, items, toFlat, table);
+  if (endToEnd && SwapRun(from, to, int64(n) * items, size)) return;
+  switch (op) {
+    case FlatOp::Swap2: return SwapStrided<uInt16, Reverse16>(from, fromStride, to, toStride, n, items);
+    case FlatOp::Swap4: return SwapStrided<uInt32, Reverse32>(from, fromStride, to, toStride, n, items);
+    default: return SwapStrided<uInt64, Reverse64>(from, fromStride, to, toStride, n, items);
+  }
+}
+
+// One value's run of a step: in the big-endian form a short loop in
+// place, which a call per step would cost more than.
+void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool toFlat, const Endianizer *table);
+[[gnu::always_inline]] inline void ConvertStep(const FlatStep &step, const uInt8 *from, uInt8 *to, bool toFlat,
+                                               const Endianizer *table) {
+  if (table == &kBigEndianizer) {
+    switch (step.op) {
+      case FlatOp::Swap2: return SwapStrided<uInt16, Reverse16>(from, 0, to, 0, 1, step.items);
+      case FlatOp::Swap4: return SwapStrided<uInt32, Reverse32>(from, 0, to, 0, 1, step.items);
+      case FlatOp::Swap8: return SwapStrided<uInt64, Reverse64>(from, 0, to, 0, 1, step.items);
+      default: break;
+    }
+  }
+  ConvertStepByRun(step, from, to, toFlat, table);
+}
+
+// Copies n bytes, short strings without a call.
+inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
+  if (n > 16) {
+    std::memcpy(to, from, size_t(n));
+  } else if (n >= 8) {
+    const uInt64 head = LoadField<uInt64>(from), tail = LoadField<uInt64>(from + n - 8);
+    StoreField(to, head);
+    StoreField(to + n - 8, tail);
+  } else if (n >= 4) {
+    const uInt32 head = LoadField<uInt32>(from), tail = LoadField<uInt32>(from + n - 4);
+    StoreField(to, head);
+    StoreField(to + n - 4, tail);
+  } else {
+    for (int32 i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// count numbers of one code with flat bytes, from memory to the flat form
+// (toFlat) or back.
+inline void ConvertNumbers(uInt8 code, const uInt8 *from, uInt8 *to, int32 count, bool toFlat,
+                           const Endianizer *table) {
+  int32 items;
+  const FlatOp op = NumberOp(code, &items);
+  const int32 memory = MemoryItemSize(op), flat = FlatItemSize(op);
+  ConvertRun(op, from, toFlat ? memory : flat, to, toFlat ? flat : memory, count * items, 1, toFlat, table);
+}
+
+// An enum of width bytes past its last item becomes the last item.
+inline void ClampEnum(uInt8 *at, int32 width, uInt32 items) {
+  uInt32 v = width == 1 ? *at : width == 2 ? LoadField<uInt16>(at) : LoadField<uInt32>(at);
+  if (v < items) return;
+  v = items - 1;
+  if (width == 1) *at = uInt8(v);
+  else if (width == 2) StoreField<uInt16>(at, uInt16(v));
+  else StoreField<uInt32>(at, v);
+}
+
+// A string's i32 count in the flat form.
+inline int32 LoadCount(const uInt8 *from, const Endianizer *table) {
+  return int32(table == &kBigEndianizer ? __builtin_bswap32(LoadField<uInt32>(from)) : table->Get32(from));
+}
+inline void StoreCount(int32 n, uInt8 *to, const Endianizer *table) {
+  if (table == &kBigEndianizer) StoreField(to, __builtin_bswap32(uInt32(n)));
+  else table->Out32(&n, to);
+}
+
+// Converts count values of a plan of runs only between memory (plan.size
+// bytes each) and the flat form (plan.fixedFlat bytes each), a block of
+// values at a time and run by run within the block, so that each run is
+// one tight loop over values still in the cache; on reading, enums are
+// clamped after their runs.
+void ConvertPlanRuns(const FlatPlan &plan, const uInt8 *from, uInt8 *to, int32 count, bool toFlat,
+                     const Endianizer *table);
 
 // ---- Descriptors of other versions ----
 

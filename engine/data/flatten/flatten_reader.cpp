@@ -73,36 +73,12 @@ void ZRDataReader::ReadNumbers(const TypeDesc *td, uInt8 *data, int32 count) {
     if (data) std::memset(data, 0, size_t(memory) * size_t(count));
     return;
   }
-  if (!data) return;
-  const bool complex = (code & 0x0F) >= 12;
-  const int32 parts = complex ? 2 : 1;
-  const int32 partFlat = flat / parts, partMemory = memory / parts;
-  void (*convert)(const void *, void *) = nullptr;
-  switch (partFlat) {
-    case 2: convert = table_->In16; break;
-    case 4: convert = table_->In32; break;
-    case 8: convert = table_->In64; break;
-    case 16: convert = table_->InExt; break;
-    default: break;
-  }
-  if (!convert)
-    std::memcpy(data, p, size_t(total));
-  else if (table_ == &kBigEndianizer && partFlat == partMemory && SwapRun(p, data, int64(count) * parts, partFlat))
-    ;  // done in one tight loop
-  else
-    for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(p + i * partFlat, data + i * partMemory);
+  if (!data || !flat) return;
+  ConvertNumbers(code, p, data, count, false, table_);
   if (code >= TypeCode::EB && code <= TypeCode::EL) {
     // A value beyond the items becomes the last item.
     const uInt32 items = TDGetU16(td, 4);
-    for (int32 i = 0; items && i < count; ++i) {
-      uInt8 *at = data + i * memory;
-      uInt32 v = memory == 1 ? *at : memory == 2 ? LoadField<uInt16>(at) : LoadField<uInt32>(at);
-      if (v < items) continue;
-      v = items - 1;
-      if (memory == 1) *at = uInt8(v);
-      else if (memory == 2) StoreField<uInt16>(at, uInt16(v));
-      else StoreField<uInt32>(at, v);
-    }
+    for (int32 i = 0; items && i < count; ++i) ClampEnum(data + i * memory, memory, items);
   }
 }
 
@@ -369,6 +345,7 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
 
     void Number(const TypeDesc *td, uInt8 *data, int32 count) { r.ReadNumbers(td, data, count); }
     void String(const TypeDesc *td, uInt8 *data, int32 count) {
+      if (BoundIsVariable(TDGetI32(td, 4)) && r.ReadPlanned(StringPlan(), td, data, count)) return;
       const int32 size = DataSize(td);
       for (int32 i = 0; i < count && !r.error_; ++i) r.ReadString(td, At(data, size, i));
     }
@@ -402,25 +379,11 @@ void ZRDataReader::Read(const TypeDesc *td, uInt8 *data, int32 count) {
       const int32 size = DataSize(td);
       for (int32 i = 0; i < count && !r.error_; ++i) r.ReadArray(td, At(data, size, i));
     }
-    // Clusters of numbers go through a plan when there are several values.
+    // Clusters go by their plan where they have one.
     void Cluster(const TypeDesc *td, uInt8 *data, int32 count) {
+      if (const auto plan = FlatPlanOf(td); plan && r.ReadPlanned(*plan, td, data, count)) return;
       const int32 size = DataSize(td);
       if (IsSoleElementCluster(td, size)) return r.Read(td + 6, data, count);
-      std::vector<FlatField> plan;
-      int32 flat = 0;
-      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
-        const uInt8 *p = r.TakeChecked(int64(flat) * count);
-        if (!p) {
-          if (data) std::memset(data, 0, size_t(size) * size_t(count));
-          return;
-        }
-        for (int32 i = 0; data && i < count; ++i)
-          for (const FlatField &f : plan) {
-            ConvertField(f.code, p, data + int64(size) * i + f.offset, false, r.table_);
-            p += FlatNumSize(f.code);
-          }
-        return;
-      }
       Elements(td, data, count, size);
     }
     void Optional(const TypeDesc *td, uInt8 *data, int32 count) { Elements(td, data, count, DataSize(td)); }

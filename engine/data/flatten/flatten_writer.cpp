@@ -1,6 +1,7 @@
 // Writing typed values in the flattened form. Numbers of one call are
-// converted in one reservation; strings, paths, arrays and clusters go
-// value by value. A writer without a sink counts what it would write.
+// converted in one reservation, strings and clusters by their plans;
+// paths, arrays and the datums plans leave to the walk go value by value.
+// A writer without a sink counts what it would write.
 #include <cstring>
 #include <vector>
 
@@ -39,7 +40,7 @@ int32 ZRDataWriter::WriteBool(uInt8 value) {
 }
 
 int32 ZRDataWriter::WriteNumbers(uInt8 code, const uInt8 *data, int32 count) {
-  const int32 flat = FlatNumSize(code), memory = NumericSize(code);
+  const int32 flat = FlatNumSize(code);
   const int64 total = int64(flat) * count;
   if (total > 0x7FFFFFFF) {
     Fail(kErrArg);
@@ -47,29 +48,7 @@ int32 ZRDataWriter::WriteNumbers(uInt8 code, const uInt8 *data, int32 count) {
   }
   bool counted;
   UPtr room = Reserve(uInt32(total), &counted);
-  if (room) {
-    const int32 low = code & 0x0F;
-    // Complex numbers are pairs of their real type.
-    const bool complex = low >= 12;
-    const int32 parts = complex ? 2 : 1;
-    const int32 partFlat = flat / parts, partMemory = memory / parts;
-    void (*convert)(const void *, void *) = nullptr;
-    switch (partFlat) {
-      case 2: convert = table_->Out16; break;
-      case 4: convert = table_->Out32; break;
-      case 8: convert = table_->Out64; break;
-      case 16: convert = table_->OutExt; break;
-      default: break;
-    }
-    if (!convert) {
-      std::memcpy(room, data, size_t(total));
-    } else if (table_ == &kBigEndianizer && partFlat == partMemory &&
-               SwapRun(data, room, int64(count) * parts, partFlat)) {
-      // Done in one tight loop.
-    } else {
-      for (int64 i = 0, n = int64(count) * parts; i < n; ++i) convert(data + i * partMemory, room + i * partFlat);
-    }
-  }
+  if (room && flat) ConvertNumbers(code, data, room, count, true, table_);
   return counted ? int32(total) : 0;
 }
 
@@ -179,7 +158,9 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
     int32 Number(const TypeDesc *td, const uInt8 *data, int32 count) {
       return w.WriteNumbers(TDCode(td), data, count);
     }
-    int32 String(const TypeDesc *, const uInt8 *data, int32 count) {
+    int32 String(const TypeDesc *td, const uInt8 *data, int32 count) {
+      const int32 planned = w.WritePlanned(StringPlan(), td, data, count);
+      if (planned >= 0) return planned;
       int32 written = 0;
       for (int32 i = 0; i < count; ++i) {
         LStrHandle h = LoadField<LStrHandle>(data + 4 * i);
@@ -229,27 +210,14 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
       for (int32 i = 0; i < count; ++i) written += w.WriteSubArray(td, data + int64(size) * i);
       return written;
     }
-    // Clusters of numbers go through a plan when there are several values.
+    // Clusters go by their plan where they have one.
     int32 Cluster(const TypeDesc *td, const uInt8 *data, int32 count) {
+      if (const auto plan = FlatPlanOf(td)) {
+        const int32 written = w.WritePlanned(*plan, td, data, count);
+        if (written >= 0) return written;
+      }
       const int32 size = DataSize(td);
       if (IsSoleElementCluster(td, size)) return w.Write(td + 6, data, count);
-      std::vector<FlatField> plan;
-      int32 flat = 0;
-      if (count > 1 && MakeFlatPlan(td, 0, &plan, &flat)) {
-        const int64 total = int64(flat) * count;
-        if (total > 0x7FFFFFFF) {
-          w.Fail(kErrArg);
-          return 0;
-        }
-        bool counted;
-        if (UPtr room = w.Reserve(uInt32(total), &counted))
-          for (int32 i = 0; i < count; ++i)
-            for (const FlatField &f : plan) {
-              ConvertField(f.code, data + int64(size) * i + f.offset, room, true, w.table_);
-              room += FlatNumSize(f.code);
-            }
-        return counted ? int32(total) : 0;
-      }
       return Elements(td, data, count, size);
     }
     int32 Optional(const TypeDesc *td, const uInt8 *data, int32 count) {

@@ -5,6 +5,11 @@
 
 InputBuf::~InputBuf() = default;
 
+const uInt8 *InputBuf::Window(int32 *available) {
+  *available = 0;
+  return nullptr;
+}
+
 namespace zr_streams {
 const uInt8 *TakeMemoryRun(const uInt8 *data, int32 size, int32 *position, uInt32 n, MgErr *state, MgErr *error,
                            int32 *actual) {
@@ -37,4 +42,9 @@ MemInputBuf::~MemInputBuf() {
 
 const uInt8 *MemInputBuf::GetBytes(uInt32 n, MgErr *error, int32 *actual) {
   return zr_streams::TakeMemoryRun(data_, size_, &position_, n, &error_, error, actual);
+}
+
+const uInt8 *MemInputBuf::Window(int32 *available) {
+  *available = error_ ? 0 : size_ - position_;
+  return error_ ? nullptr : data_ + position_;
 }

@@ -32,6 +32,8 @@ uInt32 FlattenVersionOfFlags(int32 flags);
 // Caller flags: bit 22 asks for the oldest layout (flag 0x01).
 inline int32 FlattenFlagsOfCallerFlags(int32 callerFlags) { return (callerFlags & 0x400000) ? kFlatOld450 : 0; }
 
+struct FlatPlan;
+
 class ZRDataWriter : public BinDataWriter {
  public:
   // A writer without a sink only sizes.
@@ -56,6 +58,11 @@ class ZRDataWriter : public BinDataWriter {
   int32 WriteSubArray(const TypeDesc *td, const uInt8 *record);
   int32 WritePackedBooleans(int32 dims, const int32 *sizes, const uInt8 *bits);
   int32 WriteRefnums(const TypeDesc *td, const uInt8 *data, int32 count);
+  // count values of td by its plan; -1 when the plan cannot take them
+  // (nothing is written then, and the walk takes them value by value).
+  [[nodiscard]] int32 WritePlanned(const FlatPlan &plan, const TypeDesc *td, const uInt8 *data, int32 count);
+  // The same for plans that leave datums to the walk: step by step.
+  int32 WriteStepwise(const FlatPlan &plan, const TypeDesc *td, const uInt8 *data, int32 count);
   void Fail(MgErr err);
 
   uInt32 version_;
@@ -95,6 +102,9 @@ class ZRDataReader : public BinDataReader {
   void ReadArrayElementwise(const TypeDesc *element, UHandle h, int32 dims, const int32 *flat);
   void ReadPackedBooleans(int32 dims, const int32 *sizes, uInt8 *bytes);
   void ReadRefnums(const TypeDesc *td, uInt8 *data, int32 count);
+  // count values of td by its plan; false when the plan cannot take them
+  // (nothing is read then, and the walk takes them value by value).
+  [[nodiscard]] bool ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count);
   // Waveforms saved in the layout whose start time is a DBL of seconds.
   void ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count);
   // n bytes of the source, checked against what it holds; null (and 74,

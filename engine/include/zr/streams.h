@@ -115,6 +115,11 @@ class InputBuf {
   virtual int32 Position() = 0;
   // Total size of the input; -1 when the buffer is in error.
   virtual int32 Size() = 0;
+  // The bytes left, where they can be read in place without taking them:
+  // their address, and their number in *available. NULL (and 0) where the
+  // buffer cannot show them or is in error. Taking bytes afterwards hands
+  // out these same bytes. By default a buffer shows none.
+  virtual const uInt8 *Window(int32 *available);
   virtual ~InputBuf();
 };
 
@@ -127,6 +132,7 @@ class MemInputBuf final : public InputBuf {
   const uInt8 *GetBytes(uInt32 n, MgErr *error, int32 *actual) override;
   int32 Position() override { return position_; }
   int32 Size() override { return error_ ? -1 : size_; }
+  const uInt8 *Window(int32 *available) override;
 
  private:
   MgErr error_ = kErrNone;

@@ -1,0 +1,121 @@
+// Reading values by their plan, into place. A plan of runs only takes the
+// bytes of all the values at once and converts them straight into place.
+// Other plans read through the source's window: strings go into the
+// handles the value holds (resized only when their size changes) or into
+// handles made at their final size, with every length checked against
+// the bytes left as the walk checks it; the bytes read are taken from the
+// source before anything is handed to the walk. Where the input ends
+// inside a run, or a string's count is cut short or wrong, the walk reads
+// that datum itself, so a short or bad input fails exactly as it always
+// has.
+#include <cstring>
+
+#include "data/flatten/flatten_internal.h"
+#include "data/layout/layout.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+
+bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
+  // The source's bytes from where it stands: those before at are read,
+  // those before taken are taken from the source.
+  struct Window {
+    ZRDataReader &r;
+    const FlatPlan &plan;
+    const TypeDesc *td;
+    const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
+
+    void Open() {
+      int32 available = 0;
+      taken = at = r.source_->Window(&available);
+      end = at + available;
+    }
+    void Commit() {
+      if (at > taken) r.Take(uInt32(at - taken));
+      taken = at;
+    }
+    // The walk reads the field where the source stands.
+    void Walk(int32 field, uInt8 *value) {
+      Commit();
+      const FlatField &f = plan.fields[size_t(field)];
+      r.Read(td + f.tdOffset, value + f.offset, 1);
+      Open();
+    }
+    // One value; false once the read has failed.
+    bool Value(uInt8 *value) {
+      for (const FlatStep &step : plan.steps) {
+        switch (step.op) {
+          case FlatOp::Clamp:
+            ClampEnum(value + step.offset, step.width, uInt32(step.items));
+            break;
+          case FlatOp::String:
+            if (!String(step, value)) return false;
+            break;
+          case FlatOp::Value:
+            Walk(step.field, value);
+            if (r.error_) return false;
+            break;
+          default: {
+            const int32 bytes = step.items * FlatItemSize(step.op);
+            if (bytes > end - at) {
+              for (int32 k = step.field; k < step.fieldEnd && !r.error_; ++k) Walk(k, value);
+              return false;
+            }
+            ConvertStep(step, at, value + step.offset, false, r.table_);
+            at += bytes;
+          }
+        }
+      }
+      return true;
+    }
+    bool String(const FlatStep &step, uInt8 *value) {
+      const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
+      if (length < 0 || length > end - at - 4) {
+        // Read again by the walk's own reader, which fails as it always has.
+        Commit();
+        const FlatField &f = plan.fields[size_t(step.field)];
+        r.ReadString(td + f.tdOffset, value + f.offset);
+        return false;
+      }
+      at += 4;
+      uInt8 *slot = value + step.offset;
+      UHandle h = LoadHandle(slot);
+      // An empty string into no handle stays without one.
+      if (length == 0 && !h) return true;
+      if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
+        r.Fail(kErrStringMemory);
+        return false;
+      }
+      StoreHandle(slot, h);
+      CopyBytes(*h + 4, at, length);
+      at += length;
+      StoreField<int32>(*h, length);
+      return true;
+    }
+  };
+
+  if (!data || (plan.byteBooleans && version_ < kFirstByteBooleans)) return false;
+  if (plan.onlyRuns) {
+    const int64 total = int64(plan.fixedFlat) * count;
+    if (total > Left()) {
+      // One value, or values with enums, Booleans or time stamps, are read
+      // by the walk as far as the input goes.
+      if (count == 1 || !plan.allOrNothing) return false;
+      TakeChecked(total);
+      std::memset(data, 0, size_t(plan.size) * size_t(count));
+      return true;
+    }
+    if (const uInt8 *p = Take(uInt32(total)))
+      ConvertPlanRuns(plan, p, data, count, false, table_);
+    else
+      std::memset(data, 0, size_t(plan.size) * size_t(count));
+    return true;
+  }
+  int32 available = 0;
+  if (!source_ || !source_->Window(&available)) return false;
+  Window window{*this, plan, td};
+  window.Open();
+  for (int32 i = 0; i < count; ++i)
+    if (!window.Value(data + int64(plan.size) * i)) break;
+  window.Commit();
+  return true;
+}

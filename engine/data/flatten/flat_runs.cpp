@@ -1,0 +1,52 @@
+// Runs of numbers converted through a byte-order table item by item, the
+// runs of one value that are not reversed in place, and values of a plan
+// of runs converted a block at a time.
+#include <algorithm>
+
+#include "data/flatten/flatten_internal.h"
+
+void ConvertRunThroughTable(FlatOp op, const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n,
+                            int32 items, bool toFlat, const Endianizer *table) {
+  void (*convert)(const void *, void *) = nullptr;
+  switch (op) {
+    case FlatOp::Swap2: convert = toFlat ? table->Out16 : table->In16; break;
+    case FlatOp::Swap4: convert = toFlat ? table->Out32 : table->In32; break;
+    case FlatOp::Swap8: convert = toFlat ? table->Out64 : table->In64; break;
+    case FlatOp::Extended: convert = toFlat ? table->OutExt : table->InExt; break;
+    case FlatOp::Stamp: convert = toFlat ? table->Out128 : table->In128; break;
+    default: return;
+  }
+  const int32 fromItem = toFlat ? MemoryItemSize(op) : FlatItemSize(op);
+  const int32 toItem = toFlat ? FlatItemSize(op) : MemoryItemSize(op);
+  for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride)
+    for (int32 k = 0; k < items; ++k) convert(from + k * fromItem, to + k * toItem);
+}
+
+void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool toFlat, const Endianizer *table) {
+  const int32 bytes = step.items * FlatItemSize(step.op);
+  ConvertRun(step.op, from, bytes, to, bytes, 1, step.items, toFlat, table);
+}
+
+void ConvertPlanRuns(const FlatPlan &plan, const uInt8 *from, uInt8 *to, int32 count, bool toFlat,
+                     const Endianizer *table) {
+  // 256 values of a few dozen bytes stay in the first-level cache while
+  // every run of the plan passes over them.
+  constexpr int32 kBlock = 256;
+  const int32 fromSize = toFlat ? plan.size : plan.fixedFlat;
+  const int32 toSize = toFlat ? plan.fixedFlat : plan.size;
+  for (int32 start = 0; start < count; start += kBlock) {
+    const int32 n = std::min(kBlock, count - start);
+    const uInt8 *values = from + int64(start) * fromSize;
+    uInt8 *out = to + int64(start) * toSize;
+    for (const FlatStep &step : plan.steps) {
+      if (step.op == FlatOp::Clamp) {
+        for (int32 i = 0; !toFlat && i < n; ++i)
+          ClampEnum(out + i * toSize + step.offset, step.width, uInt32(step.items));
+        continue;
+      }
+      const int32 fromAt = toFlat ? step.offset : step.flatOffset;
+      const int32 toAt = toFlat ? step.flatOffset : step.offset;
+      ConvertRun(step.op, values + fromAt, fromSize, out + toAt, toSize, n, step.items, toFlat, table);
+    }
+  }
+}

@@ -1,0 +1,288 @@
+// String arrays and clusters holding strings: flattened against bytes
+// written by hand; read into empty values, with one handle made per
+// string that has bytes, and into existing values larger and smaller,
+// whose handles are kept; and cut short at every byte, each cut failing
+// with the error of the datum it falls in.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/data/data_fixture.h"
+#include "tests/support/flat_builder.h"
+#include "tests/support/leak_check.h"
+#include "zr/flatten.h"
+
+namespace {
+
+using namespace tdb;
+using FlattenStringsTest = DataTest;
+using Texts = std::vector<std::string>;
+
+// A 1-D string array holding the texts.
+UHandle StringArray(const Texts &texts) {
+  UHandle h = DSNewHClr(4 + 4 * texts.size());
+  const int32 count = int32(texts.size());
+  std::memcpy(*h, &count, 4);
+  for (size_t i = 0; i < texts.size(); ++i) Store(*h + 4 + 4 * i, StringHandle(texts[i]));
+  return h;
+}
+
+std::string TextOf(UHandle h) {
+  return h ? std::string(reinterpret_cast<const char *>(*h + 4), size_t(Load<int32>(*h))) : "";
+}
+
+Texts TextsOf(UHandle array) {
+  Texts out;
+  for (int32 i = 0; array && i < Load<int32>(*array); ++i) out.push_back(TextOf(Load<UHandle>(*array + 4 + 4 * i)));
+  return out;
+}
+
+flat::Bytes FlatOf(const Texts &texts) {
+  flat::Builder b;
+  b.I32(int32_t(texts.size()));
+  for (const std::string &t : texts) b.Str(t);
+  return b.Done();
+}
+
+flat::Bytes Flatten(const TypeDesc *td, const void *data) {
+  LStrHandle h = nullptr;
+  EXPECT_EQ(FlattenToLStr(&h, td, data, 0), kErrNone);
+  flat::Bytes out;
+  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
+  DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  return out;
+}
+
+MgErr Unflatten(const flat::Bytes &bytes, const TypeDesc *td, void *data, int32 *used = nullptr) {
+  MemInputBuf source(bytes.empty() ? nullptr : bytes.data(), int32(bytes.size()));
+  ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
+  const int32 n = reader.ReadData(td, data, 1);
+  if (used) *used = n;
+  return reader.Error();
+}
+
+MemCounters Counters() {
+  MemCounters c;
+  DSGetCounters(&c);
+  return c;
+}
+
+TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
+  const Bytes td = Array({-1}, Str()).Native();
+  Texts many;
+  for (int i = 0; i < 300; ++i) many.push_back(std::string(size_t(i % 40), char('a' + i % 26)));
+  const std::vector<Texts> rows = {
+      {},
+      {""},
+      {"", "", ""},
+      {"a", "", "bc"},
+      {std::string(100, 'x'), "", "y"},
+      {"eight ch", "sixteen bytes ok", "seventeen bytes!!"},
+      many,
+  };
+  for (const Texts &texts : rows) {
+    SCOPED_TRACE(texts.size());
+    UHandle value = StringArray(texts);
+    const flat::Bytes expected = FlatOf(texts);
+    EXPECT_EQ(Flatten(TD(td), &value), expected);
+    UHandle read = nullptr;
+    const MemCounters before = Counters();
+    int32 used = 0;
+    ASSERT_EQ(Unflatten(expected, TD(td), &read, &used), kErrNone);
+    const MemCounters after = Counters();
+    EXPECT_EQ(used, int32(expected.size()));
+    EXPECT_EQ(TextsOf(read), texts);
+    // The array once, then each string with bytes at its final size; empty
+    // strings stay without a handle.
+    int32 withBytes = 0;
+    for (const std::string &t : texts) withBytes += !t.empty();
+    EXPECT_EQ(after.handlesCreated - before.handlesCreated, (texts.empty() ? 0 : 1) + withBytes);
+    EXPECT_EQ(after.resizes, before.resizes);
+    for (int32 i = 0; read && i < int32(texts.size()); ++i) {
+      if (texts[size_t(i)].empty()) {
+        EXPECT_EQ(Load<UHandle>(*read + 4 + 4 * i), nullptr);
+      }
+    }
+    DeflateData(TD(td), &value, &value + 1);
+    DeflateData(TD(td), &read, &read + 1);
+  }
+}
+
+// Reading into a value that holds strings already: the strings present in
+// both keep their handles, those past the new count go, those past the
+// old count are made (empty ones stay without a handle).
+TEST_F(FlattenStringsTest, StringArraysIntoExistingValues) {
+  const Bytes td = Array({-1}, Str()).Native();
+  struct Row {
+    const char *what;
+    Texts existing, incoming;
+  };
+  const std::vector<Row> rows = {
+      {"larger, with longer strings", {"xxxxxxxxxxxxxxxxxxxxxxx", "yy", "zzz", "w", "v"}, {"a", "", "bcdefgh"}},
+      {"smaller, with shorter strings", {"a"}, {"bbbbbbbbbbbbbbbbbbbbbbbb", "", "ccc", "dddd"}},
+      {"as large, every string changing size", {"", "a", "bbbbbbbbbbb", "cc"}, {"1234", "", "56", "7890123456789"}},
+      {"the same strings", {"same", "", "strings"}, {"same", "", "strings"}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ExpectNoLeak(row.what, [&] {
+      UHandle value = StringArray(row.existing);
+      std::vector<UHandle> kept;
+      for (size_t i = 0; i < row.existing.size(); ++i) kept.push_back(Load<UHandle>(*value + 4 + 4 * i));
+      const MemCounters before = Counters();
+      ASSERT_EQ(Unflatten(FlatOf(row.incoming), TD(td), &value), kErrNone);
+      const MemCounters after = Counters();
+      EXPECT_EQ(TextsOf(value), row.incoming);
+      const size_t both = std::min(row.existing.size(), row.incoming.size());
+      for (size_t i = 0; i < both; ++i) EXPECT_EQ(Load<UHandle>(*value + 4 + 4 * i), kept[i]) << "string " << i;
+      int32 made = 0;
+      for (size_t i = both; i < row.incoming.size(); ++i) made += !row.incoming[i].empty();
+      EXPECT_EQ(after.handlesCreated - before.handlesCreated, made);
+      DeflateData(TD(td), &value, &value + 1);
+    });
+  }
+}
+
+// Clusters holding strings, with and without datums left to the walk.
+TEST_F(FlattenStringsTest, ClustersHoldingStrings) {
+  const Desc record = Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()});
+  const Bytes td = Array({-1}, record).Native();
+  UHandle value = DSNewHClr(4 + 3 * 20);
+  Store<int32>(*value, 3);
+  const Texts names = {"first", "", "third"}, units = {"V", "mA", ""};
+  for (int32 i = 0; i < 3; ++i) {
+    uInt8 *at = *value + 4 + 20 * i;
+    Store<int32>(at, i - 1);
+    Store(at + 4, StringHandle(names[size_t(i)]));
+    Store(at + 8, i * 0.5);
+    Store(at + 16, StringHandle(units[size_t(i)]));
+  }
+  flat::Builder expected;
+  expected.Dims({3});
+  for (int32 i = 0; i < 3; ++i) expected.I32(i - 1).Str(names[size_t(i)]).F64(i * 0.5).Str(units[size_t(i)]);
+  EXPECT_EQ(Flatten(TD(td), &value), expected.Done());
+  UHandle read = nullptr;
+  ASSERT_EQ(Unflatten(expected.Done(), TD(td), &read), kErrNone);
+  ASSERT_NE(read, nullptr);
+  for (int32 i = 0; i < 3; ++i) {
+    const uInt8 *at = *read + 4 + 20 * i;
+    EXPECT_EQ(Load<int32>(at), i - 1);
+    EXPECT_EQ(TextOf(Load<UHandle>(at + 4)), names[size_t(i)]);
+    EXPECT_EQ(Load<double>(at + 8), i * 0.5);
+    EXPECT_EQ(TextOf(Load<UHandle>(at + 16)), units[size_t(i)]);
+  }
+  // Read again into what the first read made: nothing new is made.
+  const MemCounters before = Counters();
+  ASSERT_EQ(Unflatten(expected.Done(), TD(td), &read), kErrNone);
+  EXPECT_EQ(Counters().handlesCreated, before.handlesCreated);
+  DeflateData(TD(td), &value, &value + 1);
+  DeflateData(TD(td), &read, &read + 1);
+
+  // An array between two strings is written and read by the walk.
+  const Bytes mixed = Cluster({Scalar(0x02), Str(), Array({-1}, Scalar(0x03)), Str()}).Native();
+  const flat::Bytes golden = flat::Builder().U16(7).Str("ab").Dims({2}).I32(5).I32(6).Str("cde").Done();
+  uInt8 fields[14] = {};
+  ASSERT_EQ(Unflatten(golden, TD(mixed), fields), kErrNone);
+  EXPECT_EQ(Load<uint16_t>(fields), 7);
+  EXPECT_EQ(TextOf(Load<UHandle>(fields + 2)), "ab");
+  EXPECT_EQ(TextOf(Load<UHandle>(fields + 10)), "cde");
+  EXPECT_EQ(Flatten(TD(mixed), fields), golden);
+  DeflateData(TD(mixed), fields, fields + sizeof fields);
+}
+
+// Where a stream is cut tells the error: 1 with no bytes at all, 74 inside
+// a number or a string's count, 116 inside a string's bytes or where an
+// array's count claims more elements than the bytes left could hold; and
+// a failed read through the entry point leaks nothing.
+TEST_F(FlattenStringsTest, TruncatedStreams) {
+  // The golden stream and, for each of its bytes, the error of a cut
+  // before it.
+  struct Stream {
+    flat::Bytes bytes;
+    std::vector<MgErr> cut;
+    void Fixed(const flat::Bytes &b) { Add(b, 74); }
+    void Text(const std::string &t) {
+      Add(flat::Builder().I32(int32_t(t.size())).Done(), 74);
+      Add(flat::Bytes(t.begin(), t.end()), 116);
+    }
+    void Add(const flat::Bytes &b, MgErr err) {
+      bytes.insert(bytes.end(), b.begin(), b.end());
+      cut.insert(cut.end(), b.size(), err);
+    }
+  };
+  const auto record = [](Stream &s, int32 n, const std::string &name, double x, const std::string &unit) {
+    s.Fixed(flat::Builder().I32(n).Done());
+    s.Text(name);
+    s.Fixed(flat::Builder().F64(x).Done());
+    s.Text(unit);
+  };
+  Stream one;
+  record(one, 1, "ab", 2.5, "xyz");
+  Stream two;
+  two.Fixed(flat::Builder().I32(2).Done());
+  record(two, 1, "ab", 2.5, "xyz");
+  record(two, 2, "", -1, "q");
+  // Two records need at least 40 bytes after the count.
+  for (size_t i = 4; i < 44; ++i) two.cut[i] = 116;
+  Stream strings;
+  strings.Fixed(flat::Builder().I32(3).Done());
+  for (const char *t : {"abc", "", "de"}) strings.Text(t);
+  for (size_t i = 4; i < 16; ++i) strings.cut[i] = 116;
+
+  const Desc cluster = Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()});
+  const struct {
+    const char *what;
+    Desc td;
+    const Stream &stream;
+  } rows[] = {
+      {"one cluster", cluster, one},
+      {"an array of two clusters", Array({-1}, cluster), two},
+      {"an array of three strings", Array({-1}, Str()), strings},
+  };
+  for (const auto &row : rows) {
+    const Bytes td = row.td.Native();
+    const int32 size = DataSize(TD(td));
+    for (size_t cut = 0; cut < row.stream.bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(row.what) + ", cut at " + std::to_string(cut));
+      const flat::Bytes bytes(row.stream.bytes.begin(), row.stream.bytes.begin() + ptrdiff_t(cut));
+      for (bool existing : {false, true}) {
+        std::vector<uInt8> value(size_t(size), 0);
+        if (existing) {
+          ASSERT_EQ(Unflatten(row.stream.bytes, TD(td), value.data()), kErrNone);
+        }
+        EXPECT_EQ(Unflatten(bytes, TD(td), value.data()), cut == 0 ? 1 : row.stream.cut[cut]);
+        DeflateData(TD(td), value.data(), value.data() + size);
+      }
+      ExpectNoLeak("a failed read", [&] {
+        std::vector<uInt8> value(size_t(size), 0);
+        EXPECT_EQ(UnflattenDataOrFree(bytes.data(), 0, TD(td), value.data(), int32(cut), 0), int32(cut) + 1);
+        DeflateData(TD(td), value.data(), value.data() + size);
+      });
+    }
+  }
+}
+
+// A string's count that is negative or reaches past the end fails inside
+// arrays of clusters as it does alone.
+TEST_F(FlattenStringsTest, BadStringCountsInArrays) {
+  const Bytes td = Array({-1}, Cluster({Str(), Scalar(0x03)})).Native();
+  const struct {
+    const char *what;
+    flat::Bytes bytes;
+    MgErr expected;
+  } rows[] = {
+      {"negative", flat::Builder().Dims({2}).Str("a").I32(1).I32(-1).Raw(flat::Bytes(12, 0)).Done(), 116},
+      {"past the end", flat::Builder().Dims({2}).Str("a").I32(1).I32(0x7FFFFFF0).Raw(flat::Bytes(12, 0)).Done(), 116},
+      {"one byte past the end", flat::Builder().Dims({2}).Str("a").I32(1).I32(5).Raw({1, 2, 3, 4}).Done(), 116},
+  };
+  for (const auto &row : rows) {
+    UHandle value = nullptr;
+    EXPECT_EQ(Unflatten(row.bytes, TD(td), &value), row.expected) << row.what;
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(TextOf(Load<UHandle>(*value + 4)), "a") << row.what;
+    DeflateData(TD(td), &value, &value + 1);
+  }
+}
+
+}  // namespace
