@@ -4,9 +4,9 @@
 // (the jars hold a pointer to each); both are recycled through free lists
 // and freed only at shutdown, so the steady state allocates nothing per
 // operation. A parameter block owns an occurrence and a handler bound to
-// the time-out routine; the handler's argument is the block's cookie of
-// the moment, so a time-out that fires after its block finished finds a
-// dead cookie and does nothing.
+// the time-out routine; the handler's argument, set when a time-out is
+// armed, is the block's cookie of the moment, so a time-out that fires
+// after its block finished finds a dead cookie and does nothing.
 //
 // Locks: the network rights lock guards every record and all event
 // processing; the free-list lock and the callback-queue lock are taken
