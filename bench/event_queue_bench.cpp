@@ -1,38 +1,121 @@
-// Posting to the engine event queue: the cost per event of posting 20 000
-// events into an empty queue over the cost per event of posting 1 000, as
-// many documents on the command line do at start-up. The queue's growth
-// must keep that ratio flat (goal: at most 1.5).
+// The engine event queue with many events, as many documents on the
+// command line make at start-up: the cost per event of 20 000 events over
+// the cost per event of 1 000, for posting alone, for posting and then
+// taking every event, and for the start-up path itself (the launch
+// arguments posted as open requests, then delivered by the main loop's
+// idle step to the root window). Each ratio must stay flat (goal: at most
+// 1.5).
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
+#include "zr/manager.h"
 #include "zr/memory.h"
+#include "zr/path.h"
 #include "zr/thread.h"
 
 namespace {
-// Each iteration makes a new queue, posts the events and disposes of it.
-void EventQueuePost(benchmark::State &state) {
-  const int32 count = int32(state.range(0));
+constexpr int32 kFew = 1000;
+constexpr int32 kMany = 20000;
+
+bool PostOpenRequests(benchmark::State &state, int32 count) {
   WEventRec event{};
   event.kind = kEvtOpenDocument;
   event.window = kRootWindow;
+  for (int32 i = 0; i < count; ++i) {
+    event.SetI32(16, i);
+    if (WPostEventDefaultStamp(&event, 0, kLevelRoot) != kErrNone) {
+      state.SkipWithError("a post failed");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each iteration makes a new queue, posts the events and disposes of it.
+void EventQueuePost(benchmark::State &state) {
+  const int32 count = int32(state.range(0));
   for (auto _ : state) {
     if (WEventQueueInit(1) != kErrNone) {
       state.SkipWithError("no event queue");
       break;
     }
-    for (int32 i = 0; i < count; ++i) {
-      event.SetI32(16, i);
-      if (WPostEventDefaultStamp(&event, 0, kLevelRoot) != kErrNone) {
-        state.SkipWithError("a post failed");
-        break;
-      }
-    }
+    const bool posted = PostOpenRequests(state, count);
     (void)WEventQueueInit(0);
+    if (!posted) break;
   }
 }
 
-BENCHMARK(EventQueuePost)->Arg(1000)->Arg(20000);
+// The same, then every event taken again in posting order.
+void EventQueuePostAndTake(benchmark::State &state) {
+  const int32 count = int32(state.range(0));
+  for (auto _ : state) {
+    if (WEventQueueInit(1) != kErrNone) {
+      state.SkipWithError("no event queue");
+      break;
+    }
+    const bool posted = PostOpenRequests(state, count);
+    WEventRec event;
+    int32 taken = 0;
+    while (WGetNextEvent(&event)) ++taken;
+    (void)WEventQueueInit(0);
+    if (!posted) break;
+    if (taken != count) {
+      state.SkipWithError("events went missing");
+      break;
+    }
+  }
+}
+
+// The root window's procedure here: an open request's path is disposed of
+// (opening the document is not what is measured).
+int32 gOpened;
+int32 DisposeOpenRequest(WEventRec *event, intptr_t) {
+  if (event->kind != kEvtOpenDocument) return 0;
+  Path path = static_cast<Path>(event->GetPtr(kOpenDocPathOffset));
+  FDestroyPath(&path);
+  ++gOpened;
+  return 0;
+}
+
+// The launch arguments name range(0) documents; GetLaunchArgs posts their
+// open requests, and the idle step's delivery hands them to the root
+// window until the queue is empty.
+void StartUpDocuments(benchmark::State &state) {
+  const int32 count = int32(state.range(0));
+  std::vector<std::string> names;
+  names.reserve(size_t(count) + 1);
+  names.emplace_back("zrbench");
+  for (int32 i = 0; i < count; ++i) names.push_back("/documents/folder/document " + std::to_string(i) + ".vi");
+  std::vector<char *> argv;
+  for (std::string &name : names) argv.push_back(name.data());
+  if (WEventQueueInit(1) != kErrNone) {
+    state.SkipWithError("no event queue");
+    return;
+  }
+  WSetEventProc(kRootWindow, DisposeOpenRequest);
+  for (auto _ : state) {
+    gOpened = 0;
+    if (GetLaunchArgs(int32(argv.size()), argv.data()) != kErrNone) {
+      state.SkipWithError("the launch arguments were not posted");
+      break;
+    }
+    while (WCountPendingEvents() > 0) WDispatchPendingEvents();
+    if (gOpened != count) {
+      state.SkipWithError("open requests went missing");
+      break;
+    }
+  }
+  WSetEventProc(kRootWindow, nullptr);
+  (void)WEventQueueInit(0);
+}
+
+BENCHMARK(EventQueuePost)->Arg(kFew)->Arg(kMany);
+BENCHMARK(EventQueuePostAndTake)->Arg(kFew)->Arg(kMany);
+BENCHMARK(StartUpDocuments)->Arg(kFew)->Arg(kMany);
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -40,10 +123,19 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (MemInit() != kErrNone) return 1;
   ThInit();
+  if (WInitWindowSystem() != kErrNone) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintPerItemRatio("posting events, cost per event at 20000 / at 1000", "EventQueuePost/20000", 20000,
-                             "EventQueuePost/1000", 1000, 1.5);
+  const std::string few = std::to_string(kFew), many = std::to_string(kMany);
+  const struct {
+    const char *label;
+    std::string name;
+  } ratios[] = {
+      {"posting events, cost per event at 20000 / at 1000", "EventQueuePost/"},
+      {"posting and taking events, cost per event at 20000 / at 1000", "EventQueuePostAndTake/"},
+      {"start-up with documents, cost per document at 20000 / at 1000", "StartUpDocuments/"},
+  };
+  for (const auto &r : ratios) reporter.PrintPerItemRatio(r.label, r.name + many, kMany, r.name + few, kFew, 1.5);
   benchmark::Shutdown();
   return 0;
 }

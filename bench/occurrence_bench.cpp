@@ -7,7 +7,8 @@
 // Then the cost of many waiters on one occurrence, each armed with its own
 // time-out, from 1 to 1 000 waiters: the cost per waiter at 1 000 over the
 // cost per waiter at 10 shows whether the work grows linearly with the
-// waiters (goal: at most 1.5).
+// waiters (goal: at most 1.5). The same for occurrences set to fire at a
+// time, 10, 1 000 and 3 000 of them.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
+#include "zr/time.h"
 
 namespace {
 void SignalEvent(void *event) { ThEventSignal(static_cast<ThEvent *>(event)); }
@@ -182,6 +184,29 @@ void OccurrenceDisposeWaiting(benchmark::State &state) {
 BENCHMARK(OccurrenceFanOut)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(OccurrenceDisposeWaiting)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
+// Each iteration sets every occurrence to fire at its own time an hour
+// ahead, in a scrambled order (so that each new time falls anywhere among
+// those set), cancels every other one in another scrambled order, and sets
+// the rest to a time already past, which fires them one by one.
+void OccurrenceAtTime(benchmark::State &state) {
+  constexpr uInt32 kAhead = 3600000;
+  constexpr int64 kStride = 7919;  // a prime: coprime with every count used here
+  const int32 count = int32(state.range(0));
+  std::vector<Occurrence> occurrences(static_cast<size_t>(count));
+  for (Occurrence &o : occurrences) o = AllocOccur();
+  // A permutation of 0..count-1.
+  auto scrambled = [count](int32 i) { return int32((int64(i) * kStride) % count); };
+  for (auto _ : state) {
+    const uInt32 now = MilliSecs();
+    for (int32 i = 0; i < count; ++i) (void)OccurAtTime(occurrences[size_t(i)], now + kAhead + uInt32(scrambled(i)));
+    for (int32 i = 0; i < count; i += 2) (void)OccurCancelTime(occurrences[size_t(scrambled(i))]);
+    for (int32 i = 1; i < count; i += 2) (void)OccurAtTime(occurrences[size_t(scrambled(i))], now - 1);
+  }
+  for (Occurrence o : occurrences) DeallocOccur(o);
+}
+
+BENCHMARK(OccurrenceAtTime)->Arg(10)->Arg(1000)->Arg(3000);
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -198,6 +223,12 @@ int main(int argc, char **argv) {
                              1000, "OccurrenceFanOut/10", 10, 1.5);
   reporter.PrintPerItemRatio("disposing waiting handlers, cost per waiter at 1000 / at 10",
                              "OccurrenceDisposeWaiting/1000", 1000, "OccurrenceDisposeWaiting/10", 10, 1.5);
+  // At 10 the timer thread's wake-ups, whenever the earliest time changes,
+  // weigh more per occurrence than at 1000; 3000 over 1000 shows the growth.
+  reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 10", "OccurrenceAtTime/3000", 3000,
+                             "OccurrenceAtTime/10", 10, 1.5);
+  reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 1000", "OccurrenceAtTime/3000", 3000,
+                             "OccurrenceAtTime/1000", 1000, 1.5);
   EndOccurrences();
   benchmark::Shutdown();
   return 0;

@@ -7,14 +7,22 @@
 //   offset 0   i32 count of entries in use
 //   offset 4   i32 capacity (64 at creation; a full queue grows by a
 //              quarter of its capacity, at least 16 entries)
-//   offset 8   entries, 54 bytes each, in posting order
+//   offset 8   i32 slot of the first entry
+//   offset 12  slots of 54 bytes, one entry each
+//
+// The slots form a ring: the entries, in posting order, take the slots
+// from the first entry's on, going round past the last slot to slot 0.
+// Taking the first entry only moves the start of the ring on, so draining
+// a long queue (as many documents on the command line at start-up make)
+// costs the same for every entry. An entry taken past held ones leaves a
+// gap that the shorter side of the ring closes: the held entries in front
+// of it move back one slot, or the entries behind it move up.
 //
 // An entry is an i32 delivery level followed by the 50-byte event, so a
 // pointer 4 bytes into an entry is the event itself. The block has room
 // for one entry more than the capacity, and never shrinks. Growing in
 // proportion to the capacity keeps the copying that growth costs in
-// proportion to the number of posts, however many pile up (as with many
-// documents on the command line at start-up).
+// proportion to the number of posts, however many pile up.
 //
 // The delivery level decides, together with the filter that the
 // application installs, at which loop nesting an entry may be taken:
@@ -43,7 +51,7 @@
 static_assert(sizeof(void *) == 4 && sizeof(intptr_t) == 4, "events carry 32-bit pointers");
 
 namespace {
-constexpr int32 kHeaderSize = 8;
+constexpr int32 kHeaderSize = 12;
 constexpr int32 kEntrySize = 4 + int32(sizeof(WEventRec));
 static_assert(kEntrySize == 54);
 constexpr int32 kInitialCapacity = 64;
@@ -79,7 +87,52 @@ int32 Capacity() {
   return v;
 }
 void SetCapacity(int32 v) { std::memcpy(*gQueue + 4, &v, 4); }
-uInt8 *Entry(int32 index) { return *gQueue + kHeaderSize + index * kEntrySize; }
+int32 FirstSlot() {
+  int32 v;
+  std::memcpy(&v, *gQueue + 8, 4);
+  return v;
+}
+void SetFirstSlot(int32 v) { std::memcpy(*gQueue + 8, &v, 4); }
+uInt8 *Slot(int32 slot) { return *gQueue + kHeaderSize + slot * kEntrySize; }
+
+// The entry at the index in posting order (0: the first queued).
+uInt8 *Entry(int32 index) {
+  const int32 capacity = Capacity();
+  int32 slot = FirstSlot() + index;
+  if (slot >= capacity) slot -= capacity;
+  return Slot(slot);
+}
+
+// Makes room for more entries. The entries of a ring that goes round past
+// the last slot are still in order once the slots from the first entry's
+// to the old end move to the new end.
+MgErr Grow() {
+  const int32 capacity = Capacity();
+  const int32 grown = GrownCapacity(capacity);
+  if (MgErr err = AZSetHandleSize(gQueue, BlockSize(grown))) return err;
+  SetCapacity(grown);
+  const int32 first = FirstSlot();
+  if (first + Count() > capacity) {
+    const int32 moved = grown - capacity;
+    std::memmove(Slot(first + moved), Slot(first), size_t((capacity - first) * kEntrySize));
+    SetFirstSlot(first + moved);
+  }
+  return kErrNone;
+}
+
+// Takes the entry at the index out, moving the shorter side of the ring
+// over its slot.
+void RemoveAt(int32 index) {
+  const int32 count = Count();
+  if (index < count - 1 - index) {
+    for (int32 i = index; i > 0; --i) std::memcpy(Entry(i), Entry(i - 1), kEntrySize);
+    const int32 next = FirstSlot() + 1;
+    SetFirstSlot(next == Capacity() ? 0 : next);
+  } else {
+    for (int32 i = index; i + 1 < count; ++i) std::memcpy(Entry(i), Entry(i + 1), kEntrySize);
+  }
+  SetCount(count - 1);
+}
 
 WEventRec EventAt(int32 index) {
   WEventRec event;
@@ -185,11 +238,8 @@ MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind) {
   if (unique && FindLocked(&posted) >= 0) return kErrNone;
   const int32 level = LevelFor(levelKind);
   const int32 count = Count();
-  const int32 capacity = Capacity();
-  if (count >= capacity) {
-    const int32 grown = GrownCapacity(capacity);
-    if (MgErr err = AZSetHandleSize(gQueue, BlockSize(grown))) return err;
-    SetCapacity(grown);
+  if (count >= Capacity()) {
+    if (MgErr err = Grow()) return err;
   }
   uInt8 *entry = Entry(count);
   std::memcpy(entry, &level, 4);
@@ -217,9 +267,7 @@ int32 WGetNextEvent(WEventRec *out) {
   const int32 index = FirstDeliverable();
   if (index < 0) return 0;
   *out = EventAt(index);
-  const int32 count = Count();
-  std::memmove(Entry(index), Entry(index + 1), size_t((count - index - 1) * kEntrySize));
-  SetCount(count - 1);
+  RemoveAt(index);
   if (out->window == kRootWindow) out->window = WRootWindowHandle();
   return 1;
 }

@@ -89,21 +89,13 @@ bool NCCallerWaitsOrphan(NCConnRec *c) {
 }
 
 MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, int32 mode) {
-  if (const MgErr err = NCEnsureInit()) return err;
-  if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout) || mode < 0 || mode > 3)
-    return kErrArg;
+  if (const MgErr err = NCCheckRead(buffer, count, timeout, mode)) return err;
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
-  if (const MgErr err = NCFindStream(conn, &c)) return err;
-  if (c->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
-  NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
-  pb->buffer = buffer;
-  pb->requested = *count;
-  pb->timeout = timeout;
-  pb->what = mode;
+  NCParamBlock *pb = nullptr;
+  MgErr err = NCBeginRead(conn, buffer, *count, timeout, mode, &c, &pb);
+  if (!pb) return err;
   pb->callerWaits = true;
-  MgErr err = NCReadLow(c, pb);
   if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;
@@ -115,20 +107,13 @@ MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, i
 }
 
 MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 timeout) {
-  if (const MgErr err = NCEnsureInit()) return err;
-  if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout)) return kErrArg;
+  if (const MgErr err = NCCheckWrite(buffer, count, timeout)) return err;
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
-  if (const MgErr err = NCFindStream(conn, &c)) return err;
-  if (c->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
-  if (*count == 0) return kErrNone;
-  NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
-  pb->buffer = const_cast<void *>(buffer);
-  pb->requested = *count;
-  pb->timeout = timeout;
+  NCParamBlock *pb = nullptr;
+  MgErr err = NCBeginWrite(conn, buffer, *count, timeout, &c, &pb);
+  if (!pb) return err;
   pb->callerWaits = true;
-  MgErr err = NCWriteLow(c, pb);
   if (err == kNCErrPending) {
     c->state |= kNCWritePending;
     c->pbWrite = pb;

@@ -4,9 +4,9 @@
 // (the jars hold a pointer to each); both are recycled through free lists
 // and freed only at shutdown, so the steady state allocates nothing per
 // operation. A parameter block owns an occurrence and a handler bound to
-// the time-out routine; the handler's argument is the block's cookie of
-// the moment, so a time-out that fires after its block finished finds a
-// dead cookie and does nothing.
+// the time-out routine; the handler's argument, set when a time-out is
+// armed, is the block's cookie of the moment, so a time-out that fires
+// after its block finished finds a dead cookie and does nothing.
 //
 // Locks: the network rights lock guards every record and all event
 // processing; the free-list lock and the callback-queue lock are taken
@@ -186,6 +186,22 @@ void NCListenerAccept(NCConnRec *c);
 // it times out; *lost tells that it could not (the connection must close).
 [[nodiscard]] MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost);
 [[nodiscard]] MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb);
+// The start of a stream read or write, shared by the operations that wait
+// through callbacks (NCReadConn, NCWriteConn) and those their callers wait
+// for (NCReadConnWait, NCWriteConnWait). The check comes first, before the
+// rights lock: the layer started, the arguments valid. The begin step,
+// with the rights lock held, finds the open stream connection, refuses a
+// second read (write) or one during a connect, makes the operation's block
+// and tries the operation at once. It returns the refusal with *pb NULL
+// (and so does a write of nothing, with 0), or the result of that first
+// try (kNCErrPending: the operation has to wait) with the block in *pb,
+// which the caller then owns.
+[[nodiscard]] MgErr NCCheckRead(const void *buffer, const int32 *count, int32 timeout, int32 mode);
+[[nodiscard]] MgErr NCBeginRead(NCConnID conn, void *buffer, int32 count, int32 timeout, int32 mode, NCConnRec **c,
+                                NCParamBlock **pb);
+[[nodiscard]] MgErr NCCheckWrite(const void *buffer, const int32 *count, int32 timeout);
+[[nodiscard]] MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 count, int32 timeout, NCConnRec **c,
+                                 NCParamBlock **pb);
 [[nodiscard]] MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb);
 // Puts the bytes of the block back in front of the read-ahead buffer;
 // false when that buffer cannot grow.

@@ -82,14 +82,6 @@ MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
     NCReleaseParamBlock(pb);
     return kErrMemFull;
   }
-  if (pb->hdlr) {
-    const MgErr err =
-        BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
-    if (err != kErrNone) {
-      NCReleaseParamBlock(pb);
-      return err;
-    }
-  }
   *out = pb;
   return kErrNone;
 }

@@ -127,24 +127,36 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
   return err;
 }
 
-MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback, void *context,
-                 int32 mode) {
+MgErr NCCheckRead(const void *buffer, const int32 *count, int32 timeout, int32 mode) {
   if (const MgErr err = NCEnsureInit()) return err;
   if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout) || mode < 0 || mode > 3)
     return kErrArg;
+  return kErrNone;
+}
+
+MgErr NCBeginRead(NCConnID conn, void *buffer, int32 count, int32 timeout, int32 mode, NCConnRec **c,
+                  NCParamBlock **pb) {
+  *pb = nullptr;
+  if (const MgErr err = NCFindStream(conn, c)) return err;
+  if ((*c)->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
+  if (const MgErr err = NCNewParamBlock(*c, pb)) return err;
+  (*pb)->buffer = buffer;
+  (*pb)->requested = count;
+  (*pb)->timeout = timeout;
+  (*pb)->what = mode;
+  return NCReadLow(*c, *pb);
+}
+
+MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCallback callback, void *context,
+                 int32 mode) {
+  if (const MgErr err = NCCheckRead(buffer, count, timeout, mode)) return err;
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
-  if (const MgErr err = NCFindStream(conn, &c)) return err;
-  if (c->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
-  NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
-  pb->buffer = buffer;
-  pb->requested = *count;
-  pb->timeout = timeout;
+  NCParamBlock *pb = nullptr;
+  MgErr err = NCBeginRead(conn, buffer, *count, timeout, mode, &c, &pb);
+  if (!pb) return err;
   pb->callback = callback;
   pb->context = context;
-  pb->what = mode;
-  MgErr err = NCReadLow(c, pb);
   // A read that waits is told when the socket becomes readable.
   if (err == kNCErrPending) {
     if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;

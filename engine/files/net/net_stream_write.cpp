@@ -33,23 +33,34 @@ MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
   return kErrNone;
 }
 
-MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
-                  void *context) {
+MgErr NCCheckWrite(const void *buffer, const int32 *count, int32 timeout) {
   if (const MgErr err = NCEnsureInit()) return err;
   if (!count || *count < 0 || (!buffer && *count) || !NCValidTimeout(timeout)) return kErrArg;
+  return kErrNone;
+}
+
+MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 count, int32 timeout, NCConnRec **c, NCParamBlock **pb) {
+  *pb = nullptr;
+  if (const MgErr err = NCFindStream(conn, c)) return err;
+  if ((*c)->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
+  if (count == 0) return kErrNone;
+  if (const MgErr err = NCNewParamBlock(*c, pb)) return err;
+  (*pb)->buffer = const_cast<void *>(buffer);
+  (*pb)->requested = count;
+  (*pb)->timeout = timeout;
+  return NCWriteLow(*c, *pb);
+}
+
+MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
+                  void *context) {
+  if (const MgErr err = NCCheckWrite(buffer, count, timeout)) return err;
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
-  if (const MgErr err = NCFindStream(conn, &c)) return err;
-  if (c->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
-  if (*count == 0) return kErrNone;
-  NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
-  pb->buffer = const_cast<void *>(buffer);
-  pb->requested = *count;
-  pb->timeout = timeout;
+  NCParamBlock *pb = nullptr;
+  MgErr err = NCBeginWrite(conn, buffer, *count, timeout, &c, &pb);
+  if (!pb) return err;
   pb->callback = callback;
   pb->context = context;
-  MgErr err = NCWriteLow(c, pb);
   // A write that waits is told when the socket becomes writable.
   if (err == kNCErrPending) {
     if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) err = armed;

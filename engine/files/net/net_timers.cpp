@@ -1,7 +1,9 @@
 // Time-outs of queued operations: the block's occurrence is fired at
 // now + time-out by the timer thread and its handler, armed on the thread
 // that queued the operation, marks the time-out on the connection and
-// processes the connection's events there.
+// processes the connection's events there. The handler's argument, the
+// block's cookie of the moment, is set when the time-out is armed: only
+// an armed handler runs, so an operation without a time-out leaves it be.
 #include "files/net/net_internal.h"
 #include "zr/time.h"
 
@@ -10,7 +12,11 @@ void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->timeoutBit = timeout == -1 ? 0 : bit;
   if (timeout <= 0) return;
   pb->options |= 0x1;
-  if (!pb->hdlr || OnOccurrence(pb->hdlr, 1) != kErrNone) return;
+  if (!pb->hdlr) return;
+  if (BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie))) !=
+          kErrNone ||
+      OnOccurrence(pb->hdlr, 1) != kErrNone)
+    return;
   pb->deadline = MilliSecs() + uInt32(timeout);
   if (OccurAtTime(pb->occ, pb->deadline) != kErrNone) return;
   pb->timerArmed = true;

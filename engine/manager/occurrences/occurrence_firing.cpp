@@ -92,9 +92,17 @@ Occurrence AllocOccur(void) {
   OccRecord *o = reinterpret_cast<OccRecord *>(AZNewPClr(sizeof(OccRecord)));
   if (!o) return 0;
   o->generation = kFirstGeneration;
+  // Room in the timed heap is reserved first, so that setting a time
+  // never needs memory.
+  ThMutexLock timer(gOcc.timerMutex);
+  if (OccHeapReserve(&gOcc.timed) != kErrNone) {
+    AZDisposePtr(reinterpret_cast<UPtr>(o));
+    return 0;
+  }
   ThMutexLock hold(gOcc.occMutex);
   const Occurrence occ = MCNewCookie(gOcc.occJar, &o);
   if (!occ) {
+    OccHeapRelease(&gOcc.timed);
     AZDisposePtr(reinterpret_cast<UPtr>(o));
     return 0;
   }
@@ -106,19 +114,13 @@ MgErr DeallocOccur(Occurrence occ) {
   OccRecord *o = nullptr;
   {
     // Both locks, so that nobody finds the record between its removal from
-    // the timed list and the disposal of its cookie.
+    // the timed heap and the disposal of its cookie.
     ThMutexLock timer(gOcc.timerMutex);
     ThMutexLock hold(gOcc.occMutex);
     o = OccFind(occ);
     if (!o) return kErrArg;
-    if (o->timed.time) {
-      for (OccTimedNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
-        if (*link == &o->timed) {
-          *link = o->timed.next;
-          break;
-        }
-      }
-    }
+    OccHeapRemove(&gOcc.timed, &o->timed);
+    OccHeapRelease(&gOcc.timed);
     for (OccLink *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true);
     for (OccLink *node = o->handlers, *next; node; node = next) {
       next = node->next;

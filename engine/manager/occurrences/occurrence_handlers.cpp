@@ -39,7 +39,7 @@ OccurHdlr NewOccurHdlr(Occurrence occ, OccurHdlrProc callback, void *argument, u
       h = MCNewCookie(gOcc.hdlrJar, &r);
       if (!h) OccReleaseTimeout();
     }
-    r->occLink.cookie = r->pendingLink.cookie = h;
+    r->occLink.cookie = r->pendingLink.cookie = r->timeout.cookie = h;
   }
   if (!h) {
     AZDisposePtr(reinterpret_cast<UPtr>(r));

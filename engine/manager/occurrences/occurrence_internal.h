@@ -2,19 +2,22 @@
 // and the seams the countdown manager and the tests use.
 //
 // Records and lists. An occurrence record holds its generation, the head
-// of the list of handlers bound to it and its node in the timed list. A
+// of the list of handlers bound to it and its place in the timed heap. A
 // handler record holds two links, one in its occurrence's handler list and
-// one in a pending list, and its position in the time-out heap. Handler
+// one in a pending list, and its place in the time-out heap. Handler
 // and pending lists are doubly linked, so a handler leaves either in
 // constant time; every link carries its handler's own cookie, so a list
 // walk finds the record through the jar and notices a record that is gone.
-// The time-out heap keeps the armed time-outs ordered by deadline, with
-// room reserved for every live handler, so arming never needs memory.
-// Locks, taken in this order when nested: the timer lock (timed list), the
+// The timed heap keeps the occurrences set to fire at a time ordered by
+// that time, the time-out heap the armed time-outs by deadline; each has
+// room reserved for every live record that may be in it, so setting a
+// time or arming a time-out never needs memory.
+// Locks, taken in this order when nested: the timer lock (timed heap), the
 // occurrence lock (records, handler and pending lists, thread map,
-// wakers), the time-out lock (time-out heap). The heap changes only with
-// the occurrence lock held as well; the timer thread reads its head with
-// the time-out lock alone. No callback ever runs with one of them held.
+// wakers), the time-out lock (time-out heap). The time-out heap changes
+// only with the occurrence lock held as well; the timer thread reads its
+// head with the time-out lock alone. No callback ever runs with one of
+// them held.
 #pragma once
 
 #include "zr/cookie_jar.h"
@@ -42,17 +45,16 @@ inline bool OccLinkIsClean(const OccLink &node, uInt32 cookie) {
   return node.cookie == cookie && !node.next && !node.prev;
 }
 
-// A node of the timed list, which holds occurrences sorted by fire time.
-struct OccTimedNode {
-  uInt32 cookie;
-  uInt32 time;  // fire time (MilliSecs); 0 = not on the timed list
-  OccTimedNode *next;
+// A record's place in a deadline heap.
+struct OccHeapSlot {
+  uInt32 cookie;   // the record's own, for whoever takes it off the heap
+  int32 position;  // in the heap, from 1; 0 = not in it
 };
 
 struct OccRecord {
   int32 generation;
   OccLink *handlers;
-  OccTimedNode timed;
+  OccHeapSlot timed;  // in the timed heap while set to fire at a time
 };
 
 // Handler flag bits.
@@ -73,7 +75,7 @@ struct OccHdlrRecord {
   int32 threadList;
   OccLink occLink;
   OccLink pendingLink;
-  int32 timeoutPosition;  // in the time-out heap, from 1; 0 = no time-out armed
+  OccHeapSlot timeout;  // in the time-out heap while a time-out is armed
   bool anyThread;  // made for the firing thread: its list stays 2048
 };
 
@@ -92,25 +94,60 @@ struct OccQueue {
   alignas(8) uInt64 entries[kOccQueueEntries];
 };
 
-// An armed time-out. The arming number orders handlers with the same
-// deadline: they time out in the order they were armed.
-struct OccTimeout {
+// An entry of a deadline heap: a record due at a time (MilliSecs). Of the
+// entries due at the same time, the one with the lower order comes first.
+struct OccDeadline {
   uInt32 deadline;
-  OccHdlrRecord *handler;
-  uInt64 arming;
+  int64 order;
+  OccHeapSlot *slot;
 };
 
-// A binary min-heap of the armed time-outs, earliest deadline first
-// (compared with MillisecCmp, so the order holds across the wrap of the
-// millisecond clock), at positions 1..count of entries. It has room for
-// `reserved` time-outs: one for every live handler.
-struct OccTimeoutHeap {
-  OccTimeout *entries;  // capacity + 1 entries; entry 0 is unused
+// A binary min-heap of deadlines, earliest first (compared with
+// MillisecCmp, so the order holds across the wrap of the millisecond
+// clock), at positions 1..count of entries; each move inside it updates
+// the slot of the entry's record. It has room for `reserved` entries: each
+// record that may enter it reserves one when it is made.
+struct OccDeadlineHeap {
+  OccDeadline *entries;  // capacity + 1 entries; entry 0 is unused
   int32 count;
   int32 capacity;
   int32 reserved;
-  uInt64 nextArming;
+  int64 lastOrder;  // the last order handed out by OccHeapNextOrder
 };
+
+// The heap operations; the lock that guards the heap is held. Putting a
+// record in, moving it and taking it out cost O(log n). Reserving room
+// fails only without memory; each reservation is released when its record
+// goes.
+[[nodiscard]] MgErr OccHeapReserve(OccDeadlineHeap *heap);
+void OccHeapRelease(OccDeadlineHeap *heap);
+// Puts the slot's record in at the deadline with the order, or moves it
+// there when it is in already.
+void OccHeapSet(OccDeadlineHeap *heap, OccHeapSlot *slot, uInt32 deadline, int64 order);
+// Takes the slot's record out, if it is in.
+void OccHeapRemove(OccDeadlineHeap *heap, OccHeapSlot *slot);
+void OccHeapFree(OccDeadlineHeap *heap);
+// Increasing numbers, from 1, for orders.
+inline int64 OccHeapNextOrder(OccDeadlineHeap *heap) { return ++heap->lastOrder; }
+inline const OccDeadline *OccHeapFirst(const OccDeadlineHeap &heap) {
+  return heap.count ? &heap.entries[1] : nullptr;
+}
+inline const OccDeadline &OccHeapEntry(const OccDeadlineHeap &heap, const OccHeapSlot &slot) {
+  return heap.entries[slot.position];
+}
+// Whether a comes before b: the earlier deadline, or the lower order.
+bool OccDeadlineBefore(const OccDeadline &a, const OccDeadline &b);
+
+// Calls visit(entry) for every entry that comes before `bound`, in no
+// particular order, until visit returns false. The heap's order spares
+// the walk every entry below one that does not come before `bound`, so it
+// costs about as many steps as there are entries before it.
+template <typename Visit>
+bool OccHeapVisitBefore(const OccDeadlineHeap &heap, const OccDeadline &bound, Visit &&visit, int32 position = 1) {
+  if (position > heap.count || !OccDeadlineBefore(heap.entries[position], bound)) return true;
+  return visit(heap.entries[position]) && OccHeapVisitBefore(heap, bound, visit, 2 * position) &&
+         OccHeapVisitBefore(heap, bound, visit, 2 * position + 1);
+}
 
 struct OccWaker {
   OccurWakerProc proc;
@@ -128,8 +165,8 @@ struct OccManager {
   OccLink *pending[kOccLists];
   OccWaker wakers[kOccLists];
   int32 threadMap[kThMaxThreads];
-  OccTimedNode *timedList;
-  OccTimeoutHeap timeouts;
+  OccDeadlineHeap timed;
+  OccDeadlineHeap timeouts;
   OccQueue *queue;
   // The timer record.
   ThThread *timerThread;
@@ -166,8 +203,7 @@ void OccRemovePending(OccHdlrRecord *r);
 int32 OccCallerList(void);
 
 // The time-out heap. The occurrence lock is held; each of these takes the
-// time-out lock. Reserving room for a new handler's time-out fails only
-// without memory; each reservation is released when its handler goes.
+// time-out lock.
 [[nodiscard]] MgErr OccReserveTimeout(void);
 void OccReleaseTimeout(void);
 // Arms the handler's time-out at the deadline, replacing one it had.
@@ -178,8 +214,6 @@ bool OccArmTimeout(OccHdlrRecord *r, uInt32 deadline);
 void OccDropTimeout(OccHdlrRecord *r);
 // Time-out lock held: the earliest deadline, or 0 when none is armed.
 uInt32 OccEarliestTimeout(void);
-// Frees the heap (at shutdown).
-void OccFreeTimeouts(void);
 
 // Calls a handler's callback; a NULL one is reported and skipped.
 void OccRunCallback(OccurHdlr h, OccurHdlrProc callback, void *argument);

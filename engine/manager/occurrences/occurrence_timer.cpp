@@ -1,13 +1,21 @@
 // Timed occurrences and the timer thread.
 //
-// The timed list holds occurrences sorted by fire time (compared with
-// MillisecCmp, so the order holds across the wrap of the millisecond
+// The timed heap holds the occurrences set to fire at a time (compared
+// with MillisecCmp, so the order holds across the wrap of the millisecond
 // clock); the time-out heap holds the handlers' deadlines. The timer thread
-// sleeps on a timed event until the earlier of the timed list's head and
-// the earliest deadline; every change that brings either forward re-arms
-// it from the changing thread. Due
-// occurrences are fired one at a time with no lock held, so a callback
+// sleeps on a timed event until the earlier of the two heaps' heads; every
+// change that brings either forward re-arms it from the changing thread.
+// Due occurrences are fired one at a time with no lock held, so a callback
 // that runs inside the firing may set timed occurrences itself.
+//
+// Occurrences due at the same time fire as they would from a list sorted
+// by time in which an occurrence is put in front of those set to the same
+// time (so the last set fires first), and one set again to another time
+// stays where it is when the new time still lies between the times of the
+// occurrences before and after it (from the one before, inclusive, to the
+// one after). Each order in the heap is a place in that list: an
+// occurrence put in front gets a lower order than every other, one that
+// stays a higher one.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,46 +32,43 @@ constexpr int32 kStopPollMs = 10;
 
 bool Earlier(uInt32 a, uInt32 b) { return MillisecCmp(a, b) < 0; }
 
-// Timer lock held.
-void UnlinkTimed(OccTimedNode *node) {
-  for (OccTimedNode **link = &gOcc.timedList; *link; link = &(*link)->next) {
-    if (*link == node) {
-      *link = node->next;
-      break;
-    }
-  }
-  node->next = nullptr;
-  node->time = 0;
-}
+// Orders in the timed heap (timer lock held): in front of every other
+// occurrence due at the same time, or behind every other.
+int64 InFront() { return -OccHeapNextOrder(&gOcc.timed); }
+int64 Behind() { return OccHeapNextOrder(&gOcc.timed); }
 
-// Before the first entry whose time is not earlier, so occurrences set to
-// the same time fire the last set first.
-void InsertTimed(OccTimedNode *node, uInt32 time) {
-  OccTimedNode **link = &gOcc.timedList;
-  while (*link && Earlier((*link)->time, time)) link = &(*link)->next;
-  node->time = time;
-  node->next = *link;
-  *link = node;
-}
-
-void MoveTimed(OccTimedNode *node, uInt32 time) {
-  OccTimedNode *predecessor = nullptr;
-  for (OccTimedNode *n = gOcc.timedList; n && n != node; n = n->next) predecessor = n;
-  OccTimedNode *successor = node->next;
-  if (predecessor && MillisecCmp(predecessor->time, time) <= 0 && successor && MillisecCmp(successor->time, time) > 0) {
-    node->time = time;
-    return;
-  }
-  UnlinkTimed(node);
-  InsertTimed(node, time);
+// The order of an occurrence set again, from its time to another. It
+// stays where it is when the new time lies between the times of its
+// neighbours, and goes in front of the occurrences due at its new time
+// otherwise. The two differ only when the new time is earlier and the
+// occurrence just before it is due at exactly the new time: staying, it
+// fires after that one. Finding the occurrence just before it looks at
+// the occurrences due no later than the new time.
+int64 OrderWhenSetAgain(const OccHeapSlot &slot, uInt32 time) {
+  const OccDeadline &own = OccHeapEntry(gOcc.timed, slot);
+  if (!Earlier(time, own.deadline)) return InFront();
+  bool dueThen = false, dueBetween = false;
+  int32 before = 0;
+  OccHeapVisitBefore(gOcc.timed, own, [&](const OccDeadline &e) {
+    ++before;
+    const int32 c = MillisecCmp(e.deadline, time);
+    dueBetween = c > 0;
+    dueThen |= c == 0;
+    return !dueBetween;
+  });
+  const bool hasNext = before < gOcc.timed.count - 1;
+  return dueThen && !dueBetween && hasNext ? Behind() : InFront();
 }
 
 struct Head {
-  OccTimedNode *node;
+  const OccHeapSlot *slot;
   uInt32 time;
-  bool operator!=(const Head &o) const { return node != o.node || time != o.time; }
+  bool operator!=(const Head &o) const { return slot != o.slot || time != o.time; }
 };
-Head TimedHead() { return {gOcc.timedList, gOcc.timedList ? gOcc.timedList->time : 0}; }
+Head TimedHead() {
+  const OccDeadline *first = OccHeapFirst(gOcc.timed);
+  return first ? Head{first->slot, first->deadline} : Head{nullptr, 0};
+}
 
 int32 TimerThread(void *) {
   const int32 level = gOcc.hardWaitVeryHigh       ? kThPriHigh
@@ -92,10 +97,10 @@ MgErr OccurAtTime(Occurrence occ, uInt32 time) {
     OccRecord *o = OccFind(occ);
     if (!o) return kErrArg;
     const Head before = TimedHead();
-    if (!o->timed.time)
-      InsertTimed(&o->timed, time);
-    else if (o->timed.time != time)
-      MoveTimed(&o->timed, time);
+    if (!o->timed.position)
+      OccHeapSet(&gOcc.timed, &o->timed, time, InFront());
+    else if (OccHeapEntry(gOcc.timed, o->timed).deadline != time)
+      OccHeapSet(&gOcc.timed, &o->timed, time, OrderWhenSetAgain(o->timed, time));
     headChanged = TimedHead() != before;
   }
   if (headChanged) OccurTimerRearm();
@@ -109,10 +114,8 @@ MgErr OccurCancelTime(Occurrence occ) {
     ThMutexLock hold(gOcc.timerMutex);
     OccRecord *o = OccFind(occ);
     if (!o) return kErrArg;
-    if (o->timed.time) {
-      wasHead = gOcc.timedList == &o->timed;
-      UnlinkTimed(&o->timed);
-    }
+    wasHead = o->timed.position == 1;
+    OccHeapRemove(&gOcc.timed, &o->timed);
   }
   if (wasHead) OccurTimerRearm();
   return kErrNone;
@@ -120,14 +123,20 @@ MgErr OccurCancelTime(Occurrence occ) {
 
 namespace {
 // Set while a thread fires due occurrences. One thread at a time fires, so
-// occurrences fire in list order; a call that finds another firing (on
+// occurrences fire in the heap's order; a call that finds another firing (on
 // another thread, or further out on its own, from inside a callback)
 // leaves the work to it.
 std::atomic<bool> gFiring{false};
 
+// Timer lock held.
+bool HeadIsDueLocked() {
+  const OccDeadline *first = OccHeapFirst(gOcc.timed);
+  return first && MillisecCmp(first->deadline, MilliSecs()) <= 0;
+}
+
 bool HeadIsDue() {
   ThMutexLock hold(gOcc.timerMutex);
-  return gOcc.timedList && MillisecCmp(gOcc.timedList->time, MilliSecs()) <= 0;
+  return HeadIsDueLocked();
 }
 }  // namespace
 
@@ -142,10 +151,10 @@ bool OccurFireDueTimes(void) {
       Occurrence due = 0;
       {
         ThMutexLock hold(gOcc.timerMutex);
-        OccTimedNode *head = gOcc.timedList;
-        if (head && MillisecCmp(head->time, MilliSecs()) <= 0) {
+        if (HeadIsDueLocked()) {
+          OccHeapSlot *head = OccHeapFirst(gOcc.timed)->slot;
           due = head->cookie;
-          UnlinkTimed(head);
+          OccHeapRemove(&gOcc.timed, head);
         }
       }
       if (!due) break;
@@ -164,7 +173,7 @@ bool OccurTimerRearm(void) {
   // time set always reflects both heads as they are.
   ThMutexLock timer(gOcc.timerMutex);
   ThMutexLock timeouts(gOcc.timeoutMutex);
-  const uInt32 a = gOcc.timedList ? gOcc.timedList->time : 0;
+  const uInt32 a = TimedHead().time;
   const uInt32 b = OccEarliestTimeout();
   const uInt32 next = !a ? b : !b ? a : Earlier(b, a) ? b : a;
   ThTmoEventSetTime(gOcc.timerEvent, next);

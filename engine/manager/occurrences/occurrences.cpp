@@ -27,7 +27,8 @@ void DisposeParts() {
   MCDisposeJar(gOcc.occJar);
   MCDisposeJar(gOcc.hdlrJar);
   if (gOcc.queue) AZDisposePtr(reinterpret_cast<UPtr>(gOcc.queue));
-  OccFreeTimeouts();
+  OccHeapFree(&gOcc.timed);
+  OccHeapFree(&gOcc.timeouts);
   gOcc.occMutex = gOcc.timerMutex = gOcc.timeoutMutex = nullptr;
   gOcc.occJar = gOcc.hdlrJar = nullptr;
   gOcc.queue = nullptr;
@@ -66,7 +67,6 @@ MgErr OccurInit(void) {
   std::memset(gOcc.pending, 0, sizeof gOcc.pending);
   std::memset(gOcc.wakers, 0, sizeof gOcc.wakers);
   for (int32 i = 0; i < kThMaxThreads; ++i) gOcc.threadMap[i] = i;
-  gOcc.timedList = nullptr;
   if (failed) {
     DisposeParts();
     return kErrMemFull;
