@@ -5,7 +5,6 @@
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
-#include "zr/exec.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 
@@ -25,11 +24,10 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
   switch (event->kind) {
     case kEvtStartUp: {
       ZRReadDebugPrefs();
-      MgErr err = OpenEngineResources();
+      const MgErr err = OpenEngineResources();
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = InitExec();
       }
       MgStartResult(err);
       break;
@@ -38,7 +36,6 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
-      FinishExec();
       CloseEngineResources();
       break;
     case kEvtOpenDocument:
