@@ -2,6 +2,7 @@
 // the start event. VIs cannot be loaded yet, so a document request is
 // logged and its path released, and once the launch arguments are
 // processed with no VI open the application asks to quit.
+#include "data/type_heap/type_heap.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -30,6 +31,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
+        if (err == kErrNone) err = InitTypeManager();
       }
       MgStartResult(err);
       break;
@@ -39,6 +41,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       FinishExec();
+      DisposeTypeManager();
       CloseEngineResources();
       break;
     case kEvtOpenDocument:
