@@ -2,6 +2,7 @@
 // the start event. VIs cannot be loaded yet, so a document request is
 // logged and its path released, and once the launch arguments are
 // processed with no VI open the application asks to quit.
+#include "data/type_heap/type_heap.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -24,10 +25,11 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
   switch (event->kind) {
     case kEvtStartUp: {
       ZRReadDebugPrefs();
-      const MgErr err = OpenEngineResources();
+      MgErr err = OpenEngineResources();
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
+        err = InitTypeManager();
       }
       MgStartResult(err);
       break;
@@ -36,6 +38,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+      DisposeTypeManager();
       CloseEngineResources();
       break;
     case kEvtOpenDocument:

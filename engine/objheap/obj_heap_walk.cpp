@@ -40,3 +40,13 @@ MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn) {
   });
   return sound ? kErrNone : kErrBadObjHeap;
 }
+
+Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
+  if (!heap || !PlausibleObject(heap, object)) return false;
+  bool found = false;
+  WalkUsedBlocks(heap, [&](int32 o) {
+    found = o == object;
+    return !found && o < object;
+  });
+  return found;
+}

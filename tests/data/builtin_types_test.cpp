@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/type_heap_fixture.h"
 #include "zr/data_size.h"
 
 namespace {
 
 using namespace tdb;
-using BuiltinTypesTest = DataTest;
+using BuiltinTypesTest = TypeHeapTest;
 
 Bytes Copy(const TypeDesc *td) { return Bytes(td, td + TDSize(td)); }
 
@@ -164,23 +163,21 @@ TEST_F(BuiltinTypesTest, EventDataRecords) {
 }
 
 TEST_F(BuiltinTypesTest, TypeIDsOfBuiltinsShareOneInternedDescriptor) {
-  TypeIDTable *table = NewTypeIDTable();
-  ASSERT_NE(table, nullptr);
-  const TypeID a = TypeIDOfStdTD(table, kBuiltinErrorCluster);
-  const TypeID b = TypeIDOfStdTD(table, kBuiltinErrorCluster);
+  TestVI vi;
+  const TypeID a = TypeIDOfStdTD(vi.fp(), kBuiltinErrorCluster);
+  const TypeID b = TypeIDOfStdTD(vi.fp(), kBuiltinErrorCluster);
   ASSERT_NE(a, 0);
   ASSERT_NE(b, 0);
   EXPECT_NE(a, b);
-  EXPECT_EQ(TypeIDToTD(table, a), TypeIDToTD(table, b));
-  EXPECT_NE(TypeIDToTD(table, a), BuiltinTD(kBuiltinErrorCluster));
-  EXPECT_EQ(Copy(TypeIDToTD(table, a)), Copy(BuiltinTD(kBuiltinErrorCluster)));
+  EXPECT_EQ(TypeIDToTDOffset(vi.fp(), a, 0), TypeIDToTDOffset(vi.fp(), b, 0));
+  EXPECT_NE(FindTypeIDTD(vi.fp(), a, 0), BuiltinTD(kBuiltinErrorCluster));
+  EXPECT_EQ(vi.TDBytes(a), Copy(BuiltinTD(kBuiltinErrorCluster)));
   // Unused numbers give no ID.
-  EXPECT_EQ(TypeIDOfStdTD(table, 284), 0);
-  DisposeTypeIDTable(table);
+  EXPECT_EQ(TypeIDOfStdTD(vi.fp(), 284), 0);
 }
 
 TEST_F(BuiltinTypesTest, InterningIgnoresPadBytes) {
-  TypeIDTable *table = NewTypeIDTable();
+  TestVI vi;
   Bytes clean = Cluster({Scalar(3).Name("ab"), Enum(0x16, {"xy"})}).Name("cd").Native();
   ASSERT_EQ(clean.size(), 28u);
   Bytes dirty = clean;
@@ -188,13 +185,13 @@ TEST_F(BuiltinTypesTest, InterningIgnoresPadBytes) {
   dirty[23] = 0x66;  // pad after the enum's items
   dirty[27] = 0x77;  // pad after the cluster's name
   ASSERT_EQ(TDValidate(dirty.data(), int32(dirty.size()), false), kErrNone);
-  const int32 before = TypeHeapCount();
-  const TypeID x = NewTypeIDForTD(table, clean.data());
-  const TypeID y = NewTypeIDForTD(table, dirty.data());
-  EXPECT_EQ(TypeIDToTD(table, x), TypeIDToTD(table, y));
-  EXPECT_EQ(Copy(TypeIDToTD(table, y)), clean);
-  EXPECT_LE(TypeHeapCount(), before + 1);
-  DisposeTypeIDTable(table);
+  const Bytes given = dirty;
+  const TypeID x = NewTypeIDForTD(vi.fp(), clean.data());
+  const TypeID y = NewTypeIDForTD(vi.fp(), dirty.data());
+  EXPECT_EQ(TypeIDToTDOffset(vi.fp(), x, 0), TypeIDToTDOffset(vi.fp(), y, 0));
+  EXPECT_EQ(vi.TDBytes(y), clean);
+  // The caller's descriptor is never written.
+  EXPECT_EQ(dirty, given);
 }
 
 // A cluster past 0xFFFF bytes is interned whole, not cut at its size word.
@@ -202,24 +199,11 @@ TEST_F(BuiltinTypesTest, InterningASaturatedCluster) {
   std::vector<Desc> elements(2, Enum(0x16, std::vector<std::string>(150, std::string(250, 'x'))));
   const Bytes big = Cluster(elements).Native();
   ASSERT_EQ(TDSize(big.data()), 0xFFFF);
-  const TypeDesc *interned = TypeHeapIntern(big.data());
-  ASSERT_NE(interned, nullptr);
-  EXPECT_EQ(Bytes(interned, interned + big.size()), big);
-  EXPECT_EQ(TypeHeapIntern(big.data()), interned);
-}
-
-TEST_F(BuiltinTypesTest, TypeIDTableEntries) {
-  TypeIDTable *table = NewTypeIDTable();
-  const TypeID v = TypeIDTransfer(table, table, 0);
-  ASSERT_EQ(v, 1);
-  EXPECT_EQ(TDCode(TypeIDToTD(table, v)), TypeCode::Void);
-  TypeIDRelease(table, v);
-  std::string out = CaptureDebugOutput([&] { EXPECT_EQ(TypeIDToTD(table, v), nullptr); });
-  EXPECT_NE(out.find("The type ID is bad.  Check the calling function."), std::string::npos);
-  out = CaptureDebugOutput([&] { EXPECT_EQ(TypeIDToTD(table, 99), nullptr); });
-  EXPECT_NE(out, "");
-  EXPECT_EQ(TypeIDSetTD(table, 99, BuiltinTD(1)), kErrArg);
-  DisposeTypeIDTable(table);
+  const int32 interned = InternTD(big.data());
+  ASSERT_NE(interned, 0);
+  const uInt8 *stored = reinterpret_cast<uInt8 *>(*TheTypeHeap()) + interned;
+  EXPECT_EQ(Bytes(stored, stored + big.size()), big);
+  EXPECT_EQ(InternTD(big.data()), interned);
 }
 
 }  // namespace

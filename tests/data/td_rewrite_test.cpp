@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "data/descriptors/td_internal.h"
-#include "data/type_heap/type_heap.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/type_heap_fixture.h"
 #include "tests/support/flat_builder.h"
 #include "zr/memory.h"
 
@@ -77,15 +76,15 @@ TEST_F(TDRewriteTest, PadNameToEven) {
 }
 
 TEST_F(TDRewriteTest, NamesInATypeTable) {
-  TypeIDTable *table = NewTypeIDTable();
+  EnsureTypeManager();
+  TestVI vi;
   const Bytes td = Scalar(0x03).Native();
-  const TypeID id = NewTypeIDForTD(table, td.data());
+  const TypeID id = NewTypeIDForTD(vi.fp(), td.data());
   ASSERT_NE(id, 0);
-  ASSERT_EQ(TDSetNameInTypeTable(table, id, reinterpret_cast<const uInt8 *>("\005count")), 0);
-  EXPECT_EQ(Bytes(TypeIDToTD(table, id), TypeIDToTD(table, id) + 10), Scalar(0x03).Name("count").Native());
-  ASSERT_EQ(TDSetNameInTypeTable(table, id, reinterpret_cast<const uInt8 *>("\000")), 0);
-  EXPECT_EQ(Bytes(TypeIDToTD(table, id), TypeIDToTD(table, id) + 4), td);
-  DisposeTypeIDTable(table);
+  ASSERT_EQ(TDSetNameInTypeTable(vi.fp(), id, reinterpret_cast<const uInt8 *>("\005count")), 0);
+  EXPECT_EQ(vi.TDBytes(id), Scalar(0x03).Name("count").Native());
+  ASSERT_EQ(TDSetNameInTypeTable(vi.fp(), id, reinterpret_cast<const uInt8 *>("\000")), 0);
+  EXPECT_EQ(vi.TDBytes(id), td);
 }
 
 TEST_F(TDRewriteTest, StoredFormOfTheFirstDescriptor) {

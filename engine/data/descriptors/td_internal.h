@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zr/memory.h"
+#include "zr/objheap.h"
 #include "zr/type_desc.h"
 
 // Rewriting type descriptors: the Boolean code, copies.
@@ -31,8 +32,7 @@ int32 TDStripForCompare(const TypeDesc *td, TypeDesc *destination, bool keepEnum
 // Source and destination may be the same block.
 int32 TDCopyStripNames(const TypeDesc *td, TypeDesc *destination, bool stripOwnName);
 // The ID's descriptor replaced by a copy named name (none: null or empty).
-struct TypeIDTable;
-[[nodiscard]] MgErr TDSetNameInTypeTable(TypeIDTable *table, int32 id, ConstPStr name);
+[[nodiscard]] MgErr TDSetNameInTypeTable(ObjHeap fpHeap, int32 id, ConstPStr name);
 
 // Stored forms of descriptor lists (a list: {i32 length in 16-bit words,
 // descriptors back to back}). TDCountStrings counts the String, Path,

@@ -148,9 +148,9 @@ int32 TDCopyStripNames(const TypeDesc *td, TypeDesc *destination, bool stripOwnN
   return Deliver(out, destination);
 }
 
-MgErr TDSetNameInTypeTable(TypeIDTable *table, TypeID id, ConstPStr name) {
-  const TypeDesc *td = TypeIDToTD(table, id);
-  if (!td) return kErrArg;
+MgErr TDSetNameInTypeTable(ObjHeap fpHeap, TypeID id, ConstPStr name) {
+  TypeDesc *td = nullptr;
+  if (!*TypeIDToTD(&td, fpHeap, id)) return kErrArg;
   const int32 body = TDName(td) ? TDBodyEnd(td) : TDSize(td);
   const bool named = name && name[0] > 0;
   std::vector<uInt8> bytes(size_t(body) + (named ? (name[0] / 2) * 2 + 2 : 0));
@@ -158,7 +158,5 @@ MgErr TDSetNameInTypeTable(TypeIDTable *table, TypeID id, ConstPStr name) {
   if (named) TDPadNameToEven(bytes.data() + body, name);
   TDPutU16(bytes.data(), 0, uInt16(bytes.size()));
   bytes[3] = named ? uInt8(bytes[3] | kTDFlagName) : uInt8(bytes[3] & ~kTDFlagName);
-  const TypeDesc *object = TypeHeapIntern(bytes.data());
-  if (!object) return kErrMemFull;
-  return TypeIDSetTD(table, id, object);
+  return SetTypeIDTD(fpHeap, id, bytes.data());
 }

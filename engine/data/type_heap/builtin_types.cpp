@@ -656,15 +656,14 @@ const Tables &TheTables() {
 const TypeDesc *BuiltinTD(int32 n) { return n >= 0 && n < kBuiltinTDCount ? TheTables().builtin[n] : nullptr; }
 const TypeDesc *EventDataTD(int32 n) { return n >= 0 && n < kEventDataTDCount ? TheTables().event[n] : nullptr; }
 
-TypeID NewTypeIDForTD(TypeIDTable *table, const TypeDesc *td) {
-  const TypeDesc *interned = TypeHeapIntern(td);
-  const TypeID id = TypeIDTransfer(table, table, 0);
-  if (interned && id && TypeIDSetTD(table, id, interned) == kErrNone) return id;
-  if (id) TypeIDRelease(table, id);
-  return 0;
+TypeID NewTypeIDForTD(ObjHeap fpHeap, const TypeDesc *td) {
+  const int32 stored = td ? InternTD(td) : 0;
+  TypeID id = 0;
+  if (!stored || RegisterTypeID(ObjHeapOwnerVI(fpHeap), stored, &id) != kErrNone) return 0;
+  return id;
 }
 
-TypeID TypeIDOfStdTD(TypeIDTable *table, int32 n) {
+TypeID TypeIDOfStdTD(ObjHeap fpHeap, int32 n) {
   const TypeDesc *td = BuiltinTD(n);
-  return td ? NewTypeIDForTD(table, td) : 0;
+  return td ? NewTypeIDForTD(fpHeap, td) : 0;
 }

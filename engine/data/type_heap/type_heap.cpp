@@ -1,111 +1,177 @@
-// The type heap: distinct descriptors kept once, in a list sorted by
-// their bytes so that interning is a binary search; and the type-ID
-// tables that name them.
-#include <algorithm>
+// The type heap itself: its creation with the void descriptor, type
+// objects, interning into the sorted type list, and the collection of
+// descriptors that no VI names any more.
+#include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
 #include "zr/debug.h"
+#include "zr/obj_class.h"
+#include "zr/sorting.h"
+#include "zr/strings.h"
 
-struct TypeIDTable {
-  std::vector<const TypeDesc *> entries;  // ID n is entries[n - 1]
-};
+using namespace typeheap;
 
 namespace {
+constexpr int32 kInitialSize = 2000;
+constexpr int32 kCollectReason = 9;
+constexpr int32 kMaxTypeObject = 65535;
 
-const uInt8 kVoidDescriptor[4] = {4, 0, TypeCode::Void, 0};
+ObjHeap gTypeHeap;
 
-struct TypeHeap {
-  std::mutex lock;
-  std::vector<std::unique_ptr<uInt8[]>> objects;  // sorted by TypeBytesLess
-};
-
-TypeHeap &Heap() {
-  static TypeHeap heap;
-  return heap;
+// Descriptor order: by size, then byte by byte.
+int32 CompareTDs(const uInt8 *a, const uInt8 *b) {
+  const int32 sa = StoredTDSize(a), sb = StoredTDSize(b);
+  if (sa != sb) return sa < sb ? -1 : 1;
+  return BlockCmp(a, b, sa);
 }
 
-// A top-level cluster past 0xFFFF bytes saturates its size word; its real
-// size is where its elements end.
-int32 RealSize(const TypeDesc *td) {
+// BinSearch's compare(key, element): the key is a descriptor, the element
+// a type-list entry.
+int32 CompareTDToEntry(const void *key, const void *entry) {
+  return CompareTDs(static_cast<const uInt8 *>(key), At(gTypeHeap, *static_cast<const int32 *>(entry)));
+}
+
+// A private copy of a descriptor with its pad bytes cleared: the caller's
+// bytes may be constant, or lie in the type heap, which interning moves.
+class PaddedCopy {
+ public:
+  explicit PaddedCopy(const TypeDesc *td) : size_(StoredTDSize(td)) {
+    if (size_ > int32(sizeof small_)) {
+      large_.reset(new (std::nothrow) uInt8[size_t(size_)]);
+      if (!large_) return;
+    }
+    std::memcpy(Bytes(), td, size_t(size_));
+    SetPadBytesToNULL(Bytes());
+    valid_ = true;
+  }
+  bool Valid() const { return valid_; }
+  int32 Size() const { return size_; }
+  uInt8 *Bytes() { return large_ ? large_.get() : small_; }
+
+ private:
+  int32 size_;
+  bool valid_ = false;
+  uInt8 small_[256];
+  std::unique_ptr<uInt8[]> large_;
+};
+
+// The collection's walk: class-131 objects left unmarked.
+std::vector<int32> *gUnmarked;
+int32 NoteUnmarkedDescriptor(ObjHeap heap, int32 object) {
+  if (ObjIsKindOf(heap, object, kClassTypeDescriptor) && *ObjGetScratch(heap, object) == 0) {
+    try {
+      gUnmarked->push_back(object);
+    } catch (const std::bad_alloc &) {
+      // Kept until a later collection.
+    }
+  }
+  return 0;
+}
+
+void MarkListed(ObjHeap heap, int32 list) {
+  if (!list) return;
+  for (int32 i = 0; i < ListCount(heap, list); ++i)
+    if (int32 td = ListEntry(heap, list, i)) *ObjGetScratch(heap, td) = 1;
+}
+}  // namespace
+
+int32 typeheap::StoredTDSize(const TypeDesc *td) {
   return TDSize(td) == 0xFFFF && TDCode(td) == TypeCode::Cluster ? TDBodyEnd(td) : TDSize(td);
 }
 
-// Order of the sorted list: by size, then by bytes.
-bool TypeBytesLess(const uInt8 *a, const uInt8 *b) {
-  const int32 sa = RealSize(a), sb = RealSize(b);
-  if (sa != sb) return sa < sb;
-  return std::memcmp(a, b, size_t(sa)) < 0;
-}
+ObjHeap TheTypeHeap(void) { return gTypeHeap; }
 
-}  // namespace
-
-const TypeDesc *TypeHeapIntern(const TypeDesc *td) {
-  if (!td) return nullptr;
-  const int32 size = RealSize(td);
-  std::unique_ptr<uInt8[]> copy(new (std::nothrow) uInt8[size_t(size)]);
-  if (!copy) return nullptr;
-  std::memcpy(copy.get(), td, size_t(size));
-  SetPadBytesToNULL(copy.get());
-  TypeHeap &heap = Heap();
-  std::lock_guard<std::mutex> guard(heap.lock);
-  auto at = std::lower_bound(heap.objects.begin(), heap.objects.end(), copy.get(),
-                             [](const std::unique_ptr<uInt8[]> &o, const uInt8 *key) { return TypeBytesLess(o.get(), key); });
-  if (at != heap.objects.end() && !TypeBytesLess(copy.get(), at->get())) return at->get();
-  try {
-    at = heap.objects.insert(at, std::move(copy));
-  } catch (const std::bad_alloc &) {
-    return nullptr;
+MgErr InitTypeManager(void) {
+  ObjHeap heap = NewObjHeap(kInitialSize, kObjHeapTypes, kHdrExtSize, kClassObjHeapHdrExtension);
+  if (!heap) return kErrMemFull;
+  gTypeHeap = heap;
+  const int32 records = NewObject(heap, 4, kClassList);
+  int32 list = records ? NewObject(heap, 4, kClassList) : 0;
+  const TypeDesc *voidTD = BuiltinTD(kBuiltinVoid);
+  const int32 voidObject = list ? NewTypeObject(TDSize(voidTD)) : 0;
+  if (!voidObject || ObjListInsert(heap, &list, voidObject, 0) != kErrNone) {
+    DisposeTypeManager();
+    return kErrMemFull;
   }
-  return at->get();
-}
-
-int32 TypeHeapCount() {
-  TypeHeap &heap = Heap();
-  std::lock_guard<std::mutex> guard(heap.lock);
-  return int32(heap.objects.size());
-}
-
-TypeIDTable *NewTypeIDTable() { return new (std::nothrow) TypeIDTable; }
-void DisposeTypeIDTable(TypeIDTable *table) { delete table; }
-
-const TypeDesc *TypeIDToTD(TypeIDTable *table, TypeID id) {
-  if (!table || id < 1 || id > int32(table->entries.size()) || !table->entries[size_t(id - 1)]) {
-    DInternalWarn("The type ID is bad.  Check the calling function.");
-    return nullptr;
-  }
-  return table->entries[size_t(id - 1)];
-}
-
-TypeID TypeIDTransfer(TypeIDTable *dst, TypeIDTable *src, TypeID id) {
-  if (!dst) return 0;
-  const TypeDesc *td = kVoidDescriptor;
-  if (id != 0) {
-    td = TypeIDToTD(src, id);
-    if (!td) return 0;
-  }
-  try {
-    dst->entries.push_back(td);
-  } catch (const std::bad_alloc &) {
-    return 0;
-  }
-  return TypeID(dst->entries.size());
-}
-
-MgErr TypeIDSetTD(TypeIDTable *table, TypeID id, const TypeDesc *typeObject) {
-  if (!table || id < 1 || id > int32(table->entries.size())) return kErrArg;
-  table->entries[size_t(id - 1)] = typeObject;
+  std::memcpy(At(heap, voidObject), voidTD, size_t(TDSize(voidTD)));
+  RootWord(kHdrExtTypeRecords) = records;
+  RootWord(kHdrExtTypeList) = list;
   return kErrNone;
 }
 
-void TypeIDRelease(TypeIDTable *table, TypeID id) {
-  if (!table || id < 1 || id > int32(table->entries.size()) || !table->entries[size_t(id - 1)]) {
-    DInternalWarn("TypeIDRelease: type ID %d has no entry", int(id));
+void DisposeTypeManager(void) {
+  (void)DisposeObjHeap(gTypeHeap);
+  gTypeHeap = nullptr;
+}
+
+int32 NewTypeObject(int32 size) {
+  if (size > kMaxTypeObject) DPrintf("NewTypeObject: type object too large");
+  if (size < 0 || size > kMaxTypeObject) return 0;
+  return NewObject(gTypeHeap, size, kClassTypeDescriptor);
+}
+
+void DisposeTypeObject(int32 typeObject) { DisposeObject(gTypeHeap, typeObject); }
+
+int32 FindOrAddTD(const TypeDesc *td, Bool32 *found) {
+  if (found) *found = false;
+  if (!gTypeHeap || !td) return 0;
+  PaddedCopy copy(td);
+  if (!copy.Valid()) return 0;
+  int32 list = RootWord(kHdrExtTypeList);
+  const int32 at = BinSearch(&ListEntry(gTypeHeap, list, 0), ListCount(gTypeHeap, list), 4, copy.Bytes(),
+                             CompareTDToEntry);
+  if (at >= 0) {
+    if (found) *found = true;
+    return ListEntry(gTypeHeap, list, at);
+  }
+  // Not NewTypeObject: a top-level cluster past 0xFFFF bytes is stored
+  // whole, never cut at its saturated size word.
+  const int32 object = NewObject(gTypeHeap, copy.Size(), kClassTypeDescriptor);
+  if (!object) return 0;
+  std::memcpy(At(gTypeHeap, object), copy.Bytes(), size_t(copy.Size()));
+  if (ObjListInsert(gTypeHeap, &list, object, -at - 1) != kErrNone) {
+    DisposeTypeObject(object);
+    return 0;
+  }
+  RootWord(kHdrExtTypeList) = list;
+  return object;
+}
+
+int32 InternTD(const TypeDesc *td) { return FindOrAddTD(td, nullptr); }
+
+void CollectTypeHeapGarbage(void) {
+  ObjHeap heap = gTypeHeap;
+  if (!heap) return;
+  if (ObjScratchReason(heap) != 0) {
+    DPrintf("Not a good time to collect garbage from type heap.");
     return;
   }
-  table->entries[size_t(id - 1)] = nullptr;
+  (void)ObjScratchReserve(heap, kCollectReason);
+  const int32 records = RootWord(kHdrExtTypeRecords);
+  for (int32 r = 0; r < ListCount(heap, records); ++r) {
+    const int32 listList = WordOf(heap, ListEntry(heap, records, r) + kRecTypeListList);
+    for (int32 l = 0; listList && l < ListCount(heap, listList); ++l) MarkListed(heap, ListEntry(heap, listList, l));
+  }
+  int32 list = RootWord(kHdrExtTypeList);
+  *ObjGetScratch(heap, ListEntry(heap, list, 0)) = 1;  // the void descriptor
+  for (int32 i = 0, previous = 0; i < ListCount(heap, list); ++i) {
+    int32 &entry = ListEntry(heap, list, i);
+    if (previous && CompareTDs(At(heap, previous), At(heap, entry)) >= 0) DWarn("Type Heap out of order.  Quit now.");
+    previous = entry;
+    if (*ObjGetScratch(heap, entry) == 0) entry = 0;
+  }
+  // Disposing while walking would change the blocks under the walk, so the
+  // unmarked descriptors are gathered first.
+  std::vector<int32> unmarked;
+  gUnmarked = &unmarked;
+  (void)CompactObjHeap(heap, NoteUnmarkedDescriptor);
+  gUnmarked = nullptr;
+  for (int32 object : unmarked) DisposeTypeObject(object);
+  (void)ObjScratchRelease(heap, kCollectReason);
+  ObjListCompact(heap, &list);
+  RootWord(kHdrExtTypeList) = list;
 }
