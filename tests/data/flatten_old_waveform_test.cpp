@@ -9,6 +9,8 @@
 #include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
+#include "zr/output_buf.h"
+#include "zr/strings.h"
 #include "zr/time.h"
 
 namespace {
@@ -166,6 +168,57 @@ TEST_F(FlattenOldWaveformTest, CurrentVersionsReadTheCurrentLayout) {
   TypedValue wave(DBLWaveformTD(), true);
   Read(OlderWaveform(), kFirstCurrentLayout, wave.td(), wave.data());
   EXPECT_NE(QJTimeSeconds(StartOf(wave.data())), 3600);
+}
+
+// The flags that select a version before time-stamp start times.
+constexpr int32 kOlderLayoutFlags = 0x08;
+
+Bytes WriteAt(uInt32 version, const TypeDesc *td, const void *data) {
+  ZRDataWriter sizer(nullptr, version, &kBigEndianizer);
+  const int32 size = sizer.WriteData(td, data, 1);
+  Bytes out(size_t(size > 0 ? size : 0));
+  StaticOutputBuf sink(out.data(), int32(out.size()));
+  ZRDataWriter writer(&sink, version, &kBigEndianizer);
+  EXPECT_EQ(writer.WriteData(td, data, 1), size);
+  EXPECT_EQ(writer.Error(), 0);
+  return out;
+}
+
+// Written for a version before time-stamp start times, a waveform takes the
+// older layout: t0 as a DBL of seconds, and "hi res t0" (zeros) before the
+// attributes.
+TEST_F(FlattenOldWaveformTest, OlderVersionsAreWrittenInTheOlderLayout) {
+  const Bytes zeroHiRes(16, 0);
+  const Bytes expected = Cat({{0x40, 0xAC, 0x21, 0, 0, 0, 0, 0}, kMiddle, zeroHiRes, kEmptyVariant});
+  TypedValue wave(DBLWaveformTD(), true);
+  ASSERT_EQ(Read(OlderWaveform(), kLastOlderLayout, wave.td(), wave.data()), 0);
+  EXPECT_EQ(WriteAt(kLastOlderLayout, wave.td(), wave.data()), expected);
+  // The part of the size that does not depend on the value moves the same
+  // way: 8 bytes less for t0, 16 more for "hi res t0".
+  EXPECT_EQ(FlatSizeFlags(wave.td(), nullptr, kOlderLayoutFlags), FlatSizeFlags(wave.td(), nullptr, 0) + 8);
+
+  const Bytes second = Cat({{0xBF, 0xFC, 0, 0, 0, 0, 0, 0}, kMiddle, kHiRes, kEmptyVariant});  // t0 -1.75
+  TypedValue waves(DBLWaveformArrayTD(), true);
+  ASSERT_EQ(Read(Cat({{0, 0, 0, 2}, OlderWaveform(), second}), kLastOlderLayout, waves.td(), waves.data()), 0);
+  const Bytes secondWritten = Cat({{0xBF, 0xFC, 0, 0, 0, 0, 0, 0}, kMiddle, zeroHiRes, kEmptyVariant});
+  EXPECT_EQ(WriteAt(kLastOlderLayout, waves.td(), waves.data()), Cat({{0, 0, 0, 2}, expected, secondWritten}));
+}
+
+// Through the flattening entry points: what is written with the flags of an
+// older version reads back with the same flags, start time included.
+TEST_F(FlattenOldWaveformTest, OlderLayoutRoundTripsThroughTheEntryPoints) {
+  TypedValue wave(DBLWaveformTD(), true);
+  ASSERT_EQ(Read(OlderWaveform(), kLastOlderLayout, wave.td(), wave.data()), 0);
+  LStrHandle flat = nullptr;
+  ASSERT_EQ(FlattenToLStr(&flat, wave.td(), wave.data(), kOlderLayoutFlags), 0);
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(LStrLen(*flat), FlatSizeFlags(wave.td(), wave.data(), kOlderLayoutFlags));
+  TypedValue back(DBLWaveformTD(), true);
+  ASSERT_EQ(UnflattenFromLStr(flat, back.td(), back.data(), kOlderLayoutFlags), 0);
+  EXPECT_EQ(QJTimeSeconds(StartOf(back.data())), 3600);
+  EXPECT_EQ(QJTimeFraction(StartOf(back.data())), 0x8000000000000000ull);
+  ExpectMiddle(back.data());
+  DSDisposeHandle(reinterpret_cast<UHandle>(flat));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(FlattenVersionTest, ObjectRefnumUnknownThenIsWrittenAsThePlainRefnum) {
   EXPECT_EQ(std::vector<uInt8>(later.begin() + 4, later.begin() + 16), RefnumObject(66, Scalar(0x03)).Stored());
 }
 
-TEST_F(FlattenVersionTest, WaveformWithAttributesRoundTripsAt7007FFF) {
+TEST_F(FlattenVersionTest, WaveformWithAttributesRoundTripsAtOlderVersions) {
   const TypeDesc *td = nullptr;
   MeasureTypeDefaultTD(&td, kFlavourDBLWaveform);
   TypedValue wave(td, true);
@@ -86,11 +86,14 @@ TEST_F(FlattenVersionTest, WaveformWithAttributesRoundTripsAt7007FFF) {
   const int32 channel = 3;
   AddAttribute(attributes, "channel", Scalar(0x03), &channel);
 
-  const std::vector<uInt8> bytes = Flatten(td, wave.data(), kFlatOld700b);
-  ASSERT_FALSE(bytes.empty());
-  TypedValue back(td, true);
-  ASSERT_EQ(Unflatten(bytes, td, back.data(), kFlatOld700b), 0);
-  EXPECT_EQ(CompareData(td, wave.data(), back.data()), 0);
+  // 0x07004033 writes the older layout (t0 a DBL): the value comes back all the same.
+  for (int32 flags : {kFlatOld700b, kFlatOld700a}) {
+    const std::vector<uInt8> bytes = Flatten(td, wave.data(), flags);
+    ASSERT_FALSE(bytes.empty()) << flags;
+    TypedValue back(td, true);
+    ASSERT_EQ(Unflatten(bytes, td, back.data(), flags), 0) << flags;
+    EXPECT_EQ(CompareData(td, wave.data(), back.data()), 0) << flags;
+  }
 }
 
 // A descriptor that an older version's layout cannot hold fails the write

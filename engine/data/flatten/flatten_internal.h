@@ -33,6 +33,10 @@ constexpr uInt32 kLastRefnumSkipping = 0x06001FFF;  // up to it readers skip ref
 constexpr uInt32 kFirstVariantForm = 0x06002055;    // earlier: variants are 16 zero bytes
 constexpr uInt32 kFirstNewWaveforms = 0x07004034;   // earlier: the older waveform layout
 
+// What the older waveform layout adds to the flat size of a waveform's
+// value (0 for a waveform that already has that layout).
+int32 OlderWaveformFlatSizeChange(const TypeDesc *td);
+
 inline bool IsNamedRefnumKind(uInt16 kind) {
   return kind == 14 || kind == 15 || kind == 21 || kind == 26 || kind == 28 || kind == 29;
 }

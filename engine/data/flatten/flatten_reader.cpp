@@ -279,55 +279,6 @@ void ZRDataReader::ReadRefnums(const TypeDesc *td, uInt8 *data, int32 count) {
   }
 }
 
-// Older waveforms, analog and digital, were saved as {t0 DBL seconds since
-// 1904, dt, Y, error, hi res t0, attributes}, the layout kept by the old
-// waveform's constant descriptor. Per value: t0 becomes a time stamp; dt,
-// Y and error are read by the current layout; "hi res t0" is read and
-// dropped; the older attributes go into the current member after error.
-// A waveform whose own t0 is not a time stamp already has the older
-// layout and is read as it stands.
-void ZRDataReader::ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count) {
-  struct Member {
-    const TypeDesc *td;
-    int32 offset;
-  };
-  auto membersOf = [](const TypeDesc *measure) {
-    std::vector<Member> out;
-    const TypeDesc *cluster = TDPSkipNames(TDPSkipMeasure(measure));
-    if (TDCode(cluster) != TypeCode::Cluster) return out;
-    ForEachElement(cluster, [&](const TypeDesc *e, int32 offset) {
-      out.push_back({TDPSkipNames(e), offset});
-      return false;
-    });
-    return out;
-  };
-  const TypeDesc *older = nullptr;
-  MeasureTypeDefaultTD(&older, kFlavourOldWaveform);
-  const std::vector<Member> now = membersOf(td), then = older ? membersOf(older) : std::vector<Member>();
-  if (!now.empty() && !TDIsTimestamp(now[0].td)) return Read(td + 6, data, count);
-  if (now.size() < 5 || then.size() < 6 || DataSize(now[0].td) != int32(sizeof(QJTime)) ||
-      TDCode(now[4].td) != TDCode(then[5].td)) {
-    Fail(kErrBadData);
-    return;
-  }
-  const int32 size = DataSize(td);
-  for (int32 i = 0; i < count && !error_; ++i) {
-    uInt8 *value = data ? data + int64(size) * i : nullptr;
-    const uInt8 *p = TakeChecked(8);
-    if (!p) return;
-    if (value) {
-      double seconds = 0;
-      table_->In64(p, &seconds);
-      QJTime stamp;
-      QJTimeFromDouble(seconds, &stamp);
-      std::memcpy(value + now[0].offset, &stamp, sizeof stamp);
-    }
-    for (size_t m = 1; m < 4; ++m) Read(now[m].td, value ? value + now[m].offset : nullptr, 1);
-    Read(then[4].td, nullptr, 1);
-    Read(now[4].td, value ? value + now[4].offset : nullptr, 1);
-  }
-}
-
 // count values of the type, by the kind of its descriptor; with null data
 // they are read and dropped. The walk is a class local to this member, so
 // that its handlers reach the reader's private parts; Read is its entry

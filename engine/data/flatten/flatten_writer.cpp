@@ -248,6 +248,8 @@ int32 ZRDataWriter::Write(const TypeDesc *td, const uInt8 *data, int32 count) {
           for (int32 i = 0; i < count; ++i) w.table_->Out128(data + 16 * i, room + 16 * i);
         return counted ? 16 * count : 0;
       }
+      if (w.version_ < kFirstNewWaveforms && (TDIsWaveform(td) || TDIsDigitalWaveform(td)))
+        return w.WriteOlderWaveforms(td, data, count);
       return w.Write(td + 6, data, count);
     }
     int32 Refnum(const TypeDesc *td, const uInt8 *data, int32 count) { return w.WriteRefnums(td, data, count); }
@@ -352,7 +354,12 @@ struct NullFlatSizeWalk : DatumWalk<NullFlatSizeWalk, int64> {
     });
     return overflow ? -1 : sum;
   }
-  int64 Measure(const TypeDesc *td) { return IsTimestampValue(td) ? 16 : Visit(td + 6); }
+  int64 Measure(const TypeDesc *td) {
+    if (IsTimestampValue(td)) return 16;
+    const int64 inner = Visit(td + 6);
+    if (inner < 0 || version >= kFirstNewWaveforms || !(TDIsWaveform(td) || TDIsDigitalWaveform(td))) return inner;
+    return inner + OlderWaveformFlatSizeChange(td);
+  }
   int64 AZHandle(const TypeDesc *td) { return Flat(td); }
   int64 Union(const TypeDesc *td) { return Flat(td); }
   int64 Flat(const TypeDesc *td) { return DataSize(td); }

@@ -58,6 +58,8 @@ class ZRDataWriter : public BinDataWriter {
   int32 WriteSubArray(const TypeDesc *td, const uInt8 *record);
   int32 WritePackedBooleans(int32 dims, const int32 *sizes, const uInt8 *bits);
   int32 WriteRefnums(const TypeDesc *td, const uInt8 *data, int32 count);
+  // Waveforms in the layout whose start time is a DBL of seconds.
+  int32 WriteOlderWaveforms(const TypeDesc *td, const uInt8 *data, int32 count);
   // count values of td by its plan; -1 when the plan cannot take them
   // (nothing is written then, and the walk takes them value by value).
   [[nodiscard]] int32 WritePlanned(const FlatPlan &plan, const TypeDesc *td, const uInt8 *data, int32 count);
