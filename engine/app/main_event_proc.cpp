@@ -6,6 +6,7 @@
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/exec.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 
@@ -29,7 +30,8 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = InitTypeManager();
+        err = InitExec();
+        if (err == kErrNone) err = InitTypeManager();
       }
       MgStartResult(err);
       break;
@@ -38,6 +40,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+      FinishExec();
       DisposeTypeManager();
       CloseEngineResources();
       break;

@@ -4,6 +4,7 @@
 // engine start-up asks for the table before any code can call through it.
 #include "zr/run_time_routine_table.h"
 
+#include "zr/exec.h"
 #include "zr/flat_view.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
@@ -46,6 +47,7 @@ void **RunTimeRoutineTable() {
     FillMathRoutineSlots(gTable);
     FillFpuStackRoutineSlots(gTable);
     FillVariantRoutineSlots(gTable);
+    FillExecRoutineSlots(gTable);
     return gTable;
   }();
   return table;

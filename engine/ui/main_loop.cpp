@@ -116,7 +116,6 @@ int32 WDispatchPendingEvents(void) {
 }
 
 void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
-  (void)runBackground;  // no user-interface execution system to run yet
   if (dispatchEvents) WDispatchPendingEvents();
   if (WNestingDepth() == 1 && gIdleCompact) {
     (void)AZIdleCompact();  // compaction is an idle-time courtesy
@@ -125,6 +124,9 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
   // Handlers that occurrences queued for the main thread run here.
   (void)ServiceOccurrences(0);
   WClearWake();
+  // Clumps of the user-interface system: a clump that wakes the loop again
+  // does so after the wake was cleared.
+  if (runBackground) WBackground(0);
   // Wakes that came in since the events were taken were cleared with the
   // rest: look again.
   if (WCountPendingEvents() > 0) WWakeMainLoop();

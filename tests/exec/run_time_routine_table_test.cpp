@@ -16,6 +16,10 @@ const struct {
 } kFilledRuns[] = {
     {0, 29},     // extended-precision routines
     {51, 287},   // math routines per numeric type
+    {427, 428},  // deferred elements
+    {431, 431},  // SchedQE
+    {435, 435},  // EnqPrRunQ
+    {445, 445},  // HardWaitUntil
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum
@@ -24,6 +28,7 @@ const struct {
     {603, 603},  // RandomGen
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
+    {762, 763},  // extra execution systems
 };
 
 bool Filled(int32 slot) {

@@ -140,6 +140,11 @@ struct ThEvent;
 ThEvent *WGetWakeEvent(void);
 void WClearWake(void);
 void WDoIdleWork(int32 runBackground, int32 dispatchEvents);
+// True when an event or a message waits for the main thread.
+Bool32 WEventAvail(void);
+// The idle step's run of the user-interface execution system; its slice
+// is 1 tick with shortSlice set, else 2.
+void WBackground(int32 shortSlice);
 bool WQuitRequested(void);
 ZR_EXPORT void WSleep(int32 ms);
 void WAlert(ConstPStr text);

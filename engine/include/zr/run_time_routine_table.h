@@ -38,6 +38,11 @@ enum RunTimeSlot : int32 {
   kSlotCxSin = 27,
   kSlotCxSinCos = 28,
   kSlotCxSinh = 29,
+  kSlotEnQDeferred = 427,
+  kSlotMergeAllDeferred = 428,
+  kSlotSchedQE = 431,
+  kSlotEnqPrRunQ = 435,
+  kSlotHardWaitUntil = 445,
   kSlotLockFlat = 490,
   kSlotUnlockUnflat = 491,
   kSlotClearMem = 498,
@@ -51,6 +56,8 @@ enum RunTimeSlot : int32 {
   kSlotScanOct = 598,
   kSlotScanFloat = 599,
   kSlotRandomGen = 603,
+  kSlotStartNewExtraESystem = 762,
+  kSlotStopExtraESystem = 763,
 };
 
 // The table of kRunTimeRoutineCount routine addresses, filled on the first

@@ -1,0 +1,108 @@
+// What the files of the execution kernel share: the system table, the
+// global execution state built by InitExec and the helpers between them.
+//
+// Everything here is created by InitExec and freed by FinishExec; between
+// the two only threads come and go. The tables are read without a lock
+// once built; the maps' extra entries change under the extra-context
+// mutex, each run queue's lists and waiting count under its own lock.
+#pragma once
+
+#include "zr/exec.h"
+#include "zr/thread.h"
+
+struct ESysEntry {
+  int32 threads;  // -1 default count, 0 none
+  int32 preqIndex;
+  int32 firstCtx;
+  int32 fallback;
+  int32 groupBase;
+  int32 priority;
+};
+
+// The built-in table and the system names.
+extern const ESysEntry kESysDefaults[kESysStandard];
+extern const char *const kESysNames[kESysStandard];
+
+struct ExecState {
+  ESysEntry systems[kESysStandard];  // working table: InitExec resolves the counts here
+  int32 globalCount;                 // token 139 after reading (-1 per system)
+  int32 defaultCount;
+  bool countConfigured;
+  bool configDiffers;
+
+  PrEQ **preqs;  // standard PrEQs, then 128 extra slots
+  int32 preqCount;
+  ExecCtx **contexts;  // standard contexts (slot 0 the main thread's), then 128 extra slots
+  int32 contextCount;
+  int32 resolved[kESysSlots];
+  PrEQ *preqMap[kESysSlots];
+  ExecCtx *ctxMap[kESysSlots];
+  int32 lookup[kESysPriorities][kESysGroups];
+
+  ThMutex *extraLock;
+  ThEvent *extraEvent;
+  int32 freeHead;  // context-table index, 0 = none
+  int32 extraInUse;
+  int32 extraWaiting;
+  bool adopted[kESysExtra];  // the context's thread record was made for it
+
+  ThMutex *systemRights;
+  ThMutex *startLock;  // one starter of threads at a time
+  ThMutex *staggerLock;
+  int32 staggerOffset;
+  int32 staggerStep;
+  bool up;
+  bool multithreaded;
+  bool hookInstalled;
+  int32 tickEnabled;
+  int32 yieldAll;
+  int32 tickCounter;
+  int32 uiRunsVICode;
+  int32 uiCountdown;
+  int32 uiReload;
+
+  // Configuration read at InitExec.
+  bool hardWaitVeryHigh;
+  bool hardWaitTimeCritical;
+  bool checkQElements;
+  int32 comMultithreaded;  // token 225
+};
+extern ExecState gExec;
+
+constexpr int32 kExtraFreeLimit = 120;
+constexpr int32 kMainPriorityLists = 5;
+
+// Index of an id in the maps (its low 16 bits).
+inline int32 ESysSlot(int32 id) { return id & 0xFFFF; }
+inline int32 ExtraId(int32 slot) { return int32(kESysExtraIdHigh << 16) | slot; }
+
+// Plain words that other threads write without a lock (slice counters,
+// flags of the tick): read and written as relaxed atomics.
+inline int32 LoadWord(const int32 *word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
+inline void StoreWord(int32 *word, int32 value) { __atomic_store_n(word, value, __ATOMIC_RELAXED); }
+
+// Run queues (run_queue_records.cpp).
+[[nodiscard]] MgErr NewPrEQ(int32 system, const char *systemName, PrEQ **out);
+void DisposePrEQ(PrEQ *preq);
+
+// Thread counts and their configuration (exec_thread_counts.cpp): reads
+// tokens 139 to 164 into the working table and resolves it.
+void ReadThreadCounts(void);
+// The fallback resolution and the lookup table (exec_systems.cpp).
+void BuildSystemMaps(void);
+
+// Contexts (exec_contexts.cpp).
+[[nodiscard]] MgErr NewECtx(int32 index, PrEQ *preq, int32 id, int32 priority, ThEvent *event);
+void DisposeECtx(ExecCtx *ctx);
+// Binds the context to the thread record as its 'ECTX' user data.
+void BindECtx(ThThread *thread, ExecCtx *ctx);
+
+// The waker that occurrences call for a system's first thread.
+void WakePrEQWaker(void *preq);
+void WakeMainLoopWaker(void *);
+
+// Threads (exec_threads.cpp): asks a context's thread to leave its loop
+// and waits until it has; the apartment a thread enters and leaves.
+void StopContextThread(ExecCtx *ctx);
+bool ExecEnterApartment(ExecCtx *ctx);
+void ExecLeaveApartment(ExecCtx *ctx);

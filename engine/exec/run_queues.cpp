@@ -1,0 +1,148 @@
+// Putting elements on a run queue and taking them off: enqueue with
+// wake-up, the yield swap of a running element, the dequeue that blocks an
+// execution thread until work arrives, and the deferred list of elements
+// that stepped aside.
+//
+// Waiting: a thread that finds nothing counts itself in the queue's
+// waiting count under the lock, then waits on its context's event outside
+// it. An enqueuer reads the count under the same lock and, after releasing
+// it, signals the contexts in loop until one signal released a waiter. A
+// signal that comes before the wait leaves the event set, so the wait that
+// follows returns at once: no wake-up is lost between the two.
+#include "exec/exec_internal.h"
+#include "zr/debug.h"
+#include "zr/occurrences.h"
+
+void EnQ(PrEQ *preq, QE *qe) {
+  if (!preq || !qe || (gExec.checkQElements && !IsValidQE(qe))) {
+    DWarn("NULL or bad QE in EnQUnprotected!");
+    return;
+  }
+  ThMutexAcquire(preq->lock);
+  EnQUnprotected(preq->main, qe);
+  const int32 waiting = preq->waiting;
+  ThMutexRelease(preq->lock);
+  if (waiting) {
+    if (preq->wakeHook) preq->wakeHook();
+    WakeESysThreads(preq, 0);
+  }
+}
+
+QE *YieldSwap(PrEQ *preq, QE *qe) {
+  if (__atomic_load_n(&preq->main->count, __ATOMIC_RELAXED) == 0 &&
+      __atomic_load_n(&preq->deferredFlag, __ATOMIC_RELAXED) == 0)
+    return qe;
+  ThMutexAcquire(preq->lock);
+  if (preq->deferredFlag) {
+    // Deferred elements join the main lists on every second yield.
+    if (preq->mergeToggle) {
+      preq->mergeToggle = 0;
+      MergeDeferred(preq);
+    } else {
+      preq->mergeToggle = 1;
+    }
+  }
+  QE *swapped = SwapForHigherQE(preq->main, qe);
+  ThMutexRelease(preq->lock);
+  return swapped ? swapped : qe;
+}
+
+QE *DeqExecQ(PrEQ *preq, int32 wait, ExecCtx *ctx) {
+  QE *qe = nullptr;
+  bool counted = false;
+  bool others = false;
+  for (;;) {
+    const QE *awaited = ctx->awaited;
+    if (awaited && awaited->state == 0 && awaited->kind == 0) {
+      StoreWord(&ctx->running, 0);
+      ThMutexAcquire(preq->lock);
+      if (counted) --preq->waiting;
+      others = preq->waiting > 0 && (preq->main->count > 0 || preq->deferredFlag);
+      ThMutexRelease(preq->lock);
+      break;
+    }
+    bool mustWait = false;
+    ThMutexAcquire(preq->lock);
+    qe = DeqUnprotected(preq->main);
+    if (!qe && preq->deferredFlag) qe = DeqDeferred(preq);
+    if (!qe && wait && LoadWord(&ctx->running)) {
+      mustWait = true;
+      if (ctx->wakeEvent && !counted) {
+        ++preq->waiting;
+        counted = true;
+      }
+    } else {
+      if (counted) --preq->waiting;
+      others = preq->waiting > 0 && (preq->main->count > 0 || preq->deferredFlag);
+    }
+    ThMutexRelease(preq->lock);
+    if (!mustWait) break;
+    ThEventWaitPumping(ctx->wakeEvent, ctx->yieldMode);
+    (void)ServiceOccurrences(ctx->threadIndex);  // a failure leaves the handlers for the next pass
+  }
+  // Work is left and others wait for it: pass the wake-up on.
+  if (others) WakeESysThreads(preq, 0);
+  return qe;
+}
+
+QE *DeqDeferred(PrEQ *preq) {
+  QE *qe = DeqUnprotected(preq->deferred);
+  preq->deferredFlag = preq->deferred->count != 0;
+  return qe;
+}
+
+void MergeDeferred(PrEQ *preq) {
+  while (QE *qe = DeqUnprotected(preq->deferred)) EnQUnprotected(preq->main, qe);
+  preq->deferredFlag = 0;
+}
+
+void RequeueAndMerge(PrEQ *preq, QE *qe) {
+  ThMutexAcquire(preq->lock);
+  if (preq->deferredFlag) MergeDeferred(preq);
+  if (qe) EnQUnprotected(preq->main, qe);
+  ThMutexRelease(preq->lock);
+}
+
+extern "C" void MergeAllDeferred(void) {
+  if (!gExec.up) return;
+  for (int32 i = 0; i < gExec.preqCount + kESysExtra; ++i) {
+    PrEQ *preq = gExec.preqs[i];
+    if (!preq) continue;
+    ThMutexAcquire(preq->lock);
+    if (preq->deferredFlag) MergeDeferred(preq);
+    ThMutexRelease(preq->lock);
+  }
+}
+
+extern "C" void EnQDeferred(QE *qe) {
+  if (!qe || !qe->runningCtx || !qe->runningCtx->preq) {
+    DWarn("NULL or bad QE in EnQDeferred!");
+    return;
+  }
+  PrEQ *preq = qe->runningCtx->preq;
+  ThMutexAcquire(preq->lock);
+  if (qe->kind == 1) {
+    EnQUnprotected(preq->main, qe);
+  } else {
+    EnQUnprotected(preq->deferred, qe);
+    preq->deferredFlag = 1;
+  }
+  ThMutexRelease(preq->lock);
+}
+
+void WakeESysThreads(PrEQ *preq, int32 all) {
+  for (int32 i = 0; i < preq->threads; ++i) {
+    ExecCtx *ctx = preq->contexts[i];
+    if (!ctx || !LoadWord(&ctx->inLoop) || !ctx->wakeEvent) continue;
+    if (ThEventSignal(ctx->wakeEvent) && !all) return;
+  }
+}
+
+void WakePrEQ(PrEQ *preq) {
+  if (preq->wakeHook)
+    preq->wakeHook();
+  else
+    WakeESysThreads(preq, 0);
+}
+
+void WakePrEQWaker(void *preq) { WakePrEQ(static_cast<PrEQ *>(preq)); }

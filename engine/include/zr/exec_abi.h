@@ -1,0 +1,273 @@
+// The records that compiled VI code shares with the execution engine: the
+// execution context handed to every clump, queue elements, run queues, the
+// entry record and parameter table in a data space, and the offsets of the
+// data-space header that the queue operations read. Compiled code reads
+// these at fixed byte offsets, so every offset is written out here once, as
+// a number that both C++ and the assembler thunks use (this header is
+// included by the .S files, which see only the numbers).
+#pragma once
+
+// Execution context ('ECTX'), 100 bytes.
+#define ZR_ECTX_TAG 0
+#define ZR_ECTX_PREQ 4
+#define ZR_ECTX_SYSTEM 8
+#define ZR_ECTX_GROUP 12
+#define ZR_ECTX_CURRENT 16
+#define ZR_ECTX_HELD 20
+#define ZR_ECTX_SLICE 24
+#define ZR_ECTX_THREAD 28
+#define ZR_ECTX_IN_LOOP 32
+#define ZR_ECTX_RUNNING 36
+#define ZR_ECTX_UNUSED 40
+#define ZR_ECTX_PRIORITY 52
+#define ZR_ECTX_THREAD_INDEX 56
+#define ZR_ECTX_INFO 60
+#define ZR_ECTX_OWN_INDEX 64
+#define ZR_ECTX_NEXT_FREE 68
+#define ZR_ECTX_AWAITED 72
+#define ZR_ECTX_ERROR 76
+#define ZR_ECTX_COM_MODE 80
+#define ZR_ECTX_PARKED 84
+#define ZR_ECTX_START 88
+#define ZR_ECTX_YIELD_MODE 92
+#define ZR_ECTX_WAKE_EVENT 96
+#define ZR_ECTX_SIZE 100
+
+// Queue element, 48 bytes.
+#define ZR_QE_NEXT 0
+#define ZR_QE_PARAMS 4
+#define ZR_QE_DATA_SPACE 8
+#define ZR_QE_CODE 12
+#define ZR_QE_AWAITED 16
+#define ZR_QE_AUX 20
+#define ZR_QE_RUNNING_CTX 24
+#define ZR_QE_HOME_CTX 28
+#define ZR_QE_FIRE_COUNT 32
+#define ZR_QE_LIST 36
+#define ZR_QE_STATE 37
+#define ZR_QE_KIND 38
+#define ZR_QE_STAGE 39
+#define ZR_QE_INDEX 40
+#define ZR_QE_HOLD 44
+#define ZR_QE_SIZE 48
+
+// Priority lists ('EXEQ'): a 12-byte head, then a head and a tail pointer
+// per list.
+#define ZR_EXECQ_TAG 0
+#define ZR_EXECQ_LISTS 4
+#define ZR_EXECQ_COUNT 8
+#define ZR_EXECQ_HEADS 12
+
+// Run queue of an execution system ('PREQ'), 44 bytes.
+#define ZR_PREQ_TAG 0
+#define ZR_PREQ_SYSTEM 4
+#define ZR_PREQ_MAIN 8
+#define ZR_PREQ_WAKE_HOOK 12
+#define ZR_PREQ_LOCK 16
+#define ZR_PREQ_WAITING 20
+#define ZR_PREQ_DEFERRED 24
+#define ZR_PREQ_DEFERRED_FLAG 28
+#define ZR_PREQ_MERGE_TOGGLE 32
+#define ZR_PREQ_THREADS 36
+#define ZR_PREQ_CONTEXTS 40
+#define ZR_PREQ_SIZE 44
+
+// Entry record of a data space ('VENT'), 72 bytes.
+#define ZR_VENT_RIGHTS 0
+#define ZR_VENT_MESSAGE_LOCK 4
+#define ZR_VENT_WAIT_LIST 8
+#define ZR_VENT_CALLER 12
+#define ZR_VENT_ENTRY_QE 16
+#define ZR_VENT_CALLEE_QUEUE 64
+#define ZR_VENT_TAG 68
+#define ZR_VENT_SIZE 72
+
+// Parameter table ('PTAB'): seven header words, then an 8-byte entry per
+// connector.
+#define ZR_PTAB_VI 4
+#define ZR_PTAB_FLAGS 12
+#define ZR_PTAB_SOURCE 16
+#define ZR_PTAB_TAG 20
+#define ZR_PTAB_WORD6 24
+#define ZR_PTAB_ENTRIES 28
+
+// The data-space header (336 bytes) as far as the execution engine reads it.
+#define ZR_DS_TAG 24
+#define ZR_DS_PRIORITY 53
+#define ZR_DS_EXEC_SYSTEM 54
+#define ZR_DS_ENTRY_RECORD 88
+#define ZR_DS_ROOT_QE 160
+#define ZR_DS_EXEC_RECORD 256
+#define ZR_DS_SYSTEM_INDEX 260
+#define ZR_DS_CLUMP_QUEUES 264
+#define ZR_DS_ELEMENT_COUNT 268
+#define ZR_DS_ELEMENTS 272
+#define ZR_DS_HEADER_SIZE 336
+
+// Procedure entry 16 (the diagram's entry) in a data space's procedure table.
+#define ZR_DS_PROC_DIAGRAM 16
+
+#ifndef __ASSEMBLER__
+
+#include <cstddef>
+
+#include "zr/types.h"
+
+struct ThThread;
+struct ThMutex;
+struct ThEvent;
+struct PrEQ;
+struct ExecCtx;
+
+struct QE {
+  QE *next;
+  void *params;
+  UPtr dataSpace;
+  uintptr_t code;
+  void *awaited;
+  uintptr_t aux;
+  ExecCtx *runningCtx;
+  ExecCtx *homeCtx;
+  int32 fireCount;
+  uInt8 list;
+  uInt8 state;
+  uInt8 kind;
+  uInt8 stage;
+  int32 index;
+  int32 hold;
+};
+
+struct ExecQList {
+  QE *head;
+  QE *tail;
+};
+
+// Allocated as one block of ExecQBytes(lists).
+struct ExecQ {
+  uInt32 tag;
+  uInt32 lists;
+  int32 count;
+  ExecQList list[1];
+};
+constexpr size_t ExecQBytes(uInt32 lists) { return ZR_EXECQ_HEADS + sizeof(ExecQList) * lists; }
+
+typedef int32 (*PrEQWakeHook)(void);
+
+struct PrEQ {
+  uInt32 tag;
+  int32 system;
+  ExecQ *main;
+  PrEQWakeHook wakeHook;
+  ThMutex *lock;
+  int32 waiting;
+  ExecQ *deferred;
+  int32 deferredFlag;
+  int32 mergeToggle;
+  int32 threads;
+  ExecCtx **contexts;
+};
+
+struct ExecCtx {
+  uInt32 tag;
+  PrEQ *preq;
+  int32 system;
+  int32 group;
+  QE *current;
+  QE *held;
+  int32 slice;
+  ThThread *thread;
+  int32 inLoop;
+  int32 running;
+  int32 unused[3];
+  int32 priority;
+  int32 threadIndex;
+  void *info;
+  int32 ownIndex;
+  int32 nextFree;
+  QE *awaited;
+  int32 error;
+  int32 comMode;
+  QE *parked;
+  int32 start;
+  int32 yieldMode;
+  ThEvent *wakeEvent;
+};
+
+struct VIEntryRec {
+  ThMutex *rights;
+  ThMutex *messageLock;
+  void *waitList;
+  QE *caller;
+  QE entry;
+  PrEQ *calleeQueue;
+  uInt32 tag;
+};
+
+constexpr uInt32 kTagECTX = FourCharTag("ECTX");
+constexpr uInt32 kTagPREQ = FourCharTag("PREQ");
+constexpr uInt32 kTagEXEQ = FourCharTag("EXEQ");
+constexpr uInt32 kTagVENT = FourCharTag("VENT");
+constexpr uInt32 kTagPTAB = FourCharTag("PTAB");
+constexpr uInt32 kTagDATA = FourCharTag("DATA");
+
+static_assert(sizeof(void *) == 4, "the records are those of 32-bit compiled code");
+static_assert(offsetof(ExecCtx, tag) == ZR_ECTX_TAG && offsetof(ExecCtx, preq) == ZR_ECTX_PREQ);
+static_assert(offsetof(ExecCtx, system) == ZR_ECTX_SYSTEM && offsetof(ExecCtx, group) == ZR_ECTX_GROUP);
+static_assert(offsetof(ExecCtx, current) == ZR_ECTX_CURRENT && offsetof(ExecCtx, held) == ZR_ECTX_HELD);
+static_assert(offsetof(ExecCtx, slice) == ZR_ECTX_SLICE && offsetof(ExecCtx, thread) == ZR_ECTX_THREAD);
+static_assert(offsetof(ExecCtx, inLoop) == ZR_ECTX_IN_LOOP && offsetof(ExecCtx, running) == ZR_ECTX_RUNNING);
+static_assert(offsetof(ExecCtx, unused) == ZR_ECTX_UNUSED && offsetof(ExecCtx, priority) == ZR_ECTX_PRIORITY);
+static_assert(offsetof(ExecCtx, threadIndex) == ZR_ECTX_THREAD_INDEX && offsetof(ExecCtx, info) == ZR_ECTX_INFO);
+static_assert(offsetof(ExecCtx, ownIndex) == ZR_ECTX_OWN_INDEX && offsetof(ExecCtx, nextFree) == ZR_ECTX_NEXT_FREE);
+static_assert(offsetof(ExecCtx, awaited) == ZR_ECTX_AWAITED && offsetof(ExecCtx, error) == ZR_ECTX_ERROR);
+static_assert(offsetof(ExecCtx, comMode) == ZR_ECTX_COM_MODE && offsetof(ExecCtx, parked) == ZR_ECTX_PARKED);
+static_assert(offsetof(ExecCtx, start) == ZR_ECTX_START && offsetof(ExecCtx, yieldMode) == ZR_ECTX_YIELD_MODE);
+static_assert(offsetof(ExecCtx, wakeEvent) == ZR_ECTX_WAKE_EVENT && sizeof(ExecCtx) == ZR_ECTX_SIZE);
+
+static_assert(offsetof(QE, next) == ZR_QE_NEXT && offsetof(QE, params) == ZR_QE_PARAMS);
+static_assert(offsetof(QE, dataSpace) == ZR_QE_DATA_SPACE && offsetof(QE, code) == ZR_QE_CODE);
+static_assert(offsetof(QE, awaited) == ZR_QE_AWAITED && offsetof(QE, aux) == ZR_QE_AUX);
+static_assert(offsetof(QE, runningCtx) == ZR_QE_RUNNING_CTX && offsetof(QE, homeCtx) == ZR_QE_HOME_CTX);
+static_assert(offsetof(QE, fireCount) == ZR_QE_FIRE_COUNT && offsetof(QE, list) == ZR_QE_LIST);
+static_assert(offsetof(QE, state) == ZR_QE_STATE && offsetof(QE, kind) == ZR_QE_KIND);
+static_assert(offsetof(QE, stage) == ZR_QE_STAGE && offsetof(QE, index) == ZR_QE_INDEX);
+static_assert(offsetof(QE, hold) == ZR_QE_HOLD && sizeof(QE) == ZR_QE_SIZE);
+
+static_assert(offsetof(ExecQ, tag) == ZR_EXECQ_TAG && offsetof(ExecQ, lists) == ZR_EXECQ_LISTS);
+static_assert(offsetof(ExecQ, count) == ZR_EXECQ_COUNT && offsetof(ExecQ, list) == ZR_EXECQ_HEADS);
+static_assert(sizeof(ExecQList) == 8);
+
+static_assert(offsetof(PrEQ, tag) == ZR_PREQ_TAG && offsetof(PrEQ, system) == ZR_PREQ_SYSTEM);
+static_assert(offsetof(PrEQ, main) == ZR_PREQ_MAIN && offsetof(PrEQ, wakeHook) == ZR_PREQ_WAKE_HOOK);
+static_assert(offsetof(PrEQ, lock) == ZR_PREQ_LOCK && offsetof(PrEQ, waiting) == ZR_PREQ_WAITING);
+static_assert(offsetof(PrEQ, deferred) == ZR_PREQ_DEFERRED && offsetof(PrEQ, deferredFlag) == ZR_PREQ_DEFERRED_FLAG);
+static_assert(offsetof(PrEQ, mergeToggle) == ZR_PREQ_MERGE_TOGGLE && offsetof(PrEQ, threads) == ZR_PREQ_THREADS);
+static_assert(offsetof(PrEQ, contexts) == ZR_PREQ_CONTEXTS && sizeof(PrEQ) == ZR_PREQ_SIZE);
+
+static_assert(offsetof(VIEntryRec, rights) == ZR_VENT_RIGHTS && offsetof(VIEntryRec, messageLock) == ZR_VENT_MESSAGE_LOCK);
+static_assert(offsetof(VIEntryRec, waitList) == ZR_VENT_WAIT_LIST && offsetof(VIEntryRec, caller) == ZR_VENT_CALLER);
+static_assert(offsetof(VIEntryRec, entry) == ZR_VENT_ENTRY_QE && offsetof(VIEntryRec, calleeQueue) == ZR_VENT_CALLEE_QUEUE);
+static_assert(offsetof(VIEntryRec, tag) == ZR_VENT_TAG && sizeof(VIEntryRec) == ZR_VENT_SIZE);
+
+// The entry record lies directly before the root element, and the header's
+// execution words after both.
+static_assert(ZR_DS_ENTRY_RECORD + ZR_VENT_SIZE == ZR_DS_ROOT_QE);
+static_assert(ZR_DS_ROOT_QE + ZR_QE_SIZE <= ZR_DS_EXEC_RECORD && ZR_DS_ELEMENTS + 4 <= ZR_DS_HEADER_SIZE);
+
+// Field access into a data-space header by its fixed offsets.
+template <typename T>
+inline T &DSField(UPtr ds, size_t offset) {
+  return *reinterpret_cast<T *>(ds + offset);
+}
+inline VIEntryRec *DSEntryRecord(UPtr ds) { return reinterpret_cast<VIEntryRec *>(ds + ZR_DS_ENTRY_RECORD); }
+inline QE *DSRootElement(UPtr ds) { return reinterpret_cast<QE *>(ds + ZR_DS_ROOT_QE); }
+
+// Calls a clump at code with the register contract of compiled code
+// (EAX element, EBP data space, ESI context, EDI wait flag, EBX 0, the stack
+// aligned to 16); answers the clump's EAX: its resume address, 0 when done.
+extern "C" uintptr_t zr_call_clump(uintptr_t code, QE *element, UPtr dataSpace, ExecCtx *ctx, int32 wait);
+// Calls procedure entry 16 of a data space (EBX context, EBP and ESI the
+// data space); answers its EAX.
+extern "C" uintptr_t zr_call_diagram_entry(uintptr_t code, UPtr dataSpace, ExecCtx *ctx);
+
+#endif  // __ASSEMBLER__
