@@ -91,18 +91,77 @@
 #define ZR_PTAB_WORD6 24
 #define ZR_PTAB_ENTRIES 28
 
-// The data-space header (336 bytes) as far as the execution engine reads it.
+// The data-space header, 336 bytes: the first element of every data
+// space's type map. Words written by the VI record and loader side first,
+// then the execution engine's.
+#define ZR_DS_SHARED_BLOCK 0
+#define ZR_DS_TYPE_MAP 4
+#define ZR_DS_SELF_HANDLE 8
+#define ZR_DS_VI 12
+#define ZR_DS_PANEL_HEAP 16
+#define ZR_DS_NEXT_CLONE 20
 #define ZR_DS_TAG 24
+// 28 header bytes directly after the tag, in this order.
+#define ZR_DS_ATTENTION 28
+#define ZR_DS_OPEN_PANEL 29
+#define ZR_DS_SUSPEND 30
+#define ZR_DS_CALLER_FLAGS 31
+#define ZR_DS_RUN_END_OPTIONS 32
+#define ZR_DS_BUFFERS_RELEASED 33
+#define ZR_DS_BUSY 34
+#define ZR_DS_BUFFERS_READY 35
+#define ZR_DS_NEEDS_STAGE 36
+#define ZR_DS_KEEP_UPDATING 37
+#define ZR_DS_PANEL_CALL_OPTIONS 38
+#define ZR_DS_SUSPEND_WHEN_CALLED 39
+#define ZR_DS_DEALLOC_REQUEST 40
+#define ZR_DS_MISMATCH 41
+#define ZR_DS_FURTHER_BYTE 42
+#define ZR_DS_FINISH 43
+#define ZR_DS_RESET_WITHOUT_ELEMENT 44
+#define ZR_DS_PENDING_BREAK 45
+#define ZR_DS_PANEL_OPEN 46
+#define ZR_DS_THREADED 47
+#define ZR_DS_SHOWN_AS_RUNNING 48
+#define ZR_DS_FIRST_INPUT_LIST 49
+#define ZR_DS_CHANGED_LIST 50
+#define ZR_DS_SUBROUTINE 51
+#define ZR_DS_START_PRIORITY 52
 #define ZR_DS_PRIORITY 53
 #define ZR_DS_EXEC_SYSTEM 54
+#define ZR_DS_OPENED_FOR_CALL 55
+#define ZR_DS_SELF_POINTER 56
+#define ZR_DS_PATH 60
+#define ZR_DS_UPDATE_QUEUE 64
+#define ZR_DS_CODE_WORD 68
+#define ZR_DS_DONE_OCCURRENCE 72
+#define ZR_DS_SERIAL 76
+#define ZR_DS_WORD_80 80
+#define ZR_DS_WORD_84 84
 #define ZR_DS_ENTRY_RECORD 88
 #define ZR_DS_ROOT_QE 160
+#define ZR_DS_SUBVI_SLOT 208
+#define ZR_DS_PROC_TABLE 212
+#define ZR_DS_RUN_STATE 216
+#define ZR_DS_ABORTED 217
+#define ZR_DS_RUN_COUNT 220
+#define ZR_DS_RESERVATIONS 224
+#define ZR_DS_ELEMENT_COUNT 228
+#define ZR_DS_ELEMENTS 232
+#define ZR_DS_PARAM_TABLE 236
+#define ZR_DS_ENTRY_CODE 240
+#define ZR_DS_CLONE_CALLER 244
+#define ZR_DS_CLONE_SHARED_WORD 248
+#define ZR_DS_CLEANUP_TABLE 252
 #define ZR_DS_EXEC_RECORD 256
+// 260 to 335 belong to the execution engine and start as zeros (272 is
+// also cleared at load for VIs saved before 0x05008007).
 #define ZR_DS_SYSTEM_INDEX 260
 #define ZR_DS_CLUMP_QUEUES 264
-#define ZR_DS_ELEMENT_COUNT 268
-#define ZR_DS_ELEMENTS 272
+#define ZR_DS_OLD_VI_WORD 272
 #define ZR_DS_HEADER_SIZE 336
+// Entries of the procedure table that a data space is allocated with.
+#define ZR_DS_PROC_TABLE_ENTRIES 20
 
 // Procedure entry 16 (the diagram's entry) in a data space's procedure table.
 #define ZR_DS_PROC_DIAGRAM 16
@@ -252,7 +311,9 @@ static_assert(offsetof(VIEntryRec, tag) == ZR_VENT_TAG && sizeof(VIEntryRec) == 
 // The entry record lies directly before the root element, and the header's
 // execution words after both.
 static_assert(ZR_DS_ENTRY_RECORD + ZR_VENT_SIZE == ZR_DS_ROOT_QE);
-static_assert(ZR_DS_ROOT_QE + ZR_QE_SIZE <= ZR_DS_EXEC_RECORD && ZR_DS_ELEMENTS + 4 <= ZR_DS_HEADER_SIZE);
+static_assert(ZR_DS_ROOT_QE + ZR_QE_SIZE == ZR_DS_SUBVI_SLOT && ZR_DS_EXEC_RECORD + 4 == ZR_DS_SYSTEM_INDEX);
+static_assert(ZR_DS_TAG + 4 == ZR_DS_ATTENTION && ZR_DS_OPENED_FOR_CALL + 1 == ZR_DS_SELF_POINTER);
+static_assert(ZR_DS_OLD_VI_WORD + 4 <= ZR_DS_HEADER_SIZE && ZR_DS_HEADER_SIZE % 4 == 0);
 
 // Field access into a data-space header by its fixed offsets.
 template <typename T>
