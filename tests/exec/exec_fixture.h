@@ -42,9 +42,9 @@ struct TestDataSpace {
     std::memcpy(bytes + 88 + 68, "VENT", 4);
     std::memcpy(bytes + 260, &systemIndex, 4);
     const uInt32 count = uInt32(elements);
-    std::memcpy(bytes + 268, &count, 4);
+    std::memcpy(bytes + 228, &count, 4);
     QE *first = table.empty() ? nullptr : table.data();
-    std::memcpy(bytes + 272, &first, 4);
+    std::memcpy(bytes + 232, &first, 4);
     Root()->dataSpace = bytes;
     Root()->index = 1;
     for (int32 i = 0; i < elements; ++i) {
