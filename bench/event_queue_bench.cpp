@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
@@ -119,23 +119,26 @@ BENCHMARK(StartUpDocuments)->Arg(kFew)->Arg(kMany);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  ThInit();
-  if (WInitWindowSystem() != kErrNone) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::string few = std::to_string(kFew), many = std::to_string(kMany);
-  const struct {
-    const char *label;
-    std::string name;
-  } ratios[] = {
-      {"posting events, cost per event at 20000 / at 1000", "EventQueuePost/"},
-      {"posting and taking events, cost per event at 20000 / at 1000", "EventQueuePostAndTake/"},
-      {"start-up with documents, cost per document at 20000 / at 1000", "StartUpDocuments/"},
-  };
-  for (const auto &r : ratios) reporter.PrintPerItemRatio(r.label, r.name + many, kMany, r.name + few, kFew, 1.5);
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(argc, argv,
+                         {.setUp =
+                              [] {
+                                if (MemInit() != kErrNone) return false;
+                                ThInit();
+                                return WInitWindowSystem() == kErrNone;
+                              },
+                          .printRatios = [](const RatioReporter &reporter) {
+                            const std::string few = std::to_string(kFew), many = std::to_string(kMany);
+                            const struct {
+                              const char *label;
+                              std::string name;
+                            } ratios[] = {
+                                {"posting events, cost per event at 20000 / at 1000", "EventQueuePost/"},
+                                {"posting and taking events, cost per event at 20000 / at 1000",
+                                 "EventQueuePostAndTake/"},
+                                {"start-up with documents, cost per document at 20000 / at 1000",
+                                 "StartUpDocuments/"},
+                            };
+                            for (const auto &r : ratios)
+                              reporter.PrintPerItemRatio(r.label, r.name + many, kMany, r.name + few, kFew, 1.5);
+                          }});
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -163,28 +163,35 @@ BENCHMARK(UnflattenStringClustersExisting);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  MakeFixtures();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("flatten / memcpy, doubles", "FlattenDoubles", "MemcpyDoubles", 2.0);
-  reporter.PrintRatio("unflatten / memcpy, doubles", "UnflattenDoubles", "MemcpyDoubles", 2.0);
-  reporter.PrintRatio("flatten / memcpy, clusters", "FlattenClusters", "MemcpyClusters", 2.0);
-  reporter.PrintRatio("unflatten / memcpy, clusters", "UnflattenClusters", "MemcpyClusters", 2.0);
-  reporter.PrintRatio("flatten to a string / memcpy, strings", "FlattenStrings", "MemcpyStrings", 2.0);
-  reporter.PrintRatio("unflatten into empty / memcpy, strings", "UnflattenStringsEmpty", "MemcpyStrings", 2.0);
-  reporter.PrintRatio("unflatten into existing / memcpy, strings", "UnflattenStringsExisting", "MemcpyStrings",
-                      2.0);
-  reporter.PrintRatio("flatten to a string / memcpy, string clusters", "FlattenStringClusters",
-                      "MemcpyStringClusters", 2.0);
-  reporter.PrintRatio("unflatten into empty / memcpy, string clusters", "UnflattenStringClustersEmpty",
-                      "MemcpyStringClusters", 2.0);
-  reporter.PrintRatio("unflatten into existing / memcpy, string clusters", "UnflattenStringClustersExisting",
-                      "MemcpyStringClusters", 2.0);
-  FreeFixtures();
-  MemFinish();
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [] {
+             if (MemInit() != kErrNone) return false;
+             MakeFixtures();
+             return true;
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             reporter.PrintRatio("flatten / memcpy, doubles", "FlattenDoubles", "MemcpyDoubles", 2.0);
+             reporter.PrintRatio("unflatten / memcpy, doubles", "UnflattenDoubles", "MemcpyDoubles", 2.0);
+             reporter.PrintRatio("flatten / memcpy, clusters", "FlattenClusters", "MemcpyClusters", 2.0);
+             reporter.PrintRatio("unflatten / memcpy, clusters", "UnflattenClusters", "MemcpyClusters", 2.0);
+             reporter.PrintRatio("flatten to a string / memcpy, strings", "FlattenStrings", "MemcpyStrings", 2.0);
+             reporter.PrintRatio("unflatten into empty / memcpy, strings", "UnflattenStringsEmpty", "MemcpyStrings",
+                                 2.0);
+             reporter.PrintRatio("unflatten into existing / memcpy, strings", "UnflattenStringsExisting",
+                                 "MemcpyStrings", 2.0);
+             reporter.PrintRatio("flatten to a string / memcpy, string clusters", "FlattenStringClusters",
+                                 "MemcpyStringClusters", 2.0);
+             reporter.PrintRatio("unflatten into empty / memcpy, string clusters", "UnflattenStringClustersEmpty",
+                                 "MemcpyStringClusters", 2.0);
+             reporter.PrintRatio("unflatten into existing / memcpy, string clusters",
+                                 "UnflattenStringClustersExisting", "MemcpyStringClusters", 2.0);
+           },
+       .tearDown =
+           [] {
+             FreeFixtures();
+             MemFinish();
+           }});
 }

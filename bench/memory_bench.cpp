@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/allocation_mix.h"
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/memory.h"
 
 namespace {
@@ -99,16 +99,15 @@ BENCHMARK(DSHandleCheck)->Arg(1000)->Arg(1000000);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("DS handles / malloc time ratio", "DSHandleMix", "MallocMix", 1.5);
-  reporter.PrintRatio("DS handle growth / realloc time ratio", "DSHandleGrowth", "ReallocGrowth", 1.5);
-  reporter.PrintRatio("DS handle checks, 1 000 000 / 1 000 live handles, time ratio", "DSHandleCheck/1000000",
-                      "DSHandleCheck/1000", 1.5);
-  MemFinish();
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(argc, argv,
+                         {.setUp = [] { return MemInit() == kErrNone; },
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio("DS handles / malloc time ratio", "DSHandleMix", "MallocMix", 1.5);
+                                reporter.PrintRatio("DS handle growth / realloc time ratio", "DSHandleGrowth",
+                                                    "ReallocGrowth", 1.5);
+                                reporter.PrintRatio("DS handle checks, 1 000 000 / 1 000 live handles, time ratio",
+                                                    "DSHandleCheck/1000000", "DSHandleCheck/1000", 1.5);
+                              },
+                          .tearDown = [] { MemFinish(); }});
 }

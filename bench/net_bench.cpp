@@ -18,11 +18,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"
@@ -357,35 +358,48 @@ BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchangeWaiting>>)
 BENCHMARK(WithIdleConnections<PlainRoundTrip>)->Name("PlainRoundTripIdle")->UseRealTime();
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone) return 1;
-  if (NCInit() != kErrNone) return 1;
-  {
-    Server server;
-    gServer = &server;
-    IdleConnections idle;
-    gIdle = &idle;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Each way of the engine against the plain sockets.
-    for (const std::string way : {"", "Waiting"}) {
-      const std::string label =
-          std::string("network layer (") + (way.empty() ? "callbacks" : "caller waits") + ") / blocking sockets, ";
-      reporter.PrintRatio((label + "64-byte round trip").c_str(), "EngineRoundTrip" + way + "/real_time",
-                          "PlainRoundTrip/real_time", 1.3);
-      for (const char *size : {"65536", "1048576"})
-        for (const char *direction : {"0", "1"}) {
-          const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
-          const std::string what = std::string(size) + "-byte message " + (direction[0] == '1' ? "received" : "sent");
-          reporter.PrintRatio((label + what).c_str(), "EngineTransfer" + way + args, "PlainTransfer" + args, 1.3);
-        }
-      reporter.PrintRatio((label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
-                          "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
-    }
-  }
-  NCExit();
-  return 0;
+  // Made once the network layer is up; the idle connections close before
+  // the server, and both before the layer ends.
+  std::unique_ptr<Server> server;
+  std::unique_ptr<IdleConnections> idle;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [&] {
+             if (MemInit() != kErrNone) return false;
+             ThInit();
+             if (OccurInit() != kErrNone || NCInit() != kErrNone) return false;
+             server = std::make_unique<Server>();
+             gServer = server.get();
+             idle = std::make_unique<IdleConnections>();
+             gIdle = idle.get();
+             return true;
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             // Each way of the engine against the plain sockets.
+             for (const std::string way : {"", "Waiting"}) {
+               const std::string label = std::string("network layer (") +
+                                         (way.empty() ? "callbacks" : "caller waits") + ") / blocking sockets, ";
+               reporter.PrintRatio((label + "64-byte round trip").c_str(), "EngineRoundTrip" + way + "/real_time",
+                                   "PlainRoundTrip/real_time", 1.3);
+               for (const char *size : {"65536", "1048576"})
+                 for (const char *direction : {"0", "1"}) {
+                   const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
+                   const std::string what =
+                       std::string(size) + "-byte message " + (direction[0] == '1' ? "received" : "sent");
+                   reporter.PrintRatio((label + what).c_str(), "EngineTransfer" + way + args, "PlainTransfer" + args,
+                                       1.3);
+                 }
+               reporter.PrintRatio(
+                   (label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
+                   "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
+             }
+           },
+       .tearDown =
+           [&] {
+             idle.reset();
+             server.reset();
+             NCExit();
+           }});
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/fpu.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
@@ -104,16 +104,20 @@ BENCHMARK(StrtodDouble)->Arg(kRandomBits)->Arg(kEveryday);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FPUReset();
-  PowersOfTenInit();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), random bits", "NumToTextDouble/0", "SnprintfDouble/0", 2.0);
-  reporter.PrintRatio("TextToNum / strtod, random bits", "TextToNumDouble/0", "StrtodDouble/0", 2.0);
-  reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), everyday values", "NumToTextDouble/1", "SnprintfDouble/1", 2.0);
-  reporter.PrintRatio("TextToNum / strtod, everyday values", "TextToNumDouble/1", "StrtodDouble/1", 2.0);
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [] {
+             FPUReset();
+             PowersOfTenInit();
+             return true;
+           },
+       .printRatios = [](const RatioReporter &reporter) {
+         reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), random bits", "NumToTextDouble/0", "SnprintfDouble/0",
+                             2.0);
+         reporter.PrintRatio("TextToNum / strtod, random bits", "TextToNumDouble/0", "StrtodDouble/0", 2.0);
+         reporter.PrintRatio("NumToText / snprintf(\"%.17g\"), everyday values", "NumToTextDouble/1",
+                             "SnprintfDouble/1", 2.0);
+         reporter.PrintRatio("TextToNum / strtod, everyday values", "TextToNumDouble/1", "StrtodDouble/1", 2.0);
+       }});
 }

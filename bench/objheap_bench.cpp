@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_mix.h"
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/objheap.h"
 
@@ -33,13 +33,11 @@ BENCHMARK(ObjectMix);
 BENCHMARK(MallocMix);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("heap objects / malloc time ratio", "ObjectMix", "MallocMix", 0);
-  MemFinish();
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(argc, argv,
+                         {.setUp = [] { return MemInit() == kErrNone; },
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio("heap objects / malloc time ratio", "ObjectMix", "MallocMix", 0);
+                              },
+                          .tearDown = [] { MemFinish(); }});
 }

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
@@ -210,26 +210,29 @@ BENCHMARK(OccurrenceAtTime)->Arg(10)->Arg(1000)->Arg(3000);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("occurrence / condition variable round-trip ratio", "OccurrenceRoundTrip/real_time",
-                      "CondVarRoundTrip/real_time", 1.5);
-  reporter.PrintPerItemRatio("fan-out with time-outs, cost per waiter at 1000 / at 10", "OccurrenceFanOut/1000",
-                             1000, "OccurrenceFanOut/10", 10, 1.5);
-  reporter.PrintPerItemRatio("disposing waiting handlers, cost per waiter at 1000 / at 10",
-                             "OccurrenceDisposeWaiting/1000", 1000, "OccurrenceDisposeWaiting/10", 10, 1.5);
-  // At 10 the timer thread's wake-ups, whenever the earliest time changes,
-  // weigh more per occurrence than at 1000; 3000 over 1000 shows the growth.
-  reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 10", "OccurrenceAtTime/3000", 3000,
-                             "OccurrenceAtTime/10", 10, 1.5);
-  reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 1000", "OccurrenceAtTime/3000", 3000,
-                             "OccurrenceAtTime/1000", 1000, 1.5);
-  EndOccurrences();
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [] {
+             if (MemInit() != kErrNone) return false;
+             ThInit();
+             return OccurInit() == kErrNone;
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             reporter.PrintRatio("occurrence / condition variable round-trip ratio", "OccurrenceRoundTrip/real_time",
+                                 "CondVarRoundTrip/real_time", 1.5);
+             reporter.PrintPerItemRatio("fan-out with time-outs, cost per waiter at 1000 / at 10",
+                                        "OccurrenceFanOut/1000", 1000, "OccurrenceFanOut/10", 10, 1.5);
+             reporter.PrintPerItemRatio("disposing waiting handlers, cost per waiter at 1000 / at 10",
+                                        "OccurrenceDisposeWaiting/1000", 1000, "OccurrenceDisposeWaiting/10", 10, 1.5);
+             // At 10 the timer thread's wake-ups, whenever the earliest time
+             // changes, weigh more per occurrence than at 1000; 3000 over
+             // 1000 shows the growth.
+             reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 10",
+                                        "OccurrenceAtTime/3000", 3000, "OccurrenceAtTime/10", 10, 1.5);
+             reporter.PrintPerItemRatio("timed occurrences, cost per occurrence at 3000 / at 1000",
+                                        "OccurrenceAtTime/3000", 3000, "OccurrenceAtTime/1000", 1000, 1.5);
+           },
+       .tearDown = [] { EndOccurrences(); }});
 }

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/thread.h"
@@ -129,32 +129,37 @@ bool MakeFile(const std::string &name, const Shape &shape, ResRefnum *refnum) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone) return 1;
-  ThInit();
-  if (RMgrInit() != kErrNone) return 1;
-  const char *base = getenv("TMPDIR");
-  std::string folder = std::string(base && base[0] == '/' ? base : "/tmp") + "/zrrsrc-XXXXXX";
-  bool made = mkdtemp(folder.data()) != nullptr;
-  for (int32 s = 0; made && s < 2; ++s) made = MakeFile(folder + "/" + kShapes[s].name + ".rsrc", kShapes[s], &gFiles[s]);
-  if (!made) {
-    fprintf(stderr, "cannot make the resource files\n");
-    return 1;
-  }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Shape &shape : kShapes) {
-    const std::string file = std::string("ResourceFileLookup/") + shape.name;
-    const std::string label = std::string("resource file lookup, ") + shape.name;
-    reporter.PrintRatio((label + " / map behind a mutex").c_str(), file, std::string("MutexMapLookup/") + shape.name,
-                        2.0);
-    reporter.PrintRatio((label + " / unordered_map").c_str(), file, std::string("UnorderedMapLookup/") + shape.name,
-                        0);
-  }
-  for (ResRefnum r : gFiles) (void)RCloseFile(r);
-  std::filesystem::remove_all(folder);
-  RMgrExit();
-  benchmark::Shutdown();
-  return 0;
+  std::string folder;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [&folder] {
+             if (MemInit() != kErrNone) return false;
+             ThInit();
+             if (RMgrInit() != kErrNone) return false;
+             const char *base = getenv("TMPDIR");
+             folder = std::string(base && base[0] == '/' ? base : "/tmp") + "/zrrsrc-XXXXXX";
+             bool made = mkdtemp(folder.data()) != nullptr;
+             for (int32 s = 0; made && s < 2; ++s)
+               made = MakeFile(folder + "/" + kShapes[s].name + ".rsrc", kShapes[s], &gFiles[s]);
+             if (!made) fprintf(stderr, "cannot make the resource files\n");
+             return made;
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             for (const Shape &shape : kShapes) {
+               const std::string file = std::string("ResourceFileLookup/") + shape.name;
+               const std::string label = std::string("resource file lookup, ") + shape.name;
+               reporter.PrintRatio((label + " / map behind a mutex").c_str(), file,
+                                   std::string("MutexMapLookup/") + shape.name, 2.0);
+               reporter.PrintRatio((label + " / unordered_map").c_str(), file,
+                                   std::string("UnorderedMapLookup/") + shape.name, 0);
+             }
+           },
+       .tearDown =
+           [&folder] {
+             for (ResRefnum r : gFiles) (void)RCloseFile(r);
+             std::filesystem::remove_all(folder);
+             RMgrExit();
+           }});
 }

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "platform/profile.h"
 #include "platform/profile_index.h"
 #include "platform/registry.h"
@@ -141,26 +141,27 @@ BENCHMARK(ConfigKeyRead)->Arg(kFewKeys)->Arg(kManyKeys);
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!MakeFiles()) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::string many = std::to_string(kManyKeys), some = std::to_string(kSomeKeys),
-                    few = std::to_string(kFewKeys);
-  reporter.PrintPerItemRatio("registry first read per key, 100 000 / 10 000 keys in reverse order",
-                             "RegistryFirstRead/" + many, kManyKeys, "RegistryFirstRead/" + some, kSomeKeys, 1.5);
-  reporter.PrintPerItemRatio("configuration first read per key, 100 000 / 10 000 sections in reverse order",
-                             "ConfigFirstRead/" + many, kManyKeys, "ConfigFirstRead/" + some, kSomeKeys, 1.5);
-  reporter.PrintRatio("registry key read after the first, 100 000 / 10 keys", "RegistryKeyRead/" + many,
-                      "RegistryKeyRead/" + few, 1.5);
-  reporter.PrintRatio("configuration key read after the first, 100 000 / 10 sections", "ConfigKeyRead/" + many,
-                      "ConfigKeyRead/" + few, 1.5);
-  reporter.PrintRatio("registry first read / key read after the first, 100 000 keys", "RegistryFirstRead/" + many,
-                      "RegistryKeyRead/" + many, 0);
-  reporter.PrintRatio("configuration first read / key read after the first, 100 000 sections",
-                      "ConfigFirstRead/" + many, "ConfigKeyRead/" + many, 0);
-  std::filesystem::remove_all(gFolder);
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp = MakeFiles,
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             const std::string many = std::to_string(kManyKeys), some = std::to_string(kSomeKeys),
+                               few = std::to_string(kFewKeys);
+             reporter.PrintPerItemRatio("registry first read per key, 100 000 / 10 000 keys in reverse order",
+                                        "RegistryFirstRead/" + many, kManyKeys, "RegistryFirstRead/" + some,
+                                        kSomeKeys, 1.5);
+             reporter.PrintPerItemRatio("configuration first read per key, 100 000 / 10 000 sections in reverse order",
+                                        "ConfigFirstRead/" + many, kManyKeys, "ConfigFirstRead/" + some, kSomeKeys,
+                                        1.5);
+             reporter.PrintRatio("registry key read after the first, 100 000 / 10 keys", "RegistryKeyRead/" + many,
+                                 "RegistryKeyRead/" + few, 1.5);
+             reporter.PrintRatio("configuration key read after the first, 100 000 / 10 sections",
+                                 "ConfigKeyRead/" + many, "ConfigKeyRead/" + few, 1.5);
+             reporter.PrintRatio("registry first read / key read after the first, 100 000 keys",
+                                 "RegistryFirstRead/" + many, "RegistryKeyRead/" + many, 0);
+             reporter.PrintRatio("configuration first read / key read after the first, 100 000 sections",
+                                 "ConfigFirstRead/" + many, "ConfigKeyRead/" + many, 0);
+           },
+       .tearDown = [] { std::filesystem::remove_all(gFolder); }});
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_main.h"
 #include "data/type_heap/type_heap.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
@@ -107,16 +107,18 @@ BENCHMARK(InternDistinct);
 BENCHMARK(SetOfStrings);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (MemInit() != kErrNone || InitTypeManager() != kErrNone) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("TypeIDToTD / vector index time ratio", "TypeIDLookup", "VectorLookup", 0);
-  reporter.PrintRatio("FindOrAddTD of 10000 distinct / std::set insert time ratio", "InternDistinct", "SetOfStrings",
-                      0);
-  DisposeTypeManager();
-  MemFinish();
-  benchmark::Shutdown();
-  return 0;
+  return RunRatioProgram(argc, argv,
+                         {.setUp = [] { return MemInit() == kErrNone && InitTypeManager() == kErrNone; },
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio("TypeIDToTD / vector index time ratio", "TypeIDLookup",
+                                                    "VectorLookup", 0);
+                                reporter.PrintRatio("FindOrAddTD of 10000 distinct / std::set insert time ratio",
+                                                    "InternDistinct", "SetOfStrings", 0);
+                              },
+                          .tearDown =
+                              [] {
+                                DisposeTypeManager();
+                                MemFinish();
+                              }});
 }

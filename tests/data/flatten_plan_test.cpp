@@ -10,6 +10,7 @@
 
 #include "data/flatten/flatten_internal.h"
 #include "tests/data/data_fixture.h"
+#include "tests/data/flat_round_trip.h"
 #include "tests/support/flat_builder.h"
 #include "zr/codegen_target.h"
 #include "zr/flatten.h"
@@ -76,24 +77,6 @@ class FlattenPlanTest : public DataTest {
  private:
   CodeGenTarget saved_;
 };
-
-flat::Bytes Flatten(const TypeDesc *td, const void *data) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToLStr(&h, td, data, 0), kErrNone);
-  flat::Bytes out;
-  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-  DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  return out;
-}
-
-// The reader's error; *used the bytes it took.
-MgErr Unflatten(const flat::Bytes &bytes, const TypeDesc *td, void *data, int32 *used = nullptr) {
-  MemInputBuf source(bytes.data(), int32(bytes.size()));
-  ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
-  const int32 n = reader.ReadData(td, data, 1);
-  if (used) *used = n;
-  return reader.Error();
-}
 
 // A 1-D array handle of count copies of one element's bytes (or of the
 // elements given), laid out after its header as the target places them.
@@ -170,7 +153,7 @@ TEST_F(FlattenPlanTest, RunsAcrossPaddingAndMixedWidths) {
     EXPECT_EQ(Flatten(TD(td), row.memory.data()), row.flat);
     Bytes back(row.memory.size(), 0);
     int32 used = 0;
-    EXPECT_EQ(Unflatten(row.flat, TD(td), back.data(), &used), kErrNone);
+    EXPECT_EQ(Unflatten(row.flat, TD(td), back.data(), 0, &used), kErrNone);
     EXPECT_EQ(used, int32(row.flat.size()));
     EXPECT_EQ(back, row.memory);
 

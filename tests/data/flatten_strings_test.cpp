@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/data/data_fixture.h"
+#include "tests/data/flat_round_trip.h"
 #include "tests/support/flat_builder.h"
 #include "tests/support/leak_check.h"
 #include "zr/flatten.h"
@@ -45,23 +46,6 @@ flat::Bytes FlatOf(const Texts &texts) {
   return b.Done();
 }
 
-flat::Bytes Flatten(const TypeDesc *td, const void *data) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToLStr(&h, td, data, 0), kErrNone);
-  flat::Bytes out;
-  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-  DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  return out;
-}
-
-MgErr Unflatten(const flat::Bytes &bytes, const TypeDesc *td, void *data, int32 *used = nullptr) {
-  MemInputBuf source(bytes.empty() ? nullptr : bytes.data(), int32(bytes.size()));
-  ZRDataReader reader(&source, kFlattenVersion, 0, &kBigEndianizer);
-  const int32 n = reader.ReadData(td, data, 1);
-  if (used) *used = n;
-  return reader.Error();
-}
-
 MemCounters Counters() {
   MemCounters c;
   DSGetCounters(&c);
@@ -89,7 +73,7 @@ TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
     UHandle read = nullptr;
     const MemCounters before = Counters();
     int32 used = 0;
-    ASSERT_EQ(Unflatten(expected, TD(td), &read, &used), kErrNone);
+    ASSERT_EQ(Unflatten(expected, TD(td), &read, 0, &used), kErrNone);
     const MemCounters after = Counters();
     EXPECT_EQ(used, int32(expected.size()));
     EXPECT_EQ(TextsOf(read), texts);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/data/data_fixture.h"
+#include "tests/data/flat_round_trip.h"
 #include "tests/support/flat_builder.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
@@ -31,28 +32,6 @@ UHandle ArrayOf(std::initializer_list<int32> sizes, std::initializer_list<T> val
   std::memcpy(*h, sizes.begin(), 4 * sizes.size());
   if (values.size()) std::memcpy(*h + 4 * sizes.size(), values.begin(), sizeof(T) * values.size());
   return h;
-}
-
-std::vector<uInt8> Flatten(const TypeDesc *td, const void *data, int32 flags = 0) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToLStr(&h, td, data, flags), 0);
-  std::vector<uInt8> out;
-  if (h) {
-    out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-    EXPECT_EQ(FlatSizeFlags(td, data, flags), (*h)->cnt);
-    DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  }
-  return out;
-}
-
-// Reads bytes into data; the reader's error.
-MgErr Unflatten(const std::vector<uInt8> &bytes, const TypeDesc *td, void *data, int32 flags = 0,
-                int32 *used = nullptr) {
-  MemInputBuf source(bytes.data(), int32(bytes.size()));
-  ZRDataReader reader(&source, FlattenVersionOfFlags(flags), uInt8(flags & 0x80), &kBigEndianizer);
-  const int32 n = reader.ReadData(td, data, 1);
-  if (used) *used = n;
-  return reader.Error();
 }
 
 TEST_F(FlattenTest, ScalarsAreBigEndian) {

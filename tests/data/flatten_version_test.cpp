@@ -6,6 +6,7 @@
 
 #include "data/convert/convert_internal.h"
 #include "tests/data/data_fixture.h"
+#include "tests/data/flat_round_trip.h"
 #include "tests/data/variant_make.h"
 #include "zr/data_compare.h"
 #include "zr/flatten.h"
@@ -17,16 +18,8 @@ namespace {
 using namespace tdb;
 using FlattenVersionTest = DataTest;
 
-std::vector<uInt8> Flatten(const TypeDesc *td, const void *data, int32 flags) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToLStr(&h, td, data, flags), 0);
-  std::vector<uInt8> out;
-  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-  DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  return out;
-}
-
-MgErr Unflatten(const std::vector<uInt8> &bytes, const TypeDesc *td, void *data, int32 flags) {
+// Reads through the string entry point, as callers of the library do.
+MgErr UnflattenString(const std::vector<uInt8> &bytes, const TypeDesc *td, void *data, int32 flags) {
   TestString text(std::string(bytes.begin(), bytes.end()));
   return UnflattenFromLStr(*text.slot(), td, data, flags);
 }
@@ -41,7 +34,7 @@ TEST_F(FlattenVersionTest, VariantsRoundTripAtOlderVersions) {
     const std::vector<uInt8> bytes = Flatten(VariantTD().data(), &in, flags);
     ASSERT_FALSE(bytes.empty()) << flags;
     ZrVariant *out = nullptr;
-    ASSERT_EQ(Unflatten(bytes, VariantTD().data(), &out, flags), 0) << flags;
+    ASSERT_EQ(UnflattenString(bytes, VariantTD().data(), &out, flags), 0) << flags;
     VariantPtr owned(out);
     EXPECT_EQ(CompareData(VariantTD().data(), &in, &out), 0) << flags;
   }
@@ -63,7 +56,7 @@ TEST_F(FlattenVersionTest, ObjectRefnumUnknownThenIsWrittenAsThePlainRefnum) {
   ASSERT_GE(bytes.size(), 10u);
   EXPECT_EQ(std::vector<uInt8>(bytes.begin() + 4, bytes.begin() + 10), Refnum(0).Stored());
   ZrVariant *out = nullptr;
-  ASSERT_EQ(Unflatten(bytes, VariantTD().data(), &out, kFlatOld700a), 0);
+  ASSERT_EQ(UnflattenString(bytes, VariantTD().data(), &out, kFlatOld700a), 0);
   VariantPtr owned(out);
   ASSERT_NE(out->type, nullptr);
   EXPECT_EQ(std::vector<uInt8>(out->type, out->type + TDSize(out->type)), Refnum(0).Native());
@@ -91,7 +84,7 @@ TEST_F(FlattenVersionTest, WaveformWithAttributesRoundTripsAtOlderVersions) {
     const std::vector<uInt8> bytes = Flatten(td, wave.data(), flags);
     ASSERT_FALSE(bytes.empty()) << flags;
     TypedValue back(td, true);
-    ASSERT_EQ(Unflatten(bytes, td, back.data(), flags), 0) << flags;
+    ASSERT_EQ(UnflattenString(bytes, td, back.data(), flags), 0) << flags;
     EXPECT_EQ(CompareData(td, wave.data(), back.data()), 0) << flags;
   }
 }
@@ -103,7 +96,7 @@ TEST_F(FlattenVersionTest, DamagedOlderDescriptorIsRefused) {
   // 9: {length, 00 06 00 84 00 09, no attributes}.
   const std::vector<uInt8> bytes = {0, 0, 0, 14, 0x00, 0x06, 0x00, 0x84, 0x00, 0x09, 0, 0, 0, 0};
   ZrVariant *out = nullptr;
-  EXPECT_NE(Unflatten(bytes, VariantTD().data(), &out, kFlatOld700a), 0);
+  EXPECT_NE(UnflattenString(bytes, VariantTD().data(), &out, kFlatOld700a), 0);
   if (out) ZrVariantDestroy(out, 1);
 }
 

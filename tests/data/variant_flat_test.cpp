@@ -8,6 +8,7 @@
 
 #include "data/descriptors/td_internal.h"
 #include "tests/data/data_fixture.h"
+#include "tests/data/flat_round_trip.h"
 #include "tests/data/variant_make.h"
 #include "tests/support/flat_builder.h"
 #include "zr/data_compare.h"
@@ -20,14 +21,7 @@ namespace {
 using namespace tdb;
 using VariantFlatTest = DataTest;
 
-std::vector<uInt8> FlattenVariant(const ZrVariant *v) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(FlattenToLStr(&h, VariantTD().data(), &v, 0), 0);
-  std::vector<uInt8> out;
-  if (h) out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-  DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  return out;
-}
+std::vector<uInt8> FlattenVariant(const ZrVariant *v) { return Flatten(VariantTD().data(), &v); }
 
 // Reads one variant form; the reader's result and the variant read.
 MgErr ReadVariant(const std::vector<uInt8> &bytes, VariantPtr *out) {

@@ -73,7 +73,9 @@ class DeadlineHeapTest : public ::testing::Test {
     for (int32 p = 1; p <= heap_.count; ++p) {
       const OccDeadline &e = heap_.entries[p];
       ASSERT_EQ(e.slot->position, p) << where << ": a record does not know its position";
-      if (p > 1) ASSERT_FALSE(OccDeadlineBefore(e, heap_.entries[p / 2])) << where << ": before its parent";
+      if (p > 1) {
+        ASSERT_FALSE(OccDeadlineBefore(e, heap_.entries[p / 2])) << where << ": before its parent";
+      }
     }
     for (int i = 0; i < kRecords; ++i) {
       const Modelled &m = model_[size_t(i)];

@@ -21,7 +21,18 @@ class ThTmoEventTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_EQ(ThTmoEventCreate(&e_, 0), 0); }
   void TearDown() override { ThTmoEventDestroy(e_); }
+  // A thread waiting on the event, seen still waiting 20 ms after it starts.
+  std::thread StartWaiter() {
+    std::thread waiter([this] {
+      ThTmoEventWait(e_);
+      woken_ = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woken_);
+    return waiter;
+  }
   ThTmoEvent *e_ = nullptr;
+  std::atomic<bool> woken_{false};
 };
 
 // The wait may end up to 1 ms before the time (it sleeps 1 ms short) and,
@@ -47,13 +58,7 @@ TEST_F(ThTmoEventTest, PastTimeReturnsAtOnce) {
 
 // A waiter with no time set sleeps until a time is set, then until it.
 TEST_F(ThTmoEventTest, SetTimeWakesWaiterWithoutTime) {
-  std::atomic<bool> done{false};
-  std::thread waiter([&] {
-    ThTmoEventWait(e_);
-    done = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(done);
+  std::thread waiter = StartWaiter();
   const uInt32 target = MilliSecs() + 30;
   ThTmoEventSetTime(e_, target);
   waiter.join();
@@ -64,13 +69,7 @@ TEST_F(ThTmoEventTest, SetTimeWakesWaiterWithoutTime) {
 // time.
 TEST_F(ThTmoEventTest, EarlierTimeCutsTheSleep) {
   ThTmoEventSetTime(e_, MilliSecs() + 600000);
-  std::atomic<bool> done{false};
-  std::thread waiter([&] {
-    ThTmoEventWait(e_);
-    done = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(done);
+  std::thread waiter = StartWaiter();
   const uInt32 target = MilliSecs() + 20;
   ThTmoEventSetTime(e_, target);
   waiter.join();

@@ -6,11 +6,11 @@
 // counts that reach past the object (the load is refused with 74, nothing
 // beyond the object touched). Expected bytes come from the field lists
 // below, typed from the format, never from the engine's layouts.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/objheap/objheap_fixture.h"
+#include "tests/objheap/stored_fields.h"
 #include "tests/support/heap_image_builder.h"
 #include "zr/obj_class.h"
 
@@ -18,34 +18,6 @@ namespace {
 using namespace heaptest;
 
 using ObjStandardizeTest = ObjHeapTest;
-
-// Bytes 1, 2, 3, ...: every byte of an object tells where it came from.
-Bytes Distinct(size_t n, uint8_t first = 1) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(first + i);
-  return b;
-}
-
-struct Field {
-  int32 at, width;
-};
-using Fields = std::vector<Field>;
-
-Fields Span(int32 at, int32 width, int32 count) {
-  Fields f;
-  for (int32 i = 0; i < count; ++i) f.push_back({at + i * width, width});
-  return f;
-}
-Fields operator+(Fields a, const Fields &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// The stored bytes with each listed field reversed.
-Bytes Reversed(Bytes bytes, const Fields &fields) {
-  for (const Field &f : fields) std::reverse(bytes.begin() + f.at, bytes.begin() + f.at + f.width);
-  return bytes;
-}
 
 // "GrouperObject" and "DataDisplayObject" fields, shared by every data
 // display class.
@@ -75,6 +47,25 @@ OneObject ImageOf(uint32_t classId, const Bytes &body) {
   one.guard = b.Object(6, 0, kGuardBody);
   one.image = b.Build();
   return one;
+}
+
+// Loads an image of one object stored as stored: the load's result is
+// expected, the guard keeps its bytes, and the object holds machine when the
+// load succeeds; a refused image is no heap.
+void ExpectLoadOf(uint32_t classId, const Bytes &stored, MgErr expected, const Bytes &machine) {
+  const OneObject one = ImageOf(classId, stored);
+  ObjHeap heap = HandleOf(one.image);
+  ASSERT_NE(heap, nullptr);
+  const MgErr err = ObjHeapLoadImage(heap, oStandardize);
+  EXPECT_EQ(err, expected);
+  EXPECT_EQ(ObjectBytes(heap, one.guard, 16), kGuardBody);
+  if (err == kErrNone) {
+    EXPECT_EQ(ObjectBytes(heap, one.object, machine.size()), machine);
+    EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
+  } else {
+    EXPECT_FALSE(IsObjHeap(heap));
+    EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>(heap)), kErrNone);
+  }
 }
 
 TEST_F(ObjStandardizeTest, AStoredKnobConvertsThroughItsParentChain) {
@@ -128,12 +119,7 @@ TEST_F(ObjStandardizeTest, FieldsThatDependOnTheObjectsLength) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     const Bytes body = Distinct(row.length);
-    const OneObject one = ImageOf(row.classId, body);
-    ObjHeap heap = HandleOf(one.image);
-    ASSERT_EQ(ObjHeapLoadImage(heap, oStandardize), kErrNone);
-    EXPECT_EQ(ObjectBytes(heap, one.object, row.length), Reversed(body, row.fields));
-    EXPECT_EQ(ObjectBytes(heap, one.guard, 16), kGuardBody);
-    EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
+    ExpectLoadOf(row.classId, body, kErrNone, Reversed(body, row.fields));
   }
 }
 
@@ -148,10 +134,6 @@ TEST_F(ObjStandardizeTest, ShortObjectsAndCountsPastTheEnd) {
     MgErr expected;
     Fields fields;  // converted fields when the load succeeds
   };
-  const auto with = [](Bytes body, size_t at, Bytes value) {
-    std::copy(value.begin(), value.end(), body.begin() + long(at));
-    return body;
-  };
   const Row rows[] = {
       {"Knob of 2", 89, Distinct(2), kErrNone, {}},
       {"List of 2", 7, Distinct(2), kErrNone, {}},
@@ -159,37 +141,26 @@ TEST_F(ObjStandardizeTest, ShortObjectsAndCountsPastTheEnd) {
       {"Connector Pane without its count byte", 127, Distinct(14), kErrNone, Span(0, 4, 1) + Span(4, 2, 4)},
       {"BigMultiLabel without its count", 14, Distinct(48), kErrNone,
        Span(0, 4, 2) + Span(8, 2, 8) + Span(24, 4, 3) + Span(40, 4, 1)},
-      {"List holding its count", 7, with(Bytes(8), 0, {0, 0, 0, 1}), kErrNone, Span(0, 4, 2)},
-      {"BigMultiCosmetic with one entry", 12, with(Distinct(60), 36, {0, 1}), kErrNone,
+      {"List holding its count", 7, With(Bytes(8), 0, {0, 0, 0, 1}), kErrNone, Span(0, 4, 2)},
+      {"BigMultiCosmetic with one entry", 12, With(Distinct(60), 36, {0, 1}), kErrNone,
        Span(0, 4, 2) + Span(8, 2, 8) + Span(24, 4, 3) + Span(36, 2, 2) + Span(40, 2, 4) + Span(48, 4, 3)},
-      {"List counting past its end", 7, with(Bytes(8), 0, {0, 0, 0, 2}), kErrBadData, {}},
-      {"CrossList of a huge count", 124, with(Bytes(8), 0, {0x7F, 0xFF, 0xFF, 0xFF}), kErrBadData, {}},
-      {"List of a negative count", 7, with(Bytes(8), 0, {0xFF, 0xFF, 0xFF, 0xFF}), kErrBadData, {}},
-      {"CLStrObject string past the end", 193, with(Bytes(12), 0, {0, 0, 0, 1, 0, 0, 0, 9}), kErrBadData, {}},
-      {"CLStrObject counting more strings than fit", 193, with(Bytes(12), 0, {0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
+      {"List counting past its end", 7, With(Bytes(8), 0, {0, 0, 0, 2}), kErrBadData, {}},
+      {"CrossList of a huge count", 124, With(Bytes(8), 0, {0x7F, 0xFF, 0xFF, 0xFF}), kErrBadData, {}},
+      {"List of a negative count", 7, With(Bytes(8), 0, {0xFF, 0xFF, 0xFF, 0xFF}), kErrBadData, {}},
+      {"CLStrObject string past the end", 193, With(Bytes(12), 0, {0, 0, 0, 1, 0, 0, 0, 9}), kErrBadData, {}},
+      {"CLStrObject counting more strings than fit", 193, With(Bytes(12), 0, {0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
        kErrBadData, {}},
-      {"CLStrObject string of negative length", 193, with(Bytes(12), 0, {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFC}),
+      {"CLStrObject string of negative length", 193, With(Bytes(12), 0, {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFC}),
        kErrBadData, {}},
-      {"BigMultiLabel counting past its end", 14, with(Distinct(68), 48, {0, 2}), kErrBadData, {}},
-      {"BigMultiLabel of a negative count", 14, with(Distinct(68), 48, {0xFF, 0xFF}), kErrBadData, {}},
-      {"MultiCosmetic counting past its end", 11, with(Distinct(44), 36, {0, 2}), kErrBadData, {}},
-      {"BigMultiCosmetic counting past its end", 12, with(Distinct(60), 36, {0, 2}), kErrBadData, {}},
-      {"Connector Pane counting past its end", 127, with(Distinct(32), 15, {2}), kErrBadData, {}},
+      {"BigMultiLabel counting past its end", 14, With(Distinct(68), 48, {0, 2}), kErrBadData, {}},
+      {"BigMultiLabel of a negative count", 14, With(Distinct(68), 48, {0xFF, 0xFF}), kErrBadData, {}},
+      {"MultiCosmetic counting past its end", 11, With(Distinct(44), 36, {0, 2}), kErrBadData, {}},
+      {"BigMultiCosmetic counting past its end", 12, With(Distinct(60), 36, {0, 2}), kErrBadData, {}},
+      {"Connector Pane counting past its end", 127, With(Distinct(32), 15, {2}), kErrBadData, {}},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
-    const OneObject one = ImageOf(row.classId, row.body);
-    ObjHeap heap = HandleOf(one.image);
-    ASSERT_NE(heap, nullptr);
-    EXPECT_EQ(ObjHeapLoadImage(heap, oStandardize), row.expected);
-    EXPECT_EQ(ObjectBytes(heap, one.guard, 16), kGuardBody);
-    if (row.expected == kErrNone) {
-      EXPECT_EQ(ObjectBytes(heap, one.object, row.body.size()), Reversed(row.body, row.fields));
-      EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
-    } else {
-      EXPECT_FALSE(IsObjHeap(heap));
-      EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>(heap)), kErrNone);
-    }
+    ExpectLoadOf(row.classId, row.body, row.expected, Reversed(row.body, row.fields));
   }
 }
 
@@ -215,18 +186,7 @@ TEST_F(ObjStandardizeTest, ObjectsHoldingTypeDescriptors) {
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
-    const OneObject one = ImageOf(row.classId, row.stored);
-    ObjHeap heap = HandleOf(one.image);
-    ASSERT_NE(heap, nullptr);
-    EXPECT_EQ(ObjHeapLoadImage(heap, oStandardize), row.expected);
-    EXPECT_EQ(ObjectBytes(heap, one.guard, 16), kGuardBody);
-    if (row.expected == kErrNone) {
-      EXPECT_EQ(ObjectBytes(heap, one.object, row.machine.size()), row.machine);
-      EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
-    } else {
-      EXPECT_FALSE(IsObjHeap(heap));
-      EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>(heap)), kErrNone);
-    }
+    ExpectLoadOf(row.classId, row.stored, row.expected, row.machine);
   }
 }
 

@@ -9,40 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/objheap/stored_fields.h"
 #include "zr/obj_class.h"
 
 namespace {
 
-typedef std::vector<uInt8> Bytes;
-
-struct Field {
-  int32 at, width;
-};
-using Fields = std::vector<Field>;
-
-Fields Span(int32 at, int32 width, int32 count) {
-  Fields f;
-  for (int32 i = 0; i < count; ++i) f.push_back({at + i * width, width});
-  return f;
-}
-Fields operator+(Fields a, const Fields &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes Distinct(size_t n) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = uInt8(i + 1);
-  return b;
-}
-Bytes With(Bytes b, size_t at, const Bytes &value) {
-  std::copy(value.begin(), value.end(), b.begin() + long(at));
-  return b;
-}
-Bytes Reversed(Bytes bytes, const Fields &fields) {
-  for (const Field &f : fields) std::reverse(bytes.begin() + f.at, bytes.begin() + f.at + f.width);
-  return bytes;
-}
+using namespace heaptest;
 
 struct Record {
   int32 converter;

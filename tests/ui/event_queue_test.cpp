@@ -362,13 +362,19 @@ TEST_F(EventQueueTest, SendEventAfterQuitDeliversOnlyShutdownAndDisposal) {
   });
 }
 
+// The memory zones, the thread records and the queue, brought up in a death
+// test's child.
+void StartQueue() {
+  if (!MemZonesUp()) (void)MemInit();
+  ThInit();
+  (void)WEventQueueInit(1);
+}
+
 TEST(EventQueueDeathTest, PostingToTheCurrentWindowAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        if (!MemZonesUp()) (void)MemInit();
-        ThInit();
-        (void)WEventQueueInit(1);
+        StartQueue();
         WEventRec event{};
         event.window = kCurrentWindow;
         (void)WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
@@ -380,9 +386,7 @@ TEST(EventQueueDeathTest, AnUnknownLevelKindAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        if (!MemZonesUp()) (void)MemInit();
-        ThInit();
-        (void)WEventQueueInit(1);
+        StartQueue();
         WEventRec event{};
         (void)WEnqueueEvent(&event, 0, 4);
       },
