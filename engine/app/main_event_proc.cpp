@@ -1,13 +1,17 @@
 // The application's main event procedure, installed on the root window by
 // the start event. VIs cannot be loaded yet, so a document request is
 // logged and its path released, and once the launch arguments are
-// processed with no VI open the application asks to quit.
+// processed with no VI open the application asks to quit. VI records are
+// made after the type manager starts (the clipboard VI first) and all
+// disposed before it stops.
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/resources.h"
+#include "zr/vi.h"
 
 namespace {
 
@@ -17,6 +21,26 @@ void DropDocument(WEventRec *event) {
   FPathToCText(path, text, sizeof text);
   DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);
   FDestroyPath(&path);
+}
+
+// The clipboard VI, named by string 3 of the engine's string list 301.
+void CreateClipVI() {
+  uInt8 name[256] = {0};
+  const bool named = EngineResChain() && RGetIndString(EngineResChain(), name, 301, 3) == kErrNone;
+  gClipVI = NewVICore(kVIKindClipboard, named ? name : nullptr, 0, 0);
+  if (gClipVI) gClipVI->viFlags |= kVIClipboard;
+  else DWarn("Could not create gClipVI");
+}
+
+void DisposeVIs() {
+  if (gClipVI) (void)CloseInstrument(gClipVI, 0, 0, 1);
+  gClipVI = nullptr;
+  CleanUpTestSet(0);
+}
+
+void HandleVIEvent(WEventRec *event) {
+  if (event->window == kRootWindow && event->GetI32(kVIEventCode) == kVIEventPurge)
+    HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
 }
 }  // namespace
 
@@ -31,6 +55,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitTypeManager();
       }
+      if (err == kErrNone) CreateClipVI();
       MgStartResult(err);
       break;
     }
@@ -38,6 +63,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+      DisposeVIs();
       DisposeTypeManager();
       CloseEngineResources();
       break;
@@ -47,6 +73,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
     case kEvtLaunchArgsDone:
       // No VI window is open: with nothing to run, the application quits.
       if (MgStartedByLauncher() && WPostQuitRequest() != kErrNone) WQuit();
+      break;
+    case kEvtVIEvent:
+      HandleVIEvent(event);
       break;
     case kEvtQuitRequest:
       WQuit();
