@@ -39,7 +39,7 @@ void DisposeVIs() {
 }
 
 void HandleVIEvent(WEventRec *event) {
-  if (event->window == kRootWindow && event->GetI32(kVIEventCode) == kVIEventPurge)
+  if (event->GetI32(kVIEventCode) == kVIEventPurge)
     HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
 }
 }  // namespace

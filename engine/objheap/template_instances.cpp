@@ -66,3 +66,5 @@ void RenumberTemplateInstances(void) {
     if (!Rename(vi, name)) OH_INTERNAL("RenumberTemplateInstances: no memory for %p", name);
   }
 }
+
+int32 TemplateInstanceCounter(void) { return gInstanceCounter; }

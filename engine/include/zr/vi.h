@@ -177,8 +177,10 @@ Bool32 IsValidVI(const VI *vi);
 void CleanUpTestSet(int32 arg);
 // Marks vi and its subVIs, depth first: the number newly marked.
 int32 MarkTreeMembers(VI *vi, int32 arg, Bool32 skipPoly);
-// Gives every pathless template instance on the list a name of its own.
+// Gives every pathless template instance on the list a name of its own,
+// numbered by a counter that goes up once per call.
 void RenumberTemplateInstances(void);
+int32 TemplateInstanceCounter(void);
 
 // Purging.
 // purgeable TRUE releases a hold, FALSE takes one: the new count.
