@@ -3,7 +3,10 @@
 // tail meets callers before the VIs they call. A VI arriving after some of
 // its callers is put after its last listed subVI, and callers that now
 // stand before it are taken off and added again, which moves each after
-// it (and, in turn, their own callers after them). Main thread only.
+// it (and, in turn, their own callers after them). Without cycles of
+// calls a chain of such moves is shorter than the list; in a cycle no
+// order can satisfy the rule and the moves would go on for ever, so a
+// chain stops once it is as long as the list. Main thread only.
 #include "objheap/objheap_internal.h"
 #include "zr/vi.h"
 
@@ -12,6 +15,8 @@ constexpr char kSource[] = "instr";
 
 VI *gHead;
 VI *gTail;
+int32 gListed;     // VIs on the list
+int32 gMoveDepth;  // callers being moved, one inside the other
 
 bool Listed(const VI *vi) { return vi == gHead || vi->prev != nullptr; }
 bool Holds(const PtrList<VI *> &list, const VI *vi) { return list.IndexOfKey(vi) >= 0; }
@@ -21,18 +26,12 @@ void InsertAfter(VI *vi, VI *before) {
   vi->next = before ? before->next : gHead;
   (vi->next ? vi->next->prev : gTail) = vi;
   (before ? before->next : gHead) = vi;
+  ++gListed;
 }
-}  // namespace
 
-VI *TestSetHead(void) { return gHead; }
-VI *TestSetTail(void) { return gTail; }
-
-void AddToTestSet(VI *vi) {
-  if (!vi) return;
-  if (Listed(vi)) {
-    OH_INTERNAL("VI already on TestSet");
-    return;
-  }
+// Puts vi after its last listed subVI, then moves the callers that stood
+// before that subVI.
+void Insert(VI *vi) {
   int32 listedSubVIs = 0;
   for (int32 i = 0; i < vi->subVIs.Count(); ++i)
     if (Listed(*vi->subVIs.At(i))) ++listedSubVIs;
@@ -47,13 +46,28 @@ void AddToTestSet(VI *vi) {
     }
   }
   InsertAfter(vi, lastSubVI);
-  if (!callerBeforeSubVI) return;
+  if (!callerBeforeSubVI || gMoveDepth >= gListed) return;
+  ++gMoveDepth;
   for (int32 i = 0; i < vi->callers.Count(); ++i) {
     VI *caller = *vi->callers.At(i);
     if (caller == vi || !Listed(caller)) continue;
     (void)RemoveFromTestSet(caller);
-    AddToTestSet(caller);
+    Insert(caller);
   }
+  --gMoveDepth;
+}
+}  // namespace
+
+VI *TestSetHead(void) { return gHead; }
+VI *TestSetTail(void) { return gTail; }
+
+void AddToTestSet(VI *vi) {
+  if (!vi) return;
+  if (Listed(vi)) {
+    OH_INTERNAL("VI already on TestSet");
+    return;
+  }
+  Insert(vi);
 }
 
 Bool32 RemoveFromTestSet(VI *vi) {
@@ -61,6 +75,7 @@ Bool32 RemoveFromTestSet(VI *vi) {
   (vi->prev ? vi->prev->next : gHead) = vi->next;
   (vi->next ? vi->next->prev : gTail) = vi->prev;
   vi->next = vi->prev = nullptr;
+  --gListed;
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -59,6 +60,24 @@ TEST_F(VIRecordTest, CallersMetBeforeTheLastSubVIAreMovedRecursively) {
   AddToTestSet(x);
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Leaf.vi", "X.vi", "Mid.vi", "Top.vi"}));
   EXPECT_TRUE(CalleesFirst());
+}
+
+// Recursive VIs call each other in a cycle: no order keeps every callee
+// first, and adding one must still end with each VI listed once.
+TEST_F(VIRecordTest, ACycleOfCallsEndsTheRepair) {
+  VI *a = MakeUnlisted("A.vi");
+  VI *b = MakeUnlisted("B.vi");
+  VI *c = MakeUnlisted("C.vi");
+  Link(a, b);
+  Link(b, c);
+  Link(c, a);
+  AddToTestSet(c);
+  AddToTestSet(b);
+  AddToTestSet(a);
+  std::vector<std::string> names = ListedNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.vi", "B.vi", "C.vi"}));
+  EXPECT_EQ(TestSetTail()->next, nullptr);
 }
 
 TEST_F(VIRecordTest, AddingAListedVIWarnsAndChangesNothing) {

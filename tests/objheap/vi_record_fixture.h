@@ -18,7 +18,9 @@
 // A Pascal string of the text, kept while the holder lives.
 class PName {
  public:
-  explicit PName(const std::string &text) : bytes_(1, uInt8(text.size())) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  explicit PName(const std::string &text) : bytes_(1, uInt8(text.size())) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+  }
   ConstPStr p() const { return bytes_.data(); }
 
  private:
