@@ -10,7 +10,6 @@
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/path.h"
-#include "zr/resources.h"
 #include "zr/vi.h"
 
 namespace {
@@ -21,21 +20,6 @@ void DropDocument(WEventRec *event) {
   FPathToCText(path, text, sizeof text);
   DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);
   FDestroyPath(&path);
-}
-
-// The clipboard VI, named by string 3 of the engine's string list 301.
-void CreateClipVI() {
-  uInt8 name[256] = {0};
-  const bool named = EngineResChain() && RGetIndString(EngineResChain(), name, 301, 3) == kErrNone;
-  gClipVI = NewVICore(kVIKindClipboard, named ? name : nullptr, 0, 0);
-  if (gClipVI) gClipVI->viFlags |= kVIClipboard;
-  else DWarn("Could not create gClipVI");
-}
-
-void DisposeVIs() {
-  if (gClipVI) (void)CloseInstrument(gClipVI, 0, 0, 1);
-  gClipVI = nullptr;
-  CleanUpTestSet(0);
 }
 
 void HandleVIEvent(WEventRec *event) {
@@ -63,7 +47,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
-      DisposeVIs();
+      DisposeAllVIs();
       DisposeTypeManager();
       CloseEngineResources();
       break;

@@ -8,13 +8,13 @@ namespace {
 struct Entry {
   Entry *next;
   VI *vi;
-  VICleanupProc procedure;
+  CleanupProcPtr procedure;
   UPtr argument;
 };
 Entry *gEntries;
 }  // namespace
 
-MgErr CleanupTblAdd(VI *vi, VICleanupProc procedure, UPtr argument) {
+MgErr CleanupTblAdd(VI *vi, CleanupProcPtr procedure, UPtr argument) {
   if (!vi || !procedure) return kErrArg;
   auto *entry = reinterpret_cast<Entry *>(AZNewPClr(sizeof(Entry)));
   if (!entry) return kErrMemFull;
@@ -38,7 +38,7 @@ int32 CleanupTblSet(int32 mode, VI *vi) {
       continue;
     }
     *link = entry->next;
-    const VICleanupProc procedure = entry->procedure;
+    const CleanupProcPtr procedure = entry->procedure;
     const UPtr argument = entry->argument;
     AZDisposePtr(reinterpret_cast<UPtr>(entry));
     (void)procedure(argument);

@@ -37,7 +37,7 @@ void RunOpenedVI(VI *vi, int32 flags) {
     if (panelClosed) (void)SetPurgeability(vi, 1);
     return;
   }
-  VICleanupProc whenFinished = panelClosed ? AutoRunDoneRelease
+  CleanupProcPtr whenFinished = panelClosed ? AutoRunDoneRelease
                                : (flags & kOpenClosePanelAfterRun) ? AutoRunDoneClosePanel
                                                                     : nullptr;
   if (whenFinished && CleanupTblAdd(vi, whenFinished, reinterpret_cast<UPtr>(vi)) != kErrNone && panelClosed)

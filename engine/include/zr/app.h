@@ -80,5 +80,9 @@ bool PrefNewVIFlag2Switch(void);
 bool PrefPanelScaling(void);
 void SetPrefNewVIFlag2Switch(bool on);
 void SetPrefPanelScaling(bool on);
-// The clipboard VI, made at start-up; NULL before and after.
+// The clipboard VI, made at start-up (named by string 3 of the engine's
+// string list 301, with the icon 5468); NULL before and after.
 extern VI *gClipVI;
+void CreateClipVI(void);
+// Shutdown: closes the clipboard VI and disposes every listed VI.
+void DisposeAllVIs(void);

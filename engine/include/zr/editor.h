@@ -3,6 +3,7 @@
 
 #include "zr/objheap.h"
 #include "zr/path.h"
+#include "zr/run_time_cleanup.h"
 #include "zr/types.h"
 
 // 1: allocates the permanent tables of the editor services; 0: frees them.
@@ -30,8 +31,7 @@ void SetVIExecState(VI *vi, int32 state);
 // Chooses the menu bar of the VI's panel window (none exist yet).
 void SetVIWindowMenuBar(VI *vi);
 // The cleanup table: procedures held for a VI until it is released.
-typedef MgErr (*VICleanupProc)(UPtr argument);
-[[nodiscard]] MgErr CleanupTblAdd(VI *vi, VICleanupProc procedure, UPtr argument);
+[[nodiscard]] MgErr CleanupTblAdd(VI *vi, CleanupProcPtr procedure, UPtr argument);
 enum : int32 { kCleanupRunForVI = 7 };
 // Mode 7: runs and removes every entry held for the VI: how many ran.
 int32 CleanupTblSet(int32 mode, VI *vi);
