@@ -83,11 +83,7 @@ enum : uInt32 {
 enum : int32 { kExecStateBad = 0, kExecStateIdle = 1, kExecStateRunTopLevel = 2, kExecStateRunning = 6 };
 bool ExecStateIsRunning(int32 execState);
 
-// The 18-byte and 28-byte records of a top-level VI (kinds 2 and 10).
-struct VITopLevelRecord {
-  UHandle typeDesc;
-  UHandle handle;
-};
+// The 28-byte record of a top-level VI (kinds 2 and 10).
 struct VITopLevelFileRecord {
   Path path;
   UHandle stringList;  // a copy of the engine's default string list
@@ -131,7 +127,7 @@ struct VI {
   UHandle linkInfo = nullptr;
   ImageID icon = 0;
   ResRefnum openResFile = 0;
-  UHandle topLevel = nullptr;      // VITopLevelRecord (kinds 2 and 10)
+  UHandle topLevel = nullptr;      // 18 bytes: a type descriptor and a handle (kinds 2 and 10)
   UHandle topLevelFile = nullptr;  // VITopLevelFileRecord (kinds 2 and 10)
   UHandle customTitle = nullptr;   // a Pascal string shown as the window title
   int32 panelWindow = 0;           // the panel's window, 0 while none is open
@@ -150,7 +146,7 @@ struct VI {
   // Type manager: index in its list of instrument type records.
   int32 typeRecordIndex = -1;
 
-  // Data space (kept for its owner's fields).
+  // Data spaces: the data-space code keeps its fields of the record here.
 };
 
 // Creating and destroying.
