@@ -1,7 +1,9 @@
 // The application's main event procedure, installed on the root window by
 // the start event. VIs cannot be loaded yet, so a document request is
 // logged and its path released, and once the launch arguments are
-// processed with no VI open the application asks to quit.
+// processed with no VI open the application asks to quit. VI records are
+// made after the type manager starts (the clipboard VI first) and all
+// disposed before it stops.
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -9,6 +11,7 @@
 #include "zr/exec.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/vi.h"
 
 namespace {
 
@@ -18,6 +21,11 @@ void DropDocument(WEventRec *event) {
   FPathToCText(path, text, sizeof text);
   DPrintf("cannot open \"%s\": VIs cannot be loaded by this engine yet", text);
   FDestroyPath(&path);
+}
+
+void HandleVIEvent(WEventRec *event) {
+  if (event->GetI32(kVIEventCode) == kVIEventPurge)
+    HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
 }
 }  // namespace
 
@@ -33,6 +41,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         err = InitExec();
         if (err == kErrNone) err = InitTypeManager();
       }
+      if (err == kErrNone) CreateClipVI();
       MgStartResult(err);
       break;
     }
@@ -40,6 +49,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+      DisposeAllVIs();
       FinishExec();
       DisposeTypeManager();
       CloseEngineResources();
@@ -50,6 +60,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
     case kEvtLaunchArgsDone:
       // No VI window is open: with nothing to run, the application quits.
       if (MgStartedByLauncher() && WPostQuitRequest() != kErrNone) WQuit();
+      break;
+    case kEvtVIEvent:
+      HandleVIEvent(event);
       break;
     case kEvtQuitRequest:
       WQuit();

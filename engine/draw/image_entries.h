@@ -15,3 +15,8 @@ struct ImageEntry {
 ImageEntry *IValidEntry(ImageID image);
 // The port record of a PostScript printer port's entry.
 PSPortRecord *IPrinterPortRecord(ImageID image);
+// A free entry marked with the kind, its index in *index; NULL when the
+// table is full or not made.
+ImageEntry *ITakeEntry(int32 kind, ImageID *index);
+// Frees the member handles of an icon family's entry.
+void IReleaseIconFamily(ImageEntry *entry);

@@ -1,7 +1,7 @@
 // The image table: entries that name images of every kind. An ImageID's
 // low 16 bits are a 1-based index; 0 means "no image". Only the kinds the
-// engine makes so far are handled: windows (kind 13) and PostScript
-// printer ports (kind 14).
+// engine makes so far are handled: icon families (kind 5), windows (kind
+// 13) and PostScript printer ports (kind 14).
 #include <new>
 #include <vector>
 
@@ -22,9 +22,9 @@ ImageEntry *EntryOf(ImageID image) {
   ImageEntry *entry = &(*gImages)[index - 1];
   return entry->kind == 0 ? nullptr : entry;
 }
+}  // namespace
 
-// A free entry marked with the kind, or null when the table is full.
-ImageEntry *TakeEntry(int32 kind, ImageID *index) {
+ImageEntry *ITakeEntry(int32 kind, ImageID *index) {
   if (!gImages) return nullptr;
   for (size_t i = 0; i < gImages->size(); ++i) {
     ImageEntry &entry = (*gImages)[i];
@@ -36,7 +36,6 @@ ImageEntry *TakeEntry(int32 kind, ImageID *index) {
   }
   return nullptr;
 }
-}  // namespace
 
 MgErr IInitImages(int32 count) {
   if (count < 0) return kErrArg;
@@ -57,7 +56,7 @@ void IShutdownImages(void) {
 
 MgErr IReserveEntry(ImageID *record, uintptr_t value) {
   if (!record) return kErrArg;
-  ImageEntry *entry = TakeEntry(kWindowImage, record);
+  ImageEntry *entry = ITakeEntry(kWindowImage, record);
   if (!entry) return kErrMemFull;
   entry->words[0] = value;
   return kErrNone;
@@ -85,7 +84,7 @@ MgErr ICreatePrinterImage(WindHandle, int32 depth, File spoolFile, ImageID *out,
   if (!out || depth == 0) return kErrArg;
   UHandle record = AZNewHClr(sizeof(PSPortRecord));
   if (!record) return kErrNoImageRecord;
-  ImageEntry *entry = TakeEntry(kPrinterImage, out);
+  ImageEntry *entry = ITakeEntry(kPrinterImage, out);
   if (!entry) {
     AZDisposeHandle(record);
     return kErrMemFull;
@@ -103,6 +102,7 @@ MgErr IRelease(ImageID image) {
     return kErrArg;
   }
   if (entry->kind == kPrinterImage) AZDisposeHandle(reinterpret_cast<UHandle>(entry->words[0]));
+  if (entry->kind == kIconFamilyImage) IReleaseIconFamily(entry);
   *entry = ImageEntry{};
   return kErrNone;
 }

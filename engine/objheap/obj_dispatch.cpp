@@ -3,6 +3,7 @@
 // method for the slot with the same arguments. Nothing is checked here: a
 // heap read from a file holds only ids of classes (the image check refuses
 // others), and the engine creates objects of the classes it knows.
+#include "data/type_heap/type_heap.h"
 #include "objheap/objheap_internal.h"
 #include "zr/editor.h"
 
@@ -13,9 +14,23 @@ int32 Call(int32 slot, ObjHeap heap, int32 object, ObjArg a1 = 0, ObjArg a2 = 0,
            ObjArg a5 = 0) {
   return ClassOfObject(heap, object).methods[slot](heap, object, a1, a2, a3, a4, a5);
 }
+
+// With the debug switch "Agressive Type GC" on, the type heap is collected
+// before and after the call, so that a descriptor the method still needs
+// but no type list names is found at once.
+template <typename Method>
+int32 CallCollecting(Method method) {
+  if (!AgressiveTypeGC()) return method();
+  CollectTypeHeapGarbage();
+  const int32 result = method();
+  CollectTypeHeapGarbage();
+  return result;
+}
 }  // namespace
 
-int32 oAdopt(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3) { return Call(1, heap, object, a1, a2, a3); }
+int32 oAdopt(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3) {
+  return CallCollecting([&] { return Call(1, heap, object, a1, a2, a3); });
+}
 int32 oMsg3(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2) { return Call(3, heap, object, a1, a2); }
 int32 oMouse(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3) { return Call(5, heap, object, a1, a2, a3); }
 int32 oBuildRecipe(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3, ObjArg a4, ObjArg a5) {
@@ -43,7 +58,7 @@ int32 oDataPtr(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3) {
   return Call(59, heap, object, a1, a2, a3);
 }
 int32 oDisplayVal(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2) {
-  const int32 result = Call(61, heap, object, a1, a2);
+  const int32 result = CallCollecting([&] { return Call(61, heap, object, a1, a2); });
   // The panel of the VI owning the heap may need fitting again.
   if (VI *owner = ObjHeapOwnerVI(heap)) ScaleToFitNotifyChange(owner);
   return result;

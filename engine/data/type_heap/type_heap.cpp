@@ -21,6 +21,7 @@ constexpr int32 kCollectReason = 9;
 constexpr int32 kMaxTypeObject = 65535;
 
 ObjHeap gTypeHeap;
+bool gAgressiveTypeGC;
 
 // Descriptor order: by size, then byte by byte.
 int32 CompareTDs(const uInt8 *a, const uInt8 *b) {
@@ -175,3 +176,6 @@ void CollectTypeHeapGarbage(void) {
   ObjListCompact(heap, &list);
   RootWord(kHdrExtTypeList) = list;
 }
+
+bool AgressiveTypeGC(void) { return gAgressiveTypeGC; }
+void SetAgressiveTypeGC(bool on) { gAgressiveTypeGC = on; }

@@ -78,6 +78,11 @@ int32 InternTD(const TypeDesc *td);
 // Frees every descriptor no VI's type list names (not while a scratch
 // reservation is active on the type heap).
 void CollectTypeHeapGarbage(void);
+// The internal debug switch "Agressive Type GC" (off unless set): the
+// dispatchers of Adopt and DisplayVal then collect before and after every
+// call.
+bool AgressiveTypeGC(void);
+void SetAgressiveTypeGC(bool on);
 
 // Clears the pad bytes that follow even-length names and strings in the
 // descriptor and all nested ones, so that equal types are equal bytes; 1

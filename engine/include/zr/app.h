@@ -49,3 +49,40 @@ void InstallPathTexts(void);
 // Reads (write 0) or writes back (write 1) the preferences kept under
 // configuration-token keys; the first write error is returned.
 [[nodiscard]] MgErr ReadWritePrefs(int32 write);
+
+// ---------------------------------------------------------------------
+// What the VI records need of the shell.
+struct VI;
+
+// Application events (kind -1000) posted by WPostVIEvent: the code at
+// offset 16, the object at 20, three further words at 24, 28 and 32.
+constexpr int32 kEvtVIEvent = -1000;
+enum : int32 { kVIEventCode = 16, kVIEventObject = 20, kVIEventWords = 24 };
+enum : int32 { kVIEventPurge = 23 };  // window -2, object: the VI whose deferred purge is asked
+[[nodiscard]] MgErr WPostVIEvent(WindHandle window, int32 code, void *object, int32 w1, int32 w2, int32 w3);
+// Posts a call of procedure(a, b, c, d) to the main thread.
+[[nodiscard]] MgErr WPostProcCall(WCallEventProc procedure, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+// WFlushEventsIf predicate: the application events of the VI (user).
+int32 PurgeVIEvents(const WEventRec *event, intptr_t vi);
+// When no VI panel window other than the clipboard VI's is open: in a
+// built application started by the launcher, posts the quit request.
+void QuitWhenLastVIClosed(void);
+// The VI in memory of that name (letter case aside), or NULL.
+VI *FindVIByName(ConstPStr name);
+// The recent-files list: records an opened VI path (a copy is kept).
+void RecentFilesAdd(Path path);
+// The most recently recorded path, NULL when none is (owned by the list).
+Path RecentFilesLatest(void);
+void RecentFilesClear(void);
+// The preference switches new VIs take flags from: viFlags2 0x20000000
+// and (panel scaling) viFlags 0x4000000. Off unless set.
+bool PrefNewVIFlag2Switch(void);
+bool PrefPanelScaling(void);
+void SetPrefNewVIFlag2Switch(bool on);
+void SetPrefPanelScaling(bool on);
+// The clipboard VI, made at start-up (named by string 3 of the engine's
+// string list 301, with the icon 5468); NULL before and after.
+extern VI *gClipVI;
+void CreateClipVI(void);
+// Shutdown: closes the clipboard VI and disposes every listed VI.
+void DisposeAllVIs(void);

@@ -4,6 +4,7 @@
 #include "zr/events.h"
 #include "zr/files.h"
 #include "zr/geometry.h"
+#include "zr/resources.h"
 #include "zr/types.h"
 
 typedef int32 ImageID;
@@ -21,7 +22,17 @@ void IShutdownImages(void);
 enum : int32 {
   kWindowImage = 13,
   kPrinterImage = 14,  // a PostScript printer port
+  kIconFamilyImage = 5,  // the icon resources of one id
 };
+
+// Loads an image of the kind from the file's resources of that id. Kind 5
+// keeps the bytes of the id's 'ICN#' (else 'ICON'), 'icl4' and 'icl8'
+// resources that the file holds: 16 when it holds none, 2 without memory,
+// 1 for another kind.
+[[nodiscard]] MgErr IGet(ResRefnum file, int32 kind, int32 id, ImageID *out, int32 detach);
+// The bytes of member 0 ('ICN#' or 'ICON'), 1 ('icl4') or 2 ('icl8') of an
+// icon family, NULL when it is absent.
+UHandle IIconFamilyMember(ImageID image, int32 member);
 
 // The kind of an image; a DAbort "bad image in ValidateImage" for an
 // image that names no entry.

@@ -3,6 +3,7 @@
 
 #include "zr/objheap.h"
 #include "zr/path.h"
+#include "zr/run_time_cleanup.h"
 #include "zr/types.h"
 
 // 1: allocates the permanent tables of the editor services; 0: frees them.
@@ -22,3 +23,19 @@ void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int3
 // Tells the scale-to-fit logic that the VI's panel changed: when the VI is
 // the current scale-to-fit VI and idle, its panel is fitted again.
 void ScaleToFitNotifyChange(VI *vi);
+
+// ---------------------------------------------------------------------
+// VI state and the cleanup table.
+// Sets the low 4 bits of the VI's execution state.
+void SetVIExecState(VI *vi, int32 state);
+// Chooses the menu bar of the VI's panel window (none exist yet).
+void SetVIWindowMenuBar(VI *vi);
+// The cleanup table: procedures held for a VI until it is released.
+[[nodiscard]] MgErr CleanupTblAdd(VI *vi, CleanupProcPtr procedure, UPtr argument);
+enum : int32 { kCleanupRunForVI = 7 };
+// Mode 7: runs and removes every entry held for the VI: how many ran.
+int32 CleanupTblSet(int32 mode, VI *vi);
+// Alerts: with no dialogs yet the message goes to the debug log. The
+// two-button alert answers 0 (the second, cautious button).
+void OneButtonAlert(const char *message, const char *button);
+int32 TwoButtonAlert(const char *message, const char *button1, const char *button2);

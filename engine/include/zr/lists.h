@@ -211,6 +211,9 @@ class PtrList {
   // 1 when 0 <= index < n and the element was removed, else 0.
   Bool32 RemoveAt(int32 index) { return PtrListRemoveAt(array_, index, kOps); }
   int32 Count() const { return ElementArrayCount(array_, kOps.size); }
+  // False when the list's record could not be allocated: such a list
+  // holds nothing and refuses every insertion.
+  bool Valid() const { return array_ != nullptr; }
   int32 Capacity() const { return ElementArrayCapacity(array_, kOps.size); }
   // Element index; outside 0 to n - 1 the start of the storage (NULL
   // while there is none).

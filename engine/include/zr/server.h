@@ -48,3 +48,10 @@ const TypeDesc *ObjRefPairedDataTD(const ObjRefRecord &record);
 // drops those held on an object of heap (flag 0: the object is being
 // disposed).
 void ScriptingObjRefsDrop(ObjHeap heap, int32 object, int32 flag);
+
+struct VI;
+// 1 when the VI has proxy callers other than its current one; *count gets
+// how many it has.
+Bool32 VIHasOtherProxyCallers(const VI *vi, int32 *count);
+// 1 when the VI is the remote copy of a panel served by another engine.
+Bool32 VIIsRemoteCopy(const VI *vi);

@@ -1,11 +1,219 @@
-// The VI record: one per VI in memory. Its front-panel heap's root record
-// names it (the owner word), and it caches the position of its instrument
-// type record in the type manager, so that finding a type ID's descriptor
-// costs a fixed number of steps.
+// The VI record: one per VI in memory, whether loaded from a file or made
+// empty by NewVICore. Its front-panel heap's root record names it (the
+// owner word), and it caches the position of its instrument type record in
+// the type manager, so that finding a type ID's descriptor costs a fixed
+// number of steps.
+//
+// The VI list (the "test set") links the records of every VI loaded from a
+// file and of the kinds 2, 4, 6, 7, 8, 9 and 10 made by NewVICore, callees
+// before callers. A VI is disposed once nothing holds it: no open panel
+// window, its purgeability counter at 0, no callers and no proxy callers.
+// Everything here runs on the main thread, except the purgeability
+// counter, which any thread may change.
 #pragma once
 
+#include <atomic>
+
+#include "zr/draw.h"
+#include "zr/lists.h"
+#include "zr/objheap.h"
+#include "zr/path.h"
+#include "zr/resources.h"
 #include "zr/types.h"
 
-struct VI {
-  int32 typeRecordIndex = -1;  // index in the type manager's list of instrument type records
+struct LinkerName;
+
+// VI kinds (the kind field).
+enum : int16 {
+  kVIKindPanelOnly = 0,  // dialog panels: own data space, not listed
+  kVIKindUnlisted = 1,
+  kVIKindTopLevel = 2,  // window bookkeeping, blink timer
+  kVIKindClipboard = 3,  // gClipVI: not listed
+  kVIKindSubVI = 4,
+  kVIKindPanelOnlyOwnDS = 5,  // not listed
+  kVIKindControl = 6,  // a custom control (file type 'ZRCC')
+  kVIKindOther = 7,
+  kVIKindProxyCaller = 8,  // no panel heap, shared code
+  kVIKindProxy = 9,  // no panel heap, shared code
+  kVIKindTopLevelAlt = 10,  // a top-level VI like kind 2
+  kVIKindLast = 10,
 };
+
+// viFlags bits.
+enum : uInt32 {
+  kVIReentrant = 0x20,
+  kVIShowPanelOnOpen = 0x400,
+  kVIClipboard = 0x2000,
+  kVIRunWhenOpened = 0x4000,
+  kVICompileBad = 0x10000,  // `compileBadMask`: no runnable code
+  kVISubroutine = 0x20000,
+  kVIPanelScaling = 0x4000000,
+  kVIKeepsClosedUnmarked = 0x80410007,  // any of these keeps a closed VI from being marked closed
+};
+// viFlags2 bits.
+enum : uInt32 {
+  kVI2NoWindowCount = 0x4,  // its open panel does not count in the purge sweep's window test
+  kVI2Template = 0x20,
+  kVI2ReadOnly = 0x2000,
+  kVI2PolyCompanion = 0x10000,
+  kVI2Polymorphic = 0x80000,
+  kVI2MemoryOnly = 0x10000000,
+  kVI2CreationSwitch = 0x20000000,
+  kVI2RemoteCopy = 0x40000000,
+};
+// viFlags3 bits.
+enum : uInt32 {
+  kVI3InLibrary = 0x20,
+  kVI3HiddenTopLevel = 0x40,  // closed with the last window
+  kVI3BeingDisposed = 0x100,
+  kVI3KeepInMemory = 0x2000,
+};
+// instrState bits.
+enum : uInt32 {
+  kInstrPanelDecision = 0x800,  // a panel-data decision is pending
+  kInstrNoOwnDataSpace = 0x1000,
+  kInstrCompileNeeded = 0x2000,
+  kInstrDebugging = 0x200,
+  kInstrNeedsCompiling = 0x200000,
+  kInstrClosed = 0x800000,  // no window, kept in memory
+  kInstrVisited = 0x40000000,  // visited by MarkTreeMembers
+  kInstrMarked = 0x80000000,  // marked by MarkTreeMembers
+};
+// Execution states (the low 4 bits of execState) that count as running.
+enum : int32 { kExecStateBad = 0, kExecStateIdle = 1, kExecStateRunTopLevel = 2, kExecStateRunning = 6 };
+bool ExecStateIsRunning(int32 execState);
+
+// The 28-byte record of a top-level VI (kinds 2 and 10).
+struct VITopLevelFileRecord {
+  Path path;
+  UHandle stringList;  // a copy of the engine's default string list
+  UHandle first;
+  UHandle second;
+};
+
+struct VI {
+  VI();
+  virtual ~VI();
+  VI(const VI &) = delete;
+  VI &operator=(const VI &) = delete;
+
+  // Identity and file.
+  LinkerName *name = nullptr;  // one reference held
+  Path path = nullptr;         // null for a VI without a file
+
+  // Flag words.
+  uInt32 viFlags = 0;
+  uInt32 viFlags2 = 0;
+  uInt32 viFlags3 = 0;
+  int16 windowKind = 0;  // 13, 14 or 60 at creation
+  int16 kindCode = 0;    // 188 for kinds 4 and 6, 189 for 5, 1 for 10
+  uInt32 instrState = 0;
+  int32 execState = 0;  // low 4 bits: the execution state
+  int16 priority = 0;
+  int16 kind = 0;
+  int32 execSystem = -1;
+  int16 windowAttributes = 0;
+
+  // What the VI holds.
+  ObjHeap fpHeap = nullptr;     // the 'FPHP' heap; null while not loaded and for proxies
+  int32 panelList = 0;          // the panel's object list (class "List") in fpHeap
+  int32 blinkList = 0;          // the blink timer's list (kinds 2 and 10)
+  UHandle panelAux = nullptr;   // the 56-byte auxiliary panel record (kinds 2, 3, 4, 6, 7)
+  UHandle code = nullptr;       // shared, not owned, by kinds 8 and 9
+  UHandle dataSpace = nullptr;  // the main data space
+  UHandle stateHandle = nullptr;  // the 4-byte AZ handle made at creation
+  UHandle dsTypeDesc = nullptr;   // DS handle: the data-space type descriptor
+  UHandle cookieHandle = nullptr;
+  UHandle linkInfo = nullptr;
+  ImageID icon = 0;
+  ResRefnum openResFile = 0;
+  UHandle topLevel = nullptr;      // 18 bytes: a type descriptor and a handle (kinds 2 and 10)
+  UHandle topLevelFile = nullptr;  // VITopLevelFileRecord (kinds 2 and 10)
+  UHandle customTitle = nullptr;   // a Pascal string shown as the window title
+  int32 panelWindow = 0;           // the panel's window, 0 while none is open
+  int32 currentProxyCaller = 0;    // index+1 in proxyCallers of the caller running it, 0 for none
+
+  // Links between VIs.
+  PtrList<VI *> callers;       // filled by the linker
+  PtrList<VI *> subVIs;
+  PtrList<VI *> proxyCallers;  // proxy-caller VIs bound to this VI
+  VI *next = nullptr;  // the VI list
+  VI *prev = nullptr;
+
+  // Changed from any thread, atomically: 0 means the VI may be purged.
+  std::atomic<int32> purgeability{0};
+
+  // Type manager: index in its list of instrument type records.
+  int32 typeRecordIndex = -1;
+
+  // Data spaces: the data-space code keeps its fields of the record here.
+};
+
+// Creating and destroying.
+// A new VI of kind 0 to 10 with the name (a Pascal string; NULL: none),
+// its icon unless iconId is -1, as a polymorphic VI when poly is set; NULL
+// when anything fails, leaving nothing behind.
+VI *NewVICore(int32 kind, ConstPStr name, int32 iconId, Bool32 poly);
+// Tears a VI down completely; with unlink its link info goes too.
+void DisposeInstrument(VI *vi, Bool32 unlink);
+// A new panel-only VI (kind 0) for a dialog: its panel heap, or NULL.
+ObjHeap NewPanelOnlyHeap(void);
+
+// The VI list.
+VI *TestSetHead(void);
+VI *TestSetTail(void);
+// Adds a VI after its subVIs (callers that stand before it are moved
+// after it); a listed VI gives the internal warning and nothing changes.
+void AddToTestSet(VI *vi);
+// 1 when the VI was listed and was taken off.
+Bool32 RemoveFromTestSet(VI *vi);
+// 1 when vi is a listed VI.
+Bool32 IsValidVI(const VI *vi);
+// Disposes every VI at shutdown.
+void CleanUpTestSet(int32 arg);
+// Marks vi and its subVIs, depth first: the number newly marked.
+int32 MarkTreeMembers(VI *vi, int32 arg, Bool32 skipPoly);
+// Gives every pathless template instance on the list a name of its own,
+// numbered by a counter that goes up once per call.
+void RenumberTemplateInstances(void);
+int32 TemplateInstanceCounter(void);
+
+// Purging.
+// purgeable TRUE releases a hold, FALSE takes one: the new count.
+int32 SetPurgeability(VI *vi, Bool32 purgeable);
+Bool32 VIIsPurgeable(const VI *vi);
+Bool32 VIIsDisposable(const VI *vi);
+// Closes the panel, resets a running VI when it may, disposes a
+// disposable VI and marks any other closed: 0.
+MgErr CloseInstrument(VI *vi, int32 unused1, int32 unused2, Bool32 force);
+void CloseAllDisposableVIs(int32 arg);
+[[nodiscard]] MgErr PostPurgeClosedVIs(void);
+[[nodiscard]] MgErr PostVIPurge(VI *vi);
+// What the main event procedure does for a posted purge (code 23).
+void HandlePostedVIPurge(VI *vi);
+MgErr AutoRunDoneRelease(UPtr vi);
+MgErr AutoRunDoneClosePanel(UPtr vi);
+
+// Opening by path: 0 with the VI, or 7. The path is disposed and *path
+// cleared.
+enum : int32 {
+  kOpenPanel = 0x1,
+  kOpenShowFront = 0x2,
+  kOpenQuiet = 0x4,
+  kOpenRun = 0x8,
+  kOpenClosePanelAfterRun = 0x10,
+  kOpenNeverRun = 0x20,
+  kOpenNoProgress = 0x80,
+  kOpenRemote = 0x100,
+  kOpenNoSubpanelAlert = 0x400,
+};
+MgErr OpenInstrument(Path *path, VI **vi, int32 flags);
+
+// Queries.
+Bool32 VIIsTemplate(const VI *vi);
+Bool32 VIIsMemoryOnly(const VI *vi);
+Bool32 VIIsMemoryOnlySubVI(const VI *vi);
+Bool32 VIOwnsDataSpace(const VI *vi, UHandle ds);
+ObjHeap GetVIFPHeap(VI *vi);
+// The VI's name as a Pascal string (empty when it has none).
+ConstPStr VIName(const VI *vi);

@@ -1,0 +1,51 @@
+// The shell's services to the VI records: the clipboard VI made at start-up
+// and every VI disposed at shutdown, finding a VI by name, the quit that
+// follows the last closed panel, and the preference switches new VIs take
+// flags from.
+#include "zr/app.h"
+#include "zr/app_file.h"
+#include "zr/debug.h"
+#include "zr/linker.h"
+#include "zr/manager.h"
+#include "zr/resources.h"
+#include "zr/vi.h"
+
+VI *gClipVI;
+
+namespace {
+bool gNewVIFlag2Switch;
+bool gPanelScaling;
+constexpr int32 kClipVINameList = 301;
+constexpr int32 kClipVINameItem = 3;
+}  // namespace
+
+void CreateClipVI(void) {
+  uInt8 name[256] = {0};
+  const ResRefnum chain = EngineResChain();
+  const bool named = chain && RGetIndString(chain, name, kClipVINameList, kClipVINameItem) == kErrNone;
+  gClipVI = NewVICore(kVIKindClipboard, named ? name : nullptr, 0, 0);
+  if (gClipVI) gClipVI->viFlags |= kVIClipboard;
+  else DWarn("Could not create gClipVI");
+}
+
+void DisposeAllVIs(void) {
+  if (gClipVI) (void)CloseInstrument(gClipVI, 0, 0, 1);
+  gClipVI = nullptr;
+  CleanUpTestSet(0);
+}
+
+VI *FindVIByName(ConstPStr name) {
+  if (void *vi = LinkFindPublic(name, kResTypeVI)) return static_cast<VI *>(vi);
+  return static_cast<VI *>(LinkFindPublic(name, kResTypeControl));
+}
+
+void QuitWhenLastVIClosed(void) {
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if (vi != gClipVI && vi->panelWindow) return;
+  if (IsBuiltApp() && MgStartedByLauncher() && WPostQuitRequest() != kErrNone) WQuit();
+}
+
+bool PrefNewVIFlag2Switch(void) { return gNewVIFlag2Switch; }
+bool PrefPanelScaling(void) { return gPanelScaling; }
+void SetPrefNewVIFlag2Switch(bool on) { gNewVIFlag2Switch = on; }
+void SetPrefPanelScaling(bool on) { gPanelScaling = on; }

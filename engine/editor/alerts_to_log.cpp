@@ -1,0 +1,14 @@
+// Alerts. No dialogs can be shown yet, so each alert goes to the debug log,
+// and a two-button alert takes its second, cautious button.
+#include "zr/debug.h"
+#include "zr/editor.h"
+
+void OneButtonAlert(const char *message, const char *button) {
+  DPrintf("alert: %s [%s]", message ? message : "", button ? button : "");
+}
+
+int32 TwoButtonAlert(const char *message, const char *button1, const char *button2) {
+  DPrintf("alert: %s [%s] [%s]: %s", message ? message : "", button1 ? button1 : "", button2 ? button2 : "",
+          button2 ? button2 : "");
+  return 0;
+}

@@ -1,0 +1,95 @@
+// Disposing a VI record (DisposeInstrument): everything the record holds
+// is released, in an order where nothing is used after it went: pending
+// events, the panel heap, the VI's place on the list and among other VIs'
+// links, its types, handles, publics and name, then the record itself.
+// A record that NewVICore left half made is disposed the same way: every
+// part is released only when it is there.
+#include "data/type_heap/type_heap.h"
+#include "objheap/objheap_internal.h"
+#include "zr/app.h"
+#include "zr/events.h"
+#include "zr/linker.h"
+#include "zr/memory.h"
+#include "zr/vi.h"
+
+namespace {
+constexpr char kSource[] = "instr";
+
+void DisposeAZ(UHandle &h) {
+  if (h) AZDisposeHandle(h);
+  h = nullptr;
+}
+
+void DisposePanelHeap(VI *vi) {
+  ObjHeap heap = vi->fpHeap;
+  if (!heap) return;
+  const int32 root = (*heap)->root;
+  if (root) {
+    int32 &blockWord = *reinterpret_cast<int32 *>(objheap::Bytes(heap) + root + kHdrExtBlock256);
+    if (blockWord) AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(blockWord))));
+    blockWord = 0;
+  }
+  LinkRemovePublics(heap);
+  (void)DisposeObjHeap(heap);
+  vi->fpHeap = nullptr;
+}
+
+void DisposeTopLevelRecords(VI *vi) {
+  if (vi->topLevelFile) {
+    auto *record = reinterpret_cast<VITopLevelFileRecord *>(*vi->topLevelFile);
+    if (record->path) FDisposePath(record->path);
+    for (UHandle h : {record->stringList, record->first, record->second})
+      if (h) AZDisposeHandle(h);
+  }
+  DisposeAZ(vi->topLevelFile);
+  DisposeAZ(vi->topLevel);
+}
+
+// Takes the VI out of the links of the VIs it calls, that call it and
+// that it is a proxy caller of, so that no other record keeps its address.
+void UnlinkFromOtherVIs(VI *vi) {
+  for (int32 i = 0; i < vi->subVIs.Count(); ++i) {
+    VI *callee = *vi->subVIs.At(i);
+    (void)callee->callers.RemoveKey(vi);
+    (void)callee->proxyCallers.RemoveKey(vi);
+  }
+  for (int32 i = 0; i < vi->callers.Count(); ++i) (void)(*vi->callers.At(i))->subVIs.RemoveKey(vi);
+  for (int32 i = 0; i < vi->proxyCallers.Count(); ++i) (void)(*vi->proxyCallers.At(i))->subVIs.RemoveKey(vi);
+}
+}  // namespace
+
+void DisposeInstrument(VI *vi, Bool32 unlink) {
+  if (!vi) return;
+  if (ExecStateIsRunning(vi->execState)) OH_INTERNAL("Disposing VI without calling Reset on it!");
+  if (vi->name)
+    while (!VIIsPurgeable(vi)) (void)SetPurgeability(vi, 1);
+  (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(vi));
+  if (unlink) vi->viFlags3 |= kVI3BeingDisposed;
+  DisposePanelHeap(vi);
+  // Every listed VI leaves the list, whatever its kind: a VI loaded from a
+  // file is listed too, and a record left listed would dangle.
+  (void)RemoveFromTestSet(vi);
+  UnlinkFromOtherVIs(vi);
+  if (HasInstrTypeRec(vi)) (void)DisposeInstrTypeRec(vi);
+  if (vi->icon) (void)IRelease(vi->icon);
+  vi->icon = 0;
+  DisposeAZ(vi->stateHandle);
+  if (vi->dsTypeDesc) DSDisposeHandle(vi->dsTypeDesc);
+  vi->dsTypeDesc = nullptr;
+  LinkRemovePublics(vi);
+  if (vi->kind != kVIKindProxyCaller && vi->kind != kVIKindProxy) DisposeAZ(vi->code);
+  DisposeAZ(vi->cookieHandle);
+  if (unlink) DisposeAZ(vi->linkInfo);
+  DisposeAZ(vi->panelAux);
+  DisposeTopLevelRecords(vi);
+  if (vi->path) FDisposePath(vi->path);
+  vi->path = nullptr;
+  DisposeAZ(vi->customTitle);
+  ReleaseLinkerName(vi->name);
+  vi->name = nullptr;
+  if (vi->openResFile) (void)RCloseFile(vi->openResFile);
+  vi->openResFile = 0;
+  vi->~VI();
+  AZDisposePtr(reinterpret_cast<UPtr>(vi));
+  AZScheduleCompact();
+}

@@ -1,0 +1,71 @@
+// Opening a VI by path (OpenInstrument): the VI in memory of the path's
+// file name, run when it asks to be or the caller says so. A VI that is
+// not in memory would be read by the loader; the engine reads no VIs from
+// files yet, so such a path gives 7.
+#include "objheap/objheap_internal.h"
+#include "zr/app.h"
+#include "zr/app_file.h"
+#include "zr/editor.h"
+#include "zr/resources.h"
+#include "zr/vi.h"
+#include "zr/vi_run.h"
+
+namespace {
+constexpr char kSource[] = "instr";
+constexpr uInt32 kTemplateFileType = FourCharTag("sVIN");
+
+bool gLoadingTemplatesAsTemplates;
+
+// The VI of the file in memory, or NULL.
+VI *LinkLoadVIByName(Path path) {
+  uInt8 name[256];
+  if (FNamePtr(path, name) != kErrNone) return nullptr;
+  return FindVIByName(name);
+}
+
+bool WantsRun(const VI *vi, int32 flags) {
+  if (!vi->fpHeap || (flags & kOpenNeverRun)) return false;
+  return (!(flags & kOpenShowFront) && (vi->viFlags & kVIRunWhenOpened)) || (flags & kOpenRun);
+}
+
+// Runs the VI; a VI run with its panel closed is held until the run ends.
+void RunOpenedVI(VI *vi, int32 flags) {
+  const bool panelClosed = vi->panelWindow == 0;
+  if (panelClosed) (void)SetPurgeability(vi, 0);
+  if (RunVI(vi, flags & kOpenRemote) != kErrNone) {
+    // A run that did not start has no end to release the hold.
+    if (panelClosed) (void)SetPurgeability(vi, 1);
+    return;
+  }
+  CleanupProcPtr whenFinished = panelClosed ? AutoRunDoneRelease
+                               : (flags & kOpenClosePanelAfterRun) ? AutoRunDoneClosePanel
+                                                                    : nullptr;
+  if (whenFinished && CleanupTblAdd(vi, whenFinished, reinterpret_cast<UPtr>(vi)) != kErrNone && panelClosed)
+    (void)SetPurgeability(vi, 1);  // nothing would release it
+}
+}  // namespace
+
+MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
+  VI *vi = nullptr;
+  Path file = path ? *path : nullptr;
+  if (path) *path = nullptr;
+  const bool wasTemplateMode = gLoadingTemplatesAsTemplates;
+  // With no path the user would be asked to find the VI; no dialog can be
+  // shown yet, so nothing is found.
+  if (file) {
+    if (!gLoadingTemplatesAsTemplates) {
+      uInt32 type = 0, creator = 0;
+      if (RFileTypeAndCreator(file, &type, &creator) != kErrNone)
+        OH_INTERNAL("Could not get file type in OpenInstrument");
+      else if (type == kTemplateFileType)
+        gLoadingTemplatesAsTemplates = true;
+    }
+    if (!(flags & kOpenQuiet) && !IsBuiltApp() && !gLoadingTemplatesAsTemplates) RecentFilesAdd(file);
+    vi = LinkLoadVIByName(file);
+    if (vi && WantsRun(vi, flags)) RunOpenedVI(vi, flags);
+    FDisposePath(file);
+  }
+  gLoadingTemplatesAsTemplates = wasTemplateMode;
+  if (out) *out = vi;
+  return vi ? kErrNone : kErrNotFound;
+}

@@ -1,0 +1,53 @@
+// The VI record itself and the questions asked of it.
+#include "objheap/objheap_internal.h"
+#include "zr/linker.h"
+#include "zr/vi.h"
+
+namespace {
+constexpr char kSource[] = "instr";
+const uInt8 kNoName[1] = {0};
+}  // namespace
+
+VI::VI() = default;
+VI::~VI() = default;
+
+bool ExecStateIsRunning(int32 execState) {
+  const int32 state = execState & 0xF;
+  return state == kExecStateRunTopLevel || state == kExecStateRunning || state == 14;
+}
+
+ConstPStr VIName(const VI *vi) { return vi && vi->name ? vi->name->name : kNoName; }
+
+Bool32 VIIsTemplate(const VI *vi) { return vi && (vi->viFlags2 & kVI2Template) != 0; }
+
+Bool32 VIIsMemoryOnly(const VI *vi) { return vi && (vi->viFlags2 & kVI2MemoryOnly) != 0; }
+
+Bool32 VIIsMemoryOnlySubVI(const VI *vi) { return VIIsMemoryOnly(vi) && vi->callers.Count() > 0; }
+
+Bool32 VIOwnsDataSpace(const VI *vi, UHandle ds) {
+  // Clones of a reentrant VI's data space arrive with the data spaces;
+  // until then a VI owns only its main one.
+  return vi && ds && vi->dataSpace == ds;
+}
+
+ObjHeap GetVIFPHeap(VI *vi) {
+  // A panel heap that is not in memory is read by the loader; no VI is
+  // loaded from a file yet, so every panel heap is already here.
+  return vi ? vi->fpHeap : nullptr;
+}
+
+int32 MarkTreeMembers(VI *vi, int32 arg, Bool32 skipPoly) {
+  if (!vi) {
+    OH_INTERNAL("MarkTreeMembers: NULL VI");
+    return 0;
+  }
+  if ((vi->instrState & kInstrVisited) || (skipPoly && (vi->viFlags2 & kVI2Polymorphic))) return 0;
+  vi->instrState |= kInstrVisited;
+  int32 count = 0;
+  if (!VIIsMemoryOnlySubVI(vi)) {
+    vi->instrState |= kInstrMarked;
+    count = 1;
+  }
+  for (int32 i = 0; i < vi->subVIs.Count(); ++i) count += MarkTreeMembers(*vi->subVIs.At(i), arg, skipPoly);
+  return count;
+}

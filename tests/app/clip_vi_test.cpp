@@ -1,0 +1,75 @@
+// The clipboard VI made at start-up: named by string 3 of the engine's
+// string list 301, with the icon family 5468, off the VI list; and the
+// shutdown that closes it and disposes every listed VI.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/type_heap/type_heap.h"
+#include "tests/files/rsrc_fixture.h"
+#include "zr/app.h"
+#include "zr/draw.h"
+#include "zr/vi.h"
+
+namespace {
+
+Bytes StringList(const std::vector<std::string> &items) {
+  Bytes list = {uint8_t(items.size() >> 8), uint8_t(items.size())};
+  for (const std::string &item : items) {
+    list.push_back(uint8_t(item.size()));
+    list.insert(list.end(), item.begin(), item.end());
+  }
+  return list;
+}
+
+class ClipVITest : public RsrcTest {
+ protected:
+  void SetUp() override {
+    RsrcTest::SetUp();
+    if (!TheTypeHeap()) {
+      ASSERT_EQ(InitTypeManager(), kErrNone);
+    }
+    ASSERT_EQ(IInitImages(4), kErrNone);
+  }
+  void TearDown() override {
+    DisposeAllVIs();
+    IShutdownImages();
+    CloseEngineResources();
+    RsrcTest::TearDown();
+  }
+};
+
+TEST_F(ClipVITest, NamedAndIconedFromTheEngineResources) {
+  const Bytes icon(256, 0x5A);
+  WriteBytes("zrapp.rsc", RsrcBuilder()
+                              .Add("STR#", 301, StringList({"one", "two", "Clipboard"}))
+                              .Add("ICN#", 5468, icon)
+                              .Build());
+  ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
+  ASSERT_NE(EngineResChain(), 0);
+  CreateClipVI();
+  ASSERT_NE(gClipVI, nullptr);
+  ConstPStr name = VIName(gClipVI);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(name + 1), name[0]), "Clipboard");
+  EXPECT_TRUE(gClipVI->viFlags & kVIClipboard);
+  EXPECT_EQ(gClipVI->kind, kVIKindClipboard);
+  EXPECT_FALSE(IsValidVI(gClipVI)) << "the clipboard VI is not listed";
+  ASSERT_NE(gClipVI->icon, 0);
+  UHandle bits = IIconFamilyMember(gClipVI->icon, 0);
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(Bytes(*bits, *bits + AZGetHandleSize(bits)), icon);
+}
+
+TEST_F(ClipVITest, ShutdownDisposesTheClipboardVIAndTheList) {
+  CreateClipVI();
+  ASSERT_NE(gClipVI, nullptr);
+  EXPECT_EQ(VIName(gClipVI)[0], 0) << "no engine resources: no name";
+  for (const char *text : {"\x04" "A.vi", "\x04" "B.vi"})
+    ASSERT_NE(NewVICore(kVIKindTopLevel, reinterpret_cast<ConstPStr>(text), -1, 0), nullptr);
+  DisposeAllVIs();
+  EXPECT_EQ(gClipVI, nullptr);
+  EXPECT_EQ(TestSetHead(), nullptr);
+}
+
+}  // namespace
