@@ -14,15 +14,6 @@
 
 namespace {
 
-Bytes StringList(const std::vector<std::string> &items) {
-  Bytes list = {uint8_t(items.size() >> 8), uint8_t(items.size())};
-  for (const std::string &item : items) {
-    list.push_back(uint8_t(item.size()));
-    list.insert(list.end(), item.begin(), item.end());
-  }
-  return list;
-}
-
 class ClipVITest : public RsrcTest {
  protected:
   void SetUp() override {

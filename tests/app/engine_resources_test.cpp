@@ -14,16 +14,6 @@
 
 namespace {
 
-// A 'STR#' list: u16 count, then Pascal strings.
-Bytes StringList(const std::vector<std::string> &items) {
-  Bytes list = {uint8_t(items.size() >> 8), uint8_t(items.size())};
-  for (const std::string &item : items) {
-    list.push_back(uint8_t(item.size()));
-    list.insert(list.end(), item.begin(), item.end());
-  }
-  return list;
-}
-
 // A 'PTH#' list of the given path texts.
 Bytes PathList(const std::vector<std::string> &texts) {
   Bytes list(4, 0);

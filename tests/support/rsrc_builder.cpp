@@ -37,6 +37,15 @@ uint32_t GetBig32(const Bytes &bytes, size_t at) {
 
 Bytes BytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
+Bytes StringList(const std::vector<std::string> &items) {
+  Bytes list = {uint8_t(items.size() >> 8), uint8_t(items.size())};
+  for (const std::string &item : items) {
+    list.push_back(uint8_t(item.size()));
+    list.insert(list.end(), item.begin(), item.end());
+  }
+  return list;
+}
+
 Bytes ReadFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return {};

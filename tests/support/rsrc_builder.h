@@ -51,5 +51,7 @@ Bytes AppendImage(const Bytes &host, const Bytes &image, bool appTrailer);
 void PutBig32(Bytes &bytes, size_t at, uint32_t value);
 uint32_t GetBig32(const Bytes &bytes, size_t at);
 Bytes BytesOf(const std::string &text);
+// A 'STR#' list: u16 count, then Pascal strings.
+Bytes StringList(const std::vector<std::string> &items);
 // The whole file at path, read in one piece (empty when it cannot be read).
 Bytes ReadFileBytes(const std::string &path);
