@@ -2,12 +2,16 @@
 // interned once each, the stored list becoming the VI's type list, and
 // every damaged heap refused with 29 (or a resource error) leaving the
 // VI's types as they were.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "tests/data/type_heap_fixture.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/heap_image_builder.h"
+#include "manager/memory/memory_fault.h"
 #include "tests/support/vi_builder_heaps.h"
 
 namespace {
@@ -119,6 +123,46 @@ TEST_F(LoadVITypesTest, HostileImagesAreRefused) {
   TestVI vi;
   Bytes cut(good.begin(), good.end() - 8);
   EXPECT_EQ(LoadVITypes(vi.vi(), 0, FileWith(cut)), kErrBadTypeList);
+}
+
+// Memory running out at each allocation of a load in turn (that one and
+// every one after it failing), interning into a type heap that must grow
+// included: the load either answers 2 and the VI keeps an empty type list,
+// or needed nothing more and loads the whole list; a failure is never taken
+// for a descriptor's absence (which would free its ID silently). Making
+// the scratch stack of the stored heap ends the process when it fails, as
+// it must, so each run is a child.
+TEST_F(LoadVITypesTest, RunningOutOfMemoryFailsTheLoadWith2) {
+  std::vector<Bytes> stored;
+  for (int i = 0; i < 20; ++i)  // about 4 KB of distinct descriptors: the type heap grows
+    stored.push_back(Scalar(0x03).Name(std::string(200, char('a' + i)) + "-load-fault").Stored());
+  const ResRefnum file = FileWith(vifix::TypeHeap(stored));
+  enum Outcome { kAborted = 1, kFailedWith2 = 10, kGotPast = 11, kLoadedUnfaulted = 20, kWrong = 30 };
+  int failedWith2 = 0, aborted = 0;
+  for (int n = 1; n < 400; ++n) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TestVI vi;
+      MemFaultArm(n, 1 << 30);
+      const MgErr err = LoadVITypes(vi.vi(), 0, file);
+      const bool fired = MemFaultDisarm();
+      const bool whole = TypeIDToTDOffset(vi.fp(), 20, 0) != 0 && TypeIDToTDOffset(vi.fp(), 21, 0) == 0;
+      const bool empty = TypeIDToTDOffset(vi.fp(), 1, 0) == 0;
+      if (err == kErrNone && whole) _exit(fired ? kGotPast : kLoadedUnfaulted);
+      _exit(fired && err == kErrMemFull && empty ? kFailedWith2 : kWrong + int(err));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "allocation " << n;
+    const int outcome = WEXITSTATUS(status);
+    ASSERT_LT(outcome, kWrong) << "allocation " << n << ": error " << outcome - kWrong;
+    if (outcome == kLoadedUnfaulted) break;
+    failedWith2 += outcome == kFailedWith2;
+    aborted += outcome == kAborted;
+  }
+  EXPECT_GT(failedWith2, 0);
+  EXPECT_LE(aborted, 2);  // the scratch stack and its first cells only
 }
 
 }  // namespace
