@@ -8,6 +8,14 @@
 // inside a run, or a string's count is cut short or wrong, the walk reads
 // that datum itself, so a short or bad input fails exactly as it always
 // has.
+//
+// Strings into values without a handle get theirs from a batch: at a
+// value's start, the window is read ahead for the strings that follow
+// (as far as their runs and counts are whole and sound, up to the first
+// string whose value holds a handle or the first datum left to the walk)
+// and their handles are made by one call. The strings then take them in
+// the order they were counted, so every handle of the batch is used
+// before anything else is allocated or read.
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -15,14 +23,24 @@
 #include "zr/flatten.h"
 #include "zr/memory.h"
 
+namespace {
+// Handles made ahead by one call at most.
+constexpr int32 kBatch = 256;
+}  // namespace
+
 bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
   // The source's bytes from where it stands: those before at are read,
   // those before taken are taken from the source.
   struct Window {
+    Window(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td) : r(r), plan(plan), td(td) {}
+
     ZRDataReader &r;
     const FlatPlan &plan;
     const TypeDesc *td;
     const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
+    // Handles made ahead for the strings to come: made of them, used taken.
+    UHandle batch[kBatch];
+    int32 made = 0, used = 0;
 
     void Open() {
       int32 available = 0;
@@ -67,6 +85,40 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       }
       return true;
     }
+    // Counts, from value i of count on, the strings ahead that need a new
+    // handle, their sizes into sizes; stops where the reading ahead must.
+    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes) const {
+      int32 n = 0;
+      const uInt8 *p = at;
+      for (; i < count; ++i) {
+        const uInt8 *value = data + int64(plan.size) * i;
+        for (const FlatStep &step : plan.steps) {
+          if (step.op == FlatOp::Clamp) continue;
+          if (step.op == FlatOp::Value) return n;
+          if (step.op != FlatOp::String) {
+            const int32 bytes = step.items * FlatItemSize(step.op);
+            if (bytes > end - p) return n;
+            p += bytes;
+            continue;
+          }
+          const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
+          if (length < 0 || length > end - p - 4 || LoadHandle(value + step.offset)) return n;
+          p += 4 + length;
+          if (length == 0) continue;
+          sizes[n++] = length + 4;
+          if (n == kBatch) return n;
+        }
+      }
+      return n;
+    }
+    // At value i, once the batch is used up: the next batch. Where it
+    // cannot be made at once, its strings make their handles one by one.
+    void MakeAhead(uInt8 *data, int32 i, int32 count) {
+      int32 sizes[kBatch];
+      used = 0;
+      made = CountAhead(data, i, count, sizes);
+      if (made && !DSNewHandles(made, sizes, batch)) made = 0;
+    }
     bool String(const FlatStep &step, uInt8 *value) {
       const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
       if (length < 0 || length > end - at - 4) {
@@ -81,7 +133,9 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       UHandle h = LoadHandle(slot);
       // An empty string into no handle stays without one.
       if (length == 0 && !h) return true;
-      if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
+      if (!h && used < made) {
+        h = batch[used++];
+      } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
         r.Fail(kErrStringMemory);
         return false;
       }
@@ -112,10 +166,12 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   }
   int32 available = 0;
   if (!source_ || !source_->Window(&available)) return false;
-  Window window{*this, plan, td};
+  Window window(*this, plan, td);
   window.Open();
-  for (int32 i = 0; i < count; ++i)
+  for (int32 i = 0; i < count; ++i) {
+    if (window.used == window.made) window.MakeAhead(data, i, count);
     if (!window.Value(data + int64(plan.size) * i)) break;
+  }
   window.Commit();
   return true;
 }

@@ -123,6 +123,14 @@ ZR_EXPORT void MemFullSetMessages(UHandle messages);
 ZR_EXPORT void MemFullDisposeMessages(void);
 ZR_EXPORT void MemFullReport(int32 index, int32 flags);
 
+// Makes count DS handles, handle i of sizes[i] bytes (not cleared), into
+// handles, all or none: a fast path for readers that make many handles at
+// once. False, with nothing made or recorded, when any of them cannot be
+// had, when an allocation fault is armed or when memory checking is on;
+// the caller then makes them one at a time with DSNewHandle, which
+// reports and counts as it always has.
+[[nodiscard]] bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles);
+
 // Start-up and shutdown of the zones (manager start-up calls these).
 [[nodiscard]] MgErr MemInit(void);
 void MemFinish(void);
