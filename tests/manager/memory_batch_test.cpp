@@ -2,7 +2,9 @@
 // allocations would have given, at the sizes asked for, counted like them;
 // a batch that cannot be made whole leaves nothing behind, records
 // nothing and leaves the free chain as it was; an armed allocation fault
-// or memory checking sends the caller to single allocations.
+// or memory checking sends the caller to single allocations. Checking
+// many handles' sizes in one call: the run at the start that is valid and
+// sized counts, as resizes; the first other one ends it unreported.
 #include <cstdint>
 #include <vector>
 
@@ -103,6 +105,60 @@ TEST_F(MemoryBatchTest, ARefusedBatchLeavesNothingBehind) {
     EXPECT_EQ(NextSingleHandles(row.sizes.size()), expected);
     EXPECT_EQ(DSHeapCheck(0), kErrNone);
   }
+}
+
+// The run of valid handles at their sizes is counted, up to the first
+// handle that is not valid or has another size, which is left alone;
+// nothing moves or changes size.
+TEST_F(MemoryBatchTest, CountsTheHandlesAtTheirSizesAlready) {
+  std::vector<UHandle> live;
+  std::vector<int32> sizes;
+  for (int32 i = 0; i < 6; ++i) {
+    live.push_back(DSNewHandle(size_t(4 + 3 * i)));
+    sizes.push_back(4 + 3 * i);
+  }
+  UHandle freed = DSNewHandle(8);
+  ASSERT_EQ(DSDisposeHandle(freed), kErrNone);
+  UHandle az = AZNewHandle(10);
+  int32 local = 0;
+  const struct {
+    const char *what;
+    size_t at;  // the handle or size replaced, and the run expected
+    UHandle handle;
+    int32 size;
+  } rows[] = {
+      {"all at their sizes", 6, nullptr, 0},
+      {"the fourth one size larger", 3, live[3], sizes[3] + 1},
+      {"the first smaller", 0, live[0], sizes[0] - 1},
+      {"the last at size 0", 5, live[5], 0},
+      {"a freed handle third", 2, freed, 8},
+      {"a handle of the other zone", 4, az, 10},
+      {"no handle second", 1, nullptr, 4},
+      {"not a handle", 1, reinterpret_cast<UHandle>(&local), 4},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<UHandle> handles = live;
+    std::vector<int32> wanted = sizes;
+    if (row.at < handles.size()) {
+      handles[row.at] = row.handle;
+      wanted[row.at] = row.size;
+    }
+    std::vector<UPtr> data;
+    for (UHandle h : live) data.push_back(*h);
+    const MemCounters before = Counters();
+    EXPECT_EQ(DSHandlesAtSizes(int32(handles.size()), handles.data(), wanted.data()), int32(row.at));
+    const MemCounters after = Counters();
+    EXPECT_EQ(after.resizes - before.resizes, int32(row.at));
+    EXPECT_EQ(after.moves, before.moves);
+    for (size_t i = 0; i < live.size(); ++i) {
+      EXPECT_EQ(*live[i], data[i]) << i;
+      EXPECT_EQ(DSGetHandleSize(live[i]), sizes[i]) << i;
+    }
+  }
+  EXPECT_EQ(DSHandlesAtSizes(0, nullptr, nullptr), 0);
+  for (UHandle h : live) ASSERT_EQ(DSDisposeHandle(h), kErrNone);
+  ASSERT_EQ(AZDisposeHandle(az), kErrNone);
 }
 
 }  // namespace

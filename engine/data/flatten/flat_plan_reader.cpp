@@ -9,13 +9,16 @@
 // that datum itself, so a short or bad input fails exactly as it always
 // has.
 //
-// Strings into values without a handle get theirs from a batch: at a
-// value's start, the window is read ahead for the strings that follow
-// (as far as their runs and counts are whole and sound, up to the first
-// string whose value holds a handle or the first datum left to the walk)
-// and their handles are made by one call. The strings then take them in
-// the order they were counted, so every handle of the batch is used
-// before anything else is allocated or read.
+// Strings are sized in batches: at a value's start, the window is read
+// ahead for the strings that follow, as far as their runs and counts are
+// whole and sound, up to the first datum left to the walk, and as long as
+// they all go into values without a handle or all into values holding
+// one (empty strings into no handle take none and do not count). The
+// handles of the first kind are made by one call; of the second kind, one
+// call finds how many at the start have their size already. The strings
+// then take the batch's handles in the order they were counted, so every
+// handle of the batch is used before anything else is allocated or read;
+// the rest are sized one by one.
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -24,7 +27,7 @@
 #include "zr/memory.h"
 
 namespace {
-// Handles made ahead by one call at most.
+// Strings sized ahead by one call at most.
 constexpr int32 kBatch = 256;
 }  // namespace
 
@@ -38,7 +41,8 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     const FlatPlan &plan;
     const TypeDesc *td;
     const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
-    // Handles made ahead for the strings to come: made of them, used taken.
+    // Handles sized ahead for the strings to come: made of them, used
+    // taken.
     UHandle batch[kBatch];
     int32 made = 0, used = 0;
 
@@ -85,9 +89,10 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       }
       return true;
     }
-    // Counts, from value i of count on, the strings ahead that need a new
-    // handle, their sizes into sizes; stops where the reading ahead must.
-    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes) const {
+    // Counts, from value i of count on, the strings ahead of one kind:
+    // their sizes into sizes, the handles their values hold into batch
+    // (none for the kind without); stops where the reading ahead must.
+    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held) {
       int32 n = 0;
       const uInt8 *p = at;
       for (; i < count; ++i) {
@@ -102,9 +107,16 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
             continue;
           }
           const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
-          if (length < 0 || length > end - p - 4 || LoadHandle(value + step.offset)) return n;
+          if (length < 0 || length > end - p - 4) return n;
+          const UHandle h = LoadHandle(value + step.offset);
+          if (length == 0 && !h) {
+            p += 4;
+            continue;
+          }
+          if (n == 0) *held = h != nullptr;
+          if (*held != (h != nullptr)) return n;
           p += 4 + length;
-          if (length == 0) continue;
+          batch[n] = h;
           sizes[n++] = length + 4;
           if (n == kBatch) return n;
         }
@@ -115,9 +127,13 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // cannot be made at once, its strings make their handles one by one.
     void MakeAhead(uInt8 *data, int32 i, int32 count) {
       int32 sizes[kBatch];
+      bool held = false;
       used = 0;
-      made = CountAhead(data, i, count, sizes);
-      if (made && !DSNewHandles(made, sizes, batch)) made = 0;
+      made = CountAhead(data, i, count, sizes, &held);
+      if (made && held)
+        made = DSHandlesAtSizes(made, batch, sizes);
+      else if (made && !DSNewHandles(made, sizes, batch))
+        made = 0;
     }
     bool String(const FlatStep &step, uInt8 *value) {
       const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
@@ -133,7 +149,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       UHandle h = LoadHandle(slot);
       // An empty string into no handle stays without one.
       if (length == 0 && !h) return true;
-      if (!h && used < made) {
+      if (used < made) {
         h = batch[used++];
       } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
         r.Fail(kErrStringMemory);

@@ -62,6 +62,13 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
   return ZoneNewHandles(*gDS, count, sizes, handles);
 }
 
+int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
+  int32 n = 0;
+  while (n < count && ZoneCheckHandle(*gDS, handles[n]) && HandleSize(*gDS, handles[n]) == sizes[n]) ++n;
+  CountUp(gDS->resizes, n);
+  return n;
+}
+
 MgErr DSCheckHandle(UHandle h) { return ZoneCheckHandle(*gDS, h) ? kErrNone : kErrBadHandle; }
 
 Bool32 DSIsHandle(UHandle h) { return ZoneCheckHandle(*gDS, h); }
