@@ -123,8 +123,9 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       }
       return n;
     }
-    // At value i, once the batch is used up: the next batch. Where it
-    // cannot be made at once, its strings make their handles one by one.
+    // At value i, once the batch is used up: the next batch. When its
+    // handles cannot all be made at once, its strings are sized one by
+    // one; so are those from the first held handle of another size on.
     void MakeAhead(uInt8 *data, int32 i, int32 count) {
       int32 sizes[kBatch];
       bool held = false;
