@@ -175,6 +175,90 @@ TEST_F(FlattenStringsTest, ClustersHoldingStrings) {
   DeflateData(TD(mixed), fields, fields + sizeof fields);
 }
 
+// Strings into a value where some hold handles and others do not: the
+// handles held are kept (each string read into one counts as a resize,
+// whether its size changes or not), one is made for every other string
+// with bytes, and the texts come out right, across more strings than the
+// reader sizes at once and around datums left to the walk.
+TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
+  // Element i's two strings, and what the value holds for each before
+  // the read.
+  enum Held { kNone, kSameSize, kOtherSize };
+  const auto text = [](int32 i, int32 k) { return std::string(size_t((i * 5 + k * 3) % 19), char('a' + (i + k) % 26)); };
+  const struct {
+    const char *what;
+    int32 count;
+    Held (*held)(int32 i, int32 k);
+    bool walked;  // an array of I32 between the two strings
+  } rows[] = {
+      {"none held, 400 values", 400, [](int32, int32) { return kNone; }, false},
+      {"all held at their sizes", 400, [](int32, int32) { return kSameSize; }, false},
+      {"all held, every seventh at another size", 400,
+       [](int32 i, int32 k) { return (2 * i + k) % 7 == 3 ? kOtherSize : kSameSize; }, false},
+      {"every third held", 400, [](int32 i, int32 k) { return (2 * i + k) % 3 == 0 ? kOtherSize : kNone; }, false},
+      {"only the first string held", 300, [](int32 i, int32 k) { return k ? kNone : i % 2 ? kSameSize : kOtherSize; },
+       false},
+      {"the second half held", 600, [](int32 i, int32) { return i >= 300 ? kSameSize : kNone; }, false},
+      {"none held, an array between", 300, [](int32, int32) { return kNone; }, true},
+      {"every other held, an array between", 300,
+       [](int32 i, int32 k) { return (i + k) % 2 ? kNone : i % 3 ? kSameSize : kOtherSize; }, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    const Desc cluster = row.walked ? Cluster({Str(), Array({-1}, Scalar(0x03)), Str()}) : Cluster({Str(), Str()});
+    const Bytes td = Array({-1}, cluster).Native();
+    const int32 size = row.walked ? 12 : 8, second = row.walked ? 8 : 4;
+    flat::Builder flatBytes;
+    flatBytes.Dims({row.count});
+    for (int32 i = 0; i < row.count; ++i) {
+      flatBytes.Str(text(i, 0));
+      if (row.walked) flatBytes.Dims({1}).I32(i);
+      flatBytes.Str(text(i, 1));
+    }
+    ExpectNoLeak(row.what, [&] {
+      UHandle value = DSNewHClr(size_t(4 + size * row.count));
+      Store<int32>(*value, row.count);
+      int32 held = 0, made = 0;
+      std::vector<UHandle> kept;
+      for (int32 i = 0; i < row.count; ++i)
+        for (int32 k = 0; k < 2; ++k) {
+          const int32 at = 4 + size * i + (k ? second : 0);
+          const Held h = row.held(i, k);
+          if (h == kNone) {
+            made += !text(i, k).empty();
+          } else {
+            Store(*value + at, StringHandle(std::string(text(i, k).size() + (h == kOtherSize ? 5 : 0), '#')));
+            ++held;
+          }
+          kept.push_back(Load<UHandle>(*value + at));
+        }
+      const MemCounters before = Counters();
+      ASSERT_EQ(Unflatten(flatBytes.Done(), TD(td), &value), kErrNone);
+      const MemCounters after = Counters();
+      const int32 arrays = row.walked ? row.count : 0;
+      EXPECT_EQ(after.handlesCreated - before.handlesCreated, made + arrays);
+      EXPECT_EQ(after.resizes - before.resizes, held);
+      for (int32 i = 0; i < row.count; ++i)
+        for (int32 k = 0; k < 2; ++k) {
+          const UHandle h = Load<UHandle>(*value + 4 + size * i + (k ? second : 0));
+          ASSERT_EQ(TextOf(h), text(i, k)) << i << "/" << k;
+          if (h) {
+            ASSERT_EQ(DSGetHandleSize(h), int32(4 + text(i, k).size())) << i << "/" << k;
+          }
+          if (kept[size_t(2 * i + k)]) {
+            EXPECT_EQ(h, kept[size_t(2 * i + k)]) << i << "/" << k;
+          }
+          if (row.walked && k == 0) {
+            const UHandle numbers = Load<UHandle>(*value + 4 + size * i + 4);
+            ASSERT_NE(numbers, nullptr);
+            EXPECT_EQ(Load<int32>(*numbers + 4), i);
+          }
+        }
+      DeflateData(TD(td), &value, &value + 1);
+    });
+  }
+}
+
 // Where a stream is cut tells the error: 1 with no bytes at all, 74 inside
 // a number or a string's count, 116 inside a string's bytes or where an
 // array's count claims more elements than the bytes left could hold; and

@@ -8,6 +8,17 @@
 // inside a run, or a string's count is cut short or wrong, the walk reads
 // that datum itself, so a short or bad input fails exactly as it always
 // has.
+//
+// Strings are sized in batches: at a value's start, the window is read
+// ahead for the strings that follow, as far as their runs and counts are
+// whole and sound, up to the first datum left to the walk, and as long as
+// they all go into values without a handle or all into values holding
+// one (empty strings into no handle take none and do not count). The
+// handles of the first kind are made by one call; of the second kind, one
+// call finds how many at the start have their size already. The strings
+// then take the batch's handles in the order they were counted, so every
+// handle of the batch is used before anything else is allocated or read;
+// the rest are sized one by one.
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -15,14 +26,25 @@
 #include "zr/flatten.h"
 #include "zr/memory.h"
 
+namespace {
+// Strings sized ahead by one call at most.
+constexpr int32 kBatch = 256;
+}  // namespace
+
 bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
   // The source's bytes from where it stands: those before at are read,
   // those before taken are taken from the source.
   struct Window {
+    Window(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td) : r(r), plan(plan), td(td) {}
+
     ZRDataReader &r;
     const FlatPlan &plan;
     const TypeDesc *td;
     const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
+    // Handles sized ahead for the strings to come: made of them, used
+    // taken.
+    UHandle batch[kBatch];
+    int32 made = 0, used = 0;
 
     void Open() {
       int32 available = 0;
@@ -67,6 +89,53 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       }
       return true;
     }
+    // Counts, from value i of count on, the strings ahead of one kind:
+    // their sizes into sizes, the handles their values hold into batch
+    // (none for the kind without); stops where the reading ahead must.
+    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held) {
+      int32 n = 0;
+      const uInt8 *p = at;
+      for (; i < count; ++i) {
+        const uInt8 *value = data + int64(plan.size) * i;
+        for (const FlatStep &step : plan.steps) {
+          if (step.op == FlatOp::Clamp) continue;
+          if (step.op == FlatOp::Value) return n;
+          if (step.op != FlatOp::String) {
+            const int32 bytes = step.items * FlatItemSize(step.op);
+            if (bytes > end - p) return n;
+            p += bytes;
+            continue;
+          }
+          const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
+          if (length < 0 || length > end - p - 4) return n;
+          const UHandle h = LoadHandle(value + step.offset);
+          if (length == 0 && !h) {
+            p += 4;
+            continue;
+          }
+          if (n == 0) *held = h != nullptr;
+          if (*held != (h != nullptr)) return n;
+          p += 4 + length;
+          batch[n] = h;
+          sizes[n++] = length + 4;
+          if (n == kBatch) return n;
+        }
+      }
+      return n;
+    }
+    // At value i, once the batch is used up: the next batch. When its
+    // handles cannot all be made at once, its strings are sized one by
+    // one; so are those from the first held handle of another size on.
+    void MakeAhead(uInt8 *data, int32 i, int32 count) {
+      int32 sizes[kBatch];
+      bool held = false;
+      used = 0;
+      made = CountAhead(data, i, count, sizes, &held);
+      if (made && held)
+        made = DSHandlesAtSizes(made, batch, sizes);
+      else if (made && !DSNewHandles(made, sizes, batch))
+        made = 0;
+    }
     bool String(const FlatStep &step, uInt8 *value) {
       const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
       if (length < 0 || length > end - at - 4) {
@@ -81,7 +150,9 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       UHandle h = LoadHandle(slot);
       // An empty string into no handle stays without one.
       if (length == 0 && !h) return true;
-      if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
+      if (used < made) {
+        h = batch[used++];
+      } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
         r.Fail(kErrStringMemory);
         return false;
       }
@@ -112,10 +183,12 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   }
   int32 available = 0;
   if (!source_ || !source_->Window(&available)) return false;
-  Window window{*this, plan, td};
+  Window window(*this, plan, td);
   window.Open();
-  for (int32 i = 0; i < count; ++i)
+  for (int32 i = 0; i < count; ++i) {
+    if (window.used == window.made) window.MakeAhead(data, i, count);
     if (!window.Value(data + int64(plan.size) * i)) break;
+  }
   window.Commit();
   return true;
 }

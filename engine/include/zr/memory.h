@@ -123,6 +123,21 @@ ZR_EXPORT void MemFullSetMessages(UHandle messages);
 ZR_EXPORT void MemFullDisposeMessages(void);
 ZR_EXPORT void MemFullReport(int32 index, int32 flags);
 
+// Makes count DS handles, handle i of sizes[i] bytes (not cleared), into
+// handles, all or none: a fast path for readers that make many handles at
+// once. False, with nothing made or recorded, when any of them cannot be
+// had, when an allocation fault is armed or when memory checking is on;
+// the caller then makes them one at a time with DSNewHandle, which
+// reports and counts as it always has.
+[[nodiscard]] bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles);
+// Of count DS handles, the number at the start that are valid and hold
+// their size in sizes already, each counted as a resize to its own size,
+// as DSSetHandleSize counts it: a fast path for readers that size many
+// handles at once. The first handle that is not valid or has another size
+// is neither reported nor counted; the caller resizes it, and those after
+// it, one at a time.
+[[nodiscard]] int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes);
+
 // Start-up and shutdown of the zones (manager start-up calls these).
 [[nodiscard]] MgErr MemInit(void);
 void MemFinish(void);

@@ -95,22 +95,6 @@ MgErr AZCopyHandle(UHandle *dst, UHandle src) { return CopyHandle(kAZ, dst, src)
 MgErr DSHandToHand(UHandle *ph) { return HandToHand(kDS, ph); }
 MgErr AZHandToHand(UHandle *ph) { return HandToHand(kAZ, ph); }
 
-MgErr DSSetHandleSizeOrNew(UHandle *ph, int32 size) {
-  if (!*ph) {
-    *ph = DSNewHandle(size_t(size));
-    return *ph ? kErrNone : kErrMemFull;
-  }
-  return DSSetHandleSize(*ph, size);
-}
-
-MgErr DSSetHSzClrOrNew(UHandle *ph, int32 size) {
-  if (!*ph) {
-    *ph = DSNewHClr(size_t(size));
-    return *ph ? kErrNone : kErrMemFull;
-  }
-  return DSSetHSzClr(*ph, size);
-}
-
 MgErr DSSetHandleFromPtr(UHandle *ph, const void *source, int32 n) {
   return SetHandleFromPtr(kDS, ph, source, n);
 }

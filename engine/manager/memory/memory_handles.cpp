@@ -38,16 +38,35 @@ int32 DSGetHandleSize(UHandle h) {
   return HandleSize(*gDS, h);
 }
 
-MgErr DSSetHandleSize(UHandle h, int32 size) {
-  if (size < 0) return kErrArg;
-  if (!ZoneValidate(*gDS, h, "DSSetHandleSize")) return kErrBadHandle;
-  return ZoneResize(*gDS, h, size, false);
+MgErr DSSetHandleSize(UHandle h, int32 size) { return ZoneSetHandleSize(*gDS, h, size, false, "DSSetHandleSize"); }
+
+MgErr DSSetHSzClr(UHandle h, int32 size) { return ZoneSetHandleSize(*gDS, h, size, true, "DSSetHSzClr"); }
+
+MgErr DSSetHandleSizeOrNew(UHandle *ph, int32 size) {
+  if (!*ph) {
+    *ph = ZoneNewHandle(*gDS, size_t(size), false);
+    return *ph ? kErrNone : kErrMemFull;
+  }
+  return ZoneSetHandleSize(*gDS, *ph, size, false, "DSSetHandleSize");
 }
 
-MgErr DSSetHSzClr(UHandle h, int32 size) {
-  if (size < 0) return kErrArg;
-  if (!ZoneValidate(*gDS, h, "DSSetHSzClr")) return kErrBadHandle;
-  return ZoneResize(*gDS, h, size, true);
+MgErr DSSetHSzClrOrNew(UHandle *ph, int32 size) {
+  if (!*ph) {
+    *ph = ZoneNewHandle(*gDS, size_t(size), true);
+    return *ph ? kErrNone : kErrMemFull;
+  }
+  return ZoneSetHandleSize(*gDS, *ph, size, true, "DSSetHSzClr");
+}
+
+bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
+  return ZoneNewHandles(*gDS, count, sizes, handles);
+}
+
+int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
+  int32 n = 0;
+  while (n < count && ZoneCheckHandle(*gDS, handles[n]) && HandleSize(*gDS, handles[n]) == sizes[n]) ++n;
+  CountUp(gDS->resizes, n);
+  return n;
 }
 
 MgErr DSCheckHandle(UHandle h) { return ZoneCheckHandle(*gDS, h) ? kErrNone : kErrBadHandle; }
@@ -87,11 +106,7 @@ int32 AZGetHandleSize(UHandle h) {
   return HandleSize(*gAZ, h);
 }
 
-MgErr AZSetHandleSize(UHandle h, int32 size) {
-  if (size < 0) return kErrArg;
-  if (!ZoneValidate(*gAZ, h, "AZSetHandleSize")) return kErrBadHandle;
-  return ZoneResize(*gAZ, h, size, false);
-}
+MgErr AZSetHandleSize(UHandle h, int32 size) { return ZoneSetHandleSize(*gAZ, h, size, false, "AZSetHandleSize"); }
 
 // Unlike DS, AZ clears exactly the bytes that the handle gains.
 MgErr AZSetHSzClr(UHandle h, int32 size) {

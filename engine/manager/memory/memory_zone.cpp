@@ -62,13 +62,26 @@ uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
   return static_cast<uInt8 *>(moved);
 }
 
-// Puts a master pointer back at the head of the free chain.
-void ReturnMaster(Zone &zone, UHandle h) {
+// Puts master pointers back at the head of the free chain, the last one
+// first, so that the chain is as it was before they were taken from it.
+void ReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
   ThMutexAcquireInline(gZoneLock);
-  *h = FreeLink(zone.freeHead);
-  zone.freeHead = h;
-  zone.freeCount++;
+  for (int32 i = count - 1; i >= 0; --i) {
+    *handles[i] = FreeLink(zone.freeHead);
+    zone.freeHead = handles[i];
+  }
+  zone.freeCount += count;
   ThMutexReleaseInline(gZoneLock);
+}
+
+// Makes block, of a size by the placement rule, the data block of the
+// taken master pointer h.
+void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t dataOffset) {
+  int32 *header = reinterpret_cast<int32 *>(block);
+  header[kHdrSize] = int32(size);
+  header[kHdrFlags] = 0;
+  if (zone.headerSize == kAZHeaderSize) header[kHdrBackLink] = int32(uintptr_t(h));
+  *h = block + dataOffset;
 }
 }  // namespace
 
@@ -138,32 +151,57 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
     block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
   if (!block) {
     MemFullNote(int32(size), 0);
-    ReturnMaster(zone, h);
+    ReturnMasters(zone, &h, 1);
     return nullptr;
   }
-  int32 *header = reinterpret_cast<int32 *>(block);
-  header[kHdrSize] = int32(size);
-  header[kHdrFlags] = 0;
-  if (zone.headerSize == kAZHeaderSize) header[kHdrBackLink] = int32(uintptr_t(h));
-  *h = block + dataOffset;
+  PlaceHandle(zone, h, block, size, dataOffset);
   if (clear) memset(*h, 0, size);
   CountUp(zone.handlesCreated);
   return h;
 }
 
+bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handles) {
+  if (count <= 0) return count == 0;
+  if (zone.faultArmed.load(std::memory_order_relaxed) || gMemChecking.load(std::memory_order_relaxed)) return false;
+  // The master pointers one lock holds, in the order single allocations
+  // would take them.
+  int32 taken = 0;
+  ThMutexAcquireInline(gZoneLock);
+  for (; taken < count && (zone.freeHead || ZoneAddMPBlock(zone) == kErrNone); ++taken) {
+    UHandle h = zone.freeHead;
+    zone.freeHead = NextFree(h);
+    *h = nullptr;
+    handles[taken] = h;
+  }
+  zone.freeCount -= taken;
+  ThMutexReleaseInline(gZoneLock);
+  int32 made = 0;
+  for (; taken == count && made < count; ++made) {
+    size_t blockSize = 0;
+    size_t dataOffset = 0;
+    if (sizes[made] < 0 || !HandleLayout(size_t(sizes[made]), zone.headerSize, &blockSize, &dataOffset)) break;
+    uInt8 *block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+    if (!block) break;
+    PlaceHandle(zone, handles[made], block, size_t(sizes[made]), dataOffset);
+  }
+  if (made == count) {
+    CountUp(zone.handlesCreated, count);
+    return true;
+  }
+  for (int32 i = 0; i < made; ++i) platform::PoolFree(HandleHeader(zone, handles[i]));
+  ReturnMasters(zone, handles, taken);
+  return false;
+}
+
 void ZoneDisposeHandle(Zone &zone, UHandle h) {
   platform::PoolFree(HandleHeader(zone, h));
-  ReturnMaster(zone, h);
+  ReturnMasters(zone, &h, 1);
 }
 
 MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   uInt8 *block = reinterpret_cast<uInt8 *>(HandleHeader(zone, h));
   size_t offset = size_t(*h - block);
   int32 oldSize = reinterpret_cast<int32 *>(block)[kHdrSize];
-  if (size == oldSize) {
-    CountUp(zone.resizes);
-    return kErrNone;
-  }
   // The data keeps its offset in the block, so its alignment stays.
   size_t blockSize = RoundUp8(offset + size_t(size));
   const size_t oldEnd = offset + size_t(oldSize);

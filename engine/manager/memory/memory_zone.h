@@ -90,8 +90,8 @@ extern std::atomic<bool> gMemChecking;
 // Statistics only: a plain increment without a bus lock, which is what
 // keeps them off the allocation's cost. Two threads counting at the same
 // moment may lose one count.
-inline void CountUp(std::atomic<int32> &counter) {
-  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
+  counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
 // The one place a master-pointer block holding h can start.
@@ -140,8 +140,29 @@ inline bool ZoneValidate(const Zone &zone, UHandle h, const char *caller) {
 // Zone operations on validated handles.
 [[nodiscard]] MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
 [[nodiscard]] UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
+// Makes count handles, handle i of sizes[i] bytes (not cleared), all or
+// none. False, with nothing made or recorded, when any of them cannot be
+// had, when an allocation fault is armed or when memory checking is on:
+// the caller then makes them one at a time, which reports and counts as
+// each allocation always has.
+[[nodiscard]] bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handles);
 void ZoneDisposeHandle(Zone &zone, UHandle h);
+// Gives a handle whose size differs from size that size.
 [[nodiscard]] MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);
+
+// SetHandleSize of a zone, for the caller named in a report. A handle
+// that has the size already is left as it is, which counts as a resize
+// but not towards an allocation fault; that case, the one readers of
+// values meet most, takes no call.
+inline MgErr ZoneSetHandleSize(Zone &zone, UHandle h, int32 size, bool clear, const char *caller) {
+  if (size < 0) return kErrArg;
+  if (!ZoneValidate(zone, h, caller)) return kErrBadHandle;
+  if (HandleSize(zone, h) == size) {
+    CountUp(zone.resizes);
+    return kErrNone;
+  }
+  return ZoneResize(zone, h, size, clear);
+}
 // Checks the free chain (with memory checking on). Returns the message of
 // the damage found, NULL when the chain is sound; the caller reports it
 // once it has released the zone lock.
