@@ -64,5 +64,6 @@ void CodeActivate(VICode *code, UPtr dataSpace) {
     return;
   }
   int32 osError = 0;
-  if (!VICodeMakeExecutable(code, &osError)) DInternalWarn("VirtualProtect() failed, with error code %d.", int(osError));
+  if (!VICodeMakeExecutable(code, &osError))
+    DInternalWarn("VirtualProtect() failed, with error code %d.", int(osError));
 }
