@@ -1,6 +1,7 @@
 // Two views of one anonymous memory file.
 #include "platform/code_memory.h"
 
+#include <errno.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,8 +27,10 @@ bool CodeMemoryCreate(size_t size, CodeMemory *memory) {
   return true;
 }
 
-bool CodeMemoryFinish(CodeMemory *memory) {
-  return mprotect(memory->executable, memory->size, PROT_READ | PROT_EXEC) == 0;
+bool CodeMemoryFinish(CodeMemory *memory, int *osError) {
+  if (mprotect(memory->executable, memory->size, PROT_READ | PROT_EXEC) == 0) return true;
+  if (osError) *osError = errno;
+  return false;
 }
 
 void CodeMemoryRelease(CodeMemory *memory) {

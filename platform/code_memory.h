@@ -16,7 +16,8 @@ struct CodeMemory {
 // A cleared block of at least size bytes, both views mapped; the
 // executable view is read-only until CodeMemoryFinish.
 [[nodiscard]] bool CodeMemoryCreate(size_t size, CodeMemory *memory);
-// Makes the executable view readable and executable.
-bool CodeMemoryFinish(CodeMemory *memory);
+// Makes the executable view readable and executable; on failure
+// *osError, when given, receives the system's error number.
+[[nodiscard]] bool CodeMemoryFinish(CodeMemory *memory, int *osError = nullptr);
 void CodeMemoryRelease(CodeMemory *memory);
 }  // namespace platform

@@ -3,6 +3,6 @@
 #include "zr/codegen_target.h"
 
 CodeGenTarget *CurrentCodeGenTarget() {
-  static CodeGenTarget target = {1, 0, "i386"};
+  static CodeGenTarget target = {1, 0, "i386", 0};
   return &target;
 }

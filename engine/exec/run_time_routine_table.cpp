@@ -4,6 +4,7 @@
 // engine start-up asks for the table before any code can call through it.
 #include "zr/run_time_routine_table.h"
 
+#include "zr/compiled_code.h"
 #include "zr/exec.h"
 #include "zr/flat_view.h"
 #include "zr/fpu.h"
@@ -35,6 +36,9 @@ void FillOwnSlots(void **table) {
       {kSlotScanOct, RoutineAddress(ScanOct)},
       {kSlotScanFloat, RoutineAddress(ScanFloat)},
       {kSlotRandomGen, RoutineAddress(RandomGen)},
+      {kSlotNotSupportedFirst, RoutineAddress(NotSupportedRoutine)},
+      {kSlotNotSupportedFirst + 1, RoutineAddress(NotSupportedRoutine)},
+      {kSlotNotSupportedLast, RoutineAddress(NotSupportedRoutine)},
   };
   PutSlotRoutines(table, slots);
 }

@@ -26,6 +26,7 @@ const struct {
     {529, 541},  // variant operations, QSort, QSort2
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
+    {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
     {762, 763},  // extra execution systems

@@ -14,6 +14,7 @@
 
 #include "files/extcode/extcode_internal.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/page_access.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
 
@@ -59,20 +60,6 @@ UHandle ToHandle(const std::vector<uInt8> &bytes) {
   return h;
 }
 
-bool WritableOrExecutable(const void *address, bool *writable, bool *executable) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  const uintptr_t a = uintptr_t(address);
-  while (std::getline(maps, line)) {
-    unsigned long lo = 0, hi = 0;
-    char perms[5] = {};
-    if (sscanf(line.c_str(), "%lx-%lx %4s", &lo, &hi, perms) != 3 || a < lo || a >= hi) continue;
-    *writable = perms[1] == 'w';
-    *executable = perms[2] == 'x';
-    return true;
-  }
-  return false;
-}
 }  // namespace
 
 class ExtCodeTest : public ::testing::Test {
@@ -160,10 +147,10 @@ TEST_F(ExtCodeTest, ImageIsRelocatedAndNeverWritableAndExecutable) {
   typedef uintptr_t (*Entry)(void);
   EXPECT_EQ(reinterpret_cast<Entry>(header->entryAddress)(), uintptr_t(base + 60));
   bool w = true, x = false;
-  ASSERT_TRUE(WritableOrExecutable(entry, &w, &x));
+  ASSERT_TRUE(PageAccess(entry, &w, &x));
   EXPECT_TRUE(x);
   EXPECT_FALSE(w);
-  ASSERT_TRUE(WritableOrExecutable(header, &w, &x));
+  ASSERT_TRUE(PageAccess(header, &w, &x));
   EXPECT_TRUE(w);
   EXPECT_FALSE(x);
   UnloadExternalCode(header);

@@ -56,6 +56,16 @@ CodeBuilder &CodeBuilder::Initialiser(const std::string &label) {
   return *this;
 }
 
+CodeBuilder &CodeBuilder::RawPatchBytes(const Bytes &bytes) {
+  rawPatch_.insert(rawPatch_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+CodeBuilder &CodeBuilder::Unterminated() {
+  terminated_ = false;
+  return *this;
+}
+
 uint32_t CodeBuilder::LabelOffset(const std::string &name) const { return labels_.at(name); }
 
 Bytes RelocationBlock(const std::vector<uint32_t> &offsets, uint32_t codeEnd) {
@@ -91,7 +101,7 @@ Bytes CodeBuilder::Build() const {
   std::vector<uint32_t> relocated;
   for (const Fixup &f : fixups_)
     if (!f.relative) relocated.push_back(f.at);
-  if (!routines_.empty() || !relocated.empty()) {
+  if (!routines_.empty() || !relocated.empty() || !rawPatch_.empty()) {
     out.resize((out.size() + 7) & ~size_t(7), 0);
     patchList = uint32_t(out.size());
     for (const auto &[at, slot] : routines_) {
@@ -103,7 +113,8 @@ Bytes CodeBuilder::Build() const {
       const Bytes block = RelocationBlock(relocated, codeEnd);
       out.insert(out.end(), block.begin(), block.end());
     }
-    out.resize(out.size() + 8, 0);  // the terminating entry
+    out.insert(out.end(), rawPatch_.begin(), rawPatch_.end());
+    if (terminated_) out.resize(out.size() + 8, 0);  // the terminating entry
   }
   out.resize((out.size() + 3) & ~size_t(3), 0);
   const uint32_t trailer = uint32_t(out.size());

@@ -9,7 +9,8 @@
 //   32  the machine code as given, then zero bytes up to a multiple of 8
 //       patch list: one routine entry {offset of the word, slot} per routine
 //       reference in code order, one relocation block when words are
-//       relocated, and the terminating entry (eight zero bytes)
+//       relocated, raw bytes when given, and the terminating entry (eight
+//       zero bytes) unless left out
 //       trailer, five words: "CODE", VI (0), routine table (0), type map
 //       (0), its own offset
 // A relocation block is {base 1, -1, u16 page count, for each 64 KB page of
@@ -57,6 +58,12 @@ class CodeBuilder {
   CodeBuilder &Rel32(const std::string &label);
   // Header word 0: the offset of the code's initialiser.
   CodeBuilder &Initialiser(const std::string &label);
+  // Bytes written into the patch list as given, after the routine entries
+  // and the relocation block: for blocks with entries the patcher must
+  // refuse.
+  CodeBuilder &RawPatchBytes(const Bytes &bytes);
+  // Leaves out the patch list's terminating entry.
+  CodeBuilder &Unterminated();
 
   // The label's offset in the block; throws std::out_of_range when unknown.
   uint32_t LabelOffset(const std::string &name) const;
@@ -78,6 +85,8 @@ class CodeBuilder {
   std::vector<std::pair<uint32_t, int32_t>> routines_;  // {offset, slot}
   std::vector<Fixup> fixups_;
   std::string initialiser_;
+  Bytes rawPatch_;
+  bool terminated_ = true;
 };
 
 // The relocation block for these word offsets (ascending or not) in a code

@@ -332,3 +332,71 @@ extern "C" uintptr_t zr_call_clump(uintptr_t code, QE *element, UPtr dataSpace, 
 extern "C" uintptr_t zr_call_diagram_entry(uintptr_t code, UPtr dataSpace, ExecCtx *ctx);
 
 #endif  // __ASSEMBLER__
+
+// Compiled-code blocks. A VI's code is one block of 32-bit little-endian
+// words: an eight-word header, the machine code, a patch list and a
+// five-word trailer. Activation writes the header's self and VI words and
+// the trailer's VI, routine-table and type-map words; compiled code reads
+// them back at these offsets.
+#define ZR_CODE_INITIALISER 0
+#define ZR_CODE_PLATFORM 4
+#define ZR_CODE_PATCH_LIST 8
+#define ZR_CODE_SELF 12
+#define ZR_CODE_OLD_PLATFORM 16
+#define ZR_CODE_ENTRY_TAG 20
+#define ZR_CODE_VI 24
+#define ZR_CODE_TRAILER 28
+#define ZR_CODE_HEADER_SIZE 32
+// The trailer, at the header's trailer offset.
+#define ZR_CODE_END_TAG 0
+#define ZR_CODE_END_VI 4
+#define ZR_CODE_END_ROUTINE_TABLE 8
+#define ZR_CODE_END_TYPE_MAP 12
+#define ZR_CODE_END_OFFSET 16
+#define ZR_CODE_TRAILER_SIZE 20
+// A patch-list entry: {offset of a word, routine slot} for a routine, or
+// {base, -1} opening a relocation block; an entry whose first word is 0
+// ends the list.
+#define ZR_PATCH_ENTRY_SIZE 8
+#define ZR_PATCH_RELOCATION_MARK (-1)
+
+#ifndef __ASSEMBLER__
+
+struct CodeBlockHeader {
+  uInt32 initialiser;
+  uInt32 platform;
+  uInt32 patchList;
+  uInt32 self;
+  uInt32 oldPlatform;
+  uInt32 entryTag;
+  uInt32 vi;
+  uInt32 trailer;
+};
+
+struct CodeBlockTrailer {
+  uInt32 endTag;
+  uInt32 vi;
+  uInt32 routineTable;
+  uInt32 typeMap;
+  uInt32 trailerCopy;
+};
+
+constexpr uInt32 kTagCodeEntry = FourCharTag("code");
+constexpr uInt32 kTagCodeEnd = FourCharTag("CODE");
+
+static_assert(offsetof(CodeBlockHeader, initialiser) == ZR_CODE_INITIALISER);
+static_assert(offsetof(CodeBlockHeader, platform) == ZR_CODE_PLATFORM);
+static_assert(offsetof(CodeBlockHeader, patchList) == ZR_CODE_PATCH_LIST);
+static_assert(offsetof(CodeBlockHeader, self) == ZR_CODE_SELF);
+static_assert(offsetof(CodeBlockHeader, oldPlatform) == ZR_CODE_OLD_PLATFORM);
+static_assert(offsetof(CodeBlockHeader, entryTag) == ZR_CODE_ENTRY_TAG);
+static_assert(offsetof(CodeBlockHeader, vi) == ZR_CODE_VI && offsetof(CodeBlockHeader, trailer) == ZR_CODE_TRAILER);
+static_assert(sizeof(CodeBlockHeader) == ZR_CODE_HEADER_SIZE);
+static_assert(offsetof(CodeBlockTrailer, endTag) == ZR_CODE_END_TAG);
+static_assert(offsetof(CodeBlockTrailer, vi) == ZR_CODE_END_VI);
+static_assert(offsetof(CodeBlockTrailer, routineTable) == ZR_CODE_END_ROUTINE_TABLE);
+static_assert(offsetof(CodeBlockTrailer, typeMap) == ZR_CODE_END_TYPE_MAP);
+static_assert(offsetof(CodeBlockTrailer, trailerCopy) == ZR_CODE_END_OFFSET);
+static_assert(sizeof(CodeBlockTrailer) == ZR_CODE_TRAILER_SIZE);
+
+#endif  // __ASSEMBLER__

@@ -56,6 +56,8 @@ enum RunTimeSlot : int32 {
   kSlotScanOct = 598,
   kSlotScanFloat = 599,
   kSlotRandomGen = 603,
+  kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
+  kSlotNotSupportedLast = 633,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,
 };

@@ -46,6 +46,7 @@ enum : uInt32 {
   kVIClipboard = 0x2000,
   kVIRunWhenOpened = 0x4000,
   kVICompileBad = 0x10000,  // `compileBadMask`: no runnable code
+  kVIBadCodeFlags = 0x90000,  // no runnable code: activation found a bad entry in the code block
   kVISubroutine = 0x20000,
   kVIPanelScaling = 0x4000000,
   kVIKeepsClosedUnmarked = 0x80410007,  // any of these keeps a closed VI from being marked closed
