@@ -66,9 +66,11 @@ UHandle MakeDSAreaClusterTD(const TypeDesc *elementTD) {
     value[3] |= kAreaCopyFlag;
     const Bytes bare = WithoutOwnName(elementTD);
     std::vector<Bytes> elements = {UndefinedCluster(), value};
+    // The copies' flags are their own: the value's default flags do not
+    // carry over, only the class-only mark of the refnums that have one.
     for (int32 i = 0; i < 4; ++i) {
       Bytes copy = bare;
-      copy[3] |= kAreaCopyFlag;
+      copy[3] = kAreaCopyFlag;
       if (i == 0) copy[3] |= kTDFlagOwnDefault;  // "dfd" holds the value's own default
       if (ClassOnlyRefnum(elementTD)) copy[3] |= kTDFlagClassOnly;
       elements.push_back(tdc::Named(copy, kCopyNames[i]));
@@ -115,7 +117,8 @@ int32 NormaliseDSAreaCluster(TypeDesc *areaTD) {
   TypeDesc *element = areaTD + 6;
   if (TDSize(element) != int32(udf.size()) || !std::equal(udf.begin(), udf.end(), element)) return 0;
   TypeDesc *value = areaTD + 6 + TDSize(element);
-  TypeDesc *copy = value + TDSize(value);
+  TypeDesc *dfd = value + TDSize(value);
+  TypeDesc *copy = dfd + TDSize(dfd);
   for (int32 i = 1; i < 4; ++i, copy += TDSize(copy)) {
     const char *name = kCopyNames[i];
     const uInt8 *own = TDName(copy);
