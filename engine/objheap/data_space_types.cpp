@@ -5,8 +5,10 @@
 #include <new>
 
 #include "data/descriptors/td_internal.h"
+#include "data/type_heap/type_heap.h"
 #include "objheap/objheap_internal.h"
 #include "zr/data_size.h"
+#include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/vi_data_space.h"
 
@@ -46,6 +48,8 @@ bool ClassOnlyRefnum(const TypeDesc *td) {
   const uInt16 kind = TDGetU16(td, 4);
   return kind == 20 || kind == 21 || kind == 26 || kind == 28 || kind == 29;
 }
+
+constexpr uInt8 kTDFlagOutsideDS = 0x04;  // bit 0x400 of the type word
 
 constexpr uInt8 kAreaCopyFlag = kTDFlagDefaultBuilt;  // 0x10 on the value and its copies
 const char *const kCopyNames[] = {"dfd", "txd", "old", "ext"};
@@ -108,6 +112,31 @@ UHandle MakeTripleTD(const TypeDesc *typeTD) {
   return Guarded([&] {
     const Bytes element = tdc::Scalar(code);
     return Deliver(tdc::ClusterOf({element, element, element}));
+  });
+}
+
+UHandle MakeDSLayoutTD(VI *vi) {
+  if (!vi || !vi->fpHeap) return nullptr;
+  return Guarded([&] {
+    Bytes header = {0, 0, TypeCode::OpaqueBlock, 0};
+    for (int32 i = 0; i < 4; ++i) header.push_back(uInt8(ZR_DS_HEADER_SIZE >> (8 * i)));
+    header.insert(header.end(), {4, 0});
+    header[0] = uInt8(header.size());
+
+    // The VI's types by ID; a free ID and a type that lives outside the
+    // data space (type flag 0x400) take a placeholder.
+    std::vector<Bytes> types;
+    for (TypeID id = 1; FindTypeIDEntry(vi->fpHeap, id, 0); ++id) {
+      const TypeDesc *td = FindTypeIDTD(vi->fpHeap, id, 0);
+      types.push_back(td && !(TDFlags(td) & kTDFlagOutsideDS) ? CopyOf(td) : tdc::Scalar(TypeCode::Void));
+    }
+    UHandle index = MakeIndexClusterTD(int32(types.size()));
+    if (!index) return UHandle(nullptr);
+    const Bytes indexBytes(*index, *index + DSGetHandleSize(index));
+    DSDisposeHandle(index);
+    Bytes elements = tdc::ClusterOf(types);
+    elements[3] |= kTDFlagDefaultBuilt;
+    return Deliver(tdc::ClusterOf({header, indexBytes, elements}));
   });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/type_heap/type_heap.h"
 #include "tests/objheap/data_space_fixture.h"
 #include "tests/support/descriptor_builder.h"
 #include "zr/data_size.h"
@@ -201,4 +202,34 @@ TEST_F(DataSpaceTypesTest, FixedArraysBeforeTheType) {
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), array.begin(), array.end());
   expected.insert(expected.end(), {4, 0, 3, 0});
   EXPECT_EQ(BytesOf(td), expected);
+}
+
+TEST_F(DataSpaceTypesTest, LayoutOfAVIsTypes) {
+  if (!TheTypeHeap()) {
+    ASSERT_EQ(InitTypeManager(), kErrNone);
+  }
+  VI *vi = MakeVI();
+  GivePanel(vi);
+  ASSERT_EQ(RegisterVI(vi), kErrNone);
+  const Bytes types[] = {tdb::Scalar(TypeCode::I32).Native(), tdb::Scalar(TypeCode::U8).Native(),
+                         tdb::Desc(TypeCode::DBL, 0x04).Native(), tdb::Str().Native()};
+  for (const Bytes &td : types) {
+    Bool32 found = false;
+    const int32 offset = FindOrAddTD(td.data(), &found);
+    ASSERT_NE(offset, 0);
+    TypeID id = 0;
+    ASSERT_EQ(RegisterTypeID(vi, offset, &id), kErrNone);
+  }
+  ClearTypeID(vi->fpHeap, 2);
+
+  UHandle layout = Keep(MakeDSLayoutTD(vi));
+  ASSERT_NE(layout, nullptr);
+  Bytes expected = {108, 0, 0x50, 0, 3, 0};
+  expected.insert(expected.end(), {10, 0, 0x63, 0, 0x50, 0x01, 0, 0, 4, 0});  // the header
+  expected.insert(expected.end(), {66, 0, 0x50, 0, 15, 0});                   // the index cluster for 4 IDs
+  for (uInt8 code : {7, 7, 7, 7, 3, 7, 7, 7, 3, 7, 3, 7, 3, 7, 3}) expected.insert(expected.end(), {4, 0, code, 0});
+  expected.insert(expected.end(), {26, 0, 0x50, 0x10, 4, 0});  // the types: I32, free, outside, string
+  expected.insert(expected.end(), {4, 0, 3, 0, 4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0x30, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(BytesOf(layout), expected);
+  EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
 }

@@ -91,6 +91,10 @@ int32 NormaliseDSAreaCluster(TypeDesc *areaTD);
 // 2 * count + 7 four-byte elements: four U32, an I32, two U32, then count
 // pairs of U32 and I32.
 [[nodiscard]] UHandle MakeIndexClusterTD(int32 count);
+// A VI's full type map: the header (336 opaque bytes aligned to 4), the
+// index cluster for its type list, and a cluster (flag 0x10) of its types
+// by ID, a free ID or a type flagged 0x400 replaced by a 4-byte void.
+[[nodiscard]] UHandle MakeDSLayoutTD(VI *vi);
 // Three one-dimensional I32 arrays of size elements each, then typeTD.
 [[nodiscard]] UHandle MakeFixedArraysTD(const TypeDesc *typeTD, int32 size);
 // Three four-byte elements of typeTD's code (a cluster's first element's),
