@@ -28,6 +28,21 @@ void UnlinkClone(UHandle main, UHandle clone) {
   DSField<UHandle>(*clone, ZR_DS_NEXT_CLONE) = nullptr;
 }
 
+// Clones left behind by a main data space being disposed lose what they
+// shared with it, so that none of them later frees or drains it again.
+void DetachClones(UHandle main) {
+  UHandle clone = DSField<UHandle>(*main, ZR_DS_NEXT_CLONE);
+  DSField<UHandle>(*main, ZR_DS_NEXT_CLONE) = nullptr;
+  while (clone) {
+    UPtr ds = *clone;
+    clone = DSField<UHandle>(ds, ZR_DS_NEXT_CLONE);
+    DSField<UHandle>(ds, ZR_DS_NEXT_CLONE) = nullptr;
+    DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = nullptr;
+    DSField<UPtr>(ds, ZR_DS_SHARED_BLOCK) = nullptr;
+    DSField<uInt32>(ds, ZR_DS_CLONE_SHARED_WORD) = 0;
+  }
+}
+
 // The panel shows the main data space again when it showed the clone.
 void GivePanelBack(VI *vi, UHandle clone) {
   ObjHeap panel = vi->fpHeap;
@@ -66,7 +81,10 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   shared = nullptr;
   if (typeMap) DeflateData(*typeMap, *dsHandle, *dsHandle + DSGetHandleSize(dsHandle));
   if (isMain) {
-    if (DSField<UHandle>(*dsHandle, ZR_DS_NEXT_CLONE)) OH_INTERNAL("Parallel Dataspaces not disposed");
+    if (DSField<UHandle>(*dsHandle, ZR_DS_NEXT_CLONE)) {
+      OH_INTERNAL("Parallel Dataspaces not disposed");
+      DetachClones(dsHandle);
+    }
     if (vi) vi->dataSpace = nullptr;
     DisposeUpdateQueue(DSField<HeapUpdateQueue *>(*dsHandle, ZR_DS_UPDATE_QUEUE));
   }

@@ -195,12 +195,14 @@ TEST_F(DataSpaceTest, ClonesChainAfterTheMainDataSpaceAndShareItsParts) {
   EXPECT_EQ(Field<UPtr>(main, ZR_DS_SHARED_BLOCK), sharedBlock);
   std::memset(sharedBlock, 0x11, 16);
 
-  // The main data space disposed before its last clone is reported.
+  // The main data space disposed before its last clone is reported; the
+  // clone no longer names what the main data space freed.
   const std::string log = CaptureDebugOutput([&] { DisposeDataSpace(main, false); });
   EXPECT_NE(log.find("Parallel Dataspaces not disposed"), std::string::npos) << log;
   EXPECT_EQ(vi->dataSpace, nullptr);
-  std::memset(*first + ZR_DS_SHARED_BLOCK, 0, 4);  // its main data space freed what it shared
-  std::memset(*first + ZR_DS_UPDATE_QUEUE, 0, 4);
+  EXPECT_EQ(Field<UPtr>(first, ZR_DS_SHARED_BLOCK), nullptr);
+  EXPECT_EQ(Field<HeapUpdateQueue *>(first, ZR_DS_UPDATE_QUEUE), nullptr);
+  EXPECT_EQ(Field<int>(first, ZR_DS_CLONE_SHARED_WORD), 0);
   DisposeDataSpace(first, false);
 }
 
