@@ -98,17 +98,25 @@ TEST_F(DataSpaceTypesTest, AreaClusterNamesAndFlags) {
 }
 
 TEST_F(DataSpaceTypesTest, AreaCopiesOfClassOnlyRefnumsStayClassOnly) {
+  const std::string second = "Second";
   struct Case {
-    uInt16 kind;
-    uInt8 flags;
+    const char *name;
+    Bytes refnum;
     bool copiesClassOnly;
   };
-  const Case cases[] = {{20, 1, true}, {21, 1, true}, {26, 1, true}, {28, 1, true}, {29, 1, true},
-                        {20, 0, false}, {8, 1, false}, {22, 1, false}};
+  const Case cases[] = {
+      {"20 class only", tdb::RefnumGeneric(20, "Cls", nullptr).Native(), true},
+      {"21 class only", tdb::RefnumGeneric(21, "Cls", nullptr).Native(), true},
+      {"26 class only", tdb::RefnumGeneric(26, "Cls", nullptr).Native(), true},
+      {"28 class only", tdb::RefnumGeneric(28, "Cls", nullptr).Native(), true},
+      {"29 class only", tdb::RefnumGeneric(29, "Cls", nullptr).Native(), true},
+      {"20 with both names", tdb::RefnumGeneric(20, "Cls", &second).Native(), false},
+      {"8 flagged", tdb::RefnumObject(3, tdb::Scalar(TypeCode::Void)).Flags(1).Native(), false},
+      {"22 flagged", tdb::Refnum(22).Flags(1).Native(), false},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.kind);
-    const Bytes refnum = tdb::Refnum(c.kind).Flags(c.flags).Native();
-    UHandle area = Keep(MakeDSAreaClusterTD(refnum.data()));
+    SCOPED_TRACE(c.name);
+    UHandle area = Keep(MakeDSAreaClusterTD(c.refnum.data()));
     ASSERT_NE(area, nullptr);
     const std::vector<const TypeDesc *> e = Elements(*area);
     for (int i = 2; i < 6; ++i) EXPECT_EQ((TDFlags(e[i]) & 1) != 0, c.copiesClassOnly) << i;
