@@ -9,8 +9,8 @@
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
 
-// Reports name their source as "objheap", "objlist", "objscratch" or
-// "oheapmgr" (a file defines kSource), with the reporting line.
+// Reports name their source as "objheap", "objlist", "objscratch",
+// "oheapmgr" or "dspace" (a file defines kSource), with the reporting line.
 #define OH_PRINTF(...) DbgMsg(kSource, __LINE__, "", kDbgPrintf).Printf(__VA_ARGS__)
 #define OH_INTERNAL(...) DbgMsg(kSource, __LINE__, "", kDbgInternal).Printf(__VA_ARGS__)
 #define OH_WARN(...) DbgMsg(kSource, __LINE__, "", kDbgWarn).Printf(__VA_ARGS__)

@@ -147,7 +147,9 @@ struct VI {
   // Type manager: index in its list of instrument type records.
   int32 typeRecordIndex = -1;
 
-  // Data spaces: the data-space code keeps its fields of the record here.
+  // What keeps a VI without a panel updating its data space's controls.
+  void *dataSharingBindings = nullptr;
+  void *remotePanel = nullptr;
 };
 
 // Creating and destroying.

@@ -1,0 +1,92 @@
+// Disposing a data space: a clone leaves the chain and gives the panel back
+// to the main data space; the main data space frees what it shares with
+// its clones.
+#include <cstring>
+
+#include "objheap/objheap_internal.h"
+#include "zr/ds_exec.h"
+#include "zr/exec_abi.h"
+#include "zr/memory.h"
+#include "zr/occurrences.h"
+#include "zr/typed_data.h"
+#include "zr/update_queue.h"
+#include "zr/vi_data_space.h"
+
+namespace {
+constexpr char kSource[] = "dspace";
+
+// Takes a clone out of the chain that starts at the main data space.
+void UnlinkClone(UHandle main, UHandle clone) {
+  for (UHandle at = main; at;) {
+    UHandle &next = DSField<UHandle>(*at, ZR_DS_NEXT_CLONE);
+    if (next == clone) {
+      next = DSField<UHandle>(*clone, ZR_DS_NEXT_CLONE);
+      break;
+    }
+    at = next;
+  }
+  DSField<UHandle>(*clone, ZR_DS_NEXT_CLONE) = nullptr;
+}
+
+// Clones left behind by a main data space being disposed lose what they
+// shared with it, so that none of them later frees or drains it again.
+void DetachClones(UHandle main) {
+  UHandle clone = DSField<UHandle>(*main, ZR_DS_NEXT_CLONE);
+  DSField<UHandle>(*main, ZR_DS_NEXT_CLONE) = nullptr;
+  while (clone) {
+    UPtr ds = *clone;
+    clone = DSField<UHandle>(ds, ZR_DS_NEXT_CLONE);
+    DSField<UHandle>(ds, ZR_DS_NEXT_CLONE) = nullptr;
+    DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = nullptr;
+    DSField<UPtr>(ds, ZR_DS_SHARED_BLOCK) = nullptr;
+    DSField<uInt32>(ds, ZR_DS_CLONE_SHARED_WORD) = 0;
+  }
+}
+
+// The panel shows the main data space again when it showed the clone.
+void GivePanelBack(VI *vi, UHandle clone) {
+  ObjHeap panel = vi->fpHeap;
+  if (!panel || !(*panel)->root) return;
+  uInt8 *slot = reinterpret_cast<uInt8 *>(*panel) + (*panel)->root + kHdrExtDataSpace;
+  UHandle shown;
+  std::memcpy(&shown, slot, sizeof shown);
+  if (shown == clone) std::memcpy(slot, &vi->dataSpace, sizeof vi->dataSpace);
+}
+}  // namespace
+
+// unlink: the link that callers' code holds to the data space (VI kinds 2,
+// 4, 6, 7, 8 and 10) belongs to the linker, which removes it with the VI's
+// other links; nothing here holds one.
+void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
+  if (!dsHandle || !*dsHandle) return;
+  VI *vi = DSField<VI *>(*dsHandle, ZR_DS_VI);
+  ProcessUpdateQueue(*dsHandle, vi, true);
+  ReleaseDSExecRecords(*dsHandle);
+  UHandle typeMap = DSField<UHandle>(*dsHandle, ZR_DS_TYPE_MAP);
+  if (!typeMap) OH_WARN("No typemap for dataspace");
+
+  const bool isMain = !vi || vi->dataSpace == dsHandle;
+  if (!isMain) {
+    UnlinkClone(vi->dataSpace, dsHandle);
+    DSField<HeapUpdateQueue *>(*dsHandle, ZR_DS_UPDATE_QUEUE) = nullptr;
+    DSField<UPtr>(*dsHandle, ZR_DS_SHARED_BLOCK) = nullptr;
+    DSField<uInt32>(*dsHandle, ZR_DS_CLONE_SHARED_WORD) = 0;
+    GivePanelBack(vi, dsHandle);
+  }
+  DeallocOccur(DSField<Occurrence>(*dsHandle, ZR_DS_DONE_OCCURRENCE));
+  DSField<Occurrence>(*dsHandle, ZR_DS_DONE_OCCURRENCE) = 0;
+  const bool sharesOnly = vi && (vi->kind == 8 || vi->kind == 9);
+  UPtr &shared = DSField<UPtr>(*dsHandle, ZR_DS_SHARED_BLOCK);
+  if (isMain && !sharesOnly && shared) DSDisposePtr(shared);
+  shared = nullptr;
+  if (typeMap) DeflateData(*typeMap, *dsHandle, *dsHandle + DSGetHandleSize(dsHandle));
+  if (isMain) {
+    if (DSField<UHandle>(*dsHandle, ZR_DS_NEXT_CLONE)) {
+      OH_INTERNAL("Parallel Dataspaces not disposed");
+      DetachClones(dsHandle);
+    }
+    if (vi) vi->dataSpace = nullptr;
+    DisposeUpdateQueue(DSField<HeapUpdateQueue *>(*dsHandle, ZR_DS_UPDATE_QUEUE));
+  }
+  DSDisposeHandle(dsHandle);
+}

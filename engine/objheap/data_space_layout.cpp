@@ -1,0 +1,71 @@
+// Laying out a VI's data space again through the compile state: the panel
+// object's private-data method appends its areas to the type map and
+// grows the sizes the state records; finishing gives the data space and
+// its type map those sizes.
+#include "objheap/objheap_internal.h"
+#include "zr/data_size.h"
+#include "zr/ds_exec.h"
+#include "zr/exec_abi.h"
+#include "zr/memory.h"
+#include "zr/obj_class.h"
+#include "zr/vi_data_space.h"
+
+namespace {
+constexpr char kSource[] = "dspace";
+
+// The header's pointers into its own block after the block moved: the
+// self pointer, the root element's data space, and the code's entry points.
+void RepointMovedDataSpace(UHandle dsHandle) {
+  UPtr ds = *dsHandle;
+  DSField<UPtr>(ds, ZR_DS_SELF_POINTER) = ds;
+  QE *root = DSRootElement(ds);
+  if (root->dataSpace) root->dataSpace = ds;
+  if (DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) && BuildDSEntryPoints(ds) != kErrNone) {
+    if (VI *vi = DSField<VI *>(ds, ZR_DS_VI)) vi->viFlags |= 0x10000;
+  }
+}
+}  // namespace
+
+MgErr SetCompileDataSpace(VI *vi) {
+  UHandle ds = vi ? vi->dataSpace : nullptr;
+  UHandle typeMap = ds ? DSField<UHandle>(*ds, ZR_DS_TYPE_MAP) : nullptr;
+  if (!typeMap) return kErrArg;
+  if (const MgErr err = AcquireGCompile()) return err;
+  GCompileState *state = GCompile();
+  state->dataSpace = ds;
+  state->typeMap = typeMap;
+  state->dsSize = DSGetHandleSize(ds);
+  state->typeMapSize = DSGetHandleSize(typeMap);
+  state->elementCount = TDGetU16(*typeMap, 4);
+  return kErrNone;
+}
+
+MgErr FinishDSGlobals(void) {
+  GCompileState *state = GCompile();
+  if (state->depth == 0 || !state->dataSpace) {
+    OH_WARN("DS Globals are not in use");
+    return kErrArg;
+  }
+  UHandle ds = state->dataSpace;
+  MgErr err = DSSetHSzClr(ds, state->dsSize);
+  if (!err) err = DSSetHSzClr(state->typeMap, state->typeMapSize);
+  if (!err) {
+    TypeDesc *td = *state->typeMap;
+    TDPutU16(td, 0, uInt16(state->typeMapSize > 0xFFFF ? 0xFFFF : state->typeMapSize));
+    TDPutU16(td, 4, uInt16(state->elementCount));
+  }
+  ReleaseGCompile();
+  if (DSField<UPtr>(*ds, ZR_DS_SELF_POINTER) != *ds) RepointMovedDataSpace(ds);
+  return err;
+}
+
+MgErr RelayoutDataSpace(ObjHeap heap, int32 object) {
+  VI *vi = ObjHeapOwnerVI(heap);
+  if (!vi || !vi->dataSpace) return kErrArg;
+  if (ExecStateIsRunning(vi->execState)) return kErrArg;  // its clumps hold addresses inside the block
+  if (const MgErr err = SetCompileDataSpace(vi)) return err;
+  oAllocPrivateData(heap, object);
+  const bool failed = GCompile()->error != 0;
+  const MgErr err = FinishDSGlobals();
+  return failed || err ? kErrMemFull : kErrNone;
+}
