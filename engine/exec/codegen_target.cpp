@@ -3,6 +3,6 @@
 #include "zr/codegen_target.h"
 
 CodeGenTarget *CurrentCodeGenTarget() {
-  static CodeGenTarget target = {1, 0, "i386", 0};
+  static CodeGenTarget target = {1, 0, "i386"};
   return &target;
 }

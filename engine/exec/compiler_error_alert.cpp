@@ -1,9 +1,10 @@
 // Reports of faults in compiled code: an alert that asks the user to pass
-// the problem on, and a mark in the code generator's error flags that the
-// caller's compile step reads.
+// the problem on, and a mark in the global compile state's error word that
+// the caller's compile step reads.
 #include "zr/codegen_target.h"
 #include "zr/events.h"
 #include "zr/printf.h"
+#include "zr/vi_data_space.h"
 
 void CompilerErrorAlert(const char *format, long value) {
   uInt8 message[256];
@@ -11,5 +12,5 @@ void CompilerErrorAlert(const char *format, long value) {
   PPrintf(message, format, value);
   PPrintf(alert, "Compiler error.  Report this problem to Marlix Tech Support.\n\n%p", message);
   WAlert(alert);
-  CurrentCodeGenTarget()->errorFlags |= kCompilerErrorReported;
+  GCompile()->error |= kCompilerErrorReported;
 }

@@ -15,13 +15,14 @@
 #include "zr/codegen_target.h"
 #include "zr/compiled_code.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/vi_data_space.h"
 
 namespace {
 
 class CodePatchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureManagerCore(); }
-  void SetUp() override { CurrentCodeGenTarget()->errorFlags = 0; }
+  void SetUp() override { GCompile()->error = 0; }
 };
 
 void Put(std::vector<uInt8> &code, size_t at, uInt32 v) { std::memcpy(code.data() + at, &v, 4); }
@@ -91,7 +92,7 @@ TEST_F(CodePatchTest, AListOfOnlyItsEndChangesNothing) {
   const std::vector<uInt8> before = code;
   EXPECT_EQ(PatchCode(code.data() + kList, code.data(), int32(code.size())), 0);
   EXPECT_EQ(code, before);
-  EXPECT_EQ(CurrentCodeGenTarget()->errorFlags, 0);
+  EXPECT_EQ(GCompile()->error, 0);
 }
 
 TEST_F(CodePatchTest, ASlotPastTheTableIsReportedAndItsWordLeftAlone) {
@@ -110,7 +111,7 @@ TEST_F(CodePatchTest, ASlotPastTheTableIsReportedAndItsWordLeftAlone) {
   EXPECT_EQ(Get(code, 0x48), Routine(5) - (Address(code) + 0x4C)) << "the entries after it are applied";
   EXPECT_NE(out.find("Compiler error.  Report this problem to Marlix Tech Support."), std::string::npos) << out;
   EXPECT_NE(out.find("zrcore index out of range: idx=777"), std::string::npos) << out;
-  EXPECT_EQ(CurrentCodeGenTarget()->errorFlags, kCompilerErrorReported);
+  EXPECT_EQ(GCompile()->error, kCompilerErrorReported);
 }
 
 TEST_F(CodePatchTest, AListThatDoesNotStartInTheBlockIsRefused) {

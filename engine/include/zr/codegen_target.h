@@ -10,10 +10,10 @@ struct CodeGenTarget {
                            // after a leading DBL, EXT, CDB or CXT; other:
                            // clusters at their most demanding element
   const char *processor;
-  int32 errorFlags;  // kCompilerErrorReported: a compiler error was reported
 };
 
-constexpr int32 kCompilerErrorReported = 8;
+// The bit a reported compiler error sets in the compile state's error word.
+constexpr int16 kCompilerErrorReported = 8;
 
 // The current target: "i386", packed (alignment 1), cluster mode 0. The
 // record may be changed (tests use other targets' settings).
@@ -21,5 +21,5 @@ CodeGenTarget *CurrentCodeGenTarget();
 
 // Reports a fault found in compiled code: the message (format with one
 // value) shown in an alert as a compiler error, and kCompilerErrorReported
-// set in the current target's error flags.
+// set in the global compile state's error word.
 void CompilerErrorAlert(const char *format, long value);
