@@ -67,11 +67,11 @@ void InitClone(UHandle clone, UHandle main) {
 }
 }  // namespace
 
-void InitDataSpace(UHandle dsHandle) {
+MgErr InitDataSpace(UHandle dsHandle) {
   VI *vi = dsHandle && *dsHandle ? DSField<VI *>(*dsHandle, ZR_DS_VI) : nullptr;
   if (!vi) {
     OH_WARN("InitDataSpace: no ds/vi!");
-    return;
+    return kErrArg;
   }
   const bool threaded = ExecMultithreaded();
   UPtr ds = *dsHandle;
@@ -102,9 +102,15 @@ void InitDataSpace(UHandle dsHandle) {
   const uInt32 codeWord = vi->code && *vi->code ? *reinterpret_cast<uInt32 *>(*vi->code) : 0;
   DSField<uInt32>(ds, ZR_DS_CODE_WORD) = codeWord;
   InitDSExecRecord(ds, noOwnCode);
-  if (!noOwnCode && BuildDSEntryPoints(ds) != kErrNone) vi->viFlags |= 0x10000;
+  const MgErr entryPoints = noOwnCode ? kErrNone : BuildDSEntryPoints(ds);
+  if (entryPoints != kErrNone) vi->viFlags |= 0x10000;
   DSField<uInt32>(ds, ZR_DS_TAG) = kTagDATA;
-  DSField<Occurrence>(ds, ZR_DS_DONE_OCCURRENCE) = AllocOccur();
+  const Occurrence done = AllocOccur();
+  DSField<Occurrence>(ds, ZR_DS_DONE_OCCURRENCE) = done;
+  // What could not be made is reported; what was made is released with the
+  // data space.
+  const bool queueMissing = threaded && !DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE);
+  return entryPoints == kErrMemFull || !done || queueMissing ? kErrMemFull : kErrNone;
 }
 
 MgErr NewVIDataSpace(VI *vi) {

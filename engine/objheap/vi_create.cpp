@@ -11,6 +11,7 @@
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
+#include "zr/vi_data_space.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -146,8 +147,9 @@ bool Build(VI *vi, ConstPStr name, int32 iconId, Bool32 poly) {
   if (PrefPanelScaling()) vi->viFlags |= kVIPanelScaling;
   switch (kind) {
     case kVIKindPanelOnly: case kVIKindClipboard: case kVIKindPanelOnlyOwnDS:
-      // The data space of their own arrives with the data spaces.
+      // A data space of their own, the header alone: they have no code.
       vi->execSystem = 0;
+      if (NewVIDataSpace(vi) != kErrNone || InitDataSpace(vi->dataSpace) != kErrNone) return false;
       break;
     case kVIKindProxyCaller:
       vi->viFlags |= kVIReentrant;

@@ -11,6 +11,7 @@
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
+#include "zr/vi_data_space.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -66,6 +67,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(vi));
   if (unlink) vi->viFlags3 |= kVI3BeingDisposed;
   DisposePanelHeap(vi);
+  if (vi->dataSpace) DisposeDataSpace(vi->dataSpace, unlink != 0);
   // Every listed VI leaves the list, whatever its kind: a VI loaded from a
   // file is listed too, and a record left listed would dangle.
   (void)RemoveFromTestSet(vi);

@@ -10,6 +10,7 @@
 #include "tests/files/rsrc_fixture.h"
 #include "zr/app.h"
 #include "zr/draw.h"
+#include "zr/occurrences.h"
 #include "zr/vi.h"
 
 namespace {
@@ -22,6 +23,7 @@ class ClipVITest : public RsrcTest {
       ASSERT_EQ(InitTypeManager(), kErrNone);
     }
     ASSERT_EQ(IInitImages(4), kErrNone);
+    ASSERT_EQ(OccurInit(), kErrNone);  // the clipboard VI's data space holds a done occurrence
   }
   void TearDown() override {
     DisposeAllVIs();

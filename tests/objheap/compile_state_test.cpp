@@ -112,7 +112,7 @@ TEST_F(CompileStateTest, FinishingGivesTheDataSpaceAndTypeMapTheStatesSizes) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     VI *vi = MakeVI();
-    InitDataSpace(vi->dataSpace);
+    ASSERT_EQ(InitDataSpace(vi->dataSpace), kErrNone);
     UHandle ds = vi->dataSpace;
     DSRootElement(*ds)->dataSpace = *ds;  // a pointer of the header into its own block
     ASSERT_EQ(SetCompileDataSpace(vi), kErrNone);
@@ -149,7 +149,7 @@ TEST_F(CompileStateTest, FinishingWithoutAnOpenStateIsReported) {
 
 TEST_F(CompileStateTest, RelayoutIsRefusedWhileTheVIRunsAndWithoutAnOwner) {
   VI *vi = MakeVI();
-  InitDataSpace(vi->dataSpace);
+  ASSERT_EQ(InitDataSpace(vi->dataSpace), kErrNone);
   ObjHeap panel = GivePanel(vi);
   const int32 object = NewObject(panel, 60, 89);
   ASSERT_NE(object, 0);

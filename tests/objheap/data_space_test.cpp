@@ -83,7 +83,7 @@ TEST_F(DataSpaceTest, InitDataSpaceSetsTheHeaderBytesTheVISettingsGive) {
     if (c.window) heaptest::SetWord(panel, (*panel)->root + kHdrExtWindow, 0x77);
     UHandle ds = vi->dataSpace;
     std::memset(*ds + ZR_DS_ATTENTION, 0xEE, 28);  // what a previous use left
-    InitDataSpace(ds);
+    ASSERT_EQ(InitDataSpace(ds), kErrNone);
 
     EXPECT_EQ(Byte(ds, ZR_DS_SUSPEND_WHEN_CALLED), c.suspendWhenCalled);
     EXPECT_EQ(Byte(ds, ZR_DS_PANEL_CALL_OPTIONS), c.panelCall);
@@ -143,7 +143,7 @@ TEST_F(DataSpaceTest, InitDataSpaceMarksAVIWithoutCodeNotRunnable) {
     vi->viFlags = c.viFlags;
     if (c.hasCode) GiveCode(vi, c.codeAddress);
     UHandle ds = vi->dataSpace;
-    InitDataSpace(ds);
+    ASSERT_EQ(InitDataSpace(ds), kErrNone);
     EXPECT_EQ((vi->viFlags & 0x10000) != 0, c.notRunnable);
     EXPECT_EQ(Field<uInt32>(ds, ZR_DS_CODE_WORD), c.codeAddress);
     EXPECT_EQ(Field<uInt32>(ds, ZR_DS_ENTRY_CODE), c.codeAddress);
@@ -158,16 +158,16 @@ TEST_F(DataSpaceTest, ClonesChainAfterTheMainDataSpaceAndShareItsParts) {
   vi->viFlags3 = 0x1;
   ObjHeap panel = GivePanel(vi);
   UHandle main = vi->dataSpace;
-  InitDataSpace(main);
+  ASSERT_EQ(InitDataSpace(main), kErrNone);
   int sharedWord = 0x5A;
   std::memcpy(*main + ZR_DS_CLONE_SHARED_WORD, &sharedWord, 4);
   UPtr sharedBlock = DSNewPClr(16);
   std::memcpy(*main + ZR_DS_SHARED_BLOCK, &sharedBlock, 4);
 
   UHandle first = MakeClone(vi);
-  InitDataSpace(first);
+  ASSERT_EQ(InitDataSpace(first), kErrNone);
   UHandle second = MakeClone(vi);
-  InitDataSpace(second);
+  ASSERT_EQ(InitDataSpace(second), kErrNone);
   EXPECT_EQ(Next(main), second);
   EXPECT_EQ(Next(second), first);
   EXPECT_EQ(Next(first), nullptr);
@@ -207,10 +207,10 @@ TEST_F(DataSpaceTest, ClonesChainAfterTheMainDataSpaceAndShareItsParts) {
 }
 
 TEST_F(DataSpaceTest, MisuseIsReported) {
-  std::string log = CaptureDebugOutput([] { InitDataSpace(nullptr); });
+  std::string log = CaptureDebugOutput([] { EXPECT_EQ(InitDataSpace(nullptr), kErrArg); });
   EXPECT_NE(log.find("InitDataSpace: no ds/vi!"), std::string::npos) << log;
   UHandle orphan = DSNewHClr(ZR_DS_HEADER_SIZE);
-  log = CaptureDebugOutput([&] { InitDataSpace(orphan); });
+  log = CaptureDebugOutput([&] { EXPECT_EQ(InitDataSpace(orphan), kErrArg); });
   EXPECT_NE(log.find("InitDataSpace: no ds/vi!"), std::string::npos) << log;
   EXPECT_EQ(Field<uInt32>(orphan, ZR_DS_TAG), 0u);
   log = CaptureDebugOutput([&] { DisposeDataSpace(orphan, false); });

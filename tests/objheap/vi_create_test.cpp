@@ -3,10 +3,13 @@
 // releasing every part.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/objheap/vi_record_fixture.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/leak_check.h"
 #include "zr/app.h"
+#include "zr/exec_abi.h"
 #include "zr/obj_class.h"
 
 namespace {
@@ -65,6 +68,18 @@ TEST_F(VIRecordTest, EachKindGetsItsSettingsAndPlace) {
       EXPECT_EQ(vi->blinkList != 0, c.kind == 2 || c.kind == 10);
     }
     EXPECT_EQ(vi->topLevel != nullptr, c.kind == 2 || c.kind == 10);
+    // Panel-only VIs and the clipboard VI get a data space of their own, the
+    // header alone, bound to them and not runnable (they have no code).
+    const bool ownDataSpace = c.kind == 0 || c.kind == 3 || c.kind == 5;
+    ASSERT_EQ(vi->dataSpace != nullptr, ownDataSpace);
+    if (ownDataSpace) {
+      const UPtr ds = *vi->dataSpace;
+      EXPECT_EQ(std::memcmp(ds + ZR_DS_TAG, "DATA", 4), 0);
+      EXPECT_EQ(DSField<VI *>(ds, ZR_DS_VI), vi);
+      EXPECT_EQ(DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP), vi->fpHeap);
+      EXPECT_EQ(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), vi->dataSpace);
+      EXPECT_EQ(vi->viFlags & kVICompileBad, kVICompileBad);
+    }
     // Only VIs that went through the link step are found by name.
     const bool published = c.kind != 0 && c.kind != 5;
     EXPECT_EQ(FindVIByName(PName("k" + std::to_string(c.kind) + ".VI").p()) == vi, published);

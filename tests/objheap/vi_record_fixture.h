@@ -13,6 +13,7 @@
 #include "tests/support/engine_setup.h"
 #include "zr/events.h"
 #include "zr/linker.h"
+#include "zr/occurrences.h"
 #include "zr/vi.h"
 
 // A Pascal string of the text, kept while the holder lives.
@@ -58,6 +59,7 @@ class VIRecordTest : public ::testing::Test {
       ASSERT_EQ(InitTypeManager(), kErrNone);
     }
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
+    ASSERT_EQ(OccurInit(), kErrNone);  // data spaces of panel-only VIs hold a done occurrence
   }
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");

@@ -21,8 +21,10 @@
 
 // Binds a data space to its VI: the header's words and bytes, the clone
 // chain for a clone, the execution state, the serial number, the done
-// occurrence. A null data space or one without a VI is reported (DWarn).
-void InitDataSpace(UHandle ds);
+// occurrence. A null data space or one without a VI is reported (DWarn)
+// and answers 1; 2 when its update queue, entry points or done occurrence
+// could not be made (what was made is released with the data space).
+[[nodiscard]] MgErr InitDataSpace(UHandle ds);
 // The smallest data space, the header alone, for a panel-only VI; its type
 // map is the VI's (dsTypeDesc). 0, or 2 with the VI left without a data
 // space.
