@@ -19,6 +19,7 @@
 // then take the batch's handles in the order they were counted, so every
 // handle of the batch is used before anything else is allocated or read;
 // the rest are sized one by one.
+#include <algorithm>
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -45,6 +46,10 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // taken.
     UHandle batch[kBatch];
     int32 made = 0, used = 0;
+    // The value at which reading ahead starts again when it sized nothing:
+    // the values before it hold no string it could size, so reading them
+    // again at every value would make long inputs quadratic.
+    int32 nextScan = 0;
 
     void Open() {
       int32 available = 0;
@@ -91,11 +96,12 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     }
     // Counts, from value i of count on, the strings ahead of one kind:
     // their sizes into sizes, the handles their values hold into batch
-    // (none for the kind without); stops where the reading ahead must.
-    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held) {
+    // (none for the kind without); stops where the reading ahead must,
+    // leaving in *stop the value it stopped in (count at the end).
+    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
       int32 n = 0;
       const uInt8 *p = at;
-      for (; i < count; ++i) {
+      for (; i < count; *stop = ++i) {
         const uInt8 *value = data + int64(plan.size) * i;
         for (const FlatStep &step : plan.steps) {
           if (step.op == FlatOp::Clamp) continue;
@@ -129,12 +135,14 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     void MakeAhead(uInt8 *data, int32 i, int32 count) {
       int32 sizes[kBatch];
       bool held = false;
+      int32 stop = i;
       used = 0;
-      made = CountAhead(data, i, count, sizes, &held);
+      made = CountAhead(data, i, count, sizes, &held, &stop);
       if (made && held)
         made = DSHandlesAtSizes(made, batch, sizes);
       else if (made && !DSNewHandles(made, sizes, batch))
         made = 0;
+      nextScan = made ? i : std::max(stop, i + 1);
     }
     bool String(const FlatStep &step, uInt8 *value) {
       const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
@@ -186,7 +194,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   Window window(*this, plan, td);
   window.Open();
   for (int32 i = 0; i < count; ++i) {
-    if (window.used == window.made) window.MakeAhead(data, i, count);
+    if (window.used == window.made && i >= window.nextScan) window.MakeAhead(data, i, count);
     if (!window.Value(data + int64(plan.size) * i)) break;
   }
   window.Commit();
