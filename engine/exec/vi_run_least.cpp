@@ -1,4 +1,4 @@
-// Running and resetting VIs until the execution kernel starts them: a VI
+// Running and resetting VIs until starting them is built: a VI
 // cannot be started yet, and a reset only makes the VI idle again.
 #include "zr/debug.h"
 #include "zr/editor.h"

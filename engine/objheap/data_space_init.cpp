@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "objheap/objheap_internal.h"
+#include "zr/compiled_code.h"
 #include "zr/data_size.h"
 #include "zr/ds_exec.h"
 #include "zr/exec.h"
@@ -99,7 +100,7 @@ MgErr InitDataSpace(UHandle dsHandle) {
   DSField<int32>(ds, ZR_DS_WORD_84) = 0;
 
   const bool noOwnCode = (vi->viFlags & 0x20000) != 0;
-  const uInt32 codeWord = vi->code && *vi->code ? *reinterpret_cast<uInt32 *>(*vi->code) : 0;
+  const uInt32 codeWord = vi->code ? uInt32(vi->code->address) : 0;
   DSField<uInt32>(ds, ZR_DS_CODE_WORD) = codeWord;
   InitDSExecRecord(ds, noOwnCode);
   const MgErr entryPoints = noOwnCode ? kErrNone : BuildDSEntryPoints(ds);

@@ -7,6 +7,7 @@
 #include "data/type_heap/type_heap.h"
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
+#include "zr/compiled_code.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -79,7 +80,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   if (vi->dsTypeDesc) DSDisposeHandle(vi->dsTypeDesc);
   vi->dsTypeDesc = nullptr;
   LinkRemovePublics(vi);
-  if (vi->kind != kVIKindProxyCaller && vi->kind != kVIKindProxy) DisposeAZ(vi->code);
+  if (vi->kind != kVIKindProxyCaller && vi->kind != kVIKindProxy) DisposeVICode(vi->code);
   DisposeAZ(vi->cookieHandle);
   if (unlink) DisposeAZ(vi->linkInfo);
   DisposeAZ(vi->panelAux);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/objheap/objheap_fixture.h"
+#include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -43,7 +44,6 @@ class DataSpaceTest : public ObjHeapTest {
       while (vi->dataSpace && Next(vi->dataSpace)) DisposeDataSpace(Next(vi->dataSpace), false);
       if (vi->dataSpace) DisposeDataSpace(vi->dataSpace, false);
       DSDisposeHandle(vi->dsTypeDesc);
-      DSDisposeHandle(vi->code);
     }
     ObjHeapTest::TearDown();
   }
@@ -69,14 +69,14 @@ class DataSpaceTest : public ObjHeapTest {
     vi->fpHeap = heap;
     return heap;
   }
-  // Code whose first word is the address it runs at.
+  // Code that runs at address (a record only: nothing is mapped there).
   void GiveCode(VI *vi, uInt32 address) {
-    vi->code = DSNewHandle(8);
-    ASSERT_NE(vi->code, nullptr);
-    std::memcpy(*vi->code, &address, 4);
+    codes_.push_back(std::make_unique<VICode>(VICode{address, nullptr, 0, 0}));
+    vi->code = codes_.back().get();
   }
   static UHandle Next(UHandle ds) { return dstest::Field<UHandle>(ds, ZR_DS_NEXT_CLONE); }
 
  private:
+  std::vector<std::unique_ptr<VICode>> codes_;
   std::vector<std::unique_ptr<VI>> vis_;
 };

@@ -22,6 +22,7 @@
 #include "zr/types.h"
 
 struct LinkerName;
+struct VICode;
 
 // VI kinds (the kind field).
 enum : int16 {
@@ -120,7 +121,7 @@ struct VI {
   int32 panelList = 0;          // the panel's object list (class "List") in fpHeap
   int32 blinkList = 0;          // the blink timer's list (kinds 2 and 10)
   UHandle panelAux = nullptr;   // the 56-byte auxiliary panel record (kinds 2, 3, 4, 6, 7)
-  UHandle code = nullptr;       // shared, not owned, by kinds 8 and 9
+  VICode *code = nullptr;       // in code memory, its first word the run address; shared, not owned, by kinds 8 and 9
   UHandle dataSpace = nullptr;  // the main data space
   UHandle stateHandle = nullptr;  // the 4-byte AZ handle made at creation
   UHandle dsTypeDesc = nullptr;   // DS handle: the data-space type descriptor
