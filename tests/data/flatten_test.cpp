@@ -8,6 +8,7 @@
 #include "tests/data/data_fixture.h"
 #include "tests/data/flat_round_trip.h"
 #include "tests/support/flat_builder.h"
+#include "tests/support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
@@ -255,6 +256,19 @@ TEST_F(FlattenTest, FixedArraysOnReading) {
   ASSERT_EQ(Unflatten(six, loose.td(), loose.data(), kFlatArraysVariable), 0);
   std::memcpy(got, *loose.At<UHandle>(), 4);
   EXPECT_EQ(got[0], 6);
+}
+
+// Read as variable, a fixed array of strings holds as many strings as the
+// input counts, more than its bound: disposing it releases every one.
+TEST_F(FlattenTest, FixedArrayReadAsVariableIsReleasedWhole) {
+  const auto three = flat::Builder().Dims({3}).Str("a").Str("bc").Str("def").Done();
+  ExpectNoLeak("a fixed array of strings read as variable", [&] {
+    Value fixed(Array({int32_t(0x80000001)}, Str()));
+    ASSERT_EQ(Unflatten(three, fixed.td(), fixed.data(), kFlatArraysVariable), 0);
+    int32 count = 0;
+    std::memcpy(&count, *fixed.At<UHandle>(), 4);
+    EXPECT_EQ(count, 3);
+  });
 }
 
 TEST_F(FlattenTest, TypeDescriptorsTravelInStoredForm) {

@@ -100,10 +100,13 @@ int32 DeflateWalk::Array(const TypeDesc *td, uInt8 *data) {
   const int32 header = AlignDatum(element, 4 * shape.dims);
   int32 released = 0;
   if (TDHasHandles(element, 0) || TDHasHandles(element, 1)) {
-    // Fixed and bounded arrays hold inflated elements up to capacity. One
-    // whose capacity passes the limit (clamped to 2^29) can only have been
-    // read as variable: every element its handle holds is deflated.
-    const int64_t count = shape.anyVariable ? CountedElements(h, shape.dims) : shape.capacity;
+    // Fixed and bounded arrays hold inflated elements up to capacity, and
+    // one read with its arrays as variable holds as many as it counts,
+    // which may be more: the larger is deflated (never past what the
+    // handle holds). One whose capacity passes the limit (clamped to
+    // 2^29) can only have been read as variable.
+    const int64_t count = shape.anyVariable ? CountedElements(h, shape.dims)
+                                            : std::max<int64_t>(shape.capacity, HandleCount(h, shape.dims));
     if (count >= 0) released += DeflateElementRange(element, h, header, 0, int32(count));
   }
   const int32 size = DSGetHandleSize(h);
