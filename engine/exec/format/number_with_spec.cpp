@@ -212,6 +212,14 @@ int32 FormatNumberWithSpec(const void *value, int32 typeCode, int32 code, int32 
     DWarn("Need to handle code %x", unsigned(code));
     return NumToTextCore(value, numType, code, buffer, size, separator, siExponent);
   }
+  // Integer letters take a real value as the integer text does: as a
+  // 32-bit integer (saturated).
+  int32 whole = 0;
+  if ((code == 64 || code == 65) && NumTypeClass(numType) >= kNumClassFloat) {
+    whole = code == 64 ? NumAsI32(numType, value) : int32(NumAsU32(numType, value));
+    return FormatNumberWithSpec(&whole, code == 64 ? kNumInt32 : kNumUInt32, code, precision, buffer, size, separator,
+                                siExponent, sigDigits, hideZeros);
+  }
   base.significantDigits = sigDigits;
   base.alternate = hideZeros;
   long double parts[2];

@@ -87,14 +87,20 @@ bool ScanInteger(Input &in, const Conversion &c, const TypeDesc *td, void *out) 
   in.SkipWhite();
   const int32 numType = NumTypeOf(td);
   const bool wide = KindOf(td) == ArgKind::kInteger && (numType == kNumInt64 || numType == kNumUInt64);
-  const bool signedRead = c.letter == 'd';
+  // d reads a signed number, but into an unsigned output an unsigned one
+  // unless a '-' comes, as d writes unsigned values unsigned.
+  uInt8 first = 0;
+  const bool minus = in.Peek(&first) && first == '-';
+  const bool signedRead = c.letter == 'd' && (NumTypeClass(numType) != kNumClassUnsigned || minus);
   const int32 type = wide ? (signedRead ? kNumInt64 : kNumUInt64) : (signedRead ? kNumInt32 : kNumUInt32);
   const int32 width = in.Limit(c.width);
   const int32 before = in.Position();
   int64 value;
   switch (c.letter) {
-    case 'd': value = StreamScanDec(in.stream(), width, type); break;
-    case 'u': value = StreamScanUnsigned(in.stream(), width, type); break;
+    case 'd':
+    case 'u':
+      value = signedRead ? StreamScanDec(in.stream(), width, type) : StreamScanUnsigned(in.stream(), width, type);
+      break;
     case 'x': value = StreamScanHex(in.stream(), width, type); break;
     case 'o': value = StreamScanOct(in.stream(), width, type); break;
     default: value = StreamScanBin(in.stream(), width, type); break;
