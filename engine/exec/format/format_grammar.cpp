@@ -56,7 +56,9 @@ Item FormatReader::Next() {
   literal_ = p_;
   const uInt8 *run = p_;
   while (run < end_ && *run != '%' && *run != '\\') {
-    int32 next = TNextCharPos(run, 0, gSystemFont);
+    // Only a byte past ASCII can start a double-byte character, and a
+    // lead byte at the very end stands alone.
+    const int32 next = *run >= 0x80 && run + 1 < end_ ? TNextCharPos(run, 0, gSystemFont) : 1;
     run += next < 1 ? 1 : next;
   }
   p_ = run > end_ ? end_ : run;
@@ -85,8 +87,14 @@ bool FormatReader::TakeSeparator() {
 }
 
 void FormatReader::TakeConversion() {
-  conversion_ = Conversion();
+  // Fields reset one by one: the unit text and the set are cleared only
+  // where they are used.
   Conversion &c = conversion_;
+  c.left = c.plus = c.caret = c.zero = c.hash = c.sigDigits = c.hasUnit = c.negated = false;
+  c.width = 0;
+  c.precision = -1;
+  c.unit[0] = 0;
+  c.letter = 0;
   for (; p_ < end_; ++p_) {
     if (*p_ == '-') c.left = true;
     else if (*p_ == '+') c.plus = true;
@@ -136,6 +144,7 @@ void FormatReader::TakeUnit() {
 void FormatReader::TakeSet() {
   Conversion &c = conversion_;
   c.letter = '[';
+  std::memset(c.set, 0, sizeof c.set);
   if (p_ < end_ && *p_ == '^') {
     c.negated = true;
     ++p_;

@@ -19,10 +19,10 @@ struct Conversion {
   int32 width = 0;
   int32 precision = -1;    // -1 when unset
   bool hasUnit = false;
-  uInt8 unit[256] = {};    // Pascal string from "{...}"
+  uInt8 unit[256];         // Pascal string from "{...}", when hasUnit
   uInt8 letter = 0;        // lower case; '[' for a character set; 0 when missing
   bool negated = false;    // "[^...]"
-  uInt8 set[32] = {};      // members of a character set, one bit per byte
+  uInt8 set[32];           // members of a character set, one bit per byte
   bool InSet(uInt8 c) const { return ((set[c >> 3] >> (c & 7)) & 1) != (negated ? 1 : 0); }
 };
 

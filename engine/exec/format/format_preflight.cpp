@@ -33,8 +33,8 @@ int64 IntegerBound(uInt8 letter, int32 numType) {
 }
 
 int64 RealBound(int32 fractionDigits, long double x) {
-  const double magnitude = std::fabs(double(x));
-  int32 e = std::isfinite(magnitude) && magnitude > 0 ? std::abs(DecimalExponent(magnitude)) : 0;
+  // The decimal exponent from the binary one, rounded up: no logarithm.
+  int32 e = std::isfinite(x) && x != 0 ? (std::abs(std::ilogb(x)) + 1) * 30103 / 100000 + 1 : 0;
   if (e > 308) e = 308;
   // Sign, digits before the point (one more from rounding), separator,
   // fraction, and room for the exponent form: "E", sign, four digits.

@@ -69,7 +69,8 @@ struct Rendered {
   bool convertLF = false;  // string values under the end-of-line rule
   bool number = false;
   bool path = false;
-  uInt8 unitSuffix[258] = {};  // Pascal: " unit" or empty
+  uInt8 unitSuffix[258];  // Pascal: " unit" or empty
+  Rendered() { unitSuffix[0] = 0; }
 };
 
 void SetSuffix(Rendered *r, const uInt8 *prefix, int32 prefixLength, ConstPStr unit) {
