@@ -34,7 +34,10 @@ int64 IntegerBound(uInt8 letter, int32 numType) {
 
 int64 RealBound(int32 fractionDigits, long double x) {
   // The decimal exponent from the binary one, rounded up: no logarithm.
-  int32 e = std::isfinite(x) && x != 0 ? (std::abs(std::ilogb(x)) + 1) * 30103 / 100000 + 1 : 0;
+  // Past the double range the fixed form gives way to the exponent form,
+  // whose room is counted anyway.
+  const double d = double(x);
+  int32 e = std::isfinite(d) && d != 0 ? (std::abs(std::ilogb(d)) + 1) * 30103 / 100000 + 1 : 308;
   if (e > 308) e = 308;
   // Sign, digits before the point (one more from rounding), separator,
   // fraction, and room for the exponent form: "E", sign, four digits.
