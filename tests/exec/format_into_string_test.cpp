@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/exec/format_fixture.h"
+#include "tests/support/fault_sweep.h"
 #include "zr/format_string.h"
 #include "zr/numeric.h"
 
@@ -273,6 +274,54 @@ TEST_F(FormatTest, FormatValueAppendsToTheInput) {
             kErrNone);
   EXPECT_EQ(fmt_test::Text(out), "0.3 %.1f");  // only the first conversion takes the value
   fmt_test::Dispose(&out);
+}
+
+}  // namespace
+
+namespace {
+using fmt_test::Args;
+using fmt_test::FormatTest;
+
+// Every allocation of a format and a scan failing in turn: the call
+// answers 2 (negated by the scan entry only for scan errors) and nothing
+// leaks.
+TEST_F(FormatTest, AllocationFailuresAreReportedAndLeakNothing) {
+  int32 i = 7;
+  double d = 2.5;
+  Args args;
+  args.Add(types_.Num(TypeCode::I32), &i).Add(types_.Num(TypeCode::DBL), &d).Add(types_.String(), Keep("word"));
+  LStrHandle format = fmt_test::NewLStr("%d %.1f %s");
+  const int32 runs = SweepAllocationFaults("FormatIntoString", [&](FaultRun &run) {
+    LStrHandle out = nullptr;
+    const int32 r = run([&] { return FormatIntoString(0, format, nullptr, &out, 3, args.Block()); });
+    if (r == 0) {
+      EXPECT_EQ(fmt_test::Text(out), "7 2.5 word");
+    } else {
+      EXPECT_EQ(r, kErrMemFull);
+    }
+    fmt_test::Dispose(&out);
+  });
+  EXPECT_GE(runs, 1);
+
+  LStrHandle input = fmt_test::NewLStr("12 abc rest"), scanFormat = fmt_test::NewLStr("%d %s");
+  SweepAllocationFaults("ScanFromString", [&](FaultRun &run) {
+    int32 n = 0;
+    LStrHandle word = nullptr, rest = nullptr;
+    Args out;
+    out.Add(types_.Num(TypeCode::I32), &n).Add(types_.String(), &word);
+    const int32 r = run([&] { return ScanFromString(0, scanFormat, input, &rest, 0, nullptr, 2, nullptr, out.Block()); });
+    if (r == 0) {
+      EXPECT_EQ(fmt_test::Text(word), "abc");
+      EXPECT_EQ(fmt_test::Text(rest), " rest");
+    } else {
+      EXPECT_EQ(r, kErrMemFull);
+    }
+    fmt_test::Dispose(&word);
+    fmt_test::Dispose(&rest);
+  });
+  fmt_test::Dispose(&input);
+  fmt_test::Dispose(&scanFormat);
+  fmt_test::Dispose(&format);
 }
 
 }  // namespace

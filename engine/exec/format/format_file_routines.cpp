@@ -83,5 +83,5 @@ int32 ScanFromFile(int32 /*unused*/, LStrHandle format, uintptr_t fileOrPath, in
   if (!err)
     (void)ScanWithSource(text.bytes, text.length, &source, ScanOutputs::Block(count, block, defaults), &err, true);
   if (MgErr keepErr = file.KeepAs(refnumOut); !err) err = keepErr;
-  return -err;
+  return err == kErrMemFull ? err : -err;
 }

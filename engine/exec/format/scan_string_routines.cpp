@@ -33,7 +33,7 @@ int32 ScanFromString(int32 /*unused*/, LStrHandle format, LStrHandle input, LStr
   if (remaining) {
     if (MgErr storeErr = StoreRest(remaining, bytes ? bytes + length - left : nullptr, left)) return storeErr;
   }
-  return err ? -err : 0;
+  return err == kErrMemFull ? err : -err;
 }
 
 namespace {

@@ -230,8 +230,8 @@ void StoreDefault(const TypeDesc *td, void *out, const void *defaultValue) {
   }
 }
 
-// Scans one conversion into its output: 0, 85, or -1 for a Boolean that
-// takes its default without an error.
+// Scans one conversion into its output: 0, 85, a memory error, or -1 for
+// a Boolean or path that takes its default without an error.
 int32 ScanConversion(Input &in, const Conversion &c, const ArgRef &arg, uInt8 separator, bool single,
                      bool endOfLine) {
   const ArgKind kind = KindOf(arg.td);
@@ -265,7 +265,7 @@ int32 ScanConversion(Input &in, const Conversion &c, const ArgRef &arg, uInt8 se
       }
       if (endOfLine) text = WithLF(text);
       if (text.empty()) return kErrScanFailed;
-      return LStrFromPtr(static_cast<LStrHandle *>(arg.data), int32(text.size()), text.data()) ? kErrScanFailed : 0;
+      return LStrFromPtr(static_cast<LStrHandle *>(arg.data), int32(text.size()), text.data());
     }
     case ArgKind::kPath: {
       in.SkipWhite();

@@ -109,10 +109,13 @@ int32 FormatIntoString(int32 unused, LStrHandle format, LStrHandle initial, LStr
 int32 FormatIntoFile(int32 unused, LStrHandle format, uintptr_t fileOrPath, int32 isPath, FileRefNum *refnumOut,
                      int32 count, FormatArgBlock *block);
 // 576: scans the input from offset; the rest into *remaining and the
-// offset past the scan into *offsetOut (each may be NULL).
+// offset past the scan into *offsetOut (each may be NULL). 0; -1 for a
+// count below 1 or a negative offset; the negated check or scan code
+// (-85, or the source's -1 or -4); 2 without memory.
 int32 ScanFromString(int32 unused, LStrHandle format, LStrHandle input, LStrHandle *remaining, int32 offset,
                      int32 *offsetOut, int32 count, const void *const *defaults, FormatArgBlock *block);
-// 414: scans from the mark of a file to its end.
+// 414: scans from the mark of a file (opened read-only when given by
+// path) to its end; results as for 576, a file error negated.
 int32 ScanFromFile(int32 unused, LStrHandle format, uintptr_t fileOrPath, int32 isPath, FileRefNum *refnumOut,
                    int32 count, const void *const *defaults, FormatArgBlock *block);
 // 583: *output becomes the input bytes followed by the formatted value.
