@@ -30,6 +30,7 @@ MgErr CheckConversion(const Conversion &c, const TypeDesc *td, bool lenient) {
 }  // namespace
 
 MgErr FormatCheck(const uInt8 *format, int32 formatLength, int32 count, FormatArgBlock *block, bool lenient) {
+  if (count > 0 && !block) return kErrArg;
   FormatReader reader(format, formatLength);
   int32 conversions = 0;
   MgErr err = kErrNone;

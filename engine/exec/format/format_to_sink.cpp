@@ -87,7 +87,8 @@ void SetSuffix(Rendered *r, const uInt8 *prefix, int32 prefixLength, ConstPStr u
 void RenderNumber(const Conversion &c, const ArgRef &arg, uInt8 separator, char *buffer, Rendered *r) {
   const ArgKind kind = KindOf(arg.td);
   uInt8 flag = 0;
-  const void *value = arg.data;
+  static const uInt8 kZero[32] = {};
+  const void *value = arg.data ? arg.data : kZero;  // a missing value reads as 0
   int32 numType = NumTypeOf(arg.td);
   if (kind == ArgKind::kBoolean) {
     flag = value && *static_cast<const uInt8 *>(value) ? 1 : 0;

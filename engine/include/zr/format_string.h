@@ -38,10 +38,10 @@ constexpr MgErr kErrScanFailed = 85;           // the input did not match the fo
 
 // ---- The shared pieces ---------------------------------------------------
 
-// Checks the format against the arguments: 0 or 81 to 84, the 1-based
-// number of the offending conversion in the block's result word (0 when
-// there is none). Lenient checking goes on past unknown letters and
-// numbers under "%s".
+// Checks the format against the arguments: 0, 81 to 84 (1 for arguments
+// without a block), the 1-based number of the offending conversion in the
+// block's result word (0 when there is none). Lenient checking goes on
+// past unknown letters and takes numbers under "%s".
 [[nodiscard]] MgErr FormatCheck(const uInt8 *format, int32 formatLength, int32 count, FormatArgBlock *block,
                                 bool lenient);
 
