@@ -7,6 +7,7 @@
 #include "zr/compiled_code.h"
 #include "zr/exec.h"
 #include "zr/flat_view.h"
+#include "zr/format_string.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
 #include "zr/number_text.h"
@@ -52,6 +53,7 @@ void **RunTimeRoutineTable() {
     FillFpuStackRoutineSlots(gTable);
     FillVariantRoutineSlots(gTable);
     FillExecRoutineSlots(gTable);
+    FillFormatRoutineSlots(gTable);
     return gTable;
   }();
   return table;

@@ -16,6 +16,7 @@ const struct {
 } kFilledRuns[] = {
     {0, 29},     // extended-precision routines
     {51, 287},   // math routines per numeric type
+    {414, 415},  // scan from file, format into file
     {427, 428},  // deferred elements
     {431, 431},  // SchedQE
     {435, 435},  // EnqPrRunQ
@@ -24,6 +25,10 @@ const struct {
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum
     {529, 541},  // variant operations, QSort, QSort2
+    {563, 563},  // FormatDateTimeString
+    {576, 577},  // scan from string, format into string
+    {583, 584},  // FormatValue, ScanValue
+    {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
     {631, 633},  // operations this engine does not offer

@@ -86,6 +86,14 @@ void ExtToDecimal(long double value, int32 digits, PackedDecimal *out) {
   const uInt16 signExponent = ExtSignExponent(bits);
   const bool negative = signExponent & kExtSignBit;
   memset(out, 0, sizeof *out);
+  // An unnormal (a nonzero exponent without the integer bit, which no x87
+  // operation produces but stored bytes can hold) is an invalid operand:
+  // it is written as NaN, like the invalid results it would give.
+  const bool unnormal = (signExponent & kExtExponentMask) != 0 && (ExtSignificand(bits) >> 63) == 0;
+  if (unnormal) {
+    out->exponent = kDecimalNaN;
+    return;
+  }
   if ((signExponent & kExtExponentMask) == kExtExponentMask) {
     if ((ExtSignificand(bits) << 1) == 0) {
       out->exponent = kDecimalInfinity;

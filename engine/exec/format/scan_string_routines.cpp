@@ -1,0 +1,75 @@
+// Scan From String and Scan Value: the scan engine over the bytes of a
+// string, read in place.
+#include <vector>
+
+#include "exec/format/format_internal.h"
+
+using namespace fmtstr;
+
+namespace {
+
+// Stores the rest of the input into a string handle variable.
+MgErr StoreRest(LStrHandle *remaining, const uInt8 *rest, int32 length) {
+  const std::vector<uInt8> copy(rest, rest + length);  // rest may lie inside *remaining
+  return LStrFromPtr(remaining, length, copy.data());
+}
+
+}  // namespace
+
+int32 ScanFromString(int32 /*unused*/, LStrHandle format, LStrHandle input, LStrHandle *remaining, int32 offset,
+                     int32 *offsetOut, int32 count, const void *const *defaults, FormatArgBlock *block) {
+  if (count < 1 || offset < 0) return -1;
+  uInt8 fallback[256];
+  const FormatText text = FormatOrDefault(format, count, block, fallback);
+  if (MgErr err = FormatCheck(text.bytes, text.length, count, block, false)) return -err;
+  const int32 length = input && *input ? (*input)->cnt : 0;
+  if (offset > length) offset = length;
+  uInt8 *bytes = length ? LStrBuf(*input) : nullptr;
+  MemByteStream source(bytes ? bytes + offset : nullptr, length - offset);
+  MgErr err = kErrNone;
+  const int32 left = ScanWithSource(text.bytes, text.length, &source, ScanOutputs::Block(count, block, defaults),
+                                    &err, false);
+  if (offsetOut) *offsetOut = length - left;
+  if (remaining) {
+    if (MgErr storeErr = StoreRest(remaining, bytes ? bytes + length - left : nullptr, left)) return storeErr;
+  }
+  return err == kErrMemFull ? err : -err;
+}
+
+namespace {
+// One value from the input; *rest and *left receive what follows it.
+MgErr ScanOneValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue, void *output,
+                   int32 formatLength, const uInt8 *format, const uInt8 **rest, int32 *left) {
+  if (!format || formatLength <= 0) {
+    static const uInt8 kString[] = "%s", kNumber[] = "%g";
+    format = KindOf(td) == ArgKind::kString ? kString : kNumber;
+    formatLength = 2;
+  }
+  if (inputLength < 0 || !input) inputLength = 0;
+  MemByteStream source(const_cast<uInt8 *>(input), inputLength);
+  MgErr err = kErrNone;
+  *left = ScanWithSource(format, formatLength, &source, ScanOutputs::Single(td, output, defaultValue), &err, false);
+  *rest = input ? input + inputLength - *left : nullptr;
+  return err;
+}
+}  // namespace
+
+MgErr ScanValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue, void *output,
+                int32 formatLength, const uInt8 *format, LStrHandle *remaining) {
+  const uInt8 *rest;
+  int32 left;
+  const MgErr err = ScanOneValue(inputLength, input, td, defaultValue, output, formatLength, format, &rest, &left);
+  if (remaining) {
+    if (MgErr storeErr = StoreRest(remaining, rest, left)) return storeErr;
+  }
+  return err;
+}
+
+MgErr ScanValueToSubString(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue,
+                           void *output, int32 formatLength, const uInt8 *format, ScanRest *remaining) {
+  const uInt8 *rest;
+  int32 left;
+  const MgErr err = ScanOneValue(inputLength, input, td, defaultValue, output, formatLength, format, &rest, &left);
+  if (remaining) *remaining = {rest, left};
+  return err;
+}
