@@ -11,6 +11,7 @@
 #include "zr/math_routines.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
+#include "zr/patterns.h"
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
@@ -52,6 +53,7 @@ void **RunTimeRoutineTable() {
     FillFpuStackRoutineSlots(gTable);
     FillVariantRoutineSlots(gTable);
     FillExecRoutineSlots(gTable);
+    FillPatternRoutineSlots(gTable);
     return gTable;
   }();
   return table;
