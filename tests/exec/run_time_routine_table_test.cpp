@@ -23,7 +23,13 @@ const struct {
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum
+    {517, 518},  // long strings to and from Pascal and C strings
     {529, 541},  // variant operations, QSort, QSort2
+    {550, 551},  // spreadsheet strings
+    {564, 564},  // CompareStringBytes
+    {575, 575},  // LexicalClass
+    {580, 582},  // tokens, pattern match and compile
+    {585, 587},  // PickLine, prefix matching
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
     {631, 633},  // operations this engine does not offer
