@@ -122,3 +122,40 @@ TEST_F(UnitLabelTest, RePrefixingNeverGrowsALabelPast255Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnitLabelCheckTest : public UnitTableTest {};
+
+TEST_F(UnitLabelCheckTest, ErrorsAreMarkedAndOldMarksRemoved) {
+  const struct {
+    std::string label;
+    int32 error;
+    std::string after;
+  } cases[] = {
+      {"km", 0, "km"},
+      {"k?m?", 0, "km"},
+      {"m zz", kUnitErrSymbol, "m ?zz"},
+      {"m ?zz", kUnitErrSymbol, "m ?zz"},
+      {"?m/", kUnitErrEnded, "m/?"},
+      {"degC^2", kUnitErrOffsetPower, "?degC^2"},
+      {std::string(254, ' ') + "q", kUnitErrSymbol, std::string(254, ' ') + "q"},  // no room for a mark
+      {std::string(253, ' ') + "?q", kUnitErrSymbol, std::string(253, ' ') + "?q"},
+      {std::string(255, 'q'), kUnitErrSymbol, std::string(255, 'q')},
+  };
+  for (const auto &c : cases) {
+    uInt8 label[256];
+    label[0] = uInt8(c.label.size());
+    c.label.copy(reinterpret_cast<char *>(label + 1), c.label.size());
+    UnitRecord record;
+    EXPECT_EQ(UnitLabelCheckText(label, &record), c.error) << c.label;
+    EXPECT_EQ(Text(label), c.after) << c.label;
+    if (c.error) {
+      EXPECT_EQ(record.scale, 0);
+      ASSERT_EQ(record.factors.count, 1);
+      EXPECT_EQ(record.factors.factor[0].code, kUnitInvalidCode);
+    }
+  }
+}
+
+}  // namespace

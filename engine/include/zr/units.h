@@ -97,6 +97,13 @@ Bool32 UnitTextToFactor(ConstPStr unitText, double *offset, double *scale, const
 void UnitApplyScaleOffset(const void *source, Bool32 direction, void *dest, int32 typeCode, double offset,
                           double scale);
 
+// Checks a unit label's text (a Pascal string, changed in place): every
+// '?' is removed and the text parsed; on an error a '?' is inserted at the
+// error position when the text stays within 255 bytes, and *out becomes
+// the invalid unit (offset and scale 0, one factor of code 9). Returns the
+// parse error, 0 when the label parses.
+int32 UnitLabelCheckText(PStr label, UnitRecord *out);
+
 // Replaces the SI prefix of a label's first factor by the prefix of
 // exponent (a Pascal string in and out): 0 (also when it already has that
 // prefix); 1 when exponent is no prefix exponent or the label's first
