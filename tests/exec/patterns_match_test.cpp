@@ -168,3 +168,22 @@ TEST_F(PatternMatchTest, SubstringOutputsReferIntoTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Compiled code may hand the string's own handle as an output.
+TEST_F(PatternMatchTest, AnOutputMayBeTheStringsOwnHandle) {
+  LStrHandle compiled = Compile("[0-9]+");
+  LStrHandle text = nullptr, match = nullptr, after = nullptr;
+  ASSERT_EQ(LStrFromPtr(&text, 6, "ab123c"), kErrNone);
+  int32 past = 0;
+  ASSERT_EQ(MatchPattern(compiled, LStrLen(*text), LStrBuf(*text), 0, reinterpret_cast<uintptr_t>(&text),
+                         reinterpret_cast<uintptr_t>(&match), reinterpret_cast<uintptr_t>(&after), &past),
+            kErrNone);
+  Own(text), Own(match), Own(after);
+  EXPECT_EQ(S(text), "ab");
+  EXPECT_EQ(S(match), "123");
+  EXPECT_EQ(S(after), "c");
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 
 #include "exec/patterns/patterns_internal.h"
 
+#include "zr/memory.h"
+
 namespace {
 
 struct Item {
@@ -147,6 +149,13 @@ int32 Matcher::MatchAt(int32 start) {
   }
 }
 
+// Whether the output's handle holds the bytes.
+bool HoldsBytes(const PieceOutput &out, const uInt8 *bytes) {
+  if (!out.handle || !*out.handle || !bytes) return false;
+  const uInt8 *block = reinterpret_cast<const uInt8 *>(**out.handle);
+  return bytes >= block && bytes < block + DSGetHandleSize(reinterpret_cast<UHandle>(*out.handle));
+}
+
 }  // namespace
 
 MgErr MatchPatternOutputs(LStrHandle compiled, int32 length, const uInt8 *bytes, int32 offset,
@@ -171,9 +180,17 @@ MgErr MatchPatternOutputs(LStrHandle compiled, int32 length, const uInt8 *bytes,
   }
   const bool found = end >= 0;
   if (!found) start = end = length;
-  MgErr err = PutPiece(outputs.before, bytes, start);
-  if (!err) err = PutPiece(outputs.match, bytes + start, end - start);
-  if (!err) err = PutPiece(outputs.after, bytes + end, length - end);
+  // An output handle may hold the string itself: copies are then taken
+  // from a copy of it, as writing one output would change the others.
+  std::vector<uInt8> copy;
+  if (HoldsBytes(outputs.before, bytes) || HoldsBytes(outputs.match, bytes) || HoldsBytes(outputs.after, bytes))
+    copy.assign(bytes, bytes + length);
+  auto put = [&](const PieceOutput &out, int32 from, int32 n) {
+    return PutPiece(out, (out.substring || copy.empty() ? bytes : copy.data()) + from, n);
+  };
+  MgErr err = put(outputs.before, 0, start);
+  if (!err) err = put(outputs.match, start, end - start);
+  if (!err) err = put(outputs.after, end, length - end);
   if (outputs.offsetPast) *outputs.offsetPast = found ? end : -1;
   return err;
 }
