@@ -159,3 +159,21 @@ TEST_F(UnitLabelCheckTest, ErrorsAreMarkedAndOldMarksRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnitLabelFitTest : public UnitTableTest {};
+
+TEST_F(UnitLabelFitTest, LabelsOver255BytesAreReplaced) {
+  uInt8 out[256];
+  const std::string fits(255, 'm');
+  EXPECT_FALSE(UnitLabelFitText(reinterpret_cast<const uInt8 *>(fits.data()), 255, out));
+  EXPECT_EQ(Text(out), fits);
+  // Without the engine's resources the replacement is empty.
+  const std::string longer(256, 'm');
+  out[0] = 7;
+  EXPECT_TRUE(UnitLabelFitText(reinterpret_cast<const uInt8 *>(longer.data()), 256, out));
+  EXPECT_EQ(out[0], 0);
+}
+
+}  // namespace

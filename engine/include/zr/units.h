@@ -97,6 +97,12 @@ Bool32 UnitTextToFactor(ConstPStr unitText, double *offset, double *scale, const
 void UnitApplyScaleOffset(const void *source, Bool32 direction, void *dest, int32 typeCode, double offset,
                           double scale);
 
+// A unit label's text (length bytes) as a Pascal string in out: a text
+// longer than 255 bytes is replaced by item 1 of string list 11190 of the
+// engine's resources (empty without it). 1 when it was replaced, and the
+// label should then show the replacement too.
+Bool32 UnitLabelFitText(const uInt8 *text, int32 length, PStr out);
+
 // Checks a unit label's text (a Pascal string, changed in place): every
 // '?' is removed and the text parsed; on an error a '?' is inserted at the
 // error position when the text stays within 255 bytes, and *out becomes
