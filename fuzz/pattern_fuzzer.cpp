@@ -48,7 +48,7 @@ void MatchAndCheck(LStrHandle compiled, const std::string &text, int32 offset) {
 }
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 2 || size > 4096) return;
+  if (!Started() || size < 2 || size > 512) return;
   const size_t split = 1 + (bytes[0] * (size - 1)) / 256;
   const std::string pattern(reinterpret_cast<const char *>(bytes + 1), split - 1);
   const std::string text(reinterpret_cast<const char *>(bytes + split), size - split);

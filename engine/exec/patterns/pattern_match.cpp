@@ -76,29 +76,68 @@ bool Decode(const uInt8 *code, int32 length, Pattern *pattern) {
   return true;
 }
 
+// The (item, position) pairs that failed: a bit per pair while that stays
+// small, otherwise a set of the pairs met.
+class FailedStates {
+ public:
+  explicit FailedStates(uInt64 pairs) {
+    if (pairs <= kMaxBits) bits_.resize(size_t(pairs));
+  }
+  bool Has(uInt64 key) const { return bits_.empty() ? set_.count(key) != 0 : bits_[size_t(key)]; }
+  void Add(uInt64 key) {
+    if (bits_.empty())
+      set_.insert(key);
+    else
+      bits_[size_t(key)] = true;
+  }
+
+ private:
+  static constexpr uInt64 kMaxBits = uInt64(1) << 24;
+  std::vector<bool> bits_;
+  std::unordered_set<uInt64> set_;
+};
+
 class Matcher {
  public:
   Matcher(const Pattern &pattern, const uInt8 *bytes, int32 length)
-      : pattern_(pattern), s_(bytes), n_(length) {}
+      : pattern_(pattern), s_(bytes), n_(length), runs_(pattern.items.size()),
+        failed_(uInt64(pattern.items.size()) * uInt64(length + 1)) {}
 
   // The end of the match of every item at start, or -1.
   int32 MatchAt(int32 start);
 
  private:
   struct Choice {
-    int32 item, position, count, least;
+    int32 item, position, count, least, most;
   };
 
   bool Takes(const Item &item, uInt8 c) const {
     return item.op == kOpAny || (item.op == kOpLiteral ? c == item.byte : pattern_.sets[size_t(item.set)].test(c));
   }
   uInt64 Key(int32 item, int32 position) const { return uInt64(item) * uInt64(n_ + 1) + uInt64(position); }
-  bool Failed(int32 item, int32 position) const { return failed_.count(Key(item, position)) != 0; }
+  bool Failed(int32 item, int32 position) const { return failed_.Has(Key(item, position)); }
+
+  // The end of the run of bytes from p that the item takes. Backtracking
+  // asks again and again inside one run, so the last run found per item is
+  // kept: every position in it ends at the same place.
+  int32 RunEnd(int32 item, int32 p) {
+    Run &run = runs_[size_t(item)];
+    if (p < run.from || p > run.end) {
+      run.from = run.end = p;
+      while (run.end < n_ && Takes(pattern_.items[size_t(item)], s_[run.end])) ++run.end;
+    }
+    return run.end;
+  }
+
+  struct Run {
+    int32 from = -1, end = -2;
+  };
 
   const Pattern &pattern_;
   const uInt8 *s_;
   int32 n_;
-  std::unordered_set<uInt64> failed_;
+  std::vector<Run> runs_;
+  FailedStates failed_;
   std::vector<Choice> choices_;
 };
 
@@ -118,13 +157,13 @@ int32 Matcher::MatchAt(int32 start) {
         ++i;
         ++p;
       } else {
-        int32 most = 0;
         const int32 limit = item.repeat == kRepeatOptional ? 1 : n_ - p;
-        while (most < limit && Takes(item, s_[p + most])) ++most;
+        const int32 run = RunEnd(i, p) - p;
+        const int32 most = run < limit ? run : limit;
         const int32 least = item.repeat == kRepeatOneOrMore ? 1 : 0;
         ok = most >= least;
         if (ok) {
-          choices_.push_back({i, p, most, least});
+          choices_.push_back({i, p, most, least, most});
           ++i;
           p += most;
         }
@@ -136,14 +175,21 @@ int32 Matcher::MatchAt(int32 start) {
     for (;;) {
       if (choices_.empty()) return -1;
       Choice &choice = choices_.back();
-      failed_.insert(Key(choice.item + 1, choice.position + choice.count));
+      failed_.Add(Key(choice.item + 1, choice.position + choice.count));
       if (choice.count > choice.least) {
         --choice.count;
         i = choice.item + 1;
         p = choice.position + choice.count;
         break;
       }
-      failed_.insert(Key(choice.item, choice.position));
+      failed_.Add(Key(choice.item, choice.position));
+      // Started later in the same run, a zero-or-more or one-or-more item
+      // could only reach positions that just failed.
+      if (pattern_.items[size_t(choice.item)].repeat != kRepeatOptional)
+        // A position already marked was marked with the rest of its run,
+        // which ends where this one does.
+        for (int32 q = choice.position + 1; q <= choice.position + choice.most && !Failed(choice.item, q); ++q)
+          failed_.Add(Key(choice.item, q));
       choices_.pop_back();
     }
   }
