@@ -104,7 +104,7 @@ int32 DisplayCode(const Conversion &c, int32 typeCode, const void *value) {
     case 'x': return kCodeHexadecimal;
     case 'o': return kCodeOctal;
     case 'b': return kCodeBinary;
-    case 'e': return (c.precision < 0 ? 6 : p) + 1;
+    case 'e': return p + 1;
     case 'p': return 100 + (p > 30 ? 30 : p);
     case 'g': {
       const long double x = LoadNumAsExtended(typeCode, value, nullptr);
