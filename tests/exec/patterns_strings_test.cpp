@@ -91,7 +91,8 @@ TEST_F(StringPrimitivesTest, LexicalClassesOfBytes) {
 }
 
 TEST_F(StringPrimitivesTest, CompareStringBytesComparesUnsignedBytesThenLengths) {
-  const ByteRun ab = {B("ab"), 2}, abc = {B("abc"), 3}, high = {B("\xE9"), 1}, empty = {nullptr, 0};
+  auto bytes = [](const char *literal) { return reinterpret_cast<const uInt8 *>(literal); };
+  const ByteRun ab = {bytes("ab"), 2}, abc = {bytes("abc"), 3}, high = {bytes("\xE9"), 1}, empty = {nullptr, 0};
   EXPECT_EQ(CompareStringBytes(&ab, &ab), 0);
   EXPECT_EQ(CompareStringBytes(&ab, &abc), -1);
   EXPECT_GT(CompareStringBytes(&high, &ab), 0);

@@ -120,12 +120,19 @@ class Matcher {
   // The end of the run of bytes from p that the item takes. Backtracking
   // asks again and again inside one run, so the last run found per item is
   // kept: every position in it ends at the same place.
+  // Positions are asked for downwards as bytes are given back, so a run
+  // found earlier is also extended to the left.
   int32 RunEnd(int32 item, int32 p) {
     Run &run = runs_[size_t(item)];
-    if (p < run.from || p > run.end) {
-      run.from = run.end = p;
-      while (run.end < n_ && Takes(pattern_.items[size_t(item)], s_[run.end])) ++run.end;
+    if (p >= run.from && p <= run.end) return run.end;
+    const Item &it = pattern_.items[size_t(item)];
+    int32 q = p;
+    while (q < n_ && q != run.from && Takes(it, s_[q])) ++q;
+    if (q != run.from || run.from > run.end) {
+      while (q < n_ && Takes(it, s_[q])) ++q;
+      run.end = q;
     }
+    run.from = p;
     return run.end;
   }
 
