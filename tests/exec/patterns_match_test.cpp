@@ -50,6 +50,7 @@ TEST_F(PatternMatchTest, MatchesFollowTheLeftmostGreedyOrder) {
       {"[^0-9] never matches a TAB", "[^0-9]", "1\t2", 0, {"1\t2", "", "", -1}},
       {"[~0-9] matches a TAB", "[~0-9]", "1\t2", 0, {"1", "\t", "2", 2}},
       {"[a-Z] holds a, - and Z", "[a-Z]+", "bZ-az", 0, {"b", "Z-a", "z", 4}},
+      {"[^^] is every byte but ^", "[^^]+", "^^ab^", 0, {"^^", "ab", "^", 4}},
       {"end anchor", "b$", "abab", 0, {"aba", "b", "", 4}},
       {"repeats give back bytes", "a.*b", "xaxbxbx", 0, {"x", "axbxb", "x", 6}},
       {"optional item", "colou?r", "color", 0, {"", "color", "", 5}},
@@ -78,6 +79,7 @@ TEST_F(PatternMatchTest, ClassesCompileToTheirCanonicalForm) {
       {"[0-9]", std::string("0\x04" "0-9", 5) + '\0'},
       {"[aab]", std::string("0\x03" "ab") + '\0'},
       {"[^x]*", std::string("1\x03^x") + '\0'},
+      {"[^^]", std::string("0\x03^^") + '\0'},  // found by the pattern fuzzer
       {"[-a]", std::string("0\x03-a") + '\0'},
       {"[a-Z]", std::string("0\x04-Za") + '\0'},
       {"x?", std::string("dx") + '\0'},

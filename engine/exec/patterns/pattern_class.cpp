@@ -11,13 +11,9 @@ int32 RangeClass(uInt8 c) {
 
 }  // namespace
 
-ByteSet ClassMembers(const uInt8 *members, int32 count) {
+ByteSet ClassMemberList(const uInt8 *members, int32 count) {
   ByteSet set;
-  int32 i = 0;
-  const bool caretNegated = count > 0 && members[0] == '^';
-  const bool negated = caretNegated || (count > 0 && members[0] == '~');
-  if (negated) i = 1;
-  while (i < count) {
+  for (int32 i = 0; i < count;) {
     const uInt8 first = members[i];
     if (i + 2 < count && members[i + 1] == '-' && RangeClass(first) >= 0 && RangeClass(first) == RangeClass(members[i + 2]) &&
         first <= members[i + 2]) {
@@ -28,7 +24,13 @@ ByteSet ClassMembers(const uInt8 *members, int32 count) {
       ++i;
     }
   }
-  if (!negated) return set;
+  return set;
+}
+
+ByteSet ClassMembers(const uInt8 *members, int32 count) {
+  const bool caretNegated = count > 0 && members[0] == '^';
+  if (!caretNegated && !(count > 0 && members[0] == '~')) return ClassMemberList(members, count);
+  ByteSet set = ClassMemberList(members + 1, count - 1);
   set.flip();
   if (caretNegated)
     for (int32 c = 0; c < ' '; ++c) set.reset(size_t(c));

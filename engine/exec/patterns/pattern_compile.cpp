@@ -71,7 +71,7 @@ int32 CompileClass(const uInt8 **p, const uInt8 *end, uInt8 *out) {
     first = 1;
   }
   uInt8 members[kMaxClassMembers];
-  const int32 n = WriteMembers(mark, ClassMembers(source.data() + first, count - first), members);
+  const int32 n = WriteMembers(mark, ClassMemberList(source.data() + first, count - first), members);
   // Unmarked, a first member '^' or '~' would read as a mark: it moves to
   // the end, where no range can take it in. A text whose members are only
   // those two bytes begins with one of them and so is marked; a single

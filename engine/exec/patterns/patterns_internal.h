@@ -33,6 +33,8 @@ typedef std::bitset<256> ByteSet;
 // range when both ends are digits, both upper-case or both lower-case
 // letters and x is not above y.
 ByteSet ClassMembers(const uInt8 *members, int32 count);
+// The bytes of a member list alone, its first byte an ordinary member.
+ByteSet ClassMemberList(const uInt8 *members, int32 count);
 
 // Whether the byte is white space to the C library in the C locale.
 bool IsCWhiteSpace(uInt8 c);
