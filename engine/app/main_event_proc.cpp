@@ -11,6 +11,7 @@
 #include "zr/exec.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/units.h"
 #include "zr/vi.h"
 
 namespace {
@@ -40,6 +41,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
         if (err == kErrNone) err = InitTypeManager();
+        if (err == kErrNone) UnitTableInit();
       }
       if (err == kErrNone) CreateClipVI();
       MgStartResult(err);
@@ -52,6 +54,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeAllVIs();
       FinishExec();
       DisposeTypeManager();
+      UnitTableDispose();
       CloseEngineResources();
       break;
     case kEvtOpenDocument:

@@ -12,6 +12,7 @@
 #include "zr/math_routines.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
+#include "zr/patterns.h"
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
@@ -54,6 +55,7 @@ void **RunTimeRoutineTable() {
     FillVariantRoutineSlots(gTable);
     FillExecRoutineSlots(gTable);
     FillFormatRoutineSlots(gTable);
+    FillPatternRoutineSlots(gTable);
     return gTable;
   }();
   return table;

@@ -24,10 +24,16 @@ const struct {
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum
+    {517, 518},  // long strings to and from Pascal and C strings
     {529, 541},  // variant operations, QSort, QSort2
+    {550, 551},  // spreadsheet strings
     {563, 563},  // FormatDateTimeString
+    {564, 564},  // CompareStringBytes
+    {575, 575},  // LexicalClass
     {576, 577},  // scan from string, format into string
+    {580, 582},  // tokens, pattern match and compile
     {583, 584},  // FormatValue, ScanValue
+    {585, 587},  // PickLine, prefix matching
     {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
     {603, 603},  // RandomGen

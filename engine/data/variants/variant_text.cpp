@@ -20,6 +20,7 @@
 #include "zr/path.h"
 #include "zr/printf.h"
 #include "zr/resources.h"
+#include "zr/units.h"
 #include "zr/value_text.h"
 
 namespace {
@@ -74,9 +75,10 @@ MgErr NumberText(LStrHandle h, const TypeDesc *td, const void *data, int32 kcode
   text[0] = uInt8(NumToTextCore(data, TDCode(td) & 0x0F, kcode, reinterpret_cast<char *>(text + 1), 255, '.',
                                 nullptr));
   MgErr err = AZLStrCatPrintf(h, "%p", text);
-  if (!err && TDCode(td) >= TypeCode::SGLUnit) {
+  UnitFactors factors;
+  if (!err && UnitFactorsOfType(td, &factors)) {
     uInt8 label[256];
-    UnitLabelText(td, label);
+    UnitBaseLabel(&factors, label);
     err = AZLStrCatPrintf(h, " %p", label);
   }
   return err;

@@ -1,14 +1,10 @@
 // Texts of single values as the language's own primitives write them:
-// the label of a unit and the value formatted with a format string.
+// the value formatted with a format string.
 #pragma once
 
 #include "zr/strings.h"
 #include "zr/type_desc.h"
 
-// The label of a float-with-unit descriptor's unit terms: the base units
-// (s, m, kg, A, K, mol) separated by spaces, each with "^" and its power
-// when the power is not 1; "" for a unitless float.
-void UnitLabelText(const TypeDesc *td, PStr out);
 // The value formatted with the format "%s" into *out (created or
 // resized): an enum as its item text (the number when it has no item), a
 // Boolean as "TRUE" or "FALSE". 53 for other types or formats.
