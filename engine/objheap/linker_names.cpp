@@ -103,6 +103,10 @@ void UnlinkAndDisposeLinkerName(LinkerName *record) {
   AZDisposePtr(reinterpret_cast<UPtr>(record));
 }
 
+LinkerName *LinkerNameChainHead(int32 chain) {
+  return chain >= 0 && chain < kLinkerNameChains ? gNameArray[chain] : nullptr;
+}
+
 void SweepLinkerNames(void) {
   for (LinkerName *&head : gNameArray) {
     for (LinkerName **link = &head; *link;) {

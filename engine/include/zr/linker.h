@@ -67,6 +67,8 @@ void ReleaseLinkerName(LinkerName *record);
 void UnlinkAndDisposeLinkerName(LinkerName *record);
 // Frees every record whose count is 0 (the posted procedure calls it).
 void SweepLinkerNames(void);
+// The first record of a chain (0 to 750), for walking it; NULL when empty.
+LinkerName *LinkerNameChainHead(int32 chain);
 
 // ---------------------------------------------------------------------
 // Link classes (four characters, compared as their bytes in file order)
