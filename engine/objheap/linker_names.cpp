@@ -6,8 +6,10 @@
 // A record whose last holder lets it go is not freed at once: a caller may
 // still hold the pointer it obtained in the same step, and a new holder
 // may take the record again. Records at count 0 are freed by the sweep,
-// posted to the main thread whenever a record is made or falls to 0 (one
-// posting stands for all: the event is queued once).
+// posted to the main thread whenever a record is made or falls to 0. One
+// queued sweep stands for all: while one is posted and the queue is not
+// empty, nothing more is posted (a sweep event that was flushed unrun is
+// posted again once the queue has drained).
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
@@ -21,14 +23,17 @@ constexpr char kSource[] = "linker";
 
 LinkerName *gNameArray[kLinkerNameChains];
 const uInt8 kEmptyName[1] = {0};
+bool gSweepPosted = false;
 
 void RunSweep(intptr_t, intptr_t, intptr_t, intptr_t) { SweepLinkerNames(); }
 
 // When the queue refuses (not up, or full), the records wait for a later
 // posting or for the linker's shutdown.
 void PostSweep() {
-  if (MgErr err = WPostCallEvent(RunSweep, 1, kLevelAnyDepth, 0, 0, 0, 0, 0, nullptr))
-    OH_PRINTF("linker name sweep not posted: %d", int(err));
+  if (gSweepPosted && WCountPendingEvents() > 0) return;
+  const MgErr err = WPostCallEvent(RunSweep, 1, kLevelAnyDepth, 0, 0, 0, 0, 0, nullptr);
+  gSweepPosted = err == kErrNone;
+  if (err) OH_PRINTF("linker name sweep not posted: %d", int(err));
 }
 
 PStr CopyOf(ConstPStr name) {
@@ -108,6 +113,7 @@ LinkerName *LinkerNameChainHead(int32 chain) {
 }
 
 void SweepLinkerNames(void) {
+  gSweepPosted = false;
   for (LinkerName *&head : gNameArray) {
     for (LinkerName **link = &head; *link;) {
       LinkerName *r = *link;
