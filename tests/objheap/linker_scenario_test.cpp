@@ -295,6 +295,56 @@ TEST_F(LinkerScenarioTest, OnlyOffsetsInsideTheDataSpacesSlotsAreWritten) {
   }
 }
 
+TEST_F(LinkerScenarioTest, SwitchingReentrancyGivesCallersClonesOrTheSharedDataSpace) {
+  VI *callee = WithDS(kVIKindSubVI, "Switch.vi", true);
+  callee->viFlags &= ~kVIReentrant;
+  VI *first = WithDS(kVIKindSubVI, "Switch caller 1.vi");
+  VI *second = WithDS(kVIKindSubVI, "Switch caller 2.vi");
+  (void)DSRef(first, kLinkDataSpace, "Switch.vi", {kSlot});
+  (void)DSRef(second, kLinkDataSpace, "Switch.vi", {kSlot});
+  LinkResolveWaiting(LinkerNameBucket(PName("Switch.vi").p()), DSPublic(callee));
+  const uInt32 shared = Address(callee->dataSpace);
+  EXPECT_EQ(Slot(first, kSlot), shared);
+  EXPECT_EQ(Slot(second, kSlot), shared);
+
+  LinkRepatchReentrant(callee, 1);
+  EXPECT_TRUE(callee->viFlags & kVIReentrant);
+  EXPECT_EQ(LinkObjCloneCount(DSPublic(callee)), 2);
+  EXPECT_NE(Slot(first, kSlot), shared);
+  EXPECT_NE(Slot(second, kSlot), shared);
+  EXPECT_NE(Slot(first, kSlot), Slot(second, kSlot));
+
+  LinkRepatchReentrant(callee, 0);
+  EXPECT_EQ(LinkObjCloneCount(DSPublic(callee)), 0);
+  EXPECT_EQ(Slot(first, kSlot), shared);
+  EXPECT_EQ(Slot(second, kSlot), shared);
+}
+
+TEST_F(LinkerScenarioTest, NamesAreFoundByOffsetAndCollectedThroughReferences) {
+  VI *a = WithDS(kVIKindSubVI, "Chain A.vi");
+  VI *b = WithDS(kVIKindSubVI, "Chain B.vi");
+  VI *c = WithDS(kVIKindSubVI, "Chain C.vi");
+  (void)DSRef(a, kLinkDataSpace, "Chain B.vi", {kSlot});
+  (void)DSRef(b, kLinkDataSpace, "Chain C.vi", {kSlot});
+  (void)DSRef(b, kLinkScriptTable, "Table", {344});
+  (void)DSRef(c, kLinkDataSpace, "Chain A.vi", {kSlot});  // a cycle ends the walk, not the test
+  for (VI *vi : {a, b, c}) LinkResolveWaiting(LinkerNameBucket(VIName(vi)), DSPublic(vi));
+
+  uInt8 out[256];
+  EXPECT_EQ(LinkNameAtOffset(PName("chain b.vi").p(), kLinkDataSpace, 344, kLinkScriptTable, out), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1), out[0]), "Table");
+  EXPECT_EQ(LinkNameAtOffset(PName("Chain B.vi").p(), kLinkDataSpace, 348, kLinkScriptTable, out), 0);
+  EXPECT_EQ(out[0], 0);
+
+  PtrList<LinkerName *> names;
+  ASSERT_EQ(LinkCollectNames(PName("Chain A.vi").p(), kLinkDataSpace, kLinkDataSpace, &names), kErrNone);
+  std::vector<std::string> seen;
+  for (int32 i = 0; i < names.Count(); ++i)
+    seen.emplace_back(reinterpret_cast<const char *>((*names.At(i))->name + 1), (*names.At(i))->name[0]);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Chain B.vi", "Chain C.vi", "Chain A.vi"}));
+  EXPECT_EQ(LinkCollectNames(PName("Nothing.vi").p(), kLinkDataSpace, kLinkDataSpace, &names), kErrArg);
+}
+
 // Each scenario again, measured: the linker's records, lists, clones and
 // names all go (the names at the sweep).
 TEST_F(LinkerScenarioTest, ScenariosLeaveNothingBehind) {

@@ -245,6 +245,20 @@ Bool32 LinkRemoveOffset(LinkObj *pub, int32 offset, ConstPStr name, uInt32 linkC
 [[nodiscard]] MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath);
 
 // ---------------------------------------------------------------------
+// Queries
+
+// 1 and the name (out: 256 bytes) of the item that the public of name and
+// class links at offset through a reference of refClass; else 0 and an
+// empty name.
+Bool32 LinkNameAtOffset(ConstPStr name, uInt32 linkClass, int32 offset, uInt32 refClass, PStr out);
+// Adds to names, once each and depth first, every name of itemClass that
+// references reach from the public of name and class (the records are not
+// held: use them in the same step). 0; 1 without such a public; 2 without
+// memory, with names emptied.
+[[nodiscard]] MgErr LinkCollectNames(ConstPStr name, uInt32 linkClass, uInt32 itemClass,
+                                     PtrList<LinkerName *> *names);
+
+// ---------------------------------------------------------------------
 // VIs and the linker
 
 // Publishes a new VI: its VI public ('ZRCC' for a control, else 'ZRIN')
@@ -270,3 +284,7 @@ Bool32 LinkUnlinkVIRefs(VI *vi);
 // The VI found in memory by name: its 'ZRIN' public's VI, else its 'ZRCC'
 // public's; NULL when neither exists.
 VI *LinkFindVIByName(ConstPStr name);
+// Switches the VI's reentrancy (viFlags 0x20) while it is idle: its
+// callers' slots are unpatched under the old setting and patched again
+// under the new one, so they get clones or the shared data space.
+void LinkRepatchReentrant(VI *vi, Bool32 reentrant);
