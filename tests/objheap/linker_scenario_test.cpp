@@ -12,6 +12,7 @@
 #include "tests/support/leak_check.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
+#include "zr/extcode.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/vi_data_space.h"
@@ -248,6 +249,39 @@ TEST_F(LinkerScenarioTest, ANullFunctionAddressRaisesTheUnboundFlag) {
     EXPECT_EQ(FindLinkObj(PName("lib.so:fn  C").p(), kLinkFunction, nullptr), nullptr);
   }
   LinkClearUnboundFunction();
+}
+
+// A function public bound to its library takes the function's address,
+// which its clients' slots receive; the last client takes the function,
+// and the function its library, with it.
+TEST_F(LinkerScenarioTest, AFunctionIsBoundThroughItsLibrary) {
+  const uInt8 kLib[] = "\x09libc.so.6";
+  const uInt8 kFunction[] = "\x12libc.so.6:strlen C";  // the last character is the flag letter
+  UHandle library = DSNewHClr(sizeof(ExtLibModule));
+  ASSERT_EQ(LoadExternalLib("libc.so.6", reinterpret_cast<ExtLibModule *>(*library), nullptr), kErrNone);
+  LinkObj *libPub = nullptr;
+  LinkObj *fnPub = nullptr;
+  ASSERT_EQ(LinkCreatePublic(library, kLib, kLinkLibrary, nullptr, nullptr, &libPub), kErrNone);
+  UHandle function = DSNewHClr(8);
+  const uInt32 unbound = 1;  // what a function record holds until its library binds it
+  std::memcpy(*function + 4, &unbound, 4);
+  ASSERT_EQ(LinkCreatePublic(function, kFunction, kLinkFunction, nullptr, nullptr, &fnPub), kErrNone);
+  LinkRef *toLib = nullptr;
+  ASSERT_EQ(LinkNewRef(fnPub, kLinkLibrary, kLib, nullptr, 0, nullptr, nullptr, &toLib), kErrNone);
+  LinkResolveWaiting(LinkerNameBucket(kLib), libPub);
+  ASSERT_EQ(toLib->target, libPub);
+  EXPECT_TRUE(libPub->flags & kLinkLibraryChecked);
+  uInt32 address;
+  std::memcpy(&address, *function + 4, 4);
+  EXPECT_EQ(address, uInt32(uintptr_t(&strlen)));
+
+  VI *caller = WithDS(kVIKindSubVI, "Counts.vi");
+  (void)DSRef(caller, kLinkFunction, reinterpret_cast<const char *>(kFunction + 1), {kSlot});
+  LinkResolveWaiting(LinkerNameBucket(kFunction), fnPub);
+  EXPECT_EQ(Slot(caller, kSlot), address);
+  Dispose(caller);
+  EXPECT_EQ(FindLinkObj(kFunction, kLinkFunction, nullptr), nullptr);
+  EXPECT_EQ(FindLinkObj(kLib, kLinkLibrary, nullptr), nullptr);
 }
 
 // An offset outside the data space's slots is never written: the
