@@ -134,6 +134,24 @@ int32 LinkCopyQualifier(const TypeDesc *qualifier, bool *failed) {
   return block;
 }
 
+bool LinkReplaceQualifier(int32 *block, const TypeDesc *qualifier) {
+  const int32 size = TDSize(qualifier);
+  if (!*block) {
+    bool failed = false;
+    *block = LinkCopyQualifier(qualifier, &failed);
+    return !failed;
+  }
+  if (GetObjSize(gNameHeap, *block) != size && SetObjSize(gNameHeap, block, size) != kErrNone) return false;
+  std::memcpy(Bytes(gNameHeap) + *block, qualifier, size_t(size));
+  return true;
+}
+
+bool LinkSetPath(Path *held, Path path) {
+  if (!path) return true;
+  if (!*held && !(*held = FEmptyPath(nullptr))) return false;
+  return FPathCpy(*held, path) == kErrNone;
+}
+
 }  // namespace objheap
 
 int32 LinkRefOffsetCount(const LinkRef *ref) { return ref ? objheap::LinkListCount(ref->offsets) : 0; }

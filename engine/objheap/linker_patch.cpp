@@ -88,10 +88,7 @@ void BindFunction(LinkRef *ref, LinkObj *library, void *ownerValue) {
   LinkObj *function = ref->owner;
   UHandle record = static_cast<UHandle>(ownerValue ? ownerValue : function->value);
   if (!record || DSGetHandleSize(record) < 8) return;
-  if (library->path && !function->path) {
-    function->path = FEmptyPath(nullptr);
-    if (function->path && FPathCpy(function->path, library->path) != kErrNone) OH_WARN("function path not copied");
-  }
+  if (!objheap::LinkSetPath(&function->path, library->path)) OH_WARN("function path not copied");
   void *address = nullptr;
   char functionName[256];
   if (!objheap::LinkLibraryPasses(library) || !ExtFuncNameFromLinkerName(function->name->name, functionName)) {

@@ -69,10 +69,7 @@ MgErr LinkCreatePublic(void *value, ConstPStr name, uInt32 linkClass, const Type
   pub->linkClass = linkClass;
   bool failed = false;
   pub->qualifier = objheap::LinkCopyQualifier(qualifier, &failed);
-  if (path && !failed) {
-    pub->path = FEmptyPath(nullptr);
-    failed = !pub->path || FPathCpy(pub->path, path) != kErrNone;
-  }
+  if (!failed) failed = !objheap::LinkSetPath(&pub->path, path);
   if (linkClass == kLinkDataSpace && !failed) failed = !(pub->cloneList = objheap::LinkNewList());
   objheap::LinkBucket *b = objheap::LinkBucketAt(bucket);
   if (failed || !pub->references.Valid() || !pub->clients.Valid() || b->publics.Insert(pub, -1) != kErrNone) {

@@ -41,10 +41,7 @@ MgErr LinkNewRef(LinkObj *owner, uInt32 linkClass, ConstPStr name, const int32 *
   if (!failed && count == 0 && objheap::LinkIsVIClass(linkClass))
     failed = objheap::LinkListAppend(&ref->offsets, kLinkRelationOnly) != kErrNone;
   if (!failed) ref->qualifier = objheap::LinkCopyQualifier(qualifier, &failed);
-  if (!failed && path) {
-    ref->path = FEmptyPath(nullptr);
-    failed = !ref->path || FPathCpy(ref->path, path) != kErrNone;
-  }
+  if (!failed) failed = !objheap::LinkSetPath(&ref->path, path);
   objheap::LinkBucket *b = objheap::LinkBucketAt(bucket);
   if (!failed && b->waiting.Insert(ref, -1) != kErrNone) failed = true;
   if (!failed && owner->references.Insert(ref, -1) != kErrNone) {

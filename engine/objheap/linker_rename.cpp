@@ -10,11 +10,7 @@
 namespace {
 constexpr char kSource[] = "linker";
 
-MgErr SetPath(Path *held, Path path) {
-  if (!path) return kErrNone;
-  if (!*held && !(*held = FEmptyPath(nullptr))) return kErrMemFull;
-  return FPathCpy(*held, path);
-}
+MgErr SetPath(Path *held, Path path) { return objheap::LinkSetPath(held, path) ? kErrNone : kErrMemFull; }
 
 // Gives a holder the record instead of its present one.
 void TakeName(LinkerName **holder, LinkerName *record) {

@@ -3,9 +3,12 @@
 // about their callers.
 #include "objheap/objheap_internal.h"
 #include "zr/exec_abi.h"
+#include "zr/memory.h"
 #include "zr/vi.h"
 
 namespace {
+constexpr char kSource[] = "linker";
+
 uInt32 VIClassOf(const VI *vi) { return vi->kind == kVIKindControl ? kLinkControl : kLinkVI; }
 
 // The public of value and class under the VI's name.
@@ -79,6 +82,20 @@ Bool32 LinkUnlinkVIRefs(VI *vi) {
     }
   }
   return all ? 1 : 0;
+}
+
+void LinkRefreshVIPublics(VI *vi) {
+  LinkObj *pub = LinkVIPublic(vi);
+  if (!pub) return;
+  for (LinkObj *p : {pub, LinkHeapPublic(vi->fpHeap), LinkDataSpacePublic(vi->dataSpace)})
+    if (p && !objheap::LinkSetPath(&p->path, vi->path)) OH_WARN("RefreshVIPublics: path not copied");
+  const TypeDesc *pane = vi->connPane ? *vi->connPane : nullptr;
+  for (int32 i = 0; pane && i < pub->clients.Count(); ++i) {
+    LinkRef *client = *pub->clients.At(i);
+    if (client->owner->linkClass != kLinkVI && client->owner->linkClass != kLinkControl) continue;
+    if (!objheap::LinkReplaceQualifier(&client->qualifier, *vi->connPane))
+      OH_WARN("RefreshVIPublics: no room for the connector pane of \"%p\"", VIName(vi));
+  }
 }
 
 VI *LinkFindVIByName(ConstPStr name) {

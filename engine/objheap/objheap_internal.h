@@ -261,6 +261,12 @@ void LinkListRemoveAt(int32 list, int32 index);
 // A copy of the qualifier in gNameHeap; 0 for none, or with *failed set
 // when it could not be made.
 [[nodiscard]] int32 LinkCopyQualifier(const TypeDesc *qualifier, bool *failed);
+// Gives a qualifier block the descriptor's bytes, resizing or making it:
+// false without memory (the block unchanged).
+[[nodiscard]] bool LinkReplaceQualifier(int32 *block, const TypeDesc *qualifier);
+// Copies path (NULL: nothing) into the held path, made when missing:
+// false without memory.
+[[nodiscard]] bool LinkSetPath(Path *held, Path path);
 // Frees a reference (its name, path, offsets, qualifier) after it left
 // every list.
 void LinkFreeRef(LinkRef *ref);

@@ -379,6 +379,44 @@ TEST_F(LinkerScenarioTest, NamesAreFoundByOffsetAndCollectedThroughReferences) {
   EXPECT_EQ(LinkCollectNames(PName("Nothing.vi").p(), kLinkDataSpace, kLinkDataSpace, &names), kErrArg);
 }
 
+// A template instance that lost its path: its publics take the new path
+// and its callers' expected connector pane becomes its current one.
+TEST_F(LinkerScenarioTest, RefreshingAVIsPublicsGivesClientsItsConnectorPane) {
+  VI *caller = Make(kVIKindSubVI, "Refresher.vi");
+  VI *callee = WithDS(kVIKindSubVI, "Refreshed.vi");
+  LinkRef *ref = nullptr;
+  ASSERT_EQ(LinkNewRef(LinkVIPublic(caller), kLinkVI, PName("Refreshed.vi").p(), nullptr, 0, kI32, nullptr, &ref),
+            kErrNone);
+  LinkResolveWaiting(LinkerNameBucket(PName("Refreshed.vi").p()), LinkVIPublic(callee));
+  const uInt8 pane[] = {8, 0, 0x40, 0, 0x7F, 0, 0, 0};  // a longer descriptor than the qualifier it replaces
+  callee->connPane = DSNewHClr(sizeof pane);
+  std::memcpy(*callee->connPane, pane, sizeof pane);
+  const uInt8 text[] = "/tmp/Refreshed.vi";
+  ASSERT_EQ(FTextToPath(text, int32(sizeof text - 1), &callee->path), kErrNone);
+  LinkRefreshVIPublics(callee);
+  ASSERT_NE(LinkRefQualifier(ref), nullptr);
+  EXPECT_EQ(std::vector<uInt8>(LinkRefQualifier(ref), LinkRefQualifier(ref) + sizeof pane),
+            std::vector<uInt8>(pane, pane + sizeof pane));
+  for (LinkObj *pub : {LinkVIPublic(callee), LinkDataSpacePublic(callee->dataSpace), LinkHeapPublic(callee->fpHeap)}) {
+    ASSERT_NE(pub, nullptr);
+    EXPECT_TRUE(FIsAPath(pub->path));
+    EXPECT_EQ(FDepth(pub->path), FDepth(callee->path));
+  }
+}
+
+TEST_F(LinkerScenarioTest, UnlinkingAVIRemovesEveryReferenceOfItsPublics) {
+  VI *vi = Make(kVIKindSubVI, "Unlinked.vi");
+  VI *callee = Make(kVIKindSubVI, "Unlinked sub.vi");
+  for (const char *name : {"Unlinked sub.vi", "Missing.vi"})
+    ASSERT_EQ(LinkNewRef(LinkVIPublic(vi), kLinkVI, PName(name).p(), nullptr, 0, nullptr, nullptr, nullptr), 0);
+  LinkResolveWaiting(LinkerNameBucket(PName("Unlinked sub.vi").p()), LinkVIPublic(callee));
+  ASSERT_EQ(callee->callers.Count(), 1);
+  EXPECT_EQ(LinkUnlinkVIRefs(vi), 1);
+  EXPECT_EQ(LinkObjRefCount(LinkVIPublic(vi)), 0);
+  EXPECT_EQ(callee->callers.Count(), 0) << "the call went with its reference";
+  EXPECT_EQ(LinkBucketWaitingCount(LinkerNameBucket(PName("Missing.vi").p())), 0);
+}
+
 // Each scenario again, measured: the linker's records, lists, clones and
 // names all go (the names at the sweep).
 TEST_F(LinkerScenarioTest, ScenariosLeaveNothingBehind) {

@@ -284,6 +284,10 @@ Bool32 LinkUnlinkVIRefs(VI *vi);
 // The VI found in memory by name: its 'ZRIN' public's VI, else its 'ZRCC'
 // public's; NULL when neither exists.
 VI *LinkFindVIByName(ConstPStr name);
+// After a VI's path or connector pane changed (a template instance that
+// lost its path): its publics take its path, and the qualifier of each
+// client held by a VI public becomes a copy of its connector pane.
+void LinkRefreshVIPublics(VI *vi);
 // Switches the VI's reentrancy (viFlags 0x20) while it is idle: its
 // callers' slots are unpatched under the old setting and patched again
 // under the new one, so they get clones or the shared data space.
