@@ -9,6 +9,7 @@
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/vi.h"
@@ -39,6 +40,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
+        if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitTypeManager();
       }
       if (err == kErrNone) CreateClipVI();
@@ -52,6 +54,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeAllVIs();
       FinishExec();
       DisposeTypeManager();
+      DisposeLinker();
       CloseEngineResources();
       break;
     case kEvtOpenDocument:

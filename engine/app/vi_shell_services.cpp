@@ -35,8 +35,7 @@ void DisposeAllVIs(void) {
 }
 
 VI *FindVIByName(ConstPStr name) {
-  if (void *vi = LinkFindPublic(name, kResTypeVI)) return static_cast<VI *>(vi);
-  return static_cast<VI *>(LinkFindPublic(name, kResTypeControl));
+  return LinkFindVIByName(name);
 }
 
 void QuitWhenLastVIClosed(void) {

@@ -6,6 +6,7 @@
 #include "objheap/objheap_internal.h"
 #include "zr/ds_exec.h"
 #include "zr/exec_abi.h"
+#include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/typed_data.h"
@@ -54,12 +55,15 @@ void GivePanelBack(VI *vi, UHandle clone) {
 }
 }  // namespace
 
-// unlink: the link that callers' code holds to the data space (VI kinds 2,
-// 4, 6, 7, 8 and 10) belongs to the linker, which removes it with the VI's
-// other links; nothing here holds one.
+// unlink asks for the data space's links to go: its public is disposed,
+// so its callers' slots are cleared (they wait for it again) and its own
+// links are unpatched. A data space never outlives its public, so the
+// public goes without unlink too: a slot left holding a freed data space
+// would be called into.
 void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   if (!dsHandle || !*dsHandle) return;
   VI *vi = DSField<VI *>(*dsHandle, ZR_DS_VI);
+  LinkDisposePublic(LinkDataSpacePublic(dsHandle));
   ProcessUpdateQueue(*dsHandle, vi, true);
   ReleaseDSExecRecords(*dsHandle);
   UHandle typeMap = DSField<UHandle>(*dsHandle, ZR_DS_TYPE_MAP);

@@ -30,7 +30,7 @@ constexpr char kBadQualifier[] = "bad qualifier in link info";
 constexpr char kNoMemory[] = "no memory to check link info";
 
 bool HasPublicQualifier(uInt32 publicClass) {
-  return publicClass == kLinkClassVI || publicClass == kLinkClassControl;
+  return publicClass == kLinkVI || publicClass == kLinkControl;
 }
 }  // namespace
 
@@ -106,7 +106,7 @@ MgErr LinkInfoReader::ReadEntry(LinkInfoEntry *entry) {
   if (FUnFlattenPathBytes(entry->flatPath, length_ - at_, nullptr, &entry->flatPathLength) != kErrNone)
     return Fail(kBadPath);
   if (!Take(entry->flatPathLength, nullptr) || !TakePad()) return Fail(kCutShort);
-  if (sectionClass_ != kLinkClassSubroutine && !Take(kLinkInfoReservedBytes, nullptr)) return Fail(kCutShort);
+  if (sectionClass_ != kLinkSubroutine && !Take(kLinkInfoReservedBytes, nullptr)) return Fail(kCutShort);
   return kErrNone;
 }
 

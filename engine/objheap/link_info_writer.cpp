@@ -103,7 +103,7 @@ MgErr LinkInfoWriter::AddEntry(const LinkInfoEntryOut &entry) {
   if (uInt8 *room = Room(FFlattenPath(path, nullptr))) (void)FFlattenPath(path, room);
   if (empty) FDisposePath(empty);
   PutPad();
-  if (sectionClass_ != kLinkClassSubroutine) Put(nullptr, kLinkInfoReservedBytes);
+  if (sectionClass_ != kLinkSubroutine) Put(nullptr, kLinkInfoReservedBytes);
   return kErrNone;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zr/debug.h"
+#include "zr/linker.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
 
@@ -231,5 +232,71 @@ enum class ObjConverter : uInt8 {
 // descriptor, kErrArg for a direction other than 0 (stored objects are
 // only read).
 [[nodiscard]] MgErr StandardizeObjectWith(ObjConverter converter, ObjHeap heap, int32 object, int32 direction);
+
+
+// ---------------------------------------------------------------------
+// The linker's shared state (zr/linker.h): the buckets that hold the
+// publics of each name hash and the references waiting for one.
+struct LinkBucket {
+  PtrList<LinkObj *> publics;
+  PtrList<LinkRef *> waiting;
+};
+// The bucket of an index, NULL before InitLinker.
+LinkBucket *LinkBucketAt(int32 index);
+// The class a public of the reference's class has ('ZRPR', 'POLY': 'ZRIN').
+uInt32 LinkPublicClassFor(uInt32 refClass);
+// 'ZRIN' matches 'POLY' and 'ZRPR' either way; other classes themselves.
+bool LinkClassesMatch(uInt32 refClass, uInt32 publicClass);
+// 'ZRIN', 'ZRCC', 'ZRPR', 'POLY': classes that name a VI.
+bool LinkIsVIClass(uInt32 linkClass);
+// The four characters of a class as a C string.
+void LinkClassText(uInt32 linkClass, char out[5]);
+// The gLinkHeap list's entries and count (the heap may move on allocation).
+int32 *LinkListEntries(int32 list);
+int32 LinkListCount(int32 list);
+// A new empty gLinkHeap list, 0 without memory; appending one word: 0 or 2.
+[[nodiscard]] int32 LinkNewList(void);
+[[nodiscard]] MgErr LinkListAppend(int32 *list, int32 word);
+void LinkListRemoveAt(int32 list, int32 index);
+// A copy of the qualifier in gNameHeap; 0 for none, or with *failed set
+// when it could not be made.
+[[nodiscard]] int32 LinkCopyQualifier(const TypeDesc *qualifier, bool *failed);
+// Frees a reference (its name, path, offsets, qualifier) after it left
+// every list.
+void LinkFreeRef(LinkRef *ref);
+// Disposes a public that no client holds any more, when its class lives
+// only through its clients (subroutines, libraries, functions, script
+// tables); publics of VIs, data spaces and panel heaps go with the VI.
+void LinkDisposeUnusedTarget(LinkObj *pub);
+// The VI a public stands for ('ZRIN', 'ZRCC': the VI; 'VIDS': the data
+// space's VI; 'FPHP': the heap's owner), or NULL.
+VI *LinkOwnerVI(const LinkObj *pub);
+// The data space a 'VIDS' owner stands for: a clone, or the public's value.
+UHandle LinkOwnerDS(const LinkRef *ref, void *ownerValue);
+// A data-space slot lies in 336 .. size - 4, or at 208 for a subVI's data
+// space.
+bool LinkDSSlotValid(UHandle ds, int32 offset, bool subVISlot);
+// Marks a reference, its owner and the owner's VI bad (the VI cannot run).
+void LinkMarkBad(LinkRef *ref);
+void LinkSetUnboundFunction(void);
+// The subVI call check of a caller bound to a callee; the relation is
+// recorded when the call is sound.
+void LinkCheckCall(LinkRef *ref, VI *caller, VI *callee);
+// Undoes what LinkCheckCall recorded, or breaks a caller whose reference
+// was never bound.
+void LinkUncheckCall(LinkRef *ref, VI *caller);
+// Binds the panel objects at the reference's offsets to the target VI;
+// the binding lasts as long as the reference's.
+void LinkBindPanelObjects(LinkRef *ref, LinkObj *target);
+// A data-space clone of a reentrant callee for one caller slot,
+// entered into the callee public's clone list with the callee's own links
+// patched into it; NULL when it could not be made (the alert is shown).
+UHandle LinkMakeClone(LinkObj *calleePublic);
+// Takes a clone out of the public's clone list, unpatches its links and
+// disposes it.
+void LinkDisposeClone(LinkObj *calleePublic, UHandle clone);
+// The engine's check that a library is its maker's own: every library
+// passes.
+bool LinkLibraryPasses(LinkObj *library);
 
 }  // namespace objheap

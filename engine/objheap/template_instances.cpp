@@ -39,21 +39,6 @@ void MakeInstanceName(const VI *vi, PStr out) {
   }
 }
 
-// Gives the VI its new name: its publics are published again under it.
-bool Rename(VI *vi, ConstPStr name) {
-  LinkerName *record = FindOrCreateLinkerName(name, nullptr);
-  if (!record) return false;
-  ++record->count;
-  LinkRemovePublics(vi);
-  if (vi->fpHeap) LinkRemovePublics(vi->fpHeap);
-  ReleaseLinkerName(vi->name);
-  vi->name = record;
-  const uInt32 type = vi->kind == kVIKindControl ? kResTypeControl : kResTypeVI;
-  if ((vi->fpHeap && LinkAddPublic(record, kObjHeapFrontPanel, vi->fpHeap) != kErrNone) ||
-      LinkAddPublic(record, type, vi) != kErrNone)
-    OH_INTERNAL("RenumberTemplateInstances: could not publish %p", name);
-  return true;
-}
 }  // namespace
 
 void RenumberTemplateInstances(void) {
@@ -63,7 +48,8 @@ void RenumberTemplateInstances(void) {
     vi->viFlags2 &= ~kVI2Template;
     uInt8 name[256];
     MakeInstanceName(vi, name);
-    if (!Rename(vi, name)) OH_INTERNAL("RenumberTemplateInstances: no memory for %p", name);
+    // The VI keeps no path: its publics and their clients take the name.
+    if (LinkRenameVI(vi, name, nullptr) != kErrNone) OH_INTERNAL("RenumberTemplateInstances: no memory for %p", name);
   }
 }
 

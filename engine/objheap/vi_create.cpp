@@ -136,8 +136,7 @@ bool Build(VI *vi, ConstPStr name, int32 iconId, Bool32 poly) {
     vi->execSystem = -1;
     if (IsTopLevel(kind) && !MakeTopLevelRecords(vi)) return false;
     vi->instrState = kInstrDebugging;
-    if (vi->fpHeap && LinkAddPublic(vi->name, kObjHeapFrontPanel, vi->fpHeap) != kErrNone) return false;
-    if (LinkAddPublic(vi->name, kind == kVIKindControl ? kResTypeControl : kResTypeVI, vi) != kErrNone) return false;
+    if (LinkPublishVI(vi) != kErrNone) return false;
     if (IsListedKind(kind)) {
       if (!name) OH_PRINTF("NewVICore: name was NULL... You wanted the window opened??");
       AddToTestSet(vi);

@@ -31,7 +31,7 @@ void DisposePanelHeap(VI *vi) {
     if (blockWord) AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(blockWord))));
     blockWord = 0;
   }
-  LinkRemovePublics(heap);
+  LinkUnpublishValue(heap, kLinkPanelHeap);
   (void)DisposeObjHeap(heap);
   vi->fpHeap = nullptr;
 }
@@ -79,7 +79,9 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   DisposeAZ(vi->stateHandle);
   if (vi->dsTypeDesc) DSDisposeHandle(vi->dsTypeDesc);
   vi->dsTypeDesc = nullptr;
-  LinkRemovePublics(vi);
+  if (vi->connPane) DSDisposeHandle(vi->connPane);
+  vi->connPane = nullptr;
+  LinkUnpublishValue(vi, vi->kind == kVIKindControl ? kLinkControl : kLinkVI);
   if (vi->kind != kVIKindProxyCaller && vi->kind != kVIKindProxy) DisposeVICode(vi->code);
   DisposeAZ(vi->cookieHandle);
   if (unlink) DisposeAZ(vi->linkInfo);

@@ -10,6 +10,7 @@
 #include "tests/files/rsrc_fixture.h"
 #include "zr/app.h"
 #include "zr/draw.h"
+#include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/vi.h"
 
@@ -19,6 +20,7 @@ class ClipVITest : public RsrcTest {
  protected:
   void SetUp() override {
     RsrcTest::SetUp();
+    ASSERT_EQ(InitLinker(), kErrNone);  // VIs publish themselves
     if (!TheTypeHeap()) {
       ASSERT_EQ(InitTypeManager(), kErrNone);
     }

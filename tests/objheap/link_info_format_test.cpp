@@ -108,9 +108,9 @@ TEST_F(LinkInfoFormatTest, WriterProducesTheGoldenBytes) {
   const int32 offsets[] = {336, 400};
   const Bytes qualifier = I32Machine();
   const Path path = Relative({"sub", "x.vi"});
-  EXPECT_EQ(Write({{kLinkClassVI, "Ab"}}, {{{kLinkClassFunction, f.data(), 2, offsets, qualifier.data(), path}}}),
+  EXPECT_EQ(Write({{kLinkVI, "Ab"}}, {{{kLinkFunction, f.data(), 2, offsets, qualifier.data(), path}}}),
             kGoldenVI);
-  EXPECT_EQ(Write({{kLinkClassSubroutine, "s"}}, {{{kLinkClassSubroutine, t.data(), 0, nullptr, nullptr, nullptr}}}),
+  EXPECT_EQ(Write({{kLinkSubroutine, "s"}}, {{{kLinkSubroutine, t.data(), 0, nullptr, nullptr, nullptr}}}),
             kGoldenSubroutine);
 }
 
@@ -121,12 +121,12 @@ TEST_F(LinkInfoFormatTest, ReaderTakesTheGoldenBytesApart) {
   ASSERT_TRUE(reader.AtSection());
   LinkInfoSection section;
   ASSERT_EQ(reader.ReadSection(&section), kErrNone);
-  EXPECT_EQ(section.publicClass, kLinkClassVI);
+  EXPECT_EQ(section.publicClass, kLinkVI);
   EXPECT_EQ(Text(section.name), "Ab");
   EXPECT_EQ(section.entryCount, 1u);
   LinkInfoEntry entry;
   ASSERT_EQ(reader.ReadEntry(&entry), kErrNone);
-  EXPECT_EQ(entry.linkClass, kLinkClassFunction);
+  EXPECT_EQ(entry.linkClass, kLinkFunction);
   EXPECT_EQ(Text(entry.name), "f");
   ASSERT_EQ(entry.offsetCount, 2u);
   EXPECT_EQ(LinkInfoEntryOffset(entry, 0), 336);
@@ -214,11 +214,11 @@ TEST_F(LinkInfoFormatTest, WriterMatchesTheToolAndReadsBack) {
   Path absolute = nullptr;
   const Bytes absoluteFlat = sections[0].entries[1].path;
   ASSERT_NE(FUnFlattenPath(absoluteFlat.data(), &absolute), 0);
-  const Bytes got = Write({{kLinkClassVI, "Main.vi"}, {kLinkClassSubroutine, "helper"}},
-                          {{{kLinkClassVI, names[0].data(), 1, callOffsets, qualifier.data(), lib},
-                            {kLinkClassFunction, names[1].data(), 3, functionOffsets, nullptr, absolute},
-                            {kLinkClassPoly, names[2].data(), 0, nullptr, nullptr, nullptr}},
-                           {{kLinkClassSubroutine, names[3].data(), 2, codeOffsets, nullptr, nullptr}}});
+  const Bytes got = Write({{kLinkVI, "Main.vi"}, {kLinkSubroutine, "helper"}},
+                          {{{kLinkVI, names[0].data(), 1, callOffsets, qualifier.data(), lib},
+                            {kLinkFunction, names[1].data(), 3, functionOffsets, nullptr, absolute},
+                            {kLinkPoly, names[2].data(), 0, nullptr, nullptr, nullptr}},
+                           {{kLinkSubroutine, names[3].data(), 2, codeOffsets, nullptr, nullptr}}});
   FDisposePath(absolute);
   EXPECT_EQ(got, want);
 }
@@ -227,13 +227,13 @@ TEST_F(LinkInfoFormatTest, WriterRefusesAnOddQualifierAndNeverWritesPastItsRoom)
   const std::vector<uInt8> f = PStr("f");
   uInt8 odd[4] = {5, 0, 3, 0};
   LinkInfoWriter counter(nullptr, 0);
-  counter.BeginSection(kLinkClassVI, f.data(), 1);
-  EXPECT_EQ(counter.AddEntry({kLinkClassFunction, f.data(), 0, nullptr, odd, nullptr}), kErrArg);
+  counter.BeginSection(kLinkVI, f.data(), 1);
+  EXPECT_EQ(counter.AddEntry({kLinkFunction, f.data(), 0, nullptr, odd, nullptr}), kErrArg);
 
   Bytes room(20, 0xEE);
   LinkInfoWriter writer(room.data(), 16);
-  writer.BeginSection(kLinkClassVI, f.data(), 1);
-  EXPECT_EQ(writer.AddEntry({kLinkClassFunction, f.data(), 0, nullptr, nullptr, nullptr}), kErrNone);
+  writer.BeginSection(kLinkVI, f.data(), 1);
+  EXPECT_EQ(writer.AddEntry({kLinkFunction, f.data(), 0, nullptr, nullptr, nullptr}), kErrNone);
   writer.EndSection();
   EXPECT_TRUE(writer.Overran());
   EXPECT_EQ(Bytes(room.begin() + 16, room.end()), Bytes(4, 0xEE)) << "nothing past the room";

@@ -98,6 +98,7 @@ TEST_F(VIRecordTest, KindsOutsideZeroToTenAreRefused) {
     EXPECT_EQ(vi, nullptr);
     EXPECT_NE(log.find("Bad VI type passed to NewVICore"), std::string::npos) << log;
     EXPECT_EQ(TestSetHead(), nullptr);
+    SweepLinkerNames();  // an unheld name goes at the linker's sweep
     EXPECT_FALSE(LinkerNameExists(PName("Bad.vi").p()));
   }
 }
@@ -150,6 +151,7 @@ TEST_F(VIRecordTest, EveryFailedAllocationOfCreationLeavesNothing) {
       }
       if (!vi) {
         EXPECT_EQ(TestSetHead(), nullptr);
+        SweepLinkerNames();
         EXPECT_FALSE(LinkerNameExists(PName("Fault.vi").p()));
         EXPECT_EQ(FindVIByName(PName("Fault.vi").p()), nullptr);
         EXPECT_EQ(TypeRecordCount(), records);
@@ -157,6 +159,7 @@ TEST_F(VIRecordTest, EveryFailedAllocationOfCreationLeavesNothing) {
       }
       DisposeInstrument(vi, 1);
       EXPECT_EQ(TestSetHead(), nullptr);
+      SweepLinkerNames();
       EXPECT_FALSE(LinkerNameExists(PName("Fault.vi").p()));
     });
     EXPECT_GT(runs, 4);
@@ -177,6 +180,7 @@ TEST_F(VIRecordTest, DisposingEachKindReleasesEverything) {
       vi->cookieHandle = AZNewHClr(4);
       DisposeInstrument(vi, 1);
       EXPECT_EQ(TestSetHead(), nullptr);
+      SweepLinkerNames();
       EXPECT_FALSE(LinkerNameExists(PName("Gone.vi").p()));
       EXPECT_EQ(FindVIByName(PName("Gone.vi").p()), nullptr);
     });

@@ -186,7 +186,10 @@ TEST_F(VIRecordTest, PostedPurgeHoldsUntilHandled) {
   CloseAllDisposableVIs(0);
   EXPECT_TRUE(IsValidVI(vi)) << "the hold keeps it";
   WEventRec event;
-  ASSERT_TRUE(WGetNextEvent(&event));
+  // Posted calls (the linker's name sweep) may stand before it.
+  do {
+    ASSERT_TRUE(WGetNextEvent(&event));
+  } while (event.kind == kEvtCall);
   EXPECT_EQ(event.kind, kEvtVIEvent);
   EXPECT_EQ(event.GetI32(kVIEventCode), kVIEventPurge);
   (void)ZRMainEventProc(&event, 0);

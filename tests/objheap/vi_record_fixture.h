@@ -55,6 +55,7 @@ class VIRecordTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureManagerCore();
+    ASSERT_EQ(InitLinker(), kErrNone);  // VIs publish themselves
     if (!TheTypeHeap()) {
       ASSERT_EQ(InitTypeManager(), kErrNone);
     }

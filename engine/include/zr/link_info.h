@@ -21,20 +21,11 @@
 // block.
 #pragma once
 
+#include "zr/linker.h"
 #include "zr/path.h"
 #include "zr/types.h"
 
 constexpr int32 kLinkInfoReservedBytes = 12;
-constexpr uInt32 kLinkClassVI = FourCharTag("ZRIN");
-constexpr uInt32 kLinkClassControl = FourCharTag("ZRCC");
-constexpr uInt32 kLinkClassProxy = FourCharTag("ZRPR");
-constexpr uInt32 kLinkClassPoly = FourCharTag("POLY");
-constexpr uInt32 kLinkClassDataSpace = FourCharTag("VIDS");
-constexpr uInt32 kLinkClassSubroutine = FourCharTag("ZRSB");
-constexpr uInt32 kLinkClassLibrary = FourCharTag("XLib");
-constexpr uInt32 kLinkClassFunction = FourCharTag("XFun");
-constexpr uInt32 kLinkClassScriptTable = FourCharTag("SFTB");
-constexpr uInt32 kLinkClassPanelHeap = FourCharTag("FPHP");
 
 // The header of one section, its name pointing into the block.
 struct LinkInfoSection {

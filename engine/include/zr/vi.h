@@ -42,6 +42,10 @@ enum : int16 {
 
 // viFlags bits.
 enum : uInt32 {
+  kVIBadSubVI = 0x4,          // a subVI call is unbound, recursive or does not match its connector pane
+  kVISubVIBad = 0x8,          // a subVI has no runnable code
+  kVISubVIBusy = 0x10,        // a subVI runs at top level or cannot be entered
+  kVIBadControl = 0x400000,   // a control (type definition) is unbound or does not match
   kVIReentrant = 0x20,
   kVIShowPanelOnOpen = 0x400,
   kVIClipboard = 0x2000,
@@ -54,6 +58,7 @@ enum : uInt32 {
 };
 // viFlags2 bits.
 enum : uInt32 {
+  kVI2CallsChecked = 0x100,  // every subVI call passed the linker's check
   kVI2NoWindowCount = 0x4,  // its open panel does not count in the purge sweep's window test
   kVI2Template = 0x20,
   kVI2ReadOnly = 0x2000,
@@ -127,6 +132,7 @@ struct VI {
   UHandle dsTypeDesc = nullptr;   // DS handle: the data-space type descriptor
   UHandle cookieHandle = nullptr;
   UHandle linkInfo = nullptr;
+  UHandle connPane = nullptr;     // DS handle: the connector-pane type map ('CPTM'), machine order
   ImageID icon = 0;
   ResRefnum openResFile = 0;
   UHandle topLevel = nullptr;      // 18 bytes: a type descriptor and a handle (kinds 2 and 10)
@@ -221,6 +227,10 @@ Bool32 VIOwnsDataSpace(const VI *vi, UHandle ds);
 ObjHeap GetVIFPHeap(VI *vi);
 // The VI's name as a Pascal string (empty when it has none).
 ConstPStr VIName(const VI *vi);
+// 1 when the VI or a VI that calls it, directly or through other callers,
+// has the name (letter case aside): linking that subVI would make a VI
+// call itself. Each VI is visited once, so a cycle of callers ends.
+Bool32 VIOrCallerHasName(VI *vi, ConstPStr name);
 
 // Saved code, copy names, instance names and window titles.
 // Writes one code segment into a resource file under id and name: 'PLAT'
