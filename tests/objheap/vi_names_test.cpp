@@ -14,6 +14,7 @@
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/files.h"
+#include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/support.h"
 #include "zr/vi.h"
@@ -117,6 +118,7 @@ class VINamesTest : public RsrcTest {
  protected:
   void SetUp() override {
     RsrcTest::SetUp();
+    ASSERT_EQ(InitLinker(), kErrNone);  // VIs publish themselves
     if (!TheTypeHeap()) {
       ASSERT_EQ(InitTypeManager(), kErrNone);
     }

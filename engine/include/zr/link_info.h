@@ -134,3 +134,20 @@ class LinkInfoWriter {
   uInt32 sectionClass_ = 0;
   bool overran_ = false;
 };
+
+// ---------------------------------------------------------------------
+// Link info and the linker
+
+// Reads a block for owner: a public per section (each of ownerClass, the
+// class the owner is: a section of any other class is refused) with a
+// reference per entry ('POLY' entries skipped, a second entry of a name
+// and class merged into the first with the warning "Purging redundant
+// reference"); items without a public are loaded (LinkObjLoad) unless an
+// earlier entry of the section answered 5 or 6, and references are bound.
+// The link status: 1 at the start, then the status of each load; 0 with
+// an internal warning for a malformed block or a public already present.
+int32 AddLinkInfo(void *owner, uInt32 ownerClass, UHandle block, Path ownerPath, int32 loadFlags);
+// A new AZ handle with the public's section (reserved bytes zero): 0; 2
+// without memory; 1 or 116 for a qualifier that cannot be stored. A null
+// public gives a null handle and 0.
+[[nodiscard]] MgErr GetLinkInfo(const LinkObj *pub, UHandle *out);
