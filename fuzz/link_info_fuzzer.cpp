@@ -1,28 +1,114 @@
 // Fuzzes the reading of link-info blocks (the 'LIvi', 'LIfp', 'LIds' and
-// 'LIsb' resources of VI files). Every input must be refused by the check
-// or read without a crash, a sanitizer report or a leak. A block the check
-// accepts is read entry by entry (offsets, the qualifier in machine order,
-// the path), written again by the engine's writer, and the written block
-// must pass the check and read back to the same fields.
+// 'LIsb' resources of VI files). The first byte chooses the owner (a VI,
+// its data space or a subroutine record); the rest is the block. Every
+// input must be refused or read without a crash, a sanitizer report or a
+// leak. A block the check accepts is read entry by entry (offsets, the
+// qualifier in machine order, the path), written again by the engine's
+// writer, and the written block must pass the check and read back to the
+// same fields. It is then read into the linker with loading off, and the
+// block of each public made must pass the check; the publics go again
+// before the next input.
 //
-// The seeds in corpus/link_info_fuzzer were written by the fixture tool
-// (tests/support/link_info_builder).
+// The seeds in corpus/link_info_fuzzer are blocks written by the fixture
+// tool (tests/support/link_info_builder) after their owner byte.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "data/type_heap/type_heap.h"
 #include "fuzz/check_failed.h"
 #include "fuzz/leak_guard.h"
+#include "zr/events.h"
 #include "zr/link_info.h"
+#include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/occurrences.h"
 #include "zr/path.h"
+#include "zr/thread.h"
+#include "zr/vi.h"
 
 namespace {
 
-bool Started() {
-  static const bool started = MemInit() == kErrNone;
-  return started;
+// The owners, made once: a panel-only VI with a data space of its own,
+// and a subroutine record.
+struct Owners {
+  VI *vi = nullptr;
+  UHandle subroutine = nullptr;
+};
+
+const Owners *Started() {
+  static const Owners *owners = [] {
+    static Owners made;
+    if (MemInit() != kErrNone) return static_cast<const Owners *>(nullptr);
+    ThInit();
+    if (InitLinker() != kErrNone || InitTypeManager() != kErrNone || WEventQueueInit(1) != kErrNone ||
+        OccurInit() != kErrNone)
+      return static_cast<const Owners *>(nullptr);
+    made.vi = NewVICore(kVIKindPanelOnly, reinterpret_cast<ConstPStr>("\x0d" "Fuzz owner.vi"), -1, 0);
+    made.subroutine = AZNewHClr(64);
+    return made.vi && made.vi->dataSpace && made.subroutine ? &made : static_cast<const Owners *>(nullptr);
+  }();
+  return owners;
+}
+
+// The publics of the block's sections held by owner, as they are now.
+std::vector<LinkObj *> PublicsOf(const uInt8 *block, int32 length, void *owner) {
+  std::vector<LinkObj *> publics;
+  LinkInfoReader reader(block, length);
+  while (reader.AtSection()) {
+    LinkInfoSection section;
+    if (reader.ReadSection(&section) != kErrNone) break;
+    LinkObj *pub = FindLinkObj(section.name, section.publicClass, owner);
+    if (pub) publics.push_back(pub);
+    bool read = true;
+    for (uInt32 i = 0; i < section.entryCount && read; ++i) {
+      LinkInfoEntry entry;
+      read = reader.ReadEntry(&entry) == kErrNone;
+    }
+    if (!read || reader.ReadSectionEnd() != kErrNone) break;
+  }
+  return publics;
+}
+
+void DrainEvents() {
+  WEventRec event;
+  while (WGetNextEvent(&event)) {
+  }
+  SweepLinkerNames();
+}
+
+// Reads the block into the linker for one owner and writes each public's
+// block again.
+void ReadIntoLinker(const uInt8 *block, int32 length, void *owner, uInt32 ownerClass) {
+  UHandle h = nullptr;
+  if (AZNewHandleFromPtr(block, &h, length) != kErrNone) return;
+  const std::vector<LinkObj *> before = PublicsOf(block, length, owner);
+  (void)AddLinkInfo(owner, ownerClass, h, nullptr, kLinkInfoNoLoad);
+  const std::vector<LinkObj *> after = PublicsOf(block, length, owner);
+  for (const LinkObj *pub : after) {
+    UHandle written = nullptr;
+    if (GetLinkInfo(pub, &written) == kErrNone && written) {
+      const char *fault = nullptr;
+      if (LinkInfoCheck(*written, AZGetHandleSize(written), &fault) != kErrNone)
+        CheckFailed("a public's written block is refused", fault);
+      AZDisposeHandle(written);
+    }
+  }
+  // The publics the read made go, one at a time (disposing one may take
+  // others it referred to); those that were there stay.
+  for (bool more = true; more;) {
+    more = false;
+    for (LinkObj *pub : PublicsOf(block, length, owner)) {
+      if (std::find(before.begin(), before.end(), pub) != before.end()) continue;
+      LinkDisposePublic(pub);
+      more = true;
+      break;
+    }
+  }
+  AZDisposeHandle(h);
+  DrainEvents();
 }
 
 // One entry as read, in the forms the writer takes.
@@ -103,9 +189,17 @@ void CheckSame(const std::vector<ReadSection> &a, const std::vector<ReadSection>
   }
 }
 
-void FuzzOne(const uint8_t *bytes, size_t size) {
-  if (!Started()) CheckFailed("the memory zones did not start", "");
-  if (size > 1 << 20) return;
+void FuzzOne(const uint8_t *input, size_t inputSize) {
+  const Owners *owners = Started();
+  if (!owners) CheckFailed("the engine did not start", "");
+  if (inputSize < 1 || inputSize > 1 << 20) return;
+  const uint8_t *bytes = input + 1;
+  const size_t size = inputSize - 1;
+  switch (input[0] % 3) {
+    case 0: ReadIntoLinker(bytes, int32(size), owners->vi, kLinkVI); break;
+    case 1: ReadIntoLinker(bytes, int32(size), owners->vi->dataSpace, kLinkDataSpace); break;
+    default: ReadIntoLinker(bytes, int32(size), owners->subroutine, kLinkSubroutine); break;
+  }
   const char *fault = nullptr;
   if (LinkInfoCheck(bytes, int32(size), &fault) != kErrNone) return;
   std::vector<ReadSection> sections = ReadAll(bytes, int32(size));

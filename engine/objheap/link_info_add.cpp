@@ -111,7 +111,7 @@ int32 AddLinkInfo(void *owner, uInt32 ownerClass, UHandle block, Path ownerPath,
     const MgErr made = LinkCreatePublic(owner, section.name, section.publicClass, nullptr, ownerPath, &pub);
     if (made == kErrArg) return Fail("Public already present");
     if (made != kErrNone) return Fail("no memory for the public");
-    bool loading = true;
+    bool loading = !(loadFlags & kLinkInfoNoLoad);
     for (uInt32 i = 0; i < section.entryCount; ++i) {
       LinkInfoEntry entry;
       if (reader.ReadEntry(&entry) != kErrNone) return Fail(reader.Fault());

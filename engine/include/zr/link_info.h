@@ -146,6 +146,9 @@ class LinkInfoWriter {
 // earlier entry of the section answered 5 or 6, and references are bound.
 // The link status: 1 at the start, then the status of each load; 0 with
 // an internal warning for a malformed block or a public already present.
+// A load flag of AddLinkInfo's own: read the block and bind what is in
+// memory, loading nothing (a block read for inspection, or from a fuzzer).
+constexpr int32 kLinkInfoNoLoad = 0x40000000;
 int32 AddLinkInfo(void *owner, uInt32 ownerClass, UHandle block, Path ownerPath, int32 loadFlags);
 // A new AZ handle with the public's section (reserved bytes zero): 0; 2
 // without memory; 1 or 116 for a qualifier that cannot be stored. A null
