@@ -1,7 +1,9 @@
 // The kernel's routines in the routine table of compiled code.
+#include "zr/ds_buffers.h"
 #include "zr/exec.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/unit_access.h"
 
 void FillExecRoutineSlots(void **table) {
   const SlotRoutine slots[] = {
@@ -9,7 +11,9 @@ void FillExecRoutineSlots(void **table) {
       {kSlotMergeAllDeferred, RoutineAddress(MergeAllDeferred)},
       {kSlotSchedQE, RoutineAddress(SchedQE)},
       {kSlotEnqPrRunQ, RoutineAddress(EnqPrRunQ)},
+      {kSlotUnitAccess, RoutineAddress(UnitAccess)},
       {kSlotHardWaitUntil, RoutineAddress(HardWaitUntil)},
+      {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},
       {kSlotStopExtraESystem, RoutineAddress(StopExtraESystem)},
   };

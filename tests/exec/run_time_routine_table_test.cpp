@@ -19,6 +19,7 @@ const struct {
     {427, 428},  // deferred elements
     {431, 431},  // SchedQE
     {435, 435},  // EnqPrRunQ
+    {437, 437},  // UnitAccess
     {445, 445},  // HardWaitUntil
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
@@ -29,6 +30,7 @@ const struct {
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
+    {746, 746},  // RequestDeallocation
     {762, 763},  // extra execution systems
 };
 

@@ -42,6 +42,7 @@ enum RunTimeSlot : int32 {
   kSlotMergeAllDeferred = 428,
   kSlotSchedQE = 431,
   kSlotEnqPrRunQ = 435,
+  kSlotUnitAccess = 437,
   kSlotHardWaitUntil = 445,
   kSlotLockFlat = 490,
   kSlotUnlockUnflat = 491,
@@ -58,6 +59,7 @@ enum RunTimeSlot : int32 {
   kSlotRandomGen = 603,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
   kSlotNotSupportedLast = 633,
+  kSlotRequestDeallocation = 746,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,
 };
