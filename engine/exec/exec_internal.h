@@ -87,6 +87,12 @@ inline int32 ExtraId(int32 slot) { return int32(kESysExtraIdHigh << 16) | slot; 
 inline int32 LoadWord(const int32 *word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
 inline void StoreWord(int32 *word, int32 value) { __atomic_store_n(word, value, __ATOMIC_RELAXED); }
 
+// The element of a data space at index i (1 root, 2 entry, 3 and up the
+// element table), null when there is none; the queue a data space's
+// elements run on when nothing else names one (run_queue_schedule.cpp).
+QE *DSElementAt(UPtr ds, int32 i);
+PrEQ *DSDefaultQueue(UPtr ds);
+
 // Run queues (run_queue_records.cpp), and the priority lists of one: a
 // cleared record of lists lists, null without memory.
 ExecQ *NewExecQ(uInt32 lists);

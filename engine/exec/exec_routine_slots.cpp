@@ -3,15 +3,21 @@
 #include "zr/exec.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/subvi.h"
 #include "zr/unit_access.h"
 
 void FillExecRoutineSlots(void **table) {
   const SlotRoutine slots[] = {
       {kSlotEnQDeferred, RoutineAddress(EnQDeferred)},
       {kSlotMergeAllDeferred, RoutineAddress(MergeAllDeferred)},
+      {kSlotVIEntrance, RoutineAddress(VIEntrance)},
       {kSlotSchedQE, RoutineAddress(SchedQE)},
+      {kSlotCondSchedClmp, RoutineAddress(CondSchedClmp)},
+      {kSlotVIExit, RoutineAddress(VIExit)},
       {kSlotEnqPrRunQ, RoutineAddress(EnqPrRunQ)},
       {kSlotUnitAccess, RoutineAddress(UnitAccess)},
+      {kSlotSubroutineEnter, RoutineAddress(SubroutineEnter)},
+      {kSlotSubroutineExit, RoutineAddress(SubroutineExit)},
       {kSlotHardWaitUntil, RoutineAddress(HardWaitUntil)},
       {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},

@@ -335,8 +335,8 @@ TEST(PanelBindingTest, AttachingBindsEveryControllerAndUnbindingAsksTheVI) {
   EnsureManagerCore();
   PanelFixture f;
   DSAttachPanel(f.ds, f.heap, true, 0);
-  EXPECT_EQ(f.controllers[0].panel, f.heap);
-  EXPECT_EQ(f.controllers[1].panel, f.heap);
+  EXPECT_EQ(f.controllers[0].bound, 1);
+  EXPECT_EQ(f.controllers[1].bound, 1);
   EXPECT_EQ(DSField<ObjHeap>(f.ds, ZR_DS_PANEL_HEAP), f.heap);
   EXPECT_EQ(f.Byte(ZR_DS_KEEP_UPDATING), 1);
   EXPECT_EQ(f.Byte(ZR_DS_NEEDS_STAGE), 1);
@@ -344,7 +344,7 @@ TEST(PanelBindingTest, AttachingBindsEveryControllerAndUnbindingAsksTheVI) {
 
   // Unbinding a clone: keep as given.
   DSAttachPanel(f.ds, nullptr, false, 0);
-  EXPECT_EQ(f.controllers[0].panel, nullptr);
+  EXPECT_EQ(f.controllers[0].bound, 0);
   EXPECT_EQ(f.Byte(ZR_DS_KEEP_UPDATING), 0);
   EXPECT_EQ(f.Byte(ZR_DS_ATTENTION), 0);
 
@@ -388,8 +388,8 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   EXPECT_EQ(bound, newDs.handle);
   EXPECT_EQ(oldDs.Byte(ZR_DS_PANEL_OPEN), 0);
   EXPECT_EQ(newDs.Byte(ZR_DS_PANEL_OPEN), 1) << "the panel has a window";
-  EXPECT_EQ(oldDs.controllers[0].panel, nullptr);
-  EXPECT_EQ(newDs.controllers[1].panel, oldDs.heap);
+  EXPECT_EQ(oldDs.controllers[0].bound, 0);
+  EXPECT_EQ(newDs.controllers[1].bound, 1);
   EXPECT_EQ(DSField<ObjHeap>(newDs.ds, ZR_DS_PANEL_HEAP), oldDs.heap);
   EXPECT_EQ(DSField<ObjHeap>(oldDs.ds, ZR_DS_PANEL_HEAP), nullptr);
   // Every controller is refreshed from the new data space.

@@ -29,9 +29,10 @@ extern "C" uInt8 register_clump[], stepping_clump[], clobbering_clump[];
 extern "C" uInt32 gClumpEntry[6];
 
 // A data space header of 336 bytes with its element table; fields at the
-// offsets of the header, written by hand.
+// offsets of the header, written by hand. 256 bytes after the header hold
+// whatever data a test lays out there.
 struct TestDataSpace {
-  alignas(16) uInt8 bytes[336] = {};
+  alignas(16) uInt8 bytes[336 + 256] = {};
   std::vector<QE> table;
 
   explicit TestDataSpace(uInt8 priority, int32 elements = 0, uInt8 execSystem = 1, int32 systemIndex = 2)

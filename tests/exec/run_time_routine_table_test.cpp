@@ -17,10 +17,10 @@ const struct {
     {0, 29},     // extended-precision routines
     {51, 287},   // math routines per numeric type
     {427, 428},  // deferred elements
-    {431, 431},  // SchedQE
+    {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
     {435, 435},  // EnqPrRunQ
     {437, 437},  // UnitAccess
-    {445, 445},  // HardWaitUntil
+    {443, 445},  // SubroutineEnter, SubroutineExit, HardWaitUntil
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum

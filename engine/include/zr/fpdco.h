@@ -20,7 +20,7 @@ struct FPDCO {
   int32 headerOffset;      // of the 12-byte transfer header
   int32 typeIndex;
   int32 dataSize;
-  uInt8 unused20;
+  uInt8 bound;             // 1 while bound to the data space's panel
   uInt8 panelUpdate;
   uInt8 indicator;
   uInt8 unused23;
@@ -35,20 +35,21 @@ struct FPDCO {
   uInt8 copyProc;
   uInt8 unused45[2];
   uInt8 flagsByte;
-  ObjHeap panel;           // the panel heap the controller is bound to, null none
+  int32 ownCopy;           // copy procedure 15: offset from the code base
   int32 copyIn;            // conversion procedures, offsets from the code base, 0 none
   int32 copyOut;
 };
 static_assert(offsetof(FPDCO, flags) == ZR_FPDCO_FLAGS && offsetof(FPDCO, initByte) == ZR_FPDCO_INIT_BYTE);
 static_assert(offsetof(FPDCO, fifthCopy) == ZR_FPDCO_FIFTH_COPY && offsetof(FPDCO, connector) == ZR_FPDCO_CONNECTOR);
 static_assert(offsetof(FPDCO, headerOffset) == ZR_FPDCO_HEADER && offsetof(FPDCO, typeIndex) == ZR_FPDCO_TYPE_INDEX);
-static_assert(offsetof(FPDCO, dataSize) == ZR_FPDCO_DATA_SIZE && offsetof(FPDCO, panelUpdate) == ZR_FPDCO_PANEL_UPDATE);
+static_assert(offsetof(FPDCO, dataSize) == ZR_FPDCO_DATA_SIZE && offsetof(FPDCO, bound) == ZR_FPDCO_BOUND);
+static_assert(offsetof(FPDCO, panelUpdate) == ZR_FPDCO_PANEL_UPDATE);
 static_assert(offsetof(FPDCO, indicator) == ZR_FPDCO_INDICATOR && offsetof(FPDCO, dataOffset) == ZR_FPDCO_DATA);
 static_assert(offsetof(FPDCO, transferOffset) == ZR_FPDCO_TRANSFER && offsetof(FPDCO, slotOffset) == ZR_FPDCO_SLOT);
 static_assert(offsetof(FPDCO, elementSize) == ZR_FPDCO_ELEMENT_SIZE && offsetof(FPDCO, keepSlot) == ZR_FPDCO_KEEP_SLOT);
 static_assert(offsetof(FPDCO, forcedWrite) == ZR_FPDCO_FORCED_WRITE && offsetof(FPDCO, firstElement) == ZR_FPDCO_FIRST_ELEMENT);
 static_assert(offsetof(FPDCO, dims) == ZR_FPDCO_DIMS && offsetof(FPDCO, copyProc) == ZR_FPDCO_COPY_PROC);
-static_assert(offsetof(FPDCO, flagsByte) == ZR_FPDCO_FLAGS_BYTE && offsetof(FPDCO, panel) == ZR_FPDCO_PANEL);
+static_assert(offsetof(FPDCO, flagsByte) == ZR_FPDCO_FLAGS_BYTE && offsetof(FPDCO, ownCopy) == ZR_FPDCO_OWN_COPY);
 static_assert(offsetof(FPDCO, copyIn) == ZR_FPDCO_COPY_IN && offsetof(FPDCO, copyOut) == ZR_FPDCO_COPY_OUT);
 static_assert(sizeof(FPDCO) == ZR_FPDCO_SIZE);
 
@@ -60,7 +61,8 @@ enum FPDCOCopy : int32 { kCopyValue = 0, kCopyDefault = 1, kCopyTransfer = 2, kC
 inline uInt8 *FPDCOHeader(UPtr ds, const FPDCO *c) { return ds + c->headerOffset; }
 inline UPtr FPDCOData(UPtr ds, const FPDCO *c, FPDCOCopy copy) { return ds + c->dataOffset + copy * c->dataSize; }
 
-// Binds controller index of the data space to the panel (null: unbinds).
+// Binds controller index of the data space to the panel (null: unbinds);
+// the data space's bound panel heap says which panel.
 void FPDCOBind(UPtr ds, ObjHeap panel, int32 index);
 // Sets up (init) or releases one controller's transfer state.
 void FPDCOInit(UPtr ds, FPDCO *controller, bool init);
