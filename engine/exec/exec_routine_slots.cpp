@@ -5,6 +5,7 @@
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
 #include "zr/unit_access.h"
+#include "zr/vi_run_procs.h"
 
 void FillExecRoutineSlots(void **table) {
   const SlotRoutine slots[] = {
@@ -19,6 +20,10 @@ void FillExecRoutineSlots(void **table) {
       {kSlotSubroutineEnter, RoutineAddress(SubroutineEnter)},
       {kSlotSubroutineExit, RoutineAddress(SubroutineExit)},
       {kSlotHardWaitUntil, RoutineAddress(HardWaitUntil)},
+      {kSlotFillStdVIProcs, RoutineAddress(FillStdVIProcs)},
+      {kSlotInitDSLayout, RoutineAddress(InitDSLayout)},
+      {kSlotReleaseDSBuffers, RoutineAddress(ReleaseDSBuffers)},
+      {kSlotSetDefaultsAndShow, RoutineAddress(SetDefaultsAndShow)},
       {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},
       {kSlotStopExtraESystem, RoutineAddress(StopExtraESystem)},

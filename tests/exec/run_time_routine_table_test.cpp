@@ -20,7 +20,8 @@ const struct {
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
     {435, 435},  // EnqPrRunQ
     {437, 437},  // UnitAccess
-    {443, 445},  // SubroutineEnter, SubroutineExit, HardWaitUntil
+    {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
+    {452, 454},  // InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum

@@ -398,9 +398,13 @@ inline QE *DSRootElement(UPtr ds) { return reinterpret_cast<QE *>(ds + ZR_DS_ROO
 // (EAX element, EBP data space, ESI context, EDI wait flag, EBX 0, the stack
 // aligned to 16); answers the clump's EAX: its resume address, 0 when done.
 extern "C" uintptr_t zr_call_clump(uintptr_t code, QE *element, UPtr dataSpace, ExecCtx *ctx, int32 wait);
-// Calls procedure entry 16 of a data space (EBX context, EBP and ESI the
-// data space); answers its EAX.
+// Calls procedure entry 16 of a data space (EAX the context's current
+// element, EBX the context, EBP and ESI the data space); answers its EAX.
 extern "C" uintptr_t zr_call_diagram_entry(uintptr_t code, UPtr dataSpace, ExecCtx *ctx);
+// The root-clump entry: a clump that calls procedure entry 0 of its data
+// space with (data space, element) and returns the answer as the element's
+// next code address.
+extern "C" uInt8 zr_root_clump[];
 
 #endif  // __ASSEMBLER__
 
