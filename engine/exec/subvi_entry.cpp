@@ -149,6 +149,10 @@ extern "C" uintptr_t VIExit(VIEntryRec *record) {
   UPtr ds = VIEntryDataSpace(record);
   QE *entry = &record->entry;
   ExecCtx *ctx = entry->runningCtx;
+  if (!ctx) {
+    DWarn("entry element without a context in VIExit");
+    return 1;
+  }
   RightsHold hold(record);
   QE *caller = record->caller;
   if (!caller) {
@@ -158,7 +162,7 @@ extern "C" uintptr_t VIExit(VIEntryRec *record) {
   }
   ClearResumed(caller);
   ++DSField<int32>(ds, ZR_DS_RUN_COUNT);
-  const bool stays = ctx && HomeQueue(caller) == ctx->preq;
+  const bool stays = HomeQueue(caller) == ctx->preq;
   bool callerHome = !stays;
   uintptr_t result = stays ? uintptr_t(caller) : 1;
 

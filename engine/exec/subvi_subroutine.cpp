@@ -69,6 +69,10 @@ extern "C" int32 SubroutineEnter(QE *caller, VIEntryRec *record) {
 
 extern "C" QE *SubroutineExit(VIEntryRec *record) {
   ExecCtx *ctx = record->entry.runningCtx;
+  if (!ctx) {
+    DWarn("entry element without a context in SubroutineExit");
+    return nullptr;
+  }
   QE *caller = record->caller;
   QE *result = caller;
   if (caller && caller->state == kQEStateMarked) {

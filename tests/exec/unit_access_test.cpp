@@ -206,3 +206,24 @@ TEST_F(UnitAccessTest, RecordsAreMadeWholeOrNotAtAllAndDisposedOnce) {
   EXPECT_GE(faults, 2);
 }
 }  // namespace
+
+#ifndef NDEBUG
+#include "exec/exec_internal.h"
+namespace {
+// Debug builds check the one-lock rule of the execution locks.
+TEST_F(UnitAccessTest, ASecondExecutionLockIsReportedInDebugBuilds) {
+  UnitAccessRec *unit = NewUnitAccessDefault(kUnitNoGroup);
+  PrEQ *preq = ESysPrEQ(normal);
+  const std::string out = CaptureDebugOutput([&] {
+    ExecLockHold hold(unit->lock);
+    EXPECT_EQ(ExecLocksHeld(), 1);
+    TestDataSpace ds(1);
+    EnQ(preq, ds.Root());  // a queue insertion under a unit's lock
+    (void)TakeAll(normal);
+  });
+  EXPECT_NE(out.find("lock order: a second execution lock taken"), std::string::npos) << out;
+  EXPECT_EQ(ExecLocksHeld(), 0);
+  DisposeUnitAccess(unit);
+}
+}  // namespace
+#endif
