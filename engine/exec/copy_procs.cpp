@@ -83,10 +83,16 @@ MgErr MeasureCopy(UPtr ds, const FPDCO *c, const void *source, void *destination
 }
 
 // A byte, a 32-bit word and a string handle, packed.
+// The handle sits at offset 5, unaligned: it is read and written bytewise.
 MgErr ByteWordStringCopy(UPtr, const FPDCO *, const void *source, void *destination) {
-  std::memcpy(destination, source, 5);
-  return CopyLStrHandle(*reinterpret_cast<const LStrHandle *>(static_cast<const uInt8 *>(source) + 5),
-                        reinterpret_cast<LStrHandle *>(static_cast<uInt8 *>(destination) + 5));
+  uInt8 *to = static_cast<uInt8 *>(destination);
+  std::memcpy(to, source, 5);
+  LStrHandle fromString, toString;
+  std::memcpy(&fromString, static_cast<const uInt8 *>(source) + 5, sizeof fromString);
+  std::memcpy(&toString, to + 5, sizeof toString);
+  const MgErr err = CopyLStrHandle(fromString, &toString);
+  std::memcpy(to + 5, &toString, sizeof toString);
+  return err;
 }
 
 MgErr StringContentsCopy(UPtr, const FPDCO *, const void *source, void *destination) {
