@@ -110,6 +110,8 @@ zr_call_clump:
 
 // uintptr_t zr_call_diagram_entry(uintptr_t code, UPtr dataSpace,
 //                                 ExecCtx *ctx)
+// EAX the context's current element, EBX the context, EBP and ESI the
+// data space.
   .globl zr_call_diagram_entry
   .hidden zr_call_diagram_entry
   .type zr_call_diagram_entry, @function
@@ -120,6 +122,7 @@ zr_call_diagram_entry:
   movl ARG(1), %ebp
   movl %ebp, %esi
   movl ARG(2), %ebx
+  movl ZR_ECTX_CURRENT(%ebx), %eax
   movl %edi, 4(%esp)
   call *%edx
 #ifndef NDEBUG

@@ -4,6 +4,7 @@
 
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
+#include "zr/subvi.h"
 
 MgErr BuildDSEntryPoints(UPtr ds) {
   const uintptr_t code = DSField<uintptr_t>(ds, ZR_DS_CODE_WORD);
@@ -22,4 +23,6 @@ void ReleaseDSExecRecords(UPtr ds) {
   DSDisposePtr(table);
   table = nullptr;
   DSField<uintptr_t>(ds, ZR_DS_ENTRY_CODE) = 0;
+  VIEntryRec *record = DSEntryRecord(ds);
+  if (record->tag == kTagVENT) DisposeVIEntryRec(record);
 }

@@ -21,6 +21,7 @@ ExecState gExec;
 
 namespace {
 constexpr int32 kComToken = 225;
+constexpr int32 kAnxiousDeallocToken = 65;
 constexpr int32 kDefaultStaggerStep = 64;
 
 bool ConfigBool(const char *key, bool byDefault) {
@@ -39,6 +40,9 @@ void ReadSettings() {
   Bool32 multithreaded = 0;
   (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kComToken), &multithreaded);
   gExec.comMultithreaded = multithreaded != 0;
+  Bool32 anxious = 0;
+  (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kAnxiousDeallocToken), &anxious);
+  gExec.anxiousDealloc = anxious != 0;
 }
 
 template <typename T>
@@ -130,7 +134,8 @@ MgErr BuildExecution() {
     gExec.contextCount += gExec.systems[s].threads;
   }
   gExec.multithreaded = true;
-  if (ThMutexCreate(&gExec.systemRights, "gExecSystemRights")) return kErrMemFull;
+  if (ThMutexCreate(&gExec.systemRights, "gExecSystemRights") || ThMutexCreate(&gExec.profileLock, "gProfileMutex"))
+    return kErrMemFull;
   ThMutexLock rights(gExec.systemRights);
   gExec.preqs = NewTable<PrEQ>(gExec.preqCount + kESysExtra);
   if (!gExec.preqs) return kErrMemFull;
@@ -201,7 +206,8 @@ void FinishExec(void) {
   if (gExec.extraEvent) ThEventDestroy(gExec.extraEvent);
   ThMutexDestroy(gExec.startLock);
   ThMutexDestroy(gExec.staggerLock);
-  gExec.systemRights = gExec.extraLock = gExec.startLock = gExec.staggerLock = nullptr;
+  ThMutexDestroy(gExec.profileLock);
+  gExec.systemRights = gExec.extraLock = gExec.startLock = gExec.staggerLock = gExec.profileLock = nullptr;
   gExec.extraEvent = nullptr;
   DPrintf("FINISH EXEC: Completed");
 }

@@ -66,6 +66,12 @@ struct ExecState {
   bool hardWaitTimeCritical;
   bool checkQElements;
   int32 comMultithreaded;  // token 225
+  bool anxiousDealloc;     // token 65
+
+  // The global data-space lock (LockDataSpaces): its nesting count, a
+  // plain word of the main thread, and "gProfileMutex".
+  int32 dsLockCount;
+  ThMutex *profileLock;
 };
 extern ExecState gExec;
 
@@ -81,7 +87,16 @@ inline int32 ExtraId(int32 slot) { return int32(kESysExtraIdHigh << 16) | slot; 
 inline int32 LoadWord(const int32 *word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
 inline void StoreWord(int32 *word, int32 value) { __atomic_store_n(word, value, __ATOMIC_RELAXED); }
 
-// Run queues (run_queue_records.cpp).
+// The element of a data space at index i (1 root, 2 entry, 3 and up the
+// element table), null when there is none; the queue a data space's
+// elements run on when nothing else names one (run_queue_schedule.cpp).
+QE *DSElementAt(UPtr ds, int32 i);
+PrEQ *DSDefaultQueue(UPtr ds);
+
+// Run queues (run_queue_records.cpp), and the priority lists of one: a
+// cleared record of lists lists, null without memory.
+ExecQ *NewExecQ(uInt32 lists);
+void DisposeExecQ(ExecQ *q);
 [[nodiscard]] MgErr NewPrEQ(int32 system, const char *systemName, PrEQ **out);
 void DisposePrEQ(PrEQ *preq);
 
@@ -106,3 +121,21 @@ void WakeMainLoopWaker(void *);
 void StopContextThread(ExecCtx *ctx);
 bool ExecEnterApartment(ExecCtx *ctx);
 void ExecLeaveApartment(ExecCtx *ctx);
+
+// The engine locks of entry records, units and run queues. No path holds
+// two of them at once (run-queue insertions come after the other lock is
+// released); debug builds check this on every acquire.
+void ExecLockAcquire(ThMutex *m);
+void ExecLockRelease(ThMutex *m);
+class ExecLockHold {
+ public:
+  explicit ExecLockHold(ThMutex *m) : m_(m) { ExecLockAcquire(m_); }
+  ~ExecLockHold() { ExecLockRelease(m_); }
+  ExecLockHold(const ExecLockHold &) = delete;
+  ExecLockHold &operator=(const ExecLockHold &) = delete;
+
+ private:
+  ThMutex *m_;
+};
+// Debug builds: how many of these locks the calling thread holds.
+int32 ExecLocksHeld(void);

@@ -1,15 +1,30 @@
 // The kernel's routines in the routine table of compiled code.
+#include "zr/ds_buffers.h"
 #include "zr/exec.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/subvi.h"
+#include "zr/unit_access.h"
+#include "zr/vi_run_procs.h"
 
 void FillExecRoutineSlots(void **table) {
   const SlotRoutine slots[] = {
       {kSlotEnQDeferred, RoutineAddress(EnQDeferred)},
       {kSlotMergeAllDeferred, RoutineAddress(MergeAllDeferred)},
+      {kSlotVIEntrance, RoutineAddress(VIEntrance)},
       {kSlotSchedQE, RoutineAddress(SchedQE)},
+      {kSlotCondSchedClmp, RoutineAddress(CondSchedClmp)},
+      {kSlotVIExit, RoutineAddress(VIExit)},
       {kSlotEnqPrRunQ, RoutineAddress(EnqPrRunQ)},
+      {kSlotUnitAccess, RoutineAddress(UnitAccess)},
+      {kSlotSubroutineEnter, RoutineAddress(SubroutineEnter)},
+      {kSlotSubroutineExit, RoutineAddress(SubroutineExit)},
       {kSlotHardWaitUntil, RoutineAddress(HardWaitUntil)},
+      {kSlotFillStdVIProcs, RoutineAddress(FillStdVIProcs)},
+      {kSlotInitDSLayout, RoutineAddress(InitDSLayout)},
+      {kSlotReleaseDSBuffers, RoutineAddress(ReleaseDSBuffers)},
+      {kSlotSetDefaultsAndShow, RoutineAddress(SetDefaultsAndShow)},
+      {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},
       {kSlotStopExtraESystem, RoutineAddress(StopExtraESystem)},
   };

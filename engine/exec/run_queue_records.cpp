@@ -6,7 +6,6 @@
 #include "exec/exec_internal.h"
 #include "zr/memory.h"
 
-namespace {
 ExecQ *NewExecQ(uInt32 lists) {
   ExecQ *q = reinterpret_cast<ExecQ *>(DSNewPClr(ExecQBytes(lists)));
   if (!q) return nullptr;
@@ -14,7 +13,8 @@ ExecQ *NewExecQ(uInt32 lists) {
   q->lists = lists;
   return q;
 }
-}  // namespace
+
+void DisposeExecQ(ExecQ *q) { DSDisposePtr(reinterpret_cast<UPtr>(q)); }
 
 MgErr NewPrEQ(int32 system, const char *systemName, PrEQ **out) {
   *out = nullptr;
@@ -38,7 +38,7 @@ MgErr NewPrEQ(int32 system, const char *systemName, PrEQ **out) {
 void DisposePrEQ(PrEQ *preq) {
   if (!preq) return;
   ThMutexDestroy(preq->lock);
-  DSDisposePtr(reinterpret_cast<UPtr>(preq->main));
-  DSDisposePtr(reinterpret_cast<UPtr>(preq->deferred));
+  DisposeExecQ(preq->main);
+  DisposeExecQ(preq->deferred);
   DSDisposePtr(reinterpret_cast<UPtr>(preq));
 }

@@ -4,10 +4,7 @@
 #include "exec/exec_internal.h"
 #include "zr/debug.h"
 
-namespace {
-// The element of a data space at index i (1 root, 2 entry, 3 and up the
-// element table), null when there is none.
-QE *ElementAt(UPtr ds, int32 i) {
+QE *DSElementAt(UPtr ds, int32 i) {
   if (i == 1) return DSRootElement(ds);
   if (i == 2) return &DSEntryRecord(ds)->entry;
   const uInt32 count = DSField<uInt32>(ds, ZR_DS_ELEMENT_COUNT);
@@ -16,6 +13,13 @@ QE *ElementAt(UPtr ds, int32 i) {
   return table + (i - 3);
 }
 
+PrEQ *DSDefaultQueue(UPtr ds) {
+  if (DSField<uInt8>(ds, ZR_DS_EXEC_SYSTEM) == kDSSameAsCaller)
+    return ESysPrEQ(ESysLookup(DSField<uInt8>(ds, ZR_DS_PRIORITY), 1));
+  return ESysPrEQ(DSField<int32>(ds, ZR_DS_SYSTEM_INDEX));
+}
+
+namespace {
 // The queue that the data space itself names for the element, null when
 // none does.
 PrEQ *DataSpaceQueue(const QE *qe) {
@@ -36,7 +40,7 @@ bool IsValidQE(QE *qe) {
   UPtr ds = qe->dataSpace;
   if (DSField<uInt32>(ds, ZR_DS_TAG) != kTagDATA) return false;
   if (qe->index < 1 || uInt32(qe->index) > DSField<uInt32>(ds, ZR_DS_ELEMENT_COUNT) + 2) return false;
-  return ElementAt(ds, qe->index) == qe;
+  return DSElementAt(ds, qe->index) == qe;
 }
 
 extern "C" void EnqPrRunQ(int32 system, QE *qe) {
@@ -59,12 +63,7 @@ extern "C" void SchedQE(QE *qe) {
   }
   UPtr ds = qe->dataSpace;
   PrEQ *preq = qe->runningCtx ? qe->runningCtx->preq : DataSpaceQueue(qe);
-  if (!preq) {
-    if (DSField<uInt8>(ds, ZR_DS_EXEC_SYSTEM) == kDSSameAsCaller)
-      preq = ESysPrEQ(ESysLookup(DSField<uInt8>(ds, ZR_DS_PRIORITY), 1));
-    else
-      preq = ESysPrEQ(DSField<int32>(ds, ZR_DS_SYSTEM_INDEX));
-  }
+  if (!preq) preq = DSDefaultQueue(ds);
   if (!preq) {
     DWarn("bad dsExecSystemIndex in SchedQE! esIdx:%ld", long(DSField<int32>(ds, ZR_DS_SYSTEM_INDEX)));
     return;

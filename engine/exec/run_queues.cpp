@@ -18,10 +18,10 @@ void EnQ(PrEQ *preq, QE *qe) {
     DWarn("NULL or bad QE in EnQUnprotected!");
     return;
   }
-  ThMutexAcquire(preq->lock);
+  ExecLockAcquire(preq->lock);
   EnQUnprotected(preq->main, qe);
   const int32 waiting = preq->waiting;
-  ThMutexRelease(preq->lock);
+  ExecLockRelease(preq->lock);
   if (waiting) {
     if (preq->wakeHook) preq->wakeHook();
     WakeESysThreads(preq, 0);

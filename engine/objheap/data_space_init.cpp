@@ -102,7 +102,7 @@ MgErr InitDataSpace(UHandle dsHandle) {
   const bool noOwnCode = (vi->viFlags & 0x20000) != 0;
   const uInt32 codeWord = vi->code ? uInt32(vi->code->address) : 0;
   DSField<uInt32>(ds, ZR_DS_CODE_WORD) = codeWord;
-  InitDSExecRecord(ds, noOwnCode);
+  const MgErr execRecord = InitDSExecRecord(ds, noOwnCode);
   const MgErr entryPoints = noOwnCode ? kErrNone : BuildDSEntryPoints(ds);
   if (entryPoints != kErrNone) vi->viFlags |= 0x10000;
   DSField<uInt32>(ds, ZR_DS_TAG) = kTagDATA;
@@ -111,7 +111,7 @@ MgErr InitDataSpace(UHandle dsHandle) {
   // What could not be made is reported; what was made is released with the
   // data space.
   const bool queueMissing = threaded && !DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE);
-  return entryPoints == kErrMemFull || !done || queueMissing ? kErrMemFull : kErrNone;
+  return execRecord || entryPoints == kErrMemFull || !done || queueMissing ? kErrMemFull : kErrNone;
 }
 
 MgErr NewVIDataSpace(VI *vi) {

@@ -6,6 +6,7 @@
 
 #include "tests/data/data_fixture.h"
 #include "tests/support/flat_builder.h"
+#include "zr/codegen_target.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/data_space.h"
@@ -63,7 +64,7 @@ void ExpectRebuildEqual(Space_ &space) {
   EXPECT_EQ(block->tdHandle, reinterpret_cast<UHandle>(&t));
   EXPECT_EQ(CompareData(space.td(), space.data(), block->data), 0);
   DeflateData(space.td(), block->data, block->data + block->size);
-  DisposeDSHdr(block);
+  (void)DSHdrDispose(block);
 }
 
 TEST_F(DataSpaceTest, AllDefaultsStoreNothing) {
@@ -117,7 +118,7 @@ TEST_F(DataSpaceTest, ShortStreamIsReportedAndBuildGoesOn) {
   EXPECT_NE(text.find("BuildDefClustData: sz="), std::string::npos);
   ASSERT_NE(block, nullptr);
   DeflateData(space.td(), block->data, block->data + block->size);
-  DisposeDSHdr(block);
+  (void)DSHdrDispose(block);
   space.Release();
 }
 
@@ -135,7 +136,7 @@ TEST_F(DataSpaceTest, ElementsNeedingDefaults) {
 TEST_F(DataSpaceTest, HeaderBuffersAreAlignedAndResizable) {
   DSHdr *h = NewDSHdrHandle(100);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(h->data) % kDSCacheAlign, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(h->data) % uintptr_t(CurrentCodeGenTarget()->cacheAlign), 0u);
   h->data[10] = 5;
   ASSERT_EQ(DSHdrSetSize(h, 20), 0);
   EXPECT_EQ(h->data[10], 5);
@@ -143,7 +144,7 @@ TEST_F(DataSpaceTest, HeaderBuffersAreAlignedAndResizable) {
   DSHdr other = *h;
   other.tag = 0;
   EXPECT_EQ(DSHdrSetSize(&other, 10), 1);
-  DisposeDSHdr(h);
+  (void)DSHdrDispose(h);
 }
 
 }  // namespace

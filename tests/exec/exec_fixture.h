@@ -25,13 +25,14 @@
 #include "zr/resources.h"
 #include "zr/thread.h"
 
-extern "C" uInt8 register_clump[], stepping_clump[], clobbering_clump[];
+extern "C" uInt8 register_clump[], stepping_clump[], clobbering_clump[], resume_clump[];
 extern "C" uInt32 gClumpEntry[6];
 
 // A data space header of 336 bytes with its element table; fields at the
-// offsets of the header, written by hand.
+// offsets of the header, written by hand. 256 bytes after the header hold
+// whatever data a test lays out there.
 struct TestDataSpace {
-  alignas(16) uInt8 bytes[336] = {};
+  alignas(16) uInt8 bytes[336 + 256] = {};
   std::vector<QE> table;
 
   explicit TestDataSpace(uInt8 priority, int32 elements = 0, uInt8 execSystem = 1, int32 systemIndex = 2)
@@ -125,3 +126,5 @@ class ExecTest : public ::testing::Test {
 // What stepping_clump does at each step (set by the test that runs it).
 #include <functional>
 inline std::function<int32(QE *, ExecCtx *)> gClumpStep;
+// What resume_clump answers for an element (set by the test that runs it).
+inline std::function<uintptr_t(QE *, ExecCtx *)> gClumpResume;

@@ -18,9 +18,11 @@ const struct {
     {51, 287},   // math routines per numeric type
     {414, 415},  // scan from file, format into file
     {427, 428},  // deferred elements
-    {431, 431},  // SchedQE
+    {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
     {435, 435},  // EnqPrRunQ
-    {445, 445},  // HardWaitUntil
+    {437, 437},  // UnitAccess
+    {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
+    {452, 454},  // InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
     {490, 491},  // locked flat views
     {498, 499},  // ClearMem, SwapBlock
     {516, 516},  // ConvertNum
@@ -40,6 +42,7 @@ const struct {
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
+    {746, 746},  // RequestDeallocation
     {762, 763},  // extra execution systems
 };
 

@@ -72,6 +72,26 @@ clobbering_clump:
   .cfi_endproc
   .size clobbering_clump, . - clobbering_clump
 
+// Calls uintptr_t ClumpResume(QE *element, ExecCtx *ctx) (cdecl) and
+// returns what it answers: the clump's resume address, 0 when done.
+  .globl resume_clump
+  .type resume_clump, @function
+  .p2align 4
+resume_clump:
+  .cfi_startproc
+  subl $4, %esp
+  .cfi_adjust_cfa_offset 4
+  pushl %esi
+  .cfi_adjust_cfa_offset 4
+  pushl %eax
+  .cfi_adjust_cfa_offset 4
+  call ClumpResume
+  addl $12, %esp
+  .cfi_adjust_cfa_offset -12
+  ret
+  .cfi_endproc
+  .size resume_clump, . - resume_clump
+
   .data
   .globl gClumpEntry
   .p2align 2

@@ -129,7 +129,7 @@ DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags) 
   const int32 left = defaults ? AZGetHandleSize(defaults) : 0;
   if (BuildDefClustData(defaults, 0, *td, block, 0, left, &end, flags) < 0) {
     DeflateData(*td, block->data, block->data + size);
-    DisposeDSHdr(block);
+    (void)DSHdrDispose(block);
     return nullptr;
   }
   block->tdHandle = reinterpret_cast<UHandle>(td);

@@ -10,6 +10,7 @@ struct CodeGenTarget {
                            // after a leading DBL, EXT, CDB or CXT; other:
                            // clusters at their most demanding element
   const char *processor;
+  int32 cacheAlign;  // alignment of data spaces and code in aligned buffers; 0: none
 };
 
 // The bit a reported compiler error sets in the compile state's error word.

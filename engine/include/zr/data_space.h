@@ -2,26 +2,49 @@
 // cluster descriptor, and its stored defaults.
 #pragma once
 
+#include <cstddef>
+
+#include "zr/exec_abi.h"
 #include "zr/type_desc.h"
 
-// A data-space header object: the value buffer, aligned to the target's
-// cache alignment, and the descriptor handle the space was built from.
+// An aligned buffer ('FAKE'): a zero-filled block from the DS zone whose
+// data starts at the alignment asked for. Its first word is the data
+// pointer, so the record passes wherever a handle is expected. The fields
+// are those of zr/exec_abi.h; the descriptor handle of a data space built
+// in one follows them.
 struct DSHdr {
-  uInt32 tag;        // FourCharTag("FAKE") for a buffer this engine made
-  int32 size;        // bytes of the buffer in use
-  UHandle tdHandle;  // the descriptor handle; null until recorded
-  UPtr data;         // the buffer, aligned
-  UPtr block;        // the allocation holding it
+  UPtr data;          // the aligned start in raw
+  DSHdr *self;        // the record itself
+  uInt32 tag;         // FourCharTag("FAKE")
+  UPtr raw;           // the zero-filled block
+  int32 size;         // logical size in bytes
+  int32 alignment;    // a power of two; 0: not set up
+  int32 capacity;     // bytes usable from raw's start: size + alignment at allocation
+  UHandle tdHandle;   // the descriptor handle; null until recorded
 };
-constexpr int32 kDSCacheAlign = 64;
+static_assert(offsetof(DSHdr, data) == ZR_FAKE_DATA && offsetof(DSHdr, self) == ZR_FAKE_SELF);
+static_assert(offsetof(DSHdr, tag) == ZR_FAKE_TAG && offsetof(DSHdr, raw) == ZR_FAKE_RAW);
+static_assert(offsetof(DSHdr, size) == ZR_FAKE_SIZE && offsetof(DSHdr, alignment) == ZR_FAKE_ALIGNMENT);
+static_assert(offsetof(DSHdr, capacity) == ZR_FAKE_CAPACITY && offsetof(DSHdr, tdHandle) == ZR_FAKE_TYPE_DESC);
+static_assert(sizeof(DSHdr) == ZR_FAKE_RECORD_SIZE);
+constexpr uInt32 kTagFAKE = FourCharTag("FAKE");
 
-// A cleared buffer of size bytes; null without memory.
+// A set-up buffer of size bytes aligned to the code generator's cache
+// alignment (1 when that is 0); null without memory.
 [[nodiscard]] DSHdr *NewDSHdrHandle(int32 size);
-// Resizes the buffer of a header this engine made (kept bytes stay, new
-// ones are cleared); 1 and nothing done for another header, 2 without
-// memory.
+// Sets up a cleared record: 1 when it is set up already (left as it is) or
+// the alignment is 0 or not a power of two, 2 without memory; a record that
+// could not be set up is left cleared.
+[[nodiscard]] MgErr DSHdrInit(DSHdr *header, int32 alignment, int32 size);
+// Resizes a set-up 'FAKE' buffer (1 for anything else). Growing within the
+// capacity keeps the data in place (the new bytes cleared); otherwise, and
+// always when shrinking, the data moves to a new block (2 without memory,
+// the old block kept).
 [[nodiscard]] MgErr DSHdrSetSize(DSHdr *header, int32 size);
-void DisposeDSHdr(DSHdr *header);
+// The size of a 'FAKE' buffer, 0 for anything else.
+int32 DSHdrGetSize(const DSHdr *header);
+// Frees a 'FAKE' buffer and its record: 0; 1 for anything else.
+MgErr DSHdrDispose(DSHdr *header);
 
 // The defaults stream of a data space: the flattened values of the
 // elements whose flag 0x20 says they have a default of their own and whose

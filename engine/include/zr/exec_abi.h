@@ -91,6 +91,63 @@
 #define ZR_PTAB_WORD6 24
 #define ZR_PTAB_ENTRIES 28
 
+// Aligned buffer ('FAKE'), standing in for a handle: its first word is the
+// aligned data pointer, as a handle's first word points at its block. The
+// descriptor handle of a data space built in one follows the seven words.
+#define ZR_FAKE_DATA 0
+#define ZR_FAKE_SELF 4
+#define ZR_FAKE_TAG 8
+#define ZR_FAKE_RAW 12
+#define ZR_FAKE_SIZE 16
+#define ZR_FAKE_ALIGNMENT 20
+#define ZR_FAKE_CAPACITY 24
+#define ZR_FAKE_TYPE_DESC 28
+#define ZR_FAKE_RECORD_SIZE 32
+
+// Front-panel data controller: a 60-byte entry of a data space's controller
+// table, written by the compiler and completed by the data-space layout.
+#define ZR_FPDCO_INDEX 0
+#define ZR_FPDCO_FLAGS 2
+#define ZR_FPDCO_INIT_BYTE 4
+#define ZR_FPDCO_FIFTH_COPY 5
+#define ZR_FPDCO_CONNECTOR 7
+#define ZR_FPDCO_HEADER 8
+#define ZR_FPDCO_TYPE_INDEX 12
+#define ZR_FPDCO_DATA_SIZE 16
+#define ZR_FPDCO_BOUND 20
+#define ZR_FPDCO_PANEL_UPDATE 21
+#define ZR_FPDCO_INDICATOR 22
+#define ZR_FPDCO_DATA 24
+#define ZR_FPDCO_TRANSFER 28
+#define ZR_FPDCO_SLOT 32
+#define ZR_FPDCO_ELEMENT_SIZE 36
+#define ZR_FPDCO_KEEP_SLOT 40
+#define ZR_FPDCO_FORCED_WRITE 41
+#define ZR_FPDCO_FIRST_ELEMENT 42
+#define ZR_FPDCO_DIMS 43
+#define ZR_FPDCO_COPY_PROC 44
+#define ZR_FPDCO_FLAGS_BYTE 47
+#define ZR_FPDCO_OWN_COPY 48
+#define ZR_FPDCO_COPY_IN 52
+#define ZR_FPDCO_COPY_OUT 56
+#define ZR_FPDCO_SIZE 60
+// The 12-byte transfer header in front of a controller's data.
+#define ZR_XFER_PANEL_WAITING 0
+#define ZR_XFER_DIAGRAM_WAITING 1
+#define ZR_XFER_CHANGED 8
+#define ZR_XFER_REMOTE_OR_DIALOG 9
+#define ZR_XFER_INIT_COPY 11
+#define ZR_XFER_SIZE 12
+
+// Unit access record ('UACC'), 20 bytes: tag, lock, execution-system group
+// (-1 none), holder, wait list.
+#define ZR_UACC_TAG 0
+#define ZR_UACC_LOCK 4
+#define ZR_UACC_GROUP 8
+#define ZR_UACC_HOLDER 12
+#define ZR_UACC_WAIT_LIST 16
+#define ZR_UACC_SIZE 20
+
 // The data-space header, 336 bytes: the first element of every data
 // space's type map. Words written by the VI record and loader side first,
 // then the execution engine's.
@@ -159,6 +216,19 @@
 #define ZR_DS_SYSTEM_INDEX 260
 #define ZR_DS_CLUMP_QUEUES 264
 #define ZR_DS_OLD_VI_WORD 272
+// The front-panel data-controller table (its count and its address in the
+// data space), the data space a proxy stands for (VI kind 8), the data
+// spaces of the VI's subVIs (a count and an array of offsets in this data
+// space of words that hold them, 0 for none yet), the probe element
+// waiting to start and the record of a synchronous caller waiting for the
+// run's end.
+#define ZR_DS_CONTROLLER_COUNT 276
+#define ZR_DS_CONTROLLERS 280
+#define ZR_DS_PROXIED 284
+#define ZR_DS_SUB_DS_COUNT 288
+#define ZR_DS_SUB_DS_OFFSETS 292
+#define ZR_DS_PENDING_PROBE 296
+#define ZR_DS_SYNC_WAITER 300
 #define ZR_DS_HEADER_SIZE 336
 // Entries of the procedure table that a data space is allocated with.
 #define ZR_DS_PROC_TABLE_ENTRIES 20
@@ -313,7 +383,8 @@ static_assert(offsetof(VIEntryRec, tag) == ZR_VENT_TAG && sizeof(VIEntryRec) == 
 static_assert(ZR_DS_ENTRY_RECORD + ZR_VENT_SIZE == ZR_DS_ROOT_QE);
 static_assert(ZR_DS_ROOT_QE + ZR_QE_SIZE == ZR_DS_SUBVI_SLOT && ZR_DS_EXEC_RECORD + 4 == ZR_DS_SYSTEM_INDEX);
 static_assert(ZR_DS_TAG + 4 == ZR_DS_ATTENTION && ZR_DS_OPENED_FOR_CALL + 1 == ZR_DS_SELF_POINTER);
-static_assert(ZR_DS_OLD_VI_WORD + 4 <= ZR_DS_HEADER_SIZE && ZR_DS_HEADER_SIZE % 4 == 0);
+static_assert(ZR_DS_OLD_VI_WORD + 4 <= ZR_DS_CONTROLLER_COUNT && ZR_DS_HEADER_SIZE % 4 == 0);
+static_assert(ZR_DS_SYNC_WAITER + 4 <= ZR_DS_HEADER_SIZE);
 
 // Field access into a data-space header by its fixed offsets.
 template <typename T>
@@ -327,9 +398,13 @@ inline QE *DSRootElement(UPtr ds) { return reinterpret_cast<QE *>(ds + ZR_DS_ROO
 // (EAX element, EBP data space, ESI context, EDI wait flag, EBX 0, the stack
 // aligned to 16); answers the clump's EAX: its resume address, 0 when done.
 extern "C" uintptr_t zr_call_clump(uintptr_t code, QE *element, UPtr dataSpace, ExecCtx *ctx, int32 wait);
-// Calls procedure entry 16 of a data space (EBX context, EBP and ESI the
-// data space); answers its EAX.
+// Calls procedure entry 16 of a data space (EAX the context's current
+// element, EBX the context, EBP and ESI the data space); answers its EAX.
 extern "C" uintptr_t zr_call_diagram_entry(uintptr_t code, UPtr dataSpace, ExecCtx *ctx);
+// The root-clump entry: a clump that calls procedure entry 0 of its data
+// space with (data space, element) and returns the answer as the element's
+// next code address.
+extern "C" uInt8 zr_root_clump[];
 
 #endif  // __ASSEMBLER__
 

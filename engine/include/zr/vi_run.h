@@ -17,3 +17,26 @@ void PropagatePriority(VI *vi);
 // Readies a data space for its code (the code message of procedure entry
 // 5): 2 for a VI without runnable code, else 0.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
+
+// ---------------------------------------------------------------------
+// What runs of VIs hand to the main thread: application events on window
+// -2 whose object is the data space, with the element, a word and the
+// data space's run count (so that a handler can tell a stale event).
+struct ExecCtx;
+struct QE;
+
+enum : int32 {
+  kRunCodeOpenPanel = 1,      // a call parked to open the callee's panel (word: 1 when handed the value 8)
+  kRunCodeClosePanel = 2,     // a call parked to close the callee's panel
+  kRunCodeFinished = 6,       // a top-level run ended
+  kRunCodeSuspend = 7,        // a call suspends
+  kRunCodeRunError = 8,       // an error of a run to report (element: the code, word: the source)
+  kRunCodePanelRunState = 9,  // a panel shows a subVI call starting (word 8) or ending (4)
+  kRunCodeFinishCall = 11,    // a call finished with work for the main thread
+};
+MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
+// The error report of a run (procedure entry 8 of the standard table).
+void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
+// Shows a subVI call on its panel: type 8 entry, 4 exit. The shown-as-
+// running byte follows at once; the panel is told on the main thread.
+void UpdatePanelRunState(ExecCtx *ctx, VI *vi, int32 type, UPtr ds);

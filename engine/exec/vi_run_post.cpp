@@ -1,0 +1,24 @@
+// Events that runs of VIs post to the main thread, the error report of a
+// run and the panel's display of a running subVI call.
+#include "zr/app.h"
+#include "zr/events.h"
+#include "zr/exec_abi.h"
+#include "zr/vi_run.h"
+
+namespace {
+constexpr int32 kPanelRunEntry = 8;
+}  // namespace
+
+MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word) {
+  const int32 runCount = ds ? DSField<int32>(ds, ZR_DS_RUN_COUNT) : 0;
+  return WPostVIEvent(kRootWindow, code, ds, int32(element), word, runCount);
+}
+
+void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {
+  (void)PostRunCode(kRunCodeRunError, ds, code, source);
+}
+
+void UpdatePanelRunState(ExecCtx * /*ctx*/, VI * /*vi*/, int32 type, UPtr ds) {
+  DSField<uInt8>(ds, ZR_DS_SHOWN_AS_RUNNING) = type == kPanelRunEntry ? 1 : 0;
+  (void)PostRunCode(kRunCodePanelRunState, ds, 0, type);
+}

@@ -1,0 +1,277 @@
+// InitDSLayout on a layout written by hand: tables placed by type index at
+// offsets computed here from the packed i386 layout, the six lists in
+// their order, the controllers' offsets, the parameter table (none when
+// the connectors disagree), the elements; and the copy procedures of the
+// controllers over the same data space.
+#include <cstring>
+#include <vector>
+
+#include "tests/exec/exec_fixture.h"
+#include "tests/support/descriptor_builder.h"
+#include "zr/fpdco.h"
+#include "zr/memory.h"
+#include "zr/strings.h"
+#include "zr/vi.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+using tdb::Cluster;
+using tdb::Opaque;
+using tdb::Scalar;
+constexpr uint8_t kI32 = 0x03;
+constexpr uintptr_t kCodeBase = 0x10000;
+
+// Offsets of the type map's elements, packed: header 336, layout record
+// 192, two areas of 12 + 5 x 4 bytes, the controller table, the lists, the
+// connector cluster, the parameter table.
+constexpr int32 kArea0 = 528, kArea1 = 560, kControllers = 592, kLists = 712, kConnectors = 760, kParams = 768;
+
+tdb::Desc Area() {
+  return Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kI32), Scalar(kI32), Scalar(kI32),
+                  Scalar(kI32), Scalar(kI32)});
+}
+
+struct LayoutFixture {
+  VI vi;
+  UHandle typeMap = nullptr;
+  std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
+  UPtr ds;
+
+  explicit LayoutFixture(int32 connectorTypes) {
+    std::vector<tdb::Desc> connectors(size_t(connectorTypes), Scalar(kI32));
+    const tdb::Bytes map = Cluster({Opaque(336, 4), Opaque(192, 4), Area(), Area(), Opaque(120, 4), Opaque(48, 4),
+                                    Cluster(connectors), Opaque(44, 4)})
+                               .Native();
+    typeMap = DSNewHandle(map.size());
+    std::memcpy(*typeMap, map.data(), map.size());
+    ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
+    std::memcpy(ds + ZR_DS_TAG, "DATA", 4);
+    DSField<UHandle>(ds, ZR_DS_TYPE_MAP) = typeMap;
+    DSField<VI *>(ds, ZR_DS_VI) = &vi;
+    DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
+    DSField<uInt8>(ds, ZR_DS_THREADED) = 1;
+    int32 *l = DSLayout(ds);
+    l[kLayoutControllerCount] = 2;
+    l[8] = 4;
+    l[kLayoutConnectorCount] = 2;
+    l[kLayoutParamOffset] = kParams;
+    l[kLayoutConnectorType] = 6;
+    l[kLayoutListsType] = 5;
+    l[kLayoutFirstInputs] = 1;
+    l[kLayoutSecondInputs] = 1;
+    l[kLayoutChanged] = 2;
+    l[kLayoutIndicators] = 2;
+    l[kLayoutConditionals] = 1;
+    l[kLayoutTopLevelStart] = 1;
+    l[kLayoutRequired] = 1;
+    l[30] = l[31] = 99;
+    l[kLayoutEntryCode] = 0x20;
+    FPDCO *c = reinterpret_cast<FPDCO *>(ds + kControllers);
+    c[0] = {};
+    c[0].typeIndex = 2;
+    c[0].connector = 0;
+    c[0].copyProc = 3;
+    c[0].initByte = 1;
+    c[1] = {};
+    c[1].typeIndex = 3;
+    c[1].connector = 1;
+    c[1].indicator = 1;
+    c[1].copyProc = 3;
+  }
+  ~LayoutFixture() { DSDisposeHandle(typeMap); }
+  int32 L(int32 word) { return DSLayout(ds)[word]; }
+  FPDCO *C(int32 i) { return reinterpret_cast<FPDCO *>(ds + kControllers) + i; }
+};
+
+class DSLayoutTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("token139=1\n");
+  }
+};
+
+TEST_F(DSLayoutTest, TablesListsControllersAndTheParameterTableArePlaced) {
+  LayoutFixture f(2);
+  ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+  EXPECT_EQ(f.L(7), kControllers);
+  EXPECT_EQ(DSControllerCount(f.ds), 2);
+  EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), f.ds + kControllers);
+  // The lists, in the order 18, 21, 23, 25, 28, 32, one after the other.
+  EXPECT_EQ(f.L(19), kLists);
+  EXPECT_EQ(f.L(22), kLists + 4);
+  EXPECT_EQ(f.L(24), kLists + 8);
+  EXPECT_EQ(f.L(27), kLists + 16);
+  EXPECT_EQ(f.L(29), kLists + 24);
+  EXPECT_EQ(f.L(33), kLists + 28);
+  EXPECT_EQ(f.L(30), 0);
+  EXPECT_EQ(f.L(31), 0);
+  EXPECT_EQ(DSField<uInt8>(f.ds, ZR_DS_FIRST_INPUT_LIST), 1);
+  EXPECT_EQ(DSField<uInt8>(f.ds, ZR_DS_CHANGED_LIST), 1);
+  EXPECT_EQ(DSField<uintptr_t>(f.ds, ZR_DS_ENTRY_CODE), kCodeBase + 0x20);
+  EXPECT_EQ(DSField<uInt8>(f.ds, ZR_DS_BUFFERS_READY), 1);
+
+  // Controllers: the transfer header at the area, the value after it, the
+  // transfer copy two values on (multithreaded).
+  EXPECT_EQ(f.C(0)->headerOffset, kArea0);
+  EXPECT_EQ(f.C(0)->dataOffset, kArea0 + 12);
+  EXPECT_EQ(f.C(0)->dataSize, 4);
+  EXPECT_EQ(f.C(0)->transferOffset, kArea0 + 12 + 8);
+  EXPECT_EQ(f.C(1)->headerOffset, kArea1);
+  EXPECT_EQ(f.ds[kArea0 + ZR_XFER_INIT_COPY], 1);
+  EXPECT_EQ(f.ds[kArea1 + ZR_XFER_INIT_COPY], 0);
+
+  // The parameter table: golden words.
+  const uInt32 *t = DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE);
+  ASSERT_EQ(t, reinterpret_cast<uInt32 *>(f.ds + kParams));
+  EXPECT_EQ(std::memcmp(f.ds + kParams + 20, "PTAB", 4), 0);
+  EXPECT_EQ(t[1], uInt32(uintptr_t(&f.vi)));
+  EXPECT_EQ(t[7], uInt32(uintptr_t(f.ds + kArea0 + 12)));
+  EXPECT_EQ(t[8], 4u);
+  EXPECT_EQ(t[9], uInt32(uintptr_t(f.ds + kArea1 + 12)));
+  EXPECT_EQ(t[10], 4u);
+
+  // Elements of the data space.
+  EXPECT_EQ(DSRootElement(f.ds)->index, 1);
+  EXPECT_EQ(DSEntryRecord(f.ds)->entry.index, 2);
+  EXPECT_EQ(DSEntryRecord(f.ds)->entry.fireCount, 1);
+  EXPECT_EQ(DSEntryRecord(f.ds)->entry.dataSpace, f.ds);
+
+  // Runs once.
+  DSLayout(f.ds)[19] = 1;
+  EXPECT_EQ(InitDSLayout(f.ds), kErrNone);
+  EXPECT_EQ(f.L(19), 1);
+}
+
+TEST_F(DSLayoutTest, ConnectorsThatDisagreeLeaveNoParameterTable) {
+  LayoutFixture f(3);
+  ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+  EXPECT_EQ(DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE), nullptr);
+  EXPECT_NE(std::memcmp(f.ds + kParams + 20, "PTAB", 4), 0);
+}
+
+TEST_F(DSLayoutTest, TopLevelSlotsPointAtTheExtCopyAndRemoteCopiesGiveUpOwnCopies) {
+  LayoutFixture top(2);
+  top.vi.kind = kVIKindTopLevel;
+  top.C(0)->slotOffset = 1000;  // a word past the data
+  ASSERT_EQ(InitDSLayout(top.ds), kErrNone);
+  EXPECT_EQ(DSField<UPtr>(top.ds, 1000), top.ds + kArea0 + 12 + 16);
+
+  LayoutFixture remote(2);
+  remote.vi.viFlags2 = kVI2RemoteCopy;
+  remote.C(1)->copyProc = 15;
+  remote.C(1)->slotOffset = 1000;
+  ASSERT_EQ(InitDSLayout(remote.ds), kErrNone);
+  EXPECT_EQ(remote.C(1)->copyProc, 0);
+  EXPECT_EQ(remote.C(1)->slotOffset, 0);
+  EXPECT_EQ(remote.ds[kArea1 + ZR_XFER_REMOTE_OR_DIALOG], 1);
+}
+
+// The copy procedures, each from a source to a destination of its shape.
+MgErr OwnCopyAt(UPtr, const FPDCO *, const void *source, void *destination) {
+  std::memcpy(destination, source, 2);
+  return kErrNone;
+}
+
+TEST_F(DSLayoutTest, CopyProceduresCopyEachShape) {
+  LayoutFixture f(2);
+  ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+  FPDCO c = *f.C(0);
+  uInt8 from[32], to[32];
+  for (int i = 0; i < 32; ++i) from[i] = uInt8(i + 1);
+  const struct {
+    uInt8 proc;
+    size_t bytes;
+  } flat[] = {{0, 4}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 4}, {16, 4}};
+  for (const auto &k : flat) {
+    c.copyProc = k.proc;
+    std::memset(to, 0, sizeof to);
+    ASSERT_EQ(RunCopyProc(f.ds, &c, from, to), kErrNone) << int(k.proc);
+    EXPECT_EQ(std::memcmp(from, to, k.bytes), 0) << int(k.proc);
+    EXPECT_EQ(to[k.bytes], 0) << int(k.proc) << ": no more than its size";
+  }
+  c.copyProc = 17;
+  EXPECT_EQ(RunCopyProc(f.ds, &c, from, to), kErrArg);
+
+  // 7 string handle, 13 string contents, 14 array of strings.
+  LStrHandle s = reinterpret_cast<LStrHandle>(DSNewHandle(8));
+  (*s)->cnt = 3;
+  std::memcpy((*s)->str, "abc", 3);
+  LStrHandle copy = nullptr;
+  c.copyProc = 7;
+  ASSERT_EQ(RunCopyProc(f.ds, &c, &s, &copy), kErrNone);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(std::memcmp((*copy)->str, "abc", 3), 0);
+  c.copyProc = 13;
+  uInt8 contents[16] = {};
+  ASSERT_EQ(RunCopyProc(f.ds, &c, *s, contents), kErrNone);
+  EXPECT_EQ(std::memcmp(contents + 4, "abc", 3), 0);
+  UHandle strings = DSNewHClr(12);
+  *reinterpret_cast<int32 *>(*strings) = 2;
+  reinterpret_cast<LStrHandle *>(*strings + 4)[0] = s;
+  reinterpret_cast<LStrHandle *>(*strings + 4)[1] = copy;
+  UHandle strings2 = nullptr;
+  c.copyProc = 14;
+  ASSERT_EQ(RunCopyProc(f.ds, &c, &strings, &strings2), kErrNone);
+  ASSERT_NE(strings2, nullptr);
+  EXPECT_EQ(*reinterpret_cast<int32 *>(*strings2), 2);
+  LStrHandle second = reinterpret_cast<LStrHandle *>(*strings2 + 4)[1];
+  EXPECT_EQ(std::memcmp((*second)->str, "abc", 3), 0);
+  // An empty array leaves a null destination, its strings released.
+  UHandle empty = DSNewHClr(4);
+  ASSERT_EQ(CopyArrayOfLStrs(empty, &strings2), kErrNone);
+  EXPECT_EQ(strings2, nullptr);
+  EXPECT_EQ(CopyArrayOfLStrs(nullptr, &strings2), kErrArg);
+  for (UHandle h : {empty, strings}) DSDisposeHandle(h);
+  DSDisposeHandle(reinterpret_cast<UHandle>(s));
+  DSDisposeHandle(reinterpret_cast<UHandle>(copy));
+
+  // 9 array handle and 10 fixed-size array: two dimensions of 2 x 3 I16.
+  c.dims = 2;
+  c.elementSize = 2;
+  c.firstElement = 8;
+  UHandle array = DSNewHClr(8 + 12);
+  int32 *sizes = reinterpret_cast<int32 *>(*array);
+  sizes[0] = 2;
+  sizes[1] = 3;
+  (*array)[8 + 11] = 0x5A;
+  UHandle arrayCopy = nullptr;
+  c.copyProc = 9;
+  ASSERT_EQ(RunCopyProc(f.ds, &c, &array, &arrayCopy), kErrNone);
+  ASSERT_EQ(DSGetHandleSize(arrayCopy), 20);
+  EXPECT_EQ((*arrayCopy)[19], 0x5A);
+  c.copyProc = 10;
+  std::memset(*arrayCopy, 0, 20);
+  ASSERT_EQ(RunCopyProc(f.ds, &c, &array, &arrayCopy), kErrNone);
+  EXPECT_EQ((*arrayCopy)[19], 0x5A);
+  UHandle none = nullptr;
+  EXPECT_EQ(RunCopyProc(f.ds, &c, &none, &arrayCopy), kErrNone) << "a null source copies nothing";
+  EXPECT_EQ((*arrayCopy)[19], 0x5A);
+  DSDisposeHandle(array);
+  DSDisposeHandle(arrayCopy);
+
+  // 8 path: a null path copies as the empty path.
+  c.copyProc = 8;
+  Path p = nullptr, pc = nullptr;
+  EXPECT_EQ(RunCopyProc(f.ds, &c, &p, &pc), kErrNone);
+  FDestroyPath(&pc);
+
+  // 12 a byte, a word and a string, packed.
+  uInt8 rec[9] = {7, 1, 2, 3, 4}, recCopy[9] = {};
+  LStrHandle none12 = nullptr;
+  std::memcpy(rec + 5, &none12, 4);
+  c.copyProc = 12;
+  ASSERT_EQ(RunCopyProc(f.ds, &c, rec, recCopy), kErrNone);
+  EXPECT_EQ(std::memcmp(rec, recCopy, 5), 0);
+
+  // 15 the code's own procedure at the code base plus its offset.
+  DSField<uintptr_t>(f.ds, ZR_DS_CODE_WORD) = uintptr_t(&OwnCopyAt) - 0x40;
+  c.copyProc = 15;
+  c.ownCopy = 0x40;
+  std::memset(to, 0, sizeof to);
+  ASSERT_EQ(RunCopyProc(f.ds, &c, from, to), kErrNone);
+  EXPECT_EQ(to[1], 2);
+  EXPECT_EQ(to[2], 0);
+}
+}  // namespace

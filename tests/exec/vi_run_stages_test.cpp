@@ -1,0 +1,384 @@
+// The stages of NormalVIRunProc and what they hand to the main thread, the
+// call options, the end of a call, the standard procedure table and the
+// root-clump entry.
+#include <cstring>
+#include <vector>
+
+#include "tests/exec/exec_fixture.h"
+#include "tests/support/debug_capture.h"
+#include "zr/app.h"
+#include "zr/fpdco.h"
+#include "zr/subvi.h"
+#include "zr/update_queue.h"
+#include "zr/vi.h"
+#include "zr/vi_run.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+constexpr uintptr_t kCodeBase = 0x20000;
+constexpr int32 kController = 700;   // one controller entry
+constexpr int32 kArea = 780;         // its transfer header and five values
+constexpr int32 kListBlock = 880;    // the lists
+
+struct Posted {
+  int32 code;
+  void *object;
+  int32 w1, w2;
+};
+// The VI events posted since the last call.
+std::vector<Posted> TakePosted() {
+  std::vector<Posted> out;
+  WEventRec event;
+  while (WGetNextEvent(&event))
+    if (event.kind == kEvtVIEvent)
+      out.push_back({event.GetI32(kVIEventCode), event.GetPtr(kVIEventObject), event.GetI32(kVIEventWords),
+                     event.GetI32(kVIEventWords + 4)});
+  return out;
+}
+
+// A data space with its procedure table filled, one controller and room
+// for lists, laid out by hand.
+struct RunFixture {
+  VI vi;
+  std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
+  UPtr ds;
+  void *procs[20] = {};
+  FPDCO *c;
+  uInt32 callerParams[9] = {};
+  QE caller = {};
+
+  RunFixture() {
+    ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
+    std::memcpy(ds + ZR_DS_TAG, "DATA", 4);
+    DSField<VI *>(ds, ZR_DS_VI) = &vi;
+    DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
+    DSField<void **>(ds, ZR_DS_PROC_TABLE) = procs;
+    EXPECT_EQ(InitVIEntryRec(DSEntryRecord(ds), false, false), kErrNone);
+    Entry()->dataSpace = ds;
+    Entry()->index = 2;
+    Root()->dataSpace = ds;
+    Root()->index = 1;
+    Root()->runningCtx = ExecUIContext();
+    Entry()->runningCtx = ExecUIContext();
+    c = reinterpret_cast<FPDCO *>(ds + kController);
+    c->headerOffset = kArea;
+    c->dataOffset = kArea + 12;
+    c->dataSize = 4;
+    c->copyProc = 3;
+    c->transferOffset = kArea + 12;
+    DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 1;
+    DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) = c;
+    caller.params = callerParams;
+    DSEntryRecord(ds)->caller = &caller;
+    FillStdVIProcs(ds);
+    (void)TakePosted();
+  }
+  ~RunFixture() {
+    DSEntryRecord(ds)->caller = nullptr;
+    DisposeVIEntryRec(DSEntryRecord(ds));
+  }
+  QE *Root() { return DSRootElement(ds); }
+  QE *Entry() { return &DSEntryRecord(ds)->entry; }
+  uInt8 &Byte(int32 offset) { return ds[offset]; }
+  // A list of the one controller at the layout's count word.
+  void ListController(int32 countWord, int32 offsetWord, int32 at, int32 entry = 0) {
+    DSLayout(ds)[countWord] = 1;
+    DSLayout(ds)[offsetWord] = kListBlock + at;
+    DSField<int32>(ds, size_t(kListBlock + at)) = entry;
+  }
+  uintptr_t Stage(QE *qe, uInt8 stage) {
+    qe->stage = stage;
+    return NormalVIRunProc(ds, qe);
+  }
+};
+
+class RunStagesTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("token139=1\n");
+  }
+};
+
+TEST_F(RunStagesTest, AnAbortedStartPostsTheEndAndRunsNoDiagram) {
+  RunFixture f;
+  f.procs[kProcDiagram] = register_clump;
+  std::memset(gClumpEntry, 0xAB, sizeof gClumpEntry);
+  f.Byte(ZR_DS_ABORTED) = 1;
+  EXPECT_EQ(f.Stage(f.Root(), 0), 0u);
+  EXPECT_EQ(gClumpEntry[4], 0xABABABABu) << "no diagram ran";
+  const std::vector<Posted> posted = TakePosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].code, kRunCodeFinished);
+  EXPECT_EQ(posted[0].object, f.ds);
+  EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+}
+
+TEST_F(RunStagesTest, ATopLevelStartRunsTheDiagramAndItsEndPostsCode6) {
+  RunFixture f;
+  f.procs[kProcDiagram] = register_clump;
+  f.Byte(ZR_DS_START_PRIORITY) = 3;
+  f.Byte(ZR_DS_CALLER_FLAGS) = 1;
+  ExecCtx *ctx = ExecUIContext();
+  ctx->current = f.Root();
+  f.c->slotOffset = 1000;
+  f.ListController(kLayoutTopLevelStart, 29, 0);
+  f.ds[kArea + ZR_XFER_CHANGED] = 1;
+  f.ListController(kLayoutChanged, 24, 8);
+  EXPECT_EQ(f.Stage(f.Root(), 0), 0u);
+  EXPECT_EQ(gClumpEntry[0], uInt32(uintptr_t(f.Root()))) << "EAX: the thread's current element";
+  EXPECT_EQ(gClumpEntry[1], uInt32(uintptr_t(ctx))) << "EBX: the context";
+  EXPECT_EQ(gClumpEntry[4], uInt32(uintptr_t(f.ds))) << "EBP: the data space";
+  EXPECT_EQ(f.Root()->stage, 5);
+  EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 1);
+  EXPECT_EQ(f.Byte(ZR_DS_PRIORITY), 3);
+  EXPECT_EQ(f.Byte(ZR_DS_NEEDS_STAGE), 1);
+  EXPECT_EQ(f.Byte(ZR_DS_CALLER_FLAGS), 0);
+  EXPECT_EQ(DSField<UPtr>(f.ds, 1000), f.ds + kArea + 12 + 16) << "the slot at the ext copy";
+  EXPECT_EQ(f.ds[kArea + ZR_XFER_CHANGED], 0);
+  ctx->current = nullptr;
+  EXPECT_TRUE(TakePosted().empty());
+  EXPECT_EQ(f.Stage(f.Root(), 5), 0u);
+  const std::vector<Posted> posted = TakePosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].code, kRunCodeFinished);
+}
+
+TEST_F(RunStagesTest, CallStagesAnswerWhatTheCompiledCodeDoesNext) {
+  RunFixture f;
+  // 9 without options: proceed, no panel.
+  EXPECT_EQ(f.Stage(f.Entry(), 9), 1u);
+  EXPECT_TRUE(TakePosted().empty());
+  // 9 with the panel to open: parked, code 1 posted.
+  f.Byte(ZR_DS_OPEN_PANEL) = 1 | 2 | 8;
+  EXPECT_EQ(f.Stage(f.Entry(), 9), 0u);
+  EXPECT_EQ(f.Entry()->state, 3);
+  EXPECT_EQ(f.Entry()->stage, 10);
+  EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), 2) << "only the close-after value kept";
+  std::vector<Posted> posted = TakePosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].code, kRunCodeOpenPanel);
+  EXPECT_EQ(posted[0].w2, 1) << "handed the value 8";
+  // 10 without a bound panel: error 26 and 2.
+  EXPECT_EQ(f.Stage(f.Entry(), 10), 2u);
+  EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), 0);
+  posted = TakePosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].code, kRunCodeRunError);
+  EXPECT_EQ(posted[0].w1, 26);
+  // 10 with a panel and no suspend: proceed; with suspend: parked at resume.
+  int32 panel = 0;
+  DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = &panel;
+  EXPECT_EQ(f.Stage(f.Entry(), 10), 1u);
+  f.Byte(ZR_DS_SUSPEND) = 1;
+  DSLayout(f.ds)[kLayoutResume] = 0x44;
+  EXPECT_EQ(f.Stage(f.Entry(), 10), 0u);
+  EXPECT_EQ(f.Entry()->code, kCodeBase + 0x44);
+  EXPECT_EQ(TakePosted()[0].code, kRunCodeSuspend);
+  // 11 with the panel open: parked to close it; else wait for it.
+  f.Byte(ZR_DS_PANEL_OPEN) = 1;
+  EXPECT_EQ(f.Stage(f.Entry(), 11), 0u);
+  EXPECT_EQ(f.Entry()->stage, 12);
+  EXPECT_EQ(f.Entry()->state, 4);
+  EXPECT_EQ(TakePosted()[0].code, kRunCodeClosePanel);
+  f.Byte(ZR_DS_PANEL_OPEN) = 0;
+  EXPECT_EQ(f.Stage(f.Entry(), 11), 3u);
+  // Being reset.
+  f.Entry()->kind = kQEKindResetting;
+  EXPECT_EQ(f.Stage(f.Entry(), 9), 2u);
+  EXPECT_EQ(f.Stage(f.Entry(), 11), 2u);
+  f.Byte(ZR_DS_RESET_WITHOUT_ELEMENT) = 1;
+  EXPECT_EQ(f.Stage(f.Entry(), 11), 2u) << "whatever the reset-without-element byte";
+  f.Entry()->kind = 0;
+  // Fixed answers.
+  EXPECT_EQ(f.Stage(f.Entry(), 12), 3u);
+  EXPECT_EQ(f.Stage(f.Entry(), 15), 4u);
+  EXPECT_EQ(f.Stage(f.Entry(), 16), 2u);
+  DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = nullptr;
+  (void)TakePosted();
+}
+
+TEST_F(RunStagesTest, ACallWithAValueWaitingForThePanelParksForASynchronise) {
+  RunFixture f;
+  HeapUpdateQueue *queue = NewUpdateQueue(4);
+  DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = queue;
+  f.ListController(kLayoutRequired, 33, 0);
+  f.ds[kArea + ZR_XFER_DIAGRAM_WAITING] = 1;
+  EXPECT_EQ(f.Stage(f.Entry(), 7), 0u);
+  EXPECT_EQ(f.Entry()->stage, 8);
+  ASSERT_EQ(queue->count, 1);
+  EXPECT_EQ(queue->entries[0].ds, f.ds);
+  EXPECT_EQ(queue->entries[0].index, 2);
+  EXPECT_EQ(queue->entries[0].code, kUpdateSynchronise);
+  // Once the panel took it, the call goes on: inputs copied in, stage 9.
+  f.ds[kArea + ZR_XFER_DIAGRAM_WAITING] = 0;
+  f.Byte(ZR_DS_CALLER_FLAGS) = 1;
+  const int32 in = 123;
+  std::memcpy(f.ds + kArea + 12, &in, 4);
+  f.ListController(kLayoutFirstInputs, 19, 4);
+  EXPECT_EQ(f.Stage(f.Entry(), 7), 1u);
+  EXPECT_EQ(f.ds[kArea + ZR_XFER_DIAGRAM_WAITING], 1) << "written for the panel";
+  DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = nullptr;
+  DisposeUpdateQueue(queue);
+}
+
+TEST_F(RunStagesTest, AnErrorReturnTakesTheContextsErrorWordForCode0) {
+  RunFixture f;
+  ExecCtx *ctx = ExecUIContext();
+  const int32 saved = ctx->error;
+  ctx->error = 55;
+  const int32 record[4] = {0, 0x30, 0, 9};
+  f.Entry()->aux = uintptr_t(record);
+  EXPECT_EQ(f.Stage(f.Entry(), 19), 0u);
+  EXPECT_EQ(f.Entry()->state, kQEStateFailed);
+  EXPECT_EQ(f.Entry()->code, kCodeBase + 0x30);
+  std::vector<Posted> posted = TakePosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].code, kRunCodeRunError);
+  EXPECT_EQ(posted[0].w1, 55);
+  EXPECT_EQ(posted[0].w2, 9);
+
+  // A subroutine VI marks the held caller and answers the resume address.
+  f.Byte(ZR_DS_SUBROUTINE) = 1;
+  QE held = {};
+  ctx->held = &held;
+  const int32 coded[4] = {0, 0x38, 7, 1};
+  f.Entry()->aux = uintptr_t(coded);
+  EXPECT_EQ(f.Stage(f.Entry(), 19), kCodeBase + 0x38);
+  EXPECT_EQ(held.state, kQEStateMarked);
+  EXPECT_EQ(TakePosted()[0].w1, 7);
+  ctx->held = nullptr;
+  ctx->error = saved;
+}
+
+TEST_F(RunStagesTest, StagesOfCompiledCodeAreReportedAndAnElementOfAnotherDataSpaceIsACall) {
+  RunFixture f;
+  TestDataSpace other(1);
+  const struct {
+    uInt8 stage;
+    const char *message;
+  } cases[] = {{1, "kcProcCallStage!!"}, {3, "kcProcRunningStage"}, {4, "kcProcReturnStage"}};
+  for (const auto &c : cases) {
+    const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(f.Stage(f.Entry(), c.stage), 0u); });
+    EXPECT_NE(out.find(c.message), std::string::npos) << int(c.stage);
+  }
+  other.Root()->stage = 9;
+  const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(NormalVIRunProc(f.ds, other.Root()), 0u); });
+  EXPECT_NE(out.find("kcProcCallStage!!"), std::string::npos);
+}
+
+TEST_F(RunStagesTest, TheEndOfACallHandsWorkToTheMainThreadOnlyWhenThereIsSome) {
+  RunFixture f;
+  EXPECT_EQ(f.Stage(f.Entry(), 14), 4u) << "a zero finish byte";
+  const struct {
+    uInt8 runEnd, dealloc;
+    bool panel;
+    int32 result;
+  } cases[] = {{0, 0, false, 1}, {1, 0, false, 0}, {2, 0, false, 1}, {2, 0, true, 0}, {0, 1, false, 0}};
+  int32 panel = 0;
+  for (const auto &c : cases) {
+    f.Byte(ZR_DS_FINISH) = 0x03;
+    f.Byte(ZR_DS_RUN_END_OPTIONS) = c.runEnd;
+    f.Byte(ZR_DS_DEALLOC_REQUEST) = c.dealloc;
+    DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = c.panel ? &panel : nullptr;
+    EXPECT_EQ(QueueCallFinish(f.ds), c.result) << int(c.runEnd) << int(c.dealloc) << c.panel;
+    EXPECT_EQ(f.Byte(ZR_DS_FINISH), 0x01);
+    const std::vector<Posted> posted = TakePosted();
+    EXPECT_EQ(posted.size(), c.result == 0 ? 1u : 0u);
+    if (!posted.empty()) EXPECT_EQ(posted[0].code, kRunCodeFinishCall);
+  }
+  // Stage 14 with work: stage 15, parked.
+  f.Byte(ZR_DS_FINISH) = 1;
+  f.Byte(ZR_DS_RUN_END_OPTIONS) = 1;
+  EXPECT_EQ(f.Stage(f.Entry(), 14), 0u);
+  EXPECT_EQ(f.Entry()->stage, 15);
+  f.Entry()->kind = kQEKindResetting;
+  EXPECT_EQ(QueueCallFinish(f.ds), 1) << "a call being reset";
+  f.Entry()->kind = 0;
+  DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = nullptr;
+  (void)TakePosted();
+}
+
+TEST_F(RunStagesTest, CallOptionsComeFromTheCallersFlags) {
+  RunFixture f;
+  const struct {
+    uInt32 flags;
+    uInt8 keep, panelCall, suspendWhenCalled;
+    uInt8 needs, open, suspend;
+  } cases[] = {
+      {0x00000000, 0, 0, 0, 1, 0, 0},  // no low half: needs the stages, nothing else
+      {0x0000FFFF, 0, 0, 0, 0, 0, 0},  // low half only, no attention: all 0
+      {0x8000FFFF, 0, 0, 0, 1, 1, 0},  // open the panel
+      {0x2040FFFF, 0, 0, 0, 0, 10, 0}, // handed 8, close after
+      {0x1000FFFF, 0, 0, 0, 1, 3, 1},  // suspend opens and closes
+      {0x0001FFFF, 1, 4, 0, 1, 0, 0},  // keep updating; the value 4 is not an open option
+      {0x0001FFFF, 0, 0, 1, 1, 3, 1},  // suspend when called
+  };
+  HeapUpdateQueue *queue = NewUpdateQueue(4);
+  DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = queue;
+  for (const auto &c : cases) {
+    f.callerParams[ZR_PTAB_FLAGS / 4] = c.flags | 0x00200000;
+    f.Byte(ZR_DS_KEEP_UPDATING) = c.keep;
+    f.Byte(ZR_DS_PANEL_CALL_OPTIONS) = c.panelCall;
+    f.Byte(ZR_DS_SUSPEND_WHEN_CALLED) = c.suspendWhenCalled;
+    f.Byte(ZR_DS_ATTENTION) = 0x02;
+    f.Byte(ZR_DS_BUFFERS_RELEASED) = 1;
+    queue->count = 0;
+    EXPECT_EQ(ComputeCallOptions(f.ds), kErrNone);
+    EXPECT_EQ(f.Byte(ZR_DS_NEEDS_STAGE), c.needs) << std::hex << c.flags;
+    EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), c.open) << std::hex << c.flags;
+    EXPECT_EQ(f.Byte(ZR_DS_SUSPEND), c.suspend) << std::hex << c.flags;
+    EXPECT_EQ(f.Byte(ZR_DS_BUFFERS_RELEASED), 0);
+    if (c.flags & 0xFFFF) EXPECT_EQ(f.callerParams[ZR_PTAB_FLAGS / 4] & 0x00200000, 0u) << std::hex << c.flags;
+    EXPECT_EQ(queue->count, c.panelCall & 4 ? 1 : 0);
+  }
+  DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = nullptr;
+  DisposeUpdateQueue(queue);
+}
+
+uintptr_t gRunProcDs = 0, gRunProcElement = 0;
+uintptr_t RecordRunProc(UPtr ds, QE *qe) {
+  gRunProcDs = uintptr_t(ds);
+  gRunProcElement = uintptr_t(qe);
+  return 0x777;
+}
+
+TEST_F(RunStagesTest, TheStandardTableKeepsWhatTheCodeSetAndGoEntersTheRootClump) {
+  RunFixture f;
+  void *mine = reinterpret_cast<void *>(&RecordRunProc);
+  std::memset(f.procs, 0, sizeof f.procs);
+  f.procs[kProcReleaseBuffers] = mine;  // the code's own: kept
+  f.procs[kProcRunProc] = mine;         // always replaced
+  FillStdVIProcs(f.ds);
+  EXPECT_EQ(f.procs[kProcReleaseBuffers], mine);
+  EXPECT_EQ(f.procs[kProcRunProc], reinterpret_cast<void *>(&NormalVIRunProc));
+  for (int32 entry : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19})
+    EXPECT_NE(f.procs[entry], nullptr) << entry;
+  EXPECT_EQ(f.procs[kProcDiagram], nullptr);
+  EXPECT_EQ(f.procs[kProcInitialiser], nullptr);
+
+  // Go: stage 0, or 2 with a proxied data space, at the root-clump entry,
+  // which calls entry 0 with (data space, element).
+  typedef void (*GoProc)(UPtr);
+  reinterpret_cast<GoProc>(f.procs[kProcGo])(f.ds);
+  EXPECT_EQ(f.Root()->stage, 0);
+  EXPECT_EQ(f.Root()->code, uintptr_t(zr_root_clump));
+  DSField<UPtr>(f.ds, ZR_DS_PROXIED) = f.ds;
+  reinterpret_cast<GoProc>(f.procs[kProcGo])(f.ds);
+  EXPECT_EQ(f.Root()->stage, 2);
+  DSField<UPtr>(f.ds, ZR_DS_PROXIED) = nullptr;
+  f.procs[kProcRunProc] = mine;
+  EXPECT_EQ(zr_call_clump(f.Root()->code, f.Root(), f.ds, ExecUIContext(), 0), 0x777u);
+  EXPECT_EQ(gRunProcDs, uintptr_t(f.ds));
+  EXPECT_EQ(gRunProcElement, uintptr_t(f.Root()));
+
+  // Retry: the entry element at the retry offset, suspended.
+  DSLayout(f.ds)[kLayoutRetry] = 0x60;
+  typedef QE *(*ElementProc)(UPtr);
+  f.Byte(ZR_DS_PENDING_BREAK) = 1;
+  EXPECT_EQ(reinterpret_cast<ElementProc>(f.procs[kProcRetry])(f.ds), f.Entry());
+  EXPECT_EQ(f.Entry()->code, kCodeBase + 0x60);
+  EXPECT_EQ(f.Byte(ZR_DS_PENDING_BREAK), 0);
+  EXPECT_EQ(f.Byte(ZR_DS_SUSPEND), 1);
+}
+}  // namespace
