@@ -9,9 +9,11 @@
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/find_vi_file.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/vi.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 
@@ -40,6 +42,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
         if (err == kErrNone) err = InitTypeManager();
+        if (err == kErrNone) err = InitVISearchPath();
+        RecordCoreLibPresence();
+        ClearMissingVINames();
       }
       if (err == kErrNone) CreateClipVI();
       MgStartResult(err);
@@ -50,6 +55,10 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       DisposeAllVIs();
+      RemoveInstanceFiles();
+      ClearMissingVINames();
+      DisposeVISearchPath();
+      DisposeSpecialDirs();
       FinishExec();
       DisposeTypeManager();
       CloseEngineResources();

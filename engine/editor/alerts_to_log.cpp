@@ -1,5 +1,6 @@
 // Alerts. No dialogs can be shown yet, so each alert goes to the debug log,
-// and a two-button alert takes its second, cautious button.
+// and a two-button alert takes the answer scripted for it or else its
+// second, cautious button.
 #include "zr/debug.h"
 #include "zr/editor.h"
 
@@ -10,5 +11,5 @@ void OneButtonAlert(const char *message, const char *button) {
 int32 TwoButtonAlert(const char *message, const char *button1, const char *button2) {
   DPrintf("alert: %s [%s] [%s]: %s", message ? message : "", button1 ? button1 : "", button2 ? button2 : "",
           button2 ? button2 : "");
-  return 0;
+  return DlgScriptTakeAlertAnswer(0);
 }
