@@ -39,6 +39,9 @@ int32 CleanupTblSet(int32 mode, VI *vi);
 // two-button alert answers 0 (the second, cautious button).
 void OneButtonAlert(const char *message, const char *button);
 int32 TwoButtonAlert(const char *message, const char *button1, const char *button2);
+// An error code as a one-button alert with an optional detail line; code
+// 0 shows nothing.
+void ShowErrorAlert(MgErr code, ConstPStr detail);
 
 // ---------------------------------------------------------------------
 // Dialogs through a scripted-answer seam. No dialog is drawn yet: each
