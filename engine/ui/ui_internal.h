@@ -36,6 +36,8 @@ WindHandle WDisposeWindowHandle(void);
 bool WLookupEventProc(WindHandle window, WEventProc *proc, intptr_t *refValue);
 // Creates a window record at the head of the window list. 0 without memory.
 WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue);
+// The title kept in a live window's record (a Pascal string), or null.
+uInt8 *WRecordTitle(WindHandle window);
 
 // The event queue's size, for tests and diagnostics.
 

@@ -28,6 +28,7 @@ struct WindowRec {
   WEventProc proc;
   intptr_t refValue;
   WindowRec *next;
+  uInt8 title[256];  // Pascal string
 };
 
 WindowRec *gHead;
@@ -136,6 +137,11 @@ bool WLookupEventProc(WindHandle window, WEventProc *proc, intptr_t *refValue) {
 
 void WSetEventProc(WindHandle window, WEventProc proc) {
   if (WindowRec *w = Find(window)) w->proc = proc;
+}
+
+uInt8 *WRecordTitle(WindHandle window) {
+  WindowRec *w = Find(window);
+  return w ? w->title : nullptr;
 }
 
 int32 WGetStyle(WindHandle window) {

@@ -118,6 +118,10 @@ void WFinishWindowSystem(void);
 void WSetEventProc(WindHandle window, WEventProc proc);
 void WDestroy(WindHandle window);
 int32 WGetStyle(WindHandle window);
+// A window's title. WGetTitle names the event-handler and root windows by
+// their kind; an unknown window gets the warning and an empty title.
+void WSetTitle(WindHandle window, ConstPStr title);
+void WGetTitle(WindHandle window, PStr title);
 // Whether the window is shown on the screen.
 bool WIsVisible(WindHandle window);
 // The window at the head of the window list (the most recently created),

@@ -55,3 +55,8 @@ struct VI;
 Bool32 VIHasOtherProxyCallers(const VI *vi, int32 *count);
 // 1 when the VI is the remote copy of a panel served by another engine.
 Bool32 VIIsRemoteCopy(const VI *vi);
+// 1 when a remote copy is under the control of its remote side.
+Bool32 VIIsRemoteCopyRemoteCtl(const VI *vi);
+// The first active controlling remote observer of a local VI's panel (and
+// its connection when asked), or null.
+void *VIFindRemoteObserver(const VI *vi, void **connection);

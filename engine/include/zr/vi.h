@@ -223,3 +223,38 @@ Bool32 VIOwnsDataSpace(const VI *vi, UHandle ds);
 ObjHeap GetVIFPHeap(VI *vi);
 // The VI's name as a Pascal string (empty when it has none).
 ConstPStr VIName(const VI *vi);
+
+// Saved code, copy names, instance names and window titles.
+// Writes one code segment into a resource file under id and name: 'PLAT'
+// ("i386"), 'ZRSB' (code) and 'LIsb' (linkInfo). With copy set copies are
+// added and the caller keeps both handles; without, both belong to the
+// file after the call whatever the result (one not added is disposed).
+// 1 for a null handle; otherwise 0 or the first resource error.
+[[nodiscard]] MgErr SaveCodeResources(UHandle code, UHandle linkInfo, int32 id, ConstPStr name, ResRefnum file,
+                                      Bool32 copy);
+// Removes resource (type, id) of the file; one that is not there counts
+// as removed: 0 or the error.
+[[nodiscard]] MgErr RemoveResource(ResRefnum file, uInt32 type, int32 id);
+// "Saved   " and the VI's name without its VI extension (only the name
+// without withPrefix), cut to 245 characters.
+void MakeSavedCopyName(const VI *vi, PStr out, Bool32 withPrefix);
+// The instance name of a VI name and a number above 0: "Instance ", the
+// number in 11 characters, the name's length in 3, the name and " .vi".
+// 1 (out left empty) for a number below 1, an empty name or a name too long
+// for the result to stay within 255 characters.
+[[nodiscard]] MgErr EncodeInstanceName(ConstPStr name, int32 number, PStr out);
+// 1 with the name and number of an instance name, 0 for any other title.
+Bool32 DecodeInstanceName(ConstPStr title, PStr name, int32 *number);
+// The title of the VI's window into title: an empty title starts from the
+// VI's custom title or name; "__" before it unless plain; the remote-panel
+// suffixes of string list 27001 after it.
+void MakeVIWindowTitle(const VI *vi, int32 kindCode, PStr title, Bool32 plain);
+// Gives the VI's open panel window its title.
+void RetitleVIWindow(const VI *vi);
+// Shows a failure to load or save: the 'STR ' format formatId filled with
+// arg, and item index of string list listId (see load_save_alert.cpp).
+void LoadSaveErrorAlert(ConstPStr arg, int32 formatId, int32 listId, int32 helpId, int32 index, Bool32 flag,
+                        uInt32 number);
+// The name of the object a load or save was working on, for the alerts
+// that name it (items 2 and 6); NULL forgets it.
+void LoadSaveRecordObjectName(ConstPStr name);
