@@ -20,6 +20,7 @@
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/printf.h"
+#include "zr/vi.h"
 #include "zr/vi_library_cache.h"
 #include "zr/vi_search_path.h"
 
@@ -61,7 +62,8 @@ bool FromAppLibrary(Search *search) {
 // file stands as a folder in an instance's path).
 int32 FromCallerFile(Path folder, Search *search) {
   int32 instanceId = 0;
-  if (!ParseInstanceName(search->name, &instanceId)) return kFindNotFound;
+  uInt8 instanceName[256];
+  if (!DecodeInstanceName(search->name, instanceName, &instanceId)) return kFindNotFound;
   ResRefnum caller = gLoadingFile;
   Search callerSearch{};
   if (!caller) {

@@ -1,6 +1,5 @@
-// VIs embedded in their caller's file. An instance is named
-// "Instance " + an 11-digit id + the 3-digit length of the instance VI's
-// own name + that name + ".vi"; its whole file is the caller's 'VINS'
+// VIs embedded in their caller's file. An instance (named as
+// DecodeInstanceName reads) has its whole file in the caller's 'VINS'
 // resource whose id is the instance id, and the caller's 'VINS' 0 lists
 // the instance ids (a big-endian count at byte 256, the ids from byte 260).
 //
@@ -17,18 +16,12 @@
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"
 #include "zr/printf.h"
-#include "zr/strings.h"
 #include "zr/support.h"
 
 namespace {
 
 constexpr char kSource[] = "findvi";
 constexpr uInt32 kInstanceType = FourCharTag("VINS");
-constexpr char kPrefix[] = "Instance ";
-constexpr int32 kPrefixLength = 9;
-constexpr int32 kIdDigits = 11;
-constexpr int32 kLengthDigits = 3;
-constexpr char kSuffix[] = ".vi";
 constexpr int32 kListCountOffset = 256;
 constexpr int32 kListIdsOffset = 260;
 // Indexes tried before giving up: far more than loads open at once.
@@ -40,22 +33,6 @@ struct OpenInstance {
 };
 std::vector<OpenInstance> gOpen;
 int32 gHighestIndex = -1;
-
-// A decimal field of width characters, leading spaces allowed: false when
-// anything else stands in it.
-bool ReadField(const uInt8 *text, int32 width, int32 *value) {
-  int32 i = 0;
-  while (i < width && text[i] == ' ') ++i;
-  if (i == width) return false;
-  int64 n = 0;
-  for (; i < width; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    n = n * 10 + (text[i] - '0');
-    if (n > 0x7FFFFFFF) return false;
-  }
-  *value = int32(n);
-  return true;
-}
 
 // True when the caller's 'VINS' 0 list, checked against its size, holds
 // the id; 74 in *err when the list is damaged.
@@ -123,22 +100,6 @@ MgErr WriteNewFile(Path path, UHandle data) {
 }
 
 }  // namespace
-
-bool ParseInstanceName(ConstPStr name, int32 *instanceId) {
-  if (!name) return false;
-  const int32 length = name[0];
-  const uInt8 *text = name + 1;
-  const int32 fixed = kPrefixLength + kIdDigits + kLengthDigits;
-  if (length < fixed + 3 || std::memcmp(text, kPrefix, kPrefixLength) != 0) return false;
-  int32 id = 0, nameLength = 0;
-  if (!ReadField(text + kPrefixLength, kIdDigits, &id) ||
-      !ReadField(text + kPrefixLength + kIdDigits, kLengthDigits, &nameLength))
-    return false;
-  if (fixed + nameLength + 3 != length) return false;
-  if (StrNCaseCmp(reinterpret_cast<const char *>(text + fixed + nameLength), kSuffix, 3) != 0) return false;
-  if (instanceId) *instanceId = id;
-  return true;
-}
 
 MgErr ExtractInstanceFile(ResRefnum caller, int32 instanceId, int32 permission, ResRefnum *file,
                           Path *instancePath) {

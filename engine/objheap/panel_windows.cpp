@@ -114,6 +114,7 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
     }
     SetRootWord(heap, kHdrExtWindow, window);
     vi->panelWindow = window;
+    if (vi->kind != kVIKindControl) RetitleVIWindow(vi);
     ++vi->panelWindowCount;
     (*heap)->flags |= kPanelHeapWindowOpen;
     if (ds) DSSetPanelOpen(ds, 1);
@@ -168,7 +169,7 @@ void PurgeClosedPanel(VI *vi) {
   if (vi && HasRoot(vi->fpHeap) && !RootWord(vi->fpHeap, kHdrExtWindow)) (void)DisposePanelHeapIfPossible(vi->fpHeap);
 }
 
-MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32, Bool32 *changed) {
+MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32 retitle, Bool32 *changed) {
   if (changed) *changed = 0;
   if (!vi) return kErrArg;
   UHandle &kept = vi->customTitle;
@@ -187,5 +188,6 @@ MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32, Bool32 *changed) {
     std::memcpy(*kept, title, size_t(size));
   }
   if (changed) *changed = 1;
+  if (retitle) RetitleVIWindow(vi);
   return kErrNone;
 }

@@ -338,21 +338,6 @@ class InstanceFileTest : public FindVIFileTest {
   }
 };
 
-TEST_F(InstanceFileTest, NamesAreParsed) {
-  int32 id = 0;
-  EXPECT_TRUE(ParseInstanceName(PStrOf(InstanceName(12, "Sub")).data(), &id));
-  EXPECT_EQ(id, 12);
-  EXPECT_TRUE(ParseInstanceName(PStrOf(InstanceName(2147483647, "A b")).data(), &id));
-  EXPECT_EQ(id, 2147483647);
-  const std::string bads[] = {"Instance 12 3Sub.vi",           InstanceName(12, "Sub") + "x",
-                              "Instance          1x  3Sub.vi", "Instance          12  4Sub.vi",
-                              "Instance          12  3Sub.vx", "Instance 99999999999  3Sub.vi"};
-  for (const std::string &bad : bads) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(ParseInstanceName(PStrOf(bad).data(), &id));
-  }
-}
-
 // Two loads at once take two indexes; a closed one's index is used again,
 // and shutdown removes every file.
 TEST_F(InstanceFileTest, LoadsAtOnceUseDifferentIndexes) {

@@ -330,4 +330,19 @@ TEST_F(PanelWindowTest, CustomTitle) {
   EXPECT_EQ(changed, 0);
 }
 
+// The open window is titled with the VI's name, and retitled with a custom
+// title when asked.
+TEST_F(PanelWindowTest, WindowTitles) {
+  VI *vi = Make(kVIKindSubVI, "Titled.vi");
+  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  uInt8 title[256];
+  WGetTitle(vi->panelWindow, title);
+  EXPECT_NE(std::string(reinterpret_cast<char *>(title) + 1, title[0]).find("Titled"), std::string::npos);
+  Bool32 changed = 0;
+  ASSERT_EQ(SetVIWindowTitle(vi, PName("Custom").p(), 1, &changed), kErrNone);
+  WGetTitle(vi->panelWindow, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(title) + 1, title[0]), "Custom");
+  ClosePanelWindow(vi->fpHeap);
+}
+
 }  // namespace

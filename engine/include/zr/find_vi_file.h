@@ -50,9 +50,7 @@ int32 FoundVIFolderCount(void);
 // embedded instance's caller is looked for there first.
 void FindVISetLoadingFile(ResRefnum file);
 
-// Embedded instances: "Instance " with an 11-digit id, the 3-digit length
-// of the instance VI's name and that name, then ".vi".
-bool ParseInstanceName(ConstPStr name, int32 *instanceId);
+// Embedded instances (named as DecodeInstanceName reads).
 // Writes the caller's instance to the first free temporary instance file
 // and opens it: 0 with *file open and *instancePath its path (a new path),
 // 7 when the caller does not list the instance or holds no data for it,
