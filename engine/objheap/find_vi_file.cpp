@@ -129,9 +129,12 @@ int32 FromSearchPath(Search *search) {
   const bool checkProgress = AppHasCoreLib();
   const int32 foundAt = VISearchPathFoundVIPosition();
   for (int32 i = 0; i < VISearchPathCount(); ++i) {
+    // "<foundvi>" stands for the folders the user found files in; it names
+    // no folder of its own.
     if (i == foundAt) {
       for (int32 f = 0; f < FoundVIFolderCount(); ++f)
         if (const int32 answer = SearchEntry(findvi::FoundVIFolder(f), search, checkProgress)) return answer;
+      continue;
     }
     if (const int32 answer = SearchEntry(VISearchPathEntry(i), search, checkProgress)) return answer;
   }
