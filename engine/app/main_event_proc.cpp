@@ -9,11 +9,13 @@
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/units.h"
 #include "zr/vi.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
+        if (err == kErrNone) err = InitVISearchPath();
+        RecordCoreLibPresence();
+        ClearMissingVINames();
       }
       if (err == kErrNone) CreateClipVI();
       MgStartResult(err);
@@ -54,6 +59,10 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       DisposeAllVIs();
+      RemoveInstanceFiles();
+      ClearMissingVINames();
+      DisposeVISearchPath();
+      DisposeSpecialDirs();
       FinishExec();
       DisposeTypeManager();
       UnitTableDispose();

@@ -13,13 +13,14 @@
 #include "objheap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/memory.h"
+#include "zr/panel_windows.h"
 
 namespace {
 using namespace objheap;
 
 constexpr uInt32 kMemoryOnlyFlags = kObjHeapDeferredFree | kObjHeapFreedWhileDeferred | kObjHeapUpdating;
-constexpr int32 kRootMemoryOnlyWords[] = {kHdrExtOwnerVI, kHdrExtWindow, kHdrExtDataSpace, kHdrExtBlock256,
-                                          kHdrExtLoadingFile};
+constexpr int32 kRootMemoryOnlyWords[] = {kHdrExtOwnerVI,  kHdrExtWindow,      kHdrExtDataSpace, kHdrExtBlock256,
+                                          kHdrExtLoadingFile, kHdrExtDeferCount, kHdrExtRegion};
 
 // Whether a stored used block's size word describes a block that can hold
 // an object: the header, and an object length that is not negative.

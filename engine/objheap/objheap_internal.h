@@ -9,6 +9,8 @@
 #include "zr/linker.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
+#include "zr/path.h"
+#include "zr/resources.h"
 
 // Reports name their source as "objheap", "objlist", "objscratch",
 // "oheapmgr" or "dspace" (a file defines kSource), with the reporting line.
@@ -306,3 +308,37 @@ void LinkDisposeClone(LinkObj *calleePublic, UHandle clone);
 bool LinkLibraryPasses(LinkObj *library);
 
 }  // namespace objheap
+
+// ---------------------------------------------------------------------
+// Finding VI files: what the search steps share.
+namespace findvi {
+
+// loadAlwaysSearches (read once, default true); tests read it again.
+bool LoadAlwaysSearches();
+void ResetLoadAlwaysSearches();
+// Adds a copy of the name to the missing-name set while loadAlwaysSearches
+// is true.
+void AddMissingVIName(ConstPStr name);
+// Puts a copy of the folder (with "*" when "<foundvi>" is recursive) at the
+// front of the found-folders list.
+[[nodiscard]] MgErr AddFoundVIFolder(Path folder);
+Path FoundVIFolder(int32 index);  // owned by the list
+
+// What one search step was asked for and what it found.
+struct Search {
+  ConstPStr name;
+  uInt32 type;
+  int32 permission;
+  ResRefnum file = 0;   // out: the opened file
+  int32 inLibrary = 0;  // out
+  Path found = nullptr; // out: a new path naming the file (the caller destroys it)
+};
+// Tries one folder (a real folder, or else a VI library standing as one):
+// 2 found and open, 0 not, or a progress answer 3 to 6 when checkProgress
+// is set.
+int32 TryVIFolder(Path folder, Search *search, bool checkProgress);
+// The folder, then its libraries and subfolders depth first; links that
+// lead back to an ancestor are skipped.
+int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
+
+}  // namespace findvi

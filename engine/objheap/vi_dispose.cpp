@@ -11,6 +11,7 @@
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/panel_windows.h"
 #include "zr/vi.h"
 #include "zr/vi_data_space.h"
 
@@ -20,20 +21,6 @@ constexpr char kSource[] = "instr";
 void DisposeAZ(UHandle &h) {
   if (h) AZDisposeHandle(h);
   h = nullptr;
-}
-
-void DisposePanelHeap(VI *vi) {
-  ObjHeap heap = vi->fpHeap;
-  if (!heap) return;
-  const int32 root = (*heap)->root;
-  if (root) {
-    int32 &blockWord = *reinterpret_cast<int32 *>(objheap::Bytes(heap) + root + kHdrExtBlock256);
-    if (blockWord) AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(blockWord))));
-    blockWord = 0;
-  }
-  LinkUnpublishValue(heap, kLinkPanelHeap);
-  (void)DisposeObjHeap(heap);
-  vi->fpHeap = nullptr;
 }
 
 void DisposeTopLevelRecords(VI *vi) {
@@ -67,7 +54,8 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
     while (!VIIsPurgeable(vi)) (void)SetPurgeability(vi, 1);
   (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(vi));
   if (unlink) vi->viFlags3 |= kVI3BeingDisposed;
-  DisposePanelHeap(vi);
+  if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
+  vi->fpHeap = nullptr;
   if (vi->dataSpace) DisposeDataSpace(vi->dataSpace, unlink != 0);
   // Every listed VI leaves the list, whatever its kind: a VI loaded from a
   // file is listed too, and a record left listed would dangle.

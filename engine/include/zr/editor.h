@@ -39,3 +39,32 @@ int32 CleanupTblSet(int32 mode, VI *vi);
 // two-button alert answers 0 (the second, cautious button).
 void OneButtonAlert(const char *message, const char *button);
 int32 TwoButtonAlert(const char *message, const char *button1, const char *button2);
+// An error code as a one-button alert with an optional detail line; code
+// 0 shows nothing.
+void ShowErrorAlert(MgErr code, ConstPStr detail);
+
+// ---------------------------------------------------------------------
+// Dialogs through a scripted-answer seam. No dialog is drawn yet: each
+// call takes the next answer a test scripted for it, and without one it
+// answers as the user who cancels (an alert: its second button).
+enum : int32 { kFileDialogNested = 6 };
+// File or folder dialog with the prompt, the filter and the path it starts
+// at: 0 with the chosen path copied into chosen, 43 cancelled, 6 when a
+// dialog is already up, 1 for a NULL chosen path.
+[[nodiscard]] MgErr FileDialog(ConstPStr prompt, int32 filter, Path start, Path chosen);
+// The preferences dialog opened at a page with a folder to add.
+void PrefsDialogOpenPage(int32 page, Path folder);
+// The script: answers are taken first in, first out; chosen is copied.
+void DlgScriptFileAnswer(MgErr result, Path chosen);
+void DlgScriptAlertAnswer(int32 answer);
+// Forgets unused answers and the record of what was shown.
+void DlgScriptReset(void);
+// What was shown since the last reset: file dialogs with the last prompt
+// and filter, and the preferences pages opened with their folder.
+int32 DlgScriptFileDialogsShown(void);
+int32 DlgScriptLastFilter(void);
+ConstPStr DlgScriptLastPrompt(void);
+int32 DlgScriptPrefsPagesOpened(void);
+Path DlgScriptLastPrefsFolder(void);  // owned by the script
+// The next scripted alert answer, or the fallback when none is left.
+int32 DlgScriptTakeAlertAnswer(int32 fallback);

@@ -139,6 +139,8 @@ struct VI {
   UHandle topLevelFile = nullptr;  // VITopLevelFileRecord (kinds 2 and 10)
   UHandle customTitle = nullptr;   // a Pascal string shown as the window title
   int32 panelWindow = 0;           // the panel's window, 0 while none is open
+  int16 panelWindowCount = 0;      // the two window counters: open panel and diagram windows
+  int16 diagramWindowCount = 0;
   int32 currentProxyCaller = 0;    // index+1 in proxyCallers of the caller running it, 0 for none
 
   // Links between VIs.

@@ -1,0 +1,94 @@
+// What the loader needs of the application shell to find VI files: the VI
+// search path with its symbolic entries, the special folders those entries
+// name, the engine's open and no-dialog modes, whether a "corelib" folder
+// stands beside the engine, and the load-progress callback.
+//
+// A symbolic path is an absolute path whose first component (its volume)
+// is a symbolic folder name such as "<corelib>"; FResolveSymPath turns it
+// into a real one. A search-path entry whose last component is "*" names
+// its folder and every folder below it.
+#pragma once
+
+#include "zr/path.h"
+#include "zr/types.h"
+
+// ---------------------------------------------------------------------
+// Special folders and symbolic paths.
+
+enum : int32 {
+  kSpecialDirCoreLib = 1,
+  kSpecialDirLibDir = 5,
+  kSpecialDirTopVI = 6,
+  kSpecialDirDrvLib = 7,
+  kSpecialDirUserLib = 8,
+};
+// Copies the folder of the kind into out (an existing handle): 0; 1 when
+// the folder is not known or out is bad; 0 with out unchanged for a kind
+// not listed above.
+[[nodiscard]] MgErr FGetSpecialDir(int32 kind, Path out);
+// The library folder (default: the application's folder) and the folder of
+// the top-level VI (set by the linker); a copy is kept, NULL forgets it.
+[[nodiscard]] MgErr FSetLibDir(Path folder);
+[[nodiscard]] MgErr FSetTopVIDir(Path folder);
+// True when the volume of the absolute path is a symbolic folder name
+// (letter case aside); the path is then replaced by the real one or, when
+// that cannot be made, by not-a-path. False, the path unchanged, otherwise.
+Bool32 FResolveSymPath(Path path);
+// 1 when path (with name appended, when given) leads, after shortcuts and
+// symbolic links, to the folder that holds it or to one of that folder's
+// ancestors; folders are compared by device and inode.
+int32 FPathIsInside(Path path, ConstPStr name);
+// Shutdown: forgets the kept folders.
+void DisposeSpecialDirs(void);
+
+// ---------------------------------------------------------------------
+// The VI search path.
+
+// The five default entries: "<topvi>", "<foundvi>", "<corelib>",
+// "<userlib>", "<drvlib>".
+[[nodiscard]] MgErr InitVISearchPath(void);
+// Replaces the list by copies of the paths and records where the
+// "<foundvi>" entry stands (-1 when absent) and whether it is recursive
+// (a second component "*").
+[[nodiscard]] MgErr SetVISearchPath(const Path *paths, int32 count);
+int32 VISearchPathCount(void);
+// Entry index, owned by the list; NULL outside 0 .. count - 1.
+Path VISearchPathEntry(int32 index);
+int32 VISearchPathFoundVIPosition(void);
+bool VISearchPathFoundVIRecursive(void);
+void DisposeVISearchPath(void);
+
+// ---------------------------------------------------------------------
+// Engine modes.
+
+// The open mode (1: VIs are opened for running only).
+int32 AppOpenMode(void);
+void SetAppOpenMode(int32 mode);
+// No-dialog mode: no dialog may be shown, searches that would ask the user
+// give up. On until dialogs exist.
+bool AppNoDialogMode(void);
+void SetAppNoDialogMode(bool on);
+// Whether a "corelib" folder stands in the library folder (false in a
+// run-time installation); recorded at start-up.
+bool AppHasCoreLib(void);
+void SetAppHasCoreLib(bool present);
+// Looks for the "corelib" folder in the library folder (at start-up).
+void RecordCoreLibPresence(void);
+
+// ---------------------------------------------------------------------
+// The load-progress callback.
+
+// action 1: (name, path, class) a file is being loaded; action 2: (NULL,
+// path, class) a folder is being searched. The answer 3 to 6 tells the
+// search to stop (see FindVIFile); anything else goes on.
+enum : int32 { kLoadProgressLoading = 1, kLoadProgressSearching = 2 };
+typedef int32 (*LoadProgressProc)(void *state, int32 action, ConstPStr name, Path path, uInt32 linkClass);
+// Installs the callback with its state: 1 when one is installed already.
+[[nodiscard]] MgErr LoadProgressInstall(LoadProgressProc proc, void *state);
+void LoadProgressRemove(void);
+void *LoadProgressState(void);
+// The callback's answer; 1 when none is installed.
+int32 LoadProgressCall(int32 action, ConstPStr name, Path path, uInt32 linkClass);
+// The silent flag of the load (no alerts): the previous value.
+int32 LoadProgressSetSilent(int32 silent);
+int32 LoadProgressSilent(void);

@@ -1,0 +1,60 @@
+// Reading a VI's connector-pane type map (its 'CPTM' 0 resource) without
+// loading the VI, for callers that only need to know how the VI is
+// called. The stored map is checked before anything reads it, then
+// brought from the layout of the engine version that saved the VI to
+// this engine's machine form.
+#include <cstring>
+
+#include "objheap/objheap_internal.h"
+#include "zr/find_vi_file.h"
+#include "zr/memory.h"
+#include "zr/type_desc.h"
+#include "zr/vi_library_cache.h"
+
+namespace {
+
+constexpr uInt32 kConnectorPaneMapType = FourCharTag("CPTM");
+constexpr MgErr kErrNotAVIFile = 1059;
+
+// Opens the file, in a folder or inside a library, with its file type.
+MgErr OpenFile(Path path, ResRefnum *file, uInt32 *type) {
+  PathHolder folder(FEmptyPath(nullptr));
+  if (!folder.get()) return kErrMemFull;
+  if (const MgErr err = FDirName(path, folder.get())) return err;
+  if (FExists(folder.get()) == 2) return ROpenFile(path, 1, file, type, nullptr);
+  Point where{0, 0};
+  return ArchiveExtractFileForPath(path, nullptr, file, type, &where);
+}
+
+MgErr ReadFromFile(ResRefnum file, UHandle *map) {
+  uInt32 version = 0;
+  if (const MgErr err = ArchiveFileVersion(file, &version)) return err;
+  UHandle stored = nullptr;
+  if (RGet(file, kConnectorPaneMapType, 0, &stored) != kErrNone || !stored) return kErrNotFound;
+  const int32 length = AZGetHandleSize(stored);
+  int32 size = 0;
+  MgErr err = TDValidate(*stored, length, true, &size);
+  UHandle copy = nullptr;
+  if (!err) err = AZNewHandleFromPtr(*stored, &copy, size);
+  (void)RRelease(stored);
+  if (!err) err = TDStandardizeWithin(reinterpret_cast<TypeDesc *>(*copy), size, 0, version, nullptr);
+  if (err) {
+    if (copy) AZDisposeHandle(copy);
+    return err == kErrNotFound || err == kErrMemFull ? err : kErrBadData;
+  }
+  *map = copy;
+  return kErrNone;
+}
+
+}  // namespace
+
+MgErr ReadConnectorPaneTypeMap(Path path, UHandle *map) {
+  if (!map) return kErrArg;
+  *map = nullptr;
+  ResRefnum file = 0;
+  uInt32 type = 0;
+  if (const MgErr err = OpenFile(path, &file, &type)) return err;
+  const MgErr err = type == kResTypeVI ? ReadFromFile(file, map) : kErrNotAVIFile;
+  (void)RCloseFile(file);
+  return err;
+}

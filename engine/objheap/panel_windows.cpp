@@ -1,0 +1,193 @@
+// Opening and closing a VI's front-panel window, and the VI's custom
+// window title. The window is a window record whose reference value is the
+// panel heap; the heap's root record and the VI record both name it while
+// it is open.
+#include <cstring>
+
+#include "objheap/objheap_internal.h"
+#include "zr/app.h"
+#include "zr/editor.h"
+#include "zr/memory.h"
+#include "zr/obj_class.h"
+#include "zr/panel_core.h"
+#include "zr/panel_windows.h"
+#include "zr/printf.h"
+#include "zr/strings.h"
+#include "zr/vi.h"
+#include "zr/window_ops.h"
+
+namespace {
+
+constexpr char kSource[] = "fpwindows";
+constexpr MgErr kErrPanelInSubpanel = 1145;
+constexpr int32 kAlertList = 15000;
+constexpr int32 kPolyPanelItem = 13;
+constexpr uInt32 kSuppressMenuRefresh = 0x4 | 0x8;
+constexpr int32 kFlagReportSubpanel = 0x1;
+
+uInt8 *RootBytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
+
+int32 RootWord(ObjHeap heap, int32 offset) {
+  int32 v = 0;
+  std::memcpy(&v, RootBytes(heap) + offset, 4);
+  return v;
+}
+
+void SetRootWord(ObjHeap heap, int32 offset, int32 v) { std::memcpy(RootBytes(heap) + offset, &v, 4); }
+
+bool HasRoot(ObjHeap heap) { return heap && IsObjHeap(heap) && (*heap)->root != 0; }
+
+// Execution states whose panel shows a run state.
+bool ShowsRunState(int32 execState) {
+  switch (execState & 0xF) {
+    case 4: case 5: case 6: case 8: case 12: case 13: case 14: return true;
+    default: return false;
+  }
+}
+
+bool IsPolymorphic(const VI *vi) { return vi->viFlags2 & kVI2Polymorphic; }
+
+// No VI but the clipboard VI has a panel window open: the stagger starts
+// again.
+void ResetStaggerWhenNoPanelIsOpen(const VI *opening) {
+  for (VI *v = TestSetHead(); v; v = v->next)
+    if (v != gClipVI && v != opening && v->panelWindow) return;
+  ResetPanelStagger();
+}
+
+WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
+  if (IsPolymorphic(vi) && (vi->kind == kVIKindTopLevel || vi->kind == kVIKindTopLevelAlt)) {
+    uInt8 text[256];
+    if (RGetIndString(EngineResChain(), text, kAlertList, kPolyPanelItem) != kErrNone) text[0] = 0;
+    char message[256];
+    PToCStr(text, message);
+    OneButtonAlert(message, nullptr);
+    return 0;
+  }
+  ResetStaggerWhenNoPanelIsOpen(vi);
+  Rect rect;
+  ComputePanelWindowRect(heap, 0, &rect);
+  PinWindowRectToScreen(&rect);
+  return WCreateWindow(0, PanelWindowProc, reinterpret_cast<intptr_t>(heap), &rect, show);
+}
+
+}  // namespace
+
+void ComputePanelWindowRect(ObjHeap heap, int32 options, Rect *window) {
+  Rect saved;
+  std::memcpy(&saved, RootBytes(heap) + kHdrExtSavedRect, sizeof saved);
+  if (saved.right > saved.left && saved.bottom > saved.top) {
+    *window = saved;
+    PinWindowRectToScreen(window);
+    return;
+  }
+  Rect stagger, bounds = {0, 0, 0, 0};
+  StaggerWindowRect(&stagger);
+  if (const int32 top = RootWord(heap, kHdrExtTopObject)) (void)oGetBounds(heap, top, ObjArg(&bounds), 0);
+  Point origin;
+  PanelWindowRectFor(&bounds, &stagger, options, window, &origin);
+  std::memcpy(RootBytes(heap) + kHdrExtSavedOrigin, &origin, sizeof origin);
+}
+
+int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
+  if (!vi || (vi->viFlags2 & kVI2RemoteCopy)) return 0;
+  if (vi->kind == kVIKindProxyCaller || vi->kind == kVIKindProxy) {
+    char text[300];
+    SPrintf(text, "OpenFrontPanel on proxy \"%p\"; don't do that!", VIName(vi));
+    OH_PRINTF("%s", text);
+    return 0;
+  }
+  // Loading a panel heap that is not in memory is the loader's; without
+  // one there is nothing to open.
+  ObjHeap heap = vi->fpHeap;
+  if (!HasRoot(heap)) return 0;
+  UHandle ds = GetFPHeapDataSpace(heap);
+  WindHandle window = RootWord(heap, kHdrExtWindow);
+  if (window && WIsSubpanelWindow(window) && (flags & kFlagReportSubpanel)) ShowErrorAlert(kErrPanelInSubpanel, nullptr);
+  // Kind 7 panels are never shown: the switch that would show them is off.
+  const bool showing = show == 1 && vi->kind != kVIKindOther;
+  if (!window) {
+    window = CreatePanelWindow(vi, heap, showing);
+    if (!window) {
+      if (ds) DSSetPanelOpen(ds, 0);
+      return 0;
+    }
+    SetRootWord(heap, kHdrExtWindow, window);
+    vi->panelWindow = window;
+    if (vi->kind != kVIKindControl) RetitleVIWindow(vi);
+    ++vi->panelWindowCount;
+    (*heap)->flags |= kPanelHeapWindowOpen;
+    if (ds) DSSetPanelOpen(ds, 1);
+  } else if (showing) {
+    WBringToFront(window);
+  }
+  if (ds) DSAttachPanel(ds, heap);
+  if (ShowsRunState(vi->execState)) PanelRunStateOnUI(vi);
+  if (!(vi->viFlags2 & kSuppressMenuRefresh)) SetVIWindowMenuBar(vi);
+  return 1;
+}
+
+int32 OpenVIFrontPanelChecked(VI *vi, int32 windowState) {
+  return IsValidVI(vi) ? OpenFrontPanel(vi, windowState, 2, 1) : 0;
+}
+
+void ClosePanelWindow(ObjHeap heap) {
+  if (!HasRoot(heap)) return;
+  const WindHandle window = RootWord(heap, kHdrExtWindow);
+  if (!window) return;
+  VI *vi = ObjHeapOwnerVI(heap);
+  uInt8 &zoom = RootBytes(heap)[kHdrExtZoomed];
+  zoom = uInt8((zoom & ~1) | (WIsZoomed(window) ? 1 : 0));
+  if (vi && vi->panelWindowCount + vi->diagramWindowCount == 1) {
+    Rect placement;
+    if (WGetWindowRect(window, &placement) == kErrNone)
+      std::memcpy(RootBytes(heap) + kHdrExtSavedRect, &placement, sizeof placement);
+  }
+  if (vi && IsPolymorphic(vi)) WShow(window, false);
+  else WDestroy(window);
+  SetRootWord(heap, kHdrExtWindow, 0);
+  (*heap)->flags &= ~kPanelHeapWindowOpen;
+  if (UHandle ds = GetFPHeapDataSpace(heap)) DSSetPanelOpen(ds, 0);
+  if (const int32 region = RootWord(heap, kHdrExtRegion)) {
+    AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(region))));
+    SetRootWord(heap, kHdrExtRegion, 0);
+  }
+  if (!vi) return;
+  vi->panelWindow = 0;
+  if (vi->panelWindowCount > 0) --vi->panelWindowCount;
+  if (!(vi->viFlags2 & kSuppressMenuRefresh)) SetVIWindowMenuBar(vi);
+}
+
+void CloseVIFrontPanel(VI *vi) {
+  if (!vi || !HasRoot(vi->fpHeap) || !RootWord(vi->fpHeap, kHdrExtWindow)) return;
+  ClosePanelWindow(vi->fpHeap);
+  (void)DisposePanelHeapIfPossible(vi->fpHeap);
+  if (PostPurgeClosedVIs() != kErrNone) OH_INTERNAL("purge of closed VIs not posted");
+}
+
+void PurgeClosedPanel(VI *vi) {
+  if (vi && HasRoot(vi->fpHeap) && !RootWord(vi->fpHeap, kHdrExtWindow)) (void)DisposePanelHeapIfPossible(vi->fpHeap);
+}
+
+MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32 retitle, Bool32 *changed) {
+  if (changed) *changed = 0;
+  if (!vi) return kErrArg;
+  UHandle &kept = vi->customTitle;
+  if (!title) {
+    if (!kept) return kErrNone;
+    AZDisposeHandle(kept);
+    kept = nullptr;
+  } else {
+    const int32 size = title[0] + 1;
+    if (kept && AZGetHandleSize(kept) == size && std::memcmp(*kept, title, size_t(size)) == 0) return kErrNone;
+    if (!kept) {
+      if (!(kept = AZNewHandle(size_t(size)))) return kErrMemFull;
+    } else if (AZSetHandleSize(kept, size) != kErrNone) {
+      return kErrMemFull;
+    }
+    std::memcpy(*kept, title, size_t(size));
+  }
+  if (changed) *changed = 1;
+  if (retitle) RetitleVIWindow(vi);
+  return kErrNone;
+}

@@ -1,0 +1,132 @@
+// Where windows stand on the (virtual) screen. There is no display yet, so
+// each window record's rectangle, visibility, zoom state, host window and
+// stacking order are kept in a side table keyed by the window's handle.
+// Entries of windows that no longer exist are dropped when met.
+#include <vector>
+
+#include "ui/ui_internal.h"
+#include "zr/window_ops.h"
+
+namespace {
+
+struct Placement {
+  WindHandle window;
+  Rect rect;
+  bool visible;
+  bool zoomed;
+  WindHandle host;
+  uInt32 stackOrder;  // higher is nearer the front
+};
+
+// The frame of a titled window: a 20-pixel title bar and 4-pixel borders.
+constexpr Rect kFrame = {-24, -4, 4, 4};
+constexpr Rect kDefaultScreen = {0, 0, 768, 1024};
+
+std::vector<Placement> gPlacements;
+Rect gScreen = kDefaultScreen;
+uInt32 gNextStackOrder = 1;
+
+bool Exists(WindHandle window) {
+  WEventProc proc = nullptr;
+  intptr_t refValue = 0;
+  return window != 0 && WLookupEventProc(window, &proc, &refValue);
+}
+
+void DropGone() {
+  for (auto it = gPlacements.begin(); it != gPlacements.end();)
+    it = Exists(it->window) ? it + 1 : gPlacements.erase(it);
+}
+
+// The window's entry, made when missing; NULL for a window that does not
+// exist.
+Placement *Of(WindHandle window) {
+  DropGone();
+  if (!Exists(window)) return nullptr;
+  for (Placement &p : gPlacements)
+    if (p.window == window) return &p;
+  gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0});
+  return &gPlacements.back();
+}
+
+}  // namespace
+
+void WSetScreenRect(const Rect *screen) { gScreen = screen ? *screen : kDefaultScreen; }
+void WGetScreenRect(Rect *screen) { *screen = gScreen; }
+
+void WGetShellRect(int32 style, Rect *frame) {
+  *frame = (style & kWStyleEventHandler) ? Rect{0, 0, 0, 0} : kFrame;
+}
+
+WindHandle WCreateWindow(int32 style, WEventProc proc, intptr_t refValue, const Rect *rect, bool show) {
+  const WindHandle window = WNewWindowRecord(style, proc, refValue);
+  Placement *p = Of(window);
+  if (!p) return window;
+  if (rect) p->rect = *rect;
+  p->visible = show;
+  p->stackOrder = gNextStackOrder++;
+  return window;
+}
+
+MgErr WSetWindowRect(WindHandle window, const Rect *rect) {
+  Placement *p = Of(window);
+  if (!p || !rect) return kErrArg;
+  p->rect = *rect;
+  return kErrNone;
+}
+
+MgErr WGetWindowRect(WindHandle window, Rect *rect) {
+  Placement *p = Of(window);
+  if (!p || !rect) return kErrArg;
+  *rect = p->rect;
+  return kErrNone;
+}
+
+void WShow(WindHandle window, bool show) {
+  if (Placement *p = Of(window)) p->visible = show;
+}
+
+bool WIsVisible(WindHandle window) {
+  const Placement *p = Of(window);
+  return p && p->visible;
+}
+
+bool WIsZoomed(WindHandle window) {
+  const Placement *p = Of(window);
+  return p && p->zoomed;
+}
+
+void WSetZoomed(WindHandle window, bool zoomed) {
+  if (Placement *p = Of(window)) p->zoomed = zoomed;
+}
+
+void WBringToFront(WindHandle window) {
+  if (Placement *p = Of(window)) {
+    p->visible = true;
+    p->stackOrder = gNextStackOrder++;
+  }
+}
+
+WindHandle WFrontWindow(void) {
+  DropGone();
+  const Placement *front = nullptr;
+  for (const Placement &p : gPlacements)
+    if (p.visible && (!front || p.stackOrder > front->stackOrder)) front = &p;
+  return front ? front->window : 0;
+}
+
+void WSetSubpanelHost(WindHandle window, WindHandle host) {
+  if (Placement *p = Of(window)) p->host = host;
+}
+
+bool WIsSubpanelWindow(WindHandle window) {
+  const Placement *p = Of(window);
+  return p && p->host != 0;
+}
+
+int32 WSendCloseEvent(WindHandle window) {
+  if (!Exists(window)) return 0;
+  WEventRec event{};
+  event.kind = kEvtCloseRequest;
+  event.window = window;
+  return WSendEvent(&event);
+}

@@ -1,0 +1,348 @@
+// Front-panel windows, headless: where new panel windows go on screens of
+// several sizes, the size a panel of its own gets, opening and closing,
+// and when a closed panel's heap may be dropped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/objheap/vi_record_fixture.h"
+#include "zr/app.h"
+#include "zr/panel_core.h"
+#include "zr/panel_windows.h"
+#include "zr/window_ops.h"
+
+// Rectangles compared and printed in the tables (Rect lives in the global
+// namespace, so these must too).
+static bool operator==(const Rect &a, const Rect &b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+static std::ostream &operator<<(std::ostream &out, const Rect &r) {
+  return out << "{" << r.top << ", " << r.left << ", " << r.bottom << ", " << r.right << "}";
+}
+
+namespace {
+
+int32 Width(const Rect &r) { return r.right - r.left; }
+int32 Height(const Rect &r) { return r.bottom - r.top; }
+
+uInt8 *Root(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
+
+class PanelWindowTest : public VIRecordTest {
+ protected:
+  void SetUp() override {
+    VIRecordTest::SetUp();
+    ASSERT_EQ(WInitWindowSystem(), kErrNone);
+    UseScreen({0, 0, 768, 1024});
+    ResetRecordedPanelNotices();
+  }
+  void TearDown() override {
+    VIRecordTest::TearDown();
+    WFinishWindowSystem();
+    UseScreen({0, 0, 768, 1024});
+  }
+  static void UseScreen(Rect screen) {
+    WSetScreenRect(&screen);
+    SetPanelDefaultRect(nullptr);
+    ResetPanelStagger();
+  }
+  // A closed subVI with a file and a panel heap, compiled and with its own
+  // data space as a loaded VI is: one whose heap may be dropped.
+  VI *Disposable(const std::string &name) {
+    VI *vi = Make(kVIKindSubVI, name);
+    vi->path = FMakePath(nullptr, kPathAbsolute, PName("tmp").p(), PName(name).p(), nullptr);
+    vi->instrState = (vi->instrState | kInstrClosed) & ~(kInstrNoOwnDataSpace | kInstrCompileNeeded);
+    return vi;
+  }
+};
+
+// The default window and the stagger positions for several screens: the
+// window is two thirds of the usable area (at least 520 x 350 unless the
+// area is smaller), the positions an even number, each within the area.
+TEST_F(PanelWindowTest, StaggerPositionsForScreenSizes) {
+  struct Case {
+    Rect screen;
+    Rect first;
+    int32 positions;
+    Point steps;  // {dy, dx}
+    bool fits;    // every position lies within the area
+  };
+  const Case cases[] = {
+      // Area {2, 132, 766, 1022}: 593 x 509 windows, 9 positions fit, 8 kept.
+      {{0, 0, 768, 1024}, {2, 132, 511, 725}, 8, {36, 42}, true},
+      // Area 666 x 596: 520 x 397 (two thirds is below the minimum width);
+      // 7 positions fit, 6 kept.
+      {{0, 0, 600, 800}, {2, 132, 399, 652}, 6, {39, 29}, true},
+      // Area 1786 x 1076: 12 positions fit.
+      {{0, 0, 1080, 1920}, {2, 132, 719, 1322}, 12, {32, 54}, true},
+      // Area 506 x 476: the window is clipped to the area; one position
+      // fits, two are used with the first steps (the second reaching past
+      // the area's right edge).
+      {{0, 0, 480, 640}, {2, 132, 352, 638}, 2, {30, 10}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen);
+    UseScreen(c.screen);
+    Rect window;
+    StaggerWindowRect(&window);
+    EXPECT_EQ(window, c.first);
+    EXPECT_EQ(PanelStaggerPositions(), c.positions);
+    EXPECT_EQ(PanelStaggerPositions() % 2, 0);
+    EXPECT_EQ(PanelStaggerSteps().v, c.steps.v);
+    EXPECT_EQ(PanelStaggerSteps().h, c.steps.h);
+    for (int32 n = 1; n <= c.positions; ++n) {
+      Rect next;
+      StaggerWindowRect(&next);
+      const int32 k = n % c.positions;
+      Rect expected = c.first;
+      DOffsetRect(&expected, int16(k * c.steps.h), int16(k * c.steps.v));
+      EXPECT_EQ(next, expected) << "window " << n;
+      if (c.fits) {
+        EXPECT_LE(next.bottom, c.screen.bottom - 2);
+        EXPECT_LE(next.right, c.screen.right - 2);
+      }
+    }
+  }
+}
+
+// A configured default rectangle gives the size.
+TEST_F(PanelWindowTest, ConfiguredDefaultRectangle) {
+  const Rect configured = {0, 0, 300, 400};
+  SetPanelDefaultRect(&configured);
+  Rect window;
+  StaggerWindowRect(&window);
+  EXPECT_EQ(window, (Rect{2, 132, 302, 532}));
+}
+
+// A wide, short panel is grown in height to the golden ratio, a tall one in
+// width up to the stagger rectangle; the origin keeps the objects centred.
+TEST_F(PanelWindowTest, WindowForPanelBounds) {
+  const Rect stagger = {2, 132, 511, 725};
+  struct Case {
+    const char *what;
+    Rect bounds;
+    int32 options;
+    Rect window;
+    Point origin;
+    bool capped;  // the stagger rectangle stops the growth
+  };
+  const Case cases[] = {
+      // 464 x 164 with the margins; the height grows to 0.618 of the width.
+      {"400 x 100", {0, 0, 100, 400}, 0, {2, 132, 288, 596}, {-93, -32}, false},
+      {"400 x 100 elsewhere", {50, 20, 150, 420}, 0, {2, 132, 288, 596}, {-43, -12}, false},
+      // 164 x 664: clipped to the stagger height, widened to its width.
+      {"tall", {0, 0, 600, 100}, 0, {2, 132, 511, 725}, {-32, -246}, true},
+      // 262 x 164: 4 pixels short of the ratio; asked for, the frame's 8.
+      {"nearly golden", {0, 0, 100, 198}, 0, {2, 132, 166, 398}, {-32, -34}, false},
+      {"nearly golden, frame width asked", {0, 0, 100, 198}, 8, {2, 132, 168, 402}, {-33, -36}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Rect window;
+    Point origin;
+    PanelWindowRectFor(&c.bounds, &stagger, c.options, &window, &origin);
+    EXPECT_EQ(window, c.window);
+    EXPECT_EQ(origin.v, c.origin.v);
+    EXPECT_EQ(origin.h, c.origin.h);
+    if (!c.capped) {
+      EXPECT_GE(Width(window) * 1000, 1618 * Height(window) - 1000) << window;
+    }
+    EXPECT_LE(Width(window), Width(stagger));
+    EXPECT_LE(Height(window), Height(stagger));
+  }
+}
+
+TEST_F(PanelWindowTest, PinningOffScreenRectangles) {
+  struct Case {
+    Rect in;
+    Rect out;
+  };
+  const Case cases[] = {
+      {{10, 10, 110, 210}, {10, 10, 110, 210}},        // on the screen: unchanged
+      {{-50, 100, 50, 300}, {4, 100, 104, 300}},       // above
+      {{100, 2000, 200, 2200}, {100, 959, 200, 1159}}, // right of it: 60 pixels are left in view
+      {{900, -300, 1000, -100}, {703, 4, 803, 204}},   // below and left
+  };
+  for (const Case &c : cases) {
+    Rect r = c.in;
+    PinWindowRectToScreen(&r);
+    EXPECT_EQ(r, c.out) << c.in;
+  }
+}
+
+TEST_F(PanelWindowTest, OpenCloseAndReopenWhereItWas) {
+  VI *vi = Make(kVIKindSubVI, "Panel.vi");
+  ASSERT_NE(vi->fpHeap, nullptr);
+  EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  const WindHandle window = vi->panelWindow;
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(WIsVisible(window));
+  EXPECT_EQ(WFrontWindow(), window);
+  EXPECT_EQ(vi->panelWindowCount, 1);
+  EXPECT_TRUE((*vi->fpHeap)->flags & kPanelHeapWindowOpen);
+  // Opening again brings the same window forward.
+  EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  EXPECT_EQ(vi->panelWindow, window);
+  // The user moves it; closing keeps where it was.
+  const Rect moved = {100, 300, 400, 700};
+  ASSERT_EQ(WSetWindowRect(window, &moved), kErrNone);
+  WSetZoomed(window, true);
+  ClosePanelWindow(vi->fpHeap);
+  EXPECT_EQ(vi->panelWindow, 0);
+  EXPECT_EQ(vi->panelWindowCount, 0);
+  EXPECT_FALSE(WIsVisible(window));
+  EXPECT_EQ(Root(vi->fpHeap)[kHdrExtZoomed] & 1, 1);
+  EXPECT_FALSE((*vi->fpHeap)->flags & kPanelHeapWindowOpen);
+  EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  Rect again;
+  ASSERT_EQ(WGetWindowRect(vi->panelWindow, &again), kErrNone);
+  EXPECT_EQ(again, moved);
+  // A panel shown in a subpanel is reported when asked.
+  const Rect hostRect = {0, 0, 500, 500};
+  const WindHandle host = WCreateWindow(0, nullptr, 0, &hostRect, true);
+  ASSERT_NE(host, 0);
+  WSetSubpanelHost(vi->panelWindow, host);
+  const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(OpenFrontPanel(vi, 0, 1, 1), 1); });
+  EXPECT_NE(log.find("error 1145"), std::string::npos) << log;
+  ClosePanelWindow(vi->fpHeap);
+  WDestroy(host);
+}
+
+TEST_F(PanelWindowTest, ProxyPanelIsRefused) {
+  VI *proxy = Make(kVIKindProxy, "Remote.vi");
+  const WindHandle before = WGetFirstWindow();
+  const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(OpenFrontPanel(proxy, 0, 0, 1), 0); });
+  EXPECT_NE(log.find("OpenFrontPanel on proxy \"Remote.vi\"; don't do that!"), std::string::npos) << log;
+  EXPECT_EQ(WGetFirstWindow(), before);
+  EXPECT_EQ(proxy->panelWindow, 0);
+}
+
+TEST_F(PanelWindowTest, PolymorphicTopLevelPanelIsRefused) {
+  VI *poly = Make(kVIKindTopLevel, "Poly.vi");
+  poly->viFlags2 |= kVI2Polymorphic;
+  const WindHandle before = WGetFirstWindow();
+  EXPECT_EQ(OpenFrontPanel(poly, 0, 0, 1), 0);
+  EXPECT_EQ(WGetFirstWindow(), before);
+}
+
+// Each row changes one thing of a VI whose heap may go.
+TEST_F(PanelWindowTest, DisposableHeapTruthTable) {
+  struct Case {
+    const char *what;
+    void (*change)(VI *);
+    Bool32 disposable;
+  };
+  const Case cases[] = {
+      {"closed, with a file, purgeable", [](VI *) {}, 1},
+      {"no file", [](VI *vi) { FDestroyPath(&vi->path); }, 0},
+      {"pinned", [](VI *vi) { vi->viFlags3 |= kVI3KeepInMemory; }, 0},
+      {"not closed", [](VI *vi) { vi->instrState &= ~kInstrClosed; }, 0},
+      {"closed but 0x1000", [](VI *vi) { vi->instrState |= 0x1000; }, 0},
+      {"closed but 0x20000000", [](VI *vi) { vi->instrState |= 0x20000000; }, 0},
+      {"panel window open", [](VI *vi) { vi->panelWindowCount = 1; }, 0},
+      {"diagram window open", [](VI *vi) { vi->diagramWindowCount = 1; }, 0},
+      {"held", [](VI *vi) { (void)SetPurgeability(vi, 0); }, 0},
+      {"viFlags 0x100", [](VI *vi) { vi->viFlags |= 0x100; }, 0},
+      {"instrState 0x8000", [](VI *vi) { vi->instrState |= 0x8000; }, 0},
+      {"viFlags2 0x400", [](VI *vi) { vi->viFlags2 |= 0x400; }, 0},
+      {"remote panel", [](VI *vi) { vi->remotePanel = vi; }, 0},
+      {"viFlags3 0x800", [](VI *vi) { vi->viFlags3 |= 0x800; }, 0},
+      {"viFlags3 0x4000", [](VI *vi) { vi->viFlags3 |= 0x4000; }, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    VI *vi = Disposable(c.what);
+    c.change(vi);
+    EXPECT_EQ(DisposableHeap(vi->fpHeap), c.disposable);
+    vi->remotePanel = nullptr;
+    vi->panelWindowCount = vi->diagramWindowCount = 0;
+    if (!VIIsPurgeable(vi)) (void)SetPurgeability(vi, 1);
+  }
+  const std::string log = CaptureDebugOutput([] { EXPECT_EQ(DisposableHeap(nullptr), 0); });
+  EXPECT_NE(log.find("NULL heap passed to DisposableHeap"), std::string::npos) << log;
+}
+
+TEST_F(PanelWindowTest, DeferralCounterWrapsToMinusOneAndRefusesBelowZero) {
+  VI *vi = Make(kVIKindSubVI, "Defer.vi");
+  ObjHeap heap = vi->fpHeap;
+  FPHeapDeferInc(heap);
+  FPHeapDeferInc(heap);
+  EXPECT_EQ(FPHeapDeferCount(heap), 2);
+  const int16 top = -1;  // 0xFFFF: one more would wrap to 0
+  std::memcpy(Root(heap) + kHdrExtDeferCount, &top, 2);
+  std::string log = CaptureDebugOutput([&] { FPHeapDeferInc(heap); });
+  EXPECT_EQ(FPHeapDeferCount(heap), 0xFFFF);
+  EXPECT_NE(log.find("DWarn"), std::string::npos) << log;
+  const int16 zero = 0;
+  std::memcpy(Root(heap) + kHdrExtDeferCount, &zero, 2);
+  log = CaptureDebugOutput([&] { FPHeapDeferDec(heap); });
+  EXPECT_EQ(FPHeapDeferCount(heap), 0);
+  EXPECT_NE(log.find("DWarn"), std::string::npos) << log;
+  // Only panel heaps have the counter.
+  ObjHeap other = NewObjHeap(64, kObjHeapPrint, kHdrExtSize, kClassObjHeapHdrExtension);
+  ASSERT_NE(other, nullptr);
+  FPHeapDeferInc(other);
+  EXPECT_EQ(FPHeapDeferCount(other), 0);
+  EXPECT_EQ(std::memcmp(Root(other) + kHdrExtDeferCount, &zero, 2), 0);
+  (void)DisposeObjHeap(other);
+}
+
+// A heap held back three times is disposed only after the counter was run
+// down; a heap that may not go keeps its counter.
+TEST_F(PanelWindowTest, HeldBackHeapIsDisposedAfterRunningDown) {
+  VI *vi = Disposable("Held.vi");
+  for (int i = 0; i < 3; ++i) FPHeapDeferInc(vi->fpHeap);
+  EXPECT_EQ(FPHeapDeferCount(vi->fpHeap), 3);
+  (void)SetPurgeability(vi, 0);
+  EXPECT_EQ(DisposePanelHeapIfPossible(vi->fpHeap), 0);
+  EXPECT_EQ(FPHeapDeferCount(vi->fpHeap), 3);
+  (void)SetPurgeability(vi, 1);
+  EXPECT_EQ(DisposePanelHeapIfPossible(vi->fpHeap), 1);
+  EXPECT_EQ(vi->fpHeap, nullptr);
+}
+
+TEST_F(PanelWindowTest, ClosingTheVIPanelDropsADisposableHeap) {
+  VI *vi = Disposable("Drop.vi");
+  EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  CloseVIFrontPanel(vi);
+  EXPECT_EQ(vi->panelWindow, 0);
+  EXPECT_EQ(vi->fpHeap, nullptr);
+  PurgeClosedPanel(vi);  // nothing left to drop
+}
+
+TEST_F(PanelWindowTest, CustomTitle) {
+  VI *vi = Make(kVIKindSubVI, "Title.vi");
+  Bool32 changed = 0;
+  EXPECT_EQ(SetVIWindowTitle(vi, PName("Hello").p(), 0, &changed), kErrNone);
+  EXPECT_EQ(changed, 1);
+  ASSERT_NE(vi->customTitle, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(*vi->customTitle) + 1, 5), "Hello");
+  EXPECT_EQ(SetVIWindowTitle(vi, PName("Hello").p(), 0, &changed), kErrNone);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(SetVIWindowTitle(vi, PName("Hi").p(), 0, &changed), kErrNone);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(AZGetHandleSize(vi->customTitle), 3);
+  EXPECT_EQ(SetVIWindowTitle(vi, nullptr, 0, &changed), kErrNone);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(vi->customTitle, nullptr);
+  EXPECT_EQ(SetVIWindowTitle(vi, nullptr, 0, &changed), kErrNone);
+  EXPECT_EQ(changed, 0);
+}
+
+// The open window is titled with the VI's name, and retitled with a custom
+// title when asked.
+TEST_F(PanelWindowTest, WindowTitles) {
+  VI *vi = Make(kVIKindSubVI, "Titled.vi");
+  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  uInt8 title[256];
+  WGetTitle(vi->panelWindow, title);
+  EXPECT_NE(std::string(reinterpret_cast<char *>(title) + 1, title[0]).find("Titled"), std::string::npos);
+  Bool32 changed = 0;
+  ASSERT_EQ(SetVIWindowTitle(vi, PName("Custom").p(), 1, &changed), kErrNone);
+  WGetTitle(vi->panelWindow, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(title) + 1, title[0]), "Custom");
+  ClosePanelWindow(vi->fpHeap);
+}
+
+}  // namespace
