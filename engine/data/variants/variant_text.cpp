@@ -75,12 +75,8 @@ MgErr NumberText(LStrHandle h, const TypeDesc *td, const void *data, int32 kcode
   text[0] = uInt8(NumToTextCore(data, TDCode(td) & 0x0F, kcode, reinterpret_cast<char *>(text + 1), 255, '.',
                                 nullptr));
   MgErr err = AZLStrCatPrintf(h, "%p", text);
-  UnitFactors factors;
-  if (!err && UnitFactorsOfType(td, &factors)) {
-    uInt8 label[256];
-    UnitBaseLabel(&factors, label);
-    err = AZLStrCatPrintf(h, " %p", label);
-  }
+  uInt8 label[256];
+  if (!err && UnitLabelOfType(td, label)) err = AZLStrCatPrintf(h, " %p", label);
   return err;
 }
 

@@ -14,6 +14,7 @@
 #include "zr/debug.h"
 #include "zr/numeric.h"
 #include "zr/path.h"
+#include "zr/units.h"
 #include "zr/value_text.h"
 
 using namespace fmtstr;
@@ -61,7 +62,7 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
     if (NumTypeClass(numType) == kNumClassComplex) bound = bound + RealBound(digits, im) + (c.caret ? 2 : 0) + 5;
     if (HasUnit(arg.td)) {
       uInt8 label[256];
-      UnitLabelText(arg.td, label);
+      UnitLabelOfType(arg.td, label);
       bound += std::max<int64>(c.hasUnit ? c.unit[0] : 0, label[0]) + 3;
     }
   }

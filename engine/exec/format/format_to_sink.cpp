@@ -121,7 +121,7 @@ void RenderNumber(const Conversion &c, const ArgRef &arg, uInt8 separator, char 
       SetSuffix(r, &kNotUnderstood, 1, c.unit);
     } else {
       uInt8 label[256];
-      UnitLabelText(arg.td, label);
+      UnitLabelOfType(arg.td, label);
       SetSuffix(r, nullptr, 0, label);
     }
   }

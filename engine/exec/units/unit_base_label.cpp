@@ -95,3 +95,11 @@ int32 UnitBaseLabel(const UnitFactors *factors, PStr text) {
   }
   return writer.Length();
 }
+
+Bool32 UnitLabelOfType(const TypeDesc *td, PStr text) {
+  text[0] = 0;
+  UnitFactors factors;
+  if (!UnitFactorsOfType(td, &factors)) return 0;
+  UnitBaseLabel(&factors, text);
+  return 1;
+}

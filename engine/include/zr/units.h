@@ -83,6 +83,9 @@ Bool32 UnitFactorsEqual(const UnitFactors *a, const UnitFactors *b);
 // *text (a Pascal string, cut at 255 bytes) when text is not NULL; the
 // result is the text's whole length.
 int32 UnitBaseLabel(const UnitFactors *factors, PStr text);
+// The base-unit label of a value type into *text: empty when the type
+// carries no unit. 1 when it does.
+Bool32 UnitLabelOfType(const TypeDesc *td, PStr text);
 
 // For the format engine: parses a unit text and checks that it has the
 // base units of the value type. 1 with *offset and *scale set; otherwise 0
