@@ -80,7 +80,7 @@ TEST_F(UnitLabelTest, DescriptorBlocksAreReadOnlyWhenTheyFit) {
     const char *what;
     tdb::Bytes bytes;
   } hostile[] = {
-      {"count beyond the descriptor", {0x00, 0x0A, 0x1A, 0x00, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00}},
+      {"count beyond the descriptor", {0x0A, 0x00, 0x1A, 0x00, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00}},
       {"descriptor too short for a count", {0x04, 0x00, 0x1A, 0x00}},
       {"factors out of order", Unit(0x1A, {{3, 1}, {2, 1}}).Native()},
       {"a code twice", Unit(0x1A, {{3, 1}, {3, 1}}).Native()},
