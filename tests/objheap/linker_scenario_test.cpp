@@ -273,7 +273,10 @@ TEST_F(LinkerScenarioTest, AFunctionIsBoundThroughItsLibrary) {
   EXPECT_TRUE(libPub->flags & kLinkLibraryChecked);
   uInt32 address;
   std::memcpy(&address, *function + 4, 4);
-  EXPECT_EQ(address, uInt32(uintptr_t(&strlen)));
+  void *expected = nullptr;
+  ASSERT_EQ(LoadExternalFunc("strlen", reinterpret_cast<ExtLibModule *>(*library), &expected), kErrNone);
+  EXPECT_NE(address, 0u);
+  EXPECT_EQ(address, uInt32(uintptr_t(expected))) << "the function part of the name, without the flag letters";
 
   VI *caller = WithDS(kVIKindSubVI, "Counts.vi");
   (void)DSRef(caller, kLinkFunction, reinterpret_cast<const char *>(kFunction + 1), {kSlot});

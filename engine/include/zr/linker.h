@@ -25,6 +25,11 @@
 //   until the next allocation in gNameHeap.
 // - Paths are the linker's own copies (disposed with their holder); a
 //   reference drops its path once bound.
+// - Reading link info: LinkCreatePublic for the section's owner, then per
+//   entry LinkFindRef (a duplicate gets only the offsets it lacks through
+//   InsertOffset, which warns about one already present) or LinkNewRef;
+//   a reference whose item is missing is unpatched (ref->UnPatch(-1)),
+//   which clears its slots and breaks a VI owner.
 #pragma once
 
 #include "zr/lists.h"

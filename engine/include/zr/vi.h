@@ -42,7 +42,7 @@ enum : int16 {
 
 // viFlags bits.
 enum : uInt32 {
-  kVIBadSubVI = 0x4,          // a subVI call is unbound, recursive or does not match its connector pane
+  kVIBadSubVI = 0x4,          // a subVI call is unbound, recursive or mismatched, or a link has a bad offset
   kVISubVIBad = 0x8,          // a subVI has no runnable code
   kVISubVIBusy = 0x10,        // a subVI runs at top level or cannot be entered
   kVIBadControl = 0x400000,   // a control (type definition) is unbound or does not match
