@@ -5,7 +5,6 @@
 // more: the version items (9 to 11) name the file's version and the
 // engine's, the object items (2 and 6) the object that was being worked
 // on.
-#include <cstring>
 
 #include "zr/app.h"
 #include "zr/debug.h"

@@ -121,6 +121,32 @@ TEST_F(LinkInfoLinkerTest, BlockReadIntoTheLinkerIsWrittenBackTheSame) {
   EXPECT_EQ(HexOf(Written(pub)), Hex(block));
 }
 
+TEST_F(LinkInfoLinkerTest, WithLoadingOffNothingIsLoadedAndTheStatusStays) {
+  VI *owner = Owner("Owner.vi");
+  const Bytes block = LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {LinkEntry{"ZRIN", "Missing.vi", {}, {}}}}});
+  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), nullptr, kLinkInfoNoLoad), 1);
+  const LinkRef *ref = LinkObjRefAt(LinkVIPublic(owner), 0);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_TRUE(ref->flags & kLinkUnresolved);
+  ASSERT_EQ(LinkRefOffsetCount(ref), 1);
+  EXPECT_EQ(LinkRefOffsetAt(ref, 0), -1) << "a VI reference without offsets is a relation only";
+}
+
+// The fault guarded: the owner's public binds the references waiting for
+// it as soon as it is made, before its own references exist, so those
+// clients were taken for sound although the owner misses a subVI.
+TEST_F(LinkInfoLinkerTest, ClientsOfAnOwnerWithMissingItemsAreBad) {
+  LinkObj *holder = Public(FunctionRecord(), "holder", kLinkFunction, nullptr);
+  LinkRef *waiting = nullptr;
+  ASSERT_EQ(LinkNewRef(holder, kLinkVI, PName("Owner.vi").p(), nullptr, 0, nullptr, nullptr, &waiting), kErrNone);
+  VI *owner = Owner("Owner.vi");
+  const Bytes block = LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {LinkEntry{"ZRIN", "Missing.vi", {}, {}}}}});
+  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), nullptr, kLinkInfoNoLoad), 1);
+  EXPECT_EQ(waiting->target, LinkVIPublic(owner));
+  EXPECT_TRUE(waiting->flags & kLinkBad);
+  EXPECT_TRUE(holder->flags & kLinkBad);
+}
+
 TEST_F(LinkInfoLinkerTest, AbsoluteItemPathsAreWrittenRelativeToTheOwner) {
   Public(FunctionRecord(), "lib.so:f", kLinkFunction,
          FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "vis", "lib", "f.so"}).Done()));
