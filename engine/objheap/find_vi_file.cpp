@@ -84,10 +84,7 @@ int32 FromCallerFile(Path folder, Search *search) {
   const MgErr err = ExtractInstanceFile(caller, instanceId, search->permission, &file, &instancePath);
   if (callerSearch.file) (void)RCloseFile(callerSearch.file);
   FDestroyPath(&callerSearch.found);
-  if (err) {
-    OH_PRINTF("instance %ld not extracted: %ld", long(instanceId), long(err));
-    return kFindNotFound;
-  }
+  if (err) return kFindNotFound;
   search->file = file;
   search->inLibrary = 0;
   FDestroyPath(&search->found);

@@ -378,6 +378,8 @@ TEST_F(InstanceFileTest, RefusedMemoryNeverStopsTheLoad) {
       EXPECT_EQ(RCloseFile(file), 0);
     }
     ClearMissingVINames();
+    // The path handle leaves the run at the size it came in with.
+    ASSERT_EQ(FPathCpy(path, expected), 0);
   });
   EXPECT_GT(runs, 3);
 }
