@@ -235,15 +235,17 @@ TEST_F(FormatTest, AFullSinkStopsWithItsError) {
   EXPECT_EQ(err, kErrEOF);
 }
 
-TEST_F(FormatTest, UnitTextsThatDoNotParseAreMarked) {
+TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   double metres = 1500;
   const TypeDesc *length = types_.Of(tdb::Unit(TypeCode::DBLUnit, {{3, 1}}));
   Args args;
   args.Add(length, &metres);
-  // No unit text parses until the unit table exists: the value stays in
-  // base units and the text is marked.
+  // A unit of the value's dimension converts it; an unknown unit or one of
+  // another dimension leaves it in base units with the text marked.
+  EXPECT_EQ(Format("%.1f{km}", args), "1.5 km");
+  EXPECT_EQ(Format("%.0f{mm}", args), "1500000 mm");
   EXPECT_EQ(Format("%.1f{zz}", args), "1500.0 ?zz");
-  EXPECT_EQ(Format("%.1f{km}", args), "1500.0 ?km");
+  EXPECT_EQ(Format("%.1f{s}", args), "1500.0 ?s");
   // Without braces the value's own label follows; integer letters write none.
   EXPECT_EQ(Format("%.0f", args), "1500 m");
   EXPECT_EQ(Format("%6.0f|", args), "  1500 m|");
