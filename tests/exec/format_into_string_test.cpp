@@ -250,6 +250,12 @@ TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   EXPECT_EQ(Format("%.0f", args), "1500 m");
   EXPECT_EQ(Format("%6.0f|", args), "  1500 m|");
   EXPECT_EQ(Format("%d", args), "1500");
+  // The converted value is what must fit the preflight's bound: 1e20 m in
+  // yoctometres has 44 or 45 digits, 1e20 itself 21.
+  metres = 1e20;
+  const std::string yocto = Format("%.0f{ym}", args);
+  EXPECT_GE(yocto.size(), 47u) << yocto;
+  EXPECT_EQ(yocto.substr(yocto.size() - 3), " ym");
 }
 
 TEST_F(FormatTest, ComplexValues) {

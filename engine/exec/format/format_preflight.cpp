@@ -57,7 +57,15 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
     const int32 p = c.precision < 0 ? 6 : c.precision;
     const int32 digits = c.sigDigits || c.caret || letter == 'p' ? 63 : std::min(p + 1, 63);
     long double im = 0;
-    const long double re = kind == ArgKind::kBoolean || !arg.data ? 1 : LoadNumAsExtended(numType, arg.data, &im);
+    long double re = kind == ArgKind::kBoolean || !arg.data ? 1 : LoadNumAsExtended(numType, arg.data, &im);
+    // A unit text converts the value before it is written, and a smaller
+    // unit gives it more digits: bound the converted value.
+    double offset = 0, scale = 0;
+    if (c.hasUnit && HasUnit(arg.td) && UnitTextToFactor(c.unit, &offset, &scale, arg.td, nullptr) == 1 &&
+        scale != 0) {
+      re = re / scale - offset;
+      im = im / scale - offset;
+    }
     bound = RealBound(digits, re) + (c.caret ? 2 : 0);
     if (NumTypeClass(numType) == kNumClassComplex) bound = bound + RealBound(digits, im) + (c.caret ? 2 : 0) + 5;
     if (HasUnit(arg.td)) {
