@@ -6,7 +6,9 @@
 
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
+#include "zr/ds_buffers.h"
 #include "zr/editor.h"
+#include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
@@ -109,7 +111,7 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
   if (!window) {
     window = CreatePanelWindow(vi, heap, showing);
     if (!window) {
-      if (ds) DSSetPanelOpen(ds, 0);
+      DSSetPanelOpen(heap, false);
       return 0;
     }
     SetRootWord(heap, kHdrExtWindow, window);
@@ -117,11 +119,14 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
     if (vi->kind != kVIKindControl) RetitleVIWindow(vi);
     ++vi->panelWindowCount;
     (*heap)->flags |= kPanelHeapWindowOpen;
-    if (ds) DSSetPanelOpen(ds, 1);
+    DSSetPanelOpen(heap, true);
   } else if (showing) {
     WBringToFront(window);
   }
-  if (ds) DSAttachPanel(ds, heap);
+  if (ds && *ds) {
+    DSAttachPanel(*ds, heap, true, 0);
+    FPRefreshAllFromDS(heap, *ds);
+  }
   if (ShowsRunState(vi->execState)) PanelRunStateOnUI(vi);
   if (!(vi->viFlags2 & kSuppressMenuRefresh)) SetVIWindowMenuBar(vi);
   return 1;
@@ -147,7 +152,7 @@ void ClosePanelWindow(ObjHeap heap) {
   else WDestroy(window);
   SetRootWord(heap, kHdrExtWindow, 0);
   (*heap)->flags &= ~kPanelHeapWindowOpen;
-  if (UHandle ds = GetFPHeapDataSpace(heap)) DSSetPanelOpen(ds, 0);
+  DSSetPanelOpen(heap, false);
   if (const int32 region = RootWord(heap, kHdrExtRegion)) {
     AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(region))));
     SetRootWord(heap, kHdrExtRegion, 0);

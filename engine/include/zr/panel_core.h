@@ -1,6 +1,6 @@
 // What the VI records need of the front-panel core and of the run-time
 // panel notices: the data space bound to a panel, the panel window's event
-// procedure, and the notices that tell a data space about its panel.
+// procedure, and the run-state notice of a running VI's panel.
 #pragma once
 
 #include "zr/events.h"
@@ -15,16 +15,11 @@ UHandle GetFPHeapDataSpace(ObjHeap heap);
 // close request closes the VI's panel.
 int32 PanelWindowProc(WEventRec *event, intptr_t heap);
 
-// The panel notices. Until the run-time side handles them they are only
-// recorded, in the order they came.
-void DSSetPanelOpen(UHandle dataSpace, Bool32 open);
-void DSAttachPanel(UHandle dataSpace, ObjHeap heap);
+// Tells a running VI's panel to show its run state. Until the run-time
+// side handles it the notice is only recorded.
 void PanelRunStateOnUI(VI *vi);
 struct PanelNoticeRecord {
-  int32 setOpen;       // DSSetPanelOpen calls
-  int32 lastOpen;      // its last argument
-  int32 attached;      // DSAttachPanel calls
-  int32 runStates;     // PanelRunStateOnUI calls
+  int32 runStates;  // PanelRunStateOnUI calls
 };
 PanelNoticeRecord RecordedPanelNotices(void);
 void ResetRecordedPanelNotices(void);
