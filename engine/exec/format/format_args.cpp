@@ -1,5 +1,7 @@
 // Argument types as the format and scan engines see them, and the numeric
 // format code each conversion letter stands for.
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -116,7 +118,8 @@ int32 NumericFormatCode(const Conversion &c, int32 numType, const void *value) {
     case 'b': return 68;
     default: break;
   }
-  const int32 digits = c.precision < 0 ? 7 : c.precision + 1;
+  // Pinned below: a precision read as up to 2^31 - 1 must not overflow here.
+  const int32 digits = c.precision < 0 ? 7 : std::min(c.precision, 1000) + 1;
   bool exponent = c.letter == 'e';
   if (c.letter == 'p') return Pin(99 + digits, 100, 130);
   if (c.letter == 'g') exponent = GChoosesExponent(c, numType, value);
