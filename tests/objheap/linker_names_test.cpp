@@ -23,8 +23,28 @@ class LinkerNameTest : public VIRecordTest {
   LinkerName *Hold(const std::string &name, int32 *bucket = nullptr) {
     LinkerName *record = FindOrCreateLinkerName(PName(name).p(), bucket);
     EXPECT_NE(record, nullptr) << name;
-    if (record) ++record->count;
+    if (record) {
+      ++record->count;
+      held_.push_back(record);
+    }
     return record;
+  }
+  // Gives a holder's reference back, as its holder's disposal does.
+  void Release(LinkerName *record) {
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+      if (*it != record) continue;
+      held_.erase(it);
+      break;
+    }
+    ReleaseLinkerName(record);
+  }
+  // Later tests see no name held or waiting from this one.
+  void TearDown() override {
+    for (LinkerName *record : held_) ReleaseLinkerName(record);
+    held_.clear();
+    SweepLinkerNames();
+    DrainEvents();
+    VIRecordTest::TearDown();
   }
   static int32 PostedCalls() {
     int32 calls = 0;
@@ -33,6 +53,7 @@ class LinkerNameTest : public VIRecordTest {
     return calls;
   }
   static void DrainEvents() { (void)PostedCalls(); }
+  std::vector<LinkerName *> held_;
   static std::vector<std::string> Chain(int32 chain) {
     std::vector<std::string> names;
     for (LinkerName *r = LinkerNameChainHead(chain); r; r = r->next)
@@ -84,7 +105,7 @@ TEST_F(LinkerNameTest, ChainsKeepCaseInsensitiveOrder) {
 TEST_F(LinkerNameTest, AReleasedNameGoesAtTheSweepNotAtOnce) {
   LinkerName *record = Hold("Released.vi");
   EXPECT_GE(PostedCalls(), 1) << "making a record posts the sweep";
-  ReleaseLinkerName(record);
+  Release(record);
   EXPECT_TRUE(LinkerNameExists(PName("Released.vi").p())) << "a caller may still hold the pointer";
   EXPECT_EQ(PostedCalls(), 1) << "the last release posts the sweep";
   SweepLinkerNames();
@@ -93,23 +114,23 @@ TEST_F(LinkerNameTest, AReleasedNameGoesAtTheSweepNotAtOnce) {
 
 TEST_F(LinkerNameTest, ANameHeldAgainBeforeTheSweepSurvivesIt) {
   LinkerName *record = Hold("Again.vi");
-  ReleaseLinkerName(record);
+  Release(record);
   EXPECT_EQ(Hold("again.VI"), record);
   SweepLinkerNames();
   ASSERT_TRUE(LinkerNameExists(PName("Again.vi").p()));
   EXPECT_EQ(record->count, 1);
-  ReleaseLinkerName(record);
+  Release(record);
 }
 
 // The posted sweep is queued once however many records wait for it.
 TEST_F(LinkerNameTest, TheSweepIsPostedOnceForManyRecords) {
-  for (int i = 0; i < 20; ++i) ReleaseLinkerName(Hold("Many " + std::to_string(i)));
+  for (int i = 0; i < 20; ++i) Release(Hold("Many " + std::to_string(i)));
   EXPECT_EQ(PostedCalls(), 1);
 }
 
 TEST_F(LinkerNameTest, ReleasingAnUnheldNameIsReportedAndChangesNothing) {
   LinkerName *record = FindOrCreateLinkerName(PName("Unheld.vi").p(), nullptr);
-  const std::string log = CaptureDebugOutput([&] { ReleaseLinkerName(record); });
+  const std::string log = CaptureDebugOutput([&] { Release(record); });
   EXPECT_NE(log.find("has no holder"), std::string::npos) << log;
   EXPECT_EQ(record->count, 0);
 }
@@ -120,7 +141,7 @@ TEST_F(LinkerNameTest, SetNameChangesOnlyTheLetterCase) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(record->name + 1), record->name[0]), "MIXED.VI");
   EXPECT_EQ(SetLinkerName(record, PName("Other.vi").p()), kErrArg) << "another name would lose its chain";
   EXPECT_EQ(FindOrCreateLinkerName(PName("mixed.vi").p(), nullptr), record);
-  ReleaseLinkerName(record);
+  Release(record);
 }
 
 }  // namespace

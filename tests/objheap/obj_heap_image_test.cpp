@@ -44,13 +44,16 @@ const Bytes kStoredImage = {
 };
 
 TEST_F(ObjHeapImageTest, HandWrittenImageLoadsAndConvertsBackToItsBytes) {
+  // Other heaps may live in this process; the newest one is the list
+  // head, and the loaded heap must be linked in front of it.
+  ObjHeap newest = MakeHeap(64);
   ObjHeap heap = HandleOf(kStoredImage);
   gObjectsConverted = 0;
   ASSERT_EQ(ObjHeapLoadImage(heap, CountConversion), kErrNone);
   Adopt(heap);
   EXPECT_TRUE(IsObjHeap(heap));
   EXPECT_EQ(gObjectsConverted, 1);
-  EXPECT_EQ((*heap)->next, nullptr);
+  EXPECT_EQ((*heap)->next, newest) << "the stale stored word is replaced by the list link";
   EXPECT_EQ((*heap)->scratch, nullptr);
   EXPECT_EQ((*heap)->refs, nullptr);
   EXPECT_EQ((*heap)->freeHead, 72);
@@ -61,12 +64,14 @@ TEST_F(ObjHeapImageTest, HandWrittenImageLoadsAndConvertsBackToItsBytes) {
   EXPECT_EQ(GetObjSize(heap, 68), 4);
   EXPECT_TRUE(HeapIsSound(heap));
 
-  // Back to stored order: the same bytes, with the memory-only words 0.
+  // Back to stored order in place: the same bytes, with the memory-only
+  // words as they are in memory (the list link untouched, the others 0).
   gObjectsConverted = 0;
   ASSERT_EQ(StandardizeObjHeap(heap, CountConversion, 1), kErrNone);
   EXPECT_EQ(gObjectsConverted, 1);
   Bytes expected = kStoredImage;
-  for (size_t at : {12, 28, 36}) PutBig32(expected, at, 0);
+  for (size_t at : {28, 36}) PutBig32(expected, at, 0);
+  memcpy(expected.data() + 12, &newest, 4);
   EXPECT_EQ(BytesOfHeap(heap), expected);
   ASSERT_EQ(StandardizeObjHeap(heap, CountConversion, 0), kErrNone);
 }
@@ -130,13 +135,14 @@ TEST_F(ObjHeapImageTest, BuilderImageLoadsWithMemoryWordsCleared) {
   PutBig32(base.bytes, heapimg::kNextWord, 0x08049000);
   PutBig32(base.bytes, heapimg::kScratchWord, 0x0804A000);
   PutBig32(base.bytes, heapimg::kRefsWord, 0x0804B000);
+  ObjHeap newest = MakeHeap(64);
   ObjHeap heap = HandleOf(base.bytes);
   gObjectsConverted = 0;
   ASSERT_EQ(ObjHeapLoadImage(heap, CountConversion), kErrNone);
   Adopt(heap);
   EXPECT_EQ(gObjectsConverted, 5);
   EXPECT_EQ((*heap)->flags, 0x00030030u);
-  EXPECT_EQ((*heap)->next, nullptr);
+  EXPECT_EQ((*heap)->next, newest);
   EXPECT_EQ((*heap)->scratch, nullptr);
   EXPECT_EQ((*heap)->refs, nullptr);
   EXPECT_EQ(ObjScratchReason(heap), 0);
