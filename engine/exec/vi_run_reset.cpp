@@ -15,6 +15,7 @@
 #include "zr/probes.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/subvi.h"
+#include "zr/vi.h"
 #include "zr/vi_run.h"
 
 namespace {
@@ -40,6 +41,12 @@ bool IsProxyCallee(UPtr ds, const QE *element) {
 }
 
 bool IsRootElement(const QE *element) { return element && element->index == 1; }
+
+// A subroutine VI's record holds a busy bit, not a wait list.
+bool HasWaitList(UPtr ds) {
+  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  return !Byte(ds, ZR_DS_SUBROUTINE) && !(vi && (vi->viFlags & kVISubroutine));
+}
 
 void ClearResumed(QE *qe) {
   if (qe->params) static_cast<uInt32 *>(qe->params)[ZR_PTAB_FLAGS / 4] &= ~kCallResumed;
@@ -118,7 +125,7 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
     if (IsRootElement(element) && Byte(element->dataSpace, ZR_DS_RUN_STATE) != 0) {
       element->kind = kQEKindResetting;
       (void)ResetListInsert(ds);
-    } else if (element && record->waitList && !DSField<uInt8>(ds, ZR_DS_SUBROUTINE) &&
+    } else if (element && record->waitList && HasWaitList(ds) &&
                RemQUnprotected(static_cast<ExecQ *>(record->waitList), element)) {
       element->state = kQEStateIdle;
       ClearResumed(element);

@@ -398,10 +398,11 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   EXPECT_EQ(newDs.bytes[360 + ZR_XFER_DIAGRAM_WAITING], 1);
 }
 int32 IgnoreEvents(WEventRec *, intptr_t) { return 0; }
+using PanelWindowTest = ExecTest;
 
 // A rebound panel with a window of its own is heard and redrawn whole; a
 // panel whose window record is gone is not.
-TEST_F(ExecTest, RebindingAPanelWithAWindowBeepsAndRedrawsIt) {
+TEST_F(PanelWindowTest, RebindingAPanelWithAWindowBeepsAndRedrawsIt) {
   PanelFixture oldDs, newDs;
   const Rect content = {100, 200, 400, 600};
   const WindHandle window = WCreateWindow(0, IgnoreEvents, 0, &content, true);
