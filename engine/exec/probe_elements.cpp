@@ -26,7 +26,7 @@ int32 ProbeBindDataSpace(UPtr ds, int32 copy) {
       output = i;
       outputAt = at;
     } else if (copy == kCopyOfSharedInput && (c->flags & kSharesValue)) {
-      if ((c->flags & 0x1F) != 1) DWarn("bad probe inplace situation");
+      if ((c->flags & 0x1F) != 1) DInternalWarn("bad probe inplace situation");
     } else {
       inputAt = at;
       haveInput = true;

@@ -39,18 +39,20 @@ uint8_t High(uInt32 v) { return uint8_t(v >> 8); }
 // (its entry record at kCallee); when the callee runs here it returns the
 // callee's entry code (record + 152 is the callee's entry-code word),
 // else 0 (parked). Resumed at "after": notes its context and returns the
-// root-clump entry, which ends the run.
+// root-clump entry, which ends the run. Clumps are entered with the stack
+// 4 bytes below a 16-byte boundary and call routines on one.
 vifix::CodeBuilder CallerCode() {
   vifix::CodeBuilder code;
   code.Label("init").Emit({0x31, 0xC0, 0xC3});
   code.Label("clump")
       .Emit({0xC7, 0x40, 0x0C})  // mov dword [eax + 12], after
       .Relocated("after")
+      .Emit({0x83, 0xEC, 0x04})                                // sub esp, 4: the call on 16 bytes
       .Emit({0xFF, 0xB5, Low(kCallee), High(kCallee), 0, 0})  // push dword [ebp + kCallee]
       .Emit({0x50})                                            // push eax
       .Emit({0xE8})                                            // call VIEntrance
       .Routine(kVIEntranceSlot)
-      .Emit({0x83, 0xC4, 0x08})  // add esp, 8
+      .Emit({0x83, 0xC4, 0x0C})  // add esp, 12
       .Emit({0x83, 0xF8, 0x01})  // cmp eax, 1
       .Emit({0x0F, 0x85})        // jne parked
       .Rel32("parked")
@@ -80,10 +82,11 @@ vifix::CodeBuilder CalleeCode() {
       .Emit({0x8B, 0x95, Low(kCallee), High(kCallee), 0, 0})  // mov edx, [ebp + kCallee]
       .Emit({0x89, 0x91, Low(kResult), High(kResult), 0, 0})  // mov [ecx + kResult], edx
       .Emit({0x8D, 0x4D, 0x58})                               // lea ecx, [ebp + 88]
+      .Emit({0x83, 0xEC, 0x08})                               // sub esp, 8: the call on 16 bytes
       .Emit({0x51})                                           // push ecx
       .Emit({0xE8})                                           // call VIExit
       .Routine(kVIExitSlot)
-      .Emit({0x83, 0xC4, 0x04})  // add esp, 4
+      .Emit({0x83, 0xC4, 0x0C})  // add esp, 12
       .Emit({0x83, 0xF8, 0x01})  // cmp eax, 1
       .Emit({0x0F, 0x84})        // je free
       .Rel32("free")

@@ -90,10 +90,15 @@ struct ProxyFixture {
   uInt32 Word(int32 at) { return DSField<uInt32>(ds, size_t(at)); }
 };
 
+class InitProxyDSTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureManagerCore(); }
+};
+
 // Values at 336 (I32), 340 (DBL), 348 (I32); the table at 352.
 constexpr int32 kTableAt = 352, kRoom = kTableAt + 4 * (7 + 6);
 
-TEST(InitProxyDSTest, PlacesTheTableAfterTheValuesWithDirections) {
+TEST_F(InitProxyDSTest, PlacesTheTableAfterTheValuesWithDirections) {
   const struct {
     std::vector<uint16_t> flags;
     uInt32 pointers[3];  // offsets in the data space
@@ -127,7 +132,7 @@ TEST(InitProxyDSTest, PlacesTheTableAfterTheValuesWithDirections) {
   }
 }
 
-TEST(InitProxyDSTest, RefusesATableWithoutRoomOrConnectors) {
+TEST_F(InitProxyDSTest, RefusesATableWithoutRoomOrConnectors) {
   {
     ProxyFixture f({0, 0, 0}, kRoom - 4);
     const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(InitProxyDS(f.ds), kErrArg); });

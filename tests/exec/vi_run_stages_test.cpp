@@ -442,6 +442,34 @@ TEST_F(RunStagesTest, AProbesEndReleasesTheProbedElementWithItsControllersBoundA
   }
 }
 
+TEST_F(RunStagesTest, ProbeBindingTakesTheCopyAskedForAndPassesOverASharedInputAtCopy4) {
+  const struct {
+    int32 copy;
+    uInt16 inputFlags;
+    bool inputTaken;
+    bool warns;
+  } cases[] = {{2, 0, true, false}, {4, 0, true, false}, {4, 0x400 | 1, false, false}, {4, 0x400 | 3, false, true},
+               {2, 0x400 | 3, true, false}};
+  for (const auto &c : cases) {
+    RunFixture f;
+    ProbeFixture p(f);
+    p.controllers[0].flags = c.inputFlags;
+    int32 output = -2;
+    const std::string out = CaptureDebugOutput([&] { output = ProbeBindDataSpace(f.ds, c.copy); });
+    EXPECT_EQ(output, 1);
+    const uInt32 outputAt = uInt32(uintptr_t(f.ds + 980 + 4 * c.copy));
+    EXPECT_EQ(p.params[9], outputAt) << c.copy;
+    EXPECT_EQ(p.params[7], c.inputTaken ? uInt32(uintptr_t(f.ds + 960 + 4 * c.copy)) : outputAt)
+        << c.copy << " " << c.inputFlags;
+    EXPECT_EQ(out.find("bad probe inplace situation") != std::string::npos, c.warns) << out;
+  }
+  RunFixture f;
+  ProbeFixture p(f);
+  p.controllers[1].connector = 5;  // no output
+  EXPECT_EQ(ProbeBindDataSpace(f.ds, 0), -1);
+  EXPECT_EQ(p.params[9], 0u);
+}
+
 TEST_F(RunStagesTest, AProbesStartRunsTheDiagramUnlessAborted) {
   {
     RunFixture f;
