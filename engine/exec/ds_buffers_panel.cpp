@@ -1,13 +1,15 @@
 // The binding of a front panel to a data space and the flags that decide
 // whether running code must report to the panel at calls and at the end
-// of a call. (The remote-panel service, which would be told of each
-// change, has nothing to do with it: no remote panel is served.)
+// of a call; a rebound panel's window is redrawn. (The remote-panel
+// service, which would be told of each change, has nothing to do with it:
+// no remote panel is served.)
 #include <cstring>
 
 #include "zr/ds_buffers.h"
 #include "zr/exec_abi.h"
 #include "zr/fpdco.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace {
 uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
@@ -25,11 +27,22 @@ UHandle PanelDataSpace(ObjHeap panel) {
   return ds;
 }
 
-bool PanelHasWindow(ObjHeap panel) {
+WindHandle PanelWindow(ObjHeap panel) {
   const uInt8 *word = PanelRootWord(panel, kHdrExtWindow);
-  uInt32 window = 0;
+  WindHandle window = 0;
   if (word) std::memcpy(&window, word, sizeof window);
-  return window != 0;
+  return window;
+}
+
+// A rebound panel shows other values at once: the user hears it and the
+// whole window is redrawn.
+void RedrawRebound(WindHandle window) {
+  Rect screen;
+  if (WGetWindowRect(window, &screen) != kErrNone) return;
+  const Rect content = {0, 0, int16(screen.bottom - screen.top), int16(screen.right - screen.left)};
+  WBeep();
+  WInvalRect(window, &content);
+  WUpdate(window);
 }
 
 // Whether the VI keeps its controls updated without a panel of its own.
@@ -73,7 +86,9 @@ void DSRebindPanel(ObjHeap panel, UPtr oldDs, UPtr newDs) {
   const UHandle newHandle = DSField<UHandle>(newDs, ZR_DS_SELF_HANDLE);
   std::memcpy(PanelRootWord(panel, kHdrExtDataSpace), &newHandle, sizeof newHandle);
   DSAttachPanel(newDs, panel, true, 0);
-  Byte(newDs, ZR_DS_PANEL_OPEN) = PanelHasWindow(panel) ? 1 : 0;
+  const WindHandle window = PanelWindow(panel);
+  Byte(newDs, ZR_DS_PANEL_OPEN) = window ? 1 : 0;
   if (oldDs) DSAttachPanel(oldDs, nullptr, false, 0);
   FPRefreshAllFromDS(panel, newDs);
+  if (window) RedrawRebound(window);
 }

@@ -146,7 +146,9 @@ void BuildParamTable(UPtr ds, const int32 *layout, VI *vi) {
   DSField<uInt32 *>(ds, ZR_DS_PARAM_TABLE) = table;
 }
 
-void SetUpElements(UPtr ds) {
+}  // namespace
+
+void SetUpDSElements(UPtr ds) {
   QE *root = DSRootElement(ds);
   root->dataSpace = ds;
   root->index = 1;
@@ -161,7 +163,6 @@ void SetUpElements(UPtr ds) {
     table[i].fireCount = 1;
   }
 }
-}  // namespace
 
 extern "C" MgErr InitDSLayout(UPtr ds) {
   if (Byte(ds, ZR_DS_BUFFERS_READY)) return kErrNone;
@@ -182,6 +183,6 @@ extern "C" MgErr InitDSLayout(UPtr ds) {
   }
   BuildParamTable(ds, layout, vi);
   DSRecalcUpdateFlags(ds);
-  SetUpElements(ds);
+  SetUpDSElements(ds);
   return kErrNone;
 }

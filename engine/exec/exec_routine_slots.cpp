@@ -5,6 +5,7 @@
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
 #include "zr/unit_access.h"
+#include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
 
 void FillExecRoutineSlots(void **table) {
@@ -16,6 +17,7 @@ void FillExecRoutineSlots(void **table) {
       {kSlotCondSchedClmp, RoutineAddress(CondSchedClmp)},
       {kSlotVIExit, RoutineAddress(VIExit)},
       {kSlotEnqPrRunQ, RoutineAddress(EnqPrRunQ)},
+      {kSlotResetDS, RoutineAddress(ResetDS)},
       {kSlotUnitAccess, RoutineAddress(UnitAccess)},
       {kSlotSubroutineEnter, RoutineAddress(SubroutineEnter)},
       {kSlotSubroutineExit, RoutineAddress(SubroutineExit)},

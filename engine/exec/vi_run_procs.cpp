@@ -3,6 +3,7 @@
 // and go; and the fixed table of a proxy data space.
 #include "zr/data_copy.h"
 #include "zr/fpdco.h"
+#include "zr/subvi.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
@@ -85,6 +86,17 @@ void ProxyReportError(UPtr ds, QE *, int32 code, int32 source) {
   (void)PostRunCode(kRunCodeRunError, ds, code, source);
 }
 void InstallProxyTable(UPtr ds) { FillProxyVIProcs(ds); }
+// The proxy is reset, then the data space it stands for, with the same
+// element.
+int32 ProxyReset(QE *element, VIEntryRec *record) {
+  const int32 started = ResetDS(element, record);
+  if (UPtr proxied = DSField<UPtr>(VIEntryDataSpace(record), ZR_DS_PROXIED)) CodeResetMsg(proxied, element);
+  return started;
+}
+bool IsSubroutineVI(UPtr ds) {
+  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  return vi && (vi->viFlags & kVISubroutine);
+}
 }  // namespace
 
 ControllerList DSList(UPtr ds, int32 countWord) {
@@ -191,6 +203,7 @@ extern "C" void FillStdVIProcs(UPtr ds) {
                  {kProcLastRelease, Entry(DoNothing)}};
   for (const auto &e : ifEmpty)
     if (!table[e.entry]) table[e.entry] = e.proc;
+  if (!table[kProcReset] && !IsSubroutineVI(ds)) table[kProcReset] = Entry(ResetDS);
 }
 
 void FillProxyVIProcs(UPtr ds) {
@@ -200,7 +213,9 @@ void FillProxyVIProcs(UPtr ds) {
   table[kProcRunProc] = Entry(NormalVIRunProc);
   table[kProcRetry] = Entry(ProxyRetry);
   table[kProcResume] = Entry(ProxyResume);
+  table[kProcReset] = Entry(ProxyReset);
   table[kProcReleaseBuffers] = Entry(ProxyReleaseBuffers);
+  table[kProcInitLayout] = Entry(InitProxyDS);
   table[kProcReportError] = Entry(ProxyReportError);
   table[kProcDiagram] = Entry(zr_root_clump);
   table[kProcInitialiser] = Entry(InstallProxyTable);

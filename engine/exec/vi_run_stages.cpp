@@ -5,6 +5,7 @@
 #include "exec/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
+#include "zr/probes.h"
 #include "zr/subvi.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
@@ -75,13 +76,14 @@ uintptr_t TopLevelStart(UPtr ds, QE *qe) {
   return CallDiagram(ds, qe);
 }
 
+uintptr_t SynchronousEnd(UPtr ds, QE *qe);
+
 uintptr_t ProxyStart(UPtr ds, QE *qe) {
   UPtr proxied = DSField<UPtr>(ds, ZR_DS_PROXIED);
   ExecLockAcquire(Rights(ds));
   if (Byte(ds, ZR_DS_ABORTED)) {
     ExecLockRelease(Rights(ds));
-    (void)PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0);
-    return 0;
+    return SynchronousEnd(ds, qe);
   }
   uInt32 *mine = Params(ds);
   const uInt32 *theirs = proxied ? Params(proxied) : nullptr;
@@ -108,6 +110,78 @@ uintptr_t ProxyStart(UPtr ds, QE *qe) {
   return proxied ? CallDiagram(proxied, qe) : 0;
 }
 
+// The thread of the element's system whose context waits for it is woken,
+// unless the element runs on that context itself.
+void WakeAwaitingThread(QE *qe) {
+  const ExecCtx *ctx = qe->runningCtx;
+  if (!ctx || ctx->awaited == qe || !ctx->preq) return;
+  const PrEQ *preq = ctx->preq;
+  for (int32 i = 0; preq->threads >= 2 && preq->contexts && i < preq->threads; ++i) {
+    ExecCtx *other = preq->contexts[i];
+    if (other && other->awaited == qe && other->wakeEvent) {
+      (void)ThEventSignal(other->wakeEvent);
+      return;
+    }
+  }
+}
+
+uintptr_t TopLevelEnd(UPtr ds, QE *qe) {
+  (void)PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0);
+  return 0;
+}
+
+// The end of a run that a synchronous caller waits for: its record takes
+// the result and its thread is woken.
+uintptr_t SynchronousEnd(UPtr ds, QE *qe) {
+  SynchCallRec *waiter = DSField<SynchCallRec *>(ds, ZR_DS_SYNC_WAITER);
+  if (!waiter) return TopLevelEnd(ds, qe);
+  ExecLockAcquire(Rights(ds));
+  waiter->result = kSynchEndNormal;
+  if (qe->kind == kQEKindResetting) {
+    waiter->result = kSynchEndReset;
+    Byte(ds, ZR_DS_ABORTED) = 0;
+    EntryElement(ds)->kind = 0;
+    EntryElement(ds)->state = 0;
+  }
+  Byte(ds, ZR_DS_RUN_STATE) = 0;
+  ExecLockRelease(Rights(ds));
+  WakeAwaitingThread(qe);
+  return 0;
+}
+
+// The end of a probe's run: the probed element that waits for it is
+// released, in state 7 when the probe's first value says so.
+uintptr_t ProbeEnd(UPtr ds, QE *qe) {
+  ExecLockAcquire(Rights(ds));
+  qe->state = 0;
+  qe->kind = 0;
+  QE *probed = DSField<QE *>(ds, ZR_DS_PENDING_PROBE);
+  DSField<QE *>(ds, ZR_DS_PENDING_PROBE) = nullptr;
+  ExecLockRelease(Rights(ds));
+  if (!probed) return 0;
+  const uInt32 *params = Params(ds);
+  const uInt8 *first = params ? reinterpret_cast<const uInt8 *>(uintptr_t(params[ZR_PTAB_ENTRIES / 4])) : nullptr;
+  if (first && *first) probed->state = kQEStateProbeStop;
+  (void)ProbeBindDataSpace(ds, kCopyValue);
+  ReleaseProbeElement(probed);
+  return 0;
+}
+
+uintptr_t ProbeStart(UPtr ds, QE *qe) {
+  ExecLockAcquire(Rights(ds));
+  if (Byte(ds, ZR_DS_ABORTED)) {
+    ExecLockRelease(Rights(ds));
+    return ProbeEnd(ds, qe);
+  }
+  uInt32 *params = Params(ds);
+  if (params) params[ZR_PTAB_FLAGS / 4] = 0xFFFF;
+  qe->params = params;
+  qe->stage = 24;
+  StartRun(ds);
+  ExecLockRelease(Rights(ds));
+  return CallDiagram(ds, qe);
+}
+
 uintptr_t RootStage(UPtr ds, QE *qe) {
   switch (qe->stage) {
     case 0:
@@ -115,9 +189,13 @@ uintptr_t RootStage(UPtr ds, QE *qe) {
     case 2:
       return ProxyStart(ds, qe);
     case 5:
-    case 6:  // a synchronous caller's waiting record is not kept by this engine: as 5
-      (void)PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0);
-      return 0;
+      return TopLevelEnd(ds, qe);
+    case 6:
+      return SynchronousEnd(ds, qe);
+    case 23:
+      return ProbeStart(ds, qe);
+    case 24:
+      return ProbeEnd(ds, qe);
     default:
       return 0;
   }

@@ -11,6 +11,7 @@
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace {
 uInt32 Word(const void *record, int32 offset) {
@@ -395,5 +396,39 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   // Every controller is refreshed from the new data space.
   EXPECT_EQ(newDs.bytes[340 + ZR_XFER_DIAGRAM_WAITING], 1);
   EXPECT_EQ(newDs.bytes[360 + ZR_XFER_DIAGRAM_WAITING], 1);
+}
+int32 IgnoreEvents(WEventRec *, intptr_t) { return 0; }
+using PanelWindowTest = ExecTest;
+
+// A rebound panel with a window of its own is heard and redrawn whole; a
+// panel whose window record is gone is not.
+TEST_F(PanelWindowTest, RebindingAPanelWithAWindowBeepsAndRedrawsIt) {
+  PanelFixture oldDs, newDs;
+  const Rect content = {100, 200, 400, 600};
+  const WindHandle window = WCreateWindow(0, IgnoreEvents, 0, &content, true);
+  ASSERT_NE(window, 0);
+  std::memcpy(oldDs.Root() + kHdrExtWindow, &window, 4);
+  const Rect stale = {10, 10, 20, 20};
+  WInvalRect(window, &stale);
+  Rect invalid;
+  ASSERT_TRUE(WGetInvalidRect(window, &invalid));
+  const int32 beeps = WBeepCount();
+  DSRebindPanel(oldDs.heap, oldDs.ds, newDs.ds);
+  EXPECT_EQ(WBeepCount(), beeps + 1);
+  EXPECT_FALSE(WGetInvalidRect(window, &invalid)) << "invalidated whole and updated";
+  EXPECT_EQ(newDs.Byte(ZR_DS_PANEL_OPEN), 1);
+
+  // Invalidating without updating leaves the whole content waiting.
+  const Rect whole = {0, 0, 300, 400};
+  WInvalRect(window, &whole);
+  ASSERT_TRUE(WGetInvalidRect(window, &invalid));
+  EXPECT_TRUE(DEqualRect(&invalid, &whole));
+  WUpdate(window);
+
+  const uInt32 gone = 0x7777;
+  std::memcpy(newDs.Root() + kHdrExtWindow, &gone, 4);
+  std::memcpy(newDs.Root() + kHdrExtDataSpace, &newDs.handle, 4);
+  DSRebindPanel(newDs.heap, newDs.ds, oldDs.ds);
+  EXPECT_EQ(WBeepCount(), beeps + 1);
 }
 }  // namespace

@@ -274,4 +274,32 @@ TEST_F(DSLayoutTest, CopyProceduresCopyEachShape) {
   EXPECT_EQ(to[1], 2);
   EXPECT_EQ(to[2], 0);
 }
+// Copy procedure 11 copies with the controller's own measurement type: a
+// time stamp (flavour 6, four 32-bit words) is copied whole, and a
+// controller whose area the type map does not hold copies nothing.
+TEST_F(DSLayoutTest, CopyProcedure11CopiesAMeasurementWithTheControllersType) {
+  const tdb::Desc stamp = tdb::Measure(6, Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32), Scalar(kI32)}));
+  const tdb::Bytes map =
+      Cluster({Opaque(336, 4), Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), stamp, stamp, stamp,
+                                        stamp, stamp})})
+          .Native();
+  UHandle typeMap = DSNewHandle(map.size());
+  std::memcpy(*typeMap, map.data(), map.size());
+  alignas(16) uInt8 ds[400] = {};
+  DSField<UHandle>(ds, ZR_DS_TYPE_MAP) = typeMap;
+  FPDCO c = {};
+  c.typeIndex = 1;
+  c.copyProc = 11;
+  const uInt32 from[5] = {0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555};
+  uInt32 to[5] = {};
+  ASSERT_EQ(RunCopyProc(ds, &c, from, to), kErrNone);
+  EXPECT_EQ(std::memcmp(from, to, 16), 0);
+  EXPECT_EQ(to[4], 0u) << "no more than the time stamp";
+
+  c.typeIndex = 2;  // beyond the type map
+  std::memset(to, 0, sizeof to);
+  EXPECT_NE(RunCopyProc(ds, &c, from, to), kErrNone);
+  EXPECT_EQ(to[0], 0u);
+  DSDisposeHandle(typeMap);
+}
 }  // namespace

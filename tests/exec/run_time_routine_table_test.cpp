@@ -19,8 +19,7 @@ const struct {
     {414, 415},  // scan from file, format into file
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
-    {435, 435},  // EnqPrRunQ
-    {437, 437},  // UnitAccess
+    {435, 437},  // EnqPrRunQ, ResetDS, UnitAccess
     {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
     {452, 454},  // InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
     {490, 491},  // locked flat views

@@ -8,6 +8,7 @@
 #include "tests/support/debug_capture.h"
 #include "zr/app.h"
 #include "zr/fpdco.h"
+#include "zr/probes.h"
 #include "zr/subvi.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
@@ -380,5 +381,190 @@ TEST_F(RunStagesTest, TheStandardTableKeepsWhatTheCodeSetAndGoEntersTheRootClump
   EXPECT_EQ(f.Entry()->code, kCodeBase + 0x60);
   EXPECT_EQ(f.Byte(ZR_DS_PENDING_BREAK), 0);
   EXPECT_EQ(f.Byte(ZR_DS_SUSPEND), 1);
+}
+// A probe's run: its two controllers (connector 0 the input, 1 the
+// output) with their values in the data space, its parameter table, and
+// a probed element held for it on the normal system's queue.
+struct ProbeFixture {
+  FPDCO controllers[2] = {};
+  uInt32 params[11] = {};
+  uInt8 stopByte = 0;
+  ExecCtx ctx = {};
+  QE probed = {};
+  explicit ProbeFixture(RunFixture &f) {
+    controllers[0].connector = 0;
+    controllers[0].dataOffset = 960;
+    controllers[0].dataSize = 4;
+    controllers[1].connector = 1;
+    controllers[1].dataOffset = 980;
+    controllers[1].dataSize = 4;
+    DSField<int32>(f.ds, ZR_DS_CONTROLLER_COUNT) = 2;
+    DSField<FPDCO *>(f.ds, ZR_DS_CONTROLLERS) = controllers;
+    params[ZR_PTAB_TAG / 4] = kTagPTAB;
+    params[7] = uInt32(uintptr_t(&stopByte));
+    DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE) = params;
+    ctx.tag = kTagECTX;
+    ctx.preq = ESysPrEQ(ESysLookup(1, 1));
+    probed.runningCtx = &ctx;
+    probed.hold = 1;
+    DSField<QE *>(f.ds, ZR_DS_PENDING_PROBE) = &probed;
+  }
+  std::vector<QE *> Queued() {
+    std::vector<QE *> out;
+    ThMutexLock lock(ctx.preq->lock);
+    while (QE *qe = DeqUnprotected(ctx.preq->main)) out.push_back(qe);
+    return out;
+  }
+};
+
+TEST_F(RunStagesTest, AProbesEndReleasesTheProbedElementWithItsControllersBoundAtTheValue) {
+  const struct {
+    uInt8 stopByte;
+    uInt8 state;
+  } cases[] = {{0, 9}, {1, kQEStateProbeStop}};
+  for (const auto &c : cases) {
+    RunFixture f;
+    ProbeFixture p(f);
+    p.stopByte = c.stopByte;
+    p.probed.state = 9;
+    f.Root()->state = 3;
+    f.Root()->kind = kQEKindResetting;
+    EXPECT_EQ(f.Stage(f.Root(), 24), 0u);
+    EXPECT_EQ(f.Root()->state, 0);
+    EXPECT_EQ(f.Root()->kind, 0);
+    EXPECT_EQ(DSField<QE *>(f.ds, ZR_DS_PENDING_PROBE), nullptr);
+    EXPECT_EQ(p.probed.state, c.state) << int(c.stopByte);
+    EXPECT_EQ(p.params[7], uInt32(uintptr_t(f.ds + 960))) << "input at its value";
+    EXPECT_EQ(p.params[9], uInt32(uintptr_t(f.ds + 980))) << "output at its value";
+    EXPECT_EQ(p.params[8] | p.params[10], 0u);
+    EXPECT_EQ(p.Queued(), std::vector<QE *>{&p.probed});
+    EXPECT_TRUE(TakePosted().empty());
+  }
+}
+
+TEST_F(RunStagesTest, ProbeBindingTakesTheCopyAskedForAndPassesOverASharedInputAtCopy4) {
+  const struct {
+    int32 copy;
+    uInt16 inputFlags;
+    bool inputTaken;
+    bool warns;
+  } cases[] = {{2, 0, true, false}, {4, 0, true, false}, {4, 0x400 | 1, false, false}, {4, 0x400 | 3, false, true},
+               {2, 0x400 | 3, true, false}};
+  for (const auto &c : cases) {
+    RunFixture f;
+    ProbeFixture p(f);
+    p.controllers[0].flags = c.inputFlags;
+    int32 output = -2;
+    const std::string out = CaptureDebugOutput([&] { output = ProbeBindDataSpace(f.ds, c.copy); });
+    EXPECT_EQ(output, 1);
+    const uInt32 outputAt = uInt32(uintptr_t(f.ds + 980 + 4 * c.copy));
+    EXPECT_EQ(p.params[9], outputAt) << c.copy;
+    EXPECT_EQ(p.params[7], c.inputTaken ? uInt32(uintptr_t(f.ds + 960 + 4 * c.copy)) : outputAt)
+        << c.copy << " " << c.inputFlags;
+    EXPECT_EQ(out.find("bad probe inplace situation") != std::string::npos, c.warns) << out;
+  }
+  RunFixture f;
+  ProbeFixture p(f);
+  p.controllers[1].connector = 5;  // no output
+  EXPECT_EQ(ProbeBindDataSpace(f.ds, 0), -1);
+  EXPECT_EQ(p.params[9], 0u);
+}
+
+TEST_F(RunStagesTest, AProbesStartRunsTheDiagramUnlessAborted) {
+  {
+    RunFixture f;
+    ProbeFixture p(f);
+    f.procs[kProcDiagram] = register_clump;
+    f.Byte(ZR_DS_START_PRIORITY) = 2;
+    ExecUIContext()->current = f.Root();
+    EXPECT_EQ(f.Stage(f.Root(), 23), 0u);
+    ExecUIContext()->current = nullptr;
+    EXPECT_EQ(gClumpEntry[4], uInt32(uintptr_t(f.ds))) << "the diagram ran";
+    EXPECT_EQ(f.Root()->stage, 24);
+    EXPECT_EQ(f.Root()->params, p.params);
+    EXPECT_EQ(p.params[ZR_PTAB_FLAGS / 4], 0xFFFFu);
+    EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 1);
+    EXPECT_EQ(f.Byte(ZR_DS_PRIORITY), 2);
+    EXPECT_EQ(p.probed.hold, 1) << "held until the probe ends";
+  }
+  {
+    RunFixture f;
+    ProbeFixture p(f);
+    f.procs[kProcDiagram] = register_clump;
+    std::memset(gClumpEntry, 0xAB, sizeof gClumpEntry);
+    f.Byte(ZR_DS_ABORTED) = 1;
+    EXPECT_EQ(f.Stage(f.Root(), 23), 0u);
+    EXPECT_EQ(gClumpEntry[4], 0xABABABABu) << "no diagram ran";
+    EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+    EXPECT_EQ(p.Queued(), std::vector<QE *>{&p.probed}) << "ended as stage 24";
+  }
+}
+
+TEST_F(RunStagesTest, TheEndOfASynchronousRunGivesItsWaiterTheResultAndWakesItsThread) {
+  // Without a waiting record the end is a top-level end.
+  {
+    RunFixture f;
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    EXPECT_EQ(f.Stage(f.Root(), 6), 0u);
+    const std::vector<Posted> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].code, kRunCodeFinished);
+  }
+  const struct {
+    uInt8 rootKind;
+    int32 result;
+  } cases[] = {{0, kSynchEndNormal}, {kQEKindResetting, kSynchEndReset}};
+  for (const auto &c : cases) {
+    RunFixture f;
+    SynchCallRec waiter = {0, 1};
+    DSField<SynchCallRec *>(f.ds, ZR_DS_SYNC_WAITER) = &waiter;
+    // Two contexts of one system: the element runs on the first, the
+    // second waits for it.
+    ThEvent *event = nullptr;
+    ASSERT_EQ(ThEventCreate(&event, nullptr, 0), kErrNone);
+    ExecCtx running = {}, waiting = {};
+    ExecCtx *contexts[2] = {&running, &waiting};
+    PrEQ system = {};
+    system.threads = 2;
+    system.contexts = contexts;
+    running.preq = waiting.preq = &system;
+    waiting.awaited = f.Root();
+    waiting.wakeEvent = event;
+    f.Root()->runningCtx = &running;
+    f.Root()->kind = c.rootKind;
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    f.Byte(ZR_DS_ABORTED) = 1;
+    f.Entry()->kind = kQEKindResetting;
+    f.Entry()->state = 2;
+
+    EXPECT_EQ(f.Stage(f.Root(), 6), 0u);
+    EXPECT_EQ(waiter.result, c.result);
+    EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+    const bool reset = c.rootKind == kQEKindResetting;
+    EXPECT_EQ(f.Byte(ZR_DS_ABORTED), reset ? 0 : 1);
+    EXPECT_EQ(f.Entry()->kind, reset ? 0 : kQEKindResetting);
+    EXPECT_EQ(f.Entry()->state, reset ? 0 : 2);
+    EXPECT_TRUE(ThEventWaitTimed(event, 0)) << "the waiting thread was woken";
+    EXPECT_TRUE(TakePosted().empty());
+
+    // The element's own context waits for it: nobody else is woken.
+    running.awaited = f.Root();
+    f.Root()->runningCtx = &running;
+    EXPECT_EQ(f.Stage(f.Root(), 6), 0u);
+    EXPECT_FALSE(ThEventWaitTimed(event, 0));
+    ThEventDestroy(event);
+  }
+}
+
+TEST_F(RunStagesTest, AnAbortedProxyStartEndsAsASynchronousRun) {
+  RunFixture f;
+  SynchCallRec waiter = {0, 1};
+  DSField<SynchCallRec *>(f.ds, ZR_DS_SYNC_WAITER) = &waiter;
+  f.Byte(ZR_DS_ABORTED) = 1;
+  f.Root()->kind = kQEKindResetting;
+  EXPECT_EQ(f.Stage(f.Root(), 2), 0u);
+  EXPECT_EQ(waiter.result, kSynchEndReset);
+  EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0);
+  EXPECT_TRUE(TakePosted().empty());
 }
 }  // namespace

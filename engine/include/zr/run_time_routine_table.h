@@ -47,6 +47,7 @@ enum RunTimeSlot : int32 {
   kSlotCondSchedClmp = 432,
   kSlotVIExit = 433,
   kSlotEnqPrRunQ = 435,
+  kSlotResetDS = 436,
   kSlotUnitAccess = 437,
   kSlotSubroutineEnter = 443,
   kSlotSubroutineExit = 444,

@@ -19,6 +19,7 @@ enum : uInt8 {
   kQEStateServing = 1,   // the entry element serves a caller taken from the wait list
   kQEStateFailed = 2,
   kQEStateMarked = 5,    // the held caller of a failed skipped call
+  kQEStateProbeStop = 7,  // a probed element that its probe asks to stop
 };
 constexpr uInt8 kQEKindResetting = 1;
 // What SubroutineEnter answers.

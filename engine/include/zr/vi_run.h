@@ -14,6 +14,23 @@ MgErr Reset(VI *vi, Bool32 wait);
 // Gives the data spaces of a top-level VI (kinds 2 and 10) the VI's
 // priority and execution system.
 void PropagatePriority(VI *vi);
+// Resets: ResetDS (routine 436, the standard entry 3) marks the data
+// space entered by record as being reset by element (null: a reset
+// without one). True when this call started the data space's reset; false
+// when the element was only a waiter sent home or a root element marked,
+// or when the reset had started already. CodeResetMsg calls entry 3 of the
+// data space and clears its reset-result word.
+struct QE;
+struct VIEntryRec;
+extern "C" int32 ResetDS(QE *element, VIEntryRec *record);
+void CodeResetMsg(UPtr ds, QE *element);
+// The data spaces whose reset has started and not completed: an insert
+// answers false when the data space is there already; a removal takes
+// every occurrence out.
+bool ResetListInsert(UPtr ds);
+bool ResetListContains(UPtr ds);
+void ResetDSRemove(UPtr ds);
+int32 ResetListCount(void);
 // Readies a data space for its code (the code message of procedure entry
 // 5): 2 for a VI without runnable code, else 0.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);

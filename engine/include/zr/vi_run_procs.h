@@ -11,6 +11,14 @@
 
 struct FPDCO;
 
+// The record of a synchronous caller waiting for a run's end (the data
+// space's word ZR_DS_SYNC_WAITER): the end of the run writes its result.
+struct SynchCallRec {
+  int32 result;  // 2 a normal end, 4 ended by a reset
+  int32 active;
+};
+enum : int32 { kSynchEndNormal = 2, kSynchEndReset = 4 };
+
 // Entries of the procedure table.
 enum : int32 {
   kProcRunProc = 0,
@@ -92,6 +100,22 @@ void FillProxyVIProcs(UPtr ds);
 extern "C" uintptr_t NormalVIRunProc(UPtr ds, QE *element);
 // Routine 452 (entry 5): lays the data space out once. 0.
 extern "C" MgErr InitDSLayout(UPtr ds);
+// Entry 5 of the proxy table: lays a proxy data space out once. Its type
+// map holds the header, then one value per connector, then the function
+// type of the connectors (their flags and types); the parameter table is
+// placed after the values, when the data space has room for it. 0; 1 for
+// a type map of another shape or no room.
+extern "C" MgErr InitProxyDS(UPtr ds);
+// Gives each connector entry with a data pointer its size word: the
+// direction (0x20000000 in, 0x80000000 in place or shared by another
+// connector, 0x40000000 out) and the terminal's data size (0x10000000 when
+// the size needs 28 bits or more). 0; 1 for a null argument or a type that
+// is not a function type.
+MgErr PrepVIParamBlock(uInt32 *entries, const TypeDesc *connectors);
+// The root (index 1) and entry (index 2) elements and every element of
+// the element table (index i + 3) belong to the data space; fire count 1
+// for all but the root.
+void SetUpDSElements(UPtr ds);
 // Routine 453 (entry 4) and 454 (entry 6).
 extern "C" void ReleaseDSBuffers(UPtr ds);
 extern "C" MgErr SetDefaultsAndShow(UPtr ds);

@@ -34,5 +34,15 @@ WindHandle WFrontWindow(void);
 // A subpanel child has a host window.
 void WSetSubpanelHost(WindHandle window, WindHandle host);
 bool WIsSubpanelWindow(WindHandle window);
+// The invalid area of a window (content coordinates): WInvalRect adds a
+// rectangle to it, WUpdate redraws the window and clears it. With no
+// display, WGetInvalidRect tells what waits for the next update (false:
+// nothing).
+void WInvalRect(WindHandle window, const Rect *rect);
+void WUpdate(WindHandle window);
+bool WGetInvalidRect(WindHandle window, Rect *rect);
+// The system beep; no sound device is driven yet, so beeps are counted.
+void WBeep(void);
+int32 WBeepCount(void);
 // Sends the close request to the window's event procedure now: its answer.
 int32 WSendCloseEvent(WindHandle window);

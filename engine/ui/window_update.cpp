@@ -1,0 +1,62 @@
+// Invalid areas of windows, their update, and the beep. There is no
+// display yet: a window's invalid area is kept until it is updated, when
+// there is nothing to draw, and beeps are counted.
+#include <vector>
+
+#include "ui/ui_internal.h"
+#include "zr/window_ops.h"
+
+namespace {
+struct InvalidArea {
+  WindHandle window;
+  Rect area;
+};
+std::vector<InvalidArea> gInvalid;
+int32 gBeeps = 0;
+
+bool Exists(WindHandle window) {
+  WEventProc proc = nullptr;
+  intptr_t refValue = 0;
+  return window != 0 && WLookupEventProc(window, &proc, &refValue);
+}
+
+// The window's entry, null when it has none.
+InvalidArea *Of(WindHandle window) {
+  for (InvalidArea &a : gInvalid)
+    if (a.window == window) return &a;
+  return nullptr;
+}
+
+void DropGone() {
+  for (auto it = gInvalid.begin(); it != gInvalid.end();) it = Exists(it->window) ? it + 1 : gInvalid.erase(it);
+}
+}  // namespace
+
+void WBeep(void) { ++gBeeps; }
+int32 WBeepCount(void) { return gBeeps; }
+
+void WInvalRect(WindHandle window, const Rect *rect) {
+  DropGone();
+  if (!Exists(window) || !rect || DEmptyRect(rect)) return;
+  if (InvalidArea *a = Of(window)) {
+    DUnionRect(rect, &a->area);
+    return;
+  }
+  gInvalid.push_back({window, *rect});
+}
+
+bool WGetInvalidRect(WindHandle window, Rect *rect) {
+  DropGone();
+  const InvalidArea *a = Of(window);
+  if (a && rect) *rect = a->area;
+  return a != nullptr;
+}
+
+void WUpdate(WindHandle window) {
+  DropGone();
+  for (auto it = gInvalid.begin(); it != gInvalid.end(); ++it)
+    if (it->window == window) {
+      gInvalid.erase(it);
+      return;
+    }
+}
