@@ -4,15 +4,17 @@
 //
 // Each class is one row: name, parent, instance size, family, number of
 // method slots and the byte-order converter of its own fields. A class's
-// method table is its parent's with the slots the class replaces: today
-// the byte-order converter (slot 132) is the only method a class brings;
-// the panel subsystems replace further slots as they arrive. The compiler
+// method table is its parent's with the slots the class replaces: the
+// byte-order converter (slot 132) and the Load and Unload methods of the
+// panel classes (slots 13 and 112, zr/panel_load.h); the panel subsystems
+// replace further slots as they arrive. The compiler
 // checks the rows: every parent names a row, every chain of parents ends,
 // and the slot counts follow from the ancestry.
 #include <array>
 #include <utility>
 
 #include "objheap/objheap_internal.h"
+#include "zr/panel_load.h"
 
 namespace {
 using namespace objheap;
@@ -166,6 +168,36 @@ constexpr std::array<ObjMethod, sizeof...(i)> StandardizeMethods(std::index_sequ
 }
 constexpr auto kStandardizeMethods = StandardizeMethods(std::make_index_sequence<size_t(Conv::kCount)>());
 
+// Slots 13 and 112 of a class with Load or Unload methods of its own.
+constexpr int32 kSlotLoad = 13;
+constexpr int32 kSlotUnload = 112;
+constexpr int32 kLoadRows = int32(std::size(kPanelClassLoads));
+
+template <size_t row>
+int32 LoadMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
+  return kPanelClassLoads[row].load(heap, object);
+}
+template <size_t row>
+int32 UnloadMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
+  return kPanelClassLoads[row].unload(heap, object);
+}
+template <size_t... i>
+constexpr std::array<ObjMethod, sizeof...(i)> LoadMethods(std::index_sequence<i...>) {
+  return {&LoadMethod<i>...};
+}
+template <size_t... i>
+constexpr std::array<ObjMethod, sizeof...(i)> UnloadMethods(std::index_sequence<i...>) {
+  return {&UnloadMethod<i>...};
+}
+constexpr auto kLoadMethods = LoadMethods(std::make_index_sequence<size_t(kLoadRows)>());
+constexpr auto kUnloadMethods = UnloadMethods(std::make_index_sequence<size_t(kLoadRows)>());
+
+constexpr int32 LoadRowIndex(int32 id) {
+  for (int32 i = 0; i < kLoadRows; ++i)
+    if (kPanelClassLoads[i].classId == id) return i;
+  return -1;
+}
+
 // The methods of a root class: the shared defaults.
 constexpr ObjClass RootClass() {
   ObjClass c{};
@@ -202,6 +234,10 @@ constexpr ObjClass MakeClass(int32 index) {
   for (int32 slot = c.slotCount; slot < row.slots; ++slot) c.methods[slot] = &MethodReturnsZero;
   c.slotCount = row.slots;
   if (row.converter != Conv::kNone) c.methods[kSlotStandardize] = kStandardizeMethods[size_t(row.converter)];
+  if (const int32 own = LoadRowIndex(row.id); own >= 0) {
+    if (kPanelClassLoads[own].load) c.methods[kSlotLoad] = kLoadMethods[size_t(own)];
+    if (kPanelClassLoads[own].unload) c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
+  }
   return c;
 }
 

@@ -40,7 +40,7 @@ enum : int32 {
   kClassSlide = 88,
   kClassKnob = 89,
   kClassPath = 91,
-  kClassTable = 92,
+  kClassStdTable = 92,  // "Table"
   kClassGraphChart = 94,
   kClassPicture = 95,
   kClassPixmap = 96,
