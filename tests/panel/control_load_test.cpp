@@ -28,6 +28,9 @@ const ControlKind kControls[] = {
     {"Radio Buttons", kClassRadioButtons, 56, 48}, {"Time Stamp", kClassTimeStamp, 48, 40},
     {"Path", kClassPath, 48, 40},            {"Combo Box", kClassComboBox, 64, 56},
     {"FPDCO", kClassFrontPanelDataController, 36, 24},
+    {"Digital Table", kClassDigitalTable, 72, 44},   {"Table Control", kClassTableControl, 72, 44},
+    {"Listbox Control", kClassListboxControl, 96, 44}, {"Tree Control", kClassTreeControl, 100, 44},
+    {"Listbox", kClassListbox, 64, 40},
 };
 
 PanelDSPlace &PlaceAt(ObjHeap heap, int32 object, int32 at) { return *PanelRecord<PanelDSPlace>(heap, object + at); }
@@ -212,6 +215,23 @@ TEST_F(ControlLoadTest, ControllersLoseTheirInvalidateFlagAndRingsTheirStaleFlag
   EXPECT_EQ(PanelPartOf(heap(), ring)->flags, kPartHidden);
   EXPECT_EQ(PanelRecord<PanelSlide>(heap(), slide)->imageLink, 0);
   EXPECT_EQ(PanelPartOf(heap(), slide)->flags, 0x400000u);
+}
+
+TEST_F(ControlLoadTest, DigitalTablesHandTheirFlagsToTheirCellsAndListboxesDropStaleState) {
+  GiveCode(false);
+  const int32 table = Control(heap(), kControls[15], 0, 16);
+  const int32 cells = Place(heap(), kClassCosmetic, sizeof(PanelCosmetic), table, 100);
+  PanelPartOf(heap(), table)->flags = 0x110 | kPartHidden;
+  EXPECT_EQ(LoadOne(heap(), table), kErrNone);
+  EXPECT_EQ(PanelPartOf(heap(), table)->flags, kPartHidden);
+  EXPECT_EQ(PanelPartOf(heap(), cells)->flags, 0x110u);
+
+  const int32 listbox = Control(heap(), kControls[19], 0, 16);
+  PanelPartOf(heap(), listbox)->flags = 0x100000 | kPartHidden;
+  *PanelRecord<int32>(heap(), listbox + 48) = 7;
+  EXPECT_EQ(LoadOne(heap(), listbox), kErrNone);
+  EXPECT_EQ(PanelPartOf(heap(), listbox)->flags, kPartHidden);
+  EXPECT_EQ(*PanelRecord<int32>(heap(), listbox + 48), 0);
 }
 
 }  // namespace

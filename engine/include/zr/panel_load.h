@@ -93,6 +93,9 @@ MgErr RadioButtonsLoad(ObjHeap heap, int32 object);
 MgErr PathLoad(ObjHeap heap, int32 object);
 MgErr ComboBoxLoad(ObjHeap heap, int32 object);
 MgErr TimeStampLoad(ObjHeap heap, int32 object);
+MgErr DigitalTableLoad(ObjHeap heap, int32 object);
+MgErr TableControlLoad(ObjHeap heap, int32 object);
+MgErr ListboxLoad(ObjHeap heap, int32 object);
 MgErr ScaleLoad(ObjHeap heap, int32 object);
 MgErr ScaleUnload(ObjHeap heap, int32 object);
 
@@ -127,6 +130,9 @@ inline constexpr PanelClassLoad kPanelClassLoads[] = {
     {kClassComboBox, &ComboBoxLoad, nullptr},
     {kClassTimeStamp, &TimeStampLoad, nullptr},
     {kClassScale, &ScaleLoad, &ScaleUnload},
+    {kClassDigitalTable, &DigitalTableLoad, nullptr},
+    {kClassBaseTableControl, &TableControlLoad, nullptr},
+    {kClassListbox, &ListboxLoad, nullptr},
 };
 
 // The words of stored objects that hold handles in memory, by class (an
