@@ -1,5 +1,6 @@
-// Text records in their least form: the stored bytes of a loaded record,
-// so that a label loads and unloads its text without the text engine.
+// Text records and font references in their least form: the stored bytes
+// of a loaded record, and font numbers taken as font-table indices, so
+// that labels and tables load and unload without the text engine.
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/text_record.h"
@@ -19,4 +20,13 @@ MgErr TLoad(ResRefnum file, UHandle /*text*/, int32 id, TextRecHandle *record, B
 
 void TDispose(TextRecHandle record) {
   if (record) DSDisposeHandle(record);
+}
+
+MgErr TLoadFontReference(ResRefnum file, int32 fontNumber, FontIndex *font) {
+  *font = 0;
+  UHandle table = nullptr;
+  if (const MgErr err = RGet(file, FourCharTag("FTAB"), 128, &table)) return err;
+  if (fontNumber < 0) return kErrArg;
+  *font = fontNumber;
+  return kErrNone;
 }

@@ -93,6 +93,8 @@ MgErr RadioButtonsLoad(ObjHeap heap, int32 object);
 MgErr PathLoad(ObjHeap heap, int32 object);
 MgErr ComboBoxLoad(ObjHeap heap, int32 object);
 MgErr TimeStampLoad(ObjHeap heap, int32 object);
+MgErr StdTableLoad(ObjHeap heap, int32 object);
+MgErr StdTableUnload(ObjHeap heap, int32 object);
 MgErr DigitalTableLoad(ObjHeap heap, int32 object);
 MgErr TableControlLoad(ObjHeap heap, int32 object);
 MgErr ListboxLoad(ObjHeap heap, int32 object);
@@ -130,6 +132,7 @@ inline constexpr PanelClassLoad kPanelClassLoads[] = {
     {kClassComboBox, &ComboBoxLoad, nullptr},
     {kClassTimeStamp, &TimeStampLoad, nullptr},
     {kClassScale, &ScaleLoad, &ScaleUnload},
+    {kClassStdTable, &StdTableLoad, &StdTableUnload},
     {kClassDigitalTable, &DigitalTableLoad, nullptr},
     {kClassBaseTableControl, &TableControlLoad, nullptr},
     {kClassListbox, &ListboxLoad, nullptr},
@@ -149,6 +152,8 @@ inline constexpr PanelRunTimeWord kPanelRunTimeWords[] = {
     {kClassNumericLabel, 40},
     {kClassWizardData, 40},
     {kClassSlide, offsetof(PanelSlide, imageLink)},
+    {kClassStdTable, 68},
+    {kClassStdTable, 72},
     {kClassScale, offsetof(PanelScale, format)},
     {kClassFrontPanel, offsetof(PanelFrontPanel, dataSpace)},
     {kClassFrontPanel, offsetof(PanelFrontPanel, region)},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zr/resources.h"
+#include "zr/text.h"
 #include "zr/types.h"
 
 typedef UHandle TextRecHandle;
@@ -14,3 +15,9 @@ typedef UHandle TextRecHandle;
 [[nodiscard]] MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool32 checkScripts);
 // Frees a text record; null does nothing.
 void TDispose(TextRecHandle record);
+
+// The font a stored font number names through the file's font table
+// ('FTAB' 128). Least form: the font table's index is the number itself.
+// 0; the resource manager's error when the file has no font table; 1 for
+// a negative number.
+[[nodiscard]] MgErr TLoadFontReference(ResRefnum file, int32 fontNumber, FontIndex *font);
