@@ -171,30 +171,25 @@ constexpr auto kStandardizeMethods = StandardizeMethods(std::make_index_sequence
 // Slots 13 and 112 of a class with Load or Unload methods of its own.
 constexpr int32 kSlotLoad = 13;
 constexpr int32 kSlotUnload = 112;
-constexpr int32 kLoadRows = int32(std::size(kPanelClassLoads));
 
-template <size_t row>
-int32 LoadMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
-  return kPanelClassLoads[row].load(heap, object);
+template <const PanelClassMethod *table, size_t row>
+int32 PanelMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
+  return table[row].method(heap, object);
 }
-template <size_t row>
-int32 UnloadMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
-  return kPanelClassLoads[row].unload(heap, object);
+template <const PanelClassMethod *table, size_t... i>
+constexpr std::array<ObjMethod, sizeof...(i)> PanelMethods(std::index_sequence<i...>) {
+  return {&PanelMethod<table, i>...};
 }
-template <size_t... i>
-constexpr std::array<ObjMethod, sizeof...(i)> LoadMethods(std::index_sequence<i...>) {
-  return {&LoadMethod<i>...};
-}
-template <size_t... i>
-constexpr std::array<ObjMethod, sizeof...(i)> UnloadMethods(std::index_sequence<i...>) {
-  return {&UnloadMethod<i>...};
-}
-constexpr auto kLoadMethods = LoadMethods(std::make_index_sequence<size_t(kLoadRows)>());
-constexpr auto kUnloadMethods = UnloadMethods(std::make_index_sequence<size_t(kLoadRows)>());
+constexpr auto kLoadMethods =
+    PanelMethods<kPanelClassLoads>(std::make_index_sequence<std::size(kPanelClassLoads)>());
+constexpr auto kUnloadMethods =
+    PanelMethods<kPanelClassUnloads>(std::make_index_sequence<std::size(kPanelClassUnloads)>());
 
-constexpr int32 LoadRowIndex(int32 id) {
-  for (int32 i = 0; i < kLoadRows; ++i)
-    if (kPanelClassLoads[i].classId == id) return i;
+// The row of the class in a method table, -1 when it has none.
+template <size_t n>
+constexpr int32 MethodRow(const PanelClassMethod (&table)[n], int32 id) {
+  for (size_t i = 0; i < n; ++i)
+    if (table[i].classId == id) return int32(i);
   return -1;
 }
 
@@ -234,10 +229,9 @@ constexpr ObjClass MakeClass(int32 index) {
   for (int32 slot = c.slotCount; slot < row.slots; ++slot) c.methods[slot] = &MethodReturnsZero;
   c.slotCount = row.slots;
   if (row.converter != Conv::kNone) c.methods[kSlotStandardize] = kStandardizeMethods[size_t(row.converter)];
-  if (const int32 own = LoadRowIndex(row.id); own >= 0) {
-    if (kPanelClassLoads[own].load) c.methods[kSlotLoad] = kLoadMethods[size_t(own)];
-    if (kPanelClassLoads[own].unload) c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
-  }
+  if (const int32 own = MethodRow(kPanelClassLoads, row.id); own >= 0) c.methods[kSlotLoad] = kLoadMethods[size_t(own)];
+  if (const int32 own = MethodRow(kPanelClassUnloads, row.id); own >= 0)
+    c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
   return c;
 }
 

@@ -101,41 +101,54 @@ MgErr ListboxLoad(ObjHeap heap, int32 object);
 MgErr ScaleLoad(ObjHeap heap, int32 object);
 MgErr ScaleUnload(ObjHeap heap, int32 object);
 
-struct PanelClassLoad {
+// A class's own Load or Unload method.
+struct PanelClassMethod {
   int32 classId;
-  PanelLoadMethod load;    // null: the parent's
-  PanelLoadMethod unload;  // null: the parent's
+  PanelLoadMethod method;
 };
 
-// The classes with Load or Unload methods of their own. A class derived
-// from one of these inherits its methods unless it has a row too.
-inline constexpr PanelClassLoad kPanelClassLoads[] = {
-    {kClassCosmetic, &CosmeticLoad, &CosmeticUnload},
-    {kClassMultiCosmetic, &MultiCosmeticLoad, &MultiCosmeticUnload},
-    {kClassBigMultiCosmetic, &BigMultiCosmeticLoad, &BigMultiCosmeticUnload},
-    {kClassSelLabel, &LabelLoad, &LabelUnload},
-    {kClassMultiLabel, &MultiLabelLoad, &MultiLabelUnload},
-    {kClassNumericLabel, &NumericLabelLoad, &NumericLabelUnload},
-    {kClassAnnex, &AnnexLoad, nullptr},
-    {kClassWizardData, &WizardDataLoad, &WizardDataUnload},
-    {kClassFrontPanel, &FrontPanelLoad, &FrontPanelUnload},
-    {kClassFrontPanelDataController, &FPDCOLoad, nullptr},
-    {kClassDataDisplayObject, &DDOLoad, nullptr},
-    {kClassNumeric, &NumericLoad, nullptr},
-    {kClassRing, &RingLoad, nullptr},
-    {kClassSlide, &SlideLoad, &SlideUnload},
-    {kClassTabControl, &TabControlLoad, nullptr},
-    {kClassTabArray, &TabArrayLoad, nullptr},
-    {kClassArray, &ArrayLoad, nullptr},
-    {kClassRadioButtons, &RadioButtonsLoad, nullptr},
-    {kClassPath, &PathLoad, nullptr},
-    {kClassComboBox, &ComboBoxLoad, nullptr},
-    {kClassTimeStamp, &TimeStampLoad, nullptr},
-    {kClassScale, &ScaleLoad, &ScaleUnload},
-    {kClassStdTable, &StdTableLoad, &StdTableUnload},
-    {kClassDigitalTable, &DigitalTableLoad, nullptr},
-    {kClassBaseTableControl, &TableControlLoad, nullptr},
-    {kClassListbox, &ListboxLoad, nullptr},
+// The classes with Load and Unload methods of their own. A class derived
+// from one of these inherits its method unless it has a row too.
+inline constexpr PanelClassMethod kPanelClassLoads[] = {
+    {kClassCosmetic, &CosmeticLoad},
+    {kClassMultiCosmetic, &MultiCosmeticLoad},
+    {kClassBigMultiCosmetic, &BigMultiCosmeticLoad},
+    {kClassSelLabel, &LabelLoad},
+    {kClassMultiLabel, &MultiLabelLoad},
+    {kClassNumericLabel, &NumericLabelLoad},
+    {kClassAnnex, &AnnexLoad},
+    {kClassWizardData, &WizardDataLoad},
+    {kClassFrontPanel, &FrontPanelLoad},
+    {kClassFrontPanelDataController, &FPDCOLoad},
+    {kClassDataDisplayObject, &DDOLoad},
+    {kClassNumeric, &NumericLoad},
+    {kClassRing, &RingLoad},
+    {kClassSlide, &SlideLoad},
+    {kClassTabControl, &TabControlLoad},
+    {kClassTabArray, &TabArrayLoad},
+    {kClassArray, &ArrayLoad},
+    {kClassRadioButtons, &RadioButtonsLoad},
+    {kClassPath, &PathLoad},
+    {kClassComboBox, &ComboBoxLoad},
+    {kClassTimeStamp, &TimeStampLoad},
+    {kClassScale, &ScaleLoad},
+    {kClassStdTable, &StdTableLoad},
+    {kClassDigitalTable, &DigitalTableLoad},
+    {kClassBaseTableControl, &TableControlLoad},
+    {kClassListbox, &ListboxLoad},
+};
+inline constexpr PanelClassMethod kPanelClassUnloads[] = {
+    {kClassCosmetic, &CosmeticUnload},
+    {kClassMultiCosmetic, &MultiCosmeticUnload},
+    {kClassBigMultiCosmetic, &BigMultiCosmeticUnload},
+    {kClassSelLabel, &LabelUnload},
+    {kClassMultiLabel, &MultiLabelUnload},
+    {kClassNumericLabel, &NumericLabelUnload},
+    {kClassWizardData, &WizardDataUnload},
+    {kClassFrontPanel, &FrontPanelUnload},
+    {kClassSlide, &SlideUnload},
+    {kClassScale, &ScaleUnload},
+    {kClassStdTable, &StdTableUnload},
 };
 
 // The words of stored objects that hold handles in memory, by class (an
