@@ -135,7 +135,8 @@ TEST_F(LabelLoadTest, StoredBlocksThatDoNotFitAreLoadErrors) {
   };
   for (const Case &c : cases) {
     const int32 object = Place(heap(), c.classId, c.size, c.owner, kPartLabel);
-    if (c.classId == kClassMultiLabel) PanelRecord<PanelMultiLabel>(heap(), object)->items = reinterpret_cast<UHandle>(1);
+    if (c.classId == kClassMultiLabel)
+      PanelRecord<PanelMultiLabel>(heap(), object)->items = reinterpret_cast<UHandle>(1);  // a table was stored
     EXPECT_EQ(LoadOne(heap(), object, c.loadId), c.expected) << c.loadId;
     // What the failed Load made is released by its Unload.
     EXPECT_EQ(oUnload(heap(), object), 0);
