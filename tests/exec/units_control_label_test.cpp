@@ -134,6 +134,15 @@ TEST_F(UnitControlLabelTest, AnEditWithinTheTypesUnitsMovesTheDisplayConversion)
   }
   // 373.15 K shows as 212 after the Celsius to Fahrenheit edit.
   EXPECT_NEAR(373.15 * 1.8 - 459.67, 212, 1e-9);
+
+  // The saved label of another control does not count.
+  const int32 other = Control(Metres());
+  UnitLabelSaveText(heap_, UnitLabel(other, "km"));
+  const int32 control = Control(Metres());
+  UnitLabel(control, "mm");
+  ScaleWithConversion(control, 1, 0);
+  EXPECT_EQ(UnitLabelEdited(heap_, control), kUnitEditApplied);
+  EXPECT_NEAR(Multiplier(), 1e3, 1e-9);
 }
 
 TEST_F(UnitControlLabelTest, AnEditThatDoesNotParseIsMarkedAndChangesNothingElse) {

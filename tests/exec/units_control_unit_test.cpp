@@ -96,6 +96,11 @@ TEST_F(UnitControlUnitTest, TheLabelIsSoughtUpThroughTheOwnersAControlIsAPartOf)
   const int32 element = Control(Metres(), kClassNumeric, array, 28);
   EXPECT_EQ(Get(element).label, label);
   EXPECT_DOUBLE_EQ(Get(element).scale, 1000);
+  // The label part's flag word comes along.
+  PanelPartOf(heap_, label)->flags = 0x20400;
+  int32 labelWord = 0;
+  EXPECT_EQ(UnitGetControlUnit(heap_, element, nullptr, nullptr, nullptr, &labelWord, nullptr), label);
+  EXPECT_EQ(labelWord, 0x20400);
 
   // A top-level control ends the search even when its owner has a label.
   const int32 top = Control(Metres(), kClassNumeric, array, 0);

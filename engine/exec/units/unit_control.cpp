@@ -1,6 +1,6 @@
 // The unit of a control and the conversion of its values between the unit
-// of its label and base units. Every call parses into a record of its own,
-// so controls can be converted from any thread.
+// of its label and base units. Every call parses into a record of its own:
+// conversions asked for by outside threads share no parse state.
 #include "exec/units/units_internal.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"

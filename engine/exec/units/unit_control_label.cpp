@@ -23,7 +23,7 @@ constexpr int32 kMaxTypeDepth = 32;
 
 int32 UnitLabelPartOf(ObjHeap heap, int32 control, bool *graphScale) {
   *graphScale = false;
-  if (!ObjHeapIsObject(heap, control)) return 0;
+  if (!ObjHeapIsObject(heap, control) || GetObjSize(heap, control) < int32(sizeof(PanelPart))) return 0;
   if (ObjIsKindOf(heap, control, kClassGraphChart) || ObjIsKindOf(heap, control, kClassScale)) {
     const PanelPart *part = PanelPartOf(heap, control);
     for (const GraphScaleLabel &pair : kGraphScaleLabels) {

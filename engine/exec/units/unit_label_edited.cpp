@@ -7,6 +7,7 @@
 #include "exec/units/units_internal.h"
 #include "zr/beep.h"
 #include "zr/debug.h"
+#include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
@@ -22,7 +23,6 @@ constexpr int16 kPartScale = 17;
 constexpr int32 kScaleMultiplier = 40;
 constexpr int32 kScaleOffset = 48;
 constexpr int32 kScaleConversionEnd = 56;
-constexpr int32 kDataSpaceHeaderSize = 336;
 
 bool VIIsRunning(ObjHeap heap) {
   const VI *vi = ObjHeapOwnerVI(heap);
@@ -45,11 +45,13 @@ uInt8 *ConversionOf(ObjHeap heap, int32 scale) {
   const UHandle ds = GetFPHeapDataSpace(heap);
   if (!ds) return nullptr;
   const int32 dso = PanelRecord<PanelScale>(heap, scale)->priv.dsOffset;
-  if (dso < kDataSpaceHeaderSize || dso > DSGetHandleSize(ds) - kScaleConversionEnd) return nullptr;
+  if (dso < ZR_DS_HEADER_SIZE || dso > DSGetHandleSize(ds) - kScaleConversionEnd) return nullptr;
   return *ds + dso;
 }
 
-void UpdateDisplayConversion(ObjHeap heap, int32 control, bool graphScale, const UnitRecord &unit) {
+// Moves the display conversion from the unit of the label's saved text
+// (base units without one) to the label's new unit.
+void UpdateDisplayConversion(ObjHeap heap, int32 control, int32 label, bool graphScale, const UnitRecord &unit) {
   const int32 scale = ConversionScaleOf(heap, control, graphScale);
   if (!scale || !ConversionOf(heap, scale)) {
     DInternalWarn("Unable to find private data.");
@@ -58,18 +60,17 @@ void UpdateDisplayConversion(ObjHeap heap, int32 control, bool graphScale, const
   (void)oPrivateDataBackup(heap, scale, kBackupScale, 0);
   uInt8 *conversion = ConversionOf(heap, scale);  // the backup may move the data space
   if (!conversion) return;
-  double multiplier = 1, offset = 0;
-  if (unit.scale != 0) {
-    std::memcpy(&multiplier, conversion + kScaleMultiplier, 8);
-    std::memcpy(&offset, conversion + kScaleOffset, 8);
-    multiplier /= unit.scale;
-    offset -= unit.offset;
-    uInt8 savedText[256];
-    UnitRecord saved;
-    if (UnitSavedLabel(nullptr, nullptr, savedText) && UnitParseLabelText(savedText, &saved, nullptr) == 0) {
-      multiplier *= saved.scale;
-      offset += saved.offset;
-    }
+  double multiplier, offset;
+  std::memcpy(&multiplier, conversion + kScaleMultiplier, 8);
+  std::memcpy(&offset, conversion + kScaleOffset, 8);
+  multiplier /= unit.scale;
+  offset -= unit.offset;
+  uInt8 savedText[256];
+  UnitRecord saved;
+  if (UnitSavedLabelIsOf(heap, label) && UnitSavedLabel(nullptr, nullptr, savedText) &&
+      UnitParseLabelText(savedText, &saved, nullptr) == 0) {
+    multiplier *= saved.scale;
+    offset += saved.offset;
   }
   std::memcpy(conversion + kScaleMultiplier, &multiplier, 8);
   std::memcpy(conversion + kScaleOffset, &offset, 8);
@@ -121,7 +122,7 @@ int32 UnitLabelEdited(ObjHeap heap, int32 control) {
       return flags | UnitWriteLabelText(heap, label, text) | kUnitEditTypeChange;
     }
   }
-  UpdateDisplayConversion(heap, control, graphScale, unit);
+  UpdateDisplayConversion(heap, control, label, graphScale, unit);
   oInval(heap, control, 1);
   return flags | kUnitEditApplied;
 }

@@ -181,8 +181,9 @@ enum : int32 {
 // carries kUnitEditTypeChange, unless the VI runs: then the edit is
 // refused (beep) and the saved label (or the type's units) put back.
 // Otherwise the display conversion kept in the private data of the
-// control's scale (part 17) is moved from the saved label's unit to the
-// new one and the result carries kUnitEditApplied. The control is
+// control's scale (part 17) is moved from the unit of this label's saved
+// text (base units without one) to the new unit and the result carries
+// kUnitEditApplied. The control is
 // invalidated for redraw.
 int32 UnitLabelEdited(ObjHeap heap, int32 control);
 
