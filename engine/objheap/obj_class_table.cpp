@@ -4,15 +4,17 @@
 //
 // Each class is one row: name, parent, instance size, family, number of
 // method slots and the byte-order converter of its own fields. A class's
-// method table is its parent's with the slots the class replaces: today
-// the byte-order converter (slot 132) is the only method a class brings;
-// the panel subsystems replace further slots as they arrive. The compiler
+// method table is its parent's with the slots the class replaces: the
+// byte-order converter (slot 132) and the Load and Unload methods of the
+// panel classes (slots 13 and 112, zr/panel_load.h); the panel subsystems
+// replace further slots as they arrive. The compiler
 // checks the rows: every parent names a row, every chain of parents ends,
 // and the slot counts follow from the ancestry.
 #include <array>
 #include <utility>
 
 #include "objheap/objheap_internal.h"
+#include "zr/panel_load.h"
 
 namespace {
 using namespace objheap;
@@ -166,6 +168,31 @@ constexpr std::array<ObjMethod, sizeof...(i)> StandardizeMethods(std::index_sequ
 }
 constexpr auto kStandardizeMethods = StandardizeMethods(std::make_index_sequence<size_t(Conv::kCount)>());
 
+// Slots 13 and 112 of a class with Load or Unload methods of its own.
+constexpr int32 kSlotLoad = 13;
+constexpr int32 kSlotUnload = 112;
+
+template <const PanelClassMethod *table, size_t row>
+int32 PanelMethod(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg) {
+  return table[row].method(heap, object);
+}
+template <const PanelClassMethod *table, size_t... i>
+constexpr std::array<ObjMethod, sizeof...(i)> PanelMethods(std::index_sequence<i...>) {
+  return {&PanelMethod<table, i>...};
+}
+constexpr auto kLoadMethods =
+    PanelMethods<kPanelClassLoads>(std::make_index_sequence<std::size(kPanelClassLoads)>());
+constexpr auto kUnloadMethods =
+    PanelMethods<kPanelClassUnloads>(std::make_index_sequence<std::size(kPanelClassUnloads)>());
+
+// The row of the class in a method table, -1 when it has none.
+template <size_t n>
+constexpr int32 MethodRow(const PanelClassMethod (&table)[n], int32 id) {
+  for (size_t i = 0; i < n; ++i)
+    if (table[i].classId == id) return int32(i);
+  return -1;
+}
+
 // The methods of a root class: the shared defaults.
 constexpr ObjClass RootClass() {
   ObjClass c{};
@@ -202,6 +229,9 @@ constexpr ObjClass MakeClass(int32 index) {
   for (int32 slot = c.slotCount; slot < row.slots; ++slot) c.methods[slot] = &MethodReturnsZero;
   c.slotCount = row.slots;
   if (row.converter != Conv::kNone) c.methods[kSlotStandardize] = kStandardizeMethods[size_t(row.converter)];
+  if (const int32 own = MethodRow(kPanelClassLoads, row.id); own >= 0) c.methods[kSlotLoad] = kLoadMethods[size_t(own)];
+  if (const int32 own = MethodRow(kPanelClassUnloads, row.id); own >= 0)
+    c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
   return c;
 }
 

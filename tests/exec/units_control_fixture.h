@@ -22,6 +22,8 @@
 #include "zr/text_record.h"
 #include "zr/units.h"
 
+using paneltest::Place;
+
 class UnitControlTest : public paneltest::PanelHeapTest {
  protected:
   static constexpr int32 kScaleDso = 336;  // the first place after the data-space header
@@ -46,11 +48,11 @@ class UnitControlTest : public paneltest::PanelHeapTest {
   }
   void TearDown() override {
     UnitLabelClearSaved();
-    for (TextRec record : records_) {
-      if ((*record)->text) {
-        EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>((*record)->text)), kErrNone);
+    for (TextRecHandle record : records_) {
+      if (const LStrHandle text = TGetText(record)) {
+        EXPECT_EQ(AZDisposeHandle(reinterpret_cast<UHandle>(text)), kErrNone);
       }
-      EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(record)), kErrNone);
+      EXPECT_EQ(DSDisposeHandle(record), kErrNone);
     }
     vi_.reset();
     EXPECT_EQ(DSDisposeHandle(dataSpace_), kErrNone);
@@ -70,12 +72,12 @@ class UnitControlTest : public paneltest::PanelHeapTest {
   // A label part with its own text record holding the text.
   int32 Label(int32 owner, int16 partId, const std::string &text, int16 partIndex = 0) {
     const int32 label = Place(heap_, kClassLabel, sizeof(PanelLabel), owner, partId, partIndex);
-    PanelRecord<PanelLabel>(heap_, label)->text = reinterpret_cast<UHandle>(NewTextRec(text));
+    PanelRecord<PanelLabel>(heap_, label)->text = NewTextRec(text);
     return label;
   }
   int32 UnitLabel(int32 control, const std::string &text) { return Label(control, kPartUnitLabel, text); }
   // A text record by hand: two state words, then the text's AZ handle.
-  TextRec NewTextRec(const std::string &text) {
+  TextRecHandle NewTextRec(const std::string &text) {
     UHandle record = DSNewHClr(12);
     EXPECT_NE(record, nullptr);
     UHandle body = AZNewHandle(4 + text.size());
@@ -84,8 +86,8 @@ class UnitControlTest : public paneltest::PanelHeapTest {
     std::memcpy(*body, &length, 4);
     std::memcpy(*body + 4, text.data(), text.size());
     std::memcpy(*record + 8, &body, 4);
-    records_.push_back(reinterpret_cast<TextRec>(record));
-    return records_.back();
+    records_.push_back(record);
+    return record;
   }
   std::string LabelText(int32 label) {
     const UHandle record = PanelRecord<PanelLabel>(heap_, label)->text;
@@ -127,5 +129,5 @@ class UnitControlTest : public paneltest::PanelHeapTest {
   }
   std::unique_ptr<TestVI> vi_;
   UHandle dataSpace_ = nullptr;
-  std::vector<TextRec> records_;
+  std::vector<TextRecHandle> records_;
 };

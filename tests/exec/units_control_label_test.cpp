@@ -281,6 +281,20 @@ TEST_F(UnitControlLabelTest, TextPartsReplaceTheirTextAndRefitWhenTheyAsk) {
   EXPECT_EQ(TextPartReplace(heap_, numeric, reinterpret_cast<const uInt8 *>("x"), 1, 0, 0), kTextPartNotStored);
   EXPECT_EQ(TextPartText(heap_, numeric), nullptr);
   EXPECT_EQ(TReplaceText(nullptr, nullptr, 0), kErrArg);
+
+  // A record still holding the bytes it was stored with has no text yet:
+  // its stored words are never taken for handles.
+  const int32 control = Control(Metres());
+  const int32 stored = Place(heap_, kClassLabel, sizeof(PanelLabel), control, kPartUnitLabel);
+  const std::string bytes = "numeric text and more";
+  UHandle record = nullptr;
+  ASSERT_EQ(DSNewHandleFromPtr(bytes.data(), &record, int32(bytes.size())), kErrNone);
+  PanelRecord<PanelLabel>(heap_, stored)->text = record;
+  EXPECT_EQ(TextPartText(heap_, stored), nullptr);
+  EXPECT_EQ(TextPartReplace(heap_, stored, reinterpret_cast<const uInt8 *>("km"), 2, 0, 0), kTextPartNotStored);
+  EXPECT_EQ(UnitGetControlUnit(heap_, control, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(*record), size_t(DSGetHandleSize(record))), bytes);
+  EXPECT_EQ(DSDisposeHandle(record), kErrNone);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ enum : int32 {
   kClassSlide = 88,
   kClassKnob = 89,
   kClassPath = 91,
-  kClassTable = 92,
+  kClassStdTable = 92,  // "Table"
   kClassGraphChart = 94,
   kClassPicture = 95,
   kClassPixmap = 96,
@@ -203,7 +203,8 @@ struct PanelSlide {
   int32 imageLink;
   int32 activeThumb;  // compared with a thumb part's part index
 };
-static_assert(sizeof(PanelSlide) == 60 && offsetof(PanelSlide, imageLink) == 52 && offsetof(PanelSlide, activeThumb) == 56);
+static_assert(sizeof(PanelSlide) == 60 && offsetof(PanelSlide, imageLink) == 52);
+static_assert(offsetof(PanelSlide, activeThumb) == 56);
 
 // `Ring` (87): a Numeric with its item list in the data space.
 struct PanelRing {
@@ -222,7 +223,8 @@ struct PanelCluster {
   int32 elements;  // object list
   int32 members;   // object list
 };
-static_assert(sizeof(PanelCluster) == 48 && offsetof(PanelCluster, elements) == 40 && offsetof(PanelCluster, members) == 44);
+static_assert(sizeof(PanelCluster) == 48 && offsetof(PanelCluster, elements) == 40);
+static_assert(offsetof(PanelCluster, members) == 44);
 
 // `Front Panel` (76): the panel object, root of the heap. Its element
 // list holds the panel's FrontPanelDataControllers in tab order.
@@ -272,7 +274,8 @@ struct PanelTabControl {
   int32 pages;        // object list of `Page` objects
   PanelDSPlace priv;  // page records of 16 bytes
 };
-static_assert(sizeof(PanelTabControl) == 52 && offsetof(PanelTabControl, pages) == 40 && offsetof(PanelTabControl, priv) == 44);
+static_assert(sizeof(PanelTabControl) == 52 && offsetof(PanelTabControl, pages) == 40);
+static_assert(offsetof(PanelTabControl, priv) == 44);
 
 // `Page` (199): one page of a tab control; not a Part.
 struct PanelPage {
