@@ -1,13 +1,28 @@
-// Text records: the text of a label, caption or text part with its runs
-// of fonts and colours. Least form: a record loaded from a VI file holds
-// the stored record's bytes as they were read.
+// Text records (`TextRec`): the text of a label, caption or text part with
+// its runs of fonts and colours. A record is a DS handle whose block starts
+// with two state words and the AZ handle of its text ({i32 length,
+// bytes}); layout, selection and style runs follow. Least form: a record
+// loaded from a VI file holds the stored record's bytes as they were read
+// (its text word is no handle yet).
 #pragma once
 
+#include <cstddef>
+
 #include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/text.h"
 #include "zr/types.h"
 
 typedef UHandle TextRecHandle;
+
+// The start of a record's block.
+struct TextRecHeader {
+  uInt32 flags;
+  uInt32 mode;
+  LStrHandle text;  // owned by the record
+};
+static_assert(offsetof(TextRecHeader, mode) == 4 && offsetof(TextRecHeader, text) == 8);
+constexpr int32 kTextRecHeaderSize = int32(sizeof(TextRecHeader));
 
 // Reads the stored text record 'TRec' id (or 'TREC' id when there is
 // none) from the file into a new DS handle in *record: 0, or the resource
@@ -15,6 +30,15 @@ typedef UHandle TextRecHandle;
 [[nodiscard]] MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool32 checkScripts);
 // Frees a text record; null does nothing.
 void TDispose(TextRecHandle record);
+
+// The record's own text handle (not a copy: the caller must not free it),
+// null when the record has none. A null record is a fault of the caller
+// (DAbort).
+LStrHandle TGetText(TextRecHandle record);
+// Makes the bytes the record's whole text: 0 (also when the text is
+// already equal); 1 for a null record or a negative length; the memory
+// manager's error when the text cannot be resized (the text unchanged).
+[[nodiscard]] MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length);
 
 // The font a stored font number names through the file's font table
 // ('FTAB' 128). Least form: the font table's index is the number itself.

@@ -9,6 +9,8 @@
 // be parsed on any thread at once.
 #pragma once
 
+#include "zr/objheap.h"
+#include "zr/strings.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
 
@@ -119,3 +121,84 @@ int32 UnitLabelCheckText(PStr label, UnitRecord *out);
 // factor cannot take a prefix; 53 for a kilogram label when grams have no
 // prefix for the exponent.
 [[nodiscard]] int32 UnitLabelRePrefix(PStr label, int32 exponent);
+
+// ---------------------------------------------------------------------
+// Units of front-panel controls. A control shows its value in the unit of
+// its unit label, a text part: part 65 of the control or of an owner it is
+// a part of; for the scales of graphs and charts (parts 18, 19 and 68)
+// part 71, 72 or 73 of the graph. Panel heaps are used on the main
+// thread; every parse has a record of its own.
+
+// Finds and parses the control's unit label: the label part, or 0 when
+// the control has none, its label does not parse, its value type (an
+// array's element, a cluster's first element) is no unit type, or the
+// label's units are not the type's. Graph scales take any unit; their
+// values are doubles. Outputs (each may be NULL): the label's offset and
+// scale, the value's type code, the label part's flag word and the prefix
+// exponent UnitParse gives.
+int32 UnitGetControlUnit(ObjHeap heap, int32 control, double *offset, double *scale, int32 *typeCode,
+                         int32 *labelWord, int32 *prefixExponent);
+// Whether UnitGetControlUnit finds a valid unit for the control.
+Bool32 UnitsCompatible(ObjHeap heap, int32 control);
+// Converts one value of the control's type between its label's unit and
+// base units (direction nonzero: to base units). 1 when done; 0 when the
+// control has no valid unit label (dest untouched). The second form also
+// gives the label's prefix exponent.
+Bool32 UnitConvertNumbers(ObjHeap heap, int32 control, const void *source, Bool32 direction, void *dest);
+Bool32 UnitConvertWithPrefix(ObjHeap heap, int32 control, const void *source, Bool32 direction, void *dest,
+                             int32 *prefixExponent);
+
+// Checks a unit label (label 0: the control's) the way an edit does: '?'
+// marks are removed, a parse error is marked with a '?' at its position,
+// and a changed text is written back to the label. 1 when the label
+// parses and, with a value type, has that type's units, without one, has
+// no units. Offset and scale (may be NULL) get the label's, 0 on an error.
+Bool32 UnitLabelParse(ObjHeap heap, int32 control, int32 label, double *offset, double *scale,
+                      const TypeDesc *valueType);
+// UnitLabelRePrefix on the control's unit label, written back when it
+// changed: its result, or 1 (with a warning) for no control or the
+// exponent kUnitNoPrefix.
+int32 UnitLabelSetPrefix(ObjHeap heap, int32 control, int32 exponent);
+
+// The saved label: a copy of a unit label's text and its part id and
+// index, taken before the user edits the label. Saving replaces the
+// previous copy. UnitSavedLabel gives it (outputs may be NULL; the text
+// as UnitLabelFitText gives it): 0 when none is saved.
+void UnitLabelSaveText(ObjHeap heap, int32 label);
+void UnitLabelClearSaved(void);
+Bool32 UnitSavedLabel(int16 *partId, int16 *partIndex, PStr text);
+
+// Result bits of UnitLabelEdited beside the text replacement's flags.
+enum : int32 {
+  kUnitEditApplied = 0x10000,      // the display conversion follows the new unit
+  kUnitEditTypeChange = 0x40000000,  // the control's type must change to the label's units
+};
+// The reaction of a control to its edited unit label. A label that does
+// not parse is marked with a '?' (beep) and nothing else changes. A label
+// whose units differ from those of the control's type (a plain label on a
+// unit type, units on a type without them) needs a type change: the label
+// is rewritten with the base-unit text of its units and the result
+// carries kUnitEditTypeChange, unless the VI runs: then the edit is
+// refused (beep) and the saved label (or the type's units) put back.
+// Otherwise the display conversion kept in the private data of the
+// control's scale (part 17) is moved from the unit of this label's saved
+// text (base units without one) to the new unit and the result carries
+// kUnitEditApplied. The control is
+// invalidated for redraw.
+int32 UnitLabelEdited(ObjHeap heap, int32 control);
+
+// Converts one value of a referenced control (exported): 0; 1 when the
+// control has no valid unit label or an argument is NULL; the reference
+// resolver's error; 42 when the reference names no object any more.
+ZR_EXPORT MgErr UnitConversionFromG(const uInt32 *controlRef, const void *source, int32 direction, void *dest);
+
+// What DDOAnnexObjectRead gives: three words and a DS string handle.
+struct AnnexObjectRecord {
+  int32 words[3];
+  LStrHandle text;
+};
+// Reads the object that the annex (part 66) of a data-display object of a
+// front-panel heap names: its three words and its text, into *out (the
+// text handle is reused or made). Without such an object the words are 0
+// and the text handle is released. 0, or 2 when the text cannot be held.
+[[nodiscard]] MgErr DDOAnnexObjectRead(ObjHeap heap, int32 control, AnnexObjectRecord *out);

@@ -1,0 +1,48 @@
+// Replacing the text of a text part (a label or another part holding a
+// text record) and refitting the part to its new text.
+#include "zr/memory.h"
+#include "zr/obj_class.h"
+#include "zr/panel_object.h"
+#include "zr/panel_text.h"
+#include "zr/text_record.h"
+
+namespace {
+constexpr uInt32 kRefitToText = 0x20000;
+constexpr uInt32 kRefitToTextUnlessNumeric = 0x40000;
+constexpr uInt32 kWideText = 0x1000000;
+
+// The part's text record when it holds a live text: records read from a
+// file keep their stored bytes until the text engine lays them out, and
+// their stored words are no handles of this engine.
+TextRecHandle TextRecordOf(ObjHeap heap, int32 part) {
+  if (!ObjHeapIsObject(heap, part) || !ObjIsKindOf(heap, part, kClassLabel) ||
+      GetObjSize(heap, part) < int32(sizeof(PanelLabel)))
+    return nullptr;
+  const TextRecHandle record = PanelRecord<PanelLabel>(heap, part)->text;
+  if (!record || !DSIsHandle(record) || DSGetHandleSize(record) < kTextRecHeaderSize) return nullptr;
+  const UHandle text = reinterpret_cast<UHandle>(TGetText(record));
+  if (!text || !AZIsHandle(text) || AZGetHandleSize(text) < int32(offsetof(LStr, str))) return nullptr;
+  const int32 length = (**reinterpret_cast<LStrHandle>(text)).cnt;
+  if (length < 0 || length > AZGetHandleSize(text) - int32(offsetof(LStr, str))) return nullptr;
+  return record;
+}
+}  // namespace
+
+LStrHandle TextPartText(ObjHeap heap, int32 part) {
+  const TextRecHandle record = TextRecordOf(heap, part);
+  return record ? TGetText(record) : nullptr;
+}
+
+int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length, int32, int32) {
+  const TextRecHandle record = TextRecordOf(heap, part);
+  if (!record || length < 0) return kTextPartNotStored;
+  const PanelPart *rec = PanelPartOf(heap, part);
+  uInt32 refit = rec->flags & (kRefitToText | kRefitToTextUnlessNumeric);
+  if (ObjHeapIsObject(heap, rec->owner) && ObjIsKindOf(heap, rec->owner, kClassNumeric)) refit &= ~kRefitToTextUnlessNumeric;
+  if ((rec->flags & kWideText) || TReplaceText(record, text, length) != kErrNone) return kTextPartNotStored;
+  if (!refit) return 0;
+  oInval(heap, part, 0);
+  (void)oResize(heap, part, 0, 0);
+  oInval(heap, part, 0);
+  return kTextPartRefitted;
+}
