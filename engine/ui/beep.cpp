@@ -1,7 +1,7 @@
 // The system beep, counted while the engine has no sound output.
 #include <atomic>
 
-#include "zr/beep.h"
+#include "zr/window_ops.h"
 
 namespace {
 std::atomic<int32> gBeeps{0};

@@ -1,6 +1,6 @@
-// Invalid areas of windows, their update, and the beep. There is no
-// display yet: a window's invalid area is kept until it is updated, when
-// there is nothing to draw, and beeps are counted.
+// Invalid areas of windows and their update. There is no display yet: a
+// window's invalid area is kept until it is updated, when there is
+// nothing to draw.
 #include <vector>
 
 #include "ui/ui_internal.h"
@@ -12,7 +12,6 @@ struct InvalidArea {
   Rect area;
 };
 std::vector<InvalidArea> gInvalid;
-int32 gBeeps = 0;
 
 bool Exists(WindHandle window) {
   WEventProc proc = nullptr;
@@ -31,9 +30,6 @@ void DropGone() {
   for (auto it = gInvalid.begin(); it != gInvalid.end();) it = Exists(it->window) ? it + 1 : gInvalid.erase(it);
 }
 }  // namespace
-
-void WBeep(void) { ++gBeeps; }
-int32 WBeepCount(void) { return gBeeps; }
 
 void WInvalRect(WindHandle window, const Rect *rect) {
   DropGone();

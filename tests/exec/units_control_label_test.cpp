@@ -4,9 +4,9 @@
 
 #include "tests/exec/units_control_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "zr/beep.h"
 #include "zr/panel_text.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace {
 

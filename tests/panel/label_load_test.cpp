@@ -34,8 +34,11 @@ Bytes ItemTable(const std::vector<std::string> &items) {
 std::string TextOf(UHandle h, int32 skip) {
   return std::string(reinterpret_cast<const char *>(*h) + skip, size_t(AZGetHandleSize(h) - skip));
 }
-// The stored bytes a text record holds (a DS handle).
-std::string RecordOf(UHandle h) { return std::string(reinterpret_cast<const char *>(*h), size_t(DSGetHandleSize(h))); }
+// The text a loaded text record holds.
+std::string RecordOf(UHandle h) {
+  LStrHandle text = TGetText(h);
+  return std::string(reinterpret_cast<const char *>((**text).str), size_t((**text).cnt));
+}
 
 constexpr int32 kNumericLabelSize = 44;
 constexpr int32 kStringsAt = 40;
@@ -43,14 +46,14 @@ constexpr int32 kStringsAt = 40;
 TEST_F(LabelLoadTest, SubResourcesTakeTheIdsAfterTheObjectsLoadIdInReadingOrder) {
   // Decoys under the neighbouring ids: a read under the wrong id gets them.
   GiveFile(RsrcBuilder()
-               .Add("TRec", 11, BytesOf("numeric text"))
+               .Add("TRec", 11, StoredTextRec("numeric text"))
                .Add("STRG", 11, LongString("decoy"))
                .Add("STRG", 12, LongString("1.5"))
-               .Add("TRec", 12, BytesOf("decoy"))
+               .Add("TRec", 12, StoredTextRec("decoy"))
                .Add("CPST", 21, ItemTable({"off", "on"}))
-               .Add("TRec", 21, BytesOf("decoy"))
-               .Add("TRec", 22, BytesOf("ring text"))
-               .Add("TRec", 31, BytesOf("plain text")));
+               .Add("TRec", 21, StoredTextRec("decoy"))
+               .Add("TRec", 22, StoredTextRec("ring text"))
+               .Add("TRec", 31, StoredTextRec("plain text")));
   const int32 numeric = Place(heap(), kClassNumeric, 52, panel());
   const int32 display = Place(heap(), kClassNumericLabel, kNumericLabelSize, numeric, kPartNumericText);
   ASSERT_EQ(LoadOne(heap(), display, 10), kErrNone);
@@ -88,7 +91,7 @@ TEST_F(LabelLoadTest, SubResourcesTakeTheIdsAfterTheObjectsLoadIdInReadingOrder)
 }
 
 TEST_F(LabelLoadTest, ALabelWithoutOwnerLoadsWithoutItsText) {
-  GiveFile(RsrcBuilder().Add("TRec", 41, BytesOf("text")).Add("STRG", 42, LongString("x")));
+  GiveFile(RsrcBuilder().Add("TRec", 41, StoredTextRec("text")).Add("STRG", 42, LongString("x")));
   const int32 label = Place(heap(), kClassSelLabel, 48, 0, kPartLabel);
   const int32 display = Place(heap(), kClassNumericLabel, kNumericLabelSize, 0, kPartNumericText);
   for (int32 object : {label, display}) {
@@ -110,9 +113,9 @@ TEST_F(LabelLoadTest, StoredBlocksThatDoNotFitAreLoadErrors) {
   Bytes hugeCount = ItemTable({});
   PutBig32(hugeCount, 0, 0xFFFFFFFF);
   GiveFile(RsrcBuilder()
-               .Add("TRec", 1, BytesOf("t"))
+               .Add("TRec", 1, StoredTextRec("t"))
                .Add("STRG", 2, Bytes{0, 0, 1})  // shorter than its length word
-               .Add("TRec", 11, BytesOf("t"))
+               .Add("TRec", 11, StoredTextRec("t"))
                .Add("STRG", 12, longLength)
                .Add("CPST", 21, overCounted)
                .Add("CPST", 31, cutString)

@@ -8,6 +8,7 @@
 
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/text_record.h"
 
 namespace {
 using namespace paneltest;
@@ -25,9 +26,9 @@ class LoadBroadcastTest : public PanelLoadTest {
     PanelLoadTest::SetUp();
     GiveCode(true);
     GiveFile(RsrcBuilder()
-                 .Add("TRec", 11, BytesOf("first"))
-                 .Add("TRec", 21, BytesOf("second"))
-                 .Add("TRec", 41, BytesOf("third")));
+                 .Add("TRec", 11, StoredTextRec("first"))
+                 .Add("TRec", 21, StoredTextRec("second"))
+                 .Add("TRec", 41, StoredTextRec("third")));
   }
   Label AddLabel(int32 loadId) {
     const int32 object = Place(heap(), kClassSelLabel, 48, panel(), kPartLabel);
@@ -54,7 +55,8 @@ TEST_F(LoadBroadcastTest, EveryObjectWithALoadIdIsLoadedFromItsOwnSubResources) 
   for (size_t i = 0; i < labels.size(); ++i) {
     UHandle text = PanelRecord<PanelLabel>(heap(), labels[i].object)->text;
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(*text), size_t(DSGetHandleSize(text))), texts[i]);
+    LStrHandle own = TGetText(text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>((**own).str), size_t((**own).cnt)), texts[i]);
   }
   // Skipped, its stored handle word cleared so that nothing releases it.
   EXPECT_EQ(PanelRecord<PanelLabel>(heap(), skipped.object)->text, nullptr);

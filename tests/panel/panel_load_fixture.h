@@ -39,6 +39,21 @@ inline const std::vector<uInt8> kLoadMap = {
 };
 constexpr int32 kLoadDataSize = 352;
 
+// A stored text record as a VI file holds it, written from the format: a
+// 72-byte big-endian header (flags, mode, a zero text word, rects, line
+// table, background, selection, run count 0, header run) and the text
+// after it as {u32 big-endian length, bytes}.
+inline Bytes StoredTextRec(const std::string &text) {
+  Bytes b(72, 0);
+  PutBig32(b, 0, 0x1040);  // layout state the load clears
+  PutBig32(b, 4, 0x10);    // mode: right-justified
+  PutBig32(b, 36, 0x0BADF00D);  // a stale line-table word
+  b.resize(76 + text.size(), 0);
+  PutBig32(b, 72, uint32_t(text.size()));
+  std::memcpy(b.data() + 76, text.data(), text.size());
+  return b;
+}
+
 class PanelLoadTest : public RsrcTest {
  protected:
   void SetUp() override {

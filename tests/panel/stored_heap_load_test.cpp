@@ -70,7 +70,7 @@ TEST_F(StoredHeapLoadTest, HostileStoredPlacesAndSubResourcesGiveLoadErrors) {
   for (const Case &c : cases) {
     GiveCode(c.code);
     RsrcBuilder resources;
-    resources.Add("TRec", 21, BytesOf("1.0"));
+    resources.Add("TRec", 21, StoredTextRec("1.0"));
     if (!c.strings.empty()) resources.Add("STRG", 22, c.strings);
     const StoredPanel stored = PanelImage(c.ds, c.td);
     UHandle h = nullptr;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "exec/units/units_internal.h"
-#include "zr/beep.h"
 #include "zr/debug.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
@@ -13,6 +12,7 @@
 #include "zr/panel_core.h"
 #include "zr/panel_object.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace {
 

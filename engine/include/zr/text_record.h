@@ -1,9 +1,7 @@
 // Text records (`TextRec`): the text of a label, caption or text part with
 // its runs of fonts and colours. A record is a DS handle whose block starts
 // with two state words and the AZ handle of its text ({i32 length,
-// bytes}); layout, selection and style runs follow. Least form: a record
-// loaded from a VI file holds the stored record's bytes as they were read
-// (its text word is no handle yet).
+// bytes}); layout, selection and style runs follow.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +23,14 @@ static_assert(offsetof(TextRecHeader, mode) == 4 && offsetof(TextRecHeader, text
 constexpr int32 kTextRecHeaderSize = int32(sizeof(TextRecHeader));
 
 // Reads the stored text record 'TRec' id (or 'TREC' id when there is
-// none) from the file into a new DS handle in *record: 0, or the resource
-// manager's error with *record null. A null record: 1.
+// none) from the file into a new DS handle in *record, its header in
+// machine order. Its text is the given text handle (the record takes it),
+// else the text stored after the runs, else an empty one. 0; the resource
+// manager's error, or 74 for a record shorter than its header and runs or
+// a stored text past its end, with *record null. A null record: 1.
 [[nodiscard]] MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool32 checkScripts);
-// Frees a text record; null does nothing.
+// Frees a text record with its text (unless it shares another record's);
+// null does nothing.
 void TDispose(TextRecHandle record);
 
 // The record's own text handle (not a copy: the caller must not free it),
