@@ -42,7 +42,10 @@ bool CloseHiddenTopLevelVIs() {
   for (VI *v = TestSetTail(); v; v = v->prev) {
     if (!(v->viFlags3 & kVI3HiddenTopLevel) || !v->panelWindow) continue;
     v->viFlags3 &= ~kVI3HiddenTopLevel;
-    v->panelWindow = 0;  // the close request closes the panel
+    // Closed here, as its close request would: the sweep then finds it
+    // disposable.
+    ClosePanelWindow(v->fpHeap);
+    v->panelWindow = 0;
     closed = true;
   }
   return closed;

@@ -122,6 +122,26 @@ TEST_F(VIPanelWindowTest, ClosingAVIClosesItsPanelWindow) {
   (void)SetPurgeability(vi, 1);
 }
 
+TEST_F(VIPanelWindowTest, AHiddenTopLevelVIsWindowClosesWithTheLastOtherWindow) {
+  VI *hidden = Make(kVIKindTopLevel, "Hidden.vi");
+  VI *shown = Make(kVIKindTopLevel, "Shown.vi");
+  ASSERT_TRUE(hidden && shown);
+  hidden->viFlags3 |= kVI3HiddenTopLevel;
+  ASSERT_EQ(OpenFrontPanel(hidden, 0, 0, 1), 1);
+  ASSERT_EQ(OpenFrontPanel(shown, 0, 0, 1), 1);
+  const WindHandle window = hidden->panelWindow;
+  (void)SetPurgeability(hidden, 0);  // held, so that its panel heap can be read afterwards
+  CloseAllDisposableVIs(0);
+  EXPECT_EQ(hidden->panelWindow, window) << "another window is open";
+  CloseVIFrontPanel(shown);
+  CloseAllDisposableVIs(0);
+  EXPECT_EQ(hidden->panelWindow, 0);
+  EXPECT_EQ(RootWindow(hidden), 0) << "the window itself closed";
+  EXPECT_EQ(hidden->panelWindowCount, 0);
+  EXPECT_FALSE(hidden->viFlags3 & kVI3HiddenTopLevel);
+  (void)SetPurgeability(hidden, 1);
+}
+
 TEST_F(VIPanelWindowTest, StaggeringStartsOverOnceTheVIListIsEmpty) {
   Rect first, second, next;
   StaggerWindowRect(&first);
