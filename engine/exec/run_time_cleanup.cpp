@@ -1,24 +1,65 @@
-// The clean-up procedures registered for the current top-level VI. They
-// run once when it finishes, in the order of registration.
+// The clean-up procedures registered for top-level VIs. A registration
+// made while a VI's code runs is tied to the data space at the top of the
+// calling element's call chain (the chain of callers its entry records
+// name); one made outside any VI's code is tied to no data space. They run
+// once when the VI finishes, or when their data space is disposed, in the
+// order of registration.
 #include <mutex>
-#include <utility>
 #include <vector>
 
+#include "zr/exec.h"
+#include "zr/exec_abi.h"
 #include "zr/run_time_cleanup.h"
 
 namespace {
+struct Registration {
+  CleanupProcPtr procedure;
+  UPtr argument;
+  UPtr scope;  // the top-level data space, or null
+};
+
 std::mutex gLock;
-std::vector<std::pair<CleanupProcPtr, UPtr>> gProcs;
+std::vector<Registration> gProcs;
+
+// A chain deeper than this is taken to be damaged (a cycle).
+constexpr int32 kMaxCallDepth = 10000;
+
+// The data space of the calling thread's element, followed up its callers.
+UPtr CallerScope() {
+  ExecCtx *ctx = GetCurrentECtx();
+  UPtr ds = ctx && ctx->current ? ctx->current->dataSpace : nullptr;
+  for (int32 depth = 0; ds && depth < kMaxCallDepth; ++depth) {
+    const VIEntryRec *record = DSEntryRecord(ds);
+    if (record->tag != kTagVENT || !record->caller || !record->caller->dataSpace) break;
+    ds = record->caller->dataSpace;
+  }
+  return ds;
+}
 
 auto Find(CleanupProcPtr procedure, UPtr argument) {
   for (auto it = gProcs.begin(); it != gProcs.end(); ++it)
-    if (it->first == procedure && it->second == argument) return it;
+    if (it->procedure == procedure && it->argument == argument) return it;
   return gProcs.end();
+}
+
+// Takes the registrations that match out of the list, then runs them
+// without the lock, so that a procedure may register or remove others.
+template <class Matches>
+void RunAndForget(Matches matches) {
+  std::vector<Registration> due;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    std::vector<Registration> kept;
+    for (const Registration &r : gProcs) (matches(r) ? due : kept).push_back(r);
+    gProcs.swap(kept);
+  }
+  for (const Registration &r : due) (void)r.procedure(r.argument);
 }
 }  // namespace
 
 int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
   if (!procedure) return 0;
+  const UPtr scope = mode == kCleanupOnVIFinish ? CallerScope() : nullptr;
   std::lock_guard<std::mutex> hold(gLock);
   const auto found = Find(procedure, argument);
   if (mode == kCleanupRemove) {
@@ -28,7 +69,7 @@ int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
   }
   if (mode != kCleanupOnVIFinish || found != gProcs.end()) return 0;
   try {
-    gProcs.emplace_back(procedure, argument);
+    gProcs.push_back({procedure, argument, scope});
   } catch (...) {
     return 0;
   }
@@ -36,10 +77,10 @@ int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
 }
 
 void RTRunCleanupProcs(void) {
-  std::vector<std::pair<CleanupProcPtr, UPtr>> procs;
-  {
-    std::lock_guard<std::mutex> hold(gLock);
-    procs.swap(gProcs);
-  }
-  for (const auto &[procedure, argument] : procs) (void)procedure(argument);
+  RunAndForget([](const Registration &) { return true; });
+}
+
+void RTRunDataSpaceCleanupProcs(UPtr ds) {
+  if (!ds) return;
+  RunAndForget([ds](const Registration &r) { return r.scope == ds; });
 }

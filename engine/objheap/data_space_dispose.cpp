@@ -1,14 +1,19 @@
-// Disposing a data space: a clone leaves the chain and gives the panel back
-// to the main data space; the main data space frees what it shares with
-// its clones.
+// Disposing a data space: what was registered to run for it runs now, what
+// was posted for it is withdrawn, a clone leaves the chain and gives the
+// panel back to the main data space; the main data space frees what it
+// shares with its clones.
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/app.h"
+#include "zr/clump_cleanup.h"
 #include "zr/ds_exec.h"
+#include "zr/events.h"
 #include "zr/exec_abi.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/run_time_cleanup.h"
 #include "zr/typed_data.h"
 #include "zr/update_queue.h"
 #include "zr/vi_data_space.h"
@@ -63,8 +68,11 @@ void GivePanelBack(VI *vi, UHandle clone) {
 void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   if (!dsHandle || !*dsHandle) return;
   VI *vi = DSField<VI *>(*dsHandle, ZR_DS_VI);
+  RTRunDataSpaceCleanupProcs(*dsHandle);
   LinkDisposePublic(LinkDataSpacePublic(dsHandle));
   ProcessUpdateQueue(*dsHandle, vi, true);
+  // Run events posted for the data space would name freed memory.
+  (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(*dsHandle));
   ReleaseDSExecRecords(*dsHandle);
   UHandle typeMap = DSField<UHandle>(*dsHandle, ZR_DS_TYPE_MAP);
   if (!typeMap) OH_WARN("No typemap for dataspace");
@@ -84,6 +92,7 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   if (isMain && !sharesOnly && shared) DSDisposePtr(shared);
   shared = nullptr;
   if (typeMap) DeflateData(*typeMap, *dsHandle, *dsHandle + DSGetHandleSize(dsHandle));
+  ReleaseDSClumpRecords(*dsHandle);
   if (isMain) {
     if (DSField<UHandle>(*dsHandle, ZR_DS_NEXT_CLONE)) {
       OH_INTERNAL("Parallel Dataspaces not disposed");

@@ -6,6 +6,7 @@
 #include "zr/data_size.h"
 #include "zr/ds_exec.h"
 #include "zr/exec_abi.h"
+#include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/vi_data_space.h"
@@ -13,8 +14,25 @@
 namespace {
 constexpr char kSource[] = "dspace";
 
+// Callers' slots name the data space: each caller bound to it, and each
+// clone of a reentrant caller, is patched again. The callers of a
+// reentrant VI hold clones of their own, which did not move; patching them
+// again would make new ones.
+void RepatchClients(UHandle dsHandle) {
+  LinkObj *pub = LinkDataSpacePublic(dsHandle);
+  const VI *vi = DSField<VI *>(*dsHandle, ZR_DS_VI);
+  if (!pub || (vi && (vi->viFlags & kVIReentrant) && vi->code)) return;
+  for (int32 i = 0; i < pub->clients.Count(); ++i) {
+    LinkRef *client = *pub->clients.At(i);
+    client->Patch(pub, kLinkAllOffsets);
+    for (int32 c = 0; client->owner && c < LinkObjCloneCount(client->owner); ++c)
+      client->Patch(pub, kLinkAllOffsets, LinkObjCloneAt(client->owner, c));
+  }
+}
+
 // The header's pointers into its own block after the block moved: the
-// self pointer, the root element's data space, and the code's entry points.
+// self pointer, the root element's data space, the code's entry points and
+// the callers' slots.
 void RepointMovedDataSpace(UHandle dsHandle) {
   UPtr ds = *dsHandle;
   DSField<UPtr>(ds, ZR_DS_SELF_POINTER) = ds;
@@ -23,6 +41,7 @@ void RepointMovedDataSpace(UHandle dsHandle) {
   if (DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) && BuildDSEntryPoints(ds) != kErrNone) {
     if (VI *vi = DSField<VI *>(ds, ZR_DS_VI)) vi->viFlags |= 0x10000;
   }
+  RepatchClients(dsHandle);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/events.h"
+#include "zr/panel_windows.h"
 #include "zr/server.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
@@ -41,7 +42,10 @@ bool CloseHiddenTopLevelVIs() {
   for (VI *v = TestSetTail(); v; v = v->prev) {
     if (!(v->viFlags3 & kVI3HiddenTopLevel) || !v->panelWindow) continue;
     v->viFlags3 &= ~kVI3HiddenTopLevel;
-    v->panelWindow = 0;  // the close request closes the panel
+    // Closed here, as its close request would: the sweep then finds it
+    // disposable.
+    ClosePanelWindow(v->fpHeap);
+    v->panelWindow = 0;
     closed = true;
   }
   return closed;
@@ -66,7 +70,8 @@ void RunPurgeSweep(intptr_t, intptr_t, intptr_t, intptr_t) {
 MgErr CloseInstrument(VI *vi, int32 /*unused1*/, int32 /*unused2*/, Bool32 force) {
   if (!vi) return kErrNone;
   SettlePanelDecision(vi);
-  vi->panelWindow = 0;  // the panel window closes
+  ClosePanelWindow(vi->fpHeap);
+  vi->panelWindow = 0;  // also a window its panel heap does not record
   int32 proxyCallers = 0;
   if (ExecStateIsRunning(vi->execState) && !VIHasOtherProxyCallers(vi, &proxyCallers) &&
       (force || VIIsPurgeable(vi))) {

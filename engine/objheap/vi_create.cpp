@@ -2,6 +2,7 @@
 // panel's top object and lists, its icon, the window settings of its kind,
 // its publics, its place on the VI list and its instrument type record.
 // Any failure disposes whatever was made and answers NULL.
+#include <cstring>
 #include <new>
 
 #include "data/type_heap/type_heap.h"
@@ -89,7 +90,8 @@ bool MakePanelHeap(VI *vi) {
   }
 }
 
-// Window attributes and window kind of a kind's panel.
+// Window attributes and window kind of a kind's panel; the attributes
+// are kept in the panel's root record too.
 void SetWindowSettings(VI *vi) {
   switch (vi->kind) {
     case kVIKindPanelOnly: vi->windowAttributes = 0, vi->windowKind = 13; break;
@@ -98,6 +100,8 @@ void SetWindowSettings(VI *vi) {
     case kVIKindPanelOnlyOwnDS: vi->windowAttributes = 27, vi->windowKind = 60; break;
     default: vi->windowAttributes = 31, vi->windowKind = 60; break;
   }
+  std::memcpy(objheap::Bytes(vi->fpHeap) + (*vi->fpHeap)->root + kHdrExtWindowAttributes, &vi->windowAttributes,
+              sizeof vi->windowAttributes);
   SetVIWindowMenuBar(vi);
 }
 

@@ -6,8 +6,10 @@
 // it (and, in turn, their own callers after them). Without cycles of
 // calls a chain of such moves is shorter than the list; in a cycle no
 // order can satisfy the rule and the moves would go on for ever, so a
-// chain stops once it is as long as the list. Main thread only.
+// chain stops once it is as long as the list. Once the list is empty, the
+// next panel window is placed first again. Main thread only.
 #include "objheap/objheap_internal.h"
+#include "zr/panel_windows.h"
 #include "zr/vi.h"
 
 namespace {
@@ -75,7 +77,7 @@ Bool32 RemoveFromTestSet(VI *vi) {
   (vi->prev ? vi->prev->next : gHead) = vi->next;
   (vi->next ? vi->next->prev : gTail) = vi->prev;
   vi->next = vi->prev = nullptr;
-  --gListed;
+  if (--gListed == 0) ResetPanelStagger();
   return 1;
 }
 

@@ -6,9 +6,11 @@
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"
+#include "zr/panel_windows.h"
 #include "zr/resources.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
+#include "zr/window_ops.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -62,7 +64,11 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
     }
     if (!(flags & kOpenQuiet) && !IsBuiltApp() && !gLoadingTemplatesAsTemplates) RecentFilesAdd(file);
     vi = LinkLoadVIByName(file);
+    // Every VI found here was in memory already: its panel opens when asked.
+    if (vi && vi->path && (flags & kOpenPanel))
+      (void)OpenFrontPanel(vi, 0, (flags & kOpenNoSubpanelAlert) ? 0 : 1, 1);
     if (vi && WantsRun(vi, flags)) RunOpenedVI(vi, flags);
+    if (vi && (flags & kOpenShowFront) && vi->panelWindow) WBringToFront(vi->panelWindow);
     FDisposePath(file);
   }
   gLoadingTemplatesAsTemplates = wasTemplateMode;

@@ -69,6 +69,7 @@ enum : int32 {
   kHdrExtDataSpace = 20,
   kHdrExtBlock256 = 24,
   kHdrExtLoadingFile = 28,
+  kHdrExtWindowAttributes = 40,  // i16: the window attributes of the VI's kind
 };
 
 // A long-lived holder's reference to a heap: disposing the heap clears the

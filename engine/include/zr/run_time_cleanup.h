@@ -1,5 +1,5 @@
 // Clean-up procedures that run when the top-level VI that registered them
-// finishes.
+// finishes, or when its data space is disposed.
 #pragma once
 
 #include "zr/types.h"
@@ -18,3 +18,7 @@ ZR_EXPORT int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 
 // Runs, once, every procedure registered for the current top-level VI and
 // forgets them: the execution engine calls this when the VI finishes.
 void RTRunCleanupProcs(void);
+// Runs, once, every procedure registered while the code of the call chain
+// topped by the data space ds ran, and forgets them: disposing a data space
+// calls this, so that nothing registered for it outlives it.
+void RTRunDataSpaceCleanupProcs(UPtr ds);
