@@ -34,5 +34,12 @@ WindHandle WFrontWindow(void);
 // A subpanel child has a host window.
 void WSetSubpanelHost(WindHandle window, WindHandle host);
 bool WIsSubpanelWindow(WindHandle window);
+// The content point shown at the window's top-left corner.
+void WSetOrigin(WindHandle window, Point origin);
+Point WGetOrigin(WindHandle window);
+// A panel window whose keys go to the panel's keyboard hook first (set
+// while the panel is open, released when it closes).
+void WSetKeyboardHook(WindHandle window, bool installed);
+bool WHasKeyboardHook(WindHandle window);
 // Sends the close request to the window's event procedure now: its answer.
 int32 WSendCloseEvent(WindHandle window);
