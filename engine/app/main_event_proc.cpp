@@ -47,7 +47,8 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) err = InitVISearchPath();
-        RecordCoreLibPresence();
+        // Without them the library folder stays the launcher's own.
+        if (SetUpLibraryFolders(nullptr) != kErrNone) DPrintf("library folders not set up");
         ClearMissingVINames();
       }
       if (err == kErrNone) CreateClipVI();

@@ -2,9 +2,16 @@
 // names that stand for them in stored paths, and the ancestor test that
 // keeps folder walkers out of loops. Only the folders below the library
 // folder and the top-level VI's folder are known here.
+//
+// The library folder is set up at start-up from the launcher's folder: a
+// launcher folder without a "corelib" folder is a run-time installation,
+// whose engine and libraries live in its "engine" folder; the
+// configuration's "libdir" may name another library folder.
 #include <cstring>
 
 #include "platform/file_identity.h"
+#include "zr/config.h"
+#include "zr/debug.h"
 #include "zr/files.h"
 #include "zr/strings.h"
 #include "zr/vi_search_path.h"
@@ -25,6 +32,12 @@ constexpr SymbolicFolder kSymbolicFolders[] = {
 
 Path gLibDir;    // NULL: the application's folder
 Path gTopVIDir;  // NULL until the linker sets it
+bool gEngineLayout;
+
+const uInt8 kCoreLibName[] = "\007corelib";
+const uInt8 kEngineFolderName[] = "\006engine";
+const uInt8 kLibDirKey[] = "\006libdir";
+const uInt8 kSuppressDialogKey[] = "\034suppressFileDlgForMissingVIs";
 
 MgErr KeepCopy(Path *kept, Path folder) {
   if (!folder) return FDestroyPath(kept);
@@ -92,6 +105,34 @@ MgErr FGetSpecialDir(int32 kind, Path out) {
 }
 
 MgErr FSetLibDir(Path folder) { return KeepCopy(&gLibDir, folder); }
+
+MgErr SetUpLibraryFolders(Path launcherFolder) {
+  if (launcherFolder && !FIsAPath(launcherFolder)) return kErrArg;
+  PathHolder app(FEmptyPath(nullptr)), corelib(FEmptyPath(nullptr));
+  if (!app.get() || !corelib.get()) return kErrMemFull;
+  MgErr err = launcherFolder ? FPathCpy(app.get(), launcherFolder) : FAppPath(app.get());
+  if (!err) err = FPathCpy(corelib.get(), app.get());
+  if (!err) err = FAppendName(corelib.get(), kCoreLibName);
+  if (err) return err;
+  gEngineLayout = FExists(corelib.get()) != 2;
+  if (gEngineLayout) {
+    DPrintf("no corelib folder beside the launcher: the engine folder holds the libraries");
+    if (const MgErr e = FAppendName(app.get(), kEngineFolderName)) return e;
+  }
+  PathHolder configured;
+  const bool useConfigured = CfgGetDefault(kCfgPath, kLibDirKey, configured.out()) == kErrNone && configured.get() &&
+                             FIsAbsPath(configured.get()) && FExists(configured.get()) == 2;
+  if (const MgErr e = FSetLibDir(useConfigured ? configured.get() : app.get())) return e;
+  int32 suppress = 0;
+  (void)CfgGetDefault(kCfgBool, kSuppressDialogKey, &suppress);  // missing: dialogs allowed
+  SetAppHasCoreLib(!gEngineLayout);
+  SetAppSuppressesMissingVIDialog(gEngineLayout || suppress != 0);
+  return kErrNone;
+}
+
+bool AppEngineLayout(void) { return gEngineLayout; }
+
+MgErr FGetVILibPath(Path out) { return FGetSpecialDir(kSpecialDirCoreLib, out); }
 MgErr FSetTopVIDir(Path folder) { return KeepCopy(&gTopVIDir, folder); }
 
 void DisposeSpecialDirs(void) {

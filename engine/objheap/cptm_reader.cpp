@@ -1,14 +1,17 @@
 // Reading a VI's connector-pane type map (its 'CPTM' 0 resource) without
 // loading the VI, for callers that only need to know how the VI is
-// called. The stored map is checked before anything reads it, then
-// brought from the layout of the engine version that saved the VI to
-// this engine's machine form.
+// called. A VI of that name loaded from the same file answers with a copy
+// of the map it keeps; otherwise the stored map is checked before anything
+// reads it, then brought from the layout of the engine version that saved
+// the VI to this engine's machine form.
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/app.h"
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"
+#include "zr/vi.h"
 #include "zr/vi_library_cache.h"
 
 namespace {
@@ -21,9 +24,29 @@ MgErr OpenFile(Path path, ResRefnum *file, uInt32 *type) {
   PathHolder folder(FEmptyPath(nullptr));
   if (!folder.get()) return kErrMemFull;
   if (const MgErr err = FDirName(path, folder.get())) return err;
-  if (FExists(folder.get()) == 2) return ROpenFile(path, 1, file, type, nullptr);
+  const int32 folderKind = FExists(folder.get());
+  if (folderKind == 0) return kErrNotFound;
+  if (folderKind == 2) return ROpenFile(path, 1, file, type, nullptr);
   Point where{0, 0};
   return ArchiveExtractFileForPath(path, nullptr, file, type, &where);
+}
+
+// The VI in memory that was loaded from path, or NULL.
+const VI *LoadedFrom(Path path) {
+  uInt8 name[256];
+  if (FNamePtr(path, name) != kErrNone || name[0] == 0) return nullptr;
+  const VI *vi = FindVIByName(name);
+  return vi && vi->path && FPathCmp(vi->path, path) == 0 ? vi : nullptr;
+}
+
+// A copy of the map the VI keeps (machine order), checked as a stored one
+// would be: a VI without one has none to give.
+MgErr CopyFromVI(const VI *vi, UHandle *map) {
+  if (!vi->connPane) return kErrNotFound;
+  const int32 length = DSGetHandleSize(vi->connPane);
+  int32 size = 0;
+  if (TDValidate(*vi->connPane, length, false, &size) != kErrNone) return kErrBadData;
+  return AZNewHandleFromPtr(*vi->connPane, map, size);
 }
 
 MgErr ReadFromFile(ResRefnum file, UHandle *map) {
@@ -51,6 +74,7 @@ MgErr ReadFromFile(ResRefnum file, UHandle *map) {
 MgErr ReadConnectorPaneTypeMap(Path path, UHandle *map) {
   if (!map) return kErrArg;
   *map = nullptr;
+  if (const VI *vi = LoadedFrom(path)) return CopyFromVI(vi, map);
   ResRefnum file = 0;
   uInt32 type = 0;
   if (const MgErr err = OpenFile(path, &file, &type)) return err;

@@ -215,7 +215,7 @@ int32 Find(Path path, Search *search) {
   int32 answer = FromSearchPath(search);
   if (answer == kFindFoundHere) return kFindFound;
   if (answer == kFindNotFound || answer == kFindContinue) {
-    if (AppNoDialogMode()) return kFindCancelled;
+    if (AppNoDialogMode() || AppSuppressesMissingVIDialog()) return kFindCancelled;
     answer = FromUser(path, search);
   }
   if (answer == kFindCancelled) findvi::AddMissingVIName(search->name);

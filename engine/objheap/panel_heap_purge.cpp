@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/event_oracle.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
+#include "zr/panel_core.h"
 #include "zr/panel_windows.h"
 #include "zr/vi.h"
 
@@ -48,6 +50,12 @@ void DisposeRootHandle(ObjHeap heap, int32 offset) {
 }
 
 int32 UnloadObject(ObjHeap heap, int32 object) { return oUnload(heap, object); }
+
+// VI kinds whose panel heap is marked disposed: all but the panel-only
+// kinds (0 and 5) and the proxy (9).
+bool MarksDisposedHeap(const VI *vi) {
+  return vi && vi->kind != kVIKindPanelOnly && vi->kind != kVIKindPanelOnlyOwnDS && vi->kind != kVIKindProxy;
+}
 
 bool KeepsHeapForPanel(const VI *vi) {
   return !VIIsPurgeable(vi) || (vi->viFlags & kVIFlagsPanelKept) || (vi->instrState & kInstrPanelKept) ||
@@ -96,6 +104,7 @@ Bool32 DisposableHeap(ObjHeap heap) {
 Bool32 DisposePanelHeapIfPossible(ObjHeap heap) {
   if (!DisposableHeap(heap)) return 0;
   while (FPHeapDeferCount(heap) != 0) FPHeapDeferDec(heap);
+  (void)FPDetachAuxObject(heap);
   DisposePanelHeap(heap);
   return 1;
 }
@@ -103,14 +112,18 @@ Bool32 DisposePanelHeapIfPossible(ObjHeap heap) {
 void DisposePanelHeap(ObjHeap heap) {
   if (!heap || !IsObjHeap(heap)) return;
   VI *vi = ObjHeapOwnerVI(heap);
+  if (CurrentHeap() == heap) SetCurrentHeap(nullptr);
   if ((*heap)->root) {
     DisposeRootHandle(heap, kHdrExtBlock256);
     if ((*heap)->kind == kObjHeapFrontPanel) DisposeRootHandle(heap, kHdrExtRegion);
   }
   (void)CompactObjHeap(heap, UnloadObject);
-  if ((*heap)->kind == kObjHeapFrontPanel) (*heap)->flags |= kPanelHeapDisposed;
+  if (MarksDisposedHeap(vi)) (*heap)->flags |= kPanelHeapDisposed;
+  // Whatever the kind: a public left behind would name a freed heap.
   LinkUnpublishValue(heap, kLinkPanelHeap);
   if ((*heap)->root && RootWord(heap, kHdrExtWindow)) OH_WARN("Disposing of heap with a window");
+  FPReleasePanelAux(heap);
   if (vi && vi->fpHeap == heap) vi->fpHeap = nullptr;
+  (void)EventOracle::UnregisterVI(heap);
   (void)DisposeObjHeap(heap);
 }

@@ -8,6 +8,7 @@
 #include "zr/app.h"
 #include "zr/ds_buffers.h"
 #include "zr/editor.h"
+#include "zr/event_oracle.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
@@ -16,6 +17,7 @@
 #include "zr/printf.h"
 #include "zr/strings.h"
 #include "zr/vi.h"
+#include "zr/vi_search_path.h"
 #include "zr/window_ops.h"
 
 namespace {
@@ -26,6 +28,9 @@ constexpr int32 kAlertList = 15000;
 constexpr int32 kPolyPanelItem = 13;
 constexpr uInt32 kSuppressMenuRefresh = 0x4 | 0x8;
 constexpr int32 kFlagReportSubpanel = 0x1;
+// viFlags: the VI has range-checked controls, whose out-of-range states
+// the panel shows.
+constexpr uInt32 kVIRangeChecked = 0x40000;
 
 uInt8 *RootBytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
 
@@ -49,6 +54,14 @@ bool ShowsRunState(int32 execState) {
 
 bool IsPolymorphic(const VI *vi) { return vi->viFlags2 & kVI2Polymorphic; }
 
+// Kinds whose panel window sends keys to the panel's keyboard hook first.
+bool HasKeyboardHook(const VI *vi) {
+  switch (vi->kind) {
+    case kVIKindTopLevel: case kVIKindControl: case kVIKindOther: case kVIKindTopLevelAlt: return true;
+    default: return false;
+  }
+}
+
 // No VI but the clipboard VI has a panel window open: the stagger starts
 // again.
 void ResetStaggerWhenNoPanelIsOpen(const VI *opening) {
@@ -70,7 +83,13 @@ WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
   Rect rect;
   ComputePanelWindowRect(heap, 0, &rect);
   PinWindowRectToScreen(&rect);
-  return WCreateWindow(0, PanelWindowProc, reinterpret_cast<intptr_t>(heap), &rect, show);
+  const WindHandle window = WCreateWindow(0, PanelWindowProc, reinterpret_cast<intptr_t>(heap), &rect, show);
+  if (!window) return 0;
+  if (HasKeyboardHook(vi)) WSetKeyboardHook(window, true);
+  Point origin;
+  std::memcpy(&origin, RootBytes(heap) + kHdrExtSavedOrigin, sizeof origin);
+  WSetOrigin(window, origin);
+  return window;
 }
 
 }  // namespace
@@ -104,10 +123,10 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
   ObjHeap heap = vi->fpHeap;
   if (!HasRoot(heap)) return 0;
   UHandle ds = GetFPHeapDataSpace(heap);
+  if (ds && *ds && (vi->viFlags & kVIRangeChecked)) (void)CheckPanelRanges(heap, RootWord(heap, kHdrExtTopObject), 1);
   WindHandle window = RootWord(heap, kHdrExtWindow);
   if (window && WIsSubpanelWindow(window) && (flags & kFlagReportSubpanel)) ShowErrorAlert(kErrPanelInSubpanel, nullptr);
-  // Kind 7 panels are never shown: the switch that would show them is off.
-  const bool showing = show == 1 && vi->kind != kVIKindOther;
+  const bool showing = show == 1 && (vi->kind != kVIKindOther || AppShowsOtherKindPanels());
   if (!window) {
     window = CreatePanelWindow(vi, heap, showing);
     if (!window) {
@@ -143,6 +162,7 @@ void ClosePanelWindow(ObjHeap heap) {
   VI *vi = ObjHeapOwnerVI(heap);
   uInt8 &zoom = RootBytes(heap)[kHdrExtZoomed];
   zoom = uInt8((zoom & ~1) | (WIsZoomed(window) ? 1 : 0));
+  if (vi && HasKeyboardHook(vi)) WSetKeyboardHook(window, false);
   if (vi && vi->panelWindowCount + vi->diagramWindowCount == 1) {
     Rect placement;
     if (WGetWindowRect(window, &placement) == kErrNone)
@@ -160,6 +180,7 @@ void ClosePanelWindow(ObjHeap heap) {
   if (!vi) return;
   vi->panelWindow = 0;
   if (vi->panelWindowCount > 0) --vi->panelWindowCount;
+  ClearPanelLocks(vi);
   if (!(vi->viFlags2 & kSuppressMenuRefresh)) SetVIWindowMenuBar(vi);
 }
 

@@ -11,6 +11,7 @@
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/printf.h"
+#include "zr/server.h"
 #include "zr/shortcuts.h"
 #include "zr/vi_library_cache.h"
 #include "zr/vi_search_path.h"
@@ -131,7 +132,10 @@ int32 AskUserToFindVIFile(Path path, uInt32 type, ConstPStr name) {
   Prompt(type, name, prompt);
   PathHolder chosen(FEmptyPath(nullptr));
   if (!chosen.get()) return kFindCancelled;
-  while (FileDialog(prompt, Filter(type), path, chosen.get()) == kErrNone) {
+  // Nobody is there to answer while the engine serves a host or a
+  // VI-server operation runs.
+  while (!RTIsEmbeddedTarget() && VIServerOpsRunning() == 0 &&
+         FileDialog(prompt, Filter(type), path, chosen.get()) == kErrNone) {
     MgErr err = kErrNone;
     if (IsVIFileOfType(chosen.get(), type, &err)) {
       ResolveChosenShortcut(chosen.get());

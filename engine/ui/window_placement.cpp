@@ -1,7 +1,8 @@
 // Where windows stand on the (virtual) screen. There is no display yet, so
-// each window record's rectangle, visibility, zoom state, host window and
-// stacking order are kept in a side table keyed by the window's handle.
-// Entries of windows that no longer exist are dropped when met.
+// each window record's rectangle, visibility, zoom state, host window,
+// stacking order, content origin and keyboard hook are kept in a side
+// table keyed by the window's handle. Entries of windows that no longer
+// exist are dropped when met.
 #include <vector>
 
 #include "ui/ui_internal.h"
@@ -16,6 +17,8 @@ struct Placement {
   bool zoomed;
   WindHandle host;
   uInt32 stackOrder;  // higher is nearer the front
+  Point origin;       // the content point shown at the top-left corner
+  bool keyboardHook;  // keys reach the panel's hook before the window
 };
 
 // The frame of a titled window: a 20-pixel title bar and 4-pixel borders.
@@ -44,7 +47,7 @@ Placement *Of(WindHandle window) {
   if (!Exists(window)) return nullptr;
   for (Placement &p : gPlacements)
     if (p.window == window) return &p;
-  gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0});
+  gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0, {0, 0}, false});
   return &gPlacements.back();
 }
 
@@ -129,4 +132,22 @@ int32 WSendCloseEvent(WindHandle window) {
   event.kind = kEvtCloseRequest;
   event.window = window;
   return WSendEvent(&event);
+}
+
+void WSetOrigin(WindHandle window, Point origin) {
+  if (Placement *p = Of(window)) p->origin = origin;
+}
+
+Point WGetOrigin(WindHandle window) {
+  const Placement *p = Of(window);
+  return p ? p->origin : Point{0, 0};
+}
+
+void WSetKeyboardHook(WindHandle window, bool installed) {
+  if (Placement *p = Of(window)) p->keyboardHook = installed;
+}
+
+bool WHasKeyboardHook(WindHandle window) {
+  const Placement *p = Of(window);
+  return p && p->keyboardHook;
 }

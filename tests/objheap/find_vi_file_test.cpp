@@ -21,6 +21,7 @@
 #include "zr/app_file.h"
 #include "zr/editor.h"
 #include "zr/find_vi_file.h"
+#include "zr/server.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -75,6 +76,7 @@ class FindVIFileTest : public LibTest {
     DlgScriptReset();
     SetAppNoDialogMode(true);
     SetAppHasCoreLib(true);
+    SetAppSuppressesMissingVIDialog(false);
     UseSearchPath({});
   }
   void TearDown() override {
@@ -83,6 +85,9 @@ class FindVIFileTest : public LibTest {
     ClearMissingVINames();
     DlgScriptReset();
     SetAppNoDialogMode(true);
+    SetAppHasCoreLib(true);
+    SetAppSuppressesMissingVIDialog(false);
+    EXPECT_EQ(FSetLibDir(nullptr), 0);
     LoadProgressRemove();
     DisposeVISearchPath();
     FDisposeExtensionTables();
@@ -509,6 +514,84 @@ TEST_F(FindVIFileTest, DISABLED_ApplicationSide) {
   char text[1024];
   FPathToCText(path, text, sizeof text);
   EXPECT_EQ(std::string(text), tree + "/app/Main.vi");
+}
+
+// The library folders of an installation: "corelib" beside the launcher,
+// or (a run-time installation) in the launcher's "engine" folder; the
+// configuration's "libdir" moves the library folder when it names an
+// existing folder.
+TEST_F(FindVIFileTest, LibraryFolderSetUpTable) {
+  Folder("full/corelib");
+  Folder("runtime/engine/corelib");
+  Folder("bare");
+  Folder("elsewhere/corelib");
+  struct Case {
+    const char *what;
+    const char *launcher;
+    std::string config;
+    const char *corelib;  // where "<corelib>" leads
+    bool engineLayout;
+    bool suppressDialog;
+  };
+  const Case cases[] = {
+      {"corelib beside the launcher", "full", "", "full/corelib", false, false},
+      {"run-time installation", "runtime", "", "runtime/engine/corelib", true, true},
+      {"neither: the engine folder all the same", "bare", "", "bare/engine/corelib", true, true},
+      {"libdir names another folder", "full", "libdir=" + Native("elsewhere") + "\n", "elsewhere/corelib", false, false},
+      {"libdir in a run-time installation", "runtime", "libdir=" + Native("elsewhere") + "\n", "elsewhere/corelib", true,
+       true},
+      {"libdir naming no folder is ignored", "full", "libdir=" + Native("gone") + "\n", "full/corelib", false, false},
+      {"the dialog suppressed by setting", "full", "suppressFileDlgForMissingVIs=True\n", "full/corelib", false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    UseConfig(c.config);
+    ASSERT_EQ(SetUpLibraryFolders(P(c.launcher)), kErrNone);
+    EXPECT_EQ(AppEngineLayout(), c.engineLayout);
+    EXPECT_EQ(AppHasCoreLib(), !c.engineLayout);
+    EXPECT_EQ(AppSuppressesMissingVIDialog(), c.suppressDialog);
+    PathHolder corelib(FEmptyPath(nullptr));
+    ASSERT_EQ(FGetVILibPath(corelib.get()), kErrNone);
+    EXPECT_EQ(FPathCmp(corelib.get(), P(c.corelib)), 0);
+    // A stored "<CORELIB>" path (any letter case) leads into the same folder.
+    PathHolder stored(FMakePath(nullptr, kPathAbsolute, PStrOf("<CORELIB>").data(), PStrOf("sub").data(),
+                                PStrOf("X.vi").data(), nullptr));
+    EXPECT_TRUE(FResolveSymPath(stored.get()));
+    EXPECT_EQ(FPathCmp(stored.get(), P(std::string(c.corelib) + "/sub/X.vi")), 0);
+  }
+  // This program's own folder holds no "corelib".
+  UseConfig("");
+  EXPECT_EQ(SetUpLibraryFolders(nullptr), kErrNone);
+  EXPECT_TRUE(AppEngineLayout());
+}
+
+// Where the user is not to be asked for missing VIs, the search gives up
+// with 3 and shows no dialog, even with dialogs possible.
+TEST_F(FindVIFileTest, SuppressedDialogForMissingVIs) {
+  SetAppNoDialogMode(false);
+  SetAppSuppressesMissingVIDialog(true);
+  EXPECT_EQ(Find("nowhere/Want.vi", "Want.vi").result, kFindCancelled);
+  EXPECT_EQ(DlgScriptFileDialogsShown(), 0);
+}
+
+// While a VI-server operation runs nobody is asked: the dialog does not
+// come and the user counts as having given up; once it ends the dialog
+// comes again.
+TEST_F(FindVIFileTest, NoDialogWhileAServerOperationRuns) {
+  Put("right/Want.vi", VIFile("wanted"));
+  VIServerOpBegin();
+  VIServerOpBegin();
+  VIServerOpEnd();
+  DlgScriptFileAnswer(0, P("right/Want.vi"));
+  Path path = P("nowhere/Want.vi");
+  EXPECT_EQ(AskUserToFindVIFile(path, kResTypeVI, PStrOf("Want.vi").data()), kFindCancelled);
+  EXPECT_EQ(DlgScriptFileDialogsShown(), 0);
+  VIServerOpEnd();
+  VIServerOpEnd();  // one end too many changes nothing
+  EXPECT_EQ(VIServerOpsRunning(), 0);
+  EXPECT_EQ(AskUserToFindVIFile(path, kResTypeVI, PStrOf("Want.vi").data()), kFindFound);
+  EXPECT_EQ(DlgScriptFileDialogsShown(), 1);
+  EXPECT_EQ(FPathCmp(path, P("right/Want.vi")), 0);
 }
 
 }  // namespace

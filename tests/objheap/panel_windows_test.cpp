@@ -8,8 +8,11 @@
 
 #include "tests/objheap/vi_record_fixture.h"
 #include "zr/app.h"
+#include "zr/event_oracle.h"
 #include "zr/panel_core.h"
 #include "zr/panel_windows.h"
+#include "zr/vi_data_space.h"
+#include "zr/vi_search_path.h"
 #include "zr/window_ops.h"
 
 // Rectangles compared and printed in the tables (Rect lives in the global
@@ -36,8 +39,11 @@ class PanelWindowTest : public VIRecordTest {
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     UseScreen({0, 0, 768, 1024});
     ResetRecordedPanelNotices();
+    ResetRecordedEventOracleCalls();
   }
   void TearDown() override {
+    SetAppShowsOtherKindPanels(false);
+    SetCurrentHeap(nullptr);
     VIRecordTest::TearDown();
     WFinishWindowSystem();
     UseScreen({0, 0, 768, 1024});
@@ -343,6 +349,146 @@ TEST_F(PanelWindowTest, WindowTitles) {
   WGetTitle(vi->panelWindow, title);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(title) + 1, title[0]), "Custom");
   ClosePanelWindow(vi->fpHeap);
+}
+
+// Panels of kinds 2, 6, 7 and 10 send keys to the panel's keyboard hook
+// while open; closing releases it, also from the window a polymorphic VI
+// keeps hidden.
+TEST_F(PanelWindowTest, KeyboardHookByKind) {
+  SetAppShowsOtherKindPanels(true);
+  struct Case {
+    int32 kind;
+    bool polymorphic;
+    bool hooked;
+  };
+  const Case cases[] = {
+      {kVIKindTopLevel, false, true}, {kVIKindSubVI, false, false}, {kVIKindControl, false, true},
+      {kVIKindOther, false, true},    {kVIKindTopLevelAlt, false, true}, {kVIKindControl, true, true},
+      {kVIKindSubVI, true, false},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.polymorphic ? ", polymorphic" : ""));
+    VI *vi = Make(c.kind, "Keys" + std::to_string(n++) + ".vi");
+    ASSERT_NE(vi, nullptr);
+    if (c.polymorphic) vi->viFlags2 |= kVI2Polymorphic;
+    ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+    const WindHandle window = vi->panelWindow;
+    EXPECT_EQ(WHasKeyboardHook(window), c.hooked);
+    ClosePanelWindow(vi->fpHeap);
+    EXPECT_FALSE(WHasKeyboardHook(window));
+    if (c.polymorphic) {
+      EXPECT_FALSE(WIsVisible(window));  // hidden, still there
+      WDestroy(window);
+    }
+  }
+}
+
+// A VI of kind 7 gets its panel window hidden and never brought forward
+// unless the engine's switch shows such panels.
+TEST_F(PanelWindowTest, KindSevenPanelsShownOnlyWithTheSwitch) {
+  VI *hidden = Make(kVIKindOther, "Hidden.vi");
+  ASSERT_EQ(OpenFrontPanel(hidden, 0, 0, 1), 1);
+  ASSERT_NE(hidden->panelWindow, 0);
+  EXPECT_FALSE(WIsVisible(hidden->panelWindow));
+  EXPECT_EQ(OpenFrontPanel(hidden, 0, 0, 1), 1);
+  EXPECT_FALSE(WIsVisible(hidden->panelWindow));
+  SetAppShowsOtherKindPanels(true);
+  EXPECT_EQ(OpenFrontPanel(hidden, 0, 0, 1), 1);  // the existing window comes forward
+  EXPECT_TRUE(WIsVisible(hidden->panelWindow));
+  VI *shown = Make(kVIKindOther, "Shown.vi");
+  ASSERT_EQ(OpenFrontPanel(shown, 0, 0, 1), 1);
+  EXPECT_TRUE(WIsVisible(shown->panelWindow));
+  EXPECT_EQ(WFrontWindow(), shown->panelWindow);
+  ClosePanelWindow(hidden->fpHeap);
+  ClosePanelWindow(shown->fpHeap);
+}
+
+// The panel's range states are recomputed from the values when the panel
+// has a data space and its VI has range-checked controls.
+TEST_F(PanelWindowTest, RangeChecksOnOpening) {
+  struct Case {
+    const char *what;
+    bool dataSpace;
+    bool rangeChecked;
+    int32 checks;
+  };
+  const Case cases[] = {
+      {"data space, range-checked", true, true, 1},
+      {"data space, no range checks", true, false, 0},
+      {"range-checked, no data space", false, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRecordedPanelNotices();
+    VI *vi = Make(kVIKindSubVI, c.what);
+    if (c.dataSpace) {
+      ASSERT_EQ(NewVIDataSpace(vi), kErrNone);
+      ASSERT_EQ(InitDataSpace(vi->dataSpace), kErrNone);
+      ASSERT_NE(GetFPHeapDataSpace(vi->fpHeap), nullptr);
+    }
+    if (c.rangeChecked) vi->viFlags |= 0x40000;
+    ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+    EXPECT_EQ(RecordedPanelNotices().rangeChecks, c.checks);
+    if (c.checks) {
+      EXPECT_EQ(RecordedPanelNotices().lastRangeRecheck, 1);
+    }
+    ClosePanelWindow(vi->fpHeap);
+  }
+}
+
+// The window shows the panel from the origin kept in the root record.
+TEST_F(PanelWindowTest, WindowTakesTheSavedOrigin) {
+  VI *vi = Make(kVIKindSubVI, "Origin.vi");
+  const Rect saved = {50, 200, 350, 700};
+  const Point origin = {-12, 34};
+  std::memcpy(Root(vi->fpHeap) + kHdrExtSavedRect, &saved, sizeof saved);
+  std::memcpy(Root(vi->fpHeap) + kHdrExtSavedOrigin, &origin, sizeof origin);
+  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  const Point shown = WGetOrigin(vi->panelWindow);
+  EXPECT_EQ(shown.v, -12);
+  EXPECT_EQ(shown.h, 34);
+  Rect where;
+  ASSERT_EQ(WGetWindowRect(vi->panelWindow, &where), kErrNone);
+  EXPECT_EQ(where, saved);
+  ClosePanelWindow(vi->fpHeap);
+}
+
+// Closing a panel releases its VI's event locks; dropping its heap has
+// the event oracle forget the heap, leaves no current heap behind,
+// releases the auxiliary panel record and first offers to detach an
+// auxiliary object.
+TEST_F(PanelWindowTest, ClosingAndDroppingTellTheirNeighbours) {
+  VI *vi = Disposable("Neighbours.vi");
+  ASSERT_NE(vi->panelAux, nullptr);
+  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  ClosePanelWindow(vi->fpHeap);
+  EXPECT_EQ(RecordedEventOracleCalls().panelLockClears, 1);
+  EXPECT_EQ(RecordedEventOracleCalls().lastLocksCleared, vi);
+  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 0);
+
+  VI *other = Make(kVIKindSubVI, "Current.vi");
+  SetCurrentHeap(other->fpHeap);
+  const ObjHeap heap = vi->fpHeap;
+  ASSERT_EQ(DisposePanelHeapIfPossible(heap), 1);
+  EXPECT_EQ(CurrentHeap(), other->fpHeap);  // another heap stays current
+  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 1);
+  EXPECT_EQ(RecordedEventOracleCalls().lastUnregistered, heap);
+  EXPECT_EQ(RecordedPanelNotices().auxDetaches, 1);
+  EXPECT_EQ(vi->panelAux, nullptr);
+
+  // The current heap is cleared when it is the one that goes; disposing
+  // directly offers no detach.
+  SetCurrentHeap(other->fpHeap);
+  DisposePanelHeap(other->fpHeap);
+  EXPECT_EQ(CurrentHeap(), nullptr);
+  EXPECT_EQ(other->fpHeap, nullptr);
+  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 2);
+  EXPECT_EQ(RecordedPanelNotices().auxDetaches, 1);
+
+  const std::string log = CaptureDebugOutput([] { EXPECT_EQ(EventOracle::UnregisterVI(nullptr), 1); });
+  EXPECT_NE(log.find("EventOracle::UnregisterVI called with NULL heap"), std::string::npos) << log;
+  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 2);
 }
 
 }  // namespace

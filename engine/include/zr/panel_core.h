@@ -1,6 +1,7 @@
 // What the VI records need of the front-panel core and of the run-time
 // panel notices: the data space bound to a panel, the panel window's event
-// procedure, and the run-state notice of a running VI's panel.
+// procedure, the engine's current heap, the panel's range states and
+// auxiliary objects, and the run-state notice of a running VI's panel.
 #pragma once
 
 #include "zr/events.h"
@@ -15,11 +16,31 @@ UHandle GetFPHeapDataSpace(ObjHeap heap);
 // close request closes the VI's panel.
 int32 PanelWindowProc(WEventRec *event, intptr_t heap);
 
+// The heap the user interface works on (the panel under edit or in the
+// front), NULL when none; a disposed heap must not stay current.
+ObjHeap CurrentHeap(void);
+void SetCurrentHeap(ObjHeap heap);
+
+// Recomputes the out-of-range state of the panel's range-checked objects
+// (recheck: from their values, else from the stored states): 1 when any
+// is out of range. No object is range-checked until the range-checking
+// controls exist, so it records the call and answers 0.
+int32 CheckPanelRanges(ObjHeap heap, int32 panel, int32 recheck);
+// Before a closed panel's heap goes: detaches the first auxiliary panel
+// object that asks to be detached (1), else 0. None asks yet; recorded.
+int32 FPDetachAuxObject(ObjHeap heap);
+// When a panel heap goes: releases what the VI keeps for the panel beside
+// the heap, the auxiliary panel record among it.
+void FPReleasePanelAux(ObjHeap heap);
+
 // Tells a running VI's panel to show its run state. Until the run-time
 // side handles it the notice is only recorded.
 void PanelRunStateOnUI(VI *vi);
 struct PanelNoticeRecord {
-  int32 runStates;  // PanelRunStateOnUI calls
+  int32 runStates;       // PanelRunStateOnUI calls
+  int32 rangeChecks;     // CheckPanelRanges calls
+  int32 lastRangeRecheck;
+  int32 auxDetaches;     // FPDetachAuxObject calls
 };
 PanelNoticeRecord RecordedPanelNotices(void);
 void ResetRecordedPanelNotices(void);

@@ -24,6 +24,14 @@ struct TargetOptions {
 const TargetOptions *GetTargetOptions(void);
 bool TargetPasswordGiven(void);
 
+// The nesting count of VI-server operations running: no dialog may ask
+// the user while one runs. An end without a begin is ignored.
+void VIServerOpBegin(void);
+void VIServerOpEnd(void);
+int32 VIServerOpsRunning(void);
+// 1 when the engine runs as the target side of the target protocol.
+Bool32 RTIsEmbeddedTarget(void);
+
 // Bit 0 of the flags of a VI-server object type: 1 when the type names a
 // panel object that object references may address; 0 for types the
 // object-type table does not hold.

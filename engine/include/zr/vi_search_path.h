@@ -26,9 +26,21 @@ enum : int32 {
 // the folder is not known or out is bad; 0 with out unchanged for a kind
 // not listed above.
 [[nodiscard]] MgErr FGetSpecialDir(int32 kind, Path out);
+// Start-up: the application folder is the launcher's folder (NULL: this
+// launcher's, FAppPath) or, when that
+// holds no "corelib" folder (a run-time installation), its "engine"
+// folder; the library folder is the configuration's "libdir" when that
+// names an existing folder, else the application folder. Records whether
+// "corelib" stands beside the launcher and whether missing VIs are looked
+// for without asking (always so in a run-time installation).
+[[nodiscard]] MgErr SetUpLibraryFolders(Path launcherFolder);
+// Whether the application folder is the launcher's "engine" folder.
+bool AppEngineLayout(void);
 // The library folder (default: the application's folder) and the folder of
 // the top-level VI (set by the linker); a copy is kept, NULL forgets it.
 [[nodiscard]] MgErr FSetLibDir(Path folder);
+// The library folder's "corelib" folder into out.
+[[nodiscard]] MgErr FGetVILibPath(Path out);
 [[nodiscard]] MgErr FSetTopVIDir(Path folder);
 // True when the volume of the absolute path is a symbolic folder name
 // (letter case aside); the path is then replaced by the real one or, when
@@ -68,12 +80,19 @@ void SetAppOpenMode(int32 mode);
 // give up. On until dialogs exist.
 bool AppNoDialogMode(void);
 void SetAppNoDialogMode(bool on);
-// Whether a "corelib" folder stands in the library folder (false in a
+// Whether panels of VIs of kind 7 are shown when opened (off: their
+// windows are made hidden).
+bool AppShowsOtherKindPanels(void);
+void SetAppShowsOtherKindPanels(bool on);
+// Whether a "corelib" folder stands beside the launcher (false in a
 // run-time installation); recorded at start-up.
 bool AppHasCoreLib(void);
 void SetAppHasCoreLib(bool present);
-// Looks for the "corelib" folder in the library folder (at start-up).
-void RecordCoreLibPresence(void);
+// Whether a missing VI is looked for without asking the user (the
+// "suppressFileDlgForMissingVIs" setting, always in a run-time
+// installation); recorded at start-up.
+bool AppSuppressesMissingVIDialog(void);
+void SetAppSuppressesMissingVIDialog(bool on);
 
 // ---------------------------------------------------------------------
 // The load-progress callback.

@@ -44,5 +44,12 @@ bool WGetInvalidRect(WindHandle window, Rect *rect);
 // The system beep; no sound device is driven yet, so beeps are counted.
 void WBeep(void);
 int32 WBeepCount(void);
+// The content point shown at the window's top-left corner.
+void WSetOrigin(WindHandle window, Point origin);
+Point WGetOrigin(WindHandle window);
+// A panel window whose keys go to the panel's keyboard hook first (set
+// while the panel is open, released when it closes).
+void WSetKeyboardHook(WindHandle window, bool installed);
+bool WHasKeyboardHook(WindHandle window);
 // Sends the close request to the window's event procedure now: its answer.
 int32 WSendCloseEvent(WindHandle window);
