@@ -35,7 +35,7 @@ namespace {
 // and a subroutine record.
 struct Owners {
   VI *vi = nullptr;
-  UHandle subroutine = nullptr;
+  SubrRecord *subroutine = nullptr;
 };
 
 const Owners *Started() {
@@ -47,7 +47,7 @@ const Owners *Started() {
         OccurInit() != kErrNone)
       return static_cast<const Owners *>(nullptr);
     made.vi = NewVICore(kVIKindPanelOnly, reinterpret_cast<ConstPStr>("\x0d" "Fuzz owner.vi"), -1, 0);
-    made.subroutine = AZNewHClr(64);
+    made.subroutine = NewSubrRecord(64);
     return made.vi && made.vi->dataSpace && made.subroutine ? &made : static_cast<const Owners *>(nullptr);
   }();
   return owners;

@@ -2,19 +2,23 @@
 // section with an entry per reference. Paths go out only where a reader
 // can use them: for a bound reference of a VI's public, of an external
 // function, or between subroutines, and only when both the owner and the
-// item have paths. An item path is written relative to the owner's folder
-// (a relative one as it is); the engine keeps no special folders that a
-// symbolic path could name, so an item on another volume goes without.
-// The connector pane of a called VI is written as the VI has it now; the
-// proxy form of it (a cluster of the proxy's header, its type and the
-// pane) is not built here: a proxy call keeps its stored qualifier.
+// item have paths. An item inside one of the engine's special folders is
+// written as a symbolic path ("<userlib>/..."), so that it is found again
+// in another installation; another absolute item path is written relative
+// to the owner's folder (a relative one as it is), and an item on another
+// volume goes without. The connector pane of a called VI is written as
+// the VI has it now; a proxy call keeps its stored qualifier, since no
+// proxy type is known that its cluster could be made of.
 #include <vector>
 
 #include "objheap/objheap_internal.h"
+#include "zr/files.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/strings.h"
 #include "zr/vi.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 constexpr char kSource[] = "linker";
@@ -37,6 +41,43 @@ MgErr OnSameVolume(Path a, Path b) {
   return err;
 }
 
+// The special folders a symbolic path may name, the narrower before the
+// folders that hold them.
+struct SymbolicFolder {
+  int32 kind;
+  const char *name;
+};
+constexpr SymbolicFolder kSymbolicFolders[] = {
+    {kSpecialDirCoreLib, "<corelib>"}, {kSpecialDirUserLib, "<userlib>"}, {kSpecialDirDrvLib, "<drvlib>"},
+    {kSpecialDirLibDir, "<libdir>"},   {kSpecialDirTopVI, "<topvi>"},
+};
+
+// True when item lies below folder.
+bool LiesInside(Path item, Path folder) {
+  PathHolder prefix(FEmptyPath(nullptr));
+  if (!prefix.get() || FPathCpy(prefix.get(), item) != kErrNone) return false;
+  if (FCommonPrefixPath(prefix.get(), folder) != kErrNone) return false;
+  return FDepth(item) > FDepth(folder) && FPathEqual(prefix.get(), folder);
+}
+
+// The symbolic form of an absolute item path inside a special folder,
+// into out: false when it lies in none.
+bool SymbolicPath(Path item, Path out) {
+  PathHolder folder(FEmptyPath(nullptr)), below(FEmptyPath(nullptr));
+  if (!folder.get() || !below.get()) return false;
+  for (const SymbolicFolder &f : kSymbolicFolders) {
+    if (FEmptyPath(folder.get()) == nullptr || FGetSpecialDir(f.kind, folder.get()) != kErrNone ||
+        !FIsAbsPath(folder.get()) || !LiesInside(item, folder.get()))
+      continue;
+    uInt8 name[16];
+    CToPStr(f.name, name);
+    PathHolder symbolic(FMakePath(nullptr, kPathAbsolute, name, nullptr));
+    return symbolic.get() && FRelPath(folder.get(), item, below.get()) == kErrNone &&
+           FAddPath(symbolic.get(), below.get(), out) == kErrNone;
+  }
+  return false;
+}
+
 // The path to write for the reference, made for the writing alone, or
 // NULL for none.
 Path PathToWrite(const LinkObj *pub, const LinkRef *ref) {
@@ -47,6 +88,8 @@ Path PathToWrite(const LinkObj *pub, const LinkRef *ref) {
   MgErr err = kErrNone;
   if (!FIsAbsPath(item)) {
     err = FPathCpy(out, item);
+  } else if (SymbolicPath(item, out)) {
+    err = kErrNone;
   } else {
     err = OnSameVolume(pub->path, item);
     Path folder = err == kErrNone ? FEmptyPath(nullptr) : nullptr;

@@ -5,6 +5,7 @@
 // relation, or breaks a caller whose reference was never bound.
 #include "objheap/objheap_internal.h"
 #include "zr/data_compare.h"
+#include "zr/editor.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 
@@ -72,11 +73,13 @@ void LinkCheckCall(LinkRef *ref, VI *caller, VI *callee) {
     Relate(ref, caller, callee);
     PropagatePriority(callee);
   }
+  const uInt32 before = caller->viFlags;
   if (recursive || !ConnectorPaneMatches(ref, caller, callee)) {
     caller->viFlags2 &= ~kVI2CallsChecked;
     caller->viFlags |= callee->kind == kVIKindControl ? kVIBadControl : kVIBadSubVI;
   }
   MarkCalleeState(caller, callee);
+  if (recursive || caller->viFlags != before) VIRefreshStateDisplay(caller);
 }
 
 void LinkUncheckCall(LinkRef *ref, VI *caller) {
@@ -84,6 +87,7 @@ void LinkUncheckCall(LinkRef *ref, VI *caller) {
   LinkObj *target = ref->target;
   if (!target) {
     caller->viFlags |= ref->linkClass == kLinkControl ? kVIBadControl : kVIBadSubVI;
+    VIRefreshStateDisplay(caller);
     return;
   }
   VI *callee = static_cast<VI *>(target->value);
@@ -97,6 +101,7 @@ void LinkUncheckCall(LinkRef *ref, VI *caller) {
   if (caller->viFlags3 & kVI3BeingDisposed) return;
   caller->viFlags &= ~(kVISubVIBad | kVISubVIBusy);
   for (int32 i = 0; i < caller->subVIs.Count(); ++i) MarkCalleeState(caller, *caller->subVIs.At(i));
+  VIRefreshStateDisplay(caller);
 }
 
 }  // namespace objheap

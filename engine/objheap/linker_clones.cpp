@@ -33,6 +33,25 @@ UHandle NewCloneOf(UHandle calleeDS) {
   return clone;
 }
 
+// The clone runs the callee's code: its procedure table takes the
+// procedures that code gave the callee's main data space.
+void TakeProcedures(UHandle clone, UHandle calleeDS) {
+  auto *from = DSField<uintptr_t *>(*calleeDS, ZR_DS_PROC_TABLE);
+  auto *to = DSField<uintptr_t *>(*clone, ZR_DS_PROC_TABLE);
+  if (!from || !to) return;
+  for (int32 i = 0; i < ZR_DS_PROC_TABLE_ENTRIES; ++i)
+    if (!to[i]) to[i] = from[i];
+}
+
+// Its queue elements laid out and its controls at their defaults. A data
+// space without those procedures (1) has nothing to ready.
+MgErr ReadyForCalls(UHandle clone) {
+  constexpr MgErr kNoProcedure = 1;
+  MgErr err = PrepareDSElements(clone);
+  if (err == kErrNone || err == kNoProcedure) err = CodeSetAllDfltMsg(clone, 0);
+  return err == kNoProcedure ? kErrNone : err;
+}
+
 void PatchLinksInto(LinkObj *calleePublic, UHandle clone) {
   for (int32 i = 0; i < calleePublic->references.Count(); ++i) {
     LinkRef *ref = *calleePublic->references.At(i);
@@ -57,7 +76,11 @@ UHandle LinkMakeClone(LinkObj *calleePublic) {
   }
   PatchLinksInto(calleePublic, clone);
   MgErr err = InitDataSpace(clone);
-  if (err == kErrNone) err = CodeInitDSMsg(clone);
+  if (err == kErrNone) {
+    TakeProcedures(clone, static_cast<UHandle>(calleePublic->value));
+    err = CodeInitDSMsg(clone);
+  }
+  if (err == kErrNone && DSField<VI *>(*clone, ZR_DS_VI)->kind != kVIKindProxyCaller) err = ReadyForCalls(clone);
   if (err != kErrNone) {
     LinkDisposeClone(calleePublic, clone);
     OneButtonAlert("*Reentrant data space could not be Cloned!!", nullptr);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
@@ -131,11 +132,12 @@ void LinkRef::Patch(LinkObj *targetPublic, int32 index, void *ownerValue) {
       if (ownerClass == kLinkDataSpace) {
         PatchDataSpace(this, index, objheap::LinkOwnerDS(this, ownerValue), false, "patching DS with ZRSB at bad offset",
                        [&](UHandle) { return uInt32(uintptr_t(targetPublic->value)); });
+        // A subroutine VI shows whether its subroutine runs one clump at a time.
+        VI *vi = objheap::LinkOwnerVI(owner);
+        const auto *record = static_cast<const SubrRecord *>(targetPublic->value);
+        if (vi && (vi->viFlags & kVISubroutine) && record && record->unitAccess) VIRefreshStateDisplay(vi);
       } else if (ownerClass == kLinkSubroutine) {
-        // The caller subroutine's record has no known extent until code
-        // resources are loaded: nothing is written, and the link stays bad.
-        OH_PRINTF("subroutine entry points are not patched into subroutine records");
-        objheap::LinkMarkBad(this);
+        objheap::LinkPatchSubrIntoSubr(this, targetPublic, index, ownerValue);
       } else {
         OH_WARN("bad ext class referencing ZRSB");
       }

@@ -3,6 +3,7 @@
 // under the old one; in the new bucket, references that wait for the new
 // name are merged into a client of the same owner or bound.
 #include "objheap/objheap_internal.h"
+#include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
@@ -80,7 +81,7 @@ MgErr ChangePublicName(LinkObj *pub, ConstPStr newName, Path newPath, Bool32 reb
   return err;
 }
 
-MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath) {
+MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath, Bool32 markModified) {
   if (!vi || !newName) return kErrArg;
   LinkObj *publics[] = {LinkVIPublic(vi), LinkHeapPublic(vi->fpHeap), LinkDataSpacePublic(vi->dataSpace)};
   LinkerName *record = FindOrCreateLinkerName(newName, nullptr);
@@ -91,5 +92,6 @@ MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath) {
     if (pub && err == kErrNone) err = ChangePublicName(pub, newName, newPath, 1);
   for (UHandle ds = vi->dataSpace; ds && *ds; ds = DSField<UHandle>(*ds, ZR_DS_NEXT_CLONE))
     DSField<Path>(*ds, ZR_DS_PATH) = vi->path;
+  if (markModified) (void)MarkVIModified(vi, nullptr, kLinkRenameModified);
   return err;
 }

@@ -43,8 +43,11 @@ void LinkDisposeUnusedTarget(LinkObj *pub) {
       LinkDisposePublic(pub);
       ReleaseLibrary(static_cast<UHandle>(value));
       return;
-    case kLinkScriptTable: case kLinkSubroutine:
-      // Their records come from loaders that own them; the public goes.
+    case kLinkSubroutine:
+      LinkReleaseSubroutine(pub);
+      return;
+    case kLinkScriptTable:
+      // Script tables come from the script-node loader, which owns them.
       LinkDisposePublic(pub);
       return;
     default:

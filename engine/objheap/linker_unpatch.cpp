@@ -85,9 +85,11 @@ void LinkRef::UnPatch(int32 index, void *ownerValue) {
     case kLinkSubroutine:
       if (ownerClass == kLinkDataSpace)
         clearIn("UnPatching DS with ZRSB at bad offset");
-      else if (ownerClass != kLinkSubroutine && ownerClass != kLinkPanelHeap)
+      else if (ownerClass == kLinkSubroutine)
+        objheap::LinkUnPatchSubrFromSubr(this, index, ownerValue);
+      else if (ownerClass != kLinkPanelHeap)  // nothing is written into a panel heap
         OH_WARN("bad ext class UnPatching ZRSB");
-      return;  // nothing was written into a subroutine record or a panel heap
+      return;
     case kLinkFunction:
       if (ownerClass == kLinkDataSpace)
         clearIn("UnPatching DS with XFun at bad offset");

@@ -17,16 +17,33 @@ LinkObj *PublicOf(const VI *vi, const void *value, uInt32 linkClass) {
 }
 
 VI *DataSpaceVI(UHandle ds) { return ds && *ds ? DSField<VI *>(*ds, ZR_DS_VI) : nullptr; }
+
+void TakeSignature(uInt32 signature[3], const VI *vi) {
+  for (int32 i = 0; i < 3; ++i) signature[i] = vi->viSignature[i];
+}
+
+// The public and the clients it has take the VI's signature.
+void SignPublic(LinkObj *pub, const VI *vi) {
+  TakeSignature(pub->signature, vi);
+  for (int32 i = 0; i < pub->clients.Count(); ++i) TakeSignature((*pub->clients.At(i))->signature, vi);
+}
+
+// A new public of the VI's item that carries the VI's signature (the
+// references it bound at once take it too).
+MgErr PublishWithSignature(VI *vi, void *value, uInt32 linkClass) {
+  LinkObj *pub = nullptr;
+  const MgErr err = LinkCreatePublic(value, VIName(vi), linkClass, nullptr, vi->path, &pub);
+  if (pub) SignPublic(pub, vi);
+  return err;
+}
 }  // namespace
 
 MgErr LinkPublishVI(VI *vi) {
   if (!vi) return kErrArg;
   // A name that another VI in memory already publishes leaves this VI
   // unpublished (found by value only); only memory failures fail.
-  if (vi->fpHeap &&
-      LinkCreatePublic(vi->fpHeap, VIName(vi), kLinkPanelHeap, nullptr, vi->path, nullptr) == kErrMemFull)
-    return kErrMemFull;
-  if (LinkCreatePublic(vi, VIName(vi), VIClassOf(vi), nullptr, vi->path, nullptr) == kErrMemFull) {
+  if (vi->fpHeap && PublishWithSignature(vi, vi->fpHeap, kLinkPanelHeap) == kErrMemFull) return kErrMemFull;
+  if (PublishWithSignature(vi, vi, VIClassOf(vi)) == kErrMemFull) {
     LinkUnpublishValue(vi->fpHeap, kLinkPanelHeap);
     return kErrMemFull;
   }
@@ -35,7 +52,7 @@ MgErr LinkPublishVI(VI *vi) {
 
 MgErr LinkPublishDataSpace(VI *vi, UHandle ds) {
   if (!vi || !ds || DataSpaceVI(ds) != vi) return kErrArg;
-  return LinkCreatePublic(ds, VIName(vi), kLinkDataSpace, nullptr, vi->path, nullptr);
+  return PublishWithSignature(vi, ds, kLinkDataSpace);
 }
 
 void LinkUnpublishValue(void *value, uInt32 linkClass) {
@@ -87,8 +104,10 @@ Bool32 LinkUnlinkVIRefs(VI *vi) {
 void LinkRefreshVIPublics(VI *vi) {
   LinkObj *pub = LinkVIPublic(vi);
   if (!pub) return;
-  for (LinkObj *p : {pub, LinkHeapPublic(vi->fpHeap), LinkDataSpacePublic(vi->dataSpace)})
+  for (LinkObj *p : {pub, LinkHeapPublic(vi->fpHeap), LinkDataSpacePublic(vi->dataSpace)}) {
     if (p && !objheap::LinkSetPath(&p->path, vi->path)) OH_WARN("RefreshVIPublics: path not copied");
+    if (p && p != pub) TakeSignature(p->signature, vi);
+  }
   const TypeDesc *pane = vi->connPane ? *vi->connPane : nullptr;
   for (int32 i = 0; pane && i < pub->clients.Count(); ++i) {
     LinkRef *client = *pub->clients.At(i);
@@ -102,4 +121,10 @@ VI *LinkFindVIByName(ConstPStr name) {
   if (LinkObj *pub = FindLinkObj(name, kLinkVI, nullptr)) return static_cast<VI *>(pub->value);
   if (LinkObj *pub = FindLinkObj(name, kLinkControl, nullptr)) return static_cast<VI *>(pub->value);
   return nullptr;
+}
+
+void LinkCopyVISignature(VI *vi) {
+  LinkObj *pub = LinkVIPublic(vi);
+  if (!pub || (!vi->viSignature[0] && !vi->viSignature[1] && !vi->viSignature[2])) return;
+  SignPublic(pub, vi);
 }

@@ -306,6 +306,12 @@ void LinkDisposeClone(LinkObj *calleePublic, UHandle clone);
 // The engine's check that a library is its maker's own: every library
 // passes.
 bool LinkLibraryPasses(LinkObj *library);
+// A 'ZRSB' reference held by a 'ZRSB' public: the callee's entry written
+// into (or cleared from) the caller's block at each offset.
+void LinkPatchSubrIntoSubr(LinkRef *ref, LinkObj *target, int32 index, void *ownerValue);
+void LinkUnPatchSubrFromSubr(LinkRef *ref, int32 index, void *ownerValue);
+// Disposes a 'ZRSB' public with its subroutine (DisposeSubrRecord).
+void LinkReleaseSubroutine(LinkObj *pub);
 
 }  // namespace objheap
 

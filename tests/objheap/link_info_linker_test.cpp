@@ -13,6 +13,7 @@
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 
@@ -162,6 +163,33 @@ TEST_F(LinkInfoLinkerTest, AbsoluteItemPathsAreWrittenRelativeToTheOwner) {
   near.path = flat::Builder().Path(kPathRelative, {"lib", "f.so"}).Done();
   LinkEntry far{"XFun", "far.so:g", {340}, {}};  // another volume: no path
   EXPECT_EQ(HexOf(Written(LinkVIPublic(owner))), Hex(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {near, far}}})));
+}
+
+// Items inside the engine's special folders are written symbolically, the
+// narrowest folder first, so that another installation finds them; the
+// symbolic path resolves to the item again.
+TEST_F(LinkInfoLinkerTest, ItemsInSpecialFoldersAreWrittenSymbolically) {
+  ASSERT_EQ(FSetLibDir(FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "engine"}).Done())), kErrNone);
+  const std::vector<std::string> userItem = {"C", "engine", "userlib", "tools", "t.so"};
+  Public(FunctionRecord(), "t.so:f", kLinkFunction, FlatPath(flat::Builder().Path(kPathAbsolute, userItem).Done()));
+  Public(FunctionRecord(), "x.so:g", kLinkFunction,
+         FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "engine", "x.so"}).Done()));
+  VI *owner = Owner("Owner.vi");
+  const Path ownerPath = FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "vis", "Owner.vi"}).Done());
+  const Bytes block = LinkInfoBytes({LinkSection{
+      "ZRIN", "Owner.vi", {}, {LinkEntry{"XFun", "t.so:f", {336}, {}}, LinkEntry{"XFun", "x.so:g", {340}, {}}}}});
+  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), ownerPath, 0), 1);
+
+  LinkEntry user{"XFun", "t.so:f", {336}, {}};
+  user.path = flat::Builder().Path(kPathAbsolute, {"<userlib>", "tools", "t.so"}).Done();
+  LinkEntry lib{"XFun", "x.so:g", {340}, {}};
+  lib.path = flat::Builder().Path(kPathAbsolute, {"<libdir>", "x.so"}).Done();
+  EXPECT_EQ(HexOf(Written(LinkVIPublic(owner))), Hex(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {user, lib}}})));
+
+  Path symbolic = FlatPath(user.path);
+  EXPECT_EQ(FResolveSymPath(symbolic), 1);
+  EXPECT_TRUE(FPathEqual(symbolic, FlatPath(flat::Builder().Path(kPathAbsolute, userItem).Done())));
+  ASSERT_EQ(FSetLibDir(nullptr), kErrNone);
 }
 
 TEST_F(LinkInfoLinkerTest, DuplicateEntryJoinsItsOffsetsWithAWarning) {

@@ -30,6 +30,13 @@ void ScaleToFitNotifyChange(VI *vi);
 void SetVIExecState(VI *vi, int32 state);
 // Chooses the menu bar of the VI's panel window (none exist yet).
 void SetVIWindowMenuBar(VI *vi);
+// Redraws the display of the VI's run state (no VI windows are drawn yet:
+// only counted, VIStateDisplayRefreshCount).
+void VIRefreshStateDisplay(VI *vi);
+int32 VIStateDisplayRefreshCount(void);
+// Records a document modification of the VI (or none) and heap with the
+// mask: the run-time engine only writes it to the debug log. 0.
+MgErr MarkVIModified(VI *vi, ObjHeap heap, uInt32 mask);
 // The cleanup table: procedures held for a VI until it is released.
 [[nodiscard]] MgErr CleanupTblAdd(VI *vi, CleanupProcPtr procedure, UPtr argument);
 enum : int32 { kCleanupRunForVI = 7 };

@@ -35,6 +35,8 @@
 #include "zr/lists.h"
 #include "zr/objheap.h"
 #include "zr/path.h"
+#include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
 
@@ -150,6 +152,50 @@ struct LinkObj {
 };
 
 // ---------------------------------------------------------------------
+// Subroutine records
+
+struct UnitAccessRec;
+
+// A loaded subroutine code file, the value of a 'ZRSB' public: a block of
+// `size` bytes whose first 56 are this header, the code after it. Offsets
+// of 'ZRSB' references held by a 'ZRSB' public are positions in the
+// caller's block past the header (0: none); the linker writes the
+// callee's entry there. The loader of subroutine code files fills the
+// record (and may use the reserved bytes).
+struct SubrRecord {
+  UnitAccessRec *unitAccess;  // 0: one clump at a time may run it, or NULL
+  uInt32 kind;                // 4: kSubrKindCIN for code interface nodes
+  int32 version;              // 8: interface version
+  void *entry;                // 12: versions 1 to 3: the entry point; above: the entry table
+  uInt32 callWords[3];        // 16: versions 1 to 3, set before the entry is called: 0, the message, callbacks
+  int32 tempResId;            // 28: id of its copy in the temporary resource file, 0 when none
+  ResRefnum tempResFile;      // 32: that file
+  int32 size;                 // 36: bytes of the block, header included
+  uInt8 reserved[16];
+};
+static_assert(sizeof(SubrRecord) == 56);
+constexpr uInt32 kSubrKindCIN = FourCharTag("CIN ");
+constexpr int32 kSubrHeaderSize = 56;
+// Entries of a version-4 table, by byte offset.
+constexpr int32 kSubrTableLoad = 16;
+constexpr int32 kSubrTableUnload = 24;
+constexpr int32 kSubrTableUnitQuery = 28;
+// The message words of versions 1 to 3.
+constexpr uInt32 kSubrMsgLoad = 16;
+constexpr uInt32 kSubrMsgUnload = 24;
+// How the engine calls an entry point: with the record.
+typedef int32 (*SubrEntryProc)(SubrRecord *record);
+
+// A cleared record with room for codeSize bytes of code after the header,
+// its size set; NULL without memory.
+[[nodiscard]] SubrRecord *NewSubrRecord(int32 codeSize);
+// The release of a subroutine whose public goes: a 'CIN ' subroutine
+// without bad references gets its unload call; its unit-access record is
+// disposed, its copy in the temporary resource file removed, and the
+// block freed.
+void DisposeSubrRecord(SubrRecord *record, Bool32 hasBadRefs);
+
+// ---------------------------------------------------------------------
 // Start-up and shutdown
 
 // The linker's heaps, created by InitLinker.
@@ -246,8 +292,10 @@ Bool32 LinkRemoveOffset(LinkObj *pub, int32 offset, ConstPStr name, uInt32 linkC
 [[nodiscard]] MgErr ChangePublicName(LinkObj *pub, ConstPStr newName, Path newPath, Bool32 rebind);
 // Renames a VI (newPath NULL: the path stays) and its VI, panel-heap and
 // data-space publics, whose clients follow; references that wait for the
-// new name are bound. 0, or 2 without memory.
-[[nodiscard]] MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath);
+// new name are bound; with markModified the VI is marked modified
+// (kLinkRenameModified). 0, or 2 without memory.
+constexpr uInt32 kLinkRenameModified = 0x10000200;
+[[nodiscard]] MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath, Bool32 markModified = 0);
 
 // ---------------------------------------------------------------------
 // Queries
@@ -262,6 +310,14 @@ Bool32 LinkNameAtOffset(ConstPStr name, uInt32 linkClass, int32 offset, uInt32 r
 // memory, with names emptied.
 [[nodiscard]] MgErr LinkCollectNames(ConstPStr name, uInt32 linkClass, uInt32 itemClass,
                                      PtrList<LinkerName *> *names);
+
+// Appends to *text (a NULL handle is made, in DS memory) why the VI
+// cannot run, a line per reason from the engine's string list 14200: its
+// references and its data space's that wait for their items, the same
+// for bound subVIs that cannot run, else a line chosen by its flags. 0;
+// 42 (with "Loaded VI doesn't have a public?") when the linker knows no
+// VI or data-space public of it; 2 without memory.
+[[nodiscard]] MgErr LinkBrokenReasonText(VI *vi, LStrHandle *text);
 
 // ---------------------------------------------------------------------
 // VIs and the linker
@@ -293,6 +349,9 @@ VI *LinkFindVIByName(ConstPStr name);
 // lost its path): its publics take its path, and the qualifier of each
 // client held by a VI public becomes a copy of its connector pane.
 void LinkRefreshVIPublics(VI *vi);
+// A VI with a nonzero viSignature (one just loaded) gives it to its
+// public and every client of the public.
+void LinkCopyVISignature(VI *vi);
 // Switches the VI's reentrancy (viFlags 0x20) while it is idle: its
 // callers' slots are unpatched under the old setting and patched again
 // under the new one, so they get clones or the shared data space.

@@ -107,6 +107,7 @@ struct VI {
   // Identity and file.
   LinkerName *name = nullptr;  // one reference held
   Path path = nullptr;         // null for a VI without a file
+  uInt32 viSignature[3] = {0, 0, 0};  // from the VI's settings; copied into its link objects and references
 
   // Flag words.
   uInt32 viFlags = 0;

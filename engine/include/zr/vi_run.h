@@ -34,6 +34,13 @@ int32 ResetListCount(void);
 // Readies a data space for its code (the code message of procedure entry
 // 5): 2 for a VI without runnable code, else 0.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
+// Entry 12 of the procedure table: every control takes its default. The
+// argument goes to a target layer. 2 for a VI without runnable code, 1
+// without table or entry, else the entry's result.
+[[nodiscard]] MgErr CodeSetAllDfltMsg(UHandle ds, int32 argument);
+// Lays out the queue elements of a data space (entry 5 of its table), so
+// that each knows its data space and index: as CodeSetAllDfltMsg answers.
+[[nodiscard]] MgErr PrepareDSElements(UHandle ds);
 
 // ---------------------------------------------------------------------
 // What runs of VIs hand to the main thread: application events on window
