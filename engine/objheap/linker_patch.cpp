@@ -51,7 +51,9 @@ void PatchVIDS(LinkRef *ref, LinkObj *target, int32 index, void *ownerValue) {
   VI *callee = calleeDS && *calleeDS ? DSField<VI *>(*calleeDS, ZR_DS_VI) : nullptr;
   const bool reentrant = callee && (callee->viFlags & kVIReentrant) && callee->code;
   PatchDataSpace(ref, index, callerDS, true, "patching DS with subVI DS at bad offset", [&](UHandle ds) -> uInt32 {
-    if (!reentrant) return uInt32(uintptr_t(calleeDS));
+    // The slot holds the block address: the callee's code addresses its
+    // data space directly, as EBP does for its own.
+    if (!reentrant) return uInt32(uintptr_t(*calleeDS));
     UHandle clone = objheap::LinkMakeClone(target);
     if (!clone) {
       // Two callers never share one data space of a reentrant VI: the
@@ -60,7 +62,7 @@ void PatchVIDS(LinkRef *ref, LinkObj *target, int32 index, void *ownerValue) {
       return 0;
     }
     DSField<UHandle>(*clone, ZR_DS_CLONE_CALLER) = ds;
-    return uInt32(uintptr_t(clone));
+    return uInt32(uintptr_t(*clone));
   });
 }
 

@@ -32,24 +32,26 @@ void ForEachSlot(LinkRef *ref, int32 index, UHandle ds, bool subVISlot, const ch
 
 void ClearSlot(UHandle ds, int32 offset) { std::memset(*ds + offset, 0, 4); }
 
-// A subVI data-space slot: a clone stored there is disposed, a shared data
-// space loses its parent link. A word that is neither (never patched, or
-// read from a file) is only cleared.
+// A subVI data-space slot holds a block address: a clone stored there is
+// disposed, a shared data space loses its parent link. A word that is
+// neither (never patched, or read from a file) is only cleared.
 void UnPatchVIDS(LinkRef *ref, int32 index, void *ownerValue) {
   LinkObj *target = ref->target;
   ForEachSlot(ref, index, objheap::LinkOwnerDS(ref, ownerValue), true, "UnPatching DS with subVI DS at bad offset",
               [&](UHandle ds, int32 offset) {
-                UHandle stored;
+                UPtr stored;
                 std::memcpy(&stored, *ds + offset, sizeof stored);
                 ClearSlot(ds, offset);
                 if (!target || !stored) return;
                 for (int32 i = 0; i < LinkObjCloneCount(target); ++i) {
-                  if (LinkObjCloneAt(target, i) == stored) {
-                    objheap::LinkDisposeClone(target, stored);
+                  UHandle clone = LinkObjCloneAt(target, i);
+                  if (*clone == stored) {
+                    objheap::LinkDisposeClone(target, clone);
                     return;
                   }
                 }
-                if (stored == target->value) DSField<UHandle>(*stored, ZR_DS_CLONE_CALLER) = nullptr;
+                UHandle callee = static_cast<UHandle>(target->value);
+                if (callee && *callee == stored) DSField<UHandle>(*callee, ZR_DS_CLONE_CALLER) = nullptr;
               });
 }
 

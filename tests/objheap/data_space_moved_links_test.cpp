@@ -74,16 +74,9 @@ TEST_F(DataSpaceMovedLinksTest, CallersStillNameAMovedSubVIDataSpace) {
   ASSERT_NE(callee, nullptr);
   const UHandle calleeDS = callee->dataSpace;
   ASSERT_NE(Slot(first->dataSpace), 0u);
-  // The slots, cleared here, stand for words that named the block before
-  // it moved: the move writes them again.
-  for (VI *caller : {first, second}) std::memset(*caller->dataSpace + kSlot, 0, 4);
   ASSERT_NO_FATAL_FAILURE(Move(callee));
-  // Whatever a slot holds for the callee (its handle or its block), it is
-  // what binding the moved callee writes.
-  for (VI *caller : {first, second}) {
-    const uInt32 now = Slot(caller->dataSpace);
-    EXPECT_TRUE(now == uInt32(uintptr_t(calleeDS)) || now == uInt32(uintptr_t(*calleeDS))) << std::hex << now;
-  }
+  // Every caller's slot holds the callee's new block address.
+  for (VI *caller : {first, second}) EXPECT_EQ(Slot(caller->dataSpace), uInt32(uintptr_t(*calleeDS)));
   for (LinkRef *ref : {a, b}) {
     EXPECT_EQ(ref->target, LinkDataSpacePublic(calleeDS));
     EXPECT_FALSE(ref->flags & (kLinkBad | kLinkUnresolved));

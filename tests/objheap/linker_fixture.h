@@ -57,6 +57,14 @@ class LinkerScenarioTest : public VIRecordTest {
     return word;
   }
   static uInt32 Address(UHandle h) { return uInt32(uintptr_t(h)); }
+  // What a subVI slot holds for a data space: its block address.
+  static uInt32 Block(UHandle ds) { return uInt32(uintptr_t(*ds)); }
+  // The data space whose block a subVI slot holds, through the block's
+  // own handle word; null for an empty slot.
+  static UHandle DSInSlot(VI *vi, int32 offset) {
+    const uInt32 block = Slot(vi, offset);
+    return block ? *reinterpret_cast<UHandle *>(uintptr_t(block) + ZR_DS_SELF_HANDLE) : nullptr;
+  }
   static bool Waiting(const LinkRef *ref) {
     const int32 bucket = LinkerNameBucket(ref->name->name);
     for (int32 i = 0; i < LinkBucketWaitingCount(bucket); ++i)

@@ -28,7 +28,7 @@ TEST_F(LinkerScenarioTest, ACallerWaitsForItsSubVIAndIsPatchedWhenItAppears) {
   EXPECT_EQ(ref->target, DSPublic(callee));
   EXPECT_FALSE(ref->flags & kLinkUnresolved);
   EXPECT_FALSE(Waiting(ref));
-  EXPECT_EQ(Slot(caller, kSlot), Address(callee->dataSpace));
+  EXPECT_EQ(Slot(caller, kSlot), Block(callee->dataSpace));
   EXPECT_EQ(LinkObjClientCount(DSPublic(callee)), 1);
 
   Dispose(callee);
@@ -53,16 +53,16 @@ TEST_F(LinkerScenarioTest, TwoCallersOfAReentrantSubVIGetTwoClones) {
   EXPECT_NE(a, 0u);
   EXPECT_NE(b, 0u);
   EXPECT_NE(a, b);
-  EXPECT_NE(a, Address(callee->dataSpace)) << "no caller shares the main data space";
+  EXPECT_NE(a, Block(callee->dataSpace)) << "no caller shares the main data space";
   for (VI *caller : {first, second}) {
-    auto clone = reinterpret_cast<UHandle>(uintptr_t(Slot(caller, kSlot)));
+    auto clone = DSInSlot(caller, kSlot);
     EXPECT_EQ(DSField<VI *>(*clone, ZR_DS_VI), callee);
     EXPECT_EQ(DSField<UHandle>(*clone, ZR_DS_CLONE_CALLER), caller->dataSpace) << "the clone knows its caller";
   }
 
   Dispose(first);
   ASSERT_EQ(LinkObjCloneCount(pub), 1);
-  EXPECT_EQ(Address(LinkObjCloneAt(pub, 0)), b) << "only the disposed caller's clone went";
+  EXPECT_EQ(Block(LinkObjCloneAt(pub, 0)), b) << "only the disposed caller's clone went";
   EXPECT_EQ(Slot(second, kSlot), b);
 }
 
@@ -76,11 +76,11 @@ TEST_F(LinkerScenarioTest, AClonesOwnLinksArePatchedIntoIt) {
   VI *caller = WithDS(kVIKindSubVI, "Top.vi");
   ASSERT_NE(DSRef(caller, kLinkDataSpace, "Middle.vi", {kSlot}), nullptr);
   LinkResolveWaiting(LinkerNameBucket(PName("Middle.vi").p()), DSPublic(callee));
-  auto clone = reinterpret_cast<UHandle>(uintptr_t(Slot(caller, kSlot)));
+  auto clone = DSInSlot(caller, kSlot);
   ASSERT_NE(clone, nullptr);
   uInt32 word;
   std::memcpy(&word, *clone + kSlot, 4);
-  EXPECT_EQ(word, Address(leaf->dataSpace));
+  EXPECT_EQ(word, Block(leaf->dataSpace));
 }
 
 // A caller's VI reference checks the subVI's connector pane against what
@@ -154,7 +154,7 @@ TEST_F(LinkerScenarioTest, RenamingAVIBindsTheReferencesWaitingForItsNewName) {
   ASSERT_EQ(LinkRenameVI(callee, PName("New name.vi").p(), nullptr), kErrNone);
   EXPECT_EQ(NameOf(callee), "New name.vi");
   EXPECT_EQ(ref->target, DSPublic(callee));
-  EXPECT_EQ(Slot(caller, kSlot), Address(callee->dataSpace));
+  EXPECT_EQ(Slot(caller, kSlot), Block(callee->dataSpace));
   EXPECT_EQ(LinkFindVIByName(PName("new NAME.vi").p()), callee);
   EXPECT_EQ(LinkFindVIByName(PName("Old name.vi").p()), nullptr);
   SweepLinkerNames();
@@ -170,7 +170,7 @@ TEST_F(LinkerScenarioTest, ClientsFollowARenamedSubVI) {
   ASSERT_EQ(LinkRenameVI(callee, PName("Leader 2.vi").p(), nullptr), kErrNone);
   EXPECT_EQ(ref->target, DSPublic(callee));
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(ref->name->name + 1), ref->name->name[0]), "Leader 2.vi");
-  EXPECT_EQ(Slot(caller, kSlot), Address(callee->dataSpace));
+  EXPECT_EQ(Slot(caller, kSlot), Block(callee->dataSpace));
 }
 
 TEST_F(LinkerScenarioTest, ANullFunctionAddressRaisesTheUnboundFlag) {
@@ -258,7 +258,7 @@ TEST_F(LinkerScenarioTest, OnlyOffsetsInsideTheDataSpacesSlotsAreWritten) {
       }
     });
     ASSERT_NE(ref->target, nullptr);
-    const uInt32 expected = callee ? Address(callee->dataSpace) : Address(table);
+    const uInt32 expected = callee ? Block(callee->dataSpace) : Address(table);
     if (c.offset >= 0 && c.offset <= kDSSize - 4) {
       EXPECT_EQ(Slot(caller, c.offset) == expected, c.written);
     }
@@ -282,7 +282,7 @@ TEST_F(LinkerScenarioTest, SwitchingReentrancyGivesCallersClonesOrTheSharedDataS
   (void)DSRef(first, kLinkDataSpace, "Switch.vi", {kSlot});
   (void)DSRef(second, kLinkDataSpace, "Switch.vi", {kSlot});
   LinkResolveWaiting(LinkerNameBucket(PName("Switch.vi").p()), DSPublic(callee));
-  const uInt32 shared = Address(callee->dataSpace);
+  const uInt32 shared = Block(callee->dataSpace);
   EXPECT_EQ(Slot(first, kSlot), shared);
   EXPECT_EQ(Slot(second, kSlot), shared);
 
