@@ -72,6 +72,9 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
       uInt8 label[256];
       UnitLabelOfType(arg.td, label);
       bound += std::max<int64>(c.hasUnit ? c.unit[0] : 0, label[0]) + 3;
+      // A unit text that takes the number's SI prefix grows by the prefix
+      // and a '-' at most ("in" becomes "m-in", "m" becomes "dam").
+      if (c.hasUnit) bound += 3;
     }
   }
   return bound;
