@@ -260,6 +260,19 @@ TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   EXPECT_EQ(yocto.substr(yocto.size() - 3), " ym");
 }
 
+// A precision of more digits than an int holds is read as 2^31 - 1 and
+// pinned to 63 where it is used, in the preflight's bound as in the text.
+TEST_F(FormatTest, PrecisionsPastTheIntRangeArePinned) {
+  double d = 1.5;
+  Args args;
+  args.Add(types_.Num(TypeCode::DBL), &d);
+  EXPECT_EQ(Format("%.99999999999f", args), "1.5" + std::string(62, '0'));
+  const std::string exponent = Format("%.99999999999e", args);
+  EXPECT_EQ(exponent.substr(0, 4), "1.50") << exponent;
+  d = 1e300;  // 301 digits before the point and 63 after: past any bound from a wrapped precision
+  EXPECT_EQ(Format("%.99999999999f", args).size(), 301u + 1 + 63);
+}
+
 // Under a double-byte code page a character is copied whole: in Shift-JIS
 // a trail byte may be a backslash (0x5C), which then starts no backslash
 // code. A lead byte takes any byte after it, even a '%'; at the end of the

@@ -55,7 +55,7 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
     if (NumTypeClass(numType) == kNumClassComplex) bound = 2 * bound + 5;
   } else {
     const int32 p = c.precision < 0 ? 6 : c.precision;
-    const int32 digits = c.sigDigits || c.caret || letter == 'p' ? 63 : std::min(p + 1, 63);
+    const int32 digits = c.sigDigits || c.caret || letter == 'p' ? 63 : std::min(p, 62) + 1;  // p may be 2^31 - 1
     long double im = 0;
     long double re = kind == ArgKind::kBoolean || !arg.data ? 1 : LoadNumAsExtended(numType, arg.data, &im);
     // A unit text converts the value before it is written, and a smaller
