@@ -251,6 +251,10 @@ TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   // Without braces the value's own label follows; integer letters write none.
   EXPECT_EQ(Format("%.0f", args), "1500 m");
   EXPECT_EQ(Format("%6.0f|", args), "  1500 m|");
+  // The unit follows the padding, past a width wider than the number's
+  // own bound: the preflight counts it there too.
+  EXPECT_EQ(Format("%40.0f|", args), std::string(36, ' ') + "1500 m|");
+  EXPECT_EQ(Format("%-40.0f{km}|", args), "2" + std::string(39, ' ') + " km|");
   EXPECT_EQ(Format("%d", args), "1500");
   // The converted value is what must fit the preflight's bound: 1e20 m in
   // yoctometres has 44 or 45 digits, 1e20 itself 21.
