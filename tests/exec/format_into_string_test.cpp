@@ -399,20 +399,19 @@ TEST_F(FormatTest, AllocationFailuresAreReportedAndLeakNothing) {
   });
   EXPECT_GE(runs, 1);
 
-  // The scan's allocations failing in turn: 2, or the whole result. (Its
-  // leak check is left to the sweep above: in the sanitizer build a refused
-  // string allocation alone shows 12 bytes more live heap.)
+  // The scan's allocations failing in turn: 2, or the whole result. The
+  // descriptors are made outside the sweep: the fixture keeps each one it
+  // makes until the test ends, which a run would count as its own.
   LStrHandle input = fmt_test::NewLStr("12 abc rest"), scanFormat = fmt_test::NewLStr("%d %s");
-  for (int32 n = 1;; ++n) {
+  const TypeDesc *i32 = types_.Num(TypeCode::I32), *string = types_.String();
+  const int32 scanRuns = SweepAllocationFaults("ScanFromString", [&](FaultRun &run) {
     int32 number = 0;
     LStrHandle word = nullptr, rest = nullptr;
     Args out;
-    out.Add(types_.Num(TypeCode::I32), &number).Add(types_.String(), &word);
-    MemFaultArm(n);
-    const int32 r = ScanFromString(0, scanFormat, input, &rest, 0, nullptr, 2, nullptr, out.Block());
-    const bool fired = MemFaultDisarm();
-    if (fired) {
-      EXPECT_EQ(r, kErrMemFull) << "allocation " << n;
+    out.Add(i32, &number).Add(string, &word);
+    const int32 r = run([&] { return ScanFromString(0, scanFormat, input, &rest, 0, nullptr, 2, nullptr, out.Block()); });
+    if (run.Fired()) {
+      EXPECT_EQ(r, kErrMemFull);
     } else {
       EXPECT_EQ(r, 0);
       EXPECT_EQ(number, 12);
@@ -421,8 +420,8 @@ TEST_F(FormatTest, AllocationFailuresAreReportedAndLeakNothing) {
     }
     fmt_test::Dispose(&word);
     fmt_test::Dispose(&rest);
-    if (!fired) break;
-  }
+  });
+  EXPECT_GE(scanRuns, 2);  // the word and the rest
   fmt_test::Dispose(&input);
   fmt_test::Dispose(&scanFormat);
   fmt_test::Dispose(&format);
