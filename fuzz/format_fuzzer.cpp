@@ -5,7 +5,6 @@
 // to scan.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "zr/path.h"
 #include "zr/thread.h"
 #include "zr/time.h"
+#include "zr/units.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ void FuzzOne(const uint8_t *data, size_t size) {
   static const bool started = [] {
     if (MemInit() != kErrNone) return false;
     ThInit();
+    UnitTableInit();  // unit texts name derived units ("in", "V"), as the engine's start builds them
     return TimeMgrInit() == 0;
   }();
   static const Descriptors types;
@@ -110,8 +111,10 @@ void FuzzOne(const uint8_t *data, size_t size) {
   const FormatValues values = FormatValues::Block(count, block);
   const int32 bound = FormatPreflight(values, format, formatLength, false);
   if (bound >= 0 && bound <= (1 << 20)) {
+    // Text past the bound is the fatal "fmt cvt overwrote memory", which
+    // aborts here (exit_as_crash.cpp), so the input is kept.
     std::vector<uInt8> buffer(size_t(bound) + 1);
-    if (FormatToBuffer(values, format, formatLength, buffer.data(), bound) > bound) std::abort();
+    (void)FormatToBuffer(values, format, formatLength, buffer.data(), bound);
     if (FormatCheck(format, formatLength, count, block, false) == kErrNone) {
       LStrHandle out = nullptr;
       (void)FormatIntoString(0, nullptr, nullptr, &out, count, block);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "tests/exec/format_fixture.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/format_string.h"
 #include "zr/numeric.h"
+#include "zr/units.h"
 
 namespace {
 using fmt_test::Args;
@@ -249,6 +251,10 @@ TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   // Without braces the value's own label follows; integer letters write none.
   EXPECT_EQ(Format("%.0f", args), "1500 m");
   EXPECT_EQ(Format("%6.0f|", args), "  1500 m|");
+  // The unit follows the padding, past a width wider than the number's
+  // own bound: the preflight counts it there too.
+  EXPECT_EQ(Format("%40.0f|", args), std::string(36, ' ') + "1500 m|");
+  EXPECT_EQ(Format("%-40.0f{km}|", args), "2" + std::string(39, ' ') + " km|");
   EXPECT_EQ(Format("%d", args), "1500");
   // The converted value is what must fit the preflight's bound: 1e20 m in
   // yoctometres has 44 or 45 digits, 1e20 itself 21.
@@ -256,6 +262,88 @@ TEST_F(FormatTest, UnitTextsConvertTheValueOrAreMarked) {
   const std::string yocto = Format("%.0f{ym}", args);
   EXPECT_GE(yocto.size(), 47u) << yocto;
   EXPECT_EQ(yocto.substr(yocto.size() - 3), " ym");
+}
+
+// A precision of more digits than an int holds is read as 2^31 - 1 and
+// pinned to 63 where it is used, in the preflight's bound as in the text.
+TEST_F(FormatTest, PrecisionsPastTheIntRangeArePinned) {
+  double d = 1.5;
+  Args args;
+  args.Add(types_.Num(TypeCode::DBL), &d);
+  EXPECT_EQ(Format("%.99999999999f", args), "1.5" + std::string(62, '0'));
+  const std::string exponent = Format("%.99999999999e", args);
+  EXPECT_EQ(exponent.substr(0, 4), "1.50") << exponent;
+  d = 1e300;  // 301 digits before the point and 63 after: past any bound from a wrapped precision
+  EXPECT_EQ(Format("%.99999999999f", args).size(), 301u + 1 + 63);
+}
+
+// Under a double-byte code page a character is copied whole: in Shift-JIS
+// a trail byte may be a backslash (0x5C), which then starts no backslash
+// code. A lead byte takes any byte after it, even a '%'; at the end of the
+// format it stands alone.
+TEST_F(FormatTest, DoubleByteCharactersInFormatsAreWhole) {
+  struct CodePage {
+    explicit CodePage(const char *name) { selected = platform::CodePageSelect(name); }
+    ~CodePage() { (void)platform::CodePageSelect("CP1252"); }
+    bool selected;
+  };
+  const std::string so = "\x83\x5C";  // katakana SO
+  int32 seven = 7;
+  Args args;
+  args.Add(types_.Num(TypeCode::I32), &seven);
+  {
+    CodePage shiftJis("CP932");
+    ASSERT_TRUE(shiftJis.selected);
+    EXPECT_EQ(Format(so + "%d", args), so + "7");
+    EXPECT_EQ(Format("%d" + so + so, args), "7" + so + so);
+    EXPECT_EQ(Format("\x83%d", args), "<error -83>");  // the lead byte takes the '%' as its trail byte
+    EXPECT_EQ(Format("%d\x83", args), "7\x83");  // a lead byte at the end
+    // Scanning reads the format the same way.
+    int32 scanned = 0;
+    const std::string input = so + "42";
+    const std::string format = so + "%d";
+    EXPECT_EQ(ScanValue(int32(input.size()), reinterpret_cast<const uInt8 *>(input.data()),
+                        types_.Num(TypeCode::I32), nullptr, &scanned, int32(format.size()),
+                        reinterpret_cast<const uInt8 *>(format.data()), nullptr),
+              kErrNone);
+    EXPECT_EQ(scanned, 42);
+  }
+  // In a single-byte page the same bytes are a byte and "\%": a literal
+  // '%', so the format has no conversion for its argument.
+  EXPECT_EQ(Format(so + "%d", args), "<error -83>");
+}
+
+// In SI and engineering notation the number's prefix moves into a unit
+// text whose first factor can take one; a unit text that cannot keeps its
+// form and the number its prefix letter.
+TEST_F(FormatTest, SIPrefixesMoveIntoTheUnitText) {
+  UnitTableInit();  // "in" is a derived unit
+  const TypeDesc *length = types_.Of(tdb::Unit(TypeCode::DBLUnit, {{3, 1}}));
+  const TypeDesc *mass = types_.Of(tdb::Unit(TypeCode::DBLUnit, {{4, 1}}));
+  const struct {
+    const TypeDesc *type;
+    double value;  // in base units
+    const char *format;
+    const char *text;
+  } cases[] = {
+      {length, 1500, "%.1p{m}", "1.5 km"},
+      {length, 1500, "%.1p{km}", "1.5 km"},         // the value in km already has no prefix of its own
+      {length, 0.0015, "%.1p{km}", "1.5 mm"},       // kilo and milli make none: metres in milli
+      {length, 0.0015, "%^.1e{m}", "1.5 mm"},       // engineering notation likewise
+      {length, 2.54e-5, "%.1p{in}", "1.0 m-in"},    // "min" would read as minutes
+      {length, 1500, "%8.1p{m}|", "     1.5 km|"},  // the width pads the number alone
+      {length, 1500, "%.1p", "1.5k m"},             // no braces: the value's own label follows
+      {length, 1500, "%.1f{km}", "1.5 km"},         // no prefix form: nothing moves
+      {mass, 0.0015, "%.1p{kg}", "1.5 g"},          // kilograms re-prefix as grams
+      {mass, 2e24, "%.1p{kg}", "2.0Y kg"},          // no gram prefix for 1e27: the letter stays
+      {length, 1500, "%.1p{zz}", "1.5k ?zz"},       // no unit: no prefix to move
+  };
+  for (const auto &c : cases) {
+    double value = c.value;
+    Args args;
+    args.Add(c.type, &value);
+    EXPECT_EQ(Format(c.format, args), c.text) << c.format << " of " << c.value;
+  }
 }
 
 TEST_F(FormatTest, ComplexValues) {
@@ -311,20 +399,19 @@ TEST_F(FormatTest, AllocationFailuresAreReportedAndLeakNothing) {
   });
   EXPECT_GE(runs, 1);
 
-  // The scan's allocations failing in turn: 2, or the whole result. (Its
-  // leak check is left to the sweep above: in the sanitizer build a refused
-  // string allocation alone shows 12 bytes more live heap.)
+  // The scan's allocations failing in turn: 2, or the whole result. The
+  // descriptors are made outside the sweep: the fixture keeps each one it
+  // makes until the test ends, which a run would count as its own.
   LStrHandle input = fmt_test::NewLStr("12 abc rest"), scanFormat = fmt_test::NewLStr("%d %s");
-  for (int32 n = 1;; ++n) {
+  const TypeDesc *i32 = types_.Num(TypeCode::I32), *string = types_.String();
+  const int32 scanRuns = SweepAllocationFaults("ScanFromString", [&](FaultRun &run) {
     int32 number = 0;
     LStrHandle word = nullptr, rest = nullptr;
     Args out;
-    out.Add(types_.Num(TypeCode::I32), &number).Add(types_.String(), &word);
-    MemFaultArm(n);
-    const int32 r = ScanFromString(0, scanFormat, input, &rest, 0, nullptr, 2, nullptr, out.Block());
-    const bool fired = MemFaultDisarm();
-    if (fired) {
-      EXPECT_EQ(r, kErrMemFull) << "allocation " << n;
+    out.Add(i32, &number).Add(string, &word);
+    const int32 r = run([&] { return ScanFromString(0, scanFormat, input, &rest, 0, nullptr, 2, nullptr, out.Block()); });
+    if (run.Fired()) {
+      EXPECT_EQ(r, kErrMemFull);
     } else {
       EXPECT_EQ(r, 0);
       EXPECT_EQ(number, 12);
@@ -333,8 +420,8 @@ TEST_F(FormatTest, AllocationFailuresAreReportedAndLeakNothing) {
     }
     fmt_test::Dispose(&word);
     fmt_test::Dispose(&rest);
-    if (!fired) break;
-  }
+  });
+  EXPECT_GE(scanRuns, 2);  // the word and the rest
   fmt_test::Dispose(&input);
   fmt_test::Dispose(&scanFormat);
   fmt_test::Dispose(&format);

@@ -65,6 +65,65 @@ TEST_F(ScanTest, NumbersAndStrings) {
   }
 }
 
+// A scan conversion takes the '-' flag alone, and ignores it; a '0' after
+// the '%' begins the width. Any other flag character is the conversion's
+// letter, which the check refuses as unknown before anything is read.
+TEST_F(ScanTest, OnlyTheMinusFlagIsAFlag) {
+  struct Case {
+    const char *format;
+    const char *input;
+    int32 result;
+    int32 resultWord;
+    int32 number;
+    const char *text;
+  } cases[] = {
+      {"%-d %s", "12 abc", 0, 0, 12, "abc"},
+      {"%--3d%s", "12345", 0, 0, 123, "45"},
+      {"%03d%s", "12345", 0, 0, 123, "45"},
+      {"%+d %s", "12 abc", -82, 1, 0, ""},
+      {"%d %#s", "12 abc", -82, 2, 0, ""},
+      {"%^d %s", "12 abc", -82, 1, 0, ""},
+      {"%-+d %s", "12 abc", -82, 1, 0, ""},
+  };
+  for (const Case &c : cases) {
+    int32 number = 0;
+    LStrHandle *text = Keep("");
+    Args args;
+    args.Add(types_.Num(TypeCode::I32), &number).Add(types_.String(), text);
+    EXPECT_EQ(Scan(c.format, c.input, args), c.result) << c.format;
+    EXPECT_EQ(args.Result(), c.resultWord) << c.format;
+    EXPECT_EQ(number, c.number) << c.format;
+    EXPECT_EQ(fmt_test::Text(*text), c.text) << c.format;
+  }
+
+  // Scan Value does not check its format: the '+' is the letter (a number
+  // of the output's type) and the 'd' after it literal text.
+  const struct {
+    const char *format;
+    const char *input;
+    MgErr result;
+    double value;
+    const char *rest;
+  } single[] = {
+      {"%+d", "12d rest", kErrNone, 12, " rest"},
+      {"%+.1f", "2.5 rest", kErrScanFailed, 2.5, " rest"},  // ".1f" is literal and fails; the value stays
+      {"%-d", "12d rest", kErrNone, 12, "d rest"},
+  };
+  for (const auto &c : single) {
+    double value = 0;
+    LStrHandle rest = nullptr;
+    const std::string input = c.input, format = c.format;
+    EXPECT_EQ(ScanValue(int32(input.size()), reinterpret_cast<const uInt8 *>(input.data()),
+                        types_.Num(TypeCode::DBL), nullptr, &value, int32(format.size()),
+                        reinterpret_cast<const uInt8 *>(format.data()), &rest),
+              c.result)
+        << c.format;
+    EXPECT_EQ(value, c.value) << c.format;
+    EXPECT_EQ(fmt_test::Text(rest), c.rest) << c.format;
+    fmt_test::Dispose(&rest);
+  }
+}
+
 TEST_F(ScanTest, FailuresStoreDefaultsAndNameTheConversion) {
   int32 first = 1, second = 2;
   const int32 defaultFirst = 10, defaultSecond = 20;

@@ -161,12 +161,13 @@ TEST_F(PatternMatchTest, SubstringOutputsReferIntoTheInput) {
   EXPECT_EQ(match.kind, 1);
   EXPECT_EQ(past, 5);
 
-  // Compiled code marks a substring record with the top bit of its address.
-  const PieceOutput tagged = PieceOutputFromArg(0x80001230u), plain = PieceOutputFromArg(0x00001230u);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(tagged.substring), 0x1230u);
-  EXPECT_EQ(tagged.handle, nullptr);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(plain.handle), 0x1230u);
-  EXPECT_EQ(plain.substring, nullptr);
+  // Compiled code's outputs are handle variables, whatever the top bit of
+  // their address: a 32-bit address above 2 GiB is an ordinary one.
+  const PieceOutput high = PieceOutputFromArg(0x80001230u), low = PieceOutputFromArg(0x00001230u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(high.handle), 0x80001230u);
+  EXPECT_EQ(high.substring, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(low.handle), 0x00001230u);
+  EXPECT_EQ(low.substring, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Arrays to spreadsheet text and back: the 2 x 2 round trip, the page
 // layout of three dimensions, defaults, strings and ragged rows.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +117,35 @@ TEST_F(SpreadsheetTest, StringsRoundTripAndEmptyTextEmptiesTheArray) {
 
   ASSERT_EQ(SpreadsheetStringToArray(0, nullptr, 0, nullptr, type.data(), &arrays_.back().second, 0, nullptr), kErrNone);
   EXPECT_EQ(arrays_.back().second, nullptr);
+}
+
+// Each element is written and read by the format engine, with all of its
+// grammar: decimal-separator settings, significant digits, widths, the
+// full width of 64-bit integers.
+TEST_F(SpreadsheetTest, ElementsGoThroughTheFormatEngine) {
+  const tdb::Bytes doubles = tdb::Array({-1}, Scalar(0x0A)).Native();
+  const struct {
+    std::vector<double> values;
+    const char *format;
+    const char *text;
+  } writes[] = {
+      {{1.5, 3}, "%,;%.1f", "1,5\t3,0\r\n"},
+      {{1234.5, 0.0012345}, "%_2f", "1200\t0.0012\r\n"},
+      {{1.5}, "%5.1f|", "  1.5|\r\n"},
+      {{2}, "%#.3f", "2\r\n"},
+  };
+  for (const auto &w : writes)
+    EXPECT_EQ(Write(View(w.values, {int32(w.values.size())}), doubles, w.format), w.text) << w.format;
+
+  EXPECT_EQ(Doubles(Read("1,5\t3,0", doubles, "%,;%.1f"), 1), (std::vector<double>{1.5, 3}));
+  UHandle wide = Read("9007199254740993\t-9223372036854775808", tdb::Array({-1}, Scalar(0x04)).Native(), "%d");
+  int64_t read[2];
+  std::memcpy(read, *wide + 4, sizeof read);
+  EXPECT_EQ(read[0], 9007199254740993LL);
+  EXPECT_EQ(read[1], INT64_MIN);
+  UHandle hex = Read("<ff>\t<10>\tff", tdb::Array({-1}, Scalar(0x03)).Native(), "<%x>");
+  const int32 *h = reinterpret_cast<int32 *>(*hex + 4);
+  EXPECT_EQ(std::vector<int32>(h, h + 3), (std::vector<int32>{255, 16, 0}));  // the literal '<' must match
 }
 
 TEST_F(SpreadsheetTest, AnElementCountThatOverflowsIsRefused) {

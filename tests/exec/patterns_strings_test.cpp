@@ -4,6 +4,9 @@
 #include <string>
 
 #include "tests/exec/patterns_fixture.h"
+#include "tests/support/descriptor_builder.h"
+#include "tests/support/high_address_page.h"
+#include "zr/format_string.h"
 
 namespace {
 
@@ -35,6 +38,74 @@ TEST_F(StringPrimitivesTest, MatchFirstStringTakesTheFirstPrefixInOrder) {
     EXPECT_EQ(index, c.index) << c.what;
     EXPECT_EQ(S(rest), c.rest) << c.what;
   }
+}
+
+// A handle variable above 2 GiB has the top bit of its address set; it is
+// still a handle variable, for every routine that hands out a piece of its
+// input, and nothing is written as a substring record over it.
+TEST_F(StringPrimitivesTest, OutputVariablesAboveTwoGigabytesAreHandleVariables) {
+  HighAddressPage page;
+  ASSERT_NE(page.data(), nullptr);
+  ASSERT_GE(reinterpret_cast<uintptr_t>(page.data()), uintptr_t(0x80000000u));
+  // Three handle variables side by side, the rest of the page marked.
+  std::memset(page.data(), 0xA5, page.size());
+  LStrHandle *vars = reinterpret_cast<LStrHandle *>(page.data());
+  auto arg = [&](int i) {
+    vars[i] = nullptr;
+    return reinterpret_cast<uintptr_t>(&vars[i]);
+  };
+  auto untouchedAfter = [&](int n) {
+    for (size_t i = n * sizeof(LStrHandle); i < page.size(); ++i)
+      if (page.data()[i] != 0xA5) return false;
+    return true;
+  };
+  const std::string text = "ab123c";
+
+  LStrArrayHandle array = Array({"ab"});
+  const StringArrayView view = {reinterpret_cast<const uInt8 *>((*array)->element), 1, 4};
+  int32 index = -9;
+  ASSERT_EQ(MatchFirstString(int32(text.size()), B(text), &view, &index, arg(0)), kErrNone);
+  Own(vars[0]);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(S(vars[0]), "123c");
+
+  uInt8 selection = 9;
+  ASSERT_EQ(MatchTrueFalseString(int32(text.size()), B(text), 2, B("ab"), 1, B("x"), &selection, arg(0)), kErrNone);
+  Own(vars[0]);
+  EXPECT_EQ(selection, 1);
+  EXPECT_EQ(S(vars[0]), "123c");
+
+  LStrHandle compiled = nullptr;
+  ASSERT_EQ(CompilePattern(6, B("[0-9]+"), &compiled), kErrNone);
+  Own(compiled);
+  int32 past = 0;
+  const uintptr_t before = arg(0), match = arg(1), after = arg(2);
+  ASSERT_EQ(MatchPattern(compiled, int32(text.size()), B(text), 0, before, match, after, &past), kErrNone);
+  Own(vars[0]), Own(vars[1]), Own(vars[2]);
+  EXPECT_EQ(S(vars[0]), "ab");
+  EXPECT_EQ(S(vars[1]), "123");
+  EXPECT_EQ(S(vars[2]), "c");
+  EXPECT_EQ(past, 5);
+
+  // Scan Value's remaining string, and the token of the tokenizer.
+  double value = 0;
+  const tdb::Bytes doubleType = tdb::Scalar(TypeCode::DBL).Native();
+  const std::string number = "2.5 tail";
+  (void)arg(0);
+  ASSERT_EQ(ScanValue(int32(number.size()), B(number), doubleType.data(), nullptr, &value, 2, B("%f"), &vars[0]),
+            kErrNone);
+  Own(vars[0]);
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(S(vars[0]), " tail");
+
+  int32 offset = 0, tokenIndex = 0;
+  (void)arg(0);
+  ASSERT_EQ(ScanStringForTokens(B(number), int32(number.size()), nullptr, nullptr, &offset, false, &vars[0],
+                                &tokenIndex, nullptr),
+            kErrNone);
+  Own(vars[0]);
+  EXPECT_EQ(S(vars[0]), "2.5");
+  EXPECT_TRUE(untouchedAfter(3));
 }
 
 TEST_F(StringPrimitivesTest, MatchTrueFalseStringSelectsTrueOnlyForTheTrueString) {

@@ -29,9 +29,10 @@ MgErr CheckConversion(const Conversion &c, const TypeDesc *td, bool lenient) {
 }
 }  // namespace
 
-MgErr FormatCheck(const uInt8 *format, int32 formatLength, int32 count, FormatArgBlock *block, bool lenient) {
+MgErr FormatCheck(const uInt8 *format, int32 formatLength, int32 count, FormatArgBlock *block, bool lenient,
+                  bool scanning) {
   if (count > 0 && !block) return kErrArg;
-  FormatReader reader(format, formatLength);
+  FormatReader reader(format, formatLength, scanning);
   int32 conversions = 0;
   MgErr err = kErrNone;
   for (Item item = reader.Next(); item != Item::kEnd; item = reader.Next()) {

@@ -75,7 +75,7 @@ int32 ScanFromFile(int32 /*unused*/, LStrHandle format, uintptr_t fileOrPath, in
   if (count < 1) return -1;
   uInt8 fallback[256];
   const FormatText text = FormatOrDefault(format, count, block, fallback);
-  if (MgErr err = FormatCheck(text.bytes, text.length, count, block, false)) return -err;
+  if (MgErr err = FormatCheck(text.bytes, text.length, count, block, false, true)) return -err;
   CallFile file;
   if (MgErr err = file.Open(fileOrPath, isPath, false)) return -err;
   FileByteStream source;

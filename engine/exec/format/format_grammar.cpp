@@ -18,8 +18,11 @@ bool IsDigit(uInt8 c) { return c >= '0' && c <= '9'; }
 uInt8 Lower(uInt8 c) { return c >= 'A' && c <= 'Z' ? uInt8(c + 32) : c; }
 }  // namespace
 
-FormatReader::FormatReader(const uInt8 *format, int32 length)
-    : p_(format), end_(format + (format && length > 0 ? length : 0)), separator_(DefaultDecimalSeparator()) {}
+FormatReader::FormatReader(const uInt8 *format, int32 length, bool scanning)
+    : p_(format),
+      end_(format + (format && length > 0 ? length : 0)),
+      separator_(DefaultDecimalSeparator()),
+      scanning_(scanning) {}
 
 uInt8 FormatReader::TakeByte() {
   if (*p_ == '\\') return ParseBackslashCode(&p_, end_);
@@ -97,6 +100,7 @@ void FormatReader::TakeConversion() {
   c.letter = 0;
   for (; p_ < end_; ++p_) {
     if (*p_ == '-') c.left = true;
+    else if (scanning_) break;
     else if (*p_ == '+') c.plus = true;
     else if (*p_ == '^') c.caret = true;
     else if (*p_ == '0') c.zero = true;

@@ -37,8 +37,10 @@ enum class Item {
 // Walks a format string element by element.
 class FormatReader {
  public:
-  // Starts with the engine's decimal point as the separator in force.
-  FormatReader(const uInt8 *format, int32 length);
+  // Starts with the engine's decimal point as the separator in force. A
+  // scan format's conversions take the '-' flag alone: any other flag
+  // character there is the conversion letter.
+  FormatReader(const uInt8 *format, int32 length, bool scanning = false);
   // The next element. Literal bytes go to literal()/literalLength(), a
   // separator to separator(), a conversion to conversion().
   Item Next();
@@ -69,6 +71,7 @@ class FormatReader {
   uInt8 decoded_ = 0;
   uInt8 separator_;
   Conversion conversion_;
+  bool scanning_;
 };
 
 // Argument kinds by type code.

@@ -55,7 +55,7 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
     if (NumTypeClass(numType) == kNumClassComplex) bound = 2 * bound + 5;
   } else {
     const int32 p = c.precision < 0 ? 6 : c.precision;
-    const int32 digits = c.sigDigits || c.caret || letter == 'p' ? 63 : std::min(p + 1, 63);
+    const int32 digits = c.sigDigits || c.caret || letter == 'p' ? 63 : std::min(p, 62) + 1;  // p may be 2^31 - 1
     long double im = 0;
     long double re = kind == ArgKind::kBoolean || !arg.data ? 1 : LoadNumAsExtended(numType, arg.data, &im);
     // A unit text converts the value before it is written, and a smaller
@@ -68,13 +68,19 @@ int64 NumberBound(const Conversion &c, const ArgRef &arg) {
     }
     bound = RealBound(digits, re) + (c.caret ? 2 : 0);
     if (NumTypeClass(numType) == kNumClassComplex) bound = bound + RealBound(digits, im) + (c.caret ? 2 : 0) + 5;
-    if (HasUnit(arg.td)) {
-      uInt8 label[256];
-      UnitLabelOfType(arg.td, label);
-      bound += std::max<int64>(c.hasUnit ? c.unit[0] : 0, label[0]) + 3;
-    }
   }
   return bound;
+}
+
+// The unit that follows a number with a unit, after its padding.
+int64 UnitBound(const Conversion &c, const ArgRef &arg) {
+  const uInt8 letter = IsNumericLetter(c.letter) ? c.letter : 'f';
+  if (!HasUnit(arg.td) || IsIntegerLetter(letter)) return 0;
+  uInt8 label[256];
+  UnitLabelOfType(arg.td, label);
+  // A unit text that takes the number's SI prefix grows by the prefix and
+  // a '-' at most ("in" becomes "m-in").
+  return std::max<int64>(c.hasUnit ? c.unit[0] + 3 : 0, label[0]) + 3;
 }
 
 int64 LongestItem(const TypeDesc *td) {
@@ -115,8 +121,9 @@ int64 ConversionBound(const Conversion &c, const ArgRef &arg, bool endOfLine) {
     default: break;
   }
   if (text >= 0 && c.precision >= 0) text = std::min<int64>(text, c.precision);
-  const int64 body = text >= 0 ? text : NumberBound(c, arg);
-  return std::max<int64>(body + (c.plus ? 1 : 0), c.width);
+  if (text >= 0) return std::max<int64>(text + (c.plus ? 1 : 0), c.width);
+  // The width pads the number alone; its unit follows the padding.
+  return std::max<int64>(NumberBound(c, arg) + (c.plus ? 1 : 0), c.width) + UnitBound(c, arg);
 }
 
 }  // namespace

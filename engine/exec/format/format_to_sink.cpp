@@ -104,10 +104,11 @@ void RenderNumber(const Conversion &c, const ArgRef &arg, uInt8 separator, char 
     double real;
     double parts[2];
   } converted;
+  // A unit text whose first factor can take the SI prefix of the number.
+  int32 unitPrefix = kUnitNoPrefix;
   if (HasUnit(arg.td) && !IsIntegerLetter(letter)) {
     double offset = 0, scale = 0;
-    int32 prefixExponent = 100;
-    if (c.hasUnit && UnitTextToFactor(c.unit, &offset, &scale, arg.td, &prefixExponent) == 1 && scale != 0) {
+    if (c.hasUnit && UnitTextToFactor(c.unit, &offset, &scale, arg.td, &unitPrefix) == 1 && scale != 0) {
       long double im = 0;
       const long double re = LoadNumAsExtended(numType, value, &im);
       const bool complex = NumTypeClass(numType) == kNumClassComplex;
@@ -117,6 +118,7 @@ void RenderNumber(const Conversion &c, const ArgRef &arg, uInt8 separator, char 
       numType = complex ? kNumComplexDouble : kNumDouble;
       SetSuffix(r, nullptr, 0, c.unit);
     } else if (c.hasUnit) {
+      unitPrefix = kUnitNoPrefix;
       static const uInt8 kNotUnderstood = '?';
       SetSuffix(r, &kNotUnderstood, 1, c.unit);
     } else {
@@ -130,12 +132,30 @@ void RenderNumber(const Conversion &c, const ArgRef &arg, uInt8 separator, char 
   const bool radix = letter == 'x' || letter == 'o' || letter == 'b';
   const bool sigDigits = c.sigDigits && !radix;
   const bool hideZeros = c.hash && !radix && letter != 'd' && letter != 'u';
-  int32 length;
-  if (sigDigits || hideZeros)
-    length = FormatNumberWithSpec(value, numType, code, c.precision, buffer, kNumberTextSize, separator, nullptr,
-                                  sigDigits, hideZeros);
-  else
-    length = NumToTextCore(value, numType, code, buffer, kNumberTextSize, separator, nullptr);
+  auto write = [&](int32 *exponentSlot) {
+    if (sigDigits || hideZeros)
+      return FormatNumberWithSpec(value, numType, code, c.precision, buffer, kNumberTextSize, separator,
+                                  exponentSlot, sigDigits, hideZeros);
+    return NumToTextCore(value, numType, code, buffer, kNumberTextSize, separator, exponentSlot);
+  };
+  // SI and engineering forms with a prefixable unit text: the number is
+  // written without its prefix, which moves into the unit text ("1.5" and
+  // "mV" rather than "1.5m" and "V"). A unit text that cannot take it
+  // stays as given, behind the number with its prefix letter.
+  const bool prefixForm = code >= 100 && code <= 162;
+  int32 length = -1;
+  if (prefixForm && unitPrefix != kUnitNoPrefix) {
+    int32 exponent = 0;
+    const int32 unprefixed = write(&exponent);
+    uInt8 unit[256];
+    std::memcpy(unit, c.unit, size_t(c.unit[0]) + 1);
+    if (UnitLabelRePrefix(unit, unitPrefix + exponent) == 0) {
+      length = unprefixed;
+      r->unitSuffix[0] = 0;
+      SetSuffix(r, nullptr, 0, unit);
+    }
+  }
+  if (length < 0) length = write(nullptr);
   r->bytes = reinterpret_cast<const uInt8 *>(buffer);
   r->length = length;
   r->number = true;

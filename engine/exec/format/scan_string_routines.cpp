@@ -1,17 +1,16 @@
 // Scan From String and Scan Value: the scan engine over the bytes of a
 // string, read in place.
-#include <vector>
-
 #include "exec/format/format_internal.h"
+#include "zr/patterns.h"
 
 using namespace fmtstr;
 
 namespace {
 
-// Stores the rest of the input into a string handle variable.
+// Stores the rest of the input by the rule of every string output of
+// compiled code (the rest may lie in the output's own string).
 MgErr StoreRest(LStrHandle *remaining, const uInt8 *rest, int32 length) {
-  const std::vector<uInt8> copy(rest, rest + length);  // rest may lie inside *remaining
-  return LStrFromPtr(remaining, length, copy.data());
+  return PutPiece(PieceOutputFromArg(reinterpret_cast<uintptr_t>(remaining)), rest, length);
 }
 
 }  // namespace
@@ -21,7 +20,7 @@ int32 ScanFromString(int32 /*unused*/, LStrHandle format, LStrHandle input, LStr
   if (count < 1 || offset < 0) return -1;
   uInt8 fallback[256];
   const FormatText text = FormatOrDefault(format, count, block, fallback);
-  if (MgErr err = FormatCheck(text.bytes, text.length, count, block, false)) return -err;
+  if (MgErr err = FormatCheck(text.bytes, text.length, count, block, false, true)) return -err;
   const int32 length = input && *input ? (*input)->cnt : 0;
   if (offset > length) offset = length;
   uInt8 *bytes = length ? LStrBuf(*input) : nullptr;
@@ -30,9 +29,7 @@ int32 ScanFromString(int32 /*unused*/, LStrHandle format, LStrHandle input, LStr
   const int32 left = ScanWithSource(text.bytes, text.length, &source, ScanOutputs::Block(count, block, defaults),
                                     &err, false);
   if (offsetOut) *offsetOut = length - left;
-  if (remaining) {
-    if (MgErr storeErr = StoreRest(remaining, bytes ? bytes + length - left : nullptr, left)) return storeErr;
-  }
+  if (MgErr storeErr = StoreRest(remaining, bytes ? bytes + length - left : nullptr, left)) return storeErr;
   return err == kErrMemFull ? err : -err;
 }
 
@@ -59,9 +56,7 @@ MgErr ScanValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, const
   const uInt8 *rest;
   int32 left;
   const MgErr err = ScanOneValue(inputLength, input, td, defaultValue, output, formatLength, format, &rest, &left);
-  if (remaining) {
-    if (MgErr storeErr = StoreRest(remaining, rest, left)) return storeErr;
-  }
+  if (MgErr storeErr = StoreRest(remaining, rest, left)) return storeErr;
   return err;
 }
 

@@ -291,7 +291,7 @@ int32 ScanWithSource(const uInt8 *format, int32 formatLength, ByteStream *source
                      MgErr *error, bool endOfLine) {
   if (!error) DWarn("Scan String error ignored");
   Input in(source);
-  FormatReader reader(format, formatLength);
+  FormatReader reader(format, formatLength, true);
   const bool single = outputs.block == nullptr;
   std::vector<bool> done(size_t(outputs.count > 0 ? outputs.count : 0), false);
   int32 conversions = 0;

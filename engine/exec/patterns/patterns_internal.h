@@ -39,15 +39,16 @@ ByteSet ClassMemberList(const uInt8 *members, int32 count);
 // Whether the byte is white space to the C library in the C locale.
 bool IsCWhiteSpace(uInt8 c);
 
-// The single-value text of an element under a format, as the spreadsheet
-// routines use it: the format's first conversion takes the value, literal
-// text around it is kept. Writes to out when it is not NULL and returns
-// the length (counting alone with out NULL).
-int32 FormatElementText(const TypeDesc *elementType, const void *element, const uInt8 *format, int32 formatLength,
-                        uInt8 *out);
-// Scans one field into an element under the format's first conversion:
-// the element keeps its value when the field does not hold one. 0, or 2
-// without memory.
+// Single elements of the spreadsheet routines through the format engine:
+// the format's first conversion takes the element, literal text around it
+// is kept. The bound is the preflight's (-1 past what a string holds);
+// writing returns the length, or -1 when the text passes room.
+int32 ElementTextBound(const TypeDesc *elementType, const void *element, const uInt8 *format, int32 formatLength);
+int32 WriteElementText(const TypeDesc *elementType, const void *element, const uInt8 *format, int32 formatLength,
+                       uInt8 *out, int32 room);
+// Scans one field into a fresh element under the format; a field that
+// does not hold a value leaves the element's default. 0, or 2 without
+// memory.
 [[nodiscard]] MgErr ScanElementText(const TypeDesc *elementType, void *element, const uInt8 *format,
                                     int32 formatLength, const uInt8 *field, int32 fieldLength);
 

@@ -1,16 +1,15 @@
-// Pieces of an input handed to an output: copied into a long string, or
-// described in place by a substring record.
+// Pieces of an input handed to an output: copied into a long string, or,
+// for the engine's own callers, described in place by a substring record.
+#include <vector>
+
 #include "zr/patterns.h"
 #include "zr/strings.h"
 
-namespace {
-constexpr uintptr_t kSubStringBit = uintptr_t(1) << 31;
-}
-
-PieceOutput PieceOutputFromArg(uintptr_t arg) {
-  if (arg & kSubStringBit) return {nullptr, reinterpret_cast<SubStringRecord *>(arg & ~kSubStringBit)};
-  return {reinterpret_cast<LStrHandle *>(arg), nullptr};
-}
+// Every output pointer of compiled code addresses a handle variable. A
+// 32-bit process here has real addresses above 2 GiB (its stack, its
+// mappings), so a top bit cannot mark a substring record: it would turn a
+// handle variable up there into a record and write over it.
+PieceOutput PieceOutputFromArg(uintptr_t arg) { return {reinterpret_cast<LStrHandle *>(arg), nullptr}; }
 
 MgErr PutPiece(PieceOutput out, const uInt8 *bytes, int32 length) {
   if (out.substring) {
@@ -22,6 +21,12 @@ MgErr PutPiece(PieceOutput out, const uInt8 *bytes, int32 length) {
     // An empty copy keeps a held handle, emptied, rather than freeing it.
     if (*out.handle) (**out.handle)->cnt = 0;
     return kErrNone;
+  }
+  // The piece may lie in the output's own string, which resizing moves.
+  LStrHandle held = *out.handle;
+  if (held && *held && bytes >= LStrBuf(*held) && bytes < LStrBuf(*held) + LStrLen(*held)) {
+    const std::vector<uInt8> copy(bytes, bytes + length);
+    return LStrFromPtr(out.handle, length, copy.data()) ? kErrMemFull : kErrNone;
   }
   return LStrFromPtr(out.handle, length, bytes) ? kErrMemFull : kErrNone;
 }

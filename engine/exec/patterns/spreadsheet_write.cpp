@@ -2,8 +2,10 @@
 // by the delimiter and each row ends in CR LF; arrays of three or more
 // dimensions are written page by page (a page is the last two dimensions),
 // each after a header line "[i1, i2, ..., 0, 0]" and followed by an empty
-// line. The same walk first counts the bytes, the string is sized once,
-// and the walk writes them.
+// line. The same walk first bounds the bytes (each element by the format
+// engine's preflight), the string is sized once, the walk writes them, and
+// the string is cut to what was written.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,16 +27,23 @@ class SheetWriter {
       : array_(array), dim_(ArrayViewDims(array)), dims_(dims), element_(element), format_(format), formatLength_(formatLength),
         delimiter_(delimiter), delimiterLength_(delimiterLength) {}
 
-  // Walks the array, writing to out (NULL: counting only); the length.
-  int64 Walk(uInt8 *out);
+  // Walks the array, bounding the length (out NULL) or writing to out,
+  // which holds room bytes: the length, or -1 when an element's text
+  // passes what is left of room or passes what a string can hold.
+  int64 Walk(uInt8 *out, int64 room);
 
  private:
   void Put(const uInt8 *bytes, int32 n) {
+    if (length_ < 0) return;
     if (out_ && n) std::memcpy(out_ + length_, bytes, size_t(n));
     length_ += n;
   }
   void PutElement(const uInt8 *element) {
-    length_ += FormatElementText(element_, element, format_, formatLength_, out_ ? out_ + length_ : nullptr);
+    if (length_ < 0) return;
+    const int32 n = out_ ? WriteElementText(element_, element, format_, formatLength_, out_ + length_,
+                                            int32(std::min<int64>(room_ - length_, 0x7FFFFFFF)))
+                         : ElementTextBound(element_, element, format_, formatLength_);
+    length_ = n < 0 ? -1 : length_ + n;
   }
   void PutRow(const uInt8 *row);
   void PutHeader(const std::vector<int32> &index);
@@ -48,6 +57,7 @@ class SheetWriter {
   const uInt8 *delimiter_;
   int32 delimiterLength_;
   uInt8 *out_ = nullptr;
+  int64 room_ = 0;
   int64 length_ = 0;
 };
 
@@ -72,8 +82,9 @@ void SheetWriter::PutHeader(const std::vector<int32> &index) {
   Put(kLineEnd, 2);
 }
 
-int64 SheetWriter::Walk(uInt8 *out) {
+int64 SheetWriter::Walk(uInt8 *out, int64 room) {
   out_ = out;
+  room_ = room;
   length_ = 0;
   if (dims_ == 1) {
     PutRow(array_->data);
@@ -90,7 +101,7 @@ int64 SheetWriter::Walk(uInt8 *out) {
     // The next page, last leading index fastest.
     int32 d = dims_ - 3;
     while (d >= 0 && ++index[size_t(d)] == dim_[d].count) index[size_t(d--)] = 0;
-    if (d < 0) return length_;
+    if (d < 0 || length_ < 0) return length_;
   }
 }
 
@@ -116,12 +127,15 @@ MgErr ArrayToSpreadsheetString(const ArrayView *array, const TypeDesc *arrayType
     format = TDCode(TDPSkipNames(element)) == 0x30 ? stringFormat : numberFormat;
     formatLength = 2;
   }
-  int64 length = 0;
+  int64 bound = 0;
   SheetWriter writer(array, dims, element, format, formatLength, delimiter, delimiterLength);
-  if (dims > 0 && count > 0) length = writer.Walk(nullptr);
-  if (length > 0x7FFFFFFF - 4) return kErrMemFull;
-  if (DSSetHandleSizeOrNew(reinterpret_cast<UHandle *>(out), int32(length) + 4)) return kErrMemFull;
-  if (length > 0 && writer.Walk(LStrBuf(**out)) != length) DAbort("preflight wrong size");
+  if (dims > 0 && count > 0) bound = writer.Walk(nullptr, 0);
+  if (bound < 0 || bound > 0x7FFFFFFF - 4) return kErrMemFull;
+  if (DSSetHandleSizeOrNew(reinterpret_cast<UHandle *>(out), int32(bound) + 4)) return kErrMemFull;
+  int64 length = 0;
+  if (bound > 0 && (length = writer.Walk(LStrBuf(**out), bound)) < 0) DAbort("preflight wrong size");
   (**out)->cnt = int32(length);
+  // Cut to what was written; a smaller size is always granted.
+  if (length < bound) (void)DSSetHandleSize(reinterpret_cast<UHandle>(*out), int32(length) + 4);
   return kErrNone;
 }

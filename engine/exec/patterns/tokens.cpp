@@ -72,7 +72,7 @@ MgErr ScanStringForTokens(const uInt8 *bytes, int32 length, LStrArrayHandle deli
     }
   }
   *offset = next;
-  err = PutPiece({token, nullptr}, bytes + start, end - start);
+  err = PutPiece(PieceOutputFromArg(reinterpret_cast<uintptr_t>(token)), bytes + start, end - start);
   if (!cache) TokenizerCacheDispose(&local);
   return err;
 }

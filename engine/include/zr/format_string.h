@@ -41,9 +41,11 @@ constexpr MgErr kErrScanFailed = 85;           // the input did not match the fo
 // Checks the format against the arguments: 0, 81 to 84 (1 for arguments
 // without a block), the 1-based number of the offending conversion in the
 // block's result word (0 when there is none). Lenient checking goes on
-// past unknown letters and takes numbers under "%s".
+// past unknown letters and takes numbers under "%s". A scan format is
+// checked as the scan engine reads it: a flag other than '-' is its
+// conversion's letter, so "%+d" has the unknown letter '+'.
 [[nodiscard]] MgErr FormatCheck(const uInt8 *format, int32 formatLength, int32 count, FormatArgBlock *block,
-                                bool lenient);
+                                bool lenient, bool scanning = false);
 
 // What a format engine call formats: an argument block with its count, or
 // a single value (then only the first conversion takes it).

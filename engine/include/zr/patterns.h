@@ -29,9 +29,10 @@ struct PieceOutput {
   LStrHandle *handle;
   SubStringRecord *substring;
 };
-// The output argument as compiled code passes it: the address of an
-// LStrHandle variable, or the address of a substring record with the top
-// bit set.
+// The output argument as compiled code passes it: always the address of
+// an LStrHandle variable (NULL: not wanted), whatever its top bit, since
+// addresses above 2 GiB are ordinary in a 32-bit process here. Every
+// string output of compiled code goes through this one rule.
 PieceOutput PieceOutputFromArg(uintptr_t arg);
 // Puts the bytes to the output: 0, or 2 when a copy could not be made.
 [[nodiscard]] MgErr PutPiece(PieceOutput out, const uInt8 *bytes, int32 length);
