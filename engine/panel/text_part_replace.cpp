@@ -11,9 +11,9 @@ constexpr uInt32 kRefitToText = 0x20000;
 constexpr uInt32 kRefitToTextUnlessNumeric = 0x40000;
 constexpr uInt32 kWideText = 0x1000000;
 
-// The part's text record when it holds a live text: records read from a
-// file keep their stored bytes until the text engine lays them out, and
-// their stored words are no handles of this engine.
+// The part's text record when it holds a live text. A label whose heap
+// came from a file but whose Load has not run still holds the stored
+// handle word, which is no handle of this engine: it is checked first.
 TextRecHandle TextRecordOf(ObjHeap heap, int32 part) {
   if (!ObjHeapIsObject(heap, part) || !ObjIsKindOf(heap, part, kClassLabel) ||
       GetObjSize(heap, part) < int32(sizeof(PanelLabel)))
