@@ -17,6 +17,7 @@
 #include "zr/typed_data.h"
 #include "zr/update_queue.h"
 #include "zr/vi_data_space.h"
+#include "zr/vi_run.h"
 
 namespace {
 constexpr char kSource[] = "dspace";
@@ -74,6 +75,7 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   // Run events posted for the data space would name freed memory.
   (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(*dsHandle));
   ReleaseDSExecRecords(*dsHandle);
+  ResetDSRemove(*dsHandle);  // a reset list naming it would name freed memory
   UHandle typeMap = DSField<UHandle>(*dsHandle, ZR_DS_TYPE_MAP);
   if (!typeMap) OH_WARN("No typemap for dataspace");
 

@@ -18,6 +18,7 @@
 #include "zr/run_time_cleanup.h"
 #include "zr/vi.h"
 #include "zr/vi_data_space.h"
+#include "zr/vi_run.h"
 
 namespace {
 
@@ -117,6 +118,18 @@ TEST_F(DataSpaceDisposalTest, EventsPostedForTheDataSpaceAreWithdrawn) {
     otherSeen |= event.GetPtr(kVIEventObject) == *other_->dataSpace;
   }
   EXPECT_TRUE(otherSeen);
+}
+
+TEST_F(DataSpaceDisposalTest, ADisposedDataSpaceLeavesTheResetList) {
+  ASSERT_NO_FATAL_FAILURE(Bind(top_.get()));
+  ASSERT_NO_FATAL_FAILURE(Bind(other_.get()));
+  UPtr gone = *top_->dataSpace;
+  ASSERT_TRUE(ResetListInsert(gone));
+  ASSERT_TRUE(ResetListInsert(*other_->dataSpace));
+  DisposeDataSpace(top_->dataSpace, false);
+  EXPECT_FALSE(ResetListContains(gone)) << "the list would name freed memory";
+  EXPECT_TRUE(ResetListContains(*other_->dataSpace));
+  ResetDSRemove(*other_->dataSpace);
 }
 
 TEST_F(DataSpaceDisposalTest, ElementCleanupTableRules) {
