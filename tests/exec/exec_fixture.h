@@ -64,6 +64,15 @@ inline QE *WithCode(QE *qe, const void *code) {
   return qe;
 }
 
+// Empties the main list of a run queue whose threads are not started: what
+// routines queued there, in order.
+inline std::vector<QE *> TakeAll(PrEQ *preq) {
+  std::vector<QE *> out;
+  ThMutexLock lock(preq->lock);
+  while (QE *qe = DeqUnprotected(preq->main)) out.push_back(qe);
+  return out;
+}
+
 class ExecTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -11,13 +11,6 @@
 #include "zr/subvi.h"
 
 namespace {
-std::vector<QE *> TakeAll(PrEQ *preq) {
-  std::vector<QE *> out;
-  ThMutexLock lock(preq->lock);
-  while (QE *qe = DeqUnprotected(preq->main)) out.push_back(qe);
-  return out;
-}
-
 struct FakeCtx {
   ExecCtx ctx = {};
   explicit FakeCtx(int32 system, int32 group = 1) {

@@ -17,13 +17,6 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-std::vector<QE *> TakeAll(PrEQ *preq) {
-  std::vector<QE *> out;
-  ThMutexLock lock(preq->lock);
-  while (QE *qe = DeqUnprotected(preq->main)) out.push_back(qe);
-  return out;
-}
-
 // Cleanup procedures record the arguments they ran with.
 std::vector<UPtr> gCleanedUp;
 MgErr RecordCleanup(UPtr argument) {

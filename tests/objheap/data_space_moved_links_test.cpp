@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objheap/vi_record_fixture.h"
+#include "tests/objheap/linker_fixture.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/linker.h"
@@ -17,28 +17,10 @@
 
 namespace {
 
-constexpr int32 kDSSize = 400;
-constexpr int32 kSlot = 340;
 constexpr int32 kGrowth = 1 << 20;  // far past the block: it moves
 
-class DataSpaceMovedLinksTest : public VIRecordTest {
+class DataSpaceMovedLinksTest : public LinkerScenarioTest {
  protected:
-  // A listed VI with a data space of kDSSize bytes, published; a reentrant
-  // one has code (reentrancy needs code of its own).
-  VI *WithDS(const std::string &name, bool reentrant = false) {
-    VI *vi = Make(kVIKindSubVI, name);
-    if (!vi) return nullptr;
-    EXPECT_EQ(NewVIDataSpace(vi), kErrNone);
-    EXPECT_EQ(DSSetHSzClr(vi->dataSpace, kDSSize), kErrNone);
-    if (reentrant) {
-      const uInt8 ret = 0xC3;
-      EXPECT_EQ(NewVICode(&ret, 1, &vi->code), kErrNone);
-      vi->viFlags |= kVIReentrant;
-    }
-    EXPECT_EQ(InitDataSpace(vi->dataSpace), kErrNone);
-    EXPECT_EQ(LinkPublishDataSpace(vi, vi->dataSpace), kErrNone);
-    return vi;
-  }
   // A reference of the caller's data space to the callee's at kSlot,
   // bound at once when the callee is given (it is there already).
   static LinkRef *CallRef(VI *caller, const std::string &name, VI *callee = nullptr) {
@@ -66,11 +48,11 @@ class DataSpaceMovedLinksTest : public VIRecordTest {
 };
 
 TEST_F(DataSpaceMovedLinksTest, CallersStillNameAMovedSubVIDataSpace) {
-  VI *first = WithDS("First.vi");
-  VI *second = WithDS("Second.vi");
+  VI *first = WithDS(kVIKindSubVI, "First.vi");
+  VI *second = WithDS(kVIKindSubVI, "Second.vi");
   LinkRef *a = CallRef(first, "Moving.vi");
   LinkRef *b = CallRef(second, "Moving.vi");
-  VI *callee = WithDS("Moving.vi");
+  VI *callee = WithDS(kVIKindSubVI, "Moving.vi");
   ASSERT_NE(callee, nullptr);
   const UHandle calleeDS = callee->dataSpace;
   ASSERT_NE(Slot(first->dataSpace), 0u);
@@ -85,9 +67,9 @@ TEST_F(DataSpaceMovedLinksTest, CallersStillNameAMovedSubVIDataSpace) {
 }
 
 TEST_F(DataSpaceMovedLinksTest, CallersOfAMovedReentrantVIKeepTheirClones) {
-  VI *callee = WithDS("Shared.vi", true);
-  VI *first = WithDS("One.vi");
-  VI *second = WithDS("Two.vi");
+  VI *callee = WithDS(kVIKindSubVI, "Shared.vi", true);
+  VI *first = WithDS(kVIKindSubVI, "One.vi");
+  VI *second = WithDS(kVIKindSubVI, "Two.vi");
   ASSERT_NE(CallRef(first, "Shared.vi", callee), nullptr);
   ASSERT_NE(CallRef(second, "Shared.vi", callee), nullptr);
   LinkObj *pub = LinkDataSpacePublic(callee->dataSpace);
@@ -101,14 +83,14 @@ TEST_F(DataSpaceMovedLinksTest, CallersOfAMovedReentrantVIKeepTheirClones) {
 }
 
 TEST_F(DataSpaceMovedLinksTest, AReentrantCallersClonesArePatchedAsWell) {
-  VI *caller = WithDS("Outer.vi", true);
-  VI *user = WithDS("User.vi");
+  VI *caller = WithDS(kVIKindSubVI, "Outer.vi", true);
+  VI *user = WithDS(kVIKindSubVI, "User.vi");
   ASSERT_NE(CallRef(user, "Outer.vi", caller), nullptr);  // gives Outer.vi a clone
   LinkObj *outer = LinkDataSpacePublic(caller->dataSpace);
   ASSERT_EQ(LinkObjCloneCount(outer), 1);
   const UHandle clone = LinkObjCloneAt(outer, 0);
   LinkRef *ref = CallRef(caller, "Inner.vi");
-  VI *callee = WithDS("Inner.vi");
+  VI *callee = WithDS(kVIKindSubVI, "Inner.vi");
   ASSERT_NE(callee, nullptr);
   ASSERT_EQ(ref->target, LinkDataSpacePublic(callee->dataSpace));
   // The clone's slot, cleared here, is written again once the callee moves.
