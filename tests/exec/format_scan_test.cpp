@@ -250,13 +250,12 @@ TEST_F(ScanTest, ScanValueTakesTheRestForAString) {
   EXPECT_EQ(fmt_test::Text(text), "two words");
   EXPECT_EQ(fmt_test::Text(rest), "");
   double d = 0;
-  ScanRest tail{};
   const std::string number = "2.5e1 tail";
-  ASSERT_EQ(ScanValueToSubString(int32(number.size()), reinterpret_cast<const uInt8 *>(number.data()),
-                                 types_.Num(TypeCode::DBL), nullptr, &d, 0, nullptr, &tail),
+  ASSERT_EQ(ScanValue(int32(number.size()), reinterpret_cast<const uInt8 *>(number.data()), types_.Num(TypeCode::DBL),
+                      nullptr, &d, 0, nullptr, &rest),
             kErrNone);
   EXPECT_EQ(d, 25);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(tail.bytes), size_t(tail.length)), " tail");
+  EXPECT_EQ(fmt_test::Text(rest), " tail");
   fmt_test::Dispose(&text);
   fmt_test::Dispose(&rest);
 }

@@ -145,29 +145,12 @@ TEST_F(PatternMatchTest, ManyRepeatsFailInPolynomialTime) {
   EXPECT_EQ(found.match, "aaab");
 }
 
-TEST_F(PatternMatchTest, SubstringOutputsReferIntoTheInput) {
-  LStrHandle compiled = Compile("[0-9]+");
-  const std::string text = "ab123c";
-  SubStringRecord before{}, match{}, after{};
-  int32 past = 0;
-  const PatternMatchOutputs outputs = {{nullptr, &before}, {nullptr, &match}, {nullptr, &after}, &past};
-  ASSERT_EQ(MatchPatternOutputs(compiled, int32(text.size()), B(text), 0, outputs), kErrNone);
-  EXPECT_EQ(before.bytes, B(text));
-  EXPECT_EQ(before.length, 2);
-  EXPECT_EQ(match.bytes, B(text) + 2);
-  EXPECT_EQ(match.length, 3);
-  EXPECT_EQ(after.bytes, B(text) + 5);
-  EXPECT_EQ(after.length, 1);
-  EXPECT_EQ(match.kind, 1);
-  EXPECT_EQ(past, 5);
-
+TEST_F(PatternMatchTest, OutputArgumentsAreHandleVariablesAtAnyAddress) {
   // Compiled code's outputs are handle variables, whatever the top bit of
   // their address: a 32-bit address above 2 GiB is an ordinary one.
   const PieceOutput high = PieceOutputFromArg(0x80001230u), low = PieceOutputFromArg(0x00001230u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(high.handle), 0x80001230u);
-  EXPECT_EQ(high.substring, nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(low.handle), 0x00001230u);
-  EXPECT_EQ(low.substring, nullptr);
 }
 
 }  // namespace

@@ -60,11 +60,3 @@ MgErr ScanValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, const
   return err;
 }
 
-MgErr ScanValueToSubString(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue,
-                           void *output, int32 formatLength, const uInt8 *format, ScanRest *remaining) {
-  const uInt8 *rest;
-  int32 left;
-  const MgErr err = ScanOneValue(inputLength, input, td, defaultValue, output, formatLength, format, &rest, &left);
-  if (remaining) *remaining = {rest, left};
-  return err;
-}

@@ -239,7 +239,7 @@ MgErr MatchPatternOutputs(LStrHandle compiled, int32 length, const uInt8 *bytes,
   if (HoldsBytes(outputs.before, bytes) || HoldsBytes(outputs.match, bytes) || HoldsBytes(outputs.after, bytes))
     copy.assign(bytes, bytes + length);
   auto put = [&](const PieceOutput &out, int32 from, int32 n) {
-    return PutPiece(out, (out.substring || copy.empty() ? bytes : copy.data()) + from, n);
+    return PutPiece(out, (copy.empty() ? bytes : copy.data()) + from, n);
   };
   MgErr err = put(outputs.before, 0, start);
   if (!err) err = put(outputs.match, start, end - start);

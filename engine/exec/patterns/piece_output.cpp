@@ -1,5 +1,4 @@
-// Pieces of an input handed to an output: copied into a long string, or,
-// for the engine's own callers, described in place by a substring record.
+// Pieces of an input handed to an output: copied into a long string.
 #include <vector>
 
 #include "zr/patterns.h"
@@ -7,15 +6,11 @@
 
 // Every output pointer of compiled code addresses a handle variable. A
 // 32-bit process here has real addresses above 2 GiB (its stack, its
-// mappings), so a top bit cannot mark a substring record: it would turn a
-// handle variable up there into a record and write over it.
-PieceOutput PieceOutputFromArg(uintptr_t arg) { return {reinterpret_cast<LStrHandle *>(arg), nullptr}; }
+// mappings), so a top bit cannot mark another kind of output: it would
+// turn a handle variable up there into something else and write over it.
+PieceOutput PieceOutputFromArg(uintptr_t arg) { return {reinterpret_cast<LStrHandle *>(arg)}; }
 
 MgErr PutPiece(PieceOutput out, const uInt8 *bytes, int32 length) {
-  if (out.substring) {
-    *out.substring = {bytes, length, 1};
-    return kErrNone;
-  }
   if (!out.handle) return kErrNone;
   if (length == 0) {
     // An empty copy keeps a held handle, emptied, rather than freeing it.

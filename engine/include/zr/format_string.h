@@ -127,15 +127,6 @@ MgErr FormatValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, con
 // NULL).
 MgErr ScanValue(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue, void *output,
                 int32 formatLength, const uInt8 *format, LStrHandle *remaining);
-// The same with the rest as a substring record over the input. (Compiled
-// code cannot mark a pointer as a substring record by its top bit here:
-// addresses above 2 GiB are ordinary on this target.)
-struct ScanRest {
-  const uInt8 *bytes;
-  int32 length;
-};
-MgErr ScanValueToSubString(int32 inputLength, const uInt8 *input, const TypeDesc *td, const void *defaultValue,
-                           void *output, int32 formatLength, const uInt8 *format, ScanRest *remaining);
 
 // Puts the routines above and those of zr/number_time_text.h into their
 // slots of the routine table.

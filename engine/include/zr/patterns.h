@@ -14,20 +14,10 @@
 
 // ---- String outputs --------------------------------------------------------
 
-// A piece of an input handed out without copying: kind is always 1.
-struct SubStringRecord {
-  const uInt8 *bytes;
-  int32 length;
-  int32 kind;
-};
-static_assert(sizeof(SubStringRecord) == 12);
-
 // Where a routine puts a piece of its input: a copy into a long-string
-// handle variable (created or resized), or a substring record filled in
-// place. Both NULL: the output is not wanted.
+// handle variable (created or resized). NULL: the output is not wanted.
 struct PieceOutput {
   LStrHandle *handle;
-  SubStringRecord *substring;
 };
 // The output argument as compiled code passes it: always the address of
 // an LStrHandle variable (NULL: not wanted), whatever its top bit, since
