@@ -160,6 +160,19 @@ struct VI {
   // What keeps a VI without a panel updating its data space's controls.
   void *dataSharingBindings = nullptr;
   void *remotePanel = nullptr;
+
+  // Read from the VI's file by the loader and carried as stored.
+  uInt32 fileVersion = 0;  // version word of the engine that saved the VI
+  uInt32 viFlags4 = 0;
+  uInt16 viWord1 = 0, viWord2 = 0, viWord3 = 0, viWord4 = 0;
+  uInt8 viKey1[16] = {};
+  uInt8 viKey2[16] = {};
+  uInt32 viCount1 = 1, viCount2 = 1;
+  int16 savedRegion = -1;  // language/region code of the saving engine, -1 unknown
+  int32 resId = 0;         // id of the VI's resources in its file
+  uInt32 typeRef = 0;      // controls (kind 6) and polymorphic VIs: the type reference of their 'CPTM'
+  uInt32 modDate = 0;      // the file's modification date (seconds) when loaded
+  uInt32 modFlags = 0;     // document modifications recorded (MarkVIModified)
 };
 
 // Creating and destroying.
