@@ -350,6 +350,21 @@ int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
 }  // namespace findvi
 
 // ---------------------------------------------------------------------
+// Reading a VI's information resources: stored forms checked against the
+// resource that holds them.
+namespace viinfo {
+// The resource, detached (the caller owns the AZ handle); NULL when absent
+// or on any error.
+UHandle Detached(ResRefnum file, uInt32 type, int32 id);
+// A stored long string {u32 big-endian length, bytes} as a new AZ handle
+// {i32 length, bytes}: 0, 15 when absent, 74 for a length past the
+// resource's end, 2.
+MgErr ReadLongString(ResRefnum file, uInt32 type, int32 id, UHandle *out);
+// A stored path in flat form: 0, 15 when absent, 74 for a damaged one.
+MgErr ReadFlatPath(ResRefnum file, uInt32 type, int32 id, Path *out);
+}  // namespace viinfo
+
+// ---------------------------------------------------------------------
 // The VI loader: what its steps share.
 namespace viload {
 
@@ -416,11 +431,8 @@ bool Fail(int32 loadError);
 // the normalised flag words (steps 4 to 10).
 bool ReadSettings(Load &load);
 // Link-info names (step 12): true when the block's first section names
-// another name than the VI's (letter case aside). Rewrite replaces it by
-// name, padded to keep the fields after it even: 0 or 2 (74 for a block
-// too short to hold a section name).
+// another name than the VI's (letter case aside).
 bool LinkInfoNameDiffers(UHandle block, ConstPStr name);
-[[nodiscard]] MgErr RewriteLinkInfoName(UHandle block, ConstPStr name);
 // Step 12: notes (and marks the VI modified) when 'LIvi' names another
 // name than the file's.
 void CheckLinkInfoNames(Load &load);

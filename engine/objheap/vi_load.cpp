@@ -10,6 +10,7 @@
 #include "zr/debug.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/panel_load.h"
 #include "zr/type_mutation.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
@@ -50,12 +51,14 @@ bool TakeName(Load &load) {
 bool RunSteps(Load &load) {
   load.vi = NewEmptyRecord();
   if (!load.vi) return Fail(kLoadErrMemory);
-  load.vi->resId = ResourceId(load.file, load.name);
+  load.vi->rsrcId = ResourceId(load.file, load.name);
   if (!ReadSettings(load)) return false;
   // Every stored descriptor of the VI is read at its version.
   (void)SetMutationVersion(load.vi->fileVersion);
   if (!TakeName(load)) return false;
   CheckLinkInfoNames(load);
+  // Step 13: the datalog retrieval information of a top-level VI.
+  if (LoadVIRetrievalInfo(load.vi) != kErrNone) return Fail(gZRLoadErrorCode ? gZRLoadErrorCode : kLoadErrRetrieval);
   return ReadTypeMapsAndCode(load) && LinkAndActivate(load);
 }
 

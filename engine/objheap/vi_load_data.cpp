@@ -40,7 +40,7 @@ constexpr uInt32 kStringBoundsSince = 0x04502005;
 MgErr ReadDescriptor(const Load &load, uInt32 type, UHandle *out) {
   *out = nullptr;
   UHandle stored = nullptr;
-  if (RGet(load.file, type, load.vi->resId, &stored) != kErrNone || !stored) return kErrBadData;
+  if (RGet(load.file, type, load.vi->rsrcId, &stored) != kErrNone || !stored) return kErrBadData;
   int32 size = 0;
   MgErr err = TDValidate(*stored, AZGetHandleSize(stored), true, &size);
   UHandle td = nullptr;
@@ -127,7 +127,7 @@ bool BuildDataSpace(Load &load) {
     err = InflateDefData(map, *ds);
   } else {
     UHandle data = nullptr;
-    if (RGet(load.file, kDefaultDataType, vi->resId, &data) != kErrNone || !data) {
+    if (RGet(load.file, kDefaultDataType, vi->rsrcId, &data) != kErrNone || !data) {
       err = kErrNoSuchRes;
     } else {
       const int32 length = AZGetHandleSize(data);
@@ -174,7 +174,7 @@ bool ReadCode(Load &load) {
   VI *vi = load.vi;
   if (load.RemoteCopy() || load.WithoutCode() || load.Dialog()) return true;
   UHandle block = nullptr;
-  if (!load.hasCode || load.headerMismatch || RGet(load.file, kCodeType, vi->resId, &block) != kErrNone || !block) {
+  if (!load.hasCode || load.headerMismatch || RGet(load.file, kCodeType, vi->rsrcId, &block) != kErrNone || !block) {
     MarkCodeModified(vi);
     return true;
   }

@@ -12,6 +12,7 @@
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/panel_load.h"
 #include "zr/panel_windows.h"
 #include "zr/server.h"
 #include "zr/vi.h"
@@ -77,10 +78,29 @@ void MarkTemplate(VI *vi, ConstPStr name) {
     vi->viFlags2 &= ~kVI2Template;
 }
 
+// Step 22: whether the panel heap is loaded with the VI.
+bool PanelHeapNow(const Load &load) {
+  const VI *vi = load.vi;
+  return (load.flags & (kLoadOpenPanel | kLoadPanelHeap)) || (vi->viFlags & (kVIShowPanelOnOpen | 0x100)) ||
+         (vi->instrState & 0x20019000u) || (vi->execState & 0xF) == kExecStateBad ||
+         (AppOpenMode() == kOpenModeTemplates && VIIsTemplate(vi)) || RTIsEmbeddedTarget();
+}
+
+bool LoadPanelHeap(Load &load) {
+  if (!PanelHeapNow(load)) return true;
+  int32 status = 0;
+  if (LoadVIHeap(load.vi, kObjHeapFrontPanel, load.vi->rsrcId, load.file, kLoadErrPanelLinks, &status) != kErrNone) {
+    DPrintf("error calling LoadVIHeap(1) in LoadInstrument");
+    return Fail(gZRLoadErrorCode ? gZRLoadErrorCode : kLoadErrPanelHeap);
+  }
+  if (GoesOn(status)) load.status = status;
+  return true;
+}
+
 // Steps 23 to 25: tags, the subVIs' link info, the data-sharing bindings.
 bool ReadTagsLinksAndBindings(Load &load) {
   VI *vi = load.vi;
-  if (VITagsReadFromFile(vi, load.file, vi->resId) != kErrNone) {
+  if (VITagsReadFromFile(vi, load.file, vi->rsrcId) != kErrNone) {
     DPrintf("Error Loading VI Tags from LoadInstrument");
     return Fail(kLoadErrSettings);
   }
@@ -90,7 +110,7 @@ bool ReadTagsLinksAndBindings(Load &load) {
   }
   if (load.hasBindings) {
     UHandle bindings = nullptr;
-    if (RGet(load.file, kBindingsType, vi->resId, &bindings) != kErrNone || !bindings) return Fail(kLoadErrBindings);
+    if (RGet(load.file, kBindingsType, vi->rsrcId, &bindings) != kErrNone || !bindings) return Fail(kLoadErrBindings);
     DataSharingLoadBindings(vi, bindings);
     (void)RRelease(bindings);
   }
@@ -171,6 +191,7 @@ void Finish(Load &load) {
   }
   vi->viFlags3 &= ~0x400u;
   OpenPanel(load);
+  if (vi->fpHeap) (void)PanelPostLoadStep(vi);
   if (vi->instrState & 0x20) vi->viFlags |= 0x40000;
   if (AppOpenMode() == kOpenModeTemplates && VIIsTemplate(vi)) {
     FDisposePath(vi->path);
@@ -185,11 +206,13 @@ bool LinkAndActivate(Load &load) {
   VI *vi = load.vi;
   if (!LinkDataSpace(load)) return false;
   MarkTemplate(vi, load.name);
-  if (!ReadTagsLinksAndBindings(load) || !LoadSubVIs(load)) return false;
+  if (!LoadPanelHeap(load) || !ReadTagsLinksAndBindings(load) || !LoadSubVIs(load)) return false;
   // Step 27.
   if ((vi->instrState & 0x40000) && !(vi->viFlags & kKeepsRunStateShown)) vi->instrState |= kInstrCompileNeeded;
   if (!ActivateCode(load)) return false;
   RefreshRunStates(vi);
+  // Step 30.
+  if (vi->fpHeap && FixUpPanelHeapAfterLoad(vi) != kErrNone) return Fail(kLoadErrPanelTypes);
   // Step 31: a stopped subVI load fails this VI without an alert.
   if (load.status == kLoadStatusStop) {
     (void)LoadProgressSetSilent(1);

@@ -10,13 +10,14 @@
 // The name is the Pascal string at byte 6 of the block (after the section
 // tag and its class), followed by a pad byte when that leaves the next
 // field at an odd offset. Everything is checked against the block's size:
-// the block comes from the file.
+// the block comes from the file. LinkInfoSetOwnerName rewrites it.
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/link_info.h"
 #include "zr/memory.h"
+#include "zr/panel_load.h"
 #include "zr/strings.h"
 #include "zr/vi.h"
 
@@ -45,36 +46,19 @@ bool LinkInfoNameDiffers(UHandle block, ConstPStr name) {
   return stored && !PStrCaseEqual(stored, name);
 }
 
-MgErr RewriteLinkInfoName(UHandle block, ConstPStr name) {
-  ConstPStr stored = StoredName(block);
-  if (!stored) return kErrBadData;
-  const int32 size = AZGetHandleSize(block);
-  const int32 oldField = FieldLength(stored[0]);
-  const int32 newField = FieldLength(name[0]);
-  const int32 tail = size - kNameAt - oldField;
-  const int32 newSize = size - oldField + newField;
-  if (newField > oldField && AZSetHandleSize(block, newSize) != kErrNone) return kErrMemFull;
-  uInt8 *at = *block + kNameAt;
-  std::memmove(at + newField, at + oldField, size_t(tail));
-  std::memset(at, 0, size_t(newField));
-  std::memcpy(at, name, size_t(name[0]) + 1);
-  if (newField < oldField) (void)AZSetHandleSize(block, newSize);  // shrinking keeps the bytes
-  return kErrNone;
-}
-
 // Step 12.
 void CheckLinkInfoNames(Load &load) {
   UHandle h = nullptr;
-  if (RGet(load.file, kVILinksType, load.vi->resId, &h) != kErrNone || !h) return;
+  if (RGet(load.file, kVILinksType, load.vi->rsrcId, &h) != kErrNone || !h) return;
   load.renamed = LinkInfoNameDiffers(h, load.name);
   (void)RRelease(h);
   if (load.renamed && !load.RemoteCopy()) (void)MarkVIModified(load.vi, nullptr, kLinkRenameModified);
 }
 
 MgErr DetachLinkInfo(Load &load, uInt32 type, UHandle *out) {
-  MgErr err = ReadDetached(load.file, type, load.vi->resId, out);
+  MgErr err = ReadDetached(load.file, type, load.vi->rsrcId, out);
   const char *fault = nullptr;
-  if (err == kErrNone && load.renamed && LinkInfoNameDiffers(*out, load.name)) err = RewriteLinkInfoName(*out, load.name);
+  if (err == kErrNone && load.renamed) err = LinkInfoSetOwnerName(*out, load.name);
   if (err == kErrNone && LinkInfoCheck(**out, AZGetHandleSize(*out), &fault) != kErrNone) err = kErrBadData;
   if (err != kErrNone && *out) {
     AZDisposeHandle(*out);

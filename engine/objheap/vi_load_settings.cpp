@@ -147,7 +147,7 @@ bool CheckVersion(const Load &load) {
 bool ReadStoredSettings(Load &load) {
   VI *vi = load.vi;
   UHandle h = nullptr;
-  if (RGet(load.file, kSettingsType, vi->resId, &h) == kErrNone && h) {
+  if (RGet(load.file, kSettingsType, vi->rsrcId, &h) == kErrNone && h) {
     const Fields f(*h, AZGetHandleSize(h));
     vi->fileVersion = f.U32(0);
     const bool whole = f.Holds(0, ZRSRLength(vi->fileVersion));
@@ -156,7 +156,7 @@ bool ReadStoredSettings(Load &load) {
     if (!whole) return Fail(kLoadErrSettings);
     return CheckVersion(load);
   }
-  if (RGet(load.file, kOldSettingsType, vi->resId, &h) != kErrNone || !h) return Fail(kLoadErrSettings);
+  if (RGet(load.file, kOldSettingsType, vi->rsrcId, &h) != kErrNone || !h) return Fail(kLoadErrSettings);
   const Fields f(*h, AZGetHandleSize(h));
   vi->fileVersion = f.U32(96);
   FillFromZRIN(load, f);
@@ -169,7 +169,7 @@ bool ReadFileDate(Load &load) {
   uInt32 seconds = 0;
   int32 readOnly = 0;
   if (RGetModDate(load.path, load.file, &seconds, &readOnly) != kErrNone) return Fail(kLoadErrSettings);
-  load.vi->modDate = seconds;
+  load.vi->fileModDate = seconds;
   if (readOnly) load.vi->viFlags2 |= kVI2ReadOnly;
   return true;
 }

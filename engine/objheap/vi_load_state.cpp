@@ -3,10 +3,9 @@
 // VI's resources.
 #include "objheap/objheap_internal.h"
 #include "zr/memory.h"
+#include "zr/panel_load.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
-
-int32 gZRLoadErrorCode = 0;
 
 namespace {
 bool gCodeMessages = true;

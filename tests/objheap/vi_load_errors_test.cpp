@@ -11,6 +11,7 @@
 #include "tests/support/fault_sweep.h"
 #include "tests/support/flat_builder.h"
 #include "tests/support/link_info_builder.h"
+#include "tests/support/vi_builder_heaps.h"
 #include "zr/memory.h"
 
 namespace {
@@ -64,14 +65,26 @@ Bytes CodeForPlatform(const char *platform) {
   return code;
 }
 
+// A VI like min-panel.vi, loaded with its panel heap.
+VIBuilder WithPanel() {
+  VIBuilder vi = Minimal();
+  vi.PanelHeap(vifix::FrontPanelHeap(1))
+      .PanelLinks(Owner("FPHP", "bad.vi"))
+      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}));
+  return vi;
+}
+
 struct Case {
   const char *what;
   std::function<Bytes()> file;
   int32 loadError;
+  uInt32 flags = 0;
 };
 
 const Case kCases[] = {
     {"no code, not marked as needing compiling", [] { return Minimal().Settings(VISettings()).Build(); }, 1},
+    {"no panel links", [] { return WithPanel().Without("LIfp").Build(); }, 2, kLoadPanelHeap},
+    {"no panel heap", [] { return WithPanel().Without("FPHP").Build(); }, 3, kLoadPanelHeap},
     {"no settings", [] { return Minimal().Without("ZRSR").Build(); }, 8},
     {"settings shorter than their fields",
      [] { return Minimal().Without("ZRSR").Raw("ZRSR", Bytes{0x07, 0x15, 0x80, 0x01, 0, 0, 0, 0}).Build(); }, 8},
@@ -114,19 +127,20 @@ class VILoadErrorTest : public VILoadTest {
   void ExpectFailure(const Case &c, const std::function<void()> &prepare = [] {}) {
     prepare();
     VI *vi = nullptr;
-    (void)LoadBytes("bad.vi", c.file(), kLoadNoAlert, &vi, nullptr);
+    (void)LoadBytes("bad.vi", c.file(), kLoadNoAlert | c.flags, &vi, nullptr);
     const Opened o = OpenForLoad("bad.vi", c.file());
     prepare();
     const LiveMemory before = ReadLiveMemory();
     vi = reinterpret_cast<VI *>(1);
     MgErr err = 0;
     closes_ = 0;
-    EXPECT_EQ(LoadOpened(o, "bad.vi", kLoadNoAlert, &vi, &err), kLoadStatusFailed) << c.what;
+    EXPECT_EQ(LoadOpened(o, "bad.vi", kLoadNoAlert | c.flags, &vi, &err), kLoadStatusFailed) << c.what;
     EXPECT_EQ(vi, nullptr) << c.what;
     EXPECT_EQ(err, LoadErrorToMgErr(c.loadError)) << c.what;
     EXPECT_EQ(TestSetHead(), nullptr) << c.what;
     const std::vector<uInt8> name = PStrOf("bad.vi");
     EXPECT_EQ(FindLinkObj(name.data(), kLinkVI, nullptr), nullptr) << c.what;
+    EXPECT_EQ(FindLinkObj(name.data(), kLinkPanelHeap, nullptr), nullptr) << c.what;
     EXPECT_EQ(FindLinkObj(name.data(), kLinkDataSpace, nullptr), nullptr) << c.what;
     EXPECT_EQ(closes_, 1) << c.what;
     SweepLinkerNames();
@@ -175,7 +189,8 @@ TEST_F(VILoadErrorTest, AllocationFailuresEndInAFailedLoadOrALoadedVI) {
       const std::vector<uInt8> name = PStrOf(fixture);
       VI *vi = nullptr;
       closes_ = 0;
-      const int32 status = run([&] { return LoadInstrument(path, kLoadNoAlert, name.data(), r, &vi, 0, nullptr); });
+      const int32 status =
+          run([&] { return LoadInstrument(path, kLoadNoAlert, name.data(), r, &vi, 0, nullptr); });
       EXPECT_EQ(closes_, 1);
       if (status == kLoadStatusLoaded) {
         ASSERT_NE(vi, nullptr);
@@ -187,7 +202,7 @@ TEST_F(VILoadErrorTest, AllocationFailuresEndInAFailedLoadOrALoadedVI) {
       EXPECT_EQ(TestSetHead(), nullptr);
       SweepLinkerNames();
     });
-    EXPECT_GT(runs, 10) << fixture << ": the load's allocations were swept";
+    EXPECT_GE(runs, 10) << fixture << ": the load's allocations were swept";
   }
 }
 

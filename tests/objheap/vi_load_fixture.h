@@ -14,6 +14,8 @@
 #include "tests/support/live_memory.h"
 #include "tests/support/vi_builder.h"
 #include "tests/support/vi_builder_fixtures.h"
+#include "zr/app.h"
+#include "zr/draw.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
@@ -33,6 +35,11 @@ class VILoadTest : public RsrcTest {
   }
   void SetUp() override {
     RsrcTest::SetUp();
+    // Images and the engine's resources: the default icon that a panel
+    // loaded without one gets.
+    ASSERT_EQ(IInitImages(16), kErrNone);
+    WriteBytes("zrapp.rsc", RsrcBuilder().Add("ICN#", 5501, Bytes(256, 0x55)).Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
     closes_ = 0;
     LoaderSetFileCloseProc(&CountingClose);
   }
@@ -43,6 +50,8 @@ class VILoadTest : public RsrcTest {
     while (WGetNextEvent(&event)) {
     }
     EXPECT_EQ(TestSetHead(), nullptr);
+    CloseEngineResources();
+    IShutdownImages();
     RsrcTest::TearDown();
   }
 

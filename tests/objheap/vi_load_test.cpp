@@ -44,6 +44,25 @@ TEST_F(VILoadTest, MinimalVILoadsListedWithItsPublic) {
   EXPECT_EQ(FPathCmp(vi->path, P("min.vi")), 0);
 }
 
+TEST_F(VILoadTest, APanelVILoadsItsPanelHeapAndTypesWhenAsked) {
+  VI *vi = nullptr;
+  ASSERT_EQ(LoadFixture("min-panel.vi", kLoadPanelHeap, &vi, nullptr), kLoadStatusLoaded);
+  ASSERT_NE(vi, nullptr);
+  ASSERT_NE(vi->fpHeap, nullptr);
+  const TypeDesc *td = FindTypeIDTD(vi->fpHeap, 1, 0);
+  ASSERT_NE(td, nullptr);
+  EXPECT_EQ(TDCode(td), 0x03) << "type ID 1 is an I32";
+  EXPECT_EQ(TDSize(td), 4);
+  EXPECT_NE(LinkHeapPublic(vi->fpHeap), nullptr);
+  EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(VILoadTest, APanelVILeavesItsPanelHeapUnlessAsked) {
+  VI *vi = nullptr;
+  ASSERT_EQ(LoadFixture("min-panel.vi", 0, &vi, nullptr), kLoadStatusLoaded);
+  EXPECT_EQ(vi->fpHeap, nullptr);
+}
+
 // Every field of 'ZRSR' at its offset, big-endian, written by hand.
 const Bytes kSettings = {
     0x07, 0x15, 0x80, 0x01,                          // 0 fileVersion: this engine
@@ -144,7 +163,7 @@ Bytes OldSettings(size_t length) {
   put32(96, 0x07158001);  // fileVersion
   put32(400, 0x100);      // viFlags2
   put32(404, 3);          // execution system
-  put32(412, 0);          // execState
+  put32(412, 0x20000002);  // execState: state 2
   put32(424, 0x424242);   // viFlags4
   z[460] = 0x46;          // viKey1
   z.resize(length);
@@ -159,9 +178,9 @@ TEST_F(VILoadTest, OlderSettingsTakeTheirDefaultsWhenShort) {
     uInt8 key1;
   };
   const Case cases[] = {
-      {476, 3, 0, 0x100, 0x424242, 0x46},
-      {460, 3, 0, 0x100, 0x424242, 0},  // no key
-      {420, 3, 0, 0x100, 0, 0},         // no fourth flag word
+      {476, 3, 0x20000001, 0x100, 0x424242, 0x46},
+      {460, 3, 0x20000001, 0x100, 0x424242, 0},  // no key
+      {420, 3, 0x20000001, 0x100, 0, 0},         // no fourth flag word
       {408, 3, 1, 0x100, 0, 0},         // no execution state
       {100, 1, 1, 0, 0, 0},             // only the first fields
   };
@@ -174,7 +193,7 @@ TEST_F(VILoadTest, OlderSettingsTakeTheirDefaultsWhenShort) {
     EXPECT_EQ(vi->viWord2, 0x8484) << c.length;
     EXPECT_EQ(vi->priority, 2) << c.length;
     EXPECT_EQ(vi->execSystem, c.execSystem) << c.length;
-    EXPECT_EQ(vi->execState & 0xF, c.execState) << c.length;
+    EXPECT_EQ(vi->execState, c.execState) << c.length << ": a stored state other than 0 becomes 1";
     EXPECT_EQ(vi->viFlags2, c.flags2) << c.length;
     EXPECT_EQ(vi->viFlags4, c.flags4) << c.length;
     EXPECT_EQ(vi->viKey1[0], c.key1) << c.length;
@@ -227,7 +246,8 @@ TEST_F(VILoadTest, TheLinkInfoNameRewriteKeepsFieldsEven) {
     ASSERT_EQ(AZNewHandleFromPtr(stored.data(), &h, int32(stored.size())), kErrNone);
     const std::vector<uInt8> name = PStrOf(c.name);
     EXPECT_TRUE(viload::LinkInfoNameDiffers(h, name.data()));
-    ASSERT_EQ(viload::RewriteLinkInfoName(h, name.data()), kErrNone);
+    ASSERT_EQ(LinkInfoSetOwnerName(h, name.data()), kErrNone);
+    EXPECT_FALSE(viload::LinkInfoNameDiffers(h, name.data()));
     EXPECT_EQ(HandleBytes(h), expected) << c.stored << " -> " << c.name;
     AZDisposeHandle(h);
   }

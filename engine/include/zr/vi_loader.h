@@ -5,6 +5,7 @@
 // exactly what was built. Main thread only.
 #pragma once
 
+#include "zr/panel_load.h"
 #include "zr/path.h"
 #include "zr/resources.h"
 #include "zr/types.h"
@@ -50,10 +51,8 @@ enum : int32 {
 int32 LoadInstrument(Path path, uInt32 loadFlags, ConstPStr name, ResRefnum file, VI **viOut, int32 inLibrary,
                      MgErr *errOut);
 
-// The load error of the load running now (0: none); each load, nested
-// ones too, saves it on entry and restores it on exit.
-extern int32 gZRLoadErrorCode;
-// The MgErr of a load error: 0 for 0, 1125 for 9, 1126 for 10, 2 for 23,
+// The load error of the load running now is gZRLoadErrorCode
+// (zr/panel_load.h). The MgErr of a load error: 0 for 0, 1125 for 9, 1126 for 10, 2 for 23,
 // 1124 for any other.
 MgErr LoadErrorToMgErr(int32 loadError);
 enum : MgErr { kErrVINotLoaded = 1124, kErrVITooNew = 1125, kErrVITooOld = 1126 };
