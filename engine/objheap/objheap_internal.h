@@ -313,6 +313,24 @@ void LinkUnPatchSubrFromSubr(LinkRef *ref, int32 index, void *ownerValue);
 // Disposes a 'ZRSB' public with its subroutine (DisposeSubrRecord).
 void LinkReleaseSubroutine(LinkObj *pub);
 
+// Loading items by class.
+// The path where a load looks for name: without a link path the bare
+// name (relative); a relative link path of more than one component placed
+// in the owner's folder; any other link path copied with its symbolic
+// folder resolved. A new path, NULL without memory.
+Path LinkResolveLoadPath(ConstPStr name, Path ownerPath, Path linkPath);
+// Shows item of the engine's load alerts (string list 14545), formatted
+// with the path when given, else with the name; nothing in silent mode.
+void LinkLoadAlert(int32 item, ConstPStr name, Path path = nullptr);
+// Tells the load progress that name is being loaded (action 1), unless
+// loadFlags has 0x80 or no "corelib" folder stands beside the engine: the
+// answer, -1 when nothing was asked.
+int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadFlags);
+// The loaders of external libraries ('XLib') and their functions
+// ('XFun'): the load status, the public made on success.
+int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
+int32 LinkLoadFunction(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
+
 }  // namespace objheap
 
 // ---------------------------------------------------------------------
