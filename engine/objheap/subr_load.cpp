@@ -131,8 +131,7 @@ int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass
   }
   // A file saved under another name keeps the old name in its link info.
   UHandle linkInfo = DetachNamed(file, kLinkInfoType, name);
-  if (linkInfo && viload::LinkInfoNameDiffers(linkInfo, name) &&
-      viload::RewriteLinkInfoName(linkInfo, name) != kErrNone) {
+  if (linkInfo && LinkInfoSetOwnerName(linkInfo, name) != kErrNone) {
     // Published under its old name the subroutine would never be found.
     AZDisposeHandle(linkInfo);
     AZDisposeHandle(code);

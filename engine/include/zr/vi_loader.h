@@ -51,6 +51,15 @@ enum : int32 {
 int32 LoadInstrument(Path path, uInt32 loadFlags, ConstPStr name, ResRefnum file, VI **viOut, int32 inLibrary,
                      MgErr *errOut);
 
+// Loads the VI embedded in the caller's file as instance instanceId: it is
+// written to a temporary file and loaded with kLoadFlagsEmbedded as if it
+// lay in the caller's folder under instanceName; the loader closes the
+// temporary file and it is removed after the load. The load status, *viOut the VI (or NULL) and
+// *errOut the error; an instance that fails with an error other than 1125
+// answers 6, so that its caller goes on without it.
+int32 LoadEmbeddedInstance(ResRefnum caller, Path callerPath, int32 instanceId, ConstPStr instanceName, VI **viOut,
+                           MgErr *errOut);
+
 // The load error of the load running now is gZRLoadErrorCode
 // (zr/panel_load.h). The MgErr of a load error: 0 for 0, 1125 for 9, 1126 for 10, 2 for 23,
 // 1124 for any other.
