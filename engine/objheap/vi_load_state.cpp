@@ -2,6 +2,7 @@
 // of the code messages, the file-closing procedure and the reading of a
 // VI's resources.
 #include "objheap/objheap_internal.h"
+#include "zr/linker_load.h"
 #include "zr/memory.h"
 #include "zr/panel_load.h"
 #include "zr/vi.h"
@@ -43,6 +44,9 @@ void CloseLoadFile(Load &load) {
   load.fileOpen = false;
   if (load.vi) load.vi->openResFile = 0;
   if (load.flags & kLoadKeepFileOpen) return;  // the caller's
+  // The linker looks for subroutines in its current VI file: a closed one
+  // must not stay named there, where a later file could get its refnum.
+  if (LinkCurrentVIFile() == load.file) LinkSetCurrentVIFile(0, nullptr);
   (void)(gCloseProc ? gCloseProc(load.file) : RCloseFile(load.file));
 }
 

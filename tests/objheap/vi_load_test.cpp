@@ -12,6 +12,7 @@
 #include "tests/objheap/vi_load_fixture.h"
 #include "tests/support/descriptor_builder.h"
 #include "tests/support/link_info_builder.h"
+#include "zr/linker_load.h"
 #include "zr/vi_data_space.h"
 
 namespace {
@@ -274,6 +275,19 @@ TEST_F(VILoadTest, TheCallerKeepsAFileItAskedToKeep) {
             kLoadStatusLoaded);
   EXPECT_EQ(closes_, 0);
   EXPECT_EQ(RCloseFile(file), kErrNone) << "still open";
+}
+
+TEST_F(VILoadTest, AClosedFileIsNoLongerTheLinkersCurrentVIFile) {
+  for (uInt32 flags : {0u, uInt32(kLoadKeepFileOpen)}) {
+    const Opened o = OpenForLoad("min.vi", *vifix::Fixture("min.vi"));
+    LinkSetCurrentVIFile(o.file, o.path);
+    VI *vi = nullptr;
+    ASSERT_EQ(LoadOpened(o, "min.vi", flags, &vi, nullptr), kLoadStatusLoaded);
+    EXPECT_EQ(LinkCurrentVIFile(), flags ? o.file : 0) << flags;
+    LinkSetCurrentVIFile(0, nullptr);
+    if (flags) EXPECT_EQ(RCloseFile(o.file), kErrNone);
+    DisposeInstrument(vi, 1);
+  }
 }
 
 TEST_F(VILoadTest, ALoadKeepsTheLoadErrorOfTheLoadAroundIt) {
