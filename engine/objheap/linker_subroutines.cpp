@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/extcode.h"
 #include "zr/memory.h"
 #include "zr/unit_access.h"
 #include "zr/vi.h"
@@ -77,6 +78,8 @@ void ReleaseSubrRecord(SubrRecord *record, Bool32 hasBadRefs) {
     }
   }
   record->tempResId = 0;
+  UnloadExternalCode(record->code);
+  record->code = nullptr;
 }
 // True when a public other than pub names pub's subroutine.
 bool HeldByAnother(const LinkObj *pub) {

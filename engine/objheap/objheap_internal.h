@@ -313,6 +313,24 @@ void LinkUnPatchSubrFromSubr(LinkRef *ref, int32 index, void *ownerValue);
 // Disposes a 'ZRSB' public with its subroutine (DisposeSubrRecord).
 void LinkReleaseSubroutine(LinkObj *pub);
 
+// Loading items by class.
+// The path where a load looks for name: without a link path the bare
+// name (relative); a relative link path of more than one component placed
+// in the owner's folder; any other link path copied with its symbolic
+// folder resolved. A new path, NULL without memory.
+Path LinkResolveLoadPath(ConstPStr name, Path ownerPath, Path linkPath);
+// Shows item of the engine's load alerts (string list 14545), formatted
+// with the path when given, else with the name; nothing in silent mode.
+void LinkLoadAlert(int32 item, ConstPStr name, Path path = nullptr);
+// Tells the load progress that name is being loaded (action 1), unless
+// loadFlags has 0x80 or no "corelib" folder stands beside the engine: the
+// answer, -1 when nothing was asked.
+int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadFlags);
+// The loaders of external libraries ('XLib') and their functions
+// ('XFun'): the load status, the public made on success.
+int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
+int32 LinkLoadFunction(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
+
 }  // namespace objheap
 
 // ---------------------------------------------------------------------
@@ -348,3 +366,111 @@ int32 TryVIFolder(Path folder, Search *search, bool checkProgress);
 int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
 
 }  // namespace findvi
+
+// ---------------------------------------------------------------------
+// Reading a VI's information resources: stored forms checked against the
+// resource that holds them.
+namespace viinfo {
+// The resource, detached (the caller owns the AZ handle); NULL when absent
+// or on any error.
+UHandle Detached(ResRefnum file, uInt32 type, int32 id);
+// A stored long string {u32 big-endian length, bytes} as a new AZ handle
+// {i32 length, bytes}: 0, 15 when absent, 74 for a length past the
+// resource's end, 2.
+MgErr ReadLongString(ResRefnum file, uInt32 type, int32 id, UHandle *out);
+// A stored path in flat form: 0, 15 when absent, 74 for a damaged one.
+MgErr ReadFlatPath(ResRefnum file, uInt32 type, int32 id, Path *out);
+}  // namespace viinfo
+
+// ---------------------------------------------------------------------
+// The VI loader: what its steps share.
+namespace viload {
+
+// Load error codes (gZRLoadErrorCode).
+enum : int32 {
+  kLoadErrNotCompiled = 1,
+  kLoadErrPanelLinks = 2,
+  kLoadErrPanelHeap = 3,
+  kLoadErrSettings = 8,
+  kLoadErrTooNew = 9,
+  kLoadErrTooOld = 10,
+  kLoadErrConnPane = 12,
+  kLoadErrIcon = 13,
+  kLoadErrDataSpaceMap = 14,
+  kLoadErrDefaultData = 15,
+  kLoadErrDataSpaceLinks = 16,
+  kLoadErrVILinks = 17,
+  kLoadErrUnboundFunction = 21,
+  kLoadErrPlatform = 22,
+  kLoadErrMemory = 23,
+  kLoadErrHeapHook = 26,
+  kLoadErrFileChanged = 28,
+  kLoadErrPanelTypes = 29,
+  kLoadErrRunTimeMenu = 31,
+  kLoadErrBindings = 32,
+  kLoadErrRetrieval = 33,
+};
+// How far the teardown of a failed load goes.
+enum : int32 { kStageStart = 0, kStageSettings = 1, kStageDataSpace = 2, kStageSubVIs = 3 };
+
+// One load in progress.
+struct Load {
+  Path path;          // owned by the loader until the VI record holds it
+  uInt32 flags;
+  ConstPStr name;
+  ResRefnum file;
+  int32 inLibrary;
+  VI *vi = nullptr;
+  int32 stage = kStageStart;
+  int32 status = 2;   // the load status
+  bool fileOpen = true;  // the file is open and the loader still has to close or hand it back
+  // Presence bits of the settings, kept aside (step 8).
+  bool hasCode = false;
+  bool hasDataSpaceMap = false;
+  bool hasBindings = false;
+  bool reentrant = false;
+  bool headerMismatch = false;
+  bool renamed = false;      // 'LIvi' names another name than the file's
+  bool purgeRaised = false;
+  UHandle dsLinks = nullptr;  // 'LIds', detached
+  UHandle viLinks = nullptr;  // 'LIvi', detached
+
+  bool RemoteCopy() const { return (flags & 0x4000) != 0; }
+  bool Dialog() const { return (flags & 0x1000) != 0; }
+  bool WithoutCode() const { return (flags & 0x2000) != 0; }
+};
+
+// Sets the load error (0 when the loader must stop): always false, so a
+// step can end with `return Fail(code)`.
+bool Fail(int32 loadError);
+
+// The steps; each answers false after it set the load error.
+// Settings: 'ZRSR' or else 'ZRIN', the version check, the file's date and
+// the normalised flag words (steps 4 to 10).
+bool ReadSettings(Load &load);
+// Link-info names (step 12): true when the block's first section names
+// another name than the VI's (letter case aside).
+bool LinkInfoNameDiffers(UHandle block, ConstPStr name);
+// Step 12: notes (and marks the VI modified) when 'LIvi' names another
+// name than the file's.
+void CheckLinkInfoNames(Load &load);
+// A link-info resource of the VI, detached, its name rewritten after a
+// rename, and checked whole: 0, the resource manager's error (15 when
+// absent), 2, or 74 for a block that does not read.
+[[nodiscard]] MgErr DetachLinkInfo(Load &load, uInt32 type, UHandle *out);
+// 'CPTM', 'DSTM', 'DFDS' and 'VICD' (steps 14 to 19).
+bool ReadTypeMapsAndCode(Load &load);
+// Links of the data space, the panel heap, tags, 'LIvi', 'DsEL', subVIs,
+// activation and listing (steps 20 to 32).
+bool LinkAndActivate(Load &load);
+// The failure path's teardown by stage (step 33).
+void TearDown(Load &load);
+// Closes the file through the installed close procedure when the loader
+// still holds it and owns it.
+void CloseLoadFile(Load &load);
+
+// Reads a resource of the VI's file into a detached handle: 0, the
+// resource manager's error (15 when absent) or 2.
+[[nodiscard]] MgErr ReadDetached(ResRefnum file, uInt32 type, int32 id, UHandle *out);
+
+}  // namespace viload

@@ -1,11 +1,11 @@
 // Opening a VI by path (OpenInstrument): the VI in memory of the path's
-// file name, run when it asks to be or the caller says so. A VI that is
-// not in memory would be read by the loader; the engine reads no VIs from
-// files yet, so such a path gives 7.
+// file name, else the VI loaded from the file by the linker; run when it
+// asks to be or the caller says so.
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"
+#include "zr/linker_load.h"
 #include "zr/panel_windows.h"
 #include "zr/resources.h"
 #include "zr/vi.h"
@@ -18,11 +18,13 @@ constexpr uInt32 kTemplateFileType = FourCharTag("sVIN");
 
 bool gLoadingTemplatesAsTemplates;
 
-// The VI of the file in memory, or NULL.
-VI *LinkLoadVIByName(Path path) {
+// The VI of the path's file name, in memory (*found) or loaded; NULL when
+// none resulted.
+VI *LoadByName(Path path, int32 flags, Bool32 *found) {
   uInt8 name[256];
-  if (FNamePtr(path, name) != kErrNone) return nullptr;
-  return FindVIByName(name);
+  VI *vi = nullptr;
+  if (FNamePtr(path, name) != kErrNone || !LinkLoadVIByName(name, path, &vi, flags, found, nullptr)) return nullptr;
+  return vi;
 }
 
 bool WantsRun(const VI *vi, int32 flags) {
@@ -52,6 +54,8 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   Path file = path ? *path : nullptr;
   if (path) *path = nullptr;
   const bool wasTemplateMode = gLoadingTemplatesAsTemplates;
+  // A quiet open shows the progress of its load itself.
+  const int32 progress = (flags & kOpenQuiet) && !(flags & kOpenNoProgress) ? LoadProgressBegin() : 0;
   // With no path the user would be asked to find the VI; no dialog can be
   // shown yet, so nothing is found.
   if (file) {
@@ -63,15 +67,18 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
         gLoadingTemplatesAsTemplates = true;
     }
     if (!(flags & kOpenQuiet) && !IsBuiltApp() && !gLoadingTemplatesAsTemplates) RecentFilesAdd(file);
-    vi = LinkLoadVIByName(file);
-    // Every VI found here was in memory already: its panel opens when asked.
-    if (vi && vi->path && (flags & kOpenPanel))
+    Bool32 found = 0;
+    vi = LoadByName(file, flags, &found);
+    // A VI that was in memory already opens its panel here; the load opens
+    // the panel of a VI it loads.
+    if (vi && found && vi->path && (flags & kOpenPanel))
       (void)OpenFrontPanel(vi, 0, (flags & kOpenNoSubpanelAlert) ? 0 : 1, 1);
     if (vi && WantsRun(vi, flags)) RunOpenedVI(vi, flags);
     if (vi && (flags & kOpenShowFront) && vi->panelWindow) WBringToFront(vi->panelWindow);
     FDisposePath(file);
   }
   gLoadingTemplatesAsTemplates = wasTemplateMode;
+  LoadProgressEnd(progress);
   if (out) *out = vi;
   return vi ? kErrNone : kErrNotFound;
 }

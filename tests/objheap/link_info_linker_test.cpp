@@ -104,9 +104,9 @@ TEST_F(LinkInfoLinkerTest, BlockReadIntoTheLinkerIsWrittenBackTheSame) {
   const Bytes block = LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {call, function, missing}}});
   const Path ownerPath = FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "vis", "Owner.vi"}).Done());
 
-  // Missing.vi has no public and nothing loads it: its load's 0 is the
-  // status, and it waits.
-  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), ownerPath, 0), 0);
+  // Missing.vi has no public and no file: its load's status (3: the
+  // search may not ask the user) is the status, and it waits.
+  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), ownerPath, 0), 3);
   LinkObj *pub = LinkVIPublic(owner);
   ASSERT_NE(pub, nullptr);
   ASSERT_EQ(LinkObjRefCount(pub), 3);

@@ -35,6 +35,13 @@ ResRefnum EngineResChain(void);
 // The application file's refnum, 0 when the launcher's file carries no
 // resources.
 ResRefnum AppFileRefnum(void);
+// The engine's version words from its resource chain: its own version
+// ('vers' 1), the oldest version of stored VIs it reads ('vers' 4) and its
+// language/region code ('vers' 5), each the resource's first big-endian
+// word. Without them: 0x07158001, 0x04000000 and 0.
+uInt32 EngineVersion(void);
+uInt32 EngineOldestReadableVersion(void);
+int32 EngineRegionCode(void);
 // The key name of a configuration token (item `token` of string list
 // 11400 of the chain): empty when the chain is not open, "token<n>" when
 // the item is missing. The buffer is shared: use it before the next call.

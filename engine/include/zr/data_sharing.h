@@ -8,3 +8,9 @@
 // Drops the binding of an object of a VI's front-panel heap that is being
 // disposed.
 void DataSharingDropBinding(VI *vi, ObjHeap heap, int32 object);
+
+// Builds the panel's data-sharing binding list from the VI's stored 'DsEL'
+// block and attaches the bindings. A block that does not read leaves the
+// VI without bindings. The data-sharing client does not exist yet: no
+// binding is made.
+void DataSharingLoadBindings(VI *vi, UHandle block);

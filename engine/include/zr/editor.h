@@ -3,6 +3,7 @@
 
 #include "zr/objheap.h"
 #include "zr/path.h"
+#include "zr/resources.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/types.h"
 
@@ -20,6 +21,10 @@ void PrintBuffersFinish(void);
 void VITagsDropObject(VI *vi, ObjHeap heap, int32 object);
 // Gives copy, the copy of object in destHeap, the tags of object.
 void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int32 copy);
+// Reads the VI's tags ('VITS' id of its file) into its store: 0 (also
+// without tags), or the resource manager's error for tags that cannot be
+// read. VIs keep no tags yet: the stored tags are read and let go.
+[[nodiscard]] MgErr VITagsReadFromFile(VI *vi, ResRefnum file, int32 id);
 // Tells the scale-to-fit logic that the VI's panel changed: when the VI is
 // the current scale-to-fit VI and idle, its panel is fitted again.
 void ScaleToFitNotifyChange(VI *vi);
@@ -35,7 +40,8 @@ void SetVIWindowMenuBar(VI *vi);
 void VIRefreshStateDisplay(VI *vi);
 int32 VIStateDisplayRefreshCount(void);
 // Records a document modification of the VI (or none) and heap with the
-// mask: the run-time engine only writes it to the debug log. 0.
+// mask: the run-time engine keeps the mask in the VI's modFlags and
+// writes it to the debug log. 0.
 MgErr MarkVIModified(VI *vi, ObjHeap heap, uInt32 mask);
 // The cleanup table: procedures held for a VI until it is released.
 [[nodiscard]] MgErr CleanupTblAdd(VI *vi, CleanupProcPtr procedure, UPtr argument);

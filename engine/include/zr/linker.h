@@ -154,6 +154,7 @@ struct LinkObj {
 // ---------------------------------------------------------------------
 // Subroutine records
 
+struct ExtCodeHeader;
 struct UnitAccessRec;
 
 // A loaded subroutine code file, the value of a 'ZRSB' public: a block of
@@ -171,7 +172,8 @@ struct SubrRecord {
   int32 tempResId;            // 28: id of its copy in the temporary resource file, 0 when none
   ResRefnum tempResFile;      // 32: that file
   int32 size;                 // 36: bytes of the block, header included
-  uInt8 reserved[16];
+  ExtCodeHeader *code;        // 40: the prepared code the entries lie in, unloaded with the record; or NULL
+  uInt8 reserved[12];
 };
 static_assert(sizeof(SubrRecord) == 56);
 constexpr uInt32 kSubrKindCIN = FourCharTag("CIN ");
@@ -191,8 +193,8 @@ typedef int32 (*SubrEntryProc)(SubrRecord *record);
 [[nodiscard]] SubrRecord *NewSubrRecord(int32 codeSize);
 // The release of a subroutine whose public goes: a 'CIN ' subroutine
 // without bad references gets its unload call; its unit-access record is
-// disposed, its copy in the temporary resource file removed, and the
-// block freed.
+// disposed, its copy in the temporary resource file removed, its prepared
+// code unloaded and the block freed.
 void DisposeSubrRecord(SubrRecord *record, Bool32 hasBadRefs);
 
 // ---------------------------------------------------------------------
@@ -269,9 +271,10 @@ LinkRef *LinkBucketWaitingAt(int32 bucket, int32 index);
 Bool32 LinkUnboundFunction(void);
 void LinkClearUnboundFunction(void);
 
-// Loads the item a reference names by its class: the load status (0
-// failed or not loaded, 1 present, 2 loaded, 5 stop, 6 go on without).
-// Until the loader exists nothing is loaded: 0, so references wait.
+// Loads the item a reference names by its class, for a reference held
+// by a public of publicClass ('NONE': a load asked for by no public): the
+// load status (zr/linker_load.h). A reference that the class does not
+// load from such a public (a panel heap's control, say) gets 0 and waits.
 int32 LinkObjLoad(ConstPStr name, uInt32 linkClass, Path ownerPath, Path linkPath, uInt32 publicClass,
                   const TypeDesc *qualifier, int32 loadFlags);
 

@@ -31,6 +31,9 @@ void VIServerOpEnd(void);
 int32 VIServerOpsRunning(void);
 // 1 when the engine runs as the target side of the target protocol.
 Bool32 RTIsEmbeddedTarget(void);
+// 1 while a host is connected to this engine through the target protocol
+// (never, until that protocol exists).
+Bool32 TargetHostConnected(void);
 
 // Bit 0 of the flags of a VI-server object type: 1 when the type names a
 // panel object that object references may address; 0 for types the

@@ -1,0 +1,220 @@
+// Loading VIs for the linker: by name (the VI in memory, else its file
+// with its subVIs), for references by their class and owner, with the
+// load progress able to stop the load or go on without an item, and from
+// the application's own library in a built application. The VI files are
+// the fixture tool's.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "manager/memory/memory_fault.h"
+#include "tests/objheap/subr_load_fixture.h"
+#include "tests/support/app_file_builder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/vi_library_builder.h"
+#include "tests/support/vi_builder_fixtures.h"
+#include "zr/app_file.h"
+
+namespace {
+
+Bytes FixtureFile(const std::string &name) {
+  const std::optional<Bytes> bytes = vifix::Fixture(name);
+  EXPECT_TRUE(bytes.has_value()) << name;
+  return bytes.value_or(Bytes());
+}
+
+class SubrLoadVITest : public SubrLoadTest {
+ protected:
+  // The VIs a caller names without a path are looked for in the top-level
+  // VI's folder ("<topvi>"), which a load by name sets; a load without
+  // one looks in the scratch folder.
+  void SetUp() override {
+    SubrLoadTest::SetUp();
+    Path topVI = FMakePath(nullptr, kPathAbsolute, PName("<topvi>").p(), nullptr);
+    ASSERT_EQ(SetVISearchPath(&topVI, 1), kErrNone);
+    FDestroyPath(&topVI);
+    ASSERT_EQ(FSetTopVIDir(PathOf(root_)), kErrNone);
+  }
+  void TearDown() override {
+    EXPECT_EQ(FSetTopVIDir(nullptr), kErrNone);
+    SubrLoadTest::TearDown();
+  }
+  void PutFixture(const std::string &name) { Put(name, FixtureFile(name)); }
+  static VI *InMemory(const std::string &name) { return LinkFindVIByName(PName(name).p()); }
+  int32 ByName(const std::string &name, Path path, VI **vi, Bool32 *found, int32 flags = 0) {
+    MgErr err = kErrNone;
+    return LinkLoadVIByName(PName(name).p(), path, vi, flags, found, &err);
+  }
+  int32 ActionCount(int32 action) const {
+    int32 n = 0;
+    for (const ProgressCall &call : calls_) n += call.action == action;
+    return n;
+  }
+};
+
+// A VI in memory is returned as it is: no file is looked for, though one
+// of that name lies at the path.
+TEST_F(SubrLoadVITest, AVIInMemoryIsReturnedWithoutReadingAFile) {
+  PutFixture("min.vi");
+  VI *here = Make(kVIKindSubVI, "min.vi");
+  for (const int32 flags : {0, int32(kLoadNoProgress)}) {
+    SCOPED_TRACE(flags);
+    ScriptProgress({});
+    VI *vi = nullptr;
+    Bool32 found = 0;
+    EXPECT_EQ(ByName("min.vi", P("min.vi"), &vi, &found, flags), 1);
+    EXPECT_EQ(vi, here);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(ActionCount(kLoadProgressLoading), 0) << "nothing was loaded";
+    EXPECT_EQ(ActionCount(kLoadProgressSearching), flags ? 0 : 1) << "the running progress is asked once";
+    LoadProgressRemove();
+  }
+  EXPECT_EQ(ListedNames(), std::vector<std::string>{"min.vi"});
+}
+
+// A VI not in memory is loaded from its file with its subVIs, and is then
+// found in memory by the next call.
+TEST_F(SubrLoadVITest, AVINotInMemoryIsLoadedWithItsSubVIs) {
+  PutFixture("caller.vi");
+  PutFixture("callee.vi");
+  VI *vi = nullptr;
+  Bool32 found = 1;
+  ASSERT_EQ(ByName("caller.vi", P("caller.vi"), &vi, &found), 1);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(vi, InMemory("caller.vi"));
+  EXPECT_NE(InMemory("callee.vi"), nullptr);
+  EXPECT_EQ(LoadProgressState(), nullptr) << "the progress the call began has ended";
+  VI *again = nullptr;
+  EXPECT_EQ(ByName("caller.vi", P("caller.vi"), &again, &found), 1);
+  EXPECT_EQ(again, vi);
+  EXPECT_EQ(found, 1);
+}
+
+// Which references load a VI file: a VI or a control for a VI (or for no
+// public), a control for a control; a panel heap's reference to a control
+// waits for the VI that owns it. A front panel or a data space is never
+// loaded on its own, and an unknown class is reported.
+TEST_F(SubrLoadVITest, LinkObjLoadByClassAndOwner) {
+  PutFixture("callee.vi");
+  const struct {
+    const char *linkClass;
+    const char *publicClass;
+    int32 status;
+    bool fileLookedFor;
+  } cases[] = {
+      {"ZRCC", "FPHP", kLoadStatusFailed, false}, {"ZRIN", "FPHP", kLoadStatusFailed, false},
+      {"ZRIN", "ZRCC", kLoadStatusFailed, false}, {"ZRPR", "VIDS", kLoadStatusFailed, false},
+      {"FPHP", "ZRIN", kLoadStatusFailed, false}, {"VIDS", "VIDS", kLoadStatusFailed, false},
+      {"ZRCC", "ZRIN", kLoadStatusSkipped, true},  // looked for, but callee.vi is no control
+      {"ZRIN", "ZRIN", kLoadStatusLoaded, true},  {"POLY", "NONE", kLoadStatusLoaded, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.linkClass) + " for " + c.publicClass);
+    ScriptProgress({});
+    uInt32 linkClass, publicClass;
+    std::memcpy(&linkClass, c.linkClass, 4);
+    std::memcpy(&publicClass, c.publicClass, 4);
+    EXPECT_EQ(LinkObjLoad(PName("callee.vi").p(), linkClass, P("owner.vi"), nullptr, publicClass, nullptr, 0),
+              c.status);
+    EXPECT_EQ(ActionCount(kLoadProgressLoading), c.fileLookedFor ? 1 : 0);
+    VI *callee = InMemory("callee.vi");
+    EXPECT_EQ(callee != nullptr, c.status == kLoadStatusLoaded);
+    if (callee) {
+      Forget(callee);
+      (void)RemoveFromTestSet(callee);
+      DisposeInstrument(callee, 1);
+    }
+    LoadProgressRemove();
+  }
+  const std::string log = CaptureDebugOutput([] {
+    EXPECT_EQ(LinkObjLoad(PName("x").p(), FourCharTag("abcd"), nullptr, nullptr, kLinkVI, nullptr, 0), kLoadStatusFailed);
+  });
+  EXPECT_NE(log.find("unknown class(abcd) in LinkObjLoad"), std::string::npos) << log;
+}
+
+// The user stops the load at the subVI: the caller that was being loaded
+// goes and no VI is left. Going on without the subVI keeps the caller,
+// its reference waiting.
+TEST_F(SubrLoadVITest, StoppingTheLoadDisposesTheTopVIGoingOnKeepsIt) {
+  PutFixture("caller.vi");
+  PutFixture("callee.vi");
+  for (const int32 answer : {int32(kLoadStatusStop), int32(kLoadStatusGoOn)}) {
+    SCOPED_TRACE(answer);
+    ScriptProgress({}, {{"callee.vi", answer}});
+    VI *vi = reinterpret_cast<VI *>(1);
+    Bool32 found = 1;
+    const int32 result = ByName("caller.vi", P("caller.vi"), &vi, &found);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(InMemory("callee.vi"), nullptr);
+    if (answer == kLoadStatusStop) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(vi, nullptr);
+      EXPECT_EQ(InMemory("caller.vi"), nullptr);
+      EXPECT_EQ(TestSetHead(), nullptr);
+    } else {
+      EXPECT_EQ(result, 1);
+      ASSERT_NE(vi, nullptr);
+      EXPECT_EQ(vi, InMemory("caller.vi"));
+      LinkRef *toCallee = LinkFindRef(LinkVIPublic(vi), PName("callee.vi").p(), kLinkVI);
+      ASSERT_NE(toCallee, nullptr);
+      EXPECT_EQ(toCallee->target, nullptr);
+    }
+    LoadProgressRemove();
+    CleanUpTestSet(0);
+  }
+}
+
+// A link path that cannot be made is a failed load (0), not the user's
+// choice to go on without the VI (6).
+TEST_F(SubrLoadVITest, APathThatCannotBeMadeFailsTheLoad) {
+  PutFixture("callee.vi");
+  for (Path linkPath : {static_cast<Path>(nullptr), P("callee.vi")}) {
+    MgErr err = kErrNone;
+    MemFaultArm(1);
+    const int32 status = LinkLoadVIFromFile(PName("callee.vi").p(), nullptr, kResTypeVI, linkPath, kLinkNone,
+                                            nullptr, 0, &err);
+    EXPECT_TRUE(MemFaultDisarm());
+    EXPECT_EQ(status, kLoadStatusFailed);
+    EXPECT_EQ(err, kErrMemFull);
+    EXPECT_EQ(InMemory("callee.vi"), nullptr);
+  }
+}
+
+// In a built application the VIs come from the application's own library,
+// wherever their paths point: the test program, with the library
+// appended, runs the other half as a child.
+TEST_F(SubrLoadVITest, VIsLoadThroughTheApplicationLibrary) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  ASSERT_GT(n, 0);
+  self.resize(size_t(n));
+  VILibraryBuilder library;
+  for (const char *name : {"caller.vi", "callee.vi"}) {
+    LibFile entry;
+    entry.name = name;
+    entry.data = FixtureFile(name);
+    library.Add(entry);
+  }
+  Put("app", BuildAppFile(ReadFileBytes(self), library.Build()));
+  ASSERT_EQ(chmod(Native("app").c_str(), 0755), 0);
+  std::string output;
+  const int code = RunChild(Native("app"),
+                            {Native("app"), "--gtest_also_run_disabled_tests",
+                             "--gtest_filter=SubrLoadVITest.DISABLED_ApplicationSide"},
+                            root_, &output);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Runs only inside the application file made above.
+TEST_F(SubrLoadVITest, DISABLED_ApplicationSide) {
+  ASSERT_TRUE(IsBuiltApp());
+  VI *vi = nullptr;
+  Bool32 found = 1;
+  ASSERT_EQ(ByName("caller.vi", P("elsewhere/caller.vi"), &vi, &found), 1);
+  EXPECT_EQ(found, 0);
+  ASSERT_NE(vi, nullptr);
+  EXPECT_NE(InMemory("callee.vi"), nullptr);
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"callee.vi", "caller.vi"}));
+}
+
+}  // namespace
