@@ -47,8 +47,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) err = InitVISearchPath();
-        // Without them the library folder stays the launcher's own.
-        if (SetUpLibraryFolders(nullptr) != kErrNone) DPrintf("library folders not set up");
+        if (err == kErrNone) err = SetUpFolders();
         ClearMissingVINames();
       }
       if (err == kErrNone) CreateClipVI();
