@@ -1,24 +1,49 @@
-// The launcher: finds the engine library beside itself, loads it, hands it
-// the command line and exits with the engine's result.
-#include <climits>
+// The launcher: finds the engine library, loads it, copies the engine's
+// compatibility routine table into its own exported table, and hands the
+// engine the command line; the engine's result is the exit code. When the
+// engine cannot be found, loaded or bound, one error box names the failure
+// and the launcher exits with its code. The engine is never unloaded.
+#include <cstdint>
 #include <cstdio>
-#include <dlfcn.h>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "launcher/command_line.h"
+#include "launcher/engine_search.h"
+#include "launcher/launch_error.h"
+#include "launcher/launch_messages.h"
+#include "platform/library.h"
+
+// The launcher's copy of the first 1731 words of the engine's table,
+// exported from the program so that libraries loaded later bind it.
+constexpr int kLauncherTableWords = 1731;
+extern "C" [[gnu::visibility("default")]] uint32_t ZRCORETable[kLauncherTableWords];
+uint32_t ZRCORETable[kLauncherTableWords];
 
 namespace {
 typedef int (*EntryPoint)(void *instance, const char *commandLine);
 
-std::string OwnFolder() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  path[n] = '\0';
-  std::string text(path);
-  const size_t slash = text.rfind('/');
-  return slash == std::string::npos ? "." : text.substr(0, slash);
+// The standard entry of the system the launcher comes from: the command
+// line without the program's own name.
+int WinMain(const char *commandLine) {
+  EngineLoad load;
+  int result = FindEngineLibrary(kEngineFileName, &load);
+  if (result == kLaunchErrModNotFound) {
+    ShowLaunchError(kLaunchMsgNotFound, load, result);
+    return result;
+  }
+  if (result != 0) {
+    ShowLaunchError(kLaunchMsgLoadFailed, load, result);
+    return result;
+  }
+  auto entry = reinterpret_cast<EntryPoint>(platform::LibSymbol(load.module, "DLLWinMain"));
+  auto table = static_cast<const volatile uint32_t *>(platform::LibSymbol(load.module, "ZRCORETable"));
+  if (!entry || !table) {
+    ShowLaunchError(kLaunchMsgIncompatible, load, kLaunchErrProcNotFound);
+    return kLaunchErrProcNotFound;
+  }
+  for (int i = 0; i < kLauncherTableWords; ++i) ZRCORETable[i] = table[i];
+  return entry(nullptr, commandLine);
 }
 }  // namespace
 
@@ -30,16 +55,5 @@ int main(int argc, char **argv) {
             bad.c_str());
     return 1;
   }
-  const std::string library = OwnFolder() + "/libzrcore.so";
-  void *engine = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!engine) {
-    fprintf(stderr, "%s: cannot load the engine library: %s\n", argv[0], dlerror());
-    return 1;
-  }
-  auto entry = reinterpret_cast<EntryPoint>(dlsym(engine, "DLLWinMain"));
-  if (!entry) {
-    fprintf(stderr, "%s: the engine library %s has no entry point DLLWinMain\n", argv[0], library.c_str());
-    return 1;
-  }
-  return entry(nullptr, commandLine->c_str());
+  return WinMain(commandLine->c_str());
 }

@@ -1,11 +1,13 @@
 // Shared libraries over dlopen. A failed load is classified by looking at
 // the file itself where there is one: missing, not an i386 ELF shared
-// object, or present and well-formed (so something it needs is missing).
+// object, or present and well-formed (so something it needs is missing,
+// or a name it uses is defined nowhere).
 #include "platform/library.h"
 
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -26,6 +28,7 @@ bool IsLoadableElf(const char *path, bool *exists) {
 }
 
 LibFailure FromMessage(const char *name, const char *message) {
+  if (strstr(message, "undefined symbol")) return LibFailure::kUnresolved;
   if (strstr(message, "wrong ELF class") || strstr(message, "invalid ELF header") ||
       strstr(message, "file too short") || strstr(message, "ELF file"))
     return LibFailure::kWrongFormat;
@@ -52,7 +55,9 @@ void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size)
   if (strchr(name, '/')) {
     bool exists = false;
     if (IsLoadableElf(name, &exists))
-      *failure = strstr(text, "cannot open shared object file") ? LibFailure::kDependency : LibFailure::kOther;
+      *failure = strstr(text, "cannot open shared object file") ? LibFailure::kDependency
+                 : strstr(text, "undefined symbol")             ? LibFailure::kUnresolved
+                                                                : LibFailure::kOther;
     else
       *failure = exists ? LibFailure::kWrongFormat : LibFailure::kMissing;
   } else {
@@ -62,6 +67,13 @@ void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size)
 }
 
 void *LibSymbol(void *library, const char *name) { return dlsym(library, name); }
+
+bool LibFile(void *library, std::string *name) {
+  struct link_map *map = nullptr;
+  if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !map->l_name[0]) return false;
+  *name = map->l_name;
+  return true;
+}
 
 void *LibGlobalSymbol(const char *name) { return dlsym(RTLD_DEFAULT, name); }
 

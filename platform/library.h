@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace platform {
 enum class LibFailure {
@@ -9,6 +10,7 @@ enum class LibFailure {
   kMissing,      // no such file
   kWrongFormat,  // not a shared library for this processor
   kDependency,   // present, but something it needs is missing
+  kUnresolved,   // present and loadable, but a name it uses is defined nowhere
   kOther,
 };
 
@@ -16,6 +18,9 @@ enum class LibFailure {
 // usual way). On failure NULL, the reason and the system's message.
 [[nodiscard]] void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size);
 void *LibSymbol(void *library, const char *name);
+// The file the loaded library was read from: false when the system does
+// not tell.
+bool LibFile(void *library, std::string *name);
 // A symbol of the process's global scope (the engine itself included).
 void *LibGlobalSymbol(const char *name);
 // 0, or -1 when the system refused.

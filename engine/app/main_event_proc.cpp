@@ -6,6 +6,7 @@
 // disposed before it stops.
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
+#include "zr/compat_table.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -46,9 +47,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
+        if (err == kErrNone) InstallCompatTable();
         if (err == kErrNone) err = InitVISearchPath();
-        // Without them the library folder stays the launcher's own.
-        if (SetUpLibraryFolders(nullptr) != kErrNone) DPrintf("library folders not set up");
+        if (err == kErrNone) err = SetUpFolders();
         ClearMissingVINames();
       }
       if (err == kErrNone) CreateClipVI();
@@ -65,6 +66,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeVISearchPath();
       DisposeSpecialDirs();
       FinishExec();
+      RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();
       DisposeLinker();

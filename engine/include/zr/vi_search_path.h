@@ -3,55 +3,14 @@
 // name, the engine's open and no-dialog modes, whether a "corelib" folder
 // stands beside the engine, and the load-progress callback.
 //
-// A symbolic path is an absolute path whose first component (its volume)
-// is a symbolic folder name such as "<corelib>"; FResolveSymPath turns it
-// into a real one. A search-path entry whose last component is "*" names
-// its folder and every folder below it.
+// Search-path entries may be symbolic paths (zr/special_folders.h); an
+// entry whose last component is "*" names its folder and every folder
+// below it.
 #pragma once
 
 #include "zr/path.h"
+#include "zr/special_folders.h"
 #include "zr/types.h"
-
-// ---------------------------------------------------------------------
-// Special folders and symbolic paths.
-
-enum : int32 {
-  kSpecialDirCoreLib = 1,
-  kSpecialDirLibDir = 5,
-  kSpecialDirTopVI = 6,
-  kSpecialDirDrvLib = 7,
-  kSpecialDirUserLib = 8,
-};
-// Copies the folder of the kind into out (an existing handle): 0; 1 when
-// the folder is not known or out is bad; 0 with out unchanged for a kind
-// not listed above.
-[[nodiscard]] MgErr FGetSpecialDir(int32 kind, Path out);
-// Start-up: the application folder is the launcher's folder (NULL: this
-// launcher's, FAppPath) or, when that
-// holds no "corelib" folder (a run-time installation), its "engine"
-// folder; the library folder is the configuration's "libdir" when that
-// names an existing folder, else the application folder. Records whether
-// "corelib" stands beside the launcher and whether missing VIs are looked
-// for without asking (always so in a run-time installation).
-[[nodiscard]] MgErr SetUpLibraryFolders(Path launcherFolder);
-// Whether the application folder is the launcher's "engine" folder.
-bool AppEngineLayout(void);
-// The library folder (default: the application's folder) and the folder of
-// the top-level VI (set by the linker); a copy is kept, NULL forgets it.
-[[nodiscard]] MgErr FSetLibDir(Path folder);
-// The library folder's "corelib" folder into out.
-[[nodiscard]] MgErr FGetVILibPath(Path out);
-[[nodiscard]] MgErr FSetTopVIDir(Path folder);
-// True when the volume of the absolute path is a symbolic folder name
-// (letter case aside); the path is then replaced by the real one or, when
-// that cannot be made, by not-a-path. False, the path unchanged, otherwise.
-Bool32 FResolveSymPath(Path path);
-// 1 when path (with name appended, when given) leads, after shortcuts and
-// symbolic links, to the folder that holds it or to one of that folder's
-// ancestors; folders are compared by device and inode.
-int32 FPathIsInside(Path path, ConstPStr name);
-// Shutdown: forgets the kept folders.
-void DisposeSpecialDirs(void);
 
 // ---------------------------------------------------------------------
 // The VI search path.

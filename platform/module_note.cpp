@@ -1,0 +1,72 @@
+// A note is {u32 name size, u32 descriptor size, u32 type, name, padding to
+// 4 bytes, descriptor, padding}; a note segment holds several in a row.
+// Every size is checked against what is left of the segment.
+#include "platform/module_note.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct Search {
+  ElfW(Addr) base;
+  const char *owner;
+  uint32_t type;
+  std::string *text;
+  bool found;
+};
+
+size_t Padded(size_t n) { return (n + 3) & ~size_t(3); }
+
+bool FindInSegment(const uint8_t *bytes, size_t size, Search *search) {
+  const size_t ownerSize = strlen(search->owner) + 1;
+  size_t at = 0;
+  while (size - at >= 12) {
+    uint32_t nameSize, descSize, type;
+    memcpy(&nameSize, bytes + at, 4);
+    memcpy(&descSize, bytes + at + 4, 4);
+    memcpy(&type, bytes + at + 8, 4);
+    at += 12;
+    if (Padded(nameSize) > size - at) return false;
+    const uint8_t *name = bytes + at;
+    at += Padded(nameSize);
+    if (Padded(descSize) > size - at) return false;
+    const uint8_t *desc = bytes + at;
+    at += Padded(descSize);
+    if (type == search->type && nameSize == ownerSize && memcmp(name, search->owner, ownerSize) == 0) {
+      const void *end = memchr(desc, '\0', descSize);
+      search->text->assign(reinterpret_cast<const char *>(desc),
+                           end ? static_cast<const char *>(end) - reinterpret_cast<const char *>(desc) : descSize);
+      return true;
+    }
+  }
+  return false;
+}
+
+int VisitModule(struct dl_phdr_info *info, size_t, void *data) {
+  Search *search = static_cast<Search *>(data);
+  if (info->dlpi_addr != search->base) return 0;
+  for (ElfW(Half) i = 0; i < info->dlpi_phnum && !search->found; ++i) {
+    const ElfW(Phdr) &header = info->dlpi_phdr[i];
+    if (header.p_type != PT_NOTE) continue;
+    search->found = FindInSegment(reinterpret_cast<const uint8_t *>(info->dlpi_addr + header.p_vaddr),
+                                  header.p_memsz, search);
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool ModuleNoteText(void *library, const char *owner, uint32_t type, std::string *text) {
+  struct link_map *map = nullptr;
+  if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
+  Search search{map->l_addr, owner, type, text, false};
+  dl_iterate_phdr(VisitModule, &search);
+  return search.found;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/user_language.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/registry.h"
+#include "platform/registry_languages.h"
+
+namespace platform {
+namespace {
+constexpr char kInternational[] = "Control Panel\\International";
+
+// The stored "Locale": false when it is missing or not eight hexadecimal
+// digits and a NUL.
+bool StoredLanguage(uint16_t *id) {
+  RegKey key = 0;
+  if (RegOpenKey(kRegCurrentUser, kInternational, kKeyQueryValue, &key) != kRegOk) return false;
+  char text[9];
+  uint32_t type = kRegNone, size = sizeof text;
+  const int32_t result = RegQueryValue(key, "Locale", &type, text, &size);
+  RegCloseKey(key);
+  if (result != kRegOk || type != kRegSz || size != sizeof text || text[8] != '\0') return false;
+  char *end = nullptr;
+  const unsigned long value = strtoul(text, &end, 16);
+  if (end != text + 8) return false;
+  *id = uint16_t(value & 0xFFFF);
+  return true;
+}
+}  // namespace
+
+uint16_t UserDefaultLanguageId() {
+  uint16_t id = 0;
+  return StoredLanguage(&id) ? id : RegLanguageIdOfLocale(getenv("LANG"));
+}
+
+}  // namespace platform
