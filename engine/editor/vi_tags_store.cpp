@@ -1,7 +1,27 @@
 // The tags store of VIs. VIs keep no tags yet, so an object has none to
-// drop or to copy.
+// drop or to copy; dropping a whole panel's tags and disposing a VI's
+// store are recorded so that the code that asks for them can be checked.
 #include "zr/editor.h"
+
+namespace {
+VITagsRecord gRecord;
+}  // namespace
 
 void VITagsDropObject(VI * /*vi*/, ObjHeap /*heap*/, int32 /*object*/) {}
 
 void VITagsCopyObject(VI * /*vi*/, ObjHeap /*heap*/, int32 /*object*/, ObjHeap /*destHeap*/, int32 /*copy*/) {}
+
+void VITagsDropHeap(VI *vi, ObjHeap heap) {
+  if (!vi || !heap) return;
+  ++gRecord.heapDrops;
+  gRecord.lastHeap = heap;
+}
+
+void VITagsDisposeStore(VI *vi) {
+  if (!vi) return;
+  ++gRecord.storesDisposed;
+  gRecord.lastStoreOwner = vi;
+}
+
+VITagsRecord RecordedVITags(void) { return gRecord; }
+void ResetRecordedVITags(void) { gRecord = {}; }

@@ -1,5 +1,26 @@
 // Data-sharing bindings of panel objects. Panels hold no bindings yet, so
-// an object has none to drop.
+// an object has none to drop; dropping a whole panel's bindings and
+// disposing a VI's binding list are recorded so that the code that asks
+// for them can be checked.
 #include "zr/data_sharing.h"
 
+namespace {
+DataSharingRecord gRecord;
+}  // namespace
+
 void DataSharingDropBinding(VI * /*vi*/, ObjHeap /*heap*/, int32 /*object*/) {}
+
+void DataSharingDropPanelBindings(VI *vi, ObjHeap heap) {
+  if (!vi || !heap) return;
+  ++gRecord.panelDrops;
+  gRecord.lastPanel = heap;
+}
+
+void DataSharingDisposeBindings(VI *vi) {
+  if (!vi) return;
+  ++gRecord.listsDisposed;
+  gRecord.lastListOwner = vi;
+}
+
+DataSharingRecord RecordedDataSharing(void) { return gRecord; }
+void ResetRecordedDataSharing(void) { gRecord = {}; }

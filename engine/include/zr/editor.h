@@ -20,6 +20,29 @@ void PrintBuffersFinish(void);
 void VITagsDropObject(VI *vi, ObjHeap heap, int32 object);
 // Gives copy, the copy of object in destHeap, the tags of object.
 void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int32 copy);
+// Drops the tags of every object of a heap of the VI that is going.
+void VITagsDropHeap(VI *vi, ObjHeap heap);
+// Frees the VI's tags store.
+void VITagsDisposeStore(VI *vi);
+// VIs keep no tags yet: the calls of the two above are recorded.
+struct VITagsRecord {
+  int32 heapDrops;
+  ObjHeap lastHeap;
+  int32 storesDisposed;
+  VI *lastStoreOwner;
+};
+VITagsRecord RecordedVITags(void);
+void ResetRecordedVITags(void);
+
+// Ends text entry in the control holding the panel's key focus. Panels
+// take no key focus yet: the calls are recorded.
+void FinishKeyFocusEdit(ObjHeap heap);
+struct KeyFocusEditRecord {
+  int32 finished;
+  ObjHeap lastHeap;
+};
+KeyFocusEditRecord RecordedKeyFocusEdits(void);
+void ResetRecordedKeyFocusEdits(void);
 // Tells the scale-to-fit logic that the VI's panel changed: when the VI is
 // the current scale-to-fit VI and idle, its panel is fitted again.
 void ScaleToFitNotifyChange(VI *vi);
