@@ -348,3 +348,18 @@ int32 TryVIFolder(Path folder, Search *search, bool checkProgress);
 int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
 
 }  // namespace findvi
+
+// ---------------------------------------------------------------------
+// Reading a VI's information resources: stored forms checked against the
+// resource that holds them.
+namespace viinfo {
+// The resource, detached (the caller owns the AZ handle); NULL when absent
+// or on any error.
+UHandle Detached(ResRefnum file, uInt32 type, int32 id);
+// A stored long string {u32 big-endian length, bytes} as a new AZ handle
+// {i32 length, bytes}: 0, 15 when absent, 74 for a length past the
+// resource's end, 2.
+MgErr ReadLongString(ResRefnum file, uInt32 type, int32 id, UHandle *out);
+// A stored path in flat form: 0, 15 when absent, 74 for a damaged one.
+MgErr ReadFlatPath(ResRefnum file, uInt32 type, int32 id, Path *out);
+}  // namespace viinfo

@@ -29,7 +29,7 @@ void DisposeTopLevelRecords(VI *vi) {
   if (vi->topLevelFile) {
     auto *record = reinterpret_cast<VITopLevelFileRecord *>(*vi->topLevelFile);
     if (record->path) FDisposePath(record->path);
-    for (UHandle h : {record->stringList, record->first, record->second})
+    for (UHandle h : {record->stringList, record->first, record->second, record->controlMap})
       if (h) AZDisposeHandle(h);
   }
   DisposeAZ(vi->topLevelFile);
@@ -82,6 +82,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   DisposeAZ(vi->customTitle);
   DataSharingDisposeBindings(vi);
   VITagsDisposeStore(vi);
+  DisposeVIInfoResources(vi);
   ReleaseLinkerName(vi->name);
   vi->name = nullptr;
   if (vi->openResFile) (void)RCloseFile(vi->openResFile);

@@ -33,6 +33,19 @@ int32 FPDetachAuxObject(ObjHeap heap);
 // the heap, the auxiliary panel record among it.
 void FPReleasePanelAux(ObjHeap heap);
 
+// Readies the root record of a panel heap just loaded for the VI: a new
+// cleared 256-byte block attached and the VI recorded (the words that mean
+// something in memory only were cleared when the image was read). 0, or 2.
+[[nodiscard]] MgErr FPInitPanelRoot(ObjHeap heap, VI *vi);
+
+// Performs an operation on a panel object: 0, or 53 for an operation the
+// object does not perform.
+enum : int32 {
+  kPanelOpFontCheck = 21,  // fit the texts to the fonts they are drawn with
+  kPanelOpPostLoad = 55,   // the panel's own step after its VI loaded
+};
+[[nodiscard]] MgErr PanelObjectOperation(ObjHeap heap, int32 object, int32 operation);
+
 // Tells a running VI's panel to show its run state. Until the run-time
 // side handles it the notice is only recorded.
 void PanelRunStateOnUI(VI *vi);

@@ -7,6 +7,7 @@
 // have their own; every other class keeps the default, which does nothing.
 #pragma once
 
+#include "zr/draw.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
 #include "zr/panel_object.h"
@@ -30,6 +31,72 @@ int32 TDOffsetToDSOffset(UHandle typeMap, int32 tdOffset, int32 alignMode);
 // The first byte of a data space after its header: no control's data lies
 // below it.
 constexpr int32 kDSFirstDataOffset = 336;
+
+// ---------------------------------------------------------------------
+// Loading a VI's heap from its file
+
+// The load error of the VI being loaded, 0 for none. The loader saves it
+// on entry and restores it on exit, so nested loads each have their own.
+extern int32 gZRLoadErrorCode;
+// Sets the load error unless one is set already.
+void SetLoadErrorUnlessSet(int32 code);
+
+// Flag bits of a panel heap being loaded.
+enum : uInt32 {
+  kPanelHeapLoading = 0x10000,
+  kPanelHeapNeedsFixUp = 0x2000000,  // an internal warning when the heap is fixed up
+  kPanelHeapUnfixed = 0x4000000,
+  kPanelHeapLoadFailed = 0x8000000,
+  kPanelHeapCheckFontSizes = 0x40000000,
+};
+
+// Reads the VI's heap of heapType (only 'FPHP' is a panel) with id from
+// file: checked, converted to machine order, its link info 'LIfp' read and
+// every object's Load run; then the VI's types are registered and read.
+// 0 with the heap as the VI's panel heap; on failure the VI is left
+// without one and the load error is set: errorBase without 'LIfp',
+// errorBase + 1 without the heap or for any failure that set no code of
+// its own, 28 for a file changed since its date was recorded, 23 or 29
+// for the types. A second load while one runs fails with 1. *status
+// receives the link status: 5 or 6 when a link load answered so, else 0.
+[[nodiscard]] MgErr LoadVIHeap(VI *vi, uInt32 heapType, int32 rsrcId, ResRefnum file, int32 errorBase, int32 *status);
+
+// The resources that belong with a loaded panel, read from the VI's open
+// file (an internal error without one): the information resources, the
+// retrieval information, the run-time menu path (a relative one from the
+// VI's folder; load error 31 when it cannot be read) and the print record.
+// 0, or the first error.
+[[nodiscard]] MgErr LoadFPHeapResources(ObjHeap heap);
+// The datalog retrieval information of a top-level VI (kinds 2 and 10)
+// that has none, from its open file: 0; load error 23 and the error for a
+// damaged type or control map, or without memory.
+[[nodiscard]] MgErr LoadVIRetrievalInfo(VI *vi);
+// After the VI's load: the panel's font sizes checked when its heap asks
+// for it (the flag cleared once done), without marking the VI modified.
+[[nodiscard]] MgErr FixUpPanelHeapAfterLoad(VI *vi);
+// After the VI's load: the panel's own post-load step.
+[[nodiscard]] MgErr PanelPostLoadStep(VI *vi);
+// Loads the VI's panel heap when it has none, from its open file or else
+// its file found again by its path (and closed afterwards), then fixes it
+// up and runs its post-load step: 0 (also when it is loaded already), 2
+// (the error base) when the file cannot be found, or the load's error.
+[[nodiscard]] MgErr LoadFPHeapIfNeeded(VI *vi);
+
+// The VI's information resources from its open file (else from its file
+// found by its path and closed again): description, help path and tag,
+// icon, window title and the connector pane's type list. With an icon
+// present nothing is read, unless refresh is set: then only the title.
+// 0; 7 without a path or file; 2 with load error 13 when the icon cannot
+// be read (a file with an 'ICON' that is not a sound icon).
+[[nodiscard]] MgErr LoadVIInfoResources(VI *vi, Bool32 refresh);
+// The VI's icon, read on demand; when the resources cannot be read, a copy
+// of the engine's default icon (0 when the engine has none either).
+ImageID GetVIIcon(VI *vi);
+
+// Rewrites the owner name of a link-info block's first section to name
+// (padded to an even field): 0, 2 without memory; a block that does not
+// start with a section is left as it is.
+[[nodiscard]] MgErr LinkInfoSetOwnerName(UHandle block, ConstPStr name);
 
 // ---------------------------------------------------------------------
 // The load broadcast's state

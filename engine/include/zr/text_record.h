@@ -47,3 +47,7 @@ LStrHandle TGetText(TextRecHandle record);
 // 0; the resource manager's error when the file has no font table; 1 for
 // a negative number.
 [[nodiscard]] MgErr TLoadFontReference(ResRefnum file, int32 fontNumber, FontIndex *font);
+// Loads the file's font table: 0, 15 when the file has none, or the
+// resource manager's error; *substituted tells whether a font of the table
+// had to be replaced by another (least form: never).
+[[nodiscard]] MgErr LoadFontTable(ResRefnum file, Bool32 *substituted);

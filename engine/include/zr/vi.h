@@ -96,7 +96,11 @@ struct VITopLevelFileRecord {
   UHandle stringList;  // a copy of the engine's default string list
   UHandle first;
   UHandle second;
+  uInt32 kept16;       // read from the file, as stored
+  UHandle controlMap;  // the datalog's control map: {i16 count, count x u16}
+  uInt32 kept24;
 };
+static_assert(sizeof(VITopLevelFileRecord) == 28);
 
 struct VI {
   VI();
@@ -160,7 +164,23 @@ struct VI {
   // What keeps a VI without a panel updating its data space's controls.
   void *dataSharingBindings = nullptr;
   void *remotePanel = nullptr;
+
+  // What loading read from the VI's file.
+  uInt32 fileVersion = 0;   // the engine version that saved the VI
+  int32 rsrcId = 0;         // the id of the VI's resources in its file
+  int16 savedRegion = -1;   // the language/region code of the engine that saved it; -1 unknown
+  uInt32 fileModDate = 0;   // the file's modification date when the load began (0: not recorded)
+  // The information resources read with the panel (LoadVIInfoResources,
+  // LoadFPHeapResources), owned by the record.
+  UHandle description = nullptr;   // AZ long string: the VI's description
+  Path helpPath = nullptr;
+  UHandle helpTag = nullptr;       // AZ long string
+  UHandle paneTypes = nullptr;     // AZ: the connector pane's type list, machine order
+  Path runTimeMenuPath = nullptr;
+  UHandle printRecord = nullptr;   // AZ: the stored print record
 };
+// Releases the information resources of the VI record.
+void DisposeVIInfoResources(VI *vi);
 
 // Creating and destroying.
 // A new VI of kind 0 to 10 with the name (a Pascal string; NULL: none),
