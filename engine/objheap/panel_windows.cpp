@@ -13,6 +13,7 @@
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
+#include "zr/panel_load.h"
 #include "zr/panel_object.h"
 #include "zr/panel_windows.h"
 #include "zr/printf.h"
@@ -123,8 +124,8 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
     OH_PRINTF("%s", text);
     return 0;
   }
-  // Loading a panel heap that is not in memory is the loader's; without
-  // one there is nothing to open.
+  // A panel heap not in memory is read from the VI's file first.
+  if (!vi->fpHeap && LoadFPHeapIfNeeded(vi) != kErrNone) return 0;
   ObjHeap heap = vi->fpHeap;
   if (!HasRoot(heap)) return 0;
   UHandle ds = GetFPHeapDataSpace(heap);
