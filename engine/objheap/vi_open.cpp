@@ -1,11 +1,13 @@
-// Opening a VI by path (OpenInstrument): the VI in memory of the path's
-// file name, run when it asks to be or the caller says so. A VI that is
-// not in memory would be read by the loader; the engine reads no VIs from
-// files yet, so such a path gives 7.
+// Opening a VI by path (OpenInstrument): the file is asked of the user
+// when no path is given and must be a VI file; then the VI in memory of
+// the file's name is opened, and run when it asks to be or the caller
+// says so. A VI that is not in memory would be read by the loader; the
+// engine reads no VIs from files yet, so such a path gives 7.
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"
+#include "zr/find_vi_file.h"
 #include "zr/panel_windows.h"
 #include "zr/resources.h"
 #include "zr/vi.h"
@@ -15,6 +17,7 @@
 namespace {
 constexpr char kSource[] = "instr";
 constexpr uInt32 kTemplateFileType = FourCharTag("sVIN");
+constexpr uInt32 kControlTemplateFileType = FourCharTag("sVCC");
 
 bool gLoadingTemplatesAsTemplates;
 
@@ -23,6 +26,21 @@ VI *LinkLoadVIByName(Path path) {
   uInt8 name[256];
   if (FNamePtr(path, name) != kErrNone) return nullptr;
   return FindVIByName(name);
+}
+
+// The file to open: the user is asked for one when no path is given; a
+// path that names no VI, control or template file gives none (and is
+// disposed).
+Path VIFileToOpen(Path file) {
+  if (!file) {
+    file = FEmptyPath(nullptr);
+    if (file && AskUserToFindVIFile(file, kResTypeVI, nullptr) != kFindFound) FDestroyPath(&file);
+    return file;
+  }
+  for (uInt32 type : {kFindAnyVIType, kTemplateFileType, kControlTemplateFileType})
+    if (IsVIFileOfType(file, type, nullptr)) return file;
+  FDestroyPath(&file);
+  return nullptr;
 }
 
 bool WantsRun(const VI *vi, int32 flags) {
@@ -52,8 +70,7 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   Path file = path ? *path : nullptr;
   if (path) *path = nullptr;
   const bool wasTemplateMode = gLoadingTemplatesAsTemplates;
-  // With no path the user would be asked to find the VI; no dialog can be
-  // shown yet, so nothing is found.
+  file = VIFileToOpen(file);
   if (file) {
     if (!gLoadingTemplatesAsTemplates) {
       uInt32 type = 0, creator = 0;

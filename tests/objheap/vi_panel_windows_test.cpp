@@ -76,16 +76,17 @@ TEST_F(VIPanelWindowTest, OpeningAVIInMemoryOpensItsPanelWhenAsked) {
   VI *filed = WithPath("Filed.vi");
   VI *fileless = Make(kVIKindSubVI, "Fileless.vi");
   ASSERT_TRUE(filed && fileless);
+  const std::string filedFile = VIFileOnDisk("Filed.vi"), filelessFile = VIFileOnDisk("Fileless.vi");
   const struct {
     const char *what;
-    const char *path;
+    std::string path;
     int32 flags;
     VI *vi;
     bool open;
   } cases[] = {
-      {"without the open flag", "/x/Filed.vi", kOpenQuiet, filed, false},
-      {"a VI without a file", "/x/Fileless.vi", kOpenQuiet | kOpenPanel, fileless, false},
-      {"open flag", "/x/Filed.vi", kOpenQuiet | kOpenPanel, filed, true},
+      {"without the open flag", filedFile, kOpenQuiet, filed, false},
+      {"a VI without a file", filelessFile, kOpenQuiet | kOpenPanel, fileless, false},
+      {"open flag", filedFile, kOpenQuiet | kOpenPanel, filed, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,9 +103,10 @@ TEST_F(VIPanelWindowTest, OpeningWithShowFrontBringsAnOpenPanelForward) {
   ASSERT_EQ(OpenFrontPanel(back, 0, 0, 1), 1);
   ASSERT_EQ(OpenFrontPanel(front, 0, 0, 1), 1);
   ASSERT_EQ(WFrontWindow(), front->panelWindow);
-  EXPECT_EQ(Open("/x/Back.vi", kOpenQuiet), kErrNone);
+  const std::string backFile = VIFileOnDisk("Back.vi");
+  EXPECT_EQ(Open(backFile, kOpenQuiet), kErrNone);
   EXPECT_EQ(WFrontWindow(), front->panelWindow) << "only asked to open";
-  EXPECT_EQ(Open("/x/Back.vi", kOpenQuiet | kOpenShowFront), kErrNone);
+  EXPECT_EQ(Open(backFile, kOpenQuiet | kOpenShowFront), kErrNone);
   EXPECT_EQ(WFrontWindow(), back->panelWindow);
 }
 
@@ -176,7 +178,9 @@ TEST_F(VIPanelWindowTest, ClosingARunningRemoteCopyClosesItsRemotePanelInsteadOf
     EXPECT_EQ(CloseInstrument(vi, 0, 0, 1), kErrNone);
     EXPECT_EQ(vi->execState & 0xF, c.stateAfter);
     EXPECT_EQ(RecordedRemotePanelCloses().closed, c.remoteCloses);
-    if (c.remoteCloses) EXPECT_EQ(RecordedRemotePanelCloses().lastVI, vi);
+    if (c.remoteCloses) {
+      EXPECT_EQ(RecordedRemotePanelCloses().lastVI, vi);
+    }
     vi->execState = kExecStateIdle;
     (void)SetPurgeability(vi, 1);
     DisposeInstrument(vi, 1);
