@@ -1,6 +1,12 @@
 // The tags store of VIs. VIs keep no tags yet, so an object has none to
-// drop or to copy, and stored tags are only read.
+// drop or to copy, and stored tags are only read; dropping a whole panel's
+// tags and disposing a VI's store are recorded so that the code that asks
+// for them can be checked.
 #include "zr/editor.h"
+
+namespace {
+VITagsRecord gRecord;
+}  // namespace
 
 void VITagsDropObject(VI * /*vi*/, ObjHeap /*heap*/, int32 /*object*/) {}
 
@@ -13,3 +19,17 @@ MgErr VITagsReadFromFile(VI * /*vi*/, ResRefnum file, int32 id) {
   if (err == kErrNone) (void)RRelease(tags);
   return err;
 }
+void VITagsDropHeap(VI *vi, ObjHeap heap) {
+  if (!vi || !heap) return;
+  ++gRecord.heapDrops;
+  gRecord.lastHeap = heap;
+}
+
+void VITagsDisposeStore(VI *vi) {
+  if (!vi) return;
+  ++gRecord.storesDisposed;
+  gRecord.lastStoreOwner = vi;
+}
+
+VITagsRecord RecordedVITags(void) { return gRecord; }
+void ResetRecordedVITags(void) { gRecord = {}; }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/data_sharing.h"
+#include "zr/editor.h"
 #include "zr/event_oracle.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -122,6 +124,10 @@ void DisposePanelHeap(ObjHeap heap) {
   // Whatever the kind: a public left behind would name a freed heap.
   LinkUnpublishValue(heap, kLinkPanelHeap);
   if ((*heap)->root && RootWord(heap, kHdrExtWindow)) OH_WARN("Disposing of heap with a window");
+  if (vi) {
+    DataSharingDropPanelBindings(vi, heap);
+    VITagsDropHeap(vi, heap);
+  }
   FPReleasePanelAux(heap);
   if (vi && vi->fpHeap == heap) vi->fpHeap = nullptr;
   (void)EventOracle::UnregisterVI(heap);

@@ -13,6 +13,8 @@
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
+#include "zr/panel_load.h"
+#include "zr/panel_object.h"
 #include "zr/panel_windows.h"
 #include "zr/printf.h"
 #include "zr/strings.h"
@@ -31,6 +33,8 @@ constexpr int32 kFlagReportSubpanel = 0x1;
 // viFlags: the VI has range-checked controls, whose out-of-range states
 // the panel shows.
 constexpr uInt32 kVIRangeChecked = 0x40000;
+// Flag of the panel's top object: its window is put in the special mode.
+constexpr uInt32 kTopObjectSpecialWindow = 0x4000000;
 
 uInt8 *RootBytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
 
@@ -89,6 +93,8 @@ WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
   Point origin;
   std::memcpy(&origin, RootBytes(heap) + kHdrExtSavedOrigin, sizeof origin);
   WSetOrigin(window, origin);
+  const int32 top = RootWord(heap, kHdrExtTopObject);
+  if (top && (PanelPartOf(heap, top)->flags & kTopObjectSpecialWindow)) WSetSpecialMode(window, true);
   return window;
 }
 
@@ -118,8 +124,8 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
     OH_PRINTF("%s", text);
     return 0;
   }
-  // Loading a panel heap that is not in memory is the loader's; without
-  // one there is nothing to open.
+  // A panel heap not in memory is read from the VI's file first.
+  if (!vi->fpHeap && LoadFPHeapIfNeeded(vi) != kErrNone) return 0;
   ObjHeap heap = vi->fpHeap;
   if (!HasRoot(heap)) return 0;
   UHandle ds = GetFPHeapDataSpace(heap);
@@ -163,6 +169,8 @@ void ClosePanelWindow(ObjHeap heap) {
   uInt8 &zoom = RootBytes(heap)[kHdrExtZoomed];
   zoom = uInt8((zoom & ~1) | (WIsZoomed(window) ? 1 : 0));
   if (vi && HasKeyboardHook(vi)) WSetKeyboardHook(window, false);
+  // Text being typed into a control goes into it before the window goes.
+  FinishKeyFocusEdit(heap);
   if (vi && vi->panelWindowCount + vi->diagramWindowCount == 1) {
     Rect placement;
     if (WGetWindowRect(window, &placement) == kErrNone)

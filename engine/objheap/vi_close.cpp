@@ -70,20 +70,25 @@ void RunPurgeSweep(intptr_t, intptr_t, intptr_t, intptr_t) {
 MgErr CloseInstrument(VI *vi, int32 /*unused1*/, int32 /*unused2*/, Bool32 force) {
   if (!vi) return kErrNone;
   SettlePanelDecision(vi);
+  if (vi->fpHeap) FinishKeyFocusEdit(vi->fpHeap);
   ClosePanelWindow(vi->fpHeap);
   vi->panelWindow = 0;  // also a window its panel heap does not record
   int32 proxyCallers = 0;
   if (ExecStateIsRunning(vi->execState) && !VIHasOtherProxyCallers(vi, &proxyCallers) &&
       (force || VIIsPurgeable(vi))) {
-    // A remote-side copy closes its remote panel instead; no copies are
-    // made yet.
-    if (!VIIsRemoteCopy(vi)) (void)Reset(vi, 1);
+    // A remote-side copy is run by its remote side: its remote panel is
+    // closed instead.
+    if (VIIsRemoteCopy(vi)) RemotePanelClose(vi);
+    else (void)Reset(vi, 1);
   }
   if (VIIsDisposable(vi)) {
     DisposeInstrument(vi, 1);
     return kErrNone;
   }
-  if (!(vi->viFlags & kVIKeepsClosedUnmarked)) vi->instrState |= kInstrClosed;
+  if (!(vi->viFlags & kVIKeepsClosedUnmarked)) {
+    vi->instrState |= kInstrClosed;
+    VIRefreshStateDisplay(vi);
+  }
   return kErrNone;
 }
 

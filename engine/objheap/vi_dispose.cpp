@@ -8,6 +8,8 @@
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/compiled_code.h"
+#include "zr/data_sharing.h"
+#include "zr/editor.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -78,6 +80,8 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   if (vi->path) FDisposePath(vi->path);
   vi->path = nullptr;
   DisposeAZ(vi->customTitle);
+  DataSharingDisposeBindings(vi);
+  VITagsDisposeStore(vi);
   DisposeVIInfoResources(vi);
   ReleaseLinkerName(vi->name);
   vi->name = nullptr;

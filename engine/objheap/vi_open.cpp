@@ -1,10 +1,12 @@
-// Opening a VI by path (OpenInstrument): the VI in memory of the path's
-// file name, else the VI loaded from the file by the linker; run when it
-// asks to be or the caller says so.
+// Opening a VI by path (OpenInstrument): the file is asked of the user
+// when no path is given and must be a VI file; then the VI in memory of
+// the file's name is opened, else the VI loaded from the file by the
+// linker; run when it asks to be or the caller says so.
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"
+#include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/panel_windows.h"
 #include "zr/resources.h"
@@ -15,6 +17,7 @@
 namespace {
 constexpr char kSource[] = "instr";
 constexpr uInt32 kTemplateFileType = FourCharTag("sVIN");
+constexpr uInt32 kControlTemplateFileType = FourCharTag("sVCC");
 
 bool gLoadingTemplatesAsTemplates;
 
@@ -25,6 +28,21 @@ VI *LoadByName(Path path, int32 flags, Bool32 *found) {
   VI *vi = nullptr;
   if (FNamePtr(path, name) != kErrNone || !LinkLoadVIByName(name, path, &vi, flags, found, nullptr)) return nullptr;
   return vi;
+}
+
+// The file to open: the user is asked for one when no path is given; a
+// path that names no VI, control or template file gives none (and is
+// disposed).
+Path VIFileToOpen(Path file) {
+  if (!file) {
+    file = FEmptyPath(nullptr);
+    if (file && AskUserToFindVIFile(file, kResTypeVI, nullptr) != kFindFound) FDestroyPath(&file);
+    return file;
+  }
+  for (uInt32 type : {kFindAnyVIType, kTemplateFileType, kControlTemplateFileType})
+    if (IsVIFileOfType(file, type, nullptr)) return file;
+  FDestroyPath(&file);
+  return nullptr;
 }
 
 bool WantsRun(const VI *vi, int32 flags) {
@@ -56,8 +74,7 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   const bool wasTemplateMode = gLoadingTemplatesAsTemplates;
   // A quiet open shows the progress of its load itself.
   const int32 progress = (flags & kOpenQuiet) && !(flags & kOpenNoProgress) ? LoadProgressBegin() : 0;
-  // With no path the user would be asked to find the VI; no dialog can be
-  // shown yet, so nothing is found.
+  file = VIFileToOpen(file);
   if (file) {
     if (!gLoadingTemplatesAsTemplates) {
       uInt32 type = 0, creator = 0;

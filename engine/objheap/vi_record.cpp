@@ -1,6 +1,7 @@
 // The VI record itself and the questions asked of it.
 #include "objheap/objheap_internal.h"
 #include "zr/linker.h"
+#include "zr/panel_load.h"
 #include "zr/vi.h"
 
 namespace {
@@ -31,9 +32,11 @@ Bool32 VIOwnsDataSpace(const VI *vi, UHandle ds) {
 }
 
 ObjHeap GetVIFPHeap(VI *vi) {
-  // A panel heap that is not in memory is read by the loader; no VI is
-  // loaded from a file yet, so every panel heap is already here.
-  return vi ? vi->fpHeap : nullptr;
+  if (!vi) return nullptr;
+  // Proxies have no panel. For other VIs a heap that cannot be read
+  // leaves none: the caller sees null.
+  if (!vi->fpHeap && vi->kind != kVIKindProxyCaller && vi->kind != kVIKindProxy) (void)LoadFPHeapIfNeeded(vi);
+  return vi->fpHeap;
 }
 
 int32 MarkTreeMembers(VI *vi, int32 arg, Bool32 skipPoly) {

@@ -1,8 +1,8 @@
 // Where windows stand on the (virtual) screen. There is no display yet, so
 // each window record's rectangle, visibility, zoom state, host window,
-// stacking order, content origin and keyboard hook are kept in a side
-// table keyed by the window's handle. Entries of windows that no longer
-// exist are dropped when met.
+// stacking order, content origin, keyboard hook and special mode are kept
+// in a side table keyed by the window's handle. Entries of windows that no
+// longer exist are dropped when met.
 #include <vector>
 
 #include "ui/ui_internal.h"
@@ -19,6 +19,7 @@ struct Placement {
   uInt32 stackOrder;  // higher is nearer the front
   Point origin;       // the content point shown at the top-left corner
   bool keyboardHook;  // keys reach the panel's hook before the window
+  bool specialMode;
 };
 
 // The frame of a titled window: a 20-pixel title bar and 4-pixel borders.
@@ -47,7 +48,7 @@ Placement *Of(WindHandle window) {
   if (!Exists(window)) return nullptr;
   for (Placement &p : gPlacements)
     if (p.window == window) return &p;
-  gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0, {0, 0}, false});
+  gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0, {0, 0}, false, false});
   return &gPlacements.back();
 }
 
@@ -150,4 +151,13 @@ void WSetKeyboardHook(WindHandle window, bool installed) {
 bool WHasKeyboardHook(WindHandle window) {
   const Placement *p = Of(window);
   return p && p->keyboardHook;
+}
+
+void WSetSpecialMode(WindHandle window, bool on) {
+  if (Placement *p = Of(window)) p->specialMode = on;
+}
+
+bool WInSpecialMode(WindHandle window) {
+  const Placement *p = Of(window);
+  return p && p->specialMode;
 }

@@ -10,6 +10,7 @@
 #include "zr/app.h"
 #include "zr/event_oracle.h"
 #include "zr/panel_core.h"
+#include "zr/panel_object.h"
 #include "zr/panel_windows.h"
 #include "zr/vi_data_space.h"
 #include "zr/vi_search_path.h"
@@ -213,6 +214,20 @@ TEST_F(PanelWindowTest, OpenCloseAndReopenWhereItWas) {
   EXPECT_NE(log.find("error 1145"), std::string::npos) << log;
   ClosePanelWindow(vi->fpHeap);
   WDestroy(host);
+}
+
+// Opening an open panel without showing it keeps its one window: a second
+// window made over it would leave the first without an owner.
+TEST_F(PanelWindowTest, OpeningAnOpenPanelUnshownKeepsItsWindow) {
+  VI *vi = Make(kVIKindSubVI, "Once.vi");
+  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  const WindHandle window = vi->panelWindow;
+  ASSERT_EQ(WGetFirstWindow(), window);
+  EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 0), 1);
+  EXPECT_EQ(vi->panelWindow, window);
+  EXPECT_EQ(WGetFirstWindow(), window) << "no window made over it";
+  EXPECT_EQ(vi->panelWindowCount, 1);
+  ClosePanelWindow(vi->fpHeap);
 }
 
 TEST_F(PanelWindowTest, ProxyPanelIsRefused) {
@@ -452,6 +467,27 @@ TEST_F(PanelWindowTest, WindowTakesTheSavedOrigin) {
   ASSERT_EQ(WGetWindowRect(vi->panelWindow, &where), kErrNone);
   EXPECT_EQ(where, saved);
   ClosePanelWindow(vi->fpHeap);
+}
+
+// Only a panel whose top object carries the special-window flag puts its
+// window in the special mode; the other flag bits of the object do not.
+TEST_F(PanelWindowTest, SpecialModeFromTheTopObjectsFlag) {
+  struct Case {
+    uInt32 topFlags;
+    bool special;
+  };
+  const Case cases[] = {{0, false}, {0x4000000, true}, {0x2000000 | 0x8000000, false}, {0x4000000 | 0x8, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.topFlags);
+    VI *vi = Make(kVIKindSubVI, "Special.vi");
+    const int32 top = *reinterpret_cast<int32 *>(Root(vi->fpHeap) + kHdrExtTopObject);
+    ASSERT_NE(top, 0);
+    PanelPartOf(vi->fpHeap, top)->flags = c.topFlags;
+    ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+    EXPECT_EQ(WInSpecialMode(vi->panelWindow), c.special);
+    ClosePanelWindow(vi->fpHeap);
+    DisposeInstrument(vi, 1);
+  }
 }
 
 // Closing a panel releases its VI's event locks; dropping its heap has

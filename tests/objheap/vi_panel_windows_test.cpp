@@ -8,7 +8,10 @@
 #include <string>
 
 #include "tests/objheap/vi_record_fixture.h"
+#include "zr/data_sharing.h"
+#include "zr/editor.h"
 #include "zr/panel_windows.h"
+#include "zr/server.h"
 #include "zr/window_ops.h"
 
 namespace {
@@ -73,16 +76,17 @@ TEST_F(VIPanelWindowTest, OpeningAVIInMemoryOpensItsPanelWhenAsked) {
   VI *filed = WithPath("Filed.vi");
   VI *fileless = Make(kVIKindSubVI, "Fileless.vi");
   ASSERT_TRUE(filed && fileless);
+  const std::string filedFile = VIFileOnDisk("Filed.vi"), filelessFile = VIFileOnDisk("Fileless.vi");
   const struct {
     const char *what;
-    const char *path;
+    std::string path;
     int32 flags;
     VI *vi;
     bool open;
   } cases[] = {
-      {"without the open flag", "/x/Filed.vi", kOpenQuiet, filed, false},
-      {"a VI without a file", "/x/Fileless.vi", kOpenQuiet | kOpenPanel, fileless, false},
-      {"open flag", "/x/Filed.vi", kOpenQuiet | kOpenPanel, filed, true},
+      {"without the open flag", filedFile, kOpenQuiet, filed, false},
+      {"a VI without a file", filelessFile, kOpenQuiet | kOpenPanel, fileless, false},
+      {"open flag", filedFile, kOpenQuiet | kOpenPanel, filed, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,9 +103,10 @@ TEST_F(VIPanelWindowTest, OpeningWithShowFrontBringsAnOpenPanelForward) {
   ASSERT_EQ(OpenFrontPanel(back, 0, 0, 1), 1);
   ASSERT_EQ(OpenFrontPanel(front, 0, 0, 1), 1);
   ASSERT_EQ(WFrontWindow(), front->panelWindow);
-  EXPECT_EQ(Open("/x/Back.vi", kOpenQuiet), kErrNone);
+  const std::string backFile = VIFileOnDisk("Back.vi");
+  EXPECT_EQ(Open(backFile, kOpenQuiet), kErrNone);
   EXPECT_EQ(WFrontWindow(), front->panelWindow) << "only asked to open";
-  EXPECT_EQ(Open("/x/Back.vi", kOpenQuiet | kOpenShowFront), kErrNone);
+  EXPECT_EQ(Open(backFile, kOpenQuiet | kOpenShowFront), kErrNone);
   EXPECT_EQ(WFrontWindow(), back->panelWindow);
 }
 
@@ -120,6 +125,90 @@ TEST_F(VIPanelWindowTest, ClosingAVIClosesItsPanelWindow) {
   EXPECT_TRUE(vi->instrState & kInstrClosed);
   EXPECT_NE(WFrontWindow(), window);
   (void)SetPurgeability(vi, 1);
+}
+
+// Closing a VI finishes the text being typed into its panel before the
+// window goes, and a VI marked closed has its state display updated; one
+// that the flags keep unmarked does not.
+TEST_F(VIPanelWindowTest, ClosingFinishesFocusEditsAndUpdatesTheClosedState) {
+  const struct {
+    const char *what;
+    uInt32 viFlags;
+    bool markedClosed;
+  } cases[] = {{"plain", 0, true}, {"kept unmarked", 0x2, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    VI *vi = WithPath("Typing.vi");
+    ASSERT_NE(vi, nullptr);
+    vi->viFlags |= c.viFlags;
+    ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+    (void)SetPurgeability(vi, 0);  // held: closed, not disposed
+    ResetRecordedKeyFocusEdits();
+    const int32 refreshes = VIStateDisplayRefreshCount();
+    EXPECT_EQ(CloseInstrument(vi, 0, 0, 0), kErrNone);
+    // Once by the close itself, once more by the window's closing.
+    EXPECT_EQ(RecordedKeyFocusEdits().finished, 2);
+    EXPECT_EQ(RecordedKeyFocusEdits().lastHeap, vi->fpHeap);
+    EXPECT_EQ(bool(vi->instrState & kInstrClosed), c.markedClosed);
+    EXPECT_EQ(VIStateDisplayRefreshCount() - refreshes, c.markedClosed ? 1 : 0);
+    (void)SetPurgeability(vi, 1);
+    CloseAllDisposableVIs(0);
+    if (IsValidVI(vi)) DisposeInstrument(vi, 1);
+  }
+}
+
+// A running VI that is closed while held, by force, is reset; a remote-side
+// copy is run by its remote side, which is told to close its panel
+// instead, and it goes on running.
+TEST_F(VIPanelWindowTest, ClosingARunningRemoteCopyClosesItsRemotePanelInsteadOfResetting) {
+  const struct {
+    const char *what;
+    bool remoteCopy;
+    int32 stateAfter;
+    int32 remoteCloses;
+  } cases[] = {{"local", false, kExecStateIdle, 0}, {"remote copy", true, kExecStateRunning, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    VI *vi = WithPath("Served.vi");
+    ASSERT_NE(vi, nullptr);
+    if (c.remoteCopy) vi->viFlags2 |= kVI2RemoteCopy;
+    vi->execState = kExecStateRunning;
+    (void)SetPurgeability(vi, 0);
+    ResetRecordedRemotePanelCloses();
+    EXPECT_EQ(CloseInstrument(vi, 0, 0, 1), kErrNone);
+    EXPECT_EQ(vi->execState & 0xF, c.stateAfter);
+    EXPECT_EQ(RecordedRemotePanelCloses().closed, c.remoteCloses);
+    if (c.remoteCloses) {
+      EXPECT_EQ(RecordedRemotePanelCloses().lastVI, vi);
+    }
+    vi->execState = kExecStateIdle;
+    (void)SetPurgeability(vi, 1);
+    DisposeInstrument(vi, 1);
+  }
+}
+
+// Dropping a VI's panel heap releases the panel's data-sharing bindings
+// and tags; disposing the VI frees its binding list and tags store.
+TEST_F(VIPanelWindowTest, DisposalReleasesBindingsAndTags) {
+  VI *vi = WithPath("Bound.vi");
+  ASSERT_NE(vi, nullptr);
+  ResetRecordedDataSharing();
+  ResetRecordedVITags();
+  const ObjHeap heap = vi->fpHeap;
+  DisposePanelHeap(heap);
+  EXPECT_EQ(RecordedDataSharing().panelDrops, 1);
+  EXPECT_EQ(RecordedDataSharing().lastPanel, heap);
+  EXPECT_EQ(RecordedVITags().heapDrops, 1);
+  EXPECT_EQ(RecordedVITags().lastHeap, heap);
+  EXPECT_EQ(RecordedDataSharing().listsDisposed, 0);
+  EXPECT_EQ(RecordedVITags().storesDisposed, 0);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(vi);
+  DisposeInstrument(vi, 1);
+  EXPECT_EQ(RecordedDataSharing().panelDrops, 1) << "no heap left to drop";
+  EXPECT_EQ(RecordedDataSharing().listsDisposed, 1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(RecordedDataSharing().lastListOwner), address);
+  EXPECT_EQ(RecordedVITags().storesDisposed, 1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(RecordedVITags().lastStoreOwner), address);
 }
 
 TEST_F(VIPanelWindowTest, AHiddenTopLevelVIsWindowClosesWithTheLastOtherWindow) {

@@ -220,39 +220,83 @@ TEST_F(VIRecordTest, AutoRunDoneReleaseLetsTheVIGo) {
   EXPECT_EQ(TestSetHead(), nullptr);
 }
 
-// Opening by path finds a VI in memory; the path is always disposed.
+// Opening by path finds the VI in memory of a VI file; the path is always
+// disposed. A path that names no VI file opens nothing and is not added to
+// the recent files; a template switches to template loading, which adds
+// none either. Without a path the user is asked for the file.
 TEST_F(VIRecordTest, OpenInstrumentFindsTheVIInMemory) {
   VI *vi = Make(kVIKindSubVI, "Open Me.vi");
-  const auto pathTo = [](const char *text) {
+  VI *form = Make(kVIKindSubVI, "Form.vit");
+  const std::string openMe = VIFileOnDisk("open me.VI");
+  const std::string missing = VIFileOnDisk("Missing.vi");
+  const std::string formFile = VIFileOnDisk("Form.vit", "sVIN");
+  const std::string text = OnDisk("Text.vi", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'V', 'I'});
+  const std::string absent = OnDisk("x", {}) + "-Absent.vi";
+  const auto pathTo = [](const std::string &text) {
     Path path = nullptr;
-    EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text), int32(strlen(text)), &path), kErrNone);
+    EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path), kErrNone);
     return path;
   };
   struct Case {
-    const char *path;
+    std::string path;
     int32 flags;
     MgErr result;
+    VI *opened;
     bool recent;
   };
   const Case cases[] = {
-      {"/nowhere/open me.VI", 0, kErrNone, true},
-      {"/nowhere/open me.VI", kOpenQuiet, kErrNone, false},
-      {"/nowhere/Missing.vi", 0, kErrNotFound, true},
+      {openMe, 0, kErrNone, vi, true},
+      {openMe, kOpenQuiet, kErrNone, vi, false},
+      {missing, 0, kErrNotFound, nullptr, true},  // a VI file whose VI is not in memory
+      {absent, 0, kErrNotFound, nullptr, false},
+      {text, 0, kErrNotFound, nullptr, false},
+      {formFile, 0, kErrNone, form, false},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " flags " + std::to_string(c.flags));
+    SCOPED_TRACE(c.path + " flags " + std::to_string(c.flags));
     RecentFilesClear();
     Path path = pathTo(c.path);
     VI *opened = reinterpret_cast<VI *>(1);
     EXPECT_EQ(OpenInstrument(&path, &opened, c.flags), c.result);
     EXPECT_EQ(path, nullptr);
-    EXPECT_EQ(opened, c.result == kErrNone ? vi : nullptr);
+    EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(RecentFilesLatest() != nullptr, c.recent);
   }
   RecentFilesClear();
-  VI *opened = reinterpret_cast<VI *>(1);
-  EXPECT_EQ(OpenInstrument(nullptr, &opened, 0), kErrNotFound);
-  EXPECT_EQ(opened, nullptr);
+
+  // Without a path: the file the user chooses, the user giving up, or a
+  // file that is no VI refused (and the user not trying again).
+  struct Asked {
+    const char *what;
+    std::string chosen;  // empty: cancelled
+    MgErr result;
+    VI *opened;
+    int32 alerts;
+  };
+  const Asked asked[] = {
+      {"chosen", openMe, kErrNone, vi, 0},
+      {"cancelled", "", kErrNotFound, nullptr, 0},
+      {"not a VI", text, kErrNotFound, nullptr, 1},
+  };
+  for (const Asked &a : asked) {
+    SCOPED_TRACE(a.what);
+    DlgScriptReset();
+    if (!a.chosen.empty()) {
+      Path chosen = pathTo(a.chosen);
+      DlgScriptFileAnswer(kErrNone, chosen);
+      FDisposePath(chosen);
+    }
+    VI *opened = reinterpret_cast<VI *>(1);
+    const std::string log =
+        CaptureDebugOutput([&] { EXPECT_EQ(OpenInstrument(nullptr, &opened, kOpenQuiet), a.result); });
+    EXPECT_EQ(opened, a.opened);
+    EXPECT_EQ(DlgScriptFileDialogsShown(), 1);
+    EXPECT_EQ(DlgScriptLastFilter(), 137);
+    size_t alerts = 0;
+    for (size_t at = log.find("alert:"); at != std::string::npos; at = log.find("alert:", at + 1)) ++alerts;
+    EXPECT_EQ(int32(alerts), a.alerts) << log;
+  }
+  DlgScriptReset();
 }
 
 // A VI that asks to run but cannot start is not left held.
@@ -260,7 +304,8 @@ TEST_F(VIRecordTest, OpenInstrumentRunThatCannotStartLeavesNoHold) {
   VI *vi = Make(kVIKindSubVI, "Auto.vi");
   vi->viFlags |= kVIRunWhenOpened;
   Path path = nullptr;
-  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/x/Auto.vi"), 10, &path), kErrNone);
+  const std::string file = VIFileOnDisk("Auto.vi");
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path), kErrNone);
   VI *opened = nullptr;
   EXPECT_EQ(OpenInstrument(&path, &opened, kOpenQuiet), kErrNone);
   EXPECT_EQ(opened, vi);

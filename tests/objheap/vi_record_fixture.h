@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/vi_library_builder.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
@@ -78,6 +82,7 @@ class VIRecordTest : public ::testing::Test {
     EXPECT_EQ(TestSetHead(), nullptr);
     EXPECT_EQ(TestSetTail(), nullptr);
     EXPECT_EQ(TypeRecordCount(), records_) << "instrument type records left behind";
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
   }
   // A VI of the kind; unlisted kinds are disposed when the test ends.
   VI *Make(int32 kind, const std::string &name) {
@@ -91,8 +96,25 @@ class VIRecordTest : public ::testing::Test {
   VI *MakeUnlisted(const std::string &name) { return Make(kVIKindUnlisted, name); }
   // Takes a VI out of the test's care (the test disposed it).
   void Forget(VI *vi) { std::erase(unlisted_, vi); }
+  // Writes the bytes as a file of the test's scratch folder (made on first
+  // use, removed when the test ends): the file's path text.
+  std::string OnDisk(const std::string &name, const Bytes &bytes) {
+    if (scratch_.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "virecordXXXXXX").string();
+      EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+      scratch_ = pattern;
+    }
+    const std::string path = scratch_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+  // A small VI file (or one of another type) in the scratch folder.
+  std::string VIFileOnDisk(const std::string &name, const std::string &type = "ZRIN") {
+    return OnDisk(name, LibTestVIFile(type, Bytes{1, 2, 3}));
+  }
 
  private:
   std::vector<VI *> unlisted_;
   int32 records_ = 0;
+  std::string scratch_;
 };

@@ -14,3 +14,17 @@ void DataSharingDropBinding(VI *vi, ObjHeap heap, int32 object);
 // VI without bindings. The data-sharing client does not exist yet: no
 // binding is made.
 void DataSharingLoadBindings(VI *vi, UHandle block);
+// Drops the bindings of every object of a VI's front-panel heap that is
+// going.
+void DataSharingDropPanelBindings(VI *vi, ObjHeap heap);
+// Disposes a VI's binding list.
+void DataSharingDisposeBindings(VI *vi);
+// Panels hold no bindings yet: the calls of the two above are recorded.
+struct DataSharingRecord {
+  int32 panelDrops;
+  ObjHeap lastPanel;
+  int32 listsDisposed;
+  VI *lastListOwner;
+};
+DataSharingRecord RecordedDataSharing(void);
+void ResetRecordedDataSharing(void);

@@ -25,6 +25,29 @@ void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int3
 // without tags), or the resource manager's error for tags that cannot be
 // read. VIs keep no tags yet: the stored tags are read and let go.
 [[nodiscard]] MgErr VITagsReadFromFile(VI *vi, ResRefnum file, int32 id);
+// Drops the tags of every object of a heap of the VI that is going.
+void VITagsDropHeap(VI *vi, ObjHeap heap);
+// Frees the VI's tags store.
+void VITagsDisposeStore(VI *vi);
+// VIs keep no tags yet: the calls of the two above are recorded.
+struct VITagsRecord {
+  int32 heapDrops;
+  ObjHeap lastHeap;
+  int32 storesDisposed;
+  VI *lastStoreOwner;
+};
+VITagsRecord RecordedVITags(void);
+void ResetRecordedVITags(void);
+
+// Ends text entry in the control holding the panel's key focus. Panels
+// take no key focus yet: the calls are recorded.
+void FinishKeyFocusEdit(ObjHeap heap);
+struct KeyFocusEditRecord {
+  int32 finished;
+  ObjHeap lastHeap;
+};
+KeyFocusEditRecord RecordedKeyFocusEdits(void);
+void ResetRecordedKeyFocusEdits(void);
 // Tells the scale-to-fit logic that the VI's panel changed: when the VI is
 // the current scale-to-fit VI and idle, its panel is fitted again.
 void ScaleToFitNotifyChange(VI *vi);

@@ -71,3 +71,12 @@ Bool32 VIIsRemoteCopyRemoteCtl(const VI *vi);
 // The first active controlling remote observer of a local VI's panel (and
 // its connection when asked), or null.
 void *VIFindRemoteObserver(const VI *vi, void **connection);
+// Closes the remote panel of a remote-side copy that is being closed. No
+// remote copies are made yet: the calls are recorded.
+void RemotePanelClose(VI *vi);
+struct RemotePanelCloseRecord {
+  int32 closed;
+  VI *lastVI;
+};
+RemotePanelCloseRecord RecordedRemotePanelCloses(void);
+void ResetRecordedRemotePanelCloses(void);

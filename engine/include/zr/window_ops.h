@@ -51,5 +51,9 @@ Point WGetOrigin(WindHandle window);
 // while the panel is open, released when it closes).
 void WSetKeyboardHook(WindHandle window, bool installed);
 bool WHasKeyboardHook(WindHandle window);
+// The special mode a panel asks of its window (set when the window is
+// made for a panel whose top object carries the mode's flag).
+void WSetSpecialMode(WindHandle window, bool on);
+bool WInSpecialMode(WindHandle window);
 // Sends the close request to the window's event procedure now: its answer.
 int32 WSendCloseEvent(WindHandle window);
