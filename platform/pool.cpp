@@ -19,6 +19,9 @@ namespace platform {
 
 #if defined(ZR_POOL_USES_LIBC)
 
+// The C library's allocator has no settings the zones need.
+void PoolStart() {}
+
 // malloc's blocks are aligned for any type, which on i386 means at least 8
 // bytes, and realloc keeps that.
 void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : malloc(size); }
@@ -50,6 +53,16 @@ bool PoolCheck() { return true; }
 size_t PoolTotalSize() { return __sanitizer_get_current_allocated_bytes(); }
 
 #else
+
+// Pages of blocks that were all freed stay committed for a second before
+// they go back to the system (mimalloc's own delay is 25 ms). Values are
+// often freed and made again in bursts, a large array of strings read
+// again into an empty value for one; with the short delay such a burst
+// gives its pages back midway and then faults every one of them in again,
+// which costs more than making the blocks.
+constexpr long kFreedPageDelayMs = 1000;
+
+void PoolStart() { mi_option_set(mi_option_decommit_delay, kFreedPageDelayMs); }
 
 // Every block the zones ask for is at least 8 bytes long, and mimalloc,
 // being a replacement for malloc, aligns such blocks for any 8-byte type

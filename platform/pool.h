@@ -13,6 +13,8 @@ namespace platform {
 // pool refuses larger requests itself so that every build answers alike.
 constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
 
+// Settings of the pool, once, before the first block is asked for.
+void PoolStart();
 // An 8-aligned block of at least size bytes; NULL when refused.
 [[nodiscard]] void *PoolAlloc(size_t size);
 // A block of at least size bytes starting at a multiple of alignment, a

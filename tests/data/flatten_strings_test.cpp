@@ -13,6 +13,7 @@
 #include "tests/support/flat_builder.h"
 #include "tests/support/leak_check.h"
 #include "zr/flatten.h"
+#include "zr/output_buf.h"
 
 namespace {
 
@@ -351,6 +352,59 @@ TEST_F(FlattenStringsTest, BadStringCountsInArrays) {
     EXPECT_EQ(TextOf(Load<UHandle>(*value + 4)), "a") << row.what;
     DeflateData(TD(td), &value, &value + 1);
   }
+}
+
+// A sink that shows its room is written in place, each block sized as it
+// goes; one that does not is sized first. Both must write the same bytes,
+// and a fixed block too small for the value fails with 74 having written
+// only whole blocks of values and nothing past its end.
+TEST_F(FlattenStringsTest, WritingIntoRoomMatchesSizedWriting) {
+  const Bytes strings = Array({-1}, Str()).Native();
+  const Bytes records = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  Texts texts;
+  for (int i = 0; i < 600; ++i) texts.push_back(std::string(size_t(i * 7 % 29), char('a' + i % 26)));
+  UHandle stringArray = StringArray(texts);
+  UHandle recordArray = DSNewHClr(4 + 300 * 20);
+  Store(*recordArray, int32(300));
+  for (int32 i = 0; i < 300; ++i) {
+    uInt8 *record = *recordArray + 4 + 20 * i;
+    Store(record, i * 3);
+    Store(record + 4, StringHandle(texts[size_t(i)]));
+    Store(record + 8, i * 0.5);
+    Store(record + 16, i % 3 ? StringHandle(texts[size_t(599 - i)]) : UHandle(nullptr));
+  }
+  const struct {
+    const char *what;
+    const Bytes &td;
+    UHandle value;
+  } rows[] = {{"600 strings", strings, stringArray}, {"300 records holding strings", records, recordArray}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    HandleOutputBuf grown(16);
+    ZRDataWriter sized(&grown, FlattenVersionOfFlags(0), &kBigEndianizer);
+    sized.WriteData(TD(row.td), &row.value, 1);
+    ASSERT_EQ(sized.Error(), kErrNone);
+    UHandle reference = grown.GetHandle(false);
+    ASSERT_NE(reference, nullptr);
+    const flat::Bytes expected(*reference, *reference + grown.Position());
+    // The writer that sizes first and the one writing into room agree.
+    ASSERT_EQ(Flatten(TD(row.td), &row.value), expected);
+    const int32 full = int32(expected.size());
+    for (const int32 capacity : {full, full - 1, full / 2, 3}) {
+      SCOPED_TRACE(capacity);
+      flat::Bytes block(size_t(full) + 8, 0xEE);
+      StaticOutputBuf fixed(block.data(), capacity);
+      ZRDataWriter writer(&fixed, FlattenVersionOfFlags(0), &kBigEndianizer);
+      writer.WriteData(TD(row.td), &row.value, 1);
+      EXPECT_EQ(writer.Error(), capacity == full ? kErrNone : kErrBadData);
+      const int32 position = fixed.Position();
+      ASSERT_LE(position, capacity);
+      EXPECT_TRUE(std::equal(block.begin(), block.begin() + position, expected.begin()));
+      EXPECT_TRUE(std::all_of(block.begin() + capacity, block.end(), [](uInt8 b) { return b == 0xEE; }));
+    }
+  }
+  DeflateData(TD(strings), &stringArray, &stringArray + 1);
+  DeflateData(TD(records), &recordArray, &recordArray + 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The counting and fixed-block output buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "zr/output_buf.h"
 
 namespace {
@@ -51,5 +53,42 @@ TEST(OutputBufTest, CountingBufferOnlyCounts) {
   EXPECT_EQ(err, kErrNone);
   out.Reserve(5, &err);
   EXPECT_EQ(out.Position(), 12);
+}
+// The room a sink shows is where its next reservation starts and what it
+// may take there; a sink that cannot say, or is in error, shows none.
+TEST(OutputBufTest, RoomIsWhereTheNextReservationGoes) {
+  uInt8 block[10];
+  StaticOutputBuf fixed(block, 10), unbounded(block, -1), empty(block, 0), none(nullptr, 10), failed(block, 4);
+  CountingOutputBuf counting;
+  MgErr err = -1;
+  (void)fixed.Reserve(6, &err);
+  (void)unbounded.Reserve(3, &err);
+  (void)failed.Reserve(5, &err);
+  ASSERT_EQ(err, kErrBadData);
+  const struct {
+    const char *what;
+    OutputBuf &sink;
+    UPtr room;
+    uInt32 available;
+  } rows[] = {
+      {"fixed, part reserved", fixed, block + 6, 4},
+      {"unbounded", unbounded, block + 3, 0xFFFFFFFFu - 3},
+      {"no bytes at all", empty, block, 0},
+      {"no block", none, nullptr, 0},
+      {"in error", failed, nullptr, 0},
+      {"only counting", counting, nullptr, 0},
+  };
+  for (const auto &row : rows) {
+    uInt32 available = 12345;
+    EXPECT_EQ(row.sink.Room(&available), row.room) << row.what;
+    EXPECT_EQ(available, row.available) << row.what;
+    if (!row.room) continue;
+    // Taking what the room showed lands there and leaves nothing over.
+    const uInt32 take = std::min<uInt32>(available, 4);
+    EXPECT_EQ(row.sink.Reserve(take, &err), take ? row.room : nullptr) << row.what;
+    EXPECT_EQ(err, kErrNone) << row.what;
+    EXPECT_EQ(row.sink.Room(&available), row.room + take) << row.what;
+    EXPECT_EQ(available, row.available - take) << row.what;
+  }
 }
 }  // namespace

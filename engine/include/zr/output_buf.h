@@ -14,6 +14,11 @@ class OutputBuf {
   virtual UPtr Reserve(uInt32 n, MgErr *error) = 0;
   // The number of bytes reserved so far.
   virtual int32 Position() = 0;
+  // Where the next reservation would start and, in *available, how many
+  // bytes it may take there; NULL when the sink cannot say so (or is in
+  // error). A writer may put bytes there before it knows how many it
+  // needs, and then reserves what it wrote.
+  virtual UPtr Room(uInt32 *available);
   virtual ~OutputBuf();
 };
 
@@ -35,6 +40,7 @@ class StaticOutputBuf final : public OutputBuf {
   ~StaticOutputBuf() override;
   UPtr Reserve(uInt32 n, MgErr *error) override;
   int32 Position() override { return position_; }
+  UPtr Room(uInt32 *available) override;
 
  private:
   MgErr error_ = kErrNone;

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the memory zones.
 #include "manager/memory/memory_zone.h"
+#include "platform/pool.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
 
@@ -9,13 +10,14 @@ namespace {
 bool gZonesUp = false;
 }  // namespace
 
-// The pool (mimalloc, or the C library in the sanitizer build) needs no
-// settings of its own and is shared by both zones. The zones start without
+// The pool (mimalloc, or the C library in the sanitizer build) is shared
+// by both zones and gets its settings first. The zones start without
 // a lock: until the locks exist there is only the starting thread, and
 // acquiring a NULL lock does nothing.
 MgErr MemInit(void) {
   if (gZonesUp) return kErrNone;  // the zones live until MemFinish
   gMemChecking = false;
+  platform::PoolStart();
   gAZ = ZoneCreate(kAZHeaderSize, 3);
   gDS = ZoneCreate(kDSHeaderSize, 1);
   if (!gAZ || !gDS) return kErrMemFull;

@@ -5,6 +5,11 @@
 
 OutputBuf::~OutputBuf() = default;
 
+UPtr OutputBuf::Room(uInt32 *available) {
+  *available = 0;
+  return nullptr;
+}
+
 UPtr CountingOutputBuf::Reserve(uInt32 n, MgErr *error) {
   position_ += int32(n);
   *error = kErrNone;
@@ -30,4 +35,11 @@ UPtr StaticOutputBuf::Reserve(uInt32 n, MgErr *error) {
   const UPtr at = block_ + position_;
   position_ += int32(n);
   return at;
+}
+
+UPtr StaticOutputBuf::Room(uInt32 *available) {
+  *available = 0;
+  if (error_ || !block_) return nullptr;
+  *available = capacity_ - uInt32(position_);
+  return block_ + position_;
 }
