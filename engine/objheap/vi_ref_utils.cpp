@@ -36,14 +36,16 @@ MgErr OpenVIRef(uInt32 appRef, bool emptyName, uInt32 *viRef, PStr nameBuffer, O
 
 MgErr AppOpenVIRefByName(uInt32 appRef, ConstPStr viName, uInt32 options, int32 a, int32 b, uInt32 *viRef,
                          PStr nameBuffer, int32 c) {
-  return OpenVIRef(appRef, !viName || viName[0] == 0, viRef, nameBuffer, [&](ZRAppRef *app, ZRVIRef **record, PStr buffer) {
+  const bool empty = !viName || viName[0] == 0;
+  return OpenVIRef(appRef, empty, viRef, nameBuffer, [&](ZRAppRef *app, ZRVIRef **record, PStr buffer) {
     return app->ops->openVIRefByName(appRef, viName, options, a, b, record, buffer, c);
   });
 }
 
 MgErr AppOpenVIRefByPath(uInt32 appRef, Path path, uInt32 options, int32 a, int32 b, uInt32 *viRef,
                          PStr nameBuffer, int32 c) {
-  return OpenVIRef(appRef, !path || FIsEmptyPath(path), viRef, nameBuffer, [&](ZRAppRef *app, ZRVIRef **record, PStr buffer) {
+  const bool empty = !path || FIsEmptyPath(path);
+  return OpenVIRef(appRef, empty, viRef, nameBuffer, [&](ZRAppRef *app, ZRVIRef **record, PStr buffer) {
     return app->ops->openVIRefByPath(appRef, path, options, a, b, record, buffer, c);
   });
 }

@@ -58,12 +58,13 @@ TEST_F(LinkerPanelBindingTest, BindingClearsTheRefusedMarkAndFollowsTheRefreshFl
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     VI *panelVI = Make(kVIKindSubVI, "Panel owner.vi");
-    const int32 a = TypeDef(panelVI, c.flagsA), b = TypeDef(panelVI, c.flagsB), unbound = TypeDef(panelVI, kBoundAsNone);
+    const int32 a = TypeDef(panelVI, c.flagsA), b = TypeDef(panelVI, c.flagsB);
+    const int32 unbound = TypeDef(panelVI, kBoundAsNone);
     PanelRef(panelVI, kLinkControl, "Definition.ctl", {a, b});
     VI *definition = nullptr;
     std::string log;
-    EXPECT_EQ(RefreshesOf([&] { log = CaptureDebugOutput([&] { definition = Make(kVIKindControl, "Definition.ctl"); }); }),
-              c.refreshes);
+    const auto publish = [&] { definition = Make(kVIKindControl, "Definition.ctl"); };
+    EXPECT_EQ(RefreshesOf([&] { log = CaptureDebugOutput(publish); }), c.refreshes);
     EXPECT_EQ(log, "");
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(Flags(panelVI, a), c.flagsA & ~kBoundAsNone);
@@ -158,7 +159,8 @@ TEST_F(LinkerPanelBindingTest, ChangePublicNameRefusesADifferentPath) {
   LinkObj *pub = nullptr;
   ASSERT_EQ(LinkCreatePublic(&item, PName("Located.vi").p(), kLinkPanelHeap, nullptr, here, &pub), kErrNone);
 
-  std::string log = CaptureDebugOutput([&] { EXPECT_EQ(ChangePublicName(pub, PName("Moved.vi").p(), there, 1), kErrNone); });
+  std::string log =
+      CaptureDebugOutput([&] { EXPECT_EQ(ChangePublicName(pub, PName("Moved.vi").p(), there, 1), kErrNone); });
   EXPECT_NE(log.find("already has a different path"), std::string::npos) << log;
   EXPECT_TRUE(FPathEqual(pub->path, here)) << "the recorded path stays";
   EXPECT_EQ(FindLinkObj(PName("Moved.vi").p(), kLinkPanelHeap, &item), pub) << "the name moved all the same";

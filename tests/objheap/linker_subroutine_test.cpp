@@ -181,4 +181,35 @@ TEST_F(LinkerSubroutineTest, ASubroutineWithoutClientsIsUnloaded) {
   }
 }
 
+// The loader finds a subroutine already in memory by name, and the file
+// being loaded, which it sets for each nested load and gives back after.
+TEST_F(LinkerSubroutineTest, LookupByNameAndTheFileBeingLoaded) {
+  SubrRecord *record = Record(0, 3, nullptr);
+  LinkObj *pub = Publish(record, "Lookup Code");
+  EXPECT_EQ(LinkSubroutineByName(PName("lookup code").p()), record) << "names compare without regard to case";
+  EXPECT_EQ(LinkSubroutineByName(PName("Other Code").p()), nullptr);
+  EXPECT_EQ(LinkSubroutineByName(nullptr), nullptr);
+  LinkDisposePublic(pub);
+  EXPECT_EQ(LinkSubroutineByName(PName("Lookup Code").p()), nullptr);
+  DisposeSubrRecord(record, 0);
+
+  Path outerPath = FEmptyPath(nullptr), innerPath = FEmptyPath(nullptr);
+  ASSERT_NE(outerPath, nullptr);
+  ASSERT_NE(innerPath, nullptr);
+  EXPECT_EQ(LinkCurrentVIFile().file, 0);
+  const LinkVIFile none = LinkSetCurrentVIFile({7, outerPath});
+  EXPECT_EQ(none.file, 0);
+  EXPECT_EQ(none.path, nullptr);
+  const LinkVIFile outer = LinkSetCurrentVIFile({9, innerPath});
+  EXPECT_EQ(LinkCurrentVIFile().file, 9);
+  EXPECT_EQ(LinkCurrentVIFile().path, innerPath);
+  (void)LinkSetCurrentVIFile(outer);  // the nested load ends
+  EXPECT_EQ(LinkCurrentVIFile().file, 7);
+  EXPECT_EQ(LinkCurrentVIFile().path, outerPath);
+  (void)LinkSetCurrentVIFile(none);
+  EXPECT_EQ(LinkCurrentVIFile().path, nullptr);
+  FDisposePath(outerPath);
+  FDisposePath(innerPath);
+}
+
 }  // namespace

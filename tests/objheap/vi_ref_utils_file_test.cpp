@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Text(LStrHandle h) { return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), LStrLen(*h)) : ""; }
+std::string Text(LStrHandle h) {
+  return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), LStrLen(*h)) : "";
+}
 
 int OpenDescriptors() {
   int n = 0;
@@ -56,22 +58,25 @@ TEST_F(VIFilePropertyTest, PropertiesOfToolFixtures) {
   const Case cases[] = {
       {"version from ZRSR", VIBuilder().Raw("ZRSR", WithVersionAt(96, 0, v715)), kVIFilePropVersion, 0, 0x07158001,
        "7.1.5"},
-      {"ZRSR wins over ZRIN", VIBuilder().Raw("ZRSR", WithVersionAt(96, 0, v715)).Raw("ZRIN", WithVersionAt(476, 96, v601a3)),
+      {"ZRSR wins over ZRIN",
+       VIBuilder().Raw("ZRSR", WithVersionAt(96, 0, v715)).Raw("ZRIN", WithVersionAt(476, 96, v601a3)),
        kVIFilePropVersion, 0, 0x07158001, "7.1.5"},
       {"version from ZRIN at 96", VIBuilder().Raw("ZRIN", WithVersionAt(100, 96, v601a3)), kVIFilePropVersion, 0,
        0x06014003, "6.0.1a3"},
       {"ZRIN too short for the version", VIBuilder().Raw("ZRIN", WithVersionAt(99, 95, v601a3)), kVIFilePropVersion,
        kErrBadData, 0, ""},
-      {"ZRSR too short for a word", VIBuilder().Raw("ZRSR", {0x07, 0x15, 0x80}), kVIFilePropVersion, kErrBadData, 0, ""},
+      {"ZRSR too short for a word", VIBuilder().Raw("ZRSR", {0x07, 0x15, 0x80}), kVIFilePropVersion, kErrBadData, 0,
+       ""},
       {"no settings at all", VIBuilder().Title("t"), kVIFilePropVersion, kErrNoSuchRes, 0, ""},
       {"title", VIBuilder().Title("My Window"), kVIFilePropTitle, 0, 0, "My Window"},
       {"no title", VIBuilder().Description("d"), kVIFilePropTitle, kErrNoSuchRes, 0, ""},
-      {"title longer than its resource", VIBuilder().Raw("TITL", {9, 'M', 'y'}, 0), kVIFilePropTitle, kErrBadData, 0, ""},
+      {"title longer than its resource", VIBuilder().Raw("TITL", {9, 'M', 'y'}, 0), kVIFilePropTitle, kErrBadData, 0,
+       ""},
       {"empty title resource", VIBuilder().Raw("TITL", {}, 0), kVIFilePropTitle, kErrBadData, 0, ""},
       {"description", VIBuilder().Description("Filters the signal."), kVIFilePropDescription, 0, 0,
        "Filters the signal."},
-      {"description with trailing bytes", VIBuilder().Raw("STRG", LongString(3, "abcdef")), kVIFilePropDescription, 0, 0,
-       "abc"},
+      {"description with trailing bytes", VIBuilder().Raw("STRG", LongString(3, "abcdef")), kVIFilePropDescription, 0,
+       0, "abc"},
       {"description longer than its resource", VIBuilder().Raw("STRG", LongString(7, "abc")), kVIFilePropDescription,
        kErrBadData, 0, ""},
       {"description length past 2 GB", VIBuilder().Raw("STRG", LongString(0xFFFFFFF0u, "abc")), kVIFilePropDescription,

@@ -193,6 +193,31 @@ TEST_F(VIRefTest, OpenByNameWithoutNameBufferAndFinishClosesWhatIsOpen) {
   EXPECT_EQ(CloseVIRef(a), kErrBadVIRef);
 }
 
+TEST_F(VIRefTest, OpenByPathGivesTheVIOpenedFromThePath) {
+  VI *vi = Make(kVIKindSubVI, "ByPath.vi");
+  ASSERT_NE(vi, nullptr);
+  Path found = nullptr, missing = nullptr;
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/nowhere/ByPath.vi"), 18, &found), kErrNone);
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/nowhere/Gone.vi"), 16, &missing), kErrNone);
+  uInt32 id = 0;
+  uInt8 buffer[256];
+  (void)CaptureDebugOutput([&] {  // the file itself is not there to be looked at
+    EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), found, 0, 0, 0, &id, buffer, 0), kErrNone);
+    EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), missing, 0, 0, 0, &id, buffer, 0), kErrViNotLoaded);
+  });
+  EXPECT_EQ(id, 0u) << "the failed open cleared it";
+  EXPECT_EQ(buffer[0], 0);
+  ASSERT_NE(found, nullptr) << "the caller's path is left to the caller";
+  (void)CaptureDebugOutput(
+      [&] { EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), found, 0, 0, 0, &id, buffer, 0), kErrNone); });
+  ASSERT_NE(ResolveVIRef(id), nullptr);
+  EXPECT_EQ(ResolveVIRef(id)->vi, vi);
+  EXPECT_EQ(Text(buffer), "ByPath.vi");
+  EXPECT_EQ(CloseVIRef(id), kErrNone);
+  FDisposePath(found);
+  FDisposePath(missing);
+}
+
 TEST(VIRefRoutines, SlotsOfTheRoutineTable) {
   void **table = RunTimeRoutineTable();
   EXPECT_EQ(table[627], reinterpret_cast<void *>(&CloseAppRef));

@@ -269,6 +269,20 @@ LinkRef *LinkBucketWaitingAt(int32 bucket, int32 index);
 Bool32 LinkUnboundFunction(void);
 void LinkClearUnboundFunction(void);
 
+// The record of the subroutine loaded under name ('ZRSB' public), or NULL.
+SubrRecord *LinkSubroutineByName(ConstPStr name);
+// The VI file being loaded and its path, where subroutines are looked for
+// by name ({0, NULL} when none). The loader sets it for the time it reads
+// a VI and gives back the previous one after, so nested loads each have
+// their own; the path stays the loader's.
+struct LinkVIFile {
+  ResRefnum file;
+  Path path;
+};
+LinkVIFile LinkCurrentVIFile(void);
+// Makes current the current file: the one it replaces.
+LinkVIFile LinkSetCurrentVIFile(LinkVIFile current);
+
 // Loads the item a reference names by its class: the load status (0
 // failed or not loaded, 1 present, 2 loaded, 5 stop, 6 go on without).
 // Until the loader exists nothing is loaded: 0, so references wait.
