@@ -16,6 +16,7 @@
 #include "zr/path.h"
 #include "zr/units.h"
 #include "zr/vi.h"
+#include "zr/vi_refs.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -45,6 +46,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
         if (err == kErrNone) err = InitLinker();
+        if (err == kErrNone) err = InitVIRefs();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) InstallCompatTable();
@@ -60,6 +62,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       // Writing back at shut-down: nobody is left to tell, so the failure
       // goes to the debug output.
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+      FinishVIRefs();  // open references hold their VIs
       DisposeAllVIs();
       RemoveInstanceFiles();
       ClearMissingVINames();

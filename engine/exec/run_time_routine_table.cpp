@@ -16,6 +16,7 @@
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
+#include "zr/vi_refs.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void **RunTimeRoutineTable() {
     FillExecRoutineSlots(gTable);
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
+    FillVIRefRoutineSlots(gTable);
     return gTable;
   }();
   return table;

@@ -118,7 +118,7 @@ void LinkRef::Patch(LinkObj *targetPublic, int32 index, void *ownerValue) {
     if (ownerClass == kLinkVI || ownerClass == kLinkControl)
       objheap::LinkCheckCall(this, static_cast<VI *>(owner->value), static_cast<VI *>(targetPublic->value));
     else if (ownerClass == kLinkPanelHeap)
-      objheap::LinkBindPanelObjects(this, targetPublic);
+      objheap::LinkBindPanelObjects(this, targetPublic, index);
     else
       OH_WARN("bad ext class referencing VI");
     return;

@@ -75,7 +75,13 @@ MgErr ChangePublicName(LinkObj *pub, ConstPStr newName, Path newPath, Bool32 reb
   (void)objheap::LinkBucketAt(LinkerNameBucket(old->name))->publics.RemoveKey(pub);
   TakeName(&pub->name, record);
   if (old->count == 0) UnlinkAndDisposeLinkerName(old);
-  const MgErr err = SetPath(&pub->path, newPath);
+  // A public moved to a new name keeps the place its item was found: a
+  // caller that names another one has mixed two items up.
+  MgErr err = kErrNone;
+  if (pub->path && newPath && !FPathEqual(pub->path, newPath))
+    OH_WARN("ChangePublicName: \"%p\" already has a different path", newName);
+  else
+    err = SetPath(&pub->path, newPath);
   MergeWaiting(to, pub);
   LinkResolveWaiting(newBucket, pub);
   return err;
@@ -88,6 +94,10 @@ MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath, Bool32 markModified)
   if (!record) return kErrMemFull;
   TakeName(&vi->name, record);
   MgErr err = SetPath(&vi->path, newPath);
+  // The publics move with the VI's file first, so that each then changes
+  // only its name.
+  for (LinkObj *pub : publics)
+    if (pub && err == kErrNone) err = SetPath(&pub->path, newPath);
   for (LinkObj *pub : publics)
     if (pub && err == kErrNone) err = ChangePublicName(pub, newName, newPath, 1);
   for (UHandle ds = vi->dataSpace; ds && *ds; ds = DSField<UHandle>(*ds, ZR_DS_NEXT_CLONE))

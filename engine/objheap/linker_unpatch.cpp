@@ -70,7 +70,9 @@ void LinkRef::UnPatch(int32 index, void *ownerValue) {
   if (objheap::LinkIsVIClass(linkClass)) {
     if (ownerClass == kLinkVI || ownerClass == kLinkControl || ownerClass == kLinkProxy)
       objheap::LinkUncheckCall(this, static_cast<VI *>(owner->value));
-    else if (ownerClass != kLinkPanelHeap)  // a panel object's binding ends with the reference's
+    else if (ownerClass == kLinkPanelHeap)
+      objheap::LinkUnbindPanelObjects(this, index);
+    else
       OH_WARN("bad ext class UnPatching VI");
     return;
   }

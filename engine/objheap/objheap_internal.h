@@ -293,9 +293,13 @@ void LinkCheckCall(LinkRef *ref, VI *caller, VI *callee);
 // Undoes what LinkCheckCall recorded, or breaks a caller whose reference
 // was never bound.
 void LinkUncheckCall(LinkRef *ref, VI *caller);
-// Binds the panel objects at the reference's offsets to the target VI;
-// the binding lasts as long as the reference's.
-void LinkBindPanelObjects(LinkRef *ref, LinkObj *target);
+// Binds the panel objects at the reference's offsets (or offset number
+// index) to the target VI; the binding lasts as long as the reference's.
+// An object whose VI would contain the panel's own VI is bound as none.
+void LinkBindPanelObjects(LinkRef *ref, LinkObj *target, int32 index);
+// Unbinds the panel objects at the reference's offsets (or offset number
+// index).
+void LinkUnbindPanelObjects(LinkRef *ref, int32 index);
 // A data-space clone of a reentrant callee for one caller slot,
 // entered into the callee public's clone list with the callee's own links
 // patched into it; NULL when it could not be made (the alert is shown).

@@ -38,6 +38,7 @@ const struct {
     {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
+    {627, 628},  // CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references

@@ -355,6 +355,10 @@ void LinkRefreshVIPublics(VI *vi);
 // A VI with a nonzero viSignature (one just loaded) gives it to its
 // public and every client of the public.
 void LinkCopyVISignature(VI *vi);
+// The VI that the panel object at offset object of heap is bound to
+// through the panel's links; NULL when none, or when the object was bound
+// as none because its VI would contain the panel's own VI.
+VI *LinkPanelObjectVI(ObjHeap heap, int32 object);
 // Switches the VI's reentrancy (viFlags 0x20) while it is idle: its
 // callers' slots are unpatched under the old setting and patched again
 // under the new one, so they get clones or the shared data space.

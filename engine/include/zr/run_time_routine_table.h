@@ -93,6 +93,8 @@ enum RunTimeSlot : int32 {
   kSlotScanOct = 598,
   kSlotScanFloat = 599,
   kSlotRandomGen = 603,
+  kSlotCloseAppRef = 627,
+  kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
   kSlotNotSupportedLast = 633,
   kSlotRequestDeallocation = 746,
