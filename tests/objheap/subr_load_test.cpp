@@ -118,7 +118,11 @@ TEST_F(SubrLoadFileTest, SubroutineFilesTable) {
     if (loaded) {
       objheap::LinkReleaseSubroutine(Public("Sub"));
     } else {
-      EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+      // The zones' handles: the C library keeps the text of a refused
+      // library's load error until the next one.
+      const LiveMemory after = ReadLiveMemory();
+      EXPECT_EQ(after.azHandles, before.azHandles);
+      EXPECT_EQ(after.dsHandles, before.dsHandles);
     }
   }
 }

@@ -163,6 +163,25 @@ TEST_F(SubrLoadVITest, StoppingTheLoadDisposesTheTopVIGoingOnKeepsIt) {
   }
 }
 
+// One load progress runs at a time; it counts the items loaded and takes
+// its title from the first, and only the begin that started it ends it.
+TEST_F(SubrLoadVITest, OneLoadProgressAtATime) {
+  PutFixture("callee.vi");
+  const int32 started = LoadProgressBegin();
+  ASSERT_EQ(started, 1);
+  EXPECT_EQ(LoadProgressBegin(), 0);
+  EXPECT_EQ(LinkObjLoad(PName("callee.vi").p(), kLinkVI, nullptr, nullptr, kLinkNone, nullptr, 0), kLoadStatusLoaded);
+  EXPECT_EQ(LoadProgressItemCount(), 1);
+  uInt8 title[256];
+  LoadProgressTitle(title);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "callee.vi");
+  LoadProgressEnd(0);
+  EXPECT_NE(LoadProgressState(), nullptr);
+  LoadProgressEnd(started);
+  EXPECT_EQ(LoadProgressState(), nullptr);
+  EXPECT_EQ(LoadProgressItemCount(), 0);
+}
+
 // A link path that cannot be made is a failed load (0), not the user's
 // choice to go on without the VI (6).
 TEST_F(SubrLoadVITest, APathThatCannotBeMadeFailsTheLoad) {
