@@ -13,8 +13,10 @@
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/units.h"
 #include "zr/vi.h"
+#include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -27,9 +29,12 @@ void DropDocument(WEventRec *event) {
   FDestroyPath(&path);
 }
 
+// Window -2 carries the VI purge and the codes that runs of VIs post.
 void HandleVIEvent(WEventRec *event) {
   if (event->GetI32(kVIEventCode) == kVIEventPurge)
     HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
+  else if (event->window == kRootWindow)
+    (void)HandleRunCode(event);
 }
 }  // namespace
 
@@ -44,6 +49,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
         if (err == kErrNone) err = InitLinker();
+        if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) err = InitVISearchPath();
