@@ -75,7 +75,8 @@ void WaitReset(VI *vi) {
   bool inView = false;
   while (!ResetsComplete()) {
     DlgBoxStep(dlg);
-    if (!inView && Now() - start >= delay) {
+    const uInt32 elapsed = Now() - start;
+    if (!inView && elapsed >= delay) {
       DlgMoveToCentre(dlg);
       inView = true;
     }
