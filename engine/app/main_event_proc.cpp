@@ -29,11 +29,11 @@ void DropDocument(WEventRec *event) {
   FDestroyPath(&path);
 }
 
-// Window -2 carries the VI purge and the codes that runs of VIs post.
+// VI events carry the VI purge and the codes that runs of VIs post.
 void HandleVIEvent(WEventRec *event) {
   if (event->GetI32(kVIEventCode) == kVIEventPurge)
     HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
-  else if (event->window == kRootWindow)
+  else
     (void)HandleRunCode(event);
 }
 }  // namespace

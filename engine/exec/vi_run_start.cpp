@@ -77,9 +77,9 @@ MgErr DoRunCommand(UPtr ds, Bool32 continueFlag, int32 mode) {
   if (StartsRun(state)) {
     // Without a target a VI that must run on one cannot run here.
     if ((vi->viFlags2 & kVI2RunLocally) && mode == 1) return kErrVIBroken;
-    // A refused start is the run's answer: the caller must not take it
-    // for a running VI.
-    return IsTopLevelKind(vi) ? StartVI(ds) : kErrNone;
+    // Only top-level kinds start. A VI of another kind, or a refused start,
+    // is answered as not running: the caller must not wait for its end.
+    return IsTopLevelKind(vi) ? StartVI(ds) : kErrWrongVIKind;
   }
   if (state == kVIStateSuspended) {
     if (!continueFlag) return kErrVINotRunnable;

@@ -4,7 +4,6 @@
 // of the wait runs that step too. The reset dialog is placed off screen
 // and moved into view only when the reset lasts longer than the
 // configured delay, so that short resets show nothing.
-#include <cstring>
 #include <string>
 
 #include "zr/app.h"
@@ -31,15 +30,14 @@ uInt32 Now() { return gClock ? gClock() : MilliSecs(); }
 
 std::string PString(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 
-// String 2026 of the engine's resources, or the fallback, and the VI's
-// name.
+// String 2026 of the engine's resources (a handle the resource file
+// keeps), or the fallback, and the VI's name.
 std::string ResetText(const VI *vi) {
   std::string text = "Resetting VI: ";
   UHandle h = nullptr;
   if (EngineResChain() && RGetString(EngineResChain(), kResetTextString, &h) == kErrNone && h && *h &&
-      DSGetHandleSize(h) > int32((*h)[0]))
+      AZGetHandleSize(h) > int32((*h)[0]))
     text = PString(*h);
-  DSDisposeHandle(h);
   return text + PString(VIName(vi));
 }
 

@@ -90,6 +90,16 @@ TEST_F(RunControlTest, TheRunCommandRefusesWhatTheVISays) {
   }
 }
 
+TEST_F(RunControlTest, OnlyTopLevelKindsStart) {
+  for (int16 kind : {kVIKindTopLevel, kVIKindTopLevelAlt, kVIKindSubVI, kVIKindControl, kVIKindOther}) {
+    SCOPED_TRACE(kind);
+    RunVIFixture f(kVIStateIdle, kind);
+    const bool topLevel = kind == kVIKindTopLevel || kind == kVIKindTopLevelAlt;
+    EXPECT_EQ(RunVI(f.ds, 0, 0), topLevel ? kErrNone : 1035);
+    EXPECT_EQ(RootQueued(f), topLevel);
+  }
+}
+
 TEST_F(RunControlTest, ContinuingASuspendedVIRetriesItsEntryElement) {
   RunVIFixture f(kVIStateSuspended);
   DSLayout(f.ds)[kLayoutRetry] = 0x40;
