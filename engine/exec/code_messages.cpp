@@ -125,7 +125,9 @@ MgErr CodeInitDSMsg(UHandle h) {
   DSField<uInt8>(ds, ZR_DS_PRIORITY) = priority;
   DSField<uInt8>(ds, ZR_DS_EXEC_SYSTEM) = uInt8(vi->execSystem);
   DSField<int32>(ds, ZR_DS_SYSTEM_INDEX) = ESysLookup(priority, vi->execSystem);
-  return CallEntry(ds, kProcInitLayout);
+  // Entry 5 (the layout) is PrepareDSElements's: the callers that ready a
+  // data space call it after this message, and the layout runs once.
+  return kErrNone;
 }
 
 MgErr PrepareDSElements(UHandle ds) { return ds ? CallEntry(*ds, kProcInitLayout) : kErrArg; }

@@ -113,7 +113,7 @@ TEST_F(CodeMessagesTest, ResetCallsEntry3AndClearsTheWordAResetLeaves) {
   EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESET_RESULT), 0);
 }
 
-TEST_F(CodeMessagesTest, InitialisingTheDataSpaceTakesTheVIsPriorityAndCallsEntry5) {
+TEST_F(CodeMessagesTest, InitialisingTheDataSpaceTakesTheVIsPriority) {
   const struct {
     int16 kind;
     bool initialised;
@@ -126,8 +126,8 @@ TEST_F(CodeMessagesTest, InitialisingTheDataSpaceTakesTheVIsPriorityAndCallsEntr
     f.vi.execSystem = 2;
     f.procs[kProcInitLayout] = reinterpret_cast<void *>(CountingEntry);
     gCalls = 0;
-    EXPECT_EQ(CodeInitDSMsg(&f.handleWord), c.initialised ? 9 : 0);
-    EXPECT_EQ(gCalls, c.initialised ? 1 : 0);
+    EXPECT_EQ(CodeInitDSMsg(&f.handleWord), kErrNone);
+    EXPECT_EQ(gCalls, 0) << "the layout is PrepareDSElements's";
     EXPECT_EQ(f.Byte(ZR_DS_START_PRIORITY), c.initialised ? 3 : 0);
     EXPECT_EQ(f.Byte(ZR_DS_PRIORITY), c.initialised ? 3 : 0);
     EXPECT_EQ(f.Byte(ZR_DS_EXEC_SYSTEM), c.initialised ? 2 : 0);

@@ -127,9 +127,9 @@ bool ResetListInsert(UPtr ds);
 bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
-// Readies a data space for its code: its priorities and execution system
-// from the VI, then procedure entry 5. 2 for a VI without runnable code
-// (its table is cleared), else the entry's result (1 without it).
+// Readies a data space for its code: its priorities, execution system and
+// system index from the VI. 2 for a VI without runnable code (its table is
+// cleared), else 0; the layout (entry 5) follows with PrepareDSElements.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
 // Entry 12 of the procedure table: every control takes its default. The
 // argument goes to a target layer. 2 for a VI without runnable code, 1
