@@ -10,7 +10,7 @@ if(NOT rc EQUAL 0)
 endif()
 string(STRIP "${listed}" listed)
 string(REPLACE "\n" ";" names "${listed}")
-foreach(expected min.vi min-panel.vi caller.vi callee.vi caller-ds.vi callee-ds.vi slot631.vi fixtures.qrb
+foreach(expected min.vi min-panel.vi caller.vi callee.vi caller-ds.vi callee-ds.vi slot631.vi smallest.vi fixtures.qrb
                  fixtures.exe)
   if(NOT expected IN_LIST names)
     message(FATAL_ERROR "zrvifix --list does not name ${expected}: ${listed}")

@@ -14,9 +14,11 @@
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
+#include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -29,9 +31,12 @@ void DropDocument(WEventRec *event) {
   FDestroyPath(&path);
 }
 
+// VI events carry the VI purge and the codes that runs of VIs post.
 void HandleVIEvent(WEventRec *event) {
   if (event->GetI32(kVIEventCode) == kVIEventPurge)
     HandlePostedVIPurge(static_cast<VI *>(event->GetPtr(kVIEventObject)));
+  else
+    (void)HandleRunCode(event);
 }
 }  // namespace
 
@@ -47,6 +52,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         err = InitExec();
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
+        if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) InstallCompatTable();

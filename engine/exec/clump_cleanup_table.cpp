@@ -64,6 +64,19 @@ bool CleanupProcOfQE(const QE *element, CleanupProcPtr *procedure, UPtr *argumen
   return true;
 }
 
+std::vector<CleanupCall> TakeDSCleanupProcs(UPtr ds) {
+  std::vector<CleanupCall> out;
+  CleanupTable *table = TableOf(ds);
+  if (!table) return out;
+  CleanupEntry *entries = reinterpret_cast<CleanupEntry *>(reinterpret_cast<uInt8 *>(table) + sizeof(CleanupTable));
+  for (int32 i = 0; i < table->entries; ++i) {
+    if (!entries[i].procedure) continue;
+    out.push_back({entries[i].procedure, entries[i].argument});
+    entries[i] = {};
+  }
+  return out;
+}
+
 void ReleaseDSClumpRecords(UPtr ds) {
   CleanupTable *&table = TableOf(ds);
   DSDisposePtr(reinterpret_cast<UPtr>(table));

@@ -7,6 +7,8 @@
 // mutex, each run queue's lists and waiting count under its own lock.
 #pragma once
 
+#include <vector>
+
 #include "zr/exec.h"
 #include "zr/thread.h"
 
@@ -139,3 +141,14 @@ class ExecLockHold {
 };
 // Debug builds: how many of these locks the calling thread holds.
 int32 ExecLocksHeld(void);
+
+// The data spaces on the reset list, in the order they were added
+// (vi_run_reset.cpp).
+std::vector<UPtr> ResetListDataSpaces(void);
+
+// The stages of NormalVIRunProc: of the root element (vi_run_root_stages)
+// and of the entry element's subVI call (vi_run_call_stages); and clearing
+// the changed bytes of the data space's changed list, which both do.
+uintptr_t RunRootStage(UPtr ds, QE *qe);
+uintptr_t RunCallStage(UPtr ds, QE *qe);
+void ClearChangedBytes(UPtr ds);

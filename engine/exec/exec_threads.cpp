@@ -13,6 +13,7 @@
 #include "platform/com_apartment.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
+#include "zr/vi.h"
 
 namespace {
 constexpr int32 kStaggerWrap = 65536;
@@ -96,11 +97,17 @@ MgErr StartESysThreads(int32 id) {
 }
 
 void StartESysThreadsForVIs(int32 priority) {
-  // Only standard systems are started here; the top-level VIs' own
-  // priorities and groups join these marks once VIs are loaded.
+  // Only standard systems are started here: group 1 and the priority
+  // asked for, with the priority and group of every runnable top-level VI.
   bool groups[kESysGroups] = {false, true};
   bool priorities[kESysPriorities] = {};
   if (priority >= 0 && priority < kESysPriorities) priorities[priority] = true;
+  for (const VI *vi = TestSetHead(); vi; vi = vi->next) {
+    if ((vi->kind != kVIKindTopLevel && vi->kind != kVIKindTopLevelAlt) || (vi->viFlags & kVISubroutine)) continue;
+    if (vi->priority >= 0 && vi->priority < kESysPriorities) priorities[vi->priority] = true;
+    const int32 group = vi->execSystem == -1 ? 1 : vi->execSystem;
+    if (group >= 0 && group < kESysGroups) groups[group] = true;
+  }
   for (int32 s = 1; s < kESysStandard; ++s) {
     if (!groups[ESysGroupOf(s)] || !priorities[gExec.systems[s].priority]) continue;
     if (const MgErr err = StartESysThreads(s)) DPrintf("StartESysThreads(%ld): error %ld", long(s), long(err));

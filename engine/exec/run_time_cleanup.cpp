@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "zr/clump_cleanup.h"
 #include "zr/exec.h"
 #include "zr/exec_abi.h"
 #include "zr/run_time_cleanup.h"
@@ -58,6 +59,13 @@ void RunAndForget(Matches matches) {
 }  // namespace
 
 int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
+  if (mode == kCleanupOnElementReset) {
+    // The calling thread's current element: its entry in its data space's
+    // table, which a reset of that data space runs.
+    ExecCtx *ctx = GetCurrentECtx();
+    if (!ctx || !ctx->current) return 0;
+    return SetCleanupProcForQE(ctx->current, procedure, argument) == kErrNone ? 1 : 0;
+  }
   if (!procedure) return 0;
   const UPtr scope = mode == kCleanupOnVIFinish ? CallerScope() : nullptr;
   std::lock_guard<std::mutex> hold(gLock);

@@ -2,7 +2,12 @@
 // from lists built inside the fill functions at call time: nothing here
 // depends on the order in which other files' static initialisers run, and
 // engine start-up asks for the table before any code can call through it.
+// Every slot starts with the not-built mark; the slots that have no routine
+// get NonExistentRoutine, each folder's list its own routines, and the
+// word after the last slot the table's address (the sentinel).
 #include "zr/run_time_routine_table.h"
+
+#include <algorithm>
 
 #include "zr/compiled_code.h"
 #include "zr/exec.h"
@@ -10,6 +15,7 @@
 #include "zr/format_string.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
+#include "zr/memory.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/patterns.h"
@@ -20,7 +26,17 @@
 
 namespace {
 
-void *gTable[kRunTimeRoutineCount];
+void *gTable[kRunTimeRoutineCount + 1];
+
+// Slots without a routine, as first and last slot of each run.
+constexpr struct {
+  int32 first, last;
+} kEmptySlots[] = {{30, 50}, {692, 692}, {709, 709}, {712, 715}, {756, 757}};
+
+void FillEmptySlots(void **table) {
+  for (const auto &run : kEmptySlots)
+    std::fill(table + run.first, table + run.last + 1, RoutineAddress(NonExistentRoutine));
+}
 
 // The routines of this folder's own list; the math, x87-stack and variant
 // blocks fill their own slots.
@@ -30,6 +46,7 @@ void FillOwnSlots(void **table) {
       {kSlotUnlockUnflat, RoutineAddress(UnlockUnflat)},
       {kSlotClearMem, RoutineAddress(ClearMem)},
       {kSlotSwapBlock, RoutineAddress(SwapBlock)},
+      {kSlotMoveBlock, RoutineAddress(MoveBlock)},
       {kSlotConvertNum, RoutineAddress(ConvertNum)},
       {kSlotQSort, RoutineAddress(QSort)},
       {kSlotQSort2, RoutineAddress(QSort2)},
@@ -50,6 +67,8 @@ void FillOwnSlots(void **table) {
 
 void **RunTimeRoutineTable() {
   static void **const table = [] {
+    std::fill(gTable, gTable + kRunTimeRoutineCount, RoutineAddress(RoutineNotBuilt));
+    FillEmptySlots(gTable);
     FillOwnSlots(gTable);
     FillMathRoutineSlots(gTable);
     FillFpuStackRoutineSlots(gTable);
@@ -58,6 +77,7 @@ void **RunTimeRoutineTable() {
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);
+    gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();
   return table;

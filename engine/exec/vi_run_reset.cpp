@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exec/exec_internal.h"
+#include "zr/clump_cleanup.h"
 #include "zr/debug.h"
 #include "zr/probes.h"
 #include "zr/run_time_cleanup.h"
@@ -60,26 +61,6 @@ void EnQHome(QE *qe) {
     SchedQE(qe);
 }
 
-struct CleanupEntry {
-  CleanupProcPtr procedure;
-  UPtr argument;
-};
-
-// Takes the registered cleanup procedures out of the table (entries 0 to
-// element count + 1) so that they run once, after the lock.
-std::vector<CleanupEntry> TakeCleanups(UPtr ds) {
-  std::vector<CleanupEntry> out;
-  CleanupEntry *table = DSField<CleanupEntry *>(ds, ZR_DS_CLEANUP_TABLE);
-  if (!table) return out;
-  const int32 count = DSField<int32>(ds, ZR_DS_ELEMENT_COUNT) + 2;
-  for (int32 i = 0; i < count; ++i) {
-    if (!table[i].procedure) continue;
-    out.push_back(table[i]);
-    table[i] = {nullptr, nullptr};
-  }
-  return out;
-}
-
 void MarkElementTable(UPtr ds) {
   QE *table = DSField<QE *>(ds, ZR_DS_ELEMENTS);
   const int32 count = DSField<int32>(ds, ZR_DS_ELEMENT_COUNT);
@@ -104,6 +85,11 @@ void ResetDSRemove(UPtr ds) {
   gResetDataSpaces.erase(std::remove(gResetDataSpaces.begin(), gResetDataSpaces.end(), ds), gResetDataSpaces.end());
 }
 
+std::vector<UPtr> ResetListDataSpaces(void) {
+  std::lock_guard<std::mutex> hold(gResetListLock);
+  return gResetDataSpaces;
+}
+
 int32 ResetListCount(void) {
   std::lock_guard<std::mutex> hold(gResetListLock);
   return int32(gResetDataSpaces.size());
@@ -118,7 +104,7 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
   QE *entry = &record->entry;
   QE *requeue = nullptr;
   QE *probe = nullptr;
-  std::vector<CleanupEntry> cleanups;
+  std::vector<CleanupCall> cleanups;
   bool result = false;
   ExecLockAcquire(record->rights);
   if (!IsCurrentCaller(record, element) && !IsProxyCallee(ds, element)) {
@@ -144,7 +130,7 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
     if (!ResetListInsert(ds)) DPrintf("Insert of existing dsh %08x", unsigned(uintptr_t(ds)));
     probe = DSField<QE *>(ds, ZR_DS_PENDING_PROBE);
     DSField<QE *>(ds, ZR_DS_PENDING_PROBE) = nullptr;
-    cleanups = TakeCleanups(ds);
+    cleanups = TakeDSCleanupProcs(ds);
     result = true;
   } else if (!ResetListContains(ds)) {
     DWarn("dataspace not on gHResetDataSpaces when expected");
@@ -152,6 +138,6 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
   ExecLockRelease(record->rights);
   if (requeue) EnQHome(requeue);
   if (probe) ReleaseProbeElement(probe);
-  for (const CleanupEntry &c : cleanups) (void)c.procedure(c.argument);
+  for (const CleanupCall &c : cleanups) (void)c.procedure(c.argument);
   return result ? 1 : 0;
 }

@@ -18,7 +18,7 @@
 //
 // The block comes from a file: every entry, every relocated word and the
 // walk over the list itself are checked against the block's length before
-// anything is read or written, and a slot must hold an engine routine.
+// anything is read or written, and a slot must hold a routine the engine has built.
 // A bad entry is reported and skipped; a list that runs out of the block
 // ends the walk. Either makes the result 1, which marks the VI not runnable.
 //
@@ -88,8 +88,8 @@ class Patcher {
     // word lies in the block too.
     if (!Holds(offset, 4)) return Bad("zrcore patch out of range: ofst=0x%lx", long(offset));
     if (slot < 0 || slot >= kRunTimeRoutineCount) return Bad("zrcore index out of range: idx=%ld", long(slot));
+    if (!RunTimeRoutineBuilt(slot)) return Bad("zrcore no routine in slot: idx=%ld", long(slot));
     const uInt32 routine = uInt32(uintptr_t(routines_[slot]));
-    if (!routine) return Bad("zrcore no routine in slot: idx=%ld", long(slot));
     if ((code_[offset - 1] & kMovImmediateMask) == kMovImmediate)
       Put(offset, routine);
     else

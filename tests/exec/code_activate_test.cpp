@@ -199,6 +199,7 @@ const std::map<std::string, std::string> kBadBlockReports = {
     {"the most negative slot", "zrcore index out of range: idx=-2147483648"},
     {"empty slot 30", "zrcore no routine in slot: idx=30"},
     {"empty slot 692", "zrcore no routine in slot: idx=692"},
+    {"slot 702, not built yet", "zrcore no routine in slot: idx=702"},
     {"relocated word straddling the block's end", "zrcore patch out of range: ofst=0x52"},
     {"relocated word in a page past the block", "zrcore patch out of range: ofst=0x10020"},
     {"relocation pages past the block", "zrcore patch list out of range: ofst=0x28"},

@@ -1,6 +1,7 @@
 // The routine table of compiled code as the engine ships it: every slot the
-// engine fills holds a routine of the engine's own code, every other slot
-// is NULL (compiled code calling it would jump to address 0). Run in the
+// engine fills holds a routine of the engine's own code, the slots without
+// a routine hold NonExistentRoutine, every other slot the not-built mark,
+// and the word after the last slot holds the table's address. Run in the
 // optimised build too, where the order of the files' initialisers changes.
 #include <link.h>
 
@@ -20,10 +21,13 @@ const struct {
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
     {435, 437},  // EnqPrRunQ, ResetDS, UnitAccess
+    {441, 441},  // GetSetZRInfo
     {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
-    {452, 454},  // InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
+    {451, 454},  // GeneratedCodeFailure, InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
+    {457, 457},  // OpenPanelOnCall
+    {484, 485},  // occurrence waits
     {490, 491},  // locked flat views
-    {498, 499},  // ClearMem, SwapBlock
+    {498, 500},  // ClearMem, SwapBlock, MoveBlock
     {516, 516},  // ConvertNum
     {517, 518},  // long strings to and from Pascal and C strings
     {529, 541},  // variant operations, QSort, QSort2
@@ -45,6 +49,17 @@ const struct {
     {746, 746},  // RequestDeallocation
     {762, 763},  // extra execution systems
 };
+
+// The slots that have no routine.
+const struct {
+  int32 first, last;
+} kEmptyRuns[] = {{30, 50}, {692, 692}, {709, 709}, {712, 715}, {756, 757}};
+
+bool Empty(int32 slot) {
+  for (const auto &run : kEmptyRuns)
+    if (slot >= run.first && slot <= run.last) return true;
+  return false;
+}
 
 bool Filled(int32 slot) {
   for (const auto &run : kFilledRuns)
@@ -77,18 +92,67 @@ uintptr_t CodeModuleOf(const void *address) {
   return query.module;
 }
 
-TEST(RunTimeRoutineTableTest, FilledSlotsHoldEngineCodeAndTheRestAreNull) {
+TEST(RunTimeRoutineTableTest, EverySlotHoldsEngineCodeAndTheRestAreMarkedNotBuilt) {
   const uintptr_t engine = CodeModuleOf(reinterpret_cast<void *>(&MgInit));
   ASSERT_NE(engine, 0u);
   void **table = RunTimeRoutineTable();
+  void *const nonExistent = reinterpret_cast<void *>(&NonExistentRoutine);
+  void *const notBuilt = reinterpret_cast<void *>(&RoutineNotBuilt);
+  int32 empty = 0;
   for (int32 slot = 0; slot < kRunTimeRoutineCount; ++slot) {
     void *routine = table[slot];
-    if (!Filled(slot)) {
-      EXPECT_EQ(routine, nullptr) << "slot " << slot << " holds a routine the table does not claim";
-      continue;
-    }
-    EXPECT_NE(routine, nullptr) << "slot " << slot;
     EXPECT_EQ(CodeModuleOf(routine), engine) << "slot " << slot << " is not the engine's code";
+    if (Empty(slot)) {
+      EXPECT_EQ(routine, nonExistent) << "slot " << slot;
+      EXPECT_FALSE(RunTimeRoutineBuilt(slot)) << "slot " << slot;
+      ++empty;
+    } else if (Filled(slot)) {
+      EXPECT_NE(routine, nonExistent) << "slot " << slot;
+      EXPECT_NE(routine, notBuilt) << "slot " << slot;
+      EXPECT_TRUE(RunTimeRoutineBuilt(slot)) << "slot " << slot;
+    } else {
+      EXPECT_EQ(routine, notBuilt) << "slot " << slot << " holds a routine the table does not claim";
+      EXPECT_FALSE(RunTimeRoutineBuilt(slot)) << "slot " << slot;
+    }
+  }
+  EXPECT_EQ(empty, 29);
+  EXPECT_EQ(table[kRunTimeRoutineCount], static_cast<void *>(table)) << "the sentinel";
+  EXPECT_FALSE(RunTimeRoutineBuilt(-1));
+  EXPECT_FALSE(RunTimeRoutineBuilt(kRunTimeRoutineCount));
+}
+
+TEST(RunTimeRoutineTableTest, TheUnsupportedSlotsAnswer53ThroughTheTable) {
+  void **table = RunTimeRoutineTable();
+  for (int32 slot : {631, 632, 633}) {
+    auto *routine = reinterpret_cast<int32 (*)(void)>(table[slot]);
+    EXPECT_EQ(routine(), 53) << "slot " << slot;
+  }
+}
+
+TEST(RunTimeRoutineTableTest, TheStartUpCheckPassesAnIntactTable) {
+  CheckRoutineTable();  // returns: the process goes on
+  EXPECT_EQ(RunTimeRoutineTable()[kRunTimeRoutineCount], static_cast<void *>(RunTimeRoutineTable()));
+}
+
+using RunTimeRoutineTableDeathTest = ::testing::Test;
+
+TEST(RunTimeRoutineTableDeathTest, ACorruptedSentinelEndsTheProcessAtTheCheck) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  void **table = RunTimeRoutineTable();
+  EXPECT_EXIT(
+      {
+        table[kRunTimeRoutineCount] = table + 1;
+        CheckRoutineTable();
+      },
+      testing::ExitedWithCode(1), "Callback table is out of sync");
+}
+
+TEST(RunTimeRoutineTableDeathTest, ACallThroughAnEmptySlotEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  void **table = RunTimeRoutineTable();
+  for (int32 slot : {30, 757}) {
+    auto *routine = reinterpret_cast<void (*)(void)>(table[slot]);
+    EXPECT_EXIT(routine(), testing::ExitedWithCode(1), "Call to non existant Zorrel routine") << "slot " << slot;
   }
 }
 }  // namespace

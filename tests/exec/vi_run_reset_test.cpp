@@ -10,6 +10,7 @@
 
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/clump_cleanup.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/subvi.h"
 #include "zr/vi.h"
@@ -24,11 +25,6 @@ MgErr RecordCleanup(UPtr argument) {
   return kErrNone;
 }
 
-struct CleanupEntry {
-  CleanupProcPtr procedure;
-  UPtr argument;
-};
-
 // A callee data space with two table elements, its entry record set up,
 // and a caller of its own data space running on the normal system's
 // first context.
@@ -38,7 +34,6 @@ struct ResetFixture {
   uInt32 callerParams[9] = {};
   VIEntryRec *record;
   QE *caller;
-  CleanupEntry cleanups[4] = {};  // element count + 2
   uInt8 cleanupArg[2];
 
   explicit ResetFixture(ExecCtx *ctx) {
@@ -50,9 +45,9 @@ struct ResetFixture {
     caller->params = callerParams;
     caller->runningCtx = ctx;
     caller->homeCtx = ctx;
-    cleanups[0] = {RecordCleanup, &cleanupArg[0]};
-    cleanups[3] = {RecordCleanup, &cleanupArg[1]};
-    DSField<CleanupEntry *>(callee.bytes, ZR_DS_CLEANUP_TABLE) = cleanups;
+    // Entries 0 and 3 of the table's four (element count + 2).
+    EXPECT_EQ(SetCleanupProcForQE(callee.Root(), RecordCleanup, &cleanupArg[0]), kErrNone);
+    EXPECT_EQ(SetCleanupProcForQE(callee.Element(1), RecordCleanup, &cleanupArg[1]), kErrNone);
     gCleanedUp.clear();
   }
   ~ResetFixture() {
@@ -60,6 +55,7 @@ struct ResetFixture {
     DisposeVIEntryRec(record);
     ResetDSRemove(callee.bytes);
     ResetDSRemove(callerDs.bytes);
+    ReleaseDSClumpRecords(callee.bytes);
   }
   UPtr ds() { return callee.bytes; }
   uInt8 Byte(int32 offset) { return callee.bytes[offset]; }

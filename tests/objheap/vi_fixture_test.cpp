@@ -155,7 +155,7 @@ TEST_F(VIFixtureTest, LibraryAndApplicationCarryTheVIs) {
 
 TEST_F(VIFixtureTest, UnknownNamesHaveNoFixture) {
   EXPECT_FALSE(Fixture("nothing.vi").has_value());
-  EXPECT_EQ(vifix::FixtureNames().size(), 9u);
+  EXPECT_EQ(vifix::FixtureNames().size(), 10u);
 }
 
 // The builder's own choices as the resource manager sees them.

@@ -12,6 +12,7 @@
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/obj_class.h"
+#include "zr/vi_run.h"
 
 namespace {
 
@@ -158,8 +159,10 @@ TEST_F(VIRecordTest, CloseInstrumentResetsDisposesOrMarksClosed) {
   EXPECT_EQ(CloseInstrument(held, 0, 0, 0), kErrNone);
   EXPECT_EQ(held->execState & 0xF, kExecStateRunning) << "held and not forced: left running";
   EXPECT_TRUE(held->instrState & kInstrClosed);
+  // Forced: reset. Its data space never started a run, so the reset finds
+  // nothing to stop and the close does not wait for one.
   EXPECT_EQ(CloseInstrument(held, 0, 0, 1), kErrNone);
-  EXPECT_EQ(held->execState & 0xF, kExecStateIdle) << "forced: reset";
+  EXPECT_EQ(ResetListCount(), 0);
 
   VI *kept = Make(kVIKindTopLevel, "Kept.vi");
   (void)SetPurgeability(kept, 0);

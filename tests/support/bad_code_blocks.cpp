@@ -61,6 +61,7 @@ std::vector<BadCodeBlock> BadCodeBlocks() {
       {"the most negative slot", WithRawEntry([](uint32_t) { return RoutineEntry(kCodeHeaderSize + 1, INT32_MIN); })},
       {"empty slot 30", WithRawEntry([](uint32_t) { return RoutineEntry(kCodeHeaderSize + 1, 30); })},
       {"empty slot 692", WithRawEntry([](uint32_t) { return RoutineEntry(kCodeHeaderSize + 1, 692); })},
+      {"slot 702, not built yet", WithRawEntry([](uint32_t) { return RoutineEntry(kCodeHeaderSize + 1, 702); })},
       {"relocated word straddling the block's end",
        WithRawEntry([](uint32_t n) { return RelocationBlock({n - 2}, n); })},
       {"relocated word in a page past the block",

@@ -42,6 +42,31 @@ Bytes DefaultData(size_t slots) {
   return data.Done();
 }
 
+// smallest.vi's data space: the header, the layout record and the
+// parameter table's room as opaque blocks, the empty connector cluster,
+// source and destination.
+Bytes SmallestDataSpaceMap() {
+  return tdb::Cluster({tdb::Opaque(int32_t(kDataSpaceHeaderSize), 4), tdb::Opaque(48 * 4, 4), tdb::Opaque(7 * 4, 4),
+                       tdb::Cluster({}), tdb::Scalar(kI32), tdb::Scalar(kI32)})
+      .Stored();
+}
+
+Bytes SmallestVI() {
+  const std::string name = "smallest.vi";
+  flat::Builder data;
+  data.Raw(Bytes(kDataSpaceHeaderSize + 48 * 4 + 7 * 4, 0));
+  data.I32(0).I32(0);
+  VIBuilder vi;
+  vi.Settings(VISettings())
+      .ConnectorPane(EmptyPane())
+      .DataSpaceMap(SmallestDataSpaceMap())
+      .DefaultData(data.Done())
+      .Code(SmallestCode().Build())
+      .VILinks(LinkInfoBytes({Owner("ZRIN", name)}))
+      .DataSpaceLinks(LinkInfoBytes({Owner("VIDS", name)}));
+  return vi.Build();
+}
+
 Bytes MinVI(const std::string &name, const Bytes &pane) {
   return VIBuilder().Settings(NoCodeSettings()).ConnectorPane(pane).VILinks(LinkInfoBytes({Owner("ZRIN", name)})).Build();
 }
@@ -129,8 +154,40 @@ CodeBuilder Slot631Code() {
   return code;
 }
 
+CodeBuilder SmallestCode() {
+  constexpr int32_t kFillStdVIProcsSlot = 446;
+  constexpr int32_t kMoveBlockSlot = 500;
+  CodeBuilder code;
+  code.Label("init")                               // void init(UPtr ds), cdecl
+      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]: the data space
+      .Emit({0x50})                                // push eax
+      .Emit({0xE8})                                // call FillStdVIProcs
+      .Routine(kFillStdVIProcsSlot)
+      .Emit({0x83, 0xC4, 0x04})                    // add esp, 4
+      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]
+      .Emit({0x8B, 0x80, 0xD4, 0x00, 0x00, 0x00})  // mov eax, [eax + 212]: the procedure table
+      .Emit({0xC7, 0x40, 0x40})                    // mov dword [eax + 64], imm32: entry 16 is
+      .Relocated("diagram")                        //   the diagram
+      .Emit({0xC3});                               // ret
+  code.Label("diagram")                            // EAX element, EBX context, EBP data space
+      .Emit({0x6A, 0x04})                          // push 4
+      .Emit({0x8D, 0x8D, 0x30, 0x02, 0x00, 0x00})  // lea ecx, [ebp + 560]: destination
+      .Emit({0x51})                                // push ecx
+      .Emit({0x8D, 0x8D, 0x2C, 0x02, 0x00, 0x00})  // lea ecx, [ebp + 556]: source
+      .Emit({0x51})                                // push ecx
+      .Emit({0xE8})                                // call MoveBlock
+      .Routine(kMoveBlockSlot)
+      .Emit({0x83, 0xC4, 0x0C})                    // add esp, 12
+      .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
+      .Emit({0x8B, 0x40, 0x0C})                    // mov eax, [eax + 12]: its entry, which ends the run
+      .Emit({0xC3})                                // ret
+      .Initialiser("init");
+  return code;
+}
+
 std::vector<std::string> FixtureNames() {
   std::vector<std::string> names = kVINames;
+  names.push_back("smallest.vi");  // not in the library: a top-level VI of its own
   names.push_back("fixtures.qrb");
   names.push_back("fixtures.exe");
   return names;
@@ -144,6 +201,7 @@ std::optional<Bytes> Fixture(const std::string &name) {
   if (name == "callee-ds.vi") return CodeVI(name, OneI32Pane(), 1, ReturnZeroCode().Build()).Build();
   if (name == "caller-ds.vi") return CallerDataSpaceVI();
   if (name == "slot631.vi") return CodeVI(name, EmptyPane(), 3, Slot631Code().Build()).Build();
+  if (name == "smallest.vi") return SmallestVI();
   if (name == "fixtures.qrb") return Library(kVINames);
   // The launcher's own bytes do not matter to a reader of the appended
   // library; a short stand-in keeps the file small.

@@ -19,7 +19,15 @@
 //                  mov ecx, imm32; call ecx, stores both results at data-space
 //                  offsets 336 and 340 and its own relocated address at 344,
 //                  and returns 0
-//   fixtures.qrb   a VI library of every VI above
+//   smallest.vi    the smallest runnable VI: a data space of the header,
+//                  the layout record (48 words), room for the parameter
+//                  table (7 words), the empty connector cluster and two
+//                  I32 (source and destination); an initialiser that fills
+//                  the standard procedures (slot 446) and sets entry 16 to
+//                  the diagram; a diagram that copies the source into the
+//                  destination with MoveBlock (slot 500) and returns to its
+//                  element's entry
+//   fixtures.qrb   a VI library of every VI above but smallest.vi
 //   fixtures.exe   an application file: a stand-in launcher with that
 //                  library appended
 #pragma once
@@ -40,6 +48,12 @@ constexpr uint32_t kSlot631CallResult = 336;
 constexpr uint32_t kSlot631RegisterCallResult = 340;
 constexpr uint32_t kSlot631OwnAddress = 344;
 constexpr int32_t kNotSupportedSlot = 631;
+constexpr uint32_t kSmallestLayoutRecord = 336;
+constexpr uint32_t kSmallestParamTable = 528;
+constexpr int32_t kSmallestConnectorsIndex = 3;  // type-map element of the connectors
+constexpr uint32_t kSmallestSource = 556;
+constexpr uint32_t kSmallestDestination = 560;
+constexpr uint32_t kSmallestDataSpaceSize = 564;
 
 // Every fixture name, VIs first, then the library and the application.
 std::vector<std::string> FixtureNames();
@@ -48,6 +62,8 @@ std::optional<Bytes> Fixture(const std::string &name);
 
 // The code of slot631.vi, with its labels "init" and "clump".
 CodeBuilder Slot631Code();
+// The code of smallest.vi, labels "init" and "diagram".
+CodeBuilder SmallestCode();
 // The code of callee-ds.vi and caller-ds.vi, labels "init" and "clump".
 CodeBuilder ReturnZeroCode();
 

@@ -4,6 +4,8 @@
 // array (one run-queue pointer per element, a DS pointer block).
 #pragma once
 
+#include <vector>
+
 #include "zr/exec_abi.h"
 #include "zr/run_time_cleanup.h"
 
@@ -16,5 +18,13 @@
 // The procedure registered for an element and its argument: false when
 // none is.
 bool CleanupProcOfQE(const QE *element, CleanupProcPtr *procedure, UPtr *argument);
+// Takes every registered procedure out of the data space's table, in
+// entry order, for the caller to run once after it released the rights
+// lock, which it holds for this call.
+struct CleanupCall {
+  CleanupProcPtr procedure;
+  UPtr argument;
+};
+std::vector<CleanupCall> TakeDSCleanupProcs(UPtr ds);
 // Frees the data space's clean-up table and per-clump queue array.
 void ReleaseDSClumpRecords(UPtr ds);

@@ -104,3 +104,69 @@ int32 DlgScriptPrefsPagesOpened(void);
 Path DlgScriptLastPrefsFolder(void);  // owned by the script
 // The next scripted alert answer, or the fallback when none is left.
 int32 DlgScriptTakeAlertAnswer(int32 fallback);
+
+// ---------------------------------------------------------------------
+// The VI-state services that running VIs use. States are the low 4 bits
+// of execState (zr/vi_run.h); only their order of calls is the run's.
+// Non-zero when the VI may not run (no runnable code, or broken).
+int32 VIPrepareRun(VI *vi, Bool32 topLevel);
+// Low two bits 2 (run top level), keeping the reservation bit.
+void VIMarkRunning(VI *vi);
+// Low two bits 1 (idle), keeping the reservation bit.
+void VIMarkIdle(VI *vi);
+// Mode 0 reserves (state bit 4, count + 1: the new count); mode 1 ends a
+// reservation display (nothing to show: the count).
+int32 VIReserve(VI *vi, int32 mode);
+// Count - 1 (never below 0); at 0 the VI is idle and unreserved: the new
+// count.
+int32 VIUnreserve(VI *vi);
+void VISetSuspended(VI *vi);   // state 7
+void VISetRetrying(VI *vi);    // state 9
+void VISetResuming(VI *vi);    // state 12
+void VISetPausedByCaller(VI *vi);
+// Whether a caller of the VI, or a caller of one, is paused by its caller
+// or suspended.
+bool VICallerPaused(VI *vi);
+// Whether a suspended VI can be resumed (it is in state 7).
+bool VIResumable(const VI *vi);
+void VIPauseOn(VI *vi);   // instrState 0x400
+void VIPauseOff(VI *vi);
+void VIClearDebugFlag(VI *vi);  // instrState 0x40
+// No panel is locked yet.
+bool VIPanelIsLocked(const VI *vi);
+void UpdateVIWindowStyle(VI *vi);
+void ReleaseKeyFocus(VI *vi);
+// The alert that lists a VI's missing or broken subVIs.
+void ShowMissingSubVIsAlert(VI *vi);
+// Runs the clean-up procedures registered for the VI's top-level run.
+void RunCleanupProcs(VI *vi);
+// Dialog VIs: the panel-only VIs of dialogs.
+bool IsDialogKindVI(const VI *vi);
+
+// Dialogs loaded from the engine's resources. None can be drawn yet: a
+// load fails unless a test scripted it to succeed; a loaded dialog records
+// what was done to it.
+struct DialogRec {
+  int32 id;
+  bool shown;
+  bool onScreen;  // false while placed off screen
+  int32 moves;
+  int32 steps;
+  char text[256];  // of the one text control set
+  int32 textControl;
+};
+typedef DialogRec *DialogRef;
+DialogRef DlgLoad(int32 id);
+void DlgSetCtrlText(DialogRef dlg, int32 control, const char *text);
+void DlgMoveOffScreen(DialogRef dlg);
+void DlgMoveToCentre(DialogRef dlg);
+void DlgShow(DialogRef dlg);
+void DlgBoxStep(DialogRef dlg);
+void DlgUnload(DialogRef dlg);
+// The busy cursor: shown (step) and restored.
+void BusyCursorStep(void);
+void BusyCursorRestore(void);
+// The script: the next count loads succeed; what the last loaded dialog
+// ended as (kept after its unload until the next load).
+void DlgScriptLoads(int32 count);
+const DialogRec *DlgScriptLastDialog(void);

@@ -215,6 +215,9 @@
 // also cleared at load for VIs saved before 0x05008007).
 #define ZR_DS_SYSTEM_INDEX 260
 #define ZR_DS_CLUMP_QUEUES 264
+// The row of the priority-by-group system table for the data space's
+// current priority (set by priority propagation).
+#define ZR_DS_LOOKUP_ROW 268
 #define ZR_DS_OLD_VI_WORD 272
 // The front-panel data-controller table (its count and its address in the
 // data space), the data space a proxy stands for (VI kind 8), the data

@@ -10,10 +10,13 @@ typedef MgErr (*CleanupProcPtr)(UPtr argument);
 enum : int32 {
   kCleanupRemove = 0,      // remove the registration of procedure and argument
   kCleanupOnVIFinish = 2,  // run when the calling top-level VI finishes
+  kCleanupOnElementReset = 6,  // the calling element's entry: run when its data space is reset
 };
 
 // Non-zero when a registration was made (mode 2; a procedure and argument
-// already registered are not registered twice) or removed (mode 0), else 0.
+// already registered are not registered twice), removed (mode 0), or set
+// or cleared (mode 6, null procedure: clear) for the calling thread's
+// current element, else 0.
 ZR_EXPORT int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode);
 // Runs, once, every procedure registered for the current top-level VI and
 // forgets them: the execution engine calls this when the VI finishes.

@@ -3,6 +3,7 @@
 // interface between compiled code and the engine.
 #pragma once
 
+#include "zr/occurrences.h"
 #include "zr/types.h"
 
 constexpr int32 kRunTimeRoutineCount = 777;
@@ -49,17 +50,23 @@ enum RunTimeSlot : int32 {
   kSlotEnqPrRunQ = 435,
   kSlotResetDS = 436,
   kSlotUnitAccess = 437,
+  kSlotGetSetZRInfo = 441,
   kSlotSubroutineEnter = 443,
   kSlotSubroutineExit = 444,
   kSlotHardWaitUntil = 445,
   kSlotFillStdVIProcs = 446,
+  kSlotGeneratedCodeFailure = 451,
   kSlotInitDSLayout = 452,
   kSlotReleaseDSBuffers = 453,
   kSlotSetDefaultsAndShow = 454,
+  kSlotOpenPanelOnCall = 457,
+  kSlotOccurWaitTimeout = 484,
+  kSlotOccurWaitOrAt = 485,
   kSlotLockFlat = 490,
   kSlotUnlockUnflat = 491,
   kSlotClearMem = 498,
   kSlotSwapBlock = 499,
+  kSlotMoveBlock = 500,
   kSlotConvertNum = 516,
   kSlotLStrToPOrCStr = 517,
   kSlotPOrCStrToLStr = 518,
@@ -102,6 +109,47 @@ enum RunTimeSlot : int32 {
   kSlotStopExtraESystem = 763,
 };
 
-// The table of kRunTimeRoutineCount routine addresses, filled on the first
-// call (thread-safe); slots whose routine is not built yet hold NULL.
+// The table of kRunTimeRoutineCount routine addresses and, after them, a
+// sentinel word that holds the table's own address. It is filled once, on
+// the first call (thread-safe), and not written again. Every slot holds a
+// routine of the engine's code: its routine, NonExistentRoutine for the
+// slots that have none, or RoutineNotBuilt for those whose routine this
+// engine does not offer yet.
 void **RunTimeRoutineTable();
+
+// The routine of the slots that have none: compiled code never calls it,
+// so a call ends the process.
+extern "C" [[noreturn]] void NonExistentRoutine(void);
+// The mark of a slot whose routine is not built yet. Code that names such
+// a slot is not activated (the VI is not runnable), so the routine is
+// never reached; a call ends the process like one of an empty slot.
+extern "C" [[noreturn]] void RoutineNotBuilt(void);
+// Whether slot lies in the table and holds a routine that code may call:
+// false for an empty slot and for one whose routine is not built yet, so
+// that activation refuses code that names either.
+bool RunTimeRoutineBuilt(int32 slot);
+// Start-up check: a table whose sentinel is not its own address ends the
+// process ("Callback table is out of sync").
+void CheckRoutineTable(void);
+
+// The engine's information record that GetSetZRInfo operation 4 answers.
+struct ZRInfoRecord {
+  uInt32 version;  // the engine version word
+  int32 routineCount;
+  void **routineTable;
+};
+// The per-thread information routine (slot 441), on the calling thread's
+// execution context, whose info slot points at a word: 0 reads the word,
+// 1 stores value into it and answers the old word, 2 points the slot at
+// value (answers 0), 3 answers the slot's pointer advanced by one word, 4
+// the information record's address. Any other operation, and 0 and 1 on a
+// thread without a context or with an empty slot, answer 0.
+ZR_EXPORT int32 GetSetZRInfo(int32 operation, int32 value);
+// Routines of the engine core reached only through the table: 451 reports
+// a failed check of generated code (file: the VI's name, line: the code)
+// and answers 0; 484 arms a handler with a time-out; 485 arms one and,
+// when that worked and a timed occurrence is given, fires that occurrence
+// at time: the first non-zero result.
+extern "C" int32 GeneratedCodeFailure(UPtr ds, int32 code);
+extern "C" MgErr OccurWaitTimeout(OccurHdlr handler, int32 ignorePast, int32 timeout);
+extern "C" MgErr OccurWaitOrAt(OccurHdlr handler, int32 ignorePast, Occurrence timed, uInt32 time);

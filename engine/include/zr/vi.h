@@ -147,6 +147,7 @@ struct VI {
   int16 panelWindowCount = 0;      // the two window counters: open panel and diagram windows
   int16 diagramWindowCount = 0;
   int32 currentProxyCaller = 0;    // index+1 in proxyCallers of the caller running it, 0 for none
+  int32 reservations = 0;          // reservations for calls under running top-level VIs
 
   // Links between VIs.
   PtrList<VI *> callers;       // filled by the linker

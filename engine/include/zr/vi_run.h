@@ -1,18 +1,96 @@
-// Running and resetting VIs, as far as opening and closing them needs.
+// Running, pausing, aborting and resetting VIs; the code messages into a
+// data space's procedure table; what runs hand to the main thread.
 #pragma once
 
 #include "zr/types.h"
 
 struct VI;
+struct WEventRec;
 
-// Starts the VI: 0 when it runs. 1003 for a VI without runnable code;
-// 1000 while no VI can run (the execution kernel starts no VI yet).
-[[nodiscard]] MgErr RunVI(VI *vi, int32 options);
-// Stops a running VI and makes it idle; with wait, returns once it is.
+// Execution states (the low 4 bits of a VI's execState): the public state
+// in the low two bits, 4 added while reserved for calling under a running
+// top-level VI, 8 while paused by a caller; 7, 9 and 12 belong to
+// suspended calls.
+enum : int32 {
+  kVIStateBad = 0,
+  kVIStateIdle = 1,
+  kVIStateRunTopLevel = 2,
+  kVIStateRunning = 3,
+  kVIStateReserved = 4,
+  kVIStateSuspended = 7,
+  kVIStatePausedByCaller = 8,
+  kVIStateRetrying = 9,
+  kVIStateResuming = 12,
+};
+inline int32 VIExecStateOf(const int32 execState) { return execState & 0xF; }
+// instrState bits of running: 0x400 pause on (the pause button), 0x40
+// debugging flag, 0x400800 refuse a run.
+enum : uInt32 { kInstrPaused = 0x400, kInstrDebugFlag = 0x40, kInstrRefusesRun = 0x400800 };
+// viFlags2 bits that keep a VI on the local engine when a target is attached.
+constexpr uInt32 kVI2RunLocally = 0xC000000;
+enum : MgErr {
+  kErrVINotRunnable = 1000,
+  kErrPanelNotOpen = 1001,
+  kErrPanelControl = 1002,
+  kErrVIBroken = 1003,
+  kErrNoTarget = 1026,
+  kErrWrongVIKind = 1035,
+};
+// Run modes: -1 always runs on the local engine.
+constexpr int32 kRunModeLocal = -1;
+
+// The execution-target manager: each call goes to the local executor
+// while no target is attached. RunVI starts the VI of the data space (or
+// continues it, with continueFlag); the VI form runs the VI's own data
+// space without continuing.
+[[nodiscard]] MgErr RunVI(UPtr ds, Bool32 continueFlag, int32 mode);
+[[nodiscard]] MgErr RunVI(VI *vi, int32 mode);
+MgErr PauseVIByManager(VI *vi);
+MgErr AbortVIByManager(VI *vi);
+void ClearDebugByManager(VI *vi);
+
+// The local executor's steps.
+[[nodiscard]] MgErr DoRunCommand(UPtr ds, Bool32 continueFlag, int32 mode);
+[[nodiscard]] MgErr StartVI(UPtr ds);
+[[nodiscard]] MgErr LocalGoRights(VI *vi, UPtr ds);
+void StartRootClump(UPtr ds, int32 priority, Bool32 schedule);
+void StartVIUnchecked(UPtr ds);
+void ContinueVI(VI *vi);
+void ResumeVI(VI *vi);
+[[nodiscard]] MgErr AbortVI(UPtr ds, Bool32 wait);
+void AbortButtonAction(VI *vi);
+MgErr PauseButtonAction(VI *vi);
+void ClearDebugAction(VI *vi);
+// States 2, 7, 9 and 12.
+bool IsVIBusy(const VI *vi);
+// Reserves the VI's subVIs, last to first, going into a subVI whose
+// reservation count became 1; UnreserveSubVIs undoes it.
+void ReserveSubVIs(VI *vi);
+void UnreserveSubVIs(VI *vi);
+
+// Resets. Reset stops the run of the data space (its root element, or the
+// whole data space in state 9); with wait it returns once every started
+// reset completed (WaitReset). The VI form resets the VI's own data space.
+MgErr Reset(UPtr ds, Bool32 wait);
 MgErr Reset(VI *vi, Bool32 wait);
+// Runs until every reset completed, showing the reset dialog once the
+// reset lasts longer than the configured delay.
+void WaitReset(VI *vi);
+// One pass over the reset list: parked elements of resetting data spaces
+// go back to their queues, complete data spaces leave the list. True when
+// the list is empty.
+bool ResetsComplete(void);
+// Elements of the data space in state 2, 3 or 4 go back on their running
+// context's queue in state 0; true when no element is marked any more.
+bool RequeueResetElements(UPtr ds);
+// The source of milliseconds WaitReset measures the dialog's delay with
+// (null: MilliSecs).
+typedef uInt32 (*MilliSecsSource)(void);
+void SetWaitResetClock(MilliSecsSource source);
 
-// Gives the data spaces of a top-level VI (kinds 2 and 10) the VI's
-// priority and execution system.
+// Gives every data space of a top-level VI (kinds 2 and 10) the highest
+// priority of the data spaces that call it, starting the threads that
+// priority needs; the VI's subVIs follow.
 void PropagatePriority(VI *vi);
 // Resets: ResetDS (routine 436, the standard entry 3) marks the data
 // space entered by record as being reset by element (null: a reset
@@ -24,6 +102,24 @@ struct QE;
 struct VIEntryRec;
 extern "C" int32 ResetDS(QE *element, VIEntryRec *record);
 void CodeResetMsg(UPtr ds, QE *element);
+// The other code messages: every one first refuses a VI without runnable
+// code (Go, Retry, Resume and Reset with a DWarn and nothing done, the
+// others with 2); a missing table or entry answers 1.
+void CodeGoMsg(UPtr ds, QE *element);
+QE *CodeRetryMsg(UPtr ds, QE *element);
+QE *CodeResumeMsg(UPtr ds, QE *element);
+[[nodiscard]] MgErr CodeDCOCopyInMsg(UPtr ds, int32 index, int32 argument);
+[[nodiscard]] MgErr CodeDCOCopyOutMsg(UPtr ds, int32 index, void *buffer);
+[[nodiscard]] MgErr CodeReleaseBuffersMsg(UPtr ds);
+[[nodiscard]] MgErr CodeValidateMsg(UPtr ds);
+[[nodiscard]] MgErr CodeReportErrorMsg(UPtr ds, QE *element, int32 code, int32 source);
+[[nodiscard]] MgErr CodeCheckMsg(UPtr ds);
+[[nodiscard]] MgErr CodeControllerDefaultMsg(UPtr ds, int32 index);
+[[nodiscard]] MgErr CodeLastReleaseMsg(UPtr ds);
+// Readies the procedure table of a data space: entry 17 (the code's
+// initialiser, the code's start plus its first word when empty) is called
+// with the data space, and fills the table. 0, or 1 without initialiser.
+MgErr CodeInitCodePtrsMsg(UHandle ds);
 // The data spaces whose reset has started and not completed: an insert
 // answers false when the data space is there already; a removal takes
 // every occurrence out.
@@ -31,8 +127,9 @@ bool ResetListInsert(UPtr ds);
 bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
-// Readies a data space for its code (the code message of procedure entry
-// 5): 2 for a VI without runnable code, else 0.
+// Readies a data space for its code: its priorities, execution system and
+// system index from the VI. 2 for a VI without runnable code (its table is
+// cleared), else 0; the layout (entry 5) follows with PrepareDSElements.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
 // Entry 12 of the procedure table: every control takes its default. The
 // argument goes to a target layer. 2 for a VI without runnable code, 1
@@ -64,3 +161,19 @@ void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
 // Shows a subVI call on its panel: type 8 entry, 4 exit. The shown-as-
 // running byte follows at once; the panel is told on the main thread.
 void UpdatePanelRunState(ExecCtx *ctx, VI *vi, int32 type, UPtr ds);
+
+// The main thread's handlers of the codes above, and of code 18 (an abort
+// asked for remotely, object: the VI) and 22 (object: a VI reference to
+// destroy, not built yet). HandleRunCode takes any of them: false for
+// another code.
+enum : int32 { kRunCodeRemoteAbort = 18, kRunCodeDestroyVIRef = 22 };
+bool HandleRunCode(const WEventRec *event);
+void VIFinishedOnUI(UPtr ds);
+// 1 when the pause was taken (the VI is suspended), 0 when a reset met it.
+int32 PauseOnUI(UPtr ds);
+void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count);
+void FinishCallOnUI(UPtr ds, QE *element);
+void PanelRunStateOnUI(UPtr ds, int32 type);
+// Routine 457: opens the VI's panel unless the VI is reentrant.
+extern "C" void OpenPanelOnCall(UPtr ds);
+void MarkPanelAndClearDebug(VI *vi);

@@ -1,0 +1,214 @@
+// What runs of VIs hand to the main thread, handled there: the end of a
+// top-level run, a call that suspends, a run's error report, a call
+// finished with work for the main thread, a panel showing a call, and the
+// opening and closing of a callee's panel around a call. Events carry the
+// data space's run count at posting; a handler that finds it changed (a
+// reset came in between) leaves the event's element alone.
+#include <cstdio>
+
+#include "exec/exec_internal.h"
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/ds_buffers.h"
+#include "zr/editor.h"
+#include "zr/events.h"
+#include "zr/memory.h"
+#include "zr/panel_windows.h"
+#include "zr/strings.h"
+#include "zr/subvi.h"
+#include "zr/vi.h"
+#include "zr/vi_run.h"
+
+namespace {
+constexpr uInt8 kStateWaitOpen = 3;
+constexpr uInt8 kStateWaitClose = 4;
+constexpr uInt8 kStateServing = 1;
+constexpr int32 kErrCancelledRun = 43;
+
+VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
+ThMutex *Rights(UPtr ds) { return DSEntryRecord(ds)->rights; }
+QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
+int32 RunCount(UPtr ds) { return DSField<int32>(ds, ZR_DS_RUN_COUNT); }
+
+void EnQRunning(QE *qe) {
+  if (qe->runningCtx && qe->runningCtx->preq)
+    EnQ(qe->runningCtx->preq, qe);
+  else
+    SchedQE(qe);
+}
+
+void UnreserveAfterRun(UPtr ds, VI *vi) {
+  DSReserveUnreserve(ds, false);
+  VIMarkIdle(vi);
+  UnreserveSubVIs(vi);
+}
+
+// Codes 1 and 2: a callee's element parked until its panel opened or
+// closed. A stale event (the run count moved on) or an element no longer
+// parked is left alone: the reset that moved the count requeues it.
+void PanelAroundCall(UPtr ds, QE *qe, int32 count, bool open) {
+  if (!qe || RunCount(ds) != count) return;
+  if (qe->state != (open ? kStateWaitOpen : kStateWaitClose)) return;
+  qe->state = kStateServing;
+  VI *vi = VIOf(ds);
+  if (open) {
+    if (qe->kind != kQEKindResetting && OpenFrontPanel(vi, 0, 0, 1)) DSField<uInt8>(ds, ZR_DS_OPENED_FOR_CALL) = 1;
+  } else {
+    CloseVIFrontPanel(vi);
+  }
+  SchedQE(qe);
+}
+
+// The bytes the data-space zone holds (0 when its statistics fail).
+int32 DSZoneBytes() {
+  MemStatRec stats{};
+  return DSMemStats(&stats) == kErrNone ? stats.totAllocSize : 0;
+}
+}  // namespace
+
+void VIFinishedOnUI(UPtr ds) {
+  VI *vi = VIOf(ds);
+  bool aborted;
+  {
+    ExecLockHold hold(Rights(ds));
+    aborted = DSField<uInt8>(ds, ZR_DS_ABORTED) != 0;
+  }
+  if (vi->kind == kVIKindProxyCaller) {
+    if (!aborted) return;
+    ExecLockHold hold(Rights(ds));
+    DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
+    DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
+    EntryElement(ds)->kind = 0;
+    EntryElement(ds)->state = 0;
+    return;
+  }
+  if (aborted || !(vi->instrState & kInstrPaused) || VIPanelIsLocked(vi)) {
+    vi->instrState &= ~kInstrPaused;
+    {
+      ExecLockHold hold(Rights(ds));
+      if (aborted) DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
+      DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
+    }
+    UnreserveAfterRun(ds, vi);
+    RunCleanupProcs(vi);
+    return;
+  }
+  // The pause button was down at the end of a normal run: it starts over.
+  {
+    ExecLockHold hold(Rights(ds));
+    DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
+  }
+  RunCleanupProcs(vi);
+  DSReserveUnreserve(ds, false);
+  DSReserveUnreserve(ds, true);
+  StartRootClump(ds, vi->priority, 1);
+}
+
+int32 PauseOnUI(UPtr ds) {
+  VI *vi = VIOf(ds);
+  QE *entry = EntryElement(ds);
+  int32 result;
+  {
+    ExecLockHold hold(Rights(ds));
+    QE *table = DSField<QE *>(ds, ZR_DS_ELEMENTS);
+    for (int32 i = 0; table && i < DSField<int32>(ds, ZR_DS_ELEMENT_COUNT); ++i) table[i].kind = 0;
+    if (entry->kind == kQEKindResetting && !DSField<uInt8>(ds, ZR_DS_RESET_WITHOUT_ELEMENT)) {
+      entry->state = kQEStateFailed;
+      result = 0;
+    } else {
+      if (entry->kind == kQEKindResetting) entry->state = 0;
+      DSField<uInt8>(ds, ZR_DS_PENDING_BREAK) = 1;
+      result = 1;
+    }
+  }
+  if (result == 1) {
+    VISetSuspended(vi);
+    ExecLockHold hold(Rights(ds));
+    ++DSField<int32>(ds, ZR_DS_RUN_COUNT);
+    entry->kind = 0;
+  } else {
+    VISetResuming(vi);
+  }
+  return result;
+}
+
+void ReportRunErrorOnUI(UPtr ds, QE * /*element*/, int32 code, int32 /*source: no node names yet*/, int32 count) {
+  const int32 now = RunCount(ds);
+  if (now != count && now != count + 1) return;
+  VI *vi = VIOf(ds);
+  if (vi->kind != kVIKindProxyCaller && code != kErrCancelledRun) {
+    char name[256] = "";
+    PToCStr(VIName(vi), name);
+    char message[320];
+    snprintf(message, sizeof message, "Error %ld occurred in \"%s\".", long(code), name);
+    OneButtonAlert(message, "OK");
+  }
+  if (RunCount(ds) == count || RunCount(ds) == count + 1) (void)Reset(ds, 0);
+}
+
+void FinishCallOnUI(UPtr ds, QE *element) {
+  uInt8 &request = DSField<uInt8>(ds, ZR_DS_DEALLOC_REQUEST);
+  if (request || AnxiousDeallocation()) {
+    const int32 before = DSZoneBytes();
+    (void)CodeReleaseBuffersMsg(ds);
+    DPrintf("Anxious deallocation recovered %d bytes.", int(before - DSZoneBytes()));
+    DSField<uInt8>(ds, ZR_DS_BUFFERS_RELEASED) = 1;
+    request &= uInt8(~1u);
+  }
+  if (element) EnQRunning(element);
+}
+
+void PanelRunStateOnUI(UPtr ds, int32 /*type*/) {
+  VI *vi = VIOf(ds);
+  if (VICallerPaused(vi))
+    VISetPausedByCaller(vi);
+  else
+    (void)VIReserve(vi, 1);
+}
+
+extern "C" void OpenPanelOnCall(UPtr ds) {
+  VI *vi = ds ? VIOf(ds) : nullptr;
+  if (vi && !(vi->viFlags & kVIReentrant)) (void)OpenFrontPanel(vi, 0, 0, 1);
+}
+
+void MarkPanelAndClearDebug(VI *vi) { VIClearDebugFlag(vi); }
+
+bool HandleRunCode(const WEventRec *event) {
+  const int32 code = event->GetI32(kVIEventCode);
+  void *object = event->GetPtr(kVIEventObject);
+  const int32 w1 = event->GetI32(kVIEventWords);
+  const int32 w2 = event->GetI32(kVIEventWords + 4);
+  const int32 w3 = event->GetI32(kVIEventWords + 8);
+  UPtr ds = static_cast<UPtr>(object);
+  QE *element = reinterpret_cast<QE *>(intptr_t(w1));
+  switch (code) {
+    case kRunCodeOpenPanel:
+    case kRunCodeClosePanel:
+      PanelAroundCall(ds, element, w3, code == kRunCodeOpenPanel);
+      return true;
+    case kRunCodeFinished:
+      VIFinishedOnUI(ds);
+      return true;
+    case kRunCodeSuspend:
+      (void)PauseOnUI(ds);
+      return true;
+    case kRunCodeRunError:
+      ReportRunErrorOnUI(ds, nullptr, w1, w2, w3);
+      return true;
+    case kRunCodePanelRunState:
+      PanelRunStateOnUI(ds, w2);
+      return true;
+    case kRunCodeFinishCall:
+      FinishCallOnUI(ds, element);
+      return true;
+    case kRunCodeRemoteAbort:
+      (void)AbortVIByManager(static_cast<VI *>(object));
+      return true;
+    case kRunCodeDestroyVIRef:
+      DPrintf("VI reference 0x%lx not destroyed: the VI entry points are not built yet",
+              (unsigned long)uintptr_t(object));
+      return true;
+    default:
+      return false;
+  }
+}

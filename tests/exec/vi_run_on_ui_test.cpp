@@ -1,0 +1,239 @@
+// What the main thread does with the codes that runs post: the end of a
+// top-level run, a suspending call, stale panel events; and priority
+// propagation from a top-level VI to the subVIs it calls.
+#include <string>
+
+#include "tests/exec/vi_run_fixture.h"
+#include "tests/support/debug_capture.h"
+#include "zr/editor.h"
+#include "zr/run_time_cleanup.h"
+
+namespace {
+
+class RunOnUITest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("token139=0\n");
+    (void)TakePostedRunCodes();
+  }
+  // Posts code for the fixture's data space as a run would and lets the
+  // main event procedure's handler take it.
+  static void PostAndHandle(int32 code, RunVIFixture &f, QE *element) {
+    ASSERT_EQ(PostRunCode(code, f.ds, intptr_t(element), 0), kErrNone);
+    WEventRec event;
+    ASSERT_TRUE(WGetNextEvent(&event));
+    ASSERT_EQ(event.kind, kEvtVIEvent);
+    EXPECT_TRUE(HandleRunCode(&event));
+  }
+};
+
+TEST_F(RunOnUITest, APanelEventOfAnotherRunCountLeavesItsElementParked) {
+  const struct {
+    int32 code;
+    uInt8 parkedState;
+    bool stale;
+  } cases[] = {{kRunCodeOpenPanel, 3, true}, {kRunCodeClosePanel, 4, true},
+               {kRunCodeOpenPanel, 3, false}, {kRunCodeClosePanel, 4, false},
+               {kRunCodeOpenPanel, 4, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.stale ? " stale" : ""));
+    RunVIFixture f(kVIStateRunTopLevel);
+    f.vi.fpHeap = nullptr;  // no panel to open or close
+    QE *entry = f.Entry();
+    entry->state = c.parkedState;
+    entry->kind = kQEKindResetting;  // its panel is not opened
+    ASSERT_EQ(PostRunCode(c.code, f.ds, intptr_t(entry), 0), kErrNone);
+    if (c.stale) ++DSField<int32>(f.ds, ZR_DS_RUN_COUNT);  // a reset came in between
+    WEventRec event;
+    ASSERT_TRUE(WGetNextEvent(&event));
+    EXPECT_TRUE(HandleRunCode(&event));
+    const bool serves = !c.stale && c.parkedState == (c.code == kRunCodeOpenPanel ? 3 : 4);
+    EXPECT_EQ(entry->state, serves ? 1 : c.parkedState);
+    PrEQ *queue = f.Queue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(TakeAll(queue).size(), serves ? 1u : 0u);
+  }
+}
+
+TEST_F(RunOnUITest, AQueuedPanelEventOfAResettingElementIsConsumedByTheResetsCompletion) {
+  RunVIFixture f(kVIStateRunTopLevel);
+  QE *entry = f.Entry();
+  entry->state = 3;
+  entry->kind = kQEKindResetting;
+  ASSERT_EQ(PostRunCode(kRunCodeOpenPanel, f.ds, intptr_t(entry), 0), kErrNone);
+  EXPECT_TRUE(ResetsComplete()) << "nothing is on the reset list";
+  EXPECT_EQ(entry->state, 1);
+  EXPECT_EQ(TakeAll(f.Queue()), std::vector<QE *>{entry});
+  EXPECT_TRUE(TakePostedRunCodes().empty()) << "the event was taken";
+}
+
+MgErr CountCleanup(UPtr argument) {
+  ++*reinterpret_cast<int32 *>(argument);
+  return kErrNone;
+}
+
+TEST_F(RunOnUITest, TheEndOfARunMakesTheVIIdleUnreservedAndCleansUp) {
+  const struct {
+    const char *what;
+    bool aborted, pauseButton, startsOver;
+  } cases[] = {{"a normal end", false, false, false},
+               {"an aborted run", true, false, false},
+               {"aborted with the pause button down", true, true, false},
+               {"a normal end with the pause button down", false, true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunVIFixture f(kVIStateIdle);
+    ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
+    ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+    ASSERT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 1);
+    int32 cleanups = 0;
+    ExecCtx *ui = ExecUIContext();
+    ui->current = f.Root();  // registered from inside the VI's code
+    ASSERT_EQ(RTSetCleanupProc(CountCleanup, reinterpret_cast<UPtr>(&cleanups), kCleanupOnVIFinish), 1);
+    ui->current = nullptr;
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    f.Byte(ZR_DS_ABORTED) = c.aborted ? 1 : 0;
+    if (c.pauseButton) f.vi.instrState |= kInstrPaused;
+
+    PostAndHandle(kRunCodeFinished, f, f.Root());
+    EXPECT_EQ(cleanups, 1);
+    EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0);
+    if (c.startsOver) {
+      EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 8);
+      EXPECT_EQ(f.State(), kVIStateRunTopLevel);
+      EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 1);
+      EXPECT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+    } else {
+      EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+      EXPECT_EQ(f.State(), kVIStateIdle);
+      EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 0);
+      EXPECT_EQ(f.vi.instrState & kInstrPaused, 0u);
+      EXPECT_TRUE(TakeAll(f.Queue()).empty());
+    }
+  }
+}
+
+TEST_F(RunOnUITest, ARunReservesItsSubVIsAndItsEndReleasesThem) {
+  RunVIFixture top(kVIStateIdle);
+  VI sub, subsub;
+  sub.execState = subsub.execState = kVIStateIdle;
+  ASSERT_EQ(top.vi.subVIs.Insert(&sub, 0), kErrNone);
+  ASSERT_EQ(sub.subVIs.Insert(&subsub, 0), kErrNone);
+  ASSERT_EQ(RunVI(top.ds, 0, 0), kErrNone);
+  EXPECT_EQ(sub.reservations, 1);
+  EXPECT_EQ(subsub.reservations, 1);
+  EXPECT_EQ(sub.execState & 0xF, kVIStateIdle | kVIStateReserved);
+  (void)TakeAll(top.Queue());
+  top.Byte(ZR_DS_RUN_STATE) = 1;
+  PostAndHandle(kRunCodeFinished, top, top.Root());
+  EXPECT_EQ(sub.reservations, 0);
+  EXPECT_EQ(subsub.reservations, 0);
+  EXPECT_EQ(sub.execState & 0xF, kVIStateIdle);
+  EXPECT_EQ(subsub.execState & 0xF, kVIStateIdle);
+  (void)top.vi.subVIs.RemoveAt(0);
+  (void)sub.subVIs.RemoveAt(0);
+}
+
+TEST_F(RunOnUITest, ASuspendingCallPausesUnlessAResetMetIt) {
+  const struct {
+    const char *what;
+    uInt8 entryKind, withoutElement;
+    int32 result;
+    uInt8 entryState, pendingBreak;
+    int32 stateAfter, runCountAfter;
+  } cases[] = {{"no reset", 0, 0, 1, 0, 1, kVIStateSuspended, 1},
+               {"a reset by an element", 1, 0, 0, 2, 0, kVIStateResuming, 0},
+               {"a reset without an element", 1, 1, 1, 0, 1, kVIStateSuspended, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunVIFixture f(kVIStateRunning);
+    QE table[2] = {};
+    table[0].kind = table[1].kind = kQEKindResetting;
+    DSField<QE *>(f.ds, ZR_DS_ELEMENTS) = table;
+    DSField<int32>(f.ds, ZR_DS_ELEMENT_COUNT) = 2;
+    f.Entry()->kind = c.entryKind;
+    f.Entry()->state = 9;
+    f.Byte(ZR_DS_RESET_WITHOUT_ELEMENT) = c.withoutElement;
+    EXPECT_EQ(PauseOnUI(f.ds), c.result);
+    EXPECT_EQ(table[0].kind, 0);
+    EXPECT_EQ(table[1].kind, 0);
+    EXPECT_EQ(f.Entry()->state, c.entryKind ? c.entryState : 9);
+    EXPECT_EQ(f.Entry()->kind, c.result == 1 ? 0 : c.entryKind);
+    EXPECT_EQ(f.Byte(ZR_DS_PENDING_BREAK), c.pendingBreak);
+    EXPECT_EQ(f.State(), c.stateAfter);
+    EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RUN_COUNT), c.runCountAfter);
+    DSField<QE *>(f.ds, ZR_DS_ELEMENTS) = nullptr;
+    DSField<int32>(f.ds, ZR_DS_ELEMENT_COUNT) = 0;
+  }
+}
+
+TEST_F(RunOnUITest, AnErrorReportShowsAnAlertAndResetsTheRunItBelongsTo) {
+  const struct {
+    int32 countDelta;  // run count now minus the event's
+    bool reported;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.countDelta);
+    RunVIFixture f(kVIStateRunTopLevel);
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    DSField<int32>(f.ds, ZR_DS_RUN_COUNT) = 10 + c.countDelta;
+    const std::string out = CaptureDebugOutput([&] { ReportRunErrorOnUI(f.ds, nullptr, 7, 0, 10); });
+    EXPECT_EQ(out.find("Error 7 occurred") != std::string::npos, c.reported) << out;
+    EXPECT_EQ(f.Root()->kind, c.reported ? kQEKindResetting : 0);
+  }
+}
+
+class PropagatePriorityTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("token139=1\n");
+  }
+};
+
+bool ThreadsStarted(int32 priority) {
+  PrEQ *preq = ESysPrEQ(ESysLookup(priority, 1));
+  return preq && preq->threads > 0 && preq->contexts && preq->contexts[0] && preq->contexts[0]->thread;
+}
+
+TEST_F(PropagatePriorityTest, CalleesRunAtTheirHighestCallersPriorityAndItsThreadsStart) {
+  RunVIFixture top(kVIStateIdle);
+  RunVIFixture sub(kVIStateIdle, kVIKindSubVI);
+  RunVIFixture low(kVIStateIdle, kVIKindSubVI);  // called by sub
+  top.vi.priority = 3;
+  sub.vi.priority = 1;
+  low.vi.priority = 0;
+  ASSERT_EQ(top.vi.subVIs.Insert(&sub.vi, 0), kErrNone);
+  ASSERT_EQ(sub.vi.callers.Insert(&top.vi, 0), kErrNone);
+  ASSERT_EQ(sub.vi.subVIs.Insert(&low.vi, 0), kErrNone);
+  ASSERT_EQ(low.vi.callers.Insert(&sub.vi, 0), kErrNone);
+  ASSERT_FALSE(ThreadsStarted(3));
+  top.Byte(ZR_DS_PRIORITY) = 0;
+
+  PropagatePriority(&top.vi);
+  EXPECT_EQ(top.Byte(ZR_DS_START_PRIORITY), 3);
+  EXPECT_EQ(top.Byte(ZR_DS_PRIORITY), 3);
+  EXPECT_EQ(sub.Byte(ZR_DS_START_PRIORITY), 1);
+  EXPECT_EQ(sub.Byte(ZR_DS_PRIORITY), 3) << "raised to its caller's";
+  EXPECT_EQ(low.Byte(ZR_DS_PRIORITY), 3) << "and on down the chain";
+  EXPECT_EQ(DSField<int32>(sub.ds, ZR_DS_SYSTEM_INDEX), ESysLookup(3, 1));
+  EXPECT_NE(DSField<const int32 *>(sub.ds, ZR_DS_LOOKUP_ROW), nullptr);
+  EXPECT_EQ(DSField<const int32 *>(sub.ds, ZR_DS_LOOKUP_ROW)[1], ESysLookup(3, 1)) << "the row of priority 3";
+  EXPECT_TRUE(ThreadsStarted(3));
+
+  // From a VI that is not top level nothing propagates.
+  top.vi.priority = 4;
+  top.vi.kind = kVIKindSubVI;
+  PropagatePriority(&top.vi);
+  EXPECT_EQ(top.Byte(ZR_DS_START_PRIORITY), 3);
+  EXPECT_EQ(sub.Byte(ZR_DS_PRIORITY), 3);
+  top.vi.kind = kVIKindTopLevel;
+
+  (void)top.vi.subVIs.RemoveAt(0);
+  (void)sub.vi.callers.RemoveAt(0);
+  (void)sub.vi.subVIs.RemoveAt(0);
+  (void)low.vi.callers.RemoveAt(0);
+}
+
+}  // namespace
