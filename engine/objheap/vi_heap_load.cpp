@@ -129,9 +129,9 @@ MgErr ReadHeap(HeapLoad *load, uInt32 heapType, int32 rsrcId, ResRefnum file, in
   ObjHeap heap = load->heap;
   if (const MgErr err = ObjHeapLoadImage(heap, &oStandardize)) return err;
   load->listed = true;
-  if (heapType == kObjHeapFrontPanel &&
-      ((*heap)->root == 0 || !ObjIsKindOf(heap, (*heap)->root, kClassObjHeapHdrExtension))) {
-    OH_PRINTF("panel heap without its root record");
+  // The root record holds the file for the objects' sub-resources.
+  if ((*heap)->root == 0 || !ObjIsKindOf(heap, (*heap)->root, kClassObjHeapHdrExtension)) {
+    OH_PRINTF("heap without its root record");
     return kErrBadData;
   }
   if (vi->name && vi->name->name) {

@@ -26,7 +26,9 @@ MgErr LoadFPHeapIfNeeded(VI *vi) {
   if (vi->fpHeap) return kErrNone;
   const bool open = vi->openResFile != 0;
   if (!open) {
-    if (const MgErr err = OpenVIFile(vi, &vi->openResFile)) return err;
+    ResRefnum file = 0;
+    if (const MgErr err = OpenVIFile(vi, &file)) return err;
+    vi->openResFile = file;
   }
   int32 status = 0;
   MgErr err = LoadVIHeap(vi, kObjHeapFrontPanel, vi->rsrcId, vi->openResFile, kPanelErrorBase, &status);

@@ -89,7 +89,9 @@ MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool3
   }
   header = reinterpret_cast<TextRecHeader *>(*copy);
   header->text = own;
-  header->flags &= ~kClearedOnLoad;
+  // What the flags say of the text's owner meant something in memory
+  // when the record was saved: the record read now owns its text.
+  header->flags &= ~(kClearedOnLoad | kSharedText);
   std::memset(*copy + kLineTableAt, 0, 4);
   *record = copy;
   return kErrNone;

@@ -101,13 +101,6 @@ class VIHeapLoadTest : public RsrcTest {
     vi->savedRegion = 0;
     return vi;
   }
-  // Disposes a VI the test made, with its heap and types.
-  void DisposeVI(VI *vi, ResRefnum keptFile) {
-    if (vi->openResFile == keptFile) vi->openResFile = 0;
-    std::erase(vis_, vi);
-    if (IsValidVI(vi)) (void)RemoveFromTestSet(vi);
-    DisposeInstrument(vi, 1);
-  }
   // A file the test keeps open; VIs that read it leave it open.
   ResRefnum FileOf(const Bytes &bytes) {
     const std::string name = "vi" + std::to_string(files_++) + ".vi";
@@ -258,15 +251,19 @@ TEST_F(VIHeapLoadTest, OwnerNameRewriteKeepsTheRestOfTheBlock) {
 }
 
 TEST_F(VIHeapLoadTest, AFailureAfterTheObjectsLoadedUnloadsThemAndLeavesNothing) {
+  // One VI for every run (making and disposing VI records is not what is
+  // measured); the type record a failed load registered goes after each.
+  VI *vi = NewLoadingVI();
   const ResRefnum file = FileOf(PanelVI(true).Without("DTHP").Build());
   const auto run = [&] {
-    VI *vi = NewLoadingVI();
     vi->openResFile = file;
+    gZRLoadErrorCode = 0;
     int32 status = 0;
     EXPECT_NE(LoadVIHeap(vi, kFPHP, 0, file, 2, &status), kErrNone);
     EXPECT_EQ(gZRLoadErrorCode, 29);
     EXPECT_EQ(vi->fpHeap, nullptr);
-    DisposeVI(vi, file);
+    if (HasInstrTypeRec(vi)) EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
+    vi->openResFile = 0;
   };
   run();
   const LiveMemory before = ReadLiveMemory();

@@ -104,4 +104,23 @@ TEST_F(TextRecordLoadTest, DamagedRecordsAreRefusedAndLeaveNothing) {
   EXPECT_EQ(record, nullptr);
 }
 
+TEST_F(TextRecordLoadTest, ALoadedRecordOwnsItsTextWhateverTheFileSays) {
+  // The stored flags claim the text belongs to another record: a file may
+  // say so, but a record read from it always has a text of its own.
+  Bytes shared = StoredTextRec("mine");
+  PutBig32(shared, 0, 0x8001);
+  GiveFile(RsrcBuilder().Add("TRec", 1, shared));
+  auto loadAndDispose = [&] {
+    TextRecHandle record = nullptr;
+    ASSERT_EQ(TLoad(file(), nullptr, 1, &record, false), kErrNone);
+    EXPECT_EQ(uInt32(WordAt(record, 0)), 0x0001u);
+    EXPECT_EQ(TextOf(record), "mine");
+    TDispose(record);
+  };
+  loadAndDispose();
+  const LiveMemory before = ReadLiveMemory();
+  loadAndDispose();
+  EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+}
+
 }  // namespace

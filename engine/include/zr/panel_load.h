@@ -141,6 +141,8 @@ MgErr MultiLabelUnload(ObjHeap heap, int32 object);
 MgErr NumericLabelLoad(ObjHeap heap, int32 object);
 MgErr NumericLabelUnload(ObjHeap heap, int32 object);
 MgErr AnnexLoad(ObjHeap heap, int32 object);
+// The root record of a panel heap.
+MgErr HeapRootUnload(ObjHeap heap, int32 object);
 MgErr WizardDataLoad(ObjHeap heap, int32 object);
 MgErr WizardDataUnload(ObjHeap heap, int32 object);
 // The panel and its data controllers.
@@ -216,6 +218,7 @@ inline constexpr PanelClassMethod kPanelClassUnloads[] = {
     {kClassSlide, &SlideUnload},
     {kClassScale, &ScaleUnload},
     {kClassStdTable, &StdTableUnload},
+    {kClassObjHeapHdrExtension, &HeapRootUnload},
 };
 
 // The words of stored objects that hold handles in memory, by class (an
