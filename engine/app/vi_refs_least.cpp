@@ -33,6 +33,25 @@ MgErr CloseLocalVIRef(ZRVIRef *ref) {
 
 constexpr ZRVIRefOps kLocalVIRefOps = {CloseLocalVIRef};
 
+// Closes every open VI reference (vi NULL), or those naming vi. The
+// references of a VI that is going forget it first, so that closing them
+// does not release holds on a record being torn down.
+void CloseVIRefsOf(VI *vi) {
+  UHandle list = nullptr;
+  if (!gVIRefs.viRefs || MCGetCookieList(gVIRefs.viRefs, &list) != kErrNone || !list) return;
+  int32 count = 0;
+  std::memcpy(&count, *list, 4);
+  for (int32 i = 0; i < count; ++i) {
+    Cookie id = 0;
+    std::memcpy(&id, *list + 4 + 4 * i, 4);
+    ZRVIRef *ref = ResolveVIRef(id);
+    if (!ref || (vi && ref->vi != vi)) continue;
+    if (vi) ref->vi = nullptr;
+    (void)ref->ops->close(ref);
+  }
+  AZDisposeHandle(list);
+}
+
 // A registered reference on vi, holding it from purging; its name goes
 // into nameBuffer.
 MgErr NewLocalVIRef(VI *vi, ZRVIRef **out, PStr nameBuffer) {
@@ -99,22 +118,16 @@ MgErr InitVIRefs(void) {
 }
 
 void FinishVIRefs(void) {
-  UHandle list = nullptr;
-  if (gVIRefs.viRefs && MCGetCookieList(gVIRefs.viRefs, &list) == kErrNone && list) {
-    int32 count = 0;
-    std::memcpy(&count, *list, 4);
-    for (int32 i = 0; i < count; ++i) {
-      Cookie id = 0;
-      std::memcpy(&id, *list + 4 + 4 * i, 4);
-      if (ZRVIRef *ref = ResolveVIRef(id)) (void)ref->ops->close(ref);
-    }
-    AZDisposeHandle(list);
-  }
+  CloseVIRefsOf(nullptr);
   gThisApp.id = 0;
   if (gVIRefs.appRefs) (void)MCDisposeJar(gVIRefs.appRefs);
   if (gVIRefs.viRefs) (void)MCDisposeJar(gVIRefs.viRefs);
   if (gVIRefs.lock) (void)ThMutexDestroy(gVIRefs.lock);
   gVIRefs = {nullptr, nullptr, nullptr};
+}
+
+void DisposeVIRefList(VI *vi) {
+  if (vi) CloseVIRefsOf(vi);
 }
 
 ThMutex *VIRefMutex(void) { return gVIRefs.lock; }

@@ -16,6 +16,7 @@
 #include "zr/panel_windows.h"
 #include "zr/vi.h"
 #include "zr/vi_data_space.h"
+#include "zr/vi_refs.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -54,6 +55,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   if (ExecStateIsRunning(vi->execState)) OH_INTERNAL("Disposing VI without calling Reset on it!");
   if (vi->name)
     while (!VIIsPurgeable(vi)) (void)SetPurgeability(vi, 1);
+  DisposeVIRefList(vi);
   (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(vi));
   if (unlink) vi->viFlags3 |= kVI3BeingDisposed;
   if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);

@@ -1,12 +1,13 @@
 // Disposing every VI at shutdown (CleanUpTestSet). From the head of the
 // list, VIs that something still holds are passed over while a further VI
-// follows; the chosen VI is released from its holds and closed, and the
-// purge sweep takes what that freed. Every round takes the chosen VI off
+// follows; the chosen VI is released from its holds, its VI references
+// are closed, it is closed, and the purge sweep takes what that freed. Every round takes the chosen VI off
 // the list, so the loop ends even when callers, proxy callers or holds
 // would otherwise keep a VI in memory.
 #include "objheap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/vi.h"
+#include "zr/vi_refs.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -26,8 +27,10 @@ void CleanUpTestSet(int32 arg) {
     MakePurgeable(vi);
     if (vi->kind == kVIKindProxyCaller) {
       OH_PRINTF("Killing off ProxyCaller VI in CleanUpTestSet() : %p", VIName(vi));
+      if (vi->subVIs.Count() > 0) DisposeVIRefList(*vi->subVIs.At(0));
       DisposeInstrument(vi, 1);
     } else {
+      DisposeVIRefList(vi);
       (void)CloseInstrument(vi, arg, 0, 1);
       // Still listed: held by callers that are not on the list (or by a
       // cycle of callers); it goes all the same.

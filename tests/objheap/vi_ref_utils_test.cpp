@@ -123,6 +123,26 @@ TEST_F(VIRefTest, CloseVIRefTwiceGivesInvalidReference) {
   EXPECT_EQ(CloseVIRef(id), kErrBadVIRef);
 }
 
+// A VI that goes closes the references open on it; the references on
+// other VIs and their holds stay.
+TEST_F(VIRefTest, DisposingAVIClosesTheReferencesOnIt) {
+  VI *going = Make(kVIKindSubVI, "Going.vi");
+  VI *staying = Make(kVIKindSubVI, "Staying.vi");
+  ASSERT_NE(going, nullptr);
+  ASSERT_NE(staying, nullptr);
+  const uInt32 first = OpenByName("Going.vi"), second = OpenByName("Going.vi"), other = OpenByName("Staying.vi");
+  const int32 stayingHolds = staying->purgeability;
+  ASSERT_TRUE(RemoveFromTestSet(going));
+  DisposeInstrument(going, 1);
+  EXPECT_EQ(ResolveVIRef(first), nullptr);
+  EXPECT_EQ(ResolveVIRef(second), nullptr);
+  EXPECT_EQ(CloseVIRef(first), kErrBadVIRef);
+  ASSERT_NE(ResolveVIRef(other), nullptr);
+  EXPECT_EQ(ResolveVIRef(other)->vi, staying);
+  EXPECT_EQ(staying->purgeability, stayingHolds);
+  EXPECT_EQ(CloseVIRef(other), kErrNone);
+}
+
 TEST_F(VIRefTest, CloseVIRefByFlagsAndUseCount) {
   struct Case {
     const char *what;

@@ -75,6 +75,9 @@ static_assert(offsetof(ZRVIRef, flags) == 4 && offsetof(ZRVIRef, id) == 8 && off
 [[nodiscard]] MgErr InitVIRefs(void);
 // Closes every VI reference still open and disposes the jars and the lock.
 void FinishVIRefs(void);
+// Closes the VI references open on a VI that is being disposed; they no
+// longer name it (a later CloseVIRef of their ids gives 1026).
+void DisposeVIRefList(VI *vi);
 // The lock "gVIRefMutex" (NULL before InitVIRefs).
 ThMutex *VIRefMutex(void);
 
