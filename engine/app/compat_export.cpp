@@ -32,6 +32,7 @@
 #include "zr/printf.h"
 #include "zr/resources.h"
 #include "zr/run_time_cleanup.h"
+#include "zr/run_time_routine_table.h"
 #include "zr/sorting.h"
 #include "zr/strings.h"
 #include "zr/thread.h"
@@ -240,7 +241,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1642-1643 */ STUBS2
     /* 1644 */ R(FlatHandleResize),
     /* 1645-1648 */ STUBS4
-    /* 1649 */ STANDIN(1649),
+    /* 1649 */ R(GetSetZRInfo),
     /* 1650-1675 */ STUBS16 STUBS8 STUBS2
     /* 1676 */ R(InterruptSafeOccur),
     /* 1677-1678 */ STUBS2
@@ -298,7 +299,6 @@ const CompatStandIn kStandIns[] = {
     {1568, "InstallBVTagList"},
     {1585, "CallChain"},
     {1588, "VGetAllOpenSessions"},
-    {1649, "GetSetZRInfo"},
     {1724, "SesnToCookie"},
     {1729, "ICreatePCMetaFile"},
     {1730, "ISetupToHDC"},

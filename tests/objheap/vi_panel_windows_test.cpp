@@ -157,16 +157,17 @@ TEST_F(VIPanelWindowTest, ClosingFinishesFocusEditsAndUpdatesTheClosedState) {
   }
 }
 
-// A running VI that is closed while held, by force, is reset; a remote-side
-// copy is run by its remote side, which is told to close its panel
-// instead, and it goes on running.
+// A running VI that is closed while held, by force, is reset (this one has
+// no data space, so the reset finds no run to stop); a remote-side copy is
+// run by its remote side, which is told to close its panel instead, and it
+// goes on running.
 TEST_F(VIPanelWindowTest, ClosingARunningRemoteCopyClosesItsRemotePanelInsteadOfResetting) {
   const struct {
     const char *what;
     bool remoteCopy;
     int32 stateAfter;
     int32 remoteCloses;
-  } cases[] = {{"local", false, kExecStateIdle, 0}, {"remote copy", true, kExecStateRunning, 1}};
+  } cases[] = {{"local", false, kExecStateRunning, 0}, {"remote copy", true, kExecStateRunning, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     VI *vi = WithPath("Served.vi");

@@ -216,12 +216,16 @@ TEST_F(VIRefTest, OpenByNameWithoutNameBufferAndFinishClosesWhatIsOpen) {
 TEST_F(VIRefTest, OpenByPathGivesTheVIOpenedFromThePath) {
   VI *vi = Make(kVIKindSubVI, "ByPath.vi");
   ASSERT_NE(vi, nullptr);
+  // A VI file of that name on disk, whose VI is the one in memory; the
+  // other path names no file.
+  const std::string onDisk = VIFileOnDisk("ByPath.vi");
+  const std::string gone = onDisk.substr(0, onDisk.rfind('/')) + "/Gone.vi";
   Path found = nullptr, missing = nullptr;
-  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/nowhere/ByPath.vi"), 18, &found), kErrNone);
-  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/nowhere/Gone.vi"), 16, &missing), kErrNone);
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(onDisk.data()), int32(onDisk.size()), &found), kErrNone);
+  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(gone.data()), int32(gone.size()), &missing), kErrNone);
   uInt32 id = 0;
   uInt8 buffer[256];
-  (void)CaptureDebugOutput([&] {  // the file itself is not there to be looked at
+  (void)CaptureDebugOutput([&] {
     EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), found, 0, 0, 0, &id, buffer, 0), kErrNone);
     EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), missing, 0, 0, 0, &id, buffer, 0), kErrViNotLoaded);
   });
