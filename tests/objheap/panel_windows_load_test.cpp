@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
-#include "tests/support/engine_setup.h"
+#include "tests/objheap/bare_vi_fixture.h"
 #include "tests/support/vi_builder_fixtures.h"
 #include "zr/app.h"
 #include "zr/draw.h"
@@ -21,69 +19,34 @@
 
 namespace {
 
-class PanelWindowLoadTest : public RsrcTest {
+class PanelWindowLoadTest : public BareVITest {
  protected:
-  static void SetUpTestSuite() {
-    EnsureManagerCore();
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-  }
   void SetUp() override {
-    RsrcTest::SetUp();
-    ASSERT_EQ(IInitImages(16), kErrNone);
+    BareVITest::SetUp();
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     const Rect screen{0, 0, 768, 1024};
     WSetScreenRect(&screen);
     SetPanelDefaultRect(nullptr);
     ResetPanelStagger();
-    // The engine's default icon, which a VI without one of its own shows.
-    RsrcBuilder engine;
-    engine.Add("ICN#", 5501, Bytes(256, 0x55));
-    WriteBytes("zrapp.rsc", engine.Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
-    gZRLoadErrorCode = 0;
+    UseEngineResources();
   }
   void TearDown() override {
-    for (VI *vi : vis_) Dispose(vi);
+    DisposeVIs();
     WFinishWindowSystem();
-    CloseEngineResources();
-    IShutdownImages();
-    gZRLoadErrorCode = 0;
-    RsrcTest::TearDown();
+    BareVITest::TearDown();
   }
   // A VI of the kind named like the panel fixture's file, which lies in the
   // folder (of the scratch folder) when asked, with no panel heap in memory.
   VI *Unloaded(int32 kind, const std::string &folder, bool withFile) {
     const std::string name = "min-panel.vi";
-    uInt8 pname[256];
-    pname[0] = uInt8(name.size());
-    std::memcpy(pname + 1, name.data(), name.size());
-    VI *vi = NewVICore(kind, pname, -1, 0);
-    EXPECT_NE(vi, nullptr);
+    VI *vi = NewBareVI(kind, name);
     if (!vi) return nullptr;
-    vis_.push_back(vi);
-    if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
-    if (HasInstrTypeRec(vi)) {
-      EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
-    }
-    vi->savedRegion = 0;
     std::filesystem::create_directories(Native(folder));
     if (withFile) WriteBytes(folder + "/" + name, *vifix::Fixture(name));
     vi->path = FEmptyPath(nullptr);
     EXPECT_EQ(FPathCpy(vi->path, P(folder + "/" + name)), kErrNone);
     return vi;
   }
-  void Dispose(VI *vi) {
-    if (vi->fpHeap) ClosePanelWindow(vi->fpHeap);
-    if (IsValidVI(vi)) (void)RemoveFromTestSet(vi);
-    DisposeInstrument(vi, 1);
-    std::erase(vis_, vi);
-  }
-
- private:
-  std::vector<VI *> vis_;
 };
 
 TEST_F(PanelWindowLoadTest, AnAbsentPanelIsReadWhenFirstNeeded) {

@@ -5,12 +5,10 @@
 // without a heap and leave nothing behind.
 #include <string>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/objheap/bare_vi_fixture.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/descriptor_builder.h"
-#include "tests/support/engine_setup.h"
 #include "tests/support/heap_image_builder.h"
 #include "tests/support/link_info_builder.h"
 #include "tests/support/live_memory.h"
@@ -61,46 +59,14 @@ vifix::VIBuilder PanelVI(bool labelled) {
   return vi;
 }
 
-class VIHeapLoadTest : public RsrcTest {
+class VIHeapLoadTest : public BareVITest {
  protected:
-  static void SetUpTestSuite() {
-    EnsureManagerCore();
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-  }
   void SetUp() override {
-    RsrcTest::SetUp();
-    ASSERT_EQ(IInitImages(16), kErrNone);
-    // The engine's resources: the default icon that VIs without one get.
-    WriteBytes("zrapp.rsc", RsrcBuilder().Add("ICN#", 5501, Bytes(256, 0x55)).Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
-    gZRLoadErrorCode = 0;
+    BareVITest::SetUp();
+    UseEngineResources();
   }
-  void TearDown() override {
-    for (VI *vi : vis_) {
-      if (IsValidVI(vi)) (void)RemoveFromTestSet(vi);
-      DisposeInstrument(vi, 1);
-    }
-    CloseEngineResources();
-    IShutdownImages();
-    gZRLoadErrorCode = 0;
-    RsrcTest::TearDown();
-  }
-  // A subVI record named as the file's VI, without a panel heap or types,
-  // saved under the engine's own region.
-  VI *NewLoadingVI(const std::string &name = "min-panel.vi") {
-    const PName p(name);
-    VI *vi = NewVICore(kVIKindSubVI, p.p(), -1, 0);
-    EXPECT_NE(vi, nullptr);
-    if (!vi) return nullptr;
-    vis_.push_back(vi);
-    if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
-    if (HasInstrTypeRec(vi)) EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
-    vi->savedRegion = 0;
-    return vi;
-  }
+  // A subVI record named as the file's VI.
+  VI *NewLoadingVI(const std::string &name = "min-panel.vi") { return NewBareVI(kVIKindSubVI, name); }
   // A file the test keeps open; VIs that read it leave it open.
   ResRefnum FileOf(const Bytes &bytes) {
     const std::string name = "vi" + std::to_string(files_++) + ".vi";
@@ -119,7 +85,6 @@ class VIHeapLoadTest : public RsrcTest {
   }
 
  private:
-  std::vector<VI *> vis_;
   int files_ = 0;
 };
 

@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/objheap/bare_vi_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/descriptor_builder.h"
-#include "tests/support/engine_setup.h"
 #include "tests/support/flat_builder.h"
 #include "tests/support/vi_builder.h"
 #include "tests/support/vi_builder_fixtures.h"
@@ -24,7 +22,6 @@
 namespace {
 
 const Bytes kOwnIcon(128, 0x22);
-const Bytes kDefaultIcon(256, 0x55);
 
 std::string LongText(UHandle h) {
   if (!h) return "<none>";
@@ -40,47 +37,13 @@ std::string PathText(Path path) {
   return text;
 }
 
-class VIInfoResourcesTest : public RsrcTest {
+class VIInfoResourcesTest : public BareVITest {
  protected:
-  static void SetUpTestSuite() {
-    EnsureManagerCore();
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-  }
-  void SetUp() override {
-    RsrcTest::SetUp();
-    ASSERT_EQ(IInitImages(16), kErrNone);
-    gZRLoadErrorCode = 0;
-  }
-  void TearDown() override {
-    for (VI *vi : vis_) {
-      if (IsValidVI(vi)) (void)RemoveFromTestSet(vi);
-      DisposeInstrument(vi, 1);
-    }
-    CloseEngineResources();
-    IShutdownImages();
-    gZRLoadErrorCode = 0;
-    RsrcTest::TearDown();
-  }
-  // The engine's resources: the default icon unless left out.
-  void UseEngineResources(bool defaultIcon = true) {
-    RsrcBuilder engine;
-    if (defaultIcon) engine.Add("ICN#", 5501, kDefaultIcon);
-    WriteBytes("zrapp.rsc", engine.Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
-  }
   // A VI of the kind whose file (name, in the scratch folder) holds the
   // resources, open and kept by the VI; no panel heap, no icon.
   VI *NewVI(int32 kind, const RsrcBuilder &file, const std::string &name = "info.vi") {
-    const PName p(name);
-    VI *vi = NewVICore(kind, p.p(), -1, 0);
-    EXPECT_NE(vi, nullptr);
+    VI *vi = NewBareVI(kind, name);
     if (!vi) return nullptr;
-    vis_.push_back(vi);
-    if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
-    if (HasInstrTypeRec(vi)) EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
     if (vi->topLevelFile) {
       auto *record = reinterpret_cast<VITopLevelFileRecord *>(*vi->topLevelFile);
       (void)FDisposePath(record->path);
@@ -89,7 +52,6 @@ class VIInfoResourcesTest : public RsrcTest {
       AZDisposeHandle(vi->topLevelFile);
       vi->topLevelFile = nullptr;
     }
-    vi->savedRegion = 0;
     WriteBytes(name, file.Build());
     vi->path = FEmptyPath(nullptr);
     EXPECT_EQ(FPathCpy(vi->path, P(name)), kErrNone);
@@ -106,8 +68,6 @@ class VIInfoResourcesTest : public RsrcTest {
     return h ? Bytes(*h, *h + AZGetHandleSize(h)) : Bytes();
   }
 
- private:
-  std::vector<VI *> vis_;
 };
 
 TEST_F(VIInfoResourcesTest, StoredTextsAreTakenOnlyWhenTheyFitTheirResource) {

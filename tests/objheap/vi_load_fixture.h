@@ -8,9 +8,7 @@
 
 #include <string>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
-#include "tests/support/engine_setup.h"
+#include "tests/objheap/bare_vi_fixture.h"
 #include "tests/support/live_memory.h"
 #include "tests/support/vi_builder.h"
 #include "tests/support/vi_builder_fixtures.h"
@@ -22,24 +20,18 @@
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
 
-class VILoadTest : public RsrcTest {
+class VILoadTest : public BareVITest {
  protected:
   static void SetUpTestSuite() {
-    EnsureManagerCore();
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
+    BareVITest::SetUpTestSuite();
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(OccurInit(), kErrNone);
   }
   void SetUp() override {
-    RsrcTest::SetUp();
-    // Images and the engine's resources: the default icon that a panel
-    // loaded without one gets.
-    ASSERT_EQ(IInitImages(16), kErrNone);
-    WriteBytes("zrapp.rsc", RsrcBuilder().Add("ICN#", 5501, Bytes(256, 0x55)).Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
+    BareVITest::SetUp();
+    // The engine's resources: the default icon that a panel loaded
+    // without one gets.
+    UseEngineResources();
     closes_ = 0;
     LoaderSetFileCloseProc(&CountingClose);
   }
@@ -50,9 +42,7 @@ class VILoadTest : public RsrcTest {
     while (WGetNextEvent(&event)) {
     }
     EXPECT_EQ(TestSetHead(), nullptr);
-    CloseEngineResources();
-    IShutdownImages();
-    RsrcTest::TearDown();
+    BareVITest::TearDown();
   }
 
   // A VI file written into the scratch folder and opened read-only, with
