@@ -32,7 +32,7 @@ void Dispose(LStrHandle h) {
 void MatchAndCheck(LStrHandle compiled, const std::string &text, int32 offset) {
   LStrHandle before = nullptr, match = nullptr, after = nullptr;
   int32 past = 0;
-  const PatternMatchOutputs outputs = {{&before, nullptr}, {&match, nullptr}, {&after, nullptr}, &past};
+  const PatternMatchOutputs outputs = {{&before}, {&match}, {&after}, &past};
   // The string sits in a block of its own size, so that the sanitizer sees
   // any read past it.
   std::string copy = text;

@@ -18,13 +18,15 @@ extern "C" uintptr_t gLoopEnd;
 namespace {
 
 uInt32 gNow, gStep, gEndAt;
-// Each read moves the clock on by the step; from gEndAt on the loop may
-// end.
+// Each read moves the clock on by the step until gEndAt; from then on the
+// loop may end and the clock stands still, so that however long the loop
+// takes to see it, no more time passes.
 uInt32 TestClock() {
   const uInt32 now = gNow;
-  gNow += gStep;
-
-  if (now >= gEndAt) __atomic_store_n(&gLoopMayEnd, 1, __ATOMIC_RELEASE);
+  if (now >= gEndAt)
+    __atomic_store_n(&gLoopMayEnd, 1, __ATOMIC_RELEASE);
+  else
+    gNow += gStep;
   return now;
 }
 
