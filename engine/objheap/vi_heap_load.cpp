@@ -16,17 +16,12 @@
 #include "zr/server.h"
 #include "zr/text_record.h"
 #include "zr/vi.h"
+#include "zr/vi_loader.h"
 
 namespace {
 constexpr char kSource[] = "oheapmgr";
 
 constexpr uInt32 kPanelLinkInfo = FourCharTag("LIfp");
-constexpr int32 kLoadErrorFileChanged = 28;
-constexpr int32 kLoadErrorHook = 26;
-constexpr int32 kLoadErrorTypesMemory = 23;
-constexpr int32 kLoadErrorTypes = 29;
-constexpr int32 kLinkStatusStop = 5;
-constexpr int32 kLinkStatusGoOn = 6;
 
 // The language/region code of the engine's own resources: the signed
 // 16-bit word after the four version bytes of 'vers' 5; 0 without one.
@@ -58,7 +53,7 @@ bool FileChangedSince(const VI *vi, ResRefnum file) {
   return now > vi->fileModDate;
 }
 
-void HeapLoadHook() { gZRLoadErrorCode = kLoadErrorHook; }
+void HeapLoadHook() { gZRLoadErrorCode = viload::kLoadErrHeapHook; }
 
 bool IsRemoteCopyOrDialog(const VI *vi) { return VIIsRemoteCopy(vi) || vi->kind == kVIKindPanelOnly; }
 
@@ -109,7 +104,7 @@ MgErr ReadHeap(HeapLoad *load, uInt32 heapType, int32 rsrcId, ResRefnum file, in
   UHandle image = nullptr;
   if (const MgErr err = RGet(file, heapType, rsrcId, &image)) return err;
   if (FileChangedSince(vi, file)) {
-    gZRLoadErrorCode = kLoadErrorFileChanged;
+    gZRLoadErrorCode = viload::kLoadErrFileChanged;
     return kErrGeneric;
   }
   if (const MgErr err = RDetach(image)) return err;
@@ -151,7 +146,7 @@ MgErr ReadHeap(HeapLoad *load, uInt32 heapType, int32 rsrcId, ResRefnum file, in
   }
   if (!IsRemoteCopyOrDialog(vi)) {
     const int32 linked = AddLinkInfo(heap, kLinkPanelHeap, links, vi->path, 0);
-    if (linked == kLinkStatusStop || linked == kLinkStatusGoOn) *status = linked;
+    if (linked == kLoadStatusStop || linked == kLoadStatusGoOn) *status = linked;
   }
   return kErrNone;
 }
@@ -173,7 +168,7 @@ MgErr LoadObjectsAndTypes(HeapLoad *load, int32 rsrcId, ResRefnum file) {
       } else if ((err = LoadVITypes(vi, rsrcId, file)) != kErrNone) {
         OH_PRINTF("error loading VI's data types in LoadVIHeap");
       }
-      if (err) gZRLoadErrorCode = err == kErrMemFull ? kLoadErrorTypesMemory : kLoadErrorTypes;
+      if (err) gZRLoadErrorCode = err == kErrMemFull ? viload::kLoadErrMemory : viload::kLoadErrPanelTypes;
     }
   }
   ReleaseErrorMethod();
@@ -188,7 +183,7 @@ MgErr LoadVIHeap(VI *vi, uInt32 heapType, int32 rsrcId, ResRefnum file, int32 er
   if (err == kErrNone) err = LoadObjectsAndTypes(&load, rsrcId, file);
   if (err == kErrNone && heapType == kObjHeapFrontPanel) err = LoadFPHeapResources(load.heap);
   if (err == kErrNone && heapType == kObjHeapFrontPanel && !vi->fpHeap) {
-    *status = kLinkStatusGoOn;
+    *status = kLoadStatusGoOn;
     return kErrGeneric;
   }
   if (err == kErrNone && heapType != kObjHeapFrontPanel) {
