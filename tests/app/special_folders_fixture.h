@@ -3,16 +3,15 @@
 // back and the kept folders forgotten after every test.
 #pragma once
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/registry.h"
 #include "tests/files/vi_library_fixture.h"
+#include "tests/support/env_overrides.h"
 #include "zr/special_folders.h"
 
 class SpecialFoldersTest : public LibTest {
@@ -29,25 +28,11 @@ class SpecialFoldersTest : public LibTest {
   }
   void TearDown() override {
     EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
+    env_.Restore();
     LibTest::TearDown();
   }
 
-  void SetEnv(const std::string &name, const std::optional<std::string> &value) {
-    const char *old = getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  void SetEnv(const std::string &name, const std::optional<std::string> &value) { env_.Set(name, value); }
 
   static bool IsNotAPath(Path p) { return FIsAPathOrNotAPath(p) && !FIsAPath(p); }
 
@@ -79,5 +64,5 @@ class SpecialFoldersTest : public LibTest {
     return whole.compare(0, root_.size() + 1, root_ + "/") == 0 ? whole.substr(root_.size() + 1) : whole;
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  EnvOverrides env_;
 };

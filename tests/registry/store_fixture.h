@@ -3,16 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/registry.h"
 #include "tests/support/child_process.h"
+#include "tests/support/env_overrides.h"
 
 // The bytes of a literal, embedded NULs included, without the literal's own
 // terminator.
@@ -34,27 +33,13 @@ class StoreTest : public ::testing::Test {
     SetEnv("LANG", "en_US.UTF-8");
   }
   void TearDown() override {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
+    env_.Restore();
     std::error_code ignored;
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(root_, ignored);
   }
 
-  void SetEnv(const std::string &name, const std::optional<std::string> &value) {
-    const char *old = getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  void SetEnv(const std::string &name, const std::optional<std::string> &value) { env_.Set(name, value); }
 
   std::string UserStoreFile() const { return root_ + "/config/zr/registry"; }
   std::string MachineStoreFile() const { return root_ + "/machine/registry"; }
@@ -87,5 +72,5 @@ class StoreTest : public ::testing::Test {
   std::string root_;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  EnvOverrides env_;
 };
