@@ -11,6 +11,7 @@
 
 #include "tests/objheap/vi_record_fixture.h"
 #include "zr/compiled_code.h"
+#include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -43,6 +44,13 @@ class LinkerScenarioTest : public VIRecordTest {
     return vi;
   }
   static LinkObj *DSPublic(VI *vi) { return LinkDataSpacePublic(vi->dataSpace); }
+  // Refreshes of the run-state display that the action asked for.
+  template <class Action>
+  static int32 RefreshesOf(Action action) {
+    const int32 before = VIStateDisplayRefreshCount();
+    action();
+    return VIStateDisplayRefreshCount() - before;
+  }
   // A reference of the owner's data space to name at the offsets.
   static LinkRef *DSRef(VI *owner, uInt32 linkClass, const std::string &name, std::vector<int32> offsets) {
     LinkRef *ref = nullptr;

@@ -35,12 +35,6 @@ class LinkerPanelBindingTest : public LinkerScenarioTest {
               kErrNone);
     return ref;
   }
-  template <class Action>
-  static int32 RefreshesOf(Action action) {
-    const int32 before = VIStateDisplayRefreshCount();
-    action();
-    return VIStateDisplayRefreshCount() - before;
-  }
 };
 
 TEST_F(LinkerPanelBindingTest, BindingClearsTheRefusedMarkAndFollowsTheRefreshFlag) {

@@ -29,13 +29,6 @@ class LinkerVIStateTest : public LinkerScenarioTest {
               kErrNone);
     return ref;
   }
-  // Refreshes of the run-state display that the action asked for.
-  template <class Action>
-  static int32 RefreshesOf(Action action) {
-    const int32 before = VIStateDisplayRefreshCount();
-    action();
-    return VIStateDisplayRefreshCount() - before;
-  }
 };
 
 TEST_F(LinkerVIStateTest, BreakingOrMendingACallRefreshesTheCallersDisplay) {
