@@ -19,18 +19,6 @@ namespace {
 constexpr uInt32 kConnectorPaneMapType = FourCharTag("CPTM");
 constexpr MgErr kErrNotAVIFile = 1059;
 
-// Opens the file, in a folder or inside a library, with its file type.
-MgErr OpenFile(Path path, ResRefnum *file, uInt32 *type) {
-  PathHolder folder(FEmptyPath(nullptr));
-  if (!folder.get()) return kErrMemFull;
-  if (const MgErr err = FDirName(path, folder.get())) return err;
-  const int32 folderKind = FExists(folder.get());
-  if (folderKind == 0) return kErrNotFound;
-  if (folderKind == 2) return ROpenFile(path, 1, file, type, nullptr);
-  Point where{0, 0};
-  return ArchiveExtractFileForPath(path, nullptr, file, type, &where);
-}
-
 // The VI in memory that was loaded from path, or NULL.
 const VI *LoadedFrom(Path path) {
   uInt8 name[256];
@@ -71,13 +59,24 @@ MgErr ReadFromFile(ResRefnum file, UHandle *map) {
 
 }  // namespace
 
+MgErr findvi::OpenVIFileReadOnly(Path path, ResRefnum *file, uInt32 *type) {
+  PathHolder folder(FEmptyPath(nullptr));
+  if (!folder.get()) return kErrMemFull;
+  if (const MgErr err = FDirName(path, folder.get())) return err;
+  const int32 folderKind = FExists(folder.get());
+  if (folderKind == 0) return kErrNotFound;
+  if (folderKind == 2) return ROpenFile(path, 1, file, type, nullptr);
+  Point where{0, 0};
+  return ArchiveExtractFileForPath(path, nullptr, file, type, &where);
+}
+
 MgErr ReadConnectorPaneTypeMap(Path path, UHandle *map) {
   if (!map) return kErrArg;
   *map = nullptr;
   if (const VI *vi = LoadedFrom(path)) return CopyFromVI(vi, map);
   ResRefnum file = 0;
   uInt32 type = 0;
-  if (const MgErr err = OpenFile(path, &file, &type)) return err;
+  if (const MgErr err = findvi::OpenVIFileReadOnly(path, &file, &type)) return err;
   const MgErr err = type == kResTypeVI ? ReadFromFile(file, map) : kErrNotAVIFile;
   (void)RCloseFile(file);
   return err;

@@ -369,6 +369,11 @@ int32 TryVIFolder(Path folder, Search *search, bool checkProgress);
 // lead back to an ancestor are skipped.
 int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
 
+// Opens the file at path read-only, in a folder or inside a VI library
+// standing as one, with its file type: 0, 7 when its folder is neither, or
+// the opener's error.
+[[nodiscard]] MgErr OpenVIFileReadOnly(Path path, ResRefnum *file, uInt32 *type);
+
 }  // namespace findvi
 
 // ---------------------------------------------------------------------

@@ -4,13 +4,13 @@
 // before they are read.
 #include <cstring>
 
+#include "objheap/objheap_internal.h"
 #include "zr/byte_order.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/support.h"
-#include "zr/vi_library_cache.h"
 #include "zr/vi_refs.h"
 
 namespace {
@@ -20,16 +20,6 @@ constexpr uInt32 kSettingsType = FourCharTag("ZRSR");
 constexpr uInt32 kTitleType = FourCharTag("TITL");
 constexpr uInt32 kDescriptionType = FourCharTag("STRG");
 constexpr int32 kInfoVersionOffset = 96;  // of the saved version in 'ZRIN' 0
-
-// Opens the VI file read-only, in a folder or inside a VI library.
-MgErr OpenVIFile(Path path, ResRefnum *file) {
-  PathHolder folder(FEmptyPath(nullptr));
-  if (!folder.get() || FDirName(path, folder.get()) != kErrNone) return kErrNotFound;
-  uInt32 type = 0;
-  if (FExists(folder.get()) == 2) return ROpenFile(path, 1, file, &type, nullptr);
-  Point where{0, 0};
-  return ArchiveExtractFileForPath(path, nullptr, file, &type, &where);
-}
 
 // Resource id 0 of the type, released when the reader goes.
 class Resource {
@@ -91,7 +81,8 @@ MgErr GetVIFileProperty(Path path, int32 property, uInt32 *number, LStrHandle *t
   MgErr err = kErrNone;
   if (!path || !IsVIFileOfType(path, kFindAnyVIType, &err)) return kErrNotAVIFile;
   ResRefnum file = 0;
-  if (OpenVIFile(path, &file) != kErrNone) return kErrNotFound;
+  uInt32 type = 0;
+  if (findvi::OpenVIFileReadOnly(path, &file, &type) != kErrNone) return kErrNotFound;
   switch (property) {
     case kVIFilePropVersion:
       err = ReadVersion(file, number, text);
