@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "zr/compiled_code.h"
+#include "zr/error_cluster.h"
 #include "zr/exec.h"
 #include "zr/flat_view.h"
 #include "zr/format_string.h"
@@ -74,6 +75,7 @@ void **RunTimeRoutineTable() {
     FillFpuStackRoutineSlots(gTable);
     FillVariantRoutineSlots(gTable);
     FillExecRoutineSlots(gTable);
+    FillErrorRoutineSlots(gTable);
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);

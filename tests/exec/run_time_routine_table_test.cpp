@@ -25,6 +25,7 @@ const struct {
     {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
     {451, 454},  // GeneratedCodeFailure, InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
     {457, 457},  // OpenPanelOnCall
+    {467, 470},  // the call chain, error clusters
     {484, 485},  // occurrence waits
     {490, 491},  // locked flat views
     {498, 500},  // ClearMem, SwapBlock, MoveBlock
@@ -46,6 +47,7 @@ const struct {
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
+    {731, 731},  // SetErrorWithSource
     {746, 746},  // RequestDeallocation
     {762, 763},  // extra execution systems
 };

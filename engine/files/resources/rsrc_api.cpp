@@ -74,12 +74,16 @@ MgErr RGetString(ResRefnum refnum, int32 id, UHandle *out) {
 }
 
 MgErr RGetIndString(ResRefnum refnum, PStr out, int32 id, int32 index) {
+  return GetResListEntry(refnum, out, id, index, kStringListType);
+}
+
+MgErr GetResListEntry(ResRefnum refnum, PStr out, int32 id, int32 index, uInt32 type) {
   if (!out) return kErrArg;
   out[0] = 0;
   ResLookup *source = ResGetSource(refnum);
   if (ResIsNullSource(source)) return kErrNoSuchRes;
   const uInt8 *item = nullptr;
-  const MgErr err = source->GetListItem(&item, id, index, kStringListType);
+  const MgErr err = source->GetListItem(&item, id, index, type);
   if (err == kErrNone) PStrCpy(out, item);
   return err;
 }

@@ -37,6 +37,9 @@ ZR_EXPORT [[nodiscard]] MgErr RGetNamed(ResRefnum refnum, uInt32 type, ConstPStr
 ZR_EXPORT [[nodiscard]] MgErr RGetInd(ResRefnum refnum, uInt32 type, int32 index, UHandle *out);
 ZR_EXPORT [[nodiscard]] MgErr RGetString(ResRefnum refnum, int32 id, UHandle *out);
 ZR_EXPORT [[nodiscard]] MgErr RGetIndString(ResRefnum refnum, PStr out, int32 id, int32 index);
+// Item `index` (from 1) of the list resource of that type and id (a
+// 'STR#' or 'DNm#' list) as a Pascal string; 0 or the lookup's error.
+[[nodiscard]] MgErr GetResListEntry(ResRefnum refnum, PStr out, int32 id, int32 index, uInt32 type);
 ZR_EXPORT [[nodiscard]] MgErr RAdd(UHandle h, ResRefnum refnum, uInt32 type, int32 id, ConstPStr name);
 ZR_EXPORT [[nodiscard]] MgErr RRemove(UHandle h, ResRefnum refnum);
 ZR_EXPORT [[nodiscard]] MgErr RCount(ResRefnum refnum, uInt32 type, int32 *count);

@@ -60,6 +60,10 @@ enum RunTimeSlot : int32 {
   kSlotReleaseDSBuffers = 453,
   kSlotSetDefaultsAndShow = 454,
   kSlotOpenPanelOnCall = 457,
+  kSlotGetCallChain = 467,
+  kSlotSetErrorCluster = 468,
+  kSlotSetErrorFromStrList = 469,
+  kSlotSetErrorWithArg = 470,
   kSlotOccurWaitTimeout = 484,
   kSlotOccurWaitOrAt = 485,
   kSlotLockFlat = 490,
@@ -104,6 +108,7 @@ enum RunTimeSlot : int32 {
   kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
   kSlotNotSupportedLast = 633,
+  kSlotSetErrorWithSource = 731,
   kSlotRequestDeallocation = 746,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,

@@ -187,6 +187,8 @@ struct VI {
   uInt32 viCount1 = 1, viCount2 = 1;
   uInt32 typeRef = 0;      // controls (kind 6) and polymorphic VIs: the type reference of their 'CPTM'
   uInt32 modFlags = 0;     // document modifications recorded (MarkVIModified)
+  // A probe VI (kind 2): the number of the signal it shows; 0 for any other VI.
+  int32 probeSignal = 0;
 };
 // Releases the information resources of the VI record.
 void DisposeVIInfoResources(VI *vi);

@@ -1,0 +1,23 @@
+// The call chain: the names of the VIs that called the running VI, from
+// the VI itself out to the top-level VI. A probe appears as a line naming
+// the probed signal, followed by the VI it probes.
+#pragma once
+
+#include "zr/strings.h"
+#include "zr/types.h"
+
+// The text of a probe's line in a call chain.
+#define ZR_PROBE_CHAIN_LINE "*** PROBE of signal #%d"
+
+// The chain of the data space that the calling thread runs, into an array
+// of long strings (*array is resized, its element handles reused). The
+// level count and the total length of the names are stored when asked for.
+// 1 (count 0) when ds or array is missing, the thread runs no VI code or
+// runs another data space; else 0 or the first resizing error.
+extern "C" MgErr GetCallChain(UPtr ds, UHandle *array, int32 *count, int32 *totalLength);
+// The same for the current data space of the calling thread, without count
+// and length; 1 outside an execution thread.
+ZR_EXPORT MgErr CallChain(UHandle *array);
+// The chain of ds as one text, the names joined by "->", in a new DS
+// long-string handle; 0 or the error that left *text null.
+[[nodiscard]] MgErr CallChainText(UPtr ds, LStrHandle *text);
