@@ -4,6 +4,7 @@
 #include "zr/error_cluster.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/script_node.h"
 
 void FillErrorRoutineSlots(void **table) {
   const SlotRoutine slots[] = {
@@ -12,6 +13,9 @@ void FillErrorRoutineSlots(void **table) {
       {kSlotSetErrorFromStrList, RoutineAddress(SetErrorFromStrList)},
       {kSlotSetErrorWithArg, RoutineAddress(SetErrorWithArg)},
       {kSlotSetErrorWithSource, RoutineAddress(SetErrorWithSource)},
+      {kSlotScriptNodeExec, RoutineAddress(ScriptNodeExec)},
+      {kSlotScriptNodeCleanup, RoutineAddress(ScriptNodeCleanup)},
+      {kSlotScriptNodeInit, RoutineAddress(ScriptNodeInit)},
   };
   PutSlotRoutines(table, slots);
 }

@@ -43,6 +43,7 @@ const struct {
     {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
+    {605, 607},  // script nodes
     {627, 628},  // CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays

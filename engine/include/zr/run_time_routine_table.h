@@ -104,6 +104,9 @@ enum RunTimeSlot : int32 {
   kSlotScanOct = 598,
   kSlotScanFloat = 599,
   kSlotRandomGen = 603,
+  kSlotScriptNodeExec = 605,
+  kSlotScriptNodeCleanup = 606,
+  kSlotScriptNodeInit = 607,
   kSlotCloseAppRef = 627,
   kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine

@@ -1,0 +1,9 @@
+// Texts of error codes, read from the error-text files.
+#pragma once
+
+#include "zr/types.h"
+
+// The text of one of the engine's own codes from its error-text file
+// "Zorrel-errors.txt", cut to 255 bytes: 1 when the file has an entry for
+// the code, else 0 with an empty text (0 for a null text as well).
+int32 GetEngineErrorText(int32 code, PStr text);
