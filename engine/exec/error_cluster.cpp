@@ -54,7 +54,7 @@ SourceBytes SourceOfKind(int32 kind, const void *source) {
   switch (kind) {
     case kErrSourceLStrHandle: {
       const LStrHandle h = static_cast<LStrHandle>(const_cast<void *>(source));
-      return *h ? SourceBytes{LStrBuf(*h), (*h)->cnt} : SourceBytes{};
+      return *h ? SourceBytes{LStrBuf(*h), std::max((*h)->cnt, int32(0))} : SourceBytes{};
     }
     case kErrSourceCString: {
       const char *c = static_cast<const char *>(source);

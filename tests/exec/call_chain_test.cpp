@@ -141,4 +141,31 @@ TEST_F(CallChainTest, OutsideTheRunningVIItAnswersOneAndLeavesTheArray) {
   EXPECT_EQ(untouched, reinterpret_cast<UHandle>(0x1));
 }
 
+
+TEST_F(CallChainTest, TheCallerAndTheTopOfTheCallers) {
+  Chain chain = MakeChain({"Inner.vi", "Middle.vi", "Top.vi"});
+  UPtr blocks[3];
+  UHandle handles[3];
+  for (size_t i = 0; i < 3; ++i) {
+    blocks[i] = chain.At(i);
+    handles[i] = &blocks[i];
+    DSField<UHandle>(chain.At(i), ZR_DS_SELF_HANDLE) = handles[i];
+  }
+  VI *vi = reinterpret_cast<VI *>(0x1);
+  EXPECT_EQ(GetCallerInfo(chain.Innermost(), &vi), chain.At(1));
+  EXPECT_EQ(vi, chain.vis[1]);
+  EXPECT_EQ(GetCallerInfo(chain.At(2), &vi), nullptr) << "the top-level VI has no caller";
+  EXPECT_EQ(vi, nullptr);
+  DSEntryRecord(chain.At(2))->caller = DSRootElement(chain.At(2));
+  EXPECT_EQ(GetCallerInfo(chain.At(2), nullptr), nullptr) << "its own root element is no caller";
+
+  EXPECT_EQ(FindTopCallerDS(handles[0], 0), nullptr) << "not busy";
+  DSField<uInt8>(chain.Innermost(), ZR_DS_BUSY) = 1;
+  EXPECT_EQ(FindTopCallerDS(handles[0], 0), handles[2]) << "the outermost caller";
+  EXPECT_EQ(FindTopCallerDS(handles[0], 1), nullptr) << "no caller is suspended";
+  chain.vis[1]->execState = 9;
+  EXPECT_EQ(FindTopCallerDS(handles[0], 1), handles[1]) << "the first suspended caller";
+  chain.vis[1]->execState = 0;
+}
+
 }  // namespace

@@ -21,3 +21,13 @@ ZR_EXPORT MgErr CallChain(UHandle *array);
 // The chain of ds as one text, the names joined by "->", in a new DS
 // long-string handle; 0 or the error that left *text null.
 [[nodiscard]] MgErr CallChainText(UPtr ds, LStrHandle *text);
+
+struct VI;
+// The data space of ds's current caller, its VI into *vi (when vi is not
+// null); null, and *vi null, when ds has no caller or runs as its own root.
+UPtr GetCallerInfo(UPtr ds, VI **vi);
+// Under ds's rights lock, when ds is busy: the outermost data space of its
+// chain of current callers (its self handle), or with stopAtSuspended the
+// first one whose VI is suspended (state 9); null when ds is not busy or
+// no caller qualifies.
+UHandle FindTopCallerDS(UHandle ds, Bool32 stopAtSuspended);
