@@ -10,6 +10,7 @@
 
 #include "zr/app.h"
 #include "zr/byte_order.h"
+#include "zr/call_chain.h"
 #include "zr/compat_table.h"
 #include "zr/config.h"
 #include "zr/cookie_jar.h"
@@ -227,7 +228,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1562 */ STUBS1
     /* 1563-1568 */ R(IsPunct), R(MCJarSize), R(GetFloat64Time), STANDIN(1566), R(CompatReturn53), STANDIN(1568),
     /* 1569-1584 */ STUBS16
-    /* 1585-1586 */ STANDIN(1585), R(TDStandardize),
+    /* 1585-1586 */ R(CallChain), R(TDStandardize),
     /* 1587 */ STUBS1
     /* 1588 */ STANDIN(1588),
     /* 1589 */ STUBS1
@@ -297,7 +298,6 @@ const CompatStandIn kStandIns[] = {
     {1499, "GPIBCloseDevOrUnit"},
     {1566, "InstallQuitNotification"},
     {1568, "InstallBVTagList"},
-    {1585, "CallChain"},
     {1588, "VGetAllOpenSessions"},
     {1724, "SesnToCookie"},
     {1729, "ICreatePCMetaFile"},
