@@ -12,9 +12,11 @@ namespace {
 constexpr int kData = 336;
 }  // namespace
 
+// The store is written in assembly so that no checking build turns it
+// into a report of its own.
 EXPORT void WrapNullWrite(uint8_t *ds) {
   (void)ds;
-  *static_cast<int volatile *>(nullptr) = 1;
+  __asm__ __volatile__("movl $1, (%0)" : : "r"(0) : "memory");
 }
 
 EXPORT void WrapIllegalInstruction(uint8_t *ds) {
