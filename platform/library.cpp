@@ -68,6 +68,8 @@ void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size)
 
 void *LibSymbol(void *library, const char *name) { return dlsym(library, name); }
 
+void *LibIfLoaded(const char *name) { return dlopen(name, RTLD_LAZY | RTLD_NOLOAD); }
+
 bool LibFile(void *library, std::string *name) {
   struct link_map *map = nullptr;
   if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !map->l_name[0]) return false;

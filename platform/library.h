@@ -18,6 +18,9 @@ enum class LibFailure {
 // usual way). On failure NULL, the reason and the system's message.
 [[nodiscard]] void *LibOpen(const char *name, LibFailure *failure, char *message, size_t size);
 void *LibSymbol(void *library, const char *name);
+// The library of that name when the process has it loaded already, else
+// NULL: never loads it. The name is a file name or a path.
+void *LibIfLoaded(const char *name);
 // The file the loaded library was read from: false when the system does
 // not tell.
 bool LibFile(void *library, std::string *name);

@@ -6,6 +6,7 @@
 // disposed before it stops.
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
+#include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -50,6 +51,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = InitExec();
+        if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
         if (err == kErrNone) CheckRoutineTable();

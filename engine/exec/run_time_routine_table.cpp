@@ -12,6 +12,7 @@
 #include "zr/compiled_code.h"
 #include "zr/error_cluster.h"
 #include "zr/exec.h"
+#include "zr/ext_func.h"
 #include "zr/flat_view.h"
 #include "zr/format_string.h"
 #include "zr/fpu.h"
@@ -79,6 +80,7 @@ void **RunTimeRoutineTable() {
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);
+    FillExtCallRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -10,6 +10,7 @@
 #include "objheap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
+#include "zr/ext_func.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
@@ -66,22 +67,14 @@ void PatchVIDS(LinkRef *ref, LinkObj *target, int32 index, void *ownerValue) {
   });
 }
 
-// The function part of an external function's linker name: the text
-// after the first ':' up to the last two characters (a flag letter and
-// the character before it), as a C string. False when the name has no ':'
-// or no room for the two characters.
+// The function part of an external function's linker name as a C
+// string: false when the name has none (a malformed name is reported by
+// the parse).
 bool ExtFuncNameFromLinkerName(ConstPStr name, char out[256]) {
-  const int32 length = name[0];
-  int32 colon = 1;
-  while (colon <= length && name[colon] != ':') ++colon;
-  const int32 end = length - 2;  // the last character of the function name
-  if (colon > length || end <= colon) {
-    OH_WARN("extfunc linker name is incorrect");
-    return false;
-  }
-  const int32 n = end - colon;
-  std::memcpy(out, name + colon + 1, size_t(n));
-  out[n] = 0;
+  uInt8 function[kLinkerNamePartBytes];
+  (void)ParseLinkerName(name, nullptr, function, nullptr);
+  if (function[0] == 0) return false;
+  std::memcpy(out, function + 1, size_t(function[0]) + 1);
   return true;
 }
 

@@ -48,9 +48,11 @@ const struct {
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
+    {703, 703},  // ExtFuncGuardedCall
     {731, 731},  // SetErrorWithSource
     {746, 746},  // RequestDeallocation
     {762, 763},  // extra execution systems
+    {769, 773},  // timed loops
 };
 
 // The slots that have no routine.

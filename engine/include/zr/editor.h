@@ -78,6 +78,11 @@ int32 TwoButtonAlert(const char *message, const char *button1, const char *butto
 // An error code as a one-button alert with an optional detail line; code
 // 0 shows nothing.
 void ShowErrorAlert(MgErr code, ConstPStr detail);
+// The engine's switch that keeps error alerts from being shown (set while
+// it does work whose failures its caller reports); setting answers the
+// previous state, for the caller to restore.
+bool ErrorAlertsSuppressed(void);
+bool SetErrorAlertsSuppressed(bool on);
 
 // ---------------------------------------------------------------------
 // Dialogs through a scripted-answer seam. No dialog is drawn yet: each

@@ -18,7 +18,8 @@
 #define ZR_ECTX_THREAD 28
 #define ZR_ECTX_IN_LOOP 32
 #define ZR_ECTX_RUNNING 36
-#define ZR_ECTX_UNUSED 40
+#define ZR_ECTX_IN_OUTSIDE_CODE 40
+#define ZR_ECTX_UNUSED 44
 #define ZR_ECTX_PRIORITY 52
 #define ZR_ECTX_THREAD_INDEX 56
 #define ZR_ECTX_INFO 60
@@ -313,7 +314,8 @@ struct ExecCtx {
   ThThread *thread;
   int32 inLoop;
   int32 running;
-  int32 unused[3];
+  QE *inOutsideCode;  // the element whose call into an outside library runs on this thread
+  int32 unused[2];
   int32 priority;
   int32 threadIndex;
   void *info;
@@ -351,7 +353,8 @@ static_assert(offsetof(ExecCtx, system) == ZR_ECTX_SYSTEM && offsetof(ExecCtx, g
 static_assert(offsetof(ExecCtx, current) == ZR_ECTX_CURRENT && offsetof(ExecCtx, held) == ZR_ECTX_HELD);
 static_assert(offsetof(ExecCtx, slice) == ZR_ECTX_SLICE && offsetof(ExecCtx, thread) == ZR_ECTX_THREAD);
 static_assert(offsetof(ExecCtx, inLoop) == ZR_ECTX_IN_LOOP && offsetof(ExecCtx, running) == ZR_ECTX_RUNNING);
-static_assert(offsetof(ExecCtx, unused) == ZR_ECTX_UNUSED && offsetof(ExecCtx, priority) == ZR_ECTX_PRIORITY);
+static_assert(offsetof(ExecCtx, inOutsideCode) == ZR_ECTX_IN_OUTSIDE_CODE && offsetof(ExecCtx, unused) == ZR_ECTX_UNUSED);
+static_assert(offsetof(ExecCtx, priority) == ZR_ECTX_PRIORITY);
 static_assert(offsetof(ExecCtx, threadIndex) == ZR_ECTX_THREAD_INDEX && offsetof(ExecCtx, info) == ZR_ECTX_INFO);
 static_assert(offsetof(ExecCtx, ownIndex) == ZR_ECTX_OWN_INDEX && offsetof(ExecCtx, nextFree) == ZR_ECTX_NEXT_FREE);
 static_assert(offsetof(ExecCtx, awaited) == ZR_ECTX_AWAITED && offsetof(ExecCtx, error) == ZR_ECTX_ERROR);

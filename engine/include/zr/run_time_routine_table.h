@@ -111,10 +111,16 @@ enum RunTimeSlot : int32 {
   kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
   kSlotNotSupportedLast = 633,
+  kSlotExtFuncGuardedCall = 703,
   kSlotSetErrorWithSource = 731,
   kSlotRequestDeallocation = 746,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,
+  kSlotTimedLoopWait = 769,
+  kSlotTimedLoopSetup = 770,
+  kSlotTimedLoopActivate = 771,
+  kSlotTimedLoopDeactivate = 772,
+  kSlotTimedLoopAbort = 773,
 };
 
 // The table of kRunTimeRoutineCount routine addresses and, after them, a
