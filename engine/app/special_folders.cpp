@@ -6,9 +6,12 @@
 // engine and libraries live in its "engine" folder, and that folder is the
 // application folder. The library folder is the configuration's "libdir"
 // when that names an existing folder, else the application folder; the
-// folders below it are kept with it and replaced whenever it is. Some
+// folders below it are kept with it and replaced whenever it is; the
+// "blocks" folder lies below the engine library's own folder. Some
 // folders may be moved by a configuration token; the user's data folder is
 // made when missing; the shared folders come from the machine key store.
+// Start-up also reads the palette sets and places the status log in the
+// temporary folder.
 //
 // Three folders are made on first use and cached: the library folder's
 // "drvlib", "userlib" and "resource" (the last shared by two kinds). The
@@ -34,8 +37,11 @@ constexpr int32 kKindCount = 27;
 // "userlib" (8). NULL: not known.
 Path gFolders[kKindCount];
 Path gResourceDir;  // library folder + "resource", cached
+Path gTemplatesDir;
+Path gBlocksDir;
 Path gTempDir;
 Path gDefaultDataDir;
+Path gStatusLogPath;
 bool gEngineLayout;
 
 // The kinds that are kept rather than made on request.
@@ -53,16 +59,17 @@ bool IsKeptKind(int32 kind) {
 
 // The library sub-folders that are replaced with the library folder.
 struct LibrarySubFolder {
-  int32 kind;
+  Path *kept;
   const uInt8 *name;
 };
 const LibrarySubFolder kLibrarySubFolders[] = {
-    {kSpecialDirCoreLib, reinterpret_cast<const uInt8 *>("\007corelib")},
-    {kSpecialDirCtrlLib, reinterpret_cast<const uInt8 *>("\007ctrllib")},
-    {kSpecialDirHelp, reinterpret_cast<const uInt8 *>("\004help")},
-    {kSpecialDirProject, reinterpret_cast<const uInt8 *>("\007project")},
-    {kSpecialDirRunTimeMenus, reinterpret_cast<const uInt8 *>("\007rtmenus")},
-    {kSpecialDirTools, reinterpret_cast<const uInt8 *>("\005tools")},
+    {&gFolders[kSpecialDirCoreLib], reinterpret_cast<const uInt8 *>("\007corelib")},
+    {&gFolders[kSpecialDirCtrlLib], reinterpret_cast<const uInt8 *>("\007ctrllib")},
+    {&gFolders[kSpecialDirHelp], reinterpret_cast<const uInt8 *>("\004help")},
+    {&gFolders[kSpecialDirProject], reinterpret_cast<const uInt8 *>("\007project")},
+    {&gTemplatesDir, reinterpret_cast<const uInt8 *>("\011templates")},
+    {&gFolders[kSpecialDirRunTimeMenus], reinterpret_cast<const uInt8 *>("\007rtmenus")},
+    {&gFolders[kSpecialDirTools], reinterpret_cast<const uInt8 *>("\005tools")},
 };
 
 // The folders the configuration may move: token, kind, default name below
@@ -85,6 +92,8 @@ constexpr int32 kTempToken = 1;
 
 const uInt8 kCoreLibName[] = "\007corelib";
 const uInt8 kEngineFolderName[] = "\006engine";
+const uInt8 kBlocksName[] = "\006blocks";
+const uInt8 kStatusLogName[] = "\014ZRStatus.txt";
 const uInt8 kDrvLibName[] = "\006drvlib";
 const uInt8 kUserLibName[] = "\007userlib";
 const uInt8 kResourceName[] = "\010resource";
@@ -264,6 +273,9 @@ MgErr FGetVILibPath(Path out) { return FGetSpecialDir(kSpecialDirCoreLib, out); 
 MgErr FGetLibDir(Path out) { return CopyKept(gFolders[kSpecialDirLibDir], out); }
 MgErr FGetTempDirCopy(Path out) { return CopyKept(gTempDir, out); }
 MgErr FGetDefaultDataDir(Path out) { return CopyKept(gDefaultDataDir, out); }
+MgErr FGetTemplatesDir(Path out) { return CopyKept(gTemplatesDir, out); }
+MgErr FGetBlocksDir(Path out) { return CopyKept(gBlocksDir, out); }
+MgErr FGetStatusLogPath(Path out) { return CopyKept(gStatusLogPath, out); }
 
 MgErr FGetEngineDir(Path out) {
   if (!out) return kErrArg;
@@ -287,8 +299,8 @@ MgErr FSetLibDir(Path folder) {
   if (const MgErr err = KeepCopy(&gFolders[kSpecialDirLibDir], folder)) return err;
   for (const LibrarySubFolder &sub : kLibrarySubFolders) {
     if (!folder) {
-      FDestroyPath(&gFolders[sub.kind]);
-    } else if (const MgErr err = FSetSubPath(&gFolders[sub.kind], folder, sub.name)) {
+      FDestroyPath(sub.kept);
+    } else if (const MgErr err = FSetSubPath(sub.kept, folder, sub.name)) {
       return err;
     }
   }
@@ -332,6 +344,10 @@ MgErr SetUpLibraryFolders(Path launcherFolder) {
   if (const MgErr e = KeepConfigFolder(kTempToken, &gTempDir, systemTemp.get())) return e;
   if (!gTempDir || FExists(gTempDir) != 2) return kErrNotFound;
 
+  SetUpPaletteSets();
+  if (const MgErr e = FSetSubPath(&gStatusLogPath, gTempDir, kStatusLogName)) return e;
+  if (const MgErr e = FSetSubPathOf(&gBlocksDir, FGetEngineDir, kBlocksName)) return e;
+
   SetUpSharedFolders();
   int32 suppress = 0;
   (void)CfgGetDefault(kCfgBool, kSuppressDialogKey, &suppress);  // missing: dialogs allowed
@@ -343,8 +359,11 @@ MgErr SetUpLibraryFolders(Path launcherFolder) {
 MgErr DisposeSpecialDirs(void) {
   for (Path &folder : gFolders) FDestroyPath(&folder);
   FDestroyPath(&gResourceDir);
+  FDestroyPath(&gTemplatesDir);
+  FDestroyPath(&gBlocksDir);
   FDestroyPath(&gTempDir);
   FDestroyPath(&gDefaultDataDir);
+  FDestroyPath(&gStatusLogPath);
   DisposeSymbolicFolderPaths();
   return kErrNone;
 }

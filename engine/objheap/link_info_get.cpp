@@ -3,10 +3,11 @@
 // can use them: for a bound reference of a VI's public, of an external
 // function, or between subroutines, and only when both the owner and the
 // item have paths. An item inside one of the engine's special folders is
-// written as a symbolic path ("<userlib>/..."), so that it is found again
-// in another installation; another absolute item path is written relative
-// to the owner's folder (a relative one as it is), and an item on another
-// volume goes without. The connector pane of a called VI is written as
+// written as a symbolic path ("<userlib>/...", as FMakeSymPath makes it
+// for link information), so that it is found again in another
+// installation; another absolute item path is written relative to the
+// owner's folder (a relative one as it is), and an item on another volume
+// goes without. The connector pane of a called VI is written as
 // the VI has it now; a proxy call keeps its stored qualifier, since no
 // proxy type is known that its cluster could be made of.
 #include <vector>
@@ -16,9 +17,9 @@
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/special_folders.h"
 #include "zr/strings.h"
 #include "zr/vi.h"
-#include "zr/vi_search_path.h"
 
 namespace {
 constexpr char kSource[] = "linker";
@@ -29,53 +30,18 @@ bool WritesPath(const LinkObj *pub, const LinkRef *ref) {
          (ref->linkClass == kLinkSubroutine && pub->linkClass == kLinkSubroutine);
 }
 
-// 0 when both absolute paths lie on one volume; a relative path between
-// volumes would climb out of one into the other.
-MgErr OnSameVolume(Path a, Path b) {
-  Path volumeA = FEmptyPath(nullptr), volumeB = FEmptyPath(nullptr);
-  MgErr err = volumeA && volumeB ? FVolName(a, volumeA) : kErrMemFull;
-  if (err == kErrNone) err = FVolName(b, volumeB);
-  if (err == kErrNone && !FPathEqual(volumeA, volumeB)) err = kErrArg;
-  if (volumeA) FDisposePath(volumeA);
-  if (volumeB) FDisposePath(volumeB);
-  return err;
-}
-
-// The special folders a symbolic path may name, the narrower before the
-// folders that hold them.
-struct SymbolicFolder {
-  int32 kind;
-  const char *name;
-};
-constexpr SymbolicFolder kSymbolicFolders[] = {
-    {kSpecialDirCoreLib, "<corelib>"}, {kSpecialDirUserLib, "<userlib>"}, {kSpecialDirDrvLib, "<drvlib>"},
-    {kSpecialDirLibDir, "<libdir>"},   {kSpecialDirTopVI, "<topvi>"},
-};
-
-// True when item lies below folder.
-bool LiesInside(Path item, Path folder) {
-  PathHolder prefix(FEmptyPath(nullptr));
-  if (!prefix.get() || FPathCpy(prefix.get(), item) != kErrNone) return false;
-  if (FCommonPrefixPath(prefix.get(), folder) != kErrNone) return false;
-  return FDepth(item) > FDepth(folder) && FPathEqual(prefix.get(), folder);
-}
-
-// The symbolic form of an absolute item path inside a special folder,
-// into out: false when it lies in none.
-bool SymbolicPath(Path item, Path out) {
-  PathHolder folder(FEmptyPath(nullptr)), below(FEmptyPath(nullptr));
-  if (!folder.get() || !below.get()) return false;
-  for (const SymbolicFolder &f : kSymbolicFolders) {
-    if (FEmptyPath(folder.get()) == nullptr || FGetSpecialDir(f.kind, folder.get()) != kErrNone ||
-        !FIsAbsPath(folder.get()) || !LiesInside(item, folder.get()))
-      continue;
-    uInt8 name[16];
-    CToPStr(f.name, name);
-    PathHolder symbolic(FMakePath(nullptr, kPathAbsolute, name, nullptr));
-    return symbolic.get() && FRelPath(folder.get(), item, below.get()) == kErrNone &&
-           FAddPath(symbolic.get(), below.get(), out) == kErrNone;
-  }
-  return false;
+// The link-info form of an absolute item path: symbolic inside one of the
+// special folders that link information names, else relative to the
+// owner's folder; NULL when neither can be made (another volume, or a
+// failure).
+Path WrittenAbsolutePath(Path owner, Path item) {
+  PathHolder folder(FEmptyPath(nullptr));
+  Path out = FEmptyPath(nullptr);
+  const bool made = folder.get() && out && FDirName(owner, folder.get()) == kErrNone &&
+                    FPathCpy(out, item) == kErrNone && FMakeSymPath(out, folder.get(), kSymPathLinkInfo) &&
+                    !FPathEqual(out, item);
+  if (!made) FDestroyPath(&out);
+  return out;
 }
 
 // The path to write for the reference, made for the writing alone, or
@@ -83,24 +49,9 @@ bool SymbolicPath(Path item, Path out) {
 Path PathToWrite(const LinkObj *pub, const LinkRef *ref) {
   if (!WritesPath(pub, ref)) return nullptr;
   Path item = ref->target->path;
+  if (FIsAbsPath(item)) return WrittenAbsolutePath(pub->path, item);
   Path out = FEmptyPath(nullptr);
-  if (!out) return nullptr;
-  MgErr err = kErrNone;
-  if (!FIsAbsPath(item)) {
-    err = FPathCpy(out, item);
-  } else if (SymbolicPath(item, out)) {
-    err = kErrNone;
-  } else {
-    err = OnSameVolume(pub->path, item);
-    Path folder = err == kErrNone ? FEmptyPath(nullptr) : nullptr;
-    if (err == kErrNone) err = folder ? FDirName(pub->path, folder) : kErrMemFull;
-    if (err == kErrNone) err = FRelPath(folder, item, out);
-    if (folder) FDisposePath(folder);
-  }
-  if (err != kErrNone) {
-    FDisposePath(out);
-    return nullptr;
-  }
+  if (out && FPathCpy(out, item) != kErrNone) FDestroyPath(&out);
   return out;
 }
 

@@ -3,7 +3,6 @@
 // back and the kept folders forgotten after every test.
 #pragma once
 
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,16 +10,15 @@
 
 #include "platform/registry.h"
 #include "tests/files/vi_library_fixture.h"
-#include "tests/support/env_overrides.h"
+#include "tests/support/scratch_home.h"
+#include "zr/app.h"
 #include "zr/special_folders.h"
 
 class SpecialFoldersTest : public LibTest {
  protected:
   void SetUp() override {
     LibTest::SetUp();
-    SetEnv("HOME", Native("home"));
-    SetEnv("XDG_CONFIG_HOME", Native("home/.config"));
-    SetEnv("ZR_MACHINE_REGISTRY_DIR", Native("machine"));
+    home_.emplace(root_);
     SetEnv("VXIPNPPATH", std::nullopt);
     for (const char *folder : {"home/Docs", "home/.config", "machine", "full/corelib", "runtime/engine/corelib"})
       std::filesystem::create_directories(Native(folder));
@@ -28,11 +26,12 @@ class SpecialFoldersTest : public LibTest {
   }
   void TearDown() override {
     EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
-    env_.Restore();
+    CloseEngineResources();  // a test's own token names
+    home_.reset();
     LibTest::TearDown();
   }
 
-  void SetEnv(const std::string &name, const std::optional<std::string> &value) { env_.Set(name, value); }
+  void SetEnv(const std::string &name, const std::optional<std::string> &value) { home_->Set(name, value); }
 
   static bool IsNotAPath(Path p) { return FIsAPathOrNotAPath(p) && !FIsAPath(p); }
 
@@ -64,5 +63,5 @@ class SpecialFoldersTest : public LibTest {
     return whole.compare(0, root_.size() + 1, root_ + "/") == 0 ? whole.substr(root_.size() + 1) : whole;
   }
 
-  EnvOverrides env_;
+  std::optional<ScratchHome> home_;
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "tests/app/special_folders_fixture.h"
@@ -205,6 +206,90 @@ TEST_F(SpecialFoldersTest, StartUpChoosesTheLibraryFolder) {
     ASSERT_EQ(FGetDefaultDataDir(data.get()), kErrNone);
     EXPECT_EQ(TextOf(data.get()), c.engineLayout ? std::string(c.launcher) + "/engine" : std::string(c.launcher));
   }
+}
+
+// Start-up keeps the templates folder with the library folder, the blocks
+// folder beside the engine library and the status log in the temporary
+// folder.
+TEST_F(SpecialFoldersTest, TemplatesBlocksAndTheStatusLog) {
+  std::filesystem::create_directories(Native("elsewhere"));
+  std::filesystem::create_directories(Native("temp"));
+  const std::string elsewhere = Native("elsewhere");
+  UseConfig("libdir=" + elsewhere + "\n");
+  PathHolder out(FEmptyPath(nullptr)), expected(FEmptyPath(nullptr));
+  // Nothing is kept before start-up.
+  EXPECT_EQ(FGetTemplatesDir(out.get()), kErrArg);
+  EXPECT_EQ(FGetBlocksDir(out.get()), kErrArg);
+  EXPECT_EQ(FGetStatusLogPath(out.get()), kErrArg);
+  ASSERT_EQ(SetUpLibraryFolders(P("full")), kErrNone);
+
+  ASSERT_EQ(FGetTemplatesDir(out.get()), kErrNone);
+  EXPECT_EQ(TextOf(out.get()), "elsewhere/templates");
+  ASSERT_EQ(FGetEngineDir(expected.get()), kErrNone);
+  ASSERT_EQ(FAppendName(expected.get(), PStrOf("blocks").data()), kErrNone);
+  ASSERT_EQ(FGetBlocksDir(out.get()), kErrNone);
+  EXPECT_TRUE(FPathEqual(out.get(), expected.get())) << TextOf(out.get());
+  ASSERT_EQ(FGetTempDirCopy(expected.get()), kErrNone);
+  ASSERT_EQ(FAppendName(expected.get(), PStrOf("ZRStatus.txt").data()), kErrNone);
+  ASSERT_EQ(FGetStatusLogPath(out.get()), kErrNone);
+  EXPECT_TRUE(FPathEqual(out.get(), expected.get())) << TextOf(out.get());
+
+  // The templates folder follows a new library folder; the blocks folder
+  // does not lie below it.
+  ASSERT_EQ(FSetLibDir(P("other")), kErrNone);
+  ASSERT_EQ(FGetTemplatesDir(out.get()), kErrNone);
+  EXPECT_EQ(TextOf(out.get()), "other/templates");
+  ASSERT_EQ(FGetBlocksDir(out.get()), kErrNone);
+  ASSERT_EQ(FGetEngineDir(expected.get()), kErrNone);
+  ASSERT_EQ(FAppendName(expected.get(), PStrOf("blocks").data()), kErrNone);
+  EXPECT_TRUE(FPathEqual(out.get(), expected.get()));
+
+  // Shutdown forgets them.
+  ASSERT_EQ(DisposeSpecialDirs(), kErrNone);
+  EXPECT_EQ(FGetTemplatesDir(out.get()), kErrArg);
+  EXPECT_EQ(FGetBlocksDir(out.get()), kErrArg);
+  EXPECT_EQ(FGetStatusLogPath(out.get()), kErrArg);
+}
+
+// The palette sets: "express" first, renamed by tokens 340 to 343, and the
+// current set always the first whatever "menuSetup" chose.
+TEST_F(SpecialFoldersTest, PaletteSetsFromTheConfiguration) {
+  // A chain whose token names 340 to 343 are "set1" to "set4".
+  std::string tokenNames = std::string("\x01\x57", 2) + std::string(339, '\0');
+  for (const char *name : {"\x04set1", "\x04set2", "\x04set3", "\x04set4"}) tokenNames += name;
+  WriteBytes("zrapp.rsc", RsrcBuilder().Add("STR#", 11400, BytesOf(tokenNames)).Build());
+  ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
+  ASSERT_NE(EngineResChain(), 0);
+
+  const std::string longName(300, 'n');
+  struct Case {
+    const char *what;
+    std::string config;
+    std::string current;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"built-in", "", "express", {"express", "", "", ""}},
+      {"menuSetup alone gives way to the first set", "menuSetup=mine\n", "express", {"express", "", "", ""}},
+      {"renamed sets", "set1=mine\nset3=third\nset4=fourth\n", "mine", {"mine", "", "third", "fourth"}},
+      {"menuSetup naming the first set", "menuSetup=mine\nset1=mine\n", "mine", {"mine", "", "", ""}},
+      {"menuSetup naming another set", "menuSetup=two\nset1=one\nset2=two\n", "one", {"one", "two", "", ""}},
+      {"an empty name keeps the built-in one", "set1=\n", "express", {"express", "", "", ""}},
+      {"a long name is cut to 255 bytes", "set2=" + longName + "\n", "express",
+       {"express", longName.substr(0, 255), "", ""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    UseConfig(c.config);
+    ASSERT_EQ(SetUpLibraryFolders(P("full")), kErrNone);
+    EXPECT_EQ(PText(CurrentPaletteSetName()), c.current);
+    for (int32 i = 0; i < kPaletteSetCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(PText(PaletteSetName(i)), c.names[size_t(i)]);
+    }
+  }
+  EXPECT_EQ(PaletteSetName(-1), nullptr);
+  EXPECT_EQ(PaletteSetName(kPaletteSetCount), nullptr);
 }
 
 // Replacing the library folder replaces every folder below it, also those

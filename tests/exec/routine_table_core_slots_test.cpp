@@ -2,9 +2,13 @@
 // per-thread information routine, the report of a failed check in
 // generated code and the occurrence wait that may also fire a timed
 // occurrence.
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_home.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/time.h"
 #include "zr/vi.h"
@@ -110,7 +114,16 @@ TEST_F(CoreSlotsDeathTest, AFailureInGeneratedCodeIsAFatalReportWithItsCode) {
   alignas(4) uInt8 ds[ZR_DS_HEADER_SIZE] = {};
   DSField<VI *>(ds, ZR_DS_VI) = &vi;
   auto *failure = reinterpret_cast<int32 (*)(UPtr, int32)>(RunTimeRoutineTable()[451]);
-  EXPECT_EXIT(failure(ds, 4711), testing::ExitedWithCode(1), "4711");
+  // The fatal report's failure log goes below a home of the test's own.
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EXIT(
+      {
+        ScratchHome home(folder);
+        failure(ds, 4711);
+      },
+      testing::ExitedWithCode(1), "4711");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

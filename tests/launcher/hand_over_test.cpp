@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/instance_record.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/scratch_home.h"
 #include "zr/events.h"
 #include "zr/path.h"
 #include "zr/thread.h"
@@ -44,6 +46,7 @@ class HandOverTest : public testing::Test {
   void SetUp() override {
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
+    home_.emplace(folder_);
     namespace fs = std::filesystem;
     fs::copy_file(std::string(ZR_BIN_DIR) + "/zrlaunch", folder_ + "/myapp");
     fs::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", folder_ + "/libzrcore.so");
@@ -63,6 +66,7 @@ class HandOverTest : public testing::Test {
     record_.Close();
     WFinishWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
+    home_.reset();
     std::filesystem::remove_all(folder_);
   }
 
@@ -82,6 +86,7 @@ class HandOverTest : public testing::Test {
   std::string folder_;
   std::string launcher_;
   platform::InstanceRecord record_;
+  std::optional<ScratchHome> home_;
 };
 
 TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {

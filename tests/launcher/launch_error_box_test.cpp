@@ -112,7 +112,7 @@ TEST_F(LaunchErrorBoxTest, UserLanguage) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.lang);
     // A fresh user store takes its language from LANG.
-    std::filesystem::remove_all(root_ + "/config");
+    std::filesystem::remove_all(home_->Home() + "/.config");
     setenv("LANG", c.lang, 1);
     std::string output;
     EXPECT_EQ(Run({}, &output), 126) << output;

@@ -13,7 +13,7 @@
 
 #include "platform/registry.h"
 #include "tests/support/child_process.h"
-#include "tests/support/env_overrides.h"
+#include "tests/support/scratch_home.h"
 
 class LauncherFixture : public testing::Test {
  protected:
@@ -25,20 +25,18 @@ class LauncherFixture : public testing::Test {
     fs::create_directories(root_ + "/app");
     fs::create_directories(root_ + "/machine");
     fs::copy_file(std::string(ZR_BIN_DIR) + "/zrlaunch", Launcher());
-    SetEnv("HOME", root_ + "/home");
-    SetEnv("XDG_CONFIG_HOME", root_ + "/config");
-    SetEnv("ZR_MACHINE_REGISTRY_DIR", root_ + "/machine");
+    home_.emplace(root_);
     SetEnv("ProgramFiles", root_ + "/programs");
     SetEnv("LD_LIBRARY_PATH", std::nullopt);
     SetEnv("LANG", "en_US.UTF-8");
   }
   void TearDown() override {
-    env_.Restore();
+    home_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
 
-  void SetEnv(const std::string &name, const std::optional<std::string> &value) { env_.Set(name, value); }
+  void SetEnv(const std::string &name, const std::optional<std::string> &value) { home_->Set(name, value); }
 
   std::string Launcher() const { return root_ + "/app/myapp"; }
 
@@ -64,5 +62,5 @@ class LauncherFixture : public testing::Test {
   }
 
   std::string root_;
-  EnvOverrides env_;
+  std::optional<ScratchHome> home_;  // and the test's other variables
 };

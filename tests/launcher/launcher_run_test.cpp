@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_home.h"
 
 namespace {
 const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
@@ -17,11 +19,15 @@ class LauncherRunTest : public testing::Test {
   void SetUp() override {
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
+    home_.emplace(folder_);
     // Each run is a further instance: no hand-over to another test's engine.
     prefs_ = folder_ + "/prefs.ini";
     WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndebugging=True\n");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    home_.reset();
+    std::filesystem::remove_all(folder_);
+  }
 
   int Run(std::vector<std::string> args, std::string *output) {
     args.insert(args.begin(), {"-pref", prefs_});
@@ -30,6 +36,7 @@ class LauncherRunTest : public testing::Test {
 
   std::string folder_;
   std::string prefs_;
+  std::optional<ScratchHome> home_;
 };
 
 TEST_F(LauncherRunTest, StartsHandlesTheStartEventAndQuitsCleanly) {

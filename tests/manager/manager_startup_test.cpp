@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "manager/startup/startup_internal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_home.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
@@ -21,10 +25,19 @@ void RecordStep(const char *name) { gSteps.emplace_back(name); }
 class ManagerStartupTest : public testing::Test {
  protected:
   void SetUp() override {
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    home_.emplace(folder_);  // the start writes its debug log below the user's state folder
     gSteps.clear();
     MgSetStepObserver(RecordStep);
   }
-  void TearDown() override { MgSetStepObserver(nullptr); }
+  void TearDown() override {
+    MgSetStepObserver(nullptr);
+    home_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  std::string folder_;
+  std::optional<ScratchHome> home_;
 };
 
 TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "objheap/objheap_internal.h"
@@ -17,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/shortcut_builder.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"
@@ -60,6 +62,7 @@ class FindVIFileTest : public LibTest {
  protected:
   void SetUp() override {
     LibTest::SetUp();
+    home_.emplace(root_);  // the library set-up makes the user's data folder
     UHandle table = AZNewHClr(4 + 3 * 8);
     ASSERT_NE(table, nullptr);
     const int32 count = 3;
@@ -91,6 +94,8 @@ class FindVIFileTest : public LibTest {
     LoadProgressRemove();
     DisposeVISearchPath();
     FDisposeExtensionTables();
+    EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
+    home_.reset();
     LibTest::TearDown();
   }
 
@@ -147,6 +152,7 @@ class FindVIFileTest : public LibTest {
     found_.clear();
   }
   std::vector<ResRefnum> found_;
+  std::optional<ScratchHome> home_;
 };
 
 // The places a file is found in, each beside the places searched later.

@@ -165,30 +165,51 @@ TEST_F(LinkInfoLinkerTest, AbsoluteItemPathsAreWrittenRelativeToTheOwner) {
   EXPECT_EQ(HexOf(Written(LinkVIPublic(owner))), Hex(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {near, far}}})));
 }
 
-// Items inside the engine's special folders are written symbolically, the
-// narrowest folder first, so that another installation finds them; the
+// Items inside the special folders that link information names (corelib,
+// userlib, drvlib) are written symbolically, so that another installation
+// finds them; items elsewhere in the library folder, in the help folder or
+// beside the top-level VI go relative to the owner like any other. The
 // symbolic path resolves to the item again.
 TEST_F(LinkInfoLinkerTest, ItemsInSpecialFoldersAreWrittenSymbolically) {
   ASSERT_EQ(FSetLibDir(FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "engine"}).Done())), kErrNone);
-  const std::vector<std::string> userItem = {"C", "engine", "userlib", "tools", "t.so"};
-  Public(FunctionRecord(), "t.so:f", kLinkFunction, FlatPath(flat::Builder().Path(kPathAbsolute, userItem).Done()));
-  Public(FunctionRecord(), "x.so:g", kLinkFunction,
-         FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "engine", "x.so"}).Done()));
+  ASSERT_EQ(FSetTopVIDir(FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "top"}).Done())), kErrNone);
+  struct Case {
+    std::vector<std::string> item;  // absolute
+    int16 writtenKind;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {{"C", "engine", "userlib", "tools", "t.so"}, kPathAbsolute, {"<userlib>", "tools", "t.so"}},
+      {{"C", "engine", "corelib", "c.so"}, kPathAbsolute, {"<corelib>", "c.so"}},
+      {{"C", "engine", "drvlib", "d.so"}, kPathAbsolute, {"<drvlib>", "d.so"}},
+      {{"C", "engine", "x.so"}, kPathRelative, {"", "engine", "x.so"}},
+      {{"C", "engine", "help", "h.so"}, kPathRelative, {"", "engine", "help", "h.so"}},
+      {{"C", "top", "y.so"}, kPathRelative, {"", "top", "y.so"}},
+  };
+  std::vector<LinkEntry> read, written;
+  uInt32 offset = 336;
+  for (const Case &c : cases) {
+    const std::string name = c.item.back() + ":f";
+    Public(FunctionRecord(), name, kLinkFunction, FlatPath(flat::Builder().Path(kPathAbsolute, c.item).Done()));
+    read.push_back(LinkEntry{"XFun", name, {offset}, {}});
+    LinkEntry out{"XFun", name, {offset}, {}};
+    out.path = flat::Builder().Path(c.writtenKind, c.written).Done();
+    written.push_back(out);
+    offset += 4;
+  }
   VI *owner = Owner("Owner.vi");
   const Path ownerPath = FlatPath(flat::Builder().Path(kPathAbsolute, {"C", "vis", "Owner.vi"}).Done());
-  const Bytes block = LinkInfoBytes({LinkSection{
-      "ZRIN", "Owner.vi", {}, {LinkEntry{"XFun", "t.so:f", {336}, {}}, LinkEntry{"XFun", "x.so:g", {340}, {}}}}});
-  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), ownerPath, 0), 1);
+  EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, read}})), ownerPath, 0), 1);
+  EXPECT_EQ(HexOf(Written(LinkVIPublic(owner))), Hex(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, written}})));
 
-  LinkEntry user{"XFun", "t.so:f", {336}, {}};
-  user.path = flat::Builder().Path(kPathAbsolute, {"<userlib>", "tools", "t.so"}).Done();
-  LinkEntry lib{"XFun", "x.so:g", {340}, {}};
-  lib.path = flat::Builder().Path(kPathAbsolute, {"<libdir>", "x.so"}).Done();
-  EXPECT_EQ(HexOf(Written(LinkVIPublic(owner))), Hex(LinkInfoBytes({LinkSection{"ZRIN", "Owner.vi", {}, {user, lib}}})));
-
-  Path symbolic = FlatPath(user.path);
-  EXPECT_EQ(FResolveSymPath(symbolic), 1);
-  EXPECT_TRUE(FPathEqual(symbolic, FlatPath(flat::Builder().Path(kPathAbsolute, userItem).Done())));
+  for (const Case &c : cases) {
+    if (c.writtenKind != kPathAbsolute) continue;
+    SCOPED_TRACE(c.written.front());
+    Path symbolic = FlatPath(flat::Builder().Path(kPathAbsolute, c.written).Done());
+    EXPECT_EQ(FResolveSymPath(symbolic), 1);
+    EXPECT_TRUE(FPathEqual(symbolic, FlatPath(flat::Builder().Path(kPathAbsolute, c.item).Done())));
+  }
+  ASSERT_EQ(FSetTopVIDir(nullptr), kErrNone);
   ASSERT_EQ(FSetLibDir(nullptr), kErrNone);
 }
 

@@ -63,6 +63,13 @@ ZR_EXPORT [[nodiscard]] MgErr FGetSpecialDir(int32 kind, Path out);
 [[nodiscard]] MgErr FGetEngineDir(Path out);
 // The library folder's "corelib" into out (the folder of kind 1).
 [[nodiscard]] MgErr FGetVILibPath(Path out);
+// The library folder's "templates" and the engine folder's "blocks",
+// kept from start-up: 0, 1 when not kept, or the copy's error.
+[[nodiscard]] MgErr FGetTemplatesDir(Path out);
+[[nodiscard]] MgErr FGetBlocksDir(Path out);
+// The status log, "ZRStatus.txt" in the temporary folder, kept from
+// start-up: 0, 1 when not kept, or the copy's error.
+[[nodiscard]] MgErr FGetStatusLogPath(Path out);
 // *out becomes a new path holding the launcher's folder: 0; 2 when no path
 // can be allocated; on failure *out is NULL.
 [[nodiscard]] MgErr FNewAppPath(Path *out);
@@ -73,6 +80,13 @@ ZR_EXPORT [[nodiscard]] MgErr FGetSpecialDir(int32 kind, Path out);
 [[nodiscard]] MgErr SetUpFolders(void);
 // SetUpFolders for the given launcher folder (NULL: this process's own).
 [[nodiscard]] MgErr SetUpLibraryFolders(Path launcherFolder);
+// The palette sets, read from the configuration by SetUpFolders: the
+// current set's name and the names of the four sets (index 0 to 3; NULL
+// outside). Empty before start-up.
+constexpr int32 kPaletteSetCount = 4;
+void SetUpPaletteSets(void);
+ConstPStr CurrentPaletteSetName(void);
+ConstPStr PaletteSetName(int32 index);
 // Whether the application folder is the launcher's "engine" folder.
 bool AppEngineLayout(void);
 // Replaces the library folder (a copy is kept; NULL forgets it) and with
@@ -103,6 +117,8 @@ Bool32 FResolveSymPath(Path path);
 // flags share a bit with the mask and which holds it, else relative to the
 // base. Link information is written with mask 1.
 Bool32 FMakeSymPath(Path path, Path base, int32 mask);
+// The mask of link information: "<corelib>", "<userlib>" and "<drvlib>".
+constexpr int32 kSymPathLinkInfo = 1;
 
 // The temporary folder plus the name printed from the format with the
 // engine's per-process number ("zrtl%ld.rsc"), into path or, when NULL, a
