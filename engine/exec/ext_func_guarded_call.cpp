@@ -16,6 +16,7 @@
 #include "zr/exec.h"
 #include "zr/ext_func.h"
 #include "zr/fpu.h"
+#include "zr/ui_loop.h"
 
 namespace {
 // Values of "extFuncCatching".
@@ -59,6 +60,10 @@ MgErr ExtFuncGuardedCall(ExtFuncWrapper wrapper, UPtr ds, int32 elementOffset) {
     outerOutsideElement = ctx->inOutsideCode;
     ctx->inOutsideCode = element;
   }
+  // Outside code called from the user-interface system may wait for the
+  // main loop: the loop then wakes by posted messages until the call ends.
+  const bool onUISystem = ctx && ctx->system == 0;
+  const int32 wakeMode = onUISystem ? WSetWakeMode(kWakeModePostedMessage) : kWakeModeDefault;
   platform::FPClearStatus();
   (void)platform::FPSetControl(platform::kFPOutsideCodeControl, platform::kFPOutsideCodeMask);
 
@@ -79,5 +84,6 @@ MgErr ExtFuncGuardedCall(ExtFuncWrapper wrapper, UPtr ds, int32 elementOffset) {
     }
   }
   FPUReset();
+  if (onUISystem) (void)WSetWakeMode(wakeMode);
   return result;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/library.h"
+#include "zr/error_cluster.h"
 #include "zr/ext_func.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr uInt8 kLibraryName[] = "\014ririvuva.dll";
 constexpr char kOneMHzClock[] = "1 MHz Clock";
 constexpr int32 kNameLimit = 255;
-
-// Error cluster of the timed-loop node, packed: status byte, code, source.
-constexpr int32 kClusterStatus = 0;
-constexpr int32 kClusterCode = 1;
-constexpr int32 kClusterSource = 5;
 
 typedef int32 (*WaitFn)(int32 nodeWord, int32 waitArg, int32 *block, int32 *pair, int32 *results, int32 word0,
                         int32 word1, int32 wordValue, int32 *word12);
@@ -65,15 +61,11 @@ Fn EntryOf(Entry entry) {
   return reinterpret_cast<Fn>(gEntries[entry]);
 }
 
-bool ClusterHasError(UPtr cluster) { return cluster[kClusterStatus] != 0; }
+bool ClusterHasError(UPtr cluster) { return cluster[kErrClusterStatus] != 0; }
 
 // An error of the engine's own in the cluster, with an empty source.
 void SetClusterError(UPtr cluster, int32 code) {
-  cluster[kClusterStatus] = 1;
-  std::memcpy(cluster + kClusterCode, &code, 4);
-  LStrHandle source;
-  std::memcpy(&source, cluster + kClusterSource, sizeof source);
-  if (source && *source) (*source)->cnt = 0;
+  (void)SetErrorCluster(cluster, 1, code, kErrSourceNone, nullptr, nullptr);
 }
 
 // "<number><loop name>", or the loop name alone cut to 255 characters

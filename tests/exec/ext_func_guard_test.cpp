@@ -16,6 +16,7 @@
 #include "zr/fpu.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
+#include "zr/ui_loop.h"
 
 namespace {
 constexpr int32 kData = 336;  // the test's data, after the data space header
@@ -51,6 +52,7 @@ struct CallBackScene {
   QE *other = nullptr;
   uInt8 stageSeen = 0;
   QE *outsideWordSeen = nullptr;
+  int32 wakeModeSeen = -1;
   MgErr innerResult = -1;
 };
 CallBackScene gScene;
@@ -58,6 +60,8 @@ CallBackScene gScene;
 void RecordState(UPtr) {
   gScene.stageSeen = gScene.element->stage;
   gScene.outsideWordSeen = gScene.ctx->inOutsideCode;
+  gScene.wakeModeSeen = WSetWakeMode(kWakeModeQuick);
+  (void)WSetWakeMode(gScene.wakeModeSeen);
 }
 void SwitchToOther(UPtr ds) {
   RecordState(ds);
@@ -202,6 +206,26 @@ TEST_F(ExtFuncGuardTest, AFaultInANestedCallEndsOnlyThatCall) {
   EXPECT_EQ(gScene.stageSeen, 255);
   EXPECT_EQ(other->stage, 3);
   EXPECT_TRUE(TakeAll(ctx.preq).empty());
+  ExpectRestored();
+}
+// Outside code called from the user-interface system runs with the main
+// loop waking by posted messages; the loop's own mode comes back after.
+TEST_F(ExtFuncGuardTest, TheUserInterfaceSystemWakesByPostedMessagesDuringTheCall) {
+  const struct {
+    bool uiSystem;
+    int32 modeDuringCall;
+  } cases[] = {{true, kWakeModePostedMessage}, {false, kWakeModeQuick}};
+  Begin("1");
+  const int32 standardSystem = ctx.system;
+  for (const auto &c : cases) {
+    ctx.system = c.uiSystem ? 0 : standardSystem;
+    const int32 before = WSetWakeMode(kWakeModeQuick);
+    StoreCallBack(RecordState);
+    EXPECT_EQ(GuardedCall(Wrapper("WrapCallBack"), ds.bytes, element), kErrNone);
+    EXPECT_EQ(gScene.wakeModeSeen, c.modeDuringCall) << "ui system " << c.uiSystem;
+    EXPECT_EQ(WSetWakeMode(before), kWakeModeQuick) << "ui system " << c.uiSystem;
+  }
+  ctx.system = standardSystem;
   ExpectRestored();
 }
 }  // namespace

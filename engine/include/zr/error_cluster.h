@@ -17,6 +17,7 @@ constexpr int32 kErrClusterSize = 9;
 
 // Kinds of the source handed to SetErrorCluster.
 enum : int32 {
+  kErrSourceNone = 0,         // no source: the cluster's source becomes empty
   kErrSourceLStrHandle = 48,  // a long-string handle: its contents
   kErrSourceCString = 52,     // a NUL-terminated string
   kErrSourcePString = 53,     // a Pascal string
