@@ -128,16 +128,17 @@ bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
 // Readies a data space for its code: its priorities, execution system and
-// system index from the VI. 2 for a VI without runnable code (its table is
-// cleared), else 0; the layout (entry 5) follows with PrepareDSElements.
+// system index from the VI, then entry 5 lays out its queue elements,
+// controllers and parameter table (a VI's own data space saved by an
+// engine that dropped the controllers' no-shrink flag gets it back). 2 for
+// a VI without runnable code (its table is cleared), 1 without table or
+// entry 5, 0 for kinds that take no initialisation, else the entry's
+// result.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
 // Entry 12 of the procedure table: every control takes its default. The
 // argument goes to a target layer. 2 for a VI without runnable code, 1
 // without table or entry, else the entry's result.
 [[nodiscard]] MgErr CodeSetAllDfltMsg(UHandle ds, int32 argument);
-// Lays out the queue elements of a data space (entry 5 of its table), so
-// that each knows its data space and index: as CodeSetAllDfltMsg answers.
-[[nodiscard]] MgErr PrepareDSElements(UHandle ds);
 
 // ---------------------------------------------------------------------
 // What runs of VIs hand to the main thread: application events on window
