@@ -10,6 +10,7 @@
 #include "zr/exec.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
+#include "zr/printf.h"
 #include "zr/type_desc.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
@@ -87,7 +88,9 @@ void MarkOldControlsNoShrink(UHandle h) {
     auto *td = const_cast<TypeDesc *>(ControllerValueType(*h, DSController(*h, i)));
     if (!td || (td[3] & kTDNoShrinkMask)) continue;
     td[3] |= kTDNoShrinkMask;
-    DPrintf("SETTING cleared tdNoShrinkMask in dco %d of \"%z\"", int(i), vi->path);
+    char message[1100];
+    SNPrintf(message, int32(sizeof message), "SETTING cleared tdNoShrinkMask in dco %d of \"%z\"", int(i), vi->path);
+    DPrintf("%s", message);
   }
 }
 

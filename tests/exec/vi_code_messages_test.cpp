@@ -131,7 +131,9 @@ TEST_F(CodeMessagesTest, InitialisingTheDataSpaceTakesTheVIsPriority) {
     gCalls = 0;
     EXPECT_EQ(CodeInitDSMsg(&f.handleWord), c.initialised ? 9 : kErrNone) << "the layout's result";
     EXPECT_EQ(gCalls, c.initialised ? 1 : 0) << "entry 5 lays the data space out";
-    if (c.initialised) EXPECT_EQ(gLastDs, f.ds);
+    if (c.initialised) {
+      EXPECT_EQ(gLastDs, f.ds);
+    }
     EXPECT_EQ(f.Byte(ZR_DS_START_PRIORITY), c.initialised ? 3 : 0);
     EXPECT_EQ(f.Byte(ZR_DS_PRIORITY), c.initialised ? 3 : 0);
     EXPECT_EQ(f.Byte(ZR_DS_EXEC_SYSTEM), c.initialised ? 2 : 0);
