@@ -8,7 +8,10 @@
 #include "zr/debug.h"
 #include "zr/editor.h"
 #include "zr/exec.h"
+#include "zr/fpdco.h"
 #include "zr/memory.h"
+#include "zr/printf.h"
+#include "zr/type_desc.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
@@ -68,6 +71,29 @@ bool GetsStandardTable(const VI *vi) {
 
 bool GetsDSInit(const VI *vi) { return vi->kind != kVIKindClipboard && vi->kind != kVIKindPanelOnlyOwnDS; }
 
+// VIs saved by engines 0x05008009 to 0x05018000 stored controller types
+// without the no-shrink flag, so that buffer release would shrink a
+// control's value behind the panel's back. The VI's own data space gets
+// the flag back on every controller's value type once it is laid out.
+constexpr uInt32 kFirstVersionWithoutNoShrink = 0x05008009;
+constexpr uInt32 kLastVersionWithoutNoShrink = 0x05018000;
+constexpr uInt8 kTDNoShrinkMask = kTDFlagDefaultBuilt;  // the flag the shrink walk leaves alone
+
+void MarkOldControlsNoShrink(UHandle h) {
+  VI *vi = VIOf(*h);
+  if (vi->dataSpace != h || vi->fileVersion < kFirstVersionWithoutNoShrink ||
+      vi->fileVersion > kLastVersionWithoutNoShrink)
+    return;
+  for (int32 i = 0; i < DSControllerCount(*h); ++i) {
+    auto *td = const_cast<TypeDesc *>(ControllerValueType(*h, DSController(*h, i)));
+    if (!td || (td[3] & kTDNoShrinkMask)) continue;
+    td[3] |= kTDNoShrinkMask;
+    char message[1100];
+    SNPrintf(message, int32(sizeof message), "SETTING cleared tdNoShrinkMask in dco %d of \"%z\"", int(i), vi->path);
+    DPrintf("%s", message);
+  }
+}
+
 // The code's own initialiser: the code's start plus the offset in its
 // first word.
 ProcEntry CodeInitialiser(const VI *vi) {
@@ -125,12 +151,10 @@ MgErr CodeInitDSMsg(UHandle h) {
   DSField<uInt8>(ds, ZR_DS_PRIORITY) = priority;
   DSField<uInt8>(ds, ZR_DS_EXEC_SYSTEM) = uInt8(vi->execSystem);
   DSField<int32>(ds, ZR_DS_SYSTEM_INDEX) = ESysLookup(priority, vi->execSystem);
-  // Entry 5 (the layout) is PrepareDSElements's: the callers that ready a
-  // data space call it after this message, and the layout runs once.
-  return kErrNone;
+  const MgErr err = CallEntry(ds, kProcInitLayout);
+  if (err == kErrNone) MarkOldControlsNoShrink(h);
+  return err;
 }
-
-MgErr PrepareDSElements(UHandle ds) { return ds ? CallEntry(*ds, kProcInitLayout) : kErrArg; }
 
 MgErr CodeSetAllDfltMsg(UHandle ds, int32 /*argument: for a target layer*/) {
   return ds ? CallEntry(*ds, kProcSetAllDefaults) : kErrArg;

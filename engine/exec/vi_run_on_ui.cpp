@@ -4,8 +4,6 @@
 // opening and closing of a callee's panel around a call. Events carry the
 // data space's run count at posting; a handler that finds it changed (a
 // reset came in between) leaves the event's element alone.
-#include <cstdio>
-
 #include "exec/exec_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -14,16 +12,16 @@
 #include "zr/events.h"
 #include "zr/memory.h"
 #include "zr/panel_windows.h"
-#include "zr/strings.h"
 #include "zr/subvi.h"
+#include "zr/thread.h"
 #include "zr/vi.h"
+#include "zr/vi_refs.h"
 #include "zr/vi_run.h"
 
 namespace {
 constexpr uInt8 kStateWaitOpen = 3;
 constexpr uInt8 kStateWaitClose = 4;
 constexpr uInt8 kStateServing = 1;
-constexpr int32 kErrCancelledRun = 43;
 
 VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 ThMutex *Rights(UPtr ds) { return DSEntryRecord(ds)->rights; }
@@ -57,6 +55,20 @@ void PanelAroundCall(UPtr ds, QE *qe, int32 count, bool open) {
     CloseVIFrontPanel(vi);
   }
   SchedQE(qe);
+}
+
+// Code 22: a VI reference that was marked closing away from the main
+// thread is destroyed here (its close operation, outside the lock). An id
+// that names no reference any more, one not marked closing, or one that a
+// call still uses (the last call closes it) is left alone.
+void DestroyClosingVIRef(uInt32 id) {
+  ThMutex *lock = VIRefMutex();
+  if (!lock) return;
+  ThMutexAcquire(lock);
+  ZRVIRef *ref = ResolveVIRef(id);
+  const bool destroy = ref && (ref->flags & kVIRefClosing) && ref->useCount == 0;
+  ThMutexRelease(lock);
+  if (destroy) (void)ref->ops->close(ref);
 }
 
 // The bytes the data-space zone holds (0 when its statistics fail).
@@ -132,20 +144,6 @@ int32 PauseOnUI(UPtr ds) {
   return result;
 }
 
-void ReportRunErrorOnUI(UPtr ds, QE * /*element*/, int32 code, int32 /*source: no node names yet*/, int32 count) {
-  const int32 now = RunCount(ds);
-  if (now != count && now != count + 1) return;
-  VI *vi = VIOf(ds);
-  if (vi->kind != kVIKindProxyCaller && code != kErrCancelledRun) {
-    char name[256] = "";
-    PToCStr(VIName(vi), name);
-    char message[320];
-    snprintf(message, sizeof message, "Error %ld occurred in \"%s\".", long(code), name);
-    OneButtonAlert(message, "OK");
-  }
-  if (RunCount(ds) == count || RunCount(ds) == count + 1) (void)Reset(ds, 0);
-}
-
 void FinishCallOnUI(UPtr ds, QE *element) {
   uInt8 &request = DSField<uInt8>(ds, ZR_DS_DEALLOC_REQUEST);
   if (request || AnxiousDeallocation()) {
@@ -192,7 +190,7 @@ bool HandleRunCode(const WEventRec *event) {
     case kRunCodeSuspend:
       (void)PauseOnUI(ds);
       return true;
-    case kRunCodeRunError:
+    case kRunCodeRunError:  // the element does not travel with the report
       ReportRunErrorOnUI(ds, nullptr, w1, w2, w3);
       return true;
     case kRunCodePanelRunState:
@@ -205,8 +203,7 @@ bool HandleRunCode(const WEventRec *event) {
       (void)AbortVIByManager(static_cast<VI *>(object));
       return true;
     case kRunCodeDestroyVIRef:
-      DPrintf("VI reference 0x%lx not destroyed: the VI entry points are not built yet",
-              (unsigned long)uintptr_t(object));
+      DestroyClosingVIRef(uInt32(uintptr_t(object)));
       return true;
     default:
       return false;

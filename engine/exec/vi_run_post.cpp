@@ -3,6 +3,7 @@
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
+#include "zr/thread.h"
 #include "zr/vi_run.h"
 
 namespace {
@@ -18,7 +19,12 @@ void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {
   (void)PostRunCode(kRunCodeRunError, ds, code, source);
 }
 
+// The panel is the main thread's: an execution thread posts the change,
+// the main thread (running the user-interface system) makes it at once.
 void UpdatePanelRunState(ExecCtx * /*ctx*/, VI * /*vi*/, int32 type, UPtr ds) {
   DSField<uInt8>(ds, ZR_DS_SHOWN_AS_RUNNING) = type == kPanelRunEntry ? 1 : 0;
-  (void)PostRunCode(kRunCodePanelRunState, ds, 0, type);
+  if (ThIsMainThread())
+    PanelRunStateOnUI(ds, type);
+  else
+    (void)PostRunCode(kRunCodePanelRunState, ds, 0, type);
 }

@@ -43,12 +43,15 @@ void TakeProcedures(UHandle clone, UHandle calleeDS) {
     if (!to[i]) to[i] = from[i];
 }
 
-// Its queue elements laid out and its controls at their defaults. A data
-// space without those procedures (1) has nothing to ready.
+// Readied by the code's own messages: CodeInitDSMsg lays the clone out
+// (its queue elements, controllers and parameter table), then its controls
+// take their defaults (not for a proxy caller, whose calls carry their
+// values). A data space without those procedures (1) has nothing to ready.
 MgErr ReadyForCalls(UHandle clone) {
   constexpr MgErr kNoProcedure = 1;
-  MgErr err = PrepareDSElements(clone);
-  if (err == kErrNone || err == kNoProcedure) err = CodeSetAllDfltMsg(clone, 0);
+  MgErr err = CodeInitDSMsg(clone);
+  if ((err == kErrNone || err == kNoProcedure) && DSField<VI *>(*clone, ZR_DS_VI)->kind != kVIKindProxyCaller)
+    err = CodeSetAllDfltMsg(clone, 0);
   return err == kNoProcedure ? kErrNone : err;
 }
 
@@ -78,9 +81,8 @@ UHandle LinkMakeClone(LinkObj *calleePublic) {
   MgErr err = InitDataSpace(clone);
   if (err == kErrNone) {
     TakeProcedures(clone, static_cast<UHandle>(calleePublic->value));
-    err = CodeInitDSMsg(clone);
+    err = ReadyForCalls(clone);
   }
-  if (err == kErrNone && DSField<VI *>(*clone, ZR_DS_VI)->kind != kVIKindProxyCaller) err = ReadyForCalls(clone);
   if (err != kErrNone) {
     LinkDisposeClone(calleePublic, clone);
     OneButtonAlert("*Reentrant data space could not be Cloned!!", nullptr);

@@ -148,7 +148,6 @@ bool ActivateCode(Load &load) {
     CodeActivate(vi->code, *ds);
     if (messages) {
       if (CodeInitDSMsg(ds) != kErrNone) DPrintf("CodeInitDSMsg failed in LoadInstrument");
-      if (PrepareDSElements(ds) != kErrNone) DPrintf("PrepareDSElements failed in LoadInstrument");
     }
     if (vi->fpHeap) DSAttachPanel(*ds, vi->fpHeap, true, 0);
   } else if (!load.Dialog()) {

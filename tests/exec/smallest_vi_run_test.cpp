@@ -122,8 +122,7 @@ TEST_F(SmallestVIRunTest, RunsOnAnExecutionThreadAndEndsIdle) {
   ASSERT_NE(procs, nullptr);
   EXPECT_EQ(procs[kProcRunProc], reinterpret_cast<void *>(&NormalVIRunProc)) << "the initialiser called slot 446";
   EXPECT_NE(procs[kProcDiagram], nullptr) << "and set the diagram";
-  ASSERT_EQ(CodeInitDSMsg(vi_->dataSpace), kErrNone);
-  ASSERT_EQ(PrepareDSElements(vi_->dataSpace), kErrNone);
+  ASSERT_EQ(CodeInitDSMsg(vi_->dataSpace), kErrNone) << "entry 5 laid the data space out";
   ASSERT_NE(DSField<uInt32 *>(DS(), ZR_DS_PARAM_TABLE), nullptr);
   EXPECT_EQ(DSField<uInt32 *>(DS(), ZR_DS_PARAM_TABLE), reinterpret_cast<uInt32 *>(DS() + vifix::kSmallestParamTable));
 

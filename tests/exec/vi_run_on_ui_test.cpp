@@ -2,11 +2,13 @@
 // top-level run, a suspending call, stale panel events; and priority
 // propagation from a top-level VI to the subVIs it calls.
 #include <string>
+#include <thread>
 
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/editor.h"
 #include "zr/run_time_cleanup.h"
+#include "zr/vi_refs.h"
 
 namespace {
 
@@ -179,8 +181,88 @@ TEST_F(RunOnUITest, AnErrorReportShowsAnAlertAndResetsTheRunItBelongsTo) {
     f.Byte(ZR_DS_RUN_STATE) = 1;
     DSField<int32>(f.ds, ZR_DS_RUN_COUNT) = 10 + c.countDelta;
     const std::string out = CaptureDebugOutput([&] { ReportRunErrorOnUI(f.ds, nullptr, 7, 0, 10); });
-    EXPECT_EQ(out.find("Error 7 occurred") != std::string::npos, c.reported) << out;
+    EXPECT_EQ(out.find("with error 7") != std::string::npos, c.reported) << out;
     EXPECT_EQ(f.Root()->kind, c.reported ? kQEKindResetting : 0);
+  }
+}
+
+// Code 22 destroys the VI reference it names once that reference is
+// marked closing and no call uses it; a stale id does nothing.
+int32 gRefsClosed;
+MgErr CountClose(ZRVIRef *ref) {
+  ++gRefsClosed;
+  ZRVIRefUnregister(ref);
+  return kErrNone;
+}
+constexpr ZRVIRefOps kCountingRefOps = {CountClose};
+
+TEST_F(RunOnUITest, Code22DestroysAVIReferenceMarkedClosing) {
+  ASSERT_EQ(InitVIRefs(), kErrNone);
+  const struct {
+    const char *what;
+    uInt32 flags;
+    int32 useCount;
+    bool stale;
+    bool destroyed;
+  } cases[] = {
+      {"marked closing", kVIRefClosing, 0, false, true},
+      {"not marked closing", 0, 0, false, false},
+      {"a call still uses it", kVIRefClosing, 1, false, false},
+      {"already gone", kVIRefClosing, 0, true, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZRVIRef ref{&kCountingRefOps, c.flags, 0, c.useCount, nullptr};
+    ASSERT_EQ(ZRVIRefRegister(&ref), kErrNone);
+    const uInt32 id = ref.id;
+    if (c.stale) ZRVIRefUnregister(&ref);
+    gRefsClosed = 0;
+    ASSERT_EQ(WPostVIEvent(kRootWindow, kRunCodeDestroyVIRef, reinterpret_cast<void *>(uintptr_t(id)), 0, 0, 0),
+              kErrNone);
+    WEventRec event;
+    ASSERT_TRUE(WGetNextEvent(&event));
+    EXPECT_TRUE(HandleRunCode(&event));
+    EXPECT_EQ(gRefsClosed, c.destroyed ? 1 : 0);
+    EXPECT_EQ(ResolveVIRef(id) == nullptr, c.destroyed || c.stale);
+    if (ref.id) ZRVIRefUnregister(&ref);
+  }
+  FinishVIRefs();
+}
+
+// A panel shows a subVI call at once on the main thread; an execution
+// thread posts code 9 for it. The shown-as-running byte follows at once
+// either way.
+TEST_F(RunOnUITest, APanelRunStateChangesAtOnceOnlyOnTheMainThread) {
+  const struct {
+    const char *what;
+    bool mainThread;
+    int32 type;
+    uInt8 shown;
+  } cases[] = {
+      {"entry on the main thread", true, 8, 1},
+      {"exit on the main thread", true, 4, 0},
+      {"entry on another thread", false, 8, 1},
+      {"exit on another thread", false, 4, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunVIFixture f(kVIStateRunTopLevel, kVIKindSubVI);
+    f.Byte(ZR_DS_SHOWN_AS_RUNNING) = c.type == 8 ? 0 : 1;
+    const auto update = [&] { UpdatePanelRunState(nullptr, &f.vi, c.type, f.ds); };
+    if (c.mainThread) {
+      update();
+    } else {
+      std::thread other(update);
+      other.join();
+    }
+    EXPECT_EQ(f.Byte(ZR_DS_SHOWN_AS_RUNNING), c.shown);
+    const std::vector<PostedRunCode> posted = TakePostedRunCodes();
+    ASSERT_EQ(posted.size(), c.mainThread ? 0u : 1u);
+    if (!c.mainThread) {
+      EXPECT_EQ(posted[0].code, kRunCodePanelRunState);
+      EXPECT_EQ(posted[0].object, f.ds);
+      EXPECT_EQ(posted[0].w2, c.type);
+    }
   }
 }
 

@@ -222,8 +222,8 @@ TEST_F(LinkerVIStateTest, CodeMessagesOfTheProcedureTable) {
     entries[kProcInitLayout] = c.entry;
     entries[kProcSetAllDefaults] = c.entry;
     vi->viFlags = (vi->viFlags & ~kVICompileBad) | c.flags;
-    EXPECT_EQ(PrepareDSElements(vi->dataSpace), c.expected);
     EXPECT_EQ(CodeSetAllDfltMsg(vi->dataSpace, 0), c.expected);
+    EXPECT_EQ(CodeInitDSMsg(vi->dataSpace), c.expected) << "its layout entry";
   }
   entries[kProcInitLayout] = entries[kProcSetAllDefaults] = nullptr;
   EXPECT_EQ(CodeSetAllDfltMsg(nullptr, 0), kErrArg);

@@ -128,16 +128,17 @@ bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
 // Readies a data space for its code: its priorities, execution system and
-// system index from the VI. 2 for a VI without runnable code (its table is
-// cleared), else 0; the layout (entry 5) follows with PrepareDSElements.
+// system index from the VI, then entry 5 lays out its queue elements,
+// controllers and parameter table (a VI's own data space saved by an
+// engine that dropped the controllers' no-shrink flag gets it back). 2 for
+// a VI without runnable code (its table is cleared), 1 without table or
+// entry 5, 0 for kinds that take no initialisation, else the entry's
+// result.
 [[nodiscard]] MgErr CodeInitDSMsg(UHandle ds);
 // Entry 12 of the procedure table: every control takes its default. The
 // argument goes to a target layer. 2 for a VI without runnable code, 1
 // without table or entry, else the entry's result.
 [[nodiscard]] MgErr CodeSetAllDfltMsg(UHandle ds, int32 argument);
-// Lays out the queue elements of a data space (entry 5 of its table), so
-// that each knows its data space and index: as CodeSetAllDfltMsg answers.
-[[nodiscard]] MgErr PrepareDSElements(UHandle ds);
 
 // ---------------------------------------------------------------------
 // What runs of VIs hand to the main thread: application events on window
@@ -159,19 +160,26 @@ MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
 // The error report of a run (procedure entry 8 of the standard table).
 void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
 // Shows a subVI call on its panel: type 8 entry, 4 exit. The shown-as-
-// running byte follows at once; the panel is told on the main thread.
+// running byte follows at once; the panel is told on the main thread (at
+// once there, else through code 9).
 void UpdatePanelRunState(ExecCtx *ctx, VI *vi, int32 type, UPtr ds);
 
 // The main thread's handlers of the codes above, and of code 18 (an abort
-// asked for remotely, object: the VI) and 22 (object: a VI reference to
-// destroy, not built yet). HandleRunCode takes any of them: false for
-// another code.
+// asked for remotely, object: the VI) and 22 (object: the id of a VI
+// reference marked closing, which is destroyed). HandleRunCode takes any
+// of them: false for another code.
 enum : int32 { kRunCodeRemoteAbort = 18, kRunCodeDestroyVIRef = 22 };
 bool HandleRunCode(const WEventRec *event);
 void VIFinishedOnUI(UPtr ds);
 // 1 when the pause was taken (the VI is suspended), 0 when a reset met it.
 int32 PauseOnUI(UPtr ds);
+// The report of error code at source (a controller's index negated, or a
+// diagram node) in the run of ds that the run count count saw: shown
+// unless the VI is a proxy caller or the code is 43, then the run is reset.
+// RunErrorMessage writes its text (string list 313 of the engine's
+// resources, else the built-in wording) into out.
 void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count);
+void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size);
 void FinishCallOnUI(UPtr ds, QE *element);
 void PanelRunStateOnUI(UPtr ds, int32 type);
 // Routine 457: opens the VI's panel unless the VI is reentrant.

@@ -1,0 +1,112 @@
+// The error report of a run, on the main thread (code 8): the message
+// names the VI, the control or node where the error arose, the error code
+// and the VI whose run it belongs to; it is shown in an alert unless the
+// VI is a proxy caller or the run was cancelled (43), and the run is reset.
+//
+// The wording comes from string list 313 of the engine's resources: item 3
+// for a source with a name ("%p" VI, "%p" name, "%d" code, "%p" running
+// VI), item 2 for a control without a name and item 1 for a node (names of
+// diagram nodes are not kept at run time), both with ("%p" VI, "%d" code,
+// "%p" running VI). An item that is missing, or whose conversions are not
+// exactly those, gives way to the built-in text: a format from a file is
+// never handed more or other arguments than it asks for.
+#include <cstring>
+
+#include "zr/app.h"
+#include "zr/editor.h"
+#include "zr/fpdco.h"
+#include "zr/printf.h"
+#include "zr/resources.h"
+#include "zr/strings.h"
+#include "zr/type_desc.h"
+#include "zr/vi.h"
+#include "zr/vi_run.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+constexpr int32 kRunErrorList = 313;
+constexpr int32 kErrCancelledRun = 43;
+
+enum : int32 { kItemAtNode = 1, kItemAtUnnamedControl = 2, kItemAtNamedSource = 3 };
+
+struct ErrorItem {
+  const char *conversions;  // 'p' a name, 'd' the code, in order
+  const char *builtIn;
+};
+const ErrorItem kItems[] = {
+    {},
+    {"pdp", "\"%p\" stopped with error %ld at a node of its diagram (run of \"%p\")."},
+    {"pdp", "\"%p\" stopped with error %ld at a control without a label (run of \"%p\")."},
+    {"ppdp", "\"%p\" stopped at \"%p\" with error %ld (run of \"%p\")."},
+};
+
+// Whether format converts exactly the expected arguments, in order: only
+// "%p", "%d" and "%ld" (no widths, which could pad without bound) and "%%".
+bool ConvertsExactly(const char *format, const char *expected) {
+  for (const char *c = format; *c; ++c) {
+    if (*c != '%') continue;
+    ++c;
+    if (*c == '%') continue;
+    if (*c == 'l') ++c;
+    if (*c != 'p' && *c != 'd') return false;
+    if (*expected != (*c == 'p' ? 'p' : 'd')) return false;
+    ++expected;
+  }
+  return *expected == 0;
+}
+
+// Item number's format as C text: the resource's when usable, else the
+// built-in one.
+void ItemFormat(int32 number, char *out) {
+  uInt8 item[256];
+  const ResRefnum chain = EngineResChain();
+  if (chain && RGetIndString(chain, item, kRunErrorList, number) == kErrNone) {
+    PToCStr(item, out);
+    if (ConvertsExactly(out, kItems[number].conversions)) return;
+  }
+  std::strcpy(out, kItems[number].builtIn);
+}
+
+VI *VIOf(UPtr ds) { return ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr; }
+
+// A source of zero or below names the controller of that index negated;
+// null when it is no controller of the data space or has no name. A
+// positive source is a diagram node: no name.
+ConstPStr ControlName(UPtr ds, int32 source, bool *isControl) {
+  *isControl = false;
+  if (source > 0 || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) || -source >= DSControllerCount(ds)) return nullptr;
+  *isControl = true;
+  const TypeDesc *td = ControllerValueType(ds, DSController(ds, -source));
+  return td ? TDName(td) : nullptr;
+}
+}  // namespace
+
+void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size) {
+  VI *running = VIOf(ds);
+  UPtr where = element && element->dataSpace ? element->dataSpace : ds;
+  VI *vi = VIOf(where) ? VIOf(where) : running;
+  bool isControl;
+  ConstPStr name = ControlName(where, source, &isControl);
+  const int32 number = name && name[0] ? kItemAtNamedSource : isControl ? kItemAtUnnamedControl : kItemAtNode;
+  char format[256];
+  ItemFormat(number, format);
+  if (number == kItemAtNamedSource)
+    SNPrintf(out, size, format, VIName(vi), name, long(code), VIName(running));
+  else
+    SNPrintf(out, size, format, VIName(vi), long(code), VIName(running));
+}
+
+void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count) {
+  const auto matches = [&] {
+    const int32 now = DSField<int32>(ds, ZR_DS_RUN_COUNT);
+    return now == count || now == count + 1;
+  };
+  if (!matches()) return;
+  VI *vi = VIOf(ds);
+  if (vi->kind != kVIKindProxyCaller && code != kErrCancelledRun) {
+    char message[1024];
+    RunErrorMessage(ds, element, code, source, message, int32(sizeof message));
+    OneButtonAlert(message, "OK");
+  }
+  if (matches()) (void)Reset(ds, 0);
+}
