@@ -15,6 +15,7 @@
 #include "zr/flat_view.h"
 #include "zr/format_string.h"
 #include "zr/fpu.h"
+#include "zr/linker_load.h"
 #include "zr/math_routines.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"
@@ -79,6 +80,7 @@ void **RunTimeRoutineTable() {
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);
+    FillSubrLoadRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -113,6 +113,7 @@ enum RunTimeSlot : int32 {
   kSlotNotSupportedLast = 633,
   kSlotSetErrorWithSource = 731,
   kSlotRequestDeallocation = 746,
+  kSlotSetErrorFromNodeName = 759,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,
 };
