@@ -50,6 +50,7 @@ const struct {
     {699, 699},  // variants from object references
     {731, 731},  // SetErrorWithSource
     {746, 746},  // RequestDeallocation
+    {759, 759},  // the error cluster of a failing node
     {762, 763},  // extra execution systems
 };
 
