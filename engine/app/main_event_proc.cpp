@@ -81,6 +81,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeTypeManager();
       UnitTableDispose();
       DisposeLinker();
+      DisposeTempResFile();  // after the subroutines that kept copies in it
       CloseEngineResources();
       break;
     case kEvtOpenDocument:

@@ -16,6 +16,7 @@
 #include "zr/flat_view.h"
 #include "zr/format_string.h"
 #include "zr/fpu.h"
+#include "zr/linker_load.h"
 #include "zr/math_routines.h"
 #include "zr/memory.h"
 #include "zr/number_text.h"
@@ -81,6 +82,7 @@ void **RunTimeRoutineTable() {
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);
     FillExtCallRoutineSlots(gTable);
+    FillSubrLoadRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

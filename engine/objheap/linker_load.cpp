@@ -53,10 +53,7 @@ int32 LinkObjLoad(ConstPStr name, uInt32 linkClass, Path ownerPath, Path linkPat
     case kLinkFunction:
       return objheap::LinkLoadFunction(name, ownerPath, linkPath, qualifier);
     case kLinkScriptTable:
-      // Script nodes run through script servers, which this engine does
-      // not have: every server is unknown, so the table is not loaded and
-      // the node's reference waits.
-      return kLoadStatusFailed;
+      return objheap::LinkLoadScriptTable(name, qualifier);
     case kLinkPanelHeap:
     case kLinkDataSpace:
       return kLoadStatusFailed;

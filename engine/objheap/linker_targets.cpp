@@ -47,8 +47,8 @@ void LinkDisposeUnusedTarget(LinkObj *pub) {
       LinkReleaseSubroutine(pub);
       return;
     case kLinkScriptTable:
-      // Script tables come from the script-node loader, which owns them.
       LinkDisposePublic(pub);
+      LinkReleaseScriptTable(value);
       return;
     default:
       return;  // VIs, data spaces and panel heaps go with their VI

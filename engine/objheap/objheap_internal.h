@@ -334,6 +334,15 @@ int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadF
 // ('XFun'): the load status, the public made on success.
 int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
 int32 LinkLoadFunction(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);
+// The script table of the script server of that file name ('SFTB'): 1
+// with its public made, 0 for a server that does not load. Release frees
+// a table with its server's library.
+int32 LinkLoadScriptTable(ConstPStr name, const TypeDesc *qualifier);
+void LinkReleaseScriptTable(void *table);
+// Writes the subroutine's code (size bytes) into the temporary resource
+// file under the next free id and its name, and keeps the id in the
+// record: 0, or the error (the record keeps what was written).
+[[nodiscard]] MgErr SubrKeepCopy(SubrRecord *record, const uInt8 *code, int32 size, ConstPStr name);
 
 }  // namespace objheap
 
@@ -465,7 +474,8 @@ bool LinkInfoNameDiffers(UHandle block, ConstPStr name);
 void CheckLinkInfoNames(Load &load);
 // A link-info resource of the VI, detached, its name rewritten after a
 // rename, and checked whole: 0, the resource manager's error (15 when
-// absent), 2, or 74 for a block that does not read.
+// absent), 2, or 74 for a block that does not read or has a section that
+// names another name than the VI's.
 [[nodiscard]] MgErr DetachLinkInfo(Load &load, uInt32 type, UHandle *out);
 // 'CPTM', 'DSTM', 'DFDS' and 'VICD' (steps 14 to 19).
 bool ReadTypeMapsAndCode(Load &load);

@@ -54,18 +54,13 @@ UHandle DetachNamed(ResRefnum file, uInt32 type, ConstPStr name) {
   return h;
 }
 
-// The code resource prepared and wrapped in a subroutine record: 0 with
-// *out, else the preparation's error (the alerts shown).
+// The code (a DS handle the caller keeps) prepared and wrapped in a
+// subroutine record: 0 with *out, else the preparation's error (the
+// alerts shown).
 MgErr PrepareRecord(UHandle code, ConstPStr name, SubrRecord **out) {
   *out = nullptr;
-  // Code is prepared from a data-space handle; the resource is an AZ one.
-  if (AZToDSHandle(&code) != kErrNone) {
-    AZDisposeHandle(code);
-    return kErrMemFull;
-  }
   ExtCodeHeader *header = nullptr;
   MgErr err = PrepExternalCode(code, &header, name, ExtCodeRoutineTable());
-  DSDisposeHandle(code);  // the prepared code keeps its own copy
   if (err == kExtErrTooOld) objheap::LinkLoadAlert(kAlertTooOld, name);
   if (err == kExtErrTooNew) objheap::LinkLoadAlert(kAlertTooNew, name);
   if (err == kExtErrTempFile) objheap::LinkLoadAlert(kAlertTempFile, name);
@@ -137,6 +132,12 @@ int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass
     AZDisposeHandle(code);
     return kLoadStatusFailed;
   }
+  // Code is prepared from a data-space handle; the resource is an AZ one.
+  if (AZToDSHandle(&code) != kErrNone) {
+    AZDisposeHandle(code);
+    if (linkInfo) AZDisposeHandle(linkInfo);
+    return kSubrRefused;
+  }
   SubrRecord *record = nullptr;
   const MgErr err = PrepareRecord(code, name, &record);
   const bool fromDataSpace = publicClass == kLinkDataSpace;
@@ -146,6 +147,12 @@ int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass
     DisposeSubrRecord(record, 1);
     record = nullptr;
   }
+  // Code a data space or a target calls, and every code interface node,
+  // can be read back from the temporary resource file. Without its copy
+  // (the failure is logged) the subroutine still runs.
+  if (record && (fromDataSpace || record->kind == kSubrKindCIN || RTIsEmbeddedTarget()))
+    (void)objheap::SubrKeepCopy(record, *code, DSGetHandleSize(code), name);
+  DSDisposeHandle(code);  // the prepared code keeps its own copy
   if (!record) {
     if (linkInfo) AZDisposeHandle(linkInfo);
     return kSubrRefused;

@@ -11,6 +11,12 @@
 // tag and its class), followed by a pad byte when that leaves the next
 // field at an odd offset. Everything is checked against the block's size:
 // the block comes from the file. LinkInfoSetOwnerName rewrites it.
+//
+// Each section of a VI's own block publishes the VI (or its data space)
+// under the section's name, and a VI takes its publics back by its own
+// name when it goes. A block with a section naming anything else would
+// leave a public of a disposed VI or data space for a later load to bind:
+// such a block does not read.
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
@@ -39,6 +45,21 @@ ConstPStr StoredName(UHandle block) {
   return kNameAt + FieldLength(name[0]) <= size ? name : nullptr;
 }
 
+// Whether every section of a checked block names the VI.
+bool SectionsNameOnly(UHandle block, ConstPStr name) {
+  LinkInfoReader reader(*block, AZGetHandleSize(block));
+  while (reader.AtSection()) {
+    LinkInfoSection section;
+    if (reader.ReadSection(&section) != kErrNone || !PStrCaseEqual(section.name, name)) return false;
+    for (uInt32 i = 0; i < section.entryCount; ++i) {
+      LinkInfoEntry entry;
+      if (reader.ReadEntry(&entry) != kErrNone) return false;
+    }
+    if (reader.ReadSectionEnd() != kErrNone) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LinkInfoNameDiffers(UHandle block, ConstPStr name) {
@@ -60,6 +81,7 @@ MgErr DetachLinkInfo(Load &load, uInt32 type, UHandle *out) {
   const char *fault = nullptr;
   if (err == kErrNone && load.renamed) err = LinkInfoSetOwnerName(*out, load.name);
   if (err == kErrNone && LinkInfoCheck(**out, AZGetHandleSize(*out), &fault) != kErrNone) err = kErrBadData;
+  if (err == kErrNone && !SectionsNameOnly(*out, load.name)) err = kErrBadData;
   if (err != kErrNone && *out) {
     AZDisposeHandle(*out);
     *out = nullptr;

@@ -51,6 +51,7 @@ const struct {
     {703, 703},  // ExtFuncGuardedCall
     {731, 731},  // SetErrorWithSource
     {746, 746},  // RequestDeallocation
+    {759, 759},  // the error cluster of a failing node
     {762, 763},  // extra execution systems
     {769, 773},  // timed loops
 };

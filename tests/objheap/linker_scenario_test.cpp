@@ -253,7 +253,9 @@ TEST_F(LinkerScenarioTest, OnlyOffsetsInsideTheDataSpacesSlotsAreWritten) {
       if (c.linkClass == kLinkDataSpace) {
         callee = WithDS(kVIKindSubVI, "Target");
       } else {
-        table = DSNewHClr(4);
+        // A script table without a server: the linker frees it with its
+        // public once its last client goes.
+        table = reinterpret_cast<UHandle>(DSNewPClr(104));
         ASSERT_EQ(LinkCreatePublic(table, PName("Target").p(), kLinkScriptTable, nullptr, nullptr, nullptr), 0);
       }
     });
@@ -267,10 +269,7 @@ TEST_F(LinkerScenarioTest, OnlyOffsetsInsideTheDataSpacesSlotsAreWritten) {
     EXPECT_EQ(log.find("at bad offset") != std::string::npos, !c.written) << log;
     Dispose(caller);
     if (callee) Dispose(callee);
-    if (table) {
-      LinkDisposePublic(FindLinkObj(PName("Target").p(), kLinkScriptTable, nullptr));
-      DSDisposeHandle(table);
-    }
+    if (table) EXPECT_EQ(FindLinkObj(PName("Target").p(), kLinkScriptTable, nullptr), nullptr) << "gone with its client";
   }
 }
 

@@ -18,6 +18,7 @@
 #include "objheap/objheap_internal.h"
 #include "tests/objheap/linker_fixture.h"
 #include "tests/support/rsrc_builder.h"
+#include "zr/app.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/resources.h"
@@ -57,6 +58,7 @@ class SubrLoadTest : public LinkerScenarioTest {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     LinkerScenarioTest::TearDown();
+    DisposeTempResFile();  // the subroutines that kept copies in it are gone
   }
 
   std::string Native(const std::string &name) const { return root_ + "/" + name; }

@@ -7,11 +7,27 @@
 #include "tests/objheap/subr_load_fixture.h"
 #include "tests/support/link_info_builder.h"
 #include "tests/support/live_memory.h"
+#include "zr/app.h"
 #include "zr/extcode.h"
+#include "zr/memory.h"
 
 namespace {
 
 Bytes Text(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+// The bytes of the resource of type and id, which must carry the name.
+Bytes ResourceBytes(ResRefnum file, uInt32 type, int32 id, const std::string &name) {
+  UHandle h = nullptr;
+  if (RGet(file, type, id, &h) != kErrNone || !h) return {};
+  Bytes bytes(*h, *h + AZGetHandleSize(h));
+  int32 foundId = 0;
+  uInt32 foundType = 0;
+  uInt8 foundName[256];
+  EXPECT_EQ(RGetInfo(h, &foundId, &foundType, foundName), kErrNone);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(foundName + 1), foundName[0]), name);
+  (void)RRelease(h);
+  return bytes;
+}
 
 // A subroutine file: 'PLAT' and 'ZRSB' (and 'LIsb' when given) named like
 // the subroutine.
@@ -52,7 +68,9 @@ class SubrLoadFileTest : public SubrLoadTest {
 // A code interface node that a data space calls: its record is in the
 // caller's slot, it was sent the load message, and a version-3 node gets
 // a unit-access record while a version-4 node whose query says it needs
-// none gets none. The caller's disposal takes it.
+// none gets none. Its code is kept in the temporary resource file, named
+// like it, under the id the record holds. The caller's disposal takes it
+// and its copy.
 TEST_F(SubrLoadFileTest, CodeInterfaceNodesAreLoadedForTheirDataSpace) {
   const struct {
     const char *library;
@@ -61,7 +79,8 @@ TEST_F(SubrLoadFileTest, CodeInterfaceNodesAreLoadedForTheirDataSpace) {
   } cases[] = {{"libsubr_cin_v3_lib.so", 3, true}, {"libsubr_cin_v4_lib.so", 4, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.library);
-    Put("Node.qsb", SubrFile("Node", Text("i386"), ReadFileBytes(TestLibrary(c.library))));
+    const Bytes code = ReadFileBytes(TestLibrary(c.library));
+    Put("Node.qsb", SubrFile("Node", Text("i386"), code));
     VI *caller = WithDS(kVIKindSubVI, "Caller.vi");
     SubrRecord *record = nullptr;
     ASSERT_EQ(Load("Node", kLinkDataSpace, caller, &record), kLoadStatusLoaded);
@@ -75,8 +94,17 @@ TEST_F(SubrLoadFileTest, CodeInterfaceNodesAreLoadedForTheirDataSpace) {
     if (c.version < 4) EXPECT_EQ(Function<uInt32 (*)(void)>(record, "CinLastMessage")(), kSubrMsgLoad);
     else EXPECT_EQ(Function<int (*)(void)>(record, "CinQueries")(), 1);
     EXPECT_FALSE(LinkUnboundFunction());
+    ResRefnum temp = 0;
+    ASSERT_EQ(CreateTempResFile(&temp), kErrNone);
+    EXPECT_EQ(record->tempResFile, temp);
+    const int32 copyId = record->tempResId;
+    EXPECT_GT(copyId, 0);
+    EXPECT_EQ(ResourceBytes(temp, FourCharTag("ZRSB"), copyId, "Node"), code);
+    EXPECT_EQ(ResourceBytes(temp, FourCharTag("PLAT"), copyId, "Node"), Text("i386"));
     Dispose(caller);
     EXPECT_EQ(Public("Node"), nullptr);
+    UHandle gone = nullptr;
+    EXPECT_NE(RGet(temp, FourCharTag("ZRSB"), copyId, &gone), kErrNone) << "the copy goes with the record";
   }
 }
 
@@ -116,6 +144,7 @@ TEST_F(SubrLoadFileTest, SubroutineFilesTable) {
     EXPECT_EQ(Public("Sub") != nullptr, loaded);
     EXPECT_EQ(bool(LinkUnboundFunction()), !loaded);
     if (loaded) {
+      EXPECT_EQ(static_cast<SubrRecord *>(Public("Sub")->value)->tempResId, 0) << "called by a subroutine: no copy";
       objheap::LinkReleaseSubroutine(Public("Sub"));
     } else {
       // The zones' handles: the C library keeps the text of a refused

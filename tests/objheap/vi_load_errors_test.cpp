@@ -12,7 +12,9 @@
 #include "tests/support/flat_builder.h"
 #include "tests/support/link_info_builder.h"
 #include "tests/support/vi_builder_heaps.h"
+#include "zr/files.h"
 #include "zr/memory.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 
@@ -175,6 +177,45 @@ TEST_F(VILoadErrorTest, AnUnboundFunctionOfTheDataSpaceFailsTheLoad) {
                21};
   ExpectFailure(c, unboundFunction);
   EXPECT_EQ(FindLinkObj(fname.data(), kLinkFunction, nullptr), nullptr);
+}
+
+// The file the load-progress procedure of the test below changes.
+Path gChangedFile = nullptr;
+
+// A file written again while its VI loads: the data space's links load a
+// library (reported to the load progress, which moves the file's date an
+// hour on) before the panel heap is read, which then finds the file newer
+// than the date the load recorded.
+TEST_F(VILoadErrorTest, AFileChangedWhileItsVILoadsFailsWith28) {
+  LinkSection links{"VIDS", "bad.vi", {}, {}};
+  links.entries.push_back({"XLib", "nolib.so", {336}, {}});
+  const Case c{"a file changed while its VI loads",
+               [&] {
+                 return WithDataSpace()
+                     .DataSpaceLinks(LinkInfoBytes({links}))
+                     .PanelHeap(vifix::FrontPanelHeap(1))
+                     .PanelLinks(Owner("FPHP", "bad.vi"))
+                     .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}))
+                     .Build();
+               },
+               28, kLoadPanelHeap};
+  const auto moveDateOn = [](void *, int32 action, ConstPStr, Path, uInt32 linkClass) -> int32 {
+    if (action != kLoadProgressLoading || linkClass != kLinkLibrary) return -1;
+    Path file = FEmptyPath(nullptr);
+    FileInfo info{};
+    EXPECT_EQ(FPathCpy(file, gChangedFile), kErrNone);
+    EXPECT_EQ(FGetInfo(file, &info), kErrNone);
+    info.modified += 3600;
+    EXPECT_EQ(FSetInfo(file, &info), kErrNone);
+    FDisposePath(file);
+    return -1;
+  };
+  gChangedFile = P("bad.vi");
+  SetAppHasCoreLib(true);
+  ASSERT_EQ(LoadProgressInstall(moveDateOn, nullptr), kErrNone);
+  ExpectFailure(c);
+  LoadProgressRemove();
+  gChangedFile = nullptr;
 }
 
 TEST_F(VILoadErrorTest, AllocationFailuresEndInAFailedLoadOrALoadedVI) {

@@ -56,6 +56,13 @@ void InstallPathTexts(void);
 // Reads (write 0) or writes back (write 1) the preferences kept under
 // configuration-token keys; the first write error is returned.
 [[nodiscard]] MgErr ReadWritePrefs(int32 write);
+// The temporary resource file, where copies of loaded subroutine code are
+// kept: made on first use in the temporary folder; 0 with *file, or the
+// error of making it. Copies take ids 1, 2, ... from TempResFileNextId.
+// DisposeTempResFile closes and removes it (shutdown).
+[[nodiscard]] MgErr CreateTempResFile(ResRefnum *file);
+int32 TempResFileNextId(void);
+void DisposeTempResFile(void);
 
 // ---------------------------------------------------------------------
 // What the VI records need of the shell.

@@ -61,3 +61,31 @@ void LoadProgressEnd(int32 started);
 // (the name of the first item); 0 and empty without a progress.
 int32 LoadProgressItemCount(void);
 void LoadProgressTitle(PStr out);
+// The clock (milliseconds) by which the progress dialog spaces its
+// updates 500 ms apart; NULL: MilliSecs. Tests inject their own.
+typedef uInt32 (*LoadProgressClock)(void);
+void LoadProgressSetClock(LoadProgressClock clock);
+// The progress dialog opens at the first search after the first report
+// (when a dialog can be loaded). It is never drawn: the next time it runs
+// it takes the button a script pressed (3 skip, 4 browse, 5 stop, which
+// the three-button alert of the dialog script confirms: 1 goes on without
+// the missing items (6), 2 stops (5), anything else takes it back); -1
+// presses none.
+void LoadProgressScriptButton(int32 answer);
+// What the dialog of the running progress shows: whether it is open, the
+// text and state of its controls (1 item, 2 folder, 3 class, 6 action,
+// 7 count) and how often it was updated.
+bool LoadProgressDialogOpen(void);
+void LoadProgressControlText(int32 control, PStr out);
+bool LoadProgressControlEnabled(int32 control);
+int32 LoadProgressUpdates(void);
+
+// Routine slot 759: fills the error cluster with status and code and, as
+// its source, the name the failing node keeps (a long string; up to its
+// first NUL) or, when it keeps none, item nodeIndex of the engine's
+// diagram name list; with the call chain of chainContext as
+// SetErrorCluster joins it (zr/error_cluster.h).
+extern "C" MgErr SetErrorFromNodeName(UPtr cluster, int32 status, int32 code, LStrHandle nodeName, int32 nodeIndex,
+                                      UPtr chainContext);
+// Puts the routines of subroutine loading into the routine table.
+void FillSubrLoadRoutineSlots(void **table);

@@ -114,6 +114,7 @@ enum RunTimeSlot : int32 {
   kSlotExtFuncGuardedCall = 703,
   kSlotSetErrorWithSource = 731,
   kSlotRequestDeallocation = 746,
+  kSlotSetErrorFromNodeName = 759,
   kSlotStartNewExtraESystem = 762,
   kSlotStopExtraESystem = 763,
   kSlotTimedLoopWait = 769,

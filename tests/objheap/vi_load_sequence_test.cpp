@@ -1,0 +1,164 @@
+// Loads that follow one another in one process, as the VI-file fuzz target
+// runs them: every file is loaded under one name, whatever its link info
+// names, and after each load (and the disposal of a VI that loaded) no VI
+// is listed, no linker name is held and no handle is left. A public that
+// outlived its VI would be bound by a later load, which would then patch
+// its data space from a disposed (and reused) handle.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/objheap/vi_load_fixture.h"
+#include "tests/support/descriptor_builder.h"
+#include "tests/support/flat_builder.h"
+#include "tests/support/link_info_builder.h"
+
+namespace {
+
+using vifix::LinkInfoBytes;
+using vifix::LinkSection;
+using vifix::VIBuilder;
+
+constexpr char kLoadName[] = "fuzz.vi";
+
+std::set<std::string> HeldLinkerNames() {
+  SweepLinkerNames();
+  std::set<std::string> names;
+  for (int32 chain = 0; chain < kLinkerNameChains; ++chain)
+    for (LinkerName *r = LinkerNameChainHead(chain); r; r = r->next)
+      names.emplace(reinterpret_cast<const char *>(r->name + 1), r->name[0]);
+  return names;
+}
+
+constexpr uint8_t kI32 = 0x03;
+
+LinkSection Owner(const std::string &cls, const std::string &name) { return {cls, name, {}, {}}; }
+
+// A VI with code and a data space of one I32 after the header (as
+// callee-ds.vi), with the link info given.
+VIBuilder DataSpaceVI(const Bytes &viLinks, const Bytes &dsLinks) {
+  VIBuilder vi;
+  vi.Settings(vifix::VISettings())
+      .ConnectorPane(tdb::Cluster({}).Stored())
+      .DataSpaceMap(tdb::Cluster({tdb::Opaque(336, 4), tdb::Scalar(kI32)}).Stored())
+      .DefaultData(flat::Builder().Raw(Bytes(336, 0)).I32(0).Done())
+      .Code(vifix::ReturnZeroCode().Build())
+      .VILinks(viLinks)
+      .DataSpaceLinks(dsLinks);
+  return vi;
+}
+
+VIBuilder DataSpaceVINamed(const std::string &name) {
+  return DataSpaceVI(LinkInfoBytes({Owner("ZRIN", name)}), LinkInfoBytes({Owner("VIDS", name)}));
+}
+
+// As caller-ds.vi: a VI whose data space keeps callee's at offset 336.
+Bytes DataSpaceCaller(const std::string &name, const std::string &callee) {
+  LinkSection dataSpace = Owner("VIDS", name);
+  dataSpace.entries.push_back({"VIDS", callee, {336}, {}});
+  return DataSpaceVI(LinkInfoBytes({Owner("ZRIN", name)}), LinkInfoBytes({dataSpace})).Build();
+}
+
+class VILoadSequenceTest : public VILoadTest {
+ protected:
+  // Loads the bytes under kLoadName, disposes the VI if it loaded and
+  // checks that nothing of the load is left (the failure table checks the
+  // memory zones; the paths this fixture holds for each file stay until
+  // the test ends): the load status.
+  int32 LoadAndCheck(const std::string &what, const Bytes &bytes) {
+    const std::set<std::string> namesBefore = HeldLinkerNames();
+    VI *vi = nullptr;
+    MgErr err = 0;
+    const int32 status = LoadBytes(kLoadName, bytes, kLoadNoAlert, &vi, &err);
+    const bool loaded = status == kLoadStatusLoaded || status == kLoadStatusGoOn;
+    EXPECT_EQ(loaded, vi != nullptr) << what;
+    if (!loaded) {
+      EXPECT_NE(err, kErrNone) << what;
+    }
+    if (vi) DisposeInstrument(vi, 1);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    EXPECT_EQ(TestSetHead(), nullptr) << what;
+    EXPECT_EQ(HeldLinkerNames(), namesBefore) << what;
+    return status;
+  }
+};
+
+// Every fixture the fuzz target is seeded with, and VIs that fail after
+// their data space was published, loaded one after another.
+TEST_F(VILoadSequenceTest, LoadsOneAfterAnotherLeaveNothingBehind) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const char *seed : {"min.vi", "min-panel.vi", "caller.vi", "callee.vi", "caller-ds.vi", "callee-ds.vi",
+                           "slot631.vi"})
+    files.emplace_back(seed, *vifix::Fixture(seed));
+  files.emplace_back("callee-ds.vi without 'LIvi'", DataSpaceVINamed("callee-ds.vi").Without("LIvi").Build());
+  files.emplace_back("callee-ds.vi with a missing binding list",
+                     DataSpaceVINamed("callee-ds.vi")
+                         .ExplicitPresence(vifix::kHasCode | vifix::kHasDataSpaceMap | vifix::kHasBindingList).Build());
+  files.emplace_back("a data space published under another name",
+                     DataSpaceVI(LinkInfoBytes({Owner("ZRIN", kLoadName)}), LinkInfoBytes({Owner("VIDS", "callee-ds.vi")}))
+                         .Build());
+  files.emplace_back("a caller of that data space", DataSpaceCaller(kLoadName, "callee-ds.vi"));
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto &[what, bytes] : files) (void)LoadAndCheck(what, bytes);
+}
+
+// The fault the fuzz target found, in its smallest form: a VI whose 'LIvi'
+// is missing (so its name is not rewritten) publishes its data space under
+// the name its 'LIds' stores, then fails; a caller naming that data space
+// must not find it afterwards.
+TEST_F(VILoadSequenceTest, AFailedLoadLeavesNoDataSpacePublicForALaterCaller) {
+  const Bytes callee = DataSpaceVINamed("callee-ds.vi").Without("LIvi").Build();
+  EXPECT_EQ(LoadAndCheck("callee-ds.vi without LIvi", callee), kLoadStatusFailed);
+  const std::vector<uInt8> calleeName = PStrOf("callee-ds.vi");
+  EXPECT_EQ(FindLinkObj(calleeName.data(), kLinkDataSpace, nullptr), nullptr);
+  (void)LoadAndCheck("caller-ds.vi after it", DataSpaceCaller(kLoadName, "callee-ds.vi"));
+}
+
+// A VI's own link info publishes the VI (or its data space) under the
+// name of each section. A section naming anything but the VI (after the
+// rename of a file renamed on disk) would publish something the VI cannot
+// take back when it goes: the block does not read.
+TEST_F(VILoadSequenceTest, OwnLinkInfoThatNamesAnotherVIDoesNotRead) {
+  const auto codeVI = [](const Bytes &viLinks, const Bytes &dsLinks) { return DataSpaceVI(viLinks, dsLinks).Build(); };
+  const Bytes ownVI = LinkInfoBytes({Owner("ZRIN", kLoadName)});
+  const Bytes ownDS = LinkInfoBytes({Owner("VIDS", kLoadName)});
+  const struct {
+    const char *what;
+    Bytes file;
+    int32 loadError;  // 0: loads
+  } cases[] = {
+      {"both blocks name the VI", codeVI(ownVI, ownDS), 0},
+      {"both name the VI in other letter case",
+       codeVI(LinkInfoBytes({Owner("ZRIN", "FUZZ.VI")}), LinkInfoBytes({Owner("VIDS", "Fuzz.vi")})), 0},
+      {"a renamed file: both blocks name the old name",
+       codeVI(LinkInfoBytes({Owner("ZRIN", "old.vi")}), LinkInfoBytes({Owner("VIDS", "old.vi")})), 0},
+      {"'LIds' names another VI", codeVI(ownVI, LinkInfoBytes({Owner("VIDS", "other.vi")})), 16},
+      {"'LIds' has a second section naming another VI",
+       codeVI(ownVI, LinkInfoBytes({Owner("VIDS", kLoadName), Owner("VIDS", "other.vi")})), 16},
+      {"'LIvi' has a second section naming another VI",
+       codeVI(LinkInfoBytes({Owner("ZRIN", kLoadName), Owner("ZRIN", "other.vi")}), ownDS), 17},
+  };
+  const std::vector<uInt8> other = PStrOf("other.vi");
+  for (const auto &c : cases) {
+    MgErr err = 0;
+    VI *vi = nullptr;
+    const int32 status = LoadBytes(kLoadName, c.file, kLoadNoAlert, &vi, &err);
+    if (c.loadError == 0) {
+      EXPECT_EQ(status, kLoadStatusLoaded) << c.what;
+      ASSERT_NE(vi, nullptr) << c.what;
+      EXPECT_NE(LinkDataSpacePublic(vi->dataSpace), nullptr) << c.what;
+      DisposeInstrument(vi, 1);
+    } else {
+      EXPECT_EQ(status, kLoadStatusFailed) << c.what;
+      EXPECT_EQ(err, LoadErrorToMgErr(c.loadError)) << c.what;
+    }
+    EXPECT_EQ(FindLinkObj(other.data(), kLinkDataSpace, nullptr), nullptr) << c.what;
+    EXPECT_EQ(FindLinkObj(other.data(), kLinkVI, nullptr), nullptr) << c.what;
+    EXPECT_EQ(TestSetHead(), nullptr) << c.what;
+  }
+}
+
+}  // namespace
