@@ -377,7 +377,7 @@ TEST_F(FlattenPlanTest, NumberCodesWithoutBytes) {
 }
 
 // Strings are copied by CopyBytes, which takes short ones in pieces of 8
-// and 4 bytes, overlapping in the middle. Every length on either side of
+// and 4 bytes, overlapping in the middle, and longer ones through memcpy. Every length on either side of
 // where its way of copying changes, at every offset within 8 bytes on both
 // sides, copies exactly its bytes: none is missed, and none before or
 // after is written.
@@ -386,8 +386,10 @@ TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
     const char *way;
     int32 from, to;  // lengths
   } rows[] = {
-      {"byte by byte", 0, 3},        {"two 4-byte pieces", 4, 7},   {"two 8-byte pieces", 8, 16},
-      {"four 8-byte pieces", 17, 32}, {"through memcpy", 33, 70},
+      {"byte by byte", 0, 3},
+      {"two 4-byte pieces", 4, 7},
+      {"two 8-byte pieces", 8, 16},
+      {"through memcpy", 17, 70},
   };
   for (const auto &row : rows) {
     for (int32 n = row.from; n <= row.to; ++n) {

@@ -267,18 +267,10 @@ void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool t
   ConvertStepByRun(step, from, to, toFlat, table);
 }
 
-// Copies n bytes, strings up to 32 bytes without a call: most strings are
-// that short, and a call costs more than copying them.
+// Copies n bytes, short strings without a call.
 inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
-  if (n > 32) {
+  if (n > 16) {
     std::memcpy(to, from, size_t(n));
-  } else if (n > 16) {
-    const uInt64 a = LoadField<uInt64>(from), b = LoadField<uInt64>(from + 8);
-    const uInt64 c = LoadField<uInt64>(from + n - 16), d = LoadField<uInt64>(from + n - 8);
-    StoreField(to, a);
-    StoreField(to + 8, b);
-    StoreField(to + n - 16, c);
-    StoreField(to + n - 8, d);
   } else if (n >= 8) {
     const uInt64 head = LoadField<uInt64>(from), tail = LoadField<uInt64>(from + n - 8);
     StoreField(to, head);
