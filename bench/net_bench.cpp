@@ -2,7 +2,10 @@
 // sockets, in one run, with the ratio of their times: request/response
 // round trips of 64 bytes, transfers of 64 KiB and 1 MiB messages each way,
 // and the round trip again with 1000 idle connections open, each waiting
-// in a read. The engine runs each twice: with callbacks on the network
+// in a read. A third way of the round trip, plain sockets whose replies a
+// second thread receives and hands over through a thread event, measures
+// what the hand-over alone costs: completions that run on the network
+// thread and wake the thread waiting for them take that shape. The engine runs each twice: with callbacks on the network
 // thread that signal a thread event this thread waits on, and with the
 // operations this thread waits for itself (NCReadConnWait and
 // NCWriteConnWait). Every client talks to the same server thread, which
@@ -242,6 +245,39 @@ void PlainTraffic(benchmark::State &state, size_t requestSize, size_t replySize)
   close(s);
 }
 
+// Plain round trips whose replies a second thread receives, each then
+// handed over to this thread through a thread event, as the network
+// layer's callbacks hand theirs over.
+void PlainRelayedRoundTrip(benchmark::State &state) {
+  const int s = PlainConnect(gServer->port());
+  if (s < 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  std::vector<char> request = Request(kRoundTrip, kRoundTrip), reply(kRoundTrip);
+  Waiter w;
+  std::thread receiver([&] {
+    while (RecvAll(s, reply.data(), reply.size())) {
+      ++w.done;
+      ThEventSignal(w.event);
+    }
+    w.err = kNCErrClosed;
+    ++w.done;
+    ThEventSignal(w.event);
+  });
+  int trips = 0;
+  for (auto _ : state) {
+    if (!SendAll(s, request.data(), request.size()) || w.WaitFor(++trips) != 0) {
+      state.SkipWithError("exchange failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(request.size() + reply.size()));
+  shutdown(s, SHUT_RDWR);  // ends the receiver's wait
+  receiver.join();
+  close(s);
+}
+
 template <Exchange exchange>
 void EngineRoundTrip(benchmark::State &state) {
   EngineTraffic(state, exchange, kRoundTrip, kRoundTrip);
@@ -347,6 +383,7 @@ void MessageSizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(EngineRoundTrip<EngineExchange>)->Name("EngineRoundTrip")->UseRealTime();
 BENCHMARK(EngineRoundTrip<EngineExchangeWaiting>)->Name("EngineRoundTripWaiting")->UseRealTime();
 BENCHMARK(PlainRoundTrip)->UseRealTime();
+BENCHMARK(PlainRelayedRoundTrip)->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchange>)->Name("EngineTransfer")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchangeWaiting>)->Name("EngineTransferWaiting")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(PlainTransfer)->Apply(MessageSizes)->UseRealTime();
@@ -377,6 +414,12 @@ int main(int argc, char **argv) {
            },
        .printRatios =
            [](const RatioReporter &reporter) {
+             // What handing each reply over to the waiting thread costs by
+             // itself, and the callbacks against that.
+             reporter.PrintRatio("plain sockets, replies handed over / blocking sockets, 64-byte round trip",
+                                 "PlainRelayedRoundTrip/real_time", "PlainRoundTrip/real_time", 0);
+             reporter.PrintRatio("network layer (callbacks) / plain sockets, replies handed over, 64-byte round trip",
+                                 "EngineRoundTrip/real_time", "PlainRelayedRoundTrip/real_time", 0);
              // Each way of the engine against the plain sockets.
              for (const std::string way : {"", "Waiting"}) {
                const std::string label = std::string("network layer (") +

@@ -376,4 +376,38 @@ TEST_F(FlattenPlanTest, NumberCodesWithoutBytes) {
   }
 }
 
+// Strings are copied by CopyBytes, which takes short ones in pieces of 8
+// and 4 bytes, overlapping in the middle, and longer ones through memcpy. Every length on either side of
+// where its way of copying changes, at every offset within 8 bytes on both
+// sides, copies exactly its bytes: none is missed, and none before or
+// after is written.
+TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
+  const struct {
+    const char *way;
+    int32 from, to;  // lengths
+  } rows[] = {
+      {"byte by byte", 0, 3},
+      {"two 4-byte pieces", 4, 7},
+      {"two 8-byte pieces", 8, 16},
+      {"through memcpy", 17, 70},
+  };
+  for (const auto &row : rows) {
+    for (int32 n = row.from; n <= row.to; ++n) {
+      for (int32 offset = 0; offset < 8; ++offset) {
+        SCOPED_TRACE(std::string(row.way) + ", " + std::to_string(n) + " bytes at offset " + std::to_string(offset));
+        uInt8 source[96], target[96];
+        for (int32 i = 0; i < 96; ++i) {
+          source[i] = uInt8(i * 7 + 1);
+          target[i] = 0xEE;
+        }
+        CopyBytes(target + 8 + offset, source + 16 - offset, n);
+        for (int32 i = 0; i < 96; ++i) {
+          const bool copied = i >= 8 + offset && i < 8 + offset + n;
+          ASSERT_EQ(target[i], copied ? source[i - (8 + offset) + 16 - offset] : 0xEE) << "byte " << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
