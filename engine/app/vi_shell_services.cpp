@@ -1,7 +1,7 @@
 // The shell's services to the VI records: the clipboard VI made at start-up
 // and every VI disposed at shutdown, finding a VI by name, the quit that
-// follows the last closed panel, and the preference switches new VIs take
-// flags from.
+// follows the last closed panel, the preference switches new VIs take
+// flags from and the switch that opens panels automatically.
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"
@@ -15,6 +15,7 @@ VI *gClipVI;
 namespace {
 bool gNewVIFlag2Switch;
 bool gPanelScaling;
+bool gAutoOpenPanels = true;
 constexpr int32 kClipVINameList = 301;
 constexpr int32 kClipVINameItem = 3;
 }  // namespace
@@ -48,3 +49,5 @@ bool PrefNewVIFlag2Switch(void) { return gNewVIFlag2Switch; }
 bool PrefPanelScaling(void) { return gPanelScaling; }
 void SetPrefNewVIFlag2Switch(bool on) { gNewVIFlag2Switch = on; }
 void SetPrefPanelScaling(bool on) { gPanelScaling = on; }
+bool PrefAutoOpenPanels(void) { return gAutoOpenPanels; }
+void SetPrefAutoOpenPanels(bool on) { gAutoOpenPanels = on; }

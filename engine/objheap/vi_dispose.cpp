@@ -1,9 +1,10 @@
 // Disposing a VI record (DisposeInstrument): everything the record holds
-// is released, in an order where nothing is used after it went: pending
-// events, the panel heap, the VI's place on the list and among other VIs'
-// links, its types, handles, publics and name, then the record itself.
-// A record that NewVICore left half made is disposed the same way: every
-// part is released only when it is there.
+// is released, in an order where nothing is used after it went: its VI
+// and scripting object references, pending events, its records on a
+// target and its remote panels, the panel heap, the VI's place on the list
+// and among other VIs' links, its types, handles, publics and name, then
+// the record itself. A record that NewVICore left half made is disposed
+// the same way: every part is released only when it is there.
 #include "data/type_heap/type_heap.h"
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
@@ -14,6 +15,7 @@
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/panel_windows.h"
+#include "zr/server.h"
 #include "zr/vi.h"
 #include "zr/vi_data_space.h"
 #include "zr/vi_refs.h"
@@ -56,7 +58,10 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   if (vi->name)
     while (!VIIsPurgeable(vi)) (void)SetPurgeability(vi, 1);
   DisposeVIRefList(vi);
+  ScriptingObjRefsDropVI(vi);
   (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(vi));
+  TargetReleaseVIRecords(vi);
+  ReleaseRemoteState(vi);
   if (unlink) vi->viFlags3 |= kVI3BeingDisposed;
   if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
   vi->fpHeap = nullptr;

@@ -1,7 +1,8 @@
 // Opening a VI by path (OpenInstrument): the file is asked of the user
 // when no path is given and must be a VI file; then the VI in memory of
 // the file's name is opened, else the VI loaded from the file by the
-// linker; run when it asks to be or the caller says so.
+// linker; run when it asks to be or the caller says so. The switches it
+// changes for its own work are restored before it returns.
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
@@ -45,8 +46,10 @@ Path VIFileToOpen(Path file) {
   return nullptr;
 }
 
-bool WantsRun(const VI *vi, int32 flags) {
-  if (!vi->fpHeap || (flags & kOpenNeverRun)) return false;
+// The VI is to run: the caller asks for it, or the VI runs when opened and
+// the caller only opens it. It runs once its panel heap is loaded.
+bool RunAsked(const VI *vi, int32 flags) {
+  if (flags & kOpenNeverRun) return false;
   return (!(flags & kOpenShowFront) && (vi->viFlags & kVIRunWhenOpened)) || (flags & kOpenRun);
 }
 
@@ -72,6 +75,7 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   Path file = path ? *path : nullptr;
   if (path) *path = nullptr;
   const bool wasTemplateMode = gLoadingTemplatesAsTemplates;
+  const bool wasAutoOpen = PrefAutoOpenPanels();
   // A quiet open shows the progress of its load itself.
   const int32 progress = (flags & kOpenQuiet) && !(flags & kOpenNoProgress) ? LoadProgressBegin() : 0;
   file = VIFileToOpen(file);
@@ -86,15 +90,19 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
     if (!(flags & kOpenQuiet) && !IsBuiltApp() && !gLoadingTemplatesAsTemplates) RecentFilesAdd(file);
     Bool32 found = 0;
     vi = LoadByName(file, flags, &found);
+    // A VI that is to run opens no panels by itself for the rest of the open.
+    const bool run = vi && RunAsked(vi, flags);
+    if (run) SetPrefAutoOpenPanels(false);
     // A VI that was in memory already opens its panel here; the load opens
     // the panel of a VI it loads.
     if (vi && found && vi->path && (flags & kOpenPanel))
       (void)OpenFrontPanel(vi, 0, (flags & kOpenNoSubpanelAlert) ? 0 : 1, 1);
-    if (vi && WantsRun(vi, flags)) RunOpenedVI(vi, flags);
+    if (run && vi->fpHeap) RunOpenedVI(vi, flags);
     if (vi && (flags & kOpenShowFront) && vi->panelWindow) WBringToFront(vi->panelWindow);
     FDisposePath(file);
   }
   gLoadingTemplatesAsTemplates = wasTemplateMode;
+  SetPrefAutoOpenPanels(wasAutoOpen);
   LoadProgressEnd(progress);
   if (out) *out = vi;
   return vi ? kErrNone : kErrNotFound;

@@ -1,11 +1,13 @@
-// Disposing every VI at shutdown (CleanUpTestSet). From the head of the
-// list, VIs that something still holds are passed over while a further VI
-// follows; the chosen VI is released from its holds, its VI references
-// are closed, it is closed, and the purge sweep takes what that freed. Every round takes the chosen VI off
-// the list, so the loop ends even when callers, proxy callers or holds
-// would otherwise keep a VI in memory.
+// Disposing every VI at shutdown (CleanUpTestSet). The engine's dialogs
+// and remote panels close first. Then, from the head of the list, VIs
+// that something still holds are passed over while a further VI follows;
+// the chosen VI is released from its holds, its VI references are closed,
+// it is closed, and the purge sweep takes what that freed. Every round
+// takes the chosen VI off the list, so the loop ends even when callers,
+// proxy callers or holds would otherwise keep a VI in memory.
 #include "objheap/objheap_internal.h"
 #include "zr/editor.h"
+#include "zr/server.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
 
@@ -22,6 +24,8 @@ void MakePurgeable(VI *vi) {
 }  // namespace
 
 void CleanUpTestSet(int32 arg) {
+  CloseOpenDialogs();
+  CloseRemotePanels();
   while (VI *vi = TestSetHead()) {
     while (vi->next && Held(vi)) vi = vi->next;
     MakePurgeable(vi);

@@ -316,6 +316,37 @@ TEST_F(VIRecordTest, OpenInstrumentRunThatCannotStartLeavesNoHold) {
   EXPECT_EQ(CleanupTblSet(kCleanupRunForVI, vi), 0) << "no when-finished procedure for a run that never began";
 }
 
+// Opening a VI turns the switch that opens panels automatically off only
+// while it works on a VI that is to run; whatever happens, the caller's
+// setting is back when the open returns.
+TEST_F(VIRecordTest, OpenInstrumentRestoresTheAutoOpenSwitch) {
+  VI *runs = Make(kVIKindSubVI, "Runs.vi");
+  VI *stays = Make(kVIKindSubVI, "Stays.vi");
+  ASSERT_TRUE(runs && stays);
+  runs->viFlags |= kVIRunWhenOpened;
+  const std::string runsFile = VIFileOnDisk("Runs.vi"), staysFile = VIFileOnDisk("Stays.vi");
+  const std::string text = OnDisk("Plain.vi", Bytes{'t', 'e', 'x', 't'});
+  const struct {
+    const std::string *file;
+    int32 flags;
+    bool before;
+  } cases[] = {
+      {&runsFile, kOpenQuiet, true},  {&runsFile, kOpenQuiet, false}, {&staysFile, kOpenQuiet | kOpenRun, true},
+      {&staysFile, kOpenQuiet, true}, {&runsFile, kOpenQuiet | kOpenNeverRun, true}, {&text, 0, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(*c.file + " flags " + std::to_string(c.flags) + (c.before ? " on" : " off"));
+    SetPrefAutoOpenPanels(c.before);
+    Path path = nullptr;
+    ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(c.file->data()), int32(c.file->size()), &path), kErrNone);
+    VI *opened = nullptr;
+    (void)OpenInstrument(&path, &opened, c.flags);
+    EXPECT_EQ(PrefAutoOpenPanels(), c.before);
+  }
+  SetPrefAutoOpenPanels(true);
+  RecentFilesClear();
+}
+
 // Shutdown empties the list whatever holds its VIs: callers, holds with
 // cleanup entries, proxy callers and a cycle of calls.
 TEST_F(VIRecordTest, CleanUpTestSetEmptiesTheList) {

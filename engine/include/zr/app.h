@@ -94,6 +94,10 @@ bool PrefNewVIFlag2Switch(void);
 bool PrefPanelScaling(void);
 void SetPrefNewVIFlag2Switch(bool on);
 void SetPrefPanelScaling(bool on);
+// The switch that opens panels automatically; on unless cleared. Opening
+// a VI that is to run turns it off until the open returns.
+bool PrefAutoOpenPanels(void);
+void SetPrefAutoOpenPanels(bool on);
 // The clipboard VI, made at start-up (named by string 3 of the engine's
 // string list 301, with the icon 5468); NULL before and after.
 extern VI *gClipVI;

@@ -148,6 +148,16 @@ void RunCleanupProcs(VI *vi);
 // Dialog VIs: the panel-only VIs of dialogs.
 bool IsDialogKindVI(const VI *vi);
 
+// The engine's open dialogs: a dialog opened is registered with the
+// procedure that closes it (0; 1 for a null procedure) and unregistered
+// when it closes by itself; CloseOpenDialogs closes every one still open,
+// last opened first (at shutdown).
+typedef void (*DialogCloseProc)(void *dialog);
+[[nodiscard]] MgErr RegisterOpenDialog(DialogCloseProc close, void *dialog);
+void UnregisterOpenDialog(void *dialog);
+void CloseOpenDialogs(void);
+int32 OpenDialogCount(void);
+
 // Dialogs loaded from the engine's resources. None can be drawn yet: a
 // load fails unless a test scripted it to succeed; a loaded dialog records
 // what was done to it.

@@ -35,6 +35,18 @@ Bool32 RTIsEmbeddedTarget(void);
 // (never, until that protocol exists).
 Bool32 TargetHostConnected(void);
 
+// The target layer's records of data spaces a remote target runs (a VI's
+// execution record there). TargetRecordAttach makes or renews the record
+// of ds for vi (0; 1 for a null VI or data space); TargetRecordOf gives a
+// data space's record, null when no target runs it; TargetReleaseVIRecords
+// releases every record of the VI (when it is disposed).
+struct VI;
+struct TargetRecord;
+[[nodiscard]] MgErr TargetRecordAttach(VI *vi, UPtr ds);
+TargetRecord *TargetRecordOf(UPtr ds);
+void TargetReleaseVIRecords(const VI *vi);
+int32 TargetRecordCount(void);
+
 // Bit 0 of the flags of a VI-server object type: 1 when the type names a
 // panel object that object references may address; 0 for types the
 // object-type table does not hold.
@@ -55,12 +67,16 @@ struct ObjRefRecord {
 // (through its paired data object); null when it has none.
 const TypeDesc *ObjRefPairedDataTD(const ObjRefRecord &record);
 
-// The scripting object references a VI holds on the objects of its panel:
-// drops those held on an object of heap (flag 0: the object is being
-// disposed).
+// The scripting object references a VI holds on the objects of its panel
+// (object references, zr/obj_refs.h). Add lists one (0; 1 for a null VI
+// or reference); Drop releases those held on an object of heap (flag 0:
+// the object is being disposed); DropVI releases every one the VI holds
+// (when the VI is disposed); Count tells how many the VI holds.
+[[nodiscard]] MgErr ScriptingObjRefsAdd(const VI *vi, uInt32 ref);
 void ScriptingObjRefsDrop(ObjHeap heap, int32 object, int32 flag);
+void ScriptingObjRefsDropVI(const VI *vi);
+int32 ScriptingObjRefsCount(const VI *vi);
 
-struct VI;
 // 1 when the VI has proxy callers other than its current one; *count gets
 // how many it has.
 Bool32 VIHasOtherProxyCallers(const VI *vi, int32 *count);
@@ -68,9 +84,17 @@ Bool32 VIHasOtherProxyCallers(const VI *vi, int32 *count);
 Bool32 VIIsRemoteCopy(const VI *vi);
 // 1 when a remote copy is under the control of its remote side.
 Bool32 VIIsRemoteCopyRemoteCtl(const VI *vi);
-// The first active controlling remote observer of a local VI's panel (and
-// its connection when asked), or null.
+// The remote panels served: VISetControllerObserver sets (or, with a null
+// observer, clears) the controlling observer of a local VI's panel and its
+// connection, and the VI record's remote-panel field with it.
+// VIFindRemoteObserver gives the observer (and its connection when asked),
+// or null. ReleaseRemoteState forgets the VI's (when it is disposed);
+// CloseRemotePanels closes every remote panel (at shutdown).
+void VISetControllerObserver(VI *vi, void *observer, void *connection);
 void *VIFindRemoteObserver(const VI *vi, void **connection);
+void ReleaseRemoteState(VI *vi);
+void CloseRemotePanels(void);
+int32 RemotePanelCount(void);
 // Closes the remote panel of a remote-side copy that is being closed. No
 // remote copies are made yet: the calls are recorded.
 void RemotePanelClose(VI *vi);
