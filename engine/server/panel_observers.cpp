@@ -1,6 +1,30 @@
-// The observers of a VI's panel: the local controlling observer a loaded
-// panel gets, and the queries over the VI's list.
+// The observers of a VI's panel: the VI's list, the local controlling
+// observer a loaded panel gets, and the queries over the list.
+#include <new>
+
 #include "zr/panel_observers.h"
+
+PanelObserverList::~PanelObserverList() { delete list_; }
+
+int32 PanelObserverList::Count() const { return list_ ? list_->Count() : 0; }
+
+PanelObserver *PanelObserverList::At(int32 index) const {
+  return index >= 0 && index < Count() ? list_->At(index) : nullptr;
+}
+
+MgErr PanelObserverList::Insert(const PanelObserver &observer, int32 index) {
+  if (!list_) {
+    list_ = new (std::nothrow) PtrList<PanelObserver>;
+    if (list_ && !list_->Valid()) {
+      delete list_;
+      list_ = nullptr;
+    }
+    if (!list_) return kErrMemFull;
+  }
+  return list_->Insert(observer, index);
+}
+
+Bool32 PanelObserverList::RemoveAt(int32 index) { return list_ && list_->RemoveAt(index); }
 
 namespace {
 bool TakesController(int32 kind) {

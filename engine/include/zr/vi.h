@@ -113,6 +113,25 @@ struct PanelObserver {
   void *connection;    // a remote client's; null for the local observer
 };
 
+// The observers of a VI's panel, the head first. The list is made with
+// its first observer, so a VI without observers holds no memory for them.
+class PanelObserverList {
+ public:
+  PanelObserverList() = default;
+  ~PanelObserverList();
+  PanelObserverList(const PanelObserverList &) = delete;
+  PanelObserverList &operator=(const PanelObserverList &) = delete;
+  int32 Count() const;
+  PanelObserver *At(int32 index) const;
+  // Stores observer before index (-1 or Count(): at the end): 0, 1 for an
+  // index outside, or 2 without memory (the list unchanged).
+  [[nodiscard]] MgErr Insert(const PanelObserver &observer, int32 index);
+  Bool32 RemoveAt(int32 index);
+
+ private:
+  PtrList<PanelObserver> *list_ = nullptr;
+};
+
 struct VI {
   VI();
   virtual ~VI();
@@ -176,7 +195,7 @@ struct VI {
   // What keeps a VI without a panel updating its data space's controls.
   void *dataSharingBindings = nullptr;
   void *remotePanel = nullptr;
-  PtrList<PanelObserver> panelObservers;  // the head first
+  PanelObserverList panelObservers;
   // The tags of the VI and of its panel objects (zr/vi_tags.h): made on
   // first use, freed by VITagsDisposeStore.
   VITagList *tags = nullptr;
