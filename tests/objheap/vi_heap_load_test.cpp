@@ -291,7 +291,9 @@ TEST_F(VIHeapLoadTest, APanelGetsItsLocalControllerByKind) {
     ASSERT_EQ(LoadVIHeap(vi, kFPHP, 0, GiveFile(vi, PanelVI(false).Build()), 2, &status), kErrNone);
     const PanelObserver *controller = VIControllerObserver(vi);
     EXPECT_EQ(controller != nullptr, c.controller);
-    if (controller) EXPECT_EQ(controller->kind, kObserverUserHolds);
+    if (controller) {
+      EXPECT_EQ(controller->kind, kObserverUserHolds);
+    }
     EXPECT_EQ(vi->panelObservers.Count(), c.controller ? 1 : 0);
     EXPECT_EQ(VIActiveObserverCount(vi), 0);
     EXPECT_EQ(VIFindRemoteObserver(vi, nullptr), nullptr);

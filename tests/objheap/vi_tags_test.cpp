@@ -85,7 +85,9 @@ std::vector<Held> Contents(const VITagList &list) {
   for (int32 i = 0; i < list.records.Count(); ++i) {
     const VITagRecord *r = *list.records.At(i);
     int32 value = -1;
-    if (r->value) EXPECT_EQ(r->value->GetContents(&value, I32()), 0);
+    if (r->value) {
+      EXPECT_EQ(r->value->GetContents(&value, I32()), 0);
+    }
     held.push_back({std::string(reinterpret_cast<const char *>((*r->name)->str), size_t((*r->name)->cnt)), value,
                     r->flags});
   }
