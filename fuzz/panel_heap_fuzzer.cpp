@@ -1,11 +1,12 @@
 // Fuzzes the loading of a VI's panel heap: the input is a VI file (a
-// resource file image) whose 'FPHP' heap, 'LIfp' link info, 'DTHP' types
-// and the objects' sub-resources ('TRec', 'STRG', 'CPST', 'HOBJ', 'DATA'
-// ...) are read by LoadVIHeap for a VI with a data space, as the loader
-// reads them. Every input must load or be refused without a crash, a
-// sanitizer report or a leak: a refused heap leaves the VI without one and
-// a load error set; a loaded heap is the VI's, sound, and goes again with
-// every object unloaded.
+// resource file image) whose 'FPHP' heap, 'LIfp' link info, 'DTHP' types,
+// the objects' sub-resources ('TRec', 'STRG', 'CPST', 'HOBJ', 'DATA' ...)
+// and the panel's tags ('FPTS', in the oldest stored form: the VI records
+// no version) are read by LoadVIHeap for a VI with a data space, as the
+// loader reads them. Every input must load or be refused without a crash,
+// a sanitizer report or a leak: a refused heap leaves the VI without one
+// and a load error set; a loaded heap is the VI's, sound, and goes again
+// with every object unloaded.
 //
 // The seeds in corpus/panel_heap_fuzzer are VI files written by the
 // fixture tool (tests/support/vi_builder): min-panel.vi and panels with

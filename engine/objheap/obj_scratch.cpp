@@ -179,21 +179,23 @@ int32 ObjScratchRelease(ObjHeap heap, int32 reason) {
   return 1;
 }
 
-void ObjScratchBeginLoad(ObjHeap heap) {
+MgErr ObjScratchBeginLoad(ObjHeap heap) {
   // The loader keeps the load ids that the stored image holds in the
   // block words, so nothing is cleared.
   if (ReservationStack(heap)) {
     ObjScratchReserve(heap, kLoadReason);
-    return;
+    return kErrNone;
   }
+  // A heap just read may not find room for its reservation: that fails
+  // its load, not the engine.
   UHandle stack = NewCellStack();
   if (!stack || !ReachCells(stack, 1)) {
-    OH_ABORT("out of memory");
     AZDisposeHandle(stack);
-    return;
+    return kErrMemFull;
   }
   Cells(stack)[1] = int32(Entry(kLoadReason, 1));
   (*heap)->scratch = stack;
+  return kErrNone;
 }
 
 int32 ObjScratchReason(ObjHeap heap) { return Depth(heap) == 0 ? 0 : ReasonOf(TopEntry(heap)); }

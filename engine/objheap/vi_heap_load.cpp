@@ -13,10 +13,12 @@
 #include "zr/memory.h"
 #include "zr/panel_core.h"
 #include "zr/panel_load.h"
+#include "zr/panel_observers.h"
 #include "zr/server.h"
 #include "zr/text_record.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
+#include "zr/vi_tags.h"
 
 namespace {
 constexpr char kSource[] = "oheapmgr";
@@ -90,6 +92,8 @@ void TearDown(const HeapLoad &load) {
     return;
   }
   if (load.loaded) (void)CompactObjHeap(heap, &UnloadObject);
+  // Tags read for the panel go with it.
+  ObjTagsRemoveHeap(load.vi->objTags, heap);
   (*heap)->flags |= kPanelHeapLoadFailed;
   LinkUnpublishValue(heap, kLinkPanelHeap);
   DisposeRootBlock(heap);
@@ -182,6 +186,8 @@ MgErr LoadVIHeap(VI *vi, uInt32 heapType, int32 rsrcId, ResRefnum file, int32 er
   MgErr err = ReadHeap(&load, heapType, rsrcId, file, errorBase, status);
   if (err == kErrNone) err = LoadObjectsAndTypes(&load, rsrcId, file);
   if (err == kErrNone && heapType == kObjHeapFrontPanel) err = LoadFPHeapResources(load.heap);
+  if (err == kErrNone && heapType == kObjHeapFrontPanel && vi->fpHeap && !VIIsRemoteCopy(vi))
+    err = VIGiveRemotePanelController(vi);
   if (err == kErrNone && heapType == kObjHeapFrontPanel && !vi->fpHeap) {
     *status = kLoadStatusGoOn;
     return kErrGeneric;

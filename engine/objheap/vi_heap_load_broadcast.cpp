@@ -46,7 +46,7 @@ MgErr LoadHeapObjects(ObjHeap heap, ResRefnum file, int32 *fence) {
   const int32 root = (*heap)->root;
   if (root != 0) objheap::Word(heap, root + kHdrExtLoadingFile) = uInt32(file);
   gBroadcast = {kErrNone, 0};
-  ObjScratchBeginLoad(heap);
+  if (const MgErr err = ObjScratchBeginLoad(heap)) return err;
   CompactObjHeap(heap, &LoadOne);
   if (gBroadcast.error) {
     OH_PRINTF("load aborted during broadcast, h %lx, err %lx, fence %lx", long(uintptr_t(heap)),

@@ -4,10 +4,12 @@
 #include "objheap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/memory.h"
+#include "zr/panel_blink.h"
 #include "zr/panel_core.h"
 #include "zr/panel_load.h"
 #include "zr/server.h"
 #include "zr/vi.h"
+#include "zr/vi_tags.h"
 
 namespace {
 constexpr char kSource[] = "instr";
@@ -57,6 +59,10 @@ MgErr LoadFPHeapResources(ObjHeap heap) {
     }
   }
   if (!vi->printRecord) vi->printRecord = Detached(file, FourCharTag("PRT "), vi->rsrcId);
+  // Tags that cannot be read cost the panel its tags, not its load.
+  if (VITagsReadPanelTags(heap, file, vi->rsrcId) != kErrNone) OH_PRINTF("error Loading VI Tags");
+  // Counted last, so that a panel whose load fails after all adds nothing.
+  UpdateBlinkTimeRect(heap);
   return kErrNone;
 }
 

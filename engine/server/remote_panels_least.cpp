@@ -1,45 +1,36 @@
-// The remote panels this engine serves: for each VI a client watches, its
-// controlling observer and that observer's connection. No remote-panel
-// server exists yet, so entries come only from VISetControllerObserver,
-// which a connection calls once it serves a panel. A VI with an observer
-// has its record's remote-panel field set, which keeps its panel heap and
-// its controls' updates. Kept on the main thread.
-#include <map>
-
+// The remote panels this engine serves: a VI's panel is served while its
+// observer list holds active observers, one per remote client. No
+// remote-panel server exists yet, so such observers come only from a
+// connection that serves a panel. Kept on the main thread.
+#include "zr/panel_observers.h"
 #include "zr/server.h"
 #include "zr/vi.h"
 
-namespace {
-struct Observed {
-  void *observer;
-  void *connection;
-};
-
-std::map<VI *, Observed> &Panels() {
-  static std::map<VI *, Observed> panels;
-  return panels;
-}
-}  // namespace
-
-void VISetControllerObserver(VI *vi, void *observer, void *connection) {
-  if (!vi) return;
-  if (observer)
-    Panels()[vi] = Observed{observer, connection};
-  else
-    Panels().erase(vi);
-  vi->remotePanel = observer;
-}
-
 void *VIFindRemoteObserver(const VI *vi, void **connection) {
-  const auto found = Panels().find(const_cast<VI *>(vi));
-  if (connection) *connection = found == Panels().end() ? nullptr : found->second.connection;
-  return found == Panels().end() ? nullptr : found->second.observer;
+  if (connection) *connection = nullptr;
+  for (int32 i = 0; vi && i < vi->panelObservers.Count(); ++i) {
+    PanelObserver *observer = vi->panelObservers.At(i);
+    if (observer->active && observer->kind >= 2 && observer->kind <= 4) {
+      if (connection) *connection = observer->connection;
+      return observer;
+    }
+  }
+  return nullptr;
 }
 
-void ReleaseRemoteState(VI *vi) { VISetControllerObserver(vi, nullptr, nullptr); }
+void ReleaseRemoteState(VI *vi) {
+  if (!vi) return;
+  for (int32 i = vi->panelObservers.Count() - 1; i >= 0; --i)
+    if (vi->panelObservers.At(i)->active) (void)vi->panelObservers.RemoveAt(i);
+  vi->remotePanel = nullptr;
+}
 
 void CloseRemotePanels(void) {
-  while (!Panels().empty()) ReleaseRemoteState(Panels().begin()->first);
+  for (VI *vi = TestSetHead(); vi; vi = vi->next) ReleaseRemoteState(vi);
 }
 
-int32 RemotePanelCount(void) { return int32(Panels().size()); }
+int32 RemotePanelCount(void) {
+  int32 count = 0;
+  for (const VI *vi = TestSetHead(); vi; vi = vi->next) count += VIActiveObserverCount(vi) > 0 ? 1 : 0;
+  return count;
+}

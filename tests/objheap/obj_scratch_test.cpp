@@ -95,11 +95,29 @@ TEST_F(ObjScratchTest, BeginLoadReservesForLoadingWithoutClearing) {
   ObjHeap heap = MakeHeap(200);
   const int32 a = NewObject(heap, 8, 1);
   SetWord(heap, a - 8, 42);
-  ObjScratchBeginLoad(heap);
+  ASSERT_EQ(ObjScratchBeginLoad(heap), kErrNone);
   EXPECT_EQ(ObjScratchReason(heap), 16);
   EXPECT_EQ(*ObjGetScratch(heap, a), 42);
   EXPECT_EQ(ObjScratchRelease(heap, 16), 1);
   EXPECT_EQ((*heap)->scratch, nullptr);
+}
+
+// Without memory for its reservation the load is refused, the process
+// goes on and the heap is left as it was: no reservation, the words kept.
+TEST_F(ObjScratchTest, BeginLoadWithoutMemoryFailsTheLoadAndReservesNothing) {
+  ObjHeap heap = MakeHeap(200);
+  const int32 a = NewObject(heap, 8, 1);
+  SetWord(heap, a - 8, 42);
+  for (int32 refused : {1, 2}) {  // the stack itself, then its first cell
+    MemFaultArm(refused, 1);
+    EXPECT_EQ(ObjScratchBeginLoad(heap), kErrMemFull) << refused;
+    MemFaultDisarm();
+    EXPECT_EQ((*heap)->scratch, nullptr) << refused;
+    EXPECT_EQ(ObjScratchReason(heap), 0) << refused;
+    EXPECT_EQ(Word(heap, a - 8), 42u) << refused;
+  }
+  ASSERT_EQ(ObjScratchBeginLoad(heap), kErrNone);
+  EXPECT_EQ(ObjScratchRelease(heap, 16), 1);
 }
 
 // Under two levels the block word holds the value stack, so a new

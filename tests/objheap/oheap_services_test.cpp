@@ -1,8 +1,11 @@
 // Heap-level services: mapped copies made once per reservation, complete
-// disposal (with an owner VI whose hooks have nothing to drop yet), the
+// disposal (the owner VI's tags of the object dropped with it), the
 // heap-load guard, and the fatal reports of their misuse.
 #include "tests/objheap/objheap_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/editor.h"
+#include "zr/vi.h"
+#include "zr/vi_tags.h"
 
 namespace {
 using namespace heaptest;
@@ -38,10 +41,15 @@ TEST_F(OHeapServicesTest, MappedCopyIsMadeOncePerReservation) {
 TEST_F(OHeapServicesTest, DisposeObjectCompletelyFreesIt) {
   ObjHeap heap = MakeHeap(400, kObjHeapFrontPanel, kHdrExtSize, kClassObjHeapHdrExtension);
   const int32 root = (*heap)->root;
-  SetWord(heap, root + kHdrExtOwnerVI, 0x1000);  // an owner: its hooks run
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(ObjHeapOwnerVI(heap)), 0x1000u);
+  VI owner;  // an owner: its hooks run
+  SetWord(heap, root + kHdrExtOwnerVI, uInt32(uintptr_t(&owner)));
+  EXPECT_EQ(ObjHeapOwnerVI(heap), &owner);
   const int32 a = NewObject(heap, 8, 50);
+  owner.objTags = new ObjTags;
+  ASSERT_EQ(owner.objTags->entries.Insert(new ObjTagEntry{heap, a, {}}, -1), kErrNone);
   EXPECT_EQ(OHDisposeObject(heap, a), kErrNone);
+  EXPECT_EQ(ObjTagsOf(owner.objTags, heap, a), nullptr);
+  VITagsDisposeStore(&owner);
   EXPECT_EQ(Word(heap, a - 4), 0u);
   EXPECT_EQ(Word(heap, a - 12) & 1, 1u);
   EXPECT_EQ(CountObjects(heap), 1);

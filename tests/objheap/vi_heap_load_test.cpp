@@ -21,12 +21,17 @@
 #include "zr/linker.h"
 #include "zr/panel_core.h"
 #include "zr/panel_load.h"
+#include "zr/panel_observers.h"
 #include "zr/panel_windows.h"
+#include "zr/server.h"
+#include "zr/variant.h"
 #include "zr/vi.h"
+#include "zr/vi_tags.h"
 
 namespace {
 
 constexpr uInt32 kFPHP = FourCharTag("FPHP");
+alignas(4) const uInt8 kI32Native[] = {4, 0, 3, 0};
 const Bytes kI32Stored = {0x00, 0x04, 0x00, 0x03};
 
 // A panel heap: root, a Front Panel (load id 1) and a label (load id 10,
@@ -235,6 +240,90 @@ TEST_F(VIHeapLoadTest, AFailureAfterTheObjectsLoadedUnloadsThemAndLeavesNothing)
   run();
   const LiveMemory after = ReadLiveMemory();
   EXPECT_EQ(LiveMemoryGrowth(before, after), "");
+}
+
+// The panel's tags come with it ('FPTS' of the VI's id, in the form of the
+// VI's version); tags that cannot be read cost only the tags.
+TEST_F(VIHeapLoadTest, ThePanelsTagsAreReadWithIt) {
+  // One object (offset 0x30) with the tag "k" = I32 5, written by hand.
+  const Bytes tags = {0, 0, 0, 1, 0, 0, 0, 0x30,                   // count, object
+                      0, 0, 0, 1, 0, 0, 0, 1, 'k',                 // its tags: count, name
+                      0, 0, 0, 16, 0, 4, 0, 3, 0, 0, 0, 5, 0, 0, 0, 0};  // I32 variant 5
+  VI *vi = NewLoadingVI();
+  vi->fileVersion = 0x07158001;
+  int32 status = 0;
+  ASSERT_EQ(LoadVIHeap(vi, kFPHP, 0, GiveFile(vi, PanelVI(false).Raw("FPTS", tags, 0).Build()), 2, &status), 0);
+  const VITagList *list = ObjTagsOf(vi->objTags, vi->fpHeap, 0x30);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->records.Count(), 1);
+  int32 value = 0;
+  ASSERT_NE((*list->records.At(0))->value, nullptr);
+  EXPECT_EQ((*list->records.At(0))->value->GetContents(&value, reinterpret_cast<const TypeDesc *>(kI32Native)), 0);
+  EXPECT_EQ(value, 5);
+
+  VI *damaged = NewLoadingVI();
+  damaged->fileVersion = 0x07158001;
+  const Bytes cut(tags.begin(), tags.end() - 6);
+  MgErr err = 1;
+  const std::string log = CaptureDebugOutput([&] {
+    err = LoadVIHeap(damaged, kFPHP, 0, GiveFile(damaged, PanelVI(false).Raw("FPTS", cut, 0).Build()), 2, &status);
+  });
+  EXPECT_EQ(err, kErrNone);
+  EXPECT_NE(log.find("error Loading VI Tags"), std::string::npos) << log;
+  EXPECT_NE(damaged->fpHeap, nullptr);
+  EXPECT_EQ(ObjTagsOf(damaged->objTags, damaged->fpHeap, 0x30), nullptr);
+}
+
+// A loaded panel of a VI that may be served gets a local observer holding
+// control; no remote client watches it.
+TEST_F(VIHeapLoadTest, APanelGetsItsLocalControllerByKind) {
+  struct Case {
+    int16 kind;
+    bool remoteCopy;
+    bool controller;
+  } cases[] = {{kVIKindUnlisted, false, false}, {kVIKindTopLevel, false, true}, {kVIKindSubVI, false, true},
+               {kVIKindControl, false, true},   {kVIKindSubVI, true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << (c.remoteCopy ? " remote copy" : ""));
+    VI *vi = NewBareVI(c.kind, "min-panel.vi");
+    if (c.remoteCopy) vi->viFlags2 |= kVI2RemoteCopy;
+    int32 status = 0;
+    ASSERT_EQ(LoadVIHeap(vi, kFPHP, 0, GiveFile(vi, PanelVI(false).Build()), 2, &status), kErrNone);
+    const PanelObserver *controller = VIControllerObserver(vi);
+    EXPECT_EQ(controller != nullptr, c.controller);
+    if (controller) {
+      EXPECT_EQ(controller->kind, kObserverUserHolds);
+    }
+    EXPECT_EQ(vi->panelObservers.Count(), c.controller ? 1 : 0);
+    EXPECT_EQ(VIActiveObserverCount(vi), 0);
+    EXPECT_EQ(VIFindRemoteObserver(vi, nullptr), nullptr);
+  }
+  // A controller already there stays.
+  VI *vi = NewLoadingVI();
+  ASSERT_EQ(VISetControllerObserver(vi, {kObserverUserYields, 0, 1, nullptr}), kErrNone);
+  int32 status = 0;
+  ASSERT_EQ(LoadVIHeap(vi, kFPHP, 0, GiveFile(vi, PanelVI(false).Build()), 2, &status), kErrNone);
+  EXPECT_EQ(vi->panelObservers.Count(), 1);
+  EXPECT_EQ(VIControllerObserver(vi)->kind, kObserverUserYields);
+}
+
+// The registry of observers: a new controller takes the old one's place at
+// the head; remote observers are the active ones that hold control.
+TEST_F(VIHeapLoadTest, ObserverRegistryFindsOnlyActiveControllingClients) {
+  VI *vi = NewLoadingVI();
+  void *connection = reinterpret_cast<void *>(0x77);
+  int32 peer = 0;
+  ASSERT_EQ(vi->panelObservers.Insert({0, 1, 0, &peer}, -1), kErrNone);  // a viewer
+  EXPECT_EQ(VIFindRemoteObserver(vi, nullptr), nullptr);
+  ASSERT_EQ(vi->panelObservers.Insert({3, 1, 0, connection}, -1), kErrNone);
+  ASSERT_EQ(VISetControllerObserver(vi, {kObserverUserHolds, 0, 1, nullptr}), kErrNone);
+  ASSERT_EQ(VISetControllerObserver(vi, {kObserverClientMayControl, 0, 1, nullptr}), kErrNone);
+  EXPECT_EQ(vi->panelObservers.Count(), 3);
+  EXPECT_EQ(vi->panelObservers.At(0)->kind, kObserverClientMayControl);
+  EXPECT_EQ(VIActiveObserverCount(vi), 2);
+  void *found = nullptr;
+  EXPECT_EQ(VIFindRemoteObserver(vi, &found), vi->panelObservers.At(2));
+  EXPECT_EQ(found, connection);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "zr/editor.h"
 #include "zr/errors.h"
 #include "zr/obj_refs.h"
+#include "zr/panel_observers.h"
 #include "zr/server.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(VIRecordTest, DisposalReleasesWhatOthersHoldForTheVI) {
   // Ids of the scripting references taken, by VI.
   static std::vector<std::pair<VI *, uInt32>> refs;
   refs.clear();
-  static int observer, connection;
+  static int remotePanel, connection;
   const Holder holders[] = {
       {"scripting object reference",
        [](VI *vi) {
@@ -53,12 +54,17 @@ TEST_F(VIRecordTest, DisposalReleasesWhatOthersHoldForTheVI) {
        [](VI *vi) { return TargetRecordOf(reinterpret_cast<UPtr>(vi) + 8) != nullptr; }},
       {"remote panel",
        [](VI *vi) {
-         VISetControllerObserver(vi, &observer, &connection);
-         EXPECT_EQ(vi->remotePanel, &observer) << "keeps the panel heap";
+         ASSERT_EQ(vi->panelObservers.Insert({kObserverUserHolds, 1, 0, &connection}, -1), kErrNone);
+         vi->remotePanel = &remotePanel;
        },
        [](VI *vi) {
-         void *through = nullptr;
-         return VIFindRemoteObserver(vi, &through) == &observer && through == &connection;
+         for (VI *listed = TestSetHead(); listed; listed = listed->next) {
+           void *through = nullptr;
+           if (listed == vi)
+             return VIFindRemoteObserver(listed, &through) != nullptr && through == &connection &&
+                    listed->remotePanel == &remotePanel;
+         }
+         return false;
        }},
   };
   for (const Holder &h : holders) {
@@ -105,16 +111,23 @@ TEST_F(VIRecordTest, ScriptingReferencesGoWithTheirObject) {
   EXPECT_EQ(ScriptingObjRefsCount(vi), 1);
 }
 
-TEST_F(VIRecordTest, ClearingTheObserverEndsTheRemotePanel) {
+// Releasing a VI's remote state drops its remote clients and its remote
+// panel record; its own controlling observer stays.
+TEST_F(VIRecordTest, ReleasingTheRemoteStateEndsTheRemotePanel) {
   VI *vi = Make(kVIKindSubVI, "Watched.vi");
   ASSERT_NE(vi, nullptr);
-  int observer = 0;
-  VISetControllerObserver(vi, &observer, nullptr);
+  int remotePanel = 0, connection = 0;
+  ASSERT_EQ(VISetControllerObserver(vi, {kObserverUserHolds, 0, 1, nullptr}), kErrNone);
+  ASSERT_EQ(vi->panelObservers.Insert({kObserverClientMayControl, 1, 0, &connection}, -1), kErrNone);
+  ASSERT_EQ(vi->panelObservers.Insert({kObserverUserYields, 1, 0, &connection}, -1), kErrNone);
+  vi->remotePanel = &remotePanel;
   EXPECT_EQ(RemotePanelCount(), 1);
-  VISetControllerObserver(vi, nullptr, nullptr);
+  ReleaseRemoteState(vi);
   EXPECT_EQ(RemotePanelCount(), 0);
   EXPECT_EQ(vi->remotePanel, nullptr);
   EXPECT_EQ(VIFindRemoteObserver(vi, nullptr), nullptr);
+  ASSERT_EQ(vi->panelObservers.Count(), 1);
+  EXPECT_EQ(VIControllerObserver(vi)->kind, kObserverUserHolds);
 }
 
 // The dialogs close before the first VI goes, last opened first; a
@@ -141,8 +154,8 @@ TEST_F(VIRecordTest, CleanUpTestSetClosesDialogsAndRemotePanelsFirst) {
     VI *watched = NewVICore(kVIKindSubVI, PName("Watched.vi").p(), -1, 0);
     ASSERT_TRUE(shown && watched);
     (void)SetPurgeability(shown, 0);
-    int observer = 0;
-    VISetControllerObserver(watched, &observer, nullptr);
+    int connection = 0;
+    ASSERT_EQ(watched->panelObservers.Insert({kObserverUserHolds, 1, 0, &connection}, -1), kErrNone);
     Dialog first{"first", shown, NewPanelOnlyHeap()}, second{"second"}, gone{"closed by itself"};
     ASSERT_NE(first.heap, nullptr);
     ASSERT_EQ(RegisterOpenDialog(close, &first), kErrNone);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "manager/memory/memory_fault.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/text_record.h"
@@ -89,6 +90,21 @@ TEST_F(LoadBroadcastTest, AFailingLoadUnloadsUpToTheFenceAndWhatNeededNoLoad) {
   // Past the fence with a load id: neither loaded nor unloaded.
   EXPECT_EQ(PanelRecord<PanelLabel>(heap(), after.object)->text, kStoredWord);
   PanelRecord<PanelLabel>(heap(), after.object)->text = nullptr;
+}
+
+// Without memory for the load's reservation no Load runs and the load
+// fails with the memory error; the heap keeps no reservation.
+TEST_F(LoadBroadcastTest, NoMemoryForTheReservationFailsBeforeAnyLoad) {
+  const Label label = AddLabel(10);
+  int32 fence = -1;
+  MemFaultArm(1);
+  const MgErr err = LoadHeapObjects(heap(), file(), &fence);
+  MemFaultDisarm();
+  EXPECT_EQ(err, kErrMemFull);
+  EXPECT_EQ(fence, 0);
+  EXPECT_EQ((*heap())->scratch, nullptr);
+  EXPECT_EQ(PanelRecord<PanelLabel>(heap(), label.object)->text, kStoredWord);
+  PanelRecord<PanelLabel>(heap(), label.object)->text = nullptr;
 }
 
 }  // namespace

@@ -16,20 +16,21 @@ void PrintBuffersFinish(void);
 // list 11500 in message when one is given.
 [[nodiscard]] MgErr FNameCheck(ConstPStr name, Path folder, int32 skip, PStr message);
 
-// The tags store of a VI: per object of its heaps, the tags the VI keeps.
-// Drops the tags of an object being disposed.
+// The tags stores of a VI (zr/vi_tags.h) as the object heap and the
+// loader use them. Drops the tags of an object being disposed.
 void VITagsDropObject(VI *vi, ObjHeap heap, int32 object);
-// Gives copy, the copy of object in destHeap, the tags of object.
+// Gives copy, the copy of object in destHeap, the tags of object (into
+// the store of destHeap's VI); without memory the copy goes without them.
 void VITagsCopyObject(VI *vi, ObjHeap heap, int32 object, ObjHeap destHeap, int32 copy);
-// Reads the VI's tags ('VITS' id of its file) into its store: 0 (also
-// without tags), or the resource manager's error for tags that cannot be
-// read. VIs keep no tags yet: the stored tags are read and let go.
+// Reads the VI's tags ('VITS' id of its file, in the form of the VI's
+// version) into its tag list: 0 (also without tags), the resource
+// manager's or the reader's error.
 [[nodiscard]] MgErr VITagsReadFromFile(VI *vi, ResRefnum file, int32 id);
 // Drops the tags of every object of a heap of the VI that is going.
 void VITagsDropHeap(VI *vi, ObjHeap heap);
-// Frees the VI's tags store.
+// Frees the VI's tag list and object registry.
 void VITagsDisposeStore(VI *vi);
-// VIs keep no tags yet: the calls of the two above are recorded.
+// The calls of the two above are recorded, for the code that asks for them.
 struct VITagsRecord {
   int32 heapDrops;
   ObjHeap lastHeap;

@@ -183,7 +183,9 @@ ZR_EXPORT void ObjListCompact(ObjHeap heap, int32 *list);
 ZR_EXPORT int32 ObjScratchReserve(ObjHeap heap, int32 reason);
 // 1 when the level was closed, 0 when only its count dropped.
 ZR_EXPORT int32 ObjScratchRelease(ObjHeap heap, int32 reason);
-ZR_EXPORT void ObjScratchBeginLoad(ObjHeap heap);
+// Opens the loader's reservation (reason 16) keeping the words the
+// stored image left: 0, or 2 when memory runs out (nothing reserved).
+ZR_EXPORT [[nodiscard]] MgErr ObjScratchBeginLoad(ObjHeap heap);
 ZR_EXPORT int32 ObjScratchReason(ObjHeap heap);
 // The object's scratch cell for the current level. It may move when the
 // heap grows or the reservations change.

@@ -169,6 +169,10 @@ MgErr TableControlLoad(ObjHeap heap, int32 object);
 MgErr ListboxLoad(ObjHeap heap, int32 object);
 MgErr ScaleLoad(ObjHeap heap, int32 object);
 MgErr ScaleUnload(ObjHeap heap, int32 object);
+MgErr PictureLoad(ObjHeap heap, int32 object);
+MgErr PictureUnload(ObjHeap heap, int32 object);
+MgErr GraphLoad(ObjHeap heap, int32 object);
+MgErr GraphUnload(ObjHeap heap, int32 object);
 
 // A class's own Load or Unload method.
 struct PanelClassMethod {
@@ -205,6 +209,8 @@ inline constexpr PanelClassMethod kPanelClassLoads[] = {
     {kClassDigitalTable, &DigitalTableLoad},
     {kClassBaseTableControl, &TableControlLoad},
     {kClassListbox, &ListboxLoad},
+    {kClassPicture, &PictureLoad},
+    {kClassGraphChart, &GraphLoad},
 };
 inline constexpr PanelClassMethod kPanelClassUnloads[] = {
     {kClassCosmetic, &CosmeticUnload},
@@ -219,6 +225,8 @@ inline constexpr PanelClassMethod kPanelClassUnloads[] = {
     {kClassScale, &ScaleUnload},
     {kClassStdTable, &StdTableUnload},
     {kClassObjHeapHdrExtension, &HeapRootUnload},
+    {kClassPicture, &PictureUnload},
+    {kClassGraphChart, &GraphUnload},
 };
 
 // The words of stored objects that hold handles in memory, by class (an
@@ -240,6 +248,8 @@ inline constexpr PanelRunTimeWord kPanelRunTimeWords[] = {
     {kClassScale, offsetof(PanelScale, format)},
     {kClassFrontPanel, offsetof(PanelFrontPanel, dataSpace)},
     {kClassFrontPanel, offsetof(PanelFrontPanel, region)},
+    {kClassPicture, offsetof(PanelPicture, cache)},
+    {kClassGraphChart, offsetof(PanelGraph, plotImage)},
 };
 // Clears the object's run-time words (those its length holds).
 void PanelClearRunTimeWords(ObjHeap heap, int32 object);

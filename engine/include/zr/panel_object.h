@@ -309,6 +309,43 @@ struct PanelScale {
 static_assert(sizeof(PanelScale) == 56 && offsetof(PanelScale, priv) == 28 && offsetof(PanelScale, labelArea) == 36);
 static_assert(offsetof(PanelScale, markerIndex) == 48 && offsetof(PanelScale, format) == 52);
 
+// `Picture` (95): the rendered picture kept off-screen, the picture's
+// bounds and the part of it shown (picture coordinates), and the zoom (0
+// or 1: none).
+struct PanelPicture {
+  PanelDDO ddo;
+  int32 cache;  // ImageID, 0 none
+  Rect pictureBounds;
+  Rect view;
+  float zoom;
+};
+static_assert(sizeof(PanelPicture) == 64 && offsetof(PanelPicture, cache) == 40);
+static_assert(offsetof(PanelPicture, view) == 52 && offsetof(PanelPicture, zoom) == 60);
+
+// `Graph/Chart` (94). Its places in the data space: the graph private
+// data, the chart history, and the colour private data of the intensity
+// kinds, whose two words lie apart.
+struct PanelGraph {
+  PanelDDO ddo;
+  int32 historyType;    // TypeID of the chart history buffer
+  PanelDSPlace priv;    // the graph private data
+  PanelDSPlace history;  // the chart history record
+  int32 plotImage;      // ImageID of the plot areas, 0 none
+  int32 scrollOffset;
+  int32 colourPrivEntry;  // the colour private data's type-map offset
+  int32 legendText;
+  int32 colourPriv;       // ... and its data-space offset
+  int32 activePlot;
+  int32 legendSampleWidth;
+  int32 activeXScale;
+  int32 activeYScale;
+  int16 paletteTool;
+  int16 kind;  // 101 to 199: charts
+};
+static_assert(sizeof(PanelGraph) == 100 && offsetof(PanelGraph, priv) == 44 && offsetof(PanelGraph, history) == 52);
+static_assert(offsetof(PanelGraph, plotImage) == 60 && offsetof(PanelGraph, colourPrivEntry) == 68);
+static_assert(offsetof(PanelGraph, colourPriv) == 76 && offsetof(PanelGraph, kind) == 98);
+
 // `DataController` (17) and `FrontPanelDataController` (18).
 struct PanelDataController {
   uInt32 flags;  // bit 0: indicator

@@ -84,13 +84,12 @@ Bool32 VIHasOtherProxyCallers(const VI *vi, int32 *count);
 Bool32 VIIsRemoteCopy(const VI *vi);
 // 1 when a remote copy is under the control of its remote side.
 Bool32 VIIsRemoteCopyRemoteCtl(const VI *vi);
-// The remote panels served: VISetControllerObserver sets (or, with a null
-// observer, clears) the controlling observer of a local VI's panel and its
-// connection, and the VI record's remote-panel field with it.
-// VIFindRemoteObserver gives the observer (and its connection when asked),
-// or null. ReleaseRemoteState forgets the VI's (when it is disposed);
-// CloseRemotePanels closes every remote panel (at shutdown).
-void VISetControllerObserver(VI *vi, void *observer, void *connection);
+// The remote panels served: the active observers of a VI's panel
+// (zr/panel_observers.h). VIFindRemoteObserver gives the first that holds
+// control (and its connection when asked), or null. ReleaseRemoteState
+// drops the VI's active observers and its remote-panel record (when it is
+// disposed); CloseRemotePanels does so for every VI (at shutdown);
+// RemotePanelCount tells how many VIs have a remote client.
 void *VIFindRemoteObserver(const VI *vi, void **connection);
 void ReleaseRemoteState(VI *vi);
 void CloseRemotePanels(void);

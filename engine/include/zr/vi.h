@@ -23,6 +23,8 @@
 
 struct LinkerName;
 struct VICode;
+class ObjTags;
+class VITagList;
 
 // VI kinds (the kind field).
 enum : int16 {
@@ -102,6 +104,34 @@ struct VITopLevelFileRecord {
 };
 static_assert(sizeof(VITopLevelFileRecord) == 28);
 
+// One watcher of a VI's panel (zr/panel_observers.h): the VI's own local
+// observer, or a remote panel client's.
+struct PanelObserver {
+  int32 kind;          // who holds control of the panel: 0 to 4
+  Bool32 active;       // receives the panel's messages: a remote client
+  Bool32 controlling;  // the controlling side: the local observer
+  void *connection;    // a remote client's; null for the local observer
+};
+
+// The observers of a VI's panel, the head first. The list is made with
+// its first observer, so a VI without observers holds no memory for them.
+class PanelObserverList {
+ public:
+  PanelObserverList() = default;
+  ~PanelObserverList();
+  PanelObserverList(const PanelObserverList &) = delete;
+  PanelObserverList &operator=(const PanelObserverList &) = delete;
+  int32 Count() const;
+  PanelObserver *At(int32 index) const;
+  // Stores observer before index (-1 or Count(): at the end): 0, 1 for an
+  // index outside, or 2 without memory (the list unchanged).
+  [[nodiscard]] MgErr Insert(const PanelObserver &observer, int32 index);
+  Bool32 RemoveAt(int32 index);
+
+ private:
+  PtrList<PanelObserver> *list_ = nullptr;
+};
+
 struct VI {
   VI();
   virtual ~VI();
@@ -165,6 +195,11 @@ struct VI {
   // What keeps a VI without a panel updating its data space's controls.
   void *dataSharingBindings = nullptr;
   void *remotePanel = nullptr;
+  PanelObserverList panelObservers;
+  // The tags of the VI and of its panel objects (zr/vi_tags.h): made on
+  // first use, freed by VITagsDisposeStore.
+  VITagList *tags = nullptr;
+  ObjTags *objTags = nullptr;
 
   // What loading read from the VI's file.
   uInt32 fileVersion = 0;   // the engine version that saved the VI

@@ -10,20 +10,27 @@
 
 namespace panelload {
 
-PanelDSPlace DSPlaceOf(ObjHeap heap, int32 object, int32 placeAt) {
-  if (!Holds(heap, object, placeAt + int32(sizeof(PanelDSPlace)))) return {0, 0};
-  return *PanelRecord<PanelDSPlace>(heap, object + placeAt);
+namespace {
+bool HoldsPlace(ObjHeap heap, int32 object, const DSPlaceWords &words) {
+  return Holds(heap, object, (words.dsAt > words.tdAt ? words.dsAt : words.tdAt) + 4);
+}
+}  // namespace
+
+PanelDSPlace DSPlaceOf(ObjHeap heap, int32 object, const DSPlaceWords &words) {
+  if (!HoldsPlace(heap, object, words)) return {0, 0};
+  return {*PanelRecord<int32>(heap, object + words.dsAt), *PanelRecord<int32>(heap, object + words.tdAt)};
 }
 
-void ClearDSPlace(ObjHeap heap, int32 object, int32 placeAt) {
-  if (Holds(heap, object, placeAt + int32(sizeof(PanelDSPlace))))
-    *PanelRecord<PanelDSPlace>(heap, object + placeAt) = {0, 0};
+void ClearDSPlace(ObjHeap heap, int32 object, const DSPlaceWords &words) {
+  if (!HoldsPlace(heap, object, words)) return;
+  *PanelRecord<int32>(heap, object + words.dsAt) = 0;
+  *PanelRecord<int32>(heap, object + words.tdAt) = 0;
 }
 
-MgErr LoadDSPlace(ObjHeap heap, int32 object, int32 placeAt, const HeaderRefusal &refusal) {
-  if (!Holds(heap, object, placeAt + int32(sizeof(PanelDSPlace)))) return kErrNone;
+MgErr LoadDSPlace(ObjHeap heap, int32 object, const DSPlaceWords &words, const HeaderRefusal &refusal) {
+  if (!HoldsPlace(heap, object, words)) return kErrNone;
   const LoadTarget target = TargetOf(heap);
-  const PanelDSPlace stored = DSPlaceOf(heap, object, placeAt);
+  const PanelDSPlace stored = DSPlaceOf(heap, object, words);
   const bool recompute = !target.vi || !target.vi->code || (target.vi->viFlags2 & kVIRecomputeLayout);
   if (stored.tdOffset == 0) {
     // No type-map offset: the control has no place to recompute; a kept
@@ -32,7 +39,7 @@ MgErr LoadDSPlace(ObjHeap heap, int32 object, int32 placeAt, const HeaderRefusal
       PL_INTERNAL("dsOffset %ld without a tdOffset", long(stored.dsOffset));
       return kErrBadData;
     }
-    ClearDSPlace(heap, object, placeAt);
+    ClearDSPlace(heap, object, words);
     return kErrNone;
   }
   // The map records the padding between values, so it is walked packed.
@@ -49,7 +56,7 @@ MgErr LoadDSPlace(ObjHeap heap, int32 object, int32 placeAt, const HeaderRefusal
                 long(object));
     return kErrBadData;
   }
-  PanelRecord<PanelDSPlace>(heap, object + placeAt)->dsOffset = dsOffset;
+  *PanelRecord<int32>(heap, object + words.dsAt) = dsOffset;
   return kErrNone;
 }
 

@@ -52,19 +52,28 @@ struct HeaderRefusal {
 };
 inline constexpr HeaderRefusal kPlaceInHeader = {kErrBadData, "dsOffset inside the data-space header"};
 
-// The place rule on the place at byte placeAt of the object (an object
-// too short to hold it has none): a VI with code keeps the stored offset;
-// otherwise the offset is recomputed from the type-map offset. Either must
-// name an element of the type map and lie inside the data space with the
-// whole value. 0; refusal's error for an offset inside the header; 74 for
-// any other place outside the data space or a type-map offset that names
-// no element.
-[[nodiscard]] MgErr LoadDSPlace(ObjHeap heap, int32 object, int32 placeAt,
+// The bytes of an object that hold a place: its data-space offset and its
+// type-map offset. Most objects keep the two words together (a
+// PanelDSPlace at byte placeAt); some keep them apart.
+struct DSPlaceWords {
+  int32 dsAt;
+  int32 tdAt;
+  constexpr DSPlaceWords(int32 placeAt) : dsAt(placeAt), tdAt(placeAt + 4) {}
+  constexpr DSPlaceWords(int32 ds, int32 td) : dsAt(ds), tdAt(td) {}
+};
+
+// The place rule on the object's place (an object too short to hold it
+// has none): a VI with code keeps the stored offset; otherwise the offset
+// is recomputed from the type-map offset. Either must name an element of
+// the type map and lie inside the data space with the whole value. 0;
+// refusal's error for an offset inside the header; 74 for any other place
+// outside the data space or a type-map offset that names no element.
+[[nodiscard]] MgErr LoadDSPlace(ObjHeap heap, int32 object, const DSPlaceWords &words,
                                 const HeaderRefusal &refusal = kPlaceInHeader);
-// Clears the place at byte placeAt (when the object holds it).
-void ClearDSPlace(ObjHeap heap, int32 object, int32 placeAt);
+// Clears the place (when the object holds it).
+void ClearDSPlace(ObjHeap heap, int32 object, const DSPlaceWords &words);
 // The place's words (zeros when the object is too short to hold it).
-PanelDSPlace DSPlaceOf(ObjHeap heap, int32 object, int32 placeAt);
+PanelDSPlace DSPlaceOf(ObjHeap heap, int32 object, const DSPlaceWords &words);
 
 // The common base Load of data objects: a saved VI never carries the
 // type-changed mark; it is reported and cleared. 0.

@@ -1,0 +1,54 @@
+// Reading the tags a VI file holds without loading the VI: the file is
+// opened read-only (in a folder or inside a VI library), and the tags of
+// the VI's id are read in the form of the version that saved it.
+#include <new>
+
+#include "objheap/objheap_internal.h"
+#include "zr/byte_order.h"
+#include "zr/memory.h"
+#include "zr/path.h"
+#include "zr/vi_library_cache.h"
+#include "zr/vi_tags.h"
+
+namespace {
+constexpr MgErr kErrNotAVIFile = 1059;
+
+// The id of the VI's resources, named by the file's name; 0 without one.
+int32 VIResourceId(ResRefnum file, Path path) {
+  uInt8 name[256];
+  if (FNamePtr(path, name) != kErrNone) return 0;
+  UHandle h = nullptr;
+  if (RGetNamed(file, FourCharTag("RSID"), name, &h) != kErrNone || !h) return 0;
+  int32 id = 0;
+  if (AZGetHandleSize(h) >= 4) {
+    id = *reinterpret_cast<const int32 *>(*h);
+    RevBL(&id);
+  }
+  (void)RRelease(h);
+  return id;
+}
+
+MgErr ReadTags(ResRefnum file, Path path, VITagList **tags) {
+  uInt32 version = 0;
+  if (const MgErr err = ArchiveFileVersion(file, &version)) return err;
+  auto *read = new (std::nothrow) VITagList;
+  if (!read) return kErrMemFull;
+  if (const MgErr err = VITagListReadResource(read, file, VIResourceId(file, path), version)) {
+    delete read;
+    return err;
+  }
+  *tags = read;
+  return kErrNone;
+}
+}  // namespace
+
+MgErr ReadVIFileTags(Path path, VITagList **tags) {
+  if (!tags) return kErrArg;
+  *tags = nullptr;
+  ResRefnum file = 0;
+  uInt32 type = 0;
+  if (const MgErr err = findvi::OpenVIFileReadOnly(path, &file, &type)) return err;
+  const MgErr err = type == kResTypeVI ? ReadTags(file, path, tags) : kErrNotAVIFile;
+  (void)RCloseFile(file);
+  return err;
+}
