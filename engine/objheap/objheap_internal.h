@@ -404,6 +404,10 @@ MgErr ReadFlatPath(ResRefnum file, uInt32 type, int32 id, Path *out);
 // The VI loader: what its steps share.
 namespace viload {
 
+// The id of a VI's resources in its file, named by the VI's name; 0
+// without one.
+int32 VIResourceId(ResRefnum file, ConstPStr name);
+
 // Load error codes (gZRLoadErrorCode).
 enum : int32 {
   kLoadErrNotCompiled = 1,

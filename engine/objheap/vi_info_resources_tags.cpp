@@ -4,7 +4,6 @@
 #include <new>
 
 #include "objheap/objheap_internal.h"
-#include "zr/byte_order.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/vi_library_cache.h"
@@ -16,16 +15,7 @@ constexpr MgErr kErrNotAVIFile = 1059;
 // The id of the VI's resources, named by the file's name; 0 without one.
 int32 VIResourceId(ResRefnum file, Path path) {
   uInt8 name[256];
-  if (FNamePtr(path, name) != kErrNone) return 0;
-  UHandle h = nullptr;
-  if (RGetNamed(file, FourCharTag("RSID"), name, &h) != kErrNone || !h) return 0;
-  int32 id = 0;
-  if (AZGetHandleSize(h) >= 4) {
-    id = *reinterpret_cast<const int32 *>(*h);
-    RevBL(&id);
-  }
-  (void)RRelease(h);
-  return id;
+  return FNamePtr(path, name) == kErrNone ? viload::VIResourceId(file, name) : 0;
 }
 
 MgErr ReadTags(ResRefnum file, Path path, VITagList **tags) {

@@ -17,21 +17,20 @@
 #include "zr/vi_search_path.h"
 
 namespace viload {
-namespace {
 
-constexpr uInt32 kIdType = FourCharTag("RSID");
-constexpr int32 kLoadFailedFormat = 81;
-constexpr int32 kLoadErrorList = 14547;
-
-// Step 2: the id of the VI's resources, named by its name; 0 without.
-int32 ResourceId(ResRefnum file, ConstPStr name) {
+int32 VIResourceId(ResRefnum file, ConstPStr name) {
   UHandle h = nullptr;
-  if (RGetNamed(file, kIdType, name, &h) != kErrNone || !h) return 0;
+  if (RGetNamed(file, FourCharTag("RSID"), name, &h) != kErrNone || !h) return 0;
   int32 id = 0;
   if (AZGetHandleSize(h) >= 4) id = int32(platform::LoadBig32(*h));
   (void)RRelease(h);
   return id;
 }
+
+namespace {
+
+constexpr int32 kLoadFailedFormat = 81;
+constexpr int32 kLoadErrorList = 14547;
 
 // Step 3: a bare record, neither listed nor typed nor published.
 VI *NewEmptyRecord() {
@@ -51,7 +50,7 @@ bool TakeName(Load &load) {
 bool RunSteps(Load &load) {
   load.vi = NewEmptyRecord();
   if (!load.vi) return Fail(kLoadErrMemory);
-  load.vi->rsrcId = ResourceId(load.file, load.name);
+  load.vi->rsrcId = VIResourceId(load.file, load.name);
   if (!ReadSettings(load)) return false;
   // Every stored descriptor of the VI is read at its version.
   (void)SetMutationVersion(load.vi->fileVersion);
