@@ -54,7 +54,9 @@ TEST_F(CodeGenSettingsTest, StartUpReadsTheCacheAlignmentThatAlignedBuffersUse) 
     DSHdr *buffer = NewDSHdrHandle(100);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->alignment, c.align ? c.align : 1);
-    if (c.align) EXPECT_EQ(uintptr_t(buffer->data) % uintptr_t(c.align), 0u);
+    if (c.align) {
+      EXPECT_EQ(uintptr_t(buffer->data) % uintptr_t(c.align), 0u);
+    }
     EXPECT_EQ(DSHdrDispose(buffer), kErrNone);
   }
 }
@@ -76,7 +78,9 @@ TEST_F(CodeGenSettingsTest, TheCompilerErrorAlertIsShownUnlessAlertsAreSuppresse
     const bool shown = out.find("WAlert: Compiler error.  Report this problem to Marlix Tech Support.") !=
                        std::string::npos;
     EXPECT_EQ(shown, !suppressed) << out;
-    if (!suppressed) EXPECT_NE(out.find("bad patch at 0x2A"), std::string::npos) << out;
+    if (!suppressed) {
+      EXPECT_NE(out.find("bad patch at 0x2A"), std::string::npos) << out;
+    }
     EXPECT_TRUE(GCompile()->error & kCompilerErrorReported) << "marked in either case";
     ReleaseGCompile();
   }

@@ -286,7 +286,9 @@ TEST_F(RunStagesTest, TheEndOfACallHandsWorkToTheMainThreadOnlyWhenThereIsSome) 
     EXPECT_EQ(f.Byte(ZR_DS_FINISH), 0x01);
     const std::vector<Posted> posted = TakePosted();
     EXPECT_EQ(posted.size(), c.result == 0 ? 1u : 0u);
-    if (!posted.empty()) EXPECT_EQ(posted[0].code, kRunCodeFinishCall);
+    if (!posted.empty()) {
+      EXPECT_EQ(posted[0].code, kRunCodeFinishCall);
+    }
   }
   // Stage 14 with work: stage 15, parked.
   f.Byte(ZR_DS_FINISH) = 1;
@@ -330,7 +332,9 @@ TEST_F(RunStagesTest, CallOptionsComeFromTheCallersFlags) {
     EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), c.open) << std::hex << c.flags;
     EXPECT_EQ(f.Byte(ZR_DS_SUSPEND), c.suspend) << std::hex << c.flags;
     EXPECT_EQ(f.Byte(ZR_DS_BUFFERS_RELEASED), 0);
-    if (c.flags & 0xFFFF) EXPECT_EQ(f.callerParams[ZR_PTAB_FLAGS / 4] & 0x00200000, 0u) << std::hex << c.flags;
+    if (c.flags & 0xFFFF) {
+      EXPECT_EQ(f.callerParams[ZR_PTAB_FLAGS / 4] & 0x00200000, 0u) << std::hex << c.flags;
+    }
     EXPECT_EQ(queue->count, c.panelCall & 4 ? 1 : 0);
   }
   DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = nullptr;

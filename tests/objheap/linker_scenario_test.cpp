@@ -269,7 +269,9 @@ TEST_F(LinkerScenarioTest, OnlyOffsetsInsideTheDataSpacesSlotsAreWritten) {
     EXPECT_EQ(log.find("at bad offset") != std::string::npos, !c.written) << log;
     Dispose(caller);
     if (callee) Dispose(callee);
-    if (table) EXPECT_EQ(FindLinkObj(PName("Target").p(), kLinkScriptTable, nullptr), nullptr) << "gone with its client";
+    if (table) {
+      EXPECT_EQ(FindLinkObj(PName("Target").p(), kLinkScriptTable, nullptr), nullptr) << "gone with its client";
+    }
   }
 }
 

@@ -232,7 +232,9 @@ TEST_F(VIHeapLoadTest, AFailureAfterTheObjectsLoadedUnloadsThemAndLeavesNothing)
     EXPECT_NE(LoadVIHeap(vi, kFPHP, 0, file, 2, &status), kErrNone);
     EXPECT_EQ(gZRLoadErrorCode, 29);
     EXPECT_EQ(vi->fpHeap, nullptr);
-    if (HasInstrTypeRec(vi)) EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
+    if (HasInstrTypeRec(vi)) {
+      EXPECT_EQ(DisposeInstrTypeRec(vi), kErrNone);
+    }
     vi->openResFile = 0;
   };
   run();

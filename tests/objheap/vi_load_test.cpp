@@ -285,7 +285,9 @@ TEST_F(VILoadTest, AClosedFileIsNoLongerTheLinkersCurrentVIFile) {
     ASSERT_EQ(LoadOpened(o, "min.vi", flags, &vi, nullptr), kLoadStatusLoaded);
     EXPECT_EQ(LinkCurrentVIFile(), flags ? o.file : 0) << flags;
     LinkSetCurrentVIFile(0, nullptr);
-    if (flags) EXPECT_EQ(RCloseFile(o.file), kErrNone);
+    if (flags) {
+      EXPECT_EQ(RCloseFile(o.file), kErrNone);
+    }
     DisposeInstrument(vi, 1);
   }
 }
