@@ -50,6 +50,7 @@ enum RunTimeSlot : int32 {
   kSlotEnqPrRunQ = 435,
   kSlotResetDS = 436,
   kSlotUnitAccess = 437,
+  kSlotRTPostUIProc = 438,
   kSlotGetSetZRInfo = 441,
   kSlotSubroutineEnter = 443,
   kSlotSubroutineExit = 444,
