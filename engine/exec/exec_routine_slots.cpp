@@ -4,6 +4,7 @@
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
+#include "zr/ui_proc_post.h"
 #include "zr/unit_access.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
@@ -19,6 +20,7 @@ void FillExecRoutineSlots(void **table) {
       {kSlotEnqPrRunQ, RoutineAddress(EnqPrRunQ)},
       {kSlotResetDS, RoutineAddress(ResetDS)},
       {kSlotUnitAccess, RoutineAddress(UnitAccess)},
+      {kSlotRTPostUIProc, RoutineAddress(RTPostUIProc)},
       {kSlotGetSetZRInfo, RoutineAddress(GetSetZRInfo)},
       {kSlotSubroutineEnter, RoutineAddress(SubroutineEnter)},
       {kSlotSubroutineExit, RoutineAddress(SubroutineExit)},
