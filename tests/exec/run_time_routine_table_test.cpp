@@ -20,7 +20,7 @@ const struct {
     {414, 415},  // scan from file, format into file
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
-    {435, 437},  // EnqPrRunQ, ResetDS, UnitAccess
+    {435, 438},  // EnqPrRunQ, ResetDS, UnitAccess, RTPostUIProc
     {441, 441},  // GetSetZRInfo
     {443, 446},  // SubroutineEnter, SubroutineExit, HardWaitUntil, FillStdVIProcs
     {451, 454},  // GeneratedCodeFailure, InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
