@@ -188,7 +188,9 @@ TEST_F(UIProcDialogsTest, TheReplacePromptAsksOnlyForAnExistingFileInSelectionMo
     EXPECT_EQ(n.node.error, c.error);
     EXPECT_EQ(DlgScriptFileDialogsShown(), c.dialogShown ? 1 : 0);
     EXPECT_EQ(DlgScriptTakeAlertAnswer(-7), -7) << "the scripted alert answer was used";
-    if (c.start && c.error == kErrNone) EXPECT_EQ(PathText(n.chosen), PathText(n.node.startPath));
+    if (c.start && c.error == kErrNone) {
+      EXPECT_EQ(PathText(n.chosen), PathText(n.node.startPath));
+    }
   }
 }
 

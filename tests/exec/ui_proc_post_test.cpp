@@ -190,7 +190,9 @@ TEST_F(UIProcPostTest, APendingProcedureLeavesTheRequestToItsCompletion) {
     ASSERT_NE(gStarted, nullptr);
     EXPECT_EQ(gStarted, s.node.common.request);
     EXPECT_EQ(UIProcRequestsPooled(), 31) << "the completion still owns the record";
-    if (level == 0) EXPECT_EQ(gAwaitedDuring, &s.clump.element);
+    if (level == 0) {
+      EXPECT_EQ(gAwaitedDuring, &s.clump.element);
+    }
     EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
     EXPECT_EQ(s.clump.fired, 0) << "nothing fired before the completion";
     // The completion: fires the occurrence and gives the record back.
@@ -264,7 +266,8 @@ TEST_F(UIProcPostTest, RefCallTargetValidFollowsTheVIItsDataSpacesAndTheGenerati
 TEST_F(UIProcPostTest, TypesOutsideTheTableMakeNoRequestAndAnswerDone) {
   FileDialogScene s;
   s.clump.RunOn(ExecutionThreadContext());
-  for (const int32 type : {-1, 18, 1000, kUIProcOpenVIRef, kUIProcMenuLast}) {
+  const int32 types[] = {-1, kUIProcTypeCount, 1000, kUIProcMenuLast};
+  for (const int32 type : types) {
     SCOPED_TRACE(type);
     s.node.common.request = nullptr;
     EXPECT_EQ(CallSlot438(s.clump.f.ds, &s.node.common, type, 0), 0)

@@ -50,11 +50,11 @@ struct SynchronousScene {
     DSField<UPtr>(proxy.ds, ZR_DS_PROXIED) = callee.ds;
     DSField<SynchCallRec *>(proxy.ds, ZR_DS_SYNC_WAITER) = &record;
     callee.procs[kProcDiagram] = reinterpret_cast<void *>(resume_clump);
-    gClumpResume = [this](QE *element, ExecCtx *) { return Step(element); };
+    gClumpResume = [this](QE *element, ExecCtx *) { return RunStep(element); };
   }
   ~SynchronousScene() { gClumpResume = nullptr; }
 
-  uintptr_t Step(QE *element) {
+  uintptr_t RunStep(QE *element) {
     const ExecCtx *ctx = element->runningCtx;
     const int32 wake = WSetWakeMode(0);
     (void)WSetWakeMode(wake);
