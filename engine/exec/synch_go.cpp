@@ -35,8 +35,9 @@ void Restore(ExecCtx *ctx, const SavedContext &saved) {
   ctx->parked = saved.parked;
   ctx->inLoop = saved.inLoop;
   // An outer wait goes on while the data space it waits for still runs.
+  const UPtr awaitedDS = saved.awaited ? saved.awaited->dataSpace : nullptr;
   const int32 running =
-      saved.awaited ? int32(saved.awaited->dataSpace && !AwaitedElementDone(saved.awaited)) : saved.running;
+      saved.awaited ? int32(awaitedDS && DSField<uInt8>(awaitedDS, ZR_DS_RUN_STATE) != 0) : saved.running;
   StoreWord(&ctx->running, running);
 }
 }  // namespace
