@@ -20,3 +20,61 @@ constexpr MgErr kErrEPPoolClosed = 1122;  // the pool was closing and is now gon
 // runs the dispatch loop until the run ended, then restores the context.
 // 0, or 1 when the data space has no synchronous-call record.
 int32 SynchGo(ExecCtx *ctx, UPtr ds);
+
+// Frees a pointer block and clears the variable (null: nothing).
+void DisposePtrAndClear(void **pointer);
+
+// ---------------------------------------------------------------------
+// The entry-point pool
+
+constexpr int32 kEPPoolMaxInstances = 40;
+
+// An instance: the proxy-caller record of its own VI reference (its first
+// word is the handle of the data space to run), the reference, and 1 while
+// free.
+struct EPInstance {
+  void *proxyCaller;
+  uInt32 viRef;
+  int32 free;
+};
+
+struct ThEvent;
+struct ThMutex;
+struct EPPool {
+  uInt32 viRef;          // the VI the pool runs
+  void *firstTable;      // the first instance's proxy-caller record
+  MgErr error;           // sticky: answered by every reservation once set
+  ThEvent *event;        // signalled when an instance is returned or added
+  int32 waiting;         // threads waiting for an instance
+  ThMutex *mutex;        // orders the last release against closing
+  int32 count;           // instances made
+  EPInstance *instances; // room for kEPPoolMaxInstances
+  int32 reservations;
+  int32 closing;
+};
+
+// A pool of two free instances of the VI that viRef names: 0; 1 for a
+// missing argument or reference 0; 2 without memory; 1026 when the
+// reference names no VI or the VI cannot be opened for calling. On failure
+// *out is null and nothing is left open.
+[[nodiscard]] MgErr NewEPPool(EPPool **out, uInt32 viRef);
+// Reserves a free instance for the calling thread (which gets an execution
+// context, borrowed when it is foreign), growing the pool on the main
+// thread when none is free, or waiting for a release once 40 exist. 0 with
+// the instance's proxy-caller record and index; 1018 for a closing pool, a
+// missing out argument, a pool without instances or no context; the pool
+// error once one is recorded (outputs null and -1).
+[[nodiscard]] MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index);
+// Returns an instance: 0; 1018 for a missing pool or record, a bad index or
+// a pool without instances; 1122 when the pool was closing and this was
+// its last reservation (the pool is then gone).
+[[nodiscard]] MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index);
+// Marks the pool closing: with reservations, aborts the reserved instances
+// and leaves the disposal to the last release; otherwise disposes the pool
+// and clears the holder. 0, or 1018 without a pool.
+MgErr EPPoolClose(EPPool **holder);
+// Adds (waiting threads + 2, even) instances, at most 40 in all, and
+// signals the pool event; an error opening one becomes the pool error.
+// Main thread only.
+void EPPoolGrow(EPPool *pool);
+Bool32 EPPoolIsClosing(const EPPool *pool);

@@ -1,0 +1,241 @@
+// The entry-point pool: instances of one VI, each a VI reference opened
+// for calling with its own proxy caller, that threads outside the engine
+// reserve, run and release.
+//
+// An instance is claimed by an interlocked exchange of its free flag, so
+// reserving takes no lock. When every instance is reserved the pool grows,
+// always on the main thread (the VI references are opened there): the main
+// thread grows it directly, other threads post the growth and wait on the
+// pool event, which every release and every growth signals. At most 40
+// instances exist; beyond that a thread waits for a release. An error met
+// while growing is kept as the pool error and answered by every later
+// reservation. Closing a pool with reservations aborts the reserved
+// instances and leaves the disposal to the last release.
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/events.h"
+#include "zr/exec.h"
+#include "zr/memory.h"
+#include "zr/thread.h"
+#include "zr/vi.h"
+#include "zr/vi_entry_points.h"
+#include "zr/vi_refs.h"
+#include "zr/vi_run.h"
+#include "zr/vi_ref_param_table.h"
+
+namespace {
+constexpr uInt32 kOpenForCalling = 0xA00;
+
+int32 Load(const int32 *word) { return __atomic_load_n(word, __ATOMIC_ACQUIRE); }
+void Add(int32 *word, int32 delta) { __atomic_add_fetch(word, delta, __ATOMIC_ACQ_REL); }
+
+// The VI the pool's reference names; for a proxy caller, the VI of the data
+// space it calls.
+VI *PoolVI(const EPPool *pool) {
+  const ZRVIRef *ref = ResolveVIRef(pool->viRef);
+  VI *vi = ref ? ref->vi : nullptr;
+  if (vi && vi->kind == kVIKindProxyCaller && vi->dataSpace && *vi->dataSpace)
+    if (UPtr proxied = DSField<UPtr>(*vi->dataSpace, ZR_DS_PROXIED)) vi = DSField<VI *>(proxied, ZR_DS_VI);
+  return vi;
+}
+
+// Opens one more instance: 0, or 1026 with nothing left open.
+MgErr OpenInstance(const EPPool *pool, EPInstance *instance) {
+  VI *vi = PoolVI(pool);
+  if (!vi) return kErrBadVIRef;
+  uInt32 ref = 0;
+  if (AppOpenVIRefByName(ThisAppRefId(), VIName(vi), kOpenForCalling, 0, 0, &ref, nullptr, 0) != kErrNone)
+    return kErrBadVIRef;
+  void *record = nullptr;
+  if (VIRefGetVIParamTable(ref, &record) != kErrNone || !record) {
+    (void)CloseVIRef(ref);
+    return kErrBadVIRef;
+  }
+  instance->proxyCaller = record;
+  instance->viRef = ref;
+  return kErrNone;
+}
+
+// An instance reference goes at once on the user-interface system; from
+// elsewhere it is marked closing and the main thread destroys it.
+void CloseInstanceRef(uInt32 id) {
+  if (InUIExecSystem() || ThIsMainThread()) {
+    (void)CloseVIRef(id);
+    return;
+  }
+  {
+    ThMutexLock hold(VIRefMutex());
+    if (ZRVIRef *ref = ResolveVIRef(id)) ref->flags |= kVIRefClosing;
+  }
+  (void)WPostVIEvent(kRootWindow, kRunCodeDestroyVIRef, reinterpret_cast<void *>(uintptr_t(id)), 0, 0, 0);
+}
+
+void DisposePool(EPPool *pool) {
+  pool->viRef = 0;
+  pool->firstTable = nullptr;
+  if (pool->event) ThEventDestroy(pool->event);
+  if (pool->mutex) ThMutexDestroy(pool->mutex);
+  for (int32 i = 0; pool->instances && i < pool->count; ++i)
+    if (pool->instances[i].viRef) CloseInstanceRef(pool->instances[i].viRef);
+  DisposePtrAndClear(reinterpret_cast<void **>(&pool->instances));
+  (void)DSDisposePtr(reinterpret_cast<UPtr>(pool));
+}
+
+void GrowPosted(intptr_t pool, intptr_t, intptr_t, intptr_t) { EPPoolGrow(reinterpret_cast<EPPool *>(pool)); }
+
+// One reservation less; when the pool is closing and that was the last,
+// the pool is disposed (true).
+bool DropReservation(EPPool *pool) {
+  bool last;
+  {
+    ThMutexLock hold(pool->mutex);
+    Add(&pool->reservations, -1);
+    last = Load(&pool->closing) && Load(&pool->reservations) == 0;
+  }
+  if (last) DisposePool(pool);
+  return last;
+}
+
+bool AnyFree(const EPPool *pool) {
+  for (int32 i = 0; i < Load(&pool->count); ++i)
+    if (Load(&pool->instances[i].free) == 1) return true;
+  return false;
+}
+
+int32 TakeFreeInstance(EPPool *pool) {
+  const int32 count = Load(&pool->count);
+  for (int32 i = 0; i < count; ++i)
+    if (ThAtomicXchg(&pool->instances[i].free, 0) == 1) return i;
+  return -1;
+}
+}  // namespace
+
+void DisposePtrAndClear(void **pointer) {
+  if (!pointer || !*pointer) return;
+  (void)DSDisposePtr(static_cast<UPtr>(*pointer));
+  *pointer = nullptr;
+}
+
+MgErr NewEPPool(EPPool **out, uInt32 viRef) {
+  if (!out) return kErrArg;
+  *out = nullptr;
+  if (viRef == 0) return kErrArg;
+  if (!ResolveVIRef(viRef)) return kErrBadVIRef;
+  auto *pool = reinterpret_cast<EPPool *>(DSNewPClr(sizeof(EPPool)));
+  if (!pool) return kErrMemFull;
+  pool->viRef = viRef;
+  pool->instances = reinterpret_cast<EPInstance *>(DSNewPClr(sizeof(EPInstance) * kEPPoolMaxInstances));
+  if (!pool->instances || ThEventCreate(&pool->event, nullptr, 0) != kErrNone ||
+      ThMutexCreate(&pool->mutex, "EPPool") != kErrNone) {
+    DisposePool(pool);
+    return kErrMemFull;
+  }
+  for (int32 i = 0; i < 2; ++i) {
+    if (OpenInstance(pool, &pool->instances[i]) != kErrNone) {
+      DisposePool(pool);
+      return kErrBadVIRef;
+    }
+    pool->instances[i].free = 1;
+    pool->count = i + 1;
+  }
+  pool->firstTable = pool->instances[0].proxyCaller;
+  *out = pool;
+  return kErrNone;
+}
+
+void EPPoolGrow(EPPool *pool) {
+  if (!pool || Load(&pool->error) != kErrNone || !pool->viRef || !pool->instances) return;
+  const int32 count = Load(&pool->count);
+  int32 wanted = (Load(&pool->waiting) + 2) & ~1;
+  if (count + wanted > kEPPoolMaxInstances) wanted = kEPPoolMaxInstances - count;
+  int32 added = 0;
+  for (; added < wanted; ++added) {
+    EPInstance *instance = &pool->instances[count + added];
+    const MgErr err = OpenInstance(pool, instance);
+    if (err != kErrNone) {
+      __atomic_store_n(&pool->error, err, __ATOMIC_RELEASE);
+      break;
+    }
+    __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
+  }
+  __atomic_store_n(&pool->count, count + added, __ATOMIC_RELEASE);
+  (void)ThEventSignal(pool->event);
+}
+
+MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
+  if (!pool || !proxyCaller || !index || Load(&pool->closing) || Load(&pool->count) == 0) return kErrNotAClient;
+  if (!GetOrMakeECtx()) return kErrNotAClient;
+  const bool main = ThIsMainThread() != 0;
+  if (!main) Add(&pool->waiting, 1);
+  int32 taken = -1;
+  MgErr err = kErrNone;
+  for (;;) {
+    err = Load(&pool->error);
+    if (err != kErrNone) break;
+    taken = TakeFreeInstance(pool);
+    if (taken >= 0) break;
+    if (main) {
+      const int32 before = Load(&pool->count);
+      EPPoolGrow(pool);
+      // A full pool: the main thread waits for a release like the others
+      // rather than spinning.
+      if (Load(&pool->count) == before && Load(&pool->error) == kErrNone) {
+        Add(&pool->waiting, 1);
+        if (!AnyFree(pool)) ThEventWait(pool->event);
+        Add(&pool->waiting, -1);
+      }
+    } else {
+      if (WPostProcCall(GrowPosted, intptr_t(pool), 0, 0, 0) != kErrNone) DWarn("EPPoolReserve: growth not posted");
+      ThEventWait(pool->event);
+    }
+  }
+  if (!main) {
+    Add(&pool->waiting, -1);
+    if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
+  }
+  if (taken < 0) {
+    *proxyCaller = nullptr;
+    *index = -1;
+    return err;
+  }
+  Add(&pool->reservations, 1);
+  *proxyCaller = pool->instances[taken].proxyCaller;
+  *index = taken;
+  return kErrNone;
+}
+
+MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index) {
+  if (!pool || !proxyCaller || index < 0 || index >= Load(&pool->count) || Load(&pool->count) == 0)
+    return kErrNotAClient;
+  EPInstance *instance = &pool->instances[index];
+  instance->proxyCaller = proxyCaller;
+  __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
+  if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
+  MaybeReleaseExtraEC(0);
+  return DropReservation(pool) ? kErrEPPoolClosed : kErrNone;
+}
+
+MgErr EPPoolClose(EPPool **holder) {
+  if (!holder || !*holder) return kErrNotAClient;
+  EPPool *pool = *holder;
+  int32 reserved;
+  {
+    // The closing flag and a reservation of its own, taken together: the
+    // releases that the aborts bring about cannot dispose the pool while
+    // it is being walked.
+    ThMutexLock hold(pool->mutex);
+    __atomic_store_n(&pool->closing, 1, __ATOMIC_RELEASE);
+    reserved = Load(&pool->reservations);
+    Add(&pool->reservations, 1);
+  }
+  for (int32 i = 0; reserved > 0 && i < Load(&pool->count); ++i) {
+    const EPInstance &instance = pool->instances[i];
+    if (Load(&instance.free) != 0 || !instance.proxyCaller) continue;
+    UHandle ds = *static_cast<UHandle *>(instance.proxyCaller);
+    if (ds && *ds) (void)AbortVI(*ds, 1);
+  }
+  if (DropReservation(pool)) *holder = nullptr;
+  return kErrNone;
+}
+
+Bool32 EPPoolIsClosing(const EPPool *pool) { return pool && Load(&pool->closing) ? 1 : 0; }

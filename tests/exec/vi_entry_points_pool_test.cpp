@@ -1,0 +1,238 @@
+// The entry-point pool's reservations: instances claimed in order, a
+// reservation beyond the 40 instances waiting for a release, the sticky
+// pool error, closing with reservations outstanding and the argument
+// checks. The pools are laid out here with instances whose references the
+// pool never opened (reference 0), so no VI server is involved; growth is
+// the only step that opens references, and its failure is what records
+// the pool error.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/exec/exec_fixture.h"
+#include "zr/memory.h"
+#include "zr/vi_entry_points.h"
+#include "zr/vi_refs.h"
+
+namespace {
+// An id that names no VI reference.
+constexpr uInt32 kUnknownVIRef = 0x7FFF0001;
+
+// A pool of count free instances, allocated as the pool itself allocates.
+EPPool *LaidOutPool(int32 count, uInt32 viRef, std::vector<void *> &records) {
+  auto *pool = reinterpret_cast<EPPool *>(DSNewPClr(sizeof(EPPool)));
+  pool->viRef = viRef;
+  pool->instances = reinterpret_cast<EPInstance *>(DSNewPClr(sizeof(EPInstance) * kEPPoolMaxInstances));
+  EXPECT_EQ(ThEventCreate(&pool->event, nullptr, 0), kErrNone);
+  EXPECT_EQ(ThMutexCreate(&pool->mutex, "testPool"), kErrNone);
+  records.assign(size_t(count), nullptr);
+  for (int32 i = 0; i < count; ++i) {
+    pool->instances[i].proxyCaller = &records[size_t(i)];
+    pool->instances[i].free = 1;
+  }
+  pool->count = count;
+  pool->firstTable = pool->instances[0].proxyCaller;
+  return pool;
+}
+
+int32 RunPostedCalls() {
+  int32 n = 0;
+  WEventRec event;
+  while (WGetNextEvent(&event)) {
+    (void)WDispatchEvent(&event);
+    ++n;
+  }
+  return n;
+}
+
+// Runs the main thread's posted calls until done is set; false when it
+// never is (a deadlock).
+bool ServeUntil(const std::atomic<bool> &done) {
+  for (int64_t i = 0; i < 50000000 && !done.load(); ++i) {
+    (void)RunPostedCalls();
+    std::this_thread::yield();
+  }
+  return done.load();
+}
+
+class EPPoolTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start();
+  }
+  void TearDown() override {
+    (void)RunPostedCalls();
+    ExecTest::TearDown();
+  }
+  std::vector<void *> records_;
+};
+
+TEST_F(EPPoolTest, ReservationsTakeTheFirstFreeInstanceAndReleasesGiveItBack) {
+  EPPool *pool = LaidOutPool(3, kUnknownVIRef, records_);
+  for (int32 expected : {0, 1, 2}) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+    EXPECT_EQ(index, expected);
+    EXPECT_EQ(record, &records_[size_t(expected)]);
+  }
+  EXPECT_EQ(pool->reservations, 3);
+  EXPECT_EQ(EPPoolRelease(pool, &records_[1], 1), kErrNone);
+  void *record = nullptr;
+  int32 index = -1;
+  ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  EXPECT_EQ(index, 1) << "the released instance is taken again";
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
+  EXPECT_EQ(pool->reservations, 0);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+  EXPECT_EQ(pool, nullptr) << "nothing reserved: disposed at once";
+}
+
+TEST_F(EPPoolTest, ArgumentsClosingAndEmptyPoolsAreRefused) {
+  EPPool *pool = LaidOutPool(2, kUnknownVIRef, records_);
+  void *record = nullptr;
+  int32 index = 0;
+  const struct {
+    const char *what;
+    EPPool *pool;
+    void **record;
+    int32 *index;
+  } reserves[] = {{"no pool", nullptr, &record, &index}, {"no record out", pool, nullptr, &index},
+                  {"no index out", pool, &record, nullptr}};
+  for (const auto &c : reserves) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EPPoolReserve(c.pool, c.record, c.index), kErrNotAClient);
+  }
+  const struct {
+    const char *what;
+    EPPool *pool;
+    void *record;
+    int32 index;
+  } releases[] = {{"no pool", nullptr, &records_[0], 0},
+                  {"no record", pool, nullptr, 0},
+                  {"index -1", pool, &records_[0], -1},
+                  {"index beyond the count", pool, &records_[0], 2}};
+  for (const auto &c : releases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EPPoolRelease(c.pool, c.record, c.index), kErrNotAClient);
+  }
+  pool->count = 0;
+  EXPECT_EQ(EPPoolReserve(pool, &record, &index), kErrNotAClient) << "no instances";
+  EXPECT_EQ(EPPoolRelease(pool, &records_[0], 0), kErrNotAClient);
+  pool->count = 2;
+  pool->closing = 1;
+  EXPECT_TRUE(EPPoolIsClosing(pool));
+  EXPECT_EQ(EPPoolReserve(pool, &record, &index), kErrNotAClient) << "closing";
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNotAClient);
+}
+
+TEST_F(EPPoolTest, The41stReservationWaitsUntilAnInstanceIsReleased) {
+  EPPool *pool = LaidOutPool(kEPPoolMaxInstances, kUnknownVIRef, records_);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  std::atomic<bool> posted{false}, done{false};
+  int32 index = -1;
+  MgErr result = -1;
+  std::thread foreign([&] {
+    void *record = nullptr;
+    result = EPPoolReserve(pool, &record, &index);
+    MaybeReleaseExtraEC(1);
+    done = true;
+  });
+  // The thread asks the main thread to grow the pool; a pool of 40 cannot
+  // grow, so the thread goes on waiting.
+  for (int64_t i = 0; i < 50000000 && WCountPendingEvents() == 0; ++i) std::this_thread::yield();
+  ASSERT_GT(WCountPendingEvents(), 0) << "the growth was posted";
+  EXPECT_GE(RunPostedCalls(), 1);
+  EXPECT_EQ(pool->count, kEPPoolMaxInstances);
+  EXPECT_FALSE(done.load()) << "no instance is free";
+  EXPECT_EQ(EPPoolRelease(pool, &records_[7], 7), kErrNone);
+  EXPECT_TRUE(ServeUntil(done));
+  foreign.join();
+  EXPECT_EQ(result, kErrNone);
+  EXPECT_EQ(index, 7);
+  EXPECT_EQ(pool->waiting, 0);
+  EXPECT_EQ(pool->error, kErrNone);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+}
+
+TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
+  // The pool's reference names no VI, so growing fails with 1026; the
+  // error then answers every reservation, free instances or not.
+  EPPool *pool = LaidOutPool(1, kUnknownVIRef, records_);
+  void *record = nullptr;
+  int32 index = -1;
+  ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  std::atomic<bool> done{false};
+  MgErr result = -1;
+  void *foreignRecord = &record;
+  int32 foreignIndex = 5;
+  std::thread foreign([&] {
+    result = EPPoolReserve(pool, &foreignRecord, &foreignIndex);
+    MaybeReleaseExtraEC(1);
+    done = true;
+  });
+  EXPECT_TRUE(ServeUntil(done)) << "the posted growth failed and woke the thread";
+  foreign.join();
+  EXPECT_EQ(result, kErrBadVIRef);
+  EXPECT_EQ(foreignRecord, nullptr);
+  EXPECT_EQ(foreignIndex, -1);
+  EXPECT_EQ(pool->count, 1);
+  EXPECT_EQ(EPPoolRelease(pool, record, index), kErrNone);
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(EPPoolReserve(pool, &record, &index), kErrBadVIRef) << "an instance is free, the error stays";
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(index, -1);
+  }
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+}
+
+TEST_F(EPPoolTest, TheLastReleaseOfAClosingPoolDisposesItAndAnswers1122) {
+  MemStatRec before, after;
+  ASSERT_EQ(DSMemStats(&before), kErrNone);
+  EPPool *pool = LaidOutPool(2, kUnknownVIRef, records_);
+  void *records[2];
+  int32 indices[2];
+  for (int32 i = 0; i < 2; ++i) ASSERT_EQ(EPPoolReserve(pool, &records[i], &indices[i]), kErrNone);
+  EPPool *holder = pool;
+  EXPECT_EQ(EPPoolClose(&holder), kErrNone);
+  EXPECT_EQ(holder, pool) << "reservations outstanding: the pool lives on";
+  EXPECT_TRUE(EPPoolIsClosing(pool));
+  void *record = nullptr;
+  int32 index = -1;
+  EXPECT_EQ(EPPoolReserve(pool, &record, &index), kErrNotAClient);
+  EXPECT_EQ(EPPoolRelease(pool, records[0], indices[0]), kErrNone);
+  EXPECT_EQ(EPPoolRelease(pool, records[1], indices[1]), kErrEPPoolClosed);
+  ASSERT_EQ(DSMemStats(&after), kErrNone);
+  EXPECT_EQ(after.nPointers, before.nPointers) << "the pool and its instance array are freed";
+  EXPECT_EQ(after.totAllocSize, before.totAllocSize);
+}
+}  // namespace
+
+namespace {
+TEST_F(EPPoolTest, APoolIsRefusedForAReferenceThatNamesNoVIAndLeavesNothingBehind) {
+  const struct {
+    const char *what;
+    uInt32 viRef;
+    MgErr error;
+  } cases[] = {{"reference 0", 0, kErrArg}, {"an unknown reference", kUnknownVIRef, kErrBadVIRef}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    MemStatRec before, after;
+    ASSERT_EQ(DSMemStats(&before), kErrNone);
+    EPPool *pool = reinterpret_cast<EPPool *>(uintptr_t(1));
+    EXPECT_EQ(NewEPPool(&pool, c.viRef), c.error);
+    EXPECT_EQ(pool, nullptr);
+    ASSERT_EQ(DSMemStats(&after), kErrNone);
+    EXPECT_EQ(after.nPointers, before.nPointers);
+  }
+  EXPECT_EQ(NewEPPool(nullptr, kUnknownVIRef), kErrArg);
+}
+}  // namespace
