@@ -122,7 +122,9 @@ int32 FileDialogReplaceProc(UIProcNode *common) {
   }
   if (!RefCallTargetValid(request)) return 0;
   node->error = err;
-  if (err == kErrNone) node->error = FPathCpy(*node->chosenPath, node->startPath);
+  if (err != kErrNone) return 0;
+  if (!*node->chosenPath) *node->chosenPath = FEmptyPath(nullptr);
+  node->error = *node->chosenPath ? FPathCpy(*node->chosenPath, node->startPath) : kErrMemFull;
   return 0;
 }
 
