@@ -2,6 +2,7 @@
 // user-interface system: the file dialog's flags and checks, the replace
 // prompt, the two-button alert's answer and the datalog conversion prompt,
 // with the engine strings they format written into a resource file here.
+#include <cstring>
 #include <string>
 
 #include "tests/exec/vi_run_fixture.h"
@@ -134,6 +135,8 @@ TEST_F(UIProcDialogsTest, BadModesAndStartPathsAnswerOneWithoutADialog) {
     UHandle notAPath = nullptr;
     if (c.badStart) {
       notAPath = DSNewHClr(8);
+      std::memset(*notAPath, 0xFF, 8);  // no path kind
+      ASSERT_FALSE(FIsAPathOrNotAPath(notAPath));
       n.node.startPath = notAPath;
     }
     EXPECT_EQ(Post(&n.node.common, kUIProcFileDialog), 0) << "routine 438 itself answers done";
