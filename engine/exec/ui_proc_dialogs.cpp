@@ -86,16 +86,24 @@ uInt8 ChosenExists(Path chosen) {
   FDestroyPath(&folder);
   return inArchive ? 1 : 0;
 }
+
+// A node the dialog cannot be shown for answers error 1 and is done: a
+// non-zero answer of a procedure means "pending", and nothing would ever
+// fire the occurrence its clump then waits on.
+int32 RefuseFileDialog(FileDialogNode *node, const UIProcRequest *request) {
+  if (RefCallTargetValid(request)) node->error = kErrArg;
+  return 0;
+}
 }  // namespace
 
 int32 FileDialogProc(UIProcNode *common) {
   auto *node = reinterpret_cast<FileDialogNode *>(common);
   const UIProcRequest *request = common->request;
-  if (!node->chosenPath) return 1;
+  if (!node->chosenPath) return RefuseFileDialog(node, request);
   Path notAPath = FNotAPath(*node->chosenPath);
   if (notAPath) *node->chosenPath = notAPath;
-  if (node->mode < 0 || node->mode >= kFileDialogModes) return 1;
-  if (node->startPath && !FIsAPathOrNotAPath(node->startPath)) return 1;
+  if (node->mode < 0 || node->mode >= kFileDialogModes) return RefuseFileDialog(node, request);
+  if (node->startPath && !FIsAPathOrNotAPath(node->startPath)) return RefuseFileDialog(node, request);
   Path start = node->startPath ? CopyPath(node->startPath) : FNotAPath(nullptr);
   Path chosen = FEmptyPath(nullptr);
   uInt8 prompt[256];

@@ -3,6 +3,7 @@
 // prompt, the two-button alert's answer and the datalog conversion prompt,
 // with the engine strings they format written into a resource file here.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/exec/vi_run_fixture.h"
@@ -58,15 +59,16 @@ class UIProcDialogsTest : public ExecTest {
     Path folder = MakePath(folder_);
     ASSERT_EQ(OpenEngineResourcesIn(folder), kErrNone);
     FDestroyPath(&folder);
-    DSField<UHandle>(f_.ds, ZR_DS_SELF_HANDLE) = &f_.handleWord;
-    AddToTestSet(&f_.vi);
-    element_.dataSpace = f_.ds;
+    f_ = std::make_unique<RunVIFixture>(kVIStateRunTopLevel);
+    DSField<UHandle>(f_->ds, ZR_DS_SELF_HANDLE) = &f_->handleWord;
+    AddToTestSet(&f_->vi);
+    element_.dataSpace = f_->ds;
     element_.runningCtx = ExecUIContext();
     ExecUIContext()->current = &element_;
     DlgScriptReset();
   }
   void TearDown() override {
-    (void)RemoveFromTestSet(&f_.vi);
+    (void)RemoveFromTestSet(&f_->vi);
     ExecUIContext()->current = nullptr;
     DlgScriptReset();
     ExecTest::TearDown();
@@ -75,11 +77,11 @@ class UIProcDialogsTest : public ExecTest {
     node->element = &element_;
     auto *routine = reinterpret_cast<int32 (*)(UPtr, UIProcNode *, int32, int32)>(
         RunTimeRoutineTable()[kSlotRTPostUIProc]);
-    return routine(f_.ds, node, type, 0);
+    return routine(f_->ds, node, type, 0);
   }
 
   std::string folder_;
-  RunVIFixture f_{kVIStateRunTopLevel};
+  std::unique_ptr<RunVIFixture> f_;
   QE element_ = {};
 };
 
@@ -117,11 +119,13 @@ TEST_F(UIProcDialogsTest, TheFileDialogTakesItsFlagsFromTheModeTableOrTheOldSele
     EXPECT_EQ(Post(&n.node.common, kUIProcFileDialog), 0);
     EXPECT_EQ(DlgScriptLastFilter(), c.flags);
     EXPECT_EQ(n.node.error, kErrCancelled) << "nothing scripted: the dialog was cancelled";
-    EXPECT_TRUE(FIsAPathOfType(n.chosen, kPathNotAPath)) << "the chosen path is not-a-path";
+    EXPECT_TRUE(FIsAPathOrNotAPath(n.chosen) && !FIsAPath(n.chosen)) << "the chosen path is not-a-path";
   }
 }
 
-TEST_F(UIProcDialogsTest, BadModesAndStartPathsAnswerOneWithoutADialog) {
+// The procedure answers error 1 and is done: answering 1 to routine 438
+// would mean "pending" and leave the clump waiting for good.
+TEST_F(UIProcDialogsTest, BadModesAndStartPathsAnswerError1WithoutADialog) {
   const struct {
     const char *what;
     int16 mode;
@@ -139,9 +143,9 @@ TEST_F(UIProcDialogsTest, BadModesAndStartPathsAnswerOneWithoutADialog) {
       ASSERT_FALSE(FIsAPathOrNotAPath(notAPath));
       n.node.startPath = notAPath;
     }
-    EXPECT_EQ(Post(&n.node.common, kUIProcFileDialog), 0) << "routine 438 itself answers done";
+    EXPECT_EQ(Post(&n.node.common, kUIProcFileDialog), 0) << "done: the clump goes on";
     EXPECT_EQ(DlgScriptFileDialogsShown(), 0);
-    EXPECT_EQ(n.node.error, -1);
+    EXPECT_EQ(n.node.error, kErrArg);
     n.node.startPath = nullptr;
     if (notAPath) (void)DSDisposeHandle(notAPath);
   }
