@@ -40,7 +40,8 @@ void PText(LStrHandle s, PStr out) {
   out[0] = uInt8(n > 0 ? n : 0);
 }
 
-// Item item of engine string list id formatted with the path's text; false
+// Item item of engine string list id formatted with the path's text (a
+// Pascal string, %p); false
 // when the list has no such item.
 bool ListTextWithPath(int32 id, int32 item, Path path, char *out, int32 size) {
   uInt8 format[256];

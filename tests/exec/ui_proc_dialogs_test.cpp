@@ -47,9 +47,9 @@ class UIProcDialogsTest : public ExecTest {
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
     std::vector<std::string> datalog(12), replace(7);
-    datalog[7] = "Convert the datalog file %P?";
+    datalog[7] = "Convert the datalog file %p?";
     datalog[11] = "Convert";
-    replace[6] = "Replace %P?";
+    replace[6] = "Replace %p?";
     const Bytes file = RsrcBuilder()
                            .Add("STR#", kDatalogPromptList, StringList(datalog))
                            .Add("STR#", kReplacePromptList, StringList(replace))
