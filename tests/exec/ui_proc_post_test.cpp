@@ -18,6 +18,18 @@ int32 CallSlot438(UPtr ds, UIProcNode *node, int32 type, int32 level) {
   return routine(ds, node, type, level);
 }
 
+// Whether the zone's total follows a single small block (it does where
+// each block is an allocation of its own, not where the pool grows in
+// segments).
+bool StatisticsFollowSingleBlocks() {
+  MemStatRec before, during;
+  if (DSMemStats(&before) != kErrNone) return false;
+  UPtr probe = DSNewPClr(sizeof(UIProcRequest));
+  const bool follows = DSMemStats(&during) == kErrNone && during.totAllocSize > before.totAllocSize;
+  (void)DSDisposePtr(probe);
+  return follows;
+}
+
 void CountFiring(void *counter) { ++*static_cast<int32 *>(counter); }
 
 // Runs the calls posted to the main loop, as the main thread does.
@@ -291,7 +303,9 @@ TEST_F(UIProcPostTest, ThePoolKeepsThirtyTwoRecordsHoweverManyWereOutstanding) {
   for (UIProcRequest *r : taken) ReleaseUIProcRequest(r);
   ASSERT_EQ(DSMemStats(&after), kErrNone);
   EXPECT_EQ(UIProcRequestsPooled(), 32);
-  EXPECT_LT(after.totAllocSize, before.totAllocSize) << "the 33rd record was disposed";
+  if (StatisticsFollowSingleBlocks()) {
+    EXPECT_LT(after.totAllocSize, before.totAllocSize) << "the 33rd record was disposed";
+  }
   // A record taken again comes back cleared.
   UIProcRequest *r = TakeUIProcRequest();
   r->stamp = 3;
