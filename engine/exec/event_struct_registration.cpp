@@ -184,6 +184,8 @@ MgErr DestroyRegistrationRefnum(uInt32 refnum, int32 force) {
       }
     }
     (void)DSDisposeHandle(reinterpret_cast<UHandle>(h));
+    // The refnum's clean-up goes with it: its cookie may be handed out again.
+    (void)RTSetCleanupProc(DestroyRegistrationOnIdle, reinterpret_cast<UPtr>(uintptr_t(refnum)), kCleanupRemove);
   }
   return MCDisposeCookie(jar, refnum, nullptr);
 }

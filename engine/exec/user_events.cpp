@@ -93,7 +93,10 @@ MgErr DestroyUserEvent(uInt32 refnum) {
     ThMutexLock hold(UserEventRights());
     err = MCDisposeCookie(UserEventJar(), refnum, &holder);
   }
-  if (err == kErrNone && holder) UserEventTypeRelease(holder);
+  if (err != kErrNone) return err;
+  // The refnum's clean-up goes with it: its cookie may be handed out again.
+  (void)RTSetCleanupProc(DestroyUserEventOnIdle, reinterpret_cast<UPtr>(uintptr_t(refnum)), kCleanupRemove);
+  if (holder) UserEventTypeRelease(holder);
   return err;
 }
 
