@@ -330,6 +330,7 @@ int32 SlotOfEvent(AbstractEvent *e) {
 
 MgErr EventOracle::Init(void) {
   Oracle &o = gOracle;
+  if (o.tableLock) return kErrNone;  // already up
   o.queues.reserve(10);
   o.slots.reserve(10);
   o.slots.emplace_back();
