@@ -77,7 +77,7 @@ class EventOracle {
   // filter event after that queue. 1 when a queue took the event.
   static int32 DispatchEvent(const EventRef &event, int32 slot, int32 afterQueue, int32 unused = 0);
 
-  // Consumers. PeekQueue describes the first event without taking it; an
+  // Consumers; each call takes the queue-table lock itself. PeekQueue describes the first event without taking it; an
   // empty queue gives type 0, source 0, level 1, time 0, reference -1.
   static void PeekQueue(int32 queueId, uInt32 *type, int32 *source, int32 *level, uInt32 *time, int32 *ref);
   // The record of the first event, counting one more handler; null for
@@ -91,11 +91,6 @@ class EventOracle {
   // waiting element (the cell's QE) is cleared and put back on its run
   // queue once the event is completely processed.
   static void DoneProcessingEvent(int32 queueId, int32 discard, QE **waitingCell);
-
-  // The queue-table lock, for run-time routines that peek and take under
-  // one lock (nests inside the registration lock, never around it).
-  static void LockQueueTable(void);
-  static void UnlockQueueTable(void);
 
   // A run of dynamic registrations: the calling thread takes the
   // registration lock once and becomes its owner, so the oracle calls it
@@ -124,12 +119,3 @@ void ClearPanelLocks(VI *vi);
 // The VI's event-lock count.
 int32 PanelEventLocks(const VI *vi);
 
-// What the oracle was told, for the callers' tests.
-struct EventOracleCalls {
-  int32 unregistered;      // UnregisterVI calls with a heap
-  ObjHeap lastUnregistered;
-  int32 panelLockClears;   // ClearPanelLocks calls
-  VI *lastLocksCleared;
-};
-EventOracleCalls RecordedEventOracleCalls(void);
-void ResetRecordedEventOracleCalls(void);
