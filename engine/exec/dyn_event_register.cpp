@@ -3,7 +3,10 @@
 // clusters of them), each reference is resolved to the panel object it
 // names, and the event is registered with (or unregistered from) the
 // oracle for the registration refnum's queue.
+#include <cstring>
+
 #include "data/layout/layout.h"
+#include "zr/automation.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
@@ -29,6 +32,7 @@ struct Registration {
   uInt32 callbackVI;
   int32 callbackWord1;
   int32 callbackWord2;
+  int32 callbackArgs[4];
 };
 
 // The VI whose code runs on the calling thread, or null.
@@ -86,8 +90,20 @@ MgErr RegisterReference(const Registration &r, uInt32 ref) {
       return err;
     }
   }
-  if (!r.doRegister)
+  if (!r.doRegister) {
+    if (r.source == kEvSrcAutomation) {
+      // The sink is outside the engine: the registration lock is not held
+      // across the call.
+      EventOracle::SuspendDynamicRegistration();
+      (void)AutomationEventSinkRegister(0, nullptr, nullptr, r.type, r.level, 0, r.callbackArgs);
+      EventOracle::ResumeDynamicRegistration();
+    }
     return EventOracle::UnregisterEvent(r.queueId, r.source, r.type, r.level, heap, control, int32(ref));
+  }
+  if (r.source == kEvSrcAutomation) {
+    if (MgErr err = AutomationEventSinkRegister(1, nullptr, nullptr, r.type, r.level, 0, r.callbackArgs))
+      return err;
+  }
   if ((r.options & kRegOptCallback) && !r.callbackVI) return kErrBadVIRef;
   return EventOracle::RegisterEvent(r.queueId, r.source, r.type, r.level, r.options & kRegOptLockPanel, heap,
                                     control, int32(ref), int32(r.callbackVI), r.callbackWord1, r.callbackWord2, 0);
@@ -138,8 +154,9 @@ MgErr RegisterValue(const Registration &r, const TypeDesc *td, const uInt8 *data
 
 MgErr DynEventRegister(int32 queueId, int32 source, uInt32 type, int32 level, int32 options, const TypeDesc *td,
                        const void *data, int32 doRegister, uInt32 callbackVI, int32 callbackWord1,
-                       int32 callbackWord2, const void *) {
+                       int32 callbackWord2, const void *callbackArgs) {
   if (!td || !data) return kErrArg;
-  const Registration r{queueId, source, type, level, options, doRegister, callbackVI, callbackWord1, callbackWord2};
+  Registration r{queueId, source, type, level, options, doRegister, callbackVI, callbackWord1, callbackWord2, {}};
+  if (callbackArgs) std::memcpy(r.callbackArgs, callbackArgs, sizeof r.callbackArgs);
   return RegisterValue(r, td, static_cast<const uInt8 *>(data));
 }

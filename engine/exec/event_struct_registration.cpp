@@ -64,7 +64,7 @@ MgErr DestroyRegistrationOnIdle(UPtr argument) {
 
 MgErr RegisterSources(int32 queueId, const RegistrationEntry &e, const void *value, int32 doRegister) {
   return DynEventRegister(queueId, e.source, e.type, e.level, e.options, e.td, value, doRegister, e.callbackVI,
-                          e.callbackWord, int32(reinterpret_cast<uintptr_t>(e.callbackData)), e.callbackData);
+                          e.callbackWord, 0, nullptr);
 }
 
 // One entry of slot 740: the previous value's sources go, then the
