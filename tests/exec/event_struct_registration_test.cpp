@@ -224,10 +224,10 @@ TEST_F(RegistrationRefnumTest, DynEventRegisterResolvesTheReference) {
 TEST_F(RegistrationRefnumTest, DynEventRegisterWalksArraysAndClusters) {
   uInt32 events[3] = {NewI32UserEvent(), NewI32UserEvent(), NewI32UserEvent()};
   const int32 q = NewQueue();
-  // A cluster {refnum, 1-D array of refnums}: 6 + 6 + (8 + 6) bytes.
-  alignas(2) const uInt8 clusterTD[] = {0x1A, 0x00, 0x50, 0x00, 0x02, 0x00,                   // cluster of 2
+  // A cluster {refnum, 1-D array of refnums}: 6 + 6 + (10 + 6) bytes.
+  alignas(2) const uInt8 clusterTD[] = {0x1C, 0x00, 0x50, 0x00, 0x02, 0x00,                   // cluster of 2
                                         0x06, 0x00, 0x70, 0x00, 0x00, 0x00,                   // refnum
-                                        0x0E, 0x00, 0x40, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,  // 1-D array
+                                        0x10, 0x00, 0x40, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,  // 1-D array
                                         0x06, 0x00, 0x70, 0x00, 0x00, 0x00};
   ASSERT_EQ(DataSize(clusterTD), 8);
   UHandle array = DSNewHClr(4 + 8);
