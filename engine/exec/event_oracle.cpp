@@ -240,10 +240,7 @@ void ResumeWaitingElement(QE **cell) {
 // The object a control's registrations belong to: the inner control of a
 // class-100 control. 0 when the control has no annex (reported).
 int32 RegisteredControl(ObjHeap heap, int32 control) {
-  if (ObjIsKindOf(heap, control, kClassKindWithInnerControl)) {
-    const int32 inner = FindPart(heap, control, kPartTypeDefControl, 0);
-    if (inner) control = inner;
-  }
+  control = InnerControl(heap, control);
   if (!FindPart(heap, control, kPartAnnex, 0)) {
     DWarn("DDO does not have an annex");
     return 0;
@@ -324,6 +321,14 @@ int32 SlotOfEvent(AbstractEvent *e) {
 }
 
 }  // namespace
+
+int32 evo::InnerControl(ObjHeap heap, int32 control) {
+  if (ObjIsKindOf(heap, control, kClassKindWithInnerControl)) {
+    const int32 inner = FindPart(heap, control, kPartTypeDefControl, 0);
+    if (inner) return inner;
+  }
+  return control;
+}
 
 // ---------------------------------------------------------------------
 // Start-up and shutdown
@@ -573,10 +578,7 @@ int32 EventOracle::PanelSlot(ObjHeap heap) {
 
 int32 EventOracle::ControlSlot(ObjHeap heap, int32 control) {
   if (!heap || !control) return 0;
-  if (ObjIsKindOf(heap, control, kClassKindWithInnerControl)) {
-    const int32 inner = FindPart(heap, control, kPartTypeDefControl, 0);
-    if (inner) control = inner;
-  }
+  control = InnerControl(heap, control);
   RegLock r;
   return FindSlot(heap, control);
 }

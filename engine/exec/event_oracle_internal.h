@@ -41,3 +41,9 @@ struct EventQueueObject {
 };
 
 }  // namespace evo
+
+namespace evo {
+// The control whose slot holds the registrations of control: the inner
+// control of a class-100 control, else control itself.
+int32 InnerControl(ObjHeap heap, int32 control);
+}  // namespace evo

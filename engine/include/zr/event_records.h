@@ -436,3 +436,40 @@ using EventRef = RefCountedPtr<AbstractEvent>;
 // The built-in cluster type of a record kind (flat kinds and path), null
 // for the kinds without one.
 const TypeDesc *EventRecordTD(EventRecordKind kind);
+
+// ---------------------------------------------------------------------
+// Producers in the execution engine
+
+struct WEventRec;
+
+// 1 when the panel heap wants events of its controls: an 'FPHP' heap
+// whose VI is running (any of execution-state bits 1 to 3 set); else 0.
+int32 FPHeapWantsEvents(ObjHeap heap);
+
+// One entry of an object path, from the panel down to a changed object.
+struct EvObjPathEntry {
+  int32 object;
+  uInt32 tag;  // 'DDO ' for data-display objects, 'SUBP' for a subpanel
+  int32 word2, word3;
+};
+// Raises Value Change for the changed control (the path's innermost
+// object) and then for each qualifying container outwards, each when
+// registered, stopping at a subpanel boundary.
+void GenerateEvent(ObjHeap heap, const EvObjPathEntry *path, int32 count, int32 acrossSubpanels);
+
+// Engine key events: kinds 6 key down, 7 repeat, 8 up; 58 and 59 keys
+// re-posted after a control-level filter, 60 and 61 after a panel-level
+// one. The key data: character (i16) at 16, engine key code (i16) at 18,
+// the third word (i16) at 20, the modifier word (u32) at 24.
+enum : int32 { kEvtKeyDown = 6, kEvtKeyRepeat = 7, kEvtKeyUp = 8 };
+enum : int32 { kEvtKeyDownAfterCtl = 58, kEvtKeyRepeatAfterCtl = 59, kEvtKeyDownAfterPanel = 60,
+               kEvtKeyRepeatAfterPanel = 61 };
+enum : int32 { kKeyEvChar = 16, kKeyEvCode = 18, kKeyEvWord3 = 20, kKeyEvModifiers = 24 };
+// Raises the key events of the panel and of its focus control (0: none):
+// 1 when a registered filter withholds the key until it completes, else 0.
+int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus);
+
+// The event key value ("zreventvkey.ctl") of an engine key code, and the
+// engine key code of an event key value.
+int32 EventKeyValue(int32 engineKeyCode);
+int32 EngineKeyCode(int32 eventKeyValue);
