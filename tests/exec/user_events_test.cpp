@@ -8,10 +8,13 @@
 namespace {
 using UserEventTest = EventStructTest;
 
-int32 DSPointersCreated() {
-  MemCounters counters;
-  DSGetCounters(&counters);
-  return counters.pointersCreated;
+// Pointers made in either zone (both zones' pointers count in the
+// application zone's counters).
+int32 PointersCreated() {
+  MemCounters az, ds;
+  AZGetCounters(&az);
+  DSGetCounters(&ds);
+  return az.pointersCreated + ds.pointersCreated;
 }
 
 // The record of the first event of the queue (one handler counted).
@@ -23,10 +26,10 @@ TEST_F(UserEventTest, NothingIsCopiedWhileNoQueueWantsAnyUserEvent) {
   EXPECT_TRUE(IsUserEventRefnum(event));
   EXPECT_FALSE(IsRegistrationRefnum(event));
   const int32 value = 7, offset = 0;
-  const int32 before = DSPointersCreated();
+  const int32 before = PointersCreated();
   EXPECT_EQ(PostZRUserEvent(event, &value), kErrNone);
   EXPECT_EQ(GenerateUserEvent(event, &offset, kI32TD, &value), kErrNone);
-  EXPECT_EQ(DSPointersCreated(), before);
+  EXPECT_EQ(PointersCreated(), before);
   EXPECT_EQ(DestroyUserEvent(event), kErrNone);
 }
 
@@ -35,9 +38,9 @@ TEST_F(UserEventTest, AValueForAnotherUserEventIsCopiedAndDropped) {
   const int32 q = NewQueue();
   RegisterQueueFor(q, wanted);
   const int32 value = 7;
-  const int32 before = DSPointersCreated();
+  const int32 before = PointersCreated();
   EXPECT_EQ(PostZRUserEvent(other, &value), kErrNone);
-  EXPECT_EQ(DSPointersCreated(), before + 1) << "the value copy";
+  EXPECT_EQ(PointersCreated(), before + 1) << "the value copy";
   EXPECT_EQ(EventOracle::QueueInfo(q).queued, 0);
   EXPECT_EQ(DestroyUserEvent(wanted), kErrNone);
   EXPECT_EQ(DestroyUserEvent(other), kErrNone);
@@ -72,9 +75,9 @@ TEST_F(UserEventTest, TwoQueuesShareOneCopyOfTheValue) {
   RegisterQueueFor(q1, event);
   RegisterQueueFor(q2, event);
   const int32 value = 5;
-  const int32 before = DSPointersCreated();
+  const int32 before = PointersCreated();
   ASSERT_EQ(PostZRUserEvent(event, &value), kErrNone);
-  EXPECT_EQ(DSPointersCreated(), before + 1);
+  EXPECT_EQ(PointersCreated(), before + 1);
   const auto *a = reinterpret_cast<const UserEventRec *>(Front(q1));
   const auto *b = reinterpret_cast<const UserEventRec *>(Front(q2));
   ASSERT_TRUE(a && b);
