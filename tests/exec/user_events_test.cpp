@@ -1,5 +1,8 @@
 // User events: create, generate and destroy (slots 741 to 743) and the
 // export PostZRUserEvent; what is copied, shared and freed.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "tests/exec/event_struct_fixture.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
@@ -129,6 +132,19 @@ TEST_F(UserEventTest, DeadRefnumsAreRefusedWithTheLookupError) {
     EXPECT_EQ(DestroyUserEvent(c.refnum), kErrArg) << c.what;
   }
   EXPECT_EQ(EventOracle::QueueInfo(q).queued, 0);
+}
+
+// The engine library, as outside code loads it, exports PostZRUserEvent
+// (in a child process: the library starts an engine of its own).
+int LibraryExportsPostZRUserEvent() {
+  void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return 2;
+  return dlsym(library, "PostZRUserEvent") ? 0 : 1;
+}
+
+TEST_F(UserEventTest, TheEngineLibraryExportsPostZRUserEvent) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(_exit(LibraryExportsPostZRUserEvent()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UserEventTest, RoutineTableHoldsTheEventRoutines) {
