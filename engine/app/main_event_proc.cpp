@@ -9,6 +9,8 @@
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/debug.h"
+#include "zr/event_oracle.h"
+#include "zr/event_struct.h"
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/find_vi_file.h"
@@ -50,7 +52,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = InitExec();
+        err = EventOracle::Init();
+        if (err == kErrNone) err = InitEventRefnumJars();
+        if (err == kErrNone) err = InitExec();
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
@@ -77,6 +81,8 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeVISearchPath();
       DisposeSpecialDirs();
       FinishExec();
+      DisposeEventRefnumJars();
+      EventOracle::Uninit();
       RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();

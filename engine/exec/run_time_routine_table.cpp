@@ -11,6 +11,7 @@
 
 #include "zr/compiled_code.h"
 #include "zr/error_cluster.h"
+#include "zr/event_struct.h"
 #include "zr/exec.h"
 #include "zr/ext_func.h"
 #include "zr/flat_view.h"
@@ -83,6 +84,7 @@ void **RunTimeRoutineTable() {
     FillVIRefRoutineSlots(gTable);
     FillExtCallRoutineSlots(gTable);
     FillSubrLoadRoutineSlots(gTable);
+    FillEventRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -47,12 +47,15 @@ const struct {
     {627, 628},  // CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
+    {696, 698},  // static event registration, taking and finishing events
     {699, 699},  // variants from object references
     {703, 703},  // ExtFuncGuardedCall
     {731, 731},  // SetErrorWithSource
+    {736, 743},  // registration refnums, user events
     {746, 746},  // RequestDeallocation
     {759, 759},  // the error cluster of a failing node
     {762, 763},  // extra execution systems
+    {766, 767},  // 16-byte copy, event code to event-type value
     {769, 773},  // timed loops
 };
 
