@@ -9,6 +9,7 @@
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/debug.h"
+#include "zr/event_oracle.h"
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/find_vi_file.h"
@@ -51,7 +52,8 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = InitExec();
+        err = EventOracle::Init();
+        if (err == kErrNone) err = InitExec();
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
@@ -80,6 +82,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       DisposeSpecialDirs();
       UninitMechFactories();  // relaunches the waiters still on run queues
       FinishExec();
+      EventOracle::Uninit();
       RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();

@@ -40,9 +40,10 @@ class PanelWindowTest : public VIRecordTest {
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     UseScreen({0, 0, 768, 1024});
     ResetRecordedPanelNotices();
-    ResetRecordedEventOracleCalls();
+    ASSERT_EQ(EventOracle::Init(), kErrNone);
   }
   void TearDown() override {
+    EventOracle::Uninit();
     SetAppShowsOtherKindPanels(false);
     SetCurrentHeap(nullptr);
     VIRecordTest::TearDown();
@@ -498,33 +499,46 @@ TEST_F(PanelWindowTest, ClosingAndDroppingTellTheirNeighbours) {
   VI *vi = Disposable("Neighbours.vi");
   ASSERT_NE(vi->panelAux, nullptr);
   ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+  int32 queue = 0;
+  ASSERT_EQ(EventOracle::CreateQueue(&queue, 0, 0), kErrNone);
+  auto registerPanelClose = [queue](VI *owner) {
+    return EventOracle::RegisterEvent(queue, kEvSrcUI, kEvTypePanelClose, kEvLevelPanel, 0, owner->fpHeap, 0, 0);
+  };
+  auto panelCloseRegistered = [](ObjHeap heap) {
+    const int32 slot = EventOracle::PanelSlot(heap);
+    return slot != 0 && EventOracle::IsEventRegistered(slot, kEvSrcUI, kEvTypePanelClose, kEvLevelPanel, 0);
+  };
+  ASSERT_EQ(registerPanelClose(vi), 0);
+  EventOracle::LockPanelForEvent(vi->fpHeap);
+  EventOracle::LockPanelForEvent(vi->fpHeap);
+  ASSERT_EQ(PanelEventLocks(vi), 2);
   ClosePanelWindow(vi->fpHeap);
-  EXPECT_EQ(RecordedEventOracleCalls().panelLockClears, 1);
-  EXPECT_EQ(RecordedEventOracleCalls().lastLocksCleared, vi);
-  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 0);
+  EXPECT_EQ(PanelEventLocks(vi), 0);
+  EXPECT_TRUE(panelCloseRegistered(vi->fpHeap));  // closing keeps the registrations
 
   VI *other = Make(kVIKindSubVI, "Current.vi");
+  ASSERT_EQ(registerPanelClose(other), 0);
   SetCurrentHeap(other->fpHeap);
   const ObjHeap heap = vi->fpHeap;
   ASSERT_EQ(DisposePanelHeapIfPossible(heap), 1);
   EXPECT_EQ(CurrentHeap(), other->fpHeap);  // another heap stays current
-  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 1);
-  EXPECT_EQ(RecordedEventOracleCalls().lastUnregistered, heap);
+  EXPECT_FALSE(panelCloseRegistered(heap));
+  EXPECT_TRUE(panelCloseRegistered(other->fpHeap));
   EXPECT_EQ(RecordedPanelNotices().auxDetaches, 1);
   EXPECT_EQ(vi->panelAux, nullptr);
 
   // The current heap is cleared when it is the one that goes; disposing
   // directly offers no detach.
   SetCurrentHeap(other->fpHeap);
+  const ObjHeap otherHeap = other->fpHeap;
   DisposePanelHeap(other->fpHeap);
   EXPECT_EQ(CurrentHeap(), nullptr);
   EXPECT_EQ(other->fpHeap, nullptr);
-  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 2);
+  EXPECT_FALSE(panelCloseRegistered(otherHeap));
   EXPECT_EQ(RecordedPanelNotices().auxDetaches, 1);
 
   const std::string log = CaptureDebugOutput([] { EXPECT_EQ(EventOracle::UnregisterVI(nullptr), 1); });
   EXPECT_NE(log.find("EventOracle::UnregisterVI called with NULL heap"), std::string::npos) << log;
-  EXPECT_EQ(RecordedEventOracleCalls().unregistered, 2);
 }
 
 }  // namespace

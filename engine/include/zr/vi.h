@@ -188,6 +188,8 @@ struct VI {
 
   // Changed from any thread, atomically: 0 means the VI may be purged.
   std::atomic<int32> purgeability{0};
+  // Events queued or handled that keep the panel's input deferred.
+  std::atomic<int32> eventLocks{0};
 
   // Type manager: index in its list of instrument type records.
   int32 typeRecordIndex = -1;

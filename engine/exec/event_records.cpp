@@ -1,0 +1,212 @@
+// Event records: their construction, what each kind frees and duplicates,
+// the header in the debug log, the counted data type of user events and
+// the built-in cluster type of each flat kind.
+#include <cstring>
+
+#include "data/type_heap/type_heap.h"
+#include "zr/data_copy.h"
+#include "zr/data_size.h"
+#include "zr/debug.h"
+#include "zr/event_records.h"
+#include "zr/memory.h"
+#include "zr/strings.h"
+#include "zr/time.h"
+#include "zr/typed_data.h"
+
+namespace {
+
+void FreeHandle(LStrHandle &h) {
+  if (h) (void)DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  h = nullptr;
+}
+
+// Replaces the handle by a copy of it; on failure the copies made so far
+// are freed by the caller.
+bool CopyHandle(LStrHandle &h) {
+  if (!h) return true;
+  UHandle copy = nullptr;
+  if (DSCopyHandle(&copy, reinterpret_cast<UHandle>(h)) != kErrNone) {
+    h = nullptr;
+    return false;
+  }
+  h = reinterpret_cast<LStrHandle>(copy);
+  return true;
+}
+
+// A value block and its inner handles.
+void FreeValue(const TypeDesc *td, UPtr &value) {
+  if (!value) return;
+  if (td) (void)DeflateData(td, value, nullptr);
+  (void)DSDisposePtr(value);
+  value = nullptr;
+}
+
+UPtr CopyValue(const TypeDesc *td, const void *value) {
+  if (!td || !value) return nullptr;
+  UPtr copy = DSNewPClr(size_t(DataSize(td)));
+  if (!copy) return nullptr;
+  if (CopyData(td, value, copy) != kErrNone) {
+    FreeValue(td, copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+TypeDesc *CopyTD(const TypeDesc *td) {
+  if (!td) return nullptr;
+  auto *copy = reinterpret_cast<TypeDesc *>(DSNewPtr(size_t(TDSize(td))));
+  if (copy) std::memcpy(copy, td, size_t(TDSize(td)));
+  return copy;
+}
+
+void FreeTD(TypeDesc *&td) {
+  if (td) (void)DSDisposePtr(reinterpret_cast<UPtr>(td));
+  td = nullptr;
+}
+
+// Both tree-drop handles; on failure neither copy is kept.
+MgErr CopyTwo(LStrHandle &a, LStrHandle &b) {
+  if (!CopyHandle(a)) {
+    b = nullptr;
+    return kErrMemFull;
+  }
+  if (!CopyHandle(b)) {
+    FreeHandle(a);
+    return kErrMemFull;
+  }
+  return kErrNone;
+}
+
+}  // namespace
+
+EvModifiers EvModifiersFrom(uInt32 word, int32 firstBit) {
+  auto bit = [word](int32 b) { return uInt8((word >> b) & 1); };
+  return EvModifiers{{bit(firstBit), bit(5)}, {bit(1), bit(4), bit(6), bit(3), bit(0)}};
+}
+
+void InitEventRec(EventRec *rec, ObjHeap heap, int32 control, int32 source, uInt32 type, int32 level) {
+  std::memset(rec, 0, sizeof *rec);
+  rec->m_heap = heap;
+  rec->m_ddo = control;
+  rec->m_time = MilliSecs();
+  rec->m_eSource = source;
+  rec->m_eType = type;
+  rec->m_flags = level;
+}
+
+void AbstractEvent::LogHeader() {
+  const EventRec *r = Record();
+  DPrintf("\t\t\t\tm_heap = 0x%lx", (unsigned long)uintptr_t(r->m_heap));
+  DPrintf("\t\t\t\tm_ddo = 0x%lx", (unsigned long)r->m_ddo);
+  DPrintf("\t\t\t\tm_viRefC = 0x%lx", (unsigned long)r->m_viRefC);
+  DPrintf("\t\t\t\tm_flags = 0x%lx", (unsigned long)r->m_flags);
+  DPrintf("\t\t\t\tm_callback = 0x%lx", (unsigned long)uintptr_t(r->m_callback));
+  DPrintf("\t\t\t\tm_cbarg = 0x%lx", (unsigned long)uintptr_t(r->m_cbarg));
+  DPrintf("\t\t\t\tm_eSource = %d", int(r->m_eSource));
+  DPrintf("\t\t\t\tm_eType = 0x%lx", (unsigned long)r->m_eType);
+  DPrintf("\t\t\t\tm_ref = 0x%lx", (unsigned long)r->m_ref);
+}
+
+// ---- what the kinds own
+
+void FreeEventRecord(ValueChangeEventRec *r) {
+  FreeValue(r->td, r->oldValue);
+  FreeValue(r->td, r->newValue);
+  FreeTD(r->td);
+}
+void FreeEventRecord(MenuSelectionEventRec *r) {
+  FreeHandle(r->itemTag);
+  FreeHandle(r->itemPath);
+}
+void FreeEventRecord(TreeItemEventRec *r) { FreeHandle(r->itemTag); }
+void FreeEventRecord(TreeDropEventRec *r) {
+  FreeHandle(r->text1);
+  FreeHandle(r->text2);
+}
+void FreeEventRecord(TreeDragEventRec *r) { FreeEventRecord(&r->drop); }
+void FreeEventRecord(TreeClickEventRec *r) { FreeHandle(r->itemTag); }
+void FreeEventRecord(StringEventRec *r) { FreeHandle(r->text); }
+void FreeEventRecord(PathEventRec *r) {
+  if (r->path) (void)FDisposePath(r->path);
+  r->path = nullptr;
+}
+void FreeEventRecord(UserEventRec *r) {
+  if (r->utype) FreeValue(r->utype->td, r->data);
+  UserEventTypeRelease(r->utype);
+  r->utype = nullptr;
+}
+void FreeEventRecord(RefnumClassEventRec *r) { FreeValue(r->td, r->data); }
+
+MgErr DuplicateEventRecord(ValueChangeEventRec *r) {
+  const TypeDesc *td = r->td;
+  r->td = CopyTD(td);
+  r->oldValue = CopyValue(td, r->oldValue);
+  r->newValue = CopyValue(td, r->newValue);
+  if (td && (!r->td || !r->oldValue || !r->newValue)) {
+    FreeEventRecord(r);
+    return kErrMemFull;
+  }
+  return kErrNone;
+}
+MgErr DuplicateEventRecord(MenuSelectionEventRec *r) { return CopyTwo(r->itemTag, r->itemPath); }
+MgErr DuplicateEventRecord(TreeItemEventRec *r) { return CopyHandle(r->itemTag) ? kErrNone : kErrMemFull; }
+MgErr DuplicateEventRecord(TreeDropEventRec *r) { return CopyTwo(r->text1, r->text2); }
+MgErr DuplicateEventRecord(TreeDragEventRec *r) { return DuplicateEventRecord(&r->drop); }
+MgErr DuplicateEventRecord(TreeClickEventRec *r) { return CopyHandle(r->itemTag) ? kErrNone : kErrMemFull; }
+MgErr DuplicateEventRecord(StringEventRec *r) { return CopyHandle(r->text) ? kErrNone : kErrMemFull; }
+MgErr DuplicateEventRecord(PathEventRec *r) {
+  if (!r->path) return kErrNone;
+  if (FPathToPath(&r->path) != kErrNone) {
+    r->path = nullptr;
+    return kErrMemFull;
+  }
+  return kErrNone;
+}
+MgErr DuplicateEventRecord(UserEventRec *r) {
+  UserEventType *t = r->utype;
+  r->utype = nullptr;
+  if (!t || !UserEventTypeTryRetain(t)) {
+    r->data = nullptr;
+    return kErrMemFull;
+  }
+  r->utype = t;
+  r->data = CopyValue(t->td, r->data);
+  if (!r->data) {
+    UserEventTypeRelease(t);
+    r->utype = nullptr;
+    return kErrMemFull;
+  }
+  return kErrNone;
+}
+
+// ---- user-event data types
+
+UserEventType *NewUserEventType(const TypeDesc *td) {
+  if (!td) return nullptr;
+  auto *t = new (std::nothrow) UserEventType{{1}, CopyTD(td)};
+  if (t && !t->td) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+bool UserEventTypeTryRetain(UserEventType *t) {
+  if (!t) return false;
+  int32 count = t->count.load(std::memory_order_relaxed);
+  while (count > 0) {
+    if (t->count.compare_exchange_weak(count, count + 1, std::memory_order_acquire)) return true;
+  }
+  return false;
+}
+
+void UserEventTypeRelease(UserEventType *t) {
+  if (!t || t->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  FreeTD(t->td);
+  delete t;
+}
+
+const TypeDesc *EventRecordTD(EventRecordKind kind) {
+  if (kind < kEvRecHeaderOnly || kind > kEvRecPath || kind == 16) return nullptr;
+  return EventDataTD(kind);
+}
