@@ -113,11 +113,17 @@ extern "C" MgErr NotifierStatus(int32 refnum, LStrHandle *nameOut, int32 *waitin
 }
 
 extern "C" MgErr NotifierSend(int32 refnum, void *value, UHandle tdHandle, int32 tdOffset) {
-  (void)tdHandle;
-  (void)tdOffset;
   MechFactory *factory = NotifierFactory();
   if (!factory || !refnum) return kErrArg;
-  return factory->Insert(refnum, NextSequence(), value, nullptr);
+  // The event copies the value before the insertion exchanges it with the
+  // notifier's previous one.
+  EventRef event;
+  const TypeDesc *td = MechTD(tdHandle, tdOffset);
+  const MgErr eventErr =
+      td && value && NotifierEventWanted() ? NotifierEventBuild(refnum, td, value, &event) : kErrNone;
+  const MgErr err = factory->Insert(refnum, NextSequence(), value, nullptr);
+  if (err == kErrNone && event) NotifierEventDispatch(event);
+  return eventErr ? eventErr : err;
 }
 
 extern "C" MgErr NotifierLatestSequence(int32 refnum, int32 *sequence) {

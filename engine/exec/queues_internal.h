@@ -14,6 +14,7 @@
 #include <string>
 
 #include "zr/cookie_jar.h"
+#include "zr/event_records.h"
 #include "zr/relaunch.h"
 #include "zr/strings.h"
 #include "zr/synch_rec.h"
@@ -164,6 +165,12 @@ MechFactory *QueueFactory(void);
 MechFactory *NotifierFactory(void);
 // The global notification sequence counter.
 uInt32 *NotifierSequenceCounter(void);
+
+// Notifier events: whether an event structure wants them; the event of a
+// send (the refnum and a copy of the value); its delivery.
+bool NotifierEventWanted(void);
+[[nodiscard]] MgErr NotifierEventBuild(int32 refnum, const TypeDesc *td, const void *value, EventRef *event);
+void NotifierEventDispatch(const EventRef &event);
 
 // The descriptor at offset of the descriptor handle; null for a null
 // handle or a negative offset.
