@@ -234,6 +234,11 @@ extern "C" MgErr NotifierStopWait(RelaunchRec *record) {
     const int32 count = Words(record->keyList)[0];
     for (int32 i = 0; i < count; ++i)
       (void)factory->StopRemoveWait(Words(record->keyList)[1 + i], record->occurrence, generation);
+    // A wait listed nowhere (no refnums) ends here.
+    ThMutexAcquire(record->mutex);
+    const bool fired = RelaunchFireLocked(record, 0, record->value, kRelaunchStopped, 0, generation);
+    ThMutexRelease(record->mutex);
+    if (fired) RelaunchSchedule(record);
     return kErrNone;
   }
   if (!record->keyOrStatus) return kErrArg;

@@ -115,6 +115,8 @@ MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
     else if (timeout >= 0)
       err = OccurAtTime(record->occurrence, MilliSecs() + uInt32(timeout));
   }
-  if (err) DAbort("Occurrence or Occurrence Handler has been stomped");
+  // A record that compiled code damaged must not end the process: the
+  // failure is reported and returned.
+  if (err) DWarn("Occurrence or Occurrence Handler has been stomped");
   return err;
 }

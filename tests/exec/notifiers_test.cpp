@@ -2,6 +2,8 @@
 // the last one seen, sequence numbers, taking the value, and waiting on
 // many notifiers at once.
 #include "tests/exec/queues_fixture.h"
+#include "zr/event_oracle.h"
+#include "zr/event_records.h"
 
 namespace {
 using NotifierTest = QueuesTest;
@@ -80,7 +82,9 @@ TEST_F(NotifierTest, TakeWithoutAValueGivesDefaultDataAndTakeEmptiesIt) {
   } cases[] = {{"never sent", false, 0}, {"sent", true, 55}, {"taken already", false, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.sent) ASSERT_EQ(Send(refnum, 55, i32_.handle()), kErrNone);
+    if (c.sent) {
+      ASSERT_EQ(Send(refnum, 55, i32_.handle()), kErrNone);
+    }
     int32 out = 99;
     EXPECT_EQ(NotifierTake(refnum, i32_.handle(), 0, &out), kErrNone);
     EXPECT_EQ(out, c.expected);
@@ -199,5 +203,48 @@ TEST_F(NotifierTest, ASendWakesAWaitManyRegisteredOnIt) {
   ASSERT_EQ(NotifierStatus(a, nullptr, &waiting, nullptr, -1, nullptr), kErrNone);
   EXPECT_EQ(waiting, 0);
   DSDisposeHandle(refnumArray);
+}
+TEST_F(NotifierTest, AWaitOnNoNotifiersEndsByItsTimeOut) {
+  UHandle none = DSNewHClr(4);
+  Waiter w(NotifierStopWait, 1);
+  int32 lastSeen = 0;
+  ASSERT_EQ(NotifierWaitMany(nullptr, 0, nullptr, -1, nullptr, -1, nullptr, &w.rec, 0, &lastSeen, &none, nullptr),
+            kErrNone);
+  EXPECT_EQ(w.rec.fired, 0);
+  ASSERT_EQ(NotifierStopWait(&w.rec), kErrNone);
+  EXPECT_EQ(w.rec.fired, 1);
+  EXPECT_EQ(w.rec.reason, kRelaunchStopped);
+  DSDisposeHandle(none);
+}
+
+TEST_F(NotifierTest, ASendRaisesANotifierEventOnlyWhenOneIsRegistered) {
+  ASSERT_EQ(EventOracle::Init(), kErrNone);
+  const int32 refnum = OpenNotifier();
+  int32 queue = 0;
+  ASSERT_EQ(EventOracle::CreateQueue(&queue, 0, 0), kErrNone);
+  int32 value = 5;
+  ASSERT_EQ(NotifierSend(refnum, &value, i32_.handle(), 0), kErrNone);
+  uInt32 type = 1;
+  int32 source = -1, level = -1, ref = 0;
+  uInt32 time = 1;
+  EventOracle::PeekQueue(queue, &type, &source, &level, &time, &ref);
+  EXPECT_EQ(type, 0u) << "nobody registered: no event";
+
+  ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcNotifier, kEvTypeUserEvent, 0, 0, nullptr, 0, 0), 0);
+  value = 6;
+  ASSERT_EQ(NotifierSend(refnum, &value, i32_.handle(), 0), kErrNone);
+  EventRec *event = EventOracle::GetFrontEvent(queue);
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->m_eSource, kEvSrcNotifier);
+  EXPECT_EQ(event->m_eType, kEvTypeUserEvent);
+  EXPECT_EQ(event->m_ref, refnum);
+  const UserEventRec *user = reinterpret_cast<const UserEventRec *>(event);
+  ASSERT_NE(user->data, nullptr);
+  int32 carried = 0;
+  std::memcpy(&carried, user->data, sizeof carried);
+  EXPECT_EQ(carried, 6) << "the value sent, not what the exchange handed back";
+  EventOracle::DoneProcessingEvent(queue, 1, nullptr);
+  EventOracle::DestroyQueue(queue, 1);
+  EventOracle::Uninit();
 }
 }  // namespace

@@ -7,6 +7,8 @@
 // record in its data space.
 #pragma once
 
+#include <cstddef>
+
 #include "zr/exec_abi.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
@@ -28,6 +30,12 @@ struct RelaunchRec {
   int32 value;            // word delivered with the data
 };
 static_assert(sizeof(RelaunchRec) == 52);
+static_assert(offsetof(RelaunchRec, occurrence) == 4 && offsetof(RelaunchRec, handler) == 8 &&
+              offsetof(RelaunchRec, element) == 12 && offsetof(RelaunchRec, reason) == 16 &&
+              offsetof(RelaunchRec, reason2) == 20 && offsetof(RelaunchRec, keyList) == 24 &&
+              offsetof(RelaunchRec, keyOrStatus) == 28 && offsetof(RelaunchRec, dataBuffer) == 32 &&
+              offsetof(RelaunchRec, copyFlag) == 36 && offsetof(RelaunchRec, state) == 40 &&
+              offsetof(RelaunchRec, mutex) == 44 && offsetof(RelaunchRec, value) == 48);
 
 // Bits of the state word.
 enum : uInt32 {
