@@ -32,6 +32,11 @@ MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *re
   if (!unit) return kErrArg;
   ThMutexLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
+  // Without an element a waiting remover would be woken with nothing.
+  if (!data) {
+    DWarn("Element to add is a required input.");
+    return kErrArg;
+  }
   unit->lastSequence = value;
   if (unit->removeWaiters.WakeWithData(unit->buffer.ElementTD(), data, value, refnum)) return kErrNone;
   const MgErr err = unit->buffer.Put(data, value == kMechAtBack);
