@@ -10,8 +10,7 @@ class QueueMechFactory final : public MechFactory {
   QueueMechFactory() : MechFactory(nullptr) {}
   MechUnit *MakeUnit(LStrHandle name, int32 initialCapacity, int32 maximum, const TypeDesc *td,
                      bool lossy) override {
-    (void)initialCapacity;
-    return new QueueUnit(name, maximum, td, lossy);
+    return new QueueUnit(name, initialCapacity, maximum, td, lossy);
   }
 };
 
@@ -20,8 +19,7 @@ class NotifierMechFactory final : public MechFactory {
   explicit NotifierMechFactory(uInt32 *counter) : MechFactory(counter) {}
   MechUnit *MakeUnit(LStrHandle name, int32 initialCapacity, int32 maximum, const TypeDesc *td,
                      bool lossy) override {
-    (void)initialCapacity;
-    return new NotifierUnit(name, maximum, td, lossy);
+    return new NotifierUnit(name, initialCapacity, maximum, td, lossy);
   }
 };
 

@@ -80,7 +80,7 @@ class MechBuffer {
 class MechUnit {
  public:
   // Raises ZRExcept when a part cannot be made.
-  MechUnit(LStrHandle name, int32 maximum, const TypeDesc *td, bool lossy);
+  MechUnit(LStrHandle name, int32 initialCapacity, int32 maximum, const TypeDesc *td, bool lossy);
   virtual ~MechUnit();
   // Reads the held value(s) into output: slot 1 of the unit's methods.
   [[nodiscard]] virtual MgErr ReadOut(const TypeDesc *td, void *output, bool copy) = 0;

@@ -19,8 +19,8 @@ MgErr MechResetToDefault(const TypeDesc *td, void *data) {
   return InflateDefData(td, bytes);
 }
 
-MechUnit::MechUnit(LStrHandle nameIn, int32 maximum, const TypeDesc *td, bool lossy) {
-  if (MgErr err = buffer.Init(1, maximum, td, lossy)) ZR_THROW(err, "Failed to initialise buffer in MechUnit");
+MechUnit::MechUnit(LStrHandle nameIn, int32 initialCapacity, int32 maximum, const TypeDesc *td, bool lossy) {
+  if (MgErr err = buffer.Init(initialCapacity, maximum, td, lossy)) ZR_THROW(err, "Failed to initialise buffer in MechUnit");
   if (nameIn && *nameIn && (*nameIn)->cnt > 0) {
     const int32 length = (*nameIn)->cnt;
     name = reinterpret_cast<LStrHandle>(DSNewHandle(size_t(length) + sizeof(int32)));
