@@ -20,7 +20,8 @@ MgErr MechResetToDefault(const TypeDesc *td, void *data) {
 }
 
 MechUnit::MechUnit(LStrHandle nameIn, int32 initialCapacity, int32 maximum, const TypeDesc *td, bool lossy) {
-  if (MgErr err = buffer.Init(initialCapacity, maximum, td, lossy)) ZR_THROW(err, "Failed to initialise buffer in MechUnit");
+  if (MgErr err = buffer.Init(initialCapacity, maximum, td, lossy))
+    ZR_THROW(err, "Failed to initialise buffer in MechUnit");
   if (nameIn && *nameIn && (*nameIn)->cnt > 0) {
     const int32 length = (*nameIn)->cnt;
     name = reinterpret_cast<LStrHandle>(DSNewHandle(size_t(length) + sizeof(int32)));
