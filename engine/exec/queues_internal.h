@@ -62,7 +62,10 @@ class MechBuffer {
 
  private:
   uInt8 *Slot(int32 index) const { return storage_ + size_t(index) * size_t(elementSize_); }
-  int32 Wrap(int32 index) const { return index >= capacity_ ? index - capacity_ : index < 0 ? index + capacity_ : index; }
+  int32 Wrap(int32 index) const {
+    if (index >= capacity_) return index - capacity_;
+    return index < 0 ? index + capacity_ : index;
+  }
   void DeflateSlots(uInt8 *block, int32 first, int32 last);
   [[nodiscard]] MgErr Allocate(int32 capacity, uInt8 **block);
 
