@@ -230,7 +230,7 @@ TEST_F(NotifierTest, ASendRaisesANotifierEventOnlyWhenOneIsRegistered) {
   EventOracle::PeekQueue(queue, &type, &source, &level, &time, &ref);
   EXPECT_EQ(type, 0u) << "nobody registered: no event";
 
-  ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcNotifier, kEvTypeUserEvent, 0, 0, nullptr, 0, 0), 0);
+  ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcNotifier, kEvTypeUserEvent, 0, 0, nullptr, 0, refnum), 0);
   value = 6;
   ASSERT_EQ(NotifierSend(refnum, &value, i32_.handle(), 0), kErrNone);
   EventRec *event = EventOracle::GetFrontEvent(queue);

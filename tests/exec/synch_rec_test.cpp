@@ -29,8 +29,8 @@ TEST_F(SynchRecTest, WakeWithDataServesWaitersInOrder) {
   };
   for (const WakeCase &c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<Waiter>> waiters;  // outlive the record, which releases them
     auto rec = std::make_unique<SynchRec>();
-    std::vector<std::unique_ptr<Waiter>> waiters;
     for (size_t i = 0; i < c.copyFlags.size(); ++i) {
       waiters.push_back(std::make_unique<Waiter>(nullptr, c.copyFlags[i]));
       waiters.back()->buffer = -int32(i) - 1;
