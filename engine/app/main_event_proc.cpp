@@ -17,6 +17,7 @@
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/queues.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/units.h"
 #include "zr/vi.h"
@@ -62,6 +63,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) InstallCompatTable();
+        if (err == kErrNone) err = InitMechFactories();
         if (err == kErrNone) err = InitVISearchPath();
         if (err == kErrNone) err = SetUpFolders();
         ClearMissingVINames();
@@ -80,6 +82,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       ClearMissingVINames();
       DisposeVISearchPath();
       DisposeSpecialDirs();
+      UninitMechFactories();  // relaunches the waiters still on run queues
       FinishExec();
       DisposeEventRefnumJars();
       EventOracle::Uninit();

@@ -23,6 +23,7 @@
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/patterns.h"
+#include "zr/queues.h"
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
@@ -85,6 +86,7 @@ void **RunTimeRoutineTable() {
     FillExtCallRoutineSlots(gTable);
     FillSubrLoadRoutineSlots(gTable);
     FillEventRoutineSlots(gTable);
+    FillQueueRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -46,6 +46,8 @@ const struct {
     {605, 607},  // script nodes
     {627, 628},  // CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
+    {662, 675},  // relaunch records, notifiers
+    {677, 685},  // queues
     {686, 688},  // variant slots and arrays
     {696, 698},  // static event registration, taking and finishing events
     {699, 699},  // variants from object references

@@ -1,0 +1,221 @@
+// Queues against plain C++ doing the same transfers, in one run, with the
+// ratio of their times.
+//
+// Insert and remove: an I32 queued and taken back on one thread through
+// the queue routines, against a std::deque under a std::mutex. Goal: at
+// most 4.
+//
+// Producer and consumer: a producer clump and a consumer clump that waits
+// whenever the queue is empty, on two execution systems, against a deque
+// under a mutex with a condition variable between two threads. Goal: at
+// most 2.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "bench/ratio_reporter.h"
+#include "zr/events.h"
+#include "zr/exec.h"
+#include "zr/memory.h"
+#include "zr/occurrences.h"
+#include "zr/queues.h"
+#include "zr/relaunch.h"
+#include "zr/thread.h"
+
+extern "C" uInt8 bench_queue_clump[];
+
+namespace {
+constexpr int32 kTransfers = 10000;
+constexpr uInt8 kI32Desc[] = {4, 0, 0x03, 0};  // size 4, I32
+
+UHandle gI32 = nullptr;
+ThEvent *gConsumed = nullptr;
+
+int32 OpenQueue() {
+  uInt8 created = 0;
+  int32 refnum = 0;
+  return QueueOpen(nullptr, gI32, 0, 1, &created, &refnum, -1) == kErrNone ? refnum : 0;
+}
+
+void QueueInsertRemove(benchmark::State &state) {
+  const int32 refnum = OpenQueue();
+  RelaunchRec rec{};
+  if (!refnum || RelaunchInit(&rec, nullptr, 0, 0, QueueStopRemoveWait, nullptr) != kErrNone) {
+    state.SkipWithError("no queue");
+    return;
+  }
+  int32 value = 0, out = 0;
+  for (auto _ : state) {
+    value = 7;
+    (void)QueueInsert(refnum, nullptr, 2, &value, -1, &rec);
+    (void)QueueRemove(refnum, &out, -1, &rec, nullptr, 0);
+    benchmark::DoNotOptimize(out);
+  }
+  (void)QueueClose(refnum, 0, nullptr, nullptr, -1, nullptr);
+  RelaunchDispose(&rec);
+}
+
+void DequeInsertRemove(benchmark::State &state) {
+  std::mutex lock;
+  std::deque<int32> queue;
+  int32 out = 0;
+  for (auto _ : state) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      queue.push_back(7);
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      out = queue.front();
+      queue.pop_front();
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+// A data space header with its root element, at the header's offsets.
+struct BenchDataSpace {
+  alignas(16) uInt8 bytes[ZR_DS_HEADER_SIZE] = {};
+  BenchDataSpace() {
+    DSField<uInt32>(bytes, ZR_DS_TAG) = kTagDATA;
+    DSField<uInt8>(bytes, ZR_DS_PRIORITY) = 1;
+    Root()->dataSpace = bytes;
+    Root()->index = 1;
+  }
+  QE *Root() { return DSRootElement(bytes); }
+};
+
+struct Transfer {
+  int32 refnum = 0;
+  QE *producer = nullptr;
+  int32 produced = 0, consumed = 0;
+  bool waiting = false;
+  int32 finished = 0;  // clumps done with this round
+  int32 value = 0, out = 0;
+  RelaunchRec producerRec{}, consumerRec{};
+};
+Transfer gTransfer;
+
+void ClumpProducerConsumer(benchmark::State &state) {
+  const int32 producerSystem = ESysLookup(1, 1), consumerSystem = ESysLookup(1, 2);
+  PrEQ *producerQueue = ESysPrEQ(producerSystem), *consumerQueue = ESysPrEQ(consumerSystem);
+  if (!producerQueue || !consumerQueue || StartESysThreads(producerSystem) != kErrNone ||
+      StartESysThreads(consumerSystem) != kErrNone) {
+    state.SkipWithError("no execution threads");
+    return;
+  }
+  BenchDataSpace producerSpace, consumerSpace;
+  Transfer &t = gTransfer;
+  t.refnum = OpenQueue();
+  t.producer = producerSpace.Root();
+  if (!t.refnum ||
+      RelaunchInit(&t.producerRec, producerSpace.Root(), 0, 0, QueueStopInsertWait, nullptr) != kErrNone ||
+      RelaunchInit(&t.consumerRec, consumerSpace.Root(), 0, 0, QueueStopRemoveWait, nullptr) != kErrNone) {
+    state.SkipWithError("no queue");
+    return;
+  }
+  for (auto _ : state) {
+    t.produced = t.consumed = t.finished = 0;
+    t.waiting = false;
+    producerSpace.Root()->code = uintptr_t(bench_queue_clump);
+    consumerSpace.Root()->code = uintptr_t(bench_queue_clump);
+    EnQ(consumerQueue, consumerSpace.Root());
+    EnQ(producerQueue, producerSpace.Root());
+    ThEventWait(gConsumed);
+  }
+  state.SetItemsProcessed(state.iterations() * kTransfers);
+  (void)QueueClose(t.refnum, 0, nullptr, nullptr, -1, nullptr);
+  RelaunchDispose(&t.producerRec);
+  RelaunchDispose(&t.consumerRec);
+}
+
+void CondVarProducerConsumer(benchmark::State &state) {
+  std::mutex lock;
+  std::condition_variable nonEmpty;
+  std::deque<int32> queue;
+  for (auto _ : state) {
+    std::thread consumer([&] {
+      for (int32 taken = 0; taken < kTransfers; ++taken) {
+        std::unique_lock<std::mutex> hold(lock);
+        nonEmpty.wait(hold, [&] { return !queue.empty(); });
+        benchmark::DoNotOptimize(queue.front());
+        queue.pop_front();
+      }
+    });
+    for (int32 i = 0; i < kTransfers; ++i) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        queue.push_back(i);
+      }
+      nonEmpty.notify_one();
+    }
+    consumer.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kTransfers);
+}
+
+BENCHMARK(QueueInsertRemove);
+BENCHMARK(DequeInsertRemove);
+BENCHMARK(ClumpProducerConsumer)->UseRealTime();
+BENCHMARK(CondVarProducerConsumer)->UseRealTime();
+}  // namespace
+
+// The step of both clumps: the producer inserts one element per step; the
+// consumer takes one, or waits and is relaunched with one.
+namespace {
+uintptr_t Finish(Transfer &t) {
+  if (__atomic_add_fetch(&t.finished, 1, __ATOMIC_ACQ_REL) == 2) ThEventSignal(gConsumed);
+  return 0;
+}
+}  // namespace
+
+extern "C" uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) {
+  (void)ctx;
+  Transfer &t = gTransfer;
+  const uintptr_t again = uintptr_t(bench_queue_clump);
+  if (element == t.producer) {
+    t.value = t.produced++;
+    (void)QueueInsert(t.refnum, element, 2, &t.value, -1, &t.producerRec);
+    return t.produced == kTransfers ? Finish(t) : again;
+  }
+  for (;;) {
+    if (t.waiting) {
+      t.waiting = false;
+      ++t.consumed;
+    }
+    if (t.consumed == kTransfers) return Finish(t);
+    t.waiting = true;
+    const MgErr err = QueueRemove(t.refnum, &t.out, -1, &t.consumerRec, element, 0);
+    if (err == kErrNone) return 0;  // relaunched with an element
+    t.waiting = false;
+    ++t.consumed;
+  }
+}
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!MemZonesUp() && MemInit() != kErrNone) return 1;
+  ThInit();
+  if (OccurInit() != kErrNone || WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return 1;
+  if (ThEventCreate(&gConsumed, nullptr, 0) != kErrNone || InitExec() != kErrNone) return 1;
+  if (InitMechFactories() != kErrNone) return 1;
+  gI32 = DSNewHandle(sizeof kI32Desc);
+  if (!gI32) return 1;
+  std::memcpy(*gI32, kI32Desc, sizeof kI32Desc);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("queue insert and remove / deque under a mutex ratio", "QueueInsertRemove",
+                      "DequeInsertRemove", 4.0);
+  reporter.PrintRatio("producer and waiting consumer clumps / condition-variable queue ratio",
+                      "ClumpProducerConsumer/real_time", "CondVarProducerConsumer/real_time", 2.0);
+  UninitMechFactories();
+  FinishExec();
+  DSDisposeHandle(gI32);
+  ThEventDestroy(gConsumed);
+  return 0;
+}

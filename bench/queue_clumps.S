@@ -1,0 +1,26 @@
+// Clumps of the queue benchmarks.
+
+  .text
+
+// Calls uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) (cdecl) and
+// returns what it answers: the clump's resume address, 0 when it is done
+// or waits.
+  .globl bench_queue_clump
+  .type bench_queue_clump, @function
+  .p2align 4
+bench_queue_clump:
+  .cfi_startproc
+  subl $4, %esp
+  .cfi_adjust_cfa_offset 4
+  pushl %esi
+  .cfi_adjust_cfa_offset 4
+  pushl %eax
+  .cfi_adjust_cfa_offset 4
+  call BenchQueueStep
+  addl $12, %esp
+  .cfi_adjust_cfa_offset -12
+  ret
+  .cfi_endproc
+  .size bench_queue_clump, . - bench_queue_clump
+
+  .section .note.GNU-stack, "", @progbits

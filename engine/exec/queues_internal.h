@@ -1,0 +1,182 @@
+// The mechanism behind queues and notifiers: a unit (MechUnit) holds a
+// ring buffer of typed elements (MechBuffer) and two waiter lists; a
+// factory (MechFactory) hands out refnums for units, keeps named units
+// findable by name and releases everything when refnums close. A notifier
+// is a unit whose buffer holds at most one element and drops the old one
+// when a new one comes.
+//
+// Locks, in this order: a factory's main mutex, its jarLid, a unit's
+// mutex, a waiter list's mutex, a relaunch record's mutex. The waiting
+// operations release a relaunch record's mutex before they take a unit's.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "zr/cookie_jar.h"
+#include "zr/event_records.h"
+#include "zr/relaunch.h"
+#include "zr/strings.h"
+#include "zr/synch_rec.h"
+#include "zr/thread.h"
+#include "zr/type_desc.h"
+
+// Inside the buffer only: empty and full.
+constexpr MgErr kErrBufferEmpty = 114;
+constexpr MgErr kErrBufferFull = 115;
+constexpr int32 kMechUnbounded = -1;
+// Insertion mode of QueueInsert that puts the element at the back.
+constexpr int32 kMechAtBack = 2;
+
+// Cleanup procedure registered for a refnum when it is opened.
+typedef MgErr (*MechCleanupProc)(UPtr refnum);
+
+class MechBuffer {
+ public:
+  MechBuffer() = default;
+  ~MechBuffer();
+  MechBuffer(const MechBuffer &) = delete;
+  MechBuffer &operator=(const MechBuffer &) = delete;
+
+  // Copies the descriptor, settles the maximum and lossy flag (reported
+  // when meaningless) and grows to the initial capacity.
+  [[nodiscard]] MgErr Init(int32 initialCapacity, int32 maximum, const TypeDesc *td, bool lossy);
+  // requested -1: automatic growth. 115 when no more room may be had.
+  [[nodiscard]] MgErr Grow(int32 requested);
+  // Exchanges the element with the caller's buffer: at the back or the
+  // front. A lossy buffer at its maximum drops the oldest (back) or the
+  // newest (front) element into the caller's buffer.
+  [[nodiscard]] MgErr Put(void *data, bool atBack);
+  // The oldest element: a copy, or exchanged with the caller's buffer and
+  // removed. 114 when empty.
+  [[nodiscard]] MgErr Get(void *data, bool copy);
+  // All elements into a new array of arrayTd, oldest first: removed, or
+  // copied. Without an array, a removing call only empties the buffer.
+  [[nodiscard]] MgErr ToArray(const TypeDesc *arrayTd, UHandle *array, bool copy);
+
+  int32 Count() const { return count_; }
+  int32 Capacity() const { return capacity_; }
+  int32 Maximum() const { return maximum_; }
+  bool Lossy() const { return lossy_ != 0; }
+  const TypeDesc *ElementTD() const { return td_; }
+
+ private:
+  uInt8 *Slot(int32 index) const { return storage_ + size_t(index) * size_t(elementSize_); }
+  int32 Wrap(int32 index) const {
+    if (index >= capacity_) return index - capacity_;
+    return index < 0 ? index + capacity_ : index;
+  }
+  void DeflateSlots(uInt8 *block, int32 first, int32 last);
+  [[nodiscard]] MgErr Allocate(int32 capacity, uInt8 **block);
+
+  int32 elementSize_ = 0;
+  TypeDesc *td_ = nullptr;
+  int32 writeIndex_ = 0;
+  int32 readIndex_ = 0;
+  int32 count_ = 0;
+  int32 capacity_ = 0;
+  int32 maximum_ = kMechUnbounded;
+  uInt8 *storage_ = nullptr;
+  int32 lossy_ = 0;
+};
+
+class MechUnit {
+ public:
+  // Raises ZRExcept when a part cannot be made.
+  MechUnit(LStrHandle name, int32 initialCapacity, int32 maximum, const TypeDesc *td, bool lossy);
+  virtual ~MechUnit();
+  // Reads the held value(s) into output: slot 1 of the unit's methods.
+  [[nodiscard]] virtual MgErr ReadOut(const TypeDesc *td, void *output, bool copy) = 0;
+
+  MechBuffer buffer;
+  int32 destroyed = 0;
+  int32 transient = 1;
+  SynchRec removeWaiters;
+  SynchRec insertWaiters;
+  ThMutex *mutex = nullptr;
+  LStrHandle name = nullptr;
+  int32 refnums = 1;
+  int32 lastSequence = 0;
+};
+
+class QueueUnit final : public MechUnit {
+ public:
+  using MechUnit::MechUnit;
+  [[nodiscard]] MgErr ReadOut(const TypeDesc *td, void *output, bool copy) override;
+};
+
+class NotifierUnit final : public MechUnit {
+ public:
+  using MechUnit::MechUnit;
+  [[nodiscard]] MgErr ReadOut(const TypeDesc *td, void *output, bool copy) override;
+};
+
+// Names ordered by their bytes, then by length.
+struct MechNameLess {
+  bool operator()(const std::string &a, const std::string &b) const { return a < b; }
+};
+
+class MechFactory {
+ public:
+  // Raises ZRExcept when the jar or a mutex cannot be made. counter: the
+  // notification sequence counter of the notifier factory, else null.
+  explicit MechFactory(uInt32 *counter);
+  virtual ~MechFactory();
+  MechFactory(const MechFactory &) = delete;
+  MechFactory &operator=(const MechFactory &) = delete;
+
+  // Slot 0: a new unit of the factory's kind.
+  virtual MechUnit *MakeUnit(LStrHandle name, int32 initialCapacity, int32 maximum, const TypeDesc *td,
+                             bool lossy) = 0;
+
+  [[nodiscard]] MgErr Open(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created, int32 *refnum,
+                           MechCleanupProc cleanup, int32 maximum, bool lossy);
+  [[nodiscard]] MgErr Close(int32 refnum, bool force, const TypeDesc *td, void *output, LStrHandle *nameOut,
+                            MechCleanupProc cleanup);
+  [[nodiscard]] MgErr Insert(int32 refnum, int32 value, void *data, RelaunchRec *record);
+  // registerWhenEmpty false: a call that finds nothing registers no waiter.
+  // *delivered (when given) tells whether an element was read.
+  [[nodiscard]] MgErr Remove(int32 refnum, void *data, RelaunchRec *record, bool ignorePrevious,
+                             int32 *lastSeen, bool registerWhenEmpty = true, bool *delivered = nullptr);
+  [[nodiscard]] MgErr Drain(int32 refnum, const TypeDesc *td, void *output);
+  [[nodiscard]] MgErr Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiters, int32 *insertWaiters,
+                             int32 *count, int32 *maximum, const TypeDesc *td, void *output, bool copy);
+  [[nodiscard]] MgErr StopRemoveWait(int32 refnum, Occurrence occurrence, uInt32 generation);
+  [[nodiscard]] MgErr StopInsertWait(int32 refnum, Occurrence occurrence, uInt32 generation);
+  // The unit's last sequence: 0, or 1 for an invalid refnum.
+  [[nodiscard]] MgErr LatestSequence(int32 refnum, int32 *sequence);
+
+  // The unit of a refnum with a transient reference, or null.
+  MechUnit *Resolve(int32 refnum);
+  void Unref(MechUnit *unit);
+  bool IsNotifier() const { return counter_ != nullptr; }
+
+ private:
+  [[nodiscard]] MgErr OpenLocked(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created,
+                                 int32 *refnum, int32 maximum, bool lossy);
+  [[nodiscard]] MgErr StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList);
+
+  ThMutex *jarLid_ = nullptr;
+  CookieJar jar_ = nullptr;
+  uInt32 *counter_ = nullptr;
+  std::map<std::string, UHandle, MechNameLess> names_;
+  ThMutex *mainMutex_ = nullptr;
+};
+
+// The two factories; null before InitMechFactories and after shutdown.
+MechFactory *QueueFactory(void);
+MechFactory *NotifierFactory(void);
+// The global notification sequence counter.
+uInt32 *NotifierSequenceCounter(void);
+
+// Notifier events: whether an event structure wants them; the event of a
+// send (the refnum and a copy of the value); its delivery.
+bool NotifierEventWanted(void);
+[[nodiscard]] MgErr NotifierEventBuild(int32 refnum, const TypeDesc *td, const void *value, EventRef *event);
+void NotifierEventDispatch(const EventRef &event);
+
+// The descriptor at offset of the descriptor handle; null for a null
+// handle or a negative offset.
+const TypeDesc *MechTD(UHandle tdHandle, int32 offset);
+// Resets a value to its type's default data.
+[[nodiscard]] MgErr MechResetToDefault(const TypeDesc *td, void *data);

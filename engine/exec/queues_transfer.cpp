@@ -1,0 +1,165 @@
+// What passes through a unit: insertion, removal, draining, status and
+// the stopping of waits. Every operation resolves its refnum to the unit
+// with a transient reference and works under the unit's mutex.
+#include "exec/queues_internal.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/time.h"
+#include "zr/typed_data.h"
+
+namespace {
+// Holds a resolved unit for the duration of one operation.
+class UnitRef {
+ public:
+  UnitRef(MechFactory *factory, int32 refnum) : factory_(factory), unit_(factory->Resolve(refnum)) {}
+  ~UnitRef() {
+    if (unit_) factory_->Unref(unit_);
+  }
+  UnitRef(const UnitRef &) = delete;
+  UnitRef &operator=(const UnitRef &) = delete;
+  MechUnit *operator->() const { return unit_; }
+  explicit operator bool() const { return unit_ != nullptr; }
+
+ private:
+  MechFactory *factory_;
+  MechUnit *unit_;
+};
+}  // namespace
+
+MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *record) {
+  if (record) RelaunchSetWaiting(record, false);
+  UnitRef unit(this, refnum);
+  if (!unit) return kErrArg;
+  ThMutexLock hold(unit->mutex);
+  if (unit->destroyed) return kErrArg;
+  // Without an element a waiting remover would be woken with nothing.
+  if (!data) {
+    DWarn("Element to add is a required input.");
+    return kErrArg;
+  }
+  unit->lastSequence = value;
+  if (unit->removeWaiters.WakeWithData(unit->buffer.ElementTD(), data, value, refnum)) return kErrNone;
+  const MgErr err = unit->buffer.Put(data, value == kMechAtBack);
+  if (err != kErrBufferFull) return err;
+  if (!record) {
+    DWarn("No rdata implies Notifier. Notifier should never return bufferFull!");
+    return kErrNone;
+  }
+  if (MgErr added = unit->insertWaiters.AddWaiter(record)) return added;
+  RelaunchSetWaiting(record, true);
+  return kErrNone;
+}
+
+MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ignorePrevious, int32 *lastSeen,
+                          bool registerWhenEmpty, bool *delivered) {
+  if (delivered) *delivered = false;
+  if (!record) {
+    DWarn("RelaunchData cannot be NULL");
+    return kErrArg;
+  }
+  RelaunchSetWaiting(record, false);
+  UnitRef unit(this, refnum);
+  if (!unit) return kErrArg;
+  ThMutexLock hold(unit->mutex);
+  if (unit->destroyed) return kErrArg;
+  auto wait = [&]() -> MgErr {
+    if (!registerWhenEmpty) return kErrNone;
+    if (MgErr err = unit->removeWaiters.AddWaiter(record)) return err;
+    RelaunchSetWaiting(record, true);
+    return kErrNone;
+  };
+  if (IsNotifier() && lastSeen && (MillisecCmp(uInt32(unit->lastSequence), uInt32(*lastSeen)) <= 0 || ignorePrevious)) {
+    if (MgErr err = wait()) return err;
+    if (registerWhenEmpty) *lastSeen = unit->lastSequence;
+    return kErrNone;
+  }
+  if (unit->buffer.Count() == 0) return wait();
+  const bool copy = record->copyFlag != 0;
+  const MgErr err = unit->buffer.Get(data, copy);
+  if (err) return err;
+  if (delivered) *delivered = true;
+  // Room was made: the oldest inserter waiting for it retries.
+  if (!copy) (void)unit->insertWaiters.WakeWithStatus(refnum);
+  if (lastSeen) *lastSeen = unit->lastSequence;
+  return kErrNone;
+}
+
+MgErr MechFactory::Drain(int32 refnum, const TypeDesc *td, void *output) {
+  UnitRef unit(this, refnum);
+  if (!unit) return kErrArg;
+  ThMutexLock hold(unit->mutex);
+  if (unit->destroyed) return kErrArg;
+  const MgErr err = unit->ReadOut(td, output, false);
+  unit->insertWaiters.WakeAll(kRelaunchDelivered, refnum, 0);
+  return err;
+}
+
+MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiters, int32 *insertWaiters,
+                          int32 *count, int32 *maximum, const TypeDesc *td, void *output, bool copy) {
+  MgErr err = kErrNone;
+  {
+    UnitRef unit(this, refnum);
+    if (!unit) {
+      err = kErrArg;
+    } else {
+      ThMutexLock hold(unit->mutex);
+      if (unit->destroyed) {
+        err = kErrArg;
+      } else {
+        if (nameOut) {
+          const int32 length = unit->name ? (*unit->name)->cnt : 0;
+          UHandle h = reinterpret_cast<UHandle>(*nameOut);
+          err = DSSetHandleSizeOrNew(&h, length + int32(sizeof(int32)));
+          if (!err) {
+            *nameOut = reinterpret_cast<LStrHandle>(h);
+            (**nameOut)->cnt = length;
+            if (length) MoveBlock(LStrBuf(*unit->name), LStrBuf(**nameOut), length);
+          }
+        }
+        if (removeWaiters) *removeWaiters = unit->removeWaiters.WaiterCount();
+        if (insertWaiters) *insertWaiters = unit->insertWaiters.WaiterCount();
+        if (count) *count = unit->buffer.Count();
+        if (maximum) *maximum = unit->buffer.Maximum();
+        if (!err && output && td) err = copy ? unit->ReadOut(td, output, true) : MechResetToDefault(td, output);
+      }
+    }
+  }
+  if (err) {
+    if (removeWaiters) *removeWaiters = 0;
+    if (insertWaiters) *insertWaiters = 0;
+    if (count) *count = 0;
+    if (maximum) *maximum = kMechUnbounded;
+    if (nameOut && *nameOut) {
+      DSDisposeHandle(reinterpret_cast<UHandle>(*nameOut));
+      *nameOut = nullptr;
+    }
+  }
+  return err;
+}
+
+MgErr MechFactory::StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList) {
+  UnitRef unit(this, refnum);
+  if (!unit) return kErrArg;
+  ThMutexLock hold(unit->mutex);
+  if (unit->destroyed) return kErrArg;
+  SynchRec &list = removeList ? unit->removeWaiters : unit->insertWaiters;
+  (void)list.WakeOne(occurrence, refnum, generation);
+  return kErrNone;
+}
+
+MgErr MechFactory::StopRemoveWait(int32 refnum, Occurrence occurrence, uInt32 generation) {
+  return StopWait(refnum, occurrence, generation, true);
+}
+
+MgErr MechFactory::StopInsertWait(int32 refnum, Occurrence occurrence, uInt32 generation) {
+  return StopWait(refnum, occurrence, generation, false);
+}
+
+MgErr MechFactory::LatestSequence(int32 refnum, int32 *sequence) {
+  UnitRef unit(this, refnum);
+  if (!unit) return kErrArg;
+  ThMutexLock hold(unit->mutex);
+  if (unit->destroyed) return kErrArg;
+  if (sequence) *sequence = unit->lastSequence;
+  return kErrNone;
+}

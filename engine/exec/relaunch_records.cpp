@@ -1,0 +1,122 @@
+// Relaunch records: creation, filling before each wait, firing, arming
+// the time-out and disposal.
+#include <cstring>
+
+#include "zr/debug.h"
+#include "zr/exec.h"
+#include "zr/relaunch.h"
+#include "zr/time.h"
+
+// The handler of a record and the generation it belongs to.
+MgErr RelaunchMakeHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt32 *generation);
+MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation);
+void RelaunchDropHandler(RelaunchRec *record);
+
+namespace {
+void Fill(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer, UHandle keyList) {
+  record->dataBuffer = dataBuffer;
+  record->keyOrStatus = key;
+  record->keyList = keyList;
+  record->fired = 0;
+  record->copyFlag = copyFlag;
+  record->element = element;
+  record->reason = 0;
+  record->reason2 = 0;
+  record->value = 0;
+}
+
+void SetState(RelaunchRec *record, uInt32 state) { __atomic_store_n(&record->state, state, __ATOMIC_RELEASE); }
+}  // namespace
+
+extern "C" MgErr RelaunchInit(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
+                              RelaunchTimeoutProc timeout, void *dataBuffer) {
+  if (!record) return kErrArg;
+  std::memset(record, 0, sizeof *record);
+  if (MgErr err = ThMutexCreate(&record->mutex, "relaunch data")) {
+    record->mutex = nullptr;
+    return err;
+  }
+  record->occurrence = AllocOccur();
+  uInt32 generation = 0;
+  const MgErr err = record->occurrence ? RelaunchMakeHandler(record, timeout, &generation) : kErrMemFull;
+  if (err) {
+    if (record->occurrence) DeallocOccur(record->occurrence);
+    ThMutexDestroy(record->mutex);
+    std::memset(record, 0, sizeof *record);
+    return err;
+  }
+  SetState(record, generation << kRelaunchGenerationShift);
+  Fill(record, element, key, copyFlag, dataBuffer, nullptr);
+  return kErrNone;
+}
+
+MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                    UHandle keyList) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_ACQUIRE);
+  uInt32 generation = state >> kRelaunchGenerationShift;
+  if (state & kRelaunchArmed) {
+    if (MgErr err = RelaunchRenewHandler(record, &generation)) return err;
+  }
+  SetState(record, generation << kRelaunchGenerationShift);
+  Fill(record, element, key, copyFlag, dataBuffer, keyList);
+  return kErrNone;
+}
+
+extern "C" void RelaunchLock(RelaunchRec *record) { ThMutexAcquire(record->mutex); }
+extern "C" void RelaunchUnlock(RelaunchRec *record) { ThMutexRelease(record->mutex); }
+
+extern "C" MgErr RelaunchDispose(RelaunchRec *record) {
+  if (!record) return kErrArg;
+  RelaunchDropHandler(record);
+  if (record->occurrence) DeallocOccur(record->occurrence);
+  record->occurrence = 0;
+  if (record->mutex) ThMutexDestroy(record->mutex);
+  record->mutex = nullptr;
+  record->keyList = nullptr;
+  return kErrNone;
+}
+
+void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
+  if (waiting)
+    __atomic_fetch_or(&record->state, kRelaunchWaiting, __ATOMIC_ACQ_REL);
+  else
+    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchWaiting), __ATOMIC_ACQ_REL);
+}
+
+bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
+                        uInt32 generation) {
+  if (record->fired) return false;
+  if (generation && generation != RelaunchGeneration(record)) return false;
+  record->fired = 1;
+  record->keyOrStatus = status;
+  record->value = value;
+  record->reason = reason;
+  record->reason2 = reason2;
+  (void)OccurCancelTime(record->occurrence);
+  (void)CancelOnOccur(record->handler);
+  return true;
+}
+
+void RelaunchSchedule(RelaunchRec *record) {
+  if (record->element) SchedQE(record->element);
+}
+
+MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
+  ThMutexLock hold(record->mutex);
+  if (!RelaunchIsWaiting(record)) return kErrCompletedWithoutWait;
+  // A producer that came between the registration and here has fired the
+  // record and relaunched the clump already: nothing is left to time.
+  if (record->fired) return kErrNone;
+  __atomic_fetch_or(&record->state, kRelaunchArmed, __ATOMIC_ACQ_REL);
+  MgErr err = OnOccurrence(record->handler, 1);
+  if (!err) {
+    if (record->element && record->element->kind == 1)
+      err = OccurFireHandlerTimeout(record->handler);
+    else if (timeout >= 0)
+      err = OccurAtTime(record->occurrence, MilliSecs() + uInt32(timeout));
+  }
+  // A record that compiled code damaged must not end the process: the
+  // failure is reported and returned.
+  if (err) DWarn("Occurrence or Occurrence Handler has been stomped");
+  return err;
+}

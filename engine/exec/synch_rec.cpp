@@ -1,0 +1,158 @@
+// Synchronisation records: waiter lists in arrival order and their wake
+// operations.
+#include "zr/synch_rec.h"
+
+#include <cstring>
+
+#include "zr/data_copy.h"
+#include "zr/data_size.h"
+#include "zr/except.h"
+#include "zr/fpu.h"
+#include "zr/memory.h"
+
+namespace {
+int32 *ListWords(UHandle list) { return reinterpret_cast<int32 *>(*list); }
+
+bool KeyMatches(const RelaunchRec *waiter, int32 status) {
+  if (!waiter->keyList) return waiter->keyOrStatus == status;
+  const int32 *words = reinterpret_cast<const int32 *>(*waiter->keyList);
+  if (!words) return false;
+  for (int32 i = 0; i < words[0]; ++i)
+    if (words[1 + i] == status) return true;
+  return false;
+}
+}  // namespace
+
+SynchRec::SynchRec() {
+  list_ = AZNewHClr(sizeof(int32));
+  if (!list_) ZR_THROW(kErrMemFull, "Failed AZNewHandle in SynchRec");
+  if (MgErr err = ThMutexCreate(&mutex_, "SynchRec")) {
+    AZDisposeHandle(list_);
+    list_ = nullptr;
+    ZR_THROW(err, "Failed ThMutexCreate in SynchRec");
+  }
+}
+
+SynchRec::~SynchRec() {
+  if (list_) {
+    WakeAll(kRelaunchReleased, closingStatus_, 0);
+    AZDisposeHandle(list_);
+  }
+  ThMutexDestroy(mutex_);
+}
+
+MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
+  ThMutexLock hold(mutex_);
+  if (map_.count(waiter->occurrence)) return kErrNone;
+  const int32 count = ListWords(list_)[0];
+  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) return err;
+  ListWords(list_)[1 + count] = int32(waiter->occurrence);
+  ListWords(list_)[0] = count + 1;
+  map_[waiter->occurrence] = waiter;
+  mapSize_ = int32(map_.size());
+  return kErrNone;
+}
+
+void SynchRec::RemoveAt(int32 index) {
+  int32 *words = ListWords(list_);
+  const int32 count = words[0];
+  std::memmove(words + 1 + index, words + 2 + index, sizeof(int32) * size_t(count - index - 1));
+  words[0] = count - 1;
+}
+
+bool SynchRec::TakeNext(RelaunchRec **waiter) {
+  int32 *words = ListWords(list_);
+  if (words[0] == 0) return false;
+  const Occurrence identifier = Occurrence(words[1]);
+  RemoveAt(0);
+  auto it = map_.find(identifier);
+  *waiter = it == map_.end() ? nullptr : it->second;
+  if (it != map_.end()) map_.erase(it);
+  mapSize_ = int32(map_.size());
+  return true;
+}
+
+int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
+  ThMutexLock hold(mutex_);
+  RelaunchRec *waiter;
+  while (TakeNext(&waiter)) {
+    if (!waiter) continue;
+    ThMutexAcquire(waiter->mutex);
+    if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, 0)) {
+      ThMutexRelease(waiter->mutex);
+      continue;
+    }
+    const bool copy = waiter->copyFlag != 0;
+    if (waiter->dataBuffer && data && td) {
+      if (copy)
+        (void)CopyData(td, data, waiter->dataBuffer);
+      else
+        SwapBlock(data, waiter->dataBuffer, DataSize(td));
+    }
+    ThMutexRelease(waiter->mutex);
+    RelaunchSchedule(waiter);
+    if (!copy) return 1;
+  }
+  return 0;
+}
+
+int32 SynchRec::WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
+
+int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) {
+  ThMutexLock hold(mutex_);
+  auto it = map_.find(identifier);
+  if (it == map_.end()) return 0;
+  RelaunchRec *waiter = it->second;
+  // A time-out of an older generation leaves the current wait registered.
+  if (generation && generation != RelaunchGeneration(waiter)) return 0;
+  map_.erase(it);
+  mapSize_ = int32(map_.size());
+  int32 *words = ListWords(list_);
+  for (int32 i = 0; i < words[0]; ++i) {
+    if (Occurrence(words[1 + i]) == identifier) {
+      RemoveAt(i);
+      break;
+    }
+  }
+  ThMutexAcquire(waiter->mutex);
+  const bool fired = RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, generation);
+  ThMutexRelease(waiter->mutex);
+  if (fired) RelaunchSchedule(waiter);
+  return fired ? 1 : 0;
+}
+
+void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
+  ThMutexLock hold(mutex_);
+  int32 index = 0;
+  while (index < ListWords(list_)[0]) {
+    const Occurrence identifier = Occurrence(ListWords(list_)[1 + index]);
+    auto it = map_.find(identifier);
+    RelaunchRec *waiter = it == map_.end() ? nullptr : it->second;
+    bool fire = false;
+    if (waiter) {
+      ThMutexAcquire(waiter->mutex);
+      const bool take = waiter->fired || !match || KeyMatches(waiter, status);
+      if (!take) {
+        ThMutexRelease(waiter->mutex);
+        ++index;
+        continue;
+      }
+      fire = RelaunchFireLocked(waiter, status, waiter->value, reason, reason, 0);
+      ThMutexRelease(waiter->mutex);
+      map_.erase(it);
+      mapSize_ = int32(map_.size());
+    }
+    RemoveAt(index);
+    if (fire) RelaunchSchedule(waiter);
+  }
+}
+
+int32 SynchRec::WaiterCount() {
+  ThMutexLock hold(mutex_);
+  return ListWords(list_)[0];
+}
+
+void SynchRec::SetClosingStatus(int32 status) {
+  ThMutexLock hold(mutex_);
+  closingStatus_ = status;
+}

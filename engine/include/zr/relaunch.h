@@ -1,0 +1,110 @@
+// Relaunch records: one per node of compiled code that may have to wait
+// (for an element, room in a queue or a notification). The record holds
+// the waiting clump's queue element, a one-shot fired flag decided under
+// the record's mutex, an occurrence that times the wait out (also the
+// waiter's identifier in synchronisation records) and what the waker
+// delivers. The layout is shared with compiled code, which allocates the
+// record in its data space.
+#pragma once
+
+#include <cstddef>
+
+#include "zr/exec_abi.h"
+#include "zr/occurrences.h"
+#include "zr/thread.h"
+#include "zr/types.h"
+
+struct RelaunchRec {
+  int32 fired;            // 0 while waiting, 1 once a waker or the time-out took it
+  Occurrence occurrence;  // times the wait out; the waiter's identifier
+  OccurHdlr handler;      // runs the time-out callback
+  QE *element;            // the waiting clump
+  int32 reason;           // set by the waker
+  int32 reason2;          // set with the reason by wake-all
+  UHandle keyList;        // {i32 count, i32 keys} that the waiter accepts, or null
+  int32 keyOrStatus;      // the key waited for; after waking, the status delivered
+  void *dataBuffer;       // where a delivered value goes, or null
+  int32 copyFlag;         // non-zero: the waiter receives a copy
+  uInt32 state;           // bit 0 waiting, bit 1 time-out armed, bits 2.. generation
+  ThMutex *mutex;         // "relaunch data"
+  int32 value;            // word delivered with the data
+};
+static_assert(sizeof(RelaunchRec) == 52);
+static_assert(offsetof(RelaunchRec, occurrence) == 4 && offsetof(RelaunchRec, handler) == 8 &&
+              offsetof(RelaunchRec, element) == 12 && offsetof(RelaunchRec, reason) == 16 &&
+              offsetof(RelaunchRec, reason2) == 20 && offsetof(RelaunchRec, keyList) == 24 &&
+              offsetof(RelaunchRec, keyOrStatus) == 28 && offsetof(RelaunchRec, dataBuffer) == 32 &&
+              offsetof(RelaunchRec, copyFlag) == 36 && offsetof(RelaunchRec, state) == 40 &&
+              offsetof(RelaunchRec, mutex) == 44 && offsetof(RelaunchRec, value) == 48);
+
+// Bits of the state word.
+enum : uInt32 {
+  kRelaunchWaiting = 1,  // registered as a waiter; the clump must suspend
+  kRelaunchArmed = 2,    // the handler was armed for this wait
+  kRelaunchGenerationShift = 2,
+};
+
+// Answer of the waiting operations when the operation finished without
+// waiting.
+constexpr MgErr kErrCompletedWithoutWait = 1170;
+
+// Reasons a relaunched clump finds in its record.
+enum : int32 {
+  kRelaunchDelivered = 0,  // reason 0: data, status or room delivered
+  kRelaunchStopped = 1,    // reason 1, second reason 0: a stop-wait call (or the time-out) ended it
+  kRelaunchReleased = 1,   // both reasons 1: its refnum was closed or the unit destroyed
+};
+
+// The time-out callback: called with the record when its occurrence fires
+// while the wait is armed (the stop-wait routine of the wait).
+typedef MgErr (*RelaunchTimeoutProc)(RelaunchRec *record);
+
+// Slot 662: creates the mutex, the occurrence and the handler, then fills
+// the record (not fired, no key list, reasons and value 0). 0, 2 without
+// memory or the mutex's error; a failure leaves the record without objects.
+extern "C" MgErr RelaunchInit(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
+                              RelaunchTimeoutProc timeout, void *dataBuffer);
+// Slots 663 and 664.
+extern "C" void RelaunchLock(RelaunchRec *record);
+extern "C" void RelaunchUnlock(RelaunchRec *record);
+// Slot 665: frees the handler, the occurrence and the mutex and clears the
+// key list word.
+extern "C" MgErr RelaunchDispose(RelaunchRec *record);
+
+// Fills the record for a new wait; the record's mutex is held. A record
+// whose handler was armed by the previous wait gets a fresh handler of a
+// new generation, so that a time-out of that wait still queued for its
+// thread can no longer reach this one. 0, or 2 when the new handler
+// cannot be made.
+[[nodiscard]] MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                                  UHandle keyList);
+
+inline uInt32 RelaunchGeneration(const RelaunchRec *record) {
+  return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) >> kRelaunchGenerationShift;
+}
+inline bool RelaunchIsWaiting(const RelaunchRec *record) {
+  return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchWaiting;
+}
+void RelaunchSetWaiting(RelaunchRec *record, bool waiting);
+
+// Fires the record, its mutex held: nothing when it is fired already, or
+// when generation is not 0 and not the record's; otherwise sets fired, the
+// status, value and reasons, and cancels the time-out. True when fired
+// here: the caller then relaunches the element (RelaunchSchedule) once the
+// record's mutex is released.
+bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
+                        uInt32 generation);
+// Puts the record's element back on a run queue (none: nothing).
+void RelaunchSchedule(RelaunchRec *record);
+
+// Arms the wait of a registered record (ArmWait): 1170 when it is not
+// waiting; 0 when a waker fired it already or the handler is armed, with
+// the occurrence set to fire at MilliSecs + timeout for a timeout of 0 or
+// more (below 0: no limit), or fired at once while the element's data
+// space is being reset.
+[[nodiscard]] MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout);
+
+// The generation of the time-out being delivered on this thread, 0 when
+// the time-out callback was called otherwise: the stop-wait routines pass
+// it on, so that only the wait it was armed for is stopped.
+uInt32 RelaunchTimeoutGeneration(void);

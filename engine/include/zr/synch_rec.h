@@ -1,0 +1,57 @@
+// Synchronisation records: the ordered list of the relaunch records that
+// wait on one queue or notifier, and the operations that wake them. Waking
+// a waiter fires its relaunch record (status, data, reasons), cancels its
+// time-out and puts its queue element straight back on a run queue.
+//
+// Locks: the record's mutex is taken after the unit's and before a
+// relaunch record's; a woken element is scheduled once the relaunch
+// record's mutex is released, while the record's mutex is still held.
+#pragma once
+
+#include <map>
+
+#include "zr/relaunch.h"
+#include "zr/type_desc.h"
+#include "zr/types.h"
+
+class SynchRec {
+ public:
+  // Raises ZRExcept: 2 "Failed AZNewHandle in SynchRec", or the mutex's
+  // error with "Failed ThMutexCreate in SynchRec".
+  SynchRec();
+  // Wakes every waiter left with reason 1 and the closing status.
+  ~SynchRec();
+  SynchRec(const SynchRec &) = delete;
+  SynchRec &operator=(const SynchRec &) = delete;
+
+  // Registers the waiter once, at the end: 0, or 2 without memory.
+  [[nodiscard]] MgErr AddWaiter(RelaunchRec *waiter);
+  // Offers data (of type td) to the waiters in order: copy-flag waiters
+  // get a copy and the offer goes on; the first other waiter takes the
+  // data by exchange and the answer is 1. 0 when no waiter took it.
+  int32 WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status);
+  // The same without data: 1 when a waiter without the copy flag woke.
+  int32 WakeWithStatus(int32 status);
+  // Removes the waiter of that identifier and fires it with reason 1: 1
+  // when it was fired here. A generation other than 0 fires it only while
+  // it is still waiting in that generation.
+  int32 WakeOne(Occurrence identifier, int32 status, uInt32 generation = 0);
+  // Fires, with both reasons set to reason, the waiters that match the
+  // status (every waiter when match is 0) and removes them along with the
+  // fired ones; the others stay.
+  void WakeAll(int32 reason, int32 status, int32 match);
+  int32 WaiterCount();
+  void SetClosingStatus(int32 status);
+
+ private:
+  // The first waiter taken off the list; null for a record-less entry.
+  // false when the list is empty. The mutex is held.
+  bool TakeNext(RelaunchRec **waiter);
+  void RemoveAt(int32 index);
+
+  UHandle list_ = nullptr;  // AZ handle {i32 count, Occurrence identifiers}
+  ThMutex *mutex_ = nullptr;
+  std::map<Occurrence, RelaunchRec *> map_;
+  int32 mapSize_ = 0;
+  int32 closingStatus_ = 0;
+};
