@@ -36,7 +36,7 @@ bool CopyHandle(LStrHandle &h) {
 // A value block and its inner handles.
 void FreeValue(const TypeDesc *td, UPtr &value) {
   if (!value) return;
-  if (td) (void)DeflateData(td, value, nullptr);
+  if (td) (void)DeflateData(td, value, value + DataSize(td));
   (void)DSDisposePtr(value);
   value = nullptr;
 }
