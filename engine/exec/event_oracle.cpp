@@ -46,8 +46,6 @@ struct Oracle {
   std::vector<EventSourceSlot> slots;
   ThMutex *regLock = nullptr;
   ThMutex *remoteLock = nullptr;  // panel-lock clearing
-  ThMutex *exitLock = nullptr;
-  int32 pendingAppExit = 0;
   std::atomic<int32> filterSequence{0};
 };
 
@@ -132,10 +130,6 @@ void QueueRefEvent(EventQueueObject *q, const EventRef &event, int32 ref, int32 
     fire = q->observers;
   }
   if (lockFlag) EventOracle::LockPanelForEvent(event->Heap());
-  if (event->ESource() == kEvSrcUI && event->EType() == kEvTypeAppExit) {
-    ThMutexLock l(gOracle.exitLock);
-    ++gOracle.pendingAppExit;
-  }
   FireAll(fire);
 }
 
@@ -311,8 +305,6 @@ bool IsFilter(AbstractEvent *e) {
          (e->ESource() == kEvSrcAutomation && (uInt32(e->Flags()) & 0x80000000u));
 }
 
-bool IsUIAppExit(AbstractEvent *e) { return e->ESource() == kEvSrcUI && e->EType() == kEvTypeAppExit; }
-
 // The slot a filter event continues from.
 int32 SlotOfEvent(AbstractEvent *e) {
   RegLock r;
@@ -342,8 +334,8 @@ MgErr EventOracle::Init(void) {
   auto q0 = NewQueueObject();
   if (!q0) return kErrMemFull;
   o.queues.push_back(std::move(q0));
-  ThMutex **locks[] = {&o.tableLock, &o.regLock, &o.remoteLock, &o.exitLock};
-  const char *names[] = {"EventQueueTable", "EventRegistration", "EventRemoteBookkeeping", "EventAppExit"};
+  ThMutex **locks[] = {&o.tableLock, &o.regLock, &o.remoteLock};
+  const char *names[] = {"EventQueueTable", "EventRegistration", "EventRemoteBookkeeping"};
   for (size_t i = 0; i < std::size(locks); ++i) {
     if (ThMutexCreate(locks[i], names[i]) != kErrNone) {
       for (size_t j = 0; j < i; ++j) {
@@ -356,7 +348,6 @@ MgErr EventOracle::Init(void) {
       return kErrMemFull;
     }
   }
-  o.pendingAppExit = 0;
   o.filterSequence = 0;
   return kErrNone;
 }
@@ -373,7 +364,7 @@ void EventOracle::Uninit(void) {
     RegLock r;
     o.slots.clear();
   }
-  for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock, &o.exitLock}) {
+  for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock}) {
     (void)ThMutexDestroy(*m);
     *m = nullptr;
   }
@@ -680,32 +671,31 @@ void EventOracle::DoneProcessingEvent(int32 queueId, int32 discard, QE **waiting
   EventQueueObject *q = LookUpQueue(queueId);
   if (!q) {
     DWarn("DoneProcessingEvent on an invalid queue %ld", long(queueId));
+    ResumeWaitingElement(waitingCell);  // nothing to wait for
     return;
   }
   bool finishOnly = discard != 0;
-  EventRef front;
+  EventRef front;  // never empty: only events are queued
+  bool empty = false;
   {
     QueueLock l(q->lock);
     if (q->events.empty()) {
       DWarn("Wow, this is bad");
-      return;
-    }
-    if (q->events.front().releaseAfterDone) finishOnly = true;
-    front = q->events.front().event;
-    if (!finishOnly && !front) {
-      DWarn("Invalid RefCountedPtr<AbstractEvent> in DoneProcessingEvent()");
-      q->events.pop_front();
-      return;
+      empty = true;
+    } else {
+      if (q->events.front().releaseAfterDone) finishOnly = true;
+      front = q->events.front().event;
     }
   }
-  bool takenElsewhere = false;
+  if (empty) {
+    ResumeWaitingElement(waitingCell);  // nothing to wait for
+    return;
+  }
+  // A filter event goes on to the next registered queue. The default
+  // action of a filter event that no queue takes any more is not performed
+  // by this engine yet: the event is finished here like a notify event.
   if (!finishOnly && EvIsUIFilter(front->ESource(), front->EType())) {
-    takenElsewhere = DispatchEvent(front, SlotOfEvent(front.get()), queueId) != 0;
-  }
-  // Application Exit counts as handled when every queue it reached is done.
-  if (front && IsUIAppExit(front.get()) && !takenElsewhere) {
-    ThMutexLock l(gOracle.exitLock);
-    if (gOracle.pendingAppExit > 0) --gOracle.pendingAppExit;
+    (void)DispatchEvent(front, SlotOfEvent(front.get()), queueId);
   }
   (void)DecrementHandlers(q, 0, 0);
   ResumeWaitingElement(waitingCell);
