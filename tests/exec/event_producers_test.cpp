@@ -152,7 +152,7 @@ TEST_F(ValueChangeTest, NothingIsBuiltWhenNobodyIsRegistered) {
   const EvObjPathEntry path[] = {{cluster_, FourCharTag("DDO "), 0, 0}, {second_, FourCharTag("DDO "), 0, 0}};
   GenerateEvent(heap_, path, 2, 0);
   ASSERT_EQ(DSMemStats(&after), kErrNone);
-  EXPECT_EQ(after.nPointers, before.nPointers);
+  EXPECT_EQ(after.totAllocSize, before.totAllocSize);
   EXPECT_EQ(EventOracle::QueueInfo(q).queued, 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F(EventProducerTest, AKeyRecordCarriesTheKeyAndItsEventValue) {
     EXPECT_EQ(rec->vkey, c.vkey);
     EXPECT_EQ(rec->keyWord3, 7);
     EXPECT_EQ(rec->mods.pair[0], 1);
-    EXPECT_EQ(rec->focusRef, 0);
+    EXPECT_EQ(int32(rec->focusRef), 0);  // a packed field: copied, not referenced
     EventOracle::DoneProcessingEvent(q, 0, nullptr);
   }
 }

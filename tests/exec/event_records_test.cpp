@@ -20,11 +20,11 @@ class EventRecordTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureManagerCore(); }
 
-  // Pointers and handles in use in the data-space zone.
+  // Bytes allocated in the data-space zone.
   static int32 BlocksInUse() {
     MemStatRec s{};
     EXPECT_EQ(DSMemStats(&s), kErrNone);
-    return s.nPointers + s.nUnlockedHdls + s.nLockedHdls;
+    return s.totAllocSize;
   }
   static LStrHandle NewText(const std::string &text) {
     UHandle h = DSNewHandle(4 + text.size());
@@ -136,7 +136,7 @@ TEST_F(EventRecordTest, ModifierWordsBecomeFlagBytes) {
 }
 
 TEST_F(EventRecordTest, ConstructionSetsTheIdentityAndClearsTheRest) {
-  EventRec rec;
+  alignas(4) EventRec rec;  // packed: aligned here so that the checks may refer to its fields
   std::memset(&rec, 0xA5, sizeof rec);
   ObjHeap heap = reinterpret_cast<ObjHeap>(uintptr_t(0x1000));
   InitEventRec(&rec, heap, 12, kEvSrcUI, kEvTypeMouseDown, kEvLevelPanel);
@@ -223,9 +223,12 @@ TEST_F(EventRecordTest, ACopiedHolderOwnsCopiesOfTheHandles) {
     EventRef copy = EventRef::Adopt(CopyEventHolder<TreeClickEvent>(rec));
     ASSERT_TRUE(copy);
     auto &held = static_cast<TreeClickEvent *>(copy.get())->Rec();
-    EXPECT_NE(held.itemTag, rec.itemTag);
-    EXPECT_EQ(Text(held.itemTag), "item 1");
-    EXPECT_EQ(held.h, 3);
+    // Packed fields are copied out before the checks take references.
+    const LStrHandle original = rec.itemTag, copied = held.itemTag;
+    const int32 h = held.h;
+    EXPECT_NE(copied, original);
+    EXPECT_EQ(Text(copied), "item 1");
+    EXPECT_EQ(h, 3);
     FreeEventRecord(&rec);  // the original goes; the copy stays readable
     EXPECT_EQ(Text(held.itemTag), "item 1");
   }
@@ -281,7 +284,7 @@ TEST_F(EventRecordTest, TheHeaderGoesToTheDebugLogFieldByField) {
   const std::string log = CaptureDebugOutput([&] { holder.LogHeader(); });
   for (const char *line : {"\t\t\t\tm_heap = 0x0", "\t\t\t\tm_ddo = 0x24", "\t\t\t\tm_viRefC = 0x0",
                            "\t\t\t\tm_flags = 0x0", "\t\t\t\tm_callback = 0x0", "\t\t\t\tm_cbarg = 0x0",
-                           "\t\t\t\tm_eSource = 25", "\t\t\t\tm_eType = 0x3e8", "\t\t\t\tm_ref = 0x99"}) {
+                           "\t\t\t\tm_eSource = 25", "\t\t\t\tm_eType = 0x3E8", "\t\t\t\tm_ref = 0x99"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
 }
