@@ -46,8 +46,6 @@ struct Oracle {
   std::vector<EventSourceSlot> slots;
   ThMutex *regLock = nullptr;
   ThMutex *remoteLock = nullptr;  // panel-lock clearing
-  ThMutex *exitLock = nullptr;
-  int32 pendingAppExit = 0;
   std::atomic<int32> filterSequence{0};
 };
 
@@ -122,21 +120,17 @@ void FireAll(const std::vector<Occurrence> &occs) {
   for (Occurrence o : occs) (void)Occur(o);
 }
 
-// Appends the event; fires the observers.
-void QueueRefEvent(EventQueueObject *q, const EventRef &event, int32 ref, int32 lockFlag) {
-  std::vector<Occurrence> fire;
+// Appends the event; adds the observers to fire once no oracle lock is
+// held.
+void QueueRefEvent(EventQueueObject *q, const EventRef &event, int32 ref, int32 lockFlag,
+                   std::vector<Occurrence> *fire) {
   {
     QueueLock l(q->lock);
     if (!q->events.empty() && q->events.front().releaseAfterDone) DWarn("QueueRefEvent leak");
     q->events.push_back(QueuedEvent{ref, event, lockFlag, 0});
-    fire = q->observers;
+    fire->insert(fire->end(), q->observers.begin(), q->observers.end());
   }
   if (lockFlag) EventOracle::LockPanelForEvent(event->Heap());
-  if (event->ESource() == kEvSrcUI && event->EType() == kEvTypeAppExit) {
-    ThMutexLock l(gOracle.exitLock);
-    ++gOracle.pendingAppExit;
-  }
-  FireAll(fire);
 }
 
 void UnlockPanelLater(intptr_t heap, intptr_t quiet, intptr_t, intptr_t) {
@@ -311,13 +305,59 @@ bool IsFilter(AbstractEvent *e) {
          (e->ESource() == kEvSrcAutomation && (uInt32(e->Flags()) & 0x80000000u));
 }
 
-bool IsUIAppExit(AbstractEvent *e) { return e->ESource() == kEvSrcUI && e->EType() == kEvTypeAppExit; }
-
 // The slot a filter event continues from.
 int32 SlotOfEvent(AbstractEvent *e) {
   RegLock r;
   if (!e->Heap()) return 0;
   return FindSlot(e->Heap(), e->DDO());
+}
+
+// Puts the event into the registered queues under the registration lock:
+// 1 when a queue took it.
+int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::vector<Occurrence> *fire) {
+  AbstractEvent *e = event.get();
+  const size_t index = size_t(slot & 0xFFFF);
+  RegLock r;
+  if (index >= gOracle.slots.size()) {
+    DWarn("Sanity Failure: Incorrect event dispatching");
+    return 0;
+  }
+  EventSourceSlot &s = gOracle.slots[index];
+  if (e->DDO() != s.control || (e->ESource() == kEvSrcUI && e->Heap() != s.heap)) {
+    DWarn("Sanity Failure: Incorrect event dispatching");
+    return 0;
+  }
+  EventRegistration *reg = FindRegistration(s, e->ESource(), e->EType(), e->Flags());
+  if (!reg) return 0;
+  const bool filter = IsFilter(e);
+  if (afterQueue == -1) {
+    if (EvIsUIFilter(e->ESource(), e->EType())) e->SetSequence(gOracle.filterSequence.fetch_add(1));
+    // No VI reference of a panel's VI exists yet: the field stays 0.
+    e->SetVIRefC(0);
+  }
+  size_t start = 0;
+  if (afterQueue != -1) {
+    auto it = std::find_if(reg->handlers.begin(), reg->handlers.end(),
+                           [&](const RegisteredHandler &h) { return h.queueId == afterQueue; });
+    if (it == reg->handlers.end()) return 0;
+    start = size_t(it - reg->handlers.begin()) + 1;
+  }
+  const bool fromPanel = e->Heap() != nullptr && e->ESource() != kEvSrcAutomation;
+  int32 took = 0;
+  for (size_t i = start; i < reg->handlers.size(); ++i) {
+    const RegisteredHandler &h = reg->handlers[i];
+    if (!fromPanel && e->Ref() != 0 && h.ref != e->Ref()) continue;
+    EventQueueObject *q;
+    {
+      TableLock t(gOracle.tableLock);
+      q = QueueAt(h.queueId);
+      if (q) QueueRefEvent(q, event, h.ref, h.panelLock, fire);
+    }
+    if (!q) continue;
+    took = 1;
+    if (filter) break;
+  }
+  return took;
 }
 
 }  // namespace
@@ -342,8 +382,8 @@ MgErr EventOracle::Init(void) {
   auto q0 = NewQueueObject();
   if (!q0) return kErrMemFull;
   o.queues.push_back(std::move(q0));
-  ThMutex **locks[] = {&o.tableLock, &o.regLock, &o.remoteLock, &o.exitLock};
-  const char *names[] = {"EventQueueTable", "EventRegistration", "EventRemoteBookkeeping", "EventAppExit"};
+  ThMutex **locks[] = {&o.tableLock, &o.regLock, &o.remoteLock};
+  const char *names[] = {"EventQueueTable", "EventRegistration", "EventRemoteBookkeeping"};
   for (size_t i = 0; i < std::size(locks); ++i) {
     if (ThMutexCreate(locks[i], names[i]) != kErrNone) {
       for (size_t j = 0; j < i; ++j) {
@@ -356,7 +396,6 @@ MgErr EventOracle::Init(void) {
       return kErrMemFull;
     }
   }
-  o.pendingAppExit = 0;
   o.filterSequence = 0;
   return kErrNone;
 }
@@ -373,7 +412,7 @@ void EventOracle::Uninit(void) {
     RegLock r;
     o.slots.clear();
   }
-  for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock, &o.exitLock}) {
+  for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock}) {
     (void)ThMutexDestroy(*m);
     *m = nullptr;
   }
@@ -589,47 +628,9 @@ int32 EventOracle::ControlSlot(ObjHeap heap, int32 control) {
 int32 EventOracle::DispatchEvent(const EventRef &event, int32 slot, int32 afterQueue, int32) {
   AbstractEvent *e = event.get();
   if (!e) return 0;
-  const size_t index = size_t(slot & 0xFFFF);
-  RegLock r;
-  if (index >= gOracle.slots.size()) {
-    DWarn("Sanity Failure: Incorrect event dispatching");
-    return 0;
-  }
-  EventSourceSlot &s = gOracle.slots[index];
-  if (e->DDO() != s.control || (e->ESource() == kEvSrcUI && e->Heap() != s.heap)) {
-    DWarn("Sanity Failure: Incorrect event dispatching");
-    return 0;
-  }
-  EventRegistration *reg = FindRegistration(s, e->ESource(), e->EType(), e->Flags());
-  if (!reg) return 0;
-  const bool filter = IsFilter(e);
-  if (afterQueue == -1) {
-    if (EvIsUIFilter(e->ESource(), e->EType())) e->SetSequence(gOracle.filterSequence.fetch_add(1));
-    // No VI reference of a panel's VI exists yet: the field stays 0.
-    e->SetVIRefC(0);
-  }
-  size_t start = 0;
-  if (afterQueue != -1) {
-    auto it = std::find_if(reg->handlers.begin(), reg->handlers.end(),
-                           [&](const RegisteredHandler &h) { return h.queueId == afterQueue; });
-    if (it == reg->handlers.end()) return 0;
-    start = size_t(it - reg->handlers.begin()) + 1;
-  }
-  const bool fromPanel = e->Heap() != nullptr && e->ESource() != kEvSrcAutomation;
-  int32 took = 0;
-  for (size_t i = start; i < reg->handlers.size(); ++i) {
-    const RegisteredHandler &h = reg->handlers[i];
-    if (!fromPanel && e->Ref() != 0 && h.ref != e->Ref()) continue;
-    EventQueueObject *q;
-    {
-      TableLock t(gOracle.tableLock);
-      q = QueueAt(h.queueId);
-      if (q) QueueRefEvent(q, event, h.ref, h.panelLock);
-    }
-    if (!q) continue;
-    took = 1;
-    if (filter) break;
-  }
+  std::vector<Occurrence> fire;
+  const int32 took = DispatchLocked(event, slot, afterQueue, &fire);
+  FireAll(fire);
   return took;
 }
 
@@ -680,32 +681,31 @@ void EventOracle::DoneProcessingEvent(int32 queueId, int32 discard, QE **waiting
   EventQueueObject *q = LookUpQueue(queueId);
   if (!q) {
     DWarn("DoneProcessingEvent on an invalid queue %ld", long(queueId));
+    ResumeWaitingElement(waitingCell);  // nothing to wait for
     return;
   }
   bool finishOnly = discard != 0;
-  EventRef front;
+  EventRef front;  // never empty: only events are queued
+  bool empty = false;
   {
     QueueLock l(q->lock);
     if (q->events.empty()) {
       DWarn("Wow, this is bad");
-      return;
-    }
-    if (q->events.front().releaseAfterDone) finishOnly = true;
-    front = q->events.front().event;
-    if (!finishOnly && !front) {
-      DWarn("Invalid RefCountedPtr<AbstractEvent> in DoneProcessingEvent()");
-      q->events.pop_front();
-      return;
+      empty = true;
+    } else {
+      if (q->events.front().releaseAfterDone) finishOnly = true;
+      front = q->events.front().event;
     }
   }
-  bool takenElsewhere = false;
+  if (empty) {
+    ResumeWaitingElement(waitingCell);  // nothing to wait for
+    return;
+  }
+  // A filter event goes on to the next registered queue. The default
+  // action of a filter event that no queue takes any more is not performed
+  // by this engine yet: the event is finished here like a notify event.
   if (!finishOnly && EvIsUIFilter(front->ESource(), front->EType())) {
-    takenElsewhere = DispatchEvent(front, SlotOfEvent(front.get()), queueId) != 0;
-  }
-  // Application Exit counts as handled when every queue it reached is done.
-  if (front && IsUIAppExit(front.get()) && !takenElsewhere) {
-    ThMutexLock l(gOracle.exitLock);
-    if (gOracle.pendingAppExit > 0) --gOracle.pendingAppExit;
+    (void)DispatchEvent(front, SlotOfEvent(front.get()), queueId);
   }
   (void)DecrementHandlers(q, 0, 0);
   ResumeWaitingElement(waitingCell);

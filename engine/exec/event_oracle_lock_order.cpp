@@ -18,6 +18,8 @@ void LockRanked(ThMutex *m, LockRank rank) {
     DWarn("event oracle lock order: lock of rank %ld taken while ranks 0x%lx held", long(rank), long(tRanks));
   }
   tRanks |= 1 << (rank - 1);
+#else
+  (void)rank;
 #endif
   ThMutexAcquire(m);
 }

@@ -102,7 +102,7 @@ UPtr ControlValue(ObjHeap heap, int32 control, const TypeDesc **td, int32 depth 
 
 void FreeValue(const TypeDesc *td, UPtr value) {
   if (!value) return;
-  (void)DeflateData(td, value, nullptr);
+  (void)DeflateData(td, value, value + DataSize(td));
   (void)DSDisposePtr(value);
 }
 

@@ -1,6 +1,7 @@
 // Event records: their construction, what each kind frees and duplicates,
 // the header in the debug log, the counted data type of user events and
 // the built-in cluster type of each flat kind.
+#include <cstddef>
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
@@ -15,28 +16,39 @@
 
 namespace {
 
-void FreeHandle(LStrHandle &h) {
-  if (h) (void)DSDisposeHandle(reinterpret_cast<UHandle>(h));
-  h = nullptr;
+// Records are packed: their handle fields are read and written through
+// memcpy, never bound to references.
+LStrHandle LoadHandle(const void *field) {
+  LStrHandle h;
+  std::memcpy(&h, field, sizeof h);
+  return h;
+}
+void StoreHandle(void *field, LStrHandle h) { std::memcpy(field, &h, sizeof h); }
+
+void FreeHandle(void *field) {
+  if (LStrHandle h = LoadHandle(field)) (void)DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  StoreHandle(field, nullptr);
 }
 
-// Replaces the handle by a copy of it; on failure the copies made so far
-// are freed by the caller.
-bool CopyHandle(LStrHandle &h) {
+// Replaces the handle by a copy of it (null when none can be made).
+bool CopyHandle(void *field) {
+  LStrHandle h = LoadHandle(field);
   if (!h) return true;
   UHandle copy = nullptr;
-  if (DSCopyHandle(&copy, reinterpret_cast<UHandle>(h)) != kErrNone) {
-    h = nullptr;
-    return false;
-  }
-  h = reinterpret_cast<LStrHandle>(copy);
-  return true;
+  const bool ok = DSCopyHandle(&copy, reinterpret_cast<UHandle>(h)) == kErrNone;
+  StoreHandle(field, ok ? reinterpret_cast<LStrHandle>(copy) : nullptr);
+  return ok;
+}
+
+template <typename R>
+void *Field(R *r, size_t offset) {
+  return reinterpret_cast<uInt8 *>(r) + offset;
 }
 
 // A value block and its inner handles.
 void FreeValue(const TypeDesc *td, UPtr &value) {
   if (!value) return;
-  if (td) (void)DeflateData(td, value, nullptr);
+  if (td) (void)DeflateData(td, value, value + DataSize(td));
   (void)DSDisposePtr(value);
   value = nullptr;
 }
@@ -64,10 +76,10 @@ void FreeTD(TypeDesc *&td) {
   td = nullptr;
 }
 
-// Both tree-drop handles; on failure neither copy is kept.
-MgErr CopyTwo(LStrHandle &a, LStrHandle &b) {
+// Two handles; on failure neither copy is kept.
+MgErr CopyTwo(void *a, void *b) {
   if (!CopyHandle(a)) {
-    b = nullptr;
+    StoreHandle(b, nullptr);
     return kErrMemFull;
   }
   if (!CopyHandle(b)) {
@@ -115,17 +127,17 @@ void FreeEventRecord(ValueChangeEventRec *r) {
   FreeTD(r->td);
 }
 void FreeEventRecord(MenuSelectionEventRec *r) {
-  FreeHandle(r->itemTag);
-  FreeHandle(r->itemPath);
+  FreeHandle(Field(r, offsetof(MenuSelectionEventRec, itemTag)));
+  FreeHandle(Field(r, offsetof(MenuSelectionEventRec, itemPath)));
 }
-void FreeEventRecord(TreeItemEventRec *r) { FreeHandle(r->itemTag); }
+void FreeEventRecord(TreeItemEventRec *r) { FreeHandle(Field(r, offsetof(TreeItemEventRec, itemTag))); }
 void FreeEventRecord(TreeDropEventRec *r) {
-  FreeHandle(r->text1);
-  FreeHandle(r->text2);
+  FreeHandle(Field(r, offsetof(TreeDropEventRec, text1)));
+  FreeHandle(Field(r, offsetof(TreeDropEventRec, text2)));
 }
 void FreeEventRecord(TreeDragEventRec *r) { FreeEventRecord(&r->drop); }
-void FreeEventRecord(TreeClickEventRec *r) { FreeHandle(r->itemTag); }
-void FreeEventRecord(StringEventRec *r) { FreeHandle(r->text); }
+void FreeEventRecord(TreeClickEventRec *r) { FreeHandle(Field(r, offsetof(TreeClickEventRec, itemTag))); }
+void FreeEventRecord(StringEventRec *r) { FreeHandle(Field(r, offsetof(StringEventRec, text))); }
 void FreeEventRecord(PathEventRec *r) {
   if (r->path) (void)FDisposePath(r->path);
   r->path = nullptr;
@@ -148,12 +160,22 @@ MgErr DuplicateEventRecord(ValueChangeEventRec *r) {
   }
   return kErrNone;
 }
-MgErr DuplicateEventRecord(MenuSelectionEventRec *r) { return CopyTwo(r->itemTag, r->itemPath); }
-MgErr DuplicateEventRecord(TreeItemEventRec *r) { return CopyHandle(r->itemTag) ? kErrNone : kErrMemFull; }
-MgErr DuplicateEventRecord(TreeDropEventRec *r) { return CopyTwo(r->text1, r->text2); }
+MgErr DuplicateEventRecord(MenuSelectionEventRec *r) {
+  return CopyTwo(Field(r, offsetof(MenuSelectionEventRec, itemTag)), Field(r, offsetof(MenuSelectionEventRec, itemPath)));
+}
+MgErr DuplicateEventRecord(TreeItemEventRec *r) {
+  return CopyHandle(Field(r, offsetof(TreeItemEventRec, itemTag))) ? kErrNone : kErrMemFull;
+}
+MgErr DuplicateEventRecord(TreeDropEventRec *r) {
+  return CopyTwo(Field(r, offsetof(TreeDropEventRec, text1)), Field(r, offsetof(TreeDropEventRec, text2)));
+}
 MgErr DuplicateEventRecord(TreeDragEventRec *r) { return DuplicateEventRecord(&r->drop); }
-MgErr DuplicateEventRecord(TreeClickEventRec *r) { return CopyHandle(r->itemTag) ? kErrNone : kErrMemFull; }
-MgErr DuplicateEventRecord(StringEventRec *r) { return CopyHandle(r->text) ? kErrNone : kErrMemFull; }
+MgErr DuplicateEventRecord(TreeClickEventRec *r) {
+  return CopyHandle(Field(r, offsetof(TreeClickEventRec, itemTag))) ? kErrNone : kErrMemFull;
+}
+MgErr DuplicateEventRecord(StringEventRec *r) {
+  return CopyHandle(Field(r, offsetof(StringEventRec, text))) ? kErrNone : kErrMemFull;
+}
 MgErr DuplicateEventRecord(PathEventRec *r) {
   if (!r->path) return kErrNone;
   if (FPathToPath(&r->path) != kErrNone) {
