@@ -22,6 +22,7 @@
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 #include "zr/patterns.h"
+#include "zr/ref_objects.h"
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
@@ -83,6 +84,7 @@ void **RunTimeRoutineTable() {
     FillVIRefRoutineSlots(gTable);
     FillExtCallRoutineSlots(gTable);
     FillSubrLoadRoutineSlots(gTable);
+    FillRefObjRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();
