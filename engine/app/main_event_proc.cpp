@@ -15,12 +15,14 @@
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
+#include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
 #include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
+#include "zr/zr_async_socket.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (err == kErrNone) {
         InstallPathTexts();
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = InitExec();
+        err = RefObjRegistryInit();
+        if (err == kErrNone) err = InitZRSocketJar();
+        if (err == kErrNone) err = InitExec();
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
@@ -72,11 +76,13 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       FinishVIRefs();  // open references hold their VIs
       DisposeAllVIs();
+      RefObjRegistryShutdown();  // after the VIs whose refnums point at its records
       RemoveInstanceFiles();
       ClearMissingVINames();
       DisposeVISearchPath();
       DisposeSpecialDirs();
       FinishExec();
+      DisposeZRSocketJar();
       RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();
