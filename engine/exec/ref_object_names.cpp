@@ -95,4 +95,5 @@ void FillRefObjRoutineSlots(void **table) {
       {kSlotRefObjCompareSubString, RoutineAddress(RefObjCompareSubString)},
   };
   PutSlotRoutines(table, slots);
+  FillRefObjArrayRoutineSlots(table);
 }

@@ -268,6 +268,8 @@ TEST_F(ZRSocketTest, AWriteWhileTheConnectionIsBusyIsRetried) {
   std::atomic<int32> result{-1};
   std::thread writer([&] { result = socket_->operations->Write(socket_, "xyz", 3, -1); });
   const std::string got = ServerReceive(big.size() + 3);
+  // Write completions reach the writer through this thread's servicing.
+  EXPECT_TRUE(PumpUntil([&] { return result.load() != -1 && bigDone.Count() == 1; }));
   writer.join();
   EXPECT_EQ(result.load(), 0);
   ASSERT_EQ(got.size(), big.size() + 3);

@@ -18,6 +18,7 @@
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
+#include "zr/typed_data.h"
 
 namespace {
 
@@ -257,6 +258,88 @@ TEST_F(RefObjTest, NameAndInternSlotsAreInTheTable) {
   LStrHandle target = L("");
   EXPECT_EQ(getName(&target, record, 0), kErrNone);
   EXPECT_EQ(Text(target), "USB0::1::INSTR");
+}
+
+// Arrays as compiled code keeps them: {i32 count, elements}.
+template <typename T>
+std::vector<T> Elements(UHandle array) {
+  if (!array) return {};
+  const int32 count = *reinterpret_cast<int32 *>(*array);
+  const T *first = reinterpret_cast<const T *>(*array + 4);
+  return std::vector<T>(first, first + count);
+}
+
+TEST_F(RefObjTest, ArraySlotsResizeAndConvertNamedRefnums) {
+  void **table = RunTimeRoutineTable();
+  auto sizeStrings = reinterpret_cast<MgErr (*)(UHandle *, int32)>(table[kSlotRefObjSizeStringArray]);
+  auto sizeU32 = reinterpret_cast<MgErr (*)(UHandle *, int32)>(table[kSlotRefObjSizeU32Array]);
+  auto toStrings = reinterpret_cast<MgErr (*)(const TypeDesc *, const void *, UHandle *)>(table[kSlotRefObjToStringArray]);
+  auto fromStrings =
+      reinterpret_cast<MgErr (*)(UHandle *, const TypeDesc *, void *, int32)>(table[kSlotRefObjFromStringArray]);
+  auto toU32 = reinterpret_cast<MgErr (*)(const TypeDesc *, const void *, UHandle *)>(table[kSlotRefObjToU32Array]);
+  auto fromU32 = reinterpret_cast<MgErr (*)(UHandle *, const TypeDesc *, void *)>(table[kSlotRefObjFromU32Array]);
+
+  // Resizing keeps what stays and writes the count; a missing array is refused.
+  UHandle strings = DSNewHClr(4);
+  ASSERT_NE(strings, nullptr);
+  EXPECT_EQ(sizeStrings(&strings, 3), kErrNone);
+  EXPECT_EQ(Elements<LStrHandle>(strings), (std::vector<LStrHandle>(3, nullptr)));
+  UHandle numbers = DSNewHClr(4);
+  EXPECT_EQ(sizeU32(&numbers, 2), kErrNone);
+  EXPECT_EQ(Elements<uInt32>(numbers).size(), 2u);
+  UHandle missing = nullptr;
+  EXPECT_EQ(sizeStrings(&missing, 1), kErrArg);
+  EXPECT_EQ(sizeU32(&missing, 1), kErrArg);
+  EXPECT_EQ(sizeStrings(&strings, -1), kErrArg);
+
+  // Session refnums to their names (an unnamed one to an empty text) ...
+  const tdb::Bytes refArray14 = tdb::Array({-1}, tdb::RefnumString(14, "")).Native();
+  RefObj *named = Intern("GPIB0::4::INSTR", SessionType(14));
+  RefObj *unnamed = Intern("_unnamedTask<2>", SessionType(14));
+  UHandle refs = DSNewHClr(12);
+  ASSERT_NE(refs, nullptr);
+  *reinterpret_cast<int32 *>(*refs) = 2;
+  reinterpret_cast<RefObj **>(*refs + 4)[0] = named;
+  reinterpret_cast<RefObj **>(*refs + 4)[1] = unnamed;
+  EXPECT_EQ(toStrings(refArray14.data(), &refs, &strings), kErrNone);
+  std::vector<std::string> names;
+  for (LStrHandle h : Elements<LStrHandle>(strings)) names.push_back(Text(h));
+  EXPECT_EQ(names, (std::vector<std::string>{"GPIB0::4::INSTR", ""}));
+
+  // ... and names to refnums: kind 14 ignores case, kind 15 keeps it.
+  for (int32 i = 0; i < 2; ++i) {
+    LStrHandle *slot = reinterpret_cast<LStrHandle *>(*strings + 4) + i;
+    ASSERT_EQ(LStrFromPtr(slot, 4, i == 0 ? "COM7" : "com7"), kErrNone);
+  }
+  EXPECT_EQ(fromStrings(&strings, refArray14.data(), &refs, 0), kErrNone);
+  std::vector<RefObj *> records = Elements<RefObj *>(refs);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], records[1]);
+  EXPECT_EQ(Text(records[0]->name), "COM7");
+  const tdb::Bytes refArray15 = tdb::Array({-1}, tdb::RefnumString(15, "")).Native();
+  EXPECT_EQ(fromStrings(&strings, refArray15.data(), &refs, 1), kErrNone);
+  records = Elements<RefObj *>(refs);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[0], records[1]);
+  EXPECT_EQ(records[1]->kind, kRefObjKindSession15);
+  EXPECT_TRUE(Elements<LStrHandle>(strings).empty());  // the source reset to its default
+
+  // The u32 arrays convert numbers both ways.
+  const tdb::Bytes i32Array = tdb::Array({-1}, tdb::Scalar(0x03)).Native();
+  UHandle ints = DSNewHClr(12);
+  *reinterpret_cast<int32 *>(*ints) = 2;
+  reinterpret_cast<int32 *>(*ints + 4)[0] = 7;
+  reinterpret_cast<int32 *>(*ints + 4)[1] = 9;
+  EXPECT_EQ(toU32(i32Array.data(), &ints, &numbers), kErrNone);
+  EXPECT_EQ(Elements<uInt32>(numbers), (std::vector<uInt32>{7, 9}));
+  reinterpret_cast<uInt32 *>(*numbers + 4)[1] = 11;
+  EXPECT_EQ(fromU32(&numbers, i32Array.data(), &ints), kErrNone);
+  EXPECT_EQ(Elements<int32>(ints), (std::vector<int32>{7, 11}));
+
+  for (UHandle h : {strings, numbers, refs, ints}) {
+    if (h == strings) DeflateArrayElts(tdb::Array({-1}, tdb::Str()).Native().data(), h);
+    DSDisposeHandle(h);
+  }
 }
 
 TEST_F(RefObjTest, RootOfFollowsTheChainToAGenericRecord) {

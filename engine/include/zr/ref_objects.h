@@ -116,3 +116,17 @@ extern "C" int32 RefObjCompare(const void *left, const void *right, int32 withCa
 extern "C" int32 RefObjCompareString(const void *left, LStrHandle right, int32 withCase, int32 swap);
 extern "C" int32 RefObjCompareSubString(const void *left, const ZRSubStringRef *right, int32 withCase, int32 swap);
 void FillRefObjRoutineSlots(void **table);
+
+// Slots 360 and 361: resize an existing one-dimensional array of strings
+// or of u32 to count elements (its size word included); 1 for a missing
+// array or a negative count.
+extern "C" MgErr RefObjSizeStringArray(UHandle *array, int32 count);
+extern "C" MgErr RefObjSizeU32Array(UHandle *array, int32 count);
+// Slots 362 to 365: copy with conversion between a typed value and a
+// one-dimensional array of strings or of u32. resetSource gives the string
+// array its default (empty) value after the copy.
+extern "C" MgErr RefObjToStringArray(const TypeDesc *type, const void *value, UHandle *array);
+extern "C" MgErr RefObjFromStringArray(UHandle *array, const TypeDesc *type, void *value, int32 resetSource);
+extern "C" MgErr RefObjToU32Array(const TypeDesc *type, const void *value, UHandle *array);
+extern "C" MgErr RefObjFromU32Array(UHandle *array, const TypeDesc *type, void *value);
+void FillRefObjArrayRoutineSlots(void **table);
