@@ -126,7 +126,7 @@ int32 ZR_STDCALL Connect(ZRAsyncSocket *socket, ZRSocketClient *client, void *, 
   if (!address) return kErrArg;
   socket->client = client;
   if (client) client->operations->AddRef(client);
-  if (std::memcmp(address, kZRDemoServerAddress, sizeof kZRDemoServerAddress) == 0) return StartDemoTimer(socket);
+  if (std::strncmp(address, kZRDemoServerAddress, sizeof kZRDemoServerAddress) == 0) return StartDemoTimer(socket);
 
   if (StoreAddressText(socket, address) != kErrNone) return NetErrToHResult(kErrMemFull);
   std::memset(&socket->remote, 0, sizeof socket->remote);

@@ -17,7 +17,7 @@ constexpr uInt8 kU32ArrayTD[] = {14, 0, 0x40, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4
 constexpr int32 kElementOffset = 10;
 
 MgErr StoreCount(UHandle *array, int32 count, MgErr err) {
-  if (err == kErrNone && *array) **reinterpret_cast<int32 **>(array) = count;
+  if (err == kErrNone && *array) *reinterpret_cast<int32 *>(**array) = count;
   return err;
 }
 }  // namespace

@@ -98,7 +98,7 @@ TestText::TestText() { operations = &kTextOps; }
 
 constexpr int32 kPendingHr = int32(0x800A4687u);  // network error 55
 
-uInt32 TwoSecondsBehind() { return MilliSecs() - 2000; }
+uInt32 AlmostTwoSecondsBehind() { return MilliSecs() - 1990; }
 
 class ZRSocketTest : public NetTest {
  protected:
@@ -308,9 +308,9 @@ TEST_F(ZRSocketTest, ThePeerClosingNotifiesTheClient) {
 }
 
 TEST_F(ZRSocketTest, TheDemonstrationAddressNotifiesOnItsTimerWithoutAConnection) {
-  // The timer's clock runs two seconds behind, so each notification's
-  // successor is due at once.
-  SetZRSocketClock(TwoSecondsBehind);
+  // The timer's clock runs 1990 ms behind, so each notification's
+  // successor is due 10 ms after it is set.
+  SetZRSocketClock(AlmostTwoSecondsBehind);
   EXPECT_EQ(Connect(kZRDemoServerAddress, -1), 0);
   EXPECT_EQ(socket_->conn, 0u);
   EXPECT_EQ(socket_->addressText, nullptr);
