@@ -18,12 +18,14 @@
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/queues.h"
+#include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
 #include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
+#include "zr/zr_async_socket.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
         err = EventOracle::Init();
         if (err == kErrNone) err = InitEventRefnumJars();
+        if (err == kErrNone) err = RefObjRegistryInit();
+        if (err == kErrNone) err = InitZRSocketJar();
         if (err == kErrNone) err = InitExec();
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
@@ -78,6 +82,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
       FinishVIRefs();  // open references hold their VIs
       DisposeAllVIs();
+      RefObjRegistryShutdown();  // after the VIs whose refnums point at its records
       RemoveInstanceFiles();
       ClearMissingVINames();
       DisposeVISearchPath();
@@ -86,6 +91,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       FinishExec();
       DisposeEventRefnumJars();
       EventOracle::Uninit();
+      DisposeZRSocketJar();
       RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();

@@ -24,6 +24,7 @@
 #include "zr/numeric.h"
 #include "zr/patterns.h"
 #include "zr/queues.h"
+#include "zr/ref_objects.h"
 #include "zr/routine_slots.h"
 #include "zr/sorting.h"
 #include "zr/variant.h"
@@ -87,6 +88,7 @@ void **RunTimeRoutineTable() {
     FillSubrLoadRoutineSlots(gTable);
     FillEventRoutineSlots(gTable);
     FillQueueRoutineSlots(gTable);
+    FillRefObjRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

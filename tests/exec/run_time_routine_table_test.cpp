@@ -17,6 +17,8 @@ const struct {
 } kFilledRuns[] = {
     {0, 29},     // extended-precision routines
     {51, 287},   // math routines per numeric type
+    {358, 365},  // reference-object name, intern and arrays
+    {367, 369},  // reference-object name compares
     {414, 415},  // scan from file, format into file
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit

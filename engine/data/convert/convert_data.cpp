@@ -14,6 +14,7 @@
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
+#include "zr/ref_objects.h"
 #include "zr/typed_data.h"
 #include "zr/variant.h"
 
@@ -78,9 +79,12 @@ MgErr ConvertStrings(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uIn
     return kErrNone;
   }
   if (cs == TypeCode::String && cd == TypeCode::Refnum) {
-    // Named references live in the reference registry, which is not built.
+    // Named references are the registry's records, found or made by name.
     if (!sh || (*sh)->cnt == 0) return Refuse(cd, cs);
-    return kErrNotSupported;
+    RefObj *record = nullptr;
+    const MgErr err = RefObjIntern(sh, &record, d, false, true);
+    if (err == kErrNone) StoreField(dst, record);
+    return err;
   }
   const bool related = cd == cs || (cs == TypeCode::String && cd == TypeCode::DAQChannel) ||
                        (cs == TypeCode::DAQChannel && cd == TypeCode::String);
@@ -176,8 +180,13 @@ MgErr ConvertRefnum(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt
       DWarn("CopyDataConvert refkind=0x%lx, refkindSrc=0x%lx", long(kd == 0xFFFF ? 0 : kd), long(ks));
       return kErrArg;
     }
-    // The reference registry and the generic classes are not built yet.
-    return kErrNotSupported;
+    // Generic classes are not built yet.
+    if (integer) return kErrNotSupported;
+    // A named reference becomes its name; unnamed ones give an empty text.
+    LStrHandle dh = LoadField<LStrHandle>(dst);
+    const MgErr err = CopyString(RefObjName(LoadField<void *>(src), true), &dh);
+    StoreField(dst, dh);
+    return err;
   }
   if (cd != TypeCode::Refnum) return Refuse(cd, TypeCode::Refnum);
   std::memmove(dst, src, 4);
