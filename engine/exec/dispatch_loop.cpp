@@ -67,7 +67,7 @@ int32 RunExecQ(ExecCtx *ctx, int32 wait) {
       ctx->current = nullptr;
     else if (ctx->current)
       ctx->current->code = resume;
-    if (ctx->awaited && ctx->awaited->state == 0) StoreWord(&ctx->running, 0);
+    if (ctx->awaited && AwaitedElementDone(ctx->awaited)) StoreWord(&ctx->running, 0);
 
     bool leave = false;
     if (wait) {

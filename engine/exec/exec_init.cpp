@@ -16,6 +16,7 @@
 #include "zr/events.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/ui_proc_post.h"
 
 ExecState gExec;
 
@@ -164,7 +165,7 @@ MgErr InitExec(void) {
   if (gExec.up) return kErrNone;
   std::memset(static_cast<void *>(&gExec), 0, sizeof gExec);
   ReadSettings();
-  if (BuildExecution() != kErrNone) {
+  if (BuildExecution() != kErrNone || InitUIProcRequests() != kErrNone) {
     FinishExec();
     return kErrMemFull;
   }
@@ -175,6 +176,7 @@ MgErr InitExec(void) {
 }
 
 void FinishExec(void) {
+  FinishUIProcRequests();
   if (!gExec.systemRights && !gExec.staggerLock) return;
   DPrintf("FINISH EXEC: Start");
   StoreWord(&gExec.tickEnabled, 0);

@@ -152,3 +152,13 @@ std::vector<UPtr> ResetListDataSpaces(void);
 uintptr_t RunRootStage(UPtr ds, QE *qe);
 uintptr_t RunCallStage(UPtr ds, QE *qe);
 void ClearChangedBytes(UPtr ds);
+
+// Whether the element a context waits for (ExecCtx::awaited) is done. A
+// root element keeps its state byte 0 through its whole run, so its run is
+// over only when its data space's run state is back to 0; any other
+// element is done when its state byte is 0.
+inline bool AwaitedElementDone(const QE *awaited) {
+  if (awaited->index == 1 && awaited->dataSpace)
+    return __atomic_load_n(&DSField<uInt8>(awaited->dataSpace, ZR_DS_RUN_STATE), __ATOMIC_ACQUIRE) == 0;
+  return awaited->state == 0;
+}

@@ -53,7 +53,7 @@ QE *DeqExecQ(PrEQ *preq, int32 wait, ExecCtx *ctx) {
   bool others = false;
   for (;;) {
     const QE *awaited = ctx->awaited;
-    if (awaited && awaited->state == 0 && awaited->kind == 0) {
+    if (awaited && AwaitedElementDone(awaited) && awaited->kind == 0) {
       StoreWord(&ctx->running, 0);
       ThMutexAcquire(preq->lock);
       if (counted) --preq->waiting;

@@ -9,6 +9,8 @@
 
 #include "zr/exec_abi.h"
 #include "zr/occurrences.h"
+#include "zr/path.h"
+#include "zr/strings.h"
 #include "zr/types.h"
 
 struct VI;
@@ -93,3 +95,65 @@ void ReleaseUIProcRequest(UIProcRequest *request);
 void FinishUIProcRequests(void);
 // The number of records held in the pool (for checks).
 int32 UIProcRequestsPooled(void);
+
+// ---------------------------------------------------------------------
+// The node records of the procedures done here (laid out by compiled code
+// after the common fields). Optional long strings and paths are null when
+// not wired.
+
+// File dialogs (types 0 and 13).
+struct FileDialogNode {
+  UIProcNode common;
+  VI *callerVI;             // the calling VI
+  Path startPath;           // where the dialog starts, or null
+  Path *chosenPath;         // output
+  LStrHandle prompt;        // the five texts the dialog receives
+  LStrHandle defaultName;
+  LStrHandle pattern;
+  LStrHandle patternLabel;
+  LStrHandle buttonLabel;
+  void *datalogTypeBase;    // a datalog record type (type table and offset), or null
+  int32 datalogTypeOffset;
+  int16 mode;               // 0..9
+  uInt8 exists;             // output: the chosen file exists
+  uInt8 useModeTable;       // flags from the mode table
+  MgErr error;              // output
+  int32 oldSelectionMode;   // 0, 1 or 2 when the mode table is not used
+};
+// The dialog flags of modes 0..9 (bit 0x400 is added), and of the three
+// old selection modes.
+constexpr int32 kFileDialogModes = 10;
+extern const int32 kFileDialogModeFlags[kFileDialogModes];
+constexpr int32 kFileDialogModeBit = 0x400;
+extern const int32 kFileDialogSelectionFlags[3];
+
+// Alerts (types 1 and 2).
+struct AlertNode {
+  UIProcNode common;
+  VI *callerVI;
+  LStrHandle message;
+  LStrHandle button1;  // null: the default label
+  LStrHandle button2;  // two-button alert only
+  uInt8 *answer;       // two-button alert: 1 the first button, else 0
+};
+
+// The datalog conversion prompt (type 8).
+struct DatalogPromptNode {
+  UIProcNode common;
+  VI *callerVI;
+  int32 kind;  // only 0 is known
+  Path path;   // the datalog file
+  int32 answer;  // output: 1 convert, 0 not
+};
+// The engine string list of the prompt: the message (formatted with the
+// path) and the first button's label.
+enum : int32 { kDatalogPromptList = 701, kDatalogPromptMessage = 8, kDatalogPromptButton = 12 };
+// The string list and item of the replace prompt of type 13.
+enum : int32 { kReplacePromptList = 11500, kReplacePromptItem = 7 };
+
+// The procedures of types 0, 1, 2, 8 and 13.
+int32 FileDialogProc(UIProcNode *node);
+int32 FileDialogReplaceProc(UIProcNode *node);
+int32 OneButtonAlertProc(UIProcNode *node);
+int32 TwoButtonAlertProc(UIProcNode *node);
+int32 DatalogPromptProc(UIProcNode *node);
