@@ -21,6 +21,7 @@
 #include "zr/vi_refs.h"
 #include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
+#include "zr/vi_server_nodes.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
+        if (err == kErrNone) InstallVIServerNodeProcs();
         if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();

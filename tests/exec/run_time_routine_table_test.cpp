@@ -44,7 +44,7 @@ const struct {
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
     {605, 607},  // script nodes
-    {627, 628},  // CloseAppRef, CloseVIRef
+    {625, 628},  // CBRPrepareCall, VIRefFinishNativeCall, CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
     {699, 699},  // variants from object references
