@@ -228,7 +228,9 @@ TEST_F(VIServerNodeTest, NodesThatAnswerAtOnce) {
     fires.Into(c.node);
     EXPECT_EQ(PostAndRun(nullptr, c.node, c.type), 1);
     EXPECT_EQ(*c.error, c.expected);
-    if (c.ref) EXPECT_EQ(*c.ref, c.expectedRef);
+    if (c.ref) {
+      EXPECT_EQ(*c.ref, c.expectedRef);
+    }
     EXPECT_EQ(c.node->pending, nullptr);
     EXPECT_EQ(fires.fired, 1) << "done: the runner fires the node's occurrence";
   }
