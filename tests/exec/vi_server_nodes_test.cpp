@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "tests/objheap/vi_record_fixture.h"
@@ -133,7 +134,9 @@ TEST_F(VIServerNodeTest, APropertyNodeNamingItsOwnVIOpensTheVIsReferenceOnceAndK
     if (name) DSDisposeHandle(reinterpret_cast<UHandle>(name));
   }
   // Closing the VI's own reference through a close node leaves it open.
+  FireCounter fires;
   CloseRefNode close{};
+  fires.Into(&close.common);
   close.refKind = kRefKindVI;
   close.ref = firstRef;
   EXPECT_EQ(PostAndRun(nullptr, &close.common, kUIProcCloseRef), 1);
@@ -173,7 +176,9 @@ TEST_F(VIServerNodeTest, CastsToApplicationOrVIReferencesAre42WithoutTheVIServer
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
+    FireCounter fires;
     TypeCastRefNode node{};
+    fires.Into(&node.common);
     node.ref = 0x4444;  // names no object: the VI server would answer 1055
     node.target = c.target;
     node.out = 0xDEAD;
@@ -274,13 +279,14 @@ TEST_F(VIServerNodeTest, APendingOpenCompletesOnlyWhileItsCallerStillExists) {
     node->name = name;
     node->appRef = app.id;
     node->vi = vi;
-    node->viRef = 0xDEAD;
     node->error = -1;
     gKept = nullptr;
     EXPECT_EQ(PostAndRun(space->ds, &node->common, kUIProcOpenVIRef), 1);
     ASSERT_NE(gKept, nullptr) << "the open went on in the background";
     EXPECT_EQ(node->common.pending, gKept);
     EXPECT_EQ(fires.fired, 0) << "a pending node waits for the completion";
+    EXPECT_EQ(node->error, -1);
+    const uInt32 refBefore = node->viRef;
     if (c.fate == kGenerationChanged) ++DSField<int32>(space->ds, ZR_DS_SERIAL);
     if (c.fate == kDisposed) space.reset();
     VIServerPendingComplete(gKept, kErrNone, 0x1234);
@@ -292,7 +298,8 @@ TEST_F(VIServerNodeTest, APendingOpenCompletesOnlyWhileItsCallerStillExists) {
     } else {
       EXPECT_EQ(fires.fired, 0) << "the completion of a caller that went away wakes nothing";
       if (space) {
-        EXPECT_EQ(node->viRef, 0xDEADu) << "nothing is written into the data space";
+        EXPECT_EQ(node->viRef, refBefore) << "nothing is written into the data space";
+        EXPECT_EQ(node->error, -1);
         EXPECT_EQ(node->common.pending, gKept) << "the node is left as the reset found it";
       }
     }
