@@ -144,7 +144,7 @@ TEST_F(VIServerNodeTest, APropertyNodeNamingItsOwnVIOpensTheVIsReferenceOnceAndK
   EXPECT_NE(ResolveVIRef(firstRef), nullptr);
 }
 
-TEST_F(VIServerNodeTest, ConnectorPropertyCopiesTheConnectorTypeOfTheVI) {
+TEST_F(VIServerNodeTest, VIPropertiesAnswerTheirErrors) {
   VI *vi = Make(kVIKindSubVI, "Plain.vi");
   ASSERT_NE(vi, nullptr);
   uInt8 buffer[kVIPropBufferSize] = {};
