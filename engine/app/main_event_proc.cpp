@@ -25,6 +25,7 @@
 #include "zr/vi_refs.h"
 #include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
+#include "zr/vi_server_nodes.h"
 #include "zr/zr_async_socket.h"
 
 namespace {
@@ -63,6 +64,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
+        if (err == kErrNone) InstallVIServerNodeProcs();
         if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
         if (err == kErrNone) UnitTableInit();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "zr/call_by_ref.h"
 #include "zr/compiled_code.h"
 #include "zr/error_cluster.h"
 #include "zr/event_struct.h"
@@ -84,6 +85,7 @@ void **RunTimeRoutineTable() {
     FillFormatRoutineSlots(gTable);
     FillPatternRoutineSlots(gTable);
     FillVIRefRoutineSlots(gTable);
+    FillCallByRefRoutineSlots(gTable);
     FillExtCallRoutineSlots(gTable);
     FillSubrLoadRoutineSlots(gTable);
     FillEventRoutineSlots(gTable);

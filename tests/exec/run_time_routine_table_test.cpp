@@ -46,7 +46,7 @@ const struct {
     {595, 599},  // number scanners
     {603, 603},  // RandomGen
     {605, 607},  // script nodes
-    {627, 628},  // CloseAppRef, CloseVIRef
+    {625, 628},  // CBRPrepareCall, VIRefFinishNativeCall, CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {662, 675},  // relaunch records, notifiers
     {677, 685},  // queues

@@ -119,6 +119,8 @@ enum RunTimeSlot : int32 {
   kSlotScriptNodeExec = 605,
   kSlotScriptNodeCleanup = 606,
   kSlotScriptNodeInit = 607,
+  kSlotCBRPrepareCall = 625,
+  kSlotVIRefFinishNativeCall = 626,
   kSlotCloseAppRef = 627,
   kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine

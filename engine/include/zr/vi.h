@@ -226,6 +226,9 @@ struct VI {
   uInt32 modFlags = 0;     // document modifications recorded (MarkVIModified)
   // A probe VI (kind 2): the number of the signal it shows; 0 for any other VI.
   int32 probeSignal = 0;
+  // The VI's own reference, opened by the first node that names the VI
+  // itself (0 while none); it stays open until the VI is disposed.
+  uInt32 thisVIRef = 0;
 };
 // Releases the information resources of the VI record.
 void DisposeVIInfoResources(VI *vi);

@@ -1,0 +1,40 @@
+// Call by reference: compiled code calls a VI through a VI reference by
+// filling a parameter table for the callee, prepared here before the
+// callee is entered.
+#pragma once
+
+#include "zr/exec_abi.h"
+#include "zr/type_desc.h"
+#include "zr/types.h"
+
+constexpr MgErr kErrRecursiveCallByRef = 1042;
+
+// The call record a node's parameter table points to (its word 6): the VI
+// reference, a word the compiled code keeps, and the call's error.
+struct CallByRefRecord {
+  uInt32 viRef;
+  uInt32 reserved;
+  MgErr error;
+};
+
+// Control-word bits of a parameter-table entry.
+enum : uInt32 {
+  kParamNotWired = 0x80000000,
+  kParamCalleeData = 0x40000000,
+  kParamKeepOwn = 0x20000000,  // an input the preparation does not hand to its output partner
+  kParamOffsetMask = 0x0FFFFFFF,
+};
+
+// Routine 625. Fills the call's parameter table from the node's for a call
+// through viRef of the VI whose data space is callee, from the data space
+// caller; the call record's error word gets 0, or 1042 when the call would
+// enter a VI that is already running in the chain of callers (the native
+// call through the reference is then finished and nothing is filled).
+extern "C" void CBRPrepareCall(uInt32 viRef, UHandle callee, UPtr caller, uInt32 *callTable, uInt32 *nodeTable);
+
+// The connectors of the VI whose data space is ds: the function type its
+// layout names in its type map; null when it has none.
+const TypeDesc *DSConnectorType(UPtr ds);
+
+// The routine-table slots of call by reference (625, 626).
+void FillCallByRefRoutineSlots(void **table);
