@@ -4,6 +4,7 @@
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
+#include "zr/ui_loop.h"
 #include "zr/unit_access.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
@@ -34,6 +35,7 @@ void FillExecRoutineSlots(void **table) {
       {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},
       {kSlotStopExtraESystem, RoutineAddress(StopExtraESystem)},
+      {kSlotWIsAtRootLevel, RoutineAddress(WIsAtRootLevel)},
   };
   PutSlotRoutines(table, slots);
 }
