@@ -42,11 +42,13 @@ const struct {
     {585, 587},  // PickLine, prefix matching
     {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
+    {601, 601},  // WIsAtRootLevel
     {603, 603},  // RandomGen
     {605, 607},  // script nodes
     {627, 628},  // CloseAppRef, CloseVIRef
     {631, 633},  // operations this engine does not offer
     {686, 688},  // variant slots and arrays
+    {691, 691},  // ErrorDialogCheck
     {699, 699},  // variants from object references
     {703, 703},  // ExtFuncGuardedCall
     {731, 731},  // SetErrorWithSource
