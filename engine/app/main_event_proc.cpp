@@ -10,12 +10,14 @@
 #include "zr/compat_table.h"
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/example_finder.h"
 #include "zr/exec.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
@@ -56,6 +58,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = InitVIRefs();
         if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
+        if (err == kErrNone) err = TraceToolInit();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) InstallCompatTable();
         if (err == kErrNone) err = InitVISearchPath();
@@ -76,7 +79,9 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       ClearMissingVINames();
       DisposeVISearchPath();
       DisposeSpecialDirs();
+      ExampleFinderFinish();
       FinishExec();
+      TraceToolFinish();
       RemoveCompatTable();
       DisposeTypeManager();
       UnitTableDispose();
