@@ -146,7 +146,7 @@ TEST_F(VIStateQueriesTest, ThePendingStartOfATopLevelCallerIsFound) {
 TEST_F(VIStateQueriesTest, TheRunStateTipNamesTheSuspendedCaller) {
   std::string list("\0\x08", 2);
   for (int i = 1; i <= 8; ++i) {
-    const std::string item = i == 8 ? "Waiting for %P to continue" : "item " + std::to_string(i);
+    const std::string item = i == 8 ? "Waiting for %p to continue" : "item " + std::to_string(i);
     list += char(item.size()) + item;
   }
   const std::string folder = MakeTempFolder();

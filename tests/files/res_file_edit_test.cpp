@@ -4,6 +4,7 @@
 // save that fails part-way leaving no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
