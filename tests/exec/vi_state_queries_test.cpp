@@ -10,6 +10,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
+#include "zr/path.h"
 #include "zr/vi_run.h"
 #include "zr/vi_state_queries.h"
 
