@@ -133,7 +133,10 @@ TEST_F(ResFileEditTest, ARoundTripKeepsTypesIdsNamesAndData) {
 // More resources than the first growth step holds.
 TEST_F(ResFileEditTest, ManyResourcesGrowTheStructure) {
   std::vector<Resource> many;
-  for (int32 id = 0; id < 600; ++id) many.push_back({"ZRRS", id, id % 3 == 0, "n" + std::to_string(id), std::to_string(id)});
+  for (int32 id = 0; id < 600; ++id) {
+    const bool named = id % 3 == 0;
+    many.push_back({"ZRRS", id, named, named ? "n" + std::to_string(id) : "", std::to_string(id)});
+  }
   UHandle data = Structure(many);
   ASSERT_EQ(REdSaveResFile(P("many.rsrc"), data, Code("ZRRS")), kErrNone);
   UHandle again = nullptr;
