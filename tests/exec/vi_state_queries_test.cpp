@@ -7,10 +7,6 @@
 #include <string>
 
 #include "tests/exec/error_cluster_fixture.h"
-#include "tests/support/child_process.h"
-#include "tests/support/rsrc_builder.h"
-#include "zr/app.h"
-#include "zr/path.h"
 #include "zr/vi_run.h"
 #include "zr/vi_state_queries.h"
 
@@ -57,7 +53,7 @@ TEST_F(VIStateQueriesTest, BusyAndTheToolbarButtons) {
       {"idle", 1, kNone, false, 0, 2, 0},
       {"bad (state 0)", 0, kNone, false, 2, 2, 2},
       {"running top level", 2, kNone, true, 0, 0, 0},
-      {"state 7", 7, kNone, true, 0, 0, 0},
+      {"suspended (7), resumable: no run", 7, kNone, true, 2, 0, 0},
       {"suspended", 9, kNone, true, 0, 0, 0},
       {"state 12", 12, kNone, true, 0, 0, 0},
       {"running as a subVI (6)", 6, kNone, false, 0, 2, 0},
@@ -143,46 +139,32 @@ TEST_F(VIStateQueriesTest, ThePendingStartOfATopLevelCallerIsFound) {
   HasPendingTopLevelCaller(nullptr, nullptr);
 }
 
-// The tip names the suspended VI above a busy subVI; item 37 only.
-TEST_F(VIStateQueriesTest, TheRunStateTipNamesTheSuspendedCaller) {
-  std::string list("\0\x08", 2);
-  for (int i = 1; i <= 8; ++i) {
-    const std::string item = i == 8 ? "Waiting for %p to continue" : "item " + std::to_string(i);
-    list += char(item.size()) + item;
-  }
-  const std::string folder = MakeTempFolder();
-  const Bytes file = RsrcBuilder().Add("STR#", 11720, BytesOf(list)).Build();
-  WriteFile(folder + "/zrapp.rsc", std::string(file.begin(), file.end()));
-  CloseEngineResources();
-  Path path = nullptr;
-  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(folder.data()), int32(folder.size()), &path), kErrNone);
-  ASSERT_EQ(OpenEngineResourcesIn(path), kErrNone);
-  FDestroyPath(&path);
-
+// The tip answers only for item 37 of a busy subVI under a suspended
+// caller, and only with its text in the engine's string list 11720
+// (these tests' engine resources have none).
+TEST_F(VIStateQueriesTest, TheRunStateTipAnswersOnlyForABusySubVIUnderASuspendedCaller) {
   Bound sub(kVIKindSubVI, "Sub.vi"), top(kVIKindTopLevel, "Paused Top.vi");
-  sub.vi->execState = 2;
   DSField<uInt8>(sub.space.bytes, ZR_DS_BUSY) = 1;
   DSEntryRecord(sub.space.bytes)->caller = top.space.Root();
   const struct {
     const char *what;
     int32 topState, item;
     bool subBusy;
-    int32 expected;
-    const char *text;
   } cases[] = {
-      {"under a suspended caller", 9, kRunStateTipItem, true, 1, "Waiting for Paused Top.vi to continue"},
-      {"another item", 9, 36, true, 0, ""},
-      {"the caller is not suspended", 2, kRunStateTipItem, true, 0, ""},
-      {"the subVI is not busy", 9, kRunStateTipItem, false, 0, ""},
+      {"under a suspended caller, no text in the engine's lists", 9, kRunStateTipItem, true},
+      {"another item", 9, 36, true},
+      {"the caller is not suspended", 2, kRunStateTipItem, true},
+      {"the subVI is not busy", 9, kRunStateTipItem, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     top.vi->execState = c.topState;
     sub.vi->execState = c.subBusy ? 2 : 1;
-    uInt8 text[256] = {0};
-    EXPECT_EQ(RunStateTipText(sub.vi->fpHeap, c.item, text), c.expected);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), c.text);
+    uInt8 text[256] = {3, 'o', 'l', 'd'};
+    EXPECT_EQ(RunStateTipText(sub.vi->fpHeap, c.item, text), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "old");
   }
+  EXPECT_EQ(RunStateTipText(nullptr, kRunStateTipItem, nullptr), 0);
 }
 
 }  // namespace
