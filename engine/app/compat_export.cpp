@@ -40,6 +40,7 @@
 #include "zr/time.h"
 #include "zr/type_desc.h"
 #include "zr/typed_data.h"
+#include "zr/ui_loop.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ const CompatRoutine gCompatTable[] = {
     /* 984 */ R(WMainLoop),
     /* 985 */ STUBS1
     /* 986-996 */ STANDIN(986), R(WGetStyle), R(WQuit), R(WQuitNestedMainLoop), STANDIN(990), STANDIN(991),
-        STANDIN(992), R(HasRezExt), R(PStrHasRezExt), R(PStrAppendRezExt), R(PStrStripRezExt),
+        R(WIsAtRootLevel), R(HasRezExt), R(PStrHasRezExt), R(PStrAppendRezExt), R(PStrStripRezExt),
     /* 997-998 */ STUBS2
     /* 999-1009 */ R(FGetAccessRights), R(FSetAccessRights), R(FGetDefPerm), R(FGetDefGroup), R(FStrFitsPat),
         R(FFindMatchCh), R(FSetPathType), R(FGetPathType), R(FIsAPathOrNotAPath), R(FIsAPathOfType), R(FAppPath),
@@ -284,7 +285,6 @@ const CompatStandIn kStandIns[] = {
     {986, "WActiveDocWind"},
     {990, "WDrawGrowIcon"},
     {991, "WSetCloseable"},
-    {992, "WIsAtRootLevel"},
     {1025, "UpdateSBar"},
     {1032, "IGetZRPictBits"},
     {1046, "IGetHostBits"},

@@ -12,6 +12,7 @@
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
 #include "zr/events.h"
+#include "zr/example_finder.h"
 #include "zr/exec.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
@@ -20,6 +21,7 @@
 #include "zr/queues.h"
 #include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
@@ -67,6 +69,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) InstallVIServerNodeProcs();
         if (err == kErrNone) CheckRoutineTable();
         if (err == kErrNone) err = InitTypeManager();
+        if (err == kErrNone) err = TraceToolInit();
         if (err == kErrNone) UnitTableInit();
         if (err == kErrNone) InstallCompatTable();
         if (err == kErrNone) err = InitMechFactories();
@@ -89,8 +92,10 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       ClearMissingVINames();
       DisposeVISearchPath();
       DisposeSpecialDirs();
+      ExampleFinderFinish();
       UninitMechFactories();  // relaunches the waiters still on run queues
       FinishExec();
+      TraceToolFinish();
       DisposeEventRefnumJars();
       EventOracle::Uninit();
       DisposeZRSocketJar();

@@ -16,6 +16,7 @@ void FillErrorRoutineSlots(void **table) {
       {kSlotScriptNodeExec, RoutineAddress(ScriptNodeExec)},
       {kSlotScriptNodeCleanup, RoutineAddress(ScriptNodeCleanup)},
       {kSlotScriptNodeInit, RoutineAddress(ScriptNodeInit)},
+      {kSlotErrorDialogCheck, RoutineAddress(ErrorDialogCheck)},
   };
   PutSlotRoutines(table, slots);
 }

@@ -14,6 +14,7 @@
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/ext_func.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/ui_proc_post.h"
@@ -44,6 +45,7 @@ void ReadSettings() {
   Bool32 anxious = 0;
   (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kAnxiousDeallocToken), &anxious);
   gExec.anxiousDealloc = anxious != 0;
+  ReadExtFuncSettings();
 }
 
 template <typename T>

@@ -4,6 +4,7 @@
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
+#include "zr/ui_loop.h"
 #include "zr/ui_proc_post.h"
 #include "zr/unit_access.h"
 #include "zr/vi_run.h"
@@ -36,6 +37,7 @@ void FillExecRoutineSlots(void **table) {
       {kSlotRequestDeallocation, RoutineAddress(RequestDeallocation)},
       {kSlotStartNewExtraESystem, RoutineAddress(StartNewExtraESystem)},
       {kSlotStopExtraESystem, RoutineAddress(StopExtraESystem)},
+      {kSlotWIsAtRootLevel, RoutineAddress(WIsAtRootLevel)},
   };
   PutSlotRoutines(table, slots);
 }

@@ -8,6 +8,8 @@
 // A C++ exception thrown by outside code cannot be caught here: the
 // compiled wrapper between this guard and that code has no unwind
 // information, so such an exception ends the process.
+#include <atomic>
+
 #include "platform/debugger.h"
 #include "platform/fault_guard.h"
 #include "platform/fp_control.h"
@@ -24,9 +26,10 @@ constexpr int32 kCatchNever = 0;
 constexpr int32 kCatchUnlessDebugged = 1;
 constexpr uInt8 kStageInOutsideCode = 255;
 
+std::atomic<int32> gCatching{kCatchUnlessDebugged};
+
 bool CatchesOutsideFaults() {
-  int32 catching = kCatchUnlessDebugged;
-  (void)CfgGetDefaultC(kCfgInt, "extFuncCatching", &catching);
+  const int32 catching = gCatching.load(std::memory_order_relaxed);
   if (catching == kCatchNever) return false;
   return catching != kCatchUnlessDebugged || !platform::DebuggerAttached();
 }
@@ -49,6 +52,12 @@ void DropCleanupProc(QE *element) {
   if (CleanupProcOfQE(element, &procedure, &argument)) (void)SetCleanupProcForQE(element, nullptr, nullptr);
 }
 }  // namespace
+
+void ReadExtFuncSettings(void) {
+  int32 catching = kCatchUnlessDebugged;
+  (void)CfgGetDefaultC(kCfgInt, "extFuncCatching", &catching);  // missing or bad: the default
+  gCatching.store(catching, std::memory_order_relaxed);
+}
 
 MgErr ExtFuncGuardedCall(ExtFuncWrapper wrapper, UPtr ds, int32 elementOffset) {
   QE *element = reinterpret_cast<QE *>(ds + elementOffset);

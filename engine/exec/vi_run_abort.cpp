@@ -31,18 +31,6 @@ UPtr TopCaller(UPtr ds) {
 }
 }  // namespace
 
-bool IsVIBusy(const VI *vi) {
-  switch (VIExecStateOf(vi->execState)) {
-    case 2:
-    case 7:
-    case 9:
-    case 12:
-      return true;
-    default:
-      return false;
-  }
-}
-
 MgErr AbortVI(UPtr ds, Bool32 wait) {
   VI *vi = ds ? VIOf(ds) : nullptr;
   if (!vi) return kErrArg;

@@ -14,6 +14,7 @@
 #include "tests/support/engine_setup.h"
 #include "zr/compat_table.h"
 #include "zr/extcode.h"
+#include "zr/ui_loop.h"
 
 namespace {
 
@@ -190,6 +191,12 @@ TEST_F(CompatTableTest, TrivialSlots) {
   EXPECT_EQ(CompatTable(), ZRCORETable);
 }
 
+// Slot 992 is the main loop's level: 1 outside any nested loop.
+TEST_F(CompatTableTest, Slot992IsTheMainLoopLevel) {
+  EXPECT_EQ(CompatTable()[992], reinterpret_cast<CompatRoutine>(&WIsAtRootLevel));
+  EXPECT_EQ(Call<int32>(992), 1);
+}
+
 // The routines not built yet answer 53 and say which they are. They are
 // listed here so that each one built is struck off knowingly.
 TEST_F(CompatTableTest, StandInsLeft) {
@@ -198,7 +205,7 @@ TEST_F(CompatTableTest, StandInsLeft) {
       "422 ICreateSubImage, 423 IDraw, 426 IGetNamed, 427 IGetRect, 428 IOpen, 429 IPtInImage, 431 IAdd, "
       "432 ISetCursor, 433 ICopyOffscreen, 434 IDrawOffscreen, 451 DevOpenNamed, 452 DevTransfer, "
       "454 DevCancelRequest, 945 GetManagerLong, 986 WActiveDocWind, 990 WDrawGrowIcon, 991 WSetCloseable, "
-      "992 WIsAtRootLevel, 1025 UpdateSBar, 1032 IGetZRPictBits, 1046 IGetHostBits, 1047 IPutHostBits, "
+      "1025 UpdateSBar, 1032 IGetZRPictBits, 1046 IGetHostBits, 1047 IPutHostBits, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
       "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, 1566 InstallQuitNotification, "
       "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie, "

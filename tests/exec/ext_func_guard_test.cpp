@@ -145,6 +145,17 @@ TEST_F(ExtFuncGuardTest, AFaultWithCatchingOffEndsTheProcess) {
   EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
 }
 
+// The setting is read at start-up: a configuration changed afterwards
+// does not reach the guard (catching stays off, so the fault still ends
+// the process).
+TEST_F(ExtFuncGuardTest, TheSettingIsTheOneReadAtStartUp) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Begin("0");
+  UseConfig("extFuncCatching=2\n");
+  ExtFuncWrapper nullWrite = Wrapper("WrapNullWrite");
+  EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
+}
+
 TEST_F(ExtFuncGuardTest, OutsideCodeRunsMaskedAndTheEngineGetsItsControlWordBack) {
   Begin("1");
   ExtFuncWrapper divide = Wrapper("WrapX87DivideByZero");

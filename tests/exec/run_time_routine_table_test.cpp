@@ -44,6 +44,7 @@ const struct {
     {585, 587},  // PickLine, prefix matching
     {588, 594},  // number-to-string primitives
     {595, 599},  // number scanners
+    {601, 601},  // WIsAtRootLevel
     {603, 603},  // RandomGen
     {605, 607},  // script nodes
     {625, 628},  // CBRPrepareCall, VIRefFinishNativeCall, CloseAppRef, CloseVIRef
@@ -51,6 +52,7 @@ const struct {
     {662, 675},  // relaunch records, notifiers
     {677, 685},  // queues
     {686, 688},  // variant slots and arrays
+    {691, 691},  // ErrorDialogCheck
     {696, 698},  // static event registration, taking and finishing events
     {699, 699},  // variants from object references
     {703, 703},  // ExtFuncGuardedCall

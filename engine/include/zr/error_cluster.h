@@ -63,6 +63,18 @@ extern "C" MgErr SetErrorWithSource(UPtr cluster, int32 status, int32 code, int3
 // user name); any other mode an empty text. 0 or the lookup's error.
 [[nodiscard]] MgErr GetDiagramNameString(ResRefnum file, int32 list, int32 item, PStr out, int32 mode);
 
+// Routine slot 691, with the data space of the node that reports an
+// error: 0 when the automatic error dialog is to be shown, 1 when not.
+// Not without the global automatic-error-handling setting; not for a VI
+// run under a proxy caller (the outermost of its chain of callers is of
+// kind 8) or watched by a remote panel, unless the application asks for
+// the dialog whoever called; not for a VI without its own automatic
+// error handling (viFlags2 0x20000000) or a subroutine VI.
+extern "C" int32 ErrorDialogCheck(UPtr ds);
+// The application's switches that ErrorDialogCheck reads; both start off.
+void SetAutoErrorHandling(Bool32 on);
+void SetErrorDialogForAnyCaller(Bool32 on);
+
 // The routine-table slots of error clusters, the call chain and script
 // nodes.
 void FillErrorRoutineSlots(void **table);

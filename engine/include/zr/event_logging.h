@@ -17,6 +17,10 @@ ZR_EXPORT void EventLoggingSetFlags(void);
 // Start and end of event logging (the trace tool's start and end).
 ZR_EXPORT [[nodiscard]] MgErr EventLoggingInit(void);
 ZR_EXPORT void EventLoggingFinish(void);
+// The engine's VI-tracing flag, switched by the trace tool under the
+// logging lock.
+void EventLoggingSetVITracing(Bool32 on);
+Bool32 EventLoggingVITracing(void);
 // Remembers the execution tracing hook.
 ZR_EXPORT void EventLoggingSetHook(void *hook);
 void *EventLoggingGetHook(void);

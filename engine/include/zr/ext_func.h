@@ -17,12 +17,16 @@ constexpr MgErr kErrExternalException = 1097;
 // on the element's execution thread (routine slot 703): with the outside
 // code's floating-point state, its faults caught as the setting
 // "extFuncCatching" says (0 never, 1 unless a debugger is attached, other
-// values always), and the element's stage byte and the context's
+// values always, read at start-up by ReadExtFuncSettings), and the
+// element's stage byte and the context's
 // outside-code word set for the call and restored after it. Answers 0,
 // 1097 when the outside code faulted, or 1 when another element became
 // the thread's current one during the call: the calling element has then
 // been put back on the run queue.
 extern "C" MgErr ExtFuncGuardedCall(ExtFuncWrapper wrapper, UPtr ds, int32 elementOffset);
+// Reads "extFuncCatching" (default 1) once, with the other execution
+// settings at start-up: the guarded call reads no configuration.
+void ReadExtFuncSettings(void);
 
 // Room for each name ParseLinkerName writes: a Pascal string of up to 255
 // characters and its NUL.

@@ -31,6 +31,9 @@ ZR_EXPORT void MgGetArgv(const char *commandLine, int32 *argc, char ***vector);
 ZR_EXPORT void MgSelfUnload(void);
 
 [[nodiscard]] MgErr MgEarlyInit(void);
+// How many MgInit calls are not yet matched by MgShutdown: a library that
+// attaches to the engine raises it while it is loaded.
+int32 MgInitNesting(void);
 bool MgEarlyInitDone(void);
 [[nodiscard]] MgErr MgSingleInstance(int32 argc, char **argv);
 bool MgForwardToInstance(int32 argc, char **argv);

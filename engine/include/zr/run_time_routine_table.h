@@ -115,6 +115,7 @@ enum RunTimeSlot : int32 {
   kSlotScanHex = 597,
   kSlotScanOct = 598,
   kSlotScanFloat = 599,
+  kSlotWIsAtRootLevel = 601,
   kSlotRandomGen = 603,
   kSlotScriptNodeExec = 605,
   kSlotScriptNodeCleanup = 606,
@@ -125,6 +126,7 @@ enum RunTimeSlot : int32 {
   kSlotCloseVIRef = 628,
   kSlotNotSupportedFirst = 631,  // 631 to 633: NotSupportedRoutine
   kSlotNotSupportedLast = 633,
+  kSlotErrorDialogCheck = 691,
   kSlotExtFuncGuardedCall = 703,
   kSlotRelaunchInit = 662,
   kSlotRelaunchLock = 663,

@@ -61,7 +61,9 @@ void ResumeVI(VI *vi);
 void AbortButtonAction(VI *vi);
 MgErr PauseButtonAction(VI *vi);
 void ClearDebugAction(VI *vi);
-// States 2, 7, 9 and 12.
+// States 2, 7, 9 and 12; a reentrant VI whose panel's data space has a
+// caller; a VI idle (1, 5, 13) on its own data space with a run pending
+// (instrState 0x400).
 bool IsVIBusy(const VI *vi);
 // Reserves the VI's subVIs, last to first, going into a subVI whose
 // reservation count became 1; UnreserveSubVIs undoes it.

@@ -1,5 +1,6 @@
-// The event-logging entry points. Nothing is logged; the flag word exists
-// so that the trace tool's end can clear it under the logging lock.
+// The event-logging entry points. Nothing is logged; the flag word is the
+// engine's VI-tracing switch, which the trace tool turns on and off and
+// the end of logging clears, each under the logging lock.
 #include "zr/event_logging.h"
 
 #include <initializer_list>
@@ -43,6 +44,19 @@ void EventLoggingFinish(void) {
   ThMutex *lock = gEventLoggingMutex;
   gEventLoggingMutex = nullptr;
   ThMutexDestroy(lock);
+}
+
+void EventLoggingSetVITracing(Bool32 on) {
+  ThMutexAcquire(gEventLoggingMutex);
+  gEventLoggingFlags = on ? 1 : 0;
+  ThMutexRelease(gEventLoggingMutex);
+}
+
+Bool32 EventLoggingVITracing(void) {
+  ThMutexAcquire(gEventLoggingMutex);
+  const Bool32 on = gEventLoggingFlags != 0;
+  ThMutexRelease(gEventLoggingMutex);
+  return on;
 }
 
 void EventLoggingSetHook(void *hook) { gTracingHook = hook; }

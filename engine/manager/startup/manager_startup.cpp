@@ -72,6 +72,8 @@ MgErr MgInit(int32 argc, char **argv, int32 *first) {
   return err;
 }
 
+int32 MgInitNesting(void) { return gManager.initNesting.load(); }
+
 MgErr MgInitLibraryClient(void) {
   int32 first = 0;
   const MgErr err = MgInit(0, nullptr, &first);
