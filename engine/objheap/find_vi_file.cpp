@@ -10,8 +10,6 @@
 //   9. the user, through the file dialog;
 //  10. the name joins the missing-name set when nothing found it.
 // Load-progress answers 3 to 6 end the search wherever they come.
-#include <chrono>
-#include <thread>
 
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
@@ -19,6 +17,7 @@
 #include "zr/editor.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
+#include "zr/linker_load.h"
 #include "zr/printf.h"
 #include "zr/vi.h"
 #include "zr/vi_library_cache.h"
@@ -30,15 +29,12 @@ using findvi::Search;
 
 constexpr char kSource[] = "findvi";
 constexpr uInt8 kRecursiveMark[] = "\001*";
-constexpr int32 kCancelPollMs = 2000;
-constexpr int32 kCancelPollStepMs = 20;
 constexpr int32 kAddFolderList = 15000;
 constexpr int32 kAddFolderButtons = 14535;
 constexpr int32 kPathsPrefsPage = 1;
 
 ResRefnum gLoadingFile;
 
-bool IsProgressAnswer(int32 answer) { return answer >= kFindCancelled && answer <= kFindGoOnWithout; }
 
 Path NewCopy(Path path) {
   Path copy = FEmptyPath(nullptr);
@@ -162,15 +158,8 @@ void RememberFoundFolder(Path folder) {
 
 // After a cancelled dialog: the load's progress may still ask to stop.
 int32 PollProgressAfterCancel(Path path, uInt32 type) {
-  if (!AppHasCoreLib()) return kFindCancelled;
-  if (!LoadProgressState()) return kFindNotFound;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelPollMs);
-  for (;;) {
-    const int32 answer = LoadProgressCall(kLoadProgressSearching, nullptr, path, type);
-    if (IsProgressAnswer(answer)) return answer;
-    if (std::chrono::steady_clock::now() >= until) return kFindNotFound;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kCancelPollStepMs));
-  }
+  const int32 answer = LoadProgressPollAfterCancel(path, type);
+  return answer < 0 ? kFindNotFound : answer;
 }
 
 // Step 9: asks until the user cancels or the chosen folder holds the file.

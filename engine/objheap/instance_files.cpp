@@ -34,31 +34,16 @@ struct OpenInstance {
 std::vector<OpenInstance> gOpen;
 int32 gHighestIndex = -1;
 
-// True when the caller's 'VINS' 0 list, checked against its size, holds
-// the id; 74 in *err when the list is damaged.
+// True when the caller's 'VINS' 0 list holds the id; 74 in *err when the
+// list is damaged.
 bool CallerListsInstance(ResRefnum caller, int32 instanceId, MgErr *err) {
-  UHandle list = nullptr;
-  *err = RGet(caller, kInstanceType, 0, &list);
-  if (*err || !list) {
-    if (!*err) *err = kErrNotFound;
-    return false;
-  }
-  const int32 size = AZGetHandleSize(list);
-  bool listed = false;
-  if (size < kListIdsOffset) {
-    *err = kErrBadData;
-  } else {
-    const uInt32 count = platform::LoadBig32(*list + kListCountOffset);
-    if (count > uInt32(size - kListIdsOffset) / 4) {
-      *err = kErrBadData;
-    } else {
-      for (uInt32 i = 0; i < count && !listed; ++i)
-        listed = int32(platform::LoadBig32(*list + kListIdsOffset + 4 * i)) == instanceId;
-      *err = listed ? kErrNone : kErrNotFound;
-    }
-  }
-  (void)RRelease(list);
-  return listed;
+  std::vector<int32> ids;
+  *err = ReadInstanceList(caller, &ids);
+  if (*err) return false;
+  for (const int32 id : ids)
+    if (id == instanceId) return true;
+  *err = kErrNotFound;
+  return false;
 }
 
 bool IndexStillOpen(int32 index) {
@@ -100,6 +85,23 @@ MgErr WriteNewFile(Path path, UHandle data) {
 }
 
 }  // namespace
+
+MgErr ReadInstanceList(ResRefnum caller, std::vector<int32> *ids) {
+  ids->clear();
+  UHandle list = nullptr;
+  MgErr err = RGet(caller, kInstanceType, 0, &list);
+  if (err || !list) return err ? err : kErrNotFound;
+  const int32 size = AZGetHandleSize(list);
+  // The count is checked against the size before any id is read.
+  const uInt32 count = size < kListIdsOffset ? 0 : platform::LoadBig32(*list + kListCountOffset);
+  if (size < kListIdsOffset || count > uInt32(size - kListIdsOffset) / 4) {
+    err = kErrBadData;
+  } else {
+    for (uInt32 i = 0; i < count; ++i) ids->push_back(int32(platform::LoadBig32(*list + kListIdsOffset + 4 * i)));
+  }
+  (void)RRelease(list);
+  return err;
+}
 
 MgErr ExtractInstanceFile(ResRefnum caller, int32 instanceId, int32 permission, ResRefnum *file,
                           Path *instancePath) {

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "objheap/objheap_internal.h"
+#include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/extcode.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/memory.h"
+#include "zr/printf.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -21,6 +23,9 @@ constexpr uInt8 kRecursiveMark[] = "\001*";
 // What a function record holds in its address word until its library
 // binds it.
 constexpr uInt32 kFunctionUnbound = 1;
+constexpr int32 kPromptList = 11501;
+constexpr int32 kLibraryPrompt = 27;
+constexpr int32 kAnyFileFilter = -1;
 
 bool EndsWith(ConstPStr name, ConstPStr tail) {
   return name[0] >= tail[0] && std::memcmp(name + 1 + name[0] - tail[0], tail + 1, tail[0]) == 0;
@@ -87,6 +92,45 @@ void ShowLoadError(ConstPStr name, ConstPStr errorText) {
   if (!LoadProgressSilent()) OneButtonAlert(message, "OK");
 }
 
+// The user is asked for the library with the file dialog until he chooses
+// a file that loads (status 1, its folder joins the found folders) or
+// gives up. A file that is no library asks again; another load error is
+// shown and ends the search. After a cancel the load progress may still
+// answer: 4 asks again, 3, 5 and 6 are returned; no answer fails.
+int32 LoadFromUser(ConstPStr library, Path start, ExtLibModule *module, Path *found) {
+  if (AppNoDialogMode()) return kLoadStatusFailed;
+  uInt8 format[256], prompt[256];
+  if (RGetIndString(EngineResChain(), format, kPromptList, kLibraryPrompt) != kErrNone) {
+    OH_PRINTF("resource error");
+    format[0] = 0;
+  }
+  PPrintfp(prompt, format, library);
+  const bool silent = LoadProgressSilent() != 0;
+  PathHolder chosen(FEmptyPath(nullptr));
+  if (!chosen.get()) return kLoadStatusFailed;
+  for (;;) {
+    if (FileDialog(prompt, kAnyFileFilter, start, chosen.get()) != kErrNone) {
+      const int32 answer = silent ? -1 : LoadProgressPollAfterCancel(start, kLinkLibrary);
+      if (answer == kLoadAnswerBrowse) continue;
+      return answer < 0 ? kLoadStatusFailed : answer;
+    }
+    uInt8 errorText[256] = {0};
+    const MgErr err = LoadExternalLibByPath(chosen.get(), module, errorText);
+    if (err == kExtErrWrongFormat || err == kErrNotFound) continue;
+    if (err != kErrNone) {
+      ShowLoadError(library, errorText);
+      return kLoadStatusFailed;
+    }
+    PathHolder folder(FEmptyPath(nullptr));
+    if (folder.get() && FDirName(chosen.get(), folder.get()) == kErrNone &&
+        findvi::AddFoundVIFolder(folder.get()) != kErrNone)
+      OH_PRINTF("found folder not remembered");
+    *found = FEmptyPath(nullptr);
+    if (!*found || FPathCpy(*found, chosen.get()) != kErrNone) FDestroyPath(found);
+    return kLoadStatusPresent;
+  }
+}
+
 // The library name of a function's linker name: the text before its
 // first ':'; false without one.
 bool LibraryNameOf(ConstPStr name, PStr library) {
@@ -143,11 +187,17 @@ int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeD
     if (err == kErrNotFound && FDepth(path.get()) > 1) err = LoadExternalLib(cname, &module, errorText);
     if (err == kErrNone) status = kLoadStatusPresent;
   }
-  if (err != kErrNone && err != kErrNotFound) ShowLoadError(library, errorText);
+  if (err == kErrNotFound && !IsMissingVIName(library)) {
+    status = LoadFromUser(library, path.get(), &module, &foundAt);
+    if (status == kLoadStatusStop || status == kLoadStatusGoOn) return status;
+    err = status == kLoadStatusPresent ? kErrNone : kErrCancelled;
+  } else if (err != kErrNone && err != kErrNotFound) {
+    ShowLoadError(library, errorText);
+  }
   if (err != kErrNone) {
     findvi::AddMissingVIName(library);
     FDestroyPath(&foundAt);
-    return kLoadStatusFailed;
+    return status == kLoadAnswerSkip ? status : kLoadStatusFailed;
   }
   UHandle record = DSNewHClr(sizeof(ExtLibModule));
   Path publicPath = foundAt ? foundAt : (FIsAbsPath(path.get()) ? path.get() : nullptr);

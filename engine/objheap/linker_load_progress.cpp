@@ -7,8 +7,10 @@
 // items). The dialog is never drawn: it holds its controls' texts and
 // states, and its buttons are pressed by a script. Its texts change at
 // most every 500 ms for the same action, on the progress's clock.
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "objheap/objheap_internal.h"
 #include "zr/app.h"
@@ -28,6 +30,10 @@ constexpr int32 kActionTitles = 318;
 constexpr int32 kProgressTexts = 15000;
 constexpr int32 kCountText = 11;
 constexpr uInt32 kUpdateInterval = 500;
+// How long a cancelled file dialog waits for the progress to answer, and
+// the pause between two questions.
+constexpr uInt32 kCancelPollMs = 2000;
+constexpr int32 kCancelPollStepMs = 20;
 constexpr int32 kControls = 8;
 enum : int32 { kItemControl = 1, kFolderControl = 2, kClassControl = 3, kActionControl = 6, kCountControl = 7 };
 
@@ -216,6 +222,18 @@ void LoadProgressTitle(PStr out) {
 }
 
 void LoadProgressSetClock(LoadProgressClock clock) { gClock = clock; }
+
+int32 LoadProgressPollAfterCancel(Path path, uInt32 linkClass) {
+  if (!AppHasCoreLib()) return kLoadAnswerSkip;
+  if (!LoadProgressState()) return kNoAnswer;
+  const uInt32 start = Now();
+  for (;;) {
+    const int32 answer = LoadProgressCall(kLoadProgressSearching, nullptr, path, linkClass);
+    if (answer >= kLoadAnswerSkip && answer <= kLoadStatusGoOn) return answer;
+    if (Now() - start >= kCancelPollMs) return kNoAnswer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kCancelPollStepMs));
+  }
+}
 
 void LoadProgressScriptButton(int32 answer) { gScriptedButton = answer; }
 

@@ -1,7 +1,10 @@
 // Loading one VI file for the linker: the file is found near its link
-// path, opened and handed to the VI loader, with the file and its path
-// recorded as the linker's current VI file while the loader reads it (the
-// subroutines it names are looked for in it first).
+// path and opened, the VIs embedded in it are loaded, and it is handed to
+// the VI loader, with the file and its path recorded as the linker's
+// current VI file while the loader reads it (the subroutines it names are
+// looked for in it first).
+#include <vector>
+
 #include "objheap/objheap_internal.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
@@ -9,6 +12,8 @@
 #include "zr/vi_loader.h"
 
 namespace {
+constexpr char kSource[] = "linker";
+
 // The current VI file for the time of one load; the outer one comes back.
 class CurrentVIFileScope {
  public:
@@ -48,13 +53,38 @@ int32 LinkLoadVIFromFile(ConstPStr name, Path ownerPath, uInt32 fileType, Path l
     FDestroyPath(&path);
     return found;
   }
+  // The VIs embedded in the file load first, under the file's name: the
+  // VI calls them by their instance names.
+  std::vector<int32> ids;
+  const MgErr listed = ReadInstanceList(file, &ids);
+  if (listed == kErrBadData) {
+    OH_PRINTF("damaged instance list in \"%p\"", name);
+    (void)RCloseFile(file);
+    FDestroyPath(&path);
+    if (err) *err = listed;
+    return kLoadStatusFailed;
+  }
+  objheap::LinkInstanceNames instances;
+  int32 status = kLoadStatusPresent;
+  if (!ids.empty()) {
+    CurrentVIFileScope current(file, path);
+    status = objheap::LinkLoadInstances(file, path, name, ids, &instances);
+  }
   VI *vi = nullptr;
-  int32 status = kLoadStatusFailed;
-  {
+  if (LoadStatusSucceeded(status)) {
     // The loader owns the path from the call on and takes the file.
     CurrentVIFileScope current(file, path);
     status = LoadInstrument(path, uInt32(loadFlags), name, file, &vi, inLibrary, err);
+  } else {
+    (void)RCloseFile(file);
+    FDestroyPath(&path);
   }
-  if (LoadStatusSucceeded(status) && vi) LinkCopyVISignature(vi);
+  // A VI that loaded with items missing (6) keeps its instances.
+  if (!vi) {
+    objheap::LinkCloseInstances(instances);
+    return status;
+  }
+  LinkCopyVISignature(vi);
+  if (!ids.empty()) objheap::LinkRenameMemoryOnlySubVIs(vi, name);
   return status;
 }

@@ -93,6 +93,21 @@ LinkObj *FindLinkObj(ConstPStr name, uInt32 linkClass, const void *value) {
   return nullptr;
 }
 
+namespace objheap {
+LinkObj *LinkFindPublicOf(const void *value, uInt32 linkClass) {
+  const bool viClass = LinkIsVIClass(linkClass);
+  for (int32 chain = 0; chain < kLinkerNameChains; ++chain) {
+    LinkBucket *b = LinkBucketAt(chain);
+    for (int32 i = 0; b && i < b->publics.Count(); ++i) {
+      LinkObj *pub = *b->publics.At(i);
+      if (pub->value != value) continue;
+      if (pub->linkClass == linkClass || (viClass && LinkIsVIClass(pub->linkClass))) return pub;
+    }
+  }
+  return nullptr;
+}
+}  // namespace objheap
+
 void LinkResolveWaiting(int32 bucket, LinkObj *pub) {
   objheap::LinkBucket *b = objheap::LinkBucketAt(bucket);
   if (!b || !pub) return;

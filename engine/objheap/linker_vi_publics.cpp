@@ -55,16 +55,15 @@ MgErr LinkPublishDataSpace(VI *vi, UHandle ds) {
   return PublishWithSignature(vi, ds, kLinkDataSpace);
 }
 
+// By value, not by the VI's name: link info publishes its owner under the
+// name each section stores, and a public left behind under another name
+// would point at freed memory once the item goes. Disposing one public may
+// dispose others (targets left without clients), so the search starts
+// again after each.
 void LinkUnpublishValue(void *value, uInt32 linkClass) {
   if (!value) return;
-  const VI *vi = nullptr;
-  switch (linkClass) {
-    case kLinkVI: case kLinkControl: vi = static_cast<const VI *>(value); break;
-    case kLinkPanelHeap: vi = ObjHeapOwnerVI(static_cast<ObjHeap>(value)); break;
-    case kLinkDataSpace: vi = DataSpaceVI(static_cast<UHandle>(value)); break;
-    default: return;
-  }
-  LinkDisposePublic(PublicOf(vi, value, linkClass));
+  linkClass = objheap::LinkPublicClassFor(linkClass);
+  while (LinkObj *pub = objheap::LinkFindPublicOf(value, linkClass)) LinkDisposePublic(pub);
 }
 
 void LinkUnpublishVI(VI *vi) {
@@ -76,7 +75,8 @@ void LinkUnpublishVI(VI *vi) {
 
 LinkObj *LinkVIPublic(const VI *vi) { return vi ? PublicOf(vi, vi, VIClassOf(vi)) : nullptr; }
 
-LinkObj *LinkHeapPublic(ObjHeap heap) { return PublicOf(ObjHeapOwnerVI(heap), heap, kLinkPanelHeap); }
+// A VI without a panel heap (one renamed before its panel loads) has none.
+LinkObj *LinkHeapPublic(ObjHeap heap) { return heap ? PublicOf(ObjHeapOwnerVI(heap), heap, kLinkPanelHeap) : nullptr; }
 
 LinkObj *LinkDataSpacePublic(UHandle ds) { return PublicOf(DataSpaceVI(ds), ds, kLinkDataSpace); }
 

@@ -5,6 +5,8 @@
 // each file's source.
 #pragma once
 
+#include <vector>
+
 #include "zr/debug.h"
 #include "zr/linker.h"
 #include "zr/obj_class.h"
@@ -251,6 +253,9 @@ uInt32 LinkPublicClassFor(uInt32 refClass);
 bool LinkClassesMatch(uInt32 refClass, uInt32 publicClass);
 // 'ZRIN', 'ZRCC', 'ZRPR', 'POLY': classes that name a VI.
 bool LinkIsVIClass(uInt32 linkClass);
+// A public of value under any name, of the class (for a VI: of any class
+// that names a VI); NULL when there is none.
+LinkObj *LinkFindPublicOf(const void *value, uInt32 linkClass);
 // The four characters of a class as a C string.
 void LinkClassText(uInt32 linkClass, char out[5]);
 // The gLinkHeap list's entries and count (the heap may move on allocation).
@@ -330,6 +335,23 @@ void LinkLoadAlert(int32 item, ConstPStr name, Path path = nullptr);
 // loadFlags has 0x80 or no "corelib" folder stands beside the engine: the
 // answer, -1 when nothing was asked.
 int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadFlags);
+// The VIs embedded in a VI file (its 'VINS' list), loaded before it.
+// Loads each listed instance under the instance name made of the caller's
+// name (without extension) and the id, in the folder of the caller's
+// path: 1 when every one loaded (or none is listed), else the first other
+// status (the others are still tried). *loaded gets the names of those
+// that loaded.
+struct LinkInstanceNames {
+  std::vector<std::vector<uInt8>> names;
+};
+int32 LinkLoadInstances(ResRefnum caller, Path callerPath, ConstPStr callerName, const std::vector<int32> &ids,
+                        LinkInstanceNames *loaded);
+// Closes the instances of that list still in memory, looked up by name
+// (a caller's failed load may have taken some with it already).
+void LinkCloseInstances(const LinkInstanceNames &loaded);
+// Gives every memory-only subVI of vi a fresh instance name: the caller's
+// name without extension and an instance id that no linker name uses.
+void LinkRenameMemoryOnlySubVIs(VI *vi, ConstPStr callerName);
 // The loaders of external libraries ('XLib') and their functions
 // ('XFun'): the load status, the public made on success.
 int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeDesc *qualifier);

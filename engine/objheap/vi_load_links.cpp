@@ -134,6 +134,16 @@ bool LoadSubVIs(Load &load) {
   return published || Fail(kLoadErrVILinks);
 }
 
+// The code messages that ready a data space: its procedure table first,
+// which the data-space initialisation calls into.
+void InitCodeAndDataSpace(UHandle ds) {
+  if (CodeInitCodePtrsMsg(ds) != kErrNone) {
+    DPrintf("CodeInitCodePtrsMsg failed in LoadInstrument");
+    return;
+  }
+  if (CodeInitDSMsg(ds) != kErrNone) DPrintf("CodeInitDSMsg failed in LoadInstrument");
+}
+
 // Step 28: the data space bound to the VI and its code made ready.
 bool ActivateCode(Load &load) {
   VI *vi = load.vi;
@@ -143,12 +153,10 @@ bool ActivateCode(Load &load) {
   const bool messages = LoaderCodeMessages();
   if (load.RemoteCopy()) {
     if (vi->code || load.headerMismatch) DInternalWarn("remote copy with code in LoadInstrument");
-    if (messages && CodeInitDSMsg(ds) != kErrNone) DPrintf("CodeInitDSMsg failed in LoadInstrument");
+    if (messages) InitCodeAndDataSpace(ds);
   } else if (vi->code && !load.headerMismatch) {
     CodeActivate(vi->code, *ds);
-    if (messages) {
-      if (CodeInitDSMsg(ds) != kErrNone) DPrintf("CodeInitDSMsg failed in LoadInstrument");
-    }
+    if (messages) InitCodeAndDataSpace(ds);
     if (vi->fpHeap) DSAttachPanel(*ds, vi->fpHeap, true, 0);
   } else if (!load.Dialog()) {
     vi->instrState |= kInstrNeedsCompiling;

@@ -132,3 +132,84 @@ TEST_F(SubrLoadLibrariesTest, LibraryFoundAlongTheSearchPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The progress's clock for the test below: each reading is 500 ms later.
+uInt32 gClockNow = 0;
+uInt32 HalfSecondTicks() {
+  const uInt32 now = gClockNow;
+  gClockNow += 500;
+  return now;
+}
+
+// A library found nowhere is asked for with the file dialog. A chosen file
+// that is no library asks again; a cancelled dialog lets the load
+// progress answer within 2000 ms on its clock (each reading here 500 ms
+// on: four questions), where 4 asks again; without a "corelib" folder the
+// answer is 3 (skip) at once.
+TEST_F(SubrLoadLibrariesTest, TheUserIsAskedForAMissingLibrary) {
+  Put("notalib.so", Bytes{'t', 'e', 'x', 't'});
+  const std::string library = TestLibrary("libextcode_test_lib.so");
+  enum Choice { kCancel, kNotALibrary, kTheLibrary };
+  const struct {
+    const char *what;
+    std::vector<Choice> dialogs;
+    std::vector<int32> answers;  // the progress's, after the report of the library (-1)
+    bool coreLib;
+    int32 status;
+    int32 polls;  // progress questions after a cancel
+  } cases[] = {
+      {"chosen", {kTheLibrary}, {}, true, kLoadStatusPresent, 0},
+      {"not a library, then chosen", {kNotALibrary, kTheLibrary}, {}, true, kLoadStatusPresent, 0},
+      {"cancelled, no answer in 2000 ms", {kCancel}, {}, true, kLoadStatusFailed, 4},
+      {"cancelled, then stopped", {kCancel}, {-1, -1, kLoadStatusStop}, true, kLoadStatusStop, 2},
+      {"cancelled, then gone on without", {kCancel}, {-1, kLoadStatusGoOn}, true, kLoadStatusGoOn, 1},
+      {"cancelled, then skipped", {kCancel}, {-1, kLoadAnswerSkip}, true, kLoadAnswerSkip, 1},
+      {"cancelled, browsed again and chosen", {kCancel, kTheLibrary}, {-1, kLoadAnswerBrowse}, true,
+       kLoadStatusPresent, 1},
+      {"cancelled without a corelib folder", {kCancel}, {}, false, kLoadAnswerSkip, 0},
+  };
+  SetAppNoDialogMode(false);
+  LoadProgressSetClock(&HalfSecondTicks);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearMissingVINames();
+    DlgScriptReset();
+    SetAppHasCoreLib(c.coreLib);
+    for (const Choice choice : c.dialogs) {
+      if (choice == kCancel) DlgScriptFileAnswer(kErrCancelled, nullptr);
+      else DlgScriptFileAnswer(kErrNone, choice == kTheLibrary ? PathOf(library) : P("notalib.so"));
+    }
+    std::vector<int32> answers = c.answers;
+    if (!answers.empty() && !c.coreLib) answers.erase(answers.begin());  // no report without corelib
+    ScriptProgress(answers);
+    gClockNow = 0;
+    VI *caller = WithDS(kVIKindSubVI, "Asks.vi");
+    EXPECT_EQ(LoadFunction(caller, FunctionName("nowhere_lib.so", "ExtAdd"), Native("Asks.vi")), c.status);
+    EXPECT_EQ(DlgScriptFileDialogsShown(), int32(c.dialogs.size()));
+    int32 polls = 0;
+    for (const ProgressCall &call : calls_) polls += call.action == kLoadProgressSearching;
+    EXPECT_EQ(polls, c.polls);
+    LinkObj *public_ = Library("nowhere_lib.so");
+    EXPECT_EQ(public_ != nullptr, c.status == kLoadStatusPresent);
+    if (public_) {
+      char text[1024];
+      FPathToCText(public_->path, text, sizeof text);
+      EXPECT_EQ(std::string(text), library) << "the chosen file";
+      const auto add = reinterpret_cast<AddProc>(uintptr_t(Slot(caller, kSlot)));
+      ASSERT_NE(add, nullptr);
+      EXPECT_EQ(add(20, 22), 42);
+      EXPECT_EQ(FPathCmp(findvi::FoundVIFolder(FoundVIFolderCount() - 1), PathOf(ZR_TEST_LIB_DIR)), 0)
+          << "its folder is a found folder";
+    } else {
+      EXPECT_EQ(IsMissingVIName(PName("nowhere_lib.so").p()), c.status != kLoadStatusStop && c.status != kLoadStatusGoOn);
+    }
+    Dispose(caller);
+    LoadProgressRemove();
+  }
+  LoadProgressSetClock(nullptr);
+  DlgScriptReset();
+}
+
+}  // namespace

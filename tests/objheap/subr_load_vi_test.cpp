@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "manager/memory/memory_fault.h"
 #include "tests/objheap/subr_load_fixture.h"
 #include "tests/support/app_file_builder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/link_info_builder.h"
+#include "tests/support/vi_builder.h"
 #include "tests/support/vi_library_builder.h"
 #include "tests/support/vi_builder_fixtures.h"
 #include "zr/app_file.h"
@@ -81,7 +85,14 @@ TEST_F(SubrLoadVITest, AVINotInMemoryIsLoadedWithItsSubVIs) {
   ASSERT_EQ(ByName("caller.vi", P("caller.vi"), &vi, &found), 1);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(vi, InMemory("caller.vi"));
-  EXPECT_NE(InMemory("callee.vi"), nullptr);
+  VI *callee = InMemory("callee.vi");
+  ASSERT_NE(callee, nullptr);
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"callee.vi", "caller.vi"})) << "the callee listed first";
+  ASSERT_EQ(vi->subVIs.Count(), 1);
+  EXPECT_EQ(*vi->subVIs.At(0), callee);
+  ASSERT_EQ(callee->callers.Count(), 1);
+  EXPECT_EQ(*callee->callers.At(0), vi);
+  EXPECT_EQ(vi->viFlags & kVIBadSubVI, 0u) << "not broken";
   EXPECT_EQ(LoadProgressState(), nullptr) << "the progress the call began has ended";
   VI *again = nullptr;
   EXPECT_EQ(ByName("caller.vi", P("caller.vi"), &again, &found), 1);
@@ -195,6 +206,107 @@ TEST_F(SubrLoadVITest, APathThatCannotBeMadeFailsTheLoad) {
     EXPECT_EQ(status, kLoadStatusFailed);
     EXPECT_EQ(err, kErrMemFull);
     EXPECT_EQ(InMemory("callee.vi"), nullptr);
+  }
+}
+
+// The caller's list of the VIs embedded in it ('VINS' 0), by hand: 256
+// bytes the list does not use, a big-endian count at 256, big-endian ids
+// from 260.
+Bytes InstanceList(const std::vector<uint32_t> &ids, uint32_t count) {
+  Bytes list(256, 0);
+  for (const uint32_t word : std::vector<uint32_t>{count})
+    for (int shift = 24; shift >= 0; shift -= 8) list.push_back(uint8_t(word >> shift));
+  for (const uint32_t id : ids)
+    for (int shift = 24; shift >= 0; shift -= 8) list.push_back(uint8_t(id >> shift));
+  return list;
+}
+
+// "Instance ", the id in 11 places, the name's length in 3, the name and
+// " .vi".
+std::string InstanceName(const std::string &name, int id) {
+  char text[300];
+  std::snprintf(text, sizeof text, "Instance %11d%3d%s .vi", id, int(name.size()), name.c_str());
+  return text;
+}
+
+const Bytes kEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
+
+// A VI without code that needs compiling, named inst.vi in its own link
+// info; without its connector pane it does not load.
+Bytes EmbeddedVI(uint32_t viFlags2, bool loads) {
+  vifix::VISettings s;
+  s.instrState = vifix::kCompileNeeded;
+  s.viFlags2 = viFlags2;
+  vifix::VIBuilder vi;
+  vi.Settings(s).VILinks(vifix::LinkInfoBytes({vifix::LinkSection{"ZRIN", "inst.vi", {}, {}}}));
+  if (loads) vi.ConnectorPane(kEmptyPane);
+  return vi.Build();
+}
+
+constexpr uint32_t kMemoryOnly = 0x10000000;
+
+// The VIs embedded in a VI file load ahead of it, under instance names
+// made of the file's name and their ids, and its references to them bind.
+// An instance that fails fails the file (6, go on without it) and the
+// instances loaded before it go again; a damaged list fails it (0). A
+// memory-only instance called by the file gets a fresh instance name: the
+// first id no linker name uses.
+TEST_F(SubrLoadVITest, EmbeddedVIsLoadAheadOfTheirCaller) {
+  const std::string first = InstanceName("outer", 5), second = InstanceName("outer", 6);
+  const struct {
+    const char *what;
+    Bytes list;
+    std::vector<std::pair<int32, Bytes>> instances;
+    int32 status;
+    std::vector<std::string> listed;  // callees first
+  } cases[] = {
+      {"one instance", InstanceList({5}, 1), {{5, EmbeddedVI(0, true)}}, kLoadStatusLoaded, {first, "outer.vi"}},
+      {"two instances", InstanceList({5, 6}, 2), {{5, EmbeddedVI(0, true)}, {6, EmbeddedVI(0, true)}},
+       kLoadStatusLoaded, {first, second, "outer.vi"}},
+      {"a memory-only instance", InstanceList({5}, 1), {{5, EmbeddedVI(kMemoryOnly, true)}}, kLoadStatusLoaded,
+       {InstanceName("outer", 1), "outer.vi"}},
+      {"an instance that fails", InstanceList({5}, 1), {{5, EmbeddedVI(0, false)}}, kLoadStatusGoOn, {}},
+      {"the second instance fails", InstanceList({5, 6}, 2), {{5, EmbeddedVI(0, true)}, {6, EmbeddedVI(0, false)}},
+       kLoadStatusGoOn, {}},
+      {"a listed instance without data", InstanceList({5, 6}, 2), {{5, EmbeddedVI(0, true)}}, kLoadStatusGoOn, {}},
+      {"a list counting more ids than it holds", InstanceList({5}, 2), {{5, EmbeddedVI(0, true)}}, kLoadStatusFailed,
+       {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    vifix::LinkSection calls{"ZRIN", "outer.vi", {}, {}};
+    vifix::VIBuilder outer;
+    outer.Raw("VINS", c.list, 0);
+    for (const auto &[id, bytes] : c.instances) {
+      outer.Instance(id, bytes);
+      calls.entries.push_back({"ZRIN", InstanceName("outer", id), {}, kEmptyPane});
+    }
+    vifix::VISettings s;
+    s.instrState = vifix::kCompileNeeded;
+    Put("outer.vi", outer.Settings(s).ConnectorPane(kEmptyPane).VILinks(vifix::LinkInfoBytes({calls})).Build());
+    const int descriptors = OpenDescriptors();
+    MgErr err = kErrNone;
+    EXPECT_EQ(LinkLoadVIFromFile(PName("outer.vi").p(), nullptr, kResTypeVI, P("outer.vi"), kLinkNone, nullptr,
+                                 kLoadNoAlert, &err),
+              c.status);
+    // The instances call nothing: their order among themselves is free.
+    std::vector<std::string> listed = ListedNames();
+    if (listed.size() > 2) std::sort(listed.begin(), listed.end() - 1);
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "every file closed";
+    if (VI *vi = InMemory("outer.vi")) {
+      ASSERT_EQ(vi->subVIs.Count(), int32(c.instances.size()));
+      for (int32 i = 0; i < vi->subVIs.Count(); ++i) {
+        VI *instance = *vi->subVIs.At(i);
+        EXPECT_EQ(instance->callers.Count(), 1);
+        char text[1024];
+        ASSERT_GT(FPathToCText(instance->path, text, sizeof text), 0);
+        EXPECT_EQ(std::string(text).rfind(Native("Instance "), 0), 0u) << text << ": beside its caller";
+      }
+      EXPECT_EQ(vi->viFlags & kVIBadSubVI, 0u) << "not broken";
+    }
+    CleanUpTestSet(0);
+    EXPECT_EQ(TestSetHead(), nullptr);
   }
 }
 

@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "tests/objheap/vi_load_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/descriptor_builder.h"
 #include "tests/support/flat_builder.h"
 #include "tests/support/link_info_builder.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/type_desc.h"
+#include "zr/vi_run.h"
+#include "zr/vi_run_procs.h"
 
 namespace {
 
@@ -113,6 +116,27 @@ TEST_F(VILoadTest, AHeaderOfAnotherSizeIsCorrectedAndTheCodeDropped) {
     EXPECT_NE(vi->instrState & kInstrNeedsCompiling, 0u);
     DisposeInstrument(vi, 1);
   }
+}
+
+// smallest.vi's initialiser fills the standard procedure table (slot 446)
+// and sets its diagram: the loader sends the code its messages in order,
+// the table first, so the data-space initialisation finds its entry 5,
+// which lays the data space out. Nothing of it fails in the log.
+TEST_F(VILoadTest, TheCodePointersAreReadyBeforeTheDataSpaceIsInitialised) {
+  VI *vi = nullptr;
+  MgErr err = 0;
+  int32 status = kLoadStatusFailed;
+  const std::string log = CaptureDebugOutput([&] { status = LoadFixture("smallest.vi", 0, &vi, &err); });
+  ASSERT_EQ(status, kLoadStatusLoaded) << log;
+  ASSERT_NE(vi, nullptr);
+  UPtr ds = *vi->dataSpace;
+  void **procs = DSField<void **>(ds, ZR_DS_PROC_TABLE);
+  ASSERT_NE(procs, nullptr) << "the code pointers were initialised";
+  EXPECT_EQ(procs[kProcRunProc], reinterpret_cast<void *>(&NormalVIRunProc));
+  EXPECT_NE(procs[kProcDiagram], nullptr);
+  EXPECT_EQ(DSField<uInt8>(ds, ZR_DS_BUFFERS_READY), 1) << "entry 5 laid the data space out";
+  EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+  EXPECT_EQ(log.find("NULL"), std::string::npos) << log;
 }
 
 }  // namespace

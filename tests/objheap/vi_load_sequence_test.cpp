@@ -13,6 +13,7 @@
 #include "tests/support/descriptor_builder.h"
 #include "tests/support/flat_builder.h"
 #include "tests/support/link_info_builder.h"
+#include "tests/support/vi_builder_heaps.h"
 
 namespace {
 
@@ -157,6 +158,68 @@ TEST_F(VILoadSequenceTest, OwnLinkInfoThatNamesAnotherVIDoesNotRead) {
     }
     EXPECT_EQ(FindLinkObj(other.data(), kLinkDataSpace, nullptr), nullptr) << c.what;
     EXPECT_EQ(FindLinkObj(other.data(), kLinkVI, nullptr), nullptr) << c.what;
+    EXPECT_EQ(TestSetHead(), nullptr) << c.what;
+  }
+}
+
+// A panel VI (as min-panel.vi) whose panel link info has the sections
+// given, loaded with its panel heap.
+Bytes PanelVI(const std::string &name, const std::vector<LinkSection> &panelSections, bool withSubVILinks = true) {
+  vifix::VISettings s;
+  s.instrState = vifix::kCompileNeeded;
+  VIBuilder vi;
+  vi.Settings(s)
+      .ConnectorPane(tdb::Cluster({}).Stored())
+      .VILinks(LinkInfoBytes({Owner("ZRIN", name)}))
+      .PanelHeap(vifix::FrontPanelHeap(1))
+      .PanelLinks(LinkInfoBytes(panelSections))
+      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}));
+  if (!withSubVILinks) vi.Without("LIvi");
+  return vi.Build();
+}
+
+// The panel heap's link info publishes the heap under the name of each of
+// its sections, and only the first is renamed to the VI's. Whatever name
+// a public of the heap was made under, it goes with the heap: after the VI
+// is disposed, or its load failed after the heap was read, no public of
+// another VI's name is left, and that VI, loaded later, publishes its own
+// panel heap (a stale public would have refused it, and a caller would
+// have bound to the freed heap).
+TEST_F(VILoadSequenceTest, PanelLinkInfoNamingAnotherVILeavesNoPublicBehind) {
+  const std::vector<LinkSection> sections = {Owner("FPHP", kLoadName), Owner("FPHP", "other.vi")};
+  const struct {
+    const char *what;
+    Bytes file;
+    int32 status;
+  } cases[] = {
+      {"loaded, then disposed", PanelVI(kLoadName, sections), kLoadStatusLoaded},
+      {"failed after its panel heap", PanelVI(kLoadName, sections, false), kLoadStatusFailed},
+  };
+  const std::vector<uInt8> other = PStrOf("other.vi");
+  for (const auto &c : cases) {
+    VI *vi = nullptr;
+    MgErr err = 0;
+    EXPECT_EQ(LoadBytes(kLoadName, c.file, kLoadNoAlert | kLoadPanelHeap, &vi, &err), c.status) << c.what;
+    if (vi) {
+      ASSERT_NE(vi->fpHeap, nullptr) << c.what;
+      LinkObj *stray = FindLinkObj(other.data(), kLinkPanelHeap, nullptr);
+      ASSERT_NE(stray, nullptr) << c.what << ": the second section publishes under its own name";
+      EXPECT_EQ(stray->value, vi->fpHeap) << c.what;
+      DisposeInstrument(vi, 1);
+    }
+    EXPECT_EQ(FindLinkObj(other.data(), kLinkPanelHeap, nullptr), nullptr) << c.what;
+
+    VI *later = nullptr;
+    ASSERT_EQ(LoadBytes("other.vi", PanelVI("other.vi", {Owner("FPHP", "other.vi")}), kLoadNoAlert | kLoadPanelHeap,
+                        &later, &err),
+              kLoadStatusLoaded)
+        << c.what;
+    ASSERT_NE(later, nullptr);
+    LinkObj *own = FindLinkObj(other.data(), kLinkPanelHeap, nullptr);
+    ASSERT_NE(own, nullptr) << c.what;
+    EXPECT_EQ(own->value, later->fpHeap) << c.what;
+    DisposeInstrument(later, 1);
+    EXPECT_EQ(FindLinkObj(other.data(), kLinkPanelHeap, nullptr), nullptr) << c.what;
     EXPECT_EQ(TestSetHead(), nullptr) << c.what;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/vi_builder.h"
+#include "tests/support/vi_builder_fixtures.h"
 #include "zr/memory.h"
 #include "zr/vi_refs.h"
 
@@ -119,6 +120,31 @@ TEST_F(VIFilePropertyTest, NotAVIFileAndVersionWithoutText) {
   WriteBytes("v.vi", vifix::VIBuilder().Raw("ZRSR", WithVersionAt(96, 0, v715)).Build());
   EXPECT_EQ(GetVIFileProperty(P("v.vi"), kVIFilePropVersion, &number, nullptr), kErrNone);
   EXPECT_EQ(number, 0x07158001u);
+}
+
+// The fixtures the fixture tool writes: each says it was saved by engine
+// 7.1.5 (0x07158001), and none has a title or a description.
+TEST_F(VIFilePropertyTest, PropertiesOfTheToolsNamedFixtures) {
+  const struct {
+    int32 property;
+    MgErr err;
+  } properties[] = {{kVIFilePropVersion, kErrNone}, {kVIFilePropTitle, kErrNoSuchRes},
+                    {kVIFilePropDescription, kErrNoSuchRes}};
+  for (const char *fixture : {"min.vi", "min-panel.vi", "caller.vi", "callee-ds.vi", "slot631.vi", "smallest.vi"}) {
+    const std::optional<Bytes> bytes = vifix::Fixture(fixture);
+    ASSERT_TRUE(bytes.has_value()) << fixture;
+    WriteBytes(fixture, *bytes);
+    for (const auto &p : properties) {
+      uInt32 number = 0;
+      LStrHandle text = nullptr;
+      EXPECT_EQ(GetVIFileProperty(P(fixture), p.property, &number, &text), p.err) << fixture << " " << p.property;
+      if (p.property == kVIFilePropVersion) {
+        EXPECT_EQ(number, 0x07158001u) << fixture;
+        EXPECT_EQ(Text(text), "7.1.5") << fixture;
+      }
+      if (text) DSDisposeHandle(reinterpret_cast<UHandle>(text));
+    }
+  }
 }
 
 }  // namespace

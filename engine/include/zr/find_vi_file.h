@@ -5,6 +5,8 @@
 // twice for the same file.
 #pragma once
 
+#include <vector>
+
 #include "zr/path.h"
 #include "zr/resources.h"
 #include "zr/types.h"
@@ -51,6 +53,10 @@ int32 FoundVIFolderCount(void);
 void FindVISetLoadingFile(ResRefnum file);
 
 // Embedded instances (named as DecodeInstanceName reads).
+// The instance ids the caller's 'VINS' 0 lists: 0, the resource
+// manager's error when the caller has no list, 74 for a damaged one (*ids
+// then empty).
+[[nodiscard]] MgErr ReadInstanceList(ResRefnum caller, std::vector<int32> *ids);
 // Writes the caller's instance to the first free temporary instance file
 // and opens it: 0 with *file open and *instancePath its path (a new path),
 // 7 when the caller does not list the instance or holds no data for it,

@@ -334,7 +334,8 @@ Bool32 LinkNameAtOffset(ConstPStr name, uInt32 linkClass, int32 offset, uInt32 r
 // Disposes every public of the VI, its panel heap and its data space
 // (the references bound to them wait again).
 void LinkUnpublishVI(VI *vi);
-// Disposes the public of one item (a panel heap, a data space), if any.
+// Disposes every public of one item (a VI, a panel heap, a data space),
+// whatever name it was published under.
 void LinkUnpublishValue(void *value, uInt32 linkClass);
 // The publics of a VI, of a panel heap, of a data space.
 LinkObj *LinkVIPublic(const VI *vi);

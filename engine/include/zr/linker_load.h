@@ -65,6 +65,13 @@ void LoadProgressTitle(PStr out);
 // updates 500 ms apart; NULL: MilliSecs. Tests inject their own.
 typedef uInt32 (*LoadProgressClock)(void);
 void LoadProgressSetClock(LoadProgressClock clock);
+// After the user cancelled a file dialog: asks the load progress (action
+// 2 with the path and class) until it answers 3 (skip), 4 (browse), 5 or
+// 6, or until 2000 ms have passed on the progress's clock: the answer, or
+// -1 for none. Without a "corelib" folder beside the engine the answer is
+// 3 at once; without a progress running, -1.
+enum : int32 { kLoadAnswerSkip = 3, kLoadAnswerBrowse = 4 };
+int32 LoadProgressPollAfterCancel(Path path, uInt32 linkClass);
 // The progress dialog opens at the first search after the first report
 // (when a dialog can be loaded). It is never drawn: the next time it runs
 // it takes the button a script pressed (3 skip, 4 browse, 5 stop, which
