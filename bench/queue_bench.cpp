@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/bench_data_space.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -76,18 +77,6 @@ void DequeInsertRemove(benchmark::State &state) {
     benchmark::DoNotOptimize(out);
   }
 }
-
-// A data space header with its root element, at the header's offsets.
-struct BenchDataSpace {
-  alignas(16) uInt8 bytes[ZR_DS_HEADER_SIZE] = {};
-  BenchDataSpace() {
-    DSField<uInt32>(bytes, ZR_DS_TAG) = kTagDATA;
-    DSField<uInt8>(bytes, ZR_DS_PRIORITY) = 1;
-    Root()->dataSpace = bytes;
-    Root()->index = 1;
-  }
-  QE *Root() { return DSRootElement(bytes); }
-};
 
 struct Transfer {
   int32 refnum = 0;

@@ -11,6 +11,7 @@
 
 #include <mutex>
 
+#include "bench/bench_data_space.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -25,20 +26,14 @@ extern "C" uintptr_t gBenchEntryCode;
 extern "C" int32 gBenchIn, gBenchResult;
 
 namespace {
-struct BenchDataSpace {
-  alignas(16) uInt8 bytes[ZR_DS_HEADER_SIZE] = {};
-  BenchDataSpace() {
-    DSField<uInt32>(bytes, ZR_DS_TAG) = kTagDATA;
-    DSField<uInt8>(bytes, ZR_DS_PRIORITY) = 1;
-    DSField<uInt8>(bytes, ZR_DS_EXEC_SYSTEM) = kDSSameAsCaller;
-    DSRootElement(bytes)->dataSpace = bytes;
-    DSRootElement(bytes)->index = 1;
-  }
+// A subVI's data space runs in its caller's execution system.
+struct SubVIDataSpace : BenchDataSpace {
+  SubVIDataSpace() { DSField<uInt8>(bytes, ZR_DS_EXEC_SYSTEM) = kDSSameAsCaller; }
 };
 
 void SubVICall(benchmark::State &state) {
   ExecCtx *ctx = ExecUIContext();
-  BenchDataSpace caller, callee;
+  SubVIDataSpace caller, callee;
   VIEntryRec *record = DSEntryRecord(callee.bytes);
   if (InitVIEntryRec(record, false, false) != kErrNone) {
     state.SkipWithError("no entry record");

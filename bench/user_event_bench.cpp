@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/bench_data_space.h"
 #include "bench/ratio_reporter.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
@@ -30,18 +31,6 @@ namespace {
 alignas(2) const uInt8 kI32TD[4] = {0x04, 0x00, 0x03, 0x00};
 alignas(2) const uInt8 kRefnumTD[6] = {0x06, 0x00, 0x70, 0x00, 0x00, 0x00};
 constexpr int32 kDynKey = 1;
-
-// A data space header with its root element, at the header's offsets.
-struct BenchDataSpace {
-  alignas(16) uInt8 bytes[ZR_DS_HEADER_SIZE] = {};
-  BenchDataSpace() {
-    DSField<uInt32>(bytes, ZR_DS_TAG) = kTagDATA;
-    DSField<uInt8>(bytes, ZR_DS_PRIORITY) = 1;
-    Root()->dataSpace = bytes;
-    Root()->index = 1;
-  }
-  QE *Root() { return DSRootElement(bytes); }
-};
 
 // The event structure: its case table, queue, occurrence and handler.
 struct EventStructure {

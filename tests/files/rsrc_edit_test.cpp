@@ -383,7 +383,9 @@ TEST_F(RsrcTest, RandomEditsOfAFreshFileEqualTheBuilder) {
     Model model;
     RunRandomEdits(*this, r, model, rng, 120);
     ASSERT_EQ(Close(r), 0);
-    if (model.resources.empty()) EXPECT_EQ(ReadBytes(name), RsrcBuilder().Build());
+    if (model.resources.empty()) {
+      EXPECT_EQ(ReadBytes(name), RsrcBuilder().Build());
+    }
     else ExpectSameBytes(ReadBytes(name), model.Build());
     r = Open(name, 1);
     ExpectContents(*this, r, model);

@@ -91,7 +91,9 @@ TEST_F(SubrLoadFileTest, CodeInterfaceNodesAreLoadedForTheirDataSpace) {
     EXPECT_EQ(Slot(caller, kSlot), uInt32(uintptr_t(record)));
     EXPECT_EQ(record->unitAccess != nullptr, c.unitAccess);
     EXPECT_EQ(Function<int (*)(void)>(record, "CinLoads")(), 1);
-    if (c.version < 4) EXPECT_EQ(Function<uInt32 (*)(void)>(record, "CinLastMessage")(), kSubrMsgLoad);
+    if (c.version < 4) {
+      EXPECT_EQ(Function<uInt32 (*)(void)>(record, "CinLastMessage")(), kSubrMsgLoad);
+    }
     else EXPECT_EQ(Function<int (*)(void)>(record, "CinQueries")(), 1);
     EXPECT_FALSE(LinkUnboundFunction());
     ResRefnum temp = 0;

@@ -82,7 +82,9 @@ TEST_F(ControlLoadTest, KeptPlacesMustHoldTheWholeValueInsideTheDataSpace) {
   for (const Case &c : cases) {
     const int32 numeric = Control(heap(), kControls[0], c.ds, c.td);
     EXPECT_EQ(LoadOne(heap(), numeric), c.expected) << c.ds << " " << c.td;
-    if (c.expected == kErrNone) EXPECT_EQ(PlaceAt(heap(), numeric, 44).dsOffset, c.ds);
+    if (c.expected == kErrNone) {
+      EXPECT_EQ(PlaceAt(heap(), numeric, 44).dsOffset, c.ds);
+    }
   }
   // A kept offset without its type cannot be checked.
   const int32 dco = Control(heap(), kControls[14], 340, 0);
