@@ -9,6 +9,7 @@
 #include "tests/support/debug_capture.h"
 #include "tests/support/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/live_memory.h"
 #include "zr/data_size.h"
 #include "zr/event_records.h"
 #include "zr/memory.h"
@@ -20,12 +21,8 @@ class EventRecordTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureManagerCore(); }
 
-  // Bytes allocated in the data-space zone.
-  static int32 BlocksInUse() {
-    MemStatRec s{};
-    EXPECT_EQ(DSMemStats(&s), kErrNone);
-    return s.totAllocSize;
-  }
+  // Handles live in the data-space zone (the records' texts are handles).
+  static int32 HandlesInUse() { return ReadLiveMemory().dsHandles; }
   static LStrHandle NewText(const std::string &text) {
     UHandle h = DSNewHandle(4 + text.size());
     EXPECT_NE(h, nullptr);
@@ -190,7 +187,7 @@ TEST_F(EventRecordTest, TheLastCountDestroysTheHolder) {
 
 TEST_F(EventRecordTest, HoldersFreeWhatTheirRecordsOwn) {
   const auto td = tdb::Cluster({tdb::Scalar(0x03), tdb::Str()}).Native();
-  const int32 before = BlocksInUse();
+  const int32 before = HandlesInUse();
   {
     ValueChangeEventRec vc{};
     vc.td = reinterpret_cast<TypeDesc *>(DSNewPtr(td.size()));
@@ -208,13 +205,13 @@ TEST_F(EventRecordTest, HoldersFreeWhatTheirRecordsOwn) {
     drop.text1 = NewText("a");
     drop.text2 = NewText("b");
     EventRef d = EventRef::Adopt(new TreeDropEvent(drop));
-    EXPECT_GT(BlocksInUse(), before);
+    EXPECT_GT(HandlesInUse(), before);
   }
-  EXPECT_EQ(BlocksInUse(), before);
+  EXPECT_EQ(HandlesInUse(), before);
 }
 
 TEST_F(EventRecordTest, ACopiedHolderOwnsCopiesOfTheHandles) {
-  const int32 before = BlocksInUse();
+  const int32 before = HandlesInUse();
   {
     TreeClickEventRec rec{};
     InitEventRec(&rec.hdr, nullptr, 0, kEvSrcUI, kEvTypeTreeDblClick, kEvLevelControl);
@@ -232,12 +229,12 @@ TEST_F(EventRecordTest, ACopiedHolderOwnsCopiesOfTheHandles) {
     FreeEventRecord(&rec);  // the original goes; the copy stays readable
     EXPECT_EQ(Text(held.itemTag), "item 1");
   }
-  EXPECT_EQ(BlocksInUse(), before);
+  EXPECT_EQ(HandlesInUse(), before);
 }
 
 TEST_F(EventRecordTest, AUserEventTypeIsFreedWithItsLastCount) {
   const auto td = tdb::Scalar(0x03).Native();
-  const int32 before = BlocksInUse();
+  const int32 before = HandlesInUse();
   UserEventType *t = NewUserEventType(td.data());
   ASSERT_NE(t, nullptr);
   EXPECT_NE(t->td, td.data());  // a private copy
@@ -247,7 +244,7 @@ TEST_F(EventRecordTest, AUserEventTypeIsFreedWithItsLastCount) {
   UserEventTypeRelease(t);
   EXPECT_EQ(t->count.load(), 1);
   UserEventTypeRelease(t);
-  EXPECT_EQ(BlocksInUse(), before);
+  EXPECT_EQ(HandlesInUse(), before);
 
   // A holder whose count has fallen to 0 is being freed: no count is taken.
   UserEventType dead{{0}, nullptr};
@@ -258,7 +255,7 @@ TEST_F(EventRecordTest, AUserEventTypeIsFreedWithItsLastCount) {
 
 TEST_F(EventRecordTest, AUserEventRecordReleasesItsValueAndItsCount) {
   const auto td = tdb::Str().Native();
-  const int32 before = BlocksInUse();
+  const int32 before = HandlesInUse();
   UserEventType *t = NewUserEventType(td.data());
   ASSERT_NE(t, nullptr);
   UserEventRec rec{};
@@ -273,7 +270,7 @@ TEST_F(EventRecordTest, AUserEventRecordReleasesItsValueAndItsCount) {
   e.Reset();
   EXPECT_EQ(t->count.load(), 1);
   UserEventTypeRelease(t);
-  EXPECT_EQ(BlocksInUse(), before);
+  EXPECT_EQ(HandlesInUse(), before);
 }
 
 TEST_F(EventRecordTest, TheHeaderGoesToTheDebugLogFieldByField) {
