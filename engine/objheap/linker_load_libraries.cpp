@@ -9,10 +9,12 @@
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/extcode.h"
+#include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/memory.h"
 #include "zr/printf.h"
+#include "zr/server.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -193,6 +195,20 @@ int32 LinkLoadLibrary(ConstPStr name, Path ownerPath, Path linkPath, const TypeD
     err = status == kLoadStatusPresent ? kErrNone : kErrCancelled;
   } else if (err != kErrNone && err != kErrNotFound) {
     ShowLoadError(library, errorText);
+  }
+  if (err != kErrNone && status != kLoadAnswerSkip && TargetHostConnected()) {
+    // The host connected through the target protocol runs the library's
+    // code: a library that did not load here is still accepted, without a
+    // module, so its functions stay unbound. A file that is not there is
+    // named by a relative path of its name.
+    err = kErrNone;
+    FDestroyPath(&foundAt);
+    if (FIsAbsPath(path.get()) && FExists(path.get())) {
+      status = kLoadStatusLoaded;
+    } else {
+      status = kLoadStatusPresent;
+      foundAt = FMakePath(nullptr, kPathRelative, library, nullptr);
+    }
   }
   if (err != kErrNone) {
     findvi::AddMissingVIName(library);

@@ -5,6 +5,7 @@
 
 #include "tests/objheap/subr_load_fixture.h"
 #include "zr/extcode.h"
+#include "zr/server.h"
 
 namespace {
 
@@ -112,6 +113,46 @@ TEST_F(SubrLoadLibrariesTest, FunctionsThatCannotBeBound) {
     Dispose(caller);
     EXPECT_EQ(Library("libextcode_test_lib.so"), nullptr);
     LoadProgressRemove();
+  }
+}
+
+// While a host is connected through the target protocol, a library that
+// did not load is still accepted, its functions unbound: a missing file by
+// a relative path of its name (1), a file that is not a library by its
+// path (2). Without the host the same loads fail.
+TEST_F(SubrLoadLibrariesTest, AConnectedHostAcceptsALibraryThatDidNotLoad) {
+  Put("notalib.so", Bytes{'t', 'e', 'x', 't'});
+  const struct {
+    const char *what;
+    const char *library;
+    bool host;
+    int32 status;
+    std::string publicPath;
+  } cases[] = {
+      {"missing, host connected", "absent_lib.so", true, kLoadStatusPresent, "absent_lib.so"},
+      {"not a library, host connected", "notalib.so", true, kLoadStatusLoaded, Native("notalib.so")},
+      {"missing, no host", "absent_lib.so", false, kLoadStatusFailed, ""},
+      {"not a library, no host", "notalib.so", false, kLoadStatusFailed, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearMissingVINames();
+    SetTargetHostConnected(c.host);
+    VI *caller = WithDS(kVIKindSubVI, "Host.vi");
+    EXPECT_EQ(LoadFunction(caller, FunctionName(c.library, "ExtAdd"), Native("Host.vi")), c.status);
+    EXPECT_EQ(Slot(caller, kSlot), 0u) << "no code to bind";
+    LinkObj *public_ = Library(c.library);
+    ASSERT_EQ(public_ != nullptr, c.host);
+    if (public_) {
+      char text[1024];
+      FPathToCText(public_->path, text, sizeof text);
+      EXPECT_EQ(std::string(text), c.publicPath);
+      EXPECT_EQ(FIsAbsPath(public_->path) != 0, c.status == kLoadStatusLoaded);
+    }
+    EXPECT_EQ(IsMissingVIName(PName(c.library).p()) != 0, !c.host);
+    SetTargetHostConnected(false);
+    Dispose(caller);
+    EXPECT_EQ(Library(c.library), nullptr);
   }
 }
 

@@ -31,9 +31,10 @@ void VIServerOpEnd(void);
 int32 VIServerOpsRunning(void);
 // 1 when the engine runs as the target side of the target protocol.
 Bool32 RTIsEmbeddedTarget(void);
-// 1 while a host is connected to this engine through the target protocol
-// (never, until that protocol exists).
+// 1 while a host is connected to this engine through the target protocol;
+// the protocol sets it as its host arrives and leaves.
 Bool32 TargetHostConnected(void);
+void SetTargetHostConnected(Bool32 connected);
 
 // The target layer's records of data spaces a remote target runs (a VI's
 // execution record there). TargetRecordAttach makes or renews the record
