@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/exec/vi_run_fixture.h"
+#include "tests/support/posted_calls.h"
 #include "ui/ui_internal.h"
 #include "zr/editor.h"
 #include "zr/memory.h"
@@ -31,17 +32,6 @@ bool StatisticsFollowSingleBlocks() {
 }
 
 void CountFiring(void *counter) { ++*static_cast<int32 *>(counter); }
-
-// Runs the calls posted to the main loop, as the main thread does.
-int32 RunPostedCalls() {
-  int32 n = 0;
-  WEventRec event;
-  while (WGetNextEvent(&event)) {
-    (void)WDispatchEvent(&event);
-    ++n;
-  }
-  return n;
-}
 
 // A listed VI running a clump that asks for a procedure through a node.
 struct CallingClump {

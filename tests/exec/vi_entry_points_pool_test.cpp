@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/posted_calls.h"
 #include "zr/memory.h"
 #include "zr/vi_entry_points.h"
 #include "zr/vi_refs.h"
@@ -33,16 +34,6 @@ EPPool *LaidOutPool(int32 count, uInt32 viRef, std::vector<void *> &records) {
   pool->count = count;
   pool->firstTable = pool->instances[0].proxyCaller;
   return pool;
-}
-
-int32 RunPostedCalls() {
-  int32 n = 0;
-  WEventRec event;
-  while (WGetNextEvent(&event)) {
-    (void)WDispatchEvent(&event);
-    ++n;
-  }
-  return n;
 }
 
 // Runs the main thread's posted calls until done is set; false when it
