@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "bench/bench_data_space.h"
+#include "bench/exec_bench_support.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -130,9 +130,7 @@ extern "C" void BenchClumpDone(void) { ThEventSignal(gHandBack); }
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!MemZonesUp() && MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone || WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return 1;
+  if (!StartExecManagers()) return 1;
   if (ThEventCreate(&gHandBack, nullptr, 0) != kErrNone || InitExec() != kErrNone) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "bench/bench_data_space.h"
+#include "bench/exec_bench_support.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -188,9 +188,7 @@ extern "C" uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!MemZonesUp() && MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone || WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return 1;
+  if (!StartExecManagers()) return 1;
   if (ThEventCreate(&gConsumed, nullptr, 0) != kErrNone || InitExec() != kErrNone) return 1;
   if (InitMechFactories() != kErrNone) return 1;
   gI32 = DSNewHandle(sizeof kI32Desc);

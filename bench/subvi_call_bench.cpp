@@ -11,7 +11,7 @@
 
 #include <mutex>
 
-#include "bench/bench_data_space.h"
+#include "bench/exec_bench_support.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -83,9 +83,7 @@ BENCHMARK(DirectCallUnderMutex);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!MemZonesUp() && MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone || WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return 1;
+  if (!StartExecManagers()) return 1;
   if (InitExec() != kErrNone) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

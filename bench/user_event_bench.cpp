@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "bench/bench_data_space.h"
+#include "bench/exec_bench_support.h"
 #include "bench/ratio_reporter.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
@@ -158,9 +158,7 @@ extern "C" uintptr_t BenchEventStructStep(QE *, ExecCtx *) {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!MemZonesUp() && MemInit() != kErrNone) return 1;
-  ThInit();
-  if (OccurInit() != kErrNone || WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return 1;
+  if (!StartExecManagers()) return 1;
   if (EventOracle::Init() != kErrNone || InitEventRefnumJars() != kErrNone || InitExec() != kErrNone) return 1;
   if (!SetUpStructure(gStructure)) return 1;
   RatioReporter reporter;
