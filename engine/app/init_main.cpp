@@ -5,6 +5,10 @@
 #include "zr/app.h"
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
+#include "zr/config.h"
+#include "zr/events.h"
+#include "zr/files.h"
+#include "zr/printf.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
 #include "zr/exec.h"
@@ -23,11 +27,52 @@
 #include "zr/zr_async_socket.h"
 
 namespace {
+constexpr int32 kDiskSpaceCheckToken = 46;
+
 ZRStepObserver gObserver = nullptr;
+bool gStarted = false;
 
 MgErr DebugPrefs() {
   ZRReadDebugPrefs();
   return kErrNone;
+}
+
+MgErr EventRegistry() { return EventOracle::Init(); }
+
+MgErr ResourceChain() {
+  const MgErr err = OpenEngineResources();
+  if (err != kErrNone) WAlert(reinterpret_cast<ConstPStr>("\x1EUnable to open resource files."));
+  return err;
+}
+
+// The colour tables and the panel images come with the drawing subsystem.
+MgErr AppColors() { return kErrNone; }
+MgErr FPImages() { return kErrNone; }
+
+// Configuration token 46 asks for the free space of the temporary folder.
+MgErr DiskSpace() {
+  Bool32 check = 0;
+  (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kDiskSpaceCheckToken), &check);
+  if (!check) return kErrNone;
+  PathHolder temp;
+  if (FGetTempDir(temp.out()) != kErrNone) return kErrNone;  // SetUpFolders made sure it exists
+  return CheckAvailableDiskSpace(temp.get());
+}
+
+MgErr StartupPreferences() {
+  (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
+  return InitVISearchPath();
+}
+
+MgErr TempResFile() {
+  ResRefnum file = 0;
+  const MgErr err = CreateTempResFile(&file);
+  if (err != kErrNone) {
+    uInt8 text[256];
+    PPrintf(text, "error %lx creating temporary ZRSB resource file", long(err));
+    WAlert(text);
+  }
+  return err;
 }
 
 MgErr PathTexts() {
@@ -35,25 +80,8 @@ MgErr PathTexts() {
   return kErrNone;
 }
 
-MgErr Preferences() {
-  (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-  return kErrNone;
-}
-
-MgErr EventRegistry() { return EventOracle::Init(); }
-
 MgErr CodeGeneration() {
   InitCodeGenSettings(1);
-  return kErrNone;
-}
-
-MgErr VIServerNodes() {
-  InstallVIServerNodeProcs();
-  return kErrNone;
-}
-
-MgErr RoutineTable() {
-  CheckRoutineTable();
   return kErrNone;
 }
 
@@ -64,6 +92,12 @@ MgErr Units() {
 
 MgErr CompatTable() {
   InstallCompatTable();
+  CheckRoutineTable();
+  return kErrNone;
+}
+
+MgErr VIServerNodes() {
+  InstallVIServerNodeProcs();
   return kErrNone;
 }
 
@@ -73,28 +107,33 @@ MgErr MissingVINames() {
 }
 }  // namespace
 
+// Steps of subsystems this engine does not have (menus, dialogs,
+// automation, the browser engine, image codecs) are not listed.
 const ZRStartStep kZRStartSteps[] = {
     {"diagnostics settings", DebugPrefs, false},
-    {"OpenEngineResourceChain", OpenEngineResources, true},
-    {"path display texts", PathTexts, false},
-    {"ReadStartupPreferences", Preferences, false},
     {"event-structure registry", EventRegistry, true},
     {"event-structure run time", InitEventRefnumJars, true},
+    {"OpenEngineResourceChain", ResourceChain, true},
+    {"SetUpFolders", SetUpFolders, true},
+    {"version check", CheckEngineVersions, true},
+    {"InitAppColors", AppColors, false},
     {"reference-object lists", RefObjRegistryInit, true},
-    {"asynchronous socket jar", InitZRSocketJar, true},
-    {"InitExec", InitExec, true},
-    {"code generation support", CodeGeneration, false},
+    {"CheckAvailableDiskSpace", DiskSpace, true},
+    {"ReadStartupPreferences", StartupPreferences, true},
+    {"CreateTempResFile", TempResFile, true},
     {"InitLinker", InitLinker, true},
-    {"VI server reference objects", InitVIRefs, true},
-    {"VI server nodes", VIServerNodes, false},
-    {"routine table check", RoutineTable, false},
-    {"type manager", InitTypeManager, true},
-    {"trace tool", TraceToolInit, true},
+    {"InitExec", InitExec, true},
+    {"path display texts", PathTexts, false},
+    {"InitFPImages", FPImages, false},
+    {"code generation support", CodeGeneration, false},
     {"physical units", Units, false},
     {"compatibility routine table", CompatTable, false},
+    {"type manager", InitTypeManager, true},
+    {"VI server reference objects", InitVIRefs, true},
+    {"VI server nodes", VIServerNodes, false},
+    {"trace tool", TraceToolInit, true},
+    {"asynchronous socket jar", InitZRSocketJar, true},
     {"queue and notifier factories", InitMechFactories, true},
-    {"VI search path", InitVISearchPath, true},
-    {"SetUpFolders", SetUpFolders, true},
     {"missing VI names", MissingVINames, false},
 };
 const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
@@ -111,9 +150,18 @@ MgErr ZRInitMain(void) {
 
 MgErr ZRStartupHandler(void) {
   const MgErr err = ZRInitMain();
-  if (err == kErrNone) CreateClipVI();
+  if (err == kErrNone) {
+    CreateClipVI();
+    gStarted = true;
+  }
   MgStartResult(err);
   return err;
+}
+
+bool ZRTakeStartedFlag(void) {
+  const bool started = gStarted;
+  gStarted = false;
+  return started;
 }
 
 void ZRSetStepObserver(ZRStepObserver observer) { gObserver = observer; }

@@ -3,6 +3,7 @@
 // the steps as they run.
 #pragma once
 
+#include "zr/path.h"
 #include "zr/types.h"
 
 struct ZRStartStep {
@@ -25,9 +26,19 @@ extern const int32 kZRFinishStepCount;
 // started engine holds and reports the result to the manager.
 MgErr ZRStartupHandler(void);
 MgErr ZRInitMain(void);
-// Handler of the shutdown event: runs the finish steps.
+// Handler of the shutdown event: saves the session's settings when the
+// start succeeded, then runs the finish steps.
 void ZRShutdownHandler(void);
 void ZRShutdownMain(void);
+// Whether the last start succeeded; clears the flag.
+bool ZRTakeStartedFlag(void);
+
+// Start steps of their own: the chain's version records ('vers' 1 to 5:
+// 74 when one is missing or short, 1 when 'vers' 1 is not this engine's),
+// and the free space of the volume of path against "abortMin" (9 when
+// below) and "warnMin" (only shown).
+MgErr CheckEngineVersions(void);
+MgErr CheckAvailableDiskSpace(Path path);
 
 // Called with each step's name just before it runs; NULL to stop watching.
 typedef void (*ZRStepObserver)(const char *name);

@@ -25,7 +25,7 @@
 namespace {
 // Writing back at shutdown: nobody is left to tell, so the failure goes to
 // the debug output.
-void WritePreferences() {
+void SaveSessionSettings() {
   if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
 }
 
@@ -35,14 +35,12 @@ void SpecialFolders() { (void)DisposeSpecialDirs(); }
 }  // namespace
 
 const ZRFinishStep kZRFinishSteps[] = {
-    {"SaveSessionSettings", WritePreferences},
     {"VI server reference objects", FinishVIRefs},  // open references hold their VIs
     {"VIs", DisposeAllVIs},
     {"reference-object lists", RefObjRegistryShutdown},  // after the VIs whose refnums point at its records
     {"instance files", RemoveInstanceFiles},
     {"missing VI names", ClearMissingVINames},
     {"VI search path", DisposeVISearchPath},
-    {"special folders", SpecialFolders},
     {"example finder", ExampleFinderFinish},
     {"queue and notifier factories", UninitMechFactories},  // relaunches the waiters still on run queues
     {"FinishExec", FinishExec},
@@ -56,6 +54,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"linker", DisposeLinker},
     {"temporary resource file", DisposeTempResFile},  // after the subroutines that kept copies in it
     {"CloseEngineResourceChain", CloseEngineResources},
+    {"special folders", SpecialFolders},
 };
 const int32 kZRFinishStepCount = int32(sizeof kZRFinishSteps / sizeof kZRFinishSteps[0]);
 
@@ -66,4 +65,11 @@ void ZRShutdownMain(void) {
   }
 }
 
-void ZRShutdownHandler(void) { ZRShutdownMain(); }
+// After a failed start nothing the user changed is written back.
+void ZRShutdownHandler(void) {
+  if (ZRTakeStartedFlag()) {
+    ZRNotifyStep("SaveSessionSettings");
+    SaveSessionSettings();
+  }
+  ZRShutdownMain();
+}
