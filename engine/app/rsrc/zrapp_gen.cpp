@@ -136,8 +136,9 @@ std::vector<uInt8> Contents(const Section &s) {
   return Fields(s);
 }
 
+// The type's four characters in memory order, as the engine's type codes.
 uInt32 TypeCode(const std::string &type) {
-  return uInt32(uInt8(type[0])) << 24 | uInt32(uInt8(type[1])) << 16 | uInt32(uInt8(type[2])) << 8 | uInt8(type[3]);
+  return uInt32(uInt8(type[0])) | uInt32(uInt8(type[1])) << 8 | uInt32(uInt8(type[2])) << 16 | uInt32(uInt8(type[3])) << 24;
 }
 
 MgErr Write(const std::vector<Section> &sections, const char *output) {
