@@ -1,10 +1,11 @@
 // The temporary resource file: where the engine keeps copies of the code
 // it loads (subroutines), so that they can be read back after the loaded
-// file was closed. It is made in the process's private temporary folder on
-// first use, named with the engine's per-process number, and removed at
-// shutdown. Ids are
+// file was closed. It is made in the process's private temporary folder by
+// the start-up (or on first use where the engine was not started), named
+// with the engine's per-process number, and removed at shutdown. Ids are
 // handed out one after another from 1 and never reused in one run.
 #include "zr/app.h"
+#include "zr/debug.h"
 #include "zr/files.h"
 #include "zr/printf.h"
 #include "zr/resources.h"
@@ -51,9 +52,13 @@ MgErr CreateTempResFile(ResRefnum *file) {
 int32 TempResFileNextId(void) { return ++gLastTempResId; }
 
 void DisposeTempResFile(void) {
-  if (gTempRes) (void)RCloseFile(gTempRes);
+  if (gTempRes) {
+    if (const MgErr err = RCloseFile(gTempRes)) DPrintf("error closing tmp zrsb resfile: %d", int(err));
+  }
   gTempRes = 0;
-  if (gTempResPath) (void)FRemove(gTempResPath);
+  if (gTempResPath) {
+    if (const MgErr err = FRemove(gTempResPath)) DPrintf("error deleting tmp zrsb resfile: %d", int(err));
+  }
   FDestroyPath(&gTempResPath);
   gLastTempResId = 0;
 }

@@ -137,3 +137,18 @@ TEST_F(InitMainTest, AFailingStepStopsTheStartAndNoSettingsAreWrittenBack) {
   EXPECT_EQ(gSteps.size(), size_t(kZRFinishStepCount));
   EXPECT_EQ(ReadText(prefs_), "[initmain]\n");
 }
+
+// The warning threshold only warns, taken in 64 bits as the abort one is
+// (2^30 KB would be 0 in 32).
+TEST_F(InitMainTest, TheDiskSpaceCheckWarnsWithoutStopping) {
+  WritePrefs("warnMin=1073741824\n");
+  ASSERT_EQ(OpenEngineResources(), kErrNone);
+  PathHolder temp;
+  ASSERT_EQ(FGetTempDir(temp.out()), kErrNone);
+  MgErr err = kErrDiskFull;
+  const std::string output = CaptureDebugOutput([&] { err = CheckAvailableDiskSpace(temp.get()); });
+  EXPECT_EQ(err, kErrNone);
+  EXPECT_NE(output.find("Little free disk space: less than 1073741824 KB"), std::string::npos) << output;
+  CloseEngineResources();
+  FSetExtensionTables(nullptr, nullptr);
+}
