@@ -1,20 +1,23 @@
 // The application's start-up: the start event runs the start steps in
-// table order; the first error of a step that stops ends the start.
+// table order; the first error of a step that stops ends the start. Steps
+// of subsystems this engine does not have yet (menus, dialogs, automation,
+// servers, image codecs, the browser engine) are not listed; the colour
+// tables and panel images come with the drawing subsystem.
 #include "app/init_main.h"
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/config.h"
-#include "zr/events.h"
-#include "zr/files.h"
-#include "zr/printf.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
+#include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
+#include "zr/printf.h"
 #include "zr/queues.h"
 #include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
@@ -107,8 +110,6 @@ MgErr MissingVINames() {
 }
 }  // namespace
 
-// Steps of subsystems this engine does not have (menus, dialogs,
-// automation, the browser engine, image codecs) are not listed.
 const ZRStartStep kZRStartSteps[] = {
     {"diagnostics settings", DebugPrefs, false},
     {"event-structure registry", EventRegistry, true},
