@@ -199,7 +199,7 @@ extern "C" MgErr NotifierWaitMany(const int32 *refnums, int32 count, QE *element
     ThMutexLock hold(record->mutex);
     if (delivered || failed) {
       // A producer that fired the record through one of the notifiers it
-      // was registered on has relaunched the clump already.
+      // was registered on left its relaunch to this call.
       firedElsewhere = record->fired != 0;
       record->fired = 1;
       if (delivered) record->value = int32(newest);
@@ -212,7 +212,12 @@ extern "C" MgErr NotifierWaitMany(const int32 *refnums, int32 count, QE *element
   if (armed) return RelaunchArmWait(record, timeout);
   if (registered)
     for (int32 i = 0; i < count; ++i) (void)NotifierUnwait(refnums[i], record->occurrence);
-  if (firedElsewhere) return kErrNone;
+  // The clump is relaunched only once the record has left every list, so
+  // that its next wait cannot be taken off them here.
+  if (firedElsewhere) {
+    RelaunchSchedule(record);
+    return kErrNone;
+  }
   return failed ? result : kErrCompletedWithoutWait;
 }
 
@@ -236,9 +241,10 @@ extern "C" MgErr NotifierStopWait(RelaunchRec *record) {
       (void)factory->StopRemoveWait(Words(record->keyList)[1 + i], record->occurrence, generation);
     // A wait listed nowhere (no refnums) ends here.
     ThMutexAcquire(record->mutex);
-    const bool fired = RelaunchFireLocked(record, 0, record->value, kRelaunchStopped, 0, generation);
+    bool relaunch;
+    (void)RelaunchFireLocked(record, 0, record->value, kRelaunchStopped, 0, generation, &relaunch);
     ThMutexRelease(record->mutex);
-    if (fired) RelaunchSchedule(record);
+    if (relaunch) RelaunchSchedule(record);
     return kErrNone;
   }
   if (!record->keyOrStatus) return kErrArg;

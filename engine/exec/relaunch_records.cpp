@@ -57,7 +57,7 @@ MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
   if (state & kRelaunchArmed) {
     if (MgErr err = RelaunchRenewHandler(record, &generation)) return err;
   }
-  SetState(record, generation << kRelaunchGenerationShift);
+  SetState(record, generation << kRelaunchGenerationShift | kRelaunchDeciding);
   Fill(record, element, key, copyFlag, dataBuffer, keyList);
   return kErrNone;
 }
@@ -84,9 +84,14 @@ void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
 }
 
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
-                        uInt32 generation) {
+                        uInt32 generation, bool *relaunch) {
+  *relaunch = false;
   if (record->fired) return false;
   if (generation && generation != RelaunchGeneration(record)) return false;
+  // While the waiting operation decides, its clump still runs: relaunched
+  // now, the element could run on a second thread of its system, start its
+  // next wait and leave the first run to take that wait for its own.
+  *relaunch = !(__atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchDeciding);
   record->fired = 1;
   record->keyOrStatus = status;
   record->value = value;
@@ -102,21 +107,30 @@ void RelaunchSchedule(RelaunchRec *record) {
 }
 
 MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
-  ThMutexLock hold(record->mutex);
-  if (!RelaunchIsWaiting(record)) return kErrCompletedWithoutWait;
-  // A producer that came between the registration and here has fired the
-  // record and relaunched the clump already: nothing is left to time.
-  if (record->fired) return kErrNone;
-  __atomic_fetch_or(&record->state, kRelaunchArmed, __ATOMIC_ACQ_REL);
-  MgErr err = OnOccurrence(record->handler, 1);
-  if (!err) {
-    if (record->element && record->element->kind == 1)
-      err = OccurFireHandlerTimeout(record->handler);
-    else if (timeout >= 0)
-      err = OccurAtTime(record->occurrence, MilliSecs() + uInt32(timeout));
+  {
+    ThMutexLock hold(record->mutex);
+    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchDeciding), __ATOMIC_ACQ_REL);
+    if (!RelaunchIsWaiting(record)) return kErrCompletedWithoutWait;
+    __atomic_fetch_or(&record->state, kRelaunchArmed, __ATOMIC_ACQ_REL);
+    if (!record->fired) {
+      MgErr err = OnOccurrence(record->handler, 1);
+      if (!err) {
+        if (record->element && record->element->kind == 1)
+          err = OccurFireHandlerTimeout(record->handler);
+        else if (timeout >= 0)
+          err = OccurAtTime(record->occurrence, MilliSecs() + uInt32(timeout));
+      }
+      // A record that compiled code damaged must not end the process: the
+      // failure is reported and returned.
+      if (err) DWarn("Occurrence or Occurrence Handler has been stomped");
+      return err;
+    }
   }
-  // A record that compiled code damaged must not end the process: the
-  // failure is reported and returned.
-  if (err) DWarn("Occurrence or Occurrence Handler has been stomped");
-  return err;
+  // A waker fired the record between its registration and here and left
+  // the relaunch to this call: the clump suspends and runs again at once,
+  // its reasons telling what ended the wait. The next wait takes a new
+  // generation, as after an armed wait: a wait on many notifiers may still
+  // be listed on those that did not fire it.
+  RelaunchSchedule(record);
+  return kErrNone;
 }

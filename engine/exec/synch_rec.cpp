@@ -43,12 +43,22 @@ SynchRec::~SynchRec() {
 
 MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
   ThMutexLock hold(mutex_);
-  if (map_.count(waiter->occurrence)) return kErrNone;
+  const uInt32 generation = RelaunchGeneration(waiter);
+  auto it = map_.find(waiter->occurrence);
+  if (it != map_.end()) {
+    if (!IsStale(it->second)) return kErrNone;
+    // Left behind by an earlier wait: the new one queues up at the end.
+    map_.erase(it);
+    RemoveIdentifier(waiter->occurrence);
+  }
   const int32 count = ListWords(list_)[0];
-  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) return err;
+  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) {
+    mapSize_ = int32(map_.size());
+    return err;
+  }
   ListWords(list_)[1 + count] = int32(waiter->occurrence);
   ListWords(list_)[0] = count + 1;
-  map_[waiter->occurrence] = waiter;
+  map_[waiter->occurrence] = {waiter, generation};
   mapSize_ = int32(map_.size());
   return kErrNone;
 }
@@ -60,25 +70,40 @@ void SynchRec::RemoveAt(int32 index) {
   words[0] = count - 1;
 }
 
-bool SynchRec::TakeNext(RelaunchRec **waiter) {
+void SynchRec::RemoveIdentifier(Occurrence identifier) {
+  int32 *words = ListWords(list_);
+  for (int32 i = 0; i < words[0]; ++i) {
+    if (Occurrence(words[1 + i]) == identifier) {
+      RemoveAt(i);
+      return;
+    }
+  }
+}
+
+bool SynchRec::TakeNext(Registration *next) {
   int32 *words = ListWords(list_);
   if (words[0] == 0) return false;
   const Occurrence identifier = Occurrence(words[1]);
   RemoveAt(0);
   auto it = map_.find(identifier);
-  *waiter = it == map_.end() ? nullptr : it->second;
-  if (it != map_.end()) map_.erase(it);
+  *next = {nullptr, 0};
+  if (it != map_.end()) {
+    if (!IsStale(it->second)) *next = it->second;
+    map_.erase(it);
+  }
   mapSize_ = int32(map_.size());
   return true;
 }
 
 int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
   ThMutexLock hold(mutex_);
-  RelaunchRec *waiter;
-  while (TakeNext(&waiter)) {
+  Registration next;
+  while (TakeNext(&next)) {
+    RelaunchRec *waiter = next.waiter;
     if (!waiter) continue;
     ThMutexAcquire(waiter->mutex);
-    if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, 0)) {
+    bool relaunch;
+    if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, next.generation, &relaunch)) {
       ThMutexRelease(waiter->mutex);
       continue;
     }
@@ -90,7 +115,7 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
         SwapBlock(data, waiter->dataBuffer, DataSize(td));
     }
     ThMutexRelease(waiter->mutex);
-    RelaunchSchedule(waiter);
+    if (relaunch) RelaunchSchedule(waiter);
     if (!copy) return 1;
   }
   return 0;
@@ -102,22 +127,20 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
   ThMutexLock hold(mutex_);
   auto it = map_.find(identifier);
   if (it == map_.end()) return 0;
-  RelaunchRec *waiter = it->second;
+  const Registration registration = it->second;
   // A time-out of an older generation leaves the current wait registered.
-  if (generation && generation != RelaunchGeneration(waiter)) return 0;
+  if (generation && generation != registration.generation) return 0;
   map_.erase(it);
   mapSize_ = int32(map_.size());
-  int32 *words = ListWords(list_);
-  for (int32 i = 0; i < words[0]; ++i) {
-    if (Occurrence(words[1 + i]) == identifier) {
-      RemoveAt(i);
-      break;
-    }
-  }
+  RemoveIdentifier(identifier);
+  if (IsStale(registration)) return 0;
+  RelaunchRec *waiter = registration.waiter;
   ThMutexAcquire(waiter->mutex);
-  const bool fired = RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, generation);
+  bool relaunch;
+  const bool fired =
+      RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, registration.generation, &relaunch);
   ThMutexRelease(waiter->mutex);
-  if (fired) RelaunchSchedule(waiter);
+  if (relaunch) RelaunchSchedule(waiter);
   return fired ? 1 : 0;
 }
 
@@ -127,8 +150,9 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
   while (index < ListWords(list_)[0]) {
     const Occurrence identifier = Occurrence(ListWords(list_)[1 + index]);
     auto it = map_.find(identifier);
-    RelaunchRec *waiter = it == map_.end() ? nullptr : it->second;
-    bool fire = false;
+    const bool listed = it != map_.end();
+    RelaunchRec *waiter = listed && !IsStale(it->second) ? it->second.waiter : nullptr;
+    bool relaunch = false;
     if (waiter) {
       ThMutexAcquire(waiter->mutex);
       const bool take = waiter->fired || !match || KeyMatches(waiter, status);
@@ -137,18 +161,32 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
         ++index;
         continue;
       }
-      fire = RelaunchFireLocked(waiter, status, waiter->value, reason, reason, 0);
+      (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
       ThMutexRelease(waiter->mutex);
+    }
+    if (listed) {
       map_.erase(it);
       mapSize_ = int32(map_.size());
     }
     RemoveAt(index);
-    if (fire) RelaunchSchedule(waiter);
+    if (relaunch) RelaunchSchedule(waiter);
   }
 }
 
 int32 SynchRec::WaiterCount() {
   ThMutexLock hold(mutex_);
+  // Registrations left by earlier waits wait for nothing: they go first.
+  int32 index = 0;
+  while (index < ListWords(list_)[0]) {
+    auto it = map_.find(Occurrence(ListWords(list_)[1 + index]));
+    if (it == map_.end() || !IsStale(it->second)) {
+      ++index;
+      continue;
+    }
+    map_.erase(it);
+    RemoveAt(index);
+  }
+  mapSize_ = int32(map_.size());
   return ListWords(list_)[0];
 }
 

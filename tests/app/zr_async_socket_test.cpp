@@ -12,7 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "manager/occurrences/occurrence_internal.h"
+#include "manager/time_format/time_format_internal.h"
 #include "tests/files/net_fixture.h"
+#include "tests/support/posted_calls.h"
 #include "zr/errors.h"
 #include "zr/time.h"
 #include "zr/zr_async_socket.h"
@@ -258,6 +261,41 @@ TEST_F(ZRSocketTest, ReadsTakeTheBufferThenWhatHasArrived) {
   EXPECT_EQ(count, 0);
 }
 
+TEST_F(ZRSocketTest, DataAlreadyThereIsAnnouncedThroughAPostedCall) {
+  ASSERT_NO_FATAL_FAILURE(ConnectPair());
+  std::vector<std::string> got;
+  client_.onData = [&](TestClient *) {
+    char buffer[16];
+    int32 count = -1;
+    EXPECT_EQ(socket_->operations->Read(socket_, buffer, 16, &count), 0);
+    got.emplace_back(buffer, size_t(count));
+    if (got.size() > 1) return;
+    // More arrives before the socket asks again: its next read finds
+    // the bytes there at once.
+    Send(server_, "more");
+    WaitReadable(socket_->conn);
+  };
+  // The main loop's queue, emptied of what earlier tests left.
+  ASSERT_EQ(WEventQueueInit(1), kErrNone);
+  RunPostedCalls();
+  Send(server_, "abcd");
+  ASSERT_TRUE(PumpUntil([&] { return client_.Count(5) == 1; }));
+  // No read is pending: the bytes sit in the socket's buffer and the
+  // client hears of them only from the main loop.
+  EXPECT_EQ(socket_->waiting, 0);
+  EXPECT_EQ(socket_->available, 4);
+  EXPECT_EQ(client_.Count(5), 1u);
+  EXPECT_GE(RunPostedCalls(), 1);
+  const auto notices = client_.Calls(5);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].argument, 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"abcd", "more"}));
+  // The posted call started the next background read.
+  EXPECT_EQ(socket_->waiting, 1);
+  EXPECT_EQ(RunPostedCalls(), 0);
+  EXPECT_EQ(client_.Count(5), 2u);
+}
+
 TEST_F(ZRSocketTest, AWriteWhileTheConnectionIsBusyIsRetried) {
   ASSERT_NO_FATAL_FAILURE(ConnectPair());
   // An earlier write that cannot finish until the server reads.
@@ -322,6 +360,53 @@ TEST_F(ZRSocketTest, TheDemonstrationAddressNotifiesOnItsTimerWithoutAConnection
   EXPECT_EQ(socket_->demoOccurrence, 0u);
   EXPECT_EQ(socket_->demoHandler, 0u);
   EXPECT_EQ(client_.Count(7), 1u);
+}
+
+// The engine's millisecond clock, held by the test: the timer thread and
+// the socket both read it, so a firing happens exactly when the clock
+// reaches the time set.
+class ZRSocketClockTest : public ZRSocketTest {
+ protected:
+  static inline std::atomic<uInt32> now_{0};
+  static uInt32 TestClock() { return now_.load(); }
+  void SetUp() override {
+    now_ = MilliSecs();
+    MilliSecsSetSource(TestClock);
+    ZRSocketTest::SetUp();
+  }
+  void TearDown() override {
+    ZRSocketTest::TearDown();
+    MilliSecsSetSource(nullptr);
+  }
+  // Moves the clock and runs what fell due on this thread.
+  static void AdvanceTo(uInt32 now) {
+    now_ = now;
+    OccurTimerRearm();
+    EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
+  }
+};
+
+TEST_F(ZRSocketClockTest, TheDemonstrationTimerNotifiesEveryTwoThousandMilliseconds) {
+  const uInt32 start = now_.load();
+  EXPECT_EQ(Connect(kZRDemoServerAddress, -1), 0);
+  const struct {
+    uInt32 at;
+    size_t notices;
+  } steps[] = {{1, 0}, {1999, 0}, {2000, 1}, {2001, 1}, {3999, 1}, {4000, 2}, {5999, 2}, {6000, 3}};
+  for (const auto &step : steps) {
+    AdvanceTo(start + step.at);
+    // A notice that is due may come through the timer thread: wait for
+    // it; one that is not due is never there.
+    if (step.notices) {
+      EXPECT_TRUE(PumpUntil([&] { return client_.Count(5) >= step.notices; })) << step.at;
+    }
+    EXPECT_EQ(client_.Count(5), step.notices) << step.at;
+  }
+  EXPECT_EQ(socket_->operations->Close(socket_), 0);
+  AdvanceTo(start + 8000);
+  EXPECT_EQ(client_.Count(5), 3u);
+  EXPECT_EQ(client_.Count(3), 0u);
+  EXPECT_EQ(socket_->conn, 0u);
 }
 
 TEST_F(ZRSocketTest, ReferencesFromSeveralThreadsAreExact) {

@@ -1,6 +1,8 @@
 // Notifiers through their routines: waiting for a notification newer than
 // the last one seen, sequence numbers, taking the value, and waiting on
 // many notifiers at once.
+#include <algorithm>
+
 #include "tests/exec/queues_fixture.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
@@ -204,6 +206,51 @@ TEST_F(NotifierTest, ASendWakesAWaitManyRegisteredOnIt) {
   EXPECT_EQ(waiting, 0);
   DSDisposeHandle(refnumArray);
 }
+// A wait on many notifiers that one of them ended stays listed on the
+// others until they deliver; the node's next wait, on other notifiers,
+// must not be ended by those.
+TEST_F(NotifierTest, AWaitManyIsNotEndedByANotifierOnlyItsEarlierWaitListed) {
+  const int32 a = OpenNotifier(), b = OpenNotifier(), c = OpenNotifier();
+  auto refnumList = [](std::vector<int32> refnums) {
+    UHandle h = DSNewHandle(4 * (refnums.size() + 1));
+    int32 *words = reinterpret_cast<int32 *>(*h);
+    words[0] = int32(refnums.size());
+    std::copy(refnums.begin(), refnums.end(), words + 1);
+    return h;
+  };
+  UHandle first = refnumList({a, b}), second = refnumList({b, c});
+  Waiter w(NotifierStopWait, 1);
+  int32 lastSeen = 0;
+  ASSERT_EQ(NotifierWaitMany(reinterpret_cast<int32 *>(*first) + 1, 2, nullptr, -1, nullptr, -1, nullptr, &w.rec, 0,
+                             &lastSeen, &first, nullptr),
+            kErrNone);
+  ASSERT_EQ(Send(b, 9, i32_.handle()), kErrNone);
+  ASSERT_EQ(w.rec.fired, 1);
+  EXPECT_EQ(w.rec.keyOrStatus, b);
+  lastSeen = w.rec.value;
+  ASSERT_EQ(NotifierWaitMany(reinterpret_cast<int32 *>(*second) + 1, 2, nullptr, -1, nullptr, -1, nullptr, &w.rec,
+                             0, &lastSeen, &second, nullptr),
+            kErrNone);
+  ASSERT_EQ(w.rec.fired, 0);
+  const struct {
+    int32 refnum;
+    int32 waiting;
+  } counts[] = {{a, 0}, {b, 1}, {c, 1}};
+  for (const auto &count : counts) {
+    int32 waiting = -1;
+    ASSERT_EQ(NotifierStatus(count.refnum, nullptr, &waiting, nullptr, -1, nullptr), kErrNone);
+    EXPECT_EQ(waiting, count.waiting) << count.refnum;
+  }
+  ASSERT_EQ(Send(a, 5, i32_.handle()), kErrNone);
+  EXPECT_EQ(w.rec.fired, 0);
+  ASSERT_EQ(Send(c, 7, i32_.handle()), kErrNone);
+  EXPECT_EQ(w.rec.fired, 1);
+  EXPECT_EQ(w.rec.keyOrStatus, c);
+  ASSERT_EQ(NotifierStopWait(&w.rec), kErrNone);
+  DSDisposeHandle(first);
+  DSDisposeHandle(second);
+}
+
 TEST_F(NotifierTest, AWaitOnNoNotifiersEndsByItsTimeOut) {
   UHandle none = DSNewHClr(4);
   Waiter w(NotifierStopWait, 1);

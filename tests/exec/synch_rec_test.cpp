@@ -1,6 +1,8 @@
 // Synchronisation records: the order in which waiters are woken, copies
 // against the exchange of the value, fired waiters skipped, duplicates,
-// matching by key and the release of every waiter at destruction.
+// matching by key, the release of every waiter at destruction, who
+// relaunches a waiter fired while its operation still decides, and stale
+// registrations of an earlier wait.
 #include "tests/exec/queues_fixture.h"
 
 namespace {
@@ -40,7 +42,9 @@ TEST_F(SynchRecTest, WakeWithDataServesWaitersInOrder) {
       // Fired by its time-out, still listed.
       RelaunchRec &fired = waiters[size_t(c.firedBefore)]->rec;
       ThMutexAcquire(fired.mutex);
-      EXPECT_TRUE(RelaunchFireLocked(&fired, 5, 0, kRelaunchStopped, 0, 0));
+      bool relaunch = false;
+      EXPECT_TRUE(RelaunchFireLocked(&fired, 5, 0, kRelaunchStopped, 0, 0, &relaunch));
+      EXPECT_TRUE(relaunch);
       ThMutexRelease(fired.mutex);
     }
     int32 data = kValue;
@@ -122,5 +126,84 @@ TEST_F(SynchRecTest, DestructionReleasesEveryWaiterWithTheClosingStatus) {
     EXPECT_EQ(w->rec.reason2, 1);
     EXPECT_EQ(w->rec.keyOrStatus, 0x5151);
   }
+}
+// Who puts a fired waiter's element back on a run queue: the waker, unless
+// the waiting operation has not yet decided whether its clump suspends
+// (its clump still runs); then the operation does when it arms the wait.
+TEST_F(SynchRecTest, AWaiterFiredWhileItsOperationDecidesIsRelaunchedByTheOperation) {
+  enum Stage { kMadeOnly, kDeciding, kArmed };
+  const struct {
+    const char *name;
+    Stage stage;
+    bool wakerRelaunches;
+  } cases[] = {
+      {"a record no operation is filling", kMadeOnly, true},
+      {"registered, the operation still deciding", kDeciding, false},
+      {"registered and armed", kArmed, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Waiter w(nullptr, 0);
+    if (c.stage != kMadeOnly) {
+      ThMutexAcquire(w.rec.mutex);
+      EXPECT_EQ(RelaunchReset(&w.rec, nullptr, 3, 0, &w.buffer, nullptr), kErrNone);
+      ThMutexRelease(w.rec.mutex);
+      RelaunchSetWaiting(&w.rec, true);
+    }
+    if (c.stage == kArmed) {
+      EXPECT_EQ(RelaunchArmWait(&w.rec, -1), kErrNone);
+    }
+    ThMutexAcquire(w.rec.mutex);
+    bool relaunch = !c.wakerRelaunches;
+    EXPECT_TRUE(RelaunchFireLocked(&w.rec, 4, 0, kRelaunchDelivered, 0, 0, &relaunch));
+    ThMutexRelease(w.rec.mutex);
+    EXPECT_EQ(relaunch, c.wakerRelaunches);
+    if (c.stage == kDeciding) {
+      // The operation finds it fired: the clump suspends and is relaunched
+      // at once, never reported as finished without waiting.
+      EXPECT_EQ(RelaunchArmWait(&w.rec, -1), kErrNone);
+    }
+  }
+}
+
+TEST_F(SynchRecTest, ARegistrationLeftByAnEarlierWaitIsDroppedUnfired) {
+  SynchRec listedOn;
+  Waiter w(nullptr, 0), other(nullptr, 0);
+  auto startWait = [](Waiter &waiter) {
+    ThMutexAcquire(waiter.rec.mutex);
+    EXPECT_EQ(RelaunchReset(&waiter.rec, nullptr, 3, 0, &waiter.buffer, nullptr), kErrNone);
+    ThMutexRelease(waiter.rec.mutex);
+    RelaunchSetWaiting(&waiter.rec, true);
+  };
+  // The first wait registers and arms, and ends elsewhere (stopped).
+  startWait(w);
+  ASSERT_EQ(listedOn.AddWaiter(&w.rec), kErrNone);
+  EXPECT_EQ(RelaunchArmWait(&w.rec, -1), kErrNone);
+  ThMutexAcquire(w.rec.mutex);
+  bool relaunch = false;
+  EXPECT_TRUE(RelaunchFireLocked(&w.rec, 0, 0, kRelaunchStopped, 0, 0, &relaunch));
+  ThMutexRelease(w.rec.mutex);
+  // The record's next wait is elsewhere; only the other waiter waits here.
+  startWait(w);
+  startWait(other);
+  ASSERT_EQ(listedOn.AddWaiter(&other.rec), kErrNone);
+  EXPECT_EQ(listedOn.WaiterCount(), 1);
+  int32 data = kValue;
+  EXPECT_EQ(listedOn.WakeWithData(i32_.td(), &data, 9, kStatus), 1);
+  EXPECT_EQ(w.rec.fired, 0);
+  EXPECT_EQ(w.buffer, 0);
+  EXPECT_EQ(other.rec.fired, 1);
+  EXPECT_EQ(other.buffer, kValue);
+  // Registering the new wait here puts it at the end, once.
+  startWait(other);
+  ASSERT_EQ(listedOn.AddWaiter(&other.rec), kErrNone);
+  ASSERT_EQ(listedOn.AddWaiter(&w.rec), kErrNone);
+  ASSERT_EQ(listedOn.AddWaiter(&w.rec), kErrNone);
+  EXPECT_EQ(listedOn.WaiterCount(), 2);
+  EXPECT_EQ(listedOn.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(other.rec.fired, 1);
+  EXPECT_EQ(w.rec.fired, 0);
+  EXPECT_EQ(listedOn.WakeOne(w.rec.occurrence, kStatus), 1);
+  EXPECT_EQ(w.rec.fired, 1);
 }
 }  // namespace

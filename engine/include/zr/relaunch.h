@@ -25,7 +25,7 @@ struct RelaunchRec {
   int32 keyOrStatus;      // the key waited for; after waking, the status delivered
   void *dataBuffer;       // where a delivered value goes, or null
   int32 copyFlag;         // non-zero: the waiter receives a copy
-  uInt32 state;           // bit 0 waiting, bit 1 time-out armed, bits 2.. generation
+  uInt32 state;           // bit 0 waiting, bit 1 time-out armed, bit 2 deciding, bits 3.. generation
   ThMutex *mutex;         // "relaunch data"
   int32 value;            // word delivered with the data
 };
@@ -39,9 +39,10 @@ static_assert(offsetof(RelaunchRec, occurrence) == 4 && offsetof(RelaunchRec, ha
 
 // Bits of the state word.
 enum : uInt32 {
-  kRelaunchWaiting = 1,  // registered as a waiter; the clump must suspend
-  kRelaunchArmed = 2,    // the handler was armed for this wait
-  kRelaunchGenerationShift = 2,
+  kRelaunchWaiting = 1,   // registered as a waiter; the clump must suspend
+  kRelaunchArmed = 2,     // the wait was armed (or fired before): the next takes a new generation
+  kRelaunchDeciding = 4,  // the waiting operation has not yet decided whether its clump suspends
+  kRelaunchGenerationShift = 3,
 };
 
 // Answer of the waiting operations when the operation finished without
@@ -74,7 +75,8 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 // Fills the record for a new wait; the record's mutex is held. A record
 // whose handler was armed by the previous wait gets a fresh handler of a
 // new generation, so that a time-out of that wait still queued for its
-// thread can no longer reach this one. 0, or 2 when the new handler
+// thread can no longer reach this one. The record is deciding until the
+// operation arms the wait (RelaunchArmWait). 0, or 2 when the new handler
 // cannot be made.
 [[nodiscard]] MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
                                   UHandle keyList);
@@ -90,18 +92,21 @@ void RelaunchSetWaiting(RelaunchRec *record, bool waiting);
 // Fires the record, its mutex held: nothing when it is fired already, or
 // when generation is not 0 and not the record's; otherwise sets fired, the
 // status, value and reasons, and cancels the time-out. True when fired
-// here: the caller then relaunches the element (RelaunchSchedule) once the
-// record's mutex is released.
+// here. *relaunch tells whether the caller relaunches the element
+// (RelaunchSchedule) once the record's mutex is released: not while the
+// waiting operation is still deciding, since its clump still runs; that
+// operation relaunches the element itself when it arms the wait.
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
-                        uInt32 generation);
+                        uInt32 generation, bool *relaunch);
 // Puts the record's element back on a run queue (none: nothing).
 void RelaunchSchedule(RelaunchRec *record);
 
-// Arms the wait of a registered record (ArmWait): 1170 when it is not
-// waiting; 0 when a waker fired it already or the handler is armed, with
-// the occurrence set to fire at MilliSecs + timeout for a timeout of 0 or
-// more (below 0: no limit), or fired at once while the element's data
-// space is being reset.
+// Arms the wait of a registered record (ArmWait) and ends its deciding:
+// 1170 when it is not waiting; 0 when the clump suspends: either a waker
+// fired the record already, and its element is relaunched here, or the
+// handler is armed, with the occurrence set to fire at MilliSecs + timeout
+// for a timeout of 0 or more (below 0: no limit), or fired at once while
+// the element's data space is being reset.
 [[nodiscard]] MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout);
 
 // The generation of the time-out being delivered on this thread, 0 when

@@ -3,6 +3,12 @@
 // a waiter fires its relaunch record (status, data, reasons), cancels its
 // time-out and puts its queue element straight back on a run queue.
 //
+// Each registration keeps the generation of the wait that made it. A wait
+// on many notifiers that one of them ended stays listed on the others; once
+// its record has moved on to a later wait, such a registration is stale:
+// the wake operations drop it without firing the record, so a later wait
+// of the record never receives what was meant for the earlier one.
+//
 // Locks: the record's mutex is taken after the unit's and before a
 // relaunch record's; a woken element is scheduled once the relaunch
 // record's mutex is released, while the record's mutex is still held.
@@ -24,7 +30,8 @@ class SynchRec {
   SynchRec(const SynchRec &) = delete;
   SynchRec &operator=(const SynchRec &) = delete;
 
-  // Registers the waiter once, at the end: 0, or 2 without memory.
+  // Registers the waiter's current wait once, at the end (a stale
+  // registration of the same record is replaced): 0, or 2 without memory.
   [[nodiscard]] MgErr AddWaiter(RelaunchRec *waiter);
   // Offers data (of type td) to the waiters in order: copy-flag waiters
   // get a copy and the offer goes on; the first other waiter takes the
@@ -40,18 +47,26 @@ class SynchRec {
   // status (every waiter when match is 0) and removes them along with the
   // fired ones; the others stay.
   void WakeAll(int32 reason, int32 status, int32 match);
+  // The waiters listed, after dropping stale registrations.
   int32 WaiterCount();
   void SetClosingStatus(int32 status);
 
  private:
-  // The first waiter taken off the list; null for a record-less entry.
-  // false when the list is empty. The mutex is held.
-  bool TakeNext(RelaunchRec **waiter);
+  struct Registration {
+    RelaunchRec *waiter;
+    uInt32 generation;  // of the wait that registered
+  };
+  // The first registration taken off the list; a null waiter for a
+  // record-less or stale entry. false when the list is empty. The mutex is
+  // held.
+  bool TakeNext(Registration *next);
   void RemoveAt(int32 index);
+  void RemoveIdentifier(Occurrence identifier);
+  static bool IsStale(const Registration &r) { return RelaunchGeneration(r.waiter) != r.generation; }
 
   UHandle list_ = nullptr;  // AZ handle {i32 count, Occurrence identifiers}
   ThMutex *mutex_ = nullptr;
-  std::map<Occurrence, RelaunchRec *> map_;
+  std::map<Occurrence, Registration> map_;
   int32 mapSize_ = 0;
   int32 closingStatus_ = 0;
 };
