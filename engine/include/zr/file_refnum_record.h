@@ -1,5 +1,6 @@
 // The record behind a file refnum, for the file primitives and the
-// datalog branches of read, write, set position and end of file.
+// datalog branches of read, write, set position and end of file, which
+// work on its file and current record.
 //
 // The record is made by FNewRefNum and stays at one address until the
 // refnum is disposed, so a caller may keep the pointer for the length of
@@ -33,18 +34,6 @@ FileRefNumRec *FileRefNumRecord(FileRefNum refnum);
 bool FileRefNumTakeBuffer(FileRefNumRec *record);
 // Gives the buffer back (atomic test-and-reset of the in-use bit).
 void FileRefNumGiveBackBuffer(FileRefNumRec *record);
-
-// Puts another open file under the refnum (a converted datalog replaces
-// the old file) and sets the current record to 0.
-void FileRefNumReplaceFile(FileRefNumRec *record, File file);
-
-// True for a datalog refnum type: a refnum descriptor (code 0x70) of kind 1
-// whose record type, which follows the kind word, is defined. Every other
-// file refnum type is a byte stream. td may be null (a byte stream).
-bool IsDatalogRefNumType(const TypeDesc *td);
-// The record type inside a datalog refnum type: the descriptor after the
-// kind word of the refnum descriptor (names skipped).
-const TypeDesc *DatalogRecordType(const TypeDesc *refnumType);
 
 // A type passed by compiled code as a pair (base of the VI's type table,
 // byte offset of the descriptor in it); null for a null base.
