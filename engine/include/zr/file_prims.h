@@ -10,6 +10,7 @@
 
 #include "zr/file_refnums.h"
 #include "zr/strings.h"
+#include "zr/time.h"
 #include "zr/type_desc.h"
 
 // Positions passed by compiled code: 0 from the start, 1 from the end, 2
@@ -48,9 +49,9 @@ MgErr RTFileAccessRights(Path path, LStrHandle newOwner, LStrHandle newGroup, co
                          LStrHandle *owner, LStrHandle *group, int16 *permissions);
 // 387: names, relative flag, path out.
 MgErr RTArrayToPath(UHandle names, int32 relative, Path *path);
-// 388: base path, name (string, path or substring as kind says: 0 string,
-// 1 path, 2 substring), path out.
-MgErr RTBuildPath(Path base, const void *name, int32 kind, Path *path);
+// 388: base path (null: the empty path), name as its type code says
+// (0x30 a long-string handle, 0x32 a path, 0x3F a sub-string), path out.
+MgErr RTBuildPath(Path base, const void *name, int32 nameCode, Path *path);
 // 389: refnum.
 MgErr RTFileClose(FileRefNum refnum);
 // 390 and 398: source, target, new path out.
@@ -60,8 +61,8 @@ MgErr RTFileMove(Path source, Path target, Path *newPath);
 MgErr RTFileDelete(Path path);
 // 392: refnum, refnum type (base, offset), mode, offset, end out.
 MgErr RTFileEOF(FileRefNum refnum, const void *typeBase, int32 typeOffset, int32 mode, int32 offset, int32 *end);
-// 393: path -> folder flag, size, modification time (seconds since 1904).
-MgErr RTFileInfo(Path path, uInt8 *folder, int32 *size, uInt32 *modified);
+// 393: path -> folder flag, size (entries of a folder), modification time.
+MgErr RTFileInfo(Path path, uInt8 *folder, int32 *size, QJTime *modified);
 // 394: refnum.
 MgErr RTFileFlush(FileRefNum refnum);
 // 395, 426, 408: a folder into *path (made when null).
@@ -73,6 +74,10 @@ MgErr RTListFolder(Path folder, LStrHandle pattern, const void *typeBase, int32 
                    UHandle *folders);
 // 397: refnum, mode, offset, count, lock flag.
 MgErr RTFileLockRange(FileRefNum refnum, int32 mode, int32 offset, int32 count, int32 lock);
+// 399: path, deny mode, group (null: none), permissions (null: default),
+// record type (base, offset), refnum out, replace flag.
+MgErr RTFileCreateDatalog(Path path, int32 deny, LStrHandle group, const int16 *permissions, const void *typeBase,
+                          int32 typeOffset, FileRefNum *refnum, int32 replace);
 // 400: path, group (null: none), permissions (null: default).
 MgErr RTNewFolder(Path path, LStrHandle group, const int16 *permissions);
 // 401: path, access (0..3), deny (0..2), datalog type (base null: none),
