@@ -101,6 +101,13 @@ class FilePrimsTest : public FileTest {
     return out;
   }
 
+  // A copy of a path, the caller's to destroy.
+  static Path OwnedCopy(Path p) {
+    Path copy = FEmptyPath(nullptr);
+    EXPECT_EQ(FPathCpy(copy, p), kErrNone);
+    return copy;
+  }
+
   std::vector<FileRefNum> refnums_;
 
  private:
