@@ -226,6 +226,23 @@ TEST_F(ArrayReadTest, ShortFilesGiveRectangularArraysPaddedWithZeros) {
   }
 }
 
+TEST_F(ArrayReadTest, CountsFarBeyondTheFileAreSizedFromIt) {
+  Write("f", BigEndianI32s({4, 5}));
+  struct Case {
+    std::vector<int32> counts, sizes;
+  } cases[] = {
+      {{0x10000000}, {2}},
+      {{0x7FFFFFFF}, {2}},
+      {{0x10000, 0x10000}, {1, 2}},  // the product passes 30 bits
+  };
+  for (const Case &c : cases) {
+    std::vector<int32> sizes, values;
+    EXPECT_EQ(ReadI32s("f", c.counts, &sizes, &values), kErrEOF) << c.counts[0];
+    EXPECT_EQ(sizes, c.sizes) << c.counts[0];
+    EXPECT_EQ(values, (std::vector<int32>{4, 5})) << c.counts[0];
+  }
+}
+
 TEST_F(ArrayReadTest, BadCountsAreRefused) {
   Write("f", BigEndianI32s({1, 2, 3}));
   struct Case {
