@@ -131,6 +131,8 @@ int RenameNoReplace(const char *from, const char *to) {
   return RemoveTree(from);
 }
 
+int RenameReplacing(const char *from, const char *to) { return rename(from, to) == 0 ? 0 : errno; }
+
 int CopyFileTo(const char *from, const char *to) {
   const int in = open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;

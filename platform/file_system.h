@@ -33,6 +33,9 @@ int ListFolder(const char *name, std::vector<FolderEntry> *entries);
 // file systems a file is copied and removed, a folder copied whole and
 // removed.
 int RenameNoReplace(const char *from, const char *to);
+// Renames a file over the destination in one step: a file of that name is
+// replaced, never missing in between. Both lie on one file system.
+int RenameReplacing(const char *from, const char *to);
 // Copies a file's bytes, permissions and modification time into a new
 // file; EEXIST when the destination exists.
 int CopyFileTo(const char *from, const char *to);

@@ -13,6 +13,7 @@
 #include "zr/event_struct.h"
 #include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/file_refnums.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
@@ -124,6 +125,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"CreateTempResFile", TempResFile, true},
     {"InitLinker", InitLinker, true},
     {"InitExec", InitExec, true},
+    {"file refnums", InitFileRefNums, true},
     {"path display texts", PathTexts, false},
     {"InitFPImages", FPImages, false},
     {"code generation support", CodeGeneration, false},

@@ -10,6 +10,7 @@
 #include "zr/event_struct.h"
 #include "zr/example_finder.h"
 #include "zr/exec.h"
+#include "zr/file_refnums.h"
 #include "zr/find_vi_file.h"
 #include "zr/special_folders.h"
 #include "zr/linker.h"
@@ -44,6 +45,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"example finder", ExampleFinderFinish},
     {"queue and notifier factories", UninitMechFactories},  // relaunches the waiters still on run queues
     {"FinishExec", FinishExec},
+    {"file refnums", FinishFileRefNums},
     {"trace tool", TraceToolFinish},
     {"event-structure run time", DisposeEventRefnumJars},
     {"event-structure registry", EventRegistry},
