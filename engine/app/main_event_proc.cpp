@@ -14,6 +14,7 @@
 #include "zr/events.h"
 #include "zr/example_finder.h"
 #include "zr/exec.h"
+#include "zr/file_refnums.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
@@ -63,6 +64,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
         if (err == kErrNone) err = RefObjRegistryInit();
         if (err == kErrNone) err = InitZRSocketJar();
         if (err == kErrNone) err = InitExec();
+        if (err == kErrNone) err = InitFileRefNums();
         if (err == kErrNone) InitCodeGenSettings(1);
         if (err == kErrNone) err = InitLinker();
         if (err == kErrNone) err = InitVIRefs();
@@ -95,6 +97,7 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
       ExampleFinderFinish();
       UninitMechFactories();  // relaunches the waiters still on run queues
       FinishExec();
+      FinishFileRefNums();
       TraceToolFinish();
       DisposeEventRefnumJars();
       EventOracle::Uninit();

@@ -15,6 +15,7 @@
 #include "zr/event_struct.h"
 #include "zr/exec.h"
 #include "zr/ext_func.h"
+#include "zr/file_prims.h"
 #include "zr/flat_view.h"
 #include "zr/format_string.h"
 #include "zr/fpu.h"
@@ -91,6 +92,7 @@ void **RunTimeRoutineTable() {
     FillEventRoutineSlots(gTable);
     FillQueueRoutineSlots(gTable);
     FillRefObjRoutineSlots(gTable);
+    FillFilePrimRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -11,3 +11,5 @@ int32 ZRObjTypeFlag(uInt16 objectType) {
     default: return 1;
   }
 }
+
+int32 ZRObjTypeKnown(uInt16 objectType) { return objectType >= 1 && objectType <= 73 && objectType != 45; }

@@ -24,6 +24,8 @@ ZR_EXPORT Occurrence AllocOccur(void);
 ZR_EXPORT MgErr DeallocOccur(Occurrence occ);
 ZR_EXPORT [[nodiscard]] MgErr Occur(Occurrence occ);
 ZR_EXPORT [[nodiscard]] MgErr OccurIfAlive(Occurrence occ);
+// 1 while occ is a live occurrence (fires nothing).
+Bool32 OccurIsLive(Occurrence occ);
 ZR_EXPORT [[nodiscard]] MgErr InterruptSafeOccur(Occurrence occ);
 // Fires the occurrence at the MilliSecs time (0 counts as 1); a second
 // call moves it.

@@ -52,6 +52,8 @@ int32 TargetRecordCount(void);
 // panel object that object references may address; 0 for types the
 // object-type table does not hold.
 int32 ZRObjTypeFlag(uInt16 objectType);
+// 1 for the types the object-type table holds (1 to 73 but 45).
+int32 ZRObjTypeKnown(uInt16 objectType);
 
 // Resolving the object references that VIs hold for scripting: what the
 // typed-data layer needs of them.

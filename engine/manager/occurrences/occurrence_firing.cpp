@@ -144,6 +144,10 @@ MgErr Occur(Occurrence occ) {
   return err;
 }
 
+Bool32 OccurIsLive(Occurrence occ) {
+  return __atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE) && MCIsACookie(gOcc.occJar, occ) ? 1 : 0;
+}
+
 MgErr OccurIfAlive(Occurrence occ) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE) || !MCIsACookie(gOcc.occJar, occ)) return kErrArg;
   return Occur(occ);

@@ -1,0 +1,124 @@
+// Writing through file refnums (slot 410). Strings are written as their
+// bytes, optionally after their big-endian length; every other type is
+// flattened first into the refnum's flatten buffer, which typed writes
+// share: a writer takes it with the record's atomic in-use bit, and one
+// that finds it taken flattens into a handle of its own.
+#include "exec/datalog.h"
+#include "zr/data_copy.h"
+#include "zr/file_prims.h"
+#include "zr/file_refnum_record.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+
+namespace {
+bool IsString(uInt8 code) { return code == TypeCode::String || code == TypeCode::SubString; }
+bool IsArray(uInt8 code) { return code == TypeCode::Array || code == TypeCode::SubArray; }
+
+// The flatten buffer for one write: the refnum's own or a private one.
+class WriteBuffer {
+ public:
+  explicit WriteBuffer(FileRefNumRec *record) : record_(record), shared_(FileRefNumTakeBuffer(record)) {
+    text_ = shared_ ? reinterpret_cast<LStrHandle>(record->flattenBuffer) : nullptr;
+  }
+  ~WriteBuffer() {
+    if (shared_) {
+      record_->flattenBuffer = reinterpret_cast<UHandle>(text_);
+      FileRefNumGiveBackBuffer(record_);
+    } else if (text_) {
+      DSDisposeHandle(reinterpret_cast<UHandle>(text_));
+    }
+  }
+  WriteBuffer(const WriteBuffer &) = delete;
+  WriteBuffer &operator=(const WriteBuffer &) = delete;
+  LStrHandle *Text() { return &text_; }
+
+ private:
+  FileRefNumRec *record_;
+  bool shared_;
+  LStrHandle text_;
+};
+
+MgErr WriteAll(File file, const void *bytes, int32 count) {
+  int32 actual = 0;
+  return FMWrite(file, count, &actual, bytes);
+}
+
+MgErr WriteBigEndianLength(File file, int32 length) {
+  const uInt8 bytes[4] = {uInt8(uInt32(length) >> 24), uInt8(uInt32(length) >> 16), uInt8(uInt32(length) >> 8),
+                          uInt8(length)};
+  return WriteAll(file, bytes, 4);
+}
+
+// A string value: a long-string handle (null: empty) or a sub-string.
+MgErr WriteString(File file, FileRefNumRec *record, uInt8 code, const void *data, int32 flags) {
+  const bool prepend = flags & kFileWritePrependSize;
+  const bool convert = flags & kFileWriteConvertEOL;
+  const uInt8 *bytes = nullptr;
+  int32 length = 0;
+  WriteBuffer buffer(record);
+  if (code == TypeCode::SubString || convert) {
+    // Contiguous bytes of our own, in the flatten buffer.
+    LStrHandle *text = buffer.Text();
+    if (code == TypeCode::SubString) {
+      if (MgErr err = LStrFromSubString(static_cast<const ZRSubStringRef *>(data), text)) return err;
+    } else {
+      const LStrHandle source = *static_cast<const LStrHandle *>(data);
+      const int32 n = source ? (*source)->cnt : 0;
+      UHandle h = reinterpret_cast<UHandle>(*text);
+      if (MgErr err = DSSetHandleSizeOrNew(&h, n + 4)) return err;
+      *text = reinterpret_cast<LStrHandle>(h);
+      (**text)->cnt = n;
+      if (n) MoveBlock(LStrBuf(*source), LStrBuf(**text), n);
+    }
+    if (convert) {
+      UHandle h = reinterpret_cast<UHandle>(*text);
+      if (MgErr err = DSSetHandleSize(h, (**text)->cnt + 4)) return err;
+      if (MgErr err = StrHConvertToNative(h, 4, 0, 0)) return err;
+      (**text)->cnt = DSGetHandleSize(h) - 4;
+    }
+    bytes = LStrBuf(**text);
+    length = (**text)->cnt;
+  } else if (const LStrHandle source = *static_cast<const LStrHandle *>(data)) {
+    bytes = LStrBuf(*source);
+    length = (*source)->cnt;
+  }
+  if (prepend)
+    if (MgErr err = WriteBigEndianLength(file, length)) return err;
+  return length ? WriteAll(file, bytes, length) : kErrNone;
+}
+
+// Any other value, flattened; without the prepend flag an array's sizes
+// are left out.
+MgErr WriteFlattened(File file, FileRefNumRec *record, const TypeDesc *type, const void *data, int32 flags) {
+  WriteBuffer buffer(record);
+  LStrHandle *text = buffer.Text();
+  if (MgErr err = FlattenToLStr(text, type, data, (flags & kFileWriteOld450) ? kFlatOld450 : 0)) return err;
+  int32 skip = 0;
+  const TypeDesc *bare = TDPSkipNames(type);
+  if (IsArray(TDCode(bare)) && !(flags & kFileWritePrependSize)) skip = 4 * TDGetU16(bare, 4);
+  const int32 length = (**text)->cnt;
+  if (skip > length) return kErrBadData;
+  return WriteAll(file, LStrBuf(**text) + skip, length - skip);
+}
+}  // namespace
+
+MgErr RTFileWrite(FileRefNum refnum, const void *typeBase, int32 typeOffset, int32 mode, int32 offset,
+                  const TypeDesc *dataType, const void *data, int32 *position, int32 flags) {
+  FileRefNumRec *record = FileRefNumRecord(refnum);
+  if (!record || mode < 0 || mode >= kFilePosModeCount || !dataType || !data) return kErrArg;
+  const TypeDesc *refnumType = TypeAtOffset(typeBase, typeOffset);
+  if (const TypeDesc *recordType = refnumType ? DatalogRecordType(refnumType) : nullptr) {
+    const MgErr err = DatalogWrite(record->file, &record->currentRecord, recordType, dataType, data);
+    if (position) *position = record->currentRecord;
+    return err;
+  }
+  File file = record->file;
+  MgErr err = FMSeek(file, offset, mode + 1);
+  if (err == kErrNone) {
+    const uInt8 code = TDCode(TDPSkipNames(dataType));
+    err = IsString(code) ? WriteString(file, record, code, data, flags)
+                         : WriteFlattened(file, record, dataType, data, flags);
+  }
+  if (position) (void)FMTell(file, position);
+  return err;
+}
