@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "exec/datalog_internal.h"
+#include "exec/file_prims_array_read.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -52,17 +53,6 @@ MgErr ReadRecords(File file, const TypeDesc *recordType, int32 readerFlags, void
   ZRDataReader reader(&source, FlattenVersionOfFlags(readerFlags), 0, &kBigEndianizer);
   reader.ReadData(recordType, data, count);
   return ReaderAnswer(reader.Error());
-}
-
-// The sizes that fit `read` of the requested records: the inner
-// dimensions are kept from the innermost outward while they fit, the next
-// one becomes what the rest needs and the outer ones become 1.
-void Rectangularise(int32 dims, int32 *sizes, int32 read) {
-  int64 inner = 1;
-  int32 i = dims - 1;
-  for (; i > 0 && inner * sizes[i] < read; --i) inner *= sizes[i];
-  sizes[i] = int32((read + inner - 1) / inner);
-  for (int32 j = 0; j < i; ++j) sizes[j] = 1;
 }
 
 // Resizes the array to count records and stores a shape of that count, so
@@ -140,7 +130,7 @@ MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *record
   }
   ended = ended || err != kErrNone || read < reading;
   if (toEnd) sizes[0] = read;
-  if (ended && !toEnd) Rectangularise(dims, sizes, read);
+  if (ended && !toEnd) RectangularizeSizes(dims, sizes, read);
   // The records not read are dropped, then the shape is filled up.
   if (MgErr resized = Resize(recordType, dims, array, read)) return resized;
   if (MgErr resized = Resize(recordType, dims, array, ArrayNumElts(dims, sizes))) return resized;

@@ -258,7 +258,9 @@ TEST_F(DatalogTest, TheOpenCheckKeepsTheVersionRules) {
       {"version 0", 0, Fixed(), kErrNotDatalog, 0, 0},
       {"version 2, the oldest", 2, Fixed(), kErrNone, 2, 1},
       {"below 0x06002000 needs converting", 0x06001FFF, Fixed(), kErrNone, 0x06001FFF, 1},
-      {"a type the mutation changes", 0x06002000, Fixed(), kErrNone, 0x06002000, 1},
+      // Types stored before pad bytes were cleared always count as mutated.
+      {"mutated at 0x06002068", 0x06002068, Fixed(), kErrNone, 0x06002068, 1},
+      {"not mutated from 0x06002069", 0x06002069, Fixed(), kErrNone, 0x06002069, 0},
       {"this engine's own version", 0x07158001, Fixed(), kErrNone, 0x07158001, 0},
       {"newer than this engine", 0x07158002, Fixed(), kErrNotDatalog, 0, 0},
   };
