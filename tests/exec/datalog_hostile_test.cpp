@@ -133,4 +133,30 @@ TEST_F(DatalogHostileTest, WritesToADamagedFileChangeNothing) {
   }
 }
 
+// Every group of 128 records starts where its level-0 block says; here all
+// the groups' blocks are the first group's, so each group reads the same
+// bytes again. Each read alone is sound, but the records would add up to
+// more than the file holds: an array read stops with 6 once they do,
+// instead of growing the array beyond what the file justifies.
+TEST_F(DatalogHostileTest, OverlappingGroupsCannotOutgrowTheFile) {
+  tdb::Bytes bytes = dlb::VariableLog(VarDesc().Stored(), VarRecords(130));
+  const uint32_t root = dlb::GetU32(bytes, 12);
+  for (uint32_t group = 0; group < 4; ++group) dlb::PutU32(bytes, root + 4 * group, kVarFirst);
+  dlb::PutU32(bytes, 8, 4 * 128);
+  WriteBytes("bad.log", bytes);
+  File f = Open("bad.log", kAccessRead);
+  int32 current = 0;
+  UHandle array = nullptr;
+  const int32 all = -1;
+  EXPECT_EQ(DatalogReadRecords(f, &current, Var(), 0, 0, 1, &all, 0, &array), kErrIO);
+  ASSERT_NE(array, nullptr);
+  const int32 read = *reinterpret_cast<int32 *>(*array);
+  // Each record takes at least 8 bytes.
+  EXPECT_GT(read, 128);
+  EXPECT_LE(int64_t(read) * 8, int64_t(bytes.size()));
+  EXPECT_EQ(current, read);
+  const TypeDesc *arrayType = Keep(tdb::Array({-1}, VarDesc()).Native());
+  DeflateData(arrayType, &array, &array + 1);
+}
+
 }  // namespace
