@@ -94,6 +94,13 @@ MgErr ReadFixed(File file, const TypeDesc *arrayType, const TypeDesc *element, i
   return ended ? kErrEOF : kErrNone;
 }
 
+// Writes sizes that make the handle's element count n (the resizer counts
+// the elements already there from them).
+void SetFlatSizes(UHandle h, int32 dims, int32 n) {
+  int32 *sizes = reinterpret_cast<int32 *>(*h);
+  for (int32 i = 0; i < dims; ++i) sizes[i] = i == dims - 1 ? n : 1;
+}
+
 MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<int32> sizes, int32 flags,
                    UHandle *array) {
   const bool toEnd = dims == 1 && sizes[0] == -1;
@@ -104,6 +111,7 @@ MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<i
   int32 position = 0;
   if (MgErr err = FMTell(file, &position)) return err;
   if (MgErr err = SetArraySizeFromTDPtr(element, dims, array, -1)) return err;
+  SetFlatSizes(*array, dims, 0);
   int32 have = 0, capacity = 0, consumed = 0;
   MgErr err = kErrNone;
   {
@@ -113,6 +121,7 @@ MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<i
       if (have == capacity) {
         capacity = std::min(wanted, capacity ? (capacity > 0x3FFFFFFF / 2 ? wanted : capacity * 2) : 1024);
         if ((err = SetArraySizeFromTDPtr(element, dims, array, capacity)) != kErrNone) break;
+        SetFlatSizes(*array, dims, capacity);
       }
       if (reader.BytesLeft() <= 0) {
         err = kErrEOF;
@@ -121,7 +130,7 @@ MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<i
       reader.ReadData(element, **array + header + int64(have) * eltSize, 1);
       if ((err = reader.Error()) != kErrNone) {
         (void)ResetToDefaultData(element, **array + header + int64(have) * eltSize);
-        if (err == kErrBadData) err = kErrEOF;  // a record cut by the end of the file
+        if (err == kErrBadData || err == kErrFlatTooShort) err = kErrEOF;  // an element cut by the end of the file
         break;
       }
       ++have;
@@ -138,7 +147,10 @@ MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<i
     sizes[0] = have;
     err = kErrEOF;
   }
-  if (MgErr sized = SetArraySizeFromTDPtr(element, dims, array, ArrayNumElts(dims, sizes.data()))) return sized;
+  if (MgErr sized = SetArraySizeFromTDPtr(element, dims, array, ArrayNumElts(dims, sizes.data()))) {
+    SetFlatSizes(*array, dims, capacity);  // the elements it holds stay counted
+    return sized;
+  }
   for (int32 i = 0; i < dims; ++i) reinterpret_cast<int32 *>(**array)[i] = sizes[size_t(i)];
   return err;
 }

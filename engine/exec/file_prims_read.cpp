@@ -122,7 +122,8 @@ MgErr ReadValue(File file, const TypeDesc *type, int32 flags, void *data) {
   ZRDataReader reader(&source, FlattenVersionOfFlags(flags), 0, &kBigEndianizer);
   reader.ReadData(type, data, 1);
   const MgErr err = reader.Error();
-  return err == kErrBadData ? kErrEOF : err;
+  // A value cut by the end of the file.
+  return err == kErrBadData || err == kErrFlatTooShort ? kErrEOF : err;
 }
 
 int32 DimensionsOf(const TypeDesc *arrayType) {

@@ -5,6 +5,7 @@
 // was.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "exec/file_prims_internal.h"
 #include "zr/file_prims.h"
@@ -103,6 +104,29 @@ MgErr ResolveTarget(Path source, Path target, OwnedPath *resolved) {
   return kErrNone;
 }
 
+// Renames to a name that differs only in case. Names are looked up again
+// ignoring case, so the target seems to exist until the source is gone:
+// the rename goes through a free name beside it.
+MgErr RenameCase(Path source, Path target) {
+  uInt8 name[256] = {0};
+  if (MgErr err = FNamePtr(source, name)) return err;
+  for (int32 n = 0; n < 100; ++n) {
+    const std::string aside = std::string(reinterpret_cast<const char *>(name + 1), name[0]).substr(0, 240) +
+                              ".rename" + std::to_string(n);
+    OwnedPath parent(FEmptyPath(nullptr));
+    if (!parent.get()) return kErrMemFull;
+    if (MgErr err = FDirName(source, parent.get())) return err;
+    OwnedPath between(Child(parent.get(), aside));
+    if (!between.get()) return kErrMemFull;
+    if (FExists(between.get())) continue;
+    if (MgErr err = FMove(source, between.get())) return err;
+    const MgErr err = FMove(between.get(), target);
+    if (err != kErrNone) (void)FMove(between.get(), source);  // back to where it was
+    return err;
+  }
+  return kErrExists;
+}
+
 MgErr CopyOrMove(Path source, Path target, bool move, OwnedPath *done) {
   if (!FIsAPath(source) || !FIsAPath(target) || FIsEmptyPath(source)) return kErrArg;
   FileInfo info{};
@@ -111,7 +135,7 @@ MgErr CopyOrMove(Path source, Path target, bool move, OwnedPath *done) {
     // The same path apart from case: a move renames, anything else is 10.
     if (!move || !LastNamesDifferInCase(source, target)) return kErrExists;
     done->reset(OwnedPath::Copy(target));
-    return done->get() ? FMove(source, target) : kErrMemFull;
+    return done->get() ? RenameCase(source, target) : kErrMemFull;
   }
   if (MgErr err = ResolveTarget(source, target, done)) return err;
   if (!done->get()) {
@@ -194,9 +218,13 @@ MgErr RTFileDelete(Path path) {
 MgErr RTNewFolder(Path path, LStrHandle group, const int16 *permissions) {
   if (!FIsAPath(path) || (group && (*group)->cnt < 0)) return kErrArg;
   if (MgErr err = FNewDir(path, permissions ? *permissions : FGetDefPerm(0777))) return err;
-  if (!group) return kErrNone;
+  if (!group && !permissions) return kErrNone;
+  // The file manager makes folders with its default rights: given ones are
+  // applied afterwards.
   uInt8 name[256] = {0};
-  name[0] = uInt8(std::min<int32>((*group)->cnt, 255));
-  std::memcpy(name + 1, LStrBuf(*group), name[0]);
-  return FSetAccessRights(path, nullptr, name, nullptr);
+  if (group) {
+    name[0] = uInt8(std::min<int32>((*group)->cnt, 255));
+    std::memcpy(name + 1, LStrBuf(*group), name[0]);
+  }
+  return FSetAccessRights(path, nullptr, group ? name : nullptr, permissions);
 }

@@ -52,7 +52,7 @@ void FinishFileRefNums(void) {
       if (MCDisposeCookie(gJar, cookie, &record) == kErrNone && record) FreeRecord(record);
     }
   }
-  if (list) DSDisposeHandle(list);
+  if (list) AZDisposeHandle(list);
   MCDisposeJar(gJar);
   gJar = nullptr;
 }

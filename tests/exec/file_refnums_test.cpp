@@ -67,3 +67,29 @@ TEST_F(FileRefNumTest, NoRefnumForSomethingThatIsNotAPath) {
   EXPECT_EQ(FIsARefNum(0), 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(FileRefNumTest, TheFinishStepForgetsEveryRefnumAndTheStartStepMakesTheJarAgain) {
+  File a = OpenNew("a");
+  FileRefNum r = 0;
+  ASSERT_EQ(InitFileRefNums(), kErrNone);
+  ASSERT_EQ(FNewRefNum(P("a"), a, &r), kErrNone);
+  FinishFileRefNums();
+  EXPECT_EQ(FIsARefNum(r), 0);
+  File found = a;
+  EXPECT_EQ(FRefNumToFD(r, &found), kErrArg);
+  EXPECT_EQ(found, nullptr);
+  ASSERT_EQ(InitFileRefNums(), kErrNone);
+  FileRefNum again = 0;
+  ASSERT_EQ(FNewRefNum(P("a"), a, &again), kErrNone);
+  EXPECT_EQ(FIsARefNum(again), 1);
+  EXPECT_EQ(FDisposeRefNum(again), kErrNone);
+}
+
+TEST_F(FileRefNumTest, TheVILibraryFolderIsAFolderPathOrNotAPath) {
+  Path path = FEmptyPath(nullptr);
+  const MgErr err = FPVILib(path);
+  EXPECT_EQ(FIsAPath(path) != 0, err == kErrNone);
+  FDestroyPath(&path);
+}
+}  // namespace

@@ -19,7 +19,10 @@ const struct {
     {51, 287},   // math routines per numeric type
     {358, 365},  // reference-object name, intern and arrays
     {367, 369},  // reference-object name compares
+    {386, 413},  // file primitives
     {414, 415},  // scan from file, format into file
+    {416, 417},  // file read, IsRefNumOfKind
+    {426, 426},  // RTTempDir
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
     {435, 438},  // EnqPrRunQ, ResetDS, UnitAccess, RTPostUIProc
@@ -35,6 +38,7 @@ const struct {
     {517, 518},  // long strings to and from Pascal and C strings
     {529, 541},  // variant operations, QSort, QSort2
     {550, 551},  // spreadsheet strings
+    {561, 562},  // date and time strings
     {563, 563},  // FormatDateTimeString
     {564, 564},  // CompareStringBytes
     {575, 575},  // LexicalClass
