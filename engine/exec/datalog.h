@@ -43,9 +43,10 @@ const TypeDesc *DatalogRecordType(const TypeDesc *refnumType);
 // Converts the open datalog *file at path into the current form: the new
 // file is written beside it (same folder) and renamed over it, then opened
 // with access and deny into *file, with *currentRecord 0. On any failure
-// the old file is left as it was (and stays open in *file) and the partial
-// new file is removed. 1125 for a file of this engine's version or newer,
-// 1126 below version 2.
+// before the rename the old file is left as it was (and stays open in
+// *file) and the partial new file is removed; when only the reopening of
+// the converted file fails, *file is null. 1125 for a file of this
+// engine's version or newer, 1126 below version 2.
 [[nodiscard]] MgErr DatalogConvert(Path path, File *file, int32 *currentRecord, int32 access, int32 deny);
 
 // Positions at record base + offset, base 0 (mode 0), the record count
@@ -57,8 +58,9 @@ const TypeDesc *DatalogRecordType(const TypeDesc *refnumType);
 
 // Positions as DatalogSetPos, then reads one record into data (the record
 // type's in-place value) in the data version of readerFlags (the flatten
-// flags of zr/flatten.h: 0 current, 1 the 4.x form, 8 ...). *currentRecord
-// grows by 1 on success. 4 at the end of the file.
+// flags of zr/flatten.h: 0 the current form, 1 the 4.x form, 8 the form
+// of measurement data before 0x07004034). *currentRecord grows by 1 on
+// success. 4 at the end of the file.
 [[nodiscard]] MgErr DatalogRead(File file, int32 *currentRecord, const TypeDesc *recordType, int32 mode,
                                 int32 offset, int32 readerFlags, void *data);
 
@@ -68,7 +70,8 @@ const TypeDesc *DatalogRecordType(const TypeDesc *refnumType);
 // records are read as one block, variable-size ones one at a time through
 // the index. When the file ends first the array is rectangularised (the
 // sizes kept from the innermost outward, the rest padded with default
-// records) and the answer is 4. *currentRecord advances by the records read.
+// records) and the answer is 4; a damaged index answers 6 with the records
+// read before it. *currentRecord advances by the records read.
 [[nodiscard]] MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *recordType, int32 mode,
                                        int32 offset, int32 dims, const int32 *counts, int32 readerFlags,
                                        UHandle *array);

@@ -131,6 +131,7 @@ MgErr LoadLayout(File file, const TypeDesc *recordType, int32 readerFlags, Layou
   header.count = GetBE32(probe + 8);
   header.root = GetBE32(probe + 12);
   layout->typeSize = int32(probe[16]) << 8 | probe[17];
+  if (header.version < kOldestVersion || header.version > kCurrentTDVersion) return kErrIO;
   if (layout->typeSize < 4 || layout->FirstRecord() > layout->fileSize || header.count > 0x7FFFFFFF) return kErrIO;
   layout->variable = IsVariableRecord(recordType);
   if (layout->variable) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "exec/datalog_internal.h"
+#include "exec/file_prims_array_read.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -46,24 +47,18 @@ MgErr SetPosition(File file, int32 *currentRecord, const Layout &layout, int32 m
 // The reader's own errors at a damaged or short record are end of data.
 MgErr ReaderAnswer(MgErr err) { return err == kErrNone || err == kErrMemFull ? err : kErrEOF; }
 
-// count records from the file's position into data.
-MgErr ReadRecords(File file, const TypeDesc *recordType, int32 readerFlags, void *data, int32 count) {
+// count records from the file's position into data; *used (when given)
+// receives the bytes they took.
+MgErr ReadRecords(File file, const TypeDesc *recordType, int32 readerFlags, void *data, int32 count,
+                  int32 *used = nullptr) {
   FileInputBuf source(file);
   ZRDataReader reader(&source, FlattenVersionOfFlags(readerFlags), 0, &kBigEndianizer);
   reader.ReadData(recordType, data, count);
+  if (used) *used = source.Position();
   return ReaderAnswer(reader.Error());
 }
 
-// The sizes that fit `read` of the requested records: the inner
-// dimensions are kept from the innermost outward while they fit, the next
-// one becomes what the rest needs and the outer ones become 1.
-void Rectangularise(int32 dims, int32 *sizes, int32 read) {
-  int64 inner = 1;
-  int32 i = dims - 1;
-  for (; i > 0 && inner * sizes[i] < read; --i) inner *= sizes[i];
-  sizes[i] = int32((read + inner - 1) / inner);
-  for (int32 j = 0; j < i; ++j) sizes[j] = 1;
-}
+constexpr int32 kFirstRoom = 1024;  // records of the first step of a growing array
 
 // Resizes the array to count records and stores a shape of that count, so
 // the next resize knows what the handle holds.
@@ -113,24 +108,40 @@ MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *record
   const int32 wanted = toEnd ? left : ArrayNumElts(dims, sizes);
   bool ended = toEnd || wanted < 0 || wanted > left;
   const int32 reading = ended ? left : wanted;
-  // Only records the file holds get room: the array is never larger than
-  // the file justifies.
-  if (MgErr err = Resize(recordType, dims, array, reading)) return err;
   const int32 first = AlignDatum(recordType, 4 * dims), step = DataSize(recordType);
   MgErr err = kErrNone;
   int32 read = 0;
   if (!layout.variable) {
+    // The header's count was checked against the file: the records are there.
+    if ((err = Resize(recordType, dims, array, reading)) != kErrNone) return err;
     err = ReadRecords(file, recordType, readerFlags, **array + first, reading);
     if (!err) read = reading;
   } else {
+    // One at a time, each from where the index says. The array grows as
+    // they come, and their bytes may add up to no more than the file holds
+    // (records that overlap are damage), so the array never grows beyond
+    // what the file justifies.
+    int64 budget = layout.fileSize;
+    int32 room = std::min(reading, kFirstRoom);
+    if ((err = Resize(recordType, dims, array, room)) != kErrNone) return err;
     for (; read < reading; ++read) {
       const int32 k = *currentRecord + read;
+      if (read == room) {
+        room = int32(std::min<int64>(reading, int64(room) * 2));
+        if ((err = Resize(recordType, dims, array, room)) != kErrNone) break;
+      }
       // Each group of 128 starts where its index entry says.
       if (read > 0 && k % kIndexWays == 0) {
         int32 at = k;
         if ((err = SetPosition(file, &at, layout, 0, k)) != kErrNone) break;
       }
-      if ((err = ReadRecords(file, recordType, readerFlags, **array + first + read * step, 1)) != kErrNone) break;
+      int32 used = 0;
+      if ((err = ReadRecords(file, recordType, readerFlags, **array + first + read * step, 1, &used)) != kErrNone)
+        break;
+      if ((budget -= used) < 0) {
+        err = kErrIO;
+        break;
+      }
     }
   }
   *currentRecord += read;
@@ -140,11 +151,13 @@ MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *record
   }
   ended = ended || err != kErrNone || read < reading;
   if (toEnd) sizes[0] = read;
-  if (ended && !toEnd) Rectangularise(dims, sizes, read);
+  if (ended && !toEnd) RectangularizeSizes(dims, sizes, read);
   // The records not read are dropped, then the shape is filled up.
   if (MgErr resized = Resize(recordType, dims, array, read)) return resized;
   if (MgErr resized = Resize(recordType, dims, array, ArrayNumElts(dims, sizes))) return resized;
   std::memcpy(**array, sizes, size_t(dims) * 4);
+  // A damaged index is not the end of the records: its error stands.
+  if (err && err != kErrEOF) return err;
   return ended ? kErrEOF : kErrNone;
 }
 
