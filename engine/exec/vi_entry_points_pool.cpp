@@ -19,9 +19,10 @@
 #include "zr/thread.h"
 #include "zr/vi.h"
 #include "zr/vi_entry_points.h"
+#include "zr/vi_ref_param_table.h"
 #include "zr/vi_refs.h"
 #include "zr/vi_run.h"
-#include "zr/vi_ref_param_table.h"
+#include "zr/vi_server_ops.h"
 
 namespace {
 constexpr uInt32 kOpenForCalling = 0xA00;
@@ -239,3 +240,8 @@ MgErr EPPoolClose(EPPool **holder) {
 }
 
 Bool32 EPPoolIsClosing(const EPPool *pool) { return pool && Load(&pool->closing) ? 1 : 0; }
+
+MgErr EPPoolGetVIProperty(const EPPool *pool, void *buffer) {
+  if (!pool || !buffer) return kErrArg;
+  return VIRefGetAttrChecked(pool->viRef, kVIPropConnectorInternal, buffer);
+}

@@ -96,6 +96,11 @@ class ExecTest : public ::testing::Test {
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
 
+  // Resources a fixture adds to the engine's resource file, which every
+  // test opens once in SetUp (opening it again costs a test's address
+  // space in the 32-bit sanitizer build).
+  virtual void AddEngineResources(RsrcBuilder &) {}
+
   // Writes the configuration file and starts execution with it.
   void Start(const std::string &lines = "") {
     UseConfig(lines);
@@ -119,7 +124,10 @@ class ExecTest : public ::testing::Test {
       const std::string name = "token" + std::to_string(i);
       list += char(name.size()) + name;
     }
-    const Bytes file = RsrcBuilder().Add("STR#", 11400, BytesOf(list)).Build();
+    RsrcBuilder builder;
+    builder.Add("STR#", 11400, BytesOf(list));
+    AddEngineResources(builder);
+    const Bytes file = builder.Build();
     WriteFile(folder_ + "/zrapp.rsc", std::string(file.begin(), file.end()));
     Path folder = nullptr;
     ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(folder_.data()), int32(folder_.size()), &folder), kErrNone);

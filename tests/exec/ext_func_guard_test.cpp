@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/debugger.h"
 #include "tests/exec/exec_fixture.h"
 #include "zr/clump_cleanup.h"
 #include "zr/ext_func.h"
@@ -148,6 +149,51 @@ TEST_F(ExtFuncGuardTest, AFaultWithCatchingOffEndsTheProcess) {
 // The setting is read at start-up: a configuration changed afterwards
 // does not reach the guard (catching stays off, so the fault still ends
 // the process).
+// Under a debugger, setting 1 leaves a fault to the debugger (here: the
+// default action, which ends the process); any setting other than 0 and 1
+// catches it all the same.
+class ExtFuncGuardDebuggedTest : public ExtFuncGuardTest {
+ protected:
+  void SetUp() override {
+    ExtFuncGuardTest::SetUp();
+    platform::SetDebuggerAttachedOverride(1);
+  }
+  void TearDown() override {
+    platform::SetDebuggerAttachedOverride(-1);
+    ExtFuncGuardTest::TearDown();
+  }
+};
+
+TEST_F(ExtFuncGuardDebuggedTest, Setting1LeavesTheFaultToTheDebugger) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ASSERT_TRUE(platform::DebuggerAttached());
+  Begin("1");
+  ExtFuncWrapper nullWrite = Wrapper("WrapNullWrite");
+  EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
+}
+
+TEST_F(ExtFuncGuardDebuggedTest, OtherSettingsCatchEvenUnderADebugger) {
+  for (const char *catching : {"2", "-5"}) {
+    SCOPED_TRACE(std::string("extFuncCatching ") + catching);
+    if (std::string(catching) != "2") {
+      TearDown();
+      SetUp();
+    }
+    Begin(catching);
+    EXPECT_EQ(GuardedCall(Wrapper("WrapNullWrite"), ds.bytes, element), kErrExternalException);
+    ExpectRestored();
+  }
+}
+
+// The stand-in is cleared: with no debugger, setting 1 catches again.
+TEST_F(ExtFuncGuardDebuggedTest, WithTheDebuggerGoneSetting1CatchesAgain) {
+  platform::SetDebuggerAttachedOverride(0);
+  EXPECT_FALSE(platform::DebuggerAttached());
+  Begin("1");
+  EXPECT_EQ(GuardedCall(Wrapper("WrapNullWrite"), ds.bytes, element), kErrExternalException);
+  ExpectRestored();
+}
+
 TEST_F(ExtFuncGuardTest, TheSettingIsTheOneReadAtStartUp) {
   GTEST_FLAG_SET(death_test_style, "fast");
   Begin("0");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/exec/error_cluster_fixture.h"
+#include "tests/support/rsrc_builder.h"
 #include "zr/vi_run.h"
 #include "zr/vi_state_queries.h"
 
@@ -165,6 +166,41 @@ TEST_F(VIStateQueriesTest, TheRunStateTipAnswersOnlyForABusySubVIUnderASuspended
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "old");
   }
   EXPECT_EQ(RunStateTipText(nullptr, kRunStateTipItem, nullptr), 0);
+}
+
+// With the tip's format in the engine's string list 11720 (entry 8; the
+// entries before it are other tips), the text names the suspended caller
+// the busy subVI runs under, through a middle caller that is running.
+class RunStateTipTest : public VIStateQueriesTest {
+ protected:
+  void AddEngineResources(RsrcBuilder &builder) override {
+    builder.Add("STR#", 11720, StringList({"1", "2", "3", "4", "5", "6", "7", "Paused in \"%p\"", "9"}));
+  }
+};
+
+TEST_F(RunStateTipTest, TheTipNamesTheSuspendedCallerFromTheEngineList) {
+  Bound sub(kVIKindSubVI, "Sub.vi"), mid(kVIKindSubVI, "Mid.vi"), top(kVIKindTopLevel, "Paused Top.vi");
+  DSField<uInt8>(sub.space.bytes, ZR_DS_BUSY) = 1;
+  DSField<uInt8>(mid.space.bytes, ZR_DS_BUSY) = 1;
+  DSEntryRecord(sub.space.bytes)->caller = mid.space.Root();
+  DSEntryRecord(mid.space.bytes)->caller = top.space.Root();
+  sub.vi->execState = 2;
+  mid.vi->execState = 2;
+  top.vi->execState = 9;
+  uInt8 text[256] = {3, 'o', 'l', 'd'};
+  ASSERT_EQ(RunStateTipText(sub.vi->fpHeap, kRunStateTipItem, text), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "Paused in \"Paused Top.vi\"");
+
+  // The middle caller suspended is the one the tip names.
+  mid.vi->execState = 9;
+  ASSERT_EQ(RunStateTipText(sub.vi->fpHeap, kRunStateTipItem, text), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "Paused in \"Mid.vi\"");
+
+  // Nobody suspended: no tip, the text as it was.
+  mid.vi->execState = 2;
+  top.vi->execState = 2;
+  EXPECT_EQ(RunStateTipText(sub.vi->fpHeap, kRunStateTipItem, text), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "Paused in \"Mid.vi\"");
 }
 
 }  // namespace

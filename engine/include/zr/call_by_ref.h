@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zr/exec_abi.h"
+#include "zr/objheap.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
 
@@ -35,6 +36,16 @@ extern "C" void CBRPrepareCall(uInt32 viRef, UHandle callee, UPtr caller, uInt32
 // The connectors of the VI whose data space is ds: the function type its
 // layout names in its type map; null when it has none.
 const TypeDesc *DSConnectorType(UPtr ds);
+
+// The object id (kind 8: the VI-server object type, then the data type it
+// carries) of the strictly typed control reference of a panel object: a
+// new AZ pointer block the caller disposes, or null when the object has
+// no VI-server type, is no control, has a type flagged 0x01, or memory
+// runs out. A generic control (a latched Boolean, or one holding one; a
+// string, path, picture and the other classes whose values a reference
+// does not type; a refnum control of an unnamed class) carries the void
+// type; a Plug-in Control answers a copy of its own refnum's object id.
+UPtr ControlRefType(ObjHeap heap, int32 object);
 
 // The routine-table slots of call by reference (625, 626).
 void FillCallByRefRoutineSlots(void **table);

@@ -55,6 +55,14 @@ int32 ZRObjTypeFlag(uInt16 objectType);
 // 1 for the types the object-type table holds (1 to 73 but 45).
 int32 ZRObjTypeKnown(uInt16 objectType);
 
+// The VI-server object type of a panel object (the class code its object
+// references carry). A sub kind of 1 to 4 names a sub-object (37 plot, 38
+// cursor, 16440, 56 a panel sub-object); another positive sub kind is
+// reported and gives 0. Objects outside a front-panel heap, and objects
+// of a class without a VI-server class, have none: with complain set that
+// is reported and the answer is 3, otherwise 0.
+int32 GetZRObjType(ObjHeap heap, int32 object, int32 subKind, Bool32 complain);
+
 // Resolving the object references that VIs hold for scripting: what the
 // typed-data layer needs of them.
 // What a resolved reference names: the object heap and the object in it.

@@ -78,3 +78,7 @@ MgErr EPPoolClose(EPPool **holder);
 // Main thread only.
 void EPPoolGrow(EPPool *pool);
 Bool32 EPPoolIsClosing(const EPPool *pool);
+// Reads property 547 of the pool's VI (its connector type) into buffer
+// (512 bytes): the property read's answer (1026 for a reference that
+// names no VI); 1 for a missing pool or buffer.
+[[nodiscard]] MgErr EPPoolGetVIProperty(const EPPool *pool, void *buffer);

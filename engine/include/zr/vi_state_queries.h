@@ -2,6 +2,7 @@
 // toolbar, its tip texts and the state panel ask.
 #pragma once
 
+#include "zr/geometry.h"
 #include "zr/objheap.h"
 #include "zr/types.h"
 
@@ -30,3 +31,14 @@ int32 RunStateTipText(ObjHeap heap, int32 item, PStr text);
 // only for a busy VI that no remote panel watches; the pause button is
 // disabled in state 0. Other buttons: enabled.
 int32 ToolbarButtonState(VI *vi, int32 button);
+
+// The rectangle a dialog places itself against for an object of a panel
+// heap: the Front Panel's own bounds; the content part (28) of an Array,
+// Cluster, Tab Control or Radio Buttons and the frame part (9) of a
+// RefNum, with *found set (such an object without that part: its own
+// bounds words, *found clear); the stored rectangle of a Connector Pane,
+// *found set. A Page answers its class's bounds method (over the page's own
+// rectangle), any other object its own bounds words, both with *found
+// clear. 1 when answered; 0 for a null argument, object 0 or a heap that
+// is not a front-panel heap ('FPHP'), bounds and found then untouched.
+int32 GetObjBoundsForDlg(ObjHeap heap, int32 object, Rect *bounds, Bool32 *found);
