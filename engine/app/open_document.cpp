@@ -99,7 +99,11 @@ void HandleOpenDocument(WEventRec *event) {
     Route("OpenLibraryTopLevelVIs", event, reinterpret_cast<intptr_t>(path),
           [&] { (void)OpenLibraryTopLevelVIs(path, flags); });
   else
-    Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path), [&] { (void)OpenInstrument(&path, nullptr, flags); });
+    Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path), [&] {
+      char text[kNativeNameMax];
+      (void)FPathToCText(path, text, sizeof text);  // the open takes the path over
+      if (const MgErr err = OpenInstrument(&path, nullptr, flags)) DPrintf("cannot open \"%s\": error %d", text, int(err));
+    });
   LoadProgressEnd(progress);
   FDestroyPath(&path);  // null once OpenInstrument took it over
 }

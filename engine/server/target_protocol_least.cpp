@@ -1,11 +1,10 @@
 // The least form of the host-to-target protocol as the application's event
-// procedure and idle step see it: no connection is ever active, so there
-// is nothing to service, read or report. The VI server accepts no connections yet.
+// procedure and idle step see it: no connection is ever active (the
+// exported RTConnectionActive answers 0), so there is nothing to service,
+// read or report. The VI server accepts no connections yet.
 #include "zr/debug.h"
 #include "zr/errors.h"
 #include "zr/main_event_services.h"
-
-bool RTConnectionActive(void) { return false; }
 
 void RTServiceConnection(void) {}
 

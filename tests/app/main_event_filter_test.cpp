@@ -159,3 +159,29 @@ TEST_F(MainEventFilterTest, PosterOutsideTheUserInterfaceSystemIsNeverHeldForNes
   EXPECT_EQ(taken[0].stamp, -1);
 }
 }  // namespace
+
+namespace {
+int32 gInsideSeen = -1;
+int32 RecordInsideTracking(const void *) {
+  gInsideSeen = WInsideTracking();
+  return 0;
+}
+
+TEST_F(MainEventFilterTest, TrackEventsAreTakenWithTheInsideTrackingFlagDown) {
+  WSetEventFilter(RecordInsideTracking);
+  WBeginTrack(1);
+  WEventRec posted{};
+  posted.kind = 32;
+  posted.window = kRootWindow;
+  ASSERT_EQ(WPostEvent(&posted, 0, kLevelAnyDepth), kErrNone);
+  WEventRec event{};
+  WGetTrackEvent(&event, 0);
+  EXPECT_EQ(event.kind, 32);
+  EXPECT_EQ(gInsideSeen, 0) << "cleared while the event is taken";
+  EXPECT_EQ(WInsideTracking(), 1) << "restored after";
+  // Nothing queued: a null event.
+  event.kind = 77;
+  WGetTrackEvent(&event, 0);
+  EXPECT_EQ(event.kind, kEvtNull);
+}
+}  // namespace

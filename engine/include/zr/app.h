@@ -134,6 +134,10 @@ int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify);
 // Opens the top-level VIs of a VI library (the application's own when
 // library is NULL); the path stays the caller's.
 [[nodiscard]] MgErr OpenLibraryTopLevelVIs(Path library, int32 flags);
+// The next event for a mouse-tracking loop, waiting up to wait ms for one
+// (a null event when none came); taken outside VI code and with the
+// inside-tracking flag down, both restored. Exported.
+ZR_EXPORT void WGetTrackEvent(WEventRec *event, int32 wait);
 // The application's event filter (installed by MGInitAppGlobals): 1 holds
 // the queue entry, 0 delivers it.
 int32 ZRMainEventFilter(const void *entry);

@@ -55,7 +55,8 @@ void RunPostedFileIOProc(const WEventRec *event);
 // when nothing is pending, else an error that drops the connection) and
 // the protocol steps that travel as VI notifications (whether this engine
 // is an embedded target: RTIsEmbeddedTarget of zr/server.h).
-bool RTConnectionActive(void);
+// Non-zero while a host-to-target connection is active (exported).
+ZR_EXPORT int32 RTConnectionActive(void);
 void RTServiceConnection(void);
 void RZRSetupConnection(int32 target);
 [[nodiscard]] MgErr RTReadNextHeader(void);
