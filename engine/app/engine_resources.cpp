@@ -2,10 +2,12 @@
 // resource files its path list 102 names, relative to its folder) and the
 // application file (the launcher's own file), both opened read-only at the
 // start event and closed at shutdown. The extension tables of the file
-// manager come from the chain's 'EXTL' resources.
+// manager come from the chain's 'EXTL' resources. "zrapp.rsc" is always
+// delivered with the engine, so without it the start fails.
 #include "zr/app.h"
 #include "zr/byte_order.h"
 #include "zr/debug.h"
+#include "zr/events.h"
 #include "zr/files.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
@@ -31,15 +33,19 @@ void CloseChainFiles() {
 MgErr OpenReadOnly(Path path, ResRefnum *refnum) { return ROpenFile(path, kReadOnly, refnum, nullptr, nullptr); }
 
 // Opens the files of the path list after the first one. A list that names
-// a file that cannot be opened leaves the chain unbuilt; more files than
-// the chain holds is fatal.
-MgErr OpenListedFiles(Path folder) {
+// a file that cannot be opened leaves the chain unbuilt (returns that
+// error); more files than the chain holds fails the start with 74.
+MgErr OpenListedFiles(Path folder, bool *tooMany) {
   for (int32 n = 1;; ++n) {
     PathHolder relative;
     const MgErr err = RGetIndPath(gChainFiles[0], relative.out(), kChainPathList, n);
     if (err == kErrNoSuchRes) return kErrNone;
     if (err != kErrNone) return err;
-    if (gChainCount == kChainCapacity) DAbort("Too many app resource files");
+    if (gChainCount == kChainCapacity) {
+      WAlert(reinterpret_cast<ConstPStr>("\x1BToo many app resource files"));
+      *tooMany = true;
+      return kErrBadData;
+    }
     PathHolder file(FEmptyPath(nullptr));
     if (!file.get()) return kErrMemFull;
     MgErr joined = FAddPath(folder, relative.get(), file.get());
@@ -57,11 +63,12 @@ MgErr OpenChain(Path folder) {
   err = OpenReadOnly(first.get(), &gChainFiles[0]);
   if (err != kErrNone) return err;
   gChainCount = 1;
-  if (OpenListedFiles(folder) != kErrNone || ROpenChain(&gChain, gChainCount, gChainFiles) != kErrNone) {
+  bool tooMany = false;
+  if (OpenListedFiles(folder, &tooMany) != kErrNone || ROpenChain(&gChain, gChainCount, gChainFiles) != kErrNone) {
     gChain = 0;
     CloseChainFiles();
   }
-  return kErrNone;
+  return tooMany ? kErrBadData : kErrNone;
 }
 
 // 'EXTL' id of the chain as a detached handle with its count word in
@@ -85,10 +92,9 @@ MgErr OpenEngineResources(void) {
 }
 
 MgErr OpenEngineResourcesIn(Path folder) {
-  // A missing "zrapp.rsc" leaves the chain closed: every lookup through it
-  // then falls back to its default.
-  const MgErr chainErr = OpenChain(folder);
-  if (chainErr != kErrNone && chainErr != kErrNotFound) return chainErr;
+  // A listed file that does not open leaves the chain unbuilt: the version
+  // check then fails the start.
+  if (const MgErr chainErr = OpenChain(folder)) return chainErr;
   FSetExtensionTables(DetachedExtensionTable(0), DetachedExtensionTable(1));
 
   PathHolder exe;

@@ -1,40 +1,22 @@
 // The application's main event procedure, installed on the root window by
 // the start event. Every event first passes the application menu bar, then
-// goes by kind to the subsystem that owns it: start-up and shutdown, quit
-// and menu commands, keys, the clipboard, timers, documents to open and
-// the notifications about running VIs. Each routed action passes the
-// recording seam first (app/main_event_route.h). VI records are made after
-// the type manager starts (the clipboard VI first) and all disposed before
-// it stops.
-#include "data/type_heap/type_heap.h"
+// goes by kind to the subsystem that owns it: start-up and shutdown (their
+// handlers run the ordered step tables), quit and menu commands, keys, the
+// clipboard, timers, documents to open and the notifications about running
+// VIs. Each routed action passes the recording seam first
+// (app/main_event_route.h).
+#include "app/init_main.h"
 #include "app/main_event_route.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
-#include "zr/codegen_target.h"
-#include "zr/compat_table.h"
 #include "zr/debug.h"
-#include "zr/event_oracle.h"
-#include "zr/event_struct.h"
 #include "zr/events.h"
-#include "zr/example_finder.h"
-#include "zr/exec.h"
-#include "zr/find_vi_file.h"
-#include "zr/linker.h"
 #include "zr/main_event_services.h"
 #include "zr/manager.h"
 #include "zr/path.h"
-#include "zr/queues.h"
-#include "zr/ref_objects.h"
-#include "zr/run_time_routine_table.h"
-#include "zr/trace_tool.h"
-#include "zr/units.h"
 #include "zr/vi.h"
-#include "zr/vi_refs.h"
 #include "zr/vi_run.h"
-#include "zr/vi_search_path.h"
-#include "zr/vi_server_nodes.h"
 #include "zr/window_ops.h"
-#include "zr/zr_async_socket.h"
 
 namespace {
 enum : int32 {
@@ -117,59 +99,11 @@ int32 ZRMainEventProc(WEventRec *event, intptr_t refValue) {
   Route("DoMenuBarEvent", event, kAppMenuBarId, [event] { DoMenuBarEvent(kAppMenuBarId, event); });
   int32 result = 0;
   switch (event->kind) {
-    case kEvtStartUp: {
-      ZRReadDebugPrefs();
-      MgErr err = OpenEngineResources();
-      if (err == kErrNone) {
-        InstallPathTexts();
-        (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
-        err = EventOracle::Init();
-        if (err == kErrNone) err = InitEventRefnumJars();
-        if (err == kErrNone) err = RefObjRegistryInit();
-        if (err == kErrNone) err = InitZRSocketJar();
-        if (err == kErrNone) err = InitExec();
-        if (err == kErrNone) InitCodeGenSettings(1);
-        if (err == kErrNone) err = InitLinker();
-        if (err == kErrNone) err = InitVIRefs();
-        if (err == kErrNone) InstallVIServerNodeProcs();
-        if (err == kErrNone) CheckRoutineTable();
-        if (err == kErrNone) err = InitTypeManager();
-        if (err == kErrNone) err = TraceToolInit();
-        if (err == kErrNone) UnitTableInit();
-        if (err == kErrNone) InstallCompatTable();
-        if (err == kErrNone) err = InitMechFactories();
-        if (err == kErrNone) err = InitVISearchPath();
-        if (err == kErrNone) err = SetUpFolders();
-        ClearMissingVINames();
-      }
-      if (err == kErrNone) CreateClipVI();
-      MgStartResult(err);
+    case kEvtStartUp:
+      (void)ZRStartupHandler();  // the manager is told the result
       break;
-    }
     case kEvtShutDown:
-      // Writing back at shut-down: nobody is left to tell, so the failure
-      // goes to the debug output.
-      if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
-      FinishVIRefs();  // open references hold their VIs
-      DisposeAllVIs();
-      RefObjRegistryShutdown();  // after the VIs whose refnums point at its records
-      RemoveInstanceFiles();
-      ClearMissingVINames();
-      DisposeVISearchPath();
-      DisposeSpecialDirs();
-      ExampleFinderFinish();
-      UninitMechFactories();  // relaunches the waiters still on run queues
-      FinishExec();
-      TraceToolFinish();
-      DisposeEventRefnumJars();
-      EventOracle::Uninit();
-      DisposeZRSocketJar();
-      RemoveCompatTable();
-      DisposeTypeManager();
-      UnitTableDispose();
-      DisposeLinker();
-      DisposeTempResFile();  // after the subroutines that kept copies in it
-      CloseEngineResources();
+      ZRShutdownHandler();
       break;
     case kEvtSetupConnection:
       Route("RZRSetupConnection", event, event->GetI32(kWord4), [event] { RZRSetupConnection(event->GetI32(kWord4)); });

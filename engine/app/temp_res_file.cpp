@@ -11,7 +11,7 @@
 #include "zr/support.h"
 
 namespace {
-constexpr char kTempResFormat[] = "zrtmp%ld.rsc";
+constexpr char kTempResFormat[] = "zrtl%ld.rsc";
 constexpr int32 kTempResPermissions = 0600;
 constexpr int32 kOpenForChange = 0;
 

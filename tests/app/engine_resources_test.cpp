@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/init_main.h"
 #include "tests/files/rsrc_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/data_space.h"
@@ -58,8 +60,8 @@ class EngineResourcesTest : public RsrcTest {
   MgErr OpenIn() { return OpenEngineResourcesIn(P()); }
 };
 
-TEST_F(EngineResourcesTest, WithoutTheFileTheChainStaysClosedAndLookupsFallBack) {
-  ASSERT_EQ(OpenIn(), 0);
+TEST_F(EngineResourcesTest, WithoutTheFileTheStartFailsAndLookupsFallBack) {
+  EXPECT_NE(OpenIn(), 0);
   EXPECT_EQ(EngineResChain(), 0);
   EXPECT_EQ(TokenName(251), "");
   uInt8 text[256];
@@ -104,6 +106,105 @@ TEST_F(EngineResourcesTest, AListedFileThatIsMissingLeavesTheChainUnbuilt) {
   EXPECT_EQ(TokenName(1), "");
   // The first file was closed again: it can be replaced.
   EXPECT_EQ(std::remove(Native("zrapp.rsc").c_str()), 0);
+}
+
+TEST_F(EngineResourcesTest, AChainOfOneFileIsTheFileAlone) {
+  WriteBytes("zrapp.rsc", RsrcBuilder().Add("STR#", 11400, StringList({"onlyKey"})).Build());
+  ASSERT_EQ(OpenIn(), 0);
+  ASSERT_NE(EngineResChain(), 0);
+  EXPECT_EQ(TokenName(1), "onlyKey");
+}
+
+// Six listed files fill the chain of seven; a seventh listed file fails the
+// start with 74 after its message instead of ending the process.
+TEST_F(EngineResourcesTest, SevenListedFilesAreTooMany) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 7; ++i) {
+    names.push_back("extra" + std::to_string(i) + ".rsc");
+    WriteBytes(names.back(), RsrcBuilder().Add("STR#", 600 + i, StringList({"x"})).Build());
+  }
+  std::vector<std::string> six(names.begin(), names.begin() + 6);
+  WriteBytes("zrapp.rsc", RsrcBuilder().Add("PTH#", 102, PathList(six)).Build());
+  ASSERT_EQ(OpenIn(), 0);
+  uInt8 text[256];
+  EXPECT_EQ(RGetIndString(EngineResChain(), text, 606, 1), 0) << "the sixth listed file is in the chain";
+  CloseEngineResources();
+
+  WriteBytes("zrapp.rsc", RsrcBuilder().Add("PTH#", 102, PathList(names)).Build());
+  MgErr err = kErrNone;
+  const std::string output = CaptureDebugOutput([&] { err = OpenIn(); });
+  EXPECT_EQ(err, kErrBadData);
+  EXPECT_NE(output.find("Too many app resource files"), std::string::npos) << output;
+  EXPECT_EQ(EngineResChain(), 0);
+}
+
+namespace {
+// A version record: the word, the region, a short and a long text.
+Bytes VersionRecord(uint32_t word, uint16_t region = 0, const std::string &text = "7.1.5") {
+  Bytes record(6, 0);
+  PutBig32(record, 0, word);
+  record[4] = uint8_t(region >> 8);
+  record[5] = uint8_t(region);
+  for (int i = 0; i < 2; ++i) {
+    record.push_back(uint8_t(text.size()));
+    record.insert(record.end(), text.begin(), text.end());
+  }
+  return record;
+}
+}  // namespace
+
+TEST_F(EngineResourcesTest, TheVersionCheckNeedsEveryRecordAndThisEnginesVersion) {
+  struct Case {
+    const char *name;
+    int drop;        // the record left out (0: none)
+    int shorten;     // the record cut to 3 bytes (0: none)
+    uint32_t first;  // the word of 'vers' 1
+    MgErr result;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"all there", 0, 0, 0x07158001, kErrNone, ""},
+      {"another version", 0, 0, 0x06018001, 1,
+       "Executable version (7.1.5) doesn't match resource file (6.0.1).\nCheck your configuration."},
+      {"no file version", 1, 0, 0x07158001, kErrBadData, "nofile vers"},
+      {"short file version", 0, 1, 0x07158001, kErrBadData, "nofile vers"},
+      {"no system version", 2, 0, 0x07158001, kErrBadData, "nosys vers"},
+      {"short system version", 0, 2, 0x07158001, kErrBadData, "nosys vers"},
+      {"no oldest loadable", 3, 0, 0x07158001, kErrBadData, "noOldestLoadable vers"},
+      {"no oldest compatible", 4, 0, 0x07158001, kErrBadData, "noOldestCompat vers"},
+      {"short language record", 0, 5, 0x07158001, kErrBadData, "no lang vers"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RsrcBuilder builder;
+    for (int id = 1; id <= 5; ++id) {
+      if (id == c.drop) continue;
+      Bytes record = VersionRecord(id == 1 ? c.first : 0x04000000);
+      if (id == c.shorten) record.resize(3);
+      builder.Add("vers", id, record);
+    }
+    WriteBytes("zrapp.rsc", builder.Build());
+    ASSERT_EQ(OpenIn(), 0);
+    MgErr err = kErrNone;
+    const std::string output = CaptureDebugOutput([&] { err = CheckEngineVersions(); });
+    EXPECT_EQ(err, c.result);
+    if (c.message[0]) {
+      EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+    CloseEngineResources();
+  }
+}
+
+TEST_F(EngineResourcesTest, AChainLeftUnbuiltFailsTheVersionCheck) {
+  WriteBytes("zrapp.rsc", RsrcBuilder()
+                              .Add("PTH#", 102, PathList({"missing.rsc"}))
+                              .Add("vers", 1, VersionRecord(0x07158001))
+                              .Build());
+  ASSERT_EQ(OpenIn(), 0);
+  MgErr err = kErrNone;
+  const std::string output = CaptureDebugOutput([&] { err = CheckEngineVersions(); });
+  EXPECT_EQ(err, kErrBadData);
+  EXPECT_NE(output.find("nofile vers"), std::string::npos) << output;
 }
 
 TEST_F(EngineResourcesTest, ExtensionTablesComeFromTheChain) {

@@ -50,6 +50,7 @@ class HandOverTest : public testing::Test {
     namespace fs = std::filesystem;
     fs::copy_file(std::string(ZR_BIN_DIR) + "/zrlaunch", folder_ + "/myapp");
     fs::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", folder_ + "/libzrcore.so");
+    fs::copy_file(std::string(ZR_BIN_DIR) + "/zrapp.rsc", folder_ + "/zrapp.rsc");  // the engine's own resources
     char resolved[PATH_MAX];
     ASSERT_NE(realpath((folder_ + "/myapp").c_str(), resolved), nullptr);
     launcher_ = resolved;

@@ -24,8 +24,9 @@ void ZRReadDebugPrefs(void);
 // The engine's resource chain ("zrapp.rsc" beside the engine and the files
 // its path list 102 names) and the application file, opened read-only at
 // the start event: 0 or the error that ends the start. A missing
-// "zrapp.rsc" leaves the chain closed. Also installs the file manager's
-// extension tables from the chain's 'EXTL' resources 0 and 1.
+// "zrapp.rsc" is its open's error; a listed file that does not open leaves
+// the chain unbuilt; more than six listed files are 74. Also installs the
+// file manager's extension tables from the chain's 'EXTL' resources 0 and 1.
 [[nodiscard]] MgErr OpenEngineResources(void);
 // The same with "zrapp.rsc" looked for in the given folder.
 [[nodiscard]] MgErr OpenEngineResourcesIn(Path folder);

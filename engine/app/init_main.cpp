@@ -1,0 +1,171 @@
+// The application's start-up: the start event runs the start steps in
+// table order; the first error of a step that stops ends the start.
+#include "app/init_main.h"
+#include "data/type_heap/type_heap.h"
+#include "zr/app.h"
+#include "zr/codegen_target.h"
+#include "zr/compat_table.h"
+#include "zr/config.h"
+#include "zr/events.h"
+#include "zr/files.h"
+#include "zr/printf.h"
+#include "zr/event_oracle.h"
+#include "zr/event_struct.h"
+#include "zr/exec.h"
+#include "zr/find_vi_file.h"
+#include "zr/linker.h"
+#include "zr/manager.h"
+#include "zr/queues.h"
+#include "zr/ref_objects.h"
+#include "zr/run_time_routine_table.h"
+#include "zr/special_folders.h"
+#include "zr/trace_tool.h"
+#include "zr/units.h"
+#include "zr/vi_refs.h"
+#include "zr/vi_search_path.h"
+#include "zr/vi_server_nodes.h"
+#include "zr/zr_async_socket.h"
+
+namespace {
+constexpr int32 kDiskSpaceCheckToken = 46;
+
+ZRStepObserver gObserver = nullptr;
+bool gStarted = false;
+
+MgErr DebugPrefs() {
+  ZRReadDebugPrefs();
+  return kErrNone;
+}
+
+MgErr EventRegistry() { return EventOracle::Init(); }
+
+MgErr ResourceChain() {
+  const MgErr err = OpenEngineResources();
+  if (err != kErrNone) WAlert(reinterpret_cast<ConstPStr>("\x1EUnable to open resource files."));
+  return err;
+}
+
+// The colour tables and the panel images come with the drawing subsystem.
+MgErr AppColors() { return kErrNone; }
+MgErr FPImages() { return kErrNone; }
+
+// Configuration token 46 asks for the free space of the temporary folder.
+MgErr DiskSpace() {
+  Bool32 check = 0;
+  (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kDiskSpaceCheckToken), &check);
+  if (!check) return kErrNone;
+  PathHolder temp;
+  if (FGetTempDir(temp.out()) != kErrNone) return kErrNone;  // SetUpFolders made sure it exists
+  return CheckAvailableDiskSpace(temp.get());
+}
+
+MgErr StartupPreferences() {
+  (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
+  return InitVISearchPath();
+}
+
+MgErr TempResFile() {
+  ResRefnum file = 0;
+  const MgErr err = CreateTempResFile(&file);
+  if (err != kErrNone) {
+    uInt8 text[256];
+    PPrintf(text, "error %lx creating temporary ZRSB resource file", long(err));
+    WAlert(text);
+  }
+  return err;
+}
+
+MgErr PathTexts() {
+  InstallPathTexts();
+  return kErrNone;
+}
+
+MgErr CodeGeneration() {
+  InitCodeGenSettings(1);
+  return kErrNone;
+}
+
+MgErr Units() {
+  UnitTableInit();
+  return kErrNone;
+}
+
+MgErr CompatTable() {
+  InstallCompatTable();
+  CheckRoutineTable();
+  return kErrNone;
+}
+
+MgErr VIServerNodes() {
+  InstallVIServerNodeProcs();
+  return kErrNone;
+}
+
+MgErr MissingVINames() {
+  ClearMissingVINames();
+  return kErrNone;
+}
+}  // namespace
+
+// Steps of subsystems this engine does not have (menus, dialogs,
+// automation, the browser engine, image codecs) are not listed.
+const ZRStartStep kZRStartSteps[] = {
+    {"diagnostics settings", DebugPrefs, false},
+    {"event-structure registry", EventRegistry, true},
+    {"event-structure run time", InitEventRefnumJars, true},
+    {"OpenEngineResourceChain", ResourceChain, true},
+    {"SetUpFolders", SetUpFolders, true},
+    {"version check", CheckEngineVersions, true},
+    {"InitAppColors", AppColors, false},
+    {"reference-object lists", RefObjRegistryInit, true},
+    {"CheckAvailableDiskSpace", DiskSpace, true},
+    {"ReadStartupPreferences", StartupPreferences, true},
+    {"CreateTempResFile", TempResFile, true},
+    {"InitLinker", InitLinker, true},
+    {"InitExec", InitExec, true},
+    {"path display texts", PathTexts, false},
+    {"InitFPImages", FPImages, false},
+    {"code generation support", CodeGeneration, false},
+    {"physical units", Units, false},
+    {"compatibility routine table", CompatTable, false},
+    {"type manager", InitTypeManager, true},
+    {"VI server reference objects", InitVIRefs, true},
+    {"VI server nodes", VIServerNodes, false},
+    {"trace tool", TraceToolInit, true},
+    {"asynchronous socket jar", InitZRSocketJar, true},
+    {"queue and notifier factories", InitMechFactories, true},
+    {"missing VI names", MissingVINames, false},
+};
+const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
+
+MgErr ZRInitMain(void) {
+  for (int32 i = 0; i < kZRStartStepCount; ++i) {
+    const ZRStartStep &step = kZRStartSteps[i];
+    ZRNotifyStep(step.name);
+    const MgErr err = step.run();
+    if (err != kErrNone && step.stops) return err;
+  }
+  return kErrNone;
+}
+
+MgErr ZRStartupHandler(void) {
+  const MgErr err = ZRInitMain();
+  if (err == kErrNone) {
+    CreateClipVI();
+    gStarted = true;
+  }
+  MgStartResult(err);
+  return err;
+}
+
+bool ZRTakeStartedFlag(void) {
+  const bool started = gStarted;
+  gStarted = false;
+  return started;
+}
+
+void ZRSetStepObserver(ZRStepObserver observer) { gObserver = observer; }
+
+void ZRNotifyStep(const char *name) {
+  if (gObserver) gObserver(name);
+}

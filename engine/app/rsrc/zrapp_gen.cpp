@@ -1,0 +1,187 @@
+// zrapp_gen SOURCE OUTPUT: writes the engine's resource file from its
+// plain-text source (see zrapp.src for the form) through the engine's own
+// resource-file layer. The same source always gives the same bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zr/files.h"
+#include "zr/memory.h"
+#include "zr/path.h"
+#include "zr/resources.h"
+#include "zr/thread.h"
+
+namespace {
+struct Section {
+  std::string type;
+  int32 id = 0;
+  int lineNumber = 0;
+  std::vector<std::string> lines;
+};
+
+[[noreturn]] void Fail(int line, const std::string &message) {
+  std::fprintf(stderr, "zrapp_gen: line %d: %s\n", line, message.c_str());
+  std::exit(1);
+}
+
+// "\n", "\\" and a leading "\#" in item text.
+std::string Unescape(const std::string &text, int line) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) Fail(line, "a backslash ends the line");
+    if (text[i] == 'n') out += '\n';
+    else if (text[i] == '\\' || text[i] == '#') out += text[i];
+    else Fail(line, "unknown escape");
+  }
+  return out;
+}
+
+std::vector<Section> Parse(std::ifstream &in) {
+  std::vector<Section> sections;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '#') continue;
+    if (!line.empty() && line[0] == '[') {
+      char *end = nullptr;
+      if (line.size() < 8 || line[5] != ' ' || line.back() != ']') Fail(number, "header is not [TYPE id]");
+      const long id = std::strtol(line.c_str() + 6, &end, 10);
+      if (end != line.c_str() + line.size() - 1) Fail(number, "bad resource id");
+      sections.push_back({line.substr(1, 4), int32(id), number, {}});
+      continue;
+    }
+    if (sections.empty()) {
+      if (!line.empty()) Fail(number, "text before the first section");
+      continue;
+    }
+    // Blank lines are dropped: no item is blank.
+    if (!line.empty()) sections.back().lines.push_back(line);
+  }
+  return sections;
+}
+
+void PutBig(std::vector<uInt8> &bytes, uInt32 value, int count) {
+  for (int shift = (count - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(uInt8(value >> shift));
+}
+
+void PutPStr(std::vector<uInt8> &bytes, const std::string &text, int line) {
+  if (text.size() > 255) Fail(line, "text longer than 255 bytes");
+  bytes.push_back(uInt8(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+std::vector<uInt8> StringList(const Section &s) {
+  std::vector<uInt8> bytes;
+  PutBig(bytes, uInt32(s.lines.size()), 2);
+  for (const std::string &item : s.lines) PutPStr(bytes, Unescape(item, s.lineNumber), s.lineNumber);
+  return bytes;
+}
+
+std::vector<uInt8> PathList(const Section &s) {
+  std::vector<uInt8> bytes;
+  PutBig(bytes, uInt32(s.lines.size()), 4);
+  for (const std::string &text : s.lines) {
+    Path path = nullptr;
+    if (FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path) != kErrNone)
+      Fail(s.lineNumber, "bad path " + text);
+    std::vector<uInt8> flat(size_t(FFlattenPath(path, nullptr)));
+    FFlattenPath(path, flat.data());
+    FDestroyPath(&path);
+    bytes.insert(bytes.end(), flat.begin(), flat.end());
+    bytes.resize((bytes.size() + 3) & ~size_t(3), 0);
+  }
+  return bytes;
+}
+
+std::vector<uInt8> Fields(const Section &s) {
+  std::vector<uInt8> bytes;
+  for (const std::string &line : s.lines) {
+    const size_t space = line.find(' ');
+    const std::string field = line.substr(0, space);
+    const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+    if (field == "u32" || field == "u16") {
+      char *end = nullptr;
+      const unsigned long number = std::strtoul(value.c_str(), &end, 0);
+      if (value.empty() || *end) Fail(s.lineNumber, "bad number " + value);
+      PutBig(bytes, uInt32(number), field == "u32" ? 4 : 2);
+    } else if (field == "pstr") {
+      PutPStr(bytes, Unescape(value, s.lineNumber), s.lineNumber);
+    } else if (field == "tag" || field == "ext") {
+      if (value.size() > 4 || (field == "tag" && value.size() != 4)) Fail(s.lineNumber, "bad " + field);
+      std::string four = value;
+      four.resize(4, '\0');
+      bytes.insert(bytes.end(), four.begin(), four.end());
+    } else {
+      Fail(s.lineNumber, "unknown field " + field);
+    }
+  }
+  return bytes;
+}
+
+std::vector<uInt8> Contents(const Section &s) {
+  if (s.type == "STR#") return StringList(s);
+  if (s.type == "PTH#") return PathList(s);
+  if (s.type == "STR ") {
+    if (s.lines.size() != 1) Fail(s.lineNumber, "a text resource holds one line");
+    std::vector<uInt8> bytes;
+    PutPStr(bytes, Unescape(s.lines[0], s.lineNumber), s.lineNumber);
+    return bytes;
+  }
+  return Fields(s);
+}
+
+// The type's four characters in memory order, as the engine's type codes.
+uInt32 TypeCode(const std::string &type) {
+  return uInt32(uInt8(type[0])) | uInt32(uInt8(type[1])) << 8 | uInt32(uInt8(type[2])) << 16 | uInt32(uInt8(type[3])) << 24;
+}
+
+MgErr Write(const std::vector<Section> &sections, const char *output) {
+  Path path = nullptr;
+  if (MgErr err = FNativeTextToPath(output, &path)) return err;
+  (void)FRemove(path);  // a fresh file: nothing of an earlier build is kept
+  MgErr err = RCreateFile(path, 1, kEngineCreator, kResTypePlain, 0644);
+  ResRefnum file = 0;
+  if (err == kErrNone) err = ROpenFile(path, 0, &file, nullptr, nullptr);
+  FDestroyPath(&path);
+  for (size_t i = 0; err == kErrNone && i < sections.size(); ++i) {
+    const std::vector<uInt8> bytes = Contents(sections[i]);
+    UHandle h = nullptr;
+    err = AZNewHandleFromPtr(bytes.data(), &h, int32(bytes.size()));
+    if (err == kErrNone) err = RAdd(h, file, TypeCode(sections[i].type), sections[i].id, nullptr);
+  }
+  if (err == kErrNone) err = RUpdateFile(file);
+  if (file) {
+    const MgErr closed = RCloseFile(file);
+    if (err == kErrNone) err = closed;
+  }
+  return err;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: zrapp_gen SOURCE OUTPUT\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "zrapp_gen: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::vector<Section> sections = Parse(in);
+  if (MemInit() != kErrNone) return 1;
+  ThInit();
+  if (RMgrInit() != kErrNone) return 1;
+  if (const MgErr err = Write(sections, argv[2])) {
+    std::fprintf(stderr, "zrapp_gen: cannot write %s: error %d\n", argv[2], int(err));
+    std::remove(argv[2]);
+    return 1;
+  }
+  return 0;
+}

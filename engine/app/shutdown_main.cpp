@@ -1,0 +1,75 @@
+// The application's shutdown: the shutdown event runs the finish steps in
+// table order, taking the subsystems down roughly in the reverse order of
+// their start. Every step tolerates a subsystem that never started.
+#include "app/init_main.h"
+#include "data/type_heap/type_heap.h"
+#include "zr/app.h"
+#include "zr/compat_table.h"
+#include "zr/debug.h"
+#include "zr/event_oracle.h"
+#include "zr/event_struct.h"
+#include "zr/example_finder.h"
+#include "zr/exec.h"
+#include "zr/find_vi_file.h"
+#include "zr/special_folders.h"
+#include "zr/linker.h"
+#include "zr/queues.h"
+#include "zr/ref_objects.h"
+#include "zr/trace_tool.h"
+#include "zr/units.h"
+#include "zr/vi.h"
+#include "zr/vi_refs.h"
+#include "zr/vi_search_path.h"
+#include "zr/zr_async_socket.h"
+
+namespace {
+// Writing back at shutdown: nobody is left to tell, so the failure goes to
+// the debug output.
+void SaveSessionSettings() {
+  if (MgErr err = ReadWritePrefs(1)) DPrintf("preferences not written back: %d", int(err));
+}
+
+void EventRegistry() { EventOracle::Uninit(); }
+
+void SpecialFolders() { (void)DisposeSpecialDirs(); }
+}  // namespace
+
+const ZRFinishStep kZRFinishSteps[] = {
+    {"VI server reference objects", FinishVIRefs},  // open references hold their VIs
+    {"VIs", DisposeAllVIs},
+    {"reference-object lists", RefObjRegistryShutdown},  // after the VIs whose refnums point at its records
+    {"instance files", RemoveInstanceFiles},
+    {"missing VI names", ClearMissingVINames},
+    {"VI search path", DisposeVISearchPath},
+    {"example finder", ExampleFinderFinish},
+    {"queue and notifier factories", UninitMechFactories},  // relaunches the waiters still on run queues
+    {"FinishExec", FinishExec},
+    {"trace tool", TraceToolFinish},
+    {"event-structure run time", DisposeEventRefnumJars},
+    {"event-structure registry", EventRegistry},
+    {"asynchronous socket jar", DisposeZRSocketJar},
+    {"compatibility routine table", RemoveCompatTable},
+    {"type manager", DisposeTypeManager},
+    {"physical units", UnitTableDispose},
+    {"linker", DisposeLinker},
+    {"temporary resource file", DisposeTempResFile},  // after the subroutines that kept copies in it
+    {"CloseEngineResourceChain", CloseEngineResources},
+    {"special folders", SpecialFolders},
+};
+const int32 kZRFinishStepCount = int32(sizeof kZRFinishSteps / sizeof kZRFinishSteps[0]);
+
+void ZRShutdownMain(void) {
+  for (int32 i = 0; i < kZRFinishStepCount; ++i) {
+    ZRNotifyStep(kZRFinishSteps[i].name);
+    kZRFinishSteps[i].run();
+  }
+}
+
+// After a failed start nothing the user changed is written back.
+void ZRShutdownHandler(void) {
+  if (ZRTakeStartedFlag()) {
+    ZRNotifyStep("SaveSessionSettings");
+    SaveSessionSettings();
+  }
+  ZRShutdownMain();
+}
