@@ -1,10 +1,12 @@
 // The application globals: the names under which the application runs, its
-// version and its main event procedure.
+// version and its main event procedure; filling them installs the
+// application's filter over the event queue.
 #include <cstdio>
 #include <cstring>
 
 #include "zr/app.h"
 #include "zr/app_file.h"
+#include "zr/debug.h"
 #include "zr/manager.h"
 
 namespace {
@@ -24,9 +26,11 @@ void CopyName(char (&to)[256], const char *from) {
 AppGlobals *TheAppGlobals(void) { return &gAppGlobals; }
 
 void MGInitAppGlobals(AppGlobals *globals, const char *appName) {
+  if (!appName || !*appName) DAbort("Empty appFileName sent to MGInitAppGlobals.");
   AppFileTrailer trailer{};
   MgSetKeepAllArguments(ReadAppFileTrailer(&trailer) == kErrNone && (trailer.flags & kKeepAllArgumentsFlag) != 0);
   globals->eventProc = ZRMainEventProc;
+  WSetEventFilter(ZRMainEventFilter);
   if (MgStartedByLauncher() && IsBuiltApp()) {
     CopyName(globals->longName, appName);
     CopyName(globals->runTimeName, appName);

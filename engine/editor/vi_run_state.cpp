@@ -4,6 +4,7 @@
 // display services change nothing on screen.
 #include <cstdio>
 
+#include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/strings.h"
@@ -34,7 +35,10 @@ int32 VIPrepareRun(VI *vi, Bool32 /*topLevel*/) {
   return VIExecStateOf(vi->execState) == kVIStateBad ? 1 : 0;
 }
 
-void VIMarkRunning(VI *vi) { SetLowBits(vi, kVIStateRunTopLevel); }
+void VIMarkRunning(VI *vi) {
+  SetLowBits(vi, kVIStateRunTopLevel);
+  NoteVIRunning();  // the idle step's answer counts runs since start-up
+}
 void VIMarkIdle(VI *vi) { SetLowBits(vi, kVIStateIdle); }
 
 int32 VIReserve(VI *vi, int32 mode) {

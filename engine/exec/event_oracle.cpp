@@ -748,7 +748,7 @@ void EventOracle::UnlockPanelForEvent(ObjHeap heap, int32 quiet) {
   WEventRec event{};
   event.kind = kEvtUnlockPanelInput;
   event.window = vi->panelWindow;
-  if (WPostEventDefaultStamp(&event, 0, kLevelAnyDepth) != kErrNone) DWarn("panel input could not be resumed");
+  if (WPostEvent(&event, 0, kLevelAnyDepth) != kErrNone) DWarn("panel input could not be resumed");
 }
 
 void ClearPanelLocks(VI *vi) {

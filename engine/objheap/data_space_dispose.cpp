@@ -20,6 +20,12 @@
 #include "zr/vi_run.h"
 
 namespace {
+// The notifications that runs of the data space posted (PostRunCode): the
+// data space is their first object.
+int32 RunPostsNaming(const WEventRec *event, intptr_t ds) {
+  return (event->kind == kEvtVIEvent || event->kind == kEvtVIEventAlt) && event->GetI32(kVIEventObject) == int32(ds);
+}
+
 constexpr char kSource[] = "dspace";
 
 // Takes a clone out of the chain that starts at the main data space.
@@ -72,8 +78,10 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   RTRunDataSpaceCleanupProcs(*dsHandle);
   LinkDisposePublic(LinkDataSpacePublic(dsHandle));
   ProcessUpdateQueue(*dsHandle, vi, true);
-  // Run events posted for the data space would name freed memory.
-  (void)WFlushEventsIf(PurgeVIEvents, reinterpret_cast<intptr_t>(*dsHandle));
+  // Run events posted for the data space would name freed memory: those of
+  // its runs name it first, the others through its handle.
+  (void)WFlushEventsIf(RunPostsNaming, reinterpret_cast<intptr_t>(*dsHandle));
+  (void)WFlushEventsIf(PurgeDSHeaderEvents, reinterpret_cast<intptr_t>(dsHandle));
   ReleaseDSExecRecords(*dsHandle);
   ResetDSRemove(*dsHandle);  // a reset list naming it would name freed memory
   UHandle typeMap = DSField<UHandle>(*dsHandle, ZR_DS_TYPE_MAP);

@@ -134,5 +134,5 @@ MgErr AutoRunDoneClosePanel(UPtr argument) {
   WEventRec event{};
   event.kind = kEvtCloseRequest;
   event.window = vi->panelWindow;
-  return WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
+  return WPostEvent(&event, 0, kLevelAnyDepth);
 }

@@ -33,7 +33,8 @@
 // so; held entries stay in place and later ones are taken past them.
 //
 // Flushing does not remove entries: it turns them into null events for
-// the dispose window, whose procedure ignores them. That keeps indices
+// the dispose window, whose procedure ignores them (what a flushed or
+// otherwise undelivered event owns, a document's path, is freed then). That keeps indices
 // stable while the flush predicate runs without the lock (it may post),
 // and while a flush runs no entry is taken at all.
 //
@@ -181,6 +182,14 @@ int32 LevelFor(int32 levelKind) {
   }
 }
 
+// Frees what an event that is never delivered owns: a document event's
+// path.
+void ReleaseUndelivered(const WEventRec &event) {
+  if (event.kind != kEvtOpenDocument && event.kind != kEvtOpenDocumentNow) return;
+  Path path = static_cast<Path>(event.GetPtr(kOpenDocPathOffset));
+  FDestroyPath(&path);
+}
+
 int32 SameKind(const WEventRec *event, intptr_t kind) { return event->kind == int32(kind); }
 int32 SameWindow(const WEventRec *event, intptr_t window) { return event->window == WindHandle(window); }
 int32 SameCall(const WEventRec *event, intptr_t model) {
@@ -206,7 +215,10 @@ WEventRec CallEvent(WCallEventProc fn, int32 stamp, intptr_t a, intptr_t b, intp
 
 MgErr WEventQueueInit(int32 create) {
   if (!create) {
-    if (gQueue) AZDisposeHandle(gQueue);
+    if (gQueue) {
+      for (int32 i = 0; i < Count(); ++i) ReleaseUndelivered(EventAt(i));
+      AZDisposeHandle(gQueue);
+    }
     gQueue = nullptr;
     ThMutexDestroy(gRights);
     gRights = nullptr;
@@ -248,11 +260,6 @@ MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind) {
   // The wake goes out with the entry in place and the lock still held.
   WWakeMainLoop();
   return kErrNone;
-}
-
-MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind) {
-  event->stamp = levelKind == kLevelAnyDepth ? -1 : 0;
-  return WEnqueueEvent(event, unique, levelKind);
 }
 
 MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a, intptr_t b,
@@ -309,6 +316,7 @@ int32 WFlushEventsIf(WFlushPredicate predicate, intptr_t user) {
     ThMutexAcquire(gRights);
     if (!hit) continue;
     WEventRec blank = EventAt(i);
+    ReleaseUndelivered(blank);
     blank.kind = kEvtNull;
     blank.window = WDisposeWindowHandle();
     std::memcpy(Entry(i) + 4, &blank, sizeof blank);
@@ -337,7 +345,10 @@ void WSetEventFilter(WEventFilter filter) {
 
 int32 WSendEvent(WEventRec *event) {
   // After quit only the shutdown and the disposal of window records go on.
-  if (WQuitRequested() && event->kind != kEvtShutDown && event->kind != kEvtDisposeWindow) return 0;
+  if (WQuitRequested() && event->kind != kEvtShutDown && event->kind != kEvtDisposeWindow) {
+    ReleaseUndelivered(*event);
+    return 0;
+  }
   if (event->kind == kEvtCall) {
     auto fn = reinterpret_cast<WCallEventProc>(event->GetPtr(kCallFunction));
     if (fn) fn(CallArg(*event, 0), CallArg(*event, 1), CallArg(*event, 2), CallArg(*event, 3));
@@ -345,7 +356,10 @@ int32 WSendEvent(WEventRec *event) {
   }
   WEventProc proc;
   intptr_t refValue;
-  if (!WLookupEventProc(event->window, &proc, &refValue) || !proc) return 0;
+  if (!WLookupEventProc(event->window, &proc, &refValue) || !proc) {
+    ReleaseUndelivered(*event);
+    return 0;
+  }
   return proc(event, refValue);
 }
 

@@ -100,7 +100,7 @@ MgErr WPostQuitRequest(void) {
   WEventRec event{};
   event.kind = kEvtQuitRequest;
   event.window = kRootWindow;
-  return WPostEventDefaultStamp(&event, 1, kLevelRoot);
+  return WPostEvent(&event, 1, kLevelRoot);
 }
 
 int32 WDispatchPendingEvents(void) {
@@ -121,12 +121,11 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
     (void)AZIdleCompact();  // compaction is an idle-time courtesy
     gIdleCompact = false;
   }
-  // Handlers that occurrences queued for the main thread run here.
-  (void)ServiceOccurrences(0);
   WClearWake();
-  // Clumps of the user-interface system: a clump that wakes the loop again
-  // does so after the wake was cleared.
-  if (runBackground) WBackground(0);
+  // Occurrence handlers of the main thread and clumps of the user-interface
+  // system: one that wakes the loop again does so after the wake was
+  // cleared.
+  if (runBackground && WBackground(0) == 2) WWakeMainLoop();
   // Wakes that came in since the events were taken were cleared with the
   // rest: look again.
   if (WCountPendingEvents() > 0) WWakeMainLoop();

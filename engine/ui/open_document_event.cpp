@@ -9,7 +9,7 @@ MgErr WPostOpenDocument(Path path, int16 mode) {
   event.SetPtr(kOpenDocPathOffset, path);
   event.SetI16(kOpenDocModeOffset, mode);
   event.SetI32(kOpenDocWindowRefOffset, kRootWindow);
-  const MgErr err = WPostEventDefaultStamp(&event, 0, kLevelRoot);
+  const MgErr err = WPostEvent(&event, 0, kLevelRoot);
   // Nobody else will dispose of a path that was not posted.
   if (err) FDestroyPath(&path);
   return err;

@@ -171,7 +171,7 @@ void WDestroy(WindHandle window) {
   event.SetI32(kDisposeHandleOffset, HandleOf(w));
   // Without a dispose window or a queue nothing can refer to the record
   // later, so it goes at once.
-  if (!event.window || WPostEventDefaultStamp(&event, 0, kLevelAnyDepth) != kErrNone) {
+  if (!event.window || WPostEvent(&event, 0, kLevelAnyDepth) != kErrNone) {
     Unlink(&gDestroyed, w);
     FreeRecord(w);
   }

@@ -171,7 +171,7 @@ TEST_F(DispatchLoopTest, TheIdleStepLeavesWithinItsCountdownWhenAnEventWaits) {
   WEventRec event{};
   event.kind = 1;
   event.window = kRootWindow;
-  ASSERT_EQ(WPostEventDefaultStamp(&event, 1, 1), kErrNone);
+  ASSERT_EQ(WPostEvent(&event, 1, 1), kErrNone);
   ASSERT_TRUE(WEventAvail());
   WBackground(1);
   EXPECT_LE(steps, 2) << "one or two ticks, then back to the pump";

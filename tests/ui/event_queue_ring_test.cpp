@@ -76,7 +76,7 @@ class EventQueueRingTest : public UiTest {
       int32 count, before, after;
       Stats(&count, &before);
       WEventRec event = EventFor(q);
-      ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+      ASSERT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
       Stats(&count, &after);
       if (after != before) {
         EXPECT_EQ(count - 1, before) << "grown before the queue was full";
@@ -213,7 +213,7 @@ int32 FlushOddSerialsAndPostOnce(const WEventRec *event, intptr_t) {
     WEventRec posted{};
     posted.kind = 6;
     posted.window = kRootWindow;
-    EXPECT_EQ(WPostEventDefaultStamp(&posted, 0, kLevelAnyDepth), kErrNone);
+    EXPECT_EQ(WPostEvent(&posted, 0, kLevelAnyDepth), kErrNone);
   }
   return event->kind == kFreeKind && event->GetI32(kSerialOffset) % 2 != 0;
 }

@@ -46,8 +46,8 @@ TEST_F(EventQueueTest, UniquePostingKeepsOneEqualEntry) {
   for (const Case &c : cases) {
     WEventRec timer = Event(kTimerKind);
     timer.SetI32(16, 7);
-    ASSERT_EQ(WPostEventDefaultStamp(&timer, c.unique, kLevelAnyDepth), kErrNone);
-    ASSERT_EQ(WPostEventDefaultStamp(&timer, c.unique, kLevelAnyDepth), kErrNone);
+    ASSERT_EQ(WPostEvent(&timer, c.unique, kLevelAnyDepth), kErrNone);
+    ASSERT_EQ(WPostEvent(&timer, c.unique, kLevelAnyDepth), kErrNone);
     EXPECT_EQ(QueuedCount(), c.expected) << "unique " << c.unique;
     TakeAll();
   }
@@ -75,20 +75,9 @@ TEST_F(EventQueueTest, EqualityLooksAtDataOnlyForNotificationsAndCalls) {
   EXPECT_EQ(WEventsEqual(&a, &b), 0);
 }
 
-TEST_F(EventQueueTest, DefaultStampDependsOnLevelKind) {
-  WEventRec event = Event(5);
-  event.stamp = 99;
-  ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelRoot), kErrNone);
-  auto taken = TakeAll();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(int32(taken[0].stamp), -1);
-  EXPECT_EQ(int32(taken[1].stamp), 0);
-}
-
 TEST_F(EventQueueTest, WindowZeroAndRootAreDeliveredToTheRootRecord) {
   WEventRec zero = Event(5, 0);
-  ASSERT_EQ(WPostEventDefaultStamp(&zero, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&zero, 0, kLevelAnyDepth), kErrNone);
   WEventRec root = Event(5, kRootWindow);
   EXPECT_EQ(WFindQueuedEvent(&root), 0) << "window 0 is queued as -2";
   WEventRec taken;
@@ -101,7 +90,7 @@ TEST_F(EventQueueTest, The65thPostGrowsTheQueueTo80InOrder) {
     WEventRec event = Event(5);
     event.SetI32(16, i);
     event.tail = int16(i);
-    ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+    ASSERT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
     int32 count, capacity;
     WEventQueueStats(&count, &capacity);
     EXPECT_EQ(capacity, i < 64 ? 64 : 80);
@@ -131,7 +120,7 @@ TEST_F(EventQueueTest, GrowingInProportionKeepsPostingOrder) {
       WEventRec event = Event(5);
       event.SetI32(16, posted);
       event.tail = int16(posted);
-      ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+      ASSERT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
       ++posted;
       WEventQueueStats(&count, &after);
       EXPECT_EQ(count, posted - taken);
@@ -175,7 +164,7 @@ TEST_F(EventQueueTest, LevelKindsGiveTheirDeliveryLevels) {
   for (const Case &c : cases) {
     WChangeNestingDepth(c.depth);
     WEventRec event = Event(5);
-    ASSERT_EQ(WPostEventDefaultStamp(&event, 0, c.levelKind), kErrNone);
+    ASSERT_EQ(WPostEvent(&event, 0, c.levelKind), kErrNone);
     WChangeNestingDepth(-c.depth);
     gLevels.clear();
     WEventRec taken;
@@ -189,11 +178,11 @@ TEST_F(EventQueueTest, HeldEntriesAreNotCounted) {
   WSetEventFilter(HoldKind77);
   WEventRec held = Event(kHeldKind), free = Event(5);
   EXPECT_EQ(WCountPendingEvents(), 0) << "empty queue";
-  ASSERT_EQ(WPostEventDefaultStamp(&held, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&held, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&held, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&held, 0, kLevelAnyDepth), kErrNone);
   EXPECT_EQ(WCountPendingEvents(), 0) << "only held entries";
-  ASSERT_EQ(WPostEventDefaultStamp(&free, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&held, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&free, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&held, 0, kLevelAnyDepth), kErrNone);
   // From the first deliverable entry to the end of the queue.
   EXPECT_EQ(WCountPendingEvents(), 2);
   auto taken = TakeAll();
@@ -219,7 +208,7 @@ TEST_F(EventQueueTest, CallEventWithHoldStaysQueuedWhileLaterOnesPass) {
   gCalls = 0;
   ASSERT_EQ(WPostCallEvent(RecordCall, 0, kLevelAnyDepth, -1, 11, 22, 33, 44, HoldWhileSet), kErrNone);
   WEventRec later = Event(5);
-  ASSERT_EQ(WPostEventDefaultStamp(&later, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&later, 0, kLevelAnyDepth), kErrNone);
 
   WEventRec taken;
   ASSERT_EQ(WGetNextEvent(&taken), 1);
@@ -255,10 +244,10 @@ TEST_F(EventQueueTest, FlushingBlanksEntriesWithoutRemovingThem) {
   const WindHandle window = WNewWindowRecord(0, nullptr, 0);
   ASSERT_NE(window, 0);
   WEventRec mine = Event(5, window), other = Event(6), timer = Event(kTimerKind);
-  ASSERT_EQ(WPostEventDefaultStamp(&mine, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&other, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&mine, 0, kLevelAnyDepth), kErrNone);
-  ASSERT_EQ(WPostEventDefaultStamp(&timer, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&mine, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&other, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&mine, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&timer, 0, kLevelAnyDepth), kErrNone);
 
   WFlushWindowEvents(window);
   EXPECT_EQ(QueuedCount(), 4);
@@ -289,7 +278,7 @@ int32 PostOnceAndFlushAll(const WEventRec *event, intptr_t) {
     WEventRec posted{};
     posted.kind = 6;
     posted.window = kRootWindow;
-    EXPECT_EQ(WPostEventDefaultStamp(&posted, 0, kLevelAnyDepth), kErrNone);
+    EXPECT_EQ(WPostEvent(&posted, 0, kLevelAnyDepth), kErrNone);
   }
   return 1;
 }
@@ -297,7 +286,7 @@ int32 PostOnceAndFlushAll(const WEventRec *event, intptr_t) {
 TEST_F(EventQueueTest, FlushPredicateMayPostAndNothingIsTakenMeanwhile) {
   gTakenDuringFlush = 0;
   WEventRec event = Event(5);
-  ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
   EXPECT_EQ(WFlushEventsIf(PostOnceAndFlushAll, 0), 2);
   EXPECT_EQ(gTakenDuringFlush, 0);
   auto taken = TakeAll();
@@ -309,7 +298,7 @@ TEST_F(EventQueueTest, FlushPredicateMayPostAndNothingIsTakenMeanwhile) {
 TEST_F(EventQueueTest, PostingWithoutAQueueFails) {
   EXPECT_EQ(WEventQueueInit(0), kErrNone);
   WEventRec event = Event(5);
-  EXPECT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrMemFull);
+  EXPECT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrMemFull);
   EXPECT_EQ(WGetNextEvent(&event), 0);
   EXPECT_EQ(WCountPendingEvents(), 0);
 }
@@ -377,7 +366,7 @@ TEST(EventQueueDeathTest, PostingToTheCurrentWindowAborts) {
         StartQueue();
         WEventRec event{};
         event.window = kCurrentWindow;
-        (void)WPostEventDefaultStamp(&event, 0, kLevelAnyDepth);
+        (void)WPostEvent(&event, 0, kLevelAnyDepth);
       },
       ::testing::ExitedWithCode(1), "Can't PostEvent to wCURWIND!!");
 }
@@ -391,5 +380,35 @@ TEST(EventQueueDeathTest, AnUnknownLevelKindAborts) {
         (void)WEnqueueEvent(&event, 0, 4);
       },
       ::testing::ExitedWithCode(1), "bad arg to WPostEvent");
+}
+}  // namespace
+
+namespace {
+// A document event owns its path: one that is flushed, refused after quit
+// or left in the queue at teardown frees it (no handle is left behind).
+TEST_F(EventQueueTest, UndeliveredDocumentsFreeTheirPaths) {
+  auto post = [] {
+    Path path = FEmptyPath(nullptr);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(WPostOpenDocument(path, kOpenDocModeOpen), kErrNone);
+  };
+  ExpectNoLeak("flushed", [&] {
+    post();
+    EXPECT_EQ(WFlushEventsIf([](const WEventRec *e, intptr_t) { return int32(e->kind == kEvtOpenDocument); }, 0), 1);
+    TakeAll();
+  });
+  ExpectNoLeak("refused after quit", [&] {
+    post();
+    WEventRec taken;
+    ASSERT_EQ(WGetNextEvent(&taken), 1);
+    WSetQuitFlag(true);
+    EXPECT_EQ(WSendEvent(&taken), 0);
+    WSetQuitFlag(false);
+  });
+  ExpectNoLeak("queued at teardown", [&] {
+    post();
+    ASSERT_EQ(WEventQueueInit(0), kErrNone);
+    ASSERT_EQ(WEventQueueInit(1), kErrNone);
+  });
 }
 }  // namespace

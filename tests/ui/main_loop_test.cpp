@@ -43,7 +43,7 @@ TEST_F(MainLoopTest, NonBlockingPassDeliversQueuedEvents) {
   WEventRec event{};
   event.kind = 5;
   event.window = kRootWindow;
-  ASSERT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
   WMainLoop(0, 1);
   EXPECT_EQ(gRootCount, 1);
   EXPECT_EQ(gRootKinds[0], 5);
@@ -101,7 +101,7 @@ TEST_F(MainLoopTest, QuitEndsEveryLoopUntilTheWindowSystemStartsAgain) {
   WEventRec after{};
   after.kind = 5;
   after.window = kRootWindow;
-  ASSERT_EQ(WPostEventDefaultStamp(&after, 0, kLevelAnyDepth), kErrNone);
+  ASSERT_EQ(WPostEvent(&after, 0, kLevelAnyDepth), kErrNone);
   WMainLoop(1, 1);
   EXPECT_TRUE(WQuitRequested());
   EXPECT_EQ(gRootCount, 0) << "events after quit are not delivered";
@@ -122,7 +122,7 @@ void PostFollowUp(intptr_t, intptr_t, intptr_t, intptr_t) {
   WEventRec event{};
   event.kind = 9;
   event.window = kRootWindow;
-  EXPECT_EQ(WPostEventDefaultStamp(&event, 0, kLevelAnyDepth), kErrNone);
+  EXPECT_EQ(WPostEvent(&event, 0, kLevelAnyDepth), kErrNone);
 }
 
 TEST_F(MainLoopTest, IdleStepDeliversOnlyWhatWasPendingOnEntry) {

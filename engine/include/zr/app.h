@@ -67,17 +67,80 @@ void DisposeTempResFile(void);
 // ---------------------------------------------------------------------
 // What the VI records need of the shell.
 struct VI;
+struct QE;
 
-// Application events (kind -1000) posted by WPostVIEvent: the code at
-// offset 16, the object at 20, three further words at 24, 28 and 32.
+// VI notifications (kinds -1000 and 1000): sub-code at offset 16, then
+// the first object (20), the second object (24, as a rule the suspended
+// caller's element), the data space (28), the call serial (32), a flag
+// (36) and two extra words (40, 44).
 constexpr int32 kEvtVIEvent = -1000;
-enum : int32 { kVIEventCode = 16, kVIEventObject = 20, kVIEventWords = 24 };
+constexpr int32 kEvtVIEventAlt = 1000;
+enum : int32 {
+  kVIEventCode = 16,
+  kVIEventObject = 20,
+  kVIEventWords = 24,  // the second object; the data space and serial follow
+  kVIEventSecond = 24,
+  kVIEventDataSpace = 28,
+  kVIEventSerial = 32,
+  kVIEventFlag = 36,
+  kVIEventExtra = 40,
+};
 enum : int32 { kVIEventPurge = 23 };  // window -2, object: the VI whose deferred purge is asked
-[[nodiscard]] MgErr WPostVIEvent(WindHandle window, int32 code, void *object, int32 w1, int32 w2, int32 w3);
-// Posts a call of procedure(a, b, c, d) to the main thread.
-[[nodiscard]] MgErr WPostProcCall(WCallEventProc procedure, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
-// WFlushEventsIf predicate: the application events of the VI (user).
+// Posts a cleared notification of kind -1000 through WPostEventAtLevel.
+[[nodiscard]] MgErr WPostVIEvent(WindHandle window, int32 code, void *first, intptr_t second, intptr_t dataSpace,
+                                 int32 serial, int32 flag, int32 unique, int32 levelKind, int32 nestingMode);
+// The notification as runs of VIs post it: not unique, any depth, any
+// nesting level; w1 to w3 are the second object, data space and serial.
+[[nodiscard]] inline MgErr WPostVIEvent(WindHandle window, int32 code, void *object, int32 w1, int32 w2, int32 w3) {
+  return WPostVIEvent(window, code, object, w1, w2, w3, 0, 0, kLevelAnyDepth, kNestingAnyLevel);
+}
+// Queues a call of procedure(a, b, c, d) on the main thread (kind -145),
+// its nesting level set as WPostEventAtLevel sets it; hold, when given,
+// keeps the call queued while it answers non-zero.
+[[nodiscard]] MgErr WPostProcCall(WCallEventProc procedure, int32 unique, int32 levelKind, intptr_t a, intptr_t b,
+                                  intptr_t c, intptr_t d, int32 nestingMode, WCallHoldProc hold);
+[[nodiscard]] inline MgErr WPostProcCall(WCallEventProc procedure, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+  return WPostProcCall(procedure, 0, kLevelAnyDepth, a, b, c, d, kNestingAnyLevel, nullptr);
+}
+// WFlushEventsIf predicates: the notifications that concern the VI (user:
+// the VI record), or the data space (user: the address of the data
+// space's handle).
 int32 PurgeVIEvents(const WEventRec *event, intptr_t vi);
+int32 PurgeDSHeaderEvents(const WEventRec *event, intptr_t dsHandleAddress);
+
+// The call-instrument nesting depth: raised and lowered around VIs called
+// synchronously from the main thread; events posted there carry it, and
+// the application's event filter holds them until the depth is back.
+int32 CallInstrNestingDepth(void);
+void ChangeCallInstrNesting(int32 delta);
+// Whether a VI entered the running state since the flag was last cleared
+// (start-up clears it); the idle step's answer depends on it.
+bool AnyVIHasRun(void);
+void NoteVIRunning(void);
+void ClearVIHasRun(void);
+// The recording seam of the main event procedure: every action that an
+// event routes to its owner (named after the owner's routine) is first
+// offered to the seam with the event and one detail word (the timer id,
+// the sub-code, the path of a document, ...). A seam that answers non-zero
+// has taken the action in place of the owner. None is installed unless a
+// test installs one; the previous seam is returned.
+typedef int32 (*MainEventSeam)(const char *action, const WEventRec *event, intptr_t detail);
+MainEventSeam SetMainEventSeam(MainEventSeam seam);
+// Handler of kind -6: runs, asks about or closes a VI named by the event.
+[[nodiscard]] MgErr DoVICommandByName(const WEventRec *event);
+// Closes a subVI's panel after a call: 1 when a caller element was given
+// (or as the remote controller decides), else 0.
+int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify);
+// Opens the top-level VIs of a VI library (the application's own when
+// library is NULL); the path stays the caller's.
+[[nodiscard]] MgErr OpenLibraryTopLevelVIs(Path library, int32 flags);
+// The next event for a mouse-tracking loop, waiting up to wait ms for one
+// (a null event when none came); taken outside VI code and with the
+// inside-tracking flag down, both restored. Exported.
+ZR_EXPORT void WGetTrackEvent(WEventRec *event, int32 wait);
+// The application's event filter (installed by MGInitAppGlobals): 1 holds
+// the queue entry, 0 delivers it.
+int32 ZRMainEventFilter(const void *entry);
 // When no VI panel window other than the clipboard VI's is open: in a
 // built application started by the launcher, posts the quit request.
 void QuitWhenLastVIClosed(void);

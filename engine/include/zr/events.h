@@ -15,7 +15,8 @@ constexpr WindHandle kRootWindow = -2;
 enum : int32 {
   kEvtNull = 0,
   kEvtLaunchArgsDone = -2,
-  kEvtOpenDocument = -18,
+  kEvtOpenDocument = -18,     // offered to event structures first
+  kEvtOpenDocumentNow = 68,   // opened without asking them
   kEvtQuitRequest = -19,
   kEvtDisposeWindow = -134,
   kEvtStartUp = -143,
@@ -24,7 +25,9 @@ enum : int32 {
 };
 
 // Open-document events: the path (a handle the receiver disposes) at
-// offset 16, the mode (i16) at 20, the window reference at 22.
+// offset 16, the open flags (i16: bits 0-1 window state, bit 2 a further
+// open option, bit 3 template mode) at 20, the argument of the
+// load-progress display at 22 (-2: none).
 enum : int16 { kOpenDocModeOpen = 0, kOpenDocModeNew = 8 };
 enum : int32 { kOpenDocPathOffset = 16, kOpenDocModeOffset = 20, kOpenDocWindowRefOffset = 22 };
 
@@ -89,7 +92,15 @@ enum : int32 { kLevelAnyDepth = 0, kLevelRoot = 1, kLevelNotModal = 2, kLevelPos
 // The event queue.
 [[nodiscard]] MgErr WEventQueueInit(int32 create);
 [[nodiscard]] MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
-[[nodiscard]] MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
+// The one posting path of engine events. Word 2 of the event (stamp) gets
+// the poster's call-instrument nesting level by the nesting mode: 0 and -1
+// are stored as given; 1 stores the current depth when the poster runs on
+// the user-interface execution system outside VI code, else -1 (deliver
+// at any depth). Any other mode warns and leaves the word as it was.
+enum : int32 { kNestingAsGivenZero = 0, kNestingAnyLevel = -1, kNestingOfPoster = 1 };
+[[nodiscard]] MgErr WPostEventAtLevel(WEventRec *event, int32 unique, int32 levelKind, int32 nestingMode);
+// WPostEventAtLevel with the poster's nesting level (mode 1).
+ZR_EXPORT [[nodiscard]] MgErr WPostEvent(WEventRec *event, int32 unique, int32 levelKind);
 // Posts an open-document request for the path to the root window. The
 // event owns the path from then on; when it cannot be posted the path is
 // disposed here.
@@ -146,9 +157,13 @@ void WClearWake(void);
 void WDoIdleWork(int32 runBackground, int32 dispatchEvents);
 // True when an event or a message waits for the main thread.
 Bool32 WEventAvail(void);
-// The idle step's run of the user-interface execution system; its slice
-// is 1 tick with shortSlice set, else 2.
-void WBackground(int32 shortSlice);
+// The idle step: services occurrences and connections, then runs the
+// user-interface execution system (slice mode 1 in the foreground, else
+// 2). 0 when nothing is left to do, 1 when connections or a run of VIs
+// may bring work, 2 when VI code is still queued for the main thread.
+ZR_EXPORT int32 WBackground(int32 foreground);
+// The same answer as WBackground's without running anything.
+int32 UIExecHasWork(void);
 bool WQuitRequested(void);
 ZR_EXPORT void WSleep(int32 ms);
 void WAlert(ConstPStr text);

@@ -53,6 +53,9 @@ const char *MgLaunchPath(void);       // full file name of the process
 void MgSetKeepAllArguments(bool keep);
 // The first failure reported for the application's start (0: none yet).
 MgErr MgFirstStartError(void);
+// Whether the start event has been handled (MgStartResult ran), until the
+// shutdown event.
+bool MgEngineStarted(void);
 
 // The operating system's version as recorded by MgCheckOS (the NT family
 // on this platform; the numbers are the kernel's).

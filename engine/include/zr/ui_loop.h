@@ -11,3 +11,18 @@ enum : int32 { kWakeModeDefault = 0, kWakeModeQuick = 1, kWakeModePostedMessage 
 int32 WIsAtRootLevel(void);
 // Sets the main loop's wake mode: the old mode.
 int32 WSetWakeMode(int32 mode);
+
+// The event level of the main loop: the nesting depth of engine event
+// handling (1 inside the outermost loop's handlers).
+int32 WGetEventLevel(void);
+
+// Mouse tracking. The window system has no pointer input yet: tracking
+// starts only through WBeginTrack. Either of the two tracking flags (the
+// tracking of a window, and the inside-tracking flag of a tracking loop
+// that is taking its events) makes WIsTracking true.
+void WBeginTrack(int32 inside);
+void WEndTrack(void);
+int32 WIsTracking(void);
+// The inside-tracking flag alone, and its exchange (the old value).
+int32 WInsideTracking(void);
+int32 WSetInsideTracking(int32 on);

@@ -48,5 +48,5 @@ MgErr GetLaunchArgs(int32 argc, char **argv) {
   WEventRec done{};
   done.kind = kEvtLaunchArgsDone;
   done.window = kRootWindow;
-  return WPostEventDefaultStamp(&done, 0, 1);
+  return WPostEvent(&done, 0, 1);
 }

@@ -7,6 +7,8 @@ ManagerState gManager;
 bool MgStartedByLauncher(void) { return gManager.startedByLauncher; }
 bool MgAutomationStart(void) { return gManager.automationStart; }
 MgErr MgFirstStartError(void) { return gManager.firstStartError; }
+
+bool MgEngineStarted(void) { return gManager.startEventHandled; }
 void *MgModuleHandle(void) { return gManager.moduleHandle; }
 const char *MgAppName(void) { return gManager.appName; }
 void MgSetKeepAllArguments(bool keep) { gManager.keepAllArguments = keep; }

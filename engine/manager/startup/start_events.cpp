@@ -18,7 +18,7 @@ MgErr WStartUpEvent(int32 sendNow) {
   if (gManager.startEventHandled) return gManager.firstStartError;
   WSetEventProc(kRootWindow, TheAppGlobals()->eventProc);
   WEventRec event = RootEvent(kEvtStartUp);
-  if (!sendNow) return WPostEventDefaultStamp(&event, 1, 1);
+  if (!sendNow) return WPostEvent(&event, 1, 1);
   WSendEvent(&event);
   WFlushEventKind(kEvtStartUp);
   return gManager.firstStartError;

@@ -1,0 +1,169 @@
+// Documents to open (kinds -18 and 68): relative paths taken from the
+// current folder, else from the library folder; a -18 document offered to
+// the event structures registered for it and opened once it comes back as
+// 68; and the event's path disposed exactly once on every branch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/special_folders_fixture.h"
+#include "tests/support/leak_check.h"
+#include "zr/event_oracle.h"
+#include "zr/event_records.h"
+#include "zr/events.h"
+
+namespace {
+// What the seam saw: the action and, for the actions that get the
+// document, its path as text.
+std::vector<std::pair<std::string, std::string>> gSeen;
+bool gTake = true;
+
+int32 Record(const char *action, const WEventRec *, intptr_t detail) {
+  const std::string name = action;
+  std::string text;
+  if (name == "OpenInstrument" || name == "EventOracle::DispatchEvent" || name == "OpenLibraryTopLevelVIs") {
+    char buffer[2048] = "";
+    if (detail) FPathToCText(reinterpret_cast<Path>(detail), buffer, sizeof buffer);
+    text = buffer;
+  }
+  if (name != "DoMenuBarEvent") gSeen.emplace_back(name, text);
+  return gTake ? 1 : 0;
+}
+// The same answers without recording, for the leak checks (the record
+// itself would grow).
+int32 Answer(const char *, const WEventRec *, intptr_t) { return gTake ? 1 : 0; }
+
+class OpenDocumentTest : public SpecialFoldersTest {
+ protected:
+  void SetUp() override {
+    SpecialFoldersTest::SetUp();
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    savedCwd_ = here;
+    std::filesystem::create_directories(Native("cwd"));
+    std::filesystem::create_directories(Native("elsewhere"));
+    ASSERT_EQ(chdir(Native("cwd").c_str()), 0);
+    UseConfig("libdir=" + Native("elsewhere") + "\n");
+    ASSERT_EQ(SetUpLibraryFolders(P("full")), kErrNone);
+    gSeen.clear();
+    gTake = true;
+    previous_ = SetMainEventSeam(Record);
+  }
+  void TearDown() override {
+    SetMainEventSeam(previous_);
+    EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
+    SpecialFoldersTest::TearDown();
+  }
+  // Hands the procedure a document event that owns a new path of the text.
+  static void Open(int32 kind, const std::string &text) {
+    WEventRec event{};
+    event.kind = kind;
+    event.window = kRootWindow;
+    event.SetPtr(kOpenDocPathOffset, ParsePath(text));
+    event.SetI16(kOpenDocModeOffset, 0);
+    event.SetI32(kOpenDocWindowRefOffset, -2);
+    (void)ZRMainEventProc(&event, 0);
+  }
+  std::string savedCwd_;
+  MainEventSeam previous_ = nullptr;
+};
+
+TEST_F(OpenDocumentTest, RelativeDocumentsFromTheCurrentFolderThenTheLibraryFolder) {
+  Write("cwd/both.vi", "x");
+  Write("elsewhere/both.vi", "x");
+  Write("elsewhere/lib_only.vi", "x");
+  struct Case {
+    const char *relative;
+    std::string opened;
+  } cases[] = {
+      {"both.vi", Native("cwd/both.vi")},
+      {"lib_only.vi", Native("elsewhere/lib_only.vi")},
+      {"missing.vi", Native("elsewhere/missing.vi")},  // the library folder is the last base
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.relative);
+    gSeen.clear();
+    Open(kEvtOpenDocumentNow, c.relative);
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].first, "OpenInstrument");
+    EXPECT_EQ(gSeen[0].second, c.opened);
+  }
+}
+
+TEST_F(OpenDocumentTest, OfferedToARegisteredStructureThenOpenedOnItsReturn) {
+  Write("cwd/asked.vi", "x");
+  const std::string file = Native("cwd/asked.vi");
+  // Without a registration it opens at once.
+  Open(kEvtOpenDocument, file);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0], std::make_pair(std::string("OpenInstrument"), file));
+
+  ASSERT_EQ(EventOracle::Init(), kErrNone);
+  int32 queue = 0;
+  ASSERT_EQ(EventOracle::CreateQueue(&queue, 0, 0), kErrNone);
+  ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcUI, kEvTypeOpenDocument_, kEvLevelApp, 0, nullptr, 0, 0), 0);
+  gSeen.clear();
+  gTake = false;  // the dispatch runs
+  Open(kEvtOpenDocument, file);
+  ASSERT_EQ(gSeen.size(), 1u) << "offered, not opened";
+  EXPECT_EQ(gSeen[0], std::make_pair(std::string("EventOracle::DispatchEvent"), file));
+  EXPECT_EQ(EventOracle::QueueInfo(queue).queued, 1);
+  uInt32 type = 0;
+  EventOracle::PeekQueue(queue, &type, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(type, kEvTypeOpenDocument_);
+  EventRec *front = EventOracle::GetFrontEvent(queue);
+  ASSERT_NE(front, nullptr);
+  char text[2048] = "";
+  FPathToCText(reinterpret_cast<PathEventRec *>(front)->path, text, sizeof text);
+  EXPECT_EQ(std::string(text), file) << "the record holds the document";
+  EventOracle::DoneProcessingEvent(queue, 1, nullptr);
+
+  // The structure let it pass: it comes back as 68 and opens without asking.
+  gSeen.clear();
+  gTake = true;
+  Open(kEvtOpenDocumentNow, file);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0], std::make_pair(std::string("OpenInstrument"), file));
+  EventOracle::DestroyQueue(queue, 1);
+  EventOracle::Uninit();
+}
+
+// Each branch leaves no path behind and frees none twice (the sanitizer
+// build reports a second disposal).
+TEST_F(OpenDocumentTest, ThePathIsDisposedExactlyOnceOnEveryBranch) {
+  Write("cwd/doc.vi", "not a VI");
+  ASSERT_EQ(EventOracle::Init(), kErrNone);
+  SetMainEventSeam(Answer);
+  struct Case {
+    const char *what;
+    bool take;
+    bool registered;
+    int32 kind;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"opened by the seam", true, false, kEvtOpenDocumentNow, "doc.vi"},
+      {"opened for real (not a VI)", false, false, kEvtOpenDocumentNow, "doc.vi"},
+      {"opened for real (missing)", false, false, kEvtOpenDocumentNow, Native("cwd/none.vi")},
+      {"offered, the seam took it", true, true, kEvtOpenDocument, "doc.vi"},
+      {"offered to the structure", false, true, kEvtOpenDocument, "doc.vi"},
+  };
+  for (const Case &c : cases) {
+    gTake = c.take;
+    ExpectNoLeak(c.what, [&] {
+      int32 queue = 0;
+      if (c.registered) {
+        ASSERT_EQ(EventOracle::CreateQueue(&queue, 0, 0), kErrNone);
+        ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcUI, kEvTypeOpenDocument_, kEvLevelApp, 0, nullptr, 0, 0), 0);
+      }
+      Open(c.kind, c.path);
+      if (c.registered) EventOracle::DestroyQueue(queue, 1);  // its events go with it
+    });
+  }
+  EventOracle::Uninit();
+}
+}  // namespace
