@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "exec/event_oracle_internal.h"
+#include "zr/event_filter.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
 
@@ -51,6 +52,8 @@ MgErr EventOracle::Init(void) {
     }
   }
   o.filterSequence = 0;
+  o.pendingAppExit = 0;
+  ResetTrackingState();
   return kErrNone;
 }
 
@@ -66,6 +69,8 @@ void EventOracle::Uninit(void) {
     RegLock r;
     o.slots.clear();
   }
+  FreeFilterData();
+  ResetTrackingState();
   for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock}) {
     (void)ThMutexDestroy(*m);
     *m = nullptr;

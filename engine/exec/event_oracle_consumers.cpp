@@ -2,9 +2,38 @@
 // and its completion.
 #include "exec/event_oracle_internal.h"
 #include "zr/debug.h"
+#include "zr/event_filter.h"
 #include "zr/events.h"
 
 using namespace evo;
+
+namespace {
+
+// The end of one queue's part in an event: a filter event that no
+// further queue took, and the last Application Exit, are completed on the
+// user-interface thread; any other event leaves the queue now.
+void Finish(EventQueueObject *q, int32 queueId, int32 discard, AbstractEvent *e, bool tookNext, QE **cell) {
+  bool complete = false;
+  if (e->ESource() == kEvSrcUI) {
+    if (e->EType() & kEvFilterBit) {
+      complete = !tookNext;
+    } else if (e->EType() == kEvTypeAppExit) {
+      complete = gOracle.pendingAppExit.fetch_sub(1) == 1;
+    }
+  }
+  if (complete) {
+    const int32 level = TrackingFilterPending() || e->EType() == kEvTypeTreeDrag_ ? kLevelAnyDepth : kLevelNotModal;
+    if (WPostCallEvent(ProcessFilterReply, 0, level, 0, discard, reinterpret_cast<intptr_t>(e->Heap()), queueId,
+                       reinterpret_cast<intptr_t>(cell), nullptr) == kErrNone) {
+      return;
+    }
+    DWarn("the completion of a filter event could not be posted; its action is dropped");
+  }
+  (void)DecrementHandlers(q, 0, 0);
+  ResumeWaitingElement(cell);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------
 // Consumers
@@ -73,13 +102,18 @@ void EventOracle::DoneProcessingEvent(int32 queueId, int32 discard, QE **waiting
     ResumeWaitingElement(waitingCell);  // nothing to wait for
     return;
   }
-  // A filter event goes on to the next registered queue. The default
-  // action of a filter event that no queue takes any more is not performed
-  // by this engine yet: the event is finished here like a notify event.
+  // A filter event goes on to the next registered queue.
+  bool tookNext = false;
   if (!finishOnly && EvIsUIFilter(front->ESource(), front->EType())) {
-    (void)DispatchEvent(front, SlotOfEvent(front.get()), queueId);
+    tookNext = DispatchEvent(front, SlotOfEvent(front.get()), queueId) != 0;
   }
-  (void)DecrementHandlers(q, 0, 0);
-  ResumeWaitingElement(waitingCell);
+  Finish(q, queueId, discard, front.get(), tookNext, waitingCell);
 }
 
+
+EventRef evo::FrontEventOf(int32 queueId) {
+  EventQueueObject *q = LookUpQueue(queueId);
+  if (!q) return EventRef();
+  QueueLock l(q->lock);
+  return q->events.empty() ? EventRef() : q->events.front().event;
+}

@@ -4,6 +4,7 @@
 
 #include "exec/event_oracle_internal.h"
 #include "zr/debug.h"
+#include "zr/event_filter.h"
 #include "zr/events.h"
 
 using namespace evo;
@@ -29,7 +30,13 @@ int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::v
   if (!reg) return 0;
   const bool filter = IsFilter(e);
   if (afterQueue == -1) {
-    if (EvIsUIFilter(e->ESource(), e->EType())) e->SetSequence(gOracle.filterSequence.fetch_add(1));
+    // Sequence numbers start at 1: data not yet stamped carries 0.
+    if (EvIsUIFilter(e->ESource(), e->EType())) {
+      const int32 seq = gOracle.filterSequence.fetch_add(1) + 1;
+      e->SetSequence(seq);
+      SetFilterSequence(e->Heap(), seq);
+    }
+    if (filter && e->Heap()) NoteTrackingFilter(e->Heap());
     // No VI reference of a panel's VI exists yet: the field stays 0.
     e->SetVIRefC(0);
   }

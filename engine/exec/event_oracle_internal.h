@@ -69,6 +69,9 @@ struct Oracle {
   ThMutex *regLock = nullptr;
   ThMutex *remoteLock = nullptr;  // panel-lock clearing
   std::atomic<int32> filterSequence{0};
+  // Application Exit events queued and not yet finished: the quit goes on
+  // when the last one is.
+  std::atomic<int32> pendingAppExit{0};
 };
 
 extern Oracle gOracle;
@@ -159,4 +162,12 @@ namespace evo {
 // The control whose slot holds the registrations of control: the inner
 // control of a class-100 control, else control itself.
 int32 InnerControl(ObjHeap heap, int32 control);
+}  // namespace evo
+
+namespace evo {
+// A counted copy of the queue's first event; empty for an empty queue.
+EventRef FrontEventOf(int32 queueId);
+// Lowers the handler count of the queue's first event (see
+// DecrementHandlers); 0 for an unknown queue.
+int32 DecrementQueueHandlers(int32 queueId, int32 unlockNow, int32 arg);
 }  // namespace evo

@@ -60,6 +60,7 @@ void evo::QueueRefEvent(EventQueueObject *q, const EventRef &event, int32 ref, i
     fire->insert(fire->end(), q->observers.begin(), q->observers.end());
   }
   if (lockFlag) EventOracle::LockPanelForEvent(event->Heap());
+  if (event->ESource() == kEvSrcUI && event->EType() == kEvTypeAppExit) gOracle.pendingAppExit.fetch_add(1);
 }
 
 void evo::UnlockPanels(const std::vector<QueuedEvent> &gone, int32 now, int32 quiet) {
@@ -142,6 +143,11 @@ int32 evo::DecrementHandlers(EventQueueObject *q, int32 unlockNow, int32 arg) {
   UnlockPanels(done, unlockNow, arg);
   if (release) FlushAndReset(q);
   return count;
+}
+
+int32 evo::DecrementQueueHandlers(int32 queueId, int32 unlockNow, int32 arg) {
+  EventQueueObject *q = LookUpQueue(queueId);
+  return q ? DecrementHandlers(q, unlockNow, arg) : 0;
 }
 
 void evo::ResumeWaitingElement(QE **cell) {

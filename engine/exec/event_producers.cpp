@@ -9,6 +9,7 @@
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
+#include "zr/event_filter.h"
 #include "zr/event_oracle.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"
@@ -178,9 +179,12 @@ int32 FocusRef(ObjHeap heap, int32 focus) {
 }
 
 // Raises a key event of the type at the level when registered: true when
-// it was.
-bool RaiseKey(ObjHeap heap, int32 control, int32 slot, uInt32 type, int32 level, const KeyData &k, int32 focus) {
+// it was. A filter's key waits on the filter-data stack for its
+// completion.
+bool RaiseKey(ObjHeap heap, int32 control, int32 slot, uInt32 type, int32 level, const KeyData &k, int32 focus,
+              const WEventRec *key) {
   if (!EventOracle::IsEventRegistered(slot, kEvSrcUI, type, level, 0)) return false;
+  if ((type & kEvFilterBit) && PushKeyData(heap, key, level == kEvLevelControl ? 1 : 0) != 0) return false;
   KeyEventRec rec{};
   InitEventRec(&rec.hdr, heap, control, kEvSrcUI, type, level);
   rec.character = k.character;
@@ -245,12 +249,12 @@ int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus) {
   if (panelLevel) {
     if (kind == kEvtKeyDown || kind == kEvtKeyRepeat) {
       const uInt32 filter = kind == kEvtKeyDown ? kEvTypeKeyDown_ : kEvTypeKeyRepeat_;
-      if (RaiseKey(heap, 0, panelSlot, filter, kEvLevelPanel, k, focus)) return 1;
+      if (RaiseKey(heap, 0, panelSlot, filter, kEvLevelPanel, k, focus, key)) return 1;
     }
     if (kind == kEvtKeyDown || kind == kEvtKeyDownAfterPanel)
-      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyDown, kEvLevelPanel, k, focus);
+      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyDown, kEvLevelPanel, k, focus, key);
     if (kind == kEvtKeyRepeat || kind == kEvtKeyRepeatAfterPanel)
-      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyRepeat, kEvLevelPanel, k, focus);
+      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyRepeat, kEvLevelPanel, k, focus, key);
   }
   if (kind == kEvtKeyDownAfterPanel) kind = kEvtKeyDown;
   if (kind == kEvtKeyRepeatAfterPanel) kind = kEvtKeyRepeat;
@@ -259,12 +263,12 @@ int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus) {
   if (controlSlot) {
     if (kind == kEvtKeyDown || kind == kEvtKeyRepeat) {
       const uInt32 filter = kind == kEvtKeyDown ? kEvTypeKeyDown_ : kEvTypeKeyRepeat_;
-      if (RaiseKey(heap, control, controlSlot, filter, kEvLevelControl, k, focus)) return 1;
+      if (RaiseKey(heap, control, controlSlot, filter, kEvLevelControl, k, focus, key)) return 1;
     }
     if (kind == kEvtKeyDown || kind == kEvtKeyDownAfterCtl)
-      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyDown, kEvLevelControl, k, focus);
+      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyDown, kEvLevelControl, k, focus, key);
     if (kind == kEvtKeyRepeat || kind == kEvtKeyRepeatAfterCtl)
-      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyRepeat, kEvLevelControl, k, focus);
+      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyRepeat, kEvLevelControl, k, focus, key);
   }
   if (kind == kEvtKeyUp) {
     if (panelLevel) RaiseKeyUp(heap, 0, panelSlot, kEvLevelPanel, k, focus);
