@@ -13,6 +13,7 @@
 #include "zr/event_oracle.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"
+#include "zr/graph_scales.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/obj_refs.h"
@@ -171,6 +172,7 @@ KeyData KeyDataOf(const WEventRec *key) {
   return k;
 }
 
+// The object reference of a panel object, 0 when it has none.
 int32 FocusRef(ObjHeap heap, int32 focus) {
   uInt32 ref = 0;
   VI *vi = ObjHeapOwnerVI(heap);
@@ -275,6 +277,36 @@ int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus) {
     if (controlSlot) RaiseKeyUp(heap, control, controlSlot, kEvLevelControl, k, focus);
   }
   return 0;
+}
+
+void GenerateScaleEvent(ObjHeap heap, int32 graph, int32 scale, int32 word) {
+  if (!heap || !graph) return;
+  const int32 slot = EventOracle::ControlSlot(heap, graph);
+  if (!slot || !EventOracle::IsEventRegistered(slot, kEvSrcUI, kEvTypeScaleRange, kEvLevelControl, 0)) return;
+  ScaleRangeValues range;
+  if (!GraphScaleRange(heap, graph, scale, &range)) {
+    DWarn("scale range event for a scale without range");
+    return;
+  }
+  ScaleRangeEventRec rec{};
+  InitEventRec(&rec.hdr, heap, evo::InnerControl(heap, graph), kEvSrcUI, kEvTypeScaleRange, kEvLevelControl);
+  rec.scaleId = int16(scale);
+  rec.word = word;
+  rec.graphRef = FocusRef(heap, graph);
+  const double values[5] = {range.min, range.max, range.increment, range.minorIncrement, range.start};
+  std::memcpy(rec.range, values, sizeof values);
+  Dispatch(new (std::nothrow) ScaleRangeEvent(rec), slot);
+}
+
+void GenerateScaleEvents(ObjHeap heap, int32 graph, const ScaleRangeValues *oldRanges, int32 firstScale,
+                         int32 endScale) {
+  if (!heap || !graph || !oldRanges) return;
+  for (int32 scale = firstScale; scale < endScale; ++scale) {
+    ScaleRangeValues now;
+    if (!GraphScaleRange(heap, graph, scale, &now)) continue;
+    const ScaleRangeValues &was = oldRanges[scale - firstScale];
+    if (was.min != now.min || was.max != now.max) GenerateScaleEvent(heap, graph, scale, 0);
+  }
 }
 
 int32 EventKeyValue(int32 code) {
