@@ -21,7 +21,7 @@ void PerformAction(AbstractEvent *e, const FilterData &d, int32 post) {
       close.kind = kEvtPanelCloseRequest;
       close.window = evf::PanelWindow(d.heap);
       close.SetI32(16, d.event.GetI32(16));
-      evf::Deliver(&close, 1, 1);
+      evf::Deliver(&close, 1, post);
       return;
     }
     case kEvTypeAppExit_: {

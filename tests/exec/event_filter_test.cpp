@@ -8,6 +8,8 @@
 #include "tests/support/posted_calls.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"
+#include "zr/graph_scales.h"
+#include "zr/panel_windows.h"
 #include "zr/quit_continuation.h"
 #include "zr/tree_operations.h"
 #include "zr/vi.h"
@@ -386,6 +388,25 @@ TEST_F(FilterTest, MenuActivationRepostsTheWordOrTheMenus) {
   EXPECT_NE(text.find("Bad event type passes in PushMenuActivationData"), std::string::npos);
   text = CaptureDebugOutput([&] { EXPECT_EQ(PushKeyData(heap_, &wrong, 0), 1); });
   EXPECT_NE(text.find("PushKeyData called for non-key event"), std::string::npos);
+  EXPECT_EQ(FilterDataCount(), 0);
+}
+
+// A disposed panel leaves no filter data, withheld input or scale range
+// that a later heap at the same address could pick up.
+TEST_F(FilterTest, DisposingAPanelHeapDropsWhatWaitsForIt) {
+  ObjHeap doomed = paneltest::NewPanelHeap();
+  ASSERT_EQ(PushPanelCloseData(doomed, 1), 0);
+  ASSERT_EQ(PushPanelCloseData(heap_, 2), 0);
+  WEventRec e{};
+  e.kind = 5;
+  TrackingEventPush(&e, doomed);
+  SetGraphScaleRange(doomed, 1, 0, ScaleRangeValues{0, 1, 1, 1, 0});
+  DisposePanelHeap(doomed);
+  EXPECT_EQ(FilterDataCount(), 1) << "the other panel's record stays";
+  EXPECT_EQ(TrackingEventAny(doomed, 0), 0);
+  ScaleRangeValues range;
+  EXPECT_FALSE(GraphScaleRange(doomed, 1, 0, &range));
+  DropFilterData(heap_);
   EXPECT_EQ(FilterDataCount(), 0);
 }
 
