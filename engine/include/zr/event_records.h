@@ -469,15 +469,6 @@ enum : int32 { kKeyEvChar = 16, kKeyEvCode = 18, kKeyEvWord3 = 20, kKeyEvModifie
 // 1 when a registered filter withholds the key until it completes, else 0.
 int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus);
 
-// Scale range events (type 0x40000025, level 4) of a graph control: one
-// for the scale with its current range and the caller's word, and one for
-// each scale from firstScale up to endScale (exclusive) whose minimum or
-// maximum differs from its entry in oldRanges (indexed from firstScale).
-struct ScaleRangeValues;
-void GenerateScaleEvent(ObjHeap heap, int32 graph, int32 scale, int32 word);
-void GenerateScaleEvents(ObjHeap heap, int32 graph, const ScaleRangeValues *oldRanges, int32 firstScale,
-                         int32 endScale);
-
 // The event key value ("zreventvkey.ctl") of an engine key code, and the
 // engine key code of an event key value.
 int32 EventKeyValue(int32 engineKeyCode);

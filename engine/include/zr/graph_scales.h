@@ -20,3 +20,11 @@ bool GraphScaleRange(ObjHeap heap, int32 graph, int32 scale, ScaleRangeValues *r
 void SnapshotScaleRanges(ObjHeap heap, int32 graph, int32 first, int32 last, ScaleRangeValues *out);
 // Forgets the scales of a heap (its disposal).
 void DropGraphScales(ObjHeap heap);
+
+// Scale range events (type 0x40000025, level 4) of a graph control: one
+// for the scale with its current range and the caller's word, and one for
+// each scale from firstScale up to endScale (exclusive) whose minimum or
+// maximum differs from its entry in oldRanges (indexed from firstScale).
+void GenerateScaleEvent(ObjHeap heap, int32 graph, int32 scale, int32 word);
+void GenerateScaleEvents(ObjHeap heap, int32 graph, const ScaleRangeValues *oldRanges, int32 firstScale,
+                         int32 endScale);
