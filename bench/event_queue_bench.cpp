@@ -27,7 +27,7 @@ bool PostOpenRequests(benchmark::State &state, int32 count) {
   event.window = kRootWindow;
   for (int32 i = 0; i < count; ++i) {
     event.SetI32(16, i);
-    if (WPostEventDefaultStamp(&event, 0, kLevelRoot) != kErrNone) {
+    if (WPostEvent(&event, 0, kLevelRoot) != kErrNone) {
       state.SkipWithError("a post failed");
       return false;
     }

@@ -9,9 +9,11 @@
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
+#include "zr/event_filter.h"
 #include "zr/event_oracle.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"
+#include "zr/graph_scales.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/obj_refs.h"
@@ -170,6 +172,7 @@ KeyData KeyDataOf(const WEventRec *key) {
   return k;
 }
 
+// The object reference of a panel object, 0 when it has none.
 int32 FocusRef(ObjHeap heap, int32 focus) {
   uInt32 ref = 0;
   VI *vi = ObjHeapOwnerVI(heap);
@@ -178,9 +181,12 @@ int32 FocusRef(ObjHeap heap, int32 focus) {
 }
 
 // Raises a key event of the type at the level when registered: true when
-// it was.
-bool RaiseKey(ObjHeap heap, int32 control, int32 slot, uInt32 type, int32 level, const KeyData &k, int32 focus) {
+// it was. A filter's key waits on the filter-data stack for its
+// completion.
+bool RaiseKey(ObjHeap heap, int32 control, int32 slot, uInt32 type, int32 level, const KeyData &k, int32 focus,
+              const WEventRec *key) {
   if (!EventOracle::IsEventRegistered(slot, kEvSrcUI, type, level, 0)) return false;
+  if ((type & kEvFilterBit) && PushKeyData(heap, key, level == kEvLevelControl ? 1 : 0) != 0) return false;
   KeyEventRec rec{};
   InitEventRec(&rec.hdr, heap, control, kEvSrcUI, type, level);
   rec.character = k.character;
@@ -245,12 +251,12 @@ int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus) {
   if (panelLevel) {
     if (kind == kEvtKeyDown || kind == kEvtKeyRepeat) {
       const uInt32 filter = kind == kEvtKeyDown ? kEvTypeKeyDown_ : kEvTypeKeyRepeat_;
-      if (RaiseKey(heap, 0, panelSlot, filter, kEvLevelPanel, k, focus)) return 1;
+      if (RaiseKey(heap, 0, panelSlot, filter, kEvLevelPanel, k, focus, key)) return 1;
     }
     if (kind == kEvtKeyDown || kind == kEvtKeyDownAfterPanel)
-      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyDown, kEvLevelPanel, k, focus);
+      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyDown, kEvLevelPanel, k, focus, key);
     if (kind == kEvtKeyRepeat || kind == kEvtKeyRepeatAfterPanel)
-      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyRepeat, kEvLevelPanel, k, focus);
+      (void)RaiseKey(heap, 0, panelSlot, kEvTypeKeyRepeat, kEvLevelPanel, k, focus, key);
   }
   if (kind == kEvtKeyDownAfterPanel) kind = kEvtKeyDown;
   if (kind == kEvtKeyRepeatAfterPanel) kind = kEvtKeyRepeat;
@@ -259,18 +265,48 @@ int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus) {
   if (controlSlot) {
     if (kind == kEvtKeyDown || kind == kEvtKeyRepeat) {
       const uInt32 filter = kind == kEvtKeyDown ? kEvTypeKeyDown_ : kEvTypeKeyRepeat_;
-      if (RaiseKey(heap, control, controlSlot, filter, kEvLevelControl, k, focus)) return 1;
+      if (RaiseKey(heap, control, controlSlot, filter, kEvLevelControl, k, focus, key)) return 1;
     }
     if (kind == kEvtKeyDown || kind == kEvtKeyDownAfterCtl)
-      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyDown, kEvLevelControl, k, focus);
+      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyDown, kEvLevelControl, k, focus, key);
     if (kind == kEvtKeyRepeat || kind == kEvtKeyRepeatAfterCtl)
-      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyRepeat, kEvLevelControl, k, focus);
+      (void)RaiseKey(heap, control, controlSlot, kEvTypeKeyRepeat, kEvLevelControl, k, focus, key);
   }
   if (kind == kEvtKeyUp) {
     if (panelLevel) RaiseKeyUp(heap, 0, panelSlot, kEvLevelPanel, k, focus);
     if (controlSlot) RaiseKeyUp(heap, control, controlSlot, kEvLevelControl, k, focus);
   }
   return 0;
+}
+
+void GenerateScaleEvent(ObjHeap heap, int32 graph, int32 scale, int32 word) {
+  if (!heap || !graph) return;
+  const int32 slot = EventOracle::ControlSlot(heap, graph);
+  if (!slot || !EventOracle::IsEventRegistered(slot, kEvSrcUI, kEvTypeScaleRange, kEvLevelControl, 0)) return;
+  ScaleRangeValues range;
+  if (!GraphScaleRange(heap, graph, scale, &range)) {
+    DWarn("scale range event for a scale without range");
+    return;
+  }
+  ScaleRangeEventRec rec{};
+  InitEventRec(&rec.hdr, heap, evo::InnerControl(heap, graph), kEvSrcUI, kEvTypeScaleRange, kEvLevelControl);
+  rec.scaleId = int16(scale);
+  rec.word = word;
+  rec.graphRef = FocusRef(heap, graph);
+  const double values[5] = {range.min, range.max, range.increment, range.minorIncrement, range.start};
+  std::memcpy(rec.range, values, sizeof values);
+  Dispatch(new (std::nothrow) ScaleRangeEvent(rec), slot);
+}
+
+void GenerateScaleEvents(ObjHeap heap, int32 graph, const ScaleRangeValues *oldRanges, int32 firstScale,
+                         int32 endScale) {
+  if (!heap || !graph || !oldRanges) return;
+  for (int32 scale = firstScale; scale < endScale; ++scale) {
+    ScaleRangeValues now;
+    if (!GraphScaleRange(heap, graph, scale, &now)) continue;
+    const ScaleRangeValues &was = oldRanges[scale - firstScale];
+    if (was.min != now.min || was.max != now.max) GenerateScaleEvent(heap, graph, scale, 0);
+  }
 }
 
 int32 EventKeyValue(int32 code) {

@@ -8,7 +8,9 @@
 #include "objheap/objheap_internal.h"
 #include "zr/data_sharing.h"
 #include "zr/editor.h"
+#include "zr/event_filter.h"
 #include "zr/event_oracle.h"
+#include "zr/graph_scales.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
@@ -131,5 +133,10 @@ void DisposePanelHeap(ObjHeap heap) {
   FPReleasePanelAux(heap);
   if (vi && vi->fpHeap == heap) vi->fpHeap = nullptr;
   (void)EventOracle::UnregisterVI(heap);
+  // Pending filter actions, withheld input and scale ranges of the panel
+  // would otherwise outlive it.
+  DropFilterData(heap);
+  DropTrackingEvents(heap);
+  DropGraphScales(heap);
   (void)DisposeObjHeap(heap);
 }

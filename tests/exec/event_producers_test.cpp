@@ -11,6 +11,7 @@
 #include "zr/data_size.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"
+#include "zr/graph_scales.h"
 
 namespace {
 
@@ -289,6 +290,56 @@ TEST_F(EventProducerTest, OnlyTheRunningVIsPanelWantsEvents) {
   running.vi()->execState = 2;
   EXPECT_EQ(FPHeapWantsEvents(types), 0);
   EXPECT_EQ(FPHeapWantsEvents(nullptr), 0);
+}
+
+// Only the scales whose minimum or maximum moved raise an event, each
+// carrying its new range.
+TEST_F(EventProducerTest, ScaleRangeEventsForTheScalesThatMoved) {
+  ObjHeap heap = MakePanelHeap();
+  const int32 graph = Control(heap);
+  for (int32 scale = 0; scale < 4; ++scale) {
+    SetGraphScaleRange(heap, graph, scale, ScaleRangeValues{0, 10, 1, 0.5, 0});
+  }
+  ScaleRangeValues saved[4];
+  SnapshotScaleRanges(heap, graph, 0, 3, saved);
+  EXPECT_EQ(saved[3].max, 10);
+  SetGraphScaleRange(heap, graph, 1, ScaleRangeValues{0, 20, 2, 1, 0});   // maximum moved
+  SetGraphScaleRange(heap, graph, 2, ScaleRangeValues{-5, 10, 1, 0.5, -5});  // minimum moved
+  SetGraphScaleRange(heap, graph, 3, ScaleRangeValues{0, 10, 5, 1, 2});  // only the ticks moved
+  SetGraphScaleRange(heap, graph, 4, ScaleRangeValues{1, 2, 1, 1, 1});   // outside the range asked
+
+  GenerateScaleEvents(heap, graph, saved, 0, 4);  // nobody registered: nothing is built
+  const int32 q = NewQueue();
+  ASSERT_EQ(EventOracle::RegisterEvent(q, kEvSrcUI, kEvTypeScaleRange, kEvLevelControl, 0, heap, graph, 0), 0);
+  EXPECT_EQ(Queued(q), 0);
+  GenerateScaleEvents(heap, graph, saved, 0, 4);
+  struct Expected {
+    int16 scale;
+    double range[5];
+  } expected[] = {{1, {0, 20, 2, 1, 0}}, {2, {-5, 10, 1, 0.5, -5}}};
+  ASSERT_EQ(Queued(q), 2);
+  for (const Expected &e : expected) {
+    SCOPED_TRACE(e.scale);
+    auto *rec = reinterpret_cast<ScaleRangeEventRec *>(EventOracle::GetFrontEvent(q));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->hdr.m_eType, kEvTypeScaleRange);
+    EXPECT_EQ(rec->hdr.m_flags, kEvLevelControl);
+    EXPECT_EQ(rec->hdr.m_ddo, graph);
+    EXPECT_EQ(int32(rec->scaleId), int32(e.scale));
+    double range[5];
+    std::memcpy(range, rec->range, sizeof range);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(range[k], e.range[k]) << k;
+    EventOracle::DoneProcessingEvent(q, 0, nullptr);
+  }
+  // One scale asked by itself carries the caller's word.
+  GenerateScaleEvent(heap, graph, 3, 77);
+  auto *rec = reinterpret_cast<ScaleRangeEventRec *>(EventOracle::GetFrontEvent(q));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(int32(rec->word), 77);
+  EventOracle::DoneProcessingEvent(q, 0, nullptr);
+  DropGraphScales(heap);
+  ScaleRangeValues gone;
+  EXPECT_FALSE(GraphScaleRange(heap, graph, 1, &gone));
 }
 
 }  // namespace
