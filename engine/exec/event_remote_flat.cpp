@@ -106,7 +106,7 @@ AbstractEvent *RebuildValueChange(ObjHeap heap, int32 control, const uInt8 *flat
   rec.td = nullptr;
   if (!FixHeader(&rec.hdr, heap, control, kEvTypeValueChange)) return nullptr;
   const TypeDesc *td = nullptr;
-  const UPtr current = evo::ControlCurrentValue(heap, control, &td);
+  const UPtr current = heap && control ? evo::ControlCurrentValue(heap, control, &td) : nullptr;
   if (!current || !td) {
     DWarn(kNoValueChangeData);
     return nullptr;

@@ -1,7 +1,7 @@
-// A remote-panel connection as the event oracle sees it: its state, the
-// reference of its client, the identifiers of the VIs it serves, the
-// server's slots of the registrations mirrored here, and a write queue
-// that keeps what is sent until a transport takes it.
+// The least form of a remote-panel connection, as the event oracle sees
+// it: its state, the reference of its client, the identifiers of the VIs
+// it serves, the server's slots of the registrations mirrored here, and a
+// write queue that keeps what is sent until a transport takes it.
 #include <new>
 
 #include "zr/panel_observers.h"
