@@ -1,7 +1,9 @@
-// What the event oracle's files share: the queue object, the locks with
-// their order check, and the slot lookups.
+// What the event oracle's files share: the queue object, the registration
+// slots, the one oracle object, the locks with their order check and the
+// helpers several files call.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -39,6 +41,117 @@ struct EventQueueObject {
   ThMutex *callbackLock = nullptr;
   int32 callbackDepth = 0;
 };
+
+struct RegisteredHandler {
+  int32 queueId;
+  int32 ref;
+  int32 panelLock;
+};
+
+struct EventRegistration {
+  int32 source;
+  uInt32 type;
+  int32 level;
+  std::vector<RegisteredHandler> handlers;
+};
+
+struct EventSourceSlot {
+  ObjHeap heap = nullptr;
+  int32 control = 0;
+  int32 ref = 0;
+  std::vector<EventRegistration> regs;
+};
+
+struct Oracle {
+  std::vector<std::unique_ptr<EventQueueObject>> queues;
+  ThMutex *tableLock = nullptr;
+  std::vector<EventSourceSlot> slots;
+  ThMutex *regLock = nullptr;
+  ThMutex *remoteLock = nullptr;  // panel-lock clearing
+  std::atomic<int32> filterSequence{0};
+};
+
+extern Oracle gOracle;
+// The thread that owns the registration lock for a run of dynamic
+// registrations does not take it again.
+extern thread_local bool tDynamicOwner;
+
+// ---- locks
+
+// The registration lock, unless the thread owns it for a dynamic run.
+class RegLock {
+ public:
+  RegLock() : took_(!tDynamicOwner) {
+    if (took_) LockRanked(gOracle.regLock, kRankRegistration);
+  }
+  ~RegLock() {
+    if (took_) UnlockRanked(gOracle.regLock, kRankRegistration);
+  }
+  RegLock(const RegLock &) = delete;
+  RegLock &operator=(const RegLock &) = delete;
+
+ private:
+  bool took_;
+};
+
+template <LockRank R>
+class Ranked {
+ public:
+  explicit Ranked(ThMutex *m) : m_(m) { LockRanked(m_, R); }
+  ~Ranked() { UnlockRanked(m_, R); }
+  Ranked(const Ranked &) = delete;
+  Ranked &operator=(const Ranked &) = delete;
+
+ private:
+  ThMutex *m_;
+};
+using TableLock = Ranked<kRankQueueTable>;
+using QueueLock = Ranked<kRankQueue>;
+
+// ---- queues (event_oracle_queues.cpp)
+
+// The queue of an id; the caller holds the table lock.
+EventQueueObject *QueueAt(int32 id);
+// The queue of an id under the table lock, null past the table.
+EventQueueObject *LookUpQueue(int32 id);
+std::unique_ptr<EventQueueObject> NewQueueObject(void);
+void DeleteQueueObject(std::unique_ptr<EventQueueObject> &q);
+void FireAll(const std::vector<Occurrence> &occs);
+// Appends the event; adds the observers to fire once no oracle lock is
+// held.
+void QueueRefEvent(EventQueueObject *q, const EventRef &event, int32 ref, int32 lockFlag,
+                   std::vector<Occurrence> *fire);
+// Unlocks the panels of finished or flushed events that locked them: now,
+// or through a procedure posted to the main thread.
+void UnlockPanels(const std::vector<QueuedEvent> &gone, int32 now, int32 quiet);
+// Removes the events of the heap (all for null). A first event held by a
+// handler stays, marked to go when the handler is done. Returns what was
+// removed; the caller releases it outside the queue lock.
+std::vector<QueuedEvent> Flush(EventQueueObject *q, ObjHeap heap);
+// Forgets the observers; a queue without handler is emptied and freed.
+std::vector<QueuedEvent> Reset(EventQueueObject *q);
+void FlushAndReset(EventQueueObject *q);
+// One handler finished the first event: the last one removes it. The
+// handler count left.
+int32 DecrementHandlers(EventQueueObject *q, int32 unlockNow, int32 arg);
+// Clears the cell and puts its element back on its run queue.
+void ResumeWaitingElement(QE **cell);
+
+// ---- registrations (event_oracle_registrations.cpp)
+
+// The slot of (heap, control) from 1 up, 0 when it has none; under the
+// registration lock.
+int32 FindSlot(ObjHeap heap, int32 control);
+EventRegistration *FindRegistration(EventSourceSlot &s, int32 source, uInt32 type, int32 level);
+// Removes every registration of the queue; under the registration lock.
+void RemoveQueueRegistrations(int32 queueId);
+
+// ---- dispatch (event_oracle_dispatch.cpp)
+
+// Whether the event goes to one queue at a time.
+bool IsFilter(AbstractEvent *e);
+// The slot a filter event continues from.
+int32 SlotOfEvent(AbstractEvent *e);
 
 }  // namespace evo
 

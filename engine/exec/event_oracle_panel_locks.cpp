@@ -1,0 +1,38 @@
+// Panel locks of the event oracle: a panel whose events lock it defers its
+// input until the event structures are done with them.
+#include "exec/event_oracle_internal.h"
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/vi.h"
+
+using namespace evo;
+
+namespace {
+constexpr int32 kEvtUnlockPanelInput = 56;  // engine event: deferred input of the window resumes
+}  // namespace
+
+void EventOracle::LockPanelForEvent(ObjHeap heap) {
+  VI *vi = heap ? ObjHeapOwnerVI(heap) : nullptr;
+  if (vi) vi->eventLocks.fetch_add(1);
+}
+
+void EventOracle::UnlockPanelForEvent(ObjHeap heap, int32 quiet) {
+  VI *vi = heap ? ObjHeapOwnerVI(heap) : nullptr;
+  if (!vi) return;
+  int32 count = vi->eventLocks.load();
+  while (count > 0 && !vi->eventLocks.compare_exchange_weak(count, count - 1)) {
+  }
+  if (count != 1 || quiet || !vi->panelWindow) return;
+  WEventRec event{};
+  event.kind = kEvtUnlockPanelInput;
+  event.window = vi->panelWindow;
+  if (WPostEventDefaultStamp(&event, 0, kLevelAnyDepth) != kErrNone) DWarn("panel input could not be resumed");
+}
+
+void ClearPanelLocks(VI *vi) {
+  if (!vi) return;
+  ThMutexLock l(gOracle.remoteLock);
+  vi->eventLocks.store(0);
+}
+
+int32 PanelEventLocks(const VI *vi) { return vi ? vi->eventLocks.load() : 0; }
