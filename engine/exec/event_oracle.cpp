@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "exec/event_oracle_internal.h"
+#include "zr/event_remote.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
 
@@ -66,6 +67,7 @@ void EventOracle::Uninit(void) {
     RegLock r;
     o.slots.clear();
   }
+  DropAllRemoteMsgs();
   for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock}) {
     (void)ThMutexDestroy(*m);
     *m = nullptr;
