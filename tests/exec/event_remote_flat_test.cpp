@@ -364,6 +364,14 @@ TEST_F(RemoteFlatTest, ValueChangeCarriesTheOldValueAndTakesTheNewFromTheControl
   EXPECT_EQ(*reinterpret_cast<int32 *>(vc.oldValue), 5);
   EXPECT_EQ(*reinterpret_cast<int32 *>(vc.newValue), 42);
   EXPECT_EQ(DataSize(vc.td), 4);
+
+  // The peer's words for the blocks are never used, whatever they hold.
+  const flat::Bytes wild =
+      FlatHeader(kEvTypeValueChange, kEvLevelControl).U32(0xDEADBEEF).U32(0x10).U32(0xFFFFFFF0).I32(9).Done();
+  std::unique_ptr<AbstractEvent> again(
+      EventFromRemote(heap_, control_, 0, kEvTypeValueChange, wild.data(), int32(wild.size())));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(*reinterpret_cast<int32 *>(static_cast<ValueChangeEvent *>(again.get())->Rec().oldValue), 9);
 }
 
 TEST_F(RemoteFlatTest, ValueChangeWithoutAControlValueGivesNothing) {
@@ -408,6 +416,26 @@ TEST_F(RemoteFlatTest, TheSkipFlagAndTypesWithoutFormRebuildNothing) {
   EXPECT_EQ(EventFromRemote(heap_, 0, 0, kEvTypeAppNoData, app.data(), int32(app.size())), nullptr);
   std::unique_ptr<AbstractEvent> plain(EventFromRemote(heap_, 0, 0, kEvTypeMouseEnter, bytes.data(), int32(bytes.size())));
   EXPECT_NE(plain, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The header's procedure is called when an event structure finishes the
+// event: a peer's words for it must never become one.
+TEST_F(RemoteFlatTest, APeersProcedureAndArgumentWordsAreCleared) {
+  flat::Builder b;
+  b.I32(0x1000).I32(0x2000).I32(0x3000).I32(kEvLevelPanel).U32(0x41414141).U32(0x42424242).I32(0).I32(kEvSrcUI)
+      .U32(kEvTypeMouseEnter).U32(0).I32(0);
+  const flat::Bytes bytes = b.Done();
+  std::unique_ptr<AbstractEvent> e(EventFromRemote(heap_, 0, 0, kEvTypeMouseEnter, bytes.data(), int32(bytes.size())));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Record()->m_callback, nullptr);
+  EXPECT_EQ(e->Record()->m_cbarg, nullptr);
+  EXPECT_EQ(e->Record()->m_heap, heap_);
+  EXPECT_EQ(e->Record()->m_ddo, 0);
+  EXPECT_EQ(e->Record()->m_viRefC, 0);
 }
 
 }  // namespace
