@@ -5,6 +5,7 @@
 
 #include "exec/event_oracle_internal.h"
 #include "zr/event_filter.h"
+#include "zr/event_remote.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
 
@@ -71,6 +72,7 @@ void EventOracle::Uninit(void) {
   }
   FreeFilterData();
   ResetTrackingState();
+  DropAllRemoteMsgs();
   for (ThMutex **m : {&o.tableLock, &o.regLock, &o.remoteLock}) {
     (void)ThMutexDestroy(*m);
     *m = nullptr;

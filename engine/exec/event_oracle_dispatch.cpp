@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exec/event_oracle_internal.h"
+#include "exec/event_remote_internal.h"
 #include "zr/debug.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"
@@ -39,6 +40,10 @@ int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::v
     if (filter && e->Heap()) NoteTrackingFilter(e->Heap());
     // No VI reference of a panel's VI exists yet: the field stays 0.
     e->SetVIRefC(0);
+    // Events of a remote copy operated from here go to the server.
+    const bool lock = std::any_of(reg->handlers.begin(), reg->handlers.end(),
+                                  [](const RegisteredHandler &h) { return h.panelLock != 0; });
+    if (ForwardRemoteCopyEvent(e, slot, lock)) return 0;
   }
   size_t start = 0;
   if (afterQueue != -1) {

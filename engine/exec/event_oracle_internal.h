@@ -67,7 +67,7 @@ struct Oracle {
   ThMutex *tableLock = nullptr;
   std::vector<EventSourceSlot> slots;
   ThMutex *regLock = nullptr;
-  ThMutex *remoteLock = nullptr;  // panel-lock clearing
+  ThMutex *remoteLock = nullptr;  // panel-lock clearing, remote registrations recorded with a connection
   std::atomic<int32> filterSequence{0};
   // Application Exit events queued and not yet finished: the quit goes on
   // when the last one is.

@@ -1,6 +1,7 @@
 // Panel locks of the event oracle: a panel whose events lock it defers its
 // input until the event structures are done with them.
 #include "exec/event_oracle_internal.h"
+#include "exec/event_remote_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/vi.h"
@@ -22,7 +23,9 @@ void EventOracle::UnlockPanelForEvent(ObjHeap heap, int32 quiet) {
   int32 count = vi->eventLocks.load();
   while (count > 0 && !vi->eventLocks.compare_exchange_weak(count, count - 1)) {
   }
-  if (count != 1 || quiet || !vi->panelWindow) return;
+  if (count != 1 || quiet) return;
+  // A panel operated by a remote client resumes there.
+  if (TellRemoteClientUnlocked(heap) || !vi->panelWindow) return;
   WEventRec event{};
   event.kind = kEvtUnlockPanelInput;
   event.window = vi->panelWindow;

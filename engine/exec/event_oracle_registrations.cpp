@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "exec/event_oracle_internal.h"
+#include "exec/event_remote_internal.h"
+#include "zr/event_remote.h"
 #include "zr/debug.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
@@ -127,6 +129,7 @@ int32 EventOracle::RegisterEvent(int32 queueId, int32 source, uInt32 type, int32
     if (SameHandler(h, source, queueId, ref)) return 0;
   }
   reg->handlers.push_back(RegisteredHandler{queueId, ref, panelLock});
+  if (!key.common) TellRemoteClient(kOpRemoteRegister, heap, slot, key.control, source, type, level, ref, panelLock);
   return 0;
 }
 
@@ -148,6 +151,7 @@ int32 EventOracle::UnregisterEvent(int32 queueId, int32 source, uInt32 type, int
     if (it->handlers.empty()) s.regs.erase(it);
     break;
   }
+  if (!key.common) TellRemoteClient(kOpRemoteUnregister, heap, slot, key.control, source, type, level, ref, 0);
   FreeSlotIfEmpty(s, size_t(slot));
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "exec/event_oracle_internal.h"
+#include "exec/event_remote_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -336,4 +337,8 @@ int32 EngineKeyCode(int32 value) {
   if (value >= 25 && value <= 36) return value - 10;
   if (value == 37) return 29;
   return 27;  // 0 and values outside the enumeration
+}
+
+UPtr evo::ControlCurrentValue(ObjHeap heap, int32 control, const TypeDesc **td) {
+  return ControlValue(heap, control, td);
 }

@@ -25,6 +25,8 @@
 
 struct VI;
 struct QE;
+class RemoteConnection;
+struct RemoteRegistration;
 
 // Queue states.
 enum : int32 { kEvQueueInUse = 0, kEvQueueFree = 1, kEvQueueReleasePending = 2 };
@@ -111,6 +113,19 @@ class EventOracle {
   // unlock posts application event 56 for the panel's window unless quiet.
   static void LockPanelForEvent(ObjHeap heap);
   static void UnlockPanelForEvent(ObjHeap heap, int32 quiet);
+
+  // Remote panels (zr/event_remote.h). Client side: RegisterRemote mirrors
+  // a registration of the server (op 51) for the panel heap and control,
+  // under queue 0, and records the server's slot with the connection: 0,
+  // or 1 when nothing was registered. UnregisterRemote removes one (op
+  // 52): 0; 1 when the object has no slot. SendQueuedMsg sends the oldest
+  // message queued for the heap: 1 when one was sent. Server side:
+  // ResendRegistrations sends op 51 for every handler of the panel heap's
+  // slots when the connection's client takes control of the panel.
+  static int32 RegisterRemote(RemoteConnection *conn, const RemoteRegistration &words, ObjHeap heap, int32 control);
+  static int32 UnregisterRemote(int32 queueId, int32 source, uInt32 type, ObjHeap heap, int32 control, int32 level);
+  static int32 SendQueuedMsg(ObjHeap heap);
+  static void ResendRegistrations(RemoteConnection *conn, ObjHeap heap);
 };
 
 // Releases the event locks the VI's panel holds, so that input deferred
