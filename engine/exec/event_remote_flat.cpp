@@ -55,8 +55,9 @@ void FreeValueBlock(const TypeDesc *td, UPtr value) {
 }
 
 // Reads the record of holder type H from the flat bytes into rec: the
-// bytes it took, or -1 when they do not hold one. The owned fields of a
-// failed read are freed by the reader.
+// bytes it took, or -1 when they do not hold one. The handles a failed
+// read made are disposed: emptying them for reuse would leave them to a
+// record nobody keeps.
 template <typename R>
 int32 ReadRecord(const TypeDesc *td, const uInt8 *flat, int32 size, R *rec) {
   if (!td || DataSize(td) != int32(sizeof(R))) {
@@ -64,8 +65,10 @@ int32 ReadRecord(const TypeDesc *td, const uInt8 *flat, int32 size, R *rec) {
     return -1;
   }
   std::memset(static_cast<void *>(rec), 0, sizeof(R));
-  const int32 took = UnflattenDataOrFree(flat, 0, td, rec, size, 0);
-  return took > size ? -1 : took;
+  const int32 took = UnflattenDataCore(flat, 0, td, rec, size, 0);
+  if (took <= size) return took;
+  (void)DeflateData(td, rec, reinterpret_cast<uInt8 *>(rec) + sizeof(R));
+  return -1;
 }
 
 // The header of a rebuilt record: this engine's heap and control, no

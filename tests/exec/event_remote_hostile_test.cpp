@@ -4,6 +4,7 @@
 
 #include "tests/exec/event_remote_fixture.h"
 #include "tests/support/flat_builder.h"
+#include "tests/support/live_memory.h"
 
 namespace {
 
@@ -64,9 +65,13 @@ TEST_F(RemoteHostileTest, MalformedFlatEventsGiveNoEvent) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
     const uInt8 *data = r.bytes.empty() ? nullptr : r.bytes.data();
+    const LiveMemory before = ReadLiveMemory();
     AbstractEvent *e = EventFromRemote(heap_, r.control ? control_ : 0, 0, r.type, data, int32(r.bytes.size()));
     EXPECT_EQ(e, nullptr);
     delete e;
+    // What a refused body made is given back (a text read before the one
+    // cut short included). Heap bytes also count the warnings' own texts.
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
   }
   // A negative size is refused before any byte is read.
   const flat::Bytes key = KeyDown();
