@@ -52,7 +52,13 @@ class WaitResetTest : public ExecTest {
   }
   // Handles the run's end on this, the main thread.
   static void FinishOnMainThread(RunVIFixture &f) {
-    const std::vector<PostedRunCode> posted = TakePostedRunCodes();
+    // The execution thread posts the run's end once the reset let it go,
+    // which may be just after the reset returned here.
+    std::vector<PostedRunCode> posted = TakePostedRunCodes();
+    for (int i = 0; i < 10000 && posted.empty(); ++i) {
+      WSleep(1);
+      posted = TakePostedRunCodes();
+    }
     ASSERT_EQ(posted.size(), 1u);
     ASSERT_EQ(posted[0].code, kRunCodeFinished);
     WEventRec event{};
