@@ -122,26 +122,37 @@ void SaveAll(ResRefnum file, UHandle data) {
     Check(ResGetFile(file)->AddBytes(LStrBuf(*entry.data), (*entry.data)->cnt, entry.type, entry.id, name));
   }
 }
+
+// Opens the file in mode, runs work on it and closes it, guarded: a
+// failure raised inside (or by the close) is the result, and the file is
+// closed in any case.
+template <typename Work>
+MgErr WithResFile(Path path, int32 mode, Work &&work) {
+  ResRefnum file = 0;
+  const MgErr err = ZRCallGuarded([&]() -> MgErr {
+    Check(ROpenFile(path, mode, &file, nullptr, nullptr));
+    work(file);
+    const ResRefnum closing = file;
+    file = 0;
+    Check(RCloseFile(closing));
+    return kErrNone;
+  });
+  if (file) (void)RCloseFile(file);
+  return err;
+}
 }  // namespace
 
 MgErr REdLoadResFile(Path path, UHandle *data, int32 openWord) {
   (void)openWord;
   if (!data) return kErrArg;
   *data = nullptr;
-  ResRefnum file = 0;
   UHandle loaded = nullptr;
-  const MgErr err = ZRCallGuarded([&]() -> MgErr {
-    Check(ROpenFile(path, 1, &file, nullptr, nullptr));
+  const MgErr err = WithResFile(path, 1, [&loaded](ResRefnum file) {
     loaded = DSNewHClr(kResEditHeader);
     if (!loaded) ZR_THROW(kErrMemFull, nullptr);
     LoadAll(file, loaded);
-    const ResRefnum closing = file;
-    file = 0;
-    Check(RCloseFile(closing));
-    return kErrNone;
   });
   if (err != kErrNone) {
-    if (file) (void)RCloseFile(file);
     DisposeResourceData(loaded);
     return err;
   }
@@ -154,18 +165,7 @@ MgErr REdSaveResFile(Path path, UHandle data, uInt32 fileType) {
   // A file that could not be made is not ours to remove: it may be
   // another's that stands in the way.
   if (MgErr err = RCreateFile(path, 1, kEditorCreator, fileType, FGetDefPerm(0666))) return err;
-  ResRefnum file = 0;
-  const MgErr err = ZRCallGuarded([&]() -> MgErr {
-    Check(ROpenFile(path, 0, &file, nullptr, nullptr));
-    SaveAll(file, data);
-    const ResRefnum closing = file;
-    file = 0;
-    Check(RCloseFile(closing));
-    return kErrNone;
-  });
-  if (err != kErrNone) {
-    if (file) (void)RCloseFile(file);
-    (void)FRemove(path);
-  }
+  const MgErr err = WithResFile(path, 0, [data](ResRefnum file) { SaveAll(file, data); });
+  if (err != kErrNone) (void)FRemove(path);
   return err;
 }
