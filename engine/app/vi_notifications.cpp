@@ -1,11 +1,14 @@
 // VI notifications (kinds -1000 and 1000), routed by sub-code to their
 // owners. The steps of a VI's run that its run procedures hand to the main
-// thread (1, 2, 6 to 9, 11, 18 and 22) are the execution engine's run-code
-// handlers; the host-to-target and remote front-panel protocols get theirs;
-// closing a VI and closing a subVI's panel later are handled here.
+// thread (6, 7, 11 and 22) are the execution engine's run-code handlers,
+// as are the error report (8), the call shown on a panel (9) and the abort
+// asked for remotely (18), reached here with their own words; the host-to-
+// target and remote front-panel protocols get theirs; closing a VI and the
+// subVI panel around a call are handled here.
 #include <cstring>
 
 #include "app/main_event_route.h"
+#include "app/subvi_panel_notifications.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
@@ -19,10 +22,15 @@
 
 namespace {
 enum : int32 {
+  kSubOpenPanel = 1,
+  kSubClosePanel = 2,
   kSubRunFileIO = 3,
   kSubDiagnostic = 5,
+  kSubRunError = 8,
+  kSubCallRunState = 9,
   kSubUpdateQueue = 12,
   kSubTargetHeader = 15,
+  kSubRemoteAbort = 18,
   kSubCloseVI = 23,
   kSubRunTimeMenu = 25,
   kSubRemoteRead = 33,
@@ -50,9 +58,7 @@ bool IsTargetStep(int32 code) {
 
 bool IsRunStep(int32 code) {
   switch (code) {
-    case kRunCodeOpenPanel: case kRunCodeClosePanel: case kRunCodeFinished: case kRunCodeSuspend:
-    case kRunCodeRunError: case kRunCodePanelRunState: case kRunCodeFinishCall: case kRunCodeRemoteAbort:
-    case kRunCodeDestroyVIRef: return true;
+    case kRunCodeFinished: case kRunCodeSuspend: case kRunCodeFinishCall: case kRunCodeDestroyVIRef: return true;
     default: return false;
   }
 }
@@ -101,6 +107,23 @@ void HandToRemoteClient(const WEventRec *event, int32 code) {
   (void)DSDisposePtr(block);
 }
 
+// Sub-codes 8 and 41: a VI stopped with an error. 8 carries the execution
+// record first, the VI second, then the node, the error code and the run
+// serial; 41 the VI.
+void RunErrorReported(const WEventRec *event) {
+  UPtr ds = static_cast<UPtr>(First(event));
+  if (!ds) return;
+  const int32 source = event->GetI32(kVIEventDataSpace);
+  const int32 code = event->GetI32(kVIEventSerial);
+  const int32 serial = event->GetI32(kVIEventFlag);
+  Route("ReportRunErrorOnUI", event, kSubRunError,
+        [ds, code, source, serial] { ReportRunErrorOnUI(ds, nullptr, code, source, serial); });
+}
+
+void ErrorDialogAsked(const WEventRec *event) {
+  Route("ShowVIErrorDialog", event, kSubErrorDialog, [event] { ShowVIErrorDialog(FirstVI(event)); });
+}
+
 void TargetHeader(const WEventRec *event) {
   Route("RTReadNextHeader", event, kSubTargetHeader, [] {
     const MgErr err = RTReadNextHeader();
@@ -108,26 +131,6 @@ void TargetHeader(const WEventRec *event) {
   });
 }
 
-// Sub-code 45: a subVI's panel is closed once the nested loop that kept it
-// open is gone; an event for an older call is ignored.
-void ClosePanelLater(WEventRec *event) {
-  VI *vi = FirstVI(event);
-  UPtr ds = static_cast<UPtr>(event->GetPtr(kVIEventDataSpace));
-  if (!vi || !ds) return;
-  const int32 serial = event->GetI32(kVIEventSerial);
-  const int32 current = DSField<int32>(ds, ZR_DS_RUN_COUNT);
-  if (current != serial && current != serial - 1) return;
-  if (WIsAtRootLevel() || !vi->panelWindow) {
-    Route("CloseSubVIPanel", event, kSubClosePanelLater,
-          [vi, event] { (void)CloseSubVIPanel(vi, nullptr, event->GetI32(kVIEventSecond)); });
-    return;
-  }
-  Route("WPostEventAtLevel", event, kSubClosePanelLater, [event] {
-    WEventRec again = *event;
-    if (WPostEventAtLevel(&again, 0, kLevelPosterDepth, kNestingOfPoster) != kErrNone)
-      DPrintf("sub-code %d could not be posted again", int(kSubClosePanelLater));
-  });
-}
 }  // namespace
 
 void HandleVINotification(WEventRec *event) {
@@ -141,6 +144,13 @@ void HandleVINotification(WEventRec *event) {
     return;
   }
   switch (code) {
+    case kSubOpenPanel: OpenSubVIPanel(event); break;
+    case kSubClosePanel: CloseSubVIPanelAfterCall(event); break;
+    case kSubRunError: RunErrorReported(event); break;
+    case kSubCallRunState:
+      Route("CallRunStateOnUI", event, code, [event] { CallRunStateOnUI(FirstVI(event)); });
+      break;
+    case kSubRemoteAbort: Route("ExecIsVIActive", event, code, [event] { (void)ExecIsVIActive(FirstVI(event)); }); break;
     case kSubRunFileIO: Route("RunPostedFileIOProc", event, code, [event] { RunPostedFileIOProc(event); }); break;
     case kSubDiagnostic: Route("RunDiagnosticCommand", event, code, [event] { RunDiagnosticCommand(event); }); break;
     case kSubUpdateQueue:
@@ -157,30 +167,11 @@ void HandleVINotification(WEventRec *event) {
     case kSubCloseClientInstance:
       Route("FPCloseClientInstance", event, code, [event] { FPCloseClientInstance(First(event)); });
       break;
-    case kSubErrorDialog: Route("ShowVIErrorDialog", event, code, [event] { ShowVIErrorDialog(FirstVI(event)); }); break;
+    case kSubErrorDialog: ErrorDialogAsked(event); break;
     case kSubClosePanelLater: ClosePanelLater(event); break;
     case kSubCloneRequest:
     case kSubDialogReply: HandToRemoteClient(event, code); break;
     case kSubMenuBar: Route("SetVIWindowMenuBar", event, code, [event] { SetVIWindowMenuBar(FirstVI(event)); }); break;
     default: break;
   }
-}
-
-int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify) {
-  if (!vi) return 0;
-  CloseVIFrontPanel(vi);
-  int32 result = 0;
-  if (caller && caller->dataSpace) {
-    DSField<uInt8>(caller->dataSpace, ZR_DS_OPENED_FOR_CALL) = 0;
-    result = 1;
-  } else if (vi->dataSpace && *vi->dataSpace) {
-    DSField<uInt8>(*vi->dataSpace, ZR_DS_OPENED_FOR_CALL) = 0;
-  }
-  if (!notify) return result;
-  if (void *observer = FindRemoteObserverUp(vi)) return FPPClosePanelOnController(observer, vi);
-  if (RTIsEmbeddedTarget()) {
-    RTTellHostPanel(vi, 0);
-    return 0;
-  }
-  return result;
 }

@@ -96,17 +96,16 @@ void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, 
     SNPrintf(out, size, format, VIName(vi), long(code), VIName(running));
 }
 
+// The alert may run a nested loop in which the run is reset and run again:
+// only a report that still names the current run resets it afterwards.
 void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count) {
-  const auto matches = [&] {
-    const int32 now = DSField<int32>(ds, ZR_DS_RUN_COUNT);
-    return now == count || now == count + 1;
-  };
-  if (!matches()) return;
+  const auto runCount = [ds] { return DSField<int32>(ds, ZR_DS_RUN_COUNT); };
+  if (runCount() != count && runCount() != count + 1) return;
   VI *vi = VIOf(ds);
   if (vi->kind != kVIKindProxyCaller && code != kErrCancelledRun) {
     char message[1024];
     RunErrorMessage(ds, element, code, source, message, int32(sizeof message));
     OneButtonAlert(message, "OK");
   }
-  if (matches()) (void)Reset(ds, 0);
+  if (runCount() == count) (void)Reset(ds, 0);
 }

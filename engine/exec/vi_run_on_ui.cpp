@@ -1,9 +1,8 @@
 // What runs of VIs hand to the main thread, handled there: the end of a
-// top-level run, a call that suspends, a run's error report, a call
-// finished with work for the main thread, a panel showing a call, and the
-// opening and closing of a callee's panel around a call. Events carry the
-// data space's run count at posting; a handler that finds it changed (a
-// reset came in between) leaves the event's element alone.
+// top-level run, a call that suspends, a call finished with work for the
+// main thread, a panel showing a call, and a VI reference to destroy. The
+// panel around a call, error reports and remote aborts are the main event
+// procedure's.
 #include "exec/exec_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -19,14 +18,9 @@
 #include "zr/vi_run.h"
 
 namespace {
-constexpr uInt8 kStateWaitOpen = 3;
-constexpr uInt8 kStateWaitClose = 4;
-constexpr uInt8 kStateServing = 1;
-
 VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 ThMutex *Rights(UPtr ds) { return DSEntryRecord(ds)->rights; }
 QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
-int32 RunCount(UPtr ds) { return DSField<int32>(ds, ZR_DS_RUN_COUNT); }
 
 void EnQRunning(QE *qe) {
   if (qe->runningCtx && qe->runningCtx->preq)
@@ -39,22 +33,6 @@ void UnreserveAfterRun(UPtr ds, VI *vi) {
   DSReserveUnreserve(ds, false);
   VIMarkIdle(vi);
   UnreserveSubVIs(vi);
-}
-
-// Codes 1 and 2: a callee's element parked until its panel opened or
-// closed. A stale event (the run count moved on) or an element no longer
-// parked is left alone: the reset that moved the count requeues it.
-void PanelAroundCall(UPtr ds, QE *qe, int32 count, bool open) {
-  if (!qe || RunCount(ds) != count) return;
-  if (qe->state != (open ? kStateWaitOpen : kStateWaitClose)) return;
-  qe->state = kStateServing;
-  VI *vi = VIOf(ds);
-  if (open) {
-    if (qe->kind != kQEKindResetting && OpenFrontPanel(vi, 0, 0, 1)) DSField<uInt8>(ds, ZR_DS_OPENED_FOR_CALL) = 1;
-  } else {
-    CloseVIFrontPanel(vi);
-  }
-  SchedQE(qe);
 }
 
 // Code 22: a VI reference that was marked closing away from the main
@@ -156,8 +134,8 @@ void FinishCallOnUI(UPtr ds, QE *element) {
   if (element) EnQRunning(element);
 }
 
-void PanelRunStateOnUI(UPtr ds, int32 /*type*/) {
-  VI *vi = VIOf(ds);
+void CallRunStateOnUI(VI *vi) {
+  if (!vi) return;
   if (VICallerPaused(vi))
     VISetPausedByCaller(vi);
   else
@@ -174,33 +152,17 @@ void MarkPanelAndClearDebug(VI *vi) { VIClearDebugFlag(vi); }
 bool HandleRunCode(const WEventRec *event) {
   const int32 code = event->GetI32(kVIEventCode);
   void *object = event->GetPtr(kVIEventObject);
-  const int32 w1 = event->GetI32(kVIEventWords);
-  const int32 w2 = event->GetI32(kVIEventWords + 4);
-  const int32 w3 = event->GetI32(kVIEventWords + 8);
   UPtr ds = static_cast<UPtr>(object);
-  QE *element = reinterpret_cast<QE *>(intptr_t(w1));
+  QE *element = reinterpret_cast<QE *>(intptr_t(event->GetI32(kVIEventWords)));
   switch (code) {
-    case kRunCodeOpenPanel:
-    case kRunCodeClosePanel:
-      PanelAroundCall(ds, element, w3, code == kRunCodeOpenPanel);
-      return true;
     case kRunCodeFinished:
       VIFinishedOnUI(ds);
       return true;
     case kRunCodeSuspend:
       (void)PauseOnUI(ds);
       return true;
-    case kRunCodeRunError:  // the element does not travel with the report
-      ReportRunErrorOnUI(ds, nullptr, w1, w2, w3);
-      return true;
-    case kRunCodePanelRunState:
-      PanelRunStateOnUI(ds, w2);
-      return true;
     case kRunCodeFinishCall:
       FinishCallOnUI(ds, element);
-      return true;
-    case kRunCodeRemoteAbort:
-      (void)AbortVIByManager(static_cast<VI *>(object));
       return true;
     case kRunCodeDestroyVIRef:
       DestroyClosingVIRef(uInt32(uintptr_t(object)));

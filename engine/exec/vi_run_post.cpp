@@ -12,7 +12,20 @@ constexpr int32 kPanelRunEntry = 8;
 
 MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word) {
   const int32 runCount = ds ? DSField<int32>(ds, ZR_DS_RUN_COUNT) : 0;
-  return WPostVIEvent(kRootWindow, code, ds, int32(element), word, runCount);
+  VI *vi = ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr;
+  switch (code) {
+    case kRunCodeOpenPanel:
+    case kRunCodeClosePanel:
+      return WPostVIEvent(kRootWindow, code, vi, element, intptr_t(ds), runCount, word, 0, kLevelAnyDepth,
+                          kNestingAnyLevel);
+    case kRunCodeRunError:
+      return WPostVIEvent(kRootWindow, code, ds, intptr_t(vi), word, int32(element), runCount, 0, kLevelAnyDepth,
+                          kNestingAnyLevel);
+    case kRunCodePanelRunState:
+      return WPostVIEvent(kRootWindow, code, vi, 0, 0, 0, word, 0, kLevelAnyDepth, kNestingAnyLevel);
+    default:
+      return WPostVIEvent(kRootWindow, code, ds, int32(element), word, runCount);
+  }
 }
 
 void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {
@@ -24,7 +37,7 @@ void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {
 void UpdatePanelRunState(ExecCtx * /*ctx*/, VI * /*vi*/, int32 type, UPtr ds) {
   DSField<uInt8>(ds, ZR_DS_SHOWN_AS_RUNNING) = type == kPanelRunEntry ? 1 : 0;
   if (ThIsMainThread())
-    PanelRunStateOnUI(ds, type);
+    CallRunStateOnUI(DSField<VI *>(ds, ZR_DS_VI));
   else
     (void)PostRunCode(kRunCodePanelRunState, ds, 0, type);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/leak_check.h"
+#include "ui/ui_internal.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
+#include "zr/subvi.h"
+#include "zr/vi.h"
 
 namespace {
 using Seen = std::vector<std::pair<std::string, intptr_t>>;
@@ -122,13 +126,18 @@ TEST_F(MainEventProcTest, EverySubCodeReachesItsOwner) {
       {38, {{"FPPNotify", 38}}},
       {39, {{"FPCloseClientInstance", 39}}},
       {41, {{"ShowVIErrorDialog", 41}}},
+      {1, {}},   // no VI: no panel to open
+      {2, {}},   // no VI: no panel to close
+      {8, {}},   // no execution record: nothing to report
+      {9, {{"CallRunStateOnUI", 9}}},
+      {18, {{"ExecIsVIActive", 18}}},
       {45, {}},  // no VI: nothing to close
       {46, {{"FPClientHandOver", 46}}},
       {47, {{"FPClientHandOver", 47}}},
       {49, {{"SetVIWindowMenuBar", 49}}},
       {99, {}},
   };
-  for (int32 code : {1, 2, 6, 7, 8, 9, 11, 18, 22}) cases.push_back({code, {{"HandleRunCode", code}}});
+  for (int32 code : {6, 7, 11, 22}) cases.push_back({code, {{"HandleRunCode", code}}});
   for (int32 code : {16, 17, 19, 26, 27, 29, 30, 31, 32, 40}) cases.push_back({code, {{"RTProtocolStep", code}}});
   for (int32 kind : {-1000, 1000}) {
     for (const Case &c : cases) {
@@ -163,15 +172,17 @@ TEST_F(MainEventProcTest, AHandOverToAGoneClientIsLoggedAndItsDataDisposed) {
 // Sub-codes 1 and 45 name the call they belong to by its serial: a
 // notification for an older call leaves the caller element as it was.
 TEST_F(MainEventProcTest, StaleSerialsAreIgnored) {
-  SetMainEventSeam(RecordOnly);  // the execution engine's handler runs
+  SetMainEventSeam(RecordOnly);  // the owners run
   alignas(16) uInt8 ds[336] = {};
   const int32 serial = 5;
   std::memcpy(ds + ZR_DS_RUN_COUNT, &serial, 4);
+  VI vi;
   QE caller{};
   caller.state = 3;  // waiting for the callee's panel to open
   WEventRec open = Event(-1000, 1);
-  open.SetPtr(kVIEventObject, ds);
+  open.SetPtr(kVIEventObject, &vi);
   open.SetPtr(kVIEventSecond, &caller);
+  open.SetPtr(kVIEventDataSpace, ds);
   open.SetI32(kVIEventSerial, serial - 1);
   (void)ZRMainEventProc(&open, 0);
   EXPECT_EQ(caller.state, 3) << "still suspended";
@@ -199,4 +210,105 @@ TEST_F(MainEventProcTest, StaleSerialsAreIgnored) {
     EXPECT_EQ(closed, c.closes);
   }
 }
+// Sub-codes 1 and 2 with the words a run posts: first the VI, second the
+// parked caller element, then the data space, the serial and the flag.
+class SubVIPanelTest : public MainEventProcTest {
+ protected:
+  void SetUp() override {
+    MainEventProcTest::SetUp();
+    vi_ = std::make_unique<VI>();  // once the memory manager is up
+    std::memcpy(ds_ + ZR_DS_RUN_COUNT, &kSerial, 4);
+  }
+  WEventRec Notification(int32 code, int32 serial, int32 flag) {
+    WEventRec event = Event(-1000, code);
+    event.SetPtr(kVIEventObject, vi_.get());
+    event.SetPtr(kVIEventSecond, &caller_);
+    event.SetPtr(kVIEventDataSpace, ds_);
+    event.SetI32(kVIEventSerial, serial);
+    event.SetI32(kVIEventFlag, flag);
+    return event;
+  }
+  std::vector<std::string> Actions(WEventRec event) {
+    std::vector<std::string> names;
+    for (const auto &seen : Route(event)) names.push_back(seen.first);
+    return names;
+  }
+  static constexpr int32 kSerial = 5;
+  alignas(16) uInt8 ds_[336] = {};
+  std::unique_ptr<VI> vi_;
+  QE caller_{};
+};
+
+TEST_F(SubVIPanelTest, OpeningThePanelForACallClearsIndicatorsWhenAskedAndResumesTheCaller) {
+  using Names = std::vector<std::string>;
+  const Names shown = {"OpenFrontPanel", "WUpdate", "WEndTrack", "SchedQE"};
+  const struct {
+    const char *what;
+    uInt32 viFlags2;
+    uInt8 callOptions;
+    uInt8 kind;  // of the caller element
+    int32 serial, flag;
+    uInt8 stateBefore, stateAfter;
+    Names actions;
+  } cases[] = {
+      {"plain call", 0, 0, 0, kSerial, 0, 3, 1, shown},
+      {"clears its indicators", kVI2ClearIndicatorsWhenCalled, 4, 0, kSerial, 0, 3, 1,
+       {"OpenFrontPanel", "ClearIndicators", "WUpdate", "WEndTrack", "SchedQE"}},
+      {"data space told otherwise", kVI2ClearIndicatorsWhenCalled, 0, 0, kSerial, 0, 3, 1, shown},
+      {"only the data space asks", 0, 4, 0, kSerial, 0, 3, 1, shown},
+      {"the flag brings the application forward", 0, 0, 0, kSerial, 1, 3, 1,
+       {"OpenFrontPanel", "WUpdate", "WEndTrack", "WActivateApp", "SchedQE"}},
+      {"an element being reset opens nothing", 0, 0, kQEKindResetting, kSerial, 0, 3, 1, {"SchedQE"}},
+      {"an older call", 0, 0, 0, kSerial - 1, 0, 3, 3, {}},
+      {"not waiting for the panel to open", 0, 0, 0, kSerial, 0, 4, 4, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    vi_->viFlags2 = c.viFlags2;
+    ds_[ZR_DS_PANEL_CALL_OPTIONS] = c.callOptions;
+    ds_[ZR_DS_OPENED_FOR_CALL] = 0;
+    caller_.kind = c.kind;
+    caller_.state = c.stateBefore;
+    EXPECT_EQ(Actions(Notification(1, c.serial, c.flag)), c.actions);
+    EXPECT_EQ(caller_.state, c.stateAfter);
+    EXPECT_EQ(ds_[ZR_DS_OPENED_FOR_CALL], c.actions.empty() ? 0 : 1) << "marked opened by the call";
+  }
+}
+
+int32 TakeAllButThePost(const char *action, const WEventRec *, intptr_t detail) {
+  gSeen.emplace_back(action, detail);
+  return std::string(action) != "WPostVIEvent";
+}
+
+// At the root level the panel closes and the caller resumes; inside a
+// nested loop the panel is recorded closed, sub-code 45 is posted for the
+// next serial and the caller resumes at once.
+TEST_F(SubVIPanelTest, ClosingThePanelAfterACallInsideANestedLoopPostsTheLaterClose) {
+  caller_.state = 4;
+  EXPECT_EQ(Actions(Notification(2, kSerial, 0)), (std::vector<std::string>{"CloseSubVIPanel", "SchedQE"}));
+  EXPECT_EQ(caller_.state, 1);
+
+  caller_.state = 4;
+  EXPECT_TRUE(Actions(Notification(2, kSerial + 1, 0)).empty()) << "another call";
+  EXPECT_EQ(caller_.state, 4);
+
+  SetMainEventSeam(TakeAllButThePost);
+  vi_->panelWindow = 7;  // open
+  WChangeNestingDepth(2);
+  EXPECT_EQ(Actions(Notification(2, kSerial, 0)),
+            (std::vector<std::string>{"DSSetPanelOpen", "WPostVIEvent", "SchedQE"}));
+  WChangeNestingDepth(-2);
+  vi_->panelWindow = 0;
+  EXPECT_EQ(caller_.state, 1);
+  WEventRec later;
+  ASSERT_TRUE(WGetNextEvent(&later));
+  EXPECT_EQ(later.kind, -1000);
+  EXPECT_EQ(later.GetI32(kVIEventCode), 45);
+  EXPECT_EQ(later.GetPtr(kVIEventObject), vi_.get());
+  EXPECT_EQ(later.GetI32(kVIEventSecond), 1) << "notify";
+  EXPECT_EQ(later.GetPtr(kVIEventDataSpace), ds_);
+  EXPECT_EQ(later.GetI32(kVIEventSerial), kSerial + 1);
+  EXPECT_FALSE(WGetNextEvent(&later));
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ struct RunVIFixture {
 struct PostedRunCode {
   int32 code;
   void *object;
-  int32 w1, w2, w3;
+  int32 w1, w2, w3, flag;  // words 6 to 9
 };
 inline std::vector<PostedRunCode> TakePostedRunCodes() {
   std::vector<PostedRunCode> out;
@@ -71,6 +71,6 @@ inline std::vector<PostedRunCode> TakePostedRunCodes() {
   while (WGetNextEvent(&event))
     if (event.kind == kEvtVIEvent)
       out.push_back({event.GetI32(kVIEventCode), event.GetPtr(kVIEventObject), event.GetI32(kVIEventWords),
-                     event.GetI32(kVIEventWords + 4), event.GetI32(kVIEventWords + 8)});
+                     event.GetI32(kVIEventWords + 4), event.GetI32(kVIEventWords + 8), event.GetI32(kVIEventFlag)});
   return out;
 }

@@ -1,11 +1,13 @@
 // What the main thread does with the codes that runs post: the end of a
-// top-level run, a suspending call, stale panel events; and priority
-// propagation from a top-level VI to the subVIs it calls.
+// top-level run, a suspending call, stale panel events (through the main
+// event procedure); and priority propagation from a top-level VI to the
+// subVIs it calls.
 #include <string>
 #include <thread>
 
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/vi_refs.h"
@@ -49,7 +51,7 @@ TEST_F(RunOnUITest, APanelEventOfAnotherRunCountLeavesItsElementParked) {
     if (c.stale) ++DSField<int32>(f.ds, ZR_DS_RUN_COUNT);  // a reset came in between
     WEventRec event;
     ASSERT_TRUE(WGetNextEvent(&event));
-    EXPECT_TRUE(HandleRunCode(&event));
+    (void)ZRMainEventProc(&event, 0);
     const bool serves = !c.stale && c.parkedState == (c.code == kRunCodeOpenPanel ? 3 : 4);
     EXPECT_EQ(entry->state, serves ? 1 : c.parkedState);
     PrEQ *queue = f.Queue();
@@ -170,11 +172,14 @@ TEST_F(RunOnUITest, ASuspendingCallPausesUnlessAResetMetIt) {
   }
 }
 
+// A report for the run before the current one is shown, but only the
+// current run is reset.
 TEST_F(RunOnUITest, AnErrorReportShowsAnAlertAndResetsTheRunItBelongsTo) {
   const struct {
     int32 countDelta;  // run count now minus the event's
     bool reported;
-  } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
+    bool reset;
+  } cases[] = {{0, true, true}, {1, true, false}, {2, false, false}, {-1, false, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.countDelta);
     RunVIFixture f(kVIStateRunTopLevel);
@@ -182,7 +187,7 @@ TEST_F(RunOnUITest, AnErrorReportShowsAnAlertAndResetsTheRunItBelongsTo) {
     DSField<int32>(f.ds, ZR_DS_RUN_COUNT) = 10 + c.countDelta;
     const std::string out = CaptureDebugOutput([&] { ReportRunErrorOnUI(f.ds, nullptr, 7, 0, 10); });
     EXPECT_EQ(out.find("with error 7") != std::string::npos, c.reported) << out;
-    EXPECT_EQ(f.Root()->kind, c.reported ? kQEKindResetting : 0);
+    EXPECT_EQ(f.Root()->kind, c.reset ? kQEKindResetting : 0);
   }
 }
 
@@ -260,8 +265,8 @@ TEST_F(RunOnUITest, APanelRunStateChangesAtOnceOnlyOnTheMainThread) {
     ASSERT_EQ(posted.size(), c.mainThread ? 0u : 1u);
     if (!c.mainThread) {
       EXPECT_EQ(posted[0].code, kRunCodePanelRunState);
-      EXPECT_EQ(posted[0].object, f.ds);
-      EXPECT_EQ(posted[0].w2, c.type);
+      EXPECT_EQ(posted[0].object, &f.vi) << "first the VI";
+      EXPECT_EQ(posted[0].flag, c.type);
     }
   }
 }

@@ -24,7 +24,7 @@ constexpr int32 kListBlock = 880;    // the lists
 struct Posted {
   int32 code;
   void *object;
-  int32 w1, w2;
+  int32 w1, w2, w3, flag;  // words 6 to 9
 };
 // The VI events posted since the last call.
 std::vector<Posted> TakePosted() {
@@ -33,7 +33,7 @@ std::vector<Posted> TakePosted() {
   while (WGetNextEvent(&event))
     if (event.kind == kEvtVIEvent)
       out.push_back({event.GetI32(kVIEventCode), event.GetPtr(kVIEventObject), event.GetI32(kVIEventWords),
-                     event.GetI32(kVIEventWords + 4)});
+                     event.GetI32(kVIEventWords + 4), event.GetI32(kVIEventWords + 8), event.GetI32(kVIEventFlag)});
   return out;
 }
 
@@ -159,14 +159,18 @@ TEST_F(RunStagesTest, CallStagesAnswerWhatTheCompiledCodeDoesNext) {
   std::vector<Posted> posted = TakePosted();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].code, kRunCodeOpenPanel);
-  EXPECT_EQ(posted[0].w2, 1) << "handed the value 8";
+  EXPECT_EQ(posted[0].object, DSField<VI *>(f.ds, ZR_DS_VI)) << "first the VI";
+  EXPECT_EQ(posted[0].w1, int32(intptr_t(f.Entry()))) << "second the parked element";
+  EXPECT_EQ(posted[0].w2, int32(intptr_t(f.ds))) << "then the data space";
+  EXPECT_EQ(posted[0].flag, 1) << "handed the value 8";
   // 10 without a bound panel: error 26 and 2.
   EXPECT_EQ(f.Stage(f.Entry(), 10), 2u);
   EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), 0);
   posted = TakePosted();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].code, kRunCodeRunError);
-  EXPECT_EQ(posted[0].w1, 26);
+  EXPECT_EQ(posted[0].object, f.ds) << "first the execution record";
+  EXPECT_EQ(posted[0].w3, 26) << "the code in word 8";
   // 10 with a panel and no suspend: proceed; with suspend: parked at resume.
   int32 panel = 0;
   DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = &panel;
@@ -236,8 +240,9 @@ TEST_F(RunStagesTest, AnErrorReturnTakesTheContextsErrorWordForCode0) {
   std::vector<Posted> posted = TakePosted();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].code, kRunCodeRunError);
-  EXPECT_EQ(posted[0].w1, 55);
-  EXPECT_EQ(posted[0].w2, 9);
+  EXPECT_EQ(posted[0].w3, 55) << "the code in word 8";
+  EXPECT_EQ(posted[0].w2, 9) << "the node in word 7";
+  EXPECT_EQ(posted[0].flag, DSField<int32>(f.ds, ZR_DS_RUN_COUNT)) << "the run serial in word 9";
 
   // A subroutine VI marks the held caller and answers the resume address.
   f.Byte(ZR_DS_SUBROUTINE) = 1;

@@ -27,6 +27,9 @@ enum : int32 { kAppFileMenu = 25, kAppExitTag = 22 };
 // Rebuilds the run-time menu of the VI.
 void RebuildRunTimeMenu(VI *vi);
 
+// Brings the application forward (a subVI's panel opened for its call).
+void WActivateApp(void);
+
 // VI document services (with SetVIWindowMenuBar of zr/editor.h): the
 // menu bar of VI windows (null: the application's), key handling of VI windows, help of a menu item, the
 // help window's refresh, internal diagnostic commands and the error

@@ -61,6 +61,7 @@ enum : uInt32 {
 // viFlags2 bits.
 enum : uInt32 {
   kVI2CallsChecked = 0x100,  // every subVI call passed the linker's check
+  kVI2ClearIndicatorsWhenCalled = 0x1000000,
   kVI2NoWindowCount = 0x4,  // its open panel does not count in the purge sweep's window test
   kVI2Template = 0x20,
   kVI2ReadOnly = 0x2000,

@@ -143,9 +143,16 @@ int32 ResetListCount(void);
 [[nodiscard]] MgErr CodeSetAllDfltMsg(UHandle ds, int32 argument);
 
 // ---------------------------------------------------------------------
-// What runs of VIs hand to the main thread: application events on window
-// -2 whose object is the data space, with the element, a word and the
-// data space's run count (so that a handler can tell a stale event).
+// What runs of VIs hand to the main thread: VI notifications on window -2
+// that carry the data space's run count as their serial (so that a
+// handler can tell a stale event). Their words, by code:
+//   1, 2   first the VI, second the parked element, then the data space,
+//          the serial and the flag (1: bring the application forward)
+//   8      first the data space, second the VI, the source of the error
+//          in the data-space word, the error code in the serial word and
+//          the serial in the flag word
+//   9      first the VI, the entry (8) or exit (4) in the flag word
+//   others first the data space, second the element, the word, the serial
 struct ExecCtx;
 struct QE;
 
@@ -166,24 +173,29 @@ void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
 // once there, else through code 9).
 void UpdatePanelRunState(ExecCtx *ctx, VI *vi, int32 type, UPtr ds);
 
-// The main thread's handlers of the codes above, and of code 18 (an abort
-// asked for remotely, object: the VI) and 22 (object: the id of a VI
-// reference marked closing, which is destroyed). HandleRunCode takes any
-// of them: false for another code.
-enum : int32 { kRunCodeRemoteAbort = 18, kRunCodeDestroyVIRef = 22 };
+// The main thread's handlers of codes 6, 7, 11 and 22 (object: the id of
+// a VI reference marked closing, which is destroyed). HandleRunCode takes
+// any of them: false for another code. The main event procedure handles
+// codes 1, 2, 8, 9 and 18 (an abort asked for remotely, first: the VI)
+// itself, calling the handlers below.
+enum : int32 { kRunCodeDestroyVIRef = 22 };
 bool HandleRunCode(const WEventRec *event);
 void VIFinishedOnUI(UPtr ds);
 // 1 when the pause was taken (the VI is suspended), 0 when a reset met it.
 int32 PauseOnUI(UPtr ds);
 // The report of error code at source (a controller's index negated, or a
-// diagram node) in the run of ds that the run count count saw: shown
-// unless the VI is a proxy caller or the code is 43, then the run is reset.
+// diagram node) in the run of ds that the run count count saw: ignored
+// unless count is the run count or the one before it; shown unless the VI
+// is a proxy caller or the code is 43; then, when count is still the run
+// count, the run is reset.
 // RunErrorMessage writes its text (string list 313 of the engine's
 // resources, else the built-in wording) into out.
 void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count);
 void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size);
 void FinishCallOnUI(UPtr ds, QE *element);
-void PanelRunStateOnUI(UPtr ds, int32 type);
+// Code 9: a subVI call shown on the VI's panel: paused by its caller, or
+// reserved.
+void CallRunStateOnUI(VI *vi);
 // Routine 457: opens the VI's panel unless the VI is reentrant.
 extern "C" void OpenPanelOnCall(UPtr ds);
 void MarkPanelAndClearDebug(VI *vi);
