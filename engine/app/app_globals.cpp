@@ -29,6 +29,7 @@ void MGInitAppGlobals(AppGlobals *globals, const char *appName) {
   if (!appName || !*appName) DAbort("Empty appFileName sent to MGInitAppGlobals.");
   AppFileTrailer trailer{};
   MgSetKeepAllArguments(ReadAppFileTrailer(&trailer) == kErrNone && (trailer.flags & kKeepAllArgumentsFlag) != 0);
+  globals->resChain = EngineResChainVariable();
   globals->eventProc = ZRMainEventProc;
   WSetEventFilter(ZRMainEventFilter);
   if (MgStartedByLauncher() && IsBuiltApp()) {

@@ -17,6 +17,8 @@ int32 CallInstrNestingDepth(void) { return gCallInstrNesting.load(std::memory_or
 
 void ChangeCallInstrNesting(int32 delta) { gCallInstrNesting.fetch_add(delta, std::memory_order_relaxed); }
 
+void ResetCallInstrNesting(void) { gCallInstrNesting.store(0, std::memory_order_relaxed); }
+
 bool AnyVIHasRun(void) { return gVIHasRun.load(std::memory_order_relaxed); }
 
 void NoteVIRunning(void) { gVIHasRun.store(true, std::memory_order_relaxed); }

@@ -1,8 +1,14 @@
 // The texts of the engine's own error codes, from its error-text file
 // "Zorrel-errors.txt" in the language folder of the "errors" folder beside
-// the engine library. The file is read once, on the first question; a file
-// that is missing or unreadable gives no texts, and is not looked for
-// again.
+// the engine library.
+//
+// While the engine runs (from the end of its start-up until near the end
+// of its shutdown) the error-text mutex exists: the file is read once, on
+// the first question, into the shared map, and every load, emptying and
+// lookup of the map holds the mutex. A file that is missing or unreadable
+// gives no texts and is not looked for again. Outside that window (a
+// library that never started, a test) the shared map is not touched: each
+// question reads the file for itself.
 //
 // The file is a small XML-like text: entries start with a line beginning
 // '<qjerror code="N' and their text is every following line, with its line
@@ -11,10 +17,10 @@
 // "</qjdocument>" ends the file. A code read twice keeps both texts,
 // joined by "---\n". Other lines are skipped.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -23,6 +29,7 @@
 #include "zr/files.h"
 #include "zr/path.h"
 #include "zr/strings.h"
+#include "zr/thread.h"
 
 namespace {
 
@@ -94,11 +101,20 @@ std::map<int32, std::string> ParseErrorFile(std::string_view text) {
   return texts;
 }
 
-const std::map<int32, std::string> &EngineErrorTexts() {
-  static std::once_flag once;
-  static std::map<int32, std::string> *texts;
-  std::call_once(once, [] { texts = new std::map<int32, std::string>(ParseErrorFile(ReadEngineErrorFile())); });
-  return *texts;
+using ErrorTextMap = std::map<int32, std::string>;
+
+std::atomic<ThMutex *> gErrTextMutex{nullptr};
+ErrorTextMap gEngineErrTexts;
+bool gEngineErrTextsLoaded = false;
+
+// The code's text cut to 255 bytes into text: 1, or 0 with an empty text.
+int32 CopyText(const ErrorTextMap &texts, int32 code, PStr text) {
+  const auto found = texts.find(code);
+  if (found == texts.end()) return 0;
+  const size_t n = std::min<size_t>(found->second.size(), 255);
+  text[0] = uInt8(n);
+  std::memcpy(text + 1, found->second.data(), n);
+  return 1;
 }
 
 }  // namespace
@@ -106,11 +122,38 @@ const std::map<int32, std::string> &EngineErrorTexts() {
 int32 GetEngineErrorText(int32 code, PStr text) {
   if (!text) return 0;
   text[0] = 0;
-  const auto &texts = EngineErrorTexts();
-  const auto found = texts.find(code);
-  if (found == texts.end()) return 0;
-  const size_t n = std::min<size_t>(found->second.size(), 255);
-  text[0] = uInt8(n);
-  std::memcpy(text + 1, found->second.data(), n);
-  return 1;
+  ThMutex *mutex = gErrTextMutex.load();
+  if (!mutex) return CopyText(ParseErrorFile(ReadEngineErrorFile()), code, text);
+  {
+    ThMutexLock hold(mutex);
+    if (!gEngineErrTextsLoaded) {
+      gEngineErrTexts = ParseErrorFile(ReadEngineErrorFile());
+      gEngineErrTextsLoaded = true;
+    }
+  }
+  ThMutexLock hold(mutex);
+  return CopyText(gEngineErrTexts, code, text);
+}
+
+MgErr CreateErrorTextMutex(void) {
+  if (gErrTextMutex.load()) return kErrNone;
+  ThMutex *mutex = nullptr;
+  if (const MgErr err = ThMutexCreate(&mutex, "error texts")) return err;
+  gErrTextMutex.store(mutex);
+  return kErrNone;
+}
+
+void ClearErrorMaps(void) {
+  ThMutex *mutex = gErrTextMutex.load();
+  if (!mutex) return;
+  ThMutexLock hold(mutex);
+  gEngineErrTexts.clear();
+}
+
+void DestroyErrorTextMutex(void) {
+  ThMutex *mutex = gErrTextMutex.exchange(nullptr);
+  if (!mutex) return;
+  gEngineErrTexts.clear();
+  gEngineErrTextsLoaded = false;
+  (void)ThMutexDestroy(mutex);
 }

@@ -113,4 +113,5 @@ void CloseEngineResources(void) {
 }
 
 ResRefnum EngineResChain(void) { return gChain; }
+ResRefnum *EngineResChainVariable(void) { return &gChain; }
 ResRefnum AppFileRefnum(void) { return gAppFile; }

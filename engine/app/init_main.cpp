@@ -5,10 +5,12 @@
 // tables and panel images come with the drawing subsystem.
 #include "app/init_main.h"
 #include "data/type_heap/type_heap.h"
+#include "manager/output/string_output.h"
 #include "zr/app.h"
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/config.h"
+#include "zr/error_text.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
 #include "zr/events.h"
@@ -109,6 +111,25 @@ MgErr MissingVINames() {
   ClearMissingVINames();
   return kErrNone;
 }
+
+MgErr SpecialVersions() {
+  ReadSpecialVersions();
+  return kErrNone;
+}
+
+MgErr ExecGlobals() {
+  ResetExecGlobals();
+  return kErrNone;
+}
+
+// Load timings go to "LoadTrace.txt" in the temporary folder when
+// "dumpLoadLog" asks for them.
+MgErr LoadTrace() {
+  Bool32 dump = 0;
+  (void)CfgGetDefaultC(kCfgBool, "dumpLoadLog", &dump);
+  if (dump) TheFileLoadTimingLog().Start("LoadTrace.txt");
+  return kErrNone;
+}
 }  // namespace
 
 const ZRStartStep kZRStartSteps[] = {
@@ -121,6 +142,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"InitAppColors", AppColors, false},
     {"reference-object lists", RefObjRegistryInit, true},
     {"CheckAvailableDiskSpace", DiskSpace, true},
+    {"ReadSpecialVersions", SpecialVersions, false},
     {"ReadStartupPreferences", StartupPreferences, true},
     {"CreateTempResFile", TempResFile, true},
     {"InitLinker", InitLinker, true},
@@ -128,6 +150,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"file refnums", InitFileRefNums, true},
     {"path display texts", PathTexts, false},
     {"InitFPImages", FPImages, false},
+    {"ResetExecGlobals", ExecGlobals, false},
     {"code generation support", CodeGeneration, false},
     {"physical units", Units, false},
     {"compatibility routine table", CompatTable, false},
@@ -138,6 +161,8 @@ const ZRStartStep kZRStartSteps[] = {
     {"asynchronous socket jar", InitZRSocketJar, true},
     {"queue and notifier factories", InitMechFactories, true},
     {"missing VI names", MissingVINames, false},
+    {"error-text mutex", CreateErrorTextMutex, true},
+    {"load trace", LoadTrace, false},
 };
 const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
 

@@ -3,9 +3,11 @@
 // their start. Every step tolerates a subsystem that never started.
 #include "app/init_main.h"
 #include "data/type_heap/type_heap.h"
+#include "manager/output/string_output.h"
 #include "zr/app.h"
 #include "zr/compat_table.h"
 #include "zr/debug.h"
+#include "zr/error_text.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
 #include "zr/example_finder.h"
@@ -33,9 +35,13 @@ void SaveSessionSettings() {
 void EventRegistry() { EventOracle::Uninit(); }
 
 void SpecialFolders() { (void)DisposeSpecialDirs(); }
+
+void LoadTrace() { TheFileLoadTimingLog().Stop(); }
 }  // namespace
 
 const ZRFinishStep kZRFinishSteps[] = {
+    {"ClearErrorMaps", ClearErrorMaps},
+    {"load trace", LoadTrace},
     {"VI server reference objects", FinishVIRefs},  // open references hold their VIs
     {"VIs", DisposeAllVIs},
     {"reference-object lists", RefObjRegistryShutdown},  // after the VIs whose refnums point at its records
@@ -57,6 +63,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"temporary resource file", DisposeTempResFile},  // after the subroutines that kept copies in it
     {"CloseEngineResourceChain", CloseEngineResources},
     {"special folders", SpecialFolders},
+    {"error-text mutex", DestroyErrorTextMutex},
 };
 const int32 kZRFinishStepCount = int32(sizeof kZRFinishSteps / sizeof kZRFinishSteps[0]);
 

@@ -32,4 +32,32 @@ TEST(EngineErrorTextTest, TextsOfCodes) {
   EXPECT_EQ(GetEngineErrorText(1049, nullptr), 0);
 }
 
+// While the engine runs the texts are kept under the error-text mutex;
+// the shutdown empties them before the mutex goes, and questions asked
+// after that read the file again for themselves.
+TEST(EngineErrorTextTest, TheMutexWindowKeepsTheTextsUntilTheMapsAreCleared) {
+  EnsureManagerCore();
+  uInt8 text[256];
+  const auto found = [&text](int32 code) { return GetEngineErrorText(code, text); };
+  const struct {
+    const char *stage;
+    void (*step)();
+    int32 found;
+  } stages[] = {
+      {"before the start makes the mutex", [] {}, 1},
+      {"inside the window", [] { ASSERT_EQ(CreateErrorTextMutex(), kErrNone); }, 1},
+      {"made twice: the same window", [] { ASSERT_EQ(CreateErrorTextMutex(), kErrNone); }, 1},
+      {"maps cleared at shutdown", ClearErrorMaps, 0},
+      {"mutex destroyed", DestroyErrorTextMutex, 1},
+      {"destroyed twice", DestroyErrorTextMutex, 1},
+      {"cleared outside the window", ClearErrorMaps, 1},
+  };
+  for (const auto &s : stages) {
+    SCOPED_TRACE(s.stage);
+    s.step();
+    EXPECT_EQ(found(1049), s.found);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), s.found ? "Script refused.\n" : "");
+  }
+}
+
 }  // namespace

@@ -79,14 +79,16 @@ class InitMainTest : public testing::Test {
   }
   void WritePrefs(const std::string &lines) { std::ofstream(prefs_) << "[initmain]\n" << lines; }
 
-  // Where the temporary resource file of this process lies.
-  static std::string TempResFilePath() {
+  // A file of the temporary folder, and the temporary resource file of
+  // this process there.
+  static std::string TempFolderFile(const std::string &name) {
     PathHolder temp;
     if (FGetTempDir(temp.out()) != kErrNone) return "";
     char text[1024];
     FPathToCText(temp.get(), text, sizeof text);
-    return std::string(text) + "/zrtl" + std::to_string(ProcessUniqueNumber()) + ".rsc";
+    return std::string(text) + "/" + name;
   }
+  static std::string TempResFilePath() { return TempFolderFile("zrtl" + std::to_string(ProcessUniqueNumber()) + ".rsc"); }
 
   std::string folder_, prefs_;
   std::optional<ScratchHome> home_;
@@ -95,22 +97,36 @@ class InitMainTest : public testing::Test {
 
 TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   // Read as on at start; written back at shutdown into a file that lost it.
-  WritePrefs("preallocShell=yes\n");
+  WritePrefs("preallocShell=yes\ndumpLoadLog=True\n");
+  // What an earlier run left: the start resets it.
+  NoteVIRunning();
+  ChangeCallInstrNesting(2);
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
   ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check",
-               "CheckAvailableDiskSpace", "ReadStartupPreferences", "CreateTempResFile", "InitLinker", "InitExec",
-               "type manager", "VI server reference objects", "queue and notifier factories"});
+               "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
+               "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
+               "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace"});
+  ASSERT_GE(gSteps.size(), 2u);
+  EXPECT_EQ(gSteps[gSteps.size() - 2], "error-text mutex") << "made last, before the load trace starts";
+  EXPECT_FALSE(AnyVIHasRun());
+  EXPECT_EQ(CallInstrNestingDepth(), 0);
   const std::string temp = TempResFilePath();
   EXPECT_TRUE(std::filesystem::exists(temp)) << temp;
+  const std::string loadTrace = TempFolderFile("LoadTrace.txt");
+  EXPECT_TRUE(std::filesystem::exists(loadTrace)) << loadTrace;
   EXPECT_NE(gClipVI, nullptr);
 
   gSteps.clear();
   WritePrefs("");
   ZRShutdownHandler();
   EXPECT_EQ(gSteps.size(), size_t(kZRFinishStepCount) + 1);
-  ExpectOrder({"SaveSessionSettings", "VI server reference objects", "VIs", "FinishExec", "type manager",
-               "temporary resource file", "CloseEngineResourceChain", "special folders"});
+  ExpectOrder({"SaveSessionSettings", "ClearErrorMaps", "load trace", "VI server reference objects", "VIs",
+               "FinishExec", "type manager", "temporary resource file", "CloseEngineResourceChain",
+               "special folders", "error-text mutex"});
+  EXPECT_EQ(gSteps.back(), "error-text mutex") << "destroyed once nothing else is taken down";
+  std::error_code ignored;
+  std::filesystem::remove(loadTrace, ignored);
   EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
   EXPECT_EQ(gClipVI, nullptr);
   EXPECT_NE(ReadText(prefs_).find("preallocShell=True"), std::string::npos) << ReadText(prefs_);

@@ -3,6 +3,8 @@
 // level: what is held and when it is delivered.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -101,12 +103,34 @@ TEST_F(MainEventFilterTest, InstalledWithTheGlobalsAQuitRequestWaitsForTheStart)
   AppGlobals globals{};
   MGInitAppGlobals(&globals, "filtertest");
   EXPECT_EQ(globals.eventProc, ZRMainEventProc);
+  EXPECT_EQ(globals.resChain, EngineResChainVariable()) << "the variable, not the refnum it holds";
+  EXPECT_STREQ(globals.versionTag, "ZR7.1.5");
+  EXPECT_STREQ(globals.version, "7.1.5");
   ASSERT_EQ(WPostQuitRequest(), kErrNone);
   EXPECT_TRUE(TakeAll().empty()) << "held before the start";
   Start();
   const std::vector<WEventRec> taken = TakeAll();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].kind, kEvtQuitRequest);
+}
+
+// The globals record in the order its users read it: the chain variable,
+// the event procedure, then five 256-byte texts.
+TEST(AppGlobalsTest, FieldsLieInTheirOrder) {
+  const struct {
+    const char *field;
+    size_t offset, expected;
+  } fields[] = {
+      {"resChain", offsetof(AppGlobals, resChain), 0},
+      {"eventProc", offsetof(AppGlobals, eventProc), 4},
+      {"shortName", offsetof(AppGlobals, shortName), 8},
+      {"longName", offsetof(AppGlobals, longName), 8 + 256},
+      {"runTimeName", offsetof(AppGlobals, runTimeName), 8 + 2 * 256},
+      {"versionTag", offsetof(AppGlobals, versionTag), 8 + 3 * 256},
+      {"version", offsetof(AppGlobals, version), 8 + 4 * 256},
+  };
+  for (const auto &f : fields) EXPECT_EQ(f.offset, f.expected) << f.field;
+  EXPECT_EQ(sizeof(AppGlobals), size_t(8 + 5 * 256));
 }
 
 TEST_F(MainEventFilterTest, NestingModesSetTheLevelWord) {

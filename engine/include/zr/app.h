@@ -5,13 +5,16 @@
 #include "zr/resources.h"
 #include "zr/types.h"
 
+// Filled when the engine library is attached and again when the launcher
+// enters it.
 struct AppGlobals {
+  ResRefnum *resChain;    // the variable holding the engine's resource chain
+  WEventProc eventProc;   // installed on the root window at the start event
   char shortName[256];    // configuration section and hand-over service
   char longName[256];
   char runTimeName[256];
-  char versionTag[32];    // "ZR" + version: part of the single-instance key
-  char version[16];
-  WEventProc eventProc;   // installed on the root window at the start event
+  char versionTag[256];   // "ZR" + version: part of the single-instance key
+  char version[256];
 };
 
 void MGInitAppGlobals(AppGlobals *globals, const char *appName);
@@ -30,8 +33,9 @@ void ZRReadDebugPrefs(void);
 // The same with "zrapp.rsc" looked for in the given folder.
 [[nodiscard]] MgErr OpenEngineResourcesIn(Path folder);
 void CloseEngineResources(void);
-// The chain's refnum, 0 when it is not open.
+// The chain's refnum, 0 when it is not open, and the variable holding it.
 ResRefnum EngineResChain(void);
+ResRefnum *EngineResChainVariable(void);
 // The application file's refnum, 0 when the launcher's file carries no
 // resources.
 ResRefnum AppFileRefnum(void);
@@ -56,6 +60,12 @@ void InstallPathTexts(void);
 // Reads (write 0) or writes back (write 1) the preferences kept under
 // configuration-token keys; the first write error is returned.
 [[nodiscard]] MgErr ReadWritePrefs(int32 write);
+// The add-on resource files of the engine folder (of folder), read at
+// start-up: a file is present when item 1 of its string list 10000 begins
+// with "(c)". Whether the supervisory-control add-on is installed.
+void ReadSpecialVersions(void);
+void ReadSpecialVersionsIn(Path folder);
+bool SupervisoryAddOnInstalled(void);
 // The temporary resource file, where copies of loaded subroutine code are
 // kept: made on first use in the temporary folder; 0 with *file, or the
 // error of making it. Copies take ids 1, 2, ... from TempResFileNextId.
@@ -113,6 +123,7 @@ int32 PurgeDSHeaderEvents(const WEventRec *event, intptr_t dsHandleAddress);
 // the application's event filter holds them until the depth is back.
 int32 CallInstrNestingDepth(void);
 void ChangeCallInstrNesting(int32 delta);
+void ResetCallInstrNesting(void);
 // Whether a VI entered the running state since the flag was last cleared
 // (start-up clears it); the idle step's answer depends on it.
 bool AnyVIHasRun(void);

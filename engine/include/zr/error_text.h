@@ -7,3 +7,11 @@
 // "Zorrel-errors.txt", cut to 255 bytes: 1 when the file has an entry for
 // the code, else 0 with an empty text (0 for a null text as well).
 int32 GetEngineErrorText(int32 code, PStr text);
+
+// The error-text mutex, made at the end of the start-up and destroyed near
+// the end of the shutdown: while it exists the texts read are kept in a
+// map it guards. ClearErrorMaps empties the map (at shutdown: later
+// questions inside the window find nothing).
+[[nodiscard]] MgErr CreateErrorTextMutex(void);
+void ClearErrorMaps(void);
+void DestroyErrorTextMutex(void);

@@ -23,6 +23,9 @@ constexpr uInt8 kQEStateWaiting = 6;
 // Start-up and shutdown, as steps of the application's start and finish.
 [[nodiscard]] MgErr InitExec(void);
 void FinishExec(void);
+// The start of the execution globals' run state (a start-up step): no
+// call-instrument nesting, no VI run yet.
+void ResetExecGlobals(void);
 // Whether InitExec set up execution threads (every count may still be 0).
 bool ExecMultithreaded(void);
 
