@@ -252,7 +252,7 @@ TEST_F(RunStagesTest, AnErrorReturnTakesTheContextsErrorWordForCode0) {
   f.Entry()->aux = uintptr_t(coded);
   EXPECT_EQ(f.Stage(f.Entry(), 19), kCodeBase + 0x38);
   EXPECT_EQ(held.state, kQEStateMarked);
-  EXPECT_EQ(TakePosted()[0].w1, 7);
+  EXPECT_EQ(TakePosted()[0].w3, 7) << "the code in word 8";
   ctx->held = nullptr;
   ctx->error = saved;
 }
