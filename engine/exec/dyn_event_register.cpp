@@ -104,9 +104,12 @@ MgErr RegisterReference(const Registration &r, uInt32 ref) {
     if (MgErr err = AutomationEventSinkRegister(1, nullptr, nullptr, r.type, r.level, 0, r.callbackArgs))
       return err;
   }
-  if ((r.options & kRegOptCallback) && !r.callbackVI) return kErrBadVIRef;
+  // Only a callback registration names a VI to run.
+  const bool callback = (r.options & kRegOptCallback) != 0;
+  if (callback && !r.callbackVI) return kErrBadVIRef;
   return EventOracle::RegisterEvent(r.queueId, r.source, r.type, r.level, r.options & kRegOptLockPanel, heap,
-                                    control, int32(ref), int32(r.callbackVI), r.callbackWord1, r.callbackWord2, 0);
+                                    control, int32(ref), callback ? int32(r.callbackVI) : 0, r.callbackWord1,
+                                    r.callbackWord2, 0);
 }
 
 // Walks the value: the first error wins.

@@ -3,6 +3,7 @@
 // panel locks live in the event_oracle_*.cpp files beside this one.
 #include <iterator>
 
+#include "exec/event_callback_internal.h"
 #include "exec/event_oracle_internal.h"
 #include "zr/event_filter.h"
 #include "zr/event_remote.h"
@@ -70,6 +71,7 @@ void EventOracle::Uninit(void) {
     RegLock r;
     o.slots.clear();
   }
+  ClosePreparedCallbackVIs();
   FreeFilterData();
   ResetTrackingState();
   DropAllRemoteMsgs();

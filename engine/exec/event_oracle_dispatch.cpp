@@ -2,6 +2,7 @@
 // queue, a filter event into one queue at a time.
 #include <algorithm>
 
+#include "exec/event_callback_internal.h"
 #include "exec/event_oracle_internal.h"
 #include "exec/event_remote_internal.h"
 #include "zr/debug.h"
@@ -14,7 +15,8 @@ namespace {
 
 // Puts the event into the registered queues under the registration lock:
 // 1 when a queue took it.
-int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::vector<Occurrence> *fire) {
+int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::vector<Occurrence> *fire,
+                     std::vector<PendingCallback> *callbacks) {
   AbstractEvent *e = event.get();
   const size_t index = size_t(slot & 0xFFFF);
   RegLock r;
@@ -64,6 +66,7 @@ int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::v
       if (q) QueueRefEvent(q, event, h.ref, h.panelLock, fire);
     }
     if (!q) continue;
+    if (h.callbackVI) callbacks->push_back(PendingCallback{h.queueId, h.callbackVI, h.userParam});
     took = 1;
     if (filter) break;
   }
@@ -90,8 +93,10 @@ int32 EventOracle::DispatchEvent(const EventRef &event, int32 slot, int32 afterQ
   AbstractEvent *e = event.get();
   if (!e) return 0;
   std::vector<Occurrence> fire;
-  const int32 took = DispatchLocked(event, slot, afterQueue, &fire);
+  std::vector<PendingCallback> callbacks;
+  const int32 took = DispatchLocked(event, slot, afterQueue, &fire, &callbacks);
   FireAll(fire);
+  RunPendingCallbacks(callbacks);
   return took;
 }
 

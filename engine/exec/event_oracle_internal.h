@@ -46,6 +46,8 @@ struct RegisteredHandler {
   int32 queueId;
   int32 ref;
   int32 panelLock;
+  uInt32 callbackVI = 0;  // a prepared callback VI runs for each event
+  int32 userParam = 0;    // the callback's first word, handed to the VI
 };
 
 struct EventRegistration {

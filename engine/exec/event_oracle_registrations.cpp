@@ -2,6 +2,7 @@
 // registered handlers of each event, and runs of dynamic registrations.
 #include <algorithm>
 
+#include "exec/event_callback_internal.h"
 #include "exec/event_oracle_internal.h"
 #include "exec/event_remote_internal.h"
 #include "zr/event_remote.h"
@@ -102,14 +103,17 @@ void evo::RemoveQueueRegistrations(int32 queueId) {
 // Registration
 
 int32 EventOracle::RegisterEvent(int32 queueId, int32 source, uInt32 type, int32 level, int32 panelLock,
-                                 ObjHeap heap, int32 control, int32 ref, int32 callbackVI, int32, int32, int32) {
+                                 ObjHeap heap, int32 control, int32 ref, int32 callbackVI, int32 cbWord1, int32,
+                                 int32) {
   if (queueId < 1 || queueId >= QueueCount()) {
     DWarn("Registering an event with an invalid queue");
     return 1;
   }
   if (callbackVI) {
-    DWarn("event callback VIs are not supported; the registration is not made");
-    return 0;
+    if (MgErr err = PrepareCallbackVI(uInt32(callbackVI))) {
+      DWarn("the callback VI cannot be prepared (error %ld); the registration is not made", long(err));
+      return 1;
+    }
   }
   SlotKey key;
   if (!KeyFor(source, heap, control, &key)) return 1;
@@ -128,7 +132,7 @@ int32 EventOracle::RegisterEvent(int32 queueId, int32 source, uInt32 type, int32
   for (const RegisteredHandler &h : reg->handlers) {
     if (SameHandler(h, source, queueId, ref)) return 0;
   }
-  reg->handlers.push_back(RegisteredHandler{queueId, ref, panelLock});
+  reg->handlers.push_back(RegisteredHandler{queueId, ref, panelLock, uInt32(callbackVI), cbWord1});
   if (!key.common) TellRemoteClient(kOpRemoteRegister, heap, slot, key.control, source, type, level, ref, panelLock);
   return 0;
 }

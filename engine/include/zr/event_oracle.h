@@ -60,8 +60,10 @@ class EventOracle {
   static int32 QueueCount(void);
   static EventQueueInfo QueueInfo(int32 queueId);
 
-  // Registration. A handler with a callback VI is not added: callback VIs
-  // are not run by this engine yet. 0; 1 for an invalid queue id (and for
+  // Registration. With a callback VI (a VI reference; cbWord1 is the user
+  // parameter handed to it) the VI is prepared for calling and runs for
+  // each event the queue receives, in the dispatching thread. 0; 1 for an
+  // invalid queue id or a callback VI that cannot be prepared (and for
   // UnregisterEvent an object without slot).
   static int32 RegisterEvent(int32 queueId, int32 source, uInt32 type, int32 level, int32 panelLock,
                              ObjHeap heap, int32 control, int32 ref, int32 callbackVI = 0, int32 cbWord1 = 0,
