@@ -4,10 +4,10 @@
 // The proxy's type map is a cluster of the data-space header, one value
 // per connector of the VI and, last, the function type of the connectors,
 // which the proxy's layout procedure reads to build its parameter table.
-// The proxy VI shares the code of the VI it calls and is bound to it (its only subVI, and one of the
-// VI's proxy callers), so that the VI stays in memory and knows it is
-// called; it is not on the VI list, since it belongs to the reference that
-// made it.
+// The proxy VI shares the code of the VI it calls and is bound to it (its
+// only subVI, and one of the VI's proxy callers), so that the VI stays in
+// memory and knows it is called; it is not on the VI list, since it
+// belongs to the reference that made it.
 #include <cstring>
 
 #include "zr/call_by_ref.h"
@@ -28,15 +28,21 @@ constexpr uInt32 kFlagsTakenFromCallee = 0x0C;
 constexpr int32 kClusterHeader = 6;
 constexpr int32 kHeaderElementSize = 10;
 constexpr int32 kEmptyFunctionSize = 8;
-constexpr int32 kLargestTypeMap = 0x7FFE;
+constexpr int32 kLargestTypeMap = 0xFFFE;
 
-// {header, connector values..., connectors}: null for connectors too large
-// to describe, or without memory.
-UHandle ProxyTypeMap(const TypeDesc *fn) {
+// The bytes of the proxy's type map; more than a descriptor's size word
+// holds for connectors too large to describe.
+int32 ProxyTypeMapSize(const TypeDesc *fn) {
   const int32 count = fn ? TDCount(fn) : 0;
   int32 size = kClusterHeader + kHeaderElementSize + (fn ? TDSize(fn) : kEmptyFunctionSize);
   for (int32 i = 0; i < count; ++i) size += TDSize(NthTDPtr(fn, i));
-  if (size > kLargestTypeMap) return nullptr;
+  return size;
+}
+
+// {header, connector values..., connectors}: null without memory.
+UHandle ProxyTypeMap(const TypeDesc *fn) {
+  const int32 count = fn ? TDCount(fn) : 0;
+  const int32 size = ProxyTypeMapSize(fn);
   UHandle map = DSNewHClr(size_t(size));
   if (!map) return nullptr;
   TypeDesc *td = *map;
@@ -139,12 +145,13 @@ MgErr MakeProxy(VI *callee, ProxyCallerRec *record) {
 MgErr PxCallerNew(VI *callee, ProxyCallerRec **out) {
   if (!out) return kErrArg;
   *out = nullptr;
-  if (!callee || !callee->code || !callee->dataSpace || !*callee->dataSpace || (callee->viFlags & kVICompileBad)) {
-    DPrintf("PxCallerNew: subVI (\"%p\") needs to be recompiled!!", callee ? VIName(callee) : nullptr);
+  if (!callee) return kErrArg;
+  if (!callee->code || !callee->dataSpace || !*callee->dataSpace || (callee->viFlags & kVICompileBad)) {
+    DPrintf("PxCallerNew: subVI (\"%p\") needs to be recompiled!!", VIName(callee));
     return kErrArg;
   }
   const TypeDesc *fn = CalleeConnectors(callee);
-  if (fn && TDCount(fn) > kTerminalPartnerMask + 1) return kErrArg;
+  if ((fn && TDCount(fn) > kTerminalPartnerMask + 1) || ProxyTypeMapSize(fn) > kLargestTypeMap) return kErrArg;
   auto *record = reinterpret_cast<ProxyCallerRec *>(DSNewPClr(sizeof(ProxyCallerRec)));
   if (!record) return kErrMemFull;
   if (const MgErr err = MakeProxy(callee, record)) {
