@@ -11,6 +11,7 @@
 #include "zr/memory.h"
 #include "zr/thread.h"
 #include "zr/vi.h"
+#include "zr/vi_ref_param_table.h"
 #include "zr/vi_refs.h"
 
 namespace {
@@ -26,6 +27,7 @@ VIRefLayer gVIRefs = {nullptr, nullptr, nullptr};
 
 MgErr CloseLocalVIRef(ZRVIRef *ref) {
   ZRVIRefUnregister(ref);
+  VIRefDisposeProxyCaller(ref);
   if (ref->vi) (void)SetPurgeability(ref->vi, 1);
   DSDisposePtr(reinterpret_cast<UPtr>(ref));
   return kErrNone;

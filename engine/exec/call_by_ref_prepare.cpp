@@ -9,18 +9,14 @@
 #include "zr/debug.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/terminal_flags.h"
 #include "zr/type_desc.h"
 #include "zr/vi_run_procs.h"
 #include "zr/vi_server_ops.h"
 
 namespace {
-constexpr uInt16 kTermIn = 0x100;
-constexpr uInt16 kTermOutKept = 0x200;
-constexpr uInt16 kTermInPlace = 0x400;
-constexpr uInt16 kTermPartnerMask = 0x1F;
 constexpr uInt32 kCallResumedBit = 0x00800000;
 constexpr int32 kHeaderWords = ZR_PTAB_ENTRIES / 4;
-constexpr int32 kTerminalFlags = 8;
 
 // The data space that called ds: its entry record's caller. The root
 // element stands for "no caller" (it is the data space's own element).
@@ -44,34 +40,24 @@ bool Recursive(UPtr caller, UPtr callee, const VI *calleeVI) {
   return hasCaller && ds == callee;
 }
 
-uInt16 Flags(const TypeDesc *fn, int32 i) { return TDGetU16(fn, kTerminalFlags + 2 * i); }
-
-bool NamedAsPartner(const TypeDesc *fn, int32 count, int32 i) {
-  for (int32 j = 0; j < count; ++j) {
-    const uInt16 f = Flags(fn, j);
-    if (j != i && (f & kTermInPlace) && (f & kTermPartnerMask) == i) return true;
-  }
-  return false;
-}
-
 void PairTerminals(const TypeDesc *fn, int32 count, UPtr callee, uInt32 *node, uInt32 *call) {
   uInt32 *const nodeEntries = node + kHeaderWords;
   uInt32 *const callEntries = call + kHeaderWords;
   const uInt32 *const own = DSField<uInt32 *>(callee, ZR_DS_PARAM_TABLE);
   for (int32 i = 0; i < count; ++i) {
-    const uInt16 f = Flags(fn, i);
-    if ((f & kTermIn) && (f & kTermInPlace)) {
-      const int32 o = f & kTermPartnerMask;
+    const uInt16 f = TerminalFlags(fn, i);
+    if ((f & kTerminalInput) && (f & kTerminalPaired)) {
+      const int32 o = f & kTerminalPartnerMask;
       if (o >= count) continue;
-      if (!(Flags(fn, o) & kTermIn) && !(nodeEntries[2 * i + 1] & kParamKeepOwn) &&
+      if (!(TerminalFlags(fn, o) & kTerminalInput) && !(nodeEntries[2 * i + 1] & kParamKeepOwn) &&
           (nodeEntries[2 * o + 1] & kParamNotWired))
         callEntries[2 * o] = callEntries[2 * i];
       else
         callEntries[2 * i] = callEntries[2 * o];
       continue;
     }
-    if (!(f & kTermIn) && (nodeEntries[2 * i + 1] & kParamNotWired) && !(f & kTermOutKept) &&
-        !NamedAsPartner(fn, count, i)) {
+    if (!(f & kTerminalInput) && (nodeEntries[2 * i + 1] & kParamNotWired) && !(f & kTerminalInPlace) &&
+        !TerminalPairedByAnother(fn, count, i)) {
       if (own) {
         const uInt32 *entry = own + kHeaderWords + 2 * i;
         callEntries[2 * i] = entry[0] + (entry[1] & kParamOffsetMask);

@@ -64,6 +64,7 @@ struct ZRVIRef {
   uInt32 id;              // word 2: its cookie in the VI-reference jar
   int32 useCount;         // calls in progress; the reference closes at once only at 0
   VI *vi;                 // the VI it names (the local application's references)
+  void *proxyCaller = nullptr;  // its proxy caller (zr/vi_ref_param_table.h), made on first use
 };
 static_assert(offsetof(ZRVIRef, flags) == 4 && offsetof(ZRVIRef, id) == 8 && offsetof(ZRVIRef, useCount) == 12);
 

@@ -106,6 +106,9 @@ extern "C" MgErr InitDSLayout(UPtr ds);
 // placed after the values, when the data space has room for it. 0; 1 for
 // a type map of another shape or no room.
 extern "C" MgErr InitProxyDS(UPtr ds);
+// The bytes a proxy data space of that type map needs, its parameter table
+// included; -1 for a map of another shape.
+int32 ProxyDSSize(const TypeDesc *typeMap);
 // Gives each connector entry with a data pointer its size word: the
 // direction (0x20000000 in, 0x80000000 in place or shared by another
 // connector, 0x40000000 out) and the terminal's data size (0x10000000 when

@@ -1,0 +1,311 @@
+// Proxy callers of VI references and the entry-point pool over a VI loaded
+// from a file. entry.vi is written with the VI builder: its connector pane
+// is a function type of an I32 input and an I32 output, and its diagram
+// reads the input through the parameter table of the data space it runs
+// for (the proxy's), keeps it in its own data space and writes three times
+// it to the output. The VI is loaded by opening a reference on its path.
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/type_heap/type_heap.h"
+#include "tests/exec/exec_fixture.h"
+#include "tests/support/code_block_builder.h"
+#include "tests/support/descriptor_builder.h"
+#include "tests/support/flat_builder.h"
+#include "tests/support/link_info_builder.h"
+#include "tests/support/posted_calls.h"
+#include "tests/support/vi_builder.h"
+#include "zr/draw.h"
+#include "zr/linker.h"
+#include "zr/memory.h"
+#include "zr/vi.h"
+#include "zr/vi_entry_points.h"
+#include "zr/vi_ref_param_table.h"
+#include "zr/vi_refs.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+constexpr uint8_t kI32 = 0x03;
+constexpr uInt32 kKeptInput = 336 + 48 * 4;  // entry.vi's own I32, after the header and layout record
+constexpr int32 kFillStdVIProcsSlot = 446;
+constexpr uInt32 kOpenForCalling = 0xA00;
+constexpr uInt32 kUnknownVIRef = 0x7FFF0001;
+
+// Fills the standard procedures and sets entry 16 to the diagram; the
+// diagram: EAX element, EBX context, EBP the VI's data space.
+vifix::CodeBuilder EntryCode() {
+  vifix::CodeBuilder code;
+  code.Label("init")
+      .Emit({0x8B, 0x44, 0x24, 0x04})  // mov eax, [esp + 4]: the data space
+      .Emit({0x50})                    // push eax
+      .Emit({0xE8})                    // call FillStdVIProcs
+      .Routine(kFillStdVIProcsSlot)
+      .Emit({0x83, 0xC4, 0x04})                    // add esp, 4
+      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]
+      .Emit({0x8B, 0x80, 0xD4, 0x00, 0x00, 0x00})  // mov eax, [eax + 212]: the procedure table
+      .Emit({0xC7, 0x40, 0x40})                    // mov dword [eax + 64], diagram
+      .Relocated("diagram")
+      .Emit({0xC3});
+  code.Label("diagram")
+      .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
+      .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
+      .Emit({0x8B, 0x89, 0xEC, 0x00, 0x00, 0x00})  // mov ecx, [ecx + 236]: the proxy's parameter table
+      .Emit({0x8B, 0x51, 0x1C})                    // mov edx, [ecx + 28]: connector 0's data pointer
+      .Emit({0x8B, 0x12})                          // mov edx, [edx]: the input
+      .Emit({0x89, 0x95, 0x10, 0x02, 0x00, 0x00})  // mov [ebp + 528], edx: kept in the VI's data space
+      .Emit({0x8D, 0x14, 0x52})                    // lea edx, [edx + edx * 2]
+      .Emit({0x8B, 0x49, 0x24})                    // mov ecx, [ecx + 36]: connector 1's data pointer
+      .Emit({0x89, 0x11})                          // mov [ecx], edx: the output
+      .Emit({0x8B, 0x40, 0x0C})                    // mov eax, [eax + 12]: its entry, which ends the run
+      .Emit({0xC3})
+      .Initialiser("init");
+  return code;
+}
+
+Bytes EntryVI(const std::string &name) {
+  const Bytes pane =
+      tdb::Cluster({tdb::Function(0, {0x100, 0}, {tdb::Scalar(kI32), tdb::Scalar(kI32)})}).Stored();
+  const Bytes map = tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32)}).Stored();
+  flat::Builder data;
+  data.Raw(Bytes(336 + 48 * 4, 0)).I32(0);
+  return vifix::VIBuilder()
+      .Settings(vifix::VISettings())
+      .ConnectorPane(pane)
+      .DataSpaceMap(map)
+      .DefaultData(data.Done())
+      .Code(EntryCode().Build())
+      .VILinks(vifix::LinkInfoBytes({{"ZRIN", name, {}, {}}}))
+      .DataSpaceLinks(vifix::LinkInfoBytes({{"VIDS", name, {}, {}}}))
+      .Build();
+}
+
+std::string NameOf(const VI *vi) {
+  ConstPStr name = VIName(vi);
+  return name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : std::string();
+}
+
+int64_t ZoneBytes() {
+  MemStatRec ds, az;
+  EXPECT_EQ(DSMemStats(&ds), kErrNone);
+  EXPECT_EQ(AZMemStats(&az), kErrNone);
+  return int64_t(ds.totAllocSize) + az.totAllocSize;
+}
+
+uInt32 *Entries(void *record) { return ProxyCallerParamTable(record) + ZR_PTAB_ENTRIES / 4; }
+int32 *Value(void *record, int32 connector) {
+  return reinterpret_cast<int32 *>(uintptr_t(Entries(record)[2 * connector]));
+}
+UPtr ProxyDS(void *record) { return *static_cast<ProxyCallerRec *>(record)->dataSpace; }
+
+// Runs the proxy caller with the input on the calling thread: the output.
+int32 CallThrough(void *record, int32 input) {
+  *Value(record, 0) = input;
+  EXPECT_EQ(RunVISynchronously(ProxyDS(record), nullptr, 0), kErrNone);
+  return *Value(record, 1);
+}
+
+class ProxyCallerTest : public ExecTest {
+ protected:
+  void AddEngineResources(RsrcBuilder &engine) override { engine.Add("ICN#", 5501, Bytes(256, 0x55)); }
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("token139=1\n");
+    ASSERT_EQ(InitLinker(), kErrNone);
+    if (!TheTypeHeap()) {
+      ASSERT_EQ(InitTypeManager(), kErrNone);
+    }
+    ASSERT_EQ(IInitImages(16), kErrNone);
+    ASSERT_EQ(InitVIRefs(), kErrNone);
+    folder_ = MakeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+  }
+  void TearDown() override {
+    (void)RunPostedCalls();
+    FinishVIRefs();
+    FinishExec();
+    CleanUpTestSet(0);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    IShutdownImages();
+    ExecTest::TearDown();
+  }
+
+  // A reference opened for calling on entry.vi, loading it the first time.
+  uInt32 OpenEntry() {
+    const std::string file = folder_ + "/entry.vi";
+    const Bytes bytes = EntryVI("entry.vi");
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    Path path = nullptr;
+    EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path), kErrNone);
+    uInt32 ref = 0;
+    EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), path, kOpenForCalling, 0, 0, &ref, nullptr, 0), kErrNone);
+    FDestroyPath(&path);
+    return ref;
+  }
+  static VI *VIOf(uInt32 ref) {
+    const ZRVIRef *record = ResolveVIRef(ref);
+    return record ? record->vi : nullptr;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(ProxyCallerTest, AReferenceGetsAProxyCallerLaidOutFromTheConnectorPane) {
+  const uInt32 ref = OpenEntry();
+  VI *entry = VIOf(ref);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->dataSpace, nullptr);
+  void *record = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone);
+  ASSERT_NE(record, nullptr);
+  const auto *proxy = static_cast<ProxyCallerRec *>(record);
+  ASSERT_NE(proxy->proxy, nullptr);
+  EXPECT_EQ(proxy->proxy->kind, kVIKindProxyCaller);
+  EXPECT_EQ(NameOf(proxy->proxy), "entry.vi.ProxyCaller");
+  EXPECT_EQ(proxy->proxy->dataSpace, proxy->dataSpace);
+  ASSERT_EQ(proxy->proxy->subVIs.Count(), 1);
+  EXPECT_EQ(*proxy->proxy->subVIs.At(0), entry);
+  EXPECT_EQ(entry->proxyCallers.IndexOfKey(proxy->proxy), 0);
+  const UPtr ds = ProxyDS(record);
+  EXPECT_EQ(DSField<VI *>(ds, ZR_DS_VI), proxy->proxy);
+  EXPECT_EQ(DSField<UPtr>(ds, ZR_DS_PROXIED), *entry->dataSpace) << "it stands for the VI's data space";
+  EXPECT_EQ(DSField<const SynchCallRec *>(ds, ZR_DS_SYNC_WAITER), &proxy->synch);
+  EXPECT_EQ(DSField<void **>(ds, ZR_DS_PROC_TABLE)[kProcInitLayout], reinterpret_cast<void *>(&InitProxyDS));
+
+  // The table: the input's entry without a direction bit, the output's
+  // marked out; both point into the proxy's data space, after the header.
+  const uInt32 *table = ProxyCallerParamTable(record);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(std::memcmp(&table[ZR_PTAB_TAG / 4], "PTAB", 4), 0);
+  EXPECT_EQ(Entries(record)[1], 0u);
+  EXPECT_EQ(Entries(record)[3], 0x40000000u);
+  EXPECT_EQ(Entries(record)[0], uInt32(uintptr_t(ds + ZR_DS_HEADER_SIZE)));
+  EXPECT_EQ(Entries(record)[2], uInt32(uintptr_t(ds + ZR_DS_HEADER_SIZE + 4)));
+
+  void *again = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(ref, &again), kErrNone);
+  EXPECT_EQ(again, record) << "one proxy caller per reference";
+
+  const uInt32 second = OpenEntry();
+  ASSERT_EQ(VIOf(second), entry) << "the VI in memory";
+  void *other = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(second, &other), kErrNone);
+  EXPECT_NE(other, record);
+  EXPECT_NE(ProxyDS(other), ds) << "each reference runs a data space of its own";
+  EXPECT_EQ(entry->proxyCallers.Count(), 2);
+
+  EXPECT_EQ(CallThrough(record, 14), 42);
+  EXPECT_EQ(DSField<int32>(*entry->dataSpace, kKeptInput), 14) << "the VI's diagram ran on its data space";
+  EXPECT_EQ(CallThrough(other, -5), -15);
+  EXPECT_EQ(*Value(record, 1), 42) << "the other reference's values are its own";
+}
+
+TEST_F(ProxyCallerTest, ClosingTheReferenceDisposesItsProxyCaller) {
+  const uInt32 keep = OpenEntry();
+  VI *entry = VIOf(keep);
+  ASSERT_NE(entry, nullptr);
+  // The second round is measured: the first may leave one-time records.
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int64_t before = ZoneBytes();
+    const uInt32 ref = OpenEntry();
+    void *record = nullptr;
+    ASSERT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone);
+    EXPECT_EQ(CallThrough(record, 3), 9);
+    EXPECT_EQ(entry->proxyCallers.Count(), 1);
+    ASSERT_EQ(CloseVIRef(ref), kErrNone);
+    EXPECT_EQ(entry->proxyCallers.Count(), 0) << "the proxy VI went with the reference";
+    if (round == 1) {
+      EXPECT_EQ(ZoneBytes(), before) << "the proxy VI, its data space, type map and record are freed";
+    }
+  }
+}
+
+TEST_F(ProxyCallerTest, ReferencesWithoutACallableVIGetNoProxyCaller) {
+  // A VI in memory without a data space of its own.
+  VI *bare = NewVICore(kVIKindTopLevel, reinterpret_cast<ConstPStr>("\x07" "bare.vi"), -1, 0);
+  ASSERT_NE(bare, nullptr);
+  uInt32 bareRef = 0;
+  ASSERT_EQ(AppOpenVIRefByName(ThisAppRefId(), VIName(bare), 0, 0, 0, &bareRef, nullptr, 0), kErrNone);
+  const uInt32 closed = OpenEntry();
+  ASSERT_EQ(CloseVIRef(closed), kErrNone);
+  const struct {
+    const char *what;
+    uInt32 ref;
+    MgErr error;
+  } cases[] = {{"an unknown reference", kUnknownVIRef, kErrBadVIRef},
+               {"a closed reference", closed, kErrBadVIRef},
+               {"a VI without a data space", bareRef, kErrArg}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    void *record = reinterpret_cast<void *>(uintptr_t(1));
+    EXPECT_EQ(VIRefGetVIParamTable(c.ref, &record), c.error);
+    EXPECT_EQ(record, nullptr);
+  }
+  EXPECT_EQ(bare->proxyCallers.Count(), 0);
+  EXPECT_EQ(VIRefGetVIParamTable(bareRef, nullptr), kErrArg);
+  EXPECT_EQ(CloseVIRef(bareRef), kErrNone);
+}
+
+TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBehind) {
+  const uInt32 ref = OpenEntry();
+  VI *entry = VIOf(ref);
+  ASSERT_NE(entry, nullptr);
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int64_t before = ZoneBytes();
+    EPPool *pool = nullptr;
+    ASSERT_EQ(NewEPPool(&pool, ref), kErrNone);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->count, 2);
+    EXPECT_EQ(pool->firstTable, pool->instances[0].proxyCaller);
+
+    // Three reservations on the main thread: the third grows the pool by
+    // two instances opened by the VI's name.
+    void *records[3];
+    int32 indices[3];
+    for (int32 i = 0; i < 3; ++i) ASSERT_EQ(EPPoolReserve(pool, &records[i], &indices[i]), kErrNone);
+    EXPECT_EQ(pool->count, 4);
+    EXPECT_EQ(entry->proxyCallers.Count(), 4);
+    const struct {
+      int32 input, output;
+    } calls[] = {{7, 21}, {-4, -12}, {0, 0}};
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(CallThrough(records[i], calls[i].input), calls[i].output) << i;
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(*Value(records[i], 1), calls[i].output) << "kept apart " << i;
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(EPPoolRelease(pool, records[i], indices[i]), kErrNone);
+
+    // A thread outside the engine reserves, runs and releases.
+    std::atomic<bool> done{false};
+    int32 output = 0;
+    MgErr reserved = -1, released = -1;
+    std::thread foreign([&] {
+      void *record = nullptr;
+      int32 index = -1;
+      reserved = EPPoolReserve(pool, &record, &index);
+      if (reserved == kErrNone) {
+        output = CallThrough(record, 100);
+        released = EPPoolRelease(pool, record, index);
+      }
+      MaybeReleaseExtraEC(1);
+      done = true;
+    });
+    foreign.join();
+    EXPECT_EQ(reserved, kErrNone);
+    EXPECT_EQ(output, 300);
+    EXPECT_EQ(released, kErrNone);
+
+    ASSERT_EQ(EPPoolClose(&pool), kErrNone);
+    EXPECT_EQ(pool, nullptr);
+    (void)RunPostedCalls();
+    EXPECT_EQ(entry->proxyCallers.Count(), 0) << "every instance's reference closed with its proxy";
+    if (round == 1) {
+      EXPECT_EQ(ZoneBytes(), before) << "the pool, its references and their proxy callers are freed";
+    }
+  }
+}
+
+}  // namespace
