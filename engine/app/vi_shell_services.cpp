@@ -8,6 +8,7 @@
 #include "zr/linker.h"
 #include "zr/manager.h"
 #include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/vi.h"
 
 VI *gClipVI;
@@ -36,7 +37,10 @@ void DisposeAllVIs(void) {
 }
 
 VI *FindVIByName(ConstPStr name) {
-  return LinkFindVIByName(name);
+  if (!name) return nullptr;
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if (PStrCaseCmp(VIName(vi), name) == 0) return vi;
+  return nullptr;
 }
 
 void QuitWhenLastVIClosed(void) {
