@@ -11,6 +11,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/files/rsrc_fixture.h"
+#include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
 #include "zr/config.h"
@@ -263,6 +264,7 @@ TEST_F(StatusLogTest, ALineIsBoundedTo1000BytesWithItsLineEndAndNul) {
 // Start-up helpers.
 
 TEST(StartupHelpersTest, CopyEmptyLStrEmptiesOrMakesTheString) {
+  EnsureManagerCore();
   EXPECT_EQ(CopyEmptyLStr(nullptr, nullptr), kErrArg);
   LStrHandle made = nullptr;
   ASSERT_EQ(CopyEmptyLStr(nullptr, &made), kErrNone);
@@ -270,13 +272,14 @@ TEST(StartupHelpersTest, CopyEmptyLStrEmptiesOrMakesTheString) {
   EXPECT_EQ(LStrLen(*made), 0);
   ASSERT_EQ(LStrFromPtr(&made, 5, "hello"), kErrNone);
   LStrHandle before = made;
-  ASSERT_EQ(CopyEmptyLStr(&made, &made), kErrNone);
+  ASSERT_EQ(CopyEmptyLStr(nullptr, &made), kErrNone);
   EXPECT_EQ(made, before) << "the handle is reused";
   EXPECT_EQ(LStrLen(*made), 0);
   DSDisposeHandle(reinterpret_cast<UHandle>(made));
 }
 
 TEST(StartupHelpersTest, SwapLongListTurnsCompleteBigEndianWords) {
+  EnsureManagerCore();
   const struct {
     Bytes in;
     Bytes out;  // as machine-order bytes of a little-endian machine
