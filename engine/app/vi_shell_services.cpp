@@ -40,7 +40,9 @@ VI *FindVIByName(ConstPStr name) {
   if (!name) return nullptr;
   for (VI *vi = TestSetHead(); vi; vi = vi->next)
     if (PStrCaseCmp(VIName(vi), name) == 0) return vi;
-  return nullptr;
+  // VIs that are linked but not listed (subVIs of kinds kept off the list)
+  // are found through their public names.
+  return LinkFindVIByName(name);
 }
 
 void QuitWhenLastVIClosed(void) {
