@@ -141,9 +141,10 @@ ZR_EXPORT void WGetTrackEvent(WEventRec *event, int32 wait);
 // The application's event filter (installed by MGInitAppGlobals): 1 holds
 // the queue entry, 0 delivers it.
 int32 ZRMainEventFilter(const void *entry);
-// When no VI panel window other than the clipboard VI's is open: in a
-// built application started by the launcher, posts the quit request.
-void QuitWhenLastVIClosed(void);
+// Called whenever a VI window closes: 1 at once while a VI panel other
+// than the clipboard VI's is open; otherwise, started by automation 1,
+// started as an application the result of posting the quit request, else 0.
+int32 QuitWhenLastVIClosed(void);
 // The VI in memory of that name (letter case aside), or NULL.
 VI *FindVIByName(ConstPStr name);
 // The recent-files list: records an opened VI path (a copy is kept).
