@@ -118,6 +118,10 @@ void ChangeCallInstrNesting(int32 delta);
 bool AnyVIHasRun(void);
 void NoteVIRunning(void);
 void ClearVIHasRun(void);
+// The quitting flag: set while the quit sequence runs (on the main
+// thread); any thread may read it.
+bool IsQuitting(void);
+void SetQuitting(bool quitting);
 // The recording seam of the main event procedure: every action that an
 // event routes to its owner (named after the owner's routine) is first
 // offered to the seam with the event and one detail word (the timer id,
