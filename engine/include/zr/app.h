@@ -118,6 +118,10 @@ void ChangeCallInstrNesting(int32 delta);
 bool AnyVIHasRun(void);
 void NoteVIRunning(void);
 void ClearVIHasRun(void);
+// The quitting flag: set while the quit sequence runs (on the main
+// thread); any thread may read it.
+bool IsQuitting(void);
+void SetQuitting(bool quitting);
 // The recording seam of the main event procedure: every action that an
 // event routes to its owner (named after the owner's routine) is first
 // offered to the seam with the event and one detail word (the timer id,
@@ -141,9 +145,10 @@ ZR_EXPORT void WGetTrackEvent(WEventRec *event, int32 wait);
 // The application's event filter (installed by MGInitAppGlobals): 1 holds
 // the queue entry, 0 delivers it.
 int32 ZRMainEventFilter(const void *entry);
-// When no VI panel window other than the clipboard VI's is open: in a
-// built application started by the launcher, posts the quit request.
-void QuitWhenLastVIClosed(void);
+// Called whenever a VI window closes: 1 at once while a VI panel other
+// than the clipboard VI's is open; otherwise, started by automation 1,
+// started as an application the result of posting the quit request, else 0.
+int32 QuitWhenLastVIClosed(void);
 // The VI in memory of that name (letter case aside), or NULL.
 VI *FindVIByName(ConstPStr name);
 // The recent-files list: records an opened VI path (a copy is kept).

@@ -21,8 +21,9 @@ int32 MenuKindOf(int32 menuId);
 enum : int32 { kAppMenuBarId = 4 };
 
 // The application's menu commands: Exit (menu 25, item 0, tag 22) runs
-// the quit sequence; the About box.
-void DoAppMenuCommand(int32 menu, int32 item, int32 tag, WindHandle window);
+// the quit sequence; the About box. 0 for a run-time menu's selection,
+// else 1.
+int32 DoAppMenuCommand(int32 menu, int32 item, int32 tag, WindHandle window);
 void ShowAboutBox(void);
 enum : int32 { kAppFileMenu = 25, kAppExitTag = 22 };
 // Rebuilds the run-time menu of the VI.
