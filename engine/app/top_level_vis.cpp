@@ -10,9 +10,12 @@
 #include "zr/app_services.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/exit_status.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
+#include "zr/headless.h"
 #include "zr/memory.h"
+#include "zr/quit.h"
 #include "zr/resources.h"
 #include "zr/special_folders.h"
 #include "zr/strings.h"
@@ -82,26 +85,27 @@ int32 OpenTopLevelEntries(const std::vector<ADirEntry> &entries, Path library, i
       *err = made;
       break;
     }
-    (void)OpenInstrument(&path, nullptr, flags);  // a failure is reported by the open
+    (void)OpenShellVI(&path, nullptr, flags);  // a failure is reported there
     ++opened;
   }
   return opened;
 }
 }  // namespace
 
-void LaunchTopLevelVIs(int32 listId) {
+void LaunchTopLevelVIs(int32 listId, int32 run) {
   const ResRefnum chain = EngineResChain();
   if (!chain) return;
   for (int32 n = 1;; ++n) {
     Path path = nullptr;
     if (RGetIndPath(chain, &path, listId, n) != kErrNone || !path) break;
-    if (FIsAbsPath(path)) {
-      (void)FResolveSymPath(path);
-      (void)OpenInstrument(&path, nullptr, kStartupOpenFlags);
-    } else {
+    if (!FIsAbsPath(path)) {
       char text[1024] = "";
       (void)FPathToCText(path, text, int32(sizeof text));
       DPrintf("Could not launch VI %s (bad path type)", text);
+    } else {
+      (void)FResolveSymPath(path);
+      if (run) (void)CallPluginVI(path, nullptr);
+      else (void)OpenShellVI(&path, nullptr, kStartupOpenFlags);  // takes the path over
     }
     FDestroyPath(&path);
   }
@@ -109,7 +113,7 @@ void LaunchTopLevelVIs(int32 listId) {
 
 MgErr AutoLaunchVIs(void) {
   int32 skip = 0;
-  if (CfgGetDefaultC(kCfgBool, "skipAutoLaunchVIs", &skip) != kErrNone || !skip) LaunchTopLevelVIs(kStartupVIList);
+  if (CfgGetDefaultC(kCfgBool, "skipAutoLaunchVIs", &skip) != kErrNone || !skip) LaunchTopLevelVIs(kStartupVIList, 0);
   return kErrNone;
 }
 
@@ -136,6 +140,7 @@ MgErr OpenLibraryTopLevelVIs(Path library, int32 flags) {
   if (OpenTopLevelEntries(entries, libraryPath.get(), flags, &err) > 0 || err != kErrNone) return err;
   if (application) {
     LibraryAlert(entries.empty() ? kEmptyLibraryItem : kNoTopLevelItem);
+    NoteExitFailure(kExitNoneOpened, kErrNotFound);
     return kErrNone;
   }
   // Let the user pick a VI of the library.
@@ -143,5 +148,5 @@ MgErr OpenLibraryTopLevelVIs(Path library, int32 flags) {
   if (AskUserToFindVIFile(libraryPath.get(), kAnyVIType, nullptr) != 1) return kErrCancelled;
   Path chosen = libraryPath.get();
   *libraryPath.out() = nullptr;
-  return OpenInstrument(&chosen, nullptr, flags);
+  return OpenShellVI(&chosen, nullptr, flags);
 }

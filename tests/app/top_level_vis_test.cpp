@@ -15,6 +15,7 @@
 #include "zr/app_services.h"
 #include "zr/config.h"
 #include "zr/editor.h"
+#include "zr/exit_status.h"
 #include "zr/files.h"
 
 namespace {
@@ -62,6 +63,7 @@ class TopLevelVIsTest : public VIRecordTest {
     std::memcpy(TheAppGlobals()->shortName, savedName_, sizeof savedName_);
     RecentFilesClear();
     DlgScriptReset();
+    ResetExitStatus();
     VIRecordTest::TearDown();
   }
   void Configure(const std::string &lines) {
@@ -112,15 +114,18 @@ TEST_F(TopLevelVIsTest, StartUpPathsAreOpenedUnlessSkippedAndRelativeOnesAreLogg
     EXPECT_EQ(log.find("Could not launch VI relative/One.vi (bad path type)") != std::string::npos, c.launched)
         << log;
     EXPECT_EQ(log.find("Could not launch VI Two.vi (bad path type)") != std::string::npos, c.launched) << log;
-    EXPECT_EQ(log.find("Start.vi (bad path type)"), std::string::npos) << "the absolute path is opened";
+    EXPECT_EQ(log.find("Start.vi (bad path type)"), std::string::npos);
+    // The absolute path is opened: its VI is not in memory, so the open
+    // fails and says so.
+    EXPECT_EQ(log.find("cannot open \"" + absolute + "\": error 7") != std::string::npos, c.launched) << log;
   }
 }
 
 TEST_F(TopLevelVIsTest, EveryTopLevelEntryOfALibraryOpensWhateverTheNameOrder) {
-  // The open records each VI file it tried in the recent files (the VIs
-  // are not in memory): after both top-level entries "Alpha.vi" and
-  // "Beta.vi", the last is Beta.vi whatever the directory order, and the
-  // entry that is not top-level is never tried.
+  // The VIs are not in memory: each open tried fails and says so, and the
+  // last one tried is the latest recent file. Both top-level entries
+  // "Alpha.vi" and "Beta.vi" are tried, in name order whatever the
+  // directory order, and the entry that is not top-level never is.
   const struct {
     const char *what;
     std::vector<std::pair<std::string, bool>> entries;
@@ -135,7 +140,11 @@ TEST_F(TopLevelVIsTest, EveryTopLevelEntryOfALibraryOpensWhateverTheNameOrder) {
     const std::string library = Library("lib" + std::to_string(++n) + ".qrb", c.entries);
     RecentFilesClear();
     Path path = PathOf(library);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(OpenLibraryTopLevelVIs(path, 0), kErrNone);
+    const std::string tried = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tried, "cannot open \"" + library + "/Alpha.vi\": error 7\ncannot open \"" + library +
+                         "/Beta.vi\": error 7\n");
     EXPECT_EQ(TextOf(RecentFilesLatest()), library + "/Beta.vi");
     EXPECT_NE(TextOf(path), "") << "the path stays the caller's";
     FDestroyPath(&path);

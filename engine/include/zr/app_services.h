@@ -45,7 +45,8 @@ void CalcDSStats(const void *data, int32 dataSize, const TypeDesc *types, int32 
 // true, LaunchTopLevelVIs of path list 200. The last step of the start;
 // it never stops the start (0).
 MgErr AutoLaunchVIs(void);
-// Opens (flags 0x10C) each absolute path of the path list of the engine's
-// resources, symbolic folders resolved; any other path is logged "Could
-// not launch VI <path> (bad path type)" and skipped.
-void LaunchTopLevelVIs(int32 listId);
+// Each absolute path of the path list of the engine's resources, symbolic
+// folders resolved, is called as a plug-in VI (run set) or opened as the
+// shell opens top-level VIs (flags 0x10C); any other path is logged
+// "Could not launch VI <path> (bad path type)" and skipped.
+void LaunchTopLevelVIs(int32 listId, int32 run);
