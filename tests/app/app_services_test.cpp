@@ -1,6 +1,7 @@
 // The shell's small services: application strings and configuration-token
 // names from the engine's resources, finding a VI by name in any letter
 // case, the load-progress slot, the status log and the start-up helpers.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,6 +127,13 @@ TEST_F(FindVITest, FindsTheListedVIWhateverTheLetterCase) {
   };
   for (const auto &c : cases) EXPECT_EQ(FindVIByName(PStrOf(c.name).data()), c.expected) << c.name;
   EXPECT_EQ(FindVIByName(nullptr), nullptr);
+}
+
+TEST(AppExportsTest, TheEngineLibraryExportsTheServicesByName) {
+  void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char *name : {"FindVIByName", "CreateZRClassInstance"}) EXPECT_NE(dlsym(library, name), nullptr) << name;
+  dlclose(library);
 }
 
 // ---------------------------------------------------------------------

@@ -156,7 +156,7 @@ int32 ZRMainEventFilter(const void *entry);
 // started as an application the result of posting the quit request, else 0.
 int32 QuitWhenLastVIClosed(void);
 // The VI in memory of that name (letter case aside), or NULL.
-VI *FindVIByName(ConstPStr name);
+ZR_EXPORT VI *FindVIByName(ConstPStr name);
 // The recent-files list: records an opened VI path (a copy is kept).
 void RecentFilesAdd(Path path);
 // The most recently recorded path, NULL when none is (owned by the list).
