@@ -7,6 +7,7 @@
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
+#include "zr/app_services.h"
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/config.h"
@@ -163,6 +164,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"missing VI names", MissingVINames, false},
     {"error-text mutex", CreateErrorTextMutex, true},
     {"load trace", LoadTrace, false},
+    {"AutoLaunchVIs", AutoLaunchVIs, false},
 };
 const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
 

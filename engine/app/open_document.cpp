@@ -7,13 +7,14 @@
 // existing file there, else from the library folder. A document of kind -18
 // is first offered to the event structures registered for the
 // application's open-document event; they post it again as kind 68 when
-// they let it pass.
+// they let it pass. A VI opens as the shell opens one (zr/headless.h).
 #include "app/main_event_route.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
+#include "zr/headless.h"
 #include "zr/linker_load.h"
 #include "zr/path.h"
 #include "zr/resources.h"
@@ -99,11 +100,8 @@ void HandleOpenDocument(WEventRec *event) {
     Route("OpenLibraryTopLevelVIs", event, reinterpret_cast<intptr_t>(path),
           [&] { (void)OpenLibraryTopLevelVIs(path, flags); });
   else
-    Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path), [&] {
-      char text[kNativeNameMax];
-      (void)FPathToCText(path, text, sizeof text);  // the open takes the path over
-      if (const MgErr err = OpenInstrument(&path, nullptr, flags)) DPrintf("cannot open \"%s\": error %d", text, int(err));
-    });
+    Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path),
+          [&] { (void)OpenShellVI(&path, nullptr, flags); });  // takes the path over
   LoadProgressEnd(progress);
   FDestroyPath(&path);  // null once OpenInstrument took it over
 }

@@ -121,7 +121,7 @@ void RunErrorReported(const WEventRec *event) {
 }
 
 void ErrorDialogAsked(const WEventRec *event) {
-  Route("ShowVIErrorDialog", event, kSubErrorDialog, [event] { ShowVIErrorDialog(FirstVI(event)); });
+  Route("ShowVIErrorDialog", event, kSubErrorDialog, [event] { ShowVIErrorDialogFor(event); });
 }
 
 void TargetHeader(const WEventRec *event) {

@@ -7,8 +7,11 @@
 #include "zr/debug.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
+#include "zr/quit.h"
 #include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 VI *gClipVI;
 
@@ -36,13 +39,20 @@ void DisposeAllVIs(void) {
 }
 
 VI *FindVIByName(ConstPStr name) {
+  if (!name) return nullptr;
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if (PStrCaseCmp(VIName(vi), name) == 0) return vi;
+  // VIs that are linked but not listed (subVIs of kinds kept off the list)
+  // are found through their public names.
   return LinkFindVIByName(name);
 }
 
-void QuitWhenLastVIClosed(void) {
-  for (VI *vi = TestSetHead(); vi; vi = vi->next)
-    if (vi != gClipVI && vi->panelWindow) return;
-  if (IsBuiltApp() && MgStartedByLauncher() && WPostQuitRequest() != kErrNone) WQuit();
+int32 QuitWhenLastVIClosed(void) {
+  if (AnyVIPanelOpen()) return 1;
+  if (gClipVI && gClipVI->panelWindow) WShow(gClipVI->panelWindow, false);
+  if (MgAutomationStart()) return 1;
+  if (MgStartedByLauncher()) return WPostQuitRequest();
+  return 0;
 }
 
 bool PrefNewVIFlag2Switch(void) { return gNewVIFlag2Switch; }

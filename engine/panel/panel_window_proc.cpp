@@ -1,5 +1,5 @@
 // The event procedure of a panel window. Nothing is drawn yet: the only
-// event it acts on is the close request, which closes the VI's panel.
+// event it acts on is the close request, which closes the VI's window.
 #include "zr/objheap.h"
 #include "zr/panel_core.h"
 #include "zr/panel_windows.h"
@@ -7,7 +7,6 @@
 
 int32 PanelWindowProc(WEventRec *event, intptr_t heap) {
   if (!event || event->kind != kEvtCloseRequest) return 0;
-  VI *vi = ObjHeapOwnerVI(reinterpret_cast<ObjHeap>(heap));
-  if (vi) CloseVIFrontPanel(vi);
+  (void)CloseVIWindow(reinterpret_cast<ObjHeap>(heap), 0);
   return 1;
 }

@@ -1,6 +1,8 @@
-// The quit continuation: the shell keeps no quit steps after Application
-// Exit yet, so continuing the quit notes what the handlers decided and
-// posts the quit request that ends the main loop.
+// The quit continuation: notes what the Application Exit handlers decided
+// and goes on with the shell's quit sequence, or, when the engine runs
+// without the shell's sequence installed, posts the quit request that
+// ends the main loop.
+#include <atomic>
 #include <mutex>
 
 #include "zr/debug.h"
@@ -10,7 +12,10 @@
 namespace {
 std::mutex gLock;
 QuitContinuation gState{};
+std::atomic<QuitSequenceHook> gHook{nullptr};
 }  // namespace
+
+QuitSequenceHook SetQuitSequenceHook(QuitSequenceHook hook) { return gHook.exchange(hook); }
 
 void ContinueQuit(int32 afterFilter, int32 afterNotify, uInt8 shellFlag) {
   {
@@ -19,6 +24,10 @@ void ContinueQuit(int32 afterFilter, int32 afterNotify, uInt8 shellFlag) {
     gState.afterFilter = afterFilter;
     gState.afterNotify = afterNotify;
     gState.shellFlag = shellFlag;
+  }
+  if (const QuitSequenceHook hook = gHook.load()) {
+    (void)hook(afterFilter, afterNotify);
+    return;
   }
   if (WPostQuitRequest() != kErrNone) DWarn("the quit request could not be posted");
 }

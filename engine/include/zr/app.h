@@ -147,7 +147,13 @@ MainEventSeam SetMainEventSeam(MainEventSeam seam);
 // (or as the remote controller decides), else 0.
 int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify);
 // Opens the top-level VIs of a VI library (the application's own when
-// library is NULL); the path stays the caller's.
+// library is NULL, only in a built application): every entry flagged
+// top-level, in name order, as the shell opens top-level VIs. None: in the
+// built application the alert (item 11 of list 14545 for an empty library,
+// else item 10) goes to standard error and the exit status notes it;
+// otherwise the user is asked for a VI of the library (43 when cancelled).
+// A path that cannot be made stops the walk with its error. The path
+// stays the caller's.
 [[nodiscard]] MgErr OpenLibraryTopLevelVIs(Path library, int32 flags);
 // The next event for a mouse-tracking loop, waiting up to wait ms for one
 // (a null event when none came); taken outside VI code and with the
@@ -156,11 +162,12 @@ ZR_EXPORT void WGetTrackEvent(WEventRec *event, int32 wait);
 // The application's event filter (installed by MGInitAppGlobals): 1 holds
 // the queue entry, 0 delivers it.
 int32 ZRMainEventFilter(const void *entry);
-// When no VI panel window other than the clipboard VI's is open: in a
-// built application started by the launcher, posts the quit request.
-void QuitWhenLastVIClosed(void);
+// Called whenever a VI window closes: 1 at once while a VI panel other
+// than the clipboard VI's is open; otherwise, started by automation 1,
+// started as an application the result of posting the quit request, else 0.
+int32 QuitWhenLastVIClosed(void);
 // The VI in memory of that name (letter case aside), or NULL.
-VI *FindVIByName(ConstPStr name);
+ZR_EXPORT VI *FindVIByName(ConstPStr name);
 // The recent-files list: records an opened VI path (a copy is kept).
 void RecentFilesAdd(Path path);
 // The most recently recorded path, NULL when none is (owned by the list).

@@ -8,6 +8,7 @@
 #include "zr/editor.h"
 #include "zr/events.h"
 #include "zr/server.h"
+#include "zr/strings.h"
 #include "zr/types.h"
 
 struct VI;
@@ -20,8 +21,9 @@ int32 MenuKindOf(int32 menuId);
 enum : int32 { kAppMenuBarId = 4 };
 
 // The application's menu commands: Exit (menu 25, item 0, tag 22) runs
-// the quit sequence; the About box.
-void DoAppMenuCommand(int32 menu, int32 item, int32 tag, WindHandle window);
+// the quit sequence; the About box. 0 for a run-time menu's selection,
+// else 1.
+int32 DoAppMenuCommand(int32 menu, int32 item, int32 tag, WindHandle window);
 void ShowAboutBox(void);
 enum : int32 { kAppFileMenu = 25, kAppExitTag = 22 };
 // Rebuilds the run-time menu of the VI.
@@ -39,7 +41,16 @@ void HandleVIWindowKey(WEventRec *event);
 void ShowMenuItemHelp(int32 menuId, int32 item, int32 byTag);
 void RefreshHelpWindow(void);
 void RunDiagnosticCommand(const WEventRec *event);
-void ShowVIErrorDialog(VI *vi);
+// The error dialog of a VI that stopped with an error: without dialog VIs
+// it answers Stop, writing the error code, the VI and its chain of callers
+// (joined with ", ") to standard error, aborting the VI of the data space
+// without waiting, disposing the source text and resuming the caller
+// element (when given). The notification's words: the caller element
+// (second object), the data space, the error code (first extra word) and
+// the source text, a DS long string (second extra word).
+struct QE;
+void ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds);
+void ShowVIErrorDialogFor(const WEventRec *event);
 
 // Panel data: the operating system's clipboard taken into the engine's,
 // the update timer of the panel update queue, animation and blinking.

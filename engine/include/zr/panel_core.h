@@ -13,8 +13,10 @@ struct VI;
 // The data space bound to the panel (its root record's word), or NULL.
 UHandle GetFPHeapDataSpace(ObjHeap heap);
 // The panel window's event procedure; its reference value is the heap. A
-// close request closes the VI's panel.
+// close request closes the VI's window (CloseVIWindow with flags 0).
 int32 PanelWindowProc(WEventRec *event, intptr_t heap);
+// Closes the VI window of the panel heap (flags: CloseInstrument's force).
+MgErr CloseVIWindow(ObjHeap heap, int32 flags);
 
 // The heap the user interface works on (the panel under edit or in the
 // front), NULL when none; a disposed heap must not stay current.

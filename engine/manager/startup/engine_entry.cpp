@@ -1,11 +1,16 @@
 // The engine's entry points: library attach and detach, and DLLWinMain,
-// which the launcher calls with its command line.
+// which the launcher calls with its command line. A run that started
+// ends with the application's exit status (0 after a quit, 1 once a VI
+// failed to open or run); a start that failed ends with its error.
 #include "manager/startup/startup_internal.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/events.h"
+#include "zr/exit_status.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
+#include "zr/quit.h"
+#include "zr/quit_continuation.h"
 
 namespace {
 MgErr gAttachError = kErrNone;
@@ -47,9 +52,13 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
     } else if (gManager.runMode == kRunModeRegister) {
       err = AutoServerRegister();
     } else {
+      ResetExitStatus();
+      (void)SetQuitSequenceHook(QuitSequence);
       err = WStartUpEvent(1);
       if (err == kErrNone) WMainLoop(1, 1);
       WShutDownEvent();
+      (void)SetQuitSequenceHook(nullptr);
+      if (err == kErrNone) err = RunExitStatus();
     }
   }
   MgShutdown();

@@ -1,0 +1,23 @@
+// Running without a display. With none (today always), the shell opens
+// documents and top-level VIs to run whatever the VI's own setting and to
+// close their panel when the run ends, so that the end of the last run
+// quits the application; a VI that does not start is closed at once.
+#pragma once
+
+#include "zr/path.h"
+#include "zr/types.h"
+
+struct VI;
+
+// Whether the engine has no display to show panels on.
+bool RunsHeadless(void);
+// The open flags of a document or top-level VI: headless, run (0x8) and
+// close the panel after the run (0x10) are added.
+int32 HeadlessOpenFlags(int32 flags);
+// Opens a document or top-level VI as the shell does (OpenInstrument with
+// HeadlessOpenFlags; the path is taken over as OpenInstrument takes it).
+// An open that fails is reported on standard error naming the file and
+// noted for the exit status; headless, a VI that did not start is closed
+// at once and the application quits when no panel is left. The result is
+// OpenInstrument's.
+[[nodiscard]] MgErr OpenShellVI(Path *path, VI **out, int32 flags);
