@@ -37,6 +37,24 @@ class HeadlessRunTest : public testing::Test {
     return path;
   }
 
+  // A built application: the launcher with the library appended (its last
+  // 16 bytes the trailer), with the engine and its resource file beside it.
+  std::string PutApp(const Bytes &appFile) {
+    namespace fs = std::filesystem;
+    const std::string folder = folder_ + "/app";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", folder + "/libzrcore.so");
+    fs::copy_file(std::string(ZR_BIN_DIR) + "/zrapp.rsc", folder + "/zrapp.rsc");
+    const std::string app = folder + "/myapp";
+    WriteFile(app, std::string(appFile.begin(), appFile.end()));
+    fs::permissions(app, fs::perms::owner_all);
+    return app;
+  }
+  static Bytes Launcher() {
+    const std::string bytes = ReadFile(kLauncher);
+    return Bytes(bytes.begin(), bytes.end());
+  }
+
   int Run(const std::string &program, std::vector<std::string> args, std::string *output) {
     args.insert(args.begin(), {"-pref", prefs_});
     return RunChild(program, args, folder_, output);
@@ -105,5 +123,41 @@ TEST_F(HeadlessRunTest, TheFirstFailureDecidesAndARunningVIStillRunsToItsEnd) {
   EXPECT_NE(output.find("cannot open \"" + folder_ + "/missing.vi\""), std::string::npos) << output;
   EXPECT_EQ(output.find("good.vi\""), std::string::npos) << output;
   ExpectCleanEnd(output);
+}
+
+TEST_F(HeadlessRunTest, HostileApplicationFilesEndWithAnErrorAndNoCrash) {
+  const Bytes launcher = Launcher();
+  const Bytes library = headless::Library({"a.vi", "b.vi"}, {"a.vi"});
+  struct Case {
+    const char *what;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  {
+    Bytes file = headless::BuiltApp(launcher, library);
+    PutBig32(file, file.size() - 4, uint32_t(file.size() + 4096));  // the library's offset past the end
+    cases.push_back({"trailer offset past the end", file});
+  }
+  {
+    Bytes file = headless::BuiltApp(launcher, library);
+    PutBig32(file, file.size() - 4, uint32_t(launcher.size() + 7));  // into the library's middle
+    cases.push_back({"trailer offset inside the library", file});
+  }
+  {
+    Bytes damaged = library;
+    // The library's resources are found; its directory bytes are not a
+    // directory (every byte after the resource header overwritten).
+    for (size_t i = 64; i < damaged.size() && i < 512; ++i) damaged[i] = 0xEE;
+    cases.push_back({"damaged library", headless::BuiltApp(launcher, damaged)});
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string app = PutApp(c.file);
+    std::string output;
+    const int status = Run(app, {}, &output);
+    EXPECT_GT(status, 0) << output;  // an error status, not a signal (-1)
+    ExpectCleanEnd(output);
+    std::filesystem::remove_all(folder_ + "/app");
+  }
 }
 }  // namespace
