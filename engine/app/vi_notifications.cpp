@@ -157,7 +157,7 @@ void HandleVINotification(WEventRec *event) {
     case kSubCloseClientInstance:
       Route("FPCloseClientInstance", event, code, [event] { FPCloseClientInstance(First(event)); });
       break;
-    case kSubErrorDialog: Route("ShowVIErrorDialog", event, code, [event] { ShowVIErrorDialog(FirstVI(event)); }); break;
+    case kSubErrorDialog: Route("ShowVIErrorDialog", event, code, [event] { ShowVIErrorDialogFor(event); }); break;
     case kSubClosePanelLater: ClosePanelLater(event); break;
     case kSubCloneRequest:
     case kSubDialogReply: HandToRemoteClient(event, code); break;

@@ -9,6 +9,7 @@
 #include "zr/manager.h"
 #include "zr/quit.h"
 #include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
 
@@ -38,6 +39,11 @@ void DisposeAllVIs(void) {
 }
 
 VI *FindVIByName(ConstPStr name) {
+  if (!name) return nullptr;
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if (PStrCaseCmp(VIName(vi), name) == 0) return vi;
+  // VIs that are linked but not listed (subVIs of kinds kept off the list)
+  // are found through their public names.
   return LinkFindVIByName(name);
 }
 

@@ -136,7 +136,13 @@ MainEventSeam SetMainEventSeam(MainEventSeam seam);
 // (or as the remote controller decides), else 0.
 int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify);
 // Opens the top-level VIs of a VI library (the application's own when
-// library is NULL); the path stays the caller's.
+// library is NULL, only in a built application): every entry flagged
+// top-level, in name order, as the shell opens top-level VIs. None: in the
+// built application the alert (item 11 of list 14545 for an empty library,
+// else item 10) goes to standard error and the exit status notes it;
+// otherwise the user is asked for a VI of the library (43 when cancelled).
+// A path that cannot be made stops the walk with its error. The path
+// stays the caller's.
 [[nodiscard]] MgErr OpenLibraryTopLevelVIs(Path library, int32 flags);
 // The next event for a mouse-tracking loop, waiting up to wait ms for one
 // (a null event when none came); taken outside VI code and with the

@@ -8,6 +8,7 @@
 #include "zr/editor.h"
 #include "zr/events.h"
 #include "zr/server.h"
+#include "zr/strings.h"
 #include "zr/types.h"
 
 struct VI;
@@ -37,7 +38,16 @@ void HandleVIWindowKey(WEventRec *event);
 void ShowMenuItemHelp(int32 menuId, int32 item, int32 byTag);
 void RefreshHelpWindow(void);
 void RunDiagnosticCommand(const WEventRec *event);
-void ShowVIErrorDialog(VI *vi);
+// The error dialog of a VI that stopped with an error: without dialog VIs
+// it answers Stop, writing the error code, the VI and its chain of callers
+// (joined with ", ") to standard error, aborting the VI of the data space
+// without waiting, disposing the source text and resuming the caller
+// element (when given). The notification's words: the caller element
+// (second object), the data space, the error code (first extra word) and
+// the source text, a DS long string (second extra word).
+struct QE;
+void ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds);
+void ShowVIErrorDialogFor(const WEventRec *event);
 
 // Panel data: the operating system's clipboard taken into the engine's,
 // the update timer of the panel update queue, animation and blinking.
