@@ -30,7 +30,7 @@ Bytes LongText(const std::string &text) {
 
 std::string Text(Path path) {
   char text[1024] = "";
-  EXPECT_EQ(FPathToCText(path, text, sizeof text), kErrNone);
+  EXPECT_GT(FPathToCText(path, text, sizeof text), 0);  // the text's length
   return text;
 }
 

@@ -24,7 +24,9 @@ class HeadlessRunTest : public testing::Test {
     folder_ = std::filesystem::canonical(folder_).string();
     home_.emplace(folder_);
     prefs_ = folder_ + "/prefs.ini";
-    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndebugging=True\n");
+    // The status log names every VI loaded: which VIs a run opened.
+    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndebugging=True\nnumStatusItemsToLog=1\n"
+                      "statusLogPath=\"" + folder_ + "/status.txt\"\n");
   }
   void TearDown() override {
     home_.reset();
@@ -49,6 +51,17 @@ class HeadlessRunTest : public testing::Test {
     WriteFile(app, std::string(appFile.begin(), appFile.end()));
     fs::permissions(app, fs::perms::owner_all);
     return app;
+  }
+  // The names of the VIs the status log says were loaded, in order.
+  std::vector<std::string> Loaded() const {
+    std::vector<std::string> names;
+    const std::string log = ReadFile(folder_ + "/status.txt");
+    for (size_t at = log.find("Loading: "); at != std::string::npos; at = log.find("Loading: ", at + 1)) {
+      const size_t end = log.find("\r\n", at);
+      const std::string path = log.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9);
+      names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return names;
   }
   static Bytes Launcher() {
     const std::string bytes = ReadFile(kLauncher);
@@ -123,6 +136,48 @@ TEST_F(HeadlessRunTest, TheFirstFailureDecidesAndARunningVIStillRunsToItsEnd) {
   EXPECT_NE(output.find("cannot open \"" + folder_ + "/missing.vi\""), std::string::npos) << output;
   EXPECT_EQ(output.find("good.vi\""), std::string::npos) << output;
   ExpectCleanEnd(output);
+}
+
+TEST_F(HeadlessRunTest, ABuiltApplicationRunsItsTopLevelVIsAndQuits) {
+  // Directory order b, a, c: the top-level ones are found whatever their
+  // place. Exit 0 needs both to have started and ended (which entries a
+  // library opens is shown by the library given as a document below).
+  const std::string app =
+      PutApp(headless::BuiltApp(Launcher(), headless::Library({"b.vi", "a.vi", "c.vi"}, {"a.vi", "c.vi"})));
+  std::string output;
+  EXPECT_EQ(Run(app, {}, &output), 0) << output;
+  EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+  ExpectCleanEnd(output);
+}
+
+TEST_F(HeadlessRunTest, ALibraryGivenAsADocumentRunsItsTopLevelVI) {
+  const std::string library = Put("lib.qrb", headless::Library({"x.vi", "y.vi"}, {"y.vi"}));
+  std::string output;
+  EXPECT_EQ(Run(kLauncher, {library}, &output), 0) << output;
+  EXPECT_EQ(Loaded(), std::vector<std::string>{"y.vi"}) << ReadFile(folder_ + "/status.txt") << output;
+  ExpectCleanEnd(output);
+}
+
+TEST_F(HeadlessRunTest, ABuiltApplicationThatOpensNoneEndsWithStatusOne) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> names, topLevel;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"no top-level entry", {"a.vi", "b.vi"}, {}, "has no top-level"},
+      {"empty library", {}, {}, "holds no VIs"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string app = PutApp(headless::BuiltApp(Launcher(), headless::Library(c.names, c.topLevel)));
+    std::string output;
+    EXPECT_EQ(Run(app, {}, &output), 1) << output;
+    EXPECT_NE(output.find(c.text), std::string::npos) << output;
+    EXPECT_TRUE(Loaded().empty()) << ReadFile(folder_ + "/status.txt");
+    ExpectCleanEnd(output);
+    std::filesystem::remove_all(folder_ + "/app");
+  }
 }
 
 TEST_F(HeadlessRunTest, HostileApplicationFilesEndWithAnErrorAndNoCrash) {
