@@ -31,6 +31,7 @@
 #include "zr/occurrences.h"
 #include "zr/path.h"
 #include "zr/printf.h"
+#include "zr/quit.h"
 #include "zr/resources.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/run_time_routine_table.h"
@@ -227,7 +228,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1554-1561 */ R(MCNewJar), R(MCDisposeJar), R(MCNewCookie), R(MCDisposeCookie), R(MCSetCookieInfo),
         R(MCGetCookieInfo), R(MCGetCookieList), R(MCIsACookie),
     /* 1562 */ STUBS1
-    /* 1563-1568 */ R(IsPunct), R(MCJarSize), R(GetFloat64Time), STANDIN(1566), R(CompatReturn53), STANDIN(1568),
+    /* 1563-1568 */ R(IsPunct), R(MCJarSize), R(GetFloat64Time), R(InstallQuitNotification), R(CompatReturn53), STANDIN(1568),
     /* 1569-1584 */ STUBS16
     /* 1585-1586 */ R(CallChain), R(TDStandardize),
     /* 1587 */ STUBS1
@@ -296,7 +297,6 @@ const CompatStandIn kStandIns[] = {
     {1097, "ZRSetDefaultPrinter"},
     {1473, "LinkDdeCallback"},
     {1499, "GPIBCloseDevOrUnit"},
-    {1566, "InstallQuitNotification"},
     {1568, "InstallBVTagList"},
     {1588, "VGetAllOpenSessions"},
     {1724, "SesnToCookie"},

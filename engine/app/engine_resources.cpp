@@ -5,6 +5,7 @@
 // manager come from the chain's 'EXTL' resources. "zrapp.rsc" is always
 // delivered with the engine, so without it the start fails.
 #include "zr/app.h"
+#include "zr/app_file.h"
 #include "zr/byte_order.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -100,7 +101,13 @@ MgErr OpenEngineResourcesIn(Path folder) {
   PathHolder exe;
   MgErr err = FAppExePath(exe.out());
   if (err == kErrNone) err = ROpenAppFile(exe.get(), kReadOnly, &gAppFile);
-  if (err == kErrNotResFile || (err == kErrArg && !MgStartedByLauncher())) err = kErrNone;
+  // A launcher without resources is no application; one whose trailer
+  // announces an application library that does not open is a damaged
+  // application, and the start ends with the error.
+  AppFileTrailer trailer{};
+  if (err == kErrNotResFile && ReadAppFileTrailer(&trailer) != kErrNone) err = kErrNone;
+  if (err == kErrArg && !MgStartedByLauncher()) err = kErrNone;
+  if (err != kErrNone) DPrintf("the application file's library cannot be opened: error %d", int(err));
   return err;
 }
 

@@ -22,10 +22,9 @@ void Report(const char *what, const char *file, MgErr err) {
   platform::DebugOutputLine(line);
 }
 
-// The VI did not start: nothing it could run (broken or not runnable).
-bool DidNotStart(const VI *vi) {
-  return !ExecStateIsRunning(vi->execState) && (!vi->dataSpace || !*vi->dataSpace);
-}
+// The VI did not start. Its run's end is handled on this (the main)
+// thread, after the open returned: a VI that started is still running.
+bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
 }  // namespace
 
 bool RunsHeadless(void) { return true; }

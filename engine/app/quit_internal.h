@@ -12,7 +12,5 @@ bool FireQuitNotifications(void);
 void FireSharedQuitOccurrence(void);
 // Clears the quit-requested-by-VI flag (the end of a quit sequence).
 void ClearQuitRequestedByVI(void);
-// The quit sequence is running (the quitting flag).
-bool QuitSequenceRunning(void);
 // QuitSequence(a, b) as a posted procedure call.
 void QuitSequenceProc(intptr_t ask, intptr_t force, intptr_t, intptr_t);

@@ -28,7 +28,6 @@ constexpr uInt32 kVIFlagNotCounted = 0x4;
 
 bool gQuitInProgress;
 bool gQuitPending;
-int32 gQuitting;
 
 // Running for the quit: execution state 2, 6 or 14, not flagged 0x4 and
 // not held in memory by anyone.
@@ -132,7 +131,8 @@ int32 CloseDown(int32 ask, int32 force) {
     ClearQuitRequestedByVI();
     return kQuitHeld;
   }
-  bool closed = false;
+  // A seam that takes the closing closes everything in its place.
+  bool closed = agreed;
   if (agreed) Route("CloseAllVIsForQuit", nullptr, 0, [&closed] { closed = CloseAllVIsForQuit(); });
   ClearQuitRequestedByVI();
   if (!closed) {
@@ -153,15 +153,14 @@ void QuitSequenceProc(intptr_t ask, intptr_t force, intptr_t, intptr_t) {
 
 bool QuitPending(void) { return gQuitPending; }
 bool QuitInProgress(void) { return gQuitInProgress; }
-bool QuitSequenceRunning(void) { return gQuitting != 0; }
 
 int32 QuitSequence(int32 ask, int32 force) {
-  const int32 wasQuitting = gQuitting;
-  gQuitting = 1;
+  const bool wasQuitting = IsQuitting();
+  SetQuitting(true);
   // No host-to-target connection is ever established by this engine: the
   // question about VIs still running on a target has nothing to ask.
   const int32 outcome = FireQuitNotifications() ? kQuitHeld : CloseDown(ask, force);
-  gQuitting = wasQuitting;
+  SetQuitting(wasQuitting);
   if (outcome == kQuitEnded || outcome == kQuitPosted) return 0;
   return outcome == kQuitHeld ? QuitWhenLastVIClosed() : outcome;
 }

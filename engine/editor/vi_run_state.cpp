@@ -83,6 +83,9 @@ void ShowMissingSubVIsAlert(VI *vi) {
 
 void RunCleanupProcs(VI *vi) {
   if (vi && vi->dataSpace) RTRunDataSpaceCleanupProcs(*vi->dataSpace);
+  // The when-finished procedures of the open that ran the VI: closing its
+  // panel or releasing its hold belongs to the end of the run.
+  if (vi) (void)CleanupTblSet(kCleanupRunForVI, vi);
 }
 
 bool IsDialogKindVI(const VI *vi) { return vi && vi->kind == kVIKindPanelOnly; }

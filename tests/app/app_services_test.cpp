@@ -132,7 +132,8 @@ TEST_F(FindVITest, FindsTheListedVIWhateverTheLetterCase) {
 TEST(AppExportsTest, TheEngineLibraryExportsTheServicesByName) {
   void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  EXPECT_NE(dlsym(library, "FindVIByName"), nullptr);
+  for (const char *name : {"FindVIByName", "InstallQuitNotification", "CreateZRClassInstance"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }
 

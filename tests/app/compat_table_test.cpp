@@ -207,7 +207,7 @@ TEST_F(CompatTableTest, StandInsLeft) {
       "454 DevCancelRequest, 945 GetManagerLong, 986 WActiveDocWind, 990 WDrawGrowIcon, 991 WSetCloseable, "
       "1025 UpdateSBar, 1032 IGetZRPictBits, 1046 IGetHostBits, 1047 IPutHostBits, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
-      "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, 1566 InstallQuitNotification, "
+      "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, "
       "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie, "
       "1729 ICreatePCMetaFile, 1730 ISetupToHDC, 1731 IRestoreFromHDC";
   std::string listed;

@@ -49,7 +49,8 @@ TEST_F(LauncherRunTest, StartsHandlesTheStartEventAndQuitsCleanly) {
 
 TEST_F(LauncherRunTest, DocumentsReachTheApplicationAndTheTargetPasswordIsNotLogged) {
   std::string output;
-  EXPECT_EQ(Run({"-password", "s3cr3t-word", "-target", "host2", "/docs/first.vi", "-n", "/docs/new.vi"}, &output), 0);
+  // Documents that cannot be opened end the run with status 1.
+  EXPECT_EQ(Run({"-password", "s3cr3t-word", "-target", "host2", "/docs/first.vi", "-n", "/docs/new.vi"}, &output), 1);
   EXPECT_NE(output.find("cannot open \"/docs/first.vi\""), std::string::npos) << output;
   EXPECT_NE(output.find("cannot open \"/docs/new.vi\""), std::string::npos) << output;
   EXPECT_EQ(output.find("s3cr3t-word"), std::string::npos) << output;

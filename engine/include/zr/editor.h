@@ -144,7 +144,8 @@ void UpdateVIWindowStyle(VI *vi);
 void ReleaseKeyFocus(VI *vi);
 // The alert that lists a VI's missing or broken subVIs.
 void ShowMissingSubVIsAlert(VI *vi);
-// Runs the clean-up procedures registered for the VI's top-level run.
+// Runs the clean-up procedures registered for the VI's top-level run,
+// then the cleanup table's entries held for the VI.
 void RunCleanupProcs(VI *vi);
 // Dialog VIs: the panel-only VIs of dialogs.
 bool IsDialogKindVI(const VI *vi);

@@ -125,4 +125,4 @@ ThreadService *NewThreadService(void);
 // The class factory handed to the data-sharing client: class 1 a socket,
 // class 8 a thread service, each with one reference; null for other
 // classes and on failure.
-extern "C" void *CreateZRClassInstance(int32 classId);
+ZR_EXPORT void *CreateZRClassInstance(int32 classId);

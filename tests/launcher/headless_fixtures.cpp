@@ -1,0 +1,79 @@
+#include "tests/launcher/headless_fixtures.h"
+
+#include <algorithm>
+
+#include "tests/support/app_file_builder.h"
+#include "tests/support/descriptor_builder.h"
+#include "tests/support/flat_builder.h"
+#include "tests/support/link_info_builder.h"
+#include "tests/support/vi_builder.h"
+#include "tests/support/vi_builder_fixtures.h"
+#include "tests/support/vi_builder_heaps.h"
+#include "tests/support/vi_library_builder.h"
+
+namespace headless {
+namespace {
+constexpr uint8_t kI32 = 0x03;
+constexpr uint32_t kTopLevelFlag = 0x10;
+
+vifix::LinkSection Owner(const std::string &publicClass, const std::string &name) {
+  return {publicClass, name, {}, {}};
+}
+
+// The smallest runnable VI's data space: header, layout record, parameter
+// table room, the empty connector cluster, source and destination.
+Bytes DataSpaceMap() {
+  return tdb::Cluster({tdb::Opaque(int32_t(vifix::kDataSpaceHeaderSize), 4), tdb::Opaque(48 * 4, 4),
+                       tdb::Opaque(7 * 4, 4), tdb::Cluster({}), tdb::Scalar(kI32), tdb::Scalar(kI32)})
+      .Stored();
+}
+
+vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
+  // The layout record as the compiler leaves it: no connectors, the
+  // parameter table's room and the connectors' type (words 12 to 14).
+  Bytes layout(48 * 4, 0);
+  const auto put = [&layout](int word, uint32_t value) {
+    for (int i = 0; i < 4; ++i) layout[size_t(4 * word + i)] = uint8_t(value >> (8 * i));
+  };
+  put(13, vifix::kSmallestParamTable);
+  put(14, uint32_t(vifix::kSmallestConnectorsIndex));
+  flat::Builder data;
+  data.Raw(Bytes(vifix::kDataSpaceHeaderSize, 0)).Raw(layout).Raw(Bytes(7 * 4, 0));
+  data.I32(0).I32(0);
+  vifix::VISettings settings;
+  settings.kind = 2;  // a top-level VI
+  if (broken) settings.instrState = vifix::kCompileNeeded;  // and no code to run
+  vifix::VIBuilder vi;
+  vi.Settings(settings)
+      .ConnectorPane(tdb::Cluster({}).Stored())
+      .DataSpaceMap(DataSpaceMap())
+      .DefaultData(data.Done())
+      .Code(vifix::SmallestCode().Build())
+      .VILinks(vifix::LinkInfoBytes({Owner("ZRIN", name)}))
+      .DataSpaceLinks(vifix::LinkInfoBytes({Owner("VIDS", name)}))
+      .PanelHeap(vifix::FrontPanelHeap(1))
+      .PanelLinks(vifix::LinkInfoBytes({Owner("FPHP", name)}))
+      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}))
+      .Raw("ICON", Bytes(128, 0x5A));  // a VI's own 32 x 32 icon
+  return vi;
+}
+}  // namespace
+
+Bytes RunnableVI(const std::string &name) { return PanelVI(name, false).Build(); }
+
+Bytes BrokenVI(const std::string &name) { return PanelVI(name, true).Without("VICD").Build(); }
+
+Bytes Library(const std::vector<std::string> &names, const std::vector<std::string> &topLevel) {
+  VILibraryBuilder library;
+  for (const std::string &name : names) {
+    LibFile file = LibEntry(name, "ZRIN", RunnableVI(name));
+    file.meta.push_back({"CPTM", tdb::Cluster({}).Stored()});
+    if (std::find(topLevel.begin(), topLevel.end(), name) != topLevel.end()) file.flags |= kTopLevelFlag;
+    library.Add(file);
+  }
+  return library.Build();
+}
+
+Bytes BuiltApp(const Bytes &launcher, const Bytes &library) { return BuildAppFile(launcher, library); }
+
+}  // namespace headless

@@ -1,0 +1,24 @@
+// VI files and applications for the headless runs of the launcher, written
+// at test time with the VI builders: a VI that runs and ends (the smallest
+// runnable VI with a front panel), a broken one, libraries and built
+// applications around them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/rsrc_builder.h"
+
+namespace headless {
+
+// A VI of that name that runs to its end when run.
+Bytes RunnableVI(const std::string &name);
+// A VI of that name whose code is missing: it cannot run.
+Bytes BrokenVI(const std::string &name);
+// A library of the runnable VIs named; those in topLevel get the
+// directory's top-level flag.
+Bytes Library(const std::vector<std::string> &names, const std::vector<std::string> &topLevel);
+// A built application: the launcher's bytes with the library appended.
+Bytes BuiltApp(const Bytes &launcher, const Bytes &library);
+
+}  // namespace headless
