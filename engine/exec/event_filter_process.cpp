@@ -4,6 +4,7 @@
 // event structure.
 #include "exec/event_filter_internal.h"
 #include "exec/event_oracle_internal.h"
+#include "exec/event_remote_internal.h"
 #include "zr/debug.h"
 #include "zr/quit_continuation.h"
 #include "zr/vi.h"
@@ -111,6 +112,13 @@ void ProcessFilterEvent(int32 discard, const EventRef &event, int32 queueId, QE 
   AbstractEvent *e = event.get();
   if (!e) {
     DWarn("ProcessFilterEvent invalid parameter");
+    return;
+  }
+  // The panel of a remote client: the client performs the action.
+  if (evo::TellRemoteClientFilterOutcome(e, discard)) {
+    evf::ClearTrackingFlag();
+    (void)evo::DecrementQueueHandlers(queueId, 1, 0);
+    evo::ResumeWaitingElement(waitingCell);
     return;
   }
   const ObjHeap heap = e->Heap();

@@ -33,8 +33,9 @@ int32 DispatchLocked(const EventRef &event, int32 slot, int32 afterQueue, std::v
   if (!reg) return 0;
   const bool filter = IsFilter(e);
   if (afterQueue == -1) {
-    // Sequence numbers start at 1: data not yet stamped carries 0.
-    if (EvIsUIFilter(e->ESource(), e->EType())) {
+    // Sequence numbers start at 1: data not yet stamped carries 0. A
+    // remote client numbered its own event and keeps its data.
+    if (EvIsUIFilter(e->ESource(), e->EType()) && !FilterDataOnRemoteClient(e)) {
       const int32 seq = gOracle.filterSequence.fetch_add(1) + 1;
       e->SetSequence(seq);
       SetFilterSequence(e->Heap(), seq);

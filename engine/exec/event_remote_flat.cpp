@@ -54,7 +54,7 @@ void FreeValueBlock(const TypeDesc *td, UPtr value) {
   (void)DSDisposePtr(value);
 }
 
-// Reads the record of holder type H from the flat bytes into rec: the
+// Reads a record of the kind td describes from the flat bytes into rec: the
 // bytes it took, or -1 when they do not hold one. The handles a failed
 // read made are disposed: emptying them for reuse would leave them to a
 // record nobody keeps.
@@ -82,11 +82,10 @@ bool FixHeader(EventRec *hdr, ObjHeap heap, int32 control, uInt32 type) {
   return hdr->m_eType == type && hdr->m_eSource == kEvSrcUI;
 }
 
-template <typename H, typename R>
-AbstractEvent *Rebuild(EventRecordKind kind, ObjHeap heap, int32 control, uInt32 type, const uInt8 *flat,
-                       int32 size) {
-  R rec;
-  const int32 took = ReadRecord(EventRecordTD(kind), flat, size, &rec);
+template <typename H>
+AbstractEvent *Rebuild(ObjHeap heap, int32 control, uInt32 type, const uInt8 *flat, int32 size) {
+  typename H::RecordType rec;
+  const int32 took = ReadRecord(EventRecordTD(H::kRecordKind), flat, size, &rec);
   if (took < 0) return nullptr;
   H *holder = new (std::nothrow) H(rec);  // owns what the read made from here on
   if (!holder) {
@@ -196,33 +195,22 @@ AbstractEvent *EventFromRemote(ObjHeap heap, int32 control, int32 skip, uInt32 t
   const int32 kind = RemoteFlatKind(kEvSrcUI, type);
   if (skip || kind < 0 || !flat || size <= 0) return nullptr;
   switch (EventRecordKind(kind)) {
-    case kEvRecHeaderOnly: return Rebuild<HeaderOnlyEvent, EventRec>(kEvRecHeaderOnly, heap, control, type, flat, size);
-    case kEvRecAppExit: return Rebuild<AppExitEvent, AppExitEventRec>(kEvRecAppExit, heap, control, type, flat, size);
+    case kEvRecHeaderOnly: return Rebuild<HeaderOnlyEvent>(heap, control, type, flat, size);
+    case kEvRecAppExit: return Rebuild<AppExitEvent>(heap, control, type, flat, size);
     case kEvRecValueChange: return RebuildValueChange(heap, control, flat, size);
-    case kEvRecMenuSelection:
-      return Rebuild<MenuSelectionEvent, MenuSelectionEventRec>(kEvRecMenuSelection, heap, control, type, flat, size);
-    case kEvRecMouse: return Rebuild<MouseEvent, MouseEventRec>(kEvRecMouse, heap, control, type, flat, size);
-    case kEvRecMousePos:
-      return Rebuild<MousePosEvent, MousePosEventRec>(kEvRecMousePos, heap, control, type, flat, size);
-    case kEvRecKey: return Rebuild<KeyEvent, KeyEventRec>(kEvRecKey, heap, control, type, flat, size);
-    case kEvRecKeyUp: return Rebuild<KeyUpEvent, KeyUpEventRec>(kEvRecKeyUp, heap, control, type, flat, size);
-    case kEvRecListboxClick:
-      return Rebuild<ListboxClickEvent, ListboxClickEventRec>(kEvRecListboxClick, heap, control, type, flat, size);
-    case kEvRecTreeItem:
-      return Rebuild<TreeItemEvent, TreeItemEventRec>(kEvRecTreeItem, heap, control, type, flat, size);
-    case kEvRecTreeDrop:
-      return Rebuild<TreeDropEvent, TreeDropEventRec>(kEvRecTreeDrop, heap, control, type, flat, size);
-    case kEvRecPanelResize:
-      return Rebuild<PanelResizeEvent, PanelResizeEventRec>(kEvRecPanelResize, heap, control, type, flat, size);
-    case kEvRecTreeDrag:
-      return Rebuild<TreeDragEvent, TreeDragEventRec>(kEvRecTreeDrag, heap, control, type, flat, size);
-    case kEvRecTreeClick:
-      return Rebuild<TreeClickEvent, TreeClickEventRec>(kEvRecTreeClick, heap, control, type, flat, size);
-    case kEvRecMenuActivation:
-      return Rebuild<MenuActivationEvent, MenuActivationEventRec>(kEvRecMenuActivation, heap, control, type, flat,
-                                                                  size);
-    case kEvRecScaleRange:
-      return Rebuild<ScaleRangeEvent, ScaleRangeEventRec>(kEvRecScaleRange, heap, control, type, flat, size);
+    case kEvRecMenuSelection: return Rebuild<MenuSelectionEvent>(heap, control, type, flat, size);
+    case kEvRecMouse: return Rebuild<MouseEvent>(heap, control, type, flat, size);
+    case kEvRecMousePos: return Rebuild<MousePosEvent>(heap, control, type, flat, size);
+    case kEvRecKey: return Rebuild<KeyEvent>(heap, control, type, flat, size);
+    case kEvRecKeyUp: return Rebuild<KeyUpEvent>(heap, control, type, flat, size);
+    case kEvRecListboxClick: return Rebuild<ListboxClickEvent>(heap, control, type, flat, size);
+    case kEvRecTreeItem: return Rebuild<TreeItemEvent>(heap, control, type, flat, size);
+    case kEvRecTreeDrop: return Rebuild<TreeDropEvent>(heap, control, type, flat, size);
+    case kEvRecPanelResize: return Rebuild<PanelResizeEvent>(heap, control, type, flat, size);
+    case kEvRecTreeDrag: return Rebuild<TreeDragEvent>(heap, control, type, flat, size);
+    case kEvRecTreeClick: return Rebuild<TreeClickEvent>(heap, control, type, flat, size);
+    case kEvRecMenuActivation: return Rebuild<MenuActivationEvent>(heap, control, type, flat, size);
+    case kEvRecScaleRange: return Rebuild<ScaleRangeEvent>(heap, control, type, flat, size);
     default: return nullptr;
   }
 }

@@ -47,6 +47,21 @@ bool evo::ForwardRemoteCopyEvent(AbstractEvent *event, int32 slot, bool panelLoc
   return true;
 }
 
+bool evo::TellRemoteClientFilterOutcome(AbstractEvent *event, int32 discard) {
+  if (event->Flags() & kEvLevelApp) return false;
+  VI *vi = nullptr;
+  RemoteConnection *conn = ServedTo(event->Heap(), &vi);
+  if (!conn) return false;
+  event->SetVIRefC(conn->Reference());
+  SendFilterOutcome(conn, vi, event, discard);
+  return true;
+}
+
+bool evo::FilterDataOnRemoteClient(AbstractEvent *event) {
+  VI *vi = nullptr;
+  return ServedTo(event->Heap(), &vi) != nullptr;
+}
+
 bool evo::TellRemoteClientUnlocked(ObjHeap heap) {
   VI *vi = nullptr;
   RemoteConnection *conn = ServedTo(heap, &vi);

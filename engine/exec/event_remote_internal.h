@@ -27,6 +27,17 @@ void TellRemoteClient(int32 op, ObjHeap heap, int32 slot, int32 control, int32 s
 // goes to the local queues.
 bool ForwardRemoteCopyEvent(AbstractEvent *event, int32 slot, bool panelLock);
 
+// Server side: true when the event belongs to a panel or control whose
+// VI is operated by a remote client, which was sent the outcome of the
+// filter event (op 53) with the event as its handlers left it; the client
+// performs the action. The event takes the connection's reference.
+bool TellRemoteClientFilterOutcome(AbstractEvent *event, int32 discard);
+
+// Server side: true when the filter data of the event live with a remote
+// client: the event came from the client panel operating this VI, which
+// pushed its data and numbered it; its number travels back with op 53.
+bool FilterDataOnRemoteClient(AbstractEvent *event);
+
 // Server side: true when the last event lock of the heap's VI ended and
 // the VI's panel is operated by a remote client, which was sent op 54.
 bool TellRemoteClientUnlocked(ObjHeap heap);

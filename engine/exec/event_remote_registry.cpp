@@ -2,15 +2,20 @@
 // the server under an event queue of the connection, so that its producers
 // raise the events the server's event structures want; the registration's
 // slot is recorded with the server's slot index, which the client's op 55
-// messages carry back. The server sends every registration of a panel
-// again when a client takes control of it.
+// messages carry back; when the connection closes, the queue and what is
+// registered under it go. The server sends every registration of a panel,
+// and of the panels shown in its subpanels, again when a client takes
+// control of it.
 #include <vector>
 
 #include "exec/event_oracle_internal.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
 #include "zr/event_remote.h"
+#include "zr/panel_mouse_tracking.h"
 #include "zr/panel_object.h"
+#include "zr/subpanel_heaps.h"
+#include "zr/vi.h"
 
 using namespace evo;
 
@@ -50,6 +55,9 @@ int32 EventOracle::RegisterRemote(RemoteConnection *conn, const RemoteRegistrati
   }
   const int32 queue = conn ? ConnectionQueue(conn) : 0;
   if (!queue) return 1;
+  if (words.source == kEvSrcUI && (words.type == kEvTypeMouseEnter || words.type == kEvTypeMouseLeave) &&
+      EnsureMouseTracking(heap) != kErrNone)
+    return 1;
   if (RegisterEvent(queue, words.source, words.type, words.level, words.panelLock, heap, control, words.ref) != 0)
     return 1;
   const int32 slot = SlotOf(heap, control);
@@ -79,17 +87,36 @@ int32 EventOracle::UnregisterRemote(int32 queueId, int32 source, uInt32 type, Ob
 
 void EventOracle::ResendRegistrations(RemoteConnection *conn, ObjHeap heap) {
   if (!conn || !heap) return;
-  VI *vi = ObjHeapOwnerVI(heap);
-  std::vector<RemoteRegistration> words;
+  // The registrations of the panel and of the panels shown in its
+  // subpanels; a subpanel's go out under the identifiers of its VI.
+  struct Resent {
+    const VI *vi;
+    RemoteRegistration words;
+  };
+  std::vector<Resent> resent;
   {
     RegLock r;
     for (size_t i = 1; i < gOracle.slots.size(); ++i) {
       const EventSourceSlot &s = gOracle.slots[i];
-      if (s.heap != heap) continue;
+      if (s.regs.empty() || !s.heap || (s.heap != heap && SubPanelTopHeap(s.heap) != heap)) continue;
+      const VI *vi = ObjHeapOwnerVI(s.heap);
       for (const EventRegistration &reg : s.regs)
         for (const RegisteredHandler &h : reg.handlers)
-          words.push_back({int32(i), s.control, reg.source, reg.type, reg.level, h.ref, h.panelLock});
+          resent.push_back({vi, {int32(i), s.control, reg.source, reg.type, reg.level, h.ref, h.panelLock}});
     }
   }
-  for (const RemoteRegistration &w : words) SendRemoteRegistration(conn, vi, kOpRemoteRegister, w);
+  for (const Resent &m : resent) SendRemoteRegistration(conn, m.vi, kOpRemoteRegister, m.words);
+}
+
+void DisposeRemoteRegistrations(RemoteConnection *conn) {
+  // Nothing was mirrored before the queue was made.
+  if (!conn || !conn->EventQueue()) return;
+  int32 queue = 0;
+  {
+    ThMutexLock l(gOracle.remoteLock);
+    queue = conn->EventQueue();
+    conn->SetEventQueue(0);
+    conn->ForgetServerSlots();
+  }
+  if (queue) EventOracle::DestroyQueue(queue, 1);
 }

@@ -10,12 +10,14 @@
 #include "zr/editor.h"
 #include "zr/event_filter.h"
 #include "zr/event_oracle.h"
+#include "zr/event_remote.h"
 #include "zr/graph_scales.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
 #include "zr/panel_windows.h"
+#include "zr/subpanel_heaps.h"
 #include "zr/vi.h"
 
 namespace {
@@ -133,10 +135,13 @@ void DisposePanelHeap(ObjHeap heap) {
   FPReleasePanelAux(heap);
   if (vi && vi->fpHeap == heap) vi->fpHeap = nullptr;
   (void)EventOracle::UnregisterVI(heap);
-  // Pending filter actions, withheld input and scale ranges of the panel
-  // would otherwise outlive it.
+  // Pending filter actions, withheld input, scale ranges, messages held
+  // for a remote panel's server and subpanel links of the panel would
+  // otherwise outlive it.
   DropFilterData(heap);
   DropTrackingEvents(heap);
   DropGraphScales(heap);
+  DropRemoteMsgs(heap);
+  SubPanelForgetHeap(heap);
   (void)DisposeObjHeap(heap);
 }

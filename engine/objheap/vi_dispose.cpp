@@ -14,6 +14,7 @@
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/panel_mouse_tracking.h"
 #include "zr/panel_windows.h"
 #include "zr/server.h"
 #include "zr/vi.h"
@@ -83,6 +84,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   DisposeAZ(vi->cookieHandle);
   if (unlink) DisposeAZ(vi->linkInfo);
   DisposeAZ(vi->panelAux);
+  DisposeMouseTrackBuffer(vi);
   DisposeTopLevelRecords(vi);
   if (vi->path) FDisposePath(vi->path);
   vi->path = nullptr;

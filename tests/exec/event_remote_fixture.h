@@ -19,6 +19,7 @@
 #include "zr/exec_abi.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
+#include "zr/panel_mouse_tracking.h"
 #include "zr/remote_conn.h"
 #include "zr/strings.h"
 #include "zr/vi.h"
@@ -86,6 +87,7 @@ class RemoteEventTest : public EventOracleTest {
   }
   void TearDown() override {
     DropAllRemoteMsgs();
+    DisposeMouseTrackBuffer(vi_.vi());
     for (int32 i = vi_.vi()->panelObservers.Count() - 1; i >= 0; --i) (void)vi_.vi()->panelObservers.RemoveAt(i);
     EventOracleTest::TearDown();
     (void)DSDisposeHandle(ds_);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "tests/exec/event_remote_fixture.h"
+#include "zr/panel_windows.h"
 #include "zr/server.h"
+#include "zr/subpanel_heaps.h"
 
 namespace {
 
@@ -251,6 +253,7 @@ TEST_F(RemoteEventsTest, AForwardedValueChangeCarriesTheOldValue) {
   const Sent forwarded = client.sent[0];
 
   // The same panel now on the server's side, its control holding 42.
+  client.Close();
   EventOracle::Uninit();
   ASSERT_EQ(EventOracle::Init(), kErrNone);
   vi_.vi()->viFlags2 &= ~kVI2RemoteCopy;
@@ -284,6 +287,137 @@ TEST_F(RemoteEventsTest, QueuedMessagesOfAHeapAreDroppedWithIt) {
   const std::string out = CaptureDebugOutput([] { EXPECT_EQ(EventOracle::SendQueuedMsg(nullptr), 0); });
   EXPECT_NE(out.find("EventOracle::SendQueuedMsg called with NULL heap"), std::string::npos);
   EXPECT_TRUE(conn.sent.empty());
+}
+
+// The panel's tracking and its VI's mouse-tracking buffer come with the
+// first Mouse Enter or Mouse Leave registration, of the panel or of a
+// control, and stay for the next; other events need neither.
+TEST_F(RemoteEventsTest, MouseEnterAndLeaveMakeSureOfTheTrackingBuffer) {
+  RecordingConnection conn;
+  MakeRemoteCopy(&conn);
+  struct Row {
+    uInt32 type;
+    bool onControl;
+    bool tracks;
+  } rows[] = {
+      {kEvTypeMouseMove, false, false}, {kEvTypeKeyDown, true, false}, {kEvTypeMouseEnter, false, true},
+      {kEvTypeMouseLeave, false, true}, {kEvTypeMouseLeave, true, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.type) + (r.onControl ? " on the control" : " on the panel"));
+    DisposeMouseTrackBuffer(vi_.vi());
+    vi_.vi()->panelMouseTracking = false;
+    for (int32 time = 0; time < 2; ++time) {
+      const UPtr before = vi_.vi()->mouseTrackBuffer;
+      ASSERT_EQ(ReceiveRegistration(&conn, 3 + time, r.onControl ? control_ : 0, r.type,
+                                    r.onControl ? kEvLevelControl : kEvLevelPanel, 0),
+                kErrNone);
+      EXPECT_EQ(vi_.vi()->mouseTrackBuffer != nullptr, r.tracks);
+      EXPECT_EQ(PanelMouseTrackingOn(heap_), r.tracks);
+      if (!r.tracks) continue;
+      if (time == 1) {
+        EXPECT_EQ(vi_.vi()->mouseTrackBuffer, before) << "made once";
+      } else {
+        EXPECT_EQ(reinterpret_cast<const int32 *>(vi_.vi()->mouseTrackBuffer)[1], 0);
+      }
+      vi_.vi()->mouseTrackBuffer[kMouseTrackBufferSize - 1] = 0x5A;  // its last byte is its own
+    }
+  }
+}
+
+// A client taking control of a panel also gets the registrations of the
+// panels shown in its subpanels, nested ones included, each under the
+// identifiers of its own VI; a subpanel of another panel is not sent.
+TEST_F(RemoteEventsTest, ResendRegistrationsIncludesThePanelsOfItsSubpanels) {
+  RecordingConnection conn;
+  TestVI sub, nested, elsewhere;
+  ObjHeap otherHost = MakePanelHeap();
+  SubPanelSetInsertedHeap(heap_, 0x100, sub.fp());
+  SubPanelSetInsertedHeap(sub.fp(), 0x200, nested.fp());
+  SubPanelSetInsertedHeap(otherHost, 0x100, elsewhere.fp());
+  const int32 q = NewQueue();
+  struct Row {
+    ObjHeap heap;
+    uInt32 type;
+    VI *vi;
+    RemoteVIIds ids;
+    bool sent;
+  } rows[] = {
+      {heap_, kEvTypeKeyDown, vi_.vi(), {0x51, 0x52}, true},
+      {sub.fp(), kEvTypeMouseDown, sub.vi(), {0x71, 0x72}, true},
+      {nested.fp(), kEvTypeKeyUp, nested.vi(), {0x81, 0x82}, true},
+      {elsewhere.fp(), kEvTypeMouseUp, elsewhere.vi(), {0x91, 0x92}, false},
+  };
+  for (const Row &r : rows) ASSERT_EQ(EventOracle::RegisterEvent(q, kEvSrcUI, r.type, kEvLevelPanel, 0, r.heap, 0, 0), 0);
+  ServeTo(&conn, rows[0].ids);
+  for (const Row &r : rows) conn.SetVIIds(r.vi, r.ids);
+
+  EventOracle::ResendRegistrations(&conn, heap_);
+  ASSERT_EQ(conn.sent.size(), 3u);
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.ids.viRefS);
+    const int32 slot = EventOracle::PanelSlot(r.heap);
+    int32 found = 0;
+    for (const Sent &s : conn.sent) {
+      if (ReadRemoteRegistration(s.msg).slot != slot) continue;
+      ++found;
+      EXPECT_EQ(ReadRemoteRegistration(s.msg).type, r.type);
+      EXPECT_EQ(s.msg.Get<int32>(kMsgOwner), r.ids.owner);
+      EXPECT_EQ(s.msg.Get<int32>(kMsgViRefS), r.ids.viRefS);
+    }
+    EXPECT_EQ(found, r.sent ? 1 : 0);
+  }
+  for (ObjHeap h : {sub.fp(), nested.fp(), elsewhere.fp()}) SubPanelForgetHeap(h);
+}
+
+// Closing a client connection takes the registrations mirrored under it
+// and the server's slots recorded with it; the panel's own registrations
+// stay. A connection that goes without being closed does the same.
+TEST_F(RemoteEventsTest, ClosingTheConnectionTakesTheMirroredRegistrations) {
+  RecordingConnection conn;
+  MakeRemoteCopy(&conn);
+  ASSERT_EQ(ReceiveRegistration(&conn, 9, 0, kEvTypeKeyDown, kEvLevelPanel, 0), kErrNone);
+  ASSERT_EQ(ReceiveRegistration(&conn, 10, control_, kEvTypeValueChange, kEvLevelControl, 0), kErrNone);
+  const int32 local = NewQueue();
+  ASSERT_EQ(EventOracle::RegisterEvent(local, kEvSrcUI, kEvTypeKeyUp, kEvLevelPanel, 0, heap_, 0, 0), 0);
+  const int32 panelSlot = EventOracle::PanelSlot(heap_), controlSlot = EventOracle::ControlSlot(heap_, control_);
+  ASSERT_NE(conn.EventQueue(), 0);
+
+  conn.Close();
+  EXPECT_EQ(conn.State(), 0);
+  EXPECT_EQ(conn.EventQueue(), 0);
+  EXPECT_EQ(conn.ServerSlot(panelSlot), 0);
+  EXPECT_EQ(conn.ServerSlot(controlSlot), 0);
+  EXPECT_FALSE(EventOracle::IsEventRegistered(panelSlot, kEvSrcUI, kEvTypeKeyDown, kEvLevelPanel, 0));
+  EXPECT_EQ(EventOracle::ControlSlot(heap_, control_), 0);
+  EXPECT_EQ(EventOracle::PanelSlot(heap_), panelSlot);
+  EXPECT_TRUE(EventOracle::IsEventRegistered(panelSlot, kEvSrcUI, kEvTypeKeyUp, kEvLevelPanel, 0));
+
+  {
+    RecordingConnection gone;
+    ASSERT_EQ(ReceiveRegistration(&gone, 4, control_, kEvTypeValueChange, kEvLevelControl, 0), kErrNone);
+    ASSERT_NE(EventOracle::ControlSlot(heap_, control_), 0);
+  }
+  EXPECT_EQ(EventOracle::ControlSlot(heap_, control_), 0);
+}
+
+// A disposed panel heap takes the messages held for its server and its
+// subpanel links with it; another panel's stay.
+TEST_F(RemoteEventsTest, DisposingAPanelHeapDropsItsHeldMessagesAndSubpanelLinks) {
+  RecordingConnection conn;
+  ObjHeap doomed = paneltest::NewPanelHeap();
+  for (ObjHeap h : {doomed, heap_}) {
+    ConnMessage msg;
+    ConnNewMessage(&conn, &msg, kOpRemoteEvent, 0, 0);
+    msg.Set<uInt32>(kBodyFlatEvent, uInt32(uintptr_t(DSNewPClr(8))));  // owned by the record
+    msg.Set<int32>(kBodyFlatSize, 8);
+    QueueRemoteMsg(h, msg);
+  }
+  SubPanelSetInsertedHeap(heap_, 0x100, doomed);
+  DisposePanelHeap(doomed);
+  EXPECT_EQ(QueuedRemoteMsgCount(doomed), 0);
+  EXPECT_EQ(QueuedRemoteMsgCount(heap_), 1);
+  EXPECT_EQ(SubPanelInsertedHeap(heap_, 0x100), nullptr);
 }
 
 }  // namespace

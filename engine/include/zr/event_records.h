@@ -337,6 +337,11 @@ inline MgErr DuplicateEventRecord(R *) { return kErrNone; }
 template <typename R, EventRecordKind K>
 class EventHolder final : public AbstractEvent {
  public:
+  // The record this holder keeps and its kind, for code that builds a
+  // holder from a record read elsewhere.
+  using RecordType = R;
+  static constexpr EventRecordKind kRecordKind = K;
+
   // Takes over what the record owns.
   explicit EventHolder(const R &rec) : rec_(rec) {}
   ~EventHolder() override { FreeEventRecord(&rec_); }

@@ -73,6 +73,11 @@ UPtr FlattenEventForRemote(AbstractEvent *event, int32 *size);
 AbstractEvent *EventFromRemote(ObjHeap heap, int32 control, int32 skip, uInt32 type, const uInt8 *flat,
                                int32 size);
 
+// Client side, when the connection closes: the event queue under which
+// the server's registrations were mirrored is destroyed with them, and the
+// server's slots recorded with the connection are forgotten.
+void DisposeRemoteRegistrations(RemoteConnection *conn);
+
 // The registration words of an op 51 or op 52 record.
 RemoteRegistration ReadRemoteRegistration(const ConnMessage &msg);
 

@@ -86,6 +86,10 @@ class RemoteConnection {
 
   // 0 closed, 1 opening, 2 to 4 serving or operating a panel.
   int32 State() const { return state_; }
+  // Closes the connection: state 0, and the registrations mirrored here
+  // from the server go with the event queue that holds them. The
+  // destructor closes a connection still open.
+  void Close();
   void SetState(int32 state) { state_ = state; }
   // The reference of this connection's client, set as the VI reference
   // of the events it forwards.
@@ -103,6 +107,7 @@ class RemoteConnection {
   // by the local slot that holds it (0: none).
   void RecordServerSlot(int32 localSlot, int32 serverSlot) { serverSlots_[localSlot] = serverSlot; }
   void ForgetServerSlot(int32 localSlot) { serverSlots_.erase(localSlot); }
+  void ForgetServerSlots() { serverSlots_.clear(); }
   int32 ServerSlot(int32 localSlot) const;
   int32 EventQueue() const { return eventQueue_; }
   void SetEventQueue(int32 id) { eventQueue_ = id; }
@@ -138,7 +143,7 @@ RemoteConnection *VIRemoteClientConnection(const VI *vi);
 // from here (its head observer of kinds 2 to 4), else null.
 RemoteConnection *VIRemoteCopyConnection(const VI *vi);
 
-// Receives an event op (51, 52, 54 or 55) for the panel heap the record's
+// Receives an event op (51 to 55) for the panel heap the record's
 // identifiers name, with the bytes that came with it: 0; 74 for a
 // malformed message (nothing done), 1 for another op.
 [[nodiscard]] MgErr ConnReceiveEventOp(RemoteConnection *conn, ObjHeap heap, const ConnMessage &msg,

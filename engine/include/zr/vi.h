@@ -191,6 +191,11 @@ struct VI {
   std::atomic<int32> purgeability{0};
   // Events queued or handled that keep the panel's input deferred.
   std::atomic<int32> eventLocks{0};
+  // Mouse Enter and Mouse Leave of the panel: the 4080-byte mouse-tracking
+  // buffer (DS pointer, owned), made by the first registration of either,
+  // and whether the panel's enter/leave tracking is on.
+  UPtr mouseTrackBuffer = nullptr;
+  bool panelMouseTracking = false;
 
   // Type manager: index in its list of instrument type records.
   int32 typeRecordIndex = -1;

@@ -1,16 +1,24 @@
 // The least form of a remote-panel connection, as the event oracle sees
 // it: its state, the reference of its client, the identifiers of the VIs
 // it serves, the server's slots of the registrations mirrored here, and a
-// write queue that keeps what is sent until a transport takes it.
+// write queue that keeps what is sent until a transport takes it. Closing
+// it takes the mirrored registrations with it.
 #include <new>
 
+#include "zr/event_remote.h"
 #include "zr/panel_observers.h"
 #include "zr/remote_conn.h"
 #include "zr/server.h"
 #include "zr/vi.h"
 
 RemoteConnection::~RemoteConnection() {
+  Close();
   for (ConnMessage &msg : written_) ConnReleaseMessageData(&msg);
+}
+
+void RemoteConnection::Close() {
+  state_ = 0;
+  DisposeRemoteRegistrations(this);
 }
 
 MgErr RemoteConnection::Send(ConnMessage &msg, int32) {
