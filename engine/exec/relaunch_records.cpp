@@ -25,7 +25,15 @@ void Fill(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dat
   record->value = 0;
 }
 
+// Only the waiting operation of the record's clump writes the state word
+// (wakers only read it), so its bits change by a plain load and store: no
+// interlocked operation on the path of every wait.
 void SetState(RelaunchRec *record, uInt32 state) { __atomic_store_n(&record->state, state, __ATOMIC_RELEASE); }
+void ChangeState(RelaunchRec *record, uInt32 set, uInt32 clear) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_RELAXED);
+  const uInt32 changed = (state & ~clear) | set;
+  if (changed != state) SetState(record, changed);
+}
 }  // namespace
 
 extern "C" MgErr RelaunchInit(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
@@ -78,9 +86,9 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record) {
 
 void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
   if (waiting)
-    __atomic_fetch_or(&record->state, kRelaunchWaiting, __ATOMIC_ACQ_REL);
+    ChangeState(record, kRelaunchWaiting, 0);
   else
-    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchWaiting), __ATOMIC_ACQ_REL);
+    ChangeState(record, 0, kRelaunchWaiting);
 }
 
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
@@ -107,11 +115,17 @@ void RelaunchSchedule(RelaunchRec *record) {
 }
 
 MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
+  // Only the waiting operation itself sets or clears the waiting bit. A
+  // record that is not waiting was never registered in this generation, so
+  // no waker can fire it or read its deciding bit: it finishes without
+  // taking the mutex.
+  if (!RelaunchIsWaiting(record)) {
+    ChangeState(record, 0, kRelaunchDeciding);
+    return kErrCompletedWithoutWait;
+  }
   {
     ThMutexLock hold(record->mutex);
-    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchDeciding), __ATOMIC_ACQ_REL);
-    if (!RelaunchIsWaiting(record)) return kErrCompletedWithoutWait;
-    __atomic_fetch_or(&record->state, kRelaunchArmed, __ATOMIC_ACQ_REL);
+    ChangeState(record, kRelaunchArmed, kRelaunchDeciding);
     if (!record->fired) {
       MgErr err = OnOccurrence(record->handler, 1);
       if (!err) {

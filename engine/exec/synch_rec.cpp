@@ -52,14 +52,11 @@ MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
     RemoveIdentifier(waiter->occurrence);
   }
   const int32 count = ListWords(list_)[0];
-  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) {
-    mapSize_ = int32(map_.size());
-    return err;
-  }
+  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) return err;
   ListWords(list_)[1 + count] = int32(waiter->occurrence);
   ListWords(list_)[0] = count + 1;
+  __atomic_store_n(&listed_, count + 1, __ATOMIC_RELEASE);
   map_[waiter->occurrence] = {waiter, generation};
-  mapSize_ = int32(map_.size());
   return kErrNone;
 }
 
@@ -68,6 +65,7 @@ void SynchRec::RemoveAt(int32 index) {
   const int32 count = words[0];
   std::memmove(words + 1 + index, words + 2 + index, sizeof(int32) * size_t(count - index - 1));
   words[0] = count - 1;
+  __atomic_store_n(&listed_, count - 1, __ATOMIC_RELEASE);
 }
 
 void SynchRec::RemoveIdentifier(Occurrence identifier) {
@@ -91,11 +89,11 @@ bool SynchRec::TakeNext(Registration *next) {
     if (!IsStale(it->second)) *next = it->second;
     map_.erase(it);
   }
-  mapSize_ = int32(map_.size());
   return true;
 }
 
 int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
+  if (!__atomic_load_n(&listed_, __ATOMIC_ACQUIRE)) return 0;
   ThMutexLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
@@ -131,7 +129,6 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
   // A time-out of an older generation leaves the current wait registered.
   if (generation && generation != registration.generation) return 0;
   map_.erase(it);
-  mapSize_ = int32(map_.size());
   RemoveIdentifier(identifier);
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
@@ -166,7 +163,6 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
     }
     if (listed) {
       map_.erase(it);
-      mapSize_ = int32(map_.size());
     }
     RemoveAt(index);
     if (relaunch) RelaunchSchedule(waiter);
@@ -186,7 +182,6 @@ int32 SynchRec::WaiterCount() {
     map_.erase(it);
     RemoveAt(index);
   }
-  mapSize_ = int32(map_.size());
   return ListWords(list_)[0];
 }
 
