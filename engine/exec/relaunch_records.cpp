@@ -70,6 +70,18 @@ MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
   return kErrNone;
 }
 
+MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                        UHandle keyList) {
+  // A previous wait that was never armed was never registered (or left
+  // every list before it ended) and set no time-out going: no other thread
+  // reaches the record, and the waker of an older wait reads only its
+  // generation, which this fill keeps. Nothing to lock against.
+  if (!(__atomic_load_n(&record->state, __ATOMIC_RELAXED) & kRelaunchArmed))
+    return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
+  ThMutexLock hold(record->mutex);
+  return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
+}
+
 extern "C" void RelaunchLock(RelaunchRec *record) { ThMutexAcquire(record->mutex); }
 extern "C" void RelaunchUnlock(RelaunchRec *record) { ThMutexRelease(record->mutex); }
 
@@ -94,8 +106,10 @@ void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
                         uInt32 generation, bool *relaunch) {
   *relaunch = false;
-  if (record->fired) return false;
+  // The generation first: a waker holding a registration of an earlier
+  // wait reads nothing else of a record that may be filling its next wait.
   if (generation && generation != RelaunchGeneration(record)) return false;
+  if (record->fired) return false;
   // While the waiting operation decides, its clump still runs: relaunched
   // now, the element could run on a second thread of its system, start its
   // next wait and leave the first run to take that wait for its own.

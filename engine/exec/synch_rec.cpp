@@ -133,8 +133,9 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
   ThMutexAcquire(waiter->mutex);
-  bool relaunch;
+  bool relaunch = false;
   const bool fired =
+      RelaunchGeneration(waiter) == registration.generation &&
       RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, registration.generation, &relaunch);
   ThMutexRelease(waiter->mutex);
   if (relaunch) RelaunchSchedule(waiter);
@@ -152,18 +153,20 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
     bool relaunch = false;
     if (waiter) {
       ThMutexAcquire(waiter->mutex);
-      const bool take = waiter->fired || !match || KeyMatches(waiter, status);
+      // A wait that moved on since the check above is dropped unread, as a
+      // stale registration is.
+      const bool current = RelaunchGeneration(waiter) == it->second.generation;
+      const bool take = !current || waiter->fired || !match || KeyMatches(waiter, status);
       if (!take) {
         ThMutexRelease(waiter->mutex);
         ++index;
         continue;
       }
-      (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
+      if (current)
+        (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
       ThMutexRelease(waiter->mutex);
     }
-    if (listed) {
-      map_.erase(it);
-    }
+    if (listed) map_.erase(it);
     RemoveAt(index);
     if (relaunch) RelaunchSchedule(waiter);
   }
