@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exec/queues_internal.h"
+#include "exec/queues_lock.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
 #include "zr/except.h"
@@ -69,7 +70,7 @@ MechFactory::~MechFactory() {
 
 MechUnit *MechFactory::Resolve(int32 refnum) {
   if (!refnum) return nullptr;
-  ThMutexLock hold(jarLid_);
+  QueuePathLock hold(jarLid_);
   MechUnit *unit = nullptr;
   if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone || !unit) return nullptr;
   __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);

@@ -2,6 +2,8 @@
 // the time-out and disposal.
 #include <cstring>
 
+#include "exec/queues_lock.h"
+
 #include "zr/debug.h"
 #include "zr/exec.h"
 #include "zr/relaunch.h"
@@ -78,7 +80,7 @@ MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyF
   // generation, which this fill keeps. Nothing to lock against.
   if (!(__atomic_load_n(&record->state, __ATOMIC_RELAXED) & kRelaunchArmed))
     return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
-  ThMutexLock hold(record->mutex);
+  QueuePathLock hold(record->mutex);
   return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
 }
 
@@ -138,7 +140,7 @@ MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
     return kErrCompletedWithoutWait;
   }
   {
-    ThMutexLock hold(record->mutex);
+    QueuePathLock hold(record->mutex);
     ChangeState(record, kRelaunchArmed, kRelaunchDeciding);
     if (!record->fired) {
       MgErr err = OnOccurrence(record->handler, 1);

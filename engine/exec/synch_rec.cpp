@@ -2,6 +2,8 @@
 // operations.
 #include "zr/synch_rec.h"
 
+#include "exec/queues_lock.h"
+
 #include <cstring>
 
 #include "zr/data_copy.h"
@@ -42,7 +44,7 @@ SynchRec::~SynchRec() {
 }
 
 MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   const uInt32 generation = RelaunchGeneration(waiter);
   auto it = map_.find(waiter->occurrence);
   if (it != map_.end()) {
@@ -94,15 +96,15 @@ bool SynchRec::TakeNext(Registration *next) {
 
 int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
   if (!__atomic_load_n(&listed_, __ATOMIC_ACQUIRE)) return 0;
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
     RelaunchRec *waiter = next.waiter;
     if (!waiter) continue;
-    ThMutexAcquire(waiter->mutex);
+    ThMutexAcquireInline(waiter->mutex);
     bool relaunch;
     if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, next.generation, &relaunch)) {
-      ThMutexRelease(waiter->mutex);
+      ThMutexReleaseInline(waiter->mutex);
       continue;
     }
     const bool copy = waiter->copyFlag != 0;
@@ -112,7 +114,7 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
       else
         SwapBlock(data, waiter->dataBuffer, DataSize(td));
     }
-    ThMutexRelease(waiter->mutex);
+    ThMutexReleaseInline(waiter->mutex);
     if (relaunch) RelaunchSchedule(waiter);
     if (!copy) return 1;
   }
@@ -122,7 +124,7 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
 int32 SynchRec::WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
 
 int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   auto it = map_.find(identifier);
   if (it == map_.end()) return 0;
   const Registration registration = it->second;
@@ -132,18 +134,18 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
   RemoveIdentifier(identifier);
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
-  ThMutexAcquire(waiter->mutex);
+  ThMutexAcquireInline(waiter->mutex);
   bool relaunch = false;
   const bool fired =
       RelaunchGeneration(waiter) == registration.generation &&
       RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, registration.generation, &relaunch);
-  ThMutexRelease(waiter->mutex);
+  ThMutexReleaseInline(waiter->mutex);
   if (relaunch) RelaunchSchedule(waiter);
   return fired ? 1 : 0;
 }
 
 void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   int32 index = 0;
   while (index < ListWords(list_)[0]) {
     const Occurrence identifier = Occurrence(ListWords(list_)[1 + index]);
@@ -152,19 +154,19 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
     RelaunchRec *waiter = listed && !IsStale(it->second) ? it->second.waiter : nullptr;
     bool relaunch = false;
     if (waiter) {
-      ThMutexAcquire(waiter->mutex);
+      ThMutexAcquireInline(waiter->mutex);
       // A wait that moved on since the check above is dropped unread, as a
       // stale registration is.
       const bool current = RelaunchGeneration(waiter) == it->second.generation;
       const bool take = !current || waiter->fired || !match || KeyMatches(waiter, status);
       if (!take) {
-        ThMutexRelease(waiter->mutex);
+        ThMutexReleaseInline(waiter->mutex);
         ++index;
         continue;
       }
       if (current)
         (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
-      ThMutexRelease(waiter->mutex);
+      ThMutexReleaseInline(waiter->mutex);
     }
     if (listed) map_.erase(it);
     RemoveAt(index);
@@ -173,7 +175,7 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
 }
 
 int32 SynchRec::WaiterCount() {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   // Registrations left by earlier waits wait for nothing: they go first.
   int32 index = 0;
   while (index < ListWords(list_)[0]) {
@@ -189,6 +191,6 @@ int32 SynchRec::WaiterCount() {
 }
 
 void SynchRec::SetClosingStatus(int32 status) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   closingStatus_ = status;
 }
