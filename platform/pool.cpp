@@ -44,6 +44,8 @@ void *PoolResize(void *block, size_t size) {
 
 void PoolFree(void *block) { free(block); }
 
+bool PoolChecksBounds() { return true; }
+
 // The C library offers no walk of its blocks. Under the sanitizer every
 // access to a block is checked as it happens, which is stricter than any
 // walk; the pool itself has nothing more to report.
@@ -85,6 +87,8 @@ void *PoolResize(void *block, size_t size) {
 }
 
 void PoolFree(void *block) { mi_free(block); }
+
+bool PoolChecksBounds() { return false; }
 
 namespace {
 // Called once per page area and once per live block; visiting a page's

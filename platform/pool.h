@@ -32,6 +32,10 @@ size_t PoolUsableSize(const void *block);
 // Frees a block of PoolAlloc, PoolAllocAligned or PoolAllocPlain; NULL is
 // ignored.
 void PoolFree(void *block);
+// True where the pool checks every access against the bounds of the block
+// it was given (the sanitizer build): blocks cut out of a larger one there
+// would hide those bounds.
+bool PoolChecksBounds();
 // Walks the pool's blocks; false when the walk finds damage.
 [[nodiscard]] bool PoolCheck();
 // Bytes the pool holds from the system.

@@ -136,10 +136,7 @@ extern "C" MgErr NotifierWait(int32 refnum, void *valueOut, int32 timeout, Relau
                               int32 copyFlag, int32 ignorePrevious, int32 *lastSeen) {
   MechFactory *factory = NotifierFactory();
   if (!factory || !refnum || !record) return kErrArg;
-  {
-    ThMutexLock hold(record->mutex);
-    if (MgErr err = RelaunchReset(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
-  }
+  if (MgErr err = RelaunchBeginWait(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
   if (!lastSeen) return kErrArg;
   if (MgErr err = factory->Remove(refnum, valueOut, record, ignorePrevious != 0, lastSeen)) return err;
   return RelaunchArmWait(record, timeout);
@@ -153,11 +150,9 @@ extern "C" MgErr NotifierWaitMany(const int32 *refnums, int32 count, QE *element
   if (!factory || !record || count < 0 || (count && !refnums)) return kErrArg;
   RelaunchSetWaiting(record, false);
   if (!lastSeen) return kErrMemFull;
-  {
-    ThMutexLock hold(record->mutex);
-    if (MgErr err = RelaunchReset(record, element, 0, 1, record->dataBuffer, refnumArray ? *refnumArray : nullptr))
-      return err;
-  }
+  if (MgErr err =
+          RelaunchBeginWait(record, element, 0, 1, record->dataBuffer, refnumArray ? *refnumArray : nullptr))
+    return err;
   ManyResults results;
   if (MgErr err = PrepareResults(results, count, tdHandle, tdOffset, valuesOut, firedOut)) return err;
 

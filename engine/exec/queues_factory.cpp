@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exec/queues_internal.h"
+#include "exec/queues_lock.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
 #include "zr/except.h"
@@ -69,20 +70,18 @@ MechFactory::~MechFactory() {
 
 MechUnit *MechFactory::Resolve(int32 refnum) {
   if (!refnum) return nullptr;
-  ThMutexLock hold(jarLid_);
+  QueuePathLock hold(jarLid_);
   MechUnit *unit = nullptr;
   if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone || !unit) return nullptr;
-  ++unit->transient;
+  __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
   return unit;
 }
 
+// A unit found under the jarLid holds the reference its refnums keep until
+// the last of them is gone from the jar, so the count taken there never
+// rises from 0; the release needs no lock.
 void MechFactory::Unref(MechUnit *unit) {
-  bool last;
-  {
-    ThMutexLock hold(jarLid_);
-    last = --unit->transient == 0;
-  }
-  if (last) delete unit;
+  if (__atomic_sub_fetch(&unit->transient, 1, __ATOMIC_ACQ_REL) == 0) delete unit;
 }
 
 MgErr MechFactory::Open(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created, int32 *refnum,

@@ -90,7 +90,7 @@ class MechUnit {
 
   MechBuffer buffer;
   int32 destroyed = 0;
-  int32 transient = 1;
+  int32 transient = 1;  // references: 1 for the refnums, 1 per operation under way (atomic)
   SynchRec removeWaiters;
   SynchRec insertWaiters;
   ThMutex *mutex = nullptr;

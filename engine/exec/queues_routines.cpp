@@ -14,10 +14,7 @@ MgErr RemoveOrWait(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *rec
                    int32 copyFlag) {
   MechFactory *factory = QueueFactory();
   if (!factory || !refnum || !record) return kErrArg;
-  {
-    ThMutexLock hold(record->mutex);
-    if (MgErr err = RelaunchReset(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
-  }
+  if (MgErr err = RelaunchBeginWait(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
   if (MgErr err = factory->Remove(refnum, valueOut, record, false, nullptr)) return err;
   return RelaunchArmWait(record, timeout);
 }
@@ -55,10 +52,7 @@ extern "C" MgErr QueueInsert(int32 refnum, QE *element, int32 mode, void *value,
                              RelaunchRec *record) {
   MechFactory *factory = QueueFactory();
   if (!factory || !refnum || !record) return kErrArg;
-  {
-    ThMutexLock hold(record->mutex);
-    if (MgErr err = RelaunchReset(record, element, refnum, 0, value, nullptr)) return err;
-  }
+  if (MgErr err = RelaunchBeginWait(record, element, refnum, 0, value, nullptr)) return err;
   if (MgErr err = factory->Insert(refnum, mode, value, record)) return err;
   return RelaunchArmWait(record, timeout);
 }

@@ -2,6 +2,7 @@
 // the stopping of waits. Every operation resolves its refnum to the unit
 // with a transient reference and works under the unit's mutex.
 #include "exec/queues_internal.h"
+#include "exec/queues_lock.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/time.h"
@@ -30,7 +31,7 @@ MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *re
   if (record) RelaunchSetWaiting(record, false);
   UnitRef unit(this, refnum);
   if (!unit) return kErrArg;
-  ThMutexLock hold(unit->mutex);
+  QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
   // Without an element a waiting remover would be woken with nothing.
   if (!data) {
@@ -60,7 +61,7 @@ MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ig
   RelaunchSetWaiting(record, false);
   UnitRef unit(this, refnum);
   if (!unit) return kErrArg;
-  ThMutexLock hold(unit->mutex);
+  QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
   auto wait = [&]() -> MgErr {
     if (!registerWhenEmpty) return kErrNone;
@@ -87,7 +88,7 @@ MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ig
 MgErr MechFactory::Drain(int32 refnum, const TypeDesc *td, void *output) {
   UnitRef unit(this, refnum);
   if (!unit) return kErrArg;
-  ThMutexLock hold(unit->mutex);
+  QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
   const MgErr err = unit->ReadOut(td, output, false);
   unit->insertWaiters.WakeAll(kRelaunchDelivered, refnum, 0);
@@ -102,7 +103,7 @@ MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiter
     if (!unit) {
       err = kErrArg;
     } else {
-      ThMutexLock hold(unit->mutex);
+      QueuePathLock hold(unit->mutex);
       if (unit->destroyed) {
         err = kErrArg;
       } else {
@@ -140,7 +141,7 @@ MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiter
 MgErr MechFactory::StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList) {
   UnitRef unit(this, refnum);
   if (!unit) return kErrArg;
-  ThMutexLock hold(unit->mutex);
+  QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
   SynchRec &list = removeList ? unit->removeWaiters : unit->insertWaiters;
   (void)list.WakeOne(occurrence, refnum, generation);
@@ -158,7 +159,7 @@ MgErr MechFactory::StopInsertWait(int32 refnum, Occurrence occurrence, uInt32 ge
 MgErr MechFactory::LatestSequence(int32 refnum, int32 *sequence) {
   UnitRef unit(this, refnum);
   if (!unit) return kErrArg;
-  ThMutexLock hold(unit->mutex);
+  QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
   if (sequence) *sequence = unit->lastSequence;
   return kErrNone;

@@ -2,6 +2,8 @@
 // the time-out and disposal.
 #include <cstring>
 
+#include "exec/queues_lock.h"
+
 #include "zr/debug.h"
 #include "zr/exec.h"
 #include "zr/relaunch.h"
@@ -25,7 +27,15 @@ void Fill(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dat
   record->value = 0;
 }
 
+// Only the waiting operation of the record's clump writes the state word
+// (wakers only read it), so its bits change by a plain load and store: no
+// interlocked operation on the path of every wait.
 void SetState(RelaunchRec *record, uInt32 state) { __atomic_store_n(&record->state, state, __ATOMIC_RELEASE); }
+void ChangeState(RelaunchRec *record, uInt32 set, uInt32 clear) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_RELAXED);
+  const uInt32 changed = (state & ~clear) | set;
+  if (changed != state) SetState(record, changed);
+}
 }  // namespace
 
 extern "C" MgErr RelaunchInit(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
@@ -62,6 +72,18 @@ MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
   return kErrNone;
 }
 
+MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                        UHandle keyList) {
+  // A previous wait that was never armed was never registered (or left
+  // every list before it ended) and set no time-out going: no other thread
+  // reaches the record, and the waker of an older wait reads only its
+  // generation, which this fill keeps. Nothing to lock against.
+  if (!(__atomic_load_n(&record->state, __ATOMIC_RELAXED) & kRelaunchArmed))
+    return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
+  QueuePathLock hold(record->mutex);
+  return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
+}
+
 extern "C" void RelaunchLock(RelaunchRec *record) { ThMutexAcquire(record->mutex); }
 extern "C" void RelaunchUnlock(RelaunchRec *record) { ThMutexRelease(record->mutex); }
 
@@ -78,16 +100,18 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record) {
 
 void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
   if (waiting)
-    __atomic_fetch_or(&record->state, kRelaunchWaiting, __ATOMIC_ACQ_REL);
+    ChangeState(record, kRelaunchWaiting, 0);
   else
-    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchWaiting), __ATOMIC_ACQ_REL);
+    ChangeState(record, 0, kRelaunchWaiting);
 }
 
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
                         uInt32 generation, bool *relaunch) {
   *relaunch = false;
-  if (record->fired) return false;
+  // The generation first: a waker holding a registration of an earlier
+  // wait reads nothing else of a record that may be filling its next wait.
   if (generation && generation != RelaunchGeneration(record)) return false;
+  if (record->fired) return false;
   // While the waiting operation decides, its clump still runs: relaunched
   // now, the element could run on a second thread of its system, start its
   // next wait and leave the first run to take that wait for its own.
@@ -107,11 +131,17 @@ void RelaunchSchedule(RelaunchRec *record) {
 }
 
 MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
+  // Only the waiting operation itself sets or clears the waiting bit. A
+  // record that is not waiting was never registered in this generation, so
+  // no waker can fire it or read its deciding bit: it finishes without
+  // taking the mutex.
+  if (!RelaunchIsWaiting(record)) {
+    ChangeState(record, 0, kRelaunchDeciding);
+    return kErrCompletedWithoutWait;
+  }
   {
-    ThMutexLock hold(record->mutex);
-    __atomic_fetch_and(&record->state, ~uInt32(kRelaunchDeciding), __ATOMIC_ACQ_REL);
-    if (!RelaunchIsWaiting(record)) return kErrCompletedWithoutWait;
-    __atomic_fetch_or(&record->state, kRelaunchArmed, __ATOMIC_ACQ_REL);
+    QueuePathLock hold(record->mutex);
+    ChangeState(record, kRelaunchArmed, kRelaunchDeciding);
     if (!record->fired) {
       MgErr err = OnOccurrence(record->handler, 1);
       if (!err) {

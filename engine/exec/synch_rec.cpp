@@ -2,6 +2,8 @@
 // operations.
 #include "zr/synch_rec.h"
 
+#include "exec/queues_lock.h"
+
 #include <cstring>
 
 #include "zr/data_copy.h"
@@ -42,7 +44,7 @@ SynchRec::~SynchRec() {
 }
 
 MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   const uInt32 generation = RelaunchGeneration(waiter);
   auto it = map_.find(waiter->occurrence);
   if (it != map_.end()) {
@@ -52,14 +54,11 @@ MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
     RemoveIdentifier(waiter->occurrence);
   }
   const int32 count = ListWords(list_)[0];
-  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) {
-    mapSize_ = int32(map_.size());
-    return err;
-  }
+  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) return err;
   ListWords(list_)[1 + count] = int32(waiter->occurrence);
   ListWords(list_)[0] = count + 1;
+  __atomic_store_n(&listed_, count + 1, __ATOMIC_RELEASE);
   map_[waiter->occurrence] = {waiter, generation};
-  mapSize_ = int32(map_.size());
   return kErrNone;
 }
 
@@ -68,6 +67,7 @@ void SynchRec::RemoveAt(int32 index) {
   const int32 count = words[0];
   std::memmove(words + 1 + index, words + 2 + index, sizeof(int32) * size_t(count - index - 1));
   words[0] = count - 1;
+  __atomic_store_n(&listed_, count - 1, __ATOMIC_RELEASE);
 }
 
 void SynchRec::RemoveIdentifier(Occurrence identifier) {
@@ -91,20 +91,20 @@ bool SynchRec::TakeNext(Registration *next) {
     if (!IsStale(it->second)) *next = it->second;
     map_.erase(it);
   }
-  mapSize_ = int32(map_.size());
   return true;
 }
 
 int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
-  ThMutexLock hold(mutex_);
+  if (!__atomic_load_n(&listed_, __ATOMIC_ACQUIRE)) return 0;
+  QueuePathLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
     RelaunchRec *waiter = next.waiter;
     if (!waiter) continue;
-    ThMutexAcquire(waiter->mutex);
+    ThMutexAcquireInline(waiter->mutex);
     bool relaunch;
     if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, next.generation, &relaunch)) {
-      ThMutexRelease(waiter->mutex);
+      ThMutexReleaseInline(waiter->mutex);
       continue;
     }
     const bool copy = waiter->copyFlag != 0;
@@ -114,7 +114,7 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
       else
         SwapBlock(data, waiter->dataBuffer, DataSize(td));
     }
-    ThMutexRelease(waiter->mutex);
+    ThMutexReleaseInline(waiter->mutex);
     if (relaunch) RelaunchSchedule(waiter);
     if (!copy) return 1;
   }
@@ -124,28 +124,28 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
 int32 SynchRec::WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
 
 int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   auto it = map_.find(identifier);
   if (it == map_.end()) return 0;
   const Registration registration = it->second;
   // A time-out of an older generation leaves the current wait registered.
   if (generation && generation != registration.generation) return 0;
   map_.erase(it);
-  mapSize_ = int32(map_.size());
   RemoveIdentifier(identifier);
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
-  ThMutexAcquire(waiter->mutex);
-  bool relaunch;
+  ThMutexAcquireInline(waiter->mutex);
+  bool relaunch = false;
   const bool fired =
+      RelaunchGeneration(waiter) == registration.generation &&
       RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, registration.generation, &relaunch);
-  ThMutexRelease(waiter->mutex);
+  ThMutexReleaseInline(waiter->mutex);
   if (relaunch) RelaunchSchedule(waiter);
   return fired ? 1 : 0;
 }
 
 void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   int32 index = 0;
   while (index < ListWords(list_)[0]) {
     const Occurrence identifier = Occurrence(ListWords(list_)[1 + index]);
@@ -154,27 +154,28 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
     RelaunchRec *waiter = listed && !IsStale(it->second) ? it->second.waiter : nullptr;
     bool relaunch = false;
     if (waiter) {
-      ThMutexAcquire(waiter->mutex);
-      const bool take = waiter->fired || !match || KeyMatches(waiter, status);
+      ThMutexAcquireInline(waiter->mutex);
+      // A wait that moved on since the check above is dropped unread, as a
+      // stale registration is.
+      const bool current = RelaunchGeneration(waiter) == it->second.generation;
+      const bool take = !current || waiter->fired || !match || KeyMatches(waiter, status);
       if (!take) {
-        ThMutexRelease(waiter->mutex);
+        ThMutexReleaseInline(waiter->mutex);
         ++index;
         continue;
       }
-      (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
-      ThMutexRelease(waiter->mutex);
+      if (current)
+        (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
+      ThMutexReleaseInline(waiter->mutex);
     }
-    if (listed) {
-      map_.erase(it);
-      mapSize_ = int32(map_.size());
-    }
+    if (listed) map_.erase(it);
     RemoveAt(index);
     if (relaunch) RelaunchSchedule(waiter);
   }
 }
 
 int32 SynchRec::WaiterCount() {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   // Registrations left by earlier waits wait for nothing: they go first.
   int32 index = 0;
   while (index < ListWords(list_)[0]) {
@@ -186,11 +187,10 @@ int32 SynchRec::WaiterCount() {
     map_.erase(it);
     RemoveAt(index);
   }
-  mapSize_ = int32(map_.size());
   return ListWords(list_)[0];
 }
 
 void SynchRec::SetClosingStatus(int32 status) {
-  ThMutexLock hold(mutex_);
+  QueuePathLock hold(mutex_);
   closingStatus_ = status;
 }

@@ -4,6 +4,7 @@
 // end is bounded and only runs out on a deadlock), and the memory zones
 // hold no more handles once the refnums are closed.
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,22 @@
 
 namespace {
 constexpr int32 kBoundMs = 300000;  // only a deadlock runs into it
+
+// The zones' handles once they are back to those before, or after the
+// bound. A time-out callback that resolved a refnum just before it was
+// closed holds the unit until the callback returns, which may be after
+// the last clump has finished; only a unit never released runs into the
+// bound.
+LiveMemory MemoryOnceReleased(const LiveMemory &before) {
+  const auto start = std::chrono::steady_clock::now();
+  LiveMemory now = ReadLiveMemory();
+  while ((now.azHandles != before.azHandles || now.dsHandles != before.dsHandles) &&
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kBoundMs)) {
+    std::this_thread::yield();
+    now = ReadLiveMemory();
+  }
+  return now;
+}
 
 class QueueStressTest : public ExecTest {
  protected:
@@ -267,7 +284,7 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
   }
   DSDisposeHandle(bells);
   DSDisposeHandle(i32);
-  const LiveMemory after = ReadLiveMemory();
+  const LiveMemory after = MemoryOnceReleased(before);
   FinishExec();
   EXPECT_EQ(after.azHandles, before.azHandles);
   EXPECT_EQ(after.dsHandles, before.dsHandles);
@@ -380,7 +397,7 @@ TEST_F(QueueStressTest, EachRoundEndsByExactlyOneOfTimeOutAndDelivery) {
   EXPECT_EQ(RelaunchDispose(&consumer.rec), kErrNone);
   EXPECT_EQ(RelaunchDispose(&producer.rec), kErrNone);
   DSDisposeHandle(i32);
-  const LiveMemory after = ReadLiveMemory();
+  const LiveMemory after = MemoryOnceReleased(before);
   FinishExec();
   EXPECT_EQ(after.azHandles, before.azHandles);
   EXPECT_EQ(after.dsHandles, before.dsHandles);

@@ -5,6 +5,7 @@
 // or memory checking sends the caller to single allocations. Checking
 // many handles' sizes in one call: the run at the start that is valid and
 // sized counts, as resizes; the first other one ends it unreported.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -103,6 +104,89 @@ TEST_F(MemoryBatchTest, ARefusedBatchLeavesNothingBehind) {
       }
     }
     EXPECT_EQ(NextSingleHandles(row.sizes.size()), expected);
+    EXPECT_EQ(DSHeapCheck(0), kErrNone);
+  }
+}
+
+// Handles made together (which may share one pool block) live and die one
+// by one: each disposed in any order, grown or shrunk (keeping its first
+// bytes) while its neighbours live or are gone,
+// with every other handle's bytes untouched and the zone sound after.
+TEST_F(MemoryBatchTest, HandlesMadeTogetherAreDisposedAndResizedOneByOne) {
+  enum Step { kDispose, kGrow, kShrink, kShrinkThenGrow };
+  const struct {
+    const char *what;
+    Step step;
+    bool backwards;  // the handles taken last to first
+    int32 every;     // each every-th handle, the others disposed first
+  } rows[] = {
+      {"disposed first to last", kDispose, false, 1},
+      {"disposed last to first", kDispose, true, 1},
+      {"every other one disposed, then the rest", kDispose, false, 2},
+      {"each grown", kGrow, false, 1},
+      {"one in seven grown after its neighbours went", kGrow, true, 7},
+      {"each shrunk", kShrink, false, 1},
+      {"shrunk, then grown past its first size", kShrinkThenGrow, true, 3},
+  };
+  constexpr int32 kCount = 600;  // small handles: more than one shared block
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<int32> sizes(kCount);
+    for (int32 i = 0; i < kCount; ++i) sizes[size_t(i)] = (i * 5) % 29;
+    std::vector<UHandle> handles(kCount);
+    ASSERT_TRUE(DSNewHandles(kCount, sizes.data(), handles.data()));
+    for (int32 i = 0; i < kCount; ++i) FillPattern(*handles[size_t(i)], sizes[size_t(i)], i);
+    std::vector<int32> order;
+    for (int32 i = 0; i < kCount; ++i) order.push_back(row.backwards ? kCount - 1 - i : i);
+    // The handles the step leaves out go first.
+    std::vector<bool> live(kCount, true);
+    for (int32 i : order) {
+      if (i % row.every == 0) continue;
+      ASSERT_EQ(DSDisposeHandle(handles[size_t(i)]), kErrNone);
+      live[size_t(i)] = false;
+    }
+    for (int32 i : order) {
+      if (!live[size_t(i)]) continue;
+      UHandle h = handles[size_t(i)];
+      ASSERT_TRUE(HasPattern(*h, sizes[size_t(i)], i)) << i;
+      const int32 size = sizes[size_t(i)];
+      const int32 kept = std::min(size, 3);
+      switch (row.step) {
+        case kDispose:
+          break;
+        case kGrow:
+          ASSERT_EQ(DSSetHandleSize(h, size + 100), kErrNone) << i;
+          ASSERT_TRUE(HasPattern(*h, size, i)) << i;
+          FillPattern(*h, size + 100, i);
+          ASSERT_EQ(DSGetHandleSize(h), size + 100);
+          break;
+        case kShrink:
+          ASSERT_EQ(DSSetHandleSize(h, kept), kErrNone) << i;
+          ASSERT_TRUE(HasPattern(*h, kept, i)) << i;
+          ASSERT_EQ(DSGetHandleSize(h), kept);
+          break;
+        case kShrinkThenGrow:
+          ASSERT_EQ(DSSetHandleSize(h, kept), kErrNone) << i;
+          ASSERT_EQ(DSSetHSzClr(h, size + 40), kErrNone) << i;
+          ASSERT_TRUE(HasPattern(*h, kept, i)) << i;
+          for (int32 b = kept; b < size + 40; ++b) ASSERT_EQ((*h)[b], 0) << i << " byte " << b;
+          FillPattern(*h, size + 40, i);
+          break;
+      }
+    }
+    // Each survivor still holds its own bytes once the others have moved
+    // or shrunk around it.
+    for (int32 i = 0; i < kCount; ++i) {
+      if (!live[size_t(i)]) continue;
+      const int32 size = DSGetHandleSize(handles[size_t(i)]);
+      ASSERT_TRUE(HasPattern(*handles[size_t(i)], size, i)) << i;
+    }
+    EXPECT_EQ(DSHeapCheck(0), kErrNone);
+    for (int32 i : order) {
+      if (!live[size_t(i)]) continue;
+      ASSERT_EQ(DSDisposeHandle(handles[size_t(i)]), kErrNone);
+      EXPECT_FALSE(DSIsHandle(handles[size_t(i)]));
+    }
     EXPECT_EQ(DSHeapCheck(0), kErrNone);
   }
 }

@@ -81,6 +81,11 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 [[nodiscard]] MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
                                   UHandle keyList);
 
+// RelaunchReset for a waiting operation starting: under the record's
+// mutex when the previous wait was armed, without it otherwise.
+[[nodiscard]] MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
+                                      void *dataBuffer, UHandle keyList);
+
 inline uInt32 RelaunchGeneration(const RelaunchRec *record) {
   return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) >> kRelaunchGenerationShift;
 }

@@ -11,7 +11,11 @@
 //
 // Locks: the record's mutex is taken after the unit's and before a
 // relaunch record's; a woken element is scheduled once the relaunch
-// record's mutex is released, while the record's mutex is still held.
+// record's mutex is released, while the record's mutex is still held. The
+// wake operations answer an empty list without the mutex: the callers
+// change the list under a lock of their own (a unit's mutex), so a waiter
+// registering at the same moment is one the wake would have missed
+// anyway.
 #pragma once
 
 #include <map>
@@ -67,6 +71,8 @@ class SynchRec {
   UHandle list_ = nullptr;  // AZ handle {i32 count, Occurrence identifiers}
   ThMutex *mutex_ = nullptr;
   std::map<Occurrence, Registration> map_;
-  int32 mapSize_ = 0;
+  // The list's count, also read without the mutex: a wake that finds the
+  // list empty takes no lock. Written under the mutex only.
+  int32 listed_ = 0;
   int32 closingStatus_ = 0;
 };

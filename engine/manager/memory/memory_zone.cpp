@@ -62,6 +62,29 @@ uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
   return static_cast<uInt8 *>(moved);
 }
 
+// Frees a handle's block: a carved one counts its slab down, and the
+// slab's last block frees the slab.
+void FreeBlock(const Zone &zone, int32 *header) {
+  if (!IsCarved(zone, header)) {
+    platform::PoolFree(header);
+    return;
+  }
+  uInt8 *slab = reinterpret_cast<uInt8 *>(header) - (uInt32(header[kHdrFlags]) & kCarvedOffsetMask);
+  if (__atomic_sub_fetch(reinterpret_cast<int32 *>(slab), 1, __ATOMIC_ACQ_REL) == 0) platform::PoolFree(slab);
+}
+
+// A carved block that must grow moves to a pool block of its own of
+// blockSize bytes, keeping its first `used` bytes; NULL when refused, and
+// then it stays where it is.
+uInt8 *LeaveSlab(const Zone &zone, uInt8 *block, size_t used, size_t blockSize) {
+  uInt8 *own = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+  if (!own) return nullptr;
+  memcpy(own, block, used);
+  reinterpret_cast<int32 *>(own)[kHdrFlags] = 0;
+  FreeBlock(zone, reinterpret_cast<int32 *>(block));
+  return own;
+}
+
 // Puts master pointers back at the head of the free chain, the last one
 // first, so that the chain is as it was before they were taken from it.
 void ReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
@@ -82,6 +105,62 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   header[kHdrFlags] = 0;
   if (zone.headerSize == kAZHeaderSize) header[kHdrBackLink] = int32(uintptr_t(h));
   *h = block + dataOffset;
+}
+
+// Carves the blocks of the n handles out of one slab of the given bytes
+// (see memory_zone.h); false when the pool refuses it. The layouts are
+// known to fit.
+bool CarveSlab(const Zone &zone, const UHandle *handles, const int32 *sizes, int32 n, size_t bytes) {
+  uInt8 *slab = static_cast<uInt8 *>(platform::PoolAlloc(bytes));
+  if (!slab) return false;
+  reinterpret_cast<int32 *>(slab)[0] = n;
+  reinterpret_cast<int32 *>(slab)[1] = 0;
+  size_t at = kSlabHeaderBytes;
+  for (int32 i = 0; i < n; ++i) {
+    size_t blockSize = 0;
+    size_t dataOffset = 0;
+    (void)HandleLayout(size_t(sizes[i]), zone.headerSize, &blockSize, &dataOffset);
+    PlaceHandle(zone, handles[i], slab + at, size_t(sizes[i]), dataOffset);
+    reinterpret_cast<int32 *>(slab + at)[kHdrFlags] = int32(kFlagCarved | uInt32(at));
+    at += blockSize;
+  }
+  return true;
+}
+
+// Gives the taken master pointers blocks; the number given. Small blocks
+// are carved out of slabs, where slabs may be made; the others, and all
+// where they may not, are asked of the pool one by one.
+int32 PlaceBlocks(const Zone &zone, int32 count, const int32 *sizes, const UHandle *handles) {
+  const bool carve = zone.headerSize == kDSHeaderSize && !platform::PoolChecksBounds();
+  int32 made = 0;
+  while (made < count) {
+    size_t blockSize = 0;
+    size_t dataOffset = 0;
+    if (sizes[made] < 0 || !HandleLayout(size_t(sizes[made]), zone.headerSize, &blockSize, &dataOffset))
+      return made;
+    // The run of blocks from here that fits one slab, if more than one.
+    int32 run = 0;
+    size_t bytes = kSlabHeaderBytes;
+    if (carve) {
+      for (int32 i = made; i < count && sizes[i] >= 0; ++i) {
+        size_t size = 0;
+        size_t offset = 0;
+        if (!HandleLayout(size_t(sizes[i]), zone.headerSize, &size, &offset) || bytes + size > kSlabBytes) break;
+        bytes += size;
+        ++run;
+      }
+    }
+    if (run > 1) {
+      if (!CarveSlab(zone, handles + made, sizes + made, run, bytes)) return made;
+      made += run;
+      continue;
+    }
+    uInt8 *block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+    if (!block) return made;
+    PlaceHandle(zone, handles[made], block, size_t(sizes[made]), dataOffset);
+    ++made;
+  }
+  return made;
 }
 }  // namespace
 
@@ -175,26 +254,18 @@ bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handle
   }
   zone.freeCount -= taken;
   ThMutexReleaseInline(gZoneLock);
-  int32 made = 0;
-  for (; taken == count && made < count; ++made) {
-    size_t blockSize = 0;
-    size_t dataOffset = 0;
-    if (sizes[made] < 0 || !HandleLayout(size_t(sizes[made]), zone.headerSize, &blockSize, &dataOffset)) break;
-    uInt8 *block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
-    if (!block) break;
-    PlaceHandle(zone, handles[made], block, size_t(sizes[made]), dataOffset);
-  }
+  const int32 made = taken == count ? PlaceBlocks(zone, count, sizes, handles) : 0;
   if (made == count) {
     CountUp(zone.handlesCreated, count);
     return true;
   }
-  for (int32 i = 0; i < made; ++i) platform::PoolFree(HandleHeader(zone, handles[i]));
+  for (int32 i = 0; i < made; ++i) FreeBlock(zone, HandleHeader(zone, handles[i]));
   ReturnMasters(zone, handles, taken);
   return false;
 }
 
 void ZoneDisposeHandle(Zone &zone, UHandle h) {
-  platform::PoolFree(HandleHeader(zone, h));
+  FreeBlock(zone, HandleHeader(zone, h));
   ReturnMasters(zone, &h, 1);
 }
 
@@ -206,9 +277,13 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   size_t blockSize = RoundUp8(offset + size_t(size));
   const size_t oldEnd = offset + size_t(oldSize);
   uInt8 *moved = nullptr;
-  if (!AllocationRefused(zone))
-    moved = size > oldSize ? GrowBlock(block, oldEnd, blockSize)
-                           : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  if (!AllocationRefused(zone)) {
+    if (IsCarved(zone, reinterpret_cast<int32 *>(block)))
+      moved = size > oldSize ? LeaveSlab(zone, block, oldEnd, blockSize) : block;
+    else
+      moved = size > oldSize ? GrowBlock(block, oldEnd, blockSize)
+                             : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+  }
   CountUp(zone.resizes);
   if (!moved) {
     // The record keeps a signed size; a request past it counts as the largest.
@@ -249,7 +324,7 @@ void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
       else
         DPrintf("DS handle 0x%lx, size %ld still allocated.", static_cast<unsigned long>(uintptr_t(h)),
                 static_cast<long>(size));
-      platform::PoolFree(HandleHeader(*zone, h));
+      FreeBlock(*zone, HandleHeader(*zone, h));
       ++*handles;
       *bytes += size;
     }

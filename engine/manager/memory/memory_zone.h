@@ -29,6 +29,17 @@
 // blocks up to its size classes, and a handle that outgrows its block
 // moves to one half as large again at least. The size in the header is
 // the handle's size all the same.
+//
+// DS handles made together (ZoneNewHandles) may have their blocks carved
+// out of one pool block, a slab, rather than each asked of the pool: a
+// slab starts with the count of its blocks still live (8 bytes, so the
+// blocks stay 8-aligned), and a carved block's flags word holds
+// kFlagCarved and the block's distance from the slab's start. Disposing a
+// carved block counts its slab down and frees the slab with its last
+// block; growing one moves it to a pool block of its own, shrinking one
+// leaves it in place. Slabs stay small (kSlabBytes), so a long-lived handle
+// keeps at most that much alive, and are never made where the pool checks
+// each block's bounds (the sanitizer build).
 #pragma once
 
 #include <atomic>
@@ -56,6 +67,12 @@ constexpr int32 kDSHeaderSize = 8;
 enum : int32 { kHdrSize = 0, kHdrFlags = 1, kHdrBackLink = 2 };
 // Flag bit set by AZHLock.
 constexpr int32 kFlagLocked = 1;
+// DS flags word of a carved block: the bit, and the block's offset in its
+// slab below it.
+constexpr uInt32 kFlagCarved = 0x80000000u;
+constexpr uInt32 kCarvedOffsetMask = 0x7FFFFFF8u;
+constexpr size_t kSlabHeaderBytes = 8;
+constexpr size_t kSlabBytes = 4096;
 
 struct Zone {
   UPtr *firstBlock;       // newest master-pointer block
@@ -125,6 +142,10 @@ inline int32 *HandleHeader(const Zone &zone, UHandle h) {
   return reinterpret_cast<int32 *>((uintptr_t(*h) - uintptr_t(zone.headerSize)) & ~uintptr_t(7));
 }
 inline int32 HandleSize(const Zone &zone, UHandle h) { return HandleHeader(zone, h)[kHdrSize]; }
+// True when the block of the header was carved out of a slab.
+inline bool IsCarved(const Zone &zone, const int32 *header) {
+  return zone.headerSize == kDSHeaderSize && (uInt32(header[kHdrFlags]) & kFlagCarved);
+}
 
 // Reports a handle that failed validation (a DAbort naming the caller).
 [[gnu::cold]] void ReportBadHandle(UHandle h, const char *caller);
