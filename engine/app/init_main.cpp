@@ -6,6 +6,7 @@
 #include "app/init_main.h"
 #include "data/type_heap/type_heap.h"
 #include "zr/app.h"
+#include "zr/app_services.h"
 #include "zr/codegen_target.h"
 #include "zr/compat_table.h"
 #include "zr/config.h"
@@ -138,6 +139,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"asynchronous socket jar", InitZRSocketJar, true},
     {"queue and notifier factories", InitMechFactories, true},
     {"missing VI names", MissingVINames, false},
+    {"AutoLaunchVIs", AutoLaunchVIs, false},
 };
 const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
 

@@ -9,6 +9,7 @@
 #include "zr/manager.h"
 #include "zr/quit.h"
 #include "zr/resources.h"
+#include "zr/strings.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
 
@@ -38,7 +39,10 @@ void DisposeAllVIs(void) {
 }
 
 VI *FindVIByName(ConstPStr name) {
-  return LinkFindVIByName(name);
+  if (!name) return nullptr;
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if (PStrCaseCmp(VIName(vi), name) == 0) return vi;
+  return nullptr;
 }
 
 int32 QuitWhenLastVIClosed(void) {

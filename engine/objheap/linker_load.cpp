@@ -103,7 +103,7 @@ void LinkLoadAlert(int32 item, ConstPStr name, Path path) {
 
 int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadFlags) {
   if ((loadFlags & kLoadNoProgress) || !AppHasCoreLib()) return -1;
-  return LoadProgressCall(kLoadProgressLoading, name, path, linkClass);
+  return ProgressNote(name, path, linkClass);
 }
 
 }  // namespace objheap

@@ -197,7 +197,7 @@ int32 LoadProgressBegin(void) {
   if (LoadProgressState()) return 0;
   auto *state = new (std::nothrow) ProgressState;
   if (!state) return 0;
-  if (LoadProgressInstall(LinkLoadProgressProc, state) != kErrNone) {
+  if (!SetProgressProc(LinkLoadProgressProc, state)) {
     delete state;
     return 0;
   }
@@ -208,7 +208,7 @@ int32 LoadProgressBegin(void) {
 
 void LoadProgressEnd(int32 started) {
   if (!started || !gStarted) return;
-  if (LoadProgressState() == gStarted) LoadProgressRemove();
+  if (LoadProgressState() == gStarted) (void)ClearProgressProc();
   if (gStarted->dialog) DlgUnload(gStarted->dialog);
   delete gStarted;
   gStarted = nullptr;

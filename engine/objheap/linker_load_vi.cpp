@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "objheap/objheap_internal.h"
+#include "zr/app_services.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/vi.h"
@@ -40,6 +41,7 @@ int32 LinkLoadVIFromFile(ConstPStr name, Path ownerPath, uInt32 fileType, Path l
     if (err) *err = kErrMemFull;
     return kLoadStatusFailed;
   }
+  StatusLogPrintf("Loading: %z", path);
   const int32 answer =
       objheap::LinkReportLoading(name, path, fileType == kResTypeControl ? kLinkControl : kLinkVI, loadFlags);
   if (answer == kLoadStatusStop || answer == kLoadStatusGoOn) {

@@ -61,11 +61,22 @@ void SetAppSuppressesMissingVIDialog(bool on);
 // search to stop (see FindVIFile); anything else goes on.
 enum : int32 { kLoadProgressLoading = 1, kLoadProgressSearching = 2 };
 typedef int32 (*LoadProgressProc)(void *state, int32 action, ConstPStr name, Path path, uInt32 linkClass);
-// Installs the callback with its state: 1 when one is installed already.
+// The slot: SetProgressProc installs the procedure with its data word (1)
+// unless one is installed already (0); ClearProgressProc empties the slot
+// and answers the data word (ending the process when the slot is empty:
+// a double release). ProgressNote and ProgressStep ask the procedure with
+// action 1 and 2 and answer its answer, 1 when none is installed.
+int32 SetProgressProc(LoadProgressProc proc, void *data);
+void *ClearProgressProc(void);
+int32 ProgressNote(ConstPStr name, Path path, uInt32 linkClass);
+int32 ProgressStep(ConstPStr name, Path path, uInt32 linkClass);
+// The same slot as the loader's tests and clean-ups use it: installing
+// gives 1 when one is installed already; removing an empty slot does
+// nothing.
 [[nodiscard]] MgErr LoadProgressInstall(LoadProgressProc proc, void *state);
 void LoadProgressRemove(void);
 void *LoadProgressState(void);
-// The callback's answer; 1 when none is installed.
+// The procedure's answer to any action; 1 when none is installed.
 int32 LoadProgressCall(int32 action, ConstPStr name, Path path, uInt32 linkClass);
 // The silent flag of the load (no alerts): the previous value.
 int32 LoadProgressSetSilent(int32 silent);
