@@ -10,7 +10,7 @@
 // before the next input.
 //
 // The seeds in corpus/link_info_fuzzer are blocks written by the fixture
-// tool (tests/support/link_info_builder) after their owner byte.
+// tool (fixtures/link_info_builder) after their owner byte.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

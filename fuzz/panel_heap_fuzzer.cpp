@@ -9,7 +9,7 @@
 // with every object unloaded.
 //
 // The seeds in corpus/panel_heap_fuzzer are VI files written by the
-// fixture tool (tests/support/vi_builder): min-panel.vi and panels with
+// fixture tool (fixtures/vi_builder): min-panel.vi and panels with
 // labels, numerics and tables over the VI's data space.
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 // would be bound by a later input) and the file closed by the loader.
 //
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
-// zrvifix (tests/support/vi_builder_fixtures).
+// zrvifix (fixtures/vi_builder_fixtures).
 #include <cstdint>
 
 #include "data/type_heap/type_heap.h"

@@ -49,6 +49,16 @@ MgErr WriteBigEndianLength(File file, int32 length) {
   return WriteAll(file, bytes, 4);
 }
 
+// Seeks to where a write goes. A file that cannot seek (a pipe, a
+// terminal: it has no position to tell) is written at its end, where every
+// write to it goes, instead of failing the write.
+MgErr SeekForWrite(File file, int32 mode, int32 offset) {
+  const MgErr err = FMSeek(file, offset, mode + 1);
+  int32 position = 0;
+  if (err != kErrNone && FMTell(file, &position) != kErrNone) return kErrNone;
+  return err;
+}
+
 // A string value: a long-string handle (null: empty) or a sub-string.
 MgErr WriteString(File file, FileRefNumRec *record, uInt8 code, const void *data, int32 flags) {
   const bool prepend = flags & kFileWritePrependSize;
@@ -113,7 +123,7 @@ MgErr RTFileWrite(FileRefNum refnum, const void *typeBase, int32 typeOffset, int
     return err;
   }
   File file = record->file;
-  MgErr err = FMSeek(file, offset, mode + 1);
+  MgErr err = SeekForWrite(file, mode, offset);
   if (err == kErrNone) {
     const uInt8 code = TDCode(TDPSkipNames(dataType));
     err = IsString(code) ? WriteString(file, record, code, data, flags)

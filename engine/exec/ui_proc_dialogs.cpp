@@ -19,6 +19,28 @@
 const int32 kFileDialogModeFlags[kFileDialogModes] = {0x168, 0xEA, 0x6A, 0x150, 0xD2, 0x52, 0x149, 0xCF, 0x4F, 0x7B};
 const int32 kFileDialogSelectionFlags[3] = {0x548, 0x448, 0x4C8};
 
+// Item item of engine string list id formatted with the path's text (a
+// Pascal string, %p); the list's error when it has no such item, and
+// kErrNoSuchRes for an empty one.
+MgErr EngineListTextWithPath(int32 id, int32 item, Path path, char *out, int32 size) {
+  uInt8 format[256];
+  if (!EngineResChain()) return kErrNoSuchRes;
+  if (MgErr err = RGetIndString(EngineResChain(), format, id, item)) return err;
+  if (format[0] == 0) return kErrNoSuchRes;
+  uInt8 pathText[256];
+  char c[256] = "";
+  if (path) (void)FPathToCText(path, c, int32(sizeof c));
+  const size_t n = std::strlen(c) < 255 ? std::strlen(c) : 255;
+  pathText[0] = uInt8(n);
+  std::memcpy(pathText + 1, c, n);
+  uInt8 text[256];
+  PPrintfp(text, format, pathText);
+  const int32 len = text[0] < size - 1 ? text[0] : size - 1;
+  std::memcpy(out, text + 1, size_t(len));
+  out[len] = 0;
+  return kErrNone;
+}
+
 namespace {
 constexpr int32 kTextMax = 1024;
 
@@ -40,24 +62,8 @@ void PText(LStrHandle s, PStr out) {
   out[0] = uInt8(n > 0 ? n : 0);
 }
 
-// Item item of engine string list id formatted with the path's text (a
-// Pascal string, %p); false
-// when the list has no such item.
 bool ListTextWithPath(int32 id, int32 item, Path path, char *out, int32 size) {
-  uInt8 format[256];
-  if (!EngineResChain() || RGetIndString(EngineResChain(), format, id, item) != kErrNone || format[0] == 0) return false;
-  uInt8 pathText[256];
-  char c[256] = "";
-  if (path) (void)FPathToCText(path, c, int32(sizeof c));
-  const size_t n = std::strlen(c) < 255 ? std::strlen(c) : 255;
-  pathText[0] = uInt8(n);
-  std::memcpy(pathText + 1, c, n);
-  uInt8 text[256];
-  PPrintfp(text, format, pathText);
-  const int32 len = text[0] < size - 1 ? text[0] : size - 1;
-  std::memcpy(out, text + 1, size_t(len));
-  out[len] = 0;
-  return true;
+  return EngineListTextWithPath(id, item, path, out, size) == kErrNone;
 }
 
 Path CopyPath(Path source) {

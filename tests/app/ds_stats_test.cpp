@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/descriptor_builder.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app_services.h"
 #include "zr/memory.h"

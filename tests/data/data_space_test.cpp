@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
-#include "tests/support/flat_builder.h"
 #include "zr/codegen_target.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"

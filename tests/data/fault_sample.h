@@ -5,8 +5,8 @@
 // written here by hand.
 #pragma once
 
+#include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
-#include "tests/support/flat_builder.h"
 #include "zr/flatten.h"
 
 inline tdb::Desc SampleDesc() {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/flat_builder.h"
+#include "fixtures/flat_builder.h"
 #include "zr/bin_data.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

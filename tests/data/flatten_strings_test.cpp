@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/flat_round_trip.h"
-#include "tests/support/flat_builder.h"
 #include "tests/support/leak_check.h"
 #include "zr/flatten.h"
 #include "zr/output_buf.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/flat_round_trip.h"
-#include "tests/support/flat_builder.h"
 #include "tests/support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"

@@ -11,9 +11,9 @@
 
 #include "data/convert/convert_internal.h"
 #include "data/type_heap/type_heap.h"
+#include "fixtures/rsrc_builder.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/leak_check.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/memory.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/descriptors/td_internal.h"
+#include "fixtures/flat_builder.h"
 #include "tests/data/type_heap_fixture.h"
-#include "tests/support/flat_builder.h"
 #include "zr/memory.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/descriptors/td_internal.h"
+#include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/flat_round_trip.h"
 #include "tests/data/variant_make.h"
-#include "tests/support/flat_builder.h"
 #include "zr/data_compare.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

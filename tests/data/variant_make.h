@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/descriptor_builder.h"
+#include "fixtures/descriptor_builder.h"
 #include "zr/memory.h"
 #include "zr/variant.h"
 

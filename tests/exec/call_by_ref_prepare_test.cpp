@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/call_by_ref.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/vi.h"

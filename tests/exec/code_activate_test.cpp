@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/support/bad_code_blocks.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/page_access.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/run_time_routine_table.h"

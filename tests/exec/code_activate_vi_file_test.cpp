@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/page_access.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/compiled_code.h"
 #include "zr/data_size.h"
 #include "zr/exec_abi.h"

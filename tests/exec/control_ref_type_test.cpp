@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap_fixture.h"
 #include "tests/panel/panel_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/call_by_ref.h"
 #include "zr/memory.h"
 #include "zr/om_id.h"

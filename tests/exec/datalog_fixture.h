@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "exec/datalog_internal.h"
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/flat_builder.h"
 #include "tests/files/file_fixture.h"
 #include "tests/support/datalog_builder.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/flat_builder.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/exec_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/strings.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap_fixture.h"
 #include "tests/exec/event_oracle_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/data_size.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"

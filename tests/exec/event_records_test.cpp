@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/live_memory.h"
 #include "zr/data_size.h"

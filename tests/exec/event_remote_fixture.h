@@ -12,9 +12,9 @@
 
 #include "data/type_heap/type_heap.h"
 #include "exec/event_remote_internal.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap_fixture.h"
 #include "tests/exec/event_oracle_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/event_remote.h"
 #include "zr/exec_abi.h"
 #include "zr/fpdco.h"

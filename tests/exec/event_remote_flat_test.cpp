@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "fixtures/flat_builder.h"
 #include "tests/exec/event_remote_fixture.h"
-#include "tests/support/flat_builder.h"
 #include "zr/data_size.h"
 
 namespace {

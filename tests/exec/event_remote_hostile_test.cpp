@@ -2,8 +2,8 @@
 // event and no message handled, without a crash or a sanitizer report.
 #include <string>
 
+#include "fixtures/flat_builder.h"
 #include "tests/exec/event_remote_fixture.h"
-#include "tests/support/flat_builder.h"
 #include "tests/support/live_memory.h"
 
 namespace {

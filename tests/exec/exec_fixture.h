@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/events.h"

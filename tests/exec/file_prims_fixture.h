@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/files/file_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/file_prims.h"
 #include "zr/memory.h"
 

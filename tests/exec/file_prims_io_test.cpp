@@ -1,6 +1,8 @@
 // Reading and writing byte-stream files through refnums: counts, end of
 // file, line reads over CR LF, arrays made rectangular, the prepended size
 // and the operation codes of open, create and replace.
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -343,6 +345,33 @@ TEST_F(FileIOTest, WritesGoWhereThePositionModeSays) {
   EXPECT_EQ(position, 4);
   EXPECT_EQ(RTFileWrite(r, nullptr, 0, 3, 0, str.td(), &x, &position, 0), kErrArg);
   EXPECT_EQ(Read("f"), "aXcXeX");
+}
+
+TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
+  // A pipe cannot seek: each write goes after the bytes written before it,
+  // and the write answers as a write, not as a failed seek.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Native("pipe").c_str()), 0);
+  const FileRefNum r = Open("pipe", 0, kAccessWrite);
+  TypeBytes str(tdb::Str());
+  const struct {
+    int32 mode, offset;
+    std::string text;
+  } cases[] = {{0, 0, "start "}, {0, 3, "start+3 "}, {1, -2, "end-2 "}, {2, 0, "here "}, {2, 5, "here+5"}};
+  for (const auto &c : cases) {
+    LStrHandle text = Str(c.text);
+    EXPECT_EQ(RTFileWrite(r, nullptr, 0, c.mode, c.offset, str.td(), &text, nullptr, 0), kErrNone) << c.text;
+  }
+  LStrHandle refused = Str("refused");
+  EXPECT_EQ(RTFileWrite(r, nullptr, 0, 3, 0, str.td(), &refused, nullptr, 0), kErrArg) << "the mode is still checked";
+  close(ends[1]);
+  EXPECT_EQ(RTFileClose(r), kErrNone);
+  std::string got;
+  char buffer[64];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  close(ends[0]);
+  EXPECT_EQ(got, "start start+3 end-2 here here+5");
 }
 
 TEST_F(FileIOTest, OperationCodesOpenCreateAndTruncate) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/descriptor_builder.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "zr/format_string.h"
 #include "zr/memory.h"

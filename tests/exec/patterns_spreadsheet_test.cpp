@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/patterns_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/typed_data.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/patterns_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "tests/support/high_address_page.h"
 #include "zr/format_string.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "exec/queues_internal.h"
-#include "tests/support/descriptor_builder.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"

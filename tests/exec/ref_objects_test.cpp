@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/leak_check.h"
 #include "zr/memory.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "data/type_heap/type_heap.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/exec/exec_fixture.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/compiled_code.h"
 #include "zr/data_size.h"
 #include "zr/linker.h"

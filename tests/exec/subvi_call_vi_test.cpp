@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "fixtures/code_block_builder.h"
+#include "fixtures/vi_builder.h"
 #include "tests/exec/exec_fixture.h"
-#include "tests/support/code_block_builder.h"
-#include "tests/support/vi_builder.h"
 #include "zr/app.h"
 #include "zr/compiled_code.h"
 #include "zr/subvi.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap_fixture.h"
 #include "tests/panel/panel_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/memory.h"
 #include "zr/panel_object.h"
 #include "zr/text_record.h"

@@ -3,10 +3,10 @@
 #include <complex>
 #include <string>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/exec/units_control_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/obj_refs.h"
 #include "zr/path.h"

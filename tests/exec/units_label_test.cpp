@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/units_fixture.h"
-#include "tests/support/descriptor_builder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/path.h"

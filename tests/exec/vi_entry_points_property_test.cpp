@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/objheap/vi_record_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/memory.h"
 #include "zr/vi_entry_points.h"
 #include "zr/vi_refs.h"

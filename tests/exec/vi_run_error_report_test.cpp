@@ -5,9 +5,9 @@
 // run is reset all the same.
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/memory.h"

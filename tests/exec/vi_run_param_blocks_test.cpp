@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/descriptor_builder.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/memory.h"
 #include "zr/vi.h"
 #include "zr/vi_run_procs.h"

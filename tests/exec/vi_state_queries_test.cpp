@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/exec/error_cluster_fixture.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/vi_run.h"
 #include "zr/vi_state_queries.h"
 

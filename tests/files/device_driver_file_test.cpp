@@ -7,9 +7,9 @@
 #include <string>
 
 #include "files/devices/device_internal.h"
+#include "fixtures/rsrc_builder.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/devices.h"
 #include "zr/files.h"
 #include "zr/resources.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/files/file_fixture.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 

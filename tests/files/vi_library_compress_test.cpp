@@ -5,9 +5,9 @@
 
 #include <random>
 
+#include "fixtures/vi_library_builder.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/vi_library_builder.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"
 

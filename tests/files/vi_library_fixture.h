@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/files/rsrc_fixture.h"
-#include "tests/support/vi_library_builder.h"
+#include "tests/support/vi_library_reader.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/support.h"

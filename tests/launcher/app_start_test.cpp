@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
-#include "tests/support/rsrc_builder.h"
 #include "tests/support/scratch_home.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/objheap/data_space_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "zr/data_size.h"
 #include "zr/vi_data_space.h"
 

@@ -1,7 +1,7 @@
 // The heap-image builder's bytes, pinned by hand from the stored heap format:
 // the header words, block sizes with the padding bit, the free list and
 // slivers. Every other stored-heap test stands on these bytes.
-#include "tests/support/heap_image_builder.h"
+#include "fixtures/heap_image_builder.h"
 
 #include <gtest/gtest.h>
 

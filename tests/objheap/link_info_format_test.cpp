@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/flat_builder.h"
+#include "fixtures/link_info_builder.h"
 #include "manager/memory/memory_fault.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/link_info_builder.h"
 #include "tests/support/live_memory.h"
 #include "zr/link_info.h"
 #include "zr/memory.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/flat_builder.h"
+#include "fixtures/link_info_builder.h"
 #include "tests/objheap/vi_record_fixture.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/link_info_builder.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"

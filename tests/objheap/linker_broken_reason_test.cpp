@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/objheap/linker_fixture.h"
 #include "tests/support/child_process.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/strings.h"

@@ -7,9 +7,9 @@
 // block and file words) are cleared, never followed.
 #include <functional>
 
+#include "fixtures/heap_image_builder.h"
 #include "tests/objheap/objheap_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/heap_image_builder.h"
 
 namespace {
 using namespace heaptest;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/heap_image_builder.h"
 #include "tests/objheap/objheap_fixture.h"
 #include "tests/objheap/stored_fields.h"
-#include "tests/support/heap_image_builder.h"
 #include "zr/obj_class.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/objheap/bare_vi_fixture.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/linker.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/error_cluster.h"
 #include "zr/linker_load.h"

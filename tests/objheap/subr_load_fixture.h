@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/rsrc_builder.h"
 #include "objheap/objheap_internal.h"
 #include "tests/objheap/linker_fixture.h"
-#include "tests/support/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"

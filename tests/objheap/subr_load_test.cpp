@@ -4,8 +4,8 @@
 // byte by byte; the code is one of the project's test libraries.
 #include <cstring>
 
+#include "fixtures/link_info_builder.h"
 #include "tests/objheap/subr_load_fixture.h"
-#include "tests/support/link_info_builder.h"
 #include "tests/support/live_memory.h"
 #include "zr/app.h"
 #include "zr/extcode.h"

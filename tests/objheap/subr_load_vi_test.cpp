@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
+#include "fixtures/app_file_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
+#include "fixtures/vi_library_builder.h"
 #include "manager/memory/memory_fault.h"
 #include "tests/objheap/subr_load_fixture.h"
-#include "tests/support/app_file_builder.h"
 #include "tests/support/child_process.h"
-#include "tests/support/link_info_builder.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_library_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/app_file.h"
 
 namespace {

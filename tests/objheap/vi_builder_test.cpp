@@ -6,12 +6,12 @@
 
 #include <stdexcept>
 
-#include "tests/support/code_block_builder.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/link_info_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
-#include "tests/support/vi_builder_heaps.h"
-#include "tests/support/vi_builder_settings.h"
+#include "fixtures/code_block_builder.h"
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder_heaps.h"
+#include "fixtures/vi_builder_fixtures.h"
+#include "fixtures/vi_builder_settings.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <map>
 #include <utility>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/files/rsrc_fixture.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/link_info_builder.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
-#include "tests/support/vi_library_builder.h"
+#include "tests/support/vi_library_reader.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 // without a heap and leave nothing behind.
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/heap_image_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_heaps.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/objheap/bare_vi_fixture.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/heap_image_builder.h"
-#include "tests/support/link_info_builder.h"
 #include "tests/support/live_memory.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
-#include "tests/support/vi_builder_heaps.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/link_info.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/flat_builder.h"
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/objheap/bare_vi_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/linker.h"

@@ -7,11 +7,11 @@
 
 #include <cstring>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/flat_builder.h"
+#include "fixtures/link_info_builder.h"
 #include "tests/objheap/vi_load_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/link_info_builder.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/type_desc.h"

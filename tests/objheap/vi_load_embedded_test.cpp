@@ -3,8 +3,8 @@
 // caller go on without it.
 #include <gtest/gtest.h>
 
+#include "fixtures/link_info_builder.h"
 #include "tests/objheap/vi_load_fixture.h"
-#include "tests/support/link_info_builder.h"
 
 namespace {
 

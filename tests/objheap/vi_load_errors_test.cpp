@@ -6,12 +6,12 @@
 
 #include <functional>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/flat_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder_heaps.h"
 #include "tests/objheap/vi_load_fixture.h"
-#include "tests/support/descriptor_builder.h"
 #include "tests/support/fault_sweep.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/link_info_builder.h"
-#include "tests/support/vi_builder_heaps.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/vi_search_path.h"

@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/objheap/bare_vi_fixture.h"
 #include "tests/support/live_memory.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/events.h"

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/link_info_builder.h"
 #include "tests/objheap/vi_load_fixture.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/link_info_builder.h"
 #include "zr/find_vi_file.h"
 #include "zr/vi_search_path.h"
 

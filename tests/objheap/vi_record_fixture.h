@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
+#include "fixtures/vi_library_builder.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
-#include "tests/support/vi_library_builder.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/files/rsrc_fixture.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
 #include "zr/memory.h"
 #include "zr/vi_refs.h"
 

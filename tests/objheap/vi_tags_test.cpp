@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/vi_builder.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/leak_check.h"
-#include "tests/support/vi_builder.h"
 #include "zr/editor.h"
 #include "zr/streams.h"
 #include "zr/variant.h"

@@ -4,9 +4,9 @@
 // report, and leaves nothing loaded behind.
 #include <string>
 
+#include "fixtures/heap_image_builder.h"
+#include "fixtures/vi_builder_heaps.h"
 #include "tests/panel/panel_load_fixture.h"
-#include "tests/support/heap_image_builder.h"
-#include "tests/support/vi_builder_heaps.h"
 
 namespace {
 using namespace paneltest;

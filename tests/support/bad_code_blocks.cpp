@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "tests/support/code_block_builder.h"
+#include "fixtures/code_block_builder.h"
 
 namespace vifix {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/rsrc_builder.h"
+#include "fixtures/rsrc_builder.h"
 
 namespace vifix {
 

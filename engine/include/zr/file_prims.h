@@ -127,3 +127,13 @@ MgErr RTTimeString(uInt32 seconds, int32 withSeconds, LStrHandle *text);
 
 // Puts the routines above into their slots of the routine table.
 void FillFilePrimRoutineSlots(void **table);
+
+// The open of the datalog access dialogs: slot 401's open of path with the
+// record type (null: a byte stream) but no clean-up registration. A datalog
+// of an older form is converted once the two-button alert made of engine
+// strings 701/8 (with the path) and 701/12 (the first button) is answered
+// with its first button, or at once when the configuration key
+// "silentDatalogConvert" is true; any other answer gives 43, a missing
+// string the string list's error, each with the refnum disposed, the file
+// closed and *refnum 0.
+[[nodiscard]] MgErr DatalogOpen(Path path, int16 access, int16 deny, const TypeDesc *recordType, FileRefNum *refnum);

@@ -148,6 +148,10 @@ struct DatalogPromptNode {
 // The engine string list of the prompt: the message (formatted with the
 // path) and the first button's label.
 enum : int32 { kDatalogPromptList = 701, kDatalogPromptMessage = 8, kDatalogPromptButton = 12 };
+// Item item of engine string list id formatted with the path's text (%p)
+// into out (a C string of at most size bytes with its NUL); the list's
+// error when it has no such item, kErrNoSuchRes for an empty item.
+[[nodiscard]] MgErr EngineListTextWithPath(int32 id, int32 item, Path path, char *out, int32 size);
 // The string list and item of the replace prompt of type 13.
 enum : int32 { kReplacePromptList = 11500, kReplacePromptItem = 7 };
 
