@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/objheap/vi_record_fixture.h"
-#include "tests/support/rsrc_builder.h"
+#include "fixtures/rsrc_builder.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
 #include "zr/config.h"

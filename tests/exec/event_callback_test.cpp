@@ -18,7 +18,7 @@
 #include "tests/exec/event_struct_fixture.h"
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/descriptor_builder.h"
+#include "fixtures/descriptor_builder.h"
 #include "tests/support/posted_calls.h"
 #include "zr/call_by_ref.h"
 #include "zr/event_filter.h"

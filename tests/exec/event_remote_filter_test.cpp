@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/exec/event_remote_fixture.h"
-#include "tests/support/flat_builder.h"
+#include "fixtures/flat_builder.h"
 #include "tests/support/posted_calls.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"

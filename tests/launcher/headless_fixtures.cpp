@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "tests/support/app_file_builder.h"
-#include "tests/support/descriptor_builder.h"
-#include "tests/support/flat_builder.h"
-#include "tests/support/link_info_builder.h"
-#include "tests/support/vi_builder.h"
-#include "tests/support/vi_builder_fixtures.h"
-#include "tests/support/vi_builder_heaps.h"
-#include "tests/support/vi_library_builder.h"
+#include "fixtures/app_file_builder.h"
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/flat_builder.h"
+#include "fixtures/link_info_builder.h"
+#include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
+#include "fixtures/vi_builder.heaps.h"
+#include "fixtures/vi_library_builder.h"
 
 namespace headless {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/rsrc_builder.h"
+#include "fixtures/rsrc_builder.h"
 
 namespace headless {
 
