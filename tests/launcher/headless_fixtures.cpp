@@ -8,7 +8,7 @@
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
-#include "fixtures/vi_builder.heaps.h"
+#include "fixtures/vi_builder_heaps.h"
 #include "fixtures/vi_library_builder.h"
 
 namespace headless {
