@@ -106,9 +106,10 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check",
                "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
-               "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace"});
-  ASSERT_GE(gSteps.size(), 2u);
-  EXPECT_EQ(gSteps[gSteps.size() - 2], "error-text mutex") << "made last, before the load trace starts";
+               "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
+  ASSERT_GE(gSteps.size(), 3u);
+  EXPECT_EQ(gSteps[gSteps.size() - 3], "error-text mutex") << "made last, before the load trace starts";
+  EXPECT_EQ(gSteps.back(), "AutoLaunchVIs") << "the start-up VIs open once everything else is up";
   EXPECT_FALSE(AnyVIHasRun());
   EXPECT_EQ(CallInstrNestingDepth(), 0);
   const std::string temp = TempResFilePath();
