@@ -51,6 +51,7 @@ struct EPPool {
   EPInstance *instances; // room for kEPPoolMaxInstances
   int32 reservations;
   int32 closing;
+  int32 growthsPosted;   // growth calls posted to the main thread and not yet run: they hold the pool
 };
 
 // A pool of two free instances of the VI that viRef names: 0; 1 for a
