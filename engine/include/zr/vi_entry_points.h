@@ -72,7 +72,8 @@ struct EPPool {
 [[nodiscard]] MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index);
 // Marks the pool closing: with reservations, aborts the reserved instances
 // and leaves the disposal to the last release; otherwise disposes the pool
-// and clears the holder. 0, or 1018 without a pool.
+// (once the growth calls posted for it have run) and clears the holder. 0,
+// or 1018 without a pool.
 MgErr EPPoolClose(EPPool **holder);
 // Adds (waiting threads + 2, even) instances, at most 40 in all, and
 // signals the pool event; an error opening one becomes the pool error.
