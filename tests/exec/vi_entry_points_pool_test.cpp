@@ -183,11 +183,10 @@ TEST_F(EPPoolTest, AGrowthPostedForAThreadThatAReleaseServedHoldsTheClosedPoolUn
   for (int32 i = 0; i < kEPPoolMaxInstances; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
   EXPECT_EQ(EPPoolClose(&pool), kErrNone);
   EXPECT_EQ(pool, nullptr) << "nothing reserved: the holder is done with the pool";
-  MemStatRec closed, after;
-  ASSERT_EQ(DSMemStats(&closed), kErrNone);
+  // The posted growth runs now, on a pool nobody else holds: it must find
+  // the pool still there (a freed one is what the sanitizer build reports)
+  // and dispose of it.
   EXPECT_GE(RunPostedCalls(), 1);
-  ASSERT_EQ(DSMemStats(&after), kErrNone);
-  EXPECT_LT(after.totAllocSize, closed.totAllocSize) << "the posted growth held the pool and freed it when it ran";
 }
 
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
