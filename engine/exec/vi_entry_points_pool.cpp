@@ -10,7 +10,10 @@
 // instances exist; beyond that a thread waits for a release. An error met
 // while growing is kept as the pool error and answered by every later
 // reservation. Closing a pool with reservations aborts the reserved
-// instances and leaves the disposal to the last release.
+// instances and leaves the disposal to the last release. A posted growth
+// holds the pool until the main thread has run it: the thread that posted
+// it may have been served by a release meanwhile, and the pool closed, so
+// the disposal of a closed pool waits for its posted growths too.
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -82,19 +85,34 @@ void DisposePool(EPPool *pool) {
   (void)DSDisposePtr(reinterpret_cast<UPtr>(pool));
 }
 
-void GrowPosted(intptr_t pool, intptr_t, intptr_t, intptr_t) { EPPoolGrow(reinterpret_cast<EPPool *>(pool)); }
-
-// One reservation less; when the pool is closing and that was the last,
-// the pool is disposed (true).
-bool DropReservation(EPPool *pool) {
-  bool last;
+// Drops one hold on the pool: a reservation or a posted growth. A closing
+// pool that nothing holds any more is disposed. True when the pool is
+// closing and nothing is reserved any more: for its users the pool is gone,
+// even while a posted growth still holds it.
+bool LetGo(EPPool *pool, int32 *holds) {
+  bool unreserved, dispose;
   {
     ThMutexLock hold(pool->mutex);
-    Add(&pool->reservations, -1);
-    last = Load(&pool->closing) && Load(&pool->reservations) == 0;
+    Add(holds, -1);
+    unreserved = Load(&pool->closing) && Load(&pool->reservations) == 0;
+    dispose = unreserved && Load(&pool->growthsPosted) == 0;
   }
-  if (last) DisposePool(pool);
-  return last;
+  if (dispose) DisposePool(pool);
+  return unreserved;
+}
+
+// A pool closed meanwhile is not grown: the call only lets go of it.
+void GrowPosted(intptr_t address, intptr_t, intptr_t, intptr_t) {
+  auto *pool = reinterpret_cast<EPPool *>(address);
+  if (!Load(&pool->closing)) EPPoolGrow(pool);
+  (void)LetGo(pool, &pool->growthsPosted);
+}
+
+void PostGrowth(EPPool *pool) {
+  Add(&pool->growthsPosted, 1);
+  if (WPostProcCall(GrowPosted, intptr_t(pool), 0, 0, 0) == kErrNone) return;
+  DWarn("EPPoolReserve: growth not posted");
+  (void)LetGo(pool, &pool->growthsPosted);
 }
 
 bool AnyFree(const EPPool *pool) {
@@ -186,7 +204,7 @@ MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
         Add(&pool->waiting, -1);
       }
     } else {
-      if (WPostProcCall(GrowPosted, intptr_t(pool), 0, 0, 0) != kErrNone) DWarn("EPPoolReserve: growth not posted");
+      PostGrowth(pool);
       ThEventWait(pool->event);
     }
   }
@@ -213,7 +231,7 @@ MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index) {
   __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
   if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
   MaybeReleaseExtraEC(0);
-  return DropReservation(pool) ? kErrEPPoolClosed : kErrNone;
+  return LetGo(pool, &pool->reservations) ? kErrEPPoolClosed : kErrNone;
 }
 
 MgErr EPPoolClose(EPPool **holder) {
@@ -235,7 +253,7 @@ MgErr EPPoolClose(EPPool **holder) {
     UHandle ds = *static_cast<UHandle *>(instance.proxyCaller);
     if (ds && *ds) (void)AbortVI(*ds, 1);
   }
-  if (DropReservation(pool)) *holder = nullptr;
+  if (LetGo(pool, &pool->reservations)) *holder = nullptr;
   return kErrNone;
 }
 

@@ -153,6 +153,42 @@ TEST_F(EPPoolTest, The41stReservationWaitsUntilAnInstanceIsReleased) {
   EXPECT_EQ(EPPoolClose(&pool), kErrNone);
 }
 
+TEST_F(EPPoolTest, AGrowthPostedForAThreadThatAReleaseServedHoldsTheClosedPoolUntilItRuns) {
+  // The thread posts a growth and is then served by a release before the
+  // main thread runs the posted call; the pool is closed meanwhile. The
+  // posted call still finds the pool, and disposing it is left to that call.
+  EPPool *pool = LaidOutPool(kEPPoolMaxInstances, kUnknownVIRef, records_);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  std::atomic<bool> done{false};
+  int32 index = -1;
+  MgErr result = -1;
+  std::thread foreign([&] {
+    void *record = nullptr;
+    result = EPPoolReserve(pool, &record, &index);
+    MaybeReleaseExtraEC(1);
+    done = true;
+  });
+  for (int64_t i = 0; i < 50000000 && WCountPendingEvents() == 0; ++i) std::this_thread::yield();
+  ASSERT_GT(WCountPendingEvents(), 0) << "the growth was posted";
+  EXPECT_EQ(EPPoolRelease(pool, &records_[3], 3), kErrNone);
+  for (int64_t i = 0; i < 50000000 && !done.load(); ++i) std::this_thread::yield();
+  ASSERT_TRUE(done.load()) << "the release served the thread without the posted growth";
+  foreign.join();
+  EXPECT_EQ(result, kErrNone);
+  EXPECT_EQ(index, 3);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+  EXPECT_EQ(pool, nullptr) << "nothing reserved: the holder is done with the pool";
+  // The posted growth runs now, on a pool nobody else holds: it must find
+  // the pool still there (a freed one is what the sanitizer build reports)
+  // and dispose of it.
+  EXPECT_GE(RunPostedCalls(), 1);
+}
+
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
   // The pool's reference names no VI, so growing fails with 1026; the
   // error then answers every reservation, free instances or not.

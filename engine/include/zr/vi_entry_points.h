@@ -51,6 +51,7 @@ struct EPPool {
   EPInstance *instances; // room for kEPPoolMaxInstances
   int32 reservations;
   int32 closing;
+  int32 growthsPosted;   // growth calls posted to the main thread and not yet run: they hold the pool
 };
 
 // A pool of two free instances of the VI that viRef names: 0; 1 for a
@@ -71,7 +72,8 @@ struct EPPool {
 [[nodiscard]] MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index);
 // Marks the pool closing: with reservations, aborts the reserved instances
 // and leaves the disposal to the last release; otherwise disposes the pool
-// and clears the holder. 0, or 1018 without a pool.
+// (once the growth calls posted for it have run) and clears the holder. 0,
+// or 1018 without a pool.
 MgErr EPPoolClose(EPPool **holder);
 // Adds (waiting threads + 2, even) instances, at most 40 in all, and
 // signals the pool event; an error opening one becomes the pool error.
