@@ -11,7 +11,7 @@ endif()
 string(STRIP "${listed}" listed)
 string(REPLACE "\n" ";" names "${listed}")
 foreach(expected min.vi min-panel.vi caller.vi callee.vi caller-ds.vi callee-ds.vi slot631.vi smallest.vi fixtures.qrb
-                 fixtures.exe print.vi print-late.vi)
+                 fixtures.exe print.vi print-late.vi Demo.vi "Fib Step.vi" demo.qrb)
   if(NOT expected IN_LIST names)
     message(FATAL_ERROR "zrvifix --list does not name ${expected}: ${listed}")
   endif()

@@ -1,6 +1,7 @@
-// VIs that print, on the engine: the printing VIs, written by the fixture
-// builders, are opened from a folder as the shell opens them (with their
-// panel, to run) and run on an execution thread. Their compiled code opens "/dev/stdout" through
+// VIs that print, on the engine: the printing VIs and the demo's Demo.vi
+// with its subVI Fib Step.vi, written by the fixture builders, are opened
+// from a folder as the shell opens them (with their panel, to run) and run
+// on an execution thread. Their compiled code opens "/dev/stdout" through
 // the file primitives and writes their lines; standard output is a pipe
 // here, a file that cannot seek. The test, acting as the main thread, hands
 // the posted events to the main event procedure until the run has ended.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "data/type_heap/type_heap.h"
+#include "fixtures/demo_vis.h"
 #include "fixtures/print_vis.h"
 #include "tests/exec/exec_fixture.h"
 #include "zr/draw.h"
@@ -19,6 +21,19 @@
 #include "zr/vi_search_path.h"
 
 namespace {
+
+// n and the n-th Fibonacci number, n = 1 to 20, one a line.
+std::string FibonacciLines() {
+  std::string lines;
+  int32 a = 0, b = 1;
+  for (int32 n = 1; n <= vifix::kDemoLines; ++n) {
+    const int32 next = a + b;
+    a = b;
+    b = next;
+    lines += std::to_string(n) + " " + std::to_string(a) + "\n";
+  }
+  return lines;
+}
 
 // Standard output replaced by a pipe until Restore, which answers what was
 // written.
@@ -137,6 +152,22 @@ TEST_F(DemoVIsRunTest, PrintingVIsWriteTheirLineToStandardOutput) {
     EXPECT_EQ(OpenAndRun("print.vi"), c.expected);
     CleanUpTestSet(0);
   }
+}
+
+TEST_F(DemoVIsRunTest, DemoRunsWhenOpenedAndWritesTwentyFibonacciLines) {
+  Put(vifix::kDemoVIName, vifix::DemoVI());
+  Put(vifix::kFibStepVIName, vifix::FibStepVI());
+  StdoutPipe out;
+  Path path = PathOf(folder_ + "/" + vifix::kDemoVIName);
+  VI *demo = nullptr;
+  // Not asked to run: Demo.vi runs because it is set to run when opened.
+  ASSERT_EQ(OpenInstrument(&path, &demo, kOpenPanel | kOpenQuiet), kErrNone);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(RunsToIdle(demo)) << "the run ended";
+  const std::string lines = out.Restore();
+  EXPECT_EQ(lines, FibonacciLines());
+  EXPECT_NE(lines.find("1 1\n2 1\n3 2\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.substr(lines.size() >= 8 ? lines.size() - 8 : 0), "20 6765\n") << lines;
 }
 
 }  // namespace
