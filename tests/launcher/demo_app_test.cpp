@@ -21,6 +21,7 @@ extern char **environ;
 
 namespace {
 const std::string kDemo = std::string(ZR_BIN_DIR) + "/zrdemo";
+const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 // Only a demo that never closes its output runs into this bound.
 constexpr int kMostSilentSeconds = 300;
 
@@ -73,6 +74,19 @@ PipedRun RunOnPipe(const std::string &program, const std::vector<std::string> &a
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   run.errors = ReadFile(errorFile);
   return run;
+}
+
+TEST(DemoAppTest, IsTheLauncherWithTheLibraryAndTheTrailerOfADeliveredApplication) {
+  const std::string launcher = ReadFile(kLauncher), demo = ReadFile(kDemo);
+  ASSERT_FALSE(launcher.empty());
+  ASSERT_GT(demo.size(), launcher.size() + 16);
+  EXPECT_EQ(demo.compare(0, launcher.size(), launcher), 0) << "the launcher's bytes come first";
+  EXPECT_EQ(demo.compare(launcher.size(), 4, "RSRC"), 0) << "then the library, a resource file";
+  EXPECT_EQ(demo.compare(launcher.size() + 8, 8, "ZRARZORL"), 0) << "of type 'ZRAR' and creator 'ZORL'";
+  const size_t n = launcher.size();
+  const std::string trailer{'A',  'P',  'P',  'B',  0, 0, 0, 4, 0, 0, 0, 5, char(n >> 24), char(n >> 16),
+                            char(n >> 8), char(n)};
+  EXPECT_EQ(demo.substr(demo.size() - 16), trailer) << "\"APPB\", version 4, flags 5, the library's offset";
 }
 
 TEST(DemoAppTest, PrintsTwentyFibonacciLinesToAPipeAndExitsWithZero) {
