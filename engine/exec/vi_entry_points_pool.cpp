@@ -178,7 +178,11 @@ void EPPoolGrow(EPPool *pool) {
     __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
   }
   __atomic_store_n(&pool->count, count + added, __ATOMIC_RELEASE);
-  (void)ThEventSignal(pool->event);
+  // Waiters wake for a new instance or the pool error only: woken by a
+  // growth that added nothing (a full pool), a waiting thread would post
+  // another growth at once, and the main thread would spin with it until
+  // a release.
+  if (added > 0 || Load(&pool->error) != kErrNone) (void)ThEventSignal(pool->event);
 }
 
 MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {

@@ -189,6 +189,25 @@ TEST_F(EPPoolTest, AGrowthPostedForAThreadThatAReleaseServedHoldsTheClosedPoolUn
   EXPECT_GE(RunPostedCalls(), 1);
 }
 
+TEST_F(EPPoolTest, AGrowthThatAddsNothingWakesNoWaiter) {
+  // A full pool cannot grow. Were the pool event signalled all the same, a
+  // waiting thread would wake, find nothing free and post another growth
+  // at once, and the main thread would spin with it until a release; the
+  // main thread itself, waiting for a release, would never sleep.
+  EPPool *pool = LaidOutPool(kEPPoolMaxInstances, kUnknownVIRef, records_);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  EPPoolGrow(pool);
+  EXPECT_EQ(pool->count, kEPPoolMaxInstances);
+  EXPECT_EQ(pool->error, kErrNone);
+  EXPECT_FALSE(ThEventWaitTimed(pool->event, 0)) << "the pool event was signalled for nothing";
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+}
+
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
   // The pool's reference names no VI, so growing fails with 1026; the
   // error then answers every reservation, free instances or not.

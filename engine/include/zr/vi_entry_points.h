@@ -76,7 +76,8 @@ struct EPPool {
 // or 1018 without a pool.
 MgErr EPPoolClose(EPPool **holder);
 // Adds (waiting threads + 2, even) instances, at most 40 in all, and
-// signals the pool event; an error opening one becomes the pool error.
+// signals the pool event when it added one; an error opening one becomes
+// the pool error (and signals it).
 // Main thread only.
 void EPPoolGrow(EPPool *pool);
 Bool32 EPPoolIsClosing(const EPPool *pool);
