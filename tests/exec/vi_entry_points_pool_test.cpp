@@ -208,6 +208,43 @@ TEST_F(EPPoolTest, AGrowthThatAddsNothingWakesNoWaiter) {
   EXPECT_EQ(EPPoolClose(&pool), kErrNone);
 }
 
+TEST_F(EPPoolTest, AThreadWaitingForAnInstanceGivesUpWhenThePoolCloses) {
+  // The thread waits in a full pool; the pool is closed meanwhile. It is
+  // woken and answers 1018, and the pool stays until the last release,
+  // not freed under the waiting thread.
+  EPPool *pool = LaidOutPool(2, kUnknownVIRef, records_);
+  for (int32 i = 0; i < 2; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  std::atomic<bool> done{false};
+  MgErr result = -1;
+  void *record = &records_;
+  int32 index = 5;
+  std::thread foreign([&] {
+    result = EPPoolReserve(pool, &record, &index);
+    MaybeReleaseExtraEC(1);
+    done = true;
+  });
+  for (int64_t i = 0; i < 50000000 && WCountPendingEvents() == 0; ++i) std::this_thread::yield();
+  ASSERT_GT(WCountPendingEvents(), 0) << "the thread found the pool full and asked for a growth";
+  EPPool *holder = pool;
+  EXPECT_EQ(EPPoolClose(&holder), kErrNone);
+  EXPECT_EQ(holder, pool) << "reservations outstanding: the pool lives on";
+  const bool gaveUp = ServeUntil(done);
+  EXPECT_TRUE(gaveUp) << "the waiting thread was never woken";
+  if (!gaveUp) (void)EPPoolRelease(pool, &records_[0], 0);  // lets the thread end
+  foreign.join();
+  if (!gaveUp) return;
+  EXPECT_EQ(result, kErrNotAClient);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(pool->waiting, 0);
+  EXPECT_EQ(EPPoolRelease(pool, &records_[0], 0), kErrNone);
+  EXPECT_EQ(EPPoolRelease(pool, &records_[1], 1), kErrEPPoolClosed) << "the last release disposes the pool";
+}
+
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
   // The pool's reference names no VI, so growing fails with 1026; the
   // error then answers every reservation, free instances or not.
