@@ -6,16 +6,17 @@
 // reserving takes no lock. When every instance is reserved the pool grows,
 // always on the main thread (the VI references are opened there): the main
 // thread grows it directly, other threads post the growth and wait on the
-// pool event, which every release and every growth signals. At most 40
-// instances exist; beyond that a thread waits for a release. An error met
-// while growing is kept as the pool error and answered by every later
-// reservation. A thread holds the pool as a reservation from the moment
-// it starts looking for an instance, so closing a pool wakes the threads
-// still waiting (they give up) and leaves the disposal to the last of them
-// or to the last release; the reserved instances are aborted. A posted growth
-// holds the pool until the main thread has run it: the thread that posted
-// it may have been served by a release meanwhile, and the pool closed, so
-// the disposal of a closed pool waits for its posted growths too.
+// pool event, which a release signals when threads wait and a growth when
+// it added an instance or met an error. At most 40 instances exist; beyond
+// that a thread waits for a release. An error met while growing is kept as
+// the pool error and answered by every later reservation. A thread holds
+// the pool as a reservation from the moment it starts looking for an
+// instance, so closing a pool wakes the threads still waiting (they give
+// up) and leaves the disposal to the last of them or to the last release;
+// the reserved instances are aborted. A posted growth holds the pool until
+// the main thread has run it: the thread that posted it may have been
+// served by a release meanwhile, and the pool closed, so the disposal of a
+// closed pool waits for its posted growths too.
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
