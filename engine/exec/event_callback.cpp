@@ -122,7 +122,12 @@ MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userPara
   QueuedEvent element = TakeFront(q);
   if (!element.event) DWarn("CallEventCallbackVI: No Event Data");
 
+  // A VI called synchronously on the user-interface thread raises the
+  // call-instrument nesting depth while it runs: events posted there in
+  // the meantime wait for the call to end, and a quit aborts the call.
+  if (inUI) ChangeCallInstrNesting(1);
   const int32 discard = RunInstance(pool, proxyCaller, element, userParam, Depth(q));
+  if (inUI) ChangeCallInstrNesting(-1);
 
   (void)EPPoolRelease(pool, proxyCaller, index);
   LeaveCallback(q);

@@ -11,14 +11,13 @@
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/strings.h"
+#include "zr/terminal_flags.h"
 #include "zr/vi_run_procs.h"
 
 using namespace evo;
 
 namespace {
 
-constexpr uInt16 kTerminalIn = 0x100;
-constexpr int32 kTerminalFlags = 8;  // the u16 flag words of a function type
 const uInt8 kI32Type[] = {4, 0, TypeCode::I32, 0};
 
 // The function type of a proxy data space: the last element of its type
@@ -160,7 +159,7 @@ void evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &element
   for (int32 i = 0; i < p.count; ++i) {
     p.entries[2 * i + 1] |= kParamNotWired;
     if (TDCode(TDPSkipNames(p.Type(i))) == TypeCode::Void) continue;
-    const bool outputOnly = !(TDGetU16(p.connectors, kTerminalFlags + 2 * i) & kTerminalIn);
+    const bool outputOnly = !(TerminalFlags(p.connectors, i) & kTerminalInput);
     if (outputOnly != (i <= kCallbackLastOutput)) DWarn("CallEventCallbackVI: Param %d - tdIndOnlyMask wrong", int(i));
   }
   if (p.Usable(kCallbackUserParam)) {

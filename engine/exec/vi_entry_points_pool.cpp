@@ -6,14 +6,17 @@
 // reserving takes no lock. When every instance is reserved the pool grows,
 // always on the main thread (the VI references are opened there): the main
 // thread grows it directly, other threads post the growth and wait on the
-// pool event, which every release and every growth signals. At most 40
-// instances exist; beyond that a thread waits for a release. An error met
-// while growing is kept as the pool error and answered by every later
-// reservation. Closing a pool with reservations aborts the reserved
-// instances and leaves the disposal to the last release. A posted growth
-// holds the pool until the main thread has run it: the thread that posted
-// it may have been served by a release meanwhile, and the pool closed, so
-// the disposal of a closed pool waits for its posted growths too.
+// pool event, which a release signals when threads wait and a growth when
+// it added an instance or met an error. At most 40 instances exist; beyond
+// that a thread waits for a release. An error met while growing is kept as
+// the pool error and answered by every later reservation. A thread holds
+// the pool as a reservation from the moment it starts looking for an
+// instance, so closing a pool wakes the threads still waiting (they give
+// up) and leaves the disposal to the last of them or to the last release;
+// the reserved instances are aborted. A posted growth holds the pool until
+// the main thread has run it: the thread that posted it may have been
+// served by a release meanwhile, and the pool closed, so the disposal of a
+// closed pool waits for its posted growths too.
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -101,6 +104,18 @@ bool LetGo(EPPool *pool, int32 *holds) {
   return unreserved;
 }
 
+// Takes a reservation's hold on the pool before looking for an instance:
+// false, with nothing held, when the pool is closing. The count goes up
+// before the closing flag is read and the close sets the flag before it
+// reads the count (both in one total order), so either the close counts
+// this hold or this thread sees the close.
+bool Hold(EPPool *pool) {
+  __atomic_add_fetch(&pool->reservations, 1, __ATOMIC_SEQ_CST);
+  if (!__atomic_load_n(&pool->closing, __ATOMIC_SEQ_CST)) return true;
+  (void)LetGo(pool, &pool->reservations);
+  return false;
+}
+
 // A pool closed meanwhile is not grown: the call only lets go of it.
 void GrowPosted(intptr_t address, intptr_t, intptr_t, intptr_t) {
   auto *pool = reinterpret_cast<EPPool *>(address);
@@ -178,17 +193,26 @@ void EPPoolGrow(EPPool *pool) {
     __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
   }
   __atomic_store_n(&pool->count, count + added, __ATOMIC_RELEASE);
-  (void)ThEventSignal(pool->event);
+  // Waiters wake for a new instance or the pool error only: woken by a
+  // growth that added nothing (a full pool), a waiting thread would post
+  // another growth at once, and the main thread would spin with it until
+  // a release.
+  if (added > 0 || Load(&pool->error) != kErrNone) (void)ThEventSignal(pool->event);
 }
 
 MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
   if (!pool || !proxyCaller || !index || Load(&pool->closing) || Load(&pool->count) == 0) return kErrNotAClient;
   if (!GetOrMakeECtx()) return kErrNotAClient;
+  if (!Hold(pool)) return kErrNotAClient;
   const bool main = ThIsMainThread() != 0;
   if (!main) Add(&pool->waiting, 1);
   int32 taken = -1;
   MgErr err = kErrNone;
   for (;;) {
+    if (Load(&pool->closing)) {
+      err = kErrNotAClient;
+      break;
+    }
     err = Load(&pool->error);
     if (err != kErrNone) break;
     taken = TakeFreeInstance(pool);
@@ -215,9 +239,9 @@ MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
   if (taken < 0) {
     *proxyCaller = nullptr;
     *index = -1;
+    (void)LetGo(pool, &pool->reservations);
     return err;
   }
-  Add(&pool->reservations, 1);
   *proxyCaller = pool->instances[taken].proxyCaller;
   *index = taken;
   return kErrNone;
@@ -243,10 +267,12 @@ MgErr EPPoolClose(EPPool **holder) {
     // releases that the aborts bring about cannot dispose the pool while
     // it is being walked.
     ThMutexLock hold(pool->mutex);
-    __atomic_store_n(&pool->closing, 1, __ATOMIC_RELEASE);
-    reserved = Load(&pool->reservations);
+    __atomic_store_n(&pool->closing, 1, __ATOMIC_SEQ_CST);
+    reserved = __atomic_load_n(&pool->reservations, __ATOMIC_SEQ_CST);
     Add(&pool->reservations, 1);
   }
+  // Threads waiting for an instance give up; each wakes the next.
+  if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
   for (int32 i = 0; reserved > 0 && i < Load(&pool->count); ++i) {
     const EPInstance &instance = pool->instances[i];
     if (Load(&instance.free) != 0 || !instance.proxyCaller) continue;

@@ -20,9 +20,11 @@
 #include "tests/support/debug_capture.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/support/posted_calls.h"
+#include "zr/app.h"
 #include "zr/call_by_ref.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"
+#include "zr/exec.h"
 #include "zr/quit_continuation.h"
 #include "zr/vi_entry_points.h"
 #include "zr/vi_run_procs.h"
@@ -226,6 +228,24 @@ TEST_F(EventCallbackTest, TheParametersCarryTheEventByPosition) {
   const bool expectWired[8] = {false, false, false, false, true, true, true, true};
   for (int32 i = 0; i < 8; ++i) EXPECT_EQ(seen.wired[i], expectWired[i]) << "connector " << i;
   EXPECT_EQ(Queued(q), 0) << "the callback took its event out of the queue";
+}
+
+TEST_F(EventCallbackTest, ACallbackOnTheUserInterfaceThreadRaisesTheCallNestingWhileItRuns) {
+  // Events posted from this thread while the VI runs carry the raised depth
+  // and wait for the call to end; a quit meanwhile aborts the call.
+  ASSERT_NE(InUIExecSystem(), 0) << "the test thread runs the user-interface system";
+  CallbackScene scene(1, Connectors(tdb::Scalar(kVoid), tdb::Scalar(kI32)));
+  const int32 before = CallInstrNestingDepth();
+  int32 during = -1;
+  scene.body = [&](CallbackVI &) { during = CallInstrNestingDepth(); };
+  const int32 q = NewQueue();
+  UserEventRec rec{};
+  InitEventRec(&rec.hdr, nullptr, 0, kEvSrcUserEvent, kEvTypeUserEvent, kEvLevelNone);
+  Append(q, EventRef::Adopt(new UserEvent(rec)), 0);
+  EXPECT_EQ(Call(q, scene, 0), kErrNone);
+  EXPECT_EQ(scene.runs, 1);
+  EXPECT_EQ(during, before + 1);
+  EXPECT_EQ(CallInstrNestingDepth(), before) << "lowered again after the call";
 }
 
 TEST_F(EventCallbackTest, AUserEventRegisteredWithACallbackRunsItWithItsData) {

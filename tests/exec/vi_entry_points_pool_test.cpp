@@ -189,6 +189,62 @@ TEST_F(EPPoolTest, AGrowthPostedForAThreadThatAReleaseServedHoldsTheClosedPoolUn
   EXPECT_GE(RunPostedCalls(), 1);
 }
 
+TEST_F(EPPoolTest, AGrowthThatAddsNothingWakesNoWaiter) {
+  // A full pool cannot grow. Were the pool event signalled all the same, a
+  // waiting thread would wake, find nothing free and post another growth
+  // at once, and the main thread would spin with it until a release; the
+  // main thread itself, waiting for a release, would never sleep.
+  EPPool *pool = LaidOutPool(kEPPoolMaxInstances, kUnknownVIRef, records_);
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  EPPoolGrow(pool);
+  EXPECT_EQ(pool->count, kEPPoolMaxInstances);
+  EXPECT_EQ(pool->error, kErrNone);
+  EXPECT_FALSE(ThEventWaitTimed(pool->event, 0)) << "the pool event was signalled for nothing";
+  for (int32 i = 0; i < kEPPoolMaxInstances; ++i) EXPECT_EQ(EPPoolRelease(pool, &records_[size_t(i)], i), kErrNone);
+  EXPECT_EQ(EPPoolClose(&pool), kErrNone);
+}
+
+TEST_F(EPPoolTest, AThreadWaitingForAnInstanceGivesUpWhenThePoolCloses) {
+  // The thread waits in a full pool; the pool is closed meanwhile. It is
+  // woken and answers 1018, and the pool stays until the last release,
+  // not freed under the waiting thread.
+  EPPool *pool = LaidOutPool(2, kUnknownVIRef, records_);
+  for (int32 i = 0; i < 2; ++i) {
+    void *record = nullptr;
+    int32 index = -1;
+    ASSERT_EQ(EPPoolReserve(pool, &record, &index), kErrNone);
+  }
+  std::atomic<bool> done{false};
+  MgErr result = -1;
+  void *record = &records_;
+  int32 index = 5;
+  std::thread foreign([&] {
+    result = EPPoolReserve(pool, &record, &index);
+    MaybeReleaseExtraEC(1);
+    done = true;
+  });
+  for (int64_t i = 0; i < 50000000 && WCountPendingEvents() == 0; ++i) std::this_thread::yield();
+  ASSERT_GT(WCountPendingEvents(), 0) << "the thread found the pool full and asked for a growth";
+  EPPool *holder = pool;
+  EXPECT_EQ(EPPoolClose(&holder), kErrNone);
+  EXPECT_EQ(holder, pool) << "reservations outstanding: the pool lives on";
+  const bool gaveUp = ServeUntil(done);
+  EXPECT_TRUE(gaveUp) << "the waiting thread was never woken";
+  if (!gaveUp) (void)EPPoolRelease(pool, &records_[0], 0);  // lets the thread end
+  foreign.join();
+  if (!gaveUp) return;
+  EXPECT_EQ(result, kErrNotAClient);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(pool->waiting, 0);
+  EXPECT_EQ(EPPoolRelease(pool, &records_[0], 0), kErrNone);
+  EXPECT_EQ(EPPoolRelease(pool, &records_[1], 1), kErrEPPoolClosed) << "the last release disposes the pool";
+}
+
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {
   // The pool's reference names no VI, so growing fails with 1026; the
   // error then answers every reservation, free instances or not.

@@ -49,7 +49,7 @@ struct EPPool {
   ThMutex *mutex;        // orders the last release against closing
   int32 count;           // instances made
   EPInstance *instances; // room for kEPPoolMaxInstances
-  int32 reservations;
+  int32 reservations;    // instances reserved, and threads looking for one: they hold the pool
   int32 closing;
   int32 growthsPosted;   // growth calls posted to the main thread and not yet run: they hold the pool
 };
@@ -62,8 +62,9 @@ struct EPPool {
 // Reserves a free instance for the calling thread (which gets an execution
 // context, borrowed when it is foreign), growing the pool on the main
 // thread when none is free, or waiting for a release once 40 exist. 0 with
-// the instance's proxy-caller record and index; 1018 for a closing pool, a
-// missing out argument, a pool without instances or no context; the pool
+// the instance's proxy-caller record and index; 1018 for a closing pool
+// (also one closed while the thread waited), a missing out argument, a
+// pool without instances or no context; the pool
 // error once one is recorded (outputs null and -1).
 [[nodiscard]] MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index);
 // Returns an instance: 0; 1018 for a missing pool or record, a bad index or
@@ -76,7 +77,8 @@ struct EPPool {
 // or 1018 without a pool.
 MgErr EPPoolClose(EPPool **holder);
 // Adds (waiting threads + 2, even) instances, at most 40 in all, and
-// signals the pool event; an error opening one becomes the pool error.
+// signals the pool event when it added one; an error opening one becomes
+// the pool error (and signals it).
 // Main thread only.
 void EPPoolGrow(EPPool *pool);
 Bool32 EPPoolIsClosing(const EPPool *pool);
