@@ -180,7 +180,8 @@ TEST_F(FlattenStringsTest, ClustersHoldingStrings) {
 // handles held are kept (each string read into one counts as a resize,
 // whether its size changes or not), one is made for every other string
 // with bytes, and the texts come out right, across more strings than the
-// reader sizes at once and around datums left to the walk.
+// reader sizes at once, around datums left to the walk and in values of
+// one string each.
 TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
   // Element i's two strings, and what the value holds for each before
   // the read.
@@ -190,7 +191,8 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
     const char *what;
     int32 count;
     Held (*held)(int32 i, int32 k);
-    bool walked;  // an array of I32 between the two strings
+    bool walked;          // an array of I32 between the two strings
+    bool single = false;  // one string per value, as a string array holds
   } rows[] = {
       {"none held, 400 values", 400, [](int32, int32) { return kNone; }, false},
       {"all held at their sizes", 400, [](int32, int32) { return kSameSize; }, false},
@@ -203,18 +205,27 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
       {"none held, an array between", 300, [](int32, int32) { return kNone; }, true},
       {"every other held, an array between", 300,
        [](int32 i, int32 k) { return (i + k) % 2 ? kNone : i % 3 ? kSameSize : kOtherSize; }, true},
+      {"one string each, every third held", 400, [](int32 i, int32) { return i % 3 == 0 ? kOtherSize : kNone; },
+       false, true},
+      {"one string each, all held, every seventh at another size", 600,
+       [](int32 i, int32) { return i % 7 == 3 ? kOtherSize : kSameSize; }, false, true},
+      {"one string each, the second half held", 600, [](int32 i, int32) { return i >= 300 ? kSameSize : kNone; },
+       false, true},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.what);
-    const Desc cluster = row.walked ? Cluster({Str(), Array({-1}, Scalar(0x03)), Str()}) : Cluster({Str(), Str()});
+    const Desc cluster = row.single   ? Cluster({Str()})
+                         : row.walked ? Cluster({Str(), Array({-1}, Scalar(0x03)), Str()})
+                                      : Cluster({Str(), Str()});
     const Bytes td = Array({-1}, cluster).Native();
-    const int32 size = row.walked ? 12 : 8, second = row.walked ? 8 : 4;
+    const int32 size = row.single ? 4 : row.walked ? 12 : 8, second = row.walked ? 8 : 4;
+    const int32 strings = row.single ? 1 : 2;
     flat::Builder flatBytes;
     flatBytes.Dims({row.count});
     for (int32 i = 0; i < row.count; ++i) {
       flatBytes.Str(text(i, 0));
       if (row.walked) flatBytes.Dims({1}).I32(i);
-      flatBytes.Str(text(i, 1));
+      if (!row.single) flatBytes.Str(text(i, 1));
     }
     ExpectNoLeak(row.what, [&] {
       UHandle value = DSNewHClr(size_t(4 + size * row.count));
@@ -222,7 +233,7 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
       int32 held = 0, made = 0;
       std::vector<UHandle> kept;
       for (int32 i = 0; i < row.count; ++i)
-        for (int32 k = 0; k < 2; ++k) {
+        for (int32 k = 0; k < strings; ++k) {
           const int32 at = 4 + size * i + (k ? second : 0);
           const Held h = row.held(i, k);
           if (h == kNone) {
@@ -240,14 +251,14 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
       EXPECT_EQ(after.handlesCreated - before.handlesCreated, made + arrays);
       EXPECT_EQ(after.resizes - before.resizes, held);
       for (int32 i = 0; i < row.count; ++i)
-        for (int32 k = 0; k < 2; ++k) {
+        for (int32 k = 0; k < strings; ++k) {
           const UHandle h = Load<UHandle>(*value + 4 + size * i + (k ? second : 0));
           ASSERT_EQ(TextOf(h), text(i, k)) << i << "/" << k;
           if (h) {
             ASSERT_EQ(DSGetHandleSize(h), int32(4 + text(i, k).size())) << i << "/" << k;
           }
-          if (kept[size_t(2 * i + k)]) {
-            EXPECT_EQ(h, kept[size_t(2 * i + k)]) << i << "/" << k;
+          if (kept[size_t(strings * i + k)]) {
+            EXPECT_EQ(h, kept[size_t(strings * i + k)]) << i << "/" << k;
           }
           if (row.walked && k == 0) {
             const UHandle numbers = Load<UHandle>(*value + 4 + size * i + 4);

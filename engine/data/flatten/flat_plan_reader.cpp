@@ -42,6 +42,8 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     const FlatPlan &plan;
     const TypeDesc *td;
     const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
+    // Values of one string each, as string arrays hold.
+    const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
     // Handles sized ahead for the strings to come: made of them, used
     // taken.
     UHandle batch[kBatch];
@@ -99,6 +101,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // (none for the kind without); stops where the reading ahead must,
     // leaving in *stop the value it stopped in (count at the end).
     int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
+      if (oneString) return CountStrings(data, i, count, sizes, held, stop);
       int32 n = 0;
       const uInt8 *p = at;
       for (; i < count; *stop = ++i) {
@@ -128,6 +131,47 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
         }
       }
       return n;
+    }
+    // CountAhead for values of one string each, without the walk over
+    // the steps.
+    int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
+      int32 n = 0;
+      const uInt8 *p = at;
+      const uInt8 *slot = data + int64(plan.size) * i + plan.steps[0].offset;
+      for (; i < count; *stop = ++i, slot += plan.size) {
+        const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
+        if (length < 0 || length > end - p - 4) return n;
+        const UHandle h = LoadHandle(slot);
+        if (length == 0 && !h) {
+          p += 4;
+          continue;
+        }
+        if (n == 0) *held = h != nullptr;
+        if (*held != (h != nullptr)) return n;
+        p += 4 + length;
+        batch[n] = h;
+        sizes[n++] = length + 4;
+        if (n == kBatch) return n;
+      }
+      return n;
+    }
+    // Values of one string each, from value i on, take what is left of
+    // the batch in one loop; returns the value after the last one read.
+    // The batch was counted from these very bytes, so their counts are
+    // sound and within the window.
+    int32 TakeStrings(uInt8 *data, int32 i, int32 count) {
+      uInt8 *slot = data + int64(plan.size) * i + plan.steps[0].offset;
+      for (; i < count && used < made; ++i, slot += plan.size) {
+        const int32 length = LoadCount(at, r.table_);
+        at += 4;
+        if (length == 0 && !LoadHandle(slot)) continue;
+        const UHandle h = batch[used++];
+        StoreHandle(slot, h);
+        CopyBytes(*h + 4, at, length);
+        at += length;
+        StoreField<int32>(*h, length);
+      }
+      return i;
     }
     // At value i, once the batch is used up: the next batch. When its
     // handles cannot all be made at once, its strings are sized one by
@@ -195,6 +239,10 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   window.Open();
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) window.MakeAhead(data, i, count);
+    if (window.oneString && window.used < window.made) {
+      i = window.TakeStrings(data, i, count) - 1;
+      continue;
+    }
     if (!window.Value(data + int64(plan.size) * i)) break;
   }
   window.Commit();

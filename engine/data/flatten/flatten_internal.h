@@ -267,10 +267,17 @@ void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool t
   ConvertStepByRun(step, from, to, toFlat, table);
 }
 
-// Copies n bytes, short strings without a call.
+// Copies n bytes; strings of up to 32 bytes without a call, which costs
+// more than their copy.
 inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
-  if (n > 16) {
+  if (n > 32) {
     std::memcpy(to, from, size_t(n));
+  } else if (n > 16) {
+    uInt32 head[4], tail[4];
+    for (int k = 0; k < 4; ++k) head[k] = LoadField<uInt32>(from + 4 * k);
+    for (int k = 0; k < 4; ++k) tail[k] = LoadField<uInt32>(from + n - 16 + 4 * k);
+    for (int k = 0; k < 4; ++k) StoreField(to + 4 * k, head[k]);
+    for (int k = 0; k < 4; ++k) StoreField(to + n - 16 + 4 * k, tail[k]);
   } else if (n >= 8) {
     const uInt64 head = LoadField<uInt64>(from), tail = LoadField<uInt64>(from + n - 8);
     StoreField(to, head);
