@@ -38,14 +38,6 @@ int32 ProgressStep(ConstPStr name, Path path, uInt32 linkClass) {
   return CallProc(kLoadProgressSearching, name, path, linkClass);
 }
 
-MgErr LoadProgressInstall(LoadProgressProc proc, void *state) {
-  return SetProgressProc(proc, state) ? kErrNone : kErrArg;
-}
-
-void LoadProgressRemove(void) {
-  if (gProc) (void)ClearProgressProc();
-}
-
 void *LoadProgressState(void) { return gData; }
 
 int32 LoadProgressCall(int32 action, ConstPStr name, Path path, uInt32 linkClass) {

@@ -4,6 +4,7 @@
 // converts a datalog of an older form. The configuration key
 // "silentDatalogConvert" converts without asking.
 #include "exec/datalog.h"
+#include "exec/file_refnum_open.h"
 #include "zr/config.h"
 #include "zr/editor.h"
 #include "zr/file_prims.h"
@@ -12,14 +13,6 @@
 
 namespace {
 constexpr int32 kPromptTextMax = 1024;
-
-// Closes the file when still open and disposes the refnum.
-void Discard(FileRefNum *refnum) {
-  if (FileRefNumRec *record = FileRefNumRecord(*refnum))
-    if (record->file) (void)FMClose(record->file);
-  (void)FDisposeRefNum(*refnum);
-  *refnum = 0;
-}
 
 // 0 when the user (or the key) accepts the conversion of the file at path.
 MgErr AskToConvert(Path path) {
@@ -40,24 +33,12 @@ MgErr DatalogOpen(Path path, int16 access, int16 deny, const TypeDesc *recordTyp
   if (!refnum) return kErrArg;
   *refnum = 0;
   if (!FIsAPath(path) || access < 0 || access > 3 || deny < 0 || deny > 2) return kErrArg;
-  File file = nullptr;
-  if (MgErr err = FMOpen(&file, path, access, deny)) return err;
   Bool32 needsConversion = 0;
-  if (recordType) {
-    if (MgErr err = DatalogOpenCheck(file, recordType, nullptr, &needsConversion)) {
-      (void)FMClose(file);
-      return err;
-    }
-  }
-  if (MgErr err = FNewRefNum(path, file, refnum)) {
-    (void)FMClose(file);
-    *refnum = 0;
-    return err;
-  }
+  if (MgErr err = OpenFileRefNum(path, access, deny, recordType, refnum, &needsConversion)) return err;
   if (!needsConversion) return kErrNone;
   FileRefNumRec *record = FileRefNumRecord(*refnum);
   MgErr err = AskToConvert(path);
   if (err == kErrNone) err = DatalogConvert(record->path, &record->file, &record->currentRecord, access, deny);
-  if (err != kErrNone) Discard(refnum);
+  if (err != kErrNone) DiscardFileRefNum(refnum);
   return err;
 }

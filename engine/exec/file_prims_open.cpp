@@ -2,6 +2,7 @@
 // 389, 394, 397, 399, 401, 412). A refnum opened by a VI is closed by the
 // clean-up of its top-level VI when the VI does not close it itself.
 #include "exec/datalog.h"
+#include "exec/file_refnum_open.h"
 #include "zr/file_prims.h"
 #include "zr/file_refnum_record.h"
 #include "zr/run_time_cleanup.h"
@@ -45,9 +46,7 @@ MgErr ConvertOpened(FileRefNum *refnum, int32 access, int32 deny) {
     RegisterCleanup(*refnum);
     return kErrNone;
   }
-  if (record->file) (void)FMClose(record->file);
-  (void)FDisposeRefNum(*refnum);
-  *refnum = 0;
+  DiscardFileRefNum(refnum);
   return err;
 }
 }  // namespace
@@ -60,16 +59,8 @@ MgErr RTFileOpen(Path path, int16 access, int16 deny, const void *typeBase, int3
   if (!FIsAPath(path) || access < 0 || access > 3 || deny < 0 || deny > 2) return kErrArg;
   const TypeDesc *refnumType = TypeAtOffset(typeBase, typeOffset);
   const TypeDesc *recordType = refnumType ? DatalogRecordType(refnumType) : nullptr;
-  File file = nullptr;
-  if (MgErr err = FMOpen(&file, path, access, deny)) return err;
   Bool32 needsConversion = 0;
-  if (recordType) {
-    if (MgErr err = DatalogOpenCheck(file, recordType, nullptr, &needsConversion)) {
-      (void)FMClose(file);
-      return err;
-    }
-  }
-  if (MgErr err = KeepOpened(path, file, refnum)) return err;
+  if (MgErr err = OpenFileRefNum(path, access, deny, recordType, refnum, &needsConversion)) return err;
   if (needsConversion) return kOpenNeedsConversion;  // the caller asks, then calls again to convert
   RegisterCleanup(*refnum);
   return kErrNone;

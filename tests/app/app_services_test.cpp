@@ -165,7 +165,6 @@ TEST(ProgressSlotTest, OneProcedureAtATimeAskedWithItsDataWord) {
   int data = 0;
   ASSERT_EQ(SetProgressProc(RecordProgress, &data), 1);
   EXPECT_EQ(SetProgressProc(OtherProgress, nullptr), 0) << "the slot is taken";
-  EXPECT_EQ(LoadProgressInstall(OtherProgress, nullptr), kErrArg);
   EXPECT_EQ(ProgressNote(name, path, 7), 41);
   EXPECT_EQ(ProgressStep(nullptr, path, 9), 42);
   ASSERT_EQ(gProgressCalls.size(), 2u);

@@ -7,6 +7,7 @@
 #include "app/init_main.h"
 #include "tests/files/rsrc_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/path_list_builder.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/data_space.h"
@@ -15,22 +16,6 @@
 #include "zr/printf.h"
 
 namespace {
-
-// A 'PTH#' list of the given path texts.
-Bytes PathList(const std::vector<std::string> &texts) {
-  Bytes list(4, 0);
-  PutBig32(list, 0, uint32_t(texts.size()));
-  for (const std::string &text : texts) {
-    Path p = ParsePath(text);
-    EXPECT_NE(p, nullptr) << text;
-    Bytes flat(size_t(FFlattenPath(p, nullptr)));
-    FFlattenPath(p, flat.data());
-    FDestroyPath(&p);
-    list.insert(list.end(), flat.begin(), flat.end());
-    list.resize((list.size() + 3) & ~size_t(3), 0);
-  }
-  return list;
-}
 
 // An 'EXTL' table: the count big-endian, entries {type, 4 extension bytes}
 // in the machine's order.

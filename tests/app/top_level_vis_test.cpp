@@ -11,6 +11,7 @@
 
 #include "tests/objheap/vi_record_fixture.h"
 #include "fixtures/rsrc_builder.h"
+#include "tests/support/path_list_builder.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
 #include "zr/config.h"
@@ -24,21 +25,6 @@ Path PathOf(const std::string &text) {
   Path path = nullptr;
   EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path), kErrNone);
   return path;
-}
-
-Bytes PathList(const std::vector<std::string> &texts) {
-  Bytes list(4, 0);
-  PutBig32(list, 0, uint32_t(texts.size()));
-  for (const std::string &text : texts) {
-    Path p = PathOf(text);
-    EXPECT_NE(p, nullptr) << text;
-    Bytes flat(size_t(FFlattenPath(p, nullptr)));
-    FFlattenPath(p, flat.data());
-    FDestroyPath(&p);
-    list.insert(list.end(), flat.begin(), flat.end());
-    list.resize((list.size() + 3) & ~size_t(3), 0);
-  }
-  return list;
 }
 
 std::string TextOf(Path path) {

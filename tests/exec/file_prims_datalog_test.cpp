@@ -2,7 +2,9 @@
 // open, write, read, set position and end of file to the datalog unit.
 #include <string>
 
+#include "fixtures/flat_builder.h"
 #include "tests/exec/file_prims_fixture.h"
+#include "tests/support/datalog_builder.h"
 
 namespace {
 class FileDatalogTest : public FilePrimsTest {
@@ -68,5 +70,49 @@ TEST_F(FileDatalogTest, OpeningChecksTheRecordType) {
   TypeBytes stream(ByteStreamRefnumType());
   ASSERT_EQ(RTFileOpen(P("text"), kAccessRead, kDenyNone, stream.td(), 0, &other, 0), kErrNone);
   refnums_.push_back(other);
+}
+// An older datalog through the two open calls of compiled code: the first
+// answers -1 with the refnum made and the file as it was; the second
+// converts it in place under the same refnum.
+TEST_F(FileDatalogTest, AnOlderDatalogIsConvertedByTheSecondOpenCall) {
+  // {I32, Boolean}: version 2 stores the Boolean as a 16-bit word, the
+  // current form as a byte.
+  const tdb::Desc record = tdb::Cluster({tdb::Scalar(0x03), tdb::Scalar(0x21)});
+  const dlb::Bytes oldFile = dlb::FixedLog(record.Stored(), {flat::Builder().I32(7).U16(0x8000).Done()}, 2);
+  const dlb::Bytes newFile = dlb::FixedLog(record.Stored(), {flat::Builder().I32(7).U8(1).Done()});
+  Write("old", std::string(oldFile.begin(), oldFile.end()));
+  TypeBytes type(DatalogRefnumType(record));
+
+  FileRefNum r = 0;
+  ASSERT_EQ(RTFileOpen(P("old"), kAccessReadWrite, kDenyNone, type.td(), 0, &r, 0), -1);
+  ASSERT_TRUE(FIsARefNum(r));
+  refnums_.push_back(r);
+  EXPECT_EQ(Read("old"), std::string(oldFile.begin(), oldFile.end())) << "nothing converted yet";
+
+  FileRefNum converted = r;
+  ASSERT_EQ(RTFileOpen(nullptr, kAccessReadWrite, kDenyNone, type.td(), 0, &converted, 1), kErrNone);
+  EXPECT_EQ(converted, r);
+  int32 count = -1;
+  EXPECT_EQ(RTFileEOF(r, type.td(), 0, 0, 0, &count), kErrNone);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(RTFileClose(r), kErrNone);
+  EXPECT_EQ(Read("old"), std::string(newFile.begin(), newFile.end()));
+
+  FileRefNum stale = r;
+  EXPECT_EQ(RTFileOpen(nullptr, kAccessReadWrite, kDenyNone, type.td(), 0, &stale, 1), kErrArg)
+      << "the second call needs an open refnum";
+  EXPECT_EQ(stale, 0u);
+}
+
+// A file refused by the record check is closed again: another open that
+// denies every other one succeeds.
+TEST_F(FileDatalogTest, ARefusedOpenLeavesTheFileClosed) {
+  Write("text", "not a datalog");
+  FileRefNum r = 7;
+  EXPECT_EQ(RTFileOpen(P("text"), kAccessRead, kDenyNone, log_.td(), 0, &r, 0), 71);
+  EXPECT_EQ(r, 0u);
+  File f = nullptr;
+  ASSERT_EQ(FMOpen(&f, P("text"), kAccessRead, kDenyAll), kErrNone);
+  EXPECT_EQ(FMClose(f), kErrNone);
 }
 }  // namespace

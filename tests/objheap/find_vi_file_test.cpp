@@ -91,7 +91,7 @@ class FindVIFileTest : public LibTest {
     SetAppHasCoreLib(true);
     SetAppSuppressesMissingVIDialog(false);
     EXPECT_EQ(FSetLibDir(nullptr), 0);
-    LoadProgressRemove();
+    if (progressInstalled_) (void)ClearProgressProc();
     DisposeVISearchPath();
     FDisposeExtensionTables();
     EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
@@ -153,6 +153,7 @@ class FindVIFileTest : public LibTest {
   }
   std::vector<ResRefnum> found_;
   std::optional<ScratchHome> home_;
+  bool progressInstalled_ = false;  // a test's progress procedure, cleared after it
 };
 
 // The places a file is found in, each beside the places searched later.
@@ -327,7 +328,8 @@ TEST_F(FindVIFileTest, CancelledDialog) {
   SetAppHasCoreLib(true);
   UseSearchPath({"path1"});
   Folder("path1");
-  ASSERT_EQ(LoadProgressInstall(AnswerThree, this), 0);
+  ASSERT_EQ(SetProgressProc(AnswerThree, this), 1);
+  progressInstalled_ = true;
   // The search path's folders already report to the progress: 3 ends the
   // search before any dialog.
   EXPECT_EQ(Find("nowhere/Want.vi", "Want.vi").result, kFindCancelled);

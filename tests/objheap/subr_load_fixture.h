@@ -50,7 +50,7 @@ class SubrLoadTest : public LinkerScenarioTest {
     ASSERT_EQ(SetVISearchPath(nullptr, 0), kErrNone);
   }
   void TearDown() override {
-    LoadProgressRemove();
+    EndProgress();
     LinkSetCurrentVIFile(0, nullptr);
     ClearMissingVINames();
     LinkClearUnboundFunction();
@@ -82,7 +82,13 @@ class SubrLoadTest : public LinkerScenarioTest {
     answers_ = std::move(answers);
     byName_ = std::move(byName);
     calls_.clear();
-    ASSERT_EQ(LoadProgressInstall(&SubrLoadTest::Answer, this), kErrNone);
+    ASSERT_EQ(SetProgressProc(&SubrLoadTest::Answer, this), 1);
+    scripted_ = true;
+  }
+  // Clears the progress script when one is installed.
+  void EndProgress() {
+    if (scripted_) (void)ClearProgressProc();
+    scripted_ = false;
   }
   std::vector<ProgressCall> calls_;
 
@@ -110,6 +116,7 @@ class SubrLoadTest : public LinkerScenarioTest {
   }
   std::vector<int32> answers_;
   std::map<std::string, int32> byName_;
+  bool scripted_ = false;
   std::vector<Path> held_;
 };
 

@@ -112,7 +112,7 @@ TEST_F(SubrLoadLibrariesTest, FunctionsThatCannotBeBound) {
     }
     Dispose(caller);
     EXPECT_EQ(Library("libextcode_test_lib.so"), nullptr);
-    LoadProgressRemove();
+    EndProgress();
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(SubrLoadLibrariesTest, TheUserIsAskedForAMissingLibrary) {
       EXPECT_EQ(IsMissingVIName(PName("nowhere_lib.so").p()), c.status != kLoadStatusStop && c.status != kLoadStatusGoOn);
     }
     Dispose(caller);
-    LoadProgressRemove();
+    EndProgress();
   }
   LoadProgressSetClock(nullptr);
   DlgScriptReset();

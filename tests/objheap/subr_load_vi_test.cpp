@@ -70,7 +70,7 @@ TEST_F(SubrLoadVITest, AVIInMemoryIsReturnedWithoutReadingAFile) {
     EXPECT_EQ(found, 1);
     EXPECT_EQ(ActionCount(kLoadProgressLoading), 0) << "nothing was loaded";
     EXPECT_EQ(ActionCount(kLoadProgressSearching), flags ? 0 : 1) << "the running progress is asked once";
-    LoadProgressRemove();
+    EndProgress();
   }
   EXPECT_EQ(ListedNames(), std::vector<std::string>{"min.vi"});
 }
@@ -134,7 +134,7 @@ TEST_F(SubrLoadVITest, LinkObjLoadByClassAndOwner) {
       (void)RemoveFromTestSet(callee);
       DisposeInstrument(callee, 1);
     }
-    LoadProgressRemove();
+    EndProgress();
   }
   const std::string log = CaptureDebugOutput([] {
     EXPECT_EQ(LinkObjLoad(PName("x").p(), FourCharTag("abcd"), nullptr, nullptr, kLinkVI, nullptr, 0), kLoadStatusFailed);
@@ -169,7 +169,7 @@ TEST_F(SubrLoadVITest, StoppingTheLoadDisposesTheTopVIGoingOnKeepsIt) {
       ASSERT_NE(toCallee, nullptr);
       EXPECT_EQ(toCallee->target, nullptr);
     }
-    LoadProgressRemove();
+    EndProgress();
     CleanUpTestSet(0);
   }
 }

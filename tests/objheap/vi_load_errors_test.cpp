@@ -212,9 +212,9 @@ TEST_F(VILoadErrorTest, AFileChangedWhileItsVILoadsFailsWith28) {
   };
   gChangedFile = P("bad.vi");
   SetAppHasCoreLib(true);
-  ASSERT_EQ(LoadProgressInstall(moveDateOn, nullptr), kErrNone);
+  ASSERT_EQ(SetProgressProc(moveDateOn, nullptr), 1);
   ExpectFailure(c);
-  LoadProgressRemove();
+  (void)ClearProgressProc();
   gChangedFile = nullptr;
 }
 

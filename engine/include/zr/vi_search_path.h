@@ -70,11 +70,7 @@ int32 SetProgressProc(LoadProgressProc proc, void *data);
 void *ClearProgressProc(void);
 int32 ProgressNote(ConstPStr name, Path path, uInt32 linkClass);
 int32 ProgressStep(ConstPStr name, Path path, uInt32 linkClass);
-// The same slot as the loader's tests and clean-ups use it: installing
-// gives 1 when one is installed already; removing an empty slot does
-// nothing.
-[[nodiscard]] MgErr LoadProgressInstall(LoadProgressProc proc, void *state);
-void LoadProgressRemove(void);
+// The data word of the installed procedure; null when the slot is empty.
 void *LoadProgressState(void);
 // The procedure's answer to any action; 1 when none is installed.
 int32 LoadProgressCall(int32 action, ConstPStr name, Path path, uInt32 linkClass);
