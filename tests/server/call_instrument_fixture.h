@@ -6,7 +6,9 @@
 // (double, output); its diagram reads x and n through the parameter table
 // of the data space it runs for (the proxy caller's), writes y = x * n and
 // counts its runs in its own data space. A plug-in VI has one boolean
-// output, "continue", that its diagram sets to a fixed answer.
+// output, "continue", that its diagram sets to a fixed answer. Every VI
+// counts its runs in the first I32 of its own data space and may keep a
+// value in the second.
 #pragma once
 
 #include <cstring>
@@ -32,7 +34,8 @@ constexpr uint8_t kI32 = 0x03;
 constexpr uint8_t kDBL = 0x0A;
 constexpr uint8_t kBoolean = 0x21;
 constexpr int32 kFillStdVIProcsSlot = 446;
-constexpr uInt32 kRunCount = 336 + 48 * 4;  // the VI's own I32, after the header and layout record
+constexpr uInt32 kRunCount = 336 + 48 * 4;  // the VI's own I32s, after the header and layout record
+constexpr uInt32 kKept = kRunCount + 4;      // a value a diagram keeps
 
 // Caller-side descriptors, in machine order: size word, code, flags.
 alignas(2) inline constexpr TypeDesc kI32TD[4] = {4, 0, kI32, 0};
@@ -70,9 +73,10 @@ inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
 
 inline Bytes VIWith(const std::string &name, const tdb::Desc &connectors, const Bytes &body) {
   const Bytes pane = tdb::Cluster({connectors}).Stored();
-  const Bytes map = tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32)}).Stored();
+  const Bytes map =
+      tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32), tdb::Scalar(kI32)}).Stored();
   flat::Builder data;
-  data.Raw(Bytes(336 + 48 * 4, 0)).I32(0);
+  data.Raw(Bytes(336 + 48 * 4, 0)).I32(0).I32(0);
   vifix::VISettings settings;
   settings.kind = kVIKindTopLevel;  // only a top-level VI is reserved for calls
   return vifix::VIBuilder()
@@ -119,13 +123,15 @@ inline int64_t ZoneBytes() {
   return int64_t(ds.totAllocSize) + az.totAllocSize;
 }
 
-class CallTest : public ExecTest {
+// The set-up over a base fixture derived from ExecTest.
+template <typename Base>
+class CallTestOn : public Base {
  protected:
   void SetUp() override {
-    ExecTest::SetUp();
+    Base::SetUp();
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
-    Start(Configuration());
+    this->Start(Configuration());
     ASSERT_EQ(InitLinker(), kErrNone);
     if (!TheTypeHeap()) {
       ASSERT_EQ(InitTypeManager(), kErrNone);
@@ -142,7 +148,7 @@ class CallTest : public ExecTest {
     while (WGetNextEvent(&event)) {
     }
     IShutdownImages();
-    ExecTest::TearDown();
+    Base::TearDown();
   }
   void AddEngineResources(RsrcBuilder &engine) override { engine.Add("ICN#", 5501, Bytes(256, 0x55)); }
   // The configuration file's lines (folder_ is made by then).
@@ -170,5 +176,6 @@ class CallTest : public ExecTest {
 
   std::string folder_;
 };
+using CallTest = CallTestOn<ExecTest>;
 
 }  // namespace calltest
