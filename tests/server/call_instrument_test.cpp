@@ -10,6 +10,7 @@
 #include "tests/panel/panel_fixture.h"
 #include "tests/server/call_instrument_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/fault_sweep.h"
 #include "zr/app_services.h"
 #include "zr/call_instrument.h"
 #include "zr/exec.h"
@@ -144,6 +145,29 @@ TEST_F(CallInstrumentTest, ABadParameterFailsBeforeTheVIRunsAndLeavesNothingOpen
     }
   }
   DSDisposeHandle(reinterpret_cast<UHandle>(string));
+}
+
+TEST_F(CallInstrumentTest, EachAllocationFailingStopsTheCallBeforeTheRunAndLeavesNothingOpen) {
+  VI *vi = Keep();
+  ASSERT_NE(vi, nullptr);
+  int32 n = 3;
+  const int faults = SweepAllocationFaults("CallInstrument", [&](FaultRun &run) {
+    double x = 2, y = -1;
+    const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+    const int32 runs = Runs(vi);
+    const MgErr err = run([&] { return CallInstrumentParams(path_, 0, 2, 1, params); });
+    if (err == kErrNone) {
+      EXPECT_EQ(y, 6);
+      EXPECT_EQ(Runs(vi), runs + 1);
+    } else {
+      // Nothing after the run allocates: a failure is met before it.
+      EXPECT_EQ(Runs(vi), runs);
+      EXPECT_EQ(y, -1) << "the output is untouched";
+    }
+    EXPECT_EQ(vi->reservations, 0);
+    EXPECT_EQ(vi->proxyCallers.Count(), 0) << "the call's reference was closed";
+  });
+  EXPECT_GT(faults, 0);
 }
 
 TEST_F(CallInstrumentTest, AVIThatCannotBeOpenedOrANullPathIsTheOpensError) {
