@@ -9,7 +9,6 @@ struct ZRVIRef;
 
 enum : int32 { kVIRefIdle = 0, kVIRefReservedForEditing = 1, kVIRefReservedForRunning = 2 };
 constexpr MgErr kErrVIRefReservation = 1027;  // the reference is not in the state the operation needs
-constexpr MgErr kErrReservedElsewhere = 1030;  // the VI is reserved for editing by another reference
 
 // Sets the reference's reservation: nothing when it is current; otherwise
 // the current one is released, then 0 stored, 1 answered 1027 (editing is
