@@ -40,7 +40,7 @@ MgErr CallPluginVI(Path path, Bool32 *decision) {
   if (const MgErr err = RGetIndString(chain, output, kPluginOutputList, kPluginOutputItem)) return err;
   uInt8 value = decision && *decision ? 1 : 0;
   const CallInstrParam param{output, kBooleanTD, &value};
-  const MgErr err = CallInstrument(path, 0, 0, 1, &param);
+  const MgErr err = CallInstrumentParams(path, 0, 0, 1, &param);
   if (err == kErrNone && decision) *decision = value ? 1 : 0;
   return err;
 }

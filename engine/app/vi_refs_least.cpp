@@ -12,6 +12,7 @@
 #include "zr/thread.h"
 #include "zr/vi.h"
 #include "zr/vi_ref_param_table.h"
+#include "zr/vi_ref_reservation.h"
 #include "zr/vi_refs.h"
 
 namespace {
@@ -27,6 +28,7 @@ VIRefLayer gVIRefs = {nullptr, nullptr, nullptr};
 
 MgErr CloseLocalVIRef(ZRVIRef *ref) {
   ZRVIRefUnregister(ref);
+  (void)VIRefSetReservation(ref, kVIRefIdle);
   VIRefDisposeProxyCaller(ref);
   if (ref->vi) (void)SetPurgeability(ref->vi, 1);
   DSDisposePtr(reinterpret_cast<UPtr>(ref));

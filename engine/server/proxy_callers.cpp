@@ -68,19 +68,19 @@ UHandle ProxyTypeMap(const TypeDesc *fn) {
   }
   return map;
 }
+}  // namespace
 
-// The callee's connectors: the first type of its connector-pane type map
-// when that is a function type, else the one its data space's layout names;
-// null for none.
-const TypeDesc *CalleeConnectors(const VI *callee) {
+const TypeDesc *VIConnectorType(const VI *callee) {
+  if (!callee) return nullptr;
   if (const UHandle pane = callee->connPane; pane && *pane && TDCode(*pane) == uInt8(TypeCode::Cluster) &&
                                               TDCount(*pane) > 0) {
     const TypeDesc *first = NthTDPtr(*pane, 0);
     if (TDCode(first) == uInt8(TypeCode::FunctionType)) return first;
   }
-  return DSConnectorType(*callee->dataSpace);
+  return callee->dataSpace && *callee->dataSpace ? DSConnectorType(*callee->dataSpace) : nullptr;
 }
 
+namespace {
 // The connector values that are the proxy's own (a paired connector
 // shares its partner's), each with its type.
 template <typename Visit>
@@ -136,7 +136,7 @@ MgErr MakeProxy(VI *callee, ProxyCallerRec *record) {
   proxy->code = callee->code;
   if (proxy->subVIs.Insert(callee, -1) != kErrNone || callee->proxyCallers.Insert(proxy, -1) != kErrNone)
     return kErrMemFull;
-  proxy->dsTypeDesc = ProxyTypeMap(CalleeConnectors(callee));
+  proxy->dsTypeDesc = ProxyTypeMap(VIConnectorType(callee));
   if (!proxy->dsTypeDesc) return kErrMemFull;
   return MakeProxyDataSpace(proxy, callee, record);
 }
@@ -150,7 +150,7 @@ MgErr PxCallerNew(VI *callee, ProxyCallerRec **out) {
     DPrintf("PxCallerNew: subVI (\"%p\") needs to be recompiled!!", VIName(callee));
     return kErrArg;
   }
-  const TypeDesc *fn = CalleeConnectors(callee);
+  const TypeDesc *fn = VIConnectorType(callee);
   if ((fn && TDCount(fn) > kTerminalPartnerMask + 1) || ProxyTypeMapSize(fn) > kLargestTypeMap) return kErrArg;
   auto *record = reinterpret_cast<ProxyCallerRec *>(DSNewPClr(sizeof(ProxyCallerRec)));
   if (!record) return kErrMemFull;

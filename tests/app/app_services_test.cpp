@@ -132,7 +132,7 @@ TEST_F(FindVITest, FindsTheListedVIWhateverTheLetterCase) {
 TEST(AppExportsTest, TheEngineLibraryExportsTheServicesByName) {
   void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (const char *name : {"FindVIByName", "InstallQuitNotification", "CreateZRClassInstance"})
+  for (const char *name : {"FindVIByName", "InstallQuitNotification", "CreateZRClassInstance", "CallInstrument"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

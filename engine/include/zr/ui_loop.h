@@ -26,3 +26,9 @@ int32 WIsTracking(void);
 // The inside-tracking flag alone, and its exchange (the old value).
 int32 WInsideTracking(void);
 int32 WSetInsideTracking(int32 on);
+
+// Around a nested call that runs VI code to its end on the user-interface
+// thread: save 1 stores the loop's nesting depth and tracking state in the
+// two words and clears both, so that the call's events are handled as at
+// the root level; save 0 puts the stored ones back.
+void WSaveLoopState(int32 save, int32 *depth, int32 *tracking);

@@ -65,6 +65,7 @@ struct ZRVIRef {
   int32 useCount;         // calls in progress; the reference closes at once only at 0
   VI *vi;                 // the VI it names (the local application's references)
   void *proxyCaller = nullptr;  // its proxy caller (zr/vi_ref_param_table.h), made on first use
+  int32 reservation = 0;        // 0 idle, 2 reserved for running (zr/vi_ref_reservation.h)
 };
 static_assert(offsetof(ZRVIRef, flags) == 4 && offsetof(ZRVIRef, id) == 8 && offsetof(ZRVIRef, useCount) == 12);
 

@@ -58,14 +58,25 @@ extern "C" MgErr VIRefFinishNativeCall(uInt32 viRef);
 // Properties of VIs (kind 2 of property nodes) that the engine reads.
 enum : int32 {
   kVIPropName = 500,                // the VI's name: a long string (the slot gets a new DS handle)
+  kVIPropReservation = 504,         // the reference's reservation (i32, zr/vi_ref_reservation.h); read and written
   kVIPropConnectorInternal = 547,   // the VI's connector type descriptor, copied into a 512-byte buffer
 };
 constexpr int32 kVIPropBufferSize = 512;
 
 // Reads one property of the VI a reference names into data: 0; 1026 for
-// an unknown reference; 1 when the value does not fit; 53 for a property
-// the engine does not read.
+// an unknown or closing reference; 1 when the value does not fit; 53 for
+// a property the engine does not read.
 [[nodiscard]] MgErr VIRefGetAttrChecked(uInt32 viRef, int32 property, void *data);
+// Writes one property through a reference: 0 or the property's error;
+// 1026 for an unknown or closing reference; 1029 for a property that
+// cannot be written.
+[[nodiscard]] MgErr VIRefSetAttrChecked(uInt32 viRef, int32 property, const void *data);
+constexpr MgErr kErrReadOnlyProperty = 1029;
+
+// The position of the element of a cluster (or terminal of a function
+// type) whose name equals name byte for byte; -1 when none has it. offset
+// (may be null) gets the byte offset of that element's descriptor.
+int32 ZRTDElementIndexByName(const TypeDesc *td, ConstPStr name, int32 *offset);
 
 // ---------------------------------------------------------------------
 // The operations of the nodes. A property or method list names ids and
