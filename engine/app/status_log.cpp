@@ -3,10 +3,12 @@
 // the key "statusLogPath" names or else "ZRStatus.txt" in the temporary
 // folder. The first write of a run keeps the previous log as "<name>.bk"
 // and starts a new one; each write opens, appends and closes the file so
-// that the log survives a crash.
-#include <atomic>
+// that the log survives a crash. Loads and runs log from any thread: one
+// lock covers a whole write, so that two lines never land at one offset
+// and no line is written before the new log is made.
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 
 #include "zr/app_services.h"
 #include "zr/config.h"
@@ -19,7 +21,8 @@ constexpr int32 kLineBytes = 1000;  // the line end and the NUL included
 constexpr int32 kNewFilePermissions = 0666;
 constexpr char kBackupSuffix[] = ".bk";
 
-std::atomic<bool> gWrittenThisRun{false};
+std::mutex gWriteLock;
+bool gWrittenThisRun = false;  // under gWriteLock
 
 bool LogEnabled() {
   int32 items = 0;
@@ -56,9 +59,11 @@ void KeepPreviousLog(Path log) {
 }
 
 void AppendLine(Path log, const char *line, int32 length) {
+  std::lock_guard<std::mutex> hold(gWriteLock);
   File file = nullptr;
   MgErr err;
-  if (!gWrittenThisRun.exchange(true)) {
+  if (!gWrittenThisRun) {
+    gWrittenThisRun = true;
     KeepPreviousLog(log);
     err = FCreateAlways(&file, log, kNewFilePermissions, kAccessWrite, kDenyNone, nullptr);
   } else {
@@ -89,4 +94,7 @@ void StatusLogPrintf(const char *format, ...) {
   if (log.get()) AppendLine(log.get(), line, length);
 }
 
-void StatusLogNewRun(void) { gWrittenThisRun.store(false); }
+void StatusLogNewRun(void) {
+  std::lock_guard<std::mutex> hold(gWriteLock);
+  gWrittenThisRun = false;
+}

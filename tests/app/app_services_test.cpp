@@ -7,7 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
@@ -266,6 +269,26 @@ TEST_F(StatusLogTest, ALineIsBoundedTo1000BytesWithItsLineEndAndNul) {
   StatusLogPrintf("%s", longText.c_str());
   StatusLogPrintf("%s", std::string(997, 'r').c_str());
   EXPECT_EQ(ReadText(Log()), std::string(997, 'q') + "\r\n" + std::string(997, 'r') + "\r\n");
+}
+
+TEST_F(StatusLogTest, LinesLoggedFromSeveralThreadsAtOnceAreAllKept) {
+  Configure("numStatusItemsToLog=1\nstatusLogPath=\"" + Log() + "\"\n");
+  std::ofstream(Log(), std::ios::binary) << "previous run\r\n";
+  constexpr int kThreads = 4, kLines = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) StatusLogPrintf("Loading: %d.%d", t, i);
+    });
+  for (std::thread &thread : threads) thread.join();
+  std::multiset<std::string> lines;
+  std::istringstream text(ReadText(Log()));
+  for (std::string line; std::getline(text, line);) lines.insert(line);
+  std::multiset<std::string> expected;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kLines; ++i) expected.insert("Loading: " + std::to_string(t) + "." + std::to_string(i) + "\r");
+  EXPECT_EQ(lines, expected) << "each line once, none overwritten, none before the new log";
+  EXPECT_EQ(ReadText(Log() + ".bk"), "previous run\r\n");
 }
 
 // ---------------------------------------------------------------------
