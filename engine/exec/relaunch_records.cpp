@@ -122,7 +122,9 @@ bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 re
   record->reason = reason;
   record->reason2 = reason2;
   (void)OccurCancelTime(record->occurrence);
-  (void)CancelOnOccur(record->handler);
+  // A time-out callback queued before this firing is taken back: the next
+  // wait binds the handler to its own generation.
+  (void)WithdrawOnOccur(record->handler);
   return true;
 }
 

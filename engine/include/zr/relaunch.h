@@ -73,8 +73,8 @@ extern "C" void RelaunchUnlock(RelaunchRec *record);
 extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 
 // Fills the record for a new wait; the record's mutex is held. A record
-// whose handler was armed by the previous wait gets a fresh handler of a
-// new generation, so that a time-out of that wait still queued for its
+// whose handler was armed by the previous wait binds it to a new
+// generation, so that a time-out of that wait still under way on its
 // thread can no longer reach this one. The record is deciding until the
 // operation arms the wait (RelaunchArmWait). 0, or 2 when the new handler
 // cannot be made.
@@ -96,9 +96,10 @@ void RelaunchSetWaiting(RelaunchRec *record, bool waiting);
 
 // Fires the record, its mutex held: nothing when it is fired already, or
 // when generation is not 0 and not the record's; otherwise sets fired, the
-// status, value and reasons, and cancels the time-out. True when fired
-// here. *relaunch tells whether the caller relaunches the element
-// (RelaunchSchedule) once the record's mutex is released: not while the
+// status, value and reasons, and cancels the time-out, a callback queued
+// for it included. True when fired here. *relaunch tells whether the
+// caller relaunches the element (RelaunchSchedule) once the record's
+// mutex is released: not while the
 // waiting operation is still deciding, since its clump still runs; that
 // operation relaunches the element itself when it arms the wait.
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
