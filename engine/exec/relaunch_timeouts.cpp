@@ -10,103 +10,45 @@
 // callback. The generation also travels to the stop-wait routines
 // (RelaunchTimeoutGeneration), which fire the waiter only while it is still
 // that generation's wait.
-#include <mutex>
-#include <unordered_map>
-
+#include "exec/relaunch_generations.h"
 #include "zr/relaunch.h"
 
 namespace {
-struct Generation {
-  RelaunchRec *record;
-  RelaunchTimeoutProc timeout;
-};
-
-std::mutex gGenerationsLock;
-std::unordered_map<uInt32, Generation> gGenerations;
-uInt32 gLastGeneration = 0;
 thread_local uInt32 tTimeoutGeneration = 0;
-
-constexpr uInt32 kGenerationMask = 0xFFFFFFFFu >> kRelaunchGenerationShift;
-
-// A generation number neither 0 nor in use. The lock is held.
-uInt32 NextFreeGeneration() {
-  uInt32 generation;
-  do {
-    gLastGeneration = (gLastGeneration + 1) & kGenerationMask;
-    generation = gLastGeneration;
-  } while (generation == 0 || gGenerations.count(generation));
-  return generation;
-}
-
-uInt32 NewGeneration(RelaunchRec *record, RelaunchTimeoutProc timeout) {
-  std::lock_guard<std::mutex> hold(gGenerationsLock);
-  const uInt32 generation = NextFreeGeneration();
-  gGenerations[generation] = {record, timeout};
-  return generation;
-}
-
-// Takes the generation out of the table; its callback, or null.
-RelaunchTimeoutProc DropGeneration(uInt32 generation) {
-  std::lock_guard<std::mutex> hold(gGenerationsLock);
-  auto it = gGenerations.find(generation);
-  if (it == gGenerations.end()) return nullptr;
-  const RelaunchTimeoutProc timeout = it->second.timeout;
-  gGenerations.erase(it);
-  return timeout;
-}
 
 void TimedOut(void *argument) {
   const uInt32 generation = uInt32(uintptr_t(argument));
-  Generation entry;
-  {
-    std::lock_guard<std::mutex> hold(gGenerationsLock);
-    auto it = gGenerations.find(generation);
-    if (it == gGenerations.end()) return;
-    entry = it->second;
-  }
+  RelaunchGenerationEntry entry;
+  if (!RelaunchGenerationFind(generation, &entry)) return;
   if (!entry.timeout || RelaunchGeneration(entry.record) != generation) return;
   const uInt32 outer = tTimeoutGeneration;
   tTimeoutGeneration = generation;
   (void)entry.timeout(entry.record);
   tTimeoutGeneration = outer;
 }
+}  // namespace
 
-MgErr BindHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt32 *generation) {
-  const uInt32 made = NewGeneration(record, timeout);
+MgErr RelaunchMakeHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt32 *generation) {
+  const uInt32 made = RelaunchGenerationAdd({record, timeout});
+  if (!made) return kErrMemFull;
   record->handler = AllocOccurHdlr(record->occurrence, TimedOut, reinterpret_cast<void *>(uintptr_t(made)));
   if (!record->handler) {
-    DropGeneration(made);
+    RelaunchGenerationDrop(made);
     return kErrMemFull;
   }
   *generation = made;
   return kErrNone;
 }
-}  // namespace
-
-MgErr RelaunchMakeHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt32 *generation) {
-  return BindHandler(record, timeout, generation);
-}
 
 MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation) {
-  const uInt32 old = RelaunchGeneration(record);
-  uInt32 made;
-  {
-    std::lock_guard<std::mutex> hold(gGenerationsLock);
-    made = NextFreeGeneration();
-    auto node = gGenerations.extract(old);
-    if (node.empty()) {
-      gGenerations[made] = {record, nullptr};  // an earlier renewal failed: time-outs do nothing
-    } else {
-      node.key() = made;
-      gGenerations.insert(std::move(node));
-    }
-  }
+  const uInt32 made = RelaunchGenerationMove(RelaunchGeneration(record), record);
+  if (!made) return kErrMemFull;
   // The handler stays bound to the record's occurrence; only its argument
   // changes. On failure the record keeps a handler of no generation, whose
   // callbacks do nothing.
   if (MgErr err = BindOccurHdlr(record->handler, record->occurrence, TimedOut,
                                 reinterpret_cast<void *>(uintptr_t(made)))) {
-    (void)DropGeneration(made);
+    RelaunchGenerationDrop(made);
     return err;
   }
   *generation = made;
@@ -115,7 +57,7 @@ MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation) {
 
 void RelaunchDropHandler(RelaunchRec *record) {
   if (!record->handler) return;
-  DropGeneration(RelaunchGeneration(record));
+  RelaunchGenerationDrop(RelaunchGeneration(record));
   DeallocOccurHdlr(record->handler);
   record->handler = 0;
 }
