@@ -100,8 +100,7 @@ bool SynchRec::TakeNext(Registration *next) {
   return true;
 }
 
-int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
-  if (!__atomic_load_n(&listed_, __ATOMIC_ACQUIRE)) return 0;
+int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 status) {
   QueuePathLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
@@ -126,8 +125,6 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
   }
   return 0;
 }
-
-int32 SynchRec::WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
 
 int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) {
   QueuePathLock hold(mutex_);
