@@ -9,7 +9,13 @@
 // whenever the queue is empty, on two execution systems, against a deque
 // under a mutex with a condition variable between two threads. Goal: at
 // most 2.
+//
+// Both transfer benchmarks also count the CPU time of the whole process
+// per element (cpu_ns, every thread's), which a loaded machine inflates far
+// less than the elapsed time, and the clumps count the consumer's waits per
+// run (waits): each costs a sleep and a wake of its execution thread.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -35,6 +41,21 @@ constexpr uInt8 kI32Desc[] = {4, 0, 0x03, 0};  // size 4, I32
 
 UHandle gI32 = nullptr;
 ThEvent *gConsumed = nullptr;
+
+// CPU time of every thread of the process, in ns.
+double ProcessCpuNs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double us = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  return us * 1000;
+}
+
+void CountPerElement(benchmark::State &state, double cpuStart) {
+  const double elements = double(state.iterations()) * kTransfers;
+  state.SetItemsProcessed(int64_t(elements));
+  state.counters["cpu_ns"] = (ProcessCpuNs() - cpuStart) / elements;
+}
 
 int32 OpenQueue() {
   uInt8 created = 0;
@@ -84,6 +105,7 @@ struct Transfer {
   int32 produced = 0, consumed = 0;
   bool waiting = false;
   int32 finished = 0;  // clumps done with this round
+  int32 waits = 0;     // of the consumer, over all rounds
   int32 value = 0, out = 0;
   RelaunchRec producerRec{}, consumerRec{};
 };
@@ -107,6 +129,8 @@ void ClumpProducerConsumer(benchmark::State &state) {
     state.SkipWithError("no queue");
     return;
   }
+  t.waits = 0;
+  const double cpuStart = ProcessCpuNs();
   for (auto _ : state) {
     t.produced = t.consumed = t.finished = 0;
     t.waiting = false;
@@ -116,7 +140,8 @@ void ClumpProducerConsumer(benchmark::State &state) {
     EnQ(producerQueue, producerSpace.Root());
     ThEventWait(gConsumed);
   }
-  state.SetItemsProcessed(state.iterations() * kTransfers);
+  CountPerElement(state, cpuStart);
+  state.counters["waits"] = double(t.waits) / double(state.iterations());
   (void)QueueClose(t.refnum, 0, nullptr, nullptr, -1, nullptr);
   RelaunchDispose(&t.producerRec);
   RelaunchDispose(&t.consumerRec);
@@ -126,6 +151,7 @@ void CondVarProducerConsumer(benchmark::State &state) {
   std::mutex lock;
   std::condition_variable nonEmpty;
   std::deque<int32> queue;
+  const double cpuStart = ProcessCpuNs();
   for (auto _ : state) {
     std::thread consumer([&] {
       for (int32 taken = 0; taken < kTransfers; ++taken) {
@@ -144,7 +170,7 @@ void CondVarProducerConsumer(benchmark::State &state) {
     }
     consumer.join();
   }
-  state.SetItemsProcessed(state.iterations() * kTransfers);
+  CountPerElement(state, cpuStart);
 }
 
 BENCHMARK(QueueInsertRemove);
@@ -179,7 +205,10 @@ extern "C" uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) {
     if (t.consumed == kTransfers) return Finish(t);
     t.waiting = true;
     const MgErr err = QueueRemove(t.refnum, &t.out, -1, &t.consumerRec, element, 0);
-    if (err == kErrNone) return 0;  // relaunched with an element
+    if (err == kErrNone) {  // relaunched with an element
+      ++t.waits;
+      return 0;
+    }
     t.waiting = false;
     ++t.consumed;
   }

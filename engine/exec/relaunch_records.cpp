@@ -98,13 +98,6 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record) {
   return kErrNone;
 }
 
-void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
-  if (waiting)
-    ChangeState(record, kRelaunchWaiting, 0);
-  else
-    ChangeState(record, 0, kRelaunchWaiting);
-}
-
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
                         uInt32 generation, bool *relaunch) {
   *relaunch = false;
@@ -121,8 +114,10 @@ bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 re
   record->value = value;
   record->reason = reason;
   record->reason2 = reason2;
-  (void)OccurCancelTime(record->occurrence);
-  (void)CancelOnOccur(record->handler);
+  if (__atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchTimed) (void)OccurCancelTime(record->occurrence);
+  // A time-out callback queued before this firing is taken back: the next
+  // wait binds the handler to its own generation.
+  (void)WithdrawOnOccur(record->handler);
   return true;
 }
 
@@ -147,8 +142,10 @@ MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
       if (!err) {
         if (record->element && record->element->kind == 1)
           err = OccurFireHandlerTimeout(record->handler);
-        else if (timeout >= 0)
+        else if (timeout >= 0) {
+          ChangeState(record, kRelaunchTimed, 0);
           err = OccurAtTime(record->occurrence, MilliSecs() + uInt32(timeout));
+        }
       }
       // A record that compiled code damaged must not end the process: the
       // failure is reported and returned.

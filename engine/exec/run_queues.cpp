@@ -77,7 +77,12 @@ QE *DeqExecQ(PrEQ *preq, int32 wait, ExecCtx *ctx) {
     }
     ThMutexRelease(preq->lock);
     if (!mustWait) break;
-    ThEventWaitPumping(ctx->wakeEvent, ctx->yieldMode);
+    // Only the main thread has messages to pump while it waits; another
+    // thread waits on its event alone, without reading the clock first.
+    if (ThIsMainThread())
+      ThEventWaitPumping(ctx->wakeEvent, ctx->yieldMode);
+    else
+      ThEventWait(ctx->wakeEvent);
     (void)ServiceOccurrences(ctx->threadIndex);  // a failure leaves the handlers for the next pass
   }
   // Work is left and others wait for it: pass the wake-up on.

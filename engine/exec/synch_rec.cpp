@@ -4,6 +4,7 @@
 
 #include "exec/queues_lock.h"
 
+#include <climits>
 #include <cstring>
 
 #include "zr/data_copy.h"
@@ -13,7 +14,7 @@
 #include "zr/memory.h"
 
 namespace {
-int32 *ListWords(UHandle list) { return reinterpret_cast<int32 *>(*list); }
+constexpr int32 kFirstCapacity = 4;
 
 bool KeyMatches(const RelaunchRec *waiter, int32 status) {
   if (!waiter->keyList) return waiter->keyOrStatus == status;
@@ -26,8 +27,9 @@ bool KeyMatches(const RelaunchRec *waiter, int32 status) {
 }  // namespace
 
 SynchRec::SynchRec() {
-  list_ = AZNewHClr(sizeof(int32));
+  list_ = AZNewHClr(sizeof(Registration) * kFirstCapacity);
   if (!list_) ZR_THROW(kErrMemFull, "Failed AZNewHandle in SynchRec");
+  capacity_ = kFirstCapacity;
   if (MgErr err = ThMutexCreate(&mutex_, "SynchRec")) {
     AZDisposeHandle(list_);
     list_ = nullptr;
@@ -43,59 +45,62 @@ SynchRec::~SynchRec() {
   ThMutexDestroy(mutex_);
 }
 
+int32 SynchRec::Find(Occurrence identifier) const {
+  const Registration *entries = Entries();
+  for (int32 i = 0; i < listed_; ++i)
+    if (entries[i].identifier == identifier) return i;
+  return -1;
+}
+
+MgErr SynchRec::MakeRoom() {
+  if (head_ + listed_ < capacity_) return kErrNone;
+  Registration *base = reinterpret_cast<Registration *>(*list_);
+  if (head_ > 0) {
+    std::memmove(base, base + head_, sizeof(Registration) * size_t(listed_));
+    head_ = 0;
+    return kErrNone;
+  }
+  if (capacity_ > INT32_MAX / int32(2 * sizeof(Registration))) return kErrMemFull;
+  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(Registration)) * capacity_ * 2)) return err;
+  capacity_ *= 2;
+  return kErrNone;
+}
+
 MgErr SynchRec::AddWaiter(RelaunchRec *waiter) {
   QueuePathLock hold(mutex_);
-  const uInt32 generation = RelaunchGeneration(waiter);
-  auto it = map_.find(waiter->occurrence);
-  if (it != map_.end()) {
-    if (!IsStale(it->second)) return kErrNone;
+  const int32 at = Find(waiter->occurrence);
+  if (at >= 0) {
+    if (!IsStale(Entries()[at])) return kErrNone;
     // Left behind by an earlier wait: the new one queues up at the end.
-    map_.erase(it);
-    RemoveIdentifier(waiter->occurrence);
+    RemoveAt(at);
   }
-  const int32 count = ListWords(list_)[0];
-  if (MgErr err = AZSetHandleSize(list_, int32(sizeof(int32)) * (count + 2))) return err;
-  ListWords(list_)[1 + count] = int32(waiter->occurrence);
-  ListWords(list_)[0] = count + 1;
-  __atomic_store_n(&listed_, count + 1, __ATOMIC_RELEASE);
-  map_[waiter->occurrence] = {waiter, generation};
+  if (MgErr err = MakeRoom()) return err;
+  Entries()[listed_] = {waiter->occurrence, waiter, RelaunchGeneration(waiter)};
+  __atomic_store_n(&listed_, listed_ + 1, __ATOMIC_RELEASE);
   return kErrNone;
 }
 
 void SynchRec::RemoveAt(int32 index) {
-  int32 *words = ListWords(list_);
-  const int32 count = words[0];
-  std::memmove(words + 1 + index, words + 2 + index, sizeof(int32) * size_t(count - index - 1));
-  words[0] = count - 1;
-  __atomic_store_n(&listed_, count - 1, __ATOMIC_RELEASE);
-}
-
-void SynchRec::RemoveIdentifier(Occurrence identifier) {
-  int32 *words = ListWords(list_);
-  for (int32 i = 0; i < words[0]; ++i) {
-    if (Occurrence(words[1 + i]) == identifier) {
-      RemoveAt(i);
-      return;
-    }
+  if (index == 0) {
+    ++head_;
+  } else {
+    Registration *entries = Entries();
+    std::memmove(entries + index, entries + index + 1, sizeof(Registration) * size_t(listed_ - index - 1));
   }
+  const int32 left = listed_ - 1;
+  if (left == 0) head_ = 0;
+  __atomic_store_n(&listed_, left, __ATOMIC_RELEASE);
 }
 
 bool SynchRec::TakeNext(Registration *next) {
-  int32 *words = ListWords(list_);
-  if (words[0] == 0) return false;
-  const Occurrence identifier = Occurrence(words[1]);
+  if (listed_ == 0) return false;
+  *next = Entries()[0];
   RemoveAt(0);
-  auto it = map_.find(identifier);
-  *next = {nullptr, 0};
-  if (it != map_.end()) {
-    if (!IsStale(it->second)) *next = it->second;
-    map_.erase(it);
-  }
+  if (IsStale(*next)) next->waiter = nullptr;
   return true;
 }
 
-int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
-  if (!__atomic_load_n(&listed_, __ATOMIC_ACQUIRE)) return 0;
+int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 status) {
   QueuePathLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
@@ -121,17 +126,14 @@ int32 SynchRec::WakeWithData(const TypeDesc *td, void *data, int32 value, int32 
   return 0;
 }
 
-int32 SynchRec::WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
-
 int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) {
   QueuePathLock hold(mutex_);
-  auto it = map_.find(identifier);
-  if (it == map_.end()) return 0;
-  const Registration registration = it->second;
+  const int32 at = Find(identifier);
+  if (at < 0) return 0;
+  const Registration registration = Entries()[at];
   // A time-out of an older generation leaves the current wait registered.
   if (generation && generation != registration.generation) return 0;
-  map_.erase(it);
-  RemoveIdentifier(identifier);
+  RemoveAt(at);
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
   ThMutexAcquireInline(waiter->mutex);
@@ -147,17 +149,15 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
 void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
   QueuePathLock hold(mutex_);
   int32 index = 0;
-  while (index < ListWords(list_)[0]) {
-    const Occurrence identifier = Occurrence(ListWords(list_)[1 + index]);
-    auto it = map_.find(identifier);
-    const bool listed = it != map_.end();
-    RelaunchRec *waiter = listed && !IsStale(it->second) ? it->second.waiter : nullptr;
+  while (index < listed_) {
+    const Registration registration = Entries()[index];
+    RelaunchRec *waiter = IsStale(registration) ? nullptr : registration.waiter;
     bool relaunch = false;
     if (waiter) {
       ThMutexAcquireInline(waiter->mutex);
       // A wait that moved on since the check above is dropped unread, as a
       // stale registration is.
-      const bool current = RelaunchGeneration(waiter) == it->second.generation;
+      const bool current = RelaunchGeneration(waiter) == registration.generation;
       const bool take = !current || waiter->fired || !match || KeyMatches(waiter, status);
       if (!take) {
         ThMutexReleaseInline(waiter->mutex);
@@ -165,10 +165,9 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
         continue;
       }
       if (current)
-        (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, it->second.generation, &relaunch);
+        (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, registration.generation, &relaunch);
       ThMutexReleaseInline(waiter->mutex);
     }
-    if (listed) map_.erase(it);
     RemoveAt(index);
     if (relaunch) RelaunchSchedule(waiter);
   }
@@ -178,16 +177,13 @@ int32 SynchRec::WaiterCount() {
   QueuePathLock hold(mutex_);
   // Registrations left by earlier waits wait for nothing: they go first.
   int32 index = 0;
-  while (index < ListWords(list_)[0]) {
-    auto it = map_.find(Occurrence(ListWords(list_)[1 + index]));
-    if (it == map_.end() || !IsStale(it->second)) {
+  while (index < listed_) {
+    if (IsStale(Entries()[index]))
+      RemoveAt(index);
+    else
       ++index;
-      continue;
-    }
-    map_.erase(it);
-    RemoveAt(index);
   }
-  return ListWords(list_)[0];
+  return listed_;
 }
 
 void SynchRec::SetClosingStatus(int32 status) {

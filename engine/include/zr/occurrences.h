@@ -47,6 +47,9 @@ ZR_EXPORT [[nodiscard]] MgErr OnOccurrence(OccurHdlr h, int32 ignorePast);
 // The same with a time-out in ms (below 0: none).
 ZR_EXPORT [[nodiscard]] MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout);
 ZR_EXPORT MgErr CancelOnOccur(OccurHdlr h);
+// CancelOnOccur that also takes back a callback queued for the handler and
+// not yet started: after it, the callback runs only for a later firing.
+MgErr WithdrawOnOccur(OccurHdlr h);
 ZR_EXPORT [[nodiscard]] MgErr OccurFireHandlerTimeout(OccurHdlr h);
 // Whether the last run came from a time-out or a deleted occurrence.
 ZR_EXPORT Bool32 HandlerTimedOut(OccurHdlr h);

@@ -25,7 +25,7 @@ struct RelaunchRec {
   int32 keyOrStatus;      // the key waited for; after waking, the status delivered
   void *dataBuffer;       // where a delivered value goes, or null
   int32 copyFlag;         // non-zero: the waiter receives a copy
-  uInt32 state;           // bit 0 waiting, bit 1 time-out armed, bit 2 deciding, bits 3.. generation
+  uInt32 state;           // bit 0 waiting, 1 time-out armed, 2 deciding, 3 timed, bits 4.. generation
   ThMutex *mutex;         // "relaunch data"
   int32 value;            // word delivered with the data
 };
@@ -42,7 +42,8 @@ enum : uInt32 {
   kRelaunchWaiting = 1,   // registered as a waiter; the clump must suspend
   kRelaunchArmed = 2,     // the wait was armed (or fired before): the next takes a new generation
   kRelaunchDeciding = 4,  // the waiting operation has not yet decided whether its clump suspends
-  kRelaunchGenerationShift = 3,
+  kRelaunchTimed = 8,     // the wait set its occurrence to fire at a time, which ending it cancels
+  kRelaunchGenerationShift = 4,
 };
 
 // Answer of the waiting operations when the operation finished without
@@ -73,8 +74,8 @@ extern "C" void RelaunchUnlock(RelaunchRec *record);
 extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 
 // Fills the record for a new wait; the record's mutex is held. A record
-// whose handler was armed by the previous wait gets a fresh handler of a
-// new generation, so that a time-out of that wait still queued for its
+// whose handler was armed by the previous wait binds it to a new
+// generation, so that a time-out of that wait still under way on its
 // thread can no longer reach this one. The record is deciding until the
 // operation arms the wait (RelaunchArmWait). 0, or 2 when the new handler
 // cannot be made.
@@ -92,15 +93,22 @@ inline uInt32 RelaunchGeneration(const RelaunchRec *record) {
 inline bool RelaunchIsWaiting(const RelaunchRec *record) {
   return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchWaiting;
 }
-void RelaunchSetWaiting(RelaunchRec *record, bool waiting);
+// Only the waiting operation of the record's clump writes the state word
+// (wakers only read it), so its bits change by a plain load and store.
+inline void RelaunchSetWaiting(RelaunchRec *record, bool waiting) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_RELAXED);
+  const uInt32 changed = waiting ? state | kRelaunchWaiting : state & ~uInt32(kRelaunchWaiting);
+  if (changed != state) __atomic_store_n(&record->state, changed, __ATOMIC_RELEASE);
+}
 
 // Fires the record, its mutex held: nothing when it is fired already, or
 // when generation is not 0 and not the record's; otherwise sets fired, the
-// status, value and reasons, and cancels the time-out. True when fired
-// here. *relaunch tells whether the caller relaunches the element
-// (RelaunchSchedule) once the record's mutex is released: not while the
-// waiting operation is still deciding, since its clump still runs; that
-// operation relaunches the element itself when it arms the wait.
+// status, value and reasons, and cancels the time-out, a callback queued
+// for it included. True when fired here. *relaunch tells whether the
+// caller relaunches the element (RelaunchSchedule) once the record's
+// mutex is released: not while the waiting operation is still deciding,
+// since its clump still runs; that operation relaunches the element
+// itself when it arms the wait.
 bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 reason, int32 reason2,
                         uInt32 generation, bool *relaunch);
 // Puts the record's element back on a run queue (none: nothing).

@@ -18,8 +18,6 @@
 // anyway.
 #pragma once
 
-#include <map>
-
 #include "zr/relaunch.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
@@ -40,9 +38,11 @@ class SynchRec {
   // Offers data (of type td) to the waiters in order: copy-flag waiters
   // get a copy and the offer goes on; the first other waiter takes the
   // data by exchange and the answer is 1. 0 when no waiter took it.
-  int32 WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status);
+  int32 WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
+    return __atomic_load_n(&listed_, __ATOMIC_ACQUIRE) ? WakeListed(td, data, value, status) : 0;
+  }
   // The same without data: 1 when a waiter without the copy flag woke.
-  int32 WakeWithStatus(int32 status);
+  int32 WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
   // Removes the waiter of that identifier and fires it with reason 1: 1
   // when it was fired here. A generation other than 0 fires it only while
   // it is still waiting in that generation.
@@ -56,23 +56,36 @@ class SynchRec {
   void SetClosingStatus(int32 status);
 
  private:
+  // One waiter's registration, in arrival order.
   struct Registration {
+    Occurrence identifier;  // the waiter's occurrence
     RelaunchRec *waiter;
     uInt32 generation;  // of the wait that registered
   };
-  // The first registration taken off the list; a null waiter for a
-  // record-less or stale entry. false when the list is empty. The mutex is
-  // held.
+  // WakeWithData once the list was seen not empty.
+  int32 WakeListed(const TypeDesc *td, void *data, int32 value, int32 status);
+  Registration *Entries() const { return reinterpret_cast<Registration *>(*list_) + head_; }
+  // The registration of that identifier, or -1. The mutex is held.
+  int32 Find(Occurrence identifier) const;
+  // The first registration taken off the list; a null waiter for a stale
+  // entry. false when the list is empty. The mutex is held.
   bool TakeNext(Registration *next);
   void RemoveAt(int32 index);
-  void RemoveIdentifier(Occurrence identifier);
+  // Room for one more registration at the end: 0, or 2 without memory.
+  [[nodiscard]] MgErr MakeRoom();
   static bool IsStale(const Registration &r) { return RelaunchGeneration(r.waiter) != r.generation; }
 
-  UHandle list_ = nullptr;  // AZ handle {i32 count, Occurrence identifiers}
+  // AZ handle of registrations: the listed ones are entries head_ to
+  // head_ + listed_ - 1 of capacity_. Taking the first one only moves
+  // head_; an addition that finds no room at the end moves the entries
+  // back to the start, or doubles the handle, so that neither a wait nor a
+  // wake allocates once the list has grown to its usual length.
+  UHandle list_ = nullptr;
   ThMutex *mutex_ = nullptr;
-  std::map<Occurrence, Registration> map_;
-  // The list's count, also read without the mutex: a wake that finds the
-  // list empty takes no lock. Written under the mutex only.
+  int32 head_ = 0;
+  int32 capacity_ = 0;
+  // The count, also read without the mutex: a wake that finds the list
+  // empty takes no lock. Written under the mutex only.
   int32 listed_ = 0;
   int32 closingStatus_ = 0;
 };
