@@ -7,7 +7,10 @@
 // existing file there, else from the library folder. A document of kind -18
 // is first offered to the event structures registered for the
 // application's open-document event; they post it again as kind 68 when
-// they let it pass. A VI opens as the shell opens one (zr/headless.h).
+// they let it pass. A VI opens as the shell opens one (zr/headless.h). A
+// VI or control template (type from the file, else from its extension)
+// sets the loader's template open mode first: 3 (templates open as
+// templates) when bit 3 of the document's open flags is set, else 1.
 #include "app/main_event_route.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
@@ -20,9 +23,15 @@
 #include "zr/resources.h"
 #include "zr/special_folders.h"
 #include "zr/vi.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 constexpr int32 kNoProgress = -2;
+constexpr int16 kDocOpenTemplatesAsTemplates = 0x8;
+constexpr int32 kOpenModeTemplates = 3;
+constexpr int32 kOpenModeRunOnly = 1;
+constexpr uInt32 kTemplateVI = FourCharTag("sVIN");
+constexpr uInt32 kTemplateControl = FourCharTag("sVCC");
 constexpr int32 kNativeNameMax = 4096;
 
 // The path made absolute against base; false when it cannot be.
@@ -75,6 +84,20 @@ bool OfferToEventStructures(const WEventRec *event, Path *path) {
   return true;
 }
 
+// The file type of the document: the resource file's own, else the type
+// its extension stands for (0 when neither is known).
+uInt32 DocumentType(Path path) {
+  uInt32 type = 0, creator = 0;
+  if (RFileTypeAndCreator(path, &type, &creator) == kErrNone && type) return type;
+  return HasRezExt(path);
+}
+
+void SetTemplateOpenMode(Path path, int16 docFlags) {
+  const uInt32 type = DocumentType(path);
+  if (type != kTemplateVI && type != kTemplateControl) return;
+  SetAppOpenMode((docFlags & kDocOpenTemplatesAsTemplates) ? kOpenModeTemplates : kOpenModeRunOnly);
+}
+
 int32 OpenFlags(int16 docFlags) { return 1 + 2 * (docFlags & 3) + 256 * ((docFlags >> 2) & 1); }
 }  // namespace
 
@@ -96,12 +119,14 @@ void HandleOpenDocument(WEventRec *event) {
   const int16 docFlags = event->GetI16(kOpenDocModeOffset);
   const int32 progress = event->GetI32(kOpenDocWindowRefOffset) != kNoProgress ? LoadProgressBegin() : 0;
   const int32 flags = OpenFlags(docFlags);
-  if (library)
+  if (library) {
     Route("OpenLibraryTopLevelVIs", event, reinterpret_cast<intptr_t>(path),
           [&] { (void)OpenLibraryTopLevelVIs(path, flags); });
-  else
+  } else {
+    SetTemplateOpenMode(path, docFlags);
     Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path),
           [&] { (void)OpenShellVI(&path, nullptr, flags); });  // takes the path over
+  }
   LoadProgressEnd(progress);
   FDestroyPath(&path);  // null once OpenInstrument took it over
 }

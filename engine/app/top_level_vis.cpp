@@ -21,6 +21,7 @@
 #include "zr/strings.h"
 #include "zr/vi.h"
 #include "zr/vi_library.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 constexpr int32 kReadOnly = 1;
@@ -30,6 +31,9 @@ constexpr int32 kLibraryAlertList = 14545;
 constexpr int32 kNoTopLevelItem = 10;
 constexpr int32 kEmptyLibraryItem = 11;
 constexpr uInt32 kAnyVIType = FourCharTag("VI* ");
+constexpr uInt32 kTemplateVI = FourCharTag("sVIN");
+constexpr uInt32 kTemplateControl = FourCharTag("sVCC");
+constexpr int32 kOpenModeTemplates = 3;
 
 // The directory of the library open as file: its entries, top-level ones
 // first and then by name (letter case aside). Empty when it has none or
@@ -85,6 +89,8 @@ int32 OpenTopLevelEntries(const std::vector<ADirEntry> &entries, Path library, i
       *err = made;
       break;
     }
+    // A template entry opens as a template.
+    if (entry.type == kTemplateVI || entry.type == kTemplateControl) SetAppOpenMode(kOpenModeTemplates);
     (void)OpenShellVI(&path, nullptr, flags);  // a failure is reported there
     ++opened;
   }

@@ -20,6 +20,7 @@
 namespace {
 // A chain of callers deeper than this is taken to be damaged.
 constexpr int32 kMaxCallerDepth = 10000;
+constexpr int32 kReplyStop = 1;
 
 std::string NameOf(const VI *vi) {
   if (!vi) return "?";
@@ -50,7 +51,7 @@ std::string Joined(const std::vector<std::string> &names) {
 }
 }  // namespace
 
-void ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds) {
+int32 ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds) {
   const std::vector<std::string> chain = CallChainNames(ds);
   std::string text = "Error " + std::to_string(code) + " occurred at " + (chain.empty() ? "?" : chain.front());
   if (source && *source && LStrLen(*source) > 0)
@@ -61,10 +62,11 @@ void ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds) {
   if (ds) (void)AbortVI(ds, 0);
   if (source) DSDisposeHandle(reinterpret_cast<UHandle>(source));
   if (caller) SchedQE(caller);
+  return kReplyStop;
 }
 
-void ShowVIErrorDialogFor(const WEventRec *event) {
-  ShowVIErrorDialog(static_cast<QE *>(event->GetPtr(kVIEventSecond)), MgErr(event->GetI32(kVIEventExtra)),
+int32 ShowVIErrorDialogFor(const WEventRec *event) {
+  return ShowVIErrorDialog(static_cast<QE *>(event->GetPtr(kVIEventSecond)), MgErr(event->GetI32(kVIEventExtra)),
                     static_cast<LStrHandle>(event->GetPtr(kVIEventExtra + 4)),
                     static_cast<UPtr>(event->GetPtr(kVIEventDataSpace)));
 }

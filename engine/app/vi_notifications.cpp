@@ -4,14 +4,18 @@
 // as are the error report (8), the call shown on a panel (9) and the abort
 // asked for remotely (18), reached here with their own words; the host-to-
 // target and remote front-panel protocols get theirs; closing a VI and the
-// subVI panel around a call are handled here.
+// subVI panel around a call are handled here. A top-level run that ends
+// with a reported error (8 shown, or 41 answered Stop) fails the exit
+// status.
 #include <cstring>
 
 #include "app/main_event_route.h"
 #include "app/subvi_panel_notifications.h"
+#include "zr/call_chain.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
+#include "zr/exit_status.h"
 #include "zr/main_event_services.h"
 #include "zr/memory.h"
 #include "zr/panel_windows.h"
@@ -107,21 +111,47 @@ void HandToRemoteClient(const WEventRec *event, int32 code) {
   (void)DSDisposePtr(block);
 }
 
+// A chain of callers deeper than this is taken to be damaged.
+constexpr int32 kMaxCallerDepth = 10000;
+constexpr int32 kReplyStop = 1;
+
+// The run of ds is a top-level run: the outermost VI of its chain of
+// callers was not called by the engine through a proxy caller (the VI
+// server, a plug-in call), which hands an error back to whoever called.
+bool IsTopLevelRun(UPtr ds) {
+  UPtr outermost = ds;
+  for (int32 depth = 0; depth < kMaxCallerDepth; ++depth) {
+    UPtr up = GetCallerInfo(outermost, nullptr);
+    if (!up || up == outermost) break;
+    outermost = up;
+  }
+  const VI *vi = DSField<VI *>(outermost, ZR_DS_VI);
+  return !vi || vi->kind != kVIKindProxyCaller;
+}
+
 // Sub-codes 8 and 41: a VI stopped with an error. 8 carries the execution
 // record first, the VI second, then the node, the error code and the run
-// serial; 41 the VI.
+// serial; 41 the VI. The chain of callers is read before the report,
+// which may reset the run.
 void RunErrorReported(const WEventRec *event) {
   UPtr ds = static_cast<UPtr>(First(event));
   if (!ds) return;
   const int32 source = event->GetI32(kVIEventDataSpace);
   const int32 code = event->GetI32(kVIEventSerial);
   const int32 serial = event->GetI32(kVIEventFlag);
+  const bool topLevel = IsTopLevelRun(ds);
+  bool reported = false;
   Route("ReportRunErrorOnUI", event, kSubRunError,
-        [ds, code, source, serial] { ReportRunErrorOnUI(ds, nullptr, code, source, serial); });
+        [&] { reported = ReportRunErrorOnUI(ds, nullptr, code, source, serial); });
+  if (reported && topLevel) NoteExitFailure(kExitRunError, code);
 }
 
 void ErrorDialogAsked(const WEventRec *event) {
-  Route("ShowVIErrorDialog", event, kSubErrorDialog, [event] { ShowVIErrorDialogFor(event); });
+  UPtr ds = static_cast<UPtr>(event->GetPtr(kVIEventDataSpace));
+  const bool topLevel = ds && IsTopLevelRun(ds);
+  int32 reply = 0;
+  Route("ShowVIErrorDialog", event, kSubErrorDialog, [&] { reply = ShowVIErrorDialogFor(event); });
+  if (reply == kReplyStop && topLevel) NoteExitFailure(kExitRunError, MgErr(event->GetI32(kVIEventExtra)));
 }
 
 void TargetHeader(const WEventRec *event) {

@@ -98,14 +98,16 @@ void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, 
 
 // The alert may run a nested loop in which the run is reset and run again:
 // only a report that still names the current run resets it afterwards.
-void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count) {
+bool ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count) {
   const auto runCount = [ds] { return DSField<int32>(ds, ZR_DS_RUN_COUNT); };
-  if (runCount() != count && runCount() != count + 1) return;
+  if (runCount() != count && runCount() != count + 1) return false;
   VI *vi = VIOf(ds);
-  if (vi->kind != kVIKindProxyCaller && code != kErrCancelledRun) {
+  const bool shown = vi->kind != kVIKindProxyCaller && code != kErrCancelledRun;
+  if (shown) {
     char message[1024];
     RunErrorMessage(ds, element, code, source, message, int32(sizeof message));
     OneButtonAlert(message, "OK");
   }
   if (runCount() == count) (void)Reset(ds, 0);
+  return shown;
 }

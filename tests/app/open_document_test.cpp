@@ -1,20 +1,26 @@
 // Documents to open (kinds -18 and 68): relative paths taken from the
 // current folder, else from the library folder; a -18 document offered to
 // the event structures registered for it and opened once it comes back as
-// 68; and the event's path disposed exactly once on every branch.
+// 68; a template document setting the template open mode first; and the
+// event's path disposed exactly once on every branch.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/app/special_folders_fixture.h"
+#include "fixtures/rsrc_builder.h"
 #include "tests/support/leak_check.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 #include "zr/events.h"
+#include "zr/files.h"
+#include "zr/memory.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 // What the seam saw: the action and, for the actions that get the
@@ -59,12 +65,12 @@ class OpenDocumentTest : public SpecialFoldersTest {
     SpecialFoldersTest::TearDown();
   }
   // Hands the procedure a document event that owns a new path of the text.
-  static void Open(int32 kind, const std::string &text) {
+  static void Open(int32 kind, const std::string &text, int16 docFlags = 0) {
     WEventRec event{};
     event.kind = kind;
     event.window = kRootWindow;
     event.SetPtr(kOpenDocPathOffset, ParsePath(text));
-    event.SetI16(kOpenDocModeOffset, 0);
+    event.SetI16(kOpenDocModeOffset, docFlags);
     event.SetI32(kOpenDocWindowRefOffset, -2);
     (void)ZRMainEventProc(&event, 0);
   }
@@ -166,4 +172,55 @@ TEST_F(OpenDocumentTest, ThePathIsDisposedExactlyOnceOnEveryBranch) {
   }
   EventOracle::Uninit();
 }
+
+// An extension table of (type, extension) pairs as the file manager keeps
+// it: the count, then a type and four bytes of extension each.
+UHandle ExtensionTable(const std::vector<std::pair<const char *, const char *>> &entries) {
+  UHandle table = AZNewHandle(4 + 8 * entries.size());
+  if (!table) return nullptr;
+  const int32 count = int32(entries.size());
+  std::memcpy(*table, &count, 4);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::memcpy(*table + 4 + 8 * i, entries[i].first, 4);  // the tag's bytes in memory order
+    std::memset(*table + 8 + 8 * i, 0, 4);
+    std::memcpy(*table + 8 + 8 * i, entries[i].second, std::strlen(entries[i].second));
+  }
+  return table;
+}
+
+TEST_F(OpenDocumentTest, ATemplateDocumentSetsTheTemplateOpenModeFirst) {
+  const auto resourceFile = [](const char *type) {
+    const Bytes bytes = RsrcBuilder().FileType(type).Add("STR#", 1, StringList({"x"})).Build();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  Write("cwd/file.vit", resourceFile("sVIN"));
+  Write("cwd/file.ctt", resourceFile("sVCC"));
+  Write("cwd/named.vit", "no resource header: the extension tells");
+  Write("cwd/named.ctt", "no resource header: the extension tells");
+  Write("cwd/plain.vi", resourceFile("ZRIN"));
+  Write("cwd/plain.vit.vi", "neither");
+  FSetExtensionTables(ExtensionTable({{"ZRIN", "vi"}, {"sVIN", "vit"}, {"sVCC", "ctt"}}), nullptr);
+  struct Case {
+    const char *file;
+    int16 docFlags;
+    int32 before, after;
+  };
+  const Case cases[] = {
+      {"file.vit", 0, 0, 1},   {"file.vit", 8, 0, 3},   {"file.ctt", 0, 3, 1},  {"file.ctt", 0xF, 0, 3},
+      {"named.vit", 0, 0, 1},  {"named.vit", 8, 1, 3},  {"named.ctt", 8, 0, 3}, {"plain.vi", 8, 2, 2},
+      {"plain.vi", 0, 0, 0},   {"plain.vit.vi", 8, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " flags " + std::to_string(c.docFlags));
+    SetAppOpenMode(c.before);
+    gSeen.clear();
+    Open(kEvtOpenDocumentNow, Native(std::string("cwd/") + c.file), c.docFlags);
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].first, "OpenInstrument");
+    EXPECT_EQ(AppOpenMode(), c.after);
+  }
+  SetAppOpenMode(0);
+  FSetExtensionTables(nullptr, nullptr);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "zr/editor.h"
 #include "zr/exit_status.h"
 #include "zr/files.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class TopLevelVIsTest : public VIRecordTest {
     RecentFilesClear();
     DlgScriptReset();
     ResetExitStatus();
+    SetAppOpenMode(0);
     VIRecordTest::TearDown();
   }
   void Configure(const std::string &lines) {
@@ -61,11 +63,13 @@ class TopLevelVIsTest : public VIRecordTest {
     char *argv[] = {app.data(), pref.data(), file.data()};
     CfgSetPrefsPath(3, argv);
   }
-  // A library of entries (name, top-level) in that directory order.
-  std::string Library(const std::string &name, const std::vector<std::pair<std::string, bool>> &entries) {
+  // A library of entries (name, top-level) in that directory order, of
+  // the type given.
+  std::string Library(const std::string &name, const std::vector<std::pair<std::string, bool>> &entries,
+                      const std::string &type = "ZRIN") {
     VILibraryBuilder builder;
     for (const auto &[entry, top] : entries) {
-      LibFile file = LibEntry(entry, "ZRIN", LibTestVIFile("ZRIN", Bytes{1, 2, 3}));
+      LibFile file = LibEntry(entry, type, LibTestVIFile(type, Bytes{1, 2, 3}));
       file.flags = top ? 0x10 : 0;
       builder.Add(file);
     }
@@ -150,6 +154,33 @@ TEST_F(TopLevelVIsTest, ALibraryWithoutTopLevelEntriesAsksTheUserAndCancelGives4
   Path notALibrary = PathOf(OnDisk("text.qrb", Text("plain text")));
   EXPECT_NE(OpenLibraryTopLevelVIs(notALibrary, 0), kErrNone);
   FDestroyPath(&notALibrary);
+}
+
+TEST_F(TopLevelVIsTest, ATemplateEntrySetsTheTemplateOpenMode) {
+  // The open mode the loader finds when it opens the entry (the VIs are
+  // not in memory and fail to open, which leaves the mode as set).
+  const struct {
+    const char *type;
+    int32 before, after;
+  } cases[] = {
+      {"sVIN", 0, 3},
+      {"sVCC", 1, 3},
+      {"ZRIN", 0, 0},
+      {"ZRIN", 1, 1},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " from " + std::to_string(c.before));
+    const std::string library = Library("tmpl" + std::to_string(++n) + ".qrb", {{"Entry.vit", true}}, c.type);
+    SetAppOpenMode(c.before);
+    Path path = PathOf(library);
+    testing::internal::CaptureStderr();
+    (void)OpenLibraryTopLevelVIs(path, 0);
+    const std::string tried = testing::internal::GetCapturedStderr();
+    EXPECT_NE(tried.find("Entry.vit"), std::string::npos) << tried;
+    EXPECT_EQ(AppOpenMode(), c.after);
+    FDestroyPath(&path);
+  }
 }
 
 }  // namespace

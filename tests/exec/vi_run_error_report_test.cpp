@@ -126,9 +126,11 @@ TEST_F(RunErrorReportTest, ProxyCallersAndCancelledRunsAreResetWithoutAnAlert) {
     SCOPED_TRACE(c.what);
     ReportFixture f;
     f.vi.kind = c.kind;
-    const std::string out = CaptureDebugOutput([&] { ReportRunErrorOnUI(f.ds, nullptr, c.code, 5, 10); });
+    bool shown = !c.shown;
+    const std::string out = CaptureDebugOutput([&] { shown = ReportRunErrorOnUI(f.ds, nullptr, c.code, 5, 10); });
     EXPECT_EQ(out.find("alert: node: Main.vi error " + std::to_string(c.code)) != std::string::npos, c.shown)
         << out;
+    EXPECT_EQ(shown, c.shown) << "the answer says whether the report was shown";
     EXPECT_EQ(f.Root()->kind, kQEKindResetting) << "the run is reset";
   }
 }

@@ -9,6 +9,7 @@
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
 #include "fixtures/vi_builder_heaps.h"
+#include "fixtures/vi_code_parts.h"
 #include "fixtures/vi_library_builder.h"
 
 namespace headless {
@@ -57,9 +58,51 @@ vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
       .Raw("ICON", Bytes(128, 0x5A));  // a VI's own 32 x 32 icon
   return vi;
 }
+
+// The diagram: the run procedure that reports an error (entry 8 of the
+// data space's procedure table) with the data space, the element, the
+// code and a diagram node as source, then the element's entry, which
+// ends the run.
+vifix::CodeBuilder ErrorCode(int32_t errorCode) {
+  using namespace vifix::vicode;
+  constexpr uint32_t kReportErrorProc = 8;
+  vifix::CodeBuilder code;
+  Initialiser(code, "diagram", 0);
+  code.Label("diagram")            // EAX the element, EBX the context, EBP the data space
+      .Emit(SubEsp(12))            // pad + 16 bytes of arguments: the call on a 16-byte boundary
+      .Emit(PushByte(1))           // source: a node of the diagram
+      .Emit(PushWord(uint32_t(errorCode)))
+      .Emit(kPushEax)              // the element
+      .Emit({0x55})                // push ebp: the data space
+      .Emit(Load(ECX, EBP, kProcTableWord))
+      .Emit(Mem(0xFF, 2, ECX, 4 * kReportErrorProc))  // call [ecx + 32]
+      .Emit(AddEsp(28))
+      .Emit({0x8B, 0x43, 0x10})    // mov eax, [ebx + 16]: the context's element
+      .Emit({0x8B, 0x40, 0x0C})    // mov eax, [eax + 12]: its entry, which ends the run
+      .Emit(kRet);
+  return code.Initialiser("init");
+}
 }  // namespace
 
 Bytes RunnableVI(const std::string &name) { return PanelVI(name, false).Build(); }
+
+Bytes ErrorVI(const std::string &name, int32_t code) {
+  vifix::VISettings settings;
+  settings.kind = 2;  // a top-level VI
+  return vifix::VIBuilder()
+      .Settings(settings)
+      .ConnectorPane(tdb::Cluster({}).Stored())
+      .DataSpaceMap(tdb::Cluster(vifix::vicode::LayoutElements()).Stored())
+      .DefaultData(vifix::vicode::LayoutData().Done())
+      .Code(ErrorCode(code).Build())
+      .VILinks(vifix::LinkInfoBytes({Owner("ZRIN", name)}))
+      .DataSpaceLinks(vifix::LinkInfoBytes({Owner("VIDS", name)}))
+      .PanelHeap(vifix::FrontPanelHeap(1))
+      .PanelLinks(vifix::LinkInfoBytes({Owner("FPHP", name)}))
+      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}))
+      .Raw("ICON", Bytes(128, 0x5A))  // a VI's own 32 x 32 icon
+      .Build();
+}
 
 Bytes BrokenVI(const std::string &name) { return PanelVI(name, true).Without("VICD").Build(); }
 

@@ -1,9 +1,10 @@
 // VI files and applications for the headless runs of the launcher, written
 // at test time with the VI builders: a VI that runs and ends (the smallest
-// runnable VI with a front panel), a broken one, libraries and built
-// applications around them.
+// runnable VI with a front panel), a broken one, one that stops with an
+// error, libraries and built applications around them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace headless {
 Bytes RunnableVI(const std::string &name);
 // A VI of that name whose code is missing: it cannot run.
 Bytes BrokenVI(const std::string &name);
+// A VI of that name whose diagram reports error code at a node of its
+// diagram through its run procedures, then ends.
+Bytes ErrorVI(const std::string &name, int32_t code);
 // A library of the runnable VIs named; those in topLevel get the
 // directory's top-level flag.
 Bytes Library(const std::vector<std::string> &names, const std::vector<std::string> &topLevel);

@@ -1,7 +1,8 @@
 // Headless runs through the launcher: documents and top-level VIs run and
 // the application quits when the last run ends; the exit status says
 // whether every document and top-level VI opened and ran without a
-// reported error. The VI files are written at test time.
+// reported error. The VI files are written at test time; the printing VIs
+// write their line to standard output.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/print_vis.h"
 #include "tests/launcher/headless_fixtures.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_home.h"
@@ -215,4 +217,53 @@ TEST_F(HeadlessRunTest, HostileApplicationFilesEndWithAnErrorAndNoCrash) {
     std::filesystem::remove_all(folder_ + "/app");
   }
 }
+
+TEST_F(HeadlessRunTest, ARunEndingWithAReportedErrorEndsWithStatusOneAndTheRestStillRuns) {
+  struct Case {
+    const char *what;
+    int32_t code;
+    bool withPrinter;  // a printing VI given after the failing one
+    int status;
+  };
+  const Case cases[] = {
+      {"an error", 7, false, 1},
+      {"an error, then a VI that runs on", 5000, true, 1},
+      {"a cancelled run (no failure)", 43, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string failing = Put("err.vi", headless::ErrorVI("err.vi", c.code));
+    const std::string printer = Put("print.vi", vifix::PrintingVI("print.vi", "printed after the error"));
+    std::vector<std::string> documents{failing};
+    if (c.withPrinter) documents.push_back(printer);
+    std::string output;
+    EXPECT_EQ(Run(kLauncher, documents, &output), c.status) << output;
+    // The report names the failing VI, the error and the run it stopped.
+    const std::string report = "\"err.vi\" stopped with error " + std::to_string(c.code);
+    EXPECT_EQ(output.find(report) != std::string::npos, c.status == 1) << output;
+    if (c.status == 1) {
+      EXPECT_NE(output.find("(run of \"err.vi\")"), std::string::npos) << output;
+    }
+    // The application stayed up for the next VI, and quit after it.
+    if (c.withPrinter) {
+      EXPECT_NE(output.find("printed after the error\n"), std::string::npos) << output;
+    }
+    EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+    ExpectCleanEnd(output);
+  }
+}
+
+TEST_F(HeadlessRunTest, TheFirstRunEndingKeepsTheApplicationUpWhileTheSecondGoesOn) {
+  // The second VI waits before it prints: it is still running when the
+  // first has printed and ended. Its line shows that the end of the first
+  // run did not quit the application; exit 0 that the quit followed.
+  const std::string first = Put("first.vi", vifix::PrintingVI("first.vi", "first ended"));
+  const std::string second = Put("second.vi", vifix::PrintingVIAfterWait("second.vi", "second ended", 1000));
+  std::string output;
+  EXPECT_EQ(Run(kLauncher, {first, second}, &output), 0) << output;
+  EXPECT_NE(output.find("first ended\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("second ended\n"), std::string::npos) << output;
+  ExpectCleanEnd(output);
+}
+
 }  // namespace

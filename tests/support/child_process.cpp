@@ -21,8 +21,10 @@ ChildProcess StartChild(const std::string &program, const std::vector<std::strin
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, child.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  // Appending: what the child writes through another description of the
+  // same file (a VI that opens its standard output) is not overwritten.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, child.outputFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);

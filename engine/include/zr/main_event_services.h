@@ -47,10 +47,11 @@ void RunDiagnosticCommand(const WEventRec *event);
 // without waiting, disposing the source text and resuming the caller
 // element (when given). The notification's words: the caller element
 // (second object), the data space, the error code (first extra word) and
-// the source text, a DS long string (second extra word).
+// the source text, a DS long string (second extra word). Both answer the
+// reply: 1 (Stop).
 struct QE;
-void ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds);
-void ShowVIErrorDialogFor(const WEventRec *event);
+int32 ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds);
+int32 ShowVIErrorDialogFor(const WEventRec *event);
 
 // Panel data: the operating system's clipboard taken into the engine's,
 // the update timer of the panel update queue, animation and blinking.

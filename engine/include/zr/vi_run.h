@@ -187,10 +187,10 @@ int32 PauseOnUI(UPtr ds);
 // diagram node) in the run of ds that the run count count saw: ignored
 // unless count is the run count or the one before it; shown unless the VI
 // is a proxy caller or the code is 43; then, when count is still the run
-// count, the run is reset.
+// count, the run is reset. True when the report was shown.
 // RunErrorMessage writes its text (string list 313 of the engine's
 // resources, else the built-in wording) into out.
-void ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count);
+bool ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count);
 void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size);
 void FinishCallOnUI(UPtr ds, QE *element);
 // Code 9: a subVI call shown on the VI's panel: paused by its caller, or
