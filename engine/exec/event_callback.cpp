@@ -89,10 +89,12 @@ ConstPStr CalledVIName(UPtr ds) {
 }
 
 // Runs the reserved instance: parameters, run, copy back. The discard
-// flag of the output, 0 when the run failed.
-int32 RunInstance(EPPool *pool, void *proxyCaller, const QueuedEvent &element, int32 userParam, int32 depth) {
+// flag of the output, 0 when the run failed or the parameters were
+// refused (*refused then holds the error and the VI does not run).
+int32 RunInstance(EPPool *pool, void *proxyCaller, const QueuedEvent &element, int32 userParam, int32 depth,
+                  MgErr *refused) {
   const CallbackParams params = CallbackParamsOf(proxyCaller);
-  FillCallbackParams(params, element, userParam);
+  if ((*refused = FillCallbackParams(params, element, userParam)) != kErrNone) return 0;
   const UPtr ds = *static_cast<UHandle *>(proxyCaller) ? **static_cast<UHandle *>(proxyCaller) : nullptr;
   DPrintf("Firing event callback, vepp=%x Name %p, depth=%d", unsigned(uintptr_t(pool)), CalledVIName(ds), int(depth));
   const MgErr err = RunVISynchronously(ds, nullptr, 0);
@@ -126,7 +128,8 @@ MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userPara
   // call-instrument nesting depth while it runs: events posted there in
   // the meantime wait for the call to end, and a quit aborts the call.
   if (inUI) ChangeCallInstrNesting(1);
-  const int32 discard = RunInstance(pool, proxyCaller, element, userParam, Depth(q));
+  MgErr refused = kErrNone;
+  const int32 discard = RunInstance(pool, proxyCaller, element, userParam, Depth(q), &refused);
   if (inUI) ChangeCallInstrNesting(-1);
 
   (void)EPPoolRelease(pool, proxyCaller, index);
@@ -146,7 +149,7 @@ MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userPara
     if (!inUI) DWarn("panel-locking Event callback not in UI!");
     UnlockLater(element);
   }
-  return kErrNone;
+  return refused;
 }
 
 void evo::RunPendingCallbacks(const std::vector<PendingCallback> &pending) {
