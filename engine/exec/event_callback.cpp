@@ -81,6 +81,26 @@ void PostCompletion(const QueuedEvent &element, int32 discard) {
   UnlockLater(element);
 }
 
+// The end of an event the callback took: a filter event completed with
+// the discard flag (on the user-interface thread), else its panel lock
+// given up.
+void Finish(const QueuedEvent &element, int32 discard, bool inUI) {
+  AbstractEvent *e = element.event.get();
+  if (e && EvIsUIFilter(e->ESource(), e->EType())) {
+    // The queue is only a transit buffer: no handler count to lower and
+    // no waiting element to resume.
+    if (inUI) {
+      CompleteFilter(element.event, discard, element.panelLock);
+    } else {
+      DWarn("Filter Event callback not in UI!");
+      PostCompletion(element, discard);
+    }
+  } else if (element.panelLock && e) {
+    if (!inUI) DWarn("panel-locking Event callback not in UI!");
+    UnlockLater(element);
+  }
+}
+
 // The name of the VI a proxy data space runs.
 ConstPStr CalledVIName(UPtr ds) {
   if (!ds) return VIName(nullptr);
@@ -105,22 +125,22 @@ int32 RunInstance(EPPool *pool, void *proxyCaller, const QueuedEvent &element, i
 }  // namespace
 
 MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userParam) {
+  const bool inUI = InUIExecSystem() != 0;
+  // An event no callback runs for leaves the queue (left there, the next
+  // callback of the queue would take it instead of its own event) and is
+  // completed as discarded, so a filter event's producer gets its data back.
   if (!EnterCallback(q)) {
-    // The refused event leaves the queue: left there, the next callback of
-    // the queue would take it instead of its own event.
-    QueuedEvent refused = TakeFront(q);
     DWarn("CallEventCallbackVI: %d callbacks running on the queue, the event is dropped", int(kCallbackMaxDepth));
-    UnlockLater(refused);
+    Finish(TakeFront(q), 1, inUI);
     return kErrCallbackTooDeep;
   }
   void *proxyCaller = nullptr;
   int32 index = -1;
   if (MgErr err = EPPoolReserve(pool, &proxyCaller, &index)) {
     LeaveCallback(q);
-    UnlockLater(TakeFront(q));
+    Finish(TakeFront(q), 1, inUI);
     return err;
   }
-  const bool inUI = InUIExecSystem() != 0;
   QueuedEvent element = TakeFront(q);
   if (!element.event) DWarn("CallEventCallbackVI: No Event Data");
 
@@ -135,20 +155,7 @@ MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userPara
   (void)EPPoolRelease(pool, proxyCaller, index);
   LeaveCallback(q);
 
-  AbstractEvent *e = element.event.get();
-  if (e && EvIsUIFilter(e->ESource(), e->EType())) {
-    // The queue is only a transit buffer: no handler count to lower and
-    // no waiting element to resume.
-    if (inUI) {
-      CompleteFilter(element.event, discard, element.panelLock);
-    } else {
-      DWarn("Filter Event callback not in UI!");
-      PostCompletion(element, discard);
-    }
-  } else if (element.panelLock && e) {
-    if (!inUI) DWarn("panel-locking Event callback not in UI!");
-    UnlockLater(element);
-  }
+  Finish(element, discard, inUI);
   return refused;
 }
 

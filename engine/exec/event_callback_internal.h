@@ -52,8 +52,9 @@ void RunPendingCallbacks(const std::vector<PendingCallback> &pending);
 // Runs the callback VI of the pool for the queue's first event, which it
 // takes out of the queue: 0; 1 when the VI's event-data parameter does not
 // match the event (the VI does not run, the event is completed as after a
-// failed run); 2 when 20 callbacks of the queue are already running (the
-// event is dropped); the reservation's error.
+// failed run); 2 when 20 callbacks of the queue are already running; the
+// reservation's error. A refused event leaves the queue, completed as
+// discarded.
 MgErr CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userParam);
 
 }  // namespace evo

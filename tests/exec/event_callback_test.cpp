@@ -416,6 +416,44 @@ TEST_F(EventCallbackTest, AnEventDataParameterThatDoesNotMatchTheRecordIsRefused
   }
 }
 
+TEST_F(EventCallbackTest, AFilterEventNoCallbackRunsForIsCompletedAsDiscarded) {
+  // Refused at the depth limit, or no instance reserved: the Application
+  // Exit? event leaves the queue completed as discarded, so the data its
+  // producer stored is released and the quit does not go on.
+  CallbackScene scene(1, Connectors(tdb::Cluster({tdb::Scalar(kBool).Name("Discard?")}), tdb::Scalar(kVoid)));
+  scene.body = [](CallbackVI &vi) { vi.Set<uInt8>(1, 0, 0); };
+  const int32 q = NewQueue();
+  evo::EventQueueObject *queue = evo::LookUpQueue(q);
+  ASSERT_NE(queue, nullptr);
+  const struct {
+    const char *what;
+    std::function<void(bool)> refuse;  // true: set up the refusal; false: undo it
+    MgErr expected;
+  } cases[] = {
+      {"depth limit", [&](bool on) { queue->callbackDepth = on ? evo::kCallbackMaxDepth : 0; }, evo::kErrCallbackTooDeep},
+      {"closing pool", [&](bool on) { scene.pool->closing = on ? 1 : 0; }, kErrNotAClient},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QuitContinuationReset();
+    AppExitEventRec rec{};
+    InitEventRec(&rec.hdr, nullptr, 0, kEvSrcUI, kEvTypeAppExit_, kEvLevelApp);
+    ASSERT_EQ(PushAppExitData(nullptr), 0);
+    ASSERT_EQ(FilterDataCount(), 1);
+    Append(q, EventRef::Adopt(new AppExitEvent(rec)), 0);
+    c.refuse(true);
+    MgErr result = -1;
+    (void)CaptureDebugOutput([&] { result = Call(q, scene, 0); });
+    c.refuse(false);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(scene.runs, 0);
+    EXPECT_EQ(Queued(q), 0);
+    EXPECT_EQ(FilterDataCount(), 0) << "the producer's data was released";
+    EXPECT_EQ(QuitContinuationState().calls, 0) << "completed as discarded";
+    WFlushEventKind(kEvtQuitRequest);
+  }
+}
+
 // The thread, direction and depth cases in a process of their own: a
 // 32-bit sanitizer process runs out of room for a new thread after a
 // handful of these tests.
