@@ -81,57 +81,10 @@ void PostCompletion(const QueuedEvent &element, int32 discard) {
   UnlockLater(element);
 }
 
-// The name of the VI a proxy data space runs.
-ConstPStr CalledVIName(UPtr ds) {
-  if (!ds) return VIName(nullptr);
-  const UPtr proxied = DSField<UPtr>(ds, ZR_DS_PROXIED);
-  return VIName(DSField<VI *>(proxied ? proxied : ds, ZR_DS_VI));
-}
-
-// Runs the reserved instance: parameters, run, copy back. The discard
-// flag of the output, 0 when the run failed.
-int32 RunInstance(EPPool *pool, void *proxyCaller, const QueuedEvent &element, int32 userParam, int32 depth) {
-  const CallbackParams params = CallbackParamsOf(proxyCaller);
-  FillCallbackParams(params, element, userParam);
-  const UPtr ds = *static_cast<UHandle *>(proxyCaller) ? **static_cast<UHandle *>(proxyCaller) : nullptr;
-  DPrintf("Firing event callback, vepp=%x Name %p, depth=%d", unsigned(uintptr_t(pool)), CalledVIName(ds), int(depth));
-  const MgErr err = RunVISynchronously(ds, nullptr, 0);
-  DPrintf("Finished event callback, vepp=%x, depth=%d, err=%d", unsigned(uintptr_t(pool)), int(depth), int(err));
-  return err == kErrNone ? CopyBackCallbackOutput(params, element) : 0;
-}
-
-}  // namespace
-
-MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userParam) {
-  if (!EnterCallback(q)) {
-    // The refused event leaves the queue: left there, the next callback of
-    // the queue would take it instead of its own event.
-    QueuedEvent refused = TakeFront(q);
-    DWarn("CallEventCallbackVI: %d callbacks running on the queue, the event is dropped", int(kCallbackMaxDepth));
-    UnlockLater(refused);
-    return kErrCallbackTooDeep;
-  }
-  void *proxyCaller = nullptr;
-  int32 index = -1;
-  if (MgErr err = EPPoolReserve(pool, &proxyCaller, &index)) {
-    LeaveCallback(q);
-    UnlockLater(TakeFront(q));
-    return err;
-  }
-  const bool inUI = InUIExecSystem() != 0;
-  QueuedEvent element = TakeFront(q);
-  if (!element.event) DWarn("CallEventCallbackVI: No Event Data");
-
-  // A VI called synchronously on the user-interface thread raises the
-  // call-instrument nesting depth while it runs: events posted there in
-  // the meantime wait for the call to end, and a quit aborts the call.
-  if (inUI) ChangeCallInstrNesting(1);
-  const int32 discard = RunInstance(pool, proxyCaller, element, userParam, Depth(q));
-  if (inUI) ChangeCallInstrNesting(-1);
-
-  (void)EPPoolRelease(pool, proxyCaller, index);
-  LeaveCallback(q);
-
+// The end of an event the callback took: a filter event completed with
+// the discard flag (on the user-interface thread), else its panel lock
+// given up.
+void Finish(const QueuedEvent &element, int32 discard, bool inUI) {
   AbstractEvent *e = element.event.get();
   if (e && EvIsUIFilter(e->ESource(), e->EType())) {
     // The queue is only a transit buffer: no handler count to lower and
@@ -146,7 +99,64 @@ MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userPara
     if (!inUI) DWarn("panel-locking Event callback not in UI!");
     UnlockLater(element);
   }
-  return kErrNone;
+}
+
+// The name of the VI a proxy data space runs.
+ConstPStr CalledVIName(UPtr ds) {
+  if (!ds) return VIName(nullptr);
+  const UPtr proxied = DSField<UPtr>(ds, ZR_DS_PROXIED);
+  return VIName(DSField<VI *>(proxied ? proxied : ds, ZR_DS_VI));
+}
+
+// Runs the reserved instance: parameters, run, copy back. The discard
+// flag of the output, 0 when the run failed or the parameters were
+// refused (*refused then holds the error and the VI does not run).
+int32 RunInstance(EPPool *pool, void *proxyCaller, const QueuedEvent &element, int32 userParam, int32 depth,
+                  MgErr *refused) {
+  const CallbackParams params = CallbackParamsOf(proxyCaller);
+  if ((*refused = FillCallbackParams(params, element, userParam)) != kErrNone) return 0;
+  const UPtr ds = *static_cast<UHandle *>(proxyCaller) ? **static_cast<UHandle *>(proxyCaller) : nullptr;
+  DPrintf("Firing event callback, vepp=%x Name %p, depth=%d", unsigned(uintptr_t(pool)), CalledVIName(ds), int(depth));
+  const MgErr err = RunVISynchronously(ds, nullptr, 0);
+  DPrintf("Finished event callback, vepp=%x, depth=%d, err=%d", unsigned(uintptr_t(pool)), int(depth), int(err));
+  return err == kErrNone ? CopyBackCallbackOutput(params, element) : 0;
+}
+
+}  // namespace
+
+MgErr evo::CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userParam) {
+  const bool inUI = InUIExecSystem() != 0;
+  // An event no callback runs for leaves the queue (left there, the next
+  // callback of the queue would take it instead of its own event) and is
+  // completed as discarded, so a filter event's producer gets its data back.
+  if (!EnterCallback(q)) {
+    DWarn("CallEventCallbackVI: %d callbacks running on the queue, the event is dropped", int(kCallbackMaxDepth));
+    Finish(TakeFront(q), 1, inUI);
+    return kErrCallbackTooDeep;
+  }
+  void *proxyCaller = nullptr;
+  int32 index = -1;
+  if (MgErr err = EPPoolReserve(pool, &proxyCaller, &index)) {
+    LeaveCallback(q);
+    Finish(TakeFront(q), 1, inUI);
+    return err;
+  }
+  QueuedEvent element = TakeFront(q);
+  if (!element.event) DWarn("CallEventCallbackVI: No Event Data");
+
+  // A VI called synchronously on the user-interface thread raises the
+  // call-instrument nesting depth while it runs: events posted there in
+  // the meantime wait for the call to end, and a quit aborts the call.
+  if (inUI) ChangeCallInstrNesting(1);
+  MgErr refused = kErrNone;
+  const int32 discard = RunInstance(pool, proxyCaller, element, userParam, Depth(q), &refused);
+  if (inUI) ChangeCallInstrNesting(-1);
+
+  (void)EPPoolRelease(pool, proxyCaller, index);
+  LeaveCallback(q);
+
+  Finish(element, discard, inUI);
+  return refused;
 }
 
 void evo::RunPendingCallbacks(const std::vector<PendingCallback> &pending) {

@@ -50,8 +50,11 @@ struct PendingCallback {
 void RunPendingCallbacks(const std::vector<PendingCallback> &pending);
 
 // Runs the callback VI of the pool for the queue's first event, which it
-// takes out of the queue: 0; 2 when 20 callbacks of the queue are already
-// running (the event is dropped); the reservation's error.
+// takes out of the queue: 0; 1 when the VI's event-data parameter does not
+// match the event (the VI does not run, the event is completed as after a
+// failed run); 2 when 20 callbacks of the queue are already running; the
+// reservation's error. A refused event leaves the queue, completed as
+// discarded.
 MgErr CallEventCallbackVI(EventQueueObject *q, EPPool *pool, int32 userParam);
 
 }  // namespace evo
@@ -78,10 +81,17 @@ CallbackParams CallbackParamsOf(void *proxyCaller);
 
 // Marks every parameter not wired, checks the direction of each, then
 // fills the user parameter, the event data, the reference and the common
-// data (an empty event fills only the user parameter).
-void FillCallbackParams(const CallbackParams &p, const QueuedEvent &element, int32 userParam);
+// data (an empty event fills only the user parameter). 0; 1 when the
+// event-data parameter does not match the event's record (the VI must
+// not run).
+MgErr FillCallbackParams(const CallbackParams &p, const QueuedEvent &element, int32 userParam);
 // After the run: copies the event-data output back into the event by
 // element name and answers the discard flag, its first byte.
 int32 CopyBackCallbackOutput(const CallbackParams &p, const QueuedEvent &element);
+
+// Whether a parameter of type param can be laid over the fields after the
+// header of a built-in record of descriptor record: a handle of either
+// lies at the same offset as a handle of the same shape in the other.
+bool EventDataFitsRecord(const TypeDesc *param, const TypeDesc *record);
 
 }  // namespace evo

@@ -47,6 +47,10 @@ int32 RecordDataSize(AbstractEvent *e) {
 
 uInt8 *RecordData(AbstractEvent *e) { return reinterpret_cast<uInt8 *>(e->Record()) + sizeof(EventRec); }
 
+// The parameter's type laid over the record's fields after the header
+// reads and writes handles only where the record holds them.
+bool FitsRecord(const TypeDesc *td, AbstractEvent *e) { return EventDataFitsRecord(td, EventRecordTD(e->Kind())); }
+
 // Value Change: old and new value into the first two elements.
 void FillValueChange(ValueChangeEventRec &rec, const TypeDesc *td, uInt8 *dst) {
   td = TDPSkipNames(td);
@@ -63,34 +67,39 @@ void FillValueChange(ValueChangeEventRec &rec, const TypeDesc *td, uInt8 *dst) {
   });
 }
 
-// The event data in (position 5).
-void FillEventData(const CallbackParams &p, AbstractEvent *e) {
+// The event data in (position 5): 0, or 1 when the parameter's type does
+// not match the record it would be read from.
+MgErr FillEventData(const CallbackParams &p, AbstractEvent *e) {
   const TypeDesc *td = p.Type(kCallbackEventData);
   uInt8 *dst = static_cast<uInt8 *>(p.Data(kCallbackEventData));
   switch (e->Kind()) {
     case kEvRecValueChange:
       FillValueChange(static_cast<ValueChangeEvent *>(e)->Rec(), td, dst);
-      return;
+      return kErrNone;
     case kEvRecUserEvent: {
       UserEventRec &rec = static_cast<UserEvent *>(e)->Rec();
       const TypeDesc *own = rec.utype ? rec.utype->td : nullptr;
       if (own && rec.data && CopyDataConvert(own, td, rec.data, dst, 0) != kErrNone)
         DWarn("CallEventCallbackVI: the user event's data cannot become the parameter's type");
-      return;
+      return kErrNone;
     }
     case kEvRecAutomation:
       DWarn("CallEventCallbackVI: automation event arguments are not mapped");
-      return;
+      return kErrNone;
     default:
       // The record's fields after the header, read as the parameter's
       // type; a type larger than the record is refused rather than read
       // past it.
       if (DataSize(td) > RecordDataSize(e)) {
         DWarn("CallEventCallbackVI: event data parameter larger than the event");
-        return;
+        return kErrNone;
+      }
+      if (!FitsRecord(td, e)) {
+        DWarn("CallEventCallbackVI: the event data parameter does not match the event's fields");
+        return kErrArg;
       }
       if (CopyData(td, RecordData(e), dst) != kErrNone) DWarn("CallEventCallbackVI: event data not copied");
-      return;
+      return kErrNone;
   }
 }
 
@@ -126,7 +135,9 @@ EventData EventDataOf(const CallbackParams &p, AbstractEvent *e) {
       return {rec.utype ? rec.utype->td : nullptr, rec.data};
     }
     default:
-      if (!p.Usable(kCallbackEventData) || DataSize(p.Type(kCallbackEventData)) > RecordDataSize(e)) return {};
+      if (!p.Usable(kCallbackEventData) || DataSize(p.Type(kCallbackEventData)) > RecordDataSize(e) ||
+          !FitsRecord(p.Type(kCallbackEventData), e))
+        return {};
       return {p.Type(kCallbackEventData), RecordData(e)};
   }
 }
@@ -155,7 +166,7 @@ CallbackParams evo::CallbackParamsOf(void *proxyCaller) {
   return p;
 }
 
-void evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &element, int32 userParam) {
+MgErr evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &element, int32 userParam) {
   for (int32 i = 0; i < p.count; ++i) {
     p.entries[2 * i + 1] |= kParamNotWired;
     if (TDCode(TDPSkipNames(p.Type(i))) == TypeCode::Void) continue;
@@ -167,9 +178,9 @@ void evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &element
     Wire(p, kCallbackUserParam);
   }
   AbstractEvent *e = element.event.get();
-  if (!e) return;
+  if (!e) return kErrNone;
   if (p.Usable(kCallbackEventData)) {
-    FillEventData(p, e);
+    if (MgErr err = FillEventData(p, e)) return err;
     Wire(p, kCallbackEventData);
   }
   if (p.Usable(kCallbackReference)) {
@@ -186,6 +197,7 @@ void evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &element
     Wire(p, kCallbackCommonData);
   }
   if (p.Usable(kCallbackEventDataOut)) Wire(p, kCallbackEventDataOut);
+  return kErrNone;
 }
 
 int32 evo::CopyBackCallbackOutput(const CallbackParams &p, const QueuedEvent &element) {

@@ -25,6 +25,7 @@
 #include "zr/event_filter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
+#include "zr/path.h"
 #include "zr/quit_continuation.h"
 #include "zr/vi_entry_points.h"
 #include "zr/vi_run_procs.h"
@@ -356,6 +357,99 @@ TEST_F(EventCallbackTest, OutputsGoBackByElementNameAndTheFirstByteDiscards) {
     EXPECT_EQ(Call(q, exits, 0), kErrNone);
     EXPECT_EQ(QuitContinuationState().calls, c.quitCalls);
     EXPECT_EQ(FilterDataCount(), 0) << "the filter event was completed";
+    WFlushEventKind(kEvtQuitRequest);
+  }
+}
+
+TEST_F(EventCallbackTest, AnEventDataParameterThatDoesNotMatchTheRecordIsRefused) {
+  // A built-in record is read as the parameter's type and written back
+  // through it: a string or array over a number, or a number over the
+  // record's path handle, would take one for the other. The VI does not
+  // run, the call answers 1 and the event is completed as after a failed
+  // run: out of the queue, held by nobody else, its record untouched.
+  const tdb::Desc discardOut = tdb::Cluster({tdb::Scalar(kBool).Name("Discard?"), tdb::Scalar(kI32).Name("Char")});
+  const struct {
+    const char *what;
+    bool keyEvent;  // else an Open Document event carrying a path
+    tdb::Desc eventIn;
+    tdb::Desc eventOut;
+  } cases[] = {
+      {"string over the character", true, tdb::Cluster({tdb::Str().Name("Char")}),
+       tdb::Cluster({tdb::Scalar(kBool).Name("Discard?"), tdb::Str().Name("Char")})},
+      {"array over the key value", true, tdb::Cluster({tdb::Scalar(kI16).Name("Char"), tdb::Array({-1}, tdb::Scalar(kI32)).Name("VKey")}),
+       discardOut},
+      {"number over the path", false, tdb::Cluster({tdb::Scalar(kI32).Name("Where")}),
+       tdb::Cluster({tdb::Scalar(kBool).Name("Discard?"), tdb::Scalar(kI32).Name("Where")})},
+      {"string over the path", false, tdb::Cluster({tdb::Str().Name("Where")}), discardOut},
+  };
+  const int32 q = NewQueue();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    CallbackScene scene(1, Connectors(c.eventOut, c.eventIn));
+    scene.body = [](CallbackVI &vi) { vi.Set<int32>(1, 1, 0x5A5A5A5A); };
+    EventRef event;
+    Path path = nullptr;
+    if (c.keyEvent) {
+      event = KeyDownFilter();
+    } else {
+      PathEventRec rec{};
+      InitEventRec(&rec.hdr, nullptr, 0, kEvSrcUI, kEvTypeOpenDocument_, kEvLevelApp);
+      rec.path = path = FEmptyPath(nullptr);
+      ASSERT_NE(path, nullptr);
+      event = EventRef::Adopt(new PathEvent(rec));
+    }
+    Append(q, event, 0);
+    MgErr result = -1;
+    const std::string log = CaptureDebugOutput([&] { result = Call(q, scene, 0); });
+    EXPECT_EQ(result, kErrArg);
+    EXPECT_EQ(scene.runs, 0) << "the VI did not run";
+    EXPECT_NE(log.find("CallEventCallbackVI: the event data parameter does not match the event's fields"),
+              std::string::npos);
+    EXPECT_EQ(Queued(q), 0) << "the event left the queue";
+    EXPECT_EQ(event.Count(), 1) << "no one else holds the event";
+    if (c.keyEvent) {
+      EXPECT_EQ(static_cast<KeyEvent *>(event.get())->Rec().character, 'a');
+      EXPECT_EQ(static_cast<KeyEvent *>(event.get())->Rec().vkey, 3);
+    } else {
+      EXPECT_EQ(static_cast<PathEvent *>(event.get())->Rec().path, path);
+    }
+  }
+}
+
+TEST_F(EventCallbackTest, AFilterEventNoCallbackRunsForIsCompletedAsDiscarded) {
+  // Refused at the depth limit, or no instance reserved: the Application
+  // Exit? event leaves the queue completed as discarded, so the data its
+  // producer stored is released and the quit does not go on.
+  CallbackScene scene(1, Connectors(tdb::Cluster({tdb::Scalar(kBool).Name("Discard?")}), tdb::Scalar(kVoid)));
+  scene.body = [](CallbackVI &vi) { vi.Set<uInt8>(1, 0, 0); };
+  const int32 q = NewQueue();
+  evo::EventQueueObject *queue = evo::LookUpQueue(q);
+  ASSERT_NE(queue, nullptr);
+  const struct {
+    const char *what;
+    std::function<void(bool)> refuse;  // true: set up the refusal; false: undo it
+    MgErr expected;
+  } cases[] = {
+      {"depth limit", [&](bool on) { queue->callbackDepth = on ? evo::kCallbackMaxDepth : 0; }, evo::kErrCallbackTooDeep},
+      {"closing pool", [&](bool on) { scene.pool->closing = on ? 1 : 0; }, kErrNotAClient},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QuitContinuationReset();
+    AppExitEventRec rec{};
+    InitEventRec(&rec.hdr, nullptr, 0, kEvSrcUI, kEvTypeAppExit_, kEvLevelApp);
+    ASSERT_EQ(PushAppExitData(nullptr), 0);
+    ASSERT_EQ(FilterDataCount(), 1);
+    Append(q, EventRef::Adopt(new AppExitEvent(rec)), 0);
+    c.refuse(true);
+    MgErr result = -1;
+    (void)CaptureDebugOutput([&] { result = Call(q, scene, 0); });
+    c.refuse(false);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(scene.runs, 0);
+    EXPECT_EQ(Queued(q), 0);
+    EXPECT_EQ(FilterDataCount(), 0) << "the producer's data was released";
+    EXPECT_EQ(QuitContinuationState().calls, 0) << "completed as discarded";
     WFlushEventKind(kEvtQuitRequest);
   }
 }
