@@ -158,13 +158,13 @@ void Dispatch(int32 menu, int32 item, int32 tag, WindHandle window) {
 bool OpenAboutVI() {
   const ResRefnum app = AppFileRefnum();
   if (!app || !IsBuiltApp()) return false;
-  UHandle names = DSNewHandle(0);
+  UHandle names = AZNewHandle(0);  // the listing sizes it in the application zone
   if (!names) return false;
   bool opened = false;
   if (ArchiveListRefnum(app, names, nullptr, nullptr, kArchiveSortNone, 0) == kErrNone &&
-      DSGetHandleSize(names) >= 4) {
+      AZGetHandleSize(names) >= 4) {
     const uInt8 *p = *names;
-    const uInt8 *end = p + DSGetHandleSize(names);
+    const uInt8 *end = p + AZGetHandleSize(names);
     int32 count;
     std::memcpy(&count, p, 4);
     p += 4;
@@ -176,7 +176,7 @@ bool OpenAboutVI() {
       FDestroyPath(&path);
     }
   }
-  (void)DSDisposeHandle(names);
+  (void)AZDisposeHandle(names);
   return opened;
 }
 }  // namespace
