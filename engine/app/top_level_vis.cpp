@@ -2,9 +2,10 @@
 // list 200) and the entries flagged top-level of a VI library, the
 // application's own library in a built application.
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/debug_output.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/app_services.h"
@@ -41,10 +42,9 @@ constexpr int32 kOpenModeTemplates = 3;
 std::vector<ADirEntry> SortedDirectory(ResRefnum file) {
   std::vector<ADirEntry> entries;
   UHandle dir = nullptr;
-  if (RGet(file, kLibDirType, 0, &dir) != kErrNone || !dir || !*dir) return entries;
-  const int32 size = AZGetHandleSize(dir);
   int32 count = 0;
-  if (ADirCheck(*dir, size, &count) != kErrNone) return entries;
+  if (ADirGet(file, &dir, &count) != kErrNone) return entries;
+  const int32 size = AZGetHandleSize(dir);
   int32 offset = kADirHeaderSize;
   for (int32 i = 0; i < count; ++i) {
     ADirEntry entry;
@@ -68,7 +68,7 @@ void LibraryAlert(int32 item) {
   if (!chain || RGetIndString(chain, text, kLibraryAlertList, item) != kErrNone)
     PStrCpy(text, item == kEmptyLibraryItem ? reinterpret_cast<ConstPStr>("\x1BThe VI library holds no VIs.")
                                             : reinterpret_cast<ConstPStr>("\x21The VI library has no top-level VI."));
-  std::fprintf(stderr, "%.*s\n", int(text[0]), reinterpret_cast<const char *>(text + 1));
+  platform::DebugOutputLine(std::string(reinterpret_cast<const char *>(text + 1), text[0]).c_str());
 }
 
 // Opens the top-level entries of the sorted directory: the number opened,

@@ -21,14 +21,6 @@ vifix::LinkSection Owner(const std::string &publicClass, const std::string &name
   return {publicClass, name, {}, {}};
 }
 
-// The smallest runnable VI's data space: header, layout record, parameter
-// table room, the empty connector cluster, source and destination.
-Bytes DataSpaceMap() {
-  return tdb::Cluster({tdb::Opaque(int32_t(vifix::kDataSpaceHeaderSize), 4), tdb::Opaque(48 * 4, 4),
-                       tdb::Opaque(7 * 4, 4), tdb::Cluster({}), tdb::Scalar(kI32), tdb::Scalar(kI32)})
-      .Stored();
-}
-
 vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
   // The layout record as the compiler leaves it: no connectors, the
   // parameter table's room and the connectors' type (words 12 to 14).
@@ -47,7 +39,7 @@ vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
   vifix::VIBuilder vi;
   vi.Settings(settings)
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .DataSpaceMap(DataSpaceMap())
+      .DataSpaceMap(vifix::SmallestDataSpaceMap())
       .DefaultData(data.Done())
       .Code(vifix::SmallestCode().Build())
       .VILinks(vifix::LinkInfoBytes({Owner("ZRIN", name)}))
