@@ -6,6 +6,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
+#include "fixtures/print_vis.h"
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
 #include "fixtures/vi_builder_heaps.h"
@@ -101,7 +102,7 @@ Bytes BrokenVI(const std::string &name) { return PanelVI(name, true).Without("VI
 Bytes Library(const std::vector<std::string> &names, const std::vector<std::string> &topLevel) {
   VILibraryBuilder library;
   for (const std::string &name : names) {
-    LibFile file = LibEntry(name, "ZRIN", RunnableVI(name));
+    LibFile file = LibEntry(name, "ZRIN", vifix::PrintingVI(name, name + " ran"));
     file.meta.push_back({"CPTM", tdb::Cluster({}).Stored()});
     if (std::find(topLevel.begin(), topLevel.end(), name) != topLevel.end()) file.flags |= kTopLevelFlag;
     library.Add(file);

@@ -19,8 +19,8 @@ Bytes BrokenVI(const std::string &name);
 // A VI of that name whose diagram reports error code at a node of its
 // diagram through its run procedures, then ends.
 Bytes ErrorVI(const std::string &name, int32_t code);
-// A library of the runnable VIs named; those in topLevel get the
-// directory's top-level flag.
+// A library of printing VIs of the names given, each printing "<name>
+// ran"; those in topLevel get the directory's top-level flag.
 Bytes Library(const std::vector<std::string> &names, const std::vector<std::string> &topLevel);
 // A built application: the launcher's bytes with the library appended.
 Bytes BuiltApp(const Bytes &launcher, const Bytes &library);

@@ -26,9 +26,12 @@ class HeadlessRunTest : public testing::Test {
     folder_ = std::filesystem::canonical(folder_).string();
     home_.emplace(folder_);
     prefs_ = folder_ + "/prefs.ini";
-    // The status log names every VI loaded: which VIs a run opened.
-    WriteFile(prefs_, "[BrakonRT]\nallowMultipleInstances=True\ndebugging=True\nnumStatusItemsToLog=1\n"
-                      "statusLogPath=\"" + folder_ + "/status.txt\"\n");
+    // The status log names every VI loaded: which VIs a run opened. The
+    // engine reads the section of its own name, a built application the
+    // section of the application's name (PutApp's "myapp").
+    const std::string keys = "allowMultipleInstances=True\ndebugging=True\nnumStatusItemsToLog=1\n"
+                             "statusLogPath=\"" + folder_ + "/status.txt\"\n";
+    WriteFile(prefs_, "[BrakonRT]\n" + keys + "[myapp]\n" + keys);
   }
   void TearDown() override {
     home_.reset();
@@ -88,13 +91,29 @@ void ExpectCleanEnd(const std::string &output) {
 }
 
 TEST_F(HeadlessRunTest, AVIGivenAsADocumentRunsAndTheEndOfItsRunQuits) {
-  const std::string vi = Put("run.vi", headless::RunnableVI("run.vi"));
-  std::string output;
-  // Exit 0 needs the run to have started (a VI that does not start is
-  // closed and reported) and the quit to have followed the end of the run.
-  EXPECT_EQ(Run(kLauncher, {vi}, &output), 0) << output;
-  EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
-  ExpectCleanEnd(output);
+  struct Case {
+    const char *what;
+    Bytes vi;
+    const char *line;  // printed by the run; null: prints nothing
+  };
+  const Case cases[] = {
+      {"the smallest runnable VI", headless::RunnableVI("run.vi"), nullptr},
+      {"a printing VI", vifix::PrintingVI("run.vi", "run.vi ran"), "run.vi ran\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string vi = Put("run.vi", c.vi);
+    std::string output;
+    // Exit 0 needs the run to have started (a VI that does not start is
+    // closed and reported) and the quit to have followed the end of the
+    // run.
+    EXPECT_EQ(Run(kLauncher, {vi}, &output), 0) << output;
+    if (c.line) {
+      EXPECT_NE(output.find(c.line), std::string::npos) << output;
+    }
+    EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+    ExpectCleanEnd(output);
+  }
 }
 
 TEST_F(HeadlessRunTest, TwoVIsRunAndTheApplicationQuitsOnceBothEnded) {
@@ -142,12 +161,16 @@ TEST_F(HeadlessRunTest, TheFirstFailureDecidesAndARunningVIStillRunsToItsEnd) {
 
 TEST_F(HeadlessRunTest, ABuiltApplicationRunsItsTopLevelVIsAndQuits) {
   // Directory order b, a, c: the top-level ones are found whatever their
-  // place. Exit 0 needs both to have started and ended (which entries a
-  // library opens is shown by the library given as a document below).
+  // place, and only they are opened and run. Exit 0 needs both to have
+  // started and ended.
   const std::string app =
       PutApp(headless::BuiltApp(Launcher(), headless::Library({"b.vi", "a.vi", "c.vi"}, {"a.vi", "c.vi"})));
   std::string output;
   EXPECT_EQ(Run(app, {}, &output), 0) << output;
+  EXPECT_NE(output.find("a.vi ran\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("c.vi ran\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("b.vi ran"), std::string::npos) << output;
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"a.vi", "c.vi"})) << ReadFile(folder_ + "/status.txt") << output;
   EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
   ExpectCleanEnd(output);
 }
@@ -157,6 +180,7 @@ TEST_F(HeadlessRunTest, ALibraryGivenAsADocumentRunsItsTopLevelVI) {
   std::string output;
   EXPECT_EQ(Run(kLauncher, {library}, &output), 0) << output;
   EXPECT_EQ(Loaded(), std::vector<std::string>{"y.vi"}) << ReadFile(folder_ + "/status.txt") << output;
+  EXPECT_NE(output.find("y.vi ran\n"), std::string::npos) << output;
   ExpectCleanEnd(output);
 }
 
