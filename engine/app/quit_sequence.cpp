@@ -76,8 +76,8 @@ void AbortSynchronousCall() {
   QE *call = ctx ? ctx->awaited : nullptr;
   if (!call) {
     DWarn("no syncCallQE but CallInstr nested");
-  } else if (call->dataSpace) {
-    (void)AbortVI(call->dataSpace, 0);
+  } else if (UPtr ds = call->dataSpace) {
+    Route("AbortVI", nullptr, reinterpret_cast<intptr_t>(ds), [ds] { (void)AbortVI(ds, 0); });
   }
   gQuitPending = true;
   PostQuitMessage();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/posted_calls.h"
@@ -15,6 +16,7 @@
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 #include "zr/events.h"
+#include "zr/exec.h"
 #include "zr/main_event_services.h"
 #include "zr/occurrences.h"
 #include "zr/quit.h"
@@ -24,11 +26,13 @@
 
 namespace {
 std::vector<std::string> gActions;
+std::vector<intptr_t> gAborted;  // the data space of each AbortVI taken with one
 
-int32 TakeQuitActions(const char *action, const WEventRec *, intptr_t) {
+int32 TakeQuitActions(const char *action, const WEventRec *, intptr_t detail) {
   const std::string name = action;
   if (name != "WQuit" && name != "CloseAllVIsForQuit" && name != "AbortVI") return 0;
   gActions.push_back(name);
+  if (name == "AbortVI" && detail) gAborted.push_back(detail);
   return 1;
 }
 
@@ -130,6 +134,54 @@ TEST_F(QuitSequenceTest, ExitDuringASynchronousCallIsPostedBehindIt) {
   (void)RunPostedCalls();
   EXPECT_FALSE(QuitPending());
   EXPECT_EQ(Count("WQuit"), 1);
+}
+
+// Exit while this thread waits in a VI called by name: the execution
+// context of the main thread awaits the call's root element.
+class QuitDuringCallTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    Start("");
+    previous_ = SetMainEventSeam(TakeQuitActions);
+    previousHook_ = SetQuitSequenceHook(QuitSequence);
+    gActions.clear();
+    gAborted.clear();
+  }
+  void TearDown() override {
+    (void)SetQuitSequenceHook(previousHook_);
+    SetMainEventSeam(previous_);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    ExecTest::TearDown();
+  }
+
+  MainEventSeam previous_ = nullptr;
+  QuitSequenceHook previousHook_ = nullptr;
+};
+
+TEST_F(QuitDuringCallTest, ExitAbortsTheCalledVIAndQuitsOnceTheCallReturned) {
+  ExecCtx *ctx = GetCurrentECtx();
+  ASSERT_NE(ctx, nullptr) << "the main thread runs the user-interface context";
+  alignas(16) uInt8 callDS[64] = {};  // the call's data space: only its address is handed on
+  QE root{};
+  root.dataSpace = callDS;
+  QE *const saved = ctx->awaited;
+  ctx->awaited = &root;
+  ChangeCallInstrNesting(1);
+  EXPECT_EQ(DoAppMenuCommand(kAppFileMenu, 0, kAppExitTag, 0), 1);
+  EXPECT_EQ(gAborted, std::vector<intptr_t>{reinterpret_cast<intptr_t>(callDS)}) << "the called VI, without waiting";
+  EXPECT_TRUE(QuitPending());
+  EXPECT_EQ(Count("WQuit"), 0) << "not while the call runs";
+
+  // The call returns; the posted quit then runs to the end, once.
+  ChangeCallInstrNesting(-1);
+  ctx->awaited = saved;
+  (void)RunPostedCalls();
+  EXPECT_FALSE(QuitPending());
+  EXPECT_EQ(Count("WQuit"), 1);
+  EXPECT_EQ(Count("AbortVI"), 1) << "nothing else was aborted";
 }
 
 TEST_F(QuitSequenceTest, TheQuitFilterEventLetsTheQuitGoOnOrHoldsIt) {
