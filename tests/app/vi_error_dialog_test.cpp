@@ -46,6 +46,30 @@ TEST_F(VIErrorDialogTest, TheTextNamesTheCodeTheVIAndItsSource) {
   }
 }
 
+TEST_F(VIErrorDialogTest, TheCallChainRunsFromTheFailingVIOutThroughItsCallers) {
+  VI *failing = Make(kVIKindPanelOnly, "Failing.vi");
+  VI *middle = Make(kVIKindPanelOnly, "Middle.vi");
+  VI *top = Make(kVIKindPanelOnly, "Top.vi");
+  for (VI *vi : {failing, middle, top}) {
+    ASSERT_NE(vi, nullptr);
+    ASSERT_NE(vi->dataSpace, nullptr);
+  }
+  // Each data space's entry record names its caller's element.
+  QE middleCall{}, topCall{};
+  middleCall.dataSpace = *middle->dataSpace;
+  topCall.dataSpace = *top->dataSpace;
+  DSEntryRecord(*failing->dataSpace)->caller = &middleCall;
+  DSEntryRecord(*middle->dataSpace)->caller = &topCall;
+  testing::internal::CaptureStderr();
+  ShowVIErrorDialog(nullptr, 7, nullptr, *failing->dataSpace);
+  const std::string text = testing::internal::GetCapturedStderr();
+  DSEntryRecord(*failing->dataSpace)->caller = nullptr;
+  DSEntryRecord(*middle->dataSpace)->caller = nullptr;
+  EXPECT_NE(text.find("Error 7 occurred at Failing.vi\nCall chain: Failing.vi, Middle.vi, Top.vi\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(VIErrorDialogTest, TheNotificationWordsReachTheDialog) {
   VI *vi = Make(kVIKindPanelOnly, "Posted.vi");
   ASSERT_NE(vi, nullptr);
