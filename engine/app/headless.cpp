@@ -3,10 +3,13 @@
 // of the last run quits; one that could not be opened or does not start
 // is reported on standard error, noted for the exit status and, when it
 // is in memory, closed at once (nobody would close a window nobody sees).
+// A VI library given as a document that cannot be opened is reported and
+// noted the same way.
 #include <cstdio>
 
 #include "platform/debug_output.h"
 #include "zr/app.h"
+#include "zr/errors.h"
 #include "zr/exit_status.h"
 #include "zr/headless.h"
 #include "zr/path.h"
@@ -30,6 +33,17 @@ bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
 bool RunsHeadless(void) { return true; }
 
 int32 HeadlessOpenFlags(int32 flags) { return RunsHeadless() ? flags | kOpenRun | kOpenClosePanelAfterRun : flags; }
+
+MgErr OpenShellLibrary(Path library, int32 flags) {
+  const MgErr err = OpenLibraryTopLevelVIs(library, flags);
+  if (err != kErrNone && err != kErrCancelled) {
+    char file[kFileTextMax] = "";
+    if (library) (void)FPathToCText(library, file, sizeof file);
+    Report("cannot open", file, err);
+    NoteExitFailure(kExitOpenFailed, err);
+  }
+  return err;
+}
 
 MgErr OpenShellVI(Path *path, VI **out, int32 flags) {
   char file[kFileTextMax] = "";

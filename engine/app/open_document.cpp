@@ -7,7 +7,8 @@
 // existing file there, else from the library folder. A document of kind -18
 // is first offered to the event structures registered for the
 // application's open-document event; they post it again as kind 68 when
-// they let it pass. A VI opens as the shell opens one (zr/headless.h). A
+// they let it pass. A VI, or a VI library's top-level VIs, open as the
+// shell opens them (zr/headless.h), which reports what fails to open. A
 // VI or control template (type from the file, else from its extension)
 // sets the loader's template open mode first: 3 (templates open as
 // templates) when bit 3 of the document's open flags is set, else 1.
@@ -121,7 +122,7 @@ void HandleOpenDocument(WEventRec *event) {
   const int32 flags = OpenFlags(docFlags);
   if (library) {
     Route("OpenLibraryTopLevelVIs", event, reinterpret_cast<intptr_t>(path),
-          [&] { (void)OpenLibraryTopLevelVIs(path, flags); });
+          [&] { (void)OpenShellLibrary(path, flags); });  // a failure is reported there
   } else {
     SetTemplateOpenMode(path, docFlags);
     Route("OpenInstrument", event, reinterpret_cast<intptr_t>(path),

@@ -1,8 +1,9 @@
 // Documents to open (kinds -18 and 68): relative paths taken from the
 // current folder, else from the library folder; a -18 document offered to
 // the event structures registered for it and opened once it comes back as
-// 68; a template document setting the template open mode first; and the
-// event's path disposed exactly once on every branch.
+// 68; a template document setting the template open mode first; a VI
+// library that cannot be opened reported and failing the exit status; and
+// the event's path disposed exactly once on every branch.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 
 #include "tests/app/special_folders_fixture.h"
 #include "fixtures/rsrc_builder.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/leak_check.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 #include "zr/events.h"
+#include "zr/exit_status.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/vi_search_path.h"
@@ -221,6 +224,40 @@ TEST_F(OpenDocumentTest, ATemplateDocumentSetsTheTemplateOpenModeFirst) {
   }
   SetAppOpenMode(0);
   FSetExtensionTables(nullptr, nullptr);
+}
+
+TEST_F(OpenDocumentTest, ALibraryThatCannotBeOpenedIsReportedAndFailsTheExitStatus) {
+  // A library's header (type 'ZRAR') in front of a map that is not there:
+  // the file is taken for a library, and opening it fails.
+  const Bytes library = RsrcBuilder().FileType("ZRAR").Add("STR#", 1, StringList({"x"})).Build();
+  Bytes truncated(library.begin(), library.end() - 8);
+  Bytes mapPastTheEnd = library;
+  PutBig32(mapPastTheEnd, 16, uint32_t(library.size() + 4096));
+  struct Case {
+    const char *what;
+    const Bytes &bytes;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"map cut short", truncated, true},
+      {"map offset past the end", mapPastTheEnd, true},
+      // Opened, but without top-level VIs and nobody to pick one: the pick
+      // is cancelled, which is no failure of the document.
+      {"no top-level VI", library, false},
+  };
+  gTake = false;  // the open runs
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("cwd/doc.qrb", std::string(c.bytes.begin(), c.bytes.end()));
+    const std::string file = Native("cwd/doc.qrb");
+    ResetExitStatus();
+    const std::string output = CaptureDebugOutput([&] { Open(kEvtOpenDocumentNow, file); });
+    MgErr err = kErrNone;
+    EXPECT_EQ(FirstExitFailure(&err), c.fails ? kExitOpenFailed : kExitNoFailure) << output;
+    EXPECT_EQ(err != kErrNone, c.fails);
+    EXPECT_EQ(output.find("cannot open \"" + file + "\": error ") != std::string::npos, c.fails) << output;
+  }
+  ResetExitStatus();
 }
 
 }  // namespace

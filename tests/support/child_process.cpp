@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char **environ;
 
@@ -31,14 +35,29 @@ ChildProcess StartChild(const std::string &program, const std::vector<std::strin
   return child;
 }
 
-int WaitChild(ChildProcess &child, bool noHang) {
+int WaitChild(ChildProcess &child, bool noHang, int hangSeconds) {
   if (child.pid <= 0) return -1;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(hangSeconds);
   int status = 0;
-  const pid_t done = waitpid(child.pid, &status, noHang ? WNOHANG : 0);
-  if (done == 0) return -2;
+  for (;;) {
+    const pid_t done = waitpid(child.pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR) continue;
+    if (done != 0) {
+      child.pid = -1;
+      if (done < 0 || !WIFEXITED(status)) return -1;
+      return WEXITSTATUS(status);
+    }
+    if (noHang) return -2;
+    if (std::chrono::steady_clock::now() >= giveUp) break;
+    // Polled: the child's end raises no event this process could wait on
+    // without owning SIGCHLD for every test.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child.pid, SIGKILL);
+  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
   child.pid = -1;
-  if (done < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return kChildHung;
 }
 
 int RunChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder,

@@ -14,9 +14,16 @@ struct ChildProcess {
 // Starts program with the arguments (argv[0] is the program itself); its
 // output goes to a new file in the folder. Returns pid -1 on failure.
 ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder);
+// A child still running this long after the wait began is taken to hang.
+constexpr int kChildHangSeconds = 300;
+// What WaitChild answers for a child that hung: it was killed and reaped.
+constexpr int kChildHung = -3;
 // Waits for the child and returns its exit code (-1 when it did not exit
 // normally). With noHang, returns -2 at once when it is still running.
-int WaitChild(ChildProcess &child, bool noHang = false);
+// Otherwise a child still running after hangSeconds is killed (a hang must
+// not leave the program running once the test gives up) and kChildHung
+// returned; the bound only ever ends a wait that would not end.
+int WaitChild(ChildProcess &child, bool noHang = false, int hangSeconds = kChildHangSeconds);
 // Runs the program to the end: its exit code and its output.
 int RunChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder,
              std::string *output);

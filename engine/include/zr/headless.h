@@ -21,3 +21,9 @@ int32 HeadlessOpenFlags(int32 flags);
 // at once and the application quits when no panel is left. The result is
 // OpenInstrument's.
 [[nodiscard]] MgErr OpenShellVI(Path *path, VI **out, int32 flags);
+// Opens the top-level VIs of a VI library given as a document
+// (OpenLibraryTopLevelVIs; the path stays the caller's). A library that
+// cannot be opened or walked is reported on standard error naming the file
+// and noted for the exit status, as OpenShellVI reports a VI; a pick the
+// user cancelled is no failure. The result is OpenLibraryTopLevelVIs's.
+[[nodiscard]] MgErr OpenShellLibrary(Path library, int32 flags);
