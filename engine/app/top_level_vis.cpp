@@ -37,28 +37,32 @@ constexpr uInt32 kTemplateControl = FourCharTag("sVCC");
 constexpr int32 kOpenModeTemplates = 3;
 
 // The directory of the library open as file: its entries, top-level ones
-// first and then by name (letter case aside). Empty when it has none or
-// cannot be read.
-std::vector<ADirEntry> SortedDirectory(ResRefnum file) {
-  std::vector<ADirEntry> entries;
+// first and then by name (letter case aside). A directory that is missing
+// or damaged gives its error, so a damaged library is not taken for one
+// without VIs.
+MgErr SortedDirectory(ResRefnum file, std::vector<ADirEntry> *entries) {
+  entries->clear();
   UHandle dir = nullptr;
   int32 count = 0;
-  if (ADirGet(file, &dir, &count) != kErrNone) return entries;
+  if (const MgErr err = ADirGet(file, &dir, &count)) return err;
   const int32 size = AZGetHandleSize(dir);
   int32 offset = kADirHeaderSize;
   for (int32 i = 0; i < count; ++i) {
     ADirEntry entry;
     int32 next = 0;
-    if (ADirEntryAt(*dir, size, offset, &entry, &next) != kErrNone) break;
-    entries.push_back(entry);
+    if (const MgErr err = ADirEntryAt(*dir, size, offset, &entry, &next)) {
+      entries->clear();
+      return err;
+    }
+    entries->push_back(entry);
     offset = next;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const ADirEntry &a, const ADirEntry &b) {
+  std::stable_sort(entries->begin(), entries->end(), [](const ADirEntry &a, const ADirEntry &b) {
     const bool topA = a.flags & kADirTopLevel, topB = b.flags & kADirTopLevel;
     if (topA != topB) return topA;
     return PStrCaseCmp(a.name, b.name) < 0;
   });
-  return entries;
+  return kErrNone;
 }
 
 // A one-button alert: without a display, its text on standard error.
@@ -139,8 +143,12 @@ MgErr OpenLibraryTopLevelVIs(Path library, int32 flags) {
       return kErrMemFull;
     }
   }
-  const std::vector<ADirEntry> entries = SortedDirectory(file);
-  if (!application) (void)RCloseFile(file);
+  std::vector<ADirEntry> entries;
+  const MgErr dirErr = SortedDirectory(file, &entries);
+  if (!application) {
+    (void)RCloseFile(file);
+    if (dirErr != kErrNone) return dirErr;
+  }
 
   MgErr err = kErrNone;
   if (OpenTopLevelEntries(entries, libraryPath.get(), flags, &err) > 0 || err != kErrNone) return err;

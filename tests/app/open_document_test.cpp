@@ -15,6 +15,7 @@
 
 #include "tests/app/special_folders_fixture.h"
 #include "fixtures/rsrc_builder.h"
+#include "fixtures/vi_library_builder.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/leak_check.h"
 #include "zr/event_oracle.h"
@@ -227,9 +228,12 @@ TEST_F(OpenDocumentTest, ATemplateDocumentSetsTheTemplateOpenModeFirst) {
 }
 
 TEST_F(OpenDocumentTest, ALibraryThatCannotBeOpenedIsReportedAndFailsTheExitStatus) {
-  // A library's header (type 'ZRAR') in front of a map that is not there:
-  // the file is taken for a library, and opening it fails.
-  const Bytes library = RsrcBuilder().FileType("ZRAR").Add("STR#", 1, StringList({"x"})).Build();
+  // A library's header (type 'ZRAR') in front of a map that is not there,
+  // or a directory that is not one: the file is taken for a library, and
+  // opening it fails.
+  const LibFile entry = LibEntry("Plain.vi", "ZRIN", LibTestVIFile("ZRIN", Bytes{1, 2, 3}));
+  const Bytes library = VILibraryBuilder().Add(entry).Build();
+  const Bytes damagedDirectory = VILibraryBuilder().Add(entry).Directory(Bytes(24, 0xEE)).Build();
   Bytes truncated(library.begin(), library.end() - 8);
   Bytes mapPastTheEnd = library;
   PutBig32(mapPastTheEnd, 16, uint32_t(library.size() + 4096));
@@ -241,6 +245,7 @@ TEST_F(OpenDocumentTest, ALibraryThatCannotBeOpenedIsReportedAndFailsTheExitStat
   const Case cases[] = {
       {"map cut short", truncated, true},
       {"map offset past the end", mapPastTheEnd, true},
+      {"damaged directory", damagedDirectory, true},
       // Opened, but without top-level VIs and nobody to pick one: the pick
       // is cancelled, which is no failure of the document.
       {"no top-level VI", library, false},

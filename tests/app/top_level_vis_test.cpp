@@ -156,6 +156,31 @@ TEST_F(TopLevelVIsTest, ALibraryWithoutTopLevelEntriesAsksTheUserAndCancelGives4
   FDestroyPath(&notALibrary);
 }
 
+// A library whose directory is missing or damaged fails with the
+// directory's error; it is not taken for a library without top-level VIs,
+// so nobody is asked to pick one of its VIs.
+TEST_F(TopLevelVIsTest, ADamagedDirectoryFailsWithoutAskingTheUser) {
+  const LibFile entry = LibEntry("Top.vi", "ZRIN", LibTestVIFile("ZRIN", Bytes{1, 2, 3}));
+  const struct {
+    const char *what;
+    Bytes file;
+  } cases[] = {
+      {"no directory", VILibraryBuilder().Add(entry).Without("ADir", 0).Build()},
+      {"damaged header", VILibraryBuilder().Add(entry).Directory(Bytes(24, 0xEE)).Build()},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    DlgScriptReset();
+    Path path = PathOf(OnDisk("damaged" + std::to_string(++n) + ".qrb", c.file));
+    const MgErr err = OpenLibraryTopLevelVIs(path, 0);
+    EXPECT_NE(err, kErrNone);
+    EXPECT_NE(err, kErrCancelled);
+    EXPECT_EQ(DlgScriptFileDialogsShown(), 0);
+    FDestroyPath(&path);
+  }
+}
+
 TEST_F(TopLevelVIsTest, ATemplateEntrySetsTheTemplateOpenMode) {
   // The open mode the loader finds when it opens the entry (the VIs are
   // not in memory and fail to open, which leaves the mode as set).
