@@ -137,8 +137,7 @@ TEST_F(AboutInBuiltAppTest, TheFirstEntryNamedAboutInAnyCaseOpensFromTheApplicat
     std::string output;
     const int code = RunChild(app,
                               {app, "--gtest_also_run_disabled_tests",
-                               "--gtest_filter=AboutInBuiltAppTest.DISABLED_ApplicationSide"},
-                              folder, &output);
+                               "--gtest_filter=AboutInBuiltAppTest.DISABLED_ApplicationSide"}, &output);
     unsetenv("ZR_TEST_ABOUT_BUILT");
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

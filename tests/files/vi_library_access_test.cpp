@@ -235,8 +235,7 @@ TEST_F(LibAccessTest, BuiltApplicationsSearchTheirOwnLibraryFirst) {
   std::string output;
   const int code = RunChild(Native("app"),
                             {Native("app"), "--gtest_also_run_disabled_tests",
-                             "--gtest_filter=LibAccessTest.DISABLED_ApplicationSide"},
-                            root_, &output);
+                             "--gtest_filter=LibAccessTest.DISABLED_ApplicationSide"}, &output);
   unsetenv("ZR_TEST_NAMED_LIBRARY");
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

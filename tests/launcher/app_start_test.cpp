@@ -43,7 +43,7 @@ class AppStartTest : public testing::Test {
   }
 
   int Run(const std::string &launcher, std::string *output) {
-    return RunChild(launcher, {"-pref", prefs_}, folder_, output);
+    return RunChild(launcher, {"-pref", prefs_}, output);
   }
 
   std::string folder_, prefs_;

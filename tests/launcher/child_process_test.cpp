@@ -37,13 +37,13 @@ TEST_F(ChildProcessTest, ExitCodesAndOutputPassThroughAndASignalIsMinusOne) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
     std::string output;
-    EXPECT_EQ(RunChild("/bin/sh", {"-c", c.script}, folder_, &output), c.code);
+    EXPECT_EQ(RunChild("/bin/sh", {"-c", c.script}, &output), c.code);
     EXPECT_EQ(output, c.output);
   }
 }
 
 TEST_F(ChildProcessTest, AChildThatHangsIsKilledWhenTheWaitGivesUp) {
-  ChildProcess child = StartChild("/bin/sh", {"-c", "exec sleep 600"}, folder_);
+  ChildProcess child = StartChild("/bin/sh", {"-c", "exec sleep 600"});
   ASSERT_GT(child.pid, 0);
   const pid_t pid = child.pid;
   EXPECT_EQ(WaitChild(child, true), -2);  // still running

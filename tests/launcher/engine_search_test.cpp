@@ -87,7 +87,7 @@ TEST_F(EngineSearchTest, ConfigurationFileName) {
   PutEngine("engine_full", "configured");
   WriteFile(root_ + "/app/my.ini", "[ZRCORE]\nDLLPath=" + root_ + "/configured\n");
   std::string output;
-  EXPECT_EQ(RunChild(root_ + "/app/my.app", {}, root_, &output), 42) << output;
+  EXPECT_EQ(RunChild(root_ + "/app/my.app", {}, &output), 42) << output;
   EXPECT_EQ(LoadedFrom(output, root_), "configured") << output;
 }
 

@@ -102,10 +102,9 @@ TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {
   const std::string quoted = "/docs/say\"hi\"&(x).vi";
   ChildProcess child = StartChild(launcher_,
                                   {"/docs/a.vi", "-pref", folder_ + "/none.ini", "-target", "host2", "-password",
-                                   "secret", "-reset", odd, quoted, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"},
-                                  folder_);
+                                   "secret", "-reset", odd, quoted, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"});
   ASSERT_GT(child.pid, 0);
-  EXPECT_EQ(ServeUntilExit(child), 0) << ReadFile(child.outputFile);
+  EXPECT_EQ(ServeUntilExit(child), 0) << child.output;
 
   const std::string cwd = std::filesystem::current_path().string();
   ASSERT_EQ(gRequests.size(), 5u);
@@ -123,8 +122,8 @@ TEST_F(HandOverTest, AStartWithoutDocumentsOnlyActivatesTheRunningInstance) {
   const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
   ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
   ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
-  ChildProcess child = StartChild(launcher_, {}, folder_);
-  EXPECT_EQ(ServeUntilExit(child), 0) << ReadFile(child.outputFile);
+  ChildProcess child = StartChild(launcher_, {});
+  EXPECT_EQ(ServeUntilExit(child), 0) << child.output;
   EXPECT_TRUE(gRequests.empty());
 }
 
@@ -137,7 +136,7 @@ TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {
   ASSERT_EQ(ftruncate(fd, 8), 0);
   close(fd);
   std::string output;
-  EXPECT_EQ(RunChild(launcher_, {}, folder_, &output), 0) << output;
+  EXPECT_EQ(RunChild(launcher_, {}, &output), 0) << output;
   // The first instance removed its record when it ended.
   EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0);
 }

@@ -75,7 +75,7 @@ class HeadlessRunTest : public testing::Test {
 
   int Run(const std::string &program, std::vector<std::string> args, std::string *output) {
     args.insert(args.begin(), {"-pref", prefs_});
-    return RunChild(program, args, folder_, output);
+    return RunChild(program, args, output);
   }
 
   std::string folder_, prefs_;
@@ -151,10 +151,11 @@ TEST_F(HeadlessRunTest, ADocumentThatFailsEndsWithStatusOneAndIsNamed) {
 TEST_F(HeadlessRunTest, TheFirstFailureDecidesAndARunningVIStillRunsToItsEnd) {
   // A failing document before a good one: the good one still runs, the
   // status stays 1.
-  const std::string good = Put("good.vi", headless::RunnableVI("good.vi"));
+  const std::string good = Put("good.vi", vifix::PrintingVI("good.vi", "good ran"));
   std::string output;
   EXPECT_EQ(Run(kLauncher, {folder_ + "/missing.vi", good}, &output), 1) << output;
   EXPECT_NE(output.find("cannot open \"" + folder_ + "/missing.vi\""), std::string::npos) << output;
+  EXPECT_NE(output.find("good ran\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("good.vi\""), std::string::npos) << output;
   ExpectCleanEnd(output);
 }

@@ -58,7 +58,7 @@ class LauncherFixture : public testing::Test {
   }
 
   int Run(const std::vector<std::string> &args, std::string *output) {
-    return RunChild(Launcher(), args, root_, output);
+    return RunChild(Launcher(), args, output);
   }
 
   std::string root_;

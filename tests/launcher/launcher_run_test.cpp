@@ -31,7 +31,7 @@ class LauncherRunTest : public testing::Test {
 
   int Run(std::vector<std::string> args, std::string *output) {
     args.insert(args.begin(), {"-pref", prefs_});
-    return RunChild(kLauncher, args, folder_, output);
+    return RunChild(kLauncher, args, output);
   }
 
   std::string folder_;
@@ -41,7 +41,7 @@ class LauncherRunTest : public testing::Test {
 
 TEST_F(LauncherRunTest, StartsHandlesTheStartEventAndQuitsCleanly) {
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {}, folder_, &output), 0) << output;
+  EXPECT_EQ(RunChild(kLauncher, {}, &output), 0) << output;
   EXPECT_EQ(Run({}, &output), 0) << output;
   EXPECT_EQ(output.find("DAbort"), std::string::npos) << output;
   EXPECT_EQ(output.find("DWarn"), std::string::npos) << output;
@@ -76,7 +76,7 @@ TEST_F(LauncherRunTest, ADriveTableEntryWithoutItsFolderIsNamed) {
 
 TEST_F(LauncherRunTest, ReportsAnArgumentTheEngineCannotReceive) {
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {"\"quoted"}, folder_, &output), 1);
+  EXPECT_EQ(RunChild(kLauncher, {"\"quoted"}, &output), 1);
   EXPECT_NE(output.find("cannot be passed to the engine"), std::string::npos) << output;
 }
 }  // namespace

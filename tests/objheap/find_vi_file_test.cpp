@@ -496,8 +496,7 @@ TEST_F(FindVIFileTest, BuiltApplicationLibraryComesFirst) {
   std::string output;
   const int code = RunChild(Native("app"),
                             {Native("app"), "--gtest_also_run_disabled_tests",
-                             "--gtest_filter=FindVIFileTest.DISABLED_ApplicationSide"},
-                            root_, &output);
+                             "--gtest_filter=FindVIFileTest.DISABLED_ApplicationSide"}, &output);
   unsetenv("ZR_TEST_FIND_ROOT");
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

@@ -330,8 +330,7 @@ TEST_F(SubrLoadVITest, VIsLoadThroughTheApplicationLibrary) {
   std::string output;
   const int code = RunChild(Native("app"),
                             {Native("app"), "--gtest_also_run_disabled_tests",
-                             "--gtest_filter=SubrLoadVITest.DISABLED_ApplicationSide"},
-                            root_, &output);
+                             "--gtest_filter=SubrLoadVITest.DISABLED_ApplicationSide"}, &output);
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

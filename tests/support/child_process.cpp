@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,25 +16,71 @@
 
 extern char **environ;
 
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder) {
-  static int counter = 0;
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args) {
   ChildProcess child;
-  child.outputFile = folder + "/output-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".txt";
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return child;
   std::vector<char *> argv;
   argv.push_back(const_cast<char *>(program.c_str()));
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // Appending: what the child writes through another description of the
-  // same file (a VI that opens its standard output) is not overwritten.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, child.outputFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // Standard output and standard error share one pipe: a pipe has no file
+  // position, so what the child writes through another description of it
+  // (a VI that opens "/dev/stdout") is appended like the rest, never
+  // written over it.
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
   if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (child.pid > 0) {
+    (void)fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    child.outputFd = ends[0];
+  } else {
+    close(ends[0]);
+  }
   return child;
 }
+
+namespace {
+
+// Reads what the child has written so far, waiting at most waitMs for the
+// first bytes; false once the pipe is closed by every writer.
+bool TakeOutput(ChildProcess &child, int waitMs) {
+  if (child.outputFd < 0) return false;
+  pollfd ready{child.outputFd, POLLIN, 0};
+  if (poll(&ready, 1, waitMs) <= 0) return true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(child.outputFd, buffer, sizeof buffer);
+    if (n > 0) {
+      child.output.append(buffer, size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    close(child.outputFd);
+    child.outputFd = -1;
+    return false;
+  }
+}
+
+// After the child's end: the rest of its output. Something the child
+// started may still hold the pipe; a second of silence ends the reading.
+void TakeRemainingOutput(ChildProcess &child) {
+  while (child.outputFd >= 0) {
+    const size_t before = child.output.size();
+    if (!TakeOutput(child, 1000)) break;
+    if (child.output.size() == before) {
+      close(child.outputFd);
+      child.outputFd = -1;
+    }
+  }
+}
+
+}  // namespace
 
 int WaitChild(ChildProcess &child, bool noHang, int hangSeconds) {
   if (child.pid <= 0) return -1;
@@ -44,27 +91,32 @@ int WaitChild(ChildProcess &child, bool noHang, int hangSeconds) {
     if (done < 0 && errno == EINTR) continue;
     if (done != 0) {
       child.pid = -1;
+      TakeRemainingOutput(child);
       if (done < 0 || !WIFEXITED(status)) return -1;
       return WEXITSTATUS(status);
     }
-    if (noHang) return -2;
+    if (noHang) {
+      (void)TakeOutput(child, 0);
+      return -2;
+    }
     if (std::chrono::steady_clock::now() >= giveUp) break;
     // Polled: the child's end raises no event this process could wait on
-    // without owning SIGCHLD for every test.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // without owning SIGCHLD for every test. Its output is read meanwhile,
+    // so a full pipe never holds it up.
+    if (!TakeOutput(child, 10)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(child.pid, SIGKILL);
   while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
   child.pid = -1;
+  TakeRemainingOutput(child);
   return kChildHung;
 }
 
-int RunChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder,
-             std::string *output) {
-  ChildProcess child = StartChild(program, args, folder);
+int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output) {
+  ChildProcess child = StartChild(program, args);
   const int code = WaitChild(child);
-  if (output) *output = ReadFile(child.outputFile);
+  if (output) *output = child.output;
   return code;
 }
 

@@ -8,12 +8,14 @@
 
 struct ChildProcess {
   pid_t pid = -1;
-  std::string outputFile;  // standard output and standard error
+  int outputFd = -1;   // the read end of its standard output and error
+  std::string output;  // what it wrote, read while waiting for it
 };
 
 // Starts program with the arguments (argv[0] is the program itself); its
-// output goes to a new file in the folder. Returns pid -1 on failure.
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder);
+// standard output and error go to one pipe, read into output by
+// WaitChild. Returns pid -1 on failure.
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args);
 // A child still running this long after the wait began is taken to hang.
 constexpr int kChildHangSeconds = 300;
 // What WaitChild answers for a child that hung: it was killed and reaped.
@@ -25,8 +27,7 @@ constexpr int kChildHung = -3;
 // returned; the bound only ever ends a wait that would not end.
 int WaitChild(ChildProcess &child, bool noHang = false, int hangSeconds = kChildHangSeconds);
 // Runs the program to the end: its exit code and its output.
-int RunChild(const std::string &program, const std::vector<std::string> &args, const std::string &folder,
-             std::string *output);
+int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output);
 std::string ReadFile(const std::string &path);
 // A new private folder under the temporary folder.
 std::string MakeTempFolder();
