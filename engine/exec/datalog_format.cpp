@@ -115,6 +115,13 @@ int32 IndexDepth(uInt32 count) {
   return depth;
 }
 
+int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType) {
+  constexpr int64 kSmallFileRoom = int64(16) << 20;
+  const int64 each = TDPreallocatedSize(recordType);
+  if (each <= 0) return 0x7FFFFFFF;
+  return int32(std::min<int64>(std::max<int64>(layout.fileSize, kSmallFileRoom) / each, 0x7FFFFFFF));
+}
+
 MgErr CheckBlockOffset(const Layout &layout, uInt32 offset) {
   const bool inside = int64(offset) >= layout.FirstRecord() && int64(offset) + kIndexBlockBytes <= layout.fileSize;
   return inside ? kErrNone : kErrIO;

@@ -68,6 +68,14 @@ int32 ReaderFlags(uInt32 fileVersion, bool measure);
 bool IsVariableRecord(const TypeDesc *recordType);
 int32 IndexDepth(uInt32 count);
 
+// How many records of the type a read may hold in memory before it has read
+// them. Their fixed and bounded strings and arrays are made at full
+// capacity first (the type's default value), so the records may take no
+// more of those bytes than the file holds, or 16 MiB for a smaller file: a
+// file cannot justify more. 0 when not even one record's default fits,
+// which only a damaged record type asks for.
+int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType);
+
 // Reads the header and the stored type's size and checks them, the record
 // count and the index root against the file's size; 6 when they do not fit.
 // s is the record type's flat size in the data version of readerFlags.

@@ -120,14 +120,22 @@ MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *record
     // One at a time, each from where the index says. The array grows as
     // they come, and their bytes may add up to no more than the file holds
     // (records that overlap are damage), so the array never grows beyond
-    // what the file justifies.
+    // what the file justifies. Each record the array grows by holds the
+    // type's default until it is read, and those defaults may not take
+    // more than the file justifies either.
+    const int32 withRoom = RecordsWithRoom(layout, recordType);
+    if (reading > 0 && withRoom == 0) return kErrIO;
     int64 budget = layout.fileSize;
-    int32 room = std::min(reading, kFirstRoom);
+    int32 room = std::min({reading, kFirstRoom, withRoom});
     if ((err = Resize(recordType, dims, array, room)) != kErrNone) return err;
     for (; read < reading; ++read) {
       const int32 k = *currentRecord + read;
       if (read == room) {
-        room = int32(std::min<int64>(reading, int64(room) * 2));
+        if (room == withRoom) {
+          err = kErrIO;
+          break;
+        }
+        room = int32(std::min<int64>({reading, int64(room) * 2, withRoom}));
         if ((err = Resize(recordType, dims, array, room)) != kErrNone) break;
       }
       // Each group of 128 starts where its index entry says.

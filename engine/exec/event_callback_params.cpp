@@ -188,10 +188,11 @@ MgErr evo::FillCallbackParams(const CallbackParams &p, const QueuedEvent &elemen
     Wire(p, kCallbackReference);
   }
   if (p.Usable(kCallbackCommonData)) {
-    // Source, type, time stamp and reference: the header from m_eSource on.
+    // Source, type, time stamp and reference: the header from m_eSource on,
+    // plain words, which a type holding handles would take for handles.
     const TypeDesc *td = p.Type(kCallbackCommonData);
     constexpr int32 kCommonSize = int32(sizeof(EventRec) - offsetof(EventRec, m_eSource));
-    if (DataSize(td) > kCommonSize || CopyData(td, reinterpret_cast<uInt8 *>(e->Record()) + offsetof(EventRec, m_eSource),
+    if (DataSize(td) > kCommonSize || TDHasHandles(td, 0) || CopyData(td, reinterpret_cast<uInt8 *>(e->Record()) + offsetof(EventRec, m_eSource),
                                                     p.Data(kCallbackCommonData)) != kErrNone)
       DWarn("CallEventCallbackVI: common event data not copied");
     Wire(p, kCallbackCommonData);

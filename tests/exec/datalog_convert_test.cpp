@@ -95,6 +95,12 @@ TEST_F(DatalogConvertTest, FilesThatCannotBeConvertedStayAsTheyAre) {
       {"a newer engine's", dlb::FixedLog(stored, {NewRecord(1, true)}, 0x08000000), kErrDatalogTooNew},
       {"more records counted than held", shortOfRecords, kErrIO},
       {"not a datalog", tdb::Bytes(40, 'x'), kErrNotDatalog},
+      // The copy starts from the record type's default, a string made at
+      // its full 1 GiB here, which a file of a few bytes cannot justify.
+      {"a default larger than the file",
+       dlb::VariableLog(tdb::Cluster({tdb::Str(int32(0xC0000000))}).Stored(), {flat::Builder().Str("abc").Done()},
+                        0x06000000),
+       kErrIO},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.what);

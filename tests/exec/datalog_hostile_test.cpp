@@ -160,3 +160,86 @@ TEST_F(DatalogHostileTest, OverlappingGroupsCannotOutgrowTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A datalog of one record type {String of the given bound word} whose
+// records are the given texts, written byte by byte: header, the stored
+// type (14 bytes), one index block at 30, then the records, each a
+// big-endian length and its bytes.
+tdb::Bytes StringLog(uint32_t bound, const std::vector<std::string> &texts) {
+  tdb::Bytes b = {'D', 'T', 'L', 'G', 0x07, 0x00, 0x80, 0x00};
+  const auto u32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+  };
+  u32(uint32_t(texts.size()));
+  u32(30);                                             // the index root, right after the type
+  for (uint8_t x : {0x00, 0x0E, 0x00, 0x50, 0x00, 0x01, 0x00, 0x08, 0x00, 0x30}) b.push_back(x);
+  u32(bound);
+  uint32_t at = 30 + 512;
+  for (const std::string &text : texts) {
+    u32(at);
+    at += 4 + uint32_t(text.size());
+  }
+  b.resize(30 + 512, 0);
+  for (const std::string &text : texts) {
+    u32(uint32_t(text.size()));
+    b.insert(b.end(), text.begin(), text.end());
+  }
+  return b;
+}
+
+// Strings of a fixed or bounded size are made at full size before a record
+// is read into them: a record type whose default needs more than the file
+// could hold is refused before anything is made, and an array of such
+// records grows only while the defaults of the records it holds fit.
+TEST_F(DatalogHostileTest, RecordDefaultsCannotOutgrowTheFile) {
+  struct Case {
+    const char *what;
+    uint32_t bound;
+    std::vector<std::string> texts;
+    MgErr answer;
+    int32 read;  // records in the array afterwards
+  };
+  const Case cases[] = {
+      {"fixed 0x40000000", 0xC0000000u, {"abc"}, kErrIO, -1},
+      {"fixed 0x40000000, no records", 0xC0000000u, {}, kErrEOF, 0},
+      {"fixed 4", 0x80000004u, {"abcd", "efgh"}, kErrEOF, 2},
+      {"bounded 6 MiB: two defaults fit in 16 MiB", 0x00600000u, {"a", "b", "c"}, kErrIO, 2},
+      {"bounded 100", 100, {"a", "bc", "def"}, kErrEOF, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("strings.log", StringLog(c.bound, c.texts));
+    File f = Open("strings.log", kAccessRead);
+    const TypeDesc *type = Keep(tdb::Cluster({tdb::Str(int32_t(c.bound))}).Native());
+    ASSERT_EQ(DatalogOpenCheck(f, type, nullptr, nullptr), kErrNone);
+    MemCounters before, after;
+    DSGetCounters(&before);
+    int32 current = 0;
+    UHandle array = nullptr;
+    const int32 all = -1;
+    EXPECT_EQ(DatalogReadRecords(f, &current, type, 0, 0, 1, &all, 0, &array), c.answer);
+    DSGetCounters(&after);
+    if (c.read < 0) {
+      // Refused before the array or any string was made.
+      EXPECT_EQ(array, nullptr);
+      EXPECT_EQ(after.handlesCreated, before.handlesCreated);
+      EXPECT_EQ(current, 0);
+    } else {
+      ASSERT_NE(array, nullptr);
+      ASSERT_EQ(*reinterpret_cast<int32 *>(*array), c.read);
+      EXPECT_EQ(current, c.read);
+      for (int32 k = 0; k < c.read; ++k) {
+        auto text = *reinterpret_cast<LStrHandle *>(*array + 4 + 4 * k);
+        EXPECT_EQ(TextIn(text), c.texts[size_t(k)]) << k;
+      }
+    }
+    const TypeDesc *arrayType = Keep(tdb::Array({-1}, tdb::Cluster({tdb::Str(int32_t(c.bound))})).Native());
+    DeflateData(arrayType, &array, &array + 1);
+    ASSERT_EQ(FMClose(f), kErrNone);
+    Forget(f);
+  }
+}
+
+}  // namespace

@@ -416,6 +416,25 @@ TEST_F(EventCallbackTest, AnEventDataParameterThatDoesNotMatchTheRecordIsRefused
   }
 }
 
+TEST_F(EventCallbackTest, CommonDataHoldingAHandleIsNotReadFromTheHeader) {
+  // The header's source, type, time and reference are plain words: a
+  // common-data parameter with a string where the type lies would read
+  // the event type as a handle. The VI runs without that parameter filled.
+  std::vector<Connector> connectors = Connectors(tdb::Scalar(kVoid), tdb::Scalar(kVoid));
+  connectors[7].type = tdb::Cluster({tdb::Scalar(kI32), tdb::Str()});
+  CallbackScene scene(1, connectors);
+  uInt32 typeWord = 1;
+  scene.body = [&](CallbackVI &vi) { typeWord = vi.Get<uInt32>(7, 4); };
+  const int32 q = NewQueue();
+  Append(q, KeyDownFilter(), 0);
+  MgErr result = -1;
+  const std::string log = CaptureDebugOutput([&] { result = Call(q, scene, 0); });
+  EXPECT_EQ(result, kErrNone);
+  EXPECT_EQ(scene.runs, 1);
+  EXPECT_EQ(typeWord, 0u) << "the string stays empty";
+  EXPECT_NE(log.find("CallEventCallbackVI: common event data not copied"), std::string::npos);
+}
+
 TEST_F(EventCallbackTest, AFilterEventNoCallbackRunsForIsCompletedAsDiscarded) {
   // Refused at the depth limit, or no instance reserved: the Application
   // Exit? event leaves the queue completed as discarded, so the data its
