@@ -68,22 +68,6 @@ MechFactory::~MechFactory() {
   ThMutexDestroy(mainMutex_);
 }
 
-MechUnit *MechFactory::Resolve(int32 refnum) {
-  if (!refnum) return nullptr;
-  QueuePathLock hold(jarLid_);
-  MechUnit *unit = nullptr;
-  if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone || !unit) return nullptr;
-  __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
-  return unit;
-}
-
-// A unit found under the jarLid holds the reference its refnums keep until
-// the last of them is gone from the jar, so the count taken there never
-// rises from 0; the release needs no lock.
-void MechFactory::Unref(MechUnit *unit) {
-  if (__atomic_sub_fetch(&unit->transient, 1, __ATOMIC_ACQ_REL) == 0) delete unit;
-}
-
 MgErr MechFactory::Open(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created, int32 *refnum,
                         MechCleanupProc cleanup, int32 maximum, bool lossy) {
   if (!refnum) return kErrArg;
