@@ -185,12 +185,18 @@ class MechFactory {
   // under the jarLid holds the reference its refnums keep until the last
   // of them is gone from the jar, so the count taken there never rises
   // from 0; the release needs no lock. Both are inline, on the path of
-  // every transfer.
+  // every transfer; the refnum resolved last is found without a look-up.
   MechUnit *Resolve(int32 refnum) {
     if (!refnum) return nullptr;
     ThMutexAcquireInline(jarLid_);
-    MechUnit *unit = nullptr;
-    if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) unit = nullptr;
+    MechUnit *unit = cachedUnit_;
+    if (refnum != cachedRefnum_) {
+      if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) unit = nullptr;
+      if (unit) {
+        cachedRefnum_ = refnum;
+        cachedUnit_ = unit;
+      }
+    }
     if (unit) __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
     ThMutexReleaseInline(jarLid_);
     return unit;
@@ -204,9 +210,16 @@ class MechFactory {
   [[nodiscard]] MgErr OpenLocked(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created,
                                  int32 *refnum, int32 maximum, bool lossy);
   [[nodiscard]] MgErr StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList);
+  // Takes the refnum out of the jar (MCDisposeCookie) and forgets the
+  // refnum resolved last; the jarLid is held.
+  MgErr DisposeRefnum(Cookie refnum, MechUnit **unit);
 
   ThMutex *jarLid_ = nullptr;
   CookieJar jar_ = nullptr;
+  // The refnum resolved last and its unit, 0 and null when none; read and
+  // written under the jarLid.
+  int32 cachedRefnum_ = 0;
+  MechUnit *cachedUnit_ = nullptr;
   uInt32 *counter_ = nullptr;
   std::map<std::string, UHandle, MechNameLess> names_;
   ThMutex *mainMutex_ = nullptr;
