@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "manager/threads/thread_internal.h"
+#include "exec/queues_lock.h"
 #include "zr/cookie_jar.h"
 #include "zr/event_records.h"
 #include "zr/relaunch.h"
@@ -188,7 +188,7 @@ class MechFactory {
   // every transfer; the refnum resolved last is found without a look-up.
   MechUnit *Resolve(int32 refnum) {
     if (!refnum) return nullptr;
-    ThMutexAcquireInline(jarLid_);
+    QueuePathAcquire(jarLid_);
     MechUnit *unit = cachedUnit_;
     if (refnum != cachedRefnum_) {
       if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) unit = nullptr;
@@ -198,7 +198,7 @@ class MechFactory {
       }
     }
     if (unit) __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
-    ThMutexReleaseInline(jarLid_);
+    QueuePathRelease(jarLid_);
     return unit;
   }
   void Unref(MechUnit *unit) {
