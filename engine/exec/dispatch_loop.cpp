@@ -10,6 +10,7 @@
 // of the user-interface system runs from the main thread's idle step, which
 // leaves once its countdown has run out and a window event is pending.
 #include "exec/exec_internal.h"
+#include "manager/occurrences/occurrence_internal.h"
 #include "platform/os_thread.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -24,6 +25,13 @@ void SetWaiting(PrEQ *preq, int32 count) {
 // Elements waiting for something (state 6) are not run at full speed.
 void PauseBeforeWaiting(const QE *qe) {
   if (qe->state == kQEStateWaiting) platform::OsThreadSleep(1);
+}
+
+// Whether other elements wait on the queue: YieldSwap's own first check,
+// made here without a call after every clump.
+bool OthersQueued(const PrEQ *preq) {
+  return __atomic_load_n(&preq->main->count, __ATOMIC_RELAXED) != 0 ||
+         __atomic_load_n(&preq->deferredFlag, __ATOMIC_RELAXED) != 0;
 }
 
 // After a pass without wait (the idle step): true when the idle step must
@@ -83,11 +91,11 @@ int32 RunExecQ(ExecCtx *ctx, int32 wait) {
     } else {
       leave = IdleStepOver();
     }
-    (void)ServiceOccurrences(ctx->threadIndex);
+    if (OccPendingPeek(ctx->threadIndex)) (void)ServiceOccurrences(ctx->threadIndex);
     if (leave || !LoadWord(&ctx->running)) break;
     if (ctx->current) {
       PauseBeforeWaiting(ctx->current);
-      if (!ctx->held) ctx->current = YieldSwap(preq, ctx->current);
+      if (!ctx->held && OthersQueued(preq)) ctx->current = YieldSwap(preq, ctx->current);
     }
   }
   if (!drained) {

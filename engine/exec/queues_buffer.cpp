@@ -18,20 +18,6 @@ constexpr int32 kFirstAutomatic = 1024;
 constexpr int32 kDoublingLimit = 131072;
 constexpr int32 kLinearStep = 262144;
 
-// Exchanges two elements; a word-sized element (the common I32, a refnum,
-// a handle) without a call.
-inline void Exchange(void *a, void *b, int32 size) {
-  if (size != 4) {
-    SwapBlock(a, b, size);
-    return;
-  }
-  uInt32 x, y;
-  std::memcpy(&x, a, 4);
-  std::memcpy(&y, b, 4);
-  std::memcpy(a, &y, 4);
-  std::memcpy(b, &x, 4);
-}
-
 int32 AutomaticCapacity(int32 capacity) {
   if (capacity == 0) return kFirstAutomatic;
   if (capacity < kDoublingLimit) return capacity * 2;
@@ -135,7 +121,9 @@ MgErr MechBuffer::Grow(int32 requested) {
   return kErrNone;
 }
 
-MgErr MechBuffer::Put(void *data, bool atBack) {
+void MechExchangeBlock(void *a, void *b, int32 size) { SwapBlock(a, b, size); }
+
+MgErr MechBuffer::PutElsewhere(void *data, bool atBack) {
   if (!data) {
     DWarn("Element to add is a required input.");
     return kErrArg;
@@ -143,37 +131,30 @@ MgErr MechBuffer::Put(void *data, bool atBack) {
   if (count_ == capacity_) {
     if (capacity_ == maximum_ && lossy_) {
       if (atBack) {
-        Exchange(data, Slot(writeIndex_), elementSize_);
+        MechExchange(data, Slot(writeIndex_), elementSize_);
         writeIndex_ = Wrap(writeIndex_ + 1);
         readIndex_ = Wrap(readIndex_ + 1);
       } else {
         writeIndex_ = Wrap(writeIndex_ - 1);
         readIndex_ = Wrap(readIndex_ - 1);
-        Exchange(data, Slot(writeIndex_), elementSize_);
+        MechExchange(data, Slot(writeIndex_), elementSize_);
       }
       return kErrNone;
     }
     if (MgErr err = Grow(-1)) return err;
   }
   if (atBack) {
-    Exchange(data, Slot(writeIndex_), elementSize_);
+    MechExchange(data, Slot(writeIndex_), elementSize_);
     writeIndex_ = Wrap(writeIndex_ + 1);
   } else {
     readIndex_ = Wrap(readIndex_ - 1);
-    Exchange(data, Slot(readIndex_), elementSize_);
+    MechExchange(data, Slot(readIndex_), elementSize_);
   }
   ++count_;
   return kErrNone;
 }
 
-MgErr MechBuffer::Get(void *data, bool copy) {
-  if (count_ == 0) return kErrBufferEmpty;
-  if (copy) return data ? CopyData(td_, Slot(readIndex_), data) : kErrNone;
-  if (data) Exchange(data, Slot(readIndex_), elementSize_);
-  readIndex_ = Wrap(readIndex_ + 1);
-  --count_;
-  return kErrNone;
-}
+MgErr MechBuffer::GetCopy(void *data) { return data ? CopyData(td_, Slot(readIndex_), data) : kErrNone; }
 
 MgErr MechBuffer::ToArray(const TypeDesc *arrayTd, UHandle *array, bool copy) {
   if (!array) {

@@ -68,20 +68,10 @@ MechFactory::~MechFactory() {
   ThMutexDestroy(mainMutex_);
 }
 
-MechUnit *MechFactory::Resolve(int32 refnum) {
-  if (!refnum) return nullptr;
-  QueuePathLock hold(jarLid_);
-  MechUnit *unit = nullptr;
-  if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone || !unit) return nullptr;
-  __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
-  return unit;
-}
-
-// A unit found under the jarLid holds the reference its refnums keep until
-// the last of them is gone from the jar, so the count taken there never
-// rises from 0; the release needs no lock.
-void MechFactory::Unref(MechUnit *unit) {
-  if (__atomic_sub_fetch(&unit->transient, 1, __ATOMIC_ACQ_REL) == 0) delete unit;
+MgErr MechFactory::DisposeRefnum(Cookie refnum, MechUnit **unit) {
+  cachedRefnum_ = 0;
+  cachedUnit_ = nullptr;
+  return MCDisposeCookie(jar_, refnum, unit);
 }
 
 MgErr MechFactory::Open(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created, int32 *refnum,
@@ -125,7 +115,7 @@ MgErr MechFactory::OpenLocked(LStrHandle *name, const TypeDesc *td, bool create,
         err = kErrMemFull;
       } else if ((err = HObjListInsert(list, reinterpret_cast<void *>(uintptr_t(cookie)), ListCount(list))) !=
                  kErrNone) {
-        MCDisposeCookie(jar_, cookie, nullptr);
+        DisposeRefnum(cookie, nullptr);
       } else {
         ++unit->refnums;
         *refnum = int32(cookie);
@@ -152,7 +142,7 @@ MgErr MechFactory::OpenLocked(LStrHandle *name, const TypeDesc *td, bool create,
       if (list) AZDisposeHandle(list);
       {
         ThMutexLock lid(jarLid_);
-        MCDisposeCookie(jar_, cookie, nullptr);
+        DisposeRefnum(cookie, nullptr);
       }
       delete unit;
       if (!list) ZR_THROW(kErrMemFull, "Failed create refnumlist in MechFactory");
@@ -175,7 +165,7 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
   ThMutexLock hold(mainMutex_);
   MechUnit *unit = nullptr;
   ThMutexAcquire(jarLid_);
-  if (!refnum || MCDisposeCookie(jar_, Cookie(refnum), &unit) != kErrNone || !unit) {
+  if (!refnum || DisposeRefnum(Cookie(refnum), &unit) != kErrNone || !unit) {
     ThMutexRelease(jarLid_);
     return kErrArg;
   }
@@ -188,7 +178,7 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
       unit->refnums = 0;
       while (ListCount(found->second) > 0) {
         const int32 other = int32(uintptr_t(HObjListDelete(found->second, 0)));
-        if (other != refnum) MCDisposeCookie(jar_, Cookie(other), nullptr);
+        if (other != refnum) DisposeRefnum(Cookie(other), nullptr);
       }
     } else {
       HObjListSearchDelete(found->second, reinterpret_cast<void *>(uintptr_t(refnum)));

@@ -10,9 +10,11 @@
 // operations release a relaunch record's mutex before they take a unit's.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "exec/queues_lock.h"
 #include "zr/cookie_jar.h"
 #include "zr/event_records.h"
 #include "zr/relaunch.h"
@@ -31,6 +33,21 @@ constexpr int32 kMechAtBack = 2;
 // Cleanup procedure registered for a refnum when it is opened.
 typedef MgErr (*MechCleanupProc)(UPtr refnum);
 
+// Exchanges two elements; a word-sized element (the common I32, a refnum,
+// a handle) without a call.
+void MechExchangeBlock(void *a, void *b, int32 size);
+inline void MechExchange(void *a, void *b, int32 size) {
+  if (size != 4) {
+    MechExchangeBlock(a, b, size);
+    return;
+  }
+  uInt32 x, y;
+  std::memcpy(&x, a, 4);
+  std::memcpy(&y, b, 4);
+  std::memcpy(a, &y, 4);
+  std::memcpy(b, &x, 4);
+}
+
 class MechBuffer {
  public:
   MechBuffer() = default;
@@ -46,10 +63,25 @@ class MechBuffer {
   // Exchanges the element with the caller's buffer: at the back or the
   // front. A lossy buffer at its maximum drops the oldest (back) or the
   // newest (front) element into the caller's buffer.
-  [[nodiscard]] MgErr Put(void *data, bool atBack);
+  // An element at the back of a buffer with room is put inline, on the
+  // path of every transfer; the rest out of line.
+  [[nodiscard]] MgErr Put(void *data, bool atBack) {
+    if (!data || !atBack || count_ == capacity_) return PutElsewhere(data, atBack);
+    MechExchange(data, Slot(writeIndex_), elementSize_);
+    writeIndex_ = Wrap(writeIndex_ + 1);
+    ++count_;
+    return kErrNone;
+  }
   // The oldest element: a copy, or exchanged with the caller's buffer and
   // removed. 114 when empty.
-  [[nodiscard]] MgErr Get(void *data, bool copy);
+  [[nodiscard]] MgErr Get(void *data, bool copy) {
+    if (count_ == 0) return kErrBufferEmpty;
+    if (copy) return GetCopy(data);
+    if (data) MechExchange(data, Slot(readIndex_), elementSize_);
+    readIndex_ = Wrap(readIndex_ + 1);
+    --count_;
+    return kErrNone;
+  }
   // All elements into a new array of arrayTd, oldest first: removed, or
   // copied. Without an array, a removing call only empties the buffer.
   [[nodiscard]] MgErr ToArray(const TypeDesc *arrayTd, UHandle *array, bool copy);
@@ -66,6 +98,9 @@ class MechBuffer {
     if (index >= capacity_) return index - capacity_;
     return index < 0 ? index + capacity_ : index;
   }
+  // Put at the front, into a full buffer, or without data.
+  [[nodiscard]] MgErr PutElsewhere(void *data, bool atBack);
+  [[nodiscard]] MgErr GetCopy(void *data);
   void DeflateSlots(uInt8 *block, int32 first, int32 last);
   [[nodiscard]] MgErr Allocate(int32 capacity, uInt8 **block);
 
@@ -146,18 +181,45 @@ class MechFactory {
   // The unit's last sequence: 0, or 1 for an invalid refnum.
   [[nodiscard]] MgErr LatestSequence(int32 refnum, int32 *sequence);
 
-  // The unit of a refnum with a transient reference, or null.
-  MechUnit *Resolve(int32 refnum);
-  void Unref(MechUnit *unit);
+  // The unit of a refnum with a transient reference, or null. A unit found
+  // under the jarLid holds the reference its refnums keep until the last
+  // of them is gone from the jar, so the count taken there never rises
+  // from 0; the release needs no lock. Both are inline, on the path of
+  // every transfer; the refnum resolved last is found without a look-up.
+  MechUnit *Resolve(int32 refnum) {
+    if (!refnum) return nullptr;
+    QueuePathAcquire(jarLid_);
+    MechUnit *unit = cachedUnit_;
+    if (refnum != cachedRefnum_) {
+      if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) unit = nullptr;
+      if (unit) {
+        cachedRefnum_ = refnum;
+        cachedUnit_ = unit;
+      }
+    }
+    if (unit) __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
+    QueuePathRelease(jarLid_);
+    return unit;
+  }
+  void Unref(MechUnit *unit) {
+    if (__atomic_sub_fetch(&unit->transient, 1, __ATOMIC_ACQ_REL) == 0) delete unit;
+  }
   bool IsNotifier() const { return counter_ != nullptr; }
 
  private:
   [[nodiscard]] MgErr OpenLocked(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created,
                                  int32 *refnum, int32 maximum, bool lossy);
   [[nodiscard]] MgErr StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList);
+  // Takes the refnum out of the jar (MCDisposeCookie) and forgets the
+  // refnum resolved last; the jarLid is held.
+  MgErr DisposeRefnum(Cookie refnum, MechUnit **unit);
 
   ThMutex *jarLid_ = nullptr;
   CookieJar jar_ = nullptr;
+  // The refnum resolved last and its unit, 0 and null when none; read and
+  // written under the jarLid.
+  int32 cachedRefnum_ = 0;
+  MechUnit *cachedUnit_ = nullptr;
   uInt32 *counter_ = nullptr;
   std::map<std::string, UHandle, MechNameLess> names_;
   ThMutex *mainMutex_ = nullptr;

@@ -1,4 +1,5 @@
-// The queue routines of compiled code (slots 677 to 685).
+// The queue routines of compiled code (slots 677 to 685); those that
+// insert and remove are with the transfer itself (queues_transfer.cpp).
 #include "exec/queues_internal.h"
 #include "zr/debug.h"
 #include "zr/queues.h"
@@ -8,15 +9,6 @@ MgErr CloseByCleanup(UPtr refnum) {
   MechFactory *factory = QueueFactory();
   if (!factory) return kErrArg;
   return factory->Close(int32(uintptr_t(refnum)), false, nullptr, nullptr, nullptr, nullptr);
-}
-
-MgErr RemoveOrWait(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
-                   int32 copyFlag) {
-  MechFactory *factory = QueueFactory();
-  if (!factory || !refnum || !record) return kErrArg;
-  if (MgErr err = RelaunchBeginWait(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
-  if (MgErr err = factory->Remove(refnum, valueOut, record, false, nullptr)) return err;
-  return RelaunchArmWait(record, timeout);
 }
 }  // namespace
 
@@ -46,25 +38,6 @@ extern "C" MgErr QueueStatus(int32 refnum, LStrHandle *nameOut, int32 *removeWai
   if (!factory) return kErrArg;
   return factory->Status(refnum, nameOut, removeWaiters, insertWaiters, count, maximum,
                          MechTD(tdHandle, tdOffset), elements, returnElements == 1);
-}
-
-extern "C" MgErr QueueInsert(int32 refnum, QE *element, int32 mode, void *value, int32 timeout,
-                             RelaunchRec *record) {
-  MechFactory *factory = QueueFactory();
-  if (!factory || !refnum || !record) return kErrArg;
-  if (MgErr err = RelaunchBeginWait(record, element, refnum, 0, value, nullptr)) return err;
-  if (MgErr err = factory->Insert(refnum, mode, value, record)) return err;
-  return RelaunchArmWait(record, timeout);
-}
-
-extern "C" MgErr QueueRemove(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
-                             int32 copyFlag) {
-  return RemoveOrWait(refnum, valueOut, timeout, record, element, copyFlag);
-}
-
-extern "C" MgErr QueueRemoveAlt(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
-                                int32 copyFlag) {
-  return RemoveOrWait(refnum, valueOut, timeout, record, element, copyFlag);
 }
 
 extern "C" MgErr QueueFlush(int32 refnum, UHandle tdHandle, int32 tdOffset, UHandle *elementsOut) {

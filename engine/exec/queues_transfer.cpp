@@ -1,10 +1,17 @@
 // What passes through a unit: insertion, removal, draining, status and
 // the stopping of waits. Every operation resolves its refnum to the unit
 // with a transient reference and works under the unit's mutex.
+//
+// The queue routines that insert and remove are here too: the whole of
+// their common path (the relaunch record's fill, the refnum's unit, the
+// buffer and the arming that finds no wait) is inline in each of them, as
+// a call and its return are most of what an element's transfer costs on
+// an emulated processor.
 #include "exec/queues_internal.h"
 #include "exec/queues_lock.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
+#include "zr/queues.h"
 #include "zr/time.h"
 #include "zr/typed_data.h"
 
@@ -25,11 +32,11 @@ class UnitRef {
   MechFactory *factory_;
   MechUnit *unit_;
 };
-}  // namespace
 
-MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *record) {
+[[gnu::always_inline]] inline MgErr InsertInto(MechFactory *factory, int32 refnum, int32 value, void *data,
+                                               RelaunchRec *record) {
   if (record) RelaunchSetWaiting(record, false);
-  UnitRef unit(this, refnum);
+  UnitRef unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -51,15 +58,16 @@ MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *re
   return kErrNone;
 }
 
-MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ignorePrevious, int32 *lastSeen,
-                          bool registerWhenEmpty, bool *delivered) {
+[[gnu::always_inline]] inline MgErr RemoveFrom(MechFactory *factory, int32 refnum, void *data,
+                                               RelaunchRec *record, bool ignorePrevious, int32 *lastSeen,
+                                               bool registerWhenEmpty, bool *delivered) {
   if (delivered) *delivered = false;
   if (!record) {
     DWarn("RelaunchData cannot be NULL");
     return kErrArg;
   }
   RelaunchSetWaiting(record, false);
-  UnitRef unit(this, refnum);
+  UnitRef unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -69,7 +77,8 @@ MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ig
     RelaunchSetWaiting(record, true);
     return kErrNone;
   };
-  if (IsNotifier() && lastSeen && (MillisecCmp(uInt32(unit->lastSequence), uInt32(*lastSeen)) <= 0 || ignorePrevious)) {
+  if (factory->IsNotifier() && lastSeen &&
+      (MillisecCmp(uInt32(unit->lastSequence), uInt32(*lastSeen)) <= 0 || ignorePrevious)) {
     if (MgErr err = wait()) return err;
     if (registerWhenEmpty) *lastSeen = unit->lastSequence;
     return kErrNone;
@@ -83,6 +92,44 @@ MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ig
   if (!copy) (void)unit->insertWaiters.WakeWithStatus(refnum);
   if (lastSeen) *lastSeen = unit->lastSequence;
   return kErrNone;
+}
+
+MgErr RemoveOrWait(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
+                   int32 copyFlag) {
+  MechFactory *factory = QueueFactory();
+  if (!factory || !refnum || !record) return kErrArg;
+  if (MgErr err = RelaunchBeginWait(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
+  if (MgErr err = RemoveFrom(factory, refnum, valueOut, record, false, nullptr, true, nullptr)) return err;
+  return RelaunchArmWait(record, timeout);
+}
+}  // namespace
+
+MgErr MechFactory::Insert(int32 refnum, int32 value, void *data, RelaunchRec *record) {
+  return InsertInto(this, refnum, value, data, record);
+}
+
+MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ignorePrevious, int32 *lastSeen,
+                          bool registerWhenEmpty, bool *delivered) {
+  return RemoveFrom(this, refnum, data, record, ignorePrevious, lastSeen, registerWhenEmpty, delivered);
+}
+
+extern "C" MgErr QueueInsert(int32 refnum, QE *element, int32 mode, void *value, int32 timeout,
+                             RelaunchRec *record) {
+  MechFactory *factory = QueueFactory();
+  if (!factory || !refnum || !record) return kErrArg;
+  if (MgErr err = RelaunchBeginWait(record, element, refnum, 0, value, nullptr)) return err;
+  if (MgErr err = InsertInto(factory, refnum, mode, value, record)) return err;
+  return RelaunchArmWait(record, timeout);
+}
+
+extern "C" MgErr QueueRemove(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
+                             int32 copyFlag) {
+  return RemoveOrWait(refnum, valueOut, timeout, record, element, copyFlag);
+}
+
+extern "C" MgErr QueueRemoveAlt(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
+                                int32 copyFlag) {
+  return RemoveOrWait(refnum, valueOut, timeout, record, element, copyFlag);
 }
 
 MgErr MechFactory::Drain(int32 refnum, const TypeDesc *td, void *output) {

@@ -15,18 +15,6 @@ MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation);
 void RelaunchDropHandler(RelaunchRec *record);
 
 namespace {
-void Fill(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer, UHandle keyList) {
-  record->dataBuffer = dataBuffer;
-  record->keyOrStatus = key;
-  record->keyList = keyList;
-  record->fired = 0;
-  record->copyFlag = copyFlag;
-  record->element = element;
-  record->reason = 0;
-  record->reason2 = 0;
-  record->value = 0;
-}
-
 // Only the waiting operation of the record's clump writes the state word
 // (wakers only read it), so its bits change by a plain load and store: no
 // interlocked operation on the path of every wait.
@@ -56,7 +44,7 @@ extern "C" MgErr RelaunchInit(RelaunchRec *record, QE *element, int32 key, int32
     return err;
   }
   SetState(record, generation << kRelaunchGenerationShift);
-  Fill(record, element, key, copyFlag, dataBuffer, nullptr);
+  RelaunchFill(record, element, key, copyFlag, dataBuffer, nullptr);
   return kErrNone;
 }
 
@@ -68,18 +56,12 @@ MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
     if (MgErr err = RelaunchRenewHandler(record, &generation)) return err;
   }
   SetState(record, generation << kRelaunchGenerationShift | kRelaunchDeciding);
-  Fill(record, element, key, copyFlag, dataBuffer, keyList);
+  RelaunchFill(record, element, key, copyFlag, dataBuffer, keyList);
   return kErrNone;
 }
 
-MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
-                        UHandle keyList) {
-  // A previous wait that was never armed was never registered (or left
-  // every list before it ended) and set no time-out going: no other thread
-  // reaches the record, and the waker of an older wait reads only its
-  // generation, which this fill keeps. Nothing to lock against.
-  if (!(__atomic_load_n(&record->state, __ATOMIC_RELAXED) & kRelaunchArmed))
-    return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
+MgErr RelaunchBeginAfterArmed(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                               UHandle keyList) {
   QueuePathLock hold(record->mutex);
   return RelaunchReset(record, element, key, copyFlag, dataBuffer, keyList);
 }
@@ -125,15 +107,7 @@ void RelaunchSchedule(RelaunchRec *record) {
   if (record->element) SchedQE(record->element);
 }
 
-MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
-  // Only the waiting operation itself sets or clears the waiting bit. A
-  // record that is not waiting was never registered in this generation, so
-  // no waker can fire it or read its deciding bit: it finishes without
-  // taking the mutex.
-  if (!RelaunchIsWaiting(record)) {
-    ChangeState(record, 0, kRelaunchDeciding);
-    return kErrCompletedWithoutWait;
-  }
+MgErr RelaunchArmRegistered(RelaunchRec *record, int32 timeout) {
   {
     QueuePathLock hold(record->mutex);
     ChangeState(record, kRelaunchArmed, kRelaunchDeciding);

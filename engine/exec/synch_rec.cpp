@@ -106,10 +106,10 @@ int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 st
   while (TakeNext(&next)) {
     RelaunchRec *waiter = next.waiter;
     if (!waiter) continue;
-    ThMutexAcquireInline(waiter->mutex);
+    QueuePathAcquire(waiter->mutex);
     bool relaunch;
     if (!RelaunchFireLocked(waiter, status, value, kRelaunchDelivered, 0, next.generation, &relaunch)) {
-      ThMutexReleaseInline(waiter->mutex);
+      QueuePathRelease(waiter->mutex);
       continue;
     }
     const bool copy = waiter->copyFlag != 0;
@@ -119,7 +119,7 @@ int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 st
       else
         SwapBlock(data, waiter->dataBuffer, DataSize(td));
     }
-    ThMutexReleaseInline(waiter->mutex);
+    QueuePathRelease(waiter->mutex);
     if (relaunch) RelaunchSchedule(waiter);
     if (!copy) return 1;
   }
@@ -136,12 +136,12 @@ int32 SynchRec::WakeOne(Occurrence identifier, int32 status, uInt32 generation) 
   RemoveAt(at);
   if (IsStale(registration)) return 0;
   RelaunchRec *waiter = registration.waiter;
-  ThMutexAcquireInline(waiter->mutex);
+  QueuePathAcquire(waiter->mutex);
   bool relaunch = false;
   const bool fired =
       RelaunchGeneration(waiter) == registration.generation &&
       RelaunchFireLocked(waiter, status, waiter->value, kRelaunchStopped, 0, registration.generation, &relaunch);
-  ThMutexReleaseInline(waiter->mutex);
+  QueuePathRelease(waiter->mutex);
   if (relaunch) RelaunchSchedule(waiter);
   return fired ? 1 : 0;
 }
@@ -154,19 +154,19 @@ void SynchRec::WakeAll(int32 reason, int32 status, int32 match) {
     RelaunchRec *waiter = IsStale(registration) ? nullptr : registration.waiter;
     bool relaunch = false;
     if (waiter) {
-      ThMutexAcquireInline(waiter->mutex);
+      QueuePathAcquire(waiter->mutex);
       // A wait that moved on since the check above is dropped unread, as a
       // stale registration is.
       const bool current = RelaunchGeneration(waiter) == registration.generation;
       const bool take = !current || waiter->fired || !match || KeyMatches(waiter, status);
       if (!take) {
-        ThMutexReleaseInline(waiter->mutex);
+        QueuePathRelease(waiter->mutex);
         ++index;
         continue;
       }
       if (current)
         (void)RelaunchFireLocked(waiter, status, waiter->value, reason, reason, registration.generation, &relaunch);
-      ThMutexReleaseInline(waiter->mutex);
+      QueuePathRelease(waiter->mutex);
     }
     RemoveAt(index);
     if (relaunch) RelaunchSchedule(waiter);

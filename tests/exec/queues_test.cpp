@@ -203,6 +203,28 @@ TEST_F(QueueTest, AForcedCloseInvalidatesEveryOtherRefnum) {
   EXPECT_EQ(Elements(fresh), std::vector<int32>{}) << "the name makes a new queue";
 }
 
+// A factory finds the refnum it resolved last without a look-up: a queue
+// used right before its close must be refused after it, and queues used in
+// turn must each get their own elements.
+TEST_F(QueueTest, TheRefnumUsedLastIsRefusedOnceClosedAndQueuesUsedInTurnKeepTheirOwn) {
+  const int32 a = OpenQueue(-1), b = OpenQueue(-1);
+  Enqueue(a, 1);
+  Enqueue(b, 2);
+  Enqueue(a, 3);
+  EXPECT_EQ(Elements(a), (std::vector<int32>{1, 3}));
+  EXPECT_EQ(Elements(b), std::vector<int32>{2});
+  Enqueue(b, 4);  // b is the refnum resolved last
+  ASSERT_EQ(QueueClose(b, 0, nullptr, nullptr, -1, nullptr), kErrNone);
+  int32 value = 5;
+  Waiter w;
+  EXPECT_EQ(QueueInsert(b, nullptr, kMechAtBack, &value, -1, &w.rec), kErrArg);
+  EXPECT_EQ(QueueRemove(b, &w.buffer, 0, &w.rec, nullptr, 0), kErrArg);
+  const int32 c = OpenQueue(-1);  // may take b's jar entry, never its refnum
+  EXPECT_NE(c, b);
+  EXPECT_EQ(Elements(c), std::vector<int32>{});
+  EXPECT_EQ(Elements(a), (std::vector<int32>{1, 3}));
+}
+
 TEST_F(QueueTest, StatusOfAnInvalidRefnumClearsEverything) {
   for (int32 refnum : {0, 0x7654321}) {
     SCOPED_TRACE(refnum);

@@ -82,16 +82,46 @@ extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 [[nodiscard]] MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
                                   UHandle keyList);
 
-// RelaunchReset for a waiting operation starting: under the record's
-// mutex when the previous wait was armed, without it otherwise.
-[[nodiscard]] MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
-                                      void *dataBuffer, UHandle keyList);
+// RelaunchBeginWait after an armed wait: RelaunchReset under the
+// record's mutex.
+[[nodiscard]] MgErr RelaunchBeginAfterArmed(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
+                                            void *dataBuffer, UHandle keyList);
 
 inline uInt32 RelaunchGeneration(const RelaunchRec *record) {
   return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) >> kRelaunchGenerationShift;
 }
 inline bool RelaunchIsWaiting(const RelaunchRec *record) {
   return __atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchWaiting;
+}
+
+// Fills the record's fields for a new wait: not fired, reasons and value 0.
+inline void RelaunchFill(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
+                         UHandle keyList) {
+  record->dataBuffer = dataBuffer;
+  record->keyOrStatus = key;
+  record->keyList = keyList;
+  record->fired = 0;
+  record->copyFlag = copyFlag;
+  record->element = element;
+  record->reason = 0;
+  record->reason2 = 0;
+  record->value = 0;
+}
+
+// RelaunchReset for a waiting operation starting: under the record's
+// mutex when the previous wait was armed. A previous wait that was never
+// armed was never registered (or left every list before it ended) and set
+// no time-out going: no other thread reaches the record, and the waker of
+// an older wait reads only its generation, which this fill keeps. That
+// common case is filled here, inline on the path of every transfer.
+[[nodiscard]] inline MgErr RelaunchBeginWait(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
+                                             void *dataBuffer, UHandle keyList) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_RELAXED);
+  if (state & kRelaunchArmed) return RelaunchBeginAfterArmed(record, element, key, copyFlag, dataBuffer, keyList);
+  const uInt32 generationBits = state >> kRelaunchGenerationShift << kRelaunchGenerationShift;
+  __atomic_store_n(&record->state, generationBits | kRelaunchDeciding, __ATOMIC_RELEASE);
+  RelaunchFill(record, element, key, copyFlag, dataBuffer, keyList);
+  return kErrNone;
 }
 // Only the waiting operation of the record's clump writes the state word
 // (wakers only read it), so its bits change by a plain load and store.
@@ -114,13 +144,25 @@ bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 re
 // Puts the record's element back on a run queue (none: nothing).
 void RelaunchSchedule(RelaunchRec *record);
 
+// RelaunchArmWait of a record that is waiting.
+[[nodiscard]] MgErr RelaunchArmRegistered(RelaunchRec *record, int32 timeout);
+
 // Arms the wait of a registered record (ArmWait) and ends its deciding:
 // 1170 when it is not waiting; 0 when the clump suspends: either a waker
 // fired the record already, and its element is relaunched here, or the
 // handler is armed, with the occurrence set to fire at MilliSecs + timeout
 // for a timeout of 0 or more (below 0: no limit), or fired at once while
-// the element's data space is being reset.
-[[nodiscard]] MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout);
+// the element's data space is being reset. Only the waiting operation
+// itself sets or clears the waiting bit: a record that is not waiting was
+// never registered in this generation, so no waker can fire it or read
+// its deciding bit, and it finishes inline without the mutex.
+[[nodiscard]] inline MgErr RelaunchArmWait(RelaunchRec *record, int32 timeout) {
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_ACQUIRE);
+  if (state & kRelaunchWaiting) return RelaunchArmRegistered(record, timeout);
+  if (state & kRelaunchDeciding)
+    __atomic_store_n(&record->state, state & ~uInt32(kRelaunchDeciding), __ATOMIC_RELEASE);
+  return kErrCompletedWithoutWait;
+}
 
 // The generation of the time-out being delivered on this thread, 0 when
 // the time-out callback was called otherwise: the stop-wait routines pass

@@ -1,4 +1,4 @@
-// Occurrence handlers: binding, arming and disposal.
+// Occurrence handlers: binding, arming, disarming and disposal.
 //
 // A handler's generation seen is the occurrence generation it has
 // consumed. Arming compares it with the occurrence's generation: when they
@@ -168,7 +168,12 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
   return kErrNone;
 }
 
-MgErr CancelOnOccur(OccurHdlr h) {
+namespace {
+// Disarms the handler: the firings so far consumed, its time-out dropped
+// and, when asked, a callback that a firing already queued for it taken
+// back off its thread's list, so that it never runs for a firing that came
+// before.
+MgErr Disarm(OccurHdlr h, bool takeBackQueued) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
   ThMutexLock hold(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
@@ -176,8 +181,17 @@ MgErr CancelOnOccur(OccurHdlr h) {
   if (OccRecord *o = OccFind(r->occurrence)) r->generationSeen = o->generation;
   r->armed = 0;
   OccDropTimeout(r);
+  if (takeBackQueued && r->queued) {
+    OccRemovePending(r);
+    r->queued = 0;
+  }
   return kErrNone;
 }
+}  // namespace
+
+MgErr CancelOnOccur(OccurHdlr h) { return Disarm(h, false); }
+
+MgErr WithdrawOnOccur(OccurHdlr h) { return Disarm(h, true); }
 
 MgErr OccurFireHandlerTimeout(OccurHdlr h) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;

@@ -225,7 +225,18 @@ void OccRunArmingCallback(OccurHdlr h, OccurHdlrProc callback, void *argument);
 
 // Fires what the lock-free queue holds.
 void OccurDrainInterruptQueue(void);
-bool OccQueuePending(void);
+// Whether the lock-free queue holds firings.
+inline bool OccQueuePending(void) {
+  OccQueue *q = __atomic_load_n(&gOcc.queue, __ATOMIC_ACQUIRE);
+  return q && __atomic_load_n(&q->filled, __ATOMIC_SEQ_CST) > 0;
+}
+// OccurPendingFor without a call: whether the list has handlers waiting
+// or the lock-free queue firings. The dispatch loop looks after every
+// clump it runs, and services the list only when there is something.
+inline bool OccPendingPeek(int32 list) {
+  if (list < 0 || list >= kOccLists || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return false;
+  return __atomic_load_n(&gOcc.pending[list], __ATOMIC_ACQUIRE) != nullptr || OccQueuePending();
+}
 
 // Queues the handlers whose time-out has come (as timed out), earliest
 // deadline first.

@@ -50,13 +50,10 @@ void ServiceThreadOccurrences(int32 list) {
   --tServiceDepth;
 }
 
-Bool32 OccurPendingFor(int32 list) {
-  if (!IsList(list) || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return false;
-  return !ListEmpty(list) || OccQueuePending();
-}
+Bool32 OccurPendingFor(int32 list) { return OccPendingPeek(list); }
 
 MgErr ServiceOccurrences(int32 list) {
-  if (!OccurPendingFor(list)) return kErrNone;
+  if (!OccPendingPeek(list)) return kErrNone;
   OccurDrainInterruptQueue();
   ServiceThreadOccurrences(list);
   return kErrNone;

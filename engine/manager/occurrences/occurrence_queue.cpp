@@ -53,11 +53,6 @@ MgErr InterruptSafeOccur(Occurrence occ) {
   return kErrOccurQueueFull;
 }
 
-bool OccQueuePending(void) {
-  OccQueue *q = __atomic_load_n(&gOcc.queue, __ATOMIC_ACQUIRE);
-  return q && __atomic_load_n(&q->filled, __ATOMIC_SEQ_CST) > 0;
-}
-
 void OccurDrainInterruptQueue(void) {
   OccQueue *q = __atomic_load_n(&gOcc.queue, __ATOMIC_ACQUIRE);
   if (!q || __atomic_load_n(&q->filled, __ATOMIC_SEQ_CST) <= 0) return;
