@@ -115,19 +115,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
             p += bytes;
             continue;
           }
-          const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
-          if (length < 0 || length > end - p - 4) return n;
-          const UHandle h = LoadHandle(value + step.offset);
-          if (length == 0 && !h) {
-            p += 4;
-            continue;
-          }
-          if (n == 0) *held = h != nullptr;
-          if (*held != (h != nullptr)) return n;
-          p += 4 + length;
-          batch[n] = h;
-          sizes[n++] = length + 4;
-          if (n == kBatch) return n;
+          if (!CountString(&p, LoadHandle(value + step.offset), &n, sizes, held) || n == kBatch) return n;
         }
       }
       return n;
@@ -138,22 +126,28 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       int32 n = 0;
       const uInt8 *p = at;
       const uInt8 *slot = data + int64(plan.size) * i + plan.steps[0].offset;
-      for (; i < count; *stop = ++i, slot += plan.size) {
-        const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
-        if (length < 0 || length > end - p - 4) return n;
-        const UHandle h = LoadHandle(slot);
-        if (length == 0 && !h) {
-          p += 4;
-          continue;
-        }
-        if (n == 0) *held = h != nullptr;
-        if (*held != (h != nullptr)) return n;
-        p += 4 + length;
-        batch[n] = h;
-        sizes[n++] = length + 4;
-        if (n == kBatch) return n;
-      }
+      for (; i < count; *stop = ++i, slot += plan.size)
+        if (!CountString(&p, LoadHandle(slot), &n, sizes, held) || n == kBatch) return n;
       return n;
+    }
+    // Counts the string at *p, going where the value holds handle h, and
+    // moves *p past it: one of the batch's strings, the (*n)th, unless it
+    // is empty and h none. False, with *p left, where the reading ahead
+    // stops before it: its count is cut short or wrong, or h is of the
+    // other kind than the batch's.
+    bool CountString(const uInt8 **p, UHandle h, int32 *n, int32 *sizes, bool *held) {
+      const int32 length = end - *p >= 4 ? LoadCount(*p, r.table_) : -1;
+      if (length < 0 || length > end - *p - 4) return false;
+      if (length == 0 && !h) {
+        *p += 4;
+        return true;
+      }
+      if (*n == 0) *held = h != nullptr;
+      if (*held != (h != nullptr)) return false;
+      *p += 4 + length;
+      batch[*n] = h;
+      sizes[(*n)++] = length + 4;
+      return true;
     }
     // Values of one string each, from value i on, take what is left of
     // the batch in one loop; returns the value after the last one read.
