@@ -18,7 +18,10 @@
 // call finds how many at the start have their size already. The strings
 // then take the batch's handles in the order they were counted, so every
 // handle of the batch is used before anything else is allocated or read;
-// the rest are sized one by one.
+// the rest are sized one by one. Values read ahead whole, every string of
+// them with its handle in the batch, are read in one loop that checks
+// nothing again; plans of strings and runs read ahead by their strings'
+// places alone (FlatStringSpot), skipping the runs between them.
 #include <algorithm>
 #include <cstring>
 
