@@ -6,6 +6,14 @@
 // (the previous result is released outside the timing) and into the value
 // the previous iteration made. The goal is at most twice the time of
 // memcpy.
+//
+// The unflattening benchmarks read once before they are timed. The first
+// read into an empty value makes a million master pointers and touches
+// tens of MB of pages fresh from the system, which later reads reuse;
+// memcpy copies into a buffer touched when it was made. Timed cold, that
+// first read decided the figure whenever it alone outlasted the minimum
+// time (on a loaded machine, 0.5 to 0.9 s against 0.1 s warm), so the
+// ratio swung fivefold from one run to the next.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -112,20 +120,29 @@ void FlattenToString(benchmark::State &state, Fixture &f) {
     benchmark::ClobberMemory();
   }
 }
+// Reads the flat bytes into f.back; releases what it holds.
+void ReadBack(Fixture &f) { UnflattenDataCore(f.flat.data(), 0, f.td, &f.back, int32(f.flat.size()), 0); }
+void ReleaseBack(Fixture &f) {
+  DeflateData(f.td, &f.back, &f.back + 1);
+  f.back = nullptr;
+}
+
 // Into the value the previous iteration made.
 void Unflatten(benchmark::State &state, Fixture &f) {
+  ReadBack(f);
   for (auto _ : state) {
-    UnflattenDataCore(f.flat.data(), 0, f.td, &f.back, int32(f.flat.size()), 0);
+    ReadBack(f);
     benchmark::ClobberMemory();
   }
 }
 void UnflattenIntoEmpty(benchmark::State &state, Fixture &f) {
+  ReleaseBack(f);
+  ReadBack(f);
   for (auto _ : state) {
     state.PauseTiming();
-    DeflateData(f.td, &f.back, &f.back + 1);
-    f.back = nullptr;
+    ReleaseBack(f);
     state.ResumeTiming();
-    UnflattenDataCore(f.flat.data(), 0, f.td, &f.back, int32(f.flat.size()), 0);
+    ReadBack(f);
     benchmark::ClobberMemory();
   }
 }

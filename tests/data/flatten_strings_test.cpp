@@ -271,6 +271,65 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
   }
 }
 
+// Values of runs and strings over more strings than the reader sizes at
+// once, so batches end inside values: numbers, enums clamped to their last
+// item and texts come out right into an empty value, into the value that
+// read made (its handles kept) and into one whose handles all have other
+// sizes (kept too, and resized).
+TEST_F(FlattenStringsTest, RunsBetweenStringsAcrossBatches) {
+  // Str, I32, DBL, Str, U8, enum U8 of three items: 22 bytes in memory.
+  const Bytes td =
+      Array({-1}, Cluster({Str(), Scalar(0x03), Scalar(0x0A), Str(), Scalar(0x05), Enum(0x15, {"a", "b", "c"})}))
+          .Native();
+  constexpr int32 kCount = 700, kSize = 22;
+  const auto text = [](int32 i, int32 k) { return std::string(size_t((i * 5 + k * 3) % 19), char('a' + (i + k) % 26)); };
+  flat::Builder flatBytes;
+  flatBytes.Dims({kCount});
+  for (int32 i = 0; i < kCount; ++i)
+    flatBytes.Str(text(i, 0)).I32(i * 3 - 7).F64(i * 0.25).Str(text(i, 1)).U8(uInt8(i)).U8(uInt8(i % 5));
+  const flat::Bytes stream = flatBytes.Done();
+  const auto expectValues = [&](UHandle value) {
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(Load<int32>(*value), kCount);
+    for (int32 i = 0; i < kCount; ++i) {
+      const uInt8 *at = *value + 4 + kSize * i;
+      ASSERT_EQ(TextOf(Load<UHandle>(at)), text(i, 0)) << i;
+      ASSERT_EQ(Load<int32>(at + 4), i * 3 - 7) << i;
+      ASSERT_EQ(Load<double>(at + 8), i * 0.25) << i;
+      ASSERT_EQ(TextOf(Load<UHandle>(at + 16)), text(i, 1)) << i;
+      ASSERT_EQ(at[20], uInt8(i)) << i;
+      ASSERT_EQ(at[21], std::min(i % 5, 2)) << i;
+    }
+  };
+  ExpectNoLeak("runs between strings", [&] {
+    UHandle value = nullptr;
+    ASSERT_EQ(Unflatten(stream, TD(td), &value), kErrNone);
+    expectValues(value);
+    std::vector<UHandle> kept;
+    for (int32 i = 0; i < 2 * kCount; ++i) kept.push_back(Load<UHandle>(*value + 4 + kSize * (i / 2) + 16 * (i % 2)));
+    MemCounters before = Counters();
+    ASSERT_EQ(Unflatten(stream, TD(td), &value), kErrNone);
+    EXPECT_EQ(Counters().handlesCreated, before.handlesCreated);
+    expectValues(value);
+    for (int32 i = 0; i < 2 * kCount; ++i)
+      ASSERT_EQ(Load<UHandle>(*value + 4 + kSize * (i / 2) + 16 * (i % 2)), kept[size_t(i)]) << i;
+    // Every string held at another size, empty ones too.
+    for (int32 i = 0; i < 2 * kCount; ++i) {
+      uInt8 *slot = *value + 4 + kSize * (i / 2) + 16 * (i % 2);
+      DSDisposeHandle(Load<UHandle>(slot));
+      Store(slot, StringHandle(std::string(text(i / 2, i % 2).size() + 3, '#')));
+      kept[size_t(i)] = Load<UHandle>(slot);
+    }
+    before = Counters();
+    ASSERT_EQ(Unflatten(stream, TD(td), &value), kErrNone);
+    EXPECT_EQ(Counters().handlesCreated, before.handlesCreated);
+    expectValues(value);
+    for (int32 i = 0; i < 2 * kCount; ++i)
+      ASSERT_EQ(Load<UHandle>(*value + 4 + kSize * (i / 2) + 16 * (i % 2)), kept[size_t(i)]) << i;
+    DeflateData(TD(td), &value, &value + 1);
+  });
+}
+
 // Where a stream is cut tells the error: 1 with no bytes at all, 74 inside
 // a number or a string's count, 116 inside a string's bytes or where an
 // array's count claims more elements than the bytes left could hold; and

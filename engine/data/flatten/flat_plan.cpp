@@ -131,6 +131,18 @@ std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster) {
   // A cluster of nothing is left to the walk, which touches no stream for it.
   if (plan->steps.empty()) return nullptr;
   plan->size = DataSize(cluster);
+  if (plan->selfContained && !plan->onlyRuns) {
+    int32 runs = 0;
+    for (const FlatStep &step : plan->steps) {
+      if (step.op == FlatOp::String) {
+        plan->strings.push_back({step.offset, runs});
+        runs = 0;
+      } else if (step.op != FlatOp::Clamp) {
+        runs += step.items * FlatItemSize(step.op);
+      }
+    }
+    plan->flatAfterStrings = runs;
+  }
   return plan;
 }
 
@@ -139,6 +151,7 @@ const FlatPlan &StringPlan() {
     FlatPlan p;
     p.steps.push_back({FlatOp::String, 0, 0, 0, 1, 0, 1});
     p.fields.push_back({0, 0});
+    p.strings.push_back({0, 0});
     p.size = 4;
     p.fixedFlat = 4;
     p.onlyRuns = false;

@@ -18,7 +18,10 @@
 // call finds how many at the start have their size already. The strings
 // then take the batch's handles in the order they were counted, so every
 // handle of the batch is used before anything else is allocated or read;
-// the rest are sized one by one.
+// the rest are sized one by one. Values read ahead whole, every string of
+// them with its handle in the batch, are read in one loop that checks
+// nothing again; plans of strings and runs read ahead by their strings'
+// places alone (FlatStringSpot), skipping the runs between them.
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +33,45 @@
 namespace {
 // Strings sized ahead by one call at most.
 constexpr int32 kBatch = 256;
+
+// Counts the string at *p, which must end by end, going where the value
+// holds handle h, and moves *p past it: the (*n)th string of the batch,
+// its handle into handles and its size into sizes, unless it is empty and
+// h none. False, with *p left, where the reading ahead stops before it:
+// its count is cut short or wrong, or h is of the other kind than the
+// batch's (*held, set by its first string).
+[[gnu::always_inline]] inline bool CountString(const uInt8 **p, const uInt8 *end, const Endianizer *table, UHandle h,
+                                               UHandle *handles, int32 *sizes, int32 *n, bool *held) {
+  const int32 length = end - *p >= 4 ? LoadCount(*p, table) : -1;
+  if (length < 0 || length > end - *p - 4) return false;
+  if (length == 0 && !h) {
+    *p += 4;
+    return true;
+  }
+  if (*n == 0) *held = h != nullptr;
+  if (*held != (h != nullptr)) return false;
+  *p += 4 + length;
+  handles[*n] = h;
+  sizes[(*n)++] = length + 4;
+  return true;
+}
+
+// Reads the string at *from, counted with its batch, into the value's
+// slot and moves *from past it: an empty string into no handle stays
+// without one, any other takes the batch's next handle, **next, which has
+// its size already.
+[[gnu::always_inline]] inline void TakeString(const uInt8 **from, uInt8 *slot, const UHandle **next,
+                                              const Endianizer *table) {
+  const int32 length = LoadCount(*from, table);
+  *from += 4;
+  if (length == 0 && !LoadHandle(slot)) return;
+  const UHandle h = *(*next)++;
+  uInt8 *const bytes = *h;
+  StoreHandle(slot, h);
+  StoreField<int32>(bytes, length);
+  CopyBytes(bytes + 4, *from, length);
+  *from += length;
+}
 }  // namespace
 
 bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
@@ -52,6 +94,9 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // the values before it hold no string it could size, so reading them
     // again at every value would make long inputs quadratic.
     int32 nextScan = 0;
+    // Values before wholeEnd were counted whole, their strings taking the
+    // batch's first wholeStrings handles.
+    int32 wholeEnd = 0, wholeStrings = 0;
 
     void Open() {
       int32 available = 0;
@@ -102,6 +147,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // leaving in *stop the value it stopped in (count at the end).
     int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
       if (oneString) return CountStrings(data, i, count, sizes, held, stop);
+      if (!plan.strings.empty()) return CountSpots(data, i, count, sizes, held, stop);
       int32 n = 0;
       const uInt8 *p = at;
       for (; i < count; *stop = ++i) {
@@ -115,44 +161,45 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
             p += bytes;
             continue;
           }
-          const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
-          if (length < 0 || length > end - p - 4) return n;
-          const UHandle h = LoadHandle(value + step.offset);
-          if (length == 0 && !h) {
-            p += 4;
-            continue;
-          }
-          if (n == 0) *held = h != nullptr;
-          if (*held != (h != nullptr)) return n;
-          p += 4 + length;
-          batch[n] = h;
-          sizes[n++] = length + 4;
-          if (n == kBatch) return n;
+          if (n == kBatch || !CountString(&p, end, r.table_, LoadHandle(value + step.offset), batch, sizes, &n, held))
+            return n;
         }
+      }
+      return n;
+    }
+    // CountAhead for values of strings and runs, by the plan's strings
+    // alone: the runs between them are only skipped.
+    int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
+      const Endianizer *const table = r.table_;
+      const FlatStringSpot *const first = plan.strings.data();
+      const FlatStringSpot *const last = first + plan.strings.size();
+      const int32 stride = plan.size;
+      int32 n = 0;
+      const uInt8 *p = at;
+      for (const uInt8 *value = data + int64(stride) * i; i < count; *stop = ++i, value += stride) {
+        for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+          if (spot->flatBefore > end - p) return n;
+          p += spot->flatBefore;
+          if (n == kBatch || !CountString(&p, end, table, LoadHandle(value + spot->offset), batch, sizes, &n, held))
+            return n;
+        }
+        if (plan.flatAfterStrings > end - p) return n;
+        p += plan.flatAfterStrings;
+        wholeEnd = i + 1;
+        wholeStrings = n;
       }
       return n;
     }
     // CountAhead for values of one string each, without the walk over
     // the steps.
     int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
+      const Endianizer *const table = r.table_;
+      const int32 stride = plan.size;
       int32 n = 0;
       const uInt8 *p = at;
-      const uInt8 *slot = data + int64(plan.size) * i + plan.steps[0].offset;
-      for (; i < count; *stop = ++i, slot += plan.size) {
-        const int32 length = end - p >= 4 ? LoadCount(p, r.table_) : -1;
-        if (length < 0 || length > end - p - 4) return n;
-        const UHandle h = LoadHandle(slot);
-        if (length == 0 && !h) {
-          p += 4;
-          continue;
-        }
-        if (n == 0) *held = h != nullptr;
-        if (*held != (h != nullptr)) return n;
-        p += 4 + length;
-        batch[n] = h;
-        sizes[n++] = length + 4;
-        if (n == kBatch) return n;
-      }
+      const uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
+      for (; i < count; *stop = ++i, slot += stride)
+        if (!CountString(&p, end, table, LoadHandle(slot), batch, sizes, &n, held) || n == kBatch) return n;
       return n;
     }
     // Values of one string each, from value i on, take what is left of
@@ -160,17 +207,40 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     // The batch was counted from these very bytes, so their counts are
     // sound and within the window.
     int32 TakeStrings(uInt8 *data, int32 i, int32 count) {
-      uInt8 *slot = data + int64(plan.size) * i + plan.steps[0].offset;
-      for (; i < count && used < made; ++i, slot += plan.size) {
-        const int32 length = LoadCount(at, r.table_);
-        at += 4;
-        if (length == 0 && !LoadHandle(slot)) continue;
-        const UHandle h = batch[used++];
-        StoreHandle(slot, h);
-        CopyBytes(*h + 4, at, length);
-        at += length;
-        StoreField<int32>(*h, length);
-      }
+      const Endianizer *const table = r.table_;
+      const int32 stride = plan.size;
+      const uInt8 *from = at;
+      const UHandle *next = batch + used;
+      const UHandle *const last = batch + made;
+      uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
+      for (; i < count && next < last; ++i, slot += stride) TakeString(&from, slot, &next, table);
+      at = from;
+      used = int32(next - batch);
+      return i;
+    }
+    // Values from i up to wholeEnd, whose runs and strings were all
+    // counted whole and whose strings all have handles in the batch, read
+    // in one loop without checking again; returns wholeEnd.
+    int32 TakeValues(uInt8 *data, int32 i) {
+      const Endianizer *const table = r.table_;
+      const FlatStep *const first = plan.steps.data();
+      const FlatStep *const last = first + plan.steps.size();
+      const int32 stride = plan.size;
+      const uInt8 *from = at;
+      const UHandle *next = batch + used;
+      for (uInt8 *value = data + int64(stride) * i; i < wholeEnd; ++i, value += stride)
+        for (const FlatStep *step = first; step != last; ++step) {
+          if (step->op == FlatOp::String) {
+            TakeString(&from, value + step->offset, &next, table);
+          } else if (step->op == FlatOp::Clamp) {
+            ClampEnum(value + step->offset, step->width, uInt32(step->items));
+          } else {
+            ConvertStep(*step, from, value + step->offset, false, table);
+            from += step->items * FlatItemSize(step->op);
+          }
+        }
+      at = from;
+      used = int32(next - batch);
       return i;
     }
     // At value i, once the batch is used up: the next batch. When its
@@ -181,11 +251,14 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
       bool held = false;
       int32 stop = i;
       used = 0;
+      wholeEnd = i;
+      wholeStrings = 0;
       made = CountAhead(data, i, count, sizes, &held, &stop);
       if (made && held)
         made = DSHandlesAtSizes(made, batch, sizes);
       else if (made && !DSNewHandles(made, sizes, batch))
         made = 0;
+      if (made < wholeStrings) wholeEnd = i;
       nextScan = made ? i : std::max(stop, i + 1);
     }
     bool String(const FlatStep &step, uInt8 *value) {
@@ -241,6 +314,10 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
     if (window.used == window.made && i >= window.nextScan) window.MakeAhead(data, i, count);
     if (window.oneString && window.used < window.made) {
       i = window.TakeStrings(data, i, count) - 1;
+      continue;
+    }
+    if (i < window.wholeEnd) {
+      i = window.TakeValues(data, i) - 1;
       continue;
     }
     if (!window.Value(data + int64(plan.size) * i)) break;

@@ -158,9 +158,21 @@ struct FlatField {
   int32 tdOffset;
 };
 
+// A string of a plan, for reading ahead over values without walking their
+// steps: where its handle lies in the value, and the flat bytes of the
+// runs between the string before it (or the value's start) and its count.
+struct FlatStringSpot {
+  int32 offset;
+  int32 flatBefore;
+};
+
 struct FlatPlan {
   std::vector<FlatStep> steps;
   std::vector<FlatField> fields;
+  // Plans of strings and runs only (selfContained, not onlyRuns): their
+  // strings in order, and the flat bytes of the runs after the last one.
+  std::vector<FlatStringSpot> strings;
+  int32 flatAfterStrings = 0;
   int32 size = 0;              // a value's bytes in memory
   int32 fixedFlat = 0;         // a value's flat bytes in runs and string counts
   bool onlyRuns = true;        // runs and clamps only: each value takes fixedFlat bytes
