@@ -12,6 +12,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/exec/exec_fixture.h"
+#include "tests/exec/vi_ref_askers.h"
 #include "fixtures/code_block_builder.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/flat_builder.h"
@@ -306,6 +307,112 @@ TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBe
       EXPECT_EQ(ZoneBytes(), before) << "the pool, its references and their proxy callers are freed";
     }
   }
+}
+
+// Requests from threads other than the main thread, in a process of their
+// own: late in a long sanitizer process under the emulator, new threads
+// and loaded code may find no room left.
+class ProxyCallerThreadsTest : public ProxyCallerTest {};
+
+TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneProxyCaller) {
+  // Made off the main thread, two proxy callers of one reference damaged
+  // the object heap. Both requests are now posted to the main thread and
+  // wait there; the one served second finds the first one's proxy caller.
+  const uInt32 keep = OpenEntry();
+  VI *entry = VIOf(keep);
+  ASSERT_NE(entry, nullptr);
+  void *kept = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(keep, &kept), kErrNone);
+  // The second round is measured: the first may leave one-time records.
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<int32> ready{0};
+    std::atomic<uInt32> ref{0};
+    void *records[2] = {nullptr, nullptr};
+    MgErr results[2] = {-1, -1};
+    vireftest::Askers askers;
+    for (int32 i = 0; i < 2; ++i) {
+      ASSERT_TRUE(askers.Start([&, i] {
+        // The engine meets the thread here, before the measure.
+        void *warm = nullptr;
+        (void)VIRefGetVIParamTable(keep, &warm);
+        ready.fetch_add(1);
+        for (int64_t n = 0; n < vireftest::kSpinBound && !ref.load(); ++n) std::this_thread::yield();
+        results[i] = VIRefGetVIParamTable(ref.load(), &records[i]);
+      }));
+    }
+    for (int64_t n = 0; n < vireftest::kSpinBound && ready.load() < 2; ++n) std::this_thread::yield();
+    ASSERT_EQ(ready.load(), 2);
+    (void)RunPostedCalls();
+    const int64_t before = ZoneBytes();
+    ref.store(OpenEntry());
+    ASSERT_TRUE(vireftest::Askers::AwaitPosted(2)) << "each request is posted to the main thread";
+    EXPECT_EQ(askers.Done(), 0) << "no request is answered before the main thread served it";
+    EXPECT_EQ(entry->proxyCallers.Count(), 1) << "nothing is made off the main thread";
+    ASSERT_TRUE(askers.Serve());
+    for (int32 i = 0; i < 2; ++i) EXPECT_EQ(results[i], kErrNone) << i;
+    ASSERT_NE(records[0], nullptr);
+    EXPECT_EQ(records[1], records[0]) << "one proxy caller for both";
+    EXPECT_EQ(entry->proxyCallers.Count(), 2) << "the kept reference's and the new one's";
+    void *again = nullptr;
+    ASSERT_EQ(VIRefGetVIParamTable(ref.load(), &again), kErrNone);
+    EXPECT_EQ(again, records[0]);
+    EXPECT_EQ(CallThrough(records[0], 5), 15);
+
+    ASSERT_EQ(CloseVIRef(ref.load()), kErrNone);
+    EXPECT_EQ(entry->proxyCallers.Count(), 1);
+    (void)RunPostedCalls();
+    if (round == 1) {
+      EXPECT_EQ(ZoneBytes(), before) << "the one proxy caller went with the reference";
+    }
+  }
+  EXPECT_EQ(CloseVIRef(keep), kErrNone);
+}
+
+TEST_F(ProxyCallerThreadsTest, ARequestFromAnotherThreadGivesUpWhenTheEngineQuits) {
+  // After a quit the main loop no longer runs posted calls: a thread that
+  // waited for one would wait for ever.
+  const uInt32 ref = OpenEntry();
+  VI *entry = VIOf(ref);
+  ASSERT_NE(entry, nullptr);
+  (void)RunPostedCalls();
+
+  {
+    SCOPED_TRACE("asked while quitting");
+    MgErr result = -1;
+    void *record = reinterpret_cast<void *>(uintptr_t(1));
+    vireftest::Askers askers;
+    {
+      vireftest::QuitFlag quit;
+      ASSERT_TRUE(askers.Start([&] { result = VIRefGetVIParamTable(ref, &record); }));
+      EXPECT_TRUE(askers.Await());
+    }
+    askers.Join();
+    EXPECT_EQ(result, kErrBadVIRef);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(WCountPendingEvents(), 0) << "nothing is posted";
+  }
+  {
+    SCOPED_TRACE("waiting when the quit comes");
+    MgErr result = -1;
+    void *record = reinterpret_cast<void *>(uintptr_t(1));
+    vireftest::Askers askers;
+    ASSERT_TRUE(askers.Start([&] { result = VIRefGetVIParamTable(ref, &record); }));
+    ASSERT_TRUE(vireftest::Askers::AwaitPosted(1));
+    {
+      vireftest::QuitFlag quit;
+      EXPECT_TRUE(askers.Await()) << "the waiting thread gave up";
+    }
+    askers.Join();
+    EXPECT_EQ(result, kErrBadVIRef);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_GE(RunPostedCalls(), 1) << "the abandoned call still runs";
+    EXPECT_EQ(entry->proxyCallers.Count(), 0) << "and makes nothing nobody waits for";
+  }
+  void *record = nullptr;
+  EXPECT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone) << "the reference is unharmed";
+  EXPECT_EQ(entry->proxyCallers.Count(), 1);
+  EXPECT_EQ(CloseVIRef(ref), kErrNone);
 }
 
 }  // namespace
