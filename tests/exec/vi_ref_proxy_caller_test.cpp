@@ -19,6 +19,7 @@
 #include "fixtures/link_info_builder.h"
 #include "tests/support/posted_calls.h"
 #include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -31,25 +32,12 @@
 namespace {
 constexpr uint8_t kI32 = 0x03;
 constexpr uInt32 kKeptInput = 336 + 48 * 4;  // entry.vi's own I32, after the header and layout record
-constexpr int32 kFillStdVIProcsSlot = 446;
 constexpr uInt32 kOpenForCalling = 0xA00;
 constexpr uInt32 kUnknownVIRef = 0x7FFF0001;
 
-// Fills the standard procedures and sets entry 16 to the diagram; the
-// diagram: EAX element, EBX context, EBP the VI's data space.
+// The start-up code and the diagram described above.
 vifix::CodeBuilder EntryCode() {
-  vifix::CodeBuilder code;
-  code.Label("init")
-      .Emit({0x8B, 0x44, 0x24, 0x04})  // mov eax, [esp + 4]: the data space
-      .Emit({0x50})                    // push eax
-      .Emit({0xE8})                    // call FillStdVIProcs
-      .Routine(kFillStdVIProcsSlot)
-      .Emit({0x83, 0xC4, 0x04})                    // add esp, 4
-      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]
-      .Emit({0x8B, 0x80, 0xD4, 0x00, 0x00, 0x00})  // mov eax, [eax + 212]: the procedure table
-      .Emit({0xC7, 0x40, 0x40})                    // mov dword [eax + 64], diagram
-      .Relocated("diagram")
-      .Emit({0xC3});
+  vifix::CodeBuilder code = vifix::StartUpCode();
   code.Label("diagram")
       .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
       .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
@@ -61,8 +49,7 @@ vifix::CodeBuilder EntryCode() {
       .Emit({0x8B, 0x49, 0x24})                    // mov ecx, [ecx + 36]: connector 1's data pointer
       .Emit({0x89, 0x11})                          // mov [ecx], edx: the output
       .Emit({0x8B, 0x40, 0x0C})                    // mov eax, [eax + 12]: its entry, which ends the run
-      .Emit({0xC3})
-      .Initialiser("init");
+      .Emit({0xC3});
   return code;
 }
 
