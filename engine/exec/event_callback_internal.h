@@ -29,7 +29,10 @@ enum : int32 {
 
 // Prepared callback VIs: one entry-point pool per VI reference, made on
 // the first registration that names the VI and kept until the oracle
-// shuts down. 0, or the pool's creation error (the VI cannot be called).
+// shuts down. The pool is made on the main thread (posted there from any
+// other, the registration waiting for it). 0, or the pool's creation
+// error (the VI cannot be called), or 1026 when the engine quits while
+// the registration waits.
 MgErr PrepareCallbackVI(uInt32 viRef);
 // Takes over a pool made by the caller as the prepared form of viRef
 // (a VI already prepared keeps its pool and the given one is closed).

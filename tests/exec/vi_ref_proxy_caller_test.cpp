@@ -12,12 +12,14 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/exec/exec_fixture.h"
+#include "tests/exec/vi_ref_askers.h"
 #include "fixtures/code_block_builder.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "tests/support/posted_calls.h"
 #include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -30,25 +32,12 @@
 namespace {
 constexpr uint8_t kI32 = 0x03;
 constexpr uInt32 kKeptInput = 336 + 48 * 4;  // entry.vi's own I32, after the header and layout record
-constexpr int32 kFillStdVIProcsSlot = 446;
 constexpr uInt32 kOpenForCalling = 0xA00;
 constexpr uInt32 kUnknownVIRef = 0x7FFF0001;
 
-// Fills the standard procedures and sets entry 16 to the diagram; the
-// diagram: EAX element, EBX context, EBP the VI's data space.
+// The start-up code and the diagram described above.
 vifix::CodeBuilder EntryCode() {
-  vifix::CodeBuilder code;
-  code.Label("init")
-      .Emit({0x8B, 0x44, 0x24, 0x04})  // mov eax, [esp + 4]: the data space
-      .Emit({0x50})                    // push eax
-      .Emit({0xE8})                    // call FillStdVIProcs
-      .Routine(kFillStdVIProcsSlot)
-      .Emit({0x83, 0xC4, 0x04})                    // add esp, 4
-      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]
-      .Emit({0x8B, 0x80, 0xD4, 0x00, 0x00, 0x00})  // mov eax, [eax + 212]: the procedure table
-      .Emit({0xC7, 0x40, 0x40})                    // mov dword [eax + 64], diagram
-      .Relocated("diagram")
-      .Emit({0xC3});
+  vifix::CodeBuilder code = vifix::StartUpCode();
   code.Label("diagram")
       .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
       .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
@@ -60,8 +49,7 @@ vifix::CodeBuilder EntryCode() {
       .Emit({0x8B, 0x49, 0x24})                    // mov ecx, [ecx + 36]: connector 1's data pointer
       .Emit({0x89, 0x11})                          // mov [ecx], edx: the output
       .Emit({0x8B, 0x40, 0x0C})                    // mov eax, [eax + 12]: its entry, which ends the run
-      .Emit({0xC3})
-      .Initialiser("init");
+      .Emit({0xC3});
   return code;
 }
 
@@ -306,6 +294,112 @@ TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBe
       EXPECT_EQ(ZoneBytes(), before) << "the pool, its references and their proxy callers are freed";
     }
   }
+}
+
+// Requests from threads other than the main thread, in a process of their
+// own: late in a long sanitizer process under the emulator, new threads
+// and loaded code may find no room left.
+class ProxyCallerThreadsTest : public ProxyCallerTest {};
+
+TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneProxyCaller) {
+  // Made off the main thread, two proxy callers of one reference damaged
+  // the object heap. Both requests are now posted to the main thread and
+  // wait there; the one served second finds the first one's proxy caller.
+  const uInt32 keep = OpenEntry();
+  VI *entry = VIOf(keep);
+  ASSERT_NE(entry, nullptr);
+  void *kept = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(keep, &kept), kErrNone);
+  // The second round is measured: the first may leave one-time records.
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<int32> ready{0};
+    std::atomic<uInt32> ref{0};
+    void *records[2] = {nullptr, nullptr};
+    MgErr results[2] = {-1, -1};
+    vireftest::Askers askers;
+    for (int32 i = 0; i < 2; ++i) {
+      ASSERT_TRUE(askers.Start([&, i] {
+        // The engine meets the thread here, before the measure.
+        void *warm = nullptr;
+        (void)VIRefGetVIParamTable(keep, &warm);
+        ready.fetch_add(1);
+        for (int64_t n = 0; n < vireftest::kSpinBound && !ref.load(); ++n) std::this_thread::yield();
+        results[i] = VIRefGetVIParamTable(ref.load(), &records[i]);
+      }));
+    }
+    for (int64_t n = 0; n < vireftest::kSpinBound && ready.load() < 2; ++n) std::this_thread::yield();
+    ASSERT_EQ(ready.load(), 2);
+    (void)RunPostedCalls();
+    const int64_t before = ZoneBytes();
+    ref.store(OpenEntry());
+    ASSERT_TRUE(vireftest::Askers::AwaitPosted(2)) << "each request is posted to the main thread";
+    EXPECT_EQ(askers.Done(), 0) << "no request is answered before the main thread served it";
+    EXPECT_EQ(entry->proxyCallers.Count(), 1) << "nothing is made off the main thread";
+    ASSERT_TRUE(askers.Serve());
+    for (int32 i = 0; i < 2; ++i) EXPECT_EQ(results[i], kErrNone) << i;
+    ASSERT_NE(records[0], nullptr);
+    EXPECT_EQ(records[1], records[0]) << "one proxy caller for both";
+    EXPECT_EQ(entry->proxyCallers.Count(), 2) << "the kept reference's and the new one's";
+    void *again = nullptr;
+    ASSERT_EQ(VIRefGetVIParamTable(ref.load(), &again), kErrNone);
+    EXPECT_EQ(again, records[0]);
+    EXPECT_EQ(CallThrough(records[0], 5), 15);
+
+    ASSERT_EQ(CloseVIRef(ref.load()), kErrNone);
+    EXPECT_EQ(entry->proxyCallers.Count(), 1);
+    (void)RunPostedCalls();
+    if (round == 1) {
+      EXPECT_EQ(ZoneBytes(), before) << "the one proxy caller went with the reference";
+    }
+  }
+  EXPECT_EQ(CloseVIRef(keep), kErrNone);
+}
+
+TEST_F(ProxyCallerThreadsTest, ARequestFromAnotherThreadGivesUpWhenTheEngineQuits) {
+  // After a quit the main loop no longer runs posted calls: a thread that
+  // waited for one would wait for ever.
+  const uInt32 ref = OpenEntry();
+  VI *entry = VIOf(ref);
+  ASSERT_NE(entry, nullptr);
+  (void)RunPostedCalls();
+
+  {
+    SCOPED_TRACE("asked while quitting");
+    MgErr result = -1;
+    void *record = reinterpret_cast<void *>(uintptr_t(1));
+    vireftest::Askers askers;
+    {
+      vireftest::QuitFlag quit;
+      ASSERT_TRUE(askers.Start([&] { result = VIRefGetVIParamTable(ref, &record); }));
+      EXPECT_TRUE(askers.Await());
+    }
+    askers.Join();
+    EXPECT_EQ(result, kErrBadVIRef);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(WCountPendingEvents(), 0) << "nothing is posted";
+  }
+  {
+    SCOPED_TRACE("waiting when the quit comes");
+    MgErr result = -1;
+    void *record = reinterpret_cast<void *>(uintptr_t(1));
+    vireftest::Askers askers;
+    ASSERT_TRUE(askers.Start([&] { result = VIRefGetVIParamTable(ref, &record); }));
+    ASSERT_TRUE(vireftest::Askers::AwaitPosted(1));
+    {
+      vireftest::QuitFlag quit;
+      EXPECT_TRUE(askers.Await()) << "the waiting thread gave up";
+    }
+    askers.Join();
+    EXPECT_EQ(result, kErrBadVIRef);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_GE(RunPostedCalls(), 1) << "the abandoned call still runs";
+    EXPECT_EQ(entry->proxyCallers.Count(), 0) << "and makes nothing nobody waits for";
+  }
+  void *record = nullptr;
+  EXPECT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone) << "the reference is unharmed";
+  EXPECT_EQ(entry->proxyCallers.Count(), 1);
+  EXPECT_EQ(CloseVIRef(ref), kErrNone);
 }
 
 }  // namespace

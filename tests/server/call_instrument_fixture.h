@@ -20,6 +20,7 @@
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder.h"
+#include "fixtures/vi_builder_fixtures.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/posted_calls.h"
 #include "zr/draw.h"
@@ -33,7 +34,6 @@ namespace calltest {
 constexpr uint8_t kI32 = 0x03;
 constexpr uint8_t kDBL = 0x0A;
 constexpr uint8_t kBoolean = 0x21;
-constexpr int32 kFillStdVIProcsSlot = 446;
 constexpr uInt32 kRunCount = 336 + 48 * 4;  // the VI's own I32s, after the header and layout record
 constexpr uInt32 kKept = kRunCount + 4;      // a value a diagram keeps
 
@@ -43,22 +43,10 @@ alignas(2) inline constexpr TypeDesc kDBLTD[4] = {4, 0, kDBL, 0};
 alignas(2) inline constexpr TypeDesc kBooleanTD[4] = {4, 0, kBoolean, 0};
 alignas(2) inline constexpr TypeDesc kStringTD[8] = {8, 0, 0x30, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// Fills the standard procedures and sets entry 16 to the diagram, which
-// runs with EAX its element, EBX the context and EBP the VI's data space;
-// body is the diagram's work with ECX the proxy's parameter table.
+// The start-up code and a diagram whose work is body, with ECX the proxy's
+// parameter table.
 inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
-  vifix::CodeBuilder code;
-  code.Label("init")
-      .Emit({0x8B, 0x44, 0x24, 0x04})  // mov eax, [esp + 4]: the data space
-      .Emit({0x50})                    // push eax
-      .Emit({0xE8})                    // call FillStdVIProcs
-      .Routine(kFillStdVIProcsSlot)
-      .Emit({0x83, 0xC4, 0x04})                    // add esp, 4
-      .Emit({0x8B, 0x44, 0x24, 0x04})              // mov eax, [esp + 4]
-      .Emit({0x8B, 0x80, 0xD4, 0x00, 0x00, 0x00})  // mov eax, [eax + 212]: the procedure table
-      .Emit({0xC7, 0x40, 0x40})                    // mov dword [eax + 64], diagram
-      .Relocated("diagram")
-      .Emit({0xC3});
+  vifix::CodeBuilder code = vifix::StartUpCode();
   code.Label("diagram")
       .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
       .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
@@ -66,8 +54,7 @@ inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
       .Emit({0xFF, 0x85, 0x10, 0x02, 0x00, 0x00})  // inc dword [ebp + 528]: one run more
       .Emit(body)
       .Emit({0x8B, 0x40, 0x0C})  // mov eax, [eax + 12]: its entry, which ends the run
-      .Emit({0xC3})
-      .Initialiser("init");
+      .Emit({0xC3});
   return code;
 }
 

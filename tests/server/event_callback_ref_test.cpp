@@ -6,6 +6,7 @@
 
 #include "exec/event_callback_internal.h"
 #include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/vi_ref_askers.h"
 #include "tests/server/call_instrument_fixture.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"
@@ -67,6 +68,53 @@ TEST_F(CallbackRefTest, AUserEventRunsTheVIOfTheRegisteredReference) {
     EXPECT_EQ(DSField<int32>(*vi->dataSpace, kKept), 1000 + value);
     EXPECT_EQ(Queued(q), 0) << "the callback took its event";
   }
+  EXPECT_EQ(DestroyUserEvent(event), kErrNone);
+  evo::ClosePreparedCallbackVIs();
+  (void)RunPostedCalls();
+  EXPECT_EQ(vi->proxyCallers.Count(), 0) << "the pool's references closed with their proxy callers";
+  EXPECT_EQ(CloseVIRef(ref), kErrNone);
+}
+
+// Registrations from threads other than the main thread, in a process of
+// their own (new threads late in a long sanitizer process under the
+// emulator may find no room).
+class CallbackRefThreadsTest : public CallbackRefTest {};
+
+TEST_F(CallbackRefThreadsTest, TwoRegistrationsFromOtherThreadsAtOncePrepareOnePool) {
+  // The preparation opens references and makes proxy callers: work of the
+  // main thread, which both registrations post and wait for. The second
+  // preparation finds the first one's pool.
+  Path path = WriteVI("Callback.vi", CallbackVIFile("Callback.vi"));
+  ASSERT_NE(path, nullptr);
+  const uInt32 ref = OpenRef(path);
+  FDestroyPath(&path);
+  VI *vi = VIOf(ref);
+  ASSERT_NE(vi, nullptr);
+  const uInt32 event = NewI32UserEvent();
+  ASSERT_NE(event, 0u);
+  const int32 queues[2] = {NewQueue(), NewQueue()};
+  (void)RunPostedCalls();
+  int32 results[2] = {-1, -1};
+  vireftest::Askers askers;
+  for (int32 i = 0; i < 2; ++i) {
+    ASSERT_TRUE(askers.Start([&, i] {
+      results[i] = EventOracle::RegisterEvent(queues[i], kEvSrcUserEvent, kEvTypeUserEvent, kEvLevelNone, 0,
+                                              nullptr, 0, int32(event), int32(ref), 100 * (i + 1));
+    }));
+  }
+  ASSERT_TRUE(vireftest::Askers::AwaitPosted(2)) << "each preparation is posted to the main thread";
+  EXPECT_EQ(vi->proxyCallers.Count(), 0) << "nothing is made off the main thread";
+  ASSERT_TRUE(askers.Serve());
+  askers.Join();
+  for (int32 i = 0; i < 2; ++i) EXPECT_EQ(results[i], 0) << i;
+  EXPECT_EQ(vi->proxyCallers.Count(), 2) << "one pool: its first two instances";
+
+  const int32 value = 7;
+  const int32 runs = Runs(vi);
+  ASSERT_EQ(PostZRUserEvent(event, &value), kErrNone);
+  EXPECT_EQ(Runs(vi), runs + 2) << "both registrations run the VI";
+  for (const int32 q : queues) EXPECT_EQ(Queued(q), 0) << q;
+
   EXPECT_EQ(DestroyUserEvent(event), kErrNone);
   evo::ClosePreparedCallbackVIs();
   (void)RunPostedCalls();
