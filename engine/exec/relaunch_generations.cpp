@@ -21,6 +21,14 @@ uInt32 gCapacity = 0;  // a power of two, or 0 before the first entry
 uInt32 gUsed = 0;
 uInt32 gLast = 0;
 int32 gLock = 0;
+RelaunchGenerationUse *gUses = nullptr;  // the records in use by callbacks
+uInt32 gDisposalsWaiting = 0;
+
+// A tag of the calling thread: the address of a thread-local object.
+const void *ThisThread() {
+  static thread_local char tag;
+  return &tag;
+}
 
 class TableLock {
  public:
@@ -127,4 +135,57 @@ bool RelaunchGenerationFind(uInt32 generation, RelaunchGenerationEntry *entry) {
   if (at == gCapacity) return false;
   *entry = gSlots[at].entry;
   return true;
+}
+
+bool RelaunchGenerationFindAndUse(uInt32 generation, RelaunchGenerationEntry *entry, RelaunchGenerationUse *use) {
+  TableLock hold;
+  const uInt32 at = Find(generation);
+  if (at == gCapacity) return false;
+  *entry = gSlots[at].entry;
+  *use = {entry->record, ThisThread(), gUses};
+  gUses = use;
+  return true;
+}
+
+void RelaunchGenerationEndUse(RelaunchGenerationUse *use) {
+  TableLock hold;
+  RelaunchGenerationUse **link = &gUses;
+  while (*link != use) link = &(*link)->next;
+  *link = use->next;
+}
+
+namespace {
+// Whether another thread uses the record. The lock is held.
+bool UsedElsewhere(const RelaunchRec *record) {
+  for (const RelaunchGenerationUse *use = gUses; use; use = use->next)
+    if (use->record == record && use->thread != ThisThread()) return true;
+  return false;
+}
+}  // namespace
+
+void RelaunchGenerationDropForDisposal(uInt32 generation, const RelaunchRec *record) {
+  {
+    TableLock hold;
+    // Only the record's own entry: a number that a failed renewal gave up
+    // may have gone to another record since.
+    const uInt32 at = Find(generation);
+    if (at != gCapacity && gSlots[at].entry.record == record) Erase(at);
+    if (!UsedElsewhere(record)) return;
+    ++gDisposalsWaiting;
+  }
+  // No callback finds the number any more; those that found it before
+  // end their use when they return.
+  for (;;) {
+    std::this_thread::yield();
+    TableLock hold;
+    if (!UsedElsewhere(record)) {
+      --gDisposalsWaiting;
+      return;
+    }
+  }
+}
+
+uInt32 RelaunchGenerationDisposalsWaiting() {
+  TableLock hold;
+  return gDisposalsWaiting;
 }

@@ -7,6 +7,7 @@
 #include "zr/debug.h"
 #include "zr/exec.h"
 #include "zr/relaunch.h"
+#include "zr/synch_rec.h"
 #include "zr/time.h"
 
 // The handler of a record and the generation it belongs to.
@@ -71,6 +72,10 @@ extern "C" void RelaunchUnlock(RelaunchRec *record) { ThMutexRelease(record->mut
 
 extern "C" MgErr RelaunchDispose(RelaunchRec *record) {
   if (!record) return kErrArg;
+  // Registrations left on waiter lists (a wait on many notifiers ended by
+  // one of them stays listed on the others) would be read after the
+  // record is freed.
+  SynchRec::ForgetWaiter(record);
   RelaunchDropHandler(record);
   if (record->occurrence) DeallocOccur(record->occurrence);
   record->occurrence = 0;

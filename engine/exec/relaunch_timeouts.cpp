@@ -9,7 +9,10 @@
 // handler (RelaunchFireLocked), and a time-out that ends it was that
 // callback. The generation also travels to the stop-wait routines
 // (RelaunchTimeoutGeneration), which fire the waiter only while it is still
-// that generation's wait.
+// that generation's wait. A callback under way holds its record in use
+// until it returns, and the record's disposal waits for that
+// (RelaunchGenerationDropForDisposal): the handler's disposal takes back a
+// queued callback but does not wait for one that runs.
 #include "exec/relaunch_generations.h"
 #include "zr/relaunch.h"
 
@@ -19,12 +22,15 @@ thread_local uInt32 tTimeoutGeneration = 0;
 void TimedOut(void *argument) {
   const uInt32 generation = uInt32(uintptr_t(argument));
   RelaunchGenerationEntry entry;
-  if (!RelaunchGenerationFind(generation, &entry)) return;
-  if (!entry.timeout || RelaunchGeneration(entry.record) != generation) return;
-  const uInt32 outer = tTimeoutGeneration;
-  tTimeoutGeneration = generation;
-  (void)entry.timeout(entry.record);
-  tTimeoutGeneration = outer;
+  RelaunchGenerationUse use;
+  if (!RelaunchGenerationFindAndUse(generation, &entry, &use)) return;
+  if (entry.timeout && RelaunchGeneration(entry.record) == generation) {
+    const uInt32 outer = tTimeoutGeneration;
+    tTimeoutGeneration = generation;
+    (void)entry.timeout(entry.record);
+    tTimeoutGeneration = outer;
+  }
+  RelaunchGenerationEndUse(&use);
 }
 }  // namespace
 
@@ -57,7 +63,7 @@ MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation) {
 
 void RelaunchDropHandler(RelaunchRec *record) {
   if (!record->handler) return;
-  RelaunchGenerationDrop(RelaunchGeneration(record));
+  RelaunchGenerationDropForDisposal(RelaunchGeneration(record), record);
   DeallocOccurHdlr(record->handler);
   record->handler = 0;
 }

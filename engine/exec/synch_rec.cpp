@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
@@ -15,6 +16,11 @@
 
 namespace {
 constexpr int32 kFirstCapacity = 4;
+
+// The list of all records. Its lock is taken before a record's mutex and
+// never while one is held.
+std::mutex gAllRecordsLock;
+SynchRec *gAllRecords = nullptr;
 
 bool KeyMatches(const RelaunchRec *waiter, int32 status) {
   if (!waiter->keyList) return waiter->keyOrStatus == status;
@@ -35,14 +41,44 @@ SynchRec::SynchRec() {
     list_ = nullptr;
     ZR_THROW(err, "Failed ThMutexCreate in SynchRec");
   }
+  std::lock_guard<std::mutex> all(gAllRecordsLock);
+  nextRecord_ = gAllRecords;
+  if (gAllRecords) gAllRecords->prevRecord_ = this;
+  gAllRecords = this;
 }
 
 SynchRec::~SynchRec() {
-  if (list_) {
-    WakeAll(kRelaunchReleased, closingStatus_, 0);
-    AZDisposeHandle(list_);
+  // The waiters are released before the record leaves the list of all
+  // records: a relaunch record disposed meanwhile is taken off this list
+  // first, so the release never reads a freed one.
+  if (list_) WakeAll(kRelaunchReleased, closingStatus_, 0);
+  {
+    std::lock_guard<std::mutex> all(gAllRecordsLock);
+    if (prevRecord_)
+      prevRecord_->nextRecord_ = nextRecord_;
+    else
+      gAllRecords = nextRecord_;
+    if (nextRecord_) nextRecord_->prevRecord_ = prevRecord_;
   }
+  if (list_) AZDisposeHandle(list_);
   ThMutexDestroy(mutex_);
+}
+
+void SynchRec::ForgetWaiter(const RelaunchRec *waiter) {
+  std::lock_guard<std::mutex> all(gAllRecordsLock);
+  for (SynchRec *record = gAllRecords; record; record = record->nextRecord_) {
+    if (!__atomic_load_n(&record->listed_, __ATOMIC_ACQUIRE)) continue;
+    QueuePathLock hold(record->mutex_);
+    // By address only: the registration may be stale, its generation
+    // long gone.
+    int32 index = 0;
+    while (index < record->listed_) {
+      if (record->Entries()[index].waiter == waiter)
+        record->RemoveAt(index);
+      else
+        ++index;
+    }
+  }
 }
 
 int32 SynchRec::Find(Occurrence identifier) const {

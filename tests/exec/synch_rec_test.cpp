@@ -2,7 +2,8 @@
 // against the exchange of the value, fired waiters skipped, duplicates,
 // matching by key, the release of every waiter at destruction, who
 // relaunches a waiter fired while its operation still decides, and stale
-// registrations of an earlier wait.
+// registrations of an earlier wait, and the disposal of a record still
+// listed.
 #include "tests/exec/queues_fixture.h"
 
 namespace {
@@ -205,5 +206,34 @@ TEST_F(SynchRecTest, ARegistrationLeftByAnEarlierWaitIsDroppedUnfired) {
   EXPECT_EQ(w.rec.fired, 0);
   EXPECT_EQ(listedOn.WakeOne(w.rec.occurrence, kStatus), 1);
   EXPECT_EQ(w.rec.fired, 1);
+}
+
+TEST_F(SynchRecTest, ADisposedRecordLeavesEveryListItWasStillOn) {
+  // A wait on two lists, as on two notifiers: the first one's wake ends it,
+  // its registration stays on the second; then the record is disposed and
+  // its memory freed, as with the data space that held it.
+  SynchRec ended, other, untouched;
+  Waiter stays(nullptr, 0);
+  auto *record = new RelaunchRec{};
+  ASSERT_EQ(RelaunchInit(record, nullptr, 3, 0, nullptr, nullptr), kErrNone);
+  ThMutexAcquire(record->mutex);
+  ASSERT_EQ(RelaunchReset(record, nullptr, 3, 0, nullptr, nullptr), kErrNone);
+  ThMutexRelease(record->mutex);
+  RelaunchSetWaiting(record, true);
+  ASSERT_EQ(ended.AddWaiter(record), kErrNone);
+  ASSERT_EQ(other.AddWaiter(record), kErrNone);
+  ASSERT_EQ(other.AddWaiter(&stays.rec), kErrNone);
+  EXPECT_EQ(RelaunchArmWait(record, -1), kErrNone);
+  EXPECT_EQ(ended.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(record->fired, 1);
+  EXPECT_EQ(RelaunchDispose(record), kErrNone);
+  delete record;
+  // None of these may read the freed record; the other waiter is served.
+  EXPECT_EQ(other.WaiterCount(), 1);
+  EXPECT_EQ(untouched.WaiterCount(), 0);
+  EXPECT_EQ(other.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(stays.rec.fired, 1);
+  EXPECT_EQ(stays.rec.keyOrStatus, kStatus);
+  EXPECT_EQ(other.WaiterCount(), 0);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/live_memory.h"
 #include "tests/support/posted_calls.h"
 #include "zr/memory.h"
 #include "zr/vi_entry_points.h"
@@ -185,8 +186,15 @@ TEST_F(EPPoolTest, AGrowthPostedForAThreadThatAReleaseServedHoldsTheClosedPoolUn
   EXPECT_EQ(pool, nullptr) << "nothing reserved: the holder is done with the pool";
   // The posted growth runs now, on a pool nobody else holds: it must find
   // the pool still there (a freed one is what the sanitizer build reports)
-  // and dispose of it.
+  // and dispose of it. Where the allocator's live bytes are known (the
+  // sanitizer build; the optimised build's pool keeps what is freed), the
+  // run must lower them.
+  const LiveMemory closed = ReadLiveMemory();
   EXPECT_GE(RunPostedCalls(), 1);
+  const LiveMemory after = ReadLiveMemory();
+  if (closed.heapBytes) {
+    EXPECT_LT(after.heapBytes, closed.heapBytes) << "the posted growth freed the pool";
+  }
 }
 
 TEST_F(EPPoolTest, AGrowthThatAddsNothingWakesNoWaiter) {

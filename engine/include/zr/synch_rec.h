@@ -9,6 +9,11 @@
 // the wake operations drop it without firing the record, so a later wait
 // of the record never receives what was meant for the earlier one.
 //
+// Every record is on one list of all records, so that a relaunch record
+// being disposed can be taken off every waiter list it is still on
+// (ForgetWaiter): a wait on many notifiers leaves its registrations on
+// those that did not end it, and a wake must never read a freed record.
+//
 // Locks: the record's mutex is taken after the unit's and before a
 // relaunch record's; a woken element is scheduled once the relaunch
 // record's mutex is released, while the record's mutex is still held. The
@@ -54,6 +59,10 @@ class SynchRec {
   // The waiters listed, after dropping stale registrations.
   int32 WaiterCount();
   void SetClosingStatus(int32 status);
+  // Takes every registration of the waiter off every record's list; for
+  // the disposal of a relaunch record, with no unit, record or relaunch
+  // record mutex held.
+  static void ForgetWaiter(const RelaunchRec *waiter);
 
  private:
   // One waiter's registration, in arrival order.
@@ -88,4 +97,7 @@ class SynchRec {
   // empty takes no lock. Written under the mutex only.
   int32 listed_ = 0;
   int32 closingStatus_ = 0;
+  // Neighbours on the list of all records (under its own lock).
+  SynchRec *prevRecord_ = nullptr;
+  SynchRec *nextRecord_ = nullptr;
 };
