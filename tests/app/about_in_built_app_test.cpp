@@ -52,22 +52,12 @@ class AboutInBuiltAppTest : public ExecTest {
  protected:
   void SetUp() override {
     ExecTest::SetUp();
-    Start("");
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    // The panel load reads the VI's own icon.
-    ASSERT_EQ(IInitImages(16), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(StartForVIs());
     scratch_ = MakeTempFolder();
     ASSERT_FALSE(scratch_.empty());
   }
   void TearDown() override {
-    CleanUpTestSet(0);
-    WEventRec event;
-    while (WGetNextEvent(&event)) {
-    }
-    IShutdownImages();
+    EndForVIs();
     std::filesystem::remove_all(scratch_);
     ExecTest::TearDown();
   }

@@ -69,13 +69,7 @@ class DemoVIsRunTest : public ExecTest {
  protected:
   void SetUp() override {
     ExecTest::SetUp();
-    Start("");
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    // The panel load reads the VI's own icon.
-    ASSERT_EQ(IInitImages(16), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(StartForVIs());
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
     // A subVI is found beside the top-level VI.
@@ -88,13 +82,9 @@ class DemoVIsRunTest : public ExecTest {
     FDestroyPath(&folder);
   }
   void TearDown() override {
-    CleanUpTestSet(0);
-    WEventRec event;
-    while (WGetNextEvent(&event)) {
-    }
+    EndForVIs();
     EXPECT_EQ(FSetTopVIDir(nullptr), kErrNone);
     EXPECT_EQ(SetVISearchPath(nullptr, 0), kErrNone);
-    IShutdownImages();
     ExecTest::TearDown();
   }
   static Path PathOf(const std::string &text) {

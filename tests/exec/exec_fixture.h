@@ -12,18 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "data/type_heap/type_heap.h"
 #include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/config.h"
+#include "zr/draw.h"
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/files.h"
+#include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/path.h"
 #include "zr/resources.h"
 #include "zr/thread.h"
+#include "zr/vi.h"
 
 extern "C" uInt8 register_clump[], stepping_clump[], clobbering_clump[], resume_clump[];
 extern "C" uInt32 gClumpEntry[6];
@@ -105,6 +109,26 @@ class ExecTest : public ::testing::Test {
   void Start(const std::string &lines = "") {
     UseConfig(lines);
     ASSERT_EQ(InitExec(), kErrNone);
+  }
+  // Starts execution with what loading and running VIs need: the linker,
+  // the type manager and the image manager (a panel's load reads its VI's
+  // icon). Call through ASSERT_NO_FATAL_FAILURE.
+  void StartForVIs(const std::string &lines = "") {
+    Start(lines);
+    ASSERT_EQ(InitLinker(), kErrNone);
+    if (!TheTypeHeap()) {
+      ASSERT_EQ(InitTypeManager(), kErrNone);
+    }
+    ASSERT_EQ(IInitImages(16), kErrNone);
+  }
+  // Disposes the VIs in memory, the events their runs left and the image
+  // manager, before the base fixture's tear-down.
+  static void EndForVIs() {
+    CleanUpTestSet(0);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    IShutdownImages();
   }
   void UseConfig(const std::string &lines) {
     const std::string path = folder_ + "/exectest.ini";

@@ -100,12 +100,7 @@ class ProxyCallerTest : public ExecTest {
   void AddEngineResources(RsrcBuilder &engine) override { engine.Add("ICN#", 5501, Bytes(256, 0x55)); }
   void SetUp() override {
     ExecTest::SetUp();
-    Start("token139=1\n");
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    ASSERT_EQ(IInitImages(16), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(StartForVIs("token139=1\n"));
     ASSERT_EQ(InitVIRefs(), kErrNone);
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
@@ -114,11 +109,7 @@ class ProxyCallerTest : public ExecTest {
     (void)RunPostedCalls();
     FinishVIRefs();
     FinishExec();
-    CleanUpTestSet(0);
-    WEventRec event;
-    while (WGetNextEvent(&event)) {
-    }
-    IShutdownImages();
+    EndForVIs();
     ExecTest::TearDown();
   }
 

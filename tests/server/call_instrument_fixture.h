@@ -118,23 +118,14 @@ class CallTestOn : public Base {
     Base::SetUp();
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
-    this->Start(Configuration());
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    ASSERT_EQ(IInitImages(16), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(this->StartForVIs(Configuration()));
     ASSERT_EQ(InitVIRefs(), kErrNone);
   }
   void TearDown() override {
     (void)RunPostedCalls();
     FinishVIRefs();
     FinishExec();
-    CleanUpTestSet(0);
-    WEventRec event;
-    while (WGetNextEvent(&event)) {
-    }
-    IShutdownImages();
+    this->EndForVIs();
     Base::TearDown();
   }
   void AddEngineResources(RsrcBuilder &engine) override { engine.Add("ICN#", 5501, Bytes(256, 0x55)); }
