@@ -21,12 +21,18 @@ namespace {
 constexpr int32 kFew = 1000;
 constexpr int32 kMany = 20000;
 
+// Open requests without a path, each told apart by its number: the queue
+// frees an undelivered request's path when it is disposed, so the path
+// slot must hold a path or nothing.
+constexpr int32 kRequestNumberOffset = 28;
+
 bool PostOpenRequests(benchmark::State &state, int32 count) {
   WEventRec event{};
   event.kind = kEvtOpenDocument;
   event.window = kRootWindow;
+  event.SetPtr(kOpenDocPathOffset, nullptr);
   for (int32 i = 0; i < count; ++i) {
-    event.SetI32(16, i);
+    event.SetI32(kRequestNumberOffset, i);
     if (WPostEvent(&event, 0, kLevelRoot) != kErrNone) {
       state.SkipWithError("a post failed");
       return false;
