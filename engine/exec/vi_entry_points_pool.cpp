@@ -68,6 +68,8 @@ void DisposePool(EPPool *pool) {
   pool->firstTable = nullptr;
   if (pool->event) ThEventDestroy(pool->event);
   if (pool->mutex) ThMutexDestroy(pool->mutex);
+  // From a thread other than the main one, CloseVIRef marks each
+  // reference closing and posts its destruction to the main thread.
   for (int32 i = 0; pool->instances && i < pool->count; ++i)
     if (pool->instances[i].viRef) (void)CloseVIRef(pool->instances[i].viRef);
   DisposePtrAndClear(reinterpret_cast<void **>(&pool->instances));
