@@ -63,27 +63,15 @@ MgErr OpenInstance(const EPPool *pool, EPInstance *instance) {
   return kErrNone;
 }
 
-// An instance reference goes at once on the user-interface system; from
-// elsewhere it is marked closing and the main thread destroys it.
-void CloseInstanceRef(uInt32 id) {
-  if (InUIExecSystem() || ThIsMainThread()) {
-    (void)CloseVIRef(id);
-    return;
-  }
-  {
-    ThMutexLock hold(VIRefMutex());
-    if (ZRVIRef *ref = ResolveVIRef(id)) ref->flags |= kVIRefClosing;
-  }
-  (void)WPostVIEvent(kRootWindow, kRunCodeDestroyVIRef, reinterpret_cast<void *>(uintptr_t(id)), 0, 0, 0);
-}
-
 void DisposePool(EPPool *pool) {
   pool->viRef = 0;
   pool->firstTable = nullptr;
   if (pool->event) ThEventDestroy(pool->event);
   if (pool->mutex) ThMutexDestroy(pool->mutex);
+  // From a thread other than the main one, CloseVIRef marks each
+  // reference closing and posts its destruction to the main thread.
   for (int32 i = 0; pool->instances && i < pool->count; ++i)
-    if (pool->instances[i].viRef) CloseInstanceRef(pool->instances[i].viRef);
+    if (pool->instances[i].viRef) (void)CloseVIRef(pool->instances[i].viRef);
   DisposePtrAndClear(reinterpret_cast<void **>(&pool->instances));
   (void)DSDisposePtr(reinterpret_cast<UPtr>(pool));
 }

@@ -5,6 +5,7 @@
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/thread.h"
+#include "zr/vi_ref_holds.h"
 #include "zr/vi_refs.h"
 
 MgErr CloseAppRef(uInt32 appRef) {
@@ -66,8 +67,9 @@ MgErr CloseVIRef(uInt32 viRef) {
   ref->flags |= kVIRefClosing;
   const bool closeNow = ref->useCount == 0;
   ThMutexRelease(lock);
-  // The close operation may call back into the layer: it runs unlocked.
-  return closeNow ? ref->ops->close(ref) : kErrNone;
+  // The close operation may call back into the layer: it runs unlocked,
+  // and on the main thread.
+  return closeNow ? VIRefCloseUnused(viRef, ref) : kErrNone;
 }
 
 void RectSwapHV(const Rect *in, Rect *out) {

@@ -2,7 +2,7 @@
 // reference on the VI (by its name when it is in memory, else by path),
 // sets the panel's window kind for the call when asked, runs
 // CallInstrumentRef on it and closes it again; CallInstrumentRef holds the
-// reference reserved for running for the call and puts its reservation
+// reference for the call, reserved for running, and puts its reservation
 // back afterwards.
 #include <cstdarg>
 
@@ -11,6 +11,7 @@
 #include "zr/memory.h"
 #include "zr/panel_load.h"
 #include "zr/vi.h"
+#include "zr/vi_ref_holds.h"
 #include "zr/vi_ref_reservation.h"
 #include "zr/vi_refs.h"
 #include "zr/vi_server_ops.h"
@@ -47,17 +48,30 @@ MgErr CallOnRef(uInt32 viRef, ConstPStr name, int32 panelFlag, int32 inputCount,
   vi->windowKind = kind;
   return err;
 }
-}  // namespace
 
-MgErr CallInstrumentRef(uInt32 viRef, int32 inputCount, int32 outputCount, const CallInstrParam *params,
-                        Bool32 run) {
-  if (!CountsValid(inputCount, outputCount, params)) return kErrArg;
+// The call on a reference that this call holds.
+MgErr CallOnHeldRef(uInt32 viRef, int32 inputCount, int32 outputCount, const CallInstrParam *params, Bool32 run) {
   int32 previous = kVIRefIdle;
   if (const MgErr err = VIRefGetAttrChecked(viRef, kVIPropReservation, &previous)) return err;
   const int32 running = kVIRefReservedForRunning;
   if (const MgErr err = VIRefSetAttrChecked(viRef, kVIPropReservation, &running)) return err;
   const MgErr err = CallInstrumentRun(viRef, inputCount, outputCount, params, run);
+  // A reference closed during the run refuses this; its close releases
+  // the reservation.
   if (previous != running) (void)VIRefSetAttrChecked(viRef, kVIPropReservation, &previous);
+  return err;
+}
+}  // namespace
+
+// The call holds the reference: a close meanwhile (by the VI it runs, or
+// by another thread) only marks it closing, and the reference with its
+// proxy caller goes when the call lets go of it.
+MgErr CallInstrumentRef(uInt32 viRef, int32 inputCount, int32 outputCount, const CallInstrParam *params,
+                        Bool32 run) {
+  if (!CountsValid(inputCount, outputCount, params)) return kErrArg;
+  if (const MgErr err = VIRefHold(viRef)) return err;
+  const MgErr err = CallOnHeldRef(viRef, inputCount, outputCount, params, run);
+  VIRefLetGo(viRef);
   return err;
 }
 

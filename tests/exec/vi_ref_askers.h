@@ -21,12 +21,29 @@
 #include "platform/os_thread.h"
 #include "tests/support/posted_calls.h"
 #include "ui/ui_internal.h"
+#include "zr/app.h"
 #include "zr/events.h"
 
 namespace vireftest {
 
 constexpr int64_t kSpinBound = 50000000;
 constexpr size_t kAskerStack = 512 * 1024;
+
+// Runs what was posted to the main loop as the main loop does, VI
+// notifications (a reference to destroy among them) going to the main
+// event procedure, until nothing is left: the count of events handled.
+inline int32 ServeMainLoop() {
+  int32 n = 0;
+  WEventRec event;
+  while (WGetNextEvent(&event)) {
+    if (event.kind == kEvtVIEvent)
+      (void)ZRMainEventProc(&event, 0);
+    else
+      (void)WDispatchEvent(&event);
+    ++n;
+  }
+  return n;
+}
 
 // The main loop's quit flag, set while the guard lives.
 class QuitFlag {

@@ -347,6 +347,66 @@ TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneP
   EXPECT_EQ(CloseVIRef(keep), kErrNone);
 }
 
+TEST_F(ProxyCallerThreadsTest, AReferenceClosedOnAnotherThreadLosesItsProxyCallerOnTheMainThread) {
+  // Proxy callers are made and disposed on the main thread: a close on
+  // another thread marks the reference and posts its destruction there.
+  const uInt32 keep = OpenEntry();
+  VI *entry = VIOf(keep);
+  ASSERT_NE(entry, nullptr);
+  // The second round is measured: the first may leave one-time records.
+  for (int32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<uInt32> ref{0};
+    MgErr closed = -1;
+    vireftest::Askers closer;
+    ASSERT_TRUE(closer.Start([&] {
+      // The engine meets the thread here, before the measure.
+      (void)CloseVIRef(0);
+      for (int64_t n = 0; n < vireftest::kSpinBound && !ref.load(); ++n) std::this_thread::yield();
+      closed = CloseVIRef(ref.load());
+    }));
+    (void)vireftest::ServeMainLoop();
+    const int64_t before = ZoneBytes();
+    const uInt32 id = OpenEntry();
+    void *record = nullptr;
+    ASSERT_EQ(VIRefGetVIParamTable(id, &record), kErrNone);
+    ref.store(id);
+    ASSERT_TRUE(closer.Await());
+    EXPECT_EQ(closed, kErrNone);
+    EXPECT_EQ(entry->proxyCallers.Count(), 1) << "nothing is disposed on the closing thread";
+    ASSERT_NE(ResolveVIRef(id), nullptr);
+    EXPECT_EQ(VIRefGetVIParamTable(id, &record), kErrBadVIRef) << "the closing reference takes no work";
+    EXPECT_EQ(CloseVIRef(id), kErrBadVIRef) << "nor a second close";
+    EXPECT_GE(vireftest::ServeMainLoop(), 1);
+    EXPECT_EQ(ResolveVIRef(id), nullptr);
+    EXPECT_EQ(entry->proxyCallers.Count(), 0) << "disposed by the main thread";
+    if (round == 1) {
+      EXPECT_EQ(ZoneBytes(), before) << "the reference and its proxy caller are freed";
+    }
+  }
+
+  // After a quit the main loop drops the posted close: the reference stays
+  // marked closing until the reference layer goes, which closes it.
+  const uInt32 ref = OpenEntry();
+  void *record = nullptr;
+  ASSERT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone);
+  {
+    vireftest::QuitFlag quit;
+    MgErr closed = -1;
+    vireftest::Askers closer;
+    ASSERT_TRUE(closer.Start([&] { closed = CloseVIRef(ref); }));
+    ASSERT_TRUE(closer.Await());
+    EXPECT_EQ(closed, kErrNone);
+    EXPECT_GE(RunPostedCalls(), 1) << "the posted close is dropped";
+  }
+  ASSERT_NE(ResolveVIRef(ref), nullptr);
+  EXPECT_EQ(VIRefGetVIParamTable(ref, &record), kErrBadVIRef);
+  EXPECT_EQ(entry->proxyCallers.Count(), 1);
+  FinishVIRefs();
+  EXPECT_EQ(entry->proxyCallers.Count(), 0);
+  ASSERT_EQ(InitVIRefs(), kErrNone);
+}
+
 TEST_F(ProxyCallerThreadsTest, ARequestFromAnotherThreadGivesUpWhenTheEngineQuits) {
   // After a quit the main loop no longer runs posted calls: a thread that
   // waited for one would wait for ever.

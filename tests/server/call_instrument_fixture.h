@@ -43,22 +43,28 @@ alignas(2) inline constexpr TypeDesc kDBLTD[4] = {4, 0, kDBL, 0};
 alignas(2) inline constexpr TypeDesc kBooleanTD[4] = {4, 0, kBoolean, 0};
 alignas(2) inline constexpr TypeDesc kStringTD[8] = {8, 0, 0x30, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// The start-up code and a diagram whose work is body, with ECX the proxy's
-// parameter table.
-inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
+// The start-up code and a diagram whose work emitBody(code) emits, with
+// EAX the context's element, ECX the proxy's parameter table and EBP the
+// VI's own data space (the body keeps EAX and ECX).
+template <typename EmitBody>
+vifix::CodeBuilder DiagramCodeWith(EmitBody emitBody) {
   vifix::CodeBuilder code = vifix::StartUpCode();
   code.Label("diagram")
       .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
       .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
       .Emit({0x8B, 0x89, 0xEC, 0x00, 0x00, 0x00})  // mov ecx, [ecx + 236]: the proxy's parameter table
-      .Emit({0xFF, 0x85, 0x10, 0x02, 0x00, 0x00})  // inc dword [ebp + 528]: one run more
-      .Emit(body)
-      .Emit({0x8B, 0x40, 0x0C})  // mov eax, [eax + 12]: its entry, which ends the run
+      .Emit({0xFF, 0x85, 0x10, 0x02, 0x00, 0x00});  // inc dword [ebp + 528]: one run more
+  emitBody(code);
+  code.Emit({0x8B, 0x40, 0x0C})  // mov eax, [eax + 12]: its entry, which ends the run
       .Emit({0xC3});
   return code;
 }
 
-inline Bytes VIWith(const std::string &name, const tdb::Desc &connectors, const Bytes &body) {
+inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
+  return DiagramCodeWith([&](vifix::CodeBuilder &code) { code.Emit(body); });
+}
+
+inline Bytes VIWithCode(const std::string &name, const tdb::Desc &connectors, const vifix::CodeBuilder &code) {
   const Bytes pane = tdb::Cluster({connectors}).Stored();
   const Bytes map =
       tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32), tdb::Scalar(kI32)}).Stored();
@@ -71,27 +77,32 @@ inline Bytes VIWith(const std::string &name, const tdb::Desc &connectors, const 
       .ConnectorPane(pane)
       .DataSpaceMap(map)
       .DefaultData(data.Done())
-      .Code(DiagramCode(body).Build())
+      .Code(code.Build())
       .VILinks(vifix::LinkInfoBytes({{"ZRIN", name, {}, {}}}))
       .DataSpaceLinks(vifix::LinkInfoBytes({{"VIDS", name, {}, {}}}))
       .Build();
 }
 
-// y = x * n. Entries are 8 bytes from offset 28: x at 28, n at 36, y at 44.
-inline Bytes ScaleVI(const std::string &name) {
-  const tdb::Desc connectors =
-      tdb::Function(0, {0x100, 0x100, 0},
-                    {tdb::Scalar(kDBL).Name("x"), tdb::Scalar(kI32).Name("n"), tdb::Scalar(kDBL).Name("y")});
-  return VIWith(name, connectors,
-                {
-                    0x8B, 0x51, 0x1C,  // mov edx, [ecx + 28]: x
-                    0xDD, 0x02,        // fld qword [edx]
-                    0x8B, 0x51, 0x24,  // mov edx, [ecx + 36]: n
-                    0xDA, 0x0A,        // fimul dword [edx]
-                    0x8B, 0x51, 0x2C,  // mov edx, [ecx + 44]: y
-                    0xDD, 0x1A,        // fstp qword [edx]
-                });
+inline Bytes VIWith(const std::string &name, const tdb::Desc &connectors, const Bytes &body) {
+  return VIWithCode(name, connectors, DiagramCode(body));
 }
+
+// Scale.vi's connectors and its diagram's work, y = x * n. Entries are 8
+// bytes from offset 28: x at 28, n at 36, y at 44.
+inline tdb::Desc ScaleConnectors() {
+  return tdb::Function(0, {0x100, 0x100, 0},
+                       {tdb::Scalar(kDBL).Name("x"), tdb::Scalar(kI32).Name("n"), tdb::Scalar(kDBL).Name("y")});
+}
+inline const Bytes kScaleBody = {
+    0x8B, 0x51, 0x1C,  // mov edx, [ecx + 28]: x
+    0xDD, 0x02,        // fld qword [edx]
+    0x8B, 0x51, 0x24,  // mov edx, [ecx + 36]: n
+    0xDA, 0x0A,        // fimul dword [edx]
+    0x8B, 0x51, 0x2C,  // mov edx, [ecx + 44]: y
+    0xDD, 0x1A,        // fstp qword [edx]
+};
+
+inline Bytes ScaleVI(const std::string &name) { return VIWith(name, ScaleConnectors(), kScaleBody); }
 
 // The boolean output "continue" set to answer.
 inline Bytes PluginVI(const std::string &name, bool answer) {

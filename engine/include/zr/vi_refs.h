@@ -119,7 +119,9 @@ MgErr AppOpenVIRefByPath(uInt32 appRef, Path path, uInt32 options, int32 a, int3
 // closing; 0 and nothing done for one flagged kVIRefNotClosedHere; else it
 // is marked closing and, when no call is using it, its close operation
 // runs (outside the lock) and its result is returned; with calls in
-// progress 0 (the last call closes it).
+// progress 0 (the last call closes it). The close operation runs on the
+// main thread: from another thread it is posted there and 0 (or the
+// post's error) returned (zr/vi_ref_holds.h).
 MgErr CloseVIRef(uInt32 viRef);
 
 // ---------------------------------------------------------------------
