@@ -4,10 +4,11 @@
 // and the round trip again with 1000 idle connections open, each waiting
 // in a read. A third way of the round trip, plain sockets whose replies a
 // second thread receives and hands over through a thread event, measures
-// what the hand-over alone costs: completions that run on the network
-// thread and wake the thread waiting for them take that shape. The engine runs each twice: with callbacks on the network
-// thread that signal a thread event this thread waits on, and with the
-// operations this thread waits for itself (NCReadConnWait and
+// what the hand-over alone costs, with and without the idle connections:
+// completions that run on the network thread and wake the thread waiting
+// for them take that shape. The engine runs each twice: with callbacks on
+// the network thread that signal a thread event this thread waits on, and
+// with the operations this thread waits for itself (NCReadConnWait and
 // NCWriteConnWait). Every client talks to the same server thread, which
 // uses plain blocking sockets. The goal is a ratio of at most 1.3 in a
 // build without sanitizers.
@@ -393,6 +394,7 @@ BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchangeWaiting>>)
     ->Name("EngineRoundTripWaitingIdle")
     ->UseRealTime();
 BENCHMARK(WithIdleConnections<PlainRoundTrip>)->Name("PlainRoundTripIdle")->UseRealTime();
+BENCHMARK(WithIdleConnections<PlainRelayedRoundTrip>)->Name("PlainRelayedRoundTripIdle")->UseRealTime();
 
 int main(int argc, char **argv) {
   // Made once the network layer is up; the idle connections close before
@@ -420,6 +422,14 @@ int main(int argc, char **argv) {
                                  "PlainRelayedRoundTrip/real_time", "PlainRoundTrip/real_time", 0);
              reporter.PrintRatio("network layer (callbacks) / plain sockets, replies handed over, 64-byte round trip",
                                  "EngineRoundTrip/real_time", "PlainRelayedRoundTrip/real_time", 0);
+             // The same with the idle connections open: what they add to a
+             // hand-over by itself, and to the callbacks beyond that.
+             const std::string idle = " with " + std::to_string(kIdleConnections) + " idle connections";
+             reporter.PrintRatio(("plain sockets, replies handed over / blocking sockets, round trip" + idle).c_str(),
+                                 "PlainRelayedRoundTripIdle/real_time", "PlainRoundTripIdle/real_time", 0);
+             reporter.PrintRatio(
+                 ("network layer (callbacks) / plain sockets, replies handed over, round trip" + idle).c_str(),
+                 "EngineRoundTripIdle/real_time", "PlainRelayedRoundTripIdle/real_time", 0);
              // Each way of the engine against the plain sockets.
              for (const std::string way : {"", "Waiting"}) {
                const std::string label = std::string("network layer (") +
