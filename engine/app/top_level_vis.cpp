@@ -162,5 +162,8 @@ MgErr OpenLibraryTopLevelVIs(Path library, int32 flags) {
   if (AskUserToFindVIFile(libraryPath.get(), kAnyVIType, nullptr) != 1) return kErrCancelled;
   Path chosen = libraryPath.get();
   *libraryPath.out() = nullptr;
-  return OpenShellVI(&chosen, nullptr, flags);
+  // The library opened: a VI picked from it that fails is reported there,
+  // as a top-level entry that fails is, and is no failure of the library.
+  (void)OpenShellVI(&chosen, nullptr, flags);
+  return kErrNone;
 }

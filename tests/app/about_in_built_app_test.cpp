@@ -62,20 +62,13 @@ class AboutInBuiltAppTest : public ExecTest {
     ExecTest::TearDown();
   }
 
-  // Hands posted events to the main event procedure until no VI in memory
-  // runs; bounded, so that only a run that never ends stops the wait.
+  // Serves posted events until no VI in memory runs.
   static bool RunsToIdle() {
-    for (int32 i = 0; i < 60000; ++i) {
-      bool running = false;
-      for (VI *vi = TestSetHead(); vi; vi = vi->next) running |= ExecStateIsRunning(vi->execState);
-      if (!running) return true;
-      WEventRec event;
-      if (WGetNextEvent(&event))
-        (void)ZRMainEventProc(&event, 0);
-      else
-        WSleep(1);
-    }
-    return false;
+    return ServeEventsUntil([] {
+      for (VI *vi = TestSetHead(); vi; vi = vi->next)
+        if (ExecStateIsRunning(vi->execState)) return false;
+      return true;
+    });
   }
 
   std::string scratch_;

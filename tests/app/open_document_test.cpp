@@ -18,6 +18,7 @@
 #include "fixtures/vi_library_builder.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/leak_check.h"
+#include "zr/editor.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 #include "zr/events.h"
@@ -240,28 +241,46 @@ TEST_F(OpenDocumentTest, ALibraryThatCannotBeOpenedIsReportedAndFailsTheExitStat
   struct Case {
     const char *what;
     const Bytes &bytes;
-    bool fails;
+    const char *picked;  // the entry the user picks when asked; null: the pick is cancelled
+    bool fails;          // the exit status notes a failure
+    bool libraryNamed;   // the library itself is reported
   };
   const Case cases[] = {
-      {"map cut short", truncated, true},
-      {"map offset past the end", mapPastTheEnd, true},
-      {"damaged directory", damagedDirectory, true},
+      {"map cut short", truncated, nullptr, true, true},
+      {"map offset past the end", mapPastTheEnd, nullptr, true, true},
+      {"damaged directory", damagedDirectory, nullptr, true, true},
       // Opened, but without top-level VIs and nobody to pick one: the pick
       // is cancelled, which is no failure of the document.
-      {"no top-level VI", library, false},
+      {"no top-level VI", library, nullptr, false, false},
+      // The library opened; the VI picked from it did not, and only that
+      // VI is reported, once.
+      {"no top-level VI, the VI picked fails", library, "Plain.vi", true, false},
   };
   gTake = false;  // the open runs
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Write("cwd/doc.qrb", std::string(c.bytes.begin(), c.bytes.end()));
     const std::string file = Native("cwd/doc.qrb");
+    DlgScriptReset();
+    if (c.picked) {
+      Path chosen = ParsePath(file + "/" + c.picked);
+      DlgScriptFileAnswer(kErrNone, chosen);
+      FDestroyPath(&chosen);
+    }
     ResetExitStatus();
     const std::string output = CaptureDebugOutput([&] { Open(kEvtOpenDocumentNow, file); });
     MgErr err = kErrNone;
     EXPECT_EQ(FirstExitFailure(&err), c.fails ? kExitOpenFailed : kExitNoFailure) << output;
     EXPECT_EQ(err != kErrNone, c.fails);
-    EXPECT_EQ(output.find("cannot open \"" + file + "\": error ") != std::string::npos, c.fails) << output;
+    EXPECT_EQ(output.find("cannot open \"" + file + "\": error ") != std::string::npos, c.libraryNamed) << output;
+    if (c.picked) {
+      const std::string pickedLine = "cannot open \"" + file + "/" + c.picked + "\": error ";
+      const size_t first = output.find(pickedLine);
+      EXPECT_NE(first, std::string::npos) << output;
+      EXPECT_EQ(output.find("cannot open", first + pickedLine.size()), std::string::npos) << "reported once: " << output;
+    }
   }
+  DlgScriptReset();
   ResetExitStatus();
 }
 

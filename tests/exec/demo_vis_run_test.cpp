@@ -95,18 +95,9 @@ class DemoVIsRunTest : public ExecTest {
   void Put(const std::string &name, const Bytes &bytes) {
     WriteFile(folder_ + "/" + name, std::string(bytes.begin(), bytes.end()));
   }
-  // Hands posted events to the main event procedure until the VI is idle;
-  // bounded, so that only a run that never ends stops the wait.
+  // Serves posted events until the VI is idle.
   static bool RunsToIdle(const VI *vi) {
-    for (int32 i = 0; i < 60000; ++i) {
-      if ((vi->execState & 0xF) == kVIStateIdle) return true;
-      WEventRec event;
-      if (WGetNextEvent(&event))
-        (void)ZRMainEventProc(&event, 0);
-      else
-        WSleep(1);
-    }
-    return false;
+    return ServeEventsUntil([vi] { return (vi->execState & 0xF) == kVIStateIdle; });
   }
   // Opens the VI file with its panel, to run, as the shell opens a
   // document; what the run wrote to standard output.

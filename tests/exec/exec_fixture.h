@@ -130,6 +130,20 @@ class ExecTest : public ::testing::Test {
     }
     IShutdownImages();
   }
+  // Hands posted events to the main event procedure until done() holds;
+  // bounded, so that only a run that never ends stops the wait.
+  template <typename Done>
+  static bool ServeEventsUntil(Done done) {
+    for (int32 i = 0; i < 60000; ++i) {
+      if (done()) return true;
+      WEventRec event;
+      if (WGetNextEvent(&event))
+        (void)ZRMainEventProc(&event, 0);
+      else
+        WSleep(1);
+    }
+    return false;
+  }
   void UseConfig(const std::string &lines) {
     const std::string path = folder_ + "/exectest.ini";
     WriteFile(path, "[exectest]\n" + lines);

@@ -3,9 +3,7 @@
 // that hangs is killed when the wait gives up, instead of outliving the
 // test.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -49,10 +47,7 @@ TEST_F(ChildProcessTest, AChildThatHangsIsKilledWhenTheWaitGivesUp) {
   EXPECT_EQ(WaitChild(child, true), -2);  // still running
   EXPECT_EQ(WaitChild(child, false, 1), kChildHung);
   EXPECT_EQ(child.pid, -1);
-  // Killed and reaped: the process is gone.
-  errno = 0;
-  EXPECT_EQ(kill(pid, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
+  EXPECT_TRUE(ProcessGone(pid)) << "killed and reaped";
 }
 
 }  // namespace

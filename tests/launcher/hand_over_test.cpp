@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -71,8 +72,11 @@ class HandOverTest : public testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  // Serves the channel until the child ends; returns its exit code.
-  int ServeUntilExit(ChildProcess &child) {
+  // Serves the channel until the child ends; returns its exit code. A
+  // child still running after hangSeconds hangs: it is killed and reaped
+  // (kChildHung), so that it neither holds the test nor outlives it.
+  int ServeUntilExit(ChildProcess &child, int hangSeconds = kChildHangSeconds) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(hangSeconds);
     for (;;) {
       WMainLoop(0, 1);
       const int code = WaitChild(child, true);
@@ -80,6 +84,7 @@ class HandOverTest : public testing::Test {
         WMainLoop(0, 1);  // deliver what the last requests posted
         return code;
       }
+      if (std::chrono::steady_clock::now() >= giveUp) return WaitChild(child, false, 0);
       ThEventWaitTimed(WGetWakeEvent(), 20);
     }
   }
@@ -140,4 +145,13 @@ TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {
   // The first instance removed its record when it ended.
   EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0);
 }
+
+TEST_F(HandOverTest, AChildThatNeverEndsIsKilledWhenTheServingGivesUp) {
+  ChildProcess child = StartChild("/bin/sh", {"-c", "exec sleep 600"});
+  ASSERT_GT(child.pid, 0);
+  const pid_t pid = child.pid;
+  EXPECT_EQ(ServeUntilExit(child, 1), kChildHung);
+  EXPECT_TRUE(ProcessGone(pid)) << "killed and reaped";
+}
+
 }  // namespace

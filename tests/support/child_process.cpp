@@ -113,6 +113,11 @@ int WaitChild(ChildProcess &child, bool noHang, int hangSeconds) {
   return kChildHung;
 }
 
+bool ProcessGone(pid_t pid) {
+  errno = 0;
+  return kill(pid, 0) == -1 && errno == ESRCH;
+}
+
 int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output) {
   ChildProcess child = StartChild(program, args);
   const int code = WaitChild(child);

@@ -26,6 +26,8 @@ constexpr int kChildHung = -3;
 // not leave the program running once the test gives up) and kChildHung
 // returned; the bound only ever ends a wait that would not end.
 int WaitChild(ChildProcess &child, bool noHang = false, int hangSeconds = kChildHangSeconds);
+// True when no process of that id is left: a child killed and reaped.
+bool ProcessGone(pid_t pid);
 // Runs the program to the end: its exit code and its output.
 int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output);
 std::string ReadFile(const std::string &path);

@@ -152,8 +152,9 @@ int32 CloseSubVIPanel(VI *vi, QE *caller, int32 notify);
 // built application the alert (item 11 of list 14545 for an empty library,
 // else item 10) goes to standard error and the exit status notes it;
 // otherwise the user is asked for a VI of the library (43 when cancelled).
-// A path that cannot be made stops the walk with its error. The path
-// stays the caller's.
+// The VIs opened, entries or the one picked, are reported by the shell
+// when they fail, which fails no walk. A path that cannot be made stops
+// the walk with its error. The path stays the caller's.
 [[nodiscard]] MgErr OpenLibraryTopLevelVIs(Path library, int32 flags);
 // The next event for a mouse-tracking loop, waiting up to wait ms for one
 // (a null event when none came); taken outside VI code and with the
