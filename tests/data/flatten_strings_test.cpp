@@ -514,10 +514,9 @@ TEST_F(FlattenStringsTest, BadStringCountsInArrays) {
   }
 }
 
-// A sink that shows its room is written in place, each block sized as it
-// goes; one that does not is sized first. Both must write the same bytes,
-// and a fixed block too small for the value fails with 74 having written
-// only whole blocks of values and nothing past its end.
+// A sink that grows and a fixed block, which shows its room, must hold
+// the same bytes, and a fixed block too small for the value fails with 74
+// having written only whole blocks of values and nothing past its end.
 TEST_F(FlattenStringsTest, WritingIntoRoomMatchesSizedWriting) {
   const Bytes strings = Array({-1}, Str()).Native();
   const Bytes records = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
