@@ -420,6 +420,36 @@ TEST_F(FlattenStringsTest, WritingClustersOfStringsAcrossBlocks) {
   }
 }
 
+// A cluster holding more strings than the writer keeps the places of on
+// its stack, each with an I16 after it, written for three values and read
+// back.
+TEST_F(FlattenStringsTest, ClustersOfVeryManyStrings) {
+  constexpr int32 kStrings = 1100, kCount = 3, kSize = 6 * kStrings;
+  std::vector<Desc> elements;
+  for (int32 k = 0; k < kStrings; ++k) elements.insert(elements.end(), {Str(), Scalar(0x02)});
+  const Desc element = Cluster(elements);
+  ASSERT_EQ(DataSize(TD(element.Native())), kSize) << "the memory layout";
+  const Bytes td = Array({-1}, element).Native();
+  const auto text = [](int32 i, int32 k) { return std::string(size_t((i + k) % 5), char('a' + k % 26)); };
+  UHandle value = DSNewHClr(size_t(4 + kCount * kSize));
+  Store<int32>(*value, kCount);
+  flat::Builder expected;
+  expected.Dims({kCount});
+  for (int32 i = 0; i < kCount; ++i)
+    for (int32 k = 0; k < kStrings; ++k) {
+      uInt8 *at = *value + 4 + kSize * i + 6 * k;
+      Store(at, StringHandle(text(i, k)));
+      Store<uint16_t>(at + 4, uint16_t(i * kStrings + k));
+      expected.Str(text(i, k)).U16(uint16_t(i * kStrings + k));
+    }
+  EXPECT_EQ(Flatten(TD(td), &value), expected.Done());
+  UHandle read = nullptr;
+  ASSERT_EQ(Unflatten(expected.Done(), TD(td), &read), kErrNone);
+  EXPECT_EQ(Flatten(TD(td), &read), expected.Done());
+  DeflateData(TD(td), &value, &value + 1);
+  DeflateData(TD(td), &read, &read + 1);
+}
+
 // Where a stream is cut tells the error: 1 with no bytes at all, 74 inside
 // a number or a string's count, 116 inside a string's bytes or where an
 // array's count claims more elements than the bytes left could hold; and
@@ -514,9 +544,10 @@ TEST_F(FlattenStringsTest, BadStringCountsInArrays) {
   }
 }
 
-// A sink that grows and a fixed block, which shows its room, must hold
-// the same bytes, and a fixed block too small for the value fails with 74
-// having written only whole blocks of values and nothing past its end.
+// A sink that shows its room is written in place, each block sized as it
+// goes; one that does not is sized first. Both must write the same bytes,
+// and a fixed block too small for the value fails with 74 having written
+// only whole blocks of values and nothing past its end.
 TEST_F(FlattenStringsTest, WritingIntoRoomMatchesSizedWriting) {
   const Bytes strings = Array({-1}, Str()).Native();
   const Bytes records = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();

@@ -1,11 +1,14 @@
 // Writing values by their plan. Values of runs only are written into one
 // reservation. Values with strings go a block at a time, into one
-// reservation each: one pass over the places of the block's strings sizes
-// it, and the block is written while its values are still in the cache,
-// without checking its room again. Plans that leave datums to the walk
-// reserve run by run and hand those datums over.
+// reservation each: where the sink shows the room it has, the block is
+// written there and sized as it goes; otherwise one pass over the places
+// of the block's strings sizes it first. A block is written string by
+// string, leaving the room of the runs between them, and then run by run
+// over all its values, so that each run is one loop. Plans that leave
+// datums to the walk reserve run by run and hand those datums over.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
@@ -37,38 +40,106 @@ int64 BlockFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
   return bytes;
 }
 
-// Writes the string whose handle is at slot into room, which has room for
-// it: the bytes written.
-[[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, const Endianizer *table) {
+// Writes the string whose handle is at slot into room, which has *left
+// bytes, and takes its bytes from *left: the bytes written, or -1 where
+// its count is negative or it does not fit.
+[[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 *left, const Endianizer *table) {
   const UHandle h = LoadHandle(slot);
   const int32 length = h ? LoadField<int32>(*h) : 0;
+  if (length < 0 || *left < 4 || length > *left - 4) return -1;
+  *left -= 4 + length;
   StoreCount(length, room, table);
   if (length) CopyBytes(room + 4, *h + 4, length);
   return 4 + length;
 }
 
-// Writes n values of a plan with strings into room, sized for them by
-// BlockFlatSize.
-void FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, const Endianizer *table) {
-  const int32 stride = plan.size;
-  // Values of one string each, as string arrays hold, need no walk over
-  // the steps.
-  if (plan.steps.size() == 1) {
-    for (const uInt8 *slot = values + plan.steps[0].offset; n > 0; --n, slot += stride)
-      room += PutString(slot, room, table);
-    return;
-  }
-  const FlatStep *const first = plan.steps.data();
-  const FlatStep *const last = first + plan.steps.size();
-  for (; n > 0; --n, values += stride)
-    for (const FlatStep *step = first; step != last; ++step) {
-      if (step->op == FlatOp::String) {
-        room += PutString(values + step->offset, room, table);
-      } else if (step->op != FlatOp::Clamp) {
-        ConvertStep(*step, values + step->offset, room, true, table);
-        room += step->items * FlatItemSize(step->op);
-      }
+// Places of the runs of the values of one block, kept on the stack: as
+// many values as hold this many stretches of runs (each value has one
+// before each string and one after the last); a value with more takes a
+// block of its own, its places kept on the heap.
+constexpr int32 kStretches = 1024;
+
+// Values of a plan with strings written per block.
+inline int32 BlockValues(const FlatPlan &plan) {
+  return std::clamp(kStretches / int32(plan.strings.size() + 1), 1, kBlock);
+}
+
+// One run of each of n values, value i at from + i * stride, into room at
+// the places starts[i * stretches] (each value's stretch of the run).
+template <typename T, T (*Reverse)(T)>
+void ScatterSwaps(const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts, int32 stretches, int32 n,
+                  int32 items) {
+  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
+    SwapStrided<T, Reverse>(from, 0, room + *starts, 0, 1, items);
+}
+void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts,
+                int32 stretches, int32 n, const Endianizer *table) {
+  if (table == &kBigEndianizer) {
+    switch (step.op) {
+      case FlatOp::Swap2: return ScatterSwaps<uInt16, Reverse16>(from, stride, room, starts, stretches, n, step.items);
+      case FlatOp::Swap4: return ScatterSwaps<uInt32, Reverse32>(from, stride, room, starts, stretches, n, step.items);
+      case FlatOp::Swap8: return ScatterSwaps<uInt64, Reverse64>(from, stride, room, starts, stretches, n, step.items);
+      default: break;
     }
+  }
+  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
+    ConvertStep(step, from, room + *starts, true, table);
+}
+
+// Writes n values of a plan with strings into room, which has limit
+// bytes: first the strings of every value, leaving the room of the runs
+// between them, whose places are kept, then each run of the plan over all
+// the values in one loop. Returns their flat size, or -1 where a string's
+// count is negative or the values do not fit (what went before stays
+// written).
+int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
+               const Endianizer *table) {
+  const int32 stride = plan.size;
+  int32 left = limit;
+  uInt8 *at = room;
+  // Values of one string each, as string arrays hold, have no runs.
+  if (plan.steps.size() == 1) {
+    for (const uInt8 *slot = values + plan.steps[0].offset; n > 0; --n, slot += stride) {
+      const int32 bytes = PutString(slot, at, &left, table);
+      if (bytes < 0) return -1;
+      at += bytes;
+    }
+    return at - room;
+  }
+  const int32 stretches = int32(plan.strings.size()) + 1;
+  int32 local[kStretches];
+  std::vector<int32> heap;
+  if (stretches * n > kStretches) heap.resize(size_t(stretches) * size_t(n));
+  int32 *const starts = heap.empty() ? local : heap.data();
+  const FlatStringSpot *const first = plan.strings.data();
+  const FlatStringSpot *const last = first + plan.strings.size();
+  int32 *start = starts;
+  const uInt8 *value = values;
+  for (int32 i = 0; i < n; ++i, value += stride) {
+    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+      *start++ = int32(at - room);
+      if (spot->flatBefore > left) return -1;
+      left -= spot->flatBefore;
+      at += spot->flatBefore;
+      const int32 bytes = PutString(value + spot->offset, at, &left, table);
+      if (bytes < 0) return -1;
+      at += bytes;
+    }
+    *start++ = int32(at - room);
+    if (plan.flatAfterStrings > left) return -1;
+    left -= plan.flatAfterStrings;
+    at += plan.flatAfterStrings;
+  }
+  int32 stretch = 0, within = 0;
+  for (const FlatStep &step : plan.steps) {
+    if (step.op == FlatOp::String) {
+      ++stretch, within = 0;
+    } else if (step.op != FlatOp::Clamp) {
+      ScatterRun(step, values + step.offset, stride, room + within, starts + stretch, stretches, n, table);
+      within += step.items * FlatItemSize(step.op);
+    }
+  }
+  return at - room;
 }
 
 }  // namespace
@@ -88,9 +159,23 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
     return counted ? int32(total) : 0;
   }
   int32 written = 0;
-  for (int32 start = 0; start < count && !error_; start += kBlock) {
-    const int32 n = std::min(kBlock, count - start);
+  const int32 block = BlockValues(plan);
+  for (int32 start = 0; start < count && !error_; start += block) {
+    const int32 n = std::min(block, count - start);
     const uInt8 *values = data + int64(plan.size) * start;
+    // Where the sink shows its room, the block is sized as it is written
+    // there, and reserved once written; a block that does not fit there
+    // is sized and reserved first, which fails as it always has.
+    uInt32 available = 0;
+    if (UPtr room = sink_ ? sink_->Room(&available) : nullptr) {
+      const int32 limit = int32(std::min<int64>(available, 0x7FFFFFFF - int64(written)));
+      const int64 filled = FillFlat(plan, values, n, room, limit, table_);
+      if (filled >= 0) {
+        (void)Reserve(uInt32(filled), &counted);  // the bytes at room, as the sink said
+        if (counted) written += int32(filled);
+        continue;
+      }
+    }
     const int64 bytes = BlockFlatSize(plan, values, n);
     // The walk refuses a negative count where it stands.
     if (bytes < 0) return written + WriteStepwise(plan, td, values, n);
@@ -99,7 +184,7 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
       Fail(kErrArg);
       return written;
     }
-    if (UPtr room = Reserve(uInt32(bytes), &counted)) FillFlat(plan, values, n, room, table_);
+    if (UPtr room = Reserve(uInt32(bytes), &counted)) (void)FillFlat(plan, values, n, room, int32(bytes), table_);
     if (counted) written += int32(bytes);
   }
   return written;
