@@ -330,6 +330,126 @@ TEST_F(FlattenStringsTest, RunsBetweenStringsAcrossBatches) {
   });
 }
 
+// Arrays of clusters holding strings written over more values than the
+// writer takes in one block: strings of every length from 0 to 40 (each
+// way of copying them), none for some, inside nested clusters and alone,
+// and enums past their last item, which are written as they are; a
+// string whose count is negative, past the first block, fails with 1
+// having written the values before it and the runs of its own value
+// before the string.
+TEST_F(FlattenStringsTest, WritingClustersOfStringsAcrossBlocks) {
+  constexpr int32 kCount = 600;
+  const auto text = [](int32 i, int32 k) { return std::string(size_t((i * 7 + k * 11) % 41), char('a' + (i + k) % 26)); };
+  // No handle for some strings: written as empty.
+  const auto handle = [&](int32 i, int32 k) { return (i + k) % 9 == 4 ? UHandle(nullptr) : StringHandle(text(i, k)); };
+  const auto written = [&](int32 i, int32 k) { return (i + k) % 9 == 4 ? std::string() : text(i, k); };
+  const struct {
+    const char *what;
+    Desc element;
+    int32 size;  // of an element in memory
+    void (*fill)(uInt8 *, int32, const decltype(handle) &);
+    void (*expect)(flat::Builder &, int32, const decltype(written) &);
+    int32 badOffset;  // of the second string, whose count is made negative
+    int32 flatBeforeBad;  // flat bytes of the bad value before that string, given its first string's
+  } rows[] = {
+      {"runs, enums and strings",
+       Cluster({Str(), Scalar(0x03), Scalar(0x0A), Str(), Scalar(0x05), Enum(0x15, {"a", "b", "c"})}), 22,
+       [](uInt8 *at, int32 i, const decltype(handle) &h) {
+         Store(at, h(i, 0));
+         Store<int32>(at + 4, i * 3 - 7);
+         Store(at + 8, i * 0.25);
+         Store(at + 16, h(i, 1));
+         at[20] = uInt8(i);
+         at[21] = uInt8(i % 5);
+       },
+       [](flat::Builder &b, int32 i, const decltype(written) &w) {
+         b.Str(w(i, 0)).I32(i * 3 - 7).F64(i * 0.25).Str(w(i, 1)).U8(uInt8(i)).U8(uInt8(i % 5));
+       },
+       16, 12},
+      {"a string inside a nested cluster",
+       Cluster({Scalar(0x06), Cluster({Str(), Scalar(0x03)}), Str()}), 14,
+       [](uInt8 *at, int32 i, const decltype(handle) &h) {
+         Store<uint16_t>(at, uint16_t(i * 5));
+         Store(at + 2, h(i, 0));
+         Store<int32>(at + 6, -i);
+         Store(at + 10, h(i, 1));
+       },
+       [](flat::Builder &b, int32 i, const decltype(written) &w) {
+         b.U16(uint16_t(i * 5)).Str(w(i, 0)).I32(-i).Str(w(i, 1));
+       },
+       10, 6},
+      {"a cluster of one string", Cluster({Str()}), 4,
+       [](uInt8 *at, int32 i, const decltype(handle) &h) { Store(at, h(i, 0)); },
+       [](flat::Builder &b, int32 i, const decltype(written) &w) { b.Str(w(i, 0)); }, 0, 0},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(DataSize(TD(row.element.Native())), row.size) << "the row's memory layout";
+    const Bytes td = Array({-1}, row.element).Native();
+    UHandle value = DSNewHClr(size_t(4 + kCount * row.size));
+    Store<int32>(*value, kCount);
+    for (int32 i = 0; i < kCount; ++i) row.fill(*value + 4 + row.size * i, i, handle);
+    flat::Builder expected;
+    expected.Dims({kCount});
+    for (int32 i = 0; i < kCount; ++i) row.expect(expected, i, written);
+    EXPECT_EQ(Flatten(TD(td), &value), expected.Done());
+
+    // A negative count in value 450.
+    constexpr int32 kBad = 450;
+    uInt8 *slot = *value + 4 + row.size * kBad + row.badOffset;
+    if (!Load<UHandle>(slot)) Store(slot, StringHandle("xyz"));
+    Store<int32>(*Load<UHandle>(slot), -1);
+    flat::Builder before;
+    before.Dims({kCount});
+    for (int32 i = 0; i < kBad; ++i) row.expect(before, i, written);
+    const int32 firstString = row.badOffset == 0 ? 0 : 4 + int32(written(kBad, 0).size());
+    const size_t prefix = before.Done().size() + size_t(row.flatBeforeBad) + size_t(firstString);
+    row.expect(before, kBad, written);
+    flat::Bytes block(before.Done().size() + 64, 0xEE);
+    StaticOutputBuf fixed(block.data(), int32(block.size()));
+    ZRDataWriter writer(&fixed, FlattenVersionOfFlags(0), &kBigEndianizer);
+    writer.WriteData(TD(td), &value, 1);
+    EXPECT_EQ(writer.Error(), kErrArg);
+    ASSERT_EQ(size_t(fixed.Position()), prefix);
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + fixed.Position(), before.Done().begin()));
+    LStrHandle flat = nullptr;
+    EXPECT_EQ(FlattenToLStr(&flat, TD(td), &value, 0), kErrArg);
+    EXPECT_EQ(flat, nullptr);
+    Store<int32>(*Load<UHandle>(slot), 0);
+    DeflateData(TD(td), &value, &value + 1);
+  }
+}
+
+// A cluster holding more strings than the writer keeps the places of on
+// its stack, each with an I16 after it, written for three values and read
+// back.
+TEST_F(FlattenStringsTest, ClustersOfVeryManyStrings) {
+  constexpr int32 kStrings = 1100, kCount = 3, kSize = 6 * kStrings;
+  std::vector<Desc> elements;
+  for (int32 k = 0; k < kStrings; ++k) elements.insert(elements.end(), {Str(), Scalar(0x02)});
+  const Desc element = Cluster(elements);
+  ASSERT_EQ(DataSize(TD(element.Native())), kSize) << "the memory layout";
+  const Bytes td = Array({-1}, element).Native();
+  const auto text = [](int32 i, int32 k) { return std::string(size_t((i + k) % 5), char('a' + k % 26)); };
+  UHandle value = DSNewHClr(size_t(4 + kCount * kSize));
+  Store<int32>(*value, kCount);
+  flat::Builder expected;
+  expected.Dims({kCount});
+  for (int32 i = 0; i < kCount; ++i)
+    for (int32 k = 0; k < kStrings; ++k) {
+      uInt8 *at = *value + 4 + kSize * i + 6 * k;
+      Store(at, StringHandle(text(i, k)));
+      Store<uint16_t>(at + 4, uint16_t(i * kStrings + k));
+      expected.Str(text(i, k)).U16(uint16_t(i * kStrings + k));
+    }
+  EXPECT_EQ(Flatten(TD(td), &value), expected.Done());
+  UHandle read = nullptr;
+  ASSERT_EQ(Unflatten(expected.Done(), TD(td), &read), kErrNone);
+  EXPECT_EQ(Flatten(TD(td), &read), expected.Done());
+  DeflateData(TD(td), &value, &value + 1);
+  DeflateData(TD(td), &read, &read + 1);
+}
+
 // Where a stream is cut tells the error: 1 with no bytes at all, 74 inside
 // a number or a string's count, 116 inside a string's bytes or where an
 // array's count claims more elements than the bytes left could hold; and

@@ -1,12 +1,14 @@
 // Writing values by their plan. Values of runs only are written into one
 // reservation. Values with strings go a block at a time, into one
 // reservation each: where the sink shows the room it has, the block is
-// written there and sized as it goes; otherwise one pass over the block's
-// string counts sizes it first, and the block is written while its values
-// are still in the cache. Plans that leave
+// written there and sized as it goes; otherwise one pass over the places
+// of the block's strings sizes it first. A block is written string by
+// string, leaving the room of the runs between them, and then run by run
+// over all its values, so that each run is one loop. Plans that leave
 // datums to the walk reserve run by run and hand those datums over.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
@@ -23,62 +25,121 @@ inline int32 StringLengthAt(const uInt8 *slot) {
   return h ? LoadField<int32>(*h) : 0;
 }
 
-// The flat bytes of n values of a plan with strings; -1 when a string's
-// count is negative.
+// The flat bytes of n values of a plan with strings, found by the places
+// of its strings alone; -1 when a string's count is negative.
 int64 BlockFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
+  const FlatStringSpot *const first = plan.strings.data();
+  const FlatStringSpot *const last = first + plan.strings.size();
   int64 bytes = int64(plan.fixedFlat) * n;
-  for (int32 i = 0; i < n; ++i)
-    for (const FlatStep &step : plan.steps) {
-      if (step.op != FlatOp::String) continue;
-      const int32 length = StringLengthAt(values + int64(plan.size) * i + step.offset);
+  for (int32 i = 0; i < n; ++i, values += plan.size)
+    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+      const int32 length = StringLengthAt(values + spot->offset);
       if (length < 0) return -1;
       bytes += length;
     }
   return bytes;
 }
 
-// Writes the string whose handle is at slot into room, which has left
-// bytes: the bytes written, or -1 where its count is negative or it does
-// not fit.
-inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 left, const Endianizer *table) {
+// Writes the string whose handle is at slot into room, which has *left
+// bytes, and takes its bytes from *left: the bytes written, or -1 where
+// its count is negative or it does not fit.
+[[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 *left, const Endianizer *table) {
   const UHandle h = LoadHandle(slot);
   const int32 length = h ? LoadField<int32>(*h) : 0;
-  if (length < 0 || left < 4 || length > left - 4) return -1;
+  if (length < 0 || *left < 4 || length > *left - 4) return -1;
+  *left -= 4 + length;
   StoreCount(length, room, table);
   if (length) CopyBytes(room + 4, *h + 4, length);
   return 4 + length;
 }
 
+// Places of the runs of the values of one block, kept on the stack: as
+// many values as hold this many stretches of runs (each value has one
+// before each string and one after the last); a value with more takes a
+// block of its own, its places kept on the heap.
+constexpr int32 kStretches = 1024;
+
+// Values of a plan with strings written per block.
+inline int32 BlockValues(const FlatPlan &plan) {
+  return std::clamp(kStretches / int32(plan.strings.size() + 1), 1, kBlock);
+}
+
+// One run of each of n values, value i at from + i * stride, into room at
+// the places starts[i * stretches] (each value's stretch of the run).
+template <typename T, T (*Reverse)(T)>
+void ScatterSwaps(const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts, int32 stretches, int32 n,
+                  int32 items) {
+  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
+    SwapStrided<T, Reverse>(from, 0, room + *starts, 0, 1, items);
+}
+void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts,
+                int32 stretches, int32 n, const Endianizer *table) {
+  if (table == &kBigEndianizer) {
+    switch (step.op) {
+      case FlatOp::Swap2: return ScatterSwaps<uInt16, Reverse16>(from, stride, room, starts, stretches, n, step.items);
+      case FlatOp::Swap4: return ScatterSwaps<uInt32, Reverse32>(from, stride, room, starts, stretches, n, step.items);
+      case FlatOp::Swap8: return ScatterSwaps<uInt64, Reverse64>(from, stride, room, starts, stretches, n, step.items);
+      default: break;
+    }
+  }
+  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
+    ConvertStep(step, from, room + *starts, true, table);
+}
+
 // Writes n values of a plan with strings into room, which has limit
-// bytes; their flat size, or -1 where a string's count is negative or the
-// values do not fit (what went before stays written).
+// bytes: first the strings of every value, leaving the room of the runs
+// between them, whose places are kept, then each run of the plan over all
+// the values in one loop. Returns their flat size, or -1 where a string's
+// count is negative or the values do not fit (what went before stays
+// written).
 int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
                const Endianizer *table) {
-  uInt8 *const start = room;
-  // Values of one string each, as string arrays hold, need no walk over
-  // the steps.
-  if (plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String) {
-    const uInt8 *slot = values + plan.steps[0].offset;
-    for (int32 i = 0; i < n; ++i, slot += plan.size) {
-      const int32 bytes = PutString(slot, room, limit - int32(room - start), table);
+  const int32 stride = plan.size;
+  int32 left = limit;
+  uInt8 *at = room;
+  // Values of one string each, as string arrays hold, have no runs.
+  if (plan.steps.size() == 1) {
+    for (const uInt8 *slot = values + plan.steps[0].offset; n > 0; --n, slot += stride) {
+      const int32 bytes = PutString(slot, at, &left, table);
       if (bytes < 0) return -1;
-      room += bytes;
+      at += bytes;
     }
-    return room - start;
+    return at - room;
   }
-  for (int32 i = 0; i < n; ++i) {
-    const uInt8 *value = values + int64(plan.size) * i;
-    for (const FlatStep &step : plan.steps) {
-      if (step.op == FlatOp::Clamp) continue;
-      const int32 left = limit - int32(room - start);
-      const int32 bytes = step.op == FlatOp::String ? PutString(value + step.offset, room, left, table)
-                                                    : step.items * FlatItemSize(step.op);
-      if (bytes < 0 || bytes > left) return -1;
-      if (step.op != FlatOp::String) ConvertStep(step, value + step.offset, room, true, table);
-      room += bytes;
+  const int32 stretches = int32(plan.strings.size()) + 1;
+  int32 local[kStretches];
+  std::vector<int32> heap;
+  if (stretches * n > kStretches) heap.resize(size_t(stretches) * size_t(n));
+  int32 *const starts = heap.empty() ? local : heap.data();
+  const FlatStringSpot *const first = plan.strings.data();
+  const FlatStringSpot *const last = first + plan.strings.size();
+  int32 *start = starts;
+  const uInt8 *value = values;
+  for (int32 i = 0; i < n; ++i, value += stride) {
+    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+      *start++ = int32(at - room);
+      if (spot->flatBefore > left) return -1;
+      left -= spot->flatBefore;
+      at += spot->flatBefore;
+      const int32 bytes = PutString(value + spot->offset, at, &left, table);
+      if (bytes < 0) return -1;
+      at += bytes;
+    }
+    *start++ = int32(at - room);
+    if (plan.flatAfterStrings > left) return -1;
+    left -= plan.flatAfterStrings;
+    at += plan.flatAfterStrings;
+  }
+  int32 stretch = 0, within = 0;
+  for (const FlatStep &step : plan.steps) {
+    if (step.op == FlatOp::String) {
+      ++stretch, within = 0;
+    } else if (step.op != FlatOp::Clamp) {
+      ScatterRun(step, values + step.offset, stride, room + within, starts + stretch, stretches, n, table);
+      within += step.items * FlatItemSize(step.op);
     }
   }
-  return room - start;
+  return at - room;
 }
 
 }  // namespace
@@ -98,14 +159,15 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
     return counted ? int32(total) : 0;
   }
   int32 written = 0;
-  for (int32 start = 0; start < count && !error_; start += kBlock) {
-    const int32 n = std::min(kBlock, count - start);
+  const int32 block = BlockValues(plan);
+  for (int32 start = 0; start < count && !error_; start += block) {
+    const int32 n = std::min(block, count - start);
     const uInt8 *values = data + int64(plan.size) * start;
     // Where the sink shows its room, the block is sized as it is written
     // there, and reserved once written; a block that does not fit there
     // is sized and reserved first, which fails as it always has.
     uInt32 available = 0;
-    if (UPtr room = error_ || !sink_ ? nullptr : sink_->Room(&available)) {
+    if (UPtr room = sink_ ? sink_->Room(&available) : nullptr) {
       const int32 limit = int32(std::min<int64>(available, 0x7FFFFFFF - int64(written)));
       const int64 filled = FillFlat(plan, values, n, room, limit, table_);
       if (filled >= 0) {
