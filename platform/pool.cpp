@@ -50,6 +50,8 @@ void *PoolResize(void *block, size_t size) {
 
 void PoolFree(void *block) { free(block); }
 
+void PoolFreeSized(void *block, size_t) { free(block); }
+
 bool PoolChecksBounds() { return true; }
 
 // The C library offers no walk of its blocks. Under the sanitizer every
@@ -151,8 +153,12 @@ void *PoolResize(void *block, size_t size) {
   return size > kPoolMaxBlock ? nullptr : mi_realloc(block, size < 8 ? 8 : size);
 }
 
-void PoolFree(void *block) {
-  const size_t bytes = mi_usable_size(block);  // 0 for NULL
+void PoolFree(void *block) { mi_free(block); }
+
+void PoolFreeSized(void *block, size_t size) {
+  // Blocks asked for at least half of the largest one that shares a
+  // segment may have been rounded up past it.
+  const size_t bytes = size > kOwnSegmentBlock / 2 ? mi_usable_size(block) : 0;
   if (bytes <= kOwnSegmentBlock) {
     mi_free(block);
     return;

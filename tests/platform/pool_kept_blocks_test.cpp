@@ -95,7 +95,7 @@ TEST(KeptBlocksTest, PoolHandsOutLargeFreedBlocksOnceWithRoomEnough) {
   std::vector<void *> first;
   for (size_t size : sizes) first.push_back(platform::PoolAlloc(size));
   for (void *block : first) ASSERT_NE(block, nullptr);
-  for (void *block : first) platform::PoolFree(block);
+  for (size_t i = 0; i < first.size(); ++i) platform::PoolFreeSized(first[i], sizes[i]);
   std::vector<void *> again;
   for (size_t size : sizes) {
     void *block = platform::PoolAlloc(size);
@@ -111,7 +111,7 @@ TEST(KeptBlocksTest, PoolHandsOutLargeFreedBlocksOnceWithRoomEnough) {
     EXPECT_EQ(bytes[0], i + 1);
     EXPECT_EQ(bytes[sizes[i] - 1], i + 1);
   }
-  for (void *block : again) platform::PoolFree(block);
+  for (size_t i = 0; i < again.size(); ++i) platform::PoolFreeSized(again[i], sizes[i]);
 }
 
 }  // namespace
