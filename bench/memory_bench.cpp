@@ -6,7 +6,11 @@
 //  - one handle grown 8 bytes at a time, and a block grown the same way by
 //    realloc: at most 1.5;
 //  - DSGetHandleSize with 1 000 000 live handles against 1 000: at most
-//    1.5, validation staying flat however many handles there are.
+//    1.5, validation staying flat however many handles there are;
+//  - a million string handles of 4 to 27 bytes made by DSNewHandles in
+//    batches of 256, as a reader of a string array into an empty value
+//    makes them, and the same blocks made one by one by malloc: at most
+//    1.5. Both are freed outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,11 +94,49 @@ void DSHandleCheck(benchmark::State &state) {
   for (UHandle h : live) DSDisposeHandle(h);
 }
 
+// The million string handles made together, and the same blocks through
+// malloc.
+constexpr int32 kStrings = 1000000;
+constexpr int32 kStringBatch = 256;
+
+std::vector<int32> StringSizes() {
+  std::vector<int32> sizes(static_cast<size_t>(kStrings));
+  for (int32 i = 0; i < kStrings; ++i) sizes[size_t(i)] = 4 + (i * 7) % 24;
+  return sizes;
+}
+
+void DSHandlesTogether(benchmark::State &state) {
+  const std::vector<int32> sizes = StringSizes();
+  std::vector<UHandle> handles(sizes.size());
+  for (auto _ : state) {
+    for (int32 i = 0; i < kStrings; i += kStringBatch)
+      if (!DSNewHandles(std::min(kStringBatch, kStrings - i), &sizes[size_t(i)], &handles[size_t(i)]))
+        state.SkipWithError("DSNewHandles failed");
+    state.PauseTiming();
+    for (UHandle h : handles) DSDisposeHandle(h);
+    state.ResumeTiming();
+  }
+}
+
+void MallocEach(benchmark::State &state) {
+  const std::vector<int32> sizes = StringSizes();
+  std::vector<void *> blocks(sizes.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < sizes.size(); ++i) blocks[i] = __libc_malloc(size_t(sizes[i]));
+    benchmark::DoNotOptimize(blocks.data());
+    state.PauseTiming();
+    for (void *block : blocks) __libc_free(block);
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(DSHandleMix);
 BENCHMARK(MallocMix);
 BENCHMARK(DSHandleGrowth);
 BENCHMARK(ReallocGrowth);
 BENCHMARK(DSHandleCheck)->Arg(1000)->Arg(1000000);
+BENCHMARK(DSHandlesTogether);
+BENCHMARK(MallocEach);
 
 }  // namespace
 
@@ -108,6 +150,8 @@ int main(int argc, char **argv) {
                                                     "ReallocGrowth", 1.5);
                                 reporter.PrintRatio("DS handle checks, 1 000 000 / 1 000 live handles, time ratio",
                                                     "DSHandleCheck/1000000", "DSHandleCheck/1000", 1.5);
+                                reporter.PrintRatio("DS handles made together / malloc time ratio",
+                                                    "DSHandlesTogether", "MallocEach", 1.5);
                               },
                           .tearDown = [] { MemFinish(); }});
 }

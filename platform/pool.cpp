@@ -13,6 +13,12 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #else
 #include <mimalloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "platform/pool_kept_blocks.h"
 #endif
 
 namespace platform {
@@ -44,6 +50,8 @@ void *PoolResize(void *block, size_t size) {
 
 void PoolFree(void *block) { free(block); }
 
+void PoolFreeSized(void *block, size_t) { free(block); }
+
 bool PoolChecksBounds() { return true; }
 
 // The C library offers no walk of its blocks. Under the sanitizer every
@@ -62,21 +70,80 @@ size_t PoolTotalSize() { return __sanitizer_get_current_allocated_bytes(); }
 // again into an empty value for one; with the short delay such a burst
 // gives its pages back midway and then faults every one of them in again,
 // which costs more than making the blocks.
-constexpr long kFreedPageDelayMs = 1000;
+constexpr long kFreedPageDelayMs = kKeptBlockDelayMs;
 
-void PoolStart() { mi_option_set(mi_option_decommit_delay, kFreedPageDelayMs); }
+// Blocks above this size have a segment of mimalloc's to themselves, which
+// goes back to the system the moment the block is freed: the array of a
+// large value, read again into an empty value, would fault in every page
+// afresh each time. The pool keeps such blocks for the same delay as the
+// freed pages of smaller ones (see pool_kept_blocks.h). Half of mimalloc's
+// 4 MiB segment on i386.
+constexpr size_t kOwnSegmentBlock = size_t(2) << 20;
+
+namespace {
+std::mutex gKeptLock;
+KeptBlocks gKept;
+// Set while gKept holds a block: lets the allocator's periodic call return
+// at once when there is nothing to let go.
+std::atomic<bool> gKeeping{false};
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void FreeReleased(void *const *released, int n) {
+  for (int i = 0; i < n; ++i) mi_free(released[i]);
+}
+
+// mimalloc calls this now and then as it allocates (force set when it is
+// asked to collect everything): kept blocks whose delay is over go back,
+// as its own freed pages do. A thread that finds the lock taken leaves
+// the work to the next call.
+void ReleaseExpired(bool force, unsigned long long, void *) {
+  if (!gKeeping.load(std::memory_order_relaxed)) return;
+  void *released[kKeptBlockCount];
+  int n = 0;
+  {
+    std::unique_lock<std::mutex> hold(gKeptLock, std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    n = gKept.Expire(NowMs(), force, released);
+    gKeeping.store(!gKept.Empty(), std::memory_order_relaxed);
+  }
+  FreeReleased(released, n);
+}
+
+void *TakeKept(size_t size) {
+  if (!gKeeping.load(std::memory_order_relaxed)) return nullptr;
+  std::lock_guard<std::mutex> hold(gKeptLock);
+  void *block = gKept.Take(size);
+  gKeeping.store(!gKept.Empty(), std::memory_order_relaxed);
+  return block;
+}
+
+void *Allocate(size_t size) {
+  if (size > kOwnSegmentBlock)
+    if (void *block = TakeKept(size)) return block;
+  return mi_malloc(size);
+}
+}  // namespace
+
+void PoolStart() {
+  mi_option_set(mi_option_decommit_delay, kFreedPageDelayMs);
+  mi_register_deferred_free(ReleaseExpired, nullptr);
+}
 
 // Every block the zones ask for is at least 8 bytes long, and mimalloc,
 // being a replacement for malloc, aligns such blocks for any 8-byte type
 // (on i386 that is 8 bytes), also after a realloc. Its aligned variants
 // would only add a slower path.
-void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size < 8 ? 8 : size); }
+void *PoolAlloc(size_t size) { return size > kPoolMaxBlock ? nullptr : Allocate(size < 8 ? 8 : size); }
 
 void *PoolAllocAligned(size_t size, size_t alignment) {
   return size > kPoolMaxBlock ? nullptr : mi_malloc_aligned(size, alignment);
 }
 
-void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : mi_malloc(size); }
+void *PoolAllocPlain(size_t size) { return size > kPoolMaxBlock ? nullptr : Allocate(size); }
 
 // mimalloc hands out blocks by size class; every byte of the class is the
 // caller's to use.
@@ -87,6 +154,24 @@ void *PoolResize(void *block, size_t size) {
 }
 
 void PoolFree(void *block) { mi_free(block); }
+
+void PoolFreeSized(void *block, size_t size) {
+  // Blocks asked for at least half of the largest one that shares a
+  // segment may have been rounded up past it.
+  const size_t bytes = size > kOwnSegmentBlock / 2 ? mi_usable_size(block) : 0;
+  if (bytes <= kOwnSegmentBlock) {
+    mi_free(block);
+    return;
+  }
+  void *released[kKeptBlockCount];
+  int n = 0;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    n = gKept.Keep(block, bytes, NowMs(), released);
+    gKeeping.store(true, std::memory_order_relaxed);
+  }
+  FreeReleased(released, n);
+}
 
 bool PoolChecksBounds() { return false; }
 

@@ -32,6 +32,11 @@ size_t PoolUsableSize(const void *block);
 // Frees a block of PoolAlloc, PoolAllocAligned or PoolAllocPlain; NULL is
 // ignored.
 void PoolFree(void *block);
+// Frees a block of PoolAlloc or PoolResize that was asked for at least
+// size bytes. A large one may be kept for a while and given to a later
+// PoolAlloc of about its size (see pool_kept_blocks.h); the size spares
+// smaller blocks the look-up that tells them apart.
+void PoolFreeSized(void *block, size_t size);
 // True where the pool checks every access against the bounds of the block
 // it was given (the sanitizer build): blocks cut out of a larger one there
 // would hide those bounds.

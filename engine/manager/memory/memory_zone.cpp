@@ -58,7 +58,7 @@ uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
   if (!moved) moved = platform::PoolAlloc(blockSize);
   if (!moved) return nullptr;
   memcpy(moved, block, used);
-  platform::PoolFree(block);
+  platform::PoolFreeSized(block, usable);
   return static_cast<uInt8 *>(moved);
 }
 
@@ -66,7 +66,7 @@ uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
 // slab's last block frees the slab.
 void FreeBlock(const Zone &zone, int32 *header) {
   if (!IsCarved(zone, header)) {
-    platform::PoolFree(header);
+    platform::PoolFreeSized(header, size_t(uInt32(header[kHdrSize])));
     return;
   }
   uInt8 *slab = reinterpret_cast<uInt8 *>(header) - (uInt32(header[kHdrFlags]) & kCarvedOffsetMask);
