@@ -27,6 +27,7 @@ namespace platform {
 
 // The C library's allocator has no settings the zones need.
 void PoolStart() {}
+void PoolStop() {}
 
 // malloc's blocks are aligned for any type, which on i386 means at least 8
 // bytes, and realloc keeps that.
@@ -113,6 +114,17 @@ void ReleaseExpired(bool force, unsigned long long, void *) {
   FreeReleased(released, n);
 }
 
+void ReleaseAll() {
+  void *released[kKeptBlockCount];
+  int n = 0;
+  {
+    std::lock_guard<std::mutex> hold(gKeptLock);
+    n = gKept.Expire(NowMs(), true, released);
+    gKeeping.store(false, std::memory_order_relaxed);
+  }
+  FreeReleased(released, n);
+}
+
 void *TakeKept(size_t size) {
   if (!gKeeping.load(std::memory_order_relaxed)) return nullptr;
   std::lock_guard<std::mutex> hold(gKeptLock);
@@ -131,6 +143,13 @@ void *Allocate(size_t size) {
 void PoolStart() {
   mi_option_set(mi_option_decommit_delay, kFreedPageDelayMs);
   mi_register_deferred_free(ReleaseExpired, nullptr);
+}
+
+// The allocator would otherwise call ReleaseExpired after the library that
+// holds it is unloaded.
+void PoolStop() {
+  mi_register_deferred_free(nullptr, nullptr);
+  ReleaseAll();
 }
 
 // Every block the zones ask for is at least 8 bytes long, and mimalloc,

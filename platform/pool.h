@@ -15,6 +15,10 @@ constexpr size_t kPoolMaxBlock = 0x7FFFFFFF;
 
 // Settings of the pool, once, before the first block is asked for.
 void PoolStart();
+// Takes back what PoolStart gave the allocator, a call into this library,
+// and frees the large blocks kept for reuse: the library is about to be
+// unloaded, and the allocator outlives it.
+void PoolStop();
 // An 8-aligned block of at least size bytes; NULL when refused.
 [[nodiscard]] void *PoolAlloc(size_t size);
 // A block of at least size bytes starting at a multiple of alignment, a

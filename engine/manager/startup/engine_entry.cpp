@@ -3,6 +3,7 @@
 // ends with the application's exit status (0 after a quit, 1 once a VI
 // failed to open or run); a start that failed ends with its error.
 #include "manager/startup/startup_internal.h"
+#include "platform/pool.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/events.h"
@@ -28,7 +29,12 @@ bool MgAttach(void *module) {
   return true;
 }
 
-void MgDetach(void) { gManager.attached = false; }
+// The allocator outlives the library: it must call nothing of ours after
+// the unload.
+void MgDetach(void) {
+  gManager.attached = false;
+  platform::PoolStop();
+}
 
 int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
   // A library whose early start-up failed refuses to run (the load itself
