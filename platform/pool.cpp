@@ -97,32 +97,30 @@ void FreeReleased(void *const *released, int n) {
   for (int i = 0; i < n; ++i) mi_free(released[i]);
 }
 
-// mimalloc calls this now and then as it allocates (force set when it is
-// asked to collect everything): kept blocks whose delay is over go back,
-// as its own freed pages do. A thread that finds the lock taken leaves
-// the work to the next call.
-void ReleaseExpired(bool force, unsigned long long, void *) {
-  if (!gKeeping.load(std::memory_order_relaxed)) return;
+// Lets go of the kept blocks past their delay, or of all of them. A
+// caller that must not wait (the allocator's periodic call) leaves the
+// work to the next call when it finds the lock taken.
+void ReleaseKept(bool everything, bool wait) {
   void *released[kKeptBlockCount];
   int n = 0;
   {
-    std::unique_lock<std::mutex> hold(gKeptLock, std::try_to_lock);
-    if (!hold.owns_lock()) return;
-    n = gKept.Expire(NowMs(), force, released);
+    std::unique_lock<std::mutex> hold(gKeptLock, std::defer_lock);
+    if (wait) {
+      hold.lock();
+    } else if (!hold.try_lock()) {
+      return;
+    }
+    n = gKept.Expire(NowMs(), everything, released);
     gKeeping.store(!gKept.Empty(), std::memory_order_relaxed);
   }
   FreeReleased(released, n);
 }
 
-void ReleaseAll() {
-  void *released[kKeptBlockCount];
-  int n = 0;
-  {
-    std::lock_guard<std::mutex> hold(gKeptLock);
-    n = gKept.Expire(NowMs(), true, released);
-    gKeeping.store(false, std::memory_order_relaxed);
-  }
-  FreeReleased(released, n);
+// mimalloc calls this now and then as it allocates (force set when it is
+// asked to collect everything): kept blocks whose delay is over go back,
+// as its own freed pages do.
+void ReleaseExpired(bool force, unsigned long long, void *) {
+  if (gKeeping.load(std::memory_order_relaxed)) ReleaseKept(force, false);
 }
 
 void *TakeKept(size_t size) {
@@ -149,7 +147,7 @@ void PoolStart() {
 // holds it is unloaded.
 void PoolStop() {
   mi_register_deferred_free(nullptr, nullptr);
-  ReleaseAll();
+  ReleaseKept(true, true);
 }
 
 // Every block the zones ask for is at least 8 bytes long, and mimalloc,
