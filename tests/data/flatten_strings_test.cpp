@@ -330,6 +330,36 @@ TEST_F(FlattenStringsTest, RunsBetweenStringsAcrossBatches) {
   });
 }
 
+// Values of runs and strings that are nearly all empty, into an empty
+// value: far more values than the reader notes the places of at once go by
+// before a string has bytes. Their numbers and clamped enums come out
+// right, and only the strings with bytes get handles.
+TEST_F(FlattenStringsTest, ManyValuesOfEmptyStrings) {
+  // I16, Str, enum U8 of two items: 7 bytes in memory.
+  const Bytes td = Array({-1}, Cluster({Scalar(0x02), Str(), Enum(0x15, {"a", "b"})})).Native();
+  constexpr int32 kCount = 5000, kSize = 7;
+  const auto text = [](int32 i) { return i % 1500 == 1499 ? std::string(size_t(i % 7 + 1), 'x') : std::string(); };
+  flat::Builder flatBytes;
+  flatBytes.Dims({kCount});
+  for (int32 i = 0; i < kCount; ++i) flatBytes.U16(uInt16(i - 2500)).Str(text(i)).U8(uInt8(i % 3));
+  const flat::Bytes stream = flatBytes.Done();
+  ExpectNoLeak("many values of empty strings", [&] {
+    UHandle value = nullptr;
+    const MemCounters before = Counters();
+    ASSERT_EQ(Unflatten(stream, TD(td), &value), kErrNone);
+    EXPECT_EQ(Counters().handlesCreated - before.handlesCreated, 1 + 3);  // the array and three strings
+    ASSERT_EQ(Load<int32>(*value), kCount);
+    for (int32 i = 0; i < kCount; ++i) {
+      const uInt8 *at = *value + 4 + kSize * i;
+      ASSERT_EQ(Load<int16>(at), i - 2500) << i;
+      ASSERT_EQ(Load<UHandle>(at + 2) != nullptr, !text(i).empty()) << i;
+      ASSERT_EQ(TextOf(Load<UHandle>(at + 2)), text(i)) << i;
+      ASSERT_EQ(at[6], std::min(i % 3, 1)) << i;
+    }
+    DeflateData(TD(td), &value, &value + 1);
+  });
+}
+
 // Arrays of clusters holding strings written over more values than the
 // writer takes in one block: strings of every length from 0 to 40 (each
 // way of copying them), none for some, inside nested clusters and alone,

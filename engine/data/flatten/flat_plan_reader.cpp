@@ -33,6 +33,16 @@
 namespace {
 // Strings sized ahead by one call at most.
 constexpr int32 kBatch = 256;
+// Stretches of values noted for reading their runs after their strings.
+constexpr int32 kStretchStarts = 1024;
+
+// A string's count in the source's byte order, known at compile time to
+// be big-endian (the flat form's own order) where kBig is set, so that the
+// loops over many strings test the order once.
+template <bool kBig>
+[[gnu::always_inline]] inline int32 LoadCountIn(const uInt8 *from, const Endianizer *table) {
+  return kBig ? int32(__builtin_bswap32(LoadField<uInt32>(from))) : LoadCount(from, table);
+}
 
 // Counts the string at *p, which must end by end, going where the value
 // holds handle h, and moves *p past it: the (*n)th string of the batch,
@@ -40,9 +50,10 @@ constexpr int32 kBatch = 256;
 // h none. False, with *p left, where the reading ahead stops before it:
 // its count is cut short or wrong, or h is of the other kind than the
 // batch's (*held, set by its first string).
+template <bool kBig>
 [[gnu::always_inline]] inline bool CountString(const uInt8 **p, const uInt8 *end, const Endianizer *table, UHandle h,
                                                UHandle *handles, int32 *sizes, int32 *n, bool *held) {
-  const int32 length = end - *p >= 4 ? LoadCount(*p, table) : -1;
+  const int32 length = end - *p >= 4 ? LoadCountIn<kBig>(*p, table) : -1;
   if (length < 0 || length > end - *p - 4) return false;
   if (length == 0 && !h) {
     *p += 4;
@@ -60,9 +71,10 @@ constexpr int32 kBatch = 256;
 // slot and moves *from past it: an empty string into no handle stays
 // without one, any other takes the batch's next handle, **next, which has
 // its size already.
+template <bool kBig>
 [[gnu::always_inline]] inline void TakeString(const uInt8 **from, uInt8 *slot, const UHandle **next,
                                               const Endianizer *table) {
-  const int32 length = LoadCount(*from, table);
+  const int32 length = LoadCountIn<kBig>(*from, table);
   *from += 4;
   if (length == 0 && !LoadHandle(slot)) return;
   const UHandle h = *(*next)++;
@@ -72,223 +84,320 @@ constexpr int32 kBatch = 256;
   CopyBytes(bytes + 4, *from, length);
   *from += length;
 }
+// One run of each of n values from the source into memory: value v's
+// run at starts[v * stretches] + within (its stretch of the source), into
+// to + v * stride.
+template <typename T, T (*Reverse)(T)>
+void GatherSwaps(const uInt8 *const *starts, int32 stretches, int32 within, uInt8 *to, int32 stride, int32 n,
+                 int32 items) {
+  if (items == 1) {
+    for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
+      StoreField(to, Reverse(LoadField<T>(*starts + within)));
+    return;
+  }
+  for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
+    SwapStrided<T, Reverse>(*starts + within, 0, to, 0, 1, items);
+}
+template <bool kBig>
+void GatherRun(const FlatStep &step, const uInt8 *const *starts, int32 stretches, int32 within, uInt8 *to,
+               int32 stride, int32 n, const Endianizer *table) {
+  if (kBig) {
+    switch (step.op) {
+      case FlatOp::Swap2: return GatherSwaps<uInt16, Reverse16>(starts, stretches, within, to, stride, n, step.items);
+      case FlatOp::Swap4: return GatherSwaps<uInt32, Reverse32>(starts, stretches, within, to, stride, n, step.items);
+      case FlatOp::Swap8: return GatherSwaps<uInt64, Reverse64>(starts, stretches, within, to, stride, n, step.items);
+      default: break;
+    }
+  }
+  for (int32 v = 0; v < n; ++v, starts += stretches, to += stride) ConvertStep(step, *starts + within, to, false, table);
+}
 }  // namespace
 
-bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
-  // The source's bytes from where it stands: those before at are read,
-  // those before taken are taken from the source.
-  struct Window {
-    Window(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td) : r(r), plan(plan), td(td) {}
+// The source's bytes from where it stands: those before at are read,
+// those before taken are taken from the source.
+struct ZRDataReader::PlannedWindow {
+  PlannedWindow(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td) : r(r), plan(plan), td(td) {}
 
-    ZRDataReader &r;
-    const FlatPlan &plan;
-    const TypeDesc *td;
-    const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
-    // Values of one string each, as string arrays hold.
-    const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
-    // Handles sized ahead for the strings to come: made of them, used
-    // taken.
-    UHandle batch[kBatch];
-    int32 made = 0, used = 0;
-    // The value at which reading ahead starts again when it sized nothing:
-    // the values before it hold no string it could size, so reading them
-    // again at every value would make long inputs quadratic.
-    int32 nextScan = 0;
-    // Values before wholeEnd were counted whole, their strings taking the
-    // batch's first wholeStrings handles.
-    int32 wholeEnd = 0, wholeStrings = 0;
+  ZRDataReader &r;
+  const FlatPlan &plan;
+  const TypeDesc *td;
+  const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
+  // Values of one string each, as string arrays hold.
+  const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
+  const bool big = r.table_ == &kBigEndianizer;
+  // Handles sized ahead for the strings to come, with the sizes they
+  // have: made of them, used taken.
+  UHandle batch[kBatch];
+  int32 sizes[kBatch];
+  // Where each string of the batch starts in the source (past its count)
+  // and the slot it goes to.
+  const uInt8 *stringBytes[kBatch];
+  uInt8 *stringSlots[kBatch];
+  // For plans of strings and runs: where each stretch of the values
+  // counted whole starts in the source (a value's start, then the end of
+  // each of its strings), value by value, and where the last of them
+  // ends.
+  const uInt8 *stretchStarts[kStretchStarts];
+  const uInt8 *wholeAt = nullptr;
+  int32 made = 0, used = 0;
+  // The value at which reading ahead starts again when it sized nothing:
+  // the values before it hold no string it could size, so reading them
+  // again at every value would make long inputs quadratic.
+  int32 nextScan = 0;
+  // Values before wholeEnd were counted whole, their strings taking the
+  // batch's first wholeStrings handles.
+  int32 wholeEnd = 0, wholeStrings = 0;
 
-    void Open() {
-      int32 available = 0;
-      taken = at = r.source_->Window(&available);
-      end = at + available;
+  void Open() {
+    int32 available = 0;
+    taken = at = r.source_->Window(&available);
+    end = at + available;
+  }
+  void Commit() {
+    if (at > taken) r.Take(uInt32(at - taken));
+    taken = at;
+  }
+  // The walk reads the field where the source stands.
+  void Walk(int32 field, uInt8 *value) {
+    Commit();
+    const FlatField &f = plan.fields[size_t(field)];
+    r.Read(td + f.tdOffset, value + f.offset, 1);
+    Open();
+  }
+  // One value; false once the read has failed.
+  bool Value(uInt8 *value) {
+    for (const FlatStep &step : plan.steps) {
+      switch (step.op) {
+        case FlatOp::Clamp:
+          ClampEnum(value + step.offset, step.width, uInt32(step.items));
+          break;
+        case FlatOp::String:
+          if (!String(step, value)) return false;
+          break;
+        case FlatOp::Value:
+          Walk(step.field, value);
+          if (r.error_) return false;
+          break;
+        default: {
+          const int32 bytes = step.items * FlatItemSize(step.op);
+          if (bytes > end - at) {
+            for (int32 k = step.field; k < step.fieldEnd && !r.error_; ++k) Walk(k, value);
+            return false;
+          }
+          ConvertStep(step, at, value + step.offset, false, r.table_);
+          at += bytes;
+        }
+      }
     }
-    void Commit() {
-      if (at > taken) r.Take(uInt32(at - taken));
-      taken = at;
-    }
-    // The walk reads the field where the source stands.
-    void Walk(int32 field, uInt8 *value) {
-      Commit();
-      const FlatField &f = plan.fields[size_t(field)];
-      r.Read(td + f.tdOffset, value + f.offset, 1);
-      Open();
-    }
-    // One value; false once the read has failed.
-    bool Value(uInt8 *value) {
+    return true;
+  }
+  // Counts, from value i of count on, the strings ahead of one kind:
+  // their sizes into sizes, the handles their values hold into batch
+  // (none for the kind without); stops where the reading ahead must,
+  // leaving in *stop the value it stopped in (count at the end).
+  template <bool kBig>
+  int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
+    if (oneString) return CountStrings<kBig>(data, i, count, sizes, held, stop);
+    if (!plan.strings.empty()) return CountSpots<kBig>(data, i, count, sizes, held, stop);
+    int32 n = 0;
+    const uInt8 *p = at;
+    for (; i < count; *stop = ++i) {
+      const uInt8 *value = data + int64(plan.size) * i;
       for (const FlatStep &step : plan.steps) {
-        switch (step.op) {
-          case FlatOp::Clamp:
-            ClampEnum(value + step.offset, step.width, uInt32(step.items));
-            break;
-          case FlatOp::String:
-            if (!String(step, value)) return false;
-            break;
-          case FlatOp::Value:
-            Walk(step.field, value);
-            if (r.error_) return false;
-            break;
-          default: {
-            const int32 bytes = step.items * FlatItemSize(step.op);
-            if (bytes > end - at) {
-              for (int32 k = step.field; k < step.fieldEnd && !r.error_; ++k) Walk(k, value);
-              return false;
-            }
-            ConvertStep(step, at, value + step.offset, false, r.table_);
-            at += bytes;
-          }
+        if (step.op == FlatOp::Clamp) continue;
+        if (step.op == FlatOp::Value) return n;
+        if (step.op != FlatOp::String) {
+          const int32 bytes = step.items * FlatItemSize(step.op);
+          if (bytes > end - p) return n;
+          p += bytes;
+          continue;
+        }
+        if (n == kBatch ||
+            !CountString<kBig>(&p, end, r.table_, LoadHandle(value + step.offset), batch, sizes, &n, held))
+          return n;
+      }
+    }
+    return n;
+  }
+  // CountAhead for values of strings and runs, by the plan's strings
+  // alone: the runs between them are only skipped. Notes where each
+  // string counted sits and, while they fit, where the stretches of the
+  // values counted whole start, for TakeValues.
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held,
+                                                        int32 *stop) {
+    const Endianizer *const table = r.table_;
+    const FlatStringSpot *const first = plan.strings.data();
+    const FlatStringSpot *const last = first + plan.strings.size();
+    const int32 stride = plan.size;
+    const int32 stretches = int32(plan.strings.size()) + 1;
+    const uInt8 **starts = stretchStarts;
+    int32 n = 0;
+    const uInt8 *p = at;
+    for (uInt8 *value = data + int64(stride) * i; i < count; *stop = ++i, value += stride) {
+      // Once the notes are full, the values noted are read before more
+      // are counted; values too large for them are counted without notes.
+      const bool fits = stretchStarts + kStretchStarts - starts >= stretches;
+      if (!fits && starts != stretchStarts) return n;
+      const bool noted = fits && wholeEnd == i;
+      for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+        if (noted) *starts++ = p;
+        if (spot->flatBefore > end - p) return n;
+        p += spot->flatBefore;
+        if (n == kBatch) return n;
+        const uInt8 *const counted = p;
+        const int32 before = n;
+        if (!CountString<kBig>(&p, end, table, LoadHandle(value + spot->offset), batch, sizes, &n, held)) return n;
+        if (n > before) {
+          stringBytes[before] = counted + 4;
+          stringSlots[before] = value + spot->offset;
         }
       }
-      return true;
-    }
-    // Counts, from value i of count on, the strings ahead of one kind:
-    // their sizes into sizes, the handles their values hold into batch
-    // (none for the kind without); stops where the reading ahead must,
-    // leaving in *stop the value it stopped in (count at the end).
-    int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
-      if (oneString) return CountStrings(data, i, count, sizes, held, stop);
-      if (!plan.strings.empty()) return CountSpots(data, i, count, sizes, held, stop);
-      int32 n = 0;
-      const uInt8 *p = at;
-      for (; i < count; *stop = ++i) {
-        const uInt8 *value = data + int64(plan.size) * i;
-        for (const FlatStep &step : plan.steps) {
-          if (step.op == FlatOp::Clamp) continue;
-          if (step.op == FlatOp::Value) return n;
-          if (step.op != FlatOp::String) {
-            const int32 bytes = step.items * FlatItemSize(step.op);
-            if (bytes > end - p) return n;
-            p += bytes;
-            continue;
-          }
-          if (n == kBatch || !CountString(&p, end, r.table_, LoadHandle(value + step.offset), batch, sizes, &n, held))
-            return n;
-        }
-      }
-      return n;
-    }
-    // CountAhead for values of strings and runs, by the plan's strings
-    // alone: the runs between them are only skipped.
-    int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
-      const Endianizer *const table = r.table_;
-      const FlatStringSpot *const first = plan.strings.data();
-      const FlatStringSpot *const last = first + plan.strings.size();
-      const int32 stride = plan.size;
-      int32 n = 0;
-      const uInt8 *p = at;
-      for (const uInt8 *value = data + int64(stride) * i; i < count; *stop = ++i, value += stride) {
-        for (const FlatStringSpot *spot = first; spot != last; ++spot) {
-          if (spot->flatBefore > end - p) return n;
-          p += spot->flatBefore;
-          if (n == kBatch || !CountString(&p, end, table, LoadHandle(value + spot->offset), batch, sizes, &n, held))
-            return n;
-        }
-        if (plan.flatAfterStrings > end - p) return n;
-        p += plan.flatAfterStrings;
+      if (noted) *starts++ = p;
+      if (plan.flatAfterStrings > end - p) return n;
+      p += plan.flatAfterStrings;
+      if (noted) {
         wholeEnd = i + 1;
         wholeStrings = n;
+        wholeAt = p;
       }
-      return n;
     }
-    // CountAhead for values of one string each, without the walk over
-    // the steps.
-    int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
-      const Endianizer *const table = r.table_;
-      const int32 stride = plan.size;
-      int32 n = 0;
-      const uInt8 *p = at;
-      const uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
-      for (; i < count; *stop = ++i, slot += stride)
-        if (!CountString(&p, end, table, LoadHandle(slot), batch, sizes, &n, held) || n == kBatch) return n;
-      return n;
-    }
-    // Values of one string each, from value i on, take what is left of
-    // the batch in one loop; returns the value after the last one read.
-    // The batch was counted from these very bytes, so their counts are
-    // sound and within the window.
-    int32 TakeStrings(uInt8 *data, int32 i, int32 count) {
-      const Endianizer *const table = r.table_;
-      const int32 stride = plan.size;
-      const uInt8 *from = at;
-      const UHandle *next = batch + used;
-      const UHandle *const last = batch + made;
-      uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
-      for (; i < count && next < last; ++i, slot += stride) TakeString(&from, slot, &next, table);
-      at = from;
-      used = int32(next - batch);
-      return i;
-    }
-    // Values from i up to wholeEnd, whose runs and strings were all
-    // counted whole and whose strings all have handles in the batch, read
-    // in one loop without checking again; returns wholeEnd.
-    int32 TakeValues(uInt8 *data, int32 i) {
-      const Endianizer *const table = r.table_;
-      const FlatStep *const first = plan.steps.data();
-      const FlatStep *const last = first + plan.steps.size();
-      const int32 stride = plan.size;
-      const uInt8 *from = at;
-      const UHandle *next = batch + used;
-      for (uInt8 *value = data + int64(stride) * i; i < wholeEnd; ++i, value += stride)
-        for (const FlatStep *step = first; step != last; ++step) {
-          if (step->op == FlatOp::String) {
-            TakeString(&from, value + step->offset, &next, table);
-          } else if (step->op == FlatOp::Clamp) {
-            ClampEnum(value + step->offset, step->width, uInt32(step->items));
-          } else {
-            ConvertStep(*step, from, value + step->offset, false, table);
-            from += step->items * FlatItemSize(step->op);
-          }
-        }
-      at = from;
-      used = int32(next - batch);
-      return i;
-    }
-    // At value i, once the batch is used up: the next batch. When its
-    // handles cannot all be made at once, its strings are sized one by
-    // one; so are those from the first held handle of another size on.
-    void MakeAhead(uInt8 *data, int32 i, int32 count) {
-      int32 sizes[kBatch];
-      bool held = false;
-      int32 stop = i;
-      used = 0;
-      wholeEnd = i;
-      wholeStrings = 0;
-      made = CountAhead(data, i, count, sizes, &held, &stop);
-      if (made && held)
-        made = DSHandlesAtSizes(made, batch, sizes);
-      else if (made && !DSNewHandles(made, sizes, batch))
-        made = 0;
-      if (made < wholeStrings) wholeEnd = i;
-      nextScan = made ? i : std::max(stop, i + 1);
-    }
-    bool String(const FlatStep &step, uInt8 *value) {
-      const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
-      if (length < 0 || length > end - at - 4) {
-        // Read again by the walk's own reader, which fails as it always has.
-        Commit();
-        const FlatField &f = plan.fields[size_t(step.field)];
-        r.ReadString(td + f.tdOffset, value + f.offset);
-        return false;
+    return n;
+  }
+  // CountAhead for values of one string each, without the walk over
+  // the steps; notes where each string counted sits, its bytes in the
+  // source and its value's slot, for TakeStrings.
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *sizes,
+                                                          bool *held, int32 *stop) {
+    const Endianizer *const table = r.table_;
+    const int32 stride = plan.size;
+    const uInt8 *p = at;
+    uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
+    int32 n = 0;
+    bool kind = false;
+    for (; i < count; ++i, slot += stride) {
+      if (end - p < 4) break;
+      const int32 length = LoadCountIn<kBig>(p, table);
+      if (uInt32(length) > uInt32(end - p - 4)) break;
+      const UHandle h = LoadHandle(slot);
+      // An empty string into no handle takes none.
+      if (length == 0 && !h) {
+        p += 4;
+        continue;
       }
-      at += 4;
-      uInt8 *slot = value + step.offset;
-      UHandle h = LoadHandle(slot);
-      // An empty string into no handle stays without one.
-      if (length == 0 && !h) return true;
-      if (used < made) {
-        h = batch[used++];
-      } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
-        r.Fail(kErrStringMemory);
-        return false;
-      }
-      StoreHandle(slot, h);
-      CopyBytes(*h + 4, at, length);
-      at += length;
-      StoreField<int32>(*h, length);
-      return true;
+      if (n == 0)
+        kind = h != nullptr;
+      else if (kind != (h != nullptr))
+        break;
+      batch[n] = h;
+      sizes[n] = length + 4;
+      stringBytes[n] = p + 4;
+      stringSlots[n] = slot;
+      p += 4 + length;
+      if (++n == kBatch) break;
     }
-  };
+    *held = kind;
+    *stop = i;
+    return n;
+  }
+  // The batch's strings from..to-1, as counted, into their slots, each
+  // with its handle, which has its size.
+  [[gnu::noinline, gnu::aligned(256)]] void TakeEntries(int32 from, int32 to) {
+    for (int32 k = from; k < to; ++k) {
+      const UHandle h = batch[k];
+      const int32 length = sizes[k] - 4;
+      uInt8 *const bytes = *h;
+      StoreHandle(stringSlots[k], h);
+      StoreField<int32>(bytes, length);
+      CopyBytes(bytes + 4, stringBytes[k], length);
+    }
+  }
+  // Values of one string each take the batch's strings that CountStrings
+  // counted, from the first not yet used, in one loop over the batch;
+  // returns the value after the last one read. Their counts are sound
+  // and within the window, and the values between them hold empty
+  // strings and no handle, which they keep.
+  int32 TakeStrings(uInt8 *data) {
+    TakeEntries(used, made);
+    used = made;
+    at = stringBytes[made - 1] + sizes[made - 1] - 4;
+    return int32((stringSlots[made - 1] - data - plan.steps[0].offset) / plan.size) + 1;
+  }
+  // Values from i up to wholeEnd, whose runs and strings were all
+  // counted whole and whose strings all have handles in the batch, read
+  // without checking again: their strings, then each run of the plan over
+  // all of them, from the stretches CountSpots noted; returns wholeEnd.
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(512)]] int32 TakeValues(uInt8 *data, int32 i) {
+    TakeEntries(used, wholeStrings);
+    const int32 stride = plan.size;
+    const int32 stretches = int32(plan.strings.size()) + 1;
+    const int32 n = wholeEnd - i;
+    uInt8 *const values = data + int64(stride) * i;
+    int32 stretch = 0, within = 0;
+    for (const FlatStep &step : plan.steps) {
+      if (step.op == FlatOp::String) {
+        ++stretch;
+        within = 0;
+      } else if (step.op == FlatOp::Clamp) {
+        for (int32 v = 0; v < n; ++v) ClampEnum(values + v * stride + step.offset, step.width, uInt32(step.items));
+      } else {
+        GatherRun<kBig>(step, stretchStarts + stretch, stretches, within, values + step.offset, stride, n, r.table_);
+        within += step.items * FlatItemSize(step.op);
+      }
+    }
+    used = wholeStrings;
+    at = wholeAt;
+    return wholeEnd;
+  }
+  // At value i, once the batch is used up: the next batch. When its
+  // handles cannot all be made at once, its strings are sized one by
+  // one; so are those from the first held handle of another size on.
+  void MakeAhead(uInt8 *data, int32 i, int32 count) {
+    bool held = false;
+    int32 stop = i;
+    used = 0;
+    wholeEnd = i;
+    wholeStrings = 0;
+    made = big ? CountAhead<true>(data, i, count, sizes, &held, &stop)
+               : CountAhead<false>(data, i, count, sizes, &held, &stop);
+    if (made && held)
+      made = DSHandlesAtSizes(made, batch, sizes);
+    else if (made && !DSNewHandles(made, sizes, batch))
+      made = 0;
+    if (made < wholeStrings) wholeEnd = i;
+    nextScan = made ? i : std::max(stop, i + 1);
+  }
+  bool String(const FlatStep &step, uInt8 *value) {
+    const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
+    if (length < 0 || length > end - at - 4) {
+      // Read again by the walk's own reader, which fails as it always has.
+      Commit();
+      const FlatField &f = plan.fields[size_t(step.field)];
+      r.ReadString(td + f.tdOffset, value + f.offset);
+      return false;
+    }
+    at += 4;
+    uInt8 *slot = value + step.offset;
+    UHandle h = LoadHandle(slot);
+    // An empty string into no handle stays without one.
+    if (length == 0 && !h) return true;
+    if (used < made) {
+      h = batch[used++];
+    } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
+      r.Fail(kErrStringMemory);
+      return false;
+    }
+    StoreHandle(slot, h);
+    CopyBytes(*h + 4, at, length);
+    at += length;
+    StoreField<int32>(*h, length);
+    return true;
+  }
+};
 
+bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
   if (!data || (plan.byteBooleans && version_ < kFirstByteBooleans)) return false;
   if (plan.onlyRuns) {
     const int64 total = int64(plan.fixedFlat) * count;
@@ -308,16 +417,16 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   }
   int32 available = 0;
   if (!source_ || !source_->Window(&available)) return false;
-  Window window(*this, plan, td);
+  PlannedWindow window(*this, plan, td);
   window.Open();
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) window.MakeAhead(data, i, count);
     if (window.oneString && window.used < window.made) {
-      i = window.TakeStrings(data, i, count) - 1;
+      i = window.TakeStrings(data) - 1;
       continue;
     }
     if (i < window.wholeEnd) {
-      i = window.TakeValues(data, i) - 1;
+      i = (window.big ? window.TakeValues<true>(data, i) : window.TakeValues<false>(data, i)) - 1;
       continue;
     }
     if (!window.Value(data + int64(plan.size) * i)) break;

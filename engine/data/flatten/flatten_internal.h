@@ -279,25 +279,29 @@ void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool t
   ConvertStepByRun(step, from, to, toFlat, table);
 }
 
-// Copies n bytes; strings of up to 32 bytes without a call, which costs
-// more than their copy.
-inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
+// Copies kWords words, each stored as soon as it is loaded, so that the
+// copy needs no more registers than one word.
+template <int kWords>
+[[gnu::always_inline]] inline void CopyWords(uInt8 *to, const uInt8 *from) {
+#pragma GCC unroll 4
+  for (int k = 0; k < kWords; ++k) StoreField(to + 4 * k, LoadField<uInt32>(from + 4 * k));
+}
+
+// Copies n bytes between places that do not overlap; strings of up to 32
+// bytes without a call, which costs more than their copy: a head and a
+// tail of whole words, which may cross.
+[[gnu::always_inline]] inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
   if (n > 32) {
     std::memcpy(to, from, size_t(n));
-  } else if (n > 16) {
-    uInt32 head[4], tail[4];
-    for (int k = 0; k < 4; ++k) head[k] = LoadField<uInt32>(from + 4 * k);
-    for (int k = 0; k < 4; ++k) tail[k] = LoadField<uInt32>(from + n - 16 + 4 * k);
-    for (int k = 0; k < 4; ++k) StoreField(to + 4 * k, head[k]);
-    for (int k = 0; k < 4; ++k) StoreField(to + n - 16 + 4 * k, tail[k]);
+  } else if (n >= 16) {
+    CopyWords<4>(to, from);
+    CopyWords<4>(to + n - 16, from + n - 16);
   } else if (n >= 8) {
-    const uInt64 head = LoadField<uInt64>(from), tail = LoadField<uInt64>(from + n - 8);
-    StoreField(to, head);
-    StoreField(to + n - 8, tail);
+    CopyWords<2>(to, from);
+    CopyWords<2>(to + n - 8, from + n - 8);
   } else if (n >= 4) {
-    const uInt32 head = LoadField<uInt32>(from), tail = LoadField<uInt32>(from + n - 4);
-    StoreField(to, head);
-    StoreField(to + n - 4, tail);
+    CopyWords<1>(to, from);
+    CopyWords<1>(to + n - 4, from + n - 4);
   } else {
     for (int32 i = 0; i < n; ++i) to[i] = from[i];
   }

@@ -107,6 +107,8 @@ class ZRDataReader : public BinDataReader {
   // count values of td by its plan; false when the plan cannot take them
   // (nothing is read then, and the walk takes them value by value).
   [[nodiscard]] bool ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count);
+  // ReadPlanned's view of the bytes the source holds.
+  struct PlannedWindow;
   // Waveforms saved in the layout whose start time is a DBL of seconds.
   void ReadOlderWaveforms(const TypeDesc *td, uInt8 *data, int32 count);
   // n bytes of the source, checked against what it holds; null (and 74,

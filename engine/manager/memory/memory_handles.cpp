@@ -62,10 +62,27 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
   return ZoneNewHandles(*gDS, count, sizes, handles);
 }
 
-int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
+// Validates as ZoneCheckHandle does, but looks a master-pointer block up
+// in the zone's map only when a handle lies in another block than the one
+// before it: handles made together share their block.
+[[gnu::aligned(256)]] int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
+  Zone &zone = *gDS;
+  const uintptr_t headerSize = uintptr_t(zone.headerSize);
+  const UPtr *known = nullptr;
   int32 n = 0;
-  while (n < count && ZoneCheckHandle(*gDS, handles[n]) && HandleSize(*gDS, handles[n]) == sizes[n]) ++n;
-  CountUp(gDS->resizes, n);
+  for (; n < count; ++n) {
+    const UHandle h = handles[n];
+    const UPtr *block = BlockBase(h);
+    if (!BlockHolds(block, h)) break;
+    if (block != known) {
+      if (!ZoneHasBlockAt(zone, block)) break;
+      known = block;
+    }
+    const uintptr_t master = uintptr_t(*h);
+    if (!IsLiveMaster(master)) break;
+    if (*reinterpret_cast<const int32 *>((master - headerSize) & ~uintptr_t(7)) != sizes[n]) break;
+  }
+  CountUp(zone.resizes, n);
   return n;
 }
 

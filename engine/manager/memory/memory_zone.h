@@ -43,6 +43,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "zr/memory.h"
@@ -119,7 +120,9 @@ inline const UPtr *BlockBase(const void *h) {
 // True when h addresses one of the master pointers of the block.
 inline bool BlockHolds(const UPtr *block, const void *h) {
   uintptr_t offset = uintptr_t(h) - uintptr_t(block);  // wraps for h below the block
-  return offset - sizeof(UPtr) < kMPPerBlock * sizeof(UPtr) && offset % sizeof(UPtr) == 0;
+  // Past the link word and word-aligned, in one comparison: rotated by
+  // two bits, a misaligned offset becomes too large.
+  return std::rotr(uInt32(offset - sizeof(UPtr)), 2) < uInt32(kMPPerBlock);
 }
 
 // True when a master-pointer block of the zone starts at the aligned
@@ -129,12 +132,17 @@ inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
   return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) & 1;
 }
 
+// True when a master pointer's word holds a data address (not 0, not a
+// free link).
+// In one comparison: rotated by one bit, a free link (bit 0 set) has its
+// top bit set, and 0 stays 0.
+inline bool IsLiveMaster(uintptr_t master) { return std::rotr(uInt32(master), 1) - 1 < 0x7FFFFFFFu; }
+
 // True when h is a live handle of the zone. Takes no lock.
 inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
   const UPtr *block = BlockBase(h);
   if (!BlockHolds(block, h) || !ZoneHasBlockAt(zone, block)) return false;
-  uintptr_t master = uintptr_t(*h);
-  return master != 0 && (master & kFreeBit) == 0;
+  return IsLiveMaster(uintptr_t(*h));
 }
 
 // The header of a live handle's block (its start).
