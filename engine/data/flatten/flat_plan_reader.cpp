@@ -19,9 +19,18 @@
 // then take the batch's handles in the order they were counted, so every
 // handle of the batch is used before anything else is allocated or read;
 // the rest are sized one by one. Values read ahead whole, every string of
-// them with its handle in the batch, are read in one loop that checks
-// nothing again; plans of strings and runs read ahead by their strings'
-// places alone (FlatStringSpot), skipping the runs between them.
+// them with its handle in the batch, are read without checking again:
+// their strings in one loop over the places noted while counting, then
+// each run of the plan over all of them. Plans of strings and runs read
+// ahead by their strings' places alone (FlatStringSpot), skipping the runs
+// between them.
+//
+// The loops that run once per string are functions of their own, each
+// aligned to a power of two at least its size so that it never straddles
+// a 4 KiB page: the i386 emulator chains a jump straight to its target
+// only within a page and looks every other target up, which made a read
+// of a million strings a fifth slower when one loop happened to straddle
+// a page.
 #include <algorithm>
 #include <cstring>
 
@@ -44,46 +53,6 @@ template <bool kBig>
   return kBig ? int32(__builtin_bswap32(LoadField<uInt32>(from))) : LoadCount(from, table);
 }
 
-// Counts the string at *p, which must end by end, going where the value
-// holds handle h, and moves *p past it: the (*n)th string of the batch,
-// its handle into handles and its size into sizes, unless it is empty and
-// h none. False, with *p left, where the reading ahead stops before it:
-// its count is cut short or wrong, or h is of the other kind than the
-// batch's (*held, set by its first string).
-template <bool kBig>
-[[gnu::always_inline]] inline bool CountString(const uInt8 **p, const uInt8 *end, const Endianizer *table, UHandle h,
-                                               UHandle *handles, int32 *sizes, int32 *n, bool *held) {
-  const int32 length = end - *p >= 4 ? LoadCountIn<kBig>(*p, table) : -1;
-  if (length < 0 || length > end - *p - 4) return false;
-  if (length == 0 && !h) {
-    *p += 4;
-    return true;
-  }
-  if (*n == 0) *held = h != nullptr;
-  if (*held != (h != nullptr)) return false;
-  *p += 4 + length;
-  handles[*n] = h;
-  sizes[(*n)++] = length + 4;
-  return true;
-}
-
-// Reads the string at *from, counted with its batch, into the value's
-// slot and moves *from past it: an empty string into no handle stays
-// without one, any other takes the batch's next handle, **next, which has
-// its size already.
-template <bool kBig>
-[[gnu::always_inline]] inline void TakeString(const uInt8 **from, uInt8 *slot, const UHandle **next,
-                                              const Endianizer *table) {
-  const int32 length = LoadCountIn<kBig>(*from, table);
-  *from += 4;
-  if (length == 0 && !LoadHandle(slot)) return;
-  const UHandle h = *(*next)++;
-  uInt8 *const bytes = *h;
-  StoreHandle(slot, h);
-  StoreField<int32>(bytes, length);
-  CopyBytes(bytes + 4, *from, length);
-  *from += length;
-}
 // One run of each of n values from the source into memory: value v's
 // run at starts[v * stretches] + within (its stretch of the source), into
 // to + v * stride.
@@ -191,18 +160,49 @@ struct ZRDataReader::PlannedWindow {
     }
     return true;
   }
+  // Counts the string at *p, going into slot, and moves *p past it: the
+  // (*n)th string of the batch, with its handle, size and places noted,
+  // unless it is empty and the slot holds no handle. False, with *p left,
+  // where the reading ahead stops before it: the batch is full, the
+  // string's count is cut short or wrong, or the slot's handle is of the
+  // other kind than the batch's (*held, set by its first string).
+  template <bool kBig>
+  [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot, int32 *n, bool *held) {
+    const uInt8 *const q = *p;
+    if (end - q < 4) return false;
+    const int32 length = LoadCountIn<kBig>(q, r.table_);
+    if (uInt32(length) > uInt32(end - q - 4)) return false;
+    const UHandle h = LoadHandle(slot);
+    if (length == 0 && !h) {
+      *p = q + 4;
+      return true;
+    }
+    const int32 k = *n;
+    if (k == kBatch) return false;
+    if (k == 0)
+      *held = h != nullptr;
+    else if (*held != (h != nullptr))
+      return false;
+    batch[k] = h;
+    sizes[k] = length + 4;
+    stringBytes[k] = q + 4;
+    stringSlots[k] = slot;
+    *n = k + 1;
+    *p = q + 4 + length;
+    return true;
+  }
   // Counts, from value i of count on, the strings ahead of one kind:
   // their sizes into sizes, the handles their values hold into batch
   // (none for the kind without); stops where the reading ahead must,
   // leaving in *stop the value it stopped in (count at the end).
   template <bool kBig>
-  int32 CountAhead(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held, int32 *stop) {
-    if (oneString) return CountStrings<kBig>(data, i, count, sizes, held, stop);
-    if (!plan.strings.empty()) return CountSpots<kBig>(data, i, count, sizes, held, stop);
+  int32 CountAhead(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
+    if (oneString) return CountStrings<kBig>(data, i, count, held, stop);
+    if (!plan.strings.empty()) return CountSpots<kBig>(data, i, count, held, stop);
     int32 n = 0;
     const uInt8 *p = at;
     for (; i < count; *stop = ++i) {
-      const uInt8 *value = data + int64(plan.size) * i;
+      uInt8 *value = data + int64(plan.size) * i;
       for (const FlatStep &step : plan.steps) {
         if (step.op == FlatOp::Clamp) continue;
         if (step.op == FlatOp::Value) return n;
@@ -212,9 +212,7 @@ struct ZRDataReader::PlannedWindow {
           p += bytes;
           continue;
         }
-        if (n == kBatch ||
-            !CountString<kBig>(&p, end, r.table_, LoadHandle(value + step.offset), batch, sizes, &n, held))
-          return n;
+        if (!CountString<kBig>(&p, value + step.offset, &n, held)) return n;
       }
     }
     return n;
@@ -224,9 +222,8 @@ struct ZRDataReader::PlannedWindow {
   // string counted sits and, while they fit, where the stretches of the
   // values counted whole start, for TakeValues.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *sizes, bool *held,
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, bool *held,
                                                         int32 *stop) {
-    const Endianizer *const table = r.table_;
     const FlatStringSpot *const first = plan.strings.data();
     const FlatStringSpot *const last = first + plan.strings.size();
     const int32 stride = plan.size;
@@ -244,14 +241,7 @@ struct ZRDataReader::PlannedWindow {
         if (noted) *starts++ = p;
         if (spot->flatBefore > end - p) return n;
         p += spot->flatBefore;
-        if (n == kBatch) return n;
-        const uInt8 *const counted = p;
-        const int32 before = n;
-        if (!CountString<kBig>(&p, end, table, LoadHandle(value + spot->offset), batch, sizes, &n, held)) return n;
-        if (n > before) {
-          stringBytes[before] = counted + 4;
-          stringSlots[before] = value + spot->offset;
-        }
+        if (!CountString<kBig>(&p, value + spot->offset, &n, held)) return n;
       }
       if (noted) *starts++ = p;
       if (plan.flatAfterStrings > end - p) return n;
@@ -268,35 +258,15 @@ struct ZRDataReader::PlannedWindow {
   // the steps; notes where each string counted sits, its bytes in the
   // source and its value's slot, for TakeStrings.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *sizes,
-                                                          bool *held, int32 *stop) {
-    const Endianizer *const table = r.table_;
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, bool *held,
+                                                          int32 *stop) {
     const int32 stride = plan.size;
     const uInt8 *p = at;
     uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
     int32 n = 0;
     bool kind = false;
-    for (; i < count; ++i, slot += stride) {
-      if (end - p < 4) break;
-      const int32 length = LoadCountIn<kBig>(p, table);
-      if (uInt32(length) > uInt32(end - p - 4)) break;
-      const UHandle h = LoadHandle(slot);
-      // An empty string into no handle takes none.
-      if (length == 0 && !h) {
-        p += 4;
-        continue;
-      }
-      if (n == 0)
-        kind = h != nullptr;
-      else if (kind != (h != nullptr))
-        break;
-      batch[n] = h;
-      sizes[n] = length + 4;
-      stringBytes[n] = p + 4;
-      stringSlots[n] = slot;
-      p += 4 + length;
-      if (++n == kBatch) break;
-    }
+    for (; i < count; ++i, slot += stride)
+      if (!CountString<kBig>(&p, slot, &n, &kind) || n == kBatch) break;
     *held = kind;
     *stop = i;
     return n;
@@ -360,8 +330,8 @@ struct ZRDataReader::PlannedWindow {
     used = 0;
     wholeEnd = i;
     wholeStrings = 0;
-    made = big ? CountAhead<true>(data, i, count, sizes, &held, &stop)
-               : CountAhead<false>(data, i, count, sizes, &held, &stop);
+    made = big ? CountAhead<true>(data, i, count, &held, &stop)
+               : CountAhead<false>(data, i, count, &held, &stop);
     if (made && held)
       made = DSHandlesAtSizes(made, batch, sizes);
     else if (made && !DSNewHandles(made, sizes, batch))

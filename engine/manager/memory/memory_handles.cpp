@@ -64,7 +64,8 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
 
 // Validates as ZoneCheckHandle does, but looks a master-pointer block up
 // in the zone's map only when a handle lies in another block than the one
-// before it: handles made together share their block.
+// before it: handles made together share their block. Aligned so that its
+// loop never straddles a page, as the string readers' loops are.
 [[gnu::aligned(256)]] int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
   Zone &zone = *gDS;
   const uintptr_t headerSize = uintptr_t(zone.headerSize);
