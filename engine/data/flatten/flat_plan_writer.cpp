@@ -91,8 +91,10 @@ void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *ro
 // between them, whose places are kept, then each run of the plan over all
 // the values in one loop. Returns their flat size, or -1 where a string's
 // count is negative or the values do not fit (what went before stays
-// written).
-int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
+// written). Its loops run once per string and per run of every value, so
+// it is kept within one 4 KiB page, as the readers' loops are: the i386
+// emulator chains jumps only within a page.
+[[gnu::aligned(4096)]] int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
                const Endianizer *table) {
   const int32 stride = plan.size;
   int32 left = limit;
