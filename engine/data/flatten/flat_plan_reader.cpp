@@ -78,7 +78,8 @@ void GatherRun(const FlatStep &step, const uInt8 *const *starts, int32 stretches
       default: break;
     }
   }
-  for (int32 v = 0; v < n; ++v, starts += stretches, to += stride) ConvertStep(step, *starts + within, to, false, table);
+  for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
+    ConvertStep(step, *starts + within, to, false, table);
 }
 }  // namespace
 

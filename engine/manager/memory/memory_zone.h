@@ -133,9 +133,8 @@ inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
 }
 
 // True when a master pointer's word holds a data address (not 0, not a
-// free link).
-// In one comparison: rotated by one bit, a free link (bit 0 set) has its
-// top bit set, and 0 stays 0.
+// free link), in one comparison: rotated by one bit, a free link (bit 0
+// set) has its top bit set, and 0 stays 0.
 inline bool IsLiveMaster(uintptr_t master) { return std::rotr(uInt32(master), 1) - 1 < 0x7FFFFFFFu; }
 
 // True when h is a live handle of the zone. Takes no lock.
