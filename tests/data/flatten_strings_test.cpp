@@ -14,6 +14,7 @@
 #include "tests/support/leak_check.h"
 #include "zr/flatten.h"
 #include "zr/output_buf.h"
+#include "zr/streams.h"
 
 namespace {
 
@@ -357,6 +358,72 @@ TEST_F(FlattenStringsTest, ManyValuesOfEmptyStrings) {
       ASSERT_EQ(at[6], std::min(i % 3, 1)) << i;
     }
     DeflateData(TD(td), &value, &value + 1);
+  });
+}
+
+// A reader given the machine's own byte order reads string arrays and
+// clusters of strings as it reads the flat form, over more strings than
+// it sizes at once: into an empty value, and again into the value it made,
+// whose handles it keeps.
+TEST_F(FlattenStringsTest, StreamsInTheMachinesOrder) {
+  // Str, I32, DBL, Str, enum U8 of three items: 21 bytes in memory.
+  const Bytes stringsTd = Array({-1}, Str()).Native();
+  const Bytes clustersTd =
+      Array({-1}, Cluster({Str(), Scalar(0x03), Scalar(0x0A), Str(), Enum(0x15, {"a", "b", "c"})})).Native();
+  constexpr int32 kCount = 600, kSize = 21;
+  const auto text = [](int32 i) { return std::string(size_t(i % 23), char('a' + i % 26)); };
+  // Little-endian numbers, written byte by byte.
+  const auto put = [](flat::Bytes &bytes, uint64_t v, int size) {
+    for (int k = 0; k < size; ++k) bytes.push_back(uint8_t(v >> (8 * k)));
+  };
+  const auto putText = [&](flat::Bytes &bytes, const std::string &t) {
+    put(bytes, t.size(), 4);
+    bytes.insert(bytes.end(), t.begin(), t.end());
+  };
+  flat::Bytes strings, clusters;
+  put(strings, kCount, 4);
+  put(clusters, kCount, 4);
+  for (int32 i = 0; i < kCount; ++i) {
+    putText(strings, text(i));
+    uint64_t bits = 0;
+    const double value = i * 0.25;
+    std::memcpy(&bits, &value, 8);
+    putText(clusters, text(i));
+    put(clusters, uint32_t(i * 3 - 7), 4);
+    put(clusters, bits, 8);
+    putText(clusters, text(i + 1));
+    put(clusters, uint64_t(i % 5), 1);
+  }
+  const auto read = [](const flat::Bytes &bytes, const Bytes &td, UHandle *value) {
+    MemInputBuf source(bytes.data(), int32(bytes.size()));
+    ZRDataReader reader(&source, kFlattenVersion, 0, &kNativeEndianizer);
+    reader.ReadData(TD(td), value, 1);
+    EXPECT_EQ(source.Position(), int32(bytes.size()));
+    return reader.Error();
+  };
+  ExpectNoLeak("streams in the machine's order", [&] {
+    UHandle array = nullptr, records = nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+      const MemCounters before = Counters();
+      ASSERT_EQ(read(strings, stringsTd, &array), kErrNone);
+      ASSERT_EQ(read(clusters, clustersTd, &records), kErrNone);
+      if (pass == 1) {
+        EXPECT_EQ(Counters().handlesCreated, before.handlesCreated);
+      }
+      ASSERT_EQ(Load<int32>(*array), kCount);
+      ASSERT_EQ(Load<int32>(*records), kCount);
+      for (int32 i = 0; i < kCount; ++i) {
+        ASSERT_EQ(TextOf(Load<UHandle>(*array + 4 + 4 * i)), text(i)) << i;
+        const uInt8 *at = *records + 4 + kSize * i;
+        ASSERT_EQ(TextOf(Load<UHandle>(at)), text(i)) << i;
+        ASSERT_EQ(Load<int32>(at + 4), i * 3 - 7) << i;
+        ASSERT_EQ(Load<double>(at + 8), i * 0.25) << i;
+        ASSERT_EQ(TextOf(Load<UHandle>(at + 16)), text(i + 1)) << i;
+        ASSERT_EQ(at[20], std::min(i % 5, 2)) << i;
+      }
+    }
+    DeflateData(TD(stringsTd), &array, &array + 1);
+    DeflateData(TD(clustersTd), &records, &records + 1);
   });
 }
 
