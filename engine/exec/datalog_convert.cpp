@@ -49,6 +49,8 @@ MgErr CopyRecords(File old, File made, const TypeDesc *recordType, uInt32 count,
   UPtr value = DSNewPClr(size_t(size));
   if (!value) return kErrMemFull;
   MgErr err = InflateDefData(recordType, value);
+  // A stored type whose default value cannot be made is a damaged one.
+  if (err != kErrNone && err != kErrMemFull) err = kErrNotDatalog;
   int32 oldRecord = 0, newRecord = 0;
   for (uInt32 k = 0; k < count && !err; ++k) {
     err = DatalogRead(old, &oldRecord, recordType, 2, 0, readerFlags, value);

@@ -117,4 +117,24 @@ TEST_F(DatalogConvertTest, FilesThatCannotBeConvertedStayAsTheyAre) {
   }
 }
 
+// A version-3 file whose stored type passes the checks but holds a
+// reserved type code, of which no default value can be made, is refused
+// as damaged (71), and neither the old file nor a partial copy changes.
+// The bytes are those a fuzzer found: the conversion answered 1.
+TEST_F(DatalogConvertTest, ATypeWithoutADefaultValueIsDamaged) {
+  tdb::Bytes file = {'D', 'T', 'L', 'G', 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0x0E, 0x00, 0x50, 0x00, 0x02, 0x00, 0x04, 0x00, 0x03, 0x00, 0x04, 0x00, 0xF2, 0x00, 0xF7,
+                     0xFF};
+  file.insert(file.end(), 76, 0x5B);
+  for (uInt8 b : {0xFA, 0xFF, 0x00, 0x00, 0x44}) file.push_back(b);
+  WriteBytes("old.log", file);
+  File f = Open("old.log");
+  Forget(f);
+  int32 current = 0;
+  EXPECT_EQ(DatalogConvert(P("old.log"), &f, &current, kAccessReadWrite, kDenyNone), kErrNotDatalog);
+  open_.push_back(f);
+  EXPECT_EQ(ReadBytes("old.log"), file);
+  EXPECT_TRUE(Others("old.log").empty());
+}
+
 }  // namespace
