@@ -161,6 +161,14 @@ struct ZRDataReader::PlannedWindow {
     }
     return true;
   }
+  // The count of the string at q, or -1 where it is cut short or reaches
+  // past the window's end.
+  template <bool kBig>
+  [[gnu::always_inline]] int32 SoundCount(const uInt8 *q) const {
+    if (end - q < 4) return -1;
+    const int32 length = LoadCountIn<kBig>(q, r.table_);
+    return uInt32(length) > uInt32(end - q - 4) ? -1 : length;
+  }
   // Counts the string at *p, going into slot, and moves *p past it: the
   // (*n)th string of the batch, with its handle, size and places noted,
   // unless it is empty and the slot holds no handle. False, with *p left,
@@ -170,9 +178,8 @@ struct ZRDataReader::PlannedWindow {
   template <bool kBig>
   [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot, int32 *n, bool *held) {
     const uInt8 *const q = *p;
-    if (end - q < 4) return false;
-    const int32 length = LoadCountIn<kBig>(q, r.table_);
-    if (uInt32(length) > uInt32(end - q - 4)) return false;
+    const int32 length = SoundCount<kBig>(q);
+    if (length < 0) return false;
     const UHandle h = LoadHandle(slot);
     if (length == 0 && !h) {
       *p = q + 4;
@@ -341,8 +348,8 @@ struct ZRDataReader::PlannedWindow {
     nextScan = made ? i : std::max(stop, i + 1);
   }
   bool String(const FlatStep &step, uInt8 *value) {
-    const int32 length = end - at >= 4 ? LoadCount(at, r.table_) : -1;
-    if (length < 0 || length > end - at - 4) {
+    const int32 length = SoundCount<false>(at);
+    if (length < 0) {
       // Read again by the walk's own reader, which fails as it always has.
       Commit();
       const FlatField &f = plan.fields[size_t(step.field)];

@@ -68,7 +68,6 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
 // loop never straddles a page, as the string readers' loops are.
 [[gnu::aligned(256)]] int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
   Zone &zone = *gDS;
-  const uintptr_t headerSize = uintptr_t(zone.headerSize);
   const UPtr *known = nullptr;
   int32 n = 0;
   for (; n < count; ++n) {
@@ -81,7 +80,7 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
     }
     const uintptr_t master = uintptr_t(*h);
     if (!IsLiveMaster(master)) break;
-    if (*reinterpret_cast<const int32 *>((master - headerSize) & ~uintptr_t(7)) != sizes[n]) break;
+    if (HeaderOfData(zone, master)[kHdrSize] != sizes[n]) break;
   }
   CountUp(zone.resizes, n);
   return n;

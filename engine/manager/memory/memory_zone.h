@@ -144,10 +144,12 @@ inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
   return IsLiveMaster(uintptr_t(*h));
 }
 
-// The header of a live handle's block (its start).
-inline int32 *HandleHeader(const Zone &zone, UHandle h) {
-  return reinterpret_cast<int32 *>((uintptr_t(*h) - uintptr_t(zone.headerSize)) & ~uintptr_t(7));
+// The header of the block (its start) whose handle's data lies at data.
+inline int32 *HeaderOfData(const Zone &zone, uintptr_t data) {
+  return reinterpret_cast<int32 *>((data - uintptr_t(zone.headerSize)) & ~uintptr_t(7));
 }
+// The header of a live handle's block.
+inline int32 *HandleHeader(const Zone &zone, UHandle h) { return HeaderOfData(zone, uintptr_t(*h)); }
 inline int32 HandleSize(const Zone &zone, UHandle h) { return HandleHeader(zone, h)[kHdrSize]; }
 // True when the block of the header was carved out of a slab.
 inline bool IsCarved(const Zone &zone, const int32 *header) {
