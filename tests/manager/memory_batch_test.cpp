@@ -41,6 +41,7 @@ TEST_F(MemoryBatchTest, MakesTheHandlesSingleAllocationsWould) {
       {"none", {}},
       {"one", {12}},
       {"sizes across the placement rule", {0, 1, 4, 7, 8, 12, 100, 4096}},
+      {"sizes around what one shared block holds", {4080, 8, 4072, 0, 4084, 4, 4088, 2000, 2000, 12, 4096}},
       {"more than a master-pointer block holds", many},
   };
   for (const auto &row : rows) {
@@ -77,6 +78,7 @@ TEST_F(MemoryBatchTest, ARefusedBatchLeavesNothingBehind) {
     bool fault, checking;
   } rows[] = {
       {"a negative size", {8, 16, -1, 8}, false, false},
+      {"a negative size that a header makes small", {8, 16, -8, 8}, false, false},
       {"a size the pool refuses", {8, 0x7FFFFFF8, 8}, false, false},
       {"the first size refused", {0x7FFFFFF8, 8}, false, false},
       {"an armed fault", {8, 16}, true, false},

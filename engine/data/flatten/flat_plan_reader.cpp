@@ -169,6 +169,14 @@ struct ZRDataReader::PlannedWindow {
     const int32 length = LoadCountIn<kBig>(q, r.table_);
     return uInt32(length) > uInt32(end - q - 4) ? -1 : length;
   }
+  // Notes the batch's kth string, of length bytes at bytes, going into
+  // slot, which holds the handle h.
+  [[gnu::always_inline]] void NoteString(int32 k, UHandle h, const uInt8 *bytes, int32 length, uInt8 *slot) {
+    batch[k] = h;
+    sizes[k] = length + 4;
+    stringBytes[k] = bytes;
+    stringSlots[k] = slot;
+  }
   // Counts the string at *p, going into slot, and moves *p past it: the
   // (*n)th string of the batch, with its handle, size and places noted,
   // unless it is empty and the slot holds no handle. False, with *p left,
@@ -181,20 +189,15 @@ struct ZRDataReader::PlannedWindow {
     const int32 length = SoundCount<kBig>(q);
     if (length < 0) return false;
     const UHandle h = LoadHandle(slot);
-    if (length == 0 && !h) {
+    if ((uInt32(length) | uintptr_t(h)) == 0) {
       *p = q + 4;
       return true;
     }
     const int32 k = *n;
-    if (k == kBatch) return false;
-    if (k == 0)
-      *held = h != nullptr;
-    else if (*held != (h != nullptr))
-      return false;
-    batch[k] = h;
-    sizes[k] = length + 4;
-    stringBytes[k] = q + 4;
-    stringSlots[k] = slot;
+    const bool hasHandle = h != nullptr;
+    if (k == kBatch || ((k != 0) & (*held != hasHandle))) return false;
+    *held = hasHandle;
+    NoteString(k, h, q + 4, length, slot);
     *n = k + 1;
     *p = q + 4 + length;
     return true;
@@ -230,7 +233,7 @@ struct ZRDataReader::PlannedWindow {
   // string counted sits and, while they fit, where the stretches of the
   // values counted whole start, for TakeValues.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, bool *held,
+  [[gnu::noinline, gnu::aligned(1024)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, bool *held,
                                                         int32 *stop) {
     const FlatStringSpot *const first = plan.strings.data();
     const FlatStringSpot *const last = first + plan.strings.size();
@@ -273,15 +276,29 @@ struct ZRDataReader::PlannedWindow {
     uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
     int32 n = 0;
     bool kind = false;
-    for (; i < count; ++i, slot += stride)
-      if (!CountString<kBig>(&p, slot, &n, &kind) || n == kBatch) break;
+    // CountString's steps, with the check that the count lies within the
+    // window folded into the loop's own test and the batch's end tested
+    // once: this loop runs once per string.
+    for (; std::min<intptr_t>(count - i, end - p - 3) > 0; ++i, slot += stride) {
+      const int32 length = LoadCountIn<kBig>(p, r.table_);
+      if (uInt32(length) > uInt32(end - p - 4)) break;
+      const UHandle h = LoadHandle(slot);
+      p += 4;
+      if ((uInt32(length) | uintptr_t(h)) == 0) continue;
+      const bool hasHandle = h != nullptr;
+      kind = n == 0 ? hasHandle : kind;
+      if (kind != hasHandle) break;
+      NoteString(n, h, p, length, slot);
+      p += length;
+      if (++n == kBatch) break;
+    }
     *held = kind;
     *stop = i;
     return n;
   }
   // The batch's strings from..to-1, as counted, into their slots, each
   // with its handle, which has its size.
-  [[gnu::noinline, gnu::aligned(256)]] void TakeEntries(int32 from, int32 to) {
+  [[gnu::noinline, gnu::aligned(512)]] void TakeEntries(int32 from, int32 to) {
     for (int32 k = from; k < to; ++k) {
       const UHandle h = batch[k];
       const int32 length = sizes[k] - 4;
@@ -307,7 +324,7 @@ struct ZRDataReader::PlannedWindow {
   // without checking again: their strings, then each run of the plan over
   // all of them, from the stretches CountSpots noted; returns wholeEnd.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 TakeValues(uInt8 *data, int32 i) {
+  [[gnu::noinline, gnu::aligned(2048)]] int32 TakeValues(uInt8 *data, int32 i) {
     TakeEntries(used, wholeStrings);
     const int32 stride = plan.size;
     const int32 stretches = int32(plan.strings.size()) + 1;

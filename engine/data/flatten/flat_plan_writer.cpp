@@ -26,8 +26,10 @@ inline int32 StringLengthAt(const uInt8 *slot) {
 }
 
 // The flat bytes of n values of a plan with strings, found by the places
-// of its strings alone; -1 when a string's count is negative.
-int64 BlockFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
+// of its strings alone; -1 when a string's count is negative. Its loop
+// runs once per string, so it is kept within one 4 KiB page, as
+// FillFlat is (below).
+[[gnu::noinline, gnu::aligned(256)]] int64 BlockFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
   const FlatStringSpot *const first = plan.strings.data();
   const FlatStringSpot *const last = first + plan.strings.size();
   int64 bytes = int64(plan.fixedFlat) * n;

@@ -4,6 +4,7 @@
 // and shutdown. See memory_zone.h for the data structure.
 #include "manager/memory/memory_zone.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -26,18 +27,19 @@ constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 UPtr FreeLink(const UPtr *next) { return reinterpret_cast<UPtr>(uintptr_t(next) | kFreeBit); }
 UPtr *NextFree(const UPtr *master) { return reinterpret_cast<UPtr *>(uintptr_t(*master) & ~kFreeBit); }
 
+// Where a handle's data starts in its block, by the placement rule, when
+// header and data take `used` bytes: right after the header, or 4 bytes
+// later when rounding the block up to 8 adds 4 bytes, so that the data
+// ends at the block's end.
+size_t DataOffset(size_t used, int32 headerSize) { return size_t(headerSize) + (used % 8 == 4 ? 4 : 0); }
+
 // Block size and data offset of a handle of the given size by the
 // placement rule; false when the block would exceed what the pool gives.
 bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *dataOffset) {
   if (size > platform::kPoolMaxBlock - size_t(headerSize) - 8) return false;
-  size_t used = size + size_t(headerSize);
-  if (used % 8 == 4) {
-    *dataOffset = size_t(headerSize) + 4;
-    *blockSize = used + 4;
-  } else {
-    *dataOffset = size_t(headerSize);
-    *blockSize = RoundUp8(used);
-  }
+  const size_t used = size + size_t(headerSize);
+  *dataOffset = DataOffset(used, headerSize);
+  *blockSize = RoundUp8(used);
   return true;
 }
 
@@ -107,22 +109,72 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   *h = block + dataOffset;
 }
 
-// Carves the blocks of the n handles out of one slab of the given bytes
-// (see memory_zone.h); false when the pool refuses it. The layouts are
-// known to fit.
-bool CarveSlab(const Zone &zone, const UHandle *handles, const int32 *sizes, int32 n, size_t bytes) {
+// Takes up to count master pointers off the free chain into handles, in
+// the order single allocations would take them, adding master-pointer
+// blocks as needed; the number taken, short of count only when a block
+// cannot be had.
+//
+// The loops that run once per handle here and below are functions of
+// their own, aligned to a power of two at least their size: the emulator
+// that runs the engine where the kernel cannot links a jump to its target
+// only within one 4 KiB page, so a loop straddling a page boundary costs
+// a lookup on every turn, a cost that otherwise changes with every build.
+[[gnu::noinline, gnu::aligned(512)]] int32 TakeMasters(Zone &zone, int32 count, UHandle *handles) {
+  int32 taken = 0;
+  ThMutexAcquireInline(gZoneLock);
+  while (taken < count && (zone.freeHead || ZoneAddMPBlock(zone) == kErrNone)) {
+    // As many as the free chain holds, in a loop that need not look for
+    // its end.
+    const int32 n = std::min(count - taken, zone.freeCount);
+    UHandle h = zone.freeHead;
+    for (int32 k = 0; k < n; ++k) {
+      handles[taken + k] = h;
+      UHandle next = NextFree(h);
+      *h = nullptr;
+      h = next;
+    }
+    zone.freeHead = h;
+    zone.freeCount -= n;
+    taken += n;
+  }
+  ThMutexReleaseInline(gZoneLock);
+  return taken;
+}
+
+// How many of the n DS blocks of the sizes, from the first, one slab
+// holds, and the slab's bytes; a negative size or one too large ends the
+// run.
+[[gnu::noinline, gnu::aligned(128)]] int32 SlabRun(const int32 *sizes, int32 n, size_t *bytes) {
+  size_t total = kSlabHeaderBytes;
+  int32 run = 0;
+  for (; run < n; ++run) {
+    // A negative size, as a large one, becomes one past what a slab holds.
+    const size_t size = std::min<size_t>(uInt32(sizes[run]), kSlabBytes + 1);
+    const size_t next = total + RoundUp8(size + kDSHeaderSize);
+    if (next > kSlabBytes) break;
+    total = next;
+  }
+  *bytes = total;
+  return run;
+}
+
+// Carves the DS blocks of the n handles out of one slab of the given bytes
+// (see memory_zone.h); false when the pool refuses it. The sizes are those
+// SlabRun fitted into it.
+[[gnu::noinline, gnu::aligned(256)]] bool CarveSlab(const UHandle *handles, const int32 *sizes, int32 n,
+                                                   size_t bytes) {
   uInt8 *slab = static_cast<uInt8 *>(platform::PoolAlloc(bytes));
   if (!slab) return false;
   reinterpret_cast<int32 *>(slab)[0] = n;
   reinterpret_cast<int32 *>(slab)[1] = 0;
   size_t at = kSlabHeaderBytes;
   for (int32 i = 0; i < n; ++i) {
-    size_t blockSize = 0;
-    size_t dataOffset = 0;
-    (void)HandleLayout(size_t(sizes[i]), zone.headerSize, &blockSize, &dataOffset);
-    PlaceHandle(zone, handles[i], slab + at, size_t(sizes[i]), dataOffset);
-    reinterpret_cast<int32 *>(slab + at)[kHdrFlags] = int32(kFlagCarved | uInt32(at));
-    at += blockSize;
+    const size_t used = size_t(sizes[i]) + kDSHeaderSize;
+    int32 *header = reinterpret_cast<int32 *>(slab + at);
+    header[kHdrSize] = sizes[i];
+    header[kHdrFlags] = int32(kFlagCarved | uInt32(at));
+    *handles[i] = slab + at + DataOffset(used, kDSHeaderSize);
+    at += RoundUp8(used);
   }
   return true;
 }
@@ -134,27 +186,17 @@ int32 PlaceBlocks(const Zone &zone, int32 count, const int32 *sizes, const UHand
   const bool carve = zone.headerSize == kDSHeaderSize && !platform::PoolChecksBounds();
   int32 made = 0;
   while (made < count) {
+    size_t bytes = 0;
+    const int32 run = carve ? SlabRun(sizes + made, count - made, &bytes) : 0;
+    if (run > 1) {
+      if (!CarveSlab(handles + made, sizes + made, run, bytes)) return made;
+      made += run;
+      continue;
+    }
     size_t blockSize = 0;
     size_t dataOffset = 0;
     if (sizes[made] < 0 || !HandleLayout(size_t(sizes[made]), zone.headerSize, &blockSize, &dataOffset))
       return made;
-    // The run of blocks from here that fits one slab, if more than one.
-    int32 run = 0;
-    size_t bytes = kSlabHeaderBytes;
-    if (carve) {
-      for (int32 i = made; i < count && sizes[i] >= 0; ++i) {
-        size_t size = 0;
-        size_t offset = 0;
-        if (!HandleLayout(size_t(sizes[i]), zone.headerSize, &size, &offset) || bytes + size > kSlabBytes) break;
-        bytes += size;
-        ++run;
-      }
-    }
-    if (run > 1) {
-      if (!CarveSlab(zone, handles + made, sizes + made, run, bytes)) return made;
-      made += run;
-      continue;
-    }
     uInt8 *block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
     if (!block) return made;
     PlaceHandle(zone, handles[made], block, size_t(sizes[made]), dataOffset);
@@ -244,16 +286,7 @@ bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handle
   if (zone.faultArmed.load(std::memory_order_relaxed) || gMemChecking.load(std::memory_order_relaxed)) return false;
   // The master pointers one lock holds, in the order single allocations
   // would take them.
-  int32 taken = 0;
-  ThMutexAcquireInline(gZoneLock);
-  for (; taken < count && (zone.freeHead || ZoneAddMPBlock(zone) == kErrNone); ++taken) {
-    UHandle h = zone.freeHead;
-    zone.freeHead = NextFree(h);
-    *h = nullptr;
-    handles[taken] = h;
-  }
-  zone.freeCount -= taken;
-  ThMutexReleaseInline(gZoneLock);
+  const int32 taken = TakeMasters(zone, count, handles);
   const int32 made = taken == count ? PlaceBlocks(zone, count, sizes, handles) : 0;
   if (made == count) {
     CountUp(zone.handlesCreated, count);
