@@ -1,24 +1,46 @@
 // The allocation mix the memory benchmarks share, and the C library's own
 // allocator as its reference.
 //
-// The pool under the zones replaces malloc in the whole program, so the C
-// library's allocator is called by its internal names: measured through
-// malloc, the pool would be compared with itself.
+// The pool's allocator replaces malloc in the whole program, and it also
+// defines the C library's internal names (__libc_malloc and the like), so
+// calls by either name reach the allocator under the pool. The C
+// library's own functions are looked up in the C library itself.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "zr/types.h"
 
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_realloc(void *block, size_t size);
-void __libc_free(void *block);
-}
-
 namespace allocation_mix {
+
+// malloc, realloc and free of the C library.
+struct LibcAllocator {
+  void *(*malloc)(size_t);
+  void *(*realloc)(void *, size_t);
+  void (*free)(void *);
+};
+
+inline const LibcAllocator &Libc() {
+  static const LibcAllocator libc = [] {
+    void *library = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    LibcAllocator found{};
+    if (library) {
+      found.malloc = reinterpret_cast<void *(*)(size_t)>(dlsym(library, "malloc"));
+      found.realloc = reinterpret_cast<void *(*)(void *, size_t)>(dlsym(library, "realloc"));
+      found.free = reinterpret_cast<void (*)(void *)>(dlsym(library, "free"));
+    }
+    if (!found.malloc || !found.realloc || !found.free) {
+      std::fputs("the C library's malloc, realloc and free were not found\n", stderr);
+      std::abort();
+    }
+    return found;
+  }();
+  return libc;
+}
 
 constexpr int kSlots = 256;
 
@@ -67,12 +89,12 @@ void Run(benchmark::State &state, int32 largeLimit, Make make, Resize resize, Di
 // The same mix through the C library's malloc, realloc and free.
 inline void MallocMix(benchmark::State &state, int32 largeLimit) {
   Run<void *>(
-      state, largeLimit, [](int32 size) { return __libc_malloc(size_t(size)); },
+      state, largeLimit, [](int32 size) { return Libc().malloc(size_t(size)); },
       [](void *&block, int32 size) {
-        void *grown = __libc_realloc(block, size_t(size));
+        void *grown = Libc().realloc(block, size_t(size));
         if (grown || size == 0) block = grown;
       },
-      [](void *block) { __libc_free(block); });
+      [](void *block) { Libc().free(block); });
 }
 
 }  // namespace allocation_mix

@@ -52,14 +52,15 @@ void DSHandleGrowth(benchmark::State &state) {
 }
 
 void ReallocGrowth(benchmark::State &state) {
-  void *p = __libc_malloc(0);
+  const allocation_mix::LibcAllocator &libc = allocation_mix::Libc();
+  void *p = libc.malloc(0);
   int32 size = 0;
   for (auto _ : state) {
     size = NextGrowthSize(size);
-    if (void *grown = __libc_realloc(p, size_t(size))) p = grown;
+    if (void *grown = libc.realloc(p, size_t(size))) p = grown;
     benchmark::DoNotOptimize(p);
   }
-  __libc_free(p);
+  libc.free(p);
 }
 
 // DSGetHandleSize over a sample of live handles: kSampleRuns runs of
@@ -121,11 +122,12 @@ void DSHandlesTogether(benchmark::State &state) {
 void MallocEach(benchmark::State &state) {
   const std::vector<int32> sizes = StringSizes();
   std::vector<void *> blocks(sizes.size());
+  const allocation_mix::LibcAllocator &libc = allocation_mix::Libc();
   for (auto _ : state) {
-    for (size_t i = 0; i < sizes.size(); ++i) blocks[i] = __libc_malloc(size_t(sizes[i]));
+    for (size_t i = 0; i < sizes.size(); ++i) blocks[i] = libc.malloc(size_t(sizes[i]));
     benchmark::DoNotOptimize(blocks.data());
     state.PauseTiming();
-    for (void *block : blocks) __libc_free(block);
+    for (void *block : blocks) libc.free(block);
     state.ResumeTiming();
   }
 }

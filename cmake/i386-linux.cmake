@@ -14,7 +14,12 @@ if(NOT CMAKE_CXX_COMPILER)
 endif()
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
-set(ZR_I386_FLAGS "-m32 -march=i686 -fno-omit-frame-pointer -pthread -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
+# The i686 instruction set, tuned for the processors that run it today:
+# tuned for the i686 itself, copies and fills of unknown length become
+# inline `rep movsb` and `rep stosl`, slow on today's processors for
+# short lengths and run one byte or word per step by the emulator, where
+# a call to the C library's memcpy and memset moves whole blocks.
+set(ZR_I386_FLAGS "-m32 -march=i686 -mtune=generic -fno-omit-frame-pointer -pthread -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
 set(CMAKE_C_FLAGS_INIT "${ZR_I386_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${ZR_I386_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "${ZR_I386_FLAGS}")
