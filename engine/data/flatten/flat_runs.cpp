@@ -2,8 +2,33 @@
 // runs of one value that are not reversed in place, and values of a plan
 // of runs converted a block at a time.
 #include <algorithm>
+#include <chrono>
 
 #include "data/flatten/flatten_internal.h"
+
+namespace {
+// The shortest of three timings of a reversal of the 8-byte items of a
+// 16 KiB run, by the SSSE3 loop or item by item.
+std::chrono::steady_clock::duration TimeSwapRun(bool ssse3) {
+  constexpr int32 kBytes = 16 << 10;
+  static uInt8 from[kBytes], to[kBytes];
+  auto best = std::chrono::steady_clock::duration::max();
+  for (int trial = 0; trial < 3; ++trial) {
+    const auto start = std::chrono::steady_clock::now();
+    if (ssse3)
+      SwapRunSSSE3(from, to, kBytes / 16, 8);
+    else
+      SwapItems(from, to, kBytes / 8, 8);
+    best = std::min(best, std::chrono::steady_clock::now() - start);
+  }
+  return best;
+}
+}  // namespace
+
+bool SwapRunUsesSSSE3() {
+  static const bool faster = __builtin_cpu_supports("ssse3") && TimeSwapRun(true) < TimeSwapRun(false);
+  return faster;
+}
 
 void ConvertRunThroughTable(FlatOp op, const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n,
                             int32 items, bool toFlat, const Endianizer *table) {

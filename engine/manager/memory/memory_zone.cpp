@@ -124,8 +124,10 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   ThMutexAcquireInline(gZoneLock);
   while (taken < count && (zone.freeHead || ZoneAddMPBlock(zone) == kErrNone)) {
     // As many as the free chain holds, in a loop that need not look for
-    // its end.
+    // its end. A count that disagrees with the chain (damage, which
+    // memory checking reports) ends the batch rather than the loop.
     const int32 n = std::min(count - taken, zone.freeCount);
+    if (n <= 0) break;
     UHandle h = zone.freeHead;
     for (int32 k = 0; k < n; ++k) {
       handles[taken + k] = h;
