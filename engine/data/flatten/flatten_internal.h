@@ -234,6 +234,12 @@ inline FlatOp NumberOp(uInt8 code, int32 *items) {
 // to to + i * toStride.
 template <typename T, T (*Reverse)(T)>
 inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n, int32 items) {
+  // One number at each place, as most fields of clusters are: a loop
+  // without an inner one.
+  if (items == 1) {
+    for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride) StoreField(to, Reverse(LoadField<T>(from)));
+    return;
+  }
   for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride)
     for (int32 k = 0; k < items; ++k) StoreField(to + k * sizeof(T), Reverse(LoadField<T>(from + k * sizeof(T))));
 }
