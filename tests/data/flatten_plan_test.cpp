@@ -410,4 +410,37 @@ TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
   }
 }
 
+// Both loops that reverse runs of numbers, whichever of them this
+// machine takes, reverse each item of 2, 4 or 8 bytes and nothing else:
+// 16-byte blocks for the SSSE3 loop, item by item for the plain one.
+TEST_F(FlattenPlanTest, BothReversingLoopsReverseEachItem) {
+  uInt8 from[32];
+  for (int32 i = 0; i < 32; ++i) from[i] = uInt8(i);
+  const struct {
+    int32 size;
+    uInt8 head[8];  // the first 8 bytes reversed
+  } rows[] = {
+      {2, {1, 0, 3, 2, 5, 4, 7, 6}},
+      {4, {3, 2, 1, 0, 7, 6, 5, 4}},
+      {8, {7, 6, 5, 4, 3, 2, 1, 0}},
+  };
+  const bool ssse3 = __builtin_cpu_supports("ssse3");
+  for (const auto &row : rows) {
+    for (bool block : {false, true}) {
+      if (block && !ssse3) continue;
+      SCOPED_TRACE(std::to_string(row.size) + (block ? "-byte items, SSSE3 loop" : "-byte items, plain loop"));
+      uInt8 to[40];
+      std::memset(to, 0xEE, sizeof to);
+      if (block)
+        SwapRunSSSE3(from, to, 2, row.size);
+      else
+        SwapItems(from, to, 32 / row.size, row.size);
+      EXPECT_EQ(0, std::memcmp(to, row.head, 8));
+      for (int32 i = 0; i < 32; ++i)
+        ASSERT_EQ(to[i], from[i / row.size * row.size + row.size - 1 - i % row.size]) << "byte " << i;
+      for (int32 i = 32; i < 40; ++i) ASSERT_EQ(to[i], 0xEE) << "byte " << i;
+    }
+  }
+}
+
 }  // namespace
