@@ -177,6 +177,12 @@ struct ZRDataReader::PlannedWindow {
     stringBytes[k] = bytes;
     stringSlots[k] = slot;
   }
+  // The kind of a batch of n strings (whether their slots hold handles)
+  // once a string whose slot holds a handle or not (hasHandle) is counted:
+  // the first string sets it, and a string of the other kind cannot join.
+  [[gnu::always_inline]] static bool BatchKind(int32 n, bool held, bool hasHandle) {
+    return n == 0 ? hasHandle : held;
+  }
   // Counts the string at *p, going into slot, and moves *p past it: the
   // (*n)th string of the batch, with its handle, size and places noted,
   // unless it is empty and the slot holds no handle. False, with *p left,
@@ -195,8 +201,9 @@ struct ZRDataReader::PlannedWindow {
     }
     const int32 k = *n;
     const bool hasHandle = h != nullptr;
-    if (k == kBatch || ((k != 0) & (*held != hasHandle))) return false;
-    *held = hasHandle;
+    const bool kind = BatchKind(k, *held, hasHandle);
+    if (k == kBatch || kind != hasHandle) return false;
+    *held = kind;
     NoteString(k, h, q + 4, length, slot);
     *n = k + 1;
     *p = q + 4 + length;
@@ -286,7 +293,7 @@ struct ZRDataReader::PlannedWindow {
       p += 4;
       if ((uInt32(length) | uintptr_t(h)) == 0) continue;
       const bool hasHandle = h != nullptr;
-      kind = n == 0 ? hasHandle : kind;
+      kind = BatchKind(n, kind, hasHandle);
       if (kind != hasHandle) break;
       NoteString(n, h, p, length, slot);
       p += length;
