@@ -36,21 +36,34 @@ void CheckAnswer(const char *what, MgErr err) {
     CheckFailed(what, std::to_string(err));
 }
 
+// A caller reading records one at a time holds one value of the record
+// type. The harness makes it only where there is a record to read and the
+// file justifies a value of that size, by the rule the array reader
+// applies to the values it makes: a stored type may describe a datum far
+// larger than a file without records.
+bool JustifiesOneValue(File file, const TypeDesc *recordType, int32 readerFlags, int32 count) {
+  datalog::Layout layout;
+  return count > 0 && datalog::LoadLayout(file, recordType, readerFlags, &layout) == kErrNone &&
+         datalog::RecordsWithRoom(layout, recordType) > 0;
+}
+
 // Every record, one at a time, then all of them into one array.
 void ReadEveryRecord(File file, const TypeDesc *recordType, int32 readerFlags) {
   int32 count = 0;
   CheckAnswer("end of file", DatalogEOF(file, &count));
   const int32 size = DataSize(recordType);
-  UPtr value = DSNewPClr(size_t(size));
-  if (!value) return;
-  for (int32 k = 0; k < count; ++k) {
-    int32 current = 0;
-    const MgErr err = DatalogRead(file, &current, recordType, 0, k, readerFlags, value);
-    DeflateData(recordType, value, value + size);
-    CheckAnswer("read", err);
-    if (err) break;
+  if (JustifiesOneValue(file, recordType, readerFlags, count)) {
+    UPtr value = DSNewPClr(size_t(size));
+    if (!value) return;
+    for (int32 k = 0; k < count; ++k) {
+      int32 current = 0;
+      const MgErr err = DatalogRead(file, &current, recordType, 0, k, readerFlags, value);
+      DeflateData(recordType, value, value + size);
+      CheckAnswer("read", err);
+      if (err) break;
+    }
+    DSDisposePtr(value);
   }
-  DSDisposePtr(value);
   // The records as an array of the record type.
   const int32 n = TDSize(recordType);
   std::vector<uInt8> arrayType(size_t(10 + n));
