@@ -427,6 +427,36 @@ TEST_F(FlattenStringsTest, StreamsInTheMachinesOrder) {
   });
 }
 
+// Written in the machine's order, string arrays and clusters holding
+// strings store every count and number little-endian: bytes by hand.
+TEST_F(FlattenStringsTest, WritesInTheMachinesOrder) {
+  const auto write = [](const Bytes &td, UHandle *value) {
+    flat::Bytes out(64, 0xEE);
+    StaticOutputBuf sink(out.data(), int32(out.size()));
+    ZRDataWriter writer(&sink, kFlattenVersion, &kNativeEndianizer);
+    writer.WriteData(TD(td), value, 1);
+    EXPECT_EQ(writer.Error(), kErrNone);
+    out.resize(size_t(sink.Position()));
+    return out;
+  };
+  UHandle strings = StringArray({"ab", "", "xyz"});
+  EXPECT_EQ(write(Array({-1}, Str()).Native(), &strings),
+            (flat::Bytes{3, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 3, 0, 0, 0, 'x', 'y', 'z'}));
+  DeflateData(TD(Array({-1}, Str()).Native()), &strings, &strings + 1);
+  // Two clusters {I16, String, I32}, packed in memory: 10 bytes each.
+  const Bytes clustersTd = Array({-1}, Cluster({Scalar(0x02), Str(), Scalar(0x03)})).Native();
+  UHandle clusters = DSNewHClr(4 + 2 * 10);
+  Store<int32>(*clusters, 2);
+  Store<int16>(*clusters + 4, 0x0102);
+  Store(*clusters + 6, StringHandle("hi"));
+  Store<int32>(*clusters + 10, 0x03040506);
+  Store<int16>(*clusters + 14, -2);
+  Store<int32>(*clusters + 20, 7);
+  EXPECT_EQ(write(clustersTd, &clusters), (flat::Bytes{2, 0,   0,   0,   2, 1, 2, 0, 0, 0, 'h', 'i', 6, 5, 4, 3,
+                                                       0xFE, 0xFF, 0, 0, 0, 0, 7, 0, 0, 0}));
+  DeflateData(TD(clustersTd), &clusters, &clusters + 1);
+}
+
 // Arrays of clusters holding strings written over more values than the
 // writer takes in one block: strings of every length from 0 to 40 (each
 // way of copying them), none for some, inside nested clusters and alone,

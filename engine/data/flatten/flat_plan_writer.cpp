@@ -19,11 +19,17 @@ namespace {
 // Values of a plan with strings written per reservation.
 constexpr int32 kBlock = 256;
 
-// The count of the string whose handle is at slot (0 for none).
-inline int32 StringLengthAt(const uInt8 *slot) {
+// The bytes of the string whose handle is at slot: its count and then its
+// letters. No handle reads as the empty string.
+const int32 kNoLetters = 0;
+const uInt8 *const kNoString = reinterpret_cast<const uInt8 *>(&kNoLetters);
+inline const uInt8 *StringAt(const uInt8 *slot) {
   const UHandle h = LoadHandle(slot);
-  return h ? LoadField<int32>(*h) : 0;
+  return h ? *h : kNoString;
 }
+
+// The count of the string whose handle is at slot (0 for none).
+inline int32 StringLengthAt(const uInt8 *slot) { return LoadField<int32>(StringAt(slot)); }
 
 // The flat bytes of n values of a plan with strings, found by the places
 // of its strings alone; -1 when a string's count is negative. Its loop
@@ -42,17 +48,86 @@ inline int32 StringLengthAt(const uInt8 *slot) {
   return bytes;
 }
 
+// The letters of n values of one string each (string arrays), the string
+// of value i at slot + i * stride; -1 when a count is negative. The loop
+// of BlockFlatSize without its loop over the places of strings.
+[[gnu::noinline, gnu::aligned(128)]] int64 StringLetters(const uInt8 *slot, int32 stride, int32 n) {
+  uInt64 letters = 0;
+  for (; n > 0; --n, slot += stride) {
+    const int32 length = StringLengthAt(slot);
+    if (length < 0) return -1;
+    letters += uInt32(length);
+  }
+  return int64(letters);
+}
+
+inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
+  const int64 letters = StringLetters(values + plan.steps[0].offset, plan.size, n);
+  return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
+}
+
 // Writes the string whose handle is at slot into room, which has *left
 // bytes, and takes its bytes from *left: the bytes written, or -1 where
 // its count is negative or it does not fit.
 [[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 *left, const Endianizer *table) {
-  const UHandle h = LoadHandle(slot);
-  const int32 length = h ? LoadField<int32>(*h) : 0;
-  if (length < 0 || *left < 4 || length > *left - 4) return -1;
+  const uInt8 *const string = StringAt(slot);
+  const int32 length = LoadField<int32>(string);
+  if (length < 0 || *left - 4 < length) return -1;  // *left is never negative
   *left -= 4 + length;
   StoreCount(length, room, table);
-  if (length) CopyBytes(room + 4, *h + 4, length);
+  CopyBytes(room + 4, string + 4, length);
   return 4 + length;
+}
+
+// Writes n values of one string each (string arrays), the string of value
+// i at slot + i * stride, into room, which has limit bytes: their flat
+// size, or -1 where a count is negative or they do not fit (what went
+// before stays written). Counts are stored big-endian, as the flat form
+// almost always asks, or by the table. A function of its own, so that its
+// loop keeps its values in registers.
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(256)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
+                                                      int32 limit, const Endianizer *table) {
+  const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
+  uInt8 *at = room;
+  int32 left = limit;
+  for (; n > 0; --n, slot += stride) {
+    const int32 bytes = PutString(slot, at, &left, order);
+    if (bytes < 0) return -1;
+    at += bytes;
+  }
+  return at - room;
+}
+
+// Writes the strings of n values of a plan with runs between them into
+// room, which has limit bytes, leaving the room of the runs, and keeps
+// the place of each stretch of runs at *starts: the flat size of the
+// values, or -1 as FillStrings. A function of its own, as FillStrings is.
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(512)]] int64 PlaceStrings(const FlatPlan &plan, const uInt8 *value, int32 n,
+                                                       uInt8 *room, int32 limit, const Endianizer *table,
+                                                       int32 *starts) {
+  const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
+  const FlatStringSpot *const first = plan.strings.data();
+  const FlatStringSpot *const last = first + plan.strings.size();
+  uInt8 *at = room;
+  int32 left = limit;
+  for (; n > 0; --n, value += plan.size) {
+    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
+      *starts++ = int32(at - room);
+      if (spot->flatBefore > left) return -1;
+      left -= spot->flatBefore;
+      at += spot->flatBefore;
+      const int32 bytes = PutString(value + spot->offset, at, &left, order);
+      if (bytes < 0) return -1;
+      at += bytes;
+    }
+    *starts++ = int32(at - room);
+    if (plan.flatAfterStrings > left) return -1;
+    left -= plan.flatAfterStrings;
+    at += plan.flatAfterStrings;
+  }
+  return at - room;
 }
 
 // Places of the runs of the values of one block, kept on the stack: as
@@ -98,42 +173,22 @@ void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *ro
 // emulator chains jumps only within a page.
 [[gnu::aligned(4096)]] int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
                const Endianizer *table) {
-  const int32 stride = plan.size;
-  int32 left = limit;
-  uInt8 *at = room;
+  const bool big = table == &kBigEndianizer;
   // Values of one string each, as string arrays hold, have no runs.
   if (plan.steps.size() == 1) {
-    for (const uInt8 *slot = values + plan.steps[0].offset; n > 0; --n, slot += stride) {
-      const int32 bytes = PutString(slot, at, &left, table);
-      if (bytes < 0) return -1;
-      at += bytes;
-    }
-    return at - room;
+    const uInt8 *const slot = values + plan.steps[0].offset;
+    return big ? FillStrings<true>(slot, plan.size, n, room, limit, table)
+               : FillStrings<false>(slot, plan.size, n, room, limit, table);
   }
   const int32 stretches = int32(plan.strings.size()) + 1;
   int32 local[kStretches];
   std::vector<int32> heap;
   if (stretches * n > kStretches) heap.resize(size_t(stretches) * size_t(n));
   int32 *const starts = heap.empty() ? local : heap.data();
-  const FlatStringSpot *const first = plan.strings.data();
-  const FlatStringSpot *const last = first + plan.strings.size();
-  int32 *start = starts;
-  const uInt8 *value = values;
-  for (int32 i = 0; i < n; ++i, value += stride) {
-    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
-      *start++ = int32(at - room);
-      if (spot->flatBefore > left) return -1;
-      left -= spot->flatBefore;
-      at += spot->flatBefore;
-      const int32 bytes = PutString(value + spot->offset, at, &left, table);
-      if (bytes < 0) return -1;
-      at += bytes;
-    }
-    *start++ = int32(at - room);
-    if (plan.flatAfterStrings > left) return -1;
-    left -= plan.flatAfterStrings;
-    at += plan.flatAfterStrings;
-  }
+  const int64 filled = big ? PlaceStrings<true>(plan, values, n, room, limit, table, starts)
+                           : PlaceStrings<false>(plan, values, n, room, limit, table, starts);
+  if (filled < 0) return -1;
+  const int32 stride = plan.size;
   int32 stretch = 0, within = 0;
   for (const FlatStep &step : plan.steps) {
     if (step.op == FlatOp::String) {
@@ -143,7 +198,7 @@ void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *ro
       within += step.items * FlatItemSize(step.op);
     }
   }
-  return at - room;
+  return filled;
 }
 
 }  // namespace
@@ -180,7 +235,7 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
         continue;
       }
     }
-    const int64 bytes = BlockFlatSize(plan, values, n);
+    const int64 bytes = plan.steps.size() == 1 ? SingleStringsFlatSize(plan, values, n) : BlockFlatSize(plan, values, n);
     // The walk refuses a negative count where it stands.
     if (bytes < 0) return written + WriteStepwise(plan, td, values, n);
     // More than 2 GB cannot be counted, as for numbers.
