@@ -212,6 +212,9 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
        [](int32 i, int32) { return i % 7 == 3 ? kOtherSize : kSameSize; }, false, true},
       {"one string each, the second half held", 600, [](int32 i, int32) { return i >= 300 ? kSameSize : kNone; },
        false, true},
+      // The first value, empty and without a handle, sets no kind.
+      {"one string each, held from the second on", 300, [](int32 i, int32) { return i ? kSameSize : kNone; }, false,
+       true},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.what);

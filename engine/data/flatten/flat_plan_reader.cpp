@@ -274,33 +274,53 @@ struct ZRDataReader::PlannedWindow {
   }
   // CountAhead for values of one string each, without the walk over
   // the steps; notes where each string counted sits, its bytes in the
-  // source and its value's slot, for TakeStrings.
+  // source and its value's slot, for TakeStrings. The first string that
+  // counts sets the batch's kind: it is guessed from the first value's
+  // slot, and where the guess counts no string, the other kind is counted
+  // from where it stopped.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, bool *held,
-                                                          int32 *stop) {
+  int32 CountStrings(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
     const int32 stride = plan.size;
+    uInt8 *const first = data + plan.steps[0].offset;
+    uInt8 *const last = first + int64(stride) * count;
+    uInt8 *slot = first + int64(stride) * i;
     const uInt8 *p = at;
-    uInt8 *slot = data + int64(stride) * i + plan.steps[0].offset;
+    bool kind = slot != last && LoadHandle(slot) != nullptr;
     int32 n = 0;
-    bool kind = false;
-    // CountString's steps, with the check that the count lies within the
-    // window folded into the loop's own test and the batch's end tested
-    // once: this loop runs once per string.
-    for (; std::min<intptr_t>(count - i, end - p - 3) > 0; ++i, slot += stride) {
+    for (int guess = 0; guess < 2 && n == 0 && slot != last; ++guess, kind = !kind)
+      n = kind ? CountKind<kBig, true>(&p, &slot, last, stride) : CountKind<kBig, false>(&p, &slot, last, stride);
+    *held = n > 0 && batch[0] != nullptr;
+    *stop = int32((slot - first) / stride);
+    return n;
+  }
+  // CountStrings' loop for one kind of batch: strings into slots holding
+  // a handle (kHeld) or not. It stops at a string of the other kind, a
+  // count cut short or wrong, the values' end or a full batch, leaving *p
+  // and *slot at the string it stopped at (past the last one counted, for
+  // a full batch). CountString's steps, with the checks that values and
+  // room in the batch are left and that the count lies within the window
+  // folded into the loop's own test: this loop runs once per string.
+  template <bool kBig, bool kHeld>
+  [[gnu::noinline, gnu::aligned(256)]] int32 CountKind(const uInt8 **from, uInt8 **at, uInt8 *const last,
+                                                       const int32 stride) {
+    const uInt8 *p = *from;
+    uInt8 *slot = *at;
+    int32 n = 0;
+    for (; std::min({last - slot, end - p - 3, intptr_t(kBatch - n)}) > 0; slot += stride) {
       const int32 length = LoadCountIn<kBig>(p, r.table_);
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
-      p += 4;
-      if ((uInt32(length) | uintptr_t(h)) == 0) continue;
-      const bool hasHandle = h != nullptr;
-      kind = BatchKind(n, kind, hasHandle);
-      if (kind != hasHandle) break;
-      NoteString(n, h, p, length, slot);
-      p += length;
-      if (++n == kBatch) break;
+      // An empty string into no handle takes none and does not count.
+      if ((h != nullptr) != kHeld || (!kHeld && length == 0)) {
+        if (h || length) break;
+        p += 4;
+        continue;
+      }
+      NoteString(n++, h, p + 4, length, slot);
+      p += 4 + length;
     }
-    *held = kind;
-    *stop = i;
+    *from = p;
+    *at = slot;
     return n;
   }
   // The batch's strings from..to-1, as counted, into their slots, each
