@@ -301,21 +301,27 @@ template <int kWords>
 
 // Copies n bytes between places that do not overlap; strings of up to 32
 // bytes without a call, which costs more than their copy: a head and a
-// tail of whole words, which may cross.
+// tail of whole words, which may cross, or for one to three bytes the
+// first, the middle and the last. The lengths are told apart by two tests
+// from 8 bytes on, three below.
 [[gnu::always_inline]] inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
-  if (n > 32) {
-    std::memcpy(to, from, size_t(n));
-  } else if (n >= 16) {
-    CopyWords<4>(to, from);
-    CopyWords<4>(to + n - 16, from + n - 16);
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, size_t(n));
+    } else {
+      CopyWords<4>(to, from);
+      CopyWords<4>(to + n - 16, from + n - 16);
+    }
   } else if (n >= 8) {
     CopyWords<2>(to, from);
     CopyWords<2>(to + n - 8, from + n - 8);
   } else if (n >= 4) {
     CopyWords<1>(to, from);
     CopyWords<1>(to + n - 4, from + n - 4);
-  } else {
-    for (int32 i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
 }
 
