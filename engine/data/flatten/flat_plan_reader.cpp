@@ -81,6 +81,14 @@ void GatherRun(const FlatStep &step, const uInt8 *const *starts, int32 stretches
   for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
     ConvertStep(step, *starts + within, to, false, table);
 }
+
+// Where the first string of a value of the plan lies in it; -1 for none.
+int32 FirstStringOffset(const FlatPlan &plan) {
+  for (const FlatStep &step : plan.steps)
+    if (step.op == FlatOp::String) return step.offset;
+  return -1;
+}
+
 }  // namespace
 
 // The source's bytes from where it stands: those before at are read,
@@ -95,6 +103,8 @@ struct ZRDataReader::PlannedWindow {
   // Values of one string each, as string arrays hold.
   const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
   const bool big = r.table_ == &kBigEndianizer;
+  // Where the first string of a value lies in it (-1 for none).
+  const int32 firstString = FirstStringOffset(plan);
   // Handles sized ahead for the strings to come, with the sizes they
   // have: made of them, used taken.
   UHandle batch[kBatch];
@@ -177,46 +187,59 @@ struct ZRDataReader::PlannedWindow {
     stringBytes[k] = bytes;
     stringSlots[k] = slot;
   }
-  // The kind of a batch of n strings (whether their slots hold handles)
-  // once a string whose slot holds a handle or not (hasHandle) is counted:
-  // the first string sets it, and a string of the other kind cannot join.
-  [[gnu::always_inline]] static bool BatchKind(int32 n, bool held, bool hasHandle) {
-    return n == 0 ? hasHandle : held;
-  }
   // Counts the string at *p, going into slot, and moves *p past it: the
   // (*n)th string of the batch, with its handle, size and places noted,
   // unless it is empty and the slot holds no handle. False, with *p left,
-  // where the reading ahead stops before it: the batch is full, the
-  // string's count is cut short or wrong, or the slot's handle is of the
-  // other kind than the batch's (*held, set by its first string).
-  template <bool kBig>
-  [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot, int32 *n, bool *held) {
+  // where the reading ahead stops before it: the string's count is cut
+  // short or wrong, the slot's handle is of the other kind than the
+  // batch's (holding handles where kHeld is set, none otherwise), or the
+  // batch is full.
+  template <bool kBig, bool kHeld>
+  [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot, int32 *n) {
     const uInt8 *const q = *p;
     const int32 length = SoundCount<kBig>(q);
     if (length < 0) return false;
     const UHandle h = LoadHandle(slot);
-    if ((uInt32(length) | uintptr_t(h)) == 0) {
+    if (TakesNoHandle<kHeld>(h, length)) {
+      if (h || length) return false;
       *p = q + 4;
       return true;
     }
-    const int32 k = *n;
-    const bool hasHandle = h != nullptr;
-    const bool kind = BatchKind(k, *held, hasHandle);
-    if (k == kBatch || kind != hasHandle) return false;
-    *held = kind;
-    NoteString(k, h, q + 4, length, slot);
-    *n = k + 1;
+    if (*n == kBatch) return false;
+    NoteString((*n)++, h, q + 4, length, slot);
     *p = q + 4 + length;
     return true;
+  }
+  // Whether a string of length bytes going into a slot holding h is left
+  // out of a batch of the kind kHeld: it is of the other kind, or it is
+  // empty and goes into no handle, which takes none.
+  template <bool kHeld>
+  [[gnu::always_inline]] static bool TakesNoHandle(UHandle h, int32 length) {
+    return (h != nullptr) != kHeld || (!kHeld && length == 0);
   }
   // Counts, from value i of count on, the strings ahead of one kind:
   // their sizes into sizes, the handles their values hold into batch
   // (none for the kind without); stops where the reading ahead must,
-  // leaving in *stop the value it stopped in (count at the end).
+  // leaving in *stop the value it stopped in (count at the end). The
+  // first string that counts sets the batch's kind: it is guessed from
+  // the slot of value i's first string, and where the guess counts no
+  // string, the values from i are counted again with the other kind.
   template <bool kBig>
   int32 CountAhead(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
-    if (oneString) return CountStrings<kBig>(data, i, count, held, stop);
-    if (!plan.strings.empty()) return CountSpots<kBig>(data, i, count, held, stop);
+    bool kind = firstString >= 0 && i < count && LoadHandle(data + int64(plan.size) * i + firstString) != nullptr;
+    int32 n = 0;
+    for (int guess = 0; guess < 2 && n == 0; ++guess, kind = !kind) {
+      wholeEnd = i;
+      wholeStrings = 0;
+      n = kind ? CountKind<kBig, true>(data, i, count, stop) : CountKind<kBig, false>(data, i, count, stop);
+    }
+    *held = n > 0 && batch[0] != nullptr;
+    return n;
+  }
+  template <bool kBig, bool kHeld>
+  int32 CountKind(uInt8 *data, int32 i, int32 count, int32 *stop) {
+    if (oneString) return CountStrings<kBig, kHeld>(data, i, count, stop);
+    if (!plan.strings.empty()) return CountSpots<kBig, kHeld>(data, i, count, stop);
     int32 n = 0;
     const uInt8 *p = at;
     for (; i < count; *stop = ++i) {
@@ -230,18 +253,17 @@ struct ZRDataReader::PlannedWindow {
           p += bytes;
           continue;
         }
-        if (!CountString<kBig>(&p, value + step.offset, &n, held)) return n;
+        if (!CountString<kBig, kHeld>(&p, value + step.offset, &n)) return n;
       }
     }
     return n;
   }
-  // CountAhead for values of strings and runs, by the plan's strings
+  // CountKind for values of strings and runs, by the plan's strings
   // alone: the runs between them are only skipped. Notes where each
   // string counted sits and, while they fit, where the stretches of the
   // values counted whole start, for TakeValues.
-  template <bool kBig>
-  [[gnu::noinline, gnu::aligned(1024)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, bool *held,
-                                                        int32 *stop) {
+  template <bool kBig, bool kHeld>
+  [[gnu::noinline, gnu::aligned(1024)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *stop) {
     const FlatStringSpot *const first = plan.strings.data();
     const FlatStringSpot *const last = first + plan.strings.size();
     const int32 stride = plan.size;
@@ -259,7 +281,7 @@ struct ZRDataReader::PlannedWindow {
         if (noted) *starts++ = p;
         if (spot->flatBefore > end - p) return n;
         p += spot->flatBefore;
-        if (!CountString<kBig>(&p, value + spot->offset, &n, held)) return n;
+        if (!CountString<kBig, kHeld>(&p, value + spot->offset, &n)) return n;
       }
       if (noted) *starts++ = p;
       if (plan.flatAfterStrings > end - p) return n;
@@ -272,46 +294,25 @@ struct ZRDataReader::PlannedWindow {
     }
     return n;
   }
-  // CountAhead for values of one string each, without the walk over
-  // the steps; notes where each string counted sits, its bytes in the
-  // source and its value's slot, for TakeStrings. The first string that
-  // counts sets the batch's kind: it is guessed from the first value's
-  // slot, and where the guess counts no string, the other kind is counted
-  // from where it stopped.
-  template <bool kBig>
-  int32 CountStrings(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
+  // CountKind for values of one string each, without the walk over the
+  // steps; notes where each string counted sits, its bytes in the source
+  // and its value's slot, for TakeStrings. CountString's steps, with the
+  // checks that values and room in the batch are left and that the count
+  // lies within the window folded into the loop's own test: this loop
+  // runs once per string.
+  template <bool kBig, bool kHeld>
+  [[gnu::noinline, gnu::aligned(256)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *stop) {
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;
     uInt8 *slot = first + int64(stride) * i;
     const uInt8 *p = at;
-    bool kind = slot != last && LoadHandle(slot) != nullptr;
-    int32 n = 0;
-    for (int guess = 0; guess < 2 && n == 0 && slot != last; ++guess, kind = !kind)
-      n = kind ? CountKind<kBig, true>(&p, &slot, last, stride) : CountKind<kBig, false>(&p, &slot, last, stride);
-    *held = n > 0 && batch[0] != nullptr;
-    *stop = int32((slot - first) / stride);
-    return n;
-  }
-  // CountStrings' loop for one kind of batch: strings into slots holding
-  // a handle (kHeld) or not. It stops at a string of the other kind, a
-  // count cut short or wrong, the values' end or a full batch, leaving *p
-  // and *slot at the string it stopped at (past the last one counted, for
-  // a full batch). CountString's steps, with the checks that values and
-  // room in the batch are left and that the count lies within the window
-  // folded into the loop's own test: this loop runs once per string.
-  template <bool kBig, bool kHeld>
-  [[gnu::noinline, gnu::aligned(256)]] int32 CountKind(const uInt8 **from, uInt8 **at, uInt8 *const last,
-                                                       const int32 stride) {
-    const uInt8 *p = *from;
-    uInt8 *slot = *at;
     int32 n = 0;
     for (; std::min({last - slot, end - p - 3, intptr_t(kBatch - n)}) > 0; slot += stride) {
       const int32 length = LoadCountIn<kBig>(p, r.table_);
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
-      // An empty string into no handle takes none and does not count.
-      if ((h != nullptr) != kHeld || (!kHeld && length == 0)) {
+      if (TakesNoHandle<kHeld>(h, length)) {
         if (h || length) break;
         p += 4;
         continue;
@@ -319,8 +320,7 @@ struct ZRDataReader::PlannedWindow {
       NoteString(n++, h, p + 4, length, slot);
       p += 4 + length;
     }
-    *from = p;
-    *at = slot;
+    *stop = int32((slot - first) / stride);
     return n;
   }
   // The batch's strings from..to-1, as counted, into their slots, each
