@@ -301,7 +301,7 @@ struct ZRDataReader::PlannedWindow {
   // lies within the window folded into the loop's own test: this loop
   // runs once per string.
   template <bool kBig, bool kHeld>
-  [[gnu::noinline, gnu::aligned(256)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *stop) {
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *stop) {
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;

@@ -61,6 +61,7 @@ inline int32 StringLengthAt(const uInt8 *slot) { return LoadField<int32>(StringA
   return int64(letters);
 }
 
+// BlockFlatSize for values of one string each.
 inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
   const int64 letters = StringLetters(values + plan.steps[0].offset, plan.size, n);
   return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
@@ -84,9 +85,10 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
 // size, or -1 where a count is negative or they do not fit (what went
 // before stays written). Counts are stored big-endian, as the flat form
 // almost always asks, or by the table. A function of its own, so that its
-// loop keeps its values in registers.
+// loop keeps its values in registers, aligned to a power of two at least
+// its size so that it never straddles a page (see FillFlat).
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(256)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
+[[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
                                                       int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
   uInt8 *at = room;
@@ -104,7 +106,7 @@ template <bool kBigEndian>
 // the place of each stretch of runs at *starts: the flat size of the
 // values, or -1 as FillStrings. A function of its own, as FillStrings is.
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(512)]] int64 PlaceStrings(const FlatPlan &plan, const uInt8 *value, int32 n,
+[[gnu::noinline, gnu::aligned(1024)]] int64 PlaceStrings(const FlatPlan &plan, const uInt8 *value, int32 n,
                                                        uInt8 *room, int32 limit, const Endianizer *table,
                                                        int32 *starts) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
@@ -168,9 +170,10 @@ void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *ro
 // between them, whose places are kept, then each run of the plan over all
 // the values in one loop. Returns their flat size, or -1 where a string's
 // count is negative or the values do not fit (what went before stays
-// written). Its loops run once per string and per run of every value, so
-// it is kept within one 4 KiB page, as the readers' loops are: the i386
-// emulator chains jumps only within a page.
+// written). The strings are written by PlaceStrings; the loops here run
+// once per run of every value, so it is kept within one 4 KiB page, as
+// the readers' loops are: the i386 emulator chains jumps only within a
+// page.
 [[gnu::aligned(4096)]] int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
                const Endianizer *table) {
   const bool big = table == &kBigEndianizer;
