@@ -386,10 +386,11 @@ TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
     const char *way;
     int32 from, to;  // lengths
   } rows[] = {
-      {"byte by byte", 0, 3},
+      {"nothing, or the first, middle and last byte", 0, 3},
       {"two 4-byte pieces", 4, 7},
-      {"two 8-byte pieces", 8, 16},
-      {"through memcpy", 17, 70},
+      {"two 8-byte pieces", 8, 15},
+      {"two 16-byte pieces", 16, 32},
+      {"through memcpy", 33, 70},
   };
   for (const auto &row : rows) {
     for (int32 n = row.from; n <= row.to; ++n) {

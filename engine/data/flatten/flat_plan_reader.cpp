@@ -380,8 +380,6 @@ struct ZRDataReader::PlannedWindow {
     bool held = false;
     int32 stop = i;
     used = 0;
-    wholeEnd = i;
-    wholeStrings = 0;
     made = big ? CountAhead<true>(data, i, count, &held, &stop)
                : CountAhead<false>(data, i, count, &held, &stop);
     if (made && held)
