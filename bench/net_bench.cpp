@@ -12,6 +12,12 @@
 // NCWriteConnWait). Every client talks to the same server thread, which
 // uses plain blocking sockets. The goal is a ratio of at most 1.3 in a
 // build without sanitizers.
+//
+// Then the lines of a 64 KiB reply read one at a time (CRLF mode, the
+// caller waiting), each read asking for 65 536 bytes against each asking
+// for 4 096: a read takes what the socket holds up to what it asks and
+// keeps the bytes past the line for the next reads, so asking for more
+// must not make a line cost more (goal: at most 1.5).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -36,6 +42,10 @@
 namespace {
 constexpr int kRoundTrip = 64;
 constexpr int kIdleConnections = 1000;
+// The server's replies are lines of this many bytes, CR LF included; the
+// line reads ask for a reply of whole lines, the most that fit in 64 KiB.
+constexpr int kLineBytes = 80;
+constexpr int kLinesMessage = (65536 / kLineBytes) * kLineBytes;
 
 // Every request starts with this header: how many bytes follow it and how
 // many the server answers with once it has read them.
@@ -83,6 +93,16 @@ bool RecvAll(int s, char *bytes, size_t count) {
   return true;
 }
 
+// `size` bytes of lines of kLineBytes letters, each ending in CR LF.
+std::vector<char> Lines(size_t size) {
+  std::vector<char> lines(size);
+  for (size_t i = 0; i < size; ++i) {
+    const size_t column = i % kLineBytes;
+    lines[i] = column == kLineBytes - 2 ? '\r' : column == kLineBytes - 1 ? '\n' : char('a' + column % 26);
+  }
+  return lines;
+}
+
 // The server: one connection at a time, answering each request.
 class Server {
  public:
@@ -112,7 +132,7 @@ class Server {
           if (!RecvAll(s, buffer.data(), n)) break;
           left -= uint32_t(n);
         }
-        if (reply.size() < h.reply) reply.resize(h.reply);
+        if (reply.size() < h.reply) reply = Lines(h.reply);
         if (!SendAll(s, reply.data(), h.reply)) break;
       }
       close(s);
@@ -303,6 +323,34 @@ void PlainTransfer(benchmark::State &state) {
     PlainTraffic(state, message, kRoundTrip);
 }
 
+// The lines of a reply read one at a time, each read asking for range(0)
+// bytes, this thread waiting for them.
+void EngineLines(benchmark::State &state) {
+  Waiter w;
+  const NCConnID conn = EngineConnect(gServer->port(), &w);
+  if (!conn) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  int32 one = 1;
+  (void)NCSetNoDelay(conn, 0, &one);
+  std::vector<char> request = Request(kRoundTrip, kLinesMessage), line(size_t(state.range(0)));
+  for (auto _ : state) {
+    int32 count = int32(request.size());
+    bool ok = NCWriteConnWait(conn, request.data(), &count, -1) == 0;
+    for (int32 got = 0; ok && got < kLinesMessage; got += count) {
+      count = int32(line.size());
+      ok = NCReadConnWait(conn, line.data(), &count, -1, kNCReadCRLF) == 0 && count == kLineBytes;
+    }
+    if (!ok) {
+      state.SkipWithError("reading the lines failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * (kLinesMessage / kLineBytes));
+  (void)NCClose(conn);
+}
+
 // Idle engine connections, each with a read waiting, open from the first
 // benchmark that asks for them to the end of the run. Their peers are
 // plain sockets accepted here and never written to.
@@ -388,6 +436,7 @@ BENCHMARK(PlainRelayedRoundTrip)->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchange>)->Name("EngineTransfer")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchangeWaiting>)->Name("EngineTransferWaiting")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(PlainTransfer)->Apply(MessageSizes)->UseRealTime();
+BENCHMARK(EngineLines)->ArgName("asked")->Arg(4096)->Arg(65536)->UseRealTime();
 // Last: the idle connections stay open to the end of the run.
 BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchange>>)->Name("EngineRoundTripIdle")->UseRealTime();
 BENCHMARK(WithIdleConnections<EngineRoundTrip<EngineExchangeWaiting>>)
@@ -448,6 +497,8 @@ int main(int argc, char **argv) {
                    (label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
                    "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
              }
+             reporter.PrintRatio("CRLF reads of a 64 KiB reply's lines, 65536 / 4096 bytes asked a read",
+                                 "EngineLines/asked:65536/real_time", "EngineLines/asked:4096/real_time", 1.5);
            },
        .tearDown =
            [&] {

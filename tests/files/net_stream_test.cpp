@@ -95,6 +95,38 @@ TEST_F(NetStreamTest, CRLFSplitAcrossPackets) {
   EXPECT_EQ(r.bytes, "long");
 }
 
+// Lines that arrive together, read in pieces of every mode: each byte comes
+// out once and in order, whether a read takes it from the socket or from
+// what earlier reads kept, also across reads that time out and give back
+// what they took.
+TEST_F(NetStreamTest, KeptBytesComeOutOnceAndInOrder) {
+  std::string payload;
+  for (int i = 0; i < 120; ++i) payload += "line " + std::to_string(i * 37) + "\r\n";
+  Send(client_, payload);
+  WaitReadable(server_);
+  std::string out;
+  const auto take = [&](int32 request, int32 mode, MgErr err) {
+    const ReadResult r = Read(server_, request, mode);
+    EXPECT_EQ(r.err, err) << "after " << out.size() << " bytes";
+    out += r.bytes;
+    return r.bytes;
+  };
+  // The first line comes from the socket; all the rest is kept.
+  EXPECT_EQ(take(int32(payload.size()) + 100, kNCReadCRLF, 0), "line 0\r\n");
+  // Lines from what is kept, past the point where more were handed out
+  // than are left.
+  for (int i = 1; i < 80; ++i) EXPECT_EQ(take(4096, kNCReadCRLF, 0), "line " + std::to_string(i * 37) + "\r\n");
+  // Asking for more than is left: nothing now, and all of it later.
+  EXPECT_EQ(take(int32(payload.size()), kNCReadBuffered, kNCErrTimedOut), "");
+  EXPECT_EQ(take(3, kNCReadCRLF, 0), "lin");
+  EXPECT_EQ(take(5, kNCReadImmediate, 0), "e 296");
+  EXPECT_EQ(take(4, kNCReadBuffered, 0), "0\r\nl");
+  while (out.size() < payload.size() && !take(4096, kNCReadCRLF, 0).empty()) {
+  }
+  EXPECT_EQ(out, payload);
+  EXPECT_EQ(Read(server_, 10, kNCReadImmediate).err, kNCErrTimedOut);  // nothing left over
+}
+
 TEST_F(NetStreamTest, PeerClosedGives66) {
   ASSERT_EQ(NCClose(client_), 0);
   WaitReadable(server_);

@@ -62,6 +62,7 @@ struct NCConnRec {
   NCConnID id;
   int32 socket;
   UHandle readAhead;      // bytes received but not yet handed out; may be NULL
+  int32 aheadStart;       // where they start in it: those before were handed out
   NCParamBlock *pbRead;   // pending read, or a listener's listen block
   NCParamBlock *pbWrite;  // pending write or connect
   uInt16 kind;

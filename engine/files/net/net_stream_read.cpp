@@ -16,7 +16,14 @@
 namespace {
 constexpr int kInterruptRetries = 25;
 
-int32 AheadSize(const NCConnRec *c) { return c->readAhead ? DSGetHandleSize(c->readAhead) : 0; }
+// The read-ahead buffer hands its bytes out from the front by moving where
+// they start, and takes bytes back in front into the room that leaves, so
+// that reading many short pieces of it (lines, say) costs what they copy,
+// not a move of all the bytes behind them each time. It is compacted once
+// the bytes handed out are as many as those left, which moves each byte
+// once more at the most on average.
+int32 AheadSize(const NCConnRec *c) { return c->readAhead ? DSGetHandleSize(c->readAhead) - c->aheadStart : 0; }
+const uInt8 *AheadBytes(const NCConnRec *c) { return *c->readAhead + c->aheadStart; }
 
 // Offset just past the first CR LF of bytes[from..end), 0 when none; a CR
 // at from - 1 pairs with an LF at from.
@@ -29,20 +36,30 @@ int32 PastCRLF(const uInt8 *bytes, int32 from, int32 end) {
 // Inserts n bytes in front of the read-ahead buffer.
 bool PutFront(NCConnRec *c, const uInt8 *bytes, int32 n) {
   if (n <= 0) return true;
-  const int32 had = AheadSize(c);
-  if (DSSetHandleSizeOrNew(&c->readAhead, had + n)) return false;
-  memmove(*c->readAhead + n, *c->readAhead, size_t(had));
-  memcpy(*c->readAhead, bytes, size_t(n));
+  if (c->aheadStart < n) {
+    // Not room enough in front: the bytes waiting move back to make it.
+    const int32 had = AheadSize(c);
+    if (DSSetHandleSizeOrNew(&c->readAhead, n + had)) return false;
+    memmove(*c->readAhead + n, *c->readAhead + c->aheadStart, size_t(had));
+    c->aheadStart = n;
+  }
+  c->aheadStart -= n;
+  memcpy(*c->readAhead + c->aheadStart, bytes, size_t(n));
   return true;
 }
 
-// Moves up to n bytes from the read-ahead buffer to the block.
+// Moves n bytes, no more than it holds, from the read-ahead buffer to the
+// block.
 void TakeAhead(NCConnRec *c, NCParamBlock *pb, int32 n) {
-  const int32 had = AheadSize(c);
-  memcpy(static_cast<uInt8 *>(pb->buffer) + pb->done, *c->readAhead, size_t(n));
-  memmove(*c->readAhead, *c->readAhead + n, size_t(had - n));
-  (void)DSSetHandleSize(c->readAhead, had - n);  // a refused shrink only keeps the bytes
+  memcpy(static_cast<uInt8 *>(pb->buffer) + pb->done, AheadBytes(c), size_t(n));
   pb->done += n;
+  c->aheadStart += n;
+  const int32 left = AheadSize(c);
+  if (c->aheadStart < left) return;
+  // No more are left than were handed out, so the copy in front leaves
+  // them where they were too, where a refused shrink keeps them.
+  memcpy(*c->readAhead, AheadBytes(c), size_t(left));
+  if (DSSetHandleSize(c->readAhead, left) == kErrNone) c->aheadStart = 0;
 }
 
 // Cuts a mode-2 read after its CR LF; the bytes behind go back.
@@ -69,7 +86,7 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
     if (mode == kNCReadCRLF) {
       // Look for the CR LF in what would be copied, joined to what is
       // already in the buffer.
-      const uInt8 *a = *c->readAhead;
+      const uInt8 *a = AheadBytes(c);
       if (pb->done > 0 && bytes[pb->done - 1] == '\r' && n > 0 && a[0] == '\n') {
         n = 1;
       } else {
