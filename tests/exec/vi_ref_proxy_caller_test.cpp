@@ -18,6 +18,7 @@
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "tests/support/posted_calls.h"
+#include "tests/support/settling_rounds.h"
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
 #include "zr/draw.h"
@@ -73,13 +74,6 @@ Bytes EntryVI(const std::string &name) {
 std::string NameOf(const VI *vi) {
   ConstPStr name = VIName(vi);
   return name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : std::string();
-}
-
-int64_t ZoneBytes() {
-  MemStatRec ds, az;
-  EXPECT_EQ(DSMemStats(&ds), kErrNone);
-  EXPECT_EQ(AZMemStats(&az), kErrNone);
-  return int64_t(ds.totAllocSize) + az.totAllocSize;
 }
 
 uInt32 *Entries(void *record) { return ProxyCallerParamTable(record) + ZR_PTAB_ENTRIES / 4; }
@@ -187,10 +181,10 @@ TEST_F(ProxyCallerTest, ClosingTheReferenceDisposesItsProxyCaller) {
   const uInt32 keep = OpenEntry();
   VI *entry = VIOf(keep);
   ASSERT_NE(entry, nullptr);
-  // The second round is measured: the first may leave one-time records.
-  for (int32 round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    const int64_t before = ZoneBytes();
+  SettlingRounds rounds;
+  while (rounds.Next()) {
+    SCOPED_TRACE(rounds.Round());
+    rounds.Measure();
     const uInt32 ref = OpenEntry();
     void *record = nullptr;
     ASSERT_EQ(VIRefGetVIParamTable(ref, &record), kErrNone);
@@ -198,10 +192,9 @@ TEST_F(ProxyCallerTest, ClosingTheReferenceDisposesItsProxyCaller) {
     EXPECT_EQ(entry->proxyCallers.Count(), 1);
     ASSERT_EQ(CloseVIRef(ref), kErrNone);
     EXPECT_EQ(entry->proxyCallers.Count(), 0) << "the proxy VI went with the reference";
-    if (round == 1) {
-      EXPECT_EQ(ZoneBytes(), before) << "the proxy VI, its data space, type map and record are freed";
-    }
+    rounds.Measured();
   }
+  EXPECT_EQ(rounds.BytesLeft(), 0) << "the proxy VI, its data space, type map and record are freed";
 }
 
 TEST_F(ProxyCallerTest, ReferencesWithoutACallableVIGetNoProxyCaller) {
@@ -234,9 +227,10 @@ TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBe
   const uInt32 ref = OpenEntry();
   VI *entry = VIOf(ref);
   ASSERT_NE(entry, nullptr);
-  for (int32 round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    const int64_t before = ZoneBytes();
+  SettlingRounds rounds;
+  while (rounds.Next()) {
+    SCOPED_TRACE(rounds.Round());
+    rounds.Measure();
     EPPool *pool = nullptr;
     ASSERT_EQ(NewEPPool(&pool, ref), kErrNone);
     ASSERT_NE(pool, nullptr);
@@ -281,10 +275,9 @@ TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBe
     EXPECT_EQ(pool, nullptr);
     (void)RunPostedCalls();
     EXPECT_EQ(entry->proxyCallers.Count(), 0) << "every instance's reference closed with its proxy";
-    if (round == 1) {
-      EXPECT_EQ(ZoneBytes(), before) << "the pool, its references and their proxy callers are freed";
-    }
+    rounds.Measured();
   }
+  EXPECT_EQ(rounds.BytesLeft(), 0) << "the pool, its references and their proxy callers are freed";
 }
 
 // Requests from threads other than the main thread, in a process of their
@@ -301,9 +294,9 @@ TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneP
   ASSERT_NE(entry, nullptr);
   void *kept = nullptr;
   ASSERT_EQ(VIRefGetVIParamTable(keep, &kept), kErrNone);
-  // The second round is measured: the first may leave one-time records.
-  for (int32 round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+  SettlingRounds rounds;
+  while (rounds.Next()) {
+    SCOPED_TRACE(rounds.Round());
     std::atomic<int32> ready{0};
     std::atomic<uInt32> ref{0};
     void *records[2] = {nullptr, nullptr};
@@ -322,7 +315,7 @@ TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneP
     for (int64_t n = 0; n < vireftest::kSpinBound && ready.load() < 2; ++n) std::this_thread::yield();
     ASSERT_EQ(ready.load(), 2);
     (void)RunPostedCalls();
-    const int64_t before = ZoneBytes();
+    rounds.Measure();
     ref.store(OpenEntry());
     ASSERT_TRUE(vireftest::Askers::AwaitPosted(2)) << "each request is posted to the main thread";
     EXPECT_EQ(askers.Done(), 0) << "no request is answered before the main thread served it";
@@ -340,10 +333,9 @@ TEST_F(ProxyCallerThreadsTest, TwoThreadsAskingAtOnceForAFreshReferenceShareOneP
     ASSERT_EQ(CloseVIRef(ref.load()), kErrNone);
     EXPECT_EQ(entry->proxyCallers.Count(), 1);
     (void)RunPostedCalls();
-    if (round == 1) {
-      EXPECT_EQ(ZoneBytes(), before) << "the one proxy caller went with the reference";
-    }
+    rounds.Measured();
   }
+  EXPECT_EQ(rounds.BytesLeft(), 0) << "the one proxy caller went with the reference";
   EXPECT_EQ(CloseVIRef(keep), kErrNone);
 }
 
@@ -353,9 +345,9 @@ TEST_F(ProxyCallerThreadsTest, AReferenceClosedOnAnotherThreadLosesItsProxyCalle
   const uInt32 keep = OpenEntry();
   VI *entry = VIOf(keep);
   ASSERT_NE(entry, nullptr);
-  // The second round is measured: the first may leave one-time records.
-  for (int32 round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+  SettlingRounds rounds;
+  while (rounds.Next()) {
+    SCOPED_TRACE(rounds.Round());
     std::atomic<uInt32> ref{0};
     MgErr closed = -1;
     vireftest::Askers closer;
@@ -366,7 +358,7 @@ TEST_F(ProxyCallerThreadsTest, AReferenceClosedOnAnotherThreadLosesItsProxyCalle
       closed = CloseVIRef(ref.load());
     }));
     (void)vireftest::ServeMainLoop();
-    const int64_t before = ZoneBytes();
+    rounds.Measure();
     const uInt32 id = OpenEntry();
     void *record = nullptr;
     ASSERT_EQ(VIRefGetVIParamTable(id, &record), kErrNone);
@@ -380,10 +372,9 @@ TEST_F(ProxyCallerThreadsTest, AReferenceClosedOnAnotherThreadLosesItsProxyCalle
     EXPECT_GE(vireftest::ServeMainLoop(), 1);
     EXPECT_EQ(ResolveVIRef(id), nullptr);
     EXPECT_EQ(entry->proxyCallers.Count(), 0) << "disposed by the main thread";
-    if (round == 1) {
-      EXPECT_EQ(ZoneBytes(), before) << "the reference and its proxy caller are freed";
-    }
+    rounds.Measured();
   }
+  EXPECT_EQ(rounds.BytesLeft(), 0) << "the reference and its proxy caller are freed";
 
   // After a quit the main loop drops the posted close: the reference stays
   // marked closing until the reference layer goes, which closes it.

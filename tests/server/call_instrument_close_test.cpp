@@ -96,11 +96,11 @@ class CallCloseTest : public CallTest {
 TEST_F(CallCloseTest, AVIThatClosesItsOwnCallsReferenceClosesItWhenTheCallEnds) {
   VI *vi = Load("Closer.vi", CloserVI("Closer.vi"));
   ASSERT_NE(vi, nullptr);
-  // The second round is measured: the first may leave one-time records.
-  for (int32 round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+  SettlingRounds rounds;
+  while (rounds.Next()) {
+    SCOPED_TRACE(rounds.Round());
     (void)vireftest::ServeMainLoop();
-    const int64_t before = ZoneBytes();
+    rounds.Measure();
     const uInt32 ref = CallRef(vi);
     ASSERT_NE(ref, 0u);
     DSField<uInt32>(*vi->dataSpace, kKept) = ref;
@@ -115,12 +115,11 @@ TEST_F(CallCloseTest, AVIThatClosesItsOwnCallsReferenceClosesItWhenTheCallEnds) 
     EXPECT_EQ(CloseVIRef(ref), kErrBadVIRef) << "closed once";
     EXPECT_EQ(vi->proxyCallers.Count(), 0) << "its proxy caller went with it";
     EXPECT_EQ(vi->reservations, 0) << "the call's reservation went with it";
-    EXPECT_EQ(Runs(vi), round + 1);
+    EXPECT_EQ(Runs(vi), rounds.Round() + 1);
     (void)vireftest::ServeMainLoop();
-    if (round == 1) {
-      EXPECT_EQ(ZoneBytes(), before) << "the reference and its proxy caller are freed";
-    }
+    rounds.Measured();
   }
+  EXPECT_EQ(rounds.BytesLeft(), 0) << "the reference and its proxy caller are freed";
 }
 
 TEST_F(CallCloseTest, AnotherThreadsCloseDuringTheRunWaitsForTheCallToEnd) {
@@ -133,9 +132,9 @@ TEST_F(CallCloseTest, AnotherThreadsCloseDuringTheRunWaitsForTheCallToEnd) {
                {"the call on another thread, the close from the main thread while the hook waits", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    // The second round is measured: the first may leave one-time records.
-    for (int32 round = 0; round < 2; ++round) {
-      SCOPED_TRACE(round);
+    SettlingRounds rounds;
+    while (rounds.Next()) {
+      SCOPED_TRACE(rounds.Round());
       double x = 2.5, y = 0;
       int32 n = 2;
       const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
@@ -173,7 +172,7 @@ TEST_F(CallCloseTest, AnotherThreadsCloseDuringTheRunWaitsForTheCallToEnd) {
       }));
       ASSERT_TRUE(AwaitFlag(ready));
       (void)vireftest::ServeMainLoop();
-      const int64_t before = ZoneBytes();
+      rounds.Measure();
       ref.store(CallRef(vi));
       ASSERT_NE(ref.load(), 0u);
       go.store(true);
@@ -198,10 +197,9 @@ TEST_F(CallCloseTest, AnotherThreadsCloseDuringTheRunWaitsForTheCallToEnd) {
       EXPECT_EQ(CloseVIRef(ref.load()), kErrBadVIRef) << "closed once";
       EXPECT_EQ(vi->proxyCallers.Count(), 0);
       EXPECT_EQ(vi->reservations, 0);
-      if (round == 1) {
-        EXPECT_EQ(ZoneBytes(), before) << "the reference and its proxy caller are freed";
-      }
+      rounds.Measured();
     }
+    EXPECT_EQ(rounds.BytesLeft(), 0) << "the reference and its proxy caller are freed";
   }
 }
 

@@ -23,6 +23,7 @@
 #include "fixtures/vi_builder_fixtures.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/posted_calls.h"
+#include "tests/support/settling_rounds.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -112,13 +113,6 @@ inline Bytes PluginVI(const std::string &name, bool answer) {
                     0x8B, 0x51, 0x1C,                  // mov edx, [ecx + 28]: continue
                     0xC6, 0x02, uint8_t(answer ? 1 : 0),  // mov byte [edx], answer
                 });
-}
-
-inline int64_t ZoneBytes() {
-  MemStatRec ds, az;
-  EXPECT_EQ(DSMemStats(&ds), kErrNone);
-  EXPECT_EQ(AZMemStats(&az), kErrNone);
-  return int64_t(ds.totAllocSize) + az.totAllocSize;
 }
 
 // The set-up over a base fixture derived from ExecTest.
