@@ -229,15 +229,23 @@ int PlainConnect(uInt16 port) {
   return s;
 }
 
-void EngineTraffic(benchmark::State &state, Exchange exchange, size_t requestSize, size_t replySize) {
-  Waiter w;
-  const NCConnID conn = EngineConnect(gServer->port(), &w);
+// A connection to the server with its callbacks on the network thread
+// and small writes sent at once; 0, with the benchmark told, on failure.
+NCConnID ServerConnection(benchmark::State &state, Waiter *w) {
+  const NCConnID conn = EngineConnect(gServer->port(), w);
   if (!conn) {
     state.SkipWithError("connect failed");
-    return;
+    return 0;
   }
   int32 one = 1;
   (void)NCSetNoDelay(conn, 0, &one);
+  return conn;
+}
+
+void EngineTraffic(benchmark::State &state, Exchange exchange, size_t requestSize, size_t replySize) {
+  Waiter w;
+  const NCConnID conn = ServerConnection(state, &w);
+  if (!conn) return;
   std::vector<char> request = Request(requestSize, replySize), reply(replySize);
   for (auto _ : state) {
     if (!exchange(conn, &w, request, reply)) {
@@ -327,13 +335,8 @@ void PlainTransfer(benchmark::State &state) {
 // bytes, this thread waiting for them.
 void EngineLines(benchmark::State &state) {
   Waiter w;
-  const NCConnID conn = EngineConnect(gServer->port(), &w);
-  if (!conn) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  int32 one = 1;
-  (void)NCSetNoDelay(conn, 0, &one);
+  const NCConnID conn = ServerConnection(state, &w);
+  if (!conn) return;
   std::vector<char> request = Request(kRoundTrip, kLinesMessage), line(size_t(state.range(0)));
   for (auto _ : state) {
     int32 count = int32(request.size());
