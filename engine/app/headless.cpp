@@ -8,7 +8,6 @@
 // A VI library given as a document that cannot be opened is reported and
 // noted the same way.
 #include <string>
-#include <utility>
 
 #include "platform/debug_output.h"
 #include "zr/app.h"
@@ -39,7 +38,11 @@ class LoadFailureGathering {
   LoadFailureGathering(const LoadFailureGathering &) = delete;
   LoadFailureGathering &operator=(const LoadFailureGathering &) = delete;
   // The texts gathered so far, handed over once.
-  std::string Take() { return std::move(texts_); }
+  std::string Take() {
+    std::string taken;
+    taken.swap(texts_);
+    return taken;
+  }
 
  private:
   std::string *outer_;
