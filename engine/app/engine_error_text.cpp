@@ -18,6 +18,7 @@
 // joined by "---\n". Other lines are skipped.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -133,6 +134,16 @@ int32 GetEngineErrorText(int32 code, PStr text) {
   }
   ThMutexLock hold(mutex);
   return CopyText(gEngineErrTexts, code, text);
+}
+
+void ErrorTextSuffix(MgErr code, char *out, int32 size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  uInt8 text[256];
+  if (!GetEngineErrorText(code, text)) return;
+  const std::string_view all(reinterpret_cast<const char *>(text + 1), text[0]);
+  const std::string_view line = all.substr(0, all.find_first_of("\r\n"));
+  if (!line.empty()) snprintf(out, size_t(size), " (%.*s)", int(line.size()), line.data());
 }
 
 MgErr CreateErrorTextMutex(void) {

@@ -1,6 +1,6 @@
-// The engine's version words, read from its resource chain each time
-// (the chain may open after start-up), with this engine's own values when
-// the chain holds none.
+// The engine's version words and its region code, read from its resource
+// chain each time (the chain may open after start-up), with this engine's
+// own values when the chain holds none.
 #include "platform/big_endian.h"
 #include "zr/app.h"
 #include "zr/memory.h"
@@ -24,4 +24,13 @@ uInt32 VersionWord(int32 id, uInt32 fallback) {
 
 uInt32 EngineVersion(void) { return VersionWord(1, kOwnVersion); }
 uInt32 EngineOldestReadableVersion(void) { return VersionWord(4, kOldestReadable); }
-int32 EngineRegionCode(void) { return int32(VersionWord(5, 0)); }
+
+// The signed 16-bit region after the language record's version word.
+int32 EngineRegionCode(void) {
+  const ResRefnum chain = EngineResChain();
+  UHandle h = nullptr;
+  if (!chain || RGet(chain, kVersionType, 5, &h) != kErrNone || !h) return 0;
+  const int32 region = AZGetHandleSize(h) >= 6 ? int16(platform::LoadBig16(*h + 4)) : 0;
+  (void)RRelease(h);
+  return region;
+}

@@ -1,14 +1,17 @@
 // Documents and top-level VIs opened without a display: they run whatever
 // their own setting and close their panel when the run ends, so the end
 // of the last run quits; one that could not be opened or does not start
-// is reported on standard error, noted for the exit status and, when it
-// is in memory, closed at once (nobody would close a window nobody sees).
+// is reported on standard error (one line: the file, the error code and
+// its text, and why its load failed when it did), noted for the exit
+// status and, when it is in memory, closed at once (nobody would close a
+// window nobody sees).
 // A VI library given as a document that cannot be opened is reported and
 // noted the same way.
-#include <cstdio>
+#include <string>
 
 #include "platform/debug_output.h"
 #include "zr/app.h"
+#include "zr/error_text.h"
 #include "zr/errors.h"
 #include "zr/exit_status.h"
 #include "zr/headless.h"
@@ -19,16 +22,57 @@
 namespace {
 constexpr int32 kFileTextMax = 1024;
 
-void Report(const char *what, const char *file, MgErr err) {
-  char line[kFileTextMax + 64];
-  snprintf(line, sizeof line, "%s \"%s\": error %d", what, file, int(err));
-  platform::DebugOutputLine(line);
+// The load-failure texts gathered while OpenShellVI opens a VI (loads run
+// on the thread that opens); null when no open is gathering.
+thread_local std::string *tLoadFailures = nullptr;
+
+// Gathers the load failures of one open, and writes those that joined no
+// report as lines of their own when it ends.
+class LoadFailureGathering {
+ public:
+  LoadFailureGathering() : outer_(tLoadFailures) { tLoadFailures = &texts_; }
+  ~LoadFailureGathering() {
+    tLoadFailures = outer_;
+    if (!texts_.empty()) platform::DebugOutputLine(texts_.c_str());
+  }
+  LoadFailureGathering(const LoadFailureGathering &) = delete;
+  LoadFailureGathering &operator=(const LoadFailureGathering &) = delete;
+  // The texts gathered so far, handed over once.
+  std::string Take() {
+    std::string taken;
+    taken.swap(texts_);
+    return taken;
+  }
+
+ private:
+  std::string *outer_;
+  std::string texts_;
+};
+
+// One line: what failed for which file, the error code and its text, and
+// the load failures behind it.
+void Report(const char *what, const char *file, MgErr err, const std::string &cause = std::string()) {
+  char suffix[300];
+  ErrorTextSuffix(err, suffix, int32(sizeof suffix));
+  std::string line = std::string(what) + " \"" + file + "\": error " + std::to_string(err) + suffix;
+  if (!cause.empty()) line += "; " + cause;
+  platform::DebugOutputLine(line.c_str());
 }
 
 // The VI did not start. Its run's end is handled on this (the main)
 // thread, after the open returned: a VI that started is still running.
 bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
 }  // namespace
+
+void ReportLoadFailure(const char *text) {
+  if (!text || !text[0]) return;
+  if (!tLoadFailures) {
+    platform::DebugOutputLine(text);
+    return;
+  }
+  if (!tLoadFailures->empty()) *tLoadFailures += "; ";
+  *tLoadFailures += text;
+}
 
 bool RunsHeadless(void) { return true; }
 
@@ -49,13 +93,14 @@ MgErr OpenShellVI(Path *path, VI **out, int32 flags) {
   char file[kFileTextMax] = "";
   if (path && *path) (void)FPathToCText(*path, file, sizeof file);
   VI *vi = nullptr;
+  LoadFailureGathering loadFailures;
   const MgErr err = OpenInstrument(path, &vi, HeadlessOpenFlags(flags));
   if (err != kErrNone) {
-    Report("cannot open", file, err);
+    Report("cannot open", file, err, loadFailures.Take());
     NoteExitFailure(kExitOpenFailed, err);
   } else if (RunsHeadless() && vi && DidNotStart(vi)) {
     const MgErr runErr = (vi->viFlags & kVICompileBad) ? kErrVIBroken : kErrVINotRunnable;
-    Report("cannot run", file, runErr);
+    Report("cannot run", file, runErr, loadFailures.Take());
     NoteExitFailure(kExitOpenFailed, runErr);
     (void)CloseInstrument(vi, 0, 0, 1);
     CloseAllDisposableVIs(0);

@@ -1,9 +1,10 @@
 // The version check of the engine's resource chain at start-up: 'vers' 1
 // must hold this engine's own resource-file version, and 'vers' 2 to 5
 // (system version, oldest loadable and oldest compatible versions,
-// language record) must be there. A record that is missing or shorter than
-// its fields ends the start with 74 after its message; a chain made for
-// another version ends it with 1 after an alert naming both versions.
+// language record) must be there. A missing record is a fatal error of the
+// installation: the start ends with 1 after its message, as it does for a
+// chain made for another version (after an alert naming both versions). A
+// record shorter than its fields is malformed: 74 after its message.
 #include "app/init_main.h"
 #include "platform/big_endian.h"
 #include "zr/app.h"
@@ -16,7 +17,7 @@
 namespace {
 constexpr uInt32 kVersionType = FourCharTag("vers");
 constexpr uInt32 kResourceFileVersion = 0x07158001;
-constexpr MgErr kVersionMismatch = 1;
+constexpr MgErr kFatalStartError = 1;  // a missing record, or another version
 constexpr int32 kRecordHeaderBytes = 6;  // version word and region code
 
 // 'vers' id of the chain as a detached copy; NULL when missing.
@@ -40,11 +41,11 @@ bool LongEnough(int32 id, UHandle h) {
   return size >= 4;
 }
 
-MgErr MissingRecord(const char *message) {
+MgErr RecordFault(const char *message, MgErr err) {
   uInt8 text[256];
   PPrintf(text, "%s", message);
   WAlert(text);
-  return kErrBadData;
+  return err;
 }
 }  // namespace
 
@@ -58,9 +59,10 @@ MgErr CheckEngineVersions(void) {
   };
   for (const Record &record : kRecords) {
     UHandle h = DetachedVersion(record.id);
-    if (!h || !LongEnough(record.id, h)) {
-      if (h) AZDisposeHandle(h);
-      return MissingRecord(record.missing);
+    if (!h) return RecordFault(record.missing, kFatalStartError);
+    if (!LongEnough(record.id, h)) {
+      AZDisposeHandle(h);
+      return RecordFault(record.missing, kErrBadData);
     }
     const uInt32 found = platform::LoadBig32(*h);
     AZDisposeHandle(h);
@@ -71,7 +73,7 @@ MgErr CheckEngineVersions(void) {
       PPrintf(text, "Executable version (%p) doesn't match resource file (%p).\nCheck your configuration.", expected,
               actual);
       WAlert(text);
-      return kVersionMismatch;
+      return kFatalStartError;
     }
   }
   return kErrNone;

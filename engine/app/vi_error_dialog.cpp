@@ -1,14 +1,15 @@
 // The error dialog of a VI that stopped with an error (VI notification 41).
 // There are no dialog VIs and no error-handler VI to ask, so the answer is
-// always Stop: the text of the error (its code, the VI and the chain of its
-// callers) goes to standard error, the failing VI is aborted without
-// waiting and the suspended caller element is resumed.
+// always Stop: the text of the error (its code and the code's text, the VI
+// and the chain of its callers) goes to standard error, the failing VI is
+// aborted without waiting and the suspended caller element is resumed.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "zr/app.h"
 #include "zr/call_chain.h"
+#include "zr/error_text.h"
 #include "zr/exec.h"
 #include "zr/exec_abi.h"
 #include "zr/main_event_services.h"
@@ -53,7 +54,10 @@ std::string Joined(const std::vector<std::string> &names) {
 
 int32 ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds) {
   const std::vector<std::string> chain = CallChainNames(ds);
-  std::string text = "Error " + std::to_string(code) + " occurred at " + (chain.empty() ? "?" : chain.front());
+  char suffix[300];
+  ErrorTextSuffix(code, suffix, int32(sizeof suffix));
+  std::string text =
+      "Error " + std::to_string(code) + suffix + " occurred at " + (chain.empty() ? "?" : chain.front());
   if (source && *source && LStrLen(*source) > 0)
     text += " (" + std::string(reinterpret_cast<const char *>(LStrBuf(*source)), size_t(LStrLen(*source))) + ")";
   text += "\nCall chain: " + Joined(chain) + "\n";

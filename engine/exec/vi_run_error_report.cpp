@@ -9,11 +9,14 @@
 // diagram nodes are not kept at run time), both with ("%p" VI, "%d" code,
 // "%p" running VI). An item that is missing, or whose conversions are not
 // exactly those, gives way to the built-in text: a format from a file is
-// never handed more or other arguments than it asks for.
+// never handed more or other arguments than it asks for. The alert adds the
+// code's text (from the engine's error-text file) right after the code.
 #include <cstring>
+#include <string>
 
 #include "zr/app.h"
 #include "zr/editor.h"
+#include "zr/error_text.h"
 #include "zr/fpdco.h"
 #include "zr/printf.h"
 #include "zr/resources.h"
@@ -67,6 +70,22 @@ void ItemFormat(int32 number, char *out) {
   std::strcpy(out, kItems[number].builtIn);
 }
 
+// The format with text placed right after its code conversion, its percent
+// signs doubled so that they print as themselves. The format is one that
+// ConvertsExactly took, or a built-in one.
+std::string WithTextAfterCode(const char *format, const char *text) {
+  std::string out;
+  for (const char *c = format; *c; ++c) {
+    out += *c;
+    if (*c != '%') continue;
+    out += *++c;
+    if (*c == 'l') out += *++c;
+    if (*c != 'd') continue;
+    for (const char *t = text; *t; ++t) out.append(*t == '%' ? "%%" : std::string(1, *t));
+  }
+  return out;
+}
+
 VI *VIOf(UPtr ds) { return ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr; }
 
 // A source of zero or below names the controller of that index negated;
@@ -79,21 +98,27 @@ ConstPStr ControlName(UPtr ds, int32 source, bool *isControl) {
   const TypeDesc *td = ControllerValueType(ds, DSController(ds, -source));
   return td ? TDName(td) : nullptr;
 }
-}  // namespace
 
-void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size) {
+// The message with codeText after the code.
+void ComposeRunError(UPtr ds, QE *element, int32 code, int32 source, const char *codeText, char *out, int32 size) {
   VI *running = VIOf(ds);
   UPtr where = element && element->dataSpace ? element->dataSpace : ds;
   VI *vi = VIOf(where) ? VIOf(where) : running;
   bool isControl;
   ConstPStr name = ControlName(where, source, &isControl);
   const int32 number = name && name[0] ? kItemAtNamedSource : isControl ? kItemAtUnnamedControl : kItemAtNode;
-  char format[256];
-  ItemFormat(number, format);
+  char item[256];
+  ItemFormat(number, item);
+  const std::string format = WithTextAfterCode(item, codeText);
   if (number == kItemAtNamedSource)
-    SNPrintf(out, size, format, VIName(vi), name, long(code), VIName(running));
+    SNPrintf(out, size, format.c_str(), VIName(vi), name, long(code), VIName(running));
   else
-    SNPrintf(out, size, format, VIName(vi), long(code), VIName(running));
+    SNPrintf(out, size, format.c_str(), VIName(vi), long(code), VIName(running));
+}
+}  // namespace
+
+void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, int32 size) {
+  ComposeRunError(ds, element, code, source, "", out, size);
 }
 
 // The alert may run a nested loop in which the run is reset and run again:
@@ -104,8 +129,9 @@ bool ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 co
   VI *vi = VIOf(ds);
   const bool shown = vi->kind != kVIKindProxyCaller && code != kErrCancelledRun;
   if (shown) {
-    char message[1024];
-    RunErrorMessage(ds, element, code, source, message, int32(sizeof message));
+    char codeText[300], message[1024];
+    ErrorTextSuffix(code, codeText, int32(sizeof codeText));
+    ComposeRunError(ds, element, code, source, codeText, message, int32(sizeof message));
     OneButtonAlert(message, "OK");
   }
   if (runCount() == count) (void)Reset(ds, 0);

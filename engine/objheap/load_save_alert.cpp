@@ -4,11 +4,13 @@
 // the failure's number and its item text. Some items are formats once
 // more: the version items (9 to 11) name the file's version and the
 // engine's, the object items (2 and 6) the object that was being worked
-// on.
+// on. Without a display the alert is one line on standard error, joined
+// to the report of the open that failed when there is one.
 
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
+#include "zr/headless.h"
 #include "zr/printf.h"
 #include "zr/resources.h"
 #include "zr/strings.h"
@@ -53,6 +55,10 @@ void LoadSaveErrorAlert(ConstPStr arg, int32 formatId, int32 listId, int32, int3
     PPrintfp(second, format, gObjectName);
   }
   char message[520];
-  SPrintf(message, "%p\n%p", first, second);
-  OneButtonAlert(message, "OK");
+  // Without a display both lines go to standard error as one.
+  const bool oneLine = RunsHeadless();
+  if (second[0]) SPrintf(message, oneLine ? "%p %p" : "%p\n%p", first, second);
+  else SPrintf(message, "%p", first);
+  if (oneLine) ReportLoadFailure(message);
+  else OneButtonAlert(message, "OK");
 }

@@ -138,6 +138,8 @@ Bytes VersionRecord(uint32_t word, uint16_t region = 0, const std::string &text 
 }
 }  // namespace
 
+// A missing record or another version is fatal (1); a record shorter than
+// its fields is malformed (74).
 TEST_F(EngineResourcesTest, TheVersionCheckNeedsEveryRecordAndThisEnginesVersion) {
   struct Case {
     const char *name;
@@ -151,12 +153,13 @@ TEST_F(EngineResourcesTest, TheVersionCheckNeedsEveryRecordAndThisEnginesVersion
       {"all there", 0, 0, 0x07158001, kErrNone, ""},
       {"another version", 0, 0, 0x06018001, 1,
        "Executable version (7.1.5) doesn't match resource file (6.0.1).\nCheck your configuration."},
-      {"no file version", 1, 0, 0x07158001, kErrBadData, "nofile vers"},
+      {"no file version", 1, 0, 0x07158001, 1, "nofile vers"},
       {"short file version", 0, 1, 0x07158001, kErrBadData, "nofile vers"},
-      {"no system version", 2, 0, 0x07158001, kErrBadData, "nosys vers"},
+      {"no system version", 2, 0, 0x07158001, 1, "nosys vers"},
       {"short system version", 0, 2, 0x07158001, kErrBadData, "nosys vers"},
-      {"no oldest loadable", 3, 0, 0x07158001, kErrBadData, "noOldestLoadable vers"},
-      {"no oldest compatible", 4, 0, 0x07158001, kErrBadData, "noOldestCompat vers"},
+      {"no oldest loadable", 3, 0, 0x07158001, 1, "noOldestLoadable vers"},
+      {"no oldest compatible", 4, 0, 0x07158001, 1, "noOldestCompat vers"},
+      {"no language record", 5, 0, 0x07158001, 1, "no lang vers"},
       {"short language record", 0, 5, 0x07158001, kErrBadData, "no lang vers"},
   };
   for (const Case &c : cases) {
@@ -188,7 +191,7 @@ TEST_F(EngineResourcesTest, AChainLeftUnbuiltFailsTheVersionCheck) {
   ASSERT_EQ(OpenIn(), 0);
   MgErr err = kErrNone;
   const std::string output = CaptureDebugOutput([&] { err = CheckEngineVersions(); });
-  EXPECT_EQ(err, kErrBadData);
+  EXPECT_EQ(err, 1);
   EXPECT_NE(output.find("nofile vers"), std::string::npos) << output;
 }
 

@@ -124,7 +124,10 @@ TEST_F(RunErrorExitStatusTest, AnErrorDialogAnsweredStopFailsTheStatusOfATopLeve
     testing::internal::CaptureStderr();
     Deliver(ErrorDialog(ds, c.code));
     const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_NE(text.find("Error " + std::to_string(c.code) + " occurred at Failing.vi"), std::string::npos) << text;
+    // The code with its text from the engine's error-text file.
+    const std::string described = c.code == 7 ? "Error 7 (File or VI not found.)"
+                                              : "Error 1097 (External code failed while it ran.)";
+    EXPECT_NE(text.find(described + " occurred at Failing.vi"), std::string::npos) << text;
     MgErr err = kErrNone;
     EXPECT_EQ(FirstExitFailure(&err), c.fails ? kExitRunError : kExitNoFailure);
     if (c.fails) {

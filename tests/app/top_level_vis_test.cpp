@@ -133,8 +133,8 @@ TEST_F(TopLevelVIsTest, EveryTopLevelEntryOfALibraryOpensWhateverTheNameOrder) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(OpenLibraryTopLevelVIs(path, 0), kErrNone);
     const std::string tried = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(tried, "cannot open \"" + library + "/Alpha.vi\": error 7\ncannot open \"" + library +
-                         "/Beta.vi\": error 7\n");
+    EXPECT_EQ(tried, "cannot open \"" + library + "/Alpha.vi\": error 7 (File or VI not found.)\ncannot open \"" +
+                         library + "/Beta.vi\": error 7 (File or VI not found.)\n");
     EXPECT_EQ(TextOf(RecentFilesLatest()), library + "/Beta.vi");
     EXPECT_NE(TextOf(path), "") << "the path stays the caller's";
     FDestroyPath(&path);

@@ -1,6 +1,7 @@
 // The error dialog of a VI that stopped with an error, without dialog VIs:
-// its text (the code, the VI, the chain of callers and the source) goes to
-// standard error, the source text is disposed and the answer is Stop.
+// its text (the code and its text, the VI, the chain of callers and the
+// source) goes to standard error, the source text is disposed and the
+// answer is Stop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +28,7 @@ TEST_F(VIErrorDialogTest, TheTextNamesTheCodeTheVIAndItsSource) {
     const char *expected;
   } cases[] = {
       {"with a source", 7, "Open File in Failing.vi",
-       "Error 7 occurred at Failing.vi (Open File in Failing.vi)\nCall chain: Failing.vi\n"},
+       "Error 7 (File or VI not found.) occurred at Failing.vi (Open File in Failing.vi)\nCall chain: Failing.vi\n"},
       {"without one", -1, nullptr, "Error -1 occurred at Failing.vi\nCall chain: Failing.vi\n"},
       {"with an empty one", 5000, "", "Error 5000 occurred at Failing.vi\nCall chain: Failing.vi\n"},
   };
@@ -65,7 +66,8 @@ TEST_F(VIErrorDialogTest, TheCallChainRunsFromTheFailingVIOutThroughItsCallers) 
   const std::string text = testing::internal::GetCapturedStderr();
   DSEntryRecord(*failing->dataSpace)->caller = nullptr;
   DSEntryRecord(*middle->dataSpace)->caller = nullptr;
-  EXPECT_NE(text.find("Error 7 occurred at Failing.vi\nCall chain: Failing.vi, Middle.vi, Top.vi\n"),
+  EXPECT_NE(text.find("Error 7 (File or VI not found.) occurred at Failing.vi\nCall chain: Failing.vi, Middle.vi, "
+                      "Top.vi\n"),
             std::string::npos)
       << text;
 }
@@ -82,7 +84,9 @@ TEST_F(VIErrorDialogTest, TheNotificationWordsReachTheDialog) {
   testing::internal::CaptureStderr();
   ShowVIErrorDialogFor(&event);
   const std::string text = testing::internal::GetCapturedStderr();
-  EXPECT_NE(text.find("Error 1097 occurred at Posted.vi\nCall chain: Posted.vi\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error 1097 (External code failed while it ran.) occurred at Posted.vi\nCall chain: Posted.vi\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -66,15 +66,39 @@ Bytes Expected(const SourceItem &item) {
     for (const std::string &line : item.lines) texts.push_back(Unescaped(line));
     return StringList(texts);
   }
+  if (item.type == "STR ") {  // a Pascal string
+    const std::string text = Unescaped(item.lines.at(0));
+    Bytes bytes{uint8_t(text.size())};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+  }
+  if (item.type == "STRG") {  // the lines joined by line breaks, after a 32-bit length
+    std::string text;
+    for (const std::string &line : item.lines) text += (text.empty() ? "" : "\n") + Unescaped(line);
+    Bytes bytes(4, 0);
+    PutBig32(bytes, 0, uint32_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+  }
   if (item.type == "PTH#") {
     EXPECT_TRUE(item.lines.empty()) << "path lists of the delivered file are empty";
     return Bytes(4, 0);
   }
   Bytes bytes;
+  std::map<char, int> colours;
   for (const std::string &line : item.lines) {
     const std::string field = line.substr(0, line.find(' '));
     const std::string value = line.substr(field.size() + 1);
-    if (field == "u32") {
+    if (field == "map") {
+      colours[value[0]] = int(std::stoul(value.substr(2), nullptr, 0));
+    } else if (field == "row") {  // "DEPTH PIXELS": the pixels' bits, first pixel highest
+      const int depth = std::stoi(value.substr(0, value.find(' ')));
+      std::string bits;
+      for (char c : value.substr(value.find(' ') + 1))
+        for (int bit = depth - 1; bit >= 0; --bit) bits += (colours.at(c) >> bit & 1) ? '1' : '0';
+      for (size_t at = 0; at < bits.size(); at += 8)
+        bytes.push_back(uint8_t(std::stoul(bits.substr(at, 8), nullptr, 2)));
+    } else if (field == "u32") {
       bytes.resize(bytes.size() + 4);
       PutBig32(bytes, bytes.size() - 4, uint32_t(std::stoul(value, nullptr, 0)));
     } else if (field == "u16") {
@@ -217,4 +241,88 @@ TEST_F(ZrappFileTest, PassesTheVersionCheck) {
   EXPECT_EQ(CheckEngineVersions(), kErrNone);
   CloseEngineResources();
   FSetExtensionTables(nullptr, nullptr);
+}
+
+// Every resource the shell, the loader and the execution engine read from
+// the chain today, with the highest item each reads of a string list (the
+// sources named): a missing one is a text the user never sees, or a start
+// or a load that fails.
+TEST_F(ZrappFileTest, HoldsEveryResourceTheEngineReads) {
+  struct Read {
+    const char *type;
+    int32 id;
+    int32 lastItem;  // of a string list; 0 for another type
+    const char *reader;
+  };
+  const Read reads[] = {
+      {"PTH#", 102, 0, "the chain's further files"},
+      {"PTH#", 200, 0, "VIs opened at start-up"},
+      {"vers", 1, 0, "version check"},
+      {"vers", 2, 0, "version check"},
+      {"vers", 3, 0, "version check"},
+      {"vers", 4, 0, "version check, oldest readable VI"},
+      {"vers", 5, 0, "version check, region of the error texts"},
+      {"EXTL", 0, 0, "external-code tables"},
+      {"EXTL", 1, 0, "external-code tables"},
+      {"STR#", 502, 2, "path display texts"},
+      {"STR#", 11400, kTokenCount, "configuration token names"},
+      {"STR#", 29370, 3, "disk-space check"},
+      {"STR#", 18400, 7, "plug-in VI names"},
+      {"STR#", 18401, 2, "plug-in output name"},
+      {"STR#", 301, 3, "clipboard VI name"},
+      {"STR ", 2002, 0, "floating-point error alert"},
+      {"STRG", 1202, 0, "help text"},
+      {"STR#", 14545, 13, "load and library alerts"},
+      {"STR ", 81, 0, "load-failure alert"},
+      {"STR#", 14547, 33, "load-failure alert: item 1 and load errors 2 to 33"},
+      {"STR#", 14200, 7, "why a VI cannot run"},
+      {"STR ", 2023, 0, "panel that would hold its own VI"},
+      {"STR#", 313, 3, "run error report"},
+      {"STR#", 10008, 1, "error cluster source format"},
+      {"STR#", 11190, 1, "unit label too long"},
+      {"STR#", 14551, 26, "VI library operations"},
+      {"ICN#", 5501, 0, "default VI icon"},
+  };
+  for (const Read &r : reads) {
+    SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.id) + ": " + r.reader);
+    if (r.lastItem) {
+      EXPECT_NE(Item(r.id, r.lastItem), "<missing>");
+      EXPECT_NE(Item(r.id, r.lastItem), "");
+    } else {
+      EXPECT_FALSE(Resource(r.type, r.id).empty());
+    }
+  }
+}
+
+// The load-failure alert's texts: the format takes the VI's name; item 1
+// the load error's number and its item; the version items two versions.
+TEST_F(ZrappFileTest, TheLoadFailureTextsTakeTheirArguments) {
+  const Bytes format = Resource("STR ", 81);
+  ASSERT_FALSE(format.empty());
+  const std::string first(format.begin() + 1, format.end());
+  EXPECT_EQ(first.find("%p"), first.rfind("%p")) << first;
+  EXPECT_NE(first.find("%p"), std::string::npos) << first;
+  // Item 1 is the format (and the text of load error 1); the item of load
+  // error n is item n.
+  EXPECT_EQ(Item(14547, 1), "Load error %d: %p");
+  EXPECT_EQ(Item(14547, 34), "<missing>");
+  for (int32 error = 2; error <= 33; ++error) {
+    const std::string item = Item(14547, error);
+    size_t conversions = 0;
+    for (size_t at = item.find('%'); at != std::string::npos; at = item.find('%', at + 1)) ++conversions;
+    const bool version = error >= 9 && error <= 11;
+    EXPECT_EQ(conversions, version ? 2u : 0u) << error << ": " << item;
+  }
+}
+
+// The default icon: the one-bit icon and its mask, the four- and eight-bit
+// pictures of 32 x 32 pixels, read as an icon family from the chain.
+TEST_F(ZrappFileTest, TheDefaultIconIsAWholeFamily) {
+  EXPECT_EQ(Resource("ICN#", 5501).size(), 2u * 32 * 4);
+  EXPECT_EQ(Resource("icl4", 5501).size(), 32u * 16);
+  EXPECT_EQ(Resource("icl8", 5501).size(), 32u * 32);
+  // The mask covers the whole square.
+  const Bytes icon = Resource("ICN#", 5501);
+  ASSERT_EQ(icon.size(), 256u);
+  EXPECT_EQ(Bytes(icon.begin() + 128, icon.end()), Bytes(128, 0xFF));
 }

@@ -166,8 +166,8 @@ TEST_F(ScriptNodeTest, RunsAndTheirErrors) {
       {"the script refused", ex, true, "refuse", {}, 1049, "begin;script(refuse);end;", "Script refused.\n"},
       {"execution failed at a position", ex, true, "fail-at", {}, 1050, "begin;script(fail-at);execute(1,1);end;",
        "Failed at line 3 column 7: boom\n"},
-      {"execution failed without a position: 1089, its text not a matching format", ex, true, "fail-nowhere", {}, 1089,
-       "begin;script(fail-nowhere);execute(1,1);end;", "Failed: %d %s\n"},
+      {"execution failed without a position: 1089 with the server's message", ex, true, "fail-nowhere", {}, 1089,
+       "begin;script(fail-nowhere);execute(1,1);end;", "The script failed: lost\n"},
       {"no instance", ex, false, "ok", inOut, 1046, "", "No script server instance.\n"},
       {"no server", nullptr, true, "ok", inOut, 1053, "", "No script server in " + folder + "\n"},
   };

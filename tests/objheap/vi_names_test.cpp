@@ -343,7 +343,8 @@ TEST_F(VINamesTest, LoadSaveAlertComposesItsTwoLines) {
     SCOPED_TRACE(c.what);
     const std::string log =
         CaptureDebugOutput([&] { LoadSaveErrorAlert(PS("My.vi").data(), 4000, 4001, 0, c.index, c.flag, fileVersion); });
-    EXPECT_NE(log.find("Could not load My.vi.\n" + c.second), std::string::npos) << log;
+    // Without a display both lines are one line on standard error.
+    EXPECT_NE(log.find("Could not load My.vi. " + c.second + "\n"), std::string::npos) << log;
   }
   LoadSaveRecordObjectName(nullptr);
 }

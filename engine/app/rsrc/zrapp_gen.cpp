@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,32 @@ std::vector<uInt8> PathList(const Section &s) {
   return bytes;
 }
 
+// A picture row: each character stands for the number its "map" line
+// gives it, packed depth bits a pixel, first pixel in the high bits.
+void PutRow(std::vector<uInt8> &bytes, const std::string &value, const std::map<char, uInt32> &colours, int line) {
+  const size_t space = value.find(' ');
+  const std::string depthText = value.substr(0, space);
+  const int depth = depthText == "1" ? 1 : depthText == "4" ? 4 : depthText == "8" ? 8 : 0;
+  if (!depth || space == std::string::npos) Fail(line, "a row is \"row DEPTH PIXELS\", DEPTH 1, 4 or 8");
+  const std::string pixels = value.substr(space + 1);
+  if (pixels.size() * size_t(depth) % 8) Fail(line, "a row does not fill whole bytes");
+  uInt32 pending = 0;
+  int bits = 0;
+  for (char c : pixels) {
+    const auto found = colours.find(c);
+    if (found == colours.end() || found->second >= (1u << depth)) Fail(line, std::string("no colour for ") + c);
+    pending = pending << depth | found->second;
+    if ((bits += depth) == 8) {
+      bytes.push_back(uInt8(pending));
+      pending = 0;
+      bits = 0;
+    }
+  }
+}
+
 std::vector<uInt8> Fields(const Section &s) {
   std::vector<uInt8> bytes;
+  std::map<char, uInt32> colours;
   for (const std::string &line : s.lines) {
     const size_t space = line.find(' ');
     const std::string field = line.substr(0, space);
@@ -117,6 +142,14 @@ std::vector<uInt8> Fields(const Section &s) {
       std::string four = value;
       four.resize(4, '\0');
       bytes.insert(bytes.end(), four.begin(), four.end());
+    } else if (field == "map") {
+      if (value.size() < 3 || value[1] != ' ') Fail(s.lineNumber, "a colour is \"map C N\"");
+      char *end = nullptr;
+      const unsigned long number = std::strtoul(value.c_str() + 2, &end, 0);
+      if (number > 255 || *end) Fail(s.lineNumber, "bad colour number " + value);
+      colours[value[0]] = uInt32(number);
+    } else if (field == "row") {
+      PutRow(bytes, value, colours, s.lineNumber);
     } else {
       Fail(s.lineNumber, "unknown field " + field);
     }
@@ -127,6 +160,14 @@ std::vector<uInt8> Fields(const Section &s) {
 std::vector<uInt8> Contents(const Section &s) {
   if (s.type == "STR#") return StringList(s);
   if (s.type == "PTH#") return PathList(s);
+  if (s.type == "STRG") {
+    std::string text;
+    for (const std::string &line : s.lines) text += (text.empty() ? "" : "\n") + Unescape(line, s.lineNumber);
+    std::vector<uInt8> bytes;
+    PutBig(bytes, uInt32(text.size()), 4);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+  }
   if (s.type == "STR ") {
     if (s.lines.size() != 1) Fail(s.lineNumber, "a text resource holds one line");
     std::vector<uInt8> bytes;

@@ -40,9 +40,10 @@ ResRefnum *EngineResChainVariable(void);
 // resources.
 ResRefnum AppFileRefnum(void);
 // The engine's version words from its resource chain: its own version
-// ('vers' 1), the oldest version of stored VIs it reads ('vers' 4) and its
-// language/region code ('vers' 5), each the resource's first big-endian
-// word. Without them: 0x07158001, 0x04000000 and 0.
+// ('vers' 1) and the oldest version of stored VIs it reads ('vers' 4),
+// each the resource's first big-endian word, and its region code, the
+// signed big-endian 16 bits after the word of 'vers' 5. Without them:
+// 0x07158001, 0x04000000 and 0.
 uInt32 EngineVersion(void);
 uInt32 EngineOldestReadableVersion(void);
 int32 EngineRegionCode(void);

@@ -16,8 +16,8 @@ bool RunsHeadless(void);
 int32 HeadlessOpenFlags(int32 flags);
 // Opens a document or top-level VI as the shell does (OpenInstrument with
 // HeadlessOpenFlags; the path is taken over as OpenInstrument takes it).
-// An open that fails is reported on standard error naming the file and
-// noted for the exit status; headless, a VI that did not start is closed
+// An open that fails is reported on standard error in one line naming the
+// file, the error code and its text, and noted for the exit status; headless, a VI that did not start is closed
 // at once and the application quits when no panel is left. The result is
 // OpenInstrument's.
 [[nodiscard]] MgErr OpenShellVI(Path *path, VI **out, int32 flags);
@@ -27,3 +27,9 @@ int32 HeadlessOpenFlags(int32 flags);
 // and noted for the exit status, as OpenShellVI reports a VI; a pick the
 // user cancelled is no failure. The result is OpenLibraryTopLevelVIs's.
 [[nodiscard]] MgErr OpenShellLibrary(Path library, int32 flags);
+// The text of a load-failure alert, headless. During OpenShellVI it joins
+// the one line that reports the VI's failure to open or to start (or, when
+// the VI opened and started all the same, is written as a line of its
+// own once the open returned); at any other time it is written to
+// standard error at once.
+void ReportLoadFailure(const char *text);
