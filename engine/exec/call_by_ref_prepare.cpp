@@ -11,6 +11,7 @@
 #include "zr/run_time_routine_table.h"
 #include "zr/terminal_flags.h"
 #include "zr/type_desc.h"
+#include "zr/vi.h"
 #include "zr/vi_run_procs.h"
 #include "zr/vi_server_ops.h"
 
@@ -68,13 +69,14 @@ void PairTerminals(const TypeDesc *fn, int32 count, UPtr callee, uInt32 *node, u
 }
 }  // namespace
 
-const TypeDesc *DSConnectorType(UPtr ds) {
-  const UHandle typeMap = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
-  const int32 index = DSLayout(ds)[kLayoutConnectorType];
-  if (!typeMap || !*typeMap || index < 0 || index >= TDCount(*typeMap)) return nullptr;
-  const TypeDesc *fn = NthTDPtr(*typeMap, index);
+const TypeDesc *VIConnectorType(const VI *vi) {
+  const UHandle pane = vi ? vi->connPane : nullptr;
+  if (!pane || !*pane || TDCode(*pane) != uInt8(TypeCode::Cluster) || TDCount(*pane) < 1) return nullptr;
+  const TypeDesc *fn = NthTDPtr(*pane, 0);
   return TDCode(fn) == uInt8(TypeCode::FunctionType) ? fn : nullptr;
 }
+
+const TypeDesc *DSConnectorType(UPtr ds) { return VIConnectorType(DSField<VI *>(ds, ZR_DS_VI)); }
 
 extern "C" void CBRPrepareCall(uInt32 viRef, UHandle callee, UPtr caller, uInt32 *callTable, uInt32 *nodeTable) {
   if (nodeTable[ZR_PTAB_TAG / 4] != kTagPTAB) DWarn("CBRPrepareCall: unrecognizable VIParamTable");

@@ -68,19 +68,7 @@ UHandle ProxyTypeMap(const TypeDesc *fn) {
   }
   return map;
 }
-}  // namespace
 
-const TypeDesc *VIConnectorType(const VI *callee) {
-  if (!callee) return nullptr;
-  if (const UHandle pane = callee->connPane; pane && *pane && TDCode(*pane) == uInt8(TypeCode::Cluster) &&
-                                              TDCount(*pane) > 0) {
-    const TypeDesc *first = NthTDPtr(*pane, 0);
-    if (TDCode(first) == uInt8(TypeCode::FunctionType)) return first;
-  }
-  return callee->dataSpace && *callee->dataSpace ? DSConnectorType(*callee->dataSpace) : nullptr;
-}
-
-namespace {
 // The connector values that are the proxy's own (a paired connector
 // shares its partner's), each with its type.
 template <typename Visit>

@@ -23,8 +23,8 @@ namespace {
 constexpr int32 kHeaderWords = ZR_PTAB_ENTRIES / 4;
 constexpr uInt32 kNotWired = 0x80000000u, kKeepOwn = 0x20000000u, kCalleeData = 0x40000000u;
 
-// A data space of a VI, with the connectors' function type as element 0
-// of its type map when given.
+// A data space of a VI whose connector-pane map opens with the connectors'
+// function type, when given.
 struct CBRDataSpace {
   TestDataSpace space{1};
   UPtr ds = space.bytes;
@@ -37,8 +37,7 @@ struct CBRDataSpace {
     if (!connectors.empty()) {
       typeMap = BuildMap(connectors);
       typeMapPtr = typeMap.data();
-      DSField<UHandle>(ds, ZR_DS_TYPE_MAP) = &typeMapPtr;
-      DSLayout(ds)[kLayoutConnectorType] = 0;
+      vi->connPane = &typeMapPtr;
     }
   }
   CBRDataSpace(const CBRDataSpace &) = delete;

@@ -25,7 +25,10 @@ class EPPoolPropertyTest : public VIRecordTest {
   }
   void TearDown() override {
     FinishVIRefs();
-    if (vi_) vi_->dataSpace = nullptr;
+    if (vi_) {
+      vi_->dataSpace = nullptr;
+      vi_->connPane = nullptr;
+    }
     if (space_) {
       EXPECT_EQ(DSDisposeHandle(space_), kErrNone);
     }
@@ -35,19 +38,18 @@ class EPPoolPropertyTest : public VIRecordTest {
     VIRecordTest::TearDown();
   }
 
-  // A VI whose data space's layout names the function type at index 1 of
-  // its type map {I32, connectors}.
+  // A VI with a data space whose connector-pane map is {connectors, I32}.
   VI *WithConnectors(const Bytes &connectors) {
     vi_ = Make(kVIKindTopLevel, "Entry.vi");
     EXPECT_NE(vi_, nullptr);
-    Bytes map = {0, 0, 0x50, 0, 2, 0, 4, 0, 0x03, 0};
+    Bytes map = {0, 0, 0x50, 0, 2, 0};
     map.insert(map.end(), connectors.begin(), connectors.end());
+    map.insert(map.end(), {4, 0, 0x03, 0});
     map[0] = uInt8(map.size());
     map_ = DSNewHandle(map.size());
     std::memcpy(*map_, map.data(), map.size());
     space_ = DSNewHClr(ZR_DS_HEADER_SIZE + 4 * 32);
-    DSField<UHandle>(*space_, ZR_DS_TYPE_MAP) = map_;
-    DSLayout(*space_)[kLayoutConnectorType] = 1;
+    vi_->connPane = map_;
     vi_->dataSpace = space_;
     return vi_;
   }

@@ -33,8 +33,10 @@ enum : uInt32 {
 // call through the reference is then finished and nothing is filled).
 extern "C" void CBRPrepareCall(uInt32 viRef, UHandle callee, UPtr caller, uInt32 *callTable, uInt32 *nodeTable);
 
-// The connectors of the VI whose data space is ds: the function type its
-// layout names in its type map; null when it has none.
+// The connectors of a VI: the function type that opens its connector-pane
+// map; null when the map holds none.
+const TypeDesc *VIConnectorType(const VI *vi);
+// The connectors of the VI whose data space is ds.
 const TypeDesc *DSConnectorType(UPtr ds);
 
 // The object id (kind 8: the VI-server object type, then the data type it

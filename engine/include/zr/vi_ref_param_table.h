@@ -40,11 +40,6 @@ uInt32 *ProxyCallerParamTable(const void *record);
 // Disposes the proxy caller of a reference being closed (none: nothing).
 void VIRefDisposeProxyCaller(ZRVIRef *ref);
 
-// The VI's connectors: the first type of its connector-pane type map when
-// that is a function type, else the one its data space's layout names;
-// null for none.
-const TypeDesc *VIConnectorType(const VI *vi);
-
 // Makes a proxy caller of callee: its VI, named after the callee with
 // ".ProxyCaller", with a data space laid out from the callee's connectors
 // (the first type of its connector pane when that is a function type, else
