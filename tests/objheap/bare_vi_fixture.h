@@ -10,7 +10,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/files/rsrc_fixture.h"
-#include "tests/objheap/linker_names_kept.h"
+#include "tests/objheap/linker_state_kept.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/draw.h"
@@ -35,14 +35,14 @@ class BareVITest : public RsrcTest {
     RsrcTest::SetUp();
     ASSERT_EQ(IInitImages(16), kErrNone);
     gZRLoadErrorCode = 0;
-    linkerNames_.Note();
+    linker_.Note();
   }
   void TearDown() override {
     DisposeVIs();
     CloseEngineResources();
     IShutdownImages();
     gZRLoadErrorCode = 0;
-    linkerNames_.ExpectAsNoted();
+    linker_.Restore();
     RsrcTest::TearDown();
   }
 
@@ -81,5 +81,5 @@ class BareVITest : public RsrcTest {
 
  private:
   std::vector<VI *> vis_;
-  LinkerNamesKept linkerNames_;
+  LinkerStateKept linker_;
 };

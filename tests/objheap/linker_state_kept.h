@@ -1,9 +1,11 @@
 // Tests that share the linker in one process must leave it as they found
 // it: a linker name left behind keeps its letter case for the next test
-// that names the same VI, and a name still waiting for the posted sweep
-// holds an instance id the next test would be given. A test's fixture
-// sweeps the names nobody holds when it starts and when it ends, and
-// fails a test that leaves a held name behind.
+// that names the same VI, a name still waiting for the posted sweep holds
+// an instance id the next test would be given, and an instance file left
+// extracted moves the index the next extraction takes. A test's fixture
+// notes the linker's state when it starts (names nobody holds swept) and
+// when it ends removes the instance files, sweeps again and fails a test
+// that left a held name behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "zr/find_vi_file.h"
 #include "zr/linker.h"
 
-class LinkerNamesKept {
+class LinkerStateKept {
  public:
-  // Sweeps, then notes the names alive.
   void Note() {
     SweepLinkerNames();
     names_ = Alive();
   }
-  // Sweeps, then adds a failure when other names are alive than noted.
-  void ExpectAsNoted() const {
+  void Restore() const {
+    RemoveInstanceFiles();
     SweepLinkerNames();
     EXPECT_EQ(Alive(), names_) << "linker names left behind";
   }
