@@ -141,6 +141,34 @@ TEST_F(VILoadTest, AnExceptionFailsTheLoadAndRestoresTheLoadState) {
   EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "") << "the half-built VI is gone";
 }
 
+// A VI without a data space whose subVI load the user stops fails after
+// its subVIs were loaded: it is torn down whole, its public and links
+// with it, and leaves nothing behind.
+TEST_F(VILoadTest, AVIWithoutADataSpaceFailingAfterItsSubVIsIsDisposedWhole) {
+  const auto stop = [](void *, int32 action, ConstPStr, Path, uInt32) -> int32 {
+    return action == kLoadProgressLoading ? kLoadStatusStop : -1;
+  };
+  SetAppHasCoreLib(true);
+  ASSERT_EQ(SetProgressProc(stop, nullptr), 1);
+  const Bytes file = *vifix::Fixture("caller.vi");
+  const auto load = [&](const Opened &o) {
+    VI *vi = reinterpret_cast<VI *>(1);
+    MgErr err = 0;
+    EXPECT_EQ(LoadOpened(o, "caller.vi", kLoadNoAlert, &vi, &err), kLoadStatusStop);
+    EXPECT_EQ(vi, nullptr);
+    EXPECT_EQ(err, LoadErrorToMgErr(23));
+  };
+  load(OpenForLoad("caller.vi", file));  // fills what the engine caches once
+  const Opened o = OpenForLoad("caller.vi", file);
+  const LiveMemory before = ReadLiveMemory();
+  load(o);
+  (void)ClearProgressProc();
+  EXPECT_EQ(TestSetHead(), nullptr);
+  EXPECT_EQ(VIPublic("caller.vi", nullptr), nullptr);
+  SweepLinkerNames();
+  EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+}
+
 // With the load-timing log on, a load writes its four trace points in
 // order, each line naming the VI, the phase and the millisecond clock.
 TEST_F(VILoadTest, TheLoadTimingLogGetsTheLoadsTracePoints) {
