@@ -6,7 +6,8 @@
 // would be bound by a later input) and the file closed by the loader.
 //
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
-// zrvifix (fixtures/vi_builder_fixtures).
+// zrvifix (fixtures/vi_builder_fixtures), and its print.vi, whose data
+// space stores defaults of its own ('DFDS').
 #include <cstdint>
 
 #include "data/type_heap/type_heap.h"

@@ -1,8 +1,12 @@
 // InitDSLayout (routine 452, entry 5): completes a data space from the
 // layout record the compiler put after its header. Each table of the
 // record names its type-map element by index; the element's data-space
-// offset replaces the compiled offset and the data space records where
-// its controllers, elements and parameter table are. Runs once.
+// offset replaces the compiled offset (the parameter table's too) and the
+// data space records where its controllers, elements and parameter table
+// are. The record comes from the VI's file: a table whose element is
+// missing, is the header, or cannot hold the table's count is left out.
+// Runs once.
+#include <cstdint>
 #include <cstring>
 
 #include "zr/data_copy.h"
@@ -20,34 +24,63 @@ constexpr int32 kPTabHeaderWords = 7;
 
 uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 
-// The data-space offset of element index of the type map; -1 for none.
-int32 OffsetOfTypeIndex(UPtr ds, int32 index) {
+// Element index of the type map and its data-space offset; null for none.
+const TypeDesc *ElementOfTypeIndex(UPtr ds, int32 index, int32 *offset) {
   const UHandle typeMap = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
-  if (!typeMap || !*typeMap || index < 0 || index >= TDCount(*typeMap)) return -1;
-  int32 offset = 0;
+  if (!typeMap || !*typeMap || index < 0 || index >= TDCount(*typeMap)) return nullptr;
+  int32 at = 0;
   for (int32 i = 0;; ++i) {
     const TypeDesc *td = NthTDPtr(*typeMap, i);
-    offset = AlignDatum(td, offset);
-    if (i == index) return offset;
-    offset += DataSize(td);
+    at = AlignDatum(td, at);
+    if (i == index) {
+      *offset = at;
+      return td;
+    }
+    at += DataSize(td);
   }
 }
 
-// {count word, offset word, type word} of the tables placed by type index.
-struct TableWords {
-  int32 count, offset, type;
-};
-constexpr TableWords kTables[] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}, {-1, 16, 17},
-                                  {-1, 35, 36}, {37, 38, 39}, {-1, 43, 44}};
+int32 OffsetOfTypeIndex(UPtr ds, int32 index) {
+  int32 offset = -1;
+  return ElementOfTypeIndex(ds, index, &offset) ? offset : -1;
+}
 
+// The offset of a table of count entries of entrySize bytes (after
+// headerBytes) placed at type-map element index; -1 when the element is
+// missing, is the data-space header (element 0, the engine's own), or is
+// too small to hold the table, so that no count or index read from a VI
+// makes the engine write over its header or past its data space.
+int32 TableOffset(UPtr ds, int32 index, int32 count, int32 entrySize, int32 headerBytes = 0) {
+  int32 offset = -1;
+  const TypeDesc *td = index > 0 ? ElementOfTypeIndex(ds, index, &offset) : nullptr;
+  if (!td || count < 0 || headerBytes + int64(count) * entrySize > DataSize(td)) return -1;
+  return offset;
+}
+
+// {count word, offset word, type word, bytes an entry} of the tables
+// placed by type index; tables without a count have no entries to fit.
+struct TableWords {
+  int32 count, offset, type, entrySize;
+};
+constexpr TableWords kTables[] = {{kLayoutResetCount, 1, 2, 4},
+                                  {-1, 4, 5, 0},
+                                  {kLayoutControllerCount, 7, 8, ZR_FPDCO_SIZE},
+                                  {kLayoutElementCount, 10, 11, ZR_QE_SIZE},
+                                  {-1, 16, 17, 0},
+                                  {-1, 35, 36, 0},
+                                  {kLayoutFlagCount, 38, 39, 1},
+                                  {-1, 43, 44, 0}};
+
+// A table that does not fit its element is left out: offset and count 0.
 void PlaceTables(UPtr ds, int32 *layout) {
   for (const TableWords &t : kTables) {
-    const int32 offset = OffsetOfTypeIndex(ds, layout[t.type]);
+    const int32 count = t.count < 0 ? 0 : layout[t.count];
+    const int32 offset = TableOffset(ds, layout[t.type], count, t.entrySize);
     layout[t.offset] = offset < 0 ? 0 : offset;
+    if (offset < 0 && t.count >= 0) layout[t.count] = 0;
   }
-  if (layout[kLayoutResetCount] > 0 && layout[1])
-    std::memset(ds + layout[1], 0, 4 * size_t(layout[kLayoutResetCount]));
-  if (layout[kLayoutFlagCount] > 0 && layout[38]) std::memset(ds + layout[38], 1, size_t(layout[kLayoutFlagCount]));
+  if (layout[kLayoutResetCount] > 0) std::memset(ds + layout[1], 0, 4 * size_t(layout[kLayoutResetCount]));
+  if (layout[kLayoutFlagCount] > 0) std::memset(ds + layout[38], 1, size_t(layout[kLayoutFlagCount]));
   const int32 controllers = layout[kLayoutControllerCount];
   DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = controllers > 0 ? controllers : 0;
   DSField<UPtr>(ds, ZR_DS_CONTROLLERS) = controllers > 0 ? ds + layout[7] : nullptr;
@@ -56,17 +89,22 @@ void PlaceTables(UPtr ds, int32 *layout) {
   DSField<UPtr>(ds, ZR_DS_ELEMENTS) = elements > 0 ? ds + layout[10] : nullptr;
 }
 
-// The six lists share one block, in this order.
+// The six lists share one block, in this order. Lists that their block
+// cannot hold are all left empty.
 void PlaceLists(UPtr ds, int32 *layout) {
   constexpr int32 kLists[][2] = {{kLayoutFirstInputs, 19}, {kLayoutSecondInputs, 22}, {kLayoutChanged, 24},
                                  {kLayoutIndicators, kLayoutIndicatorOffset}, {kLayoutTopLevelStart, 29},
                                  {kLayoutRequired, 33}};
-  int32 at = OffsetOfTypeIndex(ds, layout[kLayoutListsType]);
+  int64 words = 0;
+  for (const auto &list : kLists) words += layout[list[0]] > 0 ? layout[list[0]] : 0;
+  int32 at = words > INT32_MAX ? -1 : TableOffset(ds, layout[kLayoutListsType], int32(words), 4);
   for (const auto &list : kLists) {
+    if (at < 0) layout[list[0]] = 0;
     const int32 count = layout[list[0]];
-    layout[list[1]] = count > 0 && at >= 0 ? at : 0;
-    if (count > 0 && at >= 0) at += 4 * count;
+    layout[list[1]] = count > 0 ? at : 0;
+    if (count > 0) at += 4 * count;
   }
+  if (layout[kLayoutConditionals] > layout[kLayoutIndicators]) layout[kLayoutConditionals] = layout[kLayoutIndicators];
   layout[30] = layout[31] = 0;
   Byte(ds, ZR_DS_FIRST_INPUT_LIST) = layout[kLayoutFirstInputs] != 0;
   Byte(ds, ZR_DS_CHANGED_LIST) = layout[kLayoutChanged] != 0;
@@ -122,14 +160,48 @@ FPDCO *ConnectedController(UPtr ds, int32 connector) {
   return nullptr;
 }
 
-void BuildParamTable(UPtr ds, const int32 *layout, VI *vi) {
+// The connectors of the VI's connector pane ('CPTM'): the terminals of the
+// function type that is its first element, else the pane's own elements.
+// -1 without a pane.
+int32 PaneConnectorCount(const VI *vi) {
+  const UHandle pane = vi ? vi->connPane : nullptr;
+  if (!pane || !*pane) return -1;
+  const TypeDesc *cluster = TDPSkipNames(*pane);
+  if (TDCode(cluster) != uInt8(TypeCode::Cluster)) return -1;
+  if (TDCount(cluster) > 0) {
+    const TypeDesc *first = TDPSkipNames(NthTDPtr(cluster, 0));
+    if (TDCode(first) == uInt8(TypeCode::FunctionType)) return TDCount(first);
+  }
+  return TDCount(cluster);
+}
+
+// Whether a parameter table of count connectors suits the VI. Top-level
+// VIs and proxy callers are called through their connector pane, so the
+// table must have one entry for each of its connectors. Other VIs are held
+// to the same rule: a table that disagrees with the pane would hand
+// callers entries for connectors the VI does not have, or none for those
+// it has. Only a VI record without a pane (built in memory, never loaded)
+// that is neither keeps its table.
+bool ConnectorCountFits(const VI *vi, int32 count) {
+  if (!vi) return false;
+  const bool topLevel =
+      (vi->kind == kVIKindTopLevel || vi->kind == kVIKindTopLevelAlt) && !(vi->viFlags2 & kVI2Polymorphic);
+  const int32 connectors = PaneConnectorCount(vi);
+  if (connectors < 0) return !topLevel && vi->kind != kVIKindProxyCaller;
+  return connectors == count;
+}
+
+// The parameter table: placed at the element its type index names (word
+// 13 from word 14), one entry per connector (word 12). A count that does
+// not suit the VI, or a table its element cannot hold, leaves the data
+// space without one.
+void BuildParamTable(UPtr ds, int32 *layout, VI *vi) {
   DSField<uInt32 *>(ds, ZR_DS_PARAM_TABLE) = nullptr;
   const int32 count = layout[kLayoutConnectorCount];
-  const UHandle typeMap = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
-  const int32 typeIndex = layout[kLayoutConnectorType];
-  if (count < 0 || layout[kLayoutParamOffset] <= 0 || !typeMap || typeIndex < 0 || typeIndex >= TDCount(*typeMap)) return;
-  if (TDCount(NthTDPtr(*typeMap, typeIndex)) != count) return;  // the connectors disagree: no table
-  uInt32 *table = reinterpret_cast<uInt32 *>(ds + layout[kLayoutParamOffset]);
+  const int32 offset = TableOffset(ds, layout[kLayoutConnectorType], count, 8, 4 * kPTabHeaderWords);
+  layout[kLayoutParamOffset] = offset < 0 ? 0 : offset;
+  if (offset < 0 || !ConnectorCountFits(vi, count)) return;
+  uInt32 *table = reinterpret_cast<uInt32 *>(ds + offset);
   std::memset(table, 0, 4 * size_t(kPTabHeaderWords + 2 * count));
   table[ZR_PTAB_VI / 4] = uInt32(uintptr_t(vi));
   table[ZR_PTAB_TAG / 4] = kTagPTAB;

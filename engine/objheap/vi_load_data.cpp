@@ -12,13 +12,13 @@
 #include "objheap/objheap_internal.h"
 #include "zr/compiled_code.h"
 #include "zr/data_size.h"
+#include "zr/data_space.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"
 #include "zr/type_mutation.h"
-#include "zr/typed_data.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
 
@@ -115,30 +115,25 @@ bool CheckHeader(Load &load, TypeDesc *map) {
   return true;
 }
 
-// Step 16: the default data space from the map and 'DFDS'.
+// Step 16: the default data space from the map and 'DFDS'. The stream
+// holds only the elements whose defaults differ from their types'; a map
+// flagged 0x800 has no stream at all. The header is never stored, so it
+// takes no bytes of the stream; it is cleared after the build and its
+// fields set.
 bool BuildDataSpace(Load &load) {
   VI *vi = load.vi;
-  TypeDesc *map = *vi->dsTypeDesc;
-  if (!CheckHeader(load, map)) return false;
-  UHandle ds = DSNewHClr(size_t(DataSize(map)));
-  if (!ds) return Fail(kLoadErrMemory);
-  MgErr err = kErrNone;
-  if (TDFlags(map) & kMapNoDefaultData) {
-    err = InflateDefData(map, *ds);
-  } else {
-    UHandle data = nullptr;
-    if (RGet(load.file, kDefaultDataType, vi->rsrcId, &data) != kErrNone || !data) {
-      err = kErrNoSuchRes;
-    } else {
-      const int32 length = AZGetHandleSize(data);
-      const int32 used = UnflattenDataOrFree(*data, 0, map, *ds, length, FlatFlagsOfVersion(vi->fileVersion));
-      if (used > length) err = kErrBadData;
-      (void)RRelease(data);
-    }
-  }
-  if (err != kErrNone) {
-    DSDisposeHandle(ds);
+  if (!CheckHeader(load, *vi->dsTypeDesc)) return false;
+  UHandle defaults = nullptr;
+  if (!(TDFlags(*vi->dsTypeDesc) & kMapNoDefaultData) &&
+      (RGet(load.file, kDefaultDataType, vi->rsrcId, &defaults) != kErrNone || !defaults))
     return Fail(kLoadErrDefaultData);
+  UHandle ds = DSNewHClr(size_t(DataSize(*vi->dsTypeDesc)));
+  const bool built = ds && FillDefaultClusterData(reinterpret_cast<TypeDesc **>(vi->dsTypeDesc), defaults,
+                                                  FlatFlagsOfVersion(vi->fileVersion), *ds) >= 0;
+  if (defaults) (void)RRelease(defaults);
+  if (!built) {
+    if (ds) DSDisposeHandle(ds);
+    return Fail(ds ? kLoadErrDefaultData : kLoadErrMemory);
   }
   std::memset(*ds, 0, ZR_DS_HEADER_SIZE);  // the header word 272 of VIs before 0x05008007 among them
   DSField<UHandle>(*ds, ZR_DS_TYPE_MAP) = vi->dsTypeDesc;

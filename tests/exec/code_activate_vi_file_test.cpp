@@ -27,9 +27,10 @@ extern "C" uInt32 call_clump_with_marks(uintptr_t code, QE *element, UPtr dataSp
 
 namespace {
 
-// The data-space map as stored (big-endian): a cluster of four, the
+// The data-space map as stored (big-endian): a cluster of four whose
+// values all hold their types' defaults (flag 0x08, no "DFDS"), the
 // 336-byte header as an opaque block aligned to 4 (code 0x63), three I32.
-const Bytes kStoredMap = {0x00, 0x1C, 0x00, 0x50, 0x00, 0x04,                          // cluster of 4
+const Bytes kStoredMap = {0x00, 0x1C, 0x08, 0x50, 0x00, 0x04,  // cluster of 4, flag 0x08: no default data
                           0x00, 0x0A, 0x00, 0x63, 0x00, 0x00, 0x01, 0x50, 0x00, 0x04,  // header
                           0x00, 0x04, 0x00, 0x03, 0x00, 0x04, 0x00, 0x03, 0x00, 0x04, 0x00, 0x03};
 

@@ -1,9 +1,12 @@
 // InitDSLayout on a layout written by hand: tables placed by type index at
 // offsets computed here from the packed i386 layout, the six lists in
-// their order, the controllers' offsets, the parameter table (none when
-// the connectors disagree), the elements; and the copy procedures of the
-// controllers over the same data space.
+// their order, the controllers' offsets, the parameter table (placed by
+// its type index; none when its count disagrees with the connector pane),
+// the elements; and the copy procedures of the controllers over the same
+// data space.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
@@ -23,8 +26,18 @@ constexpr uintptr_t kCodeBase = 0x10000;
 
 // Offsets of the type map's elements, packed: header 336, layout record
 // 192, two areas of 12 + 5 x 4 bytes, the controller table, the lists, the
-// connector cluster, the parameter table.
-constexpr int32 kArea0 = 528, kArea1 = 560, kControllers = 592, kLists = 712, kConnectors = 760, kParams = 768;
+// parameter table (element 6: room for two connectors, 11 words).
+constexpr int32 kArea0 = 528, kArea1 = 560, kControllers = 592, kLists = 712, kParams = 760;
+constexpr int32 kParamsIndex = 6, kParamsWords = 11;
+
+// The parameter table's area as the compiler types it: a cluster of words.
+tdb::Desc ParamArea() { return Cluster(std::vector<tdb::Desc>(kParamsWords, Scalar(kI32))); }
+
+UHandle HandleOf(const tdb::Bytes &bytes) {
+  UHandle h = DSNewHandle(bytes.size());
+  if (h) std::memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
 
 tdb::Desc Area() {
   return Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kI32), Scalar(kI32), Scalar(kI32),
@@ -37,13 +50,13 @@ struct LayoutFixture {
   std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
   UPtr ds;
 
-  explicit LayoutFixture(int32 connectorTypes) {
-    std::vector<tdb::Desc> connectors(size_t(connectorTypes), Scalar(kI32));
-    const tdb::Bytes map = Cluster({Opaque(336, 4), Opaque(192, 4), Area(), Area(), Opaque(120, 4), Opaque(48, 4),
-                                    Cluster(connectors), Opaque(44, 4)})
-                               .Native();
-    typeMap = DSNewHandle(map.size());
-    std::memcpy(*typeMap, map.data(), map.size());
+  // A VI whose connector pane ('CPTM') is a cluster of that many I32.
+  explicit LayoutFixture(int32 connectorTypes)
+      : LayoutFixture(Cluster(std::vector<tdb::Desc>(size_t(connectorTypes), Scalar(kI32)))) {}
+  explicit LayoutFixture(const tdb::Desc &pane) {
+    typeMap = HandleOf(
+        Cluster({Opaque(336, 4), Opaque(192, 4), Area(), Area(), Opaque(120, 4), Opaque(48, 4), ParamArea()}).Native());
+    vi.connPane = HandleOf(pane.Native());
     ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
     std::memcpy(ds + ZR_DS_TAG, "DATA", 4);
     DSField<UHandle>(ds, ZR_DS_TYPE_MAP) = typeMap;
@@ -54,8 +67,8 @@ struct LayoutFixture {
     l[kLayoutControllerCount] = 2;
     l[8] = 4;
     l[kLayoutConnectorCount] = 2;
-    l[kLayoutParamOffset] = kParams;
-    l[kLayoutConnectorType] = 6;
+    l[kLayoutParamOffset] = 4;  // as compiled: rewritten from the type index
+    l[kLayoutConnectorType] = kParamsIndex;
     l[kLayoutListsType] = 5;
     l[kLayoutFirstInputs] = 1;
     l[kLayoutSecondInputs] = 1;
@@ -78,7 +91,10 @@ struct LayoutFixture {
     c[1].indicator = 1;
     c[1].copyProc = 3;
   }
-  ~LayoutFixture() { DSDisposeHandle(typeMap); }
+  ~LayoutFixture() {
+    DSDisposeHandle(typeMap);
+    if (vi.connPane) DSDisposeHandle(vi.connPane);
+  }
   int32 L(int32 word) { return DSLayout(ds)[word]; }
   FPDCO *C(int32 i) { return reinterpret_cast<FPDCO *>(ds + kControllers) + i; }
 };
@@ -143,11 +159,66 @@ TEST_F(DSLayoutTest, TablesListsControllersAndTheParameterTableArePlaced) {
   EXPECT_EQ(f.L(19), 1);
 }
 
-TEST_F(DSLayoutTest, ConnectorsThatDisagreeLeaveNoParameterTable) {
-  LayoutFixture f(3);
-  ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
-  EXPECT_EQ(DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE), nullptr);
-  EXPECT_NE(std::memcmp(f.ds + kParams + 20, "PTAB", 4), 0);
+// Whether the data space gets its parameter table: the table's words
+// 12 to 14 against the VI's kind and connector pane. The table lies at
+// the element its type index names; a count that disagrees with the pane
+// (for every kind), an element too small for the table, the header or an
+// index past the map leave the data space without one.
+TEST_F(DSLayoutTest, TheParameterTableFollowsItsTypeIndexAndTheConnectorPane) {
+  const tdb::Desc twoTerminals = Cluster({tdb::Function(0, {0x100, 0}, {Scalar(kI32), Scalar(kI32)})});
+  const struct Case {
+    const char *what;
+    int16 kind;
+    uInt32 viFlags2;
+    std::optional<tdb::Desc> pane;  // none: a VI record without a pane
+    int32 count, typeIndex;
+    bool table;
+  } cases[] = {
+      {"a top-level VI with an empty pane", kVIKindTopLevel, 0, Cluster({}), 0, kParamsIndex, true},
+      {"a top-level VI (kind 10) with two connectors", kVIKindTopLevelAlt, 0, Cluster({Scalar(kI32), Scalar(kI32)}),
+       2, kParamsIndex, true},
+      {"a top-level VI whose count disagrees with its pane", kVIKindTopLevel, 0, Cluster({Scalar(kI32)}), 0,
+       kParamsIndex, false},
+      {"a top-level VI without a pane", kVIKindTopLevel, 0, std::nullopt, 0, kParamsIndex, false},
+      {"a pane whose first element is a function: its terminals", kVIKindTopLevel, 0, twoTerminals, 2,
+       kParamsIndex, true},
+      {"a proxy caller whose count disagrees", kVIKindProxyCaller, 0, Cluster({}), 2, kParamsIndex, false},
+      {"a subVI whose count agrees", kVIKindSubVI, 0, Cluster({Scalar(kI32), Scalar(kI32)}), 2, kParamsIndex, true},
+      {"a subVI whose count disagrees", kVIKindSubVI, 0, Cluster({Scalar(kI32)}), 2, kParamsIndex, false},
+      {"a polymorphic top-level VI whose count disagrees", kVIKindTopLevel, kVI2Polymorphic, Cluster({}), 2,
+       kParamsIndex, false},
+      {"a subVI record without a pane", kVIKindSubVI, 0, std::nullopt, 2, kParamsIndex, true},
+      {"a type index past the map", kVIKindTopLevel, 0, Cluster({}), 0, 7, false},
+      {"a type index far past the map", kVIKindTopLevel, 0, Cluster({}), 0, 0x7FFFFFFF, false},
+      {"a negative type index", kVIKindTopLevel, 0, Cluster({}), 0, -1, false},
+      {"the header's type index", kVIKindTopLevel, 0, Cluster({}), 0, 0, false},
+      {"more connectors than the element holds", kVIKindSubVI, 0, std::nullopt, 3, kParamsIndex, false},
+      {"a negative count", kVIKindSubVI, 0, std::nullopt, -1, kParamsIndex, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutFixture f(Cluster({}));
+    DSDisposeHandle(f.vi.connPane);
+    f.vi.connPane = c.pane ? HandleOf(c.pane->Native()) : nullptr;
+    f.vi.kind = c.kind;
+    f.vi.viFlags2 = c.viFlags2;
+    DSLayout(f.ds)[kLayoutConnectorCount] = c.count;
+    DSLayout(f.ds)[kLayoutConnectorType] = c.typeIndex;
+    std::vector<uInt8> before(f.ds, f.ds + 1024);
+    ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+    const uInt32 *t = DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE);
+    if (!c.table) {
+      EXPECT_EQ(t, nullptr);
+      EXPECT_NE(std::memcmp(f.ds + kParams + 20, "PTAB", 4), 0);
+      EXPECT_TRUE(std::equal(before.begin() + kParams, before.end(), f.ds + kParams)) << "nothing written";
+      continue;
+    }
+    ASSERT_EQ(t, reinterpret_cast<uInt32 *>(f.ds + kParams));
+    EXPECT_EQ(f.L(kLayoutParamOffset), kParams) << "the offset from the type index";
+    EXPECT_EQ(std::memcmp(f.ds + kParams + 20, "PTAB", 4), 0);
+    EXPECT_EQ(t[1], uInt32(uintptr_t(&f.vi)));
+    for (int32 i = 0; i < c.count; ++i) EXPECT_NE(t[7 + 2 * i], 0u) << "connector " << i;
+  }
 }
 
 TEST_F(DSLayoutTest, TopLevelSlotsPointAtTheExtCopyAndRemoteCopiesGiveUpOwnCopies) {

@@ -72,6 +72,19 @@ class SmallestVIRunTest : public ExecTest {
     ASSERT_EQ(err, kErrNone);
   }
 
+  // A stored descriptor resource as a DS handle in machine order.
+  UHandle MachineOrderMap(const char (&type)[5], uInt32 version) {
+    const Bytes map = ResourceBytes(file_, type, 0);
+    int32 size = 0;
+    EXPECT_EQ(TDValidate(map.data(), int32(map.size()), true, &size), kErrNone);
+    UHandle h = DSNewHandle(size_t(size));
+    if (!h) ADD_FAILURE() << "no memory for " << type;
+    if (!h) return nullptr;
+    std::memcpy(*h, map.data(), size_t(size));
+    EXPECT_EQ(TDStandardizeWithin(*h, size, 0, version, nullptr), kErrNone);
+    return h;
+  }
+
   // The VI record, its code and its data space, as the loader makes them.
   void MakeVI() {
     vi_ = NewVICore(kVIKindTopLevel, reinterpret_cast<ConstPStr>("\x0bsmallest.vi"), -1, 0);
@@ -83,13 +96,8 @@ class SmallestVIRunTest : public ExecTest {
     ASSERT_EQ(NewVICode(block.data(), block.size(), &vi_->code), kErrNone);
     uInt32 version = 0;
     ASSERT_EQ(ArchiveFileVersion(file_, &version), kErrNone);
-    const Bytes map = ResourceBytes(file_, "DSTM", 0);
-    int32 size = 0;
-    ASSERT_EQ(TDValidate(map.data(), int32(map.size()), true, &size), kErrNone);
-    vi_->dsTypeDesc = DSNewHandle(size_t(size));
-    ASSERT_NE(vi_->dsTypeDesc, nullptr);
-    std::memcpy(*vi_->dsTypeDesc, map.data(), size_t(size));
-    ASSERT_EQ(TDStandardizeWithin(*vi_->dsTypeDesc, size, 0, version, nullptr), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(vi_->connPane = MachineOrderMap("CPTM", version));
+    ASSERT_NO_FATAL_FAILURE(vi_->dsTypeDesc = MachineOrderMap("DSTM", version));
     ASSERT_EQ(DataSize(*vi_->dsTypeDesc), int32(vifix::kSmallestDataSpaceSize));
     vi_->dataSpace = DSNewHClr(vifix::kSmallestDataSpaceSize);
     ASSERT_NE(vi_->dataSpace, nullptr);
@@ -111,11 +119,12 @@ TEST_F(SmallestVIRunTest, RunsOnAnExecutionThreadAndEndsIdle) {
   ASSERT_EQ(vi_->viFlags & kVICompileBad, 0u) << "slots 446 and 500 are built";
 
   // The layout record the compiler leaves after the header: no
-  // connectors, the parameter table's room and the connectors' type.
+  // connectors, and the parameter table's type index (its offset comes
+  // from that index).
   int32 *layout = DSLayout(DS());
   layout[kLayoutConnectorCount] = 0;
-  layout[kLayoutParamOffset] = int32(vifix::kSmallestParamTable);
-  layout[kLayoutConnectorType] = vifix::kSmallestConnectorsIndex;
+  layout[kLayoutParamOffset] = 0;
+  layout[kLayoutConnectorType] = vifix::kSmallestParamTableIndex;
 
   ASSERT_EQ(CodeInitCodePtrsMsg(vi_->dataSpace), kErrNone);
   void **procs = DSField<void **>(DS(), ZR_DS_PROC_TABLE);

@@ -15,7 +15,6 @@
 #include "tests/exec/vi_ref_askers.h"
 #include "fixtures/code_block_builder.h"
 #include "fixtures/descriptor_builder.h"
-#include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "tests/support/posted_calls.h"
 #include "tests/support/settling_rounds.h"
@@ -57,14 +56,12 @@ vifix::CodeBuilder EntryCode() {
 Bytes EntryVI(const std::string &name) {
   const Bytes pane =
       tdb::Cluster({tdb::Function(0, {0x100, 0}, {tdb::Scalar(kI32), tdb::Scalar(kI32)})}).Stored();
-  const Bytes map = tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32)}).Stored();
-  flat::Builder data;
-  data.Raw(Bytes(336 + 48 * 4, 0)).I32(0);
+  vifix::DataSpaceBuilder dataSpace;
+  dataSpace.Element(tdb::Opaque(336, 4)).Element(tdb::Opaque(48 * 4, 4)).Element(tdb::Scalar(kI32));
   return vifix::VIBuilder()
       .Settings(vifix::VISettings())
       .ConnectorPane(pane)
-      .DataSpaceMap(map)
-      .DefaultData(data.Done())
+      .DataSpace(dataSpace)
       .Code(EntryCode().Build())
       .VILinks(vifix::LinkInfoBytes({{"ZRIN", name, {}, {}}}))
       .DataSpaceLinks(vifix::LinkInfoBytes({{"VIDS", name, {}, {}}}))

@@ -4,7 +4,6 @@
 
 #include "fixtures/app_file_builder.h"
 #include "fixtures/descriptor_builder.h"
-#include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "fixtures/print_vis.h"
 #include "fixtures/vi_builder.h"
@@ -23,25 +22,28 @@ vifix::LinkSection Owner(const std::string &publicClass, const std::string &name
 }
 
 vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
-  // The layout record as the compiler leaves it: no connectors, the
-  // parameter table's room and the connectors' type (words 12 to 14).
+  // The layout record as the compiler leaves it, a default of its own: no
+  // connectors, the parameter table's offset and its type index (words 12
+  // to 14).
   Bytes layout(48 * 4, 0);
   const auto put = [&layout](int word, uint32_t value) {
     for (int i = 0; i < 4; ++i) layout[size_t(4 * word + i)] = uint8_t(value >> (8 * i));
   };
   put(13, vifix::kSmallestParamTable);
-  put(14, uint32_t(vifix::kSmallestConnectorsIndex));
-  flat::Builder data;
-  data.Raw(Bytes(vifix::kDataSpaceHeaderSize, 0)).Raw(layout).Raw(Bytes(7 * 4, 0));
-  data.I32(0).I32(0);
+  put(14, uint32_t(vifix::kSmallestParamTableIndex));
+  vifix::DataSpaceBuilder dataSpace;
+  dataSpace.Element(tdb::Opaque(int32_t(vifix::kDataSpaceHeaderSize), 4))
+      .Default(tdb::Opaque(48 * 4, 4), layout)
+      .Element(tdb::Opaque(7 * 4, 4))
+      .Element(tdb::Scalar(kI32))
+      .Element(tdb::Scalar(kI32));
   vifix::VISettings settings;
   settings.kind = 2;  // a top-level VI
   if (broken) settings.instrState = vifix::kCompileNeeded;  // and no code to run
   vifix::VIBuilder vi;
   vi.Settings(settings)
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .DataSpaceMap(vifix::SmallestDataSpaceMap())
-      .DefaultData(data.Done())
+      .DataSpace(dataSpace)
       .Code(vifix::SmallestCode().Build())
       .VILinks(vifix::LinkInfoBytes({Owner("ZRIN", name)}))
       .DataSpaceLinks(vifix::LinkInfoBytes({Owner("VIDS", name)}))
@@ -85,8 +87,7 @@ Bytes ErrorVI(const std::string &name, int32_t code) {
   return vifix::VIBuilder()
       .Settings(settings)
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .DataSpaceMap(tdb::Cluster(vifix::vicode::LayoutElements()).Stored())
-      .DefaultData(vifix::vicode::LayoutData().Done())
+      .DataSpace(vifix::vicode::LayoutDataSpace())
       .Code(ErrorCode(code).Build())
       .VILinks(vifix::LinkInfoBytes({Owner("ZRIN", name)}))
       .DataSpaceLinks(vifix::LinkInfoBytes({Owner("VIDS", name)}))

@@ -62,8 +62,8 @@ class VIFixtureTest : public RsrcTest {
 TEST_F(VIFixtureTest, EachVIHoldsItsResources) {
   // Sizes by hand: settings 96; an empty cluster 6 bytes, one of an I32 10;
   // a section naming only its owner 2 + 4 + name + 2 + 4 + 2; a data-space
-  // map 6 + 10 (the 336-byte header) + 4 per I32; default data 336 + 4 per
-  // I32; code 60 (no patches) or 132 (slot 631).
+  // map 6 + 10 (the 336-byte header) + 4 per I32; no default data (every
+  // value holds its type's default); code 60 (no patches) or 132 (slot 631).
   const std::map<std::string, std::vector<Held>> expected = {
       {"min.vi", {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"LIvi", 0, 22}}},
       {"min-panel.vi",
@@ -71,13 +71,13 @@ TEST_F(VIFixtureTest, EachVIHoldsItsResources) {
       {"callee.vi", {{"ZRSR", 0, 96}, {"CPTM", 0, 10}, {"LIvi", 0, 24}}},
       {"caller.vi", {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"LIvi", 0, 22 + 54 + 2}}},
       {"callee-ds.vi",
-       {{"ZRSR", 0, 96}, {"CPTM", 0, 10}, {"DSTM", 0, 20}, {"DFDS", 0, 340}, {"VICD", 0, 60}, {"LIvi", 0, 28},
+       {{"ZRSR", 0, 96}, {"CPTM", 0, 10}, {"DSTM", 0, 20}, {"VICD", 0, 60}, {"LIvi", 0, 28},
         {"LIds", 0, 28}}},
       {"caller-ds.vi",
-       {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"DSTM", 0, 20}, {"DFDS", 0, 340}, {"VICD", 0, 60}, {"LIvi", 0, 28 + 58},
+       {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"DSTM", 0, 20}, {"VICD", 0, 60}, {"LIvi", 0, 28 + 58},
         {"LIds", 0, 28 + 54}}},
       {"slot631.vi",
-       {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"DSTM", 0, 28}, {"DFDS", 0, 348}, {"VICD", 0, 132}, {"LIvi", 0, 26},
+       {{"ZRSR", 0, 96}, {"CPTM", 0, 6}, {"DSTM", 0, 28}, {"VICD", 0, 132}, {"LIvi", 0, 26},
         {"LIds", 0, 26}}},
   };
   for (const auto &[name, resources] : expected) {

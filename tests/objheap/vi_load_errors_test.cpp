@@ -41,14 +41,22 @@ VIBuilder Minimal() {
   return vi;
 }
 
+// The data space after the header: `stored` I32 values with defaults of
+// their own (5 each).
+vifix::DataSpaceBuilder StoredI32s(int stored) {
+  vifix::DataSpaceBuilder dataSpace;
+  dataSpace.Element(tdb::Opaque(336, 4));
+  for (int i = 0; i < stored; ++i) dataSpace.Default(tdb::Scalar(kI32), flat::Builder().I32(5).Done());
+  return dataSpace;
+}
+
 // A VI with a data space of one I32 after the header, its default data,
 // code and 'LIds'.
 VIBuilder WithDataSpace() {
   VIBuilder vi;
   vi.Settings(VISettings())
       .ConnectorPane(kEmptyPane)
-      .DataSpaceMap(tdb::Cluster({tdb::Opaque(336, 4), tdb::Scalar(kI32)}).Stored())
-      .DefaultData(flat::Builder().Raw(Bytes(336, 0)).I32(0).Done())
+      .DataSpace(StoredI32s(1))
       .Code(vifix::ReturnZeroCode().Build())
       .VILinks(Owner("ZRIN", "bad.vi"))
       .DataSpaceLinks(Owner("VIDS", "bad.vi"));
@@ -110,8 +118,8 @@ const Case kCases[] = {
     {"a data-space map that is no descriptor",
      [] { return WithDataSpace().DataSpaceMap(Bytes{0x00, 0x02}).Build(); }, 14},
     {"no default data", [] { return WithDataSpace().Without("DFDS").Build(); }, 15},
-    {"default data shorter than the data space",
-     [] { return WithDataSpace().DefaultData(Bytes(100, 0)).Build(); }, 15},
+    {"default data that ends before a stored value",
+     [] { return WithDataSpace().DataSpace(StoredI32s(3)).DefaultData(Bytes(4, 0)).Build(); }, 15},
     {"no data-space links", [] { return WithDataSpace().Without("LIds").Build(); }, 16},
     {"no subVI links", [] { return Minimal().Without("LIvi").Build(); }, 17},
     {"subVI links that do not read", [] { return Minimal().VILinks(Bytes{0x00, 0x01, 'Z', 'R'}).Build(); }, 17},

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
-#include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder_heaps.h"
 #include "tests/objheap/vi_load_fixture.h"
@@ -42,8 +41,7 @@ VIBuilder DataSpaceVI(const Bytes &viLinks, const Bytes &dsLinks) {
   VIBuilder vi;
   vi.Settings(vifix::VISettings())
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .DataSpaceMap(tdb::Cluster({tdb::Opaque(336, 4), tdb::Scalar(kI32)}).Stored())
-      .DefaultData(flat::Builder().Raw(Bytes(336, 0)).I32(0).Done())
+      .DataSpace(vifix::DataSpaceBuilder().Element(tdb::Opaque(336, 4)).Element(tdb::Scalar(kI32)))
       .Code(vifix::ReturnZeroCode().Build())
       .VILinks(viLinks)
       .DataSpaceLinks(dsLinks);

@@ -67,17 +67,17 @@ inline vifix::CodeBuilder DiagramCode(const Bytes &body) {
 
 inline Bytes VIWithCode(const std::string &name, const tdb::Desc &connectors, const vifix::CodeBuilder &code) {
   const Bytes pane = tdb::Cluster({connectors}).Stored();
-  const Bytes map =
-      tdb::Cluster({tdb::Opaque(336, 4), tdb::Opaque(48 * 4, 4), tdb::Scalar(kI32), tdb::Scalar(kI32)}).Stored();
-  flat::Builder data;
-  data.Raw(Bytes(336 + 48 * 4, 0)).I32(0).I32(0);
+  vifix::DataSpaceBuilder dataSpace;
+  dataSpace.Element(tdb::Opaque(336, 4))
+      .Element(tdb::Opaque(48 * 4, 4))
+      .Element(tdb::Scalar(kI32))
+      .Element(tdb::Scalar(kI32));
   vifix::VISettings settings;
   settings.kind = kVIKindTopLevel;  // only a top-level VI is reserved for calls
   return vifix::VIBuilder()
       .Settings(settings)
       .ConnectorPane(pane)
-      .DataSpaceMap(map)
-      .DefaultData(data.Done())
+      .DataSpace(dataSpace)
       .Code(code.Build())
       .VILinks(vifix::LinkInfoBytes({{"ZRIN", name, {}, {}}}))
       .DataSpaceLinks(vifix::LinkInfoBytes({{"VIDS", name, {}, {}}}))

@@ -64,6 +64,45 @@ bool NeedsDefaults(const TypeDesc *td) {
 
 bool gShellSetting = false;
 
+// The walk over a cluster's elements at data + start: elements without a
+// stored default get their type's default where they hold handles (the
+// data is cleared), nested clusters are walked in place, and each stored
+// element is read from the stream. A stream that ends early is reported
+// and the build goes on; the element whose read failed keeps its type's
+// default. A stored element met with the stream already overrun, or a
+// default that cannot be filled, fails the walk (-1).
+int32 FillCluster(const uInt8 *stream, int32 position, const TypeDesc *cluster, uInt8 *data, int32 start,
+                  int32 left, int32 *end, int32 flags) {
+  int32 consumed = 0, c = start;
+  const TypeDesc *e = TDPSkipNames(cluster) + 6;
+  for (int32 i = 0, n = TDGetU16(TDPSkipNames(cluster), 4); i < n; ++i, e = TDPNext(e)) {
+    c = AlignDatum(e, c);
+    uInt8 *at = data + c;
+    if (!IsStored(e)) {
+      if (IsCluster(e)) {
+        const int32 r = FillCluster(stream, position + consumed, e, data, c, left, nullptr, flags);
+        if (r < 0) return r;
+        consumed += r;
+        left -= r;
+        if (left < 0) DWarn("BuildDefClustData: sz=%d?", int(left));
+      } else if (TDHasHandles(e, 0) && InflateDefData(e, at) != kErrNone) {
+        return -1;
+      }
+    } else {
+      if (left < 0 || InflateDefData(e, at) != kErrNone) return -1;
+      const int32 used = UnflattenDataOrFree(stream, position + consumed, e, at, left, flags);
+      // A failed read leaves part of a value behind: back to the default.
+      if (used > left && ResetToDefaultData(e, at) != kErrNone) return -1;
+      consumed += used;
+      left -= used;
+      if (left < 0) DWarn("BuildDefClustData: sz=%d?", int(left));
+    }
+    c += DataSize(e);
+  }
+  if (end) *end = c;
+  return consumed;
+}
+
 }  // namespace
 
 MgErr BuildDefaultsFromDS(TypeDesc **td, const uInt8 *const *data, int32 flags, UHandle *out) {
@@ -87,48 +126,31 @@ MgErr BuildDefaultsFromDS(TypeDesc **td, const uInt8 *const *data, int32 flags, 
 
 int32 BuildDefClustData(UHandle defaults, int32 position, const TypeDesc *cluster, DSHdr *block, int32 start,
                         int32 left, int32 *end, int32 flags) {
-  const uInt8 *stream = defaults ? *defaults : nullptr;
-  int32 consumed = 0, c = start;
-  bool failed = false;
-  const TypeDesc *e = TDPSkipNames(cluster) + 6;
-  for (int32 i = 0, n = TDGetU16(TDPSkipNames(cluster), 4); i < n && !failed; ++i, e = TDPNext(e)) {
-    c = AlignDatum(e, c);
-    uInt8 *at = block->data + c;
-    if (!IsStored(e)) {
-      if (IsCluster(e)) {
-        const int32 r = BuildDefClustData(defaults, position + consumed, e, block, c, left, nullptr, flags);
-        if (r < 0) return r;
-        consumed += r;
-        left -= r;
-        if (left < 0) DWarn("BuildDefClustData: sz=%d?", int(left));
-      } else if (TDHasHandles(e, 0) && InflateDefData(e, at) != kErrNone) {
-        return -1;
-      }
-    } else {
-      if (left < 0 || InflateDefData(e, at) != kErrNone) return -1;
-      const int32 used = UnflattenDataOrFree(stream, position + consumed, e, at, left, flags);
-      consumed += used;
-      left -= used;
-      if (left < 0) DWarn("BuildDefClustData: sz=%d?", int(left));
-    }
-    c += DataSize(e);
-  }
-  if (end) *end = c;
-  return consumed;
+  if (!cluster || !block) return -1;
+  return FillCluster(defaults ? *defaults : nullptr, position, cluster, block->data, start, left, end, flags);
 }
 
 int32 ClusterNeedsElementDefaults(const TypeDesc *cluster) { return NeedsDefaults(cluster) ? 1 : 0; }
 
+int32 FillDefaultClusterData(TypeDesc **td, UHandle defaults, int32 flags, uInt8 *data) {
+  if (!td || !*td || !data) return -1;
+  SetFlag(*td, kTDFlagDefaultBuilt, ClusterNeedsElementDefaults(*td) == 0);
+  int32 end = 0;
+  const int32 left = defaults ? AZGetHandleSize(defaults) : 0;
+  if (FillCluster(defaults ? *defaults : nullptr, 0, *td, data, 0, left, &end, flags) < 0) {
+    DeflateData(*td, data, data + DataSize(*td));
+    return -1;
+  }
+  return end;
+}
+
 DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags) {
   if (!td || !*td) return nullptr;
-  SetFlag(*td, kTDFlagDefaultBuilt, ClusterNeedsElementDefaults(*td) == 0);
   const int32 size = DataSize(*td);
   DSHdr *block = NewDSHdrHandle(size);
   if (!block) return nullptr;
-  int32 end = 0;
-  const int32 left = defaults ? AZGetHandleSize(defaults) : 0;
-  if (BuildDefClustData(defaults, 0, *td, block, 0, left, &end, flags) < 0) {
-    DeflateData(*td, block->data, block->data + size);
+  const int32 end = FillDefaultClusterData(td, defaults, flags, block->data);
+  if (end < 0) {
     (void)DSHdrDispose(block);
     return nullptr;
   }

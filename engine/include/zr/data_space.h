@@ -56,8 +56,15 @@ MgErr DSHdrDispose(DSHdr *header);
 // A new data space filled with its defaults from the stream (null: every
 // element has its type's default); null on failure, leaving nothing.
 [[nodiscard]] DSHdr *NewDefaultClusterDataSpace(TypeDesc **td, UHandle defaults, int32 flags);
+// The same defaults written into cleared data of DataSize(*td) bytes that
+// the caller owns (a data-space handle's block): sets flag 0x10 of the
+// cluster as the data says, and returns the offset where the last element
+// ends, or -1 after a failure, with every handle placed freed again.
+[[nodiscard]] int32 FillDefaultClusterData(TypeDesc **td, UHandle defaults, int32 flags, uInt8 *data);
 // Fills the cluster at offset start of the block from the stream at
-// position; the bytes consumed or a negative value on failure.
+// position; the bytes consumed or a negative value on failure. A stream
+// that ends inside an element is reported and that element keeps its
+// type's default; a stored element after the stream ran out fails.
 int32 BuildDefClustData(UHandle defaults, int32 position, const TypeDesc *cluster, DSHdr *block, int32 start,
                         int32 left, int32 *end, int32 flags);
 // 1 when some element, at any depth, holds handles and has neither flag
