@@ -54,7 +54,7 @@ MgErr OpenShellVI(Path *path, VI **out, int32 flags) {
     Report("cannot open", file, err);
     NoteExitFailure(kExitOpenFailed, err);
   } else if (RunsHeadless() && vi && DidNotStart(vi)) {
-    const MgErr runErr = (vi->viFlags & kVICompileBad) ? kErrVIBroken : kErrVINotRunnable;
+    const MgErr runErr = VINotRunningError(vi);
     Report("cannot run", file, runErr);
     NoteExitFailure(kExitOpenFailed, runErr);
     (void)CloseInstrument(vi, 0, 0, 1);

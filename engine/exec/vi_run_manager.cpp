@@ -41,7 +41,7 @@ MgErr RunVI(UPtr ds, Bool32 continueFlag, int32 mode) {
 
 MgErr RunVI(VI *vi, int32 mode) {
   if (!vi) return kErrArg;
-  if (!vi->dataSpace || !*vi->dataSpace) return (vi->viFlags & kVICompileBad) ? kErrVIBroken : kErrVINotRunnable;
+  if (!vi->dataSpace || !*vi->dataSpace) return VINotRunningError(vi);
   return RunVI(*vi->dataSpace, 0, mode);
 }
 

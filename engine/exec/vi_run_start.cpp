@@ -50,6 +50,11 @@ void ScheduleAfresh(QE *qe, const char *nullWarning) {
 UPtr OwnDataSpace(VI *vi) { return vi->dataSpace ? *vi->dataSpace : nullptr; }
 }  // namespace
 
+MgErr VINotRunningError(const VI *vi) {
+  const bool broken = VIExecStateOf(vi->execState) == kVIStateBad || (vi->viFlags & kVICompileBad);
+  return broken ? kErrVIBroken : kErrVINotRunnable;
+}
+
 MgErr DoRunCommand(UPtr ds, Bool32 continueFlag, int32 mode) {
   VI *vi = ds ? VIOf(ds) : nullptr;
   if (!vi) return kErrArg;

@@ -8,7 +8,11 @@
 // owner at each offset, so a VI record must never be taken for a data
 // space. A malformed block, or a public that exists already, ends the read
 // with status 0 and an internal warning naming the failure; the loader
-// then fails the VI.
+// then fails the VI. A read that ends early leaves no slot of a data space
+// holding what its default data stored there: every slot the block names
+// that no bound reference holds is cleared, and the references made so
+// far mark the owner's VI bad.
+#include <cstring>
 #include <vector>
 
 #include "objheap/objheap_internal.h"
@@ -16,6 +20,7 @@
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
+#include "zr/vi.h"
 
 namespace {
 constexpr char kSource[] = "linker";
@@ -94,38 +99,83 @@ int32 Fail(const char *what) {
   OH_INTERNAL("%s in AddLinkInfo", what);
   return kStatusFailed;
 }
+
+// The offset is patched by a bound reference of the entry's name and class
+// that the data space's public holds.
+bool HeldByBoundReference(const LinkObj *pub, const LinkInfoEntry &entry, int32 offset) {
+  const LinkRef *ref = pub ? LinkFindRef(pub, entry.name, entry.linkClass) : nullptr;
+  return ref && ref->target && OffsetPresent(ref, offset);
+}
+
+// An aborted read of a data space's links: every slot the block names
+// (as far as it reads) is cleared unless a bound reference patched it.
+void ClearUnlinkedSlots(UHandle ds, const LinkObj *pub, const uInt8 *bytes, int32 length) {
+  if (!ds || !*ds) return;
+  LinkInfoReader reader(bytes, length);
+  while (reader.AtSection()) {
+    LinkInfoSection section;
+    if (reader.ReadSection(&section) != kErrNone) return;
+    for (uInt32 i = 0; i < section.entryCount; ++i) {
+      LinkInfoEntry entry;
+      if (reader.ReadEntry(&entry) != kErrNone) return;
+      if (entry.linkClass == kLinkPoly) continue;
+      for (uInt32 k = 0; k < entry.offsetCount; ++k) {
+        const int32 offset = LinkInfoEntryOffset(entry, k);
+        if (!objheap::LinkDSSlotValid(ds, offset, entry.linkClass == kLinkDataSpace)) continue;
+        if (!HeldByBoundReference(pub, entry, offset)) std::memset(*ds + offset, 0, 4);
+      }
+    }
+    if (reader.ReadSectionEnd() != kErrNone) return;
+  }
+}
+
+// What an aborted read leaves: the slots cleared, and a public made so far
+// marked bad with its VI, which cannot run.
+int32 Abort(void *owner, uInt32 ownerClass, LinkObj *pub, const uInt8 *bytes, int32 length, const char *what) {
+  if (ownerClass == kLinkDataSpace) ClearUnlinkedSlots(static_cast<UHandle>(owner), pub, bytes, length);
+  if (pub) {
+    pub->flags |= kLinkBad;
+    if (VI *vi = objheap::LinkOwnerVI(pub)) {
+      vi->viFlags |= kVIBadSubVI;
+      VIRefreshStateDisplay(vi);
+    }
+  }
+  return Fail(what);
+}
 }  // namespace
 
 int32 AddLinkInfo(void *owner, uInt32 ownerClass, UHandle block, Path ownerPath, int32 loadFlags) {
   const uInt8 *bytes = block ? *block : nullptr;
   const int32 length = bytes ? AZGetHandleSize(block) : 0;
   const char *fault = nullptr;
-  if (LinkInfoCheck(bytes, length, &fault) != kErrNone) return Fail(fault);
+  if (LinkInfoCheck(bytes, length, &fault) != kErrNone) return Abort(owner, ownerClass, nullptr, bytes, length, fault);
   LinkInfoReader reader(bytes, length);
   int32 status = kStatusPresent;
   while (reader.AtSection()) {
     LinkInfoSection section;
-    if (reader.ReadSection(&section) != kErrNone) return Fail(reader.Fault());
-    if (section.publicClass != ownerClass) return Fail("public of another class than its owner");
+    if (reader.ReadSection(&section) != kErrNone) return Abort(owner, ownerClass, nullptr, bytes, length, reader.Fault());
+    if (section.publicClass != ownerClass)
+      return Abort(owner, ownerClass, nullptr, bytes, length, "public of another class than its owner");
     LinkObj *pub = nullptr;
     const MgErr made = LinkCreatePublic(owner, section.name, section.publicClass, nullptr, ownerPath, &pub);
-    if (made == kErrArg) return Fail("Public already present");
-    if (made != kErrNone) return Fail("no memory for the public");
+    if (made == kErrArg) return Abort(owner, ownerClass, nullptr, bytes, length, "Public already present");
+    if (made != kErrNone) return Abort(owner, ownerClass, nullptr, bytes, length, "no memory for the public");
     bool loading = !(loadFlags & kLinkInfoNoLoad);
     for (uInt32 i = 0; i < section.entryCount; ++i) {
       LinkInfoEntry entry;
-      if (reader.ReadEntry(&entry) != kErrNone) return Fail(reader.Fault());
+      if (reader.ReadEntry(&entry) != kErrNone) return Abort(owner, ownerClass, pub, bytes, length, reader.Fault());
       if (entry.linkClass == kLinkPoly) continue;
       if (LinkRef *existing = LinkFindRef(pub, entry.name, entry.linkClass)) {
         MergeDuplicate(existing, entry);
         continue;
       }
       LinkRef *ref = nullptr;
-      if (NewReference(pub, entry, &ref) != kErrNone) return Fail("no memory for a reference");
+      if (NewReference(pub, entry, &ref) != kErrNone)
+        return Abort(owner, ownerClass, pub, bytes, length, "no memory for a reference");
       status = Resolve(ref, pub, ownerPath, loadFlags, loading, status);
       if (status == kStatusStop || status == kStatusGoOn) loading = false;
     }
-    if (reader.ReadSectionEnd() != kErrNone) return Fail(reader.Fault());
+    if (reader.ReadSectionEnd() != kErrNone) return Abort(owner, ownerClass, pub, bytes, length, reader.Fault());
     MarkClientsBad(pub);
   }
   return status;

@@ -5,6 +5,7 @@
 // this load: nested loads of subVIs save and restore them.
 #include <new>
 
+#include "manager/output/string_output.h"
 #include "objheap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
@@ -82,10 +83,20 @@ int32 LoadInstrument(Path path, uInt32 loadFlags, ConstPStr name, ResRefnum file
   gZRLoadErrorCode = 0;
   AZScheduleCompact();
   if (errOut) *errOut = kErrNone;
+  TheFileLoadTimingLog().LogPStr("StartLoad", name);
 
   Load load{path, loadFlags, name, file, inLibrary};
-  if (!name || !path) Fail(kLoadErrSettings);
-  else RunSteps(load);
+  if (!name || !path) {
+    Fail(kLoadErrSettings);
+  } else {
+    // Nothing a step calls may end the load unreported: an exception fails
+    // it like any other step, and the failure path undoes what was built.
+    try {
+      RunSteps(load);
+    } catch (...) {
+      Fail(kLoadErrSettings);
+    }
+  }
 
   if (load.purgeRaised) (void)SetPurgeability(load.vi, 1);
   if (gZRLoadErrorCode != 0) {
@@ -97,5 +108,6 @@ int32 LoadInstrument(Path path, uInt32 loadFlags, ConstPStr name, ResRefnum file
   gZRLoadErrorCode = savedError;
   (void)LoadProgressSetSilent(savedSilent);
   if (viOut) *viOut = load.vi;
+  TheFileLoadTimingLog().LogPStr("Done Load", name);
   return load.status;
 }

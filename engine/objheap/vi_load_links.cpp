@@ -2,6 +2,7 @@
 // the tags, the subVIs' link info and the data-sharing bindings, then the
 // code bound to its data space and activated, and the VI entered into the
 // VI list (steps 20 to 32 of LoadInstrument).
+#include "manager/output/string_output.h"
 #include "objheap/objheap_internal.h"
 #include "zr/compiled_code.h"
 #include "zr/data_sharing.h"
@@ -49,10 +50,15 @@ bool LinkDataSpace(Load &load) {
       const int32 status =
           AddLinkInfo(vi->dataSpace, kLinkDataSpace, load.dsLinks, vi->path, int32(load.flags & kLoadLinkFlagsMask));
       if (GoesOn(status)) load.status = status;
-      if (LinkUnboundFunction()) {
+      // Without its public (a block that names a public present already,
+      // or no memory to make one) nobody can reach the data space.
+      const int32 failure = LinkUnboundFunction()                    ? kLoadErrUnboundFunction
+                            : !LinkDataSpacePublic(vi->dataSpace) ? kLoadErrDataSpaceLinks
+                                                                    : 0;
+      if (failure) {
         Dispose(load.dsLinks);
         load.stage = kStageDataSpace;
-        return Fail(kLoadErrUnboundFunction);
+        return Fail(failure);
       }
     } else if (LinkPublishDataSpace(vi, vi->dataSpace) != kErrNone) {
       Dispose(load.dsLinks);
@@ -121,9 +127,9 @@ bool ReadTagsLinksAndBindings(Load &load) {
 bool LoadSubVIs(Load &load) {
   VI *vi = load.vi;
   CloseLoadFile(load);
-  if (!load.viLinks) return true;
+  TheFileLoadTimingLog().LogPStr("LoadSubVIs", load.name);
   bool published = true;
-  if (!load.RemoteCopy() && !load.Dialog()) {
+  if (load.viLinks && !load.RemoteCopy() && !load.Dialog()) {
     const int32 status = AddLinkInfo(vi, VIClass(vi), load.viLinks, vi->path, int32(load.flags & kLoadLinkFlagsMask));
     if (GoesOn(status)) load.status = status;
     // A block that named a public another VI holds leaves this VI
@@ -131,35 +137,49 @@ bool LoadSubVIs(Load &load) {
     published = FindLinkObj(load.name, VIClass(vi), vi) != nullptr;
   }
   Dispose(load.viLinks);
+  TheFileLoadTimingLog().LogPStr("Done LoadSubVIs", load.name);
   return published || Fail(kLoadErrVILinks);
 }
 
 // The code messages that ready a data space: its procedure table first,
-// which the data-space initialisation calls into.
-void InitCodeAndDataSpace(UHandle ds) {
-  if (CodeInitCodePtrsMsg(ds) != kErrNone) {
-    DPrintf("CodeInitCodePtrsMsg failed in LoadInstrument");
-    return;
-  }
-  if (CodeInitDSMsg(ds) != kErrNone) DPrintf("CodeInitDSMsg failed in LoadInstrument");
+// which the data-space initialisation calls into. Code whose procedures
+// cannot be set up, or whose data-space initialisation fails, cannot run:
+// the VI's code is marked bad (its procedure table is cleared, so nothing
+// calls into it) and the VI shows as broken. Code that sets no
+// data-space initialiser (the message answers "no entry") has nothing to
+// initialise.
+void InitCodeAndDataSpace(VI *vi, UHandle ds) {
+  constexpr MgErr kNoEntry = 1;
+  const char *failed = nullptr;
+  if (CodeInitCodePtrsMsg(ds) != kErrNone)
+    failed = "CodeInitCodePtrsMsg";
+  else if (const MgErr err = CodeInitDSMsg(ds); err != kErrNone && err != kNoEntry)
+    failed = "CodeInitDSMsg";
+  if (!failed) return;
+  DPrintf("%s failed in LoadInstrument", failed);
+  vi->viFlags |= kVICompileBad;
+  (void)CodeInitCodePtrsMsg(ds);
+  VIRefreshStateDisplay(vi);
 }
 
-// Step 28: the data space bound to the VI and its code made ready.
+// Step 28: the data space bound to the VI and its code made ready. A VI
+// without a data space has nothing to bind, yet its subVIs are loaded.
 bool ActivateCode(Load &load) {
   VI *vi = load.vi;
   UHandle ds = vi->dataSpace;
-  if (!ds) return true;
-  if (InitDataSpace(ds) != kErrNone) return Fail(kLoadErrMemory);
-  const bool messages = LoaderCodeMessages();
-  if (load.RemoteCopy()) {
-    if (vi->code || load.headerMismatch) DInternalWarn("remote copy with code in LoadInstrument");
-    if (messages) InitCodeAndDataSpace(ds);
-  } else if (vi->code && !load.headerMismatch) {
-    CodeActivate(vi->code, *ds);
-    if (messages) InitCodeAndDataSpace(ds);
-    if (vi->fpHeap) DSAttachPanel(*ds, vi->fpHeap, true, 0);
-  } else if (!load.Dialog()) {
-    vi->instrState |= kInstrNeedsCompiling;
+  if (ds) {
+    if (InitDataSpace(ds) != kErrNone) return Fail(kLoadErrMemory);
+    const bool messages = LoaderCodeMessages();
+    if (load.RemoteCopy()) {
+      if (vi->code || load.headerMismatch) DInternalWarn("remote copy with code in LoadInstrument");
+      if (messages) InitCodeAndDataSpace(vi, ds);
+    } else if (vi->code && !load.headerMismatch) {
+      CodeActivate(vi->code, *ds);
+      if (messages) InitCodeAndDataSpace(vi, ds);
+      if (vi->fpHeap) DSAttachPanel(*ds, vi->fpHeap, true, 0);
+    } else if (!load.Dialog()) {
+      vi->instrState |= kInstrNeedsCompiling;
+    }
   }
   load.stage = kStageSubVIs;
   return true;

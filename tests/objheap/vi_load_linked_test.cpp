@@ -11,6 +11,7 @@
 #include "fixtures/link_info_builder.h"
 #include "tests/objheap/vi_load_fixture.h"
 #include "zr/find_vi_file.h"
+#include "zr/vi_run.h"
 #include "zr/vi_search_path.h"
 
 namespace {
@@ -97,6 +98,18 @@ TEST_F(VILoadLinkedTest, AMissingCalleeWaitsForALaterLoad) {
   ASSERT_EQ(LoadFixture("callee.vi", 0, &callee, nullptr), kLoadStatusLoaded);
   EXPECT_EQ(ref->target, LinkVIPublic(callee)) << "bound by the later load";
   EXPECT_EQ(callee->callers.Count(), 1);
+}
+
+// Its callee missing, the caller loads broken: a run of it is refused
+// with 1003 instead of calling into a subVI that is not there.
+TEST_F(VILoadLinkedTest, ACallerWhoseCalleeIsMissingLoadsBroken) {
+  VI *caller = nullptr;
+  ASSERT_EQ(LoadFixture("caller.vi", 0, &caller, nullptr), kLoadStatusLoaded);
+  ASSERT_NE(caller, nullptr);
+  EXPECT_NE(caller->viFlags & kVIBadSubVI, 0u);
+  EXPECT_EQ(caller->execState & 0xF, kExecStateBad);
+  EXPECT_EQ(VINotRunningError(caller), kErrVIBroken);
+  EXPECT_EQ(RunVI(caller, 0), kErrVIBroken);
 }
 
 TEST_F(VILoadLinkedTest, ACallersDataSpaceHoldsItsCalleesBlockAddress) {

@@ -67,7 +67,7 @@ TEST_F(VILoadTest, APanelVILeavesItsPanelHeapUnlessAsked) {
 // Every field of 'ZRSR' at its offset, big-endian, written by hand.
 const Bytes kSettings = {
     0x07, 0x15, 0x80, 0x01,                          // 0 fileVersion: this engine
-    0x00, 0x00, 0x00, 0x01,                          // 4 viFlags
+    0x00, 0x00, 0x00, 0x40,                          // 4 viFlags: no reason not to run
     0x00, 0x00, 0x01, 0x02,                          // 8 viFlags2
     0x11, 0x22, 0x33, 0x44,                          // 12 viFlags4
     0x00, 0x00,                                      // 16 not read, 17 presence: nothing
@@ -93,7 +93,7 @@ TEST_F(VILoadTest, SettingsReachTheRecordAsStoredAndNormalised) {
   ASSERT_EQ(LoadBytes("s.vi", file, 0, &vi, nullptr), kLoadStatusLoaded);
   ASSERT_NE(vi, nullptr);
   EXPECT_EQ(vi->fileVersion, 0x07158001u);
-  EXPECT_EQ(vi->viFlags, 0x02002201u) << "stored 1, with the loaded and 0x2200 marks";
+  EXPECT_EQ(vi->viFlags, 0x02002240u) << "stored 0x40, with the loaded and 0x2200 marks";
   EXPECT_EQ(vi->viFlags2, 0x102u);
   EXPECT_EQ(vi->viFlags4, 0x11223344u);
   EXPECT_EQ(vi->viWord1, 0x0102);
@@ -154,7 +154,7 @@ Bytes OldSettings(size_t length) {
     for (int i = 0; i < 4; ++i) z[at + size_t(i)] = uInt8(v >> (24 - 8 * i));
   };
   auto put16 = [&](size_t at, uInt16 v) { z[at] = uInt8(v >> 8), z[at + 1] = uInt8(v); };
-  put32(0, 0x00000001);   // viFlags
+  put32(0, 0x00000040);   // viFlags: no reason not to run
   put16(44, 0x4444);      // viWord1
   put32(52, 0x00002000);  // instrState: needs compiling
   put16(84, 0x8484);      // viWord2

@@ -60,7 +60,9 @@ void SetVIExecState(VI *vi, int32 state);
 // Chooses the menu bar of the VI's panel window (none exist yet).
 void SetVIWindowMenuBar(VI *vi);
 // Redraws the display of the VI's run state (no VI windows are drawn yet:
-// only counted, VIStateDisplayRefreshCount).
+// only counted, VIStateDisplayRefreshCount). An idle VI with a reason not
+// to run becomes broken (execution state 0), and so do its idle callers,
+// which get viFlags 0x8 (a subVI is broken).
 void VIRefreshStateDisplay(VI *vi);
 int32 VIStateDisplayRefreshCount(void);
 // Records a document modification of the VI (or none) and heap with the

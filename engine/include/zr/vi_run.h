@@ -45,6 +45,9 @@ constexpr int32 kRunModeLocal = -1;
 // space without continuing.
 [[nodiscard]] MgErr RunVI(UPtr ds, Bool32 continueFlag, int32 mode);
 [[nodiscard]] MgErr RunVI(VI *vi, int32 mode);
+// What a VI that cannot start answers: 1003 when it is broken (execution
+// state 0, or code that cannot run), else 1000.
+MgErr VINotRunningError(const VI *vi);
 MgErr PauseVIByManager(VI *vi);
 MgErr AbortVIByManager(VI *vi);
 void ClearDebugByManager(VI *vi);
