@@ -47,17 +47,18 @@ std::string Text(LStrHandle s) { return s && *s ? std::string(reinterpret_cast<c
 // cluster without the flag whose second element has it, a string, and a
 // flagged element whose default is its type's (0x20 with 0x08). Offsets:
 // header 0, I32 336, I32 340, cluster {I32 344, I32 348}, string 352,
-// I32 356; 360 bytes. topFlags is the top cluster's flag byte.
-Bytes FlaggedMap(uint8_t topFlags = 0x00) {
+// I32 356; 360 bytes. topFlags is the top cluster's flag byte, flagged
+// the flag byte of the three elements stored in the stream.
+Bytes FlaggedMap(uint8_t topFlags = 0x00, uint8_t flagged = 0x20) {
   return {
       0x00, 0x32, topFlags, 0x50, 0x00, 0x06,                      // cluster of 6, 50 bytes
       0x00, 0x0A, 0x00, 0x63, 0x00, 0x00, 0x01, 0x50, 0x00, 0x04,  // header: 336 bytes, aligned 4
-      0x00, 0x04, 0x20, 0x03,                                      // I32, flag 0x20: in the stream
+      0x00, 0x04, flagged,  0x03,                                  // I32, flag 0x20: in the stream
       0x00, 0x04, 0x00, 0x03,                                      // I32: its type's default
       0x00, 0x0E, 0x00, 0x50, 0x00, 0x02,                          // cluster of 2, 14 bytes, no flag:
       0x00, 0x04, 0x00, 0x03,                                      //   I32
-      0x00, 0x04, 0x20, 0x03,                                      //   I32, flag 0x20: in the stream
-      0x00, 0x08, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF,              // string of any length, flag 0x20
+      0x00, 0x04, flagged,  0x03,                                  //   I32, flag 0x20: in the stream
+      0x00, 0x08, flagged,  0x30, 0xFF, 0xFF, 0xFF, 0xFF,          // string of any length, flag 0x20
       0x00, 0x04, 0x28, 0x03,                                      // I32, flags 0x20 and 0x08: not stored
   };
 }
@@ -170,7 +171,8 @@ TEST_F(VILoadBytesTest, DefaultsAreReadForTheFlaggedElementsOnlyDepthFirst) {
   EXPECT_EQ(Word(ds, 356), 0u) << "flagged with 0x08: its type's default";
 }
 
-// Flag 0x08 on the top cluster: no stream exists, and one that is there
+// Flag 0x08 on the top cluster: no stream exists, every flagged element
+// also has 0x08 (its default is its type's), and a stream that is there
 // anyway is not read; every element holds its type's default.
 TEST_F(VILoadBytesTest, ATopClusterFlaggedWithoutAStreamHoldsTheTypesDefaults) {
   struct Case {
@@ -182,7 +184,7 @@ TEST_F(VILoadBytesTest, ATopClusterFlaggedWithoutAStreamHoldsTheTypesDefaults) {
     SCOPED_TRACE(c.what);
     VI *vi = nullptr;
     MgErr err = -1;
-    ASSERT_EQ(LoadBytes("none.vi", DataOnlyVI("none.vi", FlaggedMap(0x08), c.defaults), kLoadNoAlert, &vi, &err),
+    ASSERT_EQ(LoadBytes("none.vi", DataOnlyVI("none.vi", FlaggedMap(0x08, 0x28), c.defaults), kLoadNoAlert, &vi, &err),
               kLoadStatusLoaded);
     EXPECT_EQ(err, kErrNone);
     ASSERT_NE(vi, nullptr);
@@ -195,13 +197,20 @@ TEST_F(VILoadBytesTest, ATopClusterFlaggedWithoutAStreamHoldsTheTypesDefaults) {
   }
 }
 
-// A stream shorter than its flagged elements cannot be read; one longer
-// than they need leaves the rest unread. Nothing either leaves behind.
-TEST_F(VILoadBytesTest, AStreamOfAnotherLengthLoadsOrFailsCleanly) {
+// A stream of another length than its flagged elements need: a short
+// one is reported and the build goes on, the element the stream does not
+// hold whole keeping its type's default, until a later stored element
+// meets the overrun stream and fails the build; the rest of a longer one
+// is not read. Elements flagged as stored under a top cluster flagged as having
+// no stream cannot be built: the stream present is not read and the load
+// fails. Nothing any of them leaves behind.
+TEST_F(VILoadBytesTest, AStreamOfAnotherLengthLoadsWhatItHoldsOrFailsCleanly) {
   struct Case {
     const char *what;
-    Bytes defaults;
+    Bytes map, defaults;
     bool loads;
+    uInt32 first, nested;
+    std::string text;
   };
   const Bytes cutString(kFlaggedDefaults.begin(), kFlaggedDefaults.end() - 2);
   const Bytes noString(kFlaggedDefaults.begin(), kFlaggedDefaults.begin() + 8);
@@ -209,15 +218,16 @@ TEST_F(VILoadBytesTest, AStreamOfAnotherLengthLoadsOrFailsCleanly) {
   Bytes longer = kFlaggedDefaults;
   longer.insert(longer.end(), {0xEE, 0xEE, 0xEE, 0xEE});
   const Case cases[] = {
-      {"the string's bytes cut short", cutString, false},
-      {"the string missing", noString, false},
-      {"half the first word", halfWord, false},
-      {"empty", {}, false},
-      {"four bytes more", longer, true},
+      {"the string's bytes cut short", FlaggedMap(), cutString, true, 0x11223344, 0x55667788, ""},
+      {"the string missing", FlaggedMap(), noString, true, 0x11223344, 0x55667788, ""},
+      {"half the first word", FlaggedMap(), halfWord, false, 0, 0, ""},
+      {"empty", FlaggedMap(), {}, false, 0, 0, ""},
+      {"four bytes more", FlaggedMap(), longer, true, 0x11223344, 0x55667788, "abc"},
+      {"a stream under a top cluster flagged as having none", FlaggedMap(0x08), kFlaggedDefaults, false, 0, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectLoadLeavesNothing("len.vi", DataOnlyVI("len.vi", FlaggedMap(), c.defaults), kLoadNoAlert,
+    ExpectLoadLeavesNothing("len.vi", DataOnlyVI("len.vi", c.map, c.defaults), kLoadNoAlert,
                             [&](int32 status, VI *vi, MgErr err) {
       if (!c.loads) {
         EXPECT_EQ(status, kLoadStatusFailed);
@@ -228,8 +238,11 @@ TEST_F(VILoadBytesTest, AStreamOfAnotherLengthLoadsOrFailsCleanly) {
       }
       ASSERT_EQ(status, kLoadStatusLoaded);
       ASSERT_NE(vi, nullptr);
-      EXPECT_EQ(Word(*vi->dataSpace, 348), 0x55667788u);
-      EXPECT_EQ(Text(DSField<LStrHandle>(*vi->dataSpace, 352)), "abc");
+      UPtr ds = *vi->dataSpace;
+      EXPECT_EQ(Word(ds, 336), c.first);
+      EXPECT_EQ(Word(ds, 348), c.nested);
+      EXPECT_EQ(Text(DSField<LStrHandle>(ds, 352)), c.text);
+      for (uInt32 offset : {340u, 344u, 356u}) EXPECT_EQ(Word(ds, offset), 0u) << offset;
     });
   }
 }
