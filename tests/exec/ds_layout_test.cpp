@@ -221,6 +221,38 @@ TEST_F(DSLayoutTest, TheParameterTableFollowsItsTypeIndexAndTheConnectorPane) {
   }
 }
 
+// Counts and type indexes come from the VI's file: a table whose element
+// cannot hold its count, or that names the header, is left out with its
+// count cleared, and nothing is written outside the data space.
+TEST_F(DSLayoutTest, TablesTheirElementsCannotHoldAreLeftOut) {
+  const struct Case {
+    const char *what;
+    int32 countWord, count, typeWord, typeIndex;
+    int32 offsetWord;  // ends at 0, as does the count
+  } cases[] = {
+      {"three controllers in room for two", kLayoutControllerCount, 3, 8, 4, 7},
+      {"controllers in the header", kLayoutControllerCount, 2, 8, 0, 7},
+      {"more list words than the lists' block holds", kLayoutRequired, 6, kLayoutListsType, 5, 33},
+      {"lists past the map", kLayoutRequired, 1, kLayoutListsType, 99, 33},
+      {"reset words past the map", kLayoutResetCount, 4, 2, 99, 1},
+      {"reset words in the header", kLayoutResetCount, 0x7FFFFFFF, 2, 0, 1},
+      {"flag bytes in the header", kLayoutFlagCount, 100, 39, 0, 38},
+      {"flag bytes past their element", kLayoutFlagCount, 49, 39, 5, 38},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutFixture f(2);
+    DSLayout(f.ds)[c.countWord] = c.count;
+    DSLayout(f.ds)[c.typeWord] = c.typeIndex;
+    const std::vector<uInt8> header(f.ds, f.ds + ZR_DS_TAG);
+    ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+    EXPECT_EQ(f.L(c.offsetWord), 0);
+    EXPECT_EQ(f.L(c.countWord), 0);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), f.ds)) << "the header is not written";
+    if (c.countWord == kLayoutControllerCount) EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
+  }
+}
+
 TEST_F(DSLayoutTest, TopLevelSlotsPointAtTheExtCopyAndRemoteCopiesGiveUpOwnCopies) {
   LayoutFixture top(2);
   top.vi.kind = kVIKindTopLevel;
