@@ -141,6 +141,22 @@ bool LoadSubVIs(Load &load) {
   return published || Fail(kLoadErrVILinks);
 }
 
+// After the subVIs loaded: a subVI data space the data space's links name
+// that is still not there leaves a call that would enter no data space
+// (its slot is clear); the VI is broken, as for a subVI call that could
+// not be bound.
+void CheckSubVIDataSpaces(VI *vi) {
+  const LinkObj *pub = vi->dataSpace ? LinkDataSpacePublic(vi->dataSpace) : nullptr;
+  for (int32 i = 0; pub && i < LinkObjRefCount(pub); ++i) {
+    const LinkRef *ref = LinkObjRefAt(pub, i);
+    if (ref->linkClass == kLinkDataSpace && !ref->target) {
+      vi->viFlags |= kVIBadSubVI;
+      VIRefreshStateDisplay(vi);
+      return;
+    }
+  }
+}
+
 // The code messages that ready a data space: its procedure table first,
 // which the data-space initialisation calls into. Code whose procedures
 // cannot be set up, or whose data-space initialisation fails, cannot run:
@@ -234,6 +250,7 @@ bool LinkAndActivate(Load &load) {
   if (!LinkDataSpace(load)) return false;
   MarkTemplate(vi, load.name);
   if (!LoadPanelHeap(load) || !ReadTagsLinksAndBindings(load) || !LoadSubVIs(load)) return false;
+  CheckSubVIDataSpaces(vi);
   // Step 27.
   if ((vi->instrState & 0x40000) && !(vi->viFlags & kKeepsRunStateShown)) vi->instrState |= kInstrCompileNeeded;
   if (!ActivateCode(load)) return false;

@@ -10,6 +10,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/files/rsrc_fixture.h"
+#include "tests/objheap/linker_state_kept.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/draw.h"
@@ -34,12 +35,14 @@ class BareVITest : public RsrcTest {
     RsrcTest::SetUp();
     ASSERT_EQ(IInitImages(16), kErrNone);
     gZRLoadErrorCode = 0;
+    linker_.Note();
   }
   void TearDown() override {
     DisposeVIs();
     CloseEngineResources();
     IShutdownImages();
     gZRLoadErrorCode = 0;
+    linker_.Restore();
     RsrcTest::TearDown();
   }
 
@@ -78,4 +81,5 @@ class BareVITest : public RsrcTest {
 
  private:
   std::vector<VI *> vis_;
+  LinkerStateKept linker_;
 };

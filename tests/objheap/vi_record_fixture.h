@@ -13,6 +13,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "fixtures/vi_library_builder.h"
+#include "tests/objheap/linker_state_kept.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/events.h"
@@ -69,6 +70,7 @@ class VIRecordTest : public ::testing::Test {
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");
     records_ = TypeRecordCount();
+    linker_.Note();
   }
   void TearDown() override {
     // VIs the test listed itself leave the list first, so that each VI is
@@ -82,6 +84,7 @@ class VIRecordTest : public ::testing::Test {
     EXPECT_EQ(TestSetHead(), nullptr);
     EXPECT_EQ(TestSetTail(), nullptr);
     EXPECT_EQ(TypeRecordCount(), records_) << "instrument type records left behind";
+    linker_.Restore();
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
   }
   // A VI of the kind; unlisted kinds are disposed when the test ends.
@@ -116,5 +119,6 @@ class VIRecordTest : public ::testing::Test {
  private:
   std::vector<VI *> unlisted_;
   int32 records_ = 0;
+  LinkerStateKept linker_;
   std::string scratch_;
 };
