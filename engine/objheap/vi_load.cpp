@@ -9,6 +9,7 @@
 #include "objheap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
+#include "zr/headless.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/panel_load.h"
@@ -66,7 +67,9 @@ bool RunSteps(Load &load) {
 void ReportFailure(const Load &load, MgErr *errOut) {
   DPrintf("can't load vi:%p, gZRLoadErrorCode = 0x%lx", load.name, static_cast<unsigned long>(gZRLoadErrorCode));
   if (errOut) *errOut = LoadErrorToMgErr(gZRLoadErrorCode);
-  if (LoadProgressSilent() || (load.flags & kLoadNoAlert)) return;
+  // Without a display the alert is a line on standard error, which the
+  // engine's no-dialog mode does not silence.
+  if ((LoadProgressSilent() && !RunsHeadless()) || (load.flags & kLoadNoAlert)) return;
   const uInt32 version = load.vi ? load.vi->fileVersion : 0;
   LoadSaveErrorAlert(load.name, kLoadFailedFormat, kLoadErrorList, 0, gZRLoadErrorCode, 0, version);
 }

@@ -112,13 +112,8 @@ TEST_F(LoadFailureReportTest, AFileThatCannotBeOpenedIsOneLineAndStatusOne) {
     std::string output;
     EXPECT_EQ(RunChild(kLauncher, {path}, &output), 1) << output;
     const std::string line = "cannot open \"" + path + "\": error 7 (File or VI not found.)";
-    // The loader keeps its alert back in the engine's no-dialog mode; when
-    // it shows it, the cause joins the same line.
-    if (c.cause.empty()) {
-      EXPECT_EQ(output, line + "\n");
-    } else {
-      EXPECT_TRUE(output == line + "\n" || output == line + c.cause + "\n") << output;
-    }
+    // A load that was tried and failed says why on the same line.
+    EXPECT_EQ(output, line + c.cause + "\n");
     EXPECT_TRUE(TempEntries().empty()) << TempEntries().front();
   }
 }
