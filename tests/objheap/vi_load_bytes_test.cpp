@@ -110,24 +110,8 @@ Bytes CodeVI(const std::string &name, const CodeParts &code, uint32_t value = 0,
                               });
 }
 
-class VILoadBytesTest : public VILoadTest {
+class VILoadBytesTest : public VILoadFromScratchTest {
  protected:
-  // A subVI named without a path is looked for in the scratch folder.
-  void SetUp() override {
-    VILoadTest::SetUp();
-    const std::vector<uInt8> topvi = PStrOf("<topvi>");
-    Path entry = FMakePath(nullptr, kPathAbsolute, topvi.data(), nullptr);
-    ASSERT_EQ(SetVISearchPath(&entry, 1), kErrNone);
-    FDestroyPath(&entry);
-    ASSERT_EQ(FSetTopVIDir(P()), kErrNone);
-    ClearMissingVINames();
-  }
-  void TearDown() override {
-    EXPECT_EQ(FSetTopVIDir(nullptr), kErrNone);
-    EXPECT_EQ(SetVISearchPath(nullptr, 0), kErrNone);
-    ClearMissingVINames();
-    VILoadTest::TearDown();
-  }
   static void Unload(VI *vi) {
     if (!vi) return;
     (void)RemoveFromTestSet(vi);

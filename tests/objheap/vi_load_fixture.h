@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
@@ -15,10 +16,12 @@
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/events.h"
+#include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
+#include "zr/vi_search_path.h"
 
 class VILoadTest : public BareVITest {
  protected:
@@ -93,4 +96,25 @@ class VILoadTest : public BareVITest {
     return RCloseFile(file);
   }
   static inline int32 closes_ = 0;
+};
+
+// Loads whose subVIs, named without a path, are looked for in the top-level
+// VI's folder: the scratch folder.
+class VILoadFromScratchTest : public VILoadTest {
+ protected:
+  void SetUp() override {
+    VILoadTest::SetUp();
+    const std::vector<uInt8> topvi = PStrOf("<topvi>");
+    Path entry = FMakePath(nullptr, kPathAbsolute, topvi.data(), nullptr);
+    ASSERT_EQ(SetVISearchPath(&entry, 1), kErrNone);
+    FDestroyPath(&entry);
+    ASSERT_EQ(FSetTopVIDir(P()), kErrNone);
+    ClearMissingVINames();
+  }
+  void TearDown() override {
+    EXPECT_EQ(FSetTopVIDir(nullptr), kErrNone);
+    EXPECT_EQ(SetVISearchPath(nullptr, 0), kErrNone);
+    ClearMissingVINames();
+    VILoadTest::TearDown();
+  }
 };

@@ -16,25 +16,8 @@
 
 namespace {
 
-class VILoadLinkedTest : public VILoadTest {
+class VILoadLinkedTest : public VILoadFromScratchTest {
  protected:
-  // A callee named without a path is looked for in the top-level VI's
-  // folder: the scratch folder.
-  void SetUp() override {
-    VILoadTest::SetUp();
-    const std::vector<uInt8> topvi = PStrOf("<topvi>");
-    Path entry = FMakePath(nullptr, kPathAbsolute, topvi.data(), nullptr);
-    ASSERT_EQ(SetVISearchPath(&entry, 1), kErrNone);
-    FDestroyPath(&entry);
-    ASSERT_EQ(FSetTopVIDir(P()), kErrNone);
-    ClearMissingVINames();
-  }
-  void TearDown() override {
-    EXPECT_EQ(FSetTopVIDir(nullptr), kErrNone);
-    EXPECT_EQ(SetVISearchPath(nullptr, 0), kErrNone);
-    ClearMissingVINames();
-    VILoadTest::TearDown();
-  }
   void PutFixture(const std::string &name) { WriteBytes(name, *vifix::Fixture(name)); }
   static std::vector<std::string> Listed() {
     std::vector<std::string> names;
