@@ -61,6 +61,16 @@ TEST_F(BuiltinTypesTest, RowsMatchTheirLayouts) {
   const Desc error = Cluster({Scalar(0x21).Name("status"), Scalar(3).Name("code"), Str().Name("source")});
   const Desc stamp = Measure(6, Cluster({Scalar(3), Scalar(3), Scalar(3), Scalar(3)}));
   const std::string channel = "Channel";
+  // The event types of the event structures, in their 33 places.
+  const Desc eventTypes = Enum(0x17, {"Null", "Timeout", "Application Exit", "Application Exit?", "Key Down",
+                                      "Key Down?", "Key Repeat", "Key Repeat?", "Key Up", "Listbox Double Click",
+                                      "Menu Activation?", "Menu Selection (App)", "Menu Selection? (App)",
+                                      "Menu Selection (User)", "Mouse Down", "Mouse Down?", "Mouse Enter",
+                                      "Mouse Leave", "Mouse Move", "Mouse Up", "Panel Close", "Panel Close?",
+                                      "Panel Resize", "Tree Double Click", "Tree Drag", "Tree Drag?", "Tree Drop",
+                                      "Tree Drop?", "Tree Item Close", "Tree Item Close?", "Tree Item Open",
+                                      "Tree Item Open?", "Value Change"})
+                          .Name("Event Type");
   struct Row {
     int32 n;
     Desc desc;
@@ -112,6 +122,7 @@ TEST_F(BuiltinTypesTest, RowsMatchTheirLayouts) {
       {418, RefnumObject(70, Enum(0x16, {""}))},
       {431, stamp},
       {440, NamedType(0, "zreventsource.ctl", Scalar(7))},
+      {344, NamedType(0, "zreventtype.ctl", eventTypes)},
   };
   for (const Row &row : rows) EXPECT_EQ(Copy(BuiltinTD(row.n)), row.desc.Native()) << row.n;
   EXPECT_TRUE(TDIsErrorCluster(BuiltinTD(kBuiltinErrorCluster), false));

@@ -440,11 +440,16 @@ void Tables::FillConnectionAndWaveformTypes() {
                       Stamp()})));
   Set(343, Cluster({I32(), A(ClusterOf({I32(), I32(), I32(), I32(), I32(), I32(), I32(), S(), I32()})),
                     Repeat(I32(), 4)}));
-  // Further items and the enum's name unknown.
-  Set(344, NamedType("zreventtype.ctl",
-                     Enum(TypeCode::EL, {"Null", "Timeout", "Application Exit", "Application Exit?", "Key Down",
-                                         "Key Down?", "Key Repeat", "Key Repeat?", "Key Up", "Listbox Double Click",
-                                         "Menu Activation?", "Menu Selection (App)", "Menu Selection? (App)"})));
+  // The event types of the event structures.
+  const Bytes eventTypes = EL({"Null", "Timeout", "Application Exit", "Application Exit?", "Key Down", "Key Down?",
+                               "Key Repeat", "Key Repeat?", "Key Up", "Listbox Double Click", "Menu Activation?",
+                               "Menu Selection (App)", "Menu Selection? (App)", "Menu Selection (User)", "Mouse Down",
+                               "Mouse Down?", "Mouse Enter", "Mouse Leave", "Mouse Move", "Mouse Up", "Panel Close",
+                               "Panel Close?", "Panel Resize", "Tree Double Click", "Tree Drag", "Tree Drag?",
+                               "Tree Drop", "Tree Drop?", "Tree Item Close", "Tree Item Close?", "Tree Item Open",
+                               "Tree Item Open?", "Value Change"},
+                              "Event Type");
+  Set(344, NamedType("zreventtype.ctl", eventTypes));
   Set(345, Booleans({"Shift", "Ctrl", "Alt", "Cmd", "Opt"}));
   Set(346, Booleans({"Num Pad", "Menu Key"}));
   Set(347, Booleans({"Double Click", "Menu Key"}));
