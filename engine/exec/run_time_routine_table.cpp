@@ -93,6 +93,7 @@ void **RunTimeRoutineTable() {
     FillQueueRoutineSlots(gTable);
     FillRefObjRoutineSlots(gTable);
     FillFilePrimRoutineSlots(gTable);
+    FillManagerCoreRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

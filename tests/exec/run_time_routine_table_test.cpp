@@ -31,16 +31,25 @@ const struct {
     {451, 454},  // GeneratedCodeFailure, InitDSLayout, ReleaseDSBuffers, SetDefaultsAndShow
     {457, 457},  // OpenPanelOnCall
     {467, 470},  // the call chain, error clusters
+    {471, 471},  // DBPrintf
+    {473, 478},  // occurrences and their handlers
+    {480, 483},  // binding, time-outs, arming, timed firing
     {484, 485},  // occurrence waits
     {490, 491},  // locked flat views
+    {493, 494},  // AZDisposePtr, DSDisposeHandle
+    {496, 497},  // DSNewHClr, DSSetHandleSize
     {498, 500},  // ClearMem, SwapBlock, MoveBlock
     {516, 516},  // ConvertNum
     {517, 518},  // long strings to and from Pascal and C strings
     {529, 541},  // variant operations, QSort, QSort2
     {550, 551},  // spreadsheet strings
+    {555, 557},  // MilliSecs, TimeInSecs, SecsToDate
+    {559, 560},  // DateToSecs, GetFloat64Time
     {561, 562},  // date and time strings
     {563, 563},  // FormatDateTimeString
     {564, 564},  // CompareStringBytes
+    {565, 566},  // long-string compares
+    {572, 574},  // LowerCaseBuf, ToUpper, ToLower
     {575, 575},  // LexicalClass
     {576, 577},  // scan from string, format into string
     {580, 582},  // tokens, pattern match and compile
@@ -60,6 +69,7 @@ const struct {
     {696, 698},  // static event registration, taking and finishing events
     {699, 699},  // variants from object references
     {703, 703},  // ExtFuncGuardedCall
+    {730, 730},  // QJTimeNow
     {731, 731},  // SetErrorWithSource
     {736, 743},  // registration refnums, user events
     {746, 746},  // RequestDeallocation

@@ -107,10 +107,25 @@ enum RunTimeSlot : int32 {
   kSlotSetErrorCluster = 468,
   kSlotSetErrorFromStrList = 469,
   kSlotSetErrorWithArg = 470,
+  kSlotDBPrintf = 471,
+  kSlotOccur = 473,
+  kSlotAllocOccur = 474,
+  kSlotDeallocOccur = 475,
+  kSlotAllocOccurHdlr = 476,
+  kSlotDeallocOccurHdlr = 477,
+  kSlotCancelOnOccur = 478,
+  kSlotBindOccurHdlr = 480,
+  kSlotHandlerTimedOut = 481,
+  kSlotOnOccurrence = 482,
+  kSlotOccurAtTime = 483,
   kSlotOccurWaitTimeout = 484,
   kSlotOccurWaitOrAt = 485,
   kSlotLockFlat = 490,
   kSlotUnlockUnflat = 491,
+  kSlotAZDisposePtr = 493,
+  kSlotDSDisposeHandle = 494,
+  kSlotDSNewHClr = 496,
+  kSlotDSSetHandleSize = 497,
   kSlotClearMem = 498,
   kSlotSwapBlock = 499,
   kSlotMoveBlock = 500,
@@ -121,10 +136,20 @@ enum RunTimeSlot : int32 {
   kSlotQSort2 = 541,
   kSlotArrayToSpreadsheetString = 550,
   kSlotSpreadsheetStringToArray = 551,
+  kSlotMilliSecs = 555,
+  kSlotTimeInSecs = 556,
+  kSlotSecsToDate = 557,
+  kSlotDateToSecs = 559,
+  kSlotGetFloat64Time = 560,
   kSlotRTDateString = 561,
   kSlotRTTimeString = 562,
   kSlotFormatDateTimeString = 563,
   kSlotCompareStringBytes = 564,
+  kSlotLStrHandleCmp = 565,
+  kSlotLStrHandleCaseCmp = 566,
+  kSlotLowerCaseBuf = 572,
+  kSlotToUpper = 573,
+  kSlotToLower = 574,
   kSlotLexicalClass = 575,
   kSlotScanFromString = 576,
   kSlotFormatIntoString = 577,
@@ -184,6 +209,7 @@ enum RunTimeSlot : int32 {
   kSlotQueueFlush = 683,
   kSlotQueueStopRemoveWait = 684,
   kSlotQueueStopInsertWait = 685,
+  kSlotQJTimeNow = 730,
   kSlotSetErrorWithSource = 731,
   kSlotRequestDeallocation = 746,
   kSlotSetErrorFromNodeName = 759,
@@ -215,6 +241,9 @@ extern "C" [[noreturn]] void RoutineNotBuilt(void);
 // false for an empty slot and for one whose routine is not built yet, so
 // that activation refuses code that names either.
 bool RunTimeRoutineBuilt(int32 slot);
+// The manager core's memory, occurrence, time, string and debug-print
+// routines, in the slots of the table that compiled code calls them by.
+void FillManagerCoreRoutineSlots(void **table);
 // Start-up check: a table whose sentinel is not its own address ends the
 // process ("Callback table is out of sync").
 void CheckRoutineTable(void);

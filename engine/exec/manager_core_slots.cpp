@@ -1,0 +1,43 @@
+// The manager core's routines that compiled code calls through the routine
+// table: handles and pointers, occurrences and their handlers, clocks and
+// dates, long-string compares and character case, and the debug print.
+// Each is called with the arguments and result of its exported form.
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/occurrences.h"
+#include "zr/routine_slots.h"
+#include "zr/run_time_routine_table.h"
+#include "zr/strings.h"
+#include "zr/time.h"
+
+void FillManagerCoreRoutineSlots(void **table) {
+  const SlotRoutine slots[] = {
+      {kSlotDBPrintf, RoutineAddress(DBPrintf)},
+      {kSlotOccur, RoutineAddress(Occur)},
+      {kSlotAllocOccur, RoutineAddress(AllocOccur)},
+      {kSlotDeallocOccur, RoutineAddress(DeallocOccur)},
+      {kSlotAllocOccurHdlr, RoutineAddress(AllocOccurHdlr)},
+      {kSlotDeallocOccurHdlr, RoutineAddress(DeallocOccurHdlr)},
+      {kSlotCancelOnOccur, RoutineAddress(CancelOnOccur)},
+      {kSlotBindOccurHdlr, RoutineAddress(BindOccurHdlr)},
+      {kSlotHandlerTimedOut, RoutineAddress(HandlerTimedOut)},
+      {kSlotOnOccurrence, RoutineAddress(OnOccurrence)},
+      {kSlotOccurAtTime, RoutineAddress(OccurAtTime)},
+      {kSlotAZDisposePtr, RoutineAddress(AZDisposePtr)},
+      {kSlotDSDisposeHandle, RoutineAddress(DSDisposeHandle)},
+      {kSlotDSNewHClr, RoutineAddress(DSNewHClr)},
+      {kSlotDSSetHandleSize, RoutineAddress(DSSetHandleSize)},
+      {kSlotMilliSecs, RoutineAddress(MilliSecs)},
+      {kSlotTimeInSecs, RoutineAddress(TimeInSecs)},
+      {kSlotSecsToDate, RoutineAddress(SecsToDate)},
+      {kSlotDateToSecs, RoutineAddress(DateToSecs)},
+      {kSlotGetFloat64Time, RoutineAddress(GetFloat64Time)},
+      {kSlotLStrHandleCmp, RoutineAddress(LStrHandleCmp)},
+      {kSlotLStrHandleCaseCmp, RoutineAddress(LStrHandleCaseCmp)},
+      {kSlotLowerCaseBuf, RoutineAddress(LowerCaseBuf)},
+      {kSlotToUpper, RoutineAddress(ToUpper)},
+      {kSlotToLower, RoutineAddress(ToLower)},
+      {kSlotQJTimeNow, RoutineAddress(QJTimeNow)},
+  };
+  PutSlotRoutines(table, slots);
+}

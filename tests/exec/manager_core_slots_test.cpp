@@ -1,0 +1,117 @@
+// The manager core's routines as compiled code reaches them: called through
+// their slots of the routine table, with the arguments of their exported
+// form, each answers as the routine called directly does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/engine_setup.h"
+#include "zr/memory.h"
+#include "zr/occurrences.h"
+#include "zr/run_time_routine_table.h"
+#include "zr/strings.h"
+#include "zr/thread.h"
+#include "zr/time.h"
+
+namespace {
+
+template <typename Function>
+Function *Slot(int32 slot) {
+  return reinterpret_cast<Function *>(RunTimeRoutineTable()[slot]);
+}
+
+LStrHandle NewText(const std::string &text) {
+  auto h = reinterpret_cast<LStrHandle>(DSNewHClr(4 + text.size()));
+  if (h) {
+    (*h)->cnt = int32(text.size());
+    std::memcpy((*h)->str, text.data(), text.size());
+  }
+  return h;
+}
+
+class ManagerCoreSlotsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureManagerCore();
+    ASSERT_EQ(OccurInit(), kErrNone);
+  }
+};
+
+TEST_F(ManagerCoreSlotsTest, CharacterCaseAndStringComparesAnswerAsTheirRoutines) {
+  for (int32 c : {int32('a'), int32('Z'), int32('1'), 0xE9, 0xC9, 0}) {
+    EXPECT_EQ(Slot<int32(int32)>(kSlotToUpper)(c), ToUpper(c)) << c;
+    EXPECT_EQ(Slot<int32(int32)>(kSlotToLower)(c), ToLower(c)) << c;
+  }
+  EXPECT_EQ(Slot<int32(int32)>(kSlotToUpper)('q'), 'Q');
+  char text[] = "MiXeD 42";
+  Slot<void(UPtr, int32)>(kSlotLowerCaseBuf)(reinterpret_cast<UPtr>(text), 5);
+  EXPECT_STREQ(text, "mixed 42");
+
+  const struct {
+    std::string a, b;
+  } pairs[] = {{"abc", "abd"}, {"abc", "ABC"}, {"", "x"}, {"same", "same"}};
+  for (const auto &p : pairs) {
+    LStrHandle a = NewText(p.a), b = NewText(p.b);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCmp)(a, b), LStrHandleCmp(a, b)) << p.a << p.b;
+    EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCaseCmp)(a, b), LStrHandleCaseCmp(a, b))
+        << p.a << p.b;
+    EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(a)), kErrNone);
+    EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(b)), kErrNone);
+  }
+}
+
+TEST_F(ManagerCoreSlotsTest, HandlesAreMadeResizedAndDisposedThroughTheTable) {
+  UHandle h = Slot<UHandle(size_t)>(kSlotDSNewHClr)(12);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(DSGetHandleSize(h), 12);
+  for (int32 i = 0; i < 12; ++i) EXPECT_EQ((*h)[i], 0) << i;
+  EXPECT_EQ(Slot<MgErr(UHandle, int32)>(kSlotDSSetHandleSize)(h, 300), kErrNone);
+  EXPECT_EQ(DSGetHandleSize(h), 300);
+  EXPECT_EQ(Slot<MgErr(UHandle)>(kSlotDSDisposeHandle)(h), kErrNone);
+  UPtr p = AZNewPtr(16);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Slot<MgErr(UPtr)>(kSlotAZDisposePtr)(p), kErrNone);
+}
+
+TEST_F(ManagerCoreSlotsTest, AnOccurrenceFiredThroughTheTableRunsItsHandler) {
+  const Occurrence occ = Slot<Occurrence()>(kSlotAllocOccur)();
+  ASSERT_NE(occ, 0u);
+  static int32 fired = 0;
+  fired = 0;
+  const OccurHdlr h = Slot<OccurHdlr(Occurrence, OccurHdlrProc, void *)>(kSlotAllocOccurHdlr)(
+      occ, [](void *argument) { ++*static_cast<int32 *>(argument); }, &fired);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(Slot<MgErr(OccurHdlr, int32)>(kSlotOnOccurrence)(h, 1), kErrNone);
+  EXPECT_EQ(Slot<MgErr(Occurrence)>(kSlotOccur)(occ), kErrNone);
+  // The handler runs from the pending list of the thread that armed it.
+  EXPECT_EQ(ServiceOccurrences(ThThreadGetIndex(nullptr)), kErrNone);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(Slot<Bool32(OccurHdlr)>(kSlotHandlerTimedOut)(h), HandlerTimedOut(h));
+  EXPECT_EQ(Slot<MgErr(OccurHdlr)>(kSlotCancelOnOccur)(h), kErrNone);
+  EXPECT_EQ(Slot<MgErr(OccurHdlr)>(kSlotDeallocOccurHdlr)(h), kErrNone);
+  EXPECT_EQ(Slot<MgErr(Occurrence)>(kSlotDeallocOccur)(occ), kErrNone);
+  EXPECT_NE(Slot<MgErr(Occurrence)>(kSlotOccur)(occ), kErrNone) << "a disposed occurrence is refused";
+}
+
+TEST_F(ManagerCoreSlotsTest, ClocksAndDatesAnswerAsTheirRoutines) {
+  const uInt32 before = MilliSecs();
+  const uInt32 now = Slot<uInt32()>(kSlotMilliSecs)();
+  EXPECT_LE(uInt32(now - before), MilliSecs() - before);
+  const uInt32 secs = TimeInSecs();
+  EXPECT_LE(Slot<uInt32()>(kSlotTimeInSecs)() - secs, 1u);
+  DateRec viaSlot = {}, direct = {};
+  Slot<void(uInt32, DateRec *)>(kSlotSecsToDate)(3000000000u, &viaSlot);
+  SecsToDate(3000000000u, &direct);
+  EXPECT_EQ(std::memcmp(&viaSlot, &direct, sizeof direct), 0);
+  EXPECT_EQ(Slot<uInt32(const DateRec *)>(kSlotDateToSecs)(&viaSlot), 3000000000u);
+  double seconds = 0;
+  Slot<void(double *)>(kSlotGetFloat64Time)(&seconds);
+  EXPECT_NEAR(seconds, double(TimeInSecs()), 2.0);
+  QJTime stamp = {};
+  Slot<void(QJTime *)>(kSlotQJTimeNow)(&stamp);
+  EXPECT_NE(stamp.secondsLow | stamp.secondsHigh, 0u) << "the clock's time is not zero";
+}
+
+}  // namespace
