@@ -1,10 +1,12 @@
 // The manager core's routines that compiled code calls through the routine
 // table: handles and pointers, occurrences and their handlers, clocks and
-// dates, long-string compares and character case, and the debug print.
+// dates, long-string compares and character case, the debug print, and the
+// file manager's path routines.
 // Each is called with the arguments and result of its exported form.
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/path.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
@@ -25,6 +27,7 @@ void FillManagerCoreRoutineSlots(void **table) {
       {kSlotOccurAtTime, RoutineAddress(OccurAtTime)},
       {kSlotAZDisposePtr, RoutineAddress(AZDisposePtr)},
       {kSlotDSDisposeHandle, RoutineAddress(DSDisposeHandle)},
+      {kSlotDSDisposePtr, RoutineAddress(DSDisposePtr)},
       {kSlotDSNewHClr, RoutineAddress(DSNewHClr)},
       {kSlotDSSetHandleSize, RoutineAddress(DSSetHandleSize)},
       {kSlotMilliSecs, RoutineAddress(MilliSecs)},
@@ -38,6 +41,14 @@ void FillManagerCoreRoutineSlots(void **table) {
       {kSlotToUpper, RoutineAddress(ToUpper)},
       {kSlotToLower, RoutineAddress(ToLower)},
       {kSlotQJTimeNow, RoutineAddress(QJTimeNow)},
+      {kSlotFEmptyPath, RoutineAddress(FEmptyPath)},
+      {kSlotFNotAPath, RoutineAddress(FNotAPath)},
+      {kSlotFTextToPath, RoutineAddress(FTextToPath)},
+      {kSlotFPathCmpLexical, RoutineAddress(FPathCmpLexical)},
+      {kSlotFIsAPath, RoutineAddress(FIsAPath)},
+      {kSlotFIsEmptyPath, RoutineAddress(FIsEmptyPath)},
+      {kSlotFPathToDSString, RoutineAddress(FPathToDSString)},
+      {kSlotFStringToPath, RoutineAddress(FStringToPath)},
   };
   PutSlotRoutines(table, slots);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/path.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
 #include "zr/thread.h"
@@ -73,6 +74,9 @@ TEST_F(ManagerCoreSlotsTest, HandlesAreMadeResizedAndDisposedThroughTheTable) {
   UPtr p = AZNewPtr(16);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Slot<MgErr(UPtr)>(kSlotAZDisposePtr)(p), kErrNone);
+  UPtr q = DSNewPtr(16);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Slot<MgErr(UPtr)>(kSlotDSDisposePtr)(q), kErrNone);
 }
 
 TEST_F(ManagerCoreSlotsTest, AnOccurrenceFiredThroughTheTableRunsItsHandler) {
@@ -112,6 +116,35 @@ TEST_F(ManagerCoreSlotsTest, ClocksAndDatesAnswerAsTheirRoutines) {
   QJTime stamp = {};
   Slot<void(QJTime *)>(kSlotQJTimeNow)(&stamp);
   EXPECT_NE(stamp.secondsLow | stamp.secondsHigh, 0u) << "the clock's time is not zero";
+}
+
+TEST_F(ManagerCoreSlotsTest, PathsAreMadeTestedAndTurnedIntoTextThroughTheTable) {
+  Path empty = Slot<Path(Path)>(kSlotFEmptyPath)(nullptr);
+  Path notAPath = Slot<Path(Path)>(kSlotFNotAPath)(nullptr);
+  ASSERT_TRUE(empty && notAPath);
+  EXPECT_TRUE(Slot<Bool32(Path)>(kSlotFIsEmptyPath)(empty));
+  EXPECT_TRUE(Slot<Bool32(Path)>(kSlotFIsAPath)(empty));
+  EXPECT_FALSE(Slot<Bool32(Path)>(kSlotFIsAPath)(notAPath));
+
+  const std::string text = "/usr/share/doc";
+  Path path = nullptr;
+  ASSERT_EQ(Slot<MgErr(const uInt8 *, int32, Path *)>(kSlotFTextToPath)(
+                reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &path),
+            kErrNone);
+  ASSERT_NE(path, nullptr);
+  EXPECT_FALSE(Slot<Bool32(Path)>(kSlotFIsEmptyPath)(path));
+  LStrHandle back = nullptr;
+  ASSERT_EQ(Slot<MgErr(Path, LStrHandle *)>(kSlotFPathToDSString)(path, &back), kErrNone);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>((*back)->str), size_t((*back)->cnt)), text);
+  Path again = nullptr;
+  ASSERT_EQ(Slot<MgErr(LStrHandle, Path *)>(kSlotFStringToPath)(back, &again), kErrNone);
+  EXPECT_EQ(Slot<int32(Path, Path)>(kSlotFPathCmpLexical)(path, again), 0);
+  EXPECT_EQ(Slot<int32(Path, Path)>(kSlotFPathCmpLexical)(path, empty), FPathCmpLexical(path, empty));
+  EXPECT_NE(FPathCmpLexical(path, empty), 0);
+
+  EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(back)), kErrNone);
+  for (Path *each : {&empty, &notAPath, &path, &again}) FDestroyPath(each);
 }
 
 }  // namespace

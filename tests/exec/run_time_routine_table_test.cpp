@@ -22,6 +22,7 @@ const struct {
     {386, 413},  // file primitives
     {414, 415},  // scan from file, format into file
     {416, 417},  // file read, IsRefNumOfKind
+    {418, 425},  // paths: empty, not a path, from and to text, compares and tests
     {426, 426},  // RTTempDir
     {427, 428},  // deferred elements
     {430, 433},  // VIEntrance, SchedQE, CondSchedClmp, VIExit
@@ -36,7 +37,7 @@ const struct {
     {480, 483},  // binding, time-outs, arming, timed firing
     {484, 485},  // occurrence waits
     {490, 491},  // locked flat views
-    {493, 494},  // AZDisposePtr, DSDisposeHandle
+    {493, 495},  // AZDisposePtr, DSDisposeHandle, DSDisposePtr
     {496, 497},  // DSNewHClr, DSSetHandleSize
     {498, 500},  // ClearMem, SwapBlock, MoveBlock
     {516, 516},  // ConvertNum

@@ -82,6 +82,14 @@ enum RunTimeSlot : int32 {
   kSlotFormatIntoFile = 415,
   kSlotRTFileRead = 416,
   kSlotIsRefNumOfKind = 417,
+  kSlotFEmptyPath = 418,
+  kSlotFNotAPath = 419,
+  kSlotFTextToPath = 420,
+  kSlotFPathCmpLexical = 421,
+  kSlotFIsAPath = 422,
+  kSlotFIsEmptyPath = 423,
+  kSlotFPathToDSString = 424,
+  kSlotFStringToPath = 425,
   kSlotRTTempDir = 426,
   kSlotEnQDeferred = 427,
   kSlotMergeAllDeferred = 428,
@@ -124,6 +132,7 @@ enum RunTimeSlot : int32 {
   kSlotUnlockUnflat = 491,
   kSlotAZDisposePtr = 493,
   kSlotDSDisposeHandle = 494,
+  kSlotDSDisposePtr = 495,
   kSlotDSNewHClr = 496,
   kSlotDSSetHandleSize = 497,
   kSlotClearMem = 498,
@@ -242,7 +251,8 @@ extern "C" [[noreturn]] void RoutineNotBuilt(void);
 // that activation refuses code that names either.
 bool RunTimeRoutineBuilt(int32 slot);
 // The manager core's memory, occurrence, time, string and debug-print
-// routines, in the slots of the table that compiled code calls them by.
+// routines, and the path routines of the file manager, in the slots of the
+// table that compiled code calls them by.
 void FillManagerCoreRoutineSlots(void **table);
 // Start-up check: a table whose sentinel is not its own address ends the
 // process ("Callback table is out of sync").
