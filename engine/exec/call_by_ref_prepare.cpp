@@ -71,8 +71,9 @@ void PairTerminals(const TypeDesc *fn, int32 count, UPtr callee, uInt32 *node, u
 
 const TypeDesc *VIConnectorType(const VI *vi) {
   const UHandle pane = vi ? vi->connPane : nullptr;
-  if (!pane || !*pane || TDCode(*pane) != uInt8(TypeCode::Cluster) || TDCount(*pane) < 1) return nullptr;
-  const TypeDesc *fn = NthTDPtr(*pane, 0);
+  const TypeDesc *cluster = pane && *pane ? TDPSkipNames(*pane) : nullptr;
+  if (!cluster || TDCode(cluster) != uInt8(TypeCode::Cluster) || TDCount(cluster) < 1) return nullptr;
+  const TypeDesc *fn = TDPSkipNames(NthTDPtr(cluster, 0));
   return TDCode(fn) == uInt8(TypeCode::FunctionType) ? fn : nullptr;
 }
 

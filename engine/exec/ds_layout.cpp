@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zr/call_by_ref.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -165,14 +166,10 @@ FPDCO *ConnectedController(UPtr ds, int32 connector) {
 // -1 without a pane.
 int32 PaneConnectorCount(const VI *vi) {
   const UHandle pane = vi ? vi->connPane : nullptr;
-  if (!pane || !*pane) return -1;
-  const TypeDesc *cluster = TDPSkipNames(*pane);
-  if (TDCode(cluster) != uInt8(TypeCode::Cluster)) return -1;
-  if (TDCount(cluster) > 0) {
-    const TypeDesc *first = TDPSkipNames(NthTDPtr(cluster, 0));
-    if (TDCode(first) == uInt8(TypeCode::FunctionType)) return TDCount(first);
-  }
-  return TDCount(cluster);
+  const TypeDesc *cluster = pane && *pane ? TDPSkipNames(*pane) : nullptr;
+  if (!cluster || TDCode(cluster) != uInt8(TypeCode::Cluster)) return -1;
+  const TypeDesc *fn = VIConnectorType(vi);
+  return TDCount(fn ? fn : cluster);
 }
 
 // Whether a parameter table of count connectors suits the VI. Top-level
