@@ -1,7 +1,9 @@
 // A second start of an application hands its documents to the instance
-// that already runs and exits. This test plays the running instance: it
-// holds the single-instance record and serves the hand-over channel under
-// the key of a private copy of the launcher, then starts that copy.
+// that already runs and exits, when its configuration asks for that
+// (headless, a start runs its own documents by default). This test plays
+// the running instance: it holds the single-instance record and serves the
+// hand-over channel under the key of a private copy of the launcher, then
+// starts that copy.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -55,6 +57,8 @@ class HandOverTest : public testing::Test {
     char resolved[PATH_MAX];
     ASSERT_NE(realpath((folder_ + "/myapp").c_str(), resolved), nullptr);
     launcher_ = resolved;
+    handOverPrefs_ = folder_ + "/hand-over.ini";
+    WriteFile(handOverPrefs_, "[BrakonRT]\nallowMultipleInstances=False\n");
 
     EnsureManagerCore();
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
@@ -91,6 +95,7 @@ class HandOverTest : public testing::Test {
 
   std::string folder_;
   std::string launcher_;
+  std::string handOverPrefs_;  // a configuration that asks for the hand-over
   platform::InstanceRecord record_;
   std::optional<ScratchHome> home_;
 };
@@ -106,7 +111,7 @@ TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {
   const std::string odd = "/docs/it's (really)\nnew line.vi";
   const std::string quoted = "/docs/say\"hi\"&(x).vi";
   ChildProcess child = StartChild(launcher_,
-                                  {"/docs/a.vi", "-pref", folder_ + "/none.ini", "-target", "host2", "-password",
+                                  {"/docs/a.vi", "-pref", handOverPrefs_, "-target", "host2", "-password",
                                    "secret", "-reset", odd, quoted, "-n", "/docs/new.vi", "relative.vi", "--", "/docs/after.vi"});
   ASSERT_GT(child.pid, 0);
   EXPECT_EQ(ServeUntilExit(child), 0) << child.output;
@@ -127,9 +132,22 @@ TEST_F(HandOverTest, AStartWithoutDocumentsOnlyActivatesTheRunningInstance) {
   const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
   ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
   ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
-  ChildProcess child = StartChild(launcher_, {});
+  ChildProcess child = StartChild(launcher_, {"-pref", handOverPrefs_});
   EXPECT_EQ(ServeUntilExit(child), 0) << child.output;
   EXPECT_TRUE(gRequests.empty());
+}
+
+TEST_F(HandOverTest, AHeadlessStartRunsItsOwnDocumentsUnlessAskedToHandThemOver) {
+  const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
+  ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
+  ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
+  // No configuration: the start opens the document itself, and its failure
+  // to do so is its own line and its own status.
+  const std::string missing = folder_ + "/missing.vi";
+  ChildProcess child = StartChild(launcher_, {missing});
+  EXPECT_EQ(ServeUntilExit(child), 1) << child.output;
+  EXPECT_TRUE(gRequests.empty());
+  EXPECT_NE(child.output.find("cannot open \"" + missing + "\""), std::string::npos) << child.output;
 }
 
 TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {
@@ -141,7 +159,7 @@ TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {
   ASSERT_EQ(ftruncate(fd, 8), 0);
   close(fd);
   std::string output;
-  EXPECT_EQ(RunChild(launcher_, {}, &output), 0) << output;
+  EXPECT_EQ(RunChild(launcher_, {"-pref", handOverPrefs_}, &output), 0) << output;
   // The first instance removed its record when it ended.
   EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0);
 }

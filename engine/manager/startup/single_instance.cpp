@@ -2,6 +2,9 @@
 // shared record named after the launcher's file and the engine version; a
 // later start finds it held, hands its document paths to the running
 // instance over the per-user hand-over channel and stops with 43.
+// Headless, every start runs its own documents (its output and exit status
+// are its own, as a script expects) unless the configuration asks for the
+// hand-over with allowMultipleInstances=False.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/headless.h"
 #include "zr/manager.h"
 
 namespace {
@@ -54,7 +58,8 @@ std::string MgInstanceKey(void) {
 MgErr MgSingleInstance(int32 argc, char **argv) {
   gManager.runMode = MgGetRunMode(argc, argv);
   gManager.automationStart = gManager.runMode == kRunModeAutomation;
-  int32 allowMultiple = gManager.runMode == kRunModeUnregister || gManager.runMode == kRunModeRegister;
+  int32 allowMultiple =
+      gManager.runMode == kRunModeUnregister || gManager.runMode == kRunModeRegister || RunsHeadless();
   (void)CfgGetDefaultC(kCfgBool, "allowMultipleInstances", &allowMultiple);
   const std::string key = MgInstanceKey();
   if (allowMultiple || key.empty()) return kErrNone;
