@@ -36,14 +36,9 @@ namespace {
 
 void *gTable[kRunTimeRoutineCount + 1];
 
-// Slots without a routine, as first and last slot of each run.
-constexpr struct {
-  int32 first, last;
-} kEmptySlots[] = {{30, 50}, {692, 692}, {709, 709}, {712, 715}, {756, 757}};
-
 void FillEmptySlots(void **table) {
-  for (const auto &run : kEmptySlots)
-    std::fill(table + run.first, table + run.last + 1, RoutineAddress(NonExistentRoutine));
+  for (const RoutineSlotOwner &run : RoutineSlotOwners())
+    if (run.subsystem == 0) std::fill(table + run.first, table + run.last + 1, RoutineAddress(NonExistentRoutine));
 }
 
 // The routines of this folder's own list; the math, x87-stack and variant

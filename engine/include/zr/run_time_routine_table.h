@@ -3,6 +3,8 @@
 // interface between compiled code and the engine.
 #pragma once
 
+#include <span>
+
 #include "zr/occurrences.h"
 #include "zr/types.h"
 
@@ -238,6 +240,17 @@ enum RunTimeSlot : int32 {
 // slots that have none, or RoutineNotBuilt for those whose routine this
 // engine does not offer yet.
 void **RunTimeRoutineTable();
+
+// The owner of a run of slots: the subsystem whose routines they hold (0
+// for slots without a routine) and the routine's name, or what the run
+// holds where its routines share no single name.
+struct RoutineSlotOwner {
+  int16 first, last;
+  int8 subsystem;
+  const char *routine;
+};
+// The owners of every slot, in slot order, each slot in exactly one entry.
+std::span<const RoutineSlotOwner> RoutineSlotOwners();
 
 // The routine of the slots that have none: compiled code never calls it,
 // so a call ends the process.
