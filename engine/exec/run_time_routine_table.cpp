@@ -89,6 +89,10 @@ void **RunTimeRoutineTable() {
     FillRefObjRoutineSlots(gTable);
     FillFilePrimRoutineSlots(gTable);
     FillManagerCoreRoutineSlots(gTable);
+    FillDataLayoutRoutineSlots(gTable);
+    FillArrayResizeRoutineSlots(gTable);
+    FillDataCopyRoutineSlots(gTable);
+    FillArrayPrimitiveRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

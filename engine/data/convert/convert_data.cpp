@@ -92,7 +92,7 @@ MgErr ConvertStrings(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uIn
   const int32 bound = TDGetI32(d, 4);
   LStrHandle dh = LoadField<LStrHandle>(dst);
   const MgErr err = BoundIsVariable(bound) ? CopyString(sh, &dh)
-                                           : CopyBoundedString(sh ? LStrBuf(*sh) : nullptr, sh ? (*sh)->cnt : 0, &dh, bound);
+                                           : CopyBoundedLStrHandle(sh, &dh, bound);
   StoreField(dst, dh);
   return err;
 }

@@ -112,7 +112,7 @@ struct CopyWalk : DatumWalk<CopyWalk, MgErr> {
     const int32 bound = TDGetI32(td, 4);
     LStrHandle s = LoadField<LStrHandle>(src), d = LoadField<LStrHandle>(dst);
     const MgErr err = BoundIsVariable(bound) ? CopyLStrHandle(s, &d)
-                                             : CopyBoundedString(s ? LStrBuf(*s) : nullptr, s ? (*s)->cnt : 0, &d, bound);
+                                             : CopyBoundedLStrHandle(s, &d, bound);
     StoreField(dst, d);
     return err;
   }

@@ -74,6 +74,10 @@ MgErr CopyBoundedString(const uInt8 *bytes, int32 count, LStrHandle *destination
   return kErrNone;
 }
 
+MgErr CopyBoundedLStrHandle(LStrHandle source, LStrHandle *destination, int32 bound) {
+  return CopyBoundedString(source ? LStrBuf(*source) : nullptr, Count(source), destination, bound);
+}
+
 MgErr CopyPathHandle(Path source, Path *destination) {
   if (!destination) return kErrArg;
   if (!source) {

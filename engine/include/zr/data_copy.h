@@ -30,6 +30,8 @@ ZR_EXPORT [[nodiscard]] MgErr CopyString(LStrHandle source, LStrHandle *destinat
 // Into a string preallocated for the bound (its handle exactly n + 4
 // bytes): min(n, count) bytes; a fixed string is cleared up to n.
 [[nodiscard]] MgErr CopyBoundedString(const uInt8 *bytes, int32 count, LStrHandle *destination, int32 bound);
+// The same from a string handle (null: no characters).
+[[nodiscard]] MgErr CopyBoundedLStrHandle(LStrHandle source, LStrHandle *destination, int32 bound);
 [[nodiscard]] MgErr CopyPathHandle(Path source, Path *destination);
 [[nodiscard]] MgErr CopyAZHandle(UHandle source, UHandle *destination);
 [[nodiscard]] MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination);

@@ -48,6 +48,26 @@ ZR_EXPORT [[nodiscard]] MgErr InsertIntoArray(UHandle *array, int32 dims, int32 
 // offset past the end; a range past the end is cut there.
 ZR_EXPORT [[nodiscard]] MgErr ADelete(const TypeDesc *arrayTd, UHandle *source, UHandle *rest, UHandle *deleted,
                                       int32 dimIndex, int32 offset, int32 length);
+// Compiled code calls ADelete with one argument, the address of a block of
+// 32-bit words at these byte offsets: the array descriptor, the address of
+// the source handle, of the handle for the rest and of the handle for the
+// deleted part (0: the deleted entries are freed), the dimension index, the
+// offset and the length, then the element size and the header size the
+// code was compiled for. Those two must be the descriptor's (the element's
+// DataSize and its aligned header of 4 bytes per dimension), else 1.
+enum ADeleteBlockOffset : int32 {
+  kADeleteArrayTd = 0,
+  kADeleteSource = 4,
+  kADeleteRest = 8,
+  kADeleteDeleted = 12,
+  kADeleteDimIndex = 16,
+  kADeleteOffset = 20,
+  kADeleteLength = 24,
+  kADeleteElementSize = 28,
+  kADeleteHeaderSize = 32,
+  kADeleteBlockSize = 36,
+};
+[[nodiscard]] MgErr ADeleteFromBlock(const void *block);
 
 // Swaps the two dimensions of a two-dimensional array in place.
 ZR_EXPORT [[nodiscard]] MgErr TransposeArray(UHandle *array, int32 elementSize);

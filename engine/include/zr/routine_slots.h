@@ -20,3 +20,11 @@ template <size_t N>
 void PutSlotRoutines(void **table, const SlotRoutine (&routines)[N]) {
   for (const SlotRoutine &entry : routines) table[entry.slot] = entry.routine;
 }
+
+// Subsystem 3's families in their slots: the size and alignment answers,
+// the array and string resizers, the copy routines, and the array and
+// string primitives.
+void FillDataLayoutRoutineSlots(void **table);
+void FillArrayResizeRoutineSlots(void **table);
+void FillDataCopyRoutineSlots(void **table);
+void FillArrayPrimitiveRoutineSlots(void **table);
