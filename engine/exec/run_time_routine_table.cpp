@@ -94,6 +94,12 @@ void **RunTimeRoutineTable() {
     FillRefObjRoutineSlots(gTable);
     FillFilePrimRoutineSlots(gTable);
     FillManagerCoreRoutineSlots(gTable);
+    FillEmptyRoutineSlots(gTable);
+    FillNetRoutineSlots(gTable);
+    FillDeviceRoutineSlots(gTable);
+    FillDefaultDataRoutineSlots(gTable);
+    FillFlattenRoutineSlots(gTable);
+    FillConvertRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();
