@@ -93,6 +93,12 @@ void **RunTimeRoutineTable() {
     FillArrayResizeRoutineSlots(gTable);
     FillDataCopyRoutineSlots(gTable);
     FillArrayPrimitiveRoutineSlots(gTable);
+    FillEmptyRoutineSlots(gTable);
+    FillNetRoutineSlots(gTable);
+    FillDeviceRoutineSlots(gTable);
+    FillDefaultDataRoutineSlots(gTable);
+    FillFlattenRoutineSlots(gTable);
+    FillConvertRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

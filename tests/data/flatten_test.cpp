@@ -400,4 +400,50 @@ TEST_F(FlattenTest, XMLEntryPoints) {
   DSDisposeHandle(reinterpret_cast<UHandle>(text));
 }
 
+// Without a destination the text is still read, values included (their
+// errors reported), and the value dropped: a small type in place, one
+// larger than the in-place room in a block of its own, each holding a
+// string that must be freed.
+TEST_F(FlattenTest, XMLUnflattenWithoutDestinationReadsAndDrops) {
+  std::vector<Desc> wide(70, Scalar(0x03));
+  wide.push_back(Str());
+  const Bytes small = Cluster({Scalar(0x03), Str()}).Native(), large = Cluster(wide).Native();
+  ASSERT_GT(DataSize(large.data()), 256);
+  for (const Bytes *td : {&small, &large}) {
+    SCOPED_TRACE(DataSize(td->data()));
+    std::vector<uInt8> value(size_t(DataSize(td->data())), 0);
+    ASSERT_EQ(InflateDefData(td->data(), value.data()), 0);
+    LStrHandle name = reinterpret_cast<LStrHandle>(DSNewHandle(4 + 3));
+    (*name)->cnt = 3;
+    std::memcpy(LStrBuf(*name), "abc", 3);
+    std::memcpy(value.data() + value.size() - 4, &name, 4);
+    LStrHandle xml = nullptr;
+    ASSERT_EQ(FlattenToXML(&xml, td->data(), value.data(), 0), 0);
+    DeflateData(td->data(), value.data(), value.data() + value.size());
+    ExpectNoLeak("XML read without a destination", [&] {
+      EXPECT_EQ(UnflattenFromXML(&xml, td->data(), nullptr, 0), 0);
+      // Cut short, the text no longer holds the value.
+      const int32 whole = (*xml)->cnt;
+      (*xml)->cnt = whole / 2;
+      EXPECT_NE(UnflattenFromXML(&xml, td->data(), nullptr, 0), 0);
+      (*xml)->cnt = whole;
+    });
+    DSDisposeHandle(reinterpret_cast<UHandle>(xml));
+  }
+  // A value the type cannot take is the same error with or without one.
+  const Bytes i32 = Scalar(0x03).Native();
+  const int32 seven = 7;
+  LStrHandle xml = nullptr;
+  ASSERT_EQ(FlattenToXML(&xml, i32.data(), &seven, 0), 0);
+  const std::string text(reinterpret_cast<const char *>(LStrBuf(*xml)), size_t((*xml)->cnt));
+  const size_t at = text.find("<Val>7</Val>");
+  ASSERT_NE(at, std::string::npos) << text;
+  LStrBuf(*xml)[at + 5] = 'q';
+  int32 into = 0;
+  const MgErr withDestination = UnflattenFromXML(&xml, i32.data(), &into, 0);
+  EXPECT_NE(withDestination, 0);
+  EXPECT_EQ(UnflattenFromXML(&xml, i32.data(), nullptr, 0), withDestination);
+  DSDisposeHandle(reinterpret_cast<UHandle>(xml));
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ TEST(EventLoggingTest, StartHookAndFinish) {
 TEST(EventLoggingDeathTest, EmptyExportsAnswerZero) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const char *names[] = {"AutoSetPITool", "BuildFindVIList", "DAllocAppColor", "DEndColorAlloc",
-                         "DNGetTopLevelVIAppDomain", "DbgPrintf", "DbgPrintfv", "DlgDefaultProc",
+                         "DNReleaseCookie", "DNGetTopLevelVIAppDomain", "DbgPrintf", "DbgPrintfv", "DlgDefaultProc",
                          "DumpDialogsToDirectory", "FpgaCreateRes", "FpgaCreateResPort", "FpgaCreateToplevelPort",
                          "FpgaCreateVirtualRes", "FpgaGetPortData", "FpgaGetResData", "FpgaGetToplevelPortData",
                          "FpgaGetVirtualResData", "FpgaUpdateResData", "FpgaUpdateResPortData",

@@ -129,6 +129,13 @@ int32 WaveformElementCodeOfFlavour(int32 flavour);
 // as t0; 0 for the old waveform and descriptors without waveforms.
 int32 WaveformHasTimestampT0(const TypeDesc *td);
 
+// CopyConvertMeasureData as compiled code calls it, with the source and
+// destination named by their flavours (bit 0x8000, which outdated callers
+// set, is reported and otherwise ignored); 1 for a flavour that has no
+// record.
+[[nodiscard]] MgErr CopyConvertMeasureDataByFlavour(const void *source, void *destination, int32 sourceFlavour,
+                                                    int32 destinationFlavour, int32 flags);
+
 // Conversions in which one side is dynamic data, by code: a positive code
 // is a flavour, a negative one the negated code of a plain type (-64 a 1-D
 // array of DBL waveforms, -79 its sub-array form, -33 Boolean, -1 to -14

@@ -97,6 +97,12 @@ MgErr ConvertAcrossT0(const TypeDesc *s, const uInt8 *src, const TypeDesc *d, uI
   return kErrNone;
 }
 
+// Callers that predate the current layout mark a flavour with bit 0x8000;
+// the conversion goes on with the flavour the other bits name.
+void WarnIfOutdated(int32 sourceFlavour, int32 destinationFlavour) {
+  if ((sourceFlavour | destinationFlavour) & 0x8000) DInternalWarn("Outdated CopyConvertMeasureData call");
+}
+
 }  // namespace
 
 int32 WaveformHasTimestampT0(const TypeDesc *td) { return td && FirstWaveformT0(td, 0) == 1 ? 1 : 0; }
@@ -106,11 +112,20 @@ MgErr CopyConvertMeasureData(const void *source, void *destination, const TypeDe
   if (!source || !destination || !sourceTd || !destinationTd) return kErrArg;
   const TypeDesc *s = TDPSkipNames(sourceTd), *d = TDPSkipNames(destinationTd);
   const int16 fs = TDMeasureFlavour(s), fd = TDMeasureFlavour(d);
-  if ((fs & 0x8000) || (fd & 0x8000)) DInternalWarn("Outdated CopyConvertMeasureData call");
+  WarnIfOutdated(fs, fd);
   if (TDIsDynamicFlavour(fd) && fs != fd) return ConvertDynamicDataTD(s, source, d, destination, flags);
   if (IsTimedWaveform(s) && IsTimedWaveform(d) && WaveformHasTimestampT0(s) != WaveformHasTimestampT0(d))
     return ConvertAcrossT0(s, static_cast<const uInt8 *>(source), d, static_cast<uInt8 *>(destination), flags);
   const MeasureTypeInfo *record = MeasureTypeRecord(fd & 0x7FFF);
   if (!record) return kErrArg;
   return record->ConvertFrom(s, source, d, destination, flags);
+}
+
+MgErr CopyConvertMeasureDataByFlavour(const void *source, void *destination, int32 sourceFlavour,
+                                      int32 destinationFlavour, int32 flags) {
+  WarnIfOutdated(sourceFlavour, destinationFlavour);
+  const MeasureTypeInfo *from = MeasureTypeRecord(sourceFlavour & 0x7FFF);
+  const MeasureTypeInfo *to = MeasureTypeRecord(destinationFlavour & 0x7FFF);
+  if (!from || !to) return kErrArg;
+  return CopyConvertMeasureData(source, destination, from->ElementTD(), to->ElementTD(), flags);
 }

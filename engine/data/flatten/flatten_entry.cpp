@@ -127,5 +127,20 @@ MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 
 
 MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags) {
   if (!text || !*text) return kErrXMLNoText;
-  return XMLUnflattenData(*text, data, td, (**text)->cnt, callerFlags);
+  if (data) return XMLUnflattenData(*text, data, td, (**text)->cnt, callerFlags);
+  // Without a destination the text is still read, into a scratch value
+  // that is emptied and dropped afterwards.
+  const int32 size = DataSize(td);
+  if (size < 0) return kErrArg;
+  alignas(8) uInt8 inPlace[256];
+  uInt8 *scratch = inPlace;
+  if (size_t(size) > sizeof inPlace) {
+    if (!(scratch = DSNewPClr(size_t(size)))) return kErrMemFull;
+  } else {
+    std::memset(inPlace, 0, sizeof inPlace);
+  }
+  const MgErr err = XMLUnflattenData(*text, scratch, td, (**text)->cnt, callerFlags);
+  DeflateData(td, scratch, scratch + size);
+  if (scratch != inPlace) DSDisposePtr(scratch);
+  return err;
 }

@@ -161,6 +161,7 @@ UPtr FlattenArrayGather(UPtr buffer, const TypeDesc *element, int32 dims, const 
                         const FlattenPiece *piece);
 
 // The XML form (zr/xml_data.h) through the same doors: the text into a
-// string handle, and a string's text read back (1102 for a null handle).
+// string handle, and a string's text read back (1102 for a null handle;
+// with null data the text is read and the value dropped).
 [[nodiscard]] MgErr FlattenToXML(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
 [[nodiscard]] MgErr UnflattenFromXML(LStrHandle *text, const TypeDesc *td, void *data, int32 callerFlags);

@@ -28,3 +28,19 @@ void FillDataLayoutRoutineSlots(void **table);
 void FillArrayResizeRoutineSlots(void **table);
 void FillDataCopyRoutineSlots(void **table);
 void FillArrayPrimitiveRoutineSlots(void **table);
+// The shared empty routine: it takes whatever it is given, does nothing
+// and answers 0.
+ZR_EXPORT int32 DNReleaseCookie(void);
+// The slots that hold the shared empty routine.
+void FillEmptyRoutineSlots(void **table);
+// The network layer's host-name, address-text and close routines.
+void FillNetRoutineSlots(void **table);
+// The device manager's open, read and write, control and status, and kill
+// routines.
+void FillDeviceRoutineSlots(void **table);
+// The default-data walks: inflate, deflate and reset.
+void FillDefaultDataRoutineSlots(void **table);
+// The flatten entry points, binary and XML.
+void FillFlattenRoutineSlots(void **table);
+// The type cast and the measurement and dynamic-data conversions.
+void FillConvertRoutineSlots(void **table);

@@ -3,6 +3,7 @@
 // pass their arguments by the C convention and clean them up themselves,
 // so one argument-less routine serves every caller. Code guarded by
 // AutoSetPITool therefore never runs.
+#include "zr/routine_slots.h"
 #include "zr/types.h"
 
 #define ZR_EMPTY_EXPORT(name) \
@@ -12,6 +13,7 @@ ZR_EMPTY_EXPORT(AutoSetPITool)
 ZR_EMPTY_EXPORT(BuildFindVIList)
 ZR_EMPTY_EXPORT(DAllocAppColor)
 ZR_EMPTY_EXPORT(DEndColorAlloc)
+ZR_EMPTY_EXPORT(DNReleaseCookie)
 ZR_EMPTY_EXPORT(DNGetTopLevelVIAppDomain)
 ZR_EMPTY_EXPORT(DbgPrintf)
 ZR_EMPTY_EXPORT(DbgPrintfv)
