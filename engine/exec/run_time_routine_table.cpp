@@ -94,6 +94,7 @@ void **RunTimeRoutineTable() {
     FillRefObjRoutineSlots(gTable);
     FillFilePrimRoutineSlots(gTable);
     FillManagerCoreRoutineSlots(gTable);
+    FillWaveformRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();
