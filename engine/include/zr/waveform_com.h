@@ -200,7 +200,13 @@ enum : int32 { kWaveformConvertOne = 0, kWaveformConvertArray = 1 };
 ZR_EXPORT int32 BldDllConvertQJCOMToZRData(WaveformCom *object, const TypeDesc *td, void *data, int32 mode);
 ZR_EXPORT int32 BldDllConvertZRDataToQJCOM(void *data, const TypeDesc *td, WaveformCom *object, int32 mode);
 
-// Compiled code's check of waveform time steps: see waveform_steps.cpp.
+// Compiled code's check of the time steps of two sides of DBL waveforms
+// (see waveform_steps.cpp). Each argument points at its data: an array
+// argument at the array handle, a single waveform at the waveform; flags
+// bits 0 and 1 tell which of the first two are arrays, the third always
+// is. With kStepsCompare: kErrWaveformStepsDiffer when a pair of dt values
+// does not agree; without: the envelope copy from the second side into
+// the third. Otherwise the first copy error, or 0.
 constexpr MgErr kErrWaveformStepsDiffer = -1802;
 enum : int32 {
   kStepsFirstIsArray = 0x1,
