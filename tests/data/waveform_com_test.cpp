@@ -3,6 +3,7 @@
 // the two info records read from and written to byte for byte at their
 // fixed offsets.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "tests/data/waveform_com_fixture.h"
@@ -524,6 +525,43 @@ TEST_F(WaveformComTest, InfoRecord2OfDigitalKinds) {
   EXPECT_EQ(Load<void *>(record + 44), nullptr);
   EXPECT_EQ(W(s).SetDigitalSize(s, 2, 2, 0), kHrFailed);
   W(s).Release(s);
+}
+
+// Sizes, counts and names from outside callers that cannot be right are
+// refused and leave the value as it was.
+TEST_F(WaveformComTest, ArgumentsOutOfRangeAreRefused) {
+  TypedValue v(WaveformTD(3), true), dw(WaveformTD(8), true), many(WaveformArrayTD(3), true);
+  SetDBLSamples(v.data(), {1, 2});
+  WaveformCom *o = &NewWaveformObject(v.td(), v.data())->com;
+  WaveformCom *d = &NewWaveformObject(dw.td(), dw.data())->com;
+  WaveformCom *m = &NewWaveformArrayObject(many.td(), many.data())->com;
+  WaveformInfoRecord resize{};
+  resize.flags = kWaveformInfoResizeY;
+  resize.count = -5;
+  WaveformInfoRecord records[1] = {};
+  char text[4] = "abc";
+  int32 n = 0;
+  const struct {
+    const char *what;
+    std::function<int32()> call;
+  } cases[] = {
+      {"a negative Y count", [&] { return W(o).SetYCount(o, -1); }},
+      {"a negative resize in the record", [&] { return W(o).ReadInfo(o, 0, &resize); }},
+      {"negative rows", [&] { return W(d).SetDigitalSize(d, -1, 2, 0); }},
+      {"rows x columns past the largest array", [&] { return W(d).SetDigitalSize(d, 0x10000, 0x10000, 0); }},
+      {"a negative bulk count", [&] { return A(m).ReadInfos(m, -1, records); }},
+      {"a null record", [&] { return W(o).ReadInfo(o, 0, nullptr); }},
+      {"a string buffer of no bytes", [&] { return W(o).GetStringAttribute(o, "a", text, 0); }},
+      {"a null attribute name", [&] { return W(o).SetI32Attribute(o, nullptr, 1); }},
+      {"a null out argument", [&] { return W(o).GetI32Attribute(o, "a", nullptr); }},
+      {"a negative array attribute count", [&] { return W(o).SetNumericArrayAttribute(o, "a", 6, &n, -1); }},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.call(), kHrFailed) << c.what;
+  EXPECT_EQ(Samples<double>(Load<UHandle>(v.data() + kWfY)), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Load<UHandle>(dw.data() + 28), nullptr);
+  EXPECT_EQ(Load<ZrVariant *>(v.data() + kWfAttributes), nullptr);
+  EXPECT_STREQ(text, "abc");
+  for (WaveformCom *x : {o, d, m}) W(x).Release(x);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ int32 Bulk(WaveformCom *self, int32 count, Record *records, Step step) {
   return 0;
 }
 
+// Bulk records are only written: what they held on input asks for nothing.
 int32 ReadInfosSlot(WaveformCom *self, int32 count, WaveformInfoRecord *records) {
   return Bulk(self, count, records, [](int32 kind, void *value, WaveformInfoRecord *r) {
     r->flags = 0;
