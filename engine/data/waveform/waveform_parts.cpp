@@ -4,7 +4,6 @@
 #include "data/layout/layout.h"
 #include "data/type_heap/type_heap.h"
 #include "data/waveform/waveform_internal.h"
-#include "zr/debug.h"
 #include "zr/typed_data.h"
 
 namespace {

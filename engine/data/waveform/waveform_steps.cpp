@@ -15,9 +15,9 @@
 
 #include "data/layout/layout.h"
 #include "data/type_heap/type_heap.h"
-#include "data/waveform/waveform_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
+#include "zr/waveform_com.h"
 
 namespace {
 
