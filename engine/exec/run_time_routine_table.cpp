@@ -99,6 +99,7 @@ void **RunTimeRoutineTable() {
     FillDefaultDataRoutineSlots(gTable);
     FillFlattenRoutineSlots(gTable);
     FillConvertRoutineSlots(gTable);
+    FillWaveformRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

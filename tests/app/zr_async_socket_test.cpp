@@ -18,6 +18,7 @@
 #include "tests/support/posted_calls.h"
 #include "zr/errors.h"
 #include "zr/time.h"
+#include "zr/waveform_com.h"
 #include "zr/zr_async_socket.h"
 
 namespace {
@@ -162,7 +163,7 @@ class ZRSocketTest : public NetTest {
   uInt16 port_ = 0;
 };
 
-TEST_F(ZRSocketTest, TheFactoryMakesClassesOneAndEightOnly) {
+TEST_F(ZRSocketTest, TheFactoryMakesClassesOneThreeFourAndEightOnly) {
   EXPECT_EQ(socket_->refCount, 1);
   EXPECT_EQ(socket_->conn, 0u);
   EXPECT_NE(socket_->cookie, 0u);
@@ -174,7 +175,15 @@ TEST_F(ZRSocketTest, TheFactoryMakesClassesOneAndEightOnly) {
   EXPECT_EQ(out, 42);
   EXPECT_EQ(service->operations->QueryInterface(service, nullptr, nullptr), int32(0x80004005u));
   EXPECT_EQ(service->operations->Release(service), 0);
-  for (int32 classId : {0, 2, 3, 4, 7, 9, 3002, 5001, -1}) EXPECT_EQ(CreateZRClassInstance(classId), nullptr) << classId;
+  for (int32 classId : {0, 2, 7, 9, 3002, 5001, -1}) EXPECT_EQ(CreateZRClassInstance(classId), nullptr) << classId;
+  // Classes 3 and 4: a DBL waveform object and a waveform-array object.
+  for (int32 classId : {3, 4}) {
+    auto *made = static_cast<WaveformComObject *>(CreateZRClassInstance(classId));
+    ASSERT_NE(made, nullptr) << classId;
+    EXPECT_EQ(made->kind, kWaveformKindDBL);
+    EXPECT_EQ(made->com.operations, WaveformComVTable(classId == 3 ? 1 : 2));
+    EXPECT_EQ(static_cast<const WaveformOps *>(made->com.operations)->Release(&made->com), 1);
+  }
 
   const ZRAsyncSocketOps *ops = socket_->operations;
   EXPECT_EQ(ops->QueryInterface(socket_, nullptr, nullptr), int32(0x80004005u));

@@ -44,3 +44,5 @@ void FillDefaultDataRoutineSlots(void **table);
 void FillFlattenRoutineSlots(void **table);
 // The type cast and the measurement and dynamic-data conversions.
 void FillConvertRoutineSlots(void **table);
+// The waveform objects' method tables and the waveform time-step check.
+void FillWaveformRoutineSlots(void **table);
