@@ -64,6 +64,11 @@ void Report(const char *what, const char *file, MgErr err, const std::string &ca
 bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
 }  // namespace
 
+void ReportUnopenableArgument(const char *argument, MgErr err, const char *why) {
+  Report("cannot open", argument, err, why);
+  NoteExitFailure(kExitOpenFailed, err);
+}
+
 void ReportLoadFailure(const char *text) {
   if (!text || !text[0]) return;
   if (!tLoadFailures) {

@@ -118,6 +118,22 @@ TEST_F(LoadFailureReportTest, AFileThatCannotBeOpenedIsOneLineAndStatusOne) {
   }
 }
 
+// A document whose name the engine's code page cannot hold is reported as
+// such: one line, status 1, whether or not the file exists.
+TEST_F(LoadFailureReportTest, ANameOutsideTheCodePageIsOneLineAndStatusOne) {
+  const char *const names[] = {"\xff.vi", "\xe6\x97\xa5\xe6\x9c\xac.vi"};  // a stray byte 0xFF; two CJK characters
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = Put(name, vifix::VIBuilder().Build());
+    std::string output;
+    EXPECT_EQ(RunChild(kLauncher, {path}, &output), 1) << output;
+    EXPECT_EQ(output, "cannot open \"" + path +
+                          "\": error 1 (An argument is not valid, or the request does not fit the value it is "
+                          "about.); its name cannot be written in the engine's code page\n");
+    EXPECT_TRUE(TempEntries().empty()) << TempEntries().front();
+  }
+}
+
 // An engine whose resource file lacks the language record ('vers' 5)
 // does not start: its message, and exit status 1.
 TEST_F(LoadFailureReportTest, AnEngineWithoutItsLanguageRecordEndsWithStatusOne) {

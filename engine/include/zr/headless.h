@@ -27,6 +27,10 @@ int32 HeadlessOpenFlags(int32 flags);
 // and noted for the exit status, as OpenShellVI reports a VI; a pick the
 // user cancelled is no failure. The result is OpenLibraryTopLevelVIs's.
 [[nodiscard]] MgErr OpenShellLibrary(Path library, int32 flags);
+// A document argument of the command line that names no path the engine
+// can hold: reported on standard error in one line naming the argument,
+// the error and why, and noted for the exit status.
+void ReportUnopenableArgument(const char *argument, MgErr err, const char *why);
 // The text of a load-failure alert, headless. During OpenShellVI it joins
 // the one line that reports the VI's failure to open or to start (or, when
 // the VI opened and started all the same, is written as a line of its

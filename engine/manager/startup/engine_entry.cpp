@@ -49,6 +49,9 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
   MgGetArgv(commandLine, &argc, &argv);
   if (!argv) return kErrMemFull;
   MGInitAppGlobals(TheAppGlobals(), gManager.appName);
+  // The start-up notes the failures it meets too (a document argument that
+  // names no path).
+  ResetExitStatus();
   MgErr err = MgInit(argc, argv, nullptr);
   DSDisposePtr(reinterpret_cast<UPtr>(argv));
 
@@ -58,7 +61,6 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
     } else if (gManager.runMode == kRunModeRegister) {
       err = AutoServerRegister();
     } else {
-      ResetExitStatus();
       (void)SetQuitSequenceHook(QuitSequence);
       err = WStartUpEvent(1);
       if (err == kErrNone) WMainLoop(1, 1);

@@ -5,28 +5,37 @@
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/files.h"
+#include "zr/headless.h"
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/server.h"
 
 namespace {
 // The argument is the system's text (UTF-8); a relative one names a file
-// in the folder the application was started from.
+// in the folder the application was started from. One that names no path
+// is reported where the user sees it; a request that cannot be posted
+// goes to the debug log.
 MgErr PostDocumentRequest(const char *text, int16 mode) {
   Path path = nullptr;
   MgErr err = FNativeTextToPath(text, &path);
-  if (err == kErrNone && !FIsAbsPath(path)) {
+  if (err) {
+    ReportUnopenableArgument(text, err, "its name cannot be written in the engine's code page");
+    return err;
+  }
+  if (!FIsAbsPath(path)) {
     Path folder = nullptr;
     err = FCurrentDirPath(&folder);
     if (err == kErrNone) err = FAddPath(folder, path, path);
     FDestroyPath(&folder);
+    if (err) {
+      FDestroyPath(&path);
+      ReportUnopenableArgument(text, err, "the current folder cannot be named");
+      return err;
+    }
   }
-  if (err) {
-    FDestroyPath(&path);
-    DPrintf("couldn't convert arg \"%s\" to file path", text);
-    return err;
-  }
-  return WPostOpenDocument(path, mode);
+  err = WPostOpenDocument(path, mode);
+  if (err) DPrintf("WPostEvent failed in GetLaunchArgs");
+  return err;
 }
 }  // namespace
 
@@ -43,7 +52,7 @@ MgErr GetLaunchArgs(int32 argc, char **argv) {
       (void)PostDocumentRequest(argv[i], kOpenDocModeNew);
       continue;
     }
-    if (PostDocumentRequest(argv[i], kOpenDocModeOpen) != kErrNone) DPrintf("WPostEvent failed in GetLaunchArgs");
+    (void)PostDocumentRequest(argv[i], kOpenDocModeOpen);
   }
   WEventRec done{};
   done.kind = kEvtLaunchArgsDone;
