@@ -231,11 +231,15 @@ unsigned DefaultPermissionMask() {
   return mask;
 }
 
+std::string TempFolderBase() {
+  const char *base = getenv("TMPDIR");
+  return base && base[0] == '/' ? base : "/tmp";
+}
+
 int PrivateTempFolder(std::string *name) {
   std::lock_guard<std::mutex> hold(gTempLock);
   if (gTempFolder.empty()) {
-    const char *base = getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/zr-XXXXXX";
+    std::string pattern = TempFolderBase() + "/zr-XXXXXX";
     if (!mkdtemp(pattern.data())) return errno;
     gTempFolder = pattern;
   }

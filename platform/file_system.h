@@ -55,8 +55,11 @@ int AbsoluteName(const char *name, std::string *absolute);
 // The process's default permission mask.
 unsigned DefaultPermissionMask();
 // The process's private temporary folder, made on first use with mode 0700
-// under $TMPDIR (or /tmp); its name is unpredictable.
+// under TempFolderBase(); its name is unpredictable.
 int PrivateTempFolder(std::string *name);
+// The folder the private temporary folder is made in: $TMPDIR when it is
+// an absolute name, else /tmp.
+std::string TempFolderBase();
 // Removes the private temporary folder when nothing is left in it.
 void ReleasePrivateTempFolder();
 // Writes the bytes to a new file in the folder (mode 0600) whose name is

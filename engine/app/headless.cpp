@@ -49,9 +49,12 @@ class LoadFailureGathering {
   std::string texts_;
 };
 
-// One line: what failed for which file, the error code and its text, and
-// the load failures behind it.
-void Report(const char *what, const char *file, MgErr err, const std::string &cause = std::string()) {
+// The VI did not start. Its run's end is handled on this (the main)
+// thread, after the open returned: a VI that started is still running.
+bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
+}  // namespace
+
+void ReportFailureLine(const char *what, const char *file, MgErr err, const std::string &cause) {
   char suffix[300];
   ErrorTextSuffix(err, suffix, int32(sizeof suffix));
   std::string line = std::string(what) + " \"" + file + "\": error " + std::to_string(err) + suffix;
@@ -59,13 +62,8 @@ void Report(const char *what, const char *file, MgErr err, const std::string &ca
   platform::DebugOutputLine(line.c_str());
 }
 
-// The VI did not start. Its run's end is handled on this (the main)
-// thread, after the open returned: a VI that started is still running.
-bool DidNotStart(const VI *vi) { return !ExecStateIsRunning(vi->execState); }
-}  // namespace
-
 void ReportUnopenableArgument(const char *argument, MgErr err, const char *why) {
-  Report("cannot open", argument, err, why);
+  ReportFailureLine("cannot open", argument, err, why);
   NoteExitFailure(kExitOpenFailed, err);
 }
 
@@ -88,7 +86,7 @@ MgErr OpenShellLibrary(Path library, int32 flags) {
   if (err != kErrNone && err != kErrCancelled) {
     char file[kFileTextMax] = "";
     if (library) (void)FPathToCText(library, file, sizeof file);
-    Report("cannot open", file, err);
+    ReportFailureLine("cannot open", file, err);
     NoteExitFailure(kExitOpenFailed, err);
   }
   return err;
@@ -101,11 +99,11 @@ MgErr OpenShellVI(Path *path, VI **out, int32 flags) {
   LoadFailureGathering loadFailures;
   const MgErr err = OpenInstrument(path, &vi, HeadlessOpenFlags(flags));
   if (err != kErrNone) {
-    Report("cannot open", file, err, loadFailures.Take());
+    ReportFailureLine("cannot open", file, err, loadFailures.Take());
     NoteExitFailure(kExitOpenFailed, err);
   } else if (RunsHeadless() && vi && DidNotStart(vi)) {
     const MgErr runErr = VINotRunningError(vi);
-    Report("cannot run", file, runErr, loadFailures.Take());
+    ReportFailureLine("cannot run", file, runErr, loadFailures.Take());
     NoteExitFailure(kExitOpenFailed, runErr);
     (void)CloseInstrument(vi, 0, 0, 1);
     CloseAllDisposableVIs(0);

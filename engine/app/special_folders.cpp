@@ -20,10 +20,12 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/registry_folder_text.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"
+#include "zr/headless.h"
 #include "zr/shortcuts.h"
 #include "zr/special_folders.h"
 #include "zr/strings.h"
@@ -218,6 +220,14 @@ void SetUpSharedFolders() {
   if (!gFolders[kSpecialDirErrors]) DPrintf("No QJ shared path defined.");
 }
 
+// The start cannot go on without a temporary folder: one line on standard
+// error names the folder, the configured one or the system's.
+void ReportMissingTempFolder(Path configured) {
+  char text[1024] = "";
+  if (!configured || FPathToNativeText(configured, text, int32(sizeof text), 0) != kErrNone)
+    platform::TempFolderBase().copy(text, sizeof text - 1);
+  ReportFailureLine("cannot start: no temporary folder in", text, kErrNotFound);
+}
 }  // namespace
 
 MgErr FSetSubPath(Path *var, Path base, ConstPStr name) {
@@ -342,7 +352,10 @@ MgErr SetUpLibraryFolders(Path launcherFolder) {
   PathHolder systemTemp;
   if (FGetTempDir(systemTemp.out()) != kErrNone) FDestroyPath(systemTemp.out());
   if (const MgErr e = KeepConfigFolder(kTempToken, &gTempDir, systemTemp.get())) return e;
-  if (!gTempDir || FExists(gTempDir) != 2) return kErrNotFound;
+  if (!gTempDir || FExists(gTempDir) != 2) {
+    ReportMissingTempFolder(gTempDir);
+    return kErrNotFound;
+  }
 
   SetUpPaletteSets();
   if (const MgErr e = FSetSubPath(&gStatusLogPath, gTempDir, kStatusLogName)) return e;

@@ -134,6 +134,17 @@ TEST_F(LoadFailureReportTest, ANameOutsideTheCodePageIsOneLineAndStatusOne) {
   }
 }
 
+// Without a temporary folder the engine does not start: one line names
+// the folder it looked in, and the status is the error's code.
+TEST_F(LoadFailureReportTest, AMissingTemporaryFolderIsOneLineAndStatusSeven) {
+  const std::string missing = folder_ + "/no such folder";
+  home_->Set("TMPDIR", missing);
+  const std::string vi = Put("a.vi", vifix::VIBuilder().Build());
+  std::string output;
+  EXPECT_EQ(RunChild(kLauncher, {vi}, &output), 7) << output;
+  EXPECT_EQ(output, "cannot start: no temporary folder in \"" + missing + "\": error 7 (File or VI not found.)\n");
+}
+
 // An engine whose resource file lacks the language record ('vers' 5)
 // does not start: its message, and exit status 1.
 TEST_F(LoadFailureReportTest, AnEngineWithoutItsLanguageRecordEndsWithStatusOne) {

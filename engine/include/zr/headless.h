@@ -4,6 +4,8 @@
 // quits the application; a VI that does not start is closed at once.
 #pragma once
 
+#include <string>
+
 #include "zr/path.h"
 #include "zr/types.h"
 
@@ -27,6 +29,9 @@ int32 HeadlessOpenFlags(int32 flags);
 // and noted for the exit status, as OpenShellVI reports a VI; a pick the
 // user cancelled is no failure. The result is OpenLibraryTopLevelVIs's.
 [[nodiscard]] MgErr OpenShellLibrary(Path library, int32 flags);
+// One line on standard error: what failed for which file or folder, the
+// error code and its text, and why (when given).
+void ReportFailureLine(const char *what, const char *file, MgErr err, const std::string &cause = std::string());
 // A document argument of the command line that names no path the engine
 // can hold: reported on standard error in one line naming the argument,
 // the error and why, and noted for the exit status.
