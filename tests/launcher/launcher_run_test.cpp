@@ -41,10 +41,30 @@ class LauncherRunTest : public testing::Test {
 
 TEST_F(LauncherRunTest, StartsHandlesTheStartEventAndQuitsCleanly) {
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {}, &output), 0) << output;
   EXPECT_EQ(Run({}, &output), 0) << output;
   EXPECT_EQ(output.find("DAbort"), std::string::npos) << output;
   EXPECT_EQ(output.find("DWarn"), std::string::npos) << output;
+}
+
+// The bare launcher tells how it is used: asked, on standard output with
+// status 0; started with nothing to open, on standard error with status 2.
+TEST_F(LauncherRunTest, TheUsageLine) {
+  const std::string usage = "usage: zrlaunch [-pref <settings file>] [[-n] <VI, library or document>]...\n";
+  // Run through the shell, so that one of the two outputs can be dropped.
+  const struct {
+    const char *arguments;
+    int status;
+    bool printed;  // the usage line is in what was kept
+  } cases[] = {
+      {"--help 2>/dev/null", 0, true}, {"--help >/dev/null", 0, false},
+      {"2>/dev/null", 2, false},       {">/dev/null", 2, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string output;
+    EXPECT_EQ(RunChild("/bin/sh", {"-c", "exec \"$0\" " + std::string(c.arguments), kLauncher}, &output), c.status);
+    EXPECT_EQ(output, c.printed ? usage : "");
+  }
 }
 
 TEST_F(LauncherRunTest, DocumentsReachTheApplicationAndTheTargetPasswordIsNotLogged) {

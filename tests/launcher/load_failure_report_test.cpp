@@ -162,7 +162,7 @@ TEST_F(LoadFailureReportTest, AnEngineWithoutItsLanguageRecordEndsWithStatusOne)
   chain.Add("vers", 3, record(0x04, 0, 0, 0)).Add("vers", 4, record(0x04, 0, 0, 0));
   Put("app/zrapp.rsc", chain.Build());
   std::string output;
-  EXPECT_EQ(RunChild(app + "/zrlaunch", {}, &output), 1) << output;
+  EXPECT_EQ(RunChild(app + "/zrlaunch", {"-pref", folder_ + "/none.ini"}, &output), 1) << output;
   EXPECT_NE(output.find("no lang vers"), std::string::npos) << output;
   EXPECT_TRUE(TempEntries().empty()) << TempEntries().front();
 }

@@ -49,6 +49,11 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
   MgGetArgv(commandLine, &argc, &argv);
   if (!argv) return kErrMemFull;
   MGInitAppGlobals(TheAppGlobals(), gManager.appName);
+  int32 usageStatus = 0;
+  if (MgUsageAnswered(argc, argv, &usageStatus)) {
+    DSDisposePtr(reinterpret_cast<UPtr>(argv));
+    return usageStatus;
+  }
   // The start-up notes the failures it meets too (a document argument that
   // names no path).
   ResetExitStatus();

@@ -73,3 +73,9 @@ std::string MgInstanceKeyFor(const char *launcherPath, const char *versionTag);
 void MgInstanceRecordSetRootWindow(uintptr_t window);
 // Clears the window word and lets the record go (shutdown).
 void MgInstanceRecordRelease(void);
+
+// The bare launcher's usage line: true when the arguments asked for it
+// (--help alone) or named nothing at all, with the run's exit status in
+// *status (0 for --help, 2 otherwise); false for every other start and for
+// an application file.
+bool MgUsageAnswered(int32 argc, char **argv, int32 *status);
