@@ -1,7 +1,8 @@
 // The preferences the application keeps under configuration-token keys:
 // read at the start event into the engine-wide settings they feed, and
-// written back at shutdown. A token without a key name (no resource chain)
-// is neither read nor written.
+// written back at shutdown, where the file is left alone when it already
+// holds every value. A token without a key name (no resource chain) is
+// neither read nor written.
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/data_space.h"
@@ -27,6 +28,9 @@ MgErr ReadWritePrefs(int32 write) {
     ConstPStr key = GetConfigTokenName(pref.token);
     if (!key[0]) continue;
     if (write) {
+      // The file is rewritten only for a value it does not already hold.
+      Bool32 held = !pref.value;
+      if (CfgGetDefault(pref.type, key, &held) == kErrNone && held == pref.value) continue;
       const MgErr err = CfgWrite(pref.type, key, &pref.value);
       if (result == kErrNone) result = err;
     } else if (CfgGetDefault(pref.type, key, &pref.value) == kErrNone) {

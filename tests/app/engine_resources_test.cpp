@@ -228,6 +228,11 @@ TEST_F(EngineResourcesTest, TokenPreferencesAreReadAndWrittenBackUnderTheirNames
   Write("prefs.ini", "[prefs]\n");
   EXPECT_EQ(ReadWritePrefs(1), 0);
   EXPECT_NE(Read("prefs.ini").find("preallocShell=True"), std::string::npos) << Read("prefs.ini");
+  // A file that holds every value already is not rewritten: its own
+  // spelling of the value stays.
+  Write("prefs.ini", "[prefs]\npreallocShell=yes\n");
+  EXPECT_EQ(ReadWritePrefs(1), 0);
+  EXPECT_EQ(Read("prefs.ini"), "[prefs]\npreallocShell=yes\n");
 
   // A chain without names reads and writes nothing.
   CloseEngineResources();
