@@ -94,6 +94,7 @@ void **RunTimeRoutineTable() {
     FillRefObjRoutineSlots(gTable);
     FillFilePrimRoutineSlots(gTable);
     FillManagerCoreRoutineSlots(gTable);
+    FillAppRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

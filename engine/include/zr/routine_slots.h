@@ -20,3 +20,6 @@ template <size_t N>
 void PutSlotRoutines(void **table, const SlotRoutine (&routines)[N]) {
   for (const SlotRoutine &entry : routines) table[entry.slot] = entry.routine;
 }
+
+// The application shell's routines in their slots.
+void FillAppRoutineSlots(void **table);
