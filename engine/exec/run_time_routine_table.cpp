@@ -95,6 +95,7 @@ void **RunTimeRoutineTable() {
     FillFilePrimRoutineSlots(gTable);
     FillManagerCoreRoutineSlots(gTable);
     FillAppRoutineSlots(gTable);
+    FillServerRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -23,3 +23,5 @@ void PutSlotRoutines(void **table, const SlotRoutine (&routines)[N]) {
 
 // The application shell's routines in their slots.
 void FillAppRoutineSlots(void **table);
+// The VI server's routines in their slots.
+void FillServerRoutineSlots(void **table);
