@@ -21,7 +21,8 @@
 // site straight to the clump's caller with EAX 0, as the clump itself would.
 //
 // EAX, ECX and EDX are used; EBX is saved around its use; EBP, ESI and EDI
-// are not touched.
+// are not touched. VIEntrance is called on a stack aligned to 16, as
+// instrumented engine code expects.
 #include "zr/exec_abi.h"
 
 // Data-space bytes and words, from the entry record embedded in it.
@@ -115,13 +116,25 @@ zr_subvi_fast_entry:
   ret
 
 .Lslow:
-  pushl 8(%esp)                           // the record
+  // VIEntrance, called on a stack aligned to 16 (compiled code keeps it
+  // only 4-byte aligned); EBX keeps the stack pointer across the call.
+  movl 4(%esp), %eax                      // the caller element
+  movl 8(%esp), %edx                      // the record
+  pushl %ebx
   .cfi_adjust_cfa_offset 4
-  pushl 8(%esp)                           // the caller element
-  .cfi_adjust_cfa_offset 4
+  .cfi_offset %ebx, -8
+  movl %esp, %ebx
+  .cfi_def_cfa_register %ebx
+  subl $8, %esp
+  andl $-16, %esp
+  movl %eax, 0(%esp)
+  movl %edx, 4(%esp)
   call VIEntrance
-  addl $8, %esp
-  .cfi_adjust_cfa_offset -8
+  movl %ebx, %esp
+  .cfi_def_cfa_register %esp
+  popl %ebx
+  .cfi_adjust_cfa_offset -4
+  .cfi_restore %ebx
   testl %eax, %eax
   jz 7f
   ret

@@ -65,7 +65,7 @@ SlotCallResult CallSlotFromCompiledCode(int32 slot, const std::vector<uint32_t> 
   std::memcpy(ds + ZR_DS_TYPE_MAP, &typeMap, 4);
   std::memcpy(ds + ZR_DS_VI, &viAddress, 4);
   std::memcpy(ds + ZR_DS_TAG, "DATA", 4);
-  std::memcpy(ds + kArgsAt, words.data(), 4 * words.size());
+  if (!words.empty()) std::memcpy(ds + kArgsAt, words.data(), 4 * words.size());
   CodeActivate(code, ds);
   if (vi.viFlags != 0) {
     ADD_FAILURE() << "the block calling slot " << slot << " is not activated (VI flags " << vi.viFlags << ")";
