@@ -2,6 +2,7 @@
 #include "zr/ds_buffers.h"
 #include "zr/exec.h"
 #include "zr/routine_slots.h"
+#include "zr/run_time_cleanup.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/subvi.h"
 #include "zr/ui_loop.h"
@@ -31,6 +32,8 @@ void FillExecRoutineSlots(void **table) {
       {kSlotInitDSLayout, RoutineAddress(InitDSLayout)},
       {kSlotReleaseDSBuffers, RoutineAddress(ReleaseDSBuffers)},
       {kSlotSetDefaultsAndShow, RoutineAddress(SetDefaultsAndShow)},
+      {kSlotSubVIFastEntry, RoutineAddress(zr_subvi_fast_entry)},
+      {kSlotRTSetCleanupProc, RoutineAddress(RTSetCleanupProc)},
       {kSlotOpenPanelOnCall, RoutineAddress(OpenPanelOnCall)},
       {kSlotOccurWaitTimeout, RoutineAddress(OccurWaitTimeout)},
       {kSlotOccurWaitOrAt, RoutineAddress(OccurWaitOrAt)},

@@ -100,6 +100,8 @@ void **RunTimeRoutineTable() {
     FillFlattenRoutineSlots(gTable);
     FillConvertRoutineSlots(gTable);
     FillWaveformRoutineSlots(gTable);
+    FillAppRoutineSlots(gTable);
+    FillServerRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -17,7 +17,7 @@ constexpr int32 kESysPriorities = 5;
 constexpr int32 kESysGroups = 6;
 constexpr int32 kESysExtraIdHigh = 0x1248;
 constexpr int32 kESysSameAsCallerGroup = 128000;
-constexpr uInt8 kDSSameAsCaller = 0xFF;
+constexpr uInt8 kDSSameAsCaller = ZR_DS_SAME_AS_CALLER;
 constexpr uInt8 kQEStateWaiting = 6;
 
 // Start-up and shutdown, as steps of the application's start and finish.

@@ -51,6 +51,8 @@
 #define ZR_QE_INDEX 40
 #define ZR_QE_HOLD 44
 #define ZR_QE_SIZE 48
+// The kind byte of an element whose data space is being reset.
+#define ZR_QE_KIND_RESETTING 1
 
 // Priority lists ('EXEQ'): a 12-byte head, then a head and a tail pointer
 // per list.
@@ -82,6 +84,8 @@
 #define ZR_VENT_CALLEE_QUEUE 64
 #define ZR_VENT_TAG 68
 #define ZR_VENT_SIZE 72
+// The tag word 'VENT' as it lies in memory.
+#define ZR_VENT_TAG_WORD 0x544E4556
 
 // Parameter table ('PTAB'): seven header words, then an 8-byte entry per
 // connector.
@@ -187,6 +191,8 @@
 #define ZR_DS_START_PRIORITY 52
 #define ZR_DS_PRIORITY 53
 #define ZR_DS_EXEC_SYSTEM 54
+// The execution-system byte of a data space that runs in its caller's system.
+#define ZR_DS_SAME_AS_CALLER 0xFF
 #define ZR_DS_OPENED_FOR_CALL 55
 #define ZR_DS_SELF_POINTER 56
 #define ZR_DS_PATH 60
@@ -346,6 +352,7 @@ constexpr uInt32 kTagEXEQ = FourCharTag("EXEQ");
 constexpr uInt32 kTagVENT = FourCharTag("VENT");
 constexpr uInt32 kTagPTAB = FourCharTag("PTAB");
 constexpr uInt32 kTagDATA = FourCharTag("DATA");
+static_assert(kTagVENT == ZR_VENT_TAG_WORD);
 
 static_assert(sizeof(void *) == 4, "the records are those of 32-bit compiled code");
 static_assert(offsetof(ExecCtx, tag) == ZR_ECTX_TAG && offsetof(ExecCtx, preq) == ZR_ECTX_PREQ);

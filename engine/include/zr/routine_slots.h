@@ -28,9 +28,6 @@ void FillDataLayoutRoutineSlots(void **table);
 void FillArrayResizeRoutineSlots(void **table);
 void FillDataCopyRoutineSlots(void **table);
 void FillArrayPrimitiveRoutineSlots(void **table);
-// The shared empty routine: it takes whatever it is given, does nothing
-// and answers 0.
-ZR_EXPORT int32 DNReleaseCookie(void);
 // The slots that hold the shared empty routine.
 void FillEmptyRoutineSlots(void **table);
 // The network layer's host-name, address-text and close routines.
@@ -46,3 +43,7 @@ void FillFlattenRoutineSlots(void **table);
 void FillConvertRoutineSlots(void **table);
 // The waveform objects' method tables and the waveform time-step check.
 void FillWaveformRoutineSlots(void **table);
+// The application shell's routines in their slots.
+void FillAppRoutineSlots(void **table);
+// The VI server's routines in their slots.
+void FillServerRoutineSlots(void **table);

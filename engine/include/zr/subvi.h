@@ -21,7 +21,7 @@ enum : uInt8 {
   kQEStateMarked = 5,    // the held caller of a failed skipped call
   kQEStateProbeStop = 7,  // a probed element that its probe asks to stop
 };
-constexpr uInt8 kQEKindResetting = 1;
+constexpr uInt8 kQEKindResetting = ZR_QE_KIND_RESETTING;
 // What SubroutineEnter answers.
 constexpr int32 kSubroutineClaimed = 0x10000;
 constexpr int32 kSubroutineSkipped = -1;
@@ -38,6 +38,12 @@ inline UPtr VIEntryDataSpace(VIEntryRec *record) { return reinterpret_cast<UPtr>
 // current element is the entry element); 0 when the caller gives up its
 // thread (it waits, or the callee was queued on its own system).
 extern "C" int32 VIEntrance(QE *caller, VIEntryRec *record);
+// Routine 455: VIEntrance with the common call (a free callee that runs in
+// the caller's thread) done inline without a lock. Called by a clump as its
+// first use of the stack (a padding word, the record, the element): it
+// answers 1 when the callee runs here; when the caller has to give up its
+// thread it returns 0 straight to the clump's caller instead.
+extern "C" int32 zr_subvi_fast_entry(QE *caller, VIEntryRec *record);
 // Routine 433: the caller element when this thread goes on with it; 1 when
 // the caller went back to its own queue and this thread is free; 0 when the
 // callee runs again at once here for the next waiting caller.

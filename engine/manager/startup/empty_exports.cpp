@@ -3,8 +3,7 @@
 // pass their arguments by the C convention and clean them up themselves,
 // so one argument-less routine serves every caller. Code guarded by
 // AutoSetPITool therefore never runs.
-#include "zr/routine_slots.h"
-#include "zr/types.h"
+#include "zr/empty_exports.h"
 
 #define ZR_EMPTY_EXPORT(name) \
   ZR_EXPORT int32 name(void) { return 0; }
