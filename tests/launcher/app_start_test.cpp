@@ -62,13 +62,18 @@ Bytes VersionRecord(uint32_t word) {
 }
 }  // namespace
 
-TEST_F(AppStartTest, ATokenKeyNamedByTheFileIsReadAndWrittenBack) {
-  // Token 251's key as the delivered file names it, read as on; the file's
-  // own form of the value is written back in the engine's form.
+TEST_F(AppStartTest, ATokenKeyNamedByTheFileIsWrittenBackOnlyWhereTheFileLacksIt) {
+  // Token 251's key as the delivered file names it: a file that holds it,
+  // in its own form, is left as it is; one without it gets the value in
+  // the engine's form.
   WriteFile(prefs_, kSection + "preallocShell=yes\n");
   std::string output;
   EXPECT_EQ(Run(kBin + "/zrlaunch", &output), 0) << output;
-  EXPECT_NE(ReadFile(prefs_).find("preallocShell=True"), std::string::npos) << ReadFile(prefs_) << output;
+  EXPECT_EQ(ReadFile(prefs_), kSection + "preallocShell=yes\n") << output;
+
+  WriteFile(prefs_, kSection);
+  EXPECT_EQ(Run(kBin + "/zrlaunch", &output), 0) << output;
+  EXPECT_NE(ReadFile(prefs_).find("preallocShell=False"), std::string::npos) << ReadFile(prefs_) << output;
 }
 
 TEST_F(AppStartTest, AFileOfAnotherVersionNamesBothVersionsAndEndsWithOne) {
