@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "objheap/objheap_internal.h"
+#include "zr/debug.h"
 #include "zr/obj_class.h"
 #include "zr/panel_windows.h"
 #include "zr/window_ops.h"
@@ -57,7 +58,9 @@ void ComputePositions(const Rect &area, int32 width, int32 height) {
   const int32 freeWidth = std::max(Width(area) - width, 0), freeHeight = std::max(Height(area) - height, 0);
   int32 positions = std::min(freeWidth / gDx + 1, freeHeight / gDy + 1);
   if (positions & 1) {
-    OH_WARN("Number_of_Windows_Per_Screen should be even so that BD and FP never separate.");
+    // An odd count is corrected here; it is no fault, so it is noted as a
+    // line of the log, without the stack of a warning.
+    DPrintf("Number_of_Windows_Per_Screen should be even so that BD and FP never separate.");
     positions &= ~1;
   }
   if (positions > 1) {

@@ -93,7 +93,12 @@ TEST_F(PanelWindowTest, StaggerPositionsForScreenSizes) {
     SCOPED_TRACE(testing::Message() << c.screen);
     UseScreen(c.screen);
     Rect window;
-    StaggerWindowRect(&window);
+    // An odd count of positions is evened out and noted as one plain line
+    // of the log: it is no fault, so no warning with its stack.
+    const std::string log = CaptureDebugOutput([&] { StaggerWindowRect(&window); });
+    EXPECT_EQ(log.find("DWarn"), std::string::npos) << log;
+    const size_t noted = log.find("Number_of_Windows_Per_Screen should be even");
+    EXPECT_EQ(noted != std::string::npos, c.positions < 12) << log;
     EXPECT_EQ(window, c.first);
     EXPECT_EQ(PanelStaggerPositions(), c.positions);
     EXPECT_EQ(PanelStaggerPositions() % 2, 0);
