@@ -126,12 +126,16 @@ QE *CodeResumeMsg(UPtr ds, QE *element);
 // with the data space, and fills the table. 0, or 1 without initialiser.
 MgErr CodeInitCodePtrsMsg(UHandle ds);
 // The data spaces whose reset has started and not completed: an insert
-// answers false when the data space is there already; a removal takes
-// every occurrence out.
-bool ResetListInsert(UPtr ds);
+// sets added to false when the data space is there already, and answers 2
+// when the list cannot grow; a removal takes every occurrence out. The
+// list is made when execution starts (2 without memory) and freed when it
+// finishes.
+[[nodiscard]] MgErr ResetListCreate(void);
+[[nodiscard]] MgErr ResetListInsert(UPtr ds, bool *added);
 bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
+void ResetListDispose(void);
 // Readies a data space for its code: its priorities, execution system and
 // system index from the VI, then entry 5 lays out its queue elements,
 // controllers and parameter table (a VI's own data space saved by an
