@@ -172,7 +172,9 @@ enum : int32 {
   kRunCodePanelRunState = 9,  // a panel shows a subVI call starting (word 8) or ending (4)
   kRunCodeFinishCall = 11,    // a call finished with work for the main thread
 };
-MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
+// Posts a code to the main thread; a refused post is reported (DWarn) and
+// its error returned.
+[[nodiscard]] MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
 // The error report of a run (procedure entry 8 of the standard table).
 void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
 // Shows a subVI call on its panel: type 8 entry, 4 exit. The shown-as-
