@@ -86,8 +86,9 @@ void RunIdleCleanupProcs(VI *vi) {
 }
 
 int32 IdleCheck(void) {
+  // The public state (the low two bits) of 2, 6 and 14 alike: run top level.
   for (VI *vi = TestSetHead(); vi; vi = vi->next)
-    if (VIExecStateOf(vi->execState) == kVIStateRunTopLevel) return 0;
+    if ((VIExecStateOf(vi->execState) & 3) == kVIStateRunTopLevel) return 0;
   ClearVIHasRun();
   return 0;
 }

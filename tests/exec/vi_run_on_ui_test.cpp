@@ -179,11 +179,16 @@ TEST_F(RunOnUITest, AnAbortedEndRunsWhatWasRegisteredForAReset) {
 // The end of a run clears the note that a VI ran once no VI runs as a
 // top-level VI any more, so the main loop stops expecting VI work.
 TEST_F(RunOnUITest, TheLastTopLevelRunToEndClearsTheNoteThatAVIRan) {
-  RunVIFixture other(kVIStateRunTopLevel);
+  RunVIFixture other(kVIStateIdle);
   AddToTestSet(&other.vi);
-  for (const bool otherRuns : {true, false}) {
-    SCOPED_TRACE(otherRuns ? "another VI runs" : "none runs");
-    if (!otherRuns) other.vi.execState = kVIStateIdle;
+  const struct {
+    int32 otherState;
+    bool otherRuns;
+  } cases[] = {{kVIStateRunTopLevel, true}, {kVIStateRunTopLevel | kVIStateReserved, true}, {kVIStateIdle, false}};
+  for (const auto &c : cases) {
+    const bool otherRuns = c.otherRuns;
+    SCOPED_TRACE("the other VI in state " + std::to_string(c.otherState));
+    other.vi.execState = c.otherState;
     RunVIFixture f(kVIStateIdle);
     ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
     ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
