@@ -81,8 +81,20 @@ void ShowMissingSubVIsAlert(VI *vi) {
   OneButtonAlert(message, "OK");
 }
 
+void RunIdleCleanupProcs(VI *vi) {
+  if (vi && vi->dataSpace) RTRunRunEndCleanupProcs(*vi->dataSpace, true);
+}
+
+int32 IdleCheck(void) {
+  // The public state (the low two bits) of 2, 6 and 14 alike: run top level.
+  for (VI *vi = TestSetHead(); vi; vi = vi->next)
+    if ((VIExecStateOf(vi->execState) & 3) == kVIStateRunTopLevel) return 0;
+  ClearVIHasRun();
+  return 0;
+}
+
 void RunCleanupProcs(VI *vi) {
-  if (vi && vi->dataSpace) RTRunDataSpaceCleanupProcs(*vi->dataSpace);
+  if (vi && vi->dataSpace) RTRunRunEndCleanupProcs(*vi->dataSpace, false);
   // The when-finished procedures of the open that ran the VI: closing its
   // panel or releasing its hold belongs to the end of the run.
   if (vi) (void)CleanupTblSet(kCleanupRunForVI, vi);

@@ -64,17 +64,20 @@ bool CleanupProcOfQE(const QE *element, CleanupProcPtr *procedure, UPtr *argumen
   return true;
 }
 
-std::vector<CleanupCall> TakeDSCleanupProcs(UPtr ds) {
-  std::vector<CleanupCall> out;
+bool TakeNextDSCleanupProc(UPtr ds, int32 *next, CleanupCall *call) {
+  ExecLockHold hold(DSEntryRecord(ds)->rights);
   CleanupTable *table = TableOf(ds);
-  if (!table) return out;
+  if (!table) return false;
   CleanupEntry *entries = reinterpret_cast<CleanupEntry *>(reinterpret_cast<uInt8 *>(table) + sizeof(CleanupTable));
-  for (int32 i = 0; i < table->entries; ++i) {
+  for (int32 i = *next; i < table->entries; ++i) {
     if (!entries[i].procedure) continue;
-    out.push_back({entries[i].procedure, entries[i].argument});
+    *call = {entries[i].procedure, entries[i].argument};
     entries[i] = {};
+    *next = i + 1;
+    return true;
   }
-  return out;
+  *next = table->entries;
+  return false;
 }
 
 void ReleaseDSClumpRecords(UPtr ds) {

@@ -18,6 +18,7 @@
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/ui_proc_post.h"
+#include "zr/vi_run.h"
 
 ExecState gExec;
 
@@ -137,6 +138,7 @@ MgErr BuildExecution() {
     gExec.contextCount += gExec.systems[s].threads;
   }
   gExec.multithreaded = true;
+  if (ResetListCreate() != kErrNone) return kErrMemFull;
   if (ThMutexCreate(&gExec.systemRights, "gExecSystemRights") || ThMutexCreate(&gExec.profileLock, "gProfileMutex"))
     return kErrMemFull;
   ThMutexLock rights(gExec.systemRights);
@@ -213,5 +215,6 @@ void FinishExec(void) {
   ThMutexDestroy(gExec.profileLock);
   gExec.systemRights = gExec.extraLock = gExec.startLock = gExec.staggerLock = gExec.profileLock = nullptr;
   gExec.extraEvent = nullptr;
+  ResetListDispose();
   DPrintf("FINISH EXEC: Completed");
 }

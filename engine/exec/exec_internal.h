@@ -47,6 +47,7 @@ struct ExecState {
   int32 extraInUse;
   int32 extraWaiting;
   bool adopted[kESysExtra];  // the context's thread record was made for it
+  bool started[kESysExtra];  // a system of its own (StartNewExtraESystem), not yet stopped
 
   ThMutex *systemRights;
   ThMutex *startLock;  // one starter of threads at a time

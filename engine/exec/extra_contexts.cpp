@@ -26,6 +26,7 @@ int32 ReleaseLocked(ExecCtx *ctx) {
     if (gExec.adopted[ExtraIndex(ctx)]) ThThreadDestroy(thread);
   }
   gExec.adopted[ExtraIndex(ctx)] = false;
+  gExec.started[ExtraIndex(ctx)] = false;
   __atomic_store_n(&ctx->start, 0, __ATOMIC_RELEASE);
   ctx->thread = nullptr;
   ctx->comMode = 0;
@@ -134,6 +135,9 @@ extern "C" int32 StartNewExtraESystem(void) {
     (void)ReleaseExtraEC(ctx);
     return -1;
   }
+  ThMutexAcquire(gExec.extraLock);
+  gExec.started[ExtraIndex(ctx)] = true;
+  ThMutexRelease(gExec.extraLock);
   DPrintf("StartNewExtraESystem: ESystemIndex=%d, 0x%lx", int(ESysSlot(ctx->system)), (unsigned long)ctx->system);
   return ctx->system;
 }
@@ -141,8 +145,19 @@ extern "C" int32 StartNewExtraESystem(void) {
 extern "C" int32 StopExtraESystem(int32 id) {
   if (!gExec.up || !ESysIdValid(id) || id < kESysStandard) return 1;
   DPrintf("StopExtraESystem: ESystemIndex=%d", int(ESysSlot(id)));
+  // Only a system that StartNewExtraESystem started is stopped, and only
+  // by another thread: a context lent to a foreign thread belongs to that
+  // thread, and a system waiting for its own thread to leave would wait
+  // forever. The claim is taken under the mutex, so one stopper wins.
+  ThMutexAcquire(gExec.extraLock);
   ExecCtx *ctx = gExec.ctxMap[ESysSlot(id)];
-  if (!ctx) return 0;
+  const bool stoppable = ctx && gExec.started[ExtraIndex(ctx)] && ctx != GetCurrentECtx();
+  if (stoppable) gExec.started[ExtraIndex(ctx)] = false;
+  ThMutexRelease(gExec.extraLock);
+  if (!stoppable) {
+    DPrintf("StopExtraESystem: ESystemIndex=%d is not a started system this thread may stop", int(ESysSlot(id)));
+    return 1;
+  }
   DPrintf("StopExtraESystem: waiting for thread 0x%lx", (unsigned long)uintptr_t(ctx->thread));
   const bool hadThread = ctx->thread != nullptr;
   const int32 index = ctx->threadIndex;

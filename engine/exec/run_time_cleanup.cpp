@@ -2,8 +2,9 @@
 // made while a VI's code runs is tied to the data space at the top of the
 // calling element's call chain (the chain of callers its entry records
 // name); one made outside any VI's code is tied to no data space. They run
-// once when the VI finishes, or when their data space is disposed, in the
-// order of registration.
+// once when the VI finishes (modes 2 and 4) or when its run ends aborted
+// (modes 3 and 5), or when their data space is disposed, in the order of
+// registration.
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Registration {
   CleanupProcPtr procedure;
   UPtr argument;
   UPtr scope;  // the top-level data space, or null
+  int32 mode;
 };
 
 std::mutex gLock;
@@ -25,10 +27,18 @@ std::vector<Registration> gProcs;
 // A chain deeper than this is taken to be damaged (a cycle).
 constexpr int32 kMaxCallDepth = 10000;
 
+bool RegistersForRun(int32 mode) { return mode >= kCleanupOnVIFinish && mode <= kCleanupAfterResetIfNotTop; }
+bool RunsAfterReset(int32 mode) { return mode == kCleanupAfterReset || mode == kCleanupAfterResetIfNotTop; }
+
+// The data space of the calling thread's element.
+UPtr CallerDataSpace() {
+  ExecCtx *ctx = GetCurrentECtx();
+  return ctx && ctx->current ? ctx->current->dataSpace : nullptr;
+}
+
 // The data space of the calling thread's element, followed up its callers.
 UPtr CallerScope() {
-  ExecCtx *ctx = GetCurrentECtx();
-  UPtr ds = ctx && ctx->current ? ctx->current->dataSpace : nullptr;
+  UPtr ds = CallerDataSpace();
   for (int32 depth = 0; ds && depth < kMaxCallDepth; ++depth) {
     const VIEntryRec *record = DSEntryRecord(ds);
     if (record->tag != kTagVENT || !record->caller || !record->caller->dataSpace) break;
@@ -67,7 +77,9 @@ int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
     return SetCleanupProcForQE(ctx->current, procedure, argument) == kErrNone ? 1 : 0;
   }
   if (!procedure) return 0;
-  const UPtr scope = mode == kCleanupOnVIFinish ? CallerScope() : nullptr;
+  const UPtr scope = RegistersForRun(mode) ? CallerScope() : nullptr;
+  const bool fromTop = scope && scope == CallerDataSpace();
+  if ((mode == kCleanupOnVIFinishIfNotTop || mode == kCleanupAfterResetIfNotTop) && fromTop) return 0;
   std::lock_guard<std::mutex> hold(gLock);
   const auto found = Find(procedure, argument);
   if (mode == kCleanupRemove) {
@@ -75,9 +87,9 @@ int32 RTSetCleanupProc(CleanupProcPtr procedure, UPtr argument, int32 mode) {
     gProcs.erase(found);
     return 1;
   }
-  if (mode != kCleanupOnVIFinish || found != gProcs.end()) return 0;
+  if (!RegistersForRun(mode) || found != gProcs.end()) return 0;
   try {
-    gProcs.push_back({procedure, argument, scope});
+    gProcs.push_back({procedure, argument, scope, mode});
   } catch (...) {
     return 0;
   }
@@ -91,4 +103,9 @@ void RTRunCleanupProcs(void) {
 void RTRunDataSpaceCleanupProcs(UPtr ds) {
   if (!ds) return;
   RunAndForget([ds](const Registration &r) { return r.scope == ds; });
+}
+
+void RTRunRunEndCleanupProcs(UPtr ds, bool afterReset) {
+  if (!ds) return;
+  RunAndForget([ds, afterReset](const Registration &r) { return r.scope == ds && RunsAfterReset(r.mode) == afterReset; });
 }

@@ -112,8 +112,9 @@ int32 QueueCallFinish(UPtr ds) {
   const uInt8 runEnd = Byte(ds, ZR_DS_RUN_END_OPTIONS);
   const bool panelBound = DSField<void *>(ds, ZR_DS_PANEL_HEAP) != nullptr;
   if ((runEnd & 1) || ((runEnd & 2) && panelBound) || Byte(ds, ZR_DS_DEALLOC_REQUEST) || AnxiousDeallocation()) {
-    (void)PostRunCode(kRunCodeFinishCall, ds, intptr_t(entry), 0);
-    return 0;
+    // Refused, the call completes without the main thread's finishing
+    // work rather than parking for an event that never comes.
+    return PostRunCode(kRunCodeFinishCall, ds, intptr_t(entry), 0) == kErrNone ? 0 : 1;
   }
   return 1;
 }

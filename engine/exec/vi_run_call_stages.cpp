@@ -17,6 +17,16 @@ enum : uintptr_t { kStageParked = 0, kStageProceed = 1, kStageReset = 2, kStageW
 QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
 uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 
+// A call whose element was to park until the main thread handles a code
+// that could not be posted would never resume: it fails instead, with the
+// element's state and code address as they were before parking.
+uintptr_t FailUnposted(QE *qe, uInt8 state, uintptr_t code) {
+  qe->state = state;
+  qe->code = code;
+  qe->stage = 16;
+  return kStageReset;
+}
+
 bool Resetting(UPtr ds) { return EntryElement(ds)->kind == kQEKindResetting; }
 
 // Copies every controller of a list in; a failure ends the list with the
@@ -50,9 +60,11 @@ uintptr_t CallStage9(UPtr ds, QE *qe, bool fromStage8) {
   const bool handedEight = (open & 8) != 0;
   open &= 2;
   if (fromStage8 && Byte(ds, ZR_DS_PANEL_OPEN)) open = 0;
+  const uInt8 state = qe->state;
   qe->state = 3;
   qe->stage = 10;
-  (void)PostRunCode(kRunCodeOpenPanel, ds, intptr_t(qe), handedEight ? 1 : 0);
+  if (PostRunCode(kRunCodeOpenPanel, ds, intptr_t(qe), handedEight ? 1 : 0) != kErrNone)
+    return FailUnposted(qe, state, qe->code);
   return kStageParked;
 }
 
@@ -119,18 +131,24 @@ uintptr_t RunCallStage(UPtr ds, QE *qe) {
         return kStageReset;
       }
       if (!Byte(ds, ZR_DS_SUSPEND)) return kStageProceed;
-      qe->code = DSCodeBase(ds) + uInt32(DSLayout(ds)[kLayoutResume]);
-      (void)PostRunCode(kRunCodeSuspend, ds, intptr_t(qe), 0);
+      {
+        const uintptr_t code = qe->code;
+        qe->code = DSCodeBase(ds) + uInt32(DSLayout(ds)[kLayoutResume]);
+        if (PostRunCode(kRunCodeSuspend, ds, intptr_t(qe), 0) != kErrNone) return FailUnposted(qe, qe->state, code);
+      }
       return kStageParked;
-    case 11:
+    case 11: {
       if (Resetting(ds)) return kStageReset;
+      const uInt8 state = qe->state;
       qe->stage = 12;
       qe->state = 4;
       if (Byte(ds, ZR_DS_PANEL_OPEN) || Byte(ds, ZR_DS_OPENED_FOR_CALL)) {
-        (void)PostRunCode(kRunCodeClosePanel, ds, intptr_t(qe), 0);
+        if (PostRunCode(kRunCodeClosePanel, ds, intptr_t(qe), 0) != kErrNone)
+          return FailUnposted(qe, state, qe->code);
         return kStageParked;
       }
       return kStageWaitPanel;
+    }
     case 12:
       return kStageWaitPanel;
     case 15:

@@ -74,13 +74,19 @@ void VIFinishedOnUI(UPtr ds) {
   }
   if (aborted || !(vi->instrState & kInstrPaused) || VIPanelIsLocked(vi)) {
     vi->instrState &= ~kInstrPaused;
+    if (aborted) {
+      // What was registered to run after a reset runs first.
+      RunIdleCleanupProcs(vi);
+      ExecLockHold hold(Rights(ds));
+      DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
+    }
     {
       ExecLockHold hold(Rights(ds));
-      if (aborted) DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
       DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
     }
     UnreserveAfterRun(ds, vi);
     RunCleanupProcs(vi);
+    (void)IdleCheck();
     return;
   }
   // The pause button was down at the end of a normal run: it starts over.

@@ -1,6 +1,7 @@
 // Events that runs of VIs post to the main thread, the error report of a
 // run and the panel's display of a running subVI call.
 #include "zr/app.h"
+#include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
 #include "zr/thread.h"
@@ -10,7 +11,8 @@ namespace {
 constexpr int32 kPanelRunEntry = 8;
 }  // namespace
 
-MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word) {
+namespace {
+MgErr Post(int32 code, UPtr ds, intptr_t element, int32 word) {
   const int32 runCount = ds ? DSField<int32>(ds, ZR_DS_RUN_COUNT) : 0;
   VI *vi = ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr;
   switch (code) {
@@ -26,6 +28,17 @@ MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word) {
     default:
       return WPostVIEvent(kRootWindow, code, ds, int32(element), word, runCount);
   }
+}
+}  // namespace
+
+// A refused post (the main thread's event queue could not grow) is
+// reported here; what becomes of the run is the poster's to decide.
+MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word) {
+  const MgErr err = Post(code, ds, element, word);
+  if (err != kErrNone)
+    DWarn("code %d for dsh 0x%lx could not be posted to the main thread: error %d", int(code),
+          (unsigned long)uintptr_t(ds), int(err));
+  return err;
 }
 
 void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {

@@ -6,13 +6,13 @@
 // element is released and the cleanup procedures run only after the
 // rights lock is released: no path holds two engine locks, and a cleanup
 // procedure may take locks of its own.
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "exec/exec_internal.h"
 #include "zr/clump_cleanup.h"
 #include "zr/debug.h"
+#include "zr/memory.h"
 #include "zr/probes.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/subvi.h"
@@ -22,10 +22,22 @@
 namespace {
 // The reset list: data spaces are added on execution threads under their
 // own rights lock, so the list has a lock of its own, taken for the list
-// change alone.
+// change alone. It is a handle of data-space pointers made when execution
+// starts, with room for 512, grown by as many when full. Nothing here
+// throws: ResetDS runs under compiled code, which has no unwind
+// information; a list that cannot grow is answered as an error.
+constexpr int32 kResetListRoom = 512;
 std::mutex gResetListLock;
-std::vector<UPtr> gResetDataSpaces;
+UHandle gResetList;
+int32 gResetCount;
 
+UPtr *ListEntries() { return reinterpret_cast<UPtr *>(*gResetList); }
+int32 ListRoom() { return AZGetHandleSize(gResetList) / int32(sizeof(UPtr)); }
+int32 FindLocked(UPtr ds) {
+  for (int32 i = 0; i < gResetCount; ++i)
+    if (ListEntries()[i] == ds) return i;
+  return -1;
+}
 uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 
 bool IsCurrentCaller(VIEntryRec *record, QE *element) {
@@ -68,31 +80,56 @@ void MarkElementTable(UPtr ds) {
 }
 }  // namespace
 
-bool ResetListInsert(UPtr ds) {
+MgErr ResetListCreate(void) {
   std::lock_guard<std::mutex> hold(gResetListLock);
-  if (std::find(gResetDataSpaces.begin(), gResetDataSpaces.end(), ds) != gResetDataSpaces.end()) return false;
-  gResetDataSpaces.push_back(ds);
-  return true;
+  if (!gResetList) gResetList = AZNewHandle(kResetListRoom * sizeof(UPtr));
+  gResetCount = 0;
+  return gResetList ? kErrNone : kErrMemFull;
+}
+
+MgErr ResetListInsert(UPtr ds, bool *added) {
+  std::lock_guard<std::mutex> hold(gResetListLock);
+  *added = false;
+  if (!gResetList) return kErrMemFull;
+  if (FindLocked(ds) >= 0) return kErrNone;
+  if (gResetCount == ListRoom()) {
+    if (const MgErr err = AZSetHandleSize(gResetList, (gResetCount + kResetListRoom) * int32(sizeof(UPtr)))) return err;
+  }
+  ListEntries()[gResetCount++] = ds;
+  *added = true;
+  return kErrNone;
 }
 
 bool ResetListContains(UPtr ds) {
   std::lock_guard<std::mutex> hold(gResetListLock);
-  return std::find(gResetDataSpaces.begin(), gResetDataSpaces.end(), ds) != gResetDataSpaces.end();
+  return gResetList && FindLocked(ds) >= 0;
 }
 
 void ResetDSRemove(UPtr ds) {
   std::lock_guard<std::mutex> hold(gResetListLock);
-  gResetDataSpaces.erase(std::remove(gResetDataSpaces.begin(), gResetDataSpaces.end(), ds), gResetDataSpaces.end());
+  if (!gResetList) return;
+  UPtr *entries = ListEntries();
+  int32 kept = 0;
+  for (int32 i = 0; i < gResetCount; ++i)
+    if (entries[i] != ds) entries[kept++] = entries[i];
+  gResetCount = kept;
 }
 
 std::vector<UPtr> ResetListDataSpaces(void) {
   std::lock_guard<std::mutex> hold(gResetListLock);
-  return gResetDataSpaces;
+  return gResetList ? std::vector<UPtr>(ListEntries(), ListEntries() + gResetCount) : std::vector<UPtr>();
 }
 
 int32 ResetListCount(void) {
   std::lock_guard<std::mutex> hold(gResetListLock);
-  return int32(gResetDataSpaces.size());
+  return gResetCount;
+}
+
+void ResetListDispose(void) {
+  std::lock_guard<std::mutex> hold(gResetListLock);
+  (void)AZDisposeHandle(gResetList);
+  gResetList = nullptr;
+  gResetCount = 0;
 }
 
 extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
@@ -104,20 +141,24 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
   QE *entry = &record->entry;
   QE *requeue = nullptr;
   QE *probe = nullptr;
-  std::vector<CleanupCall> cleanups;
   bool result = false;
+  bool added = false;
+  MgErr listErr = kErrNone;
   ExecLockAcquire(record->rights);
   if (!IsCurrentCaller(record, element) && !IsProxyCallee(ds, element)) {
     if (IsRootElement(element) && Byte(element->dataSpace, ZR_DS_RUN_STATE) != 0) {
-      element->kind = kQEKindResetting;
-      (void)ResetListInsert(ds);
+      listErr = ResetListInsert(ds, &added);
+      if (listErr == kErrNone) element->kind = kQEKindResetting;
     } else if (element && record->waitList && HasWaitList(ds) &&
                RemQUnprotected(static_cast<ExecQ *>(record->waitList), element)) {
       element->state = kQEStateIdle;
       ClearResumed(element);
       requeue = element;
     }
-  } else if (entry->kind != kQEKindResetting) {
+  } else if (entry->kind != kQEKindResetting && (listErr = ResetListInsert(ds, &added)) == kErrNone) {
+    // On the list first: a list that cannot grow leaves the data space as
+    // it was, its reset not started.
+    if (!added) DPrintf("Insert of existing dsh %08x", unsigned(uintptr_t(ds)));
     if (element) ++DSField<int32>(ds, ZR_DS_RUN_COUNT);
     Byte(ds, ZR_DS_RESET_WITHOUT_ELEMENT) = element ? 0 : 1;
     if (IsRootElement(element)) element->kind = kQEKindResetting;
@@ -127,17 +168,21 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
     }
     entry->kind = kQEKindResetting;
     MarkElementTable(ds);
-    if (!ResetListInsert(ds)) DPrintf("Insert of existing dsh %08x", unsigned(uintptr_t(ds)));
     probe = DSField<QE *>(ds, ZR_DS_PENDING_PROBE);
     DSField<QE *>(ds, ZR_DS_PENDING_PROBE) = nullptr;
-    cleanups = TakeDSCleanupProcs(ds);
     result = true;
-  } else if (!ResetListContains(ds)) {
+  } else if (listErr == kErrNone && !ResetListContains(ds)) {
     DWarn("dataspace not on gHResetDataSpaces when expected");
   }
   ExecLockRelease(record->rights);
+  if (listErr != kErrNone)
+    DWarn("ResetDS: dsh 0x%lx could not be put on the reset list: error %d", (unsigned long)uintptr_t(ds),
+          int(listErr));
   if (requeue) EnQHome(requeue);
   if (probe) ReleaseProbeElement(probe);
-  for (const CleanupCall &c : cleanups) (void)c.procedure(c.argument);
+  if (result) {
+    CleanupCall call;
+    for (int32 next = 0; TakeNextDSCleanupProc(ds, &next, &call);) (void)call.procedure(call.argument);
+  }
   return result ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "zr/fpdco.h"
 #include "zr/probes.h"
 #include "zr/subvi.h"
+#include "zr/thread.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
 
@@ -39,6 +40,27 @@ uintptr_t CallDiagram(UPtr ds, QE *qe) {
   return zr_call_diagram_entry(uintptr_t(table[kProcDiagram]), ds, ctx);
 }
 
+// The end of a run goes to the main thread as code 6. A refused post (the
+// main thread's event queue could not grow) is retried on the main thread:
+// the element moves to the user-interface system's queue, which takes no
+// memory, and this stage runs again there. Refused there too, the run ends
+// at once as aborted, so its reservations are released and nothing waits
+// for an event that never comes.
+uintptr_t PostRunEnd(UPtr ds, QE *qe) {
+  if (PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0) == kErrNone) return 0;
+  const ExecCtx *ui = ExecUIContext();
+  if (!ThIsMainThread() && ui && ui->preq) {
+    EnQ(ui->preq, qe);
+    return 0;
+  }
+  {
+    ExecLockHold hold(Rights(ds));
+    Byte(ds, ZR_DS_ABORTED) = 1;
+  }
+  VIFinishedOnUI(ds);
+  return 0;
+}
+
 void StartRun(UPtr ds) {
   Byte(ds, ZR_DS_RUN_STATE) = 1;
   Byte(ds, ZR_DS_PRIORITY) = Byte(ds, ZR_DS_START_PRIORITY);
@@ -48,8 +70,7 @@ uintptr_t TopLevelStart(UPtr ds, QE *qe) {
   ExecLockAcquire(Rights(ds));
   if (Byte(ds, ZR_DS_ABORTED)) {
     ExecLockRelease(Rights(ds));
-    (void)PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0);
-    return 0;
+    return PostRunEnd(ds, qe);
   }
   PointSlotsAtExt(ds, kLayoutTopLevelStart, false);
   PointSlotsAtExt(ds, kLayoutIndicators, true);
@@ -120,8 +141,7 @@ uintptr_t TopLevelEnd(UPtr ds, QE *qe) {
     Byte(ds, ZR_DS_ABORTED) = 1;
     qe->kind = 0;
   }
-  (void)PostRunCode(kRunCodeFinished, ds, intptr_t(qe), 0);
-  return 0;
+  return PostRunEnd(ds, qe);
 }
 
 // The end of a run that a synchronous caller waits for: its record takes

@@ -124,8 +124,11 @@ TEST_F(DataSpaceDisposalTest, ADisposedDataSpaceLeavesTheResetList) {
   ASSERT_NO_FATAL_FAILURE(Bind(top_.get()));
   ASSERT_NO_FATAL_FAILURE(Bind(other_.get()));
   UPtr gone = *top_->dataSpace;
-  ASSERT_TRUE(ResetListInsert(gone));
-  ASSERT_TRUE(ResetListInsert(*other_->dataSpace));
+  bool added = false;
+  ASSERT_EQ(ResetListInsert(gone, &added), kErrNone);
+  ASSERT_TRUE(added);
+  ASSERT_EQ(ResetListInsert(*other_->dataSpace, &added), kErrNone);
+  ASSERT_TRUE(added);
   DisposeDataSpace(top_->dataSpace, false);
   EXPECT_FALSE(ResetListContains(gone)) << "the list would name freed memory";
   EXPECT_TRUE(ResetListContains(*other_->dataSpace));

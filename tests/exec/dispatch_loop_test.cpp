@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -225,6 +226,64 @@ TEST_F(DispatchLoopTest, AnExtraSystemRunsWorkOnItsOwnThreadUntilStopped) {
   EXPECT_NE(ranOn, ThThreadGetCurrent());
   EXPECT_EQ(StopExtraESystem(id), 0);
   EXPECT_EQ(StopExtraESystem(2), 1) << "a standard system is not stopped";
+  EXPECT_EQ(ESysPrEQ(id), nullptr);
+}
+
+// Stopping an extra system destroys its thread's record: a context that a
+// foreign thread borrowed must not be stopped from another thread, and a
+// system asked to stop itself would wait for its own thread to leave.
+TEST_F(DispatchLoopTest, StoppingRefusesABorrowedContextAndASystemStoppingItself) {
+  Start("token139=1\n");
+  ExecCtx *borrowed = nullptr;
+  ThThread *borrowerRecord = nullptr;
+  bool keptItsContext = false;
+  std::mutex m;
+  std::condition_variable cv;
+  bool borrowedNow = false, checked = false;
+  std::thread foreign([&] {
+    borrowed = GetOrMakeECtx();
+    borrowerRecord = ThThreadGetCurrent();
+    {
+      std::unique_lock<std::mutex> lock(m);
+      borrowedNow = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return checked; });
+    }
+    keptItsContext = borrowed && GetCurrentECtx() == borrowed && ThThreadGetCurrent() == borrowerRecord;
+    MaybeReleaseExtraEC(1);
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return borrowedNow; });
+  }
+  ASSERT_NE(borrowed, nullptr);
+  const int32 borrowedId = borrowed->system;
+  EXPECT_EQ(StopExtraESystem(borrowedId), 1) << "a borrowed context is refused";
+  EXPECT_EQ(ESysPrEQ(borrowedId), borrowed->preq) << "and still maps to its queue";
+  EXPECT_EQ(borrowed->thread, borrowerRecord) << "its thread record is the borrower's still";
+  {
+    std::lock_guard<std::mutex> lock(m);
+    checked = true;
+    cv.notify_all();
+  }
+  foreign.join();
+  EXPECT_TRUE(keptItsContext);
+
+  const int32 id = StartNewExtraESystem();
+  ASSERT_NE(id, -1);
+  TestDataSpace ds(1);
+  int32 selfStop = -1;
+  gClumpStep = [&](QE *, ExecCtx *) -> int32 {
+    selfStop = StopExtraESystem(id);
+    ThEventSignal(DoneEvent());
+    return 0;
+  };
+  DoneEvent();
+  EnqPrRunQ(id, WithCode(ds.Root(), stepping_clump));
+  ASSERT_TRUE(ThEventWaitTimed(done_, kBoundMs));
+  EXPECT_EQ(selfStop, 1) << "a system does not stop itself";
+  EXPECT_EQ(StopExtraESystem(id), 0) << "another thread stops it";
+  EXPECT_EQ(StopExtraESystem(id), 1) << "once";
   EXPECT_EQ(ESysPrEQ(id), nullptr);
 }
 

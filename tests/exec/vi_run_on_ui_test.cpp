@@ -7,6 +7,8 @@
 
 #include "tests/exec/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "manager/memory/memory_fault.h"
+#include "ui/ui_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/run_time_cleanup.h"
@@ -75,6 +77,163 @@ TEST_F(RunOnUITest, AQueuedPanelEventOfAResettingElementIsConsumedByTheResetsCom
 MgErr CountCleanup(UPtr argument) {
   ++*reinterpret_cast<int32 *>(argument);
   return kErrNone;
+}
+
+// On an execution thread a refused end of run is not the end: the root
+// element moves to the user-interface queue (which takes no memory), and
+// the main thread's next idle step runs the end again there. Posted then,
+// the run ends as usual; refused again, it ends at once as aborted.
+TEST_F(RunOnUITest, ARefusedEndOnAnExecutionThreadMovesToTheMainThread) {
+  for (const bool refusedAgain : {false, true}) {
+    SCOPED_TRACE(refusedAgain ? "refused on the main thread too" : "posted from the main thread");
+    RunVIFixture f(kVIStateIdle);
+    ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
+    ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    f.Root()->stage = 5;
+    int32 count = 0, capacity = 0;
+    WEventQueueStats(&count, &capacity);
+    for (int32 i = count; i < capacity; ++i) ASSERT_EQ(PostRunCode(kRunCodePanelRunState, f.ds, 0, 4), kErrNone);
+
+    // The end runs on a thread of a system of its own, its first
+    // allocation there refused.
+    ThEvent *done = nullptr;
+    ASSERT_EQ(ThEventCreate(&done, nullptr, 0), kErrNone);
+    uintptr_t next = 1;
+    bool refused = false;
+    gClumpStep = [&](QE *, ExecCtx *ctx) -> int32 {
+      f.Root()->runningCtx = ctx;
+      MemFaultArm(1);
+      next = NormalVIRunProc(f.ds, f.Root());
+      refused = MemFaultDisarm();
+      ThEventSignal(done);
+      return 0;
+    };
+    TestDataSpace stepper(1);
+    const int32 system = StartNewExtraESystem();
+    ASSERT_NE(system, -1);
+    EnqPrRunQ(system, WithCode(stepper.Root(), stepping_clump));
+    const bool ended = ThEventWaitTimed(done, 20000);
+    EXPECT_EQ(StopExtraESystem(system), 0);
+    gClumpStep = nullptr;
+    ThEventDestroy(done);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(next, 0u);
+    EXPECT_EQ(f.State(), kVIStateRunTopLevel) << "not ended on the execution thread";
+    EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 1);
+
+    // The main thread's idle step runs the user-interface queue.
+    ExecCtx *ui = ExecUIContext();
+    ASSERT_NE(ui->preq->main->count, 0);
+    if (refusedAgain) MemFaultArm(1);
+    const int32 saved = SetInUIExec(1);
+    (void)RunExecQ(ui, 0);
+    SetInUIExec(saved);
+    if (refusedAgain) EXPECT_TRUE(MemFaultDisarm());
+    bool finishedPosted = false;
+    for (const PostedRunCode &posted : TakePostedRunCodes()) {
+      if (posted.code != kRunCodeFinished) continue;
+      finishedPosted = true;
+      VIFinishedOnUI(static_cast<UPtr>(posted.object));
+    }
+    EXPECT_EQ(finishedPosted, !refusedAgain);
+    EXPECT_EQ(f.State(), kVIStateIdle);
+    EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 0);
+    EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+    EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0);
+  }
+}
+
+// Procedures registered to run after a reset run when the run ends
+// aborted, before the run's end procedures, and only then; the others
+// run at every end.
+TEST_F(RunOnUITest, AnAbortedEndRunsWhatWasRegisteredForAReset) {
+  for (const bool aborted : {false, true}) {
+    SCOPED_TRACE(aborted ? "aborted" : "normal end");
+    RunVIFixture f(kVIStateIdle);
+    ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
+    ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+    int32 atEnd = 0, afterReset = 0, notFromTop = 0;
+    ExecCtx *ui = ExecUIContext();
+    ui->current = f.Root();  // registered from inside the top-level VI's own code
+    ASSERT_EQ(RTSetCleanupProc(CountCleanup, reinterpret_cast<UPtr>(&atEnd), kCleanupOnVIFinish), 1);
+    ASSERT_EQ(RTSetCleanupProc(CountCleanup, reinterpret_cast<UPtr>(&afterReset), kCleanupAfterReset), 1);
+    EXPECT_EQ(RTSetCleanupProc(CountCleanup, reinterpret_cast<UPtr>(&notFromTop), kCleanupAfterResetIfNotTop), 0)
+        << "refused from the top-level VI's own code";
+    ui->current = nullptr;
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    f.Byte(ZR_DS_ABORTED) = aborted ? 1 : 0;
+
+    PostAndHandle(kRunCodeFinished, f, f.Root());
+    EXPECT_EQ(atEnd, 1);
+    EXPECT_EQ(afterReset, aborted ? 1 : 0);
+    EXPECT_EQ(notFromTop, 0);
+    EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0);
+    EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 0);
+    RTRunDataSpaceCleanupProcs(f.ds);  // what a normal end left goes with the data space
+    EXPECT_EQ(afterReset, 1);
+  }
+}
+
+// The end of a run clears the note that a VI ran once no VI runs as a
+// top-level VI any more, so the main loop stops expecting VI work.
+TEST_F(RunOnUITest, TheLastTopLevelRunToEndClearsTheNoteThatAVIRan) {
+  RunVIFixture other(kVIStateIdle);
+  AddToTestSet(&other.vi);
+  const struct {
+    int32 otherState;
+    bool otherRuns;
+  } cases[] = {{kVIStateRunTopLevel, true}, {kVIStateRunTopLevel | kVIStateReserved, true}, {kVIStateIdle, false}};
+  for (const auto &c : cases) {
+    const bool otherRuns = c.otherRuns;
+    SCOPED_TRACE("the other VI in state " + std::to_string(c.otherState));
+    other.vi.execState = c.otherState;
+    RunVIFixture f(kVIStateIdle);
+    ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
+    ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+    EXPECT_TRUE(AnyVIHasRun());
+    f.Byte(ZR_DS_RUN_STATE) = 1;
+    PostAndHandle(kRunCodeFinished, f, f.Root());
+    EXPECT_EQ(f.State(), kVIStateIdle);
+    EXPECT_EQ(AnyVIHasRun(), otherRuns);
+  }
+  EXPECT_TRUE(RemoveFromTestSet(&other.vi));
+}
+
+// The end of a run whose code 6 the main thread's full event queue
+// refuses (its growth fails) would leave the VI running with its
+// reservations held, waiting for an event that never comes: the run ends
+// at once as aborted instead, and the refusal is reported.
+TEST_F(RunOnUITest, ARunWhoseEndCannotBePostedEndsAsAborted) {
+  RunVIFixture f(kVIStateIdle);
+  ASSERT_EQ(RunVI(f.ds, 0, 0), kErrNone);
+  ASSERT_EQ(TakeAll(f.Queue()), std::vector<QE *>{f.Root()});
+  ASSERT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 1);
+  int32 cleanups = 0;
+  ExecCtx *ui = ExecUIContext();
+  ui->current = f.Root();
+  ASSERT_EQ(RTSetCleanupProc(CountCleanup, reinterpret_cast<UPtr>(&cleanups), kCleanupOnVIFinish), 1);
+  ui->current = nullptr;
+  f.Byte(ZR_DS_RUN_STATE) = 1;
+  f.Root()->stage = 5;  // the diagram returned: the end of the top-level run
+  f.Root()->runningCtx = ui;
+  int32 count = 0, capacity = 0;
+  WEventQueueStats(&count, &capacity);
+  for (int32 i = count; i < capacity; ++i) ASSERT_EQ(PostRunCode(kRunCodePanelRunState, f.ds, 0, 4), kErrNone);
+
+  uintptr_t next = 1;
+  MemFaultArm(1);
+  const std::string out = CaptureDebugOutput([&] { next = NormalVIRunProc(f.ds, f.Root()); });
+  EXPECT_TRUE(MemFaultDisarm()) << "the queue's growth was refused";
+  EXPECT_EQ(next, 0u);
+  EXPECT_NE(out.find("could not be posted"), std::string::npos) << out;
+  EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
+  EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0) << "the aborted end was taken";
+  EXPECT_EQ(f.State(), kVIStateIdle);
+  EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_RESERVATIONS), 0);
+  EXPECT_EQ(cleanups, 1);
+  for (const PostedRunCode &posted : TakePostedRunCodes()) EXPECT_NE(posted.code, kRunCodeFinished);
 }
 
 TEST_F(RunOnUITest, TheEndOfARunMakesTheVIIdleUnreservedAndCleansUp) {

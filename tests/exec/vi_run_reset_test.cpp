@@ -6,10 +6,12 @@
 // changes nothing. The code message calls entry 3 and clears the word a
 // reset leaves; the standard and proxy tables fill entry 3.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "manager/memory/memory_fault.h"
 #include "zr/clump_cleanup.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/subvi.h"
@@ -111,6 +113,38 @@ TEST_F(ResetDSTest, ResetByTheCurrentCallerMarksListsAndCleansUpOnce) {
   EXPECT_EQ(ResetListCount(), 1);
 }
 
+// ResetDS runs under compiled code, which cannot be unwound: a reset list
+// that cannot grow answers that the reset did not start, leaves the data
+// space as it was and runs nothing, and the reset starts once it can grow.
+TEST_F(ResetDSTest, AResetListThatCannotGrowLeavesTheDataSpaceUnmarked) {
+  ResetFixture f(&ctx);
+  f.record->caller = f.caller;
+  // The list full: its first room taken by stand-in data spaces.
+  std::vector<uInt8> standIns(512);
+  for (uInt8 &b : standIns) {
+    bool added = false;
+    ASSERT_EQ(ResetListInsert(&b, &added), kErrNone);
+    ASSERT_TRUE(added);
+  }
+  MemFaultArm(1);
+  int32 result = -1;
+  const std::string out = CaptureDebugOutput([&] { result = ResetDS(f.caller, f.record); });
+  EXPECT_TRUE(MemFaultDisarm()) << "the list's growth was refused";
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(out.find("could not be put on the reset list"), std::string::npos) << out;
+  EXPECT_TRUE(f.Unmarked());
+  EXPECT_EQ(f.RunCount(), 0);
+  EXPECT_FALSE(ResetListContains(f.ds()));
+  EXPECT_TRUE(gCleanedUp.empty()) << "nothing ran";
+
+  // Room again: the same reset starts.
+  EXPECT_EQ(ResetDS(f.caller, f.record), 1);
+  EXPECT_TRUE(f.Marked());
+  EXPECT_TRUE(ResetListContains(f.ds()));
+  EXPECT_EQ(gCleanedUp.size(), 2u);
+  for (uInt8 &b : standIns) ResetDSRemove(&b);
+}
+
 TEST_F(ResetDSTest, AResetWithoutAnElementOfAFreeCalleeSaysSo) {
   ResetFixture f(&ctx);
   EXPECT_EQ(ResetDS(nullptr, f.record), 1);
@@ -164,13 +198,17 @@ TEST_F(ResetDSTest, OnlyARunningRootElementThatIsNotTheCallerIsMarked) {
   EXPECT_TRUE(TakeAll(preq).empty());
 }
 
-// The reset list keeps each data space once.
-TEST(ResetListTest, InsertsOnceAndRemovesEveryOccurrence) {
+// The reset list, made when execution starts, keeps each data space once.
+TEST_F(ResetDSTest, TheResetListInsertsOnceAndRemovesEveryOccurrence) {
   uInt8 a, b;
   const int32 before = ResetListCount();
-  EXPECT_TRUE(ResetListInsert(&a));
-  EXPECT_FALSE(ResetListInsert(&a));
-  EXPECT_TRUE(ResetListInsert(&b));
+  bool added = false;
+  EXPECT_EQ(ResetListInsert(&a, &added), kErrNone);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(ResetListInsert(&a, &added), kErrNone);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(ResetListInsert(&b, &added), kErrNone);
+  EXPECT_TRUE(added);
   EXPECT_EQ(ResetListCount(), before + 2);
   ResetDSRemove(&a);
   EXPECT_FALSE(ResetListContains(&a));

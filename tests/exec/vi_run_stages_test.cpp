@@ -2,10 +2,13 @@
 // call options, the end of a call, the standard procedure table and the
 // root-clump entry.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "manager/memory/memory_fault.h"
+#include "ui/ui_internal.h"
 #include "zr/app.h"
 #include "zr/fpdco.h"
 #include "zr/probes.h"
@@ -305,6 +308,51 @@ TEST_F(RunStagesTest, TheEndOfACallHandsWorkToTheMainThreadOnlyWhenThereIsSome) 
   f.Entry()->kind = 0;
   DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = nullptr;
   (void)TakePosted();
+}
+
+// A call stage that parks its element until the main thread handles a
+// code would wait forever when the code cannot be posted (the main
+// thread's full event queue cannot grow): the call fails instead (stage
+// 16, answer 2) with the element's state and code address as they were,
+// and the work at the end of a call is given up (answer 4: complete).
+TEST_F(RunStagesTest, ACallWhoseCodeCannotBePostedFailsInsteadOfParking) {
+  const struct {
+    const char *what;
+    uInt8 stage, openPanel, suspend, panelOpen, finish;
+    uintptr_t answer;
+  } cases[] = {{"open the panel (code 1)", 9, 1, 0, 0, 0, 2},
+               {"suspend (code 7)", 10, 0, 1, 0, 0, 2},
+               {"close the panel (code 2)", 11, 0, 0, 1, 0, 2},
+               {"work at the end of the call (code 11)", 14, 0, 0, 0, 1, 4}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture f;
+    int32 panel = 0;
+    DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = &panel;
+    DSLayout(f.ds)[kLayoutResume] = 0x44;
+    f.Byte(ZR_DS_OPEN_PANEL) = c.openPanel;
+    f.Byte(ZR_DS_SUSPEND) = c.suspend;
+    f.Byte(ZR_DS_PANEL_OPEN) = c.panelOpen;
+    f.Byte(ZR_DS_FINISH) = c.finish;
+    f.Byte(ZR_DS_RUN_END_OPTIONS) = c.finish;  // log the run: work for the main thread
+    f.Entry()->state = 1;
+    f.Entry()->code = kCodeBase + 0x20;
+    int32 count = 0, capacity = 0;
+    WEventQueueStats(&count, &capacity);
+    for (int32 i = count; i < capacity; ++i) ASSERT_EQ(PostRunCode(kRunCodePanelRunState, f.ds, 0, 4), kErrNone);
+
+    uintptr_t answer = 0;
+    MemFaultArm(1);
+    const std::string out = CaptureDebugOutput([&] { answer = f.Stage(f.Entry(), c.stage); });
+    EXPECT_TRUE(MemFaultDisarm()) << "the queue's growth was refused";
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_NE(out.find("could not be posted"), std::string::npos) << out;
+    EXPECT_EQ(f.Entry()->state, 1) << "not parked";
+    EXPECT_EQ(f.Entry()->code, kCodeBase + 0x20);
+    if (c.answer == 2) EXPECT_EQ(f.Entry()->stage, 16);
+    for (const Posted &posted : TakePosted()) EXPECT_EQ(posted.code, kRunCodePanelRunState);
+    DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = nullptr;
+  }
 }
 
 TEST_F(RunStagesTest, CallOptionsComeFromTheCallersFlags) {

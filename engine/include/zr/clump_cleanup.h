@@ -4,8 +4,6 @@
 // array (one run-queue pointer per element, a DS pointer block).
 #pragma once
 
-#include <vector>
-
 #include "zr/exec_abi.h"
 #include "zr/run_time_cleanup.h"
 
@@ -18,13 +16,14 @@
 // The procedure registered for an element and its argument: false when
 // none is.
 bool CleanupProcOfQE(const QE *element, CleanupProcPtr *procedure, UPtr *argument);
-// Takes every registered procedure out of the data space's table, in
-// entry order, for the caller to run once after it released the rights
-// lock, which it holds for this call.
+// Takes the next registered procedure, from entry *next on, out of the
+// data space's table under its rights lock, and moves *next past it: false
+// when none is left. A reset runs each one taken with the lock released;
+// nothing is allocated, so that it can run under compiled code.
 struct CleanupCall {
   CleanupProcPtr procedure;
   UPtr argument;
 };
-std::vector<CleanupCall> TakeDSCleanupProcs(UPtr ds);
+bool TakeNextDSCleanupProc(UPtr ds, int32 *next, CleanupCall *call);
 // Frees the data space's clean-up table and per-clump queue array.
 void ReleaseDSClumpRecords(UPtr ds);

@@ -149,6 +149,12 @@ void ShowMissingSubVIsAlert(VI *vi);
 // Runs the clean-up procedures registered for the VI's top-level run,
 // then the cleanup table's entries held for the VI.
 void RunCleanupProcs(VI *vi);
+// The finish of a run that ended aborted: runs the clean-up procedures
+// registered for the VI's top-level run to run after a reset.
+void RunIdleCleanupProcs(VI *vi);
+// When no VI runs as a top-level VI any more, clears the note that a VI
+// ran (AnyVIHasRun), so the main loop stops expecting VI work. Answers 0.
+int32 IdleCheck(void);
 // Dialog VIs: the panel-only VIs of dialogs.
 bool IsDialogKindVI(const VI *vi);
 

@@ -126,12 +126,16 @@ QE *CodeResumeMsg(UPtr ds, QE *element);
 // with the data space, and fills the table. 0, or 1 without initialiser.
 MgErr CodeInitCodePtrsMsg(UHandle ds);
 // The data spaces whose reset has started and not completed: an insert
-// answers false when the data space is there already; a removal takes
-// every occurrence out.
-bool ResetListInsert(UPtr ds);
+// sets added to false when the data space is there already, and answers 2
+// when the list cannot grow; a removal takes every occurrence out. The
+// list is made when execution starts (2 without memory) and freed when it
+// finishes.
+[[nodiscard]] MgErr ResetListCreate(void);
+[[nodiscard]] MgErr ResetListInsert(UPtr ds, bool *added);
 bool ResetListContains(UPtr ds);
 void ResetDSRemove(UPtr ds);
 int32 ResetListCount(void);
+void ResetListDispose(void);
 // Readies a data space for its code: its priorities, execution system and
 // system index from the VI, then entry 5 lays out its queue elements,
 // controllers and parameter table (a VI's own data space saved by an
@@ -168,7 +172,9 @@ enum : int32 {
   kRunCodePanelRunState = 9,  // a panel shows a subVI call starting (word 8) or ending (4)
   kRunCodeFinishCall = 11,    // a call finished with work for the main thread
 };
-MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
+// Posts a code to the main thread; a refused post is reported (DWarn) and
+// its error returned.
+[[nodiscard]] MgErr PostRunCode(int32 code, UPtr ds, intptr_t element, int32 word);
 // The error report of a run (procedure entry 8 of the standard table).
 void ReportRunError(UPtr ds, QE *element, int32 code, int32 source);
 // Shows a subVI call on its panel: type 8 entry, 4 exit. The shown-as-
