@@ -10,6 +10,7 @@
 
 #include "platform/debugger.h"
 #include "tests/support/debug_capture.h"
+#include "tests/manager/strings_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/slot_call_block.h"
 #include "zr/debug.h"
@@ -22,15 +23,6 @@
 #include "zr/time.h"
 
 namespace {
-
-LStrHandle NewText(const std::string &text) {
-  auto h = reinterpret_cast<LStrHandle>(DSNewHClr(4 + text.size()));
-  if (h) {
-    (*h)->cnt = int32(text.size());
-    std::memcpy((*h)->str, text.data(), text.size());
-  }
-  return h;
-}
 
 std::string TextOf(LStrHandle h) { return std::string(reinterpret_cast<char *>(LStrBuf(*h)), size_t(LStrLen(*h))); }
 
@@ -101,7 +93,7 @@ TEST_F(ManagerCoreCompiledCallsTest, StringComparesAndCharacterCase) {
   } pairs[] = {{"abc", "abd"}, {"abc", "ABC"}, {"", "x"}, {"same", "same"}, {"b", "a"}};
   for (const auto &p : pairs) {
     SCOPED_TRACE(std::string(p.a) + " / " + p.b);
-    LStrHandle a = NewText(p.a), b = NewText(p.b);
+    LStrHandle a = NewLStr(p.a), b = NewLStr(p.b);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrHandleCmp, {Word(a), Word(b)}).eax), LStrHandleCmp(a, b));
     EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrHandleCaseCmp, {Word(a), Word(b)}).eax),
@@ -183,7 +175,7 @@ TEST_F(ManagerCoreCompiledCallsTest, BufferComparesAndCaseOfLongStrings) {
   EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrBufCmp, {Word("abX"), 2, Word("abY"), 2}).eax), 0);
   EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrBufCaseCmp, {Word("ABx"), 2, Word("aby"), 2}).eax), 0);
 
-  LStrHandle h = NewText("MiXeD 42 text");
+  LStrHandle h = NewLStr("MiXeD 42 text");
   ASSERT_NE(h, nullptr);
   ASSERT_TRUE(CallSlotFromCompiledCode(kSlotUpperCaseLStr, {Word(h)}).ran);
   EXPECT_EQ(TextOf(h), "MIXED 42 TEXT");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/manager/strings_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -20,15 +21,6 @@ namespace {
 template <typename Function>
 Function *Slot(int32 slot) {
   return reinterpret_cast<Function *>(RunTimeRoutineTable()[slot]);
-}
-
-LStrHandle NewText(const std::string &text) {
-  auto h = reinterpret_cast<LStrHandle>(DSNewHClr(4 + text.size()));
-  if (h) {
-    (*h)->cnt = int32(text.size());
-    std::memcpy((*h)->str, text.data(), text.size());
-  }
-  return h;
 }
 
 class ManagerCoreSlotsTest : public ::testing::Test {
@@ -53,7 +45,7 @@ TEST_F(ManagerCoreSlotsTest, CharacterCaseAndStringComparesAnswerAsTheirRoutines
     std::string a, b;
   } pairs[] = {{"abc", "abd"}, {"abc", "ABC"}, {"", "x"}, {"same", "same"}};
   for (const auto &p : pairs) {
-    LStrHandle a = NewText(p.a), b = NewText(p.b);
+    LStrHandle a = NewLStr(p.a), b = NewLStr(p.b);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCmp)(a, b), LStrHandleCmp(a, b)) << p.a << p.b;
     EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCaseCmp)(a, b), LStrHandleCaseCmp(a, b))
