@@ -93,8 +93,9 @@ TEST_F(ManagerCoreCompiledCallsTest, StringComparesAndCharacterCase) {
   } pairs[] = {{"abc", "abd"}, {"abc", "ABC"}, {"", "x"}, {"same", "same"}, {"b", "a"}};
   for (const auto &p : pairs) {
     SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    // The empty text is the NULL handle, which compares as count 0.
     LStrHandle a = NewLStr(p.a), b = NewLStr(p.b);
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE((a || !*p.a) && (b || !*p.b));
     EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrHandleCmp, {Word(a), Word(b)}).eax), LStrHandleCmp(a, b));
     EXPECT_EQ(int32(CallSlotFromCompiledCode(kSlotLStrHandleCaseCmp, {Word(a), Word(b)}).eax),
               LStrHandleCaseCmp(a, b));

@@ -45,8 +45,9 @@ TEST_F(ManagerCoreSlotsTest, CharacterCaseAndStringComparesAnswerAsTheirRoutines
     std::string a, b;
   } pairs[] = {{"abc", "abd"}, {"abc", "ABC"}, {"", "x"}, {"same", "same"}};
   for (const auto &p : pairs) {
+    // The empty text is the NULL handle, which compares as count 0.
     LStrHandle a = NewLStr(p.a), b = NewLStr(p.b);
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE((a || p.a.empty()) && (b || p.b.empty()));
     EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCmp)(a, b), LStrHandleCmp(a, b)) << p.a << p.b;
     EXPECT_EQ(Slot<int32(LStrHandle, LStrHandle)>(kSlotLStrHandleCaseCmp)(a, b), LStrHandleCaseCmp(a, b))
         << p.a << p.b;
