@@ -25,7 +25,17 @@ ExitFailure FirstExitFailure(MgErr *err) {
   return gFirst;
 }
 
-int32 RunExitStatus(void) { return FirstExitFailure() == kExitNoFailure ? 0 : 1; }
+int32 RunExitStatus(void) {
+  MgErr err = kErrNone;
+  switch (FirstExitFailure(&err)) {
+    case kExitNoFailure:
+      return 0;
+    case kExitInterrupted:
+      return 128 + err;
+    default:
+      return 1;
+  }
+}
 
 void ResetExitStatus(void) {
   std::lock_guard<std::mutex> hold(gLock);

@@ -94,6 +94,13 @@ inline void StoreWord(int32 *word, int32 value) { __atomic_store_n(word, value, 
 // element table), null when there is none; the queue a data space's
 // elements run on when nothing else names one (run_queue_schedule.cpp).
 QE *DSElementAt(UPtr ds, int32 i);
+// Clears the reset mark (kind) of every element of the data space: root,
+// entry and element table. The caller holds the data space's rights.
+void ClearElementKinds(UPtr ds);
+// On the main thread, while it waits for resets: the ends of runs queued
+// for it (code 6) are handled now, since a reset that came after a run's
+// last stage completes only there (vi_run_reset_request.cpp).
+void ServeRunEnds(void);
 PrEQ *DSDefaultQueue(UPtr ds);
 
 // Run queues (run_queue_records.cpp), and the priority lists of one: a

@@ -13,6 +13,14 @@ QE *DSElementAt(UPtr ds, int32 i) {
   return table + (i - 3);
 }
 
+void ClearElementKinds(UPtr ds) {
+  for (int32 i = 1;; ++i) {
+    QE *qe = DSElementAt(ds, i);
+    if (!qe) break;
+    qe->kind = 0;
+  }
+}
+
 PrEQ *DSDefaultQueue(UPtr ds) {
   if (DSField<uInt8>(ds, ZR_DS_EXEC_SYSTEM) == kDSSameAsCaller)
     return ESysPrEQ(ESysLookup(DSField<uInt8>(ds, ZR_DS_PRIORITY), 1));

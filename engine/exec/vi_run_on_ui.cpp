@@ -81,8 +81,11 @@ void VIFinishedOnUI(UPtr ds) {
       DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
     }
     {
+      // A reset that came after the run's last stage has nothing left to
+      // stop: nothing would clear its marks, and its wait would not end.
       ExecLockHold hold(Rights(ds));
       DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
+      ClearElementKinds(ds);
     }
     UnreserveAfterRun(ds, vi);
     RunCleanupProcs(vi);

@@ -2,7 +2,8 @@
 // procedure to stop the run and makes every running clump yield; the
 // reset completes once the elements that were parked for the main thread
 // have gone back to their queues and every element of the data space has
-// left its reset (ResetsComplete).
+// left its reset (ResetsComplete). Runs that ended meanwhile are finished
+// while the main thread waits (ServeRunEnds): their ends are posted to it.
 #include <vector>
 
 #include "exec/exec_internal.h"
@@ -37,6 +38,14 @@ int32 TakeResettingPanelEvents(const WEventRec *event, intptr_t user) {
   QE *qe = reinterpret_cast<QE *>(intptr_t(event->GetI32(kVIEventWords)));
   if (!qe || qe->kind != kQEKindResetting) return 0;
   reinterpret_cast<std::vector<QE *> *>(user)->push_back(qe);
+  return 1;
+}
+
+// Queued ends of runs (code 6): the events are taken out of the queue.
+int32 TakeRunEnds(const WEventRec *event, intptr_t user) {
+  if (event->kind != kEvtVIEvent && event->kind != -kEvtVIEvent) return 0;
+  if (event->GetI32(kVIEventCode) != kRunCodeFinished) return 0;
+  reinterpret_cast<std::vector<WEventRec> *>(user)->push_back(*event);
   return 1;
 }
 
@@ -123,4 +132,10 @@ bool ResetsComplete(void) {
     ResetDSRemove(ds);
   }
   return ResetListCount() == 0;
+}
+
+void ServeRunEnds(void) {
+  std::vector<WEventRec> ended;
+  (void)WFlushEventsIf(TakeRunEnds, reinterpret_cast<intptr_t>(&ended));
+  for (const WEventRec &event : ended) (void)HandleRunCode(&event);
 }

@@ -1,11 +1,13 @@
 // WaitReset: the main thread waits for every started reset to complete.
 // Execution threads finish their clumps meanwhile; the user-interface
-// system's clumps run only from the main thread's idle step, so each pass
-// of the wait runs that step too. The reset dialog is placed off screen
-// and moved into view only when the reset lasts longer than the
+// system's clumps run only from the main thread's idle step, and the ends
+// of runs are handled only on the main thread, so each pass of the wait
+// runs that step and handles the ends queued. The reset dialog is placed
+// off screen and moved into view only when the reset lasts longer than the
 // configured delay, so that short resets show nothing.
 #include <string>
 
+#include "exec/exec_internal.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -47,8 +49,11 @@ int32 DialogDelay() {
   return delay;
 }
 
+// One pass of the wait: the user-interface system's clumps and the ends
+// of runs, which a reset may need before it can complete.
 void IdleStep() {
   WBackground(1);
+  ServeRunEnds();
   WSleep(1);
 }
 }  // namespace

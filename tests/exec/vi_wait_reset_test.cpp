@@ -1,7 +1,7 @@
 // A looping VI reset with wait: the main thread waits until the loop has
 // left its run, showing the reset dialog in view only once the reset has
 // lasted the configured delay (1100 ms); the main thread's handling of the
-// run's end then leaves the VI idle. The milliseconds come from a clock
+// run's end, in the wait or after it, then leaves the VI idle. The milliseconds come from a clock
 // the test drives, which also lets the loop end at a chosen time.
 #include <string>
 #include <thread>
@@ -50,23 +50,28 @@ class WaitResetTest : public ExecTest {
     }
     ASSERT_GE(__atomic_load_n(&gLoopPasses, __ATOMIC_ACQUIRE), 3) << "the diagram loops";
   }
-  // Handles the run's end on this, the main thread.
+  // The run's end is handled on this, the main thread: by the wait, when
+  // it was posted before the reset completed, or here, when the execution
+  // thread posted it just after.
   static void FinishOnMainThread(RunVIFixture &f) {
-    // The execution thread posts the run's end once the reset let it go,
-    // which may be just after the reset returned here.
-    std::vector<PostedRunCode> posted = TakePostedRunCodes();
-    for (int i = 0; i < 10000 && posted.empty(); ++i) {
-      WSleep(1);
-      posted = TakePostedRunCodes();
+    for (int i = 0; i < 10000 && f.Byte(ZR_DS_RUN_STATE) != 0; ++i) {
+      const std::vector<PostedRunCode> posted = TakePostedRunCodes();
+      if (posted.empty()) {
+        WSleep(1);
+        continue;
+      }
+      ASSERT_EQ(posted.size(), 1u);
+      ASSERT_EQ(posted[0].code, kRunCodeFinished);
+      WEventRec event{};
+      event.kind = kEvtVIEvent;
+      event.window = kRootWindow;
+      event.SetI32(kVIEventCode, kRunCodeFinished);
+      event.SetPtr(kVIEventObject, f.ds);
+      ASSERT_EQ(ZRMainEventProc(&event, 0), 0);
     }
-    ASSERT_EQ(posted.size(), 1u);
-    ASSERT_EQ(posted[0].code, kRunCodeFinished);
-    WEventRec event{};
-    event.kind = kEvtVIEvent;
-    event.window = kRootWindow;
-    event.SetI32(kVIEventCode, kRunCodeFinished);
-    event.SetPtr(kVIEventObject, f.ds);
-    ASSERT_EQ(ZRMainEventProc(&event, 0), 0);
+    ExpectIdle(f);
+  }
+  static void ExpectIdle(RunVIFixture &f) {
     EXPECT_EQ(f.State(), kVIStateIdle);
     EXPECT_EQ(f.Byte(ZR_DS_RUN_STATE), 0);
     EXPECT_EQ(f.Byte(ZR_DS_ABORTED), 0);
@@ -124,7 +129,28 @@ TEST_F(WaitResetTest, WithoutTheDialogAVIOfTheUserInterfaceSystemStillEnds) {
   const std::string out = CaptureDebugOutput([&] { ASSERT_EQ(Reset(f.ds, 1), kErrNone); });
   EXPECT_NE(out.find("could not load 2 button dialog in WaitReset()"), std::string::npos) << out;
   EXPECT_EQ(ResetListCount(), 0);
-  ASSERT_NO_FATAL_FAILURE(FinishOnMainThread(f));
+  // The run ended inside the wait, which handled its end too.
+  EXPECT_TRUE(TakePostedRunCodes().empty());
+  ExpectIdle(f);
+}
+
+// A reset that arrives after the run's last stage, while its end waits in
+// the main thread's queue (a quit closing a VI that an abort just ended):
+// nothing will run the marked elements again, so the wait handles the end
+// itself and completes.
+TEST_F(WaitResetTest, AResetAfterTheRunEndedCompletes) {
+  Start("token139=1\n");
+  RunVIFixture f(kVIStateIdle);
+  ASSERT_NO_FATAL_FAILURE(RunUntilLooping(f));
+  __atomic_store_n(&gLoopMayEnd, 1, __ATOMIC_RELEASE);
+  ASSERT_EQ(Reset(f.ds, 0), kErrNone);
+  for (int i = 0; i < 10000 && (WCountPendingEvents() == 0 || !ResetsComplete()); ++i) WSleep(1);
+  ASSERT_EQ(WCountPendingEvents(), 1) << "the run's end waits in the queue";
+  ASSERT_EQ(f.Byte(ZR_DS_RUN_STATE), 1);
+  (void)CaptureDebugOutput([&] { ASSERT_EQ(Reset(f.ds, 1), kErrNone); });
+  EXPECT_EQ(ResetListCount(), 0);
+  EXPECT_TRUE(TakePostedRunCodes().empty()) << "the wait handled the run's end";
+  ExpectIdle(f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // failed to open or run); a start that failed ends with its error.
 #include "manager/startup/startup_internal.h"
 #include "platform/pool.h"
+#include "platform/quit_signals.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/events.h"
@@ -54,6 +55,13 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
     DSDisposePtr(reinterpret_cast<UPtr>(argv));
     return usageStatus;
   }
+  // The application's writes to a closed pipe fail as writes (the
+  // primitive that wrote reports it) instead of ending the process. The
+  // signals that ask it to end wait, in every thread started from here,
+  // until the main loop runs the quit sequence for them; one that comes
+  // after the loop ends the process once everything is shut down.
+  platform::IgnoreBrokenPipe();
+  platform::BlockQuitSignals();
   // The start-up notes the failures it meets too (a document argument that
   // names no path).
   ResetExitStatus();
@@ -68,13 +76,18 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
     } else {
       (void)SetQuitSequenceHook(QuitSequence);
       err = WStartUpEvent(1);
-      if (err == kErrNone) WMainLoop(1, 1);
+      if (err == kErrNone) {
+        StartQuitSignals();
+        WMainLoop(1, 1);
+        StopQuitSignals();
+      }
       WShutDownEvent();
       (void)SetQuitSequenceHook(nullptr);
       if (err == kErrNone) err = RunExitStatus();
     }
   }
   MgShutdown();
+  platform::UnblockQuitSignals();
   // A start handed over to the instance that already runs is a success.
   return err == kErrCancelled ? kErrNone : err;
 }
