@@ -55,12 +55,16 @@ int AbsoluteName(const char *name, std::string *absolute);
 // The process's default permission mask.
 unsigned DefaultPermissionMask();
 // The process's private temporary folder, made on first use with mode 0700
-// under TempFolderBase(); its name is unpredictable.
+// under TempFolderBase() as "zr-run-" and six unpredictable characters.
+// The process holds a lock on it while it lives; making it first removes
+// the folders of runs that ended without removing theirs (none holds its
+// lock any more).
 int PrivateTempFolder(std::string *name);
 // The folder the private temporary folder is made in: $TMPDIR when it is
 // an absolute name, else /tmp.
 std::string TempFolderBase();
-// Removes the private temporary folder when nothing is left in it.
+// Removes the private temporary folder when nothing is left in it, and
+// lets its lock go.
 void ReleasePrivateTempFolder();
 // Writes the bytes to a new file in the folder (mode 0600) whose name is
 // the prefix and six unpredictable characters, and syncs it; *name is its

@@ -12,5 +12,8 @@ bool FireQuitNotifications(void);
 void FireSharedQuitOccurrence(void);
 // Clears the quit-requested-by-VI flag (the end of a quit sequence).
 void ClearQuitRequestedByVI(void);
+// Whether the quit now asked was posted because the last VI closed (the
+// flag is cleared).
+bool TakeQuitAfterLastVI(void);
 // QuitSequence(a, b) as a posted procedure call.
 void QuitSequenceProc(intptr_t ask, intptr_t force, intptr_t, intptr_t);

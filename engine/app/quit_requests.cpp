@@ -14,7 +14,15 @@
 
 namespace {
 std::atomic<bool> gQuitRequestedByVI{false};
+std::atomic<bool> gQuitAfterLastVI{false};
 }  // namespace
+
+MgErr PostQuitAfterLastVI(void) {
+  gQuitAfterLastVI.store(true);
+  return WPostQuitRequest();
+}
+
+bool TakeQuitAfterLastVI(void) { return gQuitAfterLastVI.exchange(false); }
 
 bool QuitRequestedByVI(void) { return gQuitRequestedByVI.load(); }
 void ClearQuitRequestedByVI(void) { gQuitRequestedByVI.store(false); }

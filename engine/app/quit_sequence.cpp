@@ -14,6 +14,7 @@
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/exec_abi.h"
+#include "zr/manager.h"
 #include "zr/quit.h"
 #include "zr/server.h"
 #include "zr/time.h"
@@ -107,10 +108,27 @@ bool QuitPluginAgrees() {
 constexpr int32 kQuitEnded = -1;    // the main loop was told to quit: 0
 constexpr int32 kQuitPosted = -2;   // postponed behind a synchronous call: 0
 constexpr int32 kQuitHeld = -3;     // the answer is QuitWhenLastVIClosed's
+constexpr int32 kQuitDropped = -4;  // the last VI's quit met new work: 0
+
+// Counts the queued open-document requests (none is taken).
+int32 CountDocumentRequest(const WEventRec *event, intptr_t count) {
+  if (event->kind == kEvtOpenDocument || event->kind == kEvtOpenDocumentNow) ++*reinterpret_cast<int32 *>(count);
+  return 0;
+}
+
+// A quit asked because the last VI closed no longer holds once a VI is
+// open again or a document waits to be opened: one handed over by a later
+// start just before the channel closed would be lost otherwise.
+bool NewWorkArrived() {
+  int32 documents = 0;
+  (void)WFlushEventsIf(CountDocumentRequest, reinterpret_cast<intptr_t>(&documents));
+  return documents > 0 || AnyVIPanelOpen();
+}
 
 // Steps 4 to 8 of the quit: kQuitEnded, kQuitPosted, kQuitHeld, or the
 // answer of QuitWhenLastVIClosed for an abandoned quit.
 int32 CloseDown(int32 ask, int32 force) {
+  const bool afterLastVI = TakeQuitAfterLastVI();
   gQuitInProgress = true;
   const bool running = !force && AnyVIHasRun() && FindRunningVI();
   if (CallInstrNestingDepth() >= 1) {
@@ -120,6 +138,16 @@ int32 CloseDown(int32 ask, int32 force) {
   gQuitPending = false;
   if (ask && !force && OfferToEventStructures()) return kQuitHeld;
   const bool agreed = QuitPluginAgrees();
+  if (agreed) {
+    // No later start may hand a document to an instance that quits: it
+    // runs the document itself from now on.
+    MgCloseHandOver();
+    if (afterLastVI && NewWorkArrived()) {
+      (void)MgOpenHandOver();
+      gQuitInProgress = false;
+      return kQuitDropped;
+    }
+  }
   if (agreed && running) Route("AbortVI", nullptr, 0, [] { AbortRunningVIs(); });
   if (!WIsAtRootLevel()) {
     WEventRec end{};
@@ -161,6 +189,6 @@ int32 QuitSequence(int32 ask, int32 force) {
   // question about VIs still running on a target has nothing to ask.
   const int32 outcome = FireQuitNotifications() ? kQuitHeld : CloseDown(ask, force);
   SetQuitting(wasQuitting);
-  if (outcome == kQuitEnded || outcome == kQuitPosted) return 0;
+  if (outcome == kQuitEnded || outcome == kQuitPosted || outcome == kQuitDropped) return 0;
   return outcome == kQuitHeld ? QuitWhenLastVIClosed() : outcome;
 }

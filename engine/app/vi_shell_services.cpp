@@ -51,7 +51,7 @@ int32 QuitWhenLastVIClosed(void) {
   if (AnyVIPanelOpen()) return 1;
   if (gClipVI && gClipVI->panelWindow) WShow(gClipVI->panelWindow, false);
   if (MgAutomationStart()) return 1;
-  if (MgStartedByLauncher()) return WPostQuitRequest();
+  if (MgStartedByLauncher()) return PostQuitAfterLastVI();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -148,6 +149,35 @@ TEST_F(HandOverTest, AHeadlessStartRunsItsOwnDocumentsUnlessAskedToHandThemOver)
   EXPECT_EQ(ServeUntilExit(child), 1) << child.output;
   EXPECT_TRUE(gRequests.empty());
   EXPECT_NE(child.output.find("cannot open \"" + missing + "\""), std::string::npos) << child.output;
+}
+
+// Only what the running instance acknowledged counts as handed over: a
+// document it refuses (here one whose name the engine's code page cannot
+// hold) is the later start's own, with its own report and status.
+TEST_F(HandOverTest, ADocumentTheRunningInstanceRefusesIsRunByTheLaterStart) {
+  const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
+  ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
+  ASSERT_EQ(DDEServerInit(key.c_str()), kErrNone);
+  const std::string refused = "/docs/caf\xff.vi";
+  ChildProcess child = StartChild(launcher_, {"-pref", handOverPrefs_, "/docs/a.vi", refused});
+  ASSERT_GT(child.pid, 0);
+  EXPECT_EQ(ServeUntilExit(child), 1) << child.output;
+  ASSERT_EQ(gRequests.size(), 1u);
+  EXPECT_EQ(gRequests[0].path, "/docs/a.vi");
+  EXPECT_NE(child.output.find("cannot open \"" + refused + "\""), std::string::npos) << child.output;
+}
+
+// An instance that has closed its channel to quit takes nothing: a later
+// start runs its documents at once instead of waiting for it.
+TEST_F(HandOverTest, AnInstanceThatQuitsLeavesTheDocumentsToTheLaterStart) {
+  const std::string key = MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5");
+  ASSERT_EQ(record_.Open(key, 8), platform::InstanceRecord::OpenResult::kFirst);
+  const uint32_t closed = 2;  // record word 0: the channel's state
+  memcpy(record_.Data(), &closed, sizeof closed);
+  const std::string missing = folder_ + "/missing.vi";
+  std::string output;
+  EXPECT_EQ(RunChild(launcher_, {"-pref", handOverPrefs_, missing}, &output), 1) << output;
+  EXPECT_NE(output.find("cannot open \"" + missing + "\""), std::string::npos) << output;
 }
 
 TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {

@@ -17,6 +17,7 @@
 
 #include "fixtures/rsrc_builder.h"
 #include "objheap/objheap_internal.h"
+#include "platform/file_system.h"
 #include "tests/objheap/linker_fixture.h"
 #include "zr/app.h"
 #include "zr/find_vi_file.h"
@@ -92,7 +93,11 @@ class SubrLoadTest : public LinkerScenarioTest {
   }
   std::vector<ProgressCall> calls_;
 
+  // The private temporary folder, once made, holds its lock for the
+  // process's life: it is made before counting.
   static int OpenDescriptors() {
+    std::string temp;
+    (void)platform::PrivateTempFolder(&temp);
     int n = 0;
     if (DIR *d = opendir("/proc/self/fd")) {
       while (readdir(d)) ++n;

@@ -35,8 +35,20 @@ ZR_EXPORT void MgSelfUnload(void);
 // attaches to the engine raises it while it is loaded.
 int32 MgInitNesting(void);
 bool MgEarlyInitDone(void);
-[[nodiscard]] MgErr MgSingleInstance(int32 argc, char **argv);
-bool MgForwardToInstance(int32 argc, char **argv);
+// The single-instance check of a start: kErrCancelled when every document
+// was handed over to the instance that runs; otherwise the start goes on,
+// *argc and argv left holding the documents it runs itself.
+[[nodiscard]] MgErr MgSingleInstance(int32 *argc, char **argv);
+// Hands the documents to the running instance: the number it did not
+// acknowledge (kept in argv, *argc lowered), -1 when none answers.
+int32 MgForwardToInstance(int32 *argc, char **argv);
+// The hand-over channel of the instance that holds the single-instance
+// record: opened at start-up, closed before the quit sequence closes
+// everything (a later start then runs its documents itself) and opened
+// again when that quit is abandoned. Nothing for any other instance.
+bool MgHoldsInstanceRecord(void);
+MgErr MgOpenHandOver(void);
+void MgCloseHandOver(void);
 bool MgCheckOS(void);
 void MgAppNameFromModule(const void *module, char *out);
 int32 GetLongModuleFileName(const void *module, char *buffer, int32 size);

@@ -43,10 +43,13 @@ MgErr CallPluginVI(Path path, Bool32 *decision);
 // when it cannot be built (the caller disposes the path).
 Path GetPluginVIPath(int32 number);
 // While the main loop runs: SIGINT, SIGTERM and SIGHUP run the quit
-// sequence once, without asking (a second one ends the process at once) and the
-// run's exit status becomes 128 + the signal's number.
+// sequence once, without asking (a second one ends the process at once),
+// and the run's exit status becomes 128 + the signal's number.
 void StartQuitSignals(void);
 void StopQuitSignals(void);
+// Posts the quit request of an application whose last VI closed; that
+// quit is dropped when a VI opened or a document came meanwhile.
+MgErr PostQuitAfterLastVI(void);
 // Quit-sequence state, for the shell's own use and tests.
 bool QuitRequestedByVI(void);
 bool QuitPending(void);

@@ -41,7 +41,7 @@ MgErr SetPrefsPath(MgStartContext &c) {
 }
 
 MgErr CheckSingleInstance(MgStartContext &c) {
-  return MgStartedByLauncher() ? MgSingleInstance(c.argc, c.argv) : kErrNone;
+  return MgStartedByLauncher() ? MgSingleInstance(&c.argc, c.argv) : kErrNone;
 }
 
 MgErr MemoryOptions(MgStartContext &) {
@@ -91,9 +91,10 @@ MgErr Occurrences(MgStartContext &) { return OccurInit(); }
 MgErr WindowTimers(MgStartContext &) { return WTimerInit(); }
 
 MgErr HandOverServer(MgStartContext &) {
+  // Only the holder of the single-instance record serves the channel.
   // Without the server the engine runs on; later starts cannot hand over to
   // it (the server logs why).
-  (void)DDEServerInit(MgInstanceKey().c_str());
+  (void)MgOpenHandOver();
   return kErrNone;
 }
 

@@ -1,7 +1,10 @@
 // Single instance: the first instance of an application holds a per-user
 // shared record named after the launcher's file and the engine version; a
 // later start finds it held, hands its document paths to the running
-// instance over the per-user hand-over channel and stops with 43.
+// instance over the per-user hand-over channel and stops with 43. A
+// document counts as handed over only once the running instance has
+// acknowledged it; the others are run by the later start itself, at once
+// when the running instance has closed its channel to quit.
 // Headless, every start runs its own documents (its output and exit status
 // are its own, as a script expects) unless the configuration asks for the
 // hand-over with allowMultipleInstances=False.
@@ -18,6 +21,7 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/events.h"
 #include "zr/headless.h"
 #include "zr/manager.h"
 
@@ -26,9 +30,22 @@ constexpr int32 kTries = 5;
 constexpr int32 kRetryDelayMs = 1000;
 constexpr int32 kRequestTimeoutMs = 5000;
 constexpr size_t kRecordSize = 8;
-constexpr size_t kRootWindowOffset = 4;
+// The record's words: the state of the holder's hand-over channel, and its
+// root window.
+constexpr size_t kChannelOffset = 0, kRootWindowOffset = 4;
+constexpr uint32_t kChannelStarting = 0, kChannelOpen = 1, kChannelClosed = 2;
 
 platform::InstanceRecord gRecord;
+
+uint32_t RecordWord(size_t offset) {
+  uint32_t word = 0;
+  memcpy(&word, gRecord.Data() + offset, sizeof word);
+  return word;
+}
+
+void SetRecordWord(size_t offset, uint32_t word) {
+  if (gRecord.IsOpen()) memcpy(gRecord.Data() + offset, &word, sizeof word);
+}
 
 // A path argument as the running instance needs it: absolute, unless it
 // begins with "<" (a symbolic path, passed as it stands).
@@ -55,8 +72,8 @@ std::string MgInstanceKey(void) {
   return MgInstanceKeyFor(launcher, TheAppGlobals()->versionTag);
 }
 
-MgErr MgSingleInstance(int32 argc, char **argv) {
-  gManager.runMode = MgGetRunMode(argc, argv);
+MgErr MgSingleInstance(int32 *argc, char **argv) {
+  gManager.runMode = MgGetRunMode(*argc, argv);
   gManager.automationStart = gManager.runMode == kRunModeAutomation;
   int32 allowMultiple =
       gManager.runMode == kRunModeUnregister || gManager.runMode == kRunModeRegister || RunsHeadless();
@@ -73,21 +90,31 @@ MgErr MgSingleInstance(int32 argc, char **argv) {
       case platform::InstanceRecord::OpenResult::kOtherRunning:
         break;
     }
-    const bool handedOver = MgForwardToInstance(argc, argv);
+    const uint32_t channel = RecordWord(kChannelOffset);
+    const int32 left = channel == kChannelClosed ? -1 : MgForwardToInstance(argc, argv);
     gRecord.Close();
-    if (handedOver) return kErrCancelled;
+    if (left == 0) return kErrCancelled;
+    // The documents the running instance did not take are run here, by an
+    // instance of their own: at once when it has closed its channel (it is
+    // quitting) or took some of them, else once it has had time to open
+    // its channel.
+    if (left > 0 || channel == kChannelClosed) return kErrNone;
     if (attempt + 1 < kTries) platform::OsThreadSleep(kRetryDelayMs);
   }
   return kErrNone;
 }
 
-bool MgForwardToInstance(int32 argc, char **argv) {
+int32 MgForwardToInstance(int32 *argc, char **argv) {
   platform::InstanceClient client;
-  if (!client.Connect(MgInstanceKey())) return false;
+  if (!client.Connect(MgInstanceKey())) return -1;
   bool asNew = false;
-  for (int32 i = 1; i < argc; ++i) {
+  int32 kept = 1;
+  int32 documents = 0;
+  int32 i = 1;
+  for (; i < *argc; ++i) {
     if (strcmp(argv[i], "--") == 0) break;
-    if (const int32 skip = SkipEngineOption(argc, argv, i)) {
+    if (const int32 skip = SkipEngineOption(*argc, argv, i)) {
+      for (int32 k = 0; k < skip && i + k < *argc; ++k) argv[kept++] = argv[i + k];
       i += skip - 1;
       continue;
     }
@@ -96,20 +123,36 @@ bool MgForwardToInstance(int32 argc, char **argv) {
       continue;
     }
     const auto kind = asNew ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
-    if (!client.Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs))
-      DPrintf("hand-over of \"%s\" to the running instance failed", argv[i]);
+    if (!client.Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
+      DPrintf("hand-over of \"%s\" to the running instance failed: it is run here", argv[i]);
+      if (asNew) argv[kept++] = argv[i - 1];
+      argv[kept++] = argv[i];
+      ++documents;
+    }
     asNew = false;
   }
+  for (; i < *argc; ++i) argv[kept++] = argv[i];
+  *argc = kept;
   // Bringing the running instance forward is a courtesy: the hand-over is
   // done either way.
-  (void)client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
-  return true;
+  if (client.IsConnected()) (void)client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
+  return documents;
 }
 
-void MgInstanceRecordSetRootWindow(uintptr_t window) {
-  if (!gRecord.IsOpen()) return;
-  const uint32_t word = uint32_t(window);
-  memcpy(gRecord.Data() + kRootWindowOffset, &word, sizeof word);
+void MgInstanceRecordSetRootWindow(uintptr_t window) { SetRecordWord(kRootWindowOffset, uint32_t(window)); }
+
+bool MgHoldsInstanceRecord(void) { return gRecord.IsOpen(); }
+
+MgErr MgOpenHandOver(void) {
+  if (!gRecord.IsOpen()) return kErrNone;
+  const MgErr err = DDEServerInit(MgInstanceKey().c_str());
+  if (err == kErrNone) SetRecordWord(kChannelOffset, kChannelOpen);
+  return err;
+}
+
+void MgCloseHandOver(void) {
+  SetRecordWord(kChannelOffset, kChannelClosed);
+  DDEServerTerm();
 }
 
 void MgInstanceRecordRelease(void) {
