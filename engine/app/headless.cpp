@@ -67,6 +67,8 @@ void ReportUnopenableArgument(const char *argument, MgErr err, const char *why) 
   NoteExitFailure(kExitOpenFailed, err);
 }
 
+void ReportRunErrorLine(const char *message) { platform::DebugOutputLine(message); }
+
 void ReportLoadFailure(const char *text) {
   if (!text || !text[0]) return;
   if (!tLoadFailures) {

@@ -1,7 +1,8 @@
 // The error report of a run, on the main thread (code 8): the message
 // names the VI, the control or node where the error arose, the error code
-// and the VI whose run it belongs to; it is shown in an alert unless the
-// VI is a proxy caller or the run was cancelled (43), and the run is reset.
+// and the VI whose run it belongs to; it is shown in an alert (headless:
+// as one line on standard error) unless the VI is a proxy caller or the
+// run was cancelled (43), and the run is reset.
 //
 // The wording comes from string list 313 of the engine's resources: item 3
 // for a source with a name ("%p" VI, "%p" name, "%d" code, "%p" running
@@ -18,6 +19,7 @@
 #include "zr/editor.h"
 #include "zr/error_text.h"
 #include "zr/fpdco.h"
+#include "zr/headless.h"
 #include "zr/printf.h"
 #include "zr/resources.h"
 #include "zr/strings.h"
@@ -132,7 +134,10 @@ bool ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 co
     char codeText[300], message[1024];
     ErrorTextSuffix(code, codeText, int32(sizeof codeText));
     ComposeRunError(ds, element, code, source, codeText, message, int32(sizeof message));
-    OneButtonAlert(message, "OK");
+    if (RunsHeadless())
+      ReportRunErrorLine(message);
+    else
+      OneButtonAlert(message, "OK");
   }
   if (runCount() == count) (void)Reset(ds, 0);
   return shown;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exec/file_prims_array_read.h"
+#include "platform/quit_signals.h"
 #include "tests/exec/file_prims_fixture.h"
 #include "zr/data_size.h"
 #include "zr/file_refnum_record.h"
@@ -372,6 +373,47 @@ TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
   for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
   close(ends[0]);
   EXPECT_EQ(got, "start start+3 end-2 here here+5");
+}
+
+TEST_F(FileIOTest, AFailedWriteAnswersTheErrorItMapsTo) {
+  // The write's error is the primitive's answer, whatever path the value
+  // takes (its bytes, a prepended size, a flattened value): a full disk
+  // answers 9, a pipe whose reader went away 6. The position of a file
+  // that has one is still reported.
+  platform::IgnoreBrokenPipe();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  ASSERT_EQ(symlink("/dev/full", Native("full").c_str()), 0);
+  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Native("closed").c_str()), 0);
+  TypeBytes str(tdb::Str()), i32(I32Type());
+  LStrHandle text = Str("text");
+  const int32 seven = 7;
+  const struct {
+    const char *what;
+    const TypeDesc *type;
+    const void *data;
+    int32 flags;
+  } values[] = {
+      {"a string", str.td(), &text, 0},
+      {"a string after its size", str.td(), &text, kFileWritePrependSize},
+      {"a flattened value", i32.td(), &seven, 0},
+  };
+  const struct {
+    const char *file;
+    MgErr answer;
+    int32 position;  // -1: none (a pipe has no position)
+  } files[] = {{"full", kErrDiskFull, 0}, {"closed", kErrIO, -1}};
+  for (const auto &f : files) {
+    const FileRefNum r = Open(f.file, 0, kAccessWrite);
+    for (const auto &v : values) {
+      SCOPED_TRACE(std::string(f.file) + ": " + v.what);
+      int32 position = -1;
+      EXPECT_EQ(RTFileWrite(r, nullptr, 0, 1, 0, v.type, v.data, &position, v.flags), f.answer);
+      EXPECT_EQ(position, f.position);
+    }
+  }
+  close(ends[1]);
 }
 
 TEST_F(FileIOTest, OperationCodesOpenCreateAndTruncate) {

@@ -1,13 +1,14 @@
 // The error report of a run: its text from string list 313 of the engine's
 // resources (the item chosen by what the source names), the built-in text
 // for a list item that is missing or converts other arguments than the
-// report gives, and no alert for a proxy caller or a cancelled run, whose
-// run is reset all the same.
+// report gives, and no report for a proxy caller or a cancelled run, whose
+// run is reset all the same. Without a display the report is one line on
+// standard error, also when the run is no debugging one.
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
+#include "platform/debug_output.h"
 #include "tests/exec/vi_run_fixture.h"
-#include "tests/support/debug_capture.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -110,7 +111,7 @@ TEST_F(RunErrorReportTest, AnItemThatAsksForOtherArgumentsGivesWayToTheBuiltInTe
   EXPECT_EQ(f.Message(7, 5), "100% Main.vi error 7 of Main.vi") << "a percent sign is no argument";
 }
 
-TEST_F(RunErrorReportTest, ProxyCallersAndCancelledRunsAreResetWithoutAnAlert) {
+TEST_F(RunErrorReportTest, ProxyCallersAndCancelledRunsAreResetWithoutAReport) {
   UseErrorTexts({"node: %p error %d of %p"});
   const struct {
     const char *what;
@@ -127,9 +128,17 @@ TEST_F(RunErrorReportTest, ProxyCallersAndCancelledRunsAreResetWithoutAnAlert) {
     ReportFixture f;
     f.vi.kind = c.kind;
     bool shown = !c.shown;
-    const std::string out = CaptureDebugOutput([&] { shown = ReportRunErrorOnUI(f.ds, nullptr, c.code, 5, 10); });
-    EXPECT_EQ(out.find("alert: node: Main.vi error " + std::to_string(c.code)) != std::string::npos, c.shown)
-        << out;
+    // Trace lines off, as in a run that is not a debugging one: the report
+    // must reach standard error all the same, as a line of its own.
+    const bool verbose = platform::DebugOutputVerbose();
+    platform::DebugOutputSetVerbose(false);
+    testing::internal::CaptureStderr();
+    shown = ReportRunErrorOnUI(f.ds, nullptr, c.code, 5, 10);
+    const std::string out = testing::internal::GetCapturedStderr();
+    platform::DebugOutputSetVerbose(verbose);
+    const std::string line = "node: Main.vi error " + std::to_string(c.code);
+    EXPECT_EQ(out.compare(0, line.size(), line) == 0, c.shown) << out;
+    EXPECT_EQ(out.empty(), !c.shown) << out;
     EXPECT_EQ(shown, c.shown) << "the answer says whether the report was shown";
     EXPECT_EQ(f.Root()->kind, kQEKindResetting) << "the run is reset";
   }

@@ -1,4 +1,9 @@
 // Reading, writing, positioning and the end of file.
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/quit_signals.h"
 #include "tests/files/file_fixture.h"
 
 namespace {
@@ -103,6 +108,31 @@ TEST_F(OpenFileTest, ReadOnlyOpenRefusesWrites) {
   EXPECT_EQ(FMWrite(reader, 1, &actual, "x"), 1);  // a descriptor not open for writing
   EXPECT_EQ(actual, 0);
   EXPECT_EQ(FMClose(reader), 0);
+}
+
+TEST_F(FileTest, AFailedWriteAnswersItsErrorWithNothingWritten) {
+  // A full disk is error 9; a pipe whose reader went away is no fault of
+  // a kind of its own and answers 6.
+  platform::IgnoreBrokenPipe();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  ASSERT_EQ(symlink("/dev/full", Native("full").c_str()), 0);
+  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Native("closed").c_str()), 0);
+  const struct {
+    const char *file;
+    MgErr answer;
+  } cases[] = {{"full", 9}, {"closed", 6}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    File file = nullptr;
+    ASSERT_EQ(FMOpen(&file, P(c.file), kAccessWrite, kDenyNone), 0);
+    int32 actual = -1;
+    EXPECT_EQ(FMWrite(file, 4, &actual, "abcd"), c.answer);
+    EXPECT_EQ(actual, 0);
+    EXPECT_EQ(FMClose(file), 0);
+  }
+  close(ends[1]);
 }
 
 TEST_F(OpenFileTest, RangeLocks) {

@@ -60,21 +60,14 @@ vifix::VIBuilder PanelVI(const std::string &name, bool broken) {
 // ends the run.
 vifix::CodeBuilder ErrorCode(int32_t errorCode) {
   using namespace vifix::vicode;
-  constexpr uint32_t kReportErrorProc = 8;
   vifix::CodeBuilder code;
   Initialiser(code, "diagram", 0);
-  code.Label("diagram")            // EAX the element, EBX the context, EBP the data space
-      .Emit(SubEsp(12))            // pad + 16 bytes of arguments: the call on a 16-byte boundary
-      .Emit(PushByte(1))           // source: a node of the diagram
-      .Emit(PushWord(uint32_t(errorCode)))
-      .Emit(kPushEax)              // the element
-      .Emit({0x55})                // push ebp: the data space
-      .Emit(Load(ECX, EBP, kProcTableWord))
-      .Emit(Mem(0xFF, 2, ECX, 4 * kReportErrorProc))  // call [ecx + 32]
-      .Emit(AddEsp(28))
-      .Emit({0x8B, 0x43, 0x10})    // mov eax, [ebx + 16]: the context's element
-      .Emit({0x8B, 0x40, 0x0C})    // mov eax, [eax + 12]: its entry, which ends the run
-      .Emit(kRet);
+  code.Label("diagram")     // EAX the element, EBX the context, EBP the data space
+      .Emit({0x89, 0xC1})   // mov ecx, eax: the element
+      .Emit({0xB8})         // mov eax, imm32: the code
+      .Emit(Le32(uint32_t(errorCode)));
+  ReportError(code, kPushEcx);
+  EndRun(code);
   return code.Initialiser("init");
 }
 }  // namespace

@@ -16,7 +16,10 @@
 
 extern char **environ;
 
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args) {
+namespace {
+// Starts the child with its standard error, and its standard output too
+// when outputFd is -1, on the pipe that WaitChild reads.
+ChildProcess Start(const std::string &program, const std::vector<std::string> &args, int outputFd) {
   ChildProcess child;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return child;
@@ -30,7 +33,7 @@ ChildProcess StartChild(const std::string &program, const std::vector<std::strin
   // position, so what the child writes through another description of it
   // (a VI that opens "/dev/stdout") is appended like the rest, never
   // written over it.
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, outputFd < 0 ? ends[1] : outputFd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
   if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -42,6 +45,15 @@ ChildProcess StartChild(const std::string &program, const std::vector<std::strin
     close(ends[0]);
   }
   return child;
+}
+}  // namespace
+
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args) {
+  return Start(program, args, -1);
+}
+
+ChildProcess StartChildWritingTo(const std::string &program, const std::vector<std::string> &args, int outputFd) {
+  return Start(program, args, outputFd);
 }
 
 namespace {

@@ -16,6 +16,10 @@ struct ChildProcess {
 // standard output and error go to one pipe, read into output by
 // WaitChild. Returns pid -1 on failure.
 ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args);
+// As StartChild, but the child's standard output is outputFd (a file or
+// pipe of the caller's, which the caller still owns): only its standard
+// error is read into output.
+ChildProcess StartChildWritingTo(const std::string &program, const std::vector<std::string> &args, int outputFd);
 // A child still running this long after the wait began is taken to hang.
 constexpr int kChildHangSeconds = 300;
 // What WaitChild answers for a child that hung: it was killed and reaped.

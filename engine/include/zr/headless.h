@@ -36,6 +36,10 @@ void ReportFailureLine(const char *what, const char *file, MgErr err, const std:
 // can hold: reported on standard error in one line naming the argument,
 // the error and why, and noted for the exit status.
 void ReportUnopenableArgument(const char *argument, MgErr err, const char *why);
+// The report of a run that stopped with an error, headless: one line on
+// standard error, whether or not the run is a debugging one, since nobody
+// sees an alert.
+void ReportRunErrorLine(const char *message);
 // The text of a load-failure alert, headless. During OpenShellVI it joins
 // the one line that reports the VI's failure to open or to start (or, when
 // the VI opened and started all the same, is written as a line of its
