@@ -25,6 +25,7 @@ void RemoveQuitSignals();
 // Unblocks the signals in this thread again: one that came meanwhile takes
 // its default action now.
 void UnblockQuitSignals();
-// SIGPIPE is ignored for the whole process.
+// SIGPIPE is ignored for the whole process: a write to a pipe or socket
+// whose reader has gone fails with EPIPE instead of ending the process.
 void IgnoreBrokenPipe();
 }  // namespace platform

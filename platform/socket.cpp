@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace platform {
 namespace {
@@ -124,7 +123,6 @@ int SockPendingError(int fd) {
   return error;
 }
 
-void SockIgnoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
 int SockHostName(char *buffer, size_t size) {
   if (gethostname(buffer, size) < 0) return -errno;

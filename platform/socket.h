@@ -37,10 +37,6 @@ int SockJoinGroup(int fd, uint32_t group, uint32_t interface);
 int SockSetMulticastTtl(int fd, int ttl);
 // The error the socket holds (a finished connect's outcome), as errno.
 int SockPendingError(int fd);
-// Keeps a write to a socket whose peer has gone from ending the process:
-// SIGPIPE is ignored process-wide, for writers of sockets outside this
-// layer too (this layer's sends never raise it).
-void SockIgnoreBrokenPipe();
 // The name of this machine.
 int SockHostName(char *buffer, size_t size);
 // The IPv4 addresses of a host name in the order the system gives them;

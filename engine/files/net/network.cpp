@@ -3,6 +3,7 @@
 // configuration, the jars and the notifier thread when an operation first
 // needs them.
 #include "files/net/net_internal.h"
+#include "platform/quit_signals.h"
 #include "platform/socket.h"
 #include "platform/socket_notifier.h"
 #include "zr/config.h"
@@ -62,7 +63,7 @@ MgErr StartLocked() {
   // A send to a peer that has gone must give an error, never end the
   // process: sends use MSG_NOSIGNAL, and the signal is ignored besides for
   // any other writer of a socket.
-  platform::SockIgnoreBrokenPipe();
+  platform::IgnoreBrokenPipe();
   if (!platform::SockNotifierStart(NCSocketNote)) {
     DPrintf("CreateWinsockAsyncSelectThread");
     return kErrNotSupported;
