@@ -16,7 +16,8 @@
 
 extern char **environ;
 
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args) {
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args,
+                        const std::string &errorFile) {
   ChildProcess child;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return child;
@@ -31,7 +32,10 @@ ChildProcess StartChild(const std::string &program, const std::vector<std::strin
   // (a VI that opens "/dev/stdout") is appended like the rest, never
   // written over it.
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  if (errorFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
@@ -118,8 +122,9 @@ bool ProcessGone(pid_t pid) {
   return kill(pid, 0) == -1 && errno == ESRCH;
 }
 
-int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output) {
-  ChildProcess child = StartChild(program, args);
+int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output,
+             const std::string &errorFile) {
+  ChildProcess child = StartChild(program, args, errorFile);
   const int code = WaitChild(child);
   if (output) *output = child.output;
   return code;
