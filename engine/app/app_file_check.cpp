@@ -38,6 +38,15 @@ MgErr CheckDirectory(ResRefnum library) {
 }
 }  // namespace
 
+bool IsBareLauncher(void) {
+  char file[PATH_MAX];
+  if (GetLongModuleFileName(nullptr, file, sizeof file) <= 0) return true;
+  AppFileTrailer trailer{};
+  if (ReadAppFileTrailerOf(file, &trailer) == kErrNone) return false;
+  int64_t imageEnd = 0, size = 0;
+  return !platform::ExecutableImageEnd(file, &imageEnd, &size) || size == imageEnd;
+}
+
 MgErr CheckAppFile(MgErr openErr, ResRefnum appFile) {
   char file[PATH_MAX];
   if (GetLongModuleFileName(nullptr, file, sizeof file) <= 0) return openErr;

@@ -106,7 +106,7 @@ TEST_F(BadStartsTest, EachIsOneLineNamingTheFileWithItsStatus) {
   struct Case {
     const char *what;
     std::string program;    // the file started
-    std::string argument;   // a document, when given
+    std::string argument;   // a document, when given; "-" for no argument at all
     std::string tempDir;    // TMPDIR, when another than the scratch one
     int status;
     std::string named;      // the file or folder the line names
@@ -121,6 +121,10 @@ TEST_F(BadStartsTest, EachIsOneLineNamingTheFileWithItsStatus) {
       {"a missing temporary folder", launcher, "", missing, 7, missing, "no temporary folder in"},
       {"the demo cut short", PutProgram("cut", demo_.substr(0, demo_.size() - 100)), "", "", 101, App() + "cut",
        "damaged application file"},
+      {"the demo cut short, started without arguments", App() + "cut", "-", "", 101, App() + "cut",
+       "bytes follow the program but no application trailer ends them"},
+      {"the launcher cut inside its program", PutProgram("shortened", launcher_.substr(0, launcher_.size() - 100)),
+       "-", "", 101, App() + "shortened", "it ends inside the program"},
       {"the demo without its trailer", PutProgram("untrailed", demo_.substr(0, demo_.size() - 16)), "", "", 101,
        App() + "untrailed", "bytes follow the program but no application trailer ends them"},
       {"a trailer locating the library past the end", PutProgram("past", launcher_ + Trailer(4, end + 4096)), "", "",
@@ -139,7 +143,8 @@ TEST_F(BadStartsTest, EachIsOneLineNamingTheFileWithItsStatus) {
     SCOPED_TRACE(c.what);
     home_->Set("TMPDIR", c.tempDir.empty() ? Temp() : c.tempDir);
     std::vector<std::string> args{"-pref", prefs};
-    if (!c.argument.empty()) args.push_back(c.argument);
+    if (c.argument == "-") args.clear();
+    else if (!c.argument.empty()) args.push_back(c.argument);
     std::string output;
     EXPECT_EQ(RunChild(c.program, args, &output, errors), c.status) << ReadFile(errors);
     EXPECT_EQ(output, "") << "nothing on standard output";

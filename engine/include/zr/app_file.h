@@ -20,6 +20,10 @@ struct AppFileTrailer {
 MgErr ReadAppFileTrailerOf(const char *name, AppFileTrailer *out);
 // True when the trailer is valid and flag bit 0 is set; computed once.
 bool IsBuiltApp(void);
+// True for the launcher alone: its file carries no trailer and nothing
+// behind its program (or is no program of ours). A damaged application is
+// no bare launcher.
+bool IsBareLauncher(void);
 // Whether the application file is a plain launcher or a whole application,
 // given openErr, the result of opening it as a resource file (appFile when
 // it opened). A damaged application is reported on standard error in one
