@@ -62,13 +62,17 @@ MgErr CheckAppFile(MgErr openErr, ResRefnum appFile) {
     }
     const std::string at = "its trailer locates the VI library at " + std::to_string(trailer.offset);
     if (knownImage && int64_t(trailer.offset) >= size - kTrailerSize)
-      return Damaged(file, openErr, at + ", past the end of the library's room");
+      return Damaged(file, openErr,
+                     at + ", past the end of the file (" + std::to_string(size - kTrailerSize) +
+                         " bytes before the trailer)");
     return Damaged(file, openErr, at + ", where no resource file starts");
   }
-  if (!knownImage) return openErr;  // no program of ours: as the resource file's open said
+  // No program of ours: a file without resources is no application.
+  if (!knownImage) return openErr == kErrNotResFile ? kErrNone : openErr;
   if (size < imageEnd)
     return Damaged(file, kErrNotAppFile,
-                   "it ends inside the program, at " + std::to_string(size) + " of " + std::to_string(imageEnd) + " bytes");
+                   "it ends inside the program, at " + std::to_string(size) + " of " + std::to_string(imageEnd) +
+                       " bytes");
   if (trailerErr == kErrNotAppFile && std::memcmp(trailer.tag, "APPB", 4) == 0)
     return Damaged(file, kErrNotAppFile, "its trailer has version " + std::to_string(trailer.version) + ", not 4");
   if (openErr == kErrNone) return kErrNone;  // a library located by its offset alone

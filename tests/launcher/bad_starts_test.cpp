@@ -128,9 +128,10 @@ TEST_F(BadStartsTest, EachIsOneLineNamingTheFileWithItsStatus) {
       {"the demo without its trailer", PutProgram("untrailed", demo_.substr(0, demo_.size() - 16)), "", "", 101,
        App() + "untrailed", "bytes follow the program but no application trailer ends them"},
       {"a trailer locating the library past the end", PutProgram("past", launcher_ + Trailer(4, end + 4096)), "", "",
-       13, App() + "past", "past the end"},
-      {"a trailer locating no resource file", PutProgram("astray", launcher_ + std::string(64, '?') + Trailer(4, end)), "",
-       "", 13, App() + "astray", "where no resource file starts"},
+       13, App() + "past", "past the end of the file"},
+      {"a trailer locating no resource file",
+       PutProgram("astray", launcher_ + std::string(64, '?') + Trailer(4, end)), "", "", 13, App() + "astray",
+       "where no resource file starts"},
       {"a trailer of another version", PutProgram("version3", demo_.substr(0, demo_.size() - 12) + Big32(3) +
                                                                    demo_.substr(demo_.size() - 8)),
        "", "", 101, App() + "version3", "its trailer has version 3, not 4"},

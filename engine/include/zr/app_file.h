@@ -38,5 +38,6 @@ bool IsBareLauncher(void);
 //   74 (or 15 when it is missing) when the library's VI directory is
 //        damaged.
 // A launcher with nothing behind its program is no application: 0 (any
-// openErr). A file that is no program of ours keeps openErr.
+// openErr). A file that is no program of ours keeps openErr, but for 13
+// (no resources: no application).
 [[nodiscard]] MgErr CheckAppFile(MgErr openErr, ResRefnum appFile);
