@@ -72,6 +72,13 @@ MgErr OpenChain(Path folder) {
   return tooMany ? kErrBadData : kErrNone;
 }
 
+// The engine's own resource files did not open: the start ends with the
+// error after the alert.
+MgErr ChainFailed(MgErr err) {
+  WAlert(reinterpret_cast<ConstPStr>("\x1EUnable to open resource files."));
+  return err;
+}
+
 // 'EXTL' id of the chain as a detached handle with its count word in
 // machine order; NULL when missing or too short to hold the count.
 UHandle DetachedExtensionTable(int32 id) {
@@ -89,24 +96,22 @@ UHandle DetachedExtensionTable(int32 id) {
 MgErr OpenEngineResources(void) {
   PathHolder folder;
   const MgErr err = FEngineDirPath(folder.out());
-  return err != kErrNone ? err : OpenEngineResourcesIn(folder.get());
+  return err != kErrNone ? ChainFailed(err) : OpenEngineResourcesIn(folder.get());
 }
 
 MgErr OpenEngineResourcesIn(Path folder) {
   // A listed file that does not open leaves the chain unbuilt: the version
   // check then fails the start.
-  if (const MgErr chainErr = OpenChain(folder)) return chainErr;
+  if (const MgErr chainErr = OpenChain(folder)) return ChainFailed(chainErr);
   FSetExtensionTables(DetachedExtensionTable(0), DetachedExtensionTable(1));
 
   PathHolder exe;
   MgErr err = FAppExePath(exe.out());
   if (err == kErrNone) err = ROpenAppFile(exe.get(), kReadOnly, &gAppFile);
-  // A launcher without resources is no application; one whose trailer
-  // announces an application library that does not open is a damaged
-  // application, and the start ends with the error.
-  AppFileTrailer trailer{};
-  if (err == kErrNotResFile && ReadAppFileTrailer(&trailer) != kErrNone) err = kErrNone;
   if (err == kErrArg && !MgStartedByLauncher()) err = kErrNone;
+  // A launcher without resources is no application; a damaged application
+  // is reported there and ends the start with its error.
+  err = CheckAppFile(err, gAppFile);
   if (err != kErrNone) DPrintf("the application file's library cannot be opened: error %d", int(err));
   return err;
 }

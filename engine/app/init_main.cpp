@@ -46,12 +46,6 @@ MgErr DebugPrefs() {
 
 MgErr EventRegistry() { return EventOracle::Init(); }
 
-MgErr ResourceChain() {
-  const MgErr err = OpenEngineResources();
-  if (err != kErrNone) WAlert(reinterpret_cast<ConstPStr>("\x1EUnable to open resource files."));
-  return err;
-}
-
 // The colour tables and the panel images come with the drawing subsystem.
 MgErr AppColors() { return kErrNone; }
 MgErr FPImages() { return kErrNone; }
@@ -137,7 +131,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"diagnostics settings", DebugPrefs, false},
     {"event-structure registry", EventRegistry, true},
     {"event-structure run time", InitEventRefnumJars, true},
-    {"OpenEngineResourceChain", ResourceChain, true},
+    {"OpenEngineResourceChain", OpenEngineResources, true},
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"InitAppColors", AppColors, false},

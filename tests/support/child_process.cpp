@@ -17,9 +17,11 @@
 extern char **environ;
 
 namespace {
-// Starts the child with its standard error, and its standard output too
-// when outputFd is -1, on the pipe that WaitChild reads.
-ChildProcess Start(const std::string &program, const std::vector<std::string> &args, int outputFd) {
+// Starts the child with its standard output (unless outputFd is given) and
+// its standard error (unless errorFile is given) on the pipe that
+// WaitChild reads.
+ChildProcess Start(const std::string &program, const std::vector<std::string> &args, int outputFd,
+                   const std::string &errorFile) {
   ChildProcess child;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return child;
@@ -34,7 +36,10 @@ ChildProcess Start(const std::string &program, const std::vector<std::string> &a
   // (a VI that opens "/dev/stdout") is appended like the rest, never
   // written over it.
   posix_spawn_file_actions_adddup2(&actions, outputFd < 0 ? ends[1] : outputFd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  if (errorFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
@@ -48,12 +53,13 @@ ChildProcess Start(const std::string &program, const std::vector<std::string> &a
 }
 }  // namespace
 
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args) {
-  return Start(program, args, -1);
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args,
+                        const std::string &errorFile) {
+  return Start(program, args, -1, errorFile);
 }
 
 ChildProcess StartChildWritingTo(const std::string &program, const std::vector<std::string> &args, int outputFd) {
-  return Start(program, args, outputFd);
+  return Start(program, args, outputFd, std::string());
 }
 
 namespace {
@@ -130,8 +136,9 @@ bool ProcessGone(pid_t pid) {
   return kill(pid, 0) == -1 && errno == ESRCH;
 }
 
-int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output) {
-  ChildProcess child = StartChild(program, args);
+int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output,
+             const std::string &errorFile) {
+  ChildProcess child = StartChild(program, args, errorFile);
   const int code = WaitChild(child);
   if (output) *output = child.output;
   return code;

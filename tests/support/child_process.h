@@ -14,8 +14,10 @@ struct ChildProcess {
 
 // Starts program with the arguments (argv[0] is the program itself); its
 // standard output and error go to one pipe, read into output by
-// WaitChild. Returns pid -1 on failure.
-ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args);
+// WaitChild, or with an errorFile its standard error goes to that file
+// (made anew). Returns pid -1 on failure.
+ChildProcess StartChild(const std::string &program, const std::vector<std::string> &args,
+                        const std::string &errorFile = std::string());
 // As StartChild, but the child's standard output is outputFd (a file or
 // pipe of the caller's, which the caller still owns): only its standard
 // error is read into output.
@@ -32,8 +34,10 @@ constexpr int kChildHung = -3;
 int WaitChild(ChildProcess &child, bool noHang = false, int hangSeconds = kChildHangSeconds);
 // True when no process of that id is left: a child killed and reaped.
 bool ProcessGone(pid_t pid);
-// Runs the program to the end: its exit code and its output.
-int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output);
+// Runs the program to the end: its exit code and its output (with an
+// errorFile, its standard output alone; standard error is in the file).
+int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output,
+             const std::string &errorFile = std::string());
 std::string ReadFile(const std::string &path);
 // A new private folder under the temporary folder.
 std::string MakeTempFolder();

@@ -20,8 +20,7 @@ void PrintUsage(FILE *to) {
 bool MgUsageAnswered(int32 argc, char **argv, int32 *status) {
   const bool help = argc == 2 && strcmp(argv[1], "--help") == 0;
   if (argc != 1 && !help) return false;
-  AppFileTrailer trailer{};
-  if (ReadAppFileTrailer(&trailer) == kErrNone) return false;  // an application: its own start
+  if (!IsBareLauncher()) return false;  // an application, whole or damaged: its own start
   PrintUsage(help ? stdout : stderr);
   fflush(help ? stdout : stderr);
   *status = help ? 0 : kUsageStatus;
