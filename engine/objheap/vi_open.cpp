@@ -99,7 +99,7 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
       (void)OpenFrontPanel(vi, 0, (flags & kOpenNoSubpanelAlert) ? 0 : 1, 1);
     if (run && vi->fpHeap) RunOpenedVI(vi, flags);
     if (vi && (flags & kOpenShowFront) && vi->panelWindow) WBringToFront(vi->panelWindow);
-    FDisposePath(file);
+    FDestroyPath(&file);
   }
   gLoadingTemplatesAsTemplates = wasTemplateMode;
   SetPrefAutoOpenPanels(wasAutoOpen);
