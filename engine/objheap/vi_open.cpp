@@ -81,8 +81,8 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   file = VIFileToOpen(file);
   if (file) {
     if (!gLoadingTemplatesAsTemplates) {
-      uInt32 type = 0, creator = 0;
-      if (RFileTypeAndCreator(file, &type, &creator) != kErrNone)
+      uInt32 type = 0;
+      if (VIFileType(file, &type) != kErrNone)
         OH_INTERNAL("Could not get file type in OpenInstrument");
       else if (type == kTemplateFileType)
         gLoadingTemplatesAsTemplates = true;
