@@ -1,7 +1,8 @@
 // Stack traces of the own process: the return addresses on the calling
 // thread's stack, and names for code addresses: the module (shared object
-// or program) holding the address and, when asked, the function around it. Functions the module does not export are found
-// in the module file's own symbol table when it still has one.
+// or program) holding the address and, when asked, the function around it.
+// Functions the module does not export are found in the module file's own
+// symbol table when it has one; each file's table is read once per run.
 #pragma once
 
 #include <cstdint>

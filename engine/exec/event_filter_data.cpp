@@ -24,8 +24,7 @@ FilterStack &Stack() {
 }
 
 void FreeRecord(FilterData *d) {
-  if (d->path) (void)FDisposePath(d->path);
-  d->path = nullptr;
+  (void)FDestroyPath(&d->path);
 }
 
 FilterData Blank(ObjHeap heap, FilterDataKind kind) {

@@ -65,7 +65,7 @@ void PerformAction(AbstractEvent *e, const FilterData &d, int32 post) {
       if (d.path) {
         copy = FEmptyPath(nullptr);
         if (!copy || FPathCpy(copy, d.path) != kErrNone) {
-          if (copy) (void)FDisposePath(copy);
+          (void)FDestroyPath(&copy);
           DWarn("the open-document action lost its path: out of memory");
           return;
         }
@@ -154,7 +154,7 @@ void ProcessFilterEvent(int32 discard, const EventRef &event, int32 queueId, QE 
     const bool tree = evf::IsTreeFilter(type);
     (void)evo::DecrementQueueHandlers(queueId, 1, tree ? 1 : 0);
   }
-  if (d.path) (void)FDisposePath(d.path);
+  (void)FDestroyPath(&d.path);
   if (unlockHeap) evf::UnlockAfterAction(unlockHeap, postUnlock);
   evo::ResumeWaitingElement(waitingCell);
 }

@@ -140,7 +140,7 @@ int32 ProcessTrackingFilter(ObjHeap heap, WEventRec *loopEvent) {
   } else {
     DWarn("Unknown event %08x in ProcessFilterEvent", unsigned(type));
   }
-  if (d.path) (void)FDisposePath(d.path);
+  (void)FDestroyPath(&d.path);
   (void)evo::DecrementQueueHandlers(queueId, 1, 0);
   evf::UnlockAfterAction(unlockHeap, 1);
   evo::ResumeWaitingElement(cell);

@@ -139,8 +139,7 @@ void FreeEventRecord(TreeDragEventRec *r) { FreeEventRecord(&r->drop); }
 void FreeEventRecord(TreeClickEventRec *r) { FreeHandle(Field(r, offsetof(TreeClickEventRec, itemTag))); }
 void FreeEventRecord(StringEventRec *r) { FreeHandle(Field(r, offsetof(StringEventRec, text))); }
 void FreeEventRecord(PathEventRec *r) {
-  if (r->path) (void)FDisposePath(r->path);
-  r->path = nullptr;
+  (void)FDestroyPath(&r->path);
 }
 void FreeEventRecord(UserEventRec *r) {
   if (r->utype) FreeValue(r->utype->td, r->data);

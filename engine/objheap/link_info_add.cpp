@@ -57,7 +57,7 @@ MgErr NewReference(LinkObj *pub, const LinkInfoEntry &entry, LinkRef **ref) {
     err = LinkNewRef(pub, entry.linkClass, entry.name, offsets.data(), int32(offsets.size()),
                      reinterpret_cast<const TypeDesc *>(qualifier), path, ref);
   if (qualifier) DSDisposePtr(qualifier);
-  if (path) FDisposePath(path);
+  (void)FDestroyPath(&path);
   return err;
 }
 

@@ -79,7 +79,7 @@ MgErr WriteSection(const LinkObj *pub, LinkInfoWriter *writer) {
     const LinkInfoEntryOut entry{ref->linkClass, ref->name->name, int32(offsets.size()), offsets.data(),
                                  QualifierToWrite(pub, ref), path};
     const MgErr err = writer->AddEntry(entry);
-    if (path) FDisposePath(path);
+    (void)FDestroyPath(&path);
     if (err != kErrNone) return err;
   }
   writer->EndSection();

@@ -164,7 +164,7 @@ MgErr LinkInfoEntryPath(const LinkInfoEntry &entry, Path *path) {
   Path read = nullptr;
   int32 used = 0;
   if (MgErr err = FUnFlattenPathBytes(entry.flatPath, entry.flatPathLength, &read, &used)) return err;
-  if (read && FIsEmptyPath(read)) FDisposePath(read);
+  if (read && FIsEmptyPath(read)) FDestroyPath(&read);
   else *path = read;
   return kErrNone;
 }

@@ -88,7 +88,7 @@ MgErr LinkInfoWriter::AddEntry(const LinkInfoEntryOut &entry) {
     }
     if (err != kErrNone) {
       if (stored) DSDisposePtr(stored);
-      if (empty) FDisposePath(empty);
+      (void)FDestroyPath(&empty);
       return err;
     }
   }
@@ -101,7 +101,7 @@ MgErr LinkInfoWriter::AddEntry(const LinkInfoEntryOut &entry) {
   if (qualifierSize > 2) Put(stored ? stored + 2 : nullptr, qualifierSize - 2);
   if (stored) DSDisposePtr(stored);
   if (uInt8 *room = Room(FFlattenPath(path, nullptr))) (void)FFlattenPath(path, room);
-  if (empty) FDisposePath(empty);
+  (void)FDestroyPath(&empty);
   PutPad();
   if (sectionClass_ != kLinkSubroutine) Put(nullptr, kLinkInfoReservedBytes);
   return kErrNone;

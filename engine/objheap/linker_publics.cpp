@@ -14,7 +14,7 @@ constexpr char kSource[] = "linker";
 void FreePublic(LinkObj *pub) {
   if (pub->cloneList) DisposeObject(gLinkHeap, pub->cloneList);
   if (pub->qualifier) DisposeObject(gNameHeap, pub->qualifier);
-  if (pub->path) FDisposePath(pub->path);
+  (void)FDestroyPath(&pub->path);
   ReleaseLinkerName(pub->name);
   pub->~LinkObj();
   AZDisposePtr(reinterpret_cast<UPtr>(pub));
@@ -42,8 +42,7 @@ bool Bind(LinkRef *ref, LinkObj *pub) {
   for (int32 i = 0; i < 3; ++i) ref->signature[i] = pub->signature[i];
   MarkBadness(ref, pub);
   ref->flags &= ~kLinkUnresolved;
-  if (ref->path) FDisposePath(ref->path);
-  ref->path = nullptr;
+  (void)FDestroyPath(&ref->path);
   ref->Patch(pub, kLinkAllOffsets);
   LinkObj *owner = ref->owner;
   if (owner && owner->linkClass == kLinkDataSpace)

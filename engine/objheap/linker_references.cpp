@@ -94,7 +94,7 @@ namespace objheap {
 void LinkFreeRef(LinkRef *ref) {
   if (ref->offsets) DisposeObject(gLinkHeap, ref->offsets);
   if (ref->qualifier) DisposeObject(gNameHeap, ref->qualifier);
-  if (ref->path) FDisposePath(ref->path);
+  (void)FDestroyPath(&ref->path);
   ReleaseLinkerName(ref->name);
   AZDisposePtr(reinterpret_cast<UPtr>(ref));
 }

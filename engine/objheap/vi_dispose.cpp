@@ -32,7 +32,7 @@ void DisposeAZ(UHandle &h) {
 void DisposeTopLevelRecords(VI *vi) {
   if (vi->topLevelFile) {
     auto *record = reinterpret_cast<VITopLevelFileRecord *>(*vi->topLevelFile);
-    if (record->path) FDisposePath(record->path);
+    (void)FDestroyPath(&record->path);
     for (UHandle h : {record->stringList, record->first, record->second, record->controlMap})
       if (h) AZDisposeHandle(h);
   }
@@ -86,8 +86,7 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   DisposeAZ(vi->panelAux);
   DisposeMouseTrackBuffer(vi);
   DisposeTopLevelRecords(vi);
-  if (vi->path) FDisposePath(vi->path);
-  vi->path = nullptr;
+  (void)FDestroyPath(&vi->path);
   DisposeAZ(vi->customTitle);
   DataSharingDisposeBindings(vi);
   VITagsDisposeStore(vi);

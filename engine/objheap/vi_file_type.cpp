@@ -99,29 +99,32 @@ bool VIFileTypeMatches(uInt32 wanted, uInt32 actual) {
   return actual == wanted || (wanted == kFindAnyVIType && (actual == kResTypeVI || actual == kResTypeControl));
 }
 
-Bool32 IsVIFileOfType(Path path, uInt32 type, MgErr *errOut) {
-  MgErr ignored = kErrNone;
-  MgErr &err = errOut ? *errOut : ignored;
-  err = kErrNone;
+MgErr VIFileType(Path path, uInt32 *type) {
   uInt8 name[256];
   PathHolder folder(FEmptyPath(nullptr));
-  if (!folder.get()) return (err = kErrMemFull), 0;
-  if ((err = FNamePtr(path, name)) != kErrNone || (err = FDirName(path, folder.get())) != kErrNone) return 0;
-  uInt32 actual = 0;
+  if (!folder.get()) return kErrMemFull;
+  if (MgErr err = FNamePtr(path, name)) return err;
+  if (MgErr err = FDirName(path, folder.get())) return err;
   if (IsBuiltApp()) {
     // FileInArchive asks the application's library first.
     PathHolder app(FEmptyPath(nullptr));
-    if (app.get() && FAppExePath(app.out()) == kErrNone && FileInArchive(app.get(), name, &actual) == kErrNone)
-      return VIFileTypeMatches(type, actual) ? 1 : (err = kErrNotFound, 0);
+    if (app.get() && FAppExePath(app.out()) == kErrNone && FileInArchive(app.get(), name, type) == kErrNone)
+      return kErrNone;
   }
   const int32 folderKind = FExists(folder.get());
-  if (folderKind == 0) return (err = kErrNotFound), 0;
+  if (folderKind == 0) return kErrNotFound;
   if (folderKind == 2) {
     uInt32 creator = 0;
-    if ((err = RFileTypeAndCreator(path, &actual, &creator)) != kErrNone) return 0;
-  } else if ((err = FileInArchive(folder.get(), name, &actual)) != kErrNone) {
-    return 0;
+    return RFileTypeAndCreator(path, type, &creator);
   }
+  return FileInArchive(folder.get(), name, type);
+}
+
+Bool32 IsVIFileOfType(Path path, uInt32 type, MgErr *errOut) {
+  MgErr ignored = kErrNone;
+  MgErr &err = errOut ? *errOut : ignored;
+  uInt32 actual = 0;
+  if ((err = VIFileType(path, &actual)) != kErrNone) return 0;
   if (VIFileTypeMatches(type, actual)) return 1;
   err = kErrNotFound;
   return 0;

@@ -29,7 +29,7 @@ void Replace(UHandle &kept, UHandle h) {
 }
 
 void ReplacePath(Path &kept, Path path) {
-  if (kept) (void)FDisposePath(kept);
+  (void)FDestroyPath(&kept);
   kept = path;
 }
 

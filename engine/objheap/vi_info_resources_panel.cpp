@@ -31,13 +31,13 @@ int32 ReadRunTimeMenuPath(VI *vi, ResRefnum file) {
     resolved = FEmptyPath(nullptr);
     const bool sound = vi->path && folder.get() && resolved && FDirName(vi->path, folder.get()) == kErrNone &&
                        FAddPath(folder.get(), stored, resolved) == kErrNone;
-    (void)FDisposePath(stored);
+    (void)FDestroyPath(&stored);
     if (!sound) {
-      if (resolved) (void)FDisposePath(resolved);
+      (void)FDestroyPath(&resolved);
       return kLoadErrorMenuPath;
     }
   }
-  if (vi->runTimeMenuPath) (void)FDisposePath(vi->runTimeMenuPath);
+  (void)FDestroyPath(&vi->runTimeMenuPath);
   vi->runTimeMenuPath = resolved;
   return 0;
 }

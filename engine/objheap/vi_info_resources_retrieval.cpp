@@ -54,11 +54,11 @@ Path ReadDatalogPath(VI *vi, ResRefnum file) {
   if (FIsAbsPath(stored) || !vi->path) return stored;
   Path resolved = FEmptyPath(nullptr);
   if (!resolved || FAddPath(vi->path, stored, resolved) != kErrNone) {
-    if (resolved) (void)FDisposePath(resolved);
-    (void)FDisposePath(stored);
+    (void)FDestroyPath(&resolved);
+    (void)FDestroyPath(&stored);
     return FNotAPath(nullptr);
   }
-  (void)FDisposePath(stored);
+  (void)FDestroyPath(&stored);
   return resolved;
 }
 
@@ -119,7 +119,7 @@ MgErr ReadRecordParts(VI *vi, ResRefnum file, VITopLevelFileRecord *record) {
 }
 
 void DisposeRecordParts(VITopLevelFileRecord *record) {
-  if (record->path) (void)FDisposePath(record->path);
+  (void)FDestroyPath(&record->path);
   for (UHandle h : {record->stringList, record->first, record->second, record->controlMap})
     if (h) (void)AZDisposeHandle(h);
 }

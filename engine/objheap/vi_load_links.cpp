@@ -237,8 +237,7 @@ void Finish(Load &load) {
   if (vi->fpHeap) (void)PanelPostLoadStep(vi);
   if (vi->instrState & 0x20) vi->viFlags |= 0x40000;
   if (AppOpenMode() == kOpenModeTemplates && VIIsTemplate(vi)) {
-    FDisposePath(vi->path);
-    vi->path = nullptr;
+    FDestroyPath(&vi->path);
     LinkRefreshVIPublics(vi);
   }
 }

@@ -15,8 +15,7 @@ void TearDown(Load &load) {
     *h = nullptr;
   }
   CloseLoadFile(load);
-  if (load.path) FDisposePath(load.path);  // the record never took it
-  load.path = nullptr;
+  (void)FDestroyPath(&load.path);  // the record never took it
   VI *vi = load.vi;
   load.vi = nullptr;
   if (!vi) return;

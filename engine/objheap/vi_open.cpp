@@ -81,8 +81,8 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   file = VIFileToOpen(file);
   if (file) {
     if (!gLoadingTemplatesAsTemplates) {
-      uInt32 type = 0, creator = 0;
-      if (RFileTypeAndCreator(file, &type, &creator) != kErrNone)
+      uInt32 type = 0;
+      if (VIFileType(file, &type) != kErrNone)
         OH_INTERNAL("Could not get file type in OpenInstrument");
       else if (type == kTemplateFileType)
         gLoadingTemplatesAsTemplates = true;
@@ -99,7 +99,7 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
       (void)OpenFrontPanel(vi, 0, (flags & kOpenNoSubpanelAlert) ? 0 : 1, 1);
     if (run && vi->fpHeap) RunOpenedVI(vi, flags);
     if (vi && (flags & kOpenShowFront) && vi->panelWindow) WBringToFront(vi->panelWindow);
-    FDisposePath(file);
+    FDestroyPath(&file);
   }
   gLoadingTemplatesAsTemplates = wasTemplateMode;
   SetPrefAutoOpenPanels(wasAutoOpen);

@@ -13,6 +13,7 @@
 #include "fixtures/demo_vis.h"
 #include "fixtures/print_vis.h"
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
 #include "zr/special_folders.h"
@@ -149,6 +150,22 @@ TEST_F(DemoVIsRunTest, DemoRunsWhenOpenedAndWritesTwentyFibonacciLines) {
   EXPECT_EQ(lines, FibonacciLines());
   EXPECT_NE(lines.find("1 1\n2 1\n3 2\n"), std::string::npos) << lines;
   EXPECT_EQ(lines.substr(lines.size() >= 8 ? lines.size() - 8 : 0), "20 6765\n") << lines;
+}
+
+// A VI inside a VI library has its file type read from the library: the
+// open finds it without an internal warning, and the demo runs from there.
+TEST_F(DemoVIsRunTest, DemoOpensFromItsLibraryWithItsFileTypeRead) {
+  Put("demo.qrb", vifix::DemoLibrary());
+  StdoutPipe out;
+  VI *demo = nullptr;
+  const std::string trace = CaptureDebugOutput([&] {
+    Path path = PathOf(folder_ + "/demo.qrb/" + vifix::kDemoVIName);
+    ASSERT_EQ(OpenInstrument(&path, &demo, kOpenPanel | kOpenQuiet), kErrNone);
+  });
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(trace.find("Could not get file type"), std::string::npos) << trace;
+  EXPECT_TRUE(RunsToIdle(demo)) << "the run ended";
+  EXPECT_EQ(out.Restore(), FibonacciLines());
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ class DiagnosticsTest : public testing::Test {
   // Runs body in a child after starting the diagnostics with the
   // configuration lines and flags; returns the child's exit code.
   int RunStarted(const std::string &lines, const DbgFlags &flags, const std::function<void()> &body) {
+    return WaitRun(StartRun(lines, flags, body));
+  }
+
+  // The same run in a child that goes on while the caller does; its pid.
+  pid_t StartRun(const std::string &lines, const DbgFlags &flags, const std::function<void()> &body) {
     fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -52,8 +57,13 @@ class DiagnosticsTest : public testing::Test {
       DbgReleaseSettings();
       _exit(0);
     }
+    return pid;
+  }
+
+  // The exit code of a run StartRun started; -1 when it did not exit.
+  static int WaitRun(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

@@ -35,6 +35,10 @@ int32 FindVIFile(Path path, ConstPStr name, uInt32 type, int32 permission, ResRe
 // 1 when path names an existing file of the type (in a folder or inside a
 // library); *err gets the error that decided otherwise.
 Bool32 IsVIFileOfType(Path path, uInt32 type, MgErr *err);
+// The type of the file the path names: read from the file system, or from
+// the VI library the path leads into (a built application's own library
+// first).
+MgErr VIFileType(Path path, uInt32 *type);
 // Asks the user for the file (name may be NULL): 1 with *path the chosen
 // file, 3 when the user gives up.
 int32 AskUserToFindVIFile(Path path, uInt32 type, ConstPStr name);

@@ -63,10 +63,20 @@ void SendToDebugger(const std::string &text);
 ConstPStr ReportFormat(int32 index);
 const char *VersionText();
 
-// The log file names' common start: application, version and user.
+// The log file names' common start: application, version and user, cut
+// to kMaxLogPrefix bytes.
+constexpr size_t kMaxLogPrefix = 248;
 std::string LogNamePrefix();
 // The temporary folder as system text, with a trailing '/'.
 std::string LogFolderText();
+// Chooses this run's log among the names no running process writes,
+// moving the log of an ended run to its previous name, and holds it until
+// ReleaseRunLog; the name as system text, or empty when no log can be kept.
+std::string ClaimRunLog();
+void ReleaseRunLog();
+// The previous log of this run's name (of the first name before a run
+// has one), as system text; empty when there is no log folder.
+std::string PreviousLogName();
 // The failure-log header lines; the description and revision lines only
 // when description is given.
 void WriteLogHeader(StringOutput *out, const char *description, const char *revision);

@@ -17,8 +17,6 @@
 
 namespace dbg {
 namespace {
-constexpr size_t kMaxPrefix = 248;
-
 std::string PascalText(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 }  // namespace
 
@@ -27,7 +25,7 @@ std::string LogNamePrefix() {
   GetUserNamePStr(user);
   std::string prefix =
       std::string(TheAppGlobals()->shortName) + "_" + TheAppGlobals()->version + "_" + PascalText(user) + "_";
-  if (prefix.size() > kMaxPrefix) prefix.resize(kMaxPrefix);
+  if (prefix.size() > kMaxLogPrefix) prefix.resize(kMaxLogPrefix);
   return prefix;
 }
 
@@ -73,10 +71,10 @@ void WriteStack(StringOutput *out, const StackTrace &trace, int32 lookupKind) {
 
 MgErr GetLogFilePath(Path path) {
   if (!path) return kErrArg;
-  const std::string folder = dbg::LogFolderText();
-  if (folder.empty()) return kErrNotFound;
+  const std::string previous = dbg::PreviousLogName();
+  if (previous.empty()) return kErrNotFound;
   std::string text;
-  if (!platform::FileNameFromSystem(folder + dbg::LogNamePrefix() + "log.txt", &text)) return kErrArg;
+  if (!platform::FileNameFromSystem(previous, &text)) return kErrArg;
   Path made = nullptr;
   if (MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &made)) return err;
   const MgErr err = FPathCpy(path, made);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/file_system.h"
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -93,17 +92,12 @@ void NoteShown(const std::string &siteText) {
 
 FileSink *LogStream() { return gLog; }
 
-// Moves the previous run's "cur.txt" log to the "log.txt" name, starts
-// this run's log with the header lines, then reads the lists and limits.
+// Starts this run's log with the header lines, then reads the lists and
+// limits.
 void LoadSettings() {
   ReleaseSettings();
-  const std::string folder = LogFolderText();
-  const std::string prefix = LogNamePrefix();
-  if (!folder.empty()) {
-    const std::string current = folder + prefix + "cur.txt";
-    const std::string previous = folder + prefix + "log.txt";
-    platform::RemoveEntry(previous.c_str());
-    platform::RenameNoReplace(current.c_str(), previous.c_str());
+  const std::string current = ClaimRunLog();
+  if (!current.empty()) {
     if (OutputFileNameBase *name = NewOutFileName(kOutFileAsGiven, current.c_str(), false)) {
       gLog = NewFileSink(*name);
       delete name;
@@ -131,6 +125,7 @@ void ReleaseSettings() {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   delete gLog;
   gLog = nullptr;
+  ReleaseRunLog();
   delete gDialogSkip;
   delete gLogSkip;
   delete gShown;
