@@ -6,18 +6,15 @@
 // nothing is left behind.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fixtures/print_vis.h"
-#include "tests/support/child_process.h"
-#include "tests/support/scratch_home.h"
+#include "tests/launcher/scratch_run_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -31,52 +28,12 @@ size_t Count(const std::string &text, const std::string &what) {
   return n;
 }
 
-class HeadlessRunsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const std::string made = MakeTempFolder();
-    ASSERT_FALSE(made.empty());
-    folder_ = fs::canonical(made).string();
-    home_.emplace(folder_);
-    fs::create_directories(folder_ + "/tmp");
-    home_->Set("TMPDIR", folder_ + "/tmp");
-    fs::create_directories(folder_ + "/run");
-    fs::permissions(folder_ + "/run", fs::perms::owner_all, fs::perm_options::replace);
-    home_->Set("XDG_RUNTIME_DIR", folder_ + "/run");
-  }
-  void TearDown() override {
-    home_.reset();
-    fs::remove_all(folder_);
-  }
-  std::string Put(const std::string &name, const Bytes &bytes) {
-    const std::string path = folder_ + "/" + name;
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    return path;
-  }
-  // A copy of the launcher of its own, beside the engine: its hand-over
-  // key is its own.
-  std::string LauncherCopy(const std::string &name) {
-    const std::string dir = folder_ + "/" + name;
-    fs::create_directories(dir);
-    for (const char *file : {"libzrcore.so", "zrapp.rsc"})
-      fs::copy_file(std::string(ZR_BIN_DIR) + "/" + file, dir + "/" + file);
-    fs::copy_file(std::string(ZR_BIN_DIR) + "/zrlaunch", dir + "/zrlaunch");
-    return dir + "/zrlaunch";
-  }
-  std::string HandOverPrefs() {
-    const std::string path = folder_ + "/hand-over.ini";
-    WriteFile(path, "[BrakonRT]\nallowMultipleInstances=False\n");
-    return path;
-  }
-  bool LeftNothing() const { return fs::is_empty(folder_ + "/tmp") && fs::is_empty(folder_ + "/run"); }
-
-  std::string folder_;
-  std::optional<ScratchHome> home_;
-};
+using HeadlessRunsTest = ScratchRunTest;
 
 TEST_F(HeadlessRunsTest, TwentyDemosAtOnceEachPrintTheirOwnTable) {
   std::string expected;
-  for (long n = 1, a = 1, b = 1; n <= 20; ++n, b = a + b, a = b - a) expected += std::to_string(n) + " " + std::to_string(a) + "\n";
+  for (long n = 1, a = 1, b = 1; n <= 20; ++n, b = a + b, a = b - a)
+    expected += std::to_string(n) + " " + std::to_string(a) + "\n";
   std::vector<ChildProcess> children;
   for (int i = 0; i < 20; ++i) children.push_back(StartChild(std::string(ZR_BIN_DIR) + "/zrdemo", {}));
   for (size_t i = 0; i < children.size(); ++i) {
@@ -113,7 +70,13 @@ TEST_F(HeadlessRunsTest, WithTheHandOverAskedForBothDocumentsRunOnce) {
 // two, and no start hangs or fails. Four lanes, each with a launcher of
 // its own, run at once.
 TEST_F(HeadlessRunsTest, AHandOverRacingTheFirstInstancesQuitLosesNothing) {
-  constexpr int kLanes = 4, kPairsPerLane = 25;  // 200 starts
+  // 200 starts; the sanitizer build, whose starts cost several times as
+  // much, makes 80 of them.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kLanes = 4, kPairsPerLane = 10;
+#else
+  constexpr int kLanes = 4, kPairsPerLane = 25;
+#endif
   const std::string prefs = HandOverPrefs();
   const std::string first = Put("a.vi", vifix::PrintingVI("a.vi", "a ran"));
   const std::string second = Put("b.vi", vifix::PrintingVI("b.vi", "b ran"));
@@ -126,7 +89,7 @@ TEST_F(HeadlessRunsTest, AHandOverRacingTheFirstInstancesQuitLosesNothing) {
       for (int pair = 0; pair < kPairsPerLane; ++pair) {
         ChildProcess a = StartChild(launchers[lane], {"-pref", prefs, first});
         // From at once to well past the first instance's end.
-        usleep(useconds_t(pair * 40 * 1000));
+        usleep(useconds_t(pair * (1000 / kPairsPerLane) * 1000));
         ChildProcess b = StartChild(launchers[lane], {"-pref", prefs, second});
         const int sa = WaitChild(a, false, kStartHangSeconds), sb = WaitChild(b, false, kStartHangSeconds);
         const std::string both = a.output + b.output;

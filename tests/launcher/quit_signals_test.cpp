@@ -9,55 +9,25 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <climits>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
+#include <cstring>
 #include <string>
 
 #include "fixtures/print_vis.h"
 #include "manager/startup/startup_internal.h"
 #include "platform/instance_record.h"
-#include "tests/support/child_process.h"
-#include "tests/support/scratch_home.h"
+#include "tests/launcher/scratch_run_fixture.h"
 
 namespace {
-namespace fs = std::filesystem;
 
-class QuitSignalsTest : public testing::Test {
+class QuitSignalsTest : public ScratchRunTest {
  protected:
   void SetUp() override {
-    const std::string made = MakeTempFolder();
-    ASSERT_FALSE(made.empty());
-    folder_ = fs::canonical(made).string();
-    home_.emplace(folder_);
-    home_->Set("TMPDIR", folder_ + "/tmp");
-    home_->Set("XDG_RUNTIME_DIR", folder_ + "/run");
+    ScratchRunTest::SetUp();
     // A launcher of its own, so that its single-instance record is its own.
-    for (const char *file : {"zrlaunch", "libzrcore.so", "zrapp.rsc"})
-      fs::copy_file(std::string(ZR_BIN_DIR) + "/" + file, folder_ + "/" + file);
-    char resolved[PATH_MAX];
-    ASSERT_NE(realpath((folder_ + "/zrlaunch").c_str(), resolved), nullptr);
-    launcher_ = resolved;
-    handOverPrefs_ = folder_ + "/hand-over.ini";
-    WriteFile(handOverPrefs_, "[BrakonRT]\nallowMultipleInstances=False\n");
-  }
-  void TearDown() override {
-    home_.reset();
-    fs::remove_all(folder_);
-  }
-  std::string Put(const std::string &name, const Bytes &bytes) {
-    const std::string path = folder_ + "/" + name;
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    return path;
-  }
-  void FreshFolders() {
-    for (const char *name : {"/tmp", "/run"}) {
-      fs::remove_all(folder_ + name);
-      fs::create_directories(folder_ + name);
-      fs::permissions(folder_ + name, fs::perms::owner_all, fs::perm_options::replace);
-    }
+    launcher_ = LauncherCopy("app");
+    ASSERT_FALSE(launcher_.empty());
+    handOverPrefs_ = HandOverPrefs();
   }
   bool RecordExists() const {
     const std::string name = "/" + platform::KeyedName("zr", MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5"));
@@ -66,10 +36,8 @@ class QuitSignalsTest : public testing::Test {
     return fd >= 0;
   }
 
-  std::string folder_;
   std::string launcher_;
   std::string handOverPrefs_;
-  std::optional<ScratchHome> home_;
 };
 
 TEST_F(QuitSignalsTest, ASignalDuringARunQuitsWithItsStatusAndLeavesNothingBehind) {
@@ -90,8 +58,7 @@ TEST_F(QuitSignalsTest, ASignalDuringARunQuitsWithItsStatusAndLeavesNothingBehin
       }
       ASSERT_EQ(kill(child.pid, signal), 0);
       EXPECT_EQ(WaitChild(child, false, 60), 128 + signal) << child.output;
-      EXPECT_TRUE(fs::is_empty(folder_ + "/tmp"));
-      EXPECT_TRUE(fs::is_empty(folder_ + "/run"));
+      EXPECT_TRUE(LeftNothing());
       EXPECT_FALSE(RecordExists());
     }
   }
