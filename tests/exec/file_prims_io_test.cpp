@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exec/file_prims_array_read.h"
-#include "platform/quit_signals.h"
+#include "tests/support/failing_outputs.h"
 #include "tests/exec/file_prims_fixture.h"
 #include "zr/data_size.h"
 #include "zr/file_refnum_record.h"
@@ -380,12 +380,8 @@ TEST_F(FileIOTest, AFailedWriteAnswersTheErrorItMapsTo) {
   // takes (its bytes, a prepended size, a flattened value): a full disk
   // answers 9, a pipe whose reader went away 6. The position of a file
   // that has one is still reported.
-  platform::IgnoreBrokenPipe();
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);
-  ASSERT_EQ(symlink("/dev/full", Native("full").c_str()), 0);
-  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Native("closed").c_str()), 0);
+  const int closedPipe = LinkFailingOutputs(Native("full"), Native("closed"));
+  ASSERT_GE(closedPipe, 0);
   TypeBytes str(tdb::Str()), i32(I32Type());
   LStrHandle text = Str("text");
   const int32 seven = 7;
@@ -413,7 +409,7 @@ TEST_F(FileIOTest, AFailedWriteAnswersTheErrorItMapsTo) {
       EXPECT_EQ(position, f.position);
     }
   }
-  close(ends[1]);
+  close(closedPipe);
 }
 
 TEST_F(FileIOTest, OperationCodesOpenCreateAndTruncate) {

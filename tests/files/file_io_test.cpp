@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/quit_signals.h"
+#include "tests/support/failing_outputs.h"
 #include "tests/files/file_fixture.h"
 
 namespace {
@@ -113,12 +113,8 @@ TEST_F(OpenFileTest, ReadOnlyOpenRefusesWrites) {
 TEST_F(FileTest, AFailedWriteAnswersItsErrorWithNothingWritten) {
   // A full disk is error 9; a pipe whose reader went away is no fault of
   // a kind of its own and answers 6.
-  platform::IgnoreBrokenPipe();
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);
-  ASSERT_EQ(symlink("/dev/full", Native("full").c_str()), 0);
-  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Native("closed").c_str()), 0);
+  const int closedPipe = LinkFailingOutputs(Native("full"), Native("closed"));
+  ASSERT_GE(closedPipe, 0);
   const struct {
     const char *file;
     MgErr answer;
@@ -132,7 +128,7 @@ TEST_F(FileTest, AFailedWriteAnswersItsErrorWithNothingWritten) {
     EXPECT_EQ(actual, 0);
     EXPECT_EQ(FMClose(file), 0);
   }
-  close(ends[1]);
+  close(closedPipe);
 }
 
 TEST_F(OpenFileTest, RangeLocks) {

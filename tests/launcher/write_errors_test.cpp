@@ -9,41 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <optional>
 #include <string>
 
-#include "tests/support/child_process.h"
-#include "tests/support/scratch_home.h"
+#include "tests/launcher/scratch_run_fixture.h"
 
 namespace {
 const std::string kDemo = std::string(ZR_BIN_DIR) + "/zrdemo";
 
-class WriteErrorsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = MakeTempFolder();
-    ASSERT_FALSE(folder_.empty());
-    folder_ = std::filesystem::canonical(folder_).string();
-    home_.emplace(folder_);
-    for (const char *name : {"/tmp", "/run"}) {
-      std::filesystem::create_directories(folder_ + name);
-      std::filesystem::permissions(folder_ + name, std::filesystem::perms::owner_all);
-    }
-    home_->Set("TMPDIR", folder_ + "/tmp");
-    home_->Set("XDG_RUNTIME_DIR", folder_ + "/run");
-  }
-  void TearDown() override {
-    home_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  bool NothingLeft() const {
-    return std::filesystem::is_empty(folder_ + "/tmp") && std::filesystem::is_empty(folder_ + "/run");
-  }
-
-  std::string folder_;
-  std::optional<ScratchHome> home_;
-};
+using WriteErrorsTest = ScratchRunTest;
 
 // The output of each case: opened by the test and handed to the child as
 // its standard output.
@@ -78,7 +51,7 @@ TEST_F(WriteErrorsTest, AFailedWriteEndsTheRunWithItsErrorOnOneLineAndStatusOne)
     EXPECT_NE(child.output.find(") at a node of its diagram (run of \"Demo.vi\").\n"), std::string::npos)
         << child.output;
     EXPECT_EQ(child.output.find('\n'), child.output.size() - 1) << child.output;
-    EXPECT_TRUE(NothingLeft());
+    EXPECT_TRUE(LeftNothing());
   }
 }
 
