@@ -142,4 +142,22 @@ TEST_F(ConfigTest, ColoursFormatAsEightHexDigits) {
     EXPECT_EQ(text, row.text) << std::hex << row.color;
   }
 }
+// An empty list is written so that it reads back as an empty list, not as
+// a missing key: the text of every list form is quoted when it is empty.
+TEST_F(ConfigTest, EmptyListsReadBackEmpty) {
+  const std::string file = WithConfig("ints=\"\"\n");
+  for (const int32 type : {kCfgIntList, kCfgStrList, kCfgPathList}) {
+    UHandle list = NewList();
+    ASSERT_EQ(CfgWriteC(type, "empty", &list), kErrNone) << type;
+    UHandle read = NewList();
+    EXPECT_EQ(CfgGetDefaultC(type, "empty", &read), kErrNone) << type << "\n" << ReadFile(file);
+    EXPECT_EQ(Count(read), 0) << type;
+    AZDisposeHandle(list);
+    AZDisposeHandle(read);
+  }
+  UHandle ints = NewList();
+  EXPECT_EQ(CfgGetDefaultC(kCfgIntList, "ints", &ints), kErrNone);
+  EXPECT_EQ(Count(ints), 0);
+  AZDisposeHandle(ints);
+}
 }  // namespace

@@ -163,7 +163,9 @@ MgErr CfgFormatNumberValue(int32 type, const void *value, std::string *text) {
       std::string joined;
       for (int32 i = 0; i < CfgListCount(h); ++i)
         joined += (i ? ";" : "") + Decimal(int32(reinterpret_cast<const intptr_t *>(*h + 4)[i]));
-      return *text = joined, kErrNone;
+      // An empty value reads as a missing key; quoted, it reads back as
+      // the empty list it is.
+      return *text = joined.empty() ? CfgQuoted(joined) : joined, kErrNone;
     }
     default: return kErrCfgType;
   }
