@@ -21,8 +21,13 @@
 
 namespace {
 
+// Drive C stands for the scratch folder, so that the targets the inputs
+// name are looked for there and not in the system's own folders (a name
+// missing in exact case lists its whole folder, /tmp or /usr/share, say).
 bool Started() {
-  static const bool started = MemInit() == kErrNone && !ScratchFolder().empty();
+  static const bool started = MemInit() == kErrNone && !ScratchFolder().empty() &&
+                              FSetVolumeFolder(reinterpret_cast<ConstPStr>("\001C"), ScratchFolder().c_str()) ==
+                                  kErrNone;
   return started;
 }
 

@@ -10,13 +10,41 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 extern char **environ;
 
 namespace {
+// The folders MakeTempFolder made, removed with what they hold when the
+// process that made them exits; a forked child that exits leaves them to
+// its parent.
+struct MadeFolders {
+  std::mutex lock;
+  pid_t maker = getpid();
+  std::vector<std::string> names;
+};
+
+MadeFolders &Made() {
+  // Never destroyed: the removal at exit runs after the destructors of
+  // statics.
+  static MadeFolders *made = [] {
+    auto *folders = new MadeFolders;
+    atexit([] {
+      MadeFolders &all = Made();
+      if (getpid() != all.maker) return;
+      std::error_code ignored;
+      for (const std::string &name : all.names) std::filesystem::remove_all(name, ignored);
+    });
+    return folders;
+  }();
+  return *made;
+}
+
 // Starts the child with its standard output (unless outputFd is given) and
 // its standard error (unless errorFile is given) on the pipe that
 // WaitChild reads.
@@ -154,7 +182,11 @@ std::string ReadFile(const std::string &path) {
 std::string MakeTempFolder() {
   const char *base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zrtest-XXXXXX";
-  return mkdtemp(pattern.data()) ? pattern : std::string();
+  if (!mkdtemp(pattern.data())) return std::string();
+  MadeFolders &made = Made();
+  const std::lock_guard<std::mutex> hold(made.lock);
+  made.names.push_back(pattern);
+  return pattern;
 }
 
 void WriteFile(const std::string &path, const std::string &text) {

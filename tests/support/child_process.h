@@ -39,6 +39,8 @@ bool ProcessGone(pid_t pid);
 int RunChild(const std::string &program, const std::vector<std::string> &args, std::string *output,
              const std::string &errorFile = std::string());
 std::string ReadFile(const std::string &path);
-// A new private folder under the temporary folder.
+// A new private folder under the temporary folder ($TMPDIR or /tmp),
+// removed with what it holds when the process exits; empty when none could
+// be made.
 std::string MakeTempFolder();
 void WriteFile(const std::string &path, const std::string &text);
