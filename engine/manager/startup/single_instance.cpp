@@ -107,6 +107,10 @@ MgErr MgSingleInstance(int32 *argc, char **argv) {
 int32 MgForwardToInstance(int32 *argc, char **argv) {
   platform::InstanceClient client;
   if (!client.Connect(MgInstanceKey())) return -1;
+  return MgForwardDocuments(&client, argc, argv);
+}
+
+int32 MgForwardDocuments(platform::InstanceClient *client, int32 *argc, char **argv) {
   bool asNew = false;
   int32 kept = 1;
   int32 documents = 0;
@@ -123,7 +127,7 @@ int32 MgForwardToInstance(int32 *argc, char **argv) {
       continue;
     }
     const auto kind = asNew ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
-    if (!client.Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
+    if (!client->Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
       DPrintf("hand-over of \"%s\" to the running instance failed: it is run here", argv[i]);
       if (asNew) argv[kept++] = argv[i - 1];
       argv[kept++] = argv[i];
@@ -135,7 +139,7 @@ int32 MgForwardToInstance(int32 *argc, char **argv) {
   *argc = kept;
   // Bringing the running instance forward is a courtesy: the hand-over is
   // done either way.
-  if (client.IsConnected()) (void)client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
+  if (client->IsConnected()) (void)client->Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
   return documents;
 }
 
