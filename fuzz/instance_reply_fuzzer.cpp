@@ -2,9 +2,11 @@
 // reads back from the running instance while it hands its documents over.
 // The first byte chooses how many documents are forwarded (0 to 7, low
 // three bits) and the size of the pieces the replies arrive in (1 to 32
-// bytes); the second byte marks which documents are forwarded as new
-// ("/n") and, with its high bit, ends the arguments with "--" and one
-// argument for the VIs. The rest is what the instance sends back, piece by
+// bytes); bit d of the second byte forwards document d as new ("/n"
+// before it); bit d of the third puts an engine option with its value
+// right before document d (after its "/n"), and its high bit ends the
+// arguments with "--" and one argument for the VIs. The rest is what the
+// instance sends back, piece by
 // piece from a thread of its own, over a connected socket pair whose
 // instance end then closes for writing.
 //
@@ -12,8 +14,9 @@
 // a wait for the time-out. An independent reading of the reply words must
 // agree with what the forwarding reports: a document is handed over only
 // when its word is 1; a missing word ends the connection and keeps that
-// document and all after it. The arguments left are exactly the documents
-// not handed over, the count returned is their number, and the requests
+// document and all after it. The arguments left are the engine options
+// and exactly the documents not handed over, each right after its "/n";
+// the count returned is their number, and the requests
 // the instance received are the frames of the documents sent, then the
 // activation when the connection still stands.
 #include <sys/socket.h>
@@ -114,21 +117,23 @@ std::string ReadRequests(int fd) {
 }
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  if (!Started() || size < 2 || size > 0x1000) return;
+  if (!Started() || size < 3 || size > 0x1000) return;
   const int32 documents = bytes[0] & 7;
   const size_t piece = size_t(bytes[0] >> 3) + 1;
   const uint8_t asNew = bytes[1];
-  const bool viArguments = (bytes[1] & 0x80) != 0;
-  const uint8_t *replies = bytes + 2;
-  const size_t repliesSize = size - 2;
+  const uint8_t option = bytes[2];
+  const bool viArguments = (bytes[2] & 0x80) != 0;
+  const uint8_t *replies = bytes + 3;
+  const size_t repliesSize = size - 3;
 
-  // The arguments: the program, each document (after "/n" when marked),
-  // then "--" and an argument for the VIs when asked.
+  // The arguments: the program, each document (after "/n" and an engine
+  // option when marked), then "--" and an argument for the VIs when asked.
   std::vector<std::string> names;
   std::vector<std::string> arguments{"app"};
   for (int32 d = 0; d < documents; ++d) {
     names.push_back("/docs/d" + std::to_string(d) + ".vi");
     if (asNew >> d & 1) arguments.push_back("/n");
+    if (option >> d & 1) arguments.insert(arguments.end(), {"-pref", "/docs/settings.ini"});
     arguments.push_back(names.back());
   }
   if (viArguments) arguments.insert(arguments.end(), {"--", "for-the-vis"});
@@ -157,6 +162,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
     if (size_t(d) <= words) {
       AppendFrame(&expectedRequests, asNew >> d & 1 ? InstanceRequest::kNew : InstanceRequest::kOpen, names[d]);
     }
+    if (option >> d & 1) expectedLeft.insert(expectedLeft.end(), {"-pref", "/docs/settings.ini"});
     if (size_t(d) < words && BigEndian(replies + d * kWordSize) == 1) continue;
     if (asNew >> d & 1) expectedLeft.push_back("/n");
     expectedLeft.push_back(names[d]);

@@ -114,4 +114,21 @@ TEST_F(InstanceClientTest, ForwardingKeepsTheDocumentsNotAcknowledged) {
   EXPECT_EQ(Received(), std::string("\0\0\0\4\1/d/a\0\0\0\4\2/d/b\0\0\0\4\1/d/c\0\0\0\4\1/d/d", 36));
 }
 
+// An engine option between "/n" and its document is kept where it stands
+// and the "/n" stays right before the document, so that the start that
+// runs it opens it as new and does not take the option's value for a
+// document.
+TEST_F(InstanceClientTest, ANewDocumentKeepsItsFlagPastAnEngineOption) {
+  Connect(std::string("\0\0\0\0\0\0\0\0", 8));
+  std::vector<std::string> arguments{"app", "/n", "-pref", "/d/my.ini", "/d/a"};
+  std::vector<char *> argv;
+  for (std::string &a : arguments) argv.push_back(a.data());
+  int32 argc = int32(argv.size());
+  EXPECT_EQ(MgForwardDocuments(&*client_, &argc, argv.data()), 1);
+  EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc),
+            (std::vector<std::string>{"app", "-pref", "/d/my.ini", "/n", "/d/a"}));
+  // Forwarded as new all the same.
+  EXPECT_EQ(Received(), std::string("\0\0\0\4\2/d/a\0\0\0\0\3", 14));
+}
+
 }  // namespace

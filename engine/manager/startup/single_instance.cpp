@@ -111,7 +111,10 @@ int32 MgForwardToInstance(int32 *argc, char **argv) {
 }
 
 int32 MgForwardDocuments(platform::InstanceClient *client, int32 *argc, char **argv) {
-  bool asNew = false;
+  // The "/n" or "-n" that makes the next document a new one. Engine
+  // options may come between the two; a document run here gets the flag
+  // right before it again, after the options kept in their places.
+  char *newFlag = nullptr;
   int32 kept = 1;
   int32 documents = 0;
   int32 i = 1;
@@ -123,17 +126,17 @@ int32 MgForwardDocuments(platform::InstanceClient *client, int32 *argc, char **a
       continue;
     }
     if (strcmp(argv[i], "/n") == 0 || strcmp(argv[i], "-n") == 0) {
-      asNew = true;
+      newFlag = argv[i];
       continue;
     }
-    const auto kind = asNew ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
+    const auto kind = newFlag ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
     if (!client->Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
       DPrintf("hand-over of \"%s\" to the running instance failed: it is run here", argv[i]);
-      if (asNew) argv[kept++] = argv[i - 1];
+      if (newFlag) argv[kept++] = newFlag;
       argv[kept++] = argv[i];
       ++documents;
     }
-    asNew = false;
+    newFlag = nullptr;
   }
   for (; i < *argc; ++i) argv[kept++] = argv[i];
   *argc = kept;
