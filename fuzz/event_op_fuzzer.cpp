@@ -41,11 +41,13 @@
 
 namespace {
 
+// Ops 51 to 55 (55, the one the server receives, twice), then two that
+// are no event ops.
 constexpr int32 kOps[] = {kOpRemoteRegister, kOpRemoteUnregister, kOpRemoteFilterOutcome, kOpRemotePanelUnlocked,
                           kOpRemoteEvent,    kOpRemoteEvent,      50,                     56};
 constexpr int32 kBodyEnd = kBodyPanelLock + 4;
-constexpr int32 kValueAt = 336;
-constexpr int32 kListClass = 7;
+constexpr int32 kValueAt = 336;  // where the control's value lies in the data space
+constexpr int32 kListClass = 7;  // "List"
 
 // A connection whose sends are dropped with what they own.
 class DroppingConnection : public RemoteConnection {
@@ -92,8 +94,8 @@ bool MakePanelVI(PanelVI *p, bool remoteCopy) {
   if (!panel) return false;
   *PanelRecord<int32>(p->heap, (*p->heap)->root + kHdrExtTopObject) = panel;
   p->control = Place(p->heap, kClassNumeric, sizeof(PanelNumeric), panel);
-  const uInt8 i32[] = {4, 0, 0x03, 0};
   if (!p->control) return false;
+  const uInt8 i32[] = {4, 0, 0x03, 0};  // size 4, type code 3 (i32)
   PanelRecord<PanelDDO>(p->heap, p->control)->typeId = NewTypeIDForTD(p->heap, reinterpret_cast<const TypeDesc *>(i32));
   const int32 dco = Place(p->heap, kClassFrontPanelDataController, sizeof(PanelFPDCO), 0);
   if (!Place(p->heap, kClassAnnex, sizeof(PanelAnnex), p->control, kPartAnnex) || !dco) return false;
