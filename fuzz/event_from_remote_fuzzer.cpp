@@ -15,17 +15,12 @@
 
 #include "fuzz/check_failed.h"
 #include "fuzz/leak_guard.h"
+#include "fuzz/remote_event_types.h"
 #include "zr/event_remote.h"
 #include "zr/memory.h"
 
 namespace {
 
-constexpr uInt32 kTypes[] = {
-    kEvTypeMouseLeave,    kEvTypePanelClose_,   kEvTypeAppExit_,      kEvTypeValueChange,  kEvTypeMenuSelApp,
-    kEvTypeMouseDown,     kEvTypeMouseMove,     kEvTypeKeyDown_,      kEvTypeKeyUp,        kEvTypeListboxDblClick,
-    kEvTypeTreeItemClose, kEvTypeTreeDrop_,     kEvTypePanelResize,   kEvTypeTreeDrag_,    kEvTypeTreeDblClick,
-    kEvTypeMenuActivation_, kEvTypeScaleRange,  kEvTypeAppString,     kEvTypeUserEvent,    kEvTypeTimeout,
-};
 constexpr size_t kHeaderSize = 44;
 // Header words the receiver sets: heap, control, VI reference, procedure,
 // argument (words 0, 1, 2, 4 and 5).
@@ -41,7 +36,7 @@ bool Started() {
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
   if (!Started() || size < 1 || size > 0x100000) return;
-  const uInt32 type = kTypes[bytes[0] % (sizeof kTypes / sizeof kTypes[0])];
+  const uInt32 type = kRemoteEventTypes[bytes[0] % kRemoteEventTypeCount];
   const uint8_t *flat = bytes + 1;
   const int32 n = int32(size - 1);
   std::unique_ptr<AbstractEvent> event(EventFromRemote(nullptr, 0, 0, type, flat, n));

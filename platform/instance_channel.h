@@ -89,6 +89,8 @@ class InstanceConnection {
 class InstanceClient {
  public:
   InstanceClient() = default;
+  // Takes over a descriptor already connected to an instance.
+  explicit InstanceClient(int fd) : fd_(fd) {}
   ~InstanceClient() { Close(); }
   InstanceClient(const InstanceClient &) = delete;
   InstanceClient &operator=(const InstanceClient &) = delete;

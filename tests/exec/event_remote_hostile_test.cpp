@@ -1,5 +1,7 @@
 // Remote event bodies a peer may send malformed: each row must give no
 // event and no message handled, without a crash or a sanitizer report.
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "fixtures/flat_builder.h"
@@ -109,18 +111,74 @@ TEST_F(RemoteHostileTest, MalformedEventMessagesAreRefusedWhole) {
       {"a size word smaller than what arrived", message(0, 0, n - 1), n},
       {"a negative size word", message(0, 0, -n), n},
       {"a size word of 2^31-1", message(0, 0, 0x7FFFFFFF), n},
+      {"a size word of -2^31", message(0, 0, INT32_MIN), n},
+      {"a size word of 2^32-1 with nothing arrived", message(0, 0, -1), 0},
+      {"a size word of 0 with nothing arrived", message(0, 0, 0), 0},
       {"a control that is no object of the panel", message(0x7FFF0000, 0, n), n},
       {"a control word inside an object", message(control_ + 1, 0, n), n},
       {"source 25", message(0, kEvSrcUserEvent, n), n},
   };
   for (Row &r : rows) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(ConnReceiveEventOp(&conn, heap_, r.msg, key.data(), r.arrived), kErrBadData);
+    const LiveMemory before = ReadLiveMemory();
+    EXPECT_EQ(ConnReceiveEventOp(&conn, heap_, r.msg, r.arrived ? key.data() : nullptr, r.arrived), kErrBadData);
     EXPECT_EQ(Queued(q), 0);
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
   }
   // The well-formed message is taken.
   EXPECT_EQ(ConnReceiveEventOp(&conn, heap_, message(0, 0, n), key.data(), n), kErrNone);
   EXPECT_EQ(Queued(q), 1);
+}
+
+// The client side: registrations a server mirrors here (op 51, op 52)
+// for objects that are not controls of the panel with an annex are
+// refused with 74 and mirror nothing; ops that are not event ops, and a
+// record without connection or panel, are refused with 1.
+TEST_F(RemoteHostileTest, MalformedRegistrationsAndOpsAreRefused) {
+  remotetest::RecordingConnection conn;
+  MakeRemoteCopy(&conn);
+  auto record = [&](int32 op, int32 control) {
+    ConnMessage msg;
+    ConnNewMessage(&conn, &msg, op, 0x61, 0x62);
+    msg.Set<int16>(kBodySlot, 9);
+    msg.Set<int32>(kBodyControl, control);
+    msg.Set<int32>(kBodySource, kEvSrcUI);
+    msg.Set<uInt32>(kBodyType, kEvTypeKeyDown);
+    msg.Set<int32>(kBodyLevel, kEvLevelControl);
+    return msg;
+  };
+  const flat::Bytes key = KeyDown();
+  struct Row {
+    const char *what;
+    RemoteConnection *conn;
+    ObjHeap heap;
+    ConnMessage msg;
+    MgErr err;
+  } rows[] = {
+      {"a registration for no object of the panel", &conn, heap_, record(kOpRemoteRegister, 0x7FFF0000), kErrBadData},
+      {"a registration for a word inside an object", &conn, heap_, record(kOpRemoteRegister, control_ + 1), kErrBadData},
+      {"a registration for an object without annex", &conn, heap_, record(kOpRemoteRegister, panel_), kErrBadData},
+      {"a registration for a negative object", &conn, heap_, record(kOpRemoteRegister, INT32_MIN), kErrBadData},
+      {"an unregistration for no object of the panel", &conn, heap_, record(kOpRemoteUnregister, 0x7FFF0000),
+       kErrBadData},
+      {"op 50", &conn, heap_, record(50, control_), kErrArg},
+      {"op 56", &conn, heap_, record(56, control_), kErrArg},
+      {"op 0", &conn, heap_, record(0, control_), kErrArg},
+      {"op -1", &conn, heap_, record(-1, control_), kErrArg},
+      {"no connection", nullptr, heap_, record(kOpRemoteRegister, control_), kErrArg},
+      {"no panel", &conn, nullptr, record(kOpRemoteRegister, control_), kErrArg},
+  };
+  for (Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const LiveMemory before = ReadLiveMemory();
+    EXPECT_EQ(ConnReceiveEventOp(r.conn, r.heap, r.msg, key.data(), int32(key.size())), r.err);
+    EXPECT_EQ(conn.EventQueue(), 0);  // nothing mirrored
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+  }
+  // The well-formed registration is mirrored under the server's slot.
+  EXPECT_EQ(ConnReceiveEventOp(&conn, heap_, record(kOpRemoteRegister, control_), nullptr, 0), kErrNone);
+  EXPECT_EQ(conn.ServerSlot(EventOracle::ControlSlot(heap_, control_)), 9);
+  DisposeRemoteRegistrations(&conn);
 }
 
 }  // namespace

@@ -107,7 +107,14 @@ MgErr MgSingleInstance(int32 *argc, char **argv) {
 int32 MgForwardToInstance(int32 *argc, char **argv) {
   platform::InstanceClient client;
   if (!client.Connect(MgInstanceKey())) return -1;
-  bool asNew = false;
+  return MgForwardDocuments(&client, argc, argv);
+}
+
+int32 MgForwardDocuments(platform::InstanceClient *client, int32 *argc, char **argv) {
+  // The "/n" or "-n" that makes the next document a new one. Engine
+  // options may come between the two; a document run here gets the flag
+  // right before it again, after the options kept in their places.
+  char *newFlag = nullptr;
   int32 kept = 1;
   int32 documents = 0;
   int32 i = 1;
@@ -119,23 +126,23 @@ int32 MgForwardToInstance(int32 *argc, char **argv) {
       continue;
     }
     if (strcmp(argv[i], "/n") == 0 || strcmp(argv[i], "-n") == 0) {
-      asNew = true;
+      newFlag = argv[i];
       continue;
     }
-    const auto kind = asNew ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
-    if (!client.Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
+    const auto kind = newFlag ? platform::InstanceRequest::kNew : platform::InstanceRequest::kOpen;
+    if (!client->Send(kind, AbsoluteArgument(argv[i]), kRequestTimeoutMs)) {
       DPrintf("hand-over of \"%s\" to the running instance failed: it is run here", argv[i]);
-      if (asNew) argv[kept++] = argv[i - 1];
+      if (newFlag) argv[kept++] = newFlag;
       argv[kept++] = argv[i];
       ++documents;
     }
-    asNew = false;
+    newFlag = nullptr;
   }
   for (; i < *argc; ++i) argv[kept++] = argv[i];
   *argc = kept;
   // Bringing the running instance forward is a courtesy: the hand-over is
   // done either way.
-  if (client.IsConnected()) (void)client.Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
+  if (client->IsConnected()) (void)client->Send(platform::InstanceRequest::kActivate, std::string(), kRequestTimeoutMs);
   return documents;
 }
 

@@ -10,6 +10,10 @@
 #include "zr/thread.h"
 #include "zr/types.h"
 
+namespace platform {
+class InstanceClient;
+}
+
 // State of the engine entry, shared by the files that start and stop the
 // manager. Other subsystems read it through the accessors of zr/manager.h.
 struct ManagerState {
@@ -69,6 +73,11 @@ void MgNotifyStep(const char *name);
 // when the version tag is empty (no single-instance check then).
 std::string MgInstanceKey(void);
 std::string MgInstanceKeyFor(const char *launcherPath, const char *versionTag);
+// Hands each document among the arguments to the instance on the other
+// end of the client, as MgForwardToInstance does once connected: the
+// documents the instance did not acknowledge stay in the arguments (with
+// their "/n"), and their number is returned.
+int32 MgForwardDocuments(platform::InstanceClient *client, int32 *argc, char **argv);
 // Stores the root window's handle in the record when this process holds it.
 void MgInstanceRecordSetRootWindow(uintptr_t window);
 // Clears the window word and lets the record go (shutdown).
