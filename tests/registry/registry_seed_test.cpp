@@ -5,6 +5,7 @@
 
 #include "platform/registry_folders.h"
 #include "platform/registry_languages.h"
+#include "platform/user_language.h"
 #include "tests/registry/store_fixture.h"
 
 using namespace platform;
@@ -119,6 +120,23 @@ TEST_F(StoreTest, SeedingHappensOnceOnly) {
   EXPECT_EQ(GetText(kRegCurrentUser, kInternational, "Locale"), "00000409");
   PutText(kRegCurrentUser, kInternational, "Locale", "00000411");
   EXPECT_EQ(GetText(kRegCurrentUser, kInternational, "Locale"), "00000411");
+}
+
+// The user's language is the stored "Locale" when that is eight
+// hexadecimal digits; any other stored text gives LANG's language.
+TEST_F(StoreTest, StoredLocaleOrTheLanguageOfLang) {
+  SetEnv("LANG", "de_AT.UTF-8");
+  const struct {
+    const char *stored;
+    uint16_t id;
+  } cases[] = {
+      {"00000411", 0x0411}, {"00000c07", 0x0C07}, {"-0000001", 0x0C07}, {"+0000411", 0x0C07}, {" 0000411", 0x0C07},
+      {"0x000411", 0x0C07}, {"0000411", 0x0C07},  {"000004110", 0x0C07}, {"0000041g", 0x0C07}, {"", 0x0C07},
+  };
+  for (const auto &c : cases) {
+    PutText(kRegCurrentUser, kInternational, "Locale", c.stored);
+    EXPECT_EQ(UserDefaultLanguageId(), c.id) << "\"" << c.stored << "\"";
+  }
 }
 
 TEST_F(StoreTest, MachineStoreHoldsSharedFoldersAndEveryLanguage) {
