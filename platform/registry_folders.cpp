@@ -21,11 +21,16 @@ std::string BelowHome(const char *relative) {
   return home.empty() ? std::string() : home + relative;
 }
 
-// The value of key in a user-dirs.dirs file: KEY="$HOME/path" or
-// KEY="/path"; empty when missing or of another form.
-std::string UserDirsEntry(const std::string &file, const std::string &key) {
+// The value of key in the user-dirs.dirs file named; empty when it cannot
+// be read.
+std::string UserDirsFileEntry(const std::string &file, const std::string &key) {
   std::string text;
   if (ReadRegularFile(file.c_str(), kLargestUserDirs, &text) != 0) return std::string();
+  return UserDirsEntry(text, key, UserHomeFolder());
+}
+}  // namespace
+
+std::string UserDirsEntry(const std::string &text, const std::string &key, const std::string &home) {
   std::istringstream in(text);
   std::string line;
   const std::string prefix = key + "=\"";
@@ -34,12 +39,13 @@ std::string UserDirsEntry(const std::string &file, const std::string &key) {
     const size_t close = line.find('"', prefix.size());
     if (close == std::string::npos) return std::string();
     const std::string value = line.substr(prefix.size(), close - prefix.size());
-    if (value.compare(0, 6, "$HOME/") == 0) return BelowHome(value.c_str() + 5);
+    // A NUL would cut the folder short wherever it is passed on as C text.
+    if (value.find('\0') != std::string::npos) return std::string();
+    if (value.compare(0, 6, "$HOME/") == 0) return home.empty() ? std::string() : home + value.substr(5);
     return value.size() > 1 && value[0] == '/' ? value : std::string();
   }
   return std::string();
 }
-}  // namespace
 
 std::string UserHomeFolder() {
   const std::string home = AbsoluteEnv("HOME");
@@ -64,7 +70,7 @@ std::string UserStateFolder() {
 std::string UserDocumentsFolder() {
   const std::string config = UserConfigFolder();
   if (!config.empty()) {
-    const std::string documents = UserDirsEntry(config + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR");
+    const std::string documents = UserDirsFileEntry(config + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR");
     if (!documents.empty()) return documents;
   }
   return BelowHome("/Documents");

@@ -17,6 +17,11 @@ std::string UserStateFolder();
 // XDG_DOCUMENTS_DIR from user-dirs.dirs in the configuration folder, else
 // ~/Documents.
 std::string UserDocumentsFolder();
+// The value of key in the text of a user-dirs.dirs file: the first line
+// KEY="$HOME/path" gives home + "/path" (empty without a home), KEY="/path"
+// the path; empty when there is no such line or its value has another
+// form, no closing quote or a NUL.
+std::string UserDirsEntry(const std::string &text, const std::string &key, const std::string &home);
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 std::string SystemDataFolder();
 

@@ -1,5 +1,6 @@
 #include "platform/user_language.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,10 +21,10 @@ bool StoredLanguage(uint16_t *id) {
   const int32_t result = RegQueryValue(key, "Locale", &type, text, &size);
   RegCloseKey(key);
   if (result != kRegOk || type != kRegSz || size != sizeof text || text[8] != '\0') return false;
-  char *end = nullptr;
-  const unsigned long value = strtoul(text, &end, 16);
-  if (end != text + 8) return false;
-  *id = uint16_t(value & 0xFFFF);
+  // Digits only: strtoul alone would also take a sign, spaces or "0x".
+  for (int i = 0; i < 8; ++i)
+    if (!isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  *id = uint16_t(strtoul(text, nullptr, 16) & 0xFFFF);
   return true;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/special_folders_fixture.h"
+#include "tests/support/live_memory.h"
 #include "tests/support/shortcut_builder.h"
 #include "zr/sorting.h"
 
@@ -83,6 +84,65 @@ TEST_F(SymbolicPathsTest, SymbolicTextIsRelative) {
   PathHolder held(p);
   EXPECT_TRUE(FIsAPathOfType(p, kPathRelative));
   EXPECT_EQ(FResolveSymPath(p), 0);
+}
+
+// Stored paths are read from their flat form first ("PTH0", length, kind,
+// count, names), written here byte by byte. What the reader refuses never
+// reaches the symbolic names; what it takes resolves or stays.
+TEST_F(SymbolicPathsTest, StoredFlatPaths) {
+  ASSERT_EQ(FSetTopVIDir(P("vis")), kErrNone);
+  auto flat = [](const std::string &body) {
+    const uInt32 n = uInt32(body.size());
+    return std::string("PTH0") + char(n >> 24) + char(n >> 16) + char(n >> 8) + char(n) + body;
+  };
+  struct Case {
+    const char *what;
+    std::string bytes;
+    MgErr err;           // of the flat reader
+    Bool32 symbolic;
+    std::string result;  // its text afterwards; "" a not-a-path
+  };
+  const Case cases[] = {
+      {"corelib", flat(std::string("\0\0\0\2", 4) + "\x09<corelib>\x04X.vi"), kErrNone, 1, "full/corelib/X.vi"},
+      {"top VI", flat(std::string("\0\0\0\2", 4) + "\x07<topvi>\x04" "a.vi"), kErrNone, 1, "vis/a.vi"},
+      // A network path's first name is a share, "\\server\share".
+      {"a symbolic name as a share", flat(std::string("\0\3\0\2", 4) + "\x07<topvi>\x04" "a.vi"), kErrBadData, 0, ""},
+      // Up-levels are taken as the path is read: one inside the folder
+      // stays there, two above the symbolic name leave a plain volume.
+      {"up inside the folder", flat(std::string("\0\0\0\4", 4) + "\x09<corelib>\x03sub" + std::string("\0", 1) + "\x01x"),
+       kErrNone, 1, "full/corelib/x"},
+      {"up above the name", flat(std::string("\0\0\0\4", 4) + "\x09<corelib>" + std::string("\0\0", 2) + "\x01x"),
+       kErrNone, 0, "x:\\"},
+      {"a name cut short", flat(std::string("\0\0\0\2", 4) + "\x09<corelib>\x09X.vi"), kErrBadData, 0, ""},
+      {"a count past the names", flat(std::string("\0\0\0\3", 4) + "\x09<corelib>\x04X.vi"), kErrBadData, 0, ""},
+      {"a length past the bytes", std::string("PTH0\0\0\0\x20\0\0\0\1\x09<corelib>", 22), kErrBadData, 0, ""},
+      {"a length of 2^32 - 1", std::string("PTH0\xff\xff\xff\xff\0\0\0\1\x09<corelib>", 22), kErrBadData, 0, ""},
+      {"cut in the header", std::string("PTH0\0\0", 6), kErrBadData, 0, ""},
+      {"another magic", flat(std::string("\0\0\0\1", 4) + "\x09<corelib>").replace(3, 1, "1"), kErrBadData, 0, ""},
+  };
+  // The symbolic names' own paths are made on first use and kept.
+  for (const char *name : {"<corelib>", "<topvi>"}) {
+    PathHolder p(Made(kPathAbsolute, {name}));
+    EXPECT_EQ(FResolveSymPath(p.get()), 1);
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const LiveMemory before = ReadLiveMemory();
+    Path p = nullptr;
+    int32 used = 0;
+    EXPECT_EQ(FUnFlattenPathBytes(reinterpret_cast<const uInt8 *>(c.bytes.data()), int32(c.bytes.size()), &p, &used),
+              c.err);
+    if (c.err) {
+      EXPECT_EQ(p, nullptr);
+    } else {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(FResolveSymPath(p), c.symbolic);
+      EXPECT_EQ(Text(p), c.result);
+      FDestroyPath(&p);
+    }
+    EXPECT_EQ(ReadLiveMemory().azHandles, before.azHandles);
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+  }
 }
 
 TEST_F(SymbolicPathsTest, Make) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "files/volumes/volume_table.h"
 #include "tests/files/path_fixture.h"
+#include "tests/support/live_memory.h"
 
 namespace {
 using V = std::vector<std::string>;
@@ -204,5 +206,54 @@ TEST_F(PathTest, VolumeTableRefusesBadEntries) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Text(p), "C:\\a");
   FDestroyPath(&p);
+}
+
+// Items of the configuration's drive table, as the configuration hands
+// them over: a malformed one is refused with 1 and leaves the table (C is
+// "/") and memory as they were; a sound one maps its volume.
+TEST_F(PathTest, DriveTableItems) {
+  struct Item {
+    const char *what;
+    std::string item;
+    MgErr err;
+    std::string probe;   // text whose path is checked afterwards
+    const char *mapsTo;  // its platform text
+  };
+  const std::string longShare = "\\\\srv\\" + std::string(249, 's');  // 255 bytes
+  const Item items[] = {
+      {"empty", "", 1, "C:\\p", "/p"},
+      {"no equals sign", "D:/mnt/d", 1, "D:\\p", "D:\\p"},
+      {"no volume", "=/mnt/d", 1, "C:\\p", "/p"},
+      {"no folder", "D:=", 1, "D:\\p", "D:\\p"},
+      {"a relative folder", "D:=mnt/d", 1, "D:\\p", "D:\\p"},
+      {"two letters", "DE=/mnt/d", 1, "C:\\p", "/p"},
+      {"a digit", "1:=/mnt/d", 1, "C:\\p", "/p"},
+      {"a colon alone", ":=/mnt/d", 1, "C:\\p", "/p"},
+      {"a share without a name", "\\\\=/net", 1, "C:\\p", "/p"},
+      {"a volume past 255 bytes", longShare + "s=/net", 1, "C:\\p", "/p"},
+      {"a NUL in the folder", std::string("C:=/mnt\0/x", 10), 1, "C:\\p", "/p"},
+      {"a NUL in the volume", std::string("D\0=/mnt/d", 8), 1, "D:\\p", "D:\\p"},
+      {"the first equals sign ends the volume", "D:=/a=b", 0, "D:\\p", "/a=b/p"},
+      {"dots in the folder", "d=/mnt/./x/../d/", 0, "D:\\p", "/mnt/d/p"},
+      {"up above the root", "C:=/../..", 0, "C:\\p", "/p"},
+      {"a share of 255 bytes", longShare + "=/net", 0, longShare + "\\p", "/net/p"},
+  };
+  for (const Item &c : items) {
+    SCOPED_TRACE(c.what);
+    FResetVolumeTable();
+    const LiveMemory before = ReadLiveMemory();
+    EXPECT_EQ(ApplyVolumeTableItem(c.item), c.err);
+    Path p = ParsePath(c.probe);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Text(p), c.mapsTo);
+    FDestroyPath(&p);
+    if (c.err) {
+      char letters[8];
+      EXPECT_EQ(FMappedDriveLetters(letters, sizeof letters), 1);
+      EXPECT_STREQ(letters, "C");
+    }
+    FResetVolumeTable();
+    EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+  }
 }
 }  // namespace

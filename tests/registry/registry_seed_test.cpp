@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "platform/registry_folders.h"
 #include "platform/registry_languages.h"
+#include "platform/user_language.h"
 #include "tests/registry/store_fixture.h"
 
 using namespace platform;
@@ -30,9 +32,55 @@ TEST(RegistryLanguages, LocaleNamesGiveTheirLanguageNumber) {
       {"", 0x0409},
       {nullptr, 0x0409},
       {"xx_YY", 0x0409},           // unknown language
+      // Malformed names: no language, an empty region, stray separators.
+      {"_", 0x0409},
+      {"_AT", 0x0409},
+      {".UTF-8", 0x0409},
+      {"@euro", 0x0409},
+      {"de_", 0x0407},
+      {"de_AT_extra", 0x0407},
+      {"de-AT", 0x0409},
+      {"de_AT.", 0x0C07},
+      {"\xff\xfe_\x80", 0x0409},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(RegLanguageIdOfLocale(c.locale), c.id) << (c.locale ? c.locale : "(null)");
+  }
+  // A name far longer than any language or region.
+  EXPECT_EQ(RegLanguageIdOfLocale(("de_" + std::string(100000, 'A')).c_str()), 0x0407);
+  EXPECT_EQ(RegLanguageIdOfLocale(std::string(100000, 'x').c_str()), 0x0409);
+}
+
+// The documents folder as a user-dirs.dirs text names it; empty (the
+// caller then takes ~/Documents) for every line it cannot use.
+TEST(RegistryFolders, UserDirsEntries) {
+  const std::string longName(70000, 'n');
+  const struct {
+    const char *what;
+    std::string text;
+    const char *home;
+    std::string folder;
+  } cases[] = {
+      {"below the home", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "/h", "/h/Docs"},
+      {"absolute", "XDG_DESKTOP_DIR=\"/d\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"", "/h", "/srv/docs"},
+      {"a line ended by CR LF", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\r\n", "/h", "/srv/docs"},
+      {"the first line wins", "XDG_DOCUMENTS_DIR=\"/a\"\nXDG_DOCUMENTS_DIR=\"/b\"\n", "/h", "/a"},
+      {"a long folder", "XDG_DOCUMENTS_DIR=\"/" + longName + "\"", "/h", "/" + longName},
+      {"no home", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "", ""},
+      {"empty text", "", "/h", ""},
+      {"cut in the key", "XDG_DOCUMENTS_D", "/h", ""},
+      {"cut after the quote", "XDG_DOCUMENTS_DIR=\"", "/h", ""},
+      {"no closing quote", "XDG_DOCUMENTS_DIR=\"/srv/docs\n", "/h", ""},
+      {"a relative folder", "XDG_DOCUMENTS_DIR=\"docs\"\n", "/h", ""},
+      {"the root alone", "XDG_DOCUMENTS_DIR=\"/\"\n", "/h", ""},
+      {"$HOME without a slash", "XDG_DOCUMENTS_DIR=\"$HOMEDocs\"\n", "/h", ""},
+      {"a longer key", "XDG_DOCUMENTS_DIRS=\"/x\"\n", "/h", ""},
+      {"no quotes", "XDG_DOCUMENTS_DIR=/srv/docs\n", "/h", ""},
+      {"a NUL in the folder", std::string("XDG_DOCUMENTS_DIR=\"/srv\0/x\"\n", 28), "/h", ""},
+      {"a NUL below the home", std::string("XDG_DOCUMENTS_DIR=\"$HOME/\0x\"\n", 29), "/h", ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(UserDirsEntry(c.text, "XDG_DOCUMENTS_DIR", c.home), c.folder) << c.what;
   }
 }
 
@@ -72,6 +120,23 @@ TEST_F(StoreTest, SeedingHappensOnceOnly) {
   EXPECT_EQ(GetText(kRegCurrentUser, kInternational, "Locale"), "00000409");
   PutText(kRegCurrentUser, kInternational, "Locale", "00000411");
   EXPECT_EQ(GetText(kRegCurrentUser, kInternational, "Locale"), "00000411");
+}
+
+// The user's language is the stored "Locale" when that is eight
+// hexadecimal digits; any other stored text gives LANG's language.
+TEST_F(StoreTest, StoredLocaleOrTheLanguageOfLang) {
+  SetEnv("LANG", "de_AT.UTF-8");
+  const struct {
+    const char *stored;
+    uint16_t id;
+  } cases[] = {
+      {"00000411", 0x0411}, {"00000c07", 0x0C07}, {"-0000001", 0x0C07}, {"+0000411", 0x0C07}, {" 0000411", 0x0C07},
+      {"0x000411", 0x0C07}, {"0000411", 0x0C07},  {"000004110", 0x0C07}, {"0000041g", 0x0C07}, {"", 0x0C07},
+  };
+  for (const auto &c : cases) {
+    PutText(kRegCurrentUser, kInternational, "Locale", c.stored);
+    EXPECT_EQ(UserDefaultLanguageId(), c.id) << "\"" << c.stored << "\"";
+  }
 }
 
 TEST_F(StoreTest, MachineStoreHoldsSharedFoldersAndEveryLanguage) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zr/types.h"
+
 namespace zr_path {
 // The folder's components (none for "/"); false when the volume has no
 // folder. Drive letters compare without case.
@@ -18,3 +20,8 @@ namespace zr_path {
 // not start with '/'.
 [[nodiscard]] bool SplitPosixText(const char *text, size_t length, std::vector<std::string> *components);
 }  // namespace zr_path
+
+// Applies one item of the configuration's drive table, "C:=/folder" or
+// "\\server\share=/folder": 0, or 1 for a malformed item (no "=", a bad
+// volume, a folder that is not absolute, a NUL byte), which changes nothing.
+[[nodiscard]] MgErr ApplyVolumeTableItem(const std::string &item);

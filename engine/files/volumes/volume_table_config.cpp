@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/volumes/volume_table.h"
 #include "platform/debug_output.h"
 #include "platform/file_system.h"
 #include "zr/config.h"
@@ -13,26 +14,24 @@
 #include "zr/files.h"
 #include "zr/strings.h"
 
-namespace {
-// Applies one "volume=folder" item; false when it is malformed.
-bool ApplyItem(const std::string &item) {
+MgErr ApplyVolumeTableItem(const std::string &item) {
+  // Text with a NUL in it would reach the table cut short at that byte.
   const size_t equals = item.find('=');
-  if (equals == std::string::npos) return false;
+  if (equals == std::string::npos || item.find('\0') != std::string::npos) return kErrArg;
   std::string volume = item.substr(0, equals);
   const std::string folder = item.substr(equals + 1);
   if (volume.size() == 2 && volume[1] == ':') volume.resize(1);
-  if (volume.empty() || volume.size() > 255 || folder.empty() || folder[0] != '/') return false;
+  if (volume.empty() || volume.size() > 255 || folder.empty() || folder[0] != '/') return kErrArg;
   uInt8 name[256];
   BytesToPStr(volume.data(), volume.size(), name);
-  return FSetVolumeFolder(name, folder.c_str()) == kErrNone;
+  return FSetVolumeFolder(name, folder.c_str());
 }
-}  // namespace
 
 void FReadVolumeTable(void) {
   std::vector<std::string> items;
   if (CfgGetStringListC("driveTable", &items) != kErrNone) return;
   for (const std::string &item : items) {
-    if (!ApplyItem(item)) {
+    if (ApplyVolumeTableItem(item) != kErrNone) {
       DWarn("driveTable: ignoring \"%s\"", item.c_str());
       continue;
     }
