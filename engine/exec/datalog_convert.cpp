@@ -79,8 +79,10 @@ MgErr WriteConverted(File old, Path temp) {
   const int32 flags = ReaderFlags(version, measure);
   Layout layout;
   if (MgErr err = LoadLayout(old, recordType, flags, &layout)) return err;
-  // The copy holds one record at a time, made from the type's default.
-  if (layout.header.count > 0 && RecordsWithRoom(layout, recordType) == 0) return kErrIO;
+  // The copy holds one record at a time, made from the type's default; it
+  // is made even when there are no records, so the file must justify it
+  // whatever its count.
+  if (RecordsWithRoom(layout, recordType) == 0) return kErrIO;
   File made = nullptr;
   if (MgErr err = DatalogCreate(temp, kDenyNone, nullptr, nullptr, recordType, 1, &made)) return err;
   const MgErr copied = CopyRecords(old, made, recordType, layout.header.count, flags);

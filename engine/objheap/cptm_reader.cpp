@@ -37,7 +37,9 @@ MgErr CopyFromVI(const VI *vi, UHandle *map) {
   return AZNewHandleFromPtr(*vi->connPane, map, size);
 }
 
-MgErr ReadFromFile(ResRefnum file, UHandle *map) {
+}  // namespace
+
+MgErr findvi::ReadStoredConnectorPaneMap(ResRefnum file, UHandle *map) {
   uInt32 version = 0;
   if (const MgErr err = ArchiveFileVersion(file, &version)) return err;
   UHandle stored = nullptr;
@@ -57,8 +59,6 @@ MgErr ReadFromFile(ResRefnum file, UHandle *map) {
   return kErrNone;
 }
 
-}  // namespace
-
 MgErr findvi::OpenVIFileReadOnly(Path path, ResRefnum *file, uInt32 *type) {
   PathHolder folder(FEmptyPath(nullptr));
   if (!folder.get()) return kErrMemFull;
@@ -77,7 +77,7 @@ MgErr ReadConnectorPaneTypeMap(Path path, UHandle *map) {
   ResRefnum file = 0;
   uInt32 type = 0;
   if (const MgErr err = findvi::OpenVIFileReadOnly(path, &file, &type)) return err;
-  const MgErr err = type == kResTypeVI ? ReadFromFile(file, map) : kErrNotAVIFile;
+  const MgErr err = type == kResTypeVI ? findvi::ReadStoredConnectorPaneMap(file, map) : kErrNotAVIFile;
   (void)RCloseFile(file);
   return err;
 }

@@ -404,6 +404,11 @@ int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress);
 // standing as one, with its file type: 0, 7 when its folder is neither, or
 // the opener's error.
 [[nodiscard]] MgErr OpenVIFileReadOnly(Path path, ResRefnum *file, uInt32 *type);
+// The connector-pane type map ('CPTM' 0) of an open VI file, checked and
+// brought from the layout of the engine version that saved it to machine
+// order: 0 with a new AZ handle in *map, 7 when there is none, 74 for a
+// damaged map, or the error of reading the file's version.
+[[nodiscard]] MgErr ReadStoredConnectorPaneMap(ResRefnum file, UHandle *map);
 
 }  // namespace findvi
 

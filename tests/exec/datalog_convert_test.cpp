@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/exec/datalog_fixture.h"
+#include "tests/support/leak_check.h"
 
 namespace {
 
@@ -133,6 +134,31 @@ TEST_F(DatalogConvertTest, ATypeWithoutADefaultValueIsDamaged) {
   int32 current = 0;
   EXPECT_EQ(DatalogConvert(P("old.log"), &f, &current, kAccessReadWrite, kDenyNone), kErrNotDatalog);
   open_.push_back(f);
+  EXPECT_EQ(ReadBytes("old.log"), file);
+  EXPECT_TRUE(Others("old.log").empty());
+}
+
+// A file without records still has the copy make one default value of its
+// record type: a fixed string of 0x35FFFFFF bytes (864 MiB) that 24 bytes
+// cannot justify is refused (6) before anything is allocated, and neither
+// the old file nor a partial copy changes.
+TEST_F(DatalogConvertTest, AnEmptyFileDoesNotJustifyAHugeDefault) {
+  const tdb::Bytes file = {'D',  'T',  'L',  'G',  0x06, 0x00, 0x00, 0x00,   // magic, version 0x06000000
+                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+                           0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF};  // string of 0x35FFFFFF bytes
+  WriteBytes("old.log", file);
+  File f = Open("old.log");
+  uInt32 version = 0;
+  Bool32 convert = 0;
+  ASSERT_EQ(DatalogOpenCheck(f, nullptr, &version, &convert), kErrNone);
+  ASSERT_EQ(convert, 1);
+  const File before = f;
+  const Path path = P("old.log");
+  ExpectNoLeak("a refused conversion", [&] {
+    int32 current = 0;
+    EXPECT_EQ(DatalogConvert(path, &f, &current, kAccessReadWrite, kDenyNone), kErrIO);
+    EXPECT_EQ(f, before);
+  });
   EXPECT_EQ(ReadBytes("old.log"), file);
   EXPECT_TRUE(Others("old.log").empty());
 }

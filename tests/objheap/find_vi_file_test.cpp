@@ -18,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/shortcut_builder.h"
 #include "zr/app_file.h"
@@ -456,6 +457,55 @@ TEST_F(FindVIFileTest, ConnectorPaneMapWithoutLoading) {
     UHandle map = nullptr;
     EXPECT_EQ(ReadConnectorPaneTypeMap(P(c.path), &map), c.err);
     EXPECT_EQ(map, nullptr);
+  }
+}
+
+// Damaged maps and versions, bytes written by hand in the stored order
+// (size, flags, code): each is refused with its error, no map is handed
+// out and nothing leaks.
+TEST_F(FindVIFileTest, HostileConnectorPaneMaps) {
+  const Bytes version = {0x07, 0x15, 0x80, 0x01};
+  const Bytes oneI32 = {0x00, 0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03};
+  // Clusters of one cluster each, around one I32, nested past the limit.
+  Bytes tooDeep = {0x00, 0x04, 0x00, 0x03};
+  for (int level = 0; level < kTDMaxDepth + 2; ++level) {
+    const int size = int(tooDeep.size()) + 6;
+    tooDeep.insert(tooDeep.begin(), {uint8_t(size >> 8), uint8_t(size), 0x00, 0x50, 0x00, 0x01});
+  }
+  // Five blocks of 0x3FFFFFFF fixed bytes: each fits, their sum passes 32 bits.
+  Bytes overflow = {0x00, 0x2E, 0x00, 0x50, 0x00, 0x05};
+  for (int k = 0; k < 5; ++k) overflow.insert(overflow.end(), {0x00, 0x08, 0x00, 0x60, 0x3F, 0xFF, 0xFF, 0xFF});
+  struct Case {
+    const char *what;
+    Bytes version;
+    Bytes map;
+    MgErr err;
+  };
+  const Case cases[] = {
+      {"shorter than a descriptor", version, {0x00, 0x04, 0x00}, 74},
+      {"size word below 4", version, {0x00, 0x02, 0x00, 0x03}, 74},
+      {"odd size word", version, {0x00, 0x05, 0x00, 0x03, 0x00}, 74},
+      {"size word past the map", version, {0x00, 0x0C, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03}, 74},
+      {"element count past the cluster", version, {0x00, 0x0A, 0x00, 0x50, 0x00, 0x05, 0x00, 0x04, 0x00, 0x03}, 74},
+      {"element past the cluster", version, {0x00, 0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x08, 0x00, 0x03}, 74},
+      {"dimensions past the array", version,
+       {0x00, 0x0E, 0x00, 0x40, 0x00, 0x40, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x04, 0x00, 0x0A}, 74},
+      {"name past the descriptor", version, {0x00, 0x06, 0x40, 0x03, 0xFF, 0x41}, 74},
+      {"nesting too deep", version, tooDeep, 74},
+      {"in-place size past 32 bits", version, overflow, 74},
+      // Without a readable 'ZRSR' the version is looked for in 'ZRIN',
+      // which this file does not have.
+      {"version word cut short", {0x07, 0x15}, oneI32, 15},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("h/Map.vi", RsrcBuilder().FileType("ZRIN").Add("ZRSR", 0, c.version).Add("CPTM", 0, c.map).Build());
+    const Path path = P("h/Map.vi");
+    ExpectNoLeak(c.what, [&] {
+      UHandle map = nullptr;
+      EXPECT_EQ(ReadConnectorPaneTypeMap(path, &map), c.err);
+      EXPECT_EQ(map, nullptr);
+    });
   }
 }
 

@@ -76,5 +76,6 @@ void RemoveInstanceFiles(void);
 // map ('CPTM' 0) of the VI file at path (in a folder or a library),
 // checked and brought from the saving engine's layout to this engine's
 // machine form. 0 with a new AZ handle in *map; 7 when there is none,
-// 1059 for a file that is not a VI, 74 for a damaged map.
+// 1059 for a file that is not a VI, 74 for a damaged map, or the error of
+// reading the saving version ('ZRSR' 0, else the word at 96 of 'ZRIN' 0).
 [[nodiscard]] MgErr ReadConnectorPaneTypeMap(Path path, UHandle *map);
