@@ -1,0 +1,173 @@
+// Fuzzes the reading of arrays from byte-stream files: the input chooses
+// the element type, the number of dimensions, the data form (4.x or
+// current, arrays of variable size), the position the read starts at and
+// the counts, and the rest is the file. Every input must be read or
+// refused without a crash, a sanitizer report, a leak or an allocation
+// beyond what the file holds. The answer must be one the read gives (0,
+// end of file 4, bad argument 1 only for counts or an element it refuses,
+// no memory 2); no size may pass its count; the handle must hold what its
+// sizes count; and arrays of numbers must hold, element by element, the
+// big-endian numbers of the file from the position on, zeros where the
+// file ended, with the file left just after the last whole element.
+//
+// Input: element selector byte; a byte with the dimensions (1 + bits 0-1),
+// the 4.x form (bit 2), variable-size arrays (bit 3) and the start position
+// (bits 4-7); one big-endian i32 count per dimension; the file.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exec/file_prims_array_read.h"
+#include "fuzz/check_failed.h"
+#include "fuzz/leak_guard.h"
+#include "fuzz/scratch_folder.h"
+#include "zr/data_size.h"
+#include "zr/flatten.h"
+#include "zr/memory.h"
+#include "zr/path.h"
+#include "zr/thread.h"
+#include "zr/typed_data.h"
+
+namespace {
+
+bool Started() {
+  static const bool started = [] {
+    if (MemInit() != kErrNone) return false;
+    ThInit();
+    return FMgrInit() == kErrNone && !ScratchFolder().empty();
+  }();
+  return started;
+}
+
+// Element descriptors in memory: {u16 size, code, flags, body}.
+struct Element {
+  std::vector<uInt8> td;
+  int32 flatSize;  // bytes of one big-endian number in the file, 0 for other kinds
+};
+
+const std::vector<Element> &Elements() {
+  static const std::vector<Element> elements = {
+      {{4, 0, TypeCode::I8, 0}, 1},
+      {{4, 0, TypeCode::I16, 0}, 2},
+      {{4, 0, TypeCode::I32, 0}, 4},
+      {{4, 0, TypeCode::I64, 0}, 8},
+      {{4, 0, TypeCode::U16, 0}, 2},
+      {{4, 0, TypeCode::SGL, 0}, 4},
+      {{4, 0, TypeCode::DBL, 0}, 8},
+      {{4, 0, TypeCode::EXT, 0}, 0},
+      {{4, 0, TypeCode::CDB, 0}, 0},
+      {{4, 0, TypeCode::Boolean, 0}, 0},
+      {{8, 0, TypeCode::String, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {{8, 0, TypeCode::Path, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      // cluster {I16, DBL}
+      {{14, 0, TypeCode::Cluster, 0, 2, 0, 4, 0, TypeCode::I16, 0, 4, 0, TypeCode::DBL, 0}, 0},
+      // cluster {string, I32}
+      {{18, 0, TypeCode::Cluster, 0, 2, 0, 8, 0, TypeCode::String, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, TypeCode::I32, 0},
+       0},
+      // an array of I32, which the read refuses as an element
+      {{14, 0, TypeCode::Array, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, TypeCode::I32, 0}, 0},
+  };
+  return elements;
+}
+
+std::vector<uInt8> ArrayType(const std::vector<uInt8> &element, int32 dims) {
+  const int32 size = 6 + 4 * dims + int32(element.size());
+  std::vector<uInt8> td = {uInt8(size), uInt8(size >> 8), TypeCode::Array, 0, uInt8(dims), 0};
+  for (int32 d = 0; d < dims; ++d) td.insert(td.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+  td.insert(td.end(), element.begin(), element.end());
+  return td;
+}
+
+bool WriteFile(const std::string &name, const uint8_t *bytes, size_t size) {
+  FILE *out = std::fopen(name.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes, 1, size, out) == size;
+  return std::fclose(out) == 0 && written;
+}
+
+// The numbers of the file, read plainly: element k is the k-th run of
+// flatSize bytes from the start, most significant byte first.
+void CheckNumbers(UHandle array, int32 dims, const Element &element, const uint8_t *file, int64 start, int64 end,
+                  int64 wanted, int32 position, MgErr answer) {
+  const int32 size = element.flatSize;
+  const int64 have = std::min(wanted, (end - start) / size);
+  int64 count = 1;
+  for (int32 d = 0; d < dims; ++d) count *= reinterpret_cast<int32 *>(*array)[d];
+  if (count < have) CheckFailed("fewer elements than the file holds", std::to_string(count));
+  if ((answer == kErrNone) != (have == wanted)) CheckFailed("end of file answered wrongly", std::to_string(answer));
+  const uInt8 *data = *array + 4 * dims;
+  for (int64 k = 0; k < count; ++k)
+    for (int32 b = 0; b < size; ++b) {
+      const uInt8 want = k < have ? file[start + k * size + (size - 1 - b)] : 0;
+      if (data[k * size + b] != want) CheckFailed("an element is not the file's number", std::to_string(k));
+    }
+  if (position != start + have * size) CheckFailed("the file is not left after the last element", std::to_string(position));
+}
+
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started()) CheckFailed("the file manager or a scratch folder did not start", "");
+  if (size < 2 || size > 1 << 16) return;
+  const Element &element = Elements()[bytes[0] % Elements().size()];
+  const int32 dims = 1 + (bytes[1] & 3);
+  const int32 flags = (bytes[1] & 4 ? kFlatOld450 : 0) | (bytes[1] & 8 ? kFlatArraysVariable : 0);
+  if (size < 2 + 4 * size_t(dims)) return;
+  std::vector<int32> counts(static_cast<size_t>(dims));
+  for (int32 d = 0; d < dims; ++d) {
+    const uint8_t *c = bytes + 2 + 4 * d;
+    counts[size_t(d)] = int32(uInt32(c[0]) << 24 | uInt32(c[1]) << 16 | uInt32(c[2]) << 8 | c[3]);
+  }
+  const uint8_t *file = bytes + 2 + 4 * dims;
+  const int64 fileSize = int64(size) - 2 - 4 * dims;
+  const int64 start = std::min<int64>(bytes[1] >> 4, fileSize);
+
+  const std::string name = ScratchFolder() + "/in.bin";
+  if (!WriteFile(name, file, size_t(fileSize))) return;
+  Path path = nullptr;
+  if (FTextToPath(reinterpret_cast<const uInt8 *>(name.data()), int32(name.size()), &path) != kErrNone) return;
+  File f = nullptr;
+  if (FMOpen(&f, path, kAccessRead, kDenyNone) != kErrNone) {
+    FDestroyPath(&path);
+    return;
+  }
+  const std::vector<uInt8> type = ArrayType(element.td, dims);
+  UHandle array = nullptr;
+  MgErr answer = FMSeek(f, int32(start), kSeekFromStart);
+  if (answer == kErrNone) answer = ReadArrayFromFile(f, type.data(), counts.data(), flags, &array);
+  int32 position = -1;
+  (void)FMTell(f, &position);
+  (void)FMClose(f);
+  FDestroyPath(&path);
+
+  bool validCounts = TDCode(element.td.data()) != TypeCode::Array;
+  int64 wanted = 1;
+  for (int32 c : counts) {
+    if (dims > 1 ? c < 1 : c < -1) validCounts = false;
+    wanted *= c < 0 ? 0 : c;
+    wanted = std::min<int64>(wanted, int64(1) << 40);
+  }
+  if (dims == 1 && counts[0] == -1) wanted = int64(1) << 40;
+  if (answer != kErrNone && answer != kErrEOF && answer != kErrMemFull && !(answer == kErrArg && !validCounts))
+    CheckFailed("an answer the read does not give", std::to_string(answer));
+  if ((answer == kErrNone || answer == kErrEOF) && array) {
+    const int32 *sizes = reinterpret_cast<const int32 *>(*array);
+    int64 count = 1;
+    for (int32 d = 0; d < dims; ++d) {
+      if (sizes[d] < 0 || (counts[size_t(d)] >= 0 && sizes[d] > counts[size_t(d)]))
+        CheckFailed("a size passes its count", std::to_string(sizes[d]));
+      count *= sizes[d];
+    }
+    if (4 * dims + count * DataSize(TDPArrayElement(type.data())) > DSGetHandleSize(array))
+      CheckFailed("the handle is smaller than its sizes say", std::to_string(count));
+    if (element.flatSize) CheckNumbers(array, dims, element, file, start, fileSize, wanted, position, answer);
+  }
+  DeflateData(type.data(), &array, &array + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  RunWithoutLeaks([=] { FuzzOne(bytes, size); });
+  return 0;
+}
