@@ -13,8 +13,10 @@
 // Input: element selector byte; a byte with the dimensions (1 + bits 0-1),
 // the 4.x form (bit 2), variable-size arrays (bit 3) and the start position
 // (bits 4-7); one big-endian i32 count per dimension; the file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,13 +34,34 @@
 
 namespace {
 
-bool Started() {
-  static const bool started = [] {
-    if (MemInit() != kErrNone) return false;
+// The file, made and opened once: each input replaces its bytes through a
+// descriptor of its own, so that the cost of an input is the read's.
+struct Scratch {
+  int fd = -1;
+  File file = nullptr;
+};
+
+const Scratch *Started() {
+  static const Scratch *scratch = []() -> const Scratch * {
+    static Scratch made;
+    if (MemInit() != kErrNone) return nullptr;
     ThInit();
-    return FMgrInit() == kErrNone && !ScratchFolder().empty();
+    if (FMgrInit() != kErrNone || ScratchFolder().empty()) return nullptr;
+    const std::string name = ScratchFolder() + "/in.bin";
+    made.fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    Path path = nullptr;
+    if (made.fd < 0 ||
+        FTextToPath(reinterpret_cast<const uInt8 *>(name.data()), int32(name.size()), &path) != kErrNone)
+      return nullptr;
+    const MgErr err = FMOpen(&made.file, path, kAccessRead, kDenyNone);
+    FDestroyPath(&path);
+    return err == kErrNone ? &made : nullptr;
   }();
-  return started;
+  return scratch;
+}
+
+bool Replace(int fd, const uint8_t *bytes, size_t size) {
+  return ftruncate(fd, 0) == 0 && pwrite(fd, bytes, size, 0) == ssize_t(size);
 }
 
 // Element descriptors in memory: {u16 size, code, flags, body}.
@@ -80,13 +103,6 @@ std::vector<uInt8> ArrayType(const std::vector<uInt8> &element, int32 dims) {
   return td;
 }
 
-bool WriteFile(const std::string &name, const uint8_t *bytes, size_t size) {
-  FILE *out = std::fopen(name.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes, 1, size, out) == size;
-  return std::fclose(out) == 0 && written;
-}
-
 // The numbers of the file, read plainly: element k is the k-th run of
 // flatSize bytes from the start, most significant byte first.
 void CheckNumbers(UHandle array, int32 dims, const Element &element, const uint8_t *file, int64 start, int64 end,
@@ -107,7 +123,8 @@ void CheckNumbers(UHandle array, int32 dims, const Element &element, const uint8
 }
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  if (!Started()) CheckFailed("the file manager or a scratch folder did not start", "");
+  const Scratch *scratch = Started();
+  if (!scratch) CheckFailed("the file manager or the scratch file did not start", "");
   if (size < 2 || size > 1 << 16) return;
   const Element &element = Elements()[bytes[0] % Elements().size()];
   const int32 dims = 1 + (bytes[1] & 3);
@@ -122,32 +139,24 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   const int64 fileSize = int64(size) - 2 - 4 * dims;
   const int64 start = std::min<int64>(bytes[1] >> 4, fileSize);
 
-  const std::string name = ScratchFolder() + "/in.bin";
-  if (!WriteFile(name, file, size_t(fileSize))) return;
-  Path path = nullptr;
-  if (FTextToPath(reinterpret_cast<const uInt8 *>(name.data()), int32(name.size()), &path) != kErrNone) return;
-  File f = nullptr;
-  if (FMOpen(&f, path, kAccessRead, kDenyNone) != kErrNone) {
-    FDestroyPath(&path);
-    return;
-  }
+  if (!Replace(scratch->fd, file, size_t(fileSize))) return;
+  File f = scratch->file;
   const std::vector<uInt8> type = ArrayType(element.td, dims);
   UHandle array = nullptr;
   MgErr answer = FMSeek(f, int32(start), kSeekFromStart);
   if (answer == kErrNone) answer = ReadArrayFromFile(f, type.data(), counts.data(), flags, &array);
   int32 position = -1;
   (void)FMTell(f, &position);
-  (void)FMClose(f);
-  FDestroyPath(&path);
 
   bool validCounts = TDCode(element.td.data()) != TypeCode::Array;
+  // The elements asked for, held below 2^40 (more than any file holds).
+  constexpr int64 kMany = int64(1) << 40;
   int64 wanted = 1;
   for (int32 c : counts) {
     if (dims > 1 ? c < 1 : c < -1) validCounts = false;
-    wanted *= c < 0 ? 0 : c;
-    wanted = std::min<int64>(wanted, int64(1) << 40);
+    wanted = c <= 0 ? 0 : wanted > kMany / c ? kMany : wanted * c;
   }
-  if (dims == 1 && counts[0] == -1) wanted = int64(1) << 40;
+  if (dims == 1 && counts[0] == -1) wanted = kMany;
   if (answer != kErrNone && answer != kErrEOF && answer != kErrMemFull && !(answer == kErrArg && !validCounts))
     CheckFailed("an answer the read does not give", std::to_string(answer));
   if ((answer == kErrNone || answer == kErrEOF) && array) {
