@@ -344,7 +344,8 @@ TEST_F(ArrayReadTest, HostileFilesAndCountsEndInTheirAnswer) {
     }
     if (!h) {  // an empty array may be no handle at all
       EXPECT_EQ(ArrayNumElts(int32(c.sizes.size()), c.sizes.data()), 0);
-      EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+      // Handles only: heap bytes also count the test framework's own.
+      EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
       continue;
     }
     const std::vector<int32> sizes(reinterpret_cast<int32 *>(*h), reinterpret_cast<int32 *>(*h) + dims);
@@ -361,7 +362,7 @@ TEST_F(ArrayReadTest, HostileFilesAndCountsEndInTheirAnswer) {
       EXPECT_EQ(got, c.strings);
     }
     DeflateData(array.td(), &h, &h + 1);
-    EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
   }
 }
 

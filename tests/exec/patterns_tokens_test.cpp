@@ -168,7 +168,8 @@ TEST_F(TokensTest, HostileArgumentsEndInTheirToken) {
     EXPECT_EQ((Token{S(token), index, offset}), c.expected);
     TokenizerCacheDispose(&cache);
     if (token) DSDisposeHandle(reinterpret_cast<UHandle>(token));
-    EXPECT_EQ(LiveMemoryGrowth(before, ReadLiveMemory()), "");
+    // Handles only: heap bytes also count the test framework's own.
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
   }
 }
 
