@@ -2,13 +2,14 @@
 // the element type, the number of dimensions, the data form (4.x or
 // current, arrays of variable size), the position the read starts at and
 // the counts, and the rest is the file. Every input must be read or
-// refused without a crash, a sanitizer report, a leak or an allocation
-// beyond what the file holds. The answer must be one the read gives (0,
-// end of file 4, bad argument 1 only for counts or an element it refuses,
-// no memory 2); no size may pass its count; the handle must hold what its
-// sizes count; and arrays of numbers must hold, element by element, the
-// big-endian numbers of the file from the position on, zeros where the
-// file ended, with the file left just after the last whole element.
+// refused without a crash, a sanitizer report, a leak or an allocation the
+// file does not justify (blocks past 1 MiB are sized from the file first).
+// The answer must be one the read gives (0, end of file 4, bad argument 1
+// only for counts or an element it refuses, no memory 2); no size may pass
+// its count; the handle must hold what its sizes count; and arrays of
+// numbers must hold, element by element, the big-endian numbers of the
+// file from the position on, zeros where the file ended, with the file
+// left just after the last whole element.
 //
 // Input: element selector byte; a byte with the dimensions (1 + bits 0-1),
 // the 4.x form (bit 2), variable-size arrays (bit 3) and the start position
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -9,6 +9,7 @@
 //
 // Input: element selector byte, dimensions byte (1 + value mod 4), the
 // format up to a NUL, the delimiter up to a NUL, then the text.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -11,6 +11,7 @@
 // array), a byte giving the number of delimiters (low nibble, mod 5) and
 // operators (high nibble, mod 6), then each string as a length byte (mod 8)
 // and its bytes, then the text.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
