@@ -104,8 +104,11 @@ void SetFlatSizes(UHandle h, int32 dims, int32 n) {
 MgErr ReadVariable(File file, const TypeDesc *element, int32 dims, std::vector<int32> sizes, int32 flags,
                    UHandle *array) {
   const bool toEnd = dims == 1 && sizes[0] == -1;
-  const int32 wanted = toEnd ? 0x7FFFFFFF : ArrayNumElts(dims, sizes.data());
-  if (wanted < 0) return kErrArg;
+  // Counts whose product passes 32 bits ask for more than any file holds:
+  // the read goes to the end of the file and the array is made rectangular
+  // from what it found, as for elements of a fixed size.
+  const int32 product = ArrayNumElts(dims, sizes.data());
+  const int32 wanted = toEnd || product < 0 ? 0x7FFFFFFF : product;
   const int32 eltSize = DataSize(element);
   const int32 header = AlignDatum(element, 4 * dims);
   int32 position = 0;

@@ -9,9 +9,11 @@
 
 #include "exec/file_prims_array_read.h"
 #include "tests/support/failing_outputs.h"
+#include "tests/support/live_memory.h"
 #include "tests/exec/file_prims_fixture.h"
 #include "zr/data_size.h"
 #include "zr/file_refnum_record.h"
+#include "zr/typed_data.h"
 
 namespace {
 std::string BigEndianI32s(const std::vector<int32> &values) {
@@ -281,6 +283,87 @@ TEST_F(ArrayReadTest, VariableSizeElementsAreReadOneByOneAndPaddedWithEmptyValue
   DSDisposeHandle(h);
   EXPECT_EQ(got, (std::vector<std::string>{"a", "bb", "ccc", "dddd", "", ""}));
   EXPECT_EQ(position, int32(stored.size()));  // just after the last whole string
+}
+
+// Damaged or short files and counts the file cannot hold, bytes written by
+// hand: each read answers end of file (or bad argument for counts it
+// refuses) with the whole elements the file holds, allocates no more than
+// the file justifies, leaves the position after the last whole element
+// and keeps nothing once the array is disposed.
+TEST_F(ArrayReadTest, HostileFilesAndCountsEndInTheirAnswer) {
+  const std::string be100 = BigEndianI32s({100}), ab = BigEndianI32s({2}) + "ab";
+  struct Case {
+    const char *what;
+    tdb::Desc element;
+    std::vector<int32> counts;
+    std::string file;
+    int32 flags;
+    MgErr answer;
+    std::vector<int32> sizes;
+    int32 position;
+    std::vector<std::string> strings;  // string elements, when the element is a string
+  } cases[] = {
+      {"I32 cut inside the first element", I32Type(), {1}, "\1\2\3", 0, kErrEOF, {0}, 0, {}},
+      {"I32 from an empty file, three dimensions", I32Type(), {2, 2, 2}, "", 0, kErrEOF, {1, 1, 0}, 0, {}},
+      {"string length past the end", tdb::Str(), {3}, ab + be100 + "cut", 0, kErrEOF, {1}, 6, {"ab"}},
+      {"negative string length", tdb::Str(), {2, 2}, ab + BigEndianI32s({int32(0x80000000)}), 0, kErrEOF, {1, 1}, 6,
+       {"ab"}},
+      {"string length of 2 GiB", tdb::Str(), {-1}, ab + BigEndianI32s({0x7FFFFFFF}) + "x", 0, kErrEOF, {1}, 6, {"ab"}},
+      {"string length word cut short", tdb::Str(), {-1}, ab + std::string(2, '\0'), 0, kErrEOF, {1}, 6, {"ab"}},
+      // The product of the counts passes 32 bits: what the file holds is
+      // read, as for elements of a fixed size.
+      {"string counts past 32 bits", tdb::Str(), {0x10000, 0x10000}, ab + ab + ab, 0, kErrEOF, {1, 3}, 18,
+       {"ab", "ab", "ab"}},
+      {"string counts past 32 bits, three dimensions", tdb::Str(), {0x7FFFFFFF, 0x7FFFFFFF, 2}, ab + ab + ab, 0,
+       kErrEOF, {1, 2, 2}, 18, {"ab", "ab", "ab", ""}},
+      {"packed Booleans, count far past the file", tdb::Scalar(0x21), {0x7FFFFFFF}, "\xA5\x5A", kFileReadOld450,
+       kErrEOF, {16}, 2, {}},
+      {"packed Booleans cut inside a word", tdb::Scalar(0x21), {20}, "\xA5\x5A\xF0", kFileReadOld450, kErrEOF, {16},
+       2, {}},
+      {"element that is an array", tdb::Array({-1}, I32Type()), {1}, BigEndianI32s({1, 5}), 0, kErrArg, {}, 0, {}},
+      {"negative count of two dimensions", tdb::Str(), {2, -1}, ab, 0, kErrArg, {}, 0, {}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "h" + std::to_string(n++);
+    Write(name, c.file);
+    const int32 dims = int32(c.counts.size());
+    TypeBytes element(c.element), array(tdb::Array(std::vector<int32_t>(size_t(dims), -1), c.element));
+    const FileRefNum r = Open(name);
+    FileReadParams p = Params(r, element.td());
+    std::vector<int32> counts = c.counts;
+    const LiveMemory before = ReadLiveMemory();
+    UHandle h = nullptr;
+    int32 position = -1;
+    EXPECT_EQ(RTFileRead(&p, counts.data(), 0, &position, &h, array.td(), 0, c.flags), c.answer);
+    EXPECT_EQ(position, c.position);
+    if (c.answer == kErrArg) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    if (!h) {  // an empty array may be no handle at all
+      EXPECT_EQ(ArrayNumElts(int32(c.sizes.size()), c.sizes.data()), 0);
+      // Handles only: heap bytes also count the test framework's own.
+      EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+      continue;
+    }
+    const std::vector<int32> sizes(reinterpret_cast<int32 *>(*h), reinterpret_cast<int32 *>(*h) + dims);
+    EXPECT_EQ(sizes, c.sizes);
+    const int32 total = ArrayNumElts(dims, sizes.data());
+    EXPECT_LE(DSGetHandleSize(h), 4 * dims + 64 + 4 * int64(total) + int32(c.file.size()));
+    if (!c.strings.empty()) {
+      std::vector<std::string> got;
+      for (int32 i = 0; i < total; ++i) {
+        LStrHandle s = nullptr;
+        std::memcpy(&s, *h + 4 * dims + 4 * i, 4);
+        got.push_back(Text(s));
+      }
+      EXPECT_EQ(got, c.strings);
+    }
+    DeflateData(array.td(), &h, &h + 1);
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+  }
 }
 
 TEST_F(FileIOTest, OneTypedValueIsReadInTheStoredByteOrder) {

@@ -7,6 +7,7 @@
 
 #include "fixtures/descriptor_builder.h"
 #include "tests/exec/patterns_fixture.h"
+#include "tests/support/live_memory.h"
 #include "zr/typed_data.h"
 
 namespace {
@@ -156,6 +157,63 @@ TEST_F(SpreadsheetTest, AnElementCountThatOverflowsIsRefused) {
                                      nullptr),
             kErrMemFull);
   EXPECT_EQ(out, nullptr);
+}
+
+// Texts that ask for more than any array holds, or that are cut or
+// malformed, written by hand: sizes past the largest array answer 2 and
+// leave the caller's array as it was; the others read with their
+// defaults. Nothing is kept once the arrays are disposed.
+TEST_F(SpreadsheetTest, HostileTextsEndInTheirAnswer) {
+  const struct {
+    const char *what;
+    int32 dims;
+    uInt8 element;
+    std::string text, delimiter;
+    MgErr answer;
+    std::vector<int32> sizes;  // when read
+    std::vector<int32> values;  // I32 elements, when read
+  } cases[] = {
+      {"page indices whose product passes 32 bits", 4, 0x03, "[99999999, 99999999, 0, 0]\n1\n", "", kErrMemFull,
+       {}, {}},
+      {"page index with more digits than 32 bits hold", 3, 0x0A, "[4294967297, 0, 0]\n1\n", "", kErrMemFull, {}, {}},
+      {"page index past the largest array", 3, 0x0A, "[199999999, 0, 0]\n1\n", "", kErrMemFull, {}, {}},
+      {"page index past the pages present", 3, 0x03, "[2, 0, 0]\n1\t2\n", "", kErrNone, {3, 1, 2}, {0, 0, 0, 0, 1, 2}},
+      {"page header cut before its bracket", 3, 0x03, "[1\n5\n", "", kErrNone, {2, 1, 1}, {0, 5}},
+      {"page header with a sign", 3, 0x03, "[-1, 0, 0]\n7\n", "", kErrNone, {1, 1, 1}, {7}},
+      {"only line ends", 3, 0x03, "\r\n\n\r", "", kErrNone, {0, 0, 0}, {}},
+      {"only line ends, two dimensions", 2, 0x03, "\r\n\n\r", "", kErrNone, {3, 1}, {0, 0, 0}},
+      {"NUL bytes and a delimiter longer than the text", 1, 0x03, std::string("1\0", 2), "\t\t\t", kErrNone, {1},
+       {1}},
+      {"a delimiter cut at the end of a row", 2, 0x03, "1;;2;\n3;", ";;", kErrNone, {2, 2}, {1, 2, 3, 0}},
+  };
+  const tdb::Bytes one = tdb::Array({-1}, Scalar(0x03)).Native();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const tdb::Bytes type = tdb::Array(std::vector<int32_t>(size_t(c.dims), -1), Scalar(c.element)).Native();
+    const LiveMemory before = ReadLiveMemory();
+    // The caller's array holds a value the read replaces, or keeps when it
+    // fails.
+    UHandle array = nullptr;
+    ASSERT_EQ(SpreadsheetStringToArray(1, B("9"), 0, nullptr, one.data(), &array, 0, nullptr), kErrNone);
+    const UHandle held = array;
+    EXPECT_EQ(SpreadsheetStringToArray(int32(c.text.size()), B(c.text), 0, nullptr, type.data(), &array,
+                                       int32(c.delimiter.size()), B(c.delimiter)),
+              c.answer);
+    if (c.answer != kErrNone) {
+      ASSERT_EQ(array, held);
+      EXPECT_EQ(Dims(array, 1), (std::vector<int32>{1}));
+      EXPECT_EQ(reinterpret_cast<int32 *>(*array)[1], 9);
+      DeflateData(one.data(), &array, &array + 1);
+    } else {
+      ASSERT_NE(array, nullptr);
+      EXPECT_EQ(Dims(array, c.dims), c.sizes);
+      const int32 *v = reinterpret_cast<int32 *>(*array + 4 * c.dims);
+      EXPECT_EQ(std::vector<int32>(v, v + c.values.size()), c.values);
+      DeflateData(type.data(), &array, &array + 1);
+    }
+    // Handles only: heap bytes also count the test framework's own.
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/exec/patterns_fixture.h"
+#include "tests/support/live_memory.h"
 
 namespace {
 
@@ -106,6 +107,70 @@ TEST_F(TokensTest, TheCacheIsBuiltOnceAndReused) {
   EXPECT_EQ(All("a b", Array({" "}), nullptr, false, &cache)[0], (Token{"a", -1, 2}));
   TokenizerCacheDispose(&cache);
   EXPECT_EQ(cache.firstByteTable, nullptr);
+}
+
+// Offsets, lengths and arrays that a caller could pass wrong, and texts
+// that end inside what an operator's conversion takes: each call gives its
+// token, index and offset, reads nothing outside the string and keeps
+// nothing but the token.
+TEST_F(TokensTest, HostileArgumentsEndInTheirToken) {
+  enum Arrays { kNone, kGiven, kNullAndEmpty, kNegativeCount };
+  const struct {
+    const char *what;
+    std::string text;
+    int32 length;  // -1: the text's own
+    Arrays delimiters;
+    std::vector<std::string> operators;
+    bool allowEmpty;
+    int32 offset;
+    Token expected;
+  } cases[] = {
+      {"negative offset", "ab", -1, kNone, {}, false, -5, {"", -2, -1}},
+      {"offset past the end", "ab", -1, kNone, {}, false, 3, {"", -2, -1}},
+      {"offset past the end, empty tokens allowed", "ab", -1, kNone, {}, true, 3, {"", -2, -1}},
+      {"negative length", "ab", -7, kNone, {}, false, 0, {"", -2, -1}},
+      {"length shorter than the text", "ab cd", 4, kNone, {}, false, 3, {"c", -1, -1}},
+      {"null and empty delimiters delimit nothing", "a b", -1, kNullAndEmpty, {}, false, 0, {"a b", -1, -1}},
+      {"a negative count is no array: white space delimits", "a b", -1, kNegativeCount, {}, false, 0,
+       {"a", -1, 2}},
+      {"only delimiters", " \t\r\n", -1, kNone, {}, false, 0, {"", -2, -1}},
+      {"a lone percent as the last byte", "5%", -1, kNone, {"%"}, false, 1, {"%", 0, -1}},
+      {"a conversion at the end of the operator", "7%", -1, kNone, {"7%"}, false, 0, {"7%", 0, -1}},
+      {"a sign and nothing after it", "-", -1, kNone, {"%d", "%f"}, false, 0, {"-", -1, -1}},
+      {"an exponent cut at the end", "1e", -1, kNone, {"%e"}, false, 0, {"1", 0, 1}},
+      {"a point and nothing after it", ".", -1, kNone, {"%g"}, false, 0, {".", -1, -1}},
+      {"an operator longer than the rest of the text", "ab", -1, kNone, {"abc"}, false, 0, {"ab", -1, -1}},
+      {"a text of NUL bytes", std::string(3, '\0'), -1, kNone, {std::string(1, '\0')}, false, 0,
+       {std::string(1, '\0'), 0, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    LStrArrayHandle delimiters = nullptr;
+    if (c.delimiters == kNullAndEmpty) {
+      delimiters = Array({"", ""});
+      (*delimiters)->element[0] = nullptr;
+    } else if (c.delimiters == kNegativeCount) {
+      delimiters = Array({","});
+      (*delimiters)->count = -3;
+    }
+    const LStrArrayHandle operators = c.operators.empty() ? nullptr : Array(c.operators);
+    // The text in a block of its own size, so that a sanitizer sees any
+    // read past it.
+    std::vector<uInt8> bytes(c.text.begin(), c.text.end());
+    const int32 length = c.length == -1 ? int32(bytes.size()) : c.length;
+    const LiveMemory before = ReadLiveMemory();
+    LStrHandle token = nullptr;
+    int32 offset = c.offset, index = 99;
+    TokenizerCache cache = {};
+    EXPECT_EQ(ScanStringForTokens(bytes.data(), length, delimiters, operators, &offset, c.allowEmpty, &token, &index,
+                                  &cache),
+              kErrNone);
+    EXPECT_EQ((Token{S(token), index, offset}), c.expected);
+    TokenizerCacheDispose(&cache);
+    if (token) DSDisposeHandle(reinterpret_cast<UHandle>(token));
+    // Handles only: heap bytes also count the test framework's own.
+    EXPECT_EQ(ReadLiveMemory().dsHandles, before.dsHandles);
+  }
 }
 
 }  // namespace

@@ -152,9 +152,8 @@ MgErr SpreadsheetStringToArray(int32 textLength, const uInt8 *text, int32 format
     count *= s;
     if (count > 0x7FFFFFFF) return kErrMemFull;
   }
-  const int64 bytes = 4 * int64(dims) + count * elementSize;
-  if (elementSize < 0 || bytes > 0x7FFFFFFF) return kErrMemFull;
-  UHandle made = DSNewHClr(size_t(bytes));
+  if (elementSize < 0 || count * elementSize > kMaxArrayBytes) return kErrMemFull;
+  UHandle made = DSNewHClr(size_t(4 * int64(dims) + count * elementSize));
   if (!made) return kErrMemFull;
   for (int32 d = 0; d < dims; ++d) reinterpret_cast<int32 *>(*made)[d] = int32(size[size_t(d)]);
   MgErr err = kErrNone;
