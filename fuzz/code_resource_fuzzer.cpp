@@ -115,6 +115,17 @@ bool ExpectImage(const uint8_t *bytes, size_t size, uint32_t base, Expected *out
   return true;
 }
 
+// Whether a relocation falls on the version word or on a jump's distance:
+// the answer then depends on where the image is loaded.
+bool DependsOnAddress(const uint8_t *bytes, size_t size) {
+  const uint32_t relocations = Le16(bytes + 6), table = Le16(bytes + 24);
+  for (uint32_t i = 0; i < relocations && table + 4 * i + 4 <= size; ++i) {
+    const uint32_t entry = Le32(bytes + table + 4 * i), offset = entry & 0x7FFFFFFF, width = entry >> 31 ? 4 : 2;
+    if ((offset < 5 && offset + width > 1) || (offset < 16 && offset + width > 12)) return true;
+  }
+  return false;
+}
+
 // Loads the image as the engine's preparing does, where the load address
 // is known, and checks it against the independent reading; returns the
 // answer.
@@ -155,7 +166,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   if (image) {
     // Memory may run out in one of the two loads only.
     const MgErr loaded = LoadAndCheckImage(bytes, size);
-    if (err != loaded && err != kErrMemFull && loaded != kErrMemFull)
+    if (err != loaded && err != kErrMemFull && loaded != kErrMemFull && !DependsOnAddress(bytes, size))
       CheckFailed("preparing and loading an image answer differently", std::to_string(err) + " " + std::to_string(loaded));
     if (!err && (!header || header->routineTable != &gRoutineTable || header->module))
       CheckFailed("a prepared image has a wrong code header", "");
