@@ -3,20 +3,23 @@
 // then unloaded. None of the code is ever run. A relocatable image ("MQ")
 // is also loaded alone, where its load address is known, and when accepted
 // it is checked against an independent reading of its header: the memory
-// must hold the image that follows the header with
-// every relocation applied, seen alike through the writable and the
-// executable view, and the code header filled in. A refused image must
-// answer one of the codes of damaged code (2, 23, 74, 76, 86) and give no
-// header; preparing must answer as loading does. Any other input is the library form and is written to a
-// temporary file: only inputs that cannot be a shared library (no ELF
-// magic) are prepared, since loading a library runs its code; they must be
-// refused with 23 and leave no file behind. Every input must end without a
-// crash, a sanitizer report or a leak.
+// must hold the image that follows the header with every relocation
+// applied, seen alike through the writable and the executable view, and
+// the code header filled in. A refused image must answer one of the codes
+// of damaged code (2, 23, 74, 76, 86) and give no header; preparing must
+// answer as loading does, unless a relocation falls on the version or on
+// the entry jump, whose outcome then depends on the load address. Any
+// other input is the library form and is written to a temporary file:
+// only inputs that cannot be a shared library (no ELF magic) are
+// prepared, since loading a library runs its code; they must be refused
+// with 23 and leave no file behind. Every input must end without a crash,
+// a sanitizer report or a leak.
 //
 // The seeds in corpus/code_resource_fuzzer are images written by hand:
-// each version, an entry through a jump, 16- and 32-bit relocations,
-// relocations in the extra memory, full and partial last pages, the
-// refused versions, and a resource that is no image.
+// each version, an entry through a jump (one moved by a relocation),
+// 16- and 32-bit relocations, relocations in the extra memory, full and
+// partial last pages, the refused versions, and a resource that is no
+// image.
 #include <dirent.h>
 #include <stdlib.h>
 
@@ -167,7 +170,8 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
     // Memory may run out in one of the two loads only.
     const MgErr loaded = LoadAndCheckImage(bytes, size);
     if (err != loaded && err != kErrMemFull && loaded != kErrMemFull && !DependsOnAddress(bytes, size))
-      CheckFailed("preparing and loading an image answer differently", std::to_string(err) + " " + std::to_string(loaded));
+      CheckFailed("preparing and loading an image answer differently",
+                  std::to_string(err) + " " + std::to_string(loaded));
     if (!err && (!header || header->routineTable != &gRoutineTable || header->module))
       CheckFailed("a prepared image has a wrong code header", "");
   } else if (err != kExtErrNoHeader) {

@@ -154,7 +154,8 @@ void CheckNotes(const std::vector<uint8_t> &file) {
     uint32_t sizes[3];
     if (p.p_filesz < 12) continue;
     memcpy(sizes, segment, 12);
-    const uint64_t nameRoom = (uint64_t(sizes[0]) + 3) & ~uint64_t(3), descRoom = (uint64_t(sizes[1]) + 3) & ~uint64_t(3);
+    const uint64_t nameRoom = (uint64_t(sizes[0]) + 3) & ~uint64_t(3);
+    const uint64_t descRoom = (uint64_t(sizes[1]) + 3) & ~uint64_t(3);
     if (sizes[0] == 0 || sizes[0] > 64 || 12 + nameRoom + descRoom > p.p_filesz) continue;
     const char *owner = reinterpret_cast<const char *>(segment + 12);
     if (strnlen(owner, sizes[0]) != sizes[0] - 1) continue;

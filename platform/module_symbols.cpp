@@ -86,7 +86,8 @@ void ModuleSymbols::Read() {
 
 void ModuleSymbols::ReadTable(int fd, int64_t fileSize, const Elf32_Shdr &table, const Elf32_Shdr &nameSection) {
   if (table.sh_size > kMaxTableBytes || nameSection.sh_size > kMaxTableBytes ||
-      !Within(table.sh_offset, table.sh_size, fileSize) || !Within(nameSection.sh_offset, nameSection.sh_size, fileSize))
+      !Within(table.sh_offset, table.sh_size, fileSize) ||
+      !Within(nameSection.sh_offset, nameSection.sh_size, fileSize))
     return;
   std::vector<Elf32_Sym> symbols(table.sh_size / sizeof(Elf32_Sym));
   std::vector<char> names(nameSection.sh_size + 1, '\0');
