@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,10 @@ uint32_t Be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) <
 // What an accepted image must look like, read from the resource bytes.
 struct Expected {
   uint32_t entry;               // offset of the entry point in the image
-  std::vector<uint8_t> memory;  // the image memory up to the last byte known not to be 0
+  std::vector<uint8_t> memory;  // the image memory over the image and the code header
+  // The bytes beyond those that relocations changed (the rest of the extra
+  // memory, possibly hundreds of megabytes, stays 0).
+  std::map<uint32_t, uint8_t> beyond;
 };
 
 // The image memory of an accepted image loaded at base, or false when the
@@ -92,13 +96,15 @@ bool ExpectImage(const uint8_t *bytes, size_t size, uint32_t base, Expected *out
   std::vector<uint8_t> &m = out->memory;
   m.assign(bytes + headerBytes, bytes + imageBytes);
   m.resize(std::max<size_t>(m.size(), 52));
+  auto at = [&](uint32_t offset) -> uint8_t & { return offset < m.size() ? m[offset] : out->beyond[offset]; };
+  out->beyond.clear();
   for (uint32_t i = 0; i < relocations; ++i) {
     const uint32_t entry = Le32(bytes + table + 4 * i), offset = entry & 0x7FFFFFFF, width = entry >> 31 ? 4 : 2;
     if (uint64_t(offset) + width > memorySize) return false;
-    if (m.size() < offset + width) m.resize(offset + width);
-    uint32_t word = width == 4 ? Le32(&m[offset]) : Le16(&m[offset]);
+    uint32_t word = 0;
+    for (uint32_t k = 0; k < width; ++k) word |= uint32_t(at(offset + k)) << 8 * k;
     word += base;
-    for (uint32_t k = 0; k < width; ++k) m[offset + k] = uint8_t(word >> 8 * k);
+    for (uint32_t k = 0; k < width; ++k) at(offset + k) = uint8_t(word >> 8 * k);
   }
   const uint32_t version = Be32(&m[12]);
   if (version < 2 || version > 4) return false;
@@ -151,6 +157,9 @@ MgErr LoadAndCheckImage(const uint8_t *bytes, size_t size) {
     CheckFailed("the image memory differs from the relocated image", std::to_string(m.size()) + " bytes");
   if (memcmp(image.memory.executable, m.data(), m.size()) != 0)
     CheckFailed("the executable view differs from the writable one", "");
+  for (const auto &[offset, byte] : expected.beyond)
+    if (image.memory.writable[offset] != byte || image.memory.executable[offset] != byte)
+      CheckFailed("a relocated word of the extra memory differs", std::to_string(offset));
   platform::CodeMemoryRelease(&image.memory);
   return err;
 }
