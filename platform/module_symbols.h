@@ -30,7 +30,7 @@ class ModuleSymbols {
 
  private:
   struct Function {
-    uintptr_t start, end;  // end is past the last byte; a size of 0 counts as 1
+    uintptr_t start, end;  // end is past the last byte (at most the top); a size of 0 counts as 1
     size_t name;           // offset of the name in names_
   };
 
