@@ -74,7 +74,7 @@ bool ExpectedEnd(const std::vector<uint8_t> &file, int64_t *end) {
 }
 
 struct Function {
-  uintptr_t start, end;
+  uintptr_t start, last;
   std::string name;
 };
 
@@ -105,8 +105,8 @@ std::vector<Function> ExpectedFunctions(const std::vector<uint8_t> &file, bool *
         continue;
       const char *name = reinterpret_cast<const char *>(file.data() + names.sh_offset + symbol.st_name);
       const size_t length = strnlen(name, names.sh_size - symbol.st_name);
-      const uint64_t end = uint64_t(symbol.st_value) + (symbol.st_size ? symbol.st_size : 1);
-      functions.push_back({symbol.st_value, uintptr_t(std::min<uint64_t>(end, UINTPTR_MAX)),
+      const uint64_t last = uint64_t(symbol.st_value) + (symbol.st_size ? symbol.st_size : 1) - 1;
+      functions.push_back({symbol.st_value, uintptr_t(std::min<uint64_t>(last, UINTPTR_MAX)),
                            platform::Demangled(std::string(name, length).c_str())});
     }
     break;
@@ -119,8 +119,8 @@ void CheckSymbols(const std::string &name, const std::vector<uint8_t> &file) {
   const std::vector<Function> functions = ExpectedFunctions(file, &relative);
   const platform::ModuleSymbols symbols(name, kBase);
   const uintptr_t shift = relative ? kBase : 0;
-  uintptr_t past = 0;
-  for (const Function &f : functions) past = std::max(past, f.end);
+  uintptr_t highest = 0;
+  for (const Function &f : functions) highest = std::max(highest, f.last);
   for (size_t i = 0; i < functions.size() && i < 16; ++i) {
     const uintptr_t wanted = functions[i].start;
     std::string found;
@@ -129,12 +129,12 @@ void CheckSymbols(const std::string &name, const std::vector<uint8_t> &file) {
       CheckFailed("a function's start is named by none", functions[i].name);
     bool covers = false;
     for (const Function &f : functions)
-      covers = covers || (f.start <= wanted && wanted < f.end && f.name == found && offset == wanted - f.start);
+      covers = covers || (f.start <= wanted && wanted <= f.last && f.name == found && offset == wanted - f.start);
     if (!covers) CheckFailed("a function's start is named by one that does not cover it", found);
   }
   std::string found;
   uintptr_t offset = 0;
-  if (!functions.empty() && past < UINTPTR_MAX && symbols.Find(past + shift, &found, &offset))
+  if (!functions.empty() && highest < UINTPTR_MAX && symbols.Find(highest + 1 + shift, &found, &offset))
     CheckFailed("an address past every function is named", found);
 }
 

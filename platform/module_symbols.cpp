@@ -48,9 +48,9 @@ bool ModuleSymbols::Find(uintptr_t address, std::string *function, uintptr_t *of
   const uintptr_t wanted = relative_ ? address - base_ : address;
   auto after = std::upper_bound(functions_.begin(), functions_.end(), wanted,
                                 [](uintptr_t a, const Function &f) { return a < f.start; });
-  for (size_t i = size_t(after - functions_.begin()); i > 0 && reach_[i - 1] > wanted; --i) {
+  for (size_t i = size_t(after - functions_.begin()); i > 0 && reach_[i - 1] >= wanted; --i) {
     const Function &f = functions_[i - 1];
-    if (wanted >= f.end) continue;
+    if (wanted > f.last) continue;
     *function = Demangled(names_.c_str() + f.name);
     *offset = wanted - f.start;
     return true;
@@ -81,7 +81,7 @@ void ModuleSymbols::Read() {
             [](const Function &a, const Function &b) { return a.start < b.start; });
   reach_.resize(functions_.size());
   uintptr_t highest = 0;
-  for (size_t i = 0; i < functions_.size(); ++i) reach_[i] = highest = std::max(highest, functions_[i].end);
+  for (size_t i = 0; i < functions_.size(); ++i) reach_[i] = highest = std::max(highest, functions_[i].last);
 }
 
 void ModuleSymbols::ReadTable(int fd, int64_t fileSize, const Elf32_Shdr &table, const Elf32_Shdr &nameSection) {
@@ -99,8 +99,8 @@ void ModuleSymbols::ReadTable(int fd, int64_t fileSize, const Elf32_Shdr &table,
       continue;
     // A function that would run past the top of the address space ends there.
     const uintptr_t size = symbol.st_size ? symbol.st_size : 1;
-    const uintptr_t end = size > UINTPTR_MAX - symbol.st_value ? UINTPTR_MAX : symbol.st_value + size;
-    functions_.push_back({symbol.st_value, end, names_.size()});
+    const uintptr_t last = size - 1 > UINTPTR_MAX - symbol.st_value ? UINTPTR_MAX : symbol.st_value + (size - 1);
+    functions_.push_back({symbol.st_value, last, names_.size()});
     names_.append(names.data() + symbol.st_name);
     names_.push_back('\0');
   }

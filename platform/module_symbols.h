@@ -30,7 +30,7 @@ class ModuleSymbols {
 
  private:
   struct Function {
-    uintptr_t start, end;  // end is past the last byte (at most the top); a size of 0 counts as 1
+    uintptr_t start, last;  // the last byte, so that a function may end at the top; a size of 0 counts as 1
     size_t name;           // offset of the name in names_
   };
 
@@ -40,7 +40,7 @@ class ModuleSymbols {
   std::string file_;
   uintptr_t base_;
   bool relative_ = false;
-  // Sorted by start address; reach_[i] is the highest end among functions
+  // Sorted by start address; reach_[i] is the highest last byte among functions
   // 0..i, so that the search for the function around an address walks
   // back from the nearest start only while an earlier function could
   // still cover it (functions nest or overlap only rarely).

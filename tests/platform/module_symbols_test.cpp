@@ -87,6 +87,11 @@ TEST(ModuleSymbolsTest, NamesFunctionsAndRefusesDamagedTables) {
       {"the symbol with it is not named", [](std::string *b) { Put32(b, kFirst, 200); }, 0x100A, "", 0},
       {"a function running past the top ends there",
        [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFF0u), Put32(b, kFirst + 8, 0x100); }, 0xFFFFFFF8u, "First", 8},
+      {"a function at the top covers the top",
+       [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFFFu), Put32(b, kFirst + 8, 0x7901FFFF); }, 0xFFFFFFFFu, "First",
+       0},
+      {"the last byte of a function reaching the top",
+       [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFF0u), Put32(b, kFirst + 8, 0x10); }, 0xFFFFFFFFu, "First", 15},
       {"no ELF file", [](std::string *b) { (*b)[1] = 'X'; }, 0x1000, "", 0},
   };
   for (const Case &c : cases) {
