@@ -13,6 +13,11 @@ namespace platform {
 constexpr char kProductNoteOwner[] = "Zorrel";
 constexpr uint32_t kProductVersionNoteType = 1;
 
+// The text of the first note of the owner and type among the notes of a
+// note segment of size bytes, up to its first NUL: false when there is no
+// such note before the end or before a note whose sizes run past the end.
+[[nodiscard]] bool NoteText(const uint8_t *segment, size_t size, const char *owner, uint32_t type, std::string *text);
+
 // The text of the first note of the owner and type in the loaded library
 // (a handle of LibOpen) into *text, up to its first NUL: false when the
 // library has no such note.

@@ -14,6 +14,7 @@
 
 #include "files/extcode/extcode_internal.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/page_access.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
@@ -28,9 +29,13 @@ std::string Scratch(const char *name) {
 
 // A relocatable image: a 32-byte image header, then a 52-byte code header,
 // code that returns the relocated address of a data word, and the word.
+// With a jump, the image starts with a near jump by that distance (from
+// the end of the jump's 5 bytes).
 struct ImageBuilder {
   uInt16 lastPage = 96, pages = 1, relocations = 1, headerParagraphs = 2, extra = 0, table = 26;
   uInt32 entry = 52, version = 3, relocation = 0x80000000u | 53;
+  bool jumps = false;
+  uInt32 jump = 0;
   std::vector<uInt8> Build() const {
     std::vector<uInt8> b(96, 0);
     auto put16 = [&](size_t at, uInt16 v) { b[at] = uInt8(v), b[at + 1] = uInt8(v >> 8); };
@@ -50,9 +55,18 @@ struct ImageBuilder {
     image[15] = uInt8(version);
     const uInt8 code[] = {0xB8, 60, 0, 0, 0, 0xC3};  // mov eax, image + 60; ret
     memcpy(image + 52, code, sizeof code);
+    if (jumps) image[0] = 0xE9, put32(33, jump);
     return b;
   }
 };
+
+// The mappings of loaded code images the process has.
+int CodeMappings() {
+  std::ifstream maps("/proc/self/maps");
+  int n = 0;
+  for (std::string line; std::getline(maps, line);) n += line.find("zrcode") != std::string::npos;
+  return n;
+}
 
 UHandle ToHandle(const std::vector<uInt8> &bytes) {
   UHandle h = DSNewHandle(bytes.size());
@@ -157,6 +171,9 @@ TEST_F(ExtCodeTest, ImageIsRelocatedAndNeverWritableAndExecutable) {
   DSDisposeHandle(code);
 }
 
+// Each malformed image is refused with its code and gives no header; the
+// memory of those refused after loading is released, and nothing of the
+// zones is left behind.
 TEST_F(ExtCodeTest, MalformedImagesAreRefused) {
   struct Case {
     const char *what;
@@ -165,42 +182,57 @@ TEST_F(ExtCodeTest, MalformedImagesAreRefused) {
   } cases[] = {
       {"relocation past the end", [](ImageBuilder *b) { b->relocation = 0x80000000u | 62; }, kErrBadData},
       {"16-bit relocation past the end", [](ImageBuilder *b) { b->relocation = 63; }, kErrBadData},
+      {"relocation at the highest offset", [](ImageBuilder *b) { b->relocation = 0xFFFFFFFFu; }, kErrBadData},
+      {"16-bit relocation at the highest offset", [](ImageBuilder *b) { b->relocation = 0x7FFFFFFFu; }, kErrBadData},
+      {"no pages", [](ImageBuilder *b) { b->pages = 0; }, kErrBadData},
       {"more pages than bytes", [](ImageBuilder *b) { b->pages = 3; }, kErrBadData},
+      {"the most pages", [](ImageBuilder *b) { b->pages = 0xFFFF; }, kErrBadData},
       {"last page larger than a page", [](ImageBuilder *b) { b->lastPage = 600; }, kErrBadData},
       {"header larger than the image", [](ImageBuilder *b) { b->headerParagraphs = 7; }, kErrBadData},
+      {"header smaller than its own fields", [](ImageBuilder *b) { b->headerParagraphs = 1; }, kErrBadData},
       {"relocation table outside", [](ImageBuilder *b) { b->relocations = 100; }, kErrBadData},
+      {"the most relocations", [](ImageBuilder *b) { b->relocations = 0xFFFF; }, kErrBadData},
+      {"relocation table at the highest offset", [](ImageBuilder *b) { b->table = 0xFFFF; }, kErrBadData},
       {"entry outside", [](ImageBuilder *b) { b->entry = 64; }, kErrBadData},
+      {"entry at the highest offset", [](ImageBuilder *b) { b->entry = 0xFFFFFFFFu; }, kErrBadData},
       {"no jump at the start", [](ImageBuilder *b) { b->entry = 0; }, kErrBadData},
+      {"jump past the end", [](ImageBuilder *b) { b->entry = 0, b->jumps = true, b->jump = 0x7FFFFFF0u; },
+       kErrBadData},
+      {"jump wrapping round", [](ImageBuilder *b) { b->entry = 0, b->jumps = true, b->jump = 0xFFFFFFF0u; },
+       kErrBadData},
       {"too little for a header", [](ImageBuilder *b) { b->lastPage = 70; }, kExtErrNoHeader},
       {"version 1", [](ImageBuilder *b) { b->version = 1; }, kExtErrTooOld},
       {"version 5", [](ImageBuilder *b) { b->version = 5; }, kExtErrTooNew},
+      {"the highest version", [](ImageBuilder *b) { b->version = 0xFFFFFFFFu; }, kExtErrTooNew},
   };
+  const int mappings = CodeMappings();
   for (const Case &c : cases) {
     ImageBuilder b;
     c.change(&b);
-    std::vector<uInt8> bytes = b.Build();
-    UHandle code = ToHandle(bytes);
-    ExtCodeHeader *header = reinterpret_cast<ExtCodeHeader *>(1);
-    EXPECT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), c.err) << c.what;
-    EXPECT_EQ(header, nullptr) << c.what;
-    DSDisposeHandle(code);
+    const std::vector<uInt8> bytes = b.Build();
+    ExpectNoLeak(c.what, [&] {
+      UHandle code = ToHandle(bytes);
+      ExtCodeHeader *header = reinterpret_cast<ExtCodeHeader *>(1);
+      EXPECT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), c.err) << c.what;
+      EXPECT_EQ(header, nullptr) << c.what;
+      DSDisposeHandle(code);
+    });
   }
-  // A truncated resource.
+  // A truncated resource, down to nothing.
   const std::vector<uInt8> bytes = ImageBuilder().Build();
-  for (size_t n : {size_t(2), size_t(20), size_t(60)}) {
+  for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(20), size_t(25), size_t(60), bytes.size() - 1}) {
     ExtImage image;
     EXPECT_EQ(ExtLoadImage(bytes.data(), n, nullptr, &image), kErrBadData) << n;
   }
+  EXPECT_EQ(CodeMappings(), mappings);
 }
 
 TEST_F(ExtCodeTest, ImageEntryThroughAJump) {
   ImageBuilder b;
   b.entry = 0;
-  std::vector<uInt8> bytes = b.Build();
-  // jmp rel32 from image offset 0 to offset 52: 52 - 5.
-  const uInt8 jump[] = {0xE9, 47, 0, 0, 0};
-  memcpy(bytes.data() + 32, jump, sizeof jump);
-  UHandle code = ToHandle(bytes);
+  b.jumps = true;
+  b.jump = 52 - 5;  // from the end of the jump to offset 52
+  UHandle code = ToHandle(b.Build());
   ExtCodeHeader *header = nullptr;
   ASSERT_EQ(PrepExternalCode(code, &header, nullptr, nullptr), 0);
   const auto *entry = static_cast<const uInt8 *>(header->entryAddress);

@@ -41,6 +41,17 @@ std::string SmallImage() {
   return bytes;
 }
 
+void Put16(std::string *b, size_t at, uint16_t v) { std::memcpy(b->data() + at, &v, 2); }
+void Put32(std::string *b, size_t at, uint32_t v) { std::memcpy(b->data() + at, &v, 4); }
+
+// The image with one field changed.
+std::string With(void (*put)(std::string *, size_t, uint32_t), size_t at, uint32_t value) {
+  std::string bytes = SmallImage();
+  put(&bytes, at, value);
+  return bytes;
+}
+void Put16Of32(std::string *b, size_t at, uint32_t v) { Put16(b, at, uint16_t(v)); }
+
 TEST(ExecutableImageTest, EndsAtTheFurthestPartOfTheImage) {
   const std::string folder = MakeTempFolder();
   ASSERT_FALSE(folder.empty());
@@ -61,6 +72,21 @@ TEST(ExecutableImageTest, EndsAtTheFurthestPartOfTheImage) {
       {"a 64-bit file", otherClass, false, 0},
       {"no program", std::string(400, 'x'), false, 0},
       {"shorter than a header", image.substr(0, 20), false, 0},
+      {"cut inside its header", image.substr(0, 51), false, 0},
+      // Counts past the end of the file: the tables end where they say.
+      {"segment count past the end", With(Put16Of32, 44, 0xFFFF), true, 52 + 0xFFFF * 32},
+      {"section table at the top", With(Put32, 32, 0xFFFFFFFFu), true, 0xFFFFFFFFll + 3 * 40},
+      {"section count beyond the direct ones", With(Put16Of32, 48, SHN_LORESERVE), false, 0},
+      {"another segment entry size", With(Put16Of32, 42, 33), false, 0},
+      {"another section entry size", With(Put16Of32, 46, 41), false, 0},
+      {"a section table without sections", With(Put16Of32, 48, 0), false, 0},
+      // Offsets and sizes whose sum passes 32 bits.
+      {"a segment as large as 32 bits hold", With(Put32, 52 + 16, 0xFFFFFFFFu), true, 0xFFFFFFFFll},
+      {"section at the top", [] {
+         std::string b = With(Put32, 300 + 16, 0xFFFFFFFFu);
+         Put32(&b, 300 + 20, 0xFFFFFFFFu);
+         return b;
+       }(), true, 0x1FFFFFFFEll},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

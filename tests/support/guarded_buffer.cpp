@@ -28,7 +28,8 @@ GuardedBuffer::GuardedBuffer(const std::vector<uint8_t> &bytes, size_t size) : s
   front_ = first + page;
   data_ = guard - size;
   std::memset(front_, kFill, size_t(guard - front_));
-  std::memcpy(data_, bytes.data(), bytes.size() < size ? bytes.size() : size);
+  // An empty vector may have no storage at all.
+  if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size() < size ? bytes.size() : size);
 }
 
 GuardedBuffer::~GuardedBuffer() {

@@ -22,8 +22,11 @@ LiveMemory ReadLiveMemory() {
   ThMutexRelease(memzone::gZoneLock);
 #if defined(ZR_SANITIZE_BUILD)
   // Under the sanitizer the pool is the C allocator, and its size is every
-  // byte live.
-  live.heapBytes = platform::PoolTotalSize();
+  // byte live. The allocator keeps running 32-bit totals of the bytes made
+  // and freed; once the total made has wrapped round and the total freed
+  // not yet, it cannot tell and answers 1: that reading is unknown (0).
+  const size_t bytes = platform::PoolTotalSize();
+  live.heapBytes = bytes == 1 ? 0 : bytes;
 #endif
   return live;
 }
@@ -35,6 +38,6 @@ std::string LiveMemoryGrowth(const LiveMemory &before, const LiveMemory &after) 
   };
   note("application-zone handles", size_t(before.azHandles), size_t(after.azHandles));
   note("data-space handles", size_t(before.dsHandles), size_t(after.dsHandles));
-  note("heap bytes", before.heapBytes, after.heapBytes);
+  if (before.heapBytes && after.heapBytes) note("heap bytes", before.heapBytes, after.heapBytes);
   return growth;
 }
