@@ -69,10 +69,10 @@ bool IsVariableRecord(const TypeDesc *recordType);
 int32 IndexDepth(uInt32 count);
 
 // How many records of the type a read may hold in memory before it has read
-// them. Their fixed and bounded strings and arrays are made at full
-// capacity first (the type's default value), so the records may take no
-// more of those bytes than the file holds, or 16 MiB for a smaller file: a
-// file cannot justify more. 0 when not even one record's default fits,
+// them. Each is made as the type's default value first: its own bytes, and
+// its fixed and bounded strings and arrays at full capacity, so the records
+// may take no more bytes than the file holds, or 16 MiB for a smaller file:
+// a file cannot justify more. 0 when not even one record's default fits,
 // which only a damaged record type asks for.
 int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType);
 

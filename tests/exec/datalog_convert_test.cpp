@@ -32,6 +32,9 @@ class DatalogConvertTest : public DatalogTest {
   tdb::Bytes OldFile() {
     return dlb::FixedLog(BoolDesc().Stored(), {OldRecord(1, true), OldRecord(2, false), OldRecord(3, true)}, 2);
   }
+  // Converting the file "old.log" with these bytes answers 6 and changes
+  // nothing: the file, its refnum, no other file.
+  void ExpectConversionRefused(const tdb::Bytes &file);
   MgErr (*saved_)(Path, Path) = gDatalogRenameOver;
 };
 
@@ -139,13 +142,29 @@ TEST_F(DatalogConvertTest, ATypeWithoutADefaultValueIsDamaged) {
 }
 
 // A file without records still has the copy make one default value of its
-// record type: a fixed string of 0x35FFFFFF bytes (864 MiB) that 24 bytes
-// cannot justify is refused (6) before anything is allocated, and neither
-// the old file nor a partial copy changes.
+// record type. Defaults that a few bytes cannot justify are refused (6)
+// before anything is allocated, and neither the old file nor a partial
+// copy changes: a bounded string of 0x35FFFFFF bytes (864 MiB, made at
+// full capacity) and a block of 0x30FFFFFF fixed bytes (784 MiB, the
+// record's own data).
 TEST_F(DatalogConvertTest, AnEmptyFileDoesNotJustifyAHugeDefault) {
-  const tdb::Bytes file = {'D',  'T',  'L',  'G',  0x06, 0x00, 0x00, 0x00,   // magic, version 0x06000000
-                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
-                           0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF};  // string of 0x35FFFFFF bytes
+  const tdb::Bytes files[] = {
+      {'D',  'T',  'L',  'G',  0x06, 0x00, 0x00, 0x00,   // magic, version 0x06000000
+       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+       0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF},  // string of 0x35FFFFFF bytes
+      {'D',  'T',  'L',  'G',  0x00, 0x80, 0x07, 0x00,   // magic, version 0x00800700
+       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+       0x00, 0x12, 0x00, 0x50, 0x00, 0x02,               // a cluster of two elements:
+       0x00, 0x04, 0x00, 0x03,                           //   an i32
+       0x00, 0x08, 0x00, 0x60, 0x30, 0xFF, 0xFF, 0xFF},  //   0x30FFFFFF fixed bytes
+  };
+  for (const tdb::Bytes &file : files) {
+    SCOPED_TRACE(int(file[4]));
+    ExpectConversionRefused(file);
+  }
+}
+
+void DatalogConvertTest::ExpectConversionRefused(const tdb::Bytes &file) {
   WriteBytes("old.log", file);
   File f = Open("old.log");
   uInt32 version = 0;
