@@ -190,4 +190,6 @@ int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly) {
   *readOnly = (st.st_mode & S_IWUSR) == 0;
   return 0;
 }
+
+int FileGetStamp(PlatformFile *file, FileStamp *stamp) { return ReadDescriptorStamp(file->fd, stamp) ? 0 : errno; }
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_stamp.h"
+
 struct PlatformFile;
 
 namespace platform {
@@ -42,6 +44,8 @@ int FileSetSize(PlatformFile *file, int64_t size);
 int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock);
 // Modification time (seconds since 1970) and whether the owner may not write.
 int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly);
+// The open file's stamp (see file_stamp.h).
+int FileGetStamp(PlatformFile *file, FileStamp *stamp);
 
 // Reads a whole named regular file (opened as FileOpenRegular does) of at
 // most limit bytes (EFBIG when larger), as readers of shortcuts and settings
