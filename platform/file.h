@@ -38,6 +38,8 @@ int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done);
 int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done);
 int FileTell(PlatformFile *file, int64_t *position);
 int FileSetPosition(PlatformFile *file, int64_t position);
+// Moves to the end of the file in one call, without asking its size.
+int FileSetPositionToEnd(PlatformFile *file);
 int FileSize(PlatformFile *file, int64_t *size);
 int FileSetSize(PlatformFile *file, int64_t size);
 // Locks or unlocks count bytes from offset (an advisory record lock).
