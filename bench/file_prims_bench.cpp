@@ -2,7 +2,9 @@
 // the same file, in one run: 1 MiB written from the start of the file
 // through slot 410 and read back through slot 416, against lseek and
 // write, and lseek and read, on a descriptor of that file. Goal: at most
-// 1.3 for each.
+// 1.3 for each. The file holds its megabyte before any row runs, and every
+// write row writes the same bytes, so each row runs alone, in any order
+// and any number of times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,7 +90,7 @@ bool SetUp() {
   for (int32 i = 0; i < kBytes; ++i) LStrBuf(*gData)[i] = uInt8(i * 7);
   std::memcpy(gBuffer.data(), LStrBuf(*gData), kBytes);
   gDescriptor = open(gFile.c_str(), O_RDWR);
-  return gDescriptor >= 0;
+  return gDescriptor >= 0 && pwrite(gDescriptor, gBuffer.data(), kBytes, 0) == kBytes;
 }
 
 void TearDown() {

@@ -18,6 +18,7 @@ struct PlatformFile {
   bool reads;
   bool writes;
   platform::FileShare share;
+  bool unseekable = false;  // the system answered ESPIPE to a seek
 };
 
 namespace platform {
@@ -154,16 +155,33 @@ int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done
   return 0;
 }
 
+namespace {
+// A pipe or a terminal never gains a position: once the system said so,
+// it is answered without asking again (callers that write to such a file
+// ask before every write).
+off_t Seek(PlatformFile *file, off_t offset, int whence) {
+  if (file->unseekable) {
+    errno = ESPIPE;
+    return -1;
+  }
+  const off_t at = lseek(file->fd, offset, whence);
+  if (at < 0 && errno == ESPIPE) file->unseekable = true;
+  return at;
+}
+}  // namespace
+
 int FileTell(PlatformFile *file, int64_t *position) {
-  const off_t at = lseek(file->fd, 0, SEEK_CUR);
+  const off_t at = Seek(file, 0, SEEK_CUR);
   if (at < 0) return errno;
   *position = at;
   return 0;
 }
 
 int FileSetPosition(PlatformFile *file, int64_t position) {
-  return lseek(file->fd, off_t(position), SEEK_SET) < 0 ? errno : 0;
+  return Seek(file, off_t(position), SEEK_SET) < 0 ? errno : 0;
 }
+
+int FileSetPositionToEnd(PlatformFile *file) { return Seek(file, 0, SEEK_END) < 0 ? errno : 0; }
 
 int FileSize(PlatformFile *file, int64_t *size) {
   struct stat st {};
@@ -190,4 +208,6 @@ int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly) {
   *readOnly = (st.st_mode & S_IWUSR) == 0;
   return 0;
 }
+
+int FileGetStamp(PlatformFile *file, FileStamp *stamp) { return ReadDescriptorStamp(file->fd, stamp) ? 0 : errno; }
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_stamp.h"
+
 struct PlatformFile;
 
 namespace platform {
@@ -36,12 +38,16 @@ int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done);
 int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done);
 int FileTell(PlatformFile *file, int64_t *position);
 int FileSetPosition(PlatformFile *file, int64_t position);
+// Moves to the end of the file in one call, without asking its size.
+int FileSetPositionToEnd(PlatformFile *file);
 int FileSize(PlatformFile *file, int64_t *size);
 int FileSetSize(PlatformFile *file, int64_t size);
 // Locks or unlocks count bytes from offset (an advisory record lock).
 int FileLockRange(PlatformFile *file, int64_t offset, int64_t count, bool lock);
 // Modification time (seconds since 1970) and whether the owner may not write.
 int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly);
+// The open file's stamp (see file_stamp.h).
+int FileGetStamp(PlatformFile *file, FileStamp *stamp);
 
 // Reads a whole named regular file (opened as FileOpenRegular does) of at
 // most limit bytes (EFBIG when larger), as readers of shortcuts and settings

@@ -34,6 +34,8 @@ struct FileStamp {
 
 // The named file's stamp; false when the file cannot be looked at.
 [[nodiscard]] bool ReadFileStamp(const std::string &name, FileStamp *stamp);
+// The same for an open file descriptor.
+[[nodiscard]] bool ReadDescriptorStamp(int fd, FileStamp *stamp);
 
 // Whether every later change of the file's contents must give it another
 // stamp (see above), by the wall clock now.

@@ -442,7 +442,8 @@ TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
   const struct {
     int32 mode, offset;
     std::string text;
-  } cases[] = {{0, 0, "start "}, {0, 3, "start+3 "}, {1, -2, "end-2 "}, {2, 0, "here "}, {2, 5, "here+5"}};
+  } cases[] = {{0, 0, "start "}, {0, 3, "start+3 "}, {1, -2, "end-2 "}, {1, 0, "end "},
+               {2, 0, "here "},  {2, 5, "here+5 "},  {0, 0, "start"}};
   for (const auto &c : cases) {
     LStrHandle text = Str(c.text);
     EXPECT_EQ(RTFileWrite(r, nullptr, 0, c.mode, c.offset, str.td(), &text, nullptr, 0), kErrNone) << c.text;
@@ -455,7 +456,7 @@ TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
   char buffer[64];
   for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
   close(ends[0]);
-  EXPECT_EQ(got, "start start+3 end-2 here here+5");
+  EXPECT_EQ(got, "start start+3 end-2 end here here+5 start");
 }
 
 TEST_F(FileIOTest, AFailedWriteAnswersTheErrorItMapsTo) {

@@ -3,6 +3,7 @@
 // read-only ones), header forms, the appended form and the string readers.
 #include "files/resources/rsrc_internal.h"
 #include "tests/files/rsrc_fixture.h"
+#include "tests/support/outside_change.h"
 
 namespace {
 
@@ -181,6 +182,56 @@ TEST_F(RsrcTest, FileCutShortWhileOpenReadOnlyStillReads) {
   WriteBytes("t.rsrc", Bytes());
   EXPECT_EQ(Get(r, "DATA", 2), BytesOf("tail"));
   EXPECT_EQ(Get(r, "DATA", 1), Bytes(10000, 3));
+}
+
+// Read-only opens of one file share one copy of it while any holds it:
+// the application file, opened at start and again by every load from its
+// library, is read from the disk once.
+TEST_F(RsrcTest, ReadOnlyOpensOfOneFileShareOneCopy) {
+  WriteBytes("s.rsrc", RsrcBuilder().Add("DATA", 1, BytesOf("shared")).Build());
+  WriteBytes("app", AppendImage(BytesOf("launcher"), RsrcBuilder().Add("vers", 1, BytesOf("7")).Build(), true));
+  BackdateFile(Native("s.rsrc"));
+  BackdateFile(Native("app"));
+  const int32 before = ResSharedCopyCount();
+  const ResRefnum a = Open("s.rsrc", 1), b = Open("s.rsrc", 1);
+  ResRefnum app1 = 0, app2 = 0;
+  ASSERT_EQ(ROpenAppFile(P("app"), 1, &app1), 0);
+  opened_.push_back(app1);
+  ASSERT_EQ(ROpenFile(P("app"), 1, &app2, nullptr, nullptr), 0);
+  opened_.push_back(app2);
+  EXPECT_EQ(ResSharedCopyCount(), before + 2);
+  EXPECT_EQ(Get(app2, "vers", 1), BytesOf("7"));
+  // The copy outlives the open that made it while another holds it.
+  ASSERT_EQ(Close(a), 0);
+  EXPECT_EQ(Get(b, "DATA", 1), BytesOf("shared"));
+  ASSERT_EQ(Close(b), 0);
+  ASSERT_EQ(Close(app1), 0);
+  ASSERT_EQ(Close(app2), 0);
+  EXPECT_EQ(ResSharedCopyCount(), before);
+}
+
+// A file changed between two opens, however little stat shows of the
+// change, is read again; the first open keeps what it read.
+TEST_F(RsrcTest, FileChangedBetweenReadOnlyOpensGetsItsOwnCopy) {
+  for (const NamedOutsideChange &change : EveryOutsideChange()) {
+    SCOPED_TRACE(change.name);
+    const Bytes old = RsrcBuilder().Add("DATA", 1, BytesOf("old1")).Build();
+    // A resize needs contents of another length; the other changes keep it.
+    const char *fresh = change.how == OutsideChange::kResizeKeepingTimes ? "newer" : "new1";
+    const Bytes now = RsrcBuilder().Add("DATA", 1, BytesOf(fresh)).Build();
+    WriteBytes("c.rsrc", old);
+    BackdateFile(Native("c.rsrc"));
+    const int32 before = ResSharedCopyCount();
+    const ResRefnum a = Open("c.rsrc", 1);
+    ChangeFromOutside(Native("c.rsrc"), std::string(now.begin(), now.end()), change.how);
+    const ResRefnum b = Open("c.rsrc", 1);
+    EXPECT_EQ(ResSharedCopyCount(), before + 2);
+    EXPECT_EQ(Get(a, "DATA", 1), BytesOf("old1"));
+    EXPECT_EQ(Get(b, "DATA", 1), BytesOf(fresh));
+    ASSERT_EQ(Close(a), 0);
+    ASSERT_EQ(Close(b), 0);
+    EXPECT_EQ(ResSharedCopyCount(), before);
+  }
 }
 
 TEST_F(RsrcTest, ApplicationFileOpensByPathOrAsTheEngineFile) {

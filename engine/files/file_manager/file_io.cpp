@@ -32,6 +32,11 @@ MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer) {
 MgErr FMSeek(File file, int32 offset, int32 mode) {
   if (!file) return kErrArg;
   if (offset == 0 && mode == kSeekFromCurrent) return kErrNone;
+  // The end itself is never clamped: no need to ask the size first.
+  if (offset == 0 && mode == kSeekFromEnd) {
+    const int error = platform::FileSetPositionToEnd(file);
+    return error ? FErrnoToMgErr(error, 0) : kErrNone;
+  }
   int64_t size = 0, base = 0;
   if (int error = platform::FileSize(file, &size)) return FErrnoToMgErr(error, 0);
   if (mode == kSeekFromEnd) {

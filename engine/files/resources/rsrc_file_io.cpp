@@ -1,7 +1,8 @@
 // Access to the bytes of a resource file. A file opened read-only is read
-// once into memory when the configuration allows it ("resMemMapping"), so
-// that loading a resource costs no read and a file cut short by another
-// process while it is open cannot fault the engine: the copy stays whole.
+// into memory when the configuration allows it ("resMemMapping"), once for
+// all its opens, so that loading a resource costs no read and a file cut
+// short by another process while it is open cannot fault the engine: the
+// copy stays whole.
 #include <climits>
 #include <cstring>
 #include <new>
@@ -28,7 +29,7 @@ ResFileIO::~ResFileIO() {
     (void)Close();
     return;
   }
-  if (view_) AZDisposePtr(view_);
+  if (view_) ResReleaseSharedCopy(view_);
 }
 
 MgErr ResFileIO::Seek(int32 offset, int32 mode) {
@@ -84,24 +85,18 @@ MgErr ResFileIO::Map() {
   if (data_ || image_) return (!file_ && mode_ == 1) ? kErrNone : kErrArg;
   if (!ResMemMapping() || mode_ != 1 || !file_) return kErrNone;
   // Without room for the copy the file is simply read as it is needed.
-  int32 size = 0;
-  if (FGetEOF(file_, &size) != kErrNone || size <= 0) return kErrNone;
-  UPtr copy = AZNewPtr(size_t(size));
+  int32 length = 0;
+  const uInt8 *copy = ResAcquireSharedCopy(file_, &length);
   if (!copy) return kErrNone;
-  int32 got = 0;
-  if (FMSeek(file_, 0, kSeekFromStart) != kErrNone || FMRead(file_, size, &got, copy) != kErrNone || got != size) {
-    AZDisposePtr(copy);
-    return kErrNone;
-  }
   view_ = copy;
   data_ = copy;
-  dataLength_ = size;
+  dataLength_ = length;
   position_ = 0;
   return kErrNone;
 }
 
 MgErr ResFileIO::Close() {
-  if (view_) AZDisposePtr(view_);
+  if (view_) ResReleaseSharedCopy(view_);
   view_ = nullptr;
   if (image_) (void)ZoneHandle(image_, imageKind_).Dispose();
   image_ = nullptr;

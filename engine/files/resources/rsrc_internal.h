@@ -215,6 +215,15 @@ class ResHolderRef {
 
 // Access to the bytes of a resource file: an open OS file, or a read-only
 // in-memory copy of one, or an image held in a zone handle.
+// The in-memory copy of a file opened read-only, shared by every open of
+// the same file contents: length set, null when the file cannot be read
+// whole (it is then read as it is needed). Each copy acquired is released
+// once; the last release frees it.
+const uInt8 *ResAcquireSharedCopy(File file, int32 *length);
+void ResReleaseSharedCopy(const uInt8 *data);
+// Copies held at present.
+int32 ResSharedCopyCount();
+
 class ResFileIO {
  public:
   static ResFileIO *ForFile(File file, int32 mode, bool createdHere);
@@ -250,7 +259,7 @@ class ResFileIO {
  private:
   ResFileIO(File file, int32 mode, bool owned) : file_(file), mode_(mode), owned_(owned) {}
   File file_;
-  uInt8 *view_ = nullptr;  // in-memory copy of a read-only file
+  const uInt8 *view_ = nullptr;  // shared in-memory copy of a read-only file
   UHandle image_ = nullptr;
   int32 imageKind_ = 0;
   const uInt8 *data_ = nullptr;

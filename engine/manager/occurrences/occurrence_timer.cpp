@@ -28,7 +28,7 @@ namespace {
 // How long shutdown waits for the timer thread (it needs at most a few
 // milliseconds unless a callback holds it).
 constexpr int32 kStopWaitMs = 1000;
-constexpr int32 kStopPollMs = 10;
+constexpr int32 kStopPollMs = 1;
 
 bool Earlier(uInt32 a, uInt32 b) { return MillisecCmp(a, b) < 0; }
 

@@ -1,0 +1,87 @@
+// In-memory copies of resource files opened read-only, one per file while
+// any open of it holds it: the application file and the libraries that
+// every VI load opens again are read from the disk once, however often
+// they are opened. A file whose stamp (size, times) changed since the copy
+// was made gets a new copy; opens already holding the old one keep it until
+// they close. A file changed a moment ago (its stamp is not settled) could
+// change again without a new stamp, so its copy is not shared.
+#include <climits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "files/resources/rsrc_internal.h"
+#include "platform/file.h"
+#include "zr/memory.h"
+
+namespace {
+struct SharedCopy {
+  platform::FileStamp stamp;
+  UPtr data;
+  int32 length;
+  int32 holders;
+};
+
+std::mutex gCopiesLock;
+std::vector<SharedCopy> gCopies;  // under gCopiesLock
+
+// Reads the whole file into a new block; null when it cannot.
+UPtr ReadWhole(File file, int32 size) {
+  UPtr copy = AZNewPtr(size_t(size));
+  if (!copy) return nullptr;
+  int32 got = 0;
+  if (FMSeek(file, 0, kSeekFromStart) != kErrNone || FMRead(file, size, &got, copy) != kErrNone || got != size) {
+    AZDisposePtr(copy);
+    return nullptr;
+  }
+  return copy;
+}
+}  // namespace
+
+const uInt8 *ResAcquireSharedCopy(File file, int32 *length) {
+  platform::FileStamp stamp;
+  if (platform::FileGetStamp(file, &stamp) != 0 || stamp.size <= 0 || stamp.size > INT32_MAX) return nullptr;
+  const int32 size = int32(stamp.size);
+  std::lock_guard<std::mutex> hold(gCopiesLock);
+  for (SharedCopy &copy : gCopies)
+    if (copy.stamp == stamp) {
+      ++copy.holders;
+      *length = copy.length;
+      return copy.data;
+    }
+  // The copy is read under the lock so that two opens of one file at the
+  // same moment still read it once.
+  UPtr data = ReadWhole(file, size);
+  if (!data) return nullptr;
+  // The stamp is taken again: bytes written while the file was read must
+  // not be given to a later open under the stamp of the older contents.
+  platform::FileStamp after;
+  const bool shared = platform::FileGetStamp(file, &after) == 0 && after == stamp && platform::IsSettled(stamp);
+  // A copy that is not shared is kept under an empty stamp, which no open
+  // file (its size is above 0) matches.
+  try {
+    gCopies.push_back({shared ? stamp : platform::FileStamp{}, data, size, 1});
+  } catch (const std::bad_alloc &) {
+    AZDisposePtr(data);
+    return nullptr;
+  }
+  *length = size;
+  return data;
+}
+
+void ResReleaseSharedCopy(const uInt8 *data) {
+  std::lock_guard<std::mutex> hold(gCopiesLock);
+  for (auto it = gCopies.begin(); it != gCopies.end(); ++it)
+    if (it->data == data) {
+      if (--it->holders == 0) {
+        AZDisposePtr(it->data);
+        gCopies.erase(it);
+      }
+      return;
+    }
+}
+
+int32 ResSharedCopyCount() {
+  std::lock_guard<std::mutex> hold(gCopiesLock);
+  return int32(gCopies.size());
+}
