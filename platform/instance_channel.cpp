@@ -18,6 +18,14 @@
 
 namespace platform {
 namespace {
+// Whether the client has closed its end altogether: it gave up waiting for
+// the reply (its time-out) and does the work itself. A client that only
+// stopped writing still reads the reply.
+bool ClientClosed(int fd) {
+  pollfd peer = {fd, POLLIN, 0};
+  return poll(&peer, 1, 0) == 1 && (peer.revents & POLLHUP) != 0;
+}
+
 int LeftMs(int64_t deadline) {
   const int64_t left = deadline - MonotonicMilliseconds();
   return left > 0 ? int(left) : 0;
@@ -233,6 +241,9 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
     text_[textLength_] = '\0';
     const uint8_t kind = header_[4];
     InstanceReply reply = InstanceReply::kRefused;
+    // A request whose client has gone is not acted on: that client runs the
+    // document itself, and running it here too would run it twice.
+    if (ClientClosed(fd_)) return false;
     if (kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kActivate))
       reply = handler(InstanceRequest(kind), text_, textLength_, context);
     free(text_);

@@ -71,7 +71,9 @@ class InstanceConnection {
   int fd() const { return fd_; }
   // Serves every complete request that has arrived. False when the
   // connection is finished: the peer closed it, it failed, or it sent a
-  // frame over the limit (refused). The owner then deletes it.
+  // frame over the limit (refused). The owner then deletes it. A request
+  // whose client has closed the connection before it was served is not
+  // handled: that client stopped waiting and does the work itself.
   bool Serve(InstanceRequestHandler handler, void *context);
 
  private:
