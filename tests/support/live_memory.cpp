@@ -22,8 +22,13 @@ LiveMemory ReadLiveMemory() {
   ThMutexRelease(memzone::gZoneLock);
 #if defined(ZR_SANITIZE_BUILD)
   // Under the sanitizer the pool is the C allocator, and its size is every
-  // byte live.
-  live.heapBytes = platform::PoolTotalSize();
+  // byte live. The sanitizer counts the bytes allocated and freed so far in
+  // two word-sized counters and answers 1 whenever the freed count passes
+  // the allocated one: on 32 bits that happens each time the allocated
+  // count wraps past 4 GiB before the freed one does, and such a reading
+  // tells nothing.
+  const size_t bytes = platform::PoolTotalSize();
+  live.heapBytes = bytes == 1 ? 0 : bytes;
 #endif
   return live;
 }
@@ -35,6 +40,6 @@ std::string LiveMemoryGrowth(const LiveMemory &before, const LiveMemory &after) 
   };
   note("application-zone handles", size_t(before.azHandles), size_t(after.azHandles));
   note("data-space handles", size_t(before.dsHandles), size_t(after.dsHandles));
-  note("heap bytes", before.heapBytes, after.heapBytes);
+  if (before.heapBytes && after.heapBytes) note("heap bytes", before.heapBytes, after.heapBytes);
   return growth;
 }

@@ -12,11 +12,12 @@
 struct LiveMemory {
   int32 azHandles = 0;   // handles of the application zone
   int32 dsHandles = 0;   // handles of the data-space zone
-  size_t heapBytes = 0;  // bytes the allocator has live (sanitizer builds only, else 0)
+  size_t heapBytes = 0;  // bytes the allocator has live (sanitizer builds only); 0: not known
 };
 
 LiveMemory ReadLiveMemory();
 
 // What grew from before to after, as " <kind> <before> -> <after>;" for
-// each kind; empty when nothing did.
+// each kind; empty when nothing did. Heap bytes count only when both
+// readings know them.
 std::string LiveMemoryGrowth(const LiveMemory &before, const LiveMemory &after);
