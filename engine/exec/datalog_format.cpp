@@ -117,7 +117,7 @@ int32 IndexDepth(uInt32 count) {
 
 int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType) {
   constexpr int64 kSmallFileRoom = int64(16) << 20;
-  const int64 each = TDPreallocatedSize(recordType);
+  const int64 each = std::max<int64>(DataSize(recordType), 0) + TDPreallocatedSize(recordType);
   if (each <= 0) return 0x7FFFFFFF;
   return int32(std::min<int64>(std::max<int64>(layout.fileSize, kSmallFileRoom) / each, 0x7FFFFFFF));
 }

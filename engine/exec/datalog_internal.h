@@ -69,11 +69,11 @@ bool IsVariableRecord(const TypeDesc *recordType);
 int32 IndexDepth(uInt32 count);
 
 // How many records of the type a read may hold in memory before it has read
-// them. Their fixed and bounded strings and arrays are made at full
-// capacity first (the type's default value), so the records may take no
-// more of those bytes than the file holds, or 16 MiB for a smaller file: a
-// file cannot justify more. 0 when not even one record's default fits,
-// which only a damaged record type asks for.
+// them. Each takes the type's data size, and its fixed and bounded strings
+// and arrays are made at full capacity first (the type's default value),
+// so the records may take no more bytes than the file holds, or 16 MiB for
+// a smaller file: a file cannot justify more. 0 when not even one record's
+// default fits, which only a damaged record type asks for.
 int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType);
 
 // Reads the header and the stored type's size and checks them, the record

@@ -139,28 +139,46 @@ TEST_F(DatalogConvertTest, ATypeWithoutADefaultValueIsDamaged) {
 }
 
 // A file without records still has the copy make one default value of its
-// record type: a fixed string of 0x35FFFFFF bytes (864 MiB) that 24 bytes
-// cannot justify is refused (6) before anything is allocated, and neither
-// the old file nor a partial copy changes.
+// record type, which its few bytes cannot justify when it is huge: it is
+// refused (6) before anything is allocated, and neither the old file nor a
+// partial copy changes.
 TEST_F(DatalogConvertTest, AnEmptyFileDoesNotJustifyAHugeDefault) {
-  const tdb::Bytes file = {'D',  'T',  'L',  'G',  0x06, 0x00, 0x00, 0x00,   // magic, version 0x06000000
-                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
-                           0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF};  // string of 0x35FFFFFF bytes
-  WriteBytes("old.log", file);
-  File f = Open("old.log");
-  uInt32 version = 0;
-  Bool32 convert = 0;
-  ASSERT_EQ(DatalogOpenCheck(f, nullptr, &version, &convert), kErrNone);
-  ASSERT_EQ(convert, 1);
-  const File before = f;
-  const Path path = P("old.log");
-  ExpectNoLeak("a refused conversion", [&] {
-    int32 current = 0;
-    EXPECT_EQ(DatalogConvert(path, &f, &current, kAccessReadWrite, kDenyNone), kErrIO);
-    EXPECT_EQ(f, before);
-  });
-  EXPECT_EQ(ReadBytes("old.log"), file);
-  EXPECT_TRUE(Others("old.log").empty());
+  const struct {
+    const char *what;
+    tdb::Bytes file;
+  } rows[] = {
+      {"a fixed string of 0x35FFFFFF bytes (864 MiB)",
+       {'D', 'T', 'L', 'G', 0x06, 0x00, 0x00, 0x00,     // magic, version 0x06000000
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+        0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF}},  // string of 0x35FFFFFF bytes
+      // The value itself is the 784 MiB: a flat type, with nothing made
+      // beside it. The bytes are those a fuzzer found.
+      {"fixed bytes of 0x30FFFFFF",
+       {'D', 'T', 'L', 'G', 0x00, 0x00, 0x80, 0x00,     // magic, version 0x8000
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,   // no records, a stray index root
+        0x00, 0x08, 0x00, 0x60, 0x30, 0xFF, 0xFF, 0xFF,   // 0x30FFFFFF fixed bytes
+        0xFF}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteBytes("old.log", row.file);
+    File f = Open("old.log");
+    uInt32 version = 0;
+    Bool32 convert = 0;
+    ASSERT_EQ(DatalogOpenCheck(f, nullptr, &version, &convert), kErrNone);
+    ASSERT_EQ(convert, 1);
+    const File before = f;
+    const Path path = P("old.log");
+    ExpectNoLeak("a refused conversion", [&] {
+      int32 current = 0;
+      EXPECT_EQ(DatalogConvert(path, &f, &current, kAccessReadWrite, kDenyNone), kErrIO);
+      EXPECT_EQ(f, before);
+    });
+    EXPECT_EQ(ReadBytes("old.log"), row.file);
+    EXPECT_TRUE(Others("old.log").empty());
+    ASSERT_EQ(FMClose(f), kErrNone);
+    Forget(f);
+  }
 }
 
 }  // namespace
