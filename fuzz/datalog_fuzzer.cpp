@@ -3,7 +3,8 @@
 // one by one and all at once, and is converted when it asks to be. Every
 // input must be refused or read without a crash, a sanitizer report, a
 // leak or an allocation beyond what the file justifies; the answers stay
-// among those of damaged files (71, 6 and 4).
+// among those of damaged files (71, 6 and 4), and an array read of records
+// that are arrays answers 1.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,15 @@ void ReadEveryRecord(File file, const TypeDesc *recordType, int32 readerFlags) {
   UHandle array = nullptr;
   int32 current = 0;
   const int32 all = -1;
-  CheckAnswer("array read", DatalogReadRecords(file, &current, recordType, 0, 0, 1, &all, readerFlags, &array));
+  const MgErr err = DatalogReadRecords(file, &current, recordType, 0, 0, 1, &all, readerFlags, &array);
+  if (TDCode(TDPSkipNames(recordType)) == TypeCode::Array) {
+    // No array holds arrays, so records of an array type cannot become the
+    // elements of one: the read answers 1 before it makes anything (6 when
+    // the layout or the index it walks first is damaged).
+    if ((err != kErrArg && err != kErrIO) || array) CheckFailed("array read of array records", std::to_string(err));
+  } else {
+    CheckAnswer("array read", err);
+  }
   DeflateData(arrayType.data(), &array, &array + 1);
 }
 

@@ -117,9 +117,7 @@ int32 IndexDepth(uInt32 count) {
 
 int32 RecordsWithRoom(const Layout &layout, const TypeDesc *recordType) {
   constexpr int64 kSmallFileRoom = int64(16) << 20;
-  // A record's default holds its own bytes (a fixed block may be large)
-  // and what its strings and arrays are made with.
-  const int64 each = int64(DataSize(recordType)) + TDPreallocatedSize(recordType);
+  const int64 each = std::max<int64>(DataSize(recordType), 0) + TDPreallocatedSize(recordType);
   if (each <= 0) return 0x7FFFFFFF;
   return int32(std::min<int64>(std::max<int64>(layout.fileSize, kSmallFileRoom) / each, 0x7FFFFFFF));
 }

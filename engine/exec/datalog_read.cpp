@@ -104,6 +104,8 @@ MgErr DatalogReadRecords(File file, int32 *currentRecord, const TypeDesc *record
   Layout layout;
   if (MgErr err = LoadLayout(file, recordType, readerFlags, &layout)) return err;
   if (MgErr err = SetPosition(file, currentRecord, layout, mode, offset)) return err;
+  // The records become the elements of one array, before anything is made.
+  if (MgErr err = CheckArrayReadElement(recordType)) return err;
   const int32 left = int32(layout.header.count) - *currentRecord;
   const int32 wanted = toEnd ? left : ArrayNumElts(dims, sizes);
   bool ended = toEnd || wanted < 0 || wanted > left;

@@ -171,6 +171,12 @@ void RectangularizeSizes(int32 dims, int32 *sizes, int32 have) {
   }
 }
 
+MgErr CheckArrayReadElement(const TypeDesc *element) {
+  if (TDCode(TDPSkipNames(element)) != TypeCode::Array) return kErrNone;
+  DWarn("eltTDP cannot be of array type");
+  return kErrArg;
+}
+
 MgErr ReadArrayFromFile(File file, const TypeDesc *arrayType, const int32 *counts, int32 flags, UHandle *array) {
   if (!array) {
     DWarn("NULL pointer passed in parameter dataPtr");
@@ -183,10 +189,7 @@ MgErr ReadArrayFromFile(File file, const TypeDesc *arrayType, const int32 *count
   const TypeDesc *type = arrayType ? TDPSkipNames(arrayType) : nullptr;
   if (!type || TDCode(type) != TypeCode::Array) return kErrArg;
   const TypeDesc *element = TDPSkipNames(TDPArrayElement(type));
-  if (TDCode(element) == TypeCode::Array) {
-    DWarn("eltTDP cannot be of array type");
-    return kErrArg;
-  }
+  if (MgErr err = CheckArrayReadElement(element)) return err;
   const int32 dims = TDGetU16(type, 4);
   if (dims < 1) return kErrArg;
   std::vector<int32> sizes(counts, counts + dims);

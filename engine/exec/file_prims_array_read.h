@@ -11,6 +11,10 @@
 // becomes have divided by the product, rounded up, and every outer size 1.
 void RectangularizeSizes(int32 dims, int32 *sizes, int32 have);
 
+// An array read holds its elements in one array, and no array holds
+// arrays: 1 (with a warning) when the element type is an array.
+[[nodiscard]] MgErr CheckArrayReadElement(const TypeDesc *element);
+
 // Reads an array of arrayType into *array (an array handle, made when
 // null) from the file's position: counts holds one size per dimension (a
 // one-dimensional -1 reads to the end of the file). Fixed-size elements

@@ -32,9 +32,6 @@ class DatalogConvertTest : public DatalogTest {
   tdb::Bytes OldFile() {
     return dlb::FixedLog(BoolDesc().Stored(), {OldRecord(1, true), OldRecord(2, false), OldRecord(3, true)}, 2);
   }
-  // Converting the file "old.log" with these bytes answers 6 and changes
-  // nothing: the file, its refnum, no other file.
-  void ExpectConversionRefused(const tdb::Bytes &file);
   MgErr (*saved_)(Path, Path) = gDatalogRenameOver;
 };
 
@@ -142,44 +139,52 @@ TEST_F(DatalogConvertTest, ATypeWithoutADefaultValueIsDamaged) {
 }
 
 // A file without records still has the copy make one default value of its
-// record type. Defaults that a few bytes cannot justify are refused (6)
-// before anything is allocated, and neither the old file nor a partial
-// copy changes: a bounded string of 0x35FFFFFF bytes (864 MiB, made at
-// full capacity) and a block of 0x30FFFFFF fixed bytes (784 MiB, the
-// record's own data).
+// record type, which its few bytes cannot justify when it is huge: it is
+// refused (6) before anything is allocated, and neither the old file nor a
+// partial copy changes.
 TEST_F(DatalogConvertTest, AnEmptyFileDoesNotJustifyAHugeDefault) {
-  const tdb::Bytes files[] = {
-      {'D',  'T',  'L',  'G',  0x06, 0x00, 0x00, 0x00,   // magic, version 0x06000000
-       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
-       0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF},  // string of 0x35FFFFFF bytes
-      {'D',  'T',  'L',  'G',  0x00, 0x80, 0x07, 0x00,   // magic, version 0x00800700
-       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
-       0x00, 0x12, 0x00, 0x50, 0x00, 0x02,               // a cluster of two elements:
-       0x00, 0x04, 0x00, 0x03,                           //   an i32
-       0x00, 0x08, 0x00, 0x60, 0x30, 0xFF, 0xFF, 0xFF},  //   0x30FFFFFF fixed bytes
+  const struct {
+    const char *what;
+    tdb::Bytes file;
+  } rows[] = {
+      {"a fixed string of 0x35FFFFFF bytes (864 MiB)",
+       {'D', 'T', 'L', 'G', 0x06, 0x00, 0x00, 0x00,     // magic, version 0x06000000
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+        0x00, 0x08, 0x00, 0x30, 0x35, 0xFF, 0xFF, 0xFF}},  // string of 0x35FFFFFF bytes
+      // The value itself is the 784 MiB: a flat type, with nothing made
+      // beside it. The bytes are those a fuzzer found.
+      {"fixed bytes of 0x30FFFFFF",
+       {'D', 'T', 'L', 'G', 0x00, 0x00, 0x80, 0x00,     // magic, version 0x8000
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,   // no records, a stray index root
+        0x00, 0x08, 0x00, 0x60, 0x30, 0xFF, 0xFF, 0xFF,   // 0x30FFFFFF fixed bytes
+        0xFF}},
+      {"a cluster holding 0x30FFFFFF fixed bytes",
+       {'D', 'T', 'L', 'G', 0x00, 0x80, 0x07, 0x00,     // magic, version 0x00800700
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // no records, no index
+        0x00, 0x12, 0x00, 0x50, 0x00, 0x02,               // a cluster of two elements:
+        0x00, 0x04, 0x00, 0x03,                           //   an i32
+        0x00, 0x08, 0x00, 0x60, 0x30, 0xFF, 0xFF, 0xFF}},  //   0x30FFFFFF fixed bytes
   };
-  for (const tdb::Bytes &file : files) {
-    SCOPED_TRACE(int(file[4]));
-    ExpectConversionRefused(file);
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteBytes("old.log", row.file);
+    File f = Open("old.log");
+    uInt32 version = 0;
+    Bool32 convert = 0;
+    ASSERT_EQ(DatalogOpenCheck(f, nullptr, &version, &convert), kErrNone);
+    ASSERT_EQ(convert, 1);
+    const File before = f;
+    const Path path = P("old.log");
+    ExpectNoLeak("a refused conversion", [&] {
+      int32 current = 0;
+      EXPECT_EQ(DatalogConvert(path, &f, &current, kAccessReadWrite, kDenyNone), kErrIO);
+      EXPECT_EQ(f, before);
+    });
+    EXPECT_EQ(ReadBytes("old.log"), row.file);
+    EXPECT_TRUE(Others("old.log").empty());
+    ASSERT_EQ(FMClose(f), kErrNone);
+    Forget(f);
   }
-}
-
-void DatalogConvertTest::ExpectConversionRefused(const tdb::Bytes &file) {
-  WriteBytes("old.log", file);
-  File f = Open("old.log");
-  uInt32 version = 0;
-  Bool32 convert = 0;
-  ASSERT_EQ(DatalogOpenCheck(f, nullptr, &version, &convert), kErrNone);
-  ASSERT_EQ(convert, 1);
-  const File before = f;
-  const Path path = P("old.log");
-  ExpectNoLeak("a refused conversion", [&] {
-    int32 current = 0;
-    EXPECT_EQ(DatalogConvert(path, &f, &current, kAccessReadWrite, kDenyNone), kErrIO);
-    EXPECT_EQ(f, before);
-  });
-  EXPECT_EQ(ReadBytes("old.log"), file);
-  EXPECT_TRUE(Others("old.log").empty());
 }
 
 }  // namespace

@@ -243,3 +243,84 @@ TEST_F(DatalogHostileTest, RecordDefaultsCannotOutgrowTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A datalog of the 4.x version whose record type is the stored type `type`
+// (its size word first), written byte by byte: the header, the type, then,
+// when count is not 0, one index block and the count records, all of one
+// size, in `records`.
+tdb::Bytes ArrayRecordLog(const tdb::Bytes &type, uint32_t count, const tdb::Bytes &records) {
+  tdb::Bytes b = {'D', 'T', 'L', 'G', 0x04, 0x00, 0x80, 0x00};
+  const auto u32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+  };
+  const uint32_t root = 16 + uint32_t(type.size());
+  u32(count);
+  u32(count > 0 ? root : 0);
+  b.insert(b.end(), type.begin(), type.end());
+  if (count > 0) {
+    tdb::Bytes block(512, 0);
+    for (uint32_t k = 0, at = root + 512; k < count; ++k, at += uint32_t(records.size() / count))
+      for (int i = 0; i < 4; ++i) block[4 * k + uint32_t(i)] = uint8_t(at >> (24 - 8 * i));
+    b.insert(b.end(), block.begin(), block.end());
+  }
+  b.insert(b.end(), records.begin(), records.end());
+  return b;
+}
+
+// Reading records into an array makes them the elements of one array, and
+// no array holds arrays: a record type that is an array answers 1 before
+// anything is made, however large its default or however many records the
+// file holds. One record at a time, the records still read.
+TEST_F(DatalogHostileTest, ArrayRecordsCannotBeReadIntoAnArray) {
+  // A 1-D array of I8 stored: size 14, code 0x40, 1 dimension, the bound
+  // (0x35FFFFFF, which the 4.x form makes a fixed bound, or -1), then I8.
+  const tdb::Bytes bounded = {0x00, 0x0E, 0x00, 0x40, 0x00, 0x01, 0x35, 0xFF, 0xFF, 0xFF, 0x00, 0x04, 0x00, 0x01};
+  const tdb::Bytes variable = {0x00, 0x0E, 0x00, 0x40, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x04, 0x00, 0x01};
+  struct Case {
+    const char *what;
+    tdb::Bytes storedType;
+    int32_t bound;  // in memory
+    uint32_t count;
+    tdb::Bytes records;
+  };
+  const Case cases[] = {
+      {"fixed 0x35FFFFFF, no records", bounded, int32_t(0xB5FFFFFF), 0, {}},
+      {"fixed 0x35FFFFFF, one record", bounded, int32_t(0xB5FFFFFF), 1, {0x00, 0x00, 0x00, 0x02, 0x07, 0x08}},
+      {"variable, two records", variable, -1, 2,
+       {0x00, 0x00, 0x00, 0x02, 0x07, 0x08, 0x00, 0x00, 0x00, 0x02, 0x09, 0x0A}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("arrays.log", ArrayRecordLog(c.storedType, c.count, c.records));
+    File f = Open("arrays.log", kAccessRead);
+    const TypeDesc *type = Keep(tdb::Array({c.bound}, tdb::Scalar(0x01)).Native());
+    ASSERT_EQ(DatalogOpenCheck(f, type, nullptr, nullptr), kErrNone);
+    MemCounters before, after;
+    DSGetCounters(&before);
+    int32 current = 0;
+    UHandle array = nullptr;
+    const int32 all = -1, two = 2;
+    EXPECT_EQ(DatalogReadRecords(f, &current, type, 0, 0, 1, &all, 0, &array), kErrArg);
+    EXPECT_EQ(DatalogReadRecords(f, &current, type, 0, 0, 1, &two, 0, &array), kErrArg);
+    DSGetCounters(&after);
+    EXPECT_EQ(array, nullptr);
+    EXPECT_EQ(after.handlesCreated, before.handlesCreated);
+    EXPECT_EQ(current, 0);
+    if (c.bound == -1) {
+      UHandle record = nullptr;
+      ASSERT_EQ(DatalogRead(f, &current, type, 0, 1, 0, &record), kErrNone);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(*reinterpret_cast<int32 *>(*record), 2);
+      EXPECT_EQ((*record)[4], 9);
+      EXPECT_EQ((*record)[5], 10);
+      EXPECT_EQ(current, 2);
+      DeflateData(type, &record, &record + 1);
+    }
+    ASSERT_EQ(FMClose(f), kErrNone);
+    Forget(f);
+  }
+}
+
+}  // namespace

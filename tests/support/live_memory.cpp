@@ -22,9 +22,11 @@ LiveMemory ReadLiveMemory() {
   ThMutexRelease(memzone::gZoneLock);
 #if defined(ZR_SANITIZE_BUILD)
   // Under the sanitizer the pool is the C allocator, and its size is every
-  // byte live. The allocator keeps running 32-bit totals of the bytes made
-  // and freed; once the total made has wrapped round and the total freed
-  // not yet, it cannot tell and answers 1: that reading is unknown (0).
+  // byte live. The sanitizer counts the bytes allocated and freed so far in
+  // two word-sized counters and answers 1 whenever the freed count passes
+  // the allocated one: on 32 bits that happens each time the allocated
+  // count wraps past 4 GiB before the freed one does, and such a reading
+  // tells nothing.
   const size_t bytes = platform::PoolTotalSize();
   live.heapBytes = bytes == 1 ? 0 : bytes;
 #endif
