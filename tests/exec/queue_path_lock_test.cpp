@@ -69,7 +69,7 @@ TEST_F(QueuePathLockTest, ThreadsOnOneProcessorDoNotHandTheLockOverThroughSleeps
     for (int i = 0; i < kRounds; ++i) {
       QueuePathLock hold(mutex_);
       // A hold long enough to be preempted in now and then.
-      for (int k = 0; k < 20; ++k) __builtin_ia32_pause();
+      for (int k = 0; k < 50; ++k) __builtin_ia32_pause();
       if (__atomic_load_n(&mutex_->count, __ATOMIC_SEQ_CST) > 0) ++handedOver[side];
       ++holds;
     }
@@ -85,9 +85,10 @@ TEST_F(QueuePathLockTest, ThreadsOnOneProcessorDoNotHandTheLockOverThroughSleeps
   ASSERT_EQ(otherPinned, 0);
   EXPECT_EQ(holds, 2 * kRounds);
   EXPECT_EQ(mutex_->count, -1);
-  // A few waits are possible when something else keeps the processor for
-  // all the yields; a hand-over on every other hold is the fault.
-  EXPECT_LT(handedOver[0] + handedOver[1], kRounds / 100)
+  // A wait is possible when something else keeps the processor for all
+  // the yields; sleeping whenever the holder was preempted (some tens of
+  // times here) is the fault.
+  EXPECT_LT(handedOver[0] + handedOver[1], 10)
       << "holds that found a sleeping waiter: " << handedOver[0] << " + " << handedOver[1];
 }
 }  // namespace
