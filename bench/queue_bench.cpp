@@ -121,7 +121,7 @@ struct Transfer {
 };
 Transfer gTransfer;
 
-void RunClumpProducerConsumer(benchmark::State &state) {
+void ClumpProducerConsumer(benchmark::State &state) {
   const int32 producerSystem = ESysLookup(1, 1), consumerSystem = ESysLookup(1, 2);
   PrEQ *producerQueue = ESysPrEQ(producerSystem), *consumerQueue = ESysPrEQ(consumerSystem);
   if (!producerQueue || !consumerQueue || StartESysThreads(producerSystem) != kErrNone ||
@@ -157,7 +157,7 @@ void RunClumpProducerConsumer(benchmark::State &state) {
   RelaunchDispose(&t.consumerRec);
 }
 
-void RunCondVarProducerConsumer(benchmark::State &state) {
+void CondVarProducerConsumer(benchmark::State &state) {
   std::mutex lock;
   std::condition_variable nonEmpty;
   std::deque<int32> queue;
@@ -183,9 +183,6 @@ void RunCondVarProducerConsumer(benchmark::State &state) {
   CountPerElement(state, cpuStart);
 }
 
-void ClumpProducerConsumer(benchmark::State &state) { RunClumpProducerConsumer(state); }
-void CondVarProducerConsumer(benchmark::State &state) { RunCondVarProducerConsumer(state); }
-
 void OnOneProcessor(benchmark::State &state, void (*run)(benchmark::State &)) {
   OneProcessor pin;
   if (!pin.Pinned()) {
@@ -194,9 +191,9 @@ void OnOneProcessor(benchmark::State &state, void (*run)(benchmark::State &)) {
   }
   run(state);
 }
-void ClumpProducerConsumerOneProcessor(benchmark::State &state) { OnOneProcessor(state, RunClumpProducerConsumer); }
+void ClumpProducerConsumerOneProcessor(benchmark::State &state) { OnOneProcessor(state, ClumpProducerConsumer); }
 void CondVarProducerConsumerOneProcessor(benchmark::State &state) {
-  OnOneProcessor(state, RunCondVarProducerConsumer);
+  OnOneProcessor(state, CondVarProducerConsumer);
 }
 
 // Round trips: a pinging clump inserts into one queue and waits on a
