@@ -8,7 +8,16 @@
 // Producer and consumer: a producer clump and a consumer clump that waits
 // whenever the queue is empty, on two execution systems, against a deque
 // under a mutex with a condition variable between two threads. Goal: at
-// most 2.
+// most 2. The same with every thread of the process on one processor, as
+// on a machine busy with other work: the threads then hand the processor
+// to each other, and any lock that one of them sleeps on while the other
+// holds it costs a pass through the scheduler. Goal: at most 2.
+//
+// Round trips: a clump sends an element through one queue and waits for
+// the answer on a second, which a clump on another execution system sends
+// back when it receives the first: each transfer is a wait, a wake-up, a
+// relaunch and a schedule. Against the same exchange between two threads
+// through a condition variable. Goal: at most 1.
 //
 // Both transfer benchmarks also count the CPU time of the whole process
 // per element (cpu_ns, every thread's), which a loaded machine inflates far
@@ -24,6 +33,7 @@
 #include <thread>
 
 #include "bench/exec_bench_support.h"
+#include "bench/one_processor.h"
 #include "bench/ratio_reporter.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -173,10 +183,113 @@ void CondVarProducerConsumer(benchmark::State &state) {
   CountPerElement(state, cpuStart);
 }
 
+void OnOneProcessor(benchmark::State &state, void (*run)(benchmark::State &)) {
+  OneProcessor pin;
+  if (!pin.Pinned()) {
+    state.SkipWithError("threads not moved to one processor");
+    return;
+  }
+  run(state);
+}
+void ClumpProducerConsumerOneProcessor(benchmark::State &state) { OnOneProcessor(state, ClumpProducerConsumer); }
+void CondVarProducerConsumerOneProcessor(benchmark::State &state) {
+  OnOneProcessor(state, CondVarProducerConsumer);
+}
+
+// Round trips: a pinging clump inserts into one queue and waits on a
+// second; a ponging clump waits on the first and answers on the second.
+// Every transfer is a wait, a wake-up and a relaunch on another thread.
+struct RoundTrip {
+  int32 ping = 0, pong = 0;  // refnums
+  QE *pinger = nullptr;
+  bool pingWaiting = false, pongWaiting = false;
+  int32 sent = 0, answered = 0;
+  int32 waits = 0;
+  int32 pingValue = 0, pingOut = 0, pongValue = 0, pongOut = 0;
+  RelaunchRec pingInsertRec{}, pingRemoveRec{}, pongInsertRec{}, pongRemoveRec{};
+};
+RoundTrip gRoundTrip;
+bool gRunningRoundTrips = false;
+constexpr int32 kRoundTrips = 1000;
+
+void ClumpRoundTrip(benchmark::State &state) {
+  const int32 pingSystem = ESysLookup(1, 1), pongSystem = ESysLookup(1, 2);
+  PrEQ *pingQueue = ESysPrEQ(pingSystem), *pongQueue = ESysPrEQ(pongSystem);
+  if (!pingQueue || !pongQueue || StartESysThreads(pingSystem) != kErrNone ||
+      StartESysThreads(pongSystem) != kErrNone) {
+    state.SkipWithError("no execution threads");
+    return;
+  }
+  BenchDataSpace pingSpace, pongSpace;
+  RoundTrip &r = gRoundTrip;
+  r.ping = OpenQueue();
+  r.pong = OpenQueue();
+  r.pinger = pingSpace.Root();
+  if (!r.ping || !r.pong ||
+      RelaunchInit(&r.pingInsertRec, pingSpace.Root(), 0, 0, QueueStopInsertWait, nullptr) != kErrNone ||
+      RelaunchInit(&r.pingRemoveRec, pingSpace.Root(), 0, 0, QueueStopRemoveWait, nullptr) != kErrNone ||
+      RelaunchInit(&r.pongInsertRec, pongSpace.Root(), 0, 0, QueueStopInsertWait, nullptr) != kErrNone ||
+      RelaunchInit(&r.pongRemoveRec, pongSpace.Root(), 0, 0, QueueStopRemoveWait, nullptr) != kErrNone) {
+    state.SkipWithError("no queue");
+    return;
+  }
+  gRunningRoundTrips = true;
+  r.waits = 0;
+  for (auto _ : state) {
+    r.sent = r.answered = 0;
+    r.pingWaiting = r.pongWaiting = false;
+    gTransfer.finished = 0;
+    pingSpace.Root()->code = uintptr_t(bench_queue_clump);
+    pongSpace.Root()->code = uintptr_t(bench_queue_clump);
+    EnQ(pongQueue, pongSpace.Root());
+    EnQ(pingQueue, pingSpace.Root());
+    ThEventWait(gConsumed);
+  }
+  gRunningRoundTrips = false;
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRoundTrips);
+  state.counters["waits"] = double(r.waits) / double(state.iterations());
+  (void)QueueClose(r.ping, 0, nullptr, nullptr, -1, nullptr);
+  (void)QueueClose(r.pong, 0, nullptr, nullptr, -1, nullptr);
+  for (RelaunchRec *rec : {&r.pingInsertRec, &r.pingRemoveRec, &r.pongInsertRec, &r.pongRemoveRec})
+    RelaunchDispose(rec);
+}
+
+void CondVarRoundTrip(benchmark::State &state) {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<int32> ping, pong;
+  for (auto _ : state) {
+    std::thread ponger([&] {
+      for (int32 i = 0; i < kRoundTrips; ++i) {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return !ping.empty(); });
+        const int32 v = ping.front();
+        ping.pop_front();
+        pong.push_back(v);
+        changed.notify_all();
+      }
+    });
+    for (int32 i = 0; i < kRoundTrips; ++i) {
+      std::unique_lock<std::mutex> hold(lock);
+      ping.push_back(i);
+      changed.notify_all();
+      changed.wait(hold, [&] { return !pong.empty(); });
+      benchmark::DoNotOptimize(pong.front());
+      pong.pop_front();
+    }
+    ponger.join();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRoundTrips);
+}
+
 BENCHMARK(QueueInsertRemove);
 BENCHMARK(DequeInsertRemove);
 BENCHMARK(ClumpProducerConsumer)->UseRealTime();
 BENCHMARK(CondVarProducerConsumer)->UseRealTime();
+BENCHMARK(ClumpProducerConsumerOneProcessor)->UseRealTime();
+BENCHMARK(CondVarProducerConsumerOneProcessor)->UseRealTime();
+BENCHMARK(ClumpRoundTrip)->UseRealTime();
+BENCHMARK(CondVarRoundTrip)->UseRealTime();
 }  // namespace
 
 // The step of both clumps: the producer inserts one element per step; the
@@ -186,10 +299,42 @@ uintptr_t Finish(Transfer &t) {
   if (__atomic_add_fetch(&t.finished, 1, __ATOMIC_ACQ_REL) == 2) ThEventSignal(gConsumed);
   return 0;
 }
+
+// A step of a round-trip clump: the pinger sends and waits for the
+// answer, the ponger waits for a ping and answers it.
+uintptr_t RoundTripStep(QE *element) {
+  RoundTrip &r = gRoundTrip;
+  const bool pinger = element == r.pinger;
+  bool &waiting = pinger ? r.pingWaiting : r.pongWaiting;
+  int32 &done = pinger ? r.sent : r.answered;
+  for (;;) {
+    if (waiting) {
+      waiting = false;
+      ++done;
+      if (!pinger) {
+        r.pongValue = r.pongOut;
+        (void)QueueInsert(r.pong, element, 2, &r.pongValue, -1, &r.pongInsertRec);
+      }
+    }
+    if (done == kRoundTrips) return Finish(gTransfer);
+    if (pinger) {
+      r.pingValue = done;
+      (void)QueueInsert(r.ping, element, 2, &r.pingValue, -1, &r.pingInsertRec);
+    }
+    waiting = true;
+    const MgErr err = pinger ? QueueRemove(r.pong, &r.pingOut, -1, &r.pingRemoveRec, element, 0)
+                             : QueueRemove(r.ping, &r.pongOut, -1, &r.pongRemoveRec, element, 0);
+    if (err == kErrNone) {
+      __atomic_add_fetch(&r.waits, 1, __ATOMIC_RELAXED);
+      return 0;
+    }
+  }
+}
 }  // namespace
 
 extern "C" uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) {
   (void)ctx;
+  if (gRunningRoundTrips) return RoundTripStep(element);
   Transfer &t = gTransfer;
   const uintptr_t again = uintptr_t(bench_queue_clump);
   if (element == t.producer) {
@@ -229,6 +374,11 @@ int main(int argc, char **argv) {
                       "DequeInsertRemove", 4.0);
   reporter.PrintRatio("producer and waiting consumer clumps / condition-variable queue ratio",
                       "ClumpProducerConsumer/real_time", "CondVarProducerConsumer/real_time", 2.0);
+  reporter.PrintRatio("producer and waiting consumer clumps / condition-variable queue, on one processor, ratio",
+                      "ClumpProducerConsumerOneProcessor/real_time",
+                      "CondVarProducerConsumerOneProcessor/real_time", 2.0);
+  reporter.PrintRatio("round trips of waiting clumps / condition-variable round trips ratio",
+                      "ClumpRoundTrip/real_time", "CondVarRoundTrip/real_time", 1.0);
   UninitMechFactories();
   FinishExec();
   DSDisposeHandle(gI32);

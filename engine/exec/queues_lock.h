@@ -5,23 +5,37 @@
 //
 // These paths hold a lock for some tens of instructions, while a thread
 // that finds it taken and sleeps costs a sleep and a wake-up, two system
-// calls each: the acquire first tries a few times to take a lock that is
-// free, and only then waits for it.
+// calls each. Worse, a release hands the lock to the thread that sleeps
+// on it: until that thread gets a processor the lock stays taken, and the
+// releaser, back for its next transfer a moment later, sleeps in turn.
+// On a busy machine a producer and a consumer then pass the lock to each
+// other through the scheduler on every transfer. So the acquire first
+// tries a few times to take a lock that is free, then gives its processor
+// away a few times (the holder may be waiting for one), and only then
+// waits for it.
 #pragma once
 
 #include "manager/threads/thread_internal.h"
 
-// Tries before an acquire waits.
+// Tries before an acquire yields, and yields before it waits.
 constexpr int32 kQueuePathTries = 100;
+constexpr int32 kQueuePathYields = 50;
+
+inline bool QueuePathTryTake(ThMutex *m) {
+  int32 free = -1;
+  return __atomic_load_n(&m->count, __ATOMIC_RELAXED) == -1 &&
+         __atomic_compare_exchange_n(&m->count, &free, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
+}
 
 inline void QueuePathAcquire(ThMutex *m) {
   if (!m) return;
   for (int32 i = 0; i < kQueuePathTries; ++i) {
-    int32 free = -1;
-    if (__atomic_load_n(&m->count, __ATOMIC_RELAXED) == -1 &&
-        __atomic_compare_exchange_n(&m->count, &free, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
-      return;
+    if (QueuePathTryTake(m)) return;
     __builtin_ia32_pause();
+  }
+  for (int32 i = 0; i < kQueuePathYields; ++i) {
+    platform::OsThreadSleep(0);  // gives the processor away
+    if (QueuePathTryTake(m)) return;
   }
   ThMutexAcquireInline(m);
 }
