@@ -8,16 +8,20 @@
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
 // zrvifix (fixtures/vi_builder_fixtures), and its print.vi, whose data
 // space stores defaults of its own ('DFDS').
+// A seed named regress-* is an input that once failed.
 #include <cstdint>
+#include <vector>
 
 #include "data/type_heap/type_heap.h"
 #include "fuzz/check_failed.h"
+#include "fuzz/descriptor_bounds.h"
 #include "fuzz/leak_guard.h"
 #include "fuzz/resource_image_input.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/path.h"
+#include "zr/resources.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
 
@@ -51,10 +55,43 @@ bool LinkerNamesHeld() {
   return false;
 }
 
+// Whether every data-space map of the file asks for a data space of a
+// size worth loading. A map's fixed blocks and bounded strings and arrays
+// are made at their full size when the default data space is built; maps
+// that ask for large ones only measure the allocator, so they are left
+// out, as the value fuzzers leave out such descriptors.
+bool SmallDataSpaces(ResRefnum file) {
+  constexpr int32 kLargestDataSpace = 16 << 20;
+  int32 count = 0;
+  if (RCount(file, FourCharTag("DSTM"), &count) != kErrNone) return true;
+  bool small = true;
+  for (int32 index = 1; index <= count && small; ++index) {
+    UHandle map = nullptr;
+    if (RGetInd(file, FourCharTag("DSTM"), index, &map) != kErrNone || !map) continue;
+    int32 used = 0;
+    if (TDValidate(*map, AZGetHandleSize(map), true, &used) == kErrNone) {
+      // In machine order as the loader reads it, by the rules of old and of
+      // current files alike.
+      for (const bool old : {false, true}) {
+        std::vector<uInt8> td(*map, *map + used);
+        if (TDStandardizeMutate(td.data(), 0, old, old) != kErrNone) continue;
+        const int32 bytes = DataSize(td.data());
+        small = small && bytes >= 0 && bytes <= kLargestDataSpace && SmallBounds(td.data());
+      }
+    }
+    (void)RRelease(map);
+  }
+  return small;
+}
+
 void FuzzOne(const uint8_t *bytes, size_t size) {
   if (!Started()) CheckFailed("the engine did not start", "");
   ResRefnum file = 0;
   if (!OpenResourceImage(bytes, size, &file)) return;
+  if (!SmallDataSpaces(file)) {
+    (void)RCloseFile(file);
+    return;
+  }
   Path path = nullptr;
   if (FTextToPath(reinterpret_cast<const uInt8 *>("/fuzz/fuzz.vi"), 13, &path) != kErrNone) {
     (void)RCloseFile(file);
