@@ -9,16 +9,7 @@
 # fewer seeds than were listed.
 
 # The target's command: the arguments after "--".
-set(command "")
-set(in_command FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(in_command)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(in_command TRUE)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/command_after_dashes.cmake)
 if(NOT command OR NOT SEEDS OR NOT CORPUS OR NOT SEED_LIST)
   message(FATAL_ERROR "usage: cmake -DSEEDS=... -DCORPUS=... -DSEED_LIST=... -P run_fuzz_test.cmake -- <command>")
 endif()
