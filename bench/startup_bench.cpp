@@ -92,6 +92,5 @@ int main(int argc, char **argv) {
                                                     "EngineLoad/real_time", 2.0);
                                 printf("demo run, bytes read / application file: %.2f (goal: below 2.00)\n",
                                        gAppFileReads);
-                              },
-                          .tearDown = [] {}});
+                              }});
 }

@@ -13,32 +13,24 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace platform {
 namespace {
 // An ELF header counts at most this many sections directly; a larger
 // number is stored elsewhere, which no program of ours needs.
 constexpr uint32_t kMostSections = SHN_LORESERVE;
 
-bool ReadAt(int fd, void *buffer, size_t count, int64_t offset) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = pread(fd, static_cast<char *>(buffer) + done, count - done, off_t(offset + int64_t(done)));
-    if (got <= 0) return false;
-    done += size_t(got);
-  }
-  return true;
-}
-
 // Reads count table entries of type T at offset, which lie inside the file.
 template <typename T>
 bool ReadTable(int fd, uint32_t offset, uint32_t count, std::vector<T> *table) {
   table->resize(count);
-  return count == 0 || ReadAt(fd, table->data(), count * sizeof(T), offset);
+  return count == 0 || ReadExactlyAt(fd, table->data(), count * sizeof(T), offset);
 }
 
 bool ImageEnd(int fd, int64_t size, int64_t *end) {
   Elf32_Ehdr header;
-  if (size < int64_t(sizeof header) || !ReadAt(fd, &header, sizeof header, 0)) return false;
+  if (size < int64_t(sizeof header) || !ReadExactlyAt(fd, &header, sizeof header, 0)) return false;
   if (memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS32) return false;
   if ((header.e_phnum && header.e_phentsize != sizeof(Elf32_Phdr)) ||
       (header.e_shnum && header.e_shentsize != sizeof(Elf32_Shdr)) || header.e_shnum >= kMostSections ||

@@ -210,4 +210,14 @@ int FileTimes(PlatformFile *file, int64_t *modified, bool *readOnly) {
 }
 
 int FileGetStamp(PlatformFile *file, FileStamp *stamp) { return ReadDescriptorStamp(file->fd, stamp) ? 0 : errno; }
+
+bool ReadExactlyAt(int fd, void *buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, static_cast<char *>(buffer) + done, count - done, off_t(offset + int64_t(done)));
+    if (got <= 0) return false;
+    done += size_t(got);
+  }
+  return true;
+}
 }  // namespace platform

@@ -53,4 +53,7 @@ int FileGetStamp(PlatformFile *file, FileStamp *stamp);
 // most limit bytes (EFBIG when larger), as readers of shortcuts and settings
 // need.
 int ReadRegularFile(const char *name, size_t limit, std::string *bytes);
+// Reads exactly count bytes at offset of an open descriptor; false when
+// the file ends first or the read fails.
+bool ReadExactlyAt(int fd, void *buffer, size_t count, int64_t offset);
 }  // namespace platform

@@ -13,21 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file.h"
+
 namespace platform {
 namespace {
 // Bounds on what a module file may ask to be read.
 constexpr int kMaxSections = 4096;
 constexpr int64_t kMaxTableBytes = int64_t(64) << 20;
-
-bool ReadAt(int fd, void *buffer, size_t size, int64_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, static_cast<char *>(buffer) + done, size - done, off_t(offset + int64_t(done)));
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
 
 // Whether size bytes at offset lie within a file of fileSize bytes.
 bool Within(int64_t offset, int64_t size, int64_t fileSize) { return offset + size <= fileSize; }
@@ -63,13 +55,13 @@ void ModuleSymbols::Read() {
   if (fd < 0) return;
   struct stat info;
   Elf32_Ehdr header;
-  if (fstat(fd, &info) == 0 && ReadAt(fd, &header, sizeof header, 0) &&
+  if (fstat(fd, &info) == 0 && ReadExactlyAt(fd, &header, sizeof header, 0) &&
       memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS32 &&
       header.e_shentsize == sizeof(Elf32_Shdr) && header.e_shnum > 0 && header.e_shnum < kMaxSections &&
       Within(header.e_shoff, int64_t(header.e_shnum) * int64_t(sizeof(Elf32_Shdr)), info.st_size)) {
     relative_ = header.e_type == ET_DYN;
     std::vector<Elf32_Shdr> sections(header.e_shnum);
-    if (ReadAt(fd, sections.data(), sections.size() * sizeof(Elf32_Shdr), header.e_shoff))
+    if (ReadExactlyAt(fd, sections.data(), sections.size() * sizeof(Elf32_Shdr), header.e_shoff))
       for (const Elf32_Shdr &table : sections)
         if (table.sh_type == SHT_SYMTAB && table.sh_link < sections.size() && table.sh_entsize == sizeof(Elf32_Sym)) {
           ReadTable(fd, info.st_size, table, sections[table.sh_link]);
@@ -91,8 +83,8 @@ void ModuleSymbols::ReadTable(int fd, int64_t fileSize, const Elf32_Shdr &table,
     return;
   std::vector<Elf32_Sym> symbols(table.sh_size / sizeof(Elf32_Sym));
   std::vector<char> names(nameSection.sh_size + 1, '\0');
-  if (!ReadAt(fd, symbols.data(), symbols.size() * sizeof(Elf32_Sym), table.sh_offset) ||
-      !ReadAt(fd, names.data(), nameSection.sh_size, nameSection.sh_offset))
+  if (!ReadExactlyAt(fd, symbols.data(), symbols.size() * sizeof(Elf32_Sym), table.sh_offset) ||
+      !ReadExactlyAt(fd, names.data(), nameSection.sh_size, nameSection.sh_offset))
     return;
   for (const Elf32_Sym &symbol : symbols) {
     if (ELF32_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_value == 0 || symbol.st_name >= nameSection.sh_size)
