@@ -728,3 +728,71 @@ TEST_F(FlattenStringsTest, WritingIntoRoomMatchesSizedWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+using FlattenToStringTest = DataTest;
+
+std::vector<uInt8> BytesOf(LStrHandle h) { return std::vector<uInt8>(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt); }
+
+// Flattened into no string, strings too short (sized first) and one long
+// enough (written in one pass), against bytes written by hand: the string
+// is cut to them, and one given is kept.
+TEST_F(FlattenToStringTest, StringArraysIntoAStringOfAnySize) {
+  const Bytes td = Array({-1}, Str()).Native();
+  UHandle value = StringArray({"ab", "", "xyz"});
+  const std::vector<uInt8> expected = {0, 0, 0, 3,  0,   0,   0,   2, 'a', 'b', 0, 0,
+                                       0, 0, 0, 0, 0, 3, 'x', 'y', 'z'};
+  // Enough strings that the writer writes block after block into the
+  // string's room.
+  Texts many;
+  for (int i = 0; i < 2000; ++i) many.push_back(std::string(size_t(i % 300), char('a' + i % 26)));
+  UHandle large = StringArray(many);
+  const flat::Bytes largeFlat = FlatOf(many);
+  for (const int32 existing : {-1, 0, 5, 70000, 400000}) {
+    SCOPED_TRACE(existing);
+    for (const bool big : {false, true}) {
+      LStrHandle out =
+          existing < 0 ? nullptr : reinterpret_cast<LStrHandle>(StringHandle(std::string(size_t(existing), 'q')));
+      const LStrHandle given = out;
+      ASSERT_EQ(FlattenToLStr(&out, TD(td), big ? &large : &value, 0), kErrNone);
+      ASSERT_NE(out, nullptr);
+      if (given) {
+        EXPECT_EQ(out, given);
+      }
+      EXPECT_EQ(BytesOf(out), big ? largeFlat : expected);
+      EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(out)), 4 + (*out)->cnt);
+      DSDisposeHandle(reinterpret_cast<UHandle>(out));
+    }
+  }
+  DeflateData(TD(td), &value, &value + 1);
+  DeflateData(TD(td), &large, &large + 1);
+}
+
+// A string whose count is negative fails the flattening with kErrArg: a string
+// given is left empty, none given stays none, and nothing is left behind.
+TEST_F(FlattenToStringTest, AFailureLeavesTheStringEmpty) {
+  const Bytes td = Array({-1}, Str()).Native();
+  UHandle value = StringArray({"ab", "cd", "ef"});
+  Store<int32>(*Load<UHandle>(*value + 8), -1);
+  // Strings too short for the bytes, and long enough to be written in one
+  // pass.
+  for (const int32 letters : {3, 1000}) {
+    SCOPED_TRACE(letters);
+    LStrHandle given = reinterpret_cast<LStrHandle>(StringHandle(std::string(size_t(letters), 'q')));
+    LStrHandle out = given;
+    EXPECT_EQ(FlattenToLStr(&out, TD(td), &value, 0), kErrArg);
+    EXPECT_EQ(out, given);
+    EXPECT_EQ((*out)->cnt, 0);
+    DSDisposeHandle(reinterpret_cast<UHandle>(out));
+  }
+  ExpectNoLeak("a failed flattening into no string", [&] {
+    LStrHandle none = nullptr;
+    EXPECT_EQ(FlattenToLStr(&none, TD(td), &value, 0), kErrArg);
+    EXPECT_EQ(none, nullptr);
+  });
+  Store<int32>(*Load<UHandle>(*value + 8), 2);
+  DeflateData(TD(td), &value, &value + 1);
+}
+
+}  // namespace

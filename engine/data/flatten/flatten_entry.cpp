@@ -7,6 +7,7 @@
 #include "zr/debug.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
+#include "zr/output_buf.h"
 #include "zr/typed_data.h"
 
 int32 FlatSizeFlags(const TypeDesc *td, const void *data, int32 flags) {
@@ -25,9 +26,9 @@ UPtr FlattenDataFlags(UPtr buffer, const TypeDesc *td, const void *data, int32 f
 
 UPtr FlattenData(UPtr buffer, const TypeDesc *td, const void *data) { return FlattenDataFlags(buffer, td, data, 0); }
 
-MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags) {
-  if (!out) return kErrNone;
-  const uInt32 version = FlattenVersionOfFlags(flags);
+namespace {
+// The value sized first, the string given that size.
+MgErr FlattenToSizedLStr(LStrHandle *out, const TypeDesc *td, const void *data, uInt32 version) {
   ZRDataWriter writer(nullptr, version, &kBigEndianizer);
   const int32 size = writer.FlatSize(td, data);
   if (MgErr err = writer.Error()) return err;
@@ -40,6 +41,27 @@ MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32
   writer.SetSink(&sink);
   writer.WriteData(td, data, 1);
   return writer.Error();
+}
+}  // namespace
+
+// Into a string that has room for the bytes, in one pass: sizing the
+// value first would read every string it holds twice. Where the string
+// has too little room (or none is given), the value is sized first.
+MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags) {
+  if (!out) return kErrNone;
+  const uInt32 version = FlattenVersionOfFlags(flags);
+  if (!*out) return FlattenToSizedLStr(out, td, data, version);
+  LStrOutputBuf room(reinterpret_cast<UHandle>(*out));
+  ZRDataWriter writer(&room, version, &kBigEndianizer);
+  writer.WriteData(td, data, 1);
+  MgErr err = writer.Error();
+  if (room.Full())
+    err = FlattenToSizedLStr(out, td, data, version);
+  else if (!err)
+    err = room.Finish();
+  // The bytes written before the error are not a value.
+  if (err) (**out)->cnt = 0;
+  return err;
 }
 
 MgErr FlattenToLStrAt(LStrHandle *out, UHandle tdHandle, int32 tdOffset, const void *data, int32 flags) {

@@ -299,15 +299,34 @@ template <int kWords>
   for (int k = 0; k < kWords; ++k) StoreField(to + 4 * k, LoadField<uInt32>(from + 4 * k));
 }
 
+// Copies n bytes, 16 <= n <= kLongCopy, sixteen at a time, the last
+// sixteen ending at n (they may cross the ones before): the string
+// readers and writers copy strings of a few hundred bytes one after
+// another, and a call to memcpy for each cost the i386 emulator more
+// than the copy, looking up each indirect jump it takes (its entry, its
+// dispatch on the length, its return). A function of the file that uses
+// it, so that it is called directly.
+constexpr int32 kLongCopy = 4096;
+[[gnu::target("sse2")]] static inline void CopySixteens(uInt8 *to, const uInt8 *from, int32 n) {
+  for (int32 k = 0; k < n - 16; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(to + n - 16),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n - 16)));
+}
+
 // Copies n bytes between places that do not overlap; strings of up to 32
 // bytes without a call, which costs more than their copy: a head and a
 // tail of whole words, which may cross, or for one to three bytes the
 // first, the middle and the last. The lengths are told apart by two tests
-// from 8 bytes on, three below.
+// from 8 bytes on, three below. Longer strings, up to kLongCopy, sixteen
+// bytes at a time where the processor has SSE2.
 [[gnu::always_inline]] inline void CopyBytes(uInt8 *to, const uInt8 *from, int32 n) {
   if (n >= 16) {
     if (n > 32) {
-      std::memcpy(to, from, size_t(n));
+      if (n <= kLongCopy && __builtin_cpu_supports("sse2"))
+        CopySixteens(to, from, n);
+      else
+        std::memcpy(to, from, size_t(n));
     } else {
       CopyWords<4>(to, from);
       CopyWords<4>(to + n - 16, from + n - 16);

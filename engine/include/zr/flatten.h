@@ -133,7 +133,9 @@ int32 FlatSizeFlags(const TypeDesc *td, const void *data, int32 flags);
 ZR_EXPORT UPtr FlattenData(UPtr buffer, const TypeDesc *td, const void *data);
 UPtr FlattenDataFlags(UPtr buffer, const TypeDesc *td, const void *data, int32 flags);
 // Into a long-string handle (created or resized; its count is the flat
-// size). 0 for a null handle address, else the writer's error.
+// size). 0 for a null handle address, else the writer's error; after an
+// error a string given is left empty. A string with room for the bytes is
+// written in one pass.
 [[nodiscard]] MgErr FlattenToLStr(LStrHandle *out, const TypeDesc *td, const void *data, int32 flags);
 [[nodiscard]] MgErr FlattenToLStrAt(LStrHandle *out, UHandle tdHandle, int32 tdOffset, const void *data, int32 flags);
 // Into an AZ handle (resized, or a new cleared one), without a count.

@@ -68,6 +68,28 @@ class HandleOutputBuf final : public OutputBuf {
   int32 position_ = 0;
 };
 
+// The room of a DS long string, written in one pass: the bytes go after
+// its count, into the bytes the handle holds. A reservation past them
+// records 2 and marks the buffer full (the caller may then size the string
+// and write again). Finish sets the count to the bytes reserved and cuts
+// the handle to them.
+class LStrOutputBuf final : public OutputBuf {
+ public:
+  // Writes into h; a null h has no room.
+  explicit LStrOutputBuf(UHandle h);
+  UPtr Reserve(uInt32 n, MgErr *error) override;
+  int32 Position() override { return position_; }
+  UPtr Room(uInt32 *available) override;
+  bool Full() const { return full_; }
+  [[nodiscard]] MgErr Finish();
+
+ private:
+  bool full_ = false;
+  UHandle handle_;
+  int32 capacity_;  // bytes the handle holds after the count
+  int32 position_ = 0;
+};
+
 // A file, written through a buffer: the bytes of one reservation are
 // written when the next reservation, Close or the destructor comes. A
 // short write records 4.
