@@ -1,5 +1,7 @@
 // Auto-reset events over a futex word, with an eventfd for waits that
-// watch several events or the main thread's message sources.
+// watch several events or the main thread's message sources. The eventfd
+// is made by the first such wait: most events are only ever waited on
+// alone, and never need one.
 //
 // The word is the event's state: 1 signalled, 0 not. Setting it stores 1;
 // a waiter consumes the signal by swapping the word back to 0, so several
@@ -16,6 +18,11 @@
 // either the setter sees the waiter counted, and wakes it, or the waiter
 // sees the word set. An eventfd may keep a count whose signal a futex
 // sleeper took: the poller it wakes finds the word 0 and polls again.
+//
+// A poller counts itself, then makes the eventfd when there is none yet,
+// then looks at the word. A setter that read the count but still found no
+// eventfd swapped the word before the eventfd was published, so the
+// poller's first look finds the signal.
 #include "platform/os_event.h"
 
 #include <linux/futex.h>
@@ -36,7 +43,7 @@ struct OsEvent {
   int32_t signalled;  // the futex word
   int32_t sleepers;   // waiters in a futex wait on the word
   int32_t pollers;    // waiters polling fd
-  int fd;             // an eventfd, written on a set while pollers are counted
+  int fd;             // an eventfd, written on a set while pollers are counted; -1 until a poller needs it
 };
 
 namespace {
@@ -96,9 +103,24 @@ void Drain(OsEvent *event) {
   }
 }
 
+// The event's eventfd, made when it has none; -1 when it cannot be made.
+int PollFd(OsEvent *event) {
+  int fd = __atomic_load_n(&event->fd, __ATOMIC_SEQ_CST);
+  if (fd >= 0) return fd;
+  const int made = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (made < 0) return -1;
+  if (__atomic_compare_exchange_n(&event->fd, &fd, made, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) return made;
+  close(made);  // another poller published one first
+  return fd;
+}
+
 WaitResult PollMany(OsEvent *const *events, int count, int timeoutMs, bool watchMessages, int *which) {
   pollfd fds[kMaxWaitEvents + kMaxMessageFds];
-  for (int i = 0; i < count; ++i) fds[i] = pollfd{events[i]->fd, POLLIN, 0};
+  for (int i = 0; i < count; ++i) {
+    const int fd = PollFd(events[i]);
+    if (fd < 0) return WaitResult::kFailed;
+    fds[i] = pollfd{fd, POLLIN, 0};
+  }
   int total = count;
   if (watchMessages) total += CollectMessageFds(fds + count, kMaxMessageFds);
   if (total == 0 && timeoutMs < 0) return WaitResult::kFailed;  // would never return
@@ -134,19 +156,14 @@ WaitResult PollMany(OsEvent *const *events, int count, int timeoutMs, bool watch
 }  // namespace
 
 OsEvent *OsEventCreate(bool signalled) {
-  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  OsEvent *event = new (std::nothrow) OsEvent{signalled ? 1 : 0, 0, 0, fd};
-  if (!event) {
-    close(fd);
-    errno = ENOMEM;
-  }
+  OsEvent *event = new (std::nothrow) OsEvent{signalled ? 1 : 0, 0, 0, -1};
+  if (!event) errno = ENOMEM;
   return event;
 }
 
 bool OsEventClose(OsEvent *event) {
   if (!event) return false;
-  bool ok = close(event->fd) == 0;
+  const bool ok = event->fd < 0 || close(event->fd) == 0;
   delete event;
   return ok;
 }
@@ -156,9 +173,11 @@ bool OsEventSet(OsEvent *event) {
   if (__atomic_exchange_n(&event->signalled, 1, __ATOMIC_SEQ_CST) != 0) return true;  // already set
   if (__atomic_load_n(&event->sleepers, __ATOMIC_SEQ_CST) > 0) FutexWakeOne(&event->signalled);
   if (__atomic_load_n(&event->pollers, __ATOMIC_SEQ_CST) > 0) {
+    const int fd = __atomic_load_n(&event->fd, __ATOMIC_SEQ_CST);
+    if (fd < 0) return true;  // the poller has not looked at the word yet
     const uint64_t one = 1;
     for (;;) {
-      ssize_t n = write(event->fd, &one, sizeof one);
+      ssize_t n = write(fd, &one, sizeof one);
       if (n == ssize_t(sizeof one)) break;
       if (n < 0 && errno == EINTR) continue;
       // EAGAIN: the counter is at its limit, so pollers wake anyway.

@@ -37,6 +37,7 @@ TEST_F(OpenFileTest, SeekStopsAtBothEnds) {
       {0, 11, kSeekFromStart, 4, 10},  // size + 1: at the end, 4
       {5, -1, kSeekFromStart, 4, 0},   // before the start: at 0, 4
       {0, 10, kSeekFromStart, 0, 10},
+      {7, 0, kSeekFromStart, 0, 0},
       {0, 0, kSeekFromEnd, 0, 10},
       {0, -3, kSeekFromEnd, 0, 7},
       {0, 1, kSeekFromEnd, 4, 10},

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -134,6 +136,41 @@ TEST_F(OsEventTest, SleeperAndPollerShareAnEvent) {
   EXPECT_EQ(which.load(), sleeperFirst ? 1 : 0);
   EXPECT_EQ(Wait(shared, 0), WaitResult::kTimeout);
   EXPECT_EQ(Wait(own, 0), WaitResult::kTimeout);
+}
+
+// The process's open descriptors.
+long OpenDescriptors() {
+  std::error_code error;
+  std::filesystem::directory_iterator fds("/proc/self/fd", error);
+  return error ? -1 : long(std::distance(fds, std::filesystem::directory_iterator()));
+}
+
+// Events waited on alone hold no system descriptor: only a wait that
+// watches several events (or the message sources) gives each of them one,
+// once, and closing the events gives them back.
+TEST_F(OsEventTest, OnlyWaitsOnSeveralEventsTakeDescriptors) {
+  const long before = OpenDescriptors();
+  ASSERT_GT(before, 0);
+  std::vector<OsEvent *> events;
+  for (int i = 0; i < 40; ++i) events.push_back(Make(i % 2 == 0));
+  for (OsEvent *e : events) {
+    EXPECT_TRUE(platform::OsEventSet(e));
+    EXPECT_EQ(Wait(e, 0), WaitResult::kSignalled);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  OsEvent *pair[2] = {events[0], events[1]};
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(platform::OsWaitAny(pair, 2, 0, false, nullptr), WaitResult::kTimeout);
+  EXPECT_EQ(OpenDescriptors(), before + 2);
+  // A set made while nobody polls is found by the next poll, once.
+  EXPECT_TRUE(platform::OsEventSet(events[1]));
+  int which = -1;
+  EXPECT_EQ(platform::OsWaitAny(pair, 2, 0, false, &which), WaitResult::kSignalled);
+  EXPECT_EQ(which, 1);
+  EXPECT_EQ(platform::OsWaitAny(pair, 2, 0, false, nullptr), WaitResult::kTimeout);
+  for (OsEvent *e : events) EXPECT_TRUE(platform::OsEventClose(e));
+  events_.clear();
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(OsEventTest, BadArgumentsFail) {

@@ -32,9 +32,14 @@ MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer) {
 MgErr FMSeek(File file, int32 offset, int32 mode) {
   if (!file) return kErrArg;
   if (offset == 0 && mode == kSeekFromCurrent) return kErrNone;
-  // The end itself is never clamped: no need to ask the size first.
+  // The start and the end themselves are never clamped: no need to ask
+  // the size first.
   if (offset == 0 && mode == kSeekFromEnd) {
     const int error = platform::FileSetPositionToEnd(file);
+    return error ? FErrnoToMgErr(error, 0) : kErrNone;
+  }
+  if (offset == 0 && mode != kSeekFromCurrent) {
+    const int error = platform::FileSetPosition(file, 0);
     return error ? FErrnoToMgErr(error, 0) : kErrNone;
   }
   int64_t size = 0, base = 0;
