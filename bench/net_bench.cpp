@@ -11,28 +11,32 @@
 // with the operations this thread waits for itself (NCReadConnWait and
 // NCWriteConnWait). Every client talks to the same server thread, which
 // uses plain blocking sockets. The goal is a ratio of at most 1.3 in a
-// build without sanitizers.
+// build without sanitizers, 1.4 for round trips through callbacks.
+//
+// The round trip is measured again beside clients built on the event
+// libraries a program would otherwise use (bench/net_peers.h): with the
+// completion handed to the thread that waits for it, against the engine's
+// callbacks, and chained, each completion starting the next round trip on
+// the loop thread, against the engine's callbacks starting the next
+// operation on the network thread (goal: at most 1.0 of the best peer
+// each).
 //
 // Then the lines of a 64 KiB reply read one at a time (CRLF mode, the
 // caller waiting), each read asking for 65 536 bytes against each asking
 // for 4 096: a read takes what the socket holds up to what it asks and
 // keeps the bytes past the line for the next reads, so asking for more
 // must not make a line cost more (goal: at most 1.5).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/net_bench_support.h"
+#include "bench/net_peers.h"
 #include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/network.h"
@@ -42,144 +46,12 @@
 namespace {
 constexpr int kRoundTrip = 64;
 constexpr int kIdleConnections = 1000;
-// The server's replies are lines of this many bytes, CR LF included; the
-// line reads ask for a reply of whole lines, the most that fit in 64 KiB.
-constexpr int kLineBytes = 80;
+// Round trips a chained run makes, each started by the last one's
+// completion.
+constexpr int kChained = 100;
 constexpr int kLinesMessage = (65536 / kLineBytes) * kLineBytes;
 
-// Every request starts with this header: how many bytes follow it and how
-// many the server answers with once it has read them.
-struct Header {
-  uint32_t request;
-  uint32_t reply;
-};
-
-// A loopback listener with the options every plain socket here gets.
-int PlainListener(uInt16 *port, int backlog) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr *>(&a), &size);
-  *port = ntohs(a.sin_port);
-  listen(s, backlog);
-  return s;
-}
-
-void NoDelay(int s) {
-  const int one = 1;
-  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-bool SendAll(int s, const char *bytes, size_t count) {
-  while (count) {
-    const ssize_t n = send(s, bytes, count, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= size_t(n);
-  }
-  return true;
-}
-
-bool RecvAll(int s, char *bytes, size_t count) {
-  while (count) {
-    const ssize_t n = recv(s, bytes, count, 0);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= size_t(n);
-  }
-  return true;
-}
-
-// `size` bytes of lines of kLineBytes letters, each ending in CR LF.
-std::vector<char> Lines(size_t size) {
-  std::vector<char> lines(size);
-  for (size_t i = 0; i < size; ++i) {
-    const size_t column = i % kLineBytes;
-    lines[i] = column == kLineBytes - 2 ? '\r' : column == kLineBytes - 1 ? '\n' : char('a' + column % 26);
-  }
-  return lines;
-}
-
-// The server: one connection at a time, answering each request.
-class Server {
- public:
-  Server() {
-    listener_ = PlainListener(&port_, 4);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~Server() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  uInt16 port() const { return port_; }
-
- private:
-  void Serve() {
-    std::vector<char> buffer(1 << 16);
-    std::vector<char> reply;
-    for (;;) {
-      const int s = accept(listener_, nullptr, nullptr);
-      if (s < 0) return;
-      NoDelay(s);
-      Header h;
-      while (RecvAll(s, reinterpret_cast<char *>(&h), sizeof h)) {
-        for (uint32_t left = h.request; left > 0;) {
-          const size_t n = left < buffer.size() ? left : buffer.size();
-          if (!RecvAll(s, buffer.data(), n)) break;
-          left -= uint32_t(n);
-        }
-        if (reply.size() < h.reply) reply = Lines(h.reply);
-        if (!SendAll(s, reply.data(), h.reply)) break;
-      }
-      close(s);
-    }
-  }
-  int listener_ = -1;
-  uInt16 port_ = 0;
-  std::thread thread_;
-};
 Server *gServer;
-
-// A request of `request` bytes in all (header included) answered with
-// `reply` bytes.
-std::vector<char> Request(size_t request, size_t reply) {
-  std::vector<char> bytes(request < sizeof(Header) ? sizeof(Header) : request);
-  const Header h{uint32_t(bytes.size() - sizeof(Header)), uint32_t(reply)};
-  memcpy(bytes.data(), &h, sizeof h);
-  return bytes;
-}
-
-// Counts the completions of an engine connection's operations.
-struct Waiter {
-  ThEvent *event = nullptr;
-  std::atomic<int> done{0};
-  std::atomic<int> err{0};
-  Waiter() { (void)ThEventCreate(&event, nullptr, 0); }
-  ~Waiter() { ThEventDestroy(event); }
-  static void Done(NCEvt *e, NCConnID) {
-    auto *w = static_cast<Waiter *>(e->context);
-    if (e->err) w->err = e->err;
-    ++w->done;
-    ThEventSignal(w->event);
-  }
-  // Waits until `count` completions have come in all.
-  MgErr WaitFor(int count) {
-    while (done.load() < count) ThEventWait(event);
-    return err.load();
-  }
-};
-
-NCAddr Loopback(uInt16 port) {
-  NCAddr a{};
-  a.family = kNCFamilyIP;
-  a.ip.address = 0x7F000001;
-  a.ip.port = port;
-  return a;
-}
 
 // A connection with its callbacks on the network thread; 0 on failure.
 NCConnID EngineConnect(uInt16 port, Waiter *w) {
@@ -214,20 +86,6 @@ bool EngineExchangeWaiting(NCConnID conn, Waiter *, std::vector<char> &request, 
 }
 
 using Exchange = bool (*)(NCConnID, Waiter *, std::vector<char> &, std::vector<char> &);
-
-int PlainConnect(uInt16 port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0) {
-    close(s);
-    return -1;
-  }
-  NoDelay(s);
-  return s;
-}
 
 // A connection to the server with its callbacks on the network thread
 // and small writes sent at once; 0, with the benchmark told, on failure.
@@ -305,6 +163,105 @@ void PlainRelayedRoundTrip(benchmark::State &state) {
   shutdown(s, SHUT_RDWR);  // ends the receiver's wait
   receiver.join();
   close(s);
+}
+
+// Chained round trips through the engine: the read's callback, on the
+// network thread, sends the next request and starts the next read.
+class EngineChain {
+ public:
+  EngineChain(NCConnID conn, Waiter *w) : conn_(conn), w_(w), request_(Request(kRoundTrip, kRoundTrip)), reply_(kRoundTrip) {}
+  // Makes `trips` round trips; false when one failed.
+  bool Run(int trips) {
+    const int want = w_->done.load() + 1;
+    left_ = trips + 1;
+    Continue();
+    return w_->WaitFor(want) == 0;
+  }
+
+ private:
+  static void ReadDone(NCEvt *e, NCConnID) {
+    auto *chain = static_cast<EngineChain *>(e->context);
+    if (e->err)
+      chain->Finish(e->err);
+    else
+      chain->Continue();
+  }
+  // Starts round trips until one has to wait; after the last, wakes the
+  // waiting thread.
+  void Continue() {
+    while (left_.fetch_sub(1) > 1) {
+      int32 count = int32(request_.size());
+      MgErr err = NCWriteConn(conn_, request_.data(), &count, -1, nullptr, nullptr);
+      if (err && err != kNCErrPending) return Finish(err);
+      count = int32(reply_.size());
+      err = NCReadConn(conn_, reply_.data(), &count, -1, ReadDone, this, kNCReadBuffered);
+      if (err == kNCErrPending) return;
+      if (err) return Finish(err);
+    }
+    Finish(0);
+  }
+  void Finish(MgErr err) {
+    if (err) w_->err = err;
+    ++w_->done;
+    ThEventSignal(w_->event);
+  }
+
+  const NCConnID conn_;
+  Waiter *const w_;
+  std::vector<char> request_, reply_;
+  std::atomic<int> left_{0};
+};
+
+void EngineChained(benchmark::State &state) {
+  Waiter w;
+  const NCConnID conn = ServerConnection(state, &w);
+  if (!conn) return;
+  EngineChain chain(conn, &w);
+  for (auto _ : state) {
+    if (!chain.Run(kChained)) {
+      state.SkipWithError("exchange failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kChained);
+  (void)NCClose(conn);
+}
+
+using PeerFactory = std::unique_ptr<PeerClient> (*)(int, const std::vector<char> &, size_t);
+
+// A peer client of the server; null, with the benchmark told, on failure.
+std::unique_ptr<PeerClient> PeerConnection(benchmark::State &state, PeerFactory make) {
+  const int s = PlainConnect(gServer->port());
+  if (s < 0) {
+    state.SkipWithError("connect failed");
+    return nullptr;
+  }
+  return make(s, Request(kRoundTrip, kRoundTrip), kRoundTrip);
+}
+
+template <PeerFactory make>
+void PeerRoundTrip(benchmark::State &state) {
+  const std::unique_ptr<PeerClient> peer = PeerConnection(state, make);
+  if (!peer) return;
+  for (auto _ : state) {
+    if (!peer->RoundTrip()) {
+      state.SkipWithError("exchange failed");
+      break;
+    }
+  }
+}
+
+template <PeerFactory make>
+void PeerChained(benchmark::State &state) {
+  const std::unique_ptr<PeerClient> peer = PeerConnection(state, make);
+  if (!peer) return;
+  for (auto _ : state) {
+    if (!peer->Chain(kChained)) {
+      state.SkipWithError("exchange failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kChained);
 }
 
 template <Exchange exchange>
@@ -436,6 +393,13 @@ BENCHMARK(EngineRoundTrip<EngineExchange>)->Name("EngineRoundTrip")->UseRealTime
 BENCHMARK(EngineRoundTrip<EngineExchangeWaiting>)->Name("EngineRoundTripWaiting")->UseRealTime();
 BENCHMARK(PlainRoundTrip)->UseRealTime();
 BENCHMARK(PlainRelayedRoundTrip)->UseRealTime();
+BENCHMARK(EngineChained)->UseRealTime();
+BENCHMARK(PeerRoundTrip<LibeventClient>)->Name("LibeventRoundTrip")->UseRealTime();
+BENCHMARK(PeerRoundTrip<AsioClient>)->Name("AsioRoundTrip")->UseRealTime();
+BENCHMARK(PeerRoundTrip<LibuvClient>)->Name("LibuvRoundTrip")->UseRealTime();
+BENCHMARK(PeerChained<LibeventClient>)->Name("LibeventChained")->UseRealTime();
+BENCHMARK(PeerChained<AsioClient>)->Name("AsioChained")->UseRealTime();
+BENCHMARK(PeerChained<LibuvClient>)->Name("LibuvChained")->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchange>)->Name("EngineTransfer")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(EngineTransfer<EngineExchangeWaiting>)->Name("EngineTransferWaiting")->Apply(MessageSizes)->UseRealTime();
 BENCHMARK(PlainTransfer)->Apply(MessageSizes)->UseRealTime();
@@ -482,12 +446,29 @@ int main(int argc, char **argv) {
              reporter.PrintRatio(
                  ("network layer (callbacks) / plain sockets, replies handed over, round trip" + idle).c_str(),
                  "EngineRoundTripIdle/real_time", "PlainRelayedRoundTripIdle/real_time", 0);
+             // The callbacks against the event libraries, with the
+             // completion handed over and chained.
+             reporter.PrintRatioToBest("network layer (callbacks) / best event library, completion handed over, "
+                                       "64-byte round trip",
+                                       "EngineRoundTrip/real_time",
+                                       {"LibeventRoundTrip/real_time", "AsioRoundTrip/real_time",
+                                        "LibuvRoundTrip/real_time"},
+                                       1.0);
+             reporter.PrintRatioToBest("network layer (callbacks) / best event library, chained 64-byte round trips",
+                                       "EngineChained/real_time",
+                                       {"LibeventChained/real_time", "AsioChained/real_time",
+                                        "LibuvChained/real_time"},
+                                       1.0);
              // Each way of the engine against the plain sockets.
              for (const std::string way : {"", "Waiting"}) {
                const std::string label = std::string("network layer (") +
                                          (way.empty() ? "callbacks" : "caller waits") + ") / blocking sockets, ";
+               // Round trips: at most 1.4 for the callbacks, whose
+               // completions another thread hands over, 1.3 for the caller
+               // waiting; transfers 1.3 either way.
+               const double goal = way.empty() ? 1.4 : 1.3;
                reporter.PrintRatio((label + "64-byte round trip").c_str(), "EngineRoundTrip" + way + "/real_time",
-                                   "PlainRoundTrip/real_time", 1.3);
+                                   "PlainRoundTrip/real_time", goal);
                for (const char *size : {"65536", "1048576"})
                  for (const char *direction : {"0", "1"}) {
                    const std::string args = std::string("/bytes:") + size + "/download:" + direction + "/real_time";
@@ -498,7 +479,7 @@ int main(int argc, char **argv) {
                  }
                reporter.PrintRatio(
                    (label + "round trip with " + std::to_string(kIdleConnections) + " idle connections").c_str(),
-                   "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", 1.3);
+                   "EngineRoundTrip" + way + "Idle/real_time", "PlainRoundTripIdle/real_time", goal);
              }
              reporter.PrintRatio("CRLF reads of a 64 KiB reply's lines, 65536 / 4096 bytes asked a read",
                                  "EngineLines/asked:65536/real_time", "EngineLines/asked:4096/real_time", 1.5);

@@ -31,6 +31,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     PrintPerItemRatio(label, run, 1, baseline, 1, goal);
   }
 
+  // The time of `run` over the shortest of the `baselines` that ran,
+  // named in the line.
+  void PrintRatioToBest(const char *label, const std::string &run, const std::vector<std::string> &baselines,
+                        double goal) const {
+    const std::string *best = nullptr;
+    for (const std::string &b : baselines)
+      if (TimeOf(b) > 0 && (!best || TimeOf(b) < TimeOf(*best))) best = &b;
+    if (best) PrintRatio((std::string(label) + " (" + best->substr(0, best->find('/')) + ")").c_str(), run, *best, goal);
+  }
+
   // The same for runs that each handle a number of items per iteration:
   // the time per item of `run` over the time per item of `baseline`.
   void PrintPerItemRatio(const char *label, const std::string &run, double runItems, const std::string &baseline,

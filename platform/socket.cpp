@@ -7,8 +7,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -20,6 +22,8 @@ sockaddr_in Address(uint32_t ip, uint16_t port) {
   a.sin_port = htons(port);
   return a;
 }
+
+std::atomic<uint32_t> gCalls[kSockCallKinds];
 
 int Result(int r) { return r < 0 ? -errno : r; }
 long Count(ssize_t r) { return r < 0 ? -errno : long(r); }
@@ -69,13 +73,30 @@ int SockLocalPort(int fd, uint16_t *port) {
   return 0;
 }
 
-long SockRecv(int fd, void *buffer, size_t count) { return Count(recv(fd, buffer, count, 0)); }
+uint32_t SockCallCount(SockCall call) { return gCalls[call].load(std::memory_order_relaxed); }
+void SockCountCall(SockCall call) { gCalls[call].fetch_add(1, std::memory_order_relaxed); }
+
+long SockRecv(int fd, void *buffer, size_t count) {
+  SockCountCall(kSockCallReceive);
+  return Count(recv(fd, buffer, count, 0));
+}
+
+long SockRecvSpill(int fd, void *buffer, size_t count, void *spill, size_t spillCount) {
+  SockCountCall(kSockCallReceive);
+  iovec parts[2] = {{buffer, count}, {spill, spillCount}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  return Count(recvmsg(fd, &message, 0));
+}
 
 long SockSend(int fd, const void *buffer, size_t count) {
+  SockCountCall(kSockCallSend);
   return Count(send(fd, buffer, count, MSG_NOSIGNAL));
 }
 
 long SockRecvFrom(int fd, void *buffer, size_t count, uint32_t *ip, uint16_t *port) {
+  SockCountCall(kSockCallReceive);
   sockaddr_in a{};
   socklen_t size = sizeof a;
   const ssize_t n = recvfrom(fd, buffer, count, 0, reinterpret_cast<sockaddr *>(&a), &size);
@@ -86,6 +107,7 @@ long SockRecvFrom(int fd, void *buffer, size_t count, uint32_t *ip, uint16_t *po
 }
 
 long SockSendTo(int fd, const void *buffer, size_t count, uint32_t ip, uint16_t port) {
+  SockCountCall(kSockCallSend);
   const sockaddr_in a = Address(ip, port);
   return Count(sendto(fd, buffer, count, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&a), sizeof a));
 }

@@ -22,6 +22,11 @@ int SockListen(int fd, int backlog);
 int SockAccept(int fd, uint32_t *ip, uint16_t *port);
 int SockLocalPort(int fd, uint16_t *port);
 long SockRecv(int fd, void *buffer, size_t count);
+// One receive into buffer and, once that is full, on into spill: the
+// count of both. Less than count + spillCount means the receive emptied
+// what the socket held, so the next one would find nothing until more
+// comes.
+long SockRecvSpill(int fd, void *buffer, size_t count, void *spill, size_t spillCount);
 long SockSend(int fd, const void *buffer, size_t count);
 long SockRecvFrom(int fd, void *buffer, size_t count, uint32_t *ip, uint16_t *port);
 long SockSendTo(int fd, const void *buffer, size_t count, uint32_t ip, uint16_t port);
@@ -37,6 +42,14 @@ int SockJoinGroup(int fd, uint32_t group, uint32_t interface);
 int SockSetMulticastTtl(int fd, int ttl);
 // The error the socket holds (a finished connect's outcome), as errno.
 int SockPendingError(int fd);
+// The calls the sockets of this process have made, by kind: receives
+// (stream and datagram), sends, waits of a thread on one socket, and
+// changes to what the notifier watches. Tests read them to check what an
+// operation costs.
+enum SockCall { kSockCallReceive, kSockCallSend, kSockCallWait, kSockCallWatch, kSockCallKinds };
+uint32_t SockCallCount(SockCall call);
+// Counts one call of the kind (for the socket waits and the notifier).
+void SockCountCall(SockCall call);
 // The name of this machine.
 int SockHostName(char *buffer, size_t size);
 // The IPv4 addresses of a host name in the order the system gives them;

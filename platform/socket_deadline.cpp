@@ -29,6 +29,7 @@ int SockWait(int fd, bool write, int64_t deadline) {
       wait = int(left);
     }
     pollfd p{fd, short(write ? POLLOUT : POLLIN), 0};
+    SockCountCall(kSockCallWait);
     const int r = poll(&p, 1, wait);
     if (r > 0) return 0;  // ready, or an error the next call reports
     if (r < 0 && errno != EINTR) return -errno;

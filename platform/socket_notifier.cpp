@@ -2,8 +2,10 @@
 // under a mutex, and one epoll set in which each watched socket is armed
 // one-shot (EPOLLONESHOT) for what is turned on. The kernel disarms a
 // socket when it reports it; the thread then takes the reported kinds off
-// and arms the socket again only for kinds still on. An eventfd in the set
-// ends the thread.
+// and arms the socket again only for kinds still on. A socket with kinds
+// kept is armed edge-triggered (EPOLLET) instead and never disarmed: the
+// kernel reports it on each change to readable or writable. An eventfd in
+// the set ends the thread.
 //
 // Readiness maps to notifications as a socket select with one-shot
 // re-enabling would report it: EPOLLIN is accept for a listener and read
@@ -29,6 +31,7 @@ namespace {
 struct Registration {
   uint32_t token;
   unsigned on;
+  unsigned kept;  // read and write kept watched (edge-triggered)
   bool used;
   bool watched;  // in the epoll set (added on the first notification turned on)
 };
@@ -61,32 +64,38 @@ Registration *Find(int fd) {
   return &gNotifier.table[size_t(fd)];
 }
 
-uint32_t EpollEvents(unsigned on) {
-  uint32_t events = EPOLLONESHOT;
-  if (on & (kSockNoteRead | kSockNoteAccept)) events |= EPOLLIN;
-  if (on & (kSockNoteWrite | kSockNoteConnect)) events |= EPOLLOUT;
+uint32_t EpollEvents(const Registration &r) {
+  const unsigned watched = r.on | r.kept;
+  uint32_t events = r.kept ? EPOLLET : EPOLLONESHOT;
+  if (watched & (kSockNoteRead | kSockNoteAccept)) events |= EPOLLIN;
+  if (watched & (kSockNoteWrite | kSockNoteConnect)) events |= EPOLLOUT;
   return events;
 }
 
-// Arms the socket for what is on in its registration (mutex held).
+// Arms the socket for what is on and kept in its registration (mutex
+// held).
 bool Arm(int fd, Registration &r) {
   epoll_event ev{};
-  ev.events = EpollEvents(r.on);
+  ev.events = EpollEvents(r);
   ev.data.u64 = Mark(fd, r.token);
+  SockCountCall(kSockCallWatch);
   if (epoll_ctl(gNotifier.epoll, r.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &ev) < 0) return false;
   r.watched = true;
   return true;
 }
 
-// What fired for a registration, turned off in it.
+// What fired for a registration; one-shot kinds are turned off in it.
 unsigned TakeNotes(Registration &r, uint32_t revents) {
+  const unsigned watched = r.on | r.kept;
   const bool broken = revents & (EPOLLERR | EPOLLHUP);
   unsigned notes = 0;
   if (broken) {
-    notes = r.on;
+    notes = watched;
   } else {
-    if (revents & EPOLLIN) notes |= r.on & ((r.on & kSockNoteAccept) ? kSockNoteAccept : kSockNoteRead);
-    if (revents & EPOLLOUT) notes |= r.on & ((r.on & kSockNoteConnect) ? kSockNoteConnect : kSockNoteWrite);
+    if (revents & EPOLLIN)
+      notes |= watched & ((watched & kSockNoteAccept) ? kSockNoteAccept : kSockNoteRead);
+    if (revents & EPOLLOUT)
+      notes |= watched & ((watched & kSockNoteConnect) ? kSockNoteConnect : kSockNoteWrite);
   }
   r.on &= ~notes;
   return notes;
@@ -113,9 +122,10 @@ void Loop() {
         // is skipped.
         if (!r || Mark(fd, r->token) != mark) continue;
         const unsigned fired = TakeNotes(*r, ready[i].events);
-        // The report disarmed the socket for every kind: kinds still on
-        // are armed again (a failure leaves them to the next enable).
-        if (r->on) (void)Arm(fd, *r);
+        // A one-shot report disarmed the socket for every kind: kinds
+        // still on are armed again (a failure leaves them to the next
+        // enable). Kept kinds stay armed.
+        if (r->on && !r->kept) (void)Arm(fd, *r);
         if (!fired) continue;
         const bool wantError = (ready[i].events & EPOLLERR) || (fired & kSockNoteConnect);
         notes.push_back(Note{r->token, fired, wantError ? SockPendingError(fd) : 0});
@@ -181,7 +191,7 @@ bool SockNotifyAdd(int fd, uint32_t token, unsigned on) {
   Registration &r = gNotifier.table[size_t(fd)];
   // A descriptor still registered under an earlier socket leaves the set.
   if (r.used && r.watched) epoll_ctl(gNotifier.epoll, EPOLL_CTL_DEL, fd, nullptr);
-  r = Registration{token, on, true, false};
+  r = Registration{token, on, 0, true, false};
   if (on && !Arm(fd, r)) {
     r = Registration{};
     return false;
@@ -201,11 +211,24 @@ bool SockNotifyEnable(int fd, unsigned on) {
   std::lock_guard<std::mutex> lock(gNotifier.mutex);
   Registration *r = Find(fd);
   if (!r) return false;
-  if ((r->on & on) == on) return true;
+  if (((r->on | r->kept) & on) == on) return true;
   const unsigned had = r->on;
   r->on |= on;
   if (Arm(fd, *r)) return true;
   r->on = had;
+  return false;
+}
+
+bool SockNotifyKeep(int fd, unsigned kinds) {
+  kinds &= kSockNoteRead | kSockNoteWrite;
+  std::lock_guard<std::mutex> lock(gNotifier.mutex);
+  Registration *r = Find(fd);
+  if (!r) return false;
+  if ((r->kept & kinds) == kinds) return true;
+  const unsigned had = r->kept;
+  r->kept |= kinds;
+  if (Arm(fd, *r)) return true;
+  r->kept = had;
   return false;
 }
 }  // namespace platform

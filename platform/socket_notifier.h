@@ -2,15 +2,19 @@
 // set and reports read, write, accept and connect readiness to a routine,
 // with the error the socket holds.
 //
-// A notification is one-shot: once reported, that kind stays off for the
-// socket until the layer turns it on again, which it does only when an
-// operation has to wait for it (a read or a send that would block, a
-// connect under way, a listener's next accept). Turning it on is one
-// epoll_ctl on the calling thread; the notifier thread is not woken for
-// it. A socket with nothing turned on is not watched at all, so idle
-// connections cost nothing, and a socket whose bytes nobody reads is not
-// reported again and again. A peer that closes shows as read readiness
-// (the end of the stream).
+// A notification turned on is one-shot: once reported, that kind stays
+// off for the socket until the layer turns it on again (a connect under
+// way, a listener's next accept). Turning it on is one epoll_ctl on the
+// calling thread; the notifier thread is not woken for it. A socket with
+// nothing turned on is not watched at all, so idle connections cost
+// nothing. A peer that closes shows as read readiness (the end of the
+// stream).
+//
+// Read and write can instead be kept: watched from then on until the
+// socket is removed, each reported whenever the socket becomes readable
+// (writable) again after it was not, with no call per operation. The
+// receiver then knows that a socket found empty (full) gets a report once
+// more bytes (room) come, and need not try it before.
 #pragma once
 
 #include <cstdint>
@@ -42,4 +46,7 @@ void SockNotifyRemove(int fd);
 // Turns notifications on again; a no-op for those still on. False when
 // the socket is not registered or cannot be watched.
 [[nodiscard]] bool SockNotifyEnable(int fd, unsigned on);
+// Keeps read and/or write watched, as above; a no-op for kinds already
+// kept. False when the socket is not registered or cannot be watched.
+[[nodiscard]] bool SockNotifyKeep(int fd, unsigned kinds);
 }  // namespace platform

@@ -1,7 +1,8 @@
 // The socket notifier on its epoll set: a notification is reported once
-// and then stays off until it is turned on again, a socket with nothing on
-// is never reported, removal and a reused descriptor, and how readiness
-// maps to notifications with the socket's error.
+// and then stays off until it is turned on again, a kept one is reported
+// on each arrival with no call between, a socket with nothing on is never
+// reported, removal and a reused descriptor, and how readiness maps to
+// notifications with the socket's error.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,6 +111,30 @@ TEST_F(SocketNotifierTest, ReadIsOneShotUntilTurnedOnAgain) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].notes, unsigned(platform::kSockNoteRead));
   EXPECT_EQ(ReportsAfterAPause().size(), 2u);
+}
+
+// A kept read is reported for each arrival after the socket was emptied,
+// with no call to the notifier between; keeping it again changes nothing.
+TEST_F(SocketNotifierTest, KeptReadIsReportedForEachArrival) {
+  int s[2];
+  Pair(s);
+  ASSERT_TRUE(platform::SockNotifyAdd(s[0], 5, 0));
+  const uint32_t watches = platform::SockCallCount(platform::kSockCallWatch);
+  ASSERT_TRUE(platform::SockNotifyKeep(s[0], platform::kSockNoteRead));
+  EXPECT_EQ(platform::SockCallCount(platform::kSockCallWatch), watches + 1);
+  char sink[8];
+  for (size_t arrival = 1; arrival <= 3; ++arrival) {
+    SCOPED_TRACE(arrival);
+    Put(s[1]);
+    const std::vector<Seen> seen = WaitForReports(arrival);
+    ASSERT_EQ(seen.size(), arrival);
+    EXPECT_EQ(seen.back().token, 5u);
+    EXPECT_EQ(seen.back().notes, unsigned(platform::kSockNoteRead));
+    ASSERT_EQ(recv(s[0], sink, sizeof sink, 0), 1);
+    ASSERT_TRUE(platform::SockNotifyKeep(s[0], platform::kSockNoteRead));
+  }
+  EXPECT_EQ(ReportsAfterAPause().size(), 3u);
+  EXPECT_EQ(platform::SockCallCount(platform::kSockCallWatch), watches + 1);
 }
 
 // When one kind fires, the kinds still on stay armed.

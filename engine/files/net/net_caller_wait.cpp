@@ -51,6 +51,7 @@ MgErr WaitHere(NCConnRec *c, NCParamBlock *pb, bool write, int32 timeout) {
       break;
     }
     const bool timedOut = r == -ETIMEDOUT;
+    if (!write && r == 0) c->state &= ~kNCReadDrained;  // bytes came, or the end
     if (write) {
       err = NCWriteLow(c, pb);
       if (err == kNCErrPending && timedOut) err = kNCErrTimedOut;

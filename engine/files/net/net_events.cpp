@@ -56,9 +56,14 @@ void NCSocketNote(uInt32 token, unsigned notes, int error) {
       c->events |= kNCEvError;
     }
     if (notes & platform::kSockNoteRead) c->events |= kNCEvReadable;
+    // Bytes came, or the end or an error that a receive reports.
+    if (notes & platform::kSockNoteRead || error) c->state &= ~kNCReadDrained;
     if (notes & platform::kSockNoteWrite) c->events |= kNCEvWritable;
     if (notes & platform::kSockNoteAccept) c->events |= kNCEvAcceptable;
     if (notes & platform::kSockNoteConnect) c->events |= kNCEvConnected;
+    // Read and write stay watched between operations: with none waiting
+    // the events are only kept for the next one.
+    if (!(c->state & (kNCConnectPending | kNCListener | kNCReadPending | kNCWritePending))) return;
     callbackThread = c->callbackThread == 1;
     if (callbackThread)
       NCProcessEvents(c);
@@ -103,6 +108,8 @@ static bool FinishConnect(NCConnRec *c) {
 
 MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost) {
   *lost = false;
+  // At its time-out a read takes whatever came, noticed yet or not.
+  if (timedOut) c->state &= ~kNCReadDrained;
   const MgErr err = c->kind == kNCDatagram ? NCReadFromLow(c, pb) : NCReadLow(c, pb);
   if (err != kNCErrPending || !timedOut) return err;
   // A mode that hands out all or nothing keeps what it got for the next

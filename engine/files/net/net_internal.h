@@ -30,6 +30,9 @@ enum : uInt8 {
   kNCListener = 0x02,
   kNCReadPending = 0x04,
   kNCWritePending = 0x08,
+  // The last receive emptied the socket and no read notification came
+  // since: a read that may wait waits for one before it receives.
+  kNCReadDrained = 0x10,
 };
 
 // Connection events, set by notifications and time-outs.
@@ -58,6 +61,7 @@ struct NCParamBlock;
 struct NCConnRec {
   NCConnRec *nextFree;
   uInt8 state;
+  uInt8 kept;  // notifications kept watched for the socket (read, write)
   uInt16 events;
   NCConnID id;
   int32 socket;
@@ -142,6 +146,11 @@ struct NCLayer {
   int32 sendBuffer;
   int32 recvBuffer;
   int32 sendChunk;
+  // Where a stream read's receive goes on once the reader's buffer is
+  // full, so that a receive that fills the buffer also tells whether it
+  // emptied the socket; what lands here joins the read-ahead. Used with
+  // the rights lock held.
+  uInt8 spill[1024];
 };
 extern NCLayer gNC;
 
@@ -170,7 +179,9 @@ void NCCloseSocket(NCConnRec *c);
 // any, and so a waiter that will close the socket.
 bool NCCallerWaitsOrphan(NCConnRec *c);
 // Turns the socket's notifications on for an operation that has to wait:
-// 0, or kErrMemFull when the socket cannot be watched.
+// 0, or kErrMemFull when the socket cannot be watched. Read and write of a
+// connected socket stay watched from the first such operation on, so the
+// operations after it change nothing.
 [[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.

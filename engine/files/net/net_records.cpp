@@ -154,7 +154,17 @@ void NCCloseSocket(NCConnRec *c) {
 }
 
 MgErr NCReenable(NCConnRec *c, unsigned notes) {
-  if (c->socket < 0 || platform::SockNotifyEnable(c->socket, notes)) return kErrNone;
+  if (c->socket < 0) return kErrNone;
+  const unsigned keepable = platform::kSockNoteRead | platform::kSockNoteWrite;
+  if ((notes & ~keepable) == 0 && !(c->state & (kNCListener | kNCConnectPending))) {
+    if ((c->kept & notes) == notes) return kErrNone;
+    if (platform::SockNotifyKeep(c->socket, notes)) {
+      c->kept |= uInt8(notes);
+      return kErrNone;
+    }
+  } else if (platform::SockNotifyEnable(c->socket, notes)) {
+    return kErrNone;
+  }
   DPrintf("NCReenable: socket (%ld) cannot be watched", long(c->socket));
   return kErrMemFull;
 }

@@ -102,24 +102,36 @@ MgErr NCReadLow(NCConnRec *c, NCParamBlock *pb) {
   }
   MgErr err = kErrNone;
   while (pb->done < pb->requested) {
+    // A socket found empty gets a read notification once bytes come: a
+    // read that waits for its bytes waits for it rather than try a
+    // receive that would find nothing. A read of what is there at once
+    // still looks, as bytes may have come before their notification.
+    if ((c->state & kNCReadDrained) && pb->timeout != 0 && mode != kNCReadImmediate) {
+      err = kNCErrPending;
+      break;
+    }
     const int32 asked = pb->requested - pb->done;
     long n = 0;
     for (int i = 0; i < kInterruptRetries; ++i)
-      if ((n = platform::SockRecv(c->socket, bytes + pb->done, size_t(asked))) != -EINTR) break;
+      if ((n = platform::SockRecvSpill(c->socket, bytes + pb->done, size_t(asked), gNC.spill, sizeof gNC.spill)) !=
+          -EINTR)
+        break;
     if (n > 0) {
+      // Less than both parts: the socket had no more.
+      if (n < long(asked) + long(sizeof gNC.spill)) c->state |= kNCReadDrained;
+      if (n > asked) {
+        // Past the buffer: the read-ahead, empty here, keeps the rest.
+        if (!PutFront(c, gNC.spill, int32(n - asked))) return kNCErrNoBuffers;
+        n = asked;
+      }
       pb->done += int32(n);
       if (mode == kNCReadCRLF && PastCRLF(bytes, start, pb->done)) break;
-      // Less than asked: the socket had no more. A read that may wait
-      // need not ask again to learn that the next receive would block.
-      if (n < asked && pb->timeout != 0) {
-        err = kNCErrPending;
-        break;
-      }
       continue;
     }
     if (n == 0) {
       err = kNCErrClosed;
     } else if (n == -EAGAIN) {
+      c->state |= kNCReadDrained;
       err = pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
     } else {
       DPrintf("NCReadLow socket (%ld) returned err=%ld", long(c->socket), -n);
