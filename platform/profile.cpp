@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -63,7 +64,7 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
       [&file](std::shared_ptr<const ProfileIndex> *read) {
         std::string text;
         if (const int error = ReadText(file, &text)) return error;
-        *read = std::make_shared<const ProfileIndex>(text);
+        *read = std::make_shared<const ProfileIndex>(std::move(text));
         return 0;
       },
       &index);

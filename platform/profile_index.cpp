@@ -1,41 +1,39 @@
 #include "platform/profile_index.h"
 
-#include <functional>
+#include <utility>
 
 #include "platform/profile_line.h"
 
 namespace platform {
 
-size_t ProfileIndex::SectionHash(std::string_view foldedName) { return std::hash<std::string_view>()(foldedName); }
-
-size_t ProfileIndex::ValueHash(uint32_t section, std::string_view foldedKey) {
-  return std::hash<std::string_view>()(foldedKey) ^ size_t(section) * 0x9E3779B9u;
+size_t ProfileIndex::ValueHash(uint32_t section, std::string_view key) {
+  return ProfileNameHash(key) ^ size_t(section) * 0x9E3779B9u;
 }
 
-auto ProfileIndex::IsSection(std::string_view foldedName) const {
-  return [this, foldedName](uint32_t n) { return sections_[n] == foldedName; };
+auto ProfileIndex::IsSection(std::string_view name) const {
+  return [this, name](uint32_t n) { return ProfileNamesEqual(Text(sections_[n]), name); };
 }
 
-auto ProfileIndex::IsValue(uint32_t section, std::string_view foldedKey) const {
-  return [this, section, foldedKey](uint32_t n) {
-    return values_[n].section == section && values_[n].foldedKey == foldedKey;
+auto ProfileIndex::IsValue(uint32_t section, std::string_view key) const {
+  return [this, section, key](uint32_t n) {
+    return values_[n].section == section && ProfileNamesEqual(Text(values_[n].key), key);
   };
 }
 
 auto ProfileIndex::SectionHashOf() const {
-  return [this](uint32_t n) { return SectionHash(sections_[n]); };
+  return [this](uint32_t n) { return ProfileNameHash(Text(sections_[n])); };
 }
 
 auto ProfileIndex::ValueHashOf() const {
-  return [this](uint32_t n) { return ValueHash(values_[n].section, values_[n].foldedKey); };
+  return [this](uint32_t n) { return ValueHash(values_[n].section, Text(values_[n].key)); };
 }
 
-ProfileIndex::ProfileIndex(std::string_view text) {
+ProfileIndex::ProfileIndex(std::string text) : text_(std::move(text)) {
   // Room for every section and key at once, by a count of the lines that
   // may hold them (blanks before '[' aside), so that nothing grows step by
   // step.
   size_t lines = 0, sectionLines = 0;
-  ProfileForEachLine(text, [&](std::string_view line) {
+  ProfileForEachLine(text_, [&](std::string_view line) {
     ++lines;
     if (!line.empty() && line[0] == '[') ++sectionLines;
   });
@@ -45,42 +43,40 @@ ProfileIndex::ProfileIndex(std::string_view text) {
   valueIndex_.Reserve(lines - sectionLines, ValueHashOf());
 
   std::optional<uint32_t> section;  // the section the lines are in, if any
-  ProfileForEachLine(text, [&](std::string_view line) {
+  ProfileForEachLine(text_, [&](std::string_view line) {
     const ProfileLine read = ProfileReadLine(line);
     if (read.kind == ProfileLine::kSection) {
       section.reset();
-      if (read.section) section = AddSection(ProfileFoldedName(*read.section));
+      if (read.section) section = AddSection(*read.section);
     } else if (read.kind == ProfileLine::kKey && section) {
-      AddValue(*section, ProfileFoldedName(read.key), read.value);
+      AddValue(*section, read.key, read.value);
     }
   });
 }
 
 std::optional<std::string> ProfileIndex::Find(std::string_view section, std::string_view key) const {
-  const std::string foldedSection = ProfileFoldedName(section);
-  const uint32_t number = sectionIndex_.Find(SectionHash(foldedSection), IsSection(foldedSection));
+  const uint32_t number = sectionIndex_.Find(ProfileNameHash(section), IsSection(section));
   if (number == NumberIndex::kNone) return std::nullopt;
-  const std::string foldedKey = ProfileFoldedName(key);
-  const uint32_t value = valueIndex_.Find(ValueHash(number, foldedKey), IsValue(number, foldedKey));
+  const uint32_t value = valueIndex_.Find(ValueHash(number, key), IsValue(number, key));
   if (value == NumberIndex::kNone) return std::nullopt;
-  return values_[value].value;
+  return std::string(Text(values_[value].value));
 }
 
-uint32_t ProfileIndex::AddSection(std::string foldedName) {
-  const size_t hash = SectionHash(foldedName);
-  const uint32_t found = sectionIndex_.Find(hash, IsSection(foldedName));
+uint32_t ProfileIndex::AddSection(std::string_view name) {
+  const size_t hash = ProfileNameHash(name);
+  const uint32_t found = sectionIndex_.Find(hash, IsSection(name));
   if (found != NumberIndex::kNone) return found;
   const uint32_t number = uint32_t(sections_.size());
-  sections_.push_back(std::move(foldedName));
+  sections_.push_back(SpanOf(name));
   sectionIndex_.Add(hash, number, SectionHashOf());
   return number;
 }
 
-void ProfileIndex::AddValue(uint32_t section, std::string foldedKey, std::string_view value) {
-  const size_t hash = ValueHash(section, foldedKey);
-  if (valueIndex_.Find(hash, IsValue(section, foldedKey)) != NumberIndex::kNone) return;
+void ProfileIndex::AddValue(uint32_t section, std::string_view key, std::string_view value) {
+  const size_t hash = ValueHash(section, key);
+  if (valueIndex_.Find(hash, IsValue(section, key)) != NumberIndex::kNone) return;
   const uint32_t number = uint32_t(values_.size());
-  values_.push_back(Value{section, std::move(foldedKey), std::string(value)});
+  values_.push_back(Value{section, SpanOf(key), SpanOf(value)});
   valueIndex_.Add(hash, number, ValueHashOf());
 }
 

@@ -1,8 +1,13 @@
 #include "platform/profile_line.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace platform {
+namespace {
+char Folded(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+std::string_view BeforeNul(std::string_view name) { return name.substr(0, name.find('\0')); }
+}  // namespace
 
 std::string_view ProfileTrim(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -30,9 +35,25 @@ ProfileLine ProfileReadLine(std::string_view line) {
 }
 
 std::string ProfileFoldedName(std::string_view name) {
-  std::string folded(name.substr(0, name.find('\0')));
-  for (char &c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::string folded(BeforeNul(name));
+  for (char &c : folded) c = Folded(c);
   return folded;
+}
+
+bool ProfileNamesEqual(std::string_view a, std::string_view b) {
+  a = BeforeNul(a);
+  b = BeforeNul(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
+}
+
+size_t ProfileNameHash(std::string_view name) {
+  // FNV-1a over the folded bytes.
+  uint32_t hash = 2166136261u;
+  for (const char c : BeforeNul(name)) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+  return hash;
 }
 
 }  // namespace platform

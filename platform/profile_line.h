@@ -2,6 +2,7 @@
 // profile.h for the rules).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ ProfileLine ProfileReadLine(std::string_view line);
 // for one are equal: cut at its first NUL and with letters folded to lower
 // case, as strcasecmp compares them.
 std::string ProfileFoldedName(std::string_view name);
+// Whether the two names' folded forms are equal, without making them.
+bool ProfileNamesEqual(std::string_view a, std::string_view b);
+// A hash of the name's folded form: names equal by ProfileNamesEqual share it.
+size_t ProfileNameHash(std::string_view name);
 
 // Calls visit(std::string_view) with each line of the text, without its
 // line feed; a last line without one counts when it is not empty.

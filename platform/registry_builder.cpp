@@ -78,7 +78,14 @@ RegTreeBuilder::KeyId RegTreeBuilder::SubKey(KeyId parent, std::string name) {
 
 void RegTreeBuilder::AddValue(KeyId key, RegValueEntry value) { keys_[key].node.values.push_back(std::move(value)); }
 
-RegNode RegTreeBuilder::Take() {
+std::string_view RegTreeBuilder::KeepValueText(KeyId key, std::string_view text) {
+  std::string_view &kept = keys_[key].valueText;
+  const std::string_view before = kept;
+  kept = text;
+  return before;
+}
+
+bool RegTreeBuilder::Take(const ReadValueText &read, RegNode *root) {
   index_.Release();
   // A key is made after its parent: going from the last key made back,
   // each key has all its sub-keys when it is reached, and moves into its
@@ -86,15 +93,22 @@ RegNode RegTreeBuilder::Take() {
   while (keys_.size() > 1) {
     Key &key = keys_.back();
     OrderSubKeys(key.node);
+    if (!read(key.valueText, key.node)) {
+      keys_.clear();
+      keys_.emplace_back();
+      return false;
+    }
     std::vector<RegNode> &siblings = keys_[key.parent].node.children;
     if (siblings.empty()) siblings.reserve(keys_[key.parent].children);
     siblings.push_back(std::move(key.node));
     keys_.pop_back();
   }
-  OrderSubKeys(keys_.front().node);
-  RegNode root = std::move(keys_.front().node);
-  keys_.front() = Key();
-  return root;
+  Key &top = keys_.front();
+  OrderSubKeys(top.node);
+  const bool readOk = read(top.valueText, top.node);
+  if (readOk) *root = std::move(top.node);
+  top = Key();
+  return readOk;
 }
 
 }  // namespace platform

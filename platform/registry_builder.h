@@ -5,11 +5,18 @@
 // sub-keys as a list while the tree is built, walked to find one while
 // they are few and indexed by hash once they are many, and puts them in
 // order of their names once, when the tree is taken.
+//
+// A key may keep the text of its values until the tree is taken, to be
+// read then: the values are made while the builder's own memory is given
+// back, and take its place, instead of each being made beside it and the
+// tree's memory growing to twice its size while it is built (new memory
+// costs a fault per page the first time it is touched).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +37,17 @@ class RegTreeBuilder {
   KeyId SubKey(KeyId parent, std::string name);
   // Adds the value after the key's others.
   void AddValue(KeyId key, RegValueEntry value);
-  // The tree of the keys made, sub-keys in order of names; the builder is
-  // left empty.
-  RegNode Take();
+  // Keeps the text of the key's values for Take, in place of the text kept
+  // before, which is returned (empty when there was none).
+  std::string_view KeepValueText(KeyId key, std::string_view text);
+  // Reads a key's kept text into the key's node; false when it is not
+  // values.
+  using ReadValueText = std::function<bool(std::string_view text, RegNode &node)>;
+  // The tree of the keys made, sub-keys in order of names, each key's kept
+  // text read by read once its sub-keys are in it (every key's, also of
+  // keys that kept none); false, with *root unchanged, when a read failed.
+  // The builder is left empty either way.
+  [[nodiscard]] bool Take(const ReadValueText &read, RegNode *root);
 
  private:
   static constexpr KeyId kNoKey = 0;  // no key: the root is nobody's child
@@ -42,6 +57,7 @@ class RegTreeBuilder {
 
   struct Key {
     RegNode node;  // its name and values; its sub-keys join it when the tree is taken
+    std::string_view valueText;  // read into node when the tree is taken
     KeyId parent = kNoKey;
     KeyId firstChild = kNoKey;  // the sub-keys' list, the last one made first
     KeyId nextSibling = kNoKey;

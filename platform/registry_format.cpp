@@ -183,8 +183,7 @@ bool ParseTypeAndData(std::string_view kind, std::string_view body, uint32_t *ty
   return ParseHexBytes(body, data);
 }
 
-bool ParseValueLine(std::string_view line, RegTreeBuilder &tree, std::optional<RegTreeBuilder::KeyId> key) {
-  if (!key) return false;
+bool ParseValueLine(std::string_view line, std::vector<RegValueEntry> *values) {
   std::string name;
   std::string_view rest = line;
   if (rest.front() == '@') {
@@ -200,22 +199,57 @@ bool ParseValueLine(std::string_view line, RegTreeBuilder &tree, std::optional<R
   uint32_t type = 0;
   std::string data;
   if (!ParseTypeAndData(rest.substr(0, colon), rest.substr(colon + 1), &type, &data)) return false;
-  tree.AddValue(*key, RegValueEntry{std::move(name), type, std::move(data)});
+  values->push_back(RegValueEntry{std::move(name), type, std::move(data)});
   return true;
 }
 
-// Whether a key anywhere in the tree holds two values of one name; sorting
-// keeps this quick for keys with many values.
-bool HasDuplicateValues(const RegNode &node) {
+// The line at the start of text, and text moved past it.
+std::string_view TakeLine(std::string_view *text) {
+  const size_t end = text->find('\n');
+  const std::string_view line = text->substr(0, end);
+  text->remove_prefix(end == std::string_view::npos ? text->size() : end + 1);
+  return line;
+}
+
+bool IsSkipped(std::string_view line) { return line.empty() || line.front() == '#'; }
+
+// The lines between a key line and the next: values, comments and empty
+// lines; the values are added after those in *values.
+bool ParseValueLines(std::string_view text, std::vector<RegValueEntry> *values) {
+  while (!text.empty()) {
+    const std::string_view line = TakeLine(&text);
+    if (IsSkipped(line)) continue;
+    if ((line.front() != '"' && line.front() != '@') || !ParseValueLine(line, values)) return false;
+  }
+  return true;
+}
+
+// Whether two of the values have one name; sorting keeps this quick for
+// keys with many values.
+bool HasDuplicateValues(const std::vector<RegValueEntry> &values) {
+  if (values.size() < 2) return false;
   std::vector<std::string_view> names;
-  names.reserve(node.values.size());
-  for (const RegValueEntry &value : node.values) names.push_back(value.name);
+  names.reserve(values.size());
+  for (const RegValueEntry &value : values) names.push_back(value.name);
   std::sort(names.begin(), names.end(), RegNameLess);
   for (size_t i = 1; i < names.size(); ++i)
     if (RegNamesEqual(names[i - 1], names[i])) return true;
-  for (const RegNode &child : node.children)
-    if (HasDuplicateValues(child)) return true;
   return false;
+}
+
+bool ReadKeyValues(std::string_view text, RegNode &node) {
+  return ParseValueLines(text, &node.values) && !HasDuplicateValues(node.values);
+}
+
+// Keeps the lines of the key's values for when the tree is taken; the
+// lines it kept before, from an earlier line naming the key, are read now,
+// so that the values stay in the order they were listed.
+bool KeepValueLines(RegTreeBuilder &tree, RegTreeBuilder::KeyId key, std::string_view lines) {
+  const std::string_view before = tree.KeepValueText(key, lines);
+  std::vector<RegValueEntry> values;
+  if (!ParseValueLines(before, &values)) return false;
+  for (RegValueEntry &value : values) tree.AddValue(key, std::move(value));
+  return true;
 }
 }  // namespace
 
@@ -228,32 +262,29 @@ std::string RegFormatStore(const RegNode &root) {
 }
 
 bool RegParseStore(std::string_view text, RegNode *root) {
+  if (text.empty() || TakeLine(&text) != kMagicLine) return false;
+  // Each key's value lines are kept as text and read when the tree is
+  // taken (see registry_builder.h).
   RegTreeBuilder tree;
   std::optional<RegTreeBuilder::KeyId> current;  // the key of the last key line
-  bool first = true;
+  std::string_view::size_type valuesAt = 0;      // where the lines after it start
+  const std::string_view all = text;
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (first) {
-      if (line != kMagicLine) return false;
-      first = false;
+    const size_t lineAt = all.size() - text.size();
+    const std::string_view line = TakeLine(&text);
+    if (IsSkipped(line)) continue;
+    if (line.front() != '[') {
+      if (!current) return false;  // a value before any key
       continue;
     }
-    if (line.empty() || line.front() == '#') continue;
-    bool ok = false;
-    if (line.front() == '[') {
-      RegTreeBuilder::KeyId key = RegTreeBuilder::kRoot;
-      ok = ParseKeyLine(line, tree, &key);
-      current = key;
-    } else if (line.front() == '"' || line.front() == '@') {
-      ok = ParseValueLine(line, tree, current);
-    }
-    if (!ok) return false;
+    if (current && !KeepValueLines(tree, *current, all.substr(valuesAt, lineAt - valuesAt))) return false;
+    RegTreeBuilder::KeyId key = RegTreeBuilder::kRoot;
+    if (!ParseKeyLine(line, tree, &key)) return false;
+    current = key;
+    valuesAt = all.size() - text.size();
   }
-  if (first) return false;
-  *root = tree.Take();
-  return !HasDuplicateValues(*root);
+  if (current && !KeepValueLines(tree, *current, all.substr(valuesAt))) return false;
+  return tree.Take(ReadKeyValues, root);
 }
 
 }  // namespace platform

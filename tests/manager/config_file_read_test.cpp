@@ -45,6 +45,8 @@ TEST_F(ConfigFileRead, KeysAreFoundAsTheLinesSay) {
       {"the last line needs no line feed", "[s]\nk=v", "s", "k", "v"},
       {"an empty value is a value", "[s]\nk=\nk=v\n", "s", "k", ""},
       {"a missing section", "[s]\nk=v\n", "t", "k", std::nullopt},
+      {"a key may have the empty name", "[s]\n = v\n", "s", "", "v"},
+      {"a NUL ends a section name", std::string("[Ab\0c]\nk=v\n", 12), "aB", "k", "v"},
   };
   const std::string path = folder_ + "/rules.ini";
   for (const auto &c : cases) {

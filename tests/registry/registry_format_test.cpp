@@ -82,6 +82,10 @@ TEST(RegistryFormat, TextThatIsNotAStoreIsRefused) {
       {"type number not decimal", head + "[k]\n\"v\"=hex(x):00\n"},
       {"type number missing", head + "[k]\n\"v\"=hex():00\n"},
       {"same value twice", head + "[k]\n\"v\"=str:\"x\"\n\"V\"=str:\"y\"\n"},
+      {"same value under two listings of a key", head + "[k]\n\"v\"=str:\"x\"\n[o]\n[K]\n\"V\"=str:\"y\"\n"},
+      {"bad value under the first of two listings of a key", head + "[k]\n\"v\"=dword:1\n[o]\n[k]\n"},
+      {"unknown line before another key", head + "[k]\nv=str:\"x\"\n[o]\n"},
+      {"bad value of the root before a key", head + "[]\n@=hex(3):0\n[k]\n"},
       {"key name too long", head + "[" + std::string(kRegMaxKeyNameBytes + 1, 'k') + "]\n"},
       {"value too large", head + "[k]\n\"v\"=hex(3):" + std::string(2 * (kRegMaxValueBytes + 1), '0') + "\n"},
       {"text too large", head + "[k]\n\"v\"=str:\"" + std::string(kRegMaxValueBytes, 'x') + "\"\n"},
@@ -128,6 +132,9 @@ TEST(RegistryFormat, KeysListedInAnyOrderReadAsIfListedInOrder) {
       {"a key listed twice", head + "[k]\n\"one\"=dword:00000001\n[other]\n[K]\n\"two\"=dword:00000002\n",
        head + "[]\n[k]\n\"one\"=dword:00000001\n\"two\"=dword:00000002\n[other]\n"},
       {"the root after a key", head + "[k]\n[]\n@=dword:00000001\n", head + "[]\n@=dword:00000001\n[k]\n"},
+      {"a key listed three times, values among comments",
+       head + "[k]\n\"c\"=dword:00000003\n# note\n[o]\n[k]\n\n\"a\"=dword:00000001\n[o]\n[K]\n\"b\"=dword:00000002\n",
+       head + "[]\n[k]\n\"c\"=dword:00000003\n\"a\"=dword:00000001\n\"b\"=dword:00000002\n[o]\n"},
       {"many siblings named twice", manyNamedTwice, manyInOrder},
   };
   for (const auto &c : cases) {
