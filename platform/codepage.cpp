@@ -11,6 +11,7 @@
 // Single bytes map through two 256-entry tables; the few double-byte
 // characters that have a case partner (full-width Latin, Greek and
 // Cyrillic in the East Asian pages) live in two small hash maps.
+// The default page's tables are written out instead of asked of iconv.
 // Built pages are kept for the life of the process, so a page pointer
 // handed out once stays valid and lookups need no lock.
 #include "platform/codepage.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <memory>
 #include <mutex>
@@ -156,6 +158,29 @@ class PageBuilder {
   Converter encode_;
 };
 
+// The default page as the builder makes it from the system's converter
+// and the C.UTF-8 case mapping, written out so that a start loads no
+// converter library for it: the ASCII letters, the pairs at 0x8A/0x9A,
+// 0x8C/0x9C, 0x8E/0x9E and 0x9F/0xFF, and 0xC0-0xDE (but 0xD7) with
+// 0xE0-0xFE (but 0xF7). 0xB5 and 0xDF have no partner in the page.
+std::unique_ptr<CodePage> DefaultPage() {
+  auto page = std::make_unique<CodePage>();
+  page->name = kDefaultPage;
+  for (int b = 0; b < 256; ++b) page->upper[b] = page->lower[b] = uint8_t(b);
+  auto pair = [&page](int capital, int small) {
+    page->upper[small] = uint8_t(capital);
+    page->lower[capital] = uint8_t(small);
+  };
+  for (int b = 'A'; b <= 'Z'; ++b) pair(b, b + 0x20);
+  for (int b = 0xC0; b <= 0xDE; ++b)
+    if (b != 0xD7) pair(b, b + 0x20);
+  pair(0x8A, 0x9A);
+  pair(0x8C, 0x9C);
+  pair(0x8E, 0x9E);
+  pair(0x9F, 0xFF);
+  return page;
+}
+
 std::mutex gBuildLock;
 std::vector<std::unique_ptr<CodePage>> gBuilt;  // under gBuildLock
 std::atomic<const CodePage *> gActive{nullptr};
@@ -164,7 +189,8 @@ const CodePage *FindOrBuild(const char *name) {
   std::lock_guard<std::mutex> hold(gBuildLock);
   for (const auto &page : gBuilt)
     if (page->name == name) return page.get();
-  std::unique_ptr<CodePage> page = PageBuilder(name).Build(name);
+  std::unique_ptr<CodePage> page =
+      std::strcmp(name, kDefaultPage) == 0 ? DefaultPage() : PageBuilder(name).Build(name);
   if (!page) return nullptr;
   gBuilt.push_back(std::move(page));
   return gBuilt.back().get();

@@ -83,8 +83,11 @@ int FileStatusOf(const char *name, bool followLinks, FileStatus *status) {
   return 0;
 }
 
-int ListFolder(const char *name, std::vector<FolderEntry> *entries) {
-  entries->clear();
+namespace {
+// Calls each(fd, name) for the entries of the folder other than "." and
+// "..", fd being the open folder's descriptor.
+template <typename Each>
+int ForEachEntry(const char *name, Each each) {
   const int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR *dir = fdopendir(fd);
@@ -98,18 +101,31 @@ int ListFolder(const char *name, std::vector<FolderEntry> *entries) {
     const dirent *d = readdir(dir);
     if (!d) break;
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-    FolderEntry entry;
-    entry.name = d->d_name;
-    struct stat st;
-    if (fstatat(fd, d->d_name, &st, 0) == 0)
-      entry.folder = S_ISDIR(st.st_mode);
-    else
-      entry.unreadable = true;
-    entries->push_back(std::move(entry));
+    each(fd, d->d_name);
   }
   const int err = errno;
   closedir(dir);
   return err;
+}
+}  // namespace
+
+int ListFolder(const char *name, std::vector<FolderEntry> *entries) {
+  entries->clear();
+  return ForEachEntry(name, [entries](int fd, const char *entryName) {
+    FolderEntry entry;
+    entry.name = entryName;
+    struct stat st;
+    if (fstatat(fd, entryName, &st, 0) == 0)
+      entry.folder = S_ISDIR(st.st_mode);
+    else
+      entry.unreadable = true;
+    entries->push_back(std::move(entry));
+  });
+}
+
+int ListFolderNames(const char *name, std::vector<std::string> *names) {
+  names->clear();
+  return ForEachEntry(name, [names](int, const char *entryName) { names->emplace_back(entryName); });
 }
 
 int RenameNoReplace(const char *from, const char *to) {

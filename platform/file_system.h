@@ -28,6 +28,8 @@ struct FolderEntry {
 };
 // The entries of a folder other than "." and "..", in the system's order.
 int ListFolder(const char *name, std::vector<FolderEntry> *entries);
+// The names alone, in the same order: no status is read.
+int ListFolderNames(const char *name, std::vector<std::string> *names);
 
 // Renames a file or folder; EEXIST when the destination exists. Across
 // file systems a file is copied and removed, a folder copied whole and

@@ -22,36 +22,60 @@
 
 namespace platform {
 namespace {
-// Names with characters outside the engine's code page come out with '?'
-// in their place.
-std::string ToEngineText(const char *text, const char *codeset) {
-  std::string out;
-  iconv_t cd = iconv_open(CodePageName(), codeset);
-  if (cd == iconv_t(-1)) {
-    for (const char *p = text; *p; ++p) out += (*p & 0x80) ? '?' : *p;
+// Names converted from the locale's character set to the engine's code
+// page; characters outside the page come out as '?'. Plain ASCII is the
+// same in both and needs no converter (every locale character set and
+// every engine page is an ASCII superset); the converter is opened at the
+// first other text and kept for the rest.
+class EngineTextConverter {
+ public:
+  explicit EngineTextConverter(const char *codeset) : codeset_(codeset) {}
+  ~EngineTextConverter() {
+    if (opened_ && cd_ != iconv_t(-1)) iconv_close(cd_);
+  }
+  EngineTextConverter(const EngineTextConverter &) = delete;
+  EngineTextConverter &operator=(const EngineTextConverter &) = delete;
+
+  std::string operator()(const char *text) {
+    const char *p = text;
+    while (*p && !(*p & 0x80)) ++p;
+    if (!*p) return text;
+    if (!opened_) {
+      cd_ = iconv_open(CodePageName(), codeset_);
+      opened_ = true;
+    }
+    std::string out;
+    if (cd_ == iconv_t(-1)) {
+      for (p = text; *p; ++p) out += (*p & 0x80) ? '?' : *p;
+      return out;
+    }
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char *in = const_cast<char *>(text);
+    size_t inLeft = std::strlen(text);
+    while (inLeft > 0) {
+      char buffer[64];
+      char *to = buffer;
+      size_t toLeft = sizeof buffer;
+      const size_t r = iconv(cd_, &in, &inLeft, &to, &toLeft);
+      out.append(buffer, size_t(to - buffer));
+      if (r == size_t(-1) && errno != E2BIG) {
+        if (errno == EINVAL) break;  // truncated sequence at the end
+        out += '?';
+        // Skip the rest of the character that does not convert.
+        do {
+          ++in;
+          --inLeft;
+        } while (inLeft > 0 && (uint8_t(*in) & 0xC0) == 0x80);
+      }
+    }
     return out;
   }
-  char *in = const_cast<char *>(text);
-  size_t inLeft = std::strlen(text);
-  while (inLeft > 0) {
-    char buffer[64];
-    char *to = buffer;
-    size_t toLeft = sizeof buffer;
-    const size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
-    out.append(buffer, size_t(to - buffer));
-    if (r == size_t(-1) && errno != E2BIG) {
-      if (errno == EINVAL) break;  // truncated sequence at the end
-      out += '?';
-      // Skip the rest of the character that does not convert.
-      do {
-        ++in;
-        --inLeft;
-      } while (inLeft > 0 && (uint8_t(*in) & 0xC0) == 0x80);
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
+
+ private:
+  const char *codeset_;
+  bool opened_ = false;
+  iconv_t cd_ = iconv_t(-1);
+};
 
 void AppendQuoted(std::string &picture, char c) {
   if (c == '\'') {
@@ -136,8 +160,8 @@ int FirstDayOfWeek(locale_t loc) {
 
 LocaleTexts ReadTexts(locale_t loc) {
   LocaleTexts t;
-  const char *codeset = nl_langinfo_l(CODESET, loc);
-  auto text = [&](nl_item item) { return ToEngineText(nl_langinfo_l(item, loc), codeset); };
+  EngineTextConverter toEngine(nl_langinfo_l(CODESET, loc));
+  auto text = [&](nl_item item) { return toEngine(nl_langinfo_l(item, loc)); };
   t.shortDate = PictureOf(D_FMT, loc);
   // A locale with AM and PM names shows 12-hour times.
   t.am = text(AM_STR);
@@ -159,7 +183,7 @@ LocaleTexts ReadTexts(locale_t loc) {
     t.shortMonths[i] = text(kShortMonths[i]);
   }
   t.decimalSymbol = text(RADIXCHAR);
-  t.timeSeparator = ToEngineText(LocaleTimeSeparator(PictureOf(T_FMT, loc).c_str()).c_str(), codeset);
+  t.timeSeparator = toEngine(LocaleTimeSeparator(PictureOf(T_FMT, loc).c_str()).c_str());
   t.firstDayOfWeek = FirstDayOfWeek(loc);
   // The C library has no long-date format; longDate stays empty.
   return t;

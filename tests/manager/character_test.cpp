@@ -1,7 +1,11 @@
 // Integer helpers, character classes, case in the code page, and the
 // floating-point helpers.
+#include <iconv.h>
+#include <locale.h>
+
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <limits>
 
 #include "tests/manager/strings_fixture.h"
@@ -65,6 +69,43 @@ TEST_F(CharTest, CaseFollowsWindows1252) {
     EXPECT_FALSE(IsLower(c));
     EXPECT_FALSE(IsUpper(c));
   }
+}
+
+// The default page's tables are written out in the engine; every byte's
+// partners must be the ones the system's converter and the C.UTF-8 case
+// mapping give: the byte decoded, its partner encoded back, kept when that
+// is one byte.
+TEST_F(CharTest, DefaultPageAgreesWithTheSystemConverter) {
+  const iconv_t decode = iconv_open("UTF-32LE", "CP1252"), encode = iconv_open("CP1252", "UTF-32LE");
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+  if (decode == iconv_t(-1) || encode == iconv_t(-1) || !utf8) GTEST_SKIP() << "no CP1252 converter or C.UTF-8";
+  auto convert = [](iconv_t cd, const void *in, size_t inSize, void *out, size_t outSize) -> size_t {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char *inPtr = const_cast<char *>(static_cast<const char *>(in)), *outPtr = static_cast<char *>(out);
+    size_t inLeft = inSize, outLeft = outSize;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) return 0;
+    return outSize - outLeft;
+  };
+  auto partner = [&](uInt8 byte, uint32_t (*map)(uint32_t, locale_t)) -> int32 {
+    uint32_t cp = 0;
+    if (convert(decode, &byte, 1, &cp, sizeof cp) != 4) return byte;
+    const uint32_t mapped = map(cp, utf8);
+    uInt8 out[4];
+    return mapped != cp && convert(encode, &mapped, 4, out, sizeof out) == 1 ? out[0] : byte;
+  };
+  auto upper = [](uint32_t c, locale_t l) { return uint32_t(towupper_l(wint_t(c), l)); };
+  auto lower = [](uint32_t c, locale_t l) { return uint32_t(towlower_l(wint_t(c), l)); };
+  int32 partners = 0;
+  for (int32 b = 0; b < 256; ++b) {
+    const int32 up = partner(uInt8(b), upper), down = partner(uInt8(b), lower);
+    EXPECT_EQ(ToUpper(b), up) << std::hex << b;
+    EXPECT_EQ(ToLower(b), down) << std::hex << b;
+    partners += (up != b) + (down != b);
+  }
+  EXPECT_EQ(partners, 120);  // 60 pairs: the converter did answer
+  iconv_close(decode);
+  iconv_close(encode);
+  freelocale(utf8);
 }
 
 TEST_F(CharTest, ValuesBeyondSixteenBitsAndNegativeValuesAreNotCharacters) {

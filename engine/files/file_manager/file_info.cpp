@@ -2,6 +2,7 @@
 // UTC; a file of 4 GiB or more reports the size 0x7FFFFFFF. A folder's
 // size is the number of its entries other than "." and "..".
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/file_manager/native_name_buffer.h"
@@ -48,9 +49,9 @@ MgErr FGetInfo(Path path, FileInfo *info) {
     info->modified = To1904(status.modified);
   }
   if (status.folder) {
-    std::vector<platform::FolderEntry> entries;
-    if (int error = platform::ListFolder(name.text, &entries)) return FErrnoToMgErr(error, 0);
-    info->size = uInt32(entries.size());
+    std::vector<std::string> names;
+    if (int error = platform::ListFolderNames(name.text, &names)) return FErrnoToMgErr(error, 0);
+    info->size = uInt32(names.size());
     info->folder = 1;
     return kErrNone;
   }

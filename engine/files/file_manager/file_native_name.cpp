@@ -48,16 +48,16 @@ bool Exists(const std::string &name) {
 
 // The entry of the folder whose name matches ignoring case, or "".
 std::string MatchIgnoringCase(const std::string &folder, const std::string &engineName) {
-  std::vector<platform::FolderEntry> entries;
-  if (platform::ListFolder(folder.empty() ? "/" : folder.c_str(), &entries) != 0) return "";
+  std::vector<std::string> names;
+  if (platform::ListFolderNames(folder.empty() ? "/" : folder.c_str(), &names) != 0) return "";
   uInt8 wanted[256];
   BytesToPStr(engineName.data(), engineName.size(), wanted);
-  for (const platform::FolderEntry &e : entries) {
+  for (const std::string &systemName : names) {
     std::string converted;
-    if (!platform::FileNameFromSystem(e.name, &converted) || converted.size() > 255) continue;
+    if (!platform::FileNameFromSystem(systemName, &converted) || converted.size() > 255) continue;
     uInt8 candidate[256];
     BytesToPStr(converted.data(), converted.size(), candidate);
-    if (PStrCaseEqual(wanted, candidate)) return e.name;
+    if (PStrCaseEqual(wanted, candidate)) return systemName;
   }
   return "";
 }
