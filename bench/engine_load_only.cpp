@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/library.h"
+#include "platform/modules/library.h"
 
 int main(int, char **argv) {
   std::string folder = argv[0];

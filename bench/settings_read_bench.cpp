@@ -23,10 +23,10 @@
 #include <utility>
 
 #include "bench/ratio_main.h"
-#include "platform/profile.h"
-#include "platform/profile_index.h"
-#include "platform/registry.h"
-#include "platform/registry_format.h"
+#include "platform/settings/profile.h"
+#include "platform/settings/profile_index.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_format.h"
 
 namespace {
 constexpr int kFewKeys = 10;

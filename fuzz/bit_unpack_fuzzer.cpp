@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/bit_pack/bit_pack_codec.h"
-#include "fuzz/descriptor_bounds.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/descriptor_bounds.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/bit_pack.h"
 #include "zr/memory.h"
 #include "zr/variant.h"

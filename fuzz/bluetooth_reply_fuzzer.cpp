@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "files/net/net_internal.h"
-#include "fuzz/leak_guard.h"
-#include "platform/hci_packets.h"
-#include "platform/sdp_pdu.h"
-#include "platform/sdp_records.h"
+#include "fuzz/support/leak_guard.h"
+#include "platform/net/hci_packets.h"
+#include "platform/net/sdp_pdu.h"
+#include "platform/net/sdp_records.h"
 #include "zr/memory.h"
 
 namespace {

@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "files/extcode/extcode_internal.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
 #include "zr/errors.h"
 #include "zr/extcode.h"
 #include "zr/files.h"

@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
-#include "platform/profile.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
+#include "platform/settings/profile.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/memory.h"

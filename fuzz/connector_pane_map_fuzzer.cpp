@@ -19,10 +19,10 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/resource_image_input.h"
-#include "objheap/objheap_internal.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/resource_image_input.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"
 #include "zr/vi_library_cache.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "exec/datalog_internal.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
+#include "exec/files/datalog_internal.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
-#include "platform/executable_image.h"
-#include "platform/module_note.h"
-#include "platform/module_symbols.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
+#include "platform/modules/executable_image.h"
+#include "platform/modules/module_note.h"
+#include "platform/modules/module_symbols.h"
 
 namespace {
 constexpr uintptr_t kBase = 0x10000000;  // where the module is taken to be loaded

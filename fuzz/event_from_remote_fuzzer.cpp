@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/remote_event_types.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/remote_event_types.h"
 #include "zr/event_remote.h"
 #include "zr/memory.h"
 

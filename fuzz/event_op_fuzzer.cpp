@@ -23,9 +23,9 @@
 #include <string>
 
 #include "data/type_heap/type_heap.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/remote_event_types.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/remote_event_types.h"
 #include "zr/event_oracle.h"
 #include "zr/event_remote.h"
 #include "zr/exec_abi.h"

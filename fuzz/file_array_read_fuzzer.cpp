@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "exec/file_prims_array_read.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
+#include "exec/files/file_prims_array_read.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

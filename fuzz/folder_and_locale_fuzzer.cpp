@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "files/volumes/volume_table.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "platform/registry_folders.h"
-#include "platform/registry_languages.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "platform/registry/registry_folders.h"
+#include "platform/registry/registry_languages.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/format_string.h"
 #include "zr/memory.h"
 #include "zr/number_time_text.h"

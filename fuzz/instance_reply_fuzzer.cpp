@@ -29,10 +29,10 @@
 #include <thread>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "manager/startup/startup_internal.h"
-#include "platform/instance_channel.h"
+#include "platform/process/instance_channel.h"
 #include "zr/memory.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/events.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"
 #include "zr/type_mutation.h"

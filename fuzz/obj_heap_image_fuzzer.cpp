@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "data/type_heap/type_heap.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/resource_image_input.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/resource_image_input.h"
 #include "zr/draw.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"

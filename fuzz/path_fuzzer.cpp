@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/bin_data.h"
 #include "zr/memory.h"
 #include "zr/path.h"

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/scratch_folder.h"
-#include "platform/registry.h"
-#include "platform/registry_file.h"
-#include "platform/registry_format.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/scratch_folder.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_format.h"
 
 namespace {
 using namespace platform;

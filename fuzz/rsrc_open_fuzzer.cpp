@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/leak_guard.h"
-#include "fuzz/resource_image_input.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/resource_image_input.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 

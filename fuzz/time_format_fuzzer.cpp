@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/leak_guard.h"
 #include "manager/format/format_internal.h"
 #include "manager/time_format/time_format_internal.h"
 #include "zr/memory.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/descriptor_bounds.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/descriptor_bounds.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

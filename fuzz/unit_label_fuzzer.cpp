@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/check_failed.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/memory.h"
 #include "zr/units.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/variants/variant_internal.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/variant_flat.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "fuzz/check_failed.h"
-#include "fuzz/descriptor_bounds.h"
-#include "fuzz/leak_guard.h"
-#include "fuzz/resource_image_input.h"
+#include "fuzz/support/check_failed.h"
+#include "fuzz/support/descriptor_bounds.h"
+#include "fuzz/support/leak_guard.h"
+#include "fuzz/support/resource_image_input.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"

@@ -11,8 +11,8 @@
 
 #include "data/type_heap/type_heap.h"
 #include "data/xml/xml_data.h"
-#include "fuzz/descriptor_bounds.h"
-#include "fuzz/leak_guard.h"
+#include "fuzz/support/descriptor_bounds.h"
+#include "fuzz/support/leak_guard.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

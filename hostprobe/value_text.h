@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "zr/types.h"
 
 // Whether buffer and length are arguments the size protocol can serve.

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/library.h"
-#include "platform/process.h"
-#include "platform/profile.h"
-#include "platform/registry_folder_text.h"
+#include "platform/process/environment.h"
+#include "platform/files/file_system.h"
+#include "platform/modules/library.h"
+#include "platform/process/process.h"
+#include "platform/settings/profile.h"
+#include "platform/registry/registry_folder_text.h"
 
 namespace {
 

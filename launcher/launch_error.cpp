@@ -6,12 +6,12 @@
 
 #include "launcher/engine_search.h"
 #include "launcher/launch_messages.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/library.h"
-#include "platform/module_note.h"
-#include "platform/process.h"
-#include "platform/user_language.h"
+#include "platform/process/environment.h"
+#include "platform/files/file_system.h"
+#include "platform/modules/library.h"
+#include "platform/modules/module_note.h"
+#include "platform/process/process.h"
+#include "platform/locale/user_language.h"
 
 namespace {
 

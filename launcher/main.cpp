@@ -12,7 +12,7 @@
 #include "launcher/engine_search.h"
 #include "launcher/launch_error.h"
 #include "launcher/launch_messages.h"
-#include "platform/library.h"
+#include "platform/modules/library.h"
 
 // The launcher's copy of the first 1731 words of the engine's table,
 // exported from the program so that libraries loaded later bind it.

@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "platform/instance_channel.h"
-#include "platform/message_sources.h"
-#include "platform/socket.h"
+#include "platform/process/instance_channel.h"
+#include "platform/threads/message_sources.h"
+#include "platform/net/socket.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/files.h"

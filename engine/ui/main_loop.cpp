@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/debug_output.h"
-#include "platform/message_sources.h"
-#include "platform/os_thread.h"
+#include "platform/process/debug_output.h"
+#include "platform/threads/message_sources.h"
+#include "platform/threads/os_thread.h"
 #include "ui/ui_internal.h"
 #include "zr/debug.h"
 #include "zr/events.h"

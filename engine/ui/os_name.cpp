@@ -1,5 +1,5 @@
 // The operating system's name and version for reports and failure logs.
-#include "platform/os_release.h"
+#include "platform/system/os_release.h"
 #include "zr/strings.h"
 #include "zr/ui_services.h"
 

@@ -1,5 +1,5 @@
 // Stepping through text one character at a time.
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "zr/text.h"
 
 // Before the font table exists every font steps by the engine's code page:

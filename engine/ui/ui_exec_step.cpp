@@ -3,7 +3,7 @@
 // then runs the queue of the user-interface execution system until it is
 // empty, or until its slice has run out while a window event waits. Its
 // answer tells the main loop whether to come back soon.
-#include "platform/message_sources.h"
+#include "platform/threads/message_sources.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/exec.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/scratch_folder.h"
+#include "fuzz/support/scratch_folder.h"
 
 int main() {
   const std::string &folder = ScratchFolder();

@@ -1,6 +1,6 @@
 // Open files and the table of the engine's own opens that emulates sharing
 // modes (see file.h).
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

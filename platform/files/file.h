@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_stamp.h"
+#include "platform/files/file_stamp.h"
 
 struct PlatformFile;
 

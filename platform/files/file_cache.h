@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/file_stamp.h"
+#include "platform/files/file_stamp.h"
 
 namespace platform {
 

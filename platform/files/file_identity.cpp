@@ -1,5 +1,5 @@
 // File identities (see file_identity.h).
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
 // Conversion of file names between the engine's code page and UTF-8. Plain
 // ASCII needs none and is passed through.
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 #include <iconv.h>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 
 namespace platform {
 namespace {

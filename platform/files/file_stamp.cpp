@@ -1,8 +1,8 @@
-#include "platform/file_stamp.h"
+#include "platform/files/file_stamp.h"
 
 #include <sys/stat.h>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Files and folders by name (see file_system.h).
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>

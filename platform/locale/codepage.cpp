@@ -14,7 +14,7 @@
 // The default page's tables are written out instead of asked of iconv.
 // Built pages are kept for the life of the process, so a page pointer
 // handed out once stays valid and lookups need no lock.
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 
 #include <iconv.h>
 #include <locale.h>

@@ -6,7 +6,7 @@
 // and minutes in the locale's time format; the first day of the week is
 // the C library's: a day of the week on which its weeks start (a date)
 // and the 1-based position of the first weekday counted from that day.
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/user_language.h"
+#include "platform/locale/user_language.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/registry.h"
-#include "platform/registry_languages.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_languages.h"
 
 namespace platform {
 namespace {

@@ -2,14 +2,14 @@
 // conversion, which already stands '?' in for what the code page lacks;
 // the other way, the engine's text goes through iconv one character at a
 // time, so one character without a counterpart costs only itself.
-#include "platform/utf8_text.h"
+#include "platform/locale/utf8_text.h"
 
 #include <iconv.h>
 
 #include <cstdint>
 
-#include "platform/codepage.h"
-#include "platform/wide_text.h"
+#include "platform/locale/codepage.h"
+#include "platform/locale/wide_text.h"
 
 namespace platform {
 namespace {

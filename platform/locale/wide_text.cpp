@@ -1,12 +1,12 @@
 // Wide text to the code page through iconv, one run at a time: where iconv
 // meets a character the page lacks, a '?' stands in and the conversion
 // goes on after that character.
-#include "platform/wide_text.h"
+#include "platform/locale/wide_text.h"
 
 #include <cerrno>
 #include <iconv.h>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 
 namespace platform {
 namespace {

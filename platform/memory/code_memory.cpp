@@ -1,5 +1,5 @@
 // Two views of one anonymous memory file.
-#include "platform/code_memory.h"
+#include "platform/memory/code_memory.h"
 
 #include <errno.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 // fast and keeps per-thread heaps. The sanitizer build uses the C
 // library's allocator, so that AddressSanitizer sees every block and
 // checks every access to it.
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 
 #include <cstdlib>
 
@@ -18,7 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #include <chrono>
 #include <mutex>
 
-#include "platform/pool_kept_blocks.h"
+#include "platform/memory/pool_kept_blocks.h"
 #endif
 
 namespace platform {

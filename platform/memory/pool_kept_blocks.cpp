@@ -1,4 +1,4 @@
-#include "platform/pool_kept_blocks.h"
+#include "platform/memory/pool_kept_blocks.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // section header tables, every segment's file bytes and every section that
 // has bytes in the file. Counts and offsets come from the file, so each
 // table is bounded before it is read and all sums are 64-bit.
-#include "platform/executable_image.h"
+#include "platform/modules/executable_image.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // the file itself where there is one: missing, not an i386 ELF shared
 // object, or present and well-formed (so something it needs is missing,
 // or a name it uses is defined nowhere).
-#include "platform/library.h"
+#include "platform/modules/library.h"
 
 #include <dlfcn.h>
 #include <elf.h>

@@ -1,7 +1,7 @@
 // A note is {u32 name size, u32 descriptor size, u32 type, name, padding to
 // 4 bytes, descriptor, padding}; a note segment holds several in a row.
 // Every size is checked against what is left of the segment.
-#include "platform/module_note.h"
+#include "platform/modules/module_note.h"
 
 #include <dlfcn.h>
 #include <elf.h>

@@ -2,7 +2,7 @@
 // table, the symbol table and its names must lie within the file before
 // anything is made for them, so a damaged file costs no more memory than
 // its own size.
-#include "platform/module_symbols.h"
+#include "platform/modules/module_symbols.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/symbol_lookup.h"
+#include "platform/modules/symbol_lookup.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/module_symbols.h"
+#include "platform/modules/module_symbols.h"
 
 namespace platform {
 namespace {

@@ -12,7 +12,7 @@
 //                u16 opcode, 2 bytes padding}
 // Commands go out on a socket bound to the radio; its events are read until
 // the one that ends the command arrives or the deadline passes.
-#include "platform/bluetooth_hci.h"
+#include "platform/net/bluetooth_hci.h"
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -20,9 +20,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/rfcomm_socket.h"
-#include "platform/socket.h"
-#include "platform/socket_deadline.h"
+#include "platform/net/rfcomm_socket.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_deadline.h"
 
 namespace platform {
 namespace {

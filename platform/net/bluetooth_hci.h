@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hci_packets.h"
+#include "platform/net/hci_packets.h"
 
 namespace platform {
 struct BtRadio {

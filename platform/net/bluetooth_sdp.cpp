@@ -8,7 +8,7 @@
 // Each packet holds one PDU. The local server speaks the same PDUs over a
 // Unix stream socket, so its replies are read as a header and then the
 // parameter length it announces.
-#include "platform/bluetooth_sdp.h"
+#include "platform/net/bluetooth_sdp.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,10 +16,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/rfcomm_socket.h"
-#include "platform/sdp_pdu.h"
-#include "platform/socket.h"
-#include "platform/socket_deadline.h"
+#include "platform/net/rfcomm_socket.h"
+#include "platform/net/sdp_pdu.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_deadline.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // remote device's SDP server (an L2CAP connection to PSM 1), and the
 // registration of a service with the local SDP server (a Unix stream
 // socket at "/var/run/sdp"). The PDUs are built and checked by
-// platform/sdp_pdu.h. Results are 0 on success and a negative errno value
+// platform/net/sdp_pdu.h. Results are 0 on success and a negative errno value
 // on failure: -EAFNOSUPPORT (or -EPROTONOSUPPORT) where the kernel has no
 // Bluetooth sockets, -EPROTO for a reply that is refused or malformed,
 // -ETIMEDOUT when the server does not answer in time.
@@ -14,7 +14,7 @@
 namespace platform {
 // The attribute lists of every record of the device that holds the 16-bit
 // UUID, all attributes, gathered over as many responses as the server
-// needs (see platform/sdp_records.h to read them).
+// needs (see platform/net/sdp_records.h to read them).
 int SdpSearch(uint64_t device, uint16_t uuid16, std::vector<uint8_t> *lists);
 
 // A record registered with the local server. The server keeps it while the

@@ -1,11 +1,11 @@
 // Building HCI commands and the inquiry request, and reading the events
 // and results that answer them. Every length in an event is checked
 // against the bytes read before the event is used.
-#include "platform/hci_packets.h"
+#include "platform/net/hci_packets.h"
 
 #include <cstring>
 
-#include "platform/rfcomm_socket.h"
+#include "platform/net/rfcomm_socket.h"
 
 namespace platform {
 namespace {

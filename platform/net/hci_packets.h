@@ -1,6 +1,6 @@
 // HCI packets as a raw HCI socket carries them, and the buffer of the
 // kernel's inquiry request, built and read as pure functions over bytes
-// (platform/bluetooth_hci.cpp does the system calls).
+// (platform/net/bluetooth_hci.cpp does the system calls).
 //
 // A command packet is {0x01, u16 opcode, u8 parameter length, parameters},
 // an event packet {0x04, u8 event code, u8 parameter length, parameters};

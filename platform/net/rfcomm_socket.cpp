@@ -4,7 +4,7 @@
 //   2  6 bytes device address, least significant byte first
 //   8  u8 channel
 //   9  one byte of padding (the kernel's record is 10 bytes)
-#include "platform/rfcomm_socket.h"
+#include "platform/net/rfcomm_socket.h"
 
 #include <sys/socket.h>
 

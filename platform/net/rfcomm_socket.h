@@ -2,7 +2,7 @@
 // address record are declared here, so the build needs no Bluetooth
 // headers or library. Sockets are non-blocking and close-on-exec like the
 // IPv4 ones, and are read, written and closed with the calls of
-// platform/socket.h. Results are 0 (or a descriptor) on success and a
+// platform/net/socket.h. Results are 0 (or a descriptor) on success and a
 // negative errno value on failure; a kernel without Bluetooth sockets
 // answers RfcommOpen with -EAFNOSUPPORT or -EPROTONOSUPPORT.
 #pragma once

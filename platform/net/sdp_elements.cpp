@@ -1,6 +1,6 @@
 // Reading and writing SDP data elements. A reader never trusts a length:
 // each one is compared with the bytes left before anything is taken.
-#include "platform/sdp_elements.h"
+#include "platform/net/sdp_elements.h"
 
 namespace platform {
 namespace {

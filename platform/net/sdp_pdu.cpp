@@ -1,7 +1,7 @@
 // Building SDP requests and checking their replies.
-#include "platform/sdp_pdu.h"
+#include "platform/net/sdp_pdu.h"
 
-#include "platform/sdp_elements.h"
+#include "platform/net/sdp_elements.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // SDP protocol data units: a five-byte header {u8 PDU id, u16 transaction
 // id, u16 parameter length}, all numbers big-endian, then the parameters.
 // Requests are built and replies checked here, as pure functions over
-// bytes; platform/bluetooth_sdp.cpp carries them over sockets.
+// bytes; platform/net/bluetooth_sdp.cpp carries them over sockets.
 //
 // Two conversations are spoken:
 // - with a remote device's SDP server, ServiceSearchAttributeRequest (6)

@@ -1,10 +1,10 @@
 // Building the record a listener publishes, and reading RFCOMM services
 // out of the attribute lists a device returns.
-#include "platform/sdp_records.h"
+#include "platform/net/sdp_records.h"
 
 #include <cstring>
 
-#include "platform/sdp_elements.h"
+#include "platform/net/sdp_elements.h"
 
 namespace platform {
 namespace {

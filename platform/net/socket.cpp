@@ -1,5 +1,5 @@
 // IPv4 sockets over the BSD socket calls.
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

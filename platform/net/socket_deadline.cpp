@@ -1,13 +1,13 @@
 // Waiting with poll until a deadline, then one non-blocking call; a wait
 // that a signal interrupts starts again with the time left.
-#include "platform/socket_deadline.h"
+#include "platform/net/socket_deadline.h"
 
 #include <poll.h>
 
 #include <cerrno>
 #include <ctime>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace platform {
 namespace {

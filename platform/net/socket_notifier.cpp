@@ -13,7 +13,7 @@
 // otherwise. EPOLLERR and EPOLLHUP, which epoll reports whatever was
 // asked, fire every notification that is on, so that a dead socket is
 // reported once and then left alone.
-#include "platform/socket_notifier.h"
+#include "platform/net/socket_notifier.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The hand-over channel over Unix-domain stream sockets.
-#include "platform/instance_channel.h"
+#include "platform/process/instance_channel.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/big_endian.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace platform {
 namespace {

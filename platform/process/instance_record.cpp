@@ -1,4 +1,4 @@
-#include "platform/instance_record.h"
+#include "platform/process/instance_record.h"
 
 #include <cerrno>
 #include <cinttypes>

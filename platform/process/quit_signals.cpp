@@ -1,4 +1,4 @@
-#include "platform/quit_signals.h"
+#include "platform/process/quit_signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 
 namespace platform {
 namespace {

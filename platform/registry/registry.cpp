@@ -4,14 +4,14 @@
 // taken for a later key. Every call looks at the store's file afresh (or
 // changes it under its lock), so keys opened in one process see the changes
 // of others; a file that has not changed is not read again.
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include "platform/registry_file.h"
-#include "platform/registry_tree.h"
+#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_tree.h"
 
 namespace platform {
 namespace {

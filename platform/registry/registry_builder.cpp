@@ -1,4 +1,4 @@
-#include "platform/registry_builder.h"
+#include "platform/registry/registry_builder.h"
 
 #include <algorithm>
 #include <utility>

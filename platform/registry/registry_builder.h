@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "platform/number_index.h"
-#include "platform/registry_tree.h"
+#include "platform/registry/registry_tree.h"
 
 namespace platform {
 

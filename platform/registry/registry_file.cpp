@@ -1,4 +1,4 @@
-#include "platform/registry_file.h"
+#include "platform/registry/registry_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/file_cache.h"
-#include "platform/registry.h"
-#include "platform/registry_folders.h"
-#include "platform/registry_format.h"
-#include "platform/registry_seed.h"
+#include "platform/files/file_cache.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_folders.h"
+#include "platform/registry/registry_format.h"
+#include "platform/registry/registry_seed.h"
 
 namespace platform {
 

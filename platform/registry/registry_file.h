@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/registry_tree.h"
+#include "platform/registry/registry_tree.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/registry_folder_text.h"
+#include "platform/registry/registry_folder_text.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "platform/registry_folders.h"
+#include "platform/registry/registry_folders.h"
 
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/file.h"
-#include "platform/user.h"
+#include "platform/files/file.h"
+#include "platform/system/user.h"
 
 namespace platform {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/registry_format.h"
+#include "platform/registry/registry_format.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "platform/registry.h"
-#include "platform/registry_builder.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_builder.h"
 
 namespace platform {
 namespace {

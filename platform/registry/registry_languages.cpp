@@ -1,4 +1,4 @@
-#include "platform/registry_languages.h"
+#include "platform/registry/registry_languages.h"
 
 #include <string>
 #include <string_view>

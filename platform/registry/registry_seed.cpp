@@ -1,11 +1,11 @@
-#include "platform/registry_seed.h"
+#include "platform/registry/registry_seed.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/registry.h"
-#include "platform/registry_folders.h"
-#include "platform/registry_languages.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_folders.h"
+#include "platform/registry/registry_languages.h"
 
 namespace platform {
 namespace {

@@ -16,8 +16,8 @@
 //     hexadecimal digits: "tag;name", for example "en-us;English (United States)"
 #pragma once
 
-#include "platform/registry_file.h"
-#include "platform/registry_tree.h"
+#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_tree.h"
 
 namespace platform {
 

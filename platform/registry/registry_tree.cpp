@@ -1,9 +1,9 @@
-#include "platform/registry_tree.h"
+#include "platform/registry/registry_tree.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace platform {
 namespace {

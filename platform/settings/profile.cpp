@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file.h"
-#include "platform/file_cache.h"
-#include "platform/profile_index.h"
-#include "platform/profile_line.h"
+#include "platform/files/file.h"
+#include "platform/files/file_cache.h"
+#include "platform/settings/profile_index.h"
+#include "platform/settings/profile_line.h"
 
 namespace platform {
 namespace {

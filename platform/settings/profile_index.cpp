@@ -1,8 +1,8 @@
-#include "platform/profile_index.h"
+#include "platform/settings/profile_index.h"
 
 #include <utility>
 
-#include "platform/profile_line.h"
+#include "platform/settings/profile_line.h"
 
 namespace platform {
 

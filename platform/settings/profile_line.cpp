@@ -1,4 +1,4 @@
-#include "platform/profile_line.h"
+#include "platform/settings/profile_line.h"
 
 #include <cctype>
 #include <cstdint>

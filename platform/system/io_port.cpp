@@ -1,4 +1,4 @@
-#include "platform/io_port.h"
+#include "platform/system/io_port.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/os_release.h"
+#include "platform/system/os_release.h"
 
 #include <sys/utsname.h>
 

@@ -1,5 +1,5 @@
 // The fixed look of the engine's widgets on this platform.
-#include "platform/system_look.h"
+#include "platform/system/system_look.h"
 
 #include <atomic>
 

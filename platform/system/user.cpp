@@ -1,4 +1,4 @@
-#include "platform/user.h"
+#include "platform/system/user.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/com_apartment.h"
+#include "platform/threads/com_apartment.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fault_guard.h"
+#include "platform/threads/fault_guard.h"
 
 #include <setjmp.h>
 #include <signal.h>

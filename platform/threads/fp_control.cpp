@@ -1,4 +1,4 @@
-#include "platform/fp_control.h"
+#include "platform/threads/fp_control.h"
 
 #include <cpuid.h>
 

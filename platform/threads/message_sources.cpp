@@ -1,7 +1,7 @@
 // The main thread's message sources: a small table of descriptors with
 // their handlers. Readiness is polled without waiting; handlers run without
 // the table lock, so they may add or remove sources (their own included).
-#include "platform/message_sources.h"
+#include "platform/threads/message_sources.h"
 
 #include <poll.h>
 

@@ -23,7 +23,7 @@
 // then looks at the word. A setter that read the count but still found no
 // eventfd swapped the word before the eventfd was published, so the
 // poller's first look finds the signal.
-#include "platform/os_event.h"
+#include "platform/threads/os_event.h"
 
 #include <linux/futex.h>
 #include <poll.h>
@@ -35,8 +35,8 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/clock.h"
-#include "platform/message_sources.h"
+#include "platform/time/clock.h"
+#include "platform/threads/message_sources.h"
 
 namespace platform {
 struct OsEvent {

@@ -1,4 +1,4 @@
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/app_services.h"

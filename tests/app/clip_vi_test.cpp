@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/linker.h"

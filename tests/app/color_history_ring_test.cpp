@@ -7,7 +7,7 @@
 
 #include "tests/support/engine_setup.h"
 #include "tests/support/fault_sweep.h"
-#include "zr/color_history_ring.h"
+#include "app/compat/color_history_ring.h"
 
 namespace {
 

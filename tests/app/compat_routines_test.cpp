@@ -8,7 +8,7 @@
 
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
-#include "zr/compat_table.h"
+#include "app/compat/compat_table.h"
 #include "zr/memory.h"
 
 namespace {

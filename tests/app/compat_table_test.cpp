@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
-#include "zr/compat_table.h"
+#include "app/compat/compat_table.h"
 #include "zr/extcode.h"
 #include "zr/ui_loop.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/init_main.h"
-#include "tests/files/rsrc_fixture.h"
+#include "app/startup/init_main.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/path_list_builder.h"
 #include "zr/app.h"

@@ -16,7 +16,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_home.h"
-#include "zr/example_finder.h"
+#include "app/shell/example_finder.h"
 #include "zr/manager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/exit_status.h"

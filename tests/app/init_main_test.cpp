@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/init_main.h"
+#include "app/startup/init_main.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/scratch_home.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
-#include "tests/files/vi_library_fixture.h"
+#include "platform/registry/registry.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
 #include "tests/support/scratch_home.h"
 #include "zr/app.h"
 #include "zr/special_folders.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "tests/app/special_folders_fixture.h"
 #include "zr/vi_search_path.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/app.h"
 

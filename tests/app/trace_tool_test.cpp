@@ -12,7 +12,7 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/event_logging.h"
-#include "zr/trace_tool.h"
+#include "app/shell/trace_tool.h"
 
 namespace {
 

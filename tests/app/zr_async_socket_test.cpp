@@ -14,7 +14,7 @@
 
 #include "manager/occurrences/occurrence_internal.h"
 #include "manager/time_format/time_format_internal.h"
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 #include "tests/support/posted_calls.h"
 #include "zr/errors.h"
 #include "zr/time.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/init_main.h"
-#include "tests/files/rsrc_fixture.h"
+#include "app/startup/init_main.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/files.h"

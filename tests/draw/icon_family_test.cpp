@@ -3,7 +3,7 @@
 // them gives 16; releasing the image frees the copies.
 #include <gtest/gtest.h>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/leak_check.h"
 #include "zr/draw.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "manager/startup/startup_internal.h"
-#include "platform/instance_record.h"
+#include "platform/process/instance_record.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/scratch_home.h"

@@ -15,7 +15,7 @@
 
 #include "fixtures/print_vis.h"
 #include "manager/startup/startup_internal.h"
-#include "platform/instance_record.h"
+#include "platform/process/instance_record.h"
 #include "tests/launcher/scratch_run_fixture.h"
 
 namespace {

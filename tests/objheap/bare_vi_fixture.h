@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
-#include "tests/objheap/linker_state_kept.h"
+#include "tests/files/resources/rsrc_fixture.h"
+#include "tests/objheap/linker/linker_state_kept.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
 #include "zr/draw.h"

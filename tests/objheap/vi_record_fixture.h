@@ -13,7 +13,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "fixtures/vi_library_builder.h"
-#include "tests/objheap/linker_state_kept.h"
+#include "tests/objheap/linker/linker_state_kept.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/events.h"

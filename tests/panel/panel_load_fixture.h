@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/panel/panel_fixture.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "platform/com_apartment.h"
+#include "platform/threads/com_apartment.h"
 
 namespace {
 using platform::ComApartment;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/executable_image.h"
+#include "platform/modules/executable_image.h"
 #include "tests/support/child_process.h"
 
 namespace {

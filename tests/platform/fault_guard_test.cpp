@@ -6,7 +6,7 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/fault_guard.h"
+#include "platform/threads/fault_guard.h"
 
 namespace {
 void Fine(void *argument) { *static_cast<int *>(argument) = 5; }

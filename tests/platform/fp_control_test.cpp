@@ -3,7 +3,7 @@
 // applied to the unit.
 #include <gtest/gtest.h>
 
-#include "platform/fp_control.h"
+#include "platform/threads/fp_control.h"
 
 namespace {
 uint16_t ReadX87() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "manager/startup/startup_internal.h"
-#include "platform/instance_channel.h"
+#include "platform/process/instance_channel.h"
 
 namespace {
 using platform::InstanceClient;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/instance_channel.h"
+#include "platform/process/instance_channel.h"
 
 namespace {
 using platform::InstanceConnection;

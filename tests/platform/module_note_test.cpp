@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/module_note.h"
+#include "platform/modules/module_note.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/module_symbols.h"
+#include "platform/modules/module_symbols.h"
 #include "tests/support/child_process.h"
 
 namespace {

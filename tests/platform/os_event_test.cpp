@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/os_event.h"
+#include "platform/time/clock.h"
+#include "platform/threads/os_event.h"
 
 namespace {
 using platform::OsEvent;

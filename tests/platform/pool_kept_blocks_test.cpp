@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pool.h"
-#include "platform/pool_kept_blocks.h"
+#include "platform/memory/pool.h"
+#include "platform/memory/pool_kept_blocks.h"
 
 namespace {
 

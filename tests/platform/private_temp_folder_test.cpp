@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "tests/support/child_process.h"
 #include "tests/support/env_overrides.h"
 

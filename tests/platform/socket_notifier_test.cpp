@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
-#include "platform/socket_deadline.h"
-#include "platform/socket_notifier.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_deadline.h"
+#include "platform/net/socket_notifier.h"
 
 namespace {
 struct Seen {

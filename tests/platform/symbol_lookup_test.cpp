@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/symbol_lookup.h"
+#include "platform/modules/symbol_lookup.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry_format.h"
+#include "platform/registry/registry_format.h"
 #include "tests/registry/store_fixture.h"
 
 using namespace platform;

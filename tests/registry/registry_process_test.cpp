@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/registry_file.h"
+#include "platform/registry/registry_file.h"
 #include "tests/registry/store_fixture.h"
 
 using namespace platform;

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "platform/registry_folders.h"
-#include "platform/registry_languages.h"
-#include "platform/user_language.h"
+#include "platform/registry/registry_folders.h"
+#include "platform/registry/registry_languages.h"
+#include "platform/locale/user_language.h"
 #include "tests/registry/store_fixture.h"
 
 using namespace platform;

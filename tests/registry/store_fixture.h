@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/env_overrides.h"
 

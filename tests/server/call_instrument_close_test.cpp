@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "tests/exec/vi_ref_askers.h"
+#include "tests/exec/subvi/vi_ref_askers.h"
 #include "tests/server/call_instrument_fixture.h"
 #include "zr/call_instrument.h"
 #include "zr/exec.h"

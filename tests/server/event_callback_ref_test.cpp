@@ -4,9 +4,9 @@
 // event runs the VI's own compiled diagram with the event's parameters.
 #include <thread>
 
-#include "exec/event_callback_internal.h"
-#include "tests/exec/event_struct_fixture.h"
-#include "tests/exec/vi_ref_askers.h"
+#include "exec/events/event_callback_internal.h"
+#include "tests/exec/events/event_struct_fixture.h"
+#include "tests/exec/subvi/vi_ref_askers.h"
 #include "tests/server/call_instrument_fixture.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 
 // Runs the action and returns what it wrote to the debug output (standard
 // error), trace lines included; the trace switch is restored afterwards.

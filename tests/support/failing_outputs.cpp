@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/quit_signals.h"
+#include "platform/process/quit_signals.h"
 
 int LinkFailingOutputs(const std::string &fullLink, const std::string &closedLink) {
   platform::IgnoreBrokenPipe();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "manager/memory/memory_zone.h"
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 #include "zr/thread.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/message_sources.h"
+#include "platform/threads/message_sources.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 

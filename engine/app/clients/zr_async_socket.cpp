@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "app/zr_async_socket_internal.h"
+#include "app/clients/zr_async_socket_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/time.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "app/zr_async_socket_internal.h"
+#include "app/clients/zr_async_socket_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"

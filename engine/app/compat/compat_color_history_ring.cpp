@@ -4,7 +4,7 @@
 // to newest_ with wrap-around, so entry i lies at oldest_ + i, less the
 // capacity once it passes the end. Removing an entry moves every later one
 // down a place and frees the last slot.
-#include "zr/color_history_ring.h"
+#include "app/compat/color_history_ring.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include "zr/app.h"
 #include "zr/byte_order.h"
 #include "zr/call_chain.h"
-#include "zr/compat_table.h"
+#include "app/compat/compat_table.h"
 #include "zr/config.h"
 #include "zr/cookie_jar.h"
 #include "zr/data_size.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/io_port.h"
-#include "zr/compat_table.h"
+#include "platform/system/io_port.h"
+#include "app/compat/compat_table.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 

@@ -4,9 +4,9 @@
 // handlers run the ordered step tables), quit and menu commands, keys, the
 // clipboard, timers, documents to open and the notifications about running
 // VIs. Each routed action passes the recording seam first
-// (app/main_event_route.h).
-#include "app/init_main.h"
-#include "app/main_event_route.h"
+// (app/events/main_event_route.h).
+#include "app/startup/init_main.h"
+#include "app/events/main_event_route.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"

@@ -1,6 +1,6 @@
 // The recording seam of the main event procedure (see zr/app.h). Set and
 // read on the main thread only.
-#include "app/main_event_route.h"
+#include "app/events/main_event_route.h"
 
 namespace {
 MainEventSeam gSeam;

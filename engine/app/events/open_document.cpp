@@ -12,7 +12,7 @@
 // VI or control template (type from the file, else from its extension)
 // sets the loader's template open mode first: 3 (templates open as
 // templates) when bit 3 of the document's open flags is set, else 1.
-#include "app/main_event_route.h"
+#include "app/events/main_event_route.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"

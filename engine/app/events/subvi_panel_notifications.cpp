@@ -4,8 +4,8 @@
 // belongs to by the data space's run count at posting: a notification for
 // another call is ignored, the element keeps its state and stays parked
 // (a reset that moved the count requeues it).
-#include "app/main_event_route.h"
-#include "app/subvi_panel_notifications.h"
+#include "app/events/main_event_route.h"
+#include "app/events/subvi_panel_notifications.h"
 #include "zr/ds_buffers.h"
 #include "zr/debug.h"
 #include "zr/events.h"

@@ -1,7 +1,7 @@
 // Commands for a VI named by its name (kind -6, posted by the hand-over
 // server): run it, ask whether it is active, report its running state or
 // close its panel.
-#include "app/main_event_route.h"
+#include "app/events/main_event_route.h"
 #include "zr/debug.h"
 #include "zr/main_event_services.h"
 #include "zr/strings.h"

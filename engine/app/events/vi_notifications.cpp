@@ -9,8 +9,8 @@
 // status.
 #include <cstring>
 
-#include "app/main_event_route.h"
-#include "app/subvi_panel_notifications.h"
+#include "app/events/main_event_route.h"
+#include "app/events/subvi_panel_notifications.h"
 #include "zr/call_chain.h"
 #include "zr/debug.h"
 #include "zr/events.h"

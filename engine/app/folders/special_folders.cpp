@@ -19,9 +19,9 @@
 // call.
 #include <string>
 
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/registry_folder_text.h"
+#include "platform/process/environment.h"
+#include "platform/files/file_system.h"
+#include "platform/registry/registry_folder_text.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"

@@ -6,7 +6,7 @@
 // with each ancestor of it up to the volume: as paths, once as given and
 // once read back through the system's name with shell shortcuts resolved,
 // and by device and inode, which also catches symbolic links.
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 #include "zr/files.h"
 #include "zr/special_folders.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/executable_image.h"
+#include "platform/modules/executable_image.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/headless.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"

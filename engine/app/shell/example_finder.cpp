@@ -10,7 +10,7 @@
 // ignored), since "lib" must not stand for an open "libextra"; a close or
 // a call takes the whole-name match first and otherwise the first entry
 // whose name starts with the given one.
-#include "zr/example_finder.h"
+#include "app/shell/example_finder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // configuration comes from "EventLogging.EnableVITracing" when the key is
 // set, else from the tool itself. The trace buffer collects what tracing
 // records; the list of traced data spaces has its own lock.
-#include "zr/trace_tool.h"
+#include "app/shell/trace_tool.h"
 
 #include "zr/config.h"
 #include "zr/event_logging.h"

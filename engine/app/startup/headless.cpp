@@ -9,7 +9,7 @@
 // noted the same way.
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "zr/app.h"
 #include "zr/error_text.h"
 #include "zr/errors.h"

@@ -3,13 +3,13 @@
 // of subsystems this engine does not have yet (menus, dialogs, automation,
 // servers, image codecs, the browser engine) are not listed; the colour
 // tables and panel images come with the drawing subsystem.
-#include "app/init_main.h"
+#include "app/startup/init_main.h"
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
 #include "zr/codegen_target.h"
-#include "zr/compat_table.h"
+#include "app/compat/compat_table.h"
 #include "zr/config.h"
 #include "zr/error_text.h"
 #include "zr/event_oracle.h"
@@ -26,7 +26,7 @@
 #include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/special_folders.h"
-#include "zr/trace_tool.h"
+#include "app/shell/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi_refs.h"
 #include "zr/vi_search_path.h"

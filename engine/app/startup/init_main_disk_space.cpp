@@ -2,7 +2,7 @@
 // kilobytes) against the free bytes of a volume. The thresholds are turned
 // into bytes in 64 bits, so that a threshold of 4 GiB or more does not
 // wrap to a small number.
-#include "app/init_main.h"
+#include "app/startup/init_main.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/events.h"

@@ -5,7 +5,7 @@
 // installation: the start ends with 1 after its message, as it does for a
 // chain made for another version (after an alert naming both versions). A
 // record shorter than its fields is malformed: 74 after its message.
-#include "app/init_main.h"
+#include "app/startup/init_main.h"
 #include "platform/big_endian.h"
 #include "zr/app.h"
 #include "zr/events.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/quit_internal.h"
+#include "app/startup/quit_internal.h"
 #include "zr/errors.h"
 #include "zr/occurrences.h"
 #include "zr/quit.h"

@@ -3,7 +3,7 @@
 // posted quit sequence.
 #include <atomic>
 
-#include "app/quit_internal.h"
+#include "app/startup/quit_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"

@@ -5,8 +5,8 @@
 // that VI and is posted again behind the call. Otherwise running VIs are
 // aborted, every VI is closed and the main loop is told to quit; a VI that
 // cannot be closed abandons the quit and fires the shared quit occurrence.
-#include "app/main_event_route.h"
-#include "app/quit_internal.h"
+#include "app/events/main_event_route.h"
+#include "app/startup/quit_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"

@@ -3,8 +3,8 @@
 // the temporary files, the single-instance record and the hand-over
 // channel go as at any quit); the exit status then says which signal ended
 // the run (128 + its number).
-#include "app/quit_internal.h"
-#include "platform/quit_signals.h"
+#include "app/startup/quit_internal.h"
+#include "platform/process/quit_signals.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"

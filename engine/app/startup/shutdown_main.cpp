@@ -1,16 +1,16 @@
 // The application's shutdown: the shutdown event runs the finish steps in
 // table order, taking the subsystems down roughly in the reverse order of
 // their start. Every step tolerates a subsystem that never started.
-#include "app/init_main.h"
+#include "app/startup/init_main.h"
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
-#include "zr/compat_table.h"
+#include "app/compat/compat_table.h"
 #include "zr/debug.h"
 #include "zr/error_text.h"
 #include "zr/event_oracle.h"
 #include "zr/event_struct.h"
-#include "zr/example_finder.h"
+#include "app/shell/example_finder.h"
 #include "zr/exec.h"
 #include "zr/file_refnums.h"
 #include "zr/find_vi_file.h"
@@ -18,7 +18,7 @@
 #include "zr/linker.h"
 #include "zr/queues.h"
 #include "zr/ref_objects.h"
-#include "zr/trace_tool.h"
+#include "app/shell/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/app_services.h"

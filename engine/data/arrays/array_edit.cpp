@@ -2,7 +2,7 @@
 // copying blocks out of them. The walks go row by row (every dimension but
 // the last), moving each row's elements in at most two runs: those before
 // the edit position of the last dimension and those after it.
-#include "zr/array_edit.h"
+#include "data/arrays/array_edit.h"
 
 #include "data/layout/layout.h"
 

@@ -8,7 +8,7 @@
 // All but ADelete are called with the arguments and result of their own
 // form.
 #include "data/layout/layout.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 

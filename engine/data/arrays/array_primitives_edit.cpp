@@ -10,7 +10,7 @@
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/typed_data.h"
 
 namespace {

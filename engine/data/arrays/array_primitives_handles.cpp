@@ -1,7 +1,7 @@
 // Counting the handles a value owns, so that a caller can size the handle
 // list of a locked flat view before it makes one.
 #include "data/layout/layout.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 
 namespace {
 

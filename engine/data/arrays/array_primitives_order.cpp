@@ -7,7 +7,7 @@
 
 #include "zr/debug.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 
 MgErr TransposeArray(UHandle *array, int32 elementSize) {
   if (!array || elementSize < 0) return kErrArg;

@@ -12,7 +12,7 @@
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/typed_data.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/layout/layout.h"
 #include "data/type_heap/type_heap.h"
 #include "zr/data_copy.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/typed_data.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Appending to chart history rings and resizing them.
-#include "zr/chart_history.h"
+#include "data/arrays/chart_history.h"
 
 #include <algorithm>
 #include <cstring>

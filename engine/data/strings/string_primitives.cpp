@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/typed_data.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "platform/wide_text.h"
+#include "platform/locale/wide_text.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/printf.h"

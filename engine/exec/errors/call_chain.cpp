@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/exec.h"
 #include "zr/memory.h"
 #include "zr/printf.h"

@@ -1,6 +1,6 @@
 // Who called a data space: its direct caller, and the top of its chain of
 // current callers, for the state displays of a running VI.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/call_chain.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"

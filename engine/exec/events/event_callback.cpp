@@ -4,7 +4,7 @@
 // and a filter event completed with the VI's discard flag.
 #include <new>
 
-#include "exec/event_callback_internal.h"
+#include "exec/events/event_callback_internal.h"
 #include "zr/debug.h"
 #include "zr/event_filter.h"
 #include "zr/exec.h"

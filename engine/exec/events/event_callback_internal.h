@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/vi_entry_points.h"
 
 namespace evo {

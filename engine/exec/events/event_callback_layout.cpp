@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/layout/layout.h"
-#include "exec/event_callback_internal.h"
+#include "exec/events/event_callback_internal.h"
 #include "zr/data_size.h"
 
 using namespace evo;

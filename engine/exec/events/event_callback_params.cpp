@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/layout/layout.h"
-#include "exec/event_callback_internal.h"
+#include "exec/events/event_callback_internal.h"
 #include "zr/call_by_ref.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 
-#include "exec/event_callback_internal.h"
+#include "exec/events/event_callback_internal.h"
 #include "zr/debug.h"
 #include "zr/vi_ref_main_thread.h"
 

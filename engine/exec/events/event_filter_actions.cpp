@@ -1,7 +1,7 @@
 // The default actions of completed filter events: the engine events they
 // re-post, rebuilt from the pushed data and the record as the handlers
 // left it.
-#include "exec/event_filter_internal.h"
+#include "exec/events/event_filter_internal.h"
 #include "zr/debug.h"
 #include "zr/tree_operations.h"
 #include "zr/vi.h"

@@ -2,9 +2,9 @@
 // action with the values the last handler left, or nothing when it was
 // discarded, then the panel unlock and the resumption of the waiting
 // event structure.
-#include "exec/event_filter_internal.h"
-#include "exec/event_oracle_internal.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_filter_internal.h"
+#include "exec/events/event_oracle_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/debug.h"
 #include "zr/quit_continuation.h"
 #include "zr/vi.h"

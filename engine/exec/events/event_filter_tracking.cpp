@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "exec/event_filter_internal.h"
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_filter_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // panel locks live in the event_oracle_*.cpp files beside this one.
 #include <iterator>
 
-#include "exec/event_callback_internal.h"
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_callback_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/event_filter.h"
 #include "zr/event_remote.h"
 #include "zr/obj_class.h"

@@ -1,6 +1,6 @@
 // The event oracle's consumers: the first event of a queue, its handlers
 // and its completion.
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/debug.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"

@@ -2,9 +2,9 @@
 // queue, a filter event into one queue at a time.
 #include <algorithm>
 
-#include "exec/event_callback_internal.h"
-#include "exec/event_oracle_internal.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_callback_internal.h"
+#include "exec/events/event_oracle_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/debug.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"

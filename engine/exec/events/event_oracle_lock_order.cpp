@@ -2,7 +2,7 @@
 // queue's lock. Debug builds keep the ranks each thread holds and report
 // a lock taken out of order; the order is what keeps producers, consumers
 // and destroyers free of deadlock.
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/debug.h"
 
 namespace evo {

@@ -1,7 +1,7 @@
 // Panel locks of the event oracle: a panel whose events lock it defers its
 // input until the event structures are done with them.
-#include "exec/event_oracle_internal.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_oracle_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/vi.h"

@@ -2,7 +2,7 @@
 // handler count of the first event and the destruction of a queue.
 #include <algorithm>
 
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/exec.h"

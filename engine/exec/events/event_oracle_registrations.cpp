@@ -2,9 +2,9 @@
 // registered handlers of each event, and runs of dynamic registrations.
 #include <algorithm>
 
-#include "exec/event_callback_internal.h"
-#include "exec/event_oracle_internal.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_callback_internal.h"
+#include "exec/events/event_oracle_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/event_remote.h"
 #include "zr/debug.h"
 #include "zr/obj_class.h"

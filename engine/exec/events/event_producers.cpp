@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
-#include "exec/event_oracle_internal.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_oracle_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

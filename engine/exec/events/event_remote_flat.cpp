@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -2,7 +2,7 @@
 // operated by a remote client mirrors its registrations to that client
 // and tells it when an event lock ends. On the client, the events of a
 // remote copy go to the server instead of to local queues.
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
 #include "zr/event_remote.h"

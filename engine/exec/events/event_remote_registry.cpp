@@ -8,7 +8,7 @@
 // control of it.
 #include <vector>
 
-#include "exec/event_oracle_internal.h"
+#include "exec/events/event_oracle_internal.h"
 #include "zr/debug.h"
 #include "zr/event_oracle.h"
 #include "zr/event_remote.h"

@@ -2,7 +2,7 @@
 // together at execution-engine start-up and disposed together at shutdown.
 // A registration refnum's information is its RegistrationInfo handle, a
 // user event's its UserEventType holder.
-#include "exec/user_events_internal.h"
+#include "exec/events/user_events_internal.h"
 #include "zr/event_struct.h"
 #include "zr/thread.h"
 

@@ -5,7 +5,7 @@
 // copied or built while no queue is registered for any user event.
 #include <new>
 
-#include "exec/user_events_internal.h"
+#include "exec/events/user_events_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/event_oracle.h"

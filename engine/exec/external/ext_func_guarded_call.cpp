@@ -10,9 +10,9 @@
 // information, so such an exception ends the process.
 #include <atomic>
 
-#include "platform/debugger.h"
-#include "platform/fault_guard.h"
-#include "platform/fp_control.h"
+#include "platform/process/debugger.h"
+#include "platform/threads/fault_guard.h"
+#include "platform/threads/fp_control.h"
 #include "zr/clump_cleanup.h"
 #include "zr/config.h"
 #include "zr/exec.h"

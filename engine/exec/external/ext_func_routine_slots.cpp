@@ -3,7 +3,7 @@
 #include "zr/ext_func.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
-#include "zr/timed_loop.h"
+#include "exec/external/timed_loop.h"
 
 void FillExtCallRoutineSlots(void **table) {
   const SlotRoutine slots[] = {

@@ -3,12 +3,12 @@
 // process: the module and its nine entry points are kept in globals,
 // written without a lock (a second binding writes the same values), and
 // looked for again on each use until the module is found.
-#include "zr/timed_loop.h"
+#include "exec/external/timed_loop.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/library.h"
+#include "platform/modules/library.h"
 #include "zr/error_cluster.h"
 #include "zr/ext_func.h"
 #include "zr/extcode.h"

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "exec/datalog_internal.h"
-#include "platform/file_system.h"
+#include "exec/files/datalog_internal.h"
+#include "platform/files/file_system.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -2,7 +2,7 @@
 // and the record type in its stored (big-endian) form.
 #include <cstring>
 
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 

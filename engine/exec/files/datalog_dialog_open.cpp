@@ -3,12 +3,12 @@
 // themselves), which asks at once, through a two-button alert, before it
 // converts a datalog of an older form. The configuration key
 // "silentDatalogConvert" converts without asking.
-#include "exec/datalog.h"
-#include "exec/file_refnum_open.h"
+#include "exec/files/datalog.h"
+#include "exec/files/file_refnum_open.h"
 #include "zr/config.h"
 #include "zr/editor.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/ui_proc_post.h"
 
 namespace {

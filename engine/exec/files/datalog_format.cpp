@@ -5,7 +5,7 @@
 // allocates beyond what it holds.
 #include <algorithm>
 
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/flatten.h"

@@ -15,7 +15,7 @@
 // the records of one group of 128 lie one after another.
 #pragma once
 
-#include "exec/datalog.h"
+#include "exec/files/datalog.h"
 #include "zr/type_mutation.h"
 
 namespace datalog {

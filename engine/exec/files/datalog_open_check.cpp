@@ -1,7 +1,7 @@
 // The open check of datalog files: whether an open file is a datalog of
 // the expected record type, the version it was written with and whether it
 // needs converting. The file's position is given back afterwards.
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "zr/data_compare.h"
 #include "zr/flatten.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exec/datalog_internal.h"
-#include "exec/file_prims_array_read.h"
+#include "exec/files/datalog_internal.h"
+#include "exec/files/file_prims_array_read.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -4,7 +4,7 @@
 // and checked by the descriptor checker before anything else reads it.
 #include <cstring>
 
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/type_mutation.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"
 #include "zr/flatten.h"

@@ -2,7 +2,7 @@
 // read as one block and unflattened in memory as the array's flat form;
 // elements of a variable flat size are unflattened one at a time from the
 // file. Counts larger than the file can hold never allocate beyond it.
-#include "exec/file_prims_array_read.h"
+#include "exec/files/file_prims_array_read.h"
 
 #include <algorithm>
 #include <vector>

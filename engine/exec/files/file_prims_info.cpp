@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exec/file_prims_internal.h"
+#include "exec/files/file_prims_internal.h"
 #include "zr/file_prims.h"
 #include "zr/memory.h"
 #include "zr/time.h"

@@ -1,10 +1,10 @@
 // Listing a folder or a VI library (slot 396): file names and folder
 // names in listing order, kept when they fit the pattern and, with a
 // datalog type, when the file is a datalog of that type.
-#include "exec/datalog.h"
-#include "exec/file_prims_internal.h"
+#include "exec/files/datalog.h"
+#include "exec/files/file_prims_internal.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/memory.h"
 #include "zr/vi_library_cache.h"
 

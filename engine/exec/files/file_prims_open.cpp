@@ -1,10 +1,10 @@
 // Opening, creating, closing and flushing files through refnums (slots
 // 389, 394, 397, 399, 401, 412). A refnum opened by a VI is closed by the
 // clean-up of its top-level VI when the VI does not close it itself.
-#include "exec/datalog.h"
-#include "exec/file_refnum_open.h"
+#include "exec/files/datalog.h"
+#include "exec/files/file_refnum_open.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/run_time_cleanup.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and the exports that build paths from name arrays and split them back.
 #include <cstring>
 
-#include "exec/file_prims_internal.h"
+#include "exec/files/file_prims_internal.h"
 #include "zr/data_copy.h"
 #include "zr/file_prims.h"
 #include "zr/memory.h"

@@ -1,8 +1,8 @@
 // Positioning and sizing files through refnums (slots 405 and 392): byte
 // offsets for byte streams, record numbers for datalog refnum types.
-#include "exec/datalog.h"
+#include "exec/files/datalog.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 
 MgErr RTFileSetPos(FileRefNum refnum, const void *typeBase, int32 typeOffset, int32 mode, int32 offset,
                    int32 *position, int32 /*readFlags*/) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "exec/datalog.h"
-#include "exec/file_prims_array_read.h"
+#include "exec/files/datalog.h"
+#include "exec/files/file_prims_array_read.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"

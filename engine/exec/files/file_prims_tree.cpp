@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "exec/file_prims_internal.h"
+#include "exec/files/file_prims_internal.h"
 #include "zr/file_prims.h"
 #include "zr/memory.h"
 #include "zr/strings.h"

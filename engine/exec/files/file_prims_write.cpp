@@ -3,10 +3,10 @@
 // flattened first into the refnum's flatten buffer, which typed writes
 // share: a writer takes it with the record's atomic in-use bit, and one
 // that finds it taken flattens into a handle of its own.
-#include "exec/datalog.h"
+#include "exec/files/datalog.h"
 #include "zr/data_copy.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 

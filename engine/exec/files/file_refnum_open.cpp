@@ -1,7 +1,7 @@
-#include "exec/file_refnum_open.h"
+#include "exec/files/file_refnum_open.h"
 
-#include "exec/datalog.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/datalog.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/file_refnums.h"
 
 MgErr OpenFileRefNum(Path path, int32 access, int32 deny, const TypeDesc *recordType, FileRefNum *refnum,

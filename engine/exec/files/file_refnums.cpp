@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/memory.h"
 #include "zr/special_folders.h"
 

@@ -9,9 +9,9 @@
 // element gives way to work of equal or higher priority (YieldSwap). Work
 // of the user-interface system runs from the main thread's idle step, which
 // leaves once its countdown has run out and a window event is pending.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "manager/occurrences/occurrence_internal.h"
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/occurrences.h"

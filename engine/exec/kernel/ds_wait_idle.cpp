@@ -1,6 +1,6 @@
 // Waiting until no execution thread runs an element of a data space.
-#include "exec/exec_internal.h"
-#include "platform/os_thread.h"
+#include "exec/kernel/exec_internal.h"
+#include "platform/threads/os_thread.h"
 #include "zr/vi_run_procs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Execution contexts: made by InitExec (one per execution thread, one for
 // the main thread, one per extra system), bound to a thread record as its
 // 'ECTX' user data, and found again from the calling thread.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/devices.h"
 #include "zr/events.h"
 #include "zr/memory.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"

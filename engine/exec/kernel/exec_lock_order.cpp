@@ -2,7 +2,7 @@
 // a second entry-record, unit or run-queue lock while it holds one, which
 // is what keeps these locks free of deadlock. Debug builds count the locks
 // each thread holds and report a second one.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 
 namespace {

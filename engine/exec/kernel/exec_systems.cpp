@@ -8,7 +8,7 @@
 // With the defaults a background system resolves to the normal system of
 // its group, and a group without any threads falls through to the
 // standard normal system and then to the user-interface system.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 
 const ESysEntry kESysDefaults[kESysStandard] = {
     {1, 0, 0, 0, 0, 1},    {0, 0, 0, 2, 1, 0},    {-1, 0, 0, 0, 1, 1},   {-1, 0, 0, 2, 1, 2},

@@ -5,7 +5,7 @@
 // writes the counts for the application's settings.
 #include <cstring>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/memory.h"

@@ -9,8 +9,8 @@
 // threads that run the same clumps then do not share cache sets.
 #include <alloca.h>
 
-#include "exec/exec_internal.h"
-#include "platform/com_apartment.h"
+#include "exec/kernel/exec_internal.h"
+#include "platform/threads/com_apartment.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
 #include "zr/vi.h"

@@ -4,7 +4,7 @@
 // user-interface countdown; compiled code reads its slice counter and
 // returns at its next yield point once it is 0. The counters are plain
 // words: a missed or extra decrement only moves a yield by one tick.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/devices.h"
 #include "zr/thread.h"
 #include "zr/time.h"

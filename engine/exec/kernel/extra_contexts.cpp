@@ -4,7 +4,7 @@
 // Free contexts form a chain through their next-free index, guarded with
 // the in-use count by the extra-context mutex; a caller that must have a
 // context waits on the extra-context event until one is returned.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
 

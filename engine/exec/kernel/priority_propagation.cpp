@@ -2,7 +2,7 @@
 // priority of the data spaces that call it, never below the VI's own.
 // A data space whose priority changes starts the threads that priority
 // needs and passes the change on to the VI's subVIs.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 

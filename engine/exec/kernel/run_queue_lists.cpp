@@ -3,7 +3,7 @@
 // These operations take no lock: callers hold the lock of the record that
 // owns the lists (a run queue's, an entry record's or a unit's). None
 // allocates; elements live in their data spaces.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // FinishExec.
 #include <cstdio>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/memory.h"
 
 ExecQ *NewExecQ(uInt32 lists) {

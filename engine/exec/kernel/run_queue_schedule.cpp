@@ -1,7 +1,7 @@
 // Choosing the run queue of an element: by system index (EnqPrRunQ) or by
 // what the element and its data space say (SchedQE), and the check that an
 // element is one of its data space's own.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 
 QE *DSElementAt(UPtr ds, int32 i) {

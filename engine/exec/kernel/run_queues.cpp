@@ -9,7 +9,7 @@
 // it, signals the contexts in loop until one signal released a waiter. A
 // signal that comes before the wait leaves the event set, so the wait that
 // follows returns at once: no wake-up is lost between the two.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
 

@@ -3,7 +3,7 @@
 // one lock. Lists are made on first use with room for one record.
 #include <mutex>
 
-#include "exec/ref_objects_internal.h"
+#include "exec/queues/ref_objects_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/om_id.h"

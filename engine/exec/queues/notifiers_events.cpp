@@ -1,6 +1,6 @@
 // Notifier events for event structures: built only when one is registered
 // for them, carrying the refnum and a copy of the value sent.
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/event_oracle.h"

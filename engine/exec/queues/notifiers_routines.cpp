@@ -1,7 +1,7 @@
 // The notifier routines of compiled code (slots 666 to 675).
 #include <cstring>
 
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

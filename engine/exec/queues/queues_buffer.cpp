@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"

@@ -1,5 +1,5 @@
 // The two factories of the engine: made at start-up, deleted at shutdown.
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/debug.h"
 #include "zr/except.h"
 #include "zr/queues.h"

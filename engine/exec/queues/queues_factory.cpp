@@ -2,8 +2,8 @@
 // jar), the name map and the opening and closing of units.
 #include <cstring>
 
-#include "exec/queues_internal.h"
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_internal.h"
+#include "exec/queues/queues_lock.h"
 #include "zr/data_compare.h"
 #include "zr/debug.h"
 #include "zr/except.h"

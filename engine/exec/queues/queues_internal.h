@@ -14,12 +14,12 @@
 #include <map>
 #include <string>
 
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_lock.h"
 #include "zr/cookie_jar.h"
 #include "zr/event_records.h"
 #include "zr/relaunch.h"
 #include "zr/strings.h"
-#include "zr/synch_rec.h"
+#include "exec/queues/synch_rec.h"
 #include "zr/thread.h"
 #include "zr/type_desc.h"
 

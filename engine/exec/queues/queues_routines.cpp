@@ -1,6 +1,6 @@
 // The queue routines of compiled code (slots 677 to 685); those that
 // insert and remove are with the transfer itself (queues_transfer.cpp).
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/debug.h"
 #include "zr/queues.h"
 

@@ -7,8 +7,8 @@
 // buffer and the arming that finds no wait) is inline in each of them, as
 // a call and its return are most of what an element's transfer costs on
 // an emulated processor.
-#include "exec/queues_internal.h"
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_internal.h"
+#include "exec/queues/queues_lock.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/queues.h"

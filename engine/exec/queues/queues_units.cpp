@@ -2,7 +2,7 @@
 // what they hold.
 #include <cstring>
 
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/data_size.h"
 #include "zr/except.h"
 #include "zr/memory.h"

@@ -3,7 +3,7 @@
 // registry finds it.
 #include <utility>
 
-#include "exec/ref_objects_internal.h"
+#include "exec/queues/ref_objects_internal.h"
 #include "zr/data_copy.h"
 #include "zr/memory.h"
 #include "zr/routine_slots.h"

@@ -1,7 +1,7 @@
 // Reference-object records: building a candidate for the registry, the
 // order of the registry's lists, disposal, the naming rules and the use
 // count of session records.
-#include "exec/ref_objects_internal.h"
+#include "exec/queues/ref_objects_internal.h"
 
 #include <cstring>
 

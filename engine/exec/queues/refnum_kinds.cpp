@@ -2,7 +2,7 @@
 // asked of the table or list that hands such refnums out; kinds whose
 // subsystem keeps no such table here (run-time menus, data-sharing
 // connections) have no live refnum and answer 0.
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "zr/automation.h"
 #include "zr/debug.h"
 #include "zr/event_struct.h"

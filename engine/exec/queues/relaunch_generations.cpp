@@ -2,7 +2,7 @@
 // in a power-of-two array kept at most half full, deletion by moving the
 // following entries back (no tombstones), under a spin lock held for a few
 // probes only.
-#include "exec/relaunch_generations.h"
+#include "exec/queues/relaunch_generations.h"
 
 #include <new>
 #include <thread>

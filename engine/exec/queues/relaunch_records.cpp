@@ -2,12 +2,12 @@
 // the time-out and disposal.
 #include <cstring>
 
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_lock.h"
 
 #include "zr/debug.h"
 #include "zr/exec.h"
 #include "zr/relaunch.h"
-#include "zr/synch_rec.h"
+#include "exec/queues/synch_rec.h"
 #include "zr/time.h"
 
 // The handler of a record and the generation it belongs to.

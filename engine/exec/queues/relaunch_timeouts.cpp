@@ -13,7 +13,7 @@
 // until it returns, and the record's disposal waits for that
 // (RelaunchGenerationDropForDisposal): the handler's disposal takes back a
 // queued callback but does not wait for one that runs.
-#include "exec/relaunch_generations.h"
+#include "exec/queues/relaunch_generations.h"
 #include "zr/relaunch.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Synchronisation records: waiter lists in arrival order and their wake
 // operations.
-#include "zr/synch_rec.h"
+#include "exec/queues/synch_rec.h"
 
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_lock.h"
 
 #include <climits>
 #include <cstring>

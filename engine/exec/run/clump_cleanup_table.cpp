@@ -3,7 +3,7 @@
 // two; its first word holds its entry count, so that an element's index
 // is checked against the table it is looked up in. Reads and writes take
 // the data space's rights lock; procedures are never called under it.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/clump_cleanup.h"
 #include "zr/memory.h"
 

@@ -1,6 +1,6 @@
 // Reservation counts of data spaces, the last-release step, the global
 // data-space lock and deallocation requests.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"
 #include "zr/vi.h"

@@ -3,7 +3,7 @@
 // container, the frame of a refnum), else its bounds words.
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
-#include "zr/vi_state_queries.h"
+#include "exec/run/vi_state_queries.h"
 
 namespace {
 // A Connector Pane is no Part: its rectangle follows its first word.

@@ -4,7 +4,7 @@
 #include "zr/debug.h"
 #include "zr/exec.h"
 #include "zr/fpdco.h"
-#include "zr/probes.h"
+#include "exec/run/probes.h"
 
 namespace {
 constexpr uInt16 kSharesValue = 0x400;

@@ -3,7 +3,7 @@
 // may leave the unit in any state; the caller gets it back with the five
 // standard exceptions masked and rounding to nearest, as after a call into
 // outside code.
-#include "platform/fp_control.h"
+#include "platform/threads/fp_control.h"
 #include "zr/exec.h"
 #include "zr/fpu.h"
 #include "zr/ui_loop.h"

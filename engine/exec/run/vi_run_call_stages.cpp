@@ -2,7 +2,7 @@
 // inputs in, opening and closing the callee's panel, suspending, copying
 // the indicators out and the call's end. Each answers what the compiled
 // code does next.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
 #include "zr/subvi.h"

@@ -3,7 +3,7 @@
 // main thread, a panel showing a call, and a VI reference to destroy. The
 // panel around a call, error reports and remote aborts are the main event
 // procedure's.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <vector>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/clump_cleanup.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
-#include "zr/probes.h"
+#include "exec/run/probes.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/subvi.h"
 #include "zr/vi.h"

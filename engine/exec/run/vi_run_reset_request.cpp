@@ -6,7 +6,7 @@
 // while the main thread waits (ServeRunEnds): their ends are posted to it.
 #include <vector>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"

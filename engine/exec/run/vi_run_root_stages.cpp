@@ -3,9 +3,9 @@
 // waits for, and a probe's start and end. Run state, aborted flag and the
 // entry element's kind are read and written under the data space's rights
 // lock.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/fpdco.h"
-#include "zr/probes.h"
+#include "exec/run/probes.h"
 #include "zr/subvi.h"
 #include "zr/thread.h"
 #include "zr/vi_run.h"

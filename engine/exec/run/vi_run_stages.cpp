@@ -1,7 +1,7 @@
 // NormalVIRunProc, entry 0 of the standard table: an element's stage
 // byte chooses the stage; the root element's stages start and end runs,
 // the entry element's drive a subVI call.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/vi_run_procs.h"
 

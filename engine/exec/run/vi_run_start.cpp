@@ -3,7 +3,7 @@
 // reserving its data space and subVIs, starting the threads its
 // priorities need) and the start of the root element; continuing and
 // resuming suspended VIs.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"
 #include "zr/editor.h"

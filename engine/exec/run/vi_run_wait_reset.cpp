@@ -7,7 +7,7 @@
 // configured delay, so that short resets show nothing.
 #include <string>
 
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"

@@ -2,7 +2,7 @@
 // whether a VI is busy, the state of its toolbar buttons, the tip that
 // names the suspended caller it runs under, and whether a top-level start
 // is pending above it.
-#include "zr/vi_state_queries.h"
+#include "exec/run/vi_state_queries.h"
 
 #include "zr/app.h"
 #include "zr/call_chain.h"

@@ -1,7 +1,7 @@
 // Routine 432: the count-down of a clump's inputs. Every arrival takes one
 // atomic step; the arrival that brings the count to 0 fires the clump,
 // either onto a run queue or into the calling thread.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/subvi.h"
 

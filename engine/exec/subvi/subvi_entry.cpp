@@ -5,7 +5,7 @@
 // system runs in the caller's thread: the thread's current element becomes
 // the callee's entry element and back. Run-queue insertions are made after
 // the rights lock is released, so no thread holds two locks.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/subvi.h"
 #include "zr/vi.h"

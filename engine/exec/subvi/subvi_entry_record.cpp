@@ -1,5 +1,5 @@
 // Entry records of data spaces and the lookup of elements by index.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/subvi.h"

@@ -3,7 +3,7 @@
 // atomic test-and-set stands in for the rights lock; a caller that finds
 // it set retries every millisecond (state 6) or, when its call allows,
 // skips the call with default outputs.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/subvi.h"
 #include "zr/vi.h"

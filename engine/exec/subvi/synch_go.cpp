@@ -6,7 +6,7 @@
 // returns once the root element's data space is back to run state 0 (the
 // end stage of the run); the root element's state byte says nothing about
 // that, as it stays 0 through the whole run.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
 #include "zr/vi.h"

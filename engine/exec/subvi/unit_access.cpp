@@ -1,6 +1,6 @@
 // Unit access records: the holder, the waiting elements in priority lists,
 // and the hop to and from the unit's execution system.
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/unit_access.h"

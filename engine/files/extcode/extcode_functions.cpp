@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/library.h"
+#include "platform/modules/library.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
 #include "zr/manager.h"

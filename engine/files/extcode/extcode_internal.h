@@ -1,7 +1,7 @@
 // What the files of external code share: loaded images.
 #pragma once
 
-#include "platform/code_memory.h"
+#include "platform/memory/code_memory.h"
 #include "zr/extcode.h"
 
 constexpr uInt16 kExtImageMagic = 0x514D;  // "MQ"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/library.h"
+#include "platform/files/file_system.h"
+#include "platform/modules/library.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
 #include "zr/files.h"

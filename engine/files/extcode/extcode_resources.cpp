@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "files/extcode/extcode_internal.h"
-#include "platform/file_system.h"
-#include "platform/library.h"
+#include "platform/files/file_system.h"
+#include "platform/modules/library.h"
 #include "zr/debug.h"
 #include "zr/files.h"
 #include "zr/fpu.h"

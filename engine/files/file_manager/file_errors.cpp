@@ -2,7 +2,7 @@
 // platform the engine was first written for, and C-library errno values.
 #include <cerrno>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zr/files.h"
 
 MgErr FWin32ErrToMgErr(int32 error) {

@@ -1,6 +1,6 @@
 // Whether a path names a file or a folder.
 #include "files/file_manager/native_name_buffer.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "zr/debug.h"
 
 int32 FExists(Path path) {

@@ -3,8 +3,8 @@
 // engine library, and folders named by the configuration.
 #include <string>
 
-#include "platform/file_names.h"
-#include "platform/file_system.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_system.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/files.h"

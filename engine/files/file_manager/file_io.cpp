@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zr/files.h"
 
 MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer) {

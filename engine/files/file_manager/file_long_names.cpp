@@ -4,8 +4,8 @@
 
 #include "files/file_manager/native_name_buffer.h"
 #include "files/paths/path_internal.h"
-#include "platform/file_names.h"
-#include "platform/file_system.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_system.h"
 
 using namespace zr_path;
 

@@ -1,7 +1,7 @@
 // Start-up and shutdown of the file manager. Start-up adds the configured
 // volumes to the volume table; shutdown gives back the extension tables
 // and removes the private temporary folder when nothing is left in it.
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "zr/files.h"
 
 MgErr FMgrInit(void) {

@@ -1,7 +1,7 @@
 // Modification dates of files, in seconds since 1904-01-01 UTC.
 #include "files/file_manager/native_name_buffer.h"
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
 
 namespace {
 constexpr int64_t kSeconds1904To1970 = 2082844800;

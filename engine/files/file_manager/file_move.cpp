@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/file_manager/native_name_buffer.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "zr/debug.h"
 
 namespace {

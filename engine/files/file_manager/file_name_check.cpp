@@ -6,7 +6,7 @@
 // as well.
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "zr/files.h"
 #include "zr/strings.h"
 

@@ -16,8 +16,8 @@
 
 #include "files/paths/path_internal.h"
 #include "files/volumes/volume_table.h"
-#include "platform/file_names.h"
-#include "platform/file_system.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_system.h"
 #include "zr/files.h"
 #include "zr/shortcuts.h"
 #include "zr/strings.h"

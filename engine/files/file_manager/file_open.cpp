@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "files/file_manager/native_name_buffer.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zr/files.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // error and the message that goes with it) and the operations themselves.
 #pragma once
 
-#include "zr/library_operations.h"
+#include "files/library_operations/library_operations.h"
 #include "zr/resources.h"
 
 namespace libops {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/net/net_internal.h"
-#include "platform/bluetooth_hci.h"
+#include "platform/net/bluetooth_hci.h"
 
 namespace {
 constexpr int64 kMaxInquirySeconds = 30;

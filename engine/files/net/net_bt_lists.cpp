@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "files/net/net_internal.h"
-#include "platform/utf8_text.h"
+#include "platform/locale/utf8_text.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 

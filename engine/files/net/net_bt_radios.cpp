@@ -3,7 +3,7 @@
 // address text picks the radio with that address; no text (NULL or empty)
 // means every radio.
 #include "files/net/net_internal.h"
-#include "platform/bluetooth_hci.h"
+#include "platform/net/bluetooth_hci.h"
 
 namespace {
 // The radios, or the error to answer: 58 without Bluetooth sockets.

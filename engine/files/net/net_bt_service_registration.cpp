@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "files/net/net_internal.h"
-#include "platform/sdp_records.h"
-#include "platform/utf8_text.h"
+#include "platform/net/sdp_records.h"
+#include "platform/locale/utf8_text.h"
 #include "zr/debug.h"
 
 MgErr NCBtRegisterService(NCConnRec *c, const NCAddr &local, uInt8 channel) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/net/net_internal.h"
-#include "platform/bluetooth_hci.h"
+#include "platform/net/bluetooth_hci.h"
 
 MgErr NCBtQueryServices(const char *address, int16 *count, UHandle *list) {
   if (count) *count = 0;

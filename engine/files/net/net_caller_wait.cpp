@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
-#include "platform/socket_deadline.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_deadline.h"
 
 namespace {
 void Unlist(NCCallerWait *wait) {

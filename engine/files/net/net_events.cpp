@@ -6,7 +6,7 @@
 // nothing). Processing finishes what the events allow: a pending connect,
 // an accept, a pending read, a pending write.
 #include "files/net/net_internal.h"
-#include "platform/socket_notifier.h"
+#include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 
 namespace {

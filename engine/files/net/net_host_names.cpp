@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bluetooth_hci.h"
-#include "platform/bluetooth_sdp.h"
-#include "platform/sdp_records.h"
+#include "platform/net/bluetooth_hci.h"
+#include "platform/net/bluetooth_sdp.h"
+#include "platform/net/sdp_records.h"
 #include "zr/cookie_jar.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"

@@ -5,9 +5,9 @@
 #include <cerrno>
 
 #include "files/net/net_internal.h"
-#include "platform/rfcomm_socket.h"
-#include "platform/socket.h"
-#include "platform/socket_notifier.h"
+#include "platform/net/rfcomm_socket.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 
 MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThread, uInt16 *port) {

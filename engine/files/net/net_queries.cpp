@@ -1,7 +1,7 @@
 // Small questions and settings of connections, and the entry points of an
 // older interface that this engine answers with 53.
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "zr/debug.h"
 
 MgErr NCSetNoDelay(NCConnID conn, int32 get, int32 *value) {

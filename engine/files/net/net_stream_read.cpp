@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
-#include "platform/socket_notifier.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 

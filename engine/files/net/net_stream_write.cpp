@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
-#include "platform/socket_notifier.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 
 MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {

@@ -3,9 +3,9 @@
 // configuration, the jars and the notifier thread when an operation first
 // needs them.
 #include "files/net/net_internal.h"
-#include "platform/quit_signals.h"
-#include "platform/socket.h"
-#include "platform/socket_notifier.h"
+#include "platform/process/quit_signals.h"
+#include "platform/net/socket.h"
+#include "platform/net/socket_notifier.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/memory.h"

@@ -1,7 +1,7 @@
 // Multicast datagram sockets: one that joins a group receives from it,
 // one given a time-to-live sends to groups, one given both does both.
 #include "files/net/net_internal.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "zr/debug.h"
 
 MgErr NCMulticastConnect(const NCAddr *local, const uInt32 *group, const int16 *ttl, NCConnID *out,

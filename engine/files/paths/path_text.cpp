@@ -11,8 +11,8 @@
 // Either way the result is normalised.
 #include "files/paths/path_internal.h"
 #include "files/volumes/volume_table.h"
-#include "platform/codepage.h"
-#include "platform/file_system.h"
+#include "platform/locale/codepage.h"
+#include "platform/files/file_system.h"
 
 using namespace zr_path;
 

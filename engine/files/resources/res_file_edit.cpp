@@ -3,7 +3,7 @@
 // the file into one handle that the caller owns; saving writes such a
 // handle as a new file. Failures inside are raised as ZRExcept and turned
 // into the returned code at the export.
-#include "zr/res_file_edit.h"
+#include "files/resources/res_file_edit.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/resources/rsrc_internal.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/manager.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/resources/rsrc_internal.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zr/memory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Volumes: the volume a path lies on and its sizes.
 #include "files/file_manager/native_name_buffer.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace {
 constexpr uInt32 kTooLarge = 0xFFFFFFFF;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "files/volumes/volume_table.h"
-#include "platform/debug_output.h"
-#include "platform/file_system.h"
+#include "platform/process/debug_output.h"
+#include "platform/files/file_system.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/files.h"

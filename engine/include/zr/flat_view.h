@@ -3,7 +3,7 @@
 // place by pointers to their data, and put back afterwards.
 //
 // The handle list is a DS handle {i32 count, handles...} sized by the
-// caller for every handle the value owns (CountHandles, zr/primitives.h).
+// caller for every handle the value owns (CountHandles, data/primitives.h).
 // LockFlat appends each replaced handle; before UnlockUnflat the caller
 // sets the count back to 0 and UnlockUnflat reads the handles in the same
 // order, counting them again. A list with too little room is never written

@@ -2,7 +2,7 @@
 // Values are read as text and parsed by type; the caller's variable is
 // changed only when the key is present and parses, so a missing key leaves
 // the caller's default in place. Writes rewrite the file safely (see
-// platform/profile.h).
+// platform/settings/profile.h).
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "manager/config/config_values_internal.h"
-#include "platform/file_names.h"
-#include "platform/profile.h"
+#include "platform/files/file_names.h"
+#include "platform/settings/profile.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"

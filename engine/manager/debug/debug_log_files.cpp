@@ -3,10 +3,10 @@
 #include <string>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/file_names.h"
-#include "platform/file_system.h"
-#include "platform/private_file.h"
-#include "platform/registry_folders.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_system.h"
+#include "platform/files/private_file.h"
+#include "platform/registry/registry_folders.h"
 #include "zr/app.h"
 #include "zr/files.h"
 #include "zr/path.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/debugger.h"
-#include "platform/process.h"
+#include "platform/process/debugger.h"
+#include "platform/process/process.h"
 #include "zr/config.h"
 #include "zr/events.h"
 #include "zr/printf.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/printf.h"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/file_lock.h"
-#include "platform/file_system.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/file_system.h"
 
 namespace dbg {
 namespace {

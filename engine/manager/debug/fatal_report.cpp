@@ -4,7 +4,7 @@
 #include <string>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/debugger.h"
+#include "platform/process/debugger.h"
 #include "zr/events.h"
 #include "zr/memory.h"
 #include "zr/printf.h"

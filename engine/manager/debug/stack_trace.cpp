@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os_thread.h"
-#include "platform/symbol_lookup.h"
+#include "platform/threads/os_thread.h"
+#include "platform/modules/symbol_lookup.h"
 #include "zr/debug.h"
 
 StackTrace::StackTrace(int32 capacity) : capacity_(std::clamp(capacity, int32(0), kMaxAddresses)) {}

@@ -1,6 +1,6 @@
 // The decimal separator of number texts: '.', or the system's decimal
 // symbol when the configuration asks for it.
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 #include "zr/config.h"
 #include "zr/support.h"
 

@@ -6,7 +6,7 @@
 
 #include "manager/locale/locale_internal.h"
 #include "manager/time_format/time_format_internal.h"
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 #include "zr/time.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // block is freed by the allocator that made it.
 #include <new>
 
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 
 #define ZR_PROCESS_WIDE __attribute__((visibility("default")))
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "manager/memory/memory_zone.h"
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 #include "zr/debug.h"
 
 using namespace memzone;

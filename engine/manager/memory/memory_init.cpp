@@ -1,6 +1,6 @@
 // Start-up and shutdown of the memory zones.
 #include "manager/memory/memory_zone.h"
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
 

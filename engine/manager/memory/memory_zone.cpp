@@ -11,7 +11,7 @@
 
 #include "manager/memory/memory_fault.h"
 #include "manager/threads/thread_internal.h"
-#include "platform/pool.h"
+#include "platform/memory/pool.h"
 #include "zr/debug.h"
 
 namespace memzone {

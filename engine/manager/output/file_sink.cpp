@@ -3,7 +3,7 @@
 #include <new>
 
 #include "manager/output/string_output.h"
-#include "platform/private_file.h"
+#include "platform/files/private_file.h"
 #include "zr/printf.h"
 
 FileSink::FileSink(const OutputFileNameBase &name) : name_(name.Clone()) {}

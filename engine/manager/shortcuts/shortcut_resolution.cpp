@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "platform/files/file.h"
+#include "platform/files/file_system.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/shortcuts.h"

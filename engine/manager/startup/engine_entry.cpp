@@ -3,8 +3,8 @@
 // ends with the application's exit status (0 after a quit, 1 once a VI
 // failed to open or run); a start that failed ends with its error.
 #include "manager/startup/startup_internal.h"
-#include "platform/pool.h"
-#include "platform/quit_signals.h"
+#include "platform/memory/pool.h"
+#include "platform/process/quit_signals.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/events.h"

@@ -2,7 +2,7 @@
 // library is attached to and detached from a process.
 #include <string>
 
-#include "platform/symbol_lookup.h"
+#include "platform/modules/symbol_lookup.h"
 #include "zr/manager.h"
 
 namespace {

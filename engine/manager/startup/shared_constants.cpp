@@ -3,7 +3,7 @@
 // not-a-path value, the infinities and the NaN.
 #include <cstring>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/support.h"

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "manager/startup/startup_internal.h"
-#include "platform/file_system.h"
-#include "platform/instance_channel.h"
-#include "platform/instance_record.h"
-#include "platform/os_thread.h"
+#include "platform/files/file_system.h"
+#include "platform/process/instance_channel.h"
+#include "platform/process/instance_record.h"
+#include "platform/threads/os_thread.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"

@@ -1,6 +1,6 @@
 // Case conversion of byte buffers and long strings in the engine's code
 // page; a double-byte character is converted as one character.
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "zr/strings.h"
 
 void UpperCaseBuf(UPtr bytes, int32 length) {

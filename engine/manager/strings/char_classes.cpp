@@ -1,6 +1,6 @@
 // Character classes and the case of single characters in the engine's code
 // page.
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "zr/strings.h"
 
 Bool32 IsDigit(int32 c) {

@@ -1,6 +1,6 @@
 // MD5 as RFC 1321 defines it: 64-byte blocks, four rounds of sixteen
 // steps, lengths and digest in little-endian order.
-#include "zr/md5.h"
+#include "manager/strings/md5.h"
 
 #include <cstring>
 

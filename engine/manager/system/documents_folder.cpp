@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/registry_folders.h"
+#include "platform/registry/registry_folders.h"
 #include "zr/files.h"
 #include "zr/shortcuts.h"
 

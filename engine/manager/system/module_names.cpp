@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "zr/debug.h"
 #include "zr/manager.h"
 

@@ -1,8 +1,8 @@
 // The operating-system and processor check of early start-up.
 #include <cstdio>
 
-#include "platform/os_release.h"
-#include "platform/processor.h"
+#include "platform/system/os_release.h"
+#include "platform/system/processor.h"
 #include "zr/events.h"
 #include "zr/manager.h"
 #include "zr/strings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "manager/output/string_output.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "zr/debug.h"
 #include "zr/except.h"
 #include "zr/manager.h"

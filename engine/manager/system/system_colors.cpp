@@ -1,6 +1,6 @@
 // The system colour table and scroll-bar metrics, refilled from the
 // platform's look at start and whenever the system's colours change.
-#include "platform/system_look.h"
+#include "platform/system/system_look.h"
 #include "zr/support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The logged-on user's name.
 #include <string>
 
-#include "platform/file_names.h"
-#include "platform/user.h"
+#include "platform/files/file_names.h"
+#include "platform/system/user.h"
 #include "zr/strings.h"
 #include "zr/support.h"
 

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "platform/os_event.h"
-#include "platform/os_thread.h"
+#include "platform/threads/os_event.h"
+#include "platform/threads/os_thread.h"
 #include "zr/thread.h"
 
 // The records behind the opaque types of zr/thread.h, shared by the files

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "manager/threads/thread_internal.h"
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 

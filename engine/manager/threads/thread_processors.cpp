@@ -1,6 +1,6 @@
 // Processor count and the processor features the thread layer relies on.
 #include "manager/threads/thread_internal.h"
-#include "platform/processor.h"
+#include "platform/system/processor.h"
 #include "zr/thread.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "manager/threads/thread_internal.h"
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 #include "zr/debug.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"

@@ -7,7 +7,7 @@
 #include "manager/locale/locale_internal.h"
 #include "manager/time/calendar.h"
 #include "manager/time_format/time_format_internal.h"
-#include "platform/local_time.h"
+#include "platform/time/local_time.h"
 #include "zr/debug.h"
 #include "zr/thread.h"
 #include "zr/time.h"

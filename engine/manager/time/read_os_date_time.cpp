@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 #include "zr/time.h"
 
 namespace {

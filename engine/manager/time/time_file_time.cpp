@@ -2,7 +2,7 @@
 // the engine's epoch (1904-01-01) is kEpochFileTime.
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "zr/numeric.h"
 #include "zr/time.h"
 

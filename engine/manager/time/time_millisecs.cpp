@@ -1,7 +1,7 @@
 // The millisecond clock: a monotonic clock cut to 32 bits, so that it
 // never jumps with the wall clock and wraps about every 49.7 days.
 #include "manager/time_format/time_format_internal.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "zr/time.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // class of a name, and objects created by class name.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 constexpr char kSource[] = "objheap";

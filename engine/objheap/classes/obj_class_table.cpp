@@ -13,7 +13,7 @@
 #include <array>
 #include <utility>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/panel_load.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // heap read from a file holds only ids of classes (the image check refuses
 // others), and the engine creates objects of the classes it knows.
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 
 namespace {

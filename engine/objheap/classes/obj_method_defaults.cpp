@@ -1,6 +1,6 @@
 // The methods that classes share until a class replaces them: what a slot
 // does for a class that has nothing of its own to do there.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 constexpr char kSource[] = "objheap";

@@ -9,7 +9,7 @@
 // object alone.
 #include <iterator>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/type_desc.h"
 #include "zr/type_mutation.h"
 

@@ -5,7 +5,7 @@
 // they convert towards machine order only; the others both ways.
 #include <iterator>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 using namespace objheap;

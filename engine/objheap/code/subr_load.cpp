@@ -7,7 +7,7 @@
 // the loader reads.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/extcode.h"
 #include "zr/find_vi_file.h"
 #include "zr/link_info.h"

@@ -4,7 +4,7 @@
 // The record keeps the id; disposing the record removes the copy.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/memory.h"
 

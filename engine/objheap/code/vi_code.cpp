@@ -3,7 +3,7 @@
 // it executable. Both views stay where they are until the code is disposed.
 #include <cstring>
 
-#include "platform/code_memory.h"
+#include "platform/memory/code_memory.h"
 #include "zr/compiled_code.h"
 #include "zr/errors.h"
 #include "zr/memory.h"

@@ -5,7 +5,7 @@
 // one state to the next.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 #include "zr/vi_data_space.h"
 

@@ -4,7 +4,7 @@
 // shares with its clones.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/clump_cleanup.h"
 #include "zr/ds_exec.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/compiled_code.h"
 #include "zr/data_size.h"
 #include "zr/ds_exec.h"

@@ -2,7 +2,7 @@
 // object's private-data method appends its areas to the type map and
 // grows the sizes the state records; finishing gives the data space and
 // its type map those sizes.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/data_size.h"
 #include "zr/ds_exec.h"
 #include "zr/exec_abi.h"

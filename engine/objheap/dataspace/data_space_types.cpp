@@ -6,7 +6,7 @@
 
 #include "data/descriptors/td_internal.h"
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/data_size.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"

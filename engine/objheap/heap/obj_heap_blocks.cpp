@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
 namespace {

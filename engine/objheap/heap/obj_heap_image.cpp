@@ -10,7 +10,7 @@
 // block, backwards (which also rules out cycles), outside the heap or at
 // a used block or a sliver is refused, and so is a root that is not the
 // object of a used block.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/memory.h"
 #include "zr/panel_windows.h"

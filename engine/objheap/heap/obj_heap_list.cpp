@@ -3,7 +3,7 @@
 // that long-lived holders keep on a heap, and the updating mark.
 #include <cstdint>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
 namespace {

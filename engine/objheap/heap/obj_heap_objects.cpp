@@ -3,7 +3,7 @@
 // of a used block's words.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 constexpr char kSource[] = "objheap";

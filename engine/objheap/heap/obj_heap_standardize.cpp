@@ -6,7 +6,7 @@
 // the block is longer than 4 bytes, and its class id when it is used;
 // every object's own fields are left to the function called per object,
 // whose error ends the conversion.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/byte_order.h"
 
 namespace {

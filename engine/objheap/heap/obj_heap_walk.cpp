@@ -1,7 +1,7 @@
 // Walks over the used blocks of an object heap in address order. The
 // heap is re-read after every call, so the function called may allocate
 // and resize objects.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 constexpr char kSource[] = "objheap";

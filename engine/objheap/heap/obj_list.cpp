@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/strings.h"
 
 namespace {

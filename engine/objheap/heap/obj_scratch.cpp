@@ -13,7 +13,7 @@
 // back to the block word and is freed.
 #include <cstdint>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
 namespace {

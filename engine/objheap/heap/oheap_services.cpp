@@ -2,7 +2,7 @@
 // per scratch reservation, disposing an object together with what refers
 // to it outside the heap, and the guard against loading a front-panel
 // heap while another load is in progress.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/data_sharing.h"
 #include "zr/editor.h"
 #include "zr/server.h"

@@ -9,7 +9,7 @@
 // stored order it is read first, while still in machine order.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/byte_order.h"
 
 namespace {

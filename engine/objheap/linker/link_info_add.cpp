@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"

@@ -12,7 +12,7 @@
 // proxy type is known that its cluster could be made of.
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"

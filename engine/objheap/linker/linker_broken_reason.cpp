@@ -4,7 +4,7 @@
 // and, when no reference explains it, a line chosen by the VI's flags.
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/printf.h"
 #include "zr/resources.h"

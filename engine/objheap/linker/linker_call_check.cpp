@@ -3,7 +3,7 @@
 // what the caller was compiled against, breaks the caller; a sound call
 // records the caller-callee relation both ways. Unbinding undoes the
 // relation, or breaks a caller whose reference was never bound.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/data_compare.h"
 #include "zr/editor.h"
 #include "zr/vi.h"

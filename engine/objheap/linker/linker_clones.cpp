@@ -4,7 +4,7 @@
 // data space and listed in the callee public's clone list. The callee's
 // own links are patched into the clone as into the main data space, and
 // unpatched from it before it is disposed.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
 ObjHeap gLinkHeap = nullptr;

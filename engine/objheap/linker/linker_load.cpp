@@ -2,7 +2,7 @@
 // item's class: VIs and controls through the VI file loader, subroutine
 // code files, external libraries and functions. A front panel and a data
 // space come with their VI and are never loaded on their own.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/find_vi_file.h"

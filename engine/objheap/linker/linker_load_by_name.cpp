@@ -1,7 +1,7 @@
 // Opening a VI by name and path: the VI in memory of that name, else its
 // file loaded with everything it calls. A load the user stopped leaves
 // nothing of itself behind.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"
 #include "zr/panel_windows.h"

@@ -3,7 +3,7 @@
 // loaded.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"

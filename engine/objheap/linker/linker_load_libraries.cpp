@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/extcode.h"

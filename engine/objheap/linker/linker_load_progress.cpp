@@ -12,7 +12,7 @@
 #include <new>
 #include <thread>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/linker_load.h"

@@ -3,7 +3,7 @@
 // loaded from the "script" folder beside the engine and bound by name into
 // a cleared record; its first word is 1 when the server is complete enough
 // to run scripts. The record goes, with its library, when its public does.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/extcode.h"
 #include "zr/linker_load.h"
 #include "zr/memory.h"

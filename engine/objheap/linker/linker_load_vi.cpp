@@ -5,7 +5,7 @@
 // looked for in it first).
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app_services.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"

@@ -12,7 +12,7 @@
 // posted again once the queue has drained).
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/memory.h"

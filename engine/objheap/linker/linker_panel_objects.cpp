@@ -4,7 +4,7 @@
 // shows of it: flag 0x40000 on an object bound as none because its VI
 // would contain the panel's own VI. Offsets come from the panel's link
 // info, so each must name an object of the heap before it is touched.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/panel_object.h"

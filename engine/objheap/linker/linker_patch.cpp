@@ -7,7 +7,7 @@
 // with an empty slot.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/ext_func.h"

@@ -4,7 +4,7 @@
 // its own references are disposed.
 #include <new>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 

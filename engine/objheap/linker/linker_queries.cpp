@@ -2,7 +2,7 @@
 // where: the name linked at an offset, every name of a class reachable
 // through references, and switching a VI's reentrancy, which makes or
 // drops the clones its callers hold.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/strings.h"
 #include "zr/vi.h"
 

@@ -4,7 +4,7 @@
 // waiting when it goes.
 #include <new>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
 namespace {

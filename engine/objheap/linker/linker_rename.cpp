@@ -2,7 +2,7 @@
 // with it. The clients either follow the new name or return to waiting
 // under the old one; in the new bucket, references that wait for the new
 // name are merged into a client of the same owner or bound.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"

@@ -2,7 +2,7 @@
 // objects, proxy callers, refnum classes bound to libraries): one offset
 // at a time, the reference made with its first offset and disposed with
 // its last.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 
 namespace {
 constexpr char kSource[] = "linker";

@@ -4,7 +4,7 @@
 // (a code interface node is told first) and freed.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
 #include "zr/unit_access.h"

@@ -2,7 +2,7 @@
 // functions, script tables, subroutines) go with their public once the
 // last client is gone; the unbound-function flag records a function whose
 // address could not be bound.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/extcode.h"
 #include "zr/memory.h"
 

@@ -4,7 +4,7 @@
 // are checked as Patch checks them; a bad one is left as it was.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/vi.h"

@@ -1,7 +1,7 @@
 // What VI records ask of the linker: their publics (the VI itself, its
 // panel heap, its data space) made, found and disposed, and the questions
 // about their callers.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/vi.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/big_endian.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zr/app_file.h"
 #include "zr/debug.h"
 #include "zr/manager.h"

@@ -6,7 +6,7 @@
 // the VI to this engine's machine form.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"

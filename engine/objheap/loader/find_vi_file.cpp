@@ -11,7 +11,7 @@
 //  10. the name joins the missing-name set when nothing found it.
 // Load-progress answers 3 to 6 end the search wherever they come.
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"

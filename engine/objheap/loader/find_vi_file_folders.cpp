@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/file_manager/native_name_buffer.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"
 #include "zr/printf.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/config.h"
 #include "zr/find_vi_file.h"
 #include "zr/strings.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/find_vi_file.h"
 #include "zr/memory.h"

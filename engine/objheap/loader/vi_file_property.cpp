@@ -4,7 +4,7 @@
 // before they are read.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/byte_order.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"

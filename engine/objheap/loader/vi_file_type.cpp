@@ -4,7 +4,7 @@
 // file was refused).
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/editor.h"

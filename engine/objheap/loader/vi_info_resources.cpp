@@ -4,7 +4,7 @@
 // that holds it.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/files.h"

@@ -1,7 +1,7 @@
 // The resources that belong with a loaded panel, and the steps that finish
 // a panel heap after the VI's load: the font-size fix-up and the panel's
 // own post-load step.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/panel_blink.h"

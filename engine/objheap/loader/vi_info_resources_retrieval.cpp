@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/data_size.h"
 #include "zr/editor.h"

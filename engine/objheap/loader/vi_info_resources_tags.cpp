@@ -3,7 +3,7 @@
 // the VI's id are read in the form of the version that saved it.
 #include <new>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/vi_library_cache.h"

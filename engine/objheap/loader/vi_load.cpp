@@ -6,7 +6,7 @@
 #include <new>
 
 #include "manager/output/string_output.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/debug.h"
 #include "zr/headless.h"

@@ -9,7 +9,7 @@
 // reads it.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/compiled_code.h"
 #include "zr/data_size.h"
 #include "zr/data_space.h"

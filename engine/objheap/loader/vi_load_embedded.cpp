@@ -2,7 +2,7 @@
 // temporary instance file, loaded from there as if it lay beside its
 // caller under its instance name, and the temporary file is removed once
 // the load (which closes it) is over, whatever its outcome.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/vi.h"

@@ -3,7 +3,7 @@
 // code bound to its data space and activated, and the VI entered into the
 // VI list (steps 20 to 32 of LoadInstrument).
 #include "manager/output/string_output.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/compiled_code.h"
 #include "zr/data_sharing.h"
 #include "zr/ds_buffers.h"

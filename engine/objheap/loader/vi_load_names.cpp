@@ -19,7 +19,7 @@
 // such a block does not read.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/link_info.h"
 #include "zr/memory.h"

@@ -9,7 +9,7 @@
 // where the older form names none).
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/app.h"
 #include "zr/memory.h"

@@ -1,7 +1,7 @@
 // What every load shares: the load error code and its MgErr, the switch
 // of the code messages, the file-closing procedure and the reading of a
 // VI's resources.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/linker_load.h"
 #include "zr/memory.h"
 #include "zr/panel_load.h"

@@ -2,7 +2,7 @@
 // here only when the load still holds it and it is the loader's to close:
 // the subVI step closes it earlier, and load flag 0x10000 leaves it to the
 // caller, so it is never closed twice nor taken from its owner.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 #include "zr/panel_windows.h"
 #include "zr/vi.h"

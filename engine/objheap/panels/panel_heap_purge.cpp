@@ -5,7 +5,7 @@
 // what the heap owns and the heap itself.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/data_sharing.h"
 #include "zr/editor.h"
 #include "zr/event_filter.h"

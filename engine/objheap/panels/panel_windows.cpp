@@ -4,7 +4,7 @@
 // it is open.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/ds_buffers.h"
 #include "zr/editor.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/debug.h"
 #include "zr/obj_class.h"
 #include "zr/panel_windows.h"

@@ -2,7 +2,7 @@
 // order, numbered by the load id the file left in its scratch word; on a
 // failure the objects loaded so far, and those that needed no Load, are
 // unloaded again.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/panel_load.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Loading a VI's panel heap when the panel is first needed: the VI's file
 // is found again when it is not open, the heap read from it, fixed up and
 // given its post-load step.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/find_vi_file.h"
 #include "zr/panel_load.h"

@@ -5,7 +5,7 @@
 // 3-1.vi", "Report 3-2.vi", ...), compared without regard to case.
 #include <cstring>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/files.h"
 #include "zr/linker.h"
 #include "zr/printf.h"

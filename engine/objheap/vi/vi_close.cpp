@@ -5,7 +5,7 @@
 // call, and runs the type heap's collection when it is not nested inside
 // another sweep. Other threads ask for purges through posted events.
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/events.h"

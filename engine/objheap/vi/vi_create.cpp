@@ -6,7 +6,7 @@
 #include <new>
 
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/editor.h"
 #include "zr/linker.h"

@@ -6,7 +6,7 @@
 // the record itself. A record that NewVICore left half made is disposed
 // the same way: every part is released only when it is there.
 #include "data/type_heap/type_heap.h"
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/compiled_code.h"
 #include "zr/data_sharing.h"

@@ -8,7 +8,7 @@
 // order can satisfy the rule and the moves would go on for ever, so a
 // chain stops once it is as long as the list. Once the list is empty, the
 // next panel window is placed first again. Main thread only.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/panel_windows.h"
 #include "zr/vi.h"
 

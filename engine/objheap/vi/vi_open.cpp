@@ -3,7 +3,7 @@
 // the file's name is opened, else the VI loaded from the file by the
 // linker; run when it asks to be or the caller says so. The switches it
 // changes for its own work are restored before it returns.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/editor.h"

@@ -2,7 +2,7 @@
 // purgeability counter is the one field of a VI that any thread changes:
 // every change is one atomic step, and an unbalanced release or a hold
 // taken on a negative count is repaired and reported.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/server.h"
 #include "zr/vi.h"
 

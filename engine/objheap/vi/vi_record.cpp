@@ -1,5 +1,5 @@
 // The VI record itself and the questions asked of it.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/linker.h"
 #include "zr/panel_load.h"
 #include "zr/vi.h"

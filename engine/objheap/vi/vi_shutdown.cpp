@@ -5,7 +5,7 @@
 // it is closed, and the purge sweep takes what that freed. Every round
 // takes the chosen VI off the list, so the loop ends even when callers,
 // proxy callers or holds would otherwise keep a VI in memory.
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "zr/editor.h"
 #include "zr/server.h"
 #include "zr/vi.h"

@@ -3,7 +3,7 @@
 // repairs of older stored objects, and the common base of data objects.
 #include "panel/objects/panel_load_internal.h"
 #include "zr/byte_order.h"
-#include "zr/ctrl_image.h"
+#include "panel/objects/ctrl_image.h"
 #include "zr/memory.h"
 
 using namespace panelload;

@@ -1,7 +1,7 @@
 // Control images in their least form: a loaded object keeps its stored
 // image tag as its image, so that loading and unloading a panel leave the
 // tags exactly as the file had them.
-#include "zr/ctrl_image.h"
+#include "panel/objects/ctrl_image.h"
 
 MgErr LoadCtrlImage(ResRefnum /*file*/, int32 * /*imageTag*/, const Rect * /*rect*/, uInt32 /*version*/) {
   return kErrNone;

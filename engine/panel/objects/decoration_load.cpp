@@ -2,7 +2,7 @@
 // entries with their own rectangles), the annex of a control and the
 // wizard data part.
 #include "panel/objects/panel_load_internal.h"
-#include "zr/ctrl_image.h"
+#include "panel/objects/ctrl_image.h"
 #include "zr/memory.h"
 
 using namespace panelload;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/leak_check.h"
-#include "zr/array_edit.h"
+#include "data/arrays/array_edit.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/leak_check.h"
-#include "zr/chart_history.h"
+#include "data/arrays/chart_history.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 #include "zr/time.h"

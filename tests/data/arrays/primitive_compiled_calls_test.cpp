@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/waveform_arrays.h"
+#include "tests/data/waveform/waveform_arrays.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/slot_call_block.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/run_time_routine_table.h"
 
 namespace {

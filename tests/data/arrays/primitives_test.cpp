@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/waveform_arrays.h"
+#include "tests/data/waveform/waveform_arrays.h"
 #include "tests/support/leak_check.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/strings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/descriptors/td_internal.h"
 #include "fixtures/flat_builder.h"
-#include "tests/data/type_heap_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "zr/memory.h"
 
 namespace {

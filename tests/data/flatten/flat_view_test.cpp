@@ -7,7 +7,7 @@
 #include "tests/data/data_fixture.h"
 #include "zr/flat_view.h"
 #include "zr/memory.h"
-#include "zr/primitives.h"
+#include "data/primitives.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
 

@@ -11,7 +11,7 @@
 #include "data/flatten/flatten_internal.h"
 #include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/flat_round_trip.h"
+#include "tests/data/flatten/flat_round_trip.h"
 #include "zr/codegen_target.h"
 #include "zr/flatten.h"
 #include "zr/numeric.h"

@@ -10,7 +10,7 @@
 
 #include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/flat_round_trip.h"
+#include "tests/data/flatten/flat_round_trip.h"
 #include "tests/support/leak_check.h"
 #include "zr/flatten.h"
 #include "zr/output_buf.h"

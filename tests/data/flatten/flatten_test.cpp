@@ -7,7 +7,7 @@
 
 #include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/flat_round_trip.h"
+#include "tests/data/flatten/flat_round_trip.h"
 #include "tests/support/leak_check.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"

@@ -6,8 +6,8 @@
 
 #include "data/convert/convert_internal.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/flat_round_trip.h"
-#include "tests/data/variant_make.h"
+#include "tests/data/flatten/flat_round_trip.h"
+#include "tests/data/variants/variant_make.h"
 #include "zr/data_compare.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"

@@ -8,7 +8,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/variant_make.h"
+#include "tests/data/variants/variant_make.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/path.h"

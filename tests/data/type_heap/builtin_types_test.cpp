@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/type_heap_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "zr/data_size.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "fixtures/heap_image_builder.h"
 #include "fixtures/vi_builder_heaps.h"
 #include "manager/memory/memory_fault.h"
-#include "tests/data/type_heap_fixture.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

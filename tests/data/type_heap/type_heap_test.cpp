@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/type_heap_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/obj_class.h"
 

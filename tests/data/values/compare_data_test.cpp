@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
 #include "zr/data_compare.h"
 #include "zr/data_size.h"

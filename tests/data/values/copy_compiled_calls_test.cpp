@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "tests/data/data_fixture.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/slot_call_block.h"

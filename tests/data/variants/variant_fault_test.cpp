@@ -8,8 +8,8 @@
 
 #include "tests/data/data_fixture.h"
 #include "tests/data/fault_sample.h"
-#include "tests/data/variant_make.h"
-#include "tests/data/variant_test_support.h"
+#include "tests/data/variants/variant_make.h"
+#include "tests/data/variants/variant_test_support.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/data_compare.h"
 #include "zr/variant.h"

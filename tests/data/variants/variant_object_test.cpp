@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/data/variant_test_support.h"
+#include "tests/data/variants/variant_test_support.h"
 #include "tests/support/leak_check.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/data/variant_test_support.h"
+#include "tests/data/variants/variant_test_support.h"
 #include "tests/support/leak_check.h"
 #include "zr/numeric.h"
 #include "zr/path.h"

@@ -7,7 +7,7 @@
 
 #include "data/variants/variant_internal.h"
 #include "tests/data/data_fixture.h"
-#include "tests/data/variant_make.h"
+#include "tests/data/variants/variant_make.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/printf.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/data/array_handles.h"
+#include "tests/data/arrays/array_handles.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/data/waveform_com_fixture.h"
+#include "tests/data/waveform/waveform_com_fixture.h"
 #include "tests/support/leak_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/data/waveform_com_fixture.h"
+#include "tests/data/waveform/waveform_com_fixture.h"
 #include "tests/support/leak_check.h"
 #include "zr/variant.h"
 #include "zr/zr_async_socket.h"

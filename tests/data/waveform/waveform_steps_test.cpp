@@ -2,7 +2,7 @@
 // directly and from compiled code through their routine-table slots.
 #include <limits>
 
-#include "tests/data/waveform_com_fixture.h"
+#include "tests/data/waveform/waveform_com_fixture.h"
 #include "tests/support/slot_call_block.h"
 #include "zr/run_time_routine_table.h"
 

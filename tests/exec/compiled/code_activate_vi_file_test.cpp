@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/vi_builder_fixtures.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/page_access.h"
 #include "zr/compiled_code.h"

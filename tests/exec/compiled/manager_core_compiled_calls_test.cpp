@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/debugger.h"
+#include "platform/process/debugger.h"
 #include "tests/support/debug_capture.h"
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/slot_call_block.h"
 #include "zr/debug.h"

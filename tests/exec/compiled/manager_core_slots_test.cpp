@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"

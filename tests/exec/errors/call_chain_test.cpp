@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "zr/call_chain.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "zr/app.h"
 #include "zr/error_cluster.h"
 #include "zr/files.h"

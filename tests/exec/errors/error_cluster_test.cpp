@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "manager/memory/memory_fault.h"
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/call_chain.h"
 #include "zr/error_cluster.h"

@@ -5,7 +5,7 @@
 // asks for the dialog whoever called.
 #include <gtest/gtest.h>
 
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "zr/error_cluster.h"
 #include "zr/run_time_routine_table.h"
 

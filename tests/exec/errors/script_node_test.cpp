@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/error_cluster.h"
 #include "zr/exec_abi.h"

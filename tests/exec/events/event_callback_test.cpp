@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "exec/event_callback_internal.h"
-#include "tests/exec/event_struct_fixture.h"
-#include "tests/exec/vi_run_fixture.h"
+#include "exec/events/event_callback_internal.h"
+#include "tests/exec/events/event_struct_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/support/posted_calls.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/event_oracle_fixture.h"
+#include "tests/exec/events/event_oracle_fixture.h"
 #include "tests/support/posted_calls.h"
 #include "zr/event_filter.h"
 #include "zr/events.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "exec/event_oracle_internal.h"
-#include "tests/exec/event_oracle_fixture.h"
+#include "exec/events/event_oracle_internal.h"
+#include "tests/exec/events/event_oracle_fixture.h"
 #include "zr/vi.h"
 
 namespace {

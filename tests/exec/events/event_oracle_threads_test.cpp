@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/exec/event_oracle_fixture.h"
+#include "tests/exec/events/event_oracle_fixture.h"
 
 namespace {
 

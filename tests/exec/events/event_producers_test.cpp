@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/data/type_heap_fixture.h"
-#include "tests/exec/event_oracle_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
+#include "tests/exec/events/event_oracle_fixture.h"
 #include "zr/data_size.h"
 #include "zr/events.h"
 #include "zr/fpdco.h"

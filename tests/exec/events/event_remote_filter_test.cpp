@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/event_remote_fixture.h"
+#include "tests/exec/events/event_remote_fixture.h"
 #include "fixtures/flat_builder.h"
 #include "tests/support/posted_calls.h"
 #include "zr/event_filter.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "exec/event_remote_internal.h"
+#include "exec/events/event_remote_internal.h"
 #include "fixtures/descriptor_builder.h"
-#include "tests/data/type_heap_fixture.h"
-#include "tests/exec/event_oracle_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
+#include "tests/exec/events/event_oracle_fixture.h"
 #include "zr/event_remote.h"
 #include "zr/exec_abi.h"
 #include "zr/fpdco.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "fixtures/flat_builder.h"
-#include "tests/exec/event_remote_fixture.h"
+#include "tests/exec/events/event_remote_fixture.h"
 #include "zr/data_size.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures/flat_builder.h"
-#include "tests/exec/event_remote_fixture.h"
+#include "tests/exec/events/event_remote_fixture.h"
 #include "tests/support/live_memory.h"
 
 namespace {

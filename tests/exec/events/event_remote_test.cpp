@@ -3,7 +3,7 @@
 // server (held while the panel is locked), and the end of a lock.
 #include <string>
 
-#include "tests/exec/event_remote_fixture.h"
+#include "tests/exec/events/event_remote_fixture.h"
 #include "zr/panel_windows.h"
 #include "zr/server.h"
 #include "zr/subpanel_heaps.h"

@@ -3,7 +3,7 @@
 // 736 chooses the oldest event among registration refnums.
 #include <string>
 
-#include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/events/event_struct_fixture.h"
 #include "tests/support/debug_capture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // destroying them (slot 739); the two small conversions (slots 766, 767).
 #include <string>
 
-#include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/events/event_struct_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"

@@ -1,7 +1,7 @@
 // Static registration of an event structure's cases (slot 696): the queue
 // made at VI start, observed by the structure's occurrence and registered
 // for each case that names its source; at VI stop everything undone.
-#include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/events/event_struct_fixture.h"
 #include "zr/static_event_reg.h"
 
 namespace {

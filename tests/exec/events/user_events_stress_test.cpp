@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/events/event_struct_fixture.h"
 
 namespace {
 using UserEventStressTest = EventStructTest;

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "tests/exec/event_struct_fixture.h"
+#include "tests/exec/events/event_struct_fixture.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/static_event_reg.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debugger.h"
+#include "platform/process/debugger.h"
 #include "tests/exec/exec_fixture.h"
 #include "zr/clump_cleanup.h"
 #include "zr/ext_func.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/library.h"
+#include "platform/modules/library.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/strings.h"
-#include "zr/timed_loop.h"
+#include "exec/external/timed_loop.h"
 
 namespace {
 // What the stand-in records (its own definition, in the same order).

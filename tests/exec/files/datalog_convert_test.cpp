@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/exec/datalog_fixture.h"
+#include "tests/exec/files/datalog_fixture.h"
 #include "tests/support/leak_check.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/exec/datalog_fixture.h"
+#include "tests/exec/files/datalog_fixture.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/editor.h"
 #include "zr/file_prims.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/resources.h"
 #include "zr/ui_proc_post.h"
 

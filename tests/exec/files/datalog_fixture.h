@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "exec/datalog_internal.h"
+#include "exec/files/datalog_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/flat_builder.h"
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "tests/support/datalog_builder.h"
 #include "zr/memory.h"
 #include "zr/typed_data.h"

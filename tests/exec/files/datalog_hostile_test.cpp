@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "tests/exec/datalog_fixture.h"
+#include "tests/exec/files/datalog_fixture.h"
 
 namespace {
 

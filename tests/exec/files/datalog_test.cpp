@@ -3,7 +3,7 @@
 // keeps its version rules.
 #include <gtest/gtest.h>
 
-#include "tests/exec/datalog_fixture.h"
+#include "tests/exec/files/datalog_fixture.h"
 
 namespace {
 

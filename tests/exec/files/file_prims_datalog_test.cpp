@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fixtures/flat_builder.h"
-#include "tests/exec/file_prims_fixture.h"
+#include "tests/exec/files/file_prims_fixture.h"
 #include "tests/support/datalog_builder.h"
 
 namespace {

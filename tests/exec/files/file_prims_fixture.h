@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/file_prims.h"
 #include "zr/memory.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "exec/file_prims_array_read.h"
+#include "exec/files/file_prims_array_read.h"
 #include "tests/support/failing_outputs.h"
 #include "tests/support/live_memory.h"
-#include "tests/exec/file_prims_fixture.h"
+#include "tests/exec/files/file_prims_fixture.h"
 #include "zr/data_size.h"
-#include "zr/file_refnum_record.h"
+#include "exec/files/file_refnum_record.h"
 #include "zr/typed_data.h"
 
 namespace {

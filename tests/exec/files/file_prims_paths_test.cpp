@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/file_prims_fixture.h"
+#include "tests/exec/files/file_prims_fixture.h"
 #include "zr/time.h"
 
 namespace {

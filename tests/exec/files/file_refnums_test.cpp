@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/file_refnums.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // by refnum, and bad files.
 #include <string>
 
-#include "tests/exec/format_fixture.h"
-#include "tests/files/file_fixture.h"
+#include "tests/exec/format/format_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/file_refnums.h"
 #include "zr/format_string.h"
 

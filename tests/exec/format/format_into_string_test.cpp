@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "tests/exec/format_fixture.h"
+#include "platform/locale/codepage.h"
+#include "tests/exec/format/format_fixture.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/format_string.h"
 #include "zr/numeric.h"

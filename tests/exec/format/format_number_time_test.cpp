@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/exec/format_fixture.h"
+#include "tests/exec/format/format_fixture.h"
 #include "zr/number_time_text.h"
 #include "zr/numeric.h"
 #include "zr/run_time_routine_table.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/format_fixture.h"
+#include "tests/exec/format/format_fixture.h"
 #include "zr/numeric.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/exec/format_fixture.h"
+#include "tests/exec/format/format_fixture.h"
 #include "zr/format_string.h"
 
 namespace {

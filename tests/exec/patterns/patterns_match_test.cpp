@@ -3,7 +3,7 @@
 // exponential time.
 #include <string>
 
-#include "tests/exec/patterns_fixture.h"
+#include "tests/exec/patterns/patterns_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/exec/patterns_fixture.h"
+#include "tests/exec/patterns/patterns_fixture.h"
 #include "tests/support/live_memory.h"
 #include "zr/typed_data.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/exec/patterns_fixture.h"
+#include "tests/exec/patterns/patterns_fixture.h"
 #include "tests/support/high_address_page.h"
 #include "zr/format_string.h"
 

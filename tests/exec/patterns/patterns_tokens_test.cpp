@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/patterns_fixture.h"
+#include "tests/exec/patterns/patterns_fixture.h"
 #include "tests/support/live_memory.h"
 
 namespace {

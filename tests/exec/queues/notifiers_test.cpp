@@ -3,7 +3,7 @@
 // many notifiers at once.
 #include <algorithm>
 
-#include "tests/exec/queues_fixture.h"
+#include "tests/exec/queues/queues_fixture.h"
 #include "zr/event_oracle.h"
 #include "zr/event_records.h"
 

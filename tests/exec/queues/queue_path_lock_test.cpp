@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "exec/queues_lock.h"
+#include "exec/queues/queues_lock.h"
 #include "tests/support/engine_setup.h"
 #include "zr/thread.h"
 

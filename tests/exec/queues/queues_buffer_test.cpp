@@ -1,6 +1,6 @@
 // The ring buffer of queues and notifiers: lossy insertion at either end,
 // growth steps and the order of the elements across a wrapped growth.
-#include "tests/exec/queues_fixture.h"
+#include "tests/exec/queues/queues_fixture.h"
 #include "tests/support/debug_capture.h"
 
 namespace {

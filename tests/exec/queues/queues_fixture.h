@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/queues_internal.h"
+#include "exec/queues/queues_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"

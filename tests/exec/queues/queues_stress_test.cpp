@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
-#include "tests/exec/queues_fixture.h"
+#include "tests/exec/queues/queues_fixture.h"
 #include "tests/support/live_memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/exec/queues_fixture.h"
+#include "tests/exec/queues/queues_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/time.h"
 

@@ -2,7 +2,7 @@
 // tables exist here, values of other kinds, and the kinds never valid.
 #include <gtest/gtest.h>
 
-#include "tests/exec/file_prims_fixture.h"
+#include "tests/exec/files/file_prims_fixture.h"
 #include "zr/occurrences.h"
 #include "zr/queues.h"
 

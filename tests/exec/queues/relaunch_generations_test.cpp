@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "exec/relaunch_generations.h"
+#include "exec/queues/relaunch_generations.h"
 
 namespace {
 MgErr StopA(RelaunchRec *) { return 0; }

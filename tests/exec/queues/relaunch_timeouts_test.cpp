@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "exec/relaunch_generations.h"
-#include "tests/exec/queues_fixture.h"
+#include "exec/queues/relaunch_generations.h"
+#include "tests/exec/queues/queues_fixture.h"
 
 namespace {
 using RelaunchTimeoutsTest = QueuesTest;

@@ -4,7 +4,7 @@
 // relaunches a waiter fired while its operation still decides, and stale
 // registrations of an earlier wait, and the disposal of a record still
 // listed.
-#include "tests/exec/queues_fixture.h"
+#include "tests/exec/queues/queues_fixture.h"
 
 namespace {
 using SynchRecTest = QueuesTest;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/panel/panel_fixture.h"
-#include "zr/vi_state_queries.h"
+#include "exec/run/vi_state_queries.h"
 
 namespace {
 using namespace paneltest;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "zr/editor.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/ui_proc_post.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/posted_calls.h"
 #include "ui/ui_internal.h"
 #include "zr/editor.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "zr/ui_loop.h"
 #include "zr/vi_entry_points.h"
 

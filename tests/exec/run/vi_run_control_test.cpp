@@ -3,7 +3,7 @@
 // element was started, reset or left alone.
 #include <string>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/editor.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
-#include "platform/debug_output.h"
-#include "tests/exec/vi_run_fixture.h"
+#include "platform/process/debug_output.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/memory.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "manager/memory/memory_fault.h"
 #include "ui/ui_internal.h"

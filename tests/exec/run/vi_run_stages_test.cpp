@@ -11,7 +11,7 @@
 #include "ui/ui_internal.h"
 #include "zr/app.h"
 #include "zr/fpdco.h"
-#include "zr/probes.h"
+#include "exec/run/probes.h"
 #include "zr/subvi.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"

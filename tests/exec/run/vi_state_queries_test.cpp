@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/exec/error_cluster_fixture.h"
+#include "tests/exec/errors/error_cluster_fixture.h"
 #include "zr/vi_run.h"
-#include "zr/vi_state_queries.h"
+#include "exec/run/vi_state_queries.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/exec/vi_run_fixture.h"
+#include "tests/exec/run/vi_run_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/editor.h"
 #include "zr/time.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/data/type_heap_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_fixture.h"
 #include "zr/call_by_ref.h"
 #include "zr/memory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
-#include "tests/exec/subvi_fixture.h"
+#include "tests/exec/subvi/subvi_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/subvi.h"
 

@@ -10,7 +10,7 @@
 
 #include "fixtures/code_block_builder.h"
 #include "tests/exec/exec_fixture.h"
-#include "tests/exec/subvi_fixture.h"
+#include "tests/exec/subvi/subvi_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/compiled_code.h"
 #include "zr/run_time_routine_table.h"

@@ -208,7 +208,7 @@ TEST_F(UnitAccessTest, RecordsAreMadeWholeOrNotAtAllAndDisposedOnce) {
 }  // namespace
 
 #ifndef NDEBUG
-#include "exec/exec_internal.h"
+#include "exec/kernel/exec_internal.h"
 namespace {
 // Debug builds check the one-lock rule of the execution locks.
 TEST_F(UnitAccessTest, ASecondExecutionLockIsReportedInDebugBuilds) {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os_thread.h"
+#include "platform/threads/os_thread.h"
 #include "tests/support/posted_calls.h"
 #include "ui/ui_internal.h"
 #include "zr/app.h"

@@ -12,7 +12,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "tests/exec/exec_fixture.h"
-#include "tests/exec/vi_ref_askers.h"
+#include "tests/exec/subvi/vi_ref_askers.h"
 #include "fixtures/code_block_builder.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/link_info_builder.h"

@@ -15,7 +15,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "fixtures/descriptor_builder.h"
-#include "tests/data/type_heap_fixture.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_fixture.h"
 #include "zr/memory.h"
 #include "zr/panel_object.h"

@@ -2,7 +2,7 @@
 // reaction to an edited label, and the text plumbing under them.
 #include <string>
 
-#include "tests/exec/units_control_fixture.h"
+#include "tests/exec/units/units_control_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/panel_text.h"
 #include "zr/vi.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/exec/units_control_fixture.h"
+#include "tests/exec/units/units_control_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "zr/app.h"

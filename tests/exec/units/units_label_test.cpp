@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
-#include "tests/exec/units_fixture.h"
+#include "tests/exec/units/units_fixture.h"
 
 namespace {
 

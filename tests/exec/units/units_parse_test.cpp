@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/exec/units_fixture.h"
+#include "tests/exec/units/units_fixture.h"
 #include "zr/numeric.h"
 
 namespace {

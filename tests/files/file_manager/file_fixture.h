@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 #include "zr/files.h"
 
 class FileTest : public PathTest {

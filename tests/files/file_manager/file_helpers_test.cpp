@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 
 namespace {
 TEST(FileWildcards, PatternsMatchNamesWithoutCase) {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file.h"
-#include "tests/files/file_fixture.h"
+#include "platform/files/file.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/support/failing_outputs.h"
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 
 namespace {
 class OpenFileTest : public FileTest {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "tests/support/shortcut_builder.h"
 #include "zr/memory.h"
 

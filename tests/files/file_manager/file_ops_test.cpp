@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/memory.h"
 
 namespace {

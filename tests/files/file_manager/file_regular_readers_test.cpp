@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "tests/support/fifo_guard.h"
 #include "zr/app.h"
 #include "zr/resources.h"

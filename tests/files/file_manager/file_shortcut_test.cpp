@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "tests/support/fifo_guard.h"
 #include "tests/support/shortcut_builder.h"
 #include "zr/memory.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/devices/device_internal.h"
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 #include "tests/support/slot_call_block.h"
 #include "zr/devices.h"
 #include "zr/memory.h"

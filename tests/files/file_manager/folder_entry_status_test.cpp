@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Sharing between the engine's own opens of one file.
 #include <chrono>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 
 namespace {
 struct ShareRow {

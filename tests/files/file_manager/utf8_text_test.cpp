@@ -1,7 +1,7 @@
 // Names crossing to and from UTF-8 in the default code page (Windows-1252):
 // never refused, with '?' for each malformed byte and for each character
 // the other side lacks.
-#include "platform/utf8_text.h"
+#include "platform/locale/utf8_text.h"
 
 #include <gtest/gtest.h>
 

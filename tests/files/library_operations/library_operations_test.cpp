@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/vi_library_fixture.h"
-#include "zr/library_operations.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
+#include "files/library_operations/library_operations.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // HCI commands, the events that end them and the buffer of the kernel's
 // inquiry request, against bytes written by hand from the definition of
 // the host controller interface.
-#include "platform/hci_packets.h"
+#include "platform/net/hci_packets.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "platform/rfcomm_socket.h"
-#include "platform/socket.h"
-#include "tests/files/net_fixture.h"
+#include "platform/net/rfcomm_socket.h"
+#include "platform/net/socket.h"
+#include "tests/files/net/net_fixture.h"
 #include "tests/support/leak_check.h"
 
 TEST_F(NetTest, IrdaOperationsAreNotSupported) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "files/net/net_internal.h"
-#include "platform/rfcomm_socket.h"
-#include "platform/socket.h"
-#include "tests/files/net_fixture.h"
+#include "platform/net/rfcomm_socket.h"
+#include "platform/net/socket.h"
+#include "tests/files/net/net_fixture.h"
 #include "zr/memory.h"
 
 namespace {

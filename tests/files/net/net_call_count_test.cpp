@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/socket.h"
-#include "tests/files/net_fixture.h"
+#include "platform/net/socket.h"
+#include "tests/files/net/net_fixture.h"
 
 namespace {
 struct Calls {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 
 namespace {
 struct Outcome {

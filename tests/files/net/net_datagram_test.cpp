@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 
 #include "files/net/net_internal.h"
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 #include "zr/memory.h"
 
 class NetDatagramTest : public NetTest {

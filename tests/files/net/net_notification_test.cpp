@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/net/net_internal.h"
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 
 // Whichever thread callbacks run on, a pending read is told of the bytes
 // after each receive that left it waiting, and the next read is told too.

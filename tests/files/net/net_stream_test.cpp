@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "files/net/net_internal.h"
-#include "tests/files/net_fixture.h"
+#include "tests/files/net/net_fixture.h"
 #include "zr/app.h"
 #include "zr/config.h"
 

@@ -1,7 +1,7 @@
 // SDP requests and replies against bytes written by hand from the
 // protocol's definition, and the conversation with a local SDP server
 // played by a thread of the test on a socket of its own.
-#include "platform/sdp_pdu.h"
+#include "platform/net/sdp_pdu.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bluetooth_sdp.h"
-#include "platform/sdp_records.h"
+#include "platform/net/bluetooth_sdp.h"
+#include "platform/net/sdp_records.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

@@ -1,7 +1,7 @@
 // SDP data elements and service records, against bytes written by hand
 // from the protocol's definition. Each input is copied into a block of
 // exactly its size, so a read past its end is a sanitizer report.
-#include "platform/sdp_records.h"
+#include "platform/net/sdp_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdp_elements.h"
+#include "platform/net/sdp_elements.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 
 namespace {
 using Bytes = std::vector<uInt8>;

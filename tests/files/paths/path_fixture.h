@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "tests/support/engine_setup.h"
 #include "zr/path.h"
 

@@ -1,7 +1,7 @@
 // Reading one path of a path list.
 #include <vector>
 
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 
 namespace {
 using Bytes = std::vector<uInt8>;

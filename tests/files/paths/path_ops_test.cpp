@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/volumes/volume_table.h"
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 #include "tests/support/live_memory.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/rsrc_fixture.h"
-#include "zr/res_file_edit.h"
+#include "tests/files/resources/rsrc_fixture.h"
+#include "files/resources/res_file_edit.h"
 #include "zr/strings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/resources/rsrc_internal.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/fault_sweep.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Refnums and handles of the resource manager: who owns a handle after
 // release, detach and remove, the null file and holder, chains of files and
 // the update on close.
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

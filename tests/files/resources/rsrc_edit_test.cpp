@@ -8,7 +8,7 @@
 #include <random>
 
 #include "files/resources/rsrc_internal.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

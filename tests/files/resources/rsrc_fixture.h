@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 

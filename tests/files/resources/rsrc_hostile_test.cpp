@@ -3,7 +3,7 @@
 // file's size does not justify.
 #include <functional>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

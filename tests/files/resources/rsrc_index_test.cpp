@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "files/resources/rsrc_internal.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

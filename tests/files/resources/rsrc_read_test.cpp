@@ -2,7 +2,7 @@
 // reading (plain reads for read-write opens, an in-memory copy for
 // read-only ones), header forms, the appended form and the string readers.
 #include "files/resources/rsrc_internal.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/outside_change.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // RFReadWrite: a reader and writer bound to a refnum's object or to a file
 // it opened itself.
 #include "files/resources/rsrc_internal.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 using RFReadWriteTest = RsrcTest;

@@ -3,7 +3,7 @@
 // updates. The sanitizer build checks the locking.
 #include <thread>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 
 namespace {
 

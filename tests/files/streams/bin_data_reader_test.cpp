@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/bin_data.h"
 #include "zr/memory.h"
 

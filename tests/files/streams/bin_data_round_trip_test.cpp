@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/files/path_fixture.h"
+#include "tests/files/paths/path_fixture.h"
 #include "zr/bin_data.h"
 #include "zr/memory.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/files/file_fixture.h"
+#include "tests/files/file_manager/file_fixture.h"
 #include "zr/file_refnums.h"
 #include "zr/streams.h"
 

@@ -9,7 +9,7 @@
 
 #include "files/resources/rsrc_internal.h"
 #include "fixtures/app_file_builder.h"
-#include "tests/files/vi_library_fixture.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
 #include "tests/support/child_process.h"
 #include "zr/app_file.h"
 

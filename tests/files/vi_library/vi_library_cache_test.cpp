@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "manager/startup/startup_internal.h"
-#include "tests/files/vi_library_fixture.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
 #include "zr/run_time_cleanup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "fixtures/vi_library_builder.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"

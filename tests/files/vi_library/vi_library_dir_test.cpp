@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/vi_library_builder.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/vi_library.h"

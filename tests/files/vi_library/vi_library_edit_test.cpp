@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/vi_library_fixture.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/vi_library_reader.h"
 #include "zr/app.h"
 #include "zr/config.h"

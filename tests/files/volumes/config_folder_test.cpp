@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "zr/app.h"
 #include "zr/config.h"
 

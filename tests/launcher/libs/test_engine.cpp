@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/module_note.h"
+#include "platform/modules/module_note.h"
 
 #ifdef TEST_ENGINE_VERSION
 ZR_PRODUCT_VERSION_NOTE(gVersionNote, TEST_ENGINE_VERSION);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/profile.h"
-#include "tests/manager/config_fixture.h"
+#include "platform/settings/profile.h"
+#include "tests/manager/config/config_fixture.h"
 #include "tests/support/outside_change.h"
 
 namespace {

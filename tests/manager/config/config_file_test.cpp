@@ -1,6 +1,6 @@
 // The configuration file: the text-typed values read from a fixture file,
 // written back and read again; reading rules; the safe rewrite of the file.
-#include "tests/manager/config_fixture.h"
+#include "tests/manager/config/config_fixture.h"
 #include "tests/support/fifo_guard.h"
 
 namespace {

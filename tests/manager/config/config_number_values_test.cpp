@@ -1,7 +1,7 @@
 // The configuration file: every value type, the number-typed ones
 // included, read from a fixture file, written back and read again.
 #include "manager/config/config_values_internal.h"
-#include "tests/manager/config_fixture.h"
+#include "tests/manager/config/config_fixture.h"
 
 namespace {
 // Reads every type from the fixture, checks it, writes it to a second file

@@ -1,5 +1,5 @@
 // Fatal reports and the failure log.
-#include "tests/manager/diagnostics_fixture.h"
+#include "tests/manager/debug/diagnostics_fixture.h"
 
 namespace {
 std::string FailureLogName(const std::string &temp) { return temp + "/Zorrel_Failure_Log.txt"; }

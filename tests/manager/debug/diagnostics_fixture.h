@@ -13,7 +13,7 @@
 #include <string>
 
 #include "manager/debug/debug_internal.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"

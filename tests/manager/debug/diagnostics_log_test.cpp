@@ -2,7 +2,7 @@
 // rotation at start, and the fatal end of a DAbort.
 #include <sys/stat.h>
 
-#include "tests/manager/diagnostics_fixture.h"
+#include "tests/manager/debug/diagnostics_fixture.h"
 
 #include "tests/support/debug_capture.h"
 

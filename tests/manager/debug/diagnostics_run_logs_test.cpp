@@ -10,7 +10,7 @@
 #include "zr/path.h"
 #include "zr/strings.h"
 
-#include "tests/manager/diagnostics_fixture.h"
+#include "tests/manager/debug/diagnostics_fixture.h"
 
 namespace {
 

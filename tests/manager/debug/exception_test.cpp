@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "platform/symbol_lookup.h"
+#include "platform/modules/symbol_lookup.h"
 #include "tests/support/debug_capture.h"
 #include "zr/except.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "manager/format/format_internal.h"
-#include "tests/manager/time_format_fixture.h"
+#include "tests/manager/time_format/time_format_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/manager/lists_failing_memory.h"
+#include "tests/manager/lists/lists_failing_memory.h"
 #include "tests/support/engine_setup.h"
 #include "zr/lists.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 
 inline platform::LocaleTexts EnglishNames() {
   platform::LocaleTexts t;

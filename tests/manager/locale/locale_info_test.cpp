@@ -9,8 +9,8 @@
 #include <string>
 
 #include "manager/locale/locale_internal.h"
-#include "platform/locale.h"
-#include "tests/manager/zone_guard.h"
+#include "platform/locale/locale.h"
+#include "tests/manager/memory/zone_guard.h"
 #include "tests/support/engine_setup.h"
 #include "zr/memory.h"
 #include "zr/time.h"

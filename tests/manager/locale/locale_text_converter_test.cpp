@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 
 namespace {
 std::atomic<int> gConvertersOpened{0};

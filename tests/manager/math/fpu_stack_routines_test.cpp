@@ -6,7 +6,7 @@
 #include <complex>
 #include <limits>
 
-#include "tests/manager/x87_stack_call.h"
+#include "tests/manager/math/x87_stack_call.h"
 #include "zr/fpu.h"
 #include "zr/run_time_routine_table.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/manager/math_slot_call.h"
+#include "tests/manager/math/math_slot_call.h"
 #include "zr/math_routines.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/manager/math_slot_call.h"
+#include "tests/manager/math/math_slot_call.h"
 #include "zr/fpu.h"
 #include "zr/math_routines.h"
 #include "zr/run_time_routine_table.h"

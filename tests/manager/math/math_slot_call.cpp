@@ -1,4 +1,4 @@
-#include "tests/manager/math_slot_call.h"
+#include "tests/manager/math/math_slot_call.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tests/manager/x87_stack_call.h"
+#include "tests/manager/math/x87_stack_call.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "manager/memory/memory_fault.h"
-#include "tests/manager/memory_fixture.h"
+#include "tests/manager/memory/memory_fixture.h"
 #include "tests/support/fault_sweep.h"
 
 namespace {

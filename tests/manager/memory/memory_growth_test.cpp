@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "manager/memory/memory_fault.h"
-#include "tests/manager/memory_fixture.h"
+#include "tests/manager/memory/memory_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/debug_output.h"
-#include "tests/manager/memory_fixture.h"
+#include "platform/process/debug_output.h"
+#include "tests/manager/memory/memory_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "manager/memory/memory_zone.h"
-#include "tests/manager/memory_fixture.h"
+#include "tests/manager/memory/memory_fixture.h"
 
 namespace {
 

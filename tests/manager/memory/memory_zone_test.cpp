@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/debug_output.h"
-#include "tests/manager/memory_fixture.h"
+#include "platform/process/debug_output.h"
+#include "tests/manager/memory/memory_fixture.h"
 #include "zr/zone_handle.h"
 
 namespace {

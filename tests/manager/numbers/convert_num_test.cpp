@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tests/manager/typed_number.h"
+#include "tests/manager/numbers/typed_number.h"
 #include "zr/numeric.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/manager/typed_number.h"
+#include "tests/manager/numbers/typed_number.h"
 #include "zr/number_text.h"
 #include "zr/numeric.h"
 

@@ -6,7 +6,7 @@
 
 #include "manager/occurrences/occurrence_internal.h"
 #include "manager/time_format/time_format_internal.h"
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 class OccurrenceClockTest : public OccurrenceTest {
  protected:

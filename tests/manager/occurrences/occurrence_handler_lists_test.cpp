@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
 struct RunLog {

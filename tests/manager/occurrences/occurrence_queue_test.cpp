@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "manager/occurrences/occurrence_internal.h"
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
 // Each producer owns an occurrence and a handler for any thread (which

@@ -1,7 +1,7 @@
 // Handler states: missed firings, counting handlers, ignoring the past,
 // disarming, dead occurrences, time-outs of 0 ms and the lock-free queue's
 // merging of duplicate firings.
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
 struct MissedCase {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
 // A thread with a slot of its own that services its list whenever its

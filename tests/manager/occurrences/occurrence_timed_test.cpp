@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/manager/occurrence_clock_fixture.h"
+#include "tests/manager/occurrences/occurrence_clock_fixture.h"
 #include "zr/time.h"
 
 namespace {

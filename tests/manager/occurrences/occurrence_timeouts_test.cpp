@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tests/manager/occurrence_clock_fixture.h"
+#include "tests/manager/occurrences/occurrence_clock_fixture.h"
 
 namespace {
 // Records which handlers ran, in order.

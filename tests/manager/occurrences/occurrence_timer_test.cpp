@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tests/manager/occurrence_clock_fixture.h"
+#include "tests/manager/occurrences/occurrence_clock_fixture.h"
 #include "zr/time.h"
 
 namespace {

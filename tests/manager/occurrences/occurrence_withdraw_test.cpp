@@ -1,7 +1,7 @@
 // Withdrawing a handler: unlike cancelling, it also takes back a callback
 // that a firing already queued, and leaves the handler ready to be armed
 // again.
-#include "tests/manager/occurrence_fixture.h"
+#include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
 struct WithdrawCase {

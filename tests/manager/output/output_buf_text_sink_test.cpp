@@ -6,7 +6,7 @@
 #include <string>
 
 #include "manager/output/string_output.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/system_look.h"
+#include "platform/system/system_look.h"
 #include "zr/support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/locale.h"
+#include "platform/locale/locale.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"

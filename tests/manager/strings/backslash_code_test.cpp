@@ -1,7 +1,7 @@
 // Backslash codes: decoding, encoding and their round trip.
 #include <vector>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 
 namespace {
 

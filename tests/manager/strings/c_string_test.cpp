@@ -1,7 +1,7 @@
 // NUL-terminated strings: copying and the comparison table.
 #include <cstring>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <limits>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Long-string handles: building, appending and comparing.
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/engine_setup.h"
-#include "zr/md5.h"
+#include "manager/strings/md5.h"
 #include "zr/memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Pascal strings and the conversions between string forms.
 #include <cstring>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "zr/memory.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Hashing Pascal strings.
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 
 namespace {
 

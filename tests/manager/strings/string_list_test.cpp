@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 #include "zr/memory.h"
 
 namespace {

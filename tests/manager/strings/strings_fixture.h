@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/locale/codepage.h"
 #include "tests/support/engine_setup.h"
 #include "zr/strings.h"
 

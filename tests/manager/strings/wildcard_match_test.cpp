@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "tests/manager/strings_fixture.h"
+#include "tests/manager/strings/strings_fixture.h"
 
 namespace {
 

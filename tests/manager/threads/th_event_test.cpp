@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "manager/threads/thread_internal.h"
-#include "platform/debug_output.h"
-#include "platform/message_sources.h"
+#include "platform/process/debug_output.h"
+#include "platform/threads/message_sources.h"
 #include "tests/support/debug_capture.h"
 #include "ui/ui_internal.h"
 #include "zr/events.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "manager/threads/thread_internal.h"
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/thread.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "manager/threads/thread_internal.h"
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/leak_check.h"
 #include "zr/fpu.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/locale.h"
-#include "tests/manager/english_locale.h"
-#include "tests/manager/time_fixture.h"
+#include "platform/locale/locale.h"
+#include "tests/manager/locale/english_locale.h"
+#include "tests/manager/time/time_fixture.h"
 
 namespace {
 platform::LocaleTexts EnglishTexts() {

@@ -1,7 +1,7 @@
 // Local time with the zone pinned: calendar fields for 2000 (through the C
 // library) and 2040 (past 32-bit C times), the way back, date records,
 // impossible dates and clamping.
-#include "tests/manager/time_fixture.h"
+#include "tests/manager/time/time_fixture.h"
 
 namespace {
 struct LocalCase {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "manager/locale/locale_internal.h"
-#include "platform/locale.h"
-#include "tests/manager/english_locale.h"
-#include "tests/manager/zone_guard.h"
+#include "platform/locale/locale.h"
+#include "tests/manager/locale/english_locale.h"
+#include "tests/manager/memory/zone_guard.h"
 #include "tests/support/engine_setup.h"
 #include "zr/time.h"
 

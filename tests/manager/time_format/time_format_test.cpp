@@ -7,8 +7,8 @@
 
 #include "manager/format/format_internal.h"
 #include "manager/time_format/time_format_internal.h"
-#include "tests/manager/time_fixture.h"
-#include "tests/manager/time_format_fixture.h"
+#include "tests/manager/time/time_fixture.h"
+#include "tests/manager/time_format/time_format_fixture.h"
 #include "zr/memory.h"
 #include "zr/sub_string.h"
 #include "zr/time_format.h"

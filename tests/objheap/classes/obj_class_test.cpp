@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "objheap/objheap_internal.h"
+#include "objheap/heap/objheap_internal.h"
 #include "tests/objheap/objheap_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/obj_class.h"

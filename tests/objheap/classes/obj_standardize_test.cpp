@@ -11,7 +11,7 @@
 
 #include "fixtures/heap_image_builder.h"
 #include "tests/objheap/objheap_fixture.h"
-#include "tests/objheap/stored_fields.h"
+#include "tests/objheap/heap/stored_fields.h"
 #include "zr/obj_class.h"
 
 namespace {

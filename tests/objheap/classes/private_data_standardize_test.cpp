@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objheap/stored_fields.h"
+#include "tests/objheap/heap/stored_fields.h"
 #include "zr/obj_class.h"
 
 namespace {

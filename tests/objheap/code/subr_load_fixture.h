@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fixtures/rsrc_builder.h"
-#include "objheap/objheap_internal.h"
-#include "platform/file_system.h"
-#include "tests/objheap/linker_fixture.h"
+#include "objheap/heap/objheap_internal.h"
+#include "platform/files/file_system.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "zr/app.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker_load.h"

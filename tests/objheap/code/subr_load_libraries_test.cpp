@@ -3,7 +3,7 @@
 // caller's slot holds the function's address.
 #include <cstring>
 
-#include "tests/objheap/subr_load_fixture.h"
+#include "tests/objheap/code/subr_load_fixture.h"
 #include "zr/extcode.h"
 #include "zr/server.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/subr_load_fixture.h"
+#include "tests/objheap/code/subr_load_fixture.h"
 #include "tests/support/live_memory.h"
 #include "zr/app.h"
 #include "zr/extcode.h"

@@ -14,7 +14,7 @@
 #include "fixtures/vi_builder_fixtures.h"
 #include "fixtures/vi_library_builder.h"
 #include "manager/memory/memory_fault.h"
-#include "tests/objheap/subr_load_fixture.h"
+#include "tests/objheap/code/subr_load_fixture.h"
 #include "tests/support/child_process.h"
 #include "zr/app_file.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "manager/memory/memory_fault.h"
-#include "tests/objheap/data_space_fixture.h"
+#include "tests/objheap/dataspace/data_space_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/vi_data_space.h"
 

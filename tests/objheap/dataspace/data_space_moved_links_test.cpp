@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objheap/linker_fixture.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"
 #include "zr/linker.h"

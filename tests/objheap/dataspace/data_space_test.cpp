@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/objheap/data_space_fixture.h"
+#include "tests/objheap/dataspace/data_space_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/exec.h"

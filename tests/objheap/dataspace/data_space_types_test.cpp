@@ -7,7 +7,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "fixtures/descriptor_builder.h"
-#include "tests/objheap/data_space_fixture.h"
+#include "tests/objheap/dataspace/data_space_fixture.h"
 #include "zr/data_size.h"
 #include "zr/vi_data_space.h"
 

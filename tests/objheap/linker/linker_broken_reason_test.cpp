@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixtures/rsrc_builder.h"
-#include "tests/objheap/linker_fixture.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "tests/support/child_process.h"
 #include "zr/app.h"
 #include "zr/editor.h"

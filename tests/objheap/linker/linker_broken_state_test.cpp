@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/linker_fixture.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "zr/link_info.h"
 #include "zr/vi_run.h"
 

@@ -4,7 +4,7 @@
 // waits), and a scripted button answers for the user.
 #include <string>
 
-#include "tests/objheap/subr_load_fixture.h"
+#include "tests/objheap/code/subr_load_fixture.h"
 #include "zr/editor.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the "script" folder beside the engine (the project's test servers),
 // flagged when the server is complete; an unknown server is not loaded.
 // The table goes with its public when its last client does.
-#include "tests/objheap/subr_load_fixture.h"
+#include "tests/objheap/code/subr_load_fixture.h"
 #include "zr/script_node.h"
 
 namespace {

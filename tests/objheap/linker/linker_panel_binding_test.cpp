@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objheap/linker_fixture.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/editor.h"
 #include "zr/panel_object.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objheap/linker_fixture.h"
+#include "tests/objheap/linker/linker_fixture.h"
 #include "tests/support/leak_check.h"
 #include "zr/extcode.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fixtures/app_file_builder.h"
-#include "objheap/objheap_internal.h"
-#include "tests/files/vi_library_fixture.h"
+#include "objheap/heap/objheap_internal.h"
+#include "tests/files/vi_library/vi_library_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"

@@ -13,7 +13,7 @@
 
 #include "tests/objheap/hand_written_vi.h"
 #include "tests/objheap/hand_written_vi_parts.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "tests/support/live_memory.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"

@@ -10,7 +10,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/compiled_code.h"
 #include "zr/exec_abi.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "fixtures/flat_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder_heaps.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "tests/support/fault_sweep.h"
 #include "zr/files.h"
 #include "zr/memory.h"

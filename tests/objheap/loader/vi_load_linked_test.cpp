@@ -9,7 +9,7 @@
 
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/link_info_builder.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "zr/find_vi_file.h"
 #include "zr/vi_run.h"
 #include "zr/vi_search_path.h"

@@ -12,7 +12,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder_heaps.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 
 namespace {
 

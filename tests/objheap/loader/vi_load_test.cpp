@@ -10,8 +10,8 @@
 
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/link_info_builder.h"
-#include "objheap/objheap_internal.h"
-#include "tests/objheap/vi_load_fixture.h"
+#include "objheap/heap/objheap_internal.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
 #include "zr/linker_load.h"
 #include "zr/vi_data_space.h"
 

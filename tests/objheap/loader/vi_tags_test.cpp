@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/vi_builder.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/leak_check.h"
 #include "zr/editor.h"
 #include "zr/streams.h"

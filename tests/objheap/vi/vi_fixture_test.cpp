@@ -11,7 +11,7 @@
 #include "fixtures/link_info_builder.h"
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/vi_library_reader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "ui/ui_internal.h"
 #include "zr/app.h"

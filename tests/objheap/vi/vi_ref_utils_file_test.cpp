@@ -9,7 +9,7 @@
 
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
-#include "tests/files/rsrc_fixture.h"
+#include "tests/files/resources/rsrc_fixture.h"
 #include "zr/memory.h"
 #include "zr/vi_refs.h"
 
