@@ -1,3 +1,4 @@
+// The least form of the engine's dialogs, which the dialog services replace.
 // Dialogs from the engine's resources. None can be drawn yet: a load fails
 // unless a test scripted it to succeed, and a loaded dialog only records
 // what was done to it, for the test to read.

@@ -1,3 +1,5 @@
+// The least form of key focus in panels, which the VI document services
+// replace.
 // Ending text entry in the control that holds a panel's key focus. Panels
 // take no key focus yet, so there is no entry to end: the calls are
 // recorded so that the code that asks for them can be checked.

@@ -1,3 +1,5 @@
+// The least form of the list of open dialogs, which the dialog services
+// replace.
 // The engine's open dialogs, each with the procedure that closes it. No
 // dialog window can be shown yet, so the list stays empty unless a caller
 // registers a dialog it opened (and unregisters it when it closes); at

@@ -1,3 +1,5 @@
+// The least form of the run-state display of VI windows, which the VI
+// document services replace.
 // The display of a VI's run state (its run button, broken arrow and
 // state text). No VI windows are drawn yet, so a refresh draws nothing
 // (refreshes are counted, so that the code that asks for them can be

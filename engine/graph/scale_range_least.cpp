@@ -1,3 +1,5 @@
+// The least form of the scales of graphs, which the graphs' own scale records
+// replace.
 // The current ranges of graph scales, kept per graph control until graphs
 // keep their scale records themselves.
 #include <map>

@@ -1,3 +1,5 @@
+// The least form of blinking panel objects, which the front panel's window
+// timers replace.
 // The blink slot of the panels' blinking objects. Windows have no timers
 // yet, so starting the blink timer is counted instead of done; the count
 // of blinking objects is kept as the panels are loaded.

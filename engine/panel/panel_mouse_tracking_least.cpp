@@ -1,3 +1,5 @@
+// The least form of mouse tracking in panels, which the front panel's
+// tracking replaces.
 // Enter and leave tracking of panels, least form: the VI records that its
 // panel tracks the mouse, and keeps the mouse-tracking buffer that Mouse
 // Enter and Mouse Leave registrations make sure of.

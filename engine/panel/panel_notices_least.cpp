@@ -1,3 +1,5 @@
+// The least form of the front panel's notices, which the panel windows
+// replace.
 // The notices the panel windows give the run-time side and the range
 // checking before either exists: that a running VI's panel should show its
 // run state, that a panel's indicators are to be reset, that a panel's

@@ -1,3 +1,5 @@
+// The least form of operations on panel objects, which the front-panel object
+// methods replace.
 // Operations performed on panel objects by number. The panel objects
 // perform none of their own yet, so the two that every panel load asks
 // for have nothing to do: the font check (21), while no font is ever

@@ -1,3 +1,5 @@
+// The least form of subpanel controls' heaps, which the subpanel control
+// replaces.
 // Panels shown inside subpanel controls, least form: the links an
 // insertion makes, kept in one list under its own lock.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The least form of the tree control's operations, which the tree control
+// replaces.
 // Tree operations, recorded: no tree control keeps items in this engine
 // yet, so the default actions of the tree filter events are noted with the
 // drag state the tree had, for whoever inspects them.

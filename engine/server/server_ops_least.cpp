@@ -1,3 +1,5 @@
+// The least form of the VI server's running operations, which the VI server
+// replaces.
 // Whether the VI server or the target protocol is busy on this engine's
 // behalf, for callers that must not ask the user meanwhile: the nesting
 // count of running VI-server operations, and whether the engine runs as

@@ -1,3 +1,5 @@
+// The least form of the target protocol's state, which the target protocol
+// replaces.
 // The target protocol's state that the loader consults. No host connects
 // to this engine until the protocol exists; the protocol will report its
 // host's arrival and departure through SetTargetHostConnected.

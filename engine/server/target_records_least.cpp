@@ -1,3 +1,5 @@
+// The least form of the target layer's records, which the target protocol
+// replaces.
 // The target layer's records of the data spaces that a remote target runs:
 // a VI's execution record on the target. No target connects to this
 // engine yet, so records come only from TargetRecordAttach, which the

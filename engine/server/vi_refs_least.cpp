@@ -1,3 +1,5 @@
+// The least form of the VI server's application and VI references, which the
+// VI server replaces.
 // The reference layer as far as the engine needs it now: the two jars
 // that turn application- and VI-reference ids into records, the lock
 // "gVIRefMutex" that CloseVIRef takes, and the local application

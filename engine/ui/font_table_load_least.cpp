@@ -1,3 +1,4 @@
+// The least form of VI font tables, which the window system's fonts replace.
 // Loading a VI's font table ('FTAB' 128 of its file), as far as this
 // engine keeps fonts: the stored table stays with the file, where
 // TLoadFontReference reads it, and no font ever needs a substitute.

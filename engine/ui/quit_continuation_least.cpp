@@ -1,3 +1,5 @@
+// The least form of the quit continuation, which the window system's quit
+// handling replaces.
 // The quit continuation: notes what the Application Exit handlers decided
 // and goes on with the shell's quit sequence, or, when the engine runs
 // without the shell's sequence installed, posts the quit request that

@@ -1,3 +1,5 @@
+// The least form of stored text records and font references, which the window
+// system's text replaces.
 // Loading stored text records, and font references in their least form:
 // a stored record ('TRec', older files 'TREC') becomes a live record with
 // its header in machine order and its own text handle; font numbers are

@@ -1,3 +1,5 @@
+// The least form of control images, which the images of the front-panel
+// objects replace.
 // Control images in their least form: a loaded object keeps its stored
 // image tag as its image, so that loading and unloading a panel leave the
 // tags exactly as the file had them.

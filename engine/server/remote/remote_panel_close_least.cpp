@@ -1,3 +1,5 @@
+// The least form of the remote-panel client services, which the remote panels
+// replace.
 // Closing the remote panel of a remote-side copy when the copy is closed.
 // This engine makes no remote copies yet, so there is no connection to
 // tell: the calls are recorded so that the code that asks for them can be

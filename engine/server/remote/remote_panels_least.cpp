@@ -1,3 +1,4 @@
+// The least form of the remote-panel server, which the remote panels replace.
 // The remote panels this engine serves: a VI's panel is served while its
 // observer list holds active observers, one per remote client. No
 // remote-panel server exists yet, so such observers come only from a
