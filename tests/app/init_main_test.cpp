@@ -39,7 +39,7 @@ void ExpectOrder(const std::vector<std::string> &names) {
   }
 }
 
-std::string ReadText(const std::string &path) {
+std::string InitMainReadText(const std::string &path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -130,7 +130,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   std::filesystem::remove(loadTrace, ignored);
   EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
   EXPECT_EQ(gClipVI, nullptr);
-  EXPECT_NE(ReadText(prefs_).find("preallocShell=True"), std::string::npos) << ReadText(prefs_);
+  EXPECT_NE(InitMainReadText(prefs_).find("preallocShell=True"), std::string::npos) << InitMainReadText(prefs_);
 }
 
 // The start sequence alone: the handler would report the failure to the
@@ -152,7 +152,7 @@ TEST_F(InitMainTest, AFailingStepStopsTheStartAndNoSettingsAreWrittenBack) {
   ZRShutdownHandler();
   EXPECT_FALSE(Ran("SaveSessionSettings"));
   EXPECT_EQ(gSteps.size(), size_t(kZRFinishStepCount));
-  EXPECT_EQ(ReadText(prefs_), "[initmain]\n");
+  EXPECT_EQ(InitMainReadText(prefs_), "[initmain]\n");
 }
 
 // The warning threshold only warns, taken in 64 bits as the abort one is

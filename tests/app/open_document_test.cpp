@@ -30,7 +30,7 @@
 namespace {
 // What the seam saw: the action and, for the actions that get the
 // document, its path as text.
-std::vector<std::pair<std::string, std::string>> gSeen;
+std::vector<std::pair<std::string, std::string>> gOpenDocumentSeen;
 bool gTake = true;
 
 int32 Record(const char *action, const WEventRec *, intptr_t detail) {
@@ -41,7 +41,7 @@ int32 Record(const char *action, const WEventRec *, intptr_t detail) {
     if (detail) FPathToCText(reinterpret_cast<Path>(detail), buffer, sizeof buffer);
     text = buffer;
   }
-  if (name != "DoMenuBarEvent") gSeen.emplace_back(name, text);
+  if (name != "DoMenuBarEvent") gOpenDocumentSeen.emplace_back(name, text);
   return gTake ? 1 : 0;
 }
 // The same answers without recording, for the leak checks (the record
@@ -60,7 +60,7 @@ class OpenDocumentTest : public SpecialFoldersTest {
     ASSERT_EQ(chdir(Native("cwd").c_str()), 0);
     UseConfig("libdir=" + Native("elsewhere") + "\n");
     ASSERT_EQ(SetUpLibraryFolders(P("full")), kErrNone);
-    gSeen.clear();
+    gOpenDocumentSeen.clear();
     gTake = true;
     previous_ = SetMainEventSeam(Record);
   }
@@ -97,11 +97,11 @@ TEST_F(OpenDocumentTest, RelativeDocumentsFromTheCurrentFolderThenTheLibraryFold
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.relative);
-    gSeen.clear();
+    gOpenDocumentSeen.clear();
     Open(kEvtOpenDocumentNow, c.relative);
-    ASSERT_EQ(gSeen.size(), 1u);
-    EXPECT_EQ(gSeen[0].first, "OpenInstrument");
-    EXPECT_EQ(gSeen[0].second, c.opened);
+    ASSERT_EQ(gOpenDocumentSeen.size(), 1u);
+    EXPECT_EQ(gOpenDocumentSeen[0].first, "OpenInstrument");
+    EXPECT_EQ(gOpenDocumentSeen[0].second, c.opened);
   }
 }
 
@@ -110,18 +110,18 @@ TEST_F(OpenDocumentTest, OfferedToARegisteredStructureThenOpenedOnItsReturn) {
   const std::string file = Native("cwd/asked.vi");
   // Without a registration it opens at once.
   Open(kEvtOpenDocument, file);
-  ASSERT_EQ(gSeen.size(), 1u);
-  EXPECT_EQ(gSeen[0], std::make_pair(std::string("OpenInstrument"), file));
+  ASSERT_EQ(gOpenDocumentSeen.size(), 1u);
+  EXPECT_EQ(gOpenDocumentSeen[0], std::make_pair(std::string("OpenInstrument"), file));
 
   ASSERT_EQ(EventOracle::Init(), kErrNone);
   int32 queue = 0;
   ASSERT_EQ(EventOracle::CreateQueue(&queue, 0, 0), kErrNone);
   ASSERT_EQ(EventOracle::RegisterEvent(queue, kEvSrcUI, kEvTypeOpenDocument_, kEvLevelApp, 0, nullptr, 0, 0), 0);
-  gSeen.clear();
+  gOpenDocumentSeen.clear();
   gTake = false;  // the dispatch runs
   Open(kEvtOpenDocument, file);
-  ASSERT_EQ(gSeen.size(), 1u) << "offered, not opened";
-  EXPECT_EQ(gSeen[0], std::make_pair(std::string("EventOracle::DispatchEvent"), file));
+  ASSERT_EQ(gOpenDocumentSeen.size(), 1u) << "offered, not opened";
+  EXPECT_EQ(gOpenDocumentSeen[0], std::make_pair(std::string("EventOracle::DispatchEvent"), file));
   EXPECT_EQ(EventOracle::QueueInfo(queue).queued, 1);
   uInt32 type = 0;
   EventOracle::PeekQueue(queue, &type, nullptr, nullptr, nullptr, nullptr);
@@ -134,11 +134,11 @@ TEST_F(OpenDocumentTest, OfferedToARegisteredStructureThenOpenedOnItsReturn) {
   EventOracle::DoneProcessingEvent(queue, 1, nullptr);
 
   // The structure let it pass: it comes back as 68 and opens without asking.
-  gSeen.clear();
+  gOpenDocumentSeen.clear();
   gTake = true;
   Open(kEvtOpenDocumentNow, file);
-  ASSERT_EQ(gSeen.size(), 1u);
-  EXPECT_EQ(gSeen[0], std::make_pair(std::string("OpenInstrument"), file));
+  ASSERT_EQ(gOpenDocumentSeen.size(), 1u);
+  EXPECT_EQ(gOpenDocumentSeen[0], std::make_pair(std::string("OpenInstrument"), file));
   EventOracle::DestroyQueue(queue, 1);
   EventOracle::Uninit();
 }
@@ -218,10 +218,10 @@ TEST_F(OpenDocumentTest, ATemplateDocumentSetsTheTemplateOpenModeFirst) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.file) + " flags " + std::to_string(c.docFlags));
     SetAppOpenMode(c.before);
-    gSeen.clear();
+    gOpenDocumentSeen.clear();
     Open(kEvtOpenDocumentNow, Native(std::string("cwd/") + c.file), c.docFlags);
-    ASSERT_EQ(gSeen.size(), 1u);
-    EXPECT_EQ(gSeen[0].first, "OpenInstrument");
+    ASSERT_EQ(gOpenDocumentSeen.size(), 1u);
+    EXPECT_EQ(gOpenDocumentSeen[0].first, "OpenInstrument");
     EXPECT_EQ(AppOpenMode(), c.after);
   }
   SetAppOpenMode(0);

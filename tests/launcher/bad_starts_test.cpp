@@ -16,7 +16,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kBin = ZR_BIN_DIR;
+const std::string kBadStartsBin = ZR_BIN_DIR;
 
 std::string Big32(uint32_t word) {
   return {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
@@ -59,10 +59,10 @@ class BadStartsTest : public testing::Test {
     // The engine with its resource file and error texts; the programs
     // started lie beside it.
     fs::create_directories(App());
-    for (const char *name : {"zrlaunch", "libzrcore.so", "zrapp.rsc"}) fs::copy_file(kBin + "/" + name, App() + name);
-    fs::copy(kBin + "/errors", App() + "errors", fs::copy_options::recursive);
-    launcher_ = ReadFile(kBin + "/zrlaunch");
-    demo_ = ReadFile(kBin + "/zrdemo");
+    for (const char *name : {"zrlaunch", "libzrcore.so", "zrapp.rsc"}) fs::copy_file(kBadStartsBin + "/" + name, App() + name);
+    fs::copy(kBadStartsBin + "/errors", App() + "errors", fs::copy_options::recursive);
+    launcher_ = ReadFile(kBadStartsBin + "/zrlaunch");
+    demo_ = ReadFile(kBadStartsBin + "/zrdemo");
     ASSERT_GT(demo_.size(), launcher_.size() + 16);
   }
   void TearDown() override {

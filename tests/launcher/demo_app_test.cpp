@@ -21,7 +21,7 @@ extern char **environ;
 
 namespace {
 const std::string kDemo = std::string(ZR_BIN_DIR) + "/zrdemo";
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kDemoAppLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 // Only a demo that never closes its output runs into this bound.
 constexpr int kMostSilentSeconds = 300;
 
@@ -77,7 +77,7 @@ PipedRun RunOnPipe(const std::string &program, const std::vector<std::string> &a
 }
 
 TEST(DemoAppTest, IsTheLauncherWithTheLibraryAndTheTrailerOfADeliveredApplication) {
-  const std::string launcher = ReadFile(kLauncher), demo = ReadFile(kDemo);
+  const std::string launcher = ReadFile(kDemoAppLauncher), demo = ReadFile(kDemo);
   ASSERT_FALSE(launcher.empty());
   ASSERT_GT(demo.size(), launcher.size() + 16);
   EXPECT_EQ(demo.compare(0, launcher.size(), launcher), 0) << "the launcher's bytes come first";

@@ -11,7 +11,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kErrorTextReportLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 
 TEST(ErrorTextReportTest, TheRunErrorReportNamesTheCodesText) {
   const std::string folder = std::filesystem::canonical(MakeTempFolder()).string();
@@ -30,7 +30,7 @@ TEST(ErrorTextReportTest, TheRunErrorReportNamesTheCodesText) {
     const Bytes vi = headless::ErrorVI("err.vi", c.code);
     WriteFile(folder + "/err.vi", std::string(vi.begin(), vi.end()));
     std::string output;
-    EXPECT_EQ(RunChild(kLauncher, {"-pref", folder + "/prefs.ini", folder + "/err.vi"}, &output), 1) << output;
+    EXPECT_EQ(RunChild(kErrorTextReportLauncher, {"-pref", folder + "/prefs.ini", folder + "/err.vi"}, &output), 1) << output;
     EXPECT_NE(output.find(c.report), std::string::npos) << output;
   }
   home.reset();

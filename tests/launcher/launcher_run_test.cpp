@@ -12,7 +12,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kLauncherRunLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 
 class LauncherRunTest : public testing::Test {
  protected:
@@ -31,7 +31,7 @@ class LauncherRunTest : public testing::Test {
 
   int Run(std::vector<std::string> args, std::string *output) {
     args.insert(args.begin(), {"-pref", prefs_});
-    return RunChild(kLauncher, args, output);
+    return RunChild(kLauncherRunLauncher, args, output);
   }
 
   std::string folder_;
@@ -62,7 +62,7 @@ TEST_F(LauncherRunTest, TheUsageLine) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
     std::string output;
-    EXPECT_EQ(RunChild("/bin/sh", {"-c", "exec \"$0\" " + std::string(c.arguments), kLauncher}, &output), c.status);
+    EXPECT_EQ(RunChild("/bin/sh", {"-c", "exec \"$0\" " + std::string(c.arguments), kLauncherRunLauncher}, &output), c.status);
     EXPECT_EQ(output, c.printed ? usage : "");
   }
 }
@@ -96,7 +96,7 @@ TEST_F(LauncherRunTest, ADriveTableEntryWithoutItsFolderIsNamed) {
 
 TEST_F(LauncherRunTest, ReportsAnArgumentTheEngineCannotReceive) {
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {"\"quoted"}, &output), 1);
+  EXPECT_EQ(RunChild(kLauncherRunLauncher, {"\"quoted"}, &output), 1);
   EXPECT_NE(output.find("cannot be passed to the engine"), std::string::npos) << output;
 }
 }  // namespace

@@ -16,7 +16,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kLoadFailureReportLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 
 // A VI file ('ZRIN') holding one resource, 'vers' 4 (the oldest engine
 // version it admits: 7.1.5), and no settings ('ZRSR'): header, data
@@ -110,7 +110,7 @@ TEST_F(LoadFailureReportTest, AFileThatCannotBeOpenedIsOneLineAndStatusOne) {
     const std::string path = folder_ + "/" + c.name;
     if (c.bytes) Put(c.name, *c.bytes);
     std::string output;
-    EXPECT_EQ(RunChild(kLauncher, {path}, &output), 1) << output;
+    EXPECT_EQ(RunChild(kLoadFailureReportLauncher, {path}, &output), 1) << output;
     const std::string line = "cannot open \"" + path + "\": error 7 (File or VI not found.)";
     // A load that was tried and failed says why on the same line.
     EXPECT_EQ(output, line + c.cause + "\n");
@@ -126,7 +126,7 @@ TEST_F(LoadFailureReportTest, ANameOutsideTheCodePageIsOneLineAndStatusOne) {
     SCOPED_TRACE(name);
     const std::string path = Put(name, vifix::VIBuilder().Build());
     std::string output;
-    EXPECT_EQ(RunChild(kLauncher, {path}, &output), 1) << output;
+    EXPECT_EQ(RunChild(kLoadFailureReportLauncher, {path}, &output), 1) << output;
     EXPECT_EQ(output, "cannot open \"" + path +
                           "\": error 1 (An argument is not valid, or the request does not fit the value it is "
                           "about.); its name cannot be written in the engine's code page\n");
@@ -141,7 +141,7 @@ TEST_F(LoadFailureReportTest, AMissingTemporaryFolderIsOneLineAndStatusSeven) {
   home_->Set("TMPDIR", missing);
   const std::string vi = Put("a.vi", vifix::VIBuilder().Build());
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {vi}, &output), 7) << output;
+  EXPECT_EQ(RunChild(kLoadFailureReportLauncher, {vi}, &output), 7) << output;
   EXPECT_EQ(output, "cannot start: no temporary folder in \"" + missing + "\": error 7 (File or VI not found.)\n");
 }
 
@@ -151,7 +151,7 @@ TEST_F(LoadFailureReportTest, AnEngineWithoutItsLanguageRecordEndsWithStatusOne)
   namespace fs = std::filesystem;
   const std::string app = folder_ + "/app";
   fs::create_directories(app);
-  fs::copy_file(kLauncher, app + "/zrlaunch");
+  fs::copy_file(kLoadFailureReportLauncher, app + "/zrlaunch");
   fs::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", app + "/libzrcore.so");
   // Each record: version word, region 0, a short and a long text "7".
   const auto record = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {

@@ -14,7 +14,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kRoutineCallsRunLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 
 TEST(RoutineCallsRunTest, TheVIPrintsWhatTheRoutinesAnswered) {
   const std::string folder = MakeTempFolder();
@@ -25,7 +25,7 @@ TEST(RoutineCallsRunTest, TheVIPrintsWhatTheRoutinesAnswered) {
   WriteFile(vi, std::string(bytes.begin(), bytes.end()));
 
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {vi}, &output), 0) << output;
+  EXPECT_EQ(RunChild(kRoutineCallsRunLauncher, {vi}, &output), 0) << output;
   std::istringstream lines(output);
   std::string elapsed, rotated, compared;
   ASSERT_TRUE(std::getline(lines, elapsed) && std::getline(lines, rotated) && std::getline(lines, compared))

@@ -13,7 +13,7 @@
 #include "tests/support/scratch_home.h"
 
 namespace {
-const std::string kLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
+const std::string kRunLogsLauncher = std::string(ZR_BIN_DIR) + "/zrlaunch";
 // The last line a run writes into its log, at the very end of its quit.
 const char kLastLine[] = "Recovered 0 DS Hdls for 0 bytes.\n";
 
@@ -40,7 +40,7 @@ TEST(RunLogsTest, LauncherRunsAtOnceEachWriteACompleteLogOfTheirOwn) {
   // and ends meanwhile.
   ChildProcess running[2];
   for (ChildProcess &child : running) {
-    child = StartChild(kLauncher, {"-pref", prefs, on});
+    child = StartChild(kRunLogsLauncher, {"-pref", prefs, on});
     ASSERT_GT(child.pid, 0);
     int status = -2;
     while (child.output.find("on.vi runs") == std::string::npos && (status = WaitChild(child, true)) == -2) {
@@ -48,7 +48,7 @@ TEST(RunLogsTest, LauncherRunsAtOnceEachWriteACompleteLogOfTheirOwn) {
     ASSERT_EQ(status, -2) << "the run ended by itself: " << child.output;
   }
   std::string output;
-  EXPECT_EQ(RunChild(kLauncher, {"-pref", prefs, once}, &output), 0) << output;
+  EXPECT_EQ(RunChild(kRunLogsLauncher, {"-pref", prefs, once}, &output), 0) << output;
   for (ChildProcess &child : running) {
     ASSERT_EQ(kill(child.pid, SIGTERM), 0);
     EXPECT_EQ(WaitChild(child, false, 60), 128 + SIGTERM) << child.output;

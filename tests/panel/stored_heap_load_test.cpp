@@ -40,7 +40,7 @@ StoredPanel PanelImage(uint32_t ds, uint32_t td) {
   return {image, numeric, display};
 }
 
-Bytes LongString(uint32_t length, const std::string &text) {
+Bytes StoredHeapLoadLongString(uint32_t length, const std::string &text) {
   Bytes b(4, 0);
   PutBig32(b, 0, length);
   b.insert(b.end(), text.begin(), text.end());
@@ -57,15 +57,15 @@ TEST_F(StoredHeapLoadTest, HostileStoredPlacesAndSubResourcesGiveLoadErrors) {
     int32 expectedDs;
   };
   const Case cases[] = {
-      {"sound", false, 0, 46, LongString(2, "ab"), kErrNone, 344},
-      {"negative td", false, 0, 0x80000000u, LongString(2, "ab"), kErrBadData, 0},
-      {"huge td", false, 0, 0x7FFFFFFFu, LongString(2, "ab"), kErrBadData, 0},
-      {"td inside a descriptor", false, 0, 17, LongString(2, "ab"), kErrBadData, 0},
-      {"kept ds past the data space", true, 0xFFFFFFF0u, 46, LongString(2, "ab"), kErrBadData, 0},
-      {"kept ds inside the header", true, 12, 46, LongString(2, "ab"), kErrBadData, 0},
+      {"sound", false, 0, 46, StoredHeapLoadLongString(2, "ab"), kErrNone, 344},
+      {"negative td", false, 0, 0x80000000u, StoredHeapLoadLongString(2, "ab"), kErrBadData, 0},
+      {"huge td", false, 0, 0x7FFFFFFFu, StoredHeapLoadLongString(2, "ab"), kErrBadData, 0},
+      {"td inside a descriptor", false, 0, 17, StoredHeapLoadLongString(2, "ab"), kErrBadData, 0},
+      {"kept ds past the data space", true, 0xFFFFFFF0u, 46, StoredHeapLoadLongString(2, "ab"), kErrBadData, 0},
+      {"kept ds inside the header", true, 12, 46, StoredHeapLoadLongString(2, "ab"), kErrBadData, 0},
       {"strings missing", false, 0, 46, Bytes(), kErrNoSuchRes, 0},
       {"strings too short", false, 0, 46, Bytes{0, 0}, kErrGeneric, 0},
-      {"strings longer than stored", false, 0, 46, LongString(0xFFFFFFFFu, "ab"), kErrBadData, 0},
+      {"strings longer than stored", false, 0, 46, StoredHeapLoadLongString(0xFFFFFFFFu, "ab"), kErrBadData, 0},
   };
   for (const Case &c : cases) {
     GiveCode(c.code);

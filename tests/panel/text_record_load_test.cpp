@@ -13,7 +13,7 @@ using namespace paneltest;
 
 using TextRecordLoadTest = PanelLoadTest;
 
-std::string TextOf(TextRecHandle record) {
+std::string TextRecordLoadTextOf(TextRecHandle record) {
   LStrHandle text = TGetText(record);
   return std::string(reinterpret_cast<const char *>((**text).str), size_t((**text).cnt));
 }
@@ -51,7 +51,7 @@ TEST_F(TextRecordLoadTest, HeaderAndRunsComeInMachineOrderWithTheTextAfterTheRun
   EXPECT_EQ(WordAt(record, 56), 1);
   EXPECT_EQ(WordAt(record, 64), 5);
   EXPECT_EQ(WordAt(record, 76), 6);
-  EXPECT_EQ(TextOf(record), "Hi");
+  EXPECT_EQ(TextRecordLoadTextOf(record), "Hi");
   TDispose(record);
 }
 
@@ -70,7 +70,7 @@ TEST_F(TextRecordLoadTest, TheTextComesFromTheCallerOrIsEmpty) {
   TDispose(record);
 
   ASSERT_EQ(TLoad(file(), nullptr, 2, &record, false), kErrNone) << "the older resource type";
-  EXPECT_EQ(TextOf(record), "") << "a stored handle word gives a new empty text";
+  EXPECT_EQ(TextRecordLoadTextOf(record), "") << "a stored handle word gives a new empty text";
   TDispose(record);
 }
 
@@ -114,7 +114,7 @@ TEST_F(TextRecordLoadTest, ALoadedRecordOwnsItsTextWhateverTheFileSays) {
     TextRecHandle record = nullptr;
     ASSERT_EQ(TLoad(file(), nullptr, 1, &record, false), kErrNone);
     EXPECT_EQ(uInt32(WordAt(record, 0)), 0x0001u);
-    EXPECT_EQ(TextOf(record), "mine");
+    EXPECT_EQ(TextRecordLoadTextOf(record), "mine");
     TDispose(record);
   };
   loadAndDispose();

@@ -16,8 +16,8 @@
 namespace {
 constexpr uintptr_t kBase = 0x20000000;
 
-void Put16(std::string *b, size_t at, uint16_t v) { (*b)[at] = char(v), (*b)[at + 1] = char(v >> 8); }
-void Put32(std::string *b, size_t at, uint32_t v) { Put16(b, at, uint16_t(v)), Put16(b, at + 2, uint16_t(v >> 16)); }
+void ModuleSymbolsPut16(std::string *b, size_t at, uint16_t v) { (*b)[at] = char(v), (*b)[at + 1] = char(v >> 8); }
+void ModuleSymbolsPut32(std::string *b, size_t at, uint32_t v) { ModuleSymbolsPut16(b, at, uint16_t(v)), ModuleSymbolsPut16(b, at + 2, uint16_t(v >> 16)); }
 
 // Field offsets in the file below.
 constexpr size_t kShoff = 32, kShentsize = 46, kShnum = 48;
@@ -33,23 +33,23 @@ std::string Library() {
   std::string b(236, '\0');
   b.replace(0, 4, "\x7f" "ELF");
   b[4] = 1, b[5] = 1, b[6] = 1;                 // 32-bit, little-endian, version 1
-  Put16(&b, 16, 3), Put16(&b, 18, 3);           // shared object, i386
-  Put32(&b, 20, 1);                             // version
-  Put32(&b, kShoff, 52);                        // section table
-  Put16(&b, 40, 52);                            // header size
-  Put16(&b, kShentsize, 40), Put16(&b, kShnum, 3);
-  Put32(&b, kSymtab + 4, 2);                    // SHT_SYMTAB
-  Put32(&b, kSymtabOffset, 172), Put32(&b, kSymtabSize, 48), Put32(&b, kSymtabLink, 2);
-  Put32(&b, kSymtabEntsize, 16);
+  ModuleSymbolsPut16(&b, 16, 3), ModuleSymbolsPut16(&b, 18, 3);           // shared object, i386
+  ModuleSymbolsPut32(&b, 20, 1);                             // version
+  ModuleSymbolsPut32(&b, kShoff, 52);                        // section table
+  ModuleSymbolsPut16(&b, 40, 52);                            // header size
+  ModuleSymbolsPut16(&b, kShentsize, 40), ModuleSymbolsPut16(&b, kShnum, 3);
+  ModuleSymbolsPut32(&b, kSymtab + 4, 2);                    // SHT_SYMTAB
+  ModuleSymbolsPut32(&b, kSymtabOffset, 172), ModuleSymbolsPut32(&b, kSymtabSize, 48), ModuleSymbolsPut32(&b, kSymtabLink, 2);
+  ModuleSymbolsPut32(&b, kSymtabEntsize, 16);
   const size_t names = 52 + 80;
-  Put32(&b, names + 4, 3);                      // SHT_STRTAB
-  Put32(&b, names + 16, 220), Put32(&b, names + 20, 14);
+  ModuleSymbolsPut32(&b, names + 4, 3);                      // SHT_STRTAB
+  ModuleSymbolsPut32(&b, names + 16, 220), ModuleSymbolsPut32(&b, names + 20, 14);
   // name, value, size, info (global function), other, section
-  Put32(&b, kFirst, 1), Put32(&b, kFirst + 4, 0x1000), Put32(&b, kFirst + 8, 16), b[kFirst + 12] = 0x12;
-  Put16(&b, kFirst + 14, 1);
+  ModuleSymbolsPut32(&b, kFirst, 1), ModuleSymbolsPut32(&b, kFirst + 4, 0x1000), ModuleSymbolsPut32(&b, kFirst + 8, 16), b[kFirst + 12] = 0x12;
+  ModuleSymbolsPut16(&b, kFirst + 14, 1);
   const size_t second = kFirst + 16;
-  Put32(&b, second, 7), Put32(&b, second + 4, 0x1004), Put32(&b, second + 8, 4), b[second + 12] = 0x12;
-  Put16(&b, second + 14, 1);
+  ModuleSymbolsPut32(&b, second, 7), ModuleSymbolsPut32(&b, second + 4, 0x1004), ModuleSymbolsPut32(&b, second + 8, 4), b[second + 12] = 0x12;
+  ModuleSymbolsPut16(&b, second + 14, 1);
   b.replace(220, 14, std::string("\0First\0Second\0", 14));
   return b;
 }
@@ -70,28 +70,28 @@ TEST(ModuleSymbolsTest, NamesFunctionsAndRefusesDamagedTables) {
       {"the outer one after the inner", [](std::string *) {}, 0x100A, "First", 10},
       {"past every function", [](std::string *) {}, 0x1010, "", 0},
       {"a program's addresses are not relative",
-       [](std::string *b) { Put16(b, 16, 2); }, 0x1000 - kBase, "First", 0},
+       [](std::string *b) { ModuleSymbolsPut16(b, 16, 2); }, 0x1000 - kBase, "First", 0},
       {"cut inside the section table", [](std::string *b) { b->resize(100); }, 0x1000, "", 0},
       {"cut inside the symbol table", [](std::string *b) { b->resize(200); }, 0x1000, "", 0},
       {"cut inside the names", [](std::string *b) { b->resize(225); }, 0x1000, "", 0},
-      {"section table past the end", [](std::string *b) { Put32(b, kShoff, 0xFFFFFFF0u); }, 0x1000, "", 0},
-      {"more sections than the file holds", [](std::string *b) { Put16(b, kShnum, 4095); }, 0x1000, "", 0},
-      {"too many sections", [](std::string *b) { Put16(b, kShnum, 4096); }, 0x1000, "", 0},
-      {"another section entry size", [](std::string *b) { Put16(b, kShentsize, 64); }, 0x1000, "", 0},
-      {"symbol table past the end", [](std::string *b) { Put32(b, kSymtabOffset, 0xFFFFFFF0u); }, 0x1000, "", 0},
-      {"symbol table larger than the file", [](std::string *b) { Put32(b, kSymtabSize, 0x4000000); }, 0x1000, "", 0},
-      {"symbol table size at the top", [](std::string *b) { Put32(b, kSymtabSize, 0xFFFFFFF0u); }, 0x1000, "", 0},
-      {"names beyond the sections", [](std::string *b) { Put32(b, kSymtabLink, 9); }, 0x1000, "", 0},
-      {"another symbol size", [](std::string *b) { Put32(b, kSymtabEntsize, 24); }, 0x1000, "", 0},
-      {"a name past the names is skipped", [](std::string *b) { Put32(b, kFirst, 200); }, 0x1006, "Second", 2},
-      {"the symbol with it is not named", [](std::string *b) { Put32(b, kFirst, 200); }, 0x100A, "", 0},
+      {"section table past the end", [](std::string *b) { ModuleSymbolsPut32(b, kShoff, 0xFFFFFFF0u); }, 0x1000, "", 0},
+      {"more sections than the file holds", [](std::string *b) { ModuleSymbolsPut16(b, kShnum, 4095); }, 0x1000, "", 0},
+      {"too many sections", [](std::string *b) { ModuleSymbolsPut16(b, kShnum, 4096); }, 0x1000, "", 0},
+      {"another section entry size", [](std::string *b) { ModuleSymbolsPut16(b, kShentsize, 64); }, 0x1000, "", 0},
+      {"symbol table past the end", [](std::string *b) { ModuleSymbolsPut32(b, kSymtabOffset, 0xFFFFFFF0u); }, 0x1000, "", 0},
+      {"symbol table larger than the file", [](std::string *b) { ModuleSymbolsPut32(b, kSymtabSize, 0x4000000); }, 0x1000, "", 0},
+      {"symbol table size at the top", [](std::string *b) { ModuleSymbolsPut32(b, kSymtabSize, 0xFFFFFFF0u); }, 0x1000, "", 0},
+      {"names beyond the sections", [](std::string *b) { ModuleSymbolsPut32(b, kSymtabLink, 9); }, 0x1000, "", 0},
+      {"another symbol size", [](std::string *b) { ModuleSymbolsPut32(b, kSymtabEntsize, 24); }, 0x1000, "", 0},
+      {"a name past the names is skipped", [](std::string *b) { ModuleSymbolsPut32(b, kFirst, 200); }, 0x1006, "Second", 2},
+      {"the symbol with it is not named", [](std::string *b) { ModuleSymbolsPut32(b, kFirst, 200); }, 0x100A, "", 0},
       {"a function running past the top ends there",
-       [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFF0u), Put32(b, kFirst + 8, 0x100); }, 0xFFFFFFF8u, "First", 8},
+       [](std::string *b) { ModuleSymbolsPut32(b, kFirst + 4, 0xFFFFFFF0u), ModuleSymbolsPut32(b, kFirst + 8, 0x100); }, 0xFFFFFFF8u, "First", 8},
       {"a function at the top covers the top",
-       [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFFFu), Put32(b, kFirst + 8, 0x7901FFFF); }, 0xFFFFFFFFu, "First",
+       [](std::string *b) { ModuleSymbolsPut32(b, kFirst + 4, 0xFFFFFFFFu), ModuleSymbolsPut32(b, kFirst + 8, 0x7901FFFF); }, 0xFFFFFFFFu, "First",
        0},
       {"the last byte of a function reaching the top",
-       [](std::string *b) { Put32(b, kFirst + 4, 0xFFFFFFF0u), Put32(b, kFirst + 8, 0x10); }, 0xFFFFFFFFu, "First", 15},
+       [](std::string *b) { ModuleSymbolsPut32(b, kFirst + 4, 0xFFFFFFF0u), ModuleSymbolsPut32(b, kFirst + 8, 0x10); }, 0xFFFFFFFFu, "First", 15},
       {"no ELF file", [](std::string *b) { (*b)[1] = 'X'; }, 0x1000, "", 0},
   };
   for (const Case &c : cases) {

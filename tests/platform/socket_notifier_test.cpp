@@ -30,7 +30,7 @@ std::mutex gMutex;
 std::condition_variable gChanged;
 std::vector<Seen> gSeen;
 
-void Record(uint32_t token, unsigned notes, int error) {
+void SocketNotifierRecord(uint32_t token, unsigned notes, int error) {
   std::lock_guard<std::mutex> lock(gMutex);
   gSeen.push_back(Seen{token, notes, error});
   gChanged.notify_all();
@@ -40,7 +40,7 @@ class SocketNotifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
-    ASSERT_TRUE(platform::SockNotifierStart(Record));
+    ASSERT_TRUE(platform::SockNotifierStart(SocketNotifierRecord));
   }
   void TearDown() override {
     platform::SockNotifierStop();

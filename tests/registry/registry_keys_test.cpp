@@ -7,13 +7,13 @@
 using namespace platform;
 
 namespace {
-constexpr char kKey[] = "Software\\Marlix\\Test";
+constexpr char kRegistryKeysKey[] = "Software\\Marlix\\Test";
 
 class RegistryKeys : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    ASSERT_EQ(RegCreateKey(kRegCurrentUser, kKey, kKeyAllAccess, &key_), kRegOk);
+    ASSERT_EQ(RegCreateKey(kRegCurrentUser, kRegistryKeysKey, kKeyAllAccess, &key_), kRegOk);
   }
   void TearDown() override {
     RegCloseKey(key_);
@@ -37,7 +37,7 @@ TEST_F(RegistryKeys, OpeningAMissingKeyGivesNotFoundAndNoHandle) {
   RegKey key = 12345;
   EXPECT_EQ(RegOpenKey(kRegCurrentUser, "Software\\Marlix\\Missing", kKeyRead, &key), kRegNotFound);
   EXPECT_EQ(key, 0u);
-  EXPECT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyRead, nullptr), kRegBadArgument);
+  EXPECT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeyRead, nullptr), kRegBadArgument);
 }
 
 TEST_F(RegistryKeys, PathsIgnoreEmptyComponents) {
@@ -85,17 +85,17 @@ TEST_F(RegistryKeys, QueryFollowsTheSizeProtocol) {
 
 TEST_F(RegistryKeys, DefaultValueHasTheEmptyName) {
   ASSERT_EQ(RegSetValue(key_, nullptr, kRegSz, "dflt", 5), kRegOk);
-  EXPECT_EQ(GetText(kRegCurrentUser, kKey, ""), "dflt");
+  EXPECT_EQ(GetText(kRegCurrentUser, kRegistryKeysKey, ""), "dflt");
   EXPECT_EQ(RegDeleteValue(key_, ""), kRegOk);
   int32_t result = 0;
-  GetText(kRegCurrentUser, kKey, nullptr, &result);
+  GetText(kRegCurrentUser, kRegistryKeysKey, nullptr, &result);
   EXPECT_EQ(result, kRegNotFound);
   EXPECT_EQ(RegDeleteValue(key_, ""), kRegNotFound);
 }
 
 TEST_F(RegistryKeys, RightsAreThoseTheKeyWasOpenedWith) {
   RegKey reader = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyRead, &reader), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeyRead, &reader), kRegOk);
   EXPECT_EQ(RegSetValue(reader, "v", kRegDword, "\1\0\0\0", 4), kRegDenied);
   EXPECT_EQ(RegDeleteValue(reader, "v"), kRegDenied);
   RegKey child = 0;
@@ -103,24 +103,24 @@ TEST_F(RegistryKeys, RightsAreThoseTheKeyWasOpenedWith) {
   RegCloseKey(reader);
 
   RegKey valuesOnly = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyQueryValue, &valuesOnly), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeyQueryValue, &valuesOnly), kRegOk);
   char name[32];
   uint32_t size = sizeof name;
   EXPECT_EQ(RegEnumKey(valuesOnly, 0, name, &size), kRegDenied);
   RegCloseKey(valuesOnly);
 
   RegKey writer = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeySetValue, &writer), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeySetValue, &writer), kRegOk);
   EXPECT_EQ(RegQueryValue(writer, "v", nullptr, nullptr, &size), kRegDenied);
   RegCloseKey(writer);
 }
 
 TEST_F(RegistryKeys, ClosedHandlesAreRefusedEvenWhenTheirSlotIsReused) {
   RegKey first = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyRead, &first), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeyRead, &first), kRegOk);
   ASSERT_EQ(RegCloseKey(first), kRegOk);
   RegKey second = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyRead, &second), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryKeysKey, kKeyRead, &second), kRegOk);
   EXPECT_NE(first, second);
   uint32_t size = 0;
   EXPECT_EQ(RegQueryValue(first, nullptr, nullptr, nullptr, &size), kRegBadHandle);

@@ -14,7 +14,7 @@
 using namespace platform;
 
 namespace {
-constexpr char kKey[] = "Software\\Marlix\\Shared \"store\" [test]";
+constexpr char kRegistryProcessKey[] = "Software\\Marlix\\Shared \"store\" [test]";
 
 struct TypedValue {
   const char *name;
@@ -50,7 +50,7 @@ int InChild(const std::function<int()> &body) {
 
 int WriteEveryType() {
   RegKey key = 0;
-  if (RegCreateKey(kRegCurrentUser, kKey, kKeyAllAccess, &key) != kRegOk) return 1;
+  if (RegCreateKey(kRegCurrentUser, kRegistryProcessKey, kKeyAllAccess, &key) != kRegOk) return 1;
   for (const TypedValue &value : EveryType()) {
     if (RegSetValue(key, value.name, value.type, value.data.data(), uint32_t(value.data.size())) != kRegOk) return 2;
   }
@@ -60,7 +60,7 @@ int WriteEveryType() {
 // 0 when every value reads back with its type and bytes.
 int CheckEveryType() {
   RegKey key = 0;
-  if (RegOpenKey(kRegCurrentUser, kKey, kKeyRead, &key) != kRegOk) return 1;
+  if (RegOpenKey(kRegCurrentUser, kRegistryProcessKey, kKeyRead, &key) != kRegOk) return 1;
   int failures = 0;
   for (const TypedValue &value : EveryType()) {
     std::vector<char> data(value.data.size() + 1);
@@ -79,13 +79,13 @@ TEST_F(StoreTest, EveryValueTypeCrossesBetweenProcesses) {
 
   // And the other way: a change made here is what a new child reads.
   RegKey key = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeySetValue, &key), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryProcessKey, kKeySetValue, &key), kRegOk);
   ASSERT_EQ(RegDeleteValue(key, "binary"), kRegOk);
   RegCloseKey(key);
   EXPECT_EQ(InChild([] {
               RegKey k = 0;
               uint32_t size = 0;
-              if (RegOpenKey(kRegCurrentUser, kKey, kKeyRead, &k) != kRegOk) return 1;
+              if (RegOpenKey(kRegCurrentUser, kRegistryProcessKey, kKeyRead, &k) != kRegOk) return 1;
               if (RegQueryValue(k, "binary", nullptr, nullptr, &size) != kRegNotFound) return 2;
               if (RegQueryValue(k, "word", nullptr, nullptr, &size) != kRegOk || size != 4) return 3;
               return 0;
@@ -99,7 +99,7 @@ TEST_F(StoreTest, WritersRunningAtOnceLoseNothing) {
   constexpr int kWriters = 2;
   constexpr int kValuesEach = 20;
   RegKey key = 0;
-  ASSERT_EQ(RegCreateKey(kRegCurrentUser, kKey, kKeyAllAccess, &key), kRegOk);
+  ASSERT_EQ(RegCreateKey(kRegCurrentUser, kRegistryProcessKey, kKeyAllAccess, &key), kRegOk);
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
     const pid_t pid = fork();
@@ -131,37 +131,37 @@ TEST_F(StoreTest, WritersRunningAtOnceLoseNothing) {
 }
 
 TEST_F(StoreTest, CrashBeforeTheRenameLeavesTheOldStore) {
-  PutText(kRegCurrentUser, kKey, "v", "old");
+  PutText(kRegCurrentUser, kRegistryProcessKey, "v", "old");
   const std::string before = ReadFile(UserStoreFile());
   EXPECT_EQ(InChild([] {
               gRegBeforeRenameHook = [] { _exit(42); };
               RegKey key = 0;
-              if (RegOpenKey(kRegCurrentUser, kKey, kKeyAllAccess, &key) != kRegOk) return 1;
+              if (RegOpenKey(kRegCurrentUser, kRegistryProcessKey, kKeyAllAccess, &key) != kRegOk) return 1;
               (void)RegSetValue(key, "v", kRegSz, "new", 4);
               return 2;  // the hook ends the process before this
             }),
             42);
   EXPECT_EQ(ReadFile(UserStoreFile()), before);
-  EXPECT_EQ(GetText(kRegCurrentUser, kKey, "v"), "old");
+  EXPECT_EQ(GetText(kRegCurrentUser, kRegistryProcessKey, "v"), "old");
   EXPECT_NE(ReadFile(root_ + "/config/zr/registry.tmp").find("new"), std::string::npos)
       << "the new store had been written when the process ended";
 
   // The dead writer's lock went with it; its temporary file is reused.
-  PutText(kRegCurrentUser, kKey, "v", "newer");
-  EXPECT_EQ(GetText(kRegCurrentUser, kKey, "v"), "newer");
+  PutText(kRegCurrentUser, kRegistryProcessKey, "v", "newer");
+  EXPECT_EQ(GetText(kRegCurrentUser, kRegistryProcessKey, "v"), "newer");
   struct stat st;
   EXPECT_NE(stat((root_ + "/config/zr/registry.tmp").c_str(), &st), 0);
 }
 
 TEST_F(StoreTest, UnwritableStoreFolderDeniesChangesAndKeepsTheStore) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  PutText(kRegCurrentUser, kKey, "v", "kept");
+  PutText(kRegCurrentUser, kRegistryProcessKey, "v", "kept");
   const std::string before = ReadFile(UserStoreFile());
   const std::string folder = root_ + "/config/zr";
   ASSERT_EQ(unlink((folder + "/registry.lock").c_str()), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
   RegKey key = 0;
-  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kKey, kKeyAllAccess, &key), kRegOk);
+  ASSERT_EQ(RegOpenKey(kRegCurrentUser, kRegistryProcessKey, kKeyAllAccess, &key), kRegOk);
   EXPECT_EQ(RegSetValue(key, "v", kRegSz, "lost", 5), kRegDenied);
   RegCloseKey(key);
   chmod(folder.c_str(), 0700);

@@ -23,9 +23,9 @@
 namespace {
 using namespace calltest;
 
-const uInt8 kX[] = "\1x";
-const uInt8 kN[] = "\1n";
-const uInt8 kY[] = "\1y";
+const uInt8 kCallInstrumentX[] = "\1x";
+const uInt8 kCallInstrumentN[] = "\1n";
+const uInt8 kCallInstrumentY[] = "\1y";
 
 class CallInstrumentTest : public CallTest {
  protected:
@@ -77,7 +77,7 @@ TEST_F(CallInstrumentTest, InputsAndOutputsGoByNameAndConvertBetweenTypes) {
     void *y = c.yType == kDBLTD ? static_cast<void *>(&yd) : &yi;
     // n is named before x: the order of the parameters is not the
     // connectors'.
-    EXPECT_EQ(CallInstrument(path_, 0, 2, 1, kN, c.nType, n, kX, c.xType, x, kY, c.yType, y), kErrNone);
+    EXPECT_EQ(CallInstrument(path_, 0, 2, 1, kCallInstrumentN, c.nType, n, kCallInstrumentX, c.xType, x, kCallInstrumentY, c.yType, y), kErrNone);
     EXPECT_EQ(c.yType == kDBLTD ? yd : double(yi), c.y);
   }
   VI *vi = FindVIByName(reinterpret_cast<ConstPStr>("\x08Scale.vi"));
@@ -105,17 +105,17 @@ TEST_F(CallInstrumentTest, ABadParameterFailsBeforeTheVIRunsAndLeavesNothingOpen
     const char *message;  // in the debug output
   };
   const Case cases[] = {
-      {"an input that names no terminal", {{none, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}}, 2, 1, kErrArg,
+      {"an input that names no terminal", {{none, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}}, 2, 1, kErrArg,
        "Call Instrument: Param none not found"},
-      {"a name in another case", {{upperX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}}, 2, 1, kErrArg,
+      {"a name in another case", {{upperX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}}, 2, 1, kErrArg,
        "Call Instrument: Param X not found"},
-      {"an output that names no terminal", {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {none, kDBLTD, &y}}, 2, 1, kErrArg,
+      {"an output that names no terminal", {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {none, kDBLTD, &y}}, 2, 1, kErrArg,
        "Call Instrument: Param none not found"},
-      {"an indicator named as an input", {{kX, kDBLTD, &x}, {kY, kDBLTD, &y}, {kN, kI32TD, &n}}, 2, 1, kErrArg,
+      {"an indicator named as an input", {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentY, kDBLTD, &y}, {kCallInstrumentN, kI32TD, &n}}, 2, 1, kErrArg,
        "Call Instrument: Param y is an indicator"},
-      {"a value that does not convert", {{kX, kStringTD, &string}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}}, 2, 1,
+      {"a value that does not convert", {{kCallInstrumentX, kStringTD, &string}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}}, 2, 1,
        kErrArg, nullptr},
-      {"a negative count", {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}}, -1, 1, kErrArg, nullptr},
+      {"a negative count", {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}}, -1, 1, kErrArg, nullptr},
   };
   // The first round reads the debug messages; the second is measured,
   // without the debug output (its lines are kept in memory) and after the
@@ -153,7 +153,7 @@ TEST_F(CallInstrumentTest, EachAllocationFailingStopsTheCallBeforeTheRunAndLeave
   int32 n = 3;
   const int faults = SweepAllocationFaults("CallInstrument", [&](FaultRun &run) {
     double x = 2, y = -1;
-    const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+    const CallInstrParam params[] = {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}};
     const int32 runs = Runs(vi);
     const MgErr err = run([&] { return CallInstrumentParams(path_, 0, 2, 1, params); });
     if (err == kErrNone) {
@@ -175,8 +175,8 @@ TEST_F(CallInstrumentTest, AVIThatCannotBeOpenedOrANullPathIsTheOpensError) {
   Path path = nullptr;
   ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(missing.data()), int32(missing.size()), &path), kErrNone);
   double y = 0;
-  EXPECT_EQ(CallInstrument(path, 0, 0, 1, kY, kDBLTD, &y), kErrViNotLoaded);
-  EXPECT_EQ(CallInstrument(nullptr, 0, 0, 1, kY, kDBLTD, &y), kErrArg);
+  EXPECT_EQ(CallInstrument(path, 0, 0, 1, kCallInstrumentY, kDBLTD, &y), kErrViNotLoaded);
+  EXPECT_EQ(CallInstrument(nullptr, 0, 0, 1, kCallInstrumentY, kDBLTD, &y), kErrArg);
   EXPECT_EQ(CallInstrumentParams(path_, 0, 0, 1, nullptr), kErrArg) << "a count without parameters";
   FDestroyPath(&path);
 }
@@ -189,7 +189,7 @@ TEST_F(CallInstrumentTest, AReservationHeldBeforeTheCallIsKept) {
   ASSERT_EQ(vi->reservations, 1);
   double x = 3, y = 0;
   int32 n = 2;
-  const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+  const CallInstrParam params[] = {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}};
 
   // By path, through a reference of the call's own.
   ASSERT_EQ(CallInstrumentParams(path_, 0, 2, 1, params), kErrNone);
@@ -256,7 +256,7 @@ TEST_F(CallInstrumentTest, ABrokenVIIsNotReservedAndTheCallSaysSo) {
   const uInt32 flags = vi->viFlags;
   vi->viFlags |= kVICompileBad;
   double y = 0;
-  const CallInstrParam out[] = {{kY, kDBLTD, &y}};
+  const CallInstrParam out[] = {{kCallInstrumentY, kDBLTD, &y}};
   EXPECT_EQ(CallInstrumentRef(keep_, 0, 1, out, 1), kErrVIBroken);
   int32 state = -1;
   EXPECT_EQ(VIRefGetAttrChecked(keep_, kVIPropReservation, &state), kErrNone);
@@ -273,7 +273,7 @@ TEST_F(CallInstrumentTest, ThePanelFlagMarksTheWindowKindForTheCallOnly) {
   ASSERT_EQ(kind & 1, 0);
   double x = 1, y = 0;
   int32 n = 4;
-  const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+  const CallInstrParam params[] = {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}};
   EXPECT_NE(CallInstrumentParams(path_, 1, 2, 1, params), kErrNone);
   EXPECT_EQ(vi->windowKind, kind);
   EXPECT_EQ(Runs(vi), 0);
@@ -298,7 +298,7 @@ TEST_F(CallInstrumentTest, ACallOutsideTheUserInterfaceSystemRunsWithoutItsBrack
   ASSERT_EQ(VIRefSetAttrChecked(keep_, kVIPropReservation, &running), kErrNone);
   double x = 1.5, y = 0;
   int32 n = 2;
-  const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+  const CallInstrParam params[] = {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}};
   // The proxy caller is made on the main thread, as references' are.
   ASSERT_EQ(CallInstrumentRef(keep_, 2, 1, params, 1), kErrNone);
   ASSERT_EQ(y, 3);
@@ -333,7 +333,7 @@ TEST_F(CallInstrumentLogTest, EachRunThroughTheServerIsLogged) {
   StatusLogNewRun();
   double x = 1, y = 0;
   int32 n = 1;
-  const CallInstrParam params[] = {{kX, kDBLTD, &x}, {kN, kI32TD, &n}, {kY, kDBLTD, &y}};
+  const CallInstrParam params[] = {{kCallInstrumentX, kDBLTD, &x}, {kCallInstrumentN, kI32TD, &n}, {kCallInstrumentY, kDBLTD, &y}};
   ASSERT_EQ(CallInstrumentParams(path_, 0, 2, 1, params), kErrNone);
   ASSERT_EQ(CallInstrumentParams(path_, 0, 2, 1, params), kErrNone);
   const uInt8 none[] = "\4none";

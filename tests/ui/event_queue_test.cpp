@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int32 kTimerKind = 32;
-constexpr int32 kHeldKind = 77;
+constexpr int32 kEventQueueHeldKind = 77;
 
 class EventQueueTest : public UiTest {
  protected:
@@ -35,7 +35,7 @@ class EventQueueTest : public UiTest {
 int32 HoldKind77(const void *entry) {
   WEventRec event;
   std::memcpy(&event, static_cast<const uInt8 *>(entry) + 4, sizeof event);
-  return event.kind == kHeldKind;
+  return event.kind == kEventQueueHeldKind;
 }
 
 TEST_F(EventQueueTest, UniquePostingKeepsOneEqualEntry) {
@@ -176,7 +176,7 @@ TEST_F(EventQueueTest, LevelKindsGiveTheirDeliveryLevels) {
 
 TEST_F(EventQueueTest, HeldEntriesAreNotCounted) {
   WSetEventFilter(HoldKind77);
-  WEventRec held = Event(kHeldKind), free = Event(5);
+  WEventRec held = Event(kEventQueueHeldKind), free = Event(5);
   EXPECT_EQ(WCountPendingEvents(), 0) << "empty queue";
   ASSERT_EQ(WPostEvent(&held, 0, kLevelAnyDepth), kErrNone);
   ASSERT_EQ(WPostEvent(&held, 0, kLevelAnyDepth), kErrNone);

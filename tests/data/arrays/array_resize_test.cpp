@@ -15,7 +15,7 @@ namespace {
 using namespace tdb;
 using ArrayResizeTest = DataTest;
 
-int32 Word(UHandle h, int32 index) {
+int32 ArrayResizeWord(UHandle h, int32 index) {
   int32 v;
   std::memcpy(&v, *h + 4 * index, 4);
   return v;
@@ -49,7 +49,7 @@ TEST_F(ArrayResizeTest, NullEmptyAndHeaderOnlyHandles) {
   EXPECT_EQ(SetArraySizeFromTDPtr(TD(dbl), 1, &h, 0), kErrNone);
   EXPECT_EQ(h, same);
   EXPECT_EQ(DSGetHandleSize(h), 4);
-  EXPECT_EQ(Word(h, 0), 0);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 0);
   EXPECT_EQ(SetArraySizeFromTDPtr(TD(dbl), 1, &h, -2), kErrMemFull);
   DSDisposeHandle(h);
 }
@@ -64,7 +64,7 @@ TEST_F(ArrayResizeTest, ShrinkingFreesDroppedStrings) {
       std::memcpy(*h + 4 + 4 * i, &s, 4);
     }
     ASSERT_EQ(VectorSetCount(TD(str), &h, 2), kErrNone);
-    EXPECT_EQ(Word(h, 0), 2);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 2);
     EXPECT_EQ(DSGetHandleSize(h), 4 + 8);
     EXPECT_EQ(DSCheckHandle(StringAt(h, 1)), kErrNone);
     // The three dropped strings are freed by the shrink (else the leak
@@ -84,7 +84,7 @@ TEST_F(ArrayResizeTest, GrowingFixedStringsPreallocatesThem) {
     UHandle s = StringAt(h, i);
     ASSERT_NE(s, nullptr) << i;
     EXPECT_EQ(DSGetHandleSize(s), 12);
-    EXPECT_EQ(Word(s, 0), 8);
+    EXPECT_EQ(ArrayResizeWord(s, 0), 8);
   }
   const Bytes array = Array({-1}, Str(FixedBound(8))).Native();
   DeflateData(TD(array), &h, &h + 1);
@@ -163,11 +163,11 @@ TEST_F(ArrayResizeTest, ElementSizeZeroHasNoByteLimit) {
   UHandle h = nullptr;
   ASSERT_EQ(VectorSetCount(TD(v), &h, 1000000), kErrNone);
   EXPECT_EQ(DSGetHandleSize(h), 4);
-  EXPECT_EQ(Word(h, 0), 1000000);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 1000000);
   ASSERT_EQ(FlatHandleResize(0, 4, &h, 7), kErrNone);
   UHandle count = Words({5});
   ASSERT_EQ(FlatVectorResize(0, 4, &h, count), kErrNone);
-  EXPECT_EQ(Word(h, 0), 5);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 5);
   DSDisposeHandle(h);
   h = nullptr;
   EXPECT_EQ(FlatHandleResize(0, 0, &h, 3), kErrNone);
@@ -191,10 +191,10 @@ TEST_F(ArrayResizeTest, FlatVectorGrowsByCapacityAndDisposesAtZero) {
     UHandle count = Words({33});
     ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
     EXPECT_EQ(DSGetHandleSize(h), 4 + 64);
-    EXPECT_EQ(Word(h, 0), 33);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 33);
     std::memset(*h + 4, 'x', 33);
     // Shrinking clears what lies past the kept bytes.
-    Word(count, 0);
+    ArrayResizeWord(count, 0);
     std::memcpy(*count, "\x0A\0\0\0", 4);
     ASSERT_EQ(FlatVectorResize(1, 4, &h, count), kErrNone);
     EXPECT_EQ(DSGetHandleSize(h), 4 + 32);
@@ -207,7 +207,7 @@ TEST_F(ArrayResizeTest, FlatVectorGrowsByCapacityAndDisposesAtZero) {
     // The smaller of two counts wins; a missing one counts as 0.
     UHandle other = Words({20});
     ASSERT_EQ(FlatVectorResize2(2, 4, &h, count, other), kErrNone);
-    EXPECT_EQ(Word(h, 0), 10);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 10);
     ASSERT_EQ(FlatVectorResize2(2, 4, &h, other, nullptr), kErrNone);
     EXPECT_EQ(h, nullptr);
     // The count must fit in the header.
@@ -223,16 +223,16 @@ TEST_F(ArrayResizeTest, FlatArraysCopyTheirSizes) {
     UHandle dims = Words({0, 7});
     ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, dims), kErrNone);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Word(h, 0), 0);
-    EXPECT_EQ(Word(h, 1), 7);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 0);
+    EXPECT_EQ(ArrayResizeWord(h, 1), 7);
     UHandle grown = Words({3, 7});
     ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, grown), kErrNone);
     EXPECT_EQ(DSGetHandleSize(h), 8 + 4 * 32);
-    EXPECT_EQ(Word(h, 0), 3);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 3);
     UHandle small = Words({5, 2});
     ASSERT_EQ(FlatArrayResize2(4, 8, 2, &h, grown, small), kErrNone);
-    EXPECT_EQ(Word(h, 0), 3);
-    EXPECT_EQ(Word(h, 1), 2);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 3);
+    EXPECT_EQ(ArrayResizeWord(h, 1), 2);
     ASSERT_EQ(FlatArrayResize(4, 8, 2, &h, nullptr), kErrNone);
     EXPECT_EQ(h, nullptr);
     UHandle huge = Words({65536, 65536});
@@ -252,7 +252,7 @@ TEST_F(ArrayResizeTest, FlatHandleWritesNoCount) {
     EXPECT_EQ(h, nullptr);
     ASSERT_EQ(FlatHandleResize(2, 4, &h, 5), kErrNone);
     EXPECT_EQ(DSGetHandleSize(h), 4 + 2 * 32);
-    EXPECT_EQ(Word(h, 0), 0);
+    EXPECT_EQ(ArrayResizeWord(h, 0), 0);
     EXPECT_EQ(FlatHandleResize(2, 4, &h, -3), kErrMemFull);
     DSDisposeHandle(h);
   });
@@ -264,18 +264,18 @@ TEST_F(ArrayResizeTest, DimensionsFromAHandle) {
   UHandle dims = Words({3, 0});
   ASSERT_EQ(ArraySetDimsFromHandle(TD(i16), 2, &h, dims), kErrNone);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(Word(h, 0), 3);
-  EXPECT_EQ(Word(h, 1), 0);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 3);
+  EXPECT_EQ(ArrayResizeWord(h, 1), 0);
   UHandle grown = Words({2, 3});
   ASSERT_EQ(ArraySetDimsFromHandle(TD(i16), 2, &h, grown), kErrNone);
   EXPECT_EQ(DSGetHandleSize(h), 8 + 12);
   // An element count that overflows is refused, not taken for "empty".
   UHandle huge = Words({65536, 65536});
   EXPECT_EQ(ArraySetDimsFromHandle(TD(i16), 2, &h, huge), kErrMemFull);
-  EXPECT_EQ(Word(h, 1), 3);
+  EXPECT_EQ(ArrayResizeWord(h, 1), 3);
   ASSERT_EQ(ArraySetDimsFromHandle(TD(i16), 2, &h, nullptr), kErrNone);
   EXPECT_EQ(DSGetHandleSize(h), 8);
-  EXPECT_EQ(Word(h, 0), 0);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 0);
   for (UHandle d : {h, dims, grown, huge}) DSDisposeHandle(d);
 }
 
@@ -300,10 +300,10 @@ TEST_F(ArrayResizeTest, VectorResizeStoresTheCount) {
   UHandle h = nullptr;
   UHandle count = Words({4});
   ASSERT_EQ(VectorResize(TD(u8), &h, count), kErrNone);
-  EXPECT_EQ(Word(h, 0), 4);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 4);
   EXPECT_EQ(DSGetHandleSize(h), 8);
   ASSERT_EQ(VectorResize(TD(u8), &h, nullptr), kErrNone);
-  EXPECT_EQ(Word(h, 0), 0);
+  EXPECT_EQ(ArrayResizeWord(h, 0), 0);
   EXPECT_EQ(DSGetHandleSize(h), 4);
   DSDisposeHandle(h);
   DSDisposeHandle(count);

@@ -38,7 +38,7 @@ UHandle NewTexts(const Texts &texts, Ints sizes = {}) {
   for (size_t i = 0; i < texts.size(); ++i) Store(*h + header + 4 * i, NewLStr(texts[i]));
   return h;
 }
-Texts TextsOf(UHandle h, int32 dims) {
+Texts PrimitiveCompiledCallsTextsOf(UHandle h, int32 dims) {
   Texts out;
   if (!h) return out;
   int32 count = 1;
@@ -111,7 +111,7 @@ TEST_F(PrimitiveCompiledCallsTest, ReshapeAndInitialize) {
     ASSERT_EQ(Answer(kSlotReshapeArray, {Word(&strBase), 0, Word(&source), Word(&grown), 2, 2, Word(fourByTwo.data())}),
               kErrNone);
     EXPECT_EQ(SizesOf(grown, 2), fourByTwo);
-    EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
+    EXPECT_EQ(PrimitiveCompiledCallsTextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
     FreeTexts(&grown, 2);
     FreeTexts(&source, 2);
 
@@ -172,8 +172,8 @@ TEST_F(PrimitiveCompiledCallsTest, DeleteThroughItsArgumentBlock) {
     UHandle h = NewTexts({"a", "b", "c"}), deleted = nullptr;
     std::vector<uInt8> block = DeleteBlock(TD(strings), &h, &h, &deleted, 0, 1, 5, 4, 4);
     ASSERT_EQ(Answer(kSlotADelete, {Word(block.data())}), kErrNone);
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
-    EXPECT_EQ(TextsOf(deleted, 1), (Texts{"b", "c"}));
+    EXPECT_EQ(PrimitiveCompiledCallsTextsOf(h, 1), (Texts{"a"}));
+    EXPECT_EQ(PrimitiveCompiledCallsTextsOf(deleted, 1), (Texts{"b", "c"}));
     FreeTexts(&deleted, 1);
 
     // Into another handle, without a deleted-part destination: the source
@@ -182,8 +182,8 @@ TEST_F(PrimitiveCompiledCallsTest, DeleteThroughItsArgumentBlock) {
     UHandle two = NewTexts({"x", "y"});
     block = DeleteBlock(TD(strings), &two, &rest, nullptr, 0, 0, 1, 4, 4);
     ASSERT_EQ(Answer(kSlotADelete, {Word(block.data())}), kErrNone);
-    EXPECT_EQ(TextsOf(two, 1), (Texts{"x", "y"}));
-    EXPECT_EQ(TextsOf(rest, 1), (Texts{"y"}));
+    EXPECT_EQ(PrimitiveCompiledCallsTextsOf(two, 1), (Texts{"x", "y"}));
+    EXPECT_EQ(PrimitiveCompiledCallsTextsOf(rest, 1), (Texts{"y"}));
     FreeTexts(&rest, 1);
     FreeTexts(&two, 1);
 
@@ -196,7 +196,7 @@ TEST_F(PrimitiveCompiledCallsTest, DeleteThroughItsArgumentBlock) {
       SCOPED_TRACE(w.what);
       block = DeleteBlock(TD(strings), &h, &h, &deleted, 0, 0, 1, w.elementSize, w.headerSize);
       EXPECT_EQ(Answer(kSlotADelete, {Word(block.data())}), kErrArg);
-      EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
+      EXPECT_EQ(PrimitiveCompiledCallsTextsOf(h, 1), (Texts{"a"}));
       EXPECT_EQ(deleted, nullptr);
     }
     EXPECT_EQ(Answer(kSlotADelete, {0}), kErrArg);

@@ -26,13 +26,13 @@ LStrHandle Text(const std::string &s) {
   }
   return h;
 }
-UHandle NewStrings(const Ints &sizes, const Texts &texts) {
+UHandle PrimitivesNewStrings(const Ints &sizes, const Texts &texts) {
   UHandle h = DSNewHClr(4 * sizes.size() + 4 * texts.size());
   std::memcpy(*h, sizes.data(), 4 * sizes.size());
   for (size_t i = 0; i < texts.size(); ++i) reinterpret_cast<LStrHandle *>(*h + 4 * sizes.size())[i] = Text(texts[i]);
   return h;
 }
-Texts TextsOf(UHandle h, int32 dims) {
+Texts PrimitivesTextsOf(UHandle h, int32 dims) {
   Texts out;
   if (!h) return out;
   int32 count = 1;
@@ -56,25 +56,25 @@ void FreeStrings(UHandle *h, int32 dims) {
 TEST_F(PrimitivesTest, ReshapeStringsKeepsOrderDefaultsAndFrees) {
   ExpectNoLeak("reshaping strings", [&] {
     ElementTD str(Str());
-    UHandle source = NewStrings({2, 3}, {"a", "b", "c", "d", "e", "f"});
+    UHandle source = PrimitivesNewStrings({2, 3}, {"a", "b", "c", "d", "e", "f"});
     UHandle grown = nullptr;
     const Ints fourByTwo{4, 2};
     ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, fourByTwo.data()), 0);
     EXPECT_EQ(SizesOf(grown, 2), fourByTwo);
-    EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
+    EXPECT_EQ(PrimitivesTextsOf(grown, 2), (Texts{"a", "b", "c", "d", "e", "f", "", ""}));
     // Into a destination that already holds strings: they are reused or freed.
     const Ints oneByTwo{1, 2};
     ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, oneByTwo.data()), 0);
-    EXPECT_EQ(TextsOf(grown, 2), (Texts{"a", "b"}));
+    EXPECT_EQ(PrimitivesTextsOf(grown, 2), (Texts{"a", "b"}));
     // In place, from two dimensions to one: the header shrinks.
     const Ints five{5};
     ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 2, 1, five.data()), 0);
-    EXPECT_EQ(TextsOf(source, 1), (Texts{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(PrimitivesTextsOf(source, 1), (Texts{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(DSGetHandleSize(source), 4 + 5 * 4);
     // And back to two dimensions with more elements.
     const Ints twoByFour{2, 4};
     ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &source, 1, 2, twoByFour.data()), 0);
-    EXPECT_EQ(TextsOf(source, 2), (Texts{"a", "b", "c", "d", "e", "", "", ""}));
+    EXPECT_EQ(PrimitivesTextsOf(source, 2), (Texts{"a", "b", "c", "d", "e", "", "", ""}));
     // No elements: the destination goes.
     const Ints none{0, 3};
     ASSERT_EQ(ReshapeArray(&str.base, 0, &source, &grown, 2, 2, none.data()), 0);
@@ -177,15 +177,15 @@ TEST_F(PrimitivesTest, InitializeTable) {
     // Strings are copied one by one; an existing array is reused.
     ElementTD str(Str());
     LStrHandle value = Text("hi");
-    UHandle h = NewStrings({4}, {"w", "x", "y", "z"});
+    UHandle h = PrimitivesNewStrings({4}, {"w", "x", "y", "z"});
     const Ints three{3};
     ASSERT_EQ(InitArray(&str.base, 0, &value, &h, 1, three.data()), 0);
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"hi", "hi", "hi"}));
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), (Texts{"hi", "hi", "hi"}));
     EXPECT_NE(reinterpret_cast<LStrHandle *>(*h + 4)[0], value);
     // From one of its own elements, while the array grows.
     const Ints eight{8};
     ASSERT_EQ(InitArray(&str.base, 0, *h + 4 + 8, &h, 1, eight.data()), 0);
-    EXPECT_EQ(TextsOf(h, 1), Texts(8, "hi"));
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), Texts(8, "hi"));
     FreeStrings(&h, 1);
     // A sub-string value makes an array of strings.
     ElementTD sub(Str(-1, 0x3F));
@@ -195,7 +195,7 @@ TEST_F(PrimitivesTest, InitializeTable) {
       int32 length, stride;
     } subValue{text + 2, 3, 1};
     ASSERT_EQ(InitArray(&sub.base, 0, &subValue, &h, 1, three.data()), 0);
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"cde", "cde", "cde"}));
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), (Texts{"cde", "cde", "cde"}));
     FreeStrings(&h, 1);
     DSDisposeHandle(reinterpret_cast<UHandle>(value));
   });
@@ -276,23 +276,23 @@ TEST_F(PrimitivesTest, DeleteStringsMovesOrFreesThem) {
   ExpectNoLeak("deleting strings", [&] {
     const Bytes td = Array({-1}, Str()).Native();
     // In place with a deleted part: the part takes over the removed strings.
-    UHandle h = NewStrings({3}, {"a", "b", "c"});
+    UHandle h = PrimitivesNewStrings({3}, {"a", "b", "c"});
     UHandle deleted = nullptr;
     ASSERT_EQ(ADelete(TD(td), &h, &h, &deleted, 0, 1, 5), 0);
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
-    EXPECT_EQ(TextsOf(deleted, 1), (Texts{"b", "c"}));
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), (Texts{"a"}));
+    EXPECT_EQ(PrimitivesTextsOf(deleted, 1), (Texts{"b", "c"}));
     FreeStrings(&deleted, 1);
     // Into another handle without a deleted part: the source stays whole.
     UHandle rest = nullptr;
     ASSERT_EQ(ADelete(TD(td), &h, &rest, nullptr, 0, 0, 1), 0);
-    EXPECT_EQ(TextsOf(rest, 1), Texts{});
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"a"}));
+    EXPECT_EQ(PrimitivesTextsOf(rest, 1), Texts{});
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), (Texts{"a"}));
     FreeStrings(&rest, 1);
     FreeStrings(&h, 1);
     // Removed strings without a deleted part are freed.
-    h = NewStrings({4}, {"w", "x", "y", "z"});
+    h = PrimitivesNewStrings({4}, {"w", "x", "y", "z"});
     ASSERT_EQ(ADelete(TD(td), &h, &h, nullptr, 0, 1, 2), 0);
-    EXPECT_EQ(TextsOf(h, 1), (Texts{"w", "z"}));
+    EXPECT_EQ(PrimitivesTextsOf(h, 1), (Texts{"w", "z"}));
     FreeStrings(&h, 1);
   });
 }
@@ -477,7 +477,7 @@ TEST_F(PrimitivesTest, CountHandlesTable) {
     SCOPED_TRACE(c.what);
     TypedValue value(c.td, true);
     if (TDCode(value.td()) == TypeCode::Array && TDCode(TDPArrayElement(value.td())) == TypeCode::String)
-      value.Put(NewStrings({3}, {"a", "", "c"}));
+      value.Put(PrimitivesNewStrings({3}, {"a", "", "c"}));
     int32 count = -1;
     EXPECT_EQ(CountHandles(value.td(), value.data(), &count), c.inside);
     EXPECT_EQ(count, c.count);

@@ -15,7 +15,7 @@ namespace {
 using namespace tdb;
 using TypeCastTest = DataTest;
 
-LStrHandle Text(const std::vector<uInt8> &bytes) {
+LStrHandle TypeCastText(const std::vector<uInt8> &bytes) {
   LStrHandle h = reinterpret_cast<LStrHandle>(DSNewHandle(4 + bytes.size()));
   (*h)->cnt = int32(bytes.size());
   if (!bytes.empty()) std::memcpy(LStrBuf(*h), bytes.data(), bytes.size());
@@ -39,7 +39,7 @@ TEST_F(TypeCastTest, NumbersAndStrings) {
   int32 back = 0;
   ASSERT_EQ(TypeCastCore(str.data(), i32.data(), &s, &back, 0), 0);
   EXPECT_EQ(back, value);
-  LStrHandle three = Text({1, 2, 3});
+  LStrHandle three = TypeCastText({1, 2, 3});
   ASSERT_EQ(TypeCastCore(str.data(), i32.data(), &three, &back, 0), 0);
   EXPECT_EQ(back, 0x01020300);
   for (LStrHandle h : {s, three}) DSDisposeHandle(reinterpret_cast<UHandle>(h));
@@ -47,7 +47,7 @@ TEST_F(TypeCastTest, NumbersAndStrings) {
 
 TEST_F(TypeCastTest, StringsIntoArrays) {
   const Bytes str = Str().Native(), u32s = Array({-1}, Scalar(0x07)).Native(), dbls = Array({-1}, Scalar(0x0A)).Native();
-  LStrHandle ten = Text({0, 0, 0, 1, 0, 0, 0, 2, 9, 9});
+  LStrHandle ten = TypeCastText({0, 0, 0, 1, 0, 0, 0, 2, 9, 9});
   UHandle a = nullptr, d = nullptr;
   ASSERT_EQ(TypeCastCore(str.data(), u32s.data(), &ten, &a, 0), 0);
   ASSERT_EQ(ArrayCount(a), 2);
@@ -112,7 +112,7 @@ TEST_F(TypeCastTest, ClustersGoThroughTheFlattenedForm) {
   std::vector<uInt8> bytes = BytesOf(s);
   bytes.insert(bytes.end(), bytes.begin(), bytes.end());
   bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
-  LStrHandle more = Text(bytes);
+  LStrHandle more = TypeCastText(bytes);
   UHandle array = nullptr;
   ASSERT_EQ(TypeCastCore(str.data(), clusters.data(), &more, &array, 0), 0);
   EXPECT_EQ(ArrayCount(array), 2);
@@ -122,7 +122,7 @@ TEST_F(TypeCastTest, ClustersGoThroughTheFlattenedForm) {
   // A string element that claims more than is left runs out inside the
   // last element.
   const Bytes strings = Array({-1}, Str()).Native();
-  LStrHandle cut = Text({0, 0, 0, 5, 'a'});
+  LStrHandle cut = TypeCastText({0, 0, 0, 5, 'a'});
   UHandle texts = nullptr;
   EXPECT_EQ(TypeCastCore(str.data(), strings.data(), &cut, &texts, 0), 1);
   DeflateData(strings.data(), &texts, &texts + 1);
@@ -131,7 +131,7 @@ TEST_F(TypeCastTest, ClustersGoThroughTheFlattenedForm) {
 
 TEST_F(TypeCastTest, NullSourceEmptiesTheDestination) {
   const Bytes str = Str().Native(), i32 = Scalar(0x03).Native();
-  LStrHandle s = Text({1, 2});
+  LStrHandle s = TypeCastText({1, 2});
   ASSERT_EQ(TypeCastCore(i32.data(), str.data(), nullptr, &s, 0), 0);
   EXPECT_EQ(s, nullptr);
   int32 n = 5;

@@ -150,7 +150,7 @@ TEST_F(TypedDataRefTest, CountsAndIterators) {
   EXPECT_EQ(sum, 15);
 }
 
-LStrHandle Text(const std::string &s) {
+LStrHandle TypedDataRefText(const std::string &s) {
   LStrHandle h = nullptr;
   EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), 0);
   return h;
@@ -169,7 +169,7 @@ TEST_F(TypedDataRefTest, ArrayEdits) {
   TypedArrayRef arr(TypedDataRef(a.td(), a.data()));
   ASSERT_TRUE(arr.Valid());
   const Bytes str = Str().Native();
-  LStrHandle value = Text("b");
+  LStrHandle value = TypedDataRefText("b");
   TypedDataRef b(str.data(), &value);
   ASSERT_EQ(arr.InsertAt(-1, b), 0);
   ASSERT_EQ(arr.InsertAt(0, b), 0);

@@ -241,7 +241,7 @@ TEST_F(DescriptorAccessTest, ErrorClusterShapes) {
   }
 }
 
-Desc Waveform(int16_t flavour, uint8_t yCode) {
+Desc TdAccessWaveform(int16_t flavour, uint8_t yCode) {
   const Desc t0 = Measure(6, Cluster({Scalar(3), Scalar(3), Scalar(3), Scalar(3)})).Name("t0");
   return Measure(flavour, Cluster({t0, Scalar(0x0A).Name("dt"), Array({-1}, Scalar(yCode)).Name("Y")}));
 }
@@ -267,30 +267,30 @@ TEST_F(DescriptorAccessTest, MeasurementFlavourPredicates) {
 }
 
 TEST_F(DescriptorAccessTest, WaveformArraysAndClusters) {
-  const Bytes dblArray = Array({-1}, Waveform(3, 0x0A)).Native();
+  const Bytes dblArray = Array({-1}, TdAccessWaveform(3, 0x0A)).Native();
   EXPECT_EQ(TDIsDBLWaveformArray(TD(dblArray)), 1);
   EXPECT_EQ(TDWaveformElementCode(TDPArrayElement(TD(dblArray))), TypeCode::DBL);
-  const Bytes twoD = Array({-1, -1}, Waveform(3, 0x0A)).Native();
+  const Bytes twoD = Array({-1, -1}, TdAccessWaveform(3, 0x0A)).Native();
   EXPECT_EQ(TDIsDBLWaveformArray(TD(twoD)), 0);
-  const Bytes i16Array = Array({-1}, Waveform(2, 0x02)).Native();
+  const Bytes i16Array = Array({-1}, TdAccessWaveform(2, 0x02)).Native();
   EXPECT_EQ(TDIsDBLWaveformArray(TD(i16Array)), 0);
   EXPECT_EQ(TDWaveformElementCode(TDPArrayElement(TD(i16Array))), TypeCode::I16);
   const Bytes stamp = Measure(6, Scalar(3)).Native();
   EXPECT_EQ(TDWaveformElementCode(TD(stamp)), 0);
 
-  const Bytes c = Cluster({Waveform(3, 0x0A), Waveform(1, 0x0A), Scalar(3)}).Native();
+  const Bytes c = Cluster({TdAccessWaveform(3, 0x0A), TdAccessWaveform(1, 0x0A), Scalar(3)}).Native();
   EXPECT_EQ(TDClusterHasWaveform(TD(c), 2), 1);
   EXPECT_EQ(TDClusterHasWaveform(TD(c), 3), 0);
   EXPECT_EQ(TDClusterHasWaveform(TD(c), -1), 0);
   EXPECT_EQ(TDClusterHasWaveform(TD(c), 0), 0);
-  const Bytes all = Cluster({Waveform(3, 0x0A)}).Native();
+  const Bytes all = Cluster({TdAccessWaveform(3, 0x0A)}).Native();
   EXPECT_EQ(TDClusterHasWaveform(TD(all), -1), 1);
-  const Bytes notCluster = Array({-1}, Waveform(3, 0x0A)).Native();
+  const Bytes notCluster = Array({-1}, TdAccessWaveform(3, 0x0A)).Native();
   EXPECT_EQ(TDClusterHasWaveform(TD(notCluster), -1), 0);
 }
 
 TEST_F(DescriptorAccessTest, DynamicDataReachesItsWaveformArray) {
-  const Bytes dyn = Measure(9, Cluster({Array({-1}, Waveform(3, 0x0A)), Scalar(3)})).Native();
+  const Bytes dyn = Measure(9, Cluster({Array({-1}, TdAccessWaveform(3, 0x0A)), Scalar(3)})).Native();
   const TypeDesc *array = TDPSkipDynamicData(TD(dyn));
   EXPECT_EQ(TDCode(array), TypeCode::Array);
   EXPECT_EQ(array, TD(dyn) + 6 + 6);

@@ -33,7 +33,7 @@ class MutationVersionScope {
 
 // One descriptor of each code and of each refnum payload form, with names
 // and nesting where the code allows them.
-std::vector<Desc> EveryCode() {
+std::vector<Desc> TdStandardizeEveryCode() {
   std::vector<Desc> all;
   for (uint8_t code = 0; code <= 0x0E; ++code) all.push_back(Scalar(code));
   // Item names of 2 + 3 bytes leave the body odd, so it ends in a pad byte.
@@ -84,7 +84,7 @@ std::vector<Desc> EveryCode() {
 }
 
 TEST_F(TDStandardizeTest, EveryCodeRoundTripsThroughTheStoredForm) {
-  for (const Desc &d : EveryCode()) {
+  for (const Desc &d : TdStandardizeEveryCode()) {
     const Bytes native = d.Native(), stored = d.Stored();
     SCOPED_TRACE(testing::PrintToString(stored));
     Bytes bytes = native;

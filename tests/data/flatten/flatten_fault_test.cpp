@@ -17,7 +17,7 @@ namespace {
 
 using FlattenFaultTest = DataTest;
 
-std::string Text(LStrHandle h) { return std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)); }
+std::string FlattenFaultText(LStrHandle h) { return std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t((*h)->cnt)); }
 
 std::string SampleText() { return std::string(SampleFlat().begin(), SampleFlat().end()); }
 
@@ -27,7 +27,7 @@ TEST_F(FlattenFaultTest, SampleFlattensToItsHandWrittenForm) {
   SampleValue sample;
   LStrHandle out = nullptr;
   ASSERT_EQ(FlattenToLStr(&out, sample.td(), sample.data(), 0), kErrNone);
-  EXPECT_EQ(Text(out), SampleText());
+  EXPECT_EQ(FlattenFaultText(out), SampleText());
   EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(out)), kErrNone);
 }
 
@@ -41,7 +41,7 @@ TEST_F(FlattenFaultTest, FlattenToStringFailsCleanly) {
       LStrHandle out = existing ? reinterpret_cast<LStrHandle>(StringHandle("old")) : nullptr;
       const MgErr err = faulty([&] { return FlattenToLStr(&out, sample.td(), sample.data(), 0); });
       if (err == kErrNone) {
-        EXPECT_EQ(Text(out), SampleText());
+        EXPECT_EQ(FlattenFaultText(out), SampleText());
       } else {
         EXPECT_EQ(err, kErrMemFull);
       }
@@ -81,7 +81,7 @@ TEST_F(FlattenFaultTest, UnflattenFailsCleanly) {
     } else {
       EXPECT_EQ(err, kErrArg);
     }
-    EXPECT_EQ(Text(text), SampleText()) << "the input changed";
+    EXPECT_EQ(FlattenFaultText(text), SampleText()) << "the input changed";
   });
   EXPECT_GE(runs, 10);
   const flat::Bytes &bytes = SampleFlat();
@@ -106,12 +106,12 @@ TEST_F(FlattenFaultTest, XMLAndHandleFormsFailCleanly) {
   SampleValue reference;
   LStrHandle xml = nullptr;
   ASSERT_EQ(FlattenToXML(&xml, sample.td(), sample.data(), 0), kErrNone);
-  const std::string expectedXML = Text(xml);
+  const std::string expectedXML = FlattenFaultText(xml);
   int runs = SweepAllocationFaults("FlattenToXML", [&](FaultRun &faulty) {
     LStrHandle out = nullptr;
     const MgErr err = faulty([&] { return FlattenToXML(&out, sample.td(), sample.data(), 0); });
     if (err == kErrNone) {
-      EXPECT_EQ(Text(out), expectedXML);
+      EXPECT_EQ(FlattenFaultText(out), expectedXML);
     } else {
       EXPECT_EQ(err, kErrMemFull);
     }
@@ -134,7 +134,7 @@ TEST_F(FlattenFaultTest, XMLAndHandleFormsFailCleanly) {
       EXPECT_EQ(err, kErrMemFull);
       EXPECT_EQ(CompareData(read.td(), read.data(), defaults.data()), 0) << "not left at the default";
     }
-    EXPECT_EQ(Text(xml), expectedXML) << "the input changed";
+    EXPECT_EQ(FlattenFaultText(xml), expectedXML) << "the input changed";
   });
   EXPECT_GE(runs, 5);
   EXPECT_EQ(DSDisposeHandle(reinterpret_cast<UHandle>(xml)), kErrNone);

@@ -28,7 +28,7 @@ struct Value : TypedValue {
 };
 
 template <typename T>
-UHandle ArrayOf(std::initializer_list<int32> sizes, std::initializer_list<T> values) {
+UHandle FlattenArrayOf(std::initializer_list<int32> sizes, std::initializer_list<T> values) {
   UHandle h = DSNewHClr(4 * sizes.size() + sizeof(T) * values.size());
   std::memcpy(*h, sizes.begin(), 4 * sizes.size());
   if (values.size()) std::memcpy(*h + 4 * sizes.size(), values.begin(), sizeof(T) * values.size());
@@ -91,11 +91,11 @@ TEST_F(FlattenTest, StringsArraysAndClusters) {
 
   Value a(Array({-1}, Scalar(0x06)));
   EXPECT_EQ(Flatten(a.td(), a.data()), flat::Builder().I32(0).Done());
-  a.Put(ArrayOf<uInt16>({3}, {1, 2, 3}));
+  a.Put(FlattenArrayOf<uInt16>({3}, {1, 2, 3}));
   EXPECT_EQ(Flatten(a.td(), a.data()), flat::Builder().Dims({3}).U16(1).U16(2).U16(3).Done());
 
   Value empty2d(Array({-1, -1}, Scalar(0x0A)));
-  empty2d.Put(ArrayOf<double>({0, 5}, {}));
+  empty2d.Put(FlattenArrayOf<double>({0, 5}, {}));
   const auto golden2d = flat::Builder().Dims({0, 5}).Done();
   EXPECT_EQ(Flatten(empty2d.td(), empty2d.data()), golden2d);
   Value back2d(Array({-1, -1}, Scalar(0x0A)));
@@ -114,7 +114,7 @@ TEST_F(FlattenTest, StringsArraysAndClusters) {
   nested.Put(int32(-7));
   nested.Put(StringHandle("hi"), 4);
   nested.Put(2.0, 8);
-  nested.Put(ArrayOf<int16>({2, 2}, {1, 2, 3, 4}), 16);
+  nested.Put(FlattenArrayOf<int16>({2, 2}, {1, 2, 3, 4}), 16);
   FDisposePath(nested.At<Path>(20));
   nested.Put(path, 20);
   const auto golden = flat::Builder()

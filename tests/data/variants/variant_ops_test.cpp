@@ -78,9 +78,9 @@ struct Held {
   Obj *c() const { return C(v); }
 };
 
-const Bytes kU8 = Scalar(0x05).Native(), kI16 = Scalar(0x02).Native(), kI32 = Scalar(0x03).Native();
-const Bytes kDBL = Scalar(0x0A).Native(), kBool = Scalar(0x21).Native(), kString = Str().Native();
-const Bytes kVariant = Scalar(0x53).Native(), kPath = Str(-1, 0x32).Native();
+const Bytes kU8 = Scalar(0x05).Native(), kVariantOpsI16 = Scalar(0x02).Native(), kVariantOpsI32 = Scalar(0x03).Native();
+const Bytes kVariantOpsDBL = Scalar(0x0A).Native(), kBool = Scalar(0x21).Native(), kVariantOpsString = Str().Native();
+const Bytes kVariantOpsVariant = Scalar(0x53).Native(), kPath = Str(-1, 0x32).Native();
 
 // Argument words after the object, per slot, as the client declares them.
 constexpr int32_t kWords[kZrVariantOpCount] = {2, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 2, 2, 4,
@@ -127,7 +127,7 @@ TEST_F(VariantOpsTest, NumbersConvertIntoAndOutOfTheHeldType) {
     ConvertNum(TypeCode::I32, &in, TypeCode::U8, &expected);
     EXPECT_EQ(u8.v->data[0], expected);
   }
-  Held dbl(kDBL, 2.5);
+  Held dbl(kVariantOpsDBL, 2.5);
   int32_t i = 0;
   EXPECT_EQ(client_get_i32(dbl.c(), &i), 0);
   EXPECT_EQ(i, 2);
@@ -150,7 +150,7 @@ TEST_F(VariantOpsTest, NumbersConvertIntoAndOutOfTheHeldType) {
 }
 
 TEST_F(VariantOpsTest, BooleansAndNumbersDoNotMix) {
-  Held i32(kI32, int32(5)), boolean(kBool, uInt8(0));
+  Held i32(kVariantOpsI32, int32(5)), boolean(kBool, uInt8(0));
   EXPECT_EQ(client_set_bool(i32.c(), 1), kQJWrongType);
   EXPECT_EQ(client_set_i32(boolean.c(), 1), kQJWrongType);
   uint8_t b = 7;
@@ -162,7 +162,7 @@ TEST_F(VariantOpsTest, BooleansAndNumbersDoNotMix) {
   EXPECT_EQ(b, 1);
   // The wrong type leaves the other getters' outputs alone, except the
   // complex ones, which write zeros.
-  Held text(kString);
+  Held text(kVariantOpsString);
   int32_t i = 77;
   EXPECT_EQ(client_get_i32(text.c(), &i), kQJWrongType);
   EXPECT_EQ(i, 77);
@@ -175,8 +175,8 @@ TEST_F(VariantOpsTest, BooleansAndNumbersDoNotMix) {
 }
 
 TEST_F(VariantOpsTest, AVariantInAVariantIsReadAndWrittenThroughTheInnerOne) {
-  Held inner(kI16, int16(7));
-  Held outer(kVariant, inner.v);
+  Held inner(kVariantOpsI16, int16(7));
+  Held outer(kVariantOpsVariant, inner.v);
   int32_t i = -1;
   EXPECT_EQ(client_get_i32(outer.c(), &i), 0);
   EXPECT_EQ(i, 7);
@@ -185,14 +185,14 @@ TEST_F(VariantOpsTest, AVariantInAVariantIsReadAndWrittenThroughTheInnerOne) {
   EXPECT_EQ(TDCode(now->GetTD()), TypeCode::DBL);
   // A string cannot be read as a number: the output gets the default.
   LStrHandle text = NewLStr("x");
-  Held holder(kString, text);
-  Held wrap(kVariant, holder.v);
+  Held holder(kVariantOpsString, text);
+  Held wrap(kVariantOpsVariant, holder.v);
   i = 5;
   EXPECT_EQ(client_get_i32(wrap.c(), &i), kErrVariantConvert);
   EXPECT_EQ(i, 0);
   DSDisposeHandle(reinterpret_cast<UHandle>(text));
   // An empty inner slot gets a variant of the value's type.
-  Held nobody(kVariant);
+  Held nobody(kVariantOpsVariant);
   EXPECT_EQ(client_set_bool(nobody.c(), 1), 0);
   uint8_t b = 0;
   EXPECT_EQ(client_get_bool(nobody.c(), &b), 0);
@@ -200,7 +200,7 @@ TEST_F(VariantOpsTest, AVariantInAVariantIsReadAndWrittenThroughTheInnerOne) {
 }
 
 TEST_F(VariantOpsTest, StringsMoveThroughTheClientsBuffer) {
-  Held text(kString);
+  Held text(kVariantOpsString);
   Buffer *out = client_buffer_new("junk", 4);
   EXPECT_EQ(client_get_string(text.c(), out), 0);  // no handle: length 0
   EXPECT_EQ(client_buffer_length(out), 0);
@@ -211,7 +211,7 @@ TEST_F(VariantOpsTest, StringsMoveThroughTheClientsBuffer) {
   Buffer *none = client_buffer_new("", 0);
   EXPECT_EQ(client_set_string(text.c(), none), 0);
   EXPECT_EQ(*reinterpret_cast<LStrHandle *>(text.v->data), nullptr);
-  Held number(kI32, int32(1));
+  Held number(kVariantOpsI32, int32(1));
   EXPECT_EQ(client_set_string(number.c(), in), kQJWrongType);
   EXPECT_EQ(client_get_string(number.c(), out), kQJWrongType);
   for (int32_t which = 0; which < 4; ++which) {
@@ -234,7 +234,7 @@ TEST_F(VariantOpsTest, ArrayShapeQueries) {
   EXPECT_EQ(client_dim_size(held.c(), 1), 4);
   EXPECT_EQ(client_dim_size(held.c(), 5), -1);
   EXPECT_EQ(client_dim_size(held.c(), -1), -1);
-  Held number(kI32, int32(1));
+  Held number(kVariantOpsI32, int32(1));
   EXPECT_EQ(client_num_dims(number.c()), 0);
   EXPECT_EQ(client_dim_size(number.c(), 0), -1);
 }
@@ -264,7 +264,7 @@ TEST_F(VariantOpsTest, FlexTypeCodes) {
 // four bytes after the total length; a variant given that description
 // holds a variant holding the I32.
 TEST_F(VariantOpsTest, FlexDataMovesThroughTheClientsBuffer) {
-  Held number(kI32, int32(5));
+  Held number(kVariantOpsI32, int32(5));
   Buffer *flex = client_buffer_new("", 0);
   EXPECT_EQ(client_flex_get(number.c(), flex), 0);
   const uint8_t expected[] = {10, 0, 0, 0, 0x00, 0x03, 5, 0, 0, 0};
@@ -292,7 +292,7 @@ TEST_F(VariantOpsTest, PathsComeOutAsNewCopies) {
   EXPECT_TRUE(FPathEqual(static_cast<Path>(out), p));
   FDisposePath(static_cast<Path>(out));
   FDisposePath(p);
-  Held number(kI32, int32(1));
+  Held number(kVariantOpsI32, int32(1));
   EXPECT_EQ(client_get_path(number.c(), &out), kQJWrongType);
 }
 
@@ -304,7 +304,7 @@ TEST_F(VariantOpsTest, ReferenceAndTransactionCounts) {
   ExpectNoLeak("released variant", [&] {
     ZrVariant *v = ZrVariantNew();
     LStrHandle text = NewLStr("held");
-    EXPECT_EQ(v->SetContents(&text, TD(kString), 0), 0);
+    EXPECT_EQ(v->SetContents(&text, TD(kVariantOpsString), 0), 0);
     DSDisposeHandle(reinterpret_cast<UHandle>(text));
     EXPECT_EQ(client_query(C(v)), kQJFail);
     EXPECT_EQ(client_add_ref(C(v)), 0);
@@ -321,10 +321,10 @@ TEST_F(VariantOpsTest, ReferenceAndTransactionCounts) {
 }
 
 TEST_F(VariantOpsTest, CopyingBetweenTwoVariantsEnds) {
-  Held source(kI32, int32(12)), target;
+  Held source(kVariantOpsI32, int32(12)), target;
   EXPECT_EQ(client_copy_to(source.c(), target.c()), 0);
   EXPECT_EQ(ZrVariantCompare(source.v, target.v), 0);
-  Held other(kDBL, 0.5);
+  Held other(kVariantOpsDBL, 0.5);
   EXPECT_EQ(client_copy_from(target.c(), other.c()), 0);
   EXPECT_EQ(ZrVariantCompare(target.v, other.v), 0);
   EXPECT_EQ(client_copy_to(source.c(), source.c()), 0);

@@ -15,7 +15,7 @@ using namespace tdb;
 using namespace variant_test;
 using VariantSequenceTest = DataTest;
 
-const Bytes kI32 = Scalar(0x03).Native(), kDBL = Scalar(0x0A).Native(), kString = Str().Native();
+const Bytes kVariantSequenceI32 = Scalar(0x03).Native(), kVariantSequenceDBL = Scalar(0x0A).Native(), kVariantSequenceString = Str().Native();
 
 // The model: attribute name -> I32 value.
 using Model = std::map<std::string, int32>;
@@ -27,7 +27,7 @@ void ExpectMatches(const ZrVariant *v, const Model &model) {
   ASSERT_EQ(Names(v), expected);
   for (const auto &[name, value] : model) {
     int32 out = 0;
-    ASSERT_EQ(v->GetAttribute(Chars(name), Len(name), TD(kI32), &out), 0) << name;
+    ASSERT_EQ(v->GetAttribute(Chars(name), Len(name), TD(kVariantSequenceI32), &out), 0) << name;
     EXPECT_EQ(out, value) << name;
   }
 }
@@ -53,7 +53,7 @@ TEST_F(VariantSequenceTest, AttributeListStaysSortedUniqueAndMatchesTheModel) {
       switch (rng() % 8) {
         case 0: case 1: case 2: {
           bool replaced = false;
-          ASSERT_EQ(v->SetAttribute(Chars(name), Len(name), TD(kI32), &value, &replaced), 0);
+          ASSERT_EQ(v->SetAttribute(Chars(name), Len(name), TD(kVariantSequenceI32), &value, &replaced), 0);
           EXPECT_EQ(replaced, model.count(name) == 1);
           model[name] = value;
           break;
@@ -67,7 +67,7 @@ TEST_F(VariantSequenceTest, AttributeListStaysSortedUniqueAndMatchesTheModel) {
           // The value changes; attributes stay only when asked to.
           const double d = value;
           const bool keep = rng() % 2;
-          ASSERT_EQ(v->SetContents(&d, TD(kDBL), keep), 0);
+          ASSERT_EQ(v->SetContents(&d, TD(kVariantSequenceDBL), keep), 0);
           if (!keep) model.clear();
           break;
         }
@@ -115,15 +115,15 @@ TEST_F(VariantSequenceTest, RefusedAllocationInSetContentsLeavesASoundVariant) {
       MgErr err;
     } const kCases[] = {
         {"a new data block refused", huge, nullptr, kErrMemFull},
-        {"a copy into the reused block of the same type refused", kString, &claim, kErrArg},
+        {"a copy into the reused block of the same type refused", kVariantSequenceString, &claim, kErrArg},
         {"a copy into the reused block of another type refused", namedString, &claim, kErrArg},
     };
     for (const Case &c : kCases) {
       SCOPED_TRACE(c.what);
       ZrVariant *v = ZrVariantNew();
       const int32 one = 1;
-      ASSERT_EQ(v->SetContents(&held, TD(kString), 0), 0);
-      ASSERT_EQ(v->SetAttribute(Chars("kept"), 4, TD(kI32), &one, nullptr), 0);
+      ASSERT_EQ(v->SetContents(&held, TD(kVariantSequenceString), 0), 0);
+      ASSERT_EQ(v->SetAttribute(Chars("kept"), 4, TD(kVariantSequenceI32), &one, nullptr), 0);
       EXPECT_EQ(v->SetContents(c.source, TD(c.set), 1), c.err);
       EXPECT_TRUE(v->IsSane());
       EXPECT_EQ(v->type, nullptr);
@@ -131,7 +131,7 @@ TEST_F(VariantSequenceTest, RefusedAllocationInSetContentsLeavesASoundVariant) {
       EXPECT_EQ(Names(v), std::vector<std::string>{"kept"});
       // Still fully usable.
       const double d = 1.5;
-      EXPECT_EQ(v->SetContents(&d, TD(kDBL), 1), 0);
+      EXPECT_EQ(v->SetContents(&d, TD(kVariantSequenceDBL), 1), 0);
       ExpectSoundList(v);
       ZrVariantDestroy(v, 1);
     }

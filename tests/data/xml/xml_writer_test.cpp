@@ -21,8 +21,8 @@ namespace {
 using namespace tdb;
 using XMLWriterTest = DataTest;
 
-// Lines joined as the writer ends them: CR LF after every line.
-std::string Lines(const std::vector<std::string> &lines) {
+// XmlWriterLines joined as the writer ends them: CR LF after every line.
+std::string XmlWriterLines(const std::vector<std::string> &lines) {
   std::string text;
   for (const std::string &line : lines) text += line + "\r\n";
   return text;
@@ -133,7 +133,7 @@ TEST_F(XMLWriterTest, ScalarsOfEveryCode) {
     SCOPED_TRACE(c.what);
     TypedValue v(c.type, false);
     c.set(v);
-    EXPECT_EQ(XML(v.td(), v.data()), Lines(c.lines));
+    EXPECT_EQ(XML(v.td(), v.data()), XmlWriterLines(c.lines));
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(XMLWriterTest, ClusterOfTheExample) {
   TypedValue v(Cluster({Scalar(0x03).Name("x"), Str().Name("s")}).Name("pt"), false);
   v.Put(int32(-3), 0);
   v.Put(NewLStr("a<b"), 4);
-  EXPECT_EQ(XML(v.td(), v.data()), Lines({"<Cluster>", "<Name>pt</Name>", "<NumElts>2</NumElts>", "<I32>",
+  EXPECT_EQ(XML(v.td(), v.data()), XmlWriterLines({"<Cluster>", "<Name>pt</Name>", "<NumElts>2</NumElts>", "<I32>",
                                           "<Name>x</Name>", "<Val>-3</Val>", "</I32>", "<String>",
                                           "<Name>s</Name>", "<Val>a&lt;b</Val>", "</String>", "</Cluster>"}));
 }
@@ -166,7 +166,7 @@ TEST_F(XMLWriterTest, ArraysInStorageOrderAndEmptyArraysAsTemplates) {
                                  "<Val>" + std::to_string(i) + "</Val>", std::string("</I32>")})
       lines.push_back(l);
   lines.push_back("</Array>");
-  EXPECT_EQ(XML(grid.td(), grid.data()), Lines(lines));
+  EXPECT_EQ(XML(grid.td(), grid.data()), XmlWriterLines(lines));
 
   // No handle, and a handle with a zero dimension, both write the template.
   const std::vector<std::string> empty = {
@@ -176,12 +176,12 @@ TEST_F(XMLWriterTest, ArraysInStorageOrderAndEmptyArraysAsTemplates) {
       "<Name>b</Name>", "<Val></Val>",      "</String>",            "</Cluster>",
       "</Array>"};
   TypedValue none(Array({-1, -1}, Cluster({Scalar(0x0A).Name("a"), Str().Name("b")})).Name("list"), false);
-  EXPECT_EQ(XML(none.td(), none.data()), Lines(empty));
+  EXPECT_EQ(XML(none.td(), none.data()), XmlWriterLines(empty));
   UHandle zero = DSNewHClr(8);
   const int32 dims[2] = {4, 0};
   std::memcpy(*zero, dims, 8);
   none.Put(zero);
-  EXPECT_EQ(XML(none.td(), none.data()), Lines(empty));
+  EXPECT_EQ(XML(none.td(), none.data()), XmlWriterLines(empty));
 }
 
 TEST_F(XMLWriterTest, PathsAsTheirText) {
@@ -189,23 +189,23 @@ TEST_F(XMLWriterTest, PathsAsTheirText) {
   Path p = nullptr;
   ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>("/tmp/a&b"), 8, &p), 0);
   v.Put(p);
-  EXPECT_EQ(XML(v.td(), v.data()), Lines({"<Path>", "<Name></Name>", "<Val>/tmp/a&amp;b</Val>", "</Path>"}));
+  EXPECT_EQ(XML(v.td(), v.data()), XmlWriterLines({"<Path>", "<Name></Name>", "<Val>/tmp/a&amp;b</Val>", "</Path>"}));
   v.Put(FNotAPath(p));
-  EXPECT_EQ(XML(v.td(), v.data()), Lines({"<Path>", "<Name></Name>", "<Val>&lt;Not A Path&gt;</Val>", "</Path>"}));
+  EXPECT_EQ(XML(v.td(), v.data()), XmlWriterLines({"<Path>", "<Name></Name>", "<Val>&lt;Not A Path&gt;</Val>", "</Path>"}));
 }
 
 TEST_F(XMLWriterTest, VariantsWriteTheirContentsOnly) {
   const Bytes td = Scalar(0x53).Name("v").Native();
   ZrVariant *variant = nullptr;
-  EXPECT_EQ(XML(td.data(), &variant), Lines({"<ZrVariant>", "<Name>v</Name>", "</ZrVariant>"}));
+  EXPECT_EQ(XML(td.data(), &variant), XmlWriterLines({"<ZrVariant>", "<Name>v</Name>", "</ZrVariant>"}));
   variant = ZrVariantNew();
   ASSERT_NE(variant, nullptr);
-  EXPECT_EQ(XML(td.data(), &variant), Lines({"<ZrVariant>", "<Name>v</Name>", "<Default>", "<Name></Name>",
+  EXPECT_EQ(XML(td.data(), &variant), XmlWriterLines({"<ZrVariant>", "<Name>v</Name>", "<Default>", "<Name></Name>",
                                              "</Default>", "</ZrVariant>"}));
   const Bytes i16 = Scalar(0x02).Name("k").Native();
   const int16 value = -9;
   ASSERT_EQ(ZrVariantSetValue(&variant, i16.data(), &value), 0);
-  EXPECT_EQ(XML(td.data(), &variant), Lines({"<ZrVariant>", "<Name>v</Name>", "<I16>", "<Name>k</Name>",
+  EXPECT_EQ(XML(td.data(), &variant), XmlWriterLines({"<ZrVariant>", "<Name>v</Name>", "<I16>", "<Name>k</Name>",
                                              "<Val>-9</Val>", "</I16>", "</ZrVariant>"}));
   ZrVariantDestroy(variant, 1);
 }
@@ -222,7 +222,7 @@ TEST_F(XMLWriterTest, TimestampIsAClusterOfFourWords) {
       lines.push_back(l);
   lines.push_back("</Cluster>");
   lines.push_back("</Timestamp>");
-  EXPECT_EQ(XML(v.td(), v.data()), Lines(lines));
+  EXPECT_EQ(XML(v.td(), v.data()), XmlWriterLines(lines));
 }
 
 TEST_F(XMLWriterTest, MeasurementTypesAreNamedByFlavour) {
@@ -238,7 +238,7 @@ TEST_F(XMLWriterTest, MeasurementTypesAreNamedByFlavour) {
     const Bytes td = Measure(c.flavour, Cluster({Scalar(0x0A).Name("dt")})).Native();
     const double dt = 2;
     EXPECT_EQ(XML(td.data(), &dt),
-              Lines({std::string("<") + c.tag + ">", "<Name></Name>", "<Cluster>", "<Name></Name>",
+              XmlWriterLines({std::string("<") + c.tag + ">", "<Name></Name>", "<Cluster>", "<Name></Name>",
                      "<NumElts>1</NumElts>", "<DBL>", "<Name>dt</Name>", "<Val>2.00000</Val>", "</DBL>",
                      "</Cluster>", std::string("</") + c.tag + ">"}));
   }
@@ -271,7 +271,7 @@ TEST_F(XMLWriterTest, RefnumsNameTheirKindAndType) {
     lines.insert(lines.end(), c.middle.begin(), c.middle.end());
     lines.push_back("<Val>0x0000001f</Val>");
     lines.push_back("</Refnum>");
-    EXPECT_EQ(XML(td.data(), &refnum), Lines(lines));
+    EXPECT_EQ(XML(td.data(), &refnum), XmlWriterLines(lines));
   }
 }
 
@@ -283,7 +283,7 @@ TEST_F(XMLWriterTest, TemplatesWithoutData) {
   XMLDataWriter writer(buffer.data(), counter.Count());
   EXPECT_EQ(writer.WriteData(td.data(), nullptr), counter.Count());
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()),
-            Lines({"<Cluster>", "<Name></Name>", "<NumElts>3</NumElts>", "<I32>", "<Name></Name>", "<Val></Val>",
+            XmlWriterLines({"<Cluster>", "<Name></Name>", "<NumElts>3</NumElts>", "<I32>", "<Name></Name>", "<Val></Val>",
                    "</I32>", "<Refnum>", "<Name></Name>", "<RefKind>TCP</RefKind>", "<Val></Val>", "</Refnum>",
                    "<EB>", "<Name></Name>", "<Choice>a</Choice>", "<Val></Val>", "</EB>", "</Cluster>"}));
   // The entry point leaves the text zero-filled and empty.
@@ -297,9 +297,9 @@ TEST_F(XMLWriterTest, TemplatesWithoutData) {
 
 TEST_F(XMLWriterTest, HugeNumbersTakeTheExponentForm) {
   double big = 1e300;
-  EXPECT_EQ(XML(TD(Scalar(0x0A).Native()), &big), Lines({"<DBL>", "<Name></Name>", "<Val>1.00000E+300</Val>", "</DBL>"}));
+  EXPECT_EQ(XML(TD(Scalar(0x0A).Native()), &big), XmlWriterLines({"<DBL>", "<Name></Name>", "<Val>1.00000E+300</Val>", "</DBL>"}));
   big = -1e250;
-  EXPECT_EQ(XML(TD(Scalar(0x0A).Native()), &big), Lines({"<DBL>", "<Name></Name>", "<Val>-1.00000E+250</Val>", "</DBL>"}));
+  EXPECT_EQ(XML(TD(Scalar(0x0A).Native()), &big), XmlWriterLines({"<DBL>", "<Name></Name>", "<Val>-1.00000E+250</Val>", "</DBL>"}));
   // Just below the bound the fixed form still fits its line.
   big = 9e245;
   const std::string fixed = XML(TD(Scalar(0x0A).Native()), &big);
@@ -338,7 +338,7 @@ TEST_F(XMLWriterTest, FlattenEntryWritesIntoAnExistingHandle) {
   LStrHandle h = NewLStr(std::string(300, 'x'));
   EXPECT_EQ(FlattenToXML(&h, td.data(), &value, 0), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(LStrBuf(*h)), size_t((*h)->cnt)),
-            Lines({"<U16>", "<Name></Name>", "<Val>9</Val>", "</U16>"}));
+            XmlWriterLines({"<U16>", "<Name></Name>", "<Val>9</Val>", "</U16>"}));
   DSDisposeHandle(reinterpret_cast<UHandle>(h));
   EXPECT_EQ(XMLFlattenData(nullptr, td.data(), &value, 0), kErrArg);
 }

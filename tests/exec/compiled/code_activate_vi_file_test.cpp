@@ -53,7 +53,7 @@ uInt32 WordAt(const uInt8 *bytes, uInt32 at) {
   return w;
 }
 
-uInt32 AddressOf(const void *p) { return uInt32(uintptr_t(p)); }
+uInt32 CodeActivateViFileAddressOf(const void *p) { return uInt32(uintptr_t(p)); }
 
 class CodeActivateVIFileTest : public RsrcTest {
  protected:
@@ -92,7 +92,7 @@ bool ExecutableOnly(uintptr_t at) {
   bool w = true, x = false;
   return PageAccess(reinterpret_cast<void *>(at), &w, &x) && x && !w;
 }
-bool WritableOnly(const void *at) {
+bool CodeActivateViFileWritableOnly(const void *at) {
   bool w = false, x = true;
   return PageAccess(at, &w, &x) && w && !x;
 }
@@ -133,17 +133,17 @@ TEST_F(CodeActivateVIFileTest, Slot631CodeRunsForADataSpaceOfItsOwnMap) {
 
   const uInt8 *code = vi_.code->writable;
   EXPECT_EQ(WordAt(code, 12), at) << "self";
-  EXPECT_EQ(WordAt(code, 24), AddressOf(&vi_)) << "header's VI";
-  EXPECT_EQ(WordAt(code, trailer + 4), AddressOf(&vi_)) << "trailer's VI";
-  EXPECT_EQ(WordAt(code, trailer + 8), AddressOf(RunTimeRoutineTable())) << "routine table";
-  EXPECT_EQ(WordAt(code, trailer + 12), AddressOf(vi_.dsTypeDesc)) << "the data space's second word";
-  const uInt32 routine = AddressOf(reinterpret_cast<void *>(&NotSupportedRoutine));
+  EXPECT_EQ(WordAt(code, 24), CodeActivateViFileAddressOf(&vi_)) << "header's VI";
+  EXPECT_EQ(WordAt(code, trailer + 4), CodeActivateViFileAddressOf(&vi_)) << "trailer's VI";
+  EXPECT_EQ(WordAt(code, trailer + 8), CodeActivateViFileAddressOf(RunTimeRoutineTable())) << "routine table";
+  EXPECT_EQ(WordAt(code, trailer + 12), CodeActivateViFileAddressOf(vi_.dsTypeDesc)) << "the data space's second word";
+  const uInt32 routine = CodeActivateViFileAddressOf(reinterpret_cast<void *>(&NotSupportedRoutine));
   EXPECT_EQ(WordAt(code, kClump + 1), routine - (at + kClump + 5)) << "call rel32";
   EXPECT_EQ(WordAt(code, kClump + 12), routine) << "mov ecx, imm32";
   EXPECT_EQ(WordAt(code, kClump + 30), at + kClump) << "relocated by the run address";
 
   EXPECT_TRUE(ExecutableOnly(vi_.code->address));
-  EXPECT_TRUE(WritableOnly(vi_.code->writable));
+  EXPECT_TRUE(CodeActivateViFileWritableOnly(vi_.code->writable));
   EXPECT_EQ(std::memcmp(vi_.code->writable, reinterpret_cast<void *>(vi_.code->address), block.size()), 0);
 
   ExecCtx ctx{};

@@ -18,7 +18,7 @@ using remotetest::RecordingConnection;
 using remotetest::Sent;
 
 std::vector<WEventRec> gWindowGot;
-int32 RecordEvent(WEventRec *e, intptr_t) {
+int32 EventRemoteFilterRecordEvent(WEventRec *e, intptr_t) {
   gWindowGot.push_back(*e);
   return 0;
 }
@@ -43,7 +43,7 @@ class RemoteFilterTest : public remotetest::RemoteEventTest {
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     const Rect r = {0, 0, 100, 100};
-    window_ = WCreateWindow(0, RecordEvent, 0, &r, false);
+    window_ = WCreateWindow(0, EventRemoteFilterRecordEvent, 0, &r, false);
     ASSERT_NE(window_, 0);
     vi_.vi()->panelWindow = window_;
     gWindowGot.clear();

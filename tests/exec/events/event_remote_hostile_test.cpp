@@ -10,13 +10,13 @@
 
 namespace {
 
-flat::Builder Header(uInt32 type, int32 level, int32 source = kEvSrcUI) {
+flat::Builder EventRemoteHostileHeader(uInt32 type, int32 level, int32 source = kEvSrcUI) {
   flat::Builder b;
   b.I32(0).I32(0).I32(0).I32(level).I32(0).I32(0).I32(0).I32(source).U32(type).U32(0).I32(0);
   return b;
 }
 flat::Bytes KeyDown() {
-  return Header(kEvTypeKeyDown, kEvLevelPanel).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done();
+  return EventRemoteHostileHeader(kEvTypeKeyDown, kEvLevelPanel).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done();
 }
 flat::Bytes Cut(flat::Bytes b, size_t drop) {
   b.resize(b.size() - drop);
@@ -37,32 +37,32 @@ TEST_F(RemoteHostileTest, MalformedFlatEventsGiveNoEvent) {
     flat::Bytes bytes;
   } rows[] = {
       {"nothing", kEvTypeMouseEnter, false, {}},
-      {"a header one byte short", kEvTypeMouseEnter, false, Cut(Header(kEvTypeMouseEnter, 2).Done(), 1)},
-      {"a header and a stray byte", kEvTypeMouseEnter, false, Plus(Header(kEvTypeMouseEnter, 2).Done(), {0})},
+      {"a header one byte short", kEvTypeMouseEnter, false, Cut(EventRemoteHostileHeader(kEvTypeMouseEnter, 2).Done(), 1)},
+      {"a header and a stray byte", kEvTypeMouseEnter, false, Plus(EventRemoteHostileHeader(kEvTypeMouseEnter, 2).Done(), {0})},
       {"a key one byte short", kEvTypeKeyDown, false, Cut(KeyDown(), 1)},
       {"a key and a stray byte", kEvTypeKeyDown, false, Plus(KeyDown(), {7})},
       {"a key whose header names Key Up", kEvTypeKeyDown, false,
-       Header(kEvTypeKeyUp, 2).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done()},
+       EventRemoteHostileHeader(kEvTypeKeyUp, 2).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done()},
       {"a key of source 1", kEvTypeKeyDown, false,
-       Header(kEvTypeKeyDown, 2, kEvSrcAutomation).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done()},
+       EventRemoteHostileHeader(kEvTypeKeyDown, 2, kEvSrcAutomation).U16(0x61).U16(0).U16(0).Raw({0, 0, 0, 0, 0, 0, 0}).I32(0).Done()},
       {"a menu item tag of 2^31-1 bytes", kEvTypeMenuSelUser, false,
-       Header(kEvTypeMenuSelUser, 2).I32(1).I32(0x7FFFFFFF).Raw({'a', 'b'}).Done()},
+       EventRemoteHostileHeader(kEvTypeMenuSelUser, 2).I32(1).I32(0x7FFFFFFF).Raw({'a', 'b'}).Done()},
       {"a menu item tag of negative length", kEvTypeMenuSelUser, false,
-       Header(kEvTypeMenuSelUser, 2).I32(1).I32(-1).Str("x").Done()},
+       EventRemoteHostileHeader(kEvTypeMenuSelUser, 2).I32(1).I32(-1).Str("x").Done()},
       {"a menu item path one byte past the end", kEvTypeMenuSelUser, false,
-       Cut(Header(kEvTypeMenuSelUser, 2).I32(1).Str("File").Str("File:Open").Done(), 1)},
+       Cut(EventRemoteHostileHeader(kEvTypeMenuSelUser, 2).I32(1).Str("File").Str("File:Open").Done(), 1)},
       {"a tree drop whose second text is 64 MiB", kEvTypeTreeDrop_, false,
-       Header(kEvTypeTreeDrop_, 4).Str("a").I32(0x4000000).Raw({1, 0, 0, 0, 0, 0}).Done()},
+       EventRemoteHostileHeader(kEvTypeTreeDrop_, 4).Str("a").I32(0x4000000).Raw({1, 0, 0, 0, 0, 0}).Done()},
       {"a scale range without its last double", kEvTypeScaleRange, false,
-       Header(kEvTypeScaleRange, 4).U16(1).I32(0).I32(0).F64(0).F64(1).F64(2).F64(3).Done()},
+       EventRemoteHostileHeader(kEvTypeScaleRange, 4).U16(1).I32(0).I32(0).F64(0).F64(1).F64(2).F64(3).Done()},
       {"a value change without its old value", kEvTypeValueChange, true,
-       Header(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).Done()},
+       EventRemoteHostileHeader(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).Done()},
       {"a value change with half an old value", kEvTypeValueChange, true,
-       Header(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).U16(5).Done()},
+       EventRemoteHostileHeader(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).U16(5).Done()},
       {"a value change with bytes after its old value", kEvTypeValueChange, true,
-       Header(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).I32(5).I32(6).Done()},
+       EventRemoteHostileHeader(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).I32(5).I32(6).Done()},
       {"a value change for no control", kEvTypeValueChange, false,
-       Header(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).I32(5).Done()},
+       EventRemoteHostileHeader(kEvTypeValueChange, 4).U32(0).U32(0).U32(0).I32(5).Done()},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);

@@ -14,7 +14,7 @@
 namespace {
 using UserEventStressTest = EventStructTest;
 
-constexpr int32 kProducers = 4;
+constexpr int32 kUserEventsStressProducers = 4;
 constexpr int32 kEventsPerProducer = 10000;
 constexpr int32 kDynKey = 1;
 
@@ -28,7 +28,7 @@ struct Structure {
   OccurHdlr handler = 0;
   int32 taken = 0;
   int32 outOfOrder = 0;
-  int32 next[kProducers] = {};  // the sequence number each producer's next event must carry
+  int32 next[kUserEventsStressProducers] = {};  // the sequence number each producer's next event must carry
 };
 
 void Wake(void *argument) { SchedQE(static_cast<QE *>(argument)); }
@@ -65,7 +65,7 @@ TEST_F(UserEventStressTest, FourProducersToTwoStructuresEveryEventOnceInOrder) {
   std::atomic<int32> finished{0};
   ThEvent *done = nullptr;
   ASSERT_EQ(ThEventCreate(&done, nullptr, 0), kErrNone);
-  constexpr int32 kTotal = kProducers * kEventsPerProducer;
+  constexpr int32 kTotal = kUserEventsStressProducers * kEventsPerProducer;
   gClumpResume = [&](QE *qe, ExecCtx *) -> uintptr_t {
     Structure &st = qe == structures[0].ds->Root() ? structures[0] : structures[1];
     const int32 queueId = (*st.registration)->queueId;
@@ -84,7 +84,7 @@ TEST_F(UserEventStressTest, FourProducersToTwoStructuresEveryEventOnceInOrder) {
       }
       const int32 value = UserEventValue(rec);
       const int32 producer = value / 1000000, sequence = value % 1000000;
-      if (producer < 0 || producer >= kProducers || st.next[producer] != sequence)
+      if (producer < 0 || producer >= kUserEventsStressProducers || st.next[producer] != sequence)
         ++st.outOfOrder;
       else
         ++st.next[producer];
@@ -99,7 +99,7 @@ TEST_F(UserEventStressTest, FourProducersToTwoStructuresEveryEventOnceInOrder) {
 
   std::vector<std::thread> producers;
   std::atomic<int32> postErrors{0};
-  for (int32 p = 0; p < kProducers; ++p)
+  for (int32 p = 0; p < kUserEventsStressProducers; ++p)
     producers.emplace_back([&, p] {
       for (int32 i = 0; i < kEventsPerProducer; ++i) {
         const int32 value = p * 1000000 + i;
@@ -116,7 +116,7 @@ TEST_F(UserEventStressTest, FourProducersToTwoStructuresEveryEventOnceInOrder) {
   for (Structure &st : structures) {
     EXPECT_EQ(st.taken, kTotal);
     EXPECT_EQ(st.outOfOrder, 0);
-    for (int32 p = 0; p < kProducers; ++p) EXPECT_EQ(st.next[p], kEventsPerProducer) << p;
+    for (int32 p = 0; p < kUserEventsStressProducers; ++p) EXPECT_EQ(st.next[p], kEventsPerProducer) << p;
     EXPECT_EQ(EventOracle::QueueInfo((*st.registration)->queueId).queued, 0);
     (void)DeallocOccurHdlr(st.handler);
     EXPECT_EQ(DestroyRegistrationRefnum(st.refnum, 1), kErrNone);

@@ -17,11 +17,11 @@
 namespace {
 // {I32, Boolean}: a version-2 file stores the Boolean as a 16-bit word, a
 // current one as a byte, so the old file needs converting.
-tdb::Desc BoolDesc() { return tdb::Cluster({tdb::Scalar(0x03), tdb::Scalar(0x21)}); }
-tdb::Bytes OldRecord(int32 n, bool b) { return flat::Builder().I32(n).U16(b ? 0x8000 : 0).Done(); }
-tdb::Bytes NewRecord(int32 n, bool b) { return flat::Builder().I32(n).U8(b ? 1 : 0).Done(); }
-tdb::Bytes OldFile() { return dlb::FixedLog(BoolDesc().Stored(), {OldRecord(1, true), OldRecord(2, false)}, 2); }
-tdb::Bytes NewFile() { return dlb::FixedLog(BoolDesc().Stored(), {NewRecord(1, true), NewRecord(2, false)}); }
+tdb::Desc DatalogDialogOpenBoolDesc() { return tdb::Cluster({tdb::Scalar(0x03), tdb::Scalar(0x21)}); }
+tdb::Bytes DatalogDialogOpenOldRecord(int32 n, bool b) { return flat::Builder().I32(n).U16(b ? 0x8000 : 0).Done(); }
+tdb::Bytes DatalogDialogOpenNewRecord(int32 n, bool b) { return flat::Builder().I32(n).U8(b ? 1 : 0).Done(); }
+tdb::Bytes OldFile() { return dlb::FixedLog(DatalogDialogOpenBoolDesc().Stored(), {DatalogDialogOpenOldRecord(1, true), DatalogDialogOpenOldRecord(2, false)}, 2); }
+tdb::Bytes NewFile() { return dlb::FixedLog(DatalogDialogOpenBoolDesc().Stored(), {DatalogDialogOpenNewRecord(1, true), DatalogDialogOpenNewRecord(2, false)}); }
 
 // A Pascal-string list resource: the count (big-endian), then the items.
 Bytes StringList(const std::vector<std::string> &items) {
@@ -81,7 +81,7 @@ class DatalogDialogOpenTest : public DatalogTest {
 };
 
 TEST_F(DatalogDialogOpenTest, AnOlderDatalogIsConvertedOnlyWhenAccepted) {
-  const TypeDesc *type = Keep(BoolDesc().Native());
+  const TypeDesc *type = Keep(DatalogDialogOpenBoolDesc().Native());
   const struct {
     const char *what;
     bool strings;
@@ -123,9 +123,9 @@ TEST_F(DatalogDialogOpenTest, AnOlderDatalogIsConvertedOnlyWhenAccepted) {
 TEST_F(DatalogDialogOpenTest, OpensWithoutAskingOrRefusesAsTheFilePrimitiveDoes) {
   ASSERT_NO_FATAL_FAILURE(EngineStrings(true));
   UseConfig("");
-  const TypeDesc *type = Keep(BoolDesc().Native());
+  const TypeDesc *type = Keep(DatalogDialogOpenBoolDesc().Native());
   WriteBytes("new.log", NewFile());
-  WriteBytes("v1.log", dlb::FixedLog(BoolDesc().Stored(), {NewRecord(1, true)}, 1));
+  WriteBytes("v1.log", dlb::FixedLog(DatalogDialogOpenBoolDesc().Stored(), {DatalogDialogOpenNewRecord(1, true)}, 1));
   Write("bytes.txt", "plain bytes");
   const struct {
     const char *what;

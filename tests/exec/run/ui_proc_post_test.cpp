@@ -85,7 +85,7 @@ struct FileDialogScene {
   }
 };
 
-std::string PathText(Path path) {
+std::string UiProcPostPathText(Path path) {
   char text[256] = "";
   (void)FPathToCText(path, text, int32(sizeof text));
   return text;
@@ -144,7 +144,7 @@ TEST_F(UIProcPostTest, AtOnceInTheUserInterfaceSystemPostedOtherwise) {
     EXPECT_EQ(RunPostedCalls(), posted ? 1 : 0);
     EXPECT_EQ(DlgScriptFileDialogsShown(), 1);
     EXPECT_EQ(s.node.error, kErrNone);
-    EXPECT_EQ(PathText(s.chosen), PathText(s.answer));
+    EXPECT_EQ(UiProcPostPathText(s.chosen), UiProcPostPathText(s.answer));
     EXPECT_EQ(DlgScriptLastFilter(), kFileDialogModeFlags[0] | kFileDialogModeBit);
     EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
     EXPECT_EQ(s.clump.fired, posted ? 1 : 0) << "the waiting clump is woken only when it waited";

@@ -20,7 +20,7 @@ namespace {
 using Key = std::pair<std::string, int32>;
 using Contents = std::map<Key, Bytes>;
 
-UHandle NewHandle(const Bytes &bytes) {
+UHandle RsrcIndexNewHandle(const Bytes &bytes) {
   UHandle h = nullptr;
   EXPECT_EQ(AZNewHandleFromPtr(bytes.data(), &h, int32(bytes.size())), 0);
   return h;
@@ -109,7 +109,7 @@ TEST_F(RsrcTest, EveryEditKeepsTheLookupsInStep) {
     const Key key(step.type, step.id);
     switch (step.op) {
       case Op::kAdd:
-        ASSERT_EQ(RAdd(NewHandle(BytesOf(step.data)), r, Code(step.type), step.id, nullptr), 0);
+        ASSERT_EQ(RAdd(RsrcIndexNewHandle(BytesOf(step.data)), r, Code(step.type), step.id, nullptr), 0);
         model[key] = BytesOf(step.data);
         break;
       case Op::kRemove:
@@ -157,7 +157,7 @@ TEST_F(RsrcTest, ManyTypesStayInStepThroughAddsRemovalsAndReopening) {
   Contents model;
   for (const Key &key : keys) {
     const Bytes bytes = BytesOf(key.first + ":" + std::to_string(key.second));
-    ASSERT_EQ(RAdd(NewHandle(bytes), r, Code(key.first.c_str()), key.second, nullptr), 0);
+    ASSERT_EQ(RAdd(RsrcIndexNewHandle(bytes), r, Code(key.first.c_str()), key.second, nullptr), 0);
     model[key] = bytes;
   }
   const std::vector<Key> unknownType = {{"T100", 0}, {"TXXX", -20}};
@@ -226,7 +226,7 @@ TEST_F(RsrcTest, MapsWithRepeatedTypesOrUnorderedIdsAnswerAsTheMapSearchDoes) {
       ExpectLookups(r, c.found, c.missing);
       if (mode == 0) {
         // An id past the others goes to the end of the first list.
-        ASSERT_EQ(RAdd(NewHandle(BytesOf("added")), r, Code("TEXT"), 100, nullptr), 0);
+        ASSERT_EQ(RAdd(RsrcIndexNewHandle(BytesOf("added")), r, Code("TEXT"), 100, nullptr), 0);
         Contents after = c.found;
         after[Key("TEXT", 100)] = BytesOf("added");
         ExpectLookups(r, after, c.missing);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kMathComplexInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 Cx CxInForm(MathForm form, Cx z) { return {InForm(form, z.real()), InForm(form, z.imag())}; }
@@ -90,7 +90,7 @@ TEST(MathComplex, AdditionAndMultiplication) {
     EXPECT_EQ(CallComplexTwo(kMathCxMultiply, form, Cx(1, 2), Cx(3, -1)), Cx(5, 5)) << FormName(form);
     // With both imaginary parts 0 the product is that of the real parts:
     // an infinity times a real number stays free of NaN.
-    EXPECT_EQ(CallComplexTwo(kMathCxMultiply, form, Cx(kInf, 0), Cx(2, 0)), Cx(kInf, 0)) << FormName(form);
+    EXPECT_EQ(CallComplexTwo(kMathCxMultiply, form, Cx(kMathComplexInf, 0), Cx(2, 0)), Cx(kMathComplexInf, 0)) << FormName(form);
   }
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double kMathPredicatesInf = std::numeric_limits<long double>::infinity();
+constexpr long double kMathPredicatesNaN = std::numeric_limits<long double>::quiet_NaN();
 
 constexpr int32 kTestsWithZero[] = {kMathIsZero,  kMathIsNotZero, kMathIsGEZero,
                                     kMathIsLEZero, kMathIsGTZero,  kMathIsLTZero};
@@ -38,9 +38,9 @@ constexpr Answers kUnordered{1, 0, 0, 1, 0, 1};  // the x87 compare with a NaN
 
 TEST(MathPredicates, NaNTestInEveryForm) {
   for (MathForm form : kMathForms) {
-    EXPECT_EQ(CallTestOne(kMathIsNaN, form, kNaN), 1) << FormName(form);
-    EXPECT_EQ(CallTestOne(kMathIsNaN, form, -kNaN), 1) << FormName(form);
-    EXPECT_EQ(CallTestOne(kMathIsNaN, form, kInf), 0) << FormName(form);
+    EXPECT_EQ(CallTestOne(kMathIsNaN, form, kMathPredicatesNaN), 1) << FormName(form);
+    EXPECT_EQ(CallTestOne(kMathIsNaN, form, -kMathPredicatesNaN), 1) << FormName(form);
+    EXPECT_EQ(CallTestOne(kMathIsNaN, form, kMathPredicatesInf), 0) << FormName(form);
     EXPECT_EQ(CallTestOne(kMathIsNaN, form, 0), 0) << FormName(form);
   }
 }
@@ -49,8 +49,8 @@ TEST(MathPredicates, ComparisonsWithZeroOfSingleAndDouble) {
   const struct {
     long double x;
     Answers answers;
-  } kCases[] = {{-2, kLess}, {-kInf, kLess}, {0, kEqual}, {-0.0L, kEqual}, {1e-30L, kGreater},
-                {kInf, kGreater}, {kNaN, kUnordered}};
+  } kCases[] = {{-2, kLess}, {-kMathPredicatesInf, kLess}, {0, kEqual}, {-0.0L, kEqual}, {1e-30L, kGreater},
+                {kMathPredicatesInf, kGreater}, {kMathPredicatesNaN, kUnordered}};
   for (MathForm form : {kFormSingle, kFormDouble})
     for (const auto &c : kCases)
       for (int32 i = 0; i < 6; ++i)
@@ -62,8 +62,8 @@ TEST(MathPredicates, ComparisonsOfTwoValuesOfSingleAndDouble) {
   const struct {
     long double x, y;
     Answers answers;
-  } kCases[] = {{1, 2, kLess}, {2, 2, kEqual}, {0, -0.0L, kEqual}, {3, -kInf, kGreater},
-                {1, kNaN, kUnordered}, {kNaN, 1, kUnordered}, {kNaN, kNaN, kUnordered}};
+  } kCases[] = {{1, 2, kLess}, {2, 2, kEqual}, {0, -0.0L, kEqual}, {3, -kMathPredicatesInf, kGreater},
+                {1, kMathPredicatesNaN, kUnordered}, {kMathPredicatesNaN, 1, kUnordered}, {kMathPredicatesNaN, kMathPredicatesNaN, kUnordered}};
   for (MathForm form : {kFormSingle, kFormDouble})
     for (const auto &c : kCases)
       for (int32 i = 0; i < 6; ++i)
@@ -118,7 +118,7 @@ TEST(MathPredicates, ExtendedOrderingComparesValues) {
   const struct {
     long double x, y;
     Answers answers;
-  } kCases[] = {{1, 2, kLess}, {2, 2, kEqual}, {0, -0.0L, kEqual}, {3, -kInf, kGreater}, {1, kNaN, kUnordered}};
+  } kCases[] = {{1, 2, kLess}, {2, 2, kEqual}, {0, -0.0L, kEqual}, {3, -kMathPredicatesInf, kGreater}, {1, kMathPredicatesNaN, kUnordered}};
   for (const auto &c : kCases)
     for (int32 i = 2; i < 6; ++i)
       EXPECT_EQ(CallTestTwo(kTestsOfTwo[i], kFormExtended, c.x, c.y), c.answers[i])

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double kMathRealInf = std::numeric_limits<long double>::infinity();
+constexpr long double kMathRealNaN = std::numeric_limits<long double>::quiet_NaN();
 
 long double Sign(long double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 long double Sinc(long double x) { return sinl(x) / x; }
@@ -100,55 +100,55 @@ TEST(MathRoutines, RoundingTiesGoToTheEvenNeighbour) {
 
 TEST(MathRoutines, NaturalLogarithmEdges) {
   for (MathForm form : kMathForms) {
-    EXPECT_EQ(CallOneValue(kMathLn, form, 0), -kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathLn, form, -0.0L), -kInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathLn, form, 0), -kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathLn, form, -0.0L), -kMathRealInf) << FormName(form);
     EXPECT_TRUE(std::isnan(CallOneValue(kMathLn, form, -1))) << FormName(form);
     // A NaN compares equal to 0 on the x87 unit.
-    EXPECT_EQ(CallOneValue(kMathLn, form, kNaN), -kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathLn, form, kInf), kInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathLn, form, kMathRealNaN), -kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathLn, form, kMathRealInf), kMathRealInf) << FormName(form);
   }
 }
 
 TEST(MathRoutines, SignSincAndReciprocalEdges) {
   for (MathForm form : kMathForms) {
     EXPECT_EQ(CallOneValue(kMathSign, form, -0.0L), 0) << FormName(form);
-    EXPECT_TRUE(std::isnan(CallOneValue(kMathSign, form, kNaN))) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathSign, form, -kInf), -1) << FormName(form);
+    EXPECT_TRUE(std::isnan(CallOneValue(kMathSign, form, kMathRealNaN))) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathSign, form, -kMathRealInf), -1) << FormName(form);
     EXPECT_EQ(CallOneValue(kMathSinc, form, 0), 1) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathSinc, form, kNaN), 1) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathRecip, form, 0), kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathRecip, form, -0.0L), -kInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathSinc, form, kMathRealNaN), 1) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathRecip, form, 0), kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathRecip, form, -0.0L), -kMathRealInf) << FormName(form);
   }
 }
 
 TEST(MathRoutines, ExponentialsReachTheirLimitsAtTheInfinities) {
   for (MathForm form : kMathForms) {
-    EXPECT_EQ(CallOneValue(kMathExp, form, kInf), kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathExp, form, -kInf), 0) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathExpM1, form, kInf), kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathExpM1, form, -kInf), -1) << FormName(form);
-    EXPECT_TRUE(std::isnan(CallOneValue(kMathExp, form, kNaN))) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathExp, form, kMathRealInf), kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathExp, form, -kMathRealInf), 0) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathExpM1, form, kMathRealInf), kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathExpM1, form, -kMathRealInf), -1) << FormName(form);
+    EXPECT_TRUE(std::isnan(CallOneValue(kMathExp, form, kMathRealNaN))) << FormName(form);
   }
   // Overflow of the stored form gives an infinity.
-  EXPECT_EQ(CallOneValue(kMathExp, kFormSingle, 100), kInf);
-  EXPECT_EQ(CallOneValue(kMathExp, kFormDouble, 1000), kInf);
+  EXPECT_EQ(CallOneValue(kMathExp, kFormSingle, 100), kMathRealInf);
+  EXPECT_EQ(CallOneValue(kMathExp, kFormDouble, 1000), kMathRealInf);
   EXPECT_TRUE(std::isfinite(CallOneValue(kMathExp, kFormExtended, 1000)));
 }
 
 TEST(MathRoutines, InverseHyperbolicEdges) {
   for (MathForm form : kMathForms) {
-    EXPECT_EQ(CallOneValue(kMathATanh, form, 1), kInf) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathATanh, form, -1), -kInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathATanh, form, 1), kMathRealInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathATanh, form, -1), -kMathRealInf) << FormName(form);
     EXPECT_TRUE(std::isnan(CallOneValue(kMathATanh, form, 2))) << FormName(form);
     EXPECT_TRUE(std::isnan(CallOneValue(kMathACosh, form, 0.5L))) << FormName(form);
-    EXPECT_EQ(CallOneValue(kMathASinh, form, -kInf), -kInf) << FormName(form);
+    EXPECT_EQ(CallOneValue(kMathASinh, form, -kMathRealInf), -kMathRealInf) << FormName(form);
   }
 }
 
 TEST(MathRoutines, MantissaAndExponent) {
   const struct {
     long double x, mantissa, exponent;
-  } kCases[] = {{12, 1.5L, 3}, {-0.75L, -1.5L, -1}, {1, 1, 0}, {kInf, kInf, kInf}, {-kInf, -kInf, kInf},
+  } kCases[] = {{12, 1.5L, 3}, {-0.75L, -1.5L, -1}, {1, 1, 0}, {kMathRealInf, kMathRealInf, kMathRealInf}, {-kMathRealInf, -kMathRealInf, kMathRealInf},
                 {0, 0, 0}, {0x1p-140L, 1, -140}};
   for (MathForm form : kMathForms) {
     for (const auto &c : kCases) {
@@ -156,7 +156,7 @@ TEST(MathRoutines, MantissaAndExponent) {
       EXPECT_EQ(m, c.mantissa) << FormName(form) << " " << double(c.x);
       EXPECT_EQ(e, c.exponent) << FormName(form) << " " << double(c.x);
     }
-    const auto [m, e] = CallTwoOutputs(kMathMantExp, form, kNaN);
+    const auto [m, e] = CallTwoOutputs(kMathMantExp, form, kMathRealNaN);
     EXPECT_TRUE(std::isnan(m) && std::isnan(e)) << FormName(form);
     // Either output may be left out.
     EXPECT_EQ(CallTwoOutputs(kMathMantExp, form, 12, false, true).second, 3);
@@ -231,7 +231,7 @@ TEST(MathRoutines, ScaleByAPowerOfTwo) {
   for (MathForm form : kMathForms) {
     EXPECT_EQ(CallScale(kMathScale2, form, 3, 4), 48) << FormName(form);
     EXPECT_EQ(CallScale(kMathScale2, form, 3, -1), 1.5L) << FormName(form);
-    EXPECT_EQ(CallScale(kMathScale2, form, -1, 20000), -kInf) << FormName(form);
+    EXPECT_EQ(CallScale(kMathScale2, form, -1, 20000), -kMathRealInf) << FormName(form);
     EXPECT_EQ(CallScale(kMathScale2, form, 1, -20000), 0) << FormName(form);
   }
 }
@@ -258,10 +258,10 @@ TEST(MathRoutines, MaximumAndMinimumTakeNaNAsLess) {
     EXPECT_EQ(mx, 2);
     EXPECT_EQ(mn, 1);
     // With a NaN x counts as less than y: maximum y, minimum x.
-    std::tie(mx, mn) = CallTwoValuesTwoOutputs(kMathMaxMin, form, 1, kNaN);
+    std::tie(mx, mn) = CallTwoValuesTwoOutputs(kMathMaxMin, form, 1, kMathRealNaN);
     EXPECT_TRUE(std::isnan(mx)) << FormName(form);
     EXPECT_EQ(mn, 1) << FormName(form);
-    std::tie(mx, mn) = CallTwoValuesTwoOutputs(kMathMaxMin, form, kNaN, 1);
+    std::tie(mx, mn) = CallTwoValuesTwoOutputs(kMathMaxMin, form, kMathRealNaN, 1);
     EXPECT_EQ(mx, 1) << FormName(form);
     EXPECT_TRUE(std::isnan(mn)) << FormName(form);
     EXPECT_EQ(CallTwoValuesTwoOutputs(kMathMaxMin, form, 3, 4, false, true).second, 3);

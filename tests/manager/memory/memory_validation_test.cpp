@@ -26,12 +26,12 @@ struct ZoneApi {
   MgErr (*checkHandle)(UHandle h);
 };
 
-const ZoneApi kZones[] = {
+const ZoneApi kMemoryValidationZones[] = {
     {"DS", [] { return memzone::gDS; }, DSNewHandle, DSDisposeHandle, DSGetHandleSize, DSIsHandle, DSCheckHandle},
     {"AZ", [] { return memzone::gAZ; }, AZNewHandle, AZDisposeHandle, AZGetHandleSize, AZIsHandle, AZCheckHandle},
 };
 
-const ZoneApi &OtherZone(const ZoneApi &zone) { return &zone == &kZones[0] ? kZones[1] : kZones[0]; }
+const ZoneApi &OtherZone(const ZoneApi &zone) { return &zone == &kMemoryValidationZones[0] ? kMemoryValidationZones[1] : kMemoryValidationZones[0]; }
 
 int32 SizeOf(size_t index) { return int32(index % 61); }
 
@@ -83,7 +83,7 @@ void ExpectNotAHandle(const ZoneApi &zone, UHandle h, const char *what) {
 using MemoryValidationTest = MemoryTest;
 
 TEST_F(MemoryValidationTest, EveryMasterPointerOfEveryBlockValidates) {
-  for (const ZoneApi &zone : kZones) {
+  for (const ZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     ManyBlocks many(zone);
     ASSERT_GE(many.whole.size(), size_t(ManyBlocks::kBlocks));
@@ -119,7 +119,7 @@ TEST_F(MemoryValidationTest, EveryMasterPointerOfEveryBlockValidates) {
 }
 
 TEST_F(MemoryValidationTest, AddressesThatAreNotMasterPointersAreRefused) {
-  for (const ZoneApi &zone : kZones) {
+  for (const ZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     ManyBlocks many(zone);
     ASSERT_GE(many.whole.size(), size_t(ManyBlocks::kBlocks));
@@ -150,7 +150,7 @@ TEST_F(MemoryValidationTest, AddressesThatAreNotMasterPointersAreRefused) {
 // address: only the zone's own blocks count.
 TEST_F(MemoryValidationTest, LookAlikeBlockOutsideTheZoneIsRefused) {
   alignas(kMPBlockAlignment) static UPtr lookAlike[kMPPerBlock + 1];
-  for (const ZoneApi &zone : kZones) {
+  for (const ZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     UHandle real = zone.newHandle(8);
     ASSERT_NE(real, nullptr);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kDecimalDigitsInf = std::numeric_limits<long double>::infinity();
 
 // The record's digits from the top one down, as text.
 std::string Digits(const PackedDecimal &d) {
@@ -73,10 +73,10 @@ TEST(DecimalDigits, ZerosInfinitiesAndNaN) {
   d = Decimal(-0.0L, -2);
   EXPECT_EQ(Digits(d), "000");
   EXPECT_EQ(d.exponent, -2);
-  d = Decimal(-kInf, 5);
+  d = Decimal(-kDecimalDigitsInf, 5);
   EXPECT_EQ(d.exponent, kDecimalInfinity);
   EXPECT_EQ(d.bcd[9], 0x80);
-  d = Decimal(kInf, 5);
+  d = Decimal(kDecimalDigitsInf, 5);
   EXPECT_EQ(d.exponent, kDecimalInfinity);
   EXPECT_EQ(d.bcd[9], 0);
   d = Decimal(std::nanl(""), 5);
@@ -126,15 +126,15 @@ TEST(DecimalDigits, RecordToValue) {
   EXPECT_GT(DecimalToExt(&d), 0);
   EXPECT_LT(DecimalToExt(&d), 1e-4940L);
   d = Record("1", 4933, false);
-  EXPECT_EQ(DecimalToExt(&d), kInf);
+  EXPECT_EQ(DecimalToExt(&d), kDecimalDigitsInf);
   d = Record("5", 32000, true);  // far beyond the table
-  EXPECT_EQ(DecimalToExt(&d), -kInf);
+  EXPECT_EQ(DecimalToExt(&d), -kDecimalDigitsInf);
   d = Record("5", -32000, false);
   EXPECT_EQ(DecimalToExt(&d), 0);
   d = Record("0", 0, true);
   EXPECT_TRUE(std::signbit(DecimalToExt(&d)));
   d = Record("", kDecimalInfinity, true);
-  EXPECT_EQ(DecimalToExt(&d), -kInf);
+  EXPECT_EQ(DecimalToExt(&d), -kDecimalDigitsInf);
   d = Record("", kDecimalNaN, false);
   EXPECT_TRUE(std::isnan(DecimalToExt(&d)));
 }

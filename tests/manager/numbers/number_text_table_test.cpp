@@ -28,7 +28,7 @@ struct Case {
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double kNumberTextTableInf = std::numeric_limits<double>::infinity();
 
 TEST(NumberTextTest, FamiliesWriteTheirForms) {
   const Case cases[] = {
@@ -81,12 +81,12 @@ TEST(NumberTextTest, FamiliesWriteTheirForms) {
       {Make<double>(kNumDouble, 47000.0), 101, "47.0k"},
       {Make<double>(kNumDouble, 3.0), 100, "3"},
       {Make<double>(kNumDouble, 1e30), 101, "1.0E+30"},  // beyond the prefixes
-      {Make<double>(kNumDouble, kInf), 131, "Inf"},
+      {Make<double>(kNumDouble, kNumberTextTableInf), 131, "Inf"},
       // Special values.
       {Make<double>(kNumDouble, kNaN), -2, "NaN"},
-      {Make<double>(kNumDouble, -kInf), -2, "-Inf"},
-      {Make<double>(kNumDouble, kInf), 5, "Inf"},
-      {Make<float>(kNumSingle, -kInf), 131, "-Inf"},
+      {Make<double>(kNumDouble, -kNumberTextTableInf), -2, "-Inf"},
+      {Make<double>(kNumDouble, kNumberTextTableInf), 5, "Inf"},
+      {Make<float>(kNumSingle, -kNumberTextTableInf), 131, "-Inf"},
       // Complex and polar.
       {Make<double>(kNumComplexDouble, 1.0, -2.0), -1, "1.0 -2.0 i"},
       {Make<float>(kNumComplexSingle, 1.5f, 2.0f), -1, "1.5 +2.0 i"},

@@ -11,11 +11,11 @@
 
 namespace {
 // Records which handlers ran, in order.
-struct RunLog {
+struct OccurrenceTimeoutsRunLog {
   std::mutex mutex;
   std::vector<int> ran;
   struct Tag {
-    RunLog *log;
+    OccurrenceTimeoutsRunLog *log;
     int id;
   };
   static void Run(void *tag) {
@@ -31,7 +31,7 @@ struct RunLog {
 
 // A permutation of 0..count-1 that jumps around (count must not be a
 // multiple of 7919).
-int Scrambled(int i, int count) { return int((long long)i * 7919 % count); }
+int OccurrenceTimeoutsScrambled(int i, int count) { return int((long long)i * 7919 % count); }
 
 class OccurrenceTimeoutsTest : public OccurrenceClockTest {
  protected:
@@ -43,7 +43,7 @@ class OccurrenceTimeoutsTest : public OccurrenceClockTest {
     occ_ = NewOcc();
     for (int i = 0; i < kHandlers; ++i) {
       tags_[i] = {&log_, i};
-      handlers_.push_back(AllocOccurHdlr(occ_, RunLog::Run, &tags_[i]));
+      handlers_.push_back(AllocOccurHdlr(occ_, OccurrenceTimeoutsRunLog::Run, &tags_[i]));
       ASSERT_NE(handlers_.back(), 0u);
     }
   }
@@ -77,13 +77,13 @@ class OccurrenceTimeoutsTest : public OccurrenceClockTest {
   }
 
   Occurrence occ_ = 0;
-  RunLog log_;
-  std::vector<RunLog::Tag> tags_;
+  OccurrenceTimeoutsRunLog log_;
+  std::vector<OccurrenceTimeoutsRunLog::Tag> tags_;
   std::map<int, uInt32> deadline_;  // of the handlers expected to time out
 };
 
 TEST_F(OccurrenceTimeoutsTest, ManyTimeoutsComeInDeadlineOrder) {
-  for (int i = 0; i < kHandlers; ++i) Arm(i, DistinctDeadline(Scrambled(i, kHandlers)));
+  for (int i = 0; i < kHandlers; ++i) Arm(i, DistinctDeadline(OccurrenceTimeoutsScrambled(i, kHandlers)));
   ExpectTimeoutsInDeadlineOrder();
 }
 
@@ -92,12 +92,12 @@ TEST_F(OccurrenceTimeoutsTest, TimeoutsArmedWhileTheHeapGrowsComeInDeadlineOrder
   // grown at least twice with time-outs armed in it.
   const int32 capacity = gOcc.timeouts.capacity;
   const int count = 4 * capacity + 1;
-  std::vector<RunLog::Tag> more(static_cast<size_t>(count));
+  std::vector<OccurrenceTimeoutsRunLog::Tag> more(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     const int id = kHandlers + j;
     more[size_t(j)] = {&log_, id};
-    Track([&] { return AllocOccurHdlr(occ_, RunLog::Run, &more[size_t(j)]); });
-    Arm(id, DistinctDeadline(Scrambled(j, count)));
+    Track([&] { return AllocOccurHdlr(occ_, OccurrenceTimeoutsRunLog::Run, &more[size_t(j)]); });
+    Arm(id, DistinctDeadline(OccurrenceTimeoutsScrambled(j, count)));
   }
   EXPECT_GE(gOcc.timeouts.capacity, 4 * capacity);
   ExpectTimeoutsInDeadlineOrder();
@@ -106,12 +106,12 @@ TEST_F(OccurrenceTimeoutsTest, TimeoutsArmedWhileTheHeapGrowsComeInDeadlineOrder
 TEST_F(OccurrenceTimeoutsTest, ChangesAmongTheArmedLeaveTheOthersInOrder) {
   enum Change { kKeep, kCancel, kDispose, kEarlier, kLater, kFire };
   const Change kChanges[] = {kKeep, kCancel, kDispose, kEarlier, kLater, kFire};
-  for (int i = 0; i < kHandlers; ++i) Arm(i, DistinctDeadline(Scrambled(i, kHandlers)));
+  for (int i = 0; i < kHandlers; ++i) Arm(i, DistinctDeadline(OccurrenceTimeoutsScrambled(i, kHandlers)));
   std::vector<int> forced;
   // Each handler gets one change, in a scrambled order, so that the
   // changes hit the top, the middle and the bottom of the heap.
   for (int k = 0; k < kHandlers; ++k) {
-    const int i = Scrambled(k, kHandlers);
+    const int i = OccurrenceTimeoutsScrambled(k, kHandlers);
     switch (kChanges[i % 6]) {
       case kKeep: break;
       case kCancel:

@@ -98,7 +98,7 @@ TEST_F(LongStringTest, NullHandlesAreProgrammingErrors) {
   EXPECT_DEATH((void)LStrAppendNul(nullptr, true), "NULL handle in LStrAppendNul");
 }
 
-int Sign(int32 v) { return (v > 0) - (v < 0); }
+int LongStringSign(int32 v) { return (v > 0) - (v < 0); }
 
 TEST_F(LongStringTest, ComparisonTableWithNullRules) {
   alignas(4) uInt8 emptyBuf[4] = {}, oneBuf[5] = {1, 0, 0, 0, 'a'};
@@ -123,13 +123,13 @@ TEST_F(LongStringTest, ComparisonTableWithNullRules) {
     LStrHandle a = NewLStr(c.a), b = NewLStr(c.b);
     EXPECT_EQ(LStrCmp(*a, *b), c.cmp);
     EXPECT_EQ(bool(LStrEqual(*a, *b)), c.cmp == 0);
-    EXPECT_EQ(Sign(LStrCaseCmp(*a, *b)), c.caseCmp);
+    EXPECT_EQ(LongStringSign(LStrCaseCmp(*a, *b)), c.caseCmp);
     EXPECT_EQ(LStrHandleCmp(a, b), c.cmp);
     EXPECT_EQ(bool(LStrHandleEqual(a, b)), c.cmp == 0);
-    EXPECT_EQ(Sign(LStrHandleCaseCmp(a, b)), c.caseCmp);
+    EXPECT_EQ(LongStringSign(LStrHandleCaseCmp(a, b)), c.caseCmp);
     const uInt8 *pa = reinterpret_cast<const uInt8 *>(c.a.data()), *pb = reinterpret_cast<const uInt8 *>(c.b.data());
     EXPECT_EQ(LStrBufCmp(pa, int32(c.a.size()), pb, int32(c.b.size())), c.cmp);
-    EXPECT_EQ(Sign(LStrBufCaseCmp(pa, int32(c.a.size()), pb, int32(c.b.size()))), c.caseCmp);
+    EXPECT_EQ(LongStringSign(LStrBufCaseCmp(pa, int32(c.a.size()), pb, int32(c.b.size()))), c.caseCmp);
     DSDisposeHandle(U(a));
     DSDisposeHandle(U(b));
   }

@@ -30,7 +30,7 @@ TEST_F(PascalStringTest, PStrNCpyCountsTheLengthByte) {
   EXPECT_EQ(dst.str(), "");
 }
 
-int Sign(int32 v) { return (v > 0) - (v < 0); }
+int PascalStringSign(int32 v) { return (v > 0) - (v < 0); }
 
 TEST_F(PascalStringTest, ComparisonTable) {
   struct Case {
@@ -47,11 +47,11 @@ TEST_F(PascalStringTest, ComparisonTable) {
     SCOPED_TRACE(c.a + " vs " + c.b);
     EXPECT_EQ(PStrCmp(a.p(), b.p()), c.cmp);
     EXPECT_EQ(bool(PStrEqual(a.p(), b.p())), c.cmp == 0);
-    EXPECT_EQ(Sign(PStrCaseCmp(a.p(), b.p())), c.caseCmp);
+    EXPECT_EQ(PascalStringSign(PStrCaseCmp(a.p(), b.p())), c.caseCmp);
     EXPECT_EQ(bool(PStrCaseEqual(a.p(), b.p())), c.caseCmp == 0);
     ConstPStr pa = a.p(), pb = b.p();
     EXPECT_EQ(PPStrCmp(&pa, &pb), c.cmp);
-    EXPECT_EQ(Sign(PPStrCaseCmp(&pa, &pb)), c.caseCmp);
+    EXPECT_EQ(PascalStringSign(PPStrCaseCmp(&pa, &pb)), c.caseCmp);
   }
   PBuf same("x");
   EXPECT_EQ(PStrCmp(same.p(), same.p()), 0);

@@ -21,7 +21,7 @@ using vifix::LinkEntry;
 using vifix::LinkInfoBytes;
 using vifix::LinkSection;
 
-const Bytes kI32Stored = {0x00, 0x04, 0x00, 0x03};
+const Bytes kLinkInfoLinkerI32Stored = {0x00, 0x04, 0x00, 0x03};
 
 // Blocks compared as hex text, so that a failure shows where they part.
 std::string Hex(const Bytes &bytes) {
@@ -97,7 +97,7 @@ TEST_F(LinkInfoLinkerTest, BlockReadIntoTheLinkerIsWrittenBackTheSame) {
   VI *owner = Owner("Owner.vi");
   ASSERT_NE(owner, nullptr);
 
-  LinkEntry call{"ZRIN", "Sub.vi", {0xFFFFFFFFu}, kI32Stored};
+  LinkEntry call{"ZRIN", "Sub.vi", {0xFFFFFFFFu}, kLinkInfoLinkerI32Stored};
   LinkEntry function{"XFun", "lib.so:f", {336, 344}, {}};
   function.path = functionPath;
   LinkEntry missing{"ZRIN", "Missing.vi", {0xFFFFFFFFu}, {}};
@@ -234,7 +234,7 @@ TEST_F(LinkInfoLinkerTest, DuplicateEntryJoinsItsOffsetsWithAWarning) {
 TEST_F(LinkInfoLinkerTest, PolymorphicEntriesAreSkipped) {
   VI *owner = Owner("Owner.vi");
   const Bytes block = LinkInfoBytes({LinkSection{
-      "ZRIN", "Owner.vi", {}, {LinkEntry{"POLY", "Poly.vi", {0xFFFFFFFFu}, kI32Stored}}}});
+      "ZRIN", "Owner.vi", {}, {LinkEntry{"POLY", "Poly.vi", {0xFFFFFFFFu}, kLinkInfoLinkerI32Stored}}}});
   EXPECT_EQ(AddLinkInfo(owner, kLinkVI, Block(block), nullptr, 0), 1) << "nothing loaded";
   EXPECT_EQ(LinkObjRefCount(LinkVIPublic(owner)), 0);
   EXPECT_EQ(LinkBucketWaitingCount(LinkerNameBucket(PName("Poly.vi").p())), 0);

@@ -231,7 +231,7 @@ TEST_F(VILoadBytesTest, AStreamOfAnotherLengthLoadsWhatItHoldsOrFailsCleanly) {
   }
 }
 
-Bytes PanelVI() {
+Bytes ViLoadBytesPanelVI() {
   Settings s;
   s.instrState = handvi::kNeedsCompiling;
   return ResourceFile("ZRIN", {
@@ -246,7 +246,7 @@ Bytes PanelVI() {
 
 TEST_F(VILoadBytesTest, ThePanelsRootRecordAndTypeHeapAreReadAsStored) {
   VI *vi = nullptr;
-  ASSERT_EQ(LoadBytes("panel.vi", PanelVI(), kLoadPanelHeap | kLoadNoAlert, &vi, nullptr), kLoadStatusLoaded);
+  ASSERT_EQ(LoadBytes("panel.vi", ViLoadBytesPanelVI(), kLoadPanelHeap | kLoadNoAlert, &vi, nullptr), kLoadStatusLoaded);
   ASSERT_NE(vi, nullptr);
   ObjHeap heap = vi->fpHeap;
   ASSERT_NE(heap, nullptr);
@@ -266,7 +266,7 @@ TEST_F(VILoadBytesTest, ThePanelsRootRecordAndTypeHeapAreReadAsStored) {
 
 TEST_F(VILoadBytesTest, AVIWithoutAnIconGetsACopyOfTheDefaultIcon) {
   VI *vi = nullptr;
-  ASSERT_EQ(LoadBytes("panel.vi", PanelVI(), kLoadPanelHeap | kLoadNoAlert, &vi, nullptr), kLoadStatusLoaded);
+  ASSERT_EQ(LoadBytes("panel.vi", ViLoadBytesPanelVI(), kLoadPanelHeap | kLoadNoAlert, &vi, nullptr), kLoadStatusLoaded);
   ASSERT_NE(vi, nullptr);
   ASSERT_NE(vi->icon, 0);
   UHandle member = IIconFamilyMember(vi->icon, 0);

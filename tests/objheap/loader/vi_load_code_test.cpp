@@ -20,7 +20,7 @@
 
 namespace {
 
-uInt32 Word(const void *at) {
+uInt32 ViLoadCodeWord(const void *at) {
   uInt32 w;
   std::memcpy(&w, at, 4);
   return w;
@@ -37,9 +37,9 @@ TEST_F(VILoadTest, ADataSpaceVILoadsBoundAndActivated) {
   EXPECT_EQ(DSField<VI *>(ds, ZR_DS_VI), vi);
   EXPECT_EQ(DSField<UHandle>(ds, ZR_DS_TYPE_MAP), vi->dsTypeDesc);
   EXPECT_EQ(std::memcmp(ds + ZR_DS_TAG, "DATA", 4), 0);
-  EXPECT_EQ(Word(ds + ZR_DS_CODE_WORD), uInt32(vi->code->address));
-  EXPECT_EQ(Word(vi->code->writable + ZR_CODE_SELF), uInt32(vi->code->address)) << "activated";
-  EXPECT_EQ(Word(vi->code->writable + ZR_CODE_VI), uInt32(uintptr_t(vi)));
+  EXPECT_EQ(ViLoadCodeWord(ds + ZR_DS_CODE_WORD), uInt32(vi->code->address));
+  EXPECT_EQ(ViLoadCodeWord(vi->code->writable + ZR_CODE_SELF), uInt32(vi->code->address)) << "activated";
+  EXPECT_EQ(ViLoadCodeWord(vi->code->writable + ZR_CODE_VI), uInt32(uintptr_t(vi)));
   EXPECT_EQ(DSField<uInt8>(ds, ZR_DS_MISMATCH), 0);
   EXPECT_EQ(vi->viFlags & kVICompileBad, 0u);
   EXPECT_EQ(vi->instrState & kInstrNeedsCompiling, 0u);
@@ -58,9 +58,9 @@ TEST_F(VILoadTest, Slot631LoadsActivatedAndRunsThroughTheClumpThunk) {
   UPtr ds = *vi->dataSpace;
   ExecCtx ctx{};  // the clump reads no context
   EXPECT_EQ(zr_call_clump(clump, DSRootElement(ds), ds, &ctx, 0), 0u) << "done";
-  EXPECT_EQ(Word(ds + vifix::kSlot631CallResult), 53u);
-  EXPECT_EQ(Word(ds + vifix::kSlot631RegisterCallResult), 53u);
-  EXPECT_EQ(Word(ds + vifix::kSlot631OwnAddress), uInt32(clump));
+  EXPECT_EQ(ViLoadCodeWord(ds + vifix::kSlot631CallResult), 53u);
+  EXPECT_EQ(ViLoadCodeWord(ds + vifix::kSlot631RegisterCallResult), 53u);
+  EXPECT_EQ(ViLoadCodeWord(ds + vifix::kSlot631OwnAddress), uInt32(clump));
 }
 
 TEST_F(VILoadTest, TheCodeMessagesCanBeSwitchedOff) {
@@ -111,7 +111,7 @@ TEST_F(VILoadTest, AHeaderOfAnotherSizeIsCorrectedAndTheCodeDropped) {
     EXPECT_EQ(vi->code, nullptr);
     ASSERT_NE(vi->dataSpace, nullptr);
     EXPECT_EQ(DSGetHandleSize(vi->dataSpace), 340) << "the header laid out as 336 bytes";
-    EXPECT_EQ(Word(*vi->dataSpace + 336), 7u) << "the default data read with the corrected header";
+    EXPECT_EQ(ViLoadCodeWord(*vi->dataSpace + 336), 7u) << "the default data read with the corrected header";
     EXPECT_EQ(DSField<uInt8>(*vi->dataSpace, ZR_DS_MISMATCH), 1);
     EXPECT_EQ(vi->modFlags & 0x10000004u, 0x10000004u) << "the code marked modified";
     EXPECT_NE(vi->instrState & kInstrNeedsCompiling, 0u);

@@ -61,7 +61,7 @@ const Bytes kNoStreamTwoStored = {0x00, 0x18, 0x08, 0x50, 0x00, 0x03, HEADER, I3
 #undef I32_AT_DEFAULT
 #undef STRING_STORED
 
-const Bytes kEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
+const Bytes kViLoadDefaultsEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
 
 // A VI without code (it needs compiling) whose data space is the map, with
 // the stream as 'DFDS' when there is one.
@@ -71,7 +71,7 @@ Bytes VIWith(const Bytes &map, const std::optional<Bytes> &stream) {
   VIBuilder vi;
   vi.Settings(settings)
       .ExplicitPresence(vifix::kHasDataSpaceMap)
-      .ConnectorPane(kEmptyPane)
+      .ConnectorPane(kViLoadDefaultsEmptyPane)
       .DataSpaceMap(map)
       .VILinks(LinkInfoBytes({{"ZRIN", "d.vi", {}, {}}}))
       .DataSpaceLinks(LinkInfoBytes({{"VIDS", "d.vi", {}, {}}}));

@@ -10,7 +10,7 @@ namespace {
 
 // The caller's list of instances ('VINS' 0), by hand: 256 bytes the list
 // does not use, a big-endian count at 256 and the ids from 260.
-Bytes InstanceList(const std::vector<uint32_t> &ids) {
+Bytes ViLoadEmbeddedInstanceList(const std::vector<uint32_t> &ids) {
   Bytes list(260 + 4 * ids.size(), 0);
   list[259] = uInt8(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) list[260 + 4 * i + 3] = uInt8(ids[i]);
@@ -19,7 +19,7 @@ Bytes InstanceList(const std::vector<uint32_t> &ids) {
 
 TEST_F(VILoadTest, AnEmbeddedVILoadsUnderItsInstanceNameBesideItsCaller) {
   const Bytes caller = vifix::VIBuilder()
-                           .Raw("VINS", InstanceList({5}), 0)
+                           .Raw("VINS", ViLoadEmbeddedInstanceList({5}), 0)
                            .Instance(5, *vifix::Fixture("min.vi"))
                            .Build();
   WriteBytes("outer.vi", caller);

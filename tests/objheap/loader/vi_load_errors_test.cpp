@@ -24,7 +24,7 @@ using vifix::VIBuilder;
 using vifix::VISettings;
 
 constexpr uint8_t kI32 = 0x03;
-const Bytes kEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
+const Bytes kViLoadErrorsEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
 
 Bytes Owner(const std::string &cls, const std::string &name) { return LinkInfoBytes({LinkSection{cls, name, {}, {}}}); }
 
@@ -37,7 +37,7 @@ VISettings NeedsCompiling() {
 // A VI like min.vi.
 VIBuilder Minimal() {
   VIBuilder vi;
-  vi.Settings(NeedsCompiling()).ConnectorPane(kEmptyPane).VILinks(Owner("ZRIN", "bad.vi"));
+  vi.Settings(NeedsCompiling()).ConnectorPane(kViLoadErrorsEmptyPane).VILinks(Owner("ZRIN", "bad.vi"));
   return vi;
 }
 
@@ -55,7 +55,7 @@ vifix::DataSpaceBuilder StoredI32s(int stored) {
 VIBuilder WithDataSpace() {
   VIBuilder vi;
   vi.Settings(VISettings())
-      .ConnectorPane(kEmptyPane)
+      .ConnectorPane(kViLoadErrorsEmptyPane)
       .DataSpace(StoredI32s(1))
       .Code(vifix::ReturnZeroCode().Build())
       .VILinks(Owner("ZRIN", "bad.vi"))

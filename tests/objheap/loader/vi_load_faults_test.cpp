@@ -33,18 +33,18 @@ using vifix::LinkSection;
 using vifix::VIBuilder;
 using vifix::VISettings;
 
-constexpr uint8_t kI32 = 0x03;
+constexpr uint8_t kViLoadFaultsI32 = 0x03;
 constexpr uint32_t kSlot = 336;
 constexpr uint32_t kStoredWord = 0xDEADBEEF;
-const Bytes kEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
+const Bytes kViLoadFaultsEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};
 
 // A VI with a data space of one I32 after the header (its default data
 // kStoredWord), the code given and links naming nothing unless given.
-VIBuilder WithDataSpace(const std::string &name, const Bytes &code) {
+VIBuilder ViLoadFaultsWithDataSpace(const std::string &name, const Bytes &code) {
   VIBuilder vi;
   vi.Settings(VISettings())
-      .ConnectorPane(kEmptyPane)
-      .DataSpaceMap(tdb::Cluster({tdb::Opaque(336, 4), tdb::Scalar(kI32)}).Stored())
+      .ConnectorPane(kViLoadFaultsEmptyPane)
+      .DataSpaceMap(tdb::Cluster({tdb::Opaque(336, 4), tdb::Scalar(kViLoadFaultsI32)}).Stored())
       .DefaultData(flat::Builder().Raw(Bytes(336, 0)).I32(int32_t(kStoredWord)).Done())
       .Code(code)
       .VILinks(LinkInfoBytes({LinkSection{"ZRIN", name, {}, {}}}))
@@ -69,7 +69,7 @@ TEST_F(VILoadTest, CodeWhoseProceduresCannotBeSetUpLoadsBroken) {
   std::memcpy(code.data() + vifix::kCodeInitialiserWord, &pastTheEnd, 4);  // the block's words are little-endian
   VI *vi = nullptr;
   MgErr err = 1;
-  ASSERT_EQ(LoadBytes("init.vi", WithDataSpace("init.vi", code).Build(), kLoadNoAlert, &vi, &err), kLoadStatusLoaded);
+  ASSERT_EQ(LoadBytes("init.vi", ViLoadFaultsWithDataSpace("init.vi", code).Build(), kLoadNoAlert, &vi, &err), kLoadStatusLoaded);
   ASSERT_NE(vi, nullptr);
   EXPECT_EQ(err, kErrNone);
   EXPECT_NE(vi->viFlags & kVICompileBad, 0u) << "the code is marked as unable to run";
@@ -91,7 +91,7 @@ TEST_F(VILoadTest, AVISavedWithAReasonNotToRunLoadsBroken) {
     s.viFlags = flags;
     s.instrState = vifix::kCompileNeeded;
     const Bytes file =
-        VIBuilder().Settings(s).ConnectorPane(kEmptyPane).VILinks(LinkInfoBytes({LinkSection{"ZRIN", "r.vi", {}, {}}})).Build();
+        VIBuilder().Settings(s).ConnectorPane(kViLoadFaultsEmptyPane).VILinks(LinkInfoBytes({LinkSection{"ZRIN", "r.vi", {}, {}}})).Build();
     VI *vi = nullptr;
     ASSERT_EQ(LoadBytes("r.vi", file, kLoadNoAlert, &vi, nullptr), kLoadStatusLoaded) << flags;
     EXPECT_EQ(vi->execState & 0xF, state) << std::hex << flags;
@@ -107,7 +107,7 @@ MgErr ThrowingClose(ResRefnum file) {
 }
 
 TEST_F(VILoadTest, AnExceptionFailsTheLoadAndRestoresTheLoadState) {
-  const Bytes file = WithDataSpace("throw.vi", vifix::ReturnZeroCode().Build()).Build();
+  const Bytes file = ViLoadFaultsWithDataSpace("throw.vi", vifix::ReturnZeroCode().Build()).Build();
   const auto load = [&](const Opened &o, MgErr *err) {
     LoaderSetFileCloseProc(&ThrowingClose);
     VI *vi = reinterpret_cast<VI *>(1);
@@ -200,7 +200,7 @@ TEST_F(VILoadTest, AllocationFailuresNeverLeaveAnUnlinkedDataSpace) {
   LinkSection links{"VIDS", "slot.vi", {}, {}};
   links.entries.push_back({"VIDS", "gone.vi", {kSlot}, {}});
   WriteBytes("slot.vi",
-             WithDataSpace("slot.vi", vifix::ReturnZeroCode().Build()).DataSpaceLinks(LinkInfoBytes({links})).Build());
+             ViLoadFaultsWithDataSpace("slot.vi", vifix::ReturnZeroCode().Build()).DataSpaceLinks(LinkInfoBytes({links})).Build());
   const Path where = P("slot.vi");
   const std::vector<uInt8> name = PStrOf("slot.vi");
   int loaded = 0;

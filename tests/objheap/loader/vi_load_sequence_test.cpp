@@ -31,9 +31,9 @@ std::set<std::string> HeldLinkerNames() {
   return names;
 }
 
-constexpr uint8_t kI32 = 0x03;
+constexpr uint8_t kViLoadSequenceI32 = 0x03;
 
-LinkSection Owner(const std::string &cls, const std::string &name) { return {cls, name, {}, {}}; }
+LinkSection ViLoadSequenceOwner(const std::string &cls, const std::string &name) { return {cls, name, {}, {}}; }
 
 // A VI with code and a data space of one I32 after the header (as
 // callee-ds.vi), with the link info given.
@@ -41,7 +41,7 @@ VIBuilder DataSpaceVI(const Bytes &viLinks, const Bytes &dsLinks) {
   VIBuilder vi;
   vi.Settings(vifix::VISettings())
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .DataSpace(vifix::DataSpaceBuilder().Element(tdb::Opaque(336, 4)).Element(tdb::Scalar(kI32)))
+      .DataSpace(vifix::DataSpaceBuilder().Element(tdb::Opaque(336, 4)).Element(tdb::Scalar(kViLoadSequenceI32)))
       .Code(vifix::ReturnZeroCode().Build())
       .VILinks(viLinks)
       .DataSpaceLinks(dsLinks);
@@ -49,14 +49,14 @@ VIBuilder DataSpaceVI(const Bytes &viLinks, const Bytes &dsLinks) {
 }
 
 VIBuilder DataSpaceVINamed(const std::string &name) {
-  return DataSpaceVI(LinkInfoBytes({Owner("ZRIN", name)}), LinkInfoBytes({Owner("VIDS", name)}));
+  return DataSpaceVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", name)}), LinkInfoBytes({ViLoadSequenceOwner("VIDS", name)}));
 }
 
 // As caller-ds.vi: a VI whose data space keeps callee's at offset 336.
 Bytes DataSpaceCaller(const std::string &name, const std::string &callee) {
-  LinkSection dataSpace = Owner("VIDS", name);
+  LinkSection dataSpace = ViLoadSequenceOwner("VIDS", name);
   dataSpace.entries.push_back({"VIDS", callee, {336}, {}});
-  return DataSpaceVI(LinkInfoBytes({Owner("ZRIN", name)}), LinkInfoBytes({dataSpace})).Build();
+  return DataSpaceVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", name)}), LinkInfoBytes({dataSpace})).Build();
 }
 
 class VILoadSequenceTest : public VILoadTest {
@@ -97,7 +97,7 @@ TEST_F(VILoadSequenceTest, LoadsOneAfterAnotherLeaveNothingBehind) {
                      DataSpaceVINamed("callee-ds.vi")
                          .ExplicitPresence(vifix::kHasCode | vifix::kHasDataSpaceMap | vifix::kHasBindingList).Build());
   files.emplace_back("a data space published under another name",
-                     DataSpaceVI(LinkInfoBytes({Owner("ZRIN", kLoadName)}), LinkInfoBytes({Owner("VIDS", "callee-ds.vi")}))
+                     DataSpaceVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", kLoadName)}), LinkInfoBytes({ViLoadSequenceOwner("VIDS", "callee-ds.vi")}))
                          .Build());
   files.emplace_back("a caller of that data space", DataSpaceCaller(kLoadName, "callee-ds.vi"));
   for (int pass = 0; pass < 2; ++pass)
@@ -122,8 +122,8 @@ TEST_F(VILoadSequenceTest, AFailedLoadLeavesNoDataSpacePublicForALaterCaller) {
 // take back when it goes: the block does not read.
 TEST_F(VILoadSequenceTest, OwnLinkInfoThatNamesAnotherVIDoesNotRead) {
   const auto codeVI = [](const Bytes &viLinks, const Bytes &dsLinks) { return DataSpaceVI(viLinks, dsLinks).Build(); };
-  const Bytes ownVI = LinkInfoBytes({Owner("ZRIN", kLoadName)});
-  const Bytes ownDS = LinkInfoBytes({Owner("VIDS", kLoadName)});
+  const Bytes ownVI = LinkInfoBytes({ViLoadSequenceOwner("ZRIN", kLoadName)});
+  const Bytes ownDS = LinkInfoBytes({ViLoadSequenceOwner("VIDS", kLoadName)});
   const struct {
     const char *what;
     Bytes file;
@@ -131,14 +131,14 @@ TEST_F(VILoadSequenceTest, OwnLinkInfoThatNamesAnotherVIDoesNotRead) {
   } cases[] = {
       {"both blocks name the VI", codeVI(ownVI, ownDS), 0},
       {"both name the VI in other letter case",
-       codeVI(LinkInfoBytes({Owner("ZRIN", "FUZZ.VI")}), LinkInfoBytes({Owner("VIDS", "Fuzz.vi")})), 0},
+       codeVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", "FUZZ.VI")}), LinkInfoBytes({ViLoadSequenceOwner("VIDS", "Fuzz.vi")})), 0},
       {"a renamed file: both blocks name the old name",
-       codeVI(LinkInfoBytes({Owner("ZRIN", "old.vi")}), LinkInfoBytes({Owner("VIDS", "old.vi")})), 0},
-      {"'LIds' names another VI", codeVI(ownVI, LinkInfoBytes({Owner("VIDS", "other.vi")})), 16},
+       codeVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", "old.vi")}), LinkInfoBytes({ViLoadSequenceOwner("VIDS", "old.vi")})), 0},
+      {"'LIds' names another VI", codeVI(ownVI, LinkInfoBytes({ViLoadSequenceOwner("VIDS", "other.vi")})), 16},
       {"'LIds' has a second section naming another VI",
-       codeVI(ownVI, LinkInfoBytes({Owner("VIDS", kLoadName), Owner("VIDS", "other.vi")})), 16},
+       codeVI(ownVI, LinkInfoBytes({ViLoadSequenceOwner("VIDS", kLoadName), ViLoadSequenceOwner("VIDS", "other.vi")})), 16},
       {"'LIvi' has a second section naming another VI",
-       codeVI(LinkInfoBytes({Owner("ZRIN", kLoadName), Owner("ZRIN", "other.vi")}), ownDS), 17},
+       codeVI(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", kLoadName), ViLoadSequenceOwner("ZRIN", "other.vi")}), ownDS), 17},
   };
   const std::vector<uInt8> other = PStrOf("other.vi");
   for (const auto &c : cases) {
@@ -162,16 +162,16 @@ TEST_F(VILoadSequenceTest, OwnLinkInfoThatNamesAnotherVIDoesNotRead) {
 
 // A panel VI (as min-panel.vi) whose panel link info has the sections
 // given, loaded with its panel heap.
-Bytes PanelVI(const std::string &name, const std::vector<LinkSection> &panelSections, bool withSubVILinks = true) {
+Bytes ViLoadSequencePanelVI(const std::string &name, const std::vector<LinkSection> &panelSections, bool withSubVILinks = true) {
   vifix::VISettings s;
   s.instrState = vifix::kCompileNeeded;
   VIBuilder vi;
   vi.Settings(s)
       .ConnectorPane(tdb::Cluster({}).Stored())
-      .VILinks(LinkInfoBytes({Owner("ZRIN", name)}))
+      .VILinks(LinkInfoBytes({ViLoadSequenceOwner("ZRIN", name)}))
       .PanelHeap(vifix::FrontPanelHeap(1))
       .PanelLinks(LinkInfoBytes(panelSections))
-      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kI32).Stored()}));
+      .TypeHeap(vifix::TypeHeap({tdb::Scalar(kViLoadSequenceI32).Stored()}));
   if (!withSubVILinks) vi.Without("LIvi");
   return vi.Build();
 }
@@ -184,14 +184,14 @@ Bytes PanelVI(const std::string &name, const std::vector<LinkSection> &panelSect
 // panel heap (a stale public would have refused it, and a caller would
 // have bound to the freed heap).
 TEST_F(VILoadSequenceTest, PanelLinkInfoNamingAnotherVILeavesNoPublicBehind) {
-  const std::vector<LinkSection> sections = {Owner("FPHP", kLoadName), Owner("FPHP", "other.vi")};
+  const std::vector<LinkSection> sections = {ViLoadSequenceOwner("FPHP", kLoadName), ViLoadSequenceOwner("FPHP", "other.vi")};
   const struct {
     const char *what;
     Bytes file;
     int32 status;
   } cases[] = {
-      {"loaded, then disposed", PanelVI(kLoadName, sections), kLoadStatusLoaded},
-      {"failed after its panel heap", PanelVI(kLoadName, sections, false), kLoadStatusFailed},
+      {"loaded, then disposed", ViLoadSequencePanelVI(kLoadName, sections), kLoadStatusLoaded},
+      {"failed after its panel heap", ViLoadSequencePanelVI(kLoadName, sections, false), kLoadStatusFailed},
   };
   const std::vector<uInt8> other = PStrOf("other.vi");
   for (const auto &c : cases) {
@@ -208,7 +208,7 @@ TEST_F(VILoadSequenceTest, PanelLinkInfoNamingAnotherVILeavesNoPublicBehind) {
     EXPECT_EQ(FindLinkObj(other.data(), kLinkPanelHeap, nullptr), nullptr) << c.what;
 
     VI *later = nullptr;
-    ASSERT_EQ(LoadBytes("other.vi", PanelVI("other.vi", {Owner("FPHP", "other.vi")}), kLoadNoAlert | kLoadPanelHeap,
+    ASSERT_EQ(LoadBytes("other.vi", ViLoadSequencePanelVI("other.vi", {ViLoadSequenceOwner("FPHP", "other.vi")}), kLoadNoAlert | kLoadPanelHeap,
                         &later, &err),
               kLoadStatusLoaded)
         << c.what;

@@ -21,7 +21,7 @@ using vifix::LinkInfoBytes;
 using vifix::LinkSection;
 using vifix::VIBuilder;
 
-const Bytes kEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};  // a cluster of nothing
+const Bytes kViLoadEmptyPane = {0x00, 0x06, 0x00, 0x50, 0x00, 0x00};  // a cluster of nothing
 
 Bytes OwnerLinks(const std::string &name) { return LinkInfoBytes({LinkSection{"ZRIN", name, {}, {}}}); }
 
@@ -88,7 +88,7 @@ const Bytes kSettings = {
 
 TEST_F(VILoadTest, SettingsReachTheRecordAsStoredAndNormalised) {
   ASSERT_EQ(kSettings.size(), 96u);
-  const Bytes file = VIBuilder().Raw("ZRSR", kSettings).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("s.vi")).Build();
+  const Bytes file = VIBuilder().Raw("ZRSR", kSettings).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("s.vi")).Build();
   VI *vi = nullptr;
   ASSERT_EQ(LoadBytes("s.vi", file, 0, &vi, nullptr), kLoadStatusLoaded);
   ASSERT_NE(vi, nullptr);
@@ -135,7 +135,7 @@ TEST_F(VILoadTest, FieldsAnOlderVersionLacksTakeDefaults) {
     Bytes settings = kSettings;
     settings[0] = uInt8(c.version >> 24), settings[1] = uInt8(c.version >> 16);
     settings[2] = uInt8(c.version >> 8), settings[3] = uInt8(c.version);
-    const Bytes file = VIBuilder().Raw("ZRSR", settings).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("o.vi")).Build();
+    const Bytes file = VIBuilder().Raw("ZRSR", settings).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("o.vi")).Build();
     VI *vi = nullptr;
     ASSERT_EQ(LoadBytes("o.vi", file, 0, &vi, nullptr), kLoadStatusLoaded) << std::hex << c.version;
     EXPECT_EQ(vi->savedRegion, c.region) << std::hex << c.version;
@@ -187,7 +187,7 @@ TEST_F(VILoadTest, OlderSettingsTakeTheirDefaultsWhenShort) {
   };
   for (const Case &c : cases) {
     const Bytes file =
-        VIBuilder().Raw("ZRIN", OldSettings(c.length)).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("z.vi")).Build();
+        VIBuilder().Raw("ZRIN", OldSettings(c.length)).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("z.vi")).Build();
     VI *vi = nullptr;
     ASSERT_EQ(LoadBytes("z.vi", file, 0, &vi, nullptr), kLoadStatusLoaded) << c.length;
     EXPECT_EQ(vi->viWord1, 0x4444) << c.length;
@@ -207,7 +207,7 @@ TEST_F(VILoadTest, OlderSettingsTakeTheirDefaultsWhenShort) {
 }
 
 TEST_F(VILoadTest, ShortOlderSettingsWithoutTheirVersionAreTooOld) {
-  const Bytes file = VIBuilder().Raw("ZRIN", OldSettings(45)).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("z.vi")).Build();
+  const Bytes file = VIBuilder().Raw("ZRIN", OldSettings(45)).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("z.vi")).Build();
   VI *vi = nullptr;
   MgErr err = 0;
   EXPECT_EQ(LoadBytes("z.vi", file, kLoadNoAlert, &vi, &err), kLoadStatusFailed);
@@ -217,7 +217,7 @@ TEST_F(VILoadTest, ShortOlderSettingsWithoutTheirVersionAreTooOld) {
 TEST_F(VILoadTest, AStoredNameUnlikeTheFilesIsRewrittenAndMarksTheVIModified) {
   vifix::VISettings s;
   s.instrState = vifix::kCompileNeeded;
-  const Bytes file = VIBuilder().Settings(s).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("Old Name.vi")).Build();
+  const Bytes file = VIBuilder().Settings(s).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("Old Name.vi")).Build();
   VI *vi = nullptr;
   ASSERT_EQ(LoadBytes("new.vi", file, 0, &vi, nullptr), kLoadStatusLoaded);
   EXPECT_EQ(NameOfVI(vi), "new.vi");
@@ -229,7 +229,7 @@ TEST_F(VILoadTest, AStoredNameUnlikeTheFilesIsRewrittenAndMarksTheVIModified) {
 TEST_F(VILoadTest, ANameDifferingOnlyInCaseIsKept) {
   vifix::VISettings s;
   s.instrState = vifix::kCompileNeeded;
-  const Bytes file = VIBuilder().Settings(s).ConnectorPane(kEmptyPane).VILinks(OwnerLinks("CASE.vi")).Build();
+  const Bytes file = VIBuilder().Settings(s).ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("CASE.vi")).Build();
   VI *vi = nullptr;
   ASSERT_EQ(LoadBytes("case.vi", file, 0, &vi, nullptr), kLoadStatusLoaded);
   EXPECT_EQ(vi->modFlags & 0x200u, 0u) << "not renamed";
@@ -297,7 +297,7 @@ TEST_F(VILoadTest, ALoadKeepsTheLoadErrorOfTheLoadAroundIt) {
     gZRLoadErrorCode = 77;
     const Bytes bytes = std::string(fixture) == "min.vi"
                             ? *vifix::Fixture("min.vi")
-                            : VIBuilder().ConnectorPane(kEmptyPane).VILinks(OwnerLinks("x.vi")).Build();
+                            : VIBuilder().ConnectorPane(kViLoadEmptyPane).VILinks(OwnerLinks("x.vi")).Build();
     VI *vi = nullptr;
     MgErr err = 0;
     (void)LoadBytes("x.vi", bytes, kLoadNoAlert, &vi, &err);

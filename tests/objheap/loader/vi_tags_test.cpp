@@ -23,8 +23,8 @@ constexpr uInt32 kReservedWords = 0x06200000;  // a reserved word per tag, no co
 constexpr uInt32 kRepairedCounts = 0x06000000;  // reserved words and counts that may be turned
 constexpr uInt32 kObjectWords = 0x06502014;     // no reserved words, 4 bytes after each object
 
-alignas(4) const uInt8 kI32Native[] = {4, 0, 3, 0};
-const TypeDesc *I32() { return reinterpret_cast<const TypeDesc *>(kI32Native); }
+alignas(4) const uInt8 kViTagsI32Native[] = {4, 0, 3, 0};
+const TypeDesc *I32() { return reinterpret_cast<const TypeDesc *>(kViTagsI32Native); }
 
 void Be32(Bytes &b, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Text(LStrHandle h) {
+std::string ViRefUtilsFileText(LStrHandle h) {
   return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), LStrLen(*h)) : "";
 }
 
@@ -97,7 +97,7 @@ TEST_F(VIFilePropertyTest, PropertiesOfToolFixtures) {
     ASSERT_EQ(LStrFromPtr(&text, 4, "kept"), kErrNone);
     EXPECT_EQ(GetVIFileProperty(P("case.vi"), c.property, &number, &text), c.err);
     if (c.err == kErrNone) {
-      EXPECT_EQ(Text(text), c.text);
+      EXPECT_EQ(ViRefUtilsFileText(text), c.text);
       if (c.property == kVIFilePropVersion || c.property == 2042) {
         EXPECT_EQ(number, c.number);
       }
@@ -140,7 +140,7 @@ TEST_F(VIFilePropertyTest, PropertiesOfTheToolsNamedFixtures) {
       EXPECT_EQ(GetVIFileProperty(P(fixture), p.property, &number, &text), p.err) << fixture << " " << p.property;
       if (p.property == kVIFilePropVersion) {
         EXPECT_EQ(number, 0x07158001u) << fixture;
-        EXPECT_EQ(Text(text), "7.1.5") << fixture;
+        EXPECT_EQ(ViRefUtilsFileText(text), "7.1.5") << fixture;
       }
       if (text) DSDisposeHandle(reinterpret_cast<UHandle>(text));
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Text(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
+std::string ViRefUtilsText(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 
 // ---------------------------------------------------------------------
 // References
@@ -76,7 +76,7 @@ class VIRefTest : public VIRecordTest {
     uInt32 id = 0xDEAD;
     uInt8 buffer[256] = {3, 'x', 'y', 'z'};
     EXPECT_EQ(AppOpenVIRefByName(ThisAppRefId(), PName(name).p(), 0, 0, 0, &id, buffer, 0), expected);
-    EXPECT_EQ(Text(buffer), expected == kErrNone ? name : "");
+    EXPECT_EQ(ViRefUtilsText(buffer), expected == kErrNone ? name : "");
     return id;
   }
 
@@ -87,7 +87,7 @@ class VIRefTest : public VIRecordTest {
 TEST_F(VIRefTest, ThisAppIsTheLocalApplication) {
   ASSERT_NE(ThisAppRefId(), 0u);
   EXPECT_EQ(ResolveZRAppRef(ThisAppRefId()), ThisApp());
-  EXPECT_EQ(Text(ThisApp()->name), "ThisApp");
+  EXPECT_EQ(ViRefUtilsText(ThisApp()->name), "ThisApp");
   EXPECT_EQ(CloseAppRef(ThisAppRefId()), kErrNone);
   EXPECT_EQ(ResolveZRAppRef(ThisAppRefId()), ThisApp()) << "the local application is never closed";
 }
@@ -236,7 +236,7 @@ TEST_F(VIRefTest, OpenByPathGivesTheVIOpenedFromThePath) {
       [&] { EXPECT_EQ(AppOpenVIRefByPath(ThisAppRefId(), found, 0, 0, 0, &id, buffer, 0), kErrNone); });
   ASSERT_NE(ResolveVIRef(id), nullptr);
   EXPECT_EQ(ResolveVIRef(id)->vi, vi);
-  EXPECT_EQ(Text(buffer), "ByPath.vi");
+  EXPECT_EQ(ViRefUtilsText(buffer), "ByPath.vi");
   EXPECT_EQ(CloseVIRef(id), kErrNone);
   FDisposePath(found);
   FDisposePath(missing);
