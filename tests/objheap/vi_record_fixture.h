@@ -16,22 +16,11 @@
 #include "tests/objheap/linker/linker_state_kept.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/pascal_name.h"
 #include "zr/events.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/vi.h"
-
-// A Pascal string of the text, kept while the holder lives.
-class PName {
- public:
-  explicit PName(const std::string &text) : bytes_(1, uInt8(text.size())) {
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-  }
-  ConstPStr p() const { return bytes_.data(); }
-
- private:
-  std::vector<uInt8> bytes_;
-};
 
 inline std::string NameOf(const VI *vi) {
   ConstPStr name = VIName(vi);

@@ -48,7 +48,7 @@ struct DataSpace {
   QE *Root() { return reinterpret_cast<QE *>(bytes + 160); }
 };
 
-uInt32 Word(const VICode *code, uInt32 at) {
+uInt32 CodeWord(const VICode *code, uInt32 at) {
   uInt32 w;
   std::memcpy(&w, code->writable + at, 4);
   return w;
@@ -97,24 +97,24 @@ TEST_F(CodeActivateTest, FillsHeaderAndTrailerPatchesTheCodeAndRunsIt) {
   EXPECT_EQ(vi.viFlags, 0u);
 
   const uInt32 at = uInt32(code->address);
-  EXPECT_EQ(Word(code, 12), at) << "self";
-  EXPECT_EQ(Word(code, 24), AddressOf(&vi));
-  const uInt32 trailer = Word(code, 28);
+  EXPECT_EQ(CodeWord(code, 12), at) << "self";
+  EXPECT_EQ(CodeWord(code, 24), AddressOf(&vi));
+  const uInt32 trailer = CodeWord(code, 28);
   EXPECT_EQ(std::memcmp(code->writable + trailer, "CODE", 4), 0);
-  EXPECT_EQ(Word(code, trailer + 4), AddressOf(&vi));
-  EXPECT_EQ(Word(code, trailer + 8), AddressOf(RunTimeRoutineTable()));
-  EXPECT_EQ(Word(code, trailer + 12), kTypeMapWord);
-  EXPECT_EQ(Word(code, trailer + 16), trailer);
+  EXPECT_EQ(CodeWord(code, trailer + 4), AddressOf(&vi));
+  EXPECT_EQ(CodeWord(code, trailer + 8), AddressOf(RunTimeRoutineTable()));
+  EXPECT_EQ(CodeWord(code, trailer + 12), kTypeMapWord);
+  EXPECT_EQ(CodeWord(code, trailer + 16), trailer);
 
   // The clump: E8 rel32 at +0, mov [ebp+336], eax; B9 imm32 at +11; call
   // ecx; mov [ebp+340], eax; C7 85 58 01 00 00 imm32 at +24.
   const uInt32 clump = builder.LabelOffset("clump");
   const uInt32 routine = AddressOf(reinterpret_cast<void *>(&NotSupportedRoutine));
-  EXPECT_EQ(Word(code, clump + 1), routine - (at + clump + 5)) << "call rel32";
-  EXPECT_EQ(Word(code, clump + 12), routine) << "mov ecx, imm32";
-  EXPECT_EQ(Word(code, clump + 30), at + clump) << "the relocated word";
+  EXPECT_EQ(CodeWord(code, clump + 1), routine - (at + clump + 5)) << "call rel32";
+  EXPECT_EQ(CodeWord(code, clump + 12), routine) << "mov ecx, imm32";
+  EXPECT_EQ(CodeWord(code, clump + 30), at + clump) << "the relocated word";
   // Patch list: two routine entries, then the relocation block's base.
-  EXPECT_EQ(Word(code, Word(code, 8) + 16), at);
+  EXPECT_EQ(CodeWord(code, CodeWord(code, 8) + 16), at);
 
   EXPECT_TRUE(Executable(reinterpret_cast<void *>(code->address)));
   EXPECT_TRUE(WritableOnly(code->writable));
@@ -168,9 +168,9 @@ TEST_F(CodeActivateTest, WrongTagsAreReportedAndActivationGoesOn) {
     const std::string out = CaptureDebugOutput([&] { CodeActivate(code, ds.bytes); });
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     EXPECT_EQ(vi.viFlags, 0u) << c.what;
-    EXPECT_EQ(Word(code, 12), uInt32(code->address)) << c.what;
-    EXPECT_EQ(Word(code, trailer + 4), c.trailerFilled ? AddressOf(&vi) : 0u) << c.what;
-    EXPECT_EQ(Word(code, Word(code, 8) + 16), uInt32(code->address)) << c.what << ": the code is patched";
+    EXPECT_EQ(CodeWord(code, 12), uInt32(code->address)) << c.what;
+    EXPECT_EQ(CodeWord(code, trailer + 4), c.trailerFilled ? AddressOf(&vi) : 0u) << c.what;
+    EXPECT_EQ(CodeWord(code, CodeWord(code, 8) + 16), uInt32(code->address)) << c.what << ": the code is patched";
     EXPECT_TRUE(Executable(reinterpret_cast<void *>(code->address))) << c.what;
   }
 }
@@ -184,8 +184,8 @@ TEST_F(CodeActivateTest, CodeOfAVIWithoutRunnableCodeIsNotPatched) {
   DataSpace ds(&vi);
   CodeActivate(code, ds.bytes);
   EXPECT_EQ(vi.viFlags, 0x10000u);
-  EXPECT_EQ(Word(code, builder.LabelOffset("clump") + 12), 0u) << "the routine word stays open";
-  EXPECT_EQ(Word(code, 12), uInt32(code->address));
+  EXPECT_EQ(CodeWord(code, builder.LabelOffset("clump") + 12), 0u) << "the routine word stays open";
+  EXPECT_EQ(CodeWord(code, 12), uInt32(code->address));
 }
 
 // What activation reports for each bad block of the fixture tool.

@@ -74,7 +74,7 @@ class EventStructTest : public ExecTest {
   // A user event of type i32 made through slot 741.
   static uInt32 NewI32UserEvent() {
     const int32 offset = 0;
-    return CreateUserEvent(&offset, kI32TD);
+    return CreateUserEvent(&offset, ::kI32TD);
   }
   // Registers the queue for the user event through the oracle alone.
   static void RegisterQueueFor(int32 queueId, uInt32 userEvent) {

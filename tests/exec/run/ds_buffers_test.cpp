@@ -14,7 +14,7 @@
 #include "zr/window_ops.h"
 
 namespace {
-uInt32 Word(const void *record, int32 offset) {
+uInt32 DsBuffersWord(const void *record, int32 offset) {
   uInt32 w;
   std::memcpy(&w, static_cast<const uInt8 *>(record) + offset, 4);
   return w;
@@ -25,12 +25,12 @@ TEST(AlignedBufferTest, TheRecordIsSevenWordsWithTheDataPointerFirst) {
   DSHdr *h = NewDSHdrHandle(100);
   ASSERT_NE(h, nullptr);
   // Golden layout: data, self, "FAKE", raw, size, alignment, capacity.
-  EXPECT_EQ(Word(h, 0), uInt32(uintptr_t(h->data)));
-  EXPECT_EQ(Word(h, 4), uInt32(uintptr_t(h)));
+  EXPECT_EQ(DsBuffersWord(h, 0), uInt32(uintptr_t(h->data)));
+  EXPECT_EQ(DsBuffersWord(h, 4), uInt32(uintptr_t(h)));
   EXPECT_EQ(std::memcmp(reinterpret_cast<uInt8 *>(h) + 8, "FAKE", 4), 0);
-  EXPECT_EQ(Word(h, 16), 100u);
-  EXPECT_EQ(Word(h, 20), 64u) << "the cache alignment";
-  EXPECT_EQ(Word(h, 24), 164u);
+  EXPECT_EQ(DsBuffersWord(h, 16), 100u);
+  EXPECT_EQ(DsBuffersWord(h, 20), 64u) << "the cache alignment";
+  EXPECT_EQ(DsBuffersWord(h, 24), 164u);
   EXPECT_EQ(uintptr_t(h->data) % 64, 0u);
   EXPECT_GE(h->data, h->raw);
   EXPECT_LT(h->data, h->raw + 64);

@@ -44,7 +44,7 @@ vifix::CodeBuilder FastEntryClump() {
   return code.Initialiser("init");
 }
 
-enum class Path { kDirect, kCompiled };
+enum class SubviFastEntryPath { kDirect, kCompiled };
 
 // One case's records: the caller's context X of the normal system, a
 // callee, the caller, and perhaps a first caller that holds the callee.
@@ -103,7 +103,7 @@ class SubVIFastEntryTest : public ExecTest {
 
   // Runs the case on fresh records by one path and reports what it left;
   // the callee is released and the queues emptied afterwards.
-  Outcome Run(const CallCase &s, Path path) {
+  Outcome Run(const CallCase &s, SubviFastEntryPath path) {
     const int32 calleeIndex = s.calleeOfOtherSystem ? other : normal;
     Callee callee(s.calleeSystem, s.calleeSystem == kDSSameAsCaller ? 0 : calleeIndex);
     DSField<uInt8>(callee.ds.bytes, ZR_DS_PRIORITY) = s.calleePriority;
@@ -119,7 +119,7 @@ class SubVIFastEntryTest : public ExecTest {
     if (s.badTag) callee.record->tag = 0;
 
     Outcome o;
-    if (path == Path::kDirect) {
+    if (path == SubviFastEntryPath::kDirect) {
       o.answer = uInt32(VIEntrance(a.qe, callee.record));
       o.cameBack = true;
     } else {
@@ -193,9 +193,9 @@ TEST_F(SubVIFastEntryTest, EveryCaseEndsAsVIEntranceEndsIt) {
   };
   for (const CallCase &s : cases) {
     SCOPED_TRACE(s.what);
-    const Outcome direct = Run(s, Path::kDirect);
+    const Outcome direct = Run(s, SubviFastEntryPath::kDirect);
     Outcome compiled;
-    const std::string output = CaptureDebugOutput([&] { compiled = Run(s, Path::kCompiled); });
+    const std::string output = CaptureDebugOutput([&] { compiled = Run(s, SubviFastEntryPath::kCompiled); });
     EXPECT_EQ(direct.answer, s.runsHere ? 1u : 0u);
     EXPECT_EQ(compiled.cameBack, s.runsHere);
     compiled.cameBack = direct.cameBack;

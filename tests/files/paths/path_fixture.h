@@ -10,6 +10,7 @@
 
 #include "platform/locale/codepage.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/pascal_name.h"
 #include "zr/path.h"
 
 class PathTest : public ::testing::Test {
@@ -70,12 +71,3 @@ inline std::string SlashText(Path p) {
   return std::string(reinterpret_cast<char *>(LStrBuf(s)), size_t(s->cnt));
 }
 
-// A Pascal string in a 256-byte buffer.
-struct PName {
-  uInt8 bytes[256] = {};
-  explicit PName(const std::string &text) {
-    bytes[0] = uInt8(text.size());
-    text.copy(reinterpret_cast<char *>(bytes + 1), text.size());
-  }
-  ConstPStr p() const { return bytes; }
-};

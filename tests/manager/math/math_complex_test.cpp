@@ -22,13 +22,13 @@ Cx CxInForm(MathForm form, Cx z) { return {InForm(form, z.real()), InForm(form, 
 // single form and 1e-13 otherwise.
 long double ComplexTolerance(MathForm form) { return form == kFormSingle ? 0x1p-20L : 1e-13L; }
 
-struct ComplexCase {
+struct MathComplexComplexCase {
   const char *name;
   int32 group;
   Cx (*reference)(Cx);
 };
 
-const ComplexCase kCases[] = {
+const MathComplexComplexCase kCases[] = {
     {"reciprocal", kMathCxRecip, [](Cx z) { return Cx(1) / z; }},
     {"sin", kMathCxSin, [](Cx z) { return std::sin(z); }},
     {"cos", kMathCxCos, [](Cx z) { return std::cos(z); }},
@@ -50,7 +50,7 @@ const ComplexCase kCases[] = {
 const Cx kPoints[] = {{0.5L, 0.25L}, {1.5L, -0.75L}, {-0.8L, 1.2L}, {-2, -0.5L}, {2, 1}, {0.25L, -3}};
 
 TEST(MathComplex, FunctionsMatchTheLibraryInEveryForm) {
-  for (const ComplexCase &c : kCases) {
+  for (const MathComplexComplexCase &c : kCases) {
     for (MathForm form : kMathForms) {
       for (Cx point : kPoints) {
         const Cx z = CxInForm(form, point);

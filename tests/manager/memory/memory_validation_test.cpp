@@ -16,7 +16,7 @@ namespace {
 using memzone::kMPBlockAlignment;
 using memzone::kMPPerBlock;
 
-struct ZoneApi {
+struct MemoryValidationZoneApi {
   const char *name;
   memzone::Zone *(*zone)();
   UHandle (*newHandle)(size_t size);
@@ -26,12 +26,12 @@ struct ZoneApi {
   MgErr (*checkHandle)(UHandle h);
 };
 
-const ZoneApi kMemoryValidationZones[] = {
+const MemoryValidationZoneApi kMemoryValidationZones[] = {
     {"DS", [] { return memzone::gDS; }, DSNewHandle, DSDisposeHandle, DSGetHandleSize, DSIsHandle, DSCheckHandle},
     {"AZ", [] { return memzone::gAZ; }, AZNewHandle, AZDisposeHandle, AZGetHandleSize, AZIsHandle, AZCheckHandle},
 };
 
-const ZoneApi &OtherZone(const ZoneApi &zone) { return &zone == &kMemoryValidationZones[0] ? kMemoryValidationZones[1] : kMemoryValidationZones[0]; }
+const MemoryValidationZoneApi &OtherZone(const MemoryValidationZoneApi &zone) { return &zone == &kMemoryValidationZones[0] ? kMemoryValidationZones[1] : kMemoryValidationZones[0]; }
 
 int32 SizeOf(size_t index) { return int32(index % 61); }
 
@@ -41,7 +41,7 @@ class ManyBlocks {
  public:
   static constexpr int32 kBlocks = 5;
 
-  explicit ManyBlocks(const ZoneApi &zone) : zone_(zone) {
+  explicit ManyBlocks(const MemoryValidationZoneApi &zone) : zone_(zone) {
     const size_t count = size_t(zone.zone()->freeCount) + size_t(kBlocks) * kMPPerBlock;
     for (size_t i = 0; i < count; ++i) {
       UHandle h = zone.newHandle(size_t(SizeOf(i)));
@@ -68,14 +68,14 @@ class ManyBlocks {
   std::vector<const UPtr *> whole;  // blocks all of whose master pointers are ours
 
  private:
-  const ZoneApi &zone_;
+  const MemoryValidationZoneApi &zone_;
 };
 
 UHandle At(const UPtr *block, intptr_t byteOffset) {
   return reinterpret_cast<UHandle>(uintptr_t(block) + uintptr_t(byteOffset));
 }
 
-void ExpectNotAHandle(const ZoneApi &zone, UHandle h, const char *what) {
+void ExpectNotAHandle(const MemoryValidationZoneApi &zone, UHandle h, const char *what) {
   EXPECT_FALSE(zone.isHandle(h)) << zone.name << ": " << what;
   EXPECT_EQ(zone.checkHandle(h), kErrBadHandle) << zone.name << ": " << what;
 }
@@ -83,7 +83,7 @@ void ExpectNotAHandle(const ZoneApi &zone, UHandle h, const char *what) {
 using MemoryValidationTest = MemoryTest;
 
 TEST_F(MemoryValidationTest, EveryMasterPointerOfEveryBlockValidates) {
-  for (const ZoneApi &zone : kMemoryValidationZones) {
+  for (const MemoryValidationZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     ManyBlocks many(zone);
     ASSERT_GE(many.whole.size(), size_t(ManyBlocks::kBlocks));
@@ -119,7 +119,7 @@ TEST_F(MemoryValidationTest, EveryMasterPointerOfEveryBlockValidates) {
 }
 
 TEST_F(MemoryValidationTest, AddressesThatAreNotMasterPointersAreRefused) {
-  for (const ZoneApi &zone : kMemoryValidationZones) {
+  for (const MemoryValidationZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     ManyBlocks many(zone);
     ASSERT_GE(many.whole.size(), size_t(ManyBlocks::kBlocks));
@@ -150,7 +150,7 @@ TEST_F(MemoryValidationTest, AddressesThatAreNotMasterPointersAreRefused) {
 // address: only the zone's own blocks count.
 TEST_F(MemoryValidationTest, LookAlikeBlockOutsideTheZoneIsRefused) {
   alignas(kMPBlockAlignment) static UPtr lookAlike[kMPPerBlock + 1];
-  for (const ZoneApi &zone : kMemoryValidationZones) {
+  for (const MemoryValidationZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     UHandle real = zone.newHandle(8);
     ASSERT_NE(real, nullptr);

@@ -18,7 +18,7 @@ using namespace heaptest;
 
 using ObjClassTest = ObjHeapTest;
 
-std::vector<uInt8> PName(const std::string &text) {
+std::vector<uInt8> ObjClassPName(const std::string &text) {
   std::vector<uInt8> p{uInt8(text.size())};
   p.insert(p.end(), text.begin(), text.end());
   return p;
@@ -85,7 +85,7 @@ TEST_F(ObjClassTest, TheTableHoldsTheSeventyEightClassesAndNothingElse) {
     EXPECT_EQ(c->info.size, e.size);
     EXPECT_EQ(memcmp(&c->info.family, e.family, 4), 0);
     EXPECT_EQ(c->slotCount, e.slots);
-    EXPECT_EQ(ClassIDFromName(PName(e.name).data()), e.id);
+    EXPECT_EQ(ClassIDFromName(ObjClassPName(e.name).data()), e.id);
   }
   for (int32 id = 0; id < kClassTableSize; ++id) {
     if (!expected[size_t(id)]) {
@@ -104,8 +104,8 @@ TEST_F(ObjClassTest, BaseListboxControlKeepsItsTwentiethCharacterUncounted) {
   const objheap::ObjClass *c = objheap::ClassRecord(234);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(memcmp(c->info.name, expected, 32), 0);
-  EXPECT_EQ(ClassIDFromName(PName("Base Listbox Control").data()), 0);
-  EXPECT_EQ(ClassIDFromName(PName("Base Listbox Contro").data()), 234);
+  EXPECT_EQ(ClassIDFromName(ObjClassPName("Base Listbox Control").data()), 0);
+  EXPECT_EQ(ClassIDFromName(ObjClassPName("Base Listbox Contro").data()), 234);
 }
 
 TEST_F(ObjClassTest, ClassIDFromNameComparesBytesAndLength) {
@@ -117,7 +117,7 @@ TEST_F(ObjClassTest, ClassIDFromNameComparesBytesAndLength) {
       {"Front Panel", 76}, {"front panel", 0}, {"Front Panel ", 0}, {"Front Pane", 0}, {"", 0},
       {"Knob", 89},        {"Part", 201},       {std::string(255, 'x'), 0},
   };
-  for (const Row &row : rows) EXPECT_EQ(ClassIDFromName(PName(row.name).data()), row.id) << row.name;
+  for (const Row &row : rows) EXPECT_EQ(ClassIDFromName(ObjClassPName(row.name).data()), row.id) << row.name;
   EXPECT_EQ(ClassIDFromName(nullptr), 0);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ObjClassTest, ClassIsKindOfFollowsParents) {
 
 TEST_F(ObjClassTest, ObjectsByClassNameAndTheirKind) {
   ObjHeap heap = MakeHeap(400);
-  const int32 label = NewObjectByClassName(heap, PName("Label").data());
+  const int32 label = NewObjectByClassName(heap, ObjClassPName("Label").data());
   ASSERT_NE(label, 0);
   EXPECT_EQ(GetObjSize(heap, label), 40);
   EXPECT_EQ(Word(heap, label - 4), 10u);
@@ -149,12 +149,12 @@ TEST_F(ObjClassTest, ObjectsByClassNameAndTheirKind) {
   EXPECT_FALSE(ObjIsKindOf(heap, 0, 10));
   EXPECT_FALSE(ObjIsKindOf(nullptr, label, 10));
   // The odd instance size of "CLStrObject" gives its even object length.
-  const int32 strings = NewObjectByClassName(heap, PName("CLStrObject").data());
+  const int32 strings = NewObjectByClassName(heap, ObjClassPName("CLStrObject").data());
   ASSERT_NE(strings, 0);
   EXPECT_EQ(GetObjSize(heap, strings), 6);
-  EXPECT_EQ(NewObjectByClassName(heap, PName("Labels").data()), 0);
+  EXPECT_EQ(NewObjectByClassName(heap, ObjClassPName("Labels").data()), 0);
   EXPECT_TRUE(HeapIsSound(heap));
-  EXPECT_EXIT((void)NewObjectByClassName(nullptr, PName("Label").data()), testing::ExitedWithCode(1), "DAbort");
+  EXPECT_EXIT((void)NewObjectByClassName(nullptr, ObjClassPName("Label").data()), testing::ExitedWithCode(1), "DAbort");
 }
 
 // Every class's slot 64 is the shared forwarder, which dispatches slot 65

@@ -24,7 +24,7 @@ using vifix::LinkSection;
 
 std::string Text(ConstPStr p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 std::string ClassText(uInt32 code) { return std::string(reinterpret_cast<const char *>(&code), 4); }
-std::vector<uInt8> PStr(const std::string &text) {
+std::vector<uInt8> LinkInfoFormatPStr(const std::string &text) {
   std::vector<uInt8> p(1, uInt8(text.size()));
   p.insert(p.end(), text.begin(), text.end());
   return p;
@@ -54,7 +54,7 @@ class LinkInfoFormatTest : public ::testing::Test {
   }
   Path Relative(std::vector<std::string> parts) {
     std::vector<std::vector<uInt8>> names;
-    for (const std::string &part : parts) names.push_back(PStr(part));
+    for (const std::string &part : parts) names.push_back(LinkInfoFormatPStr(part));
     Path p = nullptr;
     if (names.size() == 2) p = FMakePath(nullptr, kPathRelative, names[0].data(), names[1].data(), nullptr);
     EXPECT_NE(p, nullptr);
@@ -77,7 +77,7 @@ class LinkInfoFormatTest : public ::testing::Test {
   static void WriteInto(LinkInfoWriter &w, const std::vector<std::pair<uInt32, std::string>> &sections,
                         const std::vector<std::vector<LinkInfoEntryOut>> &entries) {
     for (size_t s = 0; s < sections.size(); ++s) {
-      const std::vector<uInt8> name = PStr(sections[s].second);
+      const std::vector<uInt8> name = LinkInfoFormatPStr(sections[s].second);
       w.BeginSection(sections[s].first, name.data(), uInt32(entries[s].size()));
       for (const LinkInfoEntryOut &e : entries[s]) EXPECT_EQ(w.AddEntry(e), kErrNone);
       w.EndSection();
@@ -107,7 +107,7 @@ const Bytes kGoldenSubroutine = {
     'P', 'T', 'H', '0', 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03};
 
 TEST_F(LinkInfoFormatTest, WriterProducesTheGoldenBytes) {
-  const std::vector<uInt8> f = PStr("f"), t = PStr("t");
+  const std::vector<uInt8> f = LinkInfoFormatPStr("f"), t = LinkInfoFormatPStr("t");
   const int32 offsets[] = {336, 400};
   const Bytes qualifier = I32Machine();
   const Path path = Relative({"sub", "x.vi"});
@@ -210,7 +210,7 @@ TEST_F(LinkInfoFormatTest, WriterMatchesTheToolAndReadsBack) {
   const Bytes want = LinkInfoBytes(sections);
 
   std::vector<std::vector<uInt8>> names;
-  for (const char *n : {"Sub.vi", "lib.so:f", "Poly.vi", "callee"}) names.push_back(PStr(n));
+  for (const char *n : {"Sub.vi", "lib.so:f", "Poly.vi", "callee"}) names.push_back(LinkInfoFormatPStr(n));
   const int32 callOffsets[] = {-1}, functionOffsets[] = {336, 340, 1000}, codeOffsets[] = {60, 64};
   const Bytes qualifier = I32Machine();
   Path lib = Relative({"lib", "Sub.vi"});
@@ -227,7 +227,7 @@ TEST_F(LinkInfoFormatTest, WriterMatchesTheToolAndReadsBack) {
 }
 
 TEST_F(LinkInfoFormatTest, WriterRefusesAnOddQualifierAndNeverWritesPastItsRoom) {
-  const std::vector<uInt8> f = PStr("f");
+  const std::vector<uInt8> f = LinkInfoFormatPStr("f");
   uInt8 odd[4] = {5, 0, 3, 0};
   LinkInfoWriter counter(nullptr, 0);
   counter.BeginSection(kLinkVI, f.data(), 1);

@@ -248,3 +248,9 @@ TEST_F(VILoadDefaultsTest, AMapWithoutStreamLoadsItsOneFlaggedElementAtItsDefaul
 }
 
 }  // namespace
+
+#undef HEADER
+#undef I32
+#undef I32_STORED
+#undef I32_AT_DEFAULT
+#undef STRING_STORED
