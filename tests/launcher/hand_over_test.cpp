@@ -10,6 +10,7 @@
 #include <cstring>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -178,6 +179,22 @@ TEST_F(HandOverTest, AnInstanceThatQuitsLeavesTheDocumentsToTheLaterStart) {
   std::string output;
   EXPECT_EQ(RunChild(launcher_, {"-pref", handOverPrefs_, missing}, &output), 1) << output;
   EXPECT_NE(output.find("cannot open \"" + missing + "\""), std::string::npos) << output;
+}
+
+// An instance that has just taken the record has not sized it yet: a later
+// start treats it as starting, waits its tries out, then runs its
+// documents itself.
+TEST_F(HandOverTest, ARecordNotYetSizedCountsAsAStartingInstance) {
+  const std::string name = "/" + platform::KeyedName("zr", MgInstanceKeyFor(launcher_.c_str(), "ZR7.1.5"));
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const std::string missing = folder_ + "/missing.vi";
+  std::string output;
+  EXPECT_EQ(RunChild(launcher_, {"-pref", handOverPrefs_, missing}, &output), 1) << output;
+  EXPECT_NE(output.find("cannot open \"" + missing + "\""), std::string::npos) << output;
+  shm_unlink(name.c_str());
+  close(fd);
 }
 
 TEST_F(HandOverTest, AStaleRecordOfAnEndedInstanceDoesNotBlockTheStart) {

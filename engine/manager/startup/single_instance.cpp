@@ -37,9 +37,11 @@ constexpr uint32_t kChannelStarting = 0, kChannelOpen = 1, kChannelClosed = 2;
 
 platform::InstanceRecord gRecord;
 
+// A record the holder has not sized yet reads as all zero: its channel is
+// still starting.
 uint32_t RecordWord(size_t offset) {
   uint32_t word = 0;
-  memcpy(&word, gRecord.Data() + offset, sizeof word);
+  if (gRecord.IsOpen()) memcpy(&word, gRecord.Data() + offset, sizeof word);
   return word;
 }
 
