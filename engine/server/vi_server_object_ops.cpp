@@ -9,7 +9,6 @@
 #include "zr/vi_server_ops.h"
 
 namespace {
-constexpr uInt32 kLocalApp = 0xFFFFFFFFu;
 
 bool EmptyText(LStrHandle text) { return !text || !*text || LStrLen(*text) <= 0; }
 }  // namespace
@@ -17,7 +16,7 @@ bool EmptyText(LStrHandle text) { return !text || !*text || LStrLen(*text) <= 0;
 MgErr NewAppRefObjByTCP(LStrHandle machine, int32, int32, uInt32 *appRef) {
   *appRef = 0;
   if (EmptyText(machine)) {
-    *appRef = kLocalApp;
+    *appRef = kLocalAppRef;
     return kErrNone;
   }
   return kErrNotSupported;

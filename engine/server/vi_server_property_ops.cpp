@@ -14,7 +14,6 @@
 #include "zr/vi_server_ops.h"
 
 namespace {
-constexpr uInt32 kLocalApp = 0xFFFFFFFFu;
 
 MgErr ReadVIProperty(const ZRVIRef *ref, int32 property, void *data) {
   const VI *vi = ref->vi;
@@ -55,7 +54,7 @@ ZRVIRef *OpenRef(uInt32 viRef) {
   return ref && ref->vi && !(ref->flags & kVIRefClosing) ? ref : nullptr;
 }
 
-bool KnownApp(uInt32 appRef) { return appRef == kLocalApp || ResolveZRAppRef(appRef) != nullptr; }
+bool KnownApp(uInt32 appRef) { return appRef == kLocalAppRef || ResolveZRAppRef(appRef) != nullptr; }
 }  // namespace
 
 MgErr VIRefGetAttrChecked(uInt32 viRef, int32 property, void *data) {

@@ -34,6 +34,12 @@ WindHandle WDisposeWindowHandle(void);
 // Resolves an addressee (-2: the root window) to a live window's event
 // procedure and reference value. False when the window does not exist.
 bool WLookupEventProc(WindHandle window, WEventProc *proc, intptr_t *refValue);
+// True for a window that has an event procedure: one that exists.
+inline bool WindowExists(WindHandle window) {
+  WEventProc proc = nullptr;
+  intptr_t refValue = 0;
+  return window != 0 && WLookupEventProc(window, &proc, &refValue);
+}
 // Creates a window record at the head of the window list. 0 without memory.
 WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue);
 // The title kept in a live window's record (a Pascal string), or null.

@@ -30,22 +30,16 @@ std::vector<Placement> gPlacements;
 Rect gScreen = kDefaultScreen;
 uInt32 gNextStackOrder = 1;
 
-bool Exists(WindHandle window) {
-  WEventProc proc = nullptr;
-  intptr_t refValue = 0;
-  return window != 0 && WLookupEventProc(window, &proc, &refValue);
-}
-
-void DropGone() {
+void DropGonePlacements() {
   for (auto it = gPlacements.begin(); it != gPlacements.end();)
-    it = Exists(it->window) ? it + 1 : gPlacements.erase(it);
+    it = WindowExists(it->window) ? it + 1 : gPlacements.erase(it);
 }
 
 // The window's entry, made when missing; NULL for a window that does not
 // exist.
-Placement *Of(WindHandle window) {
-  DropGone();
-  if (!Exists(window)) return nullptr;
+Placement *PlacementOf(WindHandle window) {
+  DropGonePlacements();
+  if (!WindowExists(window)) return nullptr;
   for (Placement &p : gPlacements)
     if (p.window == window) return &p;
   gPlacements.push_back({window, {0, 0, 0, 0}, false, false, 0, 0, {0, 0}, false, false});
@@ -63,7 +57,7 @@ void WGetShellRect(int32 style, Rect *frame) {
 
 WindHandle WCreateWindow(int32 style, WEventProc proc, intptr_t refValue, const Rect *rect, bool show) {
   const WindHandle window = WNewWindowRecord(style, proc, refValue);
-  Placement *p = Of(window);
+  Placement *p = PlacementOf(window);
   if (!p) return window;
   if (rect) p->rect = *rect;
   p->visible = show;
@@ -72,46 +66,46 @@ WindHandle WCreateWindow(int32 style, WEventProc proc, intptr_t refValue, const 
 }
 
 MgErr WSetWindowRect(WindHandle window, const Rect *rect) {
-  Placement *p = Of(window);
+  Placement *p = PlacementOf(window);
   if (!p || !rect) return kErrArg;
   p->rect = *rect;
   return kErrNone;
 }
 
 MgErr WGetWindowRect(WindHandle window, Rect *rect) {
-  Placement *p = Of(window);
+  Placement *p = PlacementOf(window);
   if (!p || !rect) return kErrArg;
   *rect = p->rect;
   return kErrNone;
 }
 
 void WShow(WindHandle window, bool show) {
-  if (Placement *p = Of(window)) p->visible = show;
+  if (Placement *p = PlacementOf(window)) p->visible = show;
 }
 
 bool WIsVisible(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p && p->visible;
 }
 
 bool WIsZoomed(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p && p->zoomed;
 }
 
 void WSetZoomed(WindHandle window, bool zoomed) {
-  if (Placement *p = Of(window)) p->zoomed = zoomed;
+  if (Placement *p = PlacementOf(window)) p->zoomed = zoomed;
 }
 
 void WBringToFront(WindHandle window) {
-  if (Placement *p = Of(window)) {
+  if (Placement *p = PlacementOf(window)) {
     p->visible = true;
     p->stackOrder = gNextStackOrder++;
   }
 }
 
 WindHandle WFrontWindow(void) {
-  DropGone();
+  DropGonePlacements();
   const Placement *front = nullptr;
   for (const Placement &p : gPlacements)
     if (p.visible && (!front || p.stackOrder > front->stackOrder)) front = &p;
@@ -119,16 +113,16 @@ WindHandle WFrontWindow(void) {
 }
 
 void WSetSubpanelHost(WindHandle window, WindHandle host) {
-  if (Placement *p = Of(window)) p->host = host;
+  if (Placement *p = PlacementOf(window)) p->host = host;
 }
 
 bool WIsSubpanelWindow(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p && p->host != 0;
 }
 
 int32 WSendCloseEvent(WindHandle window) {
-  if (!Exists(window)) return 0;
+  if (!WindowExists(window)) return 0;
   WEventRec event{};
   event.kind = kEvtCloseRequest;
   event.window = window;
@@ -136,28 +130,28 @@ int32 WSendCloseEvent(WindHandle window) {
 }
 
 void WSetOrigin(WindHandle window, Point origin) {
-  if (Placement *p = Of(window)) p->origin = origin;
+  if (Placement *p = PlacementOf(window)) p->origin = origin;
 }
 
 Point WGetOrigin(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p ? p->origin : Point{0, 0};
 }
 
 void WSetKeyboardHook(WindHandle window, bool installed) {
-  if (Placement *p = Of(window)) p->keyboardHook = installed;
+  if (Placement *p = PlacementOf(window)) p->keyboardHook = installed;
 }
 
 bool WHasKeyboardHook(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p && p->keyboardHook;
 }
 
 void WSetSpecialMode(WindHandle window, bool on) {
-  if (Placement *p = Of(window)) p->specialMode = on;
+  if (Placement *p = PlacementOf(window)) p->specialMode = on;
 }
 
 bool WInSpecialMode(WindHandle window) {
-  const Placement *p = Of(window);
+  const Placement *p = PlacementOf(window);
   return p && p->specialMode;
 }

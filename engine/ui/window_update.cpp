@@ -13,28 +13,22 @@ struct InvalidArea {
 };
 std::vector<InvalidArea> gInvalid;
 
-bool Exists(WindHandle window) {
-  WEventProc proc = nullptr;
-  intptr_t refValue = 0;
-  return window != 0 && WLookupEventProc(window, &proc, &refValue);
-}
-
 // The window's entry, null when it has none.
-InvalidArea *Of(WindHandle window) {
+InvalidArea *AreaOf(WindHandle window) {
   for (InvalidArea &a : gInvalid)
     if (a.window == window) return &a;
   return nullptr;
 }
 
-void DropGone() {
-  for (auto it = gInvalid.begin(); it != gInvalid.end();) it = Exists(it->window) ? it + 1 : gInvalid.erase(it);
+void DropGoneAreas() {
+  for (auto it = gInvalid.begin(); it != gInvalid.end();) it = WindowExists(it->window) ? it + 1 : gInvalid.erase(it);
 }
 }  // namespace
 
 void WInvalRect(WindHandle window, const Rect *rect) {
-  DropGone();
-  if (!Exists(window) || !rect || DEmptyRect(rect)) return;
-  if (InvalidArea *a = Of(window)) {
+  DropGoneAreas();
+  if (!WindowExists(window) || !rect || DEmptyRect(rect)) return;
+  if (InvalidArea *a = AreaOf(window)) {
     DUnionRect(rect, &a->area);
     return;
   }
@@ -42,14 +36,14 @@ void WInvalRect(WindHandle window, const Rect *rect) {
 }
 
 bool WGetInvalidRect(WindHandle window, Rect *rect) {
-  DropGone();
-  const InvalidArea *a = Of(window);
+  DropGoneAreas();
+  const InvalidArea *a = AreaOf(window);
   if (a && rect) *rect = a->area;
   return a != nullptr;
 }
 
 void WUpdate(WindHandle window) {
-  DropGone();
+  DropGoneAreas();
   for (auto it = gInvalid.begin(); it != gInvalid.end(); ++it)
     if (it->window == window) {
       gInvalid.erase(it);

@@ -22,11 +22,11 @@
 
 #include "platform/net/rfcomm_socket.h"
 #include "platform/net/socket.h"
+#include "platform/net/socket_calls.h"
 #include "platform/net/socket_deadline.h"
 
 namespace platform {
 namespace {
-constexpr int kFamilyBluetooth = 31;
 constexpr int kProtocolHci = 1;
 constexpr int kLevelHci = 0;
 constexpr int kOptionFilter = 2;
@@ -77,9 +77,7 @@ struct DeviceRequest {
 };
 static_assert(sizeof(DeviceRequest) == kListEntry);
 
-int Result(int r) { return r < 0 ? -errno : r; }
-
-int OpenHci() { return Result(socket(kFamilyBluetooth, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, kProtocolHci)); }
+int OpenHci() { return SocketCallResult(socket(kFamilyBluetooth, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, kProtocolHci)); }
 
 // A raw socket bound to the radio that passes the events a command can end
 // with.
@@ -91,8 +89,8 @@ int OpenCommandSocket(uint16_t radio) {
   for (uint8_t event : {kHciRemoteNameComplete, kHciCommandComplete, kHciCommandStatus})
     filter.events[event >> 5] |= 1u << (event & 31);
   const SocketAddress address{kFamilyBluetooth, radio, 0};
-  int r = Result(setsockopt(fd, kLevelHci, kOptionFilter, &filter, sizeof filter));
-  if (r == 0) r = Result(bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address));
+  int r = SocketCallResult(setsockopt(fd, kLevelHci, kOptionFilter, &filter, sizeof filter));
+  if (r == 0) r = SocketCallResult(bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address));
   if (r < 0) {
     SockClose(fd);
     return r;
@@ -145,7 +143,7 @@ int BtListRadios(std::vector<BtRadio> *radios) {
   uint8_t list[kListHead + kMaxRadios * kListEntry] = {};
   const uint16_t room = kMaxRadios;
   memcpy(list, &room, sizeof room);
-  int r = Result(ioctl(fd, kGetDeviceList, list));
+  int r = SocketCallResult(ioctl(fd, kGetDeviceList, list));
   uint16_t count = 0;
   memcpy(&count, list, sizeof count);
   for (size_t i = 0; r == 0 && i < count && i < kMaxRadios; ++i) {
@@ -174,7 +172,7 @@ int BtInquiry(uint16_t radio, uint8_t lengthUnits, std::vector<HciInquiryResult>
   if (fd < 0) return fd;
   std::vector<uint8_t> request = HciInquiryRequest(radio, lengthUnits, kMaxInquiryResults);
   int r;
-  do r = Result(ioctl(fd, kInquiry, request.data()));
+  do r = SocketCallResult(ioctl(fd, kInquiry, request.data()));
   while (r == -EINTR);
   SockClose(fd);
   if (r == 0) *found = HciInquiryResults(request);
@@ -191,7 +189,7 @@ int BtSetScan(uint16_t radio, bool discoverable, bool connectable) {
   const int fd = OpenHci();
   if (fd < 0) return fd;
   DeviceRequest request{radio, 0, (discoverable ? kScanInquiry : 0) | (connectable ? kScanPage : 0)};
-  const int r = Result(ioctl(fd, kSetScan, &request));
+  const int r = SocketCallResult(ioctl(fd, kSetScan, &request));
   SockClose(fd);
   return r;
 }

@@ -19,11 +19,11 @@
 #include "platform/net/rfcomm_socket.h"
 #include "platform/net/sdp_pdu.h"
 #include "platform/net/socket.h"
+#include "platform/net/socket_calls.h"
 #include "platform/net/socket_deadline.h"
 
 namespace platform {
 namespace {
-constexpr int kFamilyBluetooth = 31;
 constexpr int kProtocolL2cap = 0;
 constexpr uint16_t kSdpPsm = 1;
 constexpr int kConnectMs = 20000;
@@ -43,16 +43,14 @@ struct L2capAddress {
 };
 static_assert(sizeof(L2capAddress) == 14);
 
-int Result(int r) { return r < 0 ? -errno : r; }
-
 // A connect that finishes before the deadline.
 int Connect(int fd, const sockaddr *address, socklen_t size, int64_t deadline) {
-  const int r = Result(connect(fd, address, size));
+  const int r = SocketCallResult(connect(fd, address, size));
   return r == -EINPROGRESS ? SockFinishConnect(fd, deadline) : r;
 }
 
 int OpenRemote(uint64_t device) {
-  const int fd = Result(socket(kFamilyBluetooth, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, kProtocolL2cap));
+  const int fd = SocketCallResult(socket(kFamilyBluetooth, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, kProtocolL2cap));
   if (fd < 0) return fd;
   L2capAddress a{};
   a.family = kFamilyBluetooth;
@@ -73,7 +71,7 @@ int OpenLocal(const char *server) {
   const size_t length = strlen(server);
   if (length >= sizeof a.sun_path) return -ENAMETOOLONG;
   memcpy(a.sun_path, server, length);
-  const int fd = Result(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  const int fd = SocketCallResult(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (fd < 0) return fd;
   int r = Connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a, SockDeadline(kLocalMs));
   if (r == -ENOENT) r = -ECONNREFUSED;

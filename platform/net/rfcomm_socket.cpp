@@ -11,9 +11,10 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/net/socket_calls.h"
+
 namespace platform {
 namespace {
-constexpr int kFamilyBluetooth = 31;
 constexpr int kProtocolRfcomm = 3;
 
 struct RfcommAddress {
@@ -33,7 +34,6 @@ RfcommAddress Address(uint64_t device, uint8_t channel) {
   return a;
 }
 
-int Result(int r) { return r < 0 ? -errno : r; }
 }  // namespace
 
 void RfcommAddressToBytes(uint64_t device, uint8_t bytes[kRfcommAddressBytes]) {
@@ -47,17 +47,17 @@ uint64_t RfcommAddressFromBytes(const uint8_t bytes[kRfcommAddressBytes]) {
 }
 
 int RfcommOpen() {
-  return Result(socket(kFamilyBluetooth, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, kProtocolRfcomm));
+  return SocketCallResult(socket(kFamilyBluetooth, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, kProtocolRfcomm));
 }
 
 int RfcommBind(int fd, uint64_t device, uint8_t channel) {
   const RfcommAddress a = Address(device, channel);
-  return Result(bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
+  return SocketCallResult(bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
 }
 
 int RfcommConnect(int fd, uint64_t device, uint8_t channel) {
   const RfcommAddress a = Address(device, channel);
-  return Result(connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
+  return SocketCallResult(connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
 }
 
 int RfcommAccept(int fd, uint64_t *device, uint8_t *channel) {

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/net/socket_calls.h"
+
 namespace platform {
 namespace {
 sockaddr_in Address(uint32_t ip, uint16_t port) {
@@ -25,12 +27,11 @@ sockaddr_in Address(uint32_t ip, uint16_t port) {
 
 std::atomic<uint32_t> gCalls[kSockCallKinds];
 
-int Result(int r) { return r < 0 ? -errno : r; }
 long Count(ssize_t r) { return r < 0 ? -errno : long(r); }
 }  // namespace
 
 int SockOpen(bool stream) {
-  return Result(socket(AF_INET, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  return SocketCallResult(socket(AF_INET, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
 }
 
 void SockClose(int fd) {
@@ -45,15 +46,15 @@ void SockShutdown(int fd) { shutdown(fd, SHUT_RDWR); }
 
 int SockBind(int fd, uint32_t ip, uint16_t port) {
   const sockaddr_in a = Address(ip, port);
-  return Result(bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
+  return SocketCallResult(bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
 }
 
 int SockConnect(int fd, uint32_t ip, uint16_t port) {
   const sockaddr_in a = Address(ip, port);
-  return Result(connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
+  return SocketCallResult(connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a));
 }
 
-int SockListen(int fd, int backlog) { return Result(listen(fd, backlog)); }
+int SockListen(int fd, int backlog) { return SocketCallResult(listen(fd, backlog)); }
 
 int SockAccept(int fd, uint32_t *ip, uint16_t *port) {
   sockaddr_in a{};
@@ -114,7 +115,7 @@ long SockSendTo(int fd, const void *buffer, size_t count, uint32_t ip, uint16_t 
 
 namespace {
 int SetInt(int fd, int level, int option, int value) {
-  return Result(setsockopt(fd, level, option, &value, sizeof value));
+  return SocketCallResult(setsockopt(fd, level, option, &value, sizeof value));
 }
 }  // namespace
 
@@ -131,11 +132,11 @@ int SockJoinGroup(int fd, uint32_t group, uint32_t interface) {
   ip_mreq request{};
   request.imr_multiaddr.s_addr = htonl(group);
   request.imr_interface.s_addr = htonl(interface);
-  return Result(setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request));
+  return SocketCallResult(setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request));
 }
 
 int SockSetMulticastTtl(int fd, int ttl) {
-  return Result(setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl));
+  return SocketCallResult(setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl));
 }
 
 int SockPendingError(int fd) {

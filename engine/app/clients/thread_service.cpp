@@ -11,7 +11,6 @@
 #include "zr/zr_async_socket.h"
 
 namespace {
-
 struct Waker {
   ZRWakerProc procedure;
   void *argument;
@@ -125,7 +124,7 @@ void *ZR_STDCALL Destroy(ThreadService *service, int32 flags) {
   return service;
 }
 
-const ThreadServiceOps kOperations = {
+const ThreadServiceOps kThreadServiceOps = {
     QueryInterface, AddRef, Release, CreateThread, CreateThreadNoWaker, ServiceOccurrences, AddFour, DestroyThread,
     Destroy,
 };
@@ -136,7 +135,7 @@ ThreadService *NewThreadService(void) {
   if (!memory) return nullptr;
   std::memset(memory, 0, sizeof(ThreadService));
   auto *service = static_cast<ThreadService *>(memory);
-  service->operations = &kOperations;
+  service->operations = &kThreadServiceOps;
   service->refCount = 1;
   return service;
 }

@@ -13,7 +13,6 @@
 #include "zr/time.h"
 
 namespace {
-
 CookieJar gJar;
 // Guards the jar's life and pairs each lookup with its new reference, so
 // that a socket whose count reached 0 is never picked up again.
@@ -182,7 +181,7 @@ void *ZR_STDCALL Destroy(ZRAsyncSocket *socket, int32 flags) {
   return socket;
 }
 
-const ZRAsyncSocketOps kOperations = {
+const ZRAsyncSocketOps kSocketOps = {
     QueryInterface, ZRSocketAddRef, ZRSocketRelease, Connect,        NotImplemented, NotImplemented, Address,
     NotImplemented, Close,          ZRSocketRead,    ZRSocketWrite,  GetLastResult,  Destroy,        SetLastResult,
 };
@@ -215,7 +214,7 @@ ZRAsyncSocket *NewZRAsyncSocket(void) {
   if (!memory) return nullptr;
   std::memset(memory, 0, sizeof(ZRAsyncSocket));
   auto *socket = static_cast<ZRAsyncSocket *>(memory);
-  socket->operations = &kOperations;
+  socket->operations = &kSocketOps;
   socket->refCount = 1;
   {
     std::lock_guard<std::mutex> lock(gJarLock);

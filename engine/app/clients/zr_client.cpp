@@ -1,5 +1,5 @@
-// The client base and the kind-2 engine client, and creating, waiting for
-// and ending clients. A client's start-up action is posted to the
+// The client base, the kind-2 engine client and the kind-4 client a
+// user-interface thread registers (it behaves as the engine client), and creating, waiting for and ending clients. A client's start-up action is posted to the
 // user-interface thread as a call event; a waiter blocks on the client's
 // event until the action has signalled it.
 #include <new>
@@ -68,6 +68,12 @@ void ZREngineClientStartUp(ZRClient *client) {
 void ZREngineClientDestruct(ZRClient *client) {
   client->ops = &kEngineOps;
   ZRClientDestruct(client);
+}
+
+void ZRUIThreadClientConstruct(ZRUIThreadClient *client) {
+  ZREngineClientConstruct(client);
+  client->ops = &kEngineOps;
+  client->kind = 4;
 }
 
 MgErr InitZRClient(ZRClient **out, int32 kind, int32 value) {

@@ -25,9 +25,7 @@ constexpr uInt8 kPanelWaitOpen = 3;
 constexpr uInt8 kPanelWaitClose = 4;
 constexpr uInt8 kPanelDone = 1;
 constexpr uInt8 kClearsIndicatorsWhenCalled = 4;  // bit of the data space's panel call options
-constexpr int32 kSubClosePanelLater = 45;
 
-VI *FirstVI(const WEventRec *event) { return static_cast<VI *>(event->GetPtr(kVIEventObject)); }
 QE *Caller(const WEventRec *event) { return static_cast<QE *>(event->GetPtr(kVIEventSecond)); }
 UPtr DataSpace(const WEventRec *event) { return static_cast<UPtr>(event->GetPtr(kVIEventDataSpace)); }
 int32 RunCount(UPtr ds) { return DSField<int32>(ds, ZR_DS_RUN_COUNT); }
@@ -56,7 +54,7 @@ void ShowOpenedPanel(const WEventRec *event, VI *vi, UPtr ds) {
 // Sub-code 1. An element being reset does not open the panel: the reset
 // takes the element back.
 void OpenSubVIPanel(WEventRec *event) {
-  VI *vi = FirstVI(event);
+  VI *vi = NotifiedVI(event);
   QE *caller = Caller(event);
   UPtr ds = DataSpace(event);
   if (!vi || !caller || !ds) return;
@@ -88,7 +86,7 @@ void OpenSubVIPanel(WEventRec *event) {
 // gone: it is recorded closed in the data space at once, and sub-code 45
 // closes it later.
 void CloseSubVIPanelAfterCall(WEventRec *event) {
-  VI *vi = FirstVI(event);
+  VI *vi = NotifiedVI(event);
   QE *caller = Caller(event);
   UPtr ds = DataSpace(event);
   if (!vi || !caller || !ds) return;
@@ -113,7 +111,7 @@ void CloseSubVIPanelAfterCall(WEventRec *event) {
 // Sub-code 45: closed once the nested loop that kept the panel open is
 // gone, for the call the event names or the one before it.
 void ClosePanelLater(WEventRec *event) {
-  VI *vi = FirstVI(event);
+  VI *vi = NotifiedVI(event);
   UPtr ds = DataSpace(event);
   if (!vi || !ds) return;
   const int32 serial = event->GetI32(kVIEventSerial);

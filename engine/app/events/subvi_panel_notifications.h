@@ -5,6 +5,13 @@
 
 #include "zr/events.h"
 
+// The sub-code of a later close, which the close after the call posts.
+constexpr int32 kSubClosePanelLater = 45;
+
+// The VI a VI notification is about: its first object.
+struct VI;
+inline VI *NotifiedVI(const WEventRec *event) { return static_cast<VI *>(event->GetPtr(kVIEventObject)); }
+
 void OpenSubVIPanel(WEventRec *event);
 void CloseSubVIPanelAfterCall(WEventRec *event);
 void ClosePanelLater(WEventRec *event);

@@ -19,10 +19,6 @@
 #include "zr/vi_run.h"
 
 namespace {
-// A chain of callers deeper than this is taken to be damaged.
-constexpr int32 kMaxCallerDepth = 10000;
-constexpr int32 kReplyStop = 1;
-
 std::string NameOf(const VI *vi) {
   if (!vi) return "?";
   ConstPStr name = VIName(vi);
@@ -66,7 +62,7 @@ int32 ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds) {
   if (ds) (void)AbortVI(ds, 0);
   if (source) DSDisposeHandle(reinterpret_cast<UHandle>(source));
   if (caller) SchedQE(caller);
-  return kReplyStop;
+  return kErrorDialogStop;
 }
 
 int32 ShowVIErrorDialogFor(const WEventRec *event) {

@@ -43,13 +43,11 @@ enum : int32 {
   kSubRemoteNotify = 38,
   kSubCloseClientInstance = 39,
   kSubErrorDialog = 41,
-  kSubClosePanelLater = 45,
   kSubCloneRequest = 46,
   kSubDialogReply = 47,
   kSubMenuBar = 49,
 };
 
-VI *FirstVI(const WEventRec *event) { return static_cast<VI *>(event->GetPtr(kVIEventObject)); }
 void *First(const WEventRec *event) { return event->GetPtr(kVIEventObject); }
 void *Second(const WEventRec *event) { return event->GetPtr(kVIEventSecond); }
 
@@ -68,14 +66,14 @@ bool IsRunStep(int32 code) {
 }
 
 void CloseVI(const WEventRec *event) {
-  VI *vi = FirstVI(event);
+  VI *vi = NotifiedVI(event);
   Route("CloseAllDisposableVIs", event, 0, [] { CloseAllDisposableVIs(0); });
   Route("HandlePostedVIPurge", event, kSubCloseVI, [vi] { HandlePostedVIPurge(vi); });
   Route("CloseAllDisposableVIs", event, 1, [] { CloseAllDisposableVIs(1); });
 }
 
 void RunTimeMenuChanged(const WEventRec *event) {
-  VI *vi = FirstVI(event);
+  VI *vi = NotifiedVI(event);
   if (!vi || !ExecStateIsRunning(vi->execState)) return;
   if (vi->panelWindow) Route("SetVIWindowMenuBar", event, kSubRunTimeMenu, [vi] { SetVIWindowMenuBar(vi); });
   Route("RebuildRunTimeMenu", event, kSubRunTimeMenu, [vi] { RebuildRunTimeMenu(vi); });
@@ -110,10 +108,6 @@ void HandToRemoteClient(const WEventRec *event, int32 code) {
   if (data) (void)DSDisposeHandle(data);
   (void)DSDisposePtr(block);
 }
-
-// A chain of callers deeper than this is taken to be damaged.
-constexpr int32 kMaxCallerDepth = 10000;
-constexpr int32 kReplyStop = 1;
 
 // The run of ds is a top-level run: the outermost VI of its chain of
 // callers was not called by the engine through a proxy caller (the VI
@@ -151,7 +145,7 @@ void ErrorDialogAsked(const WEventRec *event) {
   const bool topLevel = ds && IsTopLevelRun(ds);
   int32 reply = 0;
   Route("ShowVIErrorDialog", event, kSubErrorDialog, [&] { reply = ShowVIErrorDialogFor(event); });
-  if (reply == kReplyStop && topLevel) NoteExitFailure(kExitRunError, MgErr(event->GetI32(kVIEventExtra)));
+  if (reply == kErrorDialogStop && topLevel) NoteExitFailure(kExitRunError, MgErr(event->GetI32(kVIEventExtra)));
 }
 
 void TargetHeader(const WEventRec *event) {
@@ -178,9 +172,9 @@ void HandleVINotification(WEventRec *event) {
     case kSubClosePanel: CloseSubVIPanelAfterCall(event); break;
     case kSubRunError: RunErrorReported(event); break;
     case kSubCallRunState:
-      Route("CallRunStateOnUI", event, code, [event] { CallRunStateOnUI(FirstVI(event)); });
+      Route("CallRunStateOnUI", event, code, [event] { CallRunStateOnUI(NotifiedVI(event)); });
       break;
-    case kSubRemoteAbort: Route("ExecIsVIActive", event, code, [event] { (void)ExecIsVIActive(FirstVI(event)); }); break;
+    case kSubRemoteAbort: Route("ExecIsVIActive", event, code, [event] { (void)ExecIsVIActive(NotifiedVI(event)); }); break;
     case kSubRunFileIO: Route("RunPostedFileIOProc", event, code, [event] { RunPostedFileIOProc(event); }); break;
     case kSubDiagnostic: Route("RunDiagnosticCommand", event, code, [event] { RunDiagnosticCommand(event); }); break;
     case kSubUpdateQueue:
@@ -193,7 +187,7 @@ void HandleVINotification(WEventRec *event) {
     case kSubRemoteRead:
     case kSubRemoteWrite: RemoteMessages(event, code); break;
     case kSubRemoteVIEvent: Route("FPPRemoteVIEvent", event, code, [event] { FPPRemoteVIEvent(event); }); break;
-    case kSubRemoteNotify: Route("FPPNotify", event, code, [event] { FPPNotify(FirstVI(event), event); }); break;
+    case kSubRemoteNotify: Route("FPPNotify", event, code, [event] { FPPNotify(NotifiedVI(event), event); }); break;
     case kSubCloseClientInstance:
       Route("FPCloseClientInstance", event, code, [event] { FPCloseClientInstance(First(event)); });
       break;
@@ -201,7 +195,7 @@ void HandleVINotification(WEventRec *event) {
     case kSubClosePanelLater: ClosePanelLater(event); break;
     case kSubCloneRequest:
     case kSubDialogReply: HandToRemoteClient(event, code); break;
-    case kSubMenuBar: Route("SetVIWindowMenuBar", event, code, [event] { SetVIWindowMenuBar(FirstVI(event)); }); break;
+    case kSubMenuBar: Route("SetVIWindowMenuBar", event, code, [event] { SetVIWindowMenuBar(NotifiedVI(event)); }); break;
     default: break;
   }
 }

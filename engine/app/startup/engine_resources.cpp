@@ -16,7 +16,6 @@
 #include "zr/strings.h"
 
 namespace {
-constexpr int32 kReadOnly = 1;
 constexpr int32 kChainCapacity = 7;
 constexpr int32 kChainPathList = 102;
 constexpr uInt32 kExtensionTableType = FourCharTag("EXTL");
@@ -31,7 +30,7 @@ void CloseChainFiles() {
   gChainCount = 0;
 }
 
-MgErr OpenReadOnly(Path path, ResRefnum *refnum) { return ROpenFile(path, kReadOnly, refnum, nullptr, nullptr); }
+MgErr OpenReadOnly(Path path, ResRefnum *refnum) { return ROpenFile(path, kResOpenReadOnly, refnum, nullptr, nullptr); }
 
 // Opens the files of the path list after the first one. A list that names
 // a file that cannot be opened leaves the chain unbuilt (returns that
@@ -107,7 +106,7 @@ MgErr OpenEngineResourcesIn(Path folder) {
 
   PathHolder exe;
   MgErr err = FAppExePath(exe.out());
-  if (err == kErrNone) err = ROpenAppFile(exe.get(), kReadOnly, &gAppFile);
+  if (err == kErrNone) err = ROpenAppFile(exe.get(), kResOpenReadOnly, &gAppFile);
   if (err == kErrArg && !MgStartedByLauncher()) err = kErrNone;
   // A launcher without resources is no application; a damaged application
   // is reported there and ends the start with its error.

@@ -15,8 +15,6 @@
 #include "zr/support.h"
 
 namespace {
-constexpr uInt32 kVersionType = FourCharTag("vers");
-constexpr uInt32 kResourceFileVersion = 0x07158001;
 constexpr MgErr kFatalStartError = 1;  // a missing record, or another version
 constexpr int32 kRecordHeaderBytes = 6;  // version word and region code
 
@@ -24,7 +22,7 @@ constexpr int32 kRecordHeaderBytes = 6;  // version word and region code
 UHandle DetachedVersion(int32 id) {
   UHandle h = nullptr;
   const ResRefnum chain = EngineResChain();
-  if (!chain || RGet(chain, kVersionType, id, &h) != kErrNone || !h) return nullptr;
+  if (!chain || RGet(chain, kResVersionType, id, &h) != kErrNone || !h) return nullptr;
   if (RDetach(h) != kErrNone) {
     (void)RRelease(h);
     return nullptr;
@@ -66,9 +64,9 @@ MgErr CheckEngineVersions(void) {
     }
     const uInt32 found = platform::LoadBig32(*h);
     AZDisposeHandle(h);
-    if (record.id == 1 && found != kResourceFileVersion) {
+    if (record.id == 1 && found != kEngineVersionWord) {
       uInt8 expected[256], actual[256], text[256];
-      VersionToText(kResourceFileVersion, expected);
+      VersionToText(kEngineVersionWord, expected);
       VersionToText(found, actual);
       PPrintf(text, "Executable version (%p) doesn't match resource file (%p).\nCheck your configuration.", expected,
               actual);

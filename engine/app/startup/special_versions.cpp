@@ -11,7 +11,6 @@
 #include "zr/resources.h"
 
 namespace {
-constexpr int32 kReadOnly = 1;
 constexpr int32 kVersionList = 10000;
 constexpr uInt8 kDataSharingFile[] = "\x0F" "zrdatashare.rsc";  // the data-sharing run-time resources
 constexpr uInt8 kAddOnFile[] = "\x0D" "zrsupvctl.rsc";           // the supervisory-control add-on
@@ -25,7 +24,7 @@ bool HasCopyright(Path folder, ConstPStr name) {
   MgErr err = path.get() ? FPathCpy(path.get(), folder) : kErrMemFull;
   if (err == kErrNone) err = FAppendName(path.get(), name);
   ResRefnum file = 0;
-  if (err == kErrNone) err = ROpenFile(path.get(), kReadOnly, &file, nullptr, nullptr);
+  if (err == kErrNone) err = ROpenFile(path.get(), kResOpenReadOnly, &file, nullptr, nullptr);
   uInt8 text[256] = {0};
   if (err == kErrNone) {
     err = RGetIndString(file, text, kVersionList, 1);

@@ -25,7 +25,6 @@
 #include "zr/vi_search_path.h"
 
 namespace {
-constexpr int32 kReadOnly = 1;
 constexpr int32 kStartupVIList = 200;
 constexpr int32 kStartupOpenFlags = 0x10C;
 constexpr int32 kLibraryAlertList = 14545;
@@ -136,7 +135,7 @@ MgErr OpenLibraryTopLevelVIs(Path library, int32 flags) {
     if (!file || !IsBuiltApp()) return kErrArg;
     if (const MgErr err = FAppExePath(libraryPath.out())) return err;
   } else {
-    if (const MgErr err = ROpenFile(library, kReadOnly, &file, nullptr, nullptr)) return err;
+    if (const MgErr err = ROpenFile(library, kResOpenReadOnly, &file, nullptr, nullptr)) return err;
     *libraryPath.out() = FEmptyPath(nullptr);
     if (!libraryPath.get() || FPathCpy(libraryPath.get(), library) != kErrNone) {
       (void)RCloseFile(file);

@@ -19,10 +19,8 @@
 #include "zr/variant.h"
 
 namespace {
-
 bool IsNumeric(uInt8 c) { return c >= 1 && c <= 30; }
 bool IsEnum(uInt8 c) { return c >= TypeCode::EB && c <= TypeCode::EL; }
-bool IsNamedRefKind(uInt16 k) { return k == 14 || k == 15 || k == 21 || k == 29; }
 bool IsGenericIntKind(uInt16 k) { return k == 20 || k == 26 || k == 28; }
 
 MgErr Refuse(uInt8 cd, uInt8 cs) {
@@ -174,7 +172,7 @@ MgErr ConvertRefnum(const TypeDesc *s, const TypeDesc *d, const uInt8 *src, uInt
   const uInt16 ks = TDGetU16(s, 4);
   const uInt16 kd = cd == TypeCode::Refnum ? TDGetU16(d, 4) : 0xFFFF;
   if (kd != ks && ks != 0) {
-    const bool named = IsNamedRefKind(ks) && cd == TypeCode::String;
+    const bool named = TDIsNamedRefKind(ks) && cd == TypeCode::String;
     const bool integer = IsGenericIntKind(ks) && (cd == TypeCode::I32 || cd == TypeCode::U32);
     if (!named && !integer) {
       DWarn("CopyDataConvert refkind=0x%lx, refkindSrc=0x%lx", long(kd == 0xFFFF ? 0 : kd), long(ks));

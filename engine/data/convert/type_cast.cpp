@@ -14,13 +14,11 @@
 #include "zr/typed_data.h"
 
 namespace {
-
 constexpr int64 kMaxCastBytes = 0x40000000;
 
 bool IsCastString(uInt8 code) {
   return code == TypeCode::String || code == TypeCode::String2 || code == TypeCode::DAQChannel;
 }
-bool IsNamedRefKind(uInt16 kind) { return kind == 14 || kind == 15 || kind == 21 || kind == 29; }
 
 // Element types copied as bytes: 8, 16 and 32-bit integers, SGL, enums,
 // SGL with unit, Boolean and refnums.
@@ -85,7 +83,7 @@ MgErr SourceBytes(const Side &side, const uInt8 *src, int32 flags, LStrHandle *b
   const int32 count = side.array ? (h ? LoadField<int32>(*h) : 0) : 1;
   const uInt8 *first = side.array ? (h ? *h + AlignDatum(side.element, 4) : nullptr) : src;
   if (IsSimple(side.element)) {
-    if (code == TypeCode::Refnum && IsNamedRefKind(TDGetU16(side.element, 4)))
+    if (code == TypeCode::Refnum && TDIsNamedRefKind(TDGetU16(side.element, 4)))
       return kErrNotSupported;  // names come from the reference registry, not built yet
     if ((flags & 1) && code == TypeCode::Boolean) {
       if (!side.array) {
@@ -145,7 +143,7 @@ MgErr DestinationFromBytes(const Side &side, uInt8 *dst, LStrHandle bytes, int32
     return err;
   }
   if (IsSimple(side.element)) {
-    if (code == TypeCode::Refnum && IsNamedRefKind(TDGetU16(side.element, 4)))
+    if (code == TypeCode::Refnum && TDIsNamedRefKind(TDGetU16(side.element, 4)))
       return kErrNotSupported;  // looked up by name in the reference registry, not built yet
     const bool oldBoolean = (flags & 1) && code == TypeCode::Boolean;
     const int32 size = SimpleSize(side.element);

@@ -14,7 +14,6 @@
 #include "data/layout/layout.h"
 
 namespace {
-
 constexpr int32 kStopBits = kTDDiffIncompatible | kTDDiffDims | kTDDiffElementCount;
 constexpr int32 kConvertibleBits = kTDDiffRepresentation | kTDDiffSizes | kTDDiffCoercion;
 
@@ -25,11 +24,10 @@ bool IsFloatOrComplex(uInt8 c) { return (c & 0x0F) >= 9 && (c & 0x0F) <= 14; }
 bool IsComplex(uInt8 c) { return (c & 0x0F) >= 12 && (c & 0x0F) <= 14; }
 bool IsStringOrSub(uInt8 c) { return c == TypeCode::String || c == TypeCode::SubString; }
 bool IsArrayCode(uInt8 c) { return c == TypeCode::Array || c == TypeCode::SubArray; }
-bool IsNamedRefKind(uInt16 k) { return k == 14 || k == 15 || k == 21 || k == 29; }
 int32 Coercion(int32 o) { return (o & kTDCmpCoerce) ? kTDDiffCoercion : 0; }
 
 bool IsNamedRefnum(const TypeDesc *td) {
-  return TDCode(td) == TypeCode::Refnum && IsNamedRefKind(TDGetU16(td, 4));
+  return TDCode(td) == TypeCode::Refnum && TDIsNamedRefKind(TDGetU16(td, 4));
 }
 
 // The i-th item name of an enum (items are unpadded Pascal strings).
@@ -217,7 +215,7 @@ int32 CompareRefnums(const TypeDesc *a, const TypeDesc *b, uInt8 cB, int32 o) {
   const uInt16 kindA = TDGetU16(a, 4);
   if ((o & kTDCmpRefnumU32) && cB == TypeCode::U32) return 0;
   int32 r = 0;
-  if (IsNamedRefKind(kindA) && IsStringOrSub(cB)) {
+  if (TDIsNamedRefKind(kindA) && IsStringOrSub(cB)) {
     r = kTDDiffCoercion;
   } else if ((o & kTDCmpRefnumU32) && IsStringOrSub(cB) && (kindA == 17 || kindA == 18)) {
     r = 0;
@@ -227,7 +225,7 @@ int32 CompareRefnums(const TypeDesc *a, const TypeDesc *b, uInt8 cB, int32 o) {
     const uInt16 kindB = TDGetU16(b, 4);
     if (kindA == kindB) {
       r = CompareSameKindRefnums(a, b, kindA, o);
-    } else if (IsNamedRefKind(kindA) || IsNamedRefKind(kindB) || (kindA && kindB)) {
+    } else if (TDIsNamedRefKind(kindA) || TDIsNamedRefKind(kindB) || (kindA && kindB)) {
       r = kTDDiffRefnum;
     } else {
       const TypeDesc *s = kindA ? a : b;

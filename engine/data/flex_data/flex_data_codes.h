@@ -12,6 +12,9 @@
 
 namespace flex {
 
+// The type descriptor of a variant.
+inline constexpr uInt8 kVariantTD[4] = {0x04, 0x00, 0x53, 0x00};
+
 // Record classes (code & 0xE000).
 constexpr uInt16 kClassMask = 0xE000;
 constexpr uInt16 kClassType = 0x0000;

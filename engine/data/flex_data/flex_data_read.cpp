@@ -29,8 +29,6 @@
 
 namespace {
 
-const uInt8 kVariantTD[4] = {0x04, 0x00, 0x53, 0x00};
-
 struct Node {
   uInt16 flex = 0;    // the code as read
   uInt8 code = 0;     // the engine type code
@@ -211,7 +209,7 @@ MgErr FlexReader::Attribute(const uInt8 *end, ZrVariant *receiver, int32 depth, 
         TDCode(v.td + 6) == TypeCode::String && TDCode(TDPNext(v.td + 6)) == TypeCode::I16)
       *flavour = LoadField<int16>(v.data + 4);
     InstallValue(value, &v);
-    if (receiver) err = receiver->SetAttribute(name, length, kVariantTD, &value, nullptr);
+    if (receiver) err = receiver->SetAttribute(name, length, flex::kVariantTD, &value, nullptr);
   }
   v.Release();
   ZrVariantDestroy(value, 1);
@@ -337,7 +335,6 @@ MgErr FlexReader::Type(const uInt8 *end, int32 depth, Node *node, ZrVariant *rec
 }  // namespace
 
 namespace {
-
 // ---- Data ---------------------------------------------------------------
 
 // Bytes of a number's data by the group of its code.
@@ -581,7 +578,7 @@ MgErr SetFlexData(ZrVariant *v, const uInt8 *p, int32 length) {
   if (!u) return kErrMemFull;
   const MgErr result = UnflattenFromVIFlexData(u, p, length);
   MgErr err = v->SetEmpty();
-  if (!err) err = v->SetContents(&u, kVariantTD, 1);
+  if (!err) err = v->SetContents(&u, flex::kVariantTD, 1);
   ZrVariantDestroy(u, 1);
   return result ? result : err;
 }

@@ -28,7 +28,6 @@
 #include "zr/variant_flat.h"
 
 namespace {
-
 enum : int32 {
   kWriteType = 0x8000,
   kWriteData = 0x4000,
@@ -36,8 +35,6 @@ enum : int32 {
   kInContainer = 0x0100,
 };
 constexpr int32 kNoMarker = -1;
-
-const uInt8 kVariantTD[4] = {0x04, 0x00, 0x53, 0x00};
 
 class FlexWriter {
  public:
@@ -147,7 +144,7 @@ bool FlexWriter::Elements(const TypeDesc *element, int32 dims, const int32 *size
     if (variants) {
       // The element's complete flex value, attributes included.
       const size_t at = BeginLength();
-      if (!Write(kVariantTD, p, kWriteType | kWriteData | kPadding, depth + 1, kNoMarker)) return false;
+      if (!Write(flex::kVariantTD, p, kWriteType | kWriteData | kPadding, depth + 1, kNoMarker)) return false;
       EndLength(at);
     } else if (!Write(element, p, kWriteData | kInContainer, depth + 1, kNoMarker)) {
       return false;
@@ -230,7 +227,7 @@ bool FlexWriter::WriteAttributes(const ZrVariant *v) {
     Text(flex::kString, a.name ? LStrBuf(*a.name) : nullptr, length, kWriteType | kWriteData);
     EndLength(name);
     const uInt8 *value = reinterpret_cast<const uInt8 *>(&a.value);
-    if (!Write(kVariantTD, value, kWriteType | kWriteData | kPadding, 1, kNoMarker)) return false;
+    if (!Write(flex::kVariantTD, value, kWriteType | kWriteData | kPadding, 1, kNoMarker)) return false;
     EndLength(record);
   }
   return true;

@@ -16,7 +16,6 @@
 #include "zr/variant.h"
 
 namespace {
-
 // A copy of the descriptor whose Booleans are 16-bit words.
 struct OldBooleanTD {
   explicit OldBooleanTD(const TypeDesc *td) : copy(TDDuplicatePtr(td)) {
@@ -319,4 +318,21 @@ MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination) {
 MgErr CopyArrayHandle(const TypeDesc *arrayTd, UHandle source, UHandle *destination) {
   if (!arrayTd || !destination) return kErrArg;
   return CopyWalk(0).ArrayHandle(arrayTd, source, destination);
+}
+
+UPtr NewValueCopy(const TypeDesc *td, const void *value) {
+  if (!td || !value) return nullptr;
+  const int32 size = DataSize(td);
+  UPtr copy = DSNewPClr(size_t(size > 0 ? size : 1));
+  if (copy && CopyData(td, value, copy) != kErrNone) {
+    DisposeValueCopy(td, copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+void DisposeValueCopy(const TypeDesc *td, UPtr value) {
+  if (!value) return;
+  if (td) (void)DeflateData(td, value, value + DataSize(td));
+  (void)DSDisposePtr(value);
 }

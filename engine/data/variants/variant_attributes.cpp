@@ -13,7 +13,6 @@
 #include "zr/variant.h"
 
 namespace {
-
 struct NameKey {
   const uInt8 *bytes;
   int32 length;
@@ -38,8 +37,6 @@ int32 CompareKeyToEntry(const void *key, const void *element) {
 ZrVariantAttr *Entries(UHandle list) { return reinterpret_cast<ZrVariantAttr *>(*list + 4); }
 
 int32 &Count(UHandle list) { return *reinterpret_cast<int32 *>(*list); }
-
-bool IsVariantType(const TypeDesc *td) { return TDCode(TDPSkipNames(td)) == TypeCode::ZrVariant; }
 
 // 1-D arrays of strings and of variants.
 const uInt8 kStringArrayTD[18] = {0x12, 0x00, 0x40, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF,

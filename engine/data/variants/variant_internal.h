@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zr/path.h"
+#include "zr/type_desc.h"
 #include "zr/variant.h"
 
 // The consistency checks that every variant method runs on entry and
@@ -16,6 +17,9 @@
 
 // Operations of the variant table that read and write the value: numbers,
 // Booleans, strings, paths and flex data.
+
+// True for the variant type (names skipped).
+inline bool IsVariantType(const TypeDesc *td) { return TDCode(TDPSkipNames(td)) == TypeCode::ZrVariant; }
 
 int32 ZR_STDCALL VariantSetBool(ZrVariant *v, uInt8 value);
 int32 ZR_STDCALL VariantGetBool(ZrVariant *v, uInt8 *out);

@@ -5,20 +5,18 @@
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "zr/data_copy.h"
 #include "zr/server.h"
 #include "zr/typed_data.h"
 #include "zr/variant.h"
 
 namespace {
-
 // The type at offset in the caller's type table; without a base, the
 // variant type.
 const TypeDesc *TypeAt(const TypeDesc *const *tdBase, int32 offset) {
   return tdBase ? *tdBase + offset : BuiltinTD(kBuiltinVariant);
 }
-
-bool IsVariantType(const TypeDesc *td) { return TDCode(TDPSkipNames(td)) == TypeCode::ZrVariant; }
 
 // A slot holding no variant gets an empty one.
 MgErr Occupy(ZrVariant **slot) {

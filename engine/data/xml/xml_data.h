@@ -16,6 +16,9 @@
 #include "zr/strings.h"
 #include "zr/type_desc.h"
 
+// The number format of values in fixed notation.
+constexpr int32 kFixedCode = -5;
+
 // Writes value elements into a caller's buffer of a given capacity, or
 // only counts their bytes when the buffer is null. Once an error is
 // recorded (74 when the buffer is too small or a count would pass the

@@ -13,10 +13,6 @@
 #include "zr/strings.h"
 #include "zr/time.h"
 
-namespace {
-constexpr int32 kFixedCode = -5;
-}  // namespace
-
 void XMLDataReader::RewriteLegacyWaveform() {
   if (error_) return;
   const size_t dbl = Find("<DBL>", position_);

@@ -17,8 +17,6 @@
 #include "zr/typed_data.h"
 
 namespace {
-
-constexpr int32 kFixedCode = -5;
 // Refnum-type texts longer than this are not compared.
 constexpr size_t kLongestCheckedRefType = 255;
 
@@ -265,7 +263,6 @@ void XMLDataReader::ReadName() {
 // first, but for opaque blocks) even where the value is not wanted.
 struct XMLDataReader::ValueWalk : DatumWalk<ValueWalk, void> {
   XMLDataReader &r;
-
 
   // Whether the value is read: not without storage or after an error; a
   // type tag the type does not accept is a mismatch.

@@ -15,14 +15,12 @@
 #include "zr/variant.h"
 
 namespace {
-
 // The largest text a string handle can hold.
 constexpr int32 kMaxText = 0x40000000 - 4;
 
 // Display-format codes of real numbers: five digits after the point in the
 // fixed form, six significant digits (five after the point) in the
 // exponent form.
-constexpr int32 kFixedCode = -5;
 constexpr int32 kExponentCode = 6;
 // Fixed texts of magnitudes from here on would not fit the 254-character
 // line buffer of the formatter (sign, 247 digits, point, 5 digits): they
@@ -361,7 +359,6 @@ int32 XMLDataWriter::WriteVariant(const void *data) {
 // are "Default" elements with the name line alone.
 struct XMLDataWriter::ElementWalk : DatumWalk<ElementWalk, void> {
   XMLDataWriter &w;
-
 
   template <typename Body>
   void Element(const char *tag, const TypeDesc *outer, Body body) {

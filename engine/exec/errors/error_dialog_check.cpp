@@ -12,8 +12,6 @@
 #include "zr/vi.h"
 
 namespace {
-// A chain of callers deeper than this is taken to be damaged.
-constexpr int32 kMaxCallerDepth = 10000;
 constexpr uInt32 kVI2AutoErrorHandling = kVI2CreationSwitch;
 
 std::atomic<bool> gAutoErrorHandling{false};

@@ -23,7 +23,6 @@
 #include "zr/vi.h"
 
 namespace {
-
 constexpr uInt32 kTagDDO = FourCharTag("DDO ");
 constexpr uInt32 kTagSubpanel = FourCharTag("SUBP");
 constexpr int32 kClassTabControlKind = 195;
@@ -103,26 +102,10 @@ UPtr ControlValue(ObjHeap heap, int32 control, const TypeDesc **td, int32 depth 
   return nullptr;
 }
 
-void FreeValue(const TypeDesc *td, UPtr value) {
-  if (!value) return;
-  (void)DeflateData(td, value, value + DataSize(td));
-  (void)DSDisposePtr(value);
-}
-
-// A zero-filled block holding a deep copy of the value, or null.
-UPtr CopyOf(const TypeDesc *td, const void *value) {
-  UPtr block = DSNewPClr(size_t(DataSize(td)));
-  if (block && CopyData(td, value, block) != kErrNone) {
-    FreeValue(td, block);
-    return nullptr;
-  }
-  return block;
-}
-
 // The value the control had when the current edit transaction began.
 // Edits keep no backups in this engine yet: the backup is a copy of the
 // current value.
-UPtr OldValueFromUndoBackup(const TypeDesc *td, const void *current) { return CopyOf(td, current); }
+UPtr OldValueFromUndoBackup(const TypeDesc *td, const void *current) { return NewValueCopy(td, current); }
 
 void RaiseValueChange(ObjHeap heap, int32 object) {
   const int32 control = evo::InnerControl(heap, object);
@@ -135,11 +118,11 @@ void RaiseValueChange(ObjHeap heap, int32 object) {
     DWarn("GenerateEvent: Couldn't get old/new value change data!");
     return;
   }
-  UPtr fresh = CopyOf(td, current);
+  UPtr fresh = NewValueCopy(td, current);
   auto *tdCopy = reinterpret_cast<TypeDesc *>(DSNewPtr(size_t(TDSize(td))));
   if (!fresh || !tdCopy) {
-    FreeValue(td, old);
-    FreeValue(td, fresh);
+    DisposeValueCopy(td, old);
+    DisposeValueCopy(td, fresh);
     if (tdCopy) (void)DSDisposePtr(reinterpret_cast<UPtr>(tdCopy));
     DWarn("GenerateEvent: Couldn't get old/new value change data!");
     return;

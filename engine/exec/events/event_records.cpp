@@ -15,7 +15,6 @@
 #include "zr/typed_data.h"
 
 namespace {
-
 // Records are packed: their handle fields are read and written through
 // memcpy, never bound to references.
 LStrHandle LoadHandle(const void *field) {
@@ -45,23 +44,10 @@ void *Field(R *r, size_t offset) {
   return reinterpret_cast<uInt8 *>(r) + offset;
 }
 
-// A value block and its inner handles.
-void FreeValue(const TypeDesc *td, UPtr &value) {
-  if (!value) return;
-  if (td) (void)DeflateData(td, value, value + DataSize(td));
-  (void)DSDisposePtr(value);
+// A value block and its inner handles; the field is left null.
+void ReleaseValue(const TypeDesc *td, UPtr &value) {
+  DisposeValueCopy(td, value);
   value = nullptr;
-}
-
-UPtr CopyValue(const TypeDesc *td, const void *value) {
-  if (!td || !value) return nullptr;
-  UPtr copy = DSNewPClr(size_t(DataSize(td)));
-  if (!copy) return nullptr;
-  if (CopyData(td, value, copy) != kErrNone) {
-    FreeValue(td, copy);
-    return nullptr;
-  }
-  return copy;
 }
 
 TypeDesc *CopyTD(const TypeDesc *td) {
@@ -122,8 +108,8 @@ void AbstractEvent::LogHeader() {
 // ---- what the kinds own
 
 void FreeEventRecord(ValueChangeEventRec *r) {
-  FreeValue(r->td, r->oldValue);
-  FreeValue(r->td, r->newValue);
+  ReleaseValue(r->td, r->oldValue);
+  ReleaseValue(r->td, r->newValue);
   FreeTD(r->td);
 }
 void FreeEventRecord(MenuSelectionEventRec *r) {
@@ -142,17 +128,17 @@ void FreeEventRecord(PathEventRec *r) {
   (void)FDestroyPath(&r->path);
 }
 void FreeEventRecord(UserEventRec *r) {
-  if (r->utype) FreeValue(r->utype->td, r->data);
+  if (r->utype) ReleaseValue(r->utype->td, r->data);
   UserEventTypeRelease(r->utype);
   r->utype = nullptr;
 }
-void FreeEventRecord(RefnumClassEventRec *r) { FreeValue(r->td, r->data); }
+void FreeEventRecord(RefnumClassEventRec *r) { ReleaseValue(r->td, r->data); }
 
 MgErr DuplicateEventRecord(ValueChangeEventRec *r) {
   const TypeDesc *td = r->td;
   r->td = CopyTD(td);
-  r->oldValue = CopyValue(td, r->oldValue);
-  r->newValue = CopyValue(td, r->newValue);
+  r->oldValue = NewValueCopy(td, r->oldValue);
+  r->newValue = NewValueCopy(td, r->newValue);
   if (td && (!r->td || !r->oldValue || !r->newValue)) {
     FreeEventRecord(r);
     return kErrMemFull;
@@ -191,7 +177,7 @@ MgErr DuplicateEventRecord(UserEventRec *r) {
     return kErrMemFull;
   }
   r->utype = t;
-  r->data = CopyValue(t->td, r->data);
+  r->data = NewValueCopy(t->td, r->data);
   if (!r->data) {
     UserEventTypeRelease(t);
     r->utype = nullptr;

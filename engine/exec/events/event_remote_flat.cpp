@@ -27,7 +27,6 @@
 #include "zr/typed_data.h"
 
 namespace {
-
 struct TypeKind {
   uInt32 type;
   int32 kind;
@@ -47,12 +46,6 @@ constexpr TypeKind kFlatKinds[] = {
 };
 
 constexpr const char kNoValueChangeData[] = "GenerateEvent: Couldn't get old/new value change data!";
-
-void FreeValueBlock(const TypeDesc *td, UPtr value) {
-  if (!value) return;
-  if (td) (void)DeflateData(td, value, value + DataSize(td));
-  (void)DSDisposePtr(value);
-}
 
 // Reads a record of the kind td describes from the flat bytes into rec: the
 // bytes it took, or -1 when they do not hold one. The handles a failed
@@ -120,14 +113,14 @@ AbstractEvent *RebuildValueChange(ObjHeap heap, int32 control, const uInt8 *flat
   }
   const int32 rest = size - took;
   if (UnflattenDataOrFree(flat + took, 0, td, old, rest, 0) != rest) {
-    FreeValueBlock(td, old);
+    DisposeValueCopy(td, old);
     return nullptr;
   }
   UPtr fresh = DSNewPClr(size_t(DataSize(td)));
   auto *tdCopy = reinterpret_cast<TypeDesc *>(DSNewPtr(size_t(TDSize(td))));
   if (!fresh || !tdCopy || CopyData(td, current, fresh) != kErrNone) {
-    FreeValueBlock(td, old);
-    FreeValueBlock(td, fresh);
+    DisposeValueCopy(td, old);
+    DisposeValueCopy(td, fresh);
     if (tdCopy) (void)DSDisposePtr(reinterpret_cast<UPtr>(tdCopy));
     DWarn(kNoValueChangeData);
     return nullptr;

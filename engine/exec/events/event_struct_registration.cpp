@@ -19,7 +19,6 @@
 #include "zr/typed_data.h"
 
 namespace {
-
 enum : uInt8 {
   kOwnsValueCopy = 0x1,     // word 4 and the values registered are private copies
   kOwnsCallbackCopy = 0x2,  // word 8 and the callback data are private copies
@@ -36,26 +35,6 @@ TypeDesc *CopyTypeDesc(const TypeDesc *td) {
   UPtr copy = DSNewPtr(size_t(TDSize(td)));
   if (copy) std::memcpy(copy, td, size_t(TDSize(td)));
   return copy;
-}
-
-// A deep copy of a value in a new zero-filled pointer; null on failure.
-UPtr CopyValue(const TypeDesc *td, const void *value) {
-  const int32 size = DataSize(td);
-  UPtr copy = DSNewPClr(size_t(size > 0 ? size : 1));
-  if (!copy) return nullptr;
-  if (CopyData(td, value, copy) != kErrNone) {
-    (void)DeflateData(td, copy, copy + size);
-    (void)DSDisposePtr(copy);
-    return nullptr;
-  }
-  return copy;
-}
-
-// Disposes a private copy of a value, its inner handles first.
-void DisposeValue(const TypeDesc *td, UPtr value) {
-  if (!value) return;
-  (void)DeflateData(td, value, value + DataSize(td));
-  (void)DSDisposePtr(value);
 }
 
 MgErr DestroyRegistrationOnIdle(UPtr argument) {
@@ -77,7 +56,7 @@ MgErr RegisterEntry(int32 queueId, RegistrationEntry &e, uInt8 &owns, int32 doRe
     if (!e.td && previous == e.value) return kErrNone;
     (void)RegisterSources(queueId, e, previous, 0);
     if ((owns & kOwnsValueCopy) && previous != e.value) {
-      DisposeValue(e.td, previous);
+      DisposeValueCopy(e.td, previous);
       e.prevValue = nullptr;
     }
   }
@@ -90,13 +69,13 @@ MgErr RegisterEntry(int32 queueId, RegistrationEntry &e, uInt8 &owns, int32 doRe
         e.td = td;
         owns |= kOwnsValueCopy;
       }
-      UPtr copy = CopyValue(e.td, e.value);
+      UPtr copy = NewValueCopy(e.td, e.value);
       if (!copy) return kErrMemFull;
       e.value = copy;
     }
     if (e.callbackTD && e.callbackData && !e.prevCallbackData && !(owns & kOwnsCallbackCopy)) {
       TypeDesc *td = CopyTypeDesc(e.callbackTD);
-      UPtr copy = td ? CopyValue(td, e.callbackData) : nullptr;
+      UPtr copy = td ? NewValueCopy(td, e.callbackData) : nullptr;
       if (!copy) {
         (void)DSDisposePtr(td);
         return kErrMemFull;
@@ -174,12 +153,12 @@ MgErr DestroyRegistrationRefnum(uInt32 refnum, int32 force) {
     for (int32 i = 0; i < (*h)->count; ++i) {
       RegistrationEntry &e = (*h)->entries[i];
       if (owns[i] & kOwnsValueCopy) {
-        if (e.prevValue != e.value) DisposeValue(e.td, e.prevValue);
-        DisposeValue(e.td, e.value);
+        if (e.prevValue != e.value) DisposeValueCopy(e.td, e.prevValue);
+        DisposeValueCopy(e.td, e.value);
         (void)DSDisposePtr(e.td);
       }
       if (owns[i] & kOwnsCallbackCopy) {
-        DisposeValue(e.callbackTD, e.callbackData);
+        DisposeValueCopy(e.callbackTD, e.callbackData);
         (void)DSDisposePtr(e.callbackTD);
       }
     }

@@ -1,11 +1,10 @@
 // GetSetZRInfo (slot 441 and export): the information word that a thread's
 // execution context points at, and the engine's information record.
+#include "zr/app.h"
 #include "zr/exec.h"
 #include "zr/run_time_routine_table.h"
 
 namespace {
-constexpr uInt32 kEngineVersionWord = 0x07158001;
-
 ZRInfoRecord gInfoRecord = {kEngineVersionWord, kRunTimeRoutineCount, nullptr};
 
 enum : int32 { kReadWord = 0, kSwapWord = 1, kSetSlot = 2, kNextWord = 3, kInfoRecord = 4 };

@@ -10,7 +10,7 @@
 #include "zr/typed_data.h"
 
 namespace {
-MgErr CloseByCleanup(UPtr refnum) {
+MgErr CloseNotifierByCleanup(UPtr refnum) {
   MechFactory *factory = NotifierFactory();
   if (!factory) return kErrArg;
   return factory->Close(int32(uintptr_t(refnum)), false, nullptr, nullptr, nullptr, nullptr);
@@ -94,14 +94,14 @@ extern "C" MgErr NotifierOpen(LStrHandle *name, UHandle tdHandle, int32 tdOffset
     DWarn("notifiermechfactory not initialized. Why?");
     return kErrMechNotInitialized;
   }
-  return factory->Open(name, MechTD(tdHandle, tdOffset), create == 1, created, refnum, CloseByCleanup, 1, true);
+  return factory->Open(name, MechTD(tdHandle, tdOffset), create == 1, created, refnum, CloseNotifierByCleanup, 1, true);
 }
 
 extern "C" MgErr NotifierClose(int32 refnum, uInt8 force, void *valueOut, UHandle tdHandle, int32 tdOffset,
                                LStrHandle *nameOut) {
   MechFactory *factory = NotifierFactory();
   if (!factory || !refnum) return kErrArg;
-  return factory->Close(refnum, force != 0, MechTD(tdHandle, tdOffset), valueOut, nameOut, CloseByCleanup);
+  return factory->Close(refnum, force != 0, MechTD(tdHandle, tdOffset), valueOut, nameOut, CloseNotifierByCleanup);
 }
 
 extern "C" MgErr NotifierStatus(int32 refnum, LStrHandle *nameOut, int32 *waiting, UHandle tdHandle,

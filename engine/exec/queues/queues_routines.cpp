@@ -5,7 +5,7 @@
 #include "zr/queues.h"
 
 namespace {
-MgErr CloseByCleanup(UPtr refnum) {
+MgErr CloseQueueByCleanup(UPtr refnum) {
   MechFactory *factory = QueueFactory();
   if (!factory) return kErrArg;
   return factory->Close(int32(uintptr_t(refnum)), false, nullptr, nullptr, nullptr, nullptr);
@@ -20,7 +20,7 @@ extern "C" MgErr QueueOpen(LStrHandle *name, UHandle tdHandle, int32 tdOffset, u
     DWarn("queuemechfactory not initialized. Why?");
     return kErrMechNotInitialized;
   }
-  return factory->Open(name, MechTD(tdHandle, tdOffset), create == 1, created, refnum, CloseByCleanup, maximum,
+  return factory->Open(name, MechTD(tdHandle, tdOffset), create == 1, created, refnum, CloseQueueByCleanup, maximum,
                        false);
 }
 
@@ -28,7 +28,7 @@ extern "C" MgErr QueueClose(int32 refnum, uInt8 force, UHandle *remaining, UHand
                             LStrHandle *nameOut) {
   MechFactory *factory = QueueFactory();
   if (!factory || !refnum) return kErrArg;
-  return factory->Close(refnum, force != 0, MechTD(tdHandle, tdOffset), remaining, nameOut, CloseByCleanup);
+  return factory->Close(refnum, force != 0, MechTD(tdHandle, tdOffset), remaining, nameOut, CloseQueueByCleanup);
 }
 
 extern "C" MgErr QueueStatus(int32 refnum, LStrHandle *nameOut, int32 *removeWaiters, int32 *insertWaiters,

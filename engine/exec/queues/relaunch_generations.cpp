@@ -14,7 +14,7 @@ struct Slot {
 };
 
 constexpr uInt32 kGenerationMask = 0xFFFFFFFFu >> kRelaunchGenerationShift;
-constexpr uInt32 kFirstCapacity = 64;
+constexpr uInt32 kFirstGenerationCapacity = 64;
 
 Slot *gSlots = nullptr;
 uInt32 gCapacity = 0;  // a power of two, or 0 before the first entry
@@ -60,7 +60,7 @@ void Place(uInt32 number, const RelaunchGenerationEntry &entry) {
 // Room for one more entry: false without memory.
 bool Reserve() {
   if ((gUsed + 1) * 2 <= gCapacity) return true;
-  const uInt32 capacity = gCapacity ? gCapacity * 2 : kFirstCapacity;
+  const uInt32 capacity = gCapacity ? gCapacity * 2 : kFirstGenerationCapacity;
   Slot *slots = new (std::nothrow) Slot[capacity]();
   if (!slots) return false;
   Slot *old = gSlots;

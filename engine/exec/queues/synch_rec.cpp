@@ -15,7 +15,7 @@
 #include "zr/memory.h"
 
 namespace {
-constexpr int32 kFirstCapacity = 4;
+constexpr int32 kFirstRegistrationCapacity = 4;
 
 // The list of all records. Its lock is taken before a record's mutex and
 // never while one is held.
@@ -33,9 +33,9 @@ bool KeyMatches(const RelaunchRec *waiter, int32 status) {
 }  // namespace
 
 SynchRec::SynchRec() {
-  list_ = AZNewHClr(sizeof(Registration) * kFirstCapacity);
+  list_ = AZNewHClr(sizeof(Registration) * kFirstRegistrationCapacity);
   if (!list_) ZR_THROW(kErrMemFull, "Failed AZNewHandle in SynchRec");
-  capacity_ = kFirstCapacity;
+  capacity_ = kFirstRegistrationCapacity;
   if (MgErr err = ThMutexCreate(&mutex_, "SynchRec")) {
     AZDisposeHandle(list_);
     list_ = nullptr;

@@ -12,8 +12,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
-
 // The root record word of a front-panel heap, null for another heap.
 uInt8 *PanelRootWord(ObjHeap panel, int32 word) {
   if (!panel || !*panel || (*panel)->kind != kObjHeapFrontPanel || !(*panel)->root) return nullptr;
@@ -59,35 +57,35 @@ void DSAttachPanel(UPtr ds, ObjHeap panel, bool keep, int32 /*remote*/) {
   DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = panel;
   const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
   if (!panel && IsVIOwnDataSpace(ds, vi)) keep = VIKeepsUpdating(vi);
-  Byte(ds, ZR_DS_KEEP_UPDATING) = keep ? 1 : 0;
-  Byte(ds, ZR_DS_NEEDS_STAGE) = keep ? 1 : 0;
+  DSByte(ds, ZR_DS_KEEP_UPDATING) = keep ? 1 : 0;
+  DSByte(ds, ZR_DS_NEEDS_STAGE) = keep ? 1 : 0;
   DSRecalcUpdateFlags(ds);
 }
 
 void DSSetPanelOpen(ObjHeap panel, bool open) {
   UHandle ds = PanelDataSpace(panel);
-  if (ds && *ds) Byte(*ds, ZR_DS_PANEL_OPEN) = open ? 1 : 0;
+  if (ds && *ds) DSByte(*ds, ZR_DS_PANEL_OPEN) = open ? 1 : 0;
 }
 
 void DSRecalcUpdateFlags(UPtr ds) {
-  bool attention = Byte(ds, ZR_DS_KEEP_UPDATING) || Byte(ds, ZR_DS_PANEL_CALL_OPTIONS) ||
-                   Byte(ds, ZR_DS_SUSPEND_WHEN_CALLED) || Byte(ds, ZR_DS_FIRST_INPUT_LIST);
+  bool attention = DSByte(ds, ZR_DS_KEEP_UPDATING) || DSByte(ds, ZR_DS_PANEL_CALL_OPTIONS) ||
+                   DSByte(ds, ZR_DS_SUSPEND_WHEN_CALLED) || DSByte(ds, ZR_DS_FIRST_INPUT_LIST);
   for (int32 i = 0; !attention && i < DSControllerCount(ds); ++i) attention = DSController(ds, i)->panelUpdate != 0;
-  Byte(ds, ZR_DS_ATTENTION) = attention ? 1 : 0;
+  DSByte(ds, ZR_DS_ATTENTION) = attention ? 1 : 0;
   const bool finishWork =
-      Byte(ds, ZR_DS_RUN_END_OPTIONS) || Byte(ds, ZR_DS_DEALLOC_REQUEST) || AnxiousDeallocation();
-  uInt8 &finish = Byte(ds, ZR_DS_FINISH);
+      DSByte(ds, ZR_DS_RUN_END_OPTIONS) || DSByte(ds, ZR_DS_DEALLOC_REQUEST) || AnxiousDeallocation();
+  uInt8 &finish = DSByte(ds, ZR_DS_FINISH);
   finish = uInt8((finish & ~1u) | (finishWork ? 1u : 0u));
 }
 
 void DSRebindPanel(ObjHeap panel, UPtr oldDs, UPtr newDs) {
   if (!PanelRootWord(panel, 0) || !newDs) return;
-  if (oldDs) Byte(oldDs, ZR_DS_PANEL_OPEN) = 0;
+  if (oldDs) DSByte(oldDs, ZR_DS_PANEL_OPEN) = 0;
   const UHandle newHandle = DSField<UHandle>(newDs, ZR_DS_SELF_HANDLE);
   std::memcpy(PanelRootWord(panel, kHdrExtDataSpace), &newHandle, sizeof newHandle);
   DSAttachPanel(newDs, panel, true, 0);
   const WindHandle window = PanelWindow(panel);
-  Byte(newDs, ZR_DS_PANEL_OPEN) = window ? 1 : 0;
+  DSByte(newDs, ZR_DS_PANEL_OPEN) = window ? 1 : 0;
   if (oldDs) DSAttachPanel(oldDs, nullptr, false, 0);
   FPRefreshAllFromDS(panel, newDs);
   if (window) RedrawRebound(window);

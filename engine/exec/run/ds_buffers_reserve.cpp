@@ -4,9 +4,9 @@
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"
 #include "zr/vi.h"
+#include "zr/vi_run_procs.h"
 
 namespace {
-constexpr int32 kProcLastRelease = 18;
 constexpr MgErr kLastReleaseBadCode = 2;
 typedef void (*DSProc)(UPtr ds);
 

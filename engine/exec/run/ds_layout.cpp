@@ -19,11 +19,8 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-constexpr uInt16 kSharesValue = 0x400;
 constexpr uInt32 kSizeNeedsWideWord = 0x10000000;
 constexpr int32 kPTabHeaderWords = 7;
-
-uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 
 // Element index of the type map and its data-space offset; null for none.
 const TypeDesc *ElementOfTypeIndex(UPtr ds, int32 index, int32 *offset) {
@@ -107,8 +104,8 @@ void PlaceLists(UPtr ds, int32 *layout) {
   }
   if (layout[kLayoutConditionals] > layout[kLayoutIndicators]) layout[kLayoutConditionals] = layout[kLayoutIndicators];
   layout[30] = layout[31] = 0;
-  Byte(ds, ZR_DS_FIRST_INPUT_LIST) = layout[kLayoutFirstInputs] != 0;
-  Byte(ds, ZR_DS_CHANGED_LIST) = layout[kLayoutChanged] != 0;
+  DSByte(ds, ZR_DS_FIRST_INPUT_LIST) = layout[kLayoutFirstInputs] != 0;
+  DSByte(ds, ZR_DS_CHANGED_LIST) = layout[kLayoutChanged] != 0;
 }
 
 void InitController(UPtr ds, FPDCO *c, bool threaded, bool remoteOrDialog) {
@@ -138,10 +135,10 @@ void InitController(UPtr ds, FPDCO *c, bool threaded, bool remoteOrDialog) {
 }
 
 void PointTopLevelSlots(UPtr ds, FPDCO *c) {
-  if ((c->flags & kSharesValue) || !c->slotOffset) return;
+  if ((c->flags & kFPDCOSharesValue) || !c->slotOffset) return;
   UPtr &slot = DSField<UPtr>(ds, size_t(c->slotOffset));
   if (!(c->indicator && slot)) slot = FPDCOData(ds, c, kCopyExt);
-  if (Byte(ds, ZR_DS_SUBROUTINE))
+  if (DSByte(ds, ZR_DS_SUBROUTINE))
     if (const TypeDesc *td = ControllerValueType(ds, c))
       (void)CopyData(td, FPDCOData(ds, c, kCopyDefault), FPDCOData(ds, c, kCopyExt));
 }
@@ -152,7 +149,7 @@ FPDCO *ConnectedController(UPtr ds, int32 connector) {
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {
     FPDCO *c = DSController(ds, i);
     if (c->connector != connector) continue;
-    if (c->flags & kSharesValue) {
+    if (c->flags & kFPDCOSharesValue) {
       const int32 owner = c->flags & 0x1F;
       return owner < DSControllerCount(ds) ? DSController(ds, owner) : nullptr;
     }
@@ -234,15 +231,15 @@ void SetUpDSElements(UPtr ds) {
 }
 
 extern "C" MgErr InitDSLayout(UPtr ds) {
-  if (Byte(ds, ZR_DS_BUFFERS_READY)) return kErrNone;
-  Byte(ds, ZR_DS_BUFFERS_READY) = 1;
+  if (DSByte(ds, ZR_DS_BUFFERS_READY)) return kErrNone;
+  DSByte(ds, ZR_DS_BUFFERS_READY) = 1;
   VI *vi = DSField<VI *>(ds, ZR_DS_VI);
   int32 *layout = DSLayout(ds);
   PlaceTables(ds, layout);
   PlaceLists(ds, layout);
-  Byte(ds, ZR_DS_SUBROUTINE) = vi && (vi->viFlags & kVISubroutine) ? 1 : 0;
+  DSByte(ds, ZR_DS_SUBROUTINE) = vi && (vi->viFlags & kVISubroutine) ? 1 : 0;
   DSField<uintptr_t>(ds, ZR_DS_ENTRY_CODE) = DSCodeBase(ds) + uInt32(layout[kLayoutEntryCode]);
-  const bool threaded = Byte(ds, ZR_DS_THREADED) != 0;
+  const bool threaded = DSByte(ds, ZR_DS_THREADED) != 0;
   const bool remoteOrDialog = vi && ((vi->viFlags2 & kVI2RemoteCopy) || vi->kind == kVIKindPanelOnly);
   const bool topLevel = vi && (vi->kind == kVIKindTopLevel || vi->kind == kVIKindTopLevelAlt);
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {

@@ -7,7 +7,6 @@
 #include "exec/run/probes.h"
 
 namespace {
-constexpr uInt16 kSharesValue = 0x400;
 constexpr int32 kCopyOfSharedInput = 4;
 }  // namespace
 
@@ -25,7 +24,7 @@ int32 ProbeBindDataSpace(UPtr ds, int32 copy) {
     if (c->connector == 1) {
       output = i;
       outputAt = at;
-    } else if (copy == kCopyOfSharedInput && (c->flags & kSharesValue)) {
+    } else if (copy == kCopyOfSharedInput && (c->flags & kFPDCOSharesValue)) {
       if ((c->flags & 0x1F) != 1) DInternalWarn("bad probe inplace situation");
     } else {
       inputAt = at;

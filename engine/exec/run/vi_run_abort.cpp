@@ -1,5 +1,6 @@
 // Aborting a VI and the run window's pause and abort buttons on the local
 // engine.
+#include "zr/call_chain.h"
 #include "zr/debug.h"
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
@@ -7,11 +8,7 @@
 #include "zr/vi_run.h"
 
 namespace {
-// A chain of callers deeper than this is taken to be damaged.
-constexpr int32 kMaxCallerDepth = 10000;
-
 UPtr OwnDataSpace(VI *vi) { return vi->dataSpace ? *vi->dataSpace : nullptr; }
-VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 bool Running(UPtr ds) { return DSField<uInt8>(ds, ZR_DS_RUN_STATE) != 0; }
 
 // The outermost running data space of ds's call chain, following callers
@@ -23,7 +20,7 @@ UPtr TopCaller(UPtr ds) {
     const VIEntryRec *record = DSEntryRecord(ds);
     if (record->tag != kTagVENT || !record->caller || !record->caller->dataSpace) break;
     UPtr up = record->caller->dataSpace;
-    const VI *caller = VIOf(up);
+    const VI *caller = DSOwnerVI(up);
     if (!caller || VIExecStateOf(caller->execState) == kVIStateSuspended) break;
     ds = up;
   }
@@ -32,7 +29,7 @@ UPtr TopCaller(UPtr ds) {
 }  // namespace
 
 MgErr AbortVI(UPtr ds, Bool32 wait) {
-  VI *vi = ds ? VIOf(ds) : nullptr;
+  VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   if (!vi) return kErrArg;
   switch (VIExecStateOf(vi->execState)) {
     case 2:

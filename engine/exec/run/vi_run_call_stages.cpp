@@ -14,9 +14,6 @@ namespace {
 constexpr int32 kErrNoPanel = 26;
 enum : uintptr_t { kStageParked = 0, kStageProceed = 1, kStageReset = 2, kStageWaitPanel = 3, kStageComplete = 4 };
 
-QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
-uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
-
 // A call whose element was to park until the main thread handles a code
 // that could not be posted would never resume: it fails instead, with the
 // element's state and code address as they were before parking.
@@ -27,7 +24,7 @@ uintptr_t FailUnposted(QE *qe, uInt8 state, uintptr_t code) {
   return kStageReset;
 }
 
-bool Resetting(UPtr ds) { return EntryElement(ds)->kind == kQEKindResetting; }
+bool Resetting(UPtr ds) { return DSEntryElement(ds)->kind == kQEKindResetting; }
 
 // Copies every controller of a list in; a failure ends the list with the
 // call failed (stage 16) and the error reported.
@@ -38,7 +35,7 @@ bool CopyListIn(UPtr ds, QE *qe, int32 countWord, bool second) {
     if (index < 0 || index >= DSControllerCount(ds)) continue;
     FPDCO *c = DSController(ds, index);
     if (second) {
-      if (!Byte(ds, ZR_DS_NEEDS_STAGE) && !c->panelUpdate) {
+      if (!DSByte(ds, ZR_DS_NEEDS_STAGE) && !c->panelUpdate) {
         FPDCOHeader(ds, c)[ZR_XFER_PANEL_WAITING] = 0;
         continue;
       }
@@ -54,12 +51,12 @@ bool CopyListIn(UPtr ds, QE *qe, int32 countWord, bool second) {
 }
 
 uintptr_t CallStage9(UPtr ds, QE *qe, bool fromStage8) {
-  if (Resetting(ds) && !Byte(ds, ZR_DS_RESET_WITHOUT_ELEMENT)) return kStageReset;
-  uInt8 &open = Byte(ds, ZR_DS_OPEN_PANEL);
-  if (!open && !Byte(ds, ZR_DS_SUSPEND)) return kStageProceed;
+  if (Resetting(ds) && !DSByte(ds, ZR_DS_RESET_WITHOUT_ELEMENT)) return kStageReset;
+  uInt8 &open = DSByte(ds, ZR_DS_OPEN_PANEL);
+  if (!open && !DSByte(ds, ZR_DS_SUSPEND)) return kStageProceed;
   const bool handedEight = (open & 8) != 0;
   open &= 2;
-  if (fromStage8 && Byte(ds, ZR_DS_PANEL_OPEN)) open = 0;
+  if (fromStage8 && DSByte(ds, ZR_DS_PANEL_OPEN)) open = 0;
   const uInt8 state = qe->state;
   qe->state = 3;
   qe->stage = 10;
@@ -69,7 +66,7 @@ uintptr_t CallStage9(UPtr ds, QE *qe, bool fromStage8) {
 }
 
 uintptr_t CallStage8(UPtr ds, QE *qe, bool noNine) {
-  if (!Byte(ds, ZR_DS_CALLER_FLAGS)) DWarn("subroutine not to run top level");
+  if (!DSByte(ds, ZR_DS_CALLER_FLAGS)) DWarn("subroutine not to run top level");
   if (CopyListIn(ds, qe, kLayoutFirstInputs, false) && !noNine) (void)CopyListIn(ds, qe, kLayoutSecondInputs, true);
   ClearChangedBytes(ds);
   if (noNine) return kStageProceed;
@@ -95,7 +92,7 @@ uintptr_t ErrorReturn(UPtr ds, QE *qe) {
   if (!code && qe->runningCtx) code = qe->runningCtx->error;
   const uintptr_t resume = DSCodeBase(ds) + uInt32(record[1]);
   ReportRunError(ds, qe, code, record[3]);
-  if (Byte(ds, ZR_DS_SUBROUTINE)) {
+  if (DSByte(ds, ZR_DS_SUBROUTINE)) {
     if (qe->runningCtx && qe->runningCtx->held) qe->runningCtx->held->state = kQEStateMarked;
     return resume;
   }
@@ -124,13 +121,13 @@ uintptr_t RunCallStage(UPtr ds, QE *qe) {
     case 9:
       return CallStage9(ds, qe, false);
     case 10:
-      if (Resetting(ds) && !Byte(ds, ZR_DS_RESET_WITHOUT_ELEMENT)) return kStageReset;
+      if (Resetting(ds) && !DSByte(ds, ZR_DS_RESET_WITHOUT_ELEMENT)) return kStageReset;
       if (!DSField<void *>(ds, ZR_DS_PANEL_HEAP)) {
-        Byte(ds, ZR_DS_OPEN_PANEL) &= uInt8(~2u);
+        DSByte(ds, ZR_DS_OPEN_PANEL) &= uInt8(~2u);
         ReportRunError(ds, qe, kErrNoPanel, 0);
         return kStageReset;
       }
-      if (!Byte(ds, ZR_DS_SUSPEND)) return kStageProceed;
+      if (!DSByte(ds, ZR_DS_SUSPEND)) return kStageProceed;
       {
         const uintptr_t code = qe->code;
         qe->code = DSCodeBase(ds) + uInt32(DSLayout(ds)[kLayoutResume]);
@@ -142,7 +139,7 @@ uintptr_t RunCallStage(UPtr ds, QE *qe) {
       const uInt8 state = qe->state;
       qe->stage = 12;
       qe->state = 4;
-      if (Byte(ds, ZR_DS_PANEL_OPEN) || Byte(ds, ZR_DS_OPENED_FOR_CALL)) {
+      if (DSByte(ds, ZR_DS_PANEL_OPEN) || DSByte(ds, ZR_DS_OPENED_FOR_CALL)) {
         if (PostRunCode(kRunCodeClosePanel, ds, intptr_t(qe), 0) != kErrNone)
           return FailUnposted(qe, state, qe->code);
         return kStageParked;
@@ -159,7 +156,7 @@ uintptr_t RunCallStage(UPtr ds, QE *qe) {
       return CondIndicatorsOut(ds) == kErrNone ? kStageComplete : kStageParked;
     case 14:
       (void)CondIndicatorsOut(ds);
-      if (!Byte(ds, ZR_DS_FINISH)) return kStageComplete;
+      if (!DSByte(ds, ZR_DS_FINISH)) return kStageComplete;
       qe->stage = 15;
       return QueueCallFinish(ds) == 0 ? kStageParked : kStageComplete;
     case 19:

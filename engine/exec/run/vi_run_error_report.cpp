@@ -88,7 +88,7 @@ std::string WithTextAfterCode(const char *format, const char *text) {
   return out;
 }
 
-VI *VIOf(UPtr ds) { return ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr; }
+VI *OwnerVIOrNull(UPtr ds) { return ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr; }
 
 // A source of zero or below names the controller of that index negated;
 // null when it is no controller of the data space or has no name. A
@@ -103,9 +103,9 @@ ConstPStr ControlName(UPtr ds, int32 source, bool *isControl) {
 
 // The message with codeText after the code.
 void ComposeRunError(UPtr ds, QE *element, int32 code, int32 source, const char *codeText, char *out, int32 size) {
-  VI *running = VIOf(ds);
+  VI *running = OwnerVIOrNull(ds);
   UPtr where = element && element->dataSpace ? element->dataSpace : ds;
-  VI *vi = VIOf(where) ? VIOf(where) : running;
+  VI *vi = OwnerVIOrNull(where) ? OwnerVIOrNull(where) : running;
   bool isControl;
   ConstPStr name = ControlName(where, source, &isControl);
   const int32 number = name && name[0] ? kItemAtNamedSource : isControl ? kItemAtUnnamedControl : kItemAtNode;
@@ -128,7 +128,7 @@ void RunErrorMessage(UPtr ds, QE *element, int32 code, int32 source, char *out, 
 bool ReportRunErrorOnUI(UPtr ds, QE *element, int32 code, int32 source, int32 count) {
   const auto runCount = [ds] { return DSField<int32>(ds, ZR_DS_RUN_COUNT); };
   if (runCount() != count && runCount() != count + 1) return false;
-  VI *vi = VIOf(ds);
+  VI *vi = OwnerVIOrNull(ds);
   const bool shown = vi->kind != kVIKindProxyCaller && code != kErrCancelledRun;
   if (shown) {
     char codeText[300], message[1024];

@@ -18,9 +18,7 @@
 #include "zr/vi_run.h"
 
 namespace {
-VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 ThMutex *Rights(UPtr ds) { return DSEntryRecord(ds)->rights; }
-QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
 
 void EnQRunning(QE *qe) {
   if (qe->runningCtx && qe->runningCtx->preq)
@@ -57,7 +55,7 @@ int32 DSZoneBytes() {
 }  // namespace
 
 void VIFinishedOnUI(UPtr ds) {
-  VI *vi = VIOf(ds);
+  VI *vi = DSOwnerVI(ds);
   bool aborted;
   {
     ExecLockHold hold(Rights(ds));
@@ -68,8 +66,8 @@ void VIFinishedOnUI(UPtr ds) {
     ExecLockHold hold(Rights(ds));
     DSField<uInt8>(ds, ZR_DS_ABORTED) = 0;
     DSField<uInt8>(ds, ZR_DS_RUN_STATE) = 0;
-    EntryElement(ds)->kind = 0;
-    EntryElement(ds)->state = 0;
+    DSEntryElement(ds)->kind = 0;
+    DSEntryElement(ds)->state = 0;
     return;
   }
   if (aborted || !(vi->instrState & kInstrPaused) || VIPanelIsLocked(vi)) {
@@ -104,8 +102,8 @@ void VIFinishedOnUI(UPtr ds) {
 }
 
 int32 PauseOnUI(UPtr ds) {
-  VI *vi = VIOf(ds);
-  QE *entry = EntryElement(ds);
+  VI *vi = DSOwnerVI(ds);
+  QE *entry = DSEntryElement(ds);
   int32 result;
   {
     ExecLockHold hold(Rights(ds));
@@ -152,7 +150,7 @@ void CallRunStateOnUI(VI *vi) {
 }
 
 extern "C" void OpenPanelOnCall(UPtr ds) {
-  VI *vi = ds ? VIOf(ds) : nullptr;
+  VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   if (vi && !(vi->viFlags & kVIReentrant)) (void)OpenFrontPanel(vi, 0, 0, 1);
 }
 

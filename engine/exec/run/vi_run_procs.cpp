@@ -21,10 +21,8 @@ ProcEntry Entry(F *f) {
 int32 ReturnZero(UPtr) { return 0; }
 void DoNothing(UPtr) {}
 
-QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
-
 QE *Retry(UPtr ds) {
-  QE *entry = EntryElement(ds);
+  QE *entry = DSEntryElement(ds);
   entry->code = DSCodeBase(ds) + uInt32(DSLayout(ds)[kLayoutRetry]);
   DSField<uInt8>(ds, ZR_DS_PENDING_BREAK) = 0;
   DSField<uInt8>(ds, ZR_DS_SUSPEND) = 1;
@@ -32,7 +30,7 @@ QE *Retry(UPtr ds) {
 }
 
 QE *Resume(UPtr ds) {
-  QE *entry = EntryElement(ds);
+  QE *entry = DSEntryElement(ds);
   entry->code = DSCodeBase(ds) + uInt32(DSLayout(ds)[kLayoutResume]);
   DSField<uInt8>(ds, ZR_DS_PENDING_BREAK) = 0;
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {
@@ -70,13 +68,13 @@ MgErr SetAllDefaults(UPtr ds) {
 
 // Proxy entries.
 QE *ProxyRetry(UPtr ds) {
-  QE *entry = EntryElement(ds);
+  QE *entry = DSEntryElement(ds);
   entry->stage = 0;
   entry->code = uintptr_t(zr_root_clump);
   return entry;
 }
 QE *ProxyResume(UPtr ds) {
-  QE *entry = EntryElement(ds);
+  QE *entry = DSEntryElement(ds);
   entry->stage = 0;
   entry->code = uintptr_t(Table(ds)[kProcDiagram]);
   return entry;

@@ -38,7 +38,6 @@ int32 FindLocked(UPtr ds) {
     if (ListEntries()[i] == ds) return i;
   return -1;
 }
-uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 
 bool IsCurrentCaller(VIEntryRec *record, QE *element) {
   int32 *slot = reinterpret_cast<int32 *>(&record->caller);
@@ -58,7 +57,7 @@ bool IsRootElement(const QE *element) { return element && element->index == 1; }
 // A subroutine VI's record holds a busy bit, not a wait list.
 bool HasWaitList(UPtr ds) {
   const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
-  return !Byte(ds, ZR_DS_SUBROUTINE) && !(vi && (vi->viFlags & kVISubroutine));
+  return !DSByte(ds, ZR_DS_SUBROUTINE) && !(vi && (vi->viFlags & kVISubroutine));
 }
 
 void ClearResumed(QE *qe) {
@@ -146,7 +145,7 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
   MgErr listErr = kErrNone;
   ExecLockAcquire(record->rights);
   if (!IsCurrentCaller(record, element) && !IsProxyCallee(ds, element)) {
-    if (IsRootElement(element) && Byte(element->dataSpace, ZR_DS_RUN_STATE) != 0) {
+    if (IsRootElement(element) && DSByte(element->dataSpace, ZR_DS_RUN_STATE) != 0) {
       listErr = ResetListInsert(ds, &added);
       if (listErr == kErrNone) element->kind = kQEKindResetting;
     } else if (element && record->waitList && HasWaitList(ds) &&
@@ -160,11 +159,11 @@ extern "C" int32 ResetDS(QE *element, VIEntryRec *record) {
     // it was, its reset not started.
     if (!added) DPrintf("Insert of existing dsh %08x", unsigned(uintptr_t(ds)));
     if (element) ++DSField<int32>(ds, ZR_DS_RUN_COUNT);
-    Byte(ds, ZR_DS_RESET_WITHOUT_ELEMENT) = element ? 0 : 1;
+    DSByte(ds, ZR_DS_RESET_WITHOUT_ELEMENT) = element ? 0 : 1;
     if (IsRootElement(element)) element->kind = kQEKindResetting;
-    if (element && Byte(ds, ZR_DS_PENDING_BREAK)) {
+    if (element && DSByte(ds, ZR_DS_PENDING_BREAK)) {
       entry->state = kQEStateFailed;
-      Byte(ds, ZR_DS_PENDING_BREAK) = 0;
+      DSByte(ds, ZR_DS_PENDING_BREAK) = 0;
     }
     entry->kind = kQEKindResetting;
     MarkElementTable(ds);

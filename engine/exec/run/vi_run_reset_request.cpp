@@ -21,8 +21,6 @@ bool gWaitingReset;
 
 constexpr uInt8 kStateServing = 1;
 
-VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
-
 uInt8 RunState(UPtr ds) {
   ExecLockHold hold(DSEntryRecord(ds)->rights);
   return DSField<uInt8>(ds, ZR_DS_RUN_STATE);
@@ -58,7 +56,7 @@ void EnQRunning(QE *qe) {
 }  // namespace
 
 MgErr Reset(UPtr ds, Bool32 wait) {
-  VI *vi = ds ? VIOf(ds) : nullptr;
+  VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   if (!vi) return kErrArg;
   QE *element = nullptr;
   switch (VIExecStateOf(vi->execState)) {
@@ -128,7 +126,7 @@ bool ResetsComplete(void) {
   }
   for (UPtr ds : ResetListDataSpaces()) {
     if (!RequeueResetElements(ds)) continue;
-    DPrintf("ResetDSRemove: removing dsh 0x%lx from \"%p\"", (unsigned long)uintptr_t(ds), VIName(VIOf(ds)));
+    DPrintf("ResetDSRemove: removing dsh 0x%lx from \"%p\"", (unsigned long)uintptr_t(ds), VIName(DSOwnerVI(ds)));
     ResetDSRemove(ds);
   }
   return ResetListCount() == 0;

@@ -12,13 +12,10 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-constexpr uInt16 kSharesValue = 0x400;
 constexpr uInt32 kCopyProxyValues = 0x08000000;
 constexpr uInt32 kConnectorOut = 0x40000000;
 
 ThMutex *Rights(UPtr ds) { return DSEntryRecord(ds)->rights; }
-QE *EntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
-uInt8 &Byte(UPtr ds, int32 offset) { return DSField<uInt8>(ds, offset); }
 uInt32 *Params(UPtr ds) { return DSField<uInt32 *>(ds, ZR_DS_PARAM_TABLE); }
 
 void PointSlotsAtExt(UPtr ds, int32 countWord, bool skipShared) {
@@ -27,7 +24,7 @@ void PointSlotsAtExt(UPtr ds, int32 countWord, bool skipShared) {
     const int32 index = list.entries[i] & ~kConditionalBit;
     if (index < 0 || index >= DSControllerCount(ds)) continue;
     FPDCO *c = DSController(ds, index);
-    if (!c->slotOffset || (skipShared && (c->flags & kSharesValue))) continue;
+    if (!c->slotOffset || (skipShared && (c->flags & kFPDCOSharesValue))) continue;
     DSField<UPtr>(ds, size_t(c->slotOffset)) = FPDCOData(ds, c, kCopyExt);
   }
 }
@@ -55,28 +52,28 @@ uintptr_t PostRunEnd(UPtr ds, QE *qe) {
   }
   {
     ExecLockHold hold(Rights(ds));
-    Byte(ds, ZR_DS_ABORTED) = 1;
+    DSByte(ds, ZR_DS_ABORTED) = 1;
   }
   VIFinishedOnUI(ds);
   return 0;
 }
 
 void StartRun(UPtr ds) {
-  Byte(ds, ZR_DS_RUN_STATE) = 1;
-  Byte(ds, ZR_DS_PRIORITY) = Byte(ds, ZR_DS_START_PRIORITY);
+  DSByte(ds, ZR_DS_RUN_STATE) = 1;
+  DSByte(ds, ZR_DS_PRIORITY) = DSByte(ds, ZR_DS_START_PRIORITY);
 }
 
 uintptr_t TopLevelStart(UPtr ds, QE *qe) {
   ExecLockAcquire(Rights(ds));
-  if (Byte(ds, ZR_DS_ABORTED)) {
+  if (DSByte(ds, ZR_DS_ABORTED)) {
     ExecLockRelease(Rights(ds));
     return PostRunEnd(ds, qe);
   }
   PointSlotsAtExt(ds, kLayoutTopLevelStart, false);
   PointSlotsAtExt(ds, kLayoutIndicators, true);
   ClearChangedBytes(ds);
-  Byte(ds, ZR_DS_NEEDS_STAGE) = 1;
-  Byte(ds, ZR_DS_OPEN_PANEL) = Byte(ds, ZR_DS_SUSPEND) = Byte(ds, ZR_DS_CALLER_FLAGS) = 0;
+  DSByte(ds, ZR_DS_NEEDS_STAGE) = 1;
+  DSByte(ds, ZR_DS_OPEN_PANEL) = DSByte(ds, ZR_DS_SUSPEND) = DSByte(ds, ZR_DS_CALLER_FLAGS) = 0;
   StartRun(ds);
   qe->stage = 5;
   if (uInt32 *params = Params(ds)) params[ZR_PTAB_FLAGS / 4] = 0;
@@ -89,7 +86,7 @@ uintptr_t SynchronousEnd(UPtr ds, QE *qe);
 uintptr_t ProxyStart(UPtr ds, QE *qe) {
   UPtr proxied = DSField<UPtr>(ds, ZR_DS_PROXIED);
   ExecLockAcquire(Rights(ds));
-  if (Byte(ds, ZR_DS_ABORTED)) {
+  if (DSByte(ds, ZR_DS_ABORTED)) {
     ExecLockRelease(Rights(ds));
     return SynchronousEnd(ds, qe);
   }
@@ -138,7 +135,7 @@ void WakeAwaitingThread(QE *qe) {
 uintptr_t TopLevelEnd(UPtr ds, QE *qe) {
   if (qe->kind == kQEKindResetting) {
     ExecLockHold hold(Rights(ds));
-    Byte(ds, ZR_DS_ABORTED) = 1;
+    DSByte(ds, ZR_DS_ABORTED) = 1;
     qe->kind = 0;
   }
   return PostRunEnd(ds, qe);
@@ -153,11 +150,11 @@ uintptr_t SynchronousEnd(UPtr ds, QE *qe) {
   waiter->result = kSynchEndNormal;
   if (qe->kind == kQEKindResetting) {
     waiter->result = kSynchEndReset;
-    Byte(ds, ZR_DS_ABORTED) = 0;
-    EntryElement(ds)->kind = 0;
-    EntryElement(ds)->state = 0;
+    DSByte(ds, ZR_DS_ABORTED) = 0;
+    DSEntryElement(ds)->kind = 0;
+    DSEntryElement(ds)->state = 0;
   }
-  Byte(ds, ZR_DS_RUN_STATE) = 0;
+  DSByte(ds, ZR_DS_RUN_STATE) = 0;
   ExecLockRelease(Rights(ds));
   WakeAwaitingThread(qe);
   return 0;
@@ -183,7 +180,7 @@ uintptr_t ProbeEnd(UPtr ds, QE *qe) {
 
 uintptr_t ProbeStart(UPtr ds, QE *qe) {
   ExecLockAcquire(Rights(ds));
-  if (Byte(ds, ZR_DS_ABORTED)) {
+  if (DSByte(ds, ZR_DS_ABORTED)) {
     ExecLockRelease(Rights(ds));
     return ProbeEnd(ds, qe);
   }

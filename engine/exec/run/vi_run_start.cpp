@@ -15,7 +15,6 @@ namespace {
 constexpr uInt32 kVI2RefreshPanelAtStart = 0x1000000;
 constexpr int32 kAllPriorities = 5;
 
-VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 bool IsTopLevelKind(const VI *vi) { return vi->kind == kVIKindTopLevel || vi->kind == kVIKindTopLevelAlt; }
 
 // States in which a run is refused: running, reserved, or a suspended call
@@ -56,7 +55,7 @@ MgErr VINotRunningError(const VI *vi) {
 }
 
 MgErr DoRunCommand(UPtr ds, Bool32 continueFlag, int32 mode) {
-  VI *vi = ds ? VIOf(ds) : nullptr;
+  VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   if (!vi) return kErrArg;
   const int32 state = VIExecStateOf(vi->execState);
   if (RefusesRun(state)) {
@@ -96,7 +95,7 @@ MgErr DoRunCommand(UPtr ds, Bool32 continueFlag, int32 mode) {
 }
 
 MgErr StartVI(UPtr ds) {
-  VI *vi = VIOf(ds);
+  VI *vi = DSOwnerVI(ds);
   const bool topLevel = IsTopLevelKind(vi);
   if (topLevel && vi->fpHeap && (vi->viFlags2 & kVI2RefreshPanelAtStart)) FPRefreshAllFromDS(vi->fpHeap, ds);
   if (const MgErr err = LocalGoRights(vi, ds)) return err;
@@ -161,7 +160,7 @@ void StartRootClump(UPtr ds, int32 priority, Bool32 schedule) {
 }
 
 void StartVIUnchecked(UPtr ds) {
-  VI *vi = VIOf(ds);
+  VI *vi = DSOwnerVI(ds);
   VIMarkRunning(vi);
   StartRootClump(ds, vi->priority, 1);
 }

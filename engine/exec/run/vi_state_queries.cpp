@@ -16,8 +16,6 @@
 #include "zr/vi_run.h"
 
 namespace {
-// A chain of callers deeper than this is taken to be damaged.
-constexpr int32 kMaxCallerDepth = 10000;
 constexpr uInt8 kRunStateStartRequested = 8;
 constexpr uInt32 kInstrRunPending = 0x400;
 constexpr int32 kRunStateTipList = 11720;

@@ -18,23 +18,22 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool IsBlank(uInt8 c) { return c == ' ' || c == '\t'; }
 bool IsDecimalDigit(uInt8 c) { return c >= '0' && c <= '9'; }
 
 const uInt8 *SkipBlanks(const uInt8 *p, const uInt8 *end) {
-  while (p < end && IsBlank(*p)) ++p;
+  while (p < end && IsUnitBlank(*p)) ++p;
   return p;
 }
 
 bool OnlyDashesAndBlanks(const uInt8 *p, const uInt8 *end) {
   for (; p < end; ++p)
-    if (*p != '-' && !IsBlank(*p)) return false;
+    if (*p != '-' && !IsUnitBlank(*p)) return false;
   return true;
 }
 
 // "pi" standing alone, as a number of a definition.
 bool IsPiAt(const uInt8 *p, const uInt8 *end) {
-  return end - p >= 2 && p[0] == 'p' && p[1] == 'i' && (end - p == 2 || IsBlank(p[2]) || p[2] == '/' || p[2] == '*');
+  return end - p >= 2 && p[0] == 'p' && p[1] == 'i' && (end - p == 2 || IsUnitBlank(p[2]) || p[2] == '/' || p[2] == '*');
 }
 
 bool NumberStartsAt(const uInt8 *p, const uInt8 *end) {

@@ -13,11 +13,9 @@ constexpr int32 kUnitGram = 9;
 constexpr int32 kPrefixKilo = 13;
 constexpr int32 kNoGramPrefix = 53;
 
-bool IsBlank(uInt8 c) { return c == ' ' || c == '\t'; }
-
 // Whether the factor's exponent, if one follows at p, is 1.
 bool ExponentIsOne(const uInt8 *p, const uInt8 *end) {
-  while (p < end && IsBlank(*p)) ++p;
+  while (p < end && IsUnitBlank(*p)) ++p;
   if (p == end || *p != '^') return true;
   ++p;
   if (p < end && *p == '+') ++p;
@@ -50,7 +48,7 @@ int32 UnitLabelRePrefix(PStr label, int32 exponent) {
   if (wanted < 0) return 1;
   const uInt8 *text = label + 1, *end = text + label[0];
   const uInt8 *start = text;
-  while (start < end && IsBlank(*start)) ++start;
+  while (start < end && IsUnitBlank(*start)) ++start;
   if (start == end || *start == '*' || *start == '+' || *start == '-' || *start == '/') return 1;
   const UnitSymbolMatch match = UnitMatchSymbol(start, end);
   if (match.unit < 0 || !ExponentIsOne(start + match.length, end)) return 1;

@@ -6,6 +6,9 @@
 #include "zr/objheap.h"
 #include "zr/units.h"
 
+// The blanks unit texts allow between their parts.
+inline bool IsUnitBlank(uInt8 c) { return c == ' ' || c == '\t'; }
+
 struct UnitEntry {
   const char *symbol;
   const char *definition;  // NULL for a base unit

@@ -8,15 +8,10 @@
 #include "files/file_manager/native_name_buffer.h"
 #include "platform/files/file_system.h"
 #include "zr/memory.h"
+#include "zr/time.h"
 
 namespace {
-constexpr int64_t kSeconds1904To1970 = 2082844800;
 constexpr uInt32 kClampedSize = 0x7FFFFFFF;
-
-uInt32 To1904(int64_t unixSeconds) {
-  const int64_t s = unixSeconds + kSeconds1904To1970;
-  return s < 0 ? 0 : s > int64_t(UINT32_MAX) ? UINT32_MAX : uInt32(s);
-}
 
 int32 Permissions(const platform::FileStatus &status) {
   if (status.folder) return status.readOnly ? 0555 : 0777;
@@ -45,8 +40,8 @@ MgErr FGetInfo(Path path, FileInfo *info) {
   info->permissions = Permissions(status);
   const bool volumeRoot = FDepth(path) == 1;
   if (!volumeRoot) {
-    info->created = To1904(status.created);
-    info->modified = To1904(status.modified);
+    info->created = EngineSeconds32(status.created);
+    info->modified = EngineSeconds32(status.modified);
   }
   if (status.folder) {
     std::vector<std::string> names;

@@ -2,15 +2,7 @@
 #include "files/file_manager/native_name_buffer.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system.h"
-
-namespace {
-constexpr int64_t kSeconds1904To1970 = 2082844800;
-
-uInt32 To1904(int64_t unixSeconds) {
-  const int64_t s = unixSeconds + kSeconds1904To1970;
-  return s < 0 ? 0 : s > int64_t(UINT32_MAX) ? UINT32_MAX : uInt32(s);
-}
-}  // namespace
+#include "zr/time.h"
 
 MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly) {
   if (!modified) return kErrArg;
@@ -31,7 +23,7 @@ MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly)
     seconds = status.modified;
     locked = status.readOnly;
   }
-  *modified = To1904(seconds);
+  *modified = EngineSeconds32(seconds);
   if (readOnly) *readOnly = locked;
   return kErrNone;
 }

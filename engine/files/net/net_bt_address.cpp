@@ -4,12 +4,6 @@
 #include "files/net/net_internal.h"
 
 namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 MgErr NCBtAddrFromText(const char *text, uInt32 *out) {

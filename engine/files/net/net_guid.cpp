@@ -13,13 +13,6 @@ constexpr int kGroupStarts[] = {0, 9, 14, 19, 24};
 constexpr int kDashes[] = {8, 13, 18, 23};
 constexpr char kHex[] = "0123456789abcdef";
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The value of n hexadecimal digits at text, or -1.
 int64 Hex(const char *text, int n) {
   int64 v = 0;

@@ -24,6 +24,14 @@
 #include "zr/occurrences.h"
 #include "zr/thread.h"
 
+// The value of a hexadecimal digit, -1 for any other character.
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Connection states.
 enum : uInt8 {
   kNCConnectPending = 0x01,

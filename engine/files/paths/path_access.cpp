@@ -9,14 +9,6 @@
 
 using namespace zr_path;
 
-namespace {
-int16 RawKind(Path p) {
-  int16 kind;
-  std::memcpy(&kind, *p, 2);
-  return kind;
-}
-}  // namespace
-
 Bool32 FIsAPath(Path path) { return IsValidPath(path); }
 
 Bool32 FIsAPathOrNotAPath(Path path) {

@@ -30,11 +30,6 @@ int32 FPathCmp(Path a, Path b) {
 Bool32 FPathEqual(Path a, Path b) { return FPathCmp(a, b) == 0; }
 
 namespace {
-int16 RawKind(Path p) {
-  int16 kind;
-  std::memcpy(&kind, *p, 2);
-  return kind;
-}
 // Drive and network paths sort as one kind.
 int32 KindGroup(int16 kind) { return kind == kPathUNC ? int32(kPathAbsolute) : int32(kind); }
 }  // namespace

@@ -2,6 +2,7 @@
 // and components copied out, changed, and written back in one piece.
 #pragma once
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ struct PathParts {
   int16 kind = kPathAbsolute;
   std::vector<std::string> names;  // "" is an up-level component
 };
+
+// The kind word of a path handle, unchecked.
+inline int16 RawKind(Path p) {
+  int16 kind;
+  std::memcpy(&kind, *p, 2);
+  return kind;
+}
 
 // Copies a handle's kind and components; false for NULL, a damaged count,
 // a kind outside 0-3 or components that overrun the handle.

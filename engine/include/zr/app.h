@@ -43,7 +43,8 @@ ResRefnum AppFileRefnum(void);
 // ('vers' 1) and the oldest version of stored VIs it reads ('vers' 4),
 // each the resource's first big-endian word, and its region code, the
 // signed big-endian 16 bits after the word of 'vers' 5. Without them:
-// 0x07158001, 0x04000000 and 0.
+// kEngineVersionWord, 0x04000000 and 0.
+constexpr uInt32 kEngineVersionWord = 0x07158001;
 uInt32 EngineVersion(void);
 uInt32 EngineOldestReadableVersion(void);
 int32 EngineRegionCode(void);

@@ -22,6 +22,9 @@ ZR_EXPORT MgErr CallChain(UHandle *array);
 // long-string handle; 0 or the error that left *text null.
 [[nodiscard]] MgErr CallChainText(UPtr ds, LStrHandle *text);
 
+// A chain of callers deeper than this is taken to be damaged.
+constexpr int32 kMaxCallerDepth = 10000;
+
 struct VI;
 // The data space of ds's current caller, its VI into *vi (when vi is not
 // null); null, and *vi null, when ds has no caller or runs as its own root.

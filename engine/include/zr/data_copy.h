@@ -23,6 +23,13 @@ ZR_EXPORT [[nodiscard]] MgErr CopyData(const TypeDesc *td, const void *source, v
 [[nodiscard]] MgErr CopyDataAt(UHandle tdHandle, int32 tdOffset, const void *source, void *destination, int32 flags);
 ZR_EXPORT [[nodiscard]] MgErr CopyDataI16Ptr(const int16 *td, const void *source, void *destination);
 
+// A deep copy of a value in a new zero-filled DS pointer (at least one
+// byte); null when td or value is missing or the copy fails.
+UPtr NewValueCopy(const TypeDesc *td, const void *value);
+// Disposes such a copy, its inner handles first (when td is given);
+// nothing for null.
+void DisposeValueCopy(const TypeDesc *td, UPtr value);
+
 // Long strings. CopyString always leaves a handle; CopyLStrHandle leaves a
 // null destination null for an empty source.
 ZR_EXPORT [[nodiscard]] MgErr CopyString(LStrHandle source, LStrHandle *destination);

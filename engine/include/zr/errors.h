@@ -76,6 +76,7 @@ enum : MgErr {
   kNCErrGuidText = 121,                     // a GUID text not of the form 8-4-4-4-12 hexadecimal digits
   kErrNotAClient = 1018,                    // not one of the engine's clients
   kErrObjRefInvalid = 1055,                 // the object reference names no object
+  kErrNotAVIFile = 1059,                    // the file is not a VI file
   kErrXMLNoText = 1102,                     // no XML text to read
   kErrXMLNoTypeTag = 1103,                  // an element whose tag names no type
   kErrXMLBadClose = 1104,                   // a closing tag missing or out of place

@@ -407,7 +407,11 @@ template <typename T>
 inline T &DSField(UPtr ds, size_t offset) {
   return *reinterpret_cast<T *>(ds + offset);
 }
+inline uInt8 &DSByte(UPtr ds, size_t offset) { return DSField<uInt8>(ds, offset); }
 inline VIEntryRec *DSEntryRecord(UPtr ds) { return reinterpret_cast<VIEntryRec *>(ds + ZR_DS_ENTRY_RECORD); }
+inline QE *DSEntryElement(UPtr ds) { return &DSEntryRecord(ds)->entry; }
+struct VI;
+inline VI *DSOwnerVI(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
 inline QE *DSRootElement(UPtr ds) { return reinterpret_cast<QE *>(ds + ZR_DS_ROOT_QE); }
 
 // Calls a clump at code with the register contract of compiled code

@@ -10,9 +10,13 @@
 #include "zr/objheap.h"
 #include "zr/types.h"
 
+// FPDCO flags: the controller shares the value of the controller whose
+// index is in the low 5 bits.
+constexpr uInt16 kFPDCOSharesValue = 0x400;
+
 struct FPDCO {
   int16 index;             // in the panel's list of data controllers
-  uInt16 flags;            // 0x400: shares the value of the controller in the low 5 bits
+  uInt16 flags;            // kFPDCOSharesValue, with the sharing controller's index
   uInt8 initByte;          // copied to transfer-header byte 11 at set-up
   uInt8 fifthCopy;
   uInt8 unused6;

@@ -68,6 +68,13 @@ inline void ExtStore(long double v, void *p) {
   __asm__("fstpt %0" : "=m"(*static_cast<ExtReal *>(p)) : "t"(v) : "st");
 }
 
+// v rounded to an integer by the unit, under its control word.
+inline long double FpuRoundToInteger(long double v) {
+  long double r;
+  __asm__("frndint" : "=t"(r) : "0"(v));
+  return r;
+}
+
 // Stored (flattened) form: the sign and exponent word, the significand
 // shifted left by one bit so that the integer bit is dropped, six zero
 // bytes; all big-endian. A value whose exponent field is 0 (zero or

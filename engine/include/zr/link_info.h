@@ -26,6 +26,16 @@
 #include "zr/types.h"
 
 constexpr int32 kLinkInfoReservedBytes = 12;
+// The section, entry and end tags.
+constexpr uInt16 kLinkInfoSectionTag = 1;
+constexpr uInt16 kLinkInfoEntryTag = 2;
+constexpr uInt16 kLinkInfoEndTag = 3;
+// The resource types of the link info of a VI, its panel heap, its data
+// space and a subroutine code file.
+constexpr uInt32 kLinkInfoVIType = FourCharTag("LIvi");
+constexpr uInt32 kLinkInfoPanelType = FourCharTag("LIfp");
+constexpr uInt32 kLinkInfoDataSpaceType = FourCharTag("LIds");
+constexpr uInt32 kLinkInfoSubroutineType = FourCharTag("LIsb");
 
 // The header of one section, its name pointing into the block.
 struct LinkInfoSection {

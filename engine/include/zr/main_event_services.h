@@ -49,6 +49,7 @@ void RunDiagnosticCommand(const WEventRec *event);
 // (second object), the data space, the error code (first extra word) and
 // the source text, a DS long string (second extra word). Both answer the
 // reply: 1 (Stop).
+constexpr int32 kErrorDialogStop = 1;
 struct QE;
 int32 ShowVIErrorDialog(QE *caller, MgErr code, LStrHandle source, UPtr ds);
 int32 ShowVIErrorDialogFor(const WEventRec *event);

@@ -36,7 +36,8 @@ ZR_EXPORT int32 NumToText(const void *value, int32 typeCode, int32 code, char *b
 // The same with the separator given. exponentSlot (may be NULL) serves the
 // SI and engineering forms: on entry an exponent added to the value's, on
 // return the exponent left out of the text (-24..24), or 0 when the text
-// carries it; a slot holding 100 is no slot.
+// carries it; a slot holding kExponentSlotNone (100) is no slot.
+constexpr int32 kExponentSlotNone = 100;
 ZR_EXPORT int32 NumToTextCore(const void *value, int32 typeCode, int32 code, char *buffer, int32 size,
                               uInt8 separator, int32 *exponentSlot);
 

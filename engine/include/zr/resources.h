@@ -22,10 +22,18 @@ constexpr uInt32 kResTypeVI = FourCharTag("ZRIN");
 constexpr uInt32 kResTypeControl = FourCharTag("ZRCC");
 constexpr uInt32 kResTypeLibrary = FourCharTag("ZRAR");
 constexpr uInt32 kResTypePlain = FourCharTag("ZRRS");
+// The resource type of version records.
+constexpr uInt32 kResVersionType = FourCharTag("vers");
+// The resource type of the platform a subroutine's code is for, and the
+// value that names this engine's.
+constexpr uInt32 kResPlatformType = FourCharTag("PLAT");
+inline constexpr char kResThisPlatform[4] = {'i', '3', '8', '6'};
 
 typedef int32 ResRefnum;
 
-// Files.
+// Files. A file is opened for reading and writing (mode 0) or for reading
+// only (kResOpenReadOnly).
+constexpr int32 kResOpenReadOnly = 1;
 ZR_EXPORT [[nodiscard]] MgErr ROpenFile(Path path, int32 mode, ResRefnum *refnum, uInt32 *type, uInt32 *creator);
 ZR_EXPORT [[nodiscard]] MgErr RCreateFile(Path path, Bool32 replace, uInt32 creator, uInt32 type, int32 permissions);
 ZR_EXPORT [[nodiscard]] MgErr RCloseFile(ResRefnum refnum);

@@ -13,6 +13,16 @@ ZR_EXPORT uInt32 MilliSecs(void);
 // below 0 when a is earlier than b.
 ZR_EXPORT int32 MillisecCmp(uInt32 a, uInt32 b);
 
+// Seconds from 1904-01-01 00:00:00 UTC, where the engine counts from, to
+// 1970-01-01 00:00:00 UTC, where the host counts from.
+constexpr int64 kSeconds1904To1970 = 2082844800;
+// A host time in seconds as the engine's unsigned 32-bit seconds,
+// clamped to their range.
+inline uInt32 EngineSeconds32(int64 unixSeconds) {
+  const int64 s = unixSeconds + kSeconds1904To1970;
+  return s < 0 ? 0 : s > int64(0xFFFFFFFFu) ? 0xFFFFFFFFu : uInt32(s);
+}
+
 // Time stamp: an unsigned 64-bit binary fraction of a second (value /
 // 2^64), then a signed 64-bit count of seconds since 1904-01-01 00:00:00
 // UTC, as four 32-bit words in this order. A negative time is the 128-bit

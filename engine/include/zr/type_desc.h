@@ -182,6 +182,9 @@ int32 TDElementOffset(UHandle tdHandle, int32 clusterOffset, int32 n);
 // Only the descriptor-handle form is served (object must be NULL).
 [[nodiscard]] MgErr TDClusterArrayEltOffset(const void *object, UHandle tdHandle, int32 clusterOffset, int32 *offset);
 
+// Refnum kinds whose refnums carry a name: 14, 15, 21 and 29.
+constexpr bool TDIsNamedRefKind(uInt16 kind) { return kind == 14 || kind == 15 || kind == 21 || kind == 29; }
+
 // Type predicates (names skipped first; 1 or 0).
 int32 TDIsStringOrSub(const TypeDesc *td);
 int32 TDIsArrayOrSub(const TypeDesc *td);

@@ -89,7 +89,9 @@ struct VIServerItem {
   MgErr error;  // the item's own error
 };
 
-// Application (kind 1; reference -1 the local application): 1025 unknown.
+// Application (kind 1; reference kLocalAppRef the local application):
+// 1025 unknown.
+constexpr uInt32 kLocalAppRef = 0xFFFFFFFFu;
 [[nodiscard]] MgErr AppPropertyOp(uInt32 appRef, VIServerItem *items, int32 count);
 [[nodiscard]] MgErr AppMethodOp(uInt32 appRef, VIServerItem *method);
 // VI (kind 2): 1026 unknown.

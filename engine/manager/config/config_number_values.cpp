@@ -16,20 +16,18 @@ namespace {
 constexpr uInt32 kTransparent = 0x01000000;
 constexpr int32 kCodeFixedSix = -6;
 
-const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
-
 MgErr ParseColor(const std::string &text, uInt32 *out) {
   if (text.size() >= 11 && StrNCaseCmp2(text.c_str(), "transparent", 11) == 0) return *out = kTransparent, kErrNone;
-  const uInt8 *cursor = Bytes(text);
+  const uInt8 *cursor = CfgTextBytes(text);
   const int64 value = ScanHex(&cursor, int32(text.size()), kNumInt32);
-  if (cursor == Bytes(text)) return kErrCfgParse;
+  if (cursor == CfgTextBytes(text)) return kErrCfgParse;
   *out = uInt32(value);
   return kErrNone;
 }
 
 MgErr ParseRect(const std::string &text, int16 *out) {
   int16 sides[4];
-  const uInt8 *cursor = Bytes(text);
+  const uInt8 *cursor = CfgTextBytes(text);
   const uInt8 *end = cursor + text.size();
   for (int16 &side : sides) {
     const uInt8 *start = cursor;
@@ -43,14 +41,14 @@ MgErr ParseRect(const std::string &text, int16 *out) {
 
 MgErr ParseInt(const std::string &text, int32 *out) {
   int32 value = 0;
-  if (!TextToNum(Bytes(text), int32(text.size()), kNumInt32, &value, kCodeSignedDecimal)) return kErrCfgParse;
+  if (!TextToNum(CfgTextBytes(text), int32(text.size()), kNumInt32, &value, kCodeSignedDecimal)) return kErrCfgParse;
   *out = value;
   return kErrNone;
 }
 
 MgErr ParseReal(const std::string &text, float *out) {
   float value = 0;
-  if (!TextToNum(Bytes(text), int32(text.size()), kNumSingle, &value, kCodeFixedSix)) return kErrCfgParse;
+  if (!TextToNum(CfgTextBytes(text), int32(text.size()), kNumSingle, &value, kCodeFixedSix)) return kErrCfgParse;
   *out = value;
   return kErrNone;
 }
@@ -63,12 +61,12 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
   BytesToPStr(text.data() + 1, close - 1, name);
   size_t at = close + 1;
   while (at < text.size() && text[at] == ' ') ++at;
-  const uInt8 *cursor = Bytes(text) + at;
+  const uInt8 *cursor = CfgTextBytes(text) + at;
   const uInt8 *start = cursor;
   const uInt16 size = uInt16(ScanUnsigned(&cursor, int32(text.size() - at), kNumUInt16));
   if (cursor == start) return kErrCfgParse;
   int32 style = 0, weight = 0;
-  for (const uInt8 *end = Bytes(text) + text.size(); cursor < end; ++cursor) switch (*cursor) {
+  for (const uInt8 *end = CfgTextBytes(text) + text.size(); cursor < end; ++cursor) switch (*cursor) {
       case 'B': weight = 1000; break;
       case 'I': style |= kFontItalic; break;
       case 'S': style |= kFontStrikeOut; break;
@@ -85,7 +83,7 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
 MgErr ParseIntList(const std::string &text, UHandle *variable) {
   UHandle h = *variable;
   if (MgErr err = CfgEmptyList(h)) return err;
-  const uInt8 *cursor = Bytes(text);
+  const uInt8 *cursor = CfgTextBytes(text);
   const uInt8 *end = cursor + text.size();
   for (;;) {
     while (cursor < end && (*cursor == ' ' || *cursor == ';')) ++cursor;

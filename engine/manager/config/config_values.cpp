@@ -12,8 +12,6 @@
 #include "zr/strings.h"
 
 namespace {
-const uInt8 *Bytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
-
 MgErr AppendBytes(UHandle h, const void *bytes, int32 n) {
   const int32 old = AZGetHandleSize(h);
   if (AZSetHandleSize(h, old + n) != kErrNone) return kErrCfgMemory;
@@ -42,7 +40,7 @@ MgErr ParsePStrHandle(const std::string &text, UHandle *variable) {
 
 MgErr ParsePath(const std::string &text, Path *variable) {
   Path parsed = nullptr;
-  if (FTextToPath(Bytes(text), int32(text.size()), &parsed) != kErrNone) return kErrCfgParse;
+  if (FTextToPath(CfgTextBytes(text), int32(text.size()), &parsed) != kErrNone) return kErrCfgParse;
   if (!*variable) {
     *variable = parsed;
     return kErrNone;
@@ -66,7 +64,7 @@ MgErr ParsePathList(const std::string &text, UHandle *variable) {
     if (first == std::string::npos) continue;
     item = item.substr(first, item.find_last_not_of(' ') - first + 1);
     Path p = nullptr;
-    if (FTextToPath(Bytes(item), int32(item.size()), &p) != kErrNone) return kErrCfgParse;
+    if (FTextToPath(CfgTextBytes(item), int32(item.size()), &p) != kErrNone) return kErrCfgParse;
     if (MgErr err = AppendBytes(h, &p, sizeof p)) {
       FDestroyPath(&p);
       return err;

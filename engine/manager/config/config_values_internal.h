@@ -20,6 +20,8 @@ inline std::string CfgPascalText(ConstPStr p) {
   return p ? std::string(reinterpret_cast<const char *>(p + 1), p[0]) : "";
 }
 
+inline const uInt8 *CfgTextBytes(const std::string &text) { return reinterpret_cast<const uInt8 *>(text.data()); }
+
 inline std::string CfgQuoted(const std::string &text) { return "\"" + text + "\""; }
 
 // The number-typed values: colour, rectangle, integer, font, real and

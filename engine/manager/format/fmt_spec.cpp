@@ -23,10 +23,6 @@ int32 ReadNumber(const uInt8 **cursor, const uInt8 *end) {
   return int32(DecStrToNum(cursor, int32(end - *cursor), kNumInt32));
 }
 
-void AppendNumber(std::string &text, int32 value) {
-  char digits[16];
-  text.append(digits, size_t(IntToDecStr(value, digits)));
-}
 }  // namespace
 
 int32 ParseFmtSpecAt(const uInt8 **cursor, const uInt8 *end, FmtSpec *spec) {
@@ -91,10 +87,10 @@ bool FmtSpecToText(const FmtSpec &spec, ZRSubString *out) {
   if (spec.caret) text += '^';
   if (spec.alternate) text += '#';
   if (spec.pad == '0') text += '0';
-  if (spec.width > 0) AppendNumber(text, spec.width);
+  if (spec.width > 0) AppendDecimal(text, spec.width);
   if (spec.precision != -1) {
     text += spec.significantDigits ? '_' : '.';
-    AppendNumber(text, spec.precision);
+    AppendDecimal(text, spec.precision);
   } else if (spec.significantDigits) {
     text += '_';
   }

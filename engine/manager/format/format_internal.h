@@ -8,9 +8,16 @@
 #include <string_view>
 
 #include "zr/fmt_spec.h"
+#include "zr/number_text.h"
 #include "zr/strings.h"
 #include "zr/sub_string.h"
 #include "zr/types.h"
+
+// Appends the decimal digits of value.
+inline void AppendDecimal(std::string &text, int32 value) {
+  char digits[16];
+  text.append(digits, size_t(IntToDecStr(value, digits)));
+}
 
 // Numeric display-format codes (k-codes): one signed 16-bit number naming a
 // notation and a precision.

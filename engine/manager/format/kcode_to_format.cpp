@@ -11,11 +11,6 @@ namespace {
 constexpr char kTimeSeparator = ':';
 constexpr char kDateSeparator = '/';
 
-void AppendNumber(std::string &text, int32 value) {
-  char digits[16];
-  text.append(digits, size_t(IntToDecStr(value, digits)));
-}
-
 std::string TimeFlagsToFormat(int32 bits) {
   const int32 digits = bits & 0xF;
   std::string f = "%<";
@@ -23,14 +18,14 @@ std::string TimeFlagsToFormat(int32 bits) {
   if (time) {
     if (bits & 0x1000) {
       f += "%X";
-      if (digits) f += '%', AppendNumber(f, digits), f += 'u';
+      if (digits) f += '%', AppendDecimal(f, digits), f += 'u';
     } else {
       const bool hours24 = bits & 0x20;
       f += hours24 ? "%H" : "%I";
       f += kTimeSeparator;
       f += "%M";
       if (bits & 0x40) f += kTimeSeparator, f += "%S";
-      if (digits) f += '%', AppendNumber(f, digits), f += 'u';
+      if (digits) f += '%', AppendDecimal(f, digits), f += 'u';
       if (!hours24) f += " %p";
     }
   }
@@ -76,7 +71,7 @@ void KCode::ToFormatHandle(LStrHandle *out) const {
     std::string f;
     if (family == kKFamilyRelativeTime) {
       f = "%<%H:%M:%S%";
-      AppendNumber(f, Precision());
+      AppendDecimal(f, Precision());
       f += "u>t";
     } else {
       f = TimeFlagsToFormat(TimeFlags());

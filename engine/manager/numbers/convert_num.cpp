@@ -29,7 +29,7 @@ T Get(const void *p) {
 }
 
 template <typename T>
-void Put(void *q, T value) {
+void StoreValue(void *q, T value) {
   memcpy(q, &value, sizeof value);
 }
 
@@ -74,9 +74,9 @@ int32 StoreReal(int32 code, void *q, long double x) {
       const int32 high = (code & 0xF) == kNumUInt8 ? 0xFF : 0xFFFF;
       wide = wide < 0 ? 0 : wide > high ? high : wide;
       if ((code & 0xF) == kNumUInt8) {
-        Put(q, uInt8(wide));
+        StoreValue(q, uInt8(wide));
       } else {
-        Put(q, uInt16(wide));
+        StoreValue(q, uInt16(wide));
       }
       return 1;
     }

@@ -33,15 +33,9 @@ int32 DecimalExponentEstimate(long double a) {
   return int32(e);
 }
 
-long double RoundToInteger(long double v) {
-  long double r;
-  __asm__("frndint" : "=t"(r) : "0"(v));
-  return r;
-}
-
 // a * 10^-lastExponent rounded to an integer.
 long double ScaledDigits(long double a, int32 lastExponent) {
-  return RoundToInteger(ScaleByPowerOfTen(a, -lastExponent));
+  return FpuRoundToInteger(ScaleByPowerOfTen(a, -lastExponent));
 }
 
 void SetZero(PackedDecimal *out, int32 topIndex) {

@@ -11,12 +11,6 @@ constexpr long double kTwo63 = 9223372036854775808.0L;
 constexpr long double kTwo64 = 18446744073709551616.0L;
 constexpr uInt16 kTwo63SignExponent = 0x3FFF + 63;
 
-long double RoundToInteger(long double v) {
-  long double r;
-  __asm__("frndint" : "=t"(r) : "0"(v));
-  return r;
-}
-
 // The unit's integer stores, rounding under the control word. A value that
 // does not fit leaves the integer-indefinite value and raises the invalid
 // flag.
@@ -32,7 +26,7 @@ int64 FistI64(long double v) {
 }
 
 template <typename T>
-void Put(void *q, T value) {
+void StoreInteger(void *q, T value) {
   memcpy(q, &value, sizeof value);
 }
 
@@ -47,7 +41,7 @@ int32 StoreSaturated(long double x, void *q, long double low, long double high) 
   } else {
     value = T(FistI32(x));
   }
-  Put(q, value);
+  StoreInteger(q, value);
   return 1;
 }
 
@@ -72,28 +66,28 @@ int32 StoreExtU32(long double x, void *q) {
   } else {
     value = uInt32(uInt64(FistI64(x)));
   }
-  Put(q, value);
+  StoreInteger(q, value);
   return 1;
 }
 
 int32 StoreExtI64(long double x, void *q) {
-  const long double r = RoundToInteger(x);
-  Put(q, FistI64(x));
+  const long double r = FpuRoundToInteger(x);
+  StoreInteger(q, FistI64(x));
   return r >= -kTwo63 && r < kTwo63;
 }
 
 // Whether a value fits is decided on the rounded value, so 2^63 - 0.5
 // (which rounds to 2^63) takes the unsigned path like 2^63 itself.
 int32 StoreExtU64(long double x, void *q) {
-  const long double r = RoundToInteger(x);
+  const long double r = FpuRoundToInteger(x);
   if (r < 0) {
-    Put<uInt64>(q, 0);
+    StoreInteger<uInt64>(q, 0);
     return 0;
   }
   if (r >= kTwo63 && r < kTwo64) {
     ExtReal bits;
     ExtStore(r, &bits);
-    Put(q, ExtSignificand(bits));
+    StoreInteger(q, ExtSignificand(bits));
     return 1;
   }
   return StoreExtI64(x, q);
@@ -102,14 +96,14 @@ int32 StoreExtU64(long double x, void *q) {
 int32 StoreExtSingle(long double x, void *q) {
   float value;
   __asm__("fstps %0" : "=m"(value) : "t"(x) : "st");
-  Put(q, value);
+  StoreInteger(q, value);
   return 1;
 }
 
 int32 StoreExtDouble(long double x, void *q) {
   double value;
   __asm__("fstpl %0" : "=m"(value) : "t"(x) : "st");
-  Put(q, value);
+  StoreInteger(q, value);
   return 1;
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32 kSlotNone = 100;
 constexpr int32 kMostSignificantDigits = 63;
 constexpr int32 kSmallestSIExponent = -24;
 constexpr int32 kLargestSIExponent = 24;
@@ -44,7 +43,7 @@ char PrefixLetter(int32 exponent) {
 namespace numtext {
 
 int32 EngineeringText(long double x, int32 p, char *buffer, int32 size, uInt8 separator, int32 *slot, bool si) {
-  if (slot && *slot == kSlotNone) {
+  if (slot && *slot == kExponentSlotNone) {
     if (si) return -1;
     slot = nullptr;
   }

@@ -13,8 +13,6 @@ namespace {
 using numscan::SkipSpaces;
 using numscan::TextSource;
 
-constexpr int32 kSlotNone = 100;
-
 // A number, then its SI prefix, scaled by 10^offset.
 bool ReadReal(TextSource &src, uInt8 separator, bool si, int32 offset, long double *value) {
   PackedDecimal record;
@@ -111,6 +109,6 @@ int32 TextToNum(const uInt8 *text, int32 length, int32 typeCode, void *out, int3
 // NumToTextCore's slot), or 100 for none.
 int32 TextToNumSI(const uInt8 *text, int32 length, int32 typeCode, void *out, int32 code, uInt8 separator,
                   int32 *exponentSlot) {
-  const int32 offset = exponentSlot && *exponentSlot != kSlotNone ? *exponentSlot : 0;
+  const int32 offset = exponentSlot && *exponentSlot != kExponentSlotNone ? *exponentSlot : 0;
   return ReadNumber(text, length, typeCode, out, code, separator, offset);
 }

@@ -10,6 +10,7 @@
 // every run of CR and LF characters, and so the same text.
 #include <cstring>
 
+#include "manager/strings/handle_zones.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -44,15 +45,6 @@ class Units {
   int32 start_;
   bool wide_;
 };
-
-struct Zone {
-  int32 (*getSize)(UHandle);
-  MgErr (*setSize)(UHandle, int32);
-};
-const Zone &ZoneOf(Bool32 az) {
-  static constexpr Zone kDS{DSGetHandleSize, DSSetHandleSize}, kAZ{AZGetHandleSize, AZSetHandleSize};
-  return az ? kAZ : kDS;
-}
 }  // namespace
 
 MgErr StrHConvertToNative(UHandle h, int32 start, Bool32 az, Bool32 wide) {
@@ -60,7 +52,7 @@ MgErr StrHConvertToNative(UHandle h, int32 start, Bool32 az, Bool32 wide) {
     DAbort("NULL handle in StrHConvertToNative");
     return kErrArg;
   }
-  const Zone &zone = ZoneOf(az);
+  const HandleZone &zone = HandleZoneOf(az);
   int32 size = zone.getSize(h);
   if (start < 0 || start > size) return kErrArg;
   Units units(h, start, wide);
@@ -99,7 +91,7 @@ MgErr StrHConvertFromNative(UHandle h, int32 start, Bool32 az, Bool32 wide) {
     DAbort("NULL handle in StrHConvertFromNative");
     return kErrArg;
   }
-  const Zone &zone = ZoneOf(az);
+  const HandleZone &zone = HandleZoneOf(az);
   int32 size = zone.getSize(h);
   if (start < 0 || start > size) return kErrArg;
   Units units(h, start, wide);

@@ -3,28 +3,21 @@
 // block does not leave them behind.
 #include <cstring>
 
+#include "manager/strings/handle_zones.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 
 namespace {
-struct Zone {
-  UHandle (*newHandle)(size_t);
-  MgErr (*setSize)(UHandle, int32);
-  int32 (*getSize)(UHandle);
-};
-constexpr Zone kDS{DSNewHandle, DSSetHandleSize, DSGetHandleSize};
-constexpr Zone kAZ{AZNewHandle, AZSetHandleSize, AZGetHandleSize};
-
 // The offset of bytes inside the block of h, or -1 when they lie outside.
-int32 OffsetInBlock(const Zone &zone, UHandle h, const void *bytes) {
+int32 OffsetInBlock(const HandleZone &zone, UHandle h, const void *bytes) {
   const uInt8 *p = static_cast<const uInt8 *>(bytes), *block = *h;
   if (!block || p < block) return -1;
   return p < block + zone.getSize(h) ? int32(p - block) : -1;
 }
 
 // Sets *out to length bytes, resizing a held handle or making a new one.
-MgErr SetBytes(const Zone &zone, LStrHandle *out, int32 length, const void *bytes, MgErr newFailure) {
+MgErr SetBytes(const HandleZone &zone, LStrHandle *out, int32 length, const void *bytes, MgErr newFailure) {
   UHandle h = reinterpret_cast<UHandle>(*out);
   if (!h) {
     h = zone.newHandle(size_t(length) + 4);
@@ -40,7 +33,7 @@ MgErr SetBytes(const Zone &zone, LStrHandle *out, int32 length, const void *byte
   return kErrNone;
 }
 
-MgErr Append(const Zone &zone, LStrHandle h, const LStr *s, bool exactSize, const char *caller) {
+MgErr Append(const HandleZone &zone, LStrHandle h, const LStr *s, bool exactSize, const char *caller) {
   if (!h) {
     DAbort("NULL handle in %s", caller);
     return kErrArg;
@@ -67,12 +60,12 @@ MgErr LStrFromPtr(LStrHandle *out, int32 length, const void *bytes) {
     *out = nullptr;
     return kErrNone;
   }
-  return SetBytes(kDS, out, length, bytes, kErrMemFull);
+  return SetBytes(kDSZone, out, length, bytes, kErrMemFull);
 }
 
 MgErr CopyPStrToDSLStr(ConstPStr s, LStrHandle *out) {
   if (!s || !out) return kErrArg;
-  MgErr err = SetBytes(kDS, out, s[0], s + 1, kErrMemFull);
+  MgErr err = SetBytes(kDSZone, out, s[0], s + 1, kErrMemFull);
   if (err)
     DPrintf("CopyPStrToDSLStr FAILED:%p, size %ld, %lx", static_cast<const void *>(s), long(s[0]),
             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(*out)));
@@ -82,7 +75,7 @@ MgErr CopyPStrToDSLStr(ConstPStr s, LStrHandle *out) {
 MgErr LStrHandleCatCStr(LStrHandle *out, const char *c, Bool32 az) {
   if (!c) return kErrNone;
   if (!out) return kErrArg;
-  const Zone &zone = az ? kAZ : kDS;
+  const HandleZone &zone = HandleZoneOf(az);
   int32 length = StrLen(c);
   UHandle h = reinterpret_cast<UHandle>(*out);
   int32 count = 0;
@@ -101,17 +94,17 @@ MgErr LStrHandleCatCStr(LStrHandle *out, const char *c, Bool32 az) {
   return kErrNone;
 }
 
-MgErr AZLStrHandleAppend(LStrHandle h, const LStr *s) { return Append(kAZ, h, s, false, "AZLStrHandleAppend"); }
-MgErr LStrHandleAppend(LStrHandle h, const LStr *s) { return Append(kDS, h, s, false, "LStrHandleAppend"); }
-MgErr AZLStrHandleCat(LStrHandle h, const LStr *s) { return Append(kAZ, h, s, true, "AZLStrHandleCat"); }
-MgErr LStrHandleCat(LStrHandle h, const LStr *s) { return Append(kDS, h, s, true, "LStrHandleCat"); }
+MgErr AZLStrHandleAppend(LStrHandle h, const LStr *s) { return Append(kAZZone, h, s, false, "AZLStrHandleAppend"); }
+MgErr LStrHandleAppend(LStrHandle h, const LStr *s) { return Append(kDSZone, h, s, false, "LStrHandleAppend"); }
+MgErr AZLStrHandleCat(LStrHandle h, const LStr *s) { return Append(kAZZone, h, s, true, "AZLStrHandleCat"); }
+MgErr LStrHandleCat(LStrHandle h, const LStr *s) { return Append(kDSZone, h, s, true, "LStrHandleCat"); }
 
 MgErr LStrAppendNul(LStrHandle h, Bool32 az) {
   if (!h) {
     DAbort("NULL handle in LStrAppendNul");
     return kErrArg;
   }
-  const Zone &zone = az ? kAZ : kDS;
+  const HandleZone &zone = HandleZoneOf(az);
   UHandle block = reinterpret_cast<UHandle>(h);
   int32 count = LStrLen(*h);
   if (MgErr err = zone.setSize(block, Max(zone.getSize(block) + 1, count + 5))) return err;

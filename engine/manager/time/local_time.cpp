@@ -13,8 +13,7 @@
 #include "zr/time.h"
 
 namespace {
-constexpr int64 kCEpoch = 2082844800;  // 1970-01-01 in engine seconds
-constexpr int64 kConvertibleLimit = kCEpoch + 0x7FFFFFFF;
+constexpr int64 kConvertibleLimit = kSeconds1904To1970 + 0x7FFFFFFF;
 constexpr int64 kFileTimeEpoch = -9561628800;   // 1601-01-01
 constexpr int64 kFileTimeEnd = 912550838400;    // 30828-01-01
 constexpr uInt64 kRoundUpFraction = 0xFFFFFFFFFFFFDC00ull;
@@ -23,14 +22,14 @@ constexpr int64 kSecondsPerDay = 86400;
 ThMutex *gLocalTimeRights = nullptr;
 
 bool InCRange(int64 seconds, uInt64 fraction) {
-  const bool afterEpoch = seconds > kCEpoch || (seconds == kCEpoch && fraction > 0);
+  const bool afterEpoch = seconds > kSeconds1904To1970 || (seconds == kSeconds1904To1970 && fraction > 0);
   const bool notAfterLimit = seconds < kConvertibleLimit || (seconds == kConvertibleLimit && fraction == 0);
   return afterEpoch && notAfterLimit;
 }
 
 bool CLocalTime(int64 seconds, tm *out) {
   ThMutexLock hold(gLocalTimeRights);
-  return platform::LocalTimeAt(seconds - kCEpoch, out);
+  return platform::LocalTimeAt(seconds - kSeconds1904To1970, out);
 }
 
 // Offset of local time from UTC at that instant, in seconds.
@@ -48,7 +47,7 @@ void FieldsFromTm(const tm &t, LocalTimeFields *out) {
 bool FieldsFromCalendar(int64 seconds, LocalTimeFields *out) {
   int64 offset;
   if (seconds < kFileTimeEpoch || seconds >= kFileTimeEnd || !ZoneOffsetAt(seconds, &offset)) return false;
-  const int64 local = seconds + offset - kCEpoch;
+  const int64 local = seconds + offset - kSeconds1904To1970;
   int64 days = local / kSecondsPerDay;
   int64 rest = local % kSecondsPerDay;
   if (rest < 0) {
@@ -133,7 +132,7 @@ MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction,
   *out = StampOf(0, 0);
   if (!timeValid || year < 1601 || year > 30827) return kErrArg;
   const int64 local = DaysFromCivil(year, month, day) * kSecondsPerDay + fields->hour * 3600 + fields->minute * 60 +
-                      fields->second + kCEpoch;
+                      fields->second + kSeconds1904To1970;
   // The offset in force at the instant: guessed from the local time read
   // as UTC, then taken at the instant that guess gives.
   int64 offset;
@@ -146,7 +145,7 @@ MgErr LocalFieldsToQJTime(const LocalTimeFields *fields, const double *fraction,
       ThMutexLock hold(gLocalTimeRights);
       made = platform::InstantOfLocalTime(&copy);
     }
-    if (made > 0) seconds = kCEpoch + int64(made);
+    if (made > 0) seconds = kSeconds1904To1970 + int64(made);
   }
   QJTime part = StampOf(0, 0);
   if (fraction && *fraction > 0.0 && *fraction < 1.0) QJTimeFromDouble(*fraction, &part);

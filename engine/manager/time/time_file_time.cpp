@@ -9,7 +9,6 @@
 namespace {
 constexpr uInt64 kEpochFileTime = 0x0153B281E0FB4000ull;  // 9561628800 s
 constexpr uInt32 kUnitsPerSecond = 10000000;
-constexpr int64 kEpochToUnix = 2082844800;  // 1904 to 1970, in seconds
 
 uInt64 FileTimeValue(const FileTime *f) { return uInt64(f->high) << 32 | f->low; }
 void SetFileTime(FileTime *f, uInt64 value) {
@@ -37,7 +36,7 @@ uInt64 QJTimeToFileTime(QJTime t) {
 void QJTimeNow(QJTime *out) {
   const platform::WallTime now = platform::WallClockNow();
   FileTime f;
-  SetFileTime(&f, uInt64(now.seconds + kEpochToUnix) * kUnitsPerSecond + uInt64(now.nanoseconds) / 100 +
+  SetFileTime(&f, uInt64(now.seconds + kSeconds1904To1970) * kUnitsPerSecond + uInt64(now.nanoseconds) / 100 +
                       kEpochFileTime);
   FileTimeToQJTime(out, &f);
 }

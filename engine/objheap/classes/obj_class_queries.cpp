@@ -4,9 +4,9 @@
 
 #include "objheap/heap/objheap_internal.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
+#define OH_SOURCE "objheap"
 
+namespace {
 using namespace objheap;
 }  // namespace
 
@@ -42,3 +42,5 @@ int32 NewObjectByClassName(ObjHeap heap, ConstPStr name) {
   if (id == 0) return 0;
   return NewObject(heap, ClassRecord(id)->info.size, id);
 }
+
+#undef OH_SOURCE

@@ -2,9 +2,7 @@
 // does for a class that has nothing of its own to do there.
 #include "objheap/heap/objheap_internal.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
-}  // namespace
+#define OH_SOURCE "objheap"
 
 namespace objheap {
 
@@ -42,3 +40,5 @@ int32 MethodAbsentSlot(ObjHeap heap, int32 object, ObjArg, ObjArg, ObjArg, ObjAr
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "zr/debug.h"
+#include "zr/link_info.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/vi.h"
 
 namespace {
-constexpr uInt32 kPlatformType = FourCharTag("PLAT");
 constexpr uInt32 kCodeType = FourCharTag("ZRSB");
-constexpr uInt32 kCodeLinkInfoType = FourCharTag("LIsb");
 constexpr char kPlatformName[4] = {'i', '3', '8', '6'};
 
 // Adds h (or a copy of it) as (type, id, name). The resource file owns
@@ -33,12 +32,12 @@ MgErr SaveCodeResources(UHandle code, UHandle linkInfo, int32 id, ConstPStr name
     err = kErrMemFull;
     if (UHandle platform = AZNewHandle(sizeof kPlatformName)) {
       std::memcpy(*platform, kPlatformName, sizeof kPlatformName);
-      err = RAdd(platform, file, kPlatformType, id, name);
+      err = RAdd(platform, file, kResPlatformType, id, name);
     }
   }
   if (err == kErrNone) err = AddOne(code, file, kCodeType, id, name, copy);
   else if (!copy && code) AZDisposeHandle(code);
-  if (err == kErrNone) return AddOne(linkInfo, file, kCodeLinkInfoType, id, name, copy);
+  if (err == kErrNone) return AddOne(linkInfo, file, kLinkInfoSubroutineType, id, name, copy);
   if (!copy && linkInfo) AZDisposeHandle(linkInfo);
   return err;
 }

@@ -18,11 +18,9 @@
 #include "zr/unit_access.h"
 #include "zr/vi_search_path.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
-constexpr uInt32 kPlatformType = FourCharTag("PLAT");
-constexpr uInt32 kLinkInfoType = FourCharTag("LIsb");
-constexpr char kThisPlatform[4] = {'i', '3', '8', '6'};
 constexpr uInt8 kSubrExtension[] = "\004.qsb";
 // The status of a subroutine whose code cannot be used here.
 constexpr int32 kSubrRefused = 15;
@@ -102,13 +100,13 @@ int32 Publish(SubrRecord *record, ConstPStr name, Path path, UHandle linkInfo) {
 int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass, SubrRecord **out) {
   *out = nullptr;
   UHandle platform = nullptr;
-  if (RGetNamed(file, kPlatformType, name, &platform) != kErrNone || !platform) {
+  if (RGetNamed(file, kResPlatformType, name, &platform) != kErrNone || !platform) {
     OH_PRINTF("RGetNamed error");
     objheap::LinkLoadAlert(path ? kAlertMissingAt : kAlertMissing, name, path);
     return kSubrRefused;
   }
   const bool thisPlatform =
-      AZGetHandleSize(platform) >= 4 && std::memcmp(*platform, kThisPlatform, sizeof kThisPlatform) == 0;
+      AZGetHandleSize(platform) >= 4 && std::memcmp(*platform, kResThisPlatform, sizeof kResThisPlatform) == 0;
   (void)RRelease(platform);
   if (!thisPlatform) return kSubrRefused;
   UHandle code = nullptr;
@@ -125,7 +123,7 @@ int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass
     return kSubrRefused;
   }
   // A file saved under another name keeps the old name in its link info.
-  UHandle linkInfo = DetachNamed(file, kLinkInfoType, name);
+  UHandle linkInfo = DetachNamed(file, kLinkInfoSubroutineType, name);
   if (linkInfo && LinkInfoSetOwnerName(linkInfo, name) != kErrNone) {
     // Published under its old name the subroutine would never be found.
     AZDisposeHandle(linkInfo);
@@ -234,3 +232,5 @@ int32 SubrLoadMethod(ConstPStr name, Path ownerPath, Path linkPath, uInt32 publi
   if (out) *out = record;
   return status;
 }
+
+#undef OH_SOURCE

@@ -8,10 +8,9 @@
 #include "zr/app.h"
 #include "zr/memory.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
-constexpr uInt32 kPlatformType = FourCharTag("PLAT");
-constexpr char kThisPlatform[4] = {'i', '3', '8', '6'};
 
 UHandle HandleOf(const void *bytes, int32 size) {
   UHandle h = AZNewHandle(size_t(size));
@@ -26,14 +25,14 @@ MgErr SubrKeepCopy(SubrRecord *record, const uInt8 *code, int32 size, ConstPStr 
   ResRefnum file = 0;
   if (const MgErr err = CreateTempResFile(&file)) return err;
   const int32 id = TempResFileNextId();
-  UHandle platform = HandleOf(kThisPlatform, sizeof kThisPlatform);
+  UHandle platform = HandleOf(kResThisPlatform, sizeof kResThisPlatform);
   UHandle copy = platform ? HandleOf(code, size) : nullptr;
   if (!copy) {
     if (platform) AZDisposeHandle(platform);
     return kErrMemFull;
   }
   // The resource file owns each handle it is given, whatever it answers.
-  MgErr err = RAdd(platform, file, kPlatformType, id, name);
+  MgErr err = RAdd(platform, file, kResPlatformType, id, name);
   if (err != kErrNone) {
     AZDisposeHandle(copy);
     return err;
@@ -47,3 +46,5 @@ MgErr SubrKeepCopy(SubrRecord *record, const uInt8 *code, int32 size, ConstPStr 
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

@@ -9,8 +9,9 @@
 #include "zr/memory.h"
 #include "zr/vi_data_space.h"
 
+#define OH_SOURCE "dspace"
+
 namespace {
-constexpr char kSource[] = "dspace";
 constexpr uInt32 kPlatformI386 = FourCharTag("i386");
 
 GCompileState gOutermost = {0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, kPlatformI386, nullptr};
@@ -72,3 +73,5 @@ void ReleaseGCompile(void) {
   if (inner->depth != 1) OH_WARN("ReleaseGCompile bad nesting ERROR!!");
   ClearKeeping(inner, *inner);
 }
+
+#undef OH_SOURCE

@@ -19,14 +19,14 @@
 #include "zr/vi_data_space.h"
 #include "zr/vi_run.h"
 
+#define OH_SOURCE "dspace"
+
 namespace {
 // The notifications that runs of the data space posted (PostRunCode): the
 // data space is their first object.
 int32 RunPostsNaming(const WEventRec *event, intptr_t ds) {
   return (event->kind == kEvtVIEvent || event->kind == kEvtVIEventAlt) && event->GetI32(kVIEventObject) == int32(ds);
 }
-
-constexpr char kSource[] = "dspace";
 
 // Takes a clone out of the chain that starts at the main data space.
 void UnlinkClone(UHandle main, UHandle clone) {
@@ -113,3 +113,5 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   }
   DSDisposeHandle(dsHandle);
 }
+
+#undef OH_SOURCE

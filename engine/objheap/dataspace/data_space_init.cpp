@@ -15,8 +15,9 @@
 #include "zr/update_queue.h"
 #include "zr/vi_data_space.h"
 
+#define OH_SOURCE "dspace"
+
 namespace {
-constexpr char kSource[] = "dspace";
 constexpr int32 kUpdateQueueCapacity = 16;
 
 // Serial numbers of initialised data spaces, from 1.
@@ -140,3 +141,5 @@ MgErr NewVIDataSpace(VI *vi) {
   vi->dsTypeDesc = typeMap;
   return kErrNone;
 }
+
+#undef OH_SOURCE

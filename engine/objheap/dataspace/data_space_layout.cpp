@@ -11,9 +11,9 @@
 #include "zr/obj_class.h"
 #include "zr/vi_data_space.h"
 
-namespace {
-constexpr char kSource[] = "dspace";
+#define OH_SOURCE "dspace"
 
+namespace {
 // Callers' slots name the data space: each caller bound to it, and each
 // clone of a reentrant caller, is patched again. The callers of a
 // reentrant VI hold clones of their own, which did not move; patching them
@@ -88,3 +88,5 @@ MgErr RelayoutDataSpace(ObjHeap heap, int32 object) {
   const MgErr err = FinishDSGlobals();
   return failed || err ? kErrMemFull : kErrNone;
 }
+
+#undef OH_SOURCE

@@ -14,8 +14,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
+#define OH_SOURCE "objheap"
+
 namespace {
-constexpr char kSource[] = "objheap";
 // Growth adds the request plus the heap's size, at most this much.
 constexpr int32 kGrowthCap = 65536;
 
@@ -187,3 +188,5 @@ int32 InsertFreeOHBlock(ObjHeap heap, int32 block) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

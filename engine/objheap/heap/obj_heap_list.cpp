@@ -6,8 +6,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
+#define OH_SOURCE "objheap"
+
 namespace {
-constexpr char kSource[] = "objheap";
 // Room beyond the asked sizes, so that the root and a first object fit.
 constexpr int64 kSpareBytes = 24;
 
@@ -119,3 +120,5 @@ void ObjHeapRefDetach(ObjHeapRef *ref) {
   ref->heap = nullptr;
   ref->next = nullptr;
 }
+
+#undef OH_SOURCE

@@ -5,9 +5,9 @@
 
 #include "objheap/heap/objheap_internal.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
+#define OH_SOURCE "objheap"
 
+namespace {
 using namespace objheap;
 
 bool ValidObject(ObjHeap heap, int32 object) { return heap && object != 0 && PlausibleObject(heap, object); }
@@ -81,3 +81,5 @@ void ClearObj(ObjHeap heap, int32 object) {
   }
   memset(Bytes(heap) + object, 0, size_t(length - kBlockHeader));
 }
+
+#undef OH_SOURCE

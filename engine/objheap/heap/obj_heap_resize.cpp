@@ -6,9 +6,9 @@
 
 #include "objheap/heap/objheap_internal.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
+#define OH_SOURCE "objheap"
 
+namespace {
 using namespace objheap;
 
 // Frees the part of a block past its first keep bytes.
@@ -98,3 +98,5 @@ MgErr SetObjSize(ObjHeap heap, int32 *object, int32 newSize) {
   InitNewObjectScratch(heap, *object);
   return kErrNone;
 }
+
+#undef OH_SOURCE

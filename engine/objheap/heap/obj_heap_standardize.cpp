@@ -9,9 +9,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/byte_order.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
+#define OH_SOURCE "objheap"
 
+namespace {
 using namespace objheap;
 
 constexpr int32 kSwappedHeaderWords[] = {0, 8, 16, 20, 24, 32};
@@ -71,3 +71,5 @@ MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int32 directio
   SwapHeader(heap);
   return kErrNone;
 }
+
+#undef OH_SOURCE

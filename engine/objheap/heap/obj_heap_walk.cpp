@@ -3,9 +3,9 @@
 // and resize objects.
 #include "objheap/heap/objheap_internal.h"
 
-namespace {
-constexpr char kSource[] = "objheap";
+#define OH_SOURCE "objheap"
 
+namespace {
 using namespace objheap;
 
 // Calls visit(object) for every used block; false at a block shorter than
@@ -50,3 +50,5 @@ Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
   });
   return found;
 }
+
+#undef OH_SOURCE

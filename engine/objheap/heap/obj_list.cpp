@@ -13,9 +13,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/strings.h"
 
-namespace {
-constexpr char kSource[] = "objlist";
+#define OH_SOURCE "objlist"
 
+namespace {
 using namespace objheap;
 
 int32 *Entries(ObjHeap heap, int32 list) { return reinterpret_cast<int32 *>(Bytes(heap) + list + 4); }
@@ -100,3 +100,5 @@ void ObjListCompact(ObjHeap heap, int32 *list) {
   const int32 compact = (4 * kept + 19) & ~15;
   if (compact < GetObjSize(heap, *list)) (void)SetObjSize(heap, list, compact);
 }
+
+#undef OH_SOURCE

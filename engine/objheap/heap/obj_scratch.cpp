@@ -16,8 +16,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
+#define OH_SOURCE "objscratch"
+
 namespace {
-constexpr char kSource[] = "objscratch";
 constexpr int32 kMaxReason = 21;
 constexpr int32 kLoadReason = 16;
 
@@ -218,3 +219,5 @@ int32 *ObjGetScratch(ObjHeap heap, int32 object) {
   }
   return &Cells(stack)[depth];
 }
+
+#undef OH_SOURCE

@@ -5,6 +5,7 @@
 // each file's source.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "zr/debug.h"
@@ -15,11 +16,13 @@
 #include "zr/resources.h"
 
 // Reports name their source as "objheap", "objlist", "objscratch",
-// "oheapmgr" or "dspace" (a file defines kSource), with the reporting line.
-#define OH_PRINTF(...) DbgMsg(kSource, __LINE__, "", kDbgPrintf).Printf(__VA_ARGS__)
-#define OH_INTERNAL(...) DbgMsg(kSource, __LINE__, "", kDbgInternal).Printf(__VA_ARGS__)
-#define OH_WARN(...) DbgMsg(kSource, __LINE__, "", kDbgWarn).Printf(__VA_ARGS__)
-#define OH_ABORT(...) DbgMsg(kSource, __LINE__, "", kDbgAbort).Printf(__VA_ARGS__)
+// "oheapmgr" or "dspace", with the reporting line. A file defines
+// OH_SOURCE after its includes and ends with #undef OH_SOURCE, so that the
+// files compiled together in one unit each keep their own.
+#define OH_PRINTF(...) DbgMsg(OH_SOURCE, __LINE__, "", kDbgPrintf).Printf(__VA_ARGS__)
+#define OH_INTERNAL(...) DbgMsg(OH_SOURCE, __LINE__, "", kDbgInternal).Printf(__VA_ARGS__)
+#define OH_WARN(...) DbgMsg(OH_SOURCE, __LINE__, "", kDbgWarn).Printf(__VA_ARGS__)
+#define OH_ABORT(...) DbgMsg(OH_SOURCE, __LINE__, "", kDbgAbort).Printf(__VA_ARGS__)
 
 namespace objheap {
 
@@ -36,6 +39,13 @@ constexpr uInt32 kSliverWord = 5;
 
 inline uInt8 *Bytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap); }
 inline uInt32 &Word(ObjHeap heap, int32 offset) { return *reinterpret_cast<uInt32 *>(Bytes(heap) + offset); }
+// The heap's root object, and a word of it.
+inline uInt8 *RootBytes(ObjHeap heap) { return Bytes(heap) + (*heap)->root; }
+inline int32 RootWord(ObjHeap heap, int32 offset) {
+  int32 v = 0;
+  std::memcpy(&v, RootBytes(heap) + offset, 4);
+  return v;
+}
 inline int32 LengthOf(uInt32 sizeWord) { return int32(sizeWord & ~3u); }
 inline int32 BlockLength(ObjHeap heap, int32 block) { return LengthOf(Word(heap, block)); }
 inline bool IsFreeWord(uInt32 sizeWord) { return (sizeWord & kFreeBit) != 0; }
@@ -236,7 +246,6 @@ enum class ObjConverter : uInt8 {
 // descriptor, kErrArg for a direction other than 0 (stored objects are
 // only read).
 [[nodiscard]] MgErr StandardizeObjectWith(ObjConverter converter, ObjHeap heap, int32 object, int32 direction);
-
 
 // ---------------------------------------------------------------------
 // The linker's shared state (zr/linker.h): the buckets that hold the

@@ -7,9 +7,9 @@
 #include "zr/editor.h"
 #include "zr/server.h"
 
-namespace {
-constexpr char kSource[] = "oheapmgr";
+#define OH_SOURCE "oheapmgr"
 
+namespace {
 using namespace objheap;
 
 // The heap-load guard. The callback a load names is never called, so only
@@ -67,3 +67,5 @@ void ReleaseErrorMethod(void) {
   if (!gHeapLoadInProgress) OH_ABORT("called ReleaseErrorMethod when not reserved");
   gHeapLoadInProgress = false;
 }
+
+#undef OH_SOURCE

@@ -22,9 +22,9 @@
 #include "zr/memory.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 enum : int32 { kStatusFailed = 0, kStatusPresent = 1, kStatusLoaded = 2, kStatusStop = 5, kStatusGoOn = 6 };
 
 bool OffsetPresent(const LinkRef *ref, int32 offset) {
@@ -180,3 +180,5 @@ int32 AddLinkInfo(void *owner, uInt32 ownerClass, UHandle block, Path ownerPath,
   }
   return status;
 }
+
+#undef OH_SOURCE

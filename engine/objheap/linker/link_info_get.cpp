@@ -21,9 +21,9 @@
 #include "zr/strings.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 bool WritesPath(const LinkObj *pub, const LinkRef *ref) {
   if (!ref->target || !pub->path || !ref->target->path) return false;
   return pub->linkClass == kLinkVI || pub->linkClass == kLinkControl || ref->linkClass == kLinkFunction ||
@@ -111,3 +111,5 @@ MgErr GetLinkInfo(const LinkObj *pub, UHandle *out) {
   *out = h;
   return kErrNone;
 }
+
+#undef OH_SOURCE

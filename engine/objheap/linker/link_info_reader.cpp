@@ -15,9 +15,6 @@
 #include "zr/type_mutation.h"
 
 namespace {
-constexpr uInt16 kSectionTag = 1;
-constexpr uInt16 kEntryTag = 2;
-constexpr uInt16 kEndTag = 3;
 // A descriptor's size word holds at most this even size.
 constexpr int32 kLargestQualifier = 0xFFFE;
 
@@ -72,13 +69,13 @@ bool LinkInfoReader::TakeName(ConstPStr *name) {
 }
 
 bool LinkInfoReader::AtSection() const {
-  return length_ - at_ >= 2 && platform::LoadBig16(block_ + at_) == kSectionTag;
+  return length_ - at_ >= 2 && platform::LoadBig16(block_ + at_) == kLinkInfoSectionTag;
 }
 
 MgErr LinkInfoReader::ReadSection(LinkInfoSection *section) {
   uInt16 tag = 0;
   if (!TakeWord(&tag)) return Fail(at_ == 0 ? kNoPublic : kCutShort);
-  if (tag != kSectionTag) return Fail(kNoPublic);
+  if (tag != kLinkInfoSectionTag) return Fail(kNoPublic);
   const uInt8 *code = nullptr;
   uInt16 words = 0;
   if (!Take(4, &code) || !TakeName(&section->name) || !TakeWord(&words)) return Fail(kCutShort);
@@ -92,7 +89,7 @@ MgErr LinkInfoReader::ReadSection(LinkInfoSection *section) {
 MgErr LinkInfoReader::ReadEntry(LinkInfoEntry *entry) {
   uInt16 tag = 0;
   if (!TakeWord(&tag)) return Fail(kCutShort);
-  if (tag != kEntryTag) return Fail(kInconsistent);
+  if (tag != kLinkInfoEntryTag) return Fail(kInconsistent);
   const uInt8 *code = nullptr;
   if (!Take(4, &code) || !TakeName(&entry->name) || !TakeLong(&entry->offsetCount)) return Fail(kCutShort);
   std::memcpy(&entry->linkClass, code, 4);
@@ -113,7 +110,7 @@ MgErr LinkInfoReader::ReadEntry(LinkInfoEntry *entry) {
 MgErr LinkInfoReader::ReadSectionEnd() {
   uInt16 tag = 0;
   if (!TakeWord(&tag)) return Fail(kCutShort);
-  return tag == kEndTag ? kErrNone : Fail(kInconsistent);
+  return tag == kLinkInfoEndTag ? kErrNone : Fail(kInconsistent);
 }
 
 MgErr LinkInfoCheck(const uInt8 *block, int32 length, const char **fault) {

@@ -12,9 +12,6 @@
 #include "zr/type_mutation.h"
 
 namespace {
-constexpr uInt16 kSectionTag = 1;
-constexpr uInt16 kEntryTag = 2;
-constexpr uInt16 kEndTag = 3;
 }  // namespace
 
 uInt8 *LinkInfoWriter::Room(int32 count) {
@@ -59,7 +56,7 @@ void LinkInfoWriter::PutName(ConstPStr name) {
 
 void LinkInfoWriter::BeginSection(uInt32 publicClass, ConstPStr name, uInt32 entryCount) {
   sectionClass_ = publicClass;
-  PutWord(kSectionTag);
+  PutWord(kLinkInfoSectionTag);
   Put(&publicClass, 4);
   PutName(name);
   PutWord(0);  // no public qualifier
@@ -92,7 +89,7 @@ MgErr LinkInfoWriter::AddEntry(const LinkInfoEntryOut &entry) {
       return err;
     }
   }
-  PutWord(kEntryTag);
+  PutWord(kLinkInfoEntryTag);
   Put(&entry.linkClass, 4);
   PutName(entry.name);
   PutLong(uInt32(entry.offsetCount));
@@ -107,4 +104,4 @@ MgErr LinkInfoWriter::AddEntry(const LinkInfoEntryOut &entry) {
   return kErrNone;
 }
 
-void LinkInfoWriter::EndSection() { PutWord(kEndTag); }
+void LinkInfoWriter::EndSection() { PutWord(kLinkInfoEndTag); }

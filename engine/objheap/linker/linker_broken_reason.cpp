@@ -11,9 +11,9 @@
 #include "zr/strings.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 constexpr int32 kBrokenReasonList = 14200;
 enum : int32 {
   kReasonBadCall = 1,        // a subVI call is bad or a control does not match
@@ -116,3 +116,5 @@ MgErr LinkBrokenReasonText(VI *vi, LStrHandle *text) {
   if (err != kErrNone) return err;
   return reasons.ExplainFlags(vi);
 }
+
+#undef OH_SOURCE

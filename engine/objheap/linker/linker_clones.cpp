@@ -13,9 +13,9 @@
 #include "zr/vi_data_space.h"
 #include "zr/vi_run.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 // A data space from the callee's type map and defaults; NULL without
 // memory.
 UHandle NewCloneOf(UHandle calleeDS) {
@@ -107,3 +107,5 @@ void LinkDisposeClone(LinkObj *calleePublic, UHandle clone) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

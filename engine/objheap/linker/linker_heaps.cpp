@@ -7,11 +7,12 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
+#define OH_SOURCE "linker"
+
 ObjHeap gLinkHeap = nullptr;
 ObjHeap gNameHeap = nullptr;
 
 namespace {
-constexpr char kSource[] = "linker";
 constexpr int32 kLinkHeapSize = 32766;
 constexpr int32 kNameHeapSize = 16382;
 constexpr int32 kNameHeapRootSize = 3004;
@@ -196,3 +197,5 @@ LinkRef *LinkBucketWaitingAt(int32 bucket, int32 index) {
   objheap::LinkBucket *b = objheap::LinkBucketAt(bucket);
   return b ? RefAt(b->waiting, index) : nullptr;
 }
+
+#undef OH_SOURCE

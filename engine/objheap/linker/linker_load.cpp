@@ -10,8 +10,9 @@
 #include "zr/printf.h"
 #include "zr/vi_search_path.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 constexpr int32 kLoadAlerts = 14545;
 
 ResRefnum gCurrentFile;
@@ -107,3 +108,5 @@ int32 LinkReportLoading(ConstPStr name, Path path, uInt32 linkClass, int32 loadF
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

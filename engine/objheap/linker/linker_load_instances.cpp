@@ -10,8 +10,9 @@
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 // "Instance ", 11 digits, 3 digits, " .vi": what an instance name adds to
 // the name in it.
 constexpr int32 kInstanceNameFixed = 27;
@@ -71,3 +72,5 @@ void LinkRenameMemoryOnlySubVIs(VI *vi, ConstPStr callerName) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

@@ -17,8 +17,9 @@
 #include "zr/server.h"
 #include "zr/vi_search_path.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 constexpr uInt8 kAnyExtension[] = "\002.*";
 constexpr uInt8 kLibraryExtension[] = "\003.so";
 constexpr uInt8 kRecursiveMark[] = "\001*";
@@ -265,3 +266,5 @@ int32 LinkLoadFunction(ConstPStr name, Path ownerPath, Path linkPath, const Type
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

@@ -22,8 +22,9 @@
 #include "zr/time.h"
 #include "zr/vi_search_path.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 constexpr int32 kNoAnswer = -1;
 constexpr int32 kProgressDialog = 6306;
 constexpr int32 kActionTitles = 318;
@@ -249,3 +250,5 @@ bool LoadProgressControlEnabled(int32 control) {
 }
 
 int32 LoadProgressUpdates(void) { return Running() ? Running()->updates : 0; }
+
+#undef OH_SOURCE

@@ -12,9 +12,9 @@
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 // The current VI file for the time of one load; the outer one comes back.
 class CurrentVIFileScope {
  public:
@@ -90,3 +90,5 @@ int32 LinkLoadVIFromFile(ConstPStr name, Path ownerPath, uInt32 fileType, Path l
   if (!ids.empty()) objheap::LinkRenameMemoryOnlySubVIs(vi, name);
   return status;
 }
+
+#undef OH_SOURCE

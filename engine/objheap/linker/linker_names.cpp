@@ -18,9 +18,9 @@
 #include "zr/memory.h"
 #include "zr/strings.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 LinkerName *gNameArray[kLinkerNameChains];
 const uInt8 kEmptyName[1] = {0};
 bool gSweepPosted = false;
@@ -127,3 +127,5 @@ void SweepLinkerNames(void) {
     }
   }
 }
+
+#undef OH_SOURCE

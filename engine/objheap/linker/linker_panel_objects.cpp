@@ -12,8 +12,9 @@
 #include "zr/resources.h"
 #include "zr/vi.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 constexpr int32 kWouldContainItselfFormat = 2023;  // 'STR ' of the engine's resources
 
 // Object flag bits of a panel object bound to a VI.
@@ -104,3 +105,5 @@ VI *LinkPanelObjectVI(ObjHeap heap, int32 object) {
   }
   return nullptr;
 }
+
+#undef OH_SOURCE

@@ -15,10 +15,9 @@
 #include "zr/memory.h"
 #include "zr/vi.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
-
-
 
 void StoreWord(UHandle ds, int32 offset, uInt32 word) { std::memcpy(*ds + offset, &word, 4); }
 
@@ -100,7 +99,6 @@ void BindFunction(LinkRef *ref, LinkObj *library, void *ownerValue) {
     client->Patch(function, kLinkAllOffsets);
   }
 }
-
 
 }  // namespace
 
@@ -185,3 +183,5 @@ void LinkMarkBad(LinkRef *ref) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

@@ -8,9 +8,9 @@
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 void FreePublic(LinkObj *pub) {
   if (pub->cloneList) DisposeObject(gLinkHeap, pub->cloneList);
   if (pub->qualifier) DisposeObject(gNameHeap, pub->qualifier);
@@ -185,3 +185,5 @@ UHandle LinkOwnerDS(const LinkRef *ref, void *ownerValue) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

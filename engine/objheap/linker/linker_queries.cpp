@@ -6,9 +6,9 @@
 #include "zr/strings.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 bool HasOffset(const LinkRef *ref, int32 offset) {
   for (int32 i = 0; i < LinkRefOffsetCount(ref); ++i)
     if (LinkRefOffsetAt(ref, i) == offset) return true;
@@ -84,3 +84,5 @@ void LinkRepatchReentrant(VI *vi, Bool32 reentrant) {
   ForEachClientSlot(pub,
                     [pub](LinkRef *client, void *ownerValue) { client->Patch(pub, kLinkAllOffsets, ownerValue); });
 }
+
+#undef OH_SOURCE

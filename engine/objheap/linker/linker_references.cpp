@@ -7,9 +7,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/memory.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 
 // Every offset of a reference, once per data space the owner has: its own
 // value and, for a 'VIDS' owner, each clone.
@@ -100,3 +100,5 @@ void LinkFreeRef(LinkRef *ref) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

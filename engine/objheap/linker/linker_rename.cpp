@@ -8,9 +8,9 @@
 #include "zr/memory.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 MgErr SetPath(Path *held, Path path) { return objheap::LinkSetPath(held, path) ? kErrNone : kErrMemFull; }
 
 // Gives a holder the record instead of its present one.
@@ -105,3 +105,5 @@ MgErr LinkRenameVI(VI *vi, ConstPStr newName, Path newPath, Bool32 markModified)
   if (markModified) (void)MarkVIModified(vi, nullptr, kLinkRenameModified);
   return err;
 }
+
+#undef OH_SOURCE

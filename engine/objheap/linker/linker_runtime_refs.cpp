@@ -4,8 +4,9 @@
 // its last.
 #include "objheap/heap/objheap_internal.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
 constexpr MgErr kErrRefWaits = 42;
 
 // pub's reference of that name and class: among the target's clients, or
@@ -89,3 +90,5 @@ Bool32 LinkRemoveOffset(LinkObj *pub, int32 offset, ConstPStr name, uInt32 linkC
   if (target && target->clients.Count() == 0) objheap::LinkDisposeUnusedTarget(target);
   return 1;
 }
+
+#undef OH_SOURCE

@@ -10,9 +10,9 @@
 #include "zr/unit_access.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 // An offset in a subroutine block lies past its header and leaves room
 // for a word; 0 means none and is not checked.
 bool SubrSlotValid(const SubrRecord *record, int32 offset) {
@@ -72,7 +72,7 @@ void ReleaseSubrRecord(SubrRecord *record, Bool32 hasBadRefs) {
   if (record->unitAccess) DisposeUnitAccess(record->unitAccess);
   record->unitAccess = nullptr;
   if (record->tempResId && record->tempResFile) {
-    for (const uInt32 type : {kLinkSubroutine, FourCharTag("PLAT")}) {
+    for (const uInt32 type : {kLinkSubroutine, kResPlatformType}) {
       if (const MgErr err = RemoveResource(record->tempResFile, type, record->tempResId))
         OH_WARN("subroutine copy %d not removed (err=%d)", int(record->tempResId), int(err));
     }
@@ -131,3 +131,5 @@ void LinkReleaseSubroutine(LinkObj *pub) {
 }
 
 }  // namespace objheap
+
+#undef OH_SOURCE

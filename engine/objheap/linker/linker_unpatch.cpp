@@ -9,10 +9,9 @@
 #include "zr/memory.h"
 #include "zr/vi.h"
 
+#define OH_SOURCE "linker"
+
 namespace {
-constexpr char kSource[] = "linker";
-
-
 
 // Calls fn(slot) for every checked offset of the reference (or offset
 // number index) in a data space.
@@ -121,3 +120,5 @@ void LinkRef::UnPatch(int32 index, void *ownerValue) {
     }
   }
 }
+
+#undef OH_SOURCE

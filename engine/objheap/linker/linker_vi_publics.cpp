@@ -6,9 +6,9 @@
 #include "zr/memory.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "linker";
+#define OH_SOURCE "linker"
 
+namespace {
 uInt32 VIClassOf(const VI *vi) { return vi->kind == kVIKindControl ? kLinkControl : kLinkVI; }
 
 // The public of value and class under the VI's name.
@@ -128,3 +128,5 @@ void LinkCopyVISignature(VI *vi) {
   if (!pub || (!vi->viSignature[0] && !vi->viSignature[1] && !vi->viSignature[2])) return;
   SignPublic(pub, vi);
 }
+
+#undef OH_SOURCE

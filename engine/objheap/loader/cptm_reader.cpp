@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uInt32 kConnectorPaneMapType = FourCharTag("CPTM");
-constexpr MgErr kErrNotAVIFile = 1059;
 
 // The VI in memory that was loaded from path, or NULL.
 const VI *LoadedFrom(Path path) {

@@ -23,18 +23,17 @@
 #include "zr/vi_library_cache.h"
 #include "zr/vi_search_path.h"
 
-namespace {
+#define OH_SOURCE "findvi"
 
+namespace {
 using findvi::Search;
 
-constexpr char kSource[] = "findvi";
 constexpr uInt8 kRecursiveMark[] = "\001*";
 constexpr int32 kAddFolderList = 15000;
 constexpr int32 kAddFolderButtons = 14535;
 constexpr int32 kPathsPrefsPage = 1;
 
 ResRefnum gLoadingFile;
-
 
 Path NewCopy(Path path) {
   Path copy = FEmptyPath(nullptr);
@@ -244,3 +243,5 @@ int32 FindVIFile(Path path, ConstPStr name, uInt32 type, int32 permission, ResRe
 }
 
 void FindVISetLoadingFile(ResRefnum file) { gLoadingFile = file; }
+
+#undef OH_SOURCE

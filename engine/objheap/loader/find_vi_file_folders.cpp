@@ -13,10 +13,10 @@
 #include "zr/vi_library_cache.h"
 #include "zr/vi_search_path.h"
 
+#define OH_SOURCE "findvi"
+
 namespace findvi {
 namespace {
-
-constexpr char kSource[] = "findvi";
 // Deeper folder trees than this are not searched: a bound against link
 // cycles that the ancestor test cannot see.
 constexpr int32 kMaxSearchDepth = 64;
@@ -129,3 +129,5 @@ int32 SearchVIFolderRecursive(Path folder, Search *search, bool checkProgress) {
 }
 
 }  // namespace findvi
+
+#undef OH_SOURCE

@@ -18,9 +18,9 @@
 #include "zr/printf.h"
 #include "zr/support.h"
 
-namespace {
+#define OH_SOURCE "findvi"
 
-constexpr char kSource[] = "findvi";
+namespace {
 constexpr uInt32 kInstanceType = FourCharTag("VINS");
 constexpr int32 kListCountOffset = 256;
 constexpr int32 kListIdsOffset = 260;
@@ -153,3 +153,5 @@ void RemoveInstanceFiles(void) {
   gOpen.clear();
   gHighestIndex = -1;
 }
+
+#undef OH_SOURCE

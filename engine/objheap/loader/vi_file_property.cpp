@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr MgErr kErrNotAVIFile = 1059;
 constexpr uInt32 kSettingsType = FourCharTag("ZRSR");
 constexpr uInt32 kTitleType = FourCharTag("TITL");
 constexpr uInt32 kDescriptionType = FourCharTag("STRG");

@@ -16,9 +16,9 @@
 #include "zr/vi_library_cache.h"
 #include "zr/vi_search_path.h"
 
-namespace {
+#define OH_SOURCE "findvi"
 
-constexpr char kSource[] = "findvi";
+namespace {
 constexpr int32 kPromptList = 11501;
 constexpr int32 kRefusalList = 299;
 
@@ -148,3 +148,5 @@ int32 AskUserToFindVIFile(Path path, uInt32 type, ConstPStr name) {
   }
   return kFindCancelled;
 }
+
+#undef OH_SOURCE

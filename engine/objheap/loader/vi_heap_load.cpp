@@ -20,17 +20,16 @@
 #include "zr/vi_loader.h"
 #include "zr/vi_tags.h"
 
-namespace {
-constexpr char kSource[] = "oheapmgr";
+#define OH_SOURCE "oheapmgr"
 
-constexpr uInt32 kPanelLinkInfo = FourCharTag("LIfp");
+namespace {
 
 // The language/region code of the engine's own resources: the signed
 // 16-bit word after the four version bytes of 'vers' 5; 0 without one.
 int16 EngineRegion() {
   UHandle vers = nullptr;
   const ResRefnum chain = EngineResChain();
-  if (chain == 0 || RGet(chain, FourCharTag("vers"), 5, &vers) != kErrNone) return 0;
+  if (chain == 0 || RGet(chain, kResVersionType, 5, &vers) != kErrNone) return 0;
   if (AZGetHandleSize(vers) < 6) return 0;
   return int16((uInt16((*vers)[4]) << 8) | (*vers)[5]);
 }
@@ -115,7 +114,7 @@ MgErr ReadHeap(HeapLoad *load, uInt32 heapType, int32 rsrcId, ResRefnum file, in
   load->heap = reinterpret_cast<ObjHeap>(image);
 
   UHandle links = nullptr;
-  if (const MgErr err = RGet(file, kPanelLinkInfo, rsrcId, &links)) {
+  if (const MgErr err = RGet(file, kLinkInfoPanelType, rsrcId, &links)) {
     gZRLoadErrorCode = errorBase;
     return err;
   }
@@ -224,3 +223,5 @@ MgErr LinkInfoSetOwnerName(UHandle block, ConstPStr name) {
   if (newField < oldField) (void)AZSetHandleSize(block, size + newField - oldField);
   return kErrNone;
 }
+
+#undef OH_SOURCE

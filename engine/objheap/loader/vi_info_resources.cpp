@@ -15,9 +15,9 @@
 #include "zr/type_desc.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 using namespace viinfo;
 
 constexpr int32 kLoadErrorIcon = 13;
@@ -190,3 +190,5 @@ void DisposeVIInfoResources(VI *vi) {
   ReplacePath(vi->helpPath, nullptr);
   ReplacePath(vi->runTimeMenuPath, nullptr);
 }
+
+#undef OH_SOURCE

@@ -11,9 +11,9 @@
 #include "zr/vi.h"
 #include "zr/vi_tags.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 using namespace viinfo;
 
 constexpr int32 kLoadErrorMenuPath = 31;
@@ -80,3 +80,5 @@ MgErr PanelPostLoadStep(VI *vi) {
   if (!vi->fpHeap) return kErrNone;
   return PanelObjectOperation(vi->fpHeap, (*vi->fpHeap)->root, kPanelOpPostLoad);
 }
+
+#undef OH_SOURCE

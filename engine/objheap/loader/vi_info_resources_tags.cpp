@@ -10,7 +10,6 @@
 #include "zr/vi_tags.h"
 
 namespace {
-constexpr MgErr kErrNotAVIFile = 1059;
 
 // The id of the VI's resources, named by the file's name; 0 without one.
 int32 VIResourceId(ResRefnum file, Path path) {

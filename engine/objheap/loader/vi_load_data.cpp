@@ -16,6 +16,7 @@
 #include "zr/editor.h"
 #include "zr/exec_abi.h"
 #include "zr/flatten.h"
+#include "zr/link_info.h"
 #include "zr/memory.h"
 #include "zr/type_desc.h"
 #include "zr/type_mutation.h"
@@ -29,7 +30,6 @@ constexpr uInt32 kConnPaneType = FourCharTag("CPTM");
 constexpr uInt32 kDataSpaceMapType = FourCharTag("DSTM");
 constexpr uInt32 kDefaultDataType = FourCharTag("DFDS");
 constexpr uInt32 kCodeType = FourCharTag("VICD");
-constexpr uInt32 kDataSpaceLinksType = FourCharTag("LIds");
 constexpr uInt32 kPlatform = FourCharTag("i386");
 constexpr uInt32 kCodeModified = 0x10000004;
 constexpr uInt8 kMapNoDefaultData = 0x08;  // flag 0x800 of the map's type word
@@ -208,7 +208,7 @@ bool ReadTypeMapsAndCode(Load &load) {
   if (!ReadConnectorPane(load) || !ReadDataSpace(load)) return false;
   // Step 17.
   if (vi->kind != kVIKindUnlisted && vi->dataSpace) {
-    const MgErr err = DetachLinkInfo(load, kDataSpaceLinksType, &load.dsLinks);
+    const MgErr err = DetachLinkInfo(load, kLinkInfoDataSpaceType, &load.dsLinks);
     if (err != kErrNone) return Fail(err == kErrMemFull ? kLoadErrMemory : kLoadErrDataSpaceLinks);
   }
   return ReadCode(load) && CheckCompileNeeded(load);

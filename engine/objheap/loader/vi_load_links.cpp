@@ -25,7 +25,6 @@
 namespace viload {
 namespace {
 
-constexpr uInt32 kVILinksType = FourCharTag("LIvi");
 constexpr uInt32 kBindingsType = FourCharTag("DsEL");
 constexpr uInt32 kTemplateVI = FourCharTag("sVIN");
 constexpr uInt32 kTemplateControl = FourCharTag("sVCC");
@@ -111,7 +110,7 @@ bool ReadTagsLinksAndBindings(Load &load) {
     return Fail(kLoadErrSettings);
   }
   if (vi->kind != kVIKindUnlisted) {
-    const MgErr err = DetachLinkInfo(load, kVILinksType, &load.viLinks);
+    const MgErr err = DetachLinkInfo(load, kLinkInfoVIType, &load.viLinks);
     if (err != kErrNone) return Fail(err == kErrMemFull ? kLoadErrMemory : kLoadErrVILinks);
   }
   if (load.hasBindings) {

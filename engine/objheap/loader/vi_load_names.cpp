@@ -31,7 +31,6 @@ namespace viload {
 namespace {
 
 constexpr int32 kNameAt = 6;
-constexpr uInt32 kVILinksType = FourCharTag("LIvi");
 
 // Bytes of a name field of a name of length bytes, its pad included.
 int32 FieldLength(int32 length) { return (1 + length + 1) & ~1; }
@@ -70,7 +69,7 @@ bool LinkInfoNameDiffers(UHandle block, ConstPStr name) {
 // Step 12.
 void CheckLinkInfoNames(Load &load) {
   UHandle h = nullptr;
-  if (RGet(load.file, kVILinksType, load.vi->rsrcId, &h) != kErrNone || !h) return;
+  if (RGet(load.file, kLinkInfoVIType, load.vi->rsrcId, &h) != kErrNone || !h) return;
   load.renamed = LinkInfoNameDiffers(h, load.name);
   (void)RRelease(h);
   if (load.renamed && !load.RemoteCopy()) (void)MarkVIModified(load.vi, nullptr, kLinkRenameModified);

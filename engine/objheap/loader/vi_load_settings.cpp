@@ -18,10 +18,8 @@
 
 namespace viload {
 namespace {
-
 constexpr uInt32 kSettingsType = FourCharTag("ZRSR");
 constexpr uInt32 kOldSettingsType = FourCharTag("ZRIN");
-constexpr uInt32 kVersionType = FourCharTag("vers");
 constexpr int32 kAdmitsVersionId = 4;
 
 // Presence bits of 'ZRSR' byte 17.
@@ -133,7 +131,7 @@ bool CheckVersion(const Load &load) {
   if (version > engine) {
     UHandle admits = nullptr;
     bool admitted = false;
-    if (RGet(load.file, kVersionType, kAdmitsVersionId, &admits) == kErrNone && admits) {
+    if (RGet(load.file, kResVersionType, kAdmitsVersionId, &admits) == kErrNone && admits) {
       admitted = AZGetHandleSize(admits) >= 4 && platform::LoadBig32(*admits) <= engine;
       (void)RRelease(admits);
     }

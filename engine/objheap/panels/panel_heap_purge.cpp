@@ -20,9 +20,9 @@
 #include "zr/subpanel_heaps.h"
 #include "zr/vi.h"
 
-namespace {
+#define OH_SOURCE "fpwindows"
 
-constexpr char kSource[] = "fpwindows";
+namespace {
 // instrState bits that keep a closed VI's heap.
 constexpr uInt32 kInstrKeepsHeap = 0x20093000;
 constexpr uInt32 kInstrPanelKept = 0x8000;
@@ -30,29 +30,21 @@ constexpr uInt32 kVIFlagsPanelKept = 0x100;
 constexpr uInt32 kVI2PanelKept = 0x400;
 constexpr uInt32 kVI3KeepsHeap = 0x4800;
 
-uInt8 *RootBytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
-
 bool IsPanelHeap(ObjHeap heap) { return heap && IsObjHeap(heap) && (*heap)->kind == kObjHeapFrontPanel && (*heap)->root; }
 
 int16 DeferCount(ObjHeap heap) {
   int16 v;
-  std::memcpy(&v, RootBytes(heap) + kHdrExtDeferCount, 2);
+  std::memcpy(&v, objheap::RootBytes(heap) + kHdrExtDeferCount, 2);
   return v;
 }
 
-void SetDeferCount(ObjHeap heap, int16 v) { std::memcpy(RootBytes(heap) + kHdrExtDeferCount, &v, 2); }
-
-int32 RootWord(ObjHeap heap, int32 offset) {
-  int32 v;
-  std::memcpy(&v, RootBytes(heap) + offset, 4);
-  return v;
-}
+void SetDeferCount(ObjHeap heap, int16 v) { std::memcpy(objheap::RootBytes(heap) + kHdrExtDeferCount, &v, 2); }
 
 void DisposeRootHandle(ObjHeap heap, int32 offset) {
-  const int32 word = RootWord(heap, offset);
+  const int32 word = objheap::RootWord(heap, offset);
   if (word) AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(word))));
   const int32 zero = 0;
-  std::memcpy(RootBytes(heap) + offset, &zero, 4);
+  std::memcpy(objheap::RootBytes(heap) + offset, &zero, 4);
 }
 
 int32 UnloadObject(ObjHeap heap, int32 object) { return oUnload(heap, object); }
@@ -127,7 +119,7 @@ void DisposePanelHeap(ObjHeap heap) {
   if (MarksDisposedHeap(vi)) (*heap)->flags |= kPanelHeapDisposed;
   // Whatever the kind: a public left behind would name a freed heap.
   LinkUnpublishValue(heap, kLinkPanelHeap);
-  if ((*heap)->root && RootWord(heap, kHdrExtWindow)) OH_WARN("Disposing of heap with a window");
+  if ((*heap)->root && objheap::RootWord(heap, kHdrExtWindow)) OH_WARN("Disposing of heap with a window");
   if (vi) {
     DataSharingDropPanelBindings(vi, heap);
     VITagsDropHeap(vi, heap);
@@ -145,3 +137,5 @@ void DisposePanelHeap(ObjHeap heap) {
   SubPanelForgetHeap(heap);
   (void)DisposeObjHeap(heap);
 }
+
+#undef OH_SOURCE

@@ -22,9 +22,9 @@
 #include "zr/vi_search_path.h"
 #include "zr/window_ops.h"
 
-namespace {
+#define OH_SOURCE "fpwindows"
 
-constexpr char kSource[] = "fpwindows";
+namespace {
 constexpr MgErr kErrPanelInSubpanel = 1145;
 constexpr int32 kAlertList = 15000;
 constexpr int32 kPolyPanelItem = 13;
@@ -36,15 +36,7 @@ constexpr uInt32 kVIRangeChecked = 0x40000;
 // Flag of the panel's top object: its window is put in the special mode.
 constexpr uInt32 kTopObjectSpecialWindow = 0x4000000;
 
-uInt8 *RootBytes(ObjHeap heap) { return reinterpret_cast<uInt8 *>(*heap) + (*heap)->root; }
-
-int32 RootWord(ObjHeap heap, int32 offset) {
-  int32 v = 0;
-  std::memcpy(&v, RootBytes(heap) + offset, 4);
-  return v;
-}
-
-void SetRootWord(ObjHeap heap, int32 offset, int32 v) { std::memcpy(RootBytes(heap) + offset, &v, 4); }
+void SetRootWord(ObjHeap heap, int32 offset, int32 v) { std::memcpy(objheap::RootBytes(heap) + offset, &v, 4); }
 
 bool HasRoot(ObjHeap heap) { return heap && IsObjHeap(heap) && (*heap)->root != 0; }
 
@@ -91,9 +83,9 @@ WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
   if (!window) return 0;
   if (HasKeyboardHook(vi)) WSetKeyboardHook(window, true);
   Point origin;
-  std::memcpy(&origin, RootBytes(heap) + kHdrExtSavedOrigin, sizeof origin);
+  std::memcpy(&origin, objheap::RootBytes(heap) + kHdrExtSavedOrigin, sizeof origin);
   WSetOrigin(window, origin);
-  const int32 top = RootWord(heap, kHdrExtTopObject);
+  const int32 top = objheap::RootWord(heap, kHdrExtTopObject);
   if (top && (PanelPartOf(heap, top)->flags & kTopObjectSpecialWindow)) WSetSpecialMode(window, true);
   return window;
 }
@@ -102,7 +94,7 @@ WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
 
 void ComputePanelWindowRect(ObjHeap heap, int32 options, Rect *window) {
   Rect saved;
-  std::memcpy(&saved, RootBytes(heap) + kHdrExtSavedRect, sizeof saved);
+  std::memcpy(&saved, objheap::RootBytes(heap) + kHdrExtSavedRect, sizeof saved);
   if (saved.right > saved.left && saved.bottom > saved.top) {
     *window = saved;
     PinWindowRectToScreen(window);
@@ -110,10 +102,10 @@ void ComputePanelWindowRect(ObjHeap heap, int32 options, Rect *window) {
   }
   Rect stagger, bounds = {0, 0, 0, 0};
   StaggerWindowRect(&stagger);
-  if (const int32 top = RootWord(heap, kHdrExtTopObject)) (void)oGetBounds(heap, top, ObjArg(&bounds), 0);
+  if (const int32 top = objheap::RootWord(heap, kHdrExtTopObject)) (void)oGetBounds(heap, top, ObjArg(&bounds), 0);
   Point origin;
   PanelWindowRectFor(&bounds, &stagger, options, window, &origin);
-  std::memcpy(RootBytes(heap) + kHdrExtSavedOrigin, &origin, sizeof origin);
+  std::memcpy(objheap::RootBytes(heap) + kHdrExtSavedOrigin, &origin, sizeof origin);
 }
 
 int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
@@ -129,8 +121,8 @@ int32 OpenFrontPanel(VI *vi, int32, int32 flags, int32 show) {
   ObjHeap heap = vi->fpHeap;
   if (!HasRoot(heap)) return 0;
   UHandle ds = GetFPHeapDataSpace(heap);
-  if (ds && *ds && (vi->viFlags & kVIRangeChecked)) (void)CheckPanelRanges(heap, RootWord(heap, kHdrExtTopObject), 1);
-  WindHandle window = RootWord(heap, kHdrExtWindow);
+  if (ds && *ds && (vi->viFlags & kVIRangeChecked)) (void)CheckPanelRanges(heap, objheap::RootWord(heap, kHdrExtTopObject), 1);
+  WindHandle window = objheap::RootWord(heap, kHdrExtWindow);
   if (window && WIsSubpanelWindow(window) && (flags & kFlagReportSubpanel)) ShowErrorAlert(kErrPanelInSubpanel, nullptr);
   const bool showing = show == 1 && (vi->kind != kVIKindOther || AppShowsOtherKindPanels());
   if (!window) {
@@ -163,10 +155,10 @@ int32 OpenVIFrontPanelChecked(VI *vi, int32 windowState) {
 
 void ClosePanelWindow(ObjHeap heap) {
   if (!HasRoot(heap)) return;
-  const WindHandle window = RootWord(heap, kHdrExtWindow);
+  const WindHandle window = objheap::RootWord(heap, kHdrExtWindow);
   if (!window) return;
   VI *vi = ObjHeapOwnerVI(heap);
-  uInt8 &zoom = RootBytes(heap)[kHdrExtZoomed];
+  uInt8 &zoom = objheap::RootBytes(heap)[kHdrExtZoomed];
   zoom = uInt8((zoom & ~1) | (WIsZoomed(window) ? 1 : 0));
   if (vi && HasKeyboardHook(vi)) WSetKeyboardHook(window, false);
   // Text being typed into a control goes into it before the window goes.
@@ -174,14 +166,14 @@ void ClosePanelWindow(ObjHeap heap) {
   if (vi && vi->panelWindowCount + vi->diagramWindowCount == 1) {
     Rect placement;
     if (WGetWindowRect(window, &placement) == kErrNone)
-      std::memcpy(RootBytes(heap) + kHdrExtSavedRect, &placement, sizeof placement);
+      std::memcpy(objheap::RootBytes(heap) + kHdrExtSavedRect, &placement, sizeof placement);
   }
   if (vi && IsPolymorphic(vi)) WShow(window, false);
   else WDestroy(window);
   SetRootWord(heap, kHdrExtWindow, 0);
   (*heap)->flags &= ~kPanelHeapWindowOpen;
   DSSetPanelOpen(heap, false);
-  if (const int32 region = RootWord(heap, kHdrExtRegion)) {
+  if (const int32 region = objheap::RootWord(heap, kHdrExtRegion)) {
     AZDisposeHandle(reinterpret_cast<UHandle>(uintptr_t(uInt32(region))));
     SetRootWord(heap, kHdrExtRegion, 0);
   }
@@ -193,14 +185,14 @@ void ClosePanelWindow(ObjHeap heap) {
 }
 
 void CloseVIFrontPanel(VI *vi) {
-  if (!vi || !HasRoot(vi->fpHeap) || !RootWord(vi->fpHeap, kHdrExtWindow)) return;
+  if (!vi || !HasRoot(vi->fpHeap) || !objheap::RootWord(vi->fpHeap, kHdrExtWindow)) return;
   ClosePanelWindow(vi->fpHeap);
   (void)DisposePanelHeapIfPossible(vi->fpHeap);
   if (PostPurgeClosedVIs() != kErrNone) OH_INTERNAL("purge of closed VIs not posted");
 }
 
 void PurgeClosedPanel(VI *vi) {
-  if (vi && HasRoot(vi->fpHeap) && !RootWord(vi->fpHeap, kHdrExtWindow)) (void)DisposePanelHeapIfPossible(vi->fpHeap);
+  if (vi && HasRoot(vi->fpHeap) && !objheap::RootWord(vi->fpHeap, kHdrExtWindow)) (void)DisposePanelHeapIfPossible(vi->fpHeap);
 }
 
 MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32 retitle, Bool32 *changed) {
@@ -225,3 +217,5 @@ MgErr SetVIWindowTitle(VI *vi, ConstPStr title, Bool32 retitle, Bool32 *changed)
   if (retitle) RetitleVIWindow(vi);
   return kErrNone;
 }
+
+#undef OH_SOURCE

@@ -19,8 +19,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-
-constexpr char kSource[] = "fpwindows";
 constexpr int32 kAreaInset = 2;
 constexpr int32 kAreaLeftReserve = 130;
 constexpr int32 kMinDefaultWidth = 520;

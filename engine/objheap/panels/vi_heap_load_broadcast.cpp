@@ -5,8 +5,9 @@
 #include "objheap/heap/objheap_internal.h"
 #include "zr/panel_load.h"
 
+#define OH_SOURCE "oheapmgr"
+
 namespace {
-constexpr char kSource[] = "oheapmgr";
 constexpr int32 kLoadReason = 16;
 
 // The broadcast's state, for the walk's callbacks. Main thread only; one
@@ -57,3 +58,5 @@ MgErr LoadHeapObjects(ObjHeap heap, ResRefnum file, int32 *fence) {
   *fence = gBroadcast.fence;
   return gBroadcast.error;
 }
+
+#undef OH_SOURCE

@@ -12,8 +12,9 @@
 #include "zr/strings.h"
 #include "zr/vi.h"
 
+#define OH_SOURCE "instr"
+
 namespace {
-constexpr char kSource[] = "instr";
 constexpr int32 kMaxBaseName = 196;
 
 int32 gInstanceCounter;
@@ -54,3 +55,5 @@ void RenumberTemplateInstances(void) {
 }
 
 int32 TemplateInstanceCounter(void) { return gInstanceCounter; }
+
+#undef OH_SOURCE

@@ -15,7 +15,6 @@
 #include "zr/vi_run.h"
 
 namespace {
-constexpr char kSource[] = "instr";
 constexpr int32 kEvtCloseRequest = 18;
 
 int32 gSweepDepth;

@@ -14,8 +14,9 @@
 #include "zr/vi.h"
 #include "zr/vi_data_space.h"
 
+#define OH_SOURCE "instr"
+
 namespace {
-constexpr char kSource[] = "instr";
 constexpr int32 kPanelHeapSize = 2000;
 constexpr int32 kPanelAuxSize = 56;
 constexpr int32 kPanelBlockSize = 256;
@@ -191,3 +192,5 @@ ObjHeap NewPanelOnlyHeap(void) {
   VI *vi = NewVICore(kVIKindPanelOnly, nullptr, -1, 0);
   return vi ? vi->fpHeap : nullptr;
 }
+
+#undef OH_SOURCE

@@ -21,9 +21,9 @@
 #include "zr/vi_data_space.h"
 #include "zr/vi_refs.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 void DisposeAZ(UHandle &h) {
   if (h) AZDisposeHandle(h);
   h = nullptr;
@@ -99,3 +99,5 @@ void DisposeInstrument(VI *vi, Bool32 unlink) {
   AZDisposePtr(reinterpret_cast<UPtr>(vi));
   AZScheduleCompact();
 }
+
+#undef OH_SOURCE

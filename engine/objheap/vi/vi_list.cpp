@@ -12,9 +12,9 @@
 #include "zr/panel_windows.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 VI *gHead;
 VI *gTail;
 int32 gListed;     // VIs on the list
@@ -88,3 +88,5 @@ Bool32 IsValidVI(const VI *vi) {
     if (v == vi) return 1;
   return 0;
 }
+
+#undef OH_SOURCE

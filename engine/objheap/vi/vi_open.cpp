@@ -15,8 +15,9 @@
 #include "zr/vi_run.h"
 #include "zr/window_ops.h"
 
+#define OH_SOURCE "instr"
+
 namespace {
-constexpr char kSource[] = "instr";
 constexpr uInt32 kTemplateFileType = FourCharTag("sVIN");
 constexpr uInt32 kControlTemplateFileType = FourCharTag("sVCC");
 
@@ -107,3 +108,5 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   if (out) *out = vi;
   return vi ? kErrNone : kErrNotFound;
 }
+
+#undef OH_SOURCE

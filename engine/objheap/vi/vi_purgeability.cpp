@@ -6,9 +6,9 @@
 #include "zr/server.h"
 #include "zr/vi.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 // Raises the counter to at least floor unless another thread already did.
 int32 RaiseTo(std::atomic<int32> &counter, int32 floor) {
   int32 value = counter.load();
@@ -40,3 +40,5 @@ Bool32 VIIsDisposable(const VI *vi) {
   if (VIHasOtherProxyCallers(vi, &proxyCallers)) return 0;
   return VIIsPurgeable(vi) && vi->callers.Count() == 0 && !(vi->viFlags3 & kVI3KeepInMemory);
 }
+
+#undef OH_SOURCE

@@ -4,8 +4,9 @@
 #include "zr/panel_load.h"
 #include "zr/vi.h"
 
+#define OH_SOURCE "instr"
+
 namespace {
-constexpr char kSource[] = "instr";
 const uInt8 kNoName[1] = {0};
 }  // namespace
 
@@ -54,3 +55,5 @@ int32 MarkTreeMembers(VI *vi, int32 arg, Bool32 skipPoly) {
   for (int32 i = 0; i < vi->subVIs.Count(); ++i) count += MarkTreeMembers(*vi->subVIs.At(i), arg, skipPoly);
   return count;
 }
+
+#undef OH_SOURCE

@@ -11,9 +11,9 @@
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
 
-namespace {
-constexpr char kSource[] = "instr";
+#define OH_SOURCE "instr"
 
+namespace {
 bool Held(const VI *vi) { return vi->callers.Count() > 0 || vi->proxyCallers.Count() > 0 || !VIIsPurgeable(vi); }
 
 void MakePurgeable(VI *vi) {
@@ -43,3 +43,5 @@ void CleanUpTestSet(int32 arg) {
     CloseAllDisposableVIs(arg);
   }
 }
+
+#undef OH_SOURCE
