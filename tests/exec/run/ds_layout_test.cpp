@@ -249,7 +249,9 @@ TEST_F(DSLayoutTest, TablesTheirElementsCannotHoldAreLeftOut) {
     EXPECT_EQ(f.L(c.offsetWord), 0);
     EXPECT_EQ(f.L(c.countWord), 0);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), f.ds)) << "the header is not written";
-    if (c.countWord == kLayoutControllerCount) EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
+    if (c.countWord == kLayoutControllerCount) {
+      EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
+    }
   }
 }
 

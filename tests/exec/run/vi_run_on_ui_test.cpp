@@ -130,7 +130,9 @@ TEST_F(RunOnUITest, ARefusedEndOnAnExecutionThreadMovesToTheMainThread) {
     const int32 saved = SetInUIExec(1);
     (void)RunExecQ(ui, 0);
     SetInUIExec(saved);
-    if (refusedAgain) EXPECT_TRUE(MemFaultDisarm());
+    if (refusedAgain) {
+      EXPECT_TRUE(MemFaultDisarm());
+    }
     bool finishedPosted = false;
     for (const PostedRunCode &posted : TakePostedRunCodes()) {
       if (posted.code != kRunCodeFinished) continue;

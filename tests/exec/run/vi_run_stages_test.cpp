@@ -349,7 +349,9 @@ TEST_F(RunStagesTest, ACallWhoseCodeCannotBePostedFailsInsteadOfParking) {
     EXPECT_NE(out.find("could not be posted"), std::string::npos) << out;
     EXPECT_EQ(f.Entry()->state, 1) << "not parked";
     EXPECT_EQ(f.Entry()->code, kCodeBase + 0x20);
-    if (c.answer == 2) EXPECT_EQ(f.Entry()->stage, 16);
+    if (c.answer == 2) {
+      EXPECT_EQ(f.Entry()->stage, 16);
+    }
     for (const Posted &posted : TakePosted()) EXPECT_EQ(posted.code, kRunCodePanelRunState);
     DSField<void *>(f.ds, ZR_DS_PANEL_HEAP) = nullptr;
   }
