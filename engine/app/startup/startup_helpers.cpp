@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "zr/app.h"
+#include "zr/app_services.h"
 #include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/strings.h"
