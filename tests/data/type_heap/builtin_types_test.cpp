@@ -1,6 +1,7 @@
 // The built-in descriptor tables and type IDs for built-in descriptors.
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/data/type_heap/type_heap_fixture.h"
@@ -15,6 +16,32 @@ Bytes Copy(const TypeDesc *td) { return Bytes(td, td + TDSize(td)); }
 
 const std::set<int32> kUnused = {284, 432, 433, 459, 460, 461, 462, 463, 464, 465,
                                  466, 467, 468, 477, 488, 490, 493, 494};
+
+// Descriptors are composed on first use: threads that ask for the same
+// numbers at once, each from another start, all get one descriptor per
+// number. Kept first in the file so that most numbers are still unmade.
+TEST_F(BuiltinTypesTest, FirstUsesFromManyThreadsGetOneDescriptor) {
+  constexpr int kThreads = 8;
+  constexpr int32 kEntries = kBuiltinTDCount + kEventDataTDCount;
+  std::vector<std::vector<const TypeDesc *>> seen(kThreads, std::vector<const TypeDesc *>(kEntries));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &seen] {
+      for (int32 i = 0; i < kBuiltinTDCount; ++i) {
+        const int32 n = (i + t * 61) % kBuiltinTDCount;
+        seen[t][n] = BuiltinTD(n);
+      }
+      for (int32 i = 0; i < kEventDataTDCount; ++i) {
+        const int32 n = (i + t * 7) % kEventDataTDCount;
+        seen[t][kBuiltinTDCount + n] = EventDataTD(n);
+      }
+    });
+  for (std::thread &thread : threads) thread.join();
+  for (int32 n = 0; n < kBuiltinTDCount; ++n)
+    for (int t = 0; t < kThreads; ++t) ASSERT_EQ(seen[t][n], BuiltinTD(n)) << n << " thread " << t;
+  for (int32 n = 0; n < kEventDataTDCount; ++n)
+    for (int t = 0; t < kThreads; ++t) ASSERT_EQ(seen[t][kBuiltinTDCount + n], EventDataTD(n)) << n << " thread " << t;
+}
 
 TEST_F(BuiltinTypesTest, UnusedNumbersAreNullAndTheRestValidate) {
   for (int32 n = 0; n < kBuiltinTDCount; ++n) {
