@@ -29,7 +29,7 @@ std::string NameOf(const VI *vi) {
 std::vector<std::string> CallChainNames(UPtr ds) {
   std::vector<std::string> names;
   if (!ds) return names;
-  names.push_back(NameOf(DSField<VI *>(ds, ZR_DS_VI)));
+  names.push_back(NameOf(DSOwnerVI(ds)));
   UPtr at = ds;
   for (int32 depth = 0; depth < kMaxCallerDepth; ++depth) {
     VI *caller = nullptr;

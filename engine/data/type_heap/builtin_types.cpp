@@ -168,8 +168,8 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after the sixth element of the last array's cluster.
     case 41:
       return Cluster({A(ClusterOf({I32(), I8(), I8(), I16(), I16(), I16(), I16(), I16(), S(), I32(),
-                                 A(Cluster({I16(), I16()})), U32(), U32(), I16(), I16(), I32(), I32(), I16()})),
-                    I32(), I32(), UnnamedBooleans(4), A(Cluster({U32(), U32(), U16(), U8(), U8(), U32()}))});
+                                   A(Cluster({I16(), I16()})), U32(), U32(), I16(), I16(), I32(), I32(), I16()})),
+                      I32(), I32(), UnnamedBooleans(4), A(Cluster({U32(), U32(), U16(), U8(), U8(), U32()}))});
     case 42:
       return A(I32());
     case 43:
@@ -217,9 +217,9 @@ Bytes ComposeBuiltin(int32 n) {
       return N(ErrorCluster(), "error IO");
     case 63:
       return N(Enum(TypeCode::EW, {"existing file", "new file", "new or existing file", "existing dir", "new dir",
-                                 "new or existing dir", "existing file (use QRBs)", "new file (use QRBs)",
-                                 "new or existing file (use QRBs)"}),
-             "select mode");
+                                   "new or existing dir", "existing file (use QRBs)", "new file (use QRBs)",
+                                   "new or existing file (use QRBs)"}),
+               "select mode");
     case 64:
       return EW({"read/write", "read-only", "write-only", "write-only (truncate)"}, "open mode");
     case 65:
@@ -297,32 +297,32 @@ Bytes ComposeBuiltin(int32 n) {
       return EL({"PNG", "JPEG", "GIF"}, "HTML Image Format");
     case 101:
       return EL({"invalid priority", "background priority", "normal priority", "above normal priority", "high priority",
-               "time critical priority", "subroutine"},
-              "Priority");
+                 "time critical priority", "subroutine"},
+                "Priority");
     case 102:
       return EL({"invalid execution system", "user interface", "standard", "instrument i/o", "data acquisition",
-               "other 1", "other 2", "same as caller"},
-              "Prefferred Execution System");
+                 "other 1", "other 2", "same as caller"},
+                "Prefferred Execution System");
     case 103:
       return A(P());
     // Rest unknown after "viflags2".
     case 104:
       return A(Cluster({N(P(), "path"),
-                      EL({"Instrument", "Control", "CIN", "External subroutine", "Shared library", "Run-time menu",
-                          "Help file", "Palette menu"},
-                         "type"),
-                      N(U32(), "iState"), N(U16(), "iStyle"), N(U16(), "wStyle"), N(U16(), "buttons"),
-                      N(U32(), "viflags"), N(U32(), "viflags2")}));
+                        EL({"Instrument", "Control", "CIN", "External subroutine", "Shared library", "Run-time menu",
+                            "Help file", "Palette menu"},
+                           "type"),
+                        N(U32(), "iState"), N(U16(), "iStyle"), N(U16(), "wStyle"), N(U16(), "buttons"),
+                        N(U32(), "viflags"), N(U32(), "viflags2")}));
     // Seven items; the names of items 1 to 6 are unknown and left empty.
     case 105:
       return EL({"invalid app kind", "", "", "", "", "", ""}, "ApplicationKind");
     case 106:
       return EL({"invalid OS target", "Mac OS", "Windows 3.1", "Windows 95/NT", "Solaris 1", "Solaris 2", "HP-UX",
-               "PowerMAX", "Linux", "Irix", "Rhapsody", "BeOS", "AIX", "OSF1", "VxWorks", "PharLap", "Carbon", "RTX"},
-              "ApplicationOSTarget");
+                 "PowerMAX", "Linux", "Irix", "Rhapsody", "BeOS", "AIX", "OSF1", "VxWorks", "PharLap", "Carbon", "RTX"},
+                "ApplicationOSTarget");
     case 107:
       return EL({"invalid CPU target", "Motorola 68K", "PowerPC", "Intel x86", "SPARC", "PA-RISC", "MIPS", "Alpha"},
-              "ApplicationCPUTarget");
+                "ApplicationCPUTarget");
     case 108:
       return A(
           Cluster({N(Cluster({N(I16(), "left"), N(I16(), "top"), N(I16(), "right"), N(I16(), "bottom")}), "bounds"),
@@ -331,14 +331,14 @@ Bytes ComposeBuiltin(int32 n) {
       return RefnumPayload(15, {3, 'I', 'V', 'I', 0});
     case 110:
       return EL({"invalid VI type", "Standard VI", "Control VI", "Global VI", "Polymorphic VI", "Configuration VI",
-               "SubSystem"},
-              "VI Type");
+                 "SubSystem"},
+                "VI Type");
     case 111:
       return EL({"invalid lock state", "Not Locked", "Locked (No Password)", "Password-protected"}, "VI Lock State");
     case 112:
       return N(Cluster({N(I16(), "resID"), N(I16(), "permutation"), N(I32(), "funcode"),
-                      N(A(Cluster({N(U16(), "flags"), N(A(I16()), "typedesc"), N(S(), "name")})), "termAry")}),
-             "ConPaneData");
+                        N(A(Cluster({N(U16(), "flags"), N(A(I16()), "typedesc"), N(S(), "name")})), "termAry")}),
+               "ConPaneData");
     case 113:
       return A(Cluster({N(S(), "name"), N(A(I16()), "type desc"), N(S(), "flat data")}));
     // Rest unknown after "# local writes".
@@ -418,7 +418,7 @@ Bytes ComposeBuiltin(int32 n) {
       return Cluster({N(U32(), "Selection Start"), N(U32(), "Selection End")});
     case 257:
       return Cluster({N(Cluster({N(I32(), "X"), N(I32(), "Y")}), "Mouse Pos"),
-                    N(Booleans({"Button Down", "Shift Mod", "Menu Mod", "Option Mod"}), "Mouse Modifiers")});
+                      N(Booleans({"Button Down", "Shift Mod", "Menu Mod", "Option Mod"}), "Mouse Modifiers")});
     case 258:
       return PointI32();
     case 259:
@@ -426,12 +426,12 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after "Flipped".
     case 260:
       return Cluster({N(Bool(), "Interp."), N(U32(), "Low Color"), N(U32(), "High Color"),
-                    N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Scale Style"),
-                    N(FormatPrec("Format", "Precision"), "Format&Prec."), N(Range("Min", "Max", "Inc"), "Range"),
-                    N(Bool(), "Flipped")});
+                      N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Scale Style"),
+                      N(FormatPrec("Format", "Precision"), "Format&Prec."), N(Range("Min", "Max", "Inc"), "Range"),
+                      N(Bool(), "Flipped")});
     case 261:
       return Cluster({N(DBL(), "Minimum"), N(DBL(), "Maximum"), N(DBL(), "Increment"), N(DBL(), "Minor Incr"),
-                    N(DBL(), "Start")});
+                      N(DBL(), "Start")});
     case 262:
       return Cluster({N(U32(), "FG Color"), N(U32(), "BG Color")});
     case 263:
@@ -439,8 +439,8 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after "X Flipped".
     case 264:
       return Cluster({N(U8(), "X Scale Fit"), N(Cluster({N(DBL(), "Xo"), N(DBL(), "delta X")}), "Xo and delta X"),
-                    N(U8(), "X style"), N(FormatPrec("X Format", "X Precision"), "X Format & Precision"),
-                    N(Range("X Minimum", "X Maximum", "X Increment"), "X Range"), N(Bool(), "X Flipped")});
+                      N(U8(), "X style"), N(FormatPrec("X Format", "X Precision"), "X Format & Precision"),
+                      N(Range("X Minimum", "X Maximum", "X Increment"), "X Range"), N(Bool(), "X Flipped")});
     case 265:
       return Cluster({N(DBL(), "Offset"), N(DBL(), "Multiplier")});
     case 266:
@@ -449,8 +449,8 @@ Bytes ComposeBuiltin(int32 n) {
       return ScaleStyle();
     case 268:
       return Cluster({N(U32(), "Plot Color"), N(U8(), "Plot Interpolation"), N(U8(), "Point Style"),
-                    N(U8(), "Line Style"), N(U32(), "Fill/Pt. Color"), N(U8(), "Line Width"),
-                    N(U8(), "Bar Plot Style"), N(I16(), "Fill To")});
+                      N(U8(), "Line Style"), N(U32(), "Fill/Pt. Color"), N(U8(), "Line Width"),
+                      N(U8(), "Bar Plot Style"), N(I16(), "Fill To")});
     // 269 and 270: rest unknown after "Cursor X" of the last cluster, whose
     // name is unknown too.
     case 269:
@@ -469,9 +469,9 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after "Z Format" of the last cluster, whose name is unknown.
     case 272:
       return Cluster({N(Bool(), "Interpolate Color"), N(U32(), "Low Color"), N(U32(), "High Color"),
-                    N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Z Scale Fit"),
-                    N(Cluster({N(DBL(), "Zo"), N(DBL(), "delta Z")}), "Zo and delta Z"), N(U8(), "Z Style"),
-                    Cluster({N(U8(), "Z Format")})});
+                      N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Z Scale Fit"),
+                      N(Cluster({N(DBL(), "Zo"), N(DBL(), "delta Z")}), "Zo and delta Z"), N(U8(), "Z Style"),
+                      Cluster({N(U8(), "Z Format")})});
     case 273:
       return Cluster({N(DBL(), "Cursor X"), N(DBL(), "Cursor Y")});
     case 274:
@@ -485,23 +485,23 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after "Y Flipped".
     case 278:
       return Cluster({N(U8(), "Y Scale Fit"), N(Cluster({N(DBL(), "Yo"), N(DBL(), "delta Y")}), "Yo and delta Y"),
-                    N(U8(), "Y Style"), N(FormatPrec("Y Format", "Y Precision"), "Y Format & Precision"),
-                    N(Range("Y Minimum", "Y Maximum", "Y Increment"), "Y Range"), N(Bool(), "Y Flipped")});
+                      N(U8(), "Y Style"), N(FormatPrec("Y Format", "Y Precision"), "Y Format & Precision"),
+                      N(Range("Y Minimum", "Y Maximum", "Y Increment"), "Y Range"), N(Bool(), "Y Flipped")});
     case 279:
       return Var();
     case 280:
       return Cluster({N(Obj(3), "Refnum"),
-                    EL({"Right", "Left", "Top", "Bottom", "Top Right", "Top Left", "Bottom Right", "Bottom Left"},
-                       "Relative Dir"),
-                    N(Cluster({N(I16(), "Horizontal"), N(I16(), "Vertical")}), "Offset")});
+                      EL({"Right", "Left", "Top", "Bottom", "Top Right", "Top Left", "Bottom Right", "Bottom Left"},
+                         "Relative Dir"),
+                      N(Cluster({N(I16(), "Horizontal"), N(I16(), "Vertical")}), "Offset")});
     case 281:
       return Cluster({N(S(), "Creator"), N(S(), "Toolkit"), N(I32(), "Version")});
     // Rest unknown after "Range".
     case 282:
       return Cluster({N(Bool(), "Interpolate Color"), N(U32(), "Low Color"), N(U32(), "High Color"),
-                    N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Style"),
-                    N(FormatPrec("Format", "Precision"), "Format & Precision"),
-                    N(Range("Minimum", "Maximum", "Increment"), "Range")});
+                      N(A(Cluster({DBL(), U32()})), "Color Array"), N(U8(), "Style"),
+                      N(FormatPrec("Format", "Precision"), "Format & Precision"),
+                      N(Range("Minimum", "Maximum", "Increment"), "Range")});
     case 283:
       return ScaleStyle();
     case 285:
@@ -520,22 +520,22 @@ Bytes ComposeBuiltin(int32 n) {
       return A2(U32());
     case 292:
       return Cluster({N(S(), "Font Name"), N(U16(), "Size"), N(Bool(), "Bold"), N(Bool(), "Italic"),
-                    N(Bool(), "Underline"), N(Bool(), "Strikeout"), N(U32(), "Color")});
+                      N(Bool(), "Underline"), N(Bool(), "Strikeout"), N(U32(), "Color")});
     // Rest unknown after item "SGL" of the last enum, whose further items and
     // name are unknown too.
     case 293:
       return A(Cluster({N(S(), "Parameter Name"), N(I32(), "Num Dimensions"),
-                      EW({"Numeric", "Array", "String", "Waveform", "Digital Waveform", "Digital Table", "ActiveX",
-                          "Any", "Void"},
-                         "Parameter Type"),
-                      Enum(TypeCode::EW, {"I8", "I16", "I32", "U8", "U16", "U32", "SGL"})}));
+                        EW({"Numeric", "Array", "String", "Waveform", "Digital Waveform", "Digital Table", "ActiveX",
+                            "Any", "Void"},
+                           "Parameter Type"),
+                        Enum(TypeCode::EW, {"I8", "I16", "I32", "U8", "U16", "U32", "SGL"})}));
     case 294:
       return A(I16());
     case 295:
       return EW({"read/write", "read-only", "write-only"}, "Access Mode");
     case 296:
       return EW({"open", "open or create", "create or replace", "create or replace - no confirm", "create"},
-              "Operation Mode");
+                "Operation Mode");
     case 297:
       return Range("Minimum", "Maximum", "Increment");
     case 299:
@@ -568,7 +568,7 @@ Bytes ComposeBuiltin(int32 n) {
       return Cluster({DBL(), DBL(), A(U8()), I32()});
     case 319:
       return Cluster({EL({"Invalid Status", "Unconnected", "Active", "Idle", "Error", "Connecting"}, "Code"),
-                    N(S(), "Text")});
+                      N(S(), "Text")});
     case 320:
       return Obj(53);
     case 321:
@@ -587,8 +587,8 @@ Bytes ComposeBuiltin(int32 n) {
       return Obj(56);
     case 328:
       return N(Cluster({N(I32(), "Wizard ID"), N(I32(), "Wizard Version"), N(I32(), "Wizard Data Version"),
-                      N(S(), "Wizard Data String")}),
-             "Wizard Data");
+                        N(S(), "Wizard Data String")}),
+               "Wizard Data");
     case 329:
       return EW({"No Scaling", "Scale All Objects", "Scale Single Object"}, "Scale Mode");
     case 330:
@@ -616,17 +616,17 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after "t0" of the fifth element, whose name is unknown too.
     case 341:
       return A(Cluster({N(S(), "VI Name"), N(S(), "Remote"), N(I32(), "Port"),
-                      N(Cluster({N(Stamp(), "t0"), N(U32(), "dt"), N(A(U32()), "bytes")}), "dataout"),
-                      Cluster({N(Stamp(), "t0")})}));
+                        N(Cluster({N(Stamp(), "t0"), N(U32(), "dt"), N(A(U32()), "bytes")}), "dataout"),
+                        Cluster({N(Stamp(), "t0")})}));
     // Rest unknown after the seventh element (a time stamp whose name is
     // unknown).
     case 342:
       return A(Cluster({N(S(), "VI Name"), N(S(), "Remote"), N(S(), "UserName"), N(I32(), "Port"),
-                      EL({"Viewing", "Waiting For Control", "Controlling"}, "Status"), N(Stamp(), "Create Time"),
-                      Stamp()}));
+                        EL({"Viewing", "Waiting For Control", "Controlling"}, "Status"), N(Stamp(), "Create Time"),
+                        Stamp()}));
     case 343:
       return Cluster({I32(), A(ClusterOf({I32(), I32(), I32(), I32(), I32(), I32(), I32(), S(), I32()})),
-                    Repeat(I32(), 4)});
+                      Repeat(I32(), 4)});
     case 344:
       return NamedType("zreventtype.ctl", EventTypes());
     case 345:
@@ -638,10 +638,10 @@ Bytes ComposeBuiltin(int32 n) {
     // Further items and the enum's name unknown.
     case 348:
       return NamedType("zreventvkey.ctl",
-                     Enum(TypeCode::EW, {"ASCII", "Enter", "Shift", "Ctrl", "Alt", "Cmd", "Opt", "Caps", "NumLock",
-                                         "Clear", "Break", "Up", "Down", "Left", "Right", "Insert", "Delete", "Home",
-                                         "End", "PageUp", "PageDown", "Escape", "Help", "Pause", "ScrollLock",
-                                         "F1"}));
+                       Enum(TypeCode::EW, {"ASCII", "Enter", "Shift", "Ctrl", "Alt", "Cmd", "Opt", "Caps", "NumLock",
+                                           "Clear", "Break", "Up", "Down", "Left", "Right", "Insert", "Delete", "Home",
+                                           "End", "PageUp", "PageDown", "Escape", "Help", "Pause", "ScrollLock",
+                                           "F1"}));
     case 349:
       return N(RefnumPayload(23, {4, 0, 0, 0}), "Event Registration Refnum");
     case 350:
@@ -676,7 +676,7 @@ Bytes ComposeBuiltin(int32 n) {
       return DAQ(6);
     case 365:
       return Measure(kFlavourDynamicData,
-                   Cluster({A(Measure(3, Cluster({N(Stamp(), "t0"), N(DBL(), "dt"), Array(V(), 1, 0), V(), V()})))}));
+                     Cluster({A(Measure(3, Cluster({N(Stamp(), "t0"), N(DBL(), "dt"), Array(V(), 1, 0), V(), V()})))}));
     case 366:
       return A(DBLWaveform());
     case 367:
@@ -701,7 +701,7 @@ Bytes ComposeBuiltin(int32 n) {
       return EL({"Standard", "PostScript", "Bitmap"}, "Print Methods");
     case 377:
       return Cluster({N(SGL(), "top"), N(SGL(), "left"), N(SGL(), "bottom"), N(SGL(), "right"),
-                    N(Enum(TypeCode::EB, {"Inches", "cm"}), "measurement system")});
+                      N(Enum(TypeCode::EB, {"Inches", "cm"}), "measurement system")});
     case 379:
       return Cluster({N(Stamp(), "Minimum"), N(Stamp(), "Maximum"), N(DBL(), "Increment")});
     case 380:
@@ -714,9 +714,9 @@ Bytes ComposeBuiltin(int32 n) {
       return EW({"Read", "Write", "ReadWrite", "BufferedRead", "BufferedReadWrite"}, "FluxportMode");
     case 384:
       return Cluster({EL({"Invalid", "Unconnected", "ConnectionActive", "ConnectionIdle", "ConnectionError",
-                        "Connecting"},
-                       "Fluxport Status"),
-                    N(I32(), "Connection Error Code")});
+                          "Connecting"},
+                         "Fluxport Status"),
+                      N(I32(), "Connection Error Code")});
     case 385:
       return A(Cluster({N(S(), "Name"), N(Var(), "Variant Data")}));
     case 388:
@@ -728,7 +728,7 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after the eleventh element.
     case 391:
       return ClusterOf({PointI32(), A(S()), A(S()), A(ListCluster10()), A(I32()), A2(S()), I32(), I32(), PointI32(),
-                      PointI32(), A(I32())});
+                        PointI32(), A(I32())});
     case 392:
       return Obj(63);
     case 393:
@@ -736,7 +736,7 @@ Bytes ComposeBuiltin(int32 n) {
     // Rest unknown after the tenth element.
     case 394:
       return ClusterOf({PointI32(), A(S()), A(S()), A(ListCluster10()), A(I32()), A2(S()), I32(), I32(), PointI32(),
-                      A(Cluster({I32(), S(), I32()}))});
+                        A(Cluster({I32(), S(), I32()}))});
     case 395:
       return A(Cluster({I32(), S(), I32()}));
     case 396:
@@ -799,17 +799,17 @@ Bytes ComposeBuiltin(int32 n) {
       return Cluster({Cluster({S(), S(), U32(), P()})});
     case 426:
       return N(Cluster({N(U16(), "Major Version"), N(U16(), "Minor Version"), N(S(), "ProgID Prefix"),
-                      N(A(S()), "Obj CLSIDs"), N(A(S()), "Enum CLSIDs")}),
-             "AX Server Info");
+                        N(A(S()), "Obj CLSIDs"), N(A(S()), "Enum CLSIDs")}),
+               "AX Server Info");
     case 427:
       return RefnumString(27, "Event Callback");
     case 428:
       return EW({"Left", "Center", "Right"}, "Justification");
     case 429:
       return A(N(Cluster({N(Cluster({N(I16(), "h"), N(I16(), "v")}), "Position"), N(I32(), "Flags"),
-                        EL({"LooseEnd", "Endpoint", "Bend", "Junction"}, "Type"), N(I16(), "Up Joint Index"),
-                        N(I16(), "Down Joint Index"), N(I16(), "Left Joint Index"), N(I16(), "Right Joint Index")}),
-               "Joints"));
+                          EL({"LooseEnd", "Endpoint", "Bend", "Junction"}, "Type"), N(I16(), "Up Joint Index"),
+                          N(I16(), "Down Joint Index"), N(I16(), "Left Joint Index"), N(I16(), "Right Joint Index")}),
+                 "Joints"));
     case 430:
       return FileSelectItems("select mode", true);
     case 431:
@@ -822,13 +822,13 @@ Bytes ComposeBuiltin(int32 n) {
       return Obj(16464);
     case 437:
       return EL({"Real", "Complex", "Real Vector", "Complex Vector", "Real Matrix", "Complex Matrix", "String", "Path"},
-              "Script Node Supported Types");
+                "Script Node Supported Types");
     case 438:
       return Obj(16465);
     case 439:
       return A(Cluster({N(S(), "Name"), N(U32(), "Color"), N(U8(), "Style"), N(U8(), "Point Style"),
-                      N(Bool(), "Name Visible"), N(Bool(), "Allow Drag"), N(U32(), "Lock Style"), N(U32(), "Plot"),
-                      N(I32(), "Index"), N(Cluster({N(DBL(), "X"), N(DBL(), "Y")}), "Position")}));
+                        N(Bool(), "Name Visible"), N(Bool(), "Allow Drag"), N(U32(), "Lock Style"), N(U32(), "Plot"),
+                        N(I32(), "Index"), N(Cluster({N(DBL(), "X"), N(DBL(), "Y")}), "Position")}));
     case 440:
       return NamedType("zreventsource.ctl", U32());
     case 441:
@@ -855,15 +855,15 @@ Bytes ComposeBuiltin(int32 n) {
     // its name and any further elements are unknown.
     case 455:
       return ClusterOf({N(U32(), "Period"), N(U32(), "Initial Offset"), N(U32(), "Loop Priority"),
-                      N(I32(), "Timeout (ms)"), N(I32(), "Log Idx"), N(I32(), "Mode"), N(S(), "source"),
-                      N(S(), "loop name"), Alarm(), A(I32()), ErrorCluster()});
+                        N(I32(), "Timeout (ms)"), N(I32(), "Log Idx"), N(I32(), "Mode"), N(S(), "source"),
+                        N(S(), "loop name"), Alarm(), A(I32()), ErrorCluster()});
     case 456:
       return A(Cluster({S(), I16(), I16(), I32()}));
     case 457:
       return EL({"None", "Zorrel", "Mac OS", "Windows", "Default"}, "Expand/Contract Symbol");
     case 458:
       return RefnumString(24, "System.Object, mscorlib, Version=1.0.3300.0, Culture=neutral, "
-                            "PublicKeyToken=b77a5c561934e089");
+                              "PublicKeyToken=b77a5c561934e089");
     case 469:
       return A(Obj(16421));
     case 470:
@@ -880,8 +880,8 @@ Bytes ComposeBuiltin(int32 n) {
       return Cluster({N(S(), "name"), N(S(), "description")});
     case 476:
       return A(N(Cluster({EL({"Submenu", "VI", "Express VI", "Built In", "Empty"}, "Palette Item Type"),
-                        N(S(), "short name"), N(S(), "Item name"), N(P(), "file path"), N(A(U8()), "image")}),
-               "palette item information"));
+                          N(S(), "short name"), N(S(), "Item name"), N(P(), "file path"), N(A(U8()), "image")}),
+                 "palette item information"));
     case 478 ... 481:  // 16476 to 16479
       return Obj(uInt16(n + 15998));
     case 482:
@@ -973,9 +973,11 @@ class LazyTable {
   const TypeDesc *Get(int32 n, Compose compose) {
     if (const TypeDesc *td = entries_[n].load(std::memory_order_acquire)) return td;
     std::lock_guard<std::mutex> hold(lock_);
+    // Marked made only once composed: a composition that ran out of
+    // memory (and threw) is tried again by the next use.
     if (!made_[n]) {
-      made_[n] = true;
       entries_[n].store(compose(n, this), std::memory_order_release);
+      made_[n] = true;
     }
     return entries_[n].load(std::memory_order_relaxed);
   }

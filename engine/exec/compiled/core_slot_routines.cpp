@@ -8,7 +8,7 @@
 #include "zr/vi.h"
 
 extern "C" int32 GeneratedCodeFailure(UPtr ds, int32 code) {
-  const VI *vi = ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr;
+  const VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   char name[256] = "";
   if (vi) PToCStr(VIName(vi), name);
   return DBAssert(name, code, "failure in generated VI code", "");

@@ -17,8 +17,6 @@ constexpr uInt32 kVI2AutoErrorHandling = kVI2CreationSwitch;
 std::atomic<bool> gAutoErrorHandling{false};
 std::atomic<bool> gDialogForAnyCaller{false};
 
-VI *VIOf(UPtr ds) { return DSField<VI *>(ds, ZR_DS_VI); }
-
 // The outermost caller reached from ds through the chain of current
 // callers is a proxy caller.
 bool IsProxyCallChain(UPtr ds) {
@@ -29,7 +27,7 @@ bool IsProxyCallChain(UPtr ds) {
     if (!up) break;
     outermost = up;
   }
-  const VI *vi = VIOf(outermost);
+  const VI *vi = DSOwnerVI(outermost);
   return vi && vi->kind == kVIKindProxyCaller;
 }
 }  // namespace
@@ -39,7 +37,7 @@ void SetErrorDialogForAnyCaller(Bool32 on) { gDialogForAnyCaller.store(on != 0);
 
 int32 ErrorDialogCheck(UPtr ds) {
   if (!gAutoErrorHandling.load() || !ds) return 1;
-  const VI *vi = VIOf(ds);
+  const VI *vi = DSOwnerVI(ds);
   if (!vi) return 1;
   if (!gDialogForAnyCaller.load() && (IsProxyCallChain(ds) || VIActiveObserverCount(vi) > 0)) return 1;
   if (!(vi->viFlags2 & kVI2AutoErrorHandling) || (vi->viFlags & kVISubroutine)) return 1;

@@ -6,7 +6,7 @@
 
 QE *DSElementAt(UPtr ds, int32 i) {
   if (i == 1) return DSRootElement(ds);
-  if (i == 2) return &DSEntryRecord(ds)->entry;
+  if (i == 2) return DSEntryElement(ds);
   const uInt32 count = DSField<uInt32>(ds, ZR_DS_ELEMENT_COUNT);
   QE *table = DSField<QE *>(ds, ZR_DS_ELEMENTS);
   if (i < 3 || !table || uInt32(i - 3) >= count) return nullptr;

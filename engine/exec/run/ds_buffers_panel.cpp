@@ -55,7 +55,7 @@ void DSAttachPanel(UPtr ds, ObjHeap panel, bool keep, int32 /*remote*/) {
   if (!ds) return;
   for (int32 i = 0; i < DSControllerCount(ds); ++i) FPDCOBind(ds, panel, i);
   DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = panel;
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   if (!panel && IsVIOwnDataSpace(ds, vi)) keep = VIKeepsUpdating(vi);
   DSByte(ds, ZR_DS_KEEP_UPDATING) = keep ? 1 : 0;
   DSByte(ds, ZR_DS_NEEDS_STAGE) = keep ? 1 : 0;

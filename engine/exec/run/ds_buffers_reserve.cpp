@@ -11,7 +11,7 @@ constexpr MgErr kLastReleaseBadCode = 2;
 typedef void (*DSProc)(UPtr ds);
 
 int32 VIKindOf(UPtr ds) {
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   return vi ? vi->kind : -1;
 }
 
@@ -60,7 +60,7 @@ void DSReserveUnreserve(UPtr ds, bool reserve) {
 }
 
 MgErr DSLastRelease(UPtr ds) {
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   if (vi && (vi->viFlags & kVICompileBad)) return kLastReleaseBadCode;
   const DSProc *table = DSField<DSProc *>(ds, ZR_DS_PROC_TABLE);
   if (table && table[kProcLastRelease]) table[kProcLastRelease](ds);

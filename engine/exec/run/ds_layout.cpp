@@ -218,7 +218,7 @@ void SetUpDSElements(UPtr ds) {
   QE *root = DSRootElement(ds);
   root->dataSpace = ds;
   root->index = 1;
-  QE *entry = &DSEntryRecord(ds)->entry;
+  QE *entry = DSEntryElement(ds);
   entry->dataSpace = ds;
   entry->index = 2;
   entry->fireCount = 1;
@@ -233,7 +233,7 @@ void SetUpDSElements(UPtr ds) {
 extern "C" MgErr InitDSLayout(UPtr ds) {
   if (DSByte(ds, ZR_DS_BUFFERS_READY)) return kErrNone;
   DSByte(ds, ZR_DS_BUFFERS_READY) = 1;
-  VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  VI *vi = DSOwnerVI(ds);
   int32 *layout = DSLayout(ds);
   PlaceTables(ds, layout);
   PlaceLists(ds, layout);

@@ -116,7 +116,7 @@ extern "C" int32 RTPostUIProc(UPtr ds, UIProcNode *node, int32 type, int32 level
   request->node = node;
   request->occurrence = node->occurrence;
   if (ds) {
-    request->vi = DSField<VI *>(ds, ZR_DS_VI);
+    request->vi = DSOwnerVI(ds);
     request->dataSpace = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE);
     request->stamp = DSField<int32>(ds, ZR_DS_SERIAL);
     request->stampAddress = &DSField<int32>(ds, ZR_DS_SERIAL);

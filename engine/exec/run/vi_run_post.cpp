@@ -14,7 +14,7 @@ constexpr int32 kPanelRunEntry = 8;
 namespace {
 MgErr Post(int32 code, UPtr ds, intptr_t element, int32 word) {
   const int32 runCount = ds ? DSField<int32>(ds, ZR_DS_RUN_COUNT) : 0;
-  VI *vi = ds ? DSField<VI *>(ds, ZR_DS_VI) : nullptr;
+  VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   switch (code) {
     case kRunCodeOpenPanel:
     case kRunCodeClosePanel:
@@ -50,7 +50,7 @@ void ReportRunError(UPtr ds, QE * /*element*/, int32 code, int32 source) {
 void UpdatePanelRunState(ExecCtx * /*ctx*/, VI * /*vi*/, int32 type, UPtr ds) {
   DSField<uInt8>(ds, ZR_DS_SHOWN_AS_RUNNING) = type == kPanelRunEntry ? 1 : 0;
   if (ThIsMainThread())
-    CallRunStateOnUI(DSField<VI *>(ds, ZR_DS_VI));
+    CallRunStateOnUI(DSOwnerVI(ds));
   else
     (void)PostRunCode(kRunCodePanelRunState, ds, 0, type);
 }

@@ -92,7 +92,7 @@ int32 ProxyReset(QE *element, VIEntryRec *record) {
   return started;
 }
 bool IsSubroutineVI(UPtr ds) {
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   return vi && (vi->viFlags & kVISubroutine);
 }
 }  // namespace
@@ -143,7 +143,7 @@ extern "C" MgErr ControllerDefault(UPtr ds, int32 index, int32 all) {
   if (index < 0 || index >= DSControllerCount(ds)) return kErrArg;
   FPDCO *c = DSController(ds, index);
   if (!all) return ControllerCopyIn(ds, index, FPDCOData(ds, c, kCopyDefault));
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   MgErr err = kErrNone;
   for (UHandle h = vi ? vi->dataSpace : nullptr; h && *h; h = DSField<UHandle>(*h, ZR_DS_NEXT_CLONE)) {
     UPtr other = *h;

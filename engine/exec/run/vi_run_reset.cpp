@@ -56,7 +56,7 @@ bool IsRootElement(const QE *element) { return element && element->index == 1; }
 
 // A subroutine VI's record holds a busy bit, not a wait list.
 bool HasWaitList(UPtr ds) {
-  const VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  const VI *vi = DSOwnerVI(ds);
   return !DSByte(ds, ZR_DS_SUBROUTINE) && !(vi && (vi->viFlags & kVISubroutine));
 }
 

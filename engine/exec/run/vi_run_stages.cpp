@@ -20,5 +20,5 @@ extern "C" uintptr_t NormalVIRunProc(UPtr ds, QE *qe) {
     default:
       break;
   }
-  return qe == &DSEntryRecord(ds)->entry ? RunCallStage(ds, qe) : RunRootStage(ds, qe);
+  return qe == DSEntryElement(ds) ? RunCallStage(ds, qe) : RunRootStage(ds, qe);
 }

@@ -169,12 +169,12 @@ void ContinueVI(VI *vi) {
   VISetRetrying(vi);
   UPtr ds = OwnDataSpace(vi);
   if (!ds) return;
-  ScheduleAfresh(CodeRetryMsg(ds, &DSEntryRecord(ds)->entry), "CodeRetryMsg returned NULL");
+  ScheduleAfresh(CodeRetryMsg(ds, DSEntryElement(ds)), "CodeRetryMsg returned NULL");
 }
 
 void ResumeVI(VI *vi) {
   VISetResuming(vi);
   UPtr ds = OwnDataSpace(vi);
   if (!ds) return;
-  ScheduleAfresh(CodeResumeMsg(ds, &DSEntryRecord(ds)->entry), "CodeResumeMsg returned NULL");
+  ScheduleAfresh(CodeResumeMsg(ds, DSEntryElement(ds)), "CodeResumeMsg returned NULL");
 }

@@ -33,7 +33,7 @@ bool Recursive(UPtr caller, UPtr callee, const VI *calleeVI) {
   UPtr ds = caller;
   bool hasCaller = false;
   for (;;) {
-    if (DSField<VI *>(ds, ZR_DS_VI) == calleeVI) return !(ds == caller && ds != callee);
+    if (DSOwnerVI(ds) == calleeVI) return !(ds == caller && ds != callee);
     UPtr up = CallerOf(ds, &hasCaller);
     if (!up || up == ds) break;
     ds = up;
@@ -77,7 +77,7 @@ const TypeDesc *VIConnectorType(const VI *vi) {
   return TDCode(fn) == uInt8(TypeCode::FunctionType) ? fn : nullptr;
 }
 
-const TypeDesc *DSConnectorType(UPtr ds) { return VIConnectorType(DSField<VI *>(ds, ZR_DS_VI)); }
+const TypeDesc *DSConnectorType(UPtr ds) { return VIConnectorType(DSOwnerVI(ds)); }
 
 extern "C" void CBRPrepareCall(uInt32 viRef, UHandle callee, UPtr caller, uInt32 *callTable, uInt32 *nodeTable) {
   if (nodeTable[ZR_PTAB_TAG / 4] != kTagPTAB) DWarn("CBRPrepareCall: unrecognizable VIParamTable");

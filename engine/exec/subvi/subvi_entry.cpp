@@ -55,7 +55,7 @@ void RecordCallFlags(UPtr ds, QE *caller) {
     return;
   }
   if (params[ZR_PTAB_VI / 4] == 0 && params[ZR_PTAB_WORD6 / 4] == 0)
-    params[ZR_PTAB_VI / 4] = uInt32(uintptr_t(DSField<VI *>(ds, ZR_DS_VI)));
+    params[ZR_PTAB_VI / 4] = uInt32(uintptr_t(DSOwnerVI(ds)));
   const uInt32 flags = params[ZR_PTAB_FLAGS / 4];
   DSField<uInt8>(ds, ZR_DS_CALLER_FLAGS) = flags ? 1 : 0;
   if (flags & 0xFFFF0000u) DSField<uInt8>(ds, ZR_DS_ATTENTION) |= 0x02;
@@ -131,7 +131,7 @@ extern "C" int32 VIEntrance(QE *caller, VIEntryRec *record) {
   }
   if (!claimed) return 0;
   if (PanelShown(ds) && !DSField<uInt8>(ds, ZR_DS_SHOWN_AS_RUNNING) && caller != DSRootElement(ds))
-    UpdatePanelRunState(ctx, DSField<VI *>(ds, ZR_DS_VI), kPanelRunEntry, ds);
+    UpdatePanelRunState(ctx, DSOwnerVI(ds), kPanelRunEntry, ds);
   if (here) return 1;
   PrEQ *preq = ESysPrEQ(CalleeSystem(ds, ctx));
   entry->stage = 3;
@@ -213,7 +213,7 @@ extern "C" uintptr_t VIExit(VIEntryRec *record) {
   ThAtomicCmpXchg(reinterpret_cast<int32 *>(&record->caller), int32(uintptr_t(next)), int32(uintptr_t(caller)));
   hold.Release();
 
-  if (showExit) UpdatePanelRunState(ctx, DSField<VI *>(ds, ZR_DS_VI), kPanelRunExit, ds);
+  if (showExit) UpdatePanelRunState(ctx, DSOwnerVI(ds), kPanelRunExit, ds);
   if (callerHome) EnQHome(caller);
   while (QE *w = resetHead) {
     resetHead = w->next;

@@ -52,7 +52,7 @@ int32 SynchGo(ExecCtx *ctx, UPtr ds) {
   ctx->held = nullptr;
 
   record->active = 1;
-  VI *vi = DSField<VI *>(ds, ZR_DS_VI);
+  VI *vi = DSOwnerVI(ds);
   if (vi) VIMarkRunning(vi);
   DSField<int32>(ds, ZR_DS_SYSTEM_INDEX) = ctx->system;
   StartRootClump(ds, vi ? vi->priority : 0, 0);

@@ -22,7 +22,7 @@ MgErr CopyOutWaiting(UPtr ds, int32 index) {
   if (!header[ZR_XFER_PANEL_WAITING]) return kErrNone;
   const MgErr err = ControllerCopyOut(ds, index, nullptr);
   if (err) {
-    QE *entry = &DSEntryRecord(ds)->entry;
+    QE *entry = DSEntryElement(ds);
     entry->stage = 16;
     ReportRunError(ds, entry, err, -index);
     return err;
@@ -96,7 +96,7 @@ MgErr CondIndicatorsOut(UPtr ds) {
     if (!err && ((entry & kConditionalBit) || (!Byte(ds, ZR_DS_SUBROUTINE) && Byte(ds, ZR_DS_NEEDS_STAGE))))
       err = ControllerCopyIn(ds, index, nullptr);
     if (err) {
-      QE *element = &DSEntryRecord(ds)->entry;
+      QE *element = DSEntryElement(ds);
       element->stage = 16;
       ReportRunError(ds, element, err, -index);
       return err;
@@ -107,7 +107,7 @@ MgErr CondIndicatorsOut(UPtr ds) {
 
 int32 QueueCallFinish(UPtr ds) {
   Byte(ds, ZR_DS_FINISH) &= uInt8(~0x02u);
-  QE *entry = &DSEntryRecord(ds)->entry;
+  QE *entry = DSEntryElement(ds);
   if (entry->kind == kQEKindResetting) return 1;
   const uInt8 runEnd = Byte(ds, ZR_DS_RUN_END_OPTIONS);
   const bool panelBound = DSField<void *>(ds, ZR_DS_PANEL_HEAP) != nullptr;

@@ -39,7 +39,7 @@ void RepointMovedDataSpace(UHandle dsHandle) {
   QE *root = DSRootElement(ds);
   if (root->dataSpace) root->dataSpace = ds;
   if (DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) && BuildDSEntryPoints(ds) != kErrNone) {
-    if (VI *vi = DSField<VI *>(ds, ZR_DS_VI)) vi->viFlags |= 0x10000;
+    if (VI *vi = DSOwnerVI(ds)) vi->viFlags |= 0x10000;
   }
   RepatchClients(dsHandle);
 }
