@@ -50,7 +50,7 @@ char32_t DecodeOne(const std::string &text, size_t *i) {
 }
 }  // namespace
 
-std::string Utf8ToCodePage(const std::string &utf8) {
+std::u16string Utf8ToWide(const std::string &utf8) {
   std::u16string wide;
   for (size_t i = 0; i < utf8.size();) {
     const char32_t c = DecodeOne(utf8, &i);
@@ -61,6 +61,38 @@ std::string Utf8ToCodePage(const std::string &utf8) {
       wide.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
     }
   }
+  return wide;
+}
+
+std::string WideToUtf8(const char16_t *text, size_t count) {
+  std::string utf8;
+  for (size_t i = 0; i < count; ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = kReplacement;  // a surrogate without its partner
+    if (c < 0x80) {
+      utf8.push_back(char(c));
+    } else if (c < 0x800) {
+      utf8.push_back(char(0xC0 | c >> 6));
+      utf8.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      utf8.push_back(char(0xE0 | c >> 12));
+      utf8.push_back(char(0x80 | (c >> 6 & 0x3F)));
+      utf8.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+      utf8.push_back(char(0xF0 | c >> 18));
+      utf8.push_back(char(0x80 | (c >> 12 & 0x3F)));
+      utf8.push_back(char(0x80 | (c >> 6 & 0x3F)));
+      utf8.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+std::string Utf8ToCodePage(const std::string &utf8) {
+  const std::u16string wide = Utf8ToWide(utf8);
   return WideToCodePage(wide.data(), wide.size());
 }
 

@@ -18,6 +18,8 @@ struct Source {
   void *context;
 };
 
+thread_local const QueueWatch *tQueueWatch;
+
 std::mutex gLock;
 Source gSources[kMaxSources];
 int gCount;
@@ -53,6 +55,10 @@ bool StillRegistered(const Source &s) {
   return false;
 }
 }  // namespace
+
+void SetThreadQueueWatch(const QueueWatch *watch) { tQueueWatch = watch; }
+
+const QueueWatch *ThreadQueueWatch() { return tQueueWatch; }
 
 bool AddMessageSource(int fd, MessageHandler handler, void *context) {
   if (fd < 0 || !handler) return false;

@@ -1,5 +1,6 @@
 // Auto-reset events over a futex word, with an eventfd for waits that
-// watch several events or the main thread's message sources. The eventfd
+// watch several events, the main thread's message sources or the waiting
+// thread's message queue. The eventfd
 // is made by the first such wait: most events are only ever waited on
 // alone, and never need one.
 //
@@ -77,21 +78,37 @@ bool TryTake(OsEvent *event) {
          __atomic_exchange_n(&event->signalled, 0, __ATOMIC_SEQ_CST) != 0;
 }
 
-// Milliseconds left until deadline, 0 when it has passed; -1 stays -1.
-int Left(int timeoutMs, int64_t deadline) {
-  if (timeoutMs < 0) return -1;
-  const int64_t left = deadline - MonotonicMilliseconds();
-  return left > 0 ? int(left) : 0;
+// A time-out on the tick clock: its deadline, and how long one sleep may
+// last before the clock is looked at again. A clock installed by a test
+// moves without waking anyone, so sleeps then last a millisecond at most.
+struct Deadline {
+  bool unlimited;
+  uint32_t at;
+
+  static Deadline In(int timeoutMs) { return Deadline{timeoutMs < 0, TickCount() + uint32_t(timeoutMs)}; }
+  // Ticks left, 0 when passed; -1 when unlimited.
+  int Left() const {
+    if (unlimited) return -1;
+    const int32_t left = int32_t(at - TickCount());
+    return left > 0 ? int(left) : 0;
+  }
+};
+
+// How long the next sleep lasts: at most wait ticks (-1: no limit), cut to
+// a millisecond under a test's clock when it has a limit.
+int SleepLength(int wait) {
+  if (wait < 0 || !TickSourceReplaced()) return wait;
+  return wait > 1 ? 1 : wait;
 }
 
 WaitResult WaitOne(OsEvent *event, int timeoutMs) {
-  const int64_t deadline = timeoutMs < 0 ? 0 : MonotonicMilliseconds() + timeoutMs;
+  const Deadline deadline = Deadline::In(timeoutMs);
   for (;;) {
     if (TryTake(event)) return WaitResult::kSignalled;
-    const int wait = Left(timeoutMs, deadline);
+    const int wait = deadline.Left();
     if (wait == 0) return WaitResult::kTimeout;
     Count(&event->sleepers, 1);
-    FutexWait(&event->signalled, wait);
+    FutexWait(&event->signalled, SleepLength(wait));
     Count(&event->sleepers, -1);
   }
 }
@@ -114,43 +131,74 @@ int PollFd(OsEvent *event) {
   return fd;
 }
 
-WaitResult PollMany(OsEvent *const *events, int count, int timeoutMs, bool watchMessages, int *which) {
-  pollfd fds[kMaxWaitEvents + kMaxMessageFds];
-  for (int i = 0; i < count; ++i) {
-    const int fd = PollFd(events[i]);
+// Takes the signal of the first signalled event of the caller's; true when
+// one had it.
+bool TakeAny(OsEvent *const *events, int count, int *which) {
+  for (int i = 0; i < count; ++i)
+    if (TryTake(events[i])) {
+      if (which) *which = i;
+      return true;
+    }
+  return false;
+}
+
+// What ends a wait on the thread's own queue: a message arrived, or a timer
+// is due. Returns the ticks until the next timer otherwise (-1: none).
+int QueueTicks(const QueueWatch *queue, bool *ready) {
+  *ready = false;
+  if (!queue) return -1;
+  if (TryTake(queue->arrived)) {
+    *ready = true;
+    return 0;
+  }
+  const int32_t due = queue->ticksUntilReady(queue->context);
+  if (due == 0) *ready = true;
+  return due;
+}
+
+// Polls the caller's events, the thread's queue event (when queue is
+// given) and the message sources (with watchMessages).
+WaitResult PollMany(OsEvent *const *events, int count, const QueueWatch *queue, int timeoutMs, bool watchMessages,
+                    int *which) {
+  pollfd fds[kMaxWaitEvents + 1 + kMaxMessageFds];
+  OsEvent *polled[kMaxWaitEvents + 1];
+  for (int i = 0; i < count; ++i) polled[i] = events[i];
+  const int eventCount = count + (queue ? 1 : 0);
+  if (queue) polled[count] = queue->arrived;
+  for (int i = 0; i < eventCount; ++i) {
+    const int fd = PollFd(polled[i]);
     if (fd < 0) return WaitResult::kFailed;
     fds[i] = pollfd{fd, POLLIN, 0};
   }
-  int total = count;
-  if (watchMessages) total += CollectMessageFds(fds + count, kMaxMessageFds);
+  int total = eventCount;
+  if (watchMessages) total += CollectMessageFds(fds + eventCount, kMaxMessageFds);
   if (total == 0 && timeoutMs < 0) return WaitResult::kFailed;  // would never return
 
-  const int64_t deadline = timeoutMs < 0 ? 0 : MonotonicMilliseconds() + timeoutMs;
+  const Deadline deadline = Deadline::In(timeoutMs);
   for (;;) {
-    for (int i = 0; i < count; ++i)
-      if (TryTake(events[i])) {
-        if (which) *which = i;
-        return WaitResult::kSignalled;
-      }
+    if (TakeAny(events, count, which)) return WaitResult::kSignalled;
+    bool queueReady;
+    const int due = QueueTicks(queue, &queueReady);
+    if (queueReady) return WaitResult::kMessage;
+    const int left = deadline.Left();
+    if (left == 0) return WaitResult::kTimeout;
+    const int wait = due >= 0 && (left < 0 || due < left) ? due : left;
     for (int i = 0; i < total; ++i) fds[i].revents = 0;
-    const int ready = poll(fds, nfds_t(total), Left(timeoutMs, deadline));
+    const int ready = poll(fds, nfds_t(total), SleepLength(wait));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return WaitResult::kFailed;
     }
-    if (ready == 0) return WaitResult::kTimeout;
-    for (int i = 0; i < count; ++i) {
+    if (ready == 0) continue;  // the deadline or a timer: looked at above
+    for (int i = 0; i < eventCount; ++i) {
       if (fds[i].revents & (POLLERR | POLLNVAL)) return WaitResult::kFailed;
-      if (fds[i].revents & POLLIN) Drain(events[i]);
+      if (fds[i].revents & POLLIN) Drain(polled[i]);
     }
-    for (int i = 0; i < count; ++i)
-      if (TryTake(events[i])) {
-        if (which) *which = i;
-        return WaitResult::kSignalled;
-      }
-    for (int i = count; i < total; ++i)
+    if (TakeAny(events, count, which)) return WaitResult::kSignalled;
+    for (int i = eventCount; i < total; ++i)
       if (fds[i].revents) return WaitResult::kMessage;
-    // Every signal was taken by another waiter: wait on.
+    // Every signal was taken by another waiter, or the queue's is looked
+    // at on the next round: wait on.
   }
 }
 }  // namespace
@@ -187,6 +235,8 @@ bool OsEventSet(OsEvent *event) {
   return true;
 }
 
+bool OsEventTake(OsEvent *event) { return event && TryTake(event); }
+
 WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watchMessages, int *which) {
   if (count < 0 || count > kMaxWaitEvents) return WaitResult::kFailed;
   for (int i = 0; i < count; ++i)
@@ -196,9 +246,21 @@ WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watc
     if (r == WaitResult::kSignalled && which) *which = 0;
     return r;
   }
+  const QueueWatch *queue = watchMessages ? ThreadQueueWatch() : nullptr;
   for (int i = 0; i < count; ++i) Count(&events[i]->pollers, 1);
-  const WaitResult r = PollMany(events, count, timeoutMs, watchMessages, which);
+  if (queue) Count(&queue->arrived->pollers, 1);
+  const WaitResult r = PollMany(events, count, queue, timeoutMs, watchMessages, which);
+  if (queue) Count(&queue->arrived->pollers, -1);
   for (int i = 0; i < count; ++i) Count(&events[i]->pollers, -1);
+  return r;
+}
+
+WaitResult OsWaitQueue() {
+  const QueueWatch *queue = ThreadQueueWatch();
+  if (!queue) return WaitResult::kFailed;
+  Count(&queue->arrived->pollers, 1);
+  const WaitResult r = PollMany(nullptr, 0, queue, -1, false, nullptr);
+  Count(&queue->arrived->pollers, -1);
   return r;
 }
 }  // namespace platform

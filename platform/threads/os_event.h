@@ -14,11 +14,21 @@ bool OsEventClose(OsEvent *event);
 // Signals the event: one waiter (or the next wait) passes, then it resets.
 bool OsEventSet(OsEvent *event);
 
+// Takes the event's signal without waiting; false when it had none.
+bool OsEventTake(OsEvent *event);
+
 enum class WaitResult { kSignalled, kTimeout, kMessage, kFailed };
 
 // Waits until one of the events is signalled (consuming that signal and
 // storing its index in *which), or, with watchMessages, until a message
-// source of the main thread is ready, or until timeoutMs passes (-1 = no
-// limit).
+// source of the main thread is ready, a message arrives for the calling
+// thread or one of its timers comes due (kMessage), or until timeoutMs
+// ticks of the tick clock pass (-1 = no limit).
 WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watchMessages, int *which);
+
+// Waits until the calling thread's message queue has something to look at:
+// a message arrived, or a timer came due (kMessage). kFailed when the
+// thread has no queue. Timers are looked at afresh on every round, so a
+// clock that jumps past one ends the wait.
+WaitResult OsWaitQueue();
 }  // namespace platform

@@ -44,7 +44,22 @@ int OsThreadJoin(OsThreadHandle handle, int32_t ms) {
 
 int OsThreadDetach(OsThreadHandle handle) { return pthread_detach(handle); }
 
-uint32_t OsThreadId() { return uint32_t(gettid()); }
+namespace {
+// The calling thread's id, asked of the kernel once per thread. A child of
+// fork is a new thread under the same variable: it asks again.
+thread_local uint32_t tThreadId;
+
+void ForgetThreadIdInChild() { tThreadId = 0; }
+}  // namespace
+
+uint32_t OsThreadId() {
+  if (tThreadId == 0) {
+    static const bool hooked = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild) == 0;
+    (void)hooked;
+    tThreadId = uint32_t(gettid());
+  }
+  return tThreadId;
+}
 
 bool OsThreadStackBounds(uintptr_t *low, uintptr_t *high) {
   pthread_attr_t attr;

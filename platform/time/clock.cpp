@@ -3,11 +3,25 @@
 #include <ctime>
 
 namespace platform {
+namespace {
+uint32_t MonotonicTicks() { return uint32_t(MonotonicMilliseconds()); }
+
+TickSource gTickSource = MonotonicTicks;
+}  // namespace
+
 int64_t MonotonicMilliseconds() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+uint32_t TickCount() { return __atomic_load_n(&gTickSource, __ATOMIC_ACQUIRE)(); }
+
+void SetTickSource(TickSource source) {
+  __atomic_store_n(&gTickSource, source ? source : MonotonicTicks, __ATOMIC_RELEASE);
+}
+
+bool TickSourceReplaced() { return __atomic_load_n(&gTickSource, __ATOMIC_ACQUIRE) != MonotonicTicks; }
 
 WallTime WallClockNow() {
   timespec ts;

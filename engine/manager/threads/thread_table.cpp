@@ -107,10 +107,7 @@ size_t ThSetThreadStackSize(size_t bytes) {
   return __atomic_exchange_n(&gThreadStackSize, bytes, __ATOMIC_RELAXED);
 }
 
-uInt32 ThCurrentOsThreadId(void) {
-  static thread_local uInt32 id = platform::OsThreadId();
-  return id;
-}
+uInt32 ThCurrentOsThreadId(void) { return platform::OsThreadId(); }
 
 void ThInit(void) {
   if (gCreateThread) return;
