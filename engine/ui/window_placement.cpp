@@ -1,11 +1,13 @@
-// Where windows stand on the (virtual) screen. There is no display yet, so
+// Where windows stand on the screen. Nothing is drawn yet, so
 // each window record's rectangle, visibility, zoom state, host window,
 // stacking order, content origin, keyboard hook and special mode are kept
 // in a side table keyed by the window's handle. Entries of windows that no
 // longer exist are dropped when met.
 #include <vector>
 
+#include "platform/window/window.h"
 #include "ui/ui_internal.h"
+#include "zr/debug.h"
 #include "zr/window_ops.h"
 
 namespace {
@@ -24,10 +26,8 @@ struct Placement {
 
 // The frame of a titled window: a 20-pixel title bar and 4-pixel borders.
 constexpr Rect kFrame = {-24, -4, 4, 4};
-constexpr Rect kDefaultScreen = {0, 0, 768, 1024};
 
 std::vector<Placement> gPlacements;
-Rect gScreen = kDefaultScreen;
 uInt32 gNextStackOrder = 1;
 
 void DropGonePlacements() {
@@ -48,8 +48,23 @@ Placement *PlacementOf(WindHandle window) {
 
 }  // namespace
 
-void WSetScreenRect(const Rect *screen) { gScreen = screen ? *screen : kDefaultScreen; }
-void WGetScreenRect(Rect *screen) { *screen = gScreen; }
+// The screen is the desktop's primary monitor.
+void WSetScreenRect(const Rect *screen) {
+  if (!screen) {
+    platform::SetMonitors(nullptr, 0);
+    return;
+  }
+  const platform::RECT r{screen->left, screen->top, screen->right, screen->bottom};
+  const platform::MonitorConfig one{r, r, 32, 96};
+  if (!platform::SetMonitors(&one, 1)) DWarn("WSetScreenRect: an empty screen is refused");
+}
+
+void WGetScreenRect(Rect *screen) {
+  platform::MONITORINFO info{};
+  platform::GetMonitorInfo(1, &info);
+  *screen = Rect{int16(info.rcMonitor.top), int16(info.rcMonitor.left), int16(info.rcMonitor.bottom),
+                 int16(info.rcMonitor.right)};
+}
 
 void WGetShellRect(int32 style, Rect *frame) {
   *frame = (style & kWStyleEventHandler) ? Rect{0, 0, 0, 0} : kFrame;

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/threads/message_sources.h"
+#include "platform/threads/os_thread.h"
+#include "platform/window/window.h"
+#include "tests/support/test_clock.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 
@@ -172,3 +175,33 @@ TEST_F(MainLoopTest, AlertTextGoesToTheDebugOutput) {
   EXPECT_NE(output.find("disk is full"), std::string::npos) << output;
 }
 }  // namespace
+
+// A message posted to the main thread's own queue ends its timed wait, as a
+// ready message source does. The test's clock stands still, so only the
+// message can end the wait; should it not, the poster moves the clock on
+// and the wait ends late, which the test sees.
+TEST_F(MainLoopTest, AMessageForTheMainThreadEndsItsWait) {
+  ThEventWaitTimed(WGetWakeEvent(), 0);  // no wake left over
+  ThEvent *never = nullptr;
+  ASSERT_EQ(ThEventCreate(&never, nullptr, 0), kErrNone);
+  TestClock clock(5000);
+  platform::GetQueueStatus(0);
+  const uint32_t mainId = platform::OsThreadId();
+  std::atomic<bool> returned{false}, clockMoved{false};
+  std::thread poster([&] {
+    EXPECT_TRUE(platform::PostThreadMessage(mainId, platform::WM_USER, 0, 0));
+    for (int i = 0; i < 2000000 && !returned; ++i) std::this_thread::yield();
+    if (!returned) {
+      clockMoved = true;
+      clock.Advance(1000);
+    }
+  });
+  EXPECT_FALSE(ThEventWaitTimed(never, 1000));
+  returned = true;
+  poster.join();
+  EXPECT_FALSE(clockMoved);
+  platform::MSG msg;
+  EXPECT_TRUE(platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE));
+  EXPECT_EQ(msg.message, platform::WM_USER);
+  ThEventDestroy(never);
+}

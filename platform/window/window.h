@@ -1,0 +1,368 @@
+// Windows and message queues of the engine's own desktop.
+//
+// The engine's window code is written call by call against a window system
+// with window classes and procedures, per-thread message queues, sent and
+// posted messages and timers; this layer is that system. Messages, styles
+// and flags keep the numbers that code uses.
+//
+// A window is named by a 32-bit handle of a slot index (low 16 bits) and a
+// generation (bits 16 to 30): a handle whose window is gone is refused,
+// never followed. A window belongs to the thread that made it; its messages
+// go to that thread's queue. Any thread may post or send to any window.
+//
+// A thread's queue is served in this order: messages sent to it from other
+// threads (run at once, never returned), posted messages, input (pointer
+// moves coalesced), WM_QUIT, then WM_TIMER of a due timer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+using HWND = uint32_t;  // 0: no window
+using HMONITOR = uint32_t;
+using ATOM = uint16_t;
+using UINT = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using TIMERPROC = void (*)(HWND window, UINT message, uintptr_t id, uint32_t time);
+using WNDENUMPROC = int (*)(HWND window, LPARAM context);
+
+struct POINT {
+  int32_t x, y;
+};
+struct RECT {
+  int32_t left, top, right, bottom;
+};
+// 28 bytes: window, message, parameters, tick time, screen point.
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  uint32_t time;
+  POINT pt;
+};
+
+// Messages.
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ENABLE = 0x000A;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+constexpr UINT WM_NCCREATE = 0x0081;
+constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_KEYFIRST = 0x0100;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_KEYLAST = 0x0108;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEFIRST = 0x0200;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSELAST = 0x020A;
+constexpr UINT WM_USER = 0x0400;
+// RegisterWindowMessage answers from this range.
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+
+// Window styles.
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_MINIMIZE = 0x20000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_DISABLED = 0x08000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_MAXIMIZE = 0x01000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_DLGFRAME = 0x00400000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+// Extended styles.
+constexpr uint32_t WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
+constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+constexpr uint32_t WS_EX_WINDOWEDGE = 0x00000100;
+constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr uint32_t WS_EX_CONTROLPARENT = 0x00010000;
+constexpr uint32_t WS_EX_APPWINDOW = 0x00040000;
+constexpr uint32_t WS_EX_LAYERED = 0x00080000;
+// Class styles.
+constexpr uint32_t CS_SAVEBITS = 0x0800;
+
+// Window longs: the extra bytes of the class are read at offsets 0, 4, ...
+constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_HWNDPARENT = -8;
+constexpr int GWL_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_USERDATA = -21;
+
+// GetWindow.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+
+// SetWindowPos: where to insert, and flags.
+constexpr HWND HWND_TOP = 0;
+constexpr HWND HWND_BOTTOM = 1;
+constexpr HWND HWND_TOPMOST = 0xFFFFFFFF;
+constexpr HWND HWND_NOTOPMOST = 0xFFFFFFFE;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+
+// ShowWindow. The show states (minimised, maximised, restored) are kept as
+// the WS_MINIMIZE and WS_MAXIMIZE bits; what they do to the window's place
+// comes with the window frames.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+// PeekMessage.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;
+// A window filter that takes only the messages posted to the thread.
+constexpr HWND kThreadMessagesOnly = 0xFFFFFFFF;
+
+// GetQueueStatus: the high word tells what the queue holds, the low word
+// what arrived since the queue was last looked at.
+constexpr UINT QS_KEY = 0x0001;
+constexpr UINT QS_MOUSEMOVE = 0x0002;
+constexpr UINT QS_MOUSEBUTTON = 0x0004;
+constexpr UINT QS_POSTMESSAGE = 0x0008;
+constexpr UINT QS_TIMER = 0x0010;
+constexpr UINT QS_PAINT = 0x0020;
+constexpr UINT QS_SENDMESSAGE = 0x0040;
+constexpr UINT QS_HOTKEY = 0x0080;
+constexpr UINT QS_ALLPOSTMESSAGE = 0x0100;
+
+// MonitorFrom*.
+constexpr uint32_t MONITOR_DEFAULTTONULL = 0;
+constexpr uint32_t MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr uint32_t MONITOR_DEFAULTTONEAREST = 2;
+constexpr uint32_t MONITORINFOF_PRIMARY = 1;
+
+// GetSystemMetrics.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+constexpr int SM_CMONITORS = 80;
+
+// Window classes. A class name is looked up ignoring ASCII case; where a
+// name is expected, a value below 0x10000 is an atom instead.
+struct WNDCLASSEXA {
+  uint32_t style;
+  WNDPROC lpfnWndProc;
+  int cbWndExtra;  // bytes of window longs, a multiple of 4
+  void *hInstance;
+  uintptr_t hIcon;
+  uintptr_t hIconSm;
+  uintptr_t hCursor;
+  const char *lpszClassName;
+};
+struct WNDCLASSEXW {
+  uint32_t style;
+  WNDPROC lpfnWndProc;
+  int cbWndExtra;
+  void *hInstance;
+  uintptr_t hIcon;
+  uintptr_t hIconSm;
+  uintptr_t hCursor;
+  const char16_t *lpszClassName;
+};
+inline const char *MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char *>(uintptr_t(atom)); }
+
+// What WM_NCCREATE and WM_CREATE carry in lParam.
+struct CREATESTRUCT {
+  void *lpCreateParams;
+  void *hInstance;
+  uintptr_t hMenu;
+  HWND hwndParent;
+  int32_t cy, cx, y, x;
+  uint32_t style;
+  const void *lpszName;  // as the caller gave it: bytes or wide units
+  const void *lpszClass;
+  uint32_t dwExStyle;
+};
+// What WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED carry in lParam; a
+// procedure may change the flags and the place while it is changing.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int32_t x, y, cx, cy;
+  UINT flags;
+};
+
+ATOM RegisterClassExA(const WNDCLASSEXA *wc);
+ATOM RegisterClassExW(const WNDCLASSEXW *wc);
+// False while windows of the class exist, or when there is no such class.
+bool UnregisterClassA(const char *name, void *instance);
+bool UnregisterClassW(const char16_t *name, void *instance);
+
+// Makes a window of the class. With WS_CHILD the parent is the window it
+// lives in, else it is the owner (its top-level window, when a child is
+// given). 0 when the class or the parent is unknown, when WM_NCCREATE
+// answers 0 or WM_CREATE -1, or when no handle is left.
+HWND CreateWindowExA(uint32_t exStyle, const char *className, const char *title, uint32_t style, int32_t x, int32_t y,
+                     int32_t width, int32_t height, HWND parent, uintptr_t menu, void *instance, void *param);
+HWND CreateWindowExW(uint32_t exStyle, const char16_t *className, const char16_t *title, uint32_t style, int32_t x,
+                     int32_t y, int32_t width, int32_t height, HWND parent, uintptr_t menu, void *instance,
+                     void *param);
+// Destroys the window on its own thread: first the windows it owns, then
+// WM_DESTROY to it, its children, and WM_NCDESTROY. False for a stale
+// handle or another thread's window.
+bool DestroyWindow(HWND window);
+bool IsWindow(HWND window);
+bool IsWindowUnicode(HWND window);
+// The kernel id of the thread the window belongs to (0 for a stale handle);
+// the process id goes to *process when it is given.
+uint32_t GetWindowThreadProcessId(HWND window, uint32_t *process);
+
+// Procedures.
+LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window longs (GWL_WNDPROC subclasses the window) and properties.
+intptr_t GetWindowLongA(HWND window, int index);
+intptr_t SetWindowLongA(HWND window, int index, intptr_t value);
+intptr_t GetWindowLongW(HWND window, int index);
+intptr_t SetWindowLongW(HWND window, int index, intptr_t value);
+bool SetPropA(HWND window, const char *name, intptr_t value);
+intptr_t GetPropA(HWND window, const char *name);
+intptr_t RemovePropA(HWND window, const char *name);
+// Enables or disables the window (WM_ENABLE); answers whether it was
+// disabled before.
+bool EnableWindow(HWND window, bool enable);
+bool IsWindowEnabled(HWND window);
+
+// Window text, kept as UTF-8: the A calls take and give the engine's code
+// page, the W calls UTF-16. Get copies at most capacity - 1 units and a NUL
+// and answers the number copied.
+bool SetWindowTextA(HWND window, const char *text);
+bool SetWindowTextW(HWND window, const char16_t *text);
+int GetWindowTextA(HWND window, char *text, int capacity);
+int GetWindowTextW(HWND window, char16_t *text, int capacity);
+int GetWindowTextLengthA(HWND window);
+int GetWindowTextLengthW(HWND window);
+
+// Relations.
+HWND GetParent(HWND window);  // a child's parent, a pop-up's owner, else 0
+HWND GetWindow(HWND window, UINT relation);
+bool IsChild(HWND parent, HWND window);  // window lies somewhere inside parent
+// Calls proc with each top-level window of the thread, front to back, until
+// it answers 0; false when the thread has no windows.
+bool EnumThreadWindows(uint32_t threadId, WNDENUMPROC proc, LPARAM context);
+
+// Place and order. Top-level windows stand in two bands, top-most above
+// normal; a window stands above the windows that own it. A child's place
+// is in its parent's client coordinates.
+bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
+// Answers whether the window was visible before.
+bool ShowWindow(HWND window, int command);
+bool IsWindowVisible(HWND window);  // it and every window it lies in
+bool GetWindowRect(HWND window, RECT *rect);  // in screen coordinates
+bool GetClientRect(HWND window, RECT *rect);  // origin 0, 0
+bool ClientToScreen(HWND window, POINT *point);
+bool ScreenToClient(HWND window, POINT *point);
+
+// Monitors. Unless a test declares others, there is one: 1024 x 768 at the
+// origin, 32 bits per pixel, 96 dots per inch, its work area the whole of
+// it. The first one declared is the primary monitor.
+struct MonitorConfig {
+  RECT rect;
+  RECT work;
+  int32_t bitsPerPixel;
+  int32_t dpi;
+};
+struct MONITORINFO {
+  RECT rcMonitor;
+  RECT rcWork;
+  uint32_t dwFlags;
+};
+// Declares the monitors (at most 16; none or null: the default one).
+bool SetMonitors(const MonitorConfig *monitors, int count);
+HMONITOR MonitorFromPoint(POINT point, uint32_t flags);
+HMONITOR MonitorFromRect(const RECT *rect, uint32_t flags);
+HMONITOR MonitorFromWindow(HWND window, uint32_t flags);
+bool GetMonitorInfo(HMONITOR monitor, MONITORINFO *info);
+bool GetMonitorConfig(HMONITOR monitor, MonitorConfig *config);
+int GetSystemMetrics(int index);
+
+// Message queues. The calling thread's queue is made by its first call that
+// needs one, and goes, with its windows and timers, when the thread ends.
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// False when the thread has no queue.
+bool PostThreadMessage(uint32_t threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// Runs the window's procedure on its thread and answers its result; while
+// it waits, the sender runs the messages other threads send to it. 0 for a
+// stale handle, or when the window's thread ends first.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// filterWindow: 0 any window of the thread and the thread's own messages,
+// kThreadMessagesOnly only those, else that window and its children.
+// first = last = 0 takes every message; WM_QUIT passes any range.
+bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags);
+// Waits for a message: 1, 0 for WM_QUIT, -1 for a stale filter window.
+int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last);
+// Makes character messages of key messages: none are made yet.
+bool TranslateMessage(const MSG *msg);
+LRESULT DispatchMessage(const MSG *msg);
+uint32_t GetQueueStatus(UINT flags);
+UINT RegisterWindowMessageA(const char *name);
+// Queues an input message of the display for the window's thread; a
+// pointer move replaces the previous one still queued for that window.
+bool QueueInputMessage(const MSG *msg);
+
+// Timers, on the tick clock. Setting a window's timer again with its id
+// replaces it. Without a window the timer belongs to the calling thread and
+// gets a new id. Answers the id, 0 when the window is stale.
+uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC proc);
+bool KillTimer(HWND window, uintptr_t id);
+
+// What the layer holds, for leak checks.
+struct WindowObjectCounts {
+  int windows;
+  int classes;
+  int queues;
+  int timers;
+  int properties;
+};
+WindowObjectCounts GetWindowObjectCounts();
+}  // namespace platform

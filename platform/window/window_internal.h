@@ -1,0 +1,192 @@
+// What the window layer's files share: the window and class records, the
+// handle table and the stacking order, all under one lock, and each
+// thread's message queue under its own.
+//
+// Lock order: the window lock before a queue's lock. No lock is held while
+// a window procedure or a timer procedure runs.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/threads/message_sources.h"
+#include "platform/window/window.h"
+
+namespace platform {
+struct OsEvent;
+
+namespace window_detail {
+struct MessageQueue;
+
+struct WindowClass {
+  ATOM atom;
+  std::string name;
+  bool wide;  // registered by the W call: its windows are Unicode windows
+  uint32_t style;
+  WNDPROC proc;
+  int wndExtra;
+  void *instance;
+  uintptr_t icon, iconSmall, cursor;
+  int windows;  // windows of the class that exist
+};
+
+struct Window {
+  HWND handle;
+  uint32_t thread;
+  std::shared_ptr<MessageQueue> queue;
+  WindowClass *windowClass;
+  WNDPROC proc;
+  bool unicode;
+  uint32_t style, exStyle;
+  HWND parent;  // the window a child lies in
+  HWND owner;   // the top-level window that owns a top-level one
+  intptr_t id, userData;
+  RECT rect;  // a child's in its parent's client coordinates, else the screen's
+  std::string text;  // UTF-8
+  std::vector<intptr_t> extra;
+  std::vector<std::pair<std::string, intptr_t>> properties;
+  std::vector<HWND> children;  // front to back
+  RECT restore;  // the place to go back to from minimised or maximised
+  bool destroying;
+};
+
+// The lock over windows, classes and the stacking order.
+std::mutex &WindowLock();
+
+// Under the window lock: the window of a live handle, else null.
+Window *FindWindow(HWND handle);
+// Under the window lock: enters a new window in the table and answers its
+// handle (0 when every slot is taken).
+HWND AddWindow(std::unique_ptr<Window> window);
+// Under the window lock: takes the window out of the table (its handle is
+// stale from now on) and hands it back.
+std::unique_ptr<Window> RemoveWindow(HWND handle);
+// The calling thread's queue when the handle names a live window of the
+// calling thread, else null. Takes no lock.
+MessageQueue *OwnWindowQueue(HWND handle);
+int WindowCount();
+// Under the window lock: the handles of every window.
+std::vector<HWND> LiveWindows();
+
+// Under the window lock: the top-level windows, front to back.
+std::vector<HWND> &TopLevelOrder();
+// Under the window lock: the list the window stands in (its parent's
+// children, or the top-level order).
+std::vector<HWND> &SiblingsOf(const Window &window);
+// Under the window lock: enters a new window at the top of its band.
+void StackNewWindow(Window &window);
+// Under the window lock: takes the window out of the stacking order.
+void UnstackWindow(const Window &window);
+
+// Under the window lock: the class of that name or atom, else null.
+WindowClass *FindClass(const std::string &name);
+WindowClass *FindClassByAtom(ATOM atom);
+int ClassCount();
+// A class name as the lookup compares it; a value below 0x10000 is an atom.
+bool IsAtom(const void *name);
+
+// A message sent from another thread, on the sender's stack until done.
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result;
+  std::atomic<bool> done;
+  std::shared_ptr<MessageQueue> sender;
+};
+
+struct Timer {
+  HWND hwnd;
+  uintptr_t id;
+  uint32_t elapse;
+  uint32_t due;  // tick clock
+  TIMERPROC proc;
+};
+
+struct MessageQueue {
+  uint32_t thread;
+  std::mutex lock;
+  std::deque<SentMessage *> sent;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::vector<Timer> timers;
+  bool quit = false;
+  int quitCode = 0;
+  bool closed = false;  // its thread has ended
+  uint32_t changed = 0;  // QS_ bits of what arrived since the queue was last looked at
+  uintptr_t nextTimerId = 1;
+  OsEvent *arrived;  // set when something arrives
+  QueueWatch watch;
+
+  explicit MessageQueue(uint32_t threadId);
+  ~MessageQueue();
+};
+
+// The calling thread's queue, made on first use (null when out of memory).
+MessageQueue *CurrentQueue();
+std::shared_ptr<MessageQueue> CurrentQueueShared();
+// The queue of the thread with that kernel id, null when it has none.
+std::shared_ptr<MessageQueue> QueueOfThread(uint32_t threadId);
+int QueueCount();
+
+// Under the queue's lock: records what arrived; the queue's event is to be
+// set once the lock is released.
+void NoteArrival(MessageQueue &queue, uint32_t bits);
+// Sets the queue's event: a wait of its thread that watches messages ends.
+void WakeQueue(MessageQueue &queue);
+
+// The QS_ bit of an input or posted message.
+uint32_t StatusBitOf(UINT message);
+
+// Runs the messages other threads sent to the calling thread's queue.
+void ServeSentMessages(MessageQueue &queue);
+// Hands the result back to the sender and lets it go on; the record is
+// the sender's from then on.
+void CompleteSent(SentMessage *sent, LRESULT result);
+
+// Which messages a retrieval takes. Made under the window lock, so that a
+// queue's lock is enough to match messages against it.
+struct MessageFilter {
+  HWND window;                // 0: any; kThreadMessagesOnly: thread messages only
+  std::vector<HWND> windows;  // a filter window and the windows inside it
+  UINT first, last;           // 0, 0: every message
+
+  bool TakesWindow(HWND handle) const;
+  bool TakesMessage(UINT message) const;
+};
+// False when the filter window is stale.
+bool MakeFilter(HWND window, UINT first, UINT last, MessageFilter *filter);
+
+// Under the queue's lock: the earliest due timer that the filter takes,
+// turned into WM_TIMER in *msg; with remove, its next due time is set.
+// False when none is due.
+bool TakeDueTimer(MessageQueue &queue, const MessageFilter &filter, bool remove, MSG *msg);
+// Under the queue's lock: whether a timer is due.
+bool TimerDue(const MessageQueue &queue);
+// Ticks until the queue has something to look at: 0 when something arrived
+// since it was last looked at or a timer is due, else the ticks until the
+// next timer, -1 when none is set.
+int32_t TicksUntilReady(MessageQueue &queue);
+int TimerCount();
+void CountTimers(int delta);
+// Drops every timer of the window.
+void RemoveWindowTimers(MessageQueue &queue, HWND window);
+
+// Destroys, without messages, every window of the calling thread that is
+// left when the thread ends.
+void DropThreadWindows(uint32_t threadId);
+
+// The position of the pointer, as input last reported it.
+POINT LastPointerPosition();
+void SetLastPointerPosition(POINT point);
+
+int PropertyCount();
+void CountProperties(int delta);
+}  // namespace window_detail
+}  // namespace platform
