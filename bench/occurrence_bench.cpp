@@ -12,12 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/condvar_round_trip.h"
 #include "bench/ratio_main.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -91,34 +90,6 @@ void OccurrenceRoundTrip(benchmark::State &state) {
   DeallocOccur(p.pong);
   ThEventDestroy(p.mainWake);
   ThEventDestroy(p.partnerWake);
-}
-
-void CondVarRoundTrip(benchmark::State &state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: nobody, 1: partner's turn, 2: answer ready, -1: stop
-  std::thread partner([&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0 && turn != 2; });
-      if (turn < 0) return;
-      turn = 2;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock<std::mutex> lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 2; });
-    turn = 0;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    turn = -1;
-  }
-  changed.notify_all();
-  partner.join();
 }
 
 BENCHMARK(OccurrenceRoundTrip)->UseRealTime();

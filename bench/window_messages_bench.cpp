@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "bench/condvar_round_trip.h"
 #include "bench/ratio_main.h"
 #include "platform/threads/os_thread.h"
 #include "platform/time/clock.h"
@@ -54,34 +54,6 @@ void SendAcrossThreads(benchmark::State &state) {
     ++n;
   }
   PostThreadMessage(id, WM_QUIT, 0, 0);
-  partner.join();
-}
-
-void CondVarRoundTrip(benchmark::State &state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: nobody, 1: partner's turn, 2: answer ready, -1: stop
-  std::thread partner([&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0 && turn != 2; });
-      if (turn < 0) return;
-      turn = 2;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock<std::mutex> lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 2; });
-    turn = 0;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    turn = -1;
-  }
-  changed.notify_all();
   partner.join();
 }
 

@@ -78,6 +78,19 @@ auto FindProperty(Window &w, const std::string &name) {
   return it;
 }
 
+// Runs action(window, the property of that name or the end) under the
+// window lock; false for a stale window or no name.
+template <typename Action>
+bool WithProperty(HWND window, const char *name, Action action) {
+  if (!name) return false;
+  const std::string key = CodePageToUtf8(name);
+  std::lock_guard<std::mutex> hold(WindowLock());
+  Window *w = FindWindow(window);
+  if (!w) return false;
+  action(*w, FindProperty(*w, key));
+  return true;
+}
+
 // Copies text and a NUL into out (capacity units); answers the units copied.
 template <typename Unit>
 int CopyOut(const std::basic_string<Unit> &text, Unit *out, int capacity) {
@@ -137,41 +150,32 @@ intptr_t SetWindowLongW(HWND window, int index, intptr_t value) { return SetLong
 
 bool SetPropA(HWND window, const char *name, intptr_t value) {
   if (!name || !*name) return false;
-  const std::string key = CodePageToUtf8(name);
-  std::lock_guard<std::mutex> hold(WindowLock());
-  Window *w = FindWindow(window);
-  if (!w) return false;
-  auto it = FindProperty(*w, key);
-  if (it != w->properties.end()) {
-    it->second = value;
-  } else {
-    w->properties.emplace_back(key, value);
+  return WithProperty(window, name, [&](Window &w, auto it) {
+    if (it != w.properties.end()) {
+      it->second = value;
+      return;
+    }
+    w.properties.emplace_back(CodePageToUtf8(name), value);
     CountProperties(1);
-  }
-  return true;
+  });
 }
 
 intptr_t GetPropA(HWND window, const char *name) {
-  if (!name) return 0;
-  const std::string key = CodePageToUtf8(name);
-  std::lock_guard<std::mutex> hold(WindowLock());
-  Window *w = FindWindow(window);
-  if (!w) return 0;
-  auto it = FindProperty(*w, key);
-  return it == w->properties.end() ? 0 : it->second;
+  intptr_t value = 0;
+  WithProperty(window, name, [&](Window &w, auto it) {
+    if (it != w.properties.end()) value = it->second;
+  });
+  return value;
 }
 
 intptr_t RemovePropA(HWND window, const char *name) {
-  if (!name) return 0;
-  const std::string key = CodePageToUtf8(name);
-  std::lock_guard<std::mutex> hold(WindowLock());
-  Window *w = FindWindow(window);
-  if (!w) return 0;
-  auto it = FindProperty(*w, key);
-  if (it == w->properties.end()) return 0;
-  const intptr_t value = it->second;
-  w->properties.erase(it);
-  CountProperties(-1);
+  intptr_t value = 0;
+  WithProperty(window, name, [&](Window &w, auto it) {
+    if (it == w.properties.end()) return;
+    value = it->second;
+    w.properties.erase(it);
+    CountProperties(-1);
+  });
   return value;
 }
 
