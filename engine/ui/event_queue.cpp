@@ -262,6 +262,11 @@ MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind) {
   return kErrNone;
 }
 
+MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind) {
+  event->stamp = levelKind == kLevelAnyDepth ? -1 : 0;
+  return WEnqueueEvent(event, unique, levelKind);
+}
+
 MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a, intptr_t b,
                      intptr_t c, intptr_t d, WCallHoldProc hold) {
   WEventRec event = CallEvent(fn, stamp, a, b, c, d, hold);

@@ -24,7 +24,6 @@ enum : int32 {
   kEvtMenuSelect = 23,
   kEvtAbout = 30,
   kEvtClipboardChanged = 31,
-  kEvtTimer = 32,
   kEvtSetupConnection = -142,
   kEvtNothing = -141,
   kEvtMenusChanged = -140,

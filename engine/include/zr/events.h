@@ -22,7 +22,11 @@ enum : int32 {
   kEvtStartUp = -143,
   kEvtShutDown = -144,
   kEvtCall = -145,
+  kEvtTimer = 32,  // a window timer's id at offset 16
 };
+
+// Event sources: made by the engine, or made from operating-system input.
+enum : int32 { kEventSourceEngine = 1, kEventSourceInput = 2 };
 
 // Open-document events: the path (a handle the receiver disposes) at
 // offset 16, the open flags (i16: bits 0-1 window state, bit 2 a further
@@ -92,6 +96,9 @@ enum : int32 { kLevelAnyDepth = 0, kLevelRoot = 1, kLevelNotModal = 2, kLevelPos
 // The event queue.
 [[nodiscard]] MgErr WEventQueueInit(int32 create);
 [[nodiscard]] MgErr WEnqueueEvent(WEventRec *event, int32 unique, int32 levelKind);
+// The window manager's own posts (timers, disposal, quit request): the
+// stamp is -1 (no nesting level) for level kind 0, else 0.
+[[nodiscard]] MgErr WPostEventDefaultStamp(WEventRec *event, int32 unique, int32 levelKind);
 // The one posting path of engine events. Word 2 of the event (stamp) gets
 // the poster's call-instrument nesting level by the nesting mode: 0 and -1
 // are stored as given; 1 stores the current depth when the poster runs on

@@ -1,12 +1,29 @@
 // What the manager needs of the window manager besides events and windows.
 #pragma once
 
+#include "zr/events.h"
 #include "zr/types.h"
 
 void OleStartup(void);
 void OleFinish(void);
+// Window timers: one-shot, by window (-1 and -2 allowed) and timer id, on
+// the millisecond clock; each fires as a timer event (kind 32) posted to
+// its window. Id -2 of the root window runs the idle-timer hook and hides
+// the tip strip instead.
 [[nodiscard]] MgErr WTimerInit(void);
 void WTimerTerm(void);
+// 1 when started, 0 when the window has a timer of that id already or the
+// table could not grow.
+int32 WStartTimer(WindHandle window, int32 delayMs, int32 id);
+// Removes one timer of the window (id -1: any of its timers); 1 when one
+// was removed.
+int32 WKillTimer(WindHandle window, int32 id);
+// Fires the timers that are due; answers how many fired.
+ZR_EXPORT int32 WCheckTimers(void);
+typedef void (*WIdleTimerHook)(void);
+void WSetIdleTimerHook(WIdleTimerHook hook);
+// Hides the tip strip when it is shown.
+void HideTipStrip(void);
 void TFinishTextEdit(void);
 // Whether the VI-library extension is registered to the engine's document
 // class.

@@ -1,0 +1,151 @@
+// Window timers on the test's clock: the order of firing, starting twice,
+// killing, the wrap of the millisecond count, the occurrence that runs the
+// check, a table that cannot grow, and the negative ids.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "manager/memory/memory_fault.h"
+#include "manager/occurrences/occurrence_internal.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/test_clock.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/ui_internal.h"
+#include "zr/occurrences.h"
+#include "zr/ui_services.h"
+
+namespace {
+constexpr uInt32 kStart = 0xFFFFFFF0u;  // 16 ms before the wrap
+
+int32 Ignore(WEventRec *, intptr_t) { return 0; }
+
+class WindowTimersTest : public UiTest {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureManagerCore();
+    ASSERT_EQ(OccurInit(), kErrNone);
+  }
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_EQ(WTimerInit(), kErrNone);
+    a_ = WNewWindowRecord(0, Ignore, 0);
+    b_ = WNewWindowRecord(0, Ignore, 0);
+    ASSERT_NE(a_, 0);
+    ASSERT_NE(b_, 0);
+  }
+  void TearDown() override {
+    WSetIdleTimerHook(nullptr);
+    WTimerTerm();
+    UiTest::TearDown();
+  }
+
+  // The timer events queued now, as (window, id), in queue order.
+  static std::vector<std::pair<WindHandle, int32>> Fired() {
+    std::vector<std::pair<WindHandle, int32>> out;
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+      if (event.kind != kEvtTimer) continue;
+      EXPECT_EQ(event.source, kEventSourceEngine);
+      EXPECT_EQ(event.stamp, -1);
+      out.emplace_back(event.window, event.GetI32(16 + 16));
+    }
+    return out;
+  }
+
+  TestClock clock_{kStart};
+  WindHandle a_ = 0, b_ = 0;
+};
+
+using Fires = std::vector<std::pair<WindHandle, int32>>;
+
+TEST_F(WindowTimersTest, FireInDueOrderAcrossTheWrap) {
+  EXPECT_EQ(WStartTimer(a_, 40, 1), 1);  // due 0x18
+  EXPECT_EQ(WStartTimer(a_, 8, 2), 1);   // due 0xFFFFFFF8
+  EXPECT_EQ(WStartTimer(b_, 20, 1), 1);  // due 0x04, across the wrap
+  EXPECT_EQ(WStartTimer(b_, 20, 2), 1);  // due 0x04 too: fires after the one started before it
+  EXPECT_EQ(WStartTimer(a_, 50, 2), 0) << "a window's id is started once";
+  struct Row {
+    uInt32 now;
+    int32 count;
+    Fires fires;
+  } const rows[] = {
+      {0xFFFFFFF7u, 0, {}},
+      {0xFFFFFFF8u, 1, {{a_, 2}}},
+      {0x00000003u, 0, {}},
+      {0x00000004u, 2, {{b_, 1}, {b_, 2}}},
+      {0x00000100u, 1, {{a_, 1}}},
+      {0x00000200u, 0, {}},
+  };
+  for (const Row &row : rows) {
+    clock_.Set(row.now);
+    EXPECT_EQ(WCheckTimers(), row.count) << std::hex << row.now;
+    EXPECT_EQ(Fired(), row.fires) << std::hex << row.now;
+  }
+}
+
+TEST_F(WindowTimersTest, KillingRemovesOneTimerPerCall) {
+  ASSERT_EQ(WStartTimer(a_, 10, 1), 1);
+  ASSERT_EQ(WStartTimer(a_, 10, 2), 1);
+  ASSERT_EQ(WStartTimer(a_, 10, 3), 1);
+  ASSERT_EQ(WStartTimer(b_, 10, 1), 1);
+  EXPECT_EQ(WKillTimer(a_, 2), 1);
+  EXPECT_EQ(WKillTimer(a_, 2), 0);
+  EXPECT_EQ(WKillTimer(a_, -1), 1);
+  EXPECT_EQ(WKillTimer(a_, -1), 1);
+  EXPECT_EQ(WKillTimer(a_, -1), 0);
+  EXPECT_EQ(WStartTimer(a_, 0, 4), 1);  // a zero delay is due at once
+  clock_.Advance(10);
+  EXPECT_EQ(WCheckTimers(), 2);
+  EXPECT_EQ(Fired(), (Fires{{a_, 4}, {b_, 1}}));
+}
+
+// The check runs as the handler of the timers' occurrence, when the clock
+// reaches the earliest due time and the main thread serves its occurrences.
+TEST_F(WindowTimersTest, TheOccurrenceRunsTheCheck) {
+  ASSERT_EQ(WStartTimer(a_, 30, 7), 1);
+  ASSERT_EQ(WStartTimer(b_, 10, 8), 1);
+  clock_.Advance(10);
+  OccurTimerRearm();
+  ASSERT_EQ(ServiceOccurrences(ThThreadGetIndex(nullptr)), kErrNone);
+  EXPECT_EQ(Fired(), (Fires{{b_, 8}}));
+  clock_.Advance(20);
+  OccurTimerRearm();
+  ASSERT_EQ(ServiceOccurrences(ThThreadGetIndex(nullptr)), kErrNone);
+  EXPECT_EQ(Fired(), (Fires{{a_, 7}}));
+}
+
+// A table that cannot grow starts nothing and answers 0.
+TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
+  for (int32 id = 1; id <= 4; ++id) ASSERT_EQ(WStartTimer(a_, 5, id), 1);
+  int32 started = -1;
+  const std::string log = CaptureDebugOutput([&] {
+    MemFaultArm(1);
+    started = WStartTimer(a_, 5, 5);
+    EXPECT_TRUE(MemFaultDisarm());
+  });
+  EXPECT_EQ(started, 0);
+  EXPECT_NE(log.find("could not grow"), std::string::npos) << log;
+  clock_.Advance(5);
+  EXPECT_EQ(WCheckTimers(), 4);
+  EXPECT_EQ(Fired().size(), 4u);
+  EXPECT_EQ(WStartTimer(a_, 5, 5), 1) << "it starts once memory is there";
+}
+
+// Id -2 runs the idle-timer hook and posts nothing; another negative id is
+// reported and dropped.
+TEST_F(WindowTimersTest, NegativeIdsRunTheIdleHookOrAreReported) {
+  static int hookRuns;
+  hookRuns = 0;
+  WSetIdleTimerHook([] { ++hookRuns; });
+  ASSERT_EQ(WStartTimer(kRootWindow, 1, -2), 1);
+  ASSERT_EQ(WStartTimer(kRootWindow, 1, -5), 1);
+  clock_.Advance(1);
+  int32 fired = 0;
+  const std::string log = CaptureDebugOutput([&] { fired = WCheckTimers(); });
+  EXPECT_EQ(fired, 2);
+  EXPECT_EQ(hookRuns, 1);
+  EXPECT_NE(log.find("timerId= -5"), std::string::npos) << log;
+  EXPECT_TRUE(Fired().empty());
+}
+}  // namespace
