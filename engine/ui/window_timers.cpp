@@ -20,9 +20,9 @@
 #include "zr/ui_services.h"
 
 namespace {
-constexpr int32 kEntryWords = 3;
-constexpr int32 kEntrySize = kEntryWords * 4;
-constexpr int32 kGrowth = 4;  // entries
+constexpr int32 kTimerEntryWords = 3;
+constexpr int32 kTimerEntrySize = kTimerEntryWords * 4;
+constexpr int32 kTimerGrowth = 4;  // entries
 constexpr int32 kIdleTimerId = -2;
 constexpr int32 kTimerIdOffset = 16;  // of the event's data
 
@@ -32,51 +32,51 @@ struct TimerEntry {
   int32 id;
 };
 
-UHandle gTable;
-Occurrence gOccurrence;
-OccurHdlr gHandler;
-ThMutex *gMutex;
+UHandle gTimerTable;
+Occurrence gTimerOccurrence;
+OccurHdlr gTimerHandler;
+ThMutex *gTimerMutex;
 WIdleTimerHook gIdleHook;
 
-int32 Count() {
+int32 TimerCount() {
   int32 count;
-  std::memcpy(&count, *gTable, 4);
+  std::memcpy(&count, *gTimerTable, 4);
   return count;
 }
 
-void SetCount(int32 count) { std::memcpy(*gTable, &count, 4); }
+void SetTimerCount(int32 count) { std::memcpy(*gTimerTable, &count, 4); }
 
-uInt8 *EntryAt(int32 index) { return *gTable + 4 + index * kEntrySize; }
+uInt8 *TimerEntryAt(int32 index) { return *gTimerTable + 4 + index * kTimerEntrySize; }
 
-TimerEntry Read(int32 index) {
+TimerEntry ReadTimer(int32 index) {
   TimerEntry e;
-  std::memcpy(&e, EntryAt(index), kEntrySize);
+  std::memcpy(&e, TimerEntryAt(index), kTimerEntrySize);
   return e;
 }
 
-void Write(int32 index, const TimerEntry &e) { std::memcpy(EntryAt(index), &e, kEntrySize); }
+void WriteTimer(int32 index, const TimerEntry &e) { std::memcpy(TimerEntryAt(index), &e, kTimerEntrySize); }
 
-void RemoveAt(int32 index) {
-  const int32 count = Count();
-  std::memmove(EntryAt(index), EntryAt(index + 1), size_t(count - index - 1) * kEntrySize);
-  SetCount(count - 1);
+void RemoveTimerAt(int32 index) {
+  const int32 count = TimerCount();
+  std::memmove(TimerEntryAt(index), TimerEntryAt(index + 1), size_t(count - index - 1) * kTimerEntrySize);
+  SetTimerCount(count - 1);
 }
 
 // Under the mutex: sets the occurrence to the due time of the next timer.
-void ArmForNext() {
-  const int32 count = Count();
-  if (count > 0 && OccurAtTime(gOccurrence, Read(count - 1).due) != kErrNone) DWarn("WTimer: OccurAtTime failed");
+void ArmForNextTimer() {
+  const int32 count = TimerCount();
+  if (count > 0 && OccurAtTime(gTimerOccurrence, ReadTimer(count - 1).due) != kErrNone) DWarn("WTimer: OccurAtTime failed");
 }
 
 // A null window is reported and stands for the root window; -1 and -2 are
 // kept as they are, the event queue delivers them.
-WindHandle ResolveWindow(WindHandle window) {
+WindHandle ResolveTimerWindow(WindHandle window) {
   if (window != 0) return window;
   DWarn("WTimer: null window");
   return kRootWindow;
 }
 
-void FireNegative(int32 id) {
+void FireNegativeTimer(int32 id) {
   if (id != kIdleTimerId) {
     DWarn("timerId= %ld", long(id));
     return;
@@ -90,91 +90,91 @@ void CheckTimersHandler(void *) { (void)WCheckTimers(); }
 
 int32 WStartTimer(WindHandle window, int32 delay, int32 id) {
   if (window != kRootWindow && !ThIsMainThread()) DWarn("WStartTimer called off the main thread");
-  if (!gTable) return 0;
-  ThMutexLock lock(gMutex);
-  window = ResolveWindow(window);
+  if (!gTimerTable) return 0;
+  ThMutexLock lock(gTimerMutex);
+  window = ResolveTimerWindow(window);
   const uInt32 due = MilliSecs() + uInt32(delay);
-  const int32 count = Count();
+  const int32 count = TimerCount();
   for (int32 i = 0; i < count; ++i) {
-    const TimerEntry e = Read(i);
+    const TimerEntry e = ReadTimer(i);
     if (e.window == window && e.id == id) return 0;
   }
   // From the earliest entry towards the latest: the new one goes just after
   // the first entry due later, so it fires after those due at its time.
   int32 at = 0;
   for (int32 i = count - 1; i >= 0; --i) {
-    if (MillisecCmp(Read(i).due, due) > 0) {
+    if (MillisecCmp(ReadTimer(i).due, due) > 0) {
       at = i + 1;
       break;
     }
   }
-  if (count % kGrowth == 0 && AZSetHandleSize(gTable, 4 + (count + kGrowth) * kEntrySize) != kErrNone) {
+  if (count % kTimerGrowth == 0 && AZSetHandleSize(gTimerTable, 4 + (count + kTimerGrowth) * kTimerEntrySize) != kErrNone) {
     DWarn("WStartTimer: the timer table could not grow");
     return 0;  // nothing was started
   }
-  std::memmove(EntryAt(at + 1), EntryAt(at), size_t(count - at) * kEntrySize);
-  Write(at, TimerEntry{window, due, id});
-  SetCount(count + 1);
-  if (at == count) ArmForNext();
+  std::memmove(TimerEntryAt(at + 1), TimerEntryAt(at), size_t(count - at) * kTimerEntrySize);
+  WriteTimer(at, TimerEntry{window, due, id});
+  SetTimerCount(count + 1);
+  if (at == count) ArmForNextTimer();
   return 1;
 }
 
 int32 WKillTimer(WindHandle window, int32 id) {
-  if (!gTable) return 0;
-  ThMutexLock lock(gMutex);
-  window = ResolveWindow(window);
-  for (int32 i = Count() - 1; i >= 0; --i) {
-    const TimerEntry e = Read(i);
+  if (!gTimerTable) return 0;
+  ThMutexLock lock(gTimerMutex);
+  window = ResolveTimerWindow(window);
+  for (int32 i = TimerCount() - 1; i >= 0; --i) {
+    const TimerEntry e = ReadTimer(i);
     if (e.window != window || (id != -1 && e.id != id)) continue;
-    RemoveAt(i);
-    if (OnOccurrence(gHandler, 0) != kErrNone) DWarn("WKillTimer: the handler could not be armed");
-    ArmForNext();
+    RemoveTimerAt(i);
+    if (OnOccurrence(gTimerHandler, 0) != kErrNone) DWarn("WKillTimer: the handler could not be armed");
+    ArmForNextTimer();
     return 1;
   }
   return 0;
 }
 
 int32 WCheckTimers(void) {
-  if (!gTable) return 0;
+  if (!gTimerTable) return 0;
   WEventRec event{};
   event.kind = kEvtTimer;
   event.source = kEventSourceEngine;
   int32 fired = 0;
-  ThMutexAcquire(gMutex);
+  ThMutexAcquire(gTimerMutex);
   const uInt32 now = MilliSecs();
-  while (Count() > 0 && MillisecCmp(Read(Count() - 1).due, now) <= 0) {
-    const TimerEntry e = Read(Count() - 1);
+  while (TimerCount() > 0 && MillisecCmp(ReadTimer(TimerCount() - 1).due, now) <= 0) {
+    const TimerEntry e = ReadTimer(TimerCount() - 1);
     ++fired;
     event.window = e.window;
     std::memcpy(event.data + kTimerIdOffset, &e.id, 4);
-    RemoveAt(Count() - 1);
-    ThMutexRelease(gMutex);
+    RemoveTimerAt(TimerCount() - 1);
+    ThMutexRelease(gTimerMutex);
     if (e.id < 0) {
-      FireNegative(e.id);
+      FireNegativeTimer(e.id);
     } else if (WPostEventDefaultStamp(&event, 0, kLevelAnyDepth) != kErrNone) {
       DWarn("WCheckTimers: the timer event was not posted");
     }
-    ThMutexAcquire(gMutex);
+    ThMutexAcquire(gTimerMutex);
   }
-  if (OnOccurrence(gHandler, 1) != kErrNone) DWarn("WCheckTimers: the handler could not be armed");
-  ArmForNext();
-  ThMutexRelease(gMutex);
+  if (OnOccurrence(gTimerHandler, 1) != kErrNone) DWarn("WCheckTimers: the handler could not be armed");
+  ArmForNextTimer();
+  ThMutexRelease(gTimerMutex);
   return fired;
 }
 
 void WSetIdleTimerHook(WIdleTimerHook hook) { gIdleHook = hook; }
 
 MgErr WTimerInit(void) {
-  if (gTable || gOccurrence || gHandler || gMutex) DWarn("WTimerInit: the timers exist already");
-  gTable = AZNewHClr(4 + kGrowth * kEntrySize);
-  if (!gTable) return kErrMemFull;
-  if (MgErr err = ThMutexCreate(&gMutex, nullptr)) {
+  if (gTimerTable || gTimerOccurrence || gTimerHandler || gTimerMutex) DWarn("WTimerInit: the timers exist already");
+  gTimerTable = AZNewHClr(4 + kTimerGrowth * kTimerEntrySize);
+  if (!gTimerTable) return kErrMemFull;
+  if (MgErr err = ThMutexCreate(&gTimerMutex, nullptr)) {
     WTimerTerm();
     return err;
   }
-  gOccurrence = AllocOccur();
-  gHandler = gOccurrence ? AllocOccurHdlr(gOccurrence, CheckTimersHandler, nullptr) : 0;
-  if (!gHandler || OnOccurrence(gHandler, 1) != kErrNone) {
+  gTimerOccurrence = AllocOccur();
+  gTimerHandler = gTimerOccurrence ? AllocOccurHdlr(gTimerOccurrence, CheckTimersHandler, nullptr) : 0;
+  if (!gTimerHandler || OnOccurrence(gTimerHandler, 1) != kErrNone) {
     WTimerTerm();
     return kErrMemFull;
   }
@@ -182,12 +182,12 @@ MgErr WTimerInit(void) {
 }
 
 void WTimerTerm(void) {
-  if (gHandler) (void)DeallocOccurHdlr(gHandler);
-  if (gMutex) (void)ThMutexDestroy(gMutex);
-  if (gOccurrence) (void)DeallocOccur(gOccurrence);
-  if (gTable) (void)AZDisposeHandle(gTable);
-  gHandler = 0;
-  gMutex = nullptr;
-  gOccurrence = 0;
-  gTable = nullptr;
+  if (gTimerHandler) (void)DeallocOccurHdlr(gTimerHandler);
+  if (gTimerMutex) (void)ThMutexDestroy(gTimerMutex);
+  if (gTimerOccurrence) (void)DeallocOccur(gTimerOccurrence);
+  if (gTimerTable) (void)AZDisposeHandle(gTimerTable);
+  gTimerHandler = 0;
+  gTimerMutex = nullptr;
+  gTimerOccurrence = 0;
+  gTimerTable = nullptr;
 }
