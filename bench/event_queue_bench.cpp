@@ -5,11 +5,20 @@
 // arguments posted as open requests, then delivered by the main loop's
 // idle step to the root window). Each ratio must stay flat (goal: at most
 // 1.5).
+//
+// Then an event posted on another thread until it runs on the main thread,
+// which waits in a blocking main loop, against a condition-variable round
+// trip between two threads (goal: at most 2 times its cost).
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/condvar_round_trip.h"
 #include "bench/ratio_main.h"
 #include "zr/events.h"
 #include "zr/manager.h"
@@ -119,6 +128,50 @@ void StartUpDocuments(benchmark::State &state) {
   (void)WEventQueueInit(0);
 }
 
+void EndLoop(intptr_t, intptr_t, intptr_t, intptr_t) { WQuitNestedMainLoop(); }
+
+// Each iteration asks the partner thread to post, then runs the main loop
+// until the posted call has run on this thread and ended the loop.
+void EventFromAnotherThread(benchmark::State &state) {
+  if (WEventQueueInit(1) != kErrNone) {
+    state.SkipWithError("no event queue");
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable asked;
+  int asks = 0;
+  bool stop = false;
+  std::thread partner([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      asked.wait(lock, [&] { return asks > 0 || stop; });
+      if (stop) return;
+      --asks;
+      lock.unlock();
+      // A lost post would leave the main loop waiting for ever.
+      if (WPostCallEvent(EndLoop, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr) != kErrNone) std::abort();
+      lock.lock();
+    }
+  });
+  for (auto _ : state) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++asks;
+    }
+    asked.notify_one();
+    WMainLoop(1, 1);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  asked.notify_one();
+  partner.join();
+  (void)WEventQueueInit(0);
+}
+
+BENCHMARK(EventFromAnotherThread)->UseRealTime();
+BENCHMARK(CondVarRoundTrip)->UseRealTime();
 BENCHMARK(EventQueuePost)->Arg(kFew)->Arg(kMany);
 BENCHMARK(EventQueuePostAndTake)->Arg(kFew)->Arg(kMany);
 BENCHMARK(StartUpDocuments)->Arg(kFew)->Arg(kMany);
@@ -146,5 +199,8 @@ int main(int argc, char **argv) {
                             };
                             for (const auto &r : ratios)
                               reporter.PrintPerItemRatio(r.label, r.name + many, kMany, r.name + few, kFew, 1.5);
+                            reporter.PrintRatio(
+                                "event posted on another thread until it runs / condition variable round-trip ratio",
+                                "EventFromAnotherThread/real_time", "CondVarRoundTrip/real_time", 2.0);
                           }});
 }
