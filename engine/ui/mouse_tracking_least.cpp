@@ -11,8 +11,6 @@ std::atomic<int32> gTracking{0};
 std::atomic<int32> gInsideTracking{0};
 }  // namespace
 
-int32 WGetEventLevel(void) { return WNestingDepth(); }
-
 void WBeginTrack(int32 inside) {
   gTracking.store(1);
   gInsideTracking.store(inside ? 1 : 0);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tests/ui/ui_fixture.h"
+#include "ui/ui_internal.h"
 #include "zr/ui_loop.h"
 
 namespace {
@@ -38,4 +39,50 @@ TEST_F(LoopLevelTest, SettingTheWakeModeAnswersTheOldOne) {
   EXPECT_EQ(WSetWakeMode(original), kWakeModeQuick);
 }
 
+}  // namespace
+
+namespace {
+std::vector<int32> gModalLevels;
+
+void RecordLevelAndEnd(intptr_t, intptr_t, intptr_t, intptr_t) {
+  gModalLevels.push_back(WGetEventLevel());
+  gModalLevels.push_back(WIsAtRootLevel());
+  WQuitNestedMainLoop();
+}
+
+// A modal level adds to the event level: inside the outermost loop's
+// handler with one modal level up, the loop is no longer at root level.
+TEST_F(LoopLevelTest, ModalLevelsRaiseTheEventLevel) {
+  struct Row {
+    int32 enter;
+    int32 depth, level, atRoot;
+  } const rows[] = {{1, 1, 1, 1}, {1, 2, 2, 0}, {0, 1, 1, 1}, {0, 0, 0, 1}};
+  for (const Row &r : rows) {
+    EXPECT_EQ(WChangeModalDepth(r.enter), r.depth);
+    EXPECT_EQ(WGetEventLevel(), r.level);
+    EXPECT_EQ(WIsAtRootLevel(), r.atRoot);
+  }
+  gModalLevels.clear();
+  EXPECT_EQ(WChangeModalDepth(1), 1);
+  ASSERT_EQ(WPostCallEvent(RecordLevelAndEnd, 0, kLevelAnyDepth, -1, 0, 0, 0, 0, nullptr), kErrNone);
+  WMainLoop(1, 1);
+  EXPECT_EQ(WChangeModalDepth(0), 0);
+  EXPECT_EQ(gModalLevels, std::vector<int32>({2, 0}));
+}
+
+// Leaving a modal level wakes the main loop when events wait, and only then.
+TEST_F(LoopLevelTest, LeavingAModalLevelWakesTheLoopForWaitingEvents) {
+  EXPECT_EQ(WChangeModalDepth(1), 1);
+  WEventRec event = Event(9);
+  ASSERT_EQ(WPostEvent(&event, 0, kLevelRoot), kErrNone);
+  WClearWake();
+  EXPECT_EQ(WChangeModalDepth(0), 0);
+  EXPECT_TRUE(WWakePending());
+
+  WDispatchPendingEvents();
+  WClearWake();
+  EXPECT_EQ(WChangeModalDepth(1), 1);
+  EXPECT_EQ(WChangeModalDepth(0), 0);
+  EXPECT_FALSE(WWakePending());
+}
 }  // namespace

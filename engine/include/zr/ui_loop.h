@@ -13,8 +13,14 @@ int32 WIsAtRootLevel(void);
 int32 WSetWakeMode(int32 mode);
 
 // The event level of the main loop: the nesting depth of engine event
-// handling (1 inside the outermost loop's handlers).
+// handling (1 inside the outermost loop's handlers) plus the modal depth.
 int32 WGetEventLevel(void);
+// Enters (nonzero) or leaves a modal level; answers the new modal depth.
+// Leaving wakes the main loop when events are pending, since events held
+// for the shallower level may be deliverable now.
+int32 WChangeModalDepth(int32 enter);
+// Wakes the main loop when deliverable events are pending.
+void WWakeIfEventsPending(void);
 
 // Mouse tracking. The window system has no pointer input yet: tracking
 // starts only through WBeginTrack. Either of the two tracking flags (the
