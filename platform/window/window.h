@@ -339,7 +339,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // kThreadMessagesOnly only those, else that window and its children.
 // first = last = 0 takes every message; WM_QUIT passes any range.
 bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags);
-// Waits for a message: 1, 0 for WM_QUIT, -1 for a stale filter window.
+// Waits for a message: 1, 0 for WM_QUIT, -1 for a stale filter window or
+// a wait that failed.
 int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last);
 // Makes character messages of key messages: none are made yet.
 bool TranslateMessage(const MSG *msg);

@@ -78,7 +78,8 @@ auto FindProperty(Window &w, const std::string &name) {
   return it;
 }
 
-// Runs action(window, the property of that name or the end) under the
+// Runs action(window, the property of that name or the end, the name as
+// kept) under the
 // window lock; false for a stale window or no name.
 template <typename Action>
 bool WithProperty(HWND window, const char *name, Action action) {
@@ -87,7 +88,7 @@ bool WithProperty(HWND window, const char *name, Action action) {
   std::lock_guard<std::mutex> hold(WindowLock());
   Window *w = FindWindow(window);
   if (!w) return false;
-  action(*w, FindProperty(*w, key));
+  action(*w, FindProperty(*w, key), key);
   return true;
 }
 
@@ -150,19 +151,19 @@ intptr_t SetWindowLongW(HWND window, int index, intptr_t value) { return SetLong
 
 bool SetPropA(HWND window, const char *name, intptr_t value) {
   if (!name || !*name) return false;
-  return WithProperty(window, name, [&](Window &w, auto it) {
+  return WithProperty(window, name, [&](Window &w, auto it, const std::string &key) {
     if (it != w.properties.end()) {
       it->second = value;
       return;
     }
-    w.properties.emplace_back(CodePageToUtf8(name), value);
+    w.properties.emplace_back(key, value);
     CountProperties(1);
   });
 }
 
 intptr_t GetPropA(HWND window, const char *name) {
   intptr_t value = 0;
-  WithProperty(window, name, [&](Window &w, auto it) {
+  WithProperty(window, name, [&](Window &w, auto it, const std::string &) {
     if (it != w.properties.end()) value = it->second;
   });
   return value;
@@ -170,7 +171,7 @@ intptr_t GetPropA(HWND window, const char *name) {
 
 intptr_t RemovePropA(HWND window, const char *name) {
   intptr_t value = 0;
-  WithProperty(window, name, [&](Window &w, auto it) {
+  WithProperty(window, name, [&](Window &w, auto it, const std::string &) {
     if (it == w.properties.end()) return;
     value = it->second;
     w.properties.erase(it);

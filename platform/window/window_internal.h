@@ -150,8 +150,8 @@ void ServeSentMessages(MessageQueue &queue);
 // the sender's from then on.
 void CompleteSent(SentMessage *sent, LRESULT result);
 
-// Which messages a retrieval takes. Made under the window lock, so that a
-// queue's lock is enough to match messages against it.
+// Which messages a retrieval takes. Its windows are listed under the window
+// lock, so that a queue's lock is enough to match messages against it.
 struct MessageFilter {
   HWND window;                // 0: any; kThreadMessagesOnly: thread messages only
   std::vector<HWND> windows;  // a filter window and the windows inside it
@@ -160,8 +160,6 @@ struct MessageFilter {
   bool TakesWindow(HWND handle) const;
   bool TakesMessage(UINT message) const;
 };
-// False when the filter window is stale.
-bool MakeFilter(HWND window, UINT first, UINT last, MessageFilter *filter);
 
 // Under the queue's lock: the earliest due timer that the filter takes,
 // turned into WM_TIMER in *msg; with remove, its next due time is set.

@@ -78,6 +78,21 @@ uint32_t Holding(const MessageQueue &q) {
   return bits;
 }
 
+// Lists a filter window and the windows inside it, under the window lock. False
+// when the filter window is stale; a filter of any window or of the
+// thread's own messages lists none.
+bool FillFilterWindows(MessageFilter *filter) {
+  if (filter->window == 0 || filter->window == kThreadMessagesOnly) return true;
+  std::lock_guard<std::mutex> hold(WindowLock());
+  if (!FindWindow(filter->window)) return false;
+  filter->windows.push_back(filter->window);
+  for (size_t i = 0; i < filter->windows.size(); ++i) {
+    const Window *w = FindWindow(filter->windows[i]);
+    filter->windows.insert(filter->windows.end(), w->children.begin(), w->children.end());
+  }
+  return true;
+}
+
 struct RegisteredMessages {
   std::mutex lock;
   std::vector<std::string> names;
@@ -97,22 +112,6 @@ bool MessageFilter::TakesWindow(HWND handle) const {
 
 bool MessageFilter::TakesMessage(UINT message) const {
   return (first == 0 && last == 0) || (message >= first && message <= last);
-}
-
-bool MakeFilter(HWND window, UINT first, UINT last, MessageFilter *filter) {
-  filter->window = window;
-  filter->first = first;
-  filter->last = last;
-  filter->windows.clear();
-  if (window == 0 || window == kThreadMessagesOnly) return true;
-  std::lock_guard<std::mutex> hold(WindowLock());
-  if (!FindWindow(window)) return false;
-  filter->windows.push_back(window);
-  for (size_t i = 0; i < filter->windows.size(); ++i) {
-    const Window *w = FindWindow(filter->windows[i]);
-    filter->windows.insert(filter->windows.end(), w->children.begin(), w->children.end());
-  }
-  return true;
 }
 
 POINT LastPointerPosition() {
@@ -173,9 +172,7 @@ bool QueueInputMessage(const MSG *msg) {
 bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags) {
   MessageQueue *q = CurrentQueue();
   MessageFilter filter{filterWindow, {}, first, last};
-  if (!msg || !q) return false;
-  if (filterWindow != 0 && filterWindow != kThreadMessagesOnly && !MakeFilter(filterWindow, first, last, &filter))
-    return false;
+  if (!msg || !q || !FillFilterWindows(&filter)) return false;
   // Taken first: whatever arrives from now on signals again.
   OsEventTake(q->arrived);
   for (;;) {
@@ -202,7 +199,7 @@ int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last) {
   for (;;) {
     if (PeekMessage(msg, filterWindow, first, last, PM_REMOVE)) return msg->message == WM_QUIT ? 0 : 1;
     if (filterWindow && filterWindow != kThreadMessagesOnly && !IsWindow(filterWindow)) return -1;
-    OsWaitQueue();
+    if (OsWaitQueue() == WaitResult::kFailed) return -1;
   }
 }
 
