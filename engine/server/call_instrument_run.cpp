@@ -105,9 +105,9 @@ MgErr RunProxy(UPtr ds, Bool32 run) {
   }
   ChangeCallInstrNesting(1);
   int32 depth = 0, tracking = 0;
-  WSaveLoopState(1, &depth, &tracking);
+  WSaveLoopState(1, &depth, &tracking, nullptr);
   const MgErr err = RunVISynchronously(ds, nullptr, run);
-  WSaveLoopState(0, &depth, &tracking);
+  WSaveLoopState(0, &depth, &tracking, nullptr);
   ChangeCallInstrNesting(-1);
   return err;
 }

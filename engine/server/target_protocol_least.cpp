@@ -14,6 +14,10 @@ MgErr RTReadNextHeader(void) { return kNCErrPending; }
 
 void RTDisconnect(int32 /*notify*/) {}
 
+void RTFlushOutgoing(void) {}
+
+int32 RTHasOutgoing(void) { return 0; }
+
 void RTProtocolStep(const WEventRec *event) {
   DPrintf("RTProtocolStep %d: the target protocol is not built", int(event->GetI32(16)));
 }

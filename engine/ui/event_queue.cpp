@@ -348,24 +348,9 @@ void WSetEventFilter(WEventFilter filter) {
   gFilter = filter;
 }
 
-int32 WSendEvent(WEventRec *event) {
-  // After quit only the shutdown and the disposal of window records go on.
-  if (WQuitRequested() && event->kind != kEvtShutDown && event->kind != kEvtDisposeWindow) {
-    ReleaseUndelivered(*event);
-    return 0;
-  }
-  if (event->kind == kEvtCall) {
-    auto fn = reinterpret_cast<WCallEventProc>(event->GetPtr(kCallFunction));
-    if (fn) fn(CallArg(*event, 0), CallArg(*event, 1), CallArg(*event, 2), CallArg(*event, 3));
-    return 0;
-  }
-  WEventProc proc;
-  intptr_t refValue;
-  if (!WLookupEventProc(event->window, &proc, &refValue) || !proc) {
-    ReleaseUndelivered(*event);
-    return 0;
-  }
-  return proc(event, refValue);
-}
+void WReleaseUndelivered(const WEventRec *event) { ReleaseUndelivered(*event); }
 
-int32 WDispatchEvent(WEventRec *event) { return WSendEvent(event); }
+void WRunCallEvent(const WEventRec *event) {
+  auto fn = reinterpret_cast<WCallEventProc>(event->GetPtr(kCallFunction));
+  if (fn) fn(CallArg(*event, 0), CallArg(*event, 1), CallArg(*event, 2), CallArg(*event, 3));
+}

@@ -1,10 +1,10 @@
 // The main loop: the main thread's message pump and its idle step.
 //
-// A pass of the pump runs the idle step when a wake is outstanding (it
-// delivers the queued engine events that were deliverable when it began),
-// then dispatches one ready message source (the hand-over channel today).
-// When neither has work, a blocking pump waits on the main wake event,
-// a wait that also ends when a message source becomes ready. So that a
+// A pass of the pump runs the idle step when a wake for the pump is
+// outstanding (it delivers the queued engine events that were deliverable
+// when it began), then takes one window message and hands it on. When
+// neither has work, a blocking pump waits on the main wake event, a wait
+// that also ends when a message arrives for the main thread. So that a
 // steady stream of messages cannot starve engine work, the idle step runs
 // before the first three messages of each run of twelve.
 //
@@ -15,19 +15,25 @@
 #include <cstring>
 
 #include "platform/process/debug_output.h"
-#include "platform/threads/message_sources.h"
 #include "platform/threads/os_thread.h"
+#include "platform/window/window.h"
 #include "ui/ui_internal.h"
+#include "zr/automation.h"
 #include "zr/debug.h"
 #include "zr/events.h"
+#include "zr/fpu.h"
+#include "zr/main_event_services.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/thread.h"
+#include "zr/ui_loop.h"
 
 namespace {
 constexpr int32 kIdleBurstLimit = 3;
 constexpr int32 kBurstRun = 10;
+constexpr int32 kMainThreadList = 0;
+constexpr int32 kMoreUIWork = 2;
 
 std::atomic<int32> gQuit{0};
 std::atomic<int32> gNesting{0};
@@ -35,11 +41,18 @@ int32 gLoopContinue = 1;
 int32 gMessagesOn = 1;
 bool gIdleCompact = true;
 
+// Waits for a wake or a message. A wake that is already outstanding is
+// served on the next pass without waiting: its signal may have been taken
+// by another wait.
+void WaitForWork() {
+  if (WPumpWakePending()) return;
+  if (ThEvent *wake = WGetWakeEvent()) ThEventWaitTimed(wake, -1);
+}
+
 void Pump(int32 block) {
-  if (gQuit.load()) return;
-  int32 burst = 0;  // messages handled since the sources were last found idle
+  int32 burst = 0;  // messages handled since the queue was last found empty
   while (gLoopContinue) {
-    if (burst < kIdleBurstLimit && WWakePending()) {
+    if (burst < kIdleBurstLimit && WPumpWakePending()) {
       WChangeNestingDepth(1);
       WDoIdleWork(1, 1);
       WChangeNestingDepth(-1);
@@ -48,21 +61,31 @@ void Pump(int32 block) {
     }
     // An event handled by the idle step may have ended this loop.
     if (gQuit.load() || !gMessagesOn || !gLoopContinue) break;
-    if (platform::DispatchReadyMessages(1) > 0) {
-      ++burst;
-    } else {
+    platform::MSG msg;
+    if (!platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) {
       burst = 0;
       if (!block) break;
-      // A wake that is already outstanding is served on the next pass
-      // without waiting: its signal may have been taken by another wait.
-      if (!WWakePending()) {
-        ThEvent *wake = WGetWakeEvent();
-        if (!wake) break;
-        ThEventWaitTimed(wake, -1);
-      }
+      WaitForWork();
+    } else {
+      ++burst;
+      if (!OleAutoHandleThreadMsg(&msg) && WHandleMessage(msg, block)) break;
     }
     if (gQuit.load()) break;
   }
+}
+
+void WPumpMessages(int32 block) {
+  FPUReset();
+  const int32 kept = WSetWakeMode(kWakeModeQuick);
+  if (!gQuit.load()) Pump(block);
+  FPUPrepareOutsideCode();
+  WSetWakeMode(kept);
+}
+
+// Whether the main thread has more to do than the idle step just did.
+bool WorkLeft() {
+  return WCountPendingEvents() > 0 || OccurPendingFor(kMainThreadList) || UIExecState() == kMoreUIWork ||
+         RTHasOutgoing();
 }
 }  // namespace
 
@@ -78,7 +101,7 @@ int32 WMainLoop(int32 block, int32 messagesOn) {
   if (!gMessagesOn && messagesOn) DWarn("turning messages on beneath a call when they were off");
   const int32 saved = gMessagesOn;
   gMessagesOn = messagesOn;
-  Pump(block);
+  WPumpMessages(block);
   gMessagesOn = saved;
   gLoopContinue = 1;
   return 0;
@@ -87,6 +110,7 @@ int32 WMainLoop(int32 block, int32 messagesOn) {
 void WQuitNestedMainLoop(void) { gLoopContinue = 0; }
 
 void WQuit(void) {
+  RTDisconnect(0);
   gQuit.store(1);
   // A hosted engine has no entry point that would shut it down after the
   // loop: quitting is the end of its run.
@@ -110,25 +134,23 @@ int32 WDispatchPendingEvents(void) {
   WEventRec event;
   for (int32 i = 0; i < pending && WGetNextEvent(&event); ++i) {
     WDispatchEvent(&event);
-    if (MemFullGet(nullptr)) MemFullReport(0, 2);
+    if (MemFullGet(nullptr)) MemFullReport(0, 7);
   }
   return 0;
 }
 
 void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
   if (dispatchEvents) WDispatchPendingEvents();
+  (void)ServiceOccurrences(kMainThreadList);
+  RTFlushOutgoing();
+  if (runBackground) (void)WBackground(WApplicationInactive());
   if (WNestingDepth() == 1 && gIdleCompact) {
     (void)AZIdleCompact();  // compaction is an idle-time courtesy
     gIdleCompact = false;
   }
   WClearWake();
-  // Occurrence handlers of the main thread and clumps of the user-interface
-  // system: one that wakes the loop again does so after the wake was
-  // cleared.
-  if (runBackground && WBackground(0) == 2) WWakeMainLoop();
-  // Wakes that came in since the events were taken were cleared with the
-  // rest: look again.
-  if (WCountPendingEvents() > 0) WWakeMainLoop();
+  // Wakes that came in meanwhile were cleared with the rest: look again.
+  if (WorkLeft()) WWakeMainLoop();
 }
 
 void WSleep(int32 ms) { platform::OsThreadSleep(ms); }

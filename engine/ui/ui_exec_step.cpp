@@ -3,7 +3,7 @@
 // then runs the queue of the user-interface execution system until it is
 // empty, or until its slice has run out while a window event waits. Its
 // answer tells the main loop whether to come back soon.
-#include "platform/threads/message_sources.h"
+#include "platform/window/window.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -29,7 +29,11 @@ ExecCtx *UIContextOfCaller() {
 }
 }  // namespace
 
-Bool32 WEventAvail(void) { return WCountPendingEvents() > 0 || platform::MessagesPending(); }
+Bool32 WEventAvail(void) {
+  if (WCountPendingEvents() > 0) return 1;
+  platform::MSG msg;
+  return platform::PeekMessage(&msg, 0, 0, 0, platform::PM_NOREMOVE) ? 1 : 0;
+}
 
 int32 WBackground(int32 foreground) {
   (void)ServiceOccurrences(kMainThreadIndex);
@@ -55,7 +59,7 @@ int32 WBackground(int32 foreground) {
   return PendingWork(ctx);
 }
 
-int32 UIExecHasWork(void) {
+int32 UIExecState(void) {
   ExecCtx *ctx = ExecUIContext();
   if (!ctx || !AnyVIHasRun()) return 0;
   return PendingWork(ctx);

@@ -6,6 +6,10 @@
 #include "zr/events.h"
 #include "zr/types.h"
 
+namespace platform {
+struct MSG;
+}
+
 // State of the main loop that the event queue, the window list and the
 // wake-up share. Everything here belongs to the main thread except where
 // noted.
@@ -26,6 +30,31 @@ void WWakeTerm(void);
 // True while a wake is outstanding (set by WWakeMainLoop, cleared by the
 // idle step).
 bool WWakePending(void);
+// True while an outstanding wake is one for the pump (delivered in mode 1).
+bool WPumpWakePending(void);
+// The wake mode now in force (1 to 4).
+int32 WCurrentWakeMode(void);
+// The root window's share of the wake: the wake message and the wake
+// timer of the root window run the idle step unless the pump serves wakes.
+void WServeRootWake(void);
+
+// The wake message and the id of the wake timer of the root window.
+constexpr uInt32 kWakeMessage = 0x0403;
+constexpr uintptr_t kWakeTimerId = 768;
+// The hidden root window of the window system (0 while there is none):
+// it owns the engine's top-level windows and receives the wakes.
+uInt32 WRootOSWindow(void);
+// 1 while another application is in front.
+int32 WApplicationInactive(void);
+// Makes the root window on the calling thread, and destroys it.
+[[nodiscard]] MgErr WCreateRootOSWindow(void);
+void WDestroyRootOSWindow(void);
+
+// Hands one message that the pump took to its window; true when a
+// non-blocking pass ends with it (a WM_TIMER). The message taken last
+// stays the current message.
+bool WHandleMessage(const platform::MSG &msg, int32 block);
+const platform::MSG *WCurrentMessage(void);
 
 // The root and dispose windows' records, for the queue (which readdresses
 // events to them) and the loop.
@@ -40,6 +69,17 @@ inline bool WindowExists(WindHandle window) {
   intptr_t refValue = 0;
   return window != 0 && WLookupEventProc(window, &proc, &refValue);
 }
+// Raises or lowers how many setups of the window for drawing are open;
+// answers the new count.
+int32 WChangeSetupDepth(WindHandle window, int32 delta);
+// The window that got the last mouse-down, which gets the mouse-up too.
+WindHandle WMouseDownWindow(void);
+void WSetMouseDownWindow(WindHandle window);
+// Frees what an undelivered event owns; runs a call event's function.
+void WReleaseUndelivered(const WEventRec *event);
+void WRunCallEvent(const WEventRec *event);
+// True while a loop runs with the loop state saved (event 52 ends it).
+bool WLoopSuspended(void);
 // Creates a window record at the head of the window list. 0 without memory.
 WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue);
 // The title kept in a live window's record (a Pascal string), or null.

@@ -28,6 +28,7 @@ struct WindowRec {
   WEventProc proc;
   intptr_t refValue;
   WindowRec *next;
+  uInt32 osWindow;   // the window system's window, 0 for none
   uInt8 title[256];  // Pascal string
 };
 
@@ -35,10 +36,9 @@ WindowRec *gHead;
 WindowRec *gDestroyed;
 WindowRec *gRoot;
 WindowRec *gDispose;
-// The number that stands for the root window outside the engine; a new
-// one for every start of the window system.
-uintptr_t gRootOsHandle;
-uintptr_t gNextRootOsHandle = 0x10000;
+WindHandle gFocus;
+WindHandle gMouseDown;
+bool gChangingFocus;
 
 WindHandle HandleOf(const WindowRec *w) { return WindHandle(reinterpret_cast<intptr_t>(w)); }
 
@@ -96,14 +96,17 @@ WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue) {
 MgErr WInitWindowSystem(void) {
   if (gRoot) return kErrNone;
   WSetQuitFlag(false);
-  if (MgErr err = WWakeInit()) return err;
+  if (MgErr err = WCreateRootOSWindow()) return err;
+  if (MgErr err = WWakeInit()) {
+    WDestroyRootOSWindow();
+    return err;
+  }
   gDispose = reinterpret_cast<WindowRec *>(WNewWindowRecord(kWStyleEventHandler, WDisposeEventProc, 0));
   gRoot = gDispose ? reinterpret_cast<WindowRec *>(WNewWindowRecord(kWStyleRoot, RootEventProc, 0)) : nullptr;
   if (!gRoot) {
     WFinishWindowSystem();
     return kErrMemFull;
   }
-  gRootOsHandle = gNextRootOsHandle++;
   return kErrNone;
 }
 
@@ -115,15 +118,15 @@ void WFinishWindowSystem(void) {
   FreeList(&gDestroyed);
   gRoot = nullptr;
   gDispose = nullptr;
-  gRootOsHandle = 0;
+  gFocus = 0;
+  gMouseDown = 0;
   WWakeTerm();
+  WDestroyRootOSWindow();
 }
 
 WindHandle WRootWindowHandle(void) { return gRoot ? HandleOf(gRoot) : 0; }
 
 WindHandle WDisposeWindowHandle(void) { return gDispose ? HandleOf(gDispose) : 0; }
-
-uintptr_t GetZRAppWindHandle(void) { return gRootOsHandle; }
 
 WindHandle WGetFirstWindow(void) { return gHead ? HandleOf(gHead) : 0; }
 
@@ -153,6 +156,61 @@ void WResetSetupDepth(WindHandle window) {
   if (WindowRec *w = Find(window)) w->setupDepth = 0;
 }
 
+int32 WChangeSetupDepth(WindHandle window, int32 delta) {
+  WindowRec *w = Find(window);
+  if (!w) w = FindOn(gDestroyed, window);
+  if (!w) return 0;
+  w->setupDepth = int16(w->setupDepth + delta);
+  return w->setupDepth;
+}
+
+uInt32 WGetHWND(WindHandle window) {
+  const WindowRec *w = Find(window);
+  return w ? w->osWindow : 0;
+}
+
+WindHandle WLookupOSWindow(uInt32 osWindow) {
+  if (!osWindow) return 0;
+  for (const WindowRec *w = gHead; w; w = w->next)
+    if (w->osWindow == osWindow) return HandleOf(w);
+  return 0;
+}
+
+WindHandle WGetFocusWindow(void) { return gFocus; }
+
+void WSetFocusWindow(WindHandle window) {
+  if (window != gFocus) WForceSetFocus(window);
+}
+
+void WForceSetFocus(WindHandle window) {
+  if (gChangingFocus) {
+    DPrintf("Got a reentrant call to WForceSetFocus... Ignoring the call!");
+    return;
+  }
+  gChangingFocus = true;
+  const WindHandle previous = gFocus;
+  WEventRec event{};
+  event.source = kEventSourceEngine;
+  if (previous) {
+    event.kind = kEvtLosingFocus;
+    event.window = previous;
+    event.SetI32(16, window);
+    WSendEvent(&event);
+  }
+  if (window) {
+    event.kind = kEvtGettingFocus;
+    event.window = window;
+    event.SetI32(16, previous);
+    WSendEvent(&event);
+  }
+  gFocus = window;
+  gChangingFocus = false;
+}
+
+WindHandle WMouseDownWindow(void) { return gMouseDown; }
+
+void WSetMouseDownWindow(WindHandle window) { gMouseDown = window; }
+
 void WDestroy(WindHandle window) {
   WindowRec *w = Find(window);
   if (!w) {
@@ -164,6 +222,7 @@ void WDestroy(WindHandle window) {
   gDestroyed = w;
   if (w == gRoot) gRoot = nullptr;
   if (w == gDispose) gDispose = nullptr;
+  if (gMouseDown == window) gMouseDown = 0;
   WFlushWindowEvents(HandleOf(w));
   WEventRec event{};
   event.kind = kEvtDisposeWindow;
@@ -184,6 +243,11 @@ int32 WDisposeEventProc(WEventRec *event, intptr_t) {
     DWarn("bad window record in a disposal event");
     return 0;
   }
+  if (w->setupDepth != 0) {
+    DWarn("disposing a window that is set up for drawing");
+    return 0;
+  }
+  if (gFocus == HandleOf(w)) gFocus = 0;
   Unlink(&gDestroyed, w);
   FreeRecord(w);
   return 0;

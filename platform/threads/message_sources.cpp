@@ -1,58 +1,60 @@
-// The main thread's message sources: a small table of descriptors with
-// their handlers. Readiness is polled without waiting; handlers run without
-// the table lock, so they may add or remove sources (their own included).
+// Message sources: one small table of registrations in the order they were
+// made, each with the thread that made it. Readiness is polled without
+// waiting and without the table lock; handlers run without it too, so they
+// may add or remove sources (their own included).
 #include "platform/threads/message_sources.h"
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
+
+#include "platform/threads/os_thread.h"
 
 namespace platform {
 namespace {
 constexpr int kMaxSources = 64;
 
 struct Source {
-  int fd;
+  ReadySource key;
+  uint32_t thread;
   MessageHandler handler;
   void *context;
 };
 
 thread_local const QueueWatch *tQueueWatch;
 
+// Taken last: nothing else is locked under it, so callers may hold their own.
 std::mutex gLock;
+// Ids grow with every registration, so the table is in the order of its ids.
 Source gSources[kMaxSources];
 int gCount;
-// Where the next dispatch starts looking, so that a busy source does not
-// starve the others.
-int gCursor;
+uint32_t gLastId;
+
+// What the calling thread knows of its own sources. Only its own
+// registrations give it sources: it counts them as it makes them, and its
+// next look at the table corrects the count after removals, another
+// thread's included.
+struct ThreadSources {
+  int count;           // 0: it surely has none
+  uint32_t lastTaken;  // the id of the one taken last: the next search starts after it
+};
+thread_local ThreadSources tOwn;
 
 constexpr short kReady = POLLIN | POLLHUP | POLLERR;
 
-// Copies the table and polls it once without waiting. Returns the number
-// of entries in the copy.
-int PollSources(Source *copy, pollfd *fds) {
-  int count;
-  {
-    std::lock_guard<std::mutex> lock(gLock);
-    count = gCount;
-    for (int i = 0; i < count; ++i) copy[i] = gSources[i];
-  }
-  for (int i = 0; i < count; ++i) fds[i] = {copy[i].fd, POLLIN, 0};
-  if (count == 0) return 0;
-  int ready;
-  do {
-    ready = poll(fds, nfds_t(count), 0);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 ? count : 0;
-}
-
-bool StillRegistered(const Source &s) {
-  std::lock_guard<std::mutex> lock(gLock);
+// Copies the calling thread's registrations into out, in table order, and
+// answers how many there are.
+int OwnSources(ReadySource *out) {
+  if (tOwn.count == 0) return 0;
+  const uint32_t self = OsThreadId();
+  std::lock_guard<std::mutex> hold(gLock);
+  int n = 0;
   for (int i = 0; i < gCount; ++i)
-    if (gSources[i].fd == s.fd && gSources[i].handler == s.handler && gSources[i].context == s.context)
-      return true;
-  return false;
+    if (gSources[i].thread == self) out[n++] = gSources[i].key;
+  tOwn.count = n;
+  return n;
 }
 }  // namespace
 
@@ -62,53 +64,79 @@ const QueueWatch *ThreadQueueWatch() { return tQueueWatch; }
 
 bool AddMessageSource(int fd, MessageHandler handler, void *context) {
   if (fd < 0 || !handler) return false;
-  std::lock_guard<std::mutex> lock(gLock);
+  const uint32_t self = OsThreadId();
+  std::lock_guard<std::mutex> hold(gLock);
   if (gCount == kMaxSources) return false;
-  gSources[gCount++] = {fd, handler, context};
+  if (++gLastId == 0) ++gLastId;  // 0 names no registration
+  gSources[gCount++] = {{fd, gLastId}, self, handler, context};
+  ++tOwn.count;
   return true;
 }
 
 void RemoveMessageSource(int fd) {
-  std::lock_guard<std::mutex> lock(gLock);
+  std::lock_guard<std::mutex> hold(gLock);
   for (int i = 0; i < gCount; ++i) {
-    if (gSources[i].fd == fd) {
-      gSources[i] = gSources[--gCount];
+    if (gSources[i].key.fd == fd) {
+      std::copy(gSources + i + 1, gSources + gCount, gSources + i);
+      --gCount;
       return;
     }
   }
 }
 
+bool MayHaveMessageSources() { return tOwn.count != 0; }
+
 int CollectMessageFds(struct pollfd *out, int capacity) {
-  std::lock_guard<std::mutex> lock(gLock);
-  int n = 0;
-  for (; n < gCount && n < capacity; ++n) out[n] = {gSources[n].fd, POLLIN, 0};
+  ReadySource own[kMaxSources];
+  const int n = std::min(OwnSources(own), capacity);
+  for (int i = 0; i < n; ++i) out[i] = {own[i].fd, POLLIN, 0};
   return n;
 }
 
-int DispatchReadyMessages(int max) {
-  Source copy[kMaxSources];
+bool FindReadySource(bool take, ReadySource *out) {
+  ReadySource own[kMaxSources];
+  const int count = OwnSources(own);
+  if (count == 0) return false;
   pollfd fds[kMaxSources];
-  const int count = PollSources(copy, fds);
-  int ran = 0;
-  const int start = count ? gCursor % count : 0;
-  for (int k = 0; k < count && ran < max; ++k) {
-    const int i = (start + k) % count;
+  for (int i = 0; i < count; ++i) fds[i] = {own[i].fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(fds, nfds_t(count), 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return false;
+  // The first ready one after the one taken last, else the first ready one.
+  int chosen = -1;
+  for (int i = 0; i < count; ++i) {
     if (!(fds[i].revents & kReady)) continue;
-    // An earlier handler of this round may have removed it.
-    if (!StillRegistered(copy[i])) continue;
-    copy[i].handler(copy[i].fd, copy[i].context);
-    ++ran;
-    gCursor = i + 1;
+    if (chosen < 0) chosen = i;
+    if (own[i].id > tOwn.lastTaken) {
+      chosen = i;
+      break;
+    }
   }
-  return ran;
+  if (chosen < 0) return false;
+  *out = own[chosen];
+  if (take) tOwn.lastTaken = own[chosen].id;
+  return true;
 }
 
-bool MessagesPending() {
-  Source copy[kMaxSources];
-  pollfd fds[kMaxSources];
-  const int count = PollSources(copy, fds);
-  for (int i = 0; i < count; ++i)
-    if (fds[i].revents & kReady) return true;
-  return false;
+bool RunMessageSource(const ReadySource &source) {
+  const uint32_t self = OsThreadId();
+  MessageHandler handler = nullptr;
+  void *context = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    for (int i = 0; i < gCount; ++i) {
+      const Source &s = gSources[i];
+      if (s.key.id == source.id && s.key.fd == source.fd && s.thread == self) {
+        handler = s.handler;
+        context = s.context;
+        break;
+      }
+    }
+  }
+  if (!handler) return false;
+  handler(source.fd, context);
+  return true;
 }
 }  // namespace platform

@@ -1,7 +1,9 @@
-// The main thread's message sources: descriptors whose readiness counts as
-// a window message waiting for the main thread (the hand-over socket now,
-// the display connection later). The message pump dispatches them; waits
-// on the main thread wake up when one of them is ready.
+// Message sources: descriptors whose readiness counts as a message for the
+// thread that registered them (the hand-over socket now, the display
+// connection later). The window layer hands a ready one to that thread's
+// message retrieval as WM_MESSAGESOURCE and runs its handler when the
+// message is dispatched; that thread's waits which watch messages end when
+// one of its sources is ready.
 //
 // Beside them, each thread's own message queue: a wait that watches
 // messages also ends when a message arrives for the waiting thread or one
@@ -31,19 +33,37 @@ const QueueWatch *ThreadQueueWatch();
 
 using MessageHandler = void (*)(int fd, void *context);
 
-// Registers a descriptor (at most 64) with the handler that consumes its
-// input. Returns false when the table is full.
+// Registers a descriptor (at most 64 in all) with the handler that consumes
+// its input, for the calling thread. Returns false when the table is full.
 [[nodiscard]] bool AddMessageSource(int fd, MessageHandler handler, void *context);
+// Ends the registration of the descriptor, whichever thread made it.
 void RemoveMessageSource(int fd);
 
-// Copies the registered descriptors into out (events = POLLIN) and
+// False when the calling thread surely has no sources; true when it may
+// have some. Takes no lock.
+bool MayHaveMessageSources();
+
+// Copies the calling thread's descriptors into out (events = POLLIN) and
 // returns how many were written (at most capacity).
 int CollectMessageFds(struct pollfd *out, int capacity);
 
-// Runs the handler of every ready source, up to max handlers; returns how
-// many ran. Never blocks.
-int DispatchReadyMessages(int max);
+// A registration: its descriptor and a number that no other registration
+// of the process had, so that a descriptor re-used by a new registration is
+// told apart from the old one.
+struct ReadySource {
+  int fd;
+  uint32_t id;
+};
 
-// True when a registered source has input waiting. Never blocks.
-bool MessagesPending();
+// Polls the calling thread's sources without waiting and answers in *out
+// the first ready one after the one last taken, so that a busy source does
+// not starve the others; with take, it is the one last taken from now on.
+// False when none is ready; a thread that has no sources makes no poll,
+// and no lock either when MayHaveMessageSources answers false.
+bool FindReadySource(bool take, ReadySource *out);
+
+// Runs the handler of the registration when it still stands and belongs to
+// the calling thread; false otherwise. The handler may add or remove
+// sources, its own included.
+bool RunMessageSource(const ReadySource &source);
 }  // namespace platform

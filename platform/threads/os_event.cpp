@@ -1,6 +1,6 @@
 // Auto-reset events over a futex word, with an eventfd for waits that
-// watch several events, the main thread's message sources or the waiting
-// thread's message queue. The eventfd
+// watch several events, the waiting thread's message sources or its
+// message queue. The eventfd
 // is made by the first such wait: most events are only ever waited on
 // alone, and never need one.
 //
@@ -49,7 +49,7 @@ struct OsEvent {
 
 namespace {
 // The most events one wait watches (callers pass one or two) and the most
-// message sources the main thread registers.
+// message sources a thread registers.
 constexpr int kMaxWaitEvents = 8;
 constexpr int kMaxMessageFds = 64;
 
@@ -157,7 +157,7 @@ int QueueTicks(const QueueWatch *queue, bool *ready) {
 }
 
 // Polls the caller's events, the thread's queue event (when queue is
-// given) and the message sources (with watchMessages).
+// given) and the calling thread's message sources (with watchMessages).
 WaitResult PollMany(OsEvent *const *events, int count, const QueueWatch *queue, int timeoutMs, bool watchMessages,
                     int *which) {
   pollfd fds[kMaxWaitEvents + 1 + kMaxMessageFds];
@@ -255,11 +255,11 @@ WaitResult OsWaitAny(OsEvent *const *events, int count, int timeoutMs, bool watc
   return r;
 }
 
-WaitResult OsWaitQueue() {
+WaitResult OsWaitQueue(bool watchSources) {
   const QueueWatch *queue = ThreadQueueWatch();
   if (!queue) return WaitResult::kFailed;
   Count(&queue->arrived->pollers, 1);
-  const WaitResult r = PollMany(nullptr, 0, queue, -1, false, nullptr);
+  const WaitResult r = PollMany(nullptr, 0, queue, -1, watchSources, nullptr);
   Count(&queue->arrived->pollers, -1);
   return r;
 }

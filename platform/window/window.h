@@ -12,7 +12,9 @@
 //
 // A thread's queue is served in this order: messages sent to it from other
 // threads (run at once, never returned), posted messages, input (pointer
-// moves coalesced), WM_QUIT, then WM_TIMER of a due timer.
+// moves coalesced), WM_MESSAGESOURCE of a ready message source of the
+// thread (see platform/threads/message_sources.h), WM_QUIT, then WM_TIMER
+// of a due timer.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +74,12 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSELAST = 0x020A;
+// This layer's own: a message source of the thread is ready. A thread
+// message made afresh from the source's readiness by every retrieval, so a
+// handler that leaves input unread gets it again: wParam the descriptor,
+// lParam the number of its registration. DispatchMessage runs the source's
+// handler if that registration still stands, and answers 0.
+constexpr UINT WM_MESSAGESOURCE = 0x03F0;
 constexpr UINT WM_USER = 0x0400;
 // RegisterWindowMessage answers from this range.
 constexpr UINT kFirstRegisteredMessage = 0xC000;
@@ -345,6 +353,8 @@ int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last);
 // Makes character messages of key messages: none are made yet.
 bool TranslateMessage(const MSG *msg);
 LRESULT DispatchMessage(const MSG *msg);
+// A ready message source of the thread counts as a posted message that is
+// held and has arrived, for as long as it is ready.
 uint32_t GetQueueStatus(UINT flags);
 UINT RegisterWindowMessageA(const char *name);
 // Queues an input message of the display for the window's thread; a

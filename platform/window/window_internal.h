@@ -159,6 +159,8 @@ struct MessageFilter {
 
   bool TakesWindow(HWND handle) const;
   bool TakesMessage(UINT message) const;
+  // Whether it takes WM_MESSAGESOURCE of the thread's message sources.
+  bool TakesSources() const { return TakesWindow(0) && TakesMessage(WM_MESSAGESOURCE); }
 };
 
 // Under the queue's lock: the earliest due timer that the filter takes,

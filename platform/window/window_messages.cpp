@@ -2,9 +2,11 @@
 //
 // A retrieval first runs the messages other threads sent to the thread,
 // then takes, in this order, the first posted message the filter takes,
-// the first input message, WM_QUIT, and WM_TIMER of the earliest due timer.
-// Looking at the queue takes the signal of its event and clears what
-// arrived, so a wait that follows sleeps until something new arrives.
+// the first input message, WM_MESSAGESOURCE of a ready message source of
+// the thread, WM_QUIT, and WM_TIMER of the earliest due timer. Looking at
+// the queue takes the signal of its event and clears what arrived, so a
+// wait that follows sleeps until something new arrives; the sources are
+// polled by the wait itself.
 #include <strings.h>
 
 #include <algorithm>
@@ -57,9 +59,23 @@ bool TakeFrom(std::deque<MSG> &list, const MessageFilter &filter, bool remove, M
   return false;
 }
 
-// Under the queue's lock: the message a retrieval takes, in queue order.
-bool Retrieve(MessageQueue &q, const MessageFilter &filter, bool remove, MSG *msg) {
-  if (TakeFrom(q.posted, filter, remove, msg) || TakeFrom(q.input, filter, remove, msg)) return true;
+// Under the queue's lock: the first queued message a retrieval takes, a
+// posted one before input.
+bool TakeQueued(MessageQueue &q, const MessageFilter &filter, bool remove, MSG *msg) {
+  return TakeFrom(q.posted, filter, remove, msg) || TakeFrom(q.input, filter, remove, msg);
+}
+
+// A ready message source of the calling thread as its message.
+bool TakeSource(bool remove, MSG *msg) {
+  ReadySource ready;
+  if (!FindReadySource(remove, &ready)) return false;
+  *msg = MSG{0, WM_MESSAGESOURCE, WPARAM(ready.fd), LPARAM(ready.id), TickCount(), LastPointerPosition()};
+  return true;
+}
+
+// Under the queue's lock: what a retrieval takes when nothing is queued and
+// no source is ready, WM_QUIT before a due timer.
+bool TakeQuitOrTimer(MessageQueue &q, const MessageFilter &filter, bool remove, MSG *msg) {
   if (q.quit) {
     *msg = MSG{0, WM_QUIT, WPARAM(q.quitCode), 0, TickCount(), LastPointerPosition()};
     if (remove) q.quit = false;
@@ -175,6 +191,8 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
   if (!msg || !q || !FillFilterWindows(&filter)) return false;
   // Taken first: whatever arrives from now on signals again.
   OsEventTake(q->arrived);
+  const bool remove = flags & PM_REMOVE;
+  bool sourcesLooked = false;
   for (;;) {
     std::unique_lock<std::mutex> hold(q->lock);
     if (!q->sent.empty()) {
@@ -186,20 +204,30 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
     // The common retrieval: any message, the first posted one.
     if (filterWindow == 0 && first == 0 && last == 0 && !q->posted.empty()) {
       *msg = q->posted.front();
-      if (flags & PM_REMOVE) q->posted.pop_front();
+      if (remove) q->posted.pop_front();
       return true;
     }
-    return Retrieve(*q, filter, flags & PM_REMOVE, msg);
+    if (TakeQueued(*q, filter, remove, msg)) return true;
+    // The thread's sources are polled without the queue's lock, once the
+    // queue was found empty, and once only.
+    if (sourcesLooked || !MayHaveMessageSources() || !filter.TakesSources())
+      return TakeQuitOrTimer(*q, filter, remove, msg);
+    hold.unlock();
+    if (TakeSource(remove, msg)) return true;
+    // What arrived while the sources were polled comes before WM_QUIT.
+    sourcesLooked = true;
   }
 }
 
 int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last) {
   MessageQueue *q = CurrentQueue();
   if (!msg || !q) return -1;
+  // A ready source that the filter does not take must not end the wait.
+  const bool takesSources = MessageFilter{filterWindow, {}, first, last}.TakesSources();
   for (;;) {
     if (PeekMessage(msg, filterWindow, first, last, PM_REMOVE)) return msg->message == WM_QUIT ? 0 : 1;
     if (filterWindow && filterWindow != kThreadMessagesOnly && !IsWindow(filterWindow)) return -1;
-    if (OsWaitQueue() == WaitResult::kFailed) return -1;
+    if (OsWaitQueue(takesSources) == WaitResult::kFailed) return -1;
   }
 }
 
@@ -207,6 +235,10 @@ bool TranslateMessage(const MSG *) { return false; }
 
 LRESULT DispatchMessage(const MSG *msg) {
   if (!msg) return 0;
+  if (msg->message == WM_MESSAGESOURCE && !msg->hwnd) {
+    RunMessageSource(ReadySource{int(msg->wParam), uint32_t(msg->lParam)});
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, TickCount());
     return 0;
@@ -224,10 +256,14 @@ LRESULT DispatchMessage(const MSG *msg) {
 uint32_t GetQueueStatus(UINT flags) {
   MessageQueue *q = CurrentQueue();
   if (!q) return 0;
+  constexpr uint32_t kPosted = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  ReadySource ready;
+  const uint32_t sources = (flags & kPosted) && MayHaveMessageSources() && FindReadySource(false, &ready) ? kPosted : 0;
   std::lock_guard<std::mutex> hold(q->lock);
-  const uint32_t holding = Holding(*q);
-  // A due timer counts as new: nothing marks the moment it comes due.
-  const uint32_t arrived = q->changed | (holding & QS_TIMER);
+  const uint32_t holding = Holding(*q) | sources;
+  // A due timer and a ready source count as new: nothing marks the moment
+  // they become so.
+  const uint32_t arrived = q->changed | (holding & QS_TIMER) | sources;
   q->changed &= ~flags;
   return (holding & flags) << 16 | (arrived & flags);
 }

@@ -27,6 +27,7 @@
 #include "zr/path.h"
 #include "zr/resources.h"
 #include "zr/thread.h"
+#include "zr/ui_loop.h"
 #include "zr/vi.h"
 
 extern "C" uInt8 register_clump[], stepping_clump[], clobbering_clump[], resume_clump[];
@@ -83,6 +84,9 @@ class ExecTest : public ::testing::Test {
     EnsureManagerCore();
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
+    // The idle steps that the tests run stand for those of the main loop's
+    // pump, which is where wakes are signals rather than messages.
+    WSetWakeMode(kWakeModeQuick);
     ASSERT_EQ(OccurInit(), kErrNone);
     ASSERT_EQ(RMgrInit(), kErrNone);
     std::memcpy(savedName_, TheAppGlobals()->shortName, sizeof savedName_);

@@ -33,10 +33,23 @@ TEST_F(LoopLevelTest, OnlyTheOutermostLoopIsAtRootLevel) {
   EXPECT_EQ(gAtRoot, std::vector<int32>({1, 0, 1}));
 }
 
-TEST_F(LoopLevelTest, SettingTheWakeModeAnswersTheOldOne) {
-  const int32 original = WSetWakeMode(kWakeModePostedMessage);
-  EXPECT_EQ(WSetWakeMode(kWakeModeQuick), kWakeModePostedMessage);
-  EXPECT_EQ(WSetWakeMode(original), kWakeModeQuick);
+TEST_F(LoopLevelTest, SettingTheWakeModeAnswersTheOldOneOrZeroWhenNothingChanged) {
+  ASSERT_EQ(WCurrentWakeMode(), kWakeModePostedMessage) << "the mode until the first pump";
+  const struct {
+    int32 set, answer, after;
+  } steps[] = {
+      {kWakeModeQuick, kWakeModePostedMessage, kWakeModeQuick},
+      {kWakeModeQuick, 0, kWakeModeQuick},
+      {kWakeModeDefault, 0, kWakeModeQuick},
+      {kWakeModeAfterInput, kWakeModeQuick, kWakeModeAfterInput},
+      {kWakeModeWakeThread, kWakeModeAfterInput, kWakeModeWakeThread},
+      {kWakeModePostedMessage, kWakeModeWakeThread, kWakeModePostedMessage},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.set);
+    EXPECT_EQ(WSetWakeMode(step.set), step.answer);
+    EXPECT_EQ(WCurrentWakeMode(), step.after);
+  }
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ void SavesAndRestoresInsideAHandler(intptr_t, intptr_t, intptr_t, intptr_t) {
   WBeginTrack(1);
   Note();
   int32 depth = 0, tracking = 0;
-  WSaveLoopState(1, &depth, &tracking);
+  WSaveLoopState(1, &depth, &tracking, nullptr);
   Note();
-  WSaveLoopState(0, &depth, &tracking);
+  WSaveLoopState(0, &depth, &tracking, nullptr);
   Note();
   WEndTrack();
   WQuitNestedMainLoop();

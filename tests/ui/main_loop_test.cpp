@@ -148,25 +148,6 @@ TEST_F(MainLoopTest, QuitRequestIsPostedOnceToTheRoot) {
   EXPECT_EQ(gRootKinds[0], kEvtQuitRequest);
 }
 
-TEST_F(MainLoopTest, ManyWakesBetweenIdleStepsSignalOnce) {
-  WClearWake();
-  constexpr int kThreads = 8;
-  constexpr int kWakesEach = 500;
-  std::atomic<int> signals{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&] {
-      for (int i = 0; i < kWakesEach; ++i) signals += WWakeMainLoop();
-    });
-  for (auto &t : threads) t.join();
-  EXPECT_EQ(signals.load(), 1);
-  EXPECT_TRUE(WWakePending());
-  EXPECT_TRUE(ThEventWaitTimed(WGetWakeEvent(), 0));
-  EXPECT_FALSE(ThEventWaitTimed(WGetWakeEvent(), 0)) << "the one signal was taken";
-  WClearWake();
-  EXPECT_EQ(WWakeMainLoop(), 1) << "after the idle step a wake signals again";
-}
-
 TEST_F(MainLoopTest, AlertTextGoesToTheDebugOutput) {
   const uInt8 text[] = "\x0c" "disk is full";
   ::testing::internal::CaptureStderr();

@@ -30,16 +30,16 @@ class UIExecStepTest : public ExecTest {
 
 TEST_F(UIExecStepTest, ResultsByContextRunsAndQueuedWork) {
   EXPECT_EQ(WBackground(1), 0) << "no execution contexts yet";
-  EXPECT_EQ(UIExecHasWork(), 0);
+  EXPECT_EQ(UIExecState(), 0);
   Start();
   ExecCtx *ui = ExecUIContext();
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(WBackground(1), 0) << "no VI has run and nothing is connected";
-  EXPECT_EQ(UIExecHasWork(), 0);
+  EXPECT_EQ(UIExecState(), 0);
 
   NoteVIRunning();
   EXPECT_EQ(WBackground(0), 1) << "a VI has run: its queue is empty";
-  EXPECT_EQ(UIExecHasWork(), 1);
+  EXPECT_EQ(UIExecState(), 1);
 
   // An element that a subroutine call holds keeps the queue from running
   // and stays current: work is left.
@@ -47,7 +47,7 @@ TEST_F(UIExecStepTest, ResultsByContextRunsAndQueuedWork) {
   ui->held = &held;
   ui->current = &held;
   EXPECT_EQ(WBackground(1), 2);
-  EXPECT_EQ(UIExecHasWork(), 2);
+  EXPECT_EQ(UIExecState(), 2);
   ui->held = nullptr;
   ui->current = nullptr;
 

@@ -8,10 +8,6 @@
 
 using namespace evo;
 
-namespace {
-constexpr int32 kEvtUnlockPanelInput = 56;  // engine event: deferred input of the window resumes
-}  // namespace
-
 void EventOracle::LockPanelForEvent(ObjHeap heap) {
   VI *vi = heap ? ObjHeapOwnerVI(heap) : nullptr;
   if (vi) vi->eventLocks.fetch_add(1);
@@ -27,7 +23,7 @@ void EventOracle::UnlockPanelForEvent(ObjHeap heap, int32 quiet) {
   // A panel operated by a remote client resumes there.
   if (TellRemoteClientUnlocked(heap) || !vi->panelWindow) return;
   WEventRec event{};
-  event.kind = kEvtUnlockPanelInput;
+  event.kind = kEvtResumePanelInput;
   event.window = vi->panelWindow;
   if (WPostEvent(&event, 0, kLevelAnyDepth) != kErrNone) DWarn("panel input could not be resumed");
 }

@@ -12,7 +12,6 @@
 
 #include "platform/process/debugger.h"
 #include "platform/threads/fault_guard.h"
-#include "platform/threads/fp_control.h"
 #include "zr/clump_cleanup.h"
 #include "zr/config.h"
 #include "zr/exec.h"
@@ -73,8 +72,7 @@ MgErr ExtFuncGuardedCall(ExtFuncWrapper wrapper, UPtr ds, int32 elementOffset) {
   // main loop: the loop then wakes by posted messages until the call ends.
   const bool onUISystem = ctx && ctx->system == 0;
   const int32 wakeMode = onUISystem ? WSetWakeMode(kWakeModePostedMessage) : kWakeModeDefault;
-  platform::FPClearStatus();
-  (void)platform::FPSetControl(platform::kFPOutsideCodeControl, platform::kFPOutsideCodeMask);
+  FPUPrepareOutsideCode();
 
   MgErr result = kErrNone;
   WrapperCall call{wrapper, ds};

@@ -3,7 +3,6 @@
 // may leave the unit in any state; the caller gets it back with the five
 // standard exceptions masked and rounding to nearest, as after a call into
 // outside code.
-#include "platform/threads/fp_control.h"
 #include "zr/exec.h"
 #include "zr/fpu.h"
 #include "zr/ui_loop.h"
@@ -25,8 +24,7 @@ MgErr RunVISynchronously(UPtr ds, ExecCtx *ctx, Bool32 keepYieldMode) {
   (void)SynchGo(ctx, ds);
 
   ctx->yieldMode = yieldMode;
-  platform::FPClearStatus();
-  (void)platform::FPSetControl(platform::kFPOutsideCodeControl, platform::kFPOutsideCodeMask);
+  FPUPrepareOutsideCode();
   if (ui) (void)WSetWakeMode(wakeMode);
   if (borrowed) MaybeReleaseExtraEC(0);
   return kErrNone;

@@ -6,6 +6,7 @@
 
 #include "files/devices/device_internal.h"
 #include "zr/debug.h"
+#include "zr/events.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
 
@@ -194,7 +195,6 @@ MgErr DevClose(DeviceHandle device) {
 
 MgErr GetZRAppWindHandle(int32 *window) {
   if (!window) return kErrArg;
-  // There is no root window on this system yet; drivers get 0.
-  *window = 0;
+  *window = int32(GetZRAppWindHandle());
   return kErrNone;
 }

@@ -3,6 +3,10 @@
 
 #include "zr/types.h"
 
+namespace platform {
+struct MSG;
+}
+
 [[nodiscard]] MgErr AutoServerRegister(void);
 [[nodiscard]] MgErr AutoServerUnregister(void);
 
@@ -12,3 +16,8 @@
 [[nodiscard]] MgErr AutomationEventSinkRegister(int32 reg, void *objectData, void *automationObject, uInt32 type,
                                                 int32 level, int32 zero, const int32 callbackWords[4]);
 Bool32 IsAutomationRefnum(uInt32 refnum);
+
+// Offered every message that the engine's message loops take, before they
+// dispatch it: true when it was one of the automation layer's thread
+// messages, which it has then handled.
+bool OleAutoHandleThreadMsg(const platform::MSG *msg);

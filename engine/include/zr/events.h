@@ -22,7 +22,15 @@ enum : int32 {
   kEvtStartUp = -143,
   kEvtShutDown = -144,
   kEvtCall = -145,
-  kEvtTimer = 32,  // a window timer's id at offset 16
+  kEvtWindowCreated = -3,
+  kEvtMouseDown = 1,
+  kEvtMouseUp = 2,
+  kEvtRightMouseDown = 22,
+  kEvtTimer = 32,            // a window timer's id at offset 16
+  kEvtLosingFocus = 42,      // the window receiving the focus at offset 16
+  kEvtGettingFocus = 43,     // the window losing the focus at offset 16
+  kEvtEndNestedLoop = 52,    // ends a loop run while the loop state is saved
+  kEvtResumePanelInput = 56, // deferred input of the window resumes
 };
 
 // Event sources: made by the engine, or made from operating-system input.
@@ -148,7 +156,18 @@ bool WIsVisible(WindHandle window);
 WindHandle WGetFirstWindow(void);
 void WResetSetupDepth(WindHandle window);
 int32 WDisposeEventProc(WEventRec *event, intptr_t refValue);
+// The root window of the window system (0 while it is down).
 uintptr_t GetZRAppWindHandle(void);
+// The window system's window of an engine window (0 for none), and the
+// engine window of a window system's window (0 for none).
+uInt32 WGetHWND(WindHandle window);
+WindHandle WLookupOSWindow(uInt32 osWindow);
+// The keyboard focus: WSetFocusWindow moves it when the window does not
+// have it; WForceSetFocus tells the window losing it (kind 42) and the one
+// receiving it (kind 43) in any case.
+WindHandle WGetFocusWindow(void);
+void WSetFocusWindow(WindHandle window);
+void WForceSetFocus(WindHandle window);
 
 // The main loop.
 ZR_EXPORT int32 WMainLoop(int32 block, int32 messagesOn);
@@ -170,7 +189,7 @@ Bool32 WEventAvail(void);
 // may bring work, 2 when VI code is still queued for the main thread.
 ZR_EXPORT int32 WBackground(int32 foreground);
 // The same answer as WBackground's without running anything.
-int32 UIExecHasWork(void);
+int32 UIExecState(void);
 bool WQuitRequested(void);
 ZR_EXPORT void WSleep(int32 ms);
 void WAlert(ConstPStr text);

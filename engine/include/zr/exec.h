@@ -106,3 +106,8 @@ extern "C" int32 StopExtraESystem(int32 id);
 
 // The routine-table slots of this kernel.
 void FillExecRoutineSlots(void **table);
+
+// Lets go of a panel's reference value that waits for the event resuming
+// its deferred input (kind 56); the window manager calls it just before it
+// delivers that event.
+void ReleasePendingPanelRef(intptr_t refValue);

@@ -19,6 +19,10 @@ constexpr uInt16 kFPUControlWord = 0x037F;
 // Initialises the unit (registers empty, exceptions cleared) and loads
 // kFPUControlWord: at thread start and after every call into outside code.
 ZR_EXPORT void FPUReset(void);
+// Clears the pending exceptions and masks all of them, rounding to
+// nearest: the state that outside code, and the window system's own loops
+// that may run it, are entered with.
+void FPUPrepareOutsideCode(void);
 // The unit's status word: exception flags, condition codes, stack top.
 ZR_EXPORT uInt16 CheckFPStat(void);
 

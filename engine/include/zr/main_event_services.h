@@ -77,6 +77,10 @@ void RTServiceConnection(void);
 void RZRSetupConnection(int32 target);
 [[nodiscard]] MgErr RTReadNextHeader(void);
 void RTDisconnect(int32 notify);
+// Sends the queued outgoing messages of the link when it is up; and 1 when
+// the link is up with messages still queued.
+void RTFlushOutgoing(void);
+int32 RTHasOutgoing(void);
 void RTProtocolStep(const WEventRec *event);
 bool RTHostQuitsWithTarget(void);
 void RTTellHostPanel(VI *vi, int32 open);

@@ -4,12 +4,23 @@
 
 #include "zr/types.h"
 
-// Wake modes of the main loop; mode 3 wakes it with a posted message.
-enum : int32 { kWakeModeDefault = 0, kWakeModeQuick = 1, kWakeModePostedMessage = 3 };
+// Wake modes of the main loop: how a wake reaches the main thread. 1 in
+// the engine's own pump (a signal), 2 while the window system runs a loop
+// of its own (sent by the wake thread), 3 a posted message, 4 a posted
+// message or, when input waits, a timer that comes after the input. Mode 0
+// names no mode: setting it changes nothing.
+enum : int32 {
+  kWakeModeDefault = 0,
+  kWakeModeQuick = 1,
+  kWakeModeWakeThread = 2,
+  kWakeModePostedMessage = 3,
+  kWakeModeAfterInput = 4,
+};
 
 // 1 when the main loop is not inside a nested loop (or a modal dialog).
 int32 WIsAtRootLevel(void);
-// Sets the main loop's wake mode: the old mode.
+// Sets the main loop's wake mode and delivers an outstanding wake again in
+// the new mode; answers the old mode (0 when nothing changed).
 int32 WSetWakeMode(int32 mode);
 
 // The event level of the main loop: the nesting depth of engine event
@@ -19,8 +30,26 @@ int32 WGetEventLevel(void);
 // Leaving wakes the main loop when events are pending, since events held
 // for the shallower level may be deliverable now.
 int32 WChangeModalDepth(int32 enter);
+// Called by a window procedure that has taken a keyboard or mouse message
+// the pump handed to a top-level window in place of its child window: the
+// child does not get it after all.
+void WResetMessageState(void);
+// The screen point of the last message the pump took, packed as i16 v in
+// the low and i16 h in the high half.
+void WGetLastMousePoint(int32 *point);
+
 // Wakes the main loop when deliverable events are pending.
 void WWakeIfEventsPending(void);
+
+// Before and after a modal dialog of the window system: the engine's
+// windows take no input meanwhile; a dialog of the user interface also
+// counts as a modal level and has wakes posted to the root window.
+int32 WNativeDialogSetup(void);
+int32 WNativeDialogRestore(void);
+int32 WNativeNonUIDialogSetup(void);
+int32 WNativeNonUIDialogRestore(void);
+// How many such dialogs (and alerts) are up.
+int32 WNativeDialogCount(void);
 
 // Mouse tracking. The window system has no pointer input yet: tracking
 // starts only through WBeginTrack. Either of the two tracking flags (the
@@ -36,5 +65,8 @@ int32 WSetInsideTracking(int32 on);
 // Around a nested call that runs VI code to its end on the user-interface
 // thread: save 1 stores the loop's nesting depth and tracking state in the
 // two words and clears both, so that the call's events are handled as at
-// the root level; save 0 puts the stored ones back.
-void WSaveLoopState(int32 save, int32 *depth, int32 *tracking);
+// the root level, and with a set-up record makes no window the drawing
+// port; save 0 puts all that back. Until then a loop that the call runs
+// at depth 1 ends on event 52.
+struct WSetupRec;
+void WSaveLoopState(int32 save, int32 *depth, int32 *tracking, WSetupRec *setup);

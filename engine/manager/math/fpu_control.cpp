@@ -3,7 +3,14 @@
 // word changed.
 #include "zr/fpu.h"
 
+#include "platform/threads/fp_control.h"
+
 void FPUReset(void) {
   const uInt16 word = kFPUControlWord;
   __asm__ __volatile__("fninit\n\tfldcw %0" : : "m"(word));
+}
+
+void FPUPrepareOutsideCode(void) {
+  platform::FPClearStatus();
+  (void)platform::FPSetControl(platform::kFPOutsideCodeControl, platform::kFPOutsideCodeMask);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/process/debugger.h"
 #include "tests/exec/exec_fixture.h"
+#include "ui/ui_internal.h"
 #include "zr/clump_cleanup.h"
 #include "zr/ext_func.h"
 #include "zr/extcode.h"
@@ -61,7 +62,7 @@ CallBackScene gScene;
 void RecordState(UPtr) {
   gScene.stageSeen = gScene.element->stage;
   gScene.outsideWordSeen = gScene.ctx->inOutsideCode;
-  gScene.wakeModeSeen = WSetWakeMode(kWakeModeQuick);
+  gScene.wakeModeSeen = WCurrentWakeMode();
   (void)WSetWakeMode(gScene.wakeModeSeen);
 }
 void SwitchToOther(UPtr ds) {
@@ -276,11 +277,11 @@ TEST_F(ExtFuncGuardTest, TheUserInterfaceSystemWakesByPostedMessagesDuringTheCal
   const int32 standardSystem = ctx.system;
   for (const auto &c : cases) {
     ctx.system = c.uiSystem ? 0 : standardSystem;
-    const int32 before = WSetWakeMode(kWakeModeQuick);
+    WSetWakeMode(kWakeModeQuick);
     StoreCallBack(RecordState);
     EXPECT_EQ(GuardedCall(Wrapper("WrapCallBack"), ds.bytes, element), kErrNone);
     EXPECT_EQ(gScene.wakeModeSeen, c.modeDuringCall) << "ui system " << c.uiSystem;
-    EXPECT_EQ(WSetWakeMode(before), kWakeModeQuick) << "ui system " << c.uiSystem;
+    EXPECT_EQ(WCurrentWakeMode(), kWakeModeQuick) << "ui system " << c.uiSystem;
   }
   ctx.system = standardSystem;
   ExpectRestored();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/exec/run/vi_run_fixture.h"
+#include "ui/ui_internal.h"
 #include "zr/ui_loop.h"
 #include "zr/vi_entry_points.h"
 
@@ -56,8 +57,7 @@ struct SynchronousScene {
 
   uintptr_t RunStep(QE *element) {
     const ExecCtx *ctx = element->runningCtx;
-    const int32 wake = WSetWakeMode(0);
-    (void)WSetWakeMode(wake);
+    const int32 wake = WCurrentWakeMode();
     steps.push_back({std::this_thread::get_id(), ctx->yieldMode, wake, InExecContext()});
     recordActiveSeen = record.active;
     if (steps.size() == 1) {

@@ -113,7 +113,9 @@ TEST_F(RunOnUITest, ARefusedEndOnAnExecutionThreadMovesToTheMainThread) {
     const int32 system = StartNewExtraESystem();
     ASSERT_NE(system, -1);
     EnqPrRunQ(system, WithCode(stepper.Root(), stepping_clump));
-    const bool ended = ThEventWaitTimed(done, 20000);
+    // A wait on the main thread also ends for the main loop's wakes.
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) ended = ThEventWaitTimed(done, 100);
     EXPECT_EQ(StopExtraESystem(system), 0);
     gClumpStep = nullptr;
     ThEventDestroy(done);

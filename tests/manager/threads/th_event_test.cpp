@@ -140,13 +140,29 @@ TEST_F(ThEventTest, MainThreadWaitEndsOnWakeEvent) {
   EXPECT_EQ(e->lock & 1, 1);
 }
 
-// A message for the main thread ends its wait, with 0.
+// A message for the main thread ends its wait, with 0: a source that the
+// main thread registered is ready. A ready source of another thread does
+// not end it.
 TEST_F(ThEventTest, MainThreadWaitEndsOnMessage) {
   if (!ThIsMainThread()) GTEST_SKIP() << "the thread layer was started on another thread";
+  ASSERT_EQ(WWakeInit(), 0);
+  while (ThEventWaitTimed(WGetWakeEvent(), 0)) {
+  }  // drain an outstanding wake
+  ThEvent *e = Make(0);
+  int others[2];
+  ASSERT_EQ(pipe(others), 0);
+  std::thread([fd = others[0]] { ASSERT_TRUE(platform::AddMessageSource(fd, [](int, void *) {}, nullptr)); }).join();
+  ASSERT_EQ(write(others[1], "m", 1), 1);
+  const uInt32 before = MilliSecs();
+  EXPECT_FALSE(ThEventWaitTimed(e, 50));
+  EXPECT_GE(MillisecCmp(MilliSecs(), before), 49);
+  platform::RemoveMessageSource(others[0]);
+  close(others[0]);
+  close(others[1]);
+
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_TRUE(platform::AddMessageSource(fds[0], [](int, void *) {}, nullptr));
-  ThEvent *e = Make(0);
   std::thread sender([fd = fds[1]] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(write(fd, "m", 1), 1);
