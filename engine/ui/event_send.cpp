@@ -4,6 +4,7 @@
 // window the keyboard focus, and the mouse-up goes to the window that got
 // the mouse-down.
 #include "ui/ui_internal.h"
+#include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/window_port.h"
@@ -16,10 +17,30 @@ WindHandle Resolve(WindHandle window) {
 }
 
 bool DeliveredAfterQuit(int32 kind) { return kind == kEvtShutDown || kind == kEvtDisposeWindow; }
+
+// Pointer and key events for the tracking window go to the tracking queue
+// while a track runs.
+bool TakenByTracking(const WEventRec *event) {
+  if (!WTrackingState() || event->window != WTrackingWindow()) return false;
+  switch (event->kind) {
+    case kEvtMouseDown:
+    case kEvtMouseUp:
+    case kEvtMouseMoved:
+    case kEvtMouseIdle:
+    case kEvtKeyDown:
+    case kEvtRightMouseDown:
+    case kEvtWheel: return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 int32 WSendEvent(WEventRec *event) {
   event->window = Resolve(event->window);
+  if (TakenByTracking(event)) {
+    if (!WTrackQueueAppend(event)) DWarn("Failed to insert event into gTrackEventQueue.");
+    return 0;
+  }
   // After quit only the shutdown and the disposal of window records go on.
   if (WQuitRequested() && !DeliveredAfterQuit(event->kind)) {
     WReleaseUndelivered(event);

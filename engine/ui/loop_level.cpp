@@ -13,7 +13,9 @@ namespace {
 std::atomic<int32> gModalDepth{0};
 }  // namespace
 
-int32 WGetEventLevel(void) { return WNestingDepth() + gModalDepth.load(); }
+int32 WGetEventLevel(void) {
+  return WNestingDepth() + gModalDepth.load() + (WTrackingState() == kTrackingRaisesLevel ? 1 : 0);
+}
 
 int32 WIsAtRootLevel(void) { return WGetEventLevel() < 2 ? 1 : 0; }
 

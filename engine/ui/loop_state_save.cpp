@@ -7,8 +7,9 @@
 #include "zr/window_port.h"
 
 namespace {
-constexpr int32 kSavedTracking = 1;
-constexpr int32 kSavedInsideTracking = 2;
+// The saved tracking word: the tracking state, and this bit for the
+// inside-tracking flag.
+constexpr int32 kSavedInsideTracking = 0x100;
 
 int32 gSuspensions;
 }  // namespace
@@ -17,16 +18,18 @@ void WSaveLoopState(int32 save, int32 *depth, int32 *tracking, WSetupRec *setup)
   if (!depth || !tracking) return;
   if (save) {
     *depth = WNestingDepth();
-    *tracking = (WIsTracking() ? kSavedTracking : 0) | (WInsideTracking() ? kSavedInsideTracking : 0);
+    *tracking = WTrackingState() | (WInsideTracking() ? kSavedInsideTracking : 0);
     WChangeNestingDepth(-*depth);
-    WEndTrack();
+    WSetTrackingState(0);
+    WSetInsideTracking(0);
     ++gSuspensions;
     if (setup) WSetup(0, setup);
     return;
   }
   if (setup) WRestore(setup);
   --gSuspensions;
-  if (*tracking & kSavedTracking) WBeginTrack((*tracking & kSavedInsideTracking) ? 1 : 0);
+  WSetTrackingState(*tracking & ~kSavedInsideTracking);
+  WSetInsideTracking(*tracking & kSavedInsideTracking);
   WChangeNestingDepth(*depth - WNestingDepth());
 }
 

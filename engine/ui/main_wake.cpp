@@ -14,6 +14,7 @@
 //      system delivers after the input.
 // In modes 3 and 4 the posted flag keeps one message or timer outstanding.
 #include <atomic>
+#include <cerrno>
 
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
@@ -30,7 +31,11 @@ std::atomic<int32> gPumpWakePending{0};
 int32 gPosted;  // swapped with ThAtomicXchg
 std::atomic<ThEvent *> gWakeEvent{nullptr};
 std::atomic<ThEvent *> gSecondEvent{nullptr};
-ThThread *gWakeThread;
+// The wake thread is a thread of the system, not of the engine's thread
+// table: the window system ends it after the table is shut down.
+platform::OsThreadHandle gWakeThread;
+bool gWakeThreadRuns;
+constexpr size_t kWakeThreadStack = 64 * 1024;
 
 bool OnMainThread() { return ThIsMainThread() != 0; }
 
@@ -70,14 +75,14 @@ void Deliver(int32 mode) {
 // window until the event is let go. The event outlives the thread: the
 // window system destroys it once the thread has ended, so that the signal
 // that ends the thread never meets a destroyed event.
-int32 ForwardWakes(void *argument) {
+void *ForwardWakes(void *argument) {
   auto *event = static_cast<ThEvent *>(argument);
   for (;;) {
     ThEventWait(event);
     if (gSecondEvent.load() != event) break;
     (void)platform::SendMessage(WRootOSWindow(), kWakeMessage, 0, 0);
   }
-  return 0;
+  return nullptr;
 }
 }  // namespace
 
@@ -91,13 +96,13 @@ MgErr WWakeInit(void) {
     return err;
   }
   gSecondEvent.store(second);
-  if (MgErr err = ThThreadCreate(&gWakeThread, ForwardWakes, second)) {
+  if (platform::OsThreadStart(ForwardWakes, second, kWakeThreadStack, &gWakeThread) != 0) {
     gSecondEvent.store(nullptr);
     ThEventDestroy(second);
     ThEventDestroy(event);
-    gWakeThread = nullptr;
-    return err;
+    return kErrMemFull;
   }
+  gWakeThreadRuns = true;
   gWakeCount.store(0);
   gPumpWakePending.store(0);
   ThAtomicXchg(&gPosted, 0);
@@ -113,13 +118,11 @@ void WWakeTerm(void) {
   ThEventSignal(second);
   // The wake thread may be sending to the root window: serve that until it
   // has ended, so that waiting for it cannot deadlock.
-  while (ThThreadIsRunning(gWakeThread)) {
+  while (gWakeThreadRuns && platform::OsThreadJoin(gWakeThread, 1) == ETIMEDOUT) {
     platform::MSG msg;
     (void)platform::PeekMessage(&msg, platform::kThreadMessagesOnly, 0, 0, platform::PM_NOREMOVE);
-    platform::OsThreadSleep(1);
   }
-  ThThreadDestroy(gWakeThread);
-  gWakeThread = nullptr;
+  gWakeThreadRuns = false;
   ThEventDestroy(second);
 }
 

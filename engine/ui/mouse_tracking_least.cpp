@@ -1,28 +1,50 @@
-// The least form of mouse tracking: the two flags that tracking sets,
-// for the queue's filter and the tracking event getter. No pointer input
-// reaches the engine yet, so nothing but WBeginTrack starts a track.
+// The least form of mouse tracking: the tracking state and window, and the
+// inside-tracking flag of a tracking loop that is taking its events. Events
+// that the window manager sends to the tracking window meanwhile go to the
+// tracking queue. No pointer input reaches the engine yet, so nothing takes
+// events from that queue but the tracker's own reads.
 #include <atomic>
 
 #include "ui/ui_internal.h"
+#include "zr/debug.h"
 #include "zr/ui_loop.h"
+#include "zr/window_port.h"
 
 namespace {
-std::atomic<int32> gTracking{0};
-std::atomic<int32> gInsideTracking{0};
+std::atomic<int32> gTrackState{0};
+std::atomic<WindHandle> gTrackWindow{0};
+std::atomic<int32> gInsideTrackLoop{0};
+int32 gWakeModeBeforeTrack;
 }  // namespace
 
-void WBeginTrack(int32 inside) {
-  gTracking.store(1);
-  gInsideTracking.store(inside ? 1 : 0);
+WindHandle WStartTrack(int32 modeFlag) {
+  if (gTrackState.load()) DInternalWarn("already tracking");
+  gTrackState.store(modeFlag ? kTrackingOn : kTrackingRaisesLevel);
+  // The tracking loop serves wakes as the pump does.
+  gWakeModeBeforeTrack = WSetWakeMode(kWakeModeQuick);
+  gTrackWindow.store(WCurrentPortWindow());
+  return gTrackWindow.load();
 }
 
-void WEndTrack(void) {
-  gTracking.store(0);
-  gInsideTracking.store(0);
+int32 WEndTrack(void) {
+  if (gWakeModeBeforeTrack) WSetWakeMode(gWakeModeBeforeTrack);
+  gWakeModeBeforeTrack = 0;
+  gTrackWindow.store(0);
+  gTrackState.store(0);
+  gInsideTrackLoop.store(0);
+  WTrackQueueEmpty();
+  WWakeIfEventsPending();
+  return 0;
 }
 
-int32 WIsTracking(void) { return gTracking.load() || gInsideTracking.load(); }
+int32 WTrackingState(void) { return gTrackState.load(); }
 
-int32 WInsideTracking(void) { return gInsideTracking.load(); }
+void WSetTrackingState(int32 state) { gTrackState.store(state); }
 
-int32 WSetInsideTracking(int32 on) { return gInsideTracking.exchange(on ? 1 : 0); }
+WindHandle WTrackingWindow(void) { return gTrackWindow.load(); }
+
+int32 WIsTracking(void) { return gTrackState.load() || gInsideTrackLoop.load(); }
+
+int32 WInsideTracking(void) { return gInsideTrackLoop.load(); }
+
+int32 WSetInsideTracking(int32 on) { return gInsideTrackLoop.exchange(on ? 1 : 0); }

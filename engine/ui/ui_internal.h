@@ -78,6 +78,15 @@ void WSetMouseDownWindow(WindHandle window);
 // Frees what an undelivered event owns; runs a call event's function.
 void WReleaseUndelivered(const WEventRec *event);
 void WRunCallEvent(const WEventRec *event);
+// The tracking state (0 off, or kTrackingOn or kTrackingRaisesLevel) as
+// the loop state saves and restores it, and the tracking window.
+int32 WTrackingState(void);
+void WSetTrackingState(int32 state);
+WindHandle WTrackingWindow(void);
+// The tracking queue: appending answers false when it could not grow.
+bool WTrackQueueAppend(const WEventRec *event);
+bool WTrackQueueTake(WEventRec *out);
+void WTrackQueueEmpty(void);
 // True while a loop runs with the loop state saved (event 52 ends it).
 bool WLoopSuspended(void);
 // Creates a window record at the head of the window list. 0 without memory.

@@ -120,6 +120,7 @@ void WFinishWindowSystem(void) {
   gDispose = nullptr;
   gFocus = 0;
   gMouseDown = 0;
+  WTrackQueueEmpty();
   WWakeTerm();
   WDestroyRootOSWindow();
 }

@@ -88,8 +88,8 @@ TEST_F(MainEventFilterTest, HoldsByTrackingLevelStartAndNesting) {
     SCOPED_TRACE(c.what);
     if (c.started) Start();
     else WShutDownEvent();
-    if (c.tracking) WBeginTrack(0);
-    else WEndTrack();
+    WEndTrack();
+    if (c.tracking) WStartTrack(1);
     WChangeNestingDepth(c.depth);
     ChangeCallInstrNesting(c.nesting);
     const std::vector<uInt8> entry = Entry(c.level, c.kind, c.stamp);
@@ -193,7 +193,8 @@ int32 RecordInsideTracking(const void *) {
 
 TEST_F(MainEventFilterTest, TrackEventsAreTakenWithTheInsideTrackingFlagDown) {
   WSetEventFilter(RecordInsideTracking);
-  WBeginTrack(1);
+  WStartTrack(1);
+  WSetInsideTracking(1);
   WEventRec posted{};
   posted.kind = 32;
   posted.window = kRootWindow;

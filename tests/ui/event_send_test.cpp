@@ -1,10 +1,13 @@
 // Sending and dispatching engine events: a click gives its window the
 // keyboard focus and the mouse-up follows the mouse-down's window; event
 // 52 ends only a loop run while the loop state is saved; -1 addresses the
-// window set up for drawing.
+// window set up for drawing; while a track runs, pointer and key events
+// for the tracking window wait in the tracking queue.
 #include <string>
 #include <vector>
 
+#include "manager/memory/memory_fault.h"
+#include "tests/support/debug_capture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 #include "zr/ui_loop.h"
@@ -121,6 +124,80 @@ TEST_F(EventSendTest, EventFiftyTwoEndsOnlyALoopRunWithTheLoopStateSaved) {
     EXPECT_EQ(gLoopTrace, c.trace);
     EXPECT_FALSE(WLoopSuspended());
     EXPECT_EQ(WCountPendingEvents(), 0);
+  }
+}
+}  // namespace
+
+namespace {
+using TrackingSendTest = EventSendTest;
+
+TEST_F(TrackingSendTest, PointerAndKeyEventsForTheTrackingWindowGoToTheTrackingQueue) {
+  WSetupRec setup;
+  WSetup(a_, &setup);
+  ASSERT_EQ(WStartTrack(1), a_) << "tracking starts on the current port window";
+  WRestore(&setup);
+  const struct {
+    int32 kind;
+    bool toTrackingWindow;
+    bool queued;
+  } cases[] = {
+      {kEvtMouseDown, true, true},  {kEvtMouseUp, true, true},        {kEvtMouseMoved, true, true},
+      {kEvtMouseIdle, true, true},  {kEvtKeyDown, true, true},        {kEvtRightMouseDown, true, true},
+      {kEvtWheel, true, true},      {kEvtKeyRepeat, true, false},     {kEvtKeyUp, true, false},
+      {kEvtTimer, true, false},     {kEvtMouseDown, false, false},
+  };
+  std::vector<int32> expectQueued;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    gGot.clear();
+    WEventRec event = Event(c.kind, c.toTrackingWindow ? a_ : b_);
+    EXPECT_EQ(WSendEvent(&event), 0);
+    EXPECT_EQ(gGot.size(), c.queued ? 0u : 1u);
+    if (c.queued) expectQueued.push_back(c.kind);
+  }
+  std::vector<int32> queued;
+  WEventRec taken;
+  while (WTrackQueueTake(&taken)) queued.push_back(taken.kind);
+  EXPECT_EQ(queued, expectQueued) << "in the order they were sent";
+
+  WEventRec left = Event(kEvtMouseDown, a_);
+  WSendEvent(&left);
+  WEndTrack();
+  EXPECT_FALSE(WTrackQueueTake(&taken)) << "ending the track drops what the queue held";
+  gGot.clear();
+  WSendEvent(&left);
+  EXPECT_EQ(gGot.size(), 1u) << "delivered once tracking is over";
+}
+
+TEST_F(TrackingSendTest, AnEventTheTrackingQueueCannotHoldIsReportedAndLost) {
+  WSetupRec setup;
+  WSetup(a_, &setup);
+  WStartTrack(1);
+  WRestore(&setup);
+  WEventRec event = Event(kEvtMouseDown, a_);
+  MemFaultArm(1);
+  const std::string output = CaptureDebugOutput([&] { EXPECT_EQ(WSendEvent(&event), 0); });
+  EXPECT_TRUE(MemFaultDisarm());
+  EXPECT_NE(output.find("Failed to insert event into gTrackEventQueue."), std::string::npos) << output;
+  EXPECT_TRUE(gGot.empty());
+  WEventRec taken;
+  EXPECT_FALSE(WTrackQueueTake(&taken));
+  WEndTrack();
+}
+
+TEST_F(TrackingSendTest, TrackingInStateTwoRaisesTheEventLevelByOne) {
+  const int32 level = WGetEventLevel();
+  const struct {
+    int32 flag;
+    int32 level;
+  } cases[] = {{1, level}, {0, level + 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.flag);
+    WStartTrack(c.flag);
+    EXPECT_EQ(WIsTracking(), 1);
+    EXPECT_EQ(WGetEventLevel(), c.level);
+    WEndTrack();
+    EXPECT_EQ(WGetEventLevel(), level);
   }
 }
 }  // namespace

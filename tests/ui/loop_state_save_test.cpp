@@ -16,7 +16,8 @@ std::vector<Seen> gSeen;
 void Note() { gSeen.push_back({WGetEventLevel(), WIsTracking(), WInsideTracking()}); }
 
 void SavesAndRestoresInsideAHandler(intptr_t, intptr_t, intptr_t, intptr_t) {
-  WBeginTrack(1);
+  WStartTrack(0);
+  WSetInsideTracking(1);
   Note();
   int32 depth = 0, tracking = 0;
   WSaveLoopState(1, &depth, &tracking, nullptr);
@@ -35,7 +36,7 @@ TEST_F(LoopStateSaveTest, TheCallSeesTheRootLevelAndTheHandlerGetsItsStateBack) 
   WMainLoop(1, 1);
   ASSERT_EQ(gSeen.size(), 3u);
   const int32 level = gSeen[0].level;
-  EXPECT_GE(level, 1) << "a handler runs inside the loop";
+  EXPECT_GE(level, 2) << "a handler runs inside the loop, and tracking in state 2 adds one";
   const Seen expected[] = {{level, 1, 1}, {0, 0, 0}, {level, 1, 1}};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

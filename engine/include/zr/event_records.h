@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "zr/events.h"
 #include "zr/objheap.h"
 #include "zr/path.h"
 #include "zr/type_desc.h"
@@ -465,8 +466,8 @@ void GenerateEvent(ObjHeap heap, const EvObjPathEntry *path, int32 count, int32 
 // Engine key events: kinds 6 key down, 7 repeat, 8 up; 58 and 59 keys
 // re-posted after a control-level filter, 60 and 61 after a panel-level
 // one. The key data: character (i16) at 16, engine key code (i16) at 18,
-// the third word (i16) at 20, the modifier word (u32) at 24.
-enum : int32 { kEvtKeyDown = 6, kEvtKeyRepeat = 7, kEvtKeyUp = 8 };
+// the third word (i16) at 20, the modifier word (u32) at 24. Kinds 6 to 8
+// are those of zr/events.h.
 enum : int32 { kEvtKeyDownAfterCtl = 58, kEvtKeyRepeatAfterCtl = 59, kEvtKeyDownAfterPanel = 60,
                kEvtKeyRepeatAfterPanel = 61 };
 enum : int32 { kKeyEvChar = 16, kKeyEvCode = 18, kKeyEvWord3 = 20, kKeyEvModifiers = 24 };

@@ -25,11 +25,17 @@ enum : int32 {
   kEvtWindowCreated = -3,
   kEvtMouseDown = 1,
   kEvtMouseUp = 2,
+  kEvtMouseMoved = 3,
+  kEvtMouseIdle = 4,
+  kEvtKeyDown = 6,
+  kEvtKeyRepeat = 7,
+  kEvtKeyUp = 8,
   kEvtRightMouseDown = 22,
   kEvtTimer = 32,            // a window timer's id at offset 16
   kEvtLosingFocus = 42,      // the window receiving the focus at offset 16
   kEvtGettingFocus = 43,     // the window losing the focus at offset 16
   kEvtEndNestedLoop = 52,    // ends a loop run while the loop state is saved
+  kEvtWheel = 53,
   kEvtResumePanelInput = 56, // deferred input of the window resumes
 };
 

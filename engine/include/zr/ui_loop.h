@@ -2,6 +2,7 @@
 // calls on the user-interface thread see them.
 #pragma once
 
+#include "zr/events.h"
 #include "zr/types.h"
 
 // Wake modes of the main loop: how a wake reaches the main thread. 1 in
@@ -51,12 +52,15 @@ int32 WNativeNonUIDialogRestore(void);
 // How many such dialogs (and alerts) are up.
 int32 WNativeDialogCount(void);
 
-// Mouse tracking. The window system has no pointer input yet: tracking
-// starts only through WBeginTrack. Either of the two tracking flags (the
-// tracking of a window, and the inside-tracking flag of a tracking loop
-// that is taking its events) makes WIsTracking true.
-void WBeginTrack(int32 inside);
-void WEndTrack(void);
+// Mouse tracking. WStartTrack starts tracking on the current port window
+// and answers it: with a nonzero flag tracking is on (state 1), with zero
+// it also raises the event level by one (state 2). WEndTrack ends it and
+// drops what the tracking queue still holds. WIsTracking is true while
+// tracking is on, or while the inside-tracking flag of a tracking loop
+// that is taking its events is set.
+enum : int32 { kTrackingOn = 1, kTrackingRaisesLevel = 2 };
+WindHandle WStartTrack(int32 modeFlag);
+int32 WEndTrack(void);
 int32 WIsTracking(void);
 // The inside-tracking flag alone, and its exchange (the old value).
 int32 WInsideTracking(void);
