@@ -7,8 +7,12 @@
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
+#include "zr/time.h"
 
 namespace {
+// How long the shutdown waits for the countdown thread to end.
+constexpr int32 kFinishWaitMs = 5500;
+
 struct Countdown {
   ThThread *thread;
   ThEvent *stopEvent;
@@ -82,8 +86,11 @@ void CDMgrFinish(void) {
   if (!gCD.up) return;
   __atomic_store_n(&gCD.stop, 1, __ATOMIC_RELEASE);
   ThEventSignal(gCD.stopEvent);
-  int32 checks = 0;
-  while (!__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE) && checks++ < 100) ThEventWaitTimed(gCD.exitEvent, 55);
+  // Up to 5.5 s by the clock: on the main thread a wait also ends early
+  // for the main loop's wakes and messages, so counting rounds would not do.
+  const uInt32 start = MilliSecs();
+  while (!__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE) && MillisecCmp(MilliSecs(), start) < kFinishWaitMs)
+    ThEventWaitTimed(gCD.exitEvent, 55);
   if (!__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE)) {
     // Left running: what it uses stays.
     DPrintf("CDMgrFinish: countdown thread stalled");

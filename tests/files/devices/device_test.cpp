@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "files/devices/device_internal.h"
+#include "platform/threads/os_thread.h"
+#include "platform/window/window.h"
 #include "tests/support/engine_setup.h"
+#include "zr/thread.h"
 
 namespace {
 // A driver that finishes reads only after three services, writes at once,
@@ -205,4 +208,34 @@ TEST_F(DeviceTest, CountdownThreadCountsDownAndTicks) {
   EXPECT_EQ(gTicks, after);
   CDSetTickHook(nullptr);
   CDSetSliceCounter(nullptr);
+}
+
+namespace {
+std::atomic<bool> gInSlowTick{false};
+void SlowTick() {
+  gInSlowTick = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  gInSlowTick = false;
+}
+}  // namespace
+
+// On the main thread a wait also ends for a message that waits for the
+// thread: the finish still waits, by the clock, for the countdown thread to
+// end before it lets go of what the thread uses.
+TEST_F(DeviceTest, FinishWaitsForTheCountdownThreadWhileAMessageWaitsForTheMainThread) {
+  if (!ThIsMainThread()) GTEST_SKIP() << "the thread layer was started on another thread";
+  platform::GetQueueStatus(0);
+  ASSERT_TRUE(platform::PostThreadMessage(platform::OsThreadId(), platform::WM_USER, 0, 0));
+  CDSetTickHook(SlowTick);
+  ASSERT_EQ(CDMgrInit(), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!gInSlowTick && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(gInSlowTick);
+  CDMgrFinish();
+  EXPECT_FALSE(gInSlowTick) << "the finish returned while the thread was still in its tick";
+  CDSetTickHook(nullptr);
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) {
+  }
 }
