@@ -34,10 +34,7 @@ std::atomic<ThEvent *> gSecondEvent{nullptr};
 // The wake thread is a thread of the system, not of the engine's thread
 // table: the window system ends it after the table is shut down.
 platform::OsThreadHandle gWakeThread;
-bool gWakeThreadRuns;
 constexpr size_t kWakeThreadStack = 64 * 1024;
-
-bool OnMainThread() { return ThIsMainThread() != 0; }
 
 // Input of the calling thread that a wake should not overtake: all but
 // sent messages.
@@ -63,7 +60,7 @@ void Deliver(int32 mode) {
       return;
     case kWakeModePostedMessage: PostOrTime(false); return;
     case kWakeModeAfterInput: {
-      const bool inputWaits = !OnMainThread() || (platform::GetQueueStatus(kInputBeforeWake) >> 16) != 0;
+      const bool inputWaits = ThIsMainThread() == 0 || (platform::GetQueueStatus(kInputBeforeWake) >> 16) != 0;
       PostOrTime(inputWaits);
       return;
     }
@@ -102,7 +99,6 @@ MgErr WWakeInit(void) {
     ThEventDestroy(event);
     return kErrMemFull;
   }
-  gWakeThreadRuns = true;
   gWakeCount.store(0);
   gPumpWakePending.store(0);
   ThAtomicXchg(&gPosted, 0);
@@ -118,11 +114,10 @@ void WWakeTerm(void) {
   ThEventSignal(second);
   // The wake thread may be sending to the root window: serve that until it
   // has ended, so that waiting for it cannot deadlock.
-  while (gWakeThreadRuns && platform::OsThreadJoin(gWakeThread, 1) == ETIMEDOUT) {
+  while (platform::OsThreadJoin(gWakeThread, 1) == ETIMEDOUT) {
     platform::MSG msg;
     (void)platform::PeekMessage(&msg, platform::kThreadMessagesOnly, 0, 0, platform::PM_NOREMOVE);
   }
-  gWakeThreadRuns = false;
   ThEventDestroy(second);
 }
 

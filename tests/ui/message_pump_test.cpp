@@ -72,6 +72,35 @@ TEST_F(MessagePumpTest, KeyboardAndMouseMessagesGoToTheTopLevelWindowFirst) {
   }
 }
 
+TEST_F(MessagePumpTest, WhileAMessageIsHandledItIsTheCurrentMessageAndItsPointTheLastMousePoint) {
+  const HWND top = TopLevel(100, 100, 200, 150);
+  const HWND child = Child(top, 10, 20, 50, 40);
+  MSG seen{};
+  int32 point = 0;
+  React() = [&](HWND window, UINT message, WPARAM, LPARAM) {
+    if (window == top && message == WM_LBUTTONDOWN) {
+      seen = *WCurrentMessage();
+      WGetLastMousePoint(&point);
+    }
+    return false;
+  };
+  MSG msg{};
+  msg.hwnd = child;
+  msg.message = WM_LBUTTONDOWN;
+  msg.lParam = ClientPoint(5, 5);
+  msg.pt.x = 300;
+  msg.pt.y = -2;
+  WHandleMessage(msg, 0);
+  // The current message is the one taken from the queue, before it went to
+  // the top-level window.
+  EXPECT_EQ(seen.hwnd, child);
+  EXPECT_EQ(seen.message, UINT(WM_LBUTTONDOWN));
+  EXPECT_EQ(seen.lParam, ClientPoint(5, 5));
+  // Vertical in the low half, horizontal in the high half.
+  EXPECT_EQ(point, int32((300u << 16) | 0xFFFEu));
+  WGetLastMousePoint(nullptr);
+}
+
 TEST_F(MessagePumpTest, MessagesThatMayRunAnOutsideLoopChangeTheWakeModeForTheirDuration) {
   const HWND top = TopLevel(0, 0, 100, 100);
   const struct {
