@@ -1,0 +1,218 @@
+// Device contexts: made, found, saved and restored, and the objects they
+// select. A context holds every object its state names (the current state
+// and each saved one), so none of them goes while it may be drawn with.
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi_detail {
+namespace {
+void HoldState(const DcState &s) {
+  for (HGDIOBJ h : {s.pen, s.brush, s.bitmap, s.palette, s.font})
+    if (h) HoldObject(h);
+}
+
+void LetState(const DcState &s) {
+  for (HGDIOBJ h : {s.pen, s.brush, s.bitmap, s.palette, s.font})
+    if (h) LetObject(h);
+}
+
+// The pixel depth of the primary monitor: what a context that no other
+// one decides is compatible with.
+int ScreenBitsPerPixel() {
+  MonitorConfig config{};
+  const POINT origin{0, 0};
+  if (GetMonitorConfig(MonitorFromPoint(origin, 1), &config) && config.bitsPerPixel > 0) return config.bitsPerPixel;
+  return 32;
+}
+
+HDC AddDc(std::unique_ptr<Dc> dc) {
+  DcState &s = dc->state;
+  s.pen = GetStockObject(BLACK_PEN);
+  s.brush = GetStockObject(WHITE_BRUSH);
+  s.palette = GetStockObject(DEFAULT_PALETTE);
+  HoldState(s);
+  return AddObject(std::move(dc));
+}
+
+}  // namespace
+
+Dc::~Dc() {
+  LetState(state);
+  for (const DcState &s : saved) LetState(s);
+}
+
+Dc *FindDc(HDC handle) { return Find<Dc>(handle); }
+
+const Region &RebuildSurfaceClip(Dc &dc) {
+  dc.surfaceClip.SetRect(dc.surface ? RECT{0, 0, dc.surface->width, dc.surface->height} : RECT{});
+  for (const Region *part : {dc.hasVisible ? &dc.visible : nullptr, dc.state.hasClip ? &dc.state.clip : nullptr}) {
+    if (!part) continue;
+    Region placed(*part);
+    placed.Offset(dc.origin.x, dc.origin.y);
+    dc.surfaceClip.Intersect(placed);
+  }
+  dc.clipStale = false;
+  return dc.surfaceClip;
+}
+
+HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel) {
+  if (!surface) return 0;
+  auto dc = std::make_unique<Dc>();
+  dc->surface = std::move(surface);
+  dc->bitsPerPixel = bitsPerPixel > 0 ? bitsPerPixel : 32;
+  return AddDc(std::move(dc));
+}
+
+bool SetDcOrigin(HDC handle, POINT origin) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  dc->origin = origin;
+  dc->clipStale = true;
+  return true;
+}
+
+bool SetDcVisible(HDC handle, const Region *visible) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  dc->hasVisible = visible != nullptr;
+  if (visible) dc->visible = *visible;
+  dc->clipStale = true;
+  return true;
+}
+}  // namespace platform::gdi_detail
+
+namespace platform {
+using namespace gdi_detail;
+
+HDC CreateCompatibleDC(HDC other) {
+  int bits = ScreenBitsPerPixel();
+  if (other) {
+    const Dc *like = FindDc(other);
+    if (!like) return 0;
+    bits = like->bitsPerPixel;
+  }
+  auto dc = std::make_unique<Dc>();
+  dc->memory = true;
+  dc->bitsPerPixel = bits;
+  dc->state.bitmap = StockBitmap();
+  dc->surface = Find<Bitmap>(dc->state.bitmap)->surface;
+  return AddDc(std::move(dc));
+}
+
+bool DeleteDC(HDC dc) { return FindDc(dc) && RemoveObject(dc); }
+
+int SaveDC(HDC handle) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return 0;
+  HoldState(dc->state);
+  dc->saved.push_back(dc->state);
+  return int(dc->saved.size());
+}
+
+bool RestoreDC(HDC handle, int which) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  const int depth = int(dc->saved.size());
+  const int level = which < 0 ? depth + 1 + which : which;
+  if (level < 1 || level > depth) return false;
+  LetState(dc->state);
+  dc->state = std::move(dc->saved[size_t(level - 1)]);
+  for (size_t i = size_t(level); i < dc->saved.size(); ++i) LetState(dc->saved[i]);
+  dc->saved.resize(size_t(level - 1));
+  if (dc->memory) dc->surface = Find<Bitmap>(dc->state.bitmap)->surface;
+  dc->clipStale = true;
+  return true;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return 0;
+  HGDIOBJ *slot = nullptr;
+  switch (TypeOf(object)) {
+    case GdiType::kPen: slot = &dc->state.pen; break;
+    case GdiType::kBrush: slot = &dc->state.brush; break;
+    case GdiType::kFont: slot = &dc->state.font; break;
+    case GdiType::kRegion: return HGDIOBJ(SelectClipRgn(handle, object));
+    case GdiType::kBitmap: {
+      Bitmap *bitmap = Find<Bitmap>(object);
+      // A bitmap is drawn on by one context at a time; the stock one by any.
+      if (!dc->memory || (!bitmap->stock && bitmap->selections > 0 && object != dc->state.bitmap)) return 0;
+      slot = &dc->state.bitmap;
+      dc->surface = bitmap->surface;
+      dc->clipStale = true;
+      break;
+    }
+    default: return 0;
+  }
+  const HGDIOBJ previous = *slot;
+  if (!HoldObject(object)) return 0;
+  if (previous) LetObject(previous);
+  *slot = object;
+  return previous;
+}
+
+bool DeleteObject(HGDIOBJ object) {
+  const GdiType type = TypeOf(object);
+  return type != GdiType::kNone && type != GdiType::kDc && RemoveObject(object);
+}
+
+uint32_t GetObjectType(HGDIOBJ object) {
+  switch (TypeOf(object)) {
+    case GdiType::kPen: return Find<Pen>(object)->extended ? OBJ_EXTPEN : OBJ_PEN;
+    case GdiType::kBrush: return OBJ_BRUSH;
+    case GdiType::kDc: return Find<Dc>(object)->memory ? OBJ_MEMDC : OBJ_DC;
+    case GdiType::kPalette: return OBJ_PAL;
+    case GdiType::kBitmap: return OBJ_BITMAP;
+    case GdiType::kRegion: return OBJ_REGION;
+    case GdiType::kFont: return OBJ_FONT;
+    case GdiType::kNone: return 0;
+  }
+  return 0;
+}
+
+HGDIOBJ GetCurrentObject(HDC handle, uint32_t type) {
+  const Dc *dc = FindDc(handle);
+  if (!dc) return 0;
+  switch (type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return dc->state.pen;
+    case OBJ_BRUSH: return dc->state.brush;
+    case OBJ_PAL: return dc->state.palette;
+    case OBJ_BITMAP: return dc->state.bitmap;
+    case OBJ_FONT: return dc->state.font;
+    default: return 0;
+  }
+}
+
+int GdiLiveObjects(uint32_t type) {
+  switch (type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return LiveObjects(GdiType::kPen);
+    case OBJ_BRUSH: return LiveObjects(GdiType::kBrush);
+    case OBJ_DC:
+    case OBJ_MEMDC: return LiveObjects(GdiType::kDc);
+    case OBJ_PAL: return LiveObjects(GdiType::kPalette);
+    case OBJ_BITMAP: return LiveObjects(GdiType::kBitmap);
+    case OBJ_REGION: return LiveObjects(GdiType::kRegion);
+    case OBJ_FONT: return LiveObjects(GdiType::kFont);
+    default: return 0;
+  }
+}
+
+int SelectClipRgn(HDC handle, HRGN region) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return ERROR;
+  if (!region) {
+    dc->state.hasClip = false;
+    dc->state.clip.Clear();
+  } else {
+    const RegionObject *r = Find<RegionObject>(region);
+    if (!r) return ERROR;
+    dc->state.hasClip = true;
+    dc->state.clip = r->region;
+  }
+  dc->clipStale = true;
+  Region inDevice(SurfaceClip(*dc));
+  inDevice.Offset(-dc->origin.x, -dc->origin.y);
+  return inDevice.Kind();
+}
+}  // namespace platform

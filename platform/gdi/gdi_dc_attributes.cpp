@@ -1,0 +1,94 @@
+// The drawing attributes of a device context and what it tells of its
+// device.
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform {
+using namespace gdi_detail;
+
+namespace {
+// Sets one attribute after checking it; answers the previous value, or
+// `failed` for a bad context or value.
+template <typename T, typename Valid>
+T Exchange(HDC handle, T DcState::*field, T value, T failed, Valid valid) {
+  Dc *dc = FindDc(handle);
+  if (!dc || !valid(value)) return failed;
+  const T previous = dc->state.*field;
+  dc->state.*field = value;
+  return previous;
+}
+
+template <typename T>
+T Read(HDC handle, T DcState::*field, T failed) {
+  const Dc *dc = FindDc(handle);
+  return dc ? dc->state.*field : failed;
+}
+
+bool AnyColour(COLORREF c) { return (c >> 24) <= 2; }
+}  // namespace
+
+int SetROP2(HDC dc, int rop2) {
+  return Exchange(dc, &DcState::rop2, rop2, 0, [](int r) { return r >= R2_BLACK && r <= R2_WHITE; });
+}
+int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
+
+int SetBkMode(HDC dc, int mode) {
+  return Exchange(dc, &DcState::bkMode, mode, 0, [](int m) { return m == TRANSPARENT || m == OPAQUE; });
+}
+int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+  return Exchange(dc, &DcState::bkColor, colour, CLR_INVALID, AnyColour);
+}
+COLORREF GetBkColor(HDC dc) { return Read(dc, &DcState::bkColor, CLR_INVALID); }
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+  return Exchange(dc, &DcState::textColor, colour, CLR_INVALID, AnyColour);
+}
+COLORREF GetTextColor(HDC dc) { return Read(dc, &DcState::textColor, CLR_INVALID); }
+
+int SetPolyFillMode(HDC dc, int mode) {
+  return Exchange(dc, &DcState::fillMode, mode, 0, [](int m) { return m == ALTERNATE || m == WINDING; });
+}
+int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::fillMode, 0); }
+
+bool SetBrushOrgEx(HDC handle, int x, int y, POINT *previous) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  if (previous) *previous = dc->state.brushOrigin;
+  dc->state.brushOrigin = {x, y};
+  return true;
+}
+
+bool GetBrushOrgEx(HDC handle, POINT *origin) {
+  const Dc *dc = FindDc(handle);
+  if (!dc || !origin) return false;
+  *origin = dc->state.brushOrigin;
+  return true;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+  const Dc *dc = FindDc(handle);
+  if (!dc) return 0;
+  const bool palette = dc->bitsPerPixel <= 8;
+  MonitorConfig screen{};
+  const POINT origin{0, 0};
+  if (!GetMonitorConfig(MonitorFromPoint(origin, 1), &screen)) screen = {{0, 0, 1024, 768}, {}, 32, 96};
+  switch (index) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZRES: return screen.rect.right - screen.rect.left;
+    case VERTRES: return screen.rect.bottom - screen.rect.top;
+    case BITSPIXEL: return dc->bitsPerPixel;
+    case PLANES: return 1;
+    case NUMCOLORS: {
+      if (!palette) return -1;
+      const Palette *p = Find<Palette>(GetStockObject(DEFAULT_PALETTE));
+      return p ? int(p->entries.size()) : 0;
+    }
+    case RASTERCAPS: return palette ? RC_PALETTE : 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return screen.dpi;
+    case SIZEPALETTE: return palette ? 1 << dc->bitsPerPixel : 0;
+    default: return 0;
+  }
+}
+}  // namespace platform

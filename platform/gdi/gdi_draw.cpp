@@ -1,0 +1,158 @@
+// Lines and shapes: points are mapped to the device, the rasterisers give
+// the pixels of the brush and of the pen, and each part is painted once:
+// the brush's pixels first, then the pen's.
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform {
+using namespace gdi_detail;
+
+namespace {
+std::vector<POINT> DevicePoints(const Dc &dc, const POINT *points, int count) {
+  std::vector<POINT> out(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) out[size_t(i)] = ToDevice(dc, points[i]);
+  return out;
+}
+
+// False when a wider pen's stroke is past the shape limit.
+bool StrokeOpen(Dc &dc, const POINT *points, int count, bool closed) {
+  Stroke stroke;
+  COLORREF colour;
+  if (!PenStroke(dc, &stroke, &colour)) return true;
+  const std::vector<POINT> device = DevicePoints(dc, points, count);
+  if (stroke.width > 1 && !PointsFitShapeLimit(device.data(), count, stroke.width)) return false;
+  DashWalker dash(stroke.style, stroke.width);
+  StrokePixels pixels;
+  StrokePath(device.data(), count, closed, stroke, dash, &pixels);
+  PaintStroke(dc, pixels, colour);
+  return true;
+}
+
+void PaintParts(Dc &dc, ShapePixels &parts, bool pen, COLORREF penColour) {
+  Source brush;
+  if (BrushSource(dc, dc.state.brush, &brush)) PaintRegion(dc, parts.interior, brush, dc.state.rop2);
+  if (pen) PaintStroke(dc, parts.pen, penColour);
+}
+
+bool DrawShape(HDC handle, Shape shape) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  shape.box = ToDeviceRect(*dc, shape.box);
+  if (shape.kind == ShapeKind::kRoundRect) {
+    shape.cornerWidth = std::abs(ToDevice(*dc, {shape.cornerWidth, 0}).x - ToDevice(*dc, {0, 0}).x);
+    shape.cornerHeight = std::abs(ToDevice(*dc, {0, shape.cornerHeight}).y - ToDevice(*dc, {0, 0}).y);
+  }
+  Stroke stroke;
+  COLORREF colour = 0;
+  const bool pen = PenStroke(*dc, &stroke, &colour);
+  if (!FitsShapeLimit(shape.box) || (pen && stroke.width > kMaxShapeSide)) return false;
+  ShapePixels parts;
+  RasteriseShape(shape, pen ? &stroke : nullptr, &parts);
+  PaintParts(*dc, parts, pen, colour);
+  return true;
+}
+
+struct ArcGeometry {
+  RECT box;
+  POINT from, to;
+};
+
+ArcGeometry MapArc(const Dc &dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  // A box mirrored by the mapping mirrors the sweep: its rays swap.
+  const POINT a = ToDevice(dc, {left, top}), b = ToDevice(dc, {right, bottom});
+  POINT from = ToDevice(dc, {x1, y1}), to = ToDevice(dc, {x2, y2});
+  if ((a.x > b.x) != (a.y > b.y)) std::swap(from, to);
+  return {ToDeviceRect(dc, {left, top, right, bottom}), from, to};
+}
+}  // namespace
+
+bool MoveToEx(HDC handle, int x, int y, POINT *previous) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  if (previous) *previous = dc->state.position;
+  dc->state.position = {x, y};
+  return true;
+}
+
+bool GetCurrentPositionEx(HDC handle, POINT *position) {
+  const Dc *dc = FindDc(handle);
+  if (!dc || !position) return false;
+  *position = dc->state.position;
+  return true;
+}
+
+bool LineTo(HDC handle, int x, int y) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  const POINT path[2] = {dc->state.position, {x, y}};
+  dc->state.position = {x, y};
+  return StrokeOpen(*dc, path, 2, false);
+}
+
+bool Polyline(HDC handle, const POINT *points, int count) {
+  Dc *dc = FindDc(handle);
+  return dc && points && count >= 2 && StrokeOpen(*dc, points, count, false);
+}
+
+bool Polygon(HDC handle, const POINT *points, int count) {
+  Dc *dc = FindDc(handle);
+  if (!dc || !points || count < 2) return false;
+  const std::vector<POINT> device = DevicePoints(*dc, points, count);
+  Stroke stroke;
+  COLORREF colour = 0;
+  const bool pen = PenStroke(*dc, &stroke, &colour);
+  if (!PointsFitShapeLimit(device.data(), count, pen ? stroke.width : 0)) return false;
+  ShapePixels parts;
+  parts.interior = FillPolygons(device.data(), &count, 1, dc->state.fillMode);
+  if (pen) {
+    DashWalker dash(stroke.style, stroke.width);
+    StrokePath(device.data(), count, true, stroke, dash, &parts.pen);
+    parts.interior.Subtract(parts.pen.on);
+    parts.interior.Subtract(parts.pen.off);
+  }
+  PaintParts(*dc, parts, pen, colour);
+  return true;
+}
+
+bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  Shape shape;
+  shape.box = {left, top, right, bottom};
+  return DrawShape(dc, shape);
+}
+
+bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+  Shape shape;
+  shape.kind = ShapeKind::kRoundRect;
+  shape.box = {left, top, right, bottom};
+  shape.cornerWidth = width;
+  shape.cornerHeight = height;
+  return DrawShape(dc, shape);
+}
+
+bool Arc(HDC handle, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  Stroke stroke;
+  COLORREF colour;
+  if (!PenStroke(*dc, &stroke, &colour)) return true;
+  const ArcGeometry g = MapArc(*dc, left, top, right, bottom, x1, y1, x2, y2);
+  if (!FitsShapeLimit(g.box) || stroke.width > kMaxShapeSide) return false;
+  StrokePixels pixels;
+  RasteriseArc(g.box, g.from, g.to, stroke, &pixels);
+  PaintStroke(*dc, pixels, colour);
+  return true;
+}
+
+bool Pie(HDC handle, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  Stroke stroke;
+  COLORREF colour = 0;
+  const bool pen = PenStroke(*dc, &stroke, &colour);
+  const ArcGeometry g = MapArc(*dc, left, top, right, bottom, x1, y1, x2, y2);
+  if (!FitsShapeLimit(g.box) || (pen && stroke.width > kMaxShapeSide)) return false;
+  ShapePixels parts;
+  RasterisePie(g.box, g.from, g.to, pen ? &stroke : nullptr, &parts);
+  PaintParts(*dc, parts, pen, colour);
+  return true;
+}
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Rectangles painted with the brush under a raster operation of three
+// operands that reads no source, and rectangles inverted. The rectangle
+// is cut by the clip's boxes directly: no region is made.
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform {
+using namespace gdi_detail;
+
+namespace {
+bool PaintRect(HDC handle, const RECT &logical, RopTable table) {
+  Dc *dc = FindDc(handle);
+  if (!dc) return false;
+  Source source;
+  const bool readsPattern = ((table >> 2) ^ table) & 3;
+  if (readsPattern && !BrushSource(*dc, dc->state.brush, &source)) return true;  // a null brush paints nothing
+  if (!dc->surface) return true;
+  RECT r = ToDeviceRect(*dc, logical);
+  r = {r.left + dc->origin.x, r.top + dc->origin.y, r.right + dc->origin.x, r.bottom + dc->origin.y};
+  int count = 0;
+  const pixman_box32_t *clip = SurfaceClip(*dc).Boxes(&count);
+  for (int i = 0; i < count; ++i) {
+    const pixman_box32_t &c = clip[i];
+    if (c.y1 >= r.bottom) break;  // boxes run top to bottom
+    const pixman_box32_t box{std::max(c.x1, r.left), std::max(c.y1, r.top), std::min(c.x2, r.right),
+                             std::min(c.y2, r.bottom)};
+    PaintSurfaceBox(*dc->surface, box, source, table, dc->origin);
+  }
+  return true;
+}
+}  // namespace
+
+bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop) {
+  RopTable table;
+  if (!RopTableOf3(rop, &table)) return false;
+  return PaintRect(dc, RECT{x, y, x + width, y + height}, table);
+}
+
+bool InvertRect(HDC dc, const RECT *rect) {
+  RopTable table;
+  return rect && RopTableOf3(DSTINVERT, &table) && PaintRect(dc, *rect, table);
+}
+
+// Drawing is done when a call returns; nothing is batched.
+bool GdiFlush() { return true; }
+}  // namespace platform

@@ -1,0 +1,178 @@
+// Scan conversion of polygons by the centres of their pixels.
+//
+// Pixel (x, y) is covered when its centre (x + 1/2, y + 1/2) lies inside.
+// The line through a row's centres, y + 1/2, never meets an integer vertex,
+// so an edge crosses row y exactly when top <= y < bottom, and horizontal
+// edges cross no row at all. Where a centre lies on an edge, it counts as
+// lying just right of it: inside on a left edge, outside on a right one.
+// So a pixel is right of an edge's crossing X when x + 1/2 >= X, that is
+// when x >= ceil(X - 1/2): each crossing becomes a whole column, worked out
+// with integers only, and the spans of a row run from column to column.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi_detail {
+namespace polygon_fill {
+namespace {
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b < a ? q + 1 : q;
+}
+
+// An edge from its top vertex (xt, yt) to its bottom vertex (xb, yb). On
+// row y it crosses the centre line at X, where
+//   X - 1/2 = xt + N / D,  N = (2 (y - yt) + 1) (xb - xt) - (yb - yt),  D = 2 (yb - yt),
+// so its column is xt + ceil(N / D). The column is stepped from row to row
+// by the quotient and remainder of 2 (xb - xt) / D, so no product grows
+// with the height of the polygon: every number stays within 2^34.
+struct Edge {
+  int64_t top = 0, bottom = 0;  // the rows top <= y < bottom
+  int winding = 0;              // +1 downwards, -1 upwards
+  int64_t column = 0;           // ceil(X - 1/2) on the current row
+  int64_t remainder = 0;        // N - (column - xt) D, in (-D, 0]
+  int64_t denominator = 0;      // D
+  int64_t stepColumn = 0;       // floor(2 (xb - xt) / D)
+  int64_t stepRemainder = 0;    // 2 (xb - xt) - stepColumn D, in [0, D)
+
+  bool Vertical() const { return stepColumn == 0 && stepRemainder == 0; }
+  void NextRow() {
+    column += stepColumn;
+    remainder += stepRemainder;
+    if (remainder > 0) {
+      ++column;
+      remainder -= denominator;
+    }
+  }
+};
+
+Edge EdgeOf(POINT from, POINT to) {
+  const bool down = to.y > from.y;
+  const POINT &t = down ? from : to;
+  const POINT &b = down ? to : from;
+  Edge e;
+  e.top = t.y;
+  e.bottom = b.y;
+  e.winding = down ? 1 : -1;
+  const int64_t dx = int64_t(b.x) - t.x, dy = int64_t(b.y) - t.y;
+  e.denominator = 2 * dy;
+  const int64_t n = dx - dy;  // N on the top row
+  const int64_t q = CeilDiv(n, e.denominator);
+  e.column = t.x + q;
+  e.remainder = n - q * e.denominator;
+  e.stepColumn = FloorDiv(2 * dx, e.denominator);
+  e.stepRemainder = 2 * dx - e.stepColumn * e.denominator;
+  return e;
+}
+
+// The edges of all polygons that cross any row, ordered by their top row;
+// none when a count is negative (the points cannot be told apart then).
+std::vector<Edge> EdgesOf(const POINT *points, const int *counts, int polygons) {
+  std::vector<Edge> edges;
+  if (!points || !counts || polygons <= 0) return edges;
+  const POINT *first = points;
+  for (int i = 0; i < polygons; ++i) {
+    if (counts[i] < 0) return {};
+    if (counts[i] >= 3) {
+      for (int k = 0; k < counts[i]; ++k) {
+        const POINT &from = first[k], &to = first[(k + 1) % counts[i]];
+        if (from.y != to.y) edges.push_back(EdgeOf(from, to));
+      }
+    }
+    first += counts[i];
+  }
+  std::stable_sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.top < b.top; });
+  return edges;
+}
+
+using Spans = std::vector<std::pair<int64_t, int64_t>>;  // [x0, x1) each, ordered, apart
+
+// Rows whose spans repeat those of the row above become one box of
+// several rows, which keeps the box count of tall shapes down.
+class RowBoxes {
+ public:
+  void Row(int64_t y, const Spans &spans) {
+    if (spans == spans_) return;
+    Flush(y);
+    spans_ = spans;
+    top_ = y;
+  }
+  void Flush(int64_t y) {
+    for (const auto &[x0, x1] : spans_) out_.AddRect(int(x0), int(top_), int(x1), int(y));
+    spans_.clear();
+  }
+  Region Take() { return out_.Take(); }
+
+ private:
+  SpanSet out_;
+  Spans spans_;
+  int64_t top_ = 0;
+};
+
+// The spans of one row from its crossings, ordered by column.
+void SpansOf(const std::vector<Edge> &active, bool winding, Spans *spans) {
+  spans->clear();
+  int inside = 0;  // winding number, or parity
+  int64_t start = 0;
+  for (const Edge &e : active) {
+    const bool was = inside != 0;
+    inside = winding ? inside + e.winding : inside ^ 1;
+    const bool now = inside != 0;
+    if (!was && now) {
+      start = e.column;
+    } else if (was && !now && start < e.column) {
+      if (!spans->empty() && spans->back().second == start)
+        spans->back().second = e.column;
+      else
+        spans->emplace_back(start, e.column);
+    }
+  }
+}
+}  // namespace
+}  // namespace polygon_fill
+
+Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode) {
+  using namespace polygon_fill;
+  std::vector<Edge> edges = EdgesOf(points, counts, polygons);
+  const bool winding = fillMode == WINDING;
+  RowBoxes boxes;
+  std::vector<Edge> active;
+  Spans spans;
+  size_t next = 0;
+  int64_t y = 0;
+  while (next < edges.size() || !active.empty()) {
+    if (active.empty()) {
+      boxes.Flush(y);
+      y = edges[next].top;
+    }
+    while (next < edges.size() && edges[next].top == y) active.push_back(edges[next++]);
+    // The crossings keep nearly the same order from row to row, so an
+    // insertion sort costs little more than a pass.
+    for (size_t i = 1; i < active.size(); ++i)
+      for (size_t j = i; j > 0 && active[j].column < active[j - 1].column; --j) std::swap(active[j], active[j - 1]);
+    SpansOf(active, winding, &spans);
+    boxes.Row(y, spans);
+    // While only vertical edges are active, the rows repeat up to the next
+    // row where an edge begins or ends.
+    int64_t nextRow = y + 1;
+    if (std::all_of(active.begin(), active.end(), [](const Edge &e) { return e.Vertical(); })) {
+      nextRow = next < edges.size() ? edges[next].top : INT64_MAX;
+      for (const Edge &e : active) nextRow = std::min(nextRow, e.bottom);
+    }
+    for (Edge &e : active) e.NextRow();
+    y = nextRow;
+    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge &e) { return e.bottom <= y; }),
+                 active.end());
+  }
+  boxes.Flush(y);
+  return boxes.Take();
+}
+}  // namespace platform::gdi_detail

@@ -1,0 +1,73 @@
+// Raster operations on surface pixels.
+//
+// A raster operation combines the source (or pen, or pattern) P with the
+// destination D bit by bit. For one value of P each bit of the result is
+// 0, 1, D or not D, so for a given source pixel the whole operation is
+// (D & keep) ^ flip, with keep and flip taken from the truth table once.
+// A solid source needs one pair of masks for a whole box; a pattern one
+// pair per pattern cell. Operations whose keep mask is 0 are plain fills,
+// which pixman does fastest.
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi_detail {
+namespace {
+constexpr uint32_t kColourBits = 0x00FFFFFF;
+
+struct Masks {
+  uint32_t keep, flip;
+};
+
+uint32_t Spread(unsigned bit) { return bit ? kColourBits : 0; }
+
+Masks MasksOf(uint32_t p, RopTable t) {
+  const unsigned f00 = t & 1, f01 = t >> 1 & 1, f10 = t >> 2 & 1, f11 = t >> 3 & 1;
+  return {(p & Spread(f10 ^ f11)) | (~p & Spread(f00 ^ f01)), (p & Spread(f10)) | (~p & Spread(f00))};
+}
+
+void ApplySolid(Surface &s, const pixman_box32_t &b, Masks m) {
+  const int width = b.x2 - b.x1, height = b.y2 - b.y1;
+  if (m.keep == 0) {
+    if (pixman_fill(s.pixels, s.stride, 32, b.x1, b.y1, width, height, m.flip)) return;
+    for (int y = b.y1; y < b.y2; ++y) std::fill_n(s.Row(y) + b.x1, width, m.flip);
+    return;
+  }
+  if (m.keep == kColourBits && m.flip == 0) return;
+  for (int y = b.y1; y < b.y2; ++y) {
+    uint32_t *d = s.Row(y) + b.x1;
+    for (int x = 0; x < width; ++x) d[x] = (d[x] & m.keep) ^ m.flip;
+  }
+}
+
+void ApplyPattern(Surface &s, const pixman_box32_t &b, const Source &source, RopTable t, POINT origin) {
+  Masks cells[64];
+  for (int i = 0; i < 64; ++i) cells[i] = MasksOf(source.cells[i] & kColourBits, t);
+  for (int y = b.y1; y < b.y2; ++y) {
+    const Masks *row = cells + ((y - origin.y - source.origin.y) & 7) * 8;
+    uint32_t *d = s.Row(y);
+    int column = (b.x1 - origin.x - source.origin.x) & 7;
+    for (int x = b.x1; x < b.x2; ++x) {
+      const Masks &m = row[column];
+      d[x] = (d[x] & m.keep) ^ m.flip;
+      column = (column + 1) & 7;
+    }
+  }
+}
+}  // namespace
+
+bool RopTableOf3(uint32_t rop3, RopTable *table) {
+  const unsigned bits = rop3 >> 16 & 0xFF;
+  // The source bit is bit 1 of the index: equal halves mean it is not read.
+  if (((bits >> 2) ^ bits) & 0x33) return false;
+  *table = RopTable((bits & 1) | (bits >> 1 & 1) << 1 | (bits >> 4 & 1) << 2 | (bits >> 5 & 1) << 3);
+  return true;
+}
+
+void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table,
+                     POINT origin) {
+  if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
+  if (source.pattern)
+    ApplyPattern(surface, box, source, table, origin);
+  else
+    ApplySolid(surface, box, MasksOf(source.pixel & kColourBits, table));
+}
+}  // namespace platform::gdi_detail

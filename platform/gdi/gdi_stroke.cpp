@@ -1,0 +1,439 @@
+// Strokes of paths: thin lines by Bresenham's rule, wider pens as bands of
+// their width with round joins and round or flat ends; both split into the
+// on and off runs of the pen's style.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi_detail {
+namespace stroke_raster {
+namespace {
+bool Styled(uint32_t style) {
+  const uint32_t kind = style & PS_STYLE_MASK;
+  return kind >= PS_DASH && kind <= PS_DASHDOTDOT;
+}
+
+int Sign(int64_t v) { return (v > 0) - (v < 0); }
+
+// The pixels x0 <= x < x1, y0 <= y < y1. A box ends before 2^31 at most,
+// so pixels of coordinate 2^31 - 1 are left out.
+void AddBox(SpanSet &set, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+  set.AddRect(int(std::max(x0, kLow)), int(std::max(y0, kLow)), int(std::min(x1, kHigh)), int(std::min(y1, kHigh)));
+}
+
+// The union of a stroke's pieces (a segment, a band, a disc), each
+// collected on its own and united in pairs as a merge sort does, so that
+// each box takes part in few unions: given the boxes of many pieces that
+// overlap in the same rows at once, pixman sorts them out slowly.
+class PieceUnion {
+ public:
+  void Add(SpanSet &piece) {
+    if (piece.Empty()) return;
+    pieces_.push_back({piece.Take(), 0});
+    while (pieces_.size() >= 2 && pieces_[pieces_.size() - 2].rank == pieces_.back().rank) {
+      Ranked &below = pieces_[pieces_.size() - 2];
+      below.region.Unite(pieces_.back().region);
+      ++below.rank;
+      pieces_.pop_back();
+    }
+  }
+  Region Take() {
+    Region out;
+    for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) out.Unite(it->region);
+    pieces_.clear();
+    return out;
+  }
+
+ private:
+  struct Ranked {
+    Region region;
+    int rank;  // 2^rank pieces went into it
+  };
+  std::vector<Ranked> pieces_;
+};
+
+// ---- Thin lines -------------------------------------------------------------
+
+// A segment walked along its major axis, n pixels long: pixel k (0 <= k < n)
+// lies k steps along the major axis from the start and
+//   floor((2 k m + n) / (2 n))
+// steps along the minor one (m the minor extent), so a step that falls
+// exactly half way is taken away from the start. The pixels of minor offset
+// j form a run from k_j = ceil((2 j - 1) n / (2 m)) up to k_(j+1); the run
+// starts are stepped by a quotient and a remainder, so no number grows past
+// 2^34 and a line across the whole plane costs one box a run.
+class ThinSegment {
+ public:
+  ThinSegment(POINT a, POINT b) {
+    const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    xMajor_ = std::abs(dx) >= std::abs(dy);
+    n_ = xMajor_ ? std::abs(dx) : std::abs(dy);
+    m_ = xMajor_ ? std::abs(dy) : std::abs(dx);
+    major_ = xMajor_ ? a.x : a.y;
+    minor_ = xMajor_ ? a.y : a.x;
+    majorSign_ = Sign(xMajor_ ? dx : dy);
+    minorSign_ = Sign(xMajor_ ? dy : dx);
+  }
+
+  // Calls run(j, k0, k1) for the runs in order: pixels k0 <= k < k1 at
+  // minor offset j.
+  template <typename Run>
+  void ForEachRun(Run &&run) const {
+    if (n_ == 0) return;
+    if (m_ == 0) {
+      run(int64_t(0), int64_t(0), n_);
+      return;
+    }
+    const int64_t d = 2 * m_;
+    // next = ceil(M / d) for M = (2 j + 1) n, with excess = next d - M.
+    int64_t next = (n_ + d - 1) / d, excess = next * d - n_;
+    const int64_t stepNext = 2 * n_ / d, stepExcess = 2 * n_ - stepNext * d;
+    int64_t k = 0;
+    for (int64_t j = 0; k < n_; ++j) {
+      const int64_t end = std::min(next, n_);
+      run(j, k, end);
+      k = end;
+      next += stepNext;
+      excess -= stepExcess;
+      if (excess < 0) {
+        ++next;
+        excess += d;
+      }
+    }
+  }
+
+  // The pixels k0 <= k < k1 of the run at minor offset j.
+  void AddRun(SpanSet &set, int64_t j, int64_t k0, int64_t k1) const {
+    const int64_t first = major_ + majorSign_ * k0, last = major_ + majorSign_ * (k1 - 1);
+    const int64_t lo = std::min(first, last), hi = std::max(first, last) + 1, minor = minor_ + minorSign_ * j;
+    if (xMajor_)
+      AddBox(set, lo, minor, hi, minor + 1);
+    else
+      AddBox(set, minor, lo, minor + 1, hi);
+  }
+
+ private:
+  bool xMajor_ = true;
+  int64_t n_ = 0, m_ = 0, major_ = 0, minor_ = 0;
+  int majorSign_ = 0, minorSign_ = 0;
+};
+
+// Each segment leaves out its last pixel, where the next one begins.
+void StrokeThin(const POINT *points, int count, bool closed, bool styled, DashWalker &dash, PieceUnion &onPixels,
+                PieceUnion &offPixels) {
+  const int segments = closed ? count : count - 1;
+  for (int i = 0; i < segments; ++i) {
+    const ThinSegment line(points[i], points[(i + 1) % count]);
+    SpanSet on, off;
+    line.ForEachRun([&](int64_t j, int64_t k0, int64_t k1) {
+      if (!styled) {
+        line.AddRun(on, j, k0, k1);
+        return;
+      }
+      while (k0 < k1) {
+        const bool lit = dash.On();
+        int64_t k = k0;
+        do {
+          dash.Step();
+          ++k;
+        } while (k < k1 && dash.On() == lit);
+        line.AddRun(lit ? on : off, j, k0, k);
+        k0 = k;
+      }
+    });
+    onPixels.Add(on);
+    offPixels.Add(off);
+  }
+}
+
+// ---- Wide pens --------------------------------------------------------------
+
+// Wide pens work within kReach of the origin, far outside any surface, so
+// that their products fit the integers below: a segment reaching farther is
+// cut where it leaves that square. Pens are at most kWidest wide.
+constexpr int64_t kReach = int64_t(1) << 25;
+constexpr int kWidest = 1 << 24;
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b < a ? q + 1 : q;
+}
+
+// a * b - c * d where the products may pass 2^63 but the difference is
+// known to fit: worked modulo 2^64.
+int64_t SmallDifference(int64_t a, int64_t b, int64_t c, int64_t d) {
+  return int64_t(uint64_t(a) * uint64_t(b) - uint64_t(c) * uint64_t(d));
+}
+
+bool Within(POINT p) { return std::abs(int64_t(p.x)) <= kReach && std::abs(int64_t(p.y)) <= kReach; }
+
+// Cuts the segment to the square of kReach, rounding the points where it
+// leaves to whole pixels; false when nothing of it is left.
+bool CutToReach(POINT &a, POINT &b) {
+  if (Within(a) && Within(b)) return true;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, reach = double(kReach);
+  double u0 = 0, u1 = 1;
+  // Keeps the part where p u <= q.
+  auto keep = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    if (p < 0)
+      u0 = std::max(u0, q / p);
+    else
+      u1 = std::min(u1, q / p);
+    return u0 <= u1;
+  };
+  if (!keep(-dx, a.x + reach) || !keep(dx, reach - a.x) || !keep(-dy, a.y + reach) || !keep(dy, reach - a.y))
+    return false;
+  auto at = [&](double u) {
+    auto round = [](double v) { return int32_t(std::clamp<int64_t>(std::llround(v), -kReach, kReach)); };
+    return POINT{round(a.x + u * dx), round(a.y + u * dy)};
+  };
+  const POINT from = Within(a) ? a : at(u0), to = Within(b) ? b : at(u1);
+  a = from;
+  b = to;
+  return a.x != b.x || a.y != b.y;
+}
+
+// The band a wide pen paints along one segment: the rectangle of the pen's
+// width centred on the segment between the centres of its end pixels, with
+// flat ends at them. A pixel's centre, taken from the start's centre, is
+// (rx, ry) in whole pixels; with d = (dx, dy) the segment and L = |d|^2 it
+// lies at t = d . r along the segment (0 <= t <= L inside) and s = d x r
+// across it (inside when |s| <= H = w |d| / 2), all integers but H. With
+// F = floor(H), |s| < F is inside and |s| > F outside, and |s| = F is
+// inside unless F = H exactly, a centre on the border. Such a centre is
+// decided as polygons decide it: it counts as lying a hair right of, and a
+// far smaller hair below, where it is, so a left or top border keeps it
+// and a right or bottom one does not.
+class Band {
+ public:
+  Band(POINT a, POINT b, int64_t width)
+      : x0_(a.x), y0_(a.y), dx_(int64_t(b.x) - a.x), dy_(int64_t(b.y) - a.y), width_(width) {
+    length2_ = dx_ * dx_ + dy_ * dy_;
+    pixels_ = std::max(std::abs(dx_), std::abs(dy_));
+    // F from a floating-point estimate: w^2 L - 4 F^2 is small next to
+    // either term, so it is worked exactly modulo 2^64.
+    halfFloor_ = int64_t(double(width) * std::sqrt(double(length2_)) / 2);
+    auto excess = [&](int64_t h) { return SmallDifference(width * width, length2_, 4 * h, h); };  // w^2 L - 4 h^2
+    while (excess(halfFloor_) < 0) --halfFloor_;
+    while (excess(halfFloor_ + 1) >= 0) ++halfFloor_;
+    onBorder_ = excess(halfFloor_) == 0;
+    // The signs of t and s as the centre moves by the hair.
+    alongNudge_ = dx_ != 0 ? Sign(dx_) : Sign(dy_);
+    acrossNudge_ = dy_ != 0 ? -Sign(dy_) : Sign(dx_);
+    alongFirst_ = alongNudge_ > 0 ? 0 : 1;
+    alongLast_ = alongNudge_ > 0 ? length2_ - 1 : length2_;
+    // Along a row the nearest line pixel's numerator (below) grows by
+    // 2 n dx a pixel.
+    stepPixel_ = FloorDiv(2 * pixels_ * dx_, 2 * length2_);
+    stepRemainder_ = 2 * pixels_ * dx_ - stepPixel_ * 2 * length2_;
+  }
+
+  int64_t Top() const { return y0_ + std::min<int64_t>(0, dy_) - width_ / 2 - 1; }
+  int64_t Bottom() const { return y0_ + std::max<int64_t>(0, dy_) + width_ / 2 + 2; }
+
+  // The pixels x0 <= x <= x1 of row y; false when the row has none. The
+  // ends along the segment are exact; across it they are taken with F + 1
+  // for H, which may take in a pixel or two too many at each end, and the
+  // exact test then leaves those out.
+  bool Row(int64_t y, int64_t *x0, int64_t *x1) const {
+    const int64_t ry = y - y0_;
+    int64_t first = std::numeric_limits<int64_t>::min(), last = std::numeric_limits<int64_t>::max();
+    auto narrow = [&](int64_t lo, int64_t hi) {
+      first = std::max(first, lo);
+      last = std::min(last, hi);
+    };
+    // alongFirst <= dx rx + dy ry <= alongLast.
+    if (dx_ > 0)
+      narrow(CeilDiv(alongFirst_ - dy_ * ry, dx_), FloorDiv(alongLast_ - dy_ * ry, dx_));
+    else if (dx_ < 0)
+      narrow(CeilDiv(dy_ * ry - alongLast_, -dx_), FloorDiv(dy_ * ry - alongFirst_, -dx_));
+    else if (!Along(dy_ * ry))
+      return false;
+    // |dx ry - dy rx| <= F + 1.
+    const int64_t reach = halfFloor_ + 1;
+    if (dy_ > 0)
+      narrow(FloorDiv(dx_ * ry - reach, dy_), CeilDiv(dx_ * ry + reach, dy_));
+    else if (dy_ < 0)
+      narrow(FloorDiv(-dx_ * ry - reach, -dy_), CeilDiv(-dx_ * ry + reach, -dy_));
+    else if (!Across(dx_ * ry))
+      return false;
+    while (first <= last && !Inside(first, ry)) ++first;
+    if (first > last) return false;
+    while (!Inside(last, ry)) --last;
+    *x0 = x0_ + first;
+    *x1 = x0_ + last;
+    return true;
+  }
+
+  // Calls run(x0, x1, lit) for the runs of pixels x0 <= x <= x1 of row y
+  // (a row of the band) alike in style: a pixel takes the style `on` gives
+  // for the pixel k of the segment's thin line nearest to where its centre
+  // falls on the segment: of n pixels, the one nearest t n / L, a tie going
+  // to the later one, and kept below n. That is k = floor((2 n t + L) /
+  // (2 L)), whose numerator steps by 2 n dx from pixel to pixel.
+  template <typename Run>
+  void ForEachStyleRun(int64_t y, int64_t x0, int64_t x1, const std::vector<bool> &on, Run &&run) const {
+    const int64_t t = dx_ * (x0 - x0_) + dy_ * (y - y0_), denominator = 2 * length2_;
+    int64_t k = int64_t((2.0 * double(pixels_) * double(t) + double(length2_)) / double(denominator));
+    // The remainder is small next to the numerator: worked modulo 2^64.
+    int64_t remainder = SmallDifference(2 * pixels_, t, denominator, k) + length2_;
+    for (; remainder < 0; remainder += denominator) --k;
+    for (; remainder >= denominator; remainder -= denominator) ++k;
+    auto litAt = [&](int64_t pixel) { return bool(on[size_t(std::clamp<int64_t>(pixel, 0, pixels_ - 1))]); };
+    int64_t start = x0;
+    bool lit = litAt(k);
+    for (int64_t x = x0 + 1; x <= x1; ++x) {
+      k += stepPixel_;
+      remainder += stepRemainder_;
+      if (remainder >= denominator) {
+        ++k;
+        remainder -= denominator;
+      }
+      if (litAt(k) == lit) continue;
+      run(start, x - 1, lit);
+      start = x;
+      lit = !lit;
+    }
+    run(start, x1, lit);
+  }
+
+ private:
+  bool Along(int64_t t) const { return alongFirst_ <= t && t <= alongLast_; }
+  bool Across(int64_t s) const {
+    const int64_t a = std::abs(s);
+    if (a != halfFloor_ || !onBorder_) return a <= halfFloor_;
+    return s > 0 ? acrossNudge_ < 0 : acrossNudge_ > 0;
+  }
+  bool Inside(int64_t rx, int64_t ry) const { return Along(dx_ * rx + dy_ * ry) && Across(dx_ * ry - dy_ * rx); }
+
+  int64_t x0_, y0_, dx_, dy_, width_;
+  int64_t length2_ = 0, pixels_ = 0;
+  int64_t halfFloor_ = 0;  // F
+  bool onBorder_ = false;  // F = H
+  int alongNudge_ = 0, acrossNudge_ = 0;
+  int64_t alongFirst_ = 0, alongLast_ = 0;
+  int64_t stepPixel_ = 0, stepRemainder_ = 0;
+};
+
+int64_t SquareRootFloor(int64_t v) {
+  int64_t r = int64_t(std::sqrt(double(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+// The pixels whose centres lie within w / 2 of the centre of pixel c.
+void AddDisc(SpanSet &set, POINT c, int64_t width) {
+  for (int64_t ry = -width / 2; ry <= width / 2; ++ry) {
+    const int64_t rest = width * width - 4 * ry * ry;  // 4 rx^2 may take up the rest
+    if (rest < 0) continue;
+    const int64_t rx = SquareRootFloor(rest / 4);
+    AddBox(set, c.x - rx, c.y + ry, c.x + rx + 1, c.y + ry + 1);
+  }
+}
+
+struct WideSegment {
+  POINT a, b;
+  bool kept = false;     // anything of it within reach
+  std::vector<bool> on;  // styled pens: the style at each pixel of its thin line
+};
+
+void PaintBand(const WideSegment &segment, int64_t width, bool styled, PieceUnion &onPixels, PieceUnion &offPixels) {
+  const Band band(segment.a, segment.b, width);
+  SpanSet on, off;
+  for (int64_t y = band.Top(); y < band.Bottom(); ++y) {
+    int64_t x0, x1;
+    if (!band.Row(y, &x0, &x1)) continue;
+    if (!styled) {
+      AddBox(on, x0, y, x1 + 1, y + 1);
+      continue;
+    }
+    band.ForEachStyleRun(y, x0, x1, segment.on,
+                         [&](int64_t from, int64_t to, bool lit) { AddBox(lit ? on : off, from, y, to + 1, y + 1); });
+  }
+  onPixels.Add(on);
+  offPixels.Add(off);
+}
+
+// Bands along the segments, a disc at each joint and, for round ends, at
+// each end. A styled pen walks the thin line through the centre of each
+// segment, and a pixel of a band takes the style at the line pixel nearest
+// to it; a disc takes the style at its point, an end disc of an open path
+// that of the last pixel walked.
+void StrokeWide(const POINT *points, int count, bool closed, const Stroke &stroke, bool styled, DashWalker &dash,
+                PieceUnion &on, PieceUnion &off) {
+  const int64_t width = std::min(stroke.width, kWidest);
+  // Repeated points make segments of no length, which paint nothing and
+  // make no joint.
+  std::vector<POINT> path;
+  for (int i = 0; i < count; ++i)
+    if (path.empty() || points[i].x != path.back().x || points[i].y != path.back().y) path.push_back(points[i]);
+  while (closed && path.size() > 1 && path.back().x == path.front().x && path.back().y == path.front().y)
+    path.pop_back();
+  if (path.size() < 2) return;
+  const size_t corners = path.size(), segmentCount = closed ? corners : corners - 1;
+
+  std::vector<WideSegment> segments(segmentCount);
+  for (size_t i = 0; i < segmentCount; ++i) {
+    WideSegment &s = segments[i];
+    s.a = path[i];
+    s.b = path[(i + 1) % corners];
+    s.kept = CutToReach(s.a, s.b);
+    if (!s.kept) continue;
+    if (styled) {
+      s.on.resize(size_t(std::max(std::abs(int64_t(s.b.x) - s.a.x), std::abs(int64_t(s.b.y) - s.a.y))));
+      for (size_t k = 0; k < s.on.size(); ++k) {
+        s.on[k] = dash.On();
+        dash.Step();
+      }
+    }
+    PaintBand(s, width, styled, on, off);
+  }
+
+  auto disc = [&](size_t corner, const WideSegment &segment, bool atEnd) {
+    if (!Within(path[corner])) return;
+    const bool lit = !styled || segment.on.empty() || (atEnd ? segment.on.back() : segment.on.front());
+    SpanSet pixels;
+    AddDisc(pixels, path[corner], width);
+    (lit ? on : off).Add(pixels);
+  };
+  for (size_t i = closed ? 0 : 1; i < (closed ? corners : corners - 1); ++i) disc(i, segments[i], false);
+  if (!closed && !stroke.flatCaps) {
+    disc(0, segments.front(), false);
+    disc(corners - 1, segments.back(), true);
+  }
+}
+}  // namespace
+}  // namespace stroke_raster
+
+void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash,
+                StrokePixels *out) {
+  using namespace stroke_raster;
+  if (!out) return;
+  PieceUnion on, off;
+  if (points && count >= 2) {
+    const bool styled = Styled(stroke.style);
+    if (stroke.width > 1)
+      StrokeWide(points, count, closed, stroke, styled, dash, on, off);
+    else
+      StrokeThin(points, count, closed, styled, dash, on, off);
+  }
+  // A pixel that a path passes more than once is painted once; where the
+  // passes differ, it is on.
+  out->on = on.Take();
+  out->off = off.Take();
+  out->off.Subtract(out->on);
+}
+}  // namespace platform::gdi_detail

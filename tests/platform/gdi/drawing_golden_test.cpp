@@ -1,0 +1,254 @@
+// Drawn output of the device-context calls against pictures drawn by
+// hand from the pixel rules: pen styles with opaque and transparent
+// backgrounds, pattern brushes at two origins, raster operations over
+// stripes, shapes with pens and brushes.
+#include "tests/platform/gdi/gdi_test_kit.h"
+#include "tests/support/text_picture.h"
+
+namespace drawing_golden_test {
+using namespace platform;
+using gdi_test_kit::Canvas;
+using DrawingGoldenTest = gdi_test_kit::GdiTest;
+
+const text_picture::Legend kLegend{{'.', 0xFFFFFF}, {'#', 0x000000}, {'r', 0xFF0000}, {'b', 0x0000FF},
+                                   {'g', 0x808080}, {'c', 0x00FFFF}};
+
+::testing::AssertionResult Shows(const char *name, const Canvas &canvas, const char *picture) {
+  const auto &s = canvas.surface();
+  return text_picture::MatchesPicture(name, s.pixels, s.width, s.height, s.stride, kLegend, picture);
+}
+
+// Selects a pen (and optionally a brush) for the life of the object and
+// deletes them after.
+class Selected {
+ public:
+  Selected(HDC dc, HPEN pen, HBRUSH brush = 0) : dc_(dc), pen_(pen), brush_(brush) {
+    oldPen_ = SelectObject(dc, pen);
+    if (brush) oldBrush_ = SelectObject(dc, brush);
+  }
+  ~Selected() {
+    SelectObject(dc_, oldPen_);
+    if (brush_) SelectObject(dc_, oldBrush_);
+    DeleteObject(pen_);
+    if (brush_) DeleteObject(brush_);
+  }
+
+ private:
+  HDC dc_;
+  HPEN pen_;
+  HBRUSH brush_;
+  HGDIOBJ oldPen_ = 0, oldBrush_ = 0;
+};
+
+TEST_F(DrawingGoldenTest, ThinPenStylesWithOpaqueAndTransparentBackgrounds) {
+  Canvas canvas(26, 5);
+  const HDC dc = canvas.dc();
+  SetBkColor(dc, RGB(128, 128, 128));
+  struct Line {
+    uint32_t style;
+    int mode;
+  } lines[] = {{PS_SOLID, OPAQUE}, {PS_DASH, OPAQUE}, {PS_DOT, TRANSPARENT}, {PS_DASHDOT, OPAQUE},
+               {PS_DASHDOTDOT, TRANSPARENT}};
+  int y = 0;
+  for (const Line &line : lines) {
+    Selected pen(dc, CreatePen(line.style, 0, RGB(255, 0, 0)));
+    SetBkMode(dc, line.mode);
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, 26, y);
+    ++y;
+  }
+  // Dash 18 on 6 off; dot 3 3; dash-dot 9 6 3 6; dash-dot-dot 9 3 3 3 3 3.
+  EXPECT_TRUE(Shows("styles", canvas, R"(
+      rrrrrrrrrrrrrrrrrrrrrrrrrr
+      rrrrrrrrrrrrrrrrrrggggggrr
+      rrr...rrr...rrr...rrr...rr
+      rrrrrrrrrggggggrrrggggggrr
+      rrrrrrrrr...rrr...rrr...rr
+  )"));
+}
+
+TEST_F(DrawingGoldenTest, ThinLinesLeaveOutTheirLastPixelAndRoundHalfStepsAwayFromTheStart) {
+  Canvas canvas(7, 6);
+  const HDC dc = canvas.dc();
+  for (int width : {0, 1}) {
+    SCOPED_TRACE(width);
+    canvas.Fill(0xFFFFFF);
+    Selected pen(dc, CreatePen(PS_SOLID, width, RGB(0, 0, 0)));
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 5, 2);  // pixel k at row floor((4k + 5) / 10)
+    MoveToEx(dc, 6, 5, nullptr);
+    LineTo(dc, 6, 2);  // upwards: rows 5, 4 and 3
+    MoveToEx(dc, 3, 5, nullptr);
+    LineTo(dc, 1, 3);  // a diagonal: (3, 5) and (2, 4)
+    POINT at{};
+    GetCurrentPositionEx(dc, &at);
+    EXPECT_EQ(at.x, 1);
+    EXPECT_EQ(at.y, 3);
+    EXPECT_TRUE(Shows("thin lines", canvas, R"(
+        ##.....
+        ..##...
+        ....#..
+        ......#
+        ..#...#
+        ...#..#
+    )"));
+  }
+}
+
+TEST_F(DrawingGoldenTest, PatternBrushesFollowTheBrushOrigin) {
+  // A diagonal: row i has its 0 bit, the text colour, in column i.
+  uint8_t words[16] = {};
+  for (int i = 0; i < 8; ++i) words[2 * i] = uint8_t(~(0x80 >> i));
+  const HBITMAP bits = CreateBitmap(8, 8, 1, 1, words);
+  const HBRUSH brush = CreatePatternBrush(bits);
+  DeleteObject(bits);
+  Canvas canvas(10, 4);
+  const HGDIOBJ old = SelectObject(canvas.dc(), brush);
+  SetTextColor(canvas.dc(), RGB(0, 0, 0));
+  SetBkColor(canvas.dc(), RGB(255, 255, 255));
+  PatBlt(canvas.dc(), 0, 0, 10, 4, PATCOPY);
+  EXPECT_TRUE(Shows("pattern at 0 0", canvas, R"(
+      #.......#.
+      .#.......#
+      ..#.......
+      ...#......
+  )"));
+  SetBrushOrgEx(canvas.dc(), 3, 1, nullptr);
+  PatBlt(canvas.dc(), 0, 0, 10, 4, PATCOPY);
+  EXPECT_TRUE(Shows("pattern at 3 1", canvas, R"(
+      ..#.......
+      ...#......
+      ....#.....
+      .....#....
+  )"));
+  SelectObject(canvas.dc(), old);
+  DeleteObject(brush);
+}
+
+TEST_F(DrawingGoldenTest, TwoOperandModesOverStripes) {
+  Canvas canvas(6, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) canvas.Set(x, y, x % 2 ? 0xFFFFFF : 0);
+  const HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  const HGDIOBJ old = SelectObject(canvas.dc(), brush);
+  int row = 0;
+  for (int rop2 : {R2_XORPEN, R2_MERGEPEN, R2_MASKPEN}) {
+    SetROP2(canvas.dc(), rop2);
+    const HRGN region = CreateRectRgn(1, row, 5, row + 1);
+    PaintRgn(canvas.dc(), region);
+    DeleteObject(region);
+    ++row;
+  }
+  EXPECT_TRUE(Shows("modes", canvas, R"(
+      #crcr.
+      #.r.r.
+      #r#r#.
+  )"));
+  SelectObject(canvas.dc(), old);
+  DeleteObject(brush);
+}
+
+TEST_F(DrawingGoldenTest, AnEllipseIsOutlinedByItsPenAndFilledByItsBrush) {
+  Canvas canvas(8, 8);
+  Selected tools(canvas.dc(), CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CreateSolidBrush(RGB(0, 0, 255)));
+  ASSERT_TRUE(Ellipse(canvas.dc(), 0, 0, 8, 8));
+  EXPECT_TRUE(Shows("ellipse", canvas, R"(
+      ..rrrr..
+      .rbbbbr.
+      rbbbbbbr
+      rbbbbbbr
+      rbbbbbbr
+      rbbbbbbr
+      .rbbbbr.
+      ..rrrr..
+  )"));
+}
+
+TEST_F(DrawingGoldenTest, APolygonFillsTheCentresInsideAndItsPenDrawsTheClosedPath) {
+  const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
+  Canvas canvas(7, 7);
+  {
+    Selected tools(canvas.dc(), GetStockObject(NULL_PEN), CreateSolidBrush(RGB(0, 0, 255)));
+    ASSERT_TRUE(Polygon(canvas.dc(), triangle, 3));
+  }
+  // Centres on the slanted edge (x + y = 5) lie on its lower right side:
+  // outside.
+  EXPECT_TRUE(Shows("fill only", canvas, R"(
+      bbbbb..
+      bbbb...
+      bbb....
+      bb.....
+      b......
+      .......
+      .......
+  )"));
+  canvas.Fill(0xFFFFFF);
+  {
+    Selected tools(canvas.dc(), CreatePen(PS_SOLID, 0, RGB(255, 0, 0)), CreateSolidBrush(RGB(0, 0, 255)));
+    ASSERT_TRUE(Polygon(canvas.dc(), triangle, 3));
+  }
+  EXPECT_TRUE(Shows("fill and pen", canvas, R"(
+      rrrrrrr
+      rbbb.r.
+      rbb.r..
+      rb.r...
+      r.r....
+      rr.....
+      r......
+  )"));
+}
+
+TEST_F(DrawingGoldenTest, WiderPensAreBandsWithFlatOrRoundEnds) {
+  Canvas canvas(11, 5);
+  const LOGBRUSH red{BS_SOLID, RGB(255, 0, 0), 0};
+  struct Case {
+    const char *name;
+    HPEN pen;
+    const char *picture;
+  } cases[] = {
+      {"flat 2", ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 2, &red, 0, nullptr), R"(
+          ...........
+          ..rrrrrr...
+          ..rrrrrr...
+          ...........
+          ...........
+      )"},
+      {"flat 3", ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 3, &red, 0, nullptr), R"(
+          ...........
+          ..rrrrrr...
+          ..rrrrrr...
+          ..rrrrrr...
+          ...........
+      )"},
+      // Round ends: the pixels whose centres lie within 1.5 of an end point.
+      {"round 3", CreatePen(PS_SOLID, 3, RGB(255, 0, 0)), R"(
+          ...........
+          .rrrrrrrrr.
+          .rrrrrrrrr.
+          .rrrrrrrrr.
+          ...........
+      )"},
+  };
+  for (const Case &c : cases) {
+    canvas.Fill(0xFFFFFF);
+    Selected pen(canvas.dc(), c.pen);
+    MoveToEx(canvas.dc(), 2, 2, nullptr);
+    ASSERT_TRUE(LineTo(canvas.dc(), 8, 2));
+    EXPECT_TRUE(Shows(c.name, canvas, c.picture));
+  }
+}
+
+TEST_F(DrawingGoldenTest, ShapesPastTheSizeLimitAreRefused) {
+  Canvas canvas(4, 4);
+  Selected tools(canvas.dc(), CreatePen(PS_SOLID, 3, RGB(255, 0, 0)), CreateSolidBrush(RGB(0, 0, 255)));
+  const POINT far[] = {{0, 0}, {200000, 1}, {0, 2}};
+  EXPECT_FALSE(Ellipse(canvas.dc(), -100000, 0, 100000, 4));
+  EXPECT_FALSE(RoundRect(canvas.dc(), 0, -100000, 4, 100000, 2, 2));
+  EXPECT_FALSE(Pie(canvas.dc(), -100000, 0, 100000, 4, 0, 0, 1, 1));
+  EXPECT_FALSE(Arc(canvas.dc(), -100000, 0, 100000, 4, 0, 0, 1, 1));
+  EXPECT_FALSE(Polygon(canvas.dc(), far, 3));
+  EXPECT_FALSE(Polyline(canvas.dc(), far, 3)) << "a wide pen's stroke fills too";
+  EXPECT_EQ(CreateEllipticRgn(0, 0, 70000, 4), 0u);
+  EXPECT_EQ(canvas.Pixels(), std::vector<uint32_t>(16, 0xFFFFFF)) << "nothing was drawn";
+}
+}  // namespace drawing_golden_test
