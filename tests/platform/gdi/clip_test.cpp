@@ -1,0 +1,109 @@
+// Clipping: whatever is drawn, no pixel outside the clip changes and every
+// pixel inside it is what drawing without a clip gives; a context on a
+// window's surface draws at its origin, inside its visible part.
+#include <random>
+
+#include "tests/platform/gdi/gdi_test_kit.h"
+
+namespace clip_test {
+using namespace platform;
+using gdi_test_kit::Canvas;
+using ClipTest = gdi_test_kit::GdiTest;
+
+constexpr int kSide = 40;
+
+int Coordinate(std::mt19937 &random) { return int(random() % (kSide + 10)) - 5; }
+
+// Draws one random shape with the context's pen and brush.
+void DrawRandomShape(HDC dc, std::mt19937 &random, uint32_t pick) {
+  const int a = Coordinate(random), b = Coordinate(random), c = Coordinate(random), d = Coordinate(random);
+  const int e = Coordinate(random), f = Coordinate(random);
+  switch (pick % 8) {
+    case 0: Ellipse(dc, a, b, c, d); break;
+    case 1: RoundRect(dc, a, b, c, d, int(random() % 12), int(random() % 12)); break;
+    case 2: {
+      const POINT points[] = {{a, b}, {c, d}, {e, f}, {b, c}, {d, a}};
+      Polygon(dc, points, 5);
+      break;
+    }
+    case 3: Pie(dc, a, b, c, d, e, f, b, e); break;
+    case 4: Arc(dc, a, b, c, d, e, f, b, e); break;
+    case 5: {
+      const POINT points[] = {{a, b}, {c, d}, {e, f}};
+      Polyline(dc, points, 3);
+      break;
+    }
+    case 6: PatBlt(dc, a, b, c - a, d - b, PATINVERT); break;
+    default: MoveToEx(dc, a, b, nullptr); LineTo(dc, c, d); break;
+  }
+}
+
+TEST_F(ClipTest, RandomShapesNeverTouchAPixelOutsideARandomClip) {
+  std::mt19937 random(2024);
+  const LOGBRUSH red{BS_SOLID, RGB(255, 0, 0), 0};
+  const HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CreatePen(PS_DOT, 1, RGB(0, 128, 0)),
+                       CreatePen(PS_SOLID, 3, RGB(0, 0, 255)),
+                       ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &red, 0, nullptr)};
+  const HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    Canvas clipped(kSide, kSide), whole(kSide, kSide);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+      const int x = int(random() % kSide), y = int(random() % kSide);
+      HRGN part = CreateRectRgn(x, y, x + 1 + int(random() % 20), y + 1 + int(random() % 20));
+      CombineRgn(clip, clip, part, RGN_XOR);
+      DeleteObject(part);
+    }
+    const HPEN pen = pens[random() % 4];
+    const uint32_t pick = random();
+    const int rop2 = random() % 2 ? R2_COPYPEN : R2_XORPEN;
+    const std::mt19937 shapeRandom = random;
+    for (Canvas *canvas : {&clipped, &whole}) {
+      SelectObject(canvas->dc(), pen);
+      SelectObject(canvas->dc(), brush);
+      SetROP2(canvas->dc(), rop2);
+      SetBkColor(canvas->dc(), RGB(9, 9, 9));
+      std::mt19937 same = shapeRandom;
+      if (canvas == &clipped) SelectClipRgn(canvas->dc(), clip);
+      DrawRandomShape(canvas->dc(), same, pick);
+      SelectObject(canvas->dc(), GetStockObject(BLACK_PEN));
+      SelectObject(canvas->dc(), GetStockObject(WHITE_BRUSH));
+    }
+    random.discard(8);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t expected = PtInRegion(clip, x, y) ? whole.At(x, y) : 0xFFFFFFu;
+        ASSERT_EQ(clipped.At(x, y), expected) << "shape " << pick % 8 << " at " << x << "," << y;
+      }
+    DeleteObject(clip);
+  }
+  for (HPEN pen : pens) DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+TEST_F(ClipTest, AContextOnASurfaceDrawsAtItsOriginInsideItsVisiblePart) {
+  using namespace gdi_detail;
+  std::shared_ptr<Surface> surface = Surface::Make(12, 8, 32);
+  const HDC dc = CreateSurfaceDc(surface, 32);
+  ASSERT_NE(dc, 0u);
+  ASSERT_TRUE(SetDcOrigin(dc, {5, 3}));
+  const Region visible(RECT{0, 0, 4, 3});  // device coordinates
+  ASSERT_TRUE(SetDcVisible(dc, &visible));
+  const HRGN clip = CreateRectRgn(1, -5, 20, 2);
+  SelectClipRgn(dc, clip);
+  DeleteObject(clip);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  PatBlt(dc, -10, -10, 100, 100, PATCOPY);
+  // Device (1..3, 0..1) is visible and in the clip: surface (6..8, 3..4).
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(surface->Row(y)[x] & 0xFFFFFF, (x >= 6 && x < 9 && y >= 3 && y < 5) ? 0xFFFFFFu : 0u) << x << "," << y;
+  ASSERT_TRUE(SetDcVisible(dc, nullptr));
+  SelectClipRgn(dc, 0);
+  PatBlt(dc, -10, -10, 100, 100, PATCOPY);
+  EXPECT_EQ(surface->Row(0)[0] & 0xFFFFFF, 0xFFFFFFu) << "without a visible part the whole surface is drawn on";
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(SetDcOrigin(dc, {0, 0}), false);
+}
+}  // namespace clip_test
