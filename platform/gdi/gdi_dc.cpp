@@ -15,15 +15,6 @@ void LetState(const DcState &s) {
     if (h) LetObject(h);
 }
 
-// The pixel depth of the primary monitor: what a context that no other
-// one decides is compatible with.
-int ScreenBitsPerPixel() {
-  MonitorConfig config{};
-  const POINT origin{0, 0};
-  if (GetMonitorConfig(MonitorFromPoint(origin, 1), &config) && config.bitsPerPixel > 0) return config.bitsPerPixel;
-  return 32;
-}
-
 HDC AddDc(std::unique_ptr<Dc> dc) {
   DcState &s = dc->state;
   s.pen = GetStockObject(BLACK_PEN);
@@ -84,7 +75,7 @@ namespace platform {
 using namespace gdi_detail;
 
 HDC CreateCompatibleDC(HDC other) {
-  int bits = ScreenBitsPerPixel();
+  int bits = PrimaryScreen().bitsPerPixel;
   if (other) {
     const Dc *like = FindDc(other);
     if (!like) return 0;

@@ -66,13 +66,21 @@ bool GetBrushOrgEx(HDC handle, POINT *origin) {
   return true;
 }
 
+namespace gdi_detail {
+MonitorConfig PrimaryScreen() {
+  MonitorConfig screen{};
+  if (!GetMonitorConfig(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen) ||
+      screen.bitsPerPixel <= 0)
+    screen = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, 32, 96};
+  return screen;
+}
+}  // namespace gdi_detail
+
 int GetDeviceCaps(HDC handle, int index) {
   const Dc *dc = FindDc(handle);
   if (!dc) return 0;
   const bool palette = dc->bitsPerPixel <= 8;
-  MonitorConfig screen{};
-  const POINT origin{0, 0};
-  if (!GetMonitorConfig(MonitorFromPoint(origin, 1), &screen)) screen = {{0, 0, 1024, 768}, {}, 32, 96};
+  const MonitorConfig screen = PrimaryScreen();
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZRES: return screen.rect.right - screen.rect.left;

@@ -311,6 +311,11 @@ struct Dc : GdiObject {
   Region surfaceClip;
 };
 
+// The primary monitor: the device every context is compatible with unless
+// another context decides (1024 x 768 at 32 bits and 96 dots per inch when
+// none is declared).
+MonitorConfig PrimaryScreen();
+
 // A device context of its handle (null when bad), and its clip on the
 // surface, brought up to date.
 Dc *FindDc(HDC handle);
