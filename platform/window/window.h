@@ -13,8 +13,9 @@
 // A thread's queue is served in this order: messages sent to it from other
 // threads (run at once, never returned), posted messages, input (pointer
 // moves coalesced), WM_MESSAGESOURCE of a ready message source of the
-// thread (see platform/threads/message_sources.h), WM_QUIT, then WM_TIMER
-// of a due timer.
+// thread (see platform/threads/message_sources.h), WM_QUIT, WM_PAINT of a
+// window that has something to paint (see Painting), then WM_TIMER of a
+// due timer.
 #pragma once
 
 #include <cstddef>
@@ -203,6 +204,7 @@ struct WNDCLASSEXA {
   uintptr_t hIconSm;
   uintptr_t hCursor;
   const char *lpszClassName;
+  uintptr_t hbrBackground = 0;  // a brush handle that erases the background, or 0
 };
 struct WNDCLASSEXW {
   uint32_t style;
@@ -213,6 +215,7 @@ struct WNDCLASSEXW {
   uintptr_t hIconSm;
   uintptr_t hCursor;
   const char16_t *lpszClassName;
+  uintptr_t hbrBackground = 0;
 };
 inline const char *MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char *>(uintptr_t(atom)); }
 
@@ -366,6 +369,76 @@ bool QueueInputMessage(const MSG *msg);
 // gets a new id. Answers the id, 0 when the window is stale.
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC proc);
 bool KillTimer(HWND window, uintptr_t id);
+
+// Painting. Each top-level window draws into a backing surface of its
+// own, 32 bits a pixel, the size of the window (made with the window,
+// remade when its size changes, the overlap kept); its children draw into
+// the same surface at their place. Windows have no frame: the client area
+// is the whole window.
+//
+// What needs drawing is a window's update region, in client coordinates.
+// Invalidating a visible window adds the area (clipped to the client area)
+// to its region and, in their own coordinates, to the regions of its
+// visible children under it; a window with WS_CLIPCHILDREN leaves its
+// children's parts out of its own region. While a window of the thread
+// has a non-empty update region, a retrieval that finds no posted message,
+// input, ready source or WM_QUIT makes WM_PAINT for it, before any timer:
+// the windows in stacking order, a parent before its children. WM_PAINT is
+// never queued; it comes until the region is validated.
+using HDC = uint32_t;  // the drawing layer's handles
+using HRGN = uint32_t;
+
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_ERASEBKGND = 0x0014;  // wParam: the device context
+// ScrollWindowEx.
+constexpr UINT SW_INVALIDATE = 0x0002;
+constexpr UINT SW_ERASE = 0x0004;
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  bool fErase;   // the background is still to be erased: WM_ERASEBKGND answered 0
+  RECT rcPaint;  // the box of the update region BeginPaint took
+};
+
+// A null rect or region stands for the whole client area. Invalidating a
+// hidden window changes nothing. erase: WM_ERASEBKGND comes before the
+// next painting.
+bool InvalidateRect(HWND window, const RECT *rect, bool erase);
+bool InvalidateRgn(HWND window, HRGN region, bool erase);
+// Validating takes the area from the window's own region only.
+bool ValidateRect(HWND window, const RECT *rect);
+bool ValidateRgn(HWND window, HRGN region);
+// Whether the update region is non-empty, and its box; with erase, a
+// pending WM_ERASEBKGND is sent now.
+bool GetUpdateRect(HWND window, RECT *rect, bool erase);
+// Copies the update region into the region; answers its kind (ERROR for a
+// stale window or region).
+int GetUpdateRgn(HWND window, HRGN region, bool erase);
+// Sends WM_PAINT at once to the window and to each window inside it whose
+// update region is not empty.
+bool UpdateWindow(HWND window);
+// Takes the update region (the window is valid afterwards), sends
+// WM_ERASEBKGND when erasing was asked, and answers a device context
+// clipped to the region taken and the visible part; 0 for a stale window.
+HDC BeginPaint(HWND window, PAINTSTRUCT *paint);
+bool EndPaint(HWND window, const PAINTSTRUCT *paint);
+// A device context on the window's top-level surface, device coordinates
+// the window's client coordinates, clipped to its visible part: its client
+// area less what its WS_CLIPCHILDREN children and, with WS_CLIPSIBLINGS,
+// the siblings above it (and above the windows it lies in) cover; nothing
+// for a hidden window. GetDC(0) answers a context on a scratch surface of
+// the primary screen's size, which nothing shows (the desktop's composer
+// is yet to come). A context is valid until ReleaseDC, which deletes it.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);  // 1 when released, else 0
+// Moves the pixels of the scroll rect (the client area when null) by
+// (dx, dy), onto the part of the visible area inside the clip rect (the
+// client area when null), the update region pending in the scroll rect
+// with them. What the move leaves uncovered inside the clip rect is
+// answered in the region and rect given, and invalidated with
+// SW_INVALIDATE (erased with SW_ERASE). Answers the kind of that area.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN updateOut,
+                   RECT *updateRectOut, UINT flags);
 
 // What the layer holds, for leak checks.
 struct WindowObjectCounts {

@@ -76,7 +76,8 @@ template <typename ClassEx>
 ATOM RegisterFrom(const ClassEx *wc, std::string name, bool wide) {
   std::unique_ptr<WindowClass> made(new (std::nothrow) WindowClass{0, std::move(name), wide, wc->style,
                                                                    wc->lpfnWndProc, wc->cbWndExtra, wc->hInstance,
-                                                                   wc->hIcon, wc->hIconSm, wc->hCursor, 0});
+                                                                   wc->hIcon, wc->hIconSm, wc->hCursor, 0,
+                                                                   wc->hbrBackground});
   return made ? Register(std::move(made)) : 0;
 }
 }  // namespace

@@ -2,8 +2,9 @@
 // band (or of its parent's children) and is told WM_NCCREATE and WM_CREATE,
 // either of which may refuse it. Destroying one first destroys the windows
 // it owns, then tells it WM_DESTROY, destroys its children and ends with
-// WM_NCDESTROY; its timers go with it. The windows a thread leaves behind
-// when it ends are dropped without messages.
+// WM_NCDESTROY; its timers, surface and update region go with it, and the
+// part of its parent it covered is to be painted again. The windows a
+// thread leaves behind when it ends are dropped without messages.
 #include <new>
 
 #include "platform/locale/utf8_text.h"
@@ -77,6 +78,7 @@ HWND Create(const CreateRequest &r) {
     if (!handle) return 0;
     ++wc->windows;
     StackNewWindow(*FindWindow(handle));
+    MakeSurface(*FindWindow(handle));
   }
   CREATESTRUCT cs{r.param, r.instance, r.menu, r.parent, r.height, r.width, r.y, r.x, r.style, r.title, r.className,
                   r.exStyle};
@@ -97,6 +99,7 @@ void Free(HWND handle) {
   UnstackWindow(*w);
   --w->windowClass->windows;
   CountProperties(-int(w->properties.size()));
+  SetUpdate(*w, gdi_detail::Region());
   {
     std::lock_guard<std::mutex> hold(w->queue->lock);
     RemoveWindowTimers(*w->queue, handle);
@@ -113,7 +116,9 @@ bool Destroy(HWND handle, bool checkThread) {
     Window *w = FindWindow(handle);
     if (!w || w->destroying || (checkThread && w->thread != OsThreadId())) return false;
     w->destroying = true;
+    const bool wasShown = IsShown(*w);
     w->style &= ~WS_VISIBLE;
+    NotePlaced(*w, w->rect, wasShown);
     for (HWND other : TopLevelOrder()) {
       const Window *o = FindWindow(other);
       if (o && o->owner == handle) owned.push_back(other);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/threads/message_sources.h"
 #include "platform/window/window.h"
 
@@ -33,6 +34,7 @@ struct WindowClass {
   void *instance;
   uintptr_t icon, iconSmall, cursor;
   int windows;  // windows of the class that exist
+  uintptr_t background;  // the brush WM_ERASEBKGND erases with, or 0
 };
 
 struct Window {
@@ -53,6 +55,9 @@ struct Window {
   std::vector<HWND> children;  // front to back
   RECT restore;  // the place to go back to from minimised or maximised
   bool destroying;
+  gdi_detail::Region update;  // client coordinates
+  bool updateErase;            // WM_ERASEBKGND before the next painting
+  std::shared_ptr<gdi_detail::Surface> surface;  // a top-level window's backing surface
 };
 
 // The lock over windows, classes and the stacking order.
@@ -121,6 +126,7 @@ struct MessageQueue {
   bool closed = false;  // its thread has ended
   uint32_t changed = 0;  // QS_ bits of what arrived since the queue was last looked at
   uintptr_t nextTimerId = 1;
+  int paintWindows = 0;  // windows of the thread whose update region is not empty
   OsEvent *arrived;  // set when something arrives
   QueueWatch watch;
 
@@ -181,6 +187,62 @@ void RemoveWindowTimers(MessageQueue &queue, HWND window);
 // Destroys, without messages, every window of the calling thread that is
 // left when the thread ends.
 void DropThreadWindows(uint32_t threadId);
+
+// ---- Painting: everything here is under the window lock.
+
+// Whether the window and every window it lies in are visible.
+bool IsShown(const Window &window);
+Window &TopLevelOf(Window &window);
+// The screen point of the window's client origin.
+POINT ClientOrigin(const Window &window);
+// Where the window's client origin lies on its top-level window's surface.
+POINT OffsetInTop(const Window &window);
+// The part of the client area that drawing reaches, in client coordinates.
+gdi_detail::Region VisibleRegion(const Window &window);
+
+// Replaces the window's update region, keeping the thread's count of
+// windows to paint; one that becomes invalid wakes the thread.
+void SetUpdate(Window &window, gdi_detail::Region region);
+// Adds the area (client coordinates) to the update regions of the window
+// and of its visible children under it.
+void AddUpdate(Window &window, const gdi_detail::Region &area, bool erase);
+// Empties the update regions of the window and every window inside it.
+void ClearUpdates(Window &window);
+// WM_PAINT in *msg for the first window of the calling thread that the
+// filter takes and whose update region is not empty. Takes the window lock
+// itself: called with no lock held.
+bool TakePaint(const MessageFilter &filter, MSG *msg);
+
+// The part of the desktop that monitors show, in screen coordinates.
+// Takes the monitors' lock, which comes after the window lock.
+gdi_detail::Region DesktopRegion();
+// The part of the window's client area that lies on the desktop, in client
+// coordinates: what the window system ever asks a window to draw.
+gdi_detail::Region OnDesktop(const Window &window);
+// Invalidates the part on the desktop of every shown window, after the
+// monitors changed. Takes the window lock itself.
+void RepaintDesktop();
+
+// Makes the backing surface of a new top-level window.
+void MakeSurface(Window &window);
+// After a window's place or visibility changed: remakes a top-level
+// surface that changed size, and invalidates what became uncovered and
+// what has to be drawn afresh.
+void NotePlaced(Window &window, const RECT &oldRect, bool wasShown);
+// The surface of the window's top-level window (null when it has none),
+// for the desktop's composer and for tests. Takes the window lock.
+std::shared_ptr<gdi_detail::Surface> WindowSurface(HWND window);
+
+// A device context on the window's surface clipped to its visible part
+// and, when limit is given, to that region (client coordinates); it is
+// released by ReleaseDC.
+HDC WindowDc(Window &window, const gdi_detail::Region *limit);
+
+// What the default procedure does for WM_ERASEBKGND: fills the client
+// area, through the context's clip, with the class's background brush.
+// Answers 1 when it did, 0 when the class has no brush (the window's own
+// painting is then to erase). Takes the window lock itself.
+LRESULT EraseBackground(HWND window, HDC dc);
 
 // The position of the pointer, as input last reported it.
 POINT LastPointerPosition();

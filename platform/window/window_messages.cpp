@@ -3,7 +3,8 @@
 // A retrieval first runs the messages other threads sent to the thread,
 // then takes, in this order, the first posted message the filter takes,
 // the first input message, WM_MESSAGESOURCE of a ready message source of
-// the thread, WM_QUIT, and WM_TIMER of the earliest due timer. Looking at
+// the thread, WM_QUIT, WM_PAINT of a window of the thread that has
+// something to paint, and WM_TIMER of the earliest due timer. Looking at
 // the queue takes the signal of its event and clears what arrived, so a
 // wait that follows sleeps until something new arrives; the sources are
 // polled by the wait itself.
@@ -73,15 +74,12 @@ bool TakeSource(bool remove, MSG *msg) {
   return true;
 }
 
-// Under the queue's lock: what a retrieval takes when nothing is queued and
-// no source is ready, WM_QUIT before a due timer.
-bool TakeQuitOrTimer(MessageQueue &q, const MessageFilter &filter, bool remove, MSG *msg) {
-  if (q.quit) {
-    *msg = MSG{0, WM_QUIT, WPARAM(q.quitCode), 0, TickCount(), LastPointerPosition()};
-    if (remove) q.quit = false;
-    return true;
-  }
-  return TakeDueTimer(q, filter, remove, msg);
+// Under the queue's lock: WM_QUIT, when it was asked for.
+bool TakeQuit(MessageQueue &q, bool remove, MSG *msg) {
+  if (!q.quit) return false;
+  *msg = MSG{0, WM_QUIT, WPARAM(q.quitCode), 0, TickCount(), LastPointerPosition()};
+  if (remove) q.quit = false;
+  return true;
 }
 
 // What the queue holds now, as QS_ bits.
@@ -91,6 +89,7 @@ uint32_t Holding(const MessageQueue &q) {
   for (const MSG &m : q.input) bits |= StatusBitOf(m.message);
   if (!q.sent.empty()) bits |= QS_SENDMESSAGE;
   if (TimerDue(q)) bits |= QS_TIMER;
+  if (q.paintWindows > 0) bits |= QS_PAINT;
   return bits;
 }
 
@@ -192,7 +191,7 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
   // Taken first: whatever arrives from now on signals again.
   OsEventTake(q->arrived);
   const bool remove = flags & PM_REMOVE;
-  bool sourcesLooked = false;
+  bool sourcesLooked = false, paintLooked = false;
   for (;;) {
     std::unique_lock<std::mutex> hold(q->lock);
     if (!q->sent.empty()) {
@@ -210,12 +209,24 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
     if (TakeQueued(*q, filter, remove, msg)) return true;
     // The thread's sources are polled without the queue's lock, once the
     // queue was found empty, and once only.
-    if (sourcesLooked || !MayHaveMessageSources() || !filter.TakesSources())
-      return TakeQuitOrTimer(*q, filter, remove, msg);
-    hold.unlock();
-    if (TakeSource(remove, msg)) return true;
-    // What arrived while the sources were polled comes before WM_QUIT.
-    sourcesLooked = true;
+    if (!sourcesLooked && MayHaveMessageSources() && filter.TakesSources()) {
+      hold.unlock();
+      if (TakeSource(remove, msg)) return true;
+      // What arrived while the sources were polled comes before WM_QUIT.
+      sourcesLooked = true;
+      continue;
+    }
+    if (TakeQuit(*q, remove, msg)) return true;
+    // Finding the window to paint takes the window lock, which comes
+    // before the queue's: the windows are looked at without the queue's
+    // lock, and once only.
+    if (!paintLooked && q->paintWindows > 0 && filter.TakesMessage(WM_PAINT)) {
+      hold.unlock();
+      if (TakePaint(filter, msg)) return true;
+      paintLooked = true;
+      continue;
+    }
+    return TakeDueTimer(*q, filter, remove, msg);
   }
 }
 

@@ -1,5 +1,5 @@
 // The monitors of the desktop: one of 1024 x 768 unless a test declares
-// others. A monitor's handle is its place in the list plus one. Lookups by
+// others; declaring them has every window drawn afresh. A monitor's handle is its place in the list plus one. Lookups by
 // point take the monitor holding it, by rectangle the one it overlaps most;
 // with MONITOR_DEFAULTTONEAREST a miss takes the nearest one.
 #include <algorithm>
@@ -67,19 +67,32 @@ HMONITOR FromRect(const RECT &r, uint32_t flags) {
 bool ValidRect(const RECT &r) { return r.left < r.right && r.top < r.bottom; }
 }  // namespace
 
+namespace window_detail {
+gdi_detail::Region DesktopRegion() {
+  Monitors &m = TheMonitors();
+  std::lock_guard<std::mutex> hold(m.lock);
+  gdi_detail::Region desktop;
+  for (int i = 0; i < m.count; ++i) desktop.Unite(gdi_detail::Region(m.list[i].rect));
+  return desktop;
+}
+}  // namespace window_detail
+
 bool SetMonitors(const MonitorConfig *monitors, int count) {
   if (count < 0 || count > kMaxMonitors || (count > 0 && !monitors)) return false;
   for (int i = 0; i < count; ++i)
     if (!ValidRect(monitors[i].rect) || !ValidRect(monitors[i].work)) return false;
-  Monitors &m = TheMonitors();
-  std::lock_guard<std::mutex> hold(m.lock);
-  if (count == 0) {
-    m.list[0] = kDefaultMonitor;
-    m.count = 1;
-    return true;
+  {
+    Monitors &m = TheMonitors();
+    std::lock_guard<std::mutex> hold(m.lock);
+    if (count == 0) {
+      m.list[0] = kDefaultMonitor;
+      m.count = 1;
+    } else {
+      std::copy(monitors, monitors + count, m.list);
+      m.count = count;
+    }
   }
-  std::copy(monitors, monitors + count, m.list);
-  m.count = count;
+  window_detail::RepaintDesktop();
   return true;
 }
 

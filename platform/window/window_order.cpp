@@ -123,6 +123,8 @@ int32_t Height(const RECT &r) { return r.bottom - r.top; }
 bool Apply(WINDOWPOS *pos) {
   Window *w = FindWindow(pos->hwnd);
   if (!w) return false;
+  const RECT oldRect = w->rect;
+  const bool wasShown = IsShown(*w);
   RECT r = w->rect;
   if (!(pos->flags & SWP_NOMOVE)) r = RECT{pos->x, pos->y, pos->x + Width(r), pos->y + Height(r)};
   if (!(pos->flags & SWP_NOSIZE)) r = RECT{r.left, r.top, r.left + std::max(0, pos->cx), r.top + std::max(0, pos->cy)};
@@ -137,6 +139,7 @@ bool Apply(WINDOWPOS *pos) {
   if (r.left == w->rect.left && r.top == w->rect.top) pos->flags |= SWP_NOMOVE;
   if (Width(r) == Width(w->rect) && Height(r) == Height(w->rect)) pos->flags |= SWP_NOSIZE;
   w->rect = r;
+  NotePlaced(*w, oldRect, wasShown);
   pos->x = r.left;
   pos->y = r.top;
   pos->cx = Width(r);

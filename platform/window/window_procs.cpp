@@ -1,5 +1,6 @@
 // Calling window procedures, and the default procedure: it agrees to be
-// made, closes by destroying, and turns a finished move or resize into
+// made, closes by destroying, paints by validating, erases with the
+// class's background brush, and turns a finished move or resize into
 // WM_MOVE and WM_SIZE. Everything else it answers with 0.
 #include "platform/window/window_internal.h"
 
@@ -20,9 +21,15 @@ void ReportPlace(HWND window, const WINDOWPOS &pos) {
   SendMessage(window, WM_SIZE, kind, PackWords(pos.cx, pos.cy));
 }
 
-LRESULT DefaultProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
+LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (BeginPaint(window, &paint)) EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND: return window_detail::EraseBackground(window, HDC(wParam));
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_WINDOWPOSCHANGED:
       if (lParam) ReportPlace(window, *reinterpret_cast<const WINDOWPOS *>(lParam));

@@ -7,8 +7,6 @@
 
 namespace platform {
 namespace window_detail {
-namespace {
-// Under the window lock: the screen point of the window's client origin.
 POINT ClientOrigin(const Window &w) {
   POINT origin{w.rect.left, w.rect.top};
   for (const Window *p = w.parent ? FindWindow(w.parent) : nullptr; p; p = p->parent ? FindWindow(p->parent) : nullptr) {
@@ -17,6 +15,8 @@ POINT ClientOrigin(const Window &w) {
   }
   return origin;
 }
+
+namespace {
 
 // Under the window lock: the neighbour of the window in its sibling list.
 HWND Sibling(const Window &w, UINT relation) {

@@ -89,9 +89,12 @@ class OsWindowTest : public UiTest {
   }
 
  private:
+  // The test's windows draw nothing: they start with nothing to paint, so
+  // that the messages a test sees are its own.
   HWND Keep(HWND h) {
     EXPECT_NE(h, 0u);
     made_.push_back(h);
+    platform::ValidateRect(h, nullptr);
     return h;
   }
   std::vector<HWND> made_;
