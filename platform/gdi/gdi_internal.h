@@ -12,8 +12,10 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,7 @@ class Region {
   bool Empty() const { return !pixman_region32_not_empty(&r_); }
   bool Contains(int x, int y) const { return pixman_region32_contains_point(&r_, x, y, nullptr); }
   RECT Box() const;  // all zero when empty
+  const pixman_box32_t *Extents() const { return &r_.extents; }
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
   int Kind() const;
   // The boxes, top to bottom and left to right within a band. Read from
@@ -135,8 +138,7 @@ struct StrokePixels {
 // Strokes the path through `count` points (closed: back to the first one).
 // A thin pen leaves out the last pixel of an open path; the style goes on
 // through `dash`, so a caller may stroke a path in parts.
-void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash,
-                StrokePixels *out);
+void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash, StrokePixels *out);
 
 // ---- Filled shapes ---------------------------------------------------------
 
@@ -226,15 +228,53 @@ void LetObject(HGDIOBJ handle);
 // The 1 x 1 one-bit bitmap a memory context starts with.
 HBITMAP StockBitmap();
 
+// The box of a surface's pixels that drawing changed since it was last
+// taken: how the desktop's composer learns what to show again. Drawing and
+// taking may happen on two threads.
+class SurfaceDamage {
+ public:
+  // `changed` is set with every addition.
+  explicit SurfaceDamage(std::atomic<bool> *changed) : changed_(changed) {}
+  void Add(const pixman_box32_t &box) {
+    changed_->store(true);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!any_) {
+      box_ = box;
+      any_ = true;
+      return;
+    }
+    box_ = {std::min(box_.x1, box.x1), std::min(box_.y1, box.y1), std::max(box_.x2, box.x2), std::max(box_.y2, box.y2)};
+  }
+  // False when nothing changed.
+  bool Take(pixman_box32_t *box) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!any_) return false;
+    *box = box_;
+    any_ = false;
+    return true;
+  }
+
+ private:
+  std::atomic<bool> *const changed_;
+  std::mutex lock_;
+  bool any_ = false;
+  pixman_box32_t box_{};
+};
+
 // A surface: 32 bits a pixel, rows of `stride` pixels, zero-filled when
 // made; `depth` is the depth it was made with (1 or 32 here).
 struct Surface {
   static std::shared_ptr<Surface> Make(int width, int height, int depth);
   ~Surface();
   uint32_t *Row(int y) { return pixels + size_t(y) * stride; }
+  // Records where drawing changed pixels, for a surface the desktop shows.
+  void NoteDrawn(const pixman_box32_t &box) {
+    if (damage && box.x1 < box.x2 && box.y1 < box.y2) damage->Add(box);
+  }
   pixman_image_t *image = nullptr;
   uint32_t *pixels = nullptr;
   int width = 0, height = 0, stride = 0, depth = 32;
+  std::unique_ptr<SurfaceDamage> damage;  // null for surfaces nobody shows
 };
 
 struct Pen : GdiObject {
@@ -300,9 +340,9 @@ struct Dc : GdiObject {
   bool memory = false;
   int bitsPerPixel = 32;  // of the device
   std::shared_ptr<Surface> surface;
-  POINT origin{0, 0};      // of device coordinates on the surface
+  POINT origin{0, 0};       // of device coordinates on the surface
   bool hasVisible = false;  // device contexts of a window: its visible part
-  Region visible;          // device coordinates
+  Region visible;           // device coordinates
   DcState state;
   std::vector<DcState> saved;
   // Clip on the surface: visible part, clip region and the surface's
@@ -368,8 +408,7 @@ bool RopTableOf3(uint32_t rop3, RopTable *table);
 
 // Paints the pixels of a rectangle on the surface, already clipped, in
 // device coordinates offset by `origin` (the context's origin).
-void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table,
-                     POINT origin);
+void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table, POINT origin);
 // Paints the pixels of a region in device coordinates, through the clip,
 // combining source and destination by a two-operand raster operation.
 void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2);

@@ -51,6 +51,7 @@ void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2) {
   const pixman_box32_t *boxes = onSurface.Boxes(&count);
   const RopTable table = RopTableOf2(rop2);
   for (int i = 0; i < count; ++i) PaintSurfaceBox(*dc.surface, boxes[i], source, table, dc.origin);
+  dc.surface->NoteDrawn(*onSurface.Extents());
 }
 
 void PaintStroke(Dc &dc, const StrokePixels &stroke, COLORREF colour) {

@@ -55,6 +55,8 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
+constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets it
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
@@ -73,8 +75,13 @@ constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSELAST = 0x020A;
+constexpr UINT WM_CAPTURECHANGED = 0x0215;  // lParam: the window that takes the capture
 // This layer's own: a message source of the thread is ready. A thread
 // message made afresh from the source's readiness by every retrieval, so a
 // handler that leaves input unread gets it again: wParam the descriptor,
@@ -307,7 +314,7 @@ bool EnumThreadWindows(uint32_t threadId, WNDENUMPROC proc, LPARAM context);
 bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
 // Answers whether the window was visible before.
 bool ShowWindow(HWND window, int command);
-bool IsWindowVisible(HWND window);  // it and every window it lies in
+bool IsWindowVisible(HWND window);            // it and every window it lies in
 bool GetWindowRect(HWND window, RECT *rect);  // in screen coordinates
 bool GetClientRect(HWND window, RECT *rect);  // origin 0, 0
 bool ClientToScreen(HWND window, POINT *point);
@@ -427,8 +434,8 @@ bool EndPaint(HWND window, const PAINTSTRUCT *paint);
 // area less what its WS_CLIPCHILDREN children and, with WS_CLIPSIBLINGS,
 // the siblings above it (and above the windows it lies in) cover; nothing
 // for a hidden window. GetDC(0) answers a context on a scratch surface of
-// the primary screen's size, which nothing shows (the desktop's composer
-// is yet to come). A context is valid until ReleaseDC, which deletes it.
+// the primary screen's size, which nothing shows. A context is valid until
+// ReleaseDC, which deletes it.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);  // 1 when released, else 0
 // Moves the pixels of the scroll rect (the client area when null) by
@@ -439,6 +446,59 @@ int ReleaseDC(HWND window, HDC dc);  // 1 when released, else 0
 // SW_INVALIDATE (erased with SW_ERASE). Answers the kind of that area.
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN updateOut,
                    RECT *updateRectOut, UINT flags);
+
+// Layered windows: a top-level window with WS_EX_LAYERED is composed over
+// what lies under it at a constant alpha (255 until one is set).
+constexpr uint32_t LWA_ALPHA = 0x2;
+// Only LWA_ALPHA is taken; false for a window that is not layered.
+bool SetLayeredWindowAttributes(HWND window, uint32_t colourKey, uint8_t alpha, uint32_t flags);
+
+// Input. The desktop's display delivers pointer and key input (see
+// platform/window/desktop.h). Pointer input goes to the window that has the
+// capture, else to the top visible enabled window under the pointer (the
+// innermost visible enabled child there), with the point in its client
+// coordinates in lParam (x low, y high word) and the buttons and modifier
+// keys down in wParam (MK_ bits); WM_MOUSEWHEEL has the distance in the
+// high word of wParam and the screen point in lParam. Keys go to the focus
+// window: WM_KEYDOWN and WM_KEYUP with the virtual key in wParam and, in
+// lParam, a repeat count of 1, the scan code in bits 16-23, the previous
+// state in bit 30 and the transition in bit 31; text comes as WM_CHAR, a
+// UTF-16 unit for a Unicode window, else a byte of the engine's code page.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr UINT VK_LBUTTON = 0x01;
+constexpr UINT VK_RBUTTON = 0x02;
+constexpr UINT VK_MBUTTON = 0x04;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_CAPITAL = 0x14;
+
+// The window under the screen point that pointer input would go to
+// without a capture; 0 for none.
+HWND WindowFromPoint(POINT point);
+// Pointer input goes to the window until the capture is released; the
+// window that loses it is sent WM_CAPTURECHANGED. Answers the window that
+// had it. A destroyed window loses it.
+HWND SetCapture(HWND window);
+bool ReleaseCapture();
+HWND GetCapture();
+// Makes the window (0: none) the focus window: WM_KILLFOCUS to the one
+// that loses it, WM_SETFOCUS to the new one. Answers the one before; 0,
+// and no change, for a stale handle. A destroyed window loses it.
+HWND SetFocus(HWND window);
+HWND GetFocus();
+// The state of a key as input last left it: bit 15 set while it is down,
+// bit 0 toggled by each press.
+int16_t GetKeyState(int virtualKey);
+// Shows the cursor (an opaque handle, 0 for none) on the display; answers
+// the one shown before.
+uintptr_t SetCursor(uintptr_t cursor);
+// Rings the display's bell.
+bool MessageBeep(UINT type);
 
 // What the layer holds, for leak checks.
 struct WindowObjectCounts {

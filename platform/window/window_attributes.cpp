@@ -180,6 +180,17 @@ intptr_t RemovePropA(HWND window, const char *name) {
   return value;
 }
 
+bool SetLayeredWindowAttributes(HWND window, uint32_t, uint8_t alpha, uint32_t flags) {
+  if (flags != LWA_ALPHA) return false;
+  std::lock_guard<std::mutex> hold(WindowLock());
+  Window *w = FindWindow(window);
+  if (!w || w->parent || !(w->exStyle & WS_EX_LAYERED)) return false;
+  if (w->alpha == alpha) return true;
+  w->alpha = alpha;
+  if (w->style & WS_VISIBLE) NoteScreenDamage(w->rect);
+  return true;
+}
+
 bool EnableWindow(HWND window, bool enable) {
   bool wasDisabled;
   {

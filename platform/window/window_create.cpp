@@ -97,6 +97,7 @@ void Free(HWND handle) {
   Window *w = FindWindow(handle);
   if (!w) return;
   UnstackWindow(*w);
+  ForgetInputWindow(handle);
   --w->windowClass->windows;
   CountProperties(-int(w->properties.size()));
   SetUpdate(*w, gdi_detail::Region());

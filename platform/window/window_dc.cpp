@@ -5,8 +5,8 @@
 // ReleaseDC deletes only those.
 //
 // GetDC(0) answers a context on a scratch surface of the primary screen's
-// size that nothing shows, until the desktop's composer gives the screen a
-// surface of its own. A window that has no surface (a top-level window of
+// size that nothing shows: what is drawn on the composed screen itself
+// would go at its next composition. A window that has no surface (a top-level window of
 // no size) gets a context on that scratch surface with nothing visible.
 #include "platform/window/window_internal.h"
 

@@ -33,7 +33,7 @@ struct WindowClass {
   int wndExtra;
   void *instance;
   uintptr_t icon, iconSmall, cursor;
-  int windows;  // windows of the class that exist
+  int windows;           // windows of the class that exist
   uintptr_t background;  // the brush WM_ERASEBKGND erases with, or 0
 };
 
@@ -48,16 +48,17 @@ struct Window {
   HWND parent;  // the window a child lies in
   HWND owner;   // the top-level window that owns a top-level one
   intptr_t id, userData;
-  RECT rect;  // a child's in its parent's client coordinates, else the screen's
+  RECT rect;         // a child's in its parent's client coordinates, else the screen's
   std::string text;  // UTF-8
   std::vector<intptr_t> extra;
   std::vector<std::pair<std::string, intptr_t>> properties;
   std::vector<HWND> children;  // front to back
-  RECT restore;  // the place to go back to from minimised or maximised
+  RECT restore;                // the place to go back to from minimised or maximised
   bool destroying;
-  gdi_detail::Region update;  // client coordinates
-  bool updateErase;            // WM_ERASEBKGND before the next painting
+  gdi_detail::Region update;                     // client coordinates
+  bool updateErase;                              // WM_ERASEBKGND before the next painting
   std::shared_ptr<gdi_detail::Surface> surface;  // a top-level window's backing surface
+  uint8_t alpha = 255;                           // a layered window's constant alpha
 };
 
 // The lock over windows, classes and the stacking order.
@@ -123,11 +124,11 @@ struct MessageQueue {
   std::vector<Timer> timers;
   bool quit = false;
   int quitCode = 0;
-  bool closed = false;  // its thread has ended
+  bool closed = false;   // its thread has ended
   uint32_t changed = 0;  // QS_ bits of what arrived since the queue was last looked at
   uintptr_t nextTimerId = 1;
   int paintWindows = 0;  // windows of the thread whose update region is not empty
-  OsEvent *arrived;  // set when something arrives
+  OsEvent *arrived;      // set when something arrives
   QueueWatch watch;
 
   explicit MessageQueue(uint32_t threadId);
@@ -243,6 +244,42 @@ HDC WindowDc(Window &window, const gdi_detail::Region *limit);
 // Answers 1 when it did, 0 when the class has no brush (the window's own
 // painting is then to erase). Takes the window lock itself.
 LRESULT EraseBackground(HWND window, HDC dc);
+
+// ---- The desktop.
+
+// Set when drawing changed a shown surface or the screen took damage;
+// cleared by the composer.
+std::atomic<bool> &DesktopChanged();
+// Under the window lock: the screen rect is to be composed again.
+void NoteScreenDamage(const RECT &rect);
+// After the monitors changed: the desktop's frame takes their bounds, all
+// of it to be composed. Takes the desktop's lock.
+void RemakeDesktopFrame();
+// Called by the calling thread's message retrieval, idle when it found
+// nothing: composes when the thread is the desktop's and what changed is
+// due to be shown.
+void ComposeWhenDue(bool idle);
+// A top-level window as the composer sees it: its surface, its place on
+// the screen and its alpha (255: opaque).
+struct Layer {
+  std::shared_ptr<gdi_detail::Surface> surface;
+  RECT rect;
+  uint8_t alpha;
+};
+// Composes the dirty part (screen coordinates) of the screen into the
+// frame, whose top-left pixel lies at origin: black where no layer lies,
+// the layers back to front, an opaque one copied, another blended over
+// what lies under it. A pixel under an opaque layer is written once.
+void ComposeLayers(gdi_detail::Surface &frame, POINT origin, const gdi_detail::Region &dirty,
+                   const std::vector<Layer> &layers);
+
+// Under the window lock: a window that goes loses the capture and the
+// focus.
+void ForgetInputWindow(HWND window);
+
+// Two 16-bit words in one parameter, low first, as messages carry points
+// and sizes.
+inline LPARAM PackWords(int32_t low, int32_t high) { return LPARAM(uint32_t(high) << 16 | (uint32_t(low) & 0xFFFF)); }
 
 // The position of the pointer, as input last reported it.
 POINT LastPointerPosition();

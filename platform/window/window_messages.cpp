@@ -7,7 +7,8 @@
 // something to paint, and WM_TIMER of the earliest due timer. Looking at
 // the queue takes the signal of its event and clears what arrived, so a
 // wait that follows sleeps until something new arrives; the sources are
-// polled by the wait itself.
+// polled by the wait itself. On the desktop's thread a retrieval then has
+// what changed on the desktop composed when it is due.
 #include <strings.h>
 
 #include <algorithm>
@@ -184,7 +185,9 @@ bool QueueInputMessage(const MSG *msg) {
   return true;
 }
 
-bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags) {
+namespace {
+// PeekMessage's retrieval, before the desktop is looked at.
+bool RetrieveMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags) {
   MessageQueue *q = CurrentQueue();
   MessageFilter filter{filterWindow, {}, first, last};
   if (!msg || !q || !FillFilterWindows(&filter)) return false;
@@ -228,6 +231,14 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
     }
     return TakeDueTimer(*q, filter, remove, msg);
   }
+}
+
+}  // namespace
+
+bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags) {
+  const bool found = RetrieveMessage(msg, filterWindow, first, last, flags);
+  ComposeWhenDue(!found);
+  return found;
 }
 
 int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last) {

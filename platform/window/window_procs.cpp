@@ -10,8 +10,6 @@ constexpr WPARAM kSizeRestored = 0;
 constexpr WPARAM kSizeMinimized = 1;
 constexpr WPARAM kSizeMaximized = 2;
 
-LPARAM PackWords(int32_t low, int32_t high) { return LPARAM(uint32_t(high) << 16 | (uint32_t(low) & 0xFFFF)); }
-
 void ReportPlace(HWND window, const WINDOWPOS &pos) {
   if (!(pos.flags & SWP_NOMOVE)) SendMessage(window, WM_MOVE, 0, PackWords(pos.x, pos.y));
   if (pos.flags & SWP_NOSIZE) return;

@@ -35,6 +35,9 @@ void MovePixels(Surface &surface, const Region &target, int dx, int dy, POINT or
       std::memcpy(surface.Row(origin.y + y) + origin.x + b.x1,
                   &saved[size_t(y - dy - box.top) * width + size_t(b.x1 - dx - box.left)], size_t(b.x2 - b.x1) * 4);
   }
+  const pixman_box32_t *moved = target.Extents();
+  surface.NoteDrawn(pixman_box32_t{moved->x1 + origin.x, moved->y1 + origin.y, moved->x2 + origin.x,
+                                   moved->y2 + origin.y});
 }
 
 // Under the window lock: scrolls and answers the area left uncovered.

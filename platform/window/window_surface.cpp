@@ -29,6 +29,7 @@ int32_t HeightOf(const RECT &r) { return r.bottom - r.top; }
 // none.
 void FitSurface(Window &w) {
   std::shared_ptr<Surface> fresh = Surface::Make(WidthOf(w.rect), HeightOf(w.rect), 32);
+  if (fresh) fresh->damage = std::make_unique<gdi_detail::SurfaceDamage>(&DesktopChanged());
   if (fresh && w.surface) {
     const int width = std::min(fresh->width, w.surface->width);
     const int height = std::min(fresh->height, w.surface->height);
@@ -55,6 +56,11 @@ void NotePlaced(Window &window, const RECT &oldRect, bool wasShown) {
   const bool sized = WidthOf(oldRect) != WidthOf(window.rect) || HeightOf(oldRect) != HeightOf(window.rect);
   const bool moved = oldRect.left != window.rect.left || oldRect.top != window.rect.top;
   if (!window.parent && sized) FitSurface(window);
+  if (!window.parent && (wasShown || shown)) {
+    // Restacking changes nothing else: the place is composed again anyway.
+    NoteScreenDamage(oldRect);
+    NoteScreenDamage(window.rect);
+  }
   if (!shown) ClearUpdates(window);
   if (window.parent && wasShown && (!shown || moved || sized)) {
     Window *parent = FindWindow(window.parent);
@@ -81,6 +87,7 @@ void NotePlaced(Window &window, const RECT &oldRect, bool wasShown) {
 }
 
 void RepaintDesktop() {
+  RemakeDesktopFrame();
   std::lock_guard<std::mutex> hold(WindowLock());
   for (HWND h : TopLevelOrder())
     if (Window *w = FindWindow(h); w && IsShown(*w)) AddUpdate(*w, OnDesktop(*w), true);

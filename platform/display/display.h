@@ -1,0 +1,54 @@
+// The display that shows the engine's desktop: the framebuffer the
+// desktop's composer fills is presented on it, and the user's input comes
+// from it. Which one is used is chosen by the environment variable
+// ZR_DISPLAY: "headless" (no screen: the frame is kept for capture and
+// input is injected) is the one there is; unset, it is the default.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace platform {
+// One piece of the user's input, in screen coordinates.
+struct InputEvent {
+  enum class Kind : uint8_t { kPointerMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText };
+  enum Button : uint8_t { kLeft, kRight, kMiddle };
+  Kind kind;
+  POINT point;          // pointer events
+  Button button;        // kButtonDown, kButtonUp
+  int32_t wheelDelta;   // kWheel: multiples of 120, positive away from the user
+  uint32_t virtualKey;  // kKeyDown, kKeyUp
+  uint32_t scanCode;    // kKeyDown, kKeyUp
+  char32_t character;   // kText
+};
+
+// What is presented: 32 bits a pixel (0x00RRGGBB), rows `stride` pixels
+// apart, its top-left pixel at `origin` on the screen.
+struct FrameView {
+  const uint32_t *pixels;
+  int32_t width, height, stride;
+  POINT origin;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the rects (screen coordinates, inside the frame) of the frame,
+  // which stays valid until the next presentation.
+  virtual void Present(const FrameView &frame, const RECT *rects, int count) = 0;
+  // A descriptor that is readable while input waits; -1 for none.
+  virtual int PollDescriptor() const = 0;
+  // Appends the input that waits, and consumes it.
+  virtual void DrainInput(std::vector<InputEvent> *out) = 0;
+  virtual void SetCursor(uintptr_t cursor) = 0;
+  virtual void Bell(uint32_t type) = 0;
+};
+
+// Opens the display that ZR_DISPLAY names; null with the reason in *error
+// when it names none that can be opened.
+std::unique_ptr<Display> OpenDisplay(std::string *error);
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "tests/support/desktop_kit.h"
+
+#include "platform/window/desktop.h"
+#include "platform/window/window_internal.h"
+
+namespace desktop_kit {
+using namespace platform;
+
+namespace {
+Capture Crop(const uint32_t *pixels, int stride, RECT r) {
+  Capture out;
+  out.width = std::max(0, r.right - r.left);
+  out.height = std::max(0, r.bottom - r.top);
+  out.pixels.reserve(size_t(out.width) * size_t(out.height));
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) out.pixels.push_back(pixels[size_t(y) * size_t(stride) + size_t(x)]);
+  return out;
+}
+
+// Decodes one character of UTF-8 at *i; U+FFFD for a malformed one.
+char32_t NextCharacter(const std::string &text, size_t *i) {
+  const auto byte = [&](size_t at) { return at < text.size() ? uint8_t(text[at]) : 0; };
+  const uint8_t lead = byte(*i);
+  int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0) {
+    ++*i;
+    return 0xFFFD;
+  }
+  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if ((byte(*i + size_t(k)) & 0xC0) != 0x80) {
+      *i += size_t(k);
+      return 0xFFFD;
+    }
+    c = c << 6 | (byte(*i + size_t(k)) & 0x3F);
+  }
+  *i += size_t(extra) + 1;
+  return c;
+}
+}  // namespace
+
+::testing::AssertionResult Matches(const char *name, const Capture &capture, const text_picture::Legend &legend,
+                                   const char *picture) {
+  return text_picture::MatchesPicture(name, capture.pixels.data(), capture.width, capture.height, capture.width, legend,
+                                      picture);
+}
+
+TestDesktop::TestDesktop(int width, int height) {
+  const MonitorConfig monitor{{0, 0, width, height}, {0, 0, width, height}, 32, 96};
+  EXPECT_TRUE(SetMonitors(&monitor, 1));
+  std::string error;
+  EXPECT_TRUE(OpenDesktop(&error)) << error;
+  display_ = dynamic_cast<HeadlessDisplay *>(DesktopDisplay());
+  if (!display_) ADD_FAILURE() << "the desktop's display is not the headless one";
+}
+
+TestDesktop::~TestDesktop() {
+  CloseDesktop();
+  SetMonitors(nullptr, 0);
+}
+
+int TestDesktop::PumpUntilIdle() {
+  int count = 0;
+  MSG msg;
+  while (count < 10000 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    DispatchMessage(&msg);
+    ++count;
+  }
+  EXPECT_LT(count, 10000) << "the desktop never became idle";
+  ComposeDesktop();
+  return count;
+}
+
+Capture TestDesktop::Screen() const {
+  if (!display_) return Capture{};
+  const FrameView frame = display_->Frame();
+  return Crop(frame.pixels, frame.stride, RECT{0, 0, frame.width, frame.height});
+}
+
+Capture TestDesktop::Window(HWND window, bool clientOnly) const {
+  const std::shared_ptr<gdi_detail::Surface> surface = window_detail::WindowSurface(window);
+  HWND top = window;
+  while ((GetWindowLongA(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+  RECT whole, client, topRect;
+  if (!surface || !GetWindowRect(window, &whole) || !GetClientRect(window, &client) || !GetWindowRect(top, &topRect))
+    return Capture{};
+  // Places on the top-level window's surface.
+  RECT r{whole.left - topRect.left, whole.top - topRect.top, whole.right - topRect.left, whole.bottom - topRect.top};
+  if (clientOnly) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    r = RECT{origin.x - topRect.left, origin.y - topRect.top, origin.x - topRect.left + client.right,
+             origin.y - topRect.top + client.bottom};
+  }
+  r = RECT{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, surface->width),
+           std::min(r.bottom, surface->height)};
+  return Crop(surface->pixels, surface->stride, r);
+}
+
+Capture TestDesktop::ScreenUnder(HWND window) const {
+  RECT r;
+  if (!display_ || !GetWindowRect(window, &r)) return Capture{};
+  const FrameView frame = display_->Frame();
+  r = RECT{std::max(r.left - frame.origin.x, 0), std::max(r.top - frame.origin.y, 0),
+           std::min(r.right - frame.origin.x, frame.width), std::min(r.bottom - frame.origin.y, frame.height)};
+  return Crop(frame.pixels, frame.stride, r);
+}
+
+void TestDesktop::Inject(InputEvent event) {
+  if (display_) display_->Inject(event);
+}
+
+void TestDesktop::MovePointer(int x, int y) {
+  pointer_ = POINT{x, y};
+  Inject(InputEvent{InputEvent::Kind::kPointerMove, pointer_, InputEvent::kLeft, 0, 0, 0, 0});
+}
+
+void TestDesktop::Button(InputEvent::Button button, bool down) {
+  Inject(InputEvent{down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp, pointer_, button, 0, 0, 0, 0});
+}
+
+void TestDesktop::Wheel(int delta) {
+  Inject(InputEvent{InputEvent::Kind::kWheel, pointer_, InputEvent::kLeft, delta, 0, 0, 0});
+}
+
+void TestDesktop::Key(uint32_t virtualKey, uint32_t scanCode, bool down) {
+  Inject(InputEvent{down ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp, pointer_, InputEvent::kLeft, 0,
+                    virtualKey, scanCode, 0});
+}
+
+void TestDesktop::Text(const std::string &utf8) {
+  for (size_t i = 0; i < utf8.size();)
+    Inject(InputEvent{InputEvent::Kind::kText, pointer_, InputEvent::kLeft, 0, 0, 0, NextCharacter(utf8, &i)});
+}
+}  // namespace desktop_kit
