@@ -42,8 +42,10 @@ class Display {
   virtual void Present(const FrameView &frame, const RECT *rects, int count) = 0;
   // A descriptor that is readable while input waits; -1 for none.
   virtual int PollDescriptor() const = 0;
-  // Appends the input that waits, and consumes it.
-  virtual void DrainInput(std::vector<InputEvent> *out) = 0;
+  // Takes the oldest input that waits; false when none does. Input is
+  // taken one piece at a time, so that what one piece does (a press that
+  // takes the capture, say) is done before the next is routed.
+  virtual bool TakeInput(InputEvent *out) = 0;
   virtual void SetCursor(uintptr_t cursor) = 0;
   virtual void Bell(uint32_t type) = 0;
 };

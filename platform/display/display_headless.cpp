@@ -5,7 +5,7 @@
 
 namespace platform {
 std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Open() {
-  const int ready = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const int ready = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
   if (ready < 0) return nullptr;
   std::unique_ptr<HeadlessDisplay> display(new (std::nothrow) HeadlessDisplay(ready));
   if (!display) {
@@ -35,16 +35,19 @@ void HeadlessDisplay::Inject(const InputEvent &event) {
     input_.push_back(event);
   }
   const uint64_t one = 1;
-  // A full counter is still readable: the input is seen all the same.
   (void)!write(ready_, &one, sizeof one);
 }
 
-void HeadlessDisplay::DrainInput(std::vector<InputEvent> *out) {
-  uint64_t count;
-  (void)!read(ready_, &count, sizeof count);
+bool HeadlessDisplay::TakeInput(InputEvent *out) {
+  // Each read takes one from the count, so the descriptor stays readable
+  // while input is left.
+  uint64_t one;
+  if (read(ready_, &one, sizeof one) != ssize_t(sizeof one)) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  out->insert(out->end(), input_.begin(), input_.end());
-  input_.clear();
+  if (input_.empty()) return false;
+  *out = input_.front();
+  input_.pop_front();
+  return true;
 }
 
 void HeadlessDisplay::SetCursor(uintptr_t cursor) {

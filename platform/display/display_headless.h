@@ -18,7 +18,7 @@ class HeadlessDisplay final : public Display {
 
   void Present(const FrameView &frame, const RECT *rects, int count) override;
   int PollDescriptor() const override { return ready_; }
-  void DrainInput(std::vector<InputEvent> *out) override;
+  bool TakeInput(InputEvent *out) override;
   void SetCursor(uintptr_t cursor) override;
   void Bell(uint32_t type) override;
 
@@ -31,7 +31,7 @@ class HeadlessDisplay final : public Display {
 
  private:
   explicit HeadlessDisplay(int ready);
-  const int ready_;          // an eventfd, readable while input waits
+  const int ready_;  // an eventfd counting the input that waits
   mutable std::mutex lock_;  // over the frame, the input, the cursor and the bells
   FrameView frame_{nullptr, 0, 0, 0, {0, 0}};
   std::deque<InputEvent> input_;

@@ -26,12 +26,17 @@ constexpr SystemLook kLook = {
         0xE3E3E3,  // light
         0xFFFFE1,  // tooltip background
         0x000000,  // tooltip text
+        0x3A6EA5,  // active caption
+        0xA0A0A0,  // inactive caption
     },
     false,
     16,
     16,
     16,
     16,
+    20,
+    4,
+    1,
 };
 
 std::atomic<const SystemLook *> gFixture{nullptr};

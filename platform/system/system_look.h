@@ -1,7 +1,8 @@
-// The system's colours, menu style and scroll-bar sizes, as the engine's
-// classic widget look draws with them. The desktop offers no such settings
-// to a program here, so the layer answers with one fixed light look (grey
-// faces, white windows, blue selection); tests put a fixture in its place.
+// The system's colours, menu style, scroll-bar sizes and window-frame
+// sizes, as the engine's classic widget look and the window frames draw
+// with them. The desktop offers no such settings to a program here, so the
+// layer answers with one fixed light look (grey faces, white windows, blue
+// selection and captions); tests put a fixture in its place.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ enum SystemColorIndex : int {
   kSysColorLight,
   kSysColorInfoBackground,
   kSysColorInfoText,
+  kSysColorActiveCaption,
+  kSysColorInactiveCaption,
   kSysColorCount
 };
 
@@ -37,6 +40,11 @@ struct SystemLook {
   int vScrollArrowHeight;
   int hScrollBarHeight;
   int vScrollBarWidth;
+  // Window frames: the caption bar's height, the width of a sizing or
+  // dialog frame, and of a thin border.
+  int captionHeight;
+  int frameWidth;
+  int borderWidth;
 };
 
 const SystemLook &SystemLookGet();

@@ -59,7 +59,7 @@ std::vector<Layer> TakeLayers(Region *damage) {
   const std::vector<HWND> &order = TopLevelOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Window *w = FindWindow(*it);
-    if (!w || !(w->style & WS_VISIBLE) || !w->surface) continue;
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->surface) continue;
     pixman_box32_t drawn;
     if (w->surface->damage && w->surface->damage->Take(&drawn)) {
       Region changed(RECT{drawn.x1, drawn.y1, drawn.x2, drawn.y2});
@@ -72,13 +72,13 @@ std::vector<Layer> TakeLayers(Region *damage) {
   return layers;
 }
 
-// Runs the display's input through the router, on the desktop's thread.
-void DrainInput(int, void *) {
+// Routes the display's next input, on the desktop's thread. The source
+// stays ready while more waits: the retrievals between take what this
+// piece of input made first.
+void RouteNextInput(int, void *) {
   Display *display = DesktopDisplay();
-  if (!display) return;
-  std::vector<InputEvent> events;
-  display->DrainInput(&events);
-  for (const InputEvent &e : events) RouteInput(e);
+  InputEvent event;
+  if (display && display->TakeInput(&event)) RouteInput(event);
 }
 }  // namespace
 
@@ -130,7 +130,7 @@ bool OpenDesktop(std::string *error) {
     return false;
   }
   const int fd = d.display->PollDescriptor();
-  if (fd >= 0 && !AddMessageSource(fd, DrainInput, nullptr)) {
+  if (fd >= 0 && !AddMessageSource(fd, RouteNextInput, nullptr)) {
     d.display.reset();
     d.frame.reset();
     *error = "the desktop's input cannot be watched: too many message sources";

@@ -55,21 +55,38 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;  // wParam: WA_ code; lParam: the other window
 constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
 constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets it
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;    // wParam: activated; lParam: the other thread
+constexpr UINT WM_MOUSEACTIVATE = 0x0021;  // wParam: the top-level window; answers MA_ code
+constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO *
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NCCREATE = 0x0081;
+constexpr UINT WM_NCHITTEST = 0x0084;   // lParam: the screen point; answers an HT code
+constexpr UINT WM_NCACTIVATE = 0x0086;  // wParam: the frame is to look active
+// Pointer input over the frame: wParam the HT code, lParam the screen point.
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
+constexpr UINT WM_NCMBUTTONUP = 0x00A8;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;  // a key while Alt is down
+constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_KEYLAST = 0x0108;
+constexpr UINT WM_SYSCOMMAND = 0x0112;  // wParam: SC_ code (low four bits: its detail)
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -82,6 +99,8 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;  // lParam: the window that takes the capture
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 // This layer's own: a message source of the thread is ready. A thread
 // message made afresh from the source's readiness by every retrieval, so a
 // handler that leaves input unread gets it again: wParam the descriptor,
@@ -152,8 +171,9 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
 // ShowWindow. The show states (minimised, maximised, restored) are kept as
-// the WS_MINIMIZE and WS_MAXIMIZE bits; what they do to the window's place
-// comes with the window frames.
+// the WS_MINIMIZE and WS_MAXIMIZE bits: a maximised top-level window fills
+// its monitor's work area, a minimised one keeps its place and is not
+// composed, and restoring puts back the place it had.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
@@ -380,8 +400,8 @@ bool KillTimer(HWND window, uintptr_t id);
 // Painting. Each top-level window draws into a backing surface of its
 // own, 32 bits a pixel, the size of the window (made with the window,
 // remade when its size changes, the overlap kept); its children draw into
-// the same surface at their place. Windows have no frame: the client area
-// is the whole window.
+// the same surface at their place, and the layer draws frames on it (see
+// Frames). What follows speaks of the client area.
 //
 // What needs drawing is a window's update region, in client coordinates.
 // Invalidating a visible window adds the area (clipped to the client area)
@@ -453,17 +473,127 @@ constexpr uint32_t LWA_ALPHA = 0x2;
 // Only LWA_ALPHA is taken; false for a window that is not layered.
 bool SetLayeredWindowAttributes(HWND window, uint32_t colourKey, uint8_t alpha, uint32_t flags);
 
+// Frames. A window with WS_CAPTION, WS_THICKFRAME, WS_DLGFRAME or
+// WS_EX_DLGMODALFRAME has a frame of the system look's frame width around
+// its client area, one with WS_BORDER alone a border of its border width;
+// WS_CAPTION adds a caption bar of the caption height below the top frame.
+// The layer draws the frame on the window's surface when the window is
+// shown, sized, restyled or activated: the frame in the button face with
+// its outer line in the window-frame colour, the caption in the active or
+// inactive caption colour and, with WS_SYSMENU, square boxes at its right
+// end, right to left: close, then maximise (WS_MAXIMIZEBOX), then minimise
+// (WS_MINIMIZEBOX). Titles and icons are not drawn.
+constexpr int HTERROR = -2;
+constexpr int HTTRANSPARENT = -1;
+constexpr int HTNOWHERE = 0;
+constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
+constexpr int HTSYSMENU = 3;
+constexpr int HTMINBUTTON = 8;
+constexpr int HTMAXBUTTON = 9;
+constexpr int HTLEFT = 10;
+constexpr int HTRIGHT = 11;
+constexpr int HTTOP = 12;
+constexpr int HTTOPLEFT = 13;
+constexpr int HTTOPRIGHT = 14;
+constexpr int HTBOTTOM = 15;
+constexpr int HTBOTTOMLEFT = 16;
+constexpr int HTBOTTOMRIGHT = 17;
+constexpr int HTBORDER = 18;
+constexpr int HTCLOSE = 20;
+// Grows a client rect to the window rect a window of the styles has.
+// Windows have no menu bar here: false when one is asked for.
+bool AdjustWindowRectEx(RECT *rect, uint32_t style, bool menu, uint32_t exStyle);
+
+// System commands, and the system menu that holds them. A window's menu
+// holds SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE and
+// SC_CLOSE, each enabled, until changed; it is never shown. A grayed
+// SC_CLOSE draws the close box's cross grey and keeps the command from
+// closing the window.
+constexpr WPARAM SC_SIZE = 0xF000;  // plus the side: 1 left ... 8 bottom right
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_RESTORE = 0xF120;
+using HMENU = uintptr_t;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+// The window's system menu; with revert, its items are set back and 0 is
+// answered.
+HMENU GetSystemMenu(HWND window, bool revert);
+// Items are named by command (MF_BYCOMMAND).
+bool DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Answers the item's state before (MF_GRAYED, MF_DISABLED bits), -1 when
+// the menu has no such item.
+int EnableMenuItem(HMENU menu, UINT item, UINT enable);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // 0xFFFFFFFF when absent
+
+// What the default procedure does with the frame's messages:
+// - WM_NCHITTEST: the HT code of the point: the boxes, HTSYSMENU at the
+//   caption's left end (with WS_SYSMENU), HTCAPTION, the sides and corners
+//   of a sizing frame (a corner reaches twice the frame width along each
+//   side), HTBORDER on other frames, HTCLIENT, HTNOWHERE outside;
+// - WM_NCLBUTTONDOWN: on the caption SC_MOVE | HTCAPTION, on a sizing
+//   side SC_SIZE plus the side, on a box its command, as WM_SYSCOMMAND;
+// - WM_SYSKEYDOWN of VK_F4: WM_SYSCOMMAND SC_CLOSE;
+// - WM_SYSCOMMAND: SC_CLOSE sends WM_CLOSE unless grayed; SC_MINIMIZE,
+//   SC_MAXIMIZE and SC_RESTORE show the window so; SC_MOVE and SC_SIZE run
+//   the move/size loop;
+// - WM_NCACTIVATE: draws the frame active or not, answers 1;
+// - WM_ACTIVATE: an activated window takes the focus;
+// - WM_MOUSEACTIVATE: MA_ACTIVATE.
+//
+// The move/size loop, on the window's thread: WM_ENTERSIZEMOVE, then
+// WM_GETMINMAXINFO for the tracking limits; it holds the capture and
+// follows the pointer, moving or sizing the window with SetWindowPos
+// (WM_WINDOWPOSCHANGING, WM_MOVE, WM_SIZE) within the limits, and
+// dispatches what else comes (sent messages, timers, paints, the display's
+// input) until the left button is released or a key ends it (Escape puts
+// the window back); then WM_EXITSIZEMOVE. A maximised window is neither
+// moved nor sized.
+struct MINMAXINFO {
+  POINT ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
+};
+
+// Activation. One top-level window is active; activating another sends
+// WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE) to the one before and
+// WM_NCACTIVATE and WM_ACTIVATE to the new one, with the other window in
+// lParam, and, when the activation moves to another thread's window (or
+// to none or from none), WM_ACTIVATEAPP to the top-level windows of the
+// thread that loses it and of the thread that gains it. Showing a window
+// with an activating command, and a button press on a window whose
+// WM_MOUSEACTIVATE answers MA_ACTIVATE or MA_ACTIVATEANDEAT, activate its
+// top-level window; the EAT answers keep the press from the window.
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+// Answers the window active before; 0, and no change, for a stale one.
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+
 // Input. The desktop's display delivers pointer and key input (see
 // platform/window/desktop.h). Pointer input goes to the window that has the
 // capture, else to the top visible enabled window under the pointer (the
-// innermost visible enabled child there), with the point in its client
-// coordinates in lParam (x low, y high word) and the buttons and modifier
-// keys down in wParam (MK_ bits); WM_MOUSEWHEEL has the distance in the
-// high word of wParam and the screen point in lParam. Keys go to the focus
-// window: WM_KEYDOWN and WM_KEYUP with the virtual key in wParam and, in
-// lParam, a repeat count of 1, the scan code in bits 16-23, the previous
-// state in bit 30 and the transition in bit 31; text comes as WM_CHAR, a
-// UTF-16 unit for a Unicode window, else a byte of the engine's code page.
+// innermost visible enabled child there), which is asked WM_NCHITTEST.
+// Over its client area (and always under the capture) the input comes with
+// the point in client coordinates in lParam (x low, y high word) and the
+// buttons and modifier keys down in wParam (MK_ bits); WM_MOUSEWHEEL has
+// the distance in the high word of wParam and the screen point in lParam.
+// Over its frame it comes as WM_NC* messages with the HT code in wParam and
+// the screen point in lParam. Keys go to the focus window: WM_KEYDOWN and
+// WM_KEYUP (while Alt is down WM_SYSKEYDOWN and WM_SYSKEYUP, with bit 29
+// set) with the virtual key in wParam and, in lParam, a repeat count of 1,
+// the scan code in bits 16-23, the previous state in bit 30 and the
+// transition in bit 31; text comes as WM_CHAR, a UTF-16 unit for a Unicode
+// window, else a byte of the engine's code page.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
@@ -476,6 +606,9 @@ constexpr UINT VK_SHIFT = 0x10;
 constexpr UINT VK_CONTROL = 0x11;
 constexpr UINT VK_MENU = 0x12;
 constexpr UINT VK_CAPITAL = 0x14;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_F4 = 0x73;
 
 // The window under the screen point that pointer input would go to
 // without a capture; 0 for none.

@@ -28,6 +28,18 @@ intptr_t *LongSlot(Window &w, int index) {
   return &w.extra[size_t(index / 4)];
 }
 
+// Under the window lock: a new style may give the window another frame,
+// which is drawn, and with it another client area, drawn afresh.
+void Restyled(Window &w) {
+  const RECT frame = FrameWidths(w.style, w.exStyle);
+  const bool changed = frame.left != w.frame.left || frame.top != w.frame.top || frame.right != w.frame.right ||
+                       frame.bottom != w.frame.bottom;
+  w.frame = frame;
+  if (!IsShown(w)) return;
+  DrawFrame(w);
+  if (changed) AddUpdate(w, OnDesktop(w), true);
+}
+
 intptr_t GetLong(HWND window, int index) {
   std::lock_guard<std::mutex> hold(WindowLock());
   Window *w = FindWindow(window);
@@ -57,10 +69,12 @@ intptr_t SetLong(HWND window, int index, intptr_t value) {
     case GWL_STYLE:
       old = intptr_t(w->style);
       w->style = uint32_t(value);
+      Restyled(*w);
       return old;
     case GWL_EXSTYLE:
       old = intptr_t(w->exStyle);
       w->exStyle = uint32_t(value);
+      Restyled(*w);
       return old;
     default: break;
   }

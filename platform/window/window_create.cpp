@@ -60,6 +60,8 @@ std::unique_ptr<Window> NewWindow(const CreateRequest &r, const std::shared_ptr<
   w->owner = owner;
   w->id = parent ? intptr_t(r.menu) : 0;
   w->rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+  w->frame = FrameWidths(w->style, w->exStyle);
+  w->systemMenu = DefaultSystemMenu();
   w->text = r.titleUtf8;
   w->extra.assign(size_t(wc->wndExtra / 4), 0);
   return w;
@@ -98,6 +100,7 @@ void Free(HWND handle) {
   if (!w) return;
   UnstackWindow(*w);
   ForgetInputWindow(handle);
+  ForgetActiveWindow(handle);
   --w->windowClass->windows;
   CountProperties(-int(w->properties.size()));
   SetUpdate(*w, gdi_detail::Region());

@@ -40,7 +40,9 @@ HWND Under(const std::vector<HWND> &list, POINT point) {
   for (HWND h : list) {
     const Window *w = FindWindow(h);
     if (!w || !Takes(*w) || !Contains(w->rect, point)) continue;
-    const HWND inside = Under(w->children, POINT{point.x - w->rect.left, point.y - w->rect.top});
+    // Children lie in the client area only.
+    const POINT inClient{point.x - w->rect.left - w->frame.left, point.y - w->rect.top - w->frame.top};
+    const HWND inside = Contains(ClientBox(*w), inClient) ? Under(w->children, inClient) : 0;
     return inside ? inside : h;
   }
   return 0;
@@ -67,28 +69,49 @@ UINT ButtonKey(InputEvent::Button button) {
   }
 }
 
+// The message of a press or release over the frame.
+UINT FrameMessage(UINT client) {
+  switch (client) {
+    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+    case WM_MBUTTONDOWN: return WM_NCMBUTTONDOWN;
+    case WM_MBUTTONUP: return WM_NCMBUTTONUP;
+    default: return 0;
+  }
+}
+
 void RoutePointer(const InputEvent &e) {
   SetLastPointerPosition(e.point);
-  if (e.kind == InputEvent::Kind::kButtonDown || e.kind == InputEvent::Kind::kButtonUp)
-    SetDown(ButtonKey(e.button), e.kind == InputEvent::Kind::kButtonDown);
+  const bool button = e.kind == InputEvent::Kind::kButtonDown || e.kind == InputEvent::Kind::kButtonUp;
+  const bool down = e.kind == InputEvent::Kind::kButtonDown;
+  if (button) SetDown(ButtonKey(e.button), down);
+  const UINT message = e.kind == InputEvent::Kind::kPointerMove ? WM_MOUSEMOVE
+                       : e.kind == InputEvent::Kind::kWheel     ? WM_MOUSEWHEEL
+                                                                : ButtonMessage(e.button, down);
+  const LPARAM screen = PackWords(e.point.x, e.point.y);
   HWND target = GetCapture();
-  if (!target) target = WindowFromPoint(e.point);
-  if (!target) return;
+  int hit = HTCLIENT;
+  if (!target) {
+    target = WindowFromPoint(e.point);
+    if (!target) return;
+    hit = int(SendMessage(target, WM_NCHITTEST, 0, screen));
+    if (hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT) return;
+    if (down && ActivateOnPress(target, hit, message)) return;
+  }
+  if (message == WM_MOUSEWHEEL) {
+    Queue(target, WM_MOUSEWHEEL, WPARAM(uint32_t(e.wheelDelta) << 16 | (PointerKeys() & 0xFFFF)), screen, e.point);
+    return;
+  }
+  if (hit != HTCLIENT) {
+    Queue(target, FrameMessage(message), WPARAM(hit), screen, e.point);
+    return;
+  }
   POINT client = e.point;
   ScreenToClient(target, &client);
-  const LPARAM at = PackWords(client.x, client.y);
-  switch (e.kind) {
-    case InputEvent::Kind::kPointerMove: Queue(target, WM_MOUSEMOVE, PointerKeys(), at, e.point); return;
-    case InputEvent::Kind::kButtonDown:
-    case InputEvent::Kind::kButtonUp:
-      Queue(target, ButtonMessage(e.button, e.kind == InputEvent::Kind::kButtonDown), PointerKeys(), at, e.point);
-      return;
-    case InputEvent::Kind::kWheel:
-      Queue(target, WM_MOUSEWHEEL, WPARAM(uint32_t(e.wheelDelta) << 16 | (PointerKeys() & 0xFFFF)),
-            PackWords(e.point.x, e.point.y), e.point);
-      return;
-    default: return;
-  }
+  Queue(target, message, PointerKeys(), PackWords(client.x, client.y), e.point);
 }
 
 void RouteKey(const InputEvent &e) {
@@ -100,7 +123,11 @@ void RouteKey(const InputEvent &e) {
   uint32_t bits = 1 | (e.scanCode & 0xFF) << 16;
   if (wasDown) bits |= 1u << 30;
   if (!down) bits |= 1u << 31;
-  Queue(focus, down ? WM_KEYDOWN : WM_KEYUP, WPARAM(e.virtualKey & 0xFF), LPARAM(bits), LastPointerPosition());
+  // With Alt down (and Control not), keys are system keys.
+  const bool system = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
+  if (system) bits |= 1u << 29;
+  const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  Queue(focus, message, WPARAM(e.virtualKey & 0xFF), LPARAM(bits), LastPointerPosition());
 }
 
 // The character as the focus window reads it: UTF-16 units for a Unicode

@@ -6,6 +6,7 @@
 // a window procedure or a timer procedure runs.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -49,6 +50,7 @@ struct Window {
   HWND owner;   // the top-level window that owns a top-level one
   intptr_t id, userData;
   RECT rect;         // a child's in its parent's client coordinates, else the screen's
+  RECT frame;        // the frame's width on each side: the client area lies inside
   std::string text;  // UTF-8
   std::vector<intptr_t> extra;
   std::vector<std::pair<std::string, intptr_t>> properties;
@@ -59,7 +61,21 @@ struct Window {
   bool updateErase;                              // WM_ERASEBKGND before the next painting
   std::shared_ptr<gdi_detail::Surface> surface;  // a top-level window's backing surface
   uint8_t alpha = 255;                           // a layered window's constant alpha
+  bool frameActive = false;                      // the frame is drawn active
+  // The system menu: each command with its MF_GRAYED and MF_DISABLED bits.
+  std::vector<std::pair<UINT, UINT>> systemMenu;
 };
+
+// The system menu a window starts with.
+std::vector<std::pair<UINT, UINT>> DefaultSystemMenu();
+
+// The widths of the frame a window of these styles has on each side.
+RECT FrameWidths(uint32_t style, uint32_t exStyle);
+// The client area's size, as a rect at 0, 0.
+inline RECT ClientBox(const Window &w) {
+  return RECT{0, 0, std::max(0, w.rect.right - w.rect.left - w.frame.left - w.frame.right),
+              std::max(0, w.rect.bottom - w.rect.top - w.frame.top - w.frame.bottom)};
+}
 
 // The lock over windows, classes and the stacking order.
 std::mutex &WindowLock();
@@ -245,6 +261,29 @@ HDC WindowDc(Window &window, const gdi_detail::Region *limit);
 // painting is then to erase). Takes the window lock itself.
 LRESULT EraseBackground(HWND window, HDC dc);
 
+// ---- Frames, under the window lock.
+
+// The HT code of a point in the window's own coordinates (the top-left of
+// its whole rect at 0, 0).
+int HitTestFrame(const Window &window, POINT at);
+// Draws the frame on the window's surface; nothing for a window without
+// one or not shown.
+void DrawFrame(Window &window);
+
+// ---- What the default procedure does with the frame's messages; each
+// takes the window lock itself.
+
+// WM_NCHITTEST: the HT code of the screen point.
+LRESULT HitTestAt(HWND window, POINT screen);
+// WM_NCACTIVATE: draws the frame active or not.
+void SetFrameActive(HWND window, bool active);
+// WM_SYSCOMMAND SC_MOVE and SC_SIZE: runs the move/size loop, the pointer
+// starting at the screen point.
+void RunMoveSizeLoop(HWND window, WPARAM command, POINT from);
+// The activation a button press brings, asked of the window by
+// WM_MOUSEACTIVATE: answers whether the press is to be eaten.
+bool ActivateOnPress(HWND target, int hit, UINT message);
+
 // ---- The desktop.
 
 // Set when drawing changed a shown surface or the screen took damage;
@@ -273,6 +312,8 @@ struct Layer {
 void ComposeLayers(gdi_detail::Surface &frame, POINT origin, const gdi_detail::Region &dirty,
                    const std::vector<Layer> &layers);
 
+// Under the window lock: a window that goes loses the activation.
+void ForgetActiveWindow(HWND window);
 // Under the window lock: a window that goes loses the capture and the
 // focus.
 void ForgetInputWindow(HWND window);

@@ -241,6 +241,7 @@ bool ShowWindow(HWND window, int command) {
   if (!moves) flags |= SWP_NOMOVE | SWP_NOSIZE;
   if (!Activates(command)) flags |= SWP_NOZORDER | SWP_NOACTIVATE;
   SetWindowPos(window, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, flags);
+  if (Activates(command) && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) SetActiveWindow(window);
   return wasVisible;
 }
 

@@ -32,7 +32,7 @@ LRESULT EraseBackground(HWND window, HDC dc) {
     const Window *w = FindWindow(window);
     if (!w) return 0;
     brush = HBRUSH(w->windowClass->background);
-    client = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    client = ClientBox(*w);
   }
   if (!brush) return 0;
   const HRGN area = CreateRectRgnIndirect(&client);

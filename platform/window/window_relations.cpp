@@ -1,6 +1,6 @@
 // How windows stand to each other, and where they are on the screen.
-// A child's place is kept in its parent's client coordinates; windows have
-// no frame yet, so a window's client area is the whole of it.
+// A child's place is kept in its parent's client coordinates; a window's
+// client area lies inside its frame.
 #include <algorithm>
 
 #include "platform/window/window_internal.h"
@@ -8,10 +8,10 @@
 namespace platform {
 namespace window_detail {
 POINT ClientOrigin(const Window &w) {
-  POINT origin{w.rect.left, w.rect.top};
+  POINT origin{w.rect.left + w.frame.left, w.rect.top + w.frame.top};
   for (const Window *p = w.parent ? FindWindow(w.parent) : nullptr; p; p = p->parent ? FindWindow(p->parent) : nullptr) {
-    origin.x += p->rect.left;
-    origin.y += p->rect.top;
+    origin.x += p->rect.left + p->frame.left;
+    origin.y += p->rect.top + p->frame.top;
   }
   return origin;
 }
@@ -94,7 +94,8 @@ bool GetWindowRect(HWND window, RECT *rect) {
   std::lock_guard<std::mutex> hold(WindowLock());
   const Window *w = FindWindow(window);
   if (!w) return false;
-  const POINT origin = ClientOrigin(*w);
+  const POINT client = ClientOrigin(*w);
+  const POINT origin{client.x - w->frame.left, client.y - w->frame.top};
   *rect = RECT{origin.x, origin.y, origin.x + w->rect.right - w->rect.left, origin.y + w->rect.bottom - w->rect.top};
   return true;
 }
@@ -104,7 +105,7 @@ bool GetClientRect(HWND window, RECT *rect) {
   std::lock_guard<std::mutex> hold(WindowLock());
   const Window *w = FindWindow(window);
   if (!w) return false;
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  *rect = ClientBox(*w);
   return true;
 }
 

@@ -42,7 +42,8 @@ void MovePixels(Surface &surface, const Region &target, int dx, int dy, POINT or
 
 // Under the window lock: scrolls and answers the area left uncovered.
 Region Scroll(Window &w, int dx, int dy, const RECT *scroll, const RECT *clip, UINT flags) {
-  const int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  const RECT box = ClientBox(w);
+  const int width = box.right, height = box.bottom;
   // A move of the whole size or more moves everything out: so does a move
   // of exactly that size, which keeps the offsets below in range.
   dx = std::clamp(dx, -width, width);

@@ -47,7 +47,7 @@ Region OnDesktop(const Window &window) {
   Region part = DesktopRegion();
   const POINT origin = ClientOrigin(window);
   part.Offset(-origin.x, -origin.y);
-  part.Intersect(Region(RECT{0, 0, WidthOf(window.rect), HeightOf(window.rect)}));
+  part.Intersect(Region(ClientBox(window)));
   return part;
 }
 
@@ -72,6 +72,7 @@ void NotePlaced(Window &window, const RECT &oldRect, bool wasShown) {
     }
   }
   if (!shown) return;
+  if (!wasShown || sized || (moved && window.parent)) DrawFrame(window);
   if (!wasShown || sized || (moved && window.parent)) {
     AddUpdate(window, OnDesktop(window), true);
   } else if (moved) {

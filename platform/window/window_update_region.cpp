@@ -11,8 +11,6 @@ namespace window_detail {
 namespace {
 using gdi_detail::Region;
 
-RECT ClientBox(const Window &w) { return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top}; }
-
 // Under the window lock: the first window of the list, or inside it, in
 // stacking order and a parent before its children, that belongs to the
 // thread, that the filter takes and whose update region is not empty.
@@ -100,7 +98,7 @@ void AddUpdate(Window &window, const Region &area, bool erase) {
     under.Intersect(Region(child->rect));
     if (under.Empty()) continue;
     if (window.style & WS_CLIPCHILDREN) own.Subtract(under);
-    under.Offset(-child->rect.left, -child->rect.top);
+    under.Offset(-child->rect.left - child->frame.left, -child->rect.top - child->frame.top);
     AddUpdate(*child, under, erase);
   }
   if (own.Empty()) return;

@@ -41,10 +41,12 @@ Window &TopLevelOf(Window &window) {
 }
 
 POINT OffsetInTop(const Window &window) {
-  POINT origin{0, 0};
-  for (const Window *w = &window; w->parent; w = FindWindow(w->parent)) {
-    origin.x += w->rect.left;
-    origin.y += w->rect.top;
+  POINT origin{window.frame.left, window.frame.top};
+  for (const Window *w = &window; w->parent;) {
+    const Window *parent = FindWindow(w->parent);
+    origin.x += w->rect.left + parent->frame.left;
+    origin.y += w->rect.top + parent->frame.top;
+    w = parent;
   }
   return origin;
 }
@@ -52,13 +54,12 @@ POINT OffsetInTop(const Window &window) {
 Region VisibleRegion(const Window &window) {
   if (!IsShown(window)) return Region();
   const POINT origin = OffsetInTop(window);
-  Region area(PlacedRect(RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top}, origin));
+  Region area(PlacedRect(ClientBox(window), origin));
   if (window.style & WS_CLIPCHILDREN) CutWindowsAbove(area, window.children, 0, origin);
   for (const Window *w = &window; w->parent;) {
     const Window *parent = FindWindow(w->parent);
     const POINT parentOrigin = OffsetInTop(*parent);
-    const RECT client{0, 0, parent->rect.right - parent->rect.left, parent->rect.bottom - parent->rect.top};
-    area.Intersect(Region(PlacedRect(client, parentOrigin)));
+    area.Intersect(Region(PlacedRect(ClientBox(*parent), parentOrigin)));
     if (w->style & WS_CLIPSIBLINGS) CutWindowsAbove(area, parent->children, w->handle, parentOrigin);
     w = parent;
   }
