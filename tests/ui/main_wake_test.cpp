@@ -3,10 +3,13 @@
 // or timer that reaches the root window), a change of mode delivers an
 // outstanding wake again where the main thread now looks, and in mode 4
 // waiting input goes before the wake.
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "platform/window/desktop.h"
+#include "tests/support/desktop_kit.h"
 #include "tests/ui/os_window_kit.h"
 #include "zr/ui_loop.h"
 
@@ -18,10 +21,12 @@ using namespace platform;
 // serve them.
 intptr_t gRootProc;
 int gRootWakes;
+std::atomic<bool> gWakeReachedRoot{false};  // for other threads to see
 LRESULT CountingRootProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool wake = message == kWakeMessage || (message == WM_TIMER && wParam == kWakeTimerId);
   if (wake) {
     ++gRootWakes;
+    gWakeReachedRoot = true;
     Log().push_back({window, message, wParam, lParam, WCurrentWakeMode()});
   }
   return CallWindowProc(reinterpret_cast<WNDPROC>(gRootProc), window, message, wParam, lParam);
@@ -171,5 +176,42 @@ TEST_F(MainWakeTest, ANativeDialogDisablesTheRootWindowAndForADialogOfTheUserInt
     EXPECT_EQ(WCurrentWakeMode(), kWakeModeQuick);
     EXPECT_TRUE(IsWindowEnabled(WRootOSWindow()));
   }
+}
+
+// A drag of a window's caption runs the window system's own loop inside
+// the pump's dispatch; a wake from another thread meanwhile reaches the
+// root window through the wake thread, in mode 2, before the drag ends.
+TEST_F(MainWakeTest, AWakeDuringACaptionDragIsServedThroughTheWakeThread) {
+  desktop_kit::TestDesktop desktop(640, 480);
+  const HWND window = CreateWindowExA(0, kClass, "dragged", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100,
+                                      100, 60, WRootOSWindow(), 0, nullptr, nullptr);
+  ASSERT_NE(window, 0u);
+  ServeMessages(0);
+  Log().clear();
+  gWakeReachedRoot = false;
+  desktop.MovePointer(150, 110);
+  desktop.Button(InputEvent::kLeft, true);
+  std::atomic<bool> released{false};
+  std::thread waker([&] {
+    // Once the drag holds the capture, wake the main loop; once the wake
+    // has reached the root window, end the drag.
+    for (int i = 0; i < 20000 && GetCapture() != window; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WWakeMainLoop();
+    for (int i = 0; i < 20000 && !gWakeReachedRoot; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    desktop.MovePointer(170, 130);
+    desktop.Button(InputEvent::kLeft, false);
+    released = true;
+  });
+  // The pass that dispatches the press runs the drag to its end.
+  for (int i = 0; i < 20 && !released; ++i) WMainLoop(0, 1);
+  waker.join();
+  RECT place;
+  ASSERT_TRUE(GetWindowRect(window, &place));
+  EXPECT_EQ((std::tuple{place.left, place.top}), (std::tuple{120, 120})) << "the drag ended where the pointer did";
+  std::vector<int32> modes;
+  for (const SeenMessage &s : Log())
+    if (s.hwnd == WRootOSWindow() && s.message == kWakeMessage) modes.push_back(s.wakeMode);
+  EXPECT_EQ(modes, std::vector<int32>{kWakeModeWakeThread});
+  DestroyWindow(window);
 }
 }  // namespace
