@@ -2,13 +2,14 @@
 // It owns the engine's top-level windows, so that they stand together in
 // the window order, and it receives what other threads and drivers send
 // the main thread as window messages: the main loop's wakes, device
-// service requests and occurrence firings.
+// service requests, socket events and occurrence firings.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "zr/automation.h"
 #include "zr/config.h"
 #include "zr/devices.h"
 #include "zr/manager.h"
+#include "zr/network.h"
 #include "zr/occurrences.h"
 #include "zr/ui_loop.h"
 
@@ -24,6 +25,7 @@ constexpr UINT kActivateApp = 0x001C;
 constexpr UINT kCommNotify = 0x0044;
 constexpr int32 kEvtAppDeactivated = 20;
 constexpr int32 kEvtAppActivated = 21;
+constexpr UINT kSocketEvent = platform::WM_USER;  // wParam the socket, lParam the event word
 constexpr UINT kDriverService = platform::WM_USER + 1;
 constexpr UINT kFireOccurrence = platform::WM_USER + 2;
 constexpr UINT kAutomationCall = platform::WM_USER + 6;
@@ -57,6 +59,7 @@ LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       WServeRootWake();
       return 0;
     case kCommNotify: ServeDriver(DevFindByRefNum(int16(wParam))); return 0;
+    case kSocketEvent: NCSocketEvent(uInt32(wParam), uInt32(lParam)); return 0;
     case kDriverService: ServeDriver(reinterpret_cast<DeviceHandle>(lParam)); return 0;
     // The cookie may name an occurrence that is gone by now.
     case kFireOccurrence: (void)OccurIfAlive(Occurrence(lParam)); return 0;

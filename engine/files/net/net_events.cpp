@@ -45,6 +45,29 @@ void NCForgetQueued(NCConnRec *c) {
   c->nextQueued = nullptr;
 }
 
+void NCSocketEvent(uInt32 socket, uInt32 eventWord) {
+  constexpr uInt32 kRead = 0x01, kWrite = 0x02, kAccept = 0x08, kConnect = 0x10, kClose = 0x20;
+  unsigned notes = 0;
+  if (eventWord & (kRead | kClose)) notes |= platform::kSockNoteRead;  // the end reads as readiness
+  if (eventWord & kWrite) notes |= platform::kSockNoteWrite;
+  if (eventWord & kAccept) notes |= platform::kSockNoteAccept;
+  if (eventWord & kConnect) notes |= platform::kSockNoteConnect;
+  NCConnID token = 0;
+  {
+    ThMutexLock lock(gNC.rights);
+    UHandle list = nullptr;
+    if (!gNC.conns || MCGetCookieList(gNC.conns, &list) != kErrNone) return;
+    const int32 count = *reinterpret_cast<int32 *>(*list);
+    const Cookie *cookies = reinterpret_cast<Cookie *>(*list + sizeof(int32));
+    for (int32 i = 0; i < count && !token; ++i) {
+      const NCConnRec *c = NCFindConn(cookies[i]);
+      if (c && c->socket >= 0 && uInt32(c->socket) == socket) token = cookies[i];
+    }
+    AZDisposeHandle(list);
+  }
+  if (token) NCSocketNote(token, notes, int(eventWord >> 16));
+}
+
 void NCSocketNote(uInt32 token, unsigned notes, int error) {
   bool callbackThread;
   {

@@ -175,6 +175,12 @@ ZR_EXPORT [[nodiscard]] MgErr GuidFromText(const char *text, ZrGuid *guid);
 ZR_EXPORT [[nodiscard]] MgErr GuidToText(ZrGuid guid, char *text);
 ZR_EXPORT Bool32 GuidIsNil(ZrGuid guid);
 
+// A socket event as a window message carries it: the connection whose
+// socket it is takes the event word's events (low word: 0x01 read, 0x02
+// write, 0x08 accept, 0x10 connect, 0x20 close) and error (high word) as a
+// notification of its socket. Nothing for a socket of no connection.
+void NCSocketEvent(uInt32 socket, uInt32 eventWord);
+
 // Start-up and shutdown (manager start-up).
 [[nodiscard]] MgErr NCInit(void);
 void NCExit(void);

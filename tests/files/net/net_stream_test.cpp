@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "files/net/net_internal.h"
@@ -342,6 +343,25 @@ TEST_F(NetStreamTest, ArgumentsAndStates) {
   EXPECT_EQ(fd, -1);
   EXPECT_EQ(NCConnect(), kErrNotSupported);
   EXPECT_EQ(NCConnectTo(), kErrNotSupported);
+}
+
+// A socket event as the root window's message carries it marks the
+// connection whose socket it names: an error in its high word ends the
+// listener's pending wait with an error though the socket itself is sound.
+// A socket of no connection is passed over.
+TEST_F(NetTest, ASocketEventMessageMarksTheConnectionOfItsSocket) {
+  uInt16 port = 0;
+  const NCConnID listener = Listen(1, &port);
+  NCConnID got = 0;
+  ASSERT_EQ(NCWaitOnListen(listener, -1, NetEvents::Callback, &events_, &got, nullptr), kNCErrPending);
+  int32 socket = -1;
+  ASSERT_EQ(NCGetSocket(listener, &socket), 0);
+  NCSocketEvent(uInt32(socket) + 1000, 0x08 | uInt32(ECONNRESET) << 16);
+  EXPECT_EQ(events_.Count(), 0u);
+  NCSocketEvent(uInt32(socket), 0x08 | uInt32(ECONNRESET) << 16);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 1; }));
+  EXPECT_EQ(events_.At(0).event.what, kNCEvtAccept);
+  EXPECT_NE(events_.At(0).event.err, 0);
 }
 
 // A listener whose error indicator is on without a stored error reports
