@@ -169,7 +169,8 @@ bool ComposeDesktop() {
     // falls between them.
     std::lock_guard<std::mutex> windows(WindowLock());
     hold.lock();
-    if (!d.display) return false;
+    // A frame that could not be made for the monitors composes nothing.
+    if (!d.display || !d.frame) return false;
     DesktopChanged() = false;
     layers = TakeLayers(&dirty);
     dirty.Unite(d.damage);

@@ -32,7 +32,8 @@ WPARAM PointerKeys() {
 
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-bool Takes(const Window &w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED); }
+// A minimised window keeps its place but is not shown: it takes nothing.
+bool Takes(const Window &w) { return (w.style & WS_VISIBLE) && !(w.style & (WS_DISABLED | WS_MINIMIZE)); }
 
 // Under the window lock: the innermost visible enabled window of the list
 // (front to back) that holds the point, given in the list's coordinates.

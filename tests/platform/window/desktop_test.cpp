@@ -453,6 +453,12 @@ TEST_F(DesktopTest, TheHeadlessDisplayRecordsCursorAndBellAndZrDisplayChoosesIt)
     std::string error;
     EXPECT_FALSE(OpenDesktop(&error)) << "one desktop at a time";
     SetCursor(0);
+
+    // Monitors whose bounds no frame can hold leave nothing to compose.
+    const MonitorConfig far[] = {{{0, 0, 64, 48}, {0, 0, 64, 48}, 32, 96},
+                                 {{30000, 30000, 30064, 30048}, {30000, 30000, 30064, 30048}, 32, 96}};
+    ASSERT_TRUE(SetMonitors(far, 2));
+    EXPECT_FALSE(ComposeDesktop());
   }
   EnvOverrides env;
   env.Set("ZR_DISPLAY", std::string("vga"));

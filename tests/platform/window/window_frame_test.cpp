@@ -252,6 +252,7 @@ TEST_F(WindowFrameTest, BoxesAndAltF4GiveSystemCommands) {
   EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_MAXIMIZE);
   press(250, 110);
   EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_MINIMIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{150, 200}), 0u) << "a minimised window takes no input";
   ShowWindow(w, SW_RESTORE);
   desktop.PumpUntilIdle();
 
