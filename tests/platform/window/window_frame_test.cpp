@@ -1,6 +1,9 @@
 // Window frames: their sizes, what a point on them hits, how they are
 // drawn active and inactive, the commands of their boxes and keys, and the
 // move/size loop driven by injected input.
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "platform/system/system_look.h"
@@ -325,6 +328,42 @@ TEST_F(WindowFrameTest, InjectedDragsMoveAndSizeTheWindowWithinItsLimits) {
     if (s.hwnd == w && s.message == WM_SIZE) sizes.push_back(s);
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back().lParam, LPARAM((170 - 28) << 16 | (120 - 8))) << "the client size";
+  reaction() = nullptr;
+}
+
+// The loop serves the window's timers while it runs: here the timer's
+// handler is what ends the drag.
+TEST_F(WindowFrameTest, TheMoveLoopServesTimersWhileItRuns) {
+  TestDesktop desktop(640, 480);
+  const HWND w = Make(kResizable, RECT{100, 100, 300, 250});
+  ShowWindow(w, SW_SHOW);
+  desktop.PumpUntilIdle();
+  std::atomic<bool> released{false};
+  reaction() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *) {
+    if (h != w || m != WM_TIMER) return false;
+    KillTimer(w, 5);
+    if (!released.exchange(true)) desktop.Button(InputEvent::kLeft, false);
+    return false;
+  };
+  // Should the loop not serve the timer, the release still comes, later.
+  std::thread fallback([&] {
+    for (int i = 0; i < 3000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!released.exchange(true)) desktop.Button(InputEvent::kLeft, false);
+  });
+  ASSERT_EQ(SetTimer(w, 5, 0, nullptr), 5u);
+  desktop.MovePointer(150, 110);
+  desktop.Button(InputEvent::kLeft, true);
+  log().Clear();
+  desktop.PumpUntilIdle();
+  fallback.join();
+  std::vector<UINT> seen;
+  for (UINT m : log().MessagesOf(w))
+    if (m == WM_ENTERSIZEMOVE || m == WM_TIMER || m == WM_EXITSIZEMOVE) seen.push_back(m);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), UINT(WM_ENTERSIZEMOVE));
+  EXPECT_EQ(seen[1], UINT(WM_TIMER)) << "the timer came inside the loop";
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), UINT(WM_EXITSIZEMOVE)) - seen.begin(), 2)
+      << "the loop ended after the first tick";
   reaction() = nullptr;
 }
 
