@@ -97,7 +97,9 @@ void NoteScreenDamage(const RECT &rect) {
 
 void ComposeWhenDue(bool idle) {
   Desktop &d = TheDesktop();
-  if (d.thread.load(std::memory_order_relaxed) != OsThreadId() || !DesktopChanged().load()) return;
+  // Every retrieval comes here: the common case, nothing changed, costs
+  // one load.
+  if (!DesktopChanged().load() || d.thread.load(std::memory_order_relaxed) != OsThreadId()) return;
   if (!idle && TickCount() - d.lastComposed < kFrameTicks) return;
   ComposeDesktop();
 }

@@ -321,6 +321,10 @@ void ForgetInputWindow(HWND window);
 // Two 16-bit words in one parameter, low first, as messages carry points
 // and sizes.
 inline LPARAM PackWords(int32_t low, int32_t high) { return LPARAM(uint32_t(high) << 16 | (uint32_t(low) & 0xFFFF)); }
+// The point two signed 16-bit words carry, x low.
+inline POINT UnpackPoint(LPARAM packed) {
+  return POINT{int16_t(uint32_t(packed) & 0xFFFF), int16_t(uint32_t(packed) >> 16)};
+}
 
 // The position of the pointer, as input last reported it.
 POINT LastPointerPosition();

@@ -130,13 +130,10 @@ bool MessageFilter::TakesMessage(UINT message) const {
   return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-POINT LastPointerPosition() {
-  const uint32_t packed = gPointer.load(std::memory_order_relaxed);
-  return POINT{int16_t(packed & 0xFFFF), int16_t(packed >> 16)};
-}
+POINT LastPointerPosition() { return UnpackPoint(LPARAM(gPointer.load(std::memory_order_relaxed))); }
 
 void SetLastPointerPosition(POINT point) {
-  gPointer.store(uint32_t(uint16_t(point.x)) | uint32_t(uint16_t(point.y)) << 16, std::memory_order_relaxed);
+  gPointer.store(uint32_t(PackWords(point.x, point.y)), std::memory_order_relaxed);
 }
 }  // namespace window_detail
 

@@ -40,8 +40,6 @@ WPARAM CommandOfHit(HWND window, int hit) {
   }
 }
 
-POINT PointOf(LPARAM lParam) { return POINT{int16_t(lParam & 0xFFFF), int16_t(uint32_t(lParam) >> 16)}; }
-
 // A command from a press on the frame carries the press's screen point;
 // one from elsewhere starts where the pointer is.
 void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
@@ -55,7 +53,8 @@ void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); return;
     case SC_MOVE:
     case SC_SIZE:
-      window_detail::RunMoveSizeLoop(window, command, lParam ? PointOf(lParam) : window_detail::LastPointerPosition());
+      window_detail::RunMoveSizeLoop(
+          window, command, lParam ? window_detail::UnpackPoint(lParam) : window_detail::LastPointerPosition());
       return;
     default: return;
   }
@@ -74,7 +73,7 @@ LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED:
       if (lParam) ReportPlace(window, *reinterpret_cast<const WINDOWPOS *>(lParam));
       return 0;
-    case WM_NCHITTEST: return window_detail::HitTestAt(window, PointOf(lParam));
+    case WM_NCHITTEST: return window_detail::HitTestAt(window, window_detail::UnpackPoint(lParam));
     case WM_NCLBUTTONDOWN:
       if (const WPARAM command = CommandOfHit(window, int(wParam))) SendMessage(window, WM_SYSCOMMAND, command, lParam);
       return 0;

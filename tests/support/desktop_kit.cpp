@@ -1,5 +1,6 @@
 #include "tests/support/desktop_kit.h"
 
+#include "platform/locale/utf8_text.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window_internal.h"
 
@@ -15,27 +16,6 @@ Capture Crop(const uint32_t *pixels, int stride, RECT r) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) out.pixels.push_back(pixels[size_t(y) * size_t(stride) + size_t(x)]);
   return out;
-}
-
-// Decodes one character of UTF-8 at *i; U+FFFD for a malformed one.
-char32_t NextCharacter(const std::string &text, size_t *i) {
-  const auto byte = [&](size_t at) { return at < text.size() ? uint8_t(text[at]) : 0; };
-  const uint8_t lead = byte(*i);
-  int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0) {
-    ++*i;
-    return 0xFFFD;
-  }
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if ((byte(*i + size_t(k)) & 0xC0) != 0x80) {
-      *i += size_t(k);
-      return 0xFFFD;
-    }
-    c = c << 6 | (byte(*i + size_t(k)) & 0x3F);
-  }
-  *i += size_t(extra) + 1;
-  return c;
 }
 }  // namespace
 
@@ -129,7 +109,12 @@ void TestDesktop::Key(uint32_t virtualKey, uint32_t scanCode, bool down) {
 }
 
 void TestDesktop::Text(const std::string &utf8) {
-  for (size_t i = 0; i < utf8.size();)
-    Inject(InputEvent{InputEvent::Kind::kText, pointer_, InputEvent::kLeft, 0, 0, 0, NextCharacter(utf8, &i)});
+  const std::u16string units = Utf8ToWide(utf8);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    Inject(InputEvent{InputEvent::Kind::kText, pointer_, InputEvent::kLeft, 0, 0, 0, c});
+  }
 }
 }  // namespace desktop_kit

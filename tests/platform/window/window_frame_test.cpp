@@ -40,6 +40,13 @@ const text_picture::Legend kFrameInk{{'.', 0x000000}, {'f', 0xC0C0C0}, {'o', 0x4
 
 class WindowFrameTest : public window_test::WindowTest {
  protected:
+  // A captioned, sizable 200 x 150 window at (100, 100), shown and active.
+  HWND ShownResizable(TestDesktop &desktop) {
+    const HWND w = Make(kResizable, RECT{100, 100, 300, 250});
+    ShowWindow(w, SW_SHOW);
+    desktop.PumpUntilIdle();
+    return w;
+  }
   void TearDown() override {
     WindowTest::TearDown();
     SystemLookSetFixture(nullptr);
@@ -231,9 +238,7 @@ TEST_F(WindowFrameTest, FramesAreDrawnByTheLooksRules) {
 // command closes nothing.
 TEST_F(WindowFrameTest, BoxesAndAltF4GiveSystemCommands) {
   TestDesktop desktop(640, 480);
-  const HWND w = Make(kResizable, RECT{100, 100, 300, 250});
-  ShowWindow(w, SW_SHOW);
-  desktop.PumpUntilIdle();
+  const HWND w = ShownResizable(desktop);
   const auto press = [&](int x, int y) {
     desktop.MovePointer(x, y);
     desktop.Button(InputEvent::kLeft, true);
@@ -279,9 +284,7 @@ TEST_F(WindowFrameTest, BoxesAndAltF4GiveSystemCommands) {
 // framed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
 TEST_F(WindowFrameTest, InjectedDragsMoveAndSizeTheWindowWithinItsLimits) {
   TestDesktop desktop(640, 480);
-  const HWND w = Make(kResizable, RECT{100, 100, 300, 250});
-  ShowWindow(w, SW_SHOW);
-  desktop.PumpUntilIdle();
+  const HWND w = ShownResizable(desktop);
   reaction() = [&](HWND h, UINT m, WPARAM, LPARAM lParam, LRESULT *answer) {
     if (h != w || m != WM_GETMINMAXINFO) return false;
     auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
@@ -335,9 +338,7 @@ TEST_F(WindowFrameTest, InjectedDragsMoveAndSizeTheWindowWithinItsLimits) {
 // handler is what ends the drag.
 TEST_F(WindowFrameTest, TheMoveLoopServesTimersWhileItRuns) {
   TestDesktop desktop(640, 480);
-  const HWND w = Make(kResizable, RECT{100, 100, 300, 250});
-  ShowWindow(w, SW_SHOW);
-  desktop.PumpUntilIdle();
+  const HWND w = ShownResizable(desktop);
   std::atomic<bool> released{false};
   reaction() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *) {
     if (h != w || m != WM_TIMER) return false;
