@@ -24,7 +24,7 @@ MgErr CloseVIWindow(ObjHeap heap, int32 flags) {
   VI *vi = heap ? ObjHeapOwnerVI(heap) : nullptr;
   if (!vi) return kErrNone;
   if (vi == gClipVI) {
-    if (vi->panelWindow) WShow(vi->panelWindow, false);
+    if (vi->panelWindow) WHide(vi->panelWindow);
     return kErrNone;
   }
   if (vi->fpHeap != heap) return kErrNone;

@@ -57,7 +57,7 @@ platform::LPARAM MovePoint(platform::LPARAM packed, HWND from, HWND to) {
 
 int32 TemporaryWakeMode(const MSG &msg) {
   if (msg.message == kNonClientLeftDown || msg.message == kNonClientRightDown) return kWakeModeWakeThread;
-  if (msg.hwnd && msg.hwnd != WRootOSWindow() && !WLookupOSWindow(msg.hwnd)) return kWakeModePostedMessage;
+  if (msg.hwnd && msg.hwnd != WRootOSWindow() && !WLookupOSWindow(msg.hwnd, 1)) return kWakeModePostedMessage;
   return kWakeModeDefault;
 }
 

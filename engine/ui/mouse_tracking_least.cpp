@@ -15,6 +15,8 @@ std::atomic<int32> gTrackState{0};
 std::atomic<WindHandle> gTrackWindow{0};
 std::atomic<int32> gInsideTrackLoop{0};
 int32 gWakeModeBeforeTrack;
+// 2 when an abort of the track is asked for; the tracker's next read ends it.
+std::atomic<int32> gAbortState{0};
 }  // namespace
 
 WindHandle WStartTrack(int32 modeFlag) {
@@ -31,6 +33,7 @@ int32 WEndTrack(void) {
   gWakeModeBeforeTrack = 0;
   gTrackWindow.store(0);
   gTrackState.store(0);
+  gAbortState.store(0);
   gInsideTrackLoop.store(0);
   WTrackQueueEmpty();
   WWakeIfEventsPending();
@@ -48,3 +51,7 @@ int32 WIsTracking(void) { return gTrackState.load() || gInsideTrackLoop.load(); 
 int32 WInsideTracking(void) { return gInsideTrackLoop.load(); }
 
 int32 WSetInsideTracking(int32 on) { return gInsideTrackLoop.exchange(on ? 1 : 0); }
+
+void WRequestTrackAbort(void) { gAbortState.store(2); }
+
+int32 WTrackAbortState(void) { return gAbortState.load(); }

@@ -46,6 +46,7 @@ constexpr uintptr_t kWakeTimerId = 768;
 uInt32 WRootOSWindow(void);
 // 1 while another application is in front.
 int32 WApplicationInactive(void);
+void WSetApplicationInactive(int32 inactive);
 // Makes the root window on the calling thread, and destroys it.
 [[nodiscard]] MgErr WCreateRootOSWindow(void);
 void WDestroyRootOSWindow(void);
@@ -89,10 +90,14 @@ bool WTrackQueueTake(WEventRec *out);
 void WTrackQueueEmpty(void);
 // True while a loop runs with the loop state saved (event 52 ends it).
 bool WLoopSuspended(void);
-// Creates a window record at the head of the window list. 0 without memory.
-WindHandle WNewWindowRecord(int32 style, WEventProc proc, intptr_t refValue);
-// The title kept in a live window's record (a Pascal string), or null.
-uInt8 *WRecordTitle(WindHandle window);
+// Flush predicate of the window system's shutdown: frees at once the
+// record of every disposal queued for the dispose window (the user word).
+int32 WDisposeQueued(const WEventRec *event, intptr_t disposeWindow);
+// Frees every record still alive: those whose disposal was refused and
+// the unlisted ones nobody destroyed.
+void WDisposeLeftoverRecords(void);
+// True while WForceSetFocus tells the windows of a focus change.
+bool WFocusChangeInProgress(void);
 
 // The event queue's size, for tests and diagnostics.
 

@@ -21,3 +21,6 @@ void WRestore(WSetupRec *record) {
 }
 
 WindHandle WCurrentPortWindow(void) { return gPortWindow; }
+
+// Subpanel children are not set up for drawing yet: none is ever current.
+WindHandle WCurrentSubpanelWindow(void) { return 0; }

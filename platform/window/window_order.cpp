@@ -158,6 +158,7 @@ bool ShowState(Window &w, int command, RECT *place) {
     case SW_SHOWMINNOACTIVE: wanted = WS_MINIMIZE; break;
     case SW_SHOWMAXIMIZED: wanted = WS_MAXIMIZE; break;
     case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
     case SW_RESTORE: wanted = 0; break;
     default: return false;
   }

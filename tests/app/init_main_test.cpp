@@ -23,6 +23,7 @@
 #include "zr/manager.h"
 #include "zr/path.h"
 #include "zr/support.h"
+#include "zr/window_ops.h"
 
 namespace {
 std::vector<std::string> gSteps;
@@ -103,7 +104,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ChangeCallInstrNesting(2);
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
-  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check",
+  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "utility window",
                "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
                "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
@@ -117,19 +118,29 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   const std::string loadTrace = TempFolderFile("LoadTrace.txt");
   EXPECT_TRUE(std::filesystem::exists(loadTrace)) << loadTrace;
   EXPECT_NE(gClipVI, nullptr);
+  // The utility window: hidden, of style 0x2C, titled "Closed".
+  const WindHandle utility = ZRUtilityWindow();
+  ASSERT_NE(utility, 0);
+  EXPECT_EQ(WGetStyle(utility), 0x2C);
+  EXPECT_FALSE(WIsVisible(utility));
+  uInt8 title[256];
+  WGetTitle(utility, title);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "Closed");
 
   gSteps.clear();
   WritePrefs("");
   ZRShutdownHandler();
   EXPECT_EQ(gSteps.size(), size_t(kZRFinishStepCount) + 1);
   ExpectOrder({"SaveSessionSettings", "ClearErrorMaps", "load trace", "VI server reference objects", "VIs",
-               "FinishExec", "type manager", "temporary resource file", "CloseEngineResourceChain",
+               "utility window", "FinishExec", "type manager", "temporary resource file", "CloseEngineResourceChain",
                "special folders", "error-text mutex"});
   EXPECT_EQ(gSteps.back(), "error-text mutex") << "destroyed once nothing else is taken down";
   std::error_code ignored;
   std::filesystem::remove(loadTrace, ignored);
   EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
   EXPECT_EQ(gClipVI, nullptr);
+  EXPECT_EQ(ZRUtilityWindow(), 0);
+  EXPECT_FALSE(WIsListedWindow(utility));
   EXPECT_NE(InitMainReadText(prefs_).find("preallocShell=True"), std::string::npos) << InitMainReadText(prefs_);
 }
 

@@ -33,7 +33,7 @@ class MainEventFilterTest : public ::testing::Test {
     ChangeCallInstrNesting(-CallInstrNestingDepth());
     WShutDownEvent();  // the root window has no procedure here: only the started flag goes
     WSetEventFilter(nullptr);
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
   static void Start() { MgStartResult(kErrNone); }

@@ -45,7 +45,7 @@ class MainEventProcTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMainEventSeam(previous_);
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
   // The actions that the event reached after the menu bar had it.

@@ -62,7 +62,7 @@ class QuitSequenceTest : public testing::Test {
     (void)SetQuitSequenceHook(previousHook_);
     SetMainEventSeam(previous_);
     EventOracle::Uninit();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
 

@@ -100,7 +100,7 @@ class ExecTest : public ::testing::Test {
     CloseEngineResources();
     UsePrefs("");
     std::memcpy(TheAppGlobals()->shortName, savedName_, sizeof savedName_);
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
 

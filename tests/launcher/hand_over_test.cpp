@@ -72,7 +72,7 @@ class HandOverTest : public testing::Test {
   void TearDown() override {
     DDEServerTerm();
     record_.Close();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
     home_.reset();
     std::filesystem::remove_all(folder_);

@@ -8,6 +8,7 @@
 #include "tests/support/leak_check.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
+#include "zr/window_ops.h"
 
 namespace {
 constexpr int32 kTimerKind = 32;
@@ -241,7 +242,7 @@ TEST_F(EventQueueTest, UniqueCallEventsCompareFunctionAndArguments) {
 }
 
 TEST_F(EventQueueTest, FlushingBlanksEntriesWithoutRemovingThem) {
-  const WindHandle window = WNewWindowRecord(0, nullptr, 0);
+  const WindHandle window = WCreate(kWStyleEventHandler, nullptr, nullptr, nullptr, 0, 0, 0);
   ASSERT_NE(window, 0);
   WEventRec mine = Event(5, window), other = Event(6), timer = Event(kTimerKind);
   ASSERT_EQ(WPostEvent(&mine, 0, kLevelAnyDepth), kErrNone);
@@ -319,7 +320,7 @@ TEST_F(EventQueueTest, SendEventAfterQuitDeliversOnlyShutdownAndDisposal) {
     WSetQuitFlag(false);
     gRootEvents = 0;
     WSetEventProc(kRootWindow, CountRootEvent);
-    const WindHandle window = WNewWindowRecord(0, nullptr, 0);
+    const WindHandle window = WCreate(kWStyleEventHandler, nullptr, nullptr, nullptr, 0, 0, 0);
     ASSERT_NE(window, 0);
     WDestroy(window);  // queues its disposal
     WEventRec disposal;

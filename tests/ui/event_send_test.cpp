@@ -11,6 +11,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 #include "zr/ui_loop.h"
+#include "zr/window_ops.h"
 #include "zr/window_port.h"
 
 namespace {
@@ -32,8 +33,8 @@ class EventSendTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     gGot.clear();
-    a_ = WNewWindowRecord(0, Record, 0);
-    b_ = WNewWindowRecord(0, Record, 0);
+    a_ = WCreate(kWStyleEventHandler, nullptr, Record, nullptr, 0, 0, 0);
+    b_ = WCreate(kWStyleEventHandler, nullptr, Record, nullptr, 0, 0, 0);
     ASSERT_NE(a_, 0);
     ASSERT_NE(b_, 0);
   }

@@ -109,7 +109,7 @@ TEST_F(MainLoopTest, QuitEndsEveryLoopUntilTheWindowSystemStartsAgain) {
   EXPECT_TRUE(WQuitRequested());
   EXPECT_EQ(gRootCount, 0) << "events after quit are not delivered";
   WMainLoop(1, 1);  // returns at once
-  WFinishWindowSystem();
+  WTermWindowSystem();
   ASSERT_EQ(WInitWindowSystem(), kErrNone);
   EXPECT_FALSE(WQuitRequested());
 }

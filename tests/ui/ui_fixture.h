@@ -19,7 +19,7 @@ class UiTest : public ::testing::Test {
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
   }
   void TearDown() override {
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
   }
 

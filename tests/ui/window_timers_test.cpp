@@ -14,6 +14,7 @@
 #include "ui/ui_internal.h"
 #include "zr/occurrences.h"
 #include "zr/ui_services.h"
+#include "zr/window_ops.h"
 
 namespace {
 constexpr uInt32 kStart = 0xFFFFFFF0u;  // 16 ms before the wrap
@@ -29,8 +30,8 @@ class WindowTimersTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     ASSERT_EQ(WTimerInit(), kErrNone);
-    a_ = WNewWindowRecord(0, Ignore, 0);
-    b_ = WNewWindowRecord(0, Ignore, 0);
+    a_ = WCreate(kWStyleEventHandler, nullptr, Ignore, nullptr, 0, 0, 0);
+    b_ = WCreate(kWStyleEventHandler, nullptr, Ignore, nullptr, 0, 0, 0);
     ASSERT_NE(a_, 0);
     ASSERT_NE(b_, 0);
   }

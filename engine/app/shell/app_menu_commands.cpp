@@ -63,7 +63,7 @@ void OpenCommand() {
 }
 
 void CloseCommand(WindHandle window) {
-  if (!window) window = WFrontWindow();
+  if (!window) window = WActiveDocWind();
   if (!window) return;
   VI *vi = VIOfWindow(window);
   ObjHeap heap = vi ? vi->fpHeap : nullptr;

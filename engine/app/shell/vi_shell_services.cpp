@@ -49,7 +49,7 @@ VI *FindVIByName(ConstPStr name) {
 
 int32 QuitWhenLastVIClosed(void) {
   if (AnyVIPanelOpen()) return 1;
-  if (gClipVI && gClipVI->panelWindow) WShow(gClipVI->panelWindow, false);
+  if (gClipVI && gClipVI->panelWindow) WHide(gClipVI->panelWindow);
   if (MgAutomationStart()) return 1;
   if (MgStartedByLauncher()) return PostQuitAfterLastVI();
   return 0;

@@ -135,6 +135,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"InitAppColors", AppColors, false},
+    {"utility window", CreateUtilityWindow, true},
     {"reference-object lists", RefObjRegistryInit, true},
     {"CheckAvailableDiskSpace", DiskSpace, true},
     {"ReadSpecialVersions", SpecialVersions, false},

@@ -38,6 +38,10 @@ bool ZRTakeStartedFlag(void);
 // and the free space of the volume of path against "abortMin" (9 when
 // below) and "warnMin" (only shown).
 MgErr CheckEngineVersions(void);
+// The hidden utility window of off-screen drawing, made at start-up and
+// destroyed at shutdown.
+MgErr CreateUtilityWindow(void);
+void ClearUtilityWindow(void);
 MgErr CheckAvailableDiskSpace(Path path);
 
 // Called with each step's name just before it runs; NULL to stop watching.

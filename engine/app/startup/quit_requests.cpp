@@ -50,6 +50,6 @@ void QuitIfNoVIOpen(void) {
 }
 
 void QuitAutomationIfIdle(void) {
-  if (MgEngineStarted() && MgAutomationStart() && !AnyVIPanelOpen() && !WFrontWindow())
+  if (MgEngineStarted() && MgAutomationStart() && !AnyVIPanelOpen() && !WHasFrontWindow(nullptr))
     if (WPostQuitRequest() != kErrNone) DWarn("the quit request could not be posted");
 }

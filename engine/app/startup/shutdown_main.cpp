@@ -44,6 +44,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"load trace", LoadTrace},
     {"VI server reference objects", FinishVIRefs},  // open references hold their VIs
     {"VIs", DisposeAllVIs},
+    {"utility window", ClearUtilityWindow},
     {"recent files", RecentFilesClear},
     {"reference-object lists", RefObjRegistryShutdown},  // after the VIs whose refnums point at its records
     {"instance files", RemoveInstanceFiles},

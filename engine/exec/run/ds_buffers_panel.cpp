@@ -35,9 +35,9 @@ WindHandle PanelWindow(ObjHeap panel) {
 // A rebound panel shows other values at once: the user hears it and the
 // whole window is redrawn.
 void RedrawRebound(WindHandle window) {
-  Rect screen;
-  if (WGetWindowRect(window, &screen) != kErrNone) return;
-  const Rect content = {0, 0, int16(screen.bottom - screen.top), int16(screen.right - screen.left)};
+  if (!WIsListedWindow(window)) return;
+  Rect content;
+  WGetRect(window, &content);
   WBeep();
   WInvalRect(window, &content);
   WUpdate(window);

@@ -192,3 +192,7 @@ extern VI *gClipVI;
 void CreateClipVI(void);
 // Shutdown: closes the clipboard VI and disposes every listed VI.
 void DisposeAllVIs(void);
+
+// The hidden window that off-screen drawing makes the port (0 before the
+// start and after the shutdown).
+WindHandle ZRUtilityWindow(void);

@@ -21,3 +21,11 @@ Bool32 IsAutomationRefnum(uInt32 refnum);
 // dispatch it: true when it was one of the automation layer's thread
 // messages, which it has then handled.
 bool OleAutoHandleThreadMsg(const platform::MSG *msg);
+
+// Embedded ActiveX controls of engine windows. No control can be embedded
+// on this platform, so nothing is ever pending or attached: the document
+// window procedure's replay offer is never taken, and detaching and
+// attaching find nothing to move.
+bool EmbedReplayPending(int32 force);
+void EmbedDetachControls(int32 window);
+void EmbedAttachControls(int32 window);

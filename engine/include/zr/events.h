@@ -15,8 +15,8 @@ constexpr WindHandle kRootWindow = -2;
 enum : int32 {
   kEvtNull = 0,
   kEvtLaunchArgsDone = -2,
-  kEvtOpenDocument = -18,     // offered to event structures first
-  kEvtOpenDocumentNow = 68,   // opened without asking them
+  kEvtOpenDocument = -18,    // offered to event structures first
+  kEvtOpenDocumentNow = 68,  // opened without asking them
   kEvtQuitRequest = -19,
   kEvtDisposeWindow = -134,
   kEvtStartUp = -143,
@@ -30,13 +30,29 @@ enum : int32 {
   kEvtKeyDown = 6,
   kEvtKeyRepeat = 7,
   kEvtKeyUp = 8,
+  kEvtActivate = 9,
+  kEvtDeactivate = 10,
+  kEvtResized = 11,  // width and height changes at 20 and 24, maximized at 28, size state before at 32
+  kEvtMoved = 12,
+  kEvtShown = 13,
+  kEvtHidden = 14,
+  kEvtMinimized = 15,  // the size state before at 16
+  kEvtRestored = 16,   // 2 at 16
+  kEvtUpdate = 17,     // the rect to draw (local) at 16
+  kEvtAppDeactivated = 20,
+  kEvtAppActivated = 21,
   kEvtRightMouseDown = 22,
-  kEvtTimer = 32,            // a window timer's id at offset 16
-  kEvtLosingFocus = 42,      // the window receiving the focus at offset 16
-  kEvtGettingFocus = 43,     // the window losing the focus at offset 16
-  kEvtEndNestedLoop = 52,    // ends a loop run while the loop state is saved
+  kEvtTimer = 32,          // a window timer's id at offset 16
+  kEvtLosingFocus = 42,    // the window receiving the focus at offset 16
+  kEvtGettingFocus = 43,   // the window losing the focus at offset 16
+  kEvtSystemColours = 51,  // 1 at 16 for a colour change, 0 after the first paint out of minimized
+  kEvtEndNestedLoop = 52,  // ends a loop run while the loop state is saved
   kEvtWheel = 53,
-  kEvtResumePanelInput = 56, // deferred input of the window resumes
+  kEvtSizeMoveBegins = 54,
+  kEvtSizeMoveEnds = 55,
+  kEvtResumePanelInput = 56,  // deferred input of the window resumes
+  kEvtWrappedDestroyed = 57,
+  kEvtFrontDocumentShown = 65,
 };
 
 // Event sources: made by the engine, or made from operating-system input.
@@ -146,7 +162,7 @@ enum : int32 { kWStyleEventHandler = 0x2000, kWStyleRoot = 0x8000 };
 
 // Windows known to the event layer.
 [[nodiscard]] MgErr WInitWindowSystem(void);
-void WFinishWindowSystem(void);
+void WTermWindowSystem(void);
 void WSetEventProc(WindHandle window, WEventProc proc);
 void WDestroy(WindHandle window);
 int32 WGetStyle(WindHandle window);
@@ -156,18 +172,17 @@ void WSetTitle(WindHandle window, ConstPStr title);
 void WGetTitle(WindHandle window, PStr title);
 // Whether the window is shown on the screen.
 bool WIsVisible(WindHandle window);
-// The window at the head of the window list (the most recently created),
-// 0 when there is none; and the reset of a window's set-up depth, both for
-// the manager's shutdown.
-WindHandle WGetFirstWindow(void);
+// The reset of a window's set-up depth, for the manager's shutdown.
 void WResetSetupDepth(WindHandle window);
 int32 WDisposeEventProc(WEventRec *event, intptr_t refValue);
 // The root window of the window system (0 while it is down).
 uintptr_t GetZRAppWindHandle(void);
-// The window system's window of an engine window (0 for none), and the
-// engine window of a window system's window (0 for none).
+// The window system's window of an engine window (a subpanel child's is
+// its host's; 0 for none), and the engine window of a window system's
+// window (0 for none, or for a window of another process unless the check
+// is skipped).
 uInt32 WGetHWND(WindHandle window);
-WindHandle WLookupOSWindow(uInt32 osWindow);
+WindHandle WLookupOSWindow(uInt32 osWindow, int32 skipProcessCheck);
 // The keyboard focus: WSetFocusWindow moves it when the window does not
 // have it; WForceSetFocus tells the window losing it (kind 42) and the one
 // receiving it (kind 43) in any case.

@@ -8,6 +8,7 @@
 // bit and a cached region.
 #pragma once
 
+#include "zr/events.h"
 #include "zr/geometry.h"
 #include "zr/objheap.h"
 #include "zr/types.h"
@@ -79,3 +80,14 @@ void PanelWindowRectFor(const Rect *bounds, const Rect *stagger, int32 options, 
 void ComputePanelWindowRect(ObjHeap heap, int32 options, Rect *window);
 // Moves a rectangle whose top-left corner lies off the screen back onto it.
 void PinWindowRectToScreen(Rect *rect);
+
+// What a panel asks of its window beyond the window manager's: whether
+// keys reach the panel's keyboard hook first (kinds 2, 6, 7 and 10, while
+// the panel is open) and whether the window is in the special mode that
+// the panel's top object asks for. Both are forgotten when the window is
+// destroyed with its panel.
+void PanelWindowSetKeyboardHook(WindHandle window, bool installed);
+bool PanelWindowHasKeyboardHook(WindHandle window);
+void PanelWindowSetSpecialMode(WindHandle window, bool on);
+bool PanelWindowInSpecialMode(WindHandle window);
+void PanelWindowForget(WindHandle window);

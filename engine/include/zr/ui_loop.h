@@ -65,6 +65,10 @@ int32 WIsTracking(void);
 // The inside-tracking flag alone, and its exchange (the old value).
 int32 WInsideTracking(void);
 int32 WSetInsideTracking(int32 on);
+// Asks the running track to end (its abort state becomes 2), and the
+// abort state: 0 none, 2 asked for, 1 reported to the tracker.
+void WRequestTrackAbort(void);
+int32 WTrackAbortState(void);
 
 // Around a nested call that runs VI code to its end on the user-interface
 // thread: save 1 stores the loop's nesting depth and tracking state in the

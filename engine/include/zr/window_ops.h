@@ -1,7 +1,12 @@
-// Window operations on the engine's window records, headless: nothing is
-// drawn yet, so a window's place, whether it is shown, zoomed or the child
-// of a subpanel, and its stacking are kept here, and the screen is a
-// virtual rectangle (tests set it).
+// Engine windows: window records and their operating-system windows,
+// visibility, focus and activation, window order, and the window geometry
+// the rest of the engine reads.
+//
+// Style bits of a window: 0x1 modal frame, 0x2 floater, 0x4 caption, 0x8
+// closeable, 0x10 resizable, 0x20 minimizable, 0x80 floater that stays
+// shown over a modal window, 0x100 border, 0x200 floater that behaves as a
+// document, 0x400 floater never hidden, 0x2000 event-handler window without
+// an operating-system window, 0x4000 not listed, 0x8000 root-level window.
 #pragma once
 
 #include "zr/events.h"
@@ -11,49 +16,103 @@
 // Close requests sent by WSendCloseEvent.
 enum : int32 { kEvtCloseRequest = 18 };
 
-// The virtual screen (default 1024 x 768 at the origin).
-void WSetScreenRect(const Rect *screen);
-void WGetScreenRect(Rect *screen);
-// The frame offsets between a window of the style and its content: the
-// content rectangle plus these (top and left negative) gives the outer one.
-void WGetShellRect(int32 style, Rect *frame);
+// The style of an ordinary document window: caption, closeable, resizable
+// and minimizable.
+constexpr int32 kWStyleDocument = 0x3C;
 
-// A new window record at the front with its event procedure, content
-// rectangle and visibility: 0 without memory.
-WindHandle WCreateWindow(int32 style, WEventProc proc, intptr_t refValue, const Rect *rect, bool show);
-// A window's content rectangle in screen coordinates.
-[[nodiscard]] MgErr WSetWindowRect(WindHandle window, const Rect *rect);
-[[nodiscard]] MgErr WGetWindowRect(WindHandle window, Rect *rect);
-void WShow(WindHandle window, bool show);
-bool WIsZoomed(WindHandle window);
-void WSetZoomed(WindHandle window, bool zoomed);
-// Restores a zoomed-away window, stacks it above all others and shows it.
-void WBringToFront(WindHandle window);
-// The shown window highest in the stack, 0 when none is shown.
-WindHandle WFrontWindow(void);
+// Creation. The rect is the content in global coordinates (empty: 5 x 5);
+// the word after it is ignored. WCreateEx may wrap an existing OS window
+// and gives pop-ups their animation flags (1, 2, 4, 8 slides; 16 fade).
+// Null when the record or its OS window cannot be made.
+WindHandle WCreate(int32 style, ConstPStr title, WEventProc proc, const Rect *rect, int32 ignored, int32 visible,
+                   intptr_t refValue);
+WindHandle WCreateEx(int32 style, ConstPStr title, WEventProc proc, const Rect *rect, int32 ignored, int32 visible,
+                     intptr_t refValue, uInt32 existingOSWindow, int32 animation);
+// Makes the OS window of a style: 1 for styles without one, 17 when the
+// window system refuses.
+[[nodiscard]] MgErr WCreateOSWindow(int32 style, ConstPStr title, const Rect *rect, int32 visible, uInt32 insertBehind,
+                                    uInt32 *osWindow, uInt32 existingOSWindow);
+// Re-creates the OS window for a new style; *recreated tells whether it did.
+[[nodiscard]] MgErr WChangeStyle(WindHandle window, int32 style, int32 *recreated);
+
+// Showing and hiding.
+void WShow(WindHandle window);
+void WHide(WindHandle window);
+void WSetVisible(WindHandle window, int32 show);
+
+// Accessors.
+WEventProc WGetEventProc(WindHandle window);
+void WSetRefCon(WindHandle window, intptr_t refValue);
+intptr_t WGetRefCon(WindHandle window);
+void WSetOwner(WindHandle window, int32 object, int32 value);
+void WGetOwner(WindHandle window, int32 *object, int32 *value);
+WindHandle WFirstWindow(int32 flag);
+WindHandle WNextWindow(WindHandle window);
+bool WIsListedWindow(WindHandle window);
+WindHandle WFindByHWND(uInt32 osWindow);
+WindHandle WResolveWindow(WindHandle window);
+bool WIsSubclassedOSWindow(WindHandle window);
+void WSetCloseable(WindHandle window, int32 closeable);
+// An outside program's window that hosts the engine, and the window whose
+// monitor new documents go to; each is forgotten once it is gone.
+void WSetParentHWND(uInt32 osWindow);
+uInt32 WGetParentHWND(void);
+void WSetPlacementHWND(uInt32 osWindow);
+uInt32 WGetPlacementHWND(void);
+// The outside parent window (0 when none) and its global window rect.
+uInt32 WGetParentRect(Rect *rect);
+void *WGetEngineInstance(void);
 // A subpanel child has a host window.
 void WSetSubpanelHost(WindHandle window, WindHandle host);
 bool WIsSubpanelWindow(WindHandle window);
-// The invalid area of a window (content coordinates): WInvalRect adds a
-// rectangle to it, WUpdate redraws the window and clears it. With no
-// display, WGetInvalidRect tells what waits for the next update (false:
-// nothing).
+
+// Focus and activation.
+WindHandle WActiveDocWind(void);
+bool WIsActive(WindHandle window);
+void WActivate(WindHandle window, int32 activate);
+void WSetActiveFlag(WindHandle window, int32 active);
+
+// Window order, floaters and modal windows.
+void WBringToFront(WindHandle window);
+// Action 1 pushes the window on the modal window stack, 2 removes it.
+void WSetModalStack(WindHandle window, int32 action);
+int32 WSetActivation(WindHandle window, int32 active);
+void WSetVisibleFlag(WindHandle window, int32 visible);
+uInt32 WFindInsertAfter(WindHandle window, uInt32 *flags, uInt32 defaultInsertAfter);
+void WSetWindowPos(uInt32 osWindow, uInt32 insertAfter, uInt32 flags);
+int32 WUpdateFloaters(int32 hide, WindHandle modal, uInt32 *insertAfter);
+void WEnableWindows(WindHandle window, int32 enable, WindHandle other);
+void WReactivate(void);
+int32 WHasFrontWindow(WindHandle *front);
+// Show states: 0 normal, 1 hidden, 2 minimized, 3 maximized.
+int32 WGetShowState(WindHandle window);
+void WSetShowState(WindHandle window, int32 state, int32 keepOrder);
+void WSetMaximized(WindHandle window, int32 maximize, int32 activate);
+void WSetMinimized(WindHandle window, int32 minimize, int32 activate);
+
+// Geometry. WGetRect gives the content rect in local coordinates (its
+// top-left is the origin), WGetGlobalRect the same on the screen.
+void WGetRect(WindHandle window, Rect *rect);
+void WGetGlobalRect(WindHandle window, Rect *rect);
+void WMove(WindHandle window, int16 h, int16 v);
+void WSize(WindHandle window, const Rect *globalRect);
+void WSetOrigin(WindHandle window, Point origin);
+// Minimum and maximum content sizes; null keeps one.
+void WSetSizeLimits(WindHandle window, const Point *minSize, const Point *maxSize);
+// The frame thicknesses of a style: the content rect plus these (top and
+// left negative) gives the outer window rect.
+void WGetShellRect(int32 style, Rect *frame);
+// The whole monitor nearest the global point.
+void WGetScreenRect(Point at, Rect *screen);
+
+// Invalid areas: WInvalRect adds a rectangle of content coordinates,
+// WUpdate redraws the window and clears it. WGetInvalidRect tells what
+// waits for the next update (false: nothing).
 void WInvalRect(WindHandle window, const Rect *rect);
 void WUpdate(WindHandle window);
 bool WGetInvalidRect(WindHandle window, Rect *rect);
-// The system beep; no sound device is driven yet, so beeps are counted.
+// The system beep; no sound device is driven, so beeps are counted.
 void WBeep(void);
 int32 WBeepCount(void);
-// The content point shown at the window's top-left corner.
-void WSetOrigin(WindHandle window, Point origin);
-Point WGetOrigin(WindHandle window);
-// A panel window whose keys go to the panel's keyboard hook first (set
-// while the panel is open, released when it closes).
-void WSetKeyboardHook(WindHandle window, bool installed);
-bool WHasKeyboardHook(WindHandle window);
-// The special mode a panel asks of its window (set when the window is
-// made for a panel whose top object carries the mode's flag).
-void WSetSpecialMode(WindHandle window, bool on);
-bool WInSpecialMode(WindHandle window);
 // Sends the close request to the window's event procedure now: its answer.
 int32 WSendCloseEvent(WindHandle window);

@@ -15,3 +15,5 @@ void WSetup(WindHandle window, WSetupRec *record);
 void WRestore(WSetupRec *record);
 // The current port window, 0 when none.
 WindHandle WCurrentPortWindow(void);
+// The subpanel child being set up for drawing, 0 when none.
+WindHandle WCurrentSubpanelWindow(void);

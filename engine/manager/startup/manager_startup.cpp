@@ -10,6 +10,7 @@
 #include "zr/memory.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/thread.h"
+#include "zr/window_ops.h"
 
 namespace {
 constexpr int32 kDisposeWindowStyleBits = kWStyleEventHandler | kWStyleRoot;
@@ -28,8 +29,7 @@ MgErr RunStartSteps(int32 argc, char **argv) {
 // Windows still open at shutdown are destroyed, up to the window-system's
 // own windows (the root and event-handler windows).
 void DestroyLeftoverWindows() {
-  for (WindHandle w = WGetFirstWindow(); w != 0 && (WGetStyle(w) & kDisposeWindowStyleBits) == 0;
-       w = WGetFirstWindow()) {
+  for (WindHandle w = WFirstWindow(0); w != 0 && (WGetStyle(w) & kDisposeWindowStyleBits) == 0; w = WFirstWindow(0)) {
     WResetSetupDepth(w);
     WDestroy(w);
   }

@@ -184,7 +184,7 @@ const MgFinishStep kMgFinishSteps[] = {
     {"DbgFinish", DbgFinish},
     {"OleFinish", OleFinish},
     {"ThFinish", ThFinish},
-    {"WFinishWindowSystem", WFinishWindowSystem},
+    {"WTermWindowSystem", WTermWindowSystem},
 };
 const int32 kMgFinishStepCount = int32(sizeof kMgFinishSteps / sizeof kMgFinishSteps[0]);
 

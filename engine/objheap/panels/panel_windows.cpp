@@ -79,14 +79,16 @@ WindHandle CreatePanelWindow(VI *vi, ObjHeap heap, bool show) {
   Rect rect;
   ComputePanelWindowRect(heap, 0, &rect);
   PinWindowRectToScreen(&rect);
-  const WindHandle window = WCreateWindow(0, PanelWindowProc, reinterpret_cast<intptr_t>(heap), &rect, show);
+  const WindHandle window =
+      WCreate(kWStyleDocument, nullptr, PanelWindowProc, &rect, 0, 0, reinterpret_cast<intptr_t>(heap));
   if (!window) return 0;
-  if (HasKeyboardHook(vi)) WSetKeyboardHook(window, true);
+  if (HasKeyboardHook(vi)) PanelWindowSetKeyboardHook(window, true);
   Point origin;
   std::memcpy(&origin, objheap::RootBytes(heap) + kHdrExtSavedOrigin, sizeof origin);
   WSetOrigin(window, origin);
+  if (show) WShow(window);
   const int32 top = objheap::RootWord(heap, kHdrExtTopObject);
-  if (top && (PanelPartOf(heap, top)->flags & kTopObjectSpecialWindow)) WSetSpecialMode(window, true);
+  if (top && (PanelPartOf(heap, top)->flags & kTopObjectSpecialWindow)) PanelWindowSetSpecialMode(window, true);
   return window;
 }
 
@@ -159,17 +161,24 @@ void ClosePanelWindow(ObjHeap heap) {
   if (!window) return;
   VI *vi = ObjHeapOwnerVI(heap);
   uInt8 &zoom = objheap::RootBytes(heap)[kHdrExtZoomed];
-  zoom = uInt8((zoom & ~1) | (WIsZoomed(window) ? 1 : 0));
-  if (vi && HasKeyboardHook(vi)) WSetKeyboardHook(window, false);
+  const bool zoomed = WGetShowState(window) == 3;
+  zoom = uInt8((zoom & ~1) | (zoomed ? 1 : 0));
+  if (vi && HasKeyboardHook(vi)) PanelWindowSetKeyboardHook(window, false);
   // Text being typed into a control goes into it before the window goes.
   FinishKeyFocusEdit(heap);
   if (vi && vi->panelWindowCount + vi->diagramWindowCount == 1) {
+    // The placement kept is the one the window returns to from the zoom.
+    if (zoomed) WSetMaximized(window, 0, 0);
     Rect placement;
-    if (WGetWindowRect(window, &placement) == kErrNone)
-      std::memcpy(objheap::RootBytes(heap) + kHdrExtSavedRect, &placement, sizeof placement);
+    WGetGlobalRect(window, &placement);
+    std::memcpy(objheap::RootBytes(heap) + kHdrExtSavedRect, &placement, sizeof placement);
   }
-  if (vi && IsPolymorphic(vi)) WShow(window, false);
-  else WDestroy(window);
+  if (vi && IsPolymorphic(vi)) {
+    WHide(window);
+  } else {
+    PanelWindowForget(window);
+    WDestroy(window);
+  }
   SetRootWord(heap, kHdrExtWindow, 0);
   (*heap)->flags &= ~kPanelHeapWindowOpen;
   DSSetPanelOpen(heap, false);

@@ -44,7 +44,7 @@ bool IsEmpty(const Rect &r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect UsableArea() {
   Rect area;
-  WGetScreenRect(&area);
+  WGetScreenRect(Point{0, 0}, &area);
   area.top = int16(area.top + kAreaInset);
   area.left = int16(area.left + kAreaInset + kAreaLeftReserve);
   area.bottom = int16(area.bottom - kAreaInset);
@@ -112,7 +112,7 @@ void PanelWindowRectFor(const Rect *bounds, const Rect *stagger, int32 options, 
     int32 growth = wantWidth - width;
     if (options & kOptionFrameWidth) {
       Rect frame;
-      WGetShellRect(0, &frame);
+      WGetShellRect(kWStyleDocument, &frame);
       growth = std::max(growth, frame.right - frame.left);
     }
     growth = std::min(growth, Width(*stagger) - width);
@@ -130,9 +130,9 @@ void PanelWindowRectFor(const Rect *bounds, const Rect *stagger, int32 options, 
 }
 
 void PinWindowRectToScreen(Rect *rect) {
-  Rect screen;
-  WGetScreenRect(&screen);
   const Point corner{rect->top, rect->left};
+  Rect screen;
+  WGetScreenRect(corner, &screen);
   if (DPtInRect(corner, &screen)) return;
   const Rect limit = {int16(screen.top + kPinInset), int16(screen.left + kPinInset),
                       int16(screen.bottom - kPinInset - kPinReserve), int16(screen.right - kPinInset - kPinReserve)};

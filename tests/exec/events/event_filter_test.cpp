@@ -31,7 +31,7 @@ class FilterTest : public EventOracleTest {
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     const Rect r = {0, 0, 100, 100};
-    window_ = WCreateWindow(0, RecordEvent, 0, &r, false);
+    window_ = WCreate(kWStyleDocument, nullptr, RecordEvent, &r, 0, false, 0);
     ASSERT_NE(window_, 0);
     heap_ = MakePanelHeap();
     *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(&vi_));
@@ -43,7 +43,7 @@ class FilterTest : public EventOracleTest {
   void TearDown() override {
     (void)RunPostedCalls();
     WFlushEventKind(kEvtQuitRequest);
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
     EventOracleTest::TearDown();
   }

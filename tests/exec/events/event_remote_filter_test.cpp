@@ -43,14 +43,14 @@ class RemoteFilterTest : public remotetest::RemoteEventTest {
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     const Rect r = {0, 0, 100, 100};
-    window_ = WCreateWindow(0, EventRemoteFilterRecordEvent, 0, &r, false);
+    window_ = WCreate(kWStyleDocument, nullptr, EventRemoteFilterRecordEvent, &r, 0, false, 0);
     ASSERT_NE(window_, 0);
     vi_.vi()->panelWindow = window_;
     gWindowGot.clear();
   }
   void TearDown() override {
     (void)RunPostedCalls();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
     vi_.vi()->panelWindow = 0;
     RemoteEventTest::TearDown();

@@ -405,7 +405,7 @@ using PanelWindowTest = ExecTest;
 TEST_F(PanelWindowTest, RebindingAPanelWithAWindowBeepsAndRedrawsIt) {
   PanelFixture oldDs, newDs;
   const Rect content = {100, 200, 400, 600};
-  const WindHandle window = WCreateWindow(0, IgnoreEvents, 0, &content, true);
+  const WindHandle window = WCreate(kWStyleDocument, nullptr, IgnoreEvents, &content, 0, true, 0);
   ASSERT_NE(window, 0);
   std::memcpy(oldDs.Root() + kHdrExtWindow, &window, 4);
   const Rect stale = {10, 10, 20, 20};

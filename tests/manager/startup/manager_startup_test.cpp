@@ -60,7 +60,7 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
       "device manager",     "network connections", "DDEServerTerm", "resource manager",
       "CDMgrFinish",        "WTimerTerm",      "EndOccurrences",  "file manager",
       "support",            "DbgFinish",       "OleFinish",       "ThFinish",
-      "WFinishWindowSystem"};
+      "WTermWindowSystem"};
   EXPECT_EQ(gSteps, finished);
   EXPECT_FALSE(MemZonesUp());
   EXPECT_FALSE(MgEarlyInitDone());

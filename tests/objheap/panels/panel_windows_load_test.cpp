@@ -9,6 +9,7 @@
 
 #include "fixtures/vi_builder_fixtures.h"
 #include "tests/objheap/bare_vi_fixture.h"
+#include "tests/support/test_screen.h"
 #include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
@@ -25,14 +26,14 @@ class PanelWindowLoadTest : public BareVITest {
     BareVITest::SetUp();
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     const Rect screen{0, 0, 768, 1024};
-    WSetScreenRect(&screen);
+    ASSERT_TRUE(SetTestScreen(&screen));
     SetPanelDefaultRect(nullptr);
     ResetPanelStagger();
     UseEngineResources();
   }
   void TearDown() override {
     DisposeVIs();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     BareVITest::TearDown();
   }
   // A VI of the kind named like the panel fixture's file, which lies in the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/objheap/vi_record_fixture.h"
+#include "tests/support/test_screen.h"
 #include "zr/app.h"
 #include "zr/event_oracle.h"
 #include "zr/panel_core.h"
@@ -47,11 +48,11 @@ class PanelWindowTest : public VIRecordTest {
     SetAppShowsOtherKindPanels(false);
     SetCurrentHeap(nullptr);
     VIRecordTest::TearDown();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     UseScreen({0, 0, 768, 1024});
   }
   static void UseScreen(Rect screen) {
-    WSetScreenRect(&screen);
+    ASSERT_TRUE(SetTestScreen(&screen));
     SetPanelDefaultRect(nullptr);
     ResetPanelStagger();
   }
@@ -191,16 +192,18 @@ TEST_F(PanelWindowTest, OpenCloseAndReopenWhereItWas) {
   const WindHandle window = vi->panelWindow;
   ASSERT_NE(window, 0);
   EXPECT_TRUE(WIsVisible(window));
-  EXPECT_EQ(WFrontWindow(), window);
+  EXPECT_EQ(WActiveDocWind(), window);
   EXPECT_EQ(vi->panelWindowCount, 1);
   EXPECT_TRUE((*vi->fpHeap)->flags & kPanelHeapWindowOpen);
   // Opening again brings the same window forward.
   EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
   EXPECT_EQ(vi->panelWindow, window);
-  // The user moves it; closing keeps where it was.
+  // The user moves it and zooms it; closing keeps where it was before the
+  // zoom, and that it was zoomed.
   const Rect moved = {100, 300, 400, 700};
-  ASSERT_EQ(WSetWindowRect(window, &moved), kErrNone);
-  WSetZoomed(window, true);
+  WSize(window, &moved);
+  WSetMaximized(window, 1, 0);
+  ASSERT_EQ(WGetShowState(window), 3);
   ClosePanelWindow(vi->fpHeap);
   EXPECT_EQ(vi->panelWindow, 0);
   EXPECT_EQ(vi->panelWindowCount, 0);
@@ -209,11 +212,11 @@ TEST_F(PanelWindowTest, OpenCloseAndReopenWhereItWas) {
   EXPECT_FALSE((*vi->fpHeap)->flags & kPanelHeapWindowOpen);
   EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
   Rect again;
-  ASSERT_EQ(WGetWindowRect(vi->panelWindow, &again), kErrNone);
+  WGetGlobalRect(vi->panelWindow, &again);
   EXPECT_EQ(again, moved);
   // A panel shown in a subpanel is reported when asked.
   const Rect hostRect = {0, 0, 500, 500};
-  const WindHandle host = WCreateWindow(0, nullptr, 0, &hostRect, true);
+  const WindHandle host = WCreate(kWStyleDocument, nullptr, nullptr, &hostRect, 0, true, 0);
   ASSERT_NE(host, 0);
   WSetSubpanelHost(vi->panelWindow, host);
   const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(OpenFrontPanel(vi, 0, 1, 1), 1); });
@@ -228,29 +231,29 @@ TEST_F(PanelWindowTest, OpeningAnOpenPanelUnshownKeepsItsWindow) {
   VI *vi = Make(kVIKindSubVI, "Once.vi");
   ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
   const WindHandle window = vi->panelWindow;
-  ASSERT_EQ(WGetFirstWindow(), window);
+  ASSERT_EQ(WFirstWindow(0), window);
   EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 0), 1);
   EXPECT_EQ(vi->panelWindow, window);
-  EXPECT_EQ(WGetFirstWindow(), window) << "no window made over it";
+  EXPECT_EQ(WFirstWindow(0), window) << "no window made over it";
   EXPECT_EQ(vi->panelWindowCount, 1);
   ClosePanelWindow(vi->fpHeap);
 }
 
 TEST_F(PanelWindowTest, ProxyPanelIsRefused) {
   VI *proxy = Make(kVIKindProxy, "Remote.vi");
-  const WindHandle before = WGetFirstWindow();
+  const WindHandle before = WFirstWindow(0);
   const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(OpenFrontPanel(proxy, 0, 0, 1), 0); });
   EXPECT_NE(log.find("OpenFrontPanel on proxy \"Remote.vi\"; don't do that!"), std::string::npos) << log;
-  EXPECT_EQ(WGetFirstWindow(), before);
+  EXPECT_EQ(WFirstWindow(0), before);
   EXPECT_EQ(proxy->panelWindow, 0);
 }
 
 TEST_F(PanelWindowTest, PolymorphicTopLevelPanelIsRefused) {
   VI *poly = Make(kVIKindTopLevel, "Poly.vi");
   poly->viFlags2 |= kVI2Polymorphic;
-  const WindHandle before = WGetFirstWindow();
+  const WindHandle before = WFirstWindow(0);
   EXPECT_EQ(OpenFrontPanel(poly, 0, 0, 1), 0);
-  EXPECT_EQ(WGetFirstWindow(), before);
+  EXPECT_EQ(WFirstWindow(0), before);
 }
 
 // Each row changes one thing of a VI whose heap may go.
@@ -395,9 +398,9 @@ TEST_F(PanelWindowTest, KeyboardHookByKind) {
     if (c.polymorphic) vi->viFlags2 |= kVI2Polymorphic;
     ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
     const WindHandle window = vi->panelWindow;
-    EXPECT_EQ(WHasKeyboardHook(window), c.hooked);
+    EXPECT_EQ(PanelWindowHasKeyboardHook(window), c.hooked);
     ClosePanelWindow(vi->fpHeap);
-    EXPECT_FALSE(WHasKeyboardHook(window));
+    EXPECT_FALSE(PanelWindowHasKeyboardHook(window));
     if (c.polymorphic) {
       EXPECT_FALSE(WIsVisible(window));  // hidden, still there
       WDestroy(window);
@@ -420,7 +423,7 @@ TEST_F(PanelWindowTest, KindSevenPanelsShownOnlyWithTheSwitch) {
   VI *shown = Make(kVIKindOther, "Shown.vi");
   ASSERT_EQ(OpenFrontPanel(shown, 0, 0, 1), 1);
   EXPECT_TRUE(WIsVisible(shown->panelWindow));
-  EXPECT_EQ(WFrontWindow(), shown->panelWindow);
+  EXPECT_EQ(WActiveDocWind(), shown->panelWindow);
   ClosePanelWindow(hidden->fpHeap);
   ClosePanelWindow(shown->fpHeap);
 }
@@ -466,11 +469,12 @@ TEST_F(PanelWindowTest, WindowTakesTheSavedOrigin) {
   std::memcpy(Root(vi->fpHeap) + kHdrExtSavedRect, &saved, sizeof saved);
   std::memcpy(Root(vi->fpHeap) + kHdrExtSavedOrigin, &origin, sizeof origin);
   ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
-  const Point shown = WGetOrigin(vi->panelWindow);
-  EXPECT_EQ(shown.v, -12);
-  EXPECT_EQ(shown.h, 34);
+  Rect content;
+  WGetRect(vi->panelWindow, &content);
+  EXPECT_EQ(content.top, -12);
+  EXPECT_EQ(content.left, 34);
   Rect where;
-  ASSERT_EQ(WGetWindowRect(vi->panelWindow, &where), kErrNone);
+  WGetGlobalRect(vi->panelWindow, &where);
   EXPECT_EQ(where, saved);
   ClosePanelWindow(vi->fpHeap);
 }
@@ -490,7 +494,7 @@ TEST_F(PanelWindowTest, SpecialModeFromTheTopObjectsFlag) {
     ASSERT_NE(top, 0);
     PanelPartOf(vi->fpHeap, top)->flags = c.topFlags;
     ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
-    EXPECT_EQ(WInSpecialMode(vi->panelWindow), c.special);
+    EXPECT_EQ(PanelWindowInSpecialMode(vi->panelWindow), c.special);
     ClosePanelWindow(vi->fpHeap);
     DisposeInstrument(vi, 1);
   }

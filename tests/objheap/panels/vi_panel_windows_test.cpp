@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/objheap/vi_record_fixture.h"
+#include "tests/support/test_screen.h"
 #include "zr/data_sharing.h"
 #include "zr/editor.h"
 #include "zr/panel_windows.h"
@@ -22,13 +23,13 @@ class VIPanelWindowTest : public VIRecordTest {
     VIRecordTest::SetUp();
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     Rect screen{0, 0, 768, 1024};
-    WSetScreenRect(&screen);
+    ASSERT_TRUE(SetTestScreen(&screen));
     SetPanelDefaultRect(nullptr);
     ResetPanelStagger();
   }
   void TearDown() override {
     VIRecordTest::TearDown();
-    WFinishWindowSystem();
+    WTermWindowSystem();
   }
   // A listed subVI with a file.
   VI *WithPath(const std::string &name) {
@@ -102,12 +103,12 @@ TEST_F(VIPanelWindowTest, OpeningWithShowFrontBringsAnOpenPanelForward) {
   ASSERT_TRUE(back && front);
   ASSERT_EQ(OpenFrontPanel(back, 0, 0, 1), 1);
   ASSERT_EQ(OpenFrontPanel(front, 0, 0, 1), 1);
-  ASSERT_EQ(WFrontWindow(), front->panelWindow);
+  ASSERT_EQ(WActiveDocWind(), front->panelWindow);
   const std::string backFile = VIFileOnDisk("Back.vi");
   EXPECT_EQ(Open(backFile, kOpenQuiet), kErrNone);
-  EXPECT_EQ(WFrontWindow(), front->panelWindow) << "only asked to open";
+  EXPECT_EQ(WActiveDocWind(), front->panelWindow) << "only asked to open";
   EXPECT_EQ(Open(backFile, kOpenQuiet | kOpenShowFront), kErrNone);
-  EXPECT_EQ(WFrontWindow(), back->panelWindow);
+  EXPECT_EQ(WActiveDocWind(), back->panelWindow);
 }
 
 TEST_F(VIPanelWindowTest, ClosingAVIClosesItsPanelWindow) {
@@ -123,7 +124,7 @@ TEST_F(VIPanelWindowTest, ClosingAVIClosesItsPanelWindow) {
   EXPECT_EQ(vi->panelWindowCount, 0);
   EXPECT_FALSE((*vi->fpHeap)->flags & kPanelHeapWindowOpen);
   EXPECT_TRUE(vi->instrState & kInstrClosed);
-  EXPECT_NE(WFrontWindow(), window);
+  EXPECT_NE(WActiveDocWind(), window);
   (void)SetPurgeability(vi, 1);
 }
 

@@ -18,6 +18,7 @@
 #include "zr/occurrences.h"
 #include "zr/support.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ class VINamesTest : public RsrcTest {
   void TearDown() override {
     for (VI *vi : made_) DisposeInstrument(vi, 1);
     FDisposeExtensionTables();
-    WFinishWindowSystem();
+    WTermWindowSystem();
     CloseEngineResources();
     RsrcTest::TearDown();
   }
@@ -293,7 +294,8 @@ TEST_F(VINamesTest, RetitleSetsTheTitleOfThePanelWindow) {
   VI *vi = Make("Panel.vi");
   ASSERT_NE(vi, nullptr);
   RetitleVIWindow(vi);  // no window: nothing happens
-  const WindHandle window = WNewWindowRecord(0, nullptr, 0);
+  const Rect place{40, 40, 140, 240};
+  const WindHandle window = WCreate(kWStyleDocument, nullptr, nullptr, &place, 0, 0, 0);
   ASSERT_NE(window, 0);
   vi->panelWindow = window;
   RetitleVIWindow(vi);
@@ -304,8 +306,9 @@ TEST_F(VINamesTest, RetitleSetsTheTitleOfThePanelWindow) {
   WDestroy(window);
 
   WGetTitle(WRootWindowHandle(), title);
-  EXPECT_EQ(Text(title), "Root window");
-  const std::string log = CaptureDebugOutput([&] { WSetTitle(window, PS("gone").data()); });
+  EXPECT_EQ(Text(title), "Event handler");
+  const WindHandle never = 0x7777;
+  const std::string log = CaptureDebugOutput([&] { WSetTitle(never, PS("gone").data()); });
   EXPECT_NE(log.find("WSetTitle of an unknown window"), std::string::npos) << log;
 }
 
