@@ -8,7 +8,6 @@
 #include "zr/events.h"
 
 namespace {
-constexpr int32 kPrintingWindowStyle = 0x4000;
 
 DrawFuncTable *gCurrentTable = nullptr;
 
@@ -66,7 +65,7 @@ DrawFuncTable *ChooseTable(ImageID image) {
     case kPrinterImage: return &gPostScriptTable;
     case kWindowImage: {
       const auto window = WindHandle(IValidEntry(image)->words[0]);
-      if (WGetStyle(window) != kPrintingWindowStyle && !WIsVisible(window)) return &gRefuseTable;
+      if (WGetStyle(window) != kWStylePrintingWindow && !WIsVisible(window)) return &gRefuseTable;
       return &gScreenTable;
     }
     default: return &gScreenTable;

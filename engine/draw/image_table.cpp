@@ -7,6 +7,7 @@
 
 #include "draw/image_entries.h"
 #include "zr/debug.h"
+#include "zr/window_ops.h"
 #include "zr/memory.h"
 
 namespace {
@@ -75,9 +76,14 @@ PSPortRecord *IPrinterPortRecord(ImageID image) {
 
 int32 IGetType(ImageID image) { return IValidEntry(image)->kind; }
 
+void IPointWindowImage(ImageID image, WindHandle window) { IValidEntry(image)->words[0] = uintptr_t(uInt32(window)); }
+
 int32 IGetDepth(ImageID image) {
-  if (IGetType(image) == kPrinterImage) return IPrinterPortRecord(image)->depth;
-  return 0;
+  switch (IGetType(image)) {
+    case kPrinterImage: return IPrinterPortRecord(image)->depth;
+    case kWindowImage: return WGetDepth(WindHandle(IValidEntry(image)->words[0]));
+    default: return 0;
+  }
 }
 
 MgErr ICreatePrinterImage(WindHandle, int32 depth, File spoolFile, ImageID *out, UHandle printRecord) {

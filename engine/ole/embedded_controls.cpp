@@ -8,3 +8,7 @@ bool EmbedReplayPending(int32) { return false; }
 void EmbedDetachControls(int32) {}
 
 void EmbedAttachControls(int32) {}
+
+void EmbedMoveControls(int32, int32, int32) {}
+
+void EmbedClipControls(int32) {}

@@ -148,10 +148,6 @@ uInt32 WGetParentRect(Rect *rect) {
 
 void *WGetEngineInstance(void) { return MgModuleHandle(); }
 
-void WSetSubpanelHost(WindHandle window, WindHandle host) {
-  if (WindowRecord *r = WResolvedRecord(window)) r->host = host;
-}
-
 bool WIsSubpanelWindow(WindHandle window) {
   const WindowRecord *r = WResolvedRecord(window);
   return r && IsSubpanelChild(r);

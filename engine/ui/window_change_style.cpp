@@ -11,7 +11,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-constexpr MgErr kErrNoOSWindow = 17;
 
 // Where the new OS window goes: the content's global rect, or, out of the
 // maximized or minimized state, the rect it is restored to.

@@ -15,7 +15,6 @@ using platform::HWND;
 using platform::RECT;
 
 namespace {
-constexpr MgErr kErrNoOSWindow = 17;
 // The dialog-frame bit of a modal frame's OS style.
 constexpr uint32_t kOSModalFrame = 0x80;
 
@@ -200,6 +199,7 @@ WindHandle WCreateEx(int32 style, ConstPStr title, WEventProc proc, const Rect *
   r->restore = global;
   r->minSize = PackSize(1, 1);
   r->maxSize = PackSize(30000, 30000);
+  WRecalcClipRegion(r);
   WEventRec created{};
   created.kind = kEvtWindowCreated;
   created.window = window;

@@ -8,6 +8,7 @@
 #include "ui/window_record.h"
 #include "zr/automation.h"
 #include "zr/debug.h"
+#include "zr/regions.h"
 #include "zr/ui_loop.h"
 #include "zr/ui_services.h"
 #include "zr/window_ops.h"
@@ -26,6 +27,9 @@ void DisposeRecord(WindHandle window, bool flushEvents) {
     DWarn("disposing a window that is set up for drawing");
     return;
   }
+  if (r->clipRegion) DDestroyRgn(r->clipRegion);
+  if (r->idleRegion) DDestroyRgn(r->idleRegion);
+  r->clipRegion = r->idleRegion = 0;
   if (r->style != kWStyleUnlisted && !IsSubpanelChild(r)) {
     WForgetFocus(window);
     if (WMouseDownWindow() == window) WSetMouseDownWindow(0);
@@ -54,6 +58,7 @@ void WDestroy(WindHandle window) {
   }
   if (WTrackingState() && WTrackingWindow() == window) DInternalWarn("WDestroy called on tracking window.");
   if (r->sizeState == kSizeMaximized && !IsSubpanelChild(r)) WSize(window, &r->restore);
+  WForgetLazyPort(window);
   EmbedDetachControls(window);
   r = WRecordOf(window);
   if (r->osWindow && !IsSubpanelChild(r) && !IsWrapped(r) && r->visible) WHide(window);

@@ -85,6 +85,7 @@ void OnSize(WindHandle window, WPARAM kind, LPARAM lParam) {
   if (width == oldWidth && height == oldHeight) return;
   r->content.right = int16(r->content.left + width);
   r->content.bottom = int16(r->content.top + height);
+  WRecalcClipRegion(r);
   WEventRec event{};
   event.kind = kEvtResized;
   event.window = window;

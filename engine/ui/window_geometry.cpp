@@ -7,8 +7,11 @@
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/window_record.h"
+#include "zr/automation.h"
 #include "zr/debug.h"
+#include "zr/draw_port.h"
 #include "zr/window_ops.h"
+#include "zr/window_port.h"
 
 namespace {
 
@@ -76,6 +79,8 @@ void WSize(WindHandle window, const Rect *globalRect) {
   if (width == oldWidth && height == oldHeight) return;
   r->content.right = int16(r->content.left + width);
   r->content.bottom = int16(r->content.top + height);
+  WRecalcClipRegion(r);
+  if (window == WCurrentPortWindow()) WSetPort(window);
   SendResized(window, width - oldWidth, height - oldHeight, r->sizeState);
 }
 
@@ -87,11 +92,16 @@ void WMove(WindHandle window, int16 h, int16 v) {
 }
 
 void WSetOrigin(WindHandle window, Point origin) {
-  WindowRecord *r = WResolvedRecord(window);
+  window = WResolveWindow(window);
+  WindowRecord *r = WRecordOf(window);
   if (!r) return;
   const int16 dv = int16(origin.v - r->content.top), dh = int16(origin.h - r->content.left);
   DOffsetRect(&r->content, dh, dv);
   if (r->clipSet) DOffsetRect(&r->clipRect, dh, dv);
+  WRecalcClipRegion(r);
+  EmbedMoveControls(window, origin.h, origin.v);
+  WRepositionSubpanels();
+  WReapplyPort(window);
 }
 
 void WSetSizeLimits(WindHandle window, const Point *minSize, const Point *maxSize) {
@@ -189,4 +199,72 @@ void WSetShowState(WindHandle window, int32 state, int32 keepOrder) {
   }
   if (!keepOrder)
     if (const WindHandle front = WActiveDocWind()) WBringToFront(front);
+}
+
+// Through the top-level host: a subpanel child's points pass every level.
+void WGlobalToLocal(WindHandle window, Point *point) {
+  window = WResolveWindow(window);
+  const WindHandle top = WGetTopLevelWindow(window);
+  const WindowRecord *r = WRecordOf(top);
+  const uInt32 os = WGetHWND(top);
+  if (!r || !point) return;
+  platform::POINT p{point->h, point->v};
+  if (os) (void)platform::ScreenToClient(os, &p);
+  *point = Point{int16(p.y + r->content.top), int16(p.x + r->content.left)};
+  if (window != top) *point = WAncestorToChildPoint(window, *point, top);
+}
+
+void WLocalToGlobal(WindHandle window, Point *point) {
+  window = WResolveWindow(window);
+  const WindHandle top = WGetTopLevelWindow(window);
+  const WindowRecord *r = WRecordOf(top);
+  const uInt32 os = WGetHWND(top);
+  if (!r || !point) return;
+  if (window != top) *point = WChildToAncestorPoint(window, *point, top);
+  platform::POINT p{point->h - r->content.left, point->v - r->content.top};
+  if (os) (void)platform::ClientToScreen(os, &p);
+  *point = Point{int16(p.y), int16(p.x)};
+}
+
+void WGetFrameRect(WindHandle window, Rect *rect) {
+  Rect frame;
+  WGetGlobalRect(window, rect);
+  WGetShellRect(WGetStyle(window), &frame);
+  *rect = Rect{int16(rect->top + frame.top), int16(rect->left + frame.left), int16(rect->bottom + frame.bottom),
+               int16(rect->right + frame.right)};
+}
+
+int32 WGetDepth(WindHandle window) {
+  int32 depth = 0;
+  if (!window) {
+    for (int i = 1; i <= platform::GetSystemMetrics(platform::SM_CMONITORS); ++i) {
+      platform::MonitorConfig config{};
+      if (platform::GetMonitorConfig(platform::HMONITOR(i), &config) && (!depth || config.bitsPerPixel < depth))
+        depth = config.bitsPerPixel;
+    }
+  } else if (const WindowRecord *r = WResolvedRecord(window)) {
+    depth = r->colourDepth;
+  }
+  if (depth > 0) return depth;
+  DWarn(" window's color depth (%ld) is bad", long(depth));
+  return 8;
+}
+
+void WGetPortRect(WindHandle window, Rect *rect) {
+  const WindowRecord *r = WResolvedRecord(window);
+  *rect = r ? r->portRect : Rect{0, 0, 0, 0};
+}
+
+void WSetPortRectToPoint(WindHandle window, Point at) {
+  if (WindowRecord *r = WResolvedRecord(window)) r->portRect = Rect{at.v, at.h, at.v, at.h};
+}
+
+uintptr_t WGetPaintDC(WindHandle window) {
+  const WindowRecord *r = WResolvedRecord(window);
+  return r ? r->paintDC : 0;
+}
+
+bool WIsDisposed(WindHandle window) {
+  const WindowRecord *r = WResolvedRecord(window);
+  return !r || r->disposed;
 }

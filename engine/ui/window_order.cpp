@@ -55,6 +55,7 @@ void WSetVisibleFlag(WindHandle window, int32 visible) {
   window = WResolveWindow(window);
   WindowRecord *r = WRecordOf(window);
   if (!r || (r->visible != 0) == (visible != 0)) return;
+  WForgetLazyPort(window);
   if (!visible && WGetFocusWindow() == window) WSetFocusWindow(IsFloater(r->style) ? WActiveDocWind() : 0);
   SendKind(window, visible ? kEvtShown : kEvtHidden);
   r = WRecordOf(window);

@@ -68,6 +68,9 @@ struct WindowRecord {
 
 enum : int32 { kSizeNormal = 0, kSizeMinimized = 2, kSizeMaximized = 3 };
 
+// The window system could not make an OS window.
+constexpr MgErr kErrNoOSWindow = 17;
+
 // Style bits of engine windows.
 enum : int32 {
   kWStyleModal = 0x1,
@@ -124,8 +127,16 @@ int32 WWindowDepth(uInt32 osWindow);
 void WFitToClientSize(WindHandle window);
 // Serves WM_PAINT: the update event (kind 17) for the part to paint.
 void WDoPaint(WindHandle window);
-// 1 while no WM_PAINT is being served.
-int32 WNotPainting(void);
+// UpdateWindow of an OS window, with the painting flag set meanwhile.
+void WUpdateOSWindow(uInt32 osWindow);
+// Recomputes a record's clip region: its content, cut by its clip rect
+// when one is set.
+void WRecalcClipRegion(WindowRecord *r);
+// Drops the lazily kept port when it is this window.
+void WForgetLazyPort(WindHandle window);
+// Sets the port's origin and clip from the window again when it is the
+// port (or the subpanel child being set up), after its origin changed.
+void WReapplyPort(WindHandle window);
 // Turns a mouse message of an engine window into its engine event; false
 // for any other message.
 bool WDocumentInput(WindHandle window, uInt32 osWindow, uInt32 message, uintptr_t wParam, intptr_t lParam);

@@ -223,6 +223,9 @@ bool GetBrushOrgEx(HDC dc, POINT *origin);
 // keeps a copy.
 int SelectClipRgn(HDC dc, HRGN region);
 int GetClipBox(HDC dc, RECT *box);  // in logical coordinates
+// True when some of the rect (logical coordinates) lies in the context's
+// clip and visible region.
+bool RectVisible(HDC dc, const RECT *rect);
 
 // Mapping of logical to device coordinates.
 int SetMapMode(HDC dc, int mode);

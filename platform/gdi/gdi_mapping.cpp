@@ -110,4 +110,14 @@ int GetClipBox(HDC handle, RECT *box) {
   *box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   return clip.Kind();
 }
+
+bool RectVisible(HDC handle, const RECT *rect) {
+  Dc *dc = FindDc(handle);
+  if (!dc || !rect) return false;
+  Region part(ToScaledDeviceRect(*dc, *rect));
+  Region clip(SurfaceClip(*dc));
+  clip.Offset(-dc->origin.x, -dc->origin.y);
+  part.Intersect(clip);
+  return !part.Empty();
+}
 }  // namespace platform

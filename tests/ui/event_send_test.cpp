@@ -76,7 +76,7 @@ TEST_F(EventSendTest, TheCurrentWindowIsTheOneSetUpForDrawing) {
   WRestore(&setup);
   const std::vector<Got> expected = {{b_, 70, 0}};
   EXPECT_EQ(gGot, expected);
-  EXPECT_EQ(WCurrentPortWindow(), 0);
+  EXPECT_EQ(WCurrentPortWindow(), b_) << "the window stays the port after the outermost restore";
 }
 
 std::vector<std::string> gLoopTrace;

@@ -29,3 +29,5 @@ bool OleAutoHandleThreadMsg(const platform::MSG *msg);
 bool EmbedReplayPending(int32 force);
 void EmbedDetachControls(int32 window);
 void EmbedAttachControls(int32 window);
+void EmbedMoveControls(int32 window, int32 h, int32 v);
+void EmbedClipControls(int32 window);

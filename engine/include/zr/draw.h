@@ -17,6 +17,11 @@ void IShutdownImages(void);
 // Takes a free entry, marks it kind 13 with the value and stores its index
 // in *record; 2 when the table is full.
 [[nodiscard]] MgErr IReserveEntry(ImageID *record, uintptr_t value);
+// Points a window image's entry at the window it draws for.
+void IPointWindowImage(ImageID image, WindHandle window);
+
+// A window of this exact style draws for a printer.
+constexpr int32 kWStylePrintingWindow = 0x4000;
 
 // Image kinds.
 enum : int32 {
@@ -38,7 +43,8 @@ UHandle IIconFamilyMember(ImageID image, int32 member);
 // image that names no entry.
 int32 IGetType(ImageID image);
 // The depth in bits per pixel: for a PostScript printer port the depth of
-// its port record; 0 for the kinds whose depth is not known yet.
+// its port record, for a window image its window's; 0 for the kinds whose
+// depth is not known yet.
 int32 IGetDepth(ImageID image);
 // Frees the entry; a printer port's port record goes with it. 0, or 1 with
 // a DWarn for an image that names no entry.

@@ -62,9 +62,29 @@ uInt32 WGetPlacementHWND(void);
 // The outside parent window (0 when none) and its global window rect.
 uInt32 WGetParentRect(Rect *rect);
 void *WGetEngineInstance(void);
-// A subpanel child has a host window.
-void WSetSubpanelHost(WindHandle window, WindHandle host);
+// Subpanel children: windows without an OS window that lie inside a host
+// window at their bounds (host coordinates), scrolled by their offset.
 bool WIsSubpanelWindow(WindHandle window);
+WindHandle WGetHostWindow(WindHandle window);
+WindHandle WGetTopLevelWindow(WindHandle window);
+void WMakeSubpanel(WindHandle window, WindHandle host, const Rect *bounds, const Rect *content, int32 ownerObject,
+                   int32 ownerValue);
+void WSetHostWindow(WindHandle window, WindHandle host);
+void WMoveSubpanel(WindHandle window, int16 h, int16 v);
+void WSetSubpanelSize(WindHandle window, int16 width, int16 height);
+void WSetSubpanelOffset(WindHandle window, int16 h, int16 v);
+void WGetSubpanelOffset(WindHandle window, int16 *h, int16 *v);
+// A point of an ancestor's local coordinates (null: the host's) in the
+// child's, and back.
+Point WAncestorToChildPoint(WindHandle window, Point point, WindHandle ancestor);
+Point WChildToAncestorPoint(WindHandle window, Point point, WindHandle ancestor);
+// The child's extent in its own coordinates; with limit, cut to its content.
+void WGetSubpanelRect(WindHandle window, Rect *rect, int32 limit);
+// Recomputes every child's visible part.
+void WRepositionSubpanels(void);
+// While on, invalidation of the window is only collected; turning it off
+// invalidates what was collected.
+void WSetDeferredInval(WindHandle window, int32 on);
 
 // Focus and activation.
 WindHandle WActiveDocWind(void);
@@ -105,12 +125,37 @@ void WGetShellRect(int32 style, Rect *frame);
 // The whole monitor nearest the global point.
 void WGetScreenRect(Point at, Rect *screen);
 
-// Invalid areas: WInvalRect adds a rectangle of content coordinates,
-// WUpdate redraws the window and clears it. WGetInvalidRect tells what
-// waits for the next update (false: nothing).
+// Conversion of a packed point between the window's local coordinates
+// and the screen's.
+void WGlobalToLocal(WindHandle window, Point *point);
+void WLocalToGlobal(WindHandle window, Point *point);
+// The OS window's rect: the global content rect grown by the frame.
+void WGetFrameRect(WindHandle window, Rect *rect);
+// The colour depth of the window's screen (8 when it cannot be had).
+int32 WGetDepth(WindHandle window);
+// The window's port rect, and setting it to the empty rect at a point.
+void WGetPortRect(WindHandle window, Rect *rect);
+void WSetPortRectToPoint(WindHandle window, Point at);
+
+// Invalidation (rects in local coordinates; null: the whole content; -3:
+// every shown window) and update: WUpdate paints what is invalid now.
 void WInvalRect(WindHandle window, const Rect *rect);
 void WUpdate(WindHandle window);
-bool WGetInvalidRect(WindHandle window, Rect *rect);
+// 1 while no WM_PAINT is being served.
+int32 WNotPainting(void);
+// Around panel drawing: 3-D parts are drawn off screen only while the
+// count is positive.
+void WBegin3DDrawing(void);
+void WEnd3DDrawing(void);
+int32 W3DDrawingCount(void);
+
+// What the drawing port reads of a window: the device context of the
+// WM_PAINT being served (0: none), and whether it waits for disposal.
+uintptr_t WGetPaintDC(WindHandle window);
+bool WIsDisposed(WindHandle window);
+// The image entry that window ports share, made once the image table is.
+[[nodiscard]] MgErr WReserveWindowImage(void);
+void WForgetWindowImage(void);
 // The system beep; no sound device is driven, so beeps are counted.
 void WBeep(void);
 int32 WBeepCount(void);

@@ -18,12 +18,12 @@
 #include "zr/thread.h"
 #include "zr/ui_services.h"
 #include "zr/vi_library_cache.h"
+#include "zr/window_ops.h"
 
 namespace {
 MgStepObserver gObserver = nullptr;
 
 constexpr int32 kStartupImageCount = 350;
-ImageID gWindowSystemImage = 0;
 
 MgErr KeepVIArgs(MgStartContext &c) {
   MgKeepVIArgs(c.argc, c.argv);
@@ -125,7 +125,14 @@ MgErr Images(MgStartContext &) {
   return kErrNone;
 }
 
-MgErr WindowSystemImage(MgStartContext &) { return IReserveEntry(&gWindowSystemImage, GetZRAppWindHandle()); }
+MgErr WindowSystemImage(MgStartContext &) { return WReserveWindowImage(); }
+
+// Window ports stop drawing through the shared window image before the
+// image table goes.
+void ShutdownImages() {
+  WForgetWindowImage();
+  IShutdownImages();
+}
 
 MgErr Network(MgStartContext &) {
   (void)NCInit();
@@ -169,7 +176,7 @@ const int32 kMgStartStepCount = int32(sizeof kMgStartSteps / sizeof kMgStartStep
 const MgFinishStep kMgFinishSteps[] = {
     {"CleanUpArchive", LibraryCacheCleanUp},
     {"PrintBuffersFinish", PrintBuffersFinish},
-    {"IShutdownImages", IShutdownImages},
+    {"IShutdownImages", ShutdownImages},
     {"TFinishTextEdit", TFinishTextEdit},
     {"DMgrFinish", DMgrFinish},
     {"device manager", DevMgrExit},

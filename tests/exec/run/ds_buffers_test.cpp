@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/window/window.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/data_space.h"
@@ -398,6 +399,16 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   EXPECT_EQ(newDs.bytes[360 + ZR_XFER_DIAGRAM_WAITING], 1);
 }
 int32 IgnoreEvents(WEventRec *, intptr_t) { return 0; }
+// What of the window waits to be painted, in its local coordinates.
+bool WaitingArea(WindHandle window, Rect *area) {
+  platform::RECT r{};
+  if (!platform::GetUpdateRect(WGetHWND(window), &r, false)) return false;
+  Rect content;
+  WGetRect(window, &content);
+  *area = Rect{int16(r.top + content.top), int16(r.left + content.left), int16(r.bottom + content.top),
+               int16(r.right + content.left)};
+  return true;
+}
 using PanelWindowTest = ExecTest;
 
 // A rebound panel with a window of its own is heard and redrawn whole; a
@@ -411,17 +422,17 @@ TEST_F(PanelWindowTest, RebindingAPanelWithAWindowBeepsAndRedrawsIt) {
   const Rect stale = {10, 10, 20, 20};
   WInvalRect(window, &stale);
   Rect invalid;
-  ASSERT_TRUE(WGetInvalidRect(window, &invalid));
+  ASSERT_TRUE(WaitingArea(window, &invalid));
   const int32 beeps = WBeepCount();
   DSRebindPanel(oldDs.heap, oldDs.ds, newDs.ds);
   EXPECT_EQ(WBeepCount(), beeps + 1);
-  EXPECT_FALSE(WGetInvalidRect(window, &invalid)) << "invalidated whole and updated";
+  EXPECT_FALSE(WaitingArea(window, &invalid)) << "invalidated whole and updated";
   EXPECT_EQ(newDs.Byte(ZR_DS_PANEL_OPEN), 1);
 
   // Invalidating without updating leaves the whole content waiting.
   const Rect whole = {0, 0, 300, 400};
   WInvalRect(window, &whole);
-  ASSERT_TRUE(WGetInvalidRect(window, &invalid));
+  ASSERT_TRUE(WaitingArea(window, &invalid));
   EXPECT_TRUE(DEqualRect(&invalid, &whole));
   WUpdate(window);
 

@@ -218,7 +218,8 @@ TEST_F(PanelWindowTest, OpenCloseAndReopenWhereItWas) {
   const Rect hostRect = {0, 0, 500, 500};
   const WindHandle host = WCreate(kWStyleDocument, nullptr, nullptr, &hostRect, 0, true, 0);
   ASSERT_NE(host, 0);
-  WSetSubpanelHost(vi->panelWindow, host);
+  const Rect bounds{10, 10, 110, 210}, content{0, 0, 100, 200};
+  WMakeSubpanel(vi->panelWindow, host, &bounds, &content, 0, 0);
   const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(OpenFrontPanel(vi, 0, 1, 1), 1); });
   EXPECT_NE(log.find("error 1145"), std::string::npos) << log;
   ClosePanelWindow(vi->fpHeap);
