@@ -91,18 +91,20 @@ void WMove(WindHandle window, int16 h, int16 v) {
   WSize(window, &global);
 }
 
-void WSetOrigin(WindHandle window, Point origin) {
+void WSetOriginEx(WindHandle window, Point origin, int32 moveChildren) {
   window = WResolveWindow(window);
   WindowRecord *r = WRecordOf(window);
   if (!r) return;
+  if (moveChildren) EmbedMoveControls(window, origin.h, origin.v);
   const int16 dv = int16(origin.v - r->content.top), dh = int16(origin.h - r->content.left);
   DOffsetRect(&r->content, dh, dv);
   if (r->clipSet) DOffsetRect(&r->clipRect, dh, dv);
   WRecalcClipRegion(r);
-  EmbedMoveControls(window, origin.h, origin.v);
-  WRepositionSubpanels();
+  if (moveChildren) WRepositionSubpanels();
   WReapplyPort(window);
 }
+
+void WSetOrigin(WindHandle window, Point origin) { WSetOriginEx(window, origin, 1); }
 
 void WSetSizeLimits(WindHandle window, const Point *minSize, const Point *maxSize) {
   WindowRecord *r = WResolvedRecord(window);

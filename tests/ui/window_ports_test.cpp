@@ -545,6 +545,18 @@ TEST_F(WindowPortsLevelsTest, VisibleAreasOfChildrenAreCutByEveryAncestor) {
   }
 }
 
+// A new origin set without moving the children leaves their visible parts
+// as they were until they are repositioned.
+TEST_F(WindowPortsLevelsTest, AnOriginSetWithoutTheChildrenLeavesThemUntilRepositioned) {
+  WSetOriginEx(host_, Point{0, 0}, 0);
+  Rect content;
+  WGetRect(host_, &content);
+  EXPECT_EQ(BoxOf(content), (Box{0, 0, 200, 300}));
+  EXPECT_EQ(BoxOf(WRecordOf(k1_)->visiblePart), (Box{41, -93, 101, 32})) << "as made";
+  WRepositionSubpanels();
+  EXPECT_EQ(BoxOf(WRecordOf(k1_)->visiblePart), (Box{41, -93, 141, 7})) << "cut by the host's content at (0, 0)";
+}
+
 // While a child's (or its host's) invalidation is deferred nothing is
 // painted; turning it off paints the union of what was collected once.
 TEST_F(WindowPortsTest, DeferredInvalidationPaintsTheUnionOnce) {

@@ -117,6 +117,9 @@ void WGetGlobalRect(WindHandle window, Rect *rect);
 void WMove(WindHandle window, int16 h, int16 v);
 void WSize(WindHandle window, const Rect *globalRect);
 void WSetOrigin(WindHandle window, Point origin);
+// The same; without moveChildren the subpanel children (and embedded
+// controls) are left where they were until they are repositioned.
+void WSetOriginEx(WindHandle window, Point origin, int32 moveChildren);
 // Minimum and maximum content sizes; null keeps one.
 void WSetSizeLimits(WindHandle window, const Point *minSize, const Point *maxSize);
 // The frame thicknesses of a style: the content rect plus these (top and
