@@ -5,7 +5,7 @@
 // service requests, socket events and occurrence firings.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
+#include "ui/windows/window_classes.h"
 #include "zr/automation.h"
 #include "zr/config.h"
 #include "zr/devices.h"

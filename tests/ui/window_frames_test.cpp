@@ -17,7 +17,7 @@
 #include "tests/support/test_clock.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/ui_loop.h"
 #include "zr/window_ops.h"
 

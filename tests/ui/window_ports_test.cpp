@@ -17,7 +17,7 @@
 #include "tests/support/desktop_kit.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/draw.h"
 #include "zr/draw_port.h"
 #include "zr/window_ops.h"

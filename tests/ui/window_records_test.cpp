@@ -14,8 +14,8 @@
 #include "tests/support/pascal_name.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_classes.h"
+#include "ui/windows/window_record.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"
 

@@ -4,7 +4,7 @@
 #include "platform/window/window.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
+#include "ui/windows/window_classes.h"
 #include "zr/manager.h"
 #include "zr/window_ops.h"
 

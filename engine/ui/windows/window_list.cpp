@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/window_ops.h"

@@ -3,7 +3,7 @@
 // modal window stack with the windows a modal window disables.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/main_event_services.h"
 #include "zr/window_ops.h"

@@ -4,8 +4,8 @@
 // window procedure or a drawing setup still uses it.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_classes.h"
+#include "ui/windows/window_record.h"
 #include "zr/automation.h"
 #include "zr/debug.h"
 #include "zr/regions.h"

@@ -1,6 +1,6 @@
 // Registration of the engine's three window classes and the window
 // property that names an engine window's record.
-#include "ui/window_classes.h"
+#include "ui/windows/window_classes.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // events for the record's event procedure.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_classes.h"
+#include "ui/windows/window_record.h"
 #include "zr/app.h"
 #include "zr/automation.h"
 #include "zr/config.h"

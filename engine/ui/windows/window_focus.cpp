@@ -1,7 +1,7 @@
 // The keyboard focus among engine windows, and which window is active.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/window_ops.h"
 

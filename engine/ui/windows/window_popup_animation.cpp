@@ -6,7 +6,7 @@
 
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/time.h"
 #include "zr/window_ops.h"

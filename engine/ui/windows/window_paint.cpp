@@ -5,7 +5,7 @@
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"

@@ -5,7 +5,7 @@
 // come with the full input translation.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 
 namespace {
 Point gLastLocal{-32768, -32768};

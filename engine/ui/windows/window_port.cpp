@@ -8,7 +8,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/window_ops.h"

@@ -5,7 +5,7 @@
 // windows of native dialogs and of outside code do not take part.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/main_event_services.h"
 #include "zr/ui_loop.h"

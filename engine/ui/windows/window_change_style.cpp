@@ -3,8 +3,8 @@
 // state, and the record moves over to it.
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
-#include "ui/window_classes.h"
-#include "ui/window_record.h"
+#include "ui/windows/window_classes.h"
+#include "ui/windows/window_record.h"
 #include "zr/automation.h"
 #include "zr/strings.h"
 #include "zr/ui_loop.h"
