@@ -41,23 +41,66 @@ int32 RefuseIsBW(void) {
   return 0;
 }
 
+void RefuseColours(uInt32, uInt32) { RefuseOp(); }
+void RefusePoint(int32, int32) { RefuseOp(); }
+void RefuseRect(const Rect *) { RefuseOp(); }
+
+// Operations whose drawing is not built yet: each says so once and draws
+// nothing.
+template <int32 kSlot>
+void TellNotBuilt() {
+  static bool told;
+  if (told) return;
+  told = true;
+  DPrintf("drawing operation %ld is not built yet", long(kSlot));
+}
+template <int32 kSlot>
+void NotBuiltColours(uInt32, uInt32) {
+  TellNotBuilt<kSlot>();
+}
+template <int32 kSlot>
+void NotBuiltPoint(int32, int32) {
+  TellNotBuilt<kSlot>();
+}
+template <int32 kSlot>
+void NotBuiltRect(const Rect *) {
+  TellNotBuilt<kSlot>();
+}
+
 template <typename F>
 void *Slot(F *f) {
   return reinterpret_cast<void *>(f);
 }
 
-DrawFuncTable MakeTable(DepthSlot depth, DepthSlot isBW, SetDrawableSlot setDrawable, void *getDrawableRect) {
+// The pen, line and rect operations of one table.
+struct Operations {
+  void *selectNormPen, *moveTo, *lineTo, *frameRect, *paintRect;
+};
+
+const Operations kNotBuilt{Slot(NotBuiltColours<kDrawSelectNormPen>), Slot(NotBuiltPoint<kDrawMoveTo>),
+                           Slot(NotBuiltPoint<kDrawLineTo>), Slot(NotBuiltRect<kDrawFrameRect>),
+                           Slot(NotBuiltRect<kDrawPaintRect>)};
+const Operations kRefused{Slot(RefuseColours), Slot(RefusePoint), Slot(RefusePoint), Slot(RefuseRect),
+                          Slot(RefuseRect)};
+
+DrawFuncTable MakeTable(DepthSlot depth, DepthSlot isBW, SetDrawableSlot setDrawable, void *getDrawableRect,
+                        const Operations &operations) {
   DrawFuncTable table{};
   table.slots[kDrawDepth] = Slot(depth);
   table.slots[kDrawIsBW] = Slot(isBW);
+  table.slots[kDrawSelectNormPen] = operations.selectNormPen;
+  table.slots[kDrawMoveTo] = operations.moveTo;
+  table.slots[kDrawLineTo] = operations.lineTo;
+  table.slots[kDrawFrameRect] = operations.frameRect;
+  table.slots[kDrawPaintRect] = operations.paintRect;
   table.slots[kDrawSetDrawable] = Slot(setDrawable);
   table.slots[kDrawGetDrawableRect] = getDrawableRect;
   return table;
 }
 
-DrawFuncTable gScreenTable = MakeTable(HostDepth, HostIsBW, HostSetDrawable, nullptr);
-DrawFuncTable gPostScriptTable = MakeTable(PSGetDepth, PSIsBW, PSAttachPort, Slot(PSGetPortRect));
-DrawFuncTable gRefuseTable = MakeTable(RefuseDepth, RefuseIsBW, DSetPortImage, nullptr);
+DrawFuncTable gScreenTable = MakeTable(HostDepth, HostIsBW, HostSetDrawable, nullptr, kNotBuilt);
+DrawFuncTable gPostScriptTable = MakeTable(PSGetDepth, PSIsBW, PSAttachPort, Slot(PSGetPortRect), kNotBuilt);
+DrawFuncTable gRefuseTable = MakeTable(RefuseDepth, RefuseIsBW, DSetPortImage, nullptr, kRefused);
 
 DrawFuncTable *ChooseTable(ImageID image) {
   if (image == 0) return &gRefuseTable;
@@ -81,7 +124,3 @@ void DSetDrawFuncTable(ImageID image) {
 DrawFuncTable *DCurrentDrawFuncTable(void) { return gCurrentTable; }
 
 void DSetPortImage(ImageID image) { gCurrentTable->image = image; }
-
-int32 DGetDepth(void) { return reinterpret_cast<DepthSlot>(gCurrentTable->slots[kDrawDepth])(); }
-
-int32 DIsBW(void) { return reinterpret_cast<DepthSlot>(gCurrentTable->slots[kDrawIsBW])(); }

@@ -2,5 +2,7 @@
 // not built yet.
 #include "zr/draw.h"
 
+uintptr_t gDefaultWinPalette;
+
 MgErr DMgrInit(void) { return kErrNone; }
 void DMgrFinish(void) {}

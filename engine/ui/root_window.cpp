@@ -6,6 +6,7 @@
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
+#include "ui/windows/window_palette.h"
 #include "zr/automation.h"
 #include "zr/config.h"
 #include "zr/devices.h"
@@ -68,7 +69,10 @@ void ApplicationActivated(bool active, uint32_t otherThread) {
   if (active && !WFocusChangeInProgress()) QuitAutomationIfIdle();
   uInt32 insertAfter = active ? 0 : WindowOfThread(otherThread);
   (void)WUpdateFloaters(active ? 0 : 1, 0, insertAfter ? &insertAfter : nullptr);
-  if (active) WActivateApp();
+  if (active) {
+    WClearPaletteRealized();
+    WActivateApp();
+  }
 }
 
 bool RunAsService() {
@@ -112,6 +116,8 @@ LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if ((wParam & 0xFFF0) == platform::SC_CLOSE) return 0;
       break;
     case kReactivate: WReactivate(); return 0;
+    case kQueryNewPalette:
+    case kPaletteChanged: return WRootPaletteMessage(window, message, wParam);
     case platform::WM_TIMER:
       if (wParam != kWakeTimerId) break;
       WServeRootWake();

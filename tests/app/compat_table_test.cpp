@@ -204,7 +204,7 @@ TEST_F(CompatTableTest, StandInsLeft) {
       "264 TrackSBarEvent, 265 TrackSBar, 266 DrawSBar, 417 IClose, 420 ICreatePict, 421 ICreatePixmap, "
       "422 ICreateSubImage, 423 IDraw, 426 IGetNamed, 427 IGetRect, 428 IOpen, 429 IPtInImage, 431 IAdd, "
       "432 ISetCursor, 433 ICopyOffscreen, 434 IDrawOffscreen, 451 DevOpenNamed, 452 DevTransfer, "
-      "454 DevCancelRequest, 945 GetManagerLong, 986 WActiveDocWind, 990 WDrawGrowIcon, 991 WSetCloseable, "
+      "454 DevCancelRequest, 945 GetManagerLong, "
       "1025 UpdateSBar, 1032 IGetZRPictBits, 1046 IGetHostBits, 1047 IPutHostBits, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
       "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, "

@@ -4,10 +4,13 @@
 // levels and their visible parts, deferred invalidation, and drawing
 // through the paint's device context.
 #include <array>
+#include <functional>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -269,6 +272,64 @@ TEST_F(WindowPortsTest, TheLazilyKeptPortIsNotSwitchedAgain) {
   EXPECT_EQ(WSetLazyPort(1), 0);
 }
 
+// Calls given what they cannot work with report it and change nothing:
+// the port, its clip and the windows stay as they were.
+TEST_F(WindowPortsTest, MisusedCallsAreReportedAndChangeNothing) {
+  const WindHandle a = Make(Rect{20, 10, 80, 110}, true);
+  const WindHandle loose = Make(Rect{10, 10, 30, 30}, false);
+  const platform::HWND looseOS = WGetHWND(loose);
+  WSetOrigin(a, Point{5, -10});
+  WDropLazyPort();
+  WSetupRec setup;
+  WSetup(a, &setup);
+  const Rect clip{10, 0, 30, 40};
+  WClipState before;
+  WSetClipRect(&clip, &before);
+  const PortState port = PortNow();
+  const Rect bounds{0, 0, 10, 10};
+  const struct {
+    const char *name;
+    std::function<void()> call;
+    const char *report;
+  } cases[] = {
+      {"invalidating a window that is none", [] { WInvalRect(WindHandle(0x7777), nullptr); },
+       "Window's top level parent is NULL"},
+      {"limiting the clip to no rect",
+       [] {
+         WClipState state{};
+         WLimitClip(nullptr, &state);
+       },
+       "Rect* = 0x0"},
+      {"selecting no region", [] { WSetClipRgn(0); }, "WSetClipRgn: no region"},
+      {"a top-level window as a subpanel port",
+       [a] {
+         WSetupRec state{};
+         WSetupSubpanelPort(a, &state);
+         EXPECT_EQ(state.restore, 0);
+       },
+       "invalid window"},
+      {"a subpanel without a host", [&] { WMakeSubpanel(loose, 0, &bounds, &bounds, 0, 0); }, "parent= 0x0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = CaptureDebugOutput(c.call);
+    EXPECT_NE(out.find(c.report), std::string::npos) << out;
+    EXPECT_EQ(PortNow(), port);
+  }
+  EXPECT_FALSE(WIsSubpanelWindow(loose));
+  EXPECT_TRUE(platform::IsWindow(looseOS)) << "the window that was to become a child keeps its OS window";
+  EXPECT_EQ(WGetHWND(loose), looseOS);
+  WRestoreClip(&before);
+  WRestore(&setup);
+
+  WDropLazyPort();
+  const std::string out = CaptureDebugOutput([] {
+    WClipState state{};
+    WLimitClip(&kClipA, &state);
+  });
+  EXPECT_NE(out.find("gCurWind = 0x0"), std::string::npos) << "no port window: " << out;
+}
+
 // A port made by WSetPort in place of the kept one: the kept window is no
 // longer the port, and setting it up switches to it.
 TEST_F(WindowPortsTest, TheLazilyKeptPortGivesWayToAPortSetByHand) {
@@ -337,8 +398,9 @@ TEST_F(WindowPortsTest, InvalidatingEveryWindowTouchesOnlyTheShownOnes) {
 }
 
 // A new origin becomes the content rect's top-left, the size and the place
-// on the screen staying; the window's clip rect moves with it, and so does
-// the port while the window is the port.
+// on the screen staying (local rects still reach the same screen pixels);
+// the window's clip rect moves with it, and so does the port while the
+// window is the port.
 TEST_F(WindowPortsTest, ANewOriginIsTheContentRectsTopLeft) {
   const Rect global{30, 40, 70, 100};  // 60 x 40
   const WindHandle w = Make(global, true);
@@ -365,6 +427,14 @@ TEST_F(WindowPortsTest, ANewOriginIsTheContentRectsTopLeft) {
     WGetGlobalRect(w, &onScreen);
     EXPECT_EQ(BoxOf(local), c.content);
     EXPECT_EQ(BoxOf(onScreen), BoxOf(global));
+    Point origin{};
+    WGetContentRectOrigin(w, &origin);
+    EXPECT_EQ((std::array<int32, 2>{origin.h, origin.v}), (std::array<int32, 2>{c.origin.h, c.origin.v}));
+    // A rect 2 below and 3 right of the origin lies as far from the
+    // content's corner on the screen, whatever the origin.
+    Rect piece{int16(c.origin.v + 2), int16(c.origin.h + 3), int16(c.origin.v + 12), int16(c.origin.h + 23)};
+    WLocalRectToGlobal(w, &piece);
+    EXPECT_EQ(BoxOf(piece), (Box{32, 43, 42, 63}));
     EXPECT_EQ((std::array<int32, 2>{gPort.originH, gPort.originV}), (std::array<int32, 2>{c.origin.h, c.origin.v}));
     WClipState now{};
     WGetClipState(&now);
@@ -395,6 +465,59 @@ TEST_F(WindowPortsTest, AChildsPortFollowsItsNewOrigin) {
   WSetup(child, &setup);
   EXPECT_EQ(PortNow(), moved) << "set up after the move";
   WRestore(&setup);
+}
+
+// A window inside an OS window of another thread gets its paints late and
+// in pieces, so any paint repaints it whole; one inside a window of the
+// engine's thread is painted only where it is invalid.
+TEST_F(WindowPortsTest, AWindowInsideAnotherThreadsWindowIsRepaintedWhole) {
+  constexpr const char *kOutsideClass = "WindowPortsOutside";
+  platform::WNDCLASSEXA wc{0, platform::DefWindowProcA, 0, nullptr, 0, 0, 0, kOutsideClass};
+  ASSERT_NE(platform::RegisterClassExA(&wc), 0);
+  std::promise<platform::HWND> made;
+  std::thread other([&] {
+    made.set_value(platform::CreateWindowExA(0, kOutsideClass, "", platform::WS_POPUP | platform::WS_VISIBLE, 10, 10,
+                                             200, 150, 0, 0, nullptr, nullptr));
+    platform::MSG msg;
+    while (platform::GetMessage(&msg, 0, 0, 0) > 0) (void)platform::DispatchMessage(&msg);
+  });
+  const platform::HWND otherHost = made.get_future().get();
+  const platform::HWND ownHost = platform::CreateWindowExA(0, kOutsideClass, "", platform::WS_POPUP | platform::WS_VISIBLE,
+                                                           10, 10, 200, 150, 0, 0, nullptr, nullptr);
+  ASSERT_NE(otherHost, 0u);
+  ASSERT_NE(ownHost, 0u);
+
+  const struct {
+    const char *name;
+    platform::HWND host;
+    Box update;
+  } cases[] = {
+      {"inside another thread's window", otherHost, {0, 0, 80, 120}},
+      {"inside a window of the engine's thread", ownHost, {10, 10, 20, 25}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::HWND inside = platform::CreateWindowExA(
+        0, kOutsideClass, "", platform::WS_CHILD | platform::WS_VISIBLE, 5, 5, 120, 80, c.host, 0, nullptr, nullptr);
+    ASSERT_NE(inside, 0u);
+    const Rect place{15, 15, 95, 135};
+    const WindHandle w = WCreateEx(0, nullptr, Record, &place, 0, 1, 0, inside, 0);
+    ASSERT_NE(w, 0);
+    platform::ValidateRect(inside, nullptr);
+    gUpdates.clear();
+    const Rect invalid{10, 10, 20, 25};
+    WInvalRect(w, &invalid);
+    WUpdate(w);
+    EXPECT_EQ(gUpdates, (std::vector<Update>{{w, c.update}}));
+    WDestroy(w);
+    EXPECT_TRUE(platform::DestroyWindow(inside));
+  }
+
+  EXPECT_TRUE(platform::DestroyWindow(ownHost));
+  EXPECT_TRUE(platform::PostThreadMessage(platform::GetWindowThreadProcessId(otherHost, nullptr), platform::WM_QUIT, 0, 0));
+  other.join();
+  EXPECT_FALSE(platform::IsWindow(otherHost)) << "a thread's windows end with it";
+  EXPECT_TRUE(platform::UnregisterClassA(kOutsideClass, nullptr));
 }
 
 // The update event's rect is the invalidated local rect, cut to the

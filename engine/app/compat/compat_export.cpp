@@ -42,6 +42,7 @@
 #include "zr/type_desc.h"
 #include "zr/typed_data.h"
 #include "zr/ui_loop.h"
+#include "zr/window_ops.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ const CompatRoutine gCompatTable[] = {
     /* 977-983 */ STUBS4 STUBS2 STUBS1
     /* 984 */ R(WMainLoop),
     /* 985 */ STUBS1
-    /* 986-996 */ STANDIN(986), R(WGetStyle), R(WQuit), R(WQuitNestedMainLoop), STANDIN(990), STANDIN(991),
+    /* 986-996 */ R(WActiveDocWind), R(WGetStyle), R(WQuit), R(WQuitNestedMainLoop), R(WDrawGrowIcon), R(WSetCloseable),
         R(WIsAtRootLevel), R(HasRezExt), R(PStrHasRezExt), R(PStrAppendRezExt), R(PStrStripRezExt),
     /* 997-998 */ STUBS2
     /* 999-1009 */ R(FGetAccessRights), R(FSetAccessRights), R(FGetDefPerm), R(FGetDefGroup), R(FStrFitsPat),
@@ -283,9 +284,6 @@ const CompatStandIn kStandIns[] = {
     {452, "DevTransfer"},
     {454, "DevCancelRequest"},
     {945, "GetManagerLong"},
-    {986, "WActiveDocWind"},
-    {990, "WDrawGrowIcon"},
-    {991, "WSetCloseable"},
     {1025, "UpdateSBar"},
     {1032, "IGetZRPictBits"},
     {1046, "IGetHostBits"},

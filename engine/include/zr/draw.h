@@ -50,12 +50,21 @@ int32 IGetDepth(ImageID image);
 // a DWarn for an image that names no entry.
 MgErr IRelease(ImageID image);
 
+// The engine's palette (an HPALETTE of the platform's drawing layer): 0
+// until the colour tables are set; the window system's end deletes it.
+extern uintptr_t gDefaultWinPalette;
+
 // The drawing operations and the state of the port that uses them; one
 // record per kind of port (screen and pixmap, PostScript printer,
 // refusing). Slots not listed are not built yet and hold NULL.
 enum : int32 {
   kDrawDepth = 0,             // int32 (void)
   kDrawIsBW = 1,              // int32 (void)
+  kDrawSelectNormPen = 3,     // void (uInt32 colour, uInt32 bwColour)
+  kDrawMoveTo = 8,            // void (int32 h, int32 v)
+  kDrawLineTo = 10,           // void (int32 h, int32 v)
+  kDrawFrameRect = 15,        // void (const Rect *)
+  kDrawPaintRect = 16,        // void (const Rect *)
   kDrawSetDrawable = 35,      // void (ImageID): attaches the table to a port
   kDrawGetDrawableRect = 36,  // int32 (Rect *out)
   kDrawSlotCount = 38,
@@ -81,9 +90,18 @@ void DSetDrawFuncTable(ImageID image);
 DrawFuncTable *DCurrentDrawFuncTable(void);
 // Stores the image as the current table's port.
 void DSetPortImage(ImageID image);
-// Slots 0 and 1 of the current table.
+// The drawing entry points: each calls its slot of the current table.
+// Colours are 0x00RRGGBB or 0x01000000 + n for system colour n; rects and
+// points are in engine coordinates.
 int32 DGetDepth(void);
 int32 DIsBW(void);
+// The normal pen in the colour (bwColour on black-and-white ports).
+void DSelectNormPen(uInt32 colour, uInt32 bwColour);
+void DMoveTo(int32 h, int32 v);
+// A line from the pen position to the point, both end pixels included.
+void DLineTo(int32 h, int32 v);
+void DFrameRect(const Rect *rect);
+void DPaintRect(const Rect *rect);
 
 // The record behind a PostScript printer port's image entry.
 struct PSPortRecord {

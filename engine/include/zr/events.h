@@ -10,6 +10,8 @@ typedef int32 WindHandle;
 
 constexpr WindHandle kCurrentWindow = -1;
 constexpr WindHandle kRootWindow = -2;
+// Every shown listed window, to invalidation and update.
+constexpr WindHandle kEveryWindow = -3;
 
 // Event kinds used by the manager and the application shell.
 enum : int32 {

@@ -114,6 +114,8 @@ void WSetMinimized(WindHandle window, int32 minimize, int32 activate);
 // top-left is the origin), WGetGlobalRect the same on the screen.
 void WGetRect(WindHandle window, Rect *rect);
 void WGetGlobalRect(WindHandle window, Rect *rect);
+// The content rect's top-left: the window's origin.
+void WGetContentRectOrigin(WindHandle window, Point *origin);
 void WMove(WindHandle window, int16 h, int16 v);
 void WSize(WindHandle window, const Rect *globalRect);
 void WSetOrigin(WindHandle window, Point origin);
@@ -132,6 +134,8 @@ void WGetScreenRect(Point at, Rect *screen);
 // and the screen's.
 void WGlobalToLocal(WindHandle window, Point *point);
 void WLocalToGlobal(WindHandle window, Point *point);
+// Both corners of a local rect to the screen's coordinates.
+void WLocalRectToGlobal(WindHandle window, Rect *rect);
 // The OS window's rect: the global content rect grown by the frame.
 void WGetFrameRect(WindHandle window, Rect *rect);
 // The colour depth of the window's screen (8 when it cannot be had).
@@ -146,6 +150,9 @@ void WInvalRect(WindHandle window, const Rect *rect);
 void WUpdate(WindHandle window);
 // 1 while no WM_PAINT is being served.
 int32 WNotPainting(void);
+// The grow box in the rect of the current port window: the grip of a
+// resizable window; erase first paints the box and frames it.
+void WDrawGrowIcon(const Rect *rect, int32 erase);
 // Around panel drawing: 3-D parts are drawn off screen only while the
 // count is positive.
 void WBegin3DDrawing(void);

@@ -55,5 +55,9 @@ void WGetClipRect(Rect *rect);
 // The port's clip becomes the region: its bounds, a copy of it, and, on
 // the device, the region mapped to device coordinates.
 void WSetClipRgn(Region region);
+// Selects the engine palette into the device context (as a background
+// palette when asked and the engine's last realization was one) and
+// realizes it; answers the entries that changed in the system palette.
+int32 WRealizePalette(uintptr_t dc, int32 background);
 // 0 when nothing of the rect (engine coordinates) can be seen in the port.
 int32 WNeedsDraw(const Rect *rect);

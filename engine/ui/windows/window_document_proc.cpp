@@ -4,6 +4,7 @@
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
+#include "ui/windows/window_palette.h"
 #include "ui/windows/window_record.h"
 #include "zr/app.h"
 #include "zr/automation.h"
@@ -120,6 +121,7 @@ bool OnActivate(WindHandle window, WPARAM wParam, LPARAM lParam) {
   const bool activating = (wParam & 0xFFFF) != platform::WA_INACTIVE;
   if (!activating && WTrackingState() && WTrackingWindow() == window && lParam && HWND(lParam) != r->osWindow)
     (void)WEndTrack();
+  WClearPaletteBackground();
   if (!WSetActivation(window, activating ? 1 : 0)) return false;
   WindowRecord *now = WRecordOf(window);
   if (now && (wParam & 0xFFFF) == platform::WA_ACTIVE && platform::IsWindowVisible(now->osWindow)) now->visible = 1;
@@ -173,11 +175,12 @@ void SizeLimits(const WindowRecord *r, platform::MINMAXINFO *info) {
   info->ptMaxTrackSize = platform::POINT{PackedWidth(maxSize) + extraW, PackedHeight(maxSize) + extraH};
 }
 
-void ColoursChanged(WindHandle window) {
+void ColoursChanged(WindHandle window, HWND os, UINT message) {
   WindowRecord *r = WRecordOf(window);
   r->colourDepth = int16(WWindowDepth(r->osWindow));
   DRefreshSystemColors();
   Send(window, kEvtSystemColours, 1);
+  WForwardToChildren(os, message, 0, 0);
   for (WindHandle w = WFirstWindow(0); w; w = WNextWindow(w))
     if (const uInt32 os = WRecordOf(w)->osWindow) (void)platform::InvalidateRect(os, nullptr, true);
 }
@@ -284,7 +287,11 @@ LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, L
       if (SystemCommand(window, wParam, lParam)) return 0;
       break;
     case kThemeChanged:
-    case kSysColorChange: ColoursChanged(window); return 0;
+    case kSysColorChange: ColoursChanged(window, os, message); return 0;
+    case kPaletteChanged:
+      if (HWND(wParam) != os) WForwardToChildren(os, message, wParam, lParam);
+      return 0;
+    case kQueryNewPalette: WForwardToChildren(os, message, wParam, lParam); return 0;
     case kCloseWrappedChild:
       if (IsWrapped(r) && platform::IsWindowVisible(os)) Send(window, kEvtCloseRequest);
       return 0;

@@ -36,6 +36,12 @@ void WGetRect(WindHandle window, Rect *rect) {
   *rect = r ? r->content : Rect{0, 0, 0, 0};
 }
 
+void WGetContentRectOrigin(WindHandle window, Point *origin) {
+  Rect content;
+  WGetRect(window, &content);
+  *origin = Point{content.top, content.left};
+}
+
 void WGetGlobalRect(WindHandle window, Rect *rect) {
   const WindowRecord *r = WResolvedRecord(window);
   if (!r) {
@@ -226,6 +232,13 @@ void WLocalToGlobal(WindHandle window, Point *point) {
   platform::POINT p{point->h - r->content.left, point->v - r->content.top};
   if (os) (void)platform::ClientToScreen(os, &p);
   *point = Point{int16(p.y), int16(p.x)};
+}
+
+void WLocalRectToGlobal(WindHandle window, Rect *rect) {
+  Point topLeft{rect->top, rect->left}, bottomRight{rect->bottom, rect->right};
+  WLocalToGlobal(window, &topLeft);
+  WLocalToGlobal(window, &bottomRight);
+  *rect = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
 }
 
 void WGetFrameRect(WindHandle window, Rect *rect) {

@@ -10,7 +10,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-constexpr WindHandle kEveryWindow = -3;
 
 bool TakesPartInAll(const WindowRecord *r) {
   return r->visible && r->style != kWStyleEventHandler && r->style != kWStyleRoot;

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/desktop.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
 #include "ui/windows/window_record.h"
 #include "zr/debug.h"
+#include "zr/draw.h"
 #include "zr/window_ops.h"
 
 namespace {
@@ -71,6 +73,9 @@ void WTermWindowSystem(void) {
   WClearWake();
   WWakeTerm();
   WDestroyRootOSWindow();
+  if (gDefaultWinPalette && !platform::DeleteObject(platform::HGDIOBJ(gDefaultWinPalette)))
+    DWarn("the engine palette could not be deleted");
+  gDefaultWinPalette = 0;
   CloseOwnDesktop();
   WUnregisterWindowClasses();
 }
