@@ -520,6 +520,27 @@ TEST_F(WindowPortsTest, AWindowInsideAnotherThreadsWindowIsRepaintedWhole) {
   EXPECT_TRUE(platform::UnregisterClassA(kOutsideClass, nullptr));
 }
 
+// The screen's depth is the smallest of its monitors'; a window's is that
+// of the monitor it stands on, taken again when asked.
+TEST_F(WindowPortsTest, DepthsComeFromTheMonitors) {
+  const platform::MonitorConfig monitors[] = {{{0, 0, 400, 300}, {0, 0, 400, 300}, 32, 96},
+                                              {{400, 0, 800, 300}, {400, 0, 800, 300}, 16, 96}};
+  ASSERT_TRUE(platform::SetMonitors(monitors, 2));
+  const WindHandle w = Make(Rect{20, 20, 60, 80}, true);
+  EXPECT_EQ(WGetDepth(0), 16);
+  EXPECT_EQ(WGetDepth(w), 32);
+  EXPECT_EQ(WRecalcColorDepth(w), 0);
+  platform::SetWindowPos(WGetHWND(w), 0, 500, 100, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+  EXPECT_EQ(WGetDepth(w), 16) << "the move told the window";
+  EXPECT_EQ(WRecalcColorDepth(w), 0) << "nothing changed since";
+  const platform::MonitorConfig deeper[] = {monitors[0], {monitors[1].rect, monitors[1].work, 24, 96}};
+  ASSERT_TRUE(platform::SetMonitors(deeper, 2));
+  EXPECT_EQ(WRecalcColorDepth(w), 1);
+  EXPECT_EQ(WGetDepth(w), 24);
+  EXPECT_EQ(WGetDepth(0), 24);
+  ASSERT_TRUE(platform::SetMonitors(nullptr, 0));
+}
+
 // The update event's rect is the invalidated local rect, cut to the
 // content, whatever the origin.
 TEST_F(WindowPortsTest, UpdateEventsCarryLocalRectsAfterOriginChanges) {

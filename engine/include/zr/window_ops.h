@@ -140,6 +140,8 @@ void WLocalRectToGlobal(WindHandle window, Rect *rect);
 void WGetFrameRect(WindHandle window, Rect *rect);
 // The colour depth of the window's screen (8 when it cannot be had).
 int32 WGetDepth(WindHandle window);
+// Takes the window's depth from its screen again; 1 when it changed.
+int32 WRecalcColorDepth(WindHandle window);
 // The window's port rect, and setting it to the empty rect at a point.
 void WGetPortRect(WindHandle window, Rect *rect);
 void WSetPortRectToPoint(WindHandle window, Point at);

@@ -107,11 +107,7 @@ void OnMove(WindHandle window, LPARAM lParam) {
     r = WRecordOf(window);
     if (!r) return;
   }
-  const int16 depth = int16(WWindowDepth(r->osWindow));
-  if (depth != r->colourDepth) {
-    r->colourDepth = depth;
-    (void)platform::InvalidateRect(r->osWindow, nullptr, true);
-  }
+  if (WRecalcColorDepth(window)) (void)platform::InvalidateRect(r->osWindow, nullptr, true);
 }
 
 // WM_ACTIVATE: false when the activation went to the modal window instead,
@@ -176,8 +172,7 @@ void SizeLimits(const WindowRecord *r, platform::MINMAXINFO *info) {
 }
 
 void ColoursChanged(WindHandle window, HWND os, UINT message) {
-  WindowRecord *r = WRecordOf(window);
-  r->colourDepth = int16(WWindowDepth(r->osWindow));
+  (void)WRecalcColorDepth(window);
   DRefreshSystemColors();
   Send(window, kEvtSystemColours, 1);
   WForwardToChildren(os, message, 0, 0);

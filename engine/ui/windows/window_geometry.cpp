@@ -4,6 +4,7 @@
 // OS window's rects are converted field by field.
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_record.h"
@@ -249,14 +250,47 @@ void WGetFrameRect(WindHandle window, Rect *rect) {
                int16(rect->right + frame.right)};
 }
 
+namespace {
+// Bits per pixel times planes (at least one) of a device context.
+int32 ContextDepth(platform::HDC dc) {
+  const int planes = platform::GetDeviceCaps(dc, platform::PLANES);
+  return int32((planes > 0 ? planes : 1) * platform::GetDeviceCaps(dc, platform::BITSPIXEL));
+}
+
+// The smallest depth of the monitors; the desktop's when none is known.
+int32 ScreenDepth() {
+  int32 depth = 0;
+  const int monitors = platform::GetSystemMetrics(platform::SM_CMONITORS);
+  for (int i = 1; i <= monitors; ++i) {
+    platform::MonitorConfig config{};
+    if (platform::GetMonitorConfig(platform::HMONITOR(i), &config) && (!depth || config.bitsPerPixel < depth))
+      depth = config.bitsPerPixel;
+  }
+  if (monitors > 0) return depth;
+  const platform::HDC desktop = platform::GetDC(0);
+  if (!desktop) {
+    DWarn("GDI calls failing");
+    return 0;
+  }
+  depth = ContextDepth(desktop);
+  (void)platform::ReleaseDC(0, desktop);
+  return depth;
+}
+}  // namespace
+
+int32 WRecalcColorDepth(WindHandle window) {
+  WindowRecord *r = WResolvedRecord(window);
+  if (!r) return 0;
+  const int16 depth = int16(WWindowDepth(r->osWindow));
+  if (depth == r->colourDepth) return 0;
+  r->colourDepth = depth;
+  return 1;
+}
+
 int32 WGetDepth(WindHandle window) {
   int32 depth = 0;
   if (!window) {
-    for (int i = 1; i <= platform::GetSystemMetrics(platform::SM_CMONITORS); ++i) {
-      platform::MonitorConfig config{};
-      if (platform::GetMonitorConfig(platform::HMONITOR(i), &config) && (!depth || config.bitsPerPixel < depth))
-        depth = config.bitsPerPixel;
-    }
+    depth = ScreenDepth();
   } else if (const WindowRecord *r = WResolvedRecord(window)) {
     depth = r->colourDepth;
   }
