@@ -15,15 +15,22 @@
 namespace platform {
 // One piece of the user's input, in screen coordinates.
 struct InputEvent {
-  enum class Kind : uint8_t { kPointerMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText };
+  enum class Kind : uint8_t { kPointerMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp };
   enum Button : uint8_t { kLeft, kRight, kMiddle };
-  Kind kind;
-  POINT point;          // pointer events
-  Button button;        // kButtonDown, kButtonUp
-  int32_t wheelDelta;   // kWheel: multiples of 120, positive away from the user
-  uint32_t virtualKey;  // kKeyDown, kKeyUp
-  uint32_t scanCode;    // kKeyDown, kKeyUp
-  char32_t character;   // kText
+  Kind kind = Kind::kPointerMove;
+  POINT point{0, 0};        // pointer events
+  Button button = kLeft;    // kButtonDown, kButtonUp
+  int32_t wheelDelta = 0;   // kWheel: WHEEL_DELTA a notch, positive away from the user
+  uint32_t virtualKey = 0;  // kKeyDown, kKeyUp: a VK_ code, 1 to 254
+  uint32_t scanCode = 0;    // kKeyDown, kKeyUp: its low byte is reported
+  bool extended = false;    // kKeyDown, kKeyUp: one of the extended keys (see window.h)
+  // kKeyDown: whether the display typed the key itself. Then text is what
+  // the key typed in its keyboard layout, as UTF-16 (empty for a key that
+  // types nothing, a dead key say); text that comes without a key, as an
+  // input method commits it, comes with VK_PACKET. Otherwise the window
+  // layer types the key with the US layout.
+  bool typed = false;
+  std::u16string text{};
 };
 
 // What is presented: 32 bits a pixel (0x00RRGGBB), rows `stride` pixels

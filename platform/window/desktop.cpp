@@ -191,13 +191,6 @@ bool ComposeDesktop() {
   return true;
 }
 
-uintptr_t SetCursor(uintptr_t cursor) {
-  static std::atomic<uintptr_t> shown{0};
-  const uintptr_t previous = shown.exchange(cursor);
-  if (Display *display = DesktopDisplay()) display->SetCursor(cursor);
-  return previous;
-}
-
 bool MessageBeep(UINT type) {
   if (Display *display = DesktopDisplay()) display->Bell(type);
   return true;

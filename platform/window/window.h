@@ -63,6 +63,10 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;    // wParam: activated; lParam: the other thread
+// Asks the window under the pointer for the cursor: wParam that window,
+// lParam the HT code (low word) and the pointer message (high word); the
+// answer is nonzero when a cursor was set (see platform/window/cursor.h).
+constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;  // wParam: the top-level window; answers MA_ code
 constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO *
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
@@ -380,7 +384,7 @@ bool PeekMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT flags)
 // Waits for a message: 1, 0 for WM_QUIT, -1 for a stale filter window or
 // a wait that failed.
 int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last);
-// Makes character messages of key messages: none are made yet.
+// Makes character messages of key messages (see Input).
 bool TranslateMessage(const MSG *msg);
 LRESULT DispatchMessage(const MSG *msg);
 // A ready message source of the thread counts as a posted message that is
@@ -580,38 +584,184 @@ HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 
 // Input. The desktop's display delivers pointer and key input (see
-// platform/window/desktop.h). Pointer input goes to the window that has the
-// capture, else to the top visible enabled window under the pointer (the
-// innermost visible enabled child there), which is asked WM_NCHITTEST.
-// Over its client area (and always under the capture) the input comes with
+// platform/window/desktop.h and platform/display/display.h).
+//
+// Pointer input goes to the window that has the capture, else to the top
+// visible window under the pointer (the innermost visible enabled child
+// there; a disabled child passes it to what lies under it). That window is
+// asked WM_NCHITTEST (HTTRANSPARENT: the input goes nowhere), then, for a
+// button press when its top-level window is not the active one,
+// WM_MOUSEACTIVATE (wParam the top-level window, lParam the HT code low
+// and the message high): MA_ACTIVATE and MA_ACTIVATEANDEAT activate the
+// top-level window, the EAT answers keep the press from the window. Then,
+// for a move or a button, it is sent WM_SETCURSOR (wParam itself, lParam
+// the HT code low and the client message's number high, WM_MOUSEMOVE or
+// WM_LBUTTONDOWN say, over the frame too), and the message is queued;
+// HTNOWHERE and HTERROR get WM_SETCURSOR and nothing else. Under the
+// capture neither WM_NCHITTEST nor WM_SETCURSOR is sent: the capturing
+// window sets its own cursor. A disabled top-level window takes nothing
+// but WM_SETCURSOR with HTERROR in the low word: no hit test, no message,
+// no wheel, no activation.
+//
+// Over the client area (and always under the capture) the input comes with
 // the point in client coordinates in lParam (x low, y high word) and the
 // buttons and modifier keys down in wParam (MK_ bits); WM_MOUSEWHEEL has
-// the distance in the high word of wParam and the screen point in lParam.
-// Over its frame it comes as WM_NC* messages with the HT code in wParam and
-// the screen point in lParam. Keys go to the focus window: WM_KEYDOWN and
-// WM_KEYUP (while Alt is down WM_SYSKEYDOWN and WM_SYSKEYUP, with bit 29
-// set) with the virtual key in wParam and, in lParam, a repeat count of 1,
-// the scan code in bits 16-23, the previous state in bit 30 and the
-// transition in bit 31; text comes as WM_CHAR, a UTF-16 unit for a Unicode
-// window, else a byte of the engine's code page.
+// the distance in the high word of wParam, WHEEL_DELTA a notch, positive
+// away from the user, and the screen point in lParam. Over the frame it
+// comes as WM_NC* messages with the HT code in wParam and the screen point
+// in lParam. No double-click messages are made: a second press is a press
+// (the numbers below are for code that names the messages of a click
+// series it counts itself, within GetDoubleClickTime).
+//
+// Keys go to the focus window: WM_KEYDOWN and WM_KEYUP, or WM_SYSKEYDOWN
+// and WM_SYSKEYUP while Alt is down without Control (the release of Alt
+// itself included) and for F10, with the virtual key in wParam and in
+// lParam: the repeat count in bits 0-15, the scan code in bits 16-23, bit
+// 24 for an extended key (the cursor block, right Control and Alt, the
+// keypad's Enter and "/"), bit 29 (the context) while Alt is down without
+// Control, bit 30 when the key was down before, bit 31 for a release.
+// A key held down repeats on the tick clock: kKeyRepeatDelay after its
+// press, then every kKeyRepeatInterval, as WM_KEYDOWN (WM_SYSKEYDOWN) with
+// bit 30 set to the focus window of the moment; when the thread that routes
+// the input falls behind, one message carries the repeats it missed in its
+// repeat count. Only the key pressed last repeats; Shift, Control, Alt and
+// the lock keys never do, and pressing or releasing them leaves the repeat
+// going. Releasing the repeating key ends it. The repeats come by a timer
+// of the routing thread (the desktop's): while a key repeats, that thread
+// holds one more timer. A key pressed again by the display counts as a
+// repeat and starts the delay over.
+constexpr uint32_t kKeyRepeatDelay = 500;    // ms from the press to the first repeat
+constexpr uint32_t kKeyRepeatInterval = 33;  // ms between repeats, about 30 a second
+
+// Input messages beside those listed with the others.
+constexpr UINT WM_INPUTLANGCHANGE = 0x0051;  // never sent: the keyboard layout does not change
+constexpr UINT WM_SYSCHAR = 0x0106;          // as WM_CHAR, typed while Alt is down
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;    // never made (see above)
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;  // posted; see TrackMouseEvent
+constexpr int WHEEL_DELTA = 120;
+
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
+
+// Virtual keys. Letters and the main keyboard's digits are their upper-case
+// ASCII codes ('A', '0'). The display reports either Shift, Control and
+// Alt as VK_SHIFT, VK_CONTROL and VK_MENU, right Control and Alt with the
+// extended bit.
 constexpr UINT VK_LBUTTON = 0x01;
 constexpr UINT VK_RBUTTON = 0x02;
 constexpr UINT VK_MBUTTON = 0x04;
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_CLEAR = 0x0C;
+constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_SHIFT = 0x10;
 constexpr UINT VK_CONTROL = 0x11;
 constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_PAUSE = 0x13;
 constexpr UINT VK_CAPITAL = 0x14;
 constexpr UINT VK_ESCAPE = 0x1B;
-constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;  // Page Up
+constexpr UINT VK_NEXT = 0x22;   // Page Down
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_NUMPAD0 = 0x60;  // to VK_NUMPAD0 + 9, with Num Lock on
+constexpr UINT VK_MULTIPLY = 0x6A;
+constexpr UINT VK_ADD = 0x6B;
+constexpr UINT VK_SUBTRACT = 0x6D;
+constexpr UINT VK_DECIMAL = 0x6E;
+constexpr UINT VK_DIVIDE = 0x6F;
+constexpr UINT VK_F1 = 0x70;  // to VK_F1 + 11 for F12
 constexpr UINT VK_F4 = 0x73;
+constexpr UINT VK_F10 = 0x79;
+constexpr UINT VK_NUMLOCK = 0x90;
+constexpr UINT VK_SCROLL = 0x91;
+// The punctuation keys of the main keyboard, named by what they type on a
+// US keyboard: unshifted, shifted.
+constexpr UINT VK_OEM_1 = 0xBA;       // ; :
+constexpr UINT VK_OEM_PLUS = 0xBB;    // = +
+constexpr UINT VK_OEM_COMMA = 0xBC;   // , <
+constexpr UINT VK_OEM_MINUS = 0xBD;   // - _
+constexpr UINT VK_OEM_PERIOD = 0xBE;  // . >
+constexpr UINT VK_OEM_2 = 0xBF;       // / ?
+constexpr UINT VK_OEM_3 = 0xC0;       // ` ~
+constexpr UINT VK_OEM_4 = 0xDB;       // [ {
+constexpr UINT VK_OEM_5 = 0xDC;       // \ |
+constexpr UINT VK_OEM_6 = 0xDD;       // ] }
+constexpr UINT VK_OEM_7 = 0xDE;       // ' "
+// A key that stands for text alone, of no key of the keyboard (what an
+// input method commits, say): it types the text the display gave with it.
+constexpr UINT VK_PACKET = 0xE7;
+
+// The state of a key as input last left it: bit 15 set while it is down,
+// bit 0 toggled by each press.
+int16_t GetKeyState(int virtualKey);
+
+// The key and shift state that type the character on the US keyboard
+// layout, which is the layout here: the virtual key in the low byte and,
+// in the high byte, 1 for Shift, 2 for Control (4 would be Alt, which no
+// character needs); -1 when no key types it. Fewer shift keys answer
+// before more; the keypad, which types nothing the main keyboard does not,
+// never answers.
+int16_t VkKeyScanA(char character);
+
+// Typing: TranslateMessage, given WM_KEYDOWN or WM_SYSKEYDOWN, posts the
+// characters the key typed to the key message's window: WM_CHAR, or
+// WM_SYSCHAR for WM_SYSKEYDOWN, each with the key message's lParam, and
+// answers whether it posted any. A key the display routed types the text
+// the display reported with it (at most kMaxKeyText UTF-16 units); the
+// headless display has no layout of its own and lets the US layout type
+// with the keys that were down at the press. A key message made otherwise
+// types what the US layout gives with the keys down now. A Unicode window
+// gets one message a UTF-16 unit, another window one a byte of the
+// engine's code page, in which a character the page lacks is "?".
+// The US layout types with Shift as the keys show (Caps Lock turns the
+// case of letters); with Control, a letter types its control code
+// (Control+A 0x01) and so do "[", "\", "]", "^" and "_" (0x1B to 0x1F),
+// Return types 0x0A and Backspace 0x7F, other keys nothing; Control with
+// Alt types nothing; Alt alone changes nothing.
+constexpr size_t kMaxKeyText = 32;
+
+// The pointer's position on the screen, as input last reported it. False
+// for a null point.
+bool GetCursorPos(POINT *point);
+// The most time, in ms, between two presses that count as one series:
+// 500.
+UINT GetDoubleClickTime();
+
+// TrackMouseEvent: WM_MOUSELEAVE is posted to the window once the pointer
+// is no longer over its client area: over another window, over its frame,
+// over no window, or when the window under the pointer is disabled. Under
+// the capture the pointer counts as over the capturing window's client
+// area. The notice comes once per request; asked for while the pointer is
+// not over the client area already, it is posted at once. Only one window
+// has a request at a time: the one the pointer is over.
+constexpr uint32_t TME_LEAVE = 0x00000002;
+constexpr uint32_t TME_CANCEL = 0x80000000;  // with TME_LEAVE: drops the window's request
+struct TRACKMOUSEEVENT {
+  uint32_t cbSize;  // sizeof(TRACKMOUSEEVENT)
+  uint32_t dwFlags;
+  HWND hwndTrack;
+  uint32_t dwHoverTime;  // not used
+};
+// False, and nothing asked, for a null request, a wrong size, flags other
+// than the above (or without TME_LEAVE), or a stale window.
+bool TrackMouseEvent(TRACKMOUSEEVENT *track);
 
 // The window under the screen point that pointer input would go to
-// without a capture; 0 for none.
+// without a capture (a disabled top-level window too, which takes only
+// WM_SETCURSOR); 0 for none.
 HWND WindowFromPoint(POINT point);
 // Pointer input goes to the window until the capture is released; the
 // window that loses it is sent WM_CAPTURECHANGED. Answers the window that
@@ -624,11 +774,9 @@ HWND GetCapture();
 // and no change, for a stale handle. A destroyed window loses it.
 HWND SetFocus(HWND window);
 HWND GetFocus();
-// The state of a key as input last left it: bit 15 set while it is down,
-// bit 0 toggled by each press.
-int16_t GetKeyState(int virtualKey);
-// Shows the cursor (an opaque handle, 0 for none) on the display; answers
-// the one shown before.
+// Shows the cursor (see platform/window/cursor.h; 0 for none) on the
+// display and answers the one shown before. A handle that names no cursor
+// is refused: 0 is answered and nothing changes.
 uintptr_t SetCursor(uintptr_t cursor);
 // Rings the display's bell.
 bool MessageBeep(UINT type);
@@ -640,6 +788,7 @@ struct WindowObjectCounts {
   int queues;
   int timers;
   int properties;
+  int cursors;  // made by CreateCursor and not destroyed
 };
 WindowObjectCounts GetWindowObjectCounts();
 }  // namespace platform

@@ -1,55 +1,62 @@
 // Routing the display's input to windows as messages of their threads'
-// queues, and the state of the keys and buttons that input leaves.
-#include "platform/locale/utf8_text.h"
+// queues: pointer input here, keys in window_keys.cpp. Before a pointer
+// message is queued its window is asked what it needs to be asked first
+// (its hit test, its activation, its cursor), and the window the pointer
+// is over is noted for the leave notices.
 #include "platform/time/clock.h"
 #include "platform/window/desktop.h"
+#include "platform/window/window_input_internal.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
 namespace window_detail {
 namespace {
-// Bit 7: down; bit 0: toggled. Written by the routing, read by anyone.
-std::atomic<uint8_t> gKeys[256];
-
-bool IsDown(UINT key) { return gKeys[key & 0xFF].load() & 0x80; }
-
-void SetDown(UINT key, bool down) {
-  std::atomic<uint8_t> &state = gKeys[key & 0xFF];
-  const uint8_t before = state.load();
-  const bool press = down && !(before & 0x80);
-  state.store(uint8_t((down ? 0x80 : 0) | ((before & 1) ^ (press ? 1 : 0))));
-}
+// The largest wheel distance one message carries: a whole number of
+// notches that fits the high word of wParam.
+constexpr int32_t kMostWheelDistance = 0x7FFF / WHEEL_DELTA * WHEEL_DELTA;
 
 WPARAM PointerKeys() {
   WPARAM keys = 0;
-  if (IsDown(VK_LBUTTON)) keys |= MK_LBUTTON;
-  if (IsDown(VK_RBUTTON)) keys |= MK_RBUTTON;
-  if (IsDown(VK_MBUTTON)) keys |= MK_MBUTTON;
-  if (IsDown(VK_SHIFT)) keys |= MK_SHIFT;
-  if (IsDown(VK_CONTROL)) keys |= MK_CONTROL;
+  if (KeyIsDown(VK_LBUTTON)) keys |= MK_LBUTTON;
+  if (KeyIsDown(VK_RBUTTON)) keys |= MK_RBUTTON;
+  if (KeyIsDown(VK_MBUTTON)) keys |= MK_MBUTTON;
+  if (KeyIsDown(VK_SHIFT)) keys |= MK_SHIFT;
+  if (KeyIsDown(VK_CONTROL)) keys |= MK_CONTROL;
   return keys;
 }
 
-bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool RectHoldsPoint(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // A minimised window keeps its place but is not shown: it takes nothing.
-bool Takes(const Window &w) { return (w.style & WS_VISIBLE) && !(w.style & (WS_DISABLED | WS_MINIMIZE)); }
+bool ShownForPointer(const Window &w) { return (w.style & WS_VISIBLE) && !(w.style & WS_MINIMIZE); }
 
-// Under the window lock: the innermost visible enabled window of the list
-// (front to back) that holds the point, given in the list's coordinates.
-HWND Under(const std::vector<HWND> &list, POINT point) {
+// Under the window lock: the window of the list (front to back) that the
+// point, in the list's coordinates, is over: the innermost visible enabled
+// window there. A disabled child passes the point on to what lies under
+// it; a disabled top-level window keeps it, and what lies in it.
+HWND PointerWindowIn(const std::vector<HWND> &list, POINT point, bool topLevel) {
   for (HWND h : list) {
     const Window *w = FindWindow(h);
-    if (!w || !Takes(*w) || !Contains(w->rect, point)) continue;
+    if (!w || !ShownForPointer(*w) || !RectHoldsPoint(w->rect, point)) continue;
+    if (w->style & WS_DISABLED) {
+      if (topLevel) return h;
+      continue;
+    }
     // Children lie in the client area only.
     const POINT inClient{point.x - w->rect.left - w->frame.left, point.y - w->rect.top - w->frame.top};
-    const HWND inside = Contains(ClientBox(*w), inClient) ? Under(w->children, inClient) : 0;
+    const HWND inside = RectHoldsPoint(ClientBox(*w), inClient) ? PointerWindowIn(w->children, inClient, false) : 0;
     return inside ? inside : h;
   }
   return 0;
 }
 
-void Queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT point) {
+bool IsDisabledWindow(HWND window) {
+  std::lock_guard<std::mutex> hold(WindowLock());
+  const Window *w = FindWindow(window);
+  return w && (w->style & WS_DISABLED);
+}
+
+void QueuePointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT point) {
   const MSG msg{window, message, wParam, lParam, TickCount(), point};
   QueueInputMessage(&msg);
 }
@@ -84,75 +91,55 @@ UINT FrameMessage(UINT client) {
   }
 }
 
+void AskForCursor(HWND window, int hit, UINT message) {
+  if (message != WM_MOUSEWHEEL) SendMessage(window, WM_SETCURSOR, WPARAM(window), PackWords(hit, int32_t(message)));
+}
+
 void RoutePointer(const InputEvent &e) {
   SetLastPointerPosition(e.point);
   const bool button = e.kind == InputEvent::Kind::kButtonDown || e.kind == InputEvent::Kind::kButtonUp;
   const bool down = e.kind == InputEvent::Kind::kButtonDown;
-  if (button) SetDown(ButtonKey(e.button), down);
+  if (button) SetKeyDown(ButtonKey(e.button), down);
   const UINT message = e.kind == InputEvent::Kind::kPointerMove ? WM_MOUSEMOVE
                        : e.kind == InputEvent::Kind::kWheel     ? WM_MOUSEWHEEL
                                                                 : ButtonMessage(e.button, down);
   const LPARAM screen = PackWords(e.point.x, e.point.y);
   HWND target = GetCapture();
   int hit = HTCLIENT;
-  if (!target) {
+  if (target) {
+    NotePointerWindow(target, HTCLIENT);
+  } else {
     target = WindowFromPoint(e.point);
-    if (!target) return;
+    if (!target) {
+      NotePointerWindow(0, HTNOWHERE);
+      return;
+    }
+    if (IsDisabledWindow(target)) {
+      NotePointerWindow(target, HTERROR);
+      AskForCursor(target, HTERROR, message);
+      return;
+    }
     hit = int(SendMessage(target, WM_NCHITTEST, 0, screen));
-    if (hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT) return;
-    if (down && ActivateOnPress(target, hit, message)) return;
+    NotePointerWindow(target, hit);
+    if (hit == HTTRANSPARENT) return;
+    const bool eaten = down && hit != HTNOWHERE && hit != HTERROR && ActivateOnPress(target, hit, message);
+    AskForCursor(target, hit, message);
+    if (eaten || hit == HTNOWHERE || hit == HTERROR) return;
   }
   if (message == WM_MOUSEWHEEL) {
-    Queue(target, WM_MOUSEWHEEL, WPARAM(uint32_t(e.wheelDelta) << 16 | (PointerKeys() & 0xFFFF)), screen, e.point);
+    const int32_t distance = std::clamp(e.wheelDelta, -kMostWheelDistance, kMostWheelDistance);
+    if (distance == 0) return;
+    QueuePointerMessage(target, WM_MOUSEWHEEL, WPARAM(uint32_t(distance) << 16 | (PointerKeys() & 0xFFFF)), screen,
+                        e.point);
     return;
   }
   if (hit != HTCLIENT) {
-    Queue(target, FrameMessage(message), WPARAM(hit), screen, e.point);
+    QueuePointerMessage(target, FrameMessage(message), WPARAM(hit), screen, e.point);
     return;
   }
   POINT client = e.point;
   ScreenToClient(target, &client);
-  Queue(target, message, PointerKeys(), PackWords(client.x, client.y), e.point);
-}
-
-void RouteKey(const InputEvent &e) {
-  const bool down = e.kind == InputEvent::Kind::kKeyDown;
-  const bool wasDown = IsDown(e.virtualKey);
-  SetDown(e.virtualKey, down);
-  const HWND focus = GetFocus();
-  if (!focus) return;
-  uint32_t bits = 1 | (e.scanCode & 0xFF) << 16;
-  if (wasDown) bits |= 1u << 30;
-  if (!down) bits |= 1u << 31;
-  // With Alt down (and Control not), keys are system keys.
-  const bool system = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
-  if (system) bits |= 1u << 29;
-  const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  Queue(focus, message, WPARAM(e.virtualKey & 0xFF), LPARAM(bits), LastPointerPosition());
-}
-
-// The character as the focus window reads it: UTF-16 units for a Unicode
-// window, else the bytes of the engine's code page.
-void RouteText(const InputEvent &e) {
-  const HWND focus = GetFocus();
-  if (!focus || e.character > 0x10FFFF || (e.character >= 0xD800 && e.character <= 0xDFFF)) return;
-  char16_t units[2];
-  int count = 1;
-  if (e.character < 0x10000) {
-    units[0] = char16_t(e.character);
-  } else {
-    const char32_t above = e.character - 0x10000;
-    units[0] = char16_t(0xD800 + (above >> 10));
-    units[1] = char16_t(0xDC00 + (above & 0x3FF));
-    count = 2;
-  }
-  const POINT at = LastPointerPosition();
-  if (IsWindowUnicode(focus)) {
-    for (int i = 0; i < count; ++i) Queue(focus, WM_CHAR, WPARAM(units[i]), 1, at);
-    return;
-  }
-  for (char byte : Utf8ToCodePage(WideToUtf8(units, size_t(count))))
-    Queue(focus, WM_CHAR, WPARAM(uint8_t(byte)), 1, at);
+  QueuePointerMessage(target, message, PointerKeys(), PackWords(client.x, client.y), e.point);
 }
 }  // namespace
 }  // namespace window_detail
@@ -161,20 +148,25 @@ using namespace window_detail;
 
 HWND WindowFromPoint(POINT point) {
   std::lock_guard<std::mutex> hold(WindowLock());
-  return Under(TopLevelOrder(), point);
+  return PointerWindowIn(TopLevelOrder(), point, true);
 }
 
-int16_t GetKeyState(int virtualKey) {
-  const uint8_t state = gKeys[virtualKey & 0xFF].load();
-  return int16_t((state & 0x80 ? 0x8000 : 0) | (state & 1));
+bool GetCursorPos(POINT *point) {
+  if (!point) return false;
+  *point = LastPointerPosition();
+  return true;
 }
+
+UINT GetDoubleClickTime() { return 500; }
 
 void RouteInput(const InputEvent &e) {
   switch (e.kind) {
     case InputEvent::Kind::kKeyDown:
     case InputEvent::Kind::kKeyUp: RouteKey(e); return;
-    case InputEvent::Kind::kText: RouteText(e); return;
-    default: RoutePointer(e); return;
+    case InputEvent::Kind::kPointerMove:
+    case InputEvent::Kind::kButtonDown:
+    case InputEvent::Kind::kButtonUp:
+    case InputEvent::Kind::kWheel: RoutePointer(e); return;
   }
 }
 }  // namespace platform

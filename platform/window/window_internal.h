@@ -332,5 +332,21 @@ void SetLastPointerPosition(POINT point);
 
 int PropertyCount();
 void CountProperties(int delta);
+
+// ---- Cursors (see platform/window/cursor.h).
+
+// A built-in cursor's shape: the rows of its picture, each after a line
+// break, one character a pixel: '.' transparent, '#' black, 'o' white.
+struct CursorShape {
+  uintptr_t id;  // its IDC_ id
+  POINT hotSpot;
+  const char *picture;
+};
+const CursorShape *BuiltInCursorShapes(int *count);
+// The cursors CreateCursor made that are not destroyed.
+int CursorCount();
+// What the default procedure answers to WM_SETCURSOR. Takes the locks it
+// needs itself; holds none while it asks the parent.
+LRESULT DefaultSetCursor(HWND window, WPARAM wParam, LPARAM lParam);
 }  // namespace window_detail
 }  // namespace platform

@@ -250,8 +250,6 @@ int GetMessage(MSG *msg, HWND filterWindow, UINT first, UINT last) {
   }
 }
 
-bool TranslateMessage(const MSG *) { return false; }
-
 LRESULT DispatchMessage(const MSG *msg) {
   if (!msg) return 0;
   if (msg->message == WM_MESSAGESOURCE && !msg->hwnd) {

@@ -86,6 +86,7 @@ LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFFF) != WA_INACTIVE && !(GetWindowLongA(window, GWL_STYLE) & WS_MINIMIZE)) SetFocus(window);
       return 0;
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_SETCURSOR: return window_detail::DefaultSetCursor(window, wParam, lParam);
     default: return 0;
   }
 }

@@ -89,6 +89,6 @@ int WindowCount() {
 namespace platform {
 WindowObjectCounts GetWindowObjectCounts() {
   using namespace window_detail;
-  return WindowObjectCounts{WindowCount(), ClassCount(), QueueCount(), TimerCount(), PropertyCount()};
+  return WindowObjectCounts{WindowCount(), ClassCount(), QueueCount(), TimerCount(), PropertyCount(), CursorCount()};
 }
 }  // namespace platform

@@ -39,10 +39,11 @@ TestDesktop::~TestDesktop() {
   SetMonitors(nullptr, 0);
 }
 
-int TestDesktop::PumpUntilIdle() {
+int TestDesktop::PumpUntilIdle(bool translateKeys) {
   int count = 0;
   MSG msg;
   while (count < 10000 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    if (translateKeys) TranslateMessage(&msg);
     DispatchMessage(&msg);
     ++count;
   }
@@ -92,29 +93,49 @@ void TestDesktop::Inject(InputEvent event) {
 
 void TestDesktop::MovePointer(int x, int y) {
   pointer_ = POINT{x, y};
-  Inject(InputEvent{InputEvent::Kind::kPointerMove, pointer_, InputEvent::kLeft, 0, 0, 0, 0});
+  Inject(InputEvent{.kind = InputEvent::Kind::kPointerMove, .point = pointer_});
 }
 
 void TestDesktop::Button(InputEvent::Button button, bool down) {
-  Inject(InputEvent{down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp, pointer_, button, 0, 0, 0, 0});
+  Inject(InputEvent{.kind = down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp,
+                    .point = pointer_,
+                    .button = button});
 }
 
 void TestDesktop::Wheel(int delta) {
-  Inject(InputEvent{InputEvent::Kind::kWheel, pointer_, InputEvent::kLeft, delta, 0, 0, 0});
+  Inject(InputEvent{.kind = InputEvent::Kind::kWheel, .point = pointer_, .wheelDelta = delta});
 }
 
-void TestDesktop::Key(uint32_t virtualKey, uint32_t scanCode, bool down) {
-  Inject(InputEvent{down ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp, pointer_, InputEvent::kLeft, 0,
-                    virtualKey, scanCode, 0});
+void TestDesktop::Key(uint32_t virtualKey, uint32_t scanCode, bool down, bool extended) {
+  Inject(InputEvent{.kind = down ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp,
+                    .point = pointer_,
+                    .virtualKey = virtualKey,
+                    .scanCode = scanCode,
+                    .extended = extended});
+}
+
+void TestDesktop::KeyTyping(uint32_t virtualKey, uint32_t scanCode, const std::string &utf8) {
+  Inject(InputEvent{.kind = InputEvent::Kind::kKeyDown,
+                    .point = pointer_,
+                    .virtualKey = virtualKey,
+                    .scanCode = scanCode,
+                    .typed = true,
+                    .text = Utf8ToWide(utf8)});
 }
 
 void TestDesktop::Text(const std::string &utf8) {
   const std::u16string units = Utf8ToWide(utf8);
   for (size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    Inject(InputEvent{InputEvent::Kind::kText, pointer_, InputEvent::kLeft, 0, 0, 0, c});
+    const bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                      units[i + 1] < 0xE000;
+    const std::u16string character = units.substr(i, pair ? 2 : 1);
+    if (pair) ++i;
+    Inject(InputEvent{.kind = InputEvent::Kind::kKeyDown,
+                      .point = pointer_,
+                      .virtualKey = VK_PACKET,
+                      .typed = true,
+                      .text = character});
+    Inject(InputEvent{.kind = InputEvent::Kind::kKeyUp, .point = pointer_, .virtualKey = VK_PACKET});
   }
 }
 }  // namespace desktop_kit

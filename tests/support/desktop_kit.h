@@ -43,7 +43,9 @@ class TestDesktop {
 
   // Retrieves and dispatches until no message is left (at most 10000),
   // then composes and presents what changed. Answers how many there were.
-  int PumpUntilIdle();
+  // With translateKeys, each message is handed to TranslateMessage before
+  // it is dispatched, as an application's message loop does.
+  int PumpUntilIdle(bool translateKeys = false);
 
   // The screen as the display last presented it.
   Capture Screen() const;
@@ -56,8 +58,12 @@ class TestDesktop {
   void MovePointer(int x, int y);
   void Button(platform::InputEvent::Button button, bool down);
   void Wheel(int delta);
-  void Key(uint32_t virtualKey, uint32_t scanCode, bool down);
-  // Each character of the UTF-8 text as text input.
+  // A press or release that the window layer types with its US layout.
+  void Key(uint32_t virtualKey, uint32_t scanCode, bool down, bool extended = false);
+  // A press the display typed itself: the key types the UTF-8 text.
+  void KeyTyping(uint32_t virtualKey, uint32_t scanCode, const std::string &utf8);
+  // Each character of the UTF-8 text as an input method commits it: a
+  // press of VK_PACKET that types it, and its release.
   void Text(const std::string &utf8);
 
  private:

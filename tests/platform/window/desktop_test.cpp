@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window_internal.h"
 #include "tests/platform/window/window_test_kit.h"
 #include "tests/support/desktop_kit.h"
@@ -294,14 +295,12 @@ TEST_F(DesktopTest, PaintComesAfterInjectedInputAndBeforeADueTimer) {
 // Where injected input goes: a table of the capture, the focus and the
 // input, and the one message that results.
 TEST_F(DesktopTest, CaptureAndFocusRouteInjectedInput) {
+  TestClock clock(1000);  // held keys do not repeat while the clock stands still
   TestDesktop desktop(64, 48);
   const HWND left = Painted(RECT{0, 0, 32, 48}, 0xFF0000);
   const HWND right = Painted(RECT{32, 0, 64, 48}, 0x00FF00);
   const HWND inner = Make(WS_CHILD | WS_VISIBLE, RECT{4, 4, 12, 12}, left);
   const HWND disabled = Make(WS_CHILD | WS_VISIBLE | WS_DISABLED, RECT{4, 20, 12, 28}, left);
-  const WNDCLASSEXW wideClass{0, RecordingProc, 0, nullptr, 0, 0, 0, u"ZRTestWideWindow"};
-  ASSERT_NE(RegisterClassExW(&wideClass), 0);
-  const HWND wide = CreateWindowExW(0, u"ZRTestWideWindow", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, nullptr, nullptr);
   desktop.PumpUntilIdle();
   (void)disabled;
 
@@ -364,9 +363,6 @@ TEST_F(DesktopTest, CaptureAndFocusRouteInjectedInput) {
        },
        left, WM_KEYUP, 'C', LPARAM(1u | 0x2Eu << 16 | 1u << 30 | 1u << 31)},
       {"no focus: keys go nowhere", 0, 0, [](TestDesktop &d) { d.Key('D', 0x20, true); }, 0, 0, 0, 0},
-      {"text to a window of the code page", 0, right, [](TestDesktop &d) { d.Text("\xC3\xA9"); }, right, WM_CHAR, 0xE9,
-       1},
-      {"text to a Unicode window", 0, wide, [](TestDesktop &d) { d.Text("\xE2\x82\xAC"); }, wide, WM_CHAR, 0x20AC, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,8 +392,6 @@ TEST_F(DesktopTest, CaptureAndFocusRouteInjectedInput) {
   SetFocus(0);
   for (UINT key : {'A', 'B', 'D'}) desktop.Key(key, 0, false);
   desktop.PumpUntilIdle();
-  DestroyWindow(wide);
-  EXPECT_TRUE(UnregisterClassW(u"ZRTestWideWindow", nullptr));
 }
 
 // The key state follows the keys: down while held, toggled by each press.
@@ -444,9 +438,11 @@ TEST_F(DesktopTest, CaptureAndFocusChangesAreToldAndDieWithTheWindow) {
 TEST_F(DesktopTest, TheHeadlessDisplayRecordsCursorAndBellAndZrDisplayChoosesIt) {
   {
     TestDesktop desktop(8, 8);
-    EXPECT_EQ(SetCursor(0x51), 0u);
-    EXPECT_EQ(SetCursor(0x52), 0x51u);
-    EXPECT_EQ(desktop.Display().Cursor(), 0x52u);
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), wait = LoadCursor(nullptr, IDC_WAIT);
+    SetCursor(0);
+    EXPECT_EQ(SetCursor(arrow), 0u);
+    EXPECT_EQ(SetCursor(wait), arrow);
+    EXPECT_EQ(desktop.Display().Cursor(), wait);
     EXPECT_TRUE(MessageBeep(0x30));
     EXPECT_TRUE(MessageBeep(0));
     EXPECT_EQ(desktop.Display().Bells(), (std::vector<uint32_t>{0x30, 0}));
