@@ -11,11 +11,16 @@
 // window frame, may run a loop of the window system's own (a dialog of
 // outside code, moving or sizing a window): for their duration the wakes
 // travel in the mode that such a loop serves.
+//
+// The tracking loop takes its messages itself and shares these steps: the
+// note of the message taken, the re-targeting and the delivery in the
+// message's wake mode.
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "zr/fpu.h"
 #include "zr/ui_loop.h"
+#include "zr/window_ops.h"
 
 namespace {
 using platform::HWND;
@@ -55,53 +60,72 @@ platform::LPARAM MovePoint(platform::LPARAM packed, HWND from, HWND to) {
   return platform::LPARAM((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x));
 }
 
-int32 TemporaryWakeMode(const MSG &msg) {
+// A window that holds the capture takes its input itself, and so does an
+// outside window that an engine record wraps.
+bool KeepsItsInput(HWND window) {
+  if (platform::GetCapture() == window) return true;
+  const WindHandle record = WLookupOSWindow(window, 1);
+  return record && WIsSubclassedOSWindow(record);
+}
+}  // namespace
+
+void WNoteTakenMessage(const MSG &taken, bool redispatch) {
+  gLastMousePoint = int32(uint32_t(uint16_t(taken.pt.y)) | uint32_t(uint16_t(taken.pt.x)) << 16);
+  gCurrentMessage = taken;
+  gRedispatchPending = redispatch;
+}
+
+bool WRetargetInput(const MSG &taken, MSG *target, bool *otherThread) {
+  *target = taken;
+  *otherThread = false;
+  if (!taken.hwnd || !IsRetargetable(taken.message) || KeepsItsInput(taken.hwnd)) return false;
+  target->hwnd = TopLevelTarget(taken.hwnd);
+  if (target->hwnd == taken.hwnd) return false;
+  if (IsMouseMessage(taken.message)) target->lParam = MovePoint(taken.lParam, taken.hwnd, target->hwnd);
+  *otherThread = platform::GetWindowThreadProcessId(target->hwnd, nullptr) != platform::OsThreadId();
+  return true;
+}
+
+int32 WMessageWakeMode(const MSG &msg) {
   if (msg.message == kNonClientLeftDown || msg.message == kNonClientRightDown) return kWakeModeWakeThread;
   if (msg.hwnd && msg.hwnd != WRootOSWindow() && !WLookupOSWindow(msg.hwnd, 1)) return kWakeModePostedMessage;
   return kWakeModeDefault;
 }
 
-// Runs the delivery in the wake mode (0: the mode in force), with the
-// floating-point unit as outside code expects it and reset after.
-template <typename Deliver>
-void InWakeMode(int32 mode, Deliver deliver) {
-  if (mode == kWakeModeDefault) {
-    deliver();
-    return;
-  }
+WScopedWakeMode::WScopedWakeMode(int32 mode) : mode_(mode) {
+  if (mode_ == kWakeModeDefault) return;
   FPUPrepareOutsideCode();
-  const int32 kept = WSetWakeMode(mode);
-  deliver();
-  FPUReset();
-  WSetWakeMode(kept);
+  kept_ = WSetWakeMode(mode_);
 }
-}  // namespace
+
+WScopedWakeMode::~WScopedWakeMode() {
+  if (mode_ == kWakeModeDefault) return;
+  FPUReset();
+  WSetWakeMode(kept_);
+}
+
+void WDeliverMessage(const MSG &msg, bool otherThread) {
+  if (otherThread)
+    (void)platform::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  else
+    (void)platform::DispatchMessage(&msg);
+}
 
 bool WHandleMessage(const MSG &taken, int32 block) {
-  gLastMousePoint = int32(uint32_t(uint16_t(taken.pt.y)) | uint32_t(uint16_t(taken.pt.x)) << 16);
+  WNoteTakenMessage(taken, true);
   (void)platform::TranslateMessage(&taken);
-  gCurrentMessage = taken;
-  gRedispatchPending = true;
-
-  MSG msg = taken;
-  bool otherThread = false;
-  if (msg.hwnd && IsRetargetable(msg.message)) {
-    msg.hwnd = TopLevelTarget(taken.hwnd);
-    if (msg.hwnd != taken.hwnd) {
-      if (IsMouseMessage(msg.message)) msg.lParam = MovePoint(msg.lParam, taken.hwnd, msg.hwnd);
-      otherThread = platform::GetWindowThreadProcessId(msg.hwnd, nullptr) != platform::OsThreadId();
+  MSG msg;
+  bool otherThread;
+  const bool retargeted = WRetargetInput(taken, &msg, &otherThread);
+  {
+    const WScopedWakeMode mode(WMessageWakeMode(msg));
+    WDeliverMessage(msg, otherThread);
+    // No engine window claimed it: the window it arrived at gets it too.
+    if (retargeted && gRedispatchPending) {
+      const WScopedWakeMode again(kWakeModePostedMessage);
+      (void)platform::DispatchMessage(&taken);
     }
   }
-  const bool retargeted = msg.hwnd != taken.hwnd;
-  InWakeMode(TemporaryWakeMode(msg), [&] {
-    if (otherThread)
-      (void)platform::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-    else
-      (void)platform::DispatchMessage(&msg);
-    // No engine window claimed it: the window it arrived at gets it too.
-    if (retargeted && gRedispatchPending)
-      InWakeMode(kWakeModePostedMessage, [&] { (void)platform::DispatchMessage(&taken); });
-  });
   return block == 0 && msg.message == platform::WM_TIMER;
 }
 
@@ -110,5 +134,9 @@ void WResetMessageState(void) { gRedispatchPending = false; }
 void WGetLastMousePoint(int32 *point) {
   if (point) *point = gLastMousePoint;
 }
+
+void WSetLastMousePoint(int32 point) { gLastMousePoint = point; }
+
+void WSetCurrentMessageKind(uInt32 message) { gCurrentMessage.message = message; }
 
 const MSG *WCurrentMessage(void) { return &gCurrentMessage; }

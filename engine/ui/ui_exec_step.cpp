@@ -3,7 +3,6 @@
 // then runs the queue of the user-interface execution system until it is
 // empty, or until its slice has run out while a window event waits. Its
 // answer tells the main loop whether to come back soon.
-#include "platform/window/window.h"
 #include "zr/app.h"
 #include "zr/events.h"
 #include "zr/exec.h"
@@ -28,12 +27,6 @@ ExecCtx *UIContextOfCaller() {
   return ctx && ctx->system == 0 ? ctx : nullptr;
 }
 }  // namespace
-
-Bool32 WEventAvail(void) {
-  if (WCountPendingEvents() > 0) return 1;
-  platform::MSG msg;
-  return platform::PeekMessage(&msg, 0, 0, 0, platform::PM_NOREMOVE) ? 1 : 0;
-}
 
 int32 WBackground(int32 foreground) {
   (void)ServiceOccurrences(kMainThreadIndex);

@@ -56,6 +56,42 @@ void WDestroyRootOSWindow(void);
 // stays the current message.
 bool WHandleMessage(const platform::MSG &msg, int32 block);
 const platform::MSG *WCurrentMessage(void);
+// The steps of handing a message on that the pump and the tracking loop
+// share. A message taken becomes the current message, its point the last
+// global mouse point; redispatch arms the pump's second delivery to the
+// window the message arrived at (cleared by WResetMessageState).
+void WNoteTakenMessage(const platform::MSG &taken, bool redispatch);
+// Keyboard and mouse messages go to the top-level window above the
+// window they arrived at (mouse points converted), unless that window
+// holds the capture or is a wrapped outside window. True when the target
+// differs; *otherThread when it belongs to another thread.
+bool WRetargetInput(const platform::MSG &taken, platform::MSG *target, bool *otherThread);
+// The wake mode a message is delivered in: 2 for presses on a window
+// frame (the window system runs its own loop), 3 for windows of no engine
+// record, else 0 (the mode in force).
+int32 WMessageWakeMode(const platform::MSG &msg);
+// Holds a wake mode (0: none, the mode in force stays) for its scope,
+// with the floating-point unit prepared for outside code meanwhile and
+// reset afterwards.
+class WScopedWakeMode {
+ public:
+  explicit WScopedWakeMode(int32 mode);
+  ~WScopedWakeMode();
+  WScopedWakeMode(const WScopedWakeMode &) = delete;
+  WScopedWakeMode &operator=(const WScopedWakeMode &) = delete;
+
+ private:
+  int32 mode_;
+  int32 kept_ = 0;
+};
+// DispatchMessage, or SendMessage for a window of another thread.
+void WDeliverMessage(const platform::MSG &msg, bool otherThread);
+// A click counted as a double click turns the current message into the
+// double-click message of its button.
+void WSetCurrentMessageKind(uInt32 message);
+// The last global mouse point (i16 v in the low half, h in the high half),
+// as input events fill their points.
+void WSetLastMousePoint(int32 point);
 
 // The root and dispose windows' records, for the queue (which readdresses
 // events to them) and the loop.
@@ -79,11 +115,21 @@ void WSetMouseDownWindow(WindHandle window);
 // Frees what an undelivered event owns; runs a call event's function.
 void WReleaseUndelivered(const WEventRec *event);
 void WRunCallEvent(const WEventRec *event);
+// Whether a mouse move to the client point of the OS window is worth an
+// event: only over an active listed window, when the point's membership in
+// the window's idle region equals the window's idle sense.
+bool WIdleRegionWantsMove(uInt32 osWindow, int32 clientH, int32 clientV);
 // The tracking state (0 off, or kTrackingOn or kTrackingRaisesLevel) as
 // the loop state saves and restores it, and the tracking window.
 int32 WTrackingState(void);
 void WSetTrackingState(int32 state);
 WindHandle WTrackingWindow(void);
+// Sets the abort state of the running track (0 none, 2 asked for, 1
+// reported to the tracker).
+void WSetTrackAbortState(int32 state);
+// Starts the tracking loop's count of messages taken since it last found
+// none again (its idle step runs only early in such a burst).
+void WResetTrackBurst(void);
 // The tracking queue: appending answers false when it could not grow.
 bool WTrackQueueAppend(const WEventRec *event);
 bool WTrackQueueTake(WEventRec *out);

@@ -191,6 +191,8 @@ int32 RecordInsideTracking(const void *) {
   return 0;
 }
 
+// The tracking loop's idle step delivers the posted event (to the root
+// window, not to the tracker) while the flag is down.
 TEST_F(MainEventFilterTest, TrackEventsAreTakenWithTheInsideTrackingFlagDown) {
   WSetEventFilter(RecordInsideTracking);
   WStartTrack(1);
@@ -201,12 +203,10 @@ TEST_F(MainEventFilterTest, TrackEventsAreTakenWithTheInsideTrackingFlagDown) {
   ASSERT_EQ(WPostEvent(&posted, 0, kLevelAnyDepth), kErrNone);
   WEventRec event{};
   WGetTrackEvent(&event, 0);
-  EXPECT_EQ(event.kind, 32);
   EXPECT_EQ(gInsideSeen, 0) << "cleared while the event is taken";
   EXPECT_EQ(WInsideTracking(), 1) << "restored after";
-  // Nothing queued: a null event.
-  event.kind = 77;
-  WGetTrackEvent(&event, 0);
-  EXPECT_EQ(event.kind, kEvtNull);
+  EXPECT_EQ(WCountPendingEvents(), 0) << "delivered by the idle step";
+  // Nothing for the tracker: the mouse at rest at the time-out.
+  EXPECT_EQ(event.kind, kEvtMouseIdle);
 }
 }  // namespace

@@ -72,6 +72,22 @@ TEST_F(MessagePumpTest, KeyboardAndMouseMessagesGoToTheTopLevelWindowFirst) {
   }
 }
 
+// A child window that holds the capture takes its mouse input itself: a
+// drag inside it stays with it, the top-level window gets nothing.
+TEST_F(MessagePumpTest, AWindowHoldingTheCaptureKeepsItsMouseInput) {
+  const HWND top = TopLevel(100, 100, 200, 150);
+  const HWND child = Child(top, 10, 20, 50, 40);
+  SetCapture(child);
+  ASSERT_TRUE(PostMessage(child, WM_MOUSEMOVE, 0, ClientPoint(5, 5)));
+  WMainLoop(0, 1);
+  ReleaseCapture();
+  EXPECT_TRUE(Handed(top).empty());
+  std::vector<LPARAM> moves;
+  for (const SeenMessage &m : Handed(child))
+    if (m.message == WM_MOUSEMOVE) moves.push_back(m.lParam);
+  EXPECT_EQ(moves, std::vector<LPARAM>{ClientPoint(5, 5)});
+}
+
 TEST_F(MessagePumpTest, WhileAMessageIsHandledItIsTheCurrentMessageAndItsPointTheLastMousePoint) {
   const HWND top = TopLevel(100, 100, 200, 150);
   const HWND child = Child(top, 10, 20, 50, 40);

@@ -49,6 +49,8 @@ enum : int32 {
   kEvtGettingFocus = 43,   // the window losing the focus at offset 16
   kEvtSystemColours = 51,  // 1 at 16 for a colour change, 0 after the first paint out of minimized
   kEvtEndNestedLoop = 52,  // ends a loop run while the loop state is saved
+  kEvtMouseEntered = 49,
+  kEvtMouseLeft = 50,
   kEvtWheel = 53,
   kEvtSizeMoveBegins = 54,
   kEvtSizeMoveEnds = 55,
@@ -204,8 +206,11 @@ struct ThEvent;
 ThEvent *WGetWakeEvent(void);
 void WClearWake(void);
 void WDoIdleWork(int32 runBackground, int32 dispatchEvents);
-// True when an event or a message waits for the main thread.
-Bool32 WEventAvail(void);
+// True when an event or a message waits for the main thread; runs the
+// main thread's pending occurrence handlers first. A mouse move that the
+// idle region of its window says is worth no event is taken from the
+// message queue instead.
+ZR_EXPORT Bool32 WEventAvail(void);
 // The idle step: services occurrences and connections, then runs the
 // user-interface execution system (slice mode 1 in the foreground, else
 // 2). 0 when nothing is left to do, 1 when connections or a run of VIs

@@ -54,7 +54,9 @@ int32 WNativeDialogCount(void);
 
 // Mouse tracking. WStartTrack starts tracking on the current port window
 // and answers it: with a nonzero flag tracking is on (state 1), with zero
-// it also raises the event level by one (state 2). WEndTrack ends it and
+// it also raises the event level by one (state 2). The mouse is captured
+// for the window's OS window and the main loop's wakes are served by the
+// tracking loop meanwhile. WEndTrack ends it, releases the capture and
 // drops what the tracking queue still holds. WIsTracking is true while
 // tracking is on, or while the inside-tracking flag of a tracking loop
 // that is taking its events is set.
@@ -67,8 +69,27 @@ int32 WInsideTracking(void);
 int32 WSetInsideTracking(int32 on);
 // Asks the running track to end (its abort state becomes 2), and the
 // abort state: 0 none, 2 asked for, 1 reported to the tracker.
+enum : int32 { kTrackAbortNone = 0, kTrackAbortReported = 1, kTrackAbortRequested = 2 };
 void WRequestTrackAbort(void);
 int32 WTrackAbortState(void);
+// Asks for the abort when the OS window is the tracking window's; answers
+// the tracking state.
+ZR_EXPORT int32 WAbortIfTracking(uInt32 osWindow);
+// Called with 1 when a track starts and with 0 when it ends; answers the
+// hook it replaces (null: none).
+typedef void (*WTrackHook)(int32 starting);
+WTrackHook WSetTrackHook(WTrackHook hook);
+
+// The tracking loop: the next event for the tracker, addressed to the
+// current port window. The tracking window's mouse, key and wheel messages
+// become events at once, events sent to it meanwhile come from the
+// tracking queue, and every other message is dispatched as the main loop
+// would, with the idle step run early in each burst of messages. Kind 5
+// when tracking is over (ended, aborted, or the application went to the
+// back); with a time-out (ms; -1 none) kind 4, the mouse at rest, when it
+// passes first.
+constexpr int32 kEvtTrackEnded = 5;
+void WNextTrackEvent(WEventRec *event, int32 timeout);
 
 // Around a nested call that runs VI code to its end on the user-interface
 // thread: save 1 stores the loop's nesting depth and tracking state in the

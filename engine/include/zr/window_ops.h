@@ -11,6 +11,7 @@
 
 #include "zr/events.h"
 #include "zr/geometry.h"
+#include "zr/regions.h"
 #include "zr/types.h"
 
 // Close requests sent by WSendCloseEvent.
@@ -145,6 +146,22 @@ int32 WRecalcColorDepth(WindHandle window);
 // The window's port rect, and setting it to the empty rect at a point.
 void WGetPortRect(WindHandle window, Rect *rect);
 void WSetPortRectToPoint(WindHandle window, Point at);
+
+// The mouse over windows. WSetIdleRgn gives the window a copy of the
+// region (local coordinates) where mouse moves bring no event (sense 0)
+// or the only moves that do (sense 1). WSetCursorID shows the cursor of
+// an id (-1 to -8 the system's, others cursor images) unless it is the
+// one shown already, and answers the OS cursor shown before (0 when
+// nothing changed). WSetAppCursor shows a cursor over every window
+// instead of the windows' own (-1, -2 or a cursor image id) and 0 ends
+// that, showing the front document's cursor; it answers the id before.
+void WSetIdleRgn(WindHandle window, Region region, int32 sense);
+uintptr_t WSetCursorID(int32 id);
+int32 WSetAppCursor(int32 id);
+// A press at the local point of a resizable window: in its grow box (the
+// bottom-right square of its content, as large as the system's scroll
+// bars) it runs the window system's sizing loop and answers 1; else 0.
+int32 WHandleGrowClick(WindHandle window, Point where);
 
 // Invalidation (rects in local coordinates; null: the whole content; -3:
 // every shown window) and update: WUpdate paints what is invalid now.

@@ -115,3 +115,9 @@ void WSetRecordProperty(HWND window, WindHandle record) {
 }
 
 void WRemoveRecordProperty(HWND window) { (void)platform::RemovePropA(window, gPropertyName); }
+
+void WForwardToChildren(platform::HWND os, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  for (platform::HWND child = platform::GetWindow(os, platform::GW_CHILD); child;
+       child = platform::GetWindow(child, platform::GW_HWNDNEXT))
+    (void)platform::SendMessage(child, message, wParam, lParam);
+}

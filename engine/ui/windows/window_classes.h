@@ -28,6 +28,8 @@ bool WClassesWide(void);
 // The default window procedure that matches the registration.
 platform::LRESULT WDefProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                            platform::LPARAM lParam);
+// Sends the message on to each child OS window of the window.
+void WForwardToChildren(platform::HWND os, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 // Makes a window of one of the classes, titled with UTF-8 text.
 platform::HWND WCreateClassWindow(uint32_t exStyle, const char *className, const char *title, uint32_t style,
                                   const platform::RECT &frame, platform::HWND owner);

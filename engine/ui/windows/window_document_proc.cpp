@@ -4,6 +4,8 @@
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
+#include "ui/windows/window_cursors.h"
+#include "ui/windows/window_input.h"
 #include "ui/windows/window_palette.h"
 #include "ui/windows/window_record.h"
 #include "zr/app.h"
@@ -24,7 +26,6 @@ namespace {
 // Messages of the operating system's that this layer never sends itself
 // but that reach the procedure from outside code all the same.
 constexpr UINT kQueryOpen = 0x0013;
-constexpr UINT kSetCursor = 0x0020;
 constexpr UINT kSysColorChange = 0x0015;
 constexpr UINT kIconEraseBackground = 0x0027;
 constexpr UINT kEnterMenuLoop = 0x0211;
@@ -33,8 +34,6 @@ constexpr UINT kCloseWrappedChild = platform::WM_USER + 5;
 constexpr UINT kReactivate = platform::WM_USER + 4;
 constexpr WPARAM kSizeMinimized = 1;
 constexpr WPARAM kSizeMaximized = 2;
-
-constexpr int32 kClickThroughToken = 117;
 
 // The window whose next paint after being restored from minimized is
 // followed by kind 51.
@@ -47,12 +46,6 @@ int32 Send(WindHandle window, int32 kind, int32 word16 = 0) {
   event.source = kEventSourceEngine;
   event.SetI32(16, word16);
   return WSendEvent(&event);
-}
-
-bool ClickThrough() {
-  Bool32 on = 0;
-  (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kClickThroughToken), &on);  // missing: off
-  return on != 0;
 }
 
 bool IsMinimized(HWND os) { return (platform::GetWindowLongA(os, platform::GWL_STYLE) & platform::WS_MINIMIZE) != 0; }
@@ -118,6 +111,7 @@ bool OnActivate(WindHandle window, WPARAM wParam, LPARAM lParam) {
   if (!activating && WTrackingState() && WTrackingWindow() == window && lParam && HWND(lParam) != r->osWindow)
     (void)WEndTrack();
   WClearPaletteBackground();
+  WForgetCurrentCursor();
   if (!WSetActivation(window, activating ? 1 : 0)) return false;
   WindowRecord *now = WRecordOf(window);
   if (now && (wParam & 0xFFFF) == platform::WA_ACTIVE && platform::IsWindowVisible(now->osWindow)) now->visible = 1;
@@ -137,7 +131,7 @@ LRESULT MouseActivate(WindHandle window, LPARAM lParam) {
   }
   if (modal) return modal == window ? platform::MA_ACTIVATE : platform::MA_NOACTIVATEANDEAT;
   const int hit = int(int16(lParam & 0xFFFF));
-  if (hit != platform::HTCLIENT || ClickThrough()) return platform::MA_ACTIVATE;
+  if (hit != platform::HTCLIENT || WClickThrough()) return platform::MA_ACTIVATE;
   return platform::MA_ACTIVATEANDEAT;
 }
 
@@ -266,15 +260,19 @@ LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, L
         Send(window, kEvtSystemColours, 0);
       }
       return 0;
-    case kSetCursor:
-      if (EmbedReplayPending(0)) return 1;
-      if (IsWrapped(r)) return 1;
+    case platform::WM_SETCURSOR: {
+      bool handled = false;
+      const LRESULT answer = WDocumentSetCursor(window, os, wParam, lParam, &handled);
+      if (handled) return answer;
       break;
+    }
+    case platform::WM_NCHITTEST: WForgetCurrentCursor(); break;
     case platform::WM_MOUSEACTIVATE:
       if (IsWrapped(r)) break;
       return MouseActivate(window, lParam);
     case platform::WM_WINDOWPOSCHANGING: KeepBelowModal(r, reinterpret_cast<platform::WINDOWPOS *>(lParam)); break;
     case platform::WM_NCACTIVATE:
+      WForgetCurrentCursor();
       if (wParam && IsFloater(r->style) && !(r->style & (kWStyleFloaterAsDocument | kWStyleModal)))
         (void)platform::PostMessage(WRootOSWindow(), kReactivate, 0, 0);
       break;

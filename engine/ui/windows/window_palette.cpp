@@ -54,12 +54,6 @@ platform::LRESULT WRootPaletteMessage(platform::HWND root, platform::UINT messag
   return changed ? 1 : 0;
 }
 
-void WForwardToChildren(platform::HWND os, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  for (platform::HWND child = platform::GetWindow(os, platform::GW_CHILD); child;
-       child = platform::GetWindow(child, platform::GW_HWNDNEXT))
-    (void)platform::SendMessage(child, message, wParam, lParam);
-}
-
 void WClearPaletteBackground(void) { gPaletteBackground = 0; }
 void WClearPaletteRealized(void) { gPaletteRealized = 0; }
 int32 WPaletteRealized(void) { return gPaletteRealized; }

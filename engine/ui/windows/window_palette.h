@@ -13,8 +13,6 @@ constexpr platform::UINT kPaletteChanged = 0x0311;  // wParam: the window that c
 // own device context and, when colours changed (or the engine may take the
 // palette), invalidates every shown window.
 platform::LRESULT WRootPaletteMessage(platform::HWND root, platform::UINT message, platform::WPARAM changing);
-// Sends the message on to each child OS window of the window.
-void WForwardToChildren(platform::HWND os, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 // Activation of a document window drops the background realization, and
 // the application's activation the record of a realization.
 void WClearPaletteBackground(void);

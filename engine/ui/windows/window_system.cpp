@@ -8,6 +8,7 @@
 #include "platform/window/desktop.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
+#include "ui/windows/window_input.h"
 #include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -37,6 +38,7 @@ MgErr WInitWindowSystem(void) {
   WSetQuitFlag(false);
   if (MgErr err = WRegisterWindowClasses()) return err;
   OpenDesktopUnlessOpen();
+  WBuildKeyTable();
   MgErr err = WCreateRootOSWindow();
   if (!err) err = WWakeInit();
   if (err) {
