@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
+#include "tests/draw/draw_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/ui/ui_fixture.h"
 #include "zr/colors.h"
@@ -21,8 +22,9 @@
 
 namespace colour_model_test {
 
-DColor Rgb(uInt32 r, uInt32 g, uInt32 b) { return r << 16 | g << 8 | b; }
-DColor Grey(uInt32 v) { return Rgb(v, v, v); }
+using draw_fixture::Grey;
+using draw_fixture::Rgb;
+using draw_fixture::TestPalette;
 
 // The index rule as written down: the level ranges of each cube, the cell,
 // and the tests of the seven cells near each grey of the 6-level cube.
@@ -54,24 +56,6 @@ int32 OracleIndex(DColor c, int32 depth) {
   }
   if (offset == 0 && k > 0 && r + g + b < 3 * (h - 51) + 38) return 216 + k - 1;
   return base;
-}
-
-// The application palette of the tests: per index {4-bit, 8-bit}, the
-// cubes in index order and the greys after them, after a leading word.
-UHandle TestPalette() {
-  const uInt32 six[] = {0, 51, 102, 153, 204, 255}, five[] = {0, 64, 128, 192, 255};
-  std::vector<uInt32> words{221};
-  for (uInt32 i = 0; i < 221; ++i) {
-    const uInt32 four = i < 125   ? Rgb(five[i / 25], five[i / 5 % 5], five[i % 5])
-                        : i < 129 ? Grey(32 + 64 * (i - 125))
-                                  : 0;
-    const uInt32 eight = i < 216 ? Rgb(six[i / 36], six[i / 6 % 6], six[i % 6]) : Grey(25 + 51 * (i - 216));
-    words.push_back(four);
-    words.push_back(eight);
-  }
-  UHandle h = nullptr;
-  EXPECT_EQ(AZNewHandleFromPtr(words.data(), &h, int32(words.size() * 4)), kErrNone);
-  return h;
 }
 
 UHandle Words(const std::vector<uInt32> &words) {
