@@ -1,114 +1,146 @@
 // The three tables of drawing operations and the choice among them. Every
 // drawing call goes through the current table: the screen table for
-// windows and off-screen images, the PostScript table for PostScript
-// printer ports, and the refusing table, which draws nothing, for no image
-// or a hidden window. Drawing runs on the main thread only.
+// windows, off-screen images and recorded pictures, the PostScript table
+// for PostScript printer ports, and the refusing table, which draws
+// nothing, for no image or a hidden window. Each table fills every slot:
+// an operation whose drawing is not built yet says so once and draws
+// nothing. Drawing runs on the main thread only.
+#include <type_traits>
+#include <utility>
+
+#include "draw/draw_services.h"
+#include "draw/draw_slots.h"
 #include "draw/image_entries.h"
+#include "platform/gdi/gdi.h"
 #include "zr/debug.h"
+#include "zr/draw_port.h"
 #include "zr/events.h"
+#include "zr/pens.h"
+#include "zr/window_ops.h"
 
 namespace {
 
 DrawFuncTable *gCurrentTable = nullptr;
 
-using DepthSlot = int32 (*)(void);
-using SetDrawableSlot = void (*)(ImageID);
-
-// The screen table: the depth of the port's image; black and white when
-// that depth is 1.
-int32 HostDepth(void) {
-  if (gCurrentTable->image == 0) DAbort(" no image");
-  return IGetDepth(gCurrentTable->image);
-}
-int32 HostIsBW(void) { return HostDepth() == 1; }
-void HostSetDrawable(ImageID image) {
-  DSetPortImage(image);
-  gCurrentTable->penPos = Point{0, 0};
+bool IsHiddenWindowImage(ImageID image) {
+  return image != 0 && IGetType(image) == kWindowImage && !WIsVisible(WindHandle(IValidEntry(image)->words[0]));
 }
 
-// The refusing table warns on every operation except for a hidden window,
-// where drawing is silently dropped; its depth is 0 without a message.
-void RefuseOp(void) {
-  const ImageID image = gCurrentTable->image;
-  if (image != 0 && IGetType(image) == kWindowImage &&
-      !WIsVisible(WindHandle(IValidEntry(image)->words[0])))
-    return;
-  DWarn("gZRDrawable's imageType is not allowed");
-}
-int32 RefuseDepth(void) { return 0; }
-int32 RefuseIsBW(void) {
-  RefuseOp();
-  return 0;
-}
-
-void RefuseColours(uInt32, uInt32) { RefuseOp(); }
-void RefusePoint(int32, int32) { RefuseOp(); }
-void RefuseRect(const Rect *) { RefuseOp(); }
-
-// Operations whose drawing is not built yet: each says so once and draws
-// nothing.
-template <int32 kSlot>
-void TellNotBuilt() {
-  static bool told;
-  if (told) return;
-  told = true;
-  DPrintf("drawing operation %ld is not built yet", long(kSlot));
-}
-template <int32 kSlot>
-void NotBuiltColours(uInt32, uInt32) {
-  TellNotBuilt<kSlot>();
-}
-template <int32 kSlot>
-void NotBuiltPoint(int32, int32) {
-  TellNotBuilt<kSlot>();
-}
-template <int32 kSlot>
-void NotBuiltRect(const Rect *) {
-  TellNotBuilt<kSlot>();
-}
-
-template <typename F>
-void *Slot(F *f) {
-  return reinterpret_cast<void *>(f);
-}
-
-// The pen, line and rect operations of one table.
-struct Operations {
-  void *selectNormPen, *moveTo, *lineTo, *frameRect, *paintRect;
+// Operations whose drawing is not built yet.
+template <int32 kSlot, typename F>
+struct NotBuilt;
+template <int32 kSlot, typename R, typename... A>
+struct NotBuilt<kSlot, R (*)(A...)> {
+  static R Run(A...) {
+    static bool told;
+    if (!told) {
+      told = true;
+      DPrintf("drawing operation %ld is not built yet", long(kSlot));
+    }
+    return R();
+  }
 };
 
-const Operations kNotBuilt{Slot(NotBuiltColours<kDrawSelectNormPen>), Slot(NotBuiltPoint<kDrawMoveTo>),
-                           Slot(NotBuiltPoint<kDrawLineTo>), Slot(NotBuiltRect<kDrawFrameRect>),
-                           Slot(NotBuiltRect<kDrawPaintRect>)};
-const Operations kRefused{Slot(RefuseColours), Slot(RefusePoint), Slot(RefusePoint), Slot(RefuseRect),
-                          Slot(RefuseRect)};
+// The refusing table warns on every operation except for a hidden window,
+// whose drawing is silently dropped; it is a pixel port, and every other
+// answer is 0.
+void DRefuseOp() {
+  if (!IsHiddenWindowImage(gCurrentTable->drawable)) DWarn("gZRDrawable's imageType is not allowed");
+}
+template <int32 kSlot, typename F>
+struct Refused;
+template <int32 kSlot, typename R, typename... A>
+struct Refused<kSlot, R (*)(A...)> {
+  static R Run(A...) {
+    DRefuseOp();
+    if constexpr (std::is_void_v<R>)
+      return;
+    else
+      return R(kSlot == kDrawIsPixelPort ? 1 : 0);
+  }
+};
+int32 RefuseDepth() { return 0; }
+void NoOp() {}
 
-DrawFuncTable MakeTable(DepthSlot depth, DepthSlot isBW, SetDrawableSlot setDrawable, void *getDrawableRect,
-                        const Operations &operations) {
+template <template <int32, typename> class Op, size_t... kSlots>
+void FillEvery(DrawFuncTable &table, std::index_sequence<kSlots...>) {
+  ((table.slots[kSlots] = reinterpret_cast<void *>(&Op<int32(kSlots), typename DrawSlot<kSlots>::Type>::Run)), ...);
+}
+template <template <int32, typename> class Op>
+DrawFuncTable TableOf() {
   DrawFuncTable table{};
-  table.slots[kDrawDepth] = Slot(depth);
-  table.slots[kDrawIsBW] = Slot(isBW);
-  table.slots[kDrawSelectNormPen] = operations.selectNormPen;
-  table.slots[kDrawMoveTo] = operations.moveTo;
-  table.slots[kDrawLineTo] = operations.lineTo;
-  table.slots[kDrawFrameRect] = operations.frameRect;
-  table.slots[kDrawPaintRect] = operations.paintRect;
-  table.slots[kDrawSetDrawable] = Slot(setDrawable);
-  table.slots[kDrawGetDrawableRect] = getDrawableRect;
+  FillEvery<Op>(table, std::make_index_sequence<kDrawSlotCount>());
   return table;
 }
 
-DrawFuncTable gScreenTable = MakeTable(HostDepth, HostIsBW, HostSetDrawable, nullptr, kNotBuilt);
-DrawFuncTable gPostScriptTable = MakeTable(PSGetDepth, PSIsBW, PSAttachPort, Slot(PSGetPortRect), kNotBuilt);
-DrawFuncTable gRefuseTable = MakeTable(RefuseDepth, RefuseIsBW, DSetPortImage, nullptr, kRefused);
+// The screen table's own operations; its drawing is the pens' and the
+// screen primitives'.
+void HostSetDrawable(ImageID image) {
+  DSetDrawable(image);
+  gCurrentTable->penPos = Point{0, 0};
+}
+MgErr HostSetResolution(int32, int32) { return kErrNone; }
+void HostFlush() { (void)platform::GdiFlush(); }
+void HostSetOrigin(int32 packedPoint) {
+  const int32 v = int16(uInt32(packedPoint) & 0xFFFF), h = int16(uInt32(packedPoint) >> 16);
+  if (gPort.recording) (void)IRecord(kOpSetOrigin, h, v);
+  gPort.originH = h;
+  gPort.originV = v;
+}
+
+DrawFuncTable MakeScreenTable() {
+  DrawFuncTable t = TableOf<NotBuilt>();
+  SetSlot<kDrawDepth>(t, HostDepth);
+  SetSlot<kDrawIsBW>(t, HostIsBW);
+  SetSlot<kDrawIsPixelPort>(t, HostIsPixelPort);
+  SetSlot<kDrawSelectNormPen>(t, HostSelectNormPen);
+  SetSlot<kDrawSelectPen>(t, HostSelectPen);
+  SetSlot<kDrawSetResolution>(t, HostSetResolution);
+  SetSlot<kDrawRestoreResolution>(t, NoOp);
+  SetSlot<kDrawFlush>(t, HostFlush);
+  SetSlot<kDrawSetDrawable>(t, HostSetDrawable);
+  SetSlot<kDrawGetDrawableRect>(t, DGetDrawableRect);
+  SetSlot<kDrawSetOrigin>(t, HostSetOrigin);
+  return t;
+}
+
+DrawFuncTable MakePostScriptTable() {
+  DrawFuncTable t = TableOf<NotBuilt>();
+  SetSlot<kDrawDepth>(t, PSGetDepth);
+  SetSlot<kDrawIsBW>(t, PSIsBW);
+  SetSlot<kDrawIsPixelPort>(t, PSIsPixelPort);
+  SetSlot<kDrawGetPenPos>(t, PSGetPenPos);
+  SetSlot<kDrawSetClip>(t, PSSetClip);
+  SetSlot<kDrawGetClip>(t, PSGetClip);
+  SetSlot<kDrawHiliteRect>(t, [](const Rect *, uInt32, uInt32, uInt32, uInt32) {});
+  SetSlot<kDrawScrollRect>(t, [](const Rect *, int32, int32, int32, DColor, DColor) {});
+  SetSlot<kDrawFlush>(t, NoOp);
+  SetSlot<kDrawSetDrawable>(t, PSAttachPort);
+  SetSlot<kDrawGetDrawableRect>(t, PSGetPortRect);
+  return t;
+}
+
+DrawFuncTable MakeRefusingTable() {
+  DrawFuncTable t = TableOf<Refused>();
+  SetSlot<kDrawDepth>(t, RefuseDepth);
+  SetSlot<kDrawFlush>(t, NoOp);
+  SetSlot<kDrawSetDrawable>(t, DSetDrawable);
+  SetSlot<kDrawGetDrawableRect>(t, DGetDrawableRect);
+  return t;
+}
+
+DrawFuncTable gScreenTable = MakeScreenTable();
+DrawFuncTable gPostScriptTable = MakePostScriptTable();
+DrawFuncTable gRefusingTable = MakeRefusingTable();
 
 DrawFuncTable *ChooseTable(ImageID image) {
-  if (image == 0) return &gRefuseTable;
+  if (image == 0) return &gRefusingTable;
   switch (IGetType(image)) {
+    case kPictureImage: return &gScreenTable;
     case kPrinterImage: return &gPostScriptTable;
     case kWindowImage: {
       const auto window = WindHandle(IValidEntry(image)->words[0]);
-      if (WGetStyle(window) != kWStylePrintingWindow && !WIsVisible(window)) return &gRefuseTable;
+      if (WGetStyle(window) != kWStylePrintingWindow && !WIsVisible(window)) return &gRefusingTable;
       return &gScreenTable;
     }
     default: return &gScreenTable;
@@ -118,9 +150,40 @@ DrawFuncTable *ChooseTable(ImageID image) {
 
 void DSetDrawFuncTable(ImageID image) {
   gCurrentTable = ChooseTable(image);
-  reinterpret_cast<SetDrawableSlot>(gCurrentTable->slots[kDrawSetDrawable])(image);
+  SlotOf<kDrawSetDrawable>(*gCurrentTable)(image);
 }
 
 DrawFuncTable *DCurrentDrawFuncTable(void) { return gCurrentTable; }
 
-void DSetPortImage(ImageID image) { gCurrentTable->image = image; }
+void DSetDrawable(ImageID image) { gCurrentTable->drawable = image; }
+
+int32 DGetDrawableRect(Rect *out) {
+  const ImageID image = gCurrentTable ? gCurrentTable->drawable : 0;
+  if (image == 0 || IGetType(image) == kWindowImage) {
+    DWarn("gZRDrawable's imageType is not allowed");
+    return 0;
+  }
+  IGetRect(image, out);
+  return 1;
+}
+
+int32 HostDepth(void) {
+  if (gPort.image == 0) DAbort(" no image");
+  return IGetDepth(gPort.image);
+}
+
+int32 HostIsBW(void) {
+  WindHandle window = 0;
+  IGetPort(nullptr, &window);
+  if (!window) DAbort("%s", "");
+  return gPort.bw;
+}
+
+int32 HostIsPixelPort(void) {
+  if (gPort.image == 0) DAbort(" no image");
+  switch (IGetType(gPort.image)) {
+    case kWindowImage: return WGetStyle(WindHandle(IValidEntry(gPort.image)->words[0])) != kWStylePrintingWindow;
+    case kPixmapImage: return 1;
+    default: return 0;
+  }
+}

@@ -4,7 +4,10 @@
 // window image, the window's device context and origin.
 #include "zr/draw_port.h"
 
+#include "draw/draw_services.h"
+#include "draw/draw_slots.h"
 #include "draw/image_entries.h"
+#include "draw/pen_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "zr/debug.h"
@@ -18,6 +21,9 @@ WindHandle gCurWind;
 
 void ClosePort() {
   if (gPort.image) DSetDrawFuncTable(0);
+  // The context keeps none of the engine's pens and brushes.
+  DSelectStockObjects();
+  DForgetCurPen();
   if (gPort.windowDC && !platform::ReleaseDC(WGetHWND(gCurWind), platform::HDC(gPort.windowDC)))
     DInternalWarn(" release DC failed");
   if (gPort.ownedDC && !platform::DeleteDC(platform::HDC(gPort.ownedDC))) DInternalWarn(" Delete DC failed");
@@ -68,6 +74,7 @@ void ISetGPort(ImageID image, WindHandle window) {
     case kPrinterImage: gPort.printing = WGetStyle(window) == kWStylePrintingWindow; break;
     default: DPrintf("ISetGPort: unrecognized imageType %d", int(IGetType(image))); break;
   }
+  DForgetCurPen();
 }
 
 void IGetPort(ImageID *image, WindHandle *window) {
@@ -75,27 +82,34 @@ void IGetPort(ImageID *image, WindHandle *window) {
   if (window) *window = gCurWind;
 }
 
-void DSetOrigin(int32 packedPoint) {
-  gPort.originV = int16(uInt32(packedPoint) & 0xFFFF);
-  gPort.originH = int16(uInt32(packedPoint) >> 16);
-}
-
 void DSetClipRect(const Rect *rect) {
-  if (!DCurrentDrawFuncTable()) return;
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (!table) return;
   Rect clip{0, 0, 0, 0};
   if (rect)
     clip = *rect;
-  else if (gPort.image && IGetType(gPort.image) == kWindowImage)
-    WGetRect(gCurWind, &clip);
+  else
+    (void)SlotOf<kDrawGetDrawableRect>(*table)(&clip);
   gPort.clipRect = clip;
+  // While a panel image with transparency is made, the clip is taken in
+  // the context's device units.
+  if (IGetExportMode() == 2 && gPort.hdc) {
+    const Rect window = DMapRectToOS(&clip);
+    platform::POINT corners[2] = {{window.left, window.top}, {window.right, window.bottom}};
+    (void)platform::LPtoDP(platform::HDC(gPort.hdc), corners, 2);
+    const Rect device{int16(corners[0].y), int16(corners[0].x), int16(corners[1].y), int16(corners[1].x)};
+    clip = DMapRectToZR(&device);
+  }
   if (!gPort.clipRgn)
     gPort.clipRgn = DRectRgn(&clip);
   else
     DSetRectRgn(gPort.clipRgn, &clip);
+  SlotOf<kDrawSetClip>(*table)(&clip);
 }
 
 void DGetClipRect(Rect *rect) {
-  if (rect && DCurrentDrawFuncTable()) *rect = gPort.clipRect;
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (rect && table) SlotOf<kDrawGetClip>(*table)(rect);
 }
 
 void DSetClipRgn(Region region) {

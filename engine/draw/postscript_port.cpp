@@ -1,6 +1,7 @@
 // The PostScript table's operations that write no PostScript: the port's
-// depth, whether it prints in black and white only, attaching the table
-// to a port, and the page rectangle. They reach the port record through
+// depth, whether it prints in black and white only (it is never a pixel
+// port), the pen position, the clip asked for, attaching the table to a
+// port, and the page rectangle. They reach the port record through
 // the table's current image.
 #include "draw/image_entries.h"
 #include "zr/geometry.h"
@@ -8,7 +9,7 @@
 int32 PSLastPen = 0;
 
 namespace {
-PSPortRecord *CurrentPort(void) { return IPrinterPortRecord(DCurrentDrawFuncTable()->image); }
+PSPortRecord *CurrentPort(void) { return IPrinterPortRecord(DCurrentDrawFuncTable()->drawable); }
 }  // namespace
 
 int32 PSGetDepth(void) { return CurrentPort()->depth; }
@@ -17,12 +18,23 @@ int32 PSIsBW(void) { return PSGetDepth() == 1; }
 
 // The clip rectangle last written to the output is left as it is.
 void PSAttachPort(ImageID image) {
-  DSetPortImage(image);
+  DSetDrawable(image);
   DrawFuncTable *table = DCurrentDrawFuncTable();
   table->penPos = Point{0, 0};
   DSetRect(&table->clipRect, 0, 0, 0, 0);
   PSLastPen = 0;
 }
+
+int32 PSIsPixelPort(void) { return 0; }
+
+void PSGetPenPos(int32 *packedPoint) {
+  const Point at = DCurrentDrawFuncTable()->penPos;
+  *packedPoint = int32(uInt32(uInt16(at.v)) | uInt32(uInt16(at.h)) << 16);
+}
+
+// The clip is kept in the table until PostScript is written with it.
+void PSSetClip(const Rect *rect) { DCurrentDrawFuncTable()->clipRect = *rect; }
+void PSGetClip(Rect *out) { *out = DCurrentDrawFuncTable()->clipRect; }
 
 int32 PSGetPortRect(Rect *out) {
   const auto *printRecord = reinterpret_cast<const PrintRecord *>(*CurrentPort()->printRecord);

@@ -174,6 +174,9 @@ HGDIOBJ GetCurrentObject(HDC dc, uint32_t type);
 bool UnrealizeObject(HGDIOBJ brush);
 // Live objects of a type (OBJ_*), stock objects left out.
 int GdiLiveObjects(uint32_t type);
+// The calls so far that made, deleted or selected an object or set an
+// attribute of a context: the work a caller can save by asking less.
+uint64_t GdiWorkCount();
 
 // Bitmaps.
 struct BITMAP {
@@ -251,6 +254,10 @@ bool Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
 // Raster operations that read a source are refused.
 bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop);
 bool InvertRect(HDC dc, const RECT *rect);
+// One pixel at a logical point: CLR_INVALID outside the clip; writing
+// outside it changes nothing.
+COLORREF GetPixel(HDC dc, int x, int y);
+bool SetPixelV(HDC dc, int x, int y, COLORREF colour);
 bool GdiFlush();
 
 // Regions.

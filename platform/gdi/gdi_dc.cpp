@@ -117,6 +117,7 @@ bool RestoreDC(HDC handle, int which) {
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   Dc *dc = FindDc(handle);
   if (!dc) return 0;
+  NoteWork();
   HGDIOBJ *slot = nullptr;
   switch (TypeOf(object)) {
     case GdiType::kPen: slot = &dc->state.pen; break;
@@ -142,6 +143,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 }
 
 bool DeleteObject(HGDIOBJ object) {
+  NoteWork();
   const GdiType type = TypeOf(object);
   return type != GdiType::kNone && type != GdiType::kDc && RemoveObject(object);
 }
@@ -173,6 +175,8 @@ HGDIOBJ GetCurrentObject(HDC handle, uint32_t type) {
     default: return 0;
   }
 }
+
+uint64_t GdiWorkCount() { return Work(); }
 
 int GdiLiveObjects(uint32_t type) {
   switch (type) {

@@ -12,6 +12,7 @@ template <typename T, typename Valid>
 T Exchange(HDC handle, T DcState::*field, T value, T failed, Valid valid) {
   Dc *dc = FindDc(handle);
   if (!dc || !valid(value)) return failed;
+  NoteWork();
   const T previous = dc->state.*field;
   dc->state.*field = value;
   return previous;
@@ -54,6 +55,7 @@ int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::fillMode, 0); }
 bool SetBrushOrgEx(HDC handle, int x, int y, POINT *previous) {
   Dc *dc = FindDc(handle);
   if (!dc) return false;
+  NoteWork();
   if (previous) *previous = dc->state.brushOrigin;
   dc->state.brushOrigin = {x, y};
   return true;

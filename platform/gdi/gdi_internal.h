@@ -207,6 +207,10 @@ struct GdiObject {
 
 // Adds an object; 0 when the table is full.
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
+// Counts one call that makes, deletes or selects an object or sets an
+// attribute of a context (GdiWorkCount).
+void NoteWork();
+uint64_t Work();
 // The object of that handle and type, or null: never reads a stale slot.
 GdiObject *FindObject(HGDIOBJ handle, GdiType type);
 template <typename T>

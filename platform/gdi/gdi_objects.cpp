@@ -60,7 +60,10 @@ HGDIOBJ Add(std::unique_ptr<GdiObject> object, bool stock) {
 }
 }  // namespace
 
-HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) { return Add(std::move(object), false); }
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
+  NoteWork();
+  return Add(std::move(object), false);
+}
 HGDIOBJ AddStockObject(std::unique_ptr<GdiObject> object) { return Add(std::move(object), true); }
 
 GdiObject *FindObject(HGDIOBJ handle, GdiType type) {
@@ -72,6 +75,13 @@ GdiType TypeOf(HGDIOBJ handle) {
   const GdiObject *object = Live(TheTable(), handle);
   return object ? object->type : GdiType::kNone;
 }
+
+namespace {
+std::atomic<uint64_t> gWork{0};
+}  // namespace
+
+void NoteWork() { gWork.fetch_add(1, std::memory_order_relaxed); }
+uint64_t Work() { return gWork.load(std::memory_order_relaxed); }
 
 bool RemoveObject(HGDIOBJ handle) {
   std::unique_ptr<GdiObject> gone;

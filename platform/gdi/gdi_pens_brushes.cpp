@@ -74,5 +74,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH *description) {
   return AddObject(std::move(brush));
 }
 
-bool UnrealizeObject(HGDIOBJ brush) { return Find<Brush>(brush) != nullptr; }
+bool UnrealizeObject(HGDIOBJ brush) {
+  NoteWork();
+  return Find<Brush>(brush) != nullptr;
+}
 }  // namespace platform

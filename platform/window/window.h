@@ -360,6 +360,9 @@ struct MONITORINFO {
 };
 // Declares the monitors (at most 16; none or null: the default one).
 bool SetMonitors(const MonitorConfig *monitors, int count);
+// How many times the monitors were declared: what was read of them holds
+// while this stays the same.
+uint32_t MonitorsChangeCount();
 HMONITOR MonitorFromPoint(POINT point, uint32_t flags);
 HMONITOR MonitorFromRect(const RECT *rect, uint32_t flags);
 HMONITOR MonitorFromWindow(HWND window, uint32_t flags);

@@ -3,6 +3,7 @@
 // point take the monitor holding it, by rectangle the one it overlaps most;
 // with MONITOR_DEFAULTTONEAREST a miss takes the nearest one.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ constexpr MonitorConfig kDefaultMonitor = {{0, 0, 1024, 768}, {0, 0, 1024, 768},
 
 struct Monitors {
   std::mutex lock;
+  std::atomic<uint32_t> changes{0};
   MonitorConfig list[kMaxMonitors] = {kDefaultMonitor};
   int count = 1;
 };
@@ -91,10 +93,13 @@ bool SetMonitors(const MonitorConfig *monitors, int count) {
       std::copy(monitors, monitors + count, m.list);
       m.count = count;
     }
+    m.changes.fetch_add(1, std::memory_order_release);
   }
   window_detail::RepaintDesktop();
   return true;
 }
+
+uint32_t MonitorsChangeCount() { return TheMonitors().changes.load(std::memory_order_acquire); }
 
 HMONITOR MonitorFromPoint(POINT point, uint32_t flags) {
   return FromRect(RECT{point.x, point.y, point.x + 1, point.y + 1}, flags);

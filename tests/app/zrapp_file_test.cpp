@@ -98,6 +98,13 @@ Bytes Expected(const SourceItem &item) {
         for (int bit = depth - 1; bit >= 0; --bit) bits += (colours.at(c) >> bit & 1) ? '1' : '0';
       for (size_t at = 0; at < bits.size(); at += 8)
         bytes.push_back(uint8_t(std::stoul(bits.substr(at, 8), nullptr, 2)));
+    } else if (field == "bytes") {  // numbers separated by blanks, a byte each
+      size_t at = 0;
+      while ((at = value.find_first_not_of(' ', at)) != std::string::npos) {
+        size_t used = 0;
+        bytes.push_back(uint8_t(std::stoul(value.substr(at), &used, 0)));
+        at += used;
+      }
     } else if (field == "u32") {
       bytes.resize(bytes.size() + 4);
       PutBig32(bytes, bytes.size() - 4, uint32_t(std::stoul(value, nullptr, 0)));
@@ -282,6 +289,17 @@ TEST_F(ZrappFileTest, HoldsEveryResourceTheEngineReads) {
       {"STR#", 11190, 1, "unit label too long"},
       {"STR#", 14551, 26, "VI library operations"},
       {"ICN#", 5501, 0, "default VI icon"},
+      {"CLR#", 1003, 0, "system colour list"},
+      {"PALT", 1001, 0, "application palette"},
+      {"PALT", 2000, 0, "preferred colours"},
+      {"4BCT", 401, 0, "colours of 4-bit colour numbers"},
+      {"8BCT", 800, 0, "colours of 8-bit colour numbers"},
+      {"4BIT", 401, 0, "colour numbers of 4-bit palette indexes"},
+      {"8BIT", 800, 0, "colour numbers of 8-bit palette indexes, alternate colour mode"},
+      {"8BIT", 805, 0, "colour numbers of 8-bit palette indexes"},
+      {"4BIT", 410, 0, "4-bit palette indexes of colour numbers"},
+      {"8BIT", 810, 0, "8-bit palette indexes of colour numbers, alternate colour mode"},
+      {"8BIT", 820, 0, "8-bit palette indexes of colour numbers"},
   };
   for (const Read &r : reads) {
     SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.id) + ": " + r.reader);
@@ -325,4 +343,43 @@ TEST_F(ZrappFileTest, TheDefaultIconIsAWholeFamily) {
   const Bytes icon = Resource("ICN#", 5501);
   ASSERT_EQ(icon.size(), 256u);
   EXPECT_EQ(Bytes(icon.begin() + 128, icon.end()), Bytes(128, 0xFF));
+}
+
+// The first entries of each colour resource, byte by byte: the words are
+// big-endian; the palette pairs {4-bit, 8-bit} colours after its count;
+// colour numbers run from white down the cubes.
+TEST_F(ZrappFileTest, TheColourResourcesStartAsWrittenDown) {
+  const struct {
+    const char *type;
+    int32 id;
+    size_t size;
+    Bytes first;
+  } kResources[] = {
+      {"CLR#", 1003, 4 * 57, {0, 0, 0, 56, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 2}},
+      {"PALT", 1001, 4 * 443, {0, 0, 0, 221, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0x33, 0, 0, 0, 0x80, 0, 0, 0, 0x66}},
+      {"PALT", 2000, 4 * 9, {0, 0, 0, 8, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}},
+      {"8BCT", 800, 4 * 221, {0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xCC, 0, 0xFF, 0xFF, 0x99}},
+      {"4BCT", 401, 4 * 129, {0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xC0, 0, 0xFF, 0xFF, 0x80}},
+      {"8BIT", 800, 221, {220, 214, 213, 212}},
+      {"8BIT", 805, 221, {220, 214, 213, 212}},
+      {"4BIT", 401, 129, {128, 123, 122, 121}},
+      {"8BIT", 810, 221, {215, 214, 213, 212}},
+      {"8BIT", 820, 221, {215, 214, 213, 212}},
+      {"4BIT", 410, 129, {124, 123, 122, 121}},
+  };
+  for (const auto &r : kResources) {
+    SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.id));
+    const Bytes bytes = Resource(r.type, r.id);
+    ASSERT_EQ(bytes.size(), r.size);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + long(r.first.size())), r.first);
+  }
+  // The extra greys close the 8-bit palette: entry 216's pair, then the
+  // last entry's; the 8-bit colour numbers end with the greys and black.
+  const Bytes palette = Resource("PALT", 1001);
+  ASSERT_EQ(palette.size(), 4u * 443);
+  EXPECT_EQ(Bytes(palette.begin() + 4 * 433, palette.begin() + 4 * 435), (Bytes{0, 0, 0, 0, 0, 0x19, 0x19, 0x19}));
+  EXPECT_EQ(Bytes(palette.end() - 8, palette.end()), (Bytes{0, 0, 0, 0, 0, 0xE5, 0xE5, 0xE5}));
+  const Bytes colours8 = Resource("8BCT", 800);
+  ASSERT_EQ(colours8.size(), 4u * 221);
+  EXPECT_EQ(Bytes(colours8.end() - 12, colours8.end()), (Bytes{0, 0x4C, 0x4C, 0x4C, 0, 0x19, 0x19, 0x19, 0, 0, 0, 0}));
 }

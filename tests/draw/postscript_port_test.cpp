@@ -62,7 +62,7 @@ TEST_F(PostScriptPortTest, AttachResetsPenClipAndLastPen) {
   DSetRect(&table->psClip, 5, 6, 7, 8);
   PSLastPen = 1;
   DSetDrawFuncTable(port);
-  EXPECT_EQ(table->image, port);
+  EXPECT_EQ(table->drawable, port);
   EXPECT_EQ(table->penPos.v, 0);
   EXPECT_EQ(table->penPos.h, 0);
   const Rect empty{0, 0, 0, 0};
@@ -93,7 +93,7 @@ TEST_F(PostScriptPortTest, PortsThatAreNotPostScriptGetOtherTables) {
   DSetDrawFuncTable(0);
   DrawFuncTable *refusing = DCurrentDrawFuncTable();
   EXPECT_NE(refusing, postScript);
-  EXPECT_EQ(refusing->image, 0);
+  EXPECT_EQ(refusing->drawable, 0);
   EXPECT_EQ(DGetDepth(), 0);
   EXPECT_EQ(DIsBW(), 0);
 
@@ -102,7 +102,7 @@ TEST_F(PostScriptPortTest, PortsThatAreNotPostScriptGetOtherTables) {
   ASSERT_EQ(IReserveEntry(&window, 0), kErrNone);
   DSetDrawFuncTable(window);
   EXPECT_EQ(DCurrentDrawFuncTable(), refusing);
-  EXPECT_EQ(refusing->image, window);
+  EXPECT_EQ(refusing->drawable, window);
   EXPECT_EQ(DGetDepth(), 0);
   EXPECT_EQ(DIsBW(), 0);
 

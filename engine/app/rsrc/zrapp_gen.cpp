@@ -123,6 +123,20 @@ void PutRow(std::vector<uInt8> &bytes, const std::string &value, const std::map<
   }
 }
 
+// A list of byte values in C form, separated by blanks.
+void PutByteList(std::vector<uInt8> &bytes, const std::string &value, int line) {
+  const char *at = value.c_str();
+  for (;;) {
+    while (*at == ' ') ++at;
+    if (!*at) break;
+    char *end = nullptr;
+    const unsigned long number = std::strtoul(at, &end, 0);
+    if (end == at || (*end && *end != ' ') || number > 255) Fail(line, "bad byte in " + value);
+    bytes.push_back(uInt8(number));
+    at = end;
+  }
+}
+
 std::vector<uInt8> Fields(const Section &s) {
   std::vector<uInt8> bytes;
   std::map<char, uInt32> colours;
@@ -135,6 +149,8 @@ std::vector<uInt8> Fields(const Section &s) {
       const unsigned long number = std::strtoul(value.c_str(), &end, 0);
       if (value.empty() || *end) Fail(s.lineNumber, "bad number " + value);
       PutBig(bytes, uInt32(number), field == "u32" ? 4 : 2);
+    } else if (field == "bytes") {
+      PutByteList(bytes, value, s.lineNumber);
     } else if (field == "pstr") {
       PutPStr(bytes, Unescape(value, s.lineNumber), s.lineNumber);
     } else if (field == "tag" || field == "ext") {

@@ -1,8 +1,8 @@
 // The application's start-up: the start event runs the start steps in
 // table order; the first error of a step that stops ends the start. Steps
 // of subsystems this engine does not have yet (menus, dialogs, automation,
-// servers, image codecs, the browser engine) are not listed; the colour
-// tables and panel images come with the drawing subsystem.
+// servers, image codecs, the browser engine) are not listed; the panel
+// images come with the image subsystem.
 #include "app/startup/init_main.h"
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
@@ -46,8 +46,7 @@ MgErr DebugPrefs() {
 
 MgErr EventRegistry() { return EventOracle::Init(); }
 
-// The colour tables and the panel images come with the drawing subsystem.
-MgErr AppColors() { return kErrNone; }
+// The panel images come with the image subsystem.
 MgErr FPImages() { return kErrNone; }
 
 // Configuration token 46 asks for the free space of the temporary folder.
@@ -134,7 +133,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"OpenEngineResourceChain", OpenEngineResources, true},
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
-    {"InitAppColors", AppColors, false},
+    {"InitAppColors", InitAppColors, true},
     {"utility window", CreateUtilityWindow, true},
     {"reference-object lists", RefObjRegistryInit, true},
     {"CheckAvailableDiskSpace", DiskSpace, true},

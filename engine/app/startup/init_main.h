@@ -43,6 +43,10 @@ MgErr CheckEngineVersions(void);
 MgErr CreateUtilityWindow(void);
 void ClearUtilityWindow(void);
 MgErr CheckAvailableDiskSpace(Path path);
+// The colour tables of the resource chain handed to the colour model, then
+// the system colours refreshed: 15 for a missing table, 74 for a short one
+// (each after its message); a missing 'PALT' 2000 only warns.
+MgErr InitAppColors(void);
 
 // Called with each step's name just before it runs; NULL to stop watching.
 typedef void (*ZRStepObserver)(const char *name);

@@ -2,6 +2,7 @@
 // table order, taking the subsystems down roughly in the reverse order of
 // their start. Every step tolerates a subsystem that never started.
 #include "app/startup/init_main.h"
+#include "zr/colors.h"
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
@@ -63,6 +64,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"physical units", UnitTableDispose},
     {"linker", DisposeLinker},
     {"temporary resource file", DisposeTempResFile},  // after the subroutines that kept copies in it
+    {"colour tables", DDisposeAppColors},  // they live in the zones, which the manager's end takes down
     {"CloseEngineResourceChain", CloseEngineResources},
     {"special folders", SpecialFolders},
     {"error-text mutex", DestroyErrorTextMutex},

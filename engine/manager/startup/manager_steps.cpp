@@ -13,6 +13,7 @@
 #include "zr/memory.h"
 #include "zr/network.h"
 #include "zr/occurrences.h"
+#include "zr/pens.h"
 #include "zr/resources.h"
 #include "zr/support.h"
 #include "zr/thread.h"
@@ -115,10 +116,7 @@ MgErr WakeMainLoop(MgStartContext &) {
   return kErrNone;
 }
 
-MgErr DrawingManager(MgStartContext &) {
-  (void)DMgrInit();
-  return kErrNone;
-}
+MgErr DrawingManager(MgStartContext &) { return DInitDrawMgr(); }
 
 MgErr Images(MgStartContext &) {
   (void)IInitImages(kStartupImageCount);
@@ -165,7 +163,7 @@ const MgStartStep kMgStartSteps[] = {
     {"WInitWindowSystem", WindowSystem, true},
     {"single-instance window", RecordRootWindow, false},
     {"WWakeMainLoop", WakeMainLoop, false},
-    {"DMgrInit", DrawingManager, false},
+    {"DInitDrawMgr", DrawingManager, true},
     {"IInitImages", Images, false},
     {"window-system image", WindowSystemImage, true},
     {"network connections", Network, false},
@@ -178,7 +176,7 @@ const MgFinishStep kMgFinishSteps[] = {
     {"PrintBuffersFinish", PrintBuffersFinish},
     {"IShutdownImages", ShutdownImages},
     {"TFinishTextEdit", TFinishTextEdit},
-    {"DMgrFinish", DMgrFinish},
+    {"DDisposeDrawMgr", DDisposeDrawMgr},
     {"device manager", DevMgrExit},
     {"network connections", NCExit},
     {"DDEServerTerm", DDEServerTerm},

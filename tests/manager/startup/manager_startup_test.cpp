@@ -49,14 +49,14 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
       "memory options",   "DbgInit",         "ThInit",            "OleStartup",
       "SupportInit",      "resource manager", "file manager",     "archive module",     "OccurInit",
       "WTimerInit",       "DDEServerInit",   "device manager",    "WInitWindowSystem",
-      "single-instance window", "WWakeMainLoop", "DMgrInit",      "IInitImages",
+      "single-instance window", "WWakeMainLoop", "DInitDrawMgr",      "IInitImages",
       "window-system image", "network connections", "GetLaunchArgs"};
   EXPECT_EQ(gSteps, started);
 
   gSteps.clear();
   EXPECT_EQ(MgShutdown(), 0);
   const std::vector<std::string> finished = {
-      "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TFinishTextEdit", "DMgrFinish",
+      "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TFinishTextEdit", "DDisposeDrawMgr",
       "device manager",     "network connections", "DDEServerTerm", "resource manager",
       "CDMgrFinish",        "WTimerTerm",      "EndOccurrences",  "file manager",
       "support",            "DbgFinish",       "OleFinish",       "ThFinish",

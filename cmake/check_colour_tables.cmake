@@ -1,0 +1,20 @@
+# The colour resources of zrapp.src are what colour_tables_gen prints: its
+# output stands in the source between the generator's two marker lines.
+#   cmake -DPROGRAM=<colour_tables_gen> [-DEMULATOR=<runner>] -DSOURCE=<zrapp.src> -P check_colour_tables.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE printed ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "colour_tables_gen failed (${rc}): ${err}")
+endif()
+file(READ ${SOURCE} source)
+string(FIND "${source}" "# --- colour tables:" first)
+string(FIND "${source}" "# --- end of the colour tables ---\n" last)
+if(first EQUAL -1 OR last EQUAL -1)
+  message(FATAL_ERROR "${SOURCE} has no colour tables between the generator's marker lines")
+endif()
+string(LENGTH "# --- end of the colour tables ---\n" tail)
+math(EXPR length "${last} + ${tail} - ${first}")
+string(SUBSTRING "${source}" ${first} ${length} block)
+if(NOT block STREQUAL printed)
+  message(FATAL_ERROR "the colour tables of ${SOURCE} are not what colour_tables_gen prints: run it and paste its output")
+endif()

@@ -1,0 +1,93 @@
+// Drawing calls that check before they reach the current table (images,
+// text boxes, resolution), calls that record into a picture or draw
+// through the renderer (fades, translucent images), and the port's flags.
+#include "draw/draw_services.h"
+#include "draw/draw_slots.h"
+#include "draw/image_entries.h"
+#include "zr/debug.h"
+#include "zr/draw_port.h"
+#include "zr/geometry.h"
+
+namespace {
+constexpr uInt16 kImageRecorded = 0x01;  // a picture holds a reference to the image
+constexpr int32 kOpSetResolution = 37;
+constexpr int32 kOpRestoreResolution = 38;
+
+int32 DrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
+                DColor bwBack, ImageID mask) {
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (!table) return 0;
+  (void)IValidEntry(image);
+  if (mask) (void)IValidEntry(mask);
+  if (fore == kDTransparent && back == kDTransparent) return int32(fore);
+  return SlotOf<kDrawDrawImage>(*table)(image, source, dest, fore, back, bwFore, bwBack, mask);
+}
+}  // namespace
+
+int32 IDraw(ImageID image, const Rect *source, const Rect *dest, uInt32 fore, uInt32 back, uInt32 bwFore,
+            uInt32 bwBack) {
+  return DrawImage(image, source, dest, fore, back, bwFore, bwBack, 0);
+}
+
+int32 IDrawMasked(ImageID image, const Rect *source, const Rect *dest, uInt32 fore, uInt32 back, uInt32 bwFore,
+                  uInt32 bwBack, ImageID mask) {
+  if (DCurrentDrawFuncTable()) (void)IValidEntry(mask);
+  return DrawImage(image, source, dest, fore, back, bwFore, bwBack, mask);
+}
+
+void TBox(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, uInt32 text,
+          uInt32 background, uInt32 bwText, uInt32 bwBackground) {
+  gTextStatus = 0;
+  if (!rect || DEmptyRect(rect)) return;
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (!table) {
+    DWarn("drawing without a port");
+    return;
+  }
+  SlotOf<kDrawTextBox>(*table)(rect, mode, bytes, length, font, text, background, bwText, bwBackground);
+}
+
+MgErr DSetResolution(int32 v, int32 h) {
+  if (gPort.recording) (void)IRecord(kOpSetResolution, v, h);
+  if (v == 0 || h == 0) return kErrArg;
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  return table ? SlotOf<kDrawSetResolution>(*table)(v, h) : kErrNone;
+}
+
+void DRestoreResolution(void) {
+  if (gPort.recording) (void)IRecord(kOpRestoreResolution);
+  if (const DrawFuncTable *table = DCurrentDrawFuncTable()) SlotOf<kDrawRestoreResolution>(*table)();
+}
+
+void DFadeRect(const Rect *rect, uInt32 colour, float keep) {
+  if (gPort.recording)
+    (void)IRecord(kOpFadeRect, rect, colour, double(keep));
+  else
+    (void)RMFadeRect(rect, colour, keep);
+}
+
+void IDrawBlended(const Rect *rect, ImageID image, double transparency) {
+  if (gPort.recording) {
+    IValidEntry(image)->flags |= kImageRecorded;
+    (void)IRecord(kOpDrawBlended, rect, image, transparency);
+    return;
+  }
+  (void)RMDrawImageTranslucent(rect, image, transparency);
+}
+
+void DFrameFillRect(const Rect *rect, uInt32 frameColour, uInt32 fillColour) {
+  if (!rect) return;
+  if (rect->right - rect->left > 1 && rect->bottom - rect->top > 1) {
+    DSelectNormPen(fillColour, fillColour);
+    DPaintRect(rect);
+  }
+  DSelectNormPen(frameColour, frameColour);
+  DFrameRect(rect);
+}
+
+int32 DIsPrinting(void) { return gPort.printing; }
+int32 DIsRecordingPicture(void) { return gPort.recording; }
+
+void DSetBW(int32 bw) {
+  if (gPort.depth > 1) gPort.bw = bw;
+}

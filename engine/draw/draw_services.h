@@ -1,0 +1,38 @@
+// What drawing calls of the image table, the picture recorder, the
+// resolution settings and the off-screen renderer. Until those are built,
+// each is a least form (draw_services_least.cpp): no picture records, a
+// fixed resolution and export mode, fades on the port's pixels, no
+// translucent images.
+#pragma once
+
+#include "zr/colors.h"
+#include "zr/draw.h"
+
+// Picture opcodes the drawing calls record.
+enum : int32 {
+  kOpSelectNormPen = 1,
+  kOpSelectPen = 2,
+  kOpSetPenState = 3,
+  kOpFadeRect = 43,
+  kOpDrawBlended = 44,
+  kOpSetOrigin = 42,
+};
+
+// Appends one record of the opcode with its arguments to the picture the
+// port records into: 0, or the memory manager's error.
+MgErr IRecord(int32 opcode, ...);
+// The drawing resolution in dots per inch: which 0 the current, 1 the
+// previous, 2 the screen's (72 x 72), 3 the printer's; other values leave
+// the outputs.
+void DGetResolution(int32 *h, int32 *v, int32 which);
+// The image module's export mode (2: a panel image with transparency).
+int32 IGetExportMode(void);
+// Fades the rect of the port toward the colour, each channel keeping
+// `keep` of itself: 1.
+int32 RMFadeRect(const Rect *rect, DColor colour, double keep);
+// Draws the image over the rect with alpha (1 - transparency) x 255: 1.
+int32 RMDrawImageTranslucent(const Rect *rect, ImageID image, double transparency);
+// The image's rectangle.
+void IGetRect(ImageID image, Rect *out);
+// The text manager's status word, cleared by every text operation.
+extern int32 gTextStatus;

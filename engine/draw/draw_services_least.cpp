@@ -1,0 +1,77 @@
+// The least forms of what drawing calls of the picture recorder, the
+// resolution settings, the image table and the off-screen renderer, until
+// those are built: pictures record nothing, the resolution is the screen's
+// 72 dots per inch (a printer's 600), the export mode is 0, a fade works
+// pixel by pixel on the port's device context, and translucent images
+// draw nothing.
+#include <cmath>
+
+#include "draw/draw_services.h"
+#include "draw/image_entries.h"
+#include "platform/gdi/gdi.h"
+#include "zr/debug.h"
+#include "zr/draw_port.h"
+#include "zr/regions.h"
+#include "zr/window_ops.h"
+
+int32 gTextStatus = 0;
+
+namespace {
+constexpr int32 kScreenDpi = 72;
+constexpr int32 kPrinterDpi = 600;
+
+uInt32 FadedChannel(uInt32 pixel, uInt32 colour, double keep) {
+  if (pixel == colour) return pixel;
+  return uInt32(std::floor(pixel * keep + colour * (1 - keep) + 0.5));
+}
+}  // namespace
+
+MgErr IRecord(int32 opcode, ...) {
+  static bool told;
+  if (!told) {
+    told = true;
+    DPrintf("picture record %ld: pictures are not built yet", long(opcode));
+  }
+  return kErrNone;
+}
+
+void DGetResolution(int32 *h, int32 *v, int32 which) {
+  if (which < 0 || which > 3 || !h || !v) return;
+  *h = *v = which == 3 ? kPrinterDpi : kScreenDpi;
+}
+
+int32 IGetExportMode(void) { return 0; }
+
+int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
+  if (!rect || !gPort.hdc) return 1;
+  (void)DResolveColor(&colour);
+  const Rect device = DMapRectToOS(rect);
+  const auto dc = platform::HDC(gPort.hdc);
+  for (int32 y = device.top; y < device.bottom; ++y) {
+    for (int32 x = device.left; x < device.right; ++x) {
+      const platform::COLORREF pixel = platform::GetPixel(dc, x, y);
+      if (pixel == platform::CLR_INVALID) continue;
+      platform::COLORREF faded = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uInt32 from = pixel >> shift & 0xFF;
+        const uInt32 to = colour >> (16 - shift) & 0xFF;  // the colour is 0x00RRGGBB, the pixel 0x00BBGGRR
+        faded |= FadedChannel(from, to, keep) << shift;
+      }
+      (void)platform::SetPixelV(dc, x, y, faded);
+    }
+  }
+  return 1;
+}
+
+int32 RMDrawImageTranslucent(const Rect *, ImageID, double) { return 1; }
+
+void IGetRect(ImageID image, Rect *out) {
+  switch (IGetType(image)) {
+    case kPrinterImage:
+      *out = reinterpret_cast<const PrintRecord *>(*IPrinterPortRecord(image)->printRecord)->page;
+      return;
+    case kIconFamilyImage: *out = Rect{0, 0, 32, 32}; return;
+    case kWindowImage: WGetRect(WindHandle(IValidEntry(image)->words[0]), out); return;
+    default: *out = Rect{0, 0, 0, 0}; return;
+  }
+}

@@ -1,0 +1,40 @@
+// The state the pen files share: the pen table, the pen realized in the
+// port's context, the normal pen's colour cache and the stock objects.
+#pragma once
+
+#include "zr/pens.h"
+
+struct PenCacheEntry {
+  uInt32 useCount;  // 0: empty
+  uInt32 gdiPen;
+  uInt32 gdiBrush;
+};
+constexpr int32 kPenCacheSize = 256;
+
+struct PenModule {
+  UHandle table;  // PenEntry records
+  int16 count;    // entries allocated
+  int32 curPen;   // realized in gPort.hdc; 0: none
+  int32 penTransparent;
+  PenCacheEntry cache[kPenCacheSize];
+  int32 cacheFilled;
+  uInt32 extraPen, extraBrush;  // colours the palette cannot show, on deep ports
+  uInt32 stockWhiteBrush, stockBlackPen, stockNullBrush;
+  uintptr_t scratchRegion;
+};
+extern PenModule gPens;
+
+// The entry of an index (no check).
+inline PenEntry &Pen(int32 index) { return reinterpret_cast<PenEntry *>(*gPens.table)[index]; }
+// An index of the table.
+inline bool PenInTable(int32 index) { return gPens.table && index >= 1 && index < gPens.count; }
+// All pattern bytes 0xFF.
+bool PenPatternSolid(const PenEntry &pen);
+// Builds the pen's platform objects from its state (and selects them
+// when it is the current pen or none is).
+void DMakePenObjects(int32 pen, bool solid);
+// Selects the stock black pen and white brush into the port's context, so
+// that no object of the engine stays selected there.
+void DSelectStockObjects(void);
+// Deletes a platform object unless it is a stock one; false on failure.
+bool DeletePenObject(uInt32 object);
