@@ -87,7 +87,7 @@ int32 DColorToIndex(DColor colour, int32 depth, DColor *matched) {
 }
 
 uInt32 DColorToColorRef(DColor colour) {
-  (void)DResolveColor(&colour);
+  if (colour >> 24) (void)DResolveColor(&colour);  // plain colours, the most drawn, need no lookup
   if (colour >> 24) {
     DInternalWarn("transparent field set in DColor");
     colour = 0;

@@ -1,6 +1,9 @@
 // What the colour model's files share.
 #pragma once
 
-// Whether the application palette is loaded (the default palette exists
-// from then on).
-bool DHasAppPalette(void);
+#include "zr/types.h"
+
+// The application palette; null until it is loaded (the default palette
+// exists from then on).
+extern UHandle gAppPalette;
+inline bool DHasAppPalette(void) { return gAppPalette != nullptr; }

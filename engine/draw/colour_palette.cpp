@@ -19,12 +19,12 @@
 #include "zr/window_ops.h"
 
 int32 gDAltColorMode = 0;
+UHandle gAppPalette = nullptr;
 
 namespace {
 constexpr int32 kPaletteVersion = 0x300;
 
 UHandle gSystemColorList;
-UHandle gAppPalette;
 DColorMaps gMaps;
 
 // Word `index` of a handle of 32-bit words; false past its end.
@@ -75,8 +75,6 @@ MgErr BuildDefaultPalette() {
   return kErrNone;
 }
 }  // namespace
-
-bool DHasAppPalette(void) { return gAppPalette != nullptr; }
 
 MgErr DSetAppColors(UHandle systemColors, UHandle appPalette) {
   if (!systemColors || !appPalette) return kErrArg;

@@ -18,6 +18,8 @@
 // due timer.
 #pragma once
 
+#include <atomic>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -361,8 +363,9 @@ struct MONITORINFO {
 // Declares the monitors (at most 16; none or null: the default one).
 bool SetMonitors(const MonitorConfig *monitors, int count);
 // How many times the monitors were declared: what was read of them holds
-// while this stays the same.
-uint32_t MonitorsChangeCount();
+// while this stays the same. Read on every colour drawn, so inline.
+extern std::atomic<uint32_t> gMonitorsChanges;
+inline uint32_t MonitorsChangeCount() { return gMonitorsChanges.load(std::memory_order_acquire); }
 HMONITOR MonitorFromPoint(POINT point, uint32_t flags);
 HMONITOR MonitorFromRect(const RECT *rect, uint32_t flags);
 HMONITOR MonitorFromWindow(HWND window, uint32_t flags);

@@ -10,13 +10,14 @@
 #include "platform/window/window_internal.h"
 
 namespace platform {
+std::atomic<uint32_t> gMonitorsChanges{0};
+
 namespace {
 constexpr int kMaxMonitors = 16;
 constexpr MonitorConfig kDefaultMonitor = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, 32, 96};
 
 struct Monitors {
   std::mutex lock;
-  std::atomic<uint32_t> changes{0};
   MonitorConfig list[kMaxMonitors] = {kDefaultMonitor};
   int count = 1;
 };
@@ -93,13 +94,11 @@ bool SetMonitors(const MonitorConfig *monitors, int count) {
       std::copy(monitors, monitors + count, m.list);
       m.count = count;
     }
-    m.changes.fetch_add(1, std::memory_order_release);
+    gMonitorsChanges.fetch_add(1, std::memory_order_release);
   }
   window_detail::RepaintDesktop();
   return true;
 }
-
-uint32_t MonitorsChangeCount() { return TheMonitors().changes.load(std::memory_order_acquire); }
 
 HMONITOR MonitorFromPoint(POINT point, uint32_t flags) {
   return FromRect(RECT{point.x, point.y, point.x + 1, point.y + 1}, flags);

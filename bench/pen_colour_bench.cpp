@@ -1,0 +1,143 @@
+// The colour and pen work every drawing call does, in one run:
+// - DColorToColorRef of random colours, against a plain lookup of their
+//   6-level cube cell (goal: at most 2 times);
+// - DSelectNormPen alternating two palette colours on a window port,
+//   against selecting two platform brushes in turn into the same context
+//   (goal: at most 3 times).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bench/ratio_main.h"
+#include "platform/gdi/gdi.h"
+#include "zr/colors.h"
+#include "zr/draw.h"
+#include "zr/draw_port.h"
+#include "zr/events.h"
+#include "zr/memory.h"
+#include "zr/pens.h"
+#include "zr/support.h"
+#include "zr/thread.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
+
+namespace {
+WindHandle gWindow;
+
+std::vector<DColor> RandomColours() {
+  std::mt19937 random(7);
+  std::vector<DColor> colours(4096);
+  for (DColor &c : colours) c = random() & 0xFFFFFF;
+  return colours;
+}
+
+// The application palette: the cubes in index order, the greys after them.
+UHandle Palette() {
+  const uInt32 six[] = {0, 51, 102, 153, 204, 255}, five[] = {0, 64, 128, 192, 255};
+  std::vector<uInt32> words{221};
+  for (uInt32 i = 0; i < 221; ++i) {
+    words.push_back(i < 125 ? five[i / 25] << 16 | five[i / 5 % 5] << 8 | five[i % 5] : 0);
+    words.push_back(i < 216 ? six[i / 36] << 16 | six[i / 6 % 6] << 8 | six[i % 6] : (25 + 51 * (i - 216)) * 0x010101);
+  }
+  UHandle h = nullptr;
+  return AZNewHandleFromPtr(words.data(), &h, int32(words.size() * 4)) == kErrNone ? h : nullptr;
+}
+
+int32 Ignore(WEventRec *, intptr_t) { return 0; }
+
+bool SetUp() {
+  if (MemInit() != kErrNone) return false;
+  ThInit();
+  if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return false;
+  DRefreshSystemColors();
+  UHandle list = AZNewHClr(4);
+  if (!list || DSetAppColors(list, Palette()) != kErrNone) return false;
+  if (IInitImages(16) != kErrNone || WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone) return false;
+  const Rect place{50, 50, 250, 350};
+  gWindow = WCreate(kWStyleDocument, nullptr, Ignore, &place, 0, 1, 0);
+  if (!gWindow) return false;
+  WSetPort(gWindow);
+  return gPort.hdc != 0;
+}
+
+void TearDown() {
+  WSetPort(0);
+  WDestroy(gWindow);
+  DDisposeDrawMgr();
+  WForgetWindowImage();
+  IShutdownImages();
+  WTermWindowSystem();
+}
+
+void ColourToColourRef(benchmark::State &state) {
+  const std::vector<DColor> colours = RandomColours();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DColorToColorRef(colours[i]));
+    i = (i + 1) & 4095;
+  }
+}
+
+struct CubeLevels {
+  uInt8 level[256];
+  CubeLevels() {
+    for (int c = 0; c < 256; ++c) level[c] = uInt8((c + 25) / 51);
+  }
+};
+
+void PlainCubeLookup(benchmark::State &state) {
+  static const CubeLevels kCube;
+  const std::vector<DColor> colours = RandomColours();
+  size_t i = 0;
+  for (auto _ : state) {
+    const DColor c = colours[i];
+    benchmark::DoNotOptimize(36 * kCube.level[c >> 16 & 0xFF] + 6 * kCube.level[c >> 8 & 0xFF] + kCube.level[c & 0xFF]);
+    i = (i + 1) & 4095;
+  }
+}
+
+BENCHMARK(ColourToColourRef);
+BENCHMARK(PlainCubeLookup);
+
+void SelectNormPenAlternating(benchmark::State &state) {
+  bool odd = false;
+  for (auto _ : state) {
+    DSelectNormPen(odd ? 0x336699 : 0xCC3300, 0);
+    odd = !odd;
+  }
+}
+
+void SelectTwoBrushes(benchmark::State &state) {
+  const auto dc = platform::HDC(gPort.hdc);
+  const platform::HBRUSH a = platform::CreateSolidBrush(platform::RGB(0x33, 0x66, 0x99));
+  const platform::HBRUSH b = platform::CreateSolidBrush(platform::RGB(0xCC, 0x33, 0x00));
+  const platform::HGDIOBJ old = platform::SelectObject(dc, a);
+  bool odd = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::SelectObject(dc, odd ? a : b));
+    odd = !odd;
+  }
+  (void)platform::SelectObject(dc, old);
+  (void)platform::DeleteObject(a);
+  (void)platform::DeleteObject(b);
+  DForgetCurPen();
+}
+
+BENCHMARK(SelectNormPenAlternating);
+BENCHMARK(SelectTwoBrushes);
+}  // namespace
+
+int main(int argc, char **argv) {
+  return RunRatioProgram(argc, argv,
+                         {.setUp = SetUp,
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio("DColorToColorRef / plain cube lookup ratio", "ColourToColourRef",
+                                                    "PlainCubeLookup", 2.0);
+                                reporter.PrintRatio(
+                                    "DSelectNormPen alternating two colours / selecting two brushes ratio",
+                                    "SelectNormPenAlternating", "SelectTwoBrushes", 3.0);
+                              },
+                          .tearDown = TearDown});
+}
