@@ -325,3 +325,13 @@ int32 EngineKeyCode(int32 value) {
 UPtr evo::ControlCurrentValue(ObjHeap heap, int32 control, const TypeDesc **td) {
   return ControlValue(heap, control, td);
 }
+
+void GeneratePanelMouseCrossing(ObjHeap heap, int32 entered) {
+  if (!FPHeapWantsEvents(heap)) return;
+  const int32 slot = EventOracle::PanelSlot(heap);
+  const uInt32 type = entered ? kEvTypeMouseEnter : kEvTypeMouseLeave;
+  if (!slot || !EventOracle::IsEventRegistered(slot, kEvSrcUI, type, kEvLevelPanel, 0)) return;
+  EventRec rec{};
+  InitEventRec(&rec, heap, 0, kEvSrcUI, type, kEvLevelPanel);
+  Dispatch(new (std::nothrow) HeaderOnlyEvent(rec), slot);
+}

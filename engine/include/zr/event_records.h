@@ -474,6 +474,9 @@ enum : int32 { kKeyEvChar = 16, kKeyEvCode = 18, kKeyEvWord3 = 20, kKeyEvModifie
 // Raises the key events of the panel and of its focus control (0: none):
 // 1 when a registered filter withholds the key until it completes, else 0.
 int32 GenerateKeyEvents(const WEventRec *key, ObjHeap heap, int32 focus);
+// Raises Mouse Enter (entered) or Mouse Leave for the panel when its
+// running VI has that event registered.
+void GeneratePanelMouseCrossing(ObjHeap heap, int32 entered);
 
 // The event key value ("zreventvkey.ctl") of an engine key code, and the
 // engine key code of an event key value.

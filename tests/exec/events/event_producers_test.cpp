@@ -12,6 +12,7 @@
 #include "zr/events.h"
 #include "zr/fpdco.h"
 #include "zr/graph_scales.h"
+#include "zr/panel_core.h"
 
 namespace {
 
@@ -290,6 +291,47 @@ TEST_F(EventProducerTest, OnlyTheRunningVIsPanelWantsEvents) {
   running.vi()->execState = 2;
   EXPECT_EQ(FPHeapWantsEvents(types), 0);
   EXPECT_EQ(FPHeapWantsEvents(nullptr), 0);
+}
+
+// The panel window's entry and leave notices become Mouse Enter and Mouse
+// Leave of the panel, only while its VI runs and only for what is
+// registered.
+TEST_F(EventProducerTest, TheMouseEnteringAndLeavingThePanelWindow) {
+  TestVI running;
+  const int32 q = NewQueue();
+  ASSERT_EQ(EventOracle::RegisterEvent(q, kEvSrcUI, kEvTypeMouseEnter, kEvLevelPanel, 0, running.fp(), 0, 0), 0);
+  WEventRec notice{};
+  const struct {
+    const char *name;
+    int32 execState;
+    int32 kind;
+    std::vector<uInt32> raised;
+  } cases[] = {
+      {"entering while the VI runs", 2, kEvtMouseEntered, {kEvTypeMouseEnter}},
+      {"leaving, which nobody registered", 2, kEvtMouseLeft, {}},
+      {"entering while the VI is idle", 0, kEvtMouseEntered, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    running.vi()->execState = c.execState;
+    notice.kind = c.kind;
+    EXPECT_EQ(PanelWindowProc(&notice, reinterpret_cast<intptr_t>(running.fp())), 0);
+    std::vector<uInt32> raised;
+    for (const EventRec &rec : Drain(q)) {
+      raised.push_back(rec.m_eType);
+      EXPECT_EQ(rec.m_heap, running.fp());
+    }
+    EXPECT_EQ(raised, c.raised);
+  }
+  ASSERT_EQ(EventOracle::RegisterEvent(q, kEvSrcUI, kEvTypeMouseLeave, kEvLevelPanel, 0, running.fp(), 0, 0), 0);
+  running.vi()->execState = 2;
+  notice.kind = kEvtMouseLeft;
+  (void)PanelWindowProc(&notice, reinterpret_cast<intptr_t>(running.fp()));
+  const std::vector<EventRec> left = Drain(q);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].m_eType, kEvTypeMouseLeave);
+  running.vi()->execState = 0;
+  EventOracle::DestroyQueue(q, 1);
 }
 
 // Only the scales whose minimum or maximum moved raise an event, each
