@@ -10,8 +10,6 @@
 
 namespace {
 constexpr uInt16 kImageRecorded = 0x01;  // a picture holds a reference to the image
-constexpr int32 kOpSetResolution = 37;
-constexpr int32 kOpRestoreResolution = 38;
 
 int32 DrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
                 DColor bwBack, ImageID mask) {

@@ -8,15 +8,17 @@
 #include <type_traits>
 #include <utility>
 
-#include "draw/draw_services.h"
 #include "draw/draw_slots.h"
 #include "draw/image_entries.h"
+#include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/events.h"
 #include "zr/pens.h"
 #include "zr/window_ops.h"
+
+Point gScreenPenPos;
 
 namespace {
 
@@ -82,10 +84,10 @@ void HostSetDrawable(ImageID image) {
 MgErr HostSetResolution(int32, int32) { return kErrNone; }
 void HostFlush() { (void)platform::GdiFlush(); }
 void HostSetOrigin(int32 packedPoint) {
-  const int32 v = int16(uInt32(packedPoint) & 0xFFFF), h = int16(uInt32(packedPoint) >> 16);
-  if (gPort.recording) (void)IRecord(kOpSetOrigin, h, v);
-  gPort.originH = h;
-  gPort.originV = v;
+  const Point origin = PointOfPacked(packedPoint);
+  if (gPort.recording) (void)IRecord(kOpSetOrigin, int32(origin.h), int32(origin.v));
+  gPort.originH = origin.h;
+  gPort.originV = origin.v;
 }
 
 DrawFuncTable MakeScreenTable() {

@@ -48,7 +48,7 @@ void OpenWindowImage(WindHandle window) {
   if (!WIsDisposed(window)) {
     Rect content;
     WGetRect(window, &content);
-    DSetOrigin(int32(uInt32(uInt16(content.top)) | (uInt32(uInt16(content.left)) << 16)));
+    DSetOrigin(PackedPoint(Point{content.top, content.left}));
   }
 }
 }  // namespace

@@ -70,7 +70,7 @@ bool KeepsItsInput(HWND window) {
 }  // namespace
 
 void WNoteTakenMessage(const MSG &taken, bool redispatch) {
-  gLastMousePoint = int32(uint32_t(uint16_t(taken.pt.y)) | uint32_t(uint16_t(taken.pt.x)) << 16);
+  gLastMousePoint = PackedPoint(Point{int16(taken.pt.y), int16(taken.pt.x)});
   gCurrentMessage = taken;
   gRedispatchPending = redispatch;
 }

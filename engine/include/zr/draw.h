@@ -181,6 +181,14 @@ ZR_EXPORT void DHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt3
 ZR_EXPORT void DScrollRect(const Rect *rect, int32 dh, int32 dv, int32 invalidate, uInt32 fillColour,
                            uInt32 bwFillColour);
 ZR_EXPORT void DFlush(void);
+// Inverts the pixels of the rect (the further words are those of
+// DHiliteRect, unused on the screen).
+ZR_EXPORT void DInvertRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d);
+// Stamps the 5 x 5 pattern at each of the n points: byte i is the column
+// at horizontal offset i - 2, its bits 0x80 to 0x08 the rows at vertical
+// offsets -2 to +2. Both pattern and extra are needed; the pen position
+// ends at the last point.
+ZR_EXPORT void DPolyPattern(const uInt8 *pattern, int32 n, const Point *points, const void *extra);
 // Fades the rect toward the colour: each channel keeps `keep` of itself.
 ZR_EXPORT void DFadeRect(const Rect *rect, uInt32 colour, float keep);
 // Draws the image over the rect, 0 opaque to 1 invisible.

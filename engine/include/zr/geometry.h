@@ -22,6 +22,13 @@ struct Point {
 };
 static_assert(sizeof(Point) == 4 && __builtin_offsetof(Point, h) == 2);
 
+// A point packed in one 32-bit word, as drawing calls and events pass it:
+// v in the low half, h in the high half.
+constexpr int32 PackedPoint(Point p) { return int32(uInt32(uInt16(p.v)) | uInt32(uInt16(p.h)) << 16); }
+constexpr Point PointOfPacked(int32 packed) {
+  return Point{int16(uInt32(packed) & 0xFFFF), int16(uInt32(packed) >> 16)};
+}
+
 struct LRect {
   int32 top;
   int32 left;

@@ -22,9 +22,6 @@ int32 gClickCount;
 bool gDoubleClick;
 Point gLastLocal{-32768, -32768};
 
-int32 Pack(Point p) { return int32(uInt32(uInt16(p.v)) | (uInt32(uInt16(p.h)) << 16)); }
-Point Unpack(int32 packed) { return Point{int16(uInt32(packed) & 0xFFFF), int16(uInt32(packed) >> 16)}; }
-
 void SetPoint(WEventRec *event, int32 offset, Point p) {
   event->SetI16(offset, p.v);
   event->SetI16(offset + 2, p.h);
@@ -75,11 +72,11 @@ Point WFillEventPoints(WindHandle window, WEventRec *event, const Point *message
   if (messagePoint) {
     platform::POINT p{messagePoint->h, messagePoint->v};
     if (event->kind != kEvtWheel) (void)platform::ClientToScreen(WGetHWND(WGetTopLevelWindow(window)), &p);
-    WSetLastMousePoint(Pack(Point{int16(p.y), int16(p.x)}));
+    WSetLastMousePoint(PackedPoint(Point{int16(p.y), int16(p.x)}));
   }
   int32 packed = 0;
   WGetLastMousePoint(&packed);
-  const Point global = Unpack(packed);
+  const Point global = PointOfPacked(packed);
   Point local = global;
   WGlobalToLocal(window, &local);
   SetPoint(event, kEvtGlobalPoint, global);

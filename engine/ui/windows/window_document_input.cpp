@@ -200,7 +200,7 @@ bool Mouse(WindHandle window, uInt32 os, UINT message, intptr_t lParam) {
     int32 global = 0;
     WGetLastMousePoint(&global);
     modifiers |=
-        WClickCount(WCurrentMessage()->time, Point{int16(global & 0xFFFF), int16(uInt32(global) >> 16)}, button);
+        WClickCount(WCurrentMessage()->time, PointOfPacked(global), button);
   } else if (kind == kEvtMouseUp && WDoubleClickPending()) {
     modifiers |= kModDoubleClick;
   }

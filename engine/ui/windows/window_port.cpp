@@ -95,7 +95,7 @@ void ApplySubpanelPort(WindHandle child) {
   const WindowRecord *t = WRecordOf(top);
   if (!r || !t) return;
   const Point at = WChildToAncestorPoint(child, Point{0, 0}, top);
-  DSetOrigin(int32(uInt32(uInt16(t->content.top - at.v)) | (uInt32(uInt16(t->content.left - at.h)) << 16)));
+  DSetOrigin(PackedPoint(Point{int16(t->content.top - at.v), int16(t->content.left - at.h)}));
   Rect clip = r->visiblePart;
   if (r->clipSet && !DSectRect(&clip, &r->clipRect, &clip)) clip = Rect{0, 0, 0, 0};
   const Region region = DRectRgn(&clip);
@@ -152,7 +152,7 @@ void RestoreFromSubpanel(const WSetupRec *record) {
   }
   if (record->previous != gPortWindow) WSetPort(record->previous);
   if (!gPort.image) return;
-  DSetOrigin(int32(uInt32(uInt16(record->originV)) | (uInt32(uInt16(record->originH)) << 16)));
+  DSetOrigin(PackedPoint(Point{int16(record->originV), int16(record->originH)}));
   const Region region = DRectRgn(&record->portClip);
   WSetClipRgn(region);
   DDestroyRgn(region);
@@ -192,7 +192,7 @@ void WReapplyPort(WindHandle window) {
   }
   WindowRecord *r = WRecordOf(window);
   if (window != gPortWindow || !r || !gPort.image) return;
-  DSetOrigin(int32(uInt32(uInt16(r->content.top)) | (uInt32(uInt16(r->content.left)) << 16)));
+  DSetOrigin(PackedPoint(Point{r->content.top, r->content.left}));
   if (!gSubpanel) SelectWindowClip(r);
 }
 
