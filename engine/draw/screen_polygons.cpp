@@ -45,13 +45,15 @@ void StrokePointByPoint(const Point *points, int32 n) {
   (void)platform::MoveToEx(dc, last.x, last.y, nullptr);
 }
 
-void StrokeThroughBuffer(const Point *points, int32 n) {
-  if (!MapIntoPointBuffer(points, int64(n) + 1)) return;
+// False, drawing nothing, when the buffer cannot hold the points.
+bool StrokeThroughBuffer(const Point *points, int32 n) {
+  if (!MapIntoPointBuffer(points, int64(n) + 1)) return false;
   const auto dc = PortDC();
   const platform::POINT last = DevicePoint(points[n]);
   (void)platform::MoveToEx(dc, last.x, last.y, nullptr);
   (void)platform::Polyline(dc, DPointBuffer(), n + 1);
   LineOnToEndPixel(last);
+  return true;
 }
 }  // namespace
 
@@ -83,12 +85,14 @@ void HostPolyLine(const Point *points, int32 n) {
   if (BadParameter(points)) return;
   if (Recorded(kOpPolyLine, n, points)) return;
   if (n <= 0) return;
+  // A call refused for want of memory leaves the pen where it was: so many
+  // points may not be there to read.
   if (!gPens.penTransparent) {
     const ScreenPen pen = CurrentScreenPen();
     if (pen.style != 0 && pen.size >= 2)
       StrokePointByPoint(points, n);
-    else
-      StrokeThroughBuffer(points, n);
+    else if (!StrokeThroughBuffer(points, n))
+      return;
   }
   gScreenPenPos = points[n];
 }

@@ -69,7 +69,6 @@ class ScreenTest : public draw_fixture::DrawTest {
     (void)platform::SelectObject(dc, old);
     EXPECT_TRUE(platform::DeleteObject(white));
     EXPECT_TRUE(platform::DeleteObject(green));
-    DForgetCurPen();  // the pen realized before no longer is
   }
 
   // A pen of the spec, selected.
