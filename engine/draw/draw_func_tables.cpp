@@ -97,6 +97,13 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawIsPixelPort>(t, HostIsPixelPort);
   SetSlot<kDrawSelectNormPen>(t, HostSelectNormPen);
   SetSlot<kDrawSelectPen>(t, HostSelectPen);
+  SetSlot<kDrawFrameRoundRect>(t, HostFrameRoundRect);
+  SetSlot<kDrawPaintRoundRect>(t, HostPaintRoundRect);
+  SetSlot<kDrawFrameOval>(t, HostFrameOval);
+  SetSlot<kDrawPaintOval>(t, HostPaintOval);
+  SetSlot<kDrawFrameArc>(t, HostFrameArc);
+  SetSlot<kDrawPaintArc>(t, HostPaintArc);
+  SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);
   SetSlot<kDrawRestoreResolution>(t, NoOp);
   SetSlot<kDrawFlush>(t, HostFlush);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/pen_internal.h"
+#include "draw/screen_gray_out.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -74,4 +75,5 @@ void DDisposeDrawMgr(void) {
   if (gPens.table) AZDisposeHandle(gPens.table);
   gPens = PenModule{};
   gGrayPatPen = 0;
+  DForgetGrayOutMethod();
 }
