@@ -24,6 +24,9 @@ constexpr uint32_t kMagenta = 0xFF00FF, kCyan = 0x00FFFF;
 // white on black.
 const text_picture::Legend kStripeLegend{{'R', kRed},     {'K', kBlack}, {'B', kBlue},
                                          {'M', kMagenta}, {'C', kCyan},  {'W', kWhite}};
+// Where the test windows lie on the desktop.
+const Rect kPlace{100, 100, 160, 200};
+
 // Black on white.
 const text_picture::Legend kInkLegend{{'.', kWhite}, {'#', kBlack}};
 
@@ -41,7 +44,7 @@ class ScreenShapesTest : public draw_fixture::DrawTest {
   }
 
   // A window made the port.
-  void OpenPort() { MakePort(Rect{100, 100, 160, 200}); }
+  void OpenPort() { MakePort(kPlace); }
   platform::HDC Dc() const { return platform::HDC(gPort.hdc); }
 
   // The engine rect that lands on the device rect.
