@@ -11,8 +11,8 @@
 #include <numbers>
 #include <utility>
 
-#include "draw/screen_pen_size.h"
 #include "draw/screen_primitives.h"
+#include "draw/screen_shape_pen.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -43,7 +43,7 @@ Rect ArcDeviceBox(const Rect *rect, int32 inset) {
 }
 
 bool ArcNotDrawn(const Rect *rect, int32 opcode, int32 startAngle, int32 arcAngle) {
-  return BadParameter(rect) || Recorded(opcode, rect, startAngle, arcAngle) || gPens.penTransparent;
+  return BadParameter(rect) || Recorded(opcode, rect, startAngle, arcAngle) || ShapePenDrawsNothing();
 }
 }  // namespace
 

@@ -4,8 +4,8 @@
 // pixel at the right and bottom; a frame's inside is left alone by drawing
 // it with the null brush. Fills paint the inside with the pen's brush and
 // the outline with its pen, both in the pen's colour.
-#include "draw/screen_pen_size.h"
 #include "draw/screen_primitives.h"
+#include "draw/screen_shape_pen.h"
 #include "platform/gdi/gdi.h"
 #include "zr/geometry.h"
 
@@ -14,7 +14,7 @@ namespace {
 // null rect, a recorded picture, or the transparent pen).
 template <typename... A>
 bool OvalNotDrawn(const Rect *rect, int32 opcode, A... arguments) {
-  return BadParameter(rect) || Recorded(opcode, rect, arguments...) || gPens.penTransparent;
+  return BadParameter(rect) || Recorded(opcode, rect, arguments...) || ShapePenDrawsNothing();
 }
 
 // The device box of the rect inset by half the pen size, and with `extend`
