@@ -32,7 +32,7 @@ void ArcSineCosine(int32 angle, double *sine, double *cosine) {
   *cosine = std::cos(a);
 }
 
-// The start angle reduced to 0..359.
+// The angle reduced to 0..359.
 int32 TurnDegrees(int32 angle) { return (angle % 360 + 360) % 360; }
 
 // The device box of the rect, inset on every side.

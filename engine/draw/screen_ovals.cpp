@@ -1,8 +1,8 @@
 // Rounded rectangles and ovals on the screen. The device draws a pen wider
-// than one pixel as a band centred on the shape's outline, so a frame of
-// such a pen is drawn in a box inset by half the pen size, grown by one
-// pixel at the right and bottom; a frame's inside is left alone by drawing
-// it with the null brush. Fills paint the inside with the pen's brush and
+// than one pixel as a band centred on the shape's outline, so a frame of a
+// pen of any size but 1 is drawn in a box inset by half the pen size and
+// grown by one pixel at the right and bottom; a frame's inside is left
+// alone by drawing it with the null brush. Fills paint the inside with the pen's brush and
 // the outline with its pen, both in the pen's colour.
 #include "draw/screen_primitives.h"
 #include "draw/screen_shape_pen.h"
@@ -11,7 +11,7 @@
 
 namespace {
 // The first steps every shape takes: true when the shape is done with (a
-// null rect, a recorded picture, or the transparent pen).
+// null rect, a recorded picture, or a pen that draws nothing).
 template <typename... A>
 bool OvalNotDrawn(const Rect *rect, int32 opcode, A... arguments) {
   return BadParameter(rect) || Recorded(opcode, rect, arguments...) || ShapePenDrawsNothing();
