@@ -111,6 +111,13 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawPaintRect>(t, HostPaintRect);
   SetSlot<kDrawHiliteRect>(t, HostHiliteRect);
   SetSlot<kDrawScrollRect>(t, HostScrollRect);
+  SetSlot<kDrawFrameRoundRect>(t, HostFrameRoundRect);
+  SetSlot<kDrawPaintRoundRect>(t, HostPaintRoundRect);
+  SetSlot<kDrawFrameOval>(t, HostFrameOval);
+  SetSlot<kDrawPaintOval>(t, HostPaintOval);
+  SetSlot<kDrawFrameArc>(t, HostFrameArc);
+  SetSlot<kDrawPaintArc>(t, HostPaintArc);
+  SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);
   SetSlot<kDrawRestoreResolution>(t, NoOp);
   SetSlot<kDrawFlush>(t, HostFlush);

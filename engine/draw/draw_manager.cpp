@@ -7,6 +7,7 @@
 
 #include "draw/pen_internal.h"
 #include "draw/point_buffer.h"
+#include "draw/screen_gray_out.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -76,4 +77,5 @@ void DDisposeDrawMgr(void) {
   if (gPens.table) AZDisposeHandle(gPens.table);
   gPens = PenModule{};
   gGrayPatPen = 0;
+  DForgetGrayOutMethod();
 }

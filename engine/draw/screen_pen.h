@@ -21,6 +21,10 @@ inline ScreenPen CurrentScreenPen() {
   return ScreenPen{pen.size, pen.mode, pen.style, (pen.flags & kPenEntrySolid) != 0};
 }
 
+// Shapes draw nothing with the transparent normal pen, nor before the
+// drawing manager has made its pens and fetched the stock objects.
+inline bool ShapePenDrawsNothing() { return gPens.penTransparent || !gPens.table; }
+
 inline platform::HDC PortDC() { return platform::HDC(gPort.hdc); }
 
 inline platform::POINT DevicePoint(Point p) { return platform::POINT{p.h - gPort.originH, p.v - gPort.originV}; }

@@ -103,6 +103,17 @@ inline std::vector<uint32_t> ReadPixels(int x, int y, int w, int h) {
   return pixels;
 }
 
+// Paints device pixels of the port in the colour (0x00RRGGBB), without
+// the engine.
+inline void FillDevice(int x, int y, int w, int h, uint32_t rgb) {
+  const auto dc = platform::HDC(gPort.hdc);
+  const platform::HBRUSH brush = platform::CreateSolidBrush(platform::RGB(rgb >> 16, rgb >> 8, rgb));
+  const platform::HGDIOBJ old = platform::SelectObject(dc, brush);
+  EXPECT_TRUE(platform::PatBlt(dc, x, y, w, h, platform::PATCOPY));
+  (void)platform::SelectObject(dc, old);
+  EXPECT_TRUE(platform::DeleteObject(brush));
+}
+
 // How often the text occurs in the output.
 inline int Count(const std::string &output, const std::string &text) {
   int n = 0;

@@ -58,17 +58,7 @@ class ScreenTest : public draw_fixture::DrawTest {
 
   // The w x h pixels from (0, 0): even rows white, odd rows green.
   void PaintStripes(int w, int h) {
-    const auto dc = platform::HDC(gPort.hdc);
-    const platform::HBRUSH white = platform::CreateSolidBrush(platform::RGB(255, 255, 255));
-    const platform::HBRUSH green = platform::CreateSolidBrush(platform::RGB(0, 255, 0));
-    const platform::HGDIOBJ old = platform::SelectObject(dc, white);
-    for (int y = 0; y < h; ++y) {
-      (void)platform::SelectObject(dc, y % 2 ? green : white);
-      ASSERT_TRUE(platform::PatBlt(dc, 0, y, w, 1, platform::PATCOPY));
-    }
-    (void)platform::SelectObject(dc, old);
-    EXPECT_TRUE(platform::DeleteObject(white));
-    EXPECT_TRUE(platform::DeleteObject(green));
+    for (int y = 0; y < h; ++y) draw_fixture::FillDevice(0, y, w, 1, y % 2 ? kGreen : kWhite);
   }
 
   // A pen of the spec, selected.
