@@ -10,6 +10,8 @@
 
 namespace control_shapes {
 
+constexpr DColor kBlack = 0;
+
 // True, after logging the message, when the rect is empty.
 bool RefusedEmpty(const Rect &rect, const char *message);
 

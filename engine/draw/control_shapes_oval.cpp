@@ -11,7 +11,6 @@
 using namespace control_shapes;
 
 namespace {
-constexpr DColor kBlack = 0;
 constexpr int32 kHalfTurn = 180;
 // Black and white: the half oval's shading follows its dark arc.
 constexpr uInt32 kShadeDarkArcBW = 0x2000;
@@ -61,12 +60,12 @@ void FillOvalRing(const Rect &outer, const Rect &inner) {
 }
 
 // The arcs of a half oval's colour bevel as (start, sweep).
-struct Arc {
+struct ArcSpan {
   int32 start, sweep;
 };
 struct HalfOvalArcs {
   int32 halfStart;  // the half the shape keeps, 180 degrees from here
-  Arc light, dark;
+  ArcSpan light, dark;
 };
 HalfOvalArcs ArcsOfHalf(uInt32 direction, int32 a) {
   if (direction & kShapeLeft) return {180, {a + 180, 180 - a}, {180, a}};
@@ -156,7 +155,7 @@ void DrawHalfOval(const ShapeRequest *request) {
     SelectColour(request->bevelColor);
     DFrameArc(&rect, arcs.halfStart, kHalfTurn);
   } else if (port.bw) {
-    const Arc shaded = request->flags & kShadeDarkArcBW ? arcs.dark : arcs.light;
+    const ArcSpan shaded = request->flags & kShadeDarkArcBW ? arcs.dark : arcs.light;
     SelectDitherPen(request->bevelColor, request->fillColor);
     const Rect inside2 = Inset(rect, 2), inside1 = Inset(rect, 1);
     DFrameArc(&inside2, shaded.start + 2, shaded.sweep - 4);

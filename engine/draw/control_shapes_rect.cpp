@@ -12,20 +12,19 @@
 using namespace control_shapes;
 
 namespace {
-constexpr DColor kBlack = 0;
 constexpr DColor kTabPaneFillInstead = 0xEEEEEE;
 constexpr int32 kTabPaneDarkStyle = 5;
 
 void DrawColourRectBevel(Rect rect, int32 rings, DColor bevelColor, uInt32 flags) {
+  // With a black outline the rings lie one pixel further in.
   const bool outline = flags & kShapeBlackOutline;
-  if (outline) {
-    rect = Inset(rect, -(rings - 1));
-  } else {
-    rect = Inset(rect, -rings);
-    SelectColour(bevelColor);
-    DSetPixel(rect.right - 1, rect.top);
-    DSetPixel(rect.left, rect.bottom - 1);
-  }
+  rect = Inset(rect, outline ? 1 - rings : -rings);
+  // No edge covers the two corners where light meets dark; they take the
+  // bevel colour, with an outline too, or the fill or what lay under the
+  // shape would show through there.
+  SelectColour(bevelColor);
+  DSetPixel(rect.right - 1, rect.top);
+  DSetPixel(rect.left, rect.bottom - 1);
   const EdgeColours edges = EdgesOf(bevelColor, flags);
   SelectColour(edges.light);
   for (int32 j = 0; j < rings; ++j) CornerLine(rect.left + j, rect.bottom - 2, rect.right - 2, rect.top + j);

@@ -14,7 +14,6 @@
 using namespace control_shapes;
 
 namespace {
-constexpr DColor kBlack = 0;
 
 // Draws the light or the dark pieces of the ring `inset` pixels inside the
 // shape.

@@ -11,7 +11,6 @@
 using namespace control_shapes;
 
 namespace {
-constexpr DColor kBlack = 0;
 constexpr DColor kMidGrey = 0x666666;
 constexpr int32 kNarrowestTab = 4;
 constexpr int32 kDarkTabStyle = 4;
@@ -97,7 +96,7 @@ void DrawTabArrowButton(const Rect *rect, DColor bevelColor, DColor fillColor, u
   Line(l + 1, b - 1, r - 2, b - 1);
   Line(l, t + 1, l, b - 2);
   Line(r - 1, t + 1, r - 1, b - 2);
-  const EdgeColours edges = EdgesOf(bevelColor, flags & kButtonEdgesExchanged ? kShapeSunken : 0);
+  const EdgeColours edges = EdgesOf(bevelColor, flags & kButtonEdgesExchanged ? uInt32(kShapeSunken) : 0u);
   SelectColour(edges.light);
   Line(r - 2, t + 1, r - 2, b - 2);
   Line(l + 1, b - 2, r - 2, b - 2);
