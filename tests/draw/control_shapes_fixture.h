@@ -31,6 +31,14 @@ inline const text_picture::Legend &Legend() {
   return legend;
 }
 
+// The same symbols with light and dark exchanged: a sunken shape is its
+// raised picture read with this legend.
+inline const text_picture::Legend &SunkenLegend() {
+  static const text_picture::Legend legend{{'.', kBackground}, {'f', kFill},  {'b', kBevel},
+                                           {'L', kDark},       {'D', kLight}, {'k', kBlack}};
+  return legend;
+}
+
 class ShapeTest : public draw_fixture::DrawTest {
  protected:
   // Whole multiples of 8, so that the grey pattern's cells start at the
@@ -77,8 +85,9 @@ class ShapeTest : public draw_fixture::DrawTest {
       }
     return out;
   }
-  static ::testing::AssertionResult Matches(const char *name, int width, int height, const char *picture) {
-    return text_picture::MatchesPicture(name, Pixels(width, height).data(), width, height, width, Legend(), picture);
+  static ::testing::AssertionResult Matches(const char *name, int width, int height, const char *picture,
+                                            const text_picture::Legend &legend = Legend()) {
+    return text_picture::MatchesPicture(name, Pixels(width, height).data(), width, height, width, legend, picture);
   }
 };
 
