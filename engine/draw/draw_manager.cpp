@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "draw/pen_internal.h"
+#include "draw/point_buffer.h"
+#include "draw/screen_gray_out.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -70,8 +72,10 @@ void DDisposeDrawMgr(void) {
   if (gPens.extraBrush && !DeletePenObject(gPens.extraBrush)) DInternalWarn("Failed to delete cached brush.");
   if (gPens.extraPen && !DeletePenObject(gPens.extraPen)) DInternalWarn("Failed to delete cached pen.");
   gPens.extraBrush = gPens.extraPen = 0;
+  (void)DSizePointBuffer(0);
   if (gPens.scratchRegion) DDestroyRgn(Region(gPens.scratchRegion));
   if (gPens.table) AZDisposeHandle(gPens.table);
   gPens = PenModule{};
   gGrayPatPen = 0;
+  DForgetGrayOutMethod();
 }

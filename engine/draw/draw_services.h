@@ -48,8 +48,10 @@ MgErr IRecord(int32 opcode, ...);
 // previous, 2 the screen's (72 x 72), 3 the printer's; other values leave
 // the outputs.
 void DGetResolution(int32 *h, int32 *v, int32 which);
-// The image module's export mode (2: a panel image with transparency).
+// The image module's export mode (2: a panel image with transparency),
+// 0 at start.
 int32 IGetExportMode(void);
+void ISetExportMode(int32 mode);
 // Fades the rect of the port toward the colour, each channel keeping
 // `keep` of itself: 1.
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep);

@@ -1,9 +1,9 @@
 // The least forms of what drawing calls of the picture recorder, the
 // resolution settings, the image table and the off-screen renderer, until
 // those are built: pictures record nothing, the resolution is the screen's
-// 72 dots per inch (a printer's 600), the export mode is 0, a fade works
-// pixel by pixel on the port's device context, and translucent images
-// draw nothing.
+// 72 dots per inch (a printer's 600), the export mode is a plain setting
+// (0 at start), a fade works pixel by pixel on the port's device context,
+// and translucent images draw nothing.
 #include <cmath>
 
 #include "draw/draw_services.h"
@@ -19,6 +19,7 @@ int32 gTextStatus = 0;
 namespace {
 constexpr int32 kScreenDpi = 72;
 constexpr int32 kPrinterDpi = 600;
+int32 gExportMode;
 
 uInt32 FadedChannel(uInt32 pixel, uInt32 colour, double keep) {
   if (pixel == colour) return pixel;
@@ -40,7 +41,8 @@ void DGetResolution(int32 *h, int32 *v, int32 which) {
   *h = *v = which == 3 ? kPrinterDpi : kScreenDpi;
 }
 
-int32 IGetExportMode(void) { return 0; }
+int32 IGetExportMode(void) { return gExportMode; }
+void ISetExportMode(int32 mode) { gExportMode = mode; }
 
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
   if (!rect || !gPort.hdc) return 1;

@@ -90,6 +90,19 @@ class DrawTest : public UiTest {
   std::vector<WindHandle> windows_;
 };
 
+// The w x h device pixels of the port from (x, y), as 0x00RRGGBB words
+// row by row (what text pictures compare).
+inline std::vector<uint32_t> ReadPixels(int x, int y, int w, int h) {
+  std::vector<uint32_t> pixels;
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) {
+      const platform::COLORREF c = platform::GetPixel(platform::HDC(gPort.hdc), column, row);
+      pixels.push_back((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    }
+  }
+  return pixels;
+}
+
 // How often the text occurs in the output.
 inline int Count(const std::string &output, const std::string &text) {
   int n = 0;

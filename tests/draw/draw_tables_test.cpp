@@ -48,9 +48,9 @@ TEST_F(DrawTablesTest, EveryTableFillsEverySlot) {
 // A slot whose drawing is not built yet says so once.
 TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
   MakePort(kPlace);
-  const std::string first = CaptureDebugOutput([] { DMHLineTo(5, 5, 1); });
-  const std::string second = CaptureDebugOutput([] { DMHLineTo(6, 6, 0); });
-  EXPECT_EQ(Count(first, "drawing operation 12 is not built yet"), 1) << first;
+  const std::string first = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
+  const std::string second = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
+  EXPECT_EQ(Count(first, "drawing operation 27 is not built yet"), 1) << first;
   EXPECT_EQ(Count(second, "not built yet"), 0) << second;
 }
 

@@ -1,0 +1,91 @@
+// Rectangles on the screen: frames drawn with the pen's path (or, for a
+// patterned pen, four strips of the pen's width), fills painted with the
+// pen's brush in one strip, and inversion. A rectangle leaves out its
+// right and bottom edges. A transfer mode other than copy, or and xor (a
+// pen may carry one, and so may a stored picture) is reported and painted
+// as copy.
+#include "draw/screen_pen.h"
+#include "draw/screen_primitives.h"
+#include "zr/draw.h"
+
+namespace {
+WindHandle RectsCurrentWindow() {
+  WindHandle window = 0;
+  IGetPort(nullptr, &window);
+  return window;
+}
+
+void FramePath(const Rect &r, int32 t) {
+  const auto dc = PortDC();
+  (void)platform::MoveToEx(dc, r.left, r.top, nullptr);
+  (void)platform::LineTo(dc, r.right - t, r.top);
+  (void)platform::LineTo(dc, r.right - t, r.bottom - t);
+  (void)platform::LineTo(dc, r.left, r.bottom - t);
+  (void)platform::LineTo(dc, r.left, r.top);
+}
+
+void FrameStrips(const Rect &r, int32 t, const ScreenPen &pen) {
+  if (pen.style != 0) DInternalWarn("Can't have a pen style and a pen pattern at the same time");
+  uInt32 rop = 0;
+  if (!PatternRasterOp(pen.mode, &rop)) DInternalWarn("Copy mode %d isn't supported for HostFrameRect", int(pen.mode));
+  const auto dc = PortDC();
+  const int32 width = r.right - r.left, height = r.bottom - r.top;
+  (void)platform::PatBlt(dc, r.left, r.top, width - t, t, rop);
+  (void)platform::PatBlt(dc, r.right - t, r.top, t, height - t, rop);
+  (void)platform::PatBlt(dc, r.left + t, r.bottom - t, width - t, t, rop);
+  (void)platform::PatBlt(dc, r.left, r.top + t, t, height - t, rop);
+}
+}  // namespace
+
+void HostFrameRect(const Rect *rect) {
+  if (BadParameter(rect)) return;
+  if (Recorded(kOpFrameRect, rect)) return;
+  if (gPens.penTransparent || DEmptyRect(rect)) return;
+  const Rect r = DMapRectToOS(rect);
+  const ScreenPen pen = CurrentScreenPen();
+  const int32 t = pen.size == 0 && !gPort.printing ? 1 : pen.size;
+  if (pen.solid)
+    FramePath(r, t);
+  else
+    FrameStrips(r, t, pen);
+}
+
+void HostPaintRect(const Rect *rect) {
+  if (BadParameter(rect)) return;
+  if (Recorded(kOpPaintRect, rect)) return;
+  if (gPens.penTransparent) return;
+  if (rect->right <= rect->left && rect->bottom <= rect->top) {
+    if (rect->right != rect->left || rect->bottom != rect->top) DInternalWarn("Bad rect in HostPaintRect");
+    return;
+  }
+  uInt32 rop = 0;
+  if (!PatternRasterOp(CurrentScreenPen().mode, &rop))
+    DInternalWarn("This copy mode isn't supported for HostPaintRect");
+  const Rect r = DMapRectToOS(rect);
+  (void)platform::PatBlt(PortDC(), r.left, r.top, r.right - r.left, r.bottom - r.top, rop);
+}
+
+void HostHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d) {
+  if (BadParameter(rect)) return;
+  // Nothing is recorded for a highlight, and nothing drawn while recording.
+  if (gPort.recording || gPens.penTransparent) return;
+  if (!RectsCurrentWindow()) DAbort("no window");
+  DInvertRect(rect, a, b, c, d);
+}
+
+void DInvertRect(const Rect *rect, uInt32, uInt32, uInt32, uInt32) {
+  if (BadParameter(rect)) return;
+  const Rect r = DMapRectToOS(rect);
+  if (!RectsCurrentWindow() || !gPort.hdc) {
+    DAbort("no window");
+    return;
+  }
+  const auto dc = PortDC();
+  constexpr platform::COLORREF kWhite = platform::RGB(255, 255, 255), kBlack = platform::RGB(0, 0, 0);
+  const platform::COLORREF text = platform::SetTextColor(dc, kWhite);
+  const platform::COLORREF back = platform::SetBkColor(dc, kBlack);
+  const platform::RECT device{r.left, r.top, r.right, r.bottom};
+  (void)platform::InvertRect(dc, &device);
+  if (text != kWhite) (void)platform::SetTextColor(dc, text);
+  if (back != kBlack) (void)platform::SetBkColor(dc, back);
+}
