@@ -35,7 +35,7 @@ void PaintSpan(const Span &s) {
 struct TabPieces {
   Rect body;
   Span light[3];
-  Span dark[4];
+  Span dark[5];
 };
 
 // The tab's pieces by the side it is open on; unused pieces are empty.
@@ -45,24 +45,27 @@ TabPieces PiecesOfTab(const Rect &r, uInt32 direction) {
   if (direction & kShapeLeft)  // open on the right
     return {MakeRect(t + 1, l + 1, b - 1, rt),
             {{l, l, t + 1, b - 1}, {l + 1, l + 1, t + 1, t + 1}, {l + 2, rt - 2, t, t}},
-            {{l + 1, l + 1, b - 1, b - 1}, {l + 2, rt - 1, b - 2, b - 2}, {l + 2, rt - 1, b - 1, b - 1}, kNone}};
+            {{l + 1, l + 1, b - 1, b - 1}, {l + 2, rt - 1, b - 2, b - 2}, {l + 2, rt - 1, b - 1, b - 1}, kNone, kNone}};
   if (direction & kShapeDown)  // open on top
-    return {
-        MakeRect(t - 1, l + 1, b - 1, rt - 1),
-        {{l, l, t, b - 3}, {l + 1, l + 1, b - 2, b - 2}, kNone},
-        {{rt - 2, rt - 2, b - 2, b - 2},
-         {rt - 2, rt - 2, t, b - 3},
-         {rt - 1, rt - 1, t, b - 3},
-         {l + 2, rt - 3, b - 2, b - 2}},
-    };
+    return {MakeRect(t - 1, l + 1, b - 1, rt - 1),
+            {{l, l, t, b - 3}, {l + 1, l + 1, b - 2, b - 2}, kNone},
+            {{rt - 2, rt - 2, b - 2, b - 2},
+             {rt - 2, rt - 2, t, b - 3},
+             {rt - 1, rt - 1, t, b - 3},
+             {l + 2, rt - 3, b - 2, b - 2},
+             {l + 2, rt - 3, b - 1, b - 1}}};
   if (direction & kShapeRight)  // open on the left
-    return {
-        MakeRect(t + 1, l - 1, b + 1, rt - 1),
-        {{l, rt - 3, t, t}, kNone, kNone},
-        {{rt - 2, rt - 2, t + 1, b}, {rt - 1, rt - 1, t + 1, b}, {rt - 2, rt - 2, b + 1, b + 1}, {l, rt - 2, b, b}}};
-  return {MakeRect(t + 1, l + 1, b, rt - 1),  // open at the bottom
-          {{l, l, t + 2, b - 1}, {l + 1, l + 1, t + 1, t + 1}, {l + 2, rt - 3, t, t}},
-          {{rt - 2, rt - 2, t + 1, t + 1}, {rt - 2, rt - 2, t + 2, b - 1}, {rt - 1, rt - 1, t + 2, b - 1}, kNone}};
+    return {MakeRect(t + 1, l - 1, b + 1, rt - 1),
+            {{l, rt - 3, t, t}, kNone, kNone},
+            {{rt - 2, rt - 2, t + 1, b},
+             {rt - 1, rt - 1, t + 1, b},
+             {rt - 2, rt - 2, b + 1, b + 1},
+             {l, rt - 2, b, b},
+             {l, rt - 2, b + 1, b + 1}}};
+  return {
+      MakeRect(t + 1, l + 1, b, rt - 1),  // open at the bottom
+      {{l, l, t + 2, b - 1}, {l + 1, l + 1, t + 1, t + 1}, {l + 2, rt - 3, t, t}},
+      {{rt - 2, rt - 2, t + 1, t + 1}, {rt - 2, rt - 2, t + 2, b - 1}, {rt - 1, rt - 1, t + 2, b - 1}, kNone, kNone}};
 }
 
 int32 Fraction(int32 origin, int32 length, double fraction) { return int32(origin + fraction * length); }

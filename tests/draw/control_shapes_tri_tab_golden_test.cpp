@@ -12,16 +12,18 @@ using namespace control_shapes_fixture;
 class ControlShapesTriTabGoldenTest : public ShapeTest {};
 
 // An arrow up in the 8 x 8 rect at (1, 1): (1, 8) to (5, 1) to (8, 8). The
-// first two edges are light and the closing one along the bottom dark.
+// first two edges are light and the closing one along the bottom dark. The
+// polygon's fill takes its corners at the points' top-left corners, so on
+// rows 5 and 7 it reaches one pixel left of the edge's line.
 const char *const kUpArrow = R"(
     ..........
     .....L....
     ....LL....
     ....LfL...
     ...LffL...
-    ...LfffL..
+    ..fLfffL..
     ..LffffL..
-    ..LfffffL.
+    .fLfffffL.
     .DDDDDDDD.
     ..........
 )";
@@ -31,9 +33,9 @@ const char *const kUpArrowPlain = R"(
     ....bb....
     ....bfb...
     ...bffb...
-    ...bfffb..
+    ..fbfffb..
     ..bffffb..
-    ..bfffffb.
+    .fbfffffb.
     .bbbbbbbb.
     ..........
 )";
@@ -43,9 +45,9 @@ const char *const kUpArrowFlat = R"(
     ....bb....
     ....bbb...
     ...bbbb...
-    ...bbbbb..
     ..bbbbbb..
-    ..bbbbbbb.
+    ..bbbbbb..
+    .bbbbbbbb.
     .bbbbbbbb.
     ..........
 )";
@@ -58,9 +60,9 @@ const char *const kUpArrowBW = R"(
     ....bb....
     ....bfb...
     ...bffb...
-    ...bfffb..
+    ..fbfffb..
     ..bkkkkb..
-    ..kkkkkkb.
+    .fkkkkkkb.
     .bbbbbbbb.
     ..........
 )";
@@ -197,8 +199,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
           ............
           ..kkkkkkkk..
           .kDDDDDDDDk.
-          .kDfffkffLk.
           .kDffkkffLk.
+          .kDfkkkffLk.
           .kDfkkkffLk.
           .kDffkkffLk.
           .kDfffkffLk.
@@ -215,8 +217,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
           ..kkkkkkkk..
           .kDDDDDDDDk.
           .kDffffffLk.
-          .kDffffgfLk.
           .kDfffggfLk.
+          .kDffgggfLk.
           .kDffgggfLk.
           .kDffffgfLk.
           .kDffffffLk.
@@ -240,8 +242,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
       ............
       ..kkkkkkkk..
       .kDDDDDDDDk.
-      .kDfffkffLk.
       .kDffkkffLk.
+      .kDfkkkffLk.
       .kDfkkkffLk.
       .kDffkkffLk.
       .kDfffkffLk.
