@@ -155,6 +155,21 @@ TEST_F(ControlShapesOvalGoldenTest, DrawOvalFrame) {
           ............
       )",
        &Legend()},
+      {"plain rings", false, kShapePlainRings, R"(
+          ............
+          ....bbbb....
+          ..bbffffbb..
+          ..bfbbbbfb..
+          .bfb....bfb.
+          .bfb....bfb.
+          .bfb....bfb.
+          .bfb....bfb.
+          ..bfbbbbfb..
+          ..bbffffbb..
+          ....bbbb....
+          ............
+      )",
+       &Legend()},
       {"bw", true, 0, R"(
           ............
           ....bbbb....
@@ -205,6 +220,19 @@ TEST_F(ControlShapesOvalGoldenTest, DrawHalfOval) {
       {"sunken", false, kShapeSunken, kHalfOvalRaised, &SunkenLegend()},
       // Flat: the pie of the whole circle; its radius from (6, 1) to the
       // centre pixel (5, 5) passes (5, 3).
+      {"plain ring", false, kShapePlainRings, R"(
+          ..........
+          ......b...
+          ......fb..
+          ......ffb.
+          .....fffb.
+          .....fffb.
+          ......ffb.
+          ......fb..
+          ......b...
+          ..........
+      )",
+       &Legend()},
       {"flat", false, kShapeFlat, R"(
           ..........
           ......b...
@@ -269,6 +297,34 @@ TEST_F(ControlShapesOvalGoldenTest, DrawRndRect) {
   const OvalCase kCases[] = {
       {"raised", false, 0, kRndRectRaised, &Legend()},
       {"sunken", false, kShapeSunken, kRndRectRaised, &SunkenLegend()},
+      {"plain ring", false, kShapePlainRings, R"(
+          ..............
+          ..bbbbbbbbbb..
+          .b.ffffffff.b.
+          .bffffffffffb.
+          .bffffffffffb.
+          .bffffffffffb.
+          .bffffffffffb.
+          .b.ffffffff.b.
+          ..bbbbbbbbbb..
+          ..............
+      )",
+       &Legend()},
+      // The ring 1 pixel in (its corner arcs like the outer ones, moved to
+      // its corners), then the outer ring with its dark pieces black.
+      {"black outline", false, kShapeBlackOutline, R"(
+          ..............
+          ..LLLLLLLLLL..
+          .L.LLLLLLLL.k.
+          .LLffffffffDk.
+          .LLffffffffDk.
+          .LLffffffffDk.
+          .LfffffffffDk.
+          ...DDDDDDDf.k.
+          ..kkkkkkkkk...
+          ..............
+      )",
+       &Legend()},
       {"flat", false, kShapeFlat, R"(
           ..............
           ..bbbbbbbbbb..
@@ -334,6 +390,45 @@ TEST_F(ControlShapesOvalGoldenTest, DrawOblong) {
   const OvalCase kCases[] = {
       {"raised", false, 0, kOblongRaised, &Legend()},
       {"sunken", false, kShapeSunken, kOblongRaised, &SunkenLegend()},
+      {"plain ring", false, kShapePlainRings, R"(
+          ........
+          ..bbbb..
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          .bffffb.
+          ...fff..
+          .bffffb.
+          ..bbbb..
+          ........
+      )",
+       &Legend()},
+      // The ring 1 pixel in, on 4 x 4 caps, then the outer ring all black.
+      {"black outline", false, kShapeBlackOutline, R"(
+          ........
+          ..kkkk..
+          .kfLLfk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          .kLffDk.
+          ...fff..
+          .kfDDfk.
+          ..kkkk..
+          ........
+      )",
+       &Legend()},
       {"flat", false, kShapeFlat, R"(
           ........
           ..bbbb..
