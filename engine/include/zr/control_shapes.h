@@ -31,11 +31,11 @@ static_assert(__builtin_offsetof(ShapeRequest, bevelColor) == 8 && __builtin_off
 // Shape flags. Several have one bit for colour ports and another for
 // black-and-white ports (DIsBW).
 enum : uInt32 {
-  kShapeSunken = 0x100,             // light and dark edges change places
+  kShapeSunken = 0x100,             // light and dark edges change places (not in DrawTri)
   kShapePlainRings = 0x400,         // the rings in the bevel colour itself
   kShapeFlat = 0x800,               // the whole shape in the bevel colour
   kShapeShadeTopLeftBW = 0x1000,    // the dither lies top-left, not bottom-right
-  kShapeFillUnderBevelBW = 0x3000,  // DrawRect: the fill covers the bevel area too
+  kShapeFillUnderBevelBW = 0x3000,  // DrawRect, both bits: the fill covers the bevel area too
   kShapePlainRingsBW = 0x4000,
   kShapeFlatBW = 0x8000,
   kShapeBlackOutline = 0x100000,  // a black ring at the outer edge, the bevel one pixel in
