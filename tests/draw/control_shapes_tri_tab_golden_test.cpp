@@ -93,6 +93,30 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawArrowTri) {
   }
 }
 
+// Black and white with 0x1000: the side is set, so the first two edges are
+// shaded, twice, through (P0.h + k, P0.v - k), (P1.h + k, P1.v + k) and
+// (P2.h - k, P2.v + k) for k = 1, 2, reaching below the triangle.
+TEST_F(ControlShapesTriTabGoldenTest, BlackAndWhiteSideShadesTheFirstEdges) {
+  DSetBW(1);
+  ClearArea(10, 12);
+  const Rect rect = At(1, 1, 9, 9);
+  DrawArrowTri(&rect, kBevel, kFill, kShapeShadeTopLeftBW, kShapeUp);
+  EXPECT_TRUE(Matches("bw side", 10, 12, R"(
+      ..........
+      .....b....
+      ....bbk...
+      ....bkkk..
+      ...bkkkk..
+      ..fbkfkk..
+      ..bkfffk..
+      .fkfffkkb.
+      .bbbbbkkb.
+      ......kk..
+      ......k...
+      ..........
+  )"));
+}
+
 // DrawTri's side argument is its own, not taken from the flags.
 TEST_F(ControlShapesTriTabGoldenTest, DrawTriShadesTheSideItIsGiven) {
   ClearArea(10, 10);
