@@ -23,7 +23,7 @@ class ControlShapesBehaviourTest : public ShapeTest {
   std::vector<uint32_t> Drawn(void (*shape)(const ShapeRequest *), const ShapeRequest &request) {
     ClearArea(kW, kH);
     shape(&request);
-    return Pixels(kW, kH);
+    return draw_fixture::ReadPixels(0, 0, kW, kH);
   }
   static std::set<uint32_t> ColoursOf(const std::vector<uint32_t> &pixels) {
     return std::set<uint32_t>(pixels.begin(), pixels.end());

@@ -75,19 +75,10 @@ class ShapeTest : public draw_fixture::DrawTest {
     DSelectNormPen(kBackground, kBackground);
     DPaintRect(&all);
   }
-  // The device pixels of the area at (left, top), row by row.
-  static std::vector<uint32_t> Pixels(int width, int height, int left = 0, int top = 0) {
-    std::vector<uint32_t> out;
-    for (int y = top; y < top + height; ++y)
-      for (int x = left; x < left + width; ++x) {
-        const uint32_t ref = platform::GetPixel(platform::HDC(gPort.hdc), x, y);
-        out.push_back((ref & 0xFF) << 16 | (ref & 0xFF00) | (ref >> 16 & 0xFF));
-      }
-    return out;
-  }
   static ::testing::AssertionResult Matches(const char *name, int width, int height, const char *picture,
                                             const text_picture::Legend &legend = Legend()) {
-    return text_picture::MatchesPicture(name, Pixels(width, height).data(), width, height, width, legend, picture);
+    const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, width, height);
+    return text_picture::MatchesPicture(name, pixels.data(), width, height, width, legend, picture);
   }
 };
 

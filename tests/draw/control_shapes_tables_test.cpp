@@ -101,11 +101,11 @@ TEST_F(ControlShapesTablesTest, EachShapeNamesItselfForAnEmptyRect) {
 
 TEST_F(ControlShapesTablesTest, ATabThreePixelsWideIsTooThinEachWay) {
   const Rect thin = At(1, 1, 9, 4);
-  const std::vector<uint32_t> before = Pixels(6, 11);
+  const std::vector<uint32_t> before = draw_fixture::ReadPixels(0, 0, 6, 11);
   for (const uInt32 direction : {0u, uInt32(kShapeLeft), uInt32(kShapeRight), uInt32(kShapeDown), uInt32(kShapeUp)}) {
     const std::string output = CaptureDebugOutput([&] { DrawTab(&thin, 0x808080, 0x3366CC, 0, direction); });
     EXPECT_EQ(draw_fixture::Count(output, "DrawTab: tab too thin"), 1) << std::hex << direction << "\n" << output;
-    EXPECT_EQ(Pixels(6, 11), before) << std::hex << direction << ": nothing is drawn";
+    EXPECT_EQ(draw_fixture::ReadPixels(0, 0, 6, 11), before) << std::hex << direction << ": nothing is drawn";
   }
 }
 
