@@ -97,6 +97,8 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawIsPixelPort>(t, HostIsPixelPort);
   SetSlot<kDrawSelectNormPen>(t, HostSelectNormPen);
   SetSlot<kDrawSelectPen>(t, HostSelectPen);
+  SetSlot<kDrawSetClip>(t, HostSetClip);
+  SetSlot<kDrawGetClip>(t, HostGetClip);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);
   SetSlot<kDrawRestoreResolution>(t, NoOp);
   SetSlot<kDrawFlush>(t, HostFlush);
