@@ -26,7 +26,7 @@ bool TakesDeviceClip(int32 imageType) {
 
 // The rect is already in gPort.clipRect and gPort.clipRgn.
 void HostSetClip(const Rect *) {
-  if (!gPort.image) return;  // a foreign device context keeps its own clip
+  if (!gPort.image) return;  // no image: no kind to clip by
   const int32 type = IGetType(gPort.image);
   if (type == kPictureImage)
     (void)IRecord(kOpSetClip, &gPort.clipRect);
