@@ -118,6 +118,8 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawFrameArc>(t, HostFrameArc);
   SetSlot<kDrawPaintArc>(t, HostPaintArc);
   SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
+  SetSlot<kDrawSetClip>(t, HostSetClip);
+  SetSlot<kDrawGetClip>(t, HostGetClip);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);
   SetSlot<kDrawRestoreResolution>(t, NoOp);
   SetSlot<kDrawFlush>(t, HostFlush);

@@ -111,29 +111,3 @@ void DGetClipRect(Rect *rect) {
   const DrawFuncTable *table = DCurrentDrawFuncTable();
   if (rect && table) SlotOf<kDrawGetClip>(*table)(rect);
 }
-
-void DSetClipRgn(Region region) {
-  if (!gPort.image) DAbort(" no image");
-  if (!region) {
-    DInternalWarn("Bad rgn");
-    return;
-  }
-  DGetRgnBox(region, &gPort.clipRect);
-  if (!gPort.clipRgn) gPort.clipRgn = DRectRgn(nullptr);
-  DCombineRgn(gPort.clipRgn, region, 0, kRgnCopy);
-  if (!gPort.hdc) return;
-  const Region mapped = DMapRegionToOS(region);
-  (void)platform::SelectClipRgn(platform::HDC(gPort.hdc), platform::HRGN(mapped));
-  DDestroyRgn(mapped);
-}
-
-void DGetClipRgn(Region region) {
-  if (!region) {
-    DInternalWarn("Bad rgn");
-    return;
-  }
-  if (gPort.clipRgn)
-    DCombineRgn(region, gPort.clipRgn, 0, kRgnCopy);
-  else
-    DSetEmptyRgn(region);
-}

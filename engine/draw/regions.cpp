@@ -1,86 +1,90 @@
 // Regions of the engine, kept as regions of the platform's drawing layer
-// in engine coordinates, and their mapping to the current port's device
-// coordinates.
+// in engine coordinates. The results of the layer's region calls are not
+// checked except where a failure has something to say.
 #include "zr/regions.h"
 
+#include "draw/pen_internal.h"
+#include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
-#include "zr/draw_port.h"
 
 namespace {
-platform::HRGN H(Region region) { return platform::HRGN(region); }
+platform::HRGN RgnHandle(Region region) { return platform::HRGN(region); }
 
-platform::RECT ToRECT(const Rect &r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
+platform::RECT DeviceRectOf(const Rect &r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
 
-Region NewEmpty() { return Region(platform::CreateRectRgn(0, 0, 0, 0)); }
-
-Region CopyOffset(Region region, int32 dh, int32 dv) {
-  const Region copy = NewEmpty();
-  if (!region) {
-    DInternalWarn("bad parameter");
-    return copy;
-  }
-  (void)platform::CombineRgn(H(copy), H(region), 0, platform::RGN_COPY);
-  (void)platform::OffsetRgn(H(copy), dh, dv);
-  return copy;
-}
+bool BadRegion(Region region) { return BadParameter(reinterpret_cast<const void *>(region)); }
 }  // namespace
 
 Region DRectRgn(const Rect *rect) {
-  if (!rect) return NewEmpty();
-  const platform::RECT r = ToRECT(*rect);
+  if (!rect) return Region(platform::CreateRectRgn(0, 0, 0, 0));
+  const platform::RECT r = DeviceRectOf(*rect);
   return Region(platform::CreateRectRgnIndirect(&r));
 }
 
+Region DRoundRectRgn(const Rect *rect, int32 ovalWidth, int32 ovalHeight) {
+  if (!rect) return DRectRgn(nullptr);
+  return Region(platform::CreateRoundRectRgn(rect->left, rect->top, rect->right, rect->bottom, ovalWidth, ovalHeight));
+}
+
+Region DOvalRgn(const Rect *rect) {
+  if (!rect) return DRectRgn(nullptr);
+  return Region(platform::CreateEllipticRgn(rect->left, rect->top, rect->right, rect->bottom));
+}
+
 void DSetRectRgn(Region region, const Rect *rect) {
-  if (!region || !rect) {
-    DInternalWarn("bad parameter");
-    return;
-  }
-  (void)platform::SetRectRgn(H(region), rect->left, rect->top, rect->right, rect->bottom);
+  if (BadRegion(region) || BadParameter(rect)) return;
+  (void)platform::SetRectRgn(RgnHandle(region), rect->left, rect->top, rect->right, rect->bottom);
 }
 
 void DSetEmptyRgn(Region region) {
-  if (!region) {
-    DInternalWarn("bad parameter");
-    return;
-  }
-  (void)platform::SetRectRgn(H(region), 0, 0, 0, 0);
+  if (BadRegion(region)) return;
+  (void)platform::SetRectRgn(RgnHandle(region), 0, 0, 0, 0);
 }
 
 void DDestroyRgn(Region region) {
-  if (!region) {
-    DInternalWarn("bad parameter");
-    return;
-  }
-  if (!platform::DeleteObject(H(region))) DAbort("%s", "");
+  if (BadRegion(region)) return;
+  if (!platform::DeleteObject(RgnHandle(region))) DAbort("%s", "");
 }
 
 int32 DPtInRgn(Point point, Region region) {
-  return region && platform::PtInRegion(H(region), point.h, point.v) ? 1 : 0;
+  return region && platform::PtInRegion(RgnHandle(region), point.h, point.v) ? 1 : 0;
 }
 
+// The rect is intersected with the region in the scratch region, so that
+// the question makes no region of its own.
 int32 DRectInRgn(const Rect *rect, Region region) {
-  if (!rect) {
-    DInternalWarn("bad parameter");
+  if (BadParameter(rect) || !region) return 0;
+  const auto scratch = platform::HRGN(gPens.scratchRegion);
+  (void)platform::SetRectRgn(scratch, rect->left, rect->top, rect->right, rect->bottom);
+  const int kind = platform::CombineRgn(scratch, scratch, RgnHandle(region), platform::RGN_AND);
+  if (kind == platform::ERROR) {
+    DInternalWarn("What went wrong with the regions?");
     return 0;
   }
-  if (!region) return 0;
-  const platform::RECT r = ToRECT(*rect);
-  return platform::RectInRegion(H(region), &r) ? 1 : 0;
+  return kind != platform::NULLREGION ? 1 : 0;
 }
 
+// The layer tells whether a region is empty only as the answer of an
+// operation on it, so the region is copied into a temporary one.
 int32 DEmptyRgn(Region region) {
   if (!region) DAbort("%s", "");
-  platform::RECT box{};
-  return platform::GetRgnBox(H(region), &box) == platform::NULLREGION ? 1 : 0;
+  const Region copy = DRectRgn(nullptr);
+  const int kind = platform::CombineRgn(RgnHandle(copy), RgnHandle(region), 0, platform::RGN_COPY);
+  if (!platform::DeleteObject(RgnHandle(copy))) DAbort("%s", "");
+  return kind == platform::NULLREGION ? 1 : 0;
+}
+
+void DGetRgnBox(Region region, Rect *box) {
+  if (BadParameter(box)) return;
+  platform::RECT r{};
+  if (region) (void)platform::GetRgnBox(RgnHandle(region), &r);
+  const LRect wide{r.top, r.left, r.bottom, r.right};
+  LRectToRect(&wide, box);
 }
 
 void DCombineRgn(Region dest, Region a, Region b, int32 op) {
-  if (!dest) {
-    DInternalWarn("bad parameter");
-    return;
-  }
+  if (BadRegion(dest)) return;
   int mode = platform::RGN_XOR;
   switch (op) {
     case kRgnSect: mode = platform::RGN_AND; break;
@@ -89,47 +93,12 @@ void DCombineRgn(Region dest, Region a, Region b, int32 op) {
     case kRgnUnion: mode = platform::RGN_OR; break;
     default: break;
   }
-  (void)platform::CombineRgn(H(dest), H(a), mode == platform::RGN_COPY ? 0 : H(b), mode);
+  (void)platform::CombineRgn(RgnHandle(dest), RgnHandle(a), mode == platform::RGN_COPY ? 0 : RgnHandle(b), mode);
 }
 
 void DOffsetRgn(Region region, int32 dh, int32 dv) {
-  if (!region) {
-    DInternalWarn("bad parameter");
-    return;
-  }
-  (void)platform::OffsetRgn(H(region), dh, dv);
+  if (BadRegion(region)) return;
+  (void)platform::OffsetRgn(RgnHandle(region), dh, dv);
 }
 
-void DGetRgnBox(Region region, Rect *box) {
-  if (!box) {
-    DInternalWarn("bad parameter");
-    return;
-  }
-  platform::RECT r{};
-  if (region) (void)platform::GetRgnBox(H(region), &r);
-  *box = Rect{int16(r.top), int16(r.left), int16(r.bottom), int16(r.right)};
-}
-
-Rect DMapRectToOS(const Rect *rect) {
-  if (!rect) {
-    DInternalWarn("bad parameter");
-    return Rect{0, 0, 0, 0};
-  }
-  Rect mapped = *rect;
-  DOffsetRect(&mapped, int16(-gPort.originH), int16(-gPort.originV));
-  return mapped;
-}
-
-Rect DMapRectToZR(const Rect *rect) {
-  if (!rect) {
-    DInternalWarn("bad parameter");
-    return Rect{0, 0, 0, 0};
-  }
-  Rect mapped = *rect;
-  DOffsetRect(&mapped, int16(gPort.originH), int16(gPort.originV));
-  return mapped;
-}
-
-Region DMapRegionToOS(Region region) { return CopyOffset(region, -gPort.originH, -gPort.originV); }
-
-Region DMapRegionToZR(Region region) { return CopyOffset(region, gPort.originH, gPort.originV); }
+void DInsetRgn(Region region, int32, int32) { (void)BadRegion(region); }

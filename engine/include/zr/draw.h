@@ -113,7 +113,9 @@ static_assert(__builtin_offsetof(DrawFuncTable, drawable) == 152 && __builtin_of
 // Image kinds the table choice tells apart.
 enum : int32 {
   kPixmapImage = 6,   // an off-screen pixmap
+  kPICTImage = 8,     // a picture of the platform
   kPictureImage = 9,  // a recorded picture: drawing calls append records
+  kEMFImage = 16,     // an enhanced metafile
 };
 
 // Chooses the table by the image: no image, or a window that is neither

@@ -38,5 +38,8 @@ void IGetPort(ImageID *image, WindHandle *window);
 void DSetOrigin(int32 packedPoint);
 void DSetClipRect(const Rect *rect);
 void DGetClipRect(Rect *rect);
-void DSetClipRgn(Region region);
-void DGetClipRgn(Region region);
+// The clip region: set from a copy of the region (the clip rect becomes
+// its box), read into the region. Setting it without a port image is
+// fatal.
+ZR_EXPORT void DSetClipRgn(Region region);
+ZR_EXPORT void DGetClipRgn(Region region);
