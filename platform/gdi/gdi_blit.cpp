@@ -85,8 +85,8 @@ bool StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sou
   return BlitBetween(dc, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop, nullptr);
 }
 
-bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask,
-             int maskX, int maskY, uint32_t rop4) {
+bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask, int maskX,
+             int maskY, uint32_t rop4) {
   const uint32_t fore = rop4 & 0x00FFFFFF, back = (rop4 >> 8) & 0x00FF0000;
   if (!mask) return BitBlt(dc, x, y, width, height, source, sourceX, sourceY, fore);
   const MaskArgs args{mask, maskX, maskY, back};

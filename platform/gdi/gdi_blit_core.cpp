@@ -19,8 +19,8 @@ namespace platform::gdi_detail {
 namespace {
 // The source pixel of each destination pixel of a run; the part of the run
 // whose source lies in [0, limit) is [*first, *last).
-std::vector<int> MapRun(int destinationFirst, int destinationLength, int visibleFirst, int visibleLast,
-                        int sourceFirst, int sourceLength, int limit, int *first, int *last) {
+std::vector<int> MapRun(int destinationFirst, int destinationLength, int visibleFirst, int visibleLast, int sourceFirst,
+                        int sourceLength, int limit, int *first, int *last) {
   std::vector<int> map(size_t(std::max(visibleLast - visibleFirst, 0)));
   *first = visibleLast;
   *last = visibleFirst;
@@ -88,8 +88,10 @@ void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &
 
   // A mask is read at the same offsets as an unstretched source.
   int columnsFirst, columnsLast, rowsFirst, rowsLast;
-  const int sourceWidth = mask ? std::min(source.Width(), mask->surface->width - mask->origin.x + s.left) : source.Width();
-  const int sourceHeight = mask ? std::min(source.Height(), mask->surface->height - mask->origin.y + s.top) : source.Height();
+  const int sourceWidth =
+      mask ? std::min(source.Width(), mask->surface->width - mask->origin.x + s.left) : source.Width();
+  const int sourceHeight =
+      mask ? std::min(source.Height(), mask->surface->height - mask->origin.y + s.top) : source.Height();
   const int lowestColumn = mask ? std::max(0, s.left - mask->origin.x) : 0;
   const int lowestRow = mask ? std::max(0, s.top - mask->origin.y) : 0;
   std::vector<int> columns =
@@ -105,8 +107,8 @@ void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &
   const Rop3Rows back(mask ? mask->backRop : rop, pattern, dc.origin);
   const bool stretched = dw != sw || dh != sh;
   Surface *plain = source.AsSurface();
-  const bool pixmanCopy = plain && plain != &surface && !stretched && !mask && fore.Copies() &&
-                          conversion.kind == SourceConversion::kNone;
+  const bool pixmanCopy =
+      plain && plain != &surface && !stretched && !mask && fore.Copies() && conversion.kind == SourceConversion::kNone;
 
   std::vector<uint32_t> gathered(size_t(right - left)), kept(mask ? size_t(right - left) : 0);
   int count = 0;

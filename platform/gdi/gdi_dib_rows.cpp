@@ -30,7 +30,8 @@ uint32_t Widen(uint32_t value, int width) {
 uint32_t Narrow(uint32_t channel, int width) { return width >= 8 ? channel << (width - 8) : channel >> (8 - width); }
 
 struct Fields {
-  explicit Fields(const DibFormat &f) : red(FieldOf(f.masks[0])), green(FieldOf(f.masks[1])), blue(FieldOf(f.masks[2])) {}
+  explicit Fields(const DibFormat &f)
+      : red(FieldOf(f.masks[0])), green(FieldOf(f.masks[1])), blue(FieldOf(f.masks[2])) {}
   uint32_t Decode(uint32_t word) const {
     return Widen(word >> red.shift & ((uint64_t(1) << red.width) - 1), red.width) << 16 |
            Widen(word >> green.shift & ((uint64_t(1) << green.width) - 1), green.width) << 8 |

@@ -5,9 +5,9 @@
 // this table instead of a shared library, binding looks the function up in
 // the entry, and unloading does nothing. Names compare without case, as
 // the system that gave them compares them.
-#include <cstring>
 #include <strings.h>
 
+#include <cstring>
 #include <iterator>
 
 #include "files/extcode/extcode_internal.h"
