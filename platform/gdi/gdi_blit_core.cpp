@@ -11,6 +11,7 @@
 // cut off. Each row of a clip box gathers its source pixels, converts them
 // for the destination's depth and combines them with the destination.
 // Plain copies of a surface go to pixman.
+#include <climits>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -24,10 +25,18 @@ std::vector<int> MapRun(int destinationFirst, int destinationLength, int visible
   std::vector<int> map(size_t(std::max(visibleLast - visibleFirst, 0)));
   *first = visibleLast;
   *last = visibleFirst;
+  // (2i + 1) * m / (2n) stepped from i to i + 1 without dividing: the
+  // quotient grows by 2m / 2n and the remainder by 2m % 2n, carrying one.
+  const int64_t denominator = 2 * int64_t(destinationLength), step = 2 * int64_t(sourceLength);
+  const int64_t stepQuotient = step / denominator, stepRemainder = step % denominator;
+  const int64_t start = (2 * int64_t(visibleFirst - destinationFirst) + 1) * sourceLength;
+  int64_t quotient = start / denominator, remainder = start % denominator;
   for (int at = visibleFirst; at < visibleLast; ++at) {
-    const int64_t i = at - destinationFirst;
-    const int source = sourceFirst + int((2 * i + 1) * sourceLength / (2 * int64_t(destinationLength)));
-    map[size_t(at - visibleFirst)] = source;
+    const int64_t source = sourceFirst + quotient;
+    map[size_t(at - visibleFirst)] = int(std::clamp<int64_t>(source, INT_MIN, INT_MAX));
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    if (remainder >= denominator) remainder -= denominator, ++quotient;
     if (source < 0 || source >= limit) continue;
     *first = std::min(*first, at);
     *last = std::max(*last, at + 1);
@@ -106,9 +115,11 @@ void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &
   const Rop3Rows fore(rop, pattern, dc.origin);
   const Rop3Rows back(mask ? mask->backRop : rop, pattern, dc.origin);
   const bool stretched = dw != sw || dh != sh;
+  // The source is never the destination's surface (SurfaceSource reads a
+  // copy then), so a plain copy may go straight into the destination.
+  const bool copiesAsIs = fore.Copies() && !mask && conversion.kind == SourceConversion::kNone;
   Surface *plain = source.AsSurface();
-  const bool pixmanCopy =
-      plain && plain != &surface && !stretched && !mask && fore.Copies() && conversion.kind == SourceConversion::kNone;
+  const bool pixmanCopy = copiesAsIs && plain && !stretched;
 
   std::vector<uint32_t> gathered(size_t(right - left)), kept(mask ? size_t(right - left) : 0);
   int count = 0;
@@ -118,23 +129,35 @@ void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &
                              std::min(boxes[b].x2, columnsLast), std::min(boxes[b].y2, rowsLast)};
     if (box.x1 >= box.x2 || box.y1 >= box.y2) continue;
     const int width = box.x2 - box.x1;
-    if (pixmanCopy &&
-        pixman_blt(plain->pixels, surface.pixels, plain->stride, surface.stride, 32, 32, columns[size_t(box.x1 - left)],
-                   rows[size_t(box.y1 - top)], box.x1, box.y1, width, box.y2 - box.y1))
+    if (pixmanCopy) {
+      pixman_image_composite32(PIXMAN_OP_SRC, plain->image, nullptr, surface.image, columns[size_t(box.x1 - left)],
+                               rows[size_t(box.y1 - top)], 0, 0, box.x1, box.y1, width, box.y2 - box.y1);
       continue;
+    }
+    int previousRow = -1;
     for (int y = box.y1; y < box.y2; ++y) {
       const int sourceRow = rows[size_t(y - top)];
       if (sourceRow < lowestRow) continue;
-      const uint32_t *from = source.Row(sourceRow);
       const int *map = columns.data() + (box.x1 - left);
-      uint32_t *line = gathered.data();
+      uint32_t *to = surface.Row(y) + box.x1;
+      // A plain copy gathers straight into the destination, and a row
+      // stretched from the same source row as the one above copies it.
+      if (copiesAsIs) {
+        if (sourceRow == previousRow) {
+          std::copy_n(surface.Row(y - 1) + box.x1, width, to);
+          continue;
+        }
+        previousRow = sourceRow;
+      }
+      const uint32_t *from = source.Row(sourceRow);
+      uint32_t *line = copiesAsIs ? to : gathered.data();
       if (stretched) {
         for (int i = 0; i < width; ++i) line[i] = from[map[i]];
       } else {
         std::copy_n(from + map[0], width, line);
       }
+      if (copiesAsIs) continue;
       Convert(conversion, line, width);
-      uint32_t *to = surface.Row(y) + box.x1;
       if (!mask) {
         fore.Apply(to, line, width, box.x1, y);
         continue;
