@@ -319,8 +319,8 @@ bool StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sou
 // mask bit is 1, bits 24 to 31 the one where it is 0. The mask is a one-bit
 // bitmap; null: the foreground operation everywhere.
 constexpr uint32_t MAKEROP4(uint32_t fore, uint32_t back) { return ((back << 8) & 0xFF000000) | fore; }
-bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask,
-             int maskX, int maskY, uint32_t rop4);
+bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask, int maskX,
+             int maskY, uint32_t rop4);
 // Blending a source over the destination: with AC_SRC_ALPHA the source's
 // pixels carry premultiplied alpha in their fourth byte, else they are
 // opaque; SourceConstantAlpha scales the whole source. The source rect

@@ -483,13 +483,13 @@ void PaintStroke(Dc &dc, const StrokePixels &stroke, COLORREF colour);
 struct DibFormat {
   int width = 0, height = 0;  // both positive
   bool topDown = false;
-  int bitCount = 0;                // 1, 4, 8, 16, 24 or 32
-  uint32_t masks[3] = {};          // red, green, blue: 16 and 32 bits
-  int colours = 0;                 // entries of the table
-  bool coreTable = false;          // entries of 3 bytes (12-byte headers)
-  uint32_t table[256] = {};        // pixels 0x00RRGGBB; black past `colours`
-  size_t tableOffset = 0;          // of the colour table in the header block
-  size_t rowBytes = 0;             // padded to 4 bytes
+  int bitCount = 0;          // 1, 4, 8, 16, 24 or 32
+  uint32_t masks[3] = {};    // red, green, blue: 16 and 32 bits
+  int colours = 0;           // entries of the table
+  bool coreTable = false;    // entries of 3 bytes (12-byte headers)
+  uint32_t table[256] = {};  // pixels 0x00RRGGBB; black past `colours`
+  size_t tableOffset = 0;    // of the colour table in the header block
+  size_t rowBytes = 0;       // padded to 4 bytes
   // The scan line's row of the bitmap (scan lines counted in memory order).
   int RowOfLine(int line) const { return topDown ? line : height - 1 - line; }
 };

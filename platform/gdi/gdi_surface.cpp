@@ -23,8 +23,8 @@ std::shared_ptr<Surface> MakeRows(int width, int height, int depth, bool bottomU
   surface->height = height;
   surface->stride = bottomUp ? -width : width;
   surface->depth = depth;
-  surface->image =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, surface->pixels, surface->stride * int(sizeof(uint32_t)));
+  surface->image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, surface->pixels,
+                                            surface->stride * int(sizeof(uint32_t)));
   if (!surface->image) return nullptr;
   return surface;
 }
