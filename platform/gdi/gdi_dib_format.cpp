@@ -46,6 +46,13 @@ void DefaultMasks(DibFormat *f) {
   }
 }
 
+bool SidesFit(const DibFormat &f) {
+  return f.width > 0 && f.height > 0 && f.width <= kMaxDibSide && f.height <= kMaxDibSide &&
+         int64_t(f.width) * f.height <= kMaxDibPixels;
+}
+
+size_t RowBytes(const DibFormat &f) { return size_t((int64_t(f.width) * f.bitCount + 31) / 32 * 4); }
+
 bool ReadCore(const uint8_t *p, DibFormat *f) {
   f->width = U16(p, 4);
   f->height = U16(p, 6);
@@ -93,10 +100,9 @@ bool ReadInfo(const uint8_t *p, uint32_t headerSize, size_t size, DibFormat *f) 
     DefaultMasks(f);
   }
   const uint32_t most = f->bitCount <= 8 ? 1u << f->bitCount : 256;
-  if (used > most) return false;
+  if (used > most || !SidesFit(*f)) return false;
   f->colours = used ? int(used) : f->bitCount <= 8 ? 1 << f->bitCount : 0;
-  f->rowBytes = size_t((int64_t(f->width) * f->bitCount + 31) / 32 * 4);
-  return imageSize == 0 || uint64_t(imageSize) >= uint64_t(f->rowBytes) * uint64_t(f->height);
+  return imageSize == 0 || uint64_t(imageSize) >= uint64_t(RowBytes(*f)) * uint64_t(f->height);
 }
 }  // namespace
 
@@ -129,10 +135,8 @@ bool ReadDibFormat(const void *info, size_t size, bool withTable, DibFormat *f) 
   } else {
     return false;
   }
-  if (f->width <= 0 || f->height <= 0 || f->width > kMaxDibSide || f->height > kMaxDibSide ||
-      int64_t(f->width) * f->height > kMaxDibPixels)
-    return false;
-  f->rowBytes = size_t((int64_t(f->width) * f->bitCount + 31) / 32 * 4);
+  if (!SidesFit(*f)) return false;
+  f->rowBytes = RowBytes(*f);
   const size_t entryBytes = f->coreTable ? 3 : 4;
   if (f->tableOffset > size || size - f->tableOffset < size_t(f->colours) * entryBytes) return false;
   // Tables of deeper pixels are carried, not used.
