@@ -243,11 +243,8 @@ struct BITMAPINFO {
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kV4HeaderSize = 108;
-// Byte offsets of the masks in a 108-byte header.
+// Byte offset of the red, green, blue and alpha masks in a 108-byte header.
 constexpr uint32_t kV4RedMaskOffset = 40;
-constexpr uint32_t kV4GreenMaskOffset = 44;
-constexpr uint32_t kV4BlueMaskOffset = 48;
-constexpr uint32_t kV4AlphaMaskOffset = 52;
 constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_RLE8 = 1;
 constexpr uint32_t BI_RLE4 = 2;
@@ -255,7 +252,6 @@ constexpr uint32_t BI_BITFIELDS = 3;
 constexpr uint32_t BI_JPEG = 4;
 constexpr uint32_t BI_PNG = 5;
 constexpr uint32_t DIB_RGB_COLORS = 0;  // the only colour use offered
-constexpr uint32_t DIB_PAL_COLORS = 1;
 constexpr uint32_t CBM_INIT = 4;
 
 // A bitmap compatible with the context, of the header's size; with
@@ -300,10 +296,7 @@ constexpr uint32_t SRCCOPY = 0x00CC0020;
 constexpr uint32_t SRCPAINT = 0x00EE0086;
 constexpr uint32_t SRCAND = 0x008800C6;
 constexpr uint32_t SRCINVERT = 0x00660046;
-constexpr uint32_t SRCERASE = 0x00440328;
-constexpr uint32_t NOTSRCCOPY = 0x00330008;
 constexpr uint32_t MERGEPAINT = 0x00BB0226;
-constexpr uint32_t MERGECOPY = 0x00C000CA;
 bool BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, uint32_t rop);
 // Stretch modes. Every mode takes the source pixel nearest to each
 // destination pixel's centre; negative extents (mirroring) are refused.
@@ -317,8 +310,7 @@ bool StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sou
                 int sourceHeight, uint32_t rop);
 // Bits 16 to 23 of the four-operand code are the raster operation where the
 // mask bit is 1, bits 24 to 31 the one where it is 0. The mask is a one-bit
-// bitmap; null: the foreground operation everywhere.
-constexpr uint32_t MAKEROP4(uint32_t fore, uint32_t back) { return ((back << 8) & 0xFF000000) | fore; }
+// bitmap; null: the first operation everywhere.
 bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask, int maskX,
              int maskY, uint32_t rop4);
 // Blending a source over the destination: with AC_SRC_ALPHA the source's
