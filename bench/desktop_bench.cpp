@@ -112,7 +112,7 @@ void PaintCycle(benchmark::State &state) {
 
 void MemoryFill(benchmark::State &state) {
   const HDC dc = CreateCompatibleDC(0);
-  const HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 100);
+  const HBITMAP bitmap = CreateBitmap(100, 100, 1, 32, nullptr);
   const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
   for (auto _ : state) PatBlt(dc, 0, 0, 100, 100, PATCOPY);

@@ -23,7 +23,7 @@ constexpr int kSide = 512;
 struct Target {
   Target() {
     dc = CreateCompatibleDC(0);
-    bitmap = CreateCompatibleBitmap(dc, kSide, kSide);
+    bitmap = CreateBitmap(kSide, kSide, 1, 32, nullptr);
     oldBitmap = SelectObject(dc, bitmap);
     brush = CreateSolidBrush(RGB(10, 20, 30));
     oldBrush = SelectObject(dc, brush);

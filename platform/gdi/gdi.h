@@ -26,6 +26,7 @@
 // that outline.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/window/window.h"
@@ -188,12 +189,145 @@ struct BITMAP {
   uint16_t bmBitsPixel;
   void *bmBits;
 };
+// A bitmap of the context's device: one bit a pixel when the context is a
+// memory context holding a one-bit bitmap, else 32 bits.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// One plane of 1 bit a pixel, rows of whole 16-bit words, the leftmost
-// pixel in the high bit; 1 bits are white. Other depths: 0.
+// One plane; rows of whole 16-bit words. 1 bit a pixel: the leftmost pixel
+// in the high bit, 1 bits white. 16 bits: x-5-5-5, low byte first. 24 bits:
+// bytes B, G, R. 32 bits: bytes B, G, R and an unused one. Other depths: 0.
 HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPixel, const void *bits);
-// BITMAP for bitmaps; the size of what was written, 0 on failure.
+// BITMAP for bitmaps (bmBits: a section's memory, else null); the size of
+// what was written, 0 on failure.
 int GetObject(HGDIOBJ object, int size, void *out);
+
+// Device-independent bitmaps. A header comes from outside (resources,
+// files, the clipboard): every call that reads one is given its byte count
+// and the byte count of the pixel rows, and refuses (0) a header whose
+// fields disagree with each other or with the bytes given before it reads
+// a pixel. Headers are of 12 bytes (BITMAPCOREHEADER: 16-bit sizes, 1, 4,
+// 8 or 24 bits, colour entries of 3 bytes), 40 bytes (BITMAPINFOHEADER) or
+// 108 bytes (BITMAPV4HEADER, its masks inside it); 40-byte headers with
+// BI_BITFIELDS are followed by the red, green and blue masks. The colour
+// table follows (entries B, G, R, 0): biClrUsed entries, or 2, 16 or 256
+// for 1, 4 or 8 bits when it is 0. Rows are padded to 4 bytes and run
+// bottom up, or top down for a negative height. Pixel indices beyond the
+// table are black.
+struct BITMAPCOREHEADER {
+  uint32_t bcSize;
+  uint16_t bcWidth;
+  uint16_t bcHeight;
+  uint16_t bcPlanes;
+  uint16_t bcBitCount;
+};
+struct BITMAPINFOHEADER {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+};
+struct RGBQUAD {
+  uint8_t rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+// Sizes of the three headers, in bytes.
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kV4HeaderSize = 108;
+// Byte offset of the red, green, blue and alpha masks in a 108-byte header.
+constexpr uint32_t kV4RedMaskOffset = 40;
+constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
+constexpr uint32_t BI_BITFIELDS = 3;
+constexpr uint32_t BI_JPEG = 4;
+constexpr uint32_t BI_PNG = 5;
+constexpr uint32_t DIB_RGB_COLORS = 0;  // the only colour use offered
+constexpr uint32_t CBM_INIT = 4;
+
+// A bitmap compatible with the context, of the header's size; with
+// CBM_INIT its pixels are set from the rows.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFO *info, size_t infoSize, uint32_t init, const void *bits,
+                       size_t bitsSize, uint32_t usage);
+// A bitmap whose pixels live in memory the caller reads and writes through
+// *bits: 32 bits a pixel (BI_RGB, or BI_BITFIELDS with the masks red
+// 0xFF0000, green 0xFF00, blue 0xFF) or 1 bit a pixel, in either row order.
+// Drawing shows in the memory when the call returns; the caller's writes
+// show in a one-bit section's pixels when a context selects it, or a blit
+// or GetDIBits reads it.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO *info, size_t infoSize, uint32_t usage, void **bits);
+// Scan lines are counted from the first row the bits hold: from the bottom
+// of a bottom-up image, from the top of a top-down one. Both answer the
+// lines done, 0 on failure.
+// GetDIBits reads the header (its colour table is written, not read),
+// writes the colour table the rows use and biSizeImage; with bits null it
+// writes only those. At 1 bit the table is black and white; at 4 and 8 bits
+// it is the selected palette's first entries (black past its end), and each
+// pixel becomes the nearest entry. Pixels reach 16 bits as x-5-5-5 (or by
+// the masks given), 24 and 32 bits as B, G, R(, 0).
+int GetDIBits(HDC dc, HBITMAP bitmap, uint32_t start, uint32_t lines, void *bits, size_t bitsSize, BITMAPINFO *info,
+              size_t infoSize, uint32_t usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, uint32_t start, uint32_t lines, const void *bits, size_t bitsSize,
+              const BITMAPINFO *info, size_t infoSize, uint32_t usage);
+// The source rect is in the image as it is seen, (0, 0) its top-left
+// pixel, whatever the row order. Answers the lines drawn (the source
+// height), 0 on failure.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                  int sourceHeight, const void *bits, size_t bitsSize, const BITMAPINFO *info, size_t infoSize,
+                  uint32_t usage, uint32_t rop);
+
+// Blits. The source is converted before the raster operation: from a
+// one-bit source onto a colour destination 0 bits become the destination's
+// text colour and 1 bits its background colour; from a colour source onto
+// a one-bit destination pixels equal to the source context's background
+// colour become 1 (white), all others 0. Only source (and mask) pixels
+// inside their bitmaps are read: destination pixels whose source lies
+// outside are left as they are.
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t SRCPAINT = 0x00EE0086;
+constexpr uint32_t SRCAND = 0x008800C6;
+constexpr uint32_t SRCINVERT = 0x00660046;
+constexpr uint32_t MERGEPAINT = 0x00BB0226;
+bool BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, uint32_t rop);
+// Stretch modes. Every mode takes the source pixel nearest to each
+// destination pixel's centre; negative extents (mirroring) are refused.
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+int SetStretchBltMode(HDC dc, int mode);  // the previous mode, 0 on failure
+int GetStretchBltMode(HDC dc);
+bool StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, uint32_t rop);
+// Bits 16 to 23 of the four-operand code are the raster operation where the
+// mask bit is 1, bits 24 to 31 the one where it is 0. The mask is a one-bit
+// bitmap; null: the first operation everywhere.
+bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, HBITMAP mask, int maskX,
+             int maskY, uint32_t rop4);
+// Blending a source over the destination: with AC_SRC_ALPHA the source's
+// pixels carry premultiplied alpha in their fourth byte, else they are
+// opaque; SourceConstantAlpha scales the whole source. The source rect
+// stretches to the destination rect and must lie inside the source's
+// bitmap. Each product is rounded to the nearest of 255ths.
+constexpr uint8_t AC_SRC_OVER = 0;
+constexpr uint8_t AC_SRC_ALPHA = 1;
+struct BLENDFUNCTION {
+  uint8_t BlendOp;
+  uint8_t BlendFlags;
+  uint8_t SourceConstantAlpha;
+  uint8_t AlphaFormat;
+};
+bool AlphaBlend(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, BLENDFUNCTION blend);
 
 // Pens and brushes.
 HPEN CreatePen(uint32_t style, int width, COLORREF colour);

@@ -129,6 +129,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
       // A bitmap is drawn on by one context at a time; the stock one by any.
       if (!dc->memory || (!bitmap->stock && bitmap->selections > 0 && object != dc->state.bitmap)) return 0;
       slot = &dc->state.bitmap;
+      TakeMonoWrites(*bitmap->surface);
       dc->surface = bitmap->surface;
       dc->clipStale = true;
       break;

@@ -265,20 +265,46 @@ class SurfaceDamage {
   pixman_box32_t box_{};
 };
 
-// A surface: 32 bits a pixel, rows of `stride` pixels, zero-filled when
-// made; `depth` is the depth it was made with (1 or 32 here).
+struct Surface;
+// A one-bit section's memory beside its surface: rows of `rowBytes`, the
+// leftmost pixel in the high bit, bottom row first when `bottomUp`. Bit b
+// shows as pixel `shade[b]` (its colour table entry, black or white).
+struct MonoMemory {
+  uint8_t *bits = nullptr;  // owned
+  int rowBytes = 0;
+  bool bottomUp = true;
+  uint32_t shade[2] = {0, 0xFFFFFF};
+  uint8_t *Row(int y, int height) const { return bits + size_t(bottomUp ? height - 1 - y : y) * size_t(rowBytes); }
+};
+// Writes the pixels of the box of a one-bit section back into its memory,
+// and reads the caller's writes from the memory into the pixels.
+void GiveMonoWrites(Surface &surface, const pixman_box32_t &box);
+void TakeMonoWrites(Surface &surface);
+
+// A surface: 32 bits a pixel, rows `stride` pixels apart (negative when the
+// rows lie bottom row first in memory), zero-filled when made; `depth` is
+// the depth it was made with (1, 16, 24 or 32). Pixels stored into a
+// surface of depth 1 are black or white.
 struct Surface {
   static std::shared_ptr<Surface> Make(int width, int height, int depth);
+  // A surface whose memory is read and written by a caller too: rows of
+  // `width` pixels, bottom row first when `bottomUp`.
+  static std::shared_ptr<Surface> MakeShared(int width, int height, bool bottomUp);
   ~Surface();
-  uint32_t *Row(int y) { return pixels + size_t(y) * stride; }
-  // Records where drawing changed pixels, for a surface the desktop shows.
+  uint32_t *Row(int y) { return pixels + ptrdiff_t(y) * stride; }
+  // Records where drawing changed pixels: for a surface the desktop shows,
+  // and for a one-bit section, whose memory follows.
   void NoteDrawn(const pixman_box32_t &box) {
-    if (damage && box.x1 < box.x2 && box.y1 < box.y2) damage->Add(box);
+    if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
+    if (mono) GiveMonoWrites(*this, box);
+    if (damage) damage->Add(box);
   }
   pixman_image_t *image = nullptr;
-  uint32_t *pixels = nullptr;
+  uint32_t *pixels = nullptr;  // row 0
+  void *memory = nullptr;      // the allocation
   int width = 0, height = 0, stride = 0, depth = 32;
   std::unique_ptr<SurfaceDamage> damage;  // null for surfaces nobody shows
+  std::unique_ptr<MonoMemory> mono;       // one-bit sections
 };
 
 struct Pen : GdiObject {
@@ -302,7 +328,11 @@ struct Bitmap : GdiObject {
   static constexpr GdiType kType = GdiType::kBitmap;
   Bitmap() : GdiObject(kType) {}
   std::shared_ptr<Surface> surface;
+  void *sectionBits = nullptr;  // a section's memory, as the caller sees it
+  int sectionRowBytes = 0;
 };
+// Adds a bitmap of the surface; 0 when there is none or the table is full.
+HBITMAP AddBitmap(std::shared_ptr<Surface> surface);
 
 struct Palette : GdiObject {
   static constexpr GdiType kType = GdiType::kPalette;
@@ -333,6 +363,7 @@ struct DcState {
   bool hasClip = false;
   Region clip;  // device coordinates
   int mapMode = MM_TEXT;
+  int stretchMode = BLACKONWHITE;
   POINT windowOrigin{0, 0}, viewportOrigin{0, 0};
   SIZE windowExtent{1, 1}, viewportExtent{1, 1};
 };
@@ -402,11 +433,36 @@ bool BrushSource(const Dc &dc, HBRUSH brush, Source *source);
 // The pen's stroke in device pixels; false for a null pen.
 bool PenStroke(const Dc &dc, Stroke *stroke, COLORREF *colour);
 
+// The index of the first of `count` colours (pixels 0x00RRGGBB, entry i
+// read as at(i)) at the least squared distance from `pixel`.
+template <typename At>
+int NearestIndex(int count, uint32_t pixel, At at) {
+  const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+  int best = 0, bestDistance = -1;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t e = at(i);
+    const int dr = int(e >> 16 & 0xFF) - r, dg = int(e >> 8 & 0xFF) - g, db = int(e & 0xFF) - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+// Black or white, whichever is nearer.
+inline uint32_t MonoOf(uint32_t pixel) {
+  return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) * 2 > 3 * 255 ? 0xFFFFFF : 0;
+}
+
 // A raster operation of a source or pen P and the destination D, as the
 // truth table of bit (P << 1 | D): a two-operand code less one, or a
 // three-operand code that does not read its source.
 using RopTable = uint8_t;
 inline RopTable RopTableOf2(int rop2) { return RopTable(rop2 - 1); }
+// True when the three-operand code reads the source: the source is bit 1
+// of the truth table's index, so equal halves mean it is not read.
+inline bool RopReadsSource(uint32_t rop3) { return ((rop3 >> 16 ^ rop3 >> 18) & 0x33) != 0; }
 // False when the three-operand code reads its source.
 bool RopTableOf3(uint32_t rop3, RopTable *table);
 
@@ -419,4 +475,126 @@ void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2);
 // The strokes of a pen: on pixels in its colour, gaps in the background
 // colour when the background is opaque.
 void PaintStroke(Dc &dc, const StrokePixels &stroke, COLORREF colour);
+
+// ---- Device-independent bitmaps -------------------------------------------
+
+// A header from outside, checked and read once: what the codecs of the
+// rows need.
+struct DibFormat {
+  int width = 0, height = 0;  // both positive
+  bool topDown = false;
+  int bitCount = 0;          // 1, 4, 8, 16, 24 or 32
+  uint32_t masks[3] = {};    // red, green, blue: 16 and 32 bits
+  int colours = 0;           // entries of the table
+  bool coreTable = false;    // entries of 3 bytes (12-byte headers)
+  uint32_t table[256] = {};  // pixels 0x00RRGGBB; black past `colours`
+  size_t tableOffset = 0;    // of the colour table in the header block
+  size_t rowBytes = 0;       // padded to 4 bytes
+  // The scan line's row of the bitmap (scan lines counted in memory order).
+  int RowOfLine(int line) const { return topDown ? line : height - 1 - line; }
+};
+// Reads a header block of `size` bytes (header, masks and colour table);
+// `withTable` reads the table too, else only checks there is room for it.
+// False when a field is out of range or disagrees with the bytes given.
+[[nodiscard]] bool ReadDibFormat(const void *info, size_t size, bool withTable, DibFormat *format);
+// The format of a device bitmap's rows at 1, 16, 24 or 32 bits: rows of
+// `rowBytes`, the default masks, 1 bits white.
+DibFormat PlainFormat(int width, int height, int bitCount, size_t rowBytes);
+// Stores scan lines [first, first + count) of the rows (the first of them
+// at `bits`) into the surface, pixels past its edges left out; a one-bit
+// surface takes the nearer of black and white.
+void StoreDibLines(Surface &surface, const DibFormat &format, const uint8_t *bits, int first, int count);
+// Pixels 0x00RRGGBB of `count` pixels of a row, from pixel `first` on.
+void DecodeDibRow(const DibFormat &format, const uint8_t *row, int first, int count, uint32_t *out);
+// A row of `count` pixels from pixel 0, padding bytes zero; pixels become
+// the nearest entry of the table at 8 bits or less.
+void EncodeDibRow(const DibFormat &format, const uint32_t *pixels, int count, uint8_t *row);
+
+// ---- Blits -----------------------------------------------------------------
+
+// A raster operation of three operands applied to rows: destination
+// pixels combined with converted source pixels and the context's brush
+// (its pattern aligned as PaintSurfaceBox aligns it).
+class Rop3Rows {
+ public:
+  // `pattern` is read only by codes that read the pattern.
+  Rop3Rows(uint32_t rop, const Source &pattern, POINT origin);
+  // `count` pixels of surface row y from column x.
+  void Apply(uint32_t *destination, const uint32_t *source, int count, int x, int y) const;
+  bool Copies() const { return kind_ == Kind::kCopy; }
+
+ private:
+  enum class Kind { kCopy, kAnd, kOr, kXor, kNotSourceOr, kNotSourceAnd, kSourceAndPatternOr, kTable };
+  struct Minterms {
+    uint32_t m[4];  // the result where (source, destination) is (0, 0), (0, 1), (1, 0), (1, 1)
+  };
+  static Minterms MintermsOf(uint32_t rop, uint32_t pattern);
+  Kind kind_ = Kind::kTable;
+  bool patterned_ = false;
+  uint32_t patternPixel_ = 0;
+  POINT origin_{0, 0};  // of the pattern's cell (0, 0) on the surface
+  Minterms solid_{};
+  Minterms cells_[64];
+};
+
+// Where a blit's pixels come from: rows of a surface, or of a
+// device-independent bitmap, decoded one row at a time.
+class BlitSource {
+ public:
+  virtual ~BlitSource() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Row y, pixels 0x00RRGGBB (the fourth byte is the surface's own), valid
+  // until the next call.
+  virtual const uint32_t *Row(int y) = 0;
+  // The surface of the rows, when they are one (pixman copies it).
+  virtual Surface *AsSurface() { return nullptr; }
+};
+// The rows of a surface. One that is also the destination is read from a
+// copy of the source rect, taken first: the blit never reads pixels it
+// wrote. `source` is then moved into the copy.
+class SurfaceSource : public BlitSource {
+ public:
+  SurfaceSource(Surface &surface, const Surface &destination, RECT *source);
+  int Width() const override { return read_->width; }
+  int Height() const override { return read_->height; }
+  const uint32_t *Row(int y) override { return read_->Row(y); }
+  Surface *AsSurface() override { return read_; }
+
+ private:
+  std::shared_ptr<Surface> copy_;
+  Surface *read_;
+};
+
+// How source pixels change on their way to the destination.
+enum class SourceConversion {
+  kNone,
+  kMonoToColour,  // black to `ink`, white to `paper`
+  kColourToMono,  // `paper` to white, all else black
+  kNearestMono,   // the nearer of black and white
+};
+struct Conversion {
+  SourceConversion kind = SourceConversion::kNone;
+  uint32_t ink = 0, paper = 0xFFFFFF;
+};
+// The conversion from a source of that depth onto the context, whose
+// surface holds the blit's destination.
+Conversion ConversionFor(const Dc &destination, int sourceDepth, uint32_t sourcePaper);
+
+// A blit from the source rect onto the destination rect (device
+// coordinates of the context), stretched by the nearest pixel, combining
+// pattern, source and destination by a raster operation of three operands
+// (and, with a mask, a second one where the mask bit is 0). Only source
+// and mask pixels inside their bitmaps are read.
+struct BlitMask {
+  Surface *surface = nullptr;  // depth 1
+  POINT origin{0, 0};          // of the mask over the source rect
+  uint32_t backRop = 0;        // where the mask bit is 0
+};
+struct BlitRects {
+  RECT destination;  // device coordinates, normalised
+  RECT source;       // in the source, normalised
+};
+void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &conversion, uint32_t rop,
+          const BlitMask *mask);
 }  // namespace platform::gdi_detail

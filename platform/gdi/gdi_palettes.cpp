@@ -1,7 +1,8 @@
 // Logical palettes. Surfaces hold 32 bits a pixel, so a palette only
 // changes colours on a device declared at 8 bits or less: there every
 // colour drawn becomes the nearest entry of the selected palette (entry i
-// itself for PALETTEINDEX(i)), and realising maps all of its entries.
+// itself for PALETTEINDEX(i)), and realising maps all of its entries. On a
+// one-bit bitmap every colour then becomes the nearer of black and white.
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
@@ -15,30 +16,27 @@ const Palette &SelectedPalette(const Dc &dc) {
 
 COLORREF EntryColour(const PALETTEENTRY &e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
 
-// The first entry at the least squared distance.
 COLORREF Nearest(const Palette &palette, COLORREF c) {
-  const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
-  COLORREF best = c & 0xFFFFFF;
-  int bestDistance = -1;
-  for (const PALETTEENTRY &e : palette.entries) {
-    const int dr = e.peRed - r, dg = e.peGreen - g, db = e.peBlue - b;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      bestDistance = distance;
-      best = EntryColour(e);
-    }
-  }
-  return best;
+  if (palette.entries.empty()) return c & 0xFFFFFF;
+  const int index = NearestIndex(int(palette.entries.size()), PixelOf(c),
+                                 [&](int i) { return PixelOf(EntryColour(palette.entries[size_t(i)])); });
+  return EntryColour(palette.entries[size_t(index)]);
 }
 
+// A context drawing on a one-bit bitmap shows black or white; a device of
+// 8 bits or less the selected palette's colours.
 COLORREF DeviceColour(const Dc &dc, COLORREF c) {
-  if (c >> 24 != 1 && dc.bitsPerPixel > 8) return c & 0xFFFFFF;
+  const bool mono = dc.surface && dc.surface->depth == 1;
+  if (c >> 24 != 1 && dc.bitsPerPixel > 8) return mono ? ColorOfPixel(MonoOf(PixelOf(c))) : c & 0xFFFFFF;
   const Palette &palette = SelectedPalette(dc);
+  COLORREF shown;
   if (c >> 24 == 1) {
     const size_t index = c & 0xFFFF;
-    return index < palette.entries.size() ? EntryColour(palette.entries[index]) : EntryColour(palette.entries[0]);
+    shown = index < palette.entries.size() ? EntryColour(palette.entries[index]) : EntryColour(palette.entries[0]);
+  } else {
+    shown = Nearest(palette, c);
   }
-  return Nearest(palette, c);
+  return mono ? ColorOfPixel(MonoOf(PixelOf(shown))) : shown;
 }
 }  // namespace
 

@@ -25,11 +25,9 @@ bool PaintRect(HDC handle, const RECT &logical, RopTable table) {
                              std::min(c.y2, r.bottom)};
     PaintSurfaceBox(*dc->surface, box, source, table, dc->origin);
   }
-  if (dc->surface->damage) {
-    const pixman_box32_t *bounds = SurfaceClip(*dc).Extents();
-    dc->surface->NoteDrawn(pixman_box32_t{std::max(bounds->x1, r.left), std::max(bounds->y1, r.top),
-                                          std::min(bounds->x2, r.right), std::min(bounds->y2, r.bottom)});
-  }
+  const pixman_box32_t *bounds = SurfaceClip(*dc).Extents();
+  dc->surface->NoteDrawn(pixman_box32_t{std::max(bounds->x1, r.left), std::max(bounds->y1, r.top),
+                                        std::min(bounds->x2, r.right), std::min(bounds->y2, r.bottom)});
   return true;
 }
 }  // namespace

@@ -61,6 +61,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH *description) {
       const Bitmap *bitmap = Find<Bitmap>(HBITMAP(description->lbHatch));
       if (!bitmap || bitmap->surface->depth != 1) return 0;
       Surface &s = *bitmap->surface;
+      TakeMonoWrites(s);
       for (int y = 0; y < 8; ++y) {
         const uint32_t *row = s.Row(y % s.height);
         uint8_t bits = 0;

@@ -55,9 +55,8 @@ void ApplyPattern(Surface &s, const pixman_box32_t &b, const Source &source, Rop
 }  // namespace
 
 bool RopTableOf3(uint32_t rop3, RopTable *table) {
+  if (RopReadsSource(rop3)) return false;
   const unsigned bits = rop3 >> 16 & 0xFF;
-  // The source bit is bit 1 of the index: equal halves mean it is not read.
-  if (((bits >> 2) ^ bits) & 0x33) return false;
   *table = RopTable((bits & 1) | (bits >> 1 & 1) << 1 | (bits >> 4 & 1) << 2 | (bits >> 5 & 1) << 3);
   return true;
 }

@@ -9,24 +9,38 @@ namespace platform::gdi_detail {
 namespace {
 // Larger surfaces than this are refused rather than tried.
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
+// Rows of `width` pixels, the first of them at the start of the memory or,
+// bottom row first, at its end.
+std::shared_ptr<Surface> MakeRows(int width, int height, int depth, bool bottomUp) {
+  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
+  auto surface = std::make_shared<Surface>();
+  auto *memory = static_cast<uint32_t *>(std::calloc(size_t(width) * height, sizeof(uint32_t)));
+  if (!memory) return nullptr;
+  surface->memory = memory;
+  surface->pixels = bottomUp ? memory + size_t(height - 1) * size_t(width) : memory;
+  surface->width = width;
+  surface->height = height;
+  surface->stride = bottomUp ? -width : width;
+  surface->depth = depth;
+  surface->image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, surface->pixels,
+                                            surface->stride * int(sizeof(uint32_t)));
+  if (!surface->image) return nullptr;
+  return surface;
+}
 }  // namespace
 
 std::shared_ptr<Surface> Surface::Make(int width, int height, int depth) {
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
-  auto surface = std::make_shared<Surface>();
-  surface->pixels = static_cast<uint32_t *>(std::calloc(size_t(width) * height, sizeof(uint32_t)));
-  if (!surface->pixels) return nullptr;
-  surface->width = width;
-  surface->height = height;
-  surface->stride = width;
-  surface->depth = depth;
-  surface->image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, surface->pixels, width * 4);
-  if (!surface->image) return nullptr;
-  return surface;
+  return MakeRows(width, height, depth, false);
+}
+
+std::shared_ptr<Surface> Surface::MakeShared(int width, int height, bool bottomUp) {
+  return MakeRows(width, height, 32, bottomUp);
 }
 
 Surface::~Surface() {
   if (image) pixman_image_unref(image);
-  std::free(pixels);
+  std::free(memory);
+  if (mono) std::free(mono->bits);
 }
 }  // namespace platform::gdi_detail

@@ -5,15 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "files/extcode/extcode_internal.h"
 #include "platform/modules/library.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
 #include "zr/manager.h"
 
 namespace {
-// The engine's own module is not a library handle: its symbols are looked
-// up in the global scope.
+// Neither the engine's own module nor one it answers itself is a library
+// handle: the engine's symbols are looked up in the global scope.
 void *Lookup(ExtLibModule module, const char *name) {
+  if (ExtIsBuiltInModule(module)) return ExtBuiltInFunction(module, name);
   return module == MgModuleHandle() ? platform::LibGlobalSymbol(name) : platform::LibSymbol(module, name);
 }
 
@@ -52,8 +54,8 @@ MgErr LoadExternalFunc(const char *name, ExtLibModule *module, void **function) 
   if (!name || !module || !*module) return kExtErrNoFunction;
   void *found = IsOrdinal(name) ? ByOrdinal(*module, name) : ByName(*module, name);
   if (!found) return kExtErrNoFunction;
-  // The engine's own module needs no patching.
-  if (*module != MgModuleHandle()) {
+  // The engine's own modules need no patching.
+  if (*module != MgModuleHandle() && !ExtIsBuiltInModule(*module)) {
     typedef void (*Patch)(void *);
     if (auto patch = reinterpret_cast<Patch>(platform::LibSymbol(*module, "_PatchZRCOREGlobal")))
       patch(ExtCodeRoutineTable());

@@ -1,5 +1,6 @@
 // Loading and unloading outside libraries. "Zorrel" names the engine
-// itself. A bare name is looked for beside the engine first (without
+// itself, and a few system library names name libraries the engine answers
+// itself (extcode_builtin_modules.cpp). A bare name is looked for beside the engine first (without
 // changing the process's current folder, which other threads rely on),
 // then where the system looks for libraries. A failed load is classified:
 // 7 missing, 12 wrong format, 13 present but not loadable (a missing
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/extcode/extcode_internal.h"
 #include "platform/files/file_system.h"
 #include "platform/modules/library.h"
 #include "zr/debug.h"
@@ -56,6 +58,10 @@ MgErr LoadExternalLib(const char *name, ExtLibModule *module, PStr errorText) {
     DPrintf("Can't get program handle \"Zorrel\"");
     return kErrNotSupported;
   }
+  if (ExtLibModule builtIn = ExtBuiltInModule(name)) {
+    *module = builtIn;
+    return kErrNone;
+  }
   std::string file = name;
   if (!strchr(name, '/')) {
     const std::string folder = EngineFolder();
@@ -91,12 +97,12 @@ MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module) {
 }
 
 void UnloadExternalLib(ExtLibModule module) {
-  if (!module || module == MgModuleHandle()) return;
+  if (!module || module == MgModuleHandle() || ExtIsBuiltInModule(module)) return;
   if (platform::LibClose(module)) DPrintf("Unload Library Failed Errno=%d", -1);
 }
 
 void SetZRCOREModule(ExtLibModule module) {
-  if (!module || module == MgModuleHandle()) return;
+  if (!module || module == MgModuleHandle() || ExtIsBuiltInModule(module)) return;
   typedef void (*Setter)(void *);
   if (auto set = reinterpret_cast<Setter>(platform::LibSymbol(module, "SetZRCOREModule"))) {
     set(MgModuleHandle());

@@ -78,7 +78,7 @@ TEST_F(GdiObjectTest, ABitmapIsSelectedIntoOneContextAtATime) {
   ASSERT_EQ(GetObject(mine, sizeof info, &info), int(sizeof info));
   EXPECT_EQ(info.bmWidth, 3);
   EXPECT_EQ(info.bmHeight, 2);
-  EXPECT_EQ(info.bmBitsPixel, 32);
+  EXPECT_EQ(info.bmBitsPixel, 1) << "a context still holding its one-bit bitmap makes one-bit bitmaps";
   EXPECT_EQ(GetObject(mine, sizeof info - 1, &info), 0);
   EXPECT_TRUE(DeleteDC(other)) << "deleting the context lets its bitmap go";
   EXPECT_TRUE(DeleteObject(mine));
@@ -106,7 +106,7 @@ TEST_F(GdiObjectTest, PensAndBrushesRefuseWhatTheyCannotDraw) {
   ASSERT_NE(flat, 0u);
   EXPECT_EQ(GetObjectType(flat), OBJ_EXTPEN);
   EXPECT_TRUE(DeleteObject(flat));
-  EXPECT_EQ(CreateBitmap(8, 8, 1, 8, nullptr), 0u) << "only one-bit bitmaps are made from bits";
+  EXPECT_EQ(CreateBitmap(8, 8, 1, 8, nullptr), 0u) << "eight bits a pixel would need the device's palette";
 }
 
 TEST_F(GdiObjectTest, SaveAndRestoreBringBackTheWholeState) {

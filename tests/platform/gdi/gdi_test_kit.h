@@ -14,13 +14,13 @@
 
 namespace gdi_test_kit {
 
-// A memory context with a compatible bitmap of its own, filled with one
-// colour (pixels 0x00RRGGBB).
+// A memory context with a bitmap of 32 bits a pixel of its own, filled
+// with one colour (pixels 0x00RRGGBB).
 class Canvas {
  public:
   Canvas(int width, int height, uint32_t fill = 0xFFFFFF) : width_(width), height_(height) {
     dc_ = platform::CreateCompatibleDC(0);
-    bitmap_ = platform::CreateCompatibleBitmap(dc_, width, height);
+    bitmap_ = platform::CreateBitmap(width, height, 1, 32, nullptr);
     previous_ = platform::SelectObject(dc_, bitmap_);
     Fill(fill);
   }
