@@ -1,6 +1,6 @@
 // Libraries the engine answers itself. Callers load some system libraries
-// of the drawing interface by their Windows names to bind a function
-// that may be missing ("AlphaBlend" of "msimg32.dll"); here the platform
+// of the drawing interface by their system names to bind a function that
+// may be missing ("AlphaBlend" of "msimg32.dll"); here the platform
 // layer has those functions, so loading such a name answers an entry of
 // this table instead of a shared library, binding looks the function up in
 // the entry, and unloading does nothing. Names compare without case, as

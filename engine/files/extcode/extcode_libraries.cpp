@@ -1,10 +1,10 @@
 // Loading and unloading outside libraries. "Zorrel" names the engine
 // itself, and a few system library names name libraries the engine answers
-// itself (extcode_builtin_modules.cpp). A bare name is looked for beside the engine first (without
-// changing the process's current folder, which other threads rely on),
-// then where the system looks for libraries. A failed load is classified:
-// 7 missing, 12 wrong format, 13 present but not loadable (a missing
-// dependency), 42 anything else.
+// itself (extcode_builtin_modules.cpp). A bare name is looked for beside
+// the engine first (without changing the process's current folder, which
+// other threads rely on), then where the system looks for libraries. A
+// failed load is classified: 7 missing, 12 wrong format, 13 present but
+// not loadable (a missing dependency), 42 anything else.
 #include <cstring>
 #include <string>
 
