@@ -108,8 +108,12 @@ class WindowPaletteTest : public UiTest {
 TEST_F(WindowPaletteTest, RealizingSelectsTheEnginePaletteIntoTheContext) {
   const platform::MonitorConfig monitor{{0, 0, 640, 480}, {0, 0, 640, 480}, 8, 96};
   ASSERT_TRUE(platform::SetMonitors(&monitor, 1));
+  // A memory context starts on a one-bit bitmap, which shows only black
+  // and white; a bitmap of the screen's kind shows the palette's colours.
   const platform::HDC dc = platform::CreateCompatibleDC(0);
   ASSERT_NE(dc, 0u);
+  const platform::HBITMAP bitmap = platform::CreateBitmap(1, 1, 1, 32, nullptr);
+  const platform::HGDIOBJ previous = platform::SelectObject(dc, bitmap);
   EXPECT_EQ(WRealizePalette(dc, 0), 0) << "no engine palette yet";
   EXPECT_EQ(platform::GetNearestColor(dc, RGB(250, 12, 3)), RGB(255, 0, 0)) << "the default palette stays";
 
@@ -120,6 +124,8 @@ TEST_F(WindowPaletteTest, RealizingSelectsTheEnginePaletteIntoTheContext) {
   EXPECT_EQ(WRealizePalette(0, 0), 0) << "no context";
 
   (void)platform::SelectPalette(dc, platform::HPALETTE(platform::GetStockObject(platform::DEFAULT_PALETTE)), false);
+  (void)platform::SelectObject(dc, previous);
+  EXPECT_TRUE(platform::DeleteObject(bitmap));
   EXPECT_TRUE(platform::DeleteDC(dc));
   ASSERT_TRUE(platform::SetMonitors(nullptr, 0));
 }

@@ -6,10 +6,13 @@
 //             important colours
 //   108 bytes: the 40, then the red, green, blue and alpha masks, the
 //             colour space and its 48 bytes of end points and gamma
+// and palettes of a colour table's colours.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/gdi/gdi.h"
 
 namespace dib_bytes {
 using Bytes = std::vector<uint8_t>;
@@ -75,4 +78,16 @@ inline void PutTable(Bytes &b, const std::vector<uint32_t> &pixels, bool core = 
     if (!core) b.push_back(0);
   }
 }
+// A palette of the table's colours (0x00RRGGBB), so that a colour table
+// read back through it is the one written.
+inline platform::HPALETTE PaletteOf(const std::vector<uint32_t> &table) {
+  std::vector<uint8_t> bytes(4 + 4 * table.size());
+  auto *palette = reinterpret_cast<platform::LOGPALETTE *>(bytes.data());
+  palette->palVersion = 0x300;
+  palette->palNumEntries = uint16_t(table.size());
+  for (size_t i = 0; i < table.size(); ++i)
+    palette->palPalEntry[i] = {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i]), 0};
+  return platform::CreatePalette(palette);
+}
+
 }  // namespace dib_bytes

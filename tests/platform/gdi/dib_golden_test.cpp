@@ -116,18 +116,6 @@ Bytes HeaderOf(const Golden &g) {
   return block;
 }
 
-// A palette of the table's colours, so that the table read back is the
-// one written.
-HPALETTE PaletteOf(const std::vector<uint32_t> &table) {
-  std::vector<uint8_t> bytes(4 + 4 * table.size());
-  auto *palette = reinterpret_cast<LOGPALETTE *>(bytes.data());
-  palette->palVersion = 0x300;
-  palette->palNumEntries = uint16_t(table.size());
-  for (size_t i = 0; i < table.size(); ++i)
-    palette->palPalEntry[i] = {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i]), 0};
-  return CreatePalette(palette);
-}
-
 TEST_F(DibGoldenTest, EachDepthReadsIntoKnownPixelsAndWritesBackTheSameBytes) {
   for (const Golden &g : kGoldens) {
     SCOPED_TRACE(g.what);
@@ -140,7 +128,7 @@ TEST_F(DibGoldenTest, EachDepthReadsIntoKnownPixelsAndWritesBackTheSameBytes) {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.At(x, y), g.pixels[y][x]) << "pixel " << x << ", " << y;
 
-    const HPALETTE palette = g.bitCount > 1 && !g.table.empty() ? PaletteOf(g.table) : 0;
+    const HPALETTE palette = g.bitCount > 1 && !g.table.empty() ? dib_bytes::PaletteOf(g.table) : 0;
     const HPALETTE previous = palette ? SelectPalette(canvas.dc(), palette, false) : 0;
     Bytes asked = header;
     dib_bytes::Set32(asked, 20, 0);  // the image size is answered

@@ -104,16 +104,6 @@ unsigned Nearest(const std::vector<uint32_t> &table, uint32_t p) {
   return best;
 }
 
-HPALETTE PaletteOf(const std::vector<uint32_t> &table) {
-  std::vector<uint8_t> bytes(4 + 4 * table.size());
-  auto *palette = reinterpret_cast<LOGPALETTE *>(bytes.data());
-  palette->palVersion = 0x300;
-  palette->palNumEntries = uint16_t(table.size());
-  for (size_t i = 0; i < table.size(); ++i)
-    palette->palPalEntry[i] = {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i]), 0};
-  return CreatePalette(palette);
-}
-
 TEST_F(DibRoundTripTest, RandomImagesReadAndWriteByTheFormatsDefinition) {
   std::mt19937 random(81);
   for (const Layout &l : Layouts()) {
@@ -141,7 +131,7 @@ TEST_F(DibRoundTripTest, RandomImagesReadAndWriteByTheFormatsDefinition) {
     // Read back: at 4 and 8 bits through a palette of the table, so the
     // table comes back; at 1 bit the table is black and white.
     const std::vector<uint32_t> outTable = l.bitCount == 1 ? std::vector<uint32_t>{0, 0xFFFFFF} : table;
-    const HPALETTE palette = l.bitCount == 4 || l.bitCount == 8 ? PaletteOf(table) : 0;
+    const HPALETTE palette = l.bitCount == 4 || l.bitCount == 8 ? dib_bytes::PaletteOf(table) : 0;
     const HPALETTE previous = palette ? SelectPalette(canvas.dc(), palette, false) : 0;
     Bytes asked = header;
     Bytes back(rows.size(), 0xEE);
