@@ -6,6 +6,7 @@
 // clip into the few boxes the pixels can land in, and once to write each
 // run of pixels into those boxes. Text always paints its pixels in the
 // text colour; raster operations are for pens and brushes.
+#include <algorithm>
 #include <climits>
 
 #include "platform/font_internal.h"

@@ -2,6 +2,8 @@
 // one family, and by family and character set.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/font_internal.h"

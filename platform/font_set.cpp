@@ -13,6 +13,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include "platform/font_internal.h"
 #include "platform/process/process.h"

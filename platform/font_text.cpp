@@ -1,4 +1,5 @@
 // Measuring text and asking about the selected font.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/font_internal.h"
