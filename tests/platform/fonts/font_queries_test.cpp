@@ -277,6 +277,48 @@ TEST_F(FontQueriesTest, SystemParametersGiveTheSystemsFonts) {
   EXPECT_FALSE(SystemParametersInfoA(0x0030, sizeof m, &m, 0)) << "an action it does not know";
 }
 
+// A font's character set decides how its A text is read: single bytes of
+// the set's code page, or lead and trail bytes of a double-byte page.
+// ZrTest draws characters it lacks as its default character, the space
+// (advance 4); A and the euro sign advance 6.
+TEST_F(FontQueriesTest, CharacterSetsDecideHowATextIsRead) {
+  const struct {
+    const char *name;
+    uint8_t charset;
+    const char *text;
+    int cx;
+  } cases[] = {
+      {"the euro sign of 1252", ANSI_CHARSET, "\x80", 6},
+      {"the euro sign of 1251", RUSSIAN_CHARSET, "\x88", 6},
+      {"a Cyrillic letter", RUSSIAN_CHARSET, "\x80", 4},
+      {"the euro sign of 1253", GREEK_CHARSET, "\x80", 6},
+      {"one double-byte character, then A", SHIFTJIS_CHARSET,
+       "\x82\xA0"
+       "A",
+       10},
+      {"a lead byte at the end stands alone", SHIFTJIS_CHARSET, "A\x82", 10},
+      {"symbol bytes are their own characters", SYMBOL_CHARSET,
+       "\x80"
+       "A",
+       10},
+      {"a set of no code page reads the engine's", 99, "\x80", 6},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGFONTA request{};
+    request.lfHeight = 10;
+    request.lfCharSet = c.charset;
+    std::strcpy(request.lfFaceName, "ZrTest");
+    const HFONT font = CreateFontIndirectA(&request);
+    const HGDIOBJ previous = SelectObject(dc_, font);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc_, c.text, int(std::strlen(c.text)), &size));
+    EXPECT_EQ(size.cx, c.cx);
+    SelectObject(dc_, previous);
+    DeleteObject(font);
+  }
+}
+
 // The default code page follows the engine's; fonts of the default set
 // read their A text in it, fonts of a set of their own in that set's page.
 TEST_F(FontQueriesTest, TheDefaultCodePageIsTheEnginesAndDecidesATextOfDefaultFonts) {
