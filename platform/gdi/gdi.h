@@ -196,8 +196,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // in the high bit, 1 bits white. 16 bits: x-5-5-5, low byte first. 24 bits:
 // bytes B, G, R. 32 bits: bytes B, G, R and an unused one. Other depths: 0.
 HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPixel, const void *bits);
-// BITMAP for bitmaps (bmBits: a section's memory, else null); the size of
-// what was written, 0 on failure.
+// BITMAP for bitmaps (bmBits: a section's memory, else null), LOGFONTA for
+// fonts (platform/fonts.h); the size of what was written, 0 on failure.
 int GetObject(HGDIOBJ object, int size, void *out);
 
 // Device-independent bitmaps. A header comes from outside (resources,

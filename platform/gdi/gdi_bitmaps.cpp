@@ -59,6 +59,7 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFO *info, size_t infoSize, uint
 }
 
 int GetObject(HGDIOBJ object, int size, void *out) {
+  if (TypeOf(object) == GdiType::kFont) return FontInfo(object, size, out);
   Bitmap *bitmap = Find<Bitmap>(object);
   if (!bitmap || !out || size < int(sizeof(BITMAP))) return 0;
   const Surface &s = *bitmap->surface;
