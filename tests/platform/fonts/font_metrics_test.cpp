@@ -154,7 +154,9 @@ TEST_F(FontMetricsTest, ScalableFacesFollowTheirOs2AndHheaTables) {
                               got.tmAveCharWidth, got.tmMaxCharWidth}),
                   (std::tuple{want.tmHeight, want.tmAscent, want.tmDescent, want.tmInternalLeading,
                               want.tmExternalLeading, want.tmAveCharWidth, want.tmMaxCharWidth}));
-        if (height > 0) EXPECT_EQ(got.tmHeight, height) << "a positive height is the cell height";
+        if (height > 0) {
+          EXPECT_EQ(got.tmHeight, height) << "a positive height is the cell height";
+        }
         EXPECT_EQ(got.tmPitchAndFamily & 0x0F, pitch);
         EXPECT_EQ((std::tuple{got.tmWeight, got.tmItalic, got.tmCharSet}),
                   (std::tuple{f.weight, uint8_t(f.italic), ANSI_CHARSET}));

@@ -199,8 +199,9 @@ TEST_F(FontQueriesTest, TranslateCharsetInfoMapsSetsAndCodePages) {
     SCOPED_TRACE(testing::Message() << c.source << " / " << c.flags);
     CHARSETINFO info{};
     ASSERT_EQ(TranslateCharsetInfo(c.source, &info, c.flags), c.ok);
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ((std::tuple{info.ciCharset, info.ciACP, info.fs.fsCsb[0]}), (std::tuple{c.charset, c.codePage, c.bit}));
+    }
   }
   EXPECT_FALSE(TranslateCharsetInfo(1252, nullptr, TCI_SRCCODEPAGE));
 }

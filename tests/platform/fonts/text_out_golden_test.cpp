@@ -25,11 +25,11 @@ struct Drawing {
   bool italic = false, underline = false, strikeout = false;
   int extra = 0;
   uint32_t options = 0;
-  std::optional<RECT> rect;
-  std::optional<RECT> clip;  // the context's clip region
+  std::optional<RECT> rect{};
+  std::optional<RECT> clip{};  // the context's clip region
   POINT windowOrigin{0, 0};
   int bkMode = TRANSPARENT;
-  std::vector<int> dx;
+  std::vector<int> dx{};
   const char *text = "AiW";
   const char16_t *wide = nullptr;  // drawn with ExtTextOutW instead
   COLORREF colour = RGB(0, 0, 0);
