@@ -9,22 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "bench/drawing_port.h"
 #include "bench/ratio_main.h"
 #include "platform/gdi/gdi.h"
-#include "zr/colors.h"
-#include "zr/draw.h"
-#include "zr/draw_port.h"
-#include "zr/events.h"
-#include "zr/memory.h"
-#include "zr/pens.h"
-#include "zr/support.h"
-#include "zr/thread.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace {
-WindHandle gWindow;
-
 std::vector<DColor> RandomColours() {
   std::mt19937 random(7);
   std::vector<DColor> colours(4096);
@@ -44,31 +33,7 @@ UHandle Palette() {
   return AZNewHandleFromPtr(words.data(), &h, int32(words.size() * 4)) == kErrNone ? h : nullptr;
 }
 
-int32 Ignore(WEventRec *, intptr_t) { return 0; }
-
-bool SetUp() {
-  if (MemInit() != kErrNone) return false;
-  ThInit();
-  if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return false;
-  DRefreshSystemColors();
-  UHandle list = AZNewHClr(4);
-  if (!list || DSetAppColors(list, Palette()) != kErrNone) return false;
-  if (IInitImages(16) != kErrNone || WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone) return false;
-  const Rect place{50, 50, 250, 350};
-  gWindow = WCreate(kWStyleDocument, nullptr, Ignore, &place, 0, 1, 0);
-  if (!gWindow) return false;
-  WSetPort(gWindow);
-  return gPort.hdc != 0;
-}
-
-void TearDown() {
-  WSetPort(0);
-  WDestroy(gWindow);
-  DDisposeDrawMgr();
-  WForgetWindowImage();
-  IShutdownImages();
-  WTermWindowSystem();
-}
+bool SetUp() { return drawing_port::Open(Rect{50, 50, 250, 350}, Palette); }
 
 void ColourToColourRef(benchmark::State &state) {
   const std::vector<DColor> colours = RandomColours();
@@ -139,5 +104,5 @@ int main(int argc, char **argv) {
                                     "DSelectNormPen alternating two colours / selecting two brushes ratio",
                                     "SelectNormPenAlternating", "SelectTwoBrushes", 3.0);
                               },
-                          .tearDown = TearDown});
+                          .tearDown = drawing_port::Close});
 }

@@ -8,45 +8,15 @@
 //   same pixels with the same pen (goal: at most 3 times).
 #include <benchmark/benchmark.h>
 
+#include "bench/drawing_port.h"
 #include "bench/ratio_main.h"
 #include "platform/gdi/gdi.h"
-#include "zr/colors.h"
-#include "zr/draw.h"
-#include "zr/draw_port.h"
-#include "zr/events.h"
-#include "zr/memory.h"
-#include "zr/pens.h"
-#include "zr/support.h"
-#include "zr/thread.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace {
-WindHandle gWindow;
-
-int32 Ignore(WEventRec *, intptr_t) { return 0; }
-
 bool SetUp() {
-  if (MemInit() != kErrNone) return false;
-  ThInit();
-  if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return false;
-  DRefreshSystemColors();
-  if (IInitImages(16) != kErrNone || WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone) return false;
-  const Rect place{40, 40, 640, 640};
-  gWindow = WCreate(kWStyleDocument, nullptr, Ignore, &place, 0, 1, 0);
-  if (!gWindow) return false;
-  WSetPort(gWindow);
+  if (!drawing_port::Open(Rect{40, 40, 640, 640})) return false;
   DSelectNormPen(0x336699, 0);
-  return gPort.hdc != 0;
-}
-
-void TearDown() {
-  WSetPort(0);
-  WDestroy(gWindow);
-  DDisposeDrawMgr();
-  WForgetWindowImage();
-  IShutdownImages();
-  WTermWindowSystem();
+  return true;
 }
 
 platform::HDC PortDc() { return platform::HDC(gPort.hdc); }
@@ -107,5 +77,5 @@ int main(int argc, char **argv) {
                                 reporter.PrintRatio("DLineTo of a 100-pixel diagonal / MoveToEx and LineTo ratio",
                                                     "LineToThroughTable", "LineToDirect", 3.0);
                               },
-                          .tearDown = TearDown});
+                          .tearDown = drawing_port::Close});
 }

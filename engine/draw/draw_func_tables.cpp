@@ -198,9 +198,7 @@ int32 HostDepth(void) {
 }
 
 int32 HostIsBW(void) {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
-  if (!window) DAbort("%s", "");
+  if (!IGetPortWindow()) DAbort("%s", "");
   return gPort.bw;
 }
 

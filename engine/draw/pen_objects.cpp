@@ -68,8 +68,7 @@ uInt32 MakePen(const PenEntry &pen) {
 // The top-left of the current window's content on the screen, in device
 // coordinates of the port, modulo 8.
 void BrushOrigin(int32 *h, int32 *v) {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
+  const WindHandle window = IGetPortWindow();
   Rect content{0, 0, 0, 0};
   if (window) WGetRect(window, &content);
   Point corner{content.top, content.left};

@@ -18,12 +18,6 @@ namespace {
 constexpr int32 kMostCached = 24;
 constexpr uInt32 kMostUses = 1000000;
 
-bool HasCurrentWindow() {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
-  return window != 0;
-}
-
 // Drawing before the drawing manager made its pens draws nothing.
 bool PensReady() {
   if (gPens.table) return true;
@@ -120,7 +114,7 @@ void HostSelectPen(int32 pen, DColor fore, DColor back) {
   }
   if (pen == kCurrentPen) pen = gPens.curPen;
   gPens.penTransparent = 0;
-  if (!HasCurrentWindow()) DAbort("%s", "");
+  if (!IGetPortWindow()) DAbort("%s", "");
   // The index is checked before the entry is read.
   if (pen < kNormalPenCopy || !PenInTable(pen)) {
     DAbort("invalid pen was selected");
@@ -165,7 +159,7 @@ void HostSelectNormPen(DColor colour, DColor bwColour) {
     return;
   }
   if (!PensReady()) return;
-  if (!HasCurrentWindow()) DAbort("%s", "");
+  if (!IGetPortWindow()) DAbort("%s", "");
   PenEntry &normal = Pen(kNormalPen);
   gPens.penTransparent = colour == kDTransparent;
   if (gPens.penTransparent) {

@@ -30,17 +30,11 @@ GrayOutMethod ConfiguredGrayOutMethod() {
   return method == "stipple" ? GrayOutMethod::kStipple : GrayOutMethod::kFade;
 }
 
-bool GrayOutHasWindow() {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
-  return window != 0;
-}
-
 // The gray-out pen's checkerboard: its 1 pixels are first cleared to black
 // (destination and pattern, the pattern black on white), then given the
 // colour (destination or pattern, the pattern the colour on black).
 void StippleRect(const Rect *rect, DColor colour) {
-  if (!gPens.table || !GrayOutHasWindow()) DAbort("You need to select a pen/window before drawing.");
+  if (!gPens.table || !IGetPortWindow()) DAbort("You need to select a pen/window before drawing.");
   SavedPen saved{};
   DSaveCurPen(&saved);
   DSelectPen(kGrayOutPen, 0xFFFFFF, 0x000000);

@@ -9,12 +9,6 @@
 #include "zr/draw.h"
 
 namespace {
-WindHandle RectsCurrentWindow() {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
-  return window;
-}
-
 void FramePath(const Rect &r, int32 t) {
   const auto dc = PortDC();
   (void)platform::MoveToEx(dc, r.left, r.top, nullptr);
@@ -69,14 +63,14 @@ void HostHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d) {
   if (BadParameter(rect)) return;
   // Nothing is recorded for a highlight, and nothing drawn while recording.
   if (gPort.recording || gPens.penTransparent) return;
-  if (!RectsCurrentWindow()) DAbort("no window");
+  if (!IGetPortWindow()) DAbort("no window");
   DInvertRect(rect, a, b, c, d);
 }
 
 void DInvertRect(const Rect *rect, uInt32, uInt32, uInt32, uInt32) {
   if (BadParameter(rect)) return;
   const Rect r = DMapRectToOS(rect);
-  if (!RectsCurrentWindow() || !gPort.hdc) {
+  if (!IGetPortWindow() || !gPort.hdc) {
     DAbort("no window");
     return;
   }

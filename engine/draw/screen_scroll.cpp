@@ -11,12 +11,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-WindHandle ScrollCurrentWindow() {
-  WindHandle window = 0;
-  IGetPort(nullptr, &window);
-  return window;
-}
-
 // Paints the rect with the normal pen in the fill colour; the pen selected
 // before comes back.
 template <typename Paint>
@@ -55,7 +49,7 @@ void HostScrollRect(const Rect *rect, int32 dh, int32 dv, int32 invalidate, DCol
   if (BadParameter(rect)) return;
   // Nothing is recorded for a scroll, and nothing moves while recording.
   if (gPort.recording) return;
-  const WindHandle window = ScrollCurrentWindow();
+  const WindHandle window = IGetPortWindow();
   const bool fills = fillColour != kDTransparent;
   if (std::abs(int64(dh)) >= RectWidth(rect) || std::abs(int64(dv)) >= RectHeight(rect)) {
     if (invalidate) WInvalRect(window, rect);

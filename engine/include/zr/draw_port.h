@@ -32,6 +32,12 @@ extern GPort gPort;
 void ISetGPort(ImageID image, WindHandle window);
 // The port's image and window.
 void IGetPort(ImageID *image, WindHandle *window);
+// The port's window; 0 when none.
+inline WindHandle IGetPortWindow(void) {
+  WindHandle window = 0;
+  IGetPort(nullptr, &window);
+  return window;
+}
 
 // The port's origin (h in the high half, v in the low half of the packed
 // point), clip rectangle and clip region.
