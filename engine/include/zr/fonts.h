@@ -34,9 +34,9 @@ enum : int32 {
   kFontScriptBits = 0x0600,
   kFontCyrillicScript = 0x0200,
   kFontScaled = 0x1000,
-  kFontStockObject = 0x2000,    // the OS font is never deleted
-  kFontSubstituted = 0x4000,    // a stock font stands in for the one asked for
-  kFontTransient = 0x8000,      // the OS's own face name, no width table, gone when unreferenced
+  kFontStockObject = 0x2000,  // the OS font is never deleted
+  kFontSubstituted = 0x4000,  // a stock font stands in for the one asked for
+  kFontTransient = 0x8000,    // the OS's own face name, no width table, gone when unreferenced
   kFontMatchStyles = 0x903F,
   kFontRequestStyles = 0x907F,  // what TNewFont keeps of a request
 };
@@ -106,8 +106,7 @@ ZR_EXPORT FontIndex TPlainVariant(FontIndex font);
 ZR_EXPORT FontIndex TSetFontUnicode(FontIndex font, Bool32 unicode);
 // The font made to draw text measured in the source rect into the target
 // rect; text NULL measures a sample sentence.
-ZR_EXPORT FontIndex TScaleFont(FontIndex font, const Rect *source, const Rect *target, const uInt8 *text,
-                               int32 length);
+ZR_EXPORT FontIndex TScaleFont(FontIndex font, const Rect *source, const Rect *target, const uInt8 *text, int32 length);
 
 // Queries. Outputs may be NULL. TGetFontInfo answers 1 for a good font; a
 // bad one gives an empty name and 0. The style is the low six bits, plus

@@ -7,9 +7,12 @@
 
 namespace {
 const uInt8 *const kDisplayNames[] = {
-    reinterpret_cast<const uInt8 *>("\x08" "App Font"),
-    reinterpret_cast<const uInt8 *>("\x08" "Sys Font"),
-    reinterpret_cast<const uInt8 *>("\x08" "Dlg Font"),
+    reinterpret_cast<const uInt8 *>("\x08"
+                                    "App Font"),
+    reinterpret_cast<const uInt8 *>("\x08"
+                                    "Sys Font"),
+    reinterpret_cast<const uInt8 *>("\x08"
+                                    "Dlg Font"),
 };
 
 int32 DisplayKind(ConstPStr name) {

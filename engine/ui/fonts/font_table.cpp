@@ -62,6 +62,7 @@ bool FontIsLive(FontIndex font) {
 
 FontIndex FontOrAppFont(FontIndex font) {
   if (FontIsLive(font)) return font;
+  if (!gTable) DAbort("No font table!");
   gTextStatus = kTextStatusBadFont;
   return gAppFont;
 }

@@ -61,6 +61,15 @@ FontIndex FontAddRef(FontIndex font);
 // name is, or -1.
 int32 FontPredefinedKind(ConstPStr name);
 
+// The average character width TNewFont asks the OS for: 0 (the face's
+// own) except while TScaleFont tries its candidates.
+extern int32 gFontWidthOverride;
+
+// How much narrower than its goal a scaled font's text must come out: the
+// settings TTFontSmallerMultiplier and BitmapFontSmallerMultiplier.
+extern float gTTFontSmallerMultiplier;
+extern float gBitmapFontSmallerMultiplier;
+
 // The OS font the manager selected last, and the stock font that stands
 // in when nothing else is selected.
 extern uInt32 gCurrentOSFont;
@@ -89,6 +98,9 @@ bool FontReadMetrics(FontEntry *entry, uintptr_t dc, platform::TEXTMETRICA *metr
 void TCalcFontWidths(FontIndex font);
 // Frees a lazy (or transient) entry's OS font and name.
 void TKillLazyFont(FontIndex font);
+// Width in pixels of the bytes in the font selected into the context:
+// bytes of its code page, or UTF-16 units when unicode; 0 on failure.
+int32 FontPlainExtent(uintptr_t dc, const uInt8 *bytes, int32 length, bool unicode);
 // Width in pixels of the bytes drawn in the entry's font on the context;
 // see the scaled-font spacing in font_os_measure.cpp.
 int32 TXTextExtentOS(uintptr_t dc, const uInt8 *bytes, int32 length, FontIndex font, Bool32 keepSpacing);
