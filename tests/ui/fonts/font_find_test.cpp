@@ -11,7 +11,7 @@ namespace font_find_test {
 TEST_F(FontTest, WeightsAreClampedAndMappedToTheOSScale) {
   const struct {
     int32 asked, stored, os;
-  } rows[] = {{5000, 1000, 900}, {1000, 1000, 900}, {600, 600, 700}, {0, 0, 400},
+  } rows[] = {{5000, 1000, 900}, {1000, 1000, 900},   {600, 600, 700},    {0, 0, 400},
               {-500, -500, 300}, {-1000, -1000, 100}, {-5000, -1000, 100}};
   for (const auto &row : rows) {
     const FontIndex font = Font("Liberation Sans", 16, 0, row.asked);

@@ -93,7 +93,7 @@ TEST_F(FontTest, TheTableShrinksByWholeBlocksOnceTheirFontsAreUnused) {
 }
 
 TEST_F(FontTest, FinishingKillsEveryEntryAndItsOSFont) {
-  (void)Font("Liberation Sans", 21);  // still referenced at the end
+  (void)Font("Liberation Sans", 21);          // still referenced at the end
   TDisposeFont(Font("Liberation Mono", 21));  // lazy
   TXFinishFonts();
   EXPECT_FALSE(FontTableExists());

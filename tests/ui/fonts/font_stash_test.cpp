@@ -133,7 +133,8 @@ class FontResourceTest : public FontTest {
   void Open(const RsrcBuilder &builder) {
     const std::string path = folder_ + "/fonts.rsrc";
     const Bytes bytes = builder.Build();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     Path p = nullptr;
     ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(path.data()), int32(path.size()), &p), kErrNone);
     ASSERT_EQ(ROpenFile(p, kResOpenReadOnly, &file_, nullptr, nullptr), kErrNone);
