@@ -32,7 +32,6 @@ enum : int32 {
   kFontUnicodeRequest = 0x0040,  // in requests only
   kFontUnicodeVariant = 0x0100,
   kFontScriptBits = 0x0600,
-  kFontCyrillicScript = 0x0200,
   kFontScaled = 0x1000,
   kFontStockObject = 0x2000,  // the OS font is never deleted
   kFontSubstituted = 0x4000,  // a stock font stands in for the one asked for
