@@ -36,8 +36,7 @@ TEST_F(FontTest, ScalingABadFontGivesTheAppFont) {
 }
 
 // Halving the rect gives a transient font whose metrics are the source's
-// halved and whose text is no wider than the goal, and which measures to
-// the source's width times the scale when asked to keep it.
+// halved.
 TEST_F(FontTest, ScalingToHalfTheRectHalvesTheMetrics) {
   const FontIndex font = Font("Liberation Sans", 40);
   const Rect source{0, 0, 80, 400}, target{0, 0, 40, 200};
@@ -53,8 +52,11 @@ TEST_F(FontTest, ScalingToHalfTheRectHalvesTheMetrics) {
   EXPECT_EQ(made.ascent + made.descent + made.leading, (from.ascent + from.descent + from.leading) / 2);
   EXPECT_FLOAT_EQ(made.hScale, 0.5f);
   EXPECT_EQ(made.sourceOSFont, from.osFont);
-  EXPECT_LE(WidthOS(scaled, kText), WidthOS(font, kText) / 2);
-  EXPECT_GT(WidthOS(scaled, kText), WidthOS(font, kText) / 4);
+  // Its text is spread to the source's width times the scale, to within
+  // one pixel a character.
+  const int32 spread = WidthOS(font, kText) / 2;
+  EXPECT_LE(WidthOS(scaled, kText), spread);
+  EXPECT_GT(WidthOS(scaled, kText), spread - length);
   TDisposeFont(scaled);
   EXPECT_FALSE(FontIsLive(scaled)) << "a scaled font goes with its last reference";
   TDisposeFont(font);
