@@ -13,13 +13,14 @@
 // set (DEFAULT_CHARSET: the engine's active code page); text of the W calls
 // is UTF-16. Fonts are drawing objects (gdi.h): selected into a device
 // context with SelectObject, deleted with DeleteObject, and GetObject of a
-// font writes its LOGFONTA. A context with no font selected draws and
-// measures with the stock SYSTEM_FONT.
+// font writes its LOGFONTA. A context starts with the stock SYSTEM_FONT
+// (what the first SelectObject of a font answers).
 //
 // Heights. A negative lfHeight is the em height in pixels; a positive one
 // is the cell height (ascent + descent); 0 is an em height of 12 pixels.
-// Text is drawn at its device size: a mapping mode moves text, never
-// scales it.
+// Heights past 1024 pixels are taken as 1024. Bitmap faces are drawn at
+// their strike closest to the height. Text is drawn at its device size: a
+// mapping mode moves text, never scales it.
 #pragma once
 
 #include <cstddef>
@@ -102,9 +103,10 @@ constexpr uint8_t TMPF_TRUETYPE = 0x04;
 
 // Metrics in pixels. Ascent and descent come from the face's OS/2 table
 // (its Windows ascent and descent), external leading from the hhea line
-// gap beyond them, the average width from the OS/2 table; faces without
-// those tables (bitmap faces) give their own ascent and descent, no
-// leading and the width of "x". Internal leading is height - em height.
+// gap beyond them, the average width from the OS/2 table, the largest
+// width from the face's bounding box; bitmap faces give their strike's
+// own ascent, descent, average and largest widths and no leading. Internal leading is height - em height. A drawn bold adds one
+// pixel to the average and largest widths.
 struct TEXTMETRICA {
   int32_t tmHeight;  // ascent + descent
   int32_t tmAscent;
@@ -134,8 +136,13 @@ constexpr int ANSI_VAR_FONT = 12;     // "MS Sans Serif", height -11
 constexpr int SYSTEM_FONT = 13;       // "System", height 16, bold
 constexpr int DEFAULT_GUI_FONT = 17;  // "MS Shell Dlg", height -11
 
-// A font of the description; 0 when the description is null. Any face
-// name gives a font (see the fallback above).
+// A font of the description; 0 when the description is null or the font
+// set has no face at all. Any face name gives a font (see the fallback
+// above). A weight of FW_SEMIBOLD or more takes the face's bold style,
+// else the glyphs are drawn bold: struck again one pixel to the right, so
+// one pixel wider and further apart. Italic takes the face's italic style,
+// else the glyphs are slanted one pixel to the right for every four rows
+// above the baseline (rounded).
 HFONT CreateFontIndirectA(const LOGFONTA *font);
 // The fonts CreateFontIndirectA made so far: how a caller shows that it
 // reused a font instead of making one.
@@ -146,7 +153,8 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA *metrics);
 // Width and height of a line of `count` bytes (A) or UTF-16 units (W):
 // the advances of its characters plus the context's character extra for
 // each character; the height is the font's. False for a bad context, a
-// negative count or null text with a positive count.
+// negative count, more than 1 << 20 units, or null text with a positive
+// count.
 bool GetTextExtentPoint32A(HDC dc, const char *text, int count, SIZE *size);
 bool GetTextExtentPoint32W(HDC dc, const char16_t *text, int count, SIZE *size);
 // The face name of the selected font, as installed ("Liberation Sans" for
@@ -167,7 +175,10 @@ int GetTextCharacterExtra(HDC dc);
 // filled with the background colour under the glyphs. Underline and
 // strikeout lines run the width of the text. `dx`, when not null, gives
 // each character's advance in place of the font's (the character extra
-// still adds). The current position neither moves nor places the text.
+// still adds); text with characters of two bytes or units is then
+// refused. The current position neither moves nor places the text.
+// Text is refused as by GetTextExtentPoint32A; option bits other than
+// these two are ignored.
 constexpr uint32_t ETO_OPAQUE = 0x0002;
 constexpr uint32_t ETO_CLIPPED = 0x0004;
 bool ExtTextOutA(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char *text, uint32_t count,
@@ -186,7 +197,8 @@ struct FONTSIGNATURE {
   uint32_t fsCsb[2];  // code pages of the face (OS/2 ulCodePageRange)
 };
 
-// TEXTMETRICA and what scalable faces add.
+// TEXTMETRICA and what scalable faces add, in pixels at the size the face
+// is described at.
 struct NEWTEXTMETRICA {
   TEXTMETRICA tm;
   uint32_t ntmFlags;  // NTM_REGULAR, NTM_BOLD, NTM_ITALIC

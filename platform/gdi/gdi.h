@@ -192,7 +192,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // One plane of 1 bit a pixel, rows of whole 16-bit words, the leftmost
 // pixel in the high bit; 1 bits are white. Other depths: 0.
 HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPixel, const void *bits);
-// BITMAP for bitmaps; the size of what was written, 0 on failure.
+// BITMAP for bitmaps, LOGFONTA for fonts (platform/fonts.h); the size of
+// what was written, 0 on failure.
 int GetObject(HGDIOBJ object, int size, void *out);
 
 // Pens and brushes.

@@ -38,6 +38,7 @@ HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPix
 }
 
 int GetObject(HGDIOBJ object, int size, void *out) {
+  if (TypeOf(object) == GdiType::kFont) return FontInfo(object, size, out);
   Bitmap *bitmap = Find<Bitmap>(object);
   if (!bitmap || !out || size < int(sizeof(BITMAP))) return 0;
   const Surface &s = *bitmap->surface;

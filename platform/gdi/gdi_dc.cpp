@@ -1,6 +1,7 @@
 // Device contexts: made, found, saved and restored, and the objects they
 // select. A context holds every object its state names (the current state
 // and each saved one), so none of them goes while it may be drawn with.
+#include "platform/fonts.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
@@ -139,6 +140,9 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   if (!HoldObject(object)) return 0;
   if (previous) LetObject(previous);
   *slot = object;
+  // A context that never had a font selected draws with the stock system
+  // font, made only when it is first asked for.
+  if (!previous && slot == &dc->state.font) return StockFont(SYSTEM_FONT);
   return previous;
 }
 
@@ -171,7 +175,7 @@ HGDIOBJ GetCurrentObject(HDC handle, uint32_t type) {
     case OBJ_BRUSH: return dc->state.brush;
     case OBJ_PAL: return dc->state.palette;
     case OBJ_BITMAP: return dc->state.bitmap;
-    case OBJ_FONT: return dc->state.font;
+    case OBJ_FONT: return dc->state.font ? dc->state.font : StockFont(SYSTEM_FONT);
     default: return 0;
   }
 }

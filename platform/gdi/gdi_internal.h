@@ -231,6 +231,11 @@ bool HoldObject(HGDIOBJ handle);
 void LetObject(HGDIOBJ handle);
 // The 1 x 1 one-bit bitmap a memory context starts with.
 HBITMAP StockBitmap();
+// What the font layer answers for fonts: the stock font of a
+// GetStockObject index (0 for an index of no font), and GetObject of a
+// font (its LOGFONTA; 0 when the size is too small).
+HGDIOBJ StockFont(int which);
+int FontInfo(HGDIOBJ font, int size, void *out);
 
 // The box of a surface's pixels that drawing changed since it was last
 // taken: how the desktop's composer learns what to show again. Drawing and
@@ -322,7 +327,8 @@ struct DcState {
   HBRUSH brush = 0;
   HBITMAP bitmap = 0;
   HPALETTE palette = 0;
-  HFONT font = 0;  // filled by the font layer
+  HFONT font = 0;
+  int charExtra = 0;  // pixels after each character of text
   int rop2 = R2_COPYPEN;
   int bkMode = OPAQUE;
   COLORREF bkColor = RGB(255, 255, 255);

@@ -1,6 +1,7 @@
 // The stock objects: brushes of five greys and the null brush, white,
 // black and null pens, the default palette of twenty colours, and the
 // one-pixel bitmap a memory context starts with. Made once, on first use.
+// The stock fonts are the font layer's.
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
@@ -66,6 +67,7 @@ HBITMAP StockBitmap() { return Stock().bitmap; }
 
 namespace platform {
 HGDIOBJ GetStockObject(int which) {
+  if (const HGDIOBJ font = gdi_detail::StockFont(which)) return font;
   if (which < 0 || which > DEFAULT_PALETTE) return 0;
   return gdi_detail::Stock().byIndex[which];
 }

@@ -28,6 +28,8 @@ constexpr SystemLook kLook = {
         0x000000,  // tooltip text
         0x3A6EA5,  // active caption
         0xA0A0A0,  // inactive caption
+        0xFFFFFF,  // caption text
+        0xE0E0E0,  // inactive caption text
     },
     false,
     16,
@@ -37,6 +39,9 @@ constexpr SystemLook kLook = {
     20,
     4,
     1,
+    "Tahoma",
+    -11,
+    700,
 };
 
 std::atomic<const SystemLook *> gFixture{nullptr};

@@ -1,8 +1,8 @@
-// The system's colours, menu style, scroll-bar sizes and window-frame
-// sizes, as the engine's classic widget look and the window frames draw
-// with them. The desktop offers no such settings to a program here, so the
-// layer answers with one fixed light look (grey faces, white windows, blue
-// selection and captions); tests put a fixture in its place.
+// The system's colours, menu style, scroll-bar sizes, window-frame sizes
+// and caption font, as the engine's classic widget look and the window
+// frames draw with them. The desktop offers no such settings to a program
+// here, so the layer answers with one fixed light look (grey faces, white
+// windows, blue selection and captions); tests put a fixture in its place.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@ enum SystemColorIndex : int {
   kSysColorInfoText,
   kSysColorActiveCaption,
   kSysColorInactiveCaption,
+  kSysColorCaptionText,
+  kSysColorInactiveCaptionText,
   kSysColorCount
 };
 
@@ -45,6 +47,11 @@ struct SystemLook {
   int captionHeight;
   int frameWidth;
   int borderWidth;
+  // The caption's font: face (null: "Tahoma"), height as a logical font
+  // gives it, and weight.
+  const char *captionFace;
+  int captionFontHeight;
+  int captionFontWeight;
 };
 
 const SystemLook &SystemLookGet();

@@ -121,6 +121,7 @@ bool SetText(HWND window, std::string utf8) {
   Window *w = FindWindow(window);
   if (!w) return false;
   w->text = std::move(utf8);
+  DrawFrame(*w);  // the caption shows the text
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Window frames: their widths by style, where the caption and its boxes
-// lie, what a point on them hits, and how they are drawn.
+// lie, what a point on them hits, and how they are drawn, titles too.
+#include "platform/font_internal.h"
 #include "platform/system/system_look.h"
 #include "platform/window/window_internal.h"
 
@@ -41,6 +42,19 @@ Layout LayoutOf(const Window &w) {
   return l;
 }
 
+// Where the title goes: two pixels in from the system menu's place (or the
+// caption's left), up to two pixels before the first box.
+RECT TitleArea(const Layout &l) {
+  RECT area = l.caption;
+  area.left = (l.sysMenu.left < l.sysMenu.right ? l.sysMenu.right : l.caption.left) + 2;
+  for (const RECT *box : {&l.minimize, &l.maximize, &l.close})
+    if (box->left < box->right) {
+      area.right = box->left - 2;
+      break;
+    }
+  return area;
+}
+
 UINT MenuState(const Window &w, UINT command) {
   for (const auto &[item, state] : w.systemMenu)
     if (item == command) return state;
@@ -65,6 +79,12 @@ class FramePainter {
     if (count > 0) surface_.NoteDrawn(*part.Extents());
   }
   void Dot(int x, int y, uint32_t pixel) { Fill(RECT{x, y, x + 1, y + 1}, pixel); }
+  // Text from the left of the rect, centred in its height, cut off at its
+  // right.
+  void Title(const RECT &r, const std::string &title, uint32_t pixel) {
+    const RECT placed{r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y};
+    font_detail::PaintCaptionText(surface_, clip_, placed, title, pixel);
+  }
   // A one-pixel outline just inside the rect.
   void Outline(const RECT &r, uint32_t pixel) {
     Fill(RECT{r.left, r.top, r.right, r.top + 1}, pixel);
@@ -177,6 +197,8 @@ void DrawFrame(Window &w) {
   DrawBox(paint, l.close, Glyph::kClose, closes ? ink : look.colors[kSysColorGrayText]);
   DrawBox(paint, l.maximize, Glyph::kMaximize, ink);
   DrawBox(paint, l.minimize, Glyph::kMinimize, ink);
+  paint.Title(TitleArea(l), w.text,
+              look.colors[w.frameActive ? kSysColorCaptionText : kSysColorInactiveCaptionText]);
 }
 LRESULT HitTestAt(HWND window, POINT screen) {
   std::lock_guard<std::mutex> hold(WindowLock());

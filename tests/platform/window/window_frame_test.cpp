@@ -6,6 +6,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/fonts.h"
 #include "platform/system/system_look.h"
 #include "platform/window/desktop.h"
 #include "tests/platform/window/window_test_kit.h"
@@ -19,7 +20,11 @@ using desktop_kit::TestDesktop;
 constexpr uint32_t kResizable = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // A small look, so that whole frames fit a picture: a 10-pixel caption, a
-// 3-pixel frame, a 1-pixel border.
+// 3-pixel frame, a 1-pixel border, captions in "ZrTest", the hand-made
+// bitmap face of the tests' font set, white when active. ZrTest has no
+// glyphs of the title "test" the windows are made with: each of its
+// letters is drawn as the face's default character, the space, which
+// shows nothing.
 SystemLook SmallLook() {
   SystemLook look = SystemLookGet();
   look.colors[kSysColorButtonFace] = 0xC0C0C0;
@@ -29,14 +34,20 @@ SystemLook SmallLook() {
   look.colors[kSysColorGrayText] = 0x909090;
   look.colors[kSysColorActiveCaption] = 0x000080;
   look.colors[kSysColorInactiveCaption] = 0x808080;
+  look.colors[kSysColorCaptionText] = 0xFFFFFF;
+  look.colors[kSysColorInactiveCaptionText] = 0xE0E0E0;
   look.captionHeight = 10;
   look.frameWidth = 3;
   look.borderWidth = 1;
+  look.captionFace = "ZrTest";
+  look.captionFontHeight = 10;
+  look.captionFontWeight = FW_NORMAL;
   return look;
 }
 
 const text_picture::Legend kFrameInk{{'.', 0x000000}, {'f', 0xC0C0C0}, {'o', 0x404040}, {'s', 0x606060},
-                                     {'x', 0x101010}, {'g', 0x909090}, {'A', 0x000080}, {'I', 0x808080}};
+                                     {'x', 0x101010}, {'g', 0x909090}, {'A', 0x000080}, {'I', 0x808080},
+                                     {'w', 0xFFFFFF}, {'i', 0xE0E0E0}};
 
 class WindowFrameTest : public window_test::WindowTest {
  protected:
@@ -231,6 +242,44 @@ TEST_F(WindowFrameTest, FramesAreDrawnByTheLooksRules) {
       ........
       ........
       ........
+  )"));
+}
+
+// The title in the caption font: from two pixels right of the system
+// menu's place, centred in the caption's height (ZrTest's 10-pixel cell
+// fills it), cut off two pixels before the close box; drawn again when
+// the text changes. "AiWAiW": A, i and W advance 6, 2 and 6 pixels, so
+// the second A starts at x = 29 and only its left two columns show.
+TEST_F(WindowFrameTest, TitlesAreDrawnInTheCaptionFont) {
+  const SystemLook look = SmallLook();
+  SystemLookSetFixture(&look);
+  TestDesktop desktop(64, 48);
+  const HWND w = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, RECT{2, 2, 46, 22});
+  ShowWindow(w, SW_SHOW);
+  desktop.PumpUntilIdle();
+  ASSERT_TRUE(SetWindowTextA(w, "AiWAiW"));
+  desktop.PumpUntilIdle();
+  EXPECT_TRUE(Matches("titled", desktop.Window(w), kFrameInk, R"(
+      oooooooooooooooooooooooooooooooooooooooooooo
+      offffffffffffffffffffffffffffffffffffffffffo
+      offffffffffffffffffffffffffffffffffffffffffo
+      offAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAffo
+      offAAAAAAAAAAAAAAwAAAwAwAAAwAAAAAAAAAAAAAffo
+      offAAAAAAAAAAAAAwAwAAAAwAAAwAAwAAssssssAAffo
+      offAAAAAAAAAAAAwAAAwAwAwAAAwAwAAAsxffxsAAffo
+      offAAAAAAAAAAAAwAAAwAwAwAwAwAwAAAsfxxfsAAffo
+      offAAAAAAAAAAAAwwwwwAwAwAwAwAwwAAsfxxfsAAffo
+      offAAAAAAAAAAAAwAAAwAwAwwAwwAwAAAsxffxsAAffo
+      offAAAAAAAAAAAAwAAAwAwAwAAAwAwAAAssssssAAffo
+      offAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAffo
+      offAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAffo
+      off......................................ffo
+      off......................................ffo
+      off......................................ffo
+      off......................................ffo
+      offffffffffffffffffffffffffffffffffffffffffo
+      offffffffffffffffffffffffffffffffffffffffffo
+      oooooooooooooooooooooooooooooooooooooooooooo
   )"));
 }
 

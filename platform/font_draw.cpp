@@ -1,0 +1,143 @@
+// Drawing lines of text.
+//
+// A line is laid out first: each character's pen position is the sum of
+// the advances (and character extras) before it. Painting then walks the
+// glyphs twice: once for the box their pixels cover, which is cut by the
+// clip into the few boxes the pixels can land in, and once to write each
+// run of pixels into those boxes. Text always paints its pixels in the
+// text colour; raster operations are for pens and brushes.
+#include <algorithm>
+#include <climits>
+
+#include "platform/font_internal.h"
+
+namespace platform::font_detail {
+using gdi_detail::Region;
+
+void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout) {
+  layout->codes = std::move(codes);
+  const std::u32string &c = layout->codes;
+  layout->positions.assign(c.size() + 1, 0);
+  int at = 0;
+  if (dx) {
+    for (size_t i = 0; i < c.size(); ++i) layout->positions[i + 1] = at += dx[i] + extra;
+    return;
+  }
+  font.ForEachGlyph(c.data(), c.size(),
+                    [&](size_t i, const Glyph &glyph) { layout->positions[i + 1] = at += glyph.advance + extra; });
+}
+
+void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealFont &font, const TextLayout &layout,
+               LineStyle style, uint32_t pixel) {
+  const int baseline = at.y + font.Metrics().tmAscent;
+  const std::u32string &codes = layout.codes;
+  const std::vector<int> &positions = layout.positions;
+  const int width = positions.back();
+  TextLine lines[2];
+  int lineCount = 0;
+  if (style.underline) lines[lineCount++] = font.Underline();
+  if (style.strikeout) lines[lineCount++] = font.Strikeout();
+
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  const auto cover = [&box](int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return;
+    box = {std::min(box.left, left), std::min(box.top, top), std::max(box.right, right), std::max(box.bottom, bottom)};
+  };
+  font.ForEachGlyph(codes.data(), codes.size(), [&](size_t i, const Glyph &g) {
+    const int x = at.x + positions[i];
+    cover(x + g.left, baseline + g.top, x + g.right, baseline + g.bottom);
+  });
+  for (int i = 0; i < lineCount; ++i)
+    cover(at.x + std::min(0, width), baseline + lines[i].top, at.x + std::max(0, width),
+          baseline + lines[i].top + lines[i].thickness);
+  if (box.left >= box.right) return;
+
+  Region area(box);
+  area.Intersect(clip);
+  area.Intersect(Region(RECT{0, 0, surface.width, surface.height}));
+  int count = 0;
+  const pixman_box32_t *boxes = area.Boxes(&count);
+  if (count == 0) return;
+  const auto fill = [&](int y, int x0, int x1) {
+    for (int b = 0; b < count; ++b) {
+      const pixman_box32_t &c = boxes[b];
+      if (y < c.y1 || y >= c.y2) continue;
+      const int from = std::max(x0, c.x1), to = std::min(x1, c.x2);
+      if (from < to) std::fill_n(surface.Row(y) + from, to - from, pixel);
+    }
+  };
+  font.ForEachGlyph(codes.data(), codes.size(), [&](size_t i, const Glyph &g) {
+    const int x = at.x + positions[i];
+    for (const GlyphSpan &s : g.spans) fill(baseline + s.y, x + s.x0, x + s.x1);
+  });
+  for (int i = 0; i < lineCount; ++i)
+    for (int row = 0; row < lines[i].thickness; ++row)
+      fill(baseline + lines[i].top + row, at.x + std::min(0, width), at.x + std::max(0, width));
+  surface.NoteDrawn(*area.Extents());
+}
+}  // namespace platform::font_detail
+
+namespace platform {
+using namespace font_detail;
+using gdi_detail::Region;
+
+namespace {
+bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, std::u32string codes, const int *dx) {
+  gdi_detail::Dc *dc = gdi_detail::FindDc(handle);
+  Font *font = dc ? FontOf(*dc) : nullptr;
+  if (!font) return false;
+  if (!dc->surface) return true;
+  const gdi_detail::DcState &state = dc->state;
+  const POINT origin = dc->origin;
+  if ((options & ETO_OPAQUE) && rect)
+    PaintRegion(*dc, Region(gdi_detail::ToDeviceRect(*dc, *rect)), gdi_detail::SolidSource(*dc, state.bkColor),
+                R2_COPYPEN);
+
+  Region clip(gdi_detail::SurfaceClip(*dc));
+  if ((options & ETO_CLIPPED) && rect) {
+    Region inside(gdi_detail::ToDeviceRect(*dc, *rect));
+    inside.Offset(origin.x, origin.y);
+    clip.Intersect(inside);
+  }
+  TextLayout layout;
+  LayOut(*font->real, std::move(codes), dx, state.charExtra, &layout);
+  const POINT device = gdi_detail::ToDevice(*dc, POINT{x, y});
+  const POINT at{device.x + origin.x, device.y + origin.y};
+  if (state.bkMode == OPAQUE) {
+    const int width = layout.positions.back();
+    Region cell(
+        RECT{at.x + std::min(0, width), at.y, at.x + std::max(0, width), at.y + font->real->Metrics().tmHeight});
+    cell.Intersect(clip);
+    const gdi_detail::Source paper = gdi_detail::SolidSource(*dc, state.bkColor);
+    int count = 0;
+    const pixman_box32_t *boxes = cell.Boxes(&count);
+    for (int i = 0; i < count; ++i)
+      PaintSurfaceBox(*dc->surface, boxes[i], paper, gdi_detail::RopTableOf2(R2_COPYPEN), origin);
+    if (count > 0) dc->surface->NoteDrawn(*cell.Extents());
+  }
+  const LineStyle style{font->logical.lfUnderline != 0, font->logical.lfStrikeOut != 0};
+  PaintText(*dc->surface, clip, at, *font->real, layout, style, gdi_detail::ResolvePixel(*dc, state.textColor));
+  return true;
+}
+}  // namespace
+
+bool ExtTextOutA(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char *text, uint32_t count,
+                 const int *dx) {
+  const gdi_detail::Dc *context = gdi_detail::FindDc(dc);
+  const Font *font = context ? FontOf(*context) : nullptr;
+  if (!font || !TextFits(text, count)) return false;
+  std::u32string codes;
+  DecodeCodePage(font->codePage, text, count, &codes);
+  if (dx && codes.size() != count) return false;  // advances are per byte; double-byte text has none to give
+  return DrawCodes(dc, x, y, options, rect, std::move(codes), dx);
+}
+
+bool ExtTextOutW(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char16_t *text, uint32_t count,
+                 const int *dx) {
+  if (!TextFits(text, count)) return false;
+  std::u32string codes;
+  DecodeUtf16(text, count, &codes);
+  if (dx && codes.size() != count) return false;  // advances are per unit; surrogate pairs have none to give
+  return DrawCodes(dc, x, y, options, rect, std::move(codes), dx);
+}
+}  // namespace platform

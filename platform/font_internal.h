@@ -1,0 +1,219 @@
+// What the files of the font layer share: the font set (fontconfig), faces
+// realised at a size (FreeType) with their metrics and glyph cache, the
+// code pages of character sets, and the font objects of the drawing layer.
+//
+// A logical font is matched to an installed face once, when it is made;
+// the face is then realised at the font's pixel size. Fonts whose requests
+// lead to the same face, size and synthetic styles share one realised face
+// and so one glyph cache.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::font_detail {
+
+// ---- The font set ----------------------------------------------------------
+
+// An installed face: its file and index in it, and how fontconfig names it.
+struct FaceFile {
+  std::string file;
+  int index = 0;
+  std::string family;
+  std::string style;  // "Regular", "Bold Italic", ...
+  int weight = FW_NORMAL;
+  bool italic = false;
+  bool scalable = true;
+  int pixelSize = 0;  // bitmap faces: the size of the strike
+};
+
+// The face a request gives: the installed face closest to it, and the
+// styles the face lacks, which are made by drawing.
+struct FaceMatch {
+  FaceFile face;
+  bool syntheticBold = false;
+  bool syntheticItalic = false;
+};
+
+// Matches a request (face name, weight, italic, pixel size); false when the
+// font set has no face at all.
+bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match);
+// Every installed face (each style and, for bitmap faces, each size),
+// sorted by family, then weight, italic and size.
+std::vector<FaceFile> ListFaces();
+
+// ---- Code pages --------------------------------------------------------------
+
+// The code page of a character set's text (DEFAULT_CHARSET: the engine's
+// active one); 0 for a set this layer does not know.
+uint32_t CodePageOfCharset(uint8_t charset);
+// The character set of a code page, or DEFAULT_CHARSET when none.
+uint8_t CharsetOfCodePage(uint32_t codePage);
+// The engine's active code page (1252 unless another is selected).
+uint32_t ActiveCodePage();
+// The OS/2 code-page bit of a character set (fsCsb[0]); 0 when none.
+uint32_t CodePageBitOfCharset(uint8_t charset);
+// The script name of a character set ("Western", "Cyrillic", ...).
+const char *ScriptOfCharset(uint8_t charset);
+// The character sets whose OS/2 code-page bits (fsCsb[0]) are set.
+std::vector<uint8_t> CharsetsOfBits(uint32_t bits);
+
+// Text as characters: bytes of a code page (a character its page lacks
+// stays its byte value), or UTF-16 (a lone surrogate becomes U+FFFD).
+void DecodeCodePage(uint32_t codePage, const char *text, size_t count, std::u32string *out);
+void DecodeUtf16(const char16_t *text, size_t count, std::u32string *out);
+void DecodeUtf8(const std::string &text, std::u32string *out);
+
+// ---- FreeType ----------------------------------------------------------------
+
+// The one FreeType library; faces are opened and closed under its lock.
+FT_Library Library();
+std::mutex &LibraryLock();
+
+// ---- Realised faces ------------------------------------------------------------
+
+// A glyph as it is drawn: runs of set pixels, row by row, relative to the
+// pen position on the baseline (y grows downwards, so rows above the
+// baseline are negative).
+struct GlyphSpan {
+  int16_t y, x0, x1;  // the pixels x0 <= x < x1 of row y
+};
+struct Glyph {
+  int advance = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;  // box of the spans
+  std::vector<GlyphSpan> spans;
+};
+
+// A horizontal line of a font's underline or strikeout, in rows relative
+// to the baseline.
+struct TextLine {
+  int top = 0;
+  int thickness = 1;
+};
+
+// A face at a pixel size with the styles drawing adds; shared by the fonts
+// that ask for the same.
+class RealFont {
+ public:
+  struct Key {
+    std::string file;
+    int index = 0;
+    int emWidth = 0, emHeight = 0;  // pixels; bitmap faces: the strike's
+    bool bold = false, italic = false;
+    bool operator==(const Key &) const = default;
+  };
+
+  // Opens the face; null when FreeType cannot load it.
+  static std::shared_ptr<RealFont> Open(const FaceMatch &match, const LOGFONTA &request);
+  ~RealFont();
+
+  const TEXTMETRICA &Metrics() const { return metrics_; }  // weight, styles and set aside
+  const std::string &Family() const { return family_; }
+  TextLine Underline() const { return underline_; }
+  TextLine Strikeout() const { return strikeout_; }
+  uint32_t CodePageBits() const { return codePageBits_; }  // OS/2 fsCsb[0]
+  const FONTSIGNATURE &Signature() const { return signature_; }
+
+  // Calls use(glyph) for each character, under the cache's lock; a glyph
+  // is rendered the first time it is asked for.
+  template <typename Use>
+  void ForEachGlyph(const char32_t *codes, size_t count, Use use) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (size_t i = 0; i < count; ++i) use(i, GlyphOf(codes[i]));
+  }
+  int Advance(char32_t code);
+
+ private:
+  RealFont() = default;
+  bool Load(const FaceMatch &match, const LOGFONTA &request);
+  void ReadScalableMetrics(const LOGFONTA &request);
+  void ReadBitmapMetrics(const LOGFONTA &request);
+  const Glyph &GlyphOf(char32_t code);  // under lock_
+  void Render(char32_t code, Glyph *glyph);
+
+  FT_Face face_ = nullptr;
+  int emWidth_ = 0, emHeight_ = 0;
+  bool bold_ = false, italic_ = false;
+  std::string family_;
+  TEXTMETRICA metrics_{};
+  TextLine underline_, strikeout_;
+  uint32_t codePageBits_ = 0;
+  FONTSIGNATURE signature_{};
+
+  std::mutex lock_;
+  Glyph latin_[256];  // characters below 256, once `haveLatin_` says so
+  bool haveLatin_[256] = {};
+  std::unordered_map<char32_t, Glyph> others_;
+};
+
+// Applies the drawn styles to a rendered glyph: emboldening by striking it
+// again one pixel to the right (one pixel wider, advance one more), and a
+// slant of one pixel to the right for every four rows above the baseline.
+void Embolden(Glyph *glyph);
+void Slant(Glyph *glyph);
+
+// ---- Font objects ----------------------------------------------------------------
+
+struct Font : gdi_detail::GdiObject {
+  static constexpr gdi_detail::GdiType kType = gdi_detail::GdiType::kFont;
+  Font() : GdiObject(kType) {}
+  LOGFONTA logical{};
+  uint8_t charset = ANSI_CHARSET;  // as realised: DEFAULT_CHARSET resolved
+  uint32_t codePage = 1252;        // of the A calls' text
+  std::shared_ptr<RealFont> real;
+};
+
+// The system's description of a font: the face, height and weight, in the
+// character set of the engine's code page.
+LOGFONTA DescribeFont(const char *face, int32_t height, int32_t weight);
+// A font object of the description; null when no face can be loaded.
+std::unique_ptr<Font> MakeFont(const LOGFONTA &request);
+// The font a context draws with: the selected one, else the stock
+// SYSTEM_FONT; null when none can be had.
+Font *FontOf(const gdi_detail::Dc &dc);
+
+// Text of more units than this is refused by measuring and drawing.
+constexpr int64_t kMaxTextUnits = int64_t(1) << 20;
+template <typename Unit>
+bool TextFits(const Unit *text, int64_t count) {
+  return count >= 0 && count <= kMaxTextUnits && (count == 0 || text);
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+// A line of text laid out: characters, and the pen position of each
+// relative to the first.
+struct TextLayout {
+  std::u32string codes;
+  std::vector<int> positions;  // codes.size() + 1: the last is the width
+};
+// Lays out characters with the font's advances (or `dx`), adding `extra`
+// after each.
+void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout);
+
+// Paints a laid-out line whose cell's top-left corner is at `at` (surface
+// coordinates), through `clip`, in the pixel value: glyphs, and underline
+// and strikeout when asked. Notes what it drew on the surface.
+struct LineStyle {
+  bool underline = false;
+  bool strikeout = false;
+};
+void PaintText(gdi_detail::Surface &surface, const gdi_detail::Region &clip, POINT at, RealFont &font,
+               const TextLayout &layout, LineStyle style, uint32_t pixel);
+
+// Paints a window's title (UTF-8) in the system look's caption font: from
+// the left of the area (surface coordinates), centred in its height, cut
+// off at its right, through `clip`.
+void PaintCaptionText(gdi_detail::Surface &surface, const gdi_detail::Region &clip, const RECT &area,
+                      const std::string &title, uint32_t pixel);
+}  // namespace platform::font_detail

@@ -1,0 +1,308 @@
+// Text metrics of the scalable faces against what the faces' own tables
+// say they must be (read here with FreeType), the faces requests come to,
+// and the metrics of the hand-made bitmap face.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <freetype/tttables.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "platform/fonts.h"
+#include "tests/platform/gdi/gdi_test_kit.h"
+#include "tests/support/test_fonts.h"
+
+namespace font_metrics_test {
+using namespace platform;
+
+// What a face file says of its vertical and horizontal metrics, in font
+// units.
+struct FaceTables {
+  long unitsPerEm = 0;
+  long winAscent = 0, winDescent = 0;
+  long hheaAscender = 0, hheaDescender = 0, lineGap = 0;
+  long averageWidth = 0;
+  long boxWidth = 0;
+  bool fixedWidth = false;
+};
+
+FaceTables ReadTables(const std::string &file) {
+  FaceTables t;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  EXPECT_EQ(FT_Init_FreeType(&library), 0);
+  EXPECT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0) << file;
+  if (!face) return t;
+  const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto *hhea = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  EXPECT_TRUE(os2 && hhea) << file;
+  if (os2 && hhea) {
+    t.unitsPerEm = face->units_per_EM;
+    t.winAscent = os2->usWinAscent;
+    t.winDescent = os2->usWinDescent;
+    t.hheaAscender = hhea->Ascender;
+    t.hheaDescender = hhea->Descender;
+    t.lineGap = hhea->Line_Gap;
+    t.averageWidth = os2->xAvgCharWidth;
+    t.boxWidth = face->bbox.xMax - face->bbox.xMin;
+    t.fixedWidth = FT_IS_FIXED_WIDTH(face);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return t;
+}
+
+long Scaled(long units, long pixels, long per) { return std::lround(double(units) * double(pixels) / double(per)); }
+
+// The metrics a request of that height must have: a negative height is the
+// em height, a positive one the cell height filled by the Windows ascent
+// and descent; the external leading is the hhea line gap beyond them.
+TEXTMETRICA Expected(const FaceTables &t, int height) {
+  TEXTMETRICA m{};
+  const long cell = t.winAscent + t.winDescent;
+  long em = -height;
+  if (height > 0) {
+    em = Scaled(height, t.unitsPerEm, cell);
+    m.tmAscent = int32_t(Scaled(t.winAscent, height, cell));
+    m.tmDescent = height - m.tmAscent;
+  } else {
+    m.tmAscent = int32_t(Scaled(t.winAscent, em, t.unitsPerEm));
+    m.tmDescent = int32_t(Scaled(t.winDescent, em, t.unitsPerEm));
+  }
+  m.tmHeight = m.tmAscent + m.tmDescent;
+  m.tmInternalLeading = m.tmHeight - int32_t(em);
+  const long gap = t.hheaAscender - t.hheaDescender + t.lineGap - cell;
+  m.tmExternalLeading = int32_t(std::max(0L, Scaled(gap, em, t.unitsPerEm)));
+  m.tmAveCharWidth = int32_t(Scaled(t.averageWidth, em, t.unitsPerEm));
+  m.tmMaxCharWidth = int32_t(Scaled(t.boxWidth, em, t.unitsPerEm));
+  return m;
+}
+
+class FontMetricsTest : public gdi_test_kit::GdiTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zrtest::PinTestFonts());
+    GdiTest::SetUp();
+    fonts_ = GdiLiveObjects(OBJ_FONT);
+  }
+  void TearDown() override {
+    EXPECT_EQ(GdiLiveObjects(OBJ_FONT), fonts_) << "fonts left behind";
+    GdiTest::TearDown();
+  }
+
+  // The metrics and face name of a request, read on a memory context.
+  static bool Measure(const LOGFONTA &request, TEXTMETRICA *metrics, std::string *face) {
+    const HDC dc = CreateCompatibleDC(0);
+    const HFONT font = CreateFontIndirectA(&request);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    char name[LF_FACESIZE] = {};
+    const bool ok = font && previous && GetTextMetricsA(dc, metrics) && GetTextFaceA(dc, sizeof name, name) > 0;
+    *face = name;
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return ok;
+  }
+
+  static LOGFONTA Request(const char *face, int height, int weight = FW_NORMAL, bool italic = false) {
+    LOGFONTA f{};
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    f.lfItalic = italic;
+    f.lfCharSet = ANSI_CHARSET;
+    f.lfOutPrecision = OUT_TT_PRECIS;
+    std::strncpy(f.lfFaceName, face, LF_FACESIZE - 1);
+    return f;
+  }
+
+ private:
+  int fonts_ = 0;
+};
+
+// Every size from 8 to 24 pixels, as em height and as cell height, of the
+// three Liberation families and of the styles a weight and italic choose.
+TEST_F(FontMetricsTest, ScalableFacesFollowTheirOs2AndHheaTables) {
+  const struct {
+    const char *face;
+    int weight;
+    bool italic;
+    const char *file;
+  } faces[] = {
+      {"Liberation Sans", FW_NORMAL, false, "LiberationSans-Regular.ttf"},
+      {"Liberation Sans", FW_BOLD, false, "LiberationSans-Bold.ttf"},
+      {"Liberation Serif", FW_NORMAL, false, "LiberationSerif-Regular.ttf"},
+      {"Liberation Serif", FW_NORMAL, true, "LiberationSerif-Italic.ttf"},
+      {"Liberation Mono", FW_NORMAL, false, "LiberationMono-Regular.ttf"},
+      {"Liberation Mono", FW_BOLD, true, "LiberationMono-BoldItalic.ttf"},
+  };
+  for (const auto &f : faces) {
+    const FaceTables tables = ReadTables(zrtest::TestFontFile(f.file));
+    ASSERT_GT(tables.unitsPerEm, 0);
+    const uint8_t pitch = TMPF_VECTOR | TMPF_TRUETYPE | (tables.fixedWidth ? 0 : TMPF_FIXED_PITCH);
+    for (int size = 8; size <= 24; ++size) {
+      for (int height : {-size, size}) {
+        SCOPED_TRACE(testing::Message() << f.file << " at height " << height);
+        TEXTMETRICA got{};
+        std::string face;
+        ASSERT_TRUE(Measure(Request(f.face, height, f.weight, f.italic), &got, &face));
+        const TEXTMETRICA want = Expected(tables, height);
+        EXPECT_EQ(face, f.face);
+        EXPECT_EQ((std::tuple{got.tmHeight, got.tmAscent, got.tmDescent, got.tmInternalLeading, got.tmExternalLeading,
+                              got.tmAveCharWidth, got.tmMaxCharWidth}),
+                  (std::tuple{want.tmHeight, want.tmAscent, want.tmDescent, want.tmInternalLeading,
+                              want.tmExternalLeading, want.tmAveCharWidth, want.tmMaxCharWidth}));
+        if (height > 0) EXPECT_EQ(got.tmHeight, height) << "a positive height is the cell height";
+        EXPECT_EQ(got.tmPitchAndFamily & 0x0F, pitch);
+        EXPECT_EQ((std::tuple{got.tmWeight, got.tmItalic, got.tmCharSet}),
+                  (std::tuple{f.weight, uint8_t(f.italic), ANSI_CHARSET}));
+      }
+    }
+  }
+}
+
+// The names the engine and stored VIs use come to the faces the engine
+// ships with, even where the system's own rules send them elsewhere; a
+// face the set lacks comes to DejaVu Sans, one it has stays itself.
+TEST_F(FontMetricsTest, FaceNamesComeToTheBoundFaces) {
+  const struct {
+    const char *request;
+    const char *face;
+  } cases[] = {
+      {"Tahoma", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"MS Shell Dlg", "Liberation Sans"},
+      {"Helvetica", "Liberation Sans"},
+      {"System", "Liberation Sans"},
+      {"Small Fonts", "Liberation Sans"},
+      {"Arial", "Liberation Sans"},
+      {"arial", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},
+      {"No Such Face", "DejaVu Sans"},
+      {"", "DejaVu Sans"},
+      {"DejaVu Serif", "DejaVu Serif"},
+      {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+      {"zrtest", "ZrTest"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.request);
+    TEXTMETRICA metrics{};
+    std::string face;
+    ASSERT_TRUE(Measure(Request(c.request, -12), &metrics, &face));
+    EXPECT_EQ(face, c.face);
+  }
+}
+
+// The hand-made face: one strike of a 10-pixel cell, ascent 8, descent 2,
+// average width 5, glyphs at most 5 pixels wide (its bounding box),
+// characters of different widths, not scalable; every height comes to
+// that strike.
+TEST_F(FontMetricsTest, TheBitmapFaceHasItsStrikesMetrics) {
+  for (int height : {-10, 10, -7, 30, 0}) {
+    SCOPED_TRACE(height);
+    TEXTMETRICA m{};
+    std::string face;
+    ASSERT_TRUE(Measure(Request("ZrTest", height), &m, &face));
+    EXPECT_EQ((std::tuple{m.tmHeight, m.tmAscent, m.tmDescent, m.tmInternalLeading, m.tmExternalLeading,
+                          m.tmAveCharWidth, m.tmMaxCharWidth, m.tmPitchAndFamily & 0x0F}),
+              (std::tuple{10, 8, 2, 0, 0, 5, 5, int(TMPF_FIXED_PITCH)}));
+  }
+}
+
+// Widths of lines: each character's advance plus the character extra,
+// the cell's height; A text in the font's code page, W text in UTF-16.
+TEST_F(FontMetricsTest, ExtentsAddAdvancesAndTheCharacterExtra) {
+  const HDC dc = CreateCompatibleDC(0);
+  LOGFONTA plain = Request("ZrTest", 10);
+  LOGFONTA bold = plain;
+  bold.lfWeight = FW_BOLD;
+  const HFONT plainFont = CreateFontIndirectA(&plain), boldFont = CreateFontIndirectA(&bold);
+  const HGDIOBJ previous = SelectObject(dc, plainFont);
+  const struct {
+    const char *name;
+    HFONT font;
+    int extra;
+    const char *text;  // A: the font's code page, 1252
+    const char16_t *wide;
+    int cx;
+  } cases[] = {
+      {"plain", plainFont, 0, "AiW", u"AiW", 14},
+      {"one character", plainFont, 0, "l", u"l", 2},
+      {"none", plainFont, 0, "", u"", 0},
+      {"the euro sign", plainFont, 0, "B\x80", u"B\u20AC", 12},
+      {"a space", plainFont, 0, "A A", u"A A", 16},
+      {"extra 2", plainFont, 2, "AiW", u"AiW", 20},
+      {"extra -1", plainFont, -1, "AiW", u"AiW", 11},
+      {"drawn bold", boldFont, 0, "AiW", u"AiW", 17},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectObject(dc, c.font);
+    SetTextCharacterExtra(dc, c.extra);
+    EXPECT_EQ(GetTextCharacterExtra(dc), c.extra);
+    SIZE a{-1, -1}, w{-1, -1};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, c.text, int(std::strlen(c.text)), &a));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, c.wide, int(std::char_traits<char16_t>::length(c.wide)), &w));
+    EXPECT_EQ((std::tuple{a.cx, a.cy}), (std::tuple{c.cx, 10}));
+    EXPECT_EQ((std::tuple{w.cx, w.cy}), (std::tuple{c.cx, 10}));
+  }
+  SetTextCharacterExtra(dc, 0);
+  SIZE size{};
+  EXPECT_FALSE(GetTextExtentPoint32A(dc, "A", -1, &size)) << "a negative count";
+  EXPECT_FALSE(GetTextExtentPoint32A(dc, nullptr, 1, &size)) << "no text";
+  EXPECT_FALSE(GetTextExtentPoint32W(dc, u"A", (1 << 20) + 1, &size)) << "more than the limit";
+  EXPECT_FALSE(GetTextExtentPoint32A(0, "A", 1, &size)) << "no context";
+  EXPECT_TRUE(GetTextExtentPoint32A(dc, nullptr, 0, &size)) << "no text of no length";
+  EXPECT_EQ(SetTextCharacterExtra(0, 1), int(0x80000000));
+  SelectObject(dc, previous);
+  DeleteObject(plainFont);
+  DeleteObject(boldFont);
+  DeleteDC(dc);
+}
+
+// GetTextFaceA copies what fits, with a NUL, and tells the size the name
+// needs when given no buffer; GetObject gives the font's description back.
+TEST_F(FontMetricsTest, FaceNamesAndDescriptionsAreCopiedAsTheyFit) {
+  const HDC dc = CreateCompatibleDC(0);
+  const LOGFONTA request = Request("Arial", -13, FW_BOLD, true);
+  const HFONT font = CreateFontIndirectA(&request);
+  const HGDIOBJ previous = SelectObject(dc, font);
+  EXPECT_EQ(GetTextFaceA(dc, 0, nullptr), 16) << "\"Liberation Sans\" and its NUL";
+  char name[8];
+  std::memset(name, 'x', sizeof name);
+  EXPECT_EQ(GetTextFaceA(dc, sizeof name, name), 8);
+  EXPECT_STREQ(name, "Liberat");
+  EXPECT_EQ(GetTextFaceA(0, sizeof name, name), 0);
+  LOGFONTA back{};
+  EXPECT_EQ(GetObject(font, sizeof back, &back), int(sizeof back));
+  EXPECT_EQ(std::memcmp(&back, &request, sizeof back), 0);
+  EXPECT_EQ(GetObject(font, sizeof back - 1, &back), 0) << "too small";
+  EXPECT_EQ(GetObjectType(font), OBJ_FONT);
+  EXPECT_EQ(CreateFontIndirectA(nullptr), 0u);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteDC(dc);
+}
+
+// Each CreateFontIndirectA makes a font, counted; selecting and measuring
+// make none.
+TEST_F(FontMetricsTest, TheFontsMadeAreCounted) {
+  const uint64_t before = GdiFontsMade();
+  const LOGFONTA request = Request("ZrTest", 10);
+  const HFONT a = CreateFontIndirectA(&request), b = CreateFontIndirectA(&request);
+  const HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, a);
+  TEXTMETRICA m{};
+  EXPECT_TRUE(GetTextMetricsA(dc, &m));
+  EXPECT_EQ(GdiFontsMade(), before + 2);
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(DeleteObject(a)) << "a selected font stays";
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_TRUE(DeleteObject(b));
+}
+}  // namespace font_metrics_test
