@@ -14,6 +14,6 @@ void EnsureManagerCore() {
 
 void EnsureFontManager() {
   EnsureManagerCore();
-  zrtest::UseTestFonts();
+  ASSERT_TRUE(zrtest::PinTestFonts());
   ASSERT_EQ(TXInitFonts(), kErrNone);  // nothing when the table exists
 }

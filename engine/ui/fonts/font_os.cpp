@@ -8,6 +8,7 @@
 #include "zr/debug.h"
 
 uInt32 gCurrentOSFont = 0;
+uintptr_t gCurrentOSFontDC = 0;
 
 FontMeasureDC::FontMeasureDC() : window_(WRootOSWindow()), dc_(0), memory_(false) {
   // Without a window system there is no root window; a memory context
@@ -38,6 +39,7 @@ void TSelectOSFont(uintptr_t dc, uInt32 osFont) {
     return;
   }
   gCurrentOSFont = osFont;
+  gCurrentOSFontDC = dc;
 }
 
 bool FontReadMetrics(FontEntry *entry, uintptr_t dc, platform::TEXTMETRICA *metrics) {

@@ -35,12 +35,15 @@ void TKillLazyFont(FontIndex font) {
   FontEntry *entry = FontEntryAt(font);
   if (!entry || !entry->name) return;
   if (entry->refCount != 0) DPrintf("Trying to kill font that's not lazy");
-  // The port's context lets the font go first: a selected font cannot be
-  // deleted.
+  // The contexts it may be selected in let the font go first: a selected
+  // font cannot be deleted.
   const auto stock = uInt32(platform::GetStockObject(platform::ANSI_VAR_FONT));
+  if (gCurrentOSFont == entry->osFont) {
+    (void)platform::SelectObject(platform::HDC(gCurrentOSFontDC), stock);
+    gCurrentOSFont = stock;
+  }
   if (gPort.hdc && platform::GetCurrentObject(platform::HDC(gPort.hdc), platform::OBJ_FONT) == entry->osFont)
     (void)platform::SelectObject(platform::HDC(gPort.hdc), stock);
-  if (gCurrentOSFont == entry->osFont) gCurrentOSFont = stock;
   if (!(entry->style & kFontStockObject) && !platform::DeleteObject(entry->osFont))
     DPrintf("font %ld: its OS font could not be deleted", long(font));
   AZDisposeHandle(entry->name);

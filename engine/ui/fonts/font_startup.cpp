@@ -64,6 +64,7 @@ void ReadMultiplier(const char *key, float *value) {
 MgErr TXInitFonts(void) {
   if (FontTableExists()) return kErrNone;
   gCurrentOSFont = uInt32(platform::GetStockObject(platform::ANSI_VAR_FONT));
+  gCurrentOSFontDC = 0;
   ReadMultiplier("TTFontSmallerMultiplier", &gTTFontSmallerMultiplier);
   ReadMultiplier("BitmapFontSmallerMultiplier", &gBitmapFontSmallerMultiplier);
   if (MgErr err = FontTableCreate()) return err;

@@ -70,9 +70,10 @@ extern int32 gFontWidthOverride;
 extern float gTTFontSmallerMultiplier;
 extern float gBitmapFontSmallerMultiplier;
 
-// The OS font the manager selected last, and the stock font that stands
-// in when nothing else is selected.
+// The OS font the manager selected last and the context it went into: a
+// font is let go from there before it is deleted.
 extern uInt32 gCurrentOSFont;
+extern uintptr_t gCurrentOSFontDC;
 
 // A device context for measuring: the root window's when it has one, else
 // a memory context; given back when the holder goes.

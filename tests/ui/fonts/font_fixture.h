@@ -17,8 +17,7 @@ class FontTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureManagerCore();
-    zrtest::UseTestFonts();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(zrtest::PinTestFonts());
     ASSERT_EQ(TXInitFonts(), kErrNone);
   }
   void TearDown() override { TXFinishFonts(); }

@@ -29,8 +29,8 @@ std::vector<std::string> Strings(UHandle list) {
 std::vector<int32> Numbers(UHandle list) {
   int32 count;
   memcpy(&count, *list, 4);
-  std::vector<int32> values(size_t(count));
-  memcpy(values.data(), *list + 4, size_t(count) * 4);
+  std::vector<int32> values(static_cast<size_t>(count));
+  if (count > 0) memcpy(values.data(), *list + 4, size_t(count) * 4);
   EXPECT_EQ(AZGetHandleSize(list), 4 + 4 * count);
   return values;
 }

@@ -92,9 +92,14 @@ TEST_F(FontTest, TheTableShrinksByWholeBlocksOnceTheirFontsAreUnused) {
       << "the entries cut off lost their OS fonts";
 }
 
+// Also a font still selected in the context it was last selected into:
+// the context lets it go first.
 TEST_F(FontTest, FinishingKillsEveryEntryAndItsOSFont) {
-  (void)Font("Liberation Sans", 21);          // still referenced at the end
-  TDisposeFont(Font("Liberation Mono", 21));  // lazy
+  const FontIndex held = Font("Liberation Sans", 21);  // still referenced at the end
+  TDisposeFont(Font("Liberation Mono", 21));           // lazy
+  FontMeasureDC screen;
+  platform::TEXTMETRICA metrics{};
+  ASSERT_EQ(TGetFontTextMetrics(held, screen.dc(), &metrics), kErrNone);
   TXFinishFonts();
   EXPECT_FALSE(FontTableExists());
   EXPECT_EQ(platform::GdiLiveObjects(platform::OBJ_FONT), 0);

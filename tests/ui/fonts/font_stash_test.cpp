@@ -123,10 +123,13 @@ class FontResourceTest : public FontTest {
  protected:
   void SetUp() override {
     FontTest::SetUp();
+    ASSERT_EQ(RMgrInit(), kErrNone);
     folder_ = MakeTempFolder();
   }
   void TearDown() override {
-    if (file_) EXPECT_EQ(RCloseFile(file_), kErrNone);
+    if (file_) {
+      EXPECT_EQ(RCloseFile(file_), kErrNone);
+    }
     std::filesystem::remove_all(folder_);
     FontTest::TearDown();
   }
