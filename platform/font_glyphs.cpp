@@ -34,8 +34,10 @@ bool PixelSet(const FT_Bitmap &bitmap, unsigned row, unsigned column) {
   if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return line[column >> 3] & (0x80 >> (column & 7));
   return line[column] >= 128;  // grey bitmaps of bitmap faces
 }
-}  // namespace
 
+// The styles a face lacks, made on its rendered glyphs. Bold: the glyph
+// struck again one pixel to the right (one pixel wider, advance one
+// more).
 void Embolden(Glyph *glyph) {
   // Spans of a row are in order and apart; widened by one they may touch.
   std::vector<GlyphSpan> spans;
@@ -51,6 +53,8 @@ void Embolden(Glyph *glyph) {
   BoxOf(glyph);
 }
 
+// Italic: a slant of one pixel to the right for every four rows above the
+// baseline, rounded.
 void Slant(Glyph *glyph) {
   for (GlyphSpan &s : glyph->spans) {
     // Row -1 lies just above the baseline; a row d rows above it moves
@@ -62,6 +66,7 @@ void Slant(Glyph *glyph) {
   }
   BoxOf(glyph);
 }
+}  // namespace
 
 void RealFont::Render(char32_t code, Glyph *glyph) {
   *glyph = Glyph{};
@@ -105,8 +110,4 @@ const Glyph &RealFont::GlyphOf(char32_t code) {
   return glyph;
 }
 
-int RealFont::Advance(char32_t code) {
-  std::lock_guard<std::mutex> hold(lock_);
-  return GlyphOf(code).advance;
-}
 }  // namespace platform::font_detail

@@ -124,14 +124,13 @@ class RealFont {
   uint32_t CodePageBits() const { return codePageBits_; }  // OS/2 fsCsb[0]
   const FONTSIGNATURE &Signature() const { return signature_; }
 
-  // Calls use(glyph) for each character, under the cache's lock; a glyph
-  // is rendered the first time it is asked for.
+  // Calls use(index, glyph) for each character, under the cache's lock; a
+  // glyph is rendered the first time it is asked for.
   template <typename Use>
   void ForEachGlyph(const char32_t *codes, size_t count, Use use) {
     std::lock_guard<std::mutex> hold(lock_);
     for (size_t i = 0; i < count; ++i) use(i, GlyphOf(codes[i]));
   }
-  int Advance(char32_t code);
 
  private:
   RealFont() = default;
@@ -155,12 +154,6 @@ class RealFont {
   bool haveLatin_[256] = {};
   std::unordered_map<char32_t, Glyph> others_;
 };
-
-// Applies the drawn styles to a rendered glyph: emboldening by striking it
-// again one pixel to the right (one pixel wider, advance one more), and a
-// slant of one pixel to the right for every four rows above the baseline.
-void Embolden(Glyph *glyph);
-void Slant(Glyph *glyph);
 
 // ---- Font objects ----------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 // "MS Sans Serif", "Arial" ... to Liberation Sans, and so on; see the
 // "zrfonts.conf" file beside the engine); a face the set neither has nor
 // binds falls back to DejaVu Sans. Text is drawn with hinted monochrome
-// glyphs, character after character: no kerning, no shaping.
+// glyphs, character after character: no kerning, no shaping. A character
+// the face lacks is drawn as the face's missing glyph (a bitmap face's
+// default character).
 //
 // Text of the A calls is bytes in the code page of the font's character
 // set (DEFAULT_CHARSET: the engine's active code page); text of the W calls
@@ -173,7 +175,9 @@ int GetTextCharacterExtra(HDC dc);
 // ETO_CLIPPED draws the text only inside the rect; both go through the
 // context's clip. With the background mode OPAQUE the text's cell is
 // filled with the background colour under the glyphs. Underline and
-// strikeout lines run the width of the text. `dx`, when not null, gives
+// strikeout lines run the width of the text, where the face's post and
+// OS/2 tables put them (bitmap faces: one row, the second under the
+// baseline and half the ascent above it). `dx`, when not null, gives
 // each character's advance in place of the font's (the character extra
 // still adds); text with characters of two bytes or units is then
 // refused. The current position neither moves nor places the text.

@@ -305,4 +305,26 @@ TEST_F(FontMetricsTest, TheFontsMadeAreCounted) {
   EXPECT_TRUE(DeleteObject(a));
   EXPECT_TRUE(DeleteObject(b));
 }
+// SaveDC keeps the font and the character extra, and holds the font until
+// the state is restored.
+TEST_F(FontMetricsTest, SaveAndRestoreKeepTheFontAndTheCharacterExtra) {
+  const HDC dc = CreateCompatibleDC(0);
+  const LOGFONTA request = Request("ZrTest", 10);
+  const HFONT font = CreateFontIndirectA(&request);
+  SelectObject(dc, font);
+  SetTextCharacterExtra(dc, 3);
+  const int saved = SaveDC(dc);
+  SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  SetTextCharacterExtra(dc, 0);
+  EXPECT_FALSE(DeleteObject(font)) << "the saved state holds it";
+  ASSERT_TRUE(RestoreDC(dc, saved));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+  EXPECT_EQ(GetTextCharacterExtra(dc), 3);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "Ai", 2, &size));
+  EXPECT_EQ(size.cx, 6 + 3 + 2 + 3);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  EXPECT_TRUE(DeleteObject(font));
+  DeleteDC(dc);
+}
 }  // namespace font_metrics_test
