@@ -6,6 +6,7 @@
 #include "draw/image_entries.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
+#include "zr/fonts.h"
 #include "zr/geometry.h"
 
 namespace {

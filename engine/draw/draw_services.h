@@ -59,5 +59,3 @@ int32 RMFadeRect(const Rect *rect, DColor colour, double keep);
 int32 RMDrawImageTranslucent(const Rect *rect, ImageID image, double transparency);
 // The image's rectangle.
 void IGetRect(ImageID image, Rect *out);
-// The text manager's status word, cleared by every text operation.
-extern int32 gTextStatus;

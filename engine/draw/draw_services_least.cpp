@@ -14,8 +14,6 @@
 #include "zr/regions.h"
 #include "zr/window_ops.h"
 
-int32 gTextStatus = 0;
-
 namespace {
 constexpr int32 kScreenDpi = 72;
 constexpr int32 kPrinterDpi = 600;

@@ -104,8 +104,8 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ChangeCallInstrNesting(2);
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
-  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "utility window",
-               "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
+  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TXInitFonts",
+               "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
                "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
   ASSERT_GE(gSteps.size(), 3u);

@@ -13,6 +13,7 @@
 #include "tests/draw/draw_fixture.h"
 #include "tests/support/child_process.h"
 #include "ui/ui_internal.h"
+#include "zr/fonts.h"
 #include "zr/memory.h"
 
 namespace draw_tables_test {

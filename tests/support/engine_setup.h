@@ -3,3 +3,6 @@
 
 // The memory zones and the thread layer (what nearly every test needs).
 void EnsureManagerCore();
+// The core, the tests' pinned font set and the font manager, which text
+// measuring needs.
+void EnsureFontManager();

@@ -18,6 +18,7 @@
 #include "zr/exec.h"
 #include "zr/file_refnums.h"
 #include "zr/files.h"
+#include "zr/fonts.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
 #include "zr/manager.h"
@@ -133,6 +134,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"OpenEngineResourceChain", OpenEngineResources, true},
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
+    {"TXInitFonts", TXInitFonts, true},
     {"InitAppColors", InitAppColors, true},
     {"utility window", CreateUtilityWindow, true},
     {"reference-object lists", RefObjRegistryInit, true},

@@ -6,7 +6,7 @@
 #include "exec/format/format_internal.h"
 #include "zr/strings.h"
 #include "zr/support.h"
-#include "zr/text.h"
+#include "zr/fonts.h"
 
 namespace fmtstr {
 

@@ -180,6 +180,10 @@ ZR_EXPORT [[nodiscard]] MgErr CPStrReplace(UHandle list, ConstPStr s, int32 inde
 ZR_EXPORT int32 CPStrSearch(UHandle list, ConstPStr key, CPStrCompareProc compare);
 ZR_EXPORT [[nodiscard]] MgErr CPStrMakeEmpty(UHandle list);     // count 0; 1 for NULL
 ZR_EXPORT [[nodiscard]] MgErr CPStrMakeOneEmpty(UHandle list);  // one empty string; 1 for NULL
+// Sorts the strings by PStrCmp; removes repeats, keeping the first. The
+// handle never grows.
+ZR_EXPORT void CPStrSort(UHandle list);
+ZR_EXPORT void CPStrRemoveDuplicates(UHandle list);
 
 // Padded long-string list {i32 count, items {i32 length, bytes zero-padded
 // to a multiple of 4}}: the item at the clamped index; NULL for none.

@@ -10,7 +10,7 @@
 #include "zr/numeric.h"
 #include "zr/sorting.h"
 #include "zr/strings.h"
-#include "zr/text.h"
+#include "zr/fonts.h"
 
 namespace {
 constexpr uInt32 kTransparent = 0x01000000;
@@ -63,7 +63,7 @@ MgErr ParseFont(const std::string &text, FontIndex *out) {
   while (at < text.size() && text[at] == ' ') ++at;
   const uInt8 *cursor = CfgTextBytes(text) + at;
   const uInt8 *start = cursor;
-  const uInt16 size = uInt16(ScanUnsigned(&cursor, int32(text.size() - at), kNumUInt16));
+  const int16 size = int16(DecStrToNum(&cursor, int32(text.size() - at), kNumInt16));
   if (cursor == start) return kErrCfgParse;
   int32 style = 0, weight = 0;
   for (const uInt8 *end = CfgTextBytes(text) + text.size(); cursor < end; ++cursor) switch (*cursor) {
@@ -103,7 +103,7 @@ std::string Decimal(int32 value) {
 
 MgErr FormatFont(FontIndex font, std::string *text) {
   uInt8 name[256];
-  uInt16 size = 0;
+  int16 size = 0;
   int32 style = 0, weight = 0;
   if (!TGetFontInfo(font, name, &size, &style, &weight)) return kErrArg;
   *text = CfgQuoted(CfgPascalText(name)) + " " + Decimal(size);

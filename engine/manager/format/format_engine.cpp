@@ -11,7 +11,7 @@
 #include "zr/printf.h"
 #include "zr/strings.h"
 #include "zr/support.h"
-#include "zr/text.h"
+#include "zr/fonts.h"
 
 namespace fmt {
 namespace {

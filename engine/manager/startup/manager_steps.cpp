@@ -9,6 +9,7 @@
 #include "zr/editor.h"
 #include "zr/events.h"
 #include "zr/files.h"
+#include "zr/fonts.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
 #include "zr/network.h"
@@ -176,6 +177,7 @@ const MgFinishStep kMgFinishSteps[] = {
     {"PrintBuffersFinish", PrintBuffersFinish},
     {"IShutdownImages", ShutdownImages},
     {"TFinishTextEdit", TFinishTextEdit},
+    {"TXFinishFonts", TXFinishFonts},
     {"DDisposeDrawMgr", DDisposeDrawMgr},
     {"device manager", DevMgrExit},
     {"network connections", NCExit},

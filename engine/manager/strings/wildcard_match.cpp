@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "zr/strings.h"
-#include "zr/text.h"
+#include "zr/fonts.h"
 
 namespace {
 constexpr uInt8 kDefaultEscape = 0x60;  // the grave accent

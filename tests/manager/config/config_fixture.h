@@ -16,7 +16,7 @@
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/path.h"
-#include "zr/text.h"
+#include "zr/fonts.h"
 
 class ConfigTest : public testing::Test {
  protected:

@@ -7,6 +7,7 @@ namespace {
 // Reads every type from the fixture, checks it, writes it to a second file
 // and reads it back from there.
 TEST_F(ConfigTest, EveryValueTypeRoundTrips) {
+  EnsureFontManager();
   const std::string fixture = WithConfig(
       "color=00FF0000\nclear=TRANSPARENT\nrect=1,2,30,-40\nname=\"Hello world\"\nflag=YES\nnumber=-12345\n"
       "path=/usr/share/doc\npaths=\"/tmp; ;/usr/lib;\"\nfont=\"Sans Mono\" 13 BIU\nplain=\"Serif\" 9\n"
@@ -48,7 +49,7 @@ TEST_F(ConfigTest, EveryValueTypeRoundTrips) {
   ASSERT_EQ(Count(paths), 2);
   EXPECT_EQ(PathText(reinterpret_cast<Path *>(*paths + 4)[1]), "/usr/lib");
   uInt8 fontName[256];
-  uInt16 size = 0;
+  int16 size = 0;
   int32 style = 0, weight = 0;
   ASSERT_TRUE(TGetFontInfo(font, fontName, &size, &style, &weight));
   EXPECT_EQ(std::string(reinterpret_cast<char *>(fontName + 1), fontName[0]), "Sans Mono");
@@ -90,6 +91,7 @@ TEST_F(ConfigTest, EveryValueTypeRoundTrips) {
   EXPECT_EQ(color2, color);
   EXPECT_EQ(memcmp(rect2, rect, sizeof rect), 0);
   EXPECT_EQ(font2, font);
+  for (FontIndex f : {font, plain, font2}) TDisposeFont(f);
   EXPECT_EQ(real2, real);
   EXPECT_EQ(AZGetHandleSize(ints2), AZGetHandleSize(ints));
   EXPECT_EQ(memcmp(*ints2, *ints, size_t(AZGetHandleSize(ints))), 0);

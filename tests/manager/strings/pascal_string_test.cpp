@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tests/manager/strings/strings_fixture.h"
+#include "zr/fonts.h"
 #include "zr/memory.h"
 
 namespace {
@@ -91,26 +92,31 @@ TEST_F(PascalStringTest, CollapseWhiteSpace) {
 }
 
 TEST_F(PascalStringTest, FitWidthKeepsTheStartAndAnEllipsis) {
+  EnsureFontManager();
+  // In a fixed-pitch font every byte is as wide as this.
+  const FontIndex font = TNewFont(reinterpret_cast<ConstPStr>("\x0FLiberation Mono"), 16, 0, 0);
   TextSize cell;
-  TTextSize(reinterpret_cast<const uInt8 *>("x"), 1, gSystemFont, &cell);
-  const int32 w = cell.width;  // every byte is as wide as this until fonts exist
+  TTextSize(reinterpret_cast<const uInt8 *>("x"), 1, font, &cell);
+  const int32 w = cell.width;
+  ASSERT_GT(w, 0);
 
   PBuf s("abcdefghij");
-  PStrFitWidth(gSystemFont, 10 * w, s.p());
+  PStrFitWidth(font, 10 * w, s.p());
   EXPECT_EQ(s.str(), "abcdefghij");  // fits
-  PStrFitWidth(gSystemFont, 7 * w, s.p());
+  PStrFitWidth(font, 7 * w, s.p());
   EXPECT_EQ(s.str(), "abcd...");
-  PStrFitWidth(gSystemFont, 0, s.p());
+  PStrFitWidth(font, 0, s.p());
   EXPECT_EQ(s.str(), "a...");  // never below one byte and the ellipsis
 
   PBuf tiny("abcd");
-  PStrFitWidth(gSystemFont, 0, tiny.p());
+  PStrFitWidth(font, 0, tiny.p());
   EXPECT_EQ(tiny.str(), "abcd");
 
   // A full 255-byte string must not grow past 255 when shortened.
   PBuf full(std::string(255, 'z'));
-  PStrFitWidth(gSystemFont, 254 * w, full.p());
+  PStrFitWidth(font, 254 * w, full.p());
   EXPECT_EQ(full.str(), std::string(251, 'z') + "...");
+  TDisposeFont(font);
 }
 
 TEST_F(PascalStringTest, Conversions) {
