@@ -149,7 +149,9 @@ TEST_F(DibHostileTest, EveryCallRefusesEachMalformedHeaderOrBuffer) {
       EXPECT_EQ(sectionBits, nullptr);
     }
     EXPECT_EQ(canvas.Pixels(), before) << "a refused call draws nothing";
-    if (watched) EXPECT_LE(gLargest.load(), kLargestJustified) << "largest allocation";
+    if (watched) {
+      EXPECT_LE(gLargest.load(), kLargestJustified) << "largest allocation";
+    }
     for (HBITMAP b : {made, section})
       if (b) DeleteObject(b);
   }
