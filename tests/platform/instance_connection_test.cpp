@@ -18,7 +18,8 @@ using platform::InstanceRequest;
 
 // Records the requests done; every request is acknowledged.
 InstanceReply Record(InstanceRequest, const char *text, uint32_t length, void *context, platform::InstancePhase phase) {
-  if (phase == platform::InstancePhase::kDo) static_cast<std::vector<std::string> *>(context)->emplace_back(text, length);
+  auto *done = static_cast<std::vector<std::string> *>(context);
+  if (phase == platform::InstancePhase::kDo) done->emplace_back(text, length);
   return InstanceReply::kAcknowledged;
 }
 
