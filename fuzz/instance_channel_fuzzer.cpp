@@ -44,7 +44,10 @@ InstanceReply ReplyFor(uint8_t kind) {
   return kind == uint8_t(InstanceRequest::kOpen) ? InstanceReply::kAcknowledged : InstanceReply::kNotProcessed;
 }
 
-InstanceReply Handle(InstanceRequest kind, const char *text, uint32_t length, void *context) {
+InstanceReply Handle(InstanceRequest kind, const char *text, uint32_t length, void *context,
+                     platform::InstancePhase phase) {
+  // A request is answered, then done: only the answers are checked here.
+  if (phase == platform::InstancePhase::kDo) return InstanceReply::kNotProcessed;
   if (text[length] != '\0') CheckFailed("request text is not terminated", std::to_string(length));
   static_cast<std::vector<Request> *>(context)->push_back({uint8_t(kind), std::string(text, length)});
   // What the application does with the text of an open request.

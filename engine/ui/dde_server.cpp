@@ -20,7 +20,9 @@ constexpr int32 kMaxConnections = 16;
 platform::InstanceListener *gListener;
 platform::InstanceConnection *gConnections[kMaxConnections];
 
-platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mode) {
+// Answers a request to open a document when its text names a path; once
+// the answer has reached the sender, posts the open-document event.
+platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mode, platform::InstancePhase phase) {
   // The sender's text is a system file name (UTF-8), which holds no NUL.
   const std::string name(text, length);
   Path path = nullptr;
@@ -28,6 +30,10 @@ platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mo
     FDestroyPath(&path);
     DPrintf("unexpected DDE exec[%s]", text);
     return platform::InstanceReply::kNotProcessed;
+  }
+  if (phase == platform::InstancePhase::kAnswer) {
+    FDestroyPath(&path);
+    return platform::InstanceReply::kAcknowledged;
   }
   if (WPostOpenDocument(path, mode) != kErrNone) {
     DPrintf("open-document event not posted for [%s]", text);
@@ -37,10 +43,11 @@ platform::InstanceReply OpenDocument(const char *text, uint32_t length, int16 mo
   return platform::InstanceReply::kAcknowledged;
 }
 
-platform::InstanceReply HandleRequest(platform::InstanceRequest kind, const char *text, uint32_t length, void *) {
+platform::InstanceReply HandleRequest(platform::InstanceRequest kind, const char *text, uint32_t length, void *,
+                                      platform::InstancePhase phase) {
   switch (kind) {
-    case platform::InstanceRequest::kOpen: return OpenDocument(text, length, kOpenDocModeOpen);
-    case platform::InstanceRequest::kNew: return OpenDocument(text, length, kOpenDocModeNew);
+    case platform::InstanceRequest::kOpen: return OpenDocument(text, length, kOpenDocModeOpen, phase);
+    case platform::InstanceRequest::kNew: return OpenDocument(text, length, kOpenDocModeNew, phase);
     case platform::InstanceRequest::kActivate: break;
   }
   // Nothing brings the application to the front here yet.

@@ -100,7 +100,11 @@ bool SendAll(int fd, const uint8_t *bytes, size_t size, int64_t deadline) {
   return true;
 }
 
+// Reads all bytes before the deadline. When the deadline passes, the
+// reading side is closed and what had arrived by then is still taken: an
+// answer is either here or fails on the sender's side, never both.
 bool ReceiveAll(int fd, uint8_t *bytes, size_t size, int64_t deadline) {
+  bool lastLook = false;
   while (size > 0) {
     const ssize_t n = recv(fd, bytes, size, MSG_DONTWAIT);
     if (n > 0) {
@@ -108,10 +112,13 @@ bool ReceiveAll(int fd, uint8_t *bytes, size_t size, int64_t deadline) {
       size -= size_t(n);
       continue;
     }
-    if (n == 0) return false;
+    if (n == 0 || lastLook) return false;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
+    if (!WaitFor(fd, POLLIN, deadline)) {
+      if (shutdown(fd, SHUT_RD) != 0) return false;
+      lastLook = true;
+    }
   }
   return true;
 }
@@ -242,15 +249,19 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
     const uint8_t kind = header_[4];
     InstanceReply reply = InstanceReply::kRefused;
     // A request whose client has gone is not acted on: that client runs the
-    // document itself, and running it here too would run it twice.
+    // document itself, and running it here too would run it twice. Nor is
+    // one whose answer does not reach the client.
     if (ClientClosed(fd_)) return false;
-    if (kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kActivate))
-      reply = handler(InstanceRequest(kind), text_, textLength_, context);
+    const bool known = kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kActivate);
+    if (known) reply = handler(InstanceRequest(kind), text_, textLength_, context, InstancePhase::kAnswer);
+    const bool delivered = Reply(reply);
+    if (delivered && reply == InstanceReply::kAcknowledged)
+      (void)handler(InstanceRequest(kind), text_, textLength_, context, InstancePhase::kDo);
     free(text_);
     text_ = nullptr;
     headerHave_ = 0;
     textLength_ = 0;
-    if (!Reply(reply)) return false;
+    if (!delivered) return false;
   }
 }
 

@@ -54,10 +54,15 @@ class InstanceListener {
   std::string path_;
 };
 
-// Called for each complete request; text is NUL-terminated after length
-// bytes (the bytes themselves may hold anything).
+// Called twice for each complete request; text is NUL-terminated after
+// length bytes (the bytes themselves may hold anything). First to answer
+// it (kAnswer: nothing is done yet), then, only when the answer was
+// kAcknowledged and reached the client, to do it (kDo; the result is not
+// used). A client that gave up before the answer reached it does the work
+// itself, so the request must then not be done here as well.
+enum class InstancePhase : uint8_t { kAnswer, kDo };
 using InstanceRequestHandler = InstanceReply (*)(InstanceRequest kind, const char *text, uint32_t length,
-                                                 void *context);
+                                                 void *context, InstancePhase phase);
 
 // The server's side of one accepted connection. Requests may arrive in
 // pieces; Serve reads what is there without waiting.
@@ -103,7 +108,9 @@ class InstanceClient {
   // Sends one request and waits for its reply. True only when the server
   // acknowledged it; the reply word, when one came, is stored in *reply.
   // A text over the limit is refused here without sending. A time-out or
-  // a failure closes the connection.
+  // a failure closes the connection; at the time-out the reading side is
+  // closed first, so that an answer the server sends later fails there and
+  // the request is not done twice.
   [[nodiscard]] bool Send(InstanceRequest kind, const std::string &text, int timeoutMs = kInstanceTimeoutMs,
                           InstanceReply *reply = nullptr);
   void Close();

@@ -90,6 +90,20 @@ TEST_F(InstanceClientTest, RepliesAreReadInTurnAcrossRequests) {
   EXPECT_EQ(Received(), std::string("\0\0\0\1\2x\0\0\0\0\1\0\0\0\0\3", 16));
 }
 
+// A client whose wait ends closes its reading side before it gives up: an
+// answer the instance sends after that fails there, so the instance does
+// not open the document the client now opens itself.
+TEST_F(InstanceClientTest, AnAnswerAfterTheTimeOutFailsOnTheInstancesSide) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  client_.emplace(ends[0]);
+  instance_ = ends[1];
+  EXPECT_FALSE(client_->Send(InstanceRequest::kOpen, "/d/a.vi", 50));
+  EXPECT_FALSE(client_->IsConnected());
+  EXPECT_EQ(Received(), std::string("\0\0\0\7\1/d/a.vi", 12));
+  EXPECT_EQ(send(instance_, "\0\0\0\1", 4, MSG_NOSIGNAL), -1);
+}
+
 TEST_F(InstanceClientTest, TextOverTheLimitIsNotSent) {
   Connect(std::string("\0\0\0\1", 4));
   EXPECT_FALSE(client_->Send(InstanceRequest::kOpen, std::string(platform::kInstanceTextLimit + 1, 'a'), 1000));

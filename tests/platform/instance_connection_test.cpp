@@ -1,6 +1,7 @@
-// The hand-over channel's server end: a request is handled only while its
-// client still waits for the reply. A client that gave up (its time-out)
-// has closed the connection and runs the document itself.
+// The hand-over channel's server end: a request is done only when its
+// answer reaches a client that still waits for it. A client that gave up
+// (its time-out) has closed the connection, or at least its reading side,
+// and runs the document itself.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,8 +16,10 @@ using platform::InstanceConnection;
 using platform::InstanceReply;
 using platform::InstanceRequest;
 
-InstanceReply Record(InstanceRequest, const char *text, uint32_t length, void *context) {
-  static_cast<std::vector<std::string> *>(context)->emplace_back(text, length);
+// Records the requests done; every request is acknowledged.
+InstanceReply Record(InstanceRequest, const char *text, uint32_t length, void *context, platform::InstancePhase phase) {
+  auto *done = static_cast<std::vector<std::string> *>(context);
+  if (phase == platform::InstancePhase::kDo) done->emplace_back(text, length);
   return InstanceReply::kAcknowledged;
 }
 
@@ -31,6 +34,7 @@ TEST(InstanceConnectionTest, ARequestIsHandledOnlyWhileItsClientWaits) {
   } rows[] = {
       {"still open", -1, true},
       {"closed for writing only, still reading", SHUT_WR, true},
+      {"closed for reading: the client gave up as the answer came", SHUT_RD, false},
       {"closed: the client gave up", SHUT_RDWR, false},
   };
   for (const Row &row : rows) {
@@ -52,12 +56,12 @@ TEST(InstanceConnectionTest, ARequestIsHandledOnlyWhileItsClientWaits) {
       EXPECT_EQ(open, row.clientEnd < 0);
     }  // closes ends[0]
     EXPECT_EQ(handled, row.handled ? std::vector<std::string>{"doc.vi"} : std::vector<std::string>{});
-    if (ends[1] >= 0) {
+    if (row.handled) {
       char word[4] = {};
       EXPECT_EQ(recv(ends[1], word, sizeof word, 0), 4);
       EXPECT_EQ(std::string(word, 4), std::string("\0\0\0\1", 4));
-      close(ends[1]);
     }
+    if (ends[1] >= 0) close(ends[1]);
   }
 }
 }  // namespace
