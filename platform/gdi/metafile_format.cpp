@@ -15,7 +15,8 @@ bool ReadEnhHeader(const uint8_t *bits, size_t size, EnhHeaderInfo *info) {
   if (!bits || size < kEnhHeaderBaseSize) return false;
   const uint32_t headerSize = LoadLittle32(bits + kEnhSize);
   const uint32_t bytes = LoadLittle32(bits + kEnhBytes);
-  if (LoadLittle32(bits + kEnhType) != EMR_HEADER || LoadLittle32(bits + kEnhSignatureAt) != kEnhSignature) return false;
+  if (LoadLittle32(bits + kEnhType) != EMR_HEADER || LoadLittle32(bits + kEnhSignatureAt) != kEnhSignature)
+    return false;
   if (headerSize < kEnhHeaderBaseSize || headerSize % 4 || headerSize > size) return false;
   if (bytes < headerSize || bytes % 4 || bytes > size) return false;
 

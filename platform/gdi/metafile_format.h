@@ -136,6 +136,10 @@ enum EnhEofOffset : uint32_t {
 // GetStockObject index); index 0 is never an object of the metafile.
 constexpr uint32_t kEnhStockObject = 0x80000000;
 
+// The largest metafile taken in from outside: a picture file or resource
+// of more is refused before it is read.
+constexpr size_t kMaxEnhMetaFileBytes = size_t(64) << 20;
+
 // What a reader needs of the header, checked against the bytes: a header
 // record of its type, size and signature inside the bytes, the whole
 // metafile's byte count not past them, a description inside the header

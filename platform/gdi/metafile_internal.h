@@ -20,6 +20,11 @@ struct EnhMetaFile : GdiObject {
   std::string heldFile;  // empty: none
 };
 
+// A metafile object of the bytes, which ReadEnhHeader must accept; 0 when
+// it does not or the table is full. `heldFile`: the file the metafile was
+// recorded into, removed when the handle is deleted.
+HENHMETAFILE AddEnhMetaFile(std::vector<uint8_t> bytes, std::string heldFile);
+
 // A Windows metafile, kept as its bytes.
 struct WinMetaFile : GdiObject {
   static constexpr GdiType kType = GdiType::kMetaFile;
