@@ -3,6 +3,7 @@
 // and each saved one), so none of them goes while it may be drawn with.
 #include "platform/fonts.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/metafile.h"
 
 namespace platform::gdi_detail {
 namespace {
@@ -162,6 +163,8 @@ uint32_t GetObjectType(HGDIOBJ object) {
     case GdiType::kBitmap: return OBJ_BITMAP;
     case GdiType::kRegion: return OBJ_REGION;
     case GdiType::kFont: return OBJ_FONT;
+    case GdiType::kEnhMetaFile: return OBJ_ENHMETAFILE;
+    case GdiType::kMetaFile: return OBJ_METAFILE;
     case GdiType::kNone: return 0;
   }
   return 0;
@@ -194,6 +197,8 @@ int GdiLiveObjects(uint32_t type) {
     case OBJ_BITMAP: return LiveObjects(GdiType::kBitmap);
     case OBJ_REGION: return LiveObjects(GdiType::kRegion);
     case OBJ_FONT: return LiveObjects(GdiType::kFont);
+    case OBJ_ENHMETAFILE: return LiveObjects(GdiType::kEnhMetaFile);
+    case OBJ_METAFILE: return LiveObjects(GdiType::kMetaFile);
     default: return 0;
   }
 }

@@ -195,7 +195,7 @@ void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, Shap
 
 // ---- Objects ---------------------------------------------------------------
 
-enum class GdiType : uint8_t { kNone, kPen, kBrush, kDc, kPalette, kBitmap, kRegion, kFont };
+enum class GdiType : uint8_t { kNone, kPen, kBrush, kDc, kPalette, kBitmap, kRegion, kFont, kEnhMetaFile, kMetaFile };
 
 struct GdiObject {
   explicit GdiObject(GdiType t) : type(t) {}
