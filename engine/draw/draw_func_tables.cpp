@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "draw/draw_slots.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"

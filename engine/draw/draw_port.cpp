@@ -6,7 +6,7 @@
 
 #include "draw/draw_services.h"
 #include "draw/draw_slots.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
 #include "draw/pen_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"

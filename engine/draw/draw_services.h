@@ -57,5 +57,3 @@ void ISetExportMode(int32 mode);
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep);
 // Draws the image over the rect with alpha (1 - transparency) x 255: 1.
 int32 RMDrawImageTranslucent(const Rect *rect, ImageID image, double transparency);
-// The image's rectangle.
-void IGetRect(ImageID image, Rect *out);

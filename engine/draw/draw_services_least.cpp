@@ -1,13 +1,11 @@
 // The least forms of what drawing calls of the picture recorder, the
-// resolution settings, the image table and the off-screen renderer, until
-// those are built: pictures record nothing, the resolution is the screen's
+// resolution settings and the off-screen renderer, until those are built: pictures record nothing, the resolution is the screen's
 // 72 dots per inch (a printer's 600), the export mode is a plain setting
 // (0 at start), a fade works pixel by pixel on the port's device context,
 // and translucent images draw nothing.
 #include <cmath>
 
 #include "draw/draw_services.h"
-#include "draw/image_entries.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
@@ -64,14 +62,3 @@ int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
 }
 
 int32 RMDrawImageTranslucent(const Rect *, ImageID, double) { return 1; }
-
-void IGetRect(ImageID image, Rect *out) {
-  switch (IGetType(image)) {
-    case kPrinterImage:
-      *out = reinterpret_cast<const PrintRecord *>(*IPrinterPortRecord(image)->printRecord)->page;
-      return;
-    case kIconFamilyImage: *out = Rect{0, 0, 32, 32}; return;
-    case kWindowImage: WGetRect(WindHandle(IValidEntry(image)->words[0]), out); return;
-    default: *out = Rect{0, 0, 0, 0}; return;
-  }
-}

@@ -36,7 +36,7 @@ void SelectWindowClip(WindowRecord *r) {
 
 MgErr WReserveWindowImage(void) {
   if (gWindowImage) return kErrNone;
-  return IReserveEntry(&gWindowImage, 0);
+  return ICreateWindowImage(&gWindowImage, 0);
 }
 
 void WForgetWindowImage(void) {
