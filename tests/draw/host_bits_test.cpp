@@ -31,8 +31,8 @@ TEST_F(ImageTest, RowBytesAndSizeAnsweredForEachDepth) {
   const struct {
     int32 asked, depth, rowBytes, size, colours;
   } kCases[] = {
-      {8, 8, 32, 1024, 256}, {1, 1, 4, 128, 2},      {4, 4, 16, 512, 16},   {15, 15, 64, 2048, 0},
-      {16, 16, 64, 2048, 0}, {24, 24, 96, 3072, 0},  {32, 32, 128, 4096, 0}, {0, 8, 32, 1024, 256},
+      {8, 8, 32, 1024, 256}, {1, 1, 4, 128, 2},     {4, 4, 16, 512, 16},    {15, 15, 64, 2048, 0},
+      {16, 16, 64, 2048, 0}, {24, 24, 96, 3072, 0}, {32, 32, 128, 4096, 0}, {0, 8, 32, 1024, 256},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.asked);
@@ -138,7 +138,9 @@ TEST_F(ImageTest, ReadsAtOtherDepthsConvertEachPixel) {
       const uInt8 *row = &bits[i / 5 * size_t(rowBytes)];
       const size_t x = i % 5;
       switch (depth) {
-        case 24: EXPECT_EQ((Bytes(row + 3 * x, row + 3 * x + 3)), (Bytes{uInt8(c >> 16), uInt8(c >> 8), uInt8(c)})); break;
+        case 24:
+          EXPECT_EQ((Bytes(row + 3 * x, row + 3 * x + 3)), (Bytes{uInt8(c >> 16), uInt8(c >> 8), uInt8(c)}));
+          break;
         case 16: {
           const uInt32 p = (c >> 19 & 0x1F) << 10 | (c >> 11 & 0x1F) << 5 | (c >> 3 & 0x1F);
           EXPECT_EQ(row[2 * x], uInt8(p >> 8)) << i;
@@ -277,8 +279,8 @@ TEST_F(ImageTest, ImageDataOfAPixmap) {
   int32 n = 0;
   std::memcpy(&n, *bits, 4);
   EXPECT_EQ(n, 18);
-  EXPECT_EQ(Bytes(*bits + 4, *bits + 22), (Bytes{10, 20, 30, 50, 60, 70, 90, 100, 110, 130, 140, 150, 170, 180, 190,
-                                                  210, 220, 230}));
+  EXPECT_EQ(Bytes(*bits + 4, *bits + 22),
+            (Bytes{10, 20, 30, 50, 60, 70, 90, 100, 110, 130, 140, 150, 170, 180, 190, 210, 220, 230}));
   // At depth 2 the depth becomes 8, with the 256 colours of its table.
   depth = 2;
   rect = Rect{0, 0, 0, 0};
