@@ -43,7 +43,7 @@ ImageID RandomPixmap(int32 depth) {
   if (ICreatePixmap(0, &kBounds, depth, &image, 0) != kErrNone) return 0;
   const int32 rowBytes = kSide * depth / 8;
   std::vector<uInt8> rows(size_t(rowBytes) * kSide);
-  std::mt19937 random(uint32_t(depth));
+  std::mt19937 random{uint32_t(depth)};
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = uInt8(depth == 8 ? random() % 221 : i % 4 ? random() : 0);
   if (IPutHostBits(image, 0, depth, &kBounds, rowBytes, rows.data(), int32(rows.size())) != kErrNone) return 0;
   return image;

@@ -311,4 +311,38 @@ TEST_F(ImageTest, AFullTable) {
   AZDisposeHandle(print);
 }
 
+// A pixmap resized for a window port: a bitmap of the port's kind of the
+// new rect, keeping the pixels the old and new rects share when asked.
+TEST_F(ImageTest, ResizedPixmapsKeepTheSharedPixels) {
+  const Rect old{0, 0, 4, 4};
+  std::vector<uInt8> rows(64);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = uInt8(i % 4 ? 100 + i : 0);
+  const ImageID image = PixmapOf(old, 32, rows, 16);
+  const WindHandle window = MakePort(Rect{100, 100, 140, 140});
+  const Rect grown{2, 1, 6, 7};  // shares rows 2..3, columns 1..3
+  ASSERT_EQ(IResizePixmap(image, window, &grown, 0, 1), kErrNone);
+  EXPECT_TRUE(Same(IPixmapOf(IValidEntry(image))->bounds, grown));
+  EXPECT_EQ(IGetDepth(image), 32);
+  const std::vector<uInt8> read = HostRows(image, 32, grown);
+  for (int32 y = 0; y < 4; ++y)
+    for (int32 x = 0; x < 6; ++x) {
+      const int32 v = grown.top + y, h = grown.left + x;
+      const bool shared = v < 4 && h < 4;
+      for (int32 b = 1; b < 4; ++b)
+        EXPECT_EQ(read[size_t(y * 24 + x * 4 + b)], shared ? rows[size_t(v * 16 + h * 4 + b)] : 0) << v << ", " << h;
+    }
+  // Without keep the pixels start afresh; the same rect and depth change
+  // nothing.
+  const platform::HBITMAP before = platform::HBITMAP(IValidEntry(image)->words[1]);
+  ASSERT_EQ(IResizePixmap(image, window, &grown, -1, 0), kErrNone);
+  EXPECT_EQ(IValidEntry(image)->words[1], before);
+  ASSERT_EQ(IResizePixmap(image, window, &old, 0, 0), kErrNone);
+  EXPECT_EQ(HostRows(image, 32, old), std::vector<uInt8>(64, 0));
+  EXPECT_EQ(IResizePixmap(image, 0, &old, 0, 1), kErrNoWindow);
+  const ImageID other = FillImageSlot(kPICTImage, 0, 0);
+  EXPECT_EQ(IResizePixmap(other, window, &old, 0, 1), kErrArg);
+  EXPECT_EQ(IRelease(other), kErrNone);
+  EXPECT_EQ(IRelease(image), kErrNone);
+}
+
 }  // namespace

@@ -16,8 +16,8 @@
 // order.
 #include "draw/images/image_manager_steps.h"
 #include "editor/printer_port_record.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "ui/windows/window_cursors.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
 #include "zr/window_ops.h"
@@ -62,7 +62,8 @@ int32 Grow() {
 
 MgErr IInitImages(int32 count) {
   if (count < 0 || count > kMaxEntries) return kErrArg;
-  if (gTable) AZDisposeHandle(gTable);
+  // A table made again replaces the old one with what it holds.
+  if (gTable) IShutdownImages();
   gTable = AZNewHClr(size_t(count) * sizeof(ImageEntry));
   if (!gTable) DAbort("We couldn't allocate the image table");
   gCount = count;
@@ -76,7 +77,7 @@ MgErr IInitImages(int32 count) {
 
 void IShutdownImages(void) {
   if (!gTable) return;
-  (void)platform::SetCursor(WCursorHandle(kCursorArrow));
+  (void)platform::SetCursor(platform::LoadCursor(nullptr, platform::IDC_ARROW));
   IReleaseBuiltInMNGs();
   RMShutdown();
   IFreeMesaBuffer();
