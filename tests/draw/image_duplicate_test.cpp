@@ -255,6 +255,38 @@ TEST_F(ImageTest, ACopyThatFailsLeavesNothing) {
   EXPECT_EQ(copy, 0);
   for (ImageID i = 65528; i <= 65530; ++i) EXPECT_EQ(IEntryOf(i), nullptr) << i;
   EXPECT_EQ(IRelease(family), kErrNone);
+
+  // A picture of three held images with room for itself and one of them:
+  // the image copied is released again.
+  Bytes records(4);
+  for (int32 i = 0; i < 3; ++i) {
+    const ImageID held = FillIconSlot(kIconImage, Bytes(128, uInt8(i)));
+    IValidEntry(held)->flags |= kImageInPicture;
+    const size_t at = records.size();
+    records.resize(at + 42, 0);
+    platform::StoreBig16(&records[at], kOpIDraw);
+    platform::StoreBig32(&records[at + 2], 36);
+    platform::StoreBig32(&records[at + 6], uInt32(held));
+  }
+  const int32 length = int32(records.size() - 4);
+  std::memcpy(records.data(), &length, 4);
+  UHandle h = nullptr;
+  ASSERT_EQ(AZNewHandleFromPtr(records.data(), &h, int32(records.size())), kErrNone);
+  ImageID picture = 0;
+  const Rect rect{0, 0, 9, 9};
+  ASSERT_EQ(ICreatePict(0, &rect, 8, h, kImageAZPict, &picture), kErrNone);
+  std::vector<ImageID> fillers;
+  CaptureDebugOutput([&] {
+    while (const ImageID filler = FillImageSlot(kPICTImage, 0, 0)) fillers.push_back(filler);
+  });
+  ASSERT_GE(fillers.size(), 2u);
+  EXPECT_EQ(IRelease(fillers[0]), kErrNone);
+  EXPECT_EQ(IRelease(fillers[1]), kErrNone);
+  CaptureDebugOutput([&] { EXPECT_EQ(IDuplicateImage(picture, &copy), kErrMemFull); });
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(IEntryOf(fillers[0]), nullptr);
+  EXPECT_EQ(IEntryOf(fillers[1]), nullptr);
+  EXPECT_EQ(IRelease(picture), kErrNone);  // with its three images
 }
 
 }  // namespace

@@ -73,33 +73,39 @@ MgErr DuplicatePixmap(ImageID image, ImageID *out) {
 }
 
 // Gives the picture copy its own copies of the images its records hold
-// for it. A text record cannot be copied yet: a picture that holds one is
-// not duplicated (releasing both would dispose the text twice).
+// for it; on a failure the copies made so far are released. A text record
+// cannot be copied yet: a picture that holds one is not duplicated
+// (releasing both would dispose the text twice).
 MgErr OwnPictureContents(UHandle picture) {
   PictRecordReader records(*picture, IAnyZoneSize(picture));
-  int32 offsets[2];
-  while (records.Next()) {
+  std::vector<ImageID> made;
+  MgErr err = kErrNone;
+  while (err == kErrNone && records.Next()) {
     const int32 opcode = records.opcode();
     const auto text = reinterpret_cast<UHandle>(uintptr_t(uInt32(records.Word(0))));
     if (opcode == kOpTDraw && text && DSIsHandle(text)) {
       DWarn("IDuplicateImage: a picture's text records are not copied");
-      return kErrArg;
+      err = kErrArg;
+      break;
     }
-    int32 n = 0;
+    int32 offsets[2], n = 0;
     if (opcode == kOpIDraw || opcode == kOpIDrawMasked) offsets[n++] = 0;
     if (opcode == kOpIDrawMasked) offsets[n++] = kMaskWord;
-    for (int32 i = 0; i < n; ++i) {
+    for (int32 i = 0; i < n && err == kErrNone; ++i) {
       const ImageID held = records.Word(offsets[i]);
       const ImageEntry *entry = held ? IEntryOf(held) : nullptr;
       if (!entry || !(entry->flags & kImageInPicture)) continue;
       ImageID copy = 0;
-      if (const MgErr err = IDuplicateImage(held, &copy)) return err;
+      if ((err = IDuplicateImage(held, &copy)) != kErrNone) break;
+      made.push_back(copy);
       IValidEntry(copy)->flags |= kImageInPicture;
       // The handle does not move: only table entries were made.
       platform::StoreBig32(const_cast<uInt8 *>(records.data()) + offsets[i], uInt32(copy));
     }
   }
-  return kErrNone;
+  if (err != kErrNone)
+    for (ImageID copy : made) (void)IRelease(copy);
+  return err;
 }
 
 // Fills the new entry (index) with copies of the source's kind-specific
