@@ -17,6 +17,8 @@ void LetState(const DcState &s) {
     if (h) LetObject(h);
 }
 
+}  // namespace
+
 HDC AddDc(std::unique_ptr<Dc> dc) {
   DcState &s = dc->state;
   s.pen = GetStockObject(BLACK_PEN);
@@ -25,8 +27,6 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
   HoldState(s);
   return AddObject(std::move(dc));
 }
-
-}  // namespace
 
 Dc::~Dc() {
   LetState(state);

@@ -1,6 +1,7 @@
 // The drawing attributes of a device context and what it tells of its
 // device.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/printer_internal.h"
 
 namespace platform {
 using namespace gdi_detail;
@@ -81,6 +82,7 @@ MonitorConfig PrimaryScreen() {
 int GetDeviceCaps(HDC handle, int index) {
   const Dc *dc = FindDc(handle);
   if (!dc) return 0;
+  if (int value = 0; dc->printer && PrinterDeviceCaps(*dc->printer, index, &value)) return value;
   const bool palette = dc->bitsPerPixel <= 8;
   const MonitorConfig screen = PrimaryScreen();
   switch (index) {

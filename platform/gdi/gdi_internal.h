@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer_job.h"
 
 namespace platform::gdi_detail {
 
@@ -286,11 +287,16 @@ struct MonoMemory {
 void GiveMonoWrites(Surface &surface, const pixman_box32_t &box);
 void TakeMonoWrites(Surface &surface);
 
+// Larger surfaces than this are refused rather than tried.
+constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
+
 // A surface: 32 bits a pixel, rows `stride` pixels apart (negative when the
 // rows lie bottom row first in memory), zero-filled when made; `depth` is
 // the depth it was made with (1, 16, 24 or 32). Pixels stored into a
 // surface of depth 1 are black or white.
 struct Surface {
+  // null when the size is not positive or past kMaxSurfacePixels, or there
+  // is no memory for it.
   static std::shared_ptr<Surface> Make(int width, int height, int depth);
   // A surface whose memory is read and written by a caller too: rows of
   // `width` pixels, bottom row first when `bottomUp`.
@@ -390,6 +396,7 @@ struct Dc : GdiObject {
   // bounds; rebuilt when one of them changes.
   bool clipStale = true;
   Region surfaceClip;
+  std::unique_ptr<PrinterJob> printer;  // printer contexts: the printer and its document
 };
 
 // The primary monitor: the device every context is compatible with unless
@@ -397,6 +404,9 @@ struct Dc : GdiObject {
 // none is declared).
 MonitorConfig PrimaryScreen();
 
+// Adds a context with the stock pen, brush and palette selected; 0 when
+// the table is full.
+HDC AddDc(std::unique_ptr<Dc> dc);
 // A device context of its handle (null when bad), and its clip on the
 // surface, brought up to date.
 Dc *FindDc(HDC handle);
