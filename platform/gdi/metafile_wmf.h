@@ -16,8 +16,9 @@
 //     keeps in device coordinates and selects with SelectClipRgn;
 //   - a polygon of several parts fills the region of its parts with the
 //     brush, then strokes each part.
-// Regions of the metafile are in its logical coordinates: each rectangle
-// is mapped when the region is used.
+// Regions of the metafile are in its logical coordinates, as the layer's
+// region calls take them; a clip region is mapped to device coordinates
+// when it is selected.
 //
 // The bytes come from outside: the reader checks each record's size
 // against the metafile, and each handler checks its parameter words before

@@ -2,13 +2,15 @@
 // context through the picture's mapping, record by record.
 //
 // The picture's frame. With MM_ANISOTROPIC or MM_ISOTROPIC and positive
-// extents, the frame is (0, 0, xExt, yExt) in hundredths of a millimetre
-// and the viewport covers it in reference pixels; the metafile's window
-// extent then sets its logical space (until it sets one, a logical unit is
-// a reference pixel). With an extent that is not positive (or no picture)
-// the frame is the metafile's first window extent taken as reference
-// pixels, and without one the bounds of what the records draw. Other modes
-// start with that mode and no frame.
+// extents, the frame is (0, 0, xExt, yExt) in hundredths of a millimetre.
+// Its edges are inclusive, as the enhanced format has them: it spans
+// round(xExt * dpi / 2540) + 1 reference pixels, and the viewport covers
+// them all; the metafile's window extent then sets its logical space
+// (until it sets one, a logical unit is a reference pixel). With an extent
+// that is not positive (or no picture) the picture is the metafile's first
+// window extent taken as reference pixels, and without one the frame is
+// the bounds of what the records draw. Other modes start with that mode
+// and no frame.
 #include <cstdlib>
 
 #include "platform/fonts.h"
@@ -21,11 +23,12 @@ namespace {
 // Hundredths of a millimetre an inch.
 constexpr int64_t kFrameUnitsPerInch = 2540;
 
-// n * numerator / denominator rounded to the nearest, halves away from
-// zero, clamped to [1, 2^30]: a length the frame or the window spans.
-int32_t ScaledLength(int64_t n, int64_t numerator, int64_t denominator) {
-  const int64_t scaled = (std::llabs(n) * numerator * 2 + denominator) / (2 * denominator);
-  return int32_t(std::clamp<int64_t>(scaled, 1, int64_t(1) << 30));
+// n * numerator / denominator for n >= 0, rounded to the nearest (halves
+// up), at most 2^30: a length of the frame in pixels or hundredths of a
+// millimetre.
+int32_t RoundedLength(int64_t n, int64_t numerator, int64_t denominator) {
+  const int64_t scaled = (n * numerator * 2 + denominator) / (2 * denominator);
+  return int32_t(std::min<int64_t>(scaled, int64_t(1) << 30));
 }
 
 // The first window extent the records set, or false when none does before
@@ -152,12 +155,12 @@ HENHMETAFILE SetWinMetaFileBits(uint32_t size, const uint8_t *bits, HDC referenc
   if (wmf::ScalesToFrame(mode)) {
     if (picture && picture->xExt > 0 && picture->yExt > 0) {
       frame = {0, 0, picture->xExt, picture->yExt};
-      pixels = {wmf::ScaledLength(picture->xExt, dpiX, wmf::kFrameUnitsPerInch),
-                wmf::ScaledLength(picture->yExt, dpiY, wmf::kFrameUnitsPerInch)};
+      pixels = {wmf::RoundedLength(picture->xExt, dpiX, wmf::kFrameUnitsPerInch) + 1,
+                wmf::RoundedLength(picture->yExt, dpiY, wmf::kFrameUnitsPerInch) + 1};
       hasFrame = true;
     } else if (wmf::FirstWindowExtent(bits, header, &pixels)) {
-      frame = {0, 0, wmf::ScaledLength(pixels.cx, wmf::kFrameUnitsPerInch, dpiX),
-               wmf::ScaledLength(pixels.cy, wmf::kFrameUnitsPerInch, dpiY)};
+      frame = {0, 0, wmf::RoundedLength(pixels.cx - 1, wmf::kFrameUnitsPerInch, dpiX),
+               wmf::RoundedLength(pixels.cy - 1, wmf::kFrameUnitsPerInch, dpiY)};
       hasFrame = true;
     }
   }

@@ -260,7 +260,10 @@ bool WmfConverter::RegionRecord(const WmfRecord &r) {
   }
   const WmfObject *brush = words >= 2 ? Object(r.U16(1), WmfObject::Kind::kBrush) : nullptr;
   if (!region || (words >= 2 && !brush)) return true;
-  const HRGN handle = RegionHandle(InDevice(region->rects));
+  // The layer's region calls map the region from logical coordinates.
+  SpanSet spans;
+  for (const RECT &rect : region->rects) spans.AddRect(rect.left, rect.top, rect.right, rect.bottom);
+  const HRGN handle = RegionHandle(spans.Take());
   if (!handle) return true;
   switch (function) {
     case META_FILLREGION: FillRgn(dc_, handle, brush->handle); break;

@@ -1,9 +1,9 @@
 // Windows metafiles written by tests/support/wmf_writer, converted with
 // SetWinMetaFileBits and played onto a canvas, against pictures drawn by
 // hand. The screen is declared at 254 dots an inch, so a pixel is a tenth
-// of a millimetre: a picture of xExt hundredths of a millimetre is xExt / 10
-// pixels wide, and played onto a rectangle of that size it shows its
-// pixels one for one.
+// of a millimetre: the frame of a picture of xExt hundredths of a
+// millimetre spans xExt / 10 + 1 pixels (its edges inclusive), and played
+// onto a rectangle of that size it shows its pixels one for one.
 #include "platform/fonts.h"
 #include "platform/metafile.h"
 #include "tests/platform/gdi/dib_bytes.h"
@@ -47,7 +47,7 @@ HENHMETAFILE Convert(const WmfWriter &w, int mode, int xExt, int yExt) {
 // the metafile over the whole canvas.
 ::testing::AssertionResult Draws(const char *name, const WmfWriter &w, Canvas &canvas, const char *picture,
                                  int mode = MM_ANISOTROPIC) {
-  const HENHMETAFILE metafile = Convert(w, mode, canvas.width() * 10, canvas.height() * 10);
+  const HENHMETAFILE metafile = Convert(w, mode, (canvas.width() - 1) * 10, (canvas.height() - 1) * 10);
   if (!metafile) return ::testing::AssertionFailure() << "no metafile";
   const RECT rect{0, 0, canvas.width(), canvas.height()};
   const bool played = PlayEnhMetaFile(canvas.dc(), metafile, &rect);
@@ -242,14 +242,15 @@ TEST_F(WmfConvertTest, PolygonsAndPolylines) {
   w.Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   w.Polyline({{5, 0}, {5, 3}, {7, 3}});
   Canvas canvas(8, 5);
-  // The polygon's pen draws the pixels of the filled square that have a
-  // neighbour outside it; the polyline leaves out its last pixel.
+  // The polygon's pen follows its closed path through all four corners;
+  // the brush fills the pixels whose centres lie inside, less the pen's.
+  // The polyline leaves out its last pixel.
   EXPECT_TRUE(Draws("polys", w, canvas, R"(
-      rrrr.r..
-      rggr.r..
-      rggr.r..
-      rrrr.rr.
-      ........
+      rrrrrr..
+      rgggrr..
+      rgggrr..
+      rgggrrr.
+      rrrrr...
   )"));
 }
 
@@ -350,9 +351,10 @@ TEST_F(WmfConvertTest, TheFrameIsThePictures) {
   } cases[] = {
       {"the picture's extents", MM_ANISOTROPIC, 300, 120, {0, 0, 300, 120}},
       {"isotropic", 7, 3000, 3000, {0, 0, 3000, 3000}},
-      // No size: the window's extent in reference pixels.
-      {"no size", MM_ANISOTROPIC, 0, 0, {0, 0, 80, 40}},
-      {"a negative size", MM_ANISOTROPIC, -5, 100, {0, 0, 80, 40}},
+      // No size: the window's extent in reference pixels, 8 x 4 of them
+      // from 0 to 0.7 and 0.3 millimetres.
+      {"no size", MM_ANISOTROPIC, 0, 0, {0, 0, 70, 30}},
+      {"a negative size", MM_ANISOTROPIC, -5, 100, {0, 0, 70, 30}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,7 +35,8 @@ TEST_F(WmfHandlesTest, AFileGivesAMetafileOfItsBytes) {
   wmf_writer::Bytes trailing = bytes;
   trailing.insert(trailing.end(), {1, 2, 3, 4});
   const int before = GdiLiveObjects(OBJ_METAFILE);
-  for (const wmf_writer::Bytes *file : {&bytes, &trailing}) {
+  const std::vector<const wmf_writer::Bytes *> files{&bytes, &trailing};
+  for (const wmf_writer::Bytes *file : files) {
     const HMETAFILE metafile = GetMetaFileA(folder.Write("picture.wmf", *file).c_str());
     ASSERT_NE(metafile, 0u);
     EXPECT_EQ(GetObjectType(metafile), OBJ_METAFILE);
