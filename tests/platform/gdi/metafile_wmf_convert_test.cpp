@@ -4,6 +4,8 @@
 // of a millimetre: the frame of a picture of xExt hundredths of a
 // millimetre spans xExt / 10 + 1 pixels (its edges inclusive), and played
 // onto a rectangle of that size it shows its pixels one for one.
+#include <functional>
+
 #include "platform/fonts.h"
 #include "platform/metafile.h"
 #include "tests/platform/gdi/dib_bytes.h"
@@ -98,6 +100,70 @@ TEST_F(WmfConvertTest, TheWindowOriginMovesThePicture) {
       .rrr....
       .......b
   )"));
+}
+
+// Pictures of the same shapes drawn straight onto a canvas by the layer's
+// own tests: a red pen of one pixel, a blue brush.
+TEST_F(WmfConvertTest, CurvedShapes) {
+  const struct {
+    const char *what;
+    std::function<void(WmfWriter &)> draw;
+    int width, height;
+    const char *picture;
+  } cases[] = {
+      {"ellipse", [](WmfWriter &w) { w.Ellipse(0, 0, 8, 8); }, 8, 8, R"(
+          ..rrrr..
+          .rbbbbr.
+          rbbbbbbr
+          rbbbbbbr
+          rbbbbbbr
+          rbbbbbbr
+          .rbbbbr.
+          ..rrrr..
+      )"},
+      {"round rectangle", [](WmfWriter &w) { w.RoundRect(0, 0, 10, 8, 4, 4); }, 10, 8, R"(
+          .rrrrrrrr.
+          rbbbbbbbbr
+          rbbbbbbbbr
+          rbbbbbbbbr
+          rbbbbbbbbr
+          rbbbbbbbbr
+          rbbbbbbbbr
+          .rrrrrrrr.
+      )"},
+      // From three o'clock to twelve, counter-clockwise.
+      {"arc", [](WmfWriter &w) { w.Arc(0, 0, 9, 9, 20, 4, 4, -20); }, 9, 9, R"(
+          ....rrr..
+          .......r.
+          ........r
+          ........r
+          ........r
+          .........
+          .........
+          .........
+          .........
+      )"},
+      {"pie", [](WmfWriter &w) { w.Pie(0, 0, 9, 9, 20, 4, 4, -20); }, 9, 9, R"(
+          ....rrr..
+          ....rbbr.
+          ....rbbbr
+          ....rbbbr
+          ....rrrrr
+          .........
+          .........
+          .........
+          .........
+      )"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfWriter w;
+    w.SelectObject(w.CreatePenIndirect(kSolid, 1, kRed));
+    w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kBlue, 0));
+    c.draw(w);
+    Canvas canvas(c.width, c.height);
+    EXPECT_TRUE(Draws(c.what, w, canvas, c.picture));
+  }
 }
 
 TEST_F(WmfConvertTest, ObjectsTakeTheLowestFreeSlot) {
@@ -397,9 +463,10 @@ TEST_F(WmfConvertTest, TextIsDrawnInTheSelectedFont) {
   const struct {
     const char *what;
     std::vector<int16_t> dx;
+    bool opaque;
     const char *picture;
   } cases[] = {
-      {"its own advances", {}, R"(
+      {"its own advances", {}, false, R"(
           ........................
           ........................
           ...#...#.#...#..........
@@ -413,7 +480,7 @@ TEST_F(WmfConvertTest, TextIsDrawnInTheSelectedFont) {
           ........................
           ........................
       )"},
-      {"advances given", {7, 3, 6}, R"(
+      {"advances given", {7, 3, 6}, false, R"(
           ........................
           ........................
           ...#....#..#...#........
@@ -427,12 +494,31 @@ TEST_F(WmfConvertTest, TextIsDrawnInTheSelectedFont) {
           ........................
           ........................
       )"},
+      // The text colour on the background colour, which fills the cell of
+      // 14 x 10 pixels.
+      {"opaque, in colour", {}, true, R"(
+          ........................
+          .bbbbbbbbbbbbbb.........
+          .bbrbbbrbrbbbrb.........
+          .brbrbbbbrbbbrb.........
+          .rbbbrbrbrbbbrb.........
+          .rbbbrbrbrbrbrb.........
+          .rrrrrbrbrbrbrb.........
+          .rbbbrbrbrrbrrb.........
+          .rbbbrbrbrbbbrb.........
+          .bbbbbbbbbbbbbb.........
+          .bbbbbbbbbbbbbb.........
+          ........................
+      )"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     WmfWriter w;
     w.SelectObject(w.CreateFontIndirect(10, FW_NORMAL, 0, "ZrTest"));
-    w.SetBkMode(TRANSPARENT);
+    if (c.opaque)
+      w.SetBkMode(OPAQUE).SetBkColor(kBlue).SetTextColor(kRed);
+    else
+      w.SetBkMode(TRANSPARENT);
     if (c.dx.empty())
       w.TextOut(1, 1, "AiW");
     else
