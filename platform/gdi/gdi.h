@@ -379,6 +379,9 @@ bool GetCurrentPositionEx(HDC dc, POINT *position);
 bool LineTo(HDC dc, int x, int y);
 bool Polyline(HDC dc, const POINT *points, int count);
 bool Polygon(HDC dc, const POINT *points, int count);
+// The pen outlines the box and the brush fills the rest: a round rectangle
+// with no corners.
+bool Rectangle(HDC dc, int left, int top, int right, int bottom);
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 bool Ellipse(HDC dc, int left, int top, int right, int bottom);
 // Counter-clockwise from the ray through (x1, y1) to the ray through

@@ -351,6 +351,13 @@ struct RegionObject : GdiObject {
   Region region;
 };
 
+// A recording context's recorder (metafile_recorder.h), freed where its
+// type is known.
+class MetaRecorder;
+struct MetaRecorderDeleter {
+  void operator()(MetaRecorder *recorder) const;
+};
+
 // The state SaveDC keeps.
 struct DcState {
   HPEN pen = 0;
@@ -390,6 +397,8 @@ struct Dc : GdiObject {
   // bounds; rebuilt when one of them changes.
   bool clipStale = true;
   Region surfaceClip;
+  // A recording context's records (metafile_recorder.h); null for others.
+  std::unique_ptr<MetaRecorder, MetaRecorderDeleter> recorder;
 };
 
 // The primary monitor: the device every context is compatible with unless
@@ -586,6 +595,8 @@ struct Conversion {
 // The conversion from a source of that depth onto the context, whose
 // surface holds the blit's destination.
 Conversion ConversionFor(const Dc &destination, int sourceDepth, uint32_t sourcePaper);
+// Converts source pixels as a blit does on their way.
+void ConvertPixels(const Conversion &conversion, uint32_t *pixels, int count);
 
 // A blit from the source rect onto the destination rect (device
 // coordinates of the context), stretched by the nearest pixel, combining

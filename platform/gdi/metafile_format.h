@@ -136,6 +136,17 @@ enum EnhEofOffset : uint32_t {
 // GetStockObject index); index 0 is never an object of the metafile.
 constexpr uint32_t kEnhStockObject = 0x80000000;
 
+// The frame (hundredths of a millimetre) and the reference device's pixels
+// relate through the header's szlDevice and szlMicrometers, axis by axis:
+// frame coordinate f is pixel f * szlDevice * 10 / szlMicrometers, rounded
+// to the nearest (halves away from zero). The recorder makes the frame of
+// bounds with the converse, pixel p * szlMicrometers / (szlDevice * 10)
+// rounded the same way, which gives each pixel back exactly whenever a
+// pixel is at least a hundredth of a millimetre. Both answer 0 for a size
+// that is not positive.
+int32_t FrameToPixels(int32_t frame, int32_t devicePixels, int32_t micrometres);
+int32_t PixelsToFrame(int32_t pixels, int32_t devicePixels, int32_t micrometres);
+
 // The largest metafile taken in from outside: a picture file or resource
 // of more is refused before it is read.
 constexpr size_t kMaxEnhMetaFileBytes = size_t(64) << 20;
