@@ -64,8 +64,12 @@ bool BlitBetween(HDC handle, int x, int y, int width, int height, HDC sourceHand
     mask = {bitmap->surface.get(), POINT{maskArgs->x, maskArgs->y}, maskArgs->backRop};
   }
   if (dc->recorder) {
-    const BlitRecord record{x,    y, width, height, sourceDc, s, maskArgs ? rop | maskArgs->backRop << 8 : rop,
-                            maskArgs ? maskArgs->bitmap : 0, maskArgs ? POINT{maskArgs->x, maskArgs->y} : POINT{}};
+    BlitRecord record{x, y, width, height, sourceDc, s, rop, 0, POINT{}};
+    if (maskArgs) {
+      record.rop |= maskArgs->backRop << 8;  // the four operands again
+      record.mask = maskArgs->bitmap;
+      record.maskAt = {maskArgs->x, maskArgs->y};
+    }
     return RecordBlit(*dc, record);
   }
   if (!dc->surface) return true;

@@ -30,13 +30,14 @@ bool AnyColour(COLORREF c) { return (c >> 24) <= 2; }
 }  // namespace
 
 int SetROP2(HDC dc, int rop2) {
-  return Exchange(dc, &DcState::rop2, rop2, 0, [](int r) { return r >= R2_BLACK && r <= R2_WHITE; }, EMR_SETROP2);
+  return Exchange(
+      dc, &DcState::rop2, rop2, 0, [](int r) { return r >= R2_BLACK && r <= R2_WHITE; }, EMR_SETROP2);
 }
 int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
 
 int SetBkMode(HDC dc, int mode) {
-  return Exchange(dc, &DcState::bkMode, mode, 0, [](int m) { return m == TRANSPARENT || m == OPAQUE; },
-                  EMR_SETBKMODE);
+  return Exchange(
+      dc, &DcState::bkMode, mode, 0, [](int m) { return m == TRANSPARENT || m == OPAQUE; }, EMR_SETBKMODE);
 }
 int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
 
@@ -51,8 +52,8 @@ COLORREF SetTextColor(HDC dc, COLORREF colour) {
 COLORREF GetTextColor(HDC dc) { return Read(dc, &DcState::textColor, CLR_INVALID); }
 
 int SetPolyFillMode(HDC dc, int mode) {
-  return Exchange(dc, &DcState::fillMode, mode, 0, [](int m) { return m == ALTERNATE || m == WINDING; },
-                  EMR_SETPOLYFILLMODE);
+  return Exchange(
+      dc, &DcState::fillMode, mode, 0, [](int m) { return m == ALTERNATE || m == WINDING; }, EMR_SETPOLYFILLMODE);
 }
 int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::fillMode, 0); }
 

@@ -145,8 +145,12 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   const POINT a = ToDevice(*dc, POINT{x, y}), b = ToDevice(*dc, POINT{x + width, y + height});
   if (b.x < a.x || b.y < a.y) return 0;
   if (dc->recorder) {
-    const DibRecord record{x,    y,     width, height, sourceX, sourceY, sourceWidth, sourceHeight,
-                           info, bits, &format, rop, PixelBounds(RECT{a.x, a.y, b.x, b.y}, 0)};
+    DibRecord record{x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight};
+    record.info = info;
+    record.bits = bits;
+    record.format = &format;
+    record.rop = rop;
+    record.bounds = PixelBounds(RECT{a.x, a.y, b.x, b.y}, 0);
     return RecordStretchDIBits(*dc, record) ? sourceHeight : 0;
   }
   if (!dc->surface) return sourceHeight;

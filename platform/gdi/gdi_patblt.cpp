@@ -26,7 +26,7 @@ bool PaintRect(Dc &dc, const RECT &logical, RopTable table) {
   }
   const pixman_box32_t *bounds = SurfaceClip(dc).Extents();
   dc.surface->NoteDrawn(pixman_box32_t{std::max(bounds->x1, r.left), std::max(bounds->y1, r.top),
-                                        std::min(bounds->x2, r.right), std::min(bounds->y2, r.bottom)});
+                                       std::min(bounds->x2, r.right), std::min(bounds->y2, r.bottom)});
   return true;
 }
 }  // namespace

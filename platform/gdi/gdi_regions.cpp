@@ -187,8 +187,8 @@ bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   if (!device || !object) return false;
   const Region pixels = DeviceRegionOf(*device, object->region);
   if (device->recorder)
-    return Find<Brush>(brush) && RecordRegionPaint(*device, EMR_FILLRGN, object->region, brush, SIZE{},
-                                                   PixelBounds(pixels.Box(), 0));
+    return Find<Brush>(brush) &&
+           RecordRegionPaint(*device, EMR_FILLRGN, object->region, brush, SIZE{}, PixelBounds(pixels.Box(), 0));
   return PaintWithBrush(*device, pixels, brush, R2_COPYPEN);
 }
 
@@ -219,9 +219,8 @@ bool FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object || width < 0 || height < 0) return false;
   if (device->recorder)
-    return Find<Brush>(brush) &&
-           RecordRegionPaint(*device, EMR_FRAMERGN, object->region, brush, SIZE{width, height},
-                             PixelBounds(DeviceRegionOf(*device, object->region).Box(), 0));
+    return Find<Brush>(brush) && RecordRegionPaint(*device, EMR_FRAMERGN, object->region, brush, SIZE{width, height},
+                                                   PixelBounds(DeviceRegionOf(*device, object->region).Box(), 0));
   const Region frame = FrameOf(DeviceRegionOf(*device, object->region), DeviceLength(*device, width, true),
                                DeviceLength(*device, height, false));
   return PaintWithBrush(*device, frame, brush, R2_COPYPEN);

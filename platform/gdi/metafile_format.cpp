@@ -35,12 +35,14 @@ uint64_t FrameMagnitude(int32_t v) { return v < 0 ? uint64_t(-int64_t(v)) : uint
 
 int32_t FrameToPixels(int32_t frame, int32_t devicePixels, int32_t micrometres) {
   if (devicePixels <= 0 || micrometres <= 0) return 0;
-  return FrameSigned(frame < 0, FrameTenfoldQuotient(FrameMagnitude(frame) * uint64_t(devicePixels), uint64_t(micrometres)));
+  return FrameSigned(frame < 0,
+                     FrameTenfoldQuotient(FrameMagnitude(frame) * uint64_t(devicePixels), uint64_t(micrometres)));
 }
 
 int32_t PixelsToFrame(int32_t pixels, int32_t devicePixels, int32_t micrometres) {
   if (devicePixels <= 0 || micrometres <= 0) return 0;
-  return FrameSigned(pixels < 0, FrameQuotient(FrameMagnitude(pixels) * uint64_t(micrometres), uint64_t(devicePixels) * 10));
+  return FrameSigned(pixels < 0,
+                     FrameQuotient(FrameMagnitude(pixels) * uint64_t(micrometres), uint64_t(devicePixels) * 10));
 }
 
 bool ReadEnhHeader(const uint8_t *bits, size_t size, EnhHeaderInfo *info) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/metafile_files.h"
+#include "platform/gdi/metafile_internal.h"
 
 namespace platform {
 using namespace gdi_detail;
