@@ -267,13 +267,13 @@ bool RecordAlphaBlend(Dc &dc, int x, int y, int width, int height, const Dc &sou
 // StretchDIBits: the caller's header block and rows, as ReadDibFormat
 // read them into `format`.
 struct DibRecord {
-  int x, y, width, height;  // the destination, logical
-  int sourceX, sourceY, sourceWidth, sourceHeight;
-  const void *info;
-  const void *bits;
-  const DibFormat *format;
-  uint32_t rop;
-  RECT bounds;
+  int x = 0, y = 0, width = 0, height = 0;  // the destination, logical
+  int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+  const void *info = nullptr;
+  const void *bits = nullptr;
+  const DibFormat *format = nullptr;
+  uint32_t rop = 0;
+  RECT bounds = kNoBounds;
 };
 bool RecordStretchDIBits(Dc &dc, const DibRecord &dib);
 
