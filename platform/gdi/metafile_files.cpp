@@ -1,9 +1,11 @@
 // Metafiles in files: written into by recordings and copies, read back,
 // and held while a recording context or metafile keeps one, so that no
 // other recording or copy writes over it and deleting its handle removes
-// the file it wrote, never another.
+// the file it wrote, never another. A held file is kept open: its inode
+// cannot be given to another file then, so its device and inode name it.
 #include "platform/gdi/metafile_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +21,18 @@
 namespace platform::gdi_detail {
 namespace metafile_files {
 namespace {
+struct HeldFile {
+  FileIdentity identity;
+  int fd;
+};
+
 struct HeldFiles {
   std::mutex lock;
-  std::multimap<std::string, FileIdentity> byName;
+  std::multimap<std::string, HeldFile> byName;
 
   bool Holds(const FileIdentity &identity) const {
     for (const auto &held : byName)
-      if (held.second == identity) return true;
+      if (held.second.identity == identity) return true;
     return false;
   }
 };
@@ -67,11 +74,14 @@ FILE *OpenMetaFileForWriting(const char *name, bool hold, std::string *fullName)
   HeldFiles &held = TheHeldFiles();
   std::lock_guard<std::mutex> lock(held.lock);
   FileIdentity identity;
-  if (!IdentityOfFile(fileno(file), &identity) || held.Holds(identity) || ftruncate(fileno(file), 0) != 0) {
+  const int kept = hold ? fcntl(fileno(file), F_DUPFD_CLOEXEC, 0) : -1;
+  if ((hold && kept < 0) || !IdentityOfFile(fileno(file), &identity) || held.Holds(identity) ||
+      ftruncate(fileno(file), 0) != 0) {
+    if (kept >= 0) close(kept);
     fclose(file);
     return nullptr;
   }
-  if (hold) held.byName.emplace(full, identity);
+  if (hold) held.byName.emplace(full, HeldFile{identity, kept});
   *fullName = full;
   return file;
 }
@@ -89,14 +99,16 @@ void LetHeldFile(const std::string &fullName, bool remove) {
   struct stat info;
   const bool present = lstat(fullName.c_str(), &info) == 0;
   const FileIdentity now{uint64_t(info.st_dev), uint64_t(info.st_ino)};
+  auto gone = first;
   for (auto it = first; it != last; ++it) {
-    if (!present || it->second != now) continue;
+    if (!present || it->second.identity != now) continue;
     // Still the file that was held: another put in its place stays.
     if (remove) unlink(fullName.c_str());
-    held.byName.erase(it);
-    return;
+    gone = it;
+    break;
   }
-  held.byName.erase(first);
+  close(gone->second.fd);
+  held.byName.erase(gone);
 }
 }  // namespace platform::gdi_detail
 
