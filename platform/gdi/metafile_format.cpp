@@ -13,36 +13,15 @@ RECT LoadRect(const uint8_t *p) {
 }
 SIZE LoadSize(const uint8_t *p) { return {LoadLittleS32(p), LoadLittleS32(p + 4)}; }
 
-// n * 10 / d rounded to the nearest, halves up, for n < 2^63 and
-// 0 < d < 2^32; past 32 bits the answer only needs to be large.
-uint64_t FrameTenfoldQuotient(uint64_t n, uint64_t d) {
-  const uint64_t q = n / d, r = n % d;
-  if (q > (uint64_t(1) << 32)) return uint64_t(1) << 35;
-  const uint64_t rest = r * 10;
-  return q * 10 + rest / d + (2 * (rest % d) >= d ? 1 : 0);
-}
-
-// n / d rounded the same way, for n < 2^63 and 0 < d < 2^62.
-uint64_t FrameQuotient(uint64_t n, uint64_t d) { return n / d + (2 * (n % d) >= d ? 1 : 0); }
-
-int32_t FrameSigned(bool negative, uint64_t magnitude) {
-  const int64_t m = int64_t(std::min<uint64_t>(magnitude, uint64_t(1) << 32));
-  return int32_t(std::clamp<int64_t>(negative ? -m : m, INT32_MIN, INT32_MAX));
-}
-
-uint64_t FrameMagnitude(int32_t v) { return v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v); }
 }  // namespace
-
-int32_t FrameToPixels(int32_t frame, int32_t devicePixels, int32_t micrometres) {
-  if (devicePixels <= 0 || micrometres <= 0) return 0;
-  return FrameSigned(frame < 0,
-                     FrameTenfoldQuotient(FrameMagnitude(frame) * uint64_t(devicePixels), uint64_t(micrometres)));
-}
 
 int32_t PixelsToFrame(int32_t pixels, int32_t devicePixels, int32_t micrometres) {
   if (devicePixels <= 0 || micrometres <= 0) return 0;
-  return FrameSigned(pixels < 0,
-                     FrameQuotient(FrameMagnitude(pixels) * uint64_t(micrometres), uint64_t(devicePixels) * 10));
+  // Below 2^31 times 2^31: no product overflows.
+  const uint64_t n = uint64_t(pixels < 0 ? -int64_t(pixels) : int64_t(pixels)) * uint64_t(micrometres);
+  const uint64_t d = uint64_t(devicePixels) * 10;
+  const int64_t q = int64_t(n / d + (2 * (n % d) >= d ? 1 : 0));
+  return int32_t(std::clamp<int64_t>(pixels < 0 ? -q : q, INT32_MIN, INT32_MAX));
 }
 
 bool ReadEnhHeader(const uint8_t *bits, size_t size, EnhHeaderInfo *info) {

@@ -139,12 +139,11 @@ constexpr uint32_t kEnhStockObject = 0x80000000;
 // The frame (hundredths of a millimetre) and the reference device's pixels
 // relate through the header's szlDevice and szlMicrometers, axis by axis:
 // frame coordinate f is pixel f * szlDevice * 10 / szlMicrometers, rounded
-// to the nearest (halves away from zero). The recorder makes the frame of
-// bounds with the converse, pixel p * szlMicrometers / (szlDevice * 10)
-// rounded the same way, which gives each pixel back exactly whenever a
-// pixel is at least a hundredth of a millimetre. Both answer 0 for a size
-// that is not positive.
-int32_t FrameToPixels(int32_t frame, int32_t devicePixels, int32_t micrometres);
+// to the nearest (halves away from zero), as playing reads it. The
+// recorder makes the frame of its bounds with the converse, pixel p as
+// p * szlMicrometers / (szlDevice * 10) rounded the same way, which gives
+// each pixel back exactly whenever a pixel is at least a hundredth of a
+// millimetre. 0 for a size that is not positive.
 int32_t PixelsToFrame(int32_t pixels, int32_t devicePixels, int32_t micrometres);
 
 // The largest metafile taken in from outside: a picture file or resource

@@ -103,11 +103,13 @@ std::vector<uint8_t> MetaRecorder::Finish() {
   end.U32(uint32_t(eof));
   ++records_;
 
+  // The frame of the bounds; of one pixel at the origin when nothing was
+  // drawn, so that the picture still has a size.
   const SIZE &px = device_.pixels, &um = device_.micrometres;
-  const RECT frame =
-      hasFrame_ ? frame_
-                : RECT{PixelsToFrame(bounds_.left, px.cx, um.cx), PixelsToFrame(bounds_.top, px.cy, um.cy),
-                       PixelsToFrame(bounds_.right, px.cx, um.cx), PixelsToFrame(bounds_.bottom, px.cy, um.cy)};
+  RECT frame = frame_;
+  if (!hasFrame_ && !NoBounds(bounds_))
+    frame = {PixelsToFrame(bounds_.left, px.cx, um.cx), PixelsToFrame(bounds_.top, px.cy, um.cy),
+             PixelsToFrame(bounds_.right, px.cx, um.cx), PixelsToFrame(bounds_.bottom, px.cy, um.cy)};
   FieldWriter(bytes_.data())
       .U32(EMR_HEADER)
       .U32(headerSize_)

@@ -15,7 +15,9 @@
 // inclusive) the call can touch: its shape through the context's mapping,
 // widened by half the pen's width, not cut by the clip. The header's
 // bounds are their union; a metafile that drew nothing has the empty
-// bounds (0, 0, -1, -1).
+// bounds (0, 0, -1, -1). Unless the caller gives a frame, the frame is the
+// bounds in hundredths of a millimetre (metafile_format.h), or the one
+// pixel at the origin, (0, 0, 0, 0), when nothing was drawn.
 #pragma once
 
 #include <array>

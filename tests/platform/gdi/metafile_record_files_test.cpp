@@ -138,7 +138,7 @@ TEST_F(MetafileRecordFilesTest, TheHeaderGivesTheBoundsAndTheFrame) {
   const Case cases[] = {
       {"frame of the bounds", nullptr, true, {10, 20, 29, 39}, {265, 529, 767, 1032}},
       {"frame given", &given, true, {10, 20, 29, 39}, given},
-      {"nothing drawn", nullptr, false, {0, 0, -1, -1}, {0, 0, -26, -26}},
+      {"nothing drawn", nullptr, false, {0, 0, -1, -1}, {0, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
