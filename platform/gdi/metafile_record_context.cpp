@@ -70,6 +70,7 @@ MetaRecorder::~MetaRecorder() {
 }
 
 bool MetaRecorder::Fits(uint64_t more, uint64_t morePalette) const {
+  if (finished_) return false;
   const uint64_t total = uint64_t(bytes_.size()) + more + EofSize(palette_.size()) + 4 * morePalette;
   return more <= kMaxEnhMetaFileBytes && morePalette <= kMaxEnhMetaFileBytes && total <= kMaxEnhMetaFileBytes;
 }
@@ -94,6 +95,7 @@ void MetaRecorder::Touch(const RECT &bounds) {
 }
 
 std::vector<uint8_t> MetaRecorder::Finish() {
+  finished_ = true;
   const size_t eof = EofSize(palette_.size());
   const size_t at = bytes_.size();
   bytes_.resize(at + eof);

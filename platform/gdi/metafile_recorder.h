@@ -131,7 +131,8 @@ class MetaRecorder {
   const ReferenceDevice &Device() const { return device_; }
 
   // True when `more` bytes of records, and `morePalette` entries of the
-  // palette, still fit the size limit with the end-of-file record.
+  // palette, still fit the size limit with the end-of-file record; never
+  // once the recording is finished.
   bool Fits(uint64_t more, uint64_t morePalette = 0) const;
   // A new record of `size` bytes (a multiple of 4): its type and size
   // written, the rest zero, to be filled from byte 8 on. Null when it does
@@ -185,6 +186,7 @@ class MetaRecorder {
   std::vector<PALETTEENTRY> palette_;
   FILE *file_ = nullptr;
   std::string fileName_;
+  bool finished_ = false;
 };
 
 // A recording context for the recorder, answering as a device of that

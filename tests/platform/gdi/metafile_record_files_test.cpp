@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/fonts.h"
+#include "tests/platform/gdi/dib_bytes.h"
 #include "tests/platform/gdi/metafile_test_kit.h"
 
 namespace metafile_record_files_test {
@@ -242,5 +243,22 @@ TEST_F(MetafileRecordFilesTest, CallsThatFailElsewhereFailThere) {
   EXPECT_EQ(records[3], (Words{27, 16, 200000, 0}));
   for (HGDIOBJ object : {HGDIOBJ(bitmap), HGDIOBJ(wide), HGDIOBJ(mask)}) EXPECT_TRUE(DeleteObject(object));
   DeleteDC(memory);
+}
+// A metafile is never recorded past the size a reader takes in (64 MiB):
+// the call that would pass it fails and the recording goes on.
+TEST_F(MetafileRecordFilesTest, ACallPastTheSizeLimitFailsAndRecordsNothing) {
+  dib_bytes::Fields fields;
+  fields.width = 4096;
+  fields.height = 4097;
+  const dib_bytes::Bytes info = dib_bytes::InfoHeader(fields);
+  const std::vector<uint8_t> rows(size_t(4096) * 4097 * 4);
+  metafile_test_kit::Recording recording;
+  EXPECT_EQ(StretchDIBits(recording.dc(), 0, 0, 1, 1, 0, 0, 1, 1, rows.data(), rows.size(),
+                          reinterpret_cast<const BITMAPINFO *>(info.data()), info.size(), DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_TRUE(Rectangle(recording.dc(), 0, 0, 1, 1));
+  const std::vector<Words> records = RecordsOf(recording.Close());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1][0], 43u) << "the rectangle alone";
 }
 }  // namespace metafile_record_files_test
