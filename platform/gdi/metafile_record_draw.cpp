@@ -56,13 +56,13 @@ bool RecordFixed(Dc &dc, EnhRecordType type, size_t size, const RECT &bounds, Fi
 using namespace record_draw;
 
 RECT PixelBounds(const RECT &device, int reach) {
-  if (reach < 0 || device.right <= device.left || device.bottom <= device.top) return kNoBounds;
+  if (device.right <= device.left || device.bottom <= device.top) return kNoBounds;
   return {DrawClamped(int64_t(device.left) - reach), DrawClamped(int64_t(device.top) - reach),
           DrawClamped(int64_t(device.right) - 1 + reach), DrawClamped(int64_t(device.bottom) - 1 + reach)};
 }
 
 RECT PointBounds(const POINT *device, int count, int reach) {
-  if (reach < 0 || count <= 0) return kNoBounds;
+  if (count <= 0) return kNoBounds;
   RECT box{device[0].x, device[0].y, device[0].x, device[0].y};
   for (int i = 1; i < count; ++i) {
     box.left = std::min(box.left, device[i].x);
@@ -72,12 +72,6 @@ RECT PointBounds(const POINT *device, int count, int reach) {
   }
   return {DrawClamped(int64_t(box.left) - reach), DrawClamped(int64_t(box.top) - reach),
           DrawClamped(int64_t(box.right) + reach), DrawClamped(int64_t(box.bottom) + reach)};
-}
-
-int PenReach(const Dc &dc) {
-  Stroke stroke;
-  COLORREF colour;
-  return PenStroke(dc, &stroke, &colour) ? stroke.width / 2 : -1;
 }
 
 bool RecordLineTo(Dc &dc, POINT to) {

@@ -95,9 +95,6 @@ RECT PixelBounds(const RECT &device, int reach);
 // The inclusive bounds of device points (the pixels a path through them
 // can touch), widened by `reach`.
 RECT PointBounds(const POINT *device, int count, int reach);
-// How far the context's pen draws beyond its path: half its device width;
-// -1 when it draws nothing.
-int PenReach(const Dc &dc);
 
 // ---- The reference device --------------------------------------------------
 
