@@ -115,7 +115,7 @@ bool Polygon(HDC handle, const POINT *points, int count) {
   const bool pen = PenStroke(*dc, &stroke, &colour);
   if (!PointsFitShapeLimit(device.data(), count, pen ? stroke.width : 0)) return false;
   if (dc->recorder)
-    return RecordPolygon(*dc, points, count, PointBounds(device.data(), count, pen ? stroke.width / 2 : 0));
+    return RecordPolygons(*dc, points, &count, 1, PointBounds(device.data(), count, pen ? stroke.width / 2 : 0));
   ShapePixels parts;
   parts.interior = FillPolygons(device.data(), &count, 1, dc->state.fillMode);
   if (pen) {

@@ -16,18 +16,26 @@ bool Fits16(const POINT *points, int count) {
   return true;
 }
 
-// EMR_POLYLINE, EMR_POLYGON, or their 16-bit forms when every coordinate
-// fits: bounds, count, points.
-bool RecordPoints(Dc &dc, bool closed, const POINT *points, int count, const RECT &bounds) {
+// EMR_POLYLINE, EMR_POLYGON or EMR_POLYPOLYGON, or their 16-bit forms when
+// every coordinate fits: bounds, (the count of polygons,) the count of
+// points, (the points of each polygon,) the points.
+bool RecordPoints(Dc &dc, bool closed, const POINT *points, const int *counts, int polygons, const RECT &bounds) {
+  int64_t total = 0;
+  for (int i = 0; i < polygons; ++i) total += counts[i];
+  const bool narrow = Fits16(points, int(total)), several = polygons > 1;
+  EnhRecordType type = closed ? (narrow ? EMR_POLYGON16 : EMR_POLYGON) : (narrow ? EMR_POLYLINE16 : EMR_POLYLINE);
+  if (several) type = narrow ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON;
+  const uint64_t size = 28 + (several ? 4 + 4 * uint64_t(polygons) : 0) + uint64_t(total) * (narrow ? 4 : 8);
   MetaRecorder &r = *dc.recorder;
   auto hold = r.Hold();
-  const bool narrow = Fits16(points, count);
-  const EnhRecordType type = closed ? (narrow ? EMR_POLYGON16 : EMR_POLYGON) : (narrow ? EMR_POLYLINE16 : EMR_POLYLINE);
-  const uint64_t size = 28 + uint64_t(count) * (narrow ? 4 : 8);
   if (!r.Fits(size)) return false;
   FieldWriter out(r.Add(type, size_t(size)) + 8);
-  out.Rect(bounds).U32(uint32_t(count));
-  for (int i = 0; i < count; ++i) {
+  out.Rect(bounds);
+  if (several) out.U32(uint32_t(polygons));
+  out.U32(uint32_t(total));
+  if (several)
+    for (int i = 0; i < polygons; ++i) out.U32(uint32_t(counts[i]));
+  for (int64_t i = 0; i < total; ++i) {
     if (narrow)
       out.U16(uint16_t(points[i].x)).U16(uint16_t(points[i].y));
     else
@@ -94,11 +102,12 @@ bool RecordPolyline(Dc &dc, const POINT *points, int count) {
   COLORREF colour;
   const bool pen = PenStroke(dc, &stroke, &colour);
   if (pen && stroke.width > 1 && !PointsFitShapeLimit(device.data(), count, stroke.width)) return false;
-  return RecordPoints(dc, false, points, count, pen ? PointBounds(device.data(), count, stroke.width / 2) : kNoBounds);
+  return RecordPoints(dc, false, points, &count, 1,
+                      pen ? PointBounds(device.data(), count, stroke.width / 2) : kNoBounds);
 }
 
-bool RecordPolygon(Dc &dc, const POINT *points, int count, const RECT &bounds) {
-  return RecordPoints(dc, true, points, count, bounds);
+bool RecordPolygons(Dc &dc, const POINT *points, const int *counts, int polygons, const RECT &bounds) {
+  return RecordPoints(dc, true, points, counts, polygons, bounds);
 }
 
 bool RecordBox(Dc &dc, EnhRecordType type, const RECT &box, const RECT &bounds) {

@@ -240,7 +240,8 @@ bool RecordLineTo(Dc &dc, POINT to);
 bool RecordPolyline(Dc &dc, const POINT *points, int count);
 // Closed shapes, recorded after the checks of the call: `bounds` from the
 // device geometry.
-bool RecordPolygon(Dc &dc, const POINT *points, int count, const RECT &bounds);
+// One polygon, or several filled together (DrawPolygons).
+bool RecordPolygons(Dc &dc, const POINT *points, const int *counts, int polygons, const RECT &bounds);
 bool RecordBox(Dc &dc, EnhRecordType type, const RECT &box, const RECT &bounds);  // RECTANGLE, ELLIPSE
 bool RecordRoundRect(Dc &dc, const RECT &box, SIZE corner, const RECT &bounds);
 bool RecordArc(Dc &dc, EnhRecordType type, const RECT &box, POINT start, POINT end, const RECT &bounds);  // ARC, PIE
