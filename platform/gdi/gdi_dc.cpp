@@ -74,6 +74,17 @@ bool SetDcOrigin(HDC handle, POINT origin) {
   return true;
 }
 
+bool SetClip(Dc &dc, const Region *region) {
+  if (dc.recorder && !RecordClip(dc, region)) return false;
+  dc.state.hasClip = region != nullptr;
+  if (region)
+    dc.state.clip = *region;
+  else
+    dc.state.clip.Clear();
+  dc.clipStale = true;
+  return true;
+}
+
 bool SetDcVisible(HDC handle, const Region *visible) {
   Dc *dc = FindDc(handle);
   if (!dc) return false;
@@ -227,13 +238,7 @@ int GdiLiveObjects(uint32_t type) {
 int SelectClipRgn(HDC handle, HRGN region) {
   Dc *dc = FindDc(handle);
   const RegionObject *r = region ? Find<RegionObject>(region) : nullptr;
-  if (!dc || (region && !r) || (dc->recorder && !RecordClip(*dc, r ? &r->region : nullptr))) return ERROR;
-  dc->state.hasClip = r != nullptr;
-  if (r)
-    dc->state.clip = r->region;
-  else
-    dc->state.clip.Clear();
-  dc->clipStale = true;
+  if (!dc || (region && !r) || !SetClip(*dc, r ? &r->region : nullptr)) return ERROR;
   Region inDevice(SurfaceClip(*dc));
   inDevice.Offset(-dc->origin.x, -dc->origin.y);
   return inDevice.Kind();

@@ -410,6 +410,9 @@ MonitorConfig PrimaryScreen();
 // surface, brought up to date.
 Dc *FindDc(HDC handle);
 const Region &RebuildSurfaceClip(Dc &dc);
+// Sets the clip region (device coordinates; null: none) as SelectClipRgn
+// does, recorded on a recording context: false when that fails.
+bool SetClip(Dc &dc, const Region *region);
 inline const Region &SurfaceClip(Dc &dc) { return dc.clipStale ? RebuildSurfaceClip(dc) : dc.surfaceClip; }
 
 // For the owners of device contexts that draw on a window's surface: a
