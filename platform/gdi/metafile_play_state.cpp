@@ -49,6 +49,7 @@ bool Player::RestoreState(int32_t which) {
 }
 
 bool Player::StateRecord(Record &r) {
+  if (r.Type() == EMR_SAVEDC) return SaveState();
   const uint32_t value = r.U32(8);
   switch (r.Type()) {
     case EMR_SETBKMODE: return SetBkMode(dc_, int(value)) != 0;
@@ -67,7 +68,6 @@ bool Player::StateRecord(Record &r) {
     }
     case EMR_SETMAPPERFLAGS:
     case EMR_SETICMMODE: return true;  // nothing here depends on them
-    case EMR_SAVEDC: return SaveState();
     case EMR_RESTOREDC: return RestoreState(int32_t(value));
     default: return false;
   }
