@@ -308,7 +308,7 @@ Bytes EmfWriter::Finish(const std::vector<uint32_t> &palette) {
   h.S32(reference_.widthMillimetres).S32(reference_.heightMillimetres);
   if (reference_.micrometres) {
     h.U32(0).U32(0).U32(0);  // no pixel format, no OpenGL
-    h.S32(reference_.widthMillimetres * 1000).S32(reference_.heightMillimetres * 1000);
+    h.S32(reference_.widthMicrometres).S32(reference_.heightMicrometres);
   }
   Bytes out = h.bytes();
   out.insert(out.end(), records_.begin(), records_.end());

@@ -89,6 +89,7 @@ struct Reference {
   int32_t widthPixels = 1000, heightPixels = 1000;
   int32_t widthMillimetres = 100, heightMillimetres = 100;
   bool micrometres = true;  // a header of 108 bytes that gives the size in micrometres too
+  int32_t widthMicrometres = 100000, heightMicrometres = 100000;
 };
 
 class EmfWriter {
