@@ -208,11 +208,14 @@ bool Player::ShapeRecord(Record &r) {
                          int(std::min(std::round(width), kCoordinateReach)),
                          int(std::min(std::round(height), kCoordinateReach)));
       }
-      // A mapping that mirrors the picture mirrors the sweep: the rays swap.
+      // A mapping that mirrors the picture mirrors the sweep: the rays swap,
+      // and the box is given the right way round, so that only the
+      // target's own mapping can mirror it again.
       POINT from = Target(r.Point(24)), to = Target(r.Point(32));
       if (Mirrors()) std::swap(from, to);
-      if (type == EMR_ARC) return Arc(dc_, box.left, box.top, box.right, box.bottom, from.x, from.y, to.x, to.y);
-      return Pie(dc_, box.left, box.top, box.right, box.bottom, from.x, from.y, to.x, to.y);
+      const RECT n = shape_records::Normalised(box);
+      if (type == EMR_ARC) return Arc(dc_, n.left, n.top, n.right, n.bottom, from.x, from.y, to.x, to.y);
+      return Pie(dc_, n.left, n.top, n.right, n.bottom, from.x, from.y, to.x, to.y);
     }
     default: return PolyRecord(r);
   }
