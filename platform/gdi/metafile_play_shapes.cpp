@@ -3,9 +3,10 @@
 // drawn there. Béziers are flattened into lines first.
 //
 // A record whose points span more than the shape limit on the target's
-// device is refused, thin lines included: drawing is done over the whole
-// extent of what a record names, so the limit bounds the work that one
-// record of outside bytes can ask for.
+// device is refused, thin lines included, and so is one whose lines pass
+// more than kMaxPathPixels: drawing is done over the whole extent of what
+// a record names, so the limits bound the work that one record of outside
+// bytes can ask for.
 #include <cmath>
 
 #include "platform/gdi/metafile_player.h"
@@ -66,6 +67,27 @@ bool Player::PointsWithin(const POINT *points, size_t count) const {
   return FitsShapeLimit(ToScaledDeviceRect(target_, box));
 }
 
+bool Player::PathsWithin(const POINT *points, const int *counts, int paths, bool closed) const {
+  int64_t total = 0;
+  for (int i = 0; i < paths; ++i) total += counts[i];
+  if (!PointsWithin(points, size_t(total))) return false;
+  Stroke stroke;
+  COLORREF colour;
+  const int64_t width = PenStroke(target_, &stroke, &colour) ? stroke.width : 0;
+  int64_t pixels = 0;
+  const POINT *path = points;
+  for (int i = 0; i < paths; ++i) {
+    const int count = counts[i];
+    for (int k = closed ? 0 : 1; k < count; ++k) {
+      const POINT a = ToDevice(target_, path[k == 0 ? count - 1 : k - 1]), b = ToDevice(target_, path[k]);
+      pixels += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y)) + width;
+      if (pixels > kMaxPathPixels) return false;
+    }
+    path += count;
+  }
+  return true;
+}
+
 // Records of one list of points.
 bool Player::PolyRecord(Record &r) {
   const uint32_t type = r.Type();
@@ -87,10 +109,11 @@ bool Player::PolyRecord(Record &r) {
   } else {
     path = std::move(points);
   }
-  if (path.size() < 2 || !PointsWithin(path.data(), path.size())) return false;
+  const int count = int(std::min<size_t>(path.size(), INT32_MAX));
+  if (count < 2 || !PathsWithin(path.data(), &count, 1, kind == EMR_POLYGON)) return false;
   if (fromPosition) MoveToEx(dc_, path.back().x, path.back().y, nullptr);
-  if (kind == EMR_POLYGON) return Polygon(dc_, path.data(), int(path.size()));
-  return Polyline(dc_, path.data(), int(path.size()));
+  if (kind == EMR_POLYGON) return Polygon(dc_, path.data(), count);
+  return Polyline(dc_, path.data(), count);
 }
 
 // Records of several lists: the counts, then all the points.
@@ -109,7 +132,7 @@ bool Player::PolyPolyRecord(Record &r) {
   }
   std::vector<POINT> points;
   if (sum != total || !ReadPoints(r, 32 + 4 * lists, total, small, &points)) return false;
-  if (!PointsWithin(points.data(), points.size())) return false;
+  if (!PathsWithin(points.data(), counts.data(), int(lists), polygons)) return false;
   if (polygons) return DrawPolygons(target_, points.data(), counts.data(), int(lists));
   const POINT *list = points.data();
   for (int count : counts) {
@@ -186,7 +209,8 @@ bool Player::ShapeRecord(Record &r) {
       POINT path[2];
       GetCurrentPositionEx(dc_, &path[0]);
       path[1] = Target(r.Point(8));
-      return PointsWithin(path, 2) && LineTo(dc_, path[1].x, path[1].y);
+      const int count = 2;
+      return PathsWithin(path, &count, 1, false) && LineTo(dc_, path[1].x, path[1].y);
     }
     case EMR_SETPIXELV: {
       const POINT p = Target(r.Point(8));

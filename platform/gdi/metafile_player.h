@@ -29,6 +29,11 @@ constexpr int kMaxSaveDepth = 64;
 // Mapped coordinates are kept within this of zero: drawing that far out is
 // past the shape limit, and refused there.
 constexpr double kCoordinateReach = double(1 << 30);
+// The device pixels a record's lines and outlines may pass in all (each
+// segment counted along its longer axis, and the pen's width for each):
+// the rasterisers work along the whole of a path, whether the target's
+// clip shows it or not, so this bounds what one record can ask of them.
+constexpr int64_t kMaxPathPixels = int64_t(1) << 20;
 
 // Mapping modes of the metafile's records: units of a tenth and a
 // hundredth of a millimetre, of a hundredth and a thousandth of an inch,
@@ -186,6 +191,9 @@ class Player {
   bool ReadPoints(Record &r, uint32_t offset, uint32_t count, bool small, std::vector<POINT> *out);
   bool ReadRegion(Record &r, uint32_t offset, uint32_t bytes, std::vector<RECT> *boxes);
   bool PointsWithin(const POINT *points, size_t count) const;
+  // The points within the shape limit, and the paths of `counts[i]` points
+  // each (closed: back to their first) within kMaxPathPixels.
+  bool PathsWithin(const POINT *points, const int *counts, int paths, bool closed) const;
 
   // metafile_play_state.cpp
   bool StateRecord(Record &r);

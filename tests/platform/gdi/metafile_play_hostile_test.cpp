@@ -94,6 +94,11 @@ std::vector<Hostile> Cases() {
       {"coordinates across the whole plane", Written([](ew::EmfWriter &w) {
          w.Poly(ew::kPolyline, {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}});
        })},
+      {"a path of many long lines", Written([](ew::EmfWriter &w) {
+         std::vector<ew::Point> zigzag;
+         for (int i = 0; i < 40; ++i) zigzag.push_back({i % 2 ? 60000 : 0, i});
+         w.Poly(ew::kPolyline, zigzag);
+       })},
       {"a line longer than any surface",
        Written([](ew::EmfWriter &w) { w.Pair(ew::kMoveTo, 0, 0).Pair(ew::kLineTo, 1 << 20, 1); })},
       {"a world transform of a huge scale", Written([](ew::EmfWriter &w) {
