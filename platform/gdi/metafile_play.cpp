@@ -93,7 +93,7 @@ uint8_t Record::U8(uint32_t offset) { return Inside(offset, 1) ? bytes_[offset] 
 float Record::F32(uint32_t offset) { return Inside(offset, 4) ? LoadLittleFloat(bytes_ + offset) : 0.0f; }
 
 Player::Player(HDC dc, Dc &target, const EnhMetaFile &metafile, const RECT &rect, const RECT &framePixels)
-    : dc_(dc), target_(target), metafile_(metafile) {
+    : dc_(dc), target_(target), metafile_(metafile), rect_(rect), frame_(framePixels) {
   frameMap_.sx = (double(rect.right) - rect.left) / (double(framePixels.right) - framePixels.left + 1);
   frameMap_.sy = (double(rect.bottom) - rect.top) / (double(framePixels.bottom) - framePixels.top + 1);
   frameMap_.dx = rect.left - framePixels.left * frameMap_.sx;

@@ -97,8 +97,8 @@ void Player::KeepIsotropic() {
 
 void Player::UpdateTransform() {
   const PageMapping &m = mapping_;
-  Scaling world;
-  if (!ScalingOf(m.world, &world)) world = Scaling{};  // the records keep it a scaling
+  if (!ScalingOf(m.world, &world_)) world_ = Scaling{};  // the records keep it a scaling
+  const Scaling &world = world_;
   const bool scaled = m.mode != MM_TEXT;
   const double kx = scaled ? double(m.viewportExtent.cx) / m.windowExtent.cx : 1.0;
   const double ky = scaled ? double(m.viewportExtent.cy) / m.windowExtent.cy : 1.0;
@@ -166,11 +166,26 @@ bool Player::MappingRecord(Record &r) {
   return true;
 }
 
-DPoint Player::MetaDevice(DPoint p) const { return toDevice_.Apply(p); }
-DPoint Player::TargetOfDevice(DPoint p) const { return frameMap_.Apply(p); }
+// Page coordinates less the window's origin, times the viewport's extent
+// over the window's, plus the viewport's origin: products of whole numbers
+// are exact, so a result half way between two pixels is exactly that.
+DPoint Player::MetaDevice(DPoint p) const {
+  const PageMapping &m = mapping_;
+  const DPoint page = world_.Apply(p);
+  const double x = page.x - m.windowOrigin.x, y = page.y - m.windowOrigin.y;
+  if (m.mode == MM_TEXT) return {x + m.viewportOrigin.x, y + m.viewportOrigin.y};
+  return {x * m.viewportExtent.cx / m.windowExtent.cx + m.viewportOrigin.x,
+          y * m.viewportExtent.cy / m.windowExtent.cy + m.viewportOrigin.y};
+}
+
+DPoint Player::TargetOfDevice(DPoint p) const {
+  return {
+      (p.x - frame_.left) * (double(rect_.right) - rect_.left) / (double(frame_.right) - frame_.left + 1) + rect_.left,
+      (p.y - frame_.top) * (double(rect_.bottom) - rect_.top) / (double(frame_.bottom) - frame_.top + 1) + rect_.top};
+}
 
 POINT Player::TargetOf(DPoint p) const {
-  const DPoint t = toTarget_.Apply(p);
+  const DPoint t = TargetOfDevice(MetaDevice(p));
   return {mapping_math::RoundedCoordinate(t.x), mapping_math::RoundedCoordinate(t.y)};
 }
 

@@ -225,9 +225,13 @@ class Player {
   RECT reach_{};      // its box, with a margin (logical coordinates)
 
   PageMapping mapping_;
-  Scaling toDevice_;  // record coordinates to the metafile's device space
-  Scaling toTarget_;  // record coordinates to the target's logical space
-  Scaling frameMap_;  // the metafile's device space to the target's logical space
+  RECT rect_, frame_;  // the rectangle, and the frame's pixels on the reference device
+  Scaling world_;      // the world transform
+  // The scales and offsets of the whole: record coordinates to the
+  // metafile's device space, to the target's logical space, and the frame's
+  // mapping between. Points are mapped stage by stage (see MetaDevice), so
+  // that each stage rounds as the drawing layer's own mapping does.
+  Scaling toDevice_, toTarget_, frameMap_;
   bool hasClip_ = false;
   Region clip_;  // the metafile's clip, in its device space
   uint32_t textAlign_ = 0;

@@ -137,6 +137,25 @@ TEST_F(MetafilePlayMappingTest, EveryMappingTakesTheRecordsCoordinatesToTheSameP
   }
 }
 
+// Five pixels for six units, from a viewport origin of (-2, -2): the left
+// and top edges fall half way, at 0.5, and round away from zero as the
+// drawing layer's own mapping rounds; 8 and 6 fall at 4.67 and 3.
+TEST_F(MetafilePlayMappingTest, PointsHalfWayBetweenPixelsRoundAwayFromZero) {
+  ew::EmfWriter w = ew::EmfWriter::ForPixels(6, 4);
+  BlueFill(w);
+  w.Value(ew::kSetMapMode, MM_ANISOTROPIC).Pair(ew::kSetWindowExt, 6, 6).Pair(ew::kSetViewportExt, 5, 5);
+  w.Pair(ew::kSetViewportOrg, -2, -2);
+  w.Box(ew::kRectangle, {3, 3, 8, 6});
+  Canvas canvas(6, 4);
+  ASSERT_TRUE(PlayBytes(w.Finish(), canvas.dc(), RECT{0, 0, 6, 4}));
+  EXPECT_TRUE(Shows("halves", canvas, R"(
+      ......
+      .bbbb.
+      .bbbb.
+      ......
+  )"));
+}
+
 TEST_F(MetafilePlayMappingTest, TheFramesPixelsMapOntoTheRectangleThroughTheTargetsOwnMapping) {
   const struct {
     const char *name;
