@@ -63,7 +63,6 @@ class Record {
   uint32_t Type() const { return type_; }
   uint32_t Size() const { return size_; }
   bool Bad() const { return bad_; }
-  void MarkBad() { bad_ = true; }
   // True when `count` items of `each` bytes from `offset` lie inside.
   bool Holds(uint64_t offset, uint64_t count, uint64_t each) const {
     return count <= size_ && offset <= size_ && count * each <= size_ - offset;
