@@ -97,6 +97,10 @@ constexpr uint32_t PS_TYPE_MASK = 0xF0000;
 constexpr uint32_t BS_SOLID = 0;
 constexpr uint32_t BS_NULL = 1;
 constexpr uint32_t BS_PATTERN = 3;
+// A brush of an 8 x 8 image in its own colours. Only playing a metafile
+// makes one: CreateBrushIndirect refuses it, as the image it would point
+// to has no size the call could check.
+constexpr uint32_t BS_DIBPATTERNPT = 6;
 struct LOGBRUSH {
   uint32_t lbStyle;
   COLORREF lbColor;

@@ -75,6 +75,46 @@ ArcGeometry MapArc(const Dc &dc, int left, int top, int right, int bottom, int x
 }
 }  // namespace
 
+namespace gdi_detail {
+// The polygons are filled together, so the fill mode decides their
+// overlaps; each is outlined on its own, its style starting afresh.
+bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons) {
+  if (!points || !counts || polygons < 1) return false;
+  int64_t total = 0;
+  for (int i = 0; i < polygons; ++i) {
+    if (counts[i] < 2) return false;
+    total += counts[i];
+  }
+  if (total > INT32_MAX) return false;
+  const std::vector<POINT> device = DevicePoints(dc, points, int(total));
+  Stroke stroke;
+  COLORREF colour = 0;
+  const bool pen = PenStroke(dc, &stroke, &colour);
+  if (!PointsFitShapeLimit(device.data(), int(total), pen ? stroke.width : 0)) return false;
+  if (dc.recorder)
+    return RecordPolygons(dc, points, counts, polygons,
+                          PointBounds(device.data(), int(total), pen ? stroke.width / 2 : 0));
+  ShapePixels parts;
+  parts.interior = FillPolygons(device.data(), counts, polygons, dc.state.fillMode);
+  if (pen) {
+    const POINT *polygon = device.data();
+    for (int i = 0; i < polygons; ++i) {
+      DashWalker dash(stroke.style, stroke.width);
+      StrokePixels outline;
+      StrokePath(polygon, counts[i], true, stroke, dash, &outline);
+      parts.pen.on.Unite(outline.on);
+      parts.pen.off.Unite(outline.off);
+      polygon += counts[i];
+    }
+    parts.pen.off.Subtract(parts.pen.on);  // where outlines cross, as within one
+    parts.interior.Subtract(parts.pen.on);
+    parts.interior.Subtract(parts.pen.off);
+  }
+  PaintParts(dc, parts, pen, colour);
+  return true;
+}
+}  // namespace gdi_detail
+
 bool MoveToEx(HDC handle, int x, int y, POINT *previous) {
   Dc *dc = FindDc(handle);
   if (!dc || (dc->recorder && !RecordPair(*dc, EMR_MOVETOEX, x, y))) return false;
@@ -108,24 +148,7 @@ bool Polyline(HDC handle, const POINT *points, int count) {
 
 bool Polygon(HDC handle, const POINT *points, int count) {
   Dc *dc = FindDc(handle);
-  if (!dc || !points || count < 2) return false;
-  const std::vector<POINT> device = DevicePoints(*dc, points, count);
-  Stroke stroke;
-  COLORREF colour = 0;
-  const bool pen = PenStroke(*dc, &stroke, &colour);
-  if (!PointsFitShapeLimit(device.data(), count, pen ? stroke.width : 0)) return false;
-  if (dc->recorder)
-    return RecordPolygons(*dc, points, &count, 1, PointBounds(device.data(), count, pen ? stroke.width / 2 : 0));
-  ShapePixels parts;
-  parts.interior = FillPolygons(device.data(), &count, 1, dc->state.fillMode);
-  if (pen) {
-    DashWalker dash(stroke.style, stroke.width);
-    StrokePath(device.data(), count, true, stroke, dash, &parts.pen);
-    parts.interior.Subtract(parts.pen.on);
-    parts.interior.Subtract(parts.pen.off);
-  }
-  PaintParts(*dc, parts, pen, colour);
-  return true;
+  return dc && DrawPolygons(*dc, points, &count, 1);
 }
 
 bool Ellipse(HDC dc, int left, int top, int right, int bottom) {

@@ -327,6 +327,7 @@ struct Brush : GdiObject {
   uint32_t style = BS_SOLID;
   COLORREF colour = 0;
   uint8_t pattern[8] = {};  // BS_PATTERN: row bits, 1 = background colour, high bit leftmost
+  uint32_t cells[64] = {};  // BS_DIBPATTERNPT: pixels 0x00RRGGBB, row by row
 };
 
 struct Bitmap : GdiObject {
@@ -433,6 +434,11 @@ inline RECT ToDeviceRect(const Dc &dc, const RECT &r) {  // normalised
           std::max(r.top, r.bottom) + dy};
 }
 int DeviceWidth(const Dc &dc, int logicalWidth);
+
+// Fills and outlines polygons of `counts[i]` points each (logical
+// coordinates), as Polygon does one: false for a polygon of fewer than two
+// points or when the shapes pass the shape limit.
+bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons);
 
 // What fills a region: one pixel value, or an 8 x 8 pattern aligned to the
 // brush origin in device coordinates.
