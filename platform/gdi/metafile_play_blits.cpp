@@ -162,6 +162,7 @@ bool Player::MaskBltRecord(Record &r) {
     }
     if (runBit >= 0) addRun(runBit, runStart, lastColumn, j);
   }
+  // The clip goes through SetClip, so that a recording target records it.
   const bool hadClip = target_.state.hasClip;
   const Region clip = target_.state.clip;
   bool drawn = true;
@@ -169,15 +170,9 @@ bool Player::MaskBltRecord(Record &r) {
     Region part = parts[bit].Take();
     if (part.Empty()) continue;
     if (hadClip) part.Intersect(clip);
-    target_.state.hasClip = true;
-    target_.state.clip = std::move(part);
-    target_.clipStale = true;
-    drawn = blit_records::Draw(dc_, d, s, source, bit ? fore : back);
+    drawn = SetClip(target_, &part) && blit_records::Draw(dc_, d, s, source, bit ? fore : back);
   }
-  target_.state.hasClip = hadClip;
-  target_.state.clip = clip;
-  target_.clipStale = true;
-  return drawn;
+  return SetClip(target_, hadClip ? &clip : nullptr) && drawn;
 }
 
 bool Player::AlphaBlendRecord(Record &r) {

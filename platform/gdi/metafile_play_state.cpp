@@ -126,8 +126,7 @@ bool Player::ClipRecord(Record &r) {
     }
     default: return false;
   }
-  ApplyClip();
-  return true;
+  return ApplyClip();
 }
 
 // Box by box: from the metafile's device space through the frame's
@@ -168,17 +167,11 @@ void Player::FindReach() {
             clamped(box.bottom + marginY)};
 }
 
-void Player::ApplyClip() {
-  DcState &s = target_.state;
-  if (!hasClip_) {
-    s.hasClip = hadClip_;
-    s.clip = startClip_;
-  } else {
-    Region mapped = TargetDeviceRegion(clip_);
-    if (hadClip_) mapped.Intersect(startClip_);
-    s.hasClip = true;
-    s.clip = std::move(mapped);
-  }
-  target_.clipStale = true;
+// Through SetClip, so that a recording target records the clip too.
+bool Player::ApplyClip() {
+  if (!hasClip_) return SetClip(target_, hadClip_ ? &startClip_ : nullptr);
+  Region mapped = TargetDeviceRegion(clip_);
+  if (hadClip_) mapped.Intersect(startClip_);
+  return SetClip(target_, &mapped);
 }
 }  // namespace platform::gdi_detail::emf_play

@@ -200,7 +200,7 @@ class Player {
   bool SaveState();
   bool RestoreState(int32_t which);
   void FindReach();
-  void ApplyClip();
+  bool ApplyClip();  // false when the target refuses the clip
   Region TargetDeviceRegion(const Region &metaDevice) const;
 
   // metafile_play_blits.cpp

@@ -146,11 +146,15 @@ bool RecordAlphaBlend(Dc &dc, int x, int y, int width, int height, const Dc &sou
   return true;
 }
 
-// STRETCHDIBITS: bounds, the destination's origin, the source rect, the
-// header block's and rows' places and sizes, colour use, raster operation,
-// the destination's extent; then the header block and the rows as given.
+// STRETCHDIBITS: bounds, the destination's origin, the source rect (its
+// rows counted as the image's own are: from the bottom row of a bottom-up
+// image), the header block's and rows' places and sizes, colour use,
+// raster operation, the destination's extent; then the header block and
+// the rows as given.
 bool RecordStretchDIBits(Dc &dc, const DibRecord &dib) {
   const DibFormat &f = *dib.format;
+  const int64_t sourceY = f.topDown ? dib.sourceY : int64_t(f.height) - dib.sourceY - dib.sourceHeight;
+  if (sourceY < INT32_MIN || sourceY > INT32_MAX) return false;
   const uint64_t info = f.tableOffset + uint64_t(f.colours) * (f.coreTable ? 3 : 4);
   const uint64_t bits = uint64_t(f.rowBytes) * uint64_t(f.height);
   const uint64_t fixed = 80, bitsAt = fixed + Padded4(size_t(info));
@@ -160,7 +164,7 @@ bool RecordStretchDIBits(Dc &dc, const DibRecord &dib) {
   if (!r.Fits(size)) return false;
   uint8_t *record = r.Add(EMR_STRETCHDIBITS, size_t(size));
   FieldWriter out(record + 8);
-  out.Rect(dib.bounds).S32(dib.x).S32(dib.y).S32(dib.sourceX).S32(dib.sourceY);
+  out.Rect(dib.bounds).S32(dib.x).S32(dib.y).S32(dib.sourceX).S32(int32_t(sourceY));
   out.S32(dib.sourceWidth).S32(dib.sourceHeight);
   out.U32(uint32_t(fixed)).U32(uint32_t(info)).U32(uint32_t(bitsAt)).U32(uint32_t(bits));
   out.U32(DIB_RGB_COLORS).U32(dib.rop).S32(dib.width).S32(dib.height);

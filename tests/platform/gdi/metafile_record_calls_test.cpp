@@ -259,17 +259,23 @@ class Source : public gdi_test_kit::Canvas {
   }
 };
 
+// Each record below: type, size, bounds, destination, raster operation,
+// then the source (origin, transform, background colour, colour use, the
+// places and sizes of its header and rows; stretched, its extent), then
+// the DIB's header and rows.
 TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
-  // 40-byte headers of bottom-up DIBs of 32 bits, and their rows' bytes.
+  // 40-byte headers of bottom-up DIBs of 32 bits.
 #define DIB32(w, h) 40, w, h, Pair16(1, 32), 0, (w) * (h)*4, 0, 0, 0, 0
+  // clang-format off
   Check({
       {"BitBlt",
        [](HDC dc) {
          Source source;
          EXPECT_TRUE(BitBlt(dc, 5, 6, 2, 2, source.dc(), 0, 0, SRCCOPY));
        },
-       {{76,       156,      5, 6,   6,  7,   5,  6,           2,        2,        0xCC0020, 0,       0,
-         IDENTITY, 0xFFFFFF, 0, 100, 40, 140, 16, DIB32(2, 2), 0x778899, 0xAABBCC, 0x112233, 0x445566}},
+       {{76, 156, 5, 6, 6, 7, 5, 6, 2, 2, 0xCC0020,
+         0, 0, IDENTITY, 0xFFFFFF, 0, 100, 40, 140, 16,
+         DIB32(2, 2), 0x778899, 0xAABBCC, 0x112233, 0x445566}},
        {5, 6, 6, 7}},
       // Of the source rect (-1, 1)-(2, 2) the bitmap holds (0, 1)-(2, 2):
       // the source's origin lies one pixel left of the DIB.
@@ -278,8 +284,9 @@ TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
          Source source;
          EXPECT_TRUE(BitBlt(dc, 0, 0, 3, 1, source.dc(), -1, 1, SRCCOPY));
        },
-       {{76, 148,      0,        0, 2,   0,  0,   0, 3,           1,        0xCC0020, Word(-1),
-         0,  IDENTITY, 0xFFFFFF, 0, 100, 40, 140, 8, DIB32(2, 1), 0x778899, 0xAABBCC}},
+       {{76, 148, 0, 0, 2, 0, 0, 0, 3, 1, 0xCC0020,
+         Word(-1), 0, IDENTITY, 0xFFFFFF, 0, 100, 40, 140, 8,
+         DIB32(2, 1), 0x778899, 0xAABBCC}},
        {0, 0, 2, 0}},
       {"BitBlt wholly outside its source draws nothing",
        [](HDC dc) {
@@ -293,15 +300,17 @@ TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
          Source source;
          EXPECT_TRUE(StretchBlt(dc, 0, 0, 4, 4, source.dc(), 0, 0, 2, 2, SRCCOPY));
        },
-       {{77,       164, 0,   0,  3,   3,  0, 0, 4,           4,        0xCC0020, 0,        0,       IDENTITY,
-         0xFFFFFF, 0,   108, 40, 148, 16, 2, 2, DIB32(2, 2), 0x778899, 0xAABBCC, 0x112233, 0x445566}},
+       {{77, 164, 0, 0, 3, 3, 0, 0, 4, 4, 0xCC0020,
+         0, 0, IDENTITY, 0xFFFFFF, 0, 108, 40, 148, 16, 2, 2,
+         DIB32(2, 2), 0x778899, 0xAABBCC, 0x112233, 0x445566}},
        {0, 0, 3, 3}},
       {"BitBlt of an operation without a source",
        [](HDC dc) {
          Source source;
          EXPECT_TRUE(BitBlt(dc, 1, 2, 3, 4, source.dc(), 0, 0, PATINVERT));
        },
-       {{76, 100, 1, 2, 3, 5, 1, 2, 3, 4, 0x5A0049, 0, 0, IDENTITY, 0, 0, 0, 0, 0, 0}},
+       {{76, 100, 1, 2, 3, 5, 1, 2, 3, 4, 0x5A0049,
+         0, 0, IDENTITY, 0, 0, 0, 0, 0, 0}},
        {1, 2, 3, 5}},
       // A one-bit source takes the recording context's colours: white the
       // background (blue), black the text (red).
@@ -318,12 +327,15 @@ TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
          DeleteDC(source);
          DeleteObject(bitmap);
        },
-       {{24, 12, 0x0000FF}, {25, 12, 0xFF0000}, {76,  148, 0,        0, 1,           0,        0,        0,
-                                                 2,   1,   0xCC0020, 0, 0,           IDENTITY, 0xFFFFFF, 0,
-                                                 100, 40,  140,      8, DIB32(2, 1), 0x0000FF, 0xFF0000}},
+       {{24, 12, 0x0000FF},
+        {25, 12, 0xFF0000},
+        {76, 148, 0, 0, 1, 0, 0, 0, 2, 1, 0xCC0020,
+         0, 0, IDENTITY, 0xFFFFFF, 0, 100, 40, 140, 8,
+         DIB32(2, 1), 0x0000FF, 0xFF0000}},
        {0, 0, 1, 0}},
-      // The mask's origin, colour use, header and rows follow the source's;
-      // the mask is a one-bit DIB of black and white.
+      // After the source's fields, the mask's origin, colour use and the
+      // places and sizes of its header and rows; the mask is a one-bit DIB
+      // of black and white after the source's.
       {"MaskBlt",
        [](HDC dc) {
          Source source;
@@ -332,24 +344,27 @@ TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
          EXPECT_TRUE(MaskBlt(dc, 1, 1, 2, 2, source.dc(), 0, 0, mask, 0, 0, 0xF0CC0020));
          DeleteObject(mask);
        },
-       {{78,          240,        1,        1,        2,        2,        1,  1,        2,
-         2,           0xF0CC0020, 0,        0,        IDENTITY, 0xFFFFFF, 0,  128,      40,
-         168,         16,         0,        0,        0,        184,      48, 232,      8,
-         DIB32(2, 2), 0x778899,   0xAABBCC, 0x112233, 0x445566, 40,       2,  2,        Pair16(1, 1),
-         0,           8,          0,        0,        0,        0,        0,  0xFFFFFF, 0x40,
-         0x80}},
+       {{78, 240, 1, 1, 2, 2, 1, 1, 2, 2, 0xF0CC0020,
+         0, 0, IDENTITY, 0xFFFFFF, 0, 128, 40, 168, 16,
+         0, 0, 0, 184, 48, 232, 8,
+         DIB32(2, 2), 0x778899, 0xAABBCC, 0x112233, 0x445566,
+         40, 2, 2, Pair16(1, 1), 0, 8, 0, 0, 0, 0, 0, 0xFFFFFF, 0x40, 0x80}},
        {1, 1, 2, 2}},
-      // The fourth byte of a pixel is its alpha.
+      // The blend function's four bytes in place of the operation; the
+      // fourth byte of a pixel is its alpha.
       {"AlphaBlend",
        [](HDC dc) {
          gdi_test_kit::Canvas source(1, 1);
          source.surface().Row(0)[0] = 0x80112233;
          EXPECT_TRUE(AlphaBlend(dc, 2, 3, 4, 5, source.dc(), 0, 0, 1, 1, {AC_SRC_OVER, 0, 200, AC_SRC_ALPHA}));
        },
-       {{114, 152,      2,        3, 5,   7,  2,   3, 4, 5, 200 << 16 | 1 << 24, 0,
-         0,   IDENTITY, 0xFFFFFF, 0, 108, 40, 148, 4, 1, 1, DIB32(1, 1),         0x80112233}},
+       {{114, 152, 2, 3, 5, 7, 2, 3, 4, 5, 200 << 16 | 1 << 24,
+         0, 0, IDENTITY, 0xFFFFFF, 0, 108, 40, 148, 4, 1, 1,
+         DIB32(1, 1), 0x80112233}},
        {2, 3, 5, 7}},
-      // The caller's header and rows as they are.
+      // Bounds, the destination's origin, the source rect, the places and
+      // sizes of the header and rows, colour use, the operation, the
+      // destination's extent; the caller's header and rows as they are.
       {"StretchDIBits",
        [](HDC dc) {
          dib_bytes::Fields fields;
@@ -362,10 +377,33 @@ TEST_F(MetafileRecordCallsTest, BlitsCarryTheSourcePixelsTheyRead) {
                                  info.size(), DIB_RGB_COLORS, SRCCOPY),
                    1);
        },
-       {{81, 128,           1, 2, 4,    3,    1, 2, 0,          0,     2, 1, 80, 40, 120, 8, 0, 0xCC0020, 4, 2, 40, 2,
-         1,  Pair16(1, 24), 0, 0, 2835, 2835, 0, 0, 0x04030201, 0x0605}},
+       {{81, 128, 1, 2, 4, 3, 1, 2, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0xCC0020, 4, 2,
+         40, 2, 1, Pair16(1, 24), 0, 0, 2835, 2835, 0, 0, 0x04030201, 0x0605}},
        {1, 2, 4, 3}},
+      // The record counts the source's rows as the image does: the top row
+      // of a bottom-up image of two is its row 1, of a top-down one row 0.
+      {"StretchDIBits of the top row",
+       [](HDC dc) {
+         const uint8_t bits[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+         for (int32_t height : {2, -2}) {
+           dib_bytes::Fields fields;
+           fields.width = 2;
+           fields.height = height;
+           fields.bitCount = 24;
+           const dib_bytes::Bytes info = dib_bytes::InfoHeader(fields);
+           EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, bits, 16,
+                                   reinterpret_cast<const BITMAPINFO *>(info.data()), info.size(), DIB_RGB_COLORS,
+                                   SRCCOPY),
+                     1);
+         }
+       },
+       {{81, 136, 0, 0, 1, 0, 0, 0, 0, 1, 2, 1, 80, 40, 120, 16, 0, 0xCC0020, 2, 1,
+         40, 2, 2, Pair16(1, 24), 0, 0, 2835, 2835, 0, 0, 0x04030201, 0x0605, 0x0A090807, 0x0C0B},
+        {81, 136, 0, 0, 1, 0, 0, 0, 0, 0, 2, 1, 80, 40, 120, 16, 0, 0xCC0020, 2, 1,
+         40, 2, Word(-2), Pair16(1, 24), 0, 0, 2835, 2835, 0, 0, 0x04030201, 0x0605, 0x0A090807, 0x0C0B}},
+       {0, 0, 1, 0}},
   });
+  // clang-format on
 #undef DIB32
 }
 
