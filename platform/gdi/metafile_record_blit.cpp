@@ -22,12 +22,6 @@ RECT BlitExtent(int x, int y, int width, int height) {
           int32_t(std::min<int64_t>(int64_t(y) + height, INT32_MAX))};
 }
 
-// A 40-byte header of a bottom-up DIB without compression.
-void PutInfoHeader(FieldWriter &out, int width, int height, int bitCount, uint64_t imageBytes) {
-  out.U32(kInfoHeaderSize).S32(width).S32(height).U16(1).U16(uint16_t(bitCount)).U32(BI_RGB);
-  out.U32(uint32_t(imageBytes)).U32(0).U32(0).U32(0).U32(0);
-}
-
 uint64_t PixelBytes(const RECT &part) {
   return uint64_t(part.right - part.left) * uint64_t(part.bottom - part.top) * 4;
 }
@@ -61,6 +55,11 @@ void PutMaskRows(FieldWriter &out, Surface &mask, const RECT &part) {
 }  // namespace record_blit
 
 using namespace record_blit;
+
+void PutInfoHeader(FieldWriter &out, int width, int height, int bitCount, uint64_t imageBytes) {
+  out.U32(kInfoHeaderSize).S32(width).S32(height).U16(1).U16(uint16_t(bitCount)).U32(BI_RGB);
+  out.U32(uint32_t(imageBytes)).U32(0).U32(0).U32(0).U32(0);
+}
 
 // BITBLT, STRETCHBLT, MASKBLT: bounds, the destination rect, the raster
 // operation, the source's origin, transform, background colour, colour use

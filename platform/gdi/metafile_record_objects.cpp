@@ -54,6 +54,7 @@ struct Creation {
 
 constexpr uint64_t kPatternInfoBytes = kInfoHeaderSize + 2 * 4;  // two colours
 constexpr uint64_t kPatternRowsBytes = 8 * 4;                    // eight rows of one padded byte
+constexpr uint64_t kColourPatternBytes = 8 * 8 * 4;              // eight rows of eight pixels of 32 bits
 
 bool CreationOf(HGDIOBJ object, Creation *out) {
   switch (TypeOf(object)) {
@@ -61,9 +62,11 @@ bool CreationOf(HGDIOBJ object, Creation *out) {
       *out = Find<Pen>(object)->extended ? Creation{EMR_EXTCREATEPEN, 52} : Creation{EMR_CREATEPEN, 28};
       return true;
     case GdiType::kBrush:
-      *out = Find<Brush>(object)->style == BS_PATTERN
-                 ? Creation{EMR_CREATEMONOBRUSH, 32 + kPatternInfoBytes + kPatternRowsBytes}
-                 : Creation{EMR_CREATEBRUSHINDIRECT, 24};
+      switch (Find<Brush>(object)->style) {
+        case BS_PATTERN: *out = {EMR_CREATEMONOBRUSH, 32 + kPatternInfoBytes + kPatternRowsBytes}; break;
+        case BS_DIBPATTERNPT: *out = {EMR_CREATEDIBPATTERNBRUSHPT, 32 + kInfoHeaderSize + kColourPatternBytes}; break;
+        default: *out = {EMR_CREATEBRUSHINDIRECT, 24}; break;
+      }
       return true;
     case GdiType::kFont: *out = {EMR_EXTCREATEFONTINDIRECTW, 12 + 92}; return true;
     case GdiType::kPalette:
@@ -84,19 +87,32 @@ void WritePen(FieldWriter &out, const Pen &pen) {
   out.U32(pen.style).U32(uint32_t(pen.width)).U32(BS_SOLID).U32(pen.colour).U32(0).U32(0);
 }
 
-// A pattern brush as a one-bit bottom-up DIB of 8 x 8: 0 bits black (the
-// text colour), 1 bits white (the background colour).
+// Pattern brushes as bottom-up DIBs of 8 x 8 after the colour use and the
+// places and sizes of header and rows: of one bit, 0 bits black (the text
+// colour) and 1 bits white (the background colour); or of 32 bits, a
+// pattern of its own colours (as playback makes one).
 void WriteBrush(FieldWriter &out, const Brush &brush) {
-  if (brush.style != BS_PATTERN) {
-    out.U32(brush.style).U32(brush.colour).U32(0);  // LOGBRUSH32: style, colour, hatch
-    return;
+  const uint32_t infoAt = 32;
+  switch (brush.style) {
+    case BS_PATTERN: {
+      const uint32_t bitsAt = uint32_t(infoAt + kPatternInfoBytes);
+      out.U32(DIB_RGB_COLORS).U32(infoAt).U32(uint32_t(kPatternInfoBytes)).U32(bitsAt);
+      out.U32(uint32_t(kPatternRowsBytes));
+      PutInfoHeader(out, 8, 8, 1, kPatternRowsBytes);
+      out.U32(0x000000).U32(0xFFFFFF);
+      for (int row = 7; row >= 0; --row) out.U8(brush.pattern[row]).U8(0).U8(0).U8(0);
+      return;
+    }
+    case BS_DIBPATTERNPT: {
+      const uint32_t bitsAt = infoAt + kInfoHeaderSize;
+      out.U32(DIB_RGB_COLORS).U32(infoAt).U32(kInfoHeaderSize).U32(bitsAt).U32(uint32_t(kColourPatternBytes));
+      PutInfoHeader(out, 8, 8, 32, kColourPatternBytes);
+      for (int row = 7; row >= 0; --row)
+        for (int x = 0; x < 8; ++x) out.U32(brush.cells[row * 8 + x]);
+      return;
+    }
+    default: out.U32(brush.style).U32(brush.colour).U32(0);  // LOGBRUSH32: style, colour, hatch
   }
-  const uint32_t infoAt = 32, bitsAt = uint32_t(infoAt + kPatternInfoBytes);
-  out.U32(DIB_RGB_COLORS).U32(infoAt).U32(uint32_t(kPatternInfoBytes)).U32(bitsAt).U32(uint32_t(kPatternRowsBytes));
-  out.U32(kInfoHeaderSize).S32(8).S32(8).U16(1).U16(1).U32(BI_RGB).U32(uint32_t(kPatternRowsBytes));
-  out.U32(0).U32(0).U32(0).U32(0);
-  out.U32(0x000000).U32(0xFFFFFF);
-  for (int row = 7; row >= 0; --row) out.U8(brush.pattern[row]).U8(0).U8(0).U8(0);
 }
 
 // LOGFONTW: the LOGFONTA's numbers, its face name in UTF-16 (from the

@@ -81,6 +81,9 @@ class FieldWriter {
 };
 
 constexpr size_t Padded4(size_t n) { return (n + 3) & ~size_t(3); }
+// A 40-byte header of a bottom-up DIB without compression, its resolution
+// and colour counts 0.
+void PutInfoHeader(FieldWriter &out, int width, int height, int bitCount, uint64_t imageBytes);
 // The transform of a blit's source: the identity (six floats).
 inline void PutIdentityTransform(FieldWriter &out) { out.Float(1).Float(0).Float(0).Float(1).Float(0).Float(0); }
 

@@ -13,6 +13,7 @@
 #include "platform/fonts.h"
 #include "tests/platform/gdi/dib_bytes.h"
 #include "tests/platform/gdi/metafile_test_kit.h"
+#include "tests/support/emf_writer.h"
 #include "tests/support/test_fonts.h"
 #include "tests/support/text_picture.h"
 
@@ -453,6 +454,62 @@ TEST_F(MetafileRecordRoundTripTest, TwiceTheFrameScalesThePicture) {
       ....................
       ....................
   )"));
+}
+
+// What only playback makes, a brush of a colour pattern and polygons
+// filled together, is recorded too when a metafile of them (written by
+// hand) plays into a recording context: the records keep every field.
+TEST_F(MetafileRecordRoundTripTest, WhatOnlyPlaybackMakesIsRecordedToo) {
+  namespace ew = emf_writer;
+  ew::Dib tile{dib_bytes::InfoHeader(dib_bytes::Fields{8, 8, 1, 32}), {}};
+  for (int y = 7; y >= 0; --y)  // bottom row first
+    for (int x = 0; x < 8; ++x) dib_bytes::Put32(tile.bits, uint32_t(y * 0x101000 + x * 0x20));
+  ew::EmfWriter w = ew::EmfWriter::ForPixels(16, 8);
+  w.CreatePatternBrush(ew::kCreateDibPatternBrush, 1, tile).SelectObject(1);
+  w.PolyPoly(ew::kPolyPolygon16, {{{1, 1}, {6, 1}, {6, 6}}, {{8, 1}, {14, 1}, {14, 6}, {8, 6}}});
+  const std::vector<uint8_t> bytes = w.Finish();
+  const HENHMETAFILE original = SetEnhMetaFileBits(uint32_t(bytes.size()), bytes.data());
+  const RECT rect{0, 0, 16, 8};
+  const HDC dc = CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PlayEnhMetaFile(dc, original, &rect));
+  const HENHMETAFILE recorded = CloseEnhMetaFile(dc);
+
+  std::vector<metafile_test_kit::Words> found;
+  for (const metafile_test_kit::Words &r : metafile_test_kit::RecordsOf(BitsOf(recorded)))
+    if (r[0] == 94 || r[0] == 91) found.push_back(r);
+  // The brush: its slot, colour use, the places and sizes of header and
+  // rows, a header of 8 x 8 at 32 bits, the rows bottom row first.
+  metafile_test_kit::Words brush{94, 328, 1, 0, 32, 40, 72, 256, 40, 8, 8, metafile_test_kit::Pair16(1, 32),
+                                 0,  256, 0, 0, 0,  0};
+  for (int y = 7; y >= 0; --y)
+    for (int x = 0; x < 8; ++x) brush.push_back(uint32_t(y * 0x101000 + x * 0x20));
+  // The polygons: bounds, two polygons of seven points, three and four.
+  const metafile_test_kit::Words polygons{91,
+                                          68,
+                                          1,
+                                          1,
+                                          14,
+                                          6,
+                                          2,
+                                          7,
+                                          3,
+                                          4,
+                                          metafile_test_kit::Pair16(1, 1),
+                                          metafile_test_kit::Pair16(6, 1),
+                                          metafile_test_kit::Pair16(6, 6),
+                                          metafile_test_kit::Pair16(8, 1),
+                                          metafile_test_kit::Pair16(14, 1),
+                                          metafile_test_kit::Pair16(14, 6),
+                                          metafile_test_kit::Pair16(8, 6)};
+  EXPECT_EQ(found, (std::vector<metafile_test_kit::Words>{brush, polygons}));
+
+  Canvas first(16, 8), again(16, 8);
+  EXPECT_TRUE(PlayEnhMetaFile(first.dc(), original, &rect));
+  const RECT frame = FrameRect(recorded);
+  EXPECT_TRUE(PlayEnhMetaFile(again.dc(), recorded, &frame));
+  EXPECT_EQ(first.Pixels(), again.Pixels());
+  DeleteEnhMetaFile(original);
+  DeleteEnhMetaFile(recorded);
 }
 
 TEST_F(MetafileRecordRoundTripTest, ThePaletteReadsBack) {
