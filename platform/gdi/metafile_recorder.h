@@ -272,7 +272,7 @@ bool RecordAlphaBlend(Dc &dc, int x, int y, int width, int height, const Dc &sou
 // StretchDIBits: the caller's header block and rows, as ReadDibFormat
 // read them into `format`.
 struct DibRecord {
-  int x = 0, y = 0, width = 0, height = 0;  // the destination, logical
+  int x = 0, y = 0, width = 0, height = 0;                          // the destination, logical
   int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;  // (0, 0) the top-left pixel
   const void *info = nullptr;
   const void *bits = nullptr;
