@@ -149,9 +149,10 @@ class MetaRecorder {
   // Forgets the object's slot; `reuse`: the slot may be taken again.
   void FreeSlot(HGDIOBJ object, bool reuse);
 
-  // The palette of the metafile: the entries of every palette selected
-  // while recording, each palette once, in order of first selection, an
-  // entry already there left out. Answers how many entries a palette
+  // The palette of the metafile (its header's count, its end-of-file
+  // record's entries): the entries of every palette but the default one
+  // selected while recording, each palette once, in order of first
+  // selection, an entry already there left out. Answers how many entries a palette
   // would add, and adds them.
   size_t NewPaletteEntries(HPALETTE palette, const std::vector<PALETTEENTRY> &entries) const;
   void AddPalette(HPALETTE palette, const std::vector<PALETTEENTRY> &entries);
@@ -242,8 +243,8 @@ bool RecordSelectPalette(Dc &dc, HPALETTE palette);
 bool RecordLineTo(Dc &dc, POINT to);
 bool RecordPolyline(Dc &dc, const POINT *points, int count);
 // Closed shapes, recorded after the checks of the call: `bounds` from the
-// device geometry.
-// One polygon, or several filled together (DrawPolygons).
+// device geometry. Polygons: one, or several filled together
+// (DrawPolygons).
 bool RecordPolygons(Dc &dc, const POINT *points, const int *counts, int polygons, const RECT &bounds);
 bool RecordBox(Dc &dc, EnhRecordType type, const RECT &box, const RECT &bounds);  // RECTANGLE, ELLIPSE
 bool RecordRoundRect(Dc &dc, const RECT &box, SIZE corner, const RECT &bounds);
@@ -285,5 +286,4 @@ bool RecordStretchDIBits(Dc &dc, const DibRecord &dib);
 // Text, as ExtTextOutA or ExtTextOutW decoded it.
 bool RecordTextOut(Dc &dc, font_detail::Font &font, int x, int y, uint32_t options, const RECT *rect,
                    std::u32string codes, const int *dx);
-
 }  // namespace platform::gdi_detail
