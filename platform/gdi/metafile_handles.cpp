@@ -1,9 +1,8 @@
 // Enhanced metafile handles: made from bytes, read back, deleted.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/metafile_files.h"
 #include "platform/gdi/metafile_internal.h"
 
 namespace platform {
@@ -50,7 +49,7 @@ bool DeleteEnhMetaFile(HENHMETAFILE handle) {
   if (!metafile) return false;
   const std::string held = metafile->heldFile;
   if (!RemoveObject(handle)) return false;
-  if (!held.empty()) (void)unlink(held.c_str());
+  if (!held.empty()) LetHeldFile(held, true);
   return true;
 }
 }  // namespace platform

@@ -30,7 +30,7 @@ bool WmfConverter::ShapeRecord(const WmfRecord &r) {
   switch (r.Function()) {
     case META_MOVETO: MoveToEx(dc_, a(1), a(0), nullptr); break;
     case META_LINETO: LineTo(dc_, a(1), a(0)); break;
-    case META_RECTANGLE: RoundRect(dc_, a(3), a(2), a(1), a(0), 0, 0); break;  // MERGE: Rectangle
+    case META_RECTANGLE: Rectangle(dc_, a(3), a(2), a(1), a(0)); break;
     case META_ELLIPSE: Ellipse(dc_, a(3), a(2), a(1), a(0)); break;
     case META_SETPIXEL: SetPixelV(dc_, a(3), a(2), r.U32(0)); break;
     case META_ROUNDRECT: RoundRect(dc_, a(5), a(4), a(3), a(2), a(1), a(0)); break;
