@@ -58,9 +58,8 @@ struct ENHMETAHEADER {
 // A recording context. `reference` null: the primary screen. `file` null:
 // the metafile is kept in memory; else it is written to that file, which
 // must not be held by a live recording context or metafile (whatever name
-// reaches it). The file is made, or cut to nothing, at once, as the
-// engine's private files are: with mode 0600, never through a symbolic
-// link, in a folder of this user's that no one else may write to. `frame`
+// reaches it). The file is made (as any document the user saves), or cut
+// to nothing, at once. `frame`
 // null: the frame is the bounds of what was drawn. `description`: null, or
 // text ending in two NULs within 4096 bytes (the program's name, a NUL,
 // the picture's title), in the engine's code page. 0 on failure.

@@ -15,7 +15,6 @@
 
 #include "platform/files/file.h"
 #include "platform/files/file_identity.h"
-#include "platform/files/private_file.h"
 #include "platform/gdi/metafile_internal.h"
 
 namespace platform::gdi_detail {
@@ -68,9 +67,15 @@ FILE *OpenMetaFileForWriting(const char *name, bool hold, std::string *fullName)
   if (full.empty()) return nullptr;
   // Opened for appending, so that a held file's bytes are left as they are
   // until it is known not to be held; appending to the file cut to
-  // nothing then writes from its start.
-  FILE *file = OpenPrivateFile(full.c_str(), PrivateFileMode::kAppend);
-  if (!file) return nullptr;
+  // nothing then writes from its start. A new file gets the permissions
+  // the user's mask leaves, as any document the user saves.
+  const int fd = open(full.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE *file = fdopen(fd, "a");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
   HeldFiles &held = TheHeldFiles();
   std::lock_guard<std::mutex> lock(held.lock);
   FileIdentity identity;

@@ -7,9 +7,8 @@
 #include <vector>
 
 namespace platform::gdi_detail {
-// A file a metafile is written into, opened as the engine's private files
-// are: never through a symbolic link, created with mode 0600 or an
-// existing one cut to nothing once it is known not to be held. A file is
+// A file a metafile is written into: created, or an existing one cut to
+// nothing once it is known not to be held. A file is
 // held while a recording context or metafile keeps it (by device and
 // inode, whatever name reaches it): no recording or copy writes it then.
 // Null when it is held or cannot be opened; `hold` holds it from then on,

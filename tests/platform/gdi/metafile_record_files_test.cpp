@@ -71,6 +71,20 @@ TEST_F(MetafileRecordFilesTest, AFileIsHeldWhileItsContextOrMetafileLivesAndGoes
   EXPECT_TRUE(DeleteEnhMetaFile(other));
 }
 
+// Copies go where the user saves documents, shared folders included.
+TEST_F(MetafileRecordFilesTest, ACopyIsWrittenIntoAFolderOthersMayWriteTo) {
+  TempFolder folder;
+  ASSERT_EQ(chmod(folder.File("").c_str(), 01777), 0);
+  const std::string name = folder.File("saved.emf");
+  const HENHMETAFILE metafile = OneRectangle();
+  const HENHMETAFILE copy = CopyEnhMetaFileA(metafile, name.c_str());
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(FileBytes(name), BitsOf(metafile));
+  EXPECT_TRUE(DeleteEnhMetaFile(copy));
+  EXPECT_TRUE(Exists(name)) << "a copy's file stays";
+  EXPECT_TRUE(DeleteEnhMetaFile(metafile));
+}
+
 TEST_F(MetafileRecordFilesTest, ADeletedMetafileRemovesOnlyTheFileItWrote) {
   TempFolder folder;
   const std::string name = folder.File("zr0.emf");
