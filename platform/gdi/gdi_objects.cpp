@@ -18,7 +18,7 @@
 
 namespace platform::gdi_detail {
 namespace {
-constexpr size_t kTypeCount = size_t(GdiType::kFont) + 1;
+constexpr size_t kTypeCount = size_t(GdiType::kMetaFile) + 1;
 
 struct Slot {
   std::atomic<HGDIOBJ> handle{0};  // 0 when free
