@@ -26,12 +26,7 @@ HMETAFILE GetMetaFileA(const char *file) {
 
 uint32_t GetMetaFileBitsEx(HMETAFILE handle, uint32_t size, void *buffer) {
   const WinMetaFile *metafile = Find<WinMetaFile>(handle);
-  if (!metafile) return 0;
-  const auto count = uint32_t(metafile->bytes.size());
-  if (!buffer) return count;
-  const uint32_t written = std::min(size, count);
-  std::memcpy(buffer, metafile->bytes.data(), written);
-  return written;
+  return metafile ? CopyMetaFileBytes(metafile->bytes, size, buffer) : 0;
 }
 
 bool DeleteMetaFile(HMETAFILE handle) { return Find<WinMetaFile>(handle) && RemoveObject(handle); }
