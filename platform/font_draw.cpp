@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/font_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform::font_detail {
 using gdi_detail::Region;
@@ -27,30 +28,47 @@ void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, Text
                     [&](size_t i, const Glyph &glyph) { layout->positions[i + 1] = at += glyph.advance + extra; });
 }
 
-void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealFont &font, const TextLayout &layout,
-               LineStyle style, uint32_t pixel) {
+namespace {
+// The underline and strikeout lines a style draws; answers how many.
+int StyleLinesOf(RealFont &font, LineStyle style, TextLine (&lines)[2]) {
+  int count = 0;
+  if (style.underline) lines[count++] = font.Underline();
+  if (style.strikeout) lines[count++] = font.Strikeout();
+  return count;
+}
+}  // namespace
+
+RECT InkBox(RealFont &font, POINT at, const TextLayout &layout, LineStyle style) {
   const int baseline = at.y + font.Metrics().tmAscent;
-  const std::u32string &codes = layout.codes;
   const std::vector<int> &positions = layout.positions;
   const int width = positions.back();
   TextLine lines[2];
-  int lineCount = 0;
-  if (style.underline) lines[lineCount++] = font.Underline();
-  if (style.strikeout) lines[lineCount++] = font.Strikeout();
-
+  const int lineCount = StyleLinesOf(font, style, lines);
   RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   const auto cover = [&box](int left, int top, int right, int bottom) {
     if (left >= right || top >= bottom) return;
     box = {std::min(box.left, left), std::min(box.top, top), std::max(box.right, right), std::max(box.bottom, bottom)};
   };
-  font.ForEachGlyph(codes.data(), codes.size(), [&](size_t i, const Glyph &g) {
+  font.ForEachGlyph(layout.codes.data(), layout.codes.size(), [&](size_t i, const Glyph &g) {
     const int x = at.x + positions[i];
     cover(x + g.left, baseline + g.top, x + g.right, baseline + g.bottom);
   });
   for (int i = 0; i < lineCount; ++i)
     cover(at.x + std::min(0, width), baseline + lines[i].top, at.x + std::max(0, width),
           baseline + lines[i].top + lines[i].thickness);
+  return box;
+}
+
+void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealFont &font, const TextLayout &layout,
+               LineStyle style, uint32_t pixel) {
+  const RECT box = InkBox(font, at, layout, style);
   if (box.left >= box.right) return;
+  const int baseline = at.y + font.Metrics().tmAscent;
+  const std::u32string &codes = layout.codes;
+  const std::vector<int> &positions = layout.positions;
+  const int width = positions.back();
+  TextLine lines[2];
+  const int lineCount = StyleLinesOf(font, style, lines);
 
   Region area(box);
   area.Intersect(clip);
@@ -86,6 +104,7 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, std
   gdi_detail::Dc *dc = gdi_detail::FindDc(handle);
   Font *font = dc ? FontOf(*dc) : nullptr;
   if (!font) return false;
+  if (dc->recorder) return gdi_detail::RecordTextOut(*dc, *font, x, y, options, rect, std::move(codes), dx);
   if (!dc->surface) return true;
   const gdi_detail::DcState &state = dc->state;
   const POINT origin = dc->origin;

@@ -203,6 +203,9 @@ struct LineStyle {
 };
 void PaintText(gdi_detail::Surface &surface, const gdi_detail::Region &clip, POINT at, RealFont &font,
                const TextLayout &layout, LineStyle style, uint32_t pixel);
+// The box of the pixels PaintText paints for the line, before any clip;
+// empty (left >= right) when none.
+RECT InkBox(RealFont &font, POINT at, const TextLayout &layout, LineStyle style);
 
 // Paints a window's title (UTF-8) in the system look's caption font: from
 // the left of the area (surface coordinates), centred in its height, cut

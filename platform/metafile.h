@@ -57,10 +57,12 @@ struct ENHMETAHEADER {
 
 // A recording context. `reference` null: the primary screen. `file` null:
 // the metafile is kept in memory; else it is written to that file, which
-// must not be held by a live recording context or metafile. `frame` null:
-// the frame is the bounds of what was drawn. `description`: null, or text
-// ending in two NULs (the program's name, a NUL, the picture's title).
-// 0 on failure.
+// must not be held by a live recording context or metafile (whatever name
+// reaches it). The file is made (as any document the user saves), or cut
+// to nothing, at once. `frame`
+// null: the frame is the bounds of what was drawn. `description`: null, or
+// text ending in two NULs within 4096 bytes (the program's name, a NUL,
+// the picture's title), in the engine's code page. 0 on failure.
 HDC CreateEnhMetaFileA(HDC reference, const char *file, const RECT *frame, const char *description);
 // Ends the recording and deletes the context; the metafile, or 0.
 HENHMETAFILE CloseEnhMetaFile(HDC dc);
@@ -72,11 +74,13 @@ HENHMETAFILE CloseEnhMetaFile(HDC dc);
 // when it returns. False when a record is bad (the records before it are
 // drawn) or the arguments are.
 bool PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT *rect);
-// A copy, in memory when `file` is null, else written to the file (which
-// stays when the copy's handle is deleted).
+// A copy, in memory when `file` is null, else written to the file as
+// CreateEnhMetaFileA writes one (the file stays when the copy's handle is
+// deleted; a file a metafile holds is refused).
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE metafile, const char *file);
 // A metafile recorded into a file gives up the file with its handle: the
-// file is removed and its name may be used again.
+// file is removed and its name may be used again. (DeleteObject refuses
+// metafile handles.)
 bool DeleteEnhMetaFile(HENHMETAFILE metafile);
 // The metafile in the file, or 0 when it holds none.
 HENHMETAFILE GetEnhMetaFileA(const char *file);

@@ -97,6 +97,10 @@ constexpr uint32_t PS_TYPE_MASK = 0xF0000;
 constexpr uint32_t BS_SOLID = 0;
 constexpr uint32_t BS_NULL = 1;
 constexpr uint32_t BS_PATTERN = 3;
+// A brush of an 8 x 8 image in its own colours. Only playing a metafile
+// makes one: CreateBrushIndirect refuses it, as the image it would point
+// to has no size the call could check.
+constexpr uint32_t BS_DIBPATTERNPT = 6;
 struct LOGBRUSH {
   uint32_t lbStyle;
   COLORREF lbColor;
@@ -381,6 +385,9 @@ bool GetCurrentPositionEx(HDC dc, POINT *position);
 bool LineTo(HDC dc, int x, int y);
 bool Polyline(HDC dc, const POINT *points, int count);
 bool Polygon(HDC dc, const POINT *points, int count);
+// The pen outlines the box and the brush fills the rest: a round rectangle
+// with no corners.
+bool Rectangle(HDC dc, int left, int top, int right, int bottom);
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 bool Ellipse(HDC dc, int left, int top, int right, int bottom);
 // Counter-clockwise from the ray through (x1, y1) to the ray through

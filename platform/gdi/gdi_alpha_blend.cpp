@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform {
 using namespace gdi_detail;
@@ -48,6 +49,7 @@ bool AlphaBlend(HDC handle, int x, int y, int width, int height, HDC sourceHandl
     return false;
   Surface &from = *sourceDc->surface;
   if (s.left < 0 || s.top < 0 || s.right > from.width || s.bottom > from.height) return false;
+  if (dc->recorder) return RecordAlphaBlend(*dc, x, y, width, height, *sourceDc, s, blend);
   if (!dc->surface || d.left == d.right || d.top == d.bottom || s.left == s.right || s.top == s.bottom) return true;
   Surface &to = *dc->surface;
   TakeMonoWrites(from);

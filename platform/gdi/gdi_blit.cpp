@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 SurfaceSource::SurfaceSource(Surface &surface, const Surface &destination, RECT *source) : read_(&surface) {
@@ -62,6 +63,15 @@ bool BlitBetween(HDC handle, int x, int y, int width, int height, HDC sourceHand
     TakeMonoWrites(*bitmap->surface);
     mask = {bitmap->surface.get(), POINT{maskArgs->x, maskArgs->y}, maskArgs->backRop};
   }
+  if (dc->recorder) {
+    BlitRecord record{x, y, width, height, sourceDc, s, rop, 0, POINT{}};
+    if (maskArgs) {
+      record.rop |= maskArgs->backRop << 8;  // the four operands again
+      record.mask = maskArgs->bitmap;
+      record.maskAt = {maskArgs->x, maskArgs->y};
+    }
+    return RecordBlit(*dc, record);
+  }
   if (!dc->surface) return true;
   TakeMonoWrites(*sourceDc->surface);
   TakeMonoWrites(*dc->surface);
@@ -95,7 +105,9 @@ bool MaskBlt(HDC dc, int x, int y, int width, int height, HDC source, int source
 
 int SetStretchBltMode(HDC handle, int mode) {
   Dc *dc = FindDc(handle);
-  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  if (!dc || mode < BLACKONWHITE || mode > HALFTONE ||
+      (dc->recorder && !RecordValue(*dc, EMR_SETSTRETCHBLTMODE, uint32_t(mode))))
+    return 0;
   NoteWork();
   const int previous = dc->state.stretchMode;
   dc->state.stretchMode = mode;

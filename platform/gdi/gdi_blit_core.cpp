@@ -43,8 +43,9 @@ std::vector<int> MapRun(int destinationFirst, int destinationLength, int visible
   }
   return map;
 }
+}  // namespace
 
-void Convert(const Conversion &c, uint32_t *pixels, int count) {
+void ConvertPixels(const Conversion &c, uint32_t *pixels, int count) {
   switch (c.kind) {
     case SourceConversion::kNone: return;
     case SourceConversion::kMonoToColour:
@@ -59,6 +60,7 @@ void Convert(const Conversion &c, uint32_t *pixels, int count) {
   }
 }
 
+namespace {
 // Keeps the destination pixels whose mask bit is 0 from `kept`.
 void SelectByMask(uint32_t *destination, const uint32_t *kept, const uint32_t *maskRow, int count) {
   for (int i = 0; i < count; ++i)
@@ -157,7 +159,7 @@ void Blit(Dc &dc, const BlitRects &rects, BlitSource &source, const Conversion &
         std::copy_n(from + map[0], width, line);
       }
       if (copiesAsIs) continue;
-      Convert(conversion, line, width);
+      ConvertPixels(conversion, line, width);
       if (!mask) {
         fore.Apply(to, line, width, box.x1, y);
         continue;

@@ -3,6 +3,7 @@
 // and each saved one), so none of them goes while it may be drawn with.
 #include "platform/fonts.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 #include "platform/metafile.h"
 
 namespace platform::gdi_detail {
@@ -17,6 +18,8 @@ void LetState(const DcState &s) {
     if (h) LetObject(h);
 }
 
+}  // namespace
+
 HDC AddDc(std::unique_ptr<Dc> dc) {
   DcState &s = dc->state;
   s.pen = GetStockObject(BLACK_PEN);
@@ -26,8 +29,6 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
   return AddObject(std::move(dc));
 }
 
-}  // namespace
-
 Dc::~Dc() {
   LetState(state);
   for (const DcState &s : saved) LetState(s);
@@ -36,7 +37,10 @@ Dc::~Dc() {
 Dc *FindDc(HDC handle) { return Find<Dc>(handle); }
 
 const Region &RebuildSurfaceClip(Dc &dc) {
-  dc.surfaceClip.SetRect(dc.surface ? RECT{0, 0, dc.surface->width, dc.surface->height} : RECT{});
+  // A recording context's device is its reference device.
+  dc.surfaceClip.SetRect(dc.surface    ? RECT{0, 0, dc.surface->width, dc.surface->height}
+                         : dc.recorder ? RecordingDeviceRect(dc)
+                                       : RECT{});
   for (const Region *part : {dc.hasVisible ? &dc.visible : nullptr, dc.state.hasClip ? &dc.state.clip : nullptr}) {
     if (!part) continue;
     Region placed(*part);
@@ -55,11 +59,29 @@ HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel) {
   return AddDc(std::move(dc));
 }
 
+HDC AddRecordingDc(std::unique_ptr<MetaRecorder, MetaRecorderDeleter> recorder, int bitsPerPixel) {
+  auto dc = std::make_unique<Dc>();
+  dc->recorder = std::move(recorder);
+  dc->bitsPerPixel = bitsPerPixel > 0 ? bitsPerPixel : 32;
+  return AddDc(std::move(dc));
+}
+
 bool SetDcOrigin(HDC handle, POINT origin) {
   Dc *dc = FindDc(handle);
   if (!dc) return false;
   dc->origin = origin;
   dc->clipStale = true;
+  return true;
+}
+
+bool SetClip(Dc &dc, const Region *region) {
+  if (dc.recorder && !RecordClip(dc, region)) return false;
+  dc.state.hasClip = region != nullptr;
+  if (region)
+    dc.state.clip = *region;
+  else
+    dc.state.clip.Clear();
+  dc.clipStale = true;
   return true;
 }
 
@@ -95,7 +117,7 @@ bool DeleteDC(HDC dc) { return FindDc(dc) && RemoveObject(dc); }
 
 int SaveDC(HDC handle) {
   Dc *dc = FindDc(handle);
-  if (!dc) return 0;
+  if (!dc || (dc->recorder && !RecordSaveDc(*dc))) return 0;
   HoldState(dc->state);
   dc->saved.push_back(dc->state);
   return int(dc->saved.size());
@@ -107,6 +129,7 @@ bool RestoreDC(HDC handle, int which) {
   const int depth = int(dc->saved.size());
   const int level = which < 0 ? depth + 1 + which : which;
   if (level < 1 || level > depth) return false;
+  if (dc->recorder && !RecordRestoreDc(*dc, level - depth - 1)) return false;
   LetState(dc->state);
   dc->state = std::move(dc->saved[size_t(level - 1)]);
   for (size_t i = size_t(level); i < dc->saved.size(); ++i) LetState(dc->saved[i]);
@@ -138,6 +161,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     }
     default: return 0;
   }
+  if (dc->recorder && !RecordSelectObject(*dc, object)) return 0;
   const HGDIOBJ previous = *slot;
   if (!HoldObject(object)) return 0;
   if (previous) LetObject(previous);
@@ -148,17 +172,25 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   return previous;
 }
 
+// Contexts and metafiles go by their own calls: DeleteEnhMetaFile lets the
+// file of a metafile go too.
 bool DeleteObject(HGDIOBJ object) {
   NoteWork();
   const GdiType type = TypeOf(object);
-  return type != GdiType::kNone && type != GdiType::kDc && RemoveObject(object);
+  if (type == GdiType::kNone || type == GdiType::kDc || type == GdiType::kEnhMetaFile || !RemoveObject(object))
+    return false;
+  ForgetRecordedObject(object);
+  return true;
 }
 
 uint32_t GetObjectType(HGDIOBJ object) {
   switch (TypeOf(object)) {
     case GdiType::kPen: return Find<Pen>(object)->extended ? OBJ_EXTPEN : OBJ_PEN;
     case GdiType::kBrush: return OBJ_BRUSH;
-    case GdiType::kDc: return Find<Dc>(object)->memory ? OBJ_MEMDC : OBJ_DC;
+    case GdiType::kDc: {
+      const Dc *dc = Find<Dc>(object);
+      return dc->recorder ? OBJ_ENHMETADC : dc->memory ? OBJ_MEMDC : OBJ_DC;
+    }
     case GdiType::kPalette: return OBJ_PAL;
     case GdiType::kBitmap: return OBJ_BITMAP;
     case GdiType::kRegion: return OBJ_REGION;
@@ -205,17 +237,8 @@ int GdiLiveObjects(uint32_t type) {
 
 int SelectClipRgn(HDC handle, HRGN region) {
   Dc *dc = FindDc(handle);
-  if (!dc) return ERROR;
-  if (!region) {
-    dc->state.hasClip = false;
-    dc->state.clip.Clear();
-  } else {
-    const RegionObject *r = Find<RegionObject>(region);
-    if (!r) return ERROR;
-    dc->state.hasClip = true;
-    dc->state.clip = r->region;
-  }
-  dc->clipStale = true;
+  const RegionObject *r = region ? Find<RegionObject>(region) : nullptr;
+  if (!dc || (region && !r) || !SetClip(*dc, r ? &r->region : nullptr)) return ERROR;
   Region inDevice(SurfaceClip(*dc));
   inDevice.Offset(-dc->origin.x, -dc->origin.y);
   return inDevice.Kind();

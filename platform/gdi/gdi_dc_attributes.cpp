@@ -1,17 +1,20 @@
 // The drawing attributes of a device context and what it tells of its
 // device.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/printer_internal.h"
 
 namespace platform {
 using namespace gdi_detail;
 
 namespace {
-// Sets one attribute after checking it; answers the previous value, or
-// `failed` for a bad context or value.
+// Sets one attribute after checking it (and recording it on a recording
+// context); answers the previous value, or `failed` for a bad context or
+// value.
 template <typename T, typename Valid>
-T Exchange(HDC handle, T DcState::*field, T value, T failed, Valid valid) {
+T Exchange(HDC handle, T DcState::*field, T value, T failed, Valid valid, EnhRecordType record) {
   Dc *dc = FindDc(handle);
-  if (!dc || !valid(value)) return failed;
+  if (!dc || !valid(value) || (dc->recorder && !RecordValue(*dc, record, uint32_t(value)))) return failed;
   NoteWork();
   const T previous = dc->state.*field;
   dc->state.*field = value;
@@ -28,33 +31,36 @@ bool AnyColour(COLORREF c) { return (c >> 24) <= 2; }
 }  // namespace
 
 int SetROP2(HDC dc, int rop2) {
-  return Exchange(dc, &DcState::rop2, rop2, 0, [](int r) { return r >= R2_BLACK && r <= R2_WHITE; });
+  return Exchange(
+      dc, &DcState::rop2, rop2, 0, [](int r) { return r >= R2_BLACK && r <= R2_WHITE; }, EMR_SETROP2);
 }
 int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
 
 int SetBkMode(HDC dc, int mode) {
-  return Exchange(dc, &DcState::bkMode, mode, 0, [](int m) { return m == TRANSPARENT || m == OPAQUE; });
+  return Exchange(
+      dc, &DcState::bkMode, mode, 0, [](int m) { return m == TRANSPARENT || m == OPAQUE; }, EMR_SETBKMODE);
 }
 int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
-  return Exchange(dc, &DcState::bkColor, colour, CLR_INVALID, AnyColour);
+  return Exchange(dc, &DcState::bkColor, colour, CLR_INVALID, AnyColour, EMR_SETBKCOLOR);
 }
 COLORREF GetBkColor(HDC dc) { return Read(dc, &DcState::bkColor, CLR_INVALID); }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-  return Exchange(dc, &DcState::textColor, colour, CLR_INVALID, AnyColour);
+  return Exchange(dc, &DcState::textColor, colour, CLR_INVALID, AnyColour, EMR_SETTEXTCOLOR);
 }
 COLORREF GetTextColor(HDC dc) { return Read(dc, &DcState::textColor, CLR_INVALID); }
 
 int SetPolyFillMode(HDC dc, int mode) {
-  return Exchange(dc, &DcState::fillMode, mode, 0, [](int m) { return m == ALTERNATE || m == WINDING; });
+  return Exchange(
+      dc, &DcState::fillMode, mode, 0, [](int m) { return m == ALTERNATE || m == WINDING; }, EMR_SETPOLYFILLMODE);
 }
 int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::fillMode, 0); }
 
 bool SetBrushOrgEx(HDC handle, int x, int y, POINT *previous) {
   Dc *dc = FindDc(handle);
-  if (!dc) return false;
+  if (!dc || (dc->recorder && !RecordPair(*dc, EMR_SETBRUSHORGEX, x, y))) return false;
   NoteWork();
   if (previous) *previous = dc->state.brushOrigin;
   dc->state.brushOrigin = {x, y};
@@ -81,6 +87,8 @@ MonitorConfig PrimaryScreen() {
 int GetDeviceCaps(HDC handle, int index) {
   const Dc *dc = FindDc(handle);
   if (!dc) return 0;
+  if (dc->recorder) return RecordingDeviceCaps(*dc, index);
+  if (int value = 0; dc->printer && PrinterDeviceCaps(*dc->printer, index, &value)) return value;
   const bool palette = dc->bitsPerPixel <= 8;
   const MonitorConfig screen = PrimaryScreen();
   switch (index) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 void StoreDibLines(Surface &surface, const DibFormat &format, const uint8_t *bits, int first, int count) {
@@ -143,6 +144,15 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   if (!bits || !ReadDibFormat(info, infoSize, true, &format) || !RowsFit(format, format.height, bitsSize)) return 0;
   const POINT a = ToDevice(*dc, POINT{x, y}), b = ToDevice(*dc, POINT{x + width, y + height});
   if (b.x < a.x || b.y < a.y) return 0;
+  if (dc->recorder) {
+    DibRecord record{x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight};
+    record.info = info;
+    record.bits = bits;
+    record.format = &format;
+    record.rop = rop;
+    record.bounds = PixelBounds(RECT{a.x, a.y, b.x, b.y}, 0);
+    return RecordStretchDIBits(*dc, record) ? sourceHeight : 0;
+  }
   if (!dc->surface) return sourceHeight;
   TakeMonoWrites(*dc->surface);
   DibSource source(format, static_cast<const uint8_t *>(bits));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer_job.h"
 
 namespace platform::gdi_detail {
 
@@ -286,11 +287,16 @@ struct MonoMemory {
 void GiveMonoWrites(Surface &surface, const pixman_box32_t &box);
 void TakeMonoWrites(Surface &surface);
 
+// Larger surfaces than this are refused rather than tried.
+constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
+
 // A surface: 32 bits a pixel, rows `stride` pixels apart (negative when the
 // rows lie bottom row first in memory), zero-filled when made; `depth` is
 // the depth it was made with (1, 4, 8, 16, 24 or 32). Pixels stored into a
 // surface of depth 1 are black or white.
 struct Surface {
+  // null when the size is not positive or past kMaxSurfacePixels, or there
+  // is no memory for it.
   static std::shared_ptr<Surface> Make(int width, int height, int depth);
   // A surface whose memory is read and written by a caller too: rows of
   // `width` pixels, bottom row first when `bottomUp`.
@@ -327,6 +333,7 @@ struct Brush : GdiObject {
   uint32_t style = BS_SOLID;
   COLORREF colour = 0;
   uint8_t pattern[8] = {};  // BS_PATTERN: row bits, 1 = background colour, high bit leftmost
+  uint32_t cells[64] = {};  // BS_DIBPATTERNPT: pixels 0x00RRGGBB, row by row
 };
 
 struct Bitmap : GdiObject {
@@ -349,6 +356,13 @@ struct RegionObject : GdiObject {
   static constexpr GdiType kType = GdiType::kRegion;
   RegionObject() : GdiObject(kType) {}
   Region region;
+};
+
+// A recording context's recorder (metafile_recorder.h), freed where its
+// type is known.
+class MetaRecorder;
+struct MetaRecorderDeleter {
+  void operator()(MetaRecorder *recorder) const;
 };
 
 // The state SaveDC keeps.
@@ -390,6 +404,9 @@ struct Dc : GdiObject {
   // bounds; rebuilt when one of them changes.
   bool clipStale = true;
   Region surfaceClip;
+  // A recording context's records (metafile_recorder.h); null for others.
+  std::unique_ptr<MetaRecorder, MetaRecorderDeleter> recorder;
+  std::unique_ptr<PrinterJob> printer;  // printer contexts: the printer and its document
 };
 
 // The primary monitor: the device every context is compatible with unless
@@ -397,10 +414,16 @@ struct Dc : GdiObject {
 // none is declared).
 MonitorConfig PrimaryScreen();
 
+// Adds a context with the stock pen, brush and palette selected; 0 when
+// the table is full.
+HDC AddDc(std::unique_ptr<Dc> dc);
 // A device context of its handle (null when bad), and its clip on the
 // surface, brought up to date.
 Dc *FindDc(HDC handle);
 const Region &RebuildSurfaceClip(Dc &dc);
+// Sets the clip region (device coordinates; null: none) as SelectClipRgn
+// does, recorded on a recording context: false when that fails.
+bool SetClip(Dc &dc, const Region *region);
 inline const Region &SurfaceClip(Dc &dc) { return dc.clipStale ? RebuildSurfaceClip(dc) : dc.surfaceClip; }
 
 // For the owners of device contexts that draw on a window's surface: a
@@ -421,6 +444,11 @@ inline RECT ToDeviceRect(const Dc &dc, const RECT &r) {  // normalised
           std::max(r.top, r.bottom) + dy};
 }
 int DeviceWidth(const Dc &dc, int logicalWidth);
+
+// Fills and outlines polygons of `counts[i]` points each (logical
+// coordinates), as Polygon does one: false for a polygon of fewer than two
+// points or when the shapes pass the shape limit.
+bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons);
 
 // What fills a region: one pixel value, or an 8 x 8 pattern aligned to the
 // brush origin in device coordinates.
@@ -586,6 +614,8 @@ struct Conversion {
 // The conversion from a source of that depth onto the context, whose
 // surface holds the blit's destination.
 Conversion ConversionFor(const Dc &destination, int sourceDepth, uint32_t sourcePaper);
+// Converts source pixels as a blit does on their way.
+void ConvertPixels(const Conversion &conversion, uint32_t *pixels, int count);
 
 // A blit from the source rect onto the destination rect (device
 // coordinates of the context), stretched by the nearest pixel, combining

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 namespace {
@@ -45,11 +46,11 @@ using namespace gdi_detail;
 
 namespace {
 template <typename T>
-bool SetPair(HDC handle, T DcState::*field, T value, T *previous) {
+bool SetPair(HDC handle, T DcState::*field, int x, int y, T *previous, EnhRecordType record) {
   Dc *dc = FindDc(handle);
-  if (!dc) return false;
+  if (!dc || (dc->recorder && !RecordPair(*dc, record, x, y))) return false;
   if (previous) *previous = dc->state.*field;
-  dc->state.*field = value;
+  dc->state.*field = T{x, y};
   return true;
 }
 
@@ -66,7 +67,9 @@ POINT ToLogical(const Dc &dc, POINT p) {
 
 int SetMapMode(HDC handle, int mode) {
   Dc *dc = FindDc(handle);
-  if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC)) return 0;
+  if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC) ||
+      (dc->recorder && !RecordValue(*dc, EMR_SETMAPMODE, uint32_t(mode))))
+    return 0;
   const int previous = dc->state.mapMode;
   dc->state.mapMode = mode;
   return previous;
@@ -78,18 +81,18 @@ int GetMapMode(HDC handle) {
 }
 
 bool SetWindowOrgEx(HDC dc, int x, int y, POINT *previous) {
-  return SetPair(dc, &DcState::windowOrigin, POINT{x, y}, previous);
+  return SetPair(dc, &DcState::windowOrigin, x, y, previous, EMR_SETWINDOWORGEX);
 }
 bool SetViewportOrgEx(HDC dc, int x, int y, POINT *previous) {
-  return SetPair(dc, &DcState::viewportOrigin, POINT{x, y}, previous);
+  return SetPair(dc, &DcState::viewportOrigin, x, y, previous, EMR_SETVIEWPORTORGEX);
 }
 
 // Extents only count in MM_ANISOTROPIC; a zero extent is refused.
 bool SetWindowExtEx(HDC dc, int x, int y, SIZE *previous) {
-  return x != 0 && y != 0 && SetPair(dc, &DcState::windowExtent, SIZE{x, y}, previous);
+  return x != 0 && y != 0 && SetPair(dc, &DcState::windowExtent, x, y, previous, EMR_SETWINDOWEXTEX);
 }
 bool SetViewportExtEx(HDC dc, int x, int y, SIZE *previous) {
-  return x != 0 && y != 0 && SetPair(dc, &DcState::viewportExtent, SIZE{x, y}, previous);
+  return x != 0 && y != 0 && SetPair(dc, &DcState::viewportExtent, x, y, previous, EMR_SETVIEWPORTEXTEX);
 }
 
 bool LPtoDP(HDC handle, POINT *points, int count) {

@@ -27,6 +27,11 @@ bool BrushSource(const Dc &dc, HBRUSH handle, Source *source) {
         for (int x = 0; x < 8; ++x) source->cells[y * 8 + x] = (brush->pattern[y] >> (7 - x) & 1) ? paper : ink;
       return true;
     }
+    case BS_DIBPATTERNPT:
+      source->pattern = true;
+      source->origin = dc.state.brushOrigin;
+      for (int i = 0; i < 64; ++i) source->cells[i] = ResolvePixel(dc, ColorOfPixel(brush->cells[i]));
+      return true;
     default: return false;
   }
 }

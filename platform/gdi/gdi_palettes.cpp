@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 namespace {
@@ -55,7 +56,8 @@ HPALETTE CreatePalette(const LOGPALETTE *description) {
 
 HPALETTE SelectPalette(HDC handle, HPALETTE palette, bool) {
   Dc *dc = FindDc(handle);
-  if (!dc || !Find<Palette>(palette) || !HoldObject(palette)) return 0;
+  if (!dc || !Find<Palette>(palette) || (dc->recorder && !RecordSelectPalette(*dc, palette)) || !HoldObject(palette))
+    return 0;
   const HPALETTE previous = dc->state.palette;
   if (previous) LetObject(previous);
   dc->state.palette = palette;
@@ -63,8 +65,8 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, bool) {
 }
 
 unsigned RealizePalette(HDC handle) {
-  const Dc *dc = FindDc(handle);
-  if (!dc || dc->bitsPerPixel > 8) return 0;
+  Dc *dc = FindDc(handle);
+  if (!dc || (dc->recorder && !RecordRealizePalette(*dc)) || dc->bitsPerPixel > 8) return 0;
   return unsigned(SelectedPalette(*dc).entries.size());
 }
 

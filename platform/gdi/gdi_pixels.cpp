@@ -1,5 +1,6 @@
 // Single pixels of a context's surface, read and written inside its clip.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform {
 using namespace gdi_detail;
@@ -25,6 +26,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
 bool SetPixelV(HDC handle, int x, int y, COLORREF colour) {
   Dc *dc = FindDc(handle);
   if (!dc) return false;
+  if (dc->recorder) return RecordSetPixel(*dc, x, y, colour);
   POINT at;
   uint32_t *pixel = PixelAt(*dc, x, y, &at);
   if (!pixel) return true;  // clipped away

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_recorder.h"
 
 namespace platform {
 namespace gdi_detail {
@@ -184,22 +185,32 @@ bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
-  return PaintWithBrush(*device, DeviceRegionOf(*device, object->region), brush, R2_COPYPEN);
+  const Region pixels = DeviceRegionOf(*device, object->region);
+  if (device->recorder)
+    return Find<Brush>(brush) &&
+           RecordRegionPaint(*device, EMR_FILLRGN, object->region, brush, SIZE{}, PixelBounds(pixels.Box(), 0));
+  return PaintWithBrush(*device, pixels, brush, R2_COPYPEN);
 }
 
 bool PaintRgn(HDC dc, HRGN region) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
-  return PaintWithBrush(*device, DeviceRegionOf(*device, object->region), device->state.brush, device->state.rop2);
+  const Region pixels = DeviceRegionOf(*device, object->region);
+  if (device->recorder)
+    return RecordRegionPaint(*device, EMR_PAINTRGN, object->region, 0, SIZE{}, PixelBounds(pixels.Box(), 0));
+  return PaintWithBrush(*device, pixels, device->state.brush, device->state.rop2);
 }
 
 bool InvertRgn(HDC dc, HRGN region) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
+  const Region pixels = DeviceRegionOf(*device, object->region);
+  if (device->recorder)
+    return RecordRegionPaint(*device, EMR_INVERTRGN, object->region, 0, SIZE{}, PixelBounds(pixels.Box(), 0));
   // R2_NOT reads only the destination: the source is never used.
-  PaintRegion(*device, DeviceRegionOf(*device, object->region), SolidSource(*device, 0), R2_NOT);
+  PaintRegion(*device, pixels, SolidSource(*device, 0), R2_NOT);
   return true;
 }
 
@@ -207,6 +218,9 @@ bool FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object || width < 0 || height < 0) return false;
+  if (device->recorder)
+    return Find<Brush>(brush) && RecordRegionPaint(*device, EMR_FRAMERGN, object->region, brush, SIZE{width, height},
+                                                   PixelBounds(DeviceRegionOf(*device, object->region).Box(), 0));
   const Region frame = FrameOf(DeviceRegionOf(*device, object->region), DeviceLength(*device, width, true),
                                DeviceLength(*device, height, false));
   return PaintWithBrush(*device, frame, brush, R2_COPYPEN);

@@ -7,13 +7,10 @@
 
 namespace platform::gdi_detail {
 namespace {
-// Larger surfaces than this are refused rather than tried.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
-
 // Rows of `width` pixels, the first of them at the start of the memory or,
 // bottom row first, at its end.
 std::shared_ptr<Surface> MakeRows(int width, int height, int depth, bool bottomUp) {
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
+  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxSurfacePixels) return nullptr;
   auto surface = std::make_shared<Surface>();
   auto *memory = static_cast<uint32_t *>(std::calloc(size_t(width) * height, sizeof(uint32_t)));
   if (!memory) return nullptr;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/metafile.h"
 
 namespace platform::gdi_detail {
@@ -124,6 +125,33 @@ enum EnhHeaderOffset : uint32_t {
   kEnhHeaderSize = 108,
 };
 
+// The frame in pixels of the reference device. The frame (hundredths of a
+// millimetre, inclusive) becomes pixels as
+//   round(frame * szlDevice / (szlMicrometers / 10))
+// when the header carries the device's size in micrometres, else as
+//   round(frame * szlDevice / (szlMillimeters * 100)),
+// each axis on its own, halves away from zero. The pixel box is inclusive
+// too: a picture of one pixel has left == right. Playing maps that box
+// onto a rectangle (left, top, right, bottom) whose right and bottom are
+// exclusive, so that the pixel column `frame.left` lands on rect.left and
+// column `frame.right` + 1 on rect.right:
+//   x' = rect.left + (x - frame.left) * (rect.right - rect.left) / (frame.right - frame.left + 1)
+// Playing into (frame.left, frame.top, frame.right + 1, frame.bottom + 1)
+// is then the identity, and every coordinate passes through unchanged.
+// False when a size of the reference device is not positive or a side of
+// the box is past kMaxEnhPictureSide (or below one pixel).
+constexpr int64_t kMaxEnhPictureSide = kMaxShapeSide;
+[[nodiscard]] bool EnhFramePixels(const ENHMETAHEADER &header, RECT *pixels);
+// The converse, as the recorder makes the frame of its bounds: pixel p is
+// frame coordinate p * szlMicrometers / (szlDevice * 10), rounded to the
+// nearest (halves away from zero), which EnhFramePixels turns back into p
+// exactly whenever a pixel is at least a hundredth of a millimetre. 0 for
+// a size that is not positive.
+int32_t PixelsToFrame(int32_t pixels, int32_t devicePixels, int32_t micrometres);
+// True when the bounds (device pixels, inclusive; right < left when
+// nothing was drawn) need no surface with a side past kMaxEnhPictureSide.
+bool EnhBoundsFit(const RECT &bounds);
+
 // The end-of-file record: the palette's entry count and offset (entries of
 // 4 bytes: red, green, blue, flags), and its own size again at its end.
 enum EnhEofOffset : uint32_t {
@@ -150,4 +178,17 @@ struct EnhHeaderInfo {
   uint32_t bytes = 0;       // of the metafile: records are read up to here
 };
 [[nodiscard]] bool ReadEnhHeader(const uint8_t *bits, size_t size, EnhHeaderInfo *info);
+
+// One record: its bytes (type and size first), type and size.
+struct EnhRecord {
+  const uint8_t *bytes = nullptr;
+  uint32_t type = 0;
+  uint32_t size = 0;
+};
+// Steps from the record at *offset (the first one lies at
+// info.headerSize) to the next. kEnd when *offset is the metafile's end;
+// kBad for a record shorter than 8 bytes, of a size that is not a
+// multiple of 4, or reaching past the end.
+enum class EnhStep { kRecord, kEnd, kBad };
+EnhStep NextEnhRecord(const uint8_t *bits, const EnhHeaderInfo &info, uint32_t *offset, EnhRecord *record);
 }  // namespace platform::gdi_detail

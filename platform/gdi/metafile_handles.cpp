@@ -1,9 +1,8 @@
 // Enhanced metafile handles: made from bytes, read back, deleted.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/metafile_files.h"
 #include "platform/gdi/metafile_internal.h"
 
 namespace platform {
@@ -28,12 +27,7 @@ HENHMETAFILE SetEnhMetaFileBits(uint32_t size, const uint8_t *bits) {
 
 uint32_t GetEnhMetaFileBits(HENHMETAFILE handle, uint32_t size, uint8_t *buffer) {
   const EnhMetaFile *metafile = Find<EnhMetaFile>(handle);
-  if (!metafile) return 0;
-  const auto count = uint32_t(metafile->bytes.size());
-  if (!buffer) return count;
-  const uint32_t written = std::min(size, count);
-  std::memcpy(buffer, metafile->bytes.data(), written);
-  return written;
+  return metafile ? CopyMetaFileBytes(metafile->bytes, size, buffer) : 0;
 }
 
 uint32_t GetEnhMetaFileHeader(HENHMETAFILE handle, uint32_t size, ENHMETAHEADER *header) {
@@ -50,7 +44,7 @@ bool DeleteEnhMetaFile(HENHMETAFILE handle) {
   if (!metafile) return false;
   const std::string held = metafile->heldFile;
   if (!RemoveObject(handle)) return false;
-  if (!held.empty()) (void)unlink(held.c_str());
+  if (!held.empty()) LetHeldFile(held, true);
   return true;
 }
 }  // namespace platform

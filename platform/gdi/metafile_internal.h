@@ -2,6 +2,8 @@
 // recorder, the player and the converter of Windows metafiles.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,16 @@ struct EnhMetaFile : GdiObject {
 // it does not or the table is full. `heldFile`: the file the metafile was
 // recorded into, removed when the handle is deleted.
 HENHMETAFILE AddEnhMetaFile(std::vector<uint8_t> bytes, std::string heldFile);
+
+// What the calls that read a metafile's bytes answer: with a null buffer
+// the byte count, else the bytes written (at most `size`).
+inline uint32_t CopyMetaFileBytes(const std::vector<uint8_t> &bytes, uint32_t size, void *buffer) {
+  const auto count = uint32_t(bytes.size());
+  if (!buffer) return count;
+  const uint32_t written = std::min(size, count);
+  std::memcpy(buffer, bytes.data(), written);
+  return written;
+}
 
 // A Windows metafile, kept as its bytes.
 struct WinMetaFile : GdiObject {

@@ -2,15 +2,12 @@
 // for them: every call that reads one refuses it (0), with no crash, no
 // sanitizer report, no bitmap left and, in sanitizer builds, no allocation
 // larger than the input justifies.
-#include <atomic>
 #include <climits>
 #include <functional>
 
 #include "tests/platform/gdi/dib_bytes.h"
 #include "tests/platform/gdi/gdi_test_kit.h"
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
-                                                         void (*)(const volatile void *)) __attribute__((weak));
+#include "tests/support/largest_allocation.h"
 
 namespace dib_hostile_test {
 using namespace platform;
@@ -18,23 +15,6 @@ using dib_bytes::Bytes;
 using dib_bytes::Fields;
 using gdi_test_kit::Canvas;
 using DibHostileTest = gdi_test_kit::GdiTest;
-
-// The largest single allocation while watching, from the sanitizer's
-// allocation hooks (installed once: they cannot be removed).
-std::atomic<bool> gWatching{false};
-std::atomic<size_t> gLargest{0};
-void NoteAllocation(const volatile void *, size_t size) {
-  if (!gWatching.load()) return;
-  size_t seen = gLargest.load();
-  while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
-  }
-}
-void NoteFree(const volatile void *) {}
-bool AllocationsWatched() {
-  static const bool installed =
-      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
-  return installed;
-}
 
 // Nothing a refused call needs comes near this: the largest input is 16 KiB.
 constexpr size_t kLargestJustified = 64 * 1024;
@@ -117,7 +97,7 @@ std::vector<Hostile> Cases() {
 }
 
 TEST_F(DibHostileTest, EveryCallRefusesEachMalformedHeaderOrBuffer) {
-  const bool watched = AllocationsWatched();
+  const bool watched = largest_allocation::Watched();
   Canvas canvas(4, 2);
   const HBITMAP bitmap = HBITMAP(GetCurrentObject(canvas.dc(), OBJ_BITMAP));
   const std::vector<uint32_t> before = canvas.Pixels();
@@ -127,8 +107,7 @@ TEST_F(DibHostileTest, EveryCallRefusesEachMalformedHeaderOrBuffer) {
     const auto *info = reinterpret_cast<const BITMAPINFO *>(c.block.data());
     Bytes answer = c.block;
     void *sectionBits = &answer;
-    gLargest = 0;
-    gWatching = true;
+    largest_allocation::Start();
     const HBITMAP made =
         CreateDIBitmap(canvas.dc(), info, c.block.size(), CBM_INIT, bits.data(), c.bitsSize, DIB_RGB_COLORS);
     const int set =
@@ -139,7 +118,7 @@ TEST_F(DibHostileTest, EveryCallRefusesEachMalformedHeaderOrBuffer) {
                                     DIB_RGB_COLORS, SRCCOPY);
     const HBITMAP section =
         c.soundHeader ? 0 : CreateDIBSection(canvas.dc(), info, c.block.size(), DIB_RGB_COLORS, &sectionBits);
-    gWatching = false;
+    const size_t largest = largest_allocation::Stop();
     EXPECT_EQ(made, 0u) << "CreateDIBitmap";
     EXPECT_EQ(set, 0) << "SetDIBits";
     EXPECT_EQ(got, 0) << "GetDIBits";
@@ -150,7 +129,7 @@ TEST_F(DibHostileTest, EveryCallRefusesEachMalformedHeaderOrBuffer) {
     }
     EXPECT_EQ(canvas.Pixels(), before) << "a refused call draws nothing";
     if (watched) {
-      EXPECT_LE(gLargest.load(), kLargestJustified) << "largest allocation";
+      EXPECT_LE(largest, kLargestJustified) << "largest allocation";
     }
     for (HBITMAP b : {made, section})
       if (b) DeleteObject(b);
