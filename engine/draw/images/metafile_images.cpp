@@ -1,21 +1,10 @@
 // Metafile images written to files, and old-style metafiles taken in as
 // enhanced ones.
-//
-// The platform's metafile copy and conversion are bound weakly: until the
-// platform provides them, a metafile cannot be saved (2) and an old-style
-// one cannot be converted (0).
 #include <vector>
 
 #include "draw/images/image_entries.h"
 #include "platform/metafile.h"
 #include "zr/debug.h"
-
-namespace platform {
-[[gnu::weak]] HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE metafile, const char *file);
-[[gnu::weak]] HENHMETAFILE SetWinMetaFileBits(uint32_t size, const uint8_t *bits, HDC reference,
-                                              const METAFILEPICT *picture);
-[[gnu::weak]] uint32_t GetMetaFileBitsEx(HMETAFILE metafile, uint32_t size, void *buffer);
-}  // namespace platform
 
 namespace {
 constexpr int32 kWMFExtent = 3000;  // hundredths of a millimetre
@@ -24,7 +13,7 @@ constexpr int32 kWMFExtent = 3000;  // hundredths of a millimetre
 MgErr ISaveEMFToFile(ImageID image, const char *fileName) {
   const ImageEntry *entry = IValidEntry(image);
   const auto metafile = platform::HENHMETAFILE(entry->kind == kEMFImage ? entry->words[0] : 0);
-  if (!metafile || !fileName || !platform::CopyEnhMetaFileA) return kErrMemFull;
+  if (!metafile || !fileName) return kErrMemFull;
   const platform::HENHMETAFILE copy = platform::CopyEnhMetaFileA(metafile, fileName);
   if (!copy) return kErrMemFull;
   if (!platform::DeleteEnhMetaFile(copy)) DInternalWarn("Error deleting file handle file");
@@ -32,7 +21,6 @@ MgErr ISaveEMFToFile(ImageID image, const char *fileName) {
 }
 
 uintptr_t WMFToEMF(uintptr_t metafile) {
-  if (!platform::GetMetaFileBitsEx || !platform::SetWinMetaFileBits) return 0;
   const auto old = platform::HMETAFILE(metafile);
   std::vector<uInt8> bytes(platform::GetMetaFileBitsEx(old, 0, nullptr));
   if (bytes.empty() || platform::GetMetaFileBitsEx(old, uInt32(bytes.size()), bytes.data()) != bytes.size()) return 0;
