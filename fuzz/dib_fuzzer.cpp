@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "fuzz/support/leak_guard.h"
+#include "fuzz/support/memory_canvas.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 using namespace platform;
-
-// A memory context holding a 1 x 1 bitmap of 32 bits, or of 1 bit.
-struct Target {
-  explicit Target(uint32_t bitsPerPixel) {
-    dc = CreateCompatibleDC(0);
-    bitmap = CreateBitmap(1, 1, 1, bitsPerPixel, nullptr);
-    previous = SelectObject(dc, bitmap);
-  }
-  ~Target() {
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
   if (size < 3) return;
@@ -40,7 +24,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   std::vector<uint8_t> header(bytes + 3, bytes + 3 + headerSize);
   std::vector<uint8_t> rows(bytes + 3 + headerSize, bytes + size);
   const auto *info = reinterpret_cast<const BITMAPINFO *>(header.data());
-  Target target(mono ? 1 : 32);
+  const MemoryCanvas target(1, mono ? 1 : 32);
   const HBITMAP made =
       CreateDIBitmap(target.dc, info, header.size(), CBM_INIT, rows.data(), rows.size(), DIB_RGB_COLORS);
   (void)StretchDIBits(target.dc, 0, 0, 1, 1, 0, 0, 3, 3, rows.data(), rows.size(), info, header.size(), DIB_RGB_COLORS,

@@ -17,6 +17,7 @@
 
 #include "fuzz/support/check_failed.h"
 #include "fuzz/support/leak_guard.h"
+#include "fuzz/support/memory_canvas.h"
 #include "platform/metafile.h"
 
 namespace {
@@ -26,23 +27,6 @@ constexpr int kSide = 32;
 constexpr uint32_t kObjectTypes[] = {OBJ_PEN,    OBJ_BRUSH,  OBJ_DC,   OBJ_PAL,
                                      OBJ_BITMAP, OBJ_REGION, OBJ_FONT, OBJ_ENHMETAFILE};
 
-// A memory context holding a bitmap of 32 bits, or of 1 bit.
-struct Target {
-  explicit Target(uint32_t bitsPerPixel) {
-    dc = CreateCompatibleDC(0);
-    bitmap = CreateBitmap(kSide, kSide, 1, bitsPerPixel, nullptr);
-    previous = SelectObject(dc, bitmap);
-  }
-  ~Target() {
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
 void FuzzOne(const uint8_t *bytes, size_t size) {
   if (size < 1) return;
   const uint8_t flags = bytes[0];
@@ -51,7 +35,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   int live[std::size(kObjectTypes)];
   for (size_t i = 0; i < std::size(kObjectTypes); ++i) live[i] = GdiLiveObjects(kObjectTypes[i]);
   {
-    Target target(flags & 1 ? 1 : 32);
+    const MemoryCanvas target(kSide, flags & 1 ? 1 : 32);
     const HENHMETAFILE metafile = SetEnhMetaFileBits(uint32_t(metafileBytes.size()), metafileBytes.data());
     if (metafile) {
       if (flags & 4) {

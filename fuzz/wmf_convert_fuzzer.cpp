@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/support/leak_guard.h"
+#include "fuzz/support/memory_canvas.h"
 #include "platform/gdi/gdi.h"
 #include "platform/metafile.h"
 
@@ -27,14 +28,11 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   const std::vector<uint8_t> metafileBytes(bytes + 5, bytes + size);
   const HENHMETAFILE metafile = SetWinMetaFileBits(uint32_t(metafileBytes.size()), metafileBytes.data(), 0, &picture);
   if (!metafile) return;
-  const HDC dc = CreateCompatibleDC(0);
-  const HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
-  const HGDIOBJ previous = SelectObject(dc, bitmap);
-  const RECT rect{0, 0, 16, 16};
-  (void)PlayEnhMetaFile(dc, metafile, &rect);
-  SelectObject(dc, previous);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  {
+    const MemoryCanvas target(16, 32);
+    const RECT rect{0, 0, 16, 16};
+    (void)PlayEnhMetaFile(target.dc, metafile, &rect);
+  }
   DeleteEnhMetaFile(metafile);
 }
 }  // namespace

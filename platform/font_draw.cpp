@@ -10,7 +10,7 @@
 #include <climits>
 
 #include "platform/font_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform::font_detail {
 using gdi_detail::Region;

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 SurfaceSource::SurfaceSource(Surface &surface, const Surface &destination, RECT *source) : read_(&surface) {

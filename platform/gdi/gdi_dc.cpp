@@ -3,7 +3,7 @@
 // and each saved one), so none of them goes while it may be drawn with.
 #include "platform/fonts.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 #include "platform/metafile.h"
 
 namespace platform::gdi_detail {

@@ -1,8 +1,8 @@
 // The drawing attributes of a device context and what it tells of its
 // device.
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
-#include "platform/gdi/printer_internal.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
+#include "platform/gdi/printer/printer_internal.h"
 
 namespace platform {
 using namespace gdi_detail;

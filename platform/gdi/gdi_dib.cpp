@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 void StoreDibLines(Surface &surface, const DibFormat &format, const uint8_t *bits, int first, int count) {

@@ -3,7 +3,7 @@
 // the brush's pixels first, then the pen's. A recording context records
 // each call once its checks are made.
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform {
 using namespace gdi_detail;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/printer_job.h"
+#include "platform/gdi/printer/printer_job.h"
 
 namespace platform::gdi_detail {
 

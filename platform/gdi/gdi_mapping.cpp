@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform::gdi_detail {
 namespace {

@@ -2,7 +2,7 @@
 // operands that reads no source, and rectangles inverted. The rectangle
 // is cut by the clip's boxes directly: no region is made.
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform {
 using namespace gdi_detail;

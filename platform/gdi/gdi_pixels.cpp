@@ -1,6 +1,6 @@
 // Single pixels of a context's surface, read and written inside its clip.
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform {
 using namespace gdi_detail;

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/metafile_recorder.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 
 namespace platform {
 namespace gdi_detail {

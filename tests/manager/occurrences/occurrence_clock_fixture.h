@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "manager/occurrences/occurrence_internal.h"
 #include "manager/time_format/time_format_internal.h"
@@ -21,11 +23,13 @@ class OccurrenceClockTest : public OccurrenceTest {
     OccurrenceTest::TearDown();
     MilliSecsSetSource(nullptr);
   }
-  // Moves the clock and lets what is due happen (the timer thread may get
-  // there first; either way the handlers queue on this thread's list).
+  // Moves the clock and lets what is due happen. The timer thread may get
+  // there first and still be firing; a pass of this thread's own that finds
+  // no other firing under way means every due handler has been queued on
+  // this thread's list.
   void AdvanceTo(uInt32 now) {
     now_ = now;
-    OccurTimerRearm();
+    while (!OccurTimerRearm()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   }
 
