@@ -180,6 +180,10 @@ void DSetDrawFuncTable(ImageID image) {
 
 DrawFuncTable *DCurrentDrawFuncTable(void) { return gCurrentTable; }
 
+void DSelectDrawFuncTable(DrawFuncTable *table) { gCurrentTable = table; }
+
+DrawFuncTable *DScreenDrawFuncTable(void) { return &gScreenTable; }
+
 void DSetDrawable(ImageID image) { gCurrentTable->drawable = image; }
 
 int32 DGetDrawableRect(Rect *out) {

@@ -140,11 +140,11 @@ const CompatRoutine gCompatTable[] = {
     /* 381-387 */ R(RSize), R(CompatReturnMinus1), R(RChanged), R(RRemove), R(RUniqueID), R(RGetInfo),
         R(RGetIndString),
     /* 388-416 */ STUBS16 STUBS8 STUBS4 STUBS1
-    /* 417 */ STANDIN(417),
+    /* 417 */ R(IClose),
     /* 418-419 */ STUBS2
     /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), STANDIN(423),
     /* 424 */ STUBS1
-    /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), STANDIN(428), R(IPtInImage), R(IRelease), STANDIN(431),
+    /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), R(IOpen), R(IPtInImage), R(IRelease), STANDIN(431),
         STANDIN(432), STANDIN(433), STANDIN(434),
     /* 435-444 */ STUBS8 STUBS2
     /* 445 */ R(CfgGetDefault),
@@ -256,7 +256,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1697-1723 */ STUBS16 STUBS8 STUBS2 STUBS1
     /* 1724 */ STANDIN(1724),
     /* 1725-1728 */ STUBS4
-    /* 1729-1731 */ R(ICreatePCMetaFile), STANDIN(1730), STANDIN(1731),
+    /* 1729-1731 */ R(ICreatePCMetaFile), R(ISetupToHDC), R(IRestoreFromHDC),
 };
 extern const CompatRoutine ZRCORETable[kCompatTableSlots] __attribute__((alias("gCompatTable")));
 }
@@ -267,10 +267,8 @@ const CompatStandIn kStandIns[] = {
     {264, "TrackSBarEvent"},
     {265, "TrackSBar"},
     {266, "DrawSBar"},
-    {417, "IClose"},
     {423, "IDraw"},
     {426, "IGetNamed"},
-    {428, "IOpen"},
     {431, "IAdd"},
     {432, "ISetCursor"},
     {433, "ICopyOffscreen"},
@@ -290,8 +288,6 @@ const CompatStandIn kStandIns[] = {
     {1568, "InstallBVTagList"},
     {1588, "VGetAllOpenSessions"},
     {1724, "SesnToCookie"},
-    {1730, "ISetupToHDC"},
-    {1731, "IRestoreFromHDC"},
 };
 }  // namespace
 

@@ -83,6 +83,11 @@ static_assert(__builtin_offsetof(DrawFuncTable, drawable) == 152 && __builtin_of
 void DSetDrawFuncTable(ImageID image);
 // The table chosen last (NULL before the first choice).
 DrawFuncTable *DCurrentDrawFuncTable(void);
+// Makes a table current as it is, its drawable untouched: a foreign
+// device context is drawn through the screen table, and the table it
+// replaced is put back afterwards.
+void DSelectDrawFuncTable(DrawFuncTable *table);
+DrawFuncTable *DScreenDrawFuncTable(void);
 // Stores the image as the current table's drawable.
 void DSetDrawable(ImageID image);
 // The drawable's rectangle when it is an image other than a window: 1;

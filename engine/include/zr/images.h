@@ -13,6 +13,9 @@
 #include "zr/path.h"
 #include "zr/resources.h"
 #include "zr/types.h"
+#include "zr/window_port.h"
+
+struct DrawFuncTable;
 
 // The low 16 bits are a 1-based index into the table (the high half is
 // ignored); 0 is no image; -1 to -8 name the built-in cursors.
@@ -246,15 +249,54 @@ ZR_EXPORT MgErr IProcImageSend(ImageID image, int32 message, ProcImageParams *bl
 
 // ---- Drawing into an image -----------------------------------------------
 
-// The caller's port while an image is drawn into.
+// The caller's port while an image is drawn into (IOpen fills it, IClose
+// takes it back); also the flat form of the foreign-context record.
 struct ImagePortSave {
+  uintptr_t hdc;
+  uintptr_t ownedDC;
+  uintptr_t windowDC;
+  int32 originH;
+  int32 originV;
+  int32 windowOrigin;  // the window's content origin: v low, h high
   ImageID image;
-  Rect clip;
+  int16 depth;
+  int16 bw;
+  WClipState clip;
 };
-// Makes the image the port of the current window, the caller's port saved;
-// IClose gives it back.
+static_assert(__builtin_offsetof(ImagePortSave, originH) == 12 && __builtin_offsetof(ImagePortSave, image) == 24 &&
+              __builtin_offsetof(ImagePortSave, depth) == 28 && __builtin_offsetof(ImagePortSave, clip) == 32);
+// The port while a device context that belongs to someone else is drawn
+// into.
+struct HDCPortSave {
+  uintptr_t hdc;
+  uintptr_t ownedDC;
+  uintptr_t windowDC;
+  int32 originH;
+  int32 originV;
+  ImageID image;
+  int16 depth;
+  int16 bw;
+  WClipState clip;
+};
+static_assert(__builtin_offsetof(HDCPortSave, image) == 20 && __builtin_offsetof(HDCPortSave, clip) == 28);
+
+// Makes the image the port of the current window, the caller's port saved
+// into out and its device contexts kept alive; IClose ends the drawing and
+// gives the saved port back. The pairs nest; each IClose gets the record
+// of its own IOpen.
 ZR_EXPORT void IOpen(ImageID image, ImagePortSave *out);
 ZR_EXPORT int32 IClose(ImageID image, ImagePortSave *saved);
+// 1 while the port records a picture.
+ZR_EXPORT int32 IIsRecording(void);
+// Points the port at a device context of someone else's, drawn through the
+// screen table (the table before is put in savedTable), and back. Both
+// answer 1 and leave the port untouched without savedTable. Nothing is
+// released: the context stays its owner's.
+ZR_EXPORT int32 ISetupToHDC(uintptr_t dc, HDCPortSave *out, DrawFuncTable **savedTable);
+ZR_EXPORT int32 IRestoreFromHDC(HDCPortSave *saved, DrawFuncTable **savedTable);
+// The same with the caller's record in the shape of ImagePortSave.
+ZR_EXPORT int32 ISetupToHDCFlat(uintptr_t dc, ImagePortSave *out, DrawFuncTable **savedTable);
+ZR_EXPORT int32 IRestoreFromHDCFlat(ImagePortSave *saved, DrawFuncTable **savedTable);
 
 // ---- Icon families ---------------------------------------------------------
 

@@ -196,6 +196,10 @@ void WReapplyPort(WindHandle window) {
   if (!gSubpanel) SelectWindowClip(r);
 }
 
+void WClipToWindow(WindHandle window) {
+  if (WindowRecord *r = WRecordOf(window)) SelectWindowClip(r);
+}
+
 WindHandle WCurrentPortWindow(void) { return gPortWindow; }
 
 WindHandle WCurrentSubpanelWindow(void) { return gSubpanel; }
