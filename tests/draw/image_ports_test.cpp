@@ -455,3 +455,44 @@ TEST_F(ImagePortTest, ForeignContextsArePointedAtAndGivenBack) {
 }
 
 }  // namespace
+
+namespace {
+// While a subpanel child is being set up, switching back to a pixmap keeps
+// its bounds and takes the saved origin for the drawing: what is drawn
+// after an inner image is closed still lands in the pixmap where it
+// should.
+TEST_F(ImagePortTest, SubpanelSetUpSwitchesBackToAPixmapAtItsSavedOrigin) {
+  const Rect tiny{0, 0, 10, 10}, place{10, 10, 50, 60}, content{0, 0, 40, 50};
+  const WindHandle child = WCreate(kWStyleDocument, nullptr, draw_fixture::IgnoreEvents, &tiny, 0, 0, 0);
+  ASSERT_NE(child, 0);
+  windows_.push_back(child);
+  WMakeSubpanel(child, window_, &place, &content, 0, 0);
+  WSetupRec setup{};
+  WSetup(child, &setup);
+  ASSERT_NE(WCurrentSubpanelWindow(), 0);
+
+  const Rect outerBounds{10, 20, 14, 28}, innerBounds{0, 0, 2, 2};
+  const ImageID outer = Pixmap(outerBounds), inner = Pixmap(innerBounds);
+  ImagePortSave outerSave{}, innerSave{};
+  IOpen(outer, &outerSave);
+  const PortState outerPort = ReadPort();
+  IOpen(inner, &innerSave);
+  (void)IClose(inner, &innerSave);
+  const std::string differences = Differences(ReadPort(), outerPort);
+  EXPECT_TRUE(differences.empty()) << differences;
+  EXPECT_TRUE(DEqualRect(&IPixmapOf(IValidEntry(outer))->bounds, &outerBounds)) << "the bounds are put back";
+  Paint(Rect{11, 21, 12, 23}, 0xFF0000);
+  (void)IClose(outer, &outerSave);
+  WRestore(&setup);
+
+  const std::vector<std::string> expected = {
+      "........",
+      ".RR.....",
+      "........",
+      "........",
+  };
+  EXPECT_EQ(TextPicture(HostRows(outer, 32, outerBounds), 8, 4), expected);
+  EXPECT_EQ(IRelease(outer), kErrNone);
+  EXPECT_EQ(IRelease(inner), kErrNone);
+}
+}  // namespace
