@@ -458,9 +458,9 @@ TEST_F(ImagePortTest, ForeignContextsArePointedAtAndGivenBack) {
 
 namespace {
 // While a subpanel child is being set up, switching back to a pixmap keeps
-// its bounds and takes the saved origin for the drawing: what is drawn
-// after an inner image is closed still lands in the pixmap where it
-// should.
+// its bounds and takes the saved origin for the drawing (not the pixmap's
+// top-left): what is drawn after an inner image is closed still lands
+// where the subpanel's drawing put it.
 TEST_F(ImagePortTest, SubpanelSetUpSwitchesBackToAPixmapAtItsSavedOrigin) {
   const Rect tiny{0, 0, 10, 10}, place{10, 10, 50, 60}, content{0, 0, 40, 50};
   const WindHandle child = WCreate(kWStyleDocument, nullptr, draw_fixture::IgnoreEvents, &tiny, 0, 0, 0);
@@ -475,13 +475,17 @@ TEST_F(ImagePortTest, SubpanelSetUpSwitchesBackToAPixmapAtItsSavedOrigin) {
   const ImageID outer = Pixmap(outerBounds), inner = Pixmap(innerBounds);
   ImagePortSave outerSave{}, innerSave{};
   IOpen(outer, &outerSave);
-  const PortState outerPort = ReadPort();
+  // The subpanel's drawing is moved within the pixmap: device = engine -
+  // (23, 11).
+  DSetOrigin(PackedPoint(Point{11, 23}));
+  PortState outerPort = ReadPort();
   IOpen(inner, &innerSave);
   (void)IClose(inner, &innerSave);
+  outerPort.windowOrigin = Point{11, 23};  // the window's origin follows the drawing's
   const std::string differences = Differences(ReadPort(), outerPort);
   EXPECT_TRUE(differences.empty()) << differences;
   EXPECT_TRUE(DEqualRect(&IPixmapOf(IValidEntry(outer))->bounds, &outerBounds)) << "the bounds are put back";
-  Paint(Rect{11, 21, 12, 23}, 0xFF0000);
+  Paint(Rect{12, 24, 13, 26}, 0xFF0000);
   (void)IClose(outer, &outerSave);
   WRestore(&setup);
 
