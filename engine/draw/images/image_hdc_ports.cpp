@@ -40,8 +40,8 @@ void RestorePort(const HDCPortSave &saved) {
 }
 
 HDCPortSave FromFlat(const ImagePortSave &flat) {
-  return HDCPortSave{flat.hdc, flat.ownedDC, flat.windowDC, flat.originH, flat.originV,
-                     flat.image, flat.depth, flat.bw, flat.clip};
+  return HDCPortSave{flat.hdc,   flat.ownedDC, flat.windowDC, flat.originH, flat.originV,
+                     flat.image, flat.depth,   flat.bw,       flat.clip};
 }
 
 void ToFlat(const HDCPortSave &port, ImagePortSave *flat) {

@@ -26,8 +26,7 @@ bool CanOpen(int32 kind) {
 void FreePortContext() {
   if (!gPort.hdc) return;
   DSelectStockObjects();
-  if (gPort.savedBitmap)
-    (void)platform::SelectObject(platform::HDC(gPort.hdc), platform::HGDIOBJ(gPort.savedBitmap));
+  if (gPort.savedBitmap) (void)platform::SelectObject(platform::HDC(gPort.hdc), platform::HGDIOBJ(gPort.savedBitmap));
   gPort.savedBitmap = 0;
 }
 
