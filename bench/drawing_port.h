@@ -5,6 +5,8 @@
 // made the port; and all of it given back.
 #pragma once
 
+#include <vector>
+
 #include "zr/colors.h"
 #include "zr/draw.h"
 #include "zr/draw_port.h"
@@ -20,6 +22,18 @@ namespace drawing_port {
 inline WindHandle gWindow;
 
 inline int32 IgnoreEvents(WEventRec *, intptr_t) { return 0; }
+
+// An application palette: the cubes in index order, the greys after them.
+inline UHandle AppPalette() {
+  const uInt32 six[] = {0, 51, 102, 153, 204, 255}, five[] = {0, 64, 128, 192, 255};
+  std::vector<uInt32> words{221};
+  for (uInt32 i = 0; i < 221; ++i) {
+    words.push_back(i < 125 ? five[i / 25] << 16 | five[i / 5 % 5] << 8 | five[i % 5] : 0);
+    words.push_back(i < 216 ? six[i / 36] << 16 | six[i / 6 % 6] << 8 | six[i % 6] : (25 + 51 * (i - 216)) * 0x010101);
+  }
+  UHandle h = nullptr;
+  return AZNewHandleFromPtr(words.data(), &h, int32(words.size() * 4)) == kErrNone ? h : nullptr;
+}
 
 // False when any step fails.
 inline bool Open(const Rect &place, UHandle (*makeAppPalette)() = nullptr) {

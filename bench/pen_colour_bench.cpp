@@ -21,19 +21,7 @@ std::vector<DColor> RandomColours() {
   return colours;
 }
 
-// The application palette: the cubes in index order, the greys after them.
-UHandle Palette() {
-  const uInt32 six[] = {0, 51, 102, 153, 204, 255}, five[] = {0, 64, 128, 192, 255};
-  std::vector<uInt32> words{221};
-  for (uInt32 i = 0; i < 221; ++i) {
-    words.push_back(i < 125 ? five[i / 25] << 16 | five[i / 5 % 5] << 8 | five[i % 5] : 0);
-    words.push_back(i < 216 ? six[i / 36] << 16 | six[i / 6 % 6] << 8 | six[i % 6] : (25 + 51 * (i - 216)) * 0x010101);
-  }
-  UHandle h = nullptr;
-  return AZNewHandleFromPtr(words.data(), &h, int32(words.size() * 4)) == kErrNone ? h : nullptr;
-}
-
-bool SetUp() { return drawing_port::Open(Rect{50, 50, 250, 350}, Palette); }
+bool SetUp() { return drawing_port::Open(Rect{50, 50, 250, 350}, drawing_port::AppPalette); }
 
 void ColourToColourRef(benchmark::State &state) {
   const std::vector<DColor> colours = RandomColours();

@@ -59,7 +59,7 @@ VI *NewLoadingVI() {
   if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
   if (HasInstrTypeRec(vi)) (void)DisposeInstrTypeRec(vi);
   vi->savedRegion = 0;
-  if (vi->dataSpace || IReserveEntry(&vi->icon, 0) != kErrNone ||
+  if (vi->dataSpace || ICreateWindowImage(&vi->icon, 0) != kErrNone ||
       DSNewHandleFromPtr(kTypeMap, &vi->dsTypeDesc, int32(sizeof kTypeMap)) != kErrNone ||
       !(vi->dataSpace = DSNewHClr(size_t(kDataSize)))) {
     DisposeInstrument(vi, 1);

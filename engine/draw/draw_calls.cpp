@@ -3,15 +3,13 @@
 // through the renderer (fades, translucent images), and the port's flags.
 #include "draw/draw_services.h"
 #include "draw/draw_slots.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/fonts.h"
 #include "zr/geometry.h"
 
 namespace {
-constexpr uInt16 kImageRecorded = 0x01;  // a picture holds a reference to the image
-
 int32 DrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
                 DColor bwBack, ImageID mask) {
   const DrawFuncTable *table = DCurrentDrawFuncTable();
@@ -67,7 +65,8 @@ void DFadeRect(const Rect *rect, uInt32 colour, float keep) {
 
 void IDrawBlended(const Rect *rect, ImageID image, double transparency) {
   if (gPort.recording) {
-    IValidEntry(image)->flags |= kImageRecorded;
+    // The picture refers to the image: its data may be dropped and made again.
+    IValidEntry(image)->flags |= kImagePurgeable;
     (void)IRecord(kOpDrawBlended, rect, image, transparency);
     return;
   }

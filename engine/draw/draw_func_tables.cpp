@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "draw/draw_slots.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
@@ -179,6 +179,10 @@ void DSetDrawFuncTable(ImageID image) {
 }
 
 DrawFuncTable *DCurrentDrawFuncTable(void) { return gCurrentTable; }
+
+void DSelectDrawFuncTable(DrawFuncTable *table) { gCurrentTable = table; }
+
+DrawFuncTable *DScreenDrawFuncTable(void) { return &gScreenTable; }
 
 void DSetDrawable(ImageID image) { gCurrentTable->drawable = image; }
 

@@ -1,12 +1,9 @@
-// The current drawing port and its switch to an image. Closing the port
-// gives back the device context it had from a window and deletes one it
-// made; opening it sets the image, its depth and drawing table, and, for a
-// window image, the window's device context and origin.
+// The current drawing port and its clip.
 #include "zr/draw_port.h"
 
 #include "draw/draw_services.h"
 #include "draw/draw_slots.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
 #include "draw/pen_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -15,72 +12,6 @@
 #include "zr/window_port.h"
 
 GPort gPort;
-
-namespace {
-WindHandle gCurWind;
-
-void ClosePort() {
-  if (gPort.image) DSetDrawFuncTable(0);
-  // The context keeps none of the engine's pens and brushes.
-  DSelectStockObjects();
-  DForgetCurPen();
-  if (gPort.windowDC && !platform::ReleaseDC(WGetHWND(gCurWind), platform::HDC(gPort.windowDC)))
-    DInternalWarn(" release DC failed");
-  if (gPort.ownedDC && !platform::DeleteDC(platform::HDC(gPort.ownedDC))) DInternalWarn(" Delete DC failed");
-  const Rect clipRect = gPort.clipRect;
-  const Region clipRgn = gPort.clipRgn;
-  gPort = GPort{};
-  gPort.clipRect = clipRect;
-  gPort.clipRgn = clipRgn;
-  gCurWind = 0;
-}
-
-void OpenWindowImage(WindHandle window) {
-  gPort.printing = WGetStyle(window) == kWStylePrintingWindow;
-  gPort.hdc = WGetPaintDC(window);
-  const uInt32 os = WGetHWND(window);
-  if (!gPort.hdc && os) {
-    gPort.windowDC = platform::GetDC(os);
-    if (!gPort.windowDC) DWarn("GetDC failed in ISetGPort");
-    gPort.hdc = gPort.windowDC;
-  }
-  if (gPort.hdc) (void)platform::SetBkMode(platform::HDC(gPort.hdc), platform::TRANSPARENT);
-  if (!WIsDisposed(window)) {
-    Rect content;
-    WGetRect(window, &content);
-    DSetOrigin(PackedPoint(Point{content.top, content.left}));
-  }
-}
-}  // namespace
-
-void ISetGPort(ImageID image, WindHandle window) {
-  ClosePort();
-  if (!image && !window) return;
-  if (!window) {
-    DWarn("image but no window");
-    return;
-  }
-  if (!image) {
-    DWarn("NULL image in ISetGPort");
-    return;
-  }
-  gCurWind = window;
-  gPort.image = image;
-  gPort.depth = IGetDepth(image);
-  gPort.bw = gPort.depth == 1 ? 1 : 0;
-  DSetDrawFuncTable(image);
-  switch (IGetType(image)) {
-    case kWindowImage: OpenWindowImage(window); break;
-    case kPrinterImage: gPort.printing = WGetStyle(window) == kWStylePrintingWindow; break;
-    default: DPrintf("ISetGPort: unrecognized imageType %d", int(IGetType(image))); break;
-  }
-  DForgetCurPen();
-}
-
-void IGetPort(ImageID *image, WindHandle *window) {
-  if (image) *image = gPort.image;
-  if (window) *window = gCurWind;
-}
 
 void DSetClipRect(const Rect *rect) {
   const DrawFuncTable *table = DCurrentDrawFuncTable();

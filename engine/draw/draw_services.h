@@ -1,8 +1,9 @@
 // What drawing calls of the image table, the picture recorder, the
-// resolution settings and the off-screen renderer. Until those are built,
-// each is a least form (draw_services_least.cpp): no picture records, a
-// fixed resolution and export mode, fades on the port's pixels, no
-// translucent images.
+// PostScript page output, the resolution settings and the off-screen
+// renderer. Until those are built, each is a least form
+// (draw_services_least.cpp): no picture records, pages that only empty
+// their spool file, a fixed resolution and export mode, fades on the
+// port's pixels, no translucent images.
 #pragma once
 
 #include "zr/colors.h"
@@ -44,6 +45,10 @@ enum : int32 {
 // Appends one record of the opcode with its arguments to the picture the
 // port records into: 0, or the memory manager's error.
 MgErr IRecord(int32 opcode, ...);
+// A printer page's PostScript: IOpen of a printer image starts the page
+// (its spool file emptied), IClose ends and delivers it.
+void PSOpenPage(ImageID image);
+void PSClosePage(ImageID image);
 // The drawing resolution in dots per inch: which 0 the current, 1 the
 // previous, 2 the screen's (72 x 72), 3 the printer's; other values leave
 // the outputs.
@@ -57,5 +62,3 @@ void ISetExportMode(int32 mode);
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep);
 // Draws the image over the rect with alpha (1 - transparency) x 255: 1.
 int32 RMDrawImageTranslucent(const Rect *rect, ImageID image, double transparency);
-// The image's rectangle.
-void IGetRect(ImageID image, Rect *out);

@@ -1,13 +1,15 @@
 // The least forms of what drawing calls of the picture recorder, the
-// resolution settings, the image table and the off-screen renderer, until
-// those are built: pictures record nothing, the resolution is the screen's
-// 72 dots per inch (a printer's 600), the export mode is a plain setting
-// (0 at start), a fade works pixel by pixel on the port's device context,
-// and translucent images draw nothing.
+// PostScript page output, the resolution settings and the off-screen
+// renderer, until those are built: pictures record nothing, a page only
+// empties its spool file, the resolution is the screen's 72 dots per inch
+// (a printer's 600), the export mode is a plain setting (0 at start), a
+// fade works pixel by pixel on the port's device context, and translucent
+// images draw nothing.
 #include <cmath>
 
 #include "draw/draw_services.h"
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
+#include "editor/printer_port_record.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
@@ -33,6 +35,18 @@ MgErr IRecord(int32 opcode, ...) {
   }
   return kErrNone;
 }
+
+void PSOpenPage(ImageID image) {
+  const File spool = PrinterPortOf(IHandleWord(IValidEntry(image), 0))->value;
+  int32 size = 0;
+  if (FGetEOF(spool, &size) != kErrNone) {
+    DPrintf("PSFlushFileToPrinter: FGetEOF error");
+    return;
+  }
+  if (size > 0 && FSetEOF(spool, 0) != kErrNone) DPrintf("PSOpenPage: the spool file was not emptied");
+}
+
+void PSClosePage(ImageID) {}
 
 void DGetResolution(int32 *h, int32 *v, int32 which) {
   if (which < 0 || which > 3 || !h || !v) return;
@@ -64,14 +78,3 @@ int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
 }
 
 int32 RMDrawImageTranslucent(const Rect *, ImageID, double) { return 1; }
-
-void IGetRect(ImageID image, Rect *out) {
-  switch (IGetType(image)) {
-    case kPrinterImage:
-      *out = reinterpret_cast<const PrintRecord *>(*IPrinterPortRecord(image)->printRecord)->page;
-      return;
-    case kIconFamilyImage: *out = Rect{0, 0, 32, 32}; return;
-    case kWindowImage: WGetRect(WindHandle(IValidEntry(image)->words[0]), out); return;
-    default: *out = Rect{0, 0, 0, 0}; return;
-  }
-}

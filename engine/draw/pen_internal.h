@@ -33,8 +33,8 @@ bool PenPatternSolid(const PenEntry &pen);
 // Builds the pen's platform objects from its state (and selects them
 // when it is the current pen or none is).
 void DMakePenObjects(int32 pen, bool solid);
-// Selects the stock black pen and white brush into the port's context, so
-// that no object of the engine stays selected there.
+// Selects the stock black pen, white brush and system font into the
+// port's context, so that no object of the engine stays selected there.
 void DSelectStockObjects(void);
 // Deletes a platform object unless it is a stock one; false on failure.
 bool DeletePenObject(uInt32 object);

@@ -6,6 +6,7 @@
 // place when the window moves.
 #include "draw/draw_services.h"
 #include "draw/pen_internal.h"
+#include "platform/fonts.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -88,6 +89,7 @@ void DSelectStockObjects(void) {
   if (!gPort.hdc || !gPens.stockBlackPen) return;
   (void)platform::SelectObject(platform::HDC(gPort.hdc), gPens.stockBlackPen);
   (void)platform::SelectObject(platform::HDC(gPort.hdc), gPens.stockWhiteBrush);
+  (void)platform::SelectObject(platform::HDC(gPort.hdc), platform::GetStockObject(platform::SYSTEM_FONT));
 }
 
 void DMakePenObjects(int32 index, bool solid) {

@@ -3,16 +3,17 @@
 // port), the pen position, the clip asked for, attaching the table to a
 // port, and the page rectangle. They reach the port record through
 // the table's current image.
-#include "draw/image_entries.h"
+#include "draw/images/image_entries.h"
+#include "editor/printer_port_record.h"
 #include "zr/geometry.h"
 
 int32 PSLastPen = 0;
 
 namespace {
-PSPortRecord *CurrentPort(void) { return IPrinterPortRecord(DCurrentDrawFuncTable()->drawable); }
+UHandle CurrentPort(void) { return IHandleWord(IValidEntry(DCurrentDrawFuncTable()->drawable), 0); }
 }  // namespace
 
-int32 PSGetDepth(void) { return CurrentPort()->depth; }
+int32 PSGetDepth(void) { return PrinterPortOf(CurrentPort())->depth; }
 
 int32 PSIsBW(void) { return PSGetDepth() == 1; }
 
@@ -37,7 +38,6 @@ void PSSetClip(const Rect *rect) { DCurrentDrawFuncTable()->clipRect = *rect; }
 void PSGetClip(Rect *out) { *out = DCurrentDrawFuncTable()->clipRect; }
 
 int32 PSGetPortRect(Rect *out) {
-  const auto *printRecord = reinterpret_cast<const PrintRecord *>(*CurrentPort()->printRecord);
-  *out = printRecord->page;
+  *out = PrinterPortPage(CurrentPort());
   return 1;
 }

@@ -198,7 +198,9 @@ struct BITMAP {
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // One plane; rows of whole 16-bit words. 1 bit a pixel: the leftmost pixel
 // in the high bit, 1 bits white. 16 bits: x-5-5-5, low byte first. 24 bits:
-// bytes B, G, R. 32 bits: bytes B, G, R and an unused one. Other depths: 0.
+// bytes B, G, R. 32 bits: bytes B, G, R and an unused one. 4 and 8 bits:
+// only without bits (an empty bitmap whose pixels read back through the
+// selected palette). Other depths: 0.
 HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPixel, const void *bits);
 // BITMAP for bitmaps (bmBits: a section's memory, else null), LOGFONTA for
 // fonts (platform/fonts.h); the size of what was written, 0 on failure.

@@ -33,7 +33,12 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
 }
 
 HBITMAP CreateBitmap(int width, int height, uint32_t planes, uint32_t bitsPerPixel, const void *bits) {
-  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) return 0;
+  // Rows of 4 or 8 bits would be indices into a palette the call does not
+  // name: such bitmaps are made only empty.
+  const bool indexed = bitsPerPixel == 4 || bitsPerPixel == 8;
+  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32 && !indexed) ||
+      (indexed && bits))
+    return 0;
   std::shared_ptr<Surface> surface = Surface::Make(width, height, int(bitsPerPixel));
   if (!surface) return 0;
   if (bits) {

@@ -292,7 +292,7 @@ constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
 
 // A surface: 32 bits a pixel, rows `stride` pixels apart (negative when the
 // rows lie bottom row first in memory), zero-filled when made; `depth` is
-// the depth it was made with (1, 16, 24 or 32). Pixels stored into a
+// the depth it was made with (1, 4, 8, 16, 24 or 32). Pixels stored into a
 // surface of depth 1 are black or white.
 struct Surface {
   // null when the size is not positive or past kMaxSurfacePixels, or there

@@ -201,15 +201,13 @@ TEST_F(CompatTableTest, Slot992IsTheMainLoopLevel) {
 // listed here so that each one built is struck off knowingly.
 TEST_F(CompatTableTest, StandInsLeft) {
   const std::string expected =
-      "264 TrackSBarEvent, 265 TrackSBar, 266 DrawSBar, 417 IClose, 420 ICreatePict, 421 ICreatePixmap, "
-      "422 ICreateSubImage, 423 IDraw, 426 IGetNamed, 427 IGetRect, 428 IOpen, 429 IPtInImage, 431 IAdd, "
+      "264 TrackSBarEvent, 265 TrackSBar, 266 DrawSBar, 423 IDraw, 426 IGetNamed, 431 IAdd, "
       "432 ISetCursor, 433 ICopyOffscreen, 434 IDrawOffscreen, 451 DevOpenNamed, 452 DevTransfer, "
       "454 DevCancelRequest, 945 GetManagerLong, "
-      "1025 UpdateSBar, 1032 IGetZRPictBits, 1046 IGetHostBits, 1047 IPutHostBits, "
+      "1025 UpdateSBar, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
       "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, "
-      "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie, "
-      "1729 ICreatePCMetaFile, 1730 ISetupToHDC, 1731 IRestoreFromHDC";
+      "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie";
   std::string listed;
   for (int32 i = 0; i < CompatStandInCount(); ++i) {
     const CompatStandIn &standIn = CompatStandIns()[i];

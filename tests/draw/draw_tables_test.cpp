@@ -10,6 +10,7 @@
 
 #include "draw/draw_services.h"
 #include "draw/draw_slots.h"
+#include "editor/printer_port_record.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/support/child_process.h"
 #include "ui/ui_internal.h"
@@ -152,7 +153,7 @@ TEST_F(DrawTablesTest, ImagesAreCheckedAndTransparentColoursDrawNothing) {
   DSetDrawFuncTable(0);
   const Rect dest{0, 0, 10, 10};
   ImageID image = 0;
-  ASSERT_EQ(IReserveEntry(&image, 0), kErrNone);
+  ASSERT_EQ(ICreateWindowImage(&image, 0), kErrNone);
   int32 result = -1;
   std::string output =
       CaptureDebugOutput([&] { result = IDraw(image, nullptr, &dest, kDTransparent, kDTransparent, 0, 0xFFFFFF); });

@@ -4,9 +4,11 @@
 // ports that are not PostScript.
 #include <gtest/gtest.h>
 
+#include "editor/printer_port_record.h"
 #include "tests/support/engine_setup.h"
 #include "zr/draw.h"
 #include "zr/memory.h"
+#include "zr/window_ops.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TEST_F(PostScriptPortTest, PortsThatAreNotPostScriptGetOtherTables) {
 
   // A window that is not shown draws nothing either.
   ImageID window = 0;
-  ASSERT_EQ(IReserveEntry(&window, 0), kErrNone);
+  ASSERT_EQ(ICreateWindowImage(&window, 0), kErrNone);
   DSetDrawFuncTable(window);
   EXPECT_EQ(DCurrentDrawFuncTable(), refusing);
   EXPECT_EQ(refusing->drawable, window);
@@ -112,13 +114,13 @@ TEST_F(PostScriptPortTest, PortsThatAreNotPostScriptGetOtherTables) {
   EXPECT_EQ(DIsBW(), 1);
 }
 
-TEST_F(PostScriptPortTest, PrinterPortCreationRefusals) {
+TEST_F(PostScriptPortTest, PrinterPortCreation) {
   ImageID port = 0;
   EXPECT_EQ(ICreatePrinterImage(0, 8, nullptr, nullptr, printRecord_), kErrArg);
-  EXPECT_EQ(ICreatePrinterImage(0, 0, nullptr, &port, printRecord_), kErrArg);
-  // A full table.
-  for (int32 i = 0; i < 8; ++i) ASSERT_EQ(ICreatePrinterImage(0, 8, nullptr, &port, printRecord_), kErrNone);
-  EXPECT_EQ(ICreatePrinterImage(0, 8, nullptr, &port, printRecord_), kErrMemFull);
+  // Depth 0 is the window's (here the screen's).
+  ASSERT_EQ(ICreatePrinterImage(0, 0, nullptr, &port, printRecord_), kErrNone);
+  EXPECT_EQ(IGetDepth(port), WGetDepth(0));
+  EXPECT_EQ(IRelease(port), kErrNone);
   EXPECT_EQ(IRelease(0x7777), kErrArg);
 }
 

@@ -36,7 +36,7 @@ class GraphPictureLoadTest : public PanelLoadTest {
   // A live image of the table.
   static ImageID NewImage() {
     ImageID image = 0;
-    EXPECT_EQ(IReserveEntry(&image, 0), kErrNone);
+    EXPECT_EQ(ICreateWindowImage(&image, 0), kErrNone);
     return image;
   }
 };

@@ -140,11 +140,11 @@ const CompatRoutine gCompatTable[] = {
     /* 381-387 */ R(RSize), R(CompatReturnMinus1), R(RChanged), R(RRemove), R(RUniqueID), R(RGetInfo),
         R(RGetIndString),
     /* 388-416 */ STUBS16 STUBS8 STUBS4 STUBS1
-    /* 417 */ STANDIN(417),
+    /* 417 */ R(IClose),
     /* 418-419 */ STUBS2
-    /* 420-423 */ STANDIN(420), STANDIN(421), STANDIN(422), STANDIN(423),
+    /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), STANDIN(423),
     /* 424 */ STUBS1
-    /* 425-434 */ R(IGet), STANDIN(426), STANDIN(427), STANDIN(428), STANDIN(429), R(IRelease), STANDIN(431),
+    /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), R(IOpen), R(IPtInImage), R(IRelease), STANDIN(431),
         STANDIN(432), STANDIN(433), STANDIN(434),
     /* 435-444 */ STUBS8 STUBS2
     /* 445 */ R(CfgGetDefault),
@@ -201,11 +201,11 @@ const CompatRoutine gCompatTable[] = {
     /* 1010-1024 */ STUBS8 STUBS4 STUBS2 STUBS1
     /* 1025 */ STANDIN(1025),
     /* 1026-1031 */ STUBS4 STUBS2
-    /* 1032-1036 */ STANDIN(1032), R(DSMemStats), R(AZMemStats), R(ToUpper), R(ToLower),
+    /* 1032-1036 */ R(IGetZRPictBits), R(DSMemStats), R(AZMemStats), R(ToUpper), R(ToLower),
     /* 1037-1038 */ STUBS2
     /* 1039 */ R(BindOccurHdlr),
     /* 1040-1045 */ STUBS4 STUBS2
-    /* 1046-1047 */ STANDIN(1046), STANDIN(1047),
+    /* 1046-1047 */ R(IGetHostBits), R(IPutHostBits),
     /* 1048-1049 */ STUBS2
     /* 1050-1051 */ R(OnOccurrenceWithTimeout), R(HandlerTimedOut),
     /* 1052 */ STUBS1
@@ -256,7 +256,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1697-1723 */ STUBS16 STUBS8 STUBS2 STUBS1
     /* 1724 */ STANDIN(1724),
     /* 1725-1728 */ STUBS4
-    /* 1729-1731 */ STANDIN(1729), STANDIN(1730), STANDIN(1731),
+    /* 1729-1731 */ R(ICreatePCMetaFile), R(ISetupToHDC), R(IRestoreFromHDC),
 };
 extern const CompatRoutine ZRCORETable[kCompatTableSlots] __attribute__((alias("gCompatTable")));
 }
@@ -267,15 +267,8 @@ const CompatStandIn kStandIns[] = {
     {264, "TrackSBarEvent"},
     {265, "TrackSBar"},
     {266, "DrawSBar"},
-    {417, "IClose"},
-    {420, "ICreatePict"},
-    {421, "ICreatePixmap"},
-    {422, "ICreateSubImage"},
     {423, "IDraw"},
     {426, "IGetNamed"},
-    {427, "IGetRect"},
-    {428, "IOpen"},
-    {429, "IPtInImage"},
     {431, "IAdd"},
     {432, "ISetCursor"},
     {433, "ICopyOffscreen"},
@@ -285,9 +278,6 @@ const CompatStandIn kStandIns[] = {
     {454, "DevCancelRequest"},
     {945, "GetManagerLong"},
     {1025, "UpdateSBar"},
-    {1032, "IGetZRPictBits"},
-    {1046, "IGetHostBits"},
-    {1047, "IPutHostBits"},
     {1053, "DCalcHiliteColor"},
     {1062, "FArrToPath"},
     {1063, "FPathToArr"},
@@ -298,9 +288,6 @@ const CompatStandIn kStandIns[] = {
     {1568, "InstallBVTagList"},
     {1588, "VGetAllOpenSessions"},
     {1724, "SesnToCookie"},
-    {1729, "ICreatePCMetaFile"},
-    {1730, "ISetupToHDC"},
-    {1731, "IRestoreFromHDC"},
 };
 }  // namespace
 

@@ -1,53 +1,19 @@
-// The drawing manager and the image table.
+// The drawing manager: drawing tables and their entry points.
 #pragma once
 
 #include "zr/events.h"
 #include "zr/files.h"
 #include "zr/geometry.h"
+#include "zr/images.h"
 #include "zr/resources.h"
 #include "zr/text.h"
 #include "zr/types.h"
 
-typedef int32 ImageID;
-
-// Creates the image table with count free entries.
-[[nodiscard]] MgErr IInitImages(int32 count);
-void IShutdownImages(void);
-// Takes a free entry, marks it kind 13 with the value and stores its index
-// in *record; 2 when the table is full.
-[[nodiscard]] MgErr IReserveEntry(ImageID *record, uintptr_t value);
 // Points a window image's entry at the window it draws for.
 void IPointWindowImage(ImageID image, WindHandle window);
 
 // A window of this exact style draws for a printer.
 constexpr int32 kWStylePrintingWindow = 0x4000;
-
-// Image kinds.
-enum : int32 {
-  kWindowImage = 13,
-  kPrinterImage = 14,  // a PostScript printer port
-  kIconFamilyImage = 5,  // the icon resources of one id
-};
-
-// Loads an image of the kind from the file's resources of that id. Kind 5
-// keeps the bytes of the id's 'ICN#' (else 'ICON'), 'icl4' and 'icl8'
-// resources that the file holds: 16 when it holds none, 2 without memory,
-// 1 for another kind.
-[[nodiscard]] MgErr IGet(ResRefnum file, int32 kind, int32 id, ImageID *out, int32 detach);
-// The bytes of member 0 ('ICN#' or 'ICON'), 1 ('icl4') or 2 ('icl8') of an
-// icon family, NULL when it is absent.
-UHandle IIconFamilyMember(ImageID image, int32 member);
-
-// The kind of an image; a DAbort "bad image in ValidateImage" for an
-// image that names no entry.
-int32 IGetType(ImageID image);
-// The depth in bits per pixel: for a PostScript printer port the depth of
-// its port record, for a window image its window's; 0 for the kinds whose
-// depth is not known yet.
-int32 IGetDepth(ImageID image);
-// Frees the entry; a printer port's port record goes with it. 0, or 1 with
-// a DWarn for an image that names no entry.
-MgErr IRelease(ImageID image);
 
 // The engine's palette (an HPALETTE of the platform's drawing layer): 0
 // until the colour tables are set; the window system's end deletes it.
@@ -110,14 +76,6 @@ static_assert(__builtin_offsetof(DrawFuncTable, drawable) == 152 && __builtin_of
               __builtin_offsetof(DrawFuncTable, psClip) == 160 &&
               __builtin_offsetof(DrawFuncTable, clipRect) == 168 && sizeof(DrawFuncTable) == 176);
 
-// Image kinds the table choice tells apart.
-enum : int32 {
-  kPixmapImage = 6,   // an off-screen pixmap
-  kPICTImage = 8,     // a picture of the platform
-  kPictureImage = 9,  // a recorded picture: drawing calls append records
-  kEMFImage = 16,     // an enhanced metafile
-};
-
 // Chooses the table by the image: no image, or a window that is neither
 // visible nor of style 0x4000, the refusing table; a PostScript printer
 // port the PostScript table; anything else the screen table. Then calls
@@ -125,6 +83,11 @@ enum : int32 {
 void DSetDrawFuncTable(ImageID image);
 // The table chosen last (NULL before the first choice).
 DrawFuncTable *DCurrentDrawFuncTable(void);
+// Makes a table current as it is, its drawable untouched: a foreign
+// device context is drawn through the screen table, and the table it
+// replaced is put back afterwards.
+void DSelectDrawFuncTable(DrawFuncTable *table);
+DrawFuncTable *DScreenDrawFuncTable(void);
 // Stores the image as the current table's drawable.
 void DSetDrawable(ImageID image);
 // The drawable's rectangle when it is an image other than a window: 1;
@@ -210,30 +173,6 @@ ZR_EXPORT void DSetBW(int32 bw);
 int32 HostDepth(void);
 int32 HostIsBW(void);
 int32 HostIsPixelPort(void);
-
-// The record behind a PostScript printer port's image entry.
-struct PSPortRecord {
-  int32 depth;          // bits per pixel; 1 prints in black and white only
-  File spoolFile;       // where the PostScript text goes
-  UHandle printRecord;  // a PrintRecord
-};
-static_assert(__builtin_offsetof(PSPortRecord, spoolFile) == 4 &&
-              __builtin_offsetof(PSPortRecord, printRecord) == 8 && sizeof(PSPortRecord) == 12);
-
-// The print record holds the page rectangle after six 32-bit words.
-struct PrintRecord {
-  int32 header[6];
-  Rect page;
-};
-static_assert(__builtin_offsetof(PrintRecord, page) == 24);
-
-// Makes a PostScript printer port: an image entry of kind 14 whose record
-// holds the depth, the spool file and the print record (the caller's; it
-// is not freed with the image). 0, 2 when the table is full, 17 when the
-// port record cannot be had, 1 for a depth of 0 (a window's depth is not
-// known yet).
-[[nodiscard]] MgErr ICreatePrinterImage(WindHandle window, int32 depth, File spoolFile, ImageID *out,
-                                        UHandle printRecord);
 
 // The PostScript table's queries and attach; they expect the table to be
 // attached to a PostScript printer port.

@@ -25,10 +25,14 @@ struct GPort {
 };
 extern GPort gPort;
 
-// Makes the image, drawn for the window, the port; (0, 0) only closes the
-// port. A window image draws into the window's paint context when one is
-// being served, else into a context had from its OS window, with the
-// window's origin; the window manager sets its clip.
+// Makes the image, drawn for the window, the port, clipped to the image;
+// (0, 0) only closes the port. A pixmap draws into a memory context (or
+// the one IClose lends) with the window's origin at its top-left; a
+// picture records; a window image draws into the window's paint context
+// when one is being served, else into a context had from its OS window,
+// with the window's origin and clipped to what shows of it; a metafile
+// records through the window's paint context, else into a new file of the
+// temporary folder; a printer page draws through the PostScript table.
 void ISetGPort(ImageID image, WindHandle window);
 // The port's image and window.
 void IGetPort(ImageID *image, WindHandle *window);

@@ -33,6 +33,7 @@ enum : MgErr {
   kErrCfgParse = 21,                        // a configuration value that does not read as its type
   kErrCfgMemory = 22,                       // out of memory for a configuration value
   kExtErrNoHeader = 23,                     // code that carries no usable code header
+  kErrNoWindow = 26,                        // no window where an operation needs one
   kErrBadTypeList = 29,                     // a VI's stored types that do not form a sound type list
   kDevErrUnknown = 36,                      // no such open device
   kDevErrDriver = 37,                       // the driver refused, or could not be loaded

@@ -181,6 +181,11 @@ int32 W3DDrawingCount(void);
 // What the drawing port reads of a window: the device context of the
 // WM_PAINT being served (0: none), and whether it waits for disposal.
 uintptr_t WGetPaintDC(WindHandle window);
+// Image ports lend a context to the window while they switch back to it:
+// sets the paint context, answering the one before.
+uintptr_t WSwapPaintDC(WindHandle window, uintptr_t dc);
+// The image the window's port draws into (0: the shared window image).
+void WSetPortImage(WindHandle window, int32 image);
 bool WIsDisposed(WindHandle window);
 // The image entry that window ports share, made once the image table is.
 [[nodiscard]] MgErr WReserveWindowImage(void);

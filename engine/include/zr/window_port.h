@@ -55,6 +55,9 @@ void WGetClipRect(Rect *rect);
 // The port's clip becomes the region: its bounds, a copy of it, and, on
 // the device, the region mapped to device coordinates.
 void WSetClipRgn(Region region);
+// The port's clip becomes the window's visible region: its content, cut
+// by its clip rect when one is set.
+void WClipToWindow(WindHandle window);
 // Selects the engine palette into the device context (as a background
 // palette when asked and the engine's last realization was one) and
 // realizes it; answers the entries that changed in the system palette.

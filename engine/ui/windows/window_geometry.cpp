@@ -313,6 +313,18 @@ uintptr_t WGetPaintDC(WindHandle window) {
   return r ? r->paintDC : 0;
 }
 
+uintptr_t WSwapPaintDC(WindHandle window, uintptr_t dc) {
+  WindowRecord *r = WResolvedRecord(window);
+  if (!r) return 0;
+  const uintptr_t before = r->paintDC;
+  r->paintDC = dc;
+  return before;
+}
+
+void WSetPortImage(WindHandle window, int32 image) {
+  if (WindowRecord *r = WResolvedRecord(window)) r->portImage = image;
+}
+
 bool WIsDisposed(WindHandle window) {
   const WindowRecord *r = WResolvedRecord(window);
   return !r || r->disposed;

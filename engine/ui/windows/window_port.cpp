@@ -36,7 +36,7 @@ void SelectWindowClip(WindowRecord *r) {
 
 MgErr WReserveWindowImage(void) {
   if (gWindowImage) return kErrNone;
-  return IReserveEntry(&gWindowImage, 0);
+  return ICreateWindowImage(&gWindowImage, 0);
 }
 
 void WForgetWindowImage(void) {
@@ -194,6 +194,10 @@ void WReapplyPort(WindHandle window) {
   if (window != gPortWindow || !r || !gPort.image) return;
   DSetOrigin(PackedPoint(Point{r->content.top, r->content.left}));
   if (!gSubpanel) SelectWindowClip(r);
+}
+
+void WClipToWindow(WindHandle window) {
+  if (WindowRecord *r = WRecordOf(window)) SelectWindowClip(r);
 }
 
 WindHandle WCurrentPortWindow(void) { return gPortWindow; }

@@ -106,7 +106,17 @@ TEST_F(GdiObjectTest, PensAndBrushesRefuseWhatTheyCannotDraw) {
   ASSERT_NE(flat, 0u);
   EXPECT_EQ(GetObjectType(flat), OBJ_EXTPEN);
   EXPECT_TRUE(DeleteObject(flat));
-  EXPECT_EQ(CreateBitmap(8, 8, 1, 8, nullptr), 0u) << "eight bits a pixel would need the device's palette";
+  const uint8_t indices[16] = {};
+  EXPECT_EQ(CreateBitmap(4, 4, 1, 8, indices), 0u) << "eight-bit rows would need the device's palette";
+  for (uint32_t depth : {4u, 8u}) {
+    const HBITMAP empty = CreateBitmap(8, 8, 1, depth, nullptr);
+    ASSERT_NE(empty, 0u) << depth;
+    BITMAP info{};
+    ASSERT_EQ(GetObject(empty, sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmBitsPixel, depth);
+    EXPECT_TRUE(DeleteObject(empty));
+  }
+  EXPECT_EQ(CreateBitmap(8, 8, 1, 2, nullptr), 0u);
 }
 
 TEST_F(GdiObjectTest, SaveAndRestoreBringBackTheWholeState) {
