@@ -133,7 +133,9 @@ TEST_F(FindVITest, FindsTheListedVIWhateverTheLetterCase) {
 }
 
 TEST(AppExportsTest, TheEngineLibraryExportsTheServicesByName) {
-  void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped after dlclose: the copy's start-up allocations stay
+  // reachable from its globals, so the leak check does not count them.
+  void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char *name : {"FindVIByName", "InstallQuitNotification", "CreateZRClassInstance", "CallInstrument"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;

@@ -146,10 +146,22 @@ struct CallbackScene {
       return element->code;  // back to the root clump: the run ends
     };
   }
-  ~CallbackScene() { gClumpResume = nullptr; }
+  // A pool never handed to the oracle is freed here.
+  ~CallbackScene() {
+    gClumpResume = nullptr;
+    if (prepared) return;
+    ThEventDestroy(pool->event);
+    (void)ThMutexDestroy(pool->mutex);
+    (void)DSDisposePtr(reinterpret_cast<UPtr>(pool->instances));
+    (void)DSDisposePtr(reinterpret_cast<UPtr>(pool));
+  }
   // The pool becomes the prepared form of the VI reference; the oracle
   // closes it when it shuts down.
-  void Prepare() const { evo::AdoptCallbackPool(kCallbackRef, pool); }
+  void Prepare() {
+    evo::AdoptCallbackPool(kCallbackRef, pool);
+    prepared = true;
+  }
+  bool prepared = false;
 };
 
 class EventCallbackTest : public EventStructTest {
