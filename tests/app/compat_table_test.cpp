@@ -1,8 +1,6 @@
 // The compatibility routine table: which routine stands in each slot, what
 // the trivial and stand-in slots answer, the stub's fatal report, and the
 // table reaching external code.
-#include "app/compat/compat_table.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include "platform/process/debug_output.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
+#include "app/compat/compat_table.h"
 #include "zr/extcode.h"
 #include "zr/ui_loop.h"
 
@@ -27,10 +26,9 @@ struct NamedRun {
 };
 const NamedRun kNamedRuns[] = {
     {0, "SwapWL SwapBW RevBL RevBQ Abs Min Max IsDigit IsAlpha IsLower IsUpper"},
-    {12,
-     "CPStrSize CPStrCmp CPStrInsert CPStrRemove CPStrReplace CPStrIndex StrLen StrCat StrCpy "
-     "StrNCpy StrCmp StrNCmp BlockCmp PStrCat PStrCpy PStrNCpy PStrCaseCmp PPStrCaseCmp "
-     "PToCStr CToPStr"},
+    {12, "CPStrSize CPStrCmp CPStrInsert CPStrRemove CPStrReplace CPStrIndex StrLen StrCat StrCpy "
+         "StrNCpy StrCmp StrNCmp BlockCmp PStrCat PStrCpy PStrNCpy PStrCaseCmp PPStrCaseCmp "
+         "PToCStr CToPStr"},
     {33, "LToPStr PToLStr"},
     {37, "QSort FPrintf"},
     {40, "SPrintf SPrintfp PPrintf PPrintfp"},
@@ -39,24 +37,20 @@ const NamedRun kNamedRuns[] = {
     {69, "Pin"},
     {94, "RandomGen"},
     {96, "MilliSecs TimeInSecs DateCString TimeCString ASCIITime SecsToDate DateToSecs LStrCmp"},
-    {264,
-     "TrackSBarEvent TrackSBar DrawSBar AZDisposeHandle AZDisposePtr AZGetHandleSize "
-     "AZAppendHandle AZHandToHand AZHLock AZHUnlock AZGetHandleFlags AZSetHandleFlags AZHPurge "
-     "AZHNoPurge AZNewHandle AZNewHClr AZNewPtr AZNewPClr AZNewHandleFromBytes AZAppendBytes "
-     "AZCopyBytesToHandle AZRecoverHandle AZSetHandleSize AZSetHSzClr"},
+    {264, "TrackSBarEvent TrackSBar DrawSBar AZDisposeHandle AZDisposePtr AZGetHandleSize "
+         "AZAppendHandle AZHandToHand AZHLock AZHUnlock AZGetHandleFlags AZSetHandleFlags AZHPurge "
+         "AZHNoPurge AZNewHandle AZNewHClr AZNewPtr AZNewPClr AZNewHandleFromBytes AZAppendBytes "
+         "AZCopyBytesToHandle AZRecoverHandle AZSetHandleSize AZSetHSzClr"},
     {291, "AZHeapCheck AZCheckHandle AZCheckPtr"},
-    {295,
-     "DSDisposePtr DSAppendHandle DSNewPtr DSNewPClr DSNewHandleFromBytes DSAppendBytes "
-     "DSCopyBytesToHandle DSRecoverHandle DSSetHSzClr"},
-    {307,
-     "DSHeapCheck DSDisposeHandle DSGetHandleSize DSHandToHand DSNewHandle DSNewHClr "
-     "DSSetHandleSize DSCheckHandle DSCheckPtr"},
+    {295, "DSDisposePtr DSAppendHandle DSNewPtr DSNewPClr DSNewHandleFromBytes DSAppendBytes "
+         "DSCopyBytesToHandle DSRecoverHandle DSSetHSzClr"},
+    {307, "DSHeapCheck DSDisposeHandle DSGetHandleSize DSHandToHand DSNewHandle DSNewHClr "
+         "DSSetHandleSize DSCheckHandle DSCheckPtr"},
     {317, "ClearMem SwapBlock MoveBlock FCreate FCreateAlways FMOpen"},
-    {324,
-     "FMClose FMSeek FMTell FGetEOF FSetEOF FMRead FMWrite FFlush FGetInfo FSetInfo FMove "
-     "FCopy FRemove FNewDir FListDir FAddPath FAppendName FRelPath FName FNamePtr FDirName "
-     "FVolName FMakePath FEmptyPath FPathToPath FDisposePath FUnFlattenPath FFlattenPath "
-     "FDepth"},
+    {324, "FMClose FMSeek FMTell FGetEOF FSetEOF FMRead FMWrite FFlush FGetInfo FSetInfo FMove "
+         "FCopy FRemove FNewDir FListDir FAddPath FAppendName FRelPath FName FNamePtr FDirName "
+         "FVolName FMakePath FEmptyPath FPathToPath FDisposePath FUnFlattenPath FFlattenPath "
+         "FDepth"},
     {354, "FNotAPath FPathCpy FTextToPath FLockOrUnlockRange FGetVolInfo"},
     {360, "FPathToAZString FPathCmpLexical FPathCmp RCreateFile ROpenFile RUpdateFile RCloseFile"},
     {368, "RGet RGetAttrs RGetString RGetNamed RCount RCountTypes RDetach RGetInd RGetIndType"},
@@ -65,17 +59,14 @@ const NamedRun kNamedRuns[] = {
     {383, "RChanged RRemove RUniqueID RGetInfo RGetIndString"},
     {417, "IClose"},
     {420, "ICreatePict ICreatePixmap ICreateSubImage IDraw"},
-    {425,
-     "IGet IGetNamed IGetRect IOpen IPtInImage IRelease IAdd ISetCursor ICopyOffscreen "
-     "IDrawOffscreen"},
+    {425, "IGet IGetNamed IGetRect IOpen IPtInImage IRelease IAdd ISetCursor ICopyOffscreen "
+         "IDrawOffscreen"},
     {445, "CfgGetDefault"},
     {447, "DBPrintf DBAssert DBMgErr"},
-    {451,
-     "DevOpenNamed DevTransfer DevCtrlStat DevCancelRequest DevClose Occur AllocOccur "
-     "DeallocOccur AllocOccurHdlr DeallocOccurHdlr OnOccurrence CancelOnOccur OccurAtTime"},
-    {653,
-     "HObjListInsert HObjListDelete HObjListSearchDelete HObjListSearch HObjListBringToFront "
-     "HCompactObjList"},
+    {451, "DevOpenNamed DevTransfer DevCtrlStat DevCancelRequest DevClose Occur AllocOccur "
+         "DeallocOccur AllocOccurHdlr DeallocOccurHdlr OnOccurrence CancelOnOccur OccurAtTime"},
+    {653, "HObjListInsert HObjListDelete HObjListSearchDelete HObjListSearch HObjListBringToFront "
+         "HCompactObjList"},
     {696, "FlattenData FlatSize"},
     {703, "DataSize"},
     {713, "FlatArrayResize FlatArrayResize2"},
@@ -94,29 +85,25 @@ const NamedRun kNamedRuns[] = {
     {970, "ClassifyFloatNumber CheckFPStat"},
     {975, "AZMaxMem DSMaxMem"},
     {984, "WMainLoop"},
-    {986,
-     "WActiveDocWind WGetStyle WQuit WQuitNestedMainLoop WDrawGrowIcon WSetCloseable "
-     "WIsAtRootLevel HasRezExt PStrHasRezExt PStrAppendRezExt PStrStripRezExt"},
-    {999,
-     "FGetAccessRights FSetAccessRights FGetDefPerm FGetDefGroup FStrFitsPat FFindMatchCh "
-     "FSetPathType FGetPathType FIsAPathOrNotAPath FIsAPathOfType FAppPath"},
+    {986, "WActiveDocWind WGetStyle WQuit WQuitNestedMainLoop WDrawGrowIcon WSetCloseable "
+         "WIsAtRootLevel HasRezExt PStrHasRezExt PStrAppendRezExt PStrStripRezExt"},
+    {999, "FGetAccessRights FSetAccessRights FGetDefPerm FGetDefGroup FStrFitsPat FFindMatchCh "
+         "FSetPathType FGetPathType FIsAPathOrNotAPath FIsAPathOfType FAppPath"},
     {1025, "UpdateSBar"},
     {1032, "IGetZRPictBits DSMemStats AZMemStats ToUpper ToLower"},
     {1039, "BindOccurHdlr"},
     {1046, "IGetHostBits IPutHostBits"},
     {1050, "OnOccurrenceWithTimeout HandlerTimedOut"},
     {1053, "DCalcHiliteColor"},
-    {1056,
-     "GetZRAppWindHandle FIsARefNum FNewRefNum FDisposeRefNum FRefNumToFD FRefNumToPath "
-     "FArrToPath FPathToArr"},
+    {1056, "GetZRAppWindHandle FIsARefNum FNewRefNum FDisposeRefNum FRefNumToFD FRefNumToPath "
+         "FArrToPath FPathToArr"},
     {1074, "SetKeyboardHandlerProc"},
     {1097, "ZRSetDefaultPrinter"},
     {1467, "LStrPrintf FExists"},
     {1473, "LinkDdeCallback"},
     {1499, "GPIBCloseDevOrUnit"},
-    {1554,
-     "MCNewJar MCDisposeJar MCNewCookie MCDisposeCookie MCSetCookieInfo MCGetCookieInfo "
-     "MCGetCookieList MCIsACookie"},
+    {1554, "MCNewJar MCDisposeJar MCNewCookie MCDisposeCookie MCSetCookieInfo MCGetCookieInfo "
+         "MCGetCookieList MCIsACookie"},
     {1563, "IsPunct MCJarSize GetFloat64Time InstallQuitNotification"},
     {1568, "InstallBVTagList"},
     {1585, "CallChain TDStandardize"},
@@ -127,9 +114,8 @@ const NamedRun kNamedRuns[] = {
     {1644, "FlatHandleResize"},
     {1649, "GetSetZRInfo"},
     {1676, "InterruptSafeOccur"},
-    {1679,
-     "VectorResize MCNewBigJar MCGetCookieInfoPtr ThMutexCreate ThMutexAcquire ThMutexRelease "
-     "ThMutexDestroy"},
+    {1679, "VectorResize MCNewBigJar MCGetCookieInfoPtr ThMutexCreate ThMutexAcquire ThMutexRelease "
+         "ThMutexDestroy"},
     {1695, "FMGetVolInfo FMGetVolPath"},
     {1724, "SesnToCookie"},
     {1729, "ICreatePCMetaFile ISetupToHDC IRestoreFromHDC"},
@@ -190,7 +176,7 @@ TEST_F(CompatTableTest, TrivialSlots) {
     int32 slot;
     int32 result;
   };
-  const Case cases[] = {{1073, 0},  {1550, 0},  {1591, 0},  {1592, 0}, {1593, 0}, {1567, 53}, {1612, 53},
+  const Case cases[] = {{1073, 0}, {1550, 0}, {1591, 0},   {1592, 0},   {1593, 0},  {1567, 53}, {1612, 53},
                         {1613, 53}, {1614, 53}, {1615, 53}, {1641, 7}, {377, -1}, {382, -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.slot);
@@ -230,7 +216,8 @@ TEST_F(CompatTableTest, StandInsLeft) {
     int32 result = 0;
     const std::string log = CaptureDebugOutput([&] { result = Call<int32>(standIn.slot); });
     EXPECT_EQ(result, 53);
-    EXPECT_NE(log.find(std::string(standIn.name) + " (slot " + std::to_string(standIn.slot) + ")"), std::string::npos)
+    EXPECT_NE(log.find(std::string(standIn.name) + " (slot " + std::to_string(standIn.slot) + ")"),
+              std::string::npos)
         << log;
   }
   EXPECT_EQ(listed, expected);
