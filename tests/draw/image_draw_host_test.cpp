@@ -321,4 +321,43 @@ TEST_F(ImageDrawHostTest, MaskedIconsArePaintedAsRectanglesWhilePrinting) {
   for (ImageID image : {icon, mask, pixmap}) EXPECT_EQ(IRelease(image), kErrNone);
 }
 
+// A printer that does not print through bitmaps takes a plain copy of the
+// image's pixels: a one-bit icon prints black on white whatever its
+// colours. With the print job's window, the icon is first drawn in its
+// colours into a pixmap, which is printed instead.
+TEST_F(ImageDrawHostTest, PrintingWithoutBitmapsCopiesPlainly) {
+  const ImageID icon = FillIconSlot(kIconImage, kIcon);
+  const struct {
+    WindHandle jobWindow;
+    const char *picture;
+  } kJobs[] = {
+      {0, R"(
+        gggggg
+        g#..#g
+        g.##.g
+        g.#..g
+        g#..#g
+        gggggg
+      )"},
+      {window_, R"(
+        gggggg
+        gRBBRg
+        gBRRBg
+        gBRBBg
+        gRBBRg
+        gggggg
+      )"},
+  };
+  for (const auto &job : kJobs) {
+    SCOPED_TRACE(job.jobWindow);
+    Background(6, kGreen);
+    ThePrintState().jobWindow = job.jobWindow;
+    gPort.printing = 1;
+    EXPECT_EQ(IDraw(icon, &kCorner, &kAt1, kRed, kBlue, kBlack, kWhite), 0);
+    gPort.printing = 0;
+    EXPECT_TRUE(Shows("printed", job.picture));
+  }
+  EXPECT_EQ(IRelease(icon), kErrNone);
+}
+
 }  // namespace image_draw_host_test
