@@ -360,4 +360,93 @@ TEST_F(ImageDrawHostTest, PrintingWithoutBitmapsCopiesPlainly) {
   EXPECT_EQ(IRelease(icon), kErrNone);
 }
 
+// A procedural picture that logs what it is sent: its bounds are 4 x 4, it
+// answers message 10 with gRecordsPrimitives and message 17 with
+// gSubstitute in red on blue.
+struct Sent {
+  int32 message;
+  Rect rect;
+  int32 fore, back;
+};
+std::vector<Sent> gSent;
+int32 gRecordsPrimitives;
+ImageID gSubstitute;
+int32 LoggingProc(int32 message, int32 *, ProcImageParams *block) {
+  Sent sent{message, Rect{}, block->paramA, block->paramB};
+  if (message == kProcImageBounds) *reinterpret_cast<Rect *>(block->rect) = kCorner;
+  if (message == kProcImageDraw) sent.rect = *reinterpret_cast<const Rect *>(block->rect);
+  if (message == 10) block->answer = gRecordsPrimitives;
+  if (message == 17 && gSubstitute) {
+    block->answer = gSubstitute;
+    block->paramA = int32(kRed);
+    block->paramB = int32(kBlue);
+  }
+  gSent.push_back(sent);
+  return 0;
+}
+bool WasSent(int32 message) {
+  for (const Sent &s : gSent)
+    if (s.message == message) return true;
+  return false;
+}
+
+// Message 1 draws with the destination and the colours; a transparent
+// fore stays transparent for the procedure.
+TEST_F(ImageDrawHostTest, AProceduralPictureIsAskedToDraw) {
+  ImageID proc = 0;
+  ASSERT_EQ(ICreateProcImage(LoggingProc, 0, &proc), kErrNone);
+  gSent.clear();
+  EXPECT_EQ(IDraw(proc, nullptr, &kAt1, kDTransparent, kBlue, kRed, kWhite), 0);
+  ASSERT_TRUE(WasSent(kProcImageDraw));
+  const Sent &draw = gSent.back();
+  EXPECT_EQ(draw.message, kProcImageDraw);
+  EXPECT_TRUE(image_fixture::Same(draw.rect, kAt1));
+  EXPECT_EQ(DColor(draw.fore), kDTransparent);
+  EXPECT_EQ(DColor(draw.back), kBlue);
+  // While recording, only a procedure that answers message 10 draws (its
+  // primitives are recorded); otherwise the image is recorded whole.
+  for (const int32 answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    gRecordsPrimitives = answer;
+    gSent.clear();
+    gPort.recording = 1;
+    (void)IDraw(proc, &kCorner, &kAt1, kRed, kBlue, kBlack, kWhite);
+    gPort.recording = 0;
+    EXPECT_TRUE(WasSent(10));
+    EXPECT_EQ(WasSent(kProcImageDraw), answer != 0);
+  }
+  gRecordsPrimitives = 0;
+  EXPECT_EQ(IRelease(proc), kErrNone);
+}
+
+// On a black-and-white port a procedural picture may name another image to
+// draw; its colours then give way to the black-and-white ones.
+TEST_F(ImageDrawHostTest, ABlackAndWhitePortTakesTheProceduresSubstitute) {
+  ImageID proc = 0;
+  ASSERT_EQ(ICreateProcImage(LoggingProc, 0, &proc), kErrNone);
+  const ImageID icon = FillIconSlot(kIconImage, kIcon);
+  gSubstitute = icon;
+  gSent.clear();
+  Background(6, kGreen);
+  const int32 bw = gPort.bw;
+  gPort.bw = 1;
+  EXPECT_EQ(IDraw(proc, &kCorner, &kAt1, kGreen, kBlue, kBlack, kWhite), 0);
+  gPort.bw = bw;
+  gSubstitute = 0;
+  ASSERT_FALSE(gSent.empty());
+  EXPECT_EQ(gSent.front().message, 17);
+  EXPECT_EQ(DColor(gSent.front().fore), kGreen);
+  EXPECT_FALSE(WasSent(kProcImageDraw));
+  EXPECT_TRUE(Shows("substitute", R"(
+    gggggg
+    g#..#g
+    g.##.g
+    g.#..g
+    g#..#g
+    gggggg
+  )"));
+  EXPECT_EQ(IRelease(icon), kErrNone);
+  EXPECT_EQ(IRelease(proc), kErrNone);
+}
+
 }  // namespace image_draw_host_test
