@@ -135,14 +135,14 @@ const Case kCases[] = {
       gRggRg
       gggggg
     )"},
-    // On a one-bit port (white before) set pixels outside the mask stay
-    // white.
+    // On a one-bit port (white before) the mask whitens its inside and
+    // the image's set pixels are ANDed in black everywhere.
     {"mask, one-bit port", false, true, true, kWhite, false, false, 0, R"(
       ......
-      ......
+      .#..#.
       ..##..
       ..#...
-      ......
+      .#..#.
       ......
     )"},
     {"mask, colour, plain", true, true, false, kWhite, false, false, 0, R"(
@@ -236,7 +236,9 @@ TEST_F(CopyImageTest, EveryCaseOfTheTable) {
       (void)IClose(port, &save);
       EXPECT_EQ(IRelease(port), kErrNone);
     }
-    if (mask) EXPECT_EQ(IRelease(mask), kErrNone);
+    if (mask) {
+      EXPECT_EQ(IRelease(mask), kErrNone);
+    }
     EXPECT_TRUE(platform::DeleteObject(image));
   }
 }
