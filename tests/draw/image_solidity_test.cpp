@@ -11,7 +11,10 @@
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/metafile_cache.h"
+#include <optional>
+
 #include "tests/draw/image_fixture.h"
+#include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -29,14 +32,41 @@ class SolidityTest : public ImageTest {
     UseScreenPalette(32);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     window_ = MakePort(Rect{100, 100, 200, 300});
+    route_.emplace();
   }
   void TearDown() override {
+    route_.reset();
     WSetPort(0);
     DDisposeDrawMgr();
     ImageTest::TearDown();
   }
+  // A metafile image of the bytes.
+  ImageID MetafileImage(const emf_writer::Bytes &bytes) {
+    const uintptr_t metafile = platform::SetEnhMetaFileBits(uInt32(bytes.size()), bytes.data());
+    EXPECT_NE(metafile, 0u);
+    ImageID image = 0;
+    EXPECT_EQ(ICreatePCMetaFile(window_, 0, metafile, &image, nullptr), kErrNone);
+    return image;
+  }
+  // A w x h metafile with the box painted in the colour (0x00BBGGRR).
+  ImageID Painted(int w, int h, emf_writer::Rect box, uint32_t colour) {
+    emf_writer::EmfWriter writer = emf_writer::EmfWriter::ForPixels(w, h);
+    writer.CreatePen(1, platform::PS_SOLID, 1, colour);
+    writer.CreateBrush(2, platform::BS_SOLID, colour);
+    writer.SelectObject(1);
+    writer.SelectObject(2);
+    writer.Box(emf_writer::kRectangle, box);
+    return MetafileImage(writer.Finish());
+  }
+
   WindHandle window_ = 0;
+  std::optional<MetafileRoute> route_;
 };
+
+// The bytes of a DS handle.
+std::vector<uInt8> HandleBytes(UHandle h) {
+  return h ? std::vector<uInt8>(*h, *h + DSGetHandleSize(h)) : std::vector<uInt8>{};
+}
 
 // A procedural image's answers and what it was sent.
 struct ProcScript {
@@ -59,6 +89,7 @@ int32 ScriptedProc(int32 message, int32 *, ProcImageParams *block) {
       ++gScript.sent15;
       block->answer = gScript.answer15;
       break;
+    case kProcImageBounds: *reinterpret_cast<Rect *>(block->rect) = Rect{0, 0, 8, 20}; break;
     case 1:
       ++gScript.drawn;
       if (gScript.paintBlack) {
@@ -162,6 +193,83 @@ TEST_F(SolidityTest, PixmapsPNGAndOpaqueMNGImagesAreSolidWithoutDrawing) {
   }
   EXPECT_EQ(platform::GdiLiveObjects(platform::OBJ_BITMAP), before) << "nothing drawn";
   for (ImageID image : {pixmap, opaque, transparent}) EXPECT_EQ(IRelease(image), kErrNone);
+}
+
+// A procedure that paints its destination black covers it: one pass.
+TEST_F(SolidityTest, AProcedurePaintingItsRectBlackIsSolidAfterOnePass) {
+  ProcScript script;
+  script.paintBlack = true;
+  const ImageID image = ProcImage(script);
+  const Rect rect{0, 0, 8, 20};
+  int32 solid = 0;
+  UHandle mask = nullptr;
+  EXPECT_EQ(IIsSolid(image, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, &mask, &solid), kErrNone);
+  EXPECT_EQ(solid, 1);
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_EQ(gScript.sent15, 1);
+  EXPECT_EQ(gScript.drawn, 1) << "settled by the first pass";
+  EXPECT_EQ(IRelease(image), kErrNone);
+  // Painting nothing: two passes, not solid, a clear mask (but for the
+  // padding bits past the width, which are set).
+  const ImageID blank = ProcImage({});
+  EXPECT_EQ(IIsSolid(blank, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, &mask, &solid), kErrNone);
+  EXPECT_EQ(solid, 0);
+  EXPECT_EQ(gScript.drawn, 2);
+  ASSERT_NE(mask, nullptr);
+  std::vector<uInt8> expected;
+  for (int32 y = 0; y < 8; ++y) expected.insert(expected.end(), {0, 0, 0x0F, 0xFF});
+  EXPECT_EQ(HandleBytes(mask), expected);
+  EXPECT_EQ(DSDisposeHandle(mask), kErrNone);
+  EXPECT_EQ(IRelease(blank), kErrNone);
+}
+
+TEST_F(SolidityTest, ABlackRectanglePictureIsSolidAfterOnePass) {
+  const ImageID image = Painted(32, 8, {0, 0, 32, 8}, 0x000000);
+  const Rect rect{0, 0, 8, 32};
+  int32 solid = 0;
+  UHandle mask = nullptr;
+  const int32 draws = IMetaDrawCounter();
+  EXPECT_EQ(IIsSolid(image, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, &mask, &solid), kErrNone);
+  EXPECT_EQ(solid, 1);
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_EQ(IMetaDrawCounter(), draws + 1) << "drawn once";
+  EXPECT_EQ(IRelease(image), kErrNone);
+}
+
+TEST_F(SolidityTest, AnEmptyPictureIsNotSolidAndItsMaskIsClear) {
+  const ImageID image = MetafileImage(emf_writer::EmfWriter::ForPixels(32, 8).Finish());
+  const Rect rect{0, 0, 8, 32};
+  int32 solid = 1;
+  UHandle mask = nullptr;
+  const int32 draws = IMetaDrawCounter();
+  EXPECT_EQ(IIsSolid(image, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, &mask, &solid), kErrNone);
+  EXPECT_EQ(solid, 0);
+  EXPECT_EQ(IMetaDrawCounter(), draws + 2) << "drawn twice";
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(HandleBytes(mask), std::vector<uInt8>(32, 0));
+  EXPECT_EQ(DSDisposeHandle(mask), kErrNone);
+  // Without a mask asked the answer is the same.
+  solid = 1;
+  EXPECT_EQ(IIsSolid(image, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, nullptr, &solid), kErrNone);
+  EXPECT_EQ(solid, 0);
+  EXPECT_EQ(IRelease(image), kErrNone);
+}
+
+TEST_F(SolidityTest, APictureCoveringPartOfItsRectGivesThatPartAsItsMask) {
+  // Red, so that only the two passes together tell it: over white it is
+  // not white, over black not black.
+  const ImageID image = Painted(32, 8, {0, 2, 12, 6}, 0x0000FF);
+  const Rect rect{0, 0, 8, 32};
+  int32 solid = 1;
+  UHandle mask = nullptr;
+  EXPECT_EQ(IIsSolid(image, &rect, kImageBlack, kImageWhite, kImageBlack, kImageWhite, &mask, &solid), kErrNone);
+  EXPECT_EQ(solid, 0);
+  ASSERT_NE(mask, nullptr);
+  std::vector<uInt8> expected(32, 0);
+  for (int32 y = 2; y < 6; ++y) expected[size_t(y) * 4] = 0xFF, expected[size_t(y) * 4 + 1] = 0xF0;
+  EXPECT_EQ(HandleBytes(mask), expected);
+  EXPECT_EQ(DSDisposeHandle(mask), kErrNone);
+  EXPECT_EQ(IRelease(image), kErrNone);
 }
 
 }  // namespace
