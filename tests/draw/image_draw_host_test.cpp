@@ -8,6 +8,7 @@
 
 #include "draw/images/image_drawing.h"
 #include "editor/print_state.h"
+#include "platform/metafile.h"
 #include "tests/draw/image_drawing_fixture.h"
 
 namespace image_draw_host_test {
@@ -447,6 +448,33 @@ TEST_F(ImageDrawHostTest, ABlackAndWhitePortTakesTheProceduresSubstitute) {
   )"));
   EXPECT_EQ(IRelease(icon), kErrNone);
   EXPECT_EQ(IRelease(proc), kErrNone);
+}
+
+// A metafile image is drawn by its own road: a red square recorded into a
+// metafile shows red where it was recorded, drawn at its bounds.
+TEST_F(ImageDrawHostTest, AMetafileImageIsPlayed) {
+  const platform::HDC recorder = platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
+  ASSERT_NE(recorder, 0u);
+  const platform::HBRUSH red = platform::CreateSolidBrush(platform::RGB(255, 0, 0));
+  const platform::HGDIOBJ old = platform::SelectObject(recorder, red);
+  EXPECT_TRUE(platform::PatBlt(recorder, 1, 1, 2, 2, platform::PATCOPY));
+  (void)platform::SelectObject(recorder, old);
+  EXPECT_TRUE(platform::DeleteObject(red));
+  const platform::HENHMETAFILE metafile = platform::CloseEnhMetaFile(recorder);
+  ImageID image = 0;
+  ASSERT_EQ(ICreatePCMetaFile(window_, 0, uintptr_t(metafile), &image, nullptr), kErrNone);
+  Rect bounds{};
+  (void)IGetRect(image, &bounds);
+  Background(5, kGreen);
+  EXPECT_EQ(IDraw(image, nullptr, &bounds, kBlack, kWhite, kBlack, kWhite), 0);
+  EXPECT_TRUE(Shows("metafile", R"(
+    ggggg
+    gRRgg
+    gRRgg
+    ggggg
+    ggggg
+  )"));
+  EXPECT_EQ(IRelease(image), kErrNone);
 }
 
 }  // namespace image_draw_host_test
