@@ -158,8 +158,10 @@ TEST_F(ProcImageSenderTest, ABlackAndWhiteSubstituteComesWithItsColours) {
     return 0;
   };
   DColor fore = 0x112233, back = 0x445566;
-  EXPECT_EQ(IGetBWSubstitute(image_, &fore, &back, nullptr), other);
+  const Rect drawn{1, 2, 3, 4};
+  EXPECT_EQ(IGetBWSubstitute(image_, &fore, &back, &drawn), other);
   EXPECT_EQ(gRecorded.message, 17);
+  EXPECT_EQ(gRecorded.block.rect, reinterpret_cast<uintptr_t>(&drawn));
   EXPECT_EQ(gRecorded.block.paramA, 0x112233);
   EXPECT_EQ(gRecorded.block.paramB, 0x445566);
   EXPECT_EQ(gRecorded.block.answer, 0);
@@ -196,6 +198,56 @@ TEST_F(ProcImageSenderTest, NoSubstituteLeavesImageAndColours) {
     }
     EXPECT_EQ(IHasBWSubstitute(image_), 0);
   }
+}
+
+// The colours of a procedural picture answering 2 to message 18 take the
+// fore colour as back; a procedural picture's black-and-white back is its
+// black-and-white fore; on black-and-white ports every image's back is its
+// black-and-white back, unless it is transparent.
+TEST_F(ProcImageSenderTest, ColoursFollowMessage18AndThePort) {
+  MakePort(Rect{100, 100, 200, 300});
+  ImageID pixmap = 0;
+  const Rect bounds{0, 0, 4, 4};
+  ASSERT_EQ(ICreatePixmap(0, &bounds, 32, &pixmap, 0), kErrNone);
+  constexpr DColor kFore = 0x112233, kBack = 0x445566, kForeBW = 0x000000, kBackBW = 0xFFFFFF;
+  const ImageColours given{kFore, kBack, kForeBW, kBackBW};
+  const struct {
+    const char *what;
+    bool procedural;
+    int32 answer;
+    int32 bw;
+    DColor back;
+    ImageColours expected;
+  } kCases[] = {
+      {"answer 2", true, 2, 0, kBack, {kFore, kFore, kForeBW, kForeBW}},
+      {"answer 1", true, 1, 0, kBack, {kFore, kBack, kForeBW, kForeBW}},
+      {"answer 2, black-and-white", true, 2, 1, kBack, {kFore, kForeBW, kForeBW, kForeBW}},
+      {"pixmap", false, 2, 0, kBack, {kFore, kBack, kForeBW, kBackBW}},
+      {"pixmap, black-and-white", false, 2, 1, kBack, {kFore, kBackBW, kForeBW, kBackBW}},
+      {"transparent, black-and-white", false, 2, 1, kDTransparent, {kFore, kDTransparent, kForeBW, kBackBW}},
+  };
+  const int32 bw = gPort.bw;
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int32 answer = c.answer;
+    gReply = [answer](ProcImageParams *b) {
+      b->answer = answer;
+      return 0;
+    };
+    gRecorded = Recorded{};
+    ImageColours colours = given;
+    colours.back = c.back;
+    gPort.bw = c.bw;
+    EXPECT_EQ(IProcImageColors(c.procedural ? image_ : pixmap, &colours), kErrNone);
+    gPort.bw = bw;
+    EXPECT_EQ(gRecorded.calls, c.procedural ? 1 : 0);
+    if (c.procedural) EXPECT_EQ(gRecorded.message, 18);
+    EXPECT_EQ(colours.fore, c.expected.fore);
+    EXPECT_EQ(colours.back, c.expected.back);
+    EXPECT_EQ(colours.foreBW, c.expected.foreBW);
+    EXPECT_EQ(colours.backBW, c.expected.backBW);
+  }
+  EXPECT_EQ(IRelease(pixmap), kErrNone);
 }
 
 // Every sender answers a pixmap and image 0 without calling anything and

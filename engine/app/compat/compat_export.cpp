@@ -142,7 +142,7 @@ const CompatRoutine gCompatTable[] = {
     /* 388-416 */ STUBS16 STUBS8 STUBS4 STUBS1
     /* 417 */ R(IClose),
     /* 418-419 */ STUBS2
-    /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), STANDIN(423),
+    /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), R(IDraw),
     /* 424 */ STUBS1
     /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), R(IOpen), R(IPtInImage), R(IRelease), STANDIN(431),
         STANDIN(432), R(ICopyOffscreen), R(IDrawOffscreen),
@@ -267,7 +267,6 @@ const CompatStandIn kStandIns[] = {
     {264, "TrackSBarEvent"},
     {265, "TrackSBar"},
     {266, "DrawSBar"},
-    {423, "IDraw"},
     {426, "IGetNamed"},
     {431, "IAdd"},
     {432, "ISetCursor"},

@@ -61,8 +61,9 @@ int32 IProcImageHitTest(ImageID image, int32 point) {
   return ICallProcImage(image, kProcImageHitTestMsg, &block, &result) ? block.point2 : 0;
 }
 
-ImageID IGetBWSubstitute(ImageID image, DColor *fore, DColor *back, const Rect *) {
+ImageID IGetBWSubstitute(ImageID image, DColor *fore, DColor *back, const Rect *rect) {
   ProcImageParams block{};
+  block.rect = reinterpret_cast<uintptr_t>(rect);
   block.paramA = fore ? int32(*fore) : 0;
   block.paramB = back ? int32(*back) : 0;
   int32 result = 0;
@@ -87,4 +88,13 @@ int32 IProcImageMsg20(ImageID image, int32 argument, int32 fallback) {
   int32 result = 0;
   if (!ICallProcImage(image, kProcImageMsg20, &block, &result)) return fallback;
   return block.answer != 0 ? block.answer : fallback;
+}
+
+MgErr IProcImageColors(ImageID image, ImageColours *colours) {
+  if (IGetType(image) == kProcImage) {
+    if (IProcImageMsg18(image) == 2) colours->back = colours->fore;
+    colours->backBW = colours->foreBW;
+  }
+  colours->back = IBWColor(colours->back, colours->backBW, 0);
+  return kErrNone;
 }

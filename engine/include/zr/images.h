@@ -276,10 +276,10 @@ ZR_EXPORT int32 IProcImageGetValue(ImageID image, int32 *out);
 // Message 16 with the packed point: the point as the procedure leaves it.
 // Image 0 answers the point (5, 5), other images 0.
 ZR_EXPORT int32 IProcImageHitTest(ImageID image, int32 point);
-// Message 17 with the colours (0 for a null pointer): the image the
-// procedure answers, with the colours it leaves written back, or, when it
-// answers 0, the image itself with the colours untouched. The rect is not
-// sent. Not procedural: the image itself.
+// Message 17 with the rect to be drawn and the colours (0 for a null
+// pointer): the image the procedure answers, with the colours it leaves
+// written back, or, when it answers 0, the image itself with the colours
+// untouched. Not procedural: the image itself.
 ZR_EXPORT ImageID IGetBWSubstitute(ImageID image, DColor *fore, DColor *back, const Rect *rect);
 // 1 when message 17 answers an image other than the image itself.
 ZR_EXPORT int32 IHasBWSubstitute(ImageID image);
@@ -288,6 +288,14 @@ ZR_EXPORT int32 IProcImageMsg18(ImageID image);
 // Message 20 with the argument and the default: the answer when it is not
 // 0, else the default (also when not procedural).
 ZR_EXPORT int32 IProcImageMsg20(ImageID image, int32 argument, int32 fallback);
+// The colours an image is drawn in.
+struct ImageColours {
+  DColor fore, back, foreBW, backBW;
+};
+// Adjusts the colours: a procedural picture answering 2 to message 18 has
+// its back made its fore, and its foreBW is copied into backBW; then, for
+// every image, back becomes its black-and-white form (IBWColor). 0.
+ZR_EXPORT MgErr IProcImageColors(ImageID image, ImageColours *colours);
 
 // ---- Drawing into an image -----------------------------------------------
 
