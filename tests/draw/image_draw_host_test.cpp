@@ -450,8 +450,8 @@ TEST_F(ImageDrawHostTest, ABlackAndWhitePortTakesTheProceduresSubstitute) {
   EXPECT_EQ(IRelease(proc), kErrNone);
 }
 
-// A metafile image is drawn by its own road: a red square recorded into a
-// metafile shows red where it was recorded, drawn at its bounds.
+// A metafile image is drawn by its own road: the red square that is all
+// its recording shows on the destination.
 TEST_F(ImageDrawHostTest, AMetafileImageIsPlayed) {
   const platform::HDC recorder = platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
   ASSERT_NE(recorder, 0u);
@@ -463,10 +463,9 @@ TEST_F(ImageDrawHostTest, AMetafileImageIsPlayed) {
   const platform::HENHMETAFILE metafile = platform::CloseEnhMetaFile(recorder);
   ImageID image = 0;
   ASSERT_EQ(ICreatePCMetaFile(window_, 0, uintptr_t(metafile), &image, nullptr), kErrNone);
-  Rect bounds{};
-  (void)IGetRect(image, &bounds);
   Background(5, kGreen);
-  EXPECT_EQ(IDraw(image, nullptr, &bounds, kBlack, kWhite, kBlack, kWhite), 0);
+  const Rect dest{1, 1, 3, 3};
+  EXPECT_EQ(IDraw(image, nullptr, &dest, kBlack, kWhite, kBlack, kWhite), 0);
   EXPECT_TRUE(Shows("metafile", R"(
     ggggg
     gRRgg

@@ -35,21 +35,6 @@ ImageID FamilyMember(const ImageEntry *family) {
   return chosen ? chosen : oneBit;
 }
 
-// Message 17 on black-and-white ports: the image to draw instead (the
-// image itself when the procedure answers 0), with its colours written
-// back.
-constexpr int32 kProcImageBWSubstitute = 17;
-ImageID SendBWSubstituteMessage(ImageID image, DColor *fore, DColor *back, const Rect *rect) {
-  ProcImageParams block{};
-  block.rect = reinterpret_cast<uintptr_t>(rect);
-  block.paramA = int32(*fore);
-  block.paramB = int32(*back);
-  if (IProcImageSend(image, kProcImageBWSubstitute, &block) != kErrNone || block.answer == 0) return image;
-  *fore = DColor(block.paramA);
-  *back = DColor(block.paramB);
-  return ImageID(block.answer);
-}
-
 // A sub-image's parent and its rectangle in the parent.
 ImageID SubImageParent(ImageID image, Rect *rect) {
   (void)IGetRect(image, rect);
@@ -61,7 +46,7 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
                 DColor backBW, ImageID mask) {
   (void)IValidEntry(image);
   if (mask) (void)IValidEntry(mask);
-  if (DIsBW() && IGetType(image) == kProcImage) image = SendBWSubstituteMessage(image, &fore, &back, dest);
+  if (DIsBW() && IGetType(image) == kProcImage) image = IGetBWSubstitute(image, &fore, &back, dest);
   if (fore == kDTransparent && back == kDTransparent) return kErrNone;
   if (gPort.recording && !RecordsPrimitives(image)) {
     if (mask) {
