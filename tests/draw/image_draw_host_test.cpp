@@ -313,6 +313,26 @@ TEST_F(ImageDrawHostTest, MaskedIconsArePaintedAsRectanglesWhilePrinting) {
     ggggggg
     ggggggg
   )"));
+  // An eight-bit icon's pixels take their palette colours.
+  const ImageID eightBit = FillIconSlot(kIcl8Image, EightBitIcon({0, 0, 0, 0,             //
+                                                                  0, kM8Red, 0, kM8Blue,  //
+                                                                  0, kM8Red, 0, kM8Blue,  //
+                                                                  0, 0, 0, 0}));
+  const ImageID columns = FillIconSlot(kIconMaskImage, Icon(0b0000, 0b0101, 0b0101, 0b0000));
+  Background(7, kGreen);
+  gPort.printing = 1;
+  EXPECT_EQ(IDrawMasked(eightBit, &kCorner, &kAt1, kBlack, kWhite, kBlack, kWhite, columns), 0);
+  gPort.printing = 0;
+  EXPECT_TRUE(Shows("eight-bit", R"(
+    ggggggg
+    ggggggg
+    ggRRBBg
+    ggRRBBg
+    ggRRBBg
+    ggggggg
+    ggggggg
+  )"));
+  for (ImageID image : {eightBit, columns}) EXPECT_EQ(IRelease(image), kErrNone);
   // A pixmap is no icon.
   const Rect bounds{0, 0, 4, 4};
   const ImageID pixmap = PixmapOf(bounds, 32, {}, 0);

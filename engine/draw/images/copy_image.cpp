@@ -197,7 +197,7 @@ void PrintImage(HDC port, HBITMAP host, const Rect &source, const Rect &dest, in
   MemoryDC reader(0);
   DibPixels dib;
   if (!reader.dc() || !ReadDib(reader.dc(), host, depth == 1, &dib)) {
-    DPrintf("ICopyImage: GetDIBits failed!!!  Trying not forceCorrectColors.");
+    DInternalWarn("GetDIBits failure");
     return;
   }
   dib.SetPair(kBlackRef, kWhiteRef);
