@@ -37,7 +37,6 @@
 // Printing ports of a job that does not print through bitmaps take the
 // image's device-independent rows stretched with a plain copy; the colours
 // and the mask are not used there.
-#include <cstring>
 #include <vector>
 
 #include "draw/draw_services.h"

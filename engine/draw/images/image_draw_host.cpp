@@ -46,7 +46,7 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
                 DColor backBW, ImageID mask) {
   (void)IValidEntry(image);
   if (mask) (void)IValidEntry(mask);
-  if (DIsBW() && IGetType(image) == kProcImage) image = IGetBWSubstitute(image, &fore, &back, dest);
+  if (DIsBW()) image = IGetBWSubstitute(image, &fore, &back, dest);
   if (fore == kDTransparent && back == kDTransparent) return kErrNone;
   if (gPort.recording && !RecordsPrimitives(image)) {
     if (mask) {
