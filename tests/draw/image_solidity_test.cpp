@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/metafile_cache.h"
-#include <optional>
-
 #include "tests/draw/image_fixture.h"
 #include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"

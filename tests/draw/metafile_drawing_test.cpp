@@ -5,13 +5,12 @@
 // metafile that does not cover its rectangle is drawn through its mask.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_manager_steps.h"
 #include "draw/images/metafile_cache.h"
-#include <optional>
-
 #include "tests/draw/image_fixture.h"
 #include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
@@ -174,8 +173,7 @@ TEST_F(MetafileDrawTest, RenderingsNotDrawnSinceTheLastSweepGo) {
   EXPECT_EQ(IMetaDrawCounter(), 0);
   ASSERT_EQ(RenderingsInUse().size(), 2u) << "drawn since the start, the first rendering stays";
   for (const MetaBitmapEntry &e : RenderingsInUse()) EXPECT_EQ(e.uses, 0);
-  for (int32 i = 0; i < 102; ++i)
-    IDrawMetafile(often, nullptr, &b, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  for (int32 i = 0; i < 102; ++i) IDrawMetafile(often, nullptr, &b, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
   std::vector<MetaBitmapEntry> cached = RenderingsInUse();
   ASSERT_EQ(cached.size(), 1u);
   EXPECT_EQ(cached[0].metafile, IValidEntry(often)->words[0]);

@@ -30,8 +30,10 @@ class MetafileRoute {
     if (IGetType(image) != kEMFImage) return Saved()(image, source, dest, fore, back, foreBW, backBW, mask);
     if (fore == kDTransparent && back == kDTransparent) return 0;
     Rect from{};
-    if (source) from = *source;
-    else (void)IGetRect(image, &from);
+    if (source)
+      from = *source;
+    else
+      (void)IGetRect(image, &from);
     const Rect to = dest ? *dest : from;
     if (DEmptyRect(&from) || DEmptyRect(&to)) return 0;
     IDrawMetafile(image, source, &to, IBWColor(fore, foreBW, 1), IBWColor(back, backBW, 0), foreBW, backBW);

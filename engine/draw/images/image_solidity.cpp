@@ -104,13 +104,11 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
       err = kErrMemFull;
       break;
     }
-    if ((err = DrawPass(pixmap, image, rect, kImageWhite, fore, back, foreBW, backBW, *first, rowBytes, size)))
-      break;
+    if ((err = DrawPass(pixmap, image, rect, kImageWhite, fore, back, foreBW, backBW, *first, rowBytes, size))) break;
     SetPadding(*first, width, height, rowBytes);
     if (AllSet(*first, size)) break;
     second.resize(size_t(size));
-    if ((err = DrawPass(pixmap, image, rect, kImageBlack, fore, back, foreBW, backBW, second.data(), rowBytes,
-                        size)))
+    if ((err = DrawPass(pixmap, image, rect, kImageBlack, fore, back, foreBW, backBW, second.data(), rowBytes, size)))
       break;
     SetPadding(second.data(), width, height, rowBytes);
     uInt8 *covered = *first;
@@ -134,8 +132,8 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
 }
 }  // namespace
 
-MgErr IIsSolid(ImageID image, const Rect *rect, DColor fore, DColor back, DColor foreBW, DColor backBW,
-               UHandle *mask, int32 *solid) {
+MgErr IIsSolid(ImageID image, const Rect *rect, DColor fore, DColor back, DColor foreBW, DColor backBW, UHandle *mask,
+               int32 *solid) {
   if (!IGetPortWindow()) {
     DWarn("IIsSolid: no window");
     return kErrArg;
