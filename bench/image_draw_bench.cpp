@@ -3,7 +3,9 @@
 // - IDraw of a 32 x 32 one-bit icon whose host bitmap is made, against
 //   BitBlt of that bitmap (goal: at most 2 times);
 // - IDraw of a 256 x 256 pixmap stretched to 512 x 512, against StretchBlt
-//   of its bitmap (goal: at most 1.3 times).
+//   of its bitmap (goal: at most 1.3 times);
+// - IDraw of a 256 x 256 metafile of 300 shapes whose rendering is cached,
+//   against PlayEnhMetaFile of it (goal: at most 0.5 times).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,6 +16,7 @@
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "platform/gdi/gdi.h"
+#include "platform/metafile.h"
 
 namespace {
 constexpr int16 kIconSide = 32, kPixmapSide = 256;
@@ -104,10 +107,62 @@ void StretchBltPixmap(benchmark::State &state) {
   (void)IRelease(pixmap);
 }
 
+// A metafile of 300 rectangles, ellipses and lines in random colours
+// inside kPixmapRect.
+platform::HENHMETAFILE ShapesMetafile() {
+  const platform::HDC dc = platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
+  if (!dc) return 0;
+  std::mt19937 random{3};
+  const auto at = [&random] { return int(random() % (kPixmapSide - 32)); };
+  (void)platform::Rectangle(dc, 0, 0, kPixmapSide, kPixmapSide);
+  for (int i = 0; i < 300; ++i) {
+    const platform::HBRUSH brush = platform::CreateSolidBrush(platform::COLORREF(random() & 0xFFFFFF));
+    const platform::HGDIOBJ old = platform::SelectObject(dc, brush);
+    const int x = at(), y = at();
+    switch (i % 3) {
+      case 0: (void)platform::Rectangle(dc, x, y, x + 1 + at() / 8, y + 1 + at() / 8); break;
+      case 1: (void)platform::Ellipse(dc, x, y, x + 2 + at() / 8, y + 2 + at() / 8); break;
+      case 2:
+        (void)platform::MoveToEx(dc, x, y, nullptr);
+        (void)platform::LineTo(dc, at(), at());
+        break;
+    }
+    (void)platform::SelectObject(dc, old);
+    (void)platform::DeleteObject(brush);
+  }
+  return platform::CloseEnhMetaFile(dc);
+}
+
+void DrawCachedMetafile(benchmark::State &state) {
+  ImageID image = 0;
+  const platform::HENHMETAFILE metafile = ShapesMetafile();
+  if (!metafile || ICreatePCMetaFile(drawing_port::gWindow, 0, uintptr_t(metafile), &image, nullptr) != kErrNone) {
+    return state.SkipWithError("no metafile image");
+  }
+  Rect bounds{};
+  (void)IGetRect(image, &bounds);
+  (void)IDraw(image, nullptr, &bounds, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF);
+  for (auto _ : state) (void)IDraw(image, nullptr, &bounds, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF);
+  (void)IRelease(image);
+}
+
+void PlayMetafile(benchmark::State &state) {
+  const platform::HENHMETAFILE metafile = ShapesMetafile();
+  if (!metafile) return state.SkipWithError("no metafile");
+  platform::ENHMETAHEADER header{};
+  (void)platform::GetEnhMetaFileHeader(metafile, sizeof header, &header);
+  const platform::RECT rect{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                            header.rclBounds.bottom + 1};
+  for (auto _ : state) (void)platform::PlayEnhMetaFile(platform::HDC(gPort.hdc), metafile, &rect);
+  (void)platform::DeleteEnhMetaFile(metafile);
+}
+
 BENCHMARK(DrawIcon);
 BENCHMARK(BitBltIcon);
 BENCHMARK(DrawPixmapStretched);
 BENCHMARK(StretchBltPixmap);
+BENCHMARK(DrawCachedMetafile);
+BENCHMARK(PlayMetafile);
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -121,6 +176,8 @@ int main(int argc, char **argv) {
                                 reporter.PrintRatio("IDraw 32 x 32 icon / BitBlt ratio", "DrawIcon", "BitBltIcon", 2);
                                 reporter.PrintRatio("IDraw 256 x 256 pixmap stretched twice / StretchBlt ratio",
                                                     "DrawPixmapStretched", "StretchBltPixmap", 1.3);
+                                reporter.PrintRatio("IDraw of a cached 256 x 256 metafile / PlayEnhMetaFile ratio",
+                                                    "DrawCachedMetafile", "PlayMetafile", 0.5);
                               },
                           .tearDown = drawing_port::Close});
 }

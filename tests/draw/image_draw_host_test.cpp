@@ -8,6 +8,7 @@
 
 #include "draw/images/image_drawing.h"
 #include "editor/print_state.h"
+#include "platform/metafile.h"
 #include "tests/draw/image_drawing_fixture.h"
 
 namespace image_draw_host_test {
@@ -358,6 +359,122 @@ TEST_F(ImageDrawHostTest, PrintingWithoutBitmapsCopiesPlainly) {
     EXPECT_TRUE(Shows("printed", job.picture));
   }
   EXPECT_EQ(IRelease(icon), kErrNone);
+}
+
+// A procedural picture that logs what it is sent: its bounds are 4 x 4, it
+// answers message 10 with gRecordsPrimitives and message 17 with
+// gSubstitute in red on blue.
+struct Sent {
+  int32 message;
+  Rect rect;
+  int32 fore, back;
+};
+std::vector<Sent> gSent;
+int32 gRecordsPrimitives;
+ImageID gSubstitute;
+int32 LoggingProc(int32 message, int32 *, ProcImageParams *block) {
+  Sent sent{message, Rect{}, block->paramA, block->paramB};
+  if (message == kProcImageBounds) *reinterpret_cast<Rect *>(block->rect) = kCorner;
+  if (message == kProcImageDraw) sent.rect = *reinterpret_cast<const Rect *>(block->rect);
+  if (message == 10) block->answer = gRecordsPrimitives;
+  if (message == 17 && gSubstitute) {
+    block->answer = gSubstitute;
+    block->paramA = int32(kRed);
+    block->paramB = int32(kBlue);
+  }
+  gSent.push_back(sent);
+  return 0;
+}
+bool WasSent(int32 message) {
+  for (const Sent &s : gSent)
+    if (s.message == message) return true;
+  return false;
+}
+
+// Message 1 draws with the destination and the colours; a transparent
+// fore stays transparent for the procedure.
+TEST_F(ImageDrawHostTest, AProceduralPictureIsAskedToDraw) {
+  ImageID proc = 0;
+  ASSERT_EQ(ICreateProcImage(LoggingProc, 0, &proc), kErrNone);
+  gSent.clear();
+  EXPECT_EQ(IDraw(proc, nullptr, &kAt1, kDTransparent, kBlue, kRed, kWhite), 0);
+  ASSERT_TRUE(WasSent(kProcImageDraw));
+  const Sent &draw = gSent.back();
+  EXPECT_EQ(draw.message, kProcImageDraw);
+  EXPECT_TRUE(image_fixture::Same(draw.rect, kAt1));
+  EXPECT_EQ(DColor(draw.fore), kDTransparent);
+  EXPECT_EQ(DColor(draw.back), kBlue);
+  // While recording, only a procedure that answers message 10 draws (its
+  // primitives are recorded); otherwise the image is recorded whole.
+  for (const int32 answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    gRecordsPrimitives = answer;
+    gSent.clear();
+    gPort.recording = 1;
+    (void)IDraw(proc, &kCorner, &kAt1, kRed, kBlue, kBlack, kWhite);
+    gPort.recording = 0;
+    EXPECT_TRUE(WasSent(10));
+    EXPECT_EQ(WasSent(kProcImageDraw), answer != 0);
+  }
+  gRecordsPrimitives = 0;
+  EXPECT_EQ(IRelease(proc), kErrNone);
+}
+
+// On a black-and-white port a procedural picture may name another image to
+// draw; its colours then give way to the black-and-white ones.
+TEST_F(ImageDrawHostTest, ABlackAndWhitePortTakesTheProceduresSubstitute) {
+  ImageID proc = 0;
+  ASSERT_EQ(ICreateProcImage(LoggingProc, 0, &proc), kErrNone);
+  const ImageID icon = FillIconSlot(kIconImage, kIcon);
+  gSubstitute = icon;
+  gSent.clear();
+  Background(6, kGreen);
+  const int32 bw = gPort.bw;
+  gPort.bw = 1;
+  EXPECT_EQ(IDraw(proc, &kCorner, &kAt1, kGreen, kBlue, kBlack, kWhite), 0);
+  gPort.bw = bw;
+  gSubstitute = 0;
+  ASSERT_FALSE(gSent.empty());
+  EXPECT_EQ(gSent.front().message, 17);
+  EXPECT_EQ(DColor(gSent.front().fore), kGreen);
+  EXPECT_FALSE(WasSent(kProcImageDraw));
+  EXPECT_TRUE(Shows("substitute", R"(
+    gggggg
+    g#..#g
+    g.##.g
+    g.#..g
+    g#..#g
+    gggggg
+  )"));
+  EXPECT_EQ(IRelease(icon), kErrNone);
+  EXPECT_EQ(IRelease(proc), kErrNone);
+}
+
+// A metafile image is drawn by its own road: a red square recorded into a
+// metafile shows red where it was recorded, drawn at its bounds.
+TEST_F(ImageDrawHostTest, AMetafileImageIsPlayed) {
+  const platform::HDC recorder = platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
+  ASSERT_NE(recorder, 0u);
+  const platform::HBRUSH red = platform::CreateSolidBrush(platform::RGB(255, 0, 0));
+  const platform::HGDIOBJ old = platform::SelectObject(recorder, red);
+  EXPECT_TRUE(platform::PatBlt(recorder, 1, 1, 2, 2, platform::PATCOPY));
+  (void)platform::SelectObject(recorder, old);
+  EXPECT_TRUE(platform::DeleteObject(red));
+  const platform::HENHMETAFILE metafile = platform::CloseEnhMetaFile(recorder);
+  ImageID image = 0;
+  ASSERT_EQ(ICreatePCMetaFile(window_, 0, uintptr_t(metafile), &image, nullptr), kErrNone);
+  Rect bounds{};
+  (void)IGetRect(image, &bounds);
+  Background(5, kGreen);
+  EXPECT_EQ(IDraw(image, nullptr, &bounds, kBlack, kWhite, kBlack, kWhite), 0);
+  EXPECT_TRUE(Shows("metafile", R"(
+    ggggg
+    gRRgg
+    gRRgg
+    ggggg
+    ggggg
+  )"));
+  EXPECT_EQ(IRelease(image), kErrNone);
 }
 
 }  // namespace image_draw_host_test

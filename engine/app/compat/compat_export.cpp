@@ -145,7 +145,7 @@ const CompatRoutine gCompatTable[] = {
     /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), R(IDraw),
     /* 424 */ STUBS1
     /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), R(IOpen), R(IPtInImage), R(IRelease), STANDIN(431),
-        STANDIN(432), STANDIN(433), STANDIN(434),
+        STANDIN(432), R(ICopyOffscreen), R(IDrawOffscreen),
     /* 435-444 */ STUBS8 STUBS2
     /* 445 */ R(CfgGetDefault),
     /* 446 */ STUBS1
@@ -270,8 +270,6 @@ const CompatStandIn kStandIns[] = {
     {426, "IGetNamed"},
     {431, "IAdd"},
     {432, "ISetCursor"},
-    {433, "ICopyOffscreen"},
-    {434, "IDrawOffscreen"},
     {451, "DevOpenNamed"},
     {452, "DevTransfer"},
     {454, "DevCancelRequest"},

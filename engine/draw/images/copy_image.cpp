@@ -321,7 +321,7 @@ void ICopyImage(platform::HBITMAP host, const Rect *source, const Rect *dest, DC
     // Colour images show their own pixels; another back fills the
     // destination first.
     if (back != kImageWhite && back != kDTransparent) copy.PaintBack(back);
-    copy.Pass(image, RefOf(fore), kWhiteRef, platform::SRCCOPY);
+    copy.Pass(image, kBlackRef, kWhiteRef, platform::SRCCOPY);
     return;
   }
   if (!maskBitmap) {

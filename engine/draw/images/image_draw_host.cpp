@@ -114,6 +114,7 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
       return kErrNone;
     }
     case kWindowImage: (void)ICopyWindowImage(image, &from, &to); return kErrNone;
+    case kEMFImage: IDrawMetafile(image, source, &to, drawFore, drawBack, foreBW, backBW); return kErrNone;
     // Recorded pictures and MNG images are drawn by the picture player and
     // the MNG image object, which this engine does not have yet: they draw
     // nothing, as every other kind does.
