@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/metafile_cache.h"
 #include "tests/draw/image_fixture.h"
-#include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -31,10 +29,8 @@ class SolidityTest : public ImageTest {
     UseScreenPalette(32);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     window_ = MakePort(Rect{100, 100, 200, 300});
-    route_.emplace();
   }
   void TearDown() override {
-    route_.reset();
     WSetPort(0);
     DDisposeDrawMgr();
     ImageTest::TearDown();
@@ -59,7 +55,6 @@ class SolidityTest : public ImageTest {
   }
 
   WindHandle window_ = 0;
-  std::optional<MetafileRoute> route_;
 };
 
 // The bytes of a DS handle.

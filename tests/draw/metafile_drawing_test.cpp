@@ -5,14 +5,12 @@
 // metafile that does not cover its rectangle is drawn through its mask.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_manager_steps.h"
 #include "draw/images/metafile_cache.h"
 #include "tests/draw/image_fixture.h"
-#include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -44,10 +42,8 @@ class MetafileDrawTest : public ImageTest {
     UseScreenPalette(32);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     window_ = MakePort(Rect{100, 100, 200, 300});
-    route_.emplace();
   }
   void TearDown() override {
-    route_.reset();
     for (ImageID image : images_) EXPECT_EQ(IRelease(image), kErrNone);
     EXPECT_TRUE(RenderingsInUse().empty()) << "released metafiles leave no renderings";
     WSetPort(0);
@@ -87,7 +83,6 @@ class MetafileDrawTest : public ImageTest {
 
   WindHandle window_ = 0;
   std::vector<ImageID> images_;
-  std::optional<MetafileRoute> route_;
 };
 
 TEST_F(MetafileDrawTest, AMetafileDrawnTwiceAtOneSizeIsRenderedOnce) {
