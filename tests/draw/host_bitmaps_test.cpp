@@ -405,6 +405,8 @@ TEST_F(ImageTest, HostBitsOfAPixmapMadeFromDataReadAtItsRecordsDepth) {
   } kCases[] = {
       {8, 32, Bytes{1, 20, 33, 200, 7, 0, 9, 100, 150, 42, 3, 0}},
       {4, 4, Bytes{0x12, 0x3F, 0xE0, 0x00, 0xAB, 0xCD, 0x50, 0x00}},
+      {24, 32, Bytes{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.depth);
@@ -414,13 +416,13 @@ TEST_F(ImageTest, HostBitsOfAPixmapMadeFromDataReadAtItsRecordsDepth) {
     ASSERT_NE(ILockHost(image, nullptr, nullptr), 0u);
     int32 rowBytes = 0;
     Bytes read = HostRows(image, c.depth, Rect{0, 0, 0, 0}, &rowBytes);
-    EXPECT_EQ(rowBytes, c.depth == 8 ? 6 : 4);
+    EXPECT_EQ(rowBytes, c.depth == 24 ? 15 : c.depth == 8 ? 6 : 4);
     // Padding pixels are not compared.
     Bytes expected = c.rows;
     if (c.depth == 4) {
       for (size_t y = 0; y < 2; ++y)
         read[y * 4 + 2] &= 0xF0, expected[y * 4 + 2] &= 0xF0, read[y * 4 + 3] = 0, expected[y * 4 + 3] = 0;
-    } else {
+    } else if (c.depth == 8) {
       read[5] = read[11] = expected[5] = expected[11] = 0;
     }
     EXPECT_EQ(read, expected);

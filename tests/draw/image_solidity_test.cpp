@@ -113,6 +113,8 @@ TEST_F(SolidityTest, WithoutAWindowItWarns) {
   const std::string out = CaptureDebugOutput([&] { err = IIsSolid(image, &rect, 0, 0, 0, 0, &mask, &solid); });
   EXPECT_EQ(err, 1);
   EXPECT_NE(out.find("IIsSolid: no window"), std::string::npos) << out;
+  EXPECT_EQ(solid, 0);
+  EXPECT_EQ(mask, nullptr);
   EXPECT_EQ(gScript.sent7, 0);
   EXPECT_EQ(IRelease(image), kErrNone);
 }

@@ -134,14 +134,14 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
 
 MgErr IIsSolid(ImageID image, const Rect *rect, DColor fore, DColor back, DColor foreBW, DColor backBW, UHandle *mask,
                int32 *solid) {
-  if (!IGetPortWindow()) {
-    DWarn("IIsSolid: no window");
-    return kErrArg;
-  }
   int32 ignored = 0;
   if (!solid) solid = &ignored;
   *solid = 0;
   if (mask) *mask = nullptr;
+  if (!IGetPortWindow()) {
+    DWarn("IIsSolid: no window");
+    return kErrArg;
+  }
   if (!image || !rect || DEmptyRect(rect)) return kErrNone;
   const ImageEntry *entry = IValidEntry(image);
   const int32 kind = entry->kind;
