@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "draw/images/dib_blocks.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_manager_steps.h"
 #include "tests/draw/image_fixture.h"
@@ -29,7 +30,7 @@ struct PCData {
   Bytes rows;
 };
 PCData PreparedPC(const Bytes &bits, const ColorSpec *table, int32 width, int32 height, int32 depth, int32 count,
-               size_t rowsSize) {
+                  size_t rowsSize) {
   PCData out;
   void *dibBits = reinterpret_cast<void *>(1);
   platform::BITMAPINFO *dibHeader = reinterpret_cast<platform::BITMAPINFO *>(1);
@@ -89,8 +90,7 @@ TEST_F(ImageTest, PreparePCDataAtFourAndEightBitsCopiesRowsIntoLongerOnes) {
   EXPECT_TRUE(SameHostQuad(d.table[0], 0x12, 0x00, 0xFF));
   EXPECT_TRUE(SameHostQuad(d.table[1], 0xFF, 0x80, 0x00));
   EXPECT_TRUE(SameHostQuad(d.table[2], 0x03, 0x02, 0x01));
-  EXPECT_EQ(d.rows,
-            (Bytes{0x11, 0x22, 0x33, 0x44, 0x50, 0x00, 0, 0, 0x01, 0x23, 0x45, 0x67, 0x80, 0x00, 0, 0}));
+  EXPECT_EQ(d.rows, (Bytes{0x11, 0x22, 0x33, 0x44, 0x50, 0x00, 0, 0, 0x01, 0x23, 0x45, 0x67, 0x80, 0x00, 0, 0}));
   // Without a table: the engine's 16 colours.
   d = PreparedPC(rows4, nullptr, 9, 2, 4, 0, 16);
   ASSERT_EQ(d.result, 0);
@@ -142,6 +142,49 @@ TEST_F(ImageTest, PreparePCDataRefusesOtherDepths) {
               std::string::npos)
         << out;
   }
+}
+
+// Headers of 40 and 12 bytes: the table's entries and the rows' bytes.
+TEST_F(ImageTest, DeviceIndependentBlocksAreMeasuredByTheirHeaders) {
+  std::vector<uInt8> block(40 + 256 * 4, 0);
+  auto *info = reinterpret_cast<platform::BITMAPINFO *>(block.data());
+  info->bmiHeader = platform::BITMAPINFOHEADER{40, 10, -3, 1, 8, platform::BI_RGB, 0, 0, 0, 0, 0};
+  EXPECT_EQ(IDIBColourCount(info), 256);
+  EXPECT_EQ(IDIBInfoSize(info), 40u + 1024u);
+  EXPECT_EQ(IDIBBitsSize(info), 12u * 3u);
+  info->bmiHeader.biClrUsed = 5;
+  EXPECT_EQ(IDIBColourCount(info), 5);
+  info->bmiHeader.biBitCount = 24;
+  info->bmiHeader.biClrUsed = 0;
+  EXPECT_EQ(IDIBColourCount(info), 0);
+  EXPECT_EQ(IDIBBitsSize(info), 32u * 3u);
+  const platform::BITMAPCOREHEADER core{12, 9, 2, 1, 4};
+  std::memcpy(block.data(), &core, sizeof core);
+  EXPECT_EQ(IDIBColourCount(info), 16);
+  EXPECT_EQ(IDIBInfoSize(info), 12u + 16u * 3u);
+  EXPECT_EQ(IDIBBitsSize(info), 8u * 2u);
+}
+
+// A block the platform refuses is tried once more from a fresh copy; the
+// second refusal is told.
+TEST_F(ImageTest, ADeviceBitmapThatCannotBeMadeIsTriedOnceMore) {
+  platform::BITMAPINFO info{};
+  info.bmiHeader = platform::BITMAPINFOHEADER{40, 4, 4, 1, 7, platform::BI_RGB, 0, 0, 0, 0, 0};
+  const std::vector<uInt8> rows(64, 0);
+  const int before = HostLiveBitmaps();
+  platform::HBITMAP made = 1;
+  const std::string out = CaptureDebugOutput([&] { made = IDIBToDevice(0, &info, rows.data()); });
+  EXPECT_EQ(made, 0u);
+  EXPECT_NE(out.find("still failed to CreateDIBitmap"), std::string::npos) << out;
+  EXPECT_EQ(HostLiveBitmaps(), before);
+  // A good block makes a bitmap of the screen's kind.
+  info.bmiHeader.biBitCount = 32;
+  made = IDIBToDevice(0, &info, rows.data());
+  ASSERT_NE(made, 0u);
+  platform::BITMAP bitmap{};
+  ASSERT_EQ(platform::GetObject(made, sizeof bitmap, &bitmap), int(sizeof bitmap));
+  EXPECT_EQ(bitmap.bmBitsPixel, 32);
+  EXPECT_TRUE(platform::DeleteObject(made));
 }
 
 // ---- ILockHost -------------------------------------------------------------
@@ -238,7 +281,7 @@ TEST_F(ImageTest, ILockHostWarnsOfAnIconWithoutBits) {
 
 // A pixmap entry around data (bits 14 bytes in) and a colour table.
 ImageID HostPixmapFromData(const Rect &bounds, int32 depth, const Bytes &rows, size_t dataBytes = 0,
-                       const std::vector<ColorSpec> &table = {}, int32 flags = 0) {
+                           const std::vector<ColorSpec> &table = {}, int32 flags = 0) {
   Bytes data(dataBytes ? dataBytes : 14 + rows.size(), 0);
   if (data.size() > 14) std::memcpy(data.data() + 14, rows.data(), std::min(rows.size(), data.size() - 14));
   UHandle handle = nullptr;
@@ -362,6 +405,8 @@ TEST_F(ImageTest, HostBitsOfAPixmapMadeFromDataReadAtItsRecordsDepth) {
   } kCases[] = {
       {8, 32, Bytes{1, 20, 33, 200, 7, 0, 9, 100, 150, 42, 3, 0}},
       {4, 4, Bytes{0x12, 0x3F, 0xE0, 0x00, 0xAB, 0xCD, 0x50, 0x00}},
+      {24, 32, Bytes{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.depth);
@@ -371,12 +416,13 @@ TEST_F(ImageTest, HostBitsOfAPixmapMadeFromDataReadAtItsRecordsDepth) {
     ASSERT_NE(ILockHost(image, nullptr, nullptr), 0u);
     int32 rowBytes = 0;
     Bytes read = HostRows(image, c.depth, Rect{0, 0, 0, 0}, &rowBytes);
-    EXPECT_EQ(rowBytes, c.depth == 8 ? 6 : 4);
+    EXPECT_EQ(rowBytes, c.depth == 24 ? 15 : c.depth == 8 ? 6 : 4);
     // Padding pixels are not compared.
     Bytes expected = c.rows;
     if (c.depth == 4) {
-      for (size_t y = 0; y < 2; ++y) read[y * 4 + 2] &= 0xF0, expected[y * 4 + 2] &= 0xF0, read[y * 4 + 3] = 0, expected[y * 4 + 3] = 0;
-    } else {
+      for (size_t y = 0; y < 2; ++y)
+        read[y * 4 + 2] &= 0xF0, expected[y * 4 + 2] &= 0xF0, read[y * 4 + 3] = 0, expected[y * 4 + 3] = 0;
+    } else if (c.depth == 8) {
       read[5] = read[11] = expected[5] = expected[11] = 0;
     }
     EXPECT_EQ(read, expected);
@@ -476,7 +522,8 @@ TEST_F(ImageTest, IReleaseAllHostDataDropsIconBitmapsAndThoseOfPurgeablePixmaps)
 // ---- Copies for another device context -----------------------------------
 
 TEST_F(ImageTest, ICopyHostBitmapCopiesTheHostBitmapForAContext) {
-  const ImageID image = HostPixmapFromData(Rect{0, 0, 2, 3}, 24, Bytes{255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const ImageID image =
+      HostPixmapFromData(Rect{0, 0, 2, 3}, 24, Bytes{255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   const platform::HDC dc = platform::CreateCompatibleDC(0);
   const platform::HBITMAP wide = platform::CreateBitmap(1, 1, 1, 32, nullptr);
   const platform::HGDIOBJ old = platform::SelectObject(dc, wide);

@@ -11,10 +11,7 @@
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/metafile_cache.h"
-#include <optional>
-
 #include "tests/draw/image_fixture.h"
-#include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -32,10 +29,8 @@ class SolidityTest : public ImageTest {
     UseScreenPalette(32);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     window_ = MakePort(Rect{100, 100, 200, 300});
-    route_.emplace();
   }
   void TearDown() override {
-    route_.reset();
     WSetPort(0);
     DDisposeDrawMgr();
     ImageTest::TearDown();
@@ -60,7 +55,6 @@ class SolidityTest : public ImageTest {
   }
 
   WindHandle window_ = 0;
-  std::optional<MetafileRoute> route_;
 };
 
 // The bytes of a DS handle.
@@ -119,6 +113,8 @@ TEST_F(SolidityTest, WithoutAWindowItWarns) {
   const std::string out = CaptureDebugOutput([&] { err = IIsSolid(image, &rect, 0, 0, 0, 0, &mask, &solid); });
   EXPECT_EQ(err, 1);
   EXPECT_NE(out.find("IIsSolid: no window"), std::string::npos) << out;
+  EXPECT_EQ(solid, 0);
+  EXPECT_EQ(mask, nullptr);
   EXPECT_EQ(gScript.sent7, 0);
   EXPECT_EQ(IRelease(image), kErrNone);
 }

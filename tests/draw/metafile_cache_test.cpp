@@ -2,13 +2,14 @@
 // the sweep of the draw counter after 101 draws, the discarding of one
 // entry (with its warning for a bad index) and of every rendering of a
 // released metafile.
+#include "draw/images/metafile_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_manager_steps.h"
-#include "draw/images/metafile_cache.h"
 #include "tests/draw/image_fixture.h"
 #include "tests/support/debug_capture.h"
 

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "draw/images/image_drawing.h"
+#include "draw/images/image_manager_steps.h"
 #include "draw/images/metafile_cache.h"
-#include <optional>
-
 #include "tests/draw/image_fixture.h"
-#include "tests/draw/metafile_route.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -44,10 +42,8 @@ class MetafileDrawTest : public ImageTest {
     UseScreenPalette(32);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     window_ = MakePort(Rect{100, 100, 200, 300});
-    route_.emplace();
   }
   void TearDown() override {
-    route_.reset();
     for (ImageID image : images_) EXPECT_EQ(IRelease(image), kErrNone);
     EXPECT_TRUE(RenderingsInUse().empty()) << "released metafiles leave no renderings";
     WSetPort(0);
@@ -87,7 +83,6 @@ class MetafileDrawTest : public ImageTest {
 
   WindHandle window_ = 0;
   std::vector<ImageID> images_;
-  std::optional<MetafileRoute> route_;
 };
 
 TEST_F(MetafileDrawTest, AMetafileDrawnTwiceAtOneSizeIsRenderedOnce) {
@@ -102,6 +97,7 @@ TEST_F(MetafileDrawTest, AMetafileDrawnTwiceAtOneSizeIsRenderedOnce) {
   EXPECT_TRUE(image_fixture::Same(cached[0].size, Rect{0, 0, 8, 16}));
   EXPECT_EQ(cached[0].depth, gPort.depth);
   EXPECT_EQ(cached[0].uses, 1);
+  EXPECT_EQ(cached[0].mask, 0) << "it covers its rectangle: no mask";
   const platform::HBITMAP rendering = cached[0].bitmap;
   const int afterFirst = DrawnLiveBitmaps();
   EXPECT_GE(afterFirst, before + 1);
@@ -172,8 +168,7 @@ TEST_F(MetafileDrawTest, RenderingsNotDrawnSinceTheLastSweepGo) {
   EXPECT_EQ(IMetaDrawCounter(), 0);
   ASSERT_EQ(RenderingsInUse().size(), 2u) << "drawn since the start, the first rendering stays";
   for (const MetaBitmapEntry &e : RenderingsInUse()) EXPECT_EQ(e.uses, 0);
-  for (int32 i = 0; i < 102; ++i)
-    IDrawMetafile(often, nullptr, &b, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  for (int32 i = 0; i < 102; ++i) IDrawMetafile(often, nullptr, &b, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
   std::vector<MetaBitmapEntry> cached = RenderingsInUse();
   ASSERT_EQ(cached.size(), 1u);
   EXPECT_EQ(cached[0].metafile, IValidEntry(often)->words[0]);
@@ -212,4 +207,89 @@ TEST_F(MetafileDrawTest, WithTheCacheOffOrPrintingTheMetafileIsPlayedStraight) {
   EXPECT_EQ(DrawnLiveBitmaps(), before);
 }
 
+}  // namespace
+
+namespace {
+// A metafile that covers only part of its rectangle is drawn through the
+// mask of what it covers: the rest of the destination is left alone.
+TEST_F(MetafileDrawTest, APartlyCoveringMetafileLeavesTheRestOfTheDestination) {
+  ew::EmfWriter writer = ew::EmfWriter::ForPixels(16, 8);
+  writer.CreatePen(1, platform::PS_SOLID, 1, 0x0000FF);
+  writer.CreateBrush(2, platform::BS_SOLID, 0x0000FF);
+  writer.SelectObject(1);
+  writer.SelectObject(2);
+  writer.Box(ew::kRectangle, {0, 0, 8, 8});
+  const ImageID image = MetafileImage(writer.Finish());
+  const Rect dest{10, 10, 18, 26};
+  for (int32 round = 0; round < 2; ++round) {  // rendered, then from the cache
+    SCOPED_TRACE(round);
+    draw_fixture::FillDevice(0, 0, 200, 100, 0x00FF00);
+    (void)IDraw(image, nullptr, &dest, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+    EXPECT_TRUE(All(Shown(Rect{10, 10, 18, 18}), 0xFF0000));
+    EXPECT_TRUE(All(Shown(Rect{10, 18, 18, 26}), 0x00FF00)) << "outside the mask the destination stays";
+  }
+  const std::vector<MetaBitmapEntry> cached = RenderingsInUse();
+  ASSERT_EQ(cached.size(), 1u);
+  ASSERT_NE(cached[0].mask, 0);
+  EXPECT_EQ(IGetType(cached[0].mask), kPixmapImage);
+  EXPECT_EQ(IGetDepth(cached[0].mask), 1);
+  EXPECT_EQ(cached[0].uses, 2);
+}
+
+// Icons drawn through the image slot: their host bitmaps are made on the
+// first draw and kept to about 80; the draw that makes the 81st frees 20.
+TEST_F(MetafileDrawTest, AHundredIconsDrawnLeaveAtMostEightyHostBitmaps) {
+  ASSERT_EQ(IIconHostBitmapCount(), 0);
+  const int before = DrawnLiveBitmaps();
+  std::vector<ImageID> icons;
+  for (int32 i = 0; i < 101; ++i) icons.push_back(FillIconSlot(kIconImage, OneBitIcon({uInt32(i) << 8})));
+  int32 most = 0;
+  const Rect at{0, 0, 32, 32};
+  for (int32 i = 0; i < 100; ++i) {
+    (void)IDraw(icons[size_t(i)], nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+    most = std::max(most, IIconHostBitmapCount());
+  }
+  EXPECT_LE(most, 80);
+  EXPECT_EQ(IIconHostBitmapCount(), 80);
+  EXPECT_EQ(DrawnLiveBitmaps() - before, 80);
+  // Drawn again, a kept icon makes nothing.
+  (void)IDraw(icons[99], nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  EXPECT_EQ(IIconHostBitmapCount(), 80);
+  (void)IDraw(icons[100], nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  EXPECT_EQ(IIconHostBitmapCount(), 61) << "the next draw freed 20";
+  EXPECT_EQ(DrawnLiveBitmaps() - before, 61);
+  // A purged icon draws again, its bitmap made anew.
+  (void)IDraw(icons[0], nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  EXPECT_NE(IValidEntry(icons[0])->words[1], 0u);
+  EXPECT_EQ(IIconHostBitmapCount(), 62);
+  for (ImageID icon : icons) EXPECT_EQ(IRelease(icon), kErrNone);
+  EXPECT_EQ(IIconHostBitmapCount(), 0);
+}
+}  // namespace
+
+namespace {
+// A window moved onto a screen of another depth drops the host bitmaps
+// made for the old one: every icon's, and those of purgeable pixmaps.
+TEST_F(MetafileDrawTest, MovingAWindowToAnotherDepthReleasesHostBitmaps) {
+  const platform::MonitorConfig monitors[] = {{{0, 0, 400, 300}, {0, 0, 400, 300}, 32, 96},
+                                              {{400, 0, 800, 300}, {400, 0, 800, 300}, 16, 96}};
+  ASSERT_TRUE(platform::SetMonitors(monitors, 2));
+  const ImageID icon = FillIconSlot(kIconImage, OneBitIcon({0xF0F0F0F0u}));
+  const Rect at{0, 0, 32, 32};
+  (void)IDraw(icon, nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  ASSERT_NE(IValidEntry(icon)->words[1], 0u);
+  ASSERT_EQ(IIconHostBitmapCount(), 1);
+  // Moved on the same screen: kept.
+  platform::SetWindowPos(WGetHWND(window_), 0, 150, 120, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+  EXPECT_NE(IValidEntry(icon)->words[1], 0u);
+  // Onto the 16-bit screen: dropped, and made again on the next draw.
+  platform::SetWindowPos(WGetHWND(window_), 0, 500, 100, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+  ASSERT_EQ(WGetDepth(window_), 16);
+  EXPECT_EQ(IValidEntry(icon)->words[1], 0u);
+  EXPECT_EQ(IIconHostBitmapCount(), 0);
+  (void)IDraw(icon, nullptr, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
+  EXPECT_NE(IValidEntry(icon)->words[1], 0u);
+  EXPECT_EQ(IRelease(icon), kErrNone);
+  ASSERT_TRUE(platform::SetMonitors(nullptr, 0));
+}
 }  // namespace

@@ -48,8 +48,7 @@ class HBScreenDC {
   explicit HBScreenDC(platform::HDC dc) : dc_(dc) {
     if (dc_) return;
     dc_ = owned_ = platform::CreateCompatibleDC(0);
-    if (dc_ && (pixel_ = platform::CreateBitmap(1, 1, 1, 32, nullptr)))
-      old_ = platform::SelectObject(dc_, pixel_);
+    if (dc_ && (pixel_ = platform::CreateBitmap(1, 1, 1, 32, nullptr))) old_ = platform::SelectObject(dc_, pixel_);
   }
   ~HBScreenDC() {
     if (old_) (void)platform::SelectObject(owned_, old_);
@@ -112,8 +111,8 @@ platform::HBITMAP HBPixmapHost(ImageEntry *entry, int32 depth) {
     DWarn("no image *data?");
     return 0;
   }
-  const platform::HBITMAP made = CreateHostData(*data + kHBPixmapDataOffset, width, height, depth, record->colorTable,
-                                                record->colorCount);
+  const platform::HBITMAP made =
+      CreateHostData(*data + kHBPixmapDataOffset, width, height, depth, record->colorTable, record->colorCount);
   if (made) entry->words[1] = made;
   return made;
 }
@@ -235,8 +234,8 @@ platform::HBITMAP CreateHostData(const void *bits, int32 width, int32 height, in
   return made;
 }
 
-int32 PreparePCData(const void *bits, const ColorSpec *table, int32 width, int32 height, int32 depth,
-                    int32 colourCount, void **dibBits, platform::BITMAPINFO **dibHeader) {
+int32 PreparePCData(const void *bits, const ColorSpec *table, int32 width, int32 height, int32 depth, int32 colourCount,
+                    void **dibBits, platform::BITMAPINFO **dibHeader) {
   if (dibBits) *dibBits = nullptr;
   if (dibHeader) *dibHeader = nullptr;
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) {
@@ -283,8 +282,8 @@ int32 PreparePCData(const void *bits, const ColorSpec *table, int32 width, int32
     case 8:
       for (int32 i = 0; i < entries; ++i) {
         if (given) {
-          colours[i] = platform::RGBQUAD{uInt8(table[i].blue >> 8), uInt8(table[i].green >> 8),
-                                         uInt8(table[i].red >> 8), 0};
+          colours[i] =
+              platform::RGBQUAD{uInt8(table[i].blue >> 8), uInt8(table[i].green >> 8), uInt8(table[i].red >> 8), 0};
         } else {
           const DColor c = MIndexToDColor(i, depth);
           colours[i] = platform::RGBQUAD{uInt8(c), uInt8(c >> 8), uInt8(c >> 16), 0};
@@ -345,8 +344,8 @@ int32 ICopyHostBitmap(ImageID *image, platform::HBITMAP *out, platform::HDC dc, 
   UPtr bits = AZNewPClr(imageSize ? imageSize : 1);
   const HBScreenDC target(dc);
   platform::HBITMAP made = 0;
-  if (bits && platform::GetDIBits(target.dc(), host, 0, uInt32(bitmap.bmHeight), bits, imageSize, info,
-                                  header.size(), platform::DIB_RGB_COLORS) == bitmap.bmHeight)
+  if (bits && platform::GetDIBits(target.dc(), host, 0, uInt32(bitmap.bmHeight), bits, imageSize, info, header.size(),
+                                  platform::DIB_RGB_COLORS) == bitmap.bmHeight)
     made = platform::CreateDIBitmap(target.dc(), info, header.size(), platform::CBM_INIT, bits, imageSize,
                                     platform::DIB_RGB_COLORS);
   if (bits) (void)AZDisposePtr(bits);

@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi.h"
 
 namespace {
-constexpr int32 kIconPurgeAt = 81;    // live icon bitmaps that start a purge
+constexpr int32 kIconPurgeAt = 81;     // live icon bitmaps that start a purge
 constexpr int32 kIconPurgeCount = 20;  // bitmaps one purge frees
 
 int32 gIconHostBitmaps;

@@ -104,13 +104,11 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
       err = kErrMemFull;
       break;
     }
-    if ((err = DrawPass(pixmap, image, rect, kImageWhite, fore, back, foreBW, backBW, *first, rowBytes, size)))
-      break;
+    if ((err = DrawPass(pixmap, image, rect, kImageWhite, fore, back, foreBW, backBW, *first, rowBytes, size))) break;
     SetPadding(*first, width, height, rowBytes);
     if (AllSet(*first, size)) break;
     second.resize(size_t(size));
-    if ((err = DrawPass(pixmap, image, rect, kImageBlack, fore, back, foreBW, backBW, second.data(), rowBytes,
-                        size)))
+    if ((err = DrawPass(pixmap, image, rect, kImageBlack, fore, back, foreBW, backBW, second.data(), rowBytes, size)))
       break;
     SetPadding(second.data(), width, height, rowBytes);
     uInt8 *covered = *first;
@@ -134,16 +132,16 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
 }
 }  // namespace
 
-MgErr IIsSolid(ImageID image, const Rect *rect, DColor fore, DColor back, DColor foreBW, DColor backBW,
-               UHandle *mask, int32 *solid) {
-  if (!IGetPortWindow()) {
-    DWarn("IIsSolid: no window");
-    return kErrArg;
-  }
+MgErr IIsSolid(ImageID image, const Rect *rect, DColor fore, DColor back, DColor foreBW, DColor backBW, UHandle *mask,
+               int32 *solid) {
   int32 ignored = 0;
   if (!solid) solid = &ignored;
   *solid = 0;
   if (mask) *mask = nullptr;
+  if (!IGetPortWindow()) {
+    DWarn("IIsSolid: no window");
+    return kErrArg;
+  }
   if (!image || !rect || DEmptyRect(rect)) return kErrNone;
   const ImageEntry *entry = IValidEntry(image);
   const int32 kind = entry->kind;

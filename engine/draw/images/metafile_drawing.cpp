@@ -69,8 +69,8 @@ platform::HBITMAP Render(platform::HENHMETAFILE metafile, platform::HPALETTE pal
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = platform::BI_RGB;
     std::vector<uInt8> rows(size_t(width) * size_t(height) * 4);
-    if (platform::GetDIBits(dc, bitmap, 0, uInt32(height), rows.data(), rows.size(), &info,
-                            sizeof info.bmiHeader, platform::DIB_RGB_COLORS) == height)
+    if (platform::GetDIBits(dc, bitmap, 0, uInt32(height), rows.data(), rows.size(), &info, sizeof info.bmiHeader,
+                            platform::DIB_RGB_COLORS) == height)
       made = IDIBToDevice(platform::HDC(gPort.hdc), &info, rows.data());
     if (oldPalette) (void)platform::SelectPalette(dc, oldPalette, false);
     (void)platform::DeleteDC(dc);
@@ -88,8 +88,7 @@ ImageID RenderMask(ImageID image, const Rect &size, DColor fore, DColor back, DC
   const MgErr err = IIsSolid(image, &size, fore, back, foreBW, backBW, &bits, &solid);
   (void)ISetMetaCacheSwitch(before);
   ImageID mask = 0;
-  if (err == kErrNone && !solid && bits &&
-      ICreatePixmap(IGetPortWindow(), &size, 1, &mask, 0) == kErrNone) {
+  if (err == kErrNone && !solid && bits && ICreatePixmap(IGetPortWindow(), &size, 1, &mask, 0) == kErrNone) {
     const int32 rowBytes = (size.right + 15) / 16 * 2;
     if (IPutHostBits(mask, 0, 1, &size, rowBytes, *bits, DSGetHandleSize(bits)) != kErrNone) {
       (void)IRelease(mask);
