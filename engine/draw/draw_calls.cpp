@@ -1,5 +1,5 @@
 // Drawing calls that check before they reach the current table (images,
-// text boxes, resolution), calls that record into a picture or draw
+// text boxes), calls that record into a picture or draw
 // through the renderer (fades, translucent images), and the port's flags.
 #include "draw/draw_services.h"
 #include "draw/draw_slots.h"
@@ -42,18 +42,6 @@ void TBox(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontI
     return;
   }
   SlotOf<kDrawTextBox>(*table)(rect, mode, bytes, length, font, text, background, bwText, bwBackground);
-}
-
-MgErr DSetResolution(int32 v, int32 h) {
-  if (gPort.recording) (void)IRecord(kOpSetResolution, v, h);
-  if (v == 0 || h == 0) return kErrArg;
-  const DrawFuncTable *table = DCurrentDrawFuncTable();
-  return table ? SlotOf<kDrawSetResolution>(*table)(v, h) : kErrNone;
-}
-
-void DRestoreResolution(void) {
-  if (gPort.recording) (void)IRecord(kOpRestoreResolution);
-  if (const DrawFuncTable *table = DCurrentDrawFuncTable()) SlotOf<kDrawRestoreResolution>(*table)();
 }
 
 void DFadeRect(const Rect *rect, uInt32 colour, float keep) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "draw/draw_slots.h"
+#include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
@@ -118,6 +119,7 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawFrameArc>(t, HostFrameArc);
   SetSlot<kDrawPaintArc>(t, HostPaintArc);
   SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
+  SetSlot<kDrawDrawImage>(t, IDrawHost);
   SetSlot<kDrawSetClip>(t, HostSetClip);
   SetSlot<kDrawGetClip>(t, HostGetClip);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);

@@ -1,9 +1,9 @@
 // What drawing calls of the image table, the picture recorder, the
-// PostScript page output, the resolution settings and the off-screen
-// renderer. Until those are built, each is a least form
-// (draw_services_least.cpp): no picture records, pages that only empty
-// their spool file, a fixed resolution and export mode, fades on the
-// port's pixels, no translucent images.
+// PostScript page output, the resolution settings, the export mode and the
+// off-screen renderer. The recorder, the page output and the renderer are
+// least forms until they are built (draw_services_least.cpp): no picture
+// records, pages that only empty their spool file, fades on the port's
+// pixels, no translucent images.
 #pragma once
 
 #include "zr/colors.h"
@@ -28,6 +28,7 @@ enum : int32 {
   kOpGrayOutRect = 15,
   kOpPolyLine = 16,
   kOpPaintPoly = 17,
+  kOpDrawImage = 20,
   kOpSetClip = 22,
   kOpFrameRoundRect = 24,
   kOpPaintRoundRect = 25,
@@ -37,6 +38,7 @@ enum : int32 {
   kOpPolyPattern = 35,
   kOpSetResolution = 37,
   kOpRestoreResolution = 38,
+  kOpDrawImageMasked = 39,
   kOpSetOrigin = 42,
   kOpFadeRect = 43,
   kOpDrawBlended = 44,
@@ -49,10 +51,6 @@ MgErr IRecord(int32 opcode, ...);
 // (its spool file emptied), IClose ends and delivers it.
 void PSOpenPage(ImageID image);
 void PSClosePage(ImageID image);
-// The drawing resolution in dots per inch: which 0 the current, 1 the
-// previous, 2 the screen's (72 x 72), 3 the printer's; other values leave
-// the outputs.
-void DGetResolution(int32 *h, int32 *v, int32 which);
 // The image module's export mode (2: a panel image with transparency),
 // 0 at start.
 int32 IGetExportMode(void);

@@ -1,8 +1,6 @@
 // The least forms of what drawing calls of the picture recorder, the
-// PostScript page output, the resolution settings and the off-screen
-// renderer, until those are built: pictures record nothing, a page only
-// empties its spool file, the resolution is the screen's 72 dots per inch
-// (a printer's 600), the export mode is a plain setting (0 at start), a
+// PostScript page output and the off-screen renderer, until those are
+// built: pictures record nothing, a page only empties its spool file, a
 // fade works pixel by pixel on the port's device context, and translucent
 // images draw nothing.
 #include <cmath>
@@ -17,10 +15,6 @@
 #include "zr/window_ops.h"
 
 namespace {
-constexpr int32 kScreenDpi = 72;
-constexpr int32 kPrinterDpi = 600;
-int32 gExportMode;
-
 uInt32 FadedChannel(uInt32 pixel, uInt32 colour, double keep) {
   if (pixel == colour) return pixel;
   return uInt32(std::floor(pixel * keep + colour * (1 - keep) + 0.5));
@@ -47,14 +41,6 @@ void PSOpenPage(ImageID image) {
 }
 
 void PSClosePage(ImageID) {}
-
-void DGetResolution(int32 *h, int32 *v, int32 which) {
-  if (which < 0 || which > 3 || !h || !v) return;
-  *h = *v = which == 3 ? kPrinterDpi : kScreenDpi;
-}
-
-int32 IGetExportMode(void) { return gExportMode; }
-void ISetExportMode(int32 mode) { gExportMode = mode; }
 
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
   if (!rect || !gPort.hdc) return 1;

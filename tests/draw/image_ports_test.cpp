@@ -15,7 +15,7 @@
 
 #include "draw/pictures/picture_records.h"
 #include "editor/printer_port_record.h"
-#include "tests/draw/image_fixture.h"
+#include "tests/draw/image_port_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/scratch_home.h"
@@ -26,7 +26,8 @@
 #include "zr/window_port.h"
 
 namespace {
-using image_fixture::ImageTest;
+using image_port_fixture::ImagePortTest;
+using image_port_fixture::Paint;
 
 // Everything of the port that a switch and its undoing may touch.
 struct PortState {
@@ -84,72 +85,6 @@ std::vector<std::string> TextPicture(const std::vector<uInt8> &rows, int32 width
   }
   return out;
 }
-
-void Paint(const Rect &rect, DColor colour) {
-  DSelectNormPen(colour, colour);
-  DPaintRect(&rect);
-}
-
-// The tests run with a temporary folder of the engine's own (metafile ports
-// record into it) and a home of their own.
-class ImagePortTest : public ImageTest {
- protected:
-  void SetUp() override {
-    char folder[] = "/tmp/zr-image-ports-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    scratch_ = folder;
-    home_.emplace(scratch_);
-    EnsureManagerCore();
-    ASSERT_EQ(SetUpLibraryFolders(nullptr), kErrNone);
-    ImageTest::SetUp();
-    UseScreenPalette(32);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    window_ = MakePort(Rect{100, 100, 200, 300});
-  }
-  void TearDown() override {
-    WSetPort(0);
-    DDisposeDrawMgr();
-    ImageTest::TearDown();
-    EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
-    home_.reset();
-    std::filesystem::remove_all(scratch_);
-  }
-
-  static std::string TempFolder() {
-    Path folder = FEmptyPath(nullptr);
-    char text[1024] = "";
-    EXPECT_EQ(FGetTempDirCopy(folder), kErrNone);
-    EXPECT_EQ(FPathToNativeText(folder, text, sizeof text, 0), kErrNone);
-    FDestroyPath(&folder);
-    return text;
-  }
-  static bool InTemp(const char *name) { return std::filesystem::exists(TempFolder() + "/" + name); }
-
-  ImageID Pixmap(const Rect &bounds) {
-    ImageID image = PixmapOf(bounds, 32, {}, 0);
-    IOpen(image, &save_);
-    Paint(bounds, 0xFFFFFF);
-    (void)IClose(image, &save_);
-    return image;
-  }
-  ImageID Metafile() {
-    const Rect rect{0, 0, 9, 9};
-    ImageID image = 0;
-    EXPECT_EQ(ICreatePCMetaFile(window_, 0, 0, &image, &rect), kErrNone);
-    return image;
-  }
-  ImageID Picture(UHandle picture = nullptr) {
-    const Rect rect{0, 0, 20, 20};
-    ImageID image = 0;
-    EXPECT_EQ(ICreatePict(window_, &rect, 0, picture, 0, &image), kErrNone);
-    return image;
-  }
-
-  std::string scratch_;
-  std::optional<ScratchHome> home_;
-  WindHandle window_ = 0;
-  ImagePortSave save_{};
-};
 
 TEST_F(ImagePortTest, NestedOpensAcrossEveryKindPutThePortBackExactly) {
   const ImageID pixmap = Pixmap(Rect{10, 20, 18, 28});

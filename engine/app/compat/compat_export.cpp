@@ -142,10 +142,10 @@ const CompatRoutine gCompatTable[] = {
     /* 388-416 */ STUBS16 STUBS8 STUBS4 STUBS1
     /* 417 */ R(IClose),
     /* 418-419 */ STUBS2
-    /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), STANDIN(423),
+    /* 420-423 */ R(ICreatePict), R(ICreatePixmap), R(ICreateSubImage), R(IDraw),
     /* 424 */ STUBS1
     /* 425-434 */ R(IGet), STANDIN(426), R(IGetRect), R(IOpen), R(IPtInImage), R(IRelease), STANDIN(431),
-        STANDIN(432), STANDIN(433), STANDIN(434),
+        STANDIN(432), R(ICopyOffscreen), R(IDrawOffscreen),
     /* 435-444 */ STUBS8 STUBS2
     /* 445 */ R(CfgGetDefault),
     /* 446 */ STUBS1
@@ -267,12 +267,9 @@ const CompatStandIn kStandIns[] = {
     {264, "TrackSBarEvent"},
     {265, "TrackSBar"},
     {266, "DrawSBar"},
-    {423, "IDraw"},
     {426, "IGetNamed"},
     {431, "IAdd"},
     {432, "ISetCursor"},
-    {433, "ICopyOffscreen"},
-    {434, "IDrawOffscreen"},
     {451, "DevOpenNamed"},
     {452, "DevTransfer"},
     {454, "DevCancelRequest"},

@@ -152,7 +152,13 @@ MgErr GetPixmapBits(const ImageEntry *entry, int32 *depth, Rect *rect, int32 *ro
   if (!buffer) return kErrNone;
 
   PixmapBitmap pixmap;
-  if (!BitmapOf(entry, &pixmap) || pixmap.depth != pixmapDepth) return kErrNoImageRecord;
+  if (!BitmapOf(entry, &pixmap)) return kErrNoImageRecord;
+  // A pixmap made from image data has a bitmap of the device (32 bits)
+  // whatever its record's depth: it is read at the record's depth.
+  if (pixmap.depth != pixmapDepth) {
+    if (!record->data) return kErrNoImageRecord;
+    pixmap.depth = pixmapDepth;
+  }
   if (!DRectInRect(rect, &pixmap.covered)) return kErrArg;
   const PaletteDC dc;
   if (!dc.dc()) return kErrMemFull;

@@ -25,7 +25,11 @@ void IReleaseOffscreenPixmap(void);
 // Icon host bitmaps (kinds 1 to 4): deletes the entry's cached bitmap, if
 // any, and lowers the count of live ones.
 void IDeleteIconHostBitmap(ImageEntry *entry);
+// Counts one icon host bitmap made; the live ones; start-up's reset of the
+// count and of the purge's round-robin position (entry 1).
+void INoteIconHostBitmap(void);
 int32 IIconHostBitmapCount(void);
+void IResetIconHostBitmaps(void);
 
 // The cache of metafiles rendered into bitmaps: made empty at start-up,
 // freed at shutdown; every rendering of a metafile is discarded when the

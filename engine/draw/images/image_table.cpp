@@ -71,6 +71,7 @@ MgErr IInitImages(int32 count) {
   if (count > 0) ChainFree(1, count, 0);
   RMInitBlending();
   IInitBuiltInCursors();
+  IResetIconHostBitmaps();
   IInitMetaBitmapCache();
   return kErrNone;
 }

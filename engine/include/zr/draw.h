@@ -73,8 +73,8 @@ struct DrawFuncTable {
   Rect clipRect;     // PostScript: the clip rectangle asked for
 };
 static_assert(__builtin_offsetof(DrawFuncTable, drawable) == 152 && __builtin_offsetof(DrawFuncTable, penPos) == 156 &&
-              __builtin_offsetof(DrawFuncTable, psClip) == 160 &&
-              __builtin_offsetof(DrawFuncTable, clipRect) == 168 && sizeof(DrawFuncTable) == 176);
+              __builtin_offsetof(DrawFuncTable, psClip) == 160 && __builtin_offsetof(DrawFuncTable, clipRect) == 168 &&
+              sizeof(DrawFuncTable) == 176);
 
 // Chooses the table by the image: no image, or a window that is neither
 // visible nor of style 0x4000, the refusing table; a PostScript printer
@@ -140,8 +140,17 @@ ZR_EXPORT void DDrawBitsEntry(const void *bits, const void *colourTable, const v
 ZR_EXPORT void TBox(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, uInt32 text,
                     uInt32 background, uInt32 bwText, uInt32 bwBackground);
 ZR_EXPORT void TDraw(UHandle textRecord);
+// The drawing resolution in dots per inch, kept as the current pair and
+// the one it replaced (both 0 at start) and handed to the current table;
+// a picture being recorded records each setting and restoring.
+// DSetResolution: 1 for a zero argument (nothing changes), else what the
+// table answers. DGetResolution: which 0 the current pair, 1 the previous,
+// 2 the screen's 72 x 72, 3 the printer's; other values leave the outputs.
+// DRestoreResolution answers the current pair, then makes the previous one
+// current: 1, changing nothing, while the previous pair holds a 0.
 ZR_EXPORT MgErr DSetResolution(int32 v, int32 h);
-ZR_EXPORT void DRestoreResolution(void);
+ZR_EXPORT void DGetResolution(int32 *h, int32 *v, int32 which);
+ZR_EXPORT MgErr DRestoreResolution(int32 *h, int32 *v);
 ZR_EXPORT void DHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d);
 ZR_EXPORT void DScrollRect(const Rect *rect, int32 dh, int32 dv, int32 invalidate, uInt32 fillColour,
                            uInt32 bwFillColour);

@@ -247,6 +247,56 @@ ZR_EXPORT MgErr ICreateProcImage(ProcImageProc proc, int32 data, ImageID *out);
 // procedural.
 ZR_EXPORT MgErr IProcImageSend(ImageID image, int32 message, ProcImageParams *block);
 
+// The messages of the senders below, each with the block words it fills.
+// Every sender answers for image 0 and images that are not procedural
+// without calling anything, as each says.
+enum : int32 {
+  kProcImageMsg7 = 7,
+  kProcImageGetSizeMsg = 13,
+  kProcImageSetValueMsg = 14,
+  kProcImageGetValueMsg = 15,
+  kProcImageHitTestMsg = 16,
+  kProcImageBWSubstituteMsg = 17,
+  kProcImageMsg18 = 18,
+  kProcImageMsg20 = 20,
+};
+// Message 7 with the rect's two halves (top and left, bottom and right) in
+// paramA and paramB (0 without a rect): the answer goes to *out and the
+// second answer is returned. 0, *out untouched, when not procedural.
+ZR_EXPORT int32 IProcImageMsg7(ImageID image, int32 *out, const Rect *rect);
+// Message 13: the two packed points the procedure answers, and the rect
+// they span (either output may be null); the procedure's result, or 53.
+ZR_EXPORT int32 IProcImageGetSize(ImageID image, int32 *pair, Rect *rect);
+// Message 14 with the value and the two packed points: the procedure's
+// result, or 53.
+ZR_EXPORT int32 IProcImageSetValue(ImageID image, const int32 *pair, int32 value);
+// Message 15: the answer goes to *out; the procedure's result, or 53
+// (*out untouched).
+ZR_EXPORT int32 IProcImageGetValue(ImageID image, int32 *out);
+// Message 16 with the packed point: the point as the procedure leaves it.
+// Image 0 answers the point (5, 5), other images 0.
+ZR_EXPORT int32 IProcImageHitTest(ImageID image, int32 point);
+// Message 17 with the rect to be drawn and the colours (0 for a null
+// pointer): the image the procedure answers, with the colours it leaves
+// written back, or, when it answers 0, the image itself with the colours
+// untouched. Not procedural: the image itself.
+ZR_EXPORT ImageID IGetBWSubstitute(ImageID image, DColor *fore, DColor *back, const Rect *rect);
+// 1 when message 17 answers an image other than the image itself.
+ZR_EXPORT int32 IHasBWSubstitute(ImageID image);
+// Message 18: its answer, 0 when not procedural.
+ZR_EXPORT int32 IProcImageMsg18(ImageID image);
+// Message 20 with the argument and the default: the answer when it is not
+// 0, else the default (also when not procedural).
+ZR_EXPORT int32 IProcImageMsg20(ImageID image, int32 argument, int32 fallback);
+// The colours an image is drawn in.
+struct ImageColours {
+  DColor fore, back, foreBW, backBW;
+};
+// Adjusts the colours: a procedural picture answering 2 to message 18 has
+// its back made its fore, and its foreBW is copied into backBW; then, for
+// every image, back becomes its black-and-white form (IBWColor). 0.
+ZR_EXPORT MgErr IProcImageColors(ImageID image, ImageColours *colours);
+
 // ---- Drawing into an image -----------------------------------------------
 
 // The caller's port while an image is drawn into (IOpen fills it, IClose
@@ -288,6 +338,22 @@ ZR_EXPORT void IOpen(ImageID image, ImagePortSave *out);
 ZR_EXPORT int32 IClose(ImageID image, ImagePortSave *saved);
 // 1 while the port records a picture.
 ZR_EXPORT int32 IIsRecording(void);
+// Prepares the image that is the open port for drawing into it: the clip
+// becomes its bounds and the normal pen white; a metafile gets its
+// bottom-right edges marked so that the recording covers the bounds, any
+// other image is painted white.
+ZR_EXPORT void IEraseImage(ImageID image);
+// Double-buffered drawing through one shared pixmap: IDrawOffscreen sends
+// what is drawn up to the matching ICopyOffscreen into the pixmap, made or
+// resized to the rect (an empty rect reuses it as it is), with the clip
+// limited to the rect (saved into clipSave); ICopyOffscreen puts the clip
+// back and, when copy is set, draws the pixmap onto the window. The pairs
+// nest: only the outermost uses the pixmap. IDrawOffscreen answers the
+// error that kept the pixmap from being made (drawing then goes to the
+// window); an ICopyOffscreen without its IDrawOffscreen is refused with a
+// warning.
+ZR_EXPORT MgErr IDrawOffscreen(const Rect *rect, WClipState *clipSave);
+ZR_EXPORT void ICopyOffscreen(WClipState *clipSave, int32 copy);
 // Points the port at a device context of someone else's, drawn through the
 // screen table (the table before is put in savedTable), and back. Both
 // answer 1 and leave the port untouched without savedTable. Nothing is

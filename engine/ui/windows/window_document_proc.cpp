@@ -1,6 +1,7 @@
 // The window procedure of engine windows ("ZRDChild") and of wrapped
 // outside windows: it turns what happens to the OS window into engine
 // events for the record's event procedure.
+#include "draw/images/image_drawing.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
@@ -100,7 +101,11 @@ void OnMove(WindHandle window, LPARAM lParam) {
     r = WRecordOf(window);
     if (!r) return;
   }
-  if (WRecalcColorDepth(window)) (void)platform::InvalidateRect(r->osWindow, nullptr, true);
+  // Host bitmaps were made for the old depth: they are made again.
+  if (WRecalcColorDepth(window)) {
+    IReleaseAllHostData();
+    (void)platform::InvalidateRect(r->osWindow, nullptr, true);
+  }
 }
 
 // WM_ACTIVATE: false when the activation went to the modal window instead,

@@ -1,23 +1,23 @@
 // Print jobs on a file printer: pages drawn on the sheet's raster and
 // written as PNG files, read back here with libpng; bands handed out by
 // NEXTBAND; calls out of order; jobs that end early or cannot write.
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <functional>
 
 #include "platform/printer.h"
 #include "tests/platform/gdi/dib_bytes.h"
 #include "tests/platform/gdi/gdi_test_kit.h"
 #include "tests/platform/gdi/printer/printer_test_kit.h"
+#include "tests/support/page_png.h"
 #include "tests/support/text_picture.h"
 
 namespace printer_job_test {
 using namespace platform;
 using PrinterJobTest = gdi_test_kit::GdiTest;
+using page_png::PagePng;
+using page_png::ReadPagePng;
 using printer_test_kit::PrinterSetup;
 
 // A sheet of 20 x 12 dots at 300 dpi (17 x 10 tenths of a millimetre),
@@ -28,60 +28,6 @@ constexpr char kTinyPrinter[] =
     "MarginLeft=2\nMarginTop=1\nMarginRight=3\nMarginBottom=2\n";
 
 const text_picture::Legend kLegend{{'.', 0xFFFFFF}, {'#', 0x000000}, {'r', 0xFF0000}, {'b', 0x0000FF}};
-
-// A page file as libpng reads it, untransformed.
-struct PagePng {
-  png_uint_32 width = 0, height = 0;
-  int bitDepth = 0, colourType = -1;
-  png_uint_32 xPerMetre = 0, yPerMetre = 0;
-  int unit = -1;
-  bool hasTitle = false, titleInternational = false;
-  std::string title;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, for 8-bit RGB
-};
-
-// Fills `out` from the structures libpng read.
-void TakePng(png_structp png, png_infop info, PagePng *out) {
-  out->width = png_get_image_width(png, info);
-  out->height = png_get_image_height(png, info);
-  out->bitDepth = png_get_bit_depth(png, info);
-  out->colourType = png_get_color_type(png, info);
-  png_get_pHYs(png, info, &out->xPerMetre, &out->yPerMetre, &out->unit);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i) {
-    if (std::string(texts[i].key) != "Title") continue;
-    out->hasTitle = true;
-    out->titleInternational = texts[i].compression == PNG_ITXT_COMPRESSION_NONE;
-    out->title = texts[i].text;
-  }
-  if (out->bitDepth != 8 || out->colourType != PNG_COLOR_TYPE_RGB) return;
-  png_bytepp rows = png_get_rows(png, info);
-  for (png_uint_32 y = 0; y < out->height; ++y)
-    for (png_uint_32 x = 0; x < out->width; ++x) {
-      const png_bytep p = rows[y] + 3 * x;
-      out->pixels.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-}
-
-bool ReadPagePng(const std::string &path, PagePng *out) {
-  FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool read = false;
-  if (info) {
-    if (setjmp(png_jmpbuf(png)) == 0) {
-      png_init_io(png, file);
-      png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-      TakePng(png, info, out);
-      read = true;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return read;
-}
 
 ::testing::AssertionResult PageShows(const char *name, const std::string &path, const char *picture) {
   PagePng page;
