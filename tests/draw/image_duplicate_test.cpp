@@ -220,6 +220,21 @@ TEST_F(ImageTest, CopiesOfPixmaps) {
   EXPECT_EQ(IRelease(drawn), kErrNone);
 }
 
+// A pixmap of its own bitmap copied by drawing it: the copy shows the same
+// pixels at the same bounds.
+TEST_F(ImageTest, APixmapCopiedByDrawingHasTheSamePixels) {
+  const Rect bounds{3, 7, 6, 11};  // 4 x 3, away from the origin
+  std::vector<uInt8> rows;
+  for (uInt8 i = 0; i < 12; ++i)
+    rows.insert(rows.end(), {0, uInt8(20 * i), uInt8(255 - 20 * i), uInt8(i % 2 ? 255 : 0)});
+  const ImageID source = PixmapOf(bounds, 32, rows, 16);
+  MakePort(Rect{100, 100, 140, 140});
+  const ImageID copy = Copy(source);
+  EXPECT_EQ(HostRows(copy, 32, bounds), rows);
+  EXPECT_EQ(IRelease(copy), kErrNone);
+  EXPECT_EQ(IRelease(source), kErrNone);
+}
+
 TEST_F(ImageTest, KindsThatAreNotCopied) {
   UHandle print = AZNewHClr(sizeof(PrintRecord));
   ImageID printer = 0;

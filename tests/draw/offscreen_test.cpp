@@ -188,4 +188,21 @@ TEST_F(OffscreenTest, AnUnmatchedCopyIsRefused) {
   EXPECT_EQ(PortImage(), window_image_);
 }
 
+// Without a rect no pixmap is made and the error says so, but the call
+// still counts: its ICopyOffscreen is taken as its match, not refused.
+TEST_F(OffscreenTest, NoRectIsAnErrorThatStillPairs) {
+  WClipState save{};
+  MgErr err = kErrNone;
+  (void)CaptureDebugOutput([&] { err = IDrawOffscreen(nullptr, &save); });
+  EXPECT_EQ(err, kErrArg);
+  EXPECT_EQ(PortImage(), window_image_);
+  const std::string output = CaptureDebugOutput([&] { ICopyOffscreen(&save, 1); });
+  EXPECT_EQ(output.find("without IDrawOffscreen"), std::string::npos) << output;
+  const Rect rect{0, 0, 2, 2};
+  EXPECT_EQ(IDrawOffscreen(&rect, &save), kErrNone);
+  EXPECT_EQ(IGetType(PortImage()), kPixmapImage);
+  ICopyOffscreen(&save, 0);
+  EXPECT_EQ(PortImage(), window_image_);
+}
+
 }  // namespace offscreen_test

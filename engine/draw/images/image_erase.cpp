@@ -11,12 +11,12 @@
 #include "zr/window_port.h"
 
 void IEraseImage(ImageID image) {
-  const ImageEntry *entry = IValidEntry(image);
+  const int32 kind = IValidEntry(image)->kind;
   Rect bounds{};
   (void)IGetRect(image, &bounds);
   WSetClipRect(&bounds, nullptr);
   DSelectNormPen(kImageWhite, kImageWhite);
-  if (entry->kind != kEMFImage) {
+  if (kind != kEMFImage) {
     DPaintRect(&bounds);
     return;
   }
