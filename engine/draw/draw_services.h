@@ -53,8 +53,9 @@ void PSClosePage(ImageID image);
 // previous, 2 the screen's (72 x 72), 3 the printer's; other values leave
 // the outputs.
 void DGetResolution(int32 *h, int32 *v, int32 which);
-// The image module's export mode (2: a panel image with transparency),
-// 0 at start.
+// The image module's export mode, 0 at start; kExportPanelImage while a
+// panel image with transparency is rendered.
+constexpr int32 kExportPanelImage = 2;
 int32 IGetExportMode(void);
 void ISetExportMode(int32 mode);
 // Fades the rect of the port toward the colour, each channel keeping
