@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,18 @@ class Rows {
   Rows(int32 width, int32 height, int32 rowLength, uInt8 fill = 0xEE)
       : width_(width), height_(height), rowLength_(rowLength), bytes_(size_t(rowLength) * size_t(height), kPad) {
     for (int32 y = 0; y < height; ++y)
-      for (int32 x = 0; x < width; ++x) At(x, y) = Pixel{fill, fill, fill, fill};
+      for (int32 x = 0; x < width; ++x) Set(x, y, Pixel{fill, fill, fill, fill});
   }
   // Pixel x of row y counted from the top, as the port shows it.
   uInt8 *Bytes(int32 x, int32 y) {
     return bytes_.data() + size_t(height_ - 1 - y) * size_t(rowLength_) + 4 * size_t(x);
   }
-  Pixel &At(int32 x, int32 y) { return *reinterpret_cast<Pixel *>(Bytes(x, y)); }
+  Pixel At(int32 x, int32 y) {
+    Pixel p;
+    std::memcpy(p.data(), Bytes(x, y), 4);
+    return p;
+  }
+  void Set(int32 x, int32 y, const Pixel &p) { std::memcpy(Bytes(x, y), p.data(), 4); }
   uInt8 *data() { return bytes_.data(); }
   int32 rowLength() const { return rowLength_; }
   bool PaddingKept() const {
@@ -55,7 +61,7 @@ class Rows {
   Quad AsQuad() { return Quad{At(0, 0), At(1, 0), At(0, 1), At(1, 1)}; }
   static Rows Of(const Quad &q, int32 rowLength) {
     Rows rows(2, 2, rowLength);
-    rows.At(0, 0) = q[0], rows.At(1, 0) = q[1], rows.At(0, 1) = q[2], rows.At(1, 1) = q[3];
+    rows.Set(0, 0, q[0]), rows.Set(1, 0, q[1]), rows.Set(0, 1, q[2]), rows.Set(1, 1, q[3]);
     return rows;
   }
 
@@ -273,7 +279,7 @@ TEST_F(MesaBufferTest, TheBufferGrowsToTheLargestWidthAndHeightAskedFor) {
                                  Pixel{100, 110, 120, 0xEE}}));
   // The masked put's mask buffer grows apart from it, and addresses the
   // same corner.
-  rows.At(1, 0)[3] = 0;
+  rows.Bytes(1, 0)[3] = 0;
   PaintQuad(7, 9, Colours{1, 2, 3, 4});
   ASSERT_EQ(IMesaBuffer(&rect, rows.data(), kPutMaskedMesaBuffer, rows.rowLength(), nullptr, nullptr), kErrNone);
   EXPECT_EQ(MesaMask().width, 2);
@@ -309,8 +315,8 @@ Rows FramedPart() {
   Rows rows(6, 6, 24);
   for (int32 y = 0; y < 6; ++y)
     for (int32 x = 0; x < 6; ++x)
-      rows.At(x, y) = x >= 1 && x < 5 && y >= 2 && y < 4 ? Pixel{0, 255, 0, 255} : Pixel{255, 0, 0, 255};
-  rows.At(2, 2) = Pixel{0, 0, 255, 255};  // column 2, row 3 from the bottom
+      rows.Set(x, y, x >= 1 && x < 5 && y >= 2 && y < 4 ? Pixel{0, 255, 0, 255} : Pixel{255, 0, 0, 255});
+  rows.Set(2, 2, Pixel{0, 0, 255, 255});  // column 2, row 3 from the bottom
   return rows;
 }
 
