@@ -14,7 +14,9 @@
 #include "draw/images/mesa_buffer_store.h"
 #include "manager/memory/memory_fault.h"
 #include "platform/metafile.h"
+#include "platform/printer.h"
 #include "tests/draw/image_fixture.h"
+#include "tests/platform/gdi/printer/printer_test_kit.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/text_picture.h"
 #include "zr/images.h"
@@ -502,24 +504,42 @@ TEST_F(MesaBufferTest, ASectionTooLargeToMakeIsAnError) {
   EXPECT_EQ(ReadQuad(0, 0), (Colours{0xFF0000, 0x0000FF, 0xC86432, 0x010203}));
 }
 
-// A recording port has no pixels to read: the rows receive a cleared
-// buffer, their alpha bytes kept.
-TEST_F(MesaBufferTest, AGetFromARecordingPortHandsOutBlack) {
-  const platform::HDC recorder = platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr);
-  ASSERT_NE(recorder, 0u);
-  HDCPortSave saved{};
-  DrawFuncTable *table = nullptr;
-  ASSERT_EQ(ISetupToHDC(uintptr_t(recorder), &saved, &table), 0);
-  Rows rows = Rows::Of(kRendered, 8);
-  const Rect rect = Device(0, 0, 2, 2);
-  MgErr result = -1;
-  const std::string log = CaptureDebugOutput(
-      [&] { result = IMesaBuffer(&rect, rows.data(), kGetMesaBuffer, rows.rowLength(), nullptr, nullptr); });
-  ASSERT_EQ(IRestoreFromHDC(&saved, &table), 0);
-  EXPECT_EQ(result, kErrNone);
-  EXPECT_NE(log.find("Failed the kGetMesaBuffer in IMesaBuffer!"), std::string::npos) << log;
-  EXPECT_EQ(rows.AsQuad(), (Quad{Pixel{0, 0, 0, 255}, Pixel{0, 0, 0, 255}, Pixel{0, 0, 0, 128}, Pixel{0, 0, 0, 0}}));
-  EXPECT_TRUE(platform::DeleteEnhMetaFile(platform::CloseEnhMetaFile(recorder)));
+// Ports without pixels to read: a recording port, whose blit fails, and a
+// printer, which is no raster display. The rows receive the cleared buffer,
+// not what the last put left in it, their alpha bytes kept.
+TEST_F(MesaBufferTest, AGetFromAPortWithoutPixelsHandsOutBlack) {
+  printer_test_kit::PrinterSetup printers;
+  printers.Configure("[Plain A4]\nFolder=@PAGES@\n");
+  const struct {
+    const char *what;
+    platform::HDC dc;
+    const char *message;
+  } ports[] = {
+      {"recording", platform::CreateEnhMetaFileA(0, nullptr, nullptr, nullptr),
+       "Failed the kGetMesaBuffer in IMesaBuffer!"},
+      {"printer", platform::CreateDCA("WINSPOOL", "Plain A4", nullptr, nullptr),
+       "Bad DeviceCaps for kGetMesaBuffer in IMesaBuffer!"},
+  };
+  for (const auto &port : ports) {
+    SCOPED_TRACE(port.what);
+    ASSERT_NE(port.dc, 0u);
+    Rows rows = Rows::Of(kRendered, 8);
+    const Rect onWindow = Device(0, 0, 2, 2);
+    ASSERT_EQ(IMesaBuffer(&onWindow, rows.data(), kPutMesaBuffer, rows.rowLength(), nullptr, nullptr), kErrNone);
+    HDCPortSave saved{};
+    DrawFuncTable *table = nullptr;
+    ASSERT_EQ(ISetupToHDC(uintptr_t(port.dc), &saved, &table), 0);
+    const Rect rect = Device(0, 0, 2, 2);
+    MgErr result = -1;
+    const std::string log = CaptureDebugOutput(
+        [&] { result = IMesaBuffer(&rect, rows.data(), kGetMesaBuffer, rows.rowLength(), nullptr, nullptr); });
+    ASSERT_EQ(IRestoreFromHDC(&saved, &table), 0);
+    EXPECT_EQ(result, kErrNone);
+    EXPECT_NE(log.find(port.message), std::string::npos) << log;
+    EXPECT_EQ(rows.AsQuad(), (Quad{Pixel{0, 0, 0, 255}, Pixel{0, 0, 0, 255}, Pixel{0, 0, 0, 128}, Pixel{0, 0, 0, 0}}));
+  }
+  EXPECT_TRUE(platform::DeleteEnhMetaFile(platform::CloseEnhMetaFile(ports[0].dc)));
+  EXPECT_TRUE(platform::DeleteDC(ports[1].dc));
 }
 
 // ---- Row copies --------------------------------------------------------------
