@@ -504,6 +504,24 @@ TEST_F(MesaBufferTest, ASectionTooLargeToMakeIsAnError) {
   EXPECT_EQ(ReadQuad(0, 0), (Colours{0xFF0000, 0x0000FF, 0xC86432, 0x010203}));
 }
 
+// Without the engine palette the context cannot be prepared: the error,
+// and nothing made is left behind.
+TEST_F(MesaBufferTest, AContextWithoutThePaletteIsAnError) {
+  const int dcs = platform::GdiLiveObjects(platform::OBJ_DC);
+  Rows rows = Rows::Of(kRendered, 8);
+  const Rect rect = Device(0, 0, 2, 2);
+  const uintptr_t palette = gDefaultWinPalette;
+  gDefaultWinPalette = 0;
+  MgErr result = -1;
+  const std::string log = CaptureDebugOutput(
+      [&] { result = IMesaBuffer(&rect, rows.data(), kPutMesaBuffer, rows.rowLength(), nullptr, nullptr); });
+  gDefaultWinPalette = palette;
+  EXPECT_EQ(result, kErrArg);
+  EXPECT_NE(log.find("Unable to set palette"), std::string::npos) << log;
+  EXPECT_EQ(MesaColour().dc, 0u);
+  EXPECT_EQ(platform::GdiLiveObjects(platform::OBJ_DC), dcs);
+}
+
 // Ports without pixels to read: a recording port, whose blit fails, and a
 // printer, which is no raster display. The rows receive the cleared buffer,
 // not what the last put left in it, their alpha bytes kept.
