@@ -1,7 +1,9 @@
 // Frame-shaped 3-D parts: only the border of the rendered rect carries
 // the part's shading, so only its four border strips travel through the
 // pixel buffer, and the inside, when the renderer asks, is painted in one
-// colour, that of the first pixel inside the insets.
+// colour: that of the pixel one column and one row in from the inside's
+// bottom-left corner (h inset + 1, v inset + 1, rows counted from the
+// bottom).
 //
 // The caller's rows are the rect's, 4 x width bytes each, bottom row
 // first. A strip's rows are addressed in them from the strip's own bottom
