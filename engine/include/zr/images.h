@@ -246,9 +246,10 @@ ZR_EXPORT MgErr IMesaBuffer(const Rect *rect, void *rows, int32 op, int32 rowLen
                             void *direct);
 // IMesaBuffer of rows 4 x width bytes long. A framed part (exchange flags
 // 1 or 2, insets below half the rect's sides, export mode not 2, op not 4)
-// sends only its border strips that need drawing; with flags 2 a put first
-// paints the inside in the colour of the rows' pixel (h inset + 1, v inset
-// + 1), rows counted from the bottom. 1 when that pixel lies past the rows.
+// sends only its border strips that need drawing; with flags 2 a put or a
+// masked put first paints the inside in the colour of the rows' pixel
+// (h inset + 1, v inset + 1), rows counted from the bottom: 1 when that
+// pixel lies past the rows.
 ZR_EXPORT MgErr IMesaBufferFramed(const Rect *rect, void *rows, int32 op, MesaExchange *exchange);
 // Direct access to the buffer is refused: 1.
 ZR_EXPORT MgErr IAcquireMesaBuffer(const Rect *rect, void *direct);
