@@ -24,7 +24,7 @@ void DSetClipRect(const Rect *rect) {
   gPort.clipRect = clip;
   // While a panel image with transparency is made, the clip is taken in
   // the context's device units.
-  if (IGetExportMode() == 2 && gPort.hdc) {
+  if (IGetExportMode() == kExportPanelImage && gPort.hdc) {
     const Rect window = DMapRectToOS(&clip);
     platform::POINT corners[2] = {{window.left, window.top}, {window.right, window.bottom}};
     (void)platform::LPtoDP(platform::HDC(gPort.hdc), corners, 2);

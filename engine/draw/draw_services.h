@@ -51,8 +51,9 @@ MgErr IRecord(int32 opcode, ...);
 // (its spool file emptied), IClose ends and delivers it.
 void PSOpenPage(ImageID image);
 void PSClosePage(ImageID image);
-// The image module's export mode (2: a panel image with transparency),
-// 0 at start.
+// The image module's export mode, 0 at start; kExportPanelImage while a
+// panel image with transparency is rendered.
+constexpr int32 kExportPanelImage = 2;
 int32 IGetExportMode(void);
 void ISetExportMode(int32 mode);
 // Fades the rect of the port toward the colour, each channel keeping

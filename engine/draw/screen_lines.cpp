@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "draw/draw_services.h"
 #include "draw/screen_pen.h"
 #include "draw/screen_primitives.h"
 
 namespace {
-constexpr int32 kExportPanelImage = 2;
-
 // The one step of the pixel's size in the direction from `from` to `to`
 // (down or right when they are equal).
 int32 Onward(int32 from, int32 to) { return to >= from ? 1 : -1; }

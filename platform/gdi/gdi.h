@@ -156,7 +156,8 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
-// Device capabilities (GetDeviceCaps).
+// Device capabilities (GetDeviceCaps). Every context here, screen, memory,
+// printer or recording, takes BitBlt.
 constexpr int TECHNOLOGY = 2;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
@@ -168,6 +169,7 @@ constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int SIZEPALETTE = 104;
 constexpr int DT_RASDISPLAY = 1;
+constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_PALETTE = 0x0100;
 
 // Objects.

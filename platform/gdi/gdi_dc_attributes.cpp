@@ -102,7 +102,7 @@ int GetDeviceCaps(HDC handle, int index) {
       const Palette *p = Find<Palette>(GetStockObject(DEFAULT_PALETTE));
       return p ? int(p->entries.size()) : 0;
     }
-    case RASTERCAPS: return palette ? RC_PALETTE : 0;
+    case RASTERCAPS: return RC_BITBLT | (palette ? RC_PALETTE : 0);
     case LOGPIXELSX:
     case LOGPIXELSY: return screen.dpi;
     case SIZEPALETTE: return palette ? 1 << dc->bitsPerPixel : 0;

@@ -266,7 +266,7 @@ void CopyColourMasked(ImageCopy &copy, HDC image, Surface &mask, const Rect &sou
   (void)platform::SetBkColor(cleared.dc(), kWhiteRef);
   (void)platform::BitBlt(cleared.dc(), 0, 0, width, height, mask.dc, source.left, source.top, kDestAndNotSource);
   copy.Pass(mask, kBlackRef, kWhiteRef, platform::SRCAND);
-  if (IGetExportMode() == 2) return;
+  if (IGetExportMode() == kExportPanelImage) return;
   DibPixels clearedDib;
   Surface clearedSurface{cleared.dc(), nullptr, Point{0, 0}};
   if (viaDib) {
@@ -332,7 +332,7 @@ void ICopyImage(platform::HBITMAP host, const Rect *source, const Rect *dest, DC
     copy.MaskBlt(memory.dc(), maskBitmap, RefOf(fore), RefOf(back));
     return;
   }
-  if (plain && !oneBit && IGetExportMode() != 2) {
+  if (plain && !oneBit && IGetExportMode() != kExportPanelImage) {
     copy.MaskBlt(memory.dc(), maskBitmap, kBlackRef, kWhiteRef);
     return;
   }

@@ -8,11 +8,13 @@
 #include "draw/images/image_entries.h"
 #include "draw/images/image_manager_steps.h"
 #include "draw/images/image_ports_internal.h"
+#include "draw/pen_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/metafile.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/memory.h"
+#include "zr/pens.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"
 

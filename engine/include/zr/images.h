@@ -204,6 +204,57 @@ ZR_EXPORT void MakeBayerMatrix(uInt8 *out, double scale);
 ZR_EXPORT void DColorsToGrays(const DColor *colours, uInt8 *out, int32 n);
 ZR_EXPORT void ColorSpecsToDColors(const ColorSpec *entries, int32 n, DColor *out);
 
+// Copies rows of 4-byte pixels: mode 3 as they are, mode 2 with bytes 0
+// and 2 of each pixel swapped (R, G, B, A to B, G, R, A and back). Other
+// modes copy nothing and are reported.
+ZR_EXPORT void CopyPixelRows(const void *source, int32 sourceStride, void *destination, int32 destinationStride,
+                             int32 rows, int32 pixels, int32 mode);
+
+// ---- Rendered 3-D pixels and the port --------------------------------------
+
+// Operations of IMesaBuffer on rows of 4-byte pixels R, G, B, A, bottom
+// row first, rowLength bytes apart.
+enum : int32 {
+  kPutMesaBuffer = 0,            // the rows onto the port
+  kGetMesaBuffer = 1,            // the port's pixels into the rows as R, G, B; the rows' alpha bytes stay
+  kPutMaskedMesaBuffer = 2,      // the pixels whose alpha is not 0 onto the port
+  kPutAlphaMesaBuffer = 3,       // the pixels blended onto the port by their alpha
+  kPutRawMesaBuffer = 5,         // the rows onto the port as they are (B, G, R, A)
+  kGetRawMesaBuffer = 6,         // the port's pixels into the rows as B, G, R, A
+  kReleaseDirectMesaBuffer = 7,  // direct access to the buffer: refused
+  kAcquireDirectMesaBuffer = 8,  // direct access to the buffer: refused
+};
+// What the 3-D renderer hands along with its pixels: a framed part's
+// insets and how it wants the frame drawn (flags 1: only the border
+// strips; 2: the border strips and the inside filled with one colour).
+// The two last words are the renderer's own and neither read nor written
+// here.
+struct MesaExchange {
+  uInt16 hInset;
+  uInt16 vInset;
+  int32 flags;
+  int32 renderer[2];
+};
+static_assert(__builtin_offsetof(MesaExchange, flags) == 4 && sizeof(MesaExchange) == 16);
+// Moves pixels between the rows and the port at the rect (engine
+// coordinates) through one shared 32-bit buffer that grows to the largest
+// rect asked for. An empty rect does nothing (0). Errors: 1 for a null
+// rect or rows, an operation refused, a palette or selection the buffer
+// cannot take; 2 when the buffer cannot be made. Failed blits are
+// reported and answer 0. exchange and direct are not read.
+ZR_EXPORT MgErr IMesaBuffer(const Rect *rect, void *rows, int32 op, int32 rowLength, MesaExchange *exchange,
+                            void *direct);
+// IMesaBuffer of rows 4 x width bytes long. A framed part (exchange flags
+// 1 or 2, insets below half the rect's sides, export mode not 2, op not 4)
+// sends only its border strips that need drawing; with flags 2 a put or a
+// masked put first paints the inside in the colour of the rows' pixel
+// (h inset + 1, v inset + 1), rows counted from the bottom: 1 when that
+// pixel lies past the rows.
+ZR_EXPORT MgErr IMesaBufferFramed(const Rect *rect, void *rows, int32 op, MesaExchange *exchange);
+// Direct access to the buffer is refused: 1.
+ZR_EXPORT MgErr IAcquireMesaBuffer(const Rect *rect, void *direct);
+ZR_EXPORT MgErr IReleaseMesaBuffer(const Rect *rect, void *direct);
+
 // ---- Bounds and hit testing ----------------------------------------------
 
 // The image's rectangle: 1, or 0 for a procedural picture (whose procedure

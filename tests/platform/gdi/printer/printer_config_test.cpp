@@ -44,7 +44,7 @@ TEST_F(PrinterConfigTest, DeviceCapsDescribeTheSheetAndItsPrintableArea) {
         {BITSPIXEL, 24},
         {PLANES, 1},
         {NUMCOLORS, -1},
-        {RASTERCAPS, 0}}},
+        {RASTERCAPS, RC_BITBLT}}},
       // Letter at 600 dpi without margins: 5100 x 6600 dots, 215.9 x 279.4 mm.
       {"letter",  // names compare without regard to case
        {{LOGPIXELSX, 600},
