@@ -5,6 +5,7 @@
 // made is deleted, so that the platform holds what it held before.
 #include <cstring>
 
+#include "draw/draw_services.h"
 #include "draw/pen_internal.h"
 #include "draw/point_buffer.h"
 #include "draw/screen_gray_out.h"
@@ -23,6 +24,7 @@ void NewStartupPen(int32 mask, const PenState &state) {
 }  // namespace
 
 MgErr DInitDrawMgr(void) {
+  DResetResolution();
   gPens = PenModule{};
   gPens.stockWhiteBrush = platform::GetStockObject(platform::WHITE_BRUSH);
   gPens.stockBlackPen = platform::GetStockObject(platform::BLACK_PEN);

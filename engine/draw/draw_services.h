@@ -51,6 +51,9 @@ MgErr IRecord(int32 opcode, ...);
 // (its spool file emptied), IClose ends and delivers it.
 void PSOpenPage(ImageID image);
 void PSClosePage(ImageID image);
+// Both drawing resolution pairs back to 0, as at start-up (the drawing
+// manager's start-up).
+void DResetResolution(void);
 // The image module's export mode, 0 at start; kExportPanelImage while a
 // panel image with transparency is rendered.
 constexpr int32 kExportPanelImage = 2;

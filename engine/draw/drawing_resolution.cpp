@@ -16,6 +16,8 @@ ResolutionPair gCurrentResolution, gPreviousResolution;
 constexpr int32 kScreenDpi = 72;
 }  // namespace
 
+void DResetResolution(void) { gCurrentResolution = gPreviousResolution = ResolutionPair{}; }
+
 MgErr DSetResolution(int32 v, int32 h) {
   if (gPort.recording) (void)IRecord(kOpSetResolution, v, h);
   if (v == 0 || h == 0) return kErrArg;

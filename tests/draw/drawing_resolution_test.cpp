@@ -33,15 +33,19 @@ class DrawingResolutionTest : public DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
+    ASSERT_EQ(DInitDrawMgr(), kErrNone);
     MakePort(kPlace);
   }
   void TearDown() override {
     SetPrinterResolution(0, 0);
+    WSetPort(0);
+    DDisposeDrawMgr();
     DrawTest::TearDown();
   }
 };
 
-// Runs first in its process: nothing has set a resolution yet.
+// The drawing manager has just started (the fixture's set-up): nothing has
+// set a resolution since.
 TEST_F(DrawingResolutionTest, RestoringRightAfterStartUpIsRefused) {
   Pair out{-1, -1};
   EXPECT_EQ(DRestoreResolution(&out.h, &out.v), 1);

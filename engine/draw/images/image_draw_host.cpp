@@ -8,10 +8,8 @@
 #include "zr/draw_port.h"
 
 namespace {
-// Message 10 asks a procedural picture whether a recording takes the
-// primitives it draws instead of one image record.
-constexpr int32 kProcImageRecordsPrimitives = 10;
-
+// Whether a procedural picture has a recording take the primitives it
+// draws instead of one image record.
 bool RecordsPrimitives(ImageID image) {
   if (IGetType(image) != kProcImage) return false;
   ProcImageParams block{};

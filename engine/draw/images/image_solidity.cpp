@@ -8,7 +8,6 @@
 // Other kinds than pixmaps are drawn through IDraw, which reaches the
 // drawing of the image kinds (IDrawHost); a metafile is then played
 // without its bitmap cache when the cache is rendering it.
-#include <cstring>
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
@@ -18,21 +17,12 @@
 #include "zr/memory.h"
 
 namespace {
-constexpr int32 kMsgSolid = 7, kMsgValue = 15;
-
 // A procedural image's answers: whether the solidity is settled (the
 // result then 0), *solid set.
 bool ProcAnswers(ImageID image, const Rect &rect, bool maskWanted, int32 *solid) {
-  ProcImageParams block{};
-  std::memcpy(&block.paramA, &rect.top, 4);     // top and left
-  std::memcpy(&block.paramB, &rect.bottom, 4);  // bottom and right
-  (void)IProcImageSend(image, kMsgSolid, &block);
-  *solid = block.answer;
-  if (block.answer2) *solid = 0;
+  if (IProcImageMsg7(image, solid, &rect)) *solid = 0;
   if (*solid || !maskWanted) return true;
-  ProcImageParams value{};
-  (void)IProcImageSend(image, kMsgValue, &value);
-  *solid = value.answer;
+  (void)IProcImageGetValue(image, solid);
   return *solid != 0;
 }
 

@@ -292,6 +292,7 @@ enum : int32 {
   kProcImageDraw = 1,
   kProcImageHit = 2,
   kProcImageBounds = 4,
+  kProcImageRecordsPrimitives = 10,  // answer not 0: a recording takes the primitives it draws
 };
 ZR_EXPORT MgErr ICreateProcImage(ProcImageProc proc, int32 data, ImageID *out);
 // Calls the procedure: 0, or 53 for image 0 and images that are not
