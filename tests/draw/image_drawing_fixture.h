@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/draw/image_fixture.h"
+#include "tests/support/emf_writer.h"
+#include "tests/support/engine_setup.h"
 #include "tests/support/text_picture.h"
 #include "zr/pens.h"
 
@@ -98,7 +100,36 @@ class ImageDrawTest : public image_fixture::ImageTest {
     return text_picture::MatchesPicture(name, pixels.data(), width, height, width, kLegend, picture);
   }
 
+  // A metafile image of the records, made for the port's window.
+  ImageID MetafileImage(const emf_writer::Bytes &bytes) {
+    const uintptr_t metafile = platform::SetEnhMetaFileBits(uInt32(bytes.size()), bytes.data());
+    EXPECT_NE(metafile, 0u);
+    ImageID image = 0;
+    EXPECT_EQ(ICreatePCMetaFile(window_, 0, metafile, &image, nullptr), kErrNone);
+    return image;
+  }
+  // A w x h metafile with the box painted in the colour (0x00BBGGRR).
+  ImageID PaintedMetafile(int w, int h, emf_writer::Rect box, uint32_t colour) {
+    emf_writer::EmfWriter writer = emf_writer::EmfWriter::ForPixels(w, h);
+    writer.CreatePen(1, platform::PS_SOLID, 1, colour);
+    writer.CreateBrush(2, platform::BS_SOLID, colour);
+    writer.SelectObject(1);
+    writer.SelectObject(2);
+    writer.Box(emf_writer::kRectangle, box);
+    return MetafileImage(writer.Finish());
+  }
+
   WindHandle window_ = 0;
+};
+
+// Image drawing with the memory manager's core started: metafiles are
+// rendered into pixmaps.
+class ManagedImageDrawTest : public ImageDrawTest {
+ protected:
+  void SetUp() override {
+    EnsureManagerCore();
+    ImageDrawTest::SetUp();
+  }
 };
 
 }  // namespace image_drawing_fixture

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/draw/image_fixture.h"
+#include "tests/draw/image_drawing_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/scratch_home.h"
 #include "zr/files.h"
@@ -18,14 +18,13 @@
 #include "zr/special_folders.h"
 
 namespace image_port_fixture {
-using image_fixture::ImageTest;
 
 inline void Paint(const Rect &rect, DColor colour) {
   DSelectNormPen(colour, colour);
   DPaintRect(&rect);
 }
 
-class ImagePortTest : public ImageTest {
+class ImagePortTest : public image_drawing_fixture::ManagedImageDrawTest {
  protected:
   void SetUp() override {
     char folder[] = "/tmp/zr-image-ports-XXXXXX";
@@ -34,15 +33,10 @@ class ImagePortTest : public ImageTest {
     home_.emplace(scratch_);
     EnsureManagerCore();
     ASSERT_EQ(SetUpLibraryFolders(nullptr), kErrNone);
-    ImageTest::SetUp();
-    UseScreenPalette(32);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    window_ = MakePort(Rect{100, 100, 200, 300});
+    ManagedImageDrawTest::SetUp();
   }
   void TearDown() override {
-    WSetPort(0);
-    DDisposeDrawMgr();
-    ImageTest::TearDown();
+    ManagedImageDrawTest::TearDown();
     EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
     home_.reset();
     std::filesystem::remove_all(scratch_);
@@ -80,7 +74,6 @@ class ImagePortTest : public ImageTest {
 
   std::string scratch_;
   std::optional<ScratchHome> home_;
-  WindHandle window_ = 0;
   ImagePortSave save_{};
 };
 

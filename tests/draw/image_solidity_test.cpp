@@ -11,7 +11,7 @@
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/metafile_cache.h"
-#include "tests/draw/image_fixture.h"
+#include "tests/draw/image_drawing_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -19,43 +19,8 @@
 #include "zr/pens.h"
 
 namespace {
-using image_fixture::ImageTest;
 
-class SolidityTest : public ImageTest {
- protected:
-  void SetUp() override {
-    EnsureManagerCore();
-    ImageTest::SetUp();
-    UseScreenPalette(32);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    window_ = MakePort(Rect{100, 100, 200, 300});
-  }
-  void TearDown() override {
-    WSetPort(0);
-    DDisposeDrawMgr();
-    ImageTest::TearDown();
-  }
-  // A metafile image of the bytes.
-  ImageID MetafileImage(const emf_writer::Bytes &bytes) {
-    const uintptr_t metafile = platform::SetEnhMetaFileBits(uInt32(bytes.size()), bytes.data());
-    EXPECT_NE(metafile, 0u);
-    ImageID image = 0;
-    EXPECT_EQ(ICreatePCMetaFile(window_, 0, metafile, &image, nullptr), kErrNone);
-    return image;
-  }
-  // A w x h metafile with the box painted in the colour (0x00BBGGRR).
-  ImageID Painted(int w, int h, emf_writer::Rect box, uint32_t colour) {
-    emf_writer::EmfWriter writer = emf_writer::EmfWriter::ForPixels(w, h);
-    writer.CreatePen(1, platform::PS_SOLID, 1, colour);
-    writer.CreateBrush(2, platform::BS_SOLID, colour);
-    writer.SelectObject(1);
-    writer.SelectObject(2);
-    writer.Box(emf_writer::kRectangle, box);
-    return MetafileImage(writer.Finish());
-  }
-
-  WindHandle window_ = 0;
-};
+using SolidityTest = image_drawing_fixture::ManagedImageDrawTest;
 
 // The bytes of a DS handle.
 std::vector<uInt8> HandleBytes(UHandle h) {
@@ -220,7 +185,7 @@ TEST_F(SolidityTest, AProcedurePaintingItsRectBlackIsSolidAfterOnePass) {
 }
 
 TEST_F(SolidityTest, ABlackRectanglePictureIsSolidAfterOnePass) {
-  const ImageID image = Painted(32, 8, {0, 0, 32, 8}, 0x000000);
+  const ImageID image = PaintedMetafile(32, 8, {0, 0, 32, 8}, 0x000000);
   const Rect rect{0, 0, 8, 32};
   int32 solid = 0;
   UHandle mask = nullptr;
@@ -254,7 +219,7 @@ TEST_F(SolidityTest, AnEmptyPictureIsNotSolidAndItsMaskIsClear) {
 TEST_F(SolidityTest, APictureCoveringPartOfItsRectGivesThatPartAsItsMask) {
   // Red, so that only the two passes together tell it: over white it is
   // not white, over black not black.
-  const ImageID image = Painted(32, 8, {0, 2, 12, 6}, 0x0000FF);
+  const ImageID image = PaintedMetafile(32, 8, {0, 2, 12, 6}, 0x0000FF);
   const Rect rect{0, 0, 8, 32};
   int32 solid = 1;
   UHandle mask = nullptr;

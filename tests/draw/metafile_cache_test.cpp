@@ -23,7 +23,9 @@ int CacheLiveBitmaps() { return platform::GdiLiveObjects(platform::OBJ_BITMAP); 
 MetaBitmapEntry CacheRendering(uintptr_t metafile, int16 size, bool withMask = false, int32 depth = 32) {
   const Rect rect{0, 0, size, size};
   ImageID mask = 0;
-  if (withMask) EXPECT_EQ(ICreatePixmap(0, &rect, 1, &mask, 0), kErrNone);
+  if (withMask) {
+    EXPECT_EQ(ICreatePixmap(0, &rect, 1, &mask, 0), kErrNone);
+  }
   return MetaBitmapEntry{metafile, platform::CreateBitmap(size, size, 1, 32, nullptr), mask, rect, depth, 1};
 }
 

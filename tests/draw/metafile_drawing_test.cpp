@@ -10,7 +10,7 @@
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_manager_steps.h"
 #include "draw/images/metafile_cache.h"
-#include "tests/draw/image_fixture.h"
+#include "tests/draw/image_drawing_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/engine_setup.h"
@@ -21,7 +21,6 @@
 #include "zr/window_port.h"
 
 namespace {
-using image_fixture::ImageTest;
 namespace ew = emf_writer;
 
 int DrawnLiveBitmaps() { return platform::GdiLiveObjects(platform::OBJ_BITMAP); }
@@ -34,41 +33,26 @@ std::vector<MetaBitmapEntry> RenderingsInUse() {
   return out;
 }
 
-class MetafileDrawTest : public ImageTest {
+class MetafileDrawTest : public image_drawing_fixture::ManagedImageDrawTest {
  protected:
-  void SetUp() override {
-    EnsureManagerCore();
-    ImageTest::SetUp();
-    UseScreenPalette(32);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    window_ = MakePort(Rect{100, 100, 200, 300});
-  }
   void TearDown() override {
     for (ImageID image : images_) EXPECT_EQ(IRelease(image), kErrNone);
     EXPECT_TRUE(RenderingsInUse().empty()) << "released metafiles leave no renderings";
-    WSetPort(0);
-    DDisposeDrawMgr();
-    ImageTest::TearDown();
+    ManagedImageDrawTest::TearDown();
   }
 
   // A metafile image of the bytes, released after the test.
   ImageID MetafileImage(const ew::Bytes &bytes) {
-    const uintptr_t metafile = platform::SetEnhMetaFileBits(uInt32(bytes.size()), bytes.data());
-    EXPECT_NE(metafile, 0u);
-    ImageID image = 0;
-    EXPECT_EQ(ICreatePCMetaFile(window_, 0, metafile, &image, nullptr), kErrNone);
+    const ImageID image = ManagedImageDrawTest::MetafileImage(bytes);
     images_.push_back(image);
     return image;
   }
-  // A w x h metafile painted all in the colour (0x00BBGGRR).
+  // A w x h metafile painted all in the colour (0x00BBGGRR), released
+  // after the test.
   ImageID Filled(int w, int h, uint32_t colour) {
-    ew::EmfWriter writer = ew::EmfWriter::ForPixels(w, h);
-    writer.CreatePen(1, platform::PS_SOLID, 1, colour);
-    writer.CreateBrush(2, platform::BS_SOLID, colour);
-    writer.SelectObject(1);
-    writer.SelectObject(2);
-    writer.Box(ew::kRectangle, {0, 0, w, h});
-    return MetafileImage(writer.Finish());
+    const ImageID image = PaintedMetafile(w, h, {0, 0, w, h}, colour);
+    images_.push_back(image);
+    return image;
   }
   // What the port shows in the engine rect, as 0x00RRGGBB pixels.
   static std::vector<uint32_t> Shown(const Rect &rect) {
@@ -81,7 +65,6 @@ class MetafileDrawTest : public ImageTest {
     return !pixels.empty();
   }
 
-  WindHandle window_ = 0;
   std::vector<ImageID> images_;
 };
 

@@ -49,10 +49,18 @@ class ProcImageSenderTest : public ImageTest {
   }
   // The words a sender may not touch but for those it names.
   static void ExpectUnusedZero(const ProcImageParams &b, bool rect, bool a, bool bWord, bool answer) {
-    if (!rect) EXPECT_EQ(b.rect, 0u);
-    if (!a) EXPECT_EQ(b.paramA, 0);
-    if (!bWord) EXPECT_EQ(b.paramB, 0);
-    if (!answer) EXPECT_EQ(b.answer, 0);
+    if (!rect) {
+      EXPECT_EQ(b.rect, 0u);
+    }
+    if (!a) {
+      EXPECT_EQ(b.paramA, 0);
+    }
+    if (!bWord) {
+      EXPECT_EQ(b.paramB, 0);
+    }
+    if (!answer) {
+      EXPECT_EQ(b.answer, 0);
+    }
   }
   ImageID image_ = 0;
 };
@@ -241,7 +249,9 @@ TEST_F(ProcImageSenderTest, ColoursFollowMessage18AndThePort) {
     EXPECT_EQ(IProcImageColors(c.procedural ? image_ : pixmap, &colours), kErrNone);
     gPort.bw = bw;
     EXPECT_EQ(gRecorded.calls, c.procedural ? 1 : 0);
-    if (c.procedural) EXPECT_EQ(gRecorded.message, 18);
+    if (c.procedural) {
+      EXPECT_EQ(gRecorded.message, 18);
+    }
     EXPECT_EQ(colours.fore, c.expected.fore);
     EXPECT_EQ(colours.back, c.expected.back);
     EXPECT_EQ(colours.foreBW, c.expected.foreBW);
