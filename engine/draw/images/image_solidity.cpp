@@ -82,8 +82,8 @@ MgErr DrawnSolidity(ImageID image, const Rect &rect, DColor fore, DColor back, D
       err = kErrArg;
       break;
     }
-    // Bits of 16 MB or more are drawn all the same: the system is taken to
-    // be Windows NT.
+    // Bits of 16 MB or more are drawn all the same: the platform makes
+    // bitmaps of any size.
     const int32 words = rowBytes / 2;
     if (words != width / 16 && words != width / 16 + 1) {
       DWarn("more than one extra word");
