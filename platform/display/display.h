@@ -2,7 +2,9 @@
 // desktop's composer fills is presented on it, and the user's input comes
 // from it. Which one is used is chosen by the environment variable
 // ZR_DISPLAY: "headless" (no screen: the frame is kept for capture and
-// input is injected) is the one there is; unset, it is the default.
+// input is injected) or "x11" (the desktop in one window of the X server
+// that DISPLAY names). Unset, X11 when DISPLAY is set and its server
+// answers, else headless.
 #pragma once
 
 #include <cstdint>

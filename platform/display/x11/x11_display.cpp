@@ -1,0 +1,410 @@
+#include "platform/display/x11/x11_display.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <errno.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/display/x11/x11_cursors.h"
+#include "platform/display/x11/x11_errors.h"
+#include "platform/display/x11/x11_frame_presenter.h"
+#include "platform/display/x11/x11_keys.h"
+#include "platform/locale/utf8_text.h"
+#include "platform/threads/os_thread.h"
+#include "platform/window/window.h"
+
+namespace platform {
+namespace {
+using x11::CursorShapes;
+using x11::FramePresenter;
+
+// What a thread other than the desktop's asked for, shown by the desktop's
+// thread when it next takes input.
+struct Requests {
+  bool frame = false;  // a new frame, to be shown whole
+  bool cursor = false;
+  uintptr_t cursorHandle = 0;
+  int bells = 0;
+};
+
+class X11Display final : public Display {
+ public:
+  // Takes the connection; null with the reason when it cannot show frames.
+  static std::unique_ptr<X11Display> Open(::Display *connection, std::string *error);
+  ~X11Display() override;
+
+  void Present(const FrameView &frame, const RECT *rects, int count) override;
+  int PollDescriptor() const override { return ready_; }
+  bool TakeInput(InputEvent *out) override;
+  void SetCursor(uintptr_t cursor) override;
+  void Bell(uint32_t type) override;
+
+ private:
+  X11Display(::Display *connection, ::Window window, int ready, int wake);
+  bool OnOwnThread() const { return OsThreadId() == owner_; }
+  void Wake();
+  void ShowRequests();
+  // Makes the window the frame's size.
+  void FitWindow(const FrameView &frame);
+  void ReadEvents();
+  void Translate(XEvent &event);
+  void TranslateKey(XKeyEvent &event);
+  void QueueExposure();
+  void Queue(const InputEvent &event) { input_.push_back(event); }
+  POINT ScreenPoint(int x, int y) const;
+
+  ::Display *const connection_;
+  const ::Window window_;
+  const int ready_;  // epoll over the connection and wake_
+  const int wake_;   // an eventfd, set while input or requests wait
+  const uint32_t owner_;
+  std::unique_ptr<FramePresenter> presenter_;
+  std::unique_ptr<CursorShapes> cursors_;
+  XIM inputMethod_ = nullptr;
+  XIC inputContext_ = nullptr;
+  Atom deleteWindow_ = 0;
+  int windowWidth_ = 0, windowHeight_ = 0;
+  std::deque<InputEvent> input_;  // the desktop's thread alone
+  std::vector<RECT> exposed_;     // screen rects, until the last of a series
+  std::set<unsigned> keysDown_;   // keycodes, to tell the server's repeats
+  POINT pointer_{0, 0};
+  mutable std::mutex lock_;  // over frame_ and requests_
+  FrameView frame_{nullptr, 0, 0, 0, {0, 0}};
+  Requests requests_;
+};
+
+constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | StructureNotifyMask;
+
+// The window's title: the program's name, as the window manager shows it.
+void SetTitle(::Display *connection, ::Window window) {
+  const char *name = program_invocation_short_name;
+  XStoreName(connection, window, name);
+  const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(connection, "_NET_WM_NAME", False);
+  XChangeProperty(connection, window, netName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(name),
+                  int(strlen(name)));
+}
+}  // namespace
+
+std::unique_ptr<X11Display> X11Display::Open(::Display *connection, std::string *error) {
+  const int screen = DefaultScreen(connection);
+  const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(connection, screen);
+  attributes.event_mask = kEventMask;
+  const ::Window window =
+      XCreateWindow(connection, RootWindow(connection, screen), 0, 0, unsigned(width), unsigned(height), 0, 24,
+                    InputOutput, DefaultVisual(connection, screen), CWBackPixel | CWEventMask, &attributes);
+  const int ready = epoll_create1(EPOLL_CLOEXEC);
+  const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  epoll_event watch{};
+  watch.events = EPOLLIN;
+  bool watched = ready >= 0 && wake >= 0;
+  if (watched) {
+    watch.data.fd = ConnectionNumber(connection);
+    watched = epoll_ctl(ready, EPOLL_CTL_ADD, watch.data.fd, &watch) == 0;
+  }
+  if (watched) {
+    watch.data.fd = wake;
+    watched = epoll_ctl(ready, EPOLL_CTL_ADD, wake, &watch) == 0;
+  }
+  if (!window || !watched) {
+    *error = "the X display's window or descriptors cannot be made";
+    if (ready >= 0) close(ready);
+    if (wake >= 0) close(wake);
+    if (window) XDestroyWindow(connection, window);
+    XCloseDisplay(connection);
+    return nullptr;
+  }
+  std::unique_ptr<X11Display> display(new X11Display(connection, window, ready, wake));
+  if (!display->presenter_->Usable(error)) return nullptr;
+  display->windowWidth_ = width;
+  display->windowHeight_ = height;
+  return display;
+}
+
+X11Display::X11Display(::Display *connection, ::Window window, int ready, int wake)
+    : connection_(connection),
+      window_(window),
+      ready_(ready),
+      wake_(wake),
+      owner_(OsThreadId()),
+      presenter_(new FramePresenter(connection, window, DefaultVisual(connection, DefaultScreen(connection)))),
+      cursors_(new CursorShapes(connection)) {
+  SetTitle(connection_, window_);
+  deleteWindow_ = XInternAtom(connection_, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(connection_, window_, &deleteWindow_, 1);
+  // The server reports a held key's repeats as presses alone, so that they
+  // can be told from new presses: the window layer repeats keys itself.
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(connection_, True, &detectable);
+  // Composed text comes through an input method of the X locale; without
+  // one, keys type what their keysyms say.
+  XSetLocaleModifiers("");
+  inputMethod_ = XOpenIM(connection_, nullptr, nullptr, nullptr);
+  if (inputMethod_) {
+    inputContext_ = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window_,
+                              XNFocusWindow, window_, nullptr);
+  }
+  long filtered = 0;
+  if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &filtered, nullptr))
+    XSelectInput(connection_, window_, kEventMask | filtered);
+  XMapWindow(connection_, window_);
+  XSync(connection_, False);
+}
+
+X11Display::~X11Display() {
+  if (inputContext_) XDestroyIC(inputContext_);
+  if (inputMethod_) XCloseIM(inputMethod_);
+  presenter_.reset();
+  cursors_.reset();
+  XDestroyWindow(connection_, window_);
+  XCloseDisplay(connection_);
+  close(ready_);
+  close(wake_);
+}
+
+POINT X11Display::ScreenPoint(int x, int y) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return POINT{x + frame_.origin.x, y + frame_.origin.y};
+}
+
+void X11Display::Wake() {
+  const uint64_t one = 1;
+  (void)!write(wake_, &one, sizeof one);
+}
+
+void X11Display::FitWindow(const FrameView &frame) {
+  if (frame.width == windowWidth_ && frame.height == windowHeight_) return;
+  if (frame.width <= 0 || frame.height <= 0) return;
+  windowWidth_ = frame.width;
+  windowHeight_ = frame.height;
+  XResizeWindow(connection_, window_, unsigned(frame.width), unsigned(frame.height));
+}
+
+void X11Display::Present(const FrameView &frame, const RECT *rects, int count) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    frame_ = frame;
+    if (!OnOwnThread()) {
+      requests_.frame = true;
+      Wake();
+      return;
+    }
+  }
+  FitWindow(frame);
+  presenter_->Present(frame, rects, count);
+  // Waiting for the server may have read events that the descriptor no
+  // longer shows.
+  if (XEventsQueued(connection_, QueuedAlready) > 0) Wake();
+}
+
+void X11Display::SetCursor(uintptr_t cursor) {
+  if (!OnOwnThread()) {
+    std::lock_guard<std::mutex> hold(lock_);
+    requests_.cursor = true;
+    requests_.cursorHandle = cursor;
+    Wake();
+    return;
+  }
+  cursors_->Show(window_, cursor);
+  XFlush(connection_);
+}
+
+void X11Display::Bell(uint32_t) {
+  if (!OnOwnThread()) {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++requests_.bells;
+    Wake();
+    return;
+  }
+  XBell(connection_, 0);
+  XFlush(connection_);
+}
+
+void X11Display::ShowRequests() {
+  Requests asked;
+  FrameView frame;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    asked = requests_;
+    requests_ = Requests{};
+    frame = frame_;
+  }
+  if (asked.frame) {
+    FitWindow(frame);
+    const RECT whole{frame.origin.x, frame.origin.y, frame.origin.x + frame.width, frame.origin.y + frame.height};
+    presenter_->Present(frame, &whole, 1);
+  }
+  if (asked.cursor) cursors_->Show(window_, asked.cursorHandle);
+  for (int i = 0; i < asked.bells; ++i) XBell(connection_, 0);
+  XFlush(connection_);
+}
+
+void X11Display::QueueExposure() {
+  if (exposed_.empty()) return;
+  FrameView frame;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    frame = frame_;
+  }
+  presenter_->Present(frame, exposed_.data(), int(exposed_.size()));
+  exposed_.clear();
+}
+
+void X11Display::TranslateKey(XKeyEvent &event) {
+  const bool down = event.type == KeyPress;
+  KeySym typed = NoSymbol;
+  std::string utf8;
+  if (down) {
+    char buffer[64];
+    Status status = XLookupNone;
+    int length = 0;
+    if (inputContext_) {
+      length = Xutf8LookupString(inputContext_, &event, buffer, int(sizeof buffer) - 1, &typed, &status);
+      if (status == XBufferOverflow) length = 0;
+      if (status == XLookupChars || status == XLookupBoth) utf8.assign(buffer, size_t(std::max(0, length)));
+    } else {
+      // Without an input method the keysym's Latin-1 text is what it types.
+      length = XLookupString(&event, buffer, int(sizeof buffer) - 1, &typed, nullptr);
+      for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(buffer[i]);
+        if (c < 0x80) {
+          utf8 += char(c);
+        } else {
+          utf8 += char(0xC0 | c >> 6);
+          utf8 += char(0x80 | (c & 0x3F));
+        }
+      }
+      status = XLookupBoth;
+    }
+    if (status == XLookupChars) {
+      // Text of no key: what the input method composed.
+      const std::u16string text = Utf8ToWide(utf8);
+      const POINT at = ScreenPoint(event.x, event.y);
+      Queue(InputEvent{
+          .kind = InputEvent::Kind::kKeyDown, .point = at, .virtualKey = VK_PACKET, .typed = true, .text = text});
+      Queue(InputEvent{.kind = InputEvent::Kind::kKeyUp, .point = at, .virtualKey = VK_PACKET});
+      return;
+    }
+  } else {
+    typed = XLookupKeysym(&event, 0);
+  }
+  const KeySym unshifted = XkbKeycodeToKeysym(connection_, KeyCode(event.keycode), 0, 0);
+  if (typed == NoSymbol) typed = unshifted;
+  const x11::KeyCodes key = x11::KeyFromX(event.keycode, unshifted, typed);
+  if (!key.virtualKey) return;
+  if (down) {
+    // A press of a key that is down already is the server's repeat.
+    if (!keysDown_.insert(event.keycode).second) return;
+  } else {
+    keysDown_.erase(event.keycode);
+  }
+  InputEvent e{.kind = down ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp,
+               .point = ScreenPoint(event.x, event.y),
+               .virtualKey = key.virtualKey,
+               .scanCode = key.scanCode,
+               .extended = key.extended};
+  if (down) {
+    e.typed = true;
+    e.text = Utf8ToWide(utf8);
+  }
+  Queue(e);
+}
+
+void X11Display::Translate(XEvent &event) {
+  if (XFilterEvent(&event, None)) return;
+  switch (event.type) {
+    case Expose: {
+      const POINT at = ScreenPoint(event.xexpose.x, event.xexpose.y);
+      exposed_.push_back(RECT{at.x, at.y, at.x + event.xexpose.width, at.y + event.xexpose.height});
+      if (event.xexpose.count == 0) QueueExposure();
+      return;
+    }
+    case MotionNotify:
+      pointer_ = ScreenPoint(event.xmotion.x, event.xmotion.y);
+      Queue(InputEvent{.kind = InputEvent::Kind::kPointerMove, .point = pointer_});
+      return;
+    case ButtonPress:
+    case ButtonRelease: {
+      pointer_ = ScreenPoint(event.xbutton.x, event.xbutton.y);
+      const bool down = event.type == ButtonPress;
+      switch (event.xbutton.button) {
+        case Button1:
+        case Button2:
+        case Button3: {
+          const InputEvent::Button button = event.xbutton.button == Button1   ? InputEvent::kLeft
+                                            : event.xbutton.button == Button2 ? InputEvent::kMiddle
+                                                                              : InputEvent::kRight;
+          Queue(InputEvent{.kind = down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp,
+                           .point = pointer_,
+                           .button = button});
+          return;
+        }
+        case Button4:
+        case Button5:
+          // A notch of the wheel is a press and a release; the press counts.
+          if (down)
+            Queue(InputEvent{.kind = InputEvent::Kind::kWheel,
+                             .point = pointer_,
+                             .wheelDelta = event.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA});
+          return;
+        default: return;
+      }
+    }
+    case KeyPress:
+    case KeyRelease: TranslateKey(event.xkey); return;
+    case MappingNotify:
+      if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&event.xmapping);
+      return;
+    default: return;
+  }
+}
+
+void X11Display::ReadEvents() {
+  while (XPending(connection_) > 0) {
+    XEvent event;
+    XNextEvent(connection_, &event);
+    Translate(event);
+  }
+}
+
+bool X11Display::TakeInput(InputEvent *out) {
+  uint64_t count;
+  (void)!read(wake_, &count, sizeof count);
+  ShowRequests();
+  ReadEvents();
+  if (input_.empty()) return false;
+  *out = input_.front();
+  input_.pop_front();
+  // The descriptor stays readable while input is left.
+  if (!input_.empty()) Wake();
+  return true;
+}
+}  // namespace platform
+
+namespace platform {
+std::unique_ptr<Display> OpenX11Display(const char *name, std::string *error) {
+  x11::InstallErrorHandler();
+  ::Display *connection = XOpenDisplay(name);
+  if (!connection) {
+    const char *shown = name ? name : std::getenv("DISPLAY");
+    *error = std::string("the X display \"") + (shown ? shown : "") + "\" does not answer";
+    return nullptr;
+  }
+  return X11Display::Open(connection, error);
+}
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/display/x11/x11_frame_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display/x11/x11_errors.h"
+
+namespace platform::x11 {
+namespace {
+// The server stores the image's bytes as our frame holds them.
+void MarkFrameByteOrder(XImage *image) {
+  image->byte_order = LSBFirst;
+  image->bitmap_bit_order = LSBFirst;
+}
+}  // namespace
+
+FramePresenter::FramePresenter(::Display *display, ::Window window, Visual *visual)
+    : display_(display), window_(window), visual_(visual) {
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+  trySharedMemory_ = XShmQueryExtension(display_);
+}
+
+FramePresenter::~FramePresenter() {
+  DropShared();
+  XFreeGC(display_, gc_);
+}
+
+bool FramePresenter::Usable(std::string *error) const {
+  int formats = 0;
+  XPixmapFormatValues *list = XListPixmapFormats(display_, &formats);
+  int bitsPerPixel = 0;
+  for (int i = 0; i < formats; ++i)
+    if (list[i].depth == 24) bitsPerPixel = list[i].bits_per_pixel;
+  if (list) XFree(list);
+  if (visual_->c_class != TrueColor || visual_->red_mask != 0xFF0000 || visual_->green_mask != 0xFF00 ||
+      visual_->blue_mask != 0xFF || bitsPerPixel != 32) {
+    *error = "the X display has no TrueColor visual of depth 24 at 32 bits a pixel";
+    return false;
+  }
+  return true;
+}
+
+void FramePresenter::DropShared() {
+  if (!shared_) return;
+  XShmDetach(display_, &segment_);
+  XSync(display_, False);
+  shared_->data = nullptr;
+  XDestroyImage(shared_);
+  shared_ = nullptr;
+  shmdt(segment_.shmaddr);
+  segment_ = XShmSegmentInfo{};
+}
+
+bool FramePresenter::EnsureShared(int width, int height) {
+  if (shared_ && shared_->width >= width && shared_->height >= height) return true;
+  DropShared();
+  if (!trySharedMemory_) return false;
+  XImage *image =
+      XShmCreateImage(display_, visual_, 24, ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
+  if (!image) {
+    trySharedMemory_ = false;
+    return false;
+  }
+  MarkFrameByteOrder(image);
+  const size_t bytes = size_t(image->bytes_per_line) * size_t(height);
+  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void *address = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
+  if (address == reinterpret_cast<void *>(-1)) {
+    if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    segment_ = XShmSegmentInfo{};
+    trySharedMemory_ = false;
+    return false;
+  }
+  segment_.shmaddr = image->data = static_cast<char *>(address);
+  segment_.readOnly = True;
+  // A server on another machine refuses the segment, and says so only in
+  // an error that comes after the attach.
+  ErrorTrap trap(display_);
+  XShmAttach(display_, &segment_);
+  const bool attached = !trap.Caught();
+  // Marked for removal now, so it goes when both sides have let it go,
+  // even when this process ends without detaching.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmdt(address);
+    segment_ = XShmSegmentInfo{};
+    trySharedMemory_ = false;
+    return false;
+  }
+  shared_ = image;
+  return true;
+}
+
+void FramePresenter::PutRect(const FrameView &frame, const RECT &screenRect) {
+  // Frame coordinates, clipped to the frame.
+  const int left = std::max(0, int(screenRect.left - frame.origin.x));
+  const int top = std::max(0, int(screenRect.top - frame.origin.y));
+  const int right = std::min(frame.width, int(screenRect.right - frame.origin.x));
+  const int bottom = std::min(frame.height, int(screenRect.bottom - frame.origin.y));
+  if (left >= right || top >= bottom) return;
+  const unsigned width = unsigned(right - left), height = unsigned(bottom - top);
+  if (shared_) {
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(left) * 4,
+                  frame.pixels + size_t(y) * size_t(frame.stride) + size_t(left), rowBytes);
+    XShmPutImage(display_, window_, gc_, shared_, left, top, left, top, width, height, False);
+    return;
+  }
+  // The frame itself is the image: XPutImage copies the rect into the
+  // request stream.
+  XImage image{};
+  image.width = frame.width;
+  image.height = frame.height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char *>(const_cast<uint32_t *>(frame.pixels));
+  image.bitmap_unit = 32;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = frame.stride * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = visual_->red_mask;
+  image.green_mask = visual_->green_mask;
+  image.blue_mask = visual_->blue_mask;
+  MarkFrameByteOrder(&image);
+  if (!XInitImage(&image)) return;
+  XPutImage(display_, window_, gc_, &image, left, top, left, top, width, height);
+}
+
+void FramePresenter::Present(const FrameView &frame, const RECT *rects, int count) {
+  if (!frame.pixels || count <= 0) return;
+  if (trySharedMemory_ || shared_) EnsureShared(frame.width, frame.height);
+  for (int i = 0; i < count; ++i) PutRect(frame, rects[i]);
+  XSync(display_, False);
+}
+}  // namespace platform::x11

@@ -1,0 +1,192 @@
+// Input from the X server: a second client moves the pointer, clicks,
+// turns the wheel and types with Shift and Control through XTEST, and the
+// window's procedure gets the messages that the same input injected into
+// the headless display gives.
+// GoogleTest comes before Xlib, whose macros (None) it would trip on.
+// clang-format off
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <chrono>
+#include <thread>
+
+#include "platform/window/desktop.h"
+#include "tests/platform/window/window_test_kit.h"
+#include "tests/platform/x11/x11_test_kit.h"
+#include "tests/support/desktop_kit.h"
+#include "tests/support/test_clock.h"
+
+namespace x11_input_test {
+using namespace platform;
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// One step of the user's input, as both displays take it.
+struct Step {
+  enum Kind { kMove, kButton, kWheelUp, kKey } kind;
+  int x = 0, y = 0;         // kMove
+  unsigned xButton = 0;     // kButton: 1 left, 3 right
+  bool down = false;        // kButton, kKey
+  KeySym keysym = 0;        // kKey
+  uint32_t virtualKey = 0;  // kKey
+  uint32_t scanCode = 0;    // kKey
+};
+
+Step Move(int x, int y) { return Step{Step::kMove, x, y}; }
+Step Press(unsigned button, bool down) { return Step{Step::kButton, 0, 0, button, down}; }
+Step Key(KeySym keysym, uint32_t virtualKey, uint32_t scanCode, bool down) {
+  return Step{Step::kKey, 0, 0, 0, down, keysym, virtualKey, scanCode};
+}
+
+const std::vector<Step> kScript = {
+    Move(30, 20),
+    Press(1, true),
+    Press(1, false),
+    Move(45, 33),
+    Press(3, true),
+    Press(3, false),
+    Step{Step::kWheelUp},
+    Key(XK_Shift_L, VK_SHIFT, 0x2A, true),
+    Key(XK_a, 'A', 0x1E, true),
+    Key(XK_a, 'A', 0x1E, false),
+    Key(XK_Shift_L, VK_SHIFT, 0x2A, false),
+    Key(XK_b, 'B', 0x30, true),
+    Key(XK_b, 'B', 0x30, false),
+    Key(XK_Control_L, VK_CONTROL, 0x1D, true),
+    Key(XK_c, 'C', 0x2E, true),
+    Key(XK_c, 'C', 0x2E, false),
+    Key(XK_Control_L, VK_CONTROL, 0x1D, false),
+};
+
+struct Received {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const Received &o) const { return message == o.message && wParam == o.wParam && lParam == o.lParam; }
+};
+
+void PrintTo(const Received &r, std::ostream *out) {
+  *out << "{0x" << std::hex << r.message << ", 0x" << r.wParam << ", 0x" << r.lParam << "}";
+}
+
+bool IsInput(UINT m) {
+  return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
+}
+
+class X11InputTest : public window_test::WindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer;
+    if (!server_->Start()) error_ = server_->Error();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void TearDown() override {
+    SetFocus(0);
+    WindowTest::TearDown();
+  }
+
+  HWND MakeTarget() {
+    const HWND h = Make(WS_POPUP | WS_VISIBLE, RECT{20, 10, 140, 100});
+    SetFocus(h);
+    return h;
+  }
+
+  // The input messages the window got since the log was cleared.
+  static std::vector<Received> ReceivedBy(HWND window) {
+    std::vector<Received> out;
+    for (const window_test::Seen &s : log().All())
+      if (s.hwnd == window && IsInput(s.message)) out.push_back(Received{s.message, s.wParam, s.lParam});
+    return out;
+  }
+
+  std::vector<Received> Injected() {
+    desktop_kit::TestDesktop desktop(kWidth, kHeight);
+    const HWND target = MakeTarget();
+    desktop.PumpUntilIdle(true);
+    log().Clear();
+    for (const Step &s : kScript) {
+      switch (s.kind) {
+        case Step::kMove: desktop.MovePointer(s.x, s.y); break;
+        case Step::kButton: desktop.Button(s.xButton == 1 ? InputEvent::kLeft : InputEvent::kRight, s.down); break;
+        case Step::kWheelUp: desktop.Wheel(WHEEL_DELTA); break;
+        case Step::kKey: desktop.Key(s.virtualKey, s.scanCode, s.down); break;
+      }
+      desktop.PumpUntilIdle(true);
+    }
+    std::vector<Received> got = ReceivedBy(target);
+    DestroyWindow(target);
+    made_.clear();
+    return got;
+  }
+
+  std::vector<Received> FromServer() {
+    x11_test::X11Desktop desktop(server_->DisplayName(), kWidth, kHeight);
+    if (!desktop.Opened()) return {};
+    const HWND target = MakeTarget();
+    x11_test::TestClient client(server_->DisplayName());
+    ::Display *x = client.Connection();
+    EXPECT_NE(x, nullptr);
+    if (!x) return {};
+    int event, error, major, minor;
+    EXPECT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+    XSetInputFocus(x, client.TopWindow(), RevertToPointerRoot, CurrentTime);
+    XSync(x, False);
+    Pump();
+    log().Clear();
+    for (const Step &s : kScript) {
+      switch (s.kind) {
+        case Step::kMove: XTestFakeMotionEvent(x, DefaultScreen(x), s.x, s.y, CurrentTime); break;
+        case Step::kButton: XTestFakeButtonEvent(x, s.xButton, s.down, CurrentTime); break;
+        case Step::kWheelUp:
+          XTestFakeButtonEvent(x, Button4, True, CurrentTime);
+          XTestFakeButtonEvent(x, Button4, False, CurrentTime);
+          break;
+        case Step::kKey: XTestFakeKeyEvent(x, XKeysymToKeycode(x, s.keysym), s.down, CurrentTime); break;
+      }
+      XSync(x, False);
+    }
+    const size_t expected = expected_;
+    // The server has it all; the engine reads it when its loop comes round.
+    for (int round = 0; round < 2000 && ReceivedBy(target).size() < expected; ++round) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Pump();
+    std::vector<Received> got = ReceivedBy(target);
+    DestroyWindow(target);
+    made_.clear();
+    return got;
+  }
+
+  static void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    ComposeDesktop();
+  }
+
+  static inline XvfbServer *server_ = nullptr;
+  static inline std::string error_;
+  size_t expected_ = 0;
+};
+
+TEST_F(X11InputTest, TheWindowGetsWhatInjectedInputGives) {
+  ASSERT_TRUE(error_.empty()) << error_;
+  // The clock stands still: no key repeats, and the messages' times agree.
+  TestClock clock(1000);
+  const std::vector<Received> injected = Injected();
+  // Both buttons, the wheel, three letters typed.
+  ASSERT_GE(injected.size(), 20u);
+  expected_ = injected.size();
+  EXPECT_EQ(FromServer(), injected);
+}
+}  // namespace x11_input_test
