@@ -17,7 +17,20 @@
 namespace platform {
 // One piece of the user's input, in screen coordinates.
 struct InputEvent {
-  enum class Kind : uint8_t { kPointerMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp };
+  // kFocusIn and kFocusOut: the display's screen took or lost the input
+  // focus of the user's system (the application comes to the front or goes
+  // to the back); kCloseRequest: the user asked to close it.
+  enum class Kind : uint8_t {
+    kPointerMove,
+    kButtonDown,
+    kButtonUp,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kFocusIn,
+    kFocusOut,
+    kCloseRequest
+  };
   enum Button : uint8_t { kLeft, kRight, kMiddle };
   Kind kind = Kind::kPointerMove;
   POINT point{0, 0};        // pointer events

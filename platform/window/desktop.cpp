@@ -191,6 +191,14 @@ bool ComposeDesktop() {
   return true;
 }
 
+namespace {
+std::atomic<HWND> gCloseWindow{0};
+}  // namespace
+
+void SetDesktopCloseWindow(HWND window) { gCloseWindow = window; }
+
+HWND window_detail::DesktopCloseWindow() { return gCloseWindow.load(); }
+
 bool MessageBeep(UINT type) {
   if (Display *display = DesktopDisplay()) display->Bell(type);
   return true;

@@ -167,6 +167,11 @@ void RouteInput(const InputEvent &e) {
     case InputEvent::Kind::kButtonDown:
     case InputEvent::Kind::kButtonUp:
     case InputEvent::Kind::kWheel: RoutePointer(e); return;
+    case InputEvent::Kind::kFocusIn:
+    case InputEvent::Kind::kFocusOut: SetApplicationActive(e.kind == InputEvent::Kind::kFocusIn); return;
+    case InputEvent::Kind::kCloseRequest:
+      if (const HWND target = DesktopCloseWindow()) PostMessage(target, WM_CLOSE, 0, 0);
+      return;
   }
 }
 }  // namespace platform

@@ -84,7 +84,7 @@ class X11Display final : public Display {
 };
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask;
+                            PointerMotionMask | StructureNotifyMask | FocusChangeMask;
 
 // The window's title: the program's name, as the window manager shows it.
 void SetTitle(::Display *connection, ::Window window) {
@@ -366,6 +366,19 @@ void X11Display::Translate(XEvent &event) {
     }
     case KeyPress:
     case KeyRelease: TranslateKey(event.xkey); return;
+    case FocusIn:
+    case FocusOut: {
+      // Focus that moves between the window and its children stays ours.
+      if (event.xfocus.detail == NotifyInferior) return;
+      const bool in = event.type == FocusIn;
+      if (inputContext_) (in ? XSetICFocus : XUnsetICFocus)(inputContext_);
+      Queue(InputEvent{.kind = in ? InputEvent::Kind::kFocusIn : InputEvent::Kind::kFocusOut, .point = pointer_});
+      return;
+    }
+    case ClientMessage:
+      if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == deleteWindow_)
+        Queue(InputEvent{.kind = InputEvent::Kind::kCloseRequest, .point = pointer_});
+      return;
     case MappingNotify:
       if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier)
         XRefreshKeyboardMapping(&event.xmapping);

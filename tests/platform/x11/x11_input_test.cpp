@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -154,15 +155,21 @@ class X11InputTest : public window_test::WindowTest {
     }
     const size_t expected = expected_;
     // The server has it all; the engine reads it when its loop comes round.
-    for (int round = 0; round < 2000 && ReceivedBy(target).size() < expected; ++round) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PumpUntil([&] { return ReceivedBy(target).size() >= expected; });
     Pump();
     std::vector<Received> got = ReceivedBy(target);
     DestroyWindow(target);
     made_.clear();
     return got;
+  }
+
+  // Pumps until the condition holds, or long after the server answered.
+  template <typename Condition>
+  static void PumpUntil(Condition condition) {
+    for (int round = 0; round < 2000 && !condition(); ++round) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   static void Pump() {
@@ -188,5 +195,71 @@ TEST_F(X11InputTest, TheWindowGetsWhatInjectedInputGives) {
   ASSERT_GE(injected.size(), 20u);
   expected_ = injected.size();
   EXPECT_EQ(FromServer(), injected);
+}
+}  // namespace x11_input_test
+
+namespace x11_input_test {
+// The application goes to the back when the X window loses the focus and
+// comes to the front when it takes it back; the window manager's close
+// request is posted to the desktop's close window as WM_CLOSE.
+TEST_F(X11InputTest, FocusActivatesTheApplicationAndCloseRequestsReachTheCloseWindow) {
+  ASSERT_TRUE(error_.empty()) << error_;
+  x11_test::X11Desktop desktop(server_->DisplayName(), kWidth, kHeight);
+  ASSERT_TRUE(desktop.Opened());
+  const HWND active = Make(WS_POPUP | WS_VISIBLE, RECT{10, 10, 50, 50});
+  const HWND closer = Make(WS_POPUP, RECT{0, 0, 1, 1});
+  SetActiveWindow(active);
+  SetDesktopCloseWindow(closer);
+  // As the engine's root window, the close window answers the request
+  // itself rather than being destroyed.
+  reaction() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT *answer) {
+    *answer = 0;
+    return m == WM_CLOSE;
+  };
+  x11_test::TestClient client(server_->DisplayName());
+  ::Display *x = client.Connection();
+  ASSERT_NE(x, nullptr);
+  const ::Window window = client.TopWindow();
+  XSetInputFocus(x, window, RevertToPointerRoot, CurrentTime);
+  XSync(x, False);
+  Pump();
+  log().Clear();
+
+  XSetInputFocus(x, DefaultRootWindow(x), RevertToPointerRoot, CurrentTime);
+  XSync(x, False);
+  PumpUntil([&] { return !log().MessagesOf(closer).empty(); });
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  XSetInputFocus(x, window, RevertToPointerRoot, CurrentTime);
+  XSync(x, False);
+  PumpUntil([&] { return GetActiveWindow() == active; });
+  EXPECT_EQ(GetActiveWindow(), active);
+
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  ASSERT_TRUE(XSendEvent(x, window, False, NoEventMask, &close));
+  XSync(x, False);
+  PumpUntil([&] {
+    const std::vector<UINT> got = log().MessagesOf(closer);
+    return std::find(got.begin(), got.end(), WM_CLOSE) != got.end();
+  });
+  SetDesktopCloseWindow(0);
+
+  // Each window heard of the application's going and coming once, in
+  // that order.
+  std::vector<WPARAM> closerApp;
+  for (const window_test::Seen &s : log().All())
+    if (s.hwnd == closer && s.message == WM_ACTIVATEAPP) closerApp.push_back(s.wParam);
+  EXPECT_EQ(closerApp, (std::vector<WPARAM>{0, 1}));
+  const std::vector<UINT> closerGot = log().MessagesOf(closer);
+  EXPECT_EQ(std::count(closerGot.begin(), closerGot.end(), WM_CLOSE), 1);
+  std::vector<WPARAM> activations;
+  for (const window_test::Seen &s : log().All())
+    if (s.hwnd == active && s.message == WM_ACTIVATE) activations.push_back(s.wParam);
+  EXPECT_EQ(activations, (std::vector<WPARAM>{WA_INACTIVE, WA_ACTIVE}));
 }
 }  // namespace x11_input_test
