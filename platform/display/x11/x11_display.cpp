@@ -11,8 +11,8 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/display/x11/x11_cursors.h"
@@ -58,7 +58,11 @@ class X11Display final : public Display {
   void FitWindow(const FrameView &frame);
   void ReadEvents();
   void Translate(XEvent &event);
-  void TranslateKey(XKeyEvent &event);
+  // With filtered, the input method took the press.
+  void TranslateKey(XKeyEvent &event, bool filtered);
+  // The text the press types; *keyless when it is text the input method
+  // composed, of no key.
+  std::string LookUpText(XKeyEvent &event, bool *keyless);
   void QueueExposure();
   void Queue(const InputEvent &event) { input_.push_back(event); }
   POINT ScreenPoint(int x, int y) const;
@@ -74,9 +78,9 @@ class X11Display final : public Display {
   XIC inputContext_ = nullptr;
   Atom deleteWindow_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
-  std::deque<InputEvent> input_;  // the desktop's thread alone
-  std::vector<RECT> exposed_;     // screen rects, until the last of a series
-  std::set<unsigned> keysDown_;   // keycodes, to tell the server's repeats
+  std::deque<InputEvent> input_;                // the desktop's thread alone
+  std::vector<RECT> exposed_;                   // screen rects, until the last of a series
+  std::map<unsigned, x11::KeyCodes> keysDown_;  // by keycode: what their presses reported
   POINT pointer_{0, 0};
   mutable std::mutex lock_;  // over frame_ and requests_
   FrameView frame_{nullptr, 0, 0, 0, {0, 0}};
@@ -264,68 +268,87 @@ void X11Display::QueueExposure() {
   exposed_.clear();
 }
 
-void X11Display::TranslateKey(XKeyEvent &event) {
-  const bool down = event.type == KeyPress;
-  KeySym typed = NoSymbol;
-  std::string utf8;
-  if (down) {
-    char buffer[64];
+std::string X11Display::LookUpText(XKeyEvent &event, bool *keyless) {
+  char buffer[64];
+  *keyless = false;
+  if (inputContext_) {
+    KeySym keysym = NoSymbol;
     Status status = XLookupNone;
-    int length = 0;
-    if (inputContext_) {
-      length = Xutf8LookupString(inputContext_, &event, buffer, int(sizeof buffer) - 1, &typed, &status);
-      if (status == XBufferOverflow) length = 0;
-      if (status == XLookupChars || status == XLookupBoth) utf8.assign(buffer, size_t(std::max(0, length)));
-    } else {
-      // Without an input method the keysym's Latin-1 text is what it types.
-      length = XLookupString(&event, buffer, int(sizeof buffer) - 1, &typed, nullptr);
-      for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(buffer[i]);
-        if (c < 0x80) {
-          utf8 += char(c);
-        } else {
-          utf8 += char(0xC0 | c >> 6);
-          utf8 += char(0x80 | (c & 0x3F));
-        }
-      }
-      status = XLookupBoth;
-    }
-    if (status == XLookupChars) {
-      // Text of no key: what the input method composed.
-      const std::u16string text = Utf8ToWide(utf8);
-      const POINT at = ScreenPoint(event.x, event.y);
-      Queue(InputEvent{
-          .kind = InputEvent::Kind::kKeyDown, .point = at, .virtualKey = VK_PACKET, .typed = true, .text = text});
-      Queue(InputEvent{.kind = InputEvent::Kind::kKeyUp, .point = at, .virtualKey = VK_PACKET});
-      return;
-    }
-  } else {
-    typed = XLookupKeysym(&event, 0);
+    const int length = Xutf8LookupString(inputContext_, &event, buffer, int(sizeof buffer), &keysym, &status);
+    // The input method hands over what it composed as a press of no key.
+    *keyless = event.keycode == 0;
+    if (status != XLookupChars && status != XLookupBoth) return std::string();
+    return std::string(buffer, size_t(std::max(0, length)));
   }
+  // Without an input method a key types its keysym's Latin-1 text.
+  const int length = XLookupString(&event, buffer, int(sizeof buffer), nullptr, nullptr);
+  std::string utf8;
+  for (int i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(buffer[i]);
+    if (c < 0x80) {
+      utf8 += char(c);
+    } else {
+      utf8 += char(0xC0 | c >> 6);
+      utf8 += char(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+void X11Display::TranslateKey(XKeyEvent &event, bool filtered) {
+  const POINT at = ScreenPoint(event.x, event.y);
+  if (event.type == KeyRelease) {
+    // The release is of the key its press reported, whatever the modifiers
+    // say now; a key whose press was not reported is not released either.
+    const auto found = keysDown_.find(event.keycode);
+    if (found == keysDown_.end()) return;
+    const x11::KeyCodes key = found->second;
+    keysDown_.erase(found);
+    Queue(InputEvent{.kind = InputEvent::Kind::kKeyUp,
+                     .point = at,
+                     .virtualKey = key.virtualKey,
+                     .scanCode = key.scanCode,
+                     .extended = key.extended});
+    return;
+  }
+  bool keyless = false;
+  // A press the input method took (a dead key, say) types nothing itself;
+  // one it took to end a composition has lost its keycode and is not
+  // reported, nor is its release.
+  const std::string utf8 = filtered ? std::string() : LookUpText(event, &keyless);
+  if (keyless) {
+    // Text of no key: what the input method composed.
+    Queue(InputEvent{.kind = InputEvent::Kind::kKeyDown,
+                     .point = at,
+                     .virtualKey = VK_PACKET,
+                     .typed = true,
+                     .text = Utf8ToWide(utf8)});
+    Queue(InputEvent{.kind = InputEvent::Kind::kKeyUp, .point = at, .virtualKey = VK_PACKET});
+    return;
+  }
+  KeySym typed = NoSymbol;
+  unsigned int consumed = 0;
+  XkbLookupKeySym(connection_, KeyCode(event.keycode), event.state, &consumed, &typed);
   const KeySym unshifted = XkbKeycodeToKeysym(connection_, KeyCode(event.keycode), 0, 0);
-  if (typed == NoSymbol) typed = unshifted;
   const x11::KeyCodes key = x11::KeyFromX(event.keycode, unshifted, typed);
   if (!key.virtualKey) return;
-  if (down) {
-    // A press of a key that is down already is the server's repeat.
-    if (!keysDown_.insert(event.keycode).second) return;
-  } else {
-    keysDown_.erase(event.keycode);
-  }
-  InputEvent e{.kind = down ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp,
-               .point = ScreenPoint(event.x, event.y),
-               .virtualKey = key.virtualKey,
-               .scanCode = key.scanCode,
-               .extended = key.extended};
-  if (down) {
-    e.typed = true;
-    e.text = Utf8ToWide(utf8);
-  }
-  Queue(e);
+  // A press of a key that is down already is the server's repeat: the
+  // window layer repeats held keys itself.
+  if (!keysDown_.emplace(event.keycode, key).second) return;
+  Queue(InputEvent{.kind = InputEvent::Kind::kKeyDown,
+                   .point = at,
+                   .virtualKey = key.virtualKey,
+                   .scanCode = key.scanCode,
+                   .extended = key.extended,
+                   .typed = true,
+                   .text = Utf8ToWide(utf8)});
 }
 
 void X11Display::Translate(XEvent &event) {
-  if (XFilterEvent(&event, None)) return;
+  if (XFilterEvent(&event, None)) {
+    if (event.type == KeyPress || event.type == KeyRelease) TranslateKey(event.xkey, true);
+    return;
+  }
   switch (event.type) {
     case Expose: {
       const POINT at = ScreenPoint(event.xexpose.x, event.xexpose.y);
@@ -365,7 +388,7 @@ void X11Display::Translate(XEvent &event) {
       }
     }
     case KeyPress:
-    case KeyRelease: TranslateKey(event.xkey); return;
+    case KeyRelease: TranslateKey(event.xkey, false); return;
     case FocusIn:
     case FocusOut: {
       // Focus that moves between the window and its children stays ours.

@@ -263,3 +263,63 @@ TEST_F(X11InputTest, FocusActivatesTheApplicationAndCloseRequestsReachTheCloseWi
   EXPECT_EQ(activations, (std::vector<WPARAM>{WA_INACTIVE, WA_ACTIVE}));
 }
 }  // namespace x11_input_test
+
+namespace x11_input_test {
+// A dead key and a letter compose one character through the input method:
+// the dead key types nothing, the composed text comes as its own key
+// (VK_PACKET), and every press reported is released.
+TEST_F(X11InputTest, TheInputMethodComposesTextOfADeadKey) {
+  ASSERT_TRUE(error_.empty()) << error_;
+  TestClock clock(1000);
+  x11_test::X11Desktop desktop(server_->DisplayName(), kWidth, kHeight);
+  ASSERT_TRUE(desktop.Opened());
+  const HWND target = MakeTarget();
+  x11_test::TestClient client(server_->DisplayName());
+  ::Display *x = client.Connection();
+  ASSERT_NE(x, nullptr);
+  XSetInputFocus(x, client.TopWindow(), RevertToPointerRoot, CurrentTime);
+  // A keycode without symbols becomes the dead acute accent.
+  int first = 0, last = 0, perCode = 0;
+  XDisplayKeycodes(x, &first, &last);
+  KeySym *map = XGetKeyboardMapping(x, KeyCode(first), last - first + 1, &perCode);
+  ASSERT_NE(map, nullptr);
+  int dead = 0;
+  for (int code = last; code >= first && !dead; --code)
+    if (map[size_t(code - first) * size_t(perCode)] == NoSymbol) dead = code;
+  XFree(map);
+  ASSERT_NE(dead, 0);
+  KeySym deadAcute = XK_dead_acute;
+  XChangeKeyboardMapping(x, dead, 1, &deadAcute, 1);
+  XSync(x, False);
+  Pump();
+  log().Clear();
+
+  const KeyCode e = XKeysymToKeycode(x, XK_e);
+  for (KeyCode code : {KeyCode(dead), e}) {
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+  }
+  XSync(x, False);
+  auto charsOf = [&] {
+    std::vector<WPARAM> out;
+    for (const window_test::Seen &s : log().All())
+      if (s.hwnd == target && s.message == WM_CHAR) out.push_back(s.wParam);
+    return out;
+  };
+  PumpUntil([&] { return !charsOf().empty(); });
+  Pump();
+  EXPECT_EQ(charsOf(), (std::vector<WPARAM>{0xE9}));  // é in the code page
+  std::vector<WPARAM> downs, ups;
+  for (const window_test::Seen &s : log().All()) {
+    if (s.hwnd == target && s.message == WM_KEYDOWN) downs.push_back(s.wParam);
+    if (s.hwnd == target && s.message == WM_KEYUP) ups.push_back(s.wParam);
+  }
+  std::sort(downs.begin(), downs.end());
+  std::sort(ups.begin(), ups.end());
+  EXPECT_EQ(downs, ups);
+  EXPECT_NE(std::find(downs.begin(), downs.end(), VK_PACKET), downs.end());
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(x, dead, 1, &none, 1);
+  XSync(x, False);
+}
+}  // namespace x11_input_test
