@@ -19,7 +19,8 @@ namespace platform {
 struct InputEvent {
   // kFocusIn and kFocusOut: the display's screen took or lost the input
   // focus of the user's system (the application comes to the front or goes
-  // to the back); kCloseRequest: the user asked to close it.
+  // to the back); kCloseRequest: the user asked to close it;
+  // kKeyboardChanged: the keyboard's map changed (another layout).
   enum class Kind : uint8_t {
     kPointerMove,
     kButtonDown,
@@ -29,7 +30,8 @@ struct InputEvent {
     kKeyUp,
     kFocusIn,
     kFocusOut,
-    kCloseRequest
+    kCloseRequest,
+    kKeyboardChanged
   };
   enum Button : uint8_t { kLeft, kRight, kMiddle };
   Kind kind = Kind::kPointerMove;
@@ -70,6 +72,12 @@ class Display {
   virtual bool TakeInput(InputEvent *out) = 0;
   virtual void SetCursor(uintptr_t cursor) = 0;
   virtual void Bell(uint32_t type) = 0;
+  // The key and shift state that type the character (UTF-16) on the
+  // display's keyboard, in VkKeyScanA's form (platform/window/window.h);
+  // -1 when no key types it. Any thread may ask. A display without a
+  // keyboard of its own answers kNoKeyboardMap: the US layout answers.
+  static constexpr int16_t kNoKeyboardMap = -2;
+  virtual int16_t KeyForCharacter(char16_t) const { return kNoKeyboardMap; }
 };
 
 // Opens the display that ZR_DISPLAY names; null with the reason in *error

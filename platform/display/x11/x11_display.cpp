@@ -18,6 +18,7 @@
 #include "platform/display/x11/x11_cursors.h"
 #include "platform/display/x11/x11_errors.h"
 #include "platform/display/x11/x11_frame_presenter.h"
+#include "platform/display/x11/x11_keyboard_map.h"
 #include "platform/display/x11/x11_keys.h"
 #include "platform/locale/utf8_text.h"
 #include "platform/threads/os_thread.h"
@@ -48,11 +49,14 @@ class X11Display final : public Display {
   bool TakeInput(InputEvent *out) override;
   void SetCursor(uintptr_t cursor) override;
   void Bell(uint32_t type) override;
+  int16_t KeyForCharacter(char16_t character) const override;
 
  private:
   X11Display(::Display *connection, ::Window window, int ready, int wake);
   bool OnOwnThread() const { return OsThreadId() == owner_; }
   void Wake();
+  // On the desktop's thread.
+  void ShowCursor(uintptr_t cursor);
   void ShowRequests();
   // Makes the window the frame's size.
   void FitWindow(const FrameView &frame);
@@ -82,9 +86,12 @@ class X11Display final : public Display {
   std::vector<RECT> exposed_;                   // screen rects, until the last of a series
   std::map<unsigned, x11::KeyCodes> keysDown_;  // by keycode: what their presses reported
   POINT pointer_{0, 0};
-  mutable std::mutex lock_;  // over frame_ and requests_
+  bool cursorShown_ = false;  // whether shownCursor_ is shown
+  uintptr_t shownCursor_ = 0;
+  mutable std::mutex lock_;  // over frame_, requests_ and keyboardMap_
   FrameView frame_{nullptr, 0, 0, 0, {0, 0}};
   Requests requests_;
+  std::map<char16_t, int16_t> keyboardMap_;
 };
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -165,6 +172,7 @@ X11Display::X11Display(::Display *connection, ::Window window, int ready, int wa
   long filtered = 0;
   if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &filtered, nullptr))
     XSelectInput(connection_, window_, kEventMask | filtered);
+  keyboardMap_ = x11::ReadKeyboardMap(connection_);
   XMapWindow(connection_, window_);
   XSync(connection_, False);
 }
@@ -215,6 +223,12 @@ void X11Display::Present(const FrameView &frame, const RECT *rects, int count) {
   if (XEventsQueued(connection_, QueuedAlready) > 0) Wake();
 }
 
+int16_t X11Display::KeyForCharacter(char16_t character) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto found = keyboardMap_.find(character);
+  return found == keyboardMap_.end() ? int16_t(-1) : found->second;
+}
+
 void X11Display::SetCursor(uintptr_t cursor) {
   if (!OnOwnThread()) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -223,8 +237,17 @@ void X11Display::SetCursor(uintptr_t cursor) {
     Wake();
     return;
   }
-  cursors_->Show(window_, cursor);
+  ShowCursor(cursor);
   XFlush(connection_);
+}
+
+void X11Display::ShowCursor(uintptr_t cursor) {
+  // The window layer tells of the cursor at every move of the pointer;
+  // the server hears only of changes.
+  if (cursorShown_ && shownCursor_ == cursor) return;
+  cursors_->Show(window_, cursor);
+  cursorShown_ = true;
+  shownCursor_ = cursor;
 }
 
 void X11Display::Bell(uint32_t) {
@@ -252,7 +275,7 @@ void X11Display::ShowRequests() {
     const RECT whole{frame.origin.x, frame.origin.y, frame.origin.x + frame.width, frame.origin.y + frame.height};
     presenter_->Present(frame, &whole, 1);
   }
-  if (asked.cursor) cursors_->Show(window_, asked.cursorHandle);
+  if (asked.cursor) ShowCursor(asked.cursorHandle);
   for (int i = 0; i < asked.bells; ++i) XBell(connection_, 0);
   XFlush(connection_);
 }
@@ -403,8 +426,15 @@ void X11Display::Translate(XEvent &event) {
         Queue(InputEvent{.kind = InputEvent::Kind::kCloseRequest, .point = pointer_});
       return;
     case MappingNotify:
-      if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier)
+      if (event.xmapping.request == MappingKeyboard || event.xmapping.request == MappingModifier) {
         XRefreshKeyboardMapping(&event.xmapping);
+        std::map<char16_t, int16_t> map = x11::ReadKeyboardMap(connection_);
+        {
+          std::lock_guard<std::mutex> hold(lock_);
+          keyboardMap_.swap(map);
+        }
+        Queue(InputEvent{.kind = InputEvent::Kind::kKeyboardChanged, .point = pointer_});
+      }
       return;
     default: return;
   }

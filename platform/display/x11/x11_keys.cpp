@@ -85,7 +85,21 @@ uint32_t VirtualKeyOf(KeySym keysym) {
   return 0;
 }
 
-bool OnKeypad(KeySym keysym) { return keysym >= XK_KP_Space && keysym <= XK_KP_Equal; }
+struct PlacedKey {
+  uint32_t scanCode;
+  uint32_t virtualKey;
+};
+
+// The keys of the main block that are not letters, named by their place
+// (as on a US keyboard) when their keysym names none: the digits of a
+// layout that types punctuation with them unshifted, say.
+constexpr PlacedKey kPlacedKeys[] = {
+    {0x02, '1'},          {0x03, '2'},         {0x04, '3'},      {0x05, '4'},          {0x06, '5'},
+    {0x07, '6'},          {0x08, '7'},         {0x09, '8'},      {0x0A, '9'},          {0x0B, '0'},
+    {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS}, {0x1A, VK_OEM_4}, {0x1B, VK_OEM_6},     {0x27, VK_OEM_1},
+    {0x28, VK_OEM_7},     {0x29, VK_OEM_3},    {0x2B, VK_OEM_5}, {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD},
+    {0x35, VK_OEM_2},
+};
 
 struct ExtendedKey {
   unsigned kernelKey;
@@ -121,6 +135,8 @@ constexpr unsigned kPauseKey = 119;
 constexpr uint32_t kPauseScanCode = 0x45;
 }  // namespace
 
+bool OnKeypad(KeySym keysym) { return keysym >= XK_KP_Space && keysym <= XK_KP_Equal; }
+
 KeyCodes KeyFromX(unsigned keycode, KeySym unshifted, KeySym typed) {
   KeyCodes key{VirtualKeyOf(OnKeypad(unshifted) ? typed : unshifted), 0, false};
   if (keycode < kEvdevOffset) return key;
@@ -136,6 +152,10 @@ KeyCodes KeyFromX(unsigned keycode, KeySym unshifted, KeySym typed) {
         key.extended = true;
       }
     }
+  }
+  if (!key.virtualKey && !key.extended) {
+    for (const PlacedKey &placed : kPlacedKeys)
+      if (placed.scanCode == key.scanCode) key.virtualKey = placed.virtualKey;
   }
   return key;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 namespace platform::x11 {
+// A key whose keysym names no virtual key (a layout's own letter, say) is
+// named by its place when it lies in the main block: the US key there.
 struct KeyCodes {
   uint32_t virtualKey;  // 0: the keysym names no key we report
   uint32_t scanCode;    // 0 when the keycode has none
@@ -20,4 +22,6 @@ struct KeyCodes {
 // level, `typed` the one the modifiers chose (they differ on the keypad,
 // which follows Num Lock).
 KeyCodes KeyFromX(unsigned keycode, KeySym unshifted, KeySym typed);
+// Whether the keysym is of the keypad.
+bool OnKeypad(KeySym keysym);
 }  // namespace platform::x11

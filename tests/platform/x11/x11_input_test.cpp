@@ -323,3 +323,45 @@ TEST_F(X11InputTest, TheInputMethodComposesTextOfADeadKey) {
   XSync(x, False);
 }
 }  // namespace x11_input_test
+
+namespace x11_input_test {
+// VkKeyScanA answers from the server's keyboard map, and a change of the
+// map is sent to the windows as WM_INPUTLANGCHANGE: a key of the digit 1
+// that types "é" unshifted and "1" shifted (as on some layouts) is still
+// the key VK "1", named by its place.
+TEST_F(X11InputTest, KeyScanFollowsTheServersKeyboardMap) {
+  ASSERT_TRUE(error_.empty()) << error_;
+  x11_test::X11Desktop desktop(server_->DisplayName(), kWidth, kHeight);
+  ASSERT_TRUE(desktop.Opened());
+  const HWND window = Make(WS_POPUP, RECT{0, 0, 8, 8});
+  x11_test::TestClient client(server_->DisplayName());
+  ::Display *x = client.Connection();
+  ASSERT_NE(x, nullptr);
+  const KeyCode one = XKeysymToKeycode(x, XK_1);
+  ASSERT_NE(one, 0);
+  const struct {
+    char character;
+    int16_t before, after;
+  } kCases[] = {
+      {'1', 0x0031, 0x0131}, {'!', 0x0131, -1}, {'\xE9', -1, 0x0031}, {'a', 0x0041, 0x0041}, {'A', 0x0141, 0x0141}};
+  for (const auto &c : kCases) EXPECT_EQ(VkKeyScanA(c.character), c.before) << c.character;
+
+  KeySym changed[2] = {XK_eacute, XK_1};
+  XChangeKeyboardMapping(x, one, 2, changed, 1);
+  XSync(x, False);
+  auto toldOfChange = [&] {
+    const std::vector<UINT> got = log().MessagesOf(window);
+    return std::find(got.begin(), got.end(), WM_INPUTLANGCHANGE) != got.end();
+  };
+  PumpUntil(toldOfChange);
+  EXPECT_TRUE(toldOfChange());
+  for (const auto &c : kCases) EXPECT_EQ(VkKeyScanA(c.character), c.after) << c.character;
+
+  KeySym original[2] = {XK_1, XK_exclam};
+  XChangeKeyboardMapping(x, one, 2, original, 1);
+  XSync(x, False);
+  log().Clear();
+  PumpUntil(toldOfChange);
+  EXPECT_EQ(VkKeyScanA('!'), 0x0131);
+}
+}  // namespace x11_input_test
