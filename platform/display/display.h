@@ -72,6 +72,9 @@ class Display {
   virtual bool TakeInput(InputEvent *out) = 0;
   virtual void SetCursor(uintptr_t cursor) = 0;
   virtual void Bell(uint32_t type) = 0;
+  // Brings the screen to the front of the user's system and gives it the
+  // input focus; a display of no screen has nothing to bring.
+  virtual void BringToFront() {}
   // The key and shift state that type the character (UTF-16) on the
   // display's keyboard, in VkKeyScanA's form (platform/window/window.h);
   // -1 when no key types it. Any thread may ask. A display without a

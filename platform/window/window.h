@@ -587,6 +587,10 @@ constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 // Answers the window active before; 0, and no change, for a stale one.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
+// Activates the window's top-level window and brings the desktop's screen
+// to the front of the user's system with its input focus (the X window
+// is raised and focused); false, changing nothing, for a stale window.
+bool SetForegroundWindow(HWND window);
 
 // Input. The desktop's display delivers pointer and key input (see
 // platform/window/desktop.h and platform/display/display.h).

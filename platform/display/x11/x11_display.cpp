@@ -36,6 +36,7 @@ struct Requests {
   bool cursor = false;
   uintptr_t cursorHandle = 0;
   int bells = 0;
+  bool toFront = false;
 };
 
 class X11Display final : public Display {
@@ -50,6 +51,7 @@ class X11Display final : public Display {
   void SetCursor(uintptr_t cursor) override;
   void Bell(uint32_t type) override;
   int16_t KeyForCharacter(char16_t character) const override;
+  void BringToFront() override;
 
  private:
   X11Display(::Display *connection, ::Window window, int ready, int wake);
@@ -241,6 +243,18 @@ void X11Display::SetCursor(uintptr_t cursor) {
   XFlush(connection_);
 }
 
+void X11Display::BringToFront() {
+  if (!OnOwnThread()) {
+    std::lock_guard<std::mutex> hold(lock_);
+    requests_.toFront = true;
+    Wake();
+    return;
+  }
+  XRaiseWindow(connection_, window_);
+  XSetInputFocus(connection_, window_, RevertToParent, CurrentTime);
+  XFlush(connection_);
+}
+
 void X11Display::ShowCursor(uintptr_t cursor) {
   // The window layer tells of the cursor at every move of the pointer;
   // the server hears only of changes.
@@ -277,6 +291,7 @@ void X11Display::ShowRequests() {
   }
   if (asked.cursor) ShowCursor(asked.cursorHandle);
   for (int i = 0; i < asked.bells; ++i) XBell(connection_, 0);
+  if (asked.toFront) BringToFront();
   XFlush(connection_);
 }
 

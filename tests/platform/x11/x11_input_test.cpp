@@ -365,3 +365,32 @@ TEST_F(X11InputTest, KeyScanFollowsTheServersKeyboardMap) {
   EXPECT_EQ(VkKeyScanA('!'), 0x0131);
 }
 }  // namespace x11_input_test
+
+namespace x11_input_test {
+// SetForegroundWindow activates the window and gives the X window the
+// server's input focus.
+TEST_F(X11InputTest, SetForegroundWindowFocusesTheXWindow) {
+  ASSERT_TRUE(error_.empty()) << error_;
+  x11_test::X11Desktop desktop(server_->DisplayName(), kWidth, kHeight);
+  ASSERT_TRUE(desktop.Opened());
+  const HWND window = Make(WS_POPUP | WS_VISIBLE, RECT{0, 0, 8, 8});
+  x11_test::TestClient client(server_->DisplayName());
+  ::Display *x = client.Connection();
+  ASSERT_NE(x, nullptr);
+  XSetInputFocus(x, DefaultRootWindow(x), RevertToPointerRoot, CurrentTime);
+  XSync(x, False);
+  auto focused = [&] {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus;
+  };
+  ASSERT_NE(focused(), client.TopWindow());
+  EXPECT_TRUE(SetForegroundWindow(window));
+  EXPECT_EQ(GetActiveWindow(), window);
+  PumpUntil([&] { return focused() == client.TopWindow(); });
+  EXPECT_EQ(focused(), client.TopWindow());
+  DestroyWindow(window);
+  EXPECT_FALSE(SetForegroundWindow(window));
+}
+}  // namespace x11_input_test
