@@ -112,6 +112,10 @@ void SetTitle(::Display *connection, ::Window window) {
 
 std::unique_ptr<X11Display> X11Display::Open(::Display *connection, std::string *error) {
   const int screen = DefaultScreen(connection);
+  if (!FramePresenter::TakesFrames(connection, screen, error)) {
+    XCloseDisplay(connection);
+    return nullptr;
+  }
   const int width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   const int height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   XSetWindowAttributes attributes{};
@@ -142,7 +146,6 @@ std::unique_ptr<X11Display> X11Display::Open(::Display *connection, std::string 
     return nullptr;
   }
   std::unique_ptr<X11Display> display(new X11Display(connection, window, ready, wake));
-  if (!display->presenter_->Usable(error)) return nullptr;
   display->windowWidth_ = width;
   display->windowHeight_ = height;
   return display;

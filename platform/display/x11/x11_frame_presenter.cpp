@@ -28,16 +28,17 @@ FramePresenter::~FramePresenter() {
   XFreeGC(display_, gc_);
 }
 
-bool FramePresenter::Usable(std::string *error) const {
+bool FramePresenter::TakesFrames(::Display *display, int screen, std::string *error) {
+  const Visual *visual = DefaultVisual(display, screen);
   int formats = 0;
-  XPixmapFormatValues *list = XListPixmapFormats(display_, &formats);
+  XPixmapFormatValues *list = XListPixmapFormats(display, &formats);
   int bitsPerPixel = 0;
   for (int i = 0; i < formats; ++i)
     if (list[i].depth == 24) bitsPerPixel = list[i].bits_per_pixel;
   if (list) XFree(list);
-  if (visual_->c_class != TrueColor || visual_->red_mask != 0xFF0000 || visual_->green_mask != 0xFF00 ||
-      visual_->blue_mask != 0xFF || bitsPerPixel != 32) {
-    *error = "the X display has no TrueColor visual of depth 24 at 32 bits a pixel";
+  if (DefaultDepth(display, screen) != 24 || visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF || bitsPerPixel != 32) {
+    *error = "the X display's screen is not TrueColor of depth 24 at 32 bits a pixel";
     return false;
   }
   return true;

@@ -22,9 +22,9 @@ class FramePresenter {
   FramePresenter(const FramePresenter &) = delete;
   FramePresenter &operator=(const FramePresenter &) = delete;
 
-  // Checks that the visual takes the frame's pixels as they are; false
-  // with the reason otherwise.
-  [[nodiscard]] bool Usable(std::string *error) const;
+  // Checks that the screen's visual takes the frame's pixels as they are;
+  // false with the reason otherwise.
+  [[nodiscard]] static bool TakesFrames(::Display *display, int screen, std::string *error);
   // Puts the rects (screen coordinates) of the frame into the window, whose
   // top-left pixel shows the frame's origin, and waits until the server
   // has them, so the next frame may be written and other clients see them.
