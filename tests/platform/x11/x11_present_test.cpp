@@ -1,11 +1,15 @@
 // The X11 display shows what the headless one captures: the same scene,
 // read back from the server, is the same bytes, whether the frame reaches
-// the server through shared memory or in the request stream.
+// the server through shared memory or in the request stream, and again
+// after part of it was covered and exposed.
 // GoogleTest comes before Xlib, whose macros (None) it would trip on.
 // clang-format off
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 // clang-format on
+
+#include <chrono>
+#include <thread>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/desktop.h"
@@ -91,6 +95,32 @@ class X11PresentTest : public window_test::WindowTest {
     EXPECT_EQ(attributes.width, kWidth);
     EXPECT_EQ(attributes.height, kHeight);
     const std::vector<uint32_t> shown = client.Read(window, kWidth, kHeight);
+    ExpectSame(shown, headless);
+    // Not a blank screen that both got wrong the same way.
+    EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), std::ptrdiff_t(shown.size()));
+
+    // A window of the test's own covers part of the engine's and goes: the
+    // server exposes what it covered, which the engine presents again.
+    ::Display *x = client.Connection();
+    XSetWindowAttributes coverAttributes{};
+    coverAttributes.override_redirect = True;
+    coverAttributes.background_pixel = WhitePixel(x, DefaultScreen(x));
+    const ::Window cover = XCreateWindow(x, DefaultRootWindow(x), 30, 20, 120, 80, 0, CopyFromParent, InputOutput,
+                                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &coverAttributes);
+    XMapRaised(x, cover);
+    XSync(x, False);
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+    std::vector<uint32_t> again = client.Read(window, kWidth, kHeight);
+    for (int round = 0; round < 2000 && again != headless; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Pump();
+      again = client.Read(window, kWidth, kHeight);
+    }
+    ExpectSame(again, headless);
+  }
+
+  static void ExpectSame(const std::vector<uint32_t> &shown, const std::vector<uint32_t> &headless) {
     ASSERT_EQ(shown.size(), headless.size());
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -98,8 +128,6 @@ class X11PresentTest : public window_test::WindowTest {
     }
     EXPECT_EQ(differing, 0u) << "first at (" << first % kWidth << ", " << first / kWidth << "): server 0x" << std::hex
                              << shown[first] << ", headless 0x" << headless[first];
-    // Not a blank screen that both got wrong the same way.
-    EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), std::ptrdiff_t(shown.size()));
   }
 };
 
