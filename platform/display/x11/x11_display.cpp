@@ -1,7 +1,6 @@
 #include "platform/display/x11/x11_display.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <errno.h>
