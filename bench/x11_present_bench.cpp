@@ -1,8 +1,8 @@
 // Presenting on the X11 display, in one run against an Xvfb of its own:
-// a full 1024 x 768 frame presented by the engine's X11 display (copied
-// into its shared segment, put and waited for), against XShmPutImage of
-// the same bytes from a segment of the benchmark's own, also waited for
-// (goal: within 1.3 times).
+// a full 1024 x 768 frame presented by the engine's X11 display from the
+// frame memory it gives the desktop (put and waited for), against
+// XShmPutImage of the same bytes from a segment of the benchmark's own,
+// also waited for (goal: within 1.3 times).
 // Xlib comes after the engine's headers, whose names its macros would trip.
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -46,8 +46,14 @@ void EnginePresent(benchmark::State &state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  std::shared_ptr<uint32_t> memory = display->FrameMemory(kWidth, kHeight);
+  if (!memory) {
+    state.SkipWithError("the X11 display gave no frame memory");
+    return;
+  }
   const std::vector<uint32_t> pixels = Frame();
-  const platform::FrameView frame{pixels.data(), kWidth, kHeight, kWidth, {0, 0}};
+  std::memcpy(memory.get(), pixels.data(), pixels.size() * 4);
+  const platform::FrameView frame{memory.get(), kWidth, kHeight, kWidth, {0, 0}};
   const platform::RECT whole{0, 0, kWidth, kHeight};
   for (auto _ : state) display->Present(frame, &whole, 1);
 }

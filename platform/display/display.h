@@ -72,6 +72,12 @@ class Display {
   virtual bool TakeInput(InputEvent *out) = 0;
   virtual void SetCursor(uintptr_t cursor) = 0;
   virtual void Bell(uint32_t type) = 0;
+  // Memory for a frame of width x height pixels, rows `width` apart,
+  // zero-filled, that the display presents without copying it (a segment
+  // the X server shares); null when it has none for the calling thread,
+  // and the frame is allocated as any other. The memory lives while the
+  // pointer does, also past the display.
+  virtual std::shared_ptr<uint32_t> FrameMemory(int, int) { return nullptr; }
   // Brings the screen to the front of the user's system and gives it the
   // input focus; a display of no screen has nothing to bring.
   virtual void BringToFront() {}

@@ -51,6 +51,7 @@ class X11Display final : public Display {
   void Bell(uint32_t type) override;
   int16_t KeyForCharacter(char16_t character) const override;
   void BringToFront() override;
+  std::shared_ptr<uint32_t> FrameMemory(int width, int height) override;
 
  private:
   X11Display(::Display *connection, ::Window window, int ready, int wake);
@@ -243,6 +244,12 @@ void X11Display::SetCursor(uintptr_t cursor) {
   }
   ShowCursor(cursor);
   XFlush(connection_);
+}
+
+std::shared_ptr<uint32_t> X11Display::FrameMemory(int width, int height) {
+  // Another thread's frame is allocated as any other and copied.
+  if (!OnOwnThread()) return nullptr;
+  return presenter_->FrameMemory(width, height);
 }
 
 void X11Display::BringToFront() {

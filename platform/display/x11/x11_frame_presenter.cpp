@@ -4,7 +4,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/display/x11/x11_errors.h"
 
@@ -24,7 +23,7 @@ FramePresenter::FramePresenter(::Display *display, ::Window window, Visual *visu
 }
 
 FramePresenter::~FramePresenter() {
-  DropShared();
+  DropFrameSegment();
   XFreeGC(display_, gc_);
 }
 
@@ -44,58 +43,84 @@ bool FramePresenter::TakesFrames(::Display *display, int screen, std::string *er
   return true;
 }
 
-void FramePresenter::DropShared() {
-  if (!shared_) return;
-  XShmDetach(display_, &segment_);
-  XSync(display_, False);
-  shared_->data = nullptr;
-  XDestroyImage(shared_);
-  shared_ = nullptr;
-  shmdt(segment_.shmaddr);
-  segment_ = XShmSegmentInfo{};
-}
-
-bool FramePresenter::EnsureShared(int width, int height) {
-  if (shared_ && shared_->width >= width && shared_->height >= height) return true;
-  DropShared();
+bool FramePresenter::Attach(int width, int height, XImage **out, XShmSegmentInfo *segment) {
   if (!trySharedMemory_) return false;
-  XImage *image =
-      XShmCreateImage(display_, visual_, 24, ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
+  *segment = XShmSegmentInfo{};
+  XImage *image = XShmCreateImage(display_, visual_, 24, ZPixmap, nullptr, segment, unsigned(width), unsigned(height));
   if (!image) {
     trySharedMemory_ = false;
     return false;
   }
   MarkFrameByteOrder(image);
   const size_t bytes = size_t(image->bytes_per_line) * size_t(height);
-  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  void *address = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
+  segment->shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void *address = segment->shmid >= 0 ? shmat(segment->shmid, nullptr, 0) : reinterpret_cast<void *>(-1);
   if (address == reinterpret_cast<void *>(-1)) {
-    if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (segment->shmid >= 0) shmctl(segment->shmid, IPC_RMID, nullptr);
     XDestroyImage(image);
-    segment_ = XShmSegmentInfo{};
+    *segment = XShmSegmentInfo{};
     trySharedMemory_ = false;
     return false;
   }
-  segment_.shmaddr = image->data = static_cast<char *>(address);
-  segment_.readOnly = True;
+  segment->shmaddr = image->data = static_cast<char *>(address);
+  segment->readOnly = True;
   // A server on another machine refuses the segment, and says so only in
   // an error that comes after the attach.
   ErrorTrap trap(display_);
-  XShmAttach(display_, &segment_);
+  XShmAttach(display_, segment);
   const bool attached = !trap.Caught();
   // Marked for removal now, so it goes when both sides have let it go,
   // even when this process ends without detaching.
-  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  shmctl(segment->shmid, IPC_RMID, nullptr);
   if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
     shmdt(address);
-    segment_ = XShmSegmentInfo{};
+    *segment = XShmSegmentInfo{};
     trySharedMemory_ = false;
     return false;
   }
-  shared_ = image;
+  *out = image;
   return true;
+}
+
+void FramePresenter::DropFrameSegment() {
+  if (!frameImage_) return;
+  // The server lets the segment go; this process's mapping goes with the
+  // last holder of the memory.
+  XShmDetach(display_, &frameSegment_);
+  XSync(display_, False);
+  frameImage_->data = nullptr;
+  XDestroyImage(frameImage_);
+  frameImage_ = nullptr;
+  frameSegment_ = XShmSegmentInfo{};
+  frameMemory_.reset();
+}
+
+std::shared_ptr<uint32_t> FramePresenter::FrameMemory(int width, int height) {
+  DropFrameSegment();
+  if (width <= 0 || height <= 0) return nullptr;
+  // The image keeps a pointer to its segment's record: the member's.
+  XImage *image = nullptr;
+  if (!Attach(width, height, &image, &frameSegment_)) return nullptr;
+  frameImage_ = image;
+  if (image->bytes_per_line != width * 4) {
+    // Rows padded past the frame's: not a frame's memory.
+    void *address = frameSegment_.shmaddr;
+    DropFrameSegment();
+    shmdt(address);
+    return nullptr;
+  }
+  std::shared_ptr<uint32_t> memory(reinterpret_cast<uint32_t *>(frameSegment_.shmaddr),
+                                   [](uint32_t *pixels) { shmdt(pixels); });
+  frameMemory_ = memory;
+  return memory;
+}
+
+bool FramePresenter::InFrameSegment(const FrameView &frame) const {
+  return frameImage_ && !frameMemory_.expired() &&
+         frame.pixels == reinterpret_cast<const uint32_t *>(frameImage_->data) && frame.width == frameImage_->width &&
+         frame.height == frameImage_->height && frame.stride == frame.width;
 }
 
 void FramePresenter::PutRect(const FrameView &frame, const RECT &screenRect) {
@@ -106,12 +131,8 @@ void FramePresenter::PutRect(const FrameView &frame, const RECT &screenRect) {
   const int bottom = std::min(frame.height, int(screenRect.bottom - frame.origin.y));
   if (left >= right || top >= bottom) return;
   const unsigned width = unsigned(right - left), height = unsigned(bottom - top);
-  if (shared_) {
-    const size_t rowBytes = size_t(width) * 4;
-    for (int y = top; y < bottom; ++y)
-      std::memcpy(shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(left) * 4,
-                  frame.pixels + size_t(y) * size_t(frame.stride) + size_t(left), rowBytes);
-    XShmPutImage(display_, window_, gc_, shared_, left, top, left, top, width, height, False);
+  if (InFrameSegment(frame)) {
+    XShmPutImage(display_, window_, gc_, frameImage_, left, top, left, top, width, height, False);
     return;
   }
   // The frame itself is the image: XPutImage copies the rect into the
@@ -136,7 +157,6 @@ void FramePresenter::PutRect(const FrameView &frame, const RECT &screenRect) {
 
 void FramePresenter::Present(const FrameView &frame, const RECT *rects, int count) {
   if (!frame.pixels || count <= 0) return;
-  if (trySharedMemory_ || shared_) EnsureShared(frame.width, frame.height);
   for (int i = 0; i < count; ++i) PutRect(frame, rects[i]);
   XSync(display_, False);
 }

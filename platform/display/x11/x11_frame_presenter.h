@@ -1,15 +1,18 @@
 // Puts rects of the desktop's frame into the X window. The frame's pixels
 // (0x00RRGGBB, least significant byte first: B, G, R, X) are what a
 // TrueColor visual of depth 24 and 32 bits a pixel takes as they are, so
-// nothing is converted. Through MIT-SHM the rects are copied into a
-// segment the server shares and put from there; when the server has no
-// such extension or refuses the segment (a display on another machine),
-// they go in the request stream with XPutImage, straight from the frame.
+// nothing is converted. The desktop's frame lies in a segment the
+// presenter shares with the server through MIT-SHM (FrameMemory), and its
+// rects are put from there without a copy. A frame elsewhere, or any
+// frame when the server has no such extension or refuses the segment (a
+// display on another machine), goes in the request stream with
+// XPutImage, straight from the frame.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/display/display.h"
@@ -29,13 +32,17 @@ class FramePresenter {
   // top-left pixel shows the frame's origin, and waits until the server
   // has them, so the next frame may be written and other clients see them.
   void Present(const FrameView &frame, const RECT *rects, int count);
-  bool UsesSharedMemory() const { return shared_ != nullptr; }
+  // A frame's memory in a segment the server shares; null when it will not
+  // share one.
+  std::shared_ptr<uint32_t> FrameMemory(int width, int height);
 
  private:
-  // A segment of at least width x height pixels, made when the frame
-  // outgrows the last one; false when the server will not share one.
-  bool EnsureShared(int width, int height);
-  void DropShared();
+  // A segment of width x height pixels attached to the server, its image
+  // in *image; false when the server will not share one.
+  bool Attach(int width, int height, XImage **image, XShmSegmentInfo *segment);
+  void DropFrameSegment();
+  // Whether the frame lies in the segment the server shares.
+  bool InFrameSegment(const FrameView &frame) const;
   void PutRect(const FrameView &frame, const RECT &r);
 
   ::Display *const display_;
@@ -43,7 +50,10 @@ class FramePresenter {
   Visual *const visual_;
   GC gc_;
   bool trySharedMemory_;
-  XImage *shared_ = nullptr;  // over segment_
-  XShmSegmentInfo segment_{};
+  XImage *frameImage_ = nullptr;  // over frameSegment_, which a frame lies in
+  XShmSegmentInfo frameSegment_{};
+  // The frame's hold on the segment: once it has let go, memory at the same
+  // address is another frame's.
+  std::weak_ptr<uint32_t> frameMemory_;
 };
 }  // namespace platform::x11
