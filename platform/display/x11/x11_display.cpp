@@ -247,7 +247,8 @@ void X11Display::SetCursor(uintptr_t cursor) {
 }
 
 std::shared_ptr<uint32_t> X11Display::FrameMemory(int width, int height) {
-  // Another thread's frame is allocated as any other and copied.
+  // Another thread's frame is allocated as any other and goes through
+  // the request stream.
   if (!OnOwnThread()) return nullptr;
   return presenter_->FrameMemory(width, height);
 }
