@@ -3,6 +3,7 @@
 // the window order, and it receives what other threads and drivers send
 // the main thread as window messages: the main loop's wakes, device
 // service requests, socket events and occurrence firings.
+#include "platform/window/desktop.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
@@ -184,6 +185,9 @@ MgErr WCreateRootOSWindow(void) {
   gRootOSWindow =
       WCreateClassWindow(exStyle, kFrameClass, title ? title : "", style, platform::RECT{0, -10000, 10, -9990}, 0);
   if (!gRootOSWindow) return kErrIO;
+  // The display's close request (the X window's close button) is the
+  // root window's to answer, as a quit request.
+  platform::SetDesktopCloseWindow(gRootOSWindow);
   if (exStyle & platform::WS_EX_TOOLWINDOW) (void)platform::ShowWindow(gRootOSWindow, platform::SW_SHOWNOACTIVATE);
   return kErrNone;
 }
@@ -194,6 +198,7 @@ void WDestroyRootOSWindow(void) {
   platform::MSG left;
   while (platform::PeekMessage(&left, gRootOSWindow, 0, 0, platform::PM_REMOVE)) {
   }
+  platform::SetDesktopCloseWindow(0);
   (void)platform::DestroyWindow(gRootOSWindow);
   gRootOSWindow = 0;
 }

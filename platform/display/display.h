@@ -2,7 +2,9 @@
 // desktop's composer fills is presented on it, and the user's input comes
 // from it. Which one is used is chosen by the environment variable
 // ZR_DISPLAY: "headless" (no screen: the frame is kept for capture and
-// input is injected) is the one there is; unset, it is the default.
+// input is injected) or "x11" (the desktop in one window of the X server
+// that DISPLAY names). Unset, X11 when DISPLAY is set and its server
+// answers, else headless.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,22 @@
 namespace platform {
 // One piece of the user's input, in screen coordinates.
 struct InputEvent {
-  enum class Kind : uint8_t { kPointerMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp };
+  // kFocusIn and kFocusOut: the display's screen took or lost the input
+  // focus of the user's system (the application comes to the front or goes
+  // to the back); kCloseRequest: the user asked to close it;
+  // kKeyboardChanged: the keyboard's map changed (another layout).
+  enum class Kind : uint8_t {
+    kPointerMove,
+    kButtonDown,
+    kButtonUp,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kFocusIn,
+    kFocusOut,
+    kCloseRequest,
+    kKeyboardChanged
+  };
   enum Button : uint8_t { kLeft, kRight, kMiddle };
   Kind kind = Kind::kPointerMove;
   POINT point{0, 0};        // pointer events
@@ -55,6 +72,21 @@ class Display {
   virtual bool TakeInput(InputEvent *out) = 0;
   virtual void SetCursor(uintptr_t cursor) = 0;
   virtual void Bell(uint32_t type) = 0;
+  // Memory for a frame of width x height pixels, rows `width` apart,
+  // zero-filled, that the display presents without copying it (a segment
+  // the X server shares); null when it has none for the calling thread,
+  // and the frame is allocated as any other. The memory lives while the
+  // pointer does, also past the display.
+  virtual std::shared_ptr<uint32_t> FrameMemory(int, int) { return nullptr; }
+  // Brings the screen to the front of the user's system and gives it the
+  // input focus; a display of no screen has nothing to bring.
+  virtual void BringToFront() {}
+  // The key and shift state that type the character (UTF-16) on the
+  // display's keyboard, in VkKeyScanA's form (platform/window/window.h);
+  // -1 when no key types it. Any thread may ask. A display without a
+  // keyboard of its own answers kNoKeyboardMap: the US layout answers.
+  static constexpr int16_t kNoKeyboardMap = -2;
+  virtual int16_t KeyForCharacter(char16_t) const { return kNoKeyboardMap; }
 };
 
 // Opens the display that ZR_DISPLAY names; null with the reason in *error

@@ -301,6 +301,9 @@ struct Surface {
   // A surface whose memory is read and written by a caller too: rows of
   // `width` pixels, bottom row first when `bottomUp`.
   static std::shared_ptr<Surface> MakeShared(int width, int height, bool bottomUp);
+  // A surface over memory of another's (zero-filled, rows of `width`
+  // pixels, top row first), which it keeps while it lives.
+  static std::shared_ptr<Surface> MakeOver(std::shared_ptr<uint32_t> pixels, int width, int height);
   ~Surface();
   uint32_t *Row(int y) { return pixels + ptrdiff_t(y) * stride; }
   // Records where drawing changed pixels: for a surface the desktop shows,
@@ -311,8 +314,9 @@ struct Surface {
     if (damage) damage->Add(box);
   }
   pixman_image_t *image = nullptr;
-  uint32_t *pixels = nullptr;  // row 0
-  void *memory = nullptr;      // the allocation
+  uint32_t *pixels = nullptr;         // row 0
+  void *memory = nullptr;             // the allocation, when the surface made it
+  std::shared_ptr<uint32_t> outside;  // the memory of another's it lies in
   int width = 0, height = 0, stride = 0, depth = 32;
   std::unique_ptr<SurfaceDamage> damage;  // null for surfaces nobody shows
   std::unique_ptr<MonoMemory> mono;       // one-bit sections

@@ -35,6 +35,20 @@ std::shared_ptr<Surface> Surface::MakeShared(int width, int height, bool bottomU
   return MakeRows(width, height, 32, bottomUp);
 }
 
+std::shared_ptr<Surface> Surface::MakeOver(std::shared_ptr<uint32_t> pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > kMaxSurfacePixels) return nullptr;
+  auto surface = std::make_shared<Surface>();
+  surface->pixels = pixels.get();
+  surface->outside = std::move(pixels);
+  surface->width = width;
+  surface->height = height;
+  surface->stride = width;
+  surface->image =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, surface->pixels, width * int(sizeof(uint32_t)));
+  if (!surface->image) return nullptr;
+  return surface;
+}
+
 Surface::~Surface() {
   if (image) pixman_image_unref(image);
   std::free(memory);

@@ -45,7 +45,14 @@ FrameView ViewOf(const Desktop &d) {
 // be composed. The display lets the old one go at once.
 bool MakeFrame(Desktop &d) {
   d.screen = MonitorBounds();
-  d.frame = Surface::Make(d.screen.right - d.screen.left, d.screen.bottom - d.screen.top, 32);
+  const int width = d.screen.right - d.screen.left, height = d.screen.bottom - d.screen.top;
+  // Memory the display presents without copying, when it has some.
+  std::shared_ptr<uint32_t> shown;
+  if (d.display && width > 0 && height > 0) {
+    d.frame.reset();
+    shown = d.display->FrameMemory(width, height);
+  }
+  d.frame = shown ? Surface::MakeOver(std::move(shown), width, height) : Surface::Make(width, height, 32);
   d.damage = Region(d.screen);
   DesktopChanged() = true;
   if (d.display) d.display->Present(ViewOf(d), nullptr, 0);
@@ -122,13 +129,11 @@ bool OpenDesktop(std::string *error) {
     *error = "a desktop is open already";
     return false;
   }
-  if (!MakeFrame(d)) {
-    *error = "no memory for the desktop's framebuffer";
-    return false;
-  }
   d.display = OpenDisplay(error);
-  if (!d.display) {
-    d.frame.reset();
+  if (!d.display) return false;
+  if (!MakeFrame(d)) {
+    d.display.reset();
+    *error = "no memory for the desktop's framebuffer";
     return false;
   }
   const int fd = d.display->PollDescriptor();
@@ -190,6 +195,14 @@ bool ComposeDesktop() {
   d.display->Present(ViewOf(d), rects.data(), count);
   return true;
 }
+
+namespace {
+std::atomic<HWND> gCloseWindow{0};
+}  // namespace
+
+void SetDesktopCloseWindow(HWND window) { gCloseWindow = window; }
+
+HWND window_detail::DesktopCloseWindow() { return gCloseWindow.load(); }
 
 bool MessageBeep(UINT type) {
   if (Display *display = DesktopDisplay()) display->Bell(type);

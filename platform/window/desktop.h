@@ -24,6 +24,10 @@ void CloseDesktop();
 Display *DesktopDisplay();
 // Composes what changed and presents it now; false when no desktop is open.
 bool ComposeDesktop();
+// The window that gets WM_CLOSE (posted) when the user asks the display to
+// close the desktop (the window manager's close button of the X window);
+// 0 for none, when the request is ignored.
+void SetDesktopCloseWindow(HWND window);
 // Routes one piece of input as the display's would be.
 void RouteInput(const InputEvent &event);
 }  // namespace platform

@@ -1,7 +1,10 @@
 // The US keyboard layout: what each key types with Shift, Caps Lock,
 // Control and Alt, and, the other way, which key and shift state type a
 // character. One table serves both ways, so a character that VkKeyScanA
-// names a key for is the one that key types.
+// names a key for is the one that key types. VkKeyScanA asks the display's
+// own keyboard first, when it has one.
+#include "platform/locale/utf8_text.h"
+#include "platform/window/desktop.h"
 #include "platform/window/window_input_internal.h"
 
 namespace platform {
@@ -90,8 +93,13 @@ std::u16string UsLayoutText(UINT key, const ShiftKeys &keys) {
 using namespace window_detail;
 
 int16_t VkKeyScanA(char character) {
+  if (character == 0) return -1;
+  if (const Display *display = DesktopDisplay()) {
+    const std::u16string wide = Utf8ToWide(CodePageToUtf8(std::string(1, character)));
+    const int16_t key = wide.size() == 1 ? display->KeyForCharacter(wide[0]) : int16_t(-1);
+    if (key != Display::kNoKeyboardMap) return key;
+  }
   const char16_t wanted = char16_t(uint8_t(character));
-  if (wanted == 0) return -1;
   // Fewer shift keys first: plain, Shift, Control, Shift and Control. The
   // keypad types nothing the main keyboard does not, and is left out.
   for (int state = 0; state < 4; ++state) {

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <atomic>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -57,14 +56,14 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_ACTIVATE = 0x0006;  // wParam: WA_ code; lParam: the other window
+constexpr UINT WM_ACTIVATE = 0x0006;   // wParam: WA_ code; lParam: the other window
 constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
 constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets it
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
-constexpr UINT WM_ACTIVATEAPP = 0x001C;    // wParam: activated; lParam: the other thread
+constexpr UINT WM_ACTIVATEAPP = 0x001C;  // wParam: activated; lParam: the other thread
 // Asks the window under the pointer for the cursor: wParam that window,
 // lParam the HT code (low word) and the pointer message (high word); the
 // answer is nonzero when a cursor was set (see platform/window/cursor.h).
@@ -588,6 +587,10 @@ constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 // Answers the window active before; 0, and no change, for a stale one.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
+// Activates the window's top-level window and brings the desktop's screen
+// to the front of the user's system with its input focus (the X window
+// is raised and focused); false, changing nothing, for a stale window.
+bool SetForegroundWindow(HWND window);
 
 // Input. The desktop's display delivers pointer and key input (see
 // platform/window/desktop.h and platform/display/display.h).
@@ -640,9 +643,10 @@ constexpr uint32_t kKeyRepeatDelay = 500;    // ms from the press to the first r
 constexpr uint32_t kKeyRepeatInterval = 33;  // ms between repeats, about 30 a second
 
 // Input messages beside those listed with the others.
-constexpr UINT WM_INPUTLANGCHANGE = 0x0051;  // never sent: the keyboard layout does not change
-constexpr UINT WM_SYSCHAR = 0x0106;          // as WM_CHAR, typed while Alt is down
-constexpr UINT WM_LBUTTONDBLCLK = 0x0203;    // never made (see above)
+// Sent to every top-level window when the display's keyboard map changes.
+constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
+constexpr UINT WM_SYSCHAR = 0x0106;        // as WM_CHAR, typed while Alt is down
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;  // never made (see above)
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;  // posted; see TrackMouseEvent
@@ -714,8 +718,9 @@ constexpr UINT VK_PACKET = 0xE7;
 // bit 0 toggled by each press.
 int16_t GetKeyState(int virtualKey);
 
-// The key and shift state that type the character on the US keyboard
-// layout, which is the layout here: the virtual key in the low byte and,
+// The key and shift state that type the character (in the engine's code
+// page) on the display's keyboard, or on the US keyboard layout when the
+// display has none of its own (headless): the virtual key in the low byte and,
 // in the high byte, 1 for Shift, 2 for Control (4 would be Alt, which no
 // character needs); -1 when no key types it. Fewer shift keys answer
 // before more; the keypad, which types nothing the main keyboard does not,

@@ -1,5 +1,6 @@
 // Activation: the one active top-level window, what changing it tells the
 // windows, and the activation a button press brings.
+#include "platform/window/desktop.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
@@ -7,6 +8,10 @@ namespace window_detail {
 namespace {
 // Under the window lock.
 HWND gActive = 0;
+// The application is in front; while it is not, the window that was
+// active when it went to the back.
+bool gApplicationActive = true;
+HWND gActiveBeforeDeactivation = 0;
 
 // Under the window lock: the top-level window the window lies in.
 HWND TopLevelHandle(HWND window) {
@@ -31,6 +36,39 @@ std::vector<HWND> TopLevelsOf(uint32_t thread) {
 
 void ForgetActiveWindow(HWND window) {
   if (gActive == window) gActive = 0;
+  if (gActiveBeforeDeactivation == window) gActiveBeforeDeactivation = 0;
+}
+
+void SetApplicationActive(bool active) {
+  HWND previous = 0, restored = 0;
+  std::vector<HWND> all;
+  {
+    std::lock_guard<std::mutex> hold(WindowLock());
+    if (gApplicationActive == active) return;
+    gApplicationActive = active;
+    if (active) {
+      restored = gActiveBeforeDeactivation;
+      gActiveBeforeDeactivation = 0;
+    } else {
+      previous = gActiveBeforeDeactivation = gActive;
+      gActive = 0;
+    }
+    all = TopLevelOrder();
+  }
+  if (previous) {
+    SendMessage(previous, WM_NCACTIVATE, 0, 0);
+    SendMessage(previous, WM_ACTIVATE, WA_INACTIVE, 0);
+  }
+  for (HWND h : all) SendMessage(h, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  if (!restored) return;
+  {
+    std::lock_guard<std::mutex> hold(WindowLock());
+    // Gone meanwhile, or another was activated since.
+    if (!FindWindow(restored) || gActive) return;
+    gActive = restored;
+  }
+  SendMessage(restored, WM_NCACTIVATE, 1, 0);
+  SendMessage(restored, WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
 bool ActivateOnPress(HWND target, int hit, UINT message) {
@@ -79,6 +117,13 @@ HWND SetActiveWindow(HWND window) {
     SendMessage(window, WM_ACTIVATE, WA_ACTIVE, LPARAM(previous));
   }
   return previous;
+}
+
+bool SetForegroundWindow(HWND window) {
+  if (!IsWindow(window)) return false;
+  SetActiveWindow(window);
+  if (Display *display = DesktopDisplay()) display->BringToFront();
+  return true;
 }
 
 HWND GetActiveWindow() {

@@ -167,6 +167,20 @@ void RouteInput(const InputEvent &e) {
     case InputEvent::Kind::kButtonDown:
     case InputEvent::Kind::kButtonUp:
     case InputEvent::Kind::kWheel: RoutePointer(e); return;
+    case InputEvent::Kind::kFocusIn:
+    case InputEvent::Kind::kFocusOut: SetApplicationActive(e.kind == InputEvent::Kind::kFocusIn); return;
+    case InputEvent::Kind::kKeyboardChanged: {
+      std::vector<HWND> all;
+      {
+        std::lock_guard<std::mutex> hold(WindowLock());
+        all = TopLevelOrder();
+      }
+      for (HWND h : all) SendMessage(h, WM_INPUTLANGCHANGE, 0, 0);
+      return;
+    }
+    case InputEvent::Kind::kCloseRequest:
+      if (const HWND target = DesktopCloseWindow()) PostMessage(target, WM_CLOSE, 0, 0);
+      return;
   }
 }
 }  // namespace platform

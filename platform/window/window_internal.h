@@ -312,6 +312,14 @@ struct Layer {
 void ComposeLayers(gdi_detail::Surface &frame, POINT origin, const gdi_detail::Region &dirty,
                    const std::vector<Layer> &layers);
 
+// The application comes to the front or goes to the back as a whole: the
+// active window is deactivated and remembered, and every top-level window
+// gets WM_ACTIVATEAPP; coming back, the remembered window is active again.
+// Nothing happens when the application is already so.
+void SetApplicationActive(bool active);
+// The window that the display's close request goes to; 0 for none.
+HWND DesktopCloseWindow();
+
 // Under the window lock: a window that goes loses the activation.
 void ForgetActiveWindow(HWND window);
 // Under the window lock: a window that goes loses the capture and the

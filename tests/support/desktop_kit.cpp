@@ -3,6 +3,7 @@
 #include "platform/locale/utf8_text.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window_internal.h"
+#include "tests/support/env_overrides.h"
 
 namespace desktop_kit {
 using namespace platform;
@@ -29,7 +30,11 @@ TestDesktop::TestDesktop(int width, int height) {
   const MonitorConfig monitor{{0, 0, width, height}, {0, 0, width, height}, 32, 96};
   EXPECT_TRUE(SetMonitors(&monitor, 1));
   std::string error;
-  EXPECT_TRUE(OpenDesktop(&error)) << error;
+  {
+    EnvOverrides env;
+    env.Set("ZR_DISPLAY", std::string("headless"));
+    EXPECT_TRUE(OpenDesktop(&error)) << error;
+  }
   display_ = dynamic_cast<HeadlessDisplay *>(DesktopDisplay());
   if (!display_) ADD_FAILURE() << "the desktop's display is not the headless one";
 }
@@ -97,9 +102,8 @@ void TestDesktop::MovePointer(int x, int y) {
 }
 
 void TestDesktop::Button(InputEvent::Button button, bool down) {
-  Inject(InputEvent{.kind = down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp,
-                    .point = pointer_,
-                    .button = button});
+  Inject(InputEvent{
+      .kind = down ? InputEvent::Kind::kButtonDown : InputEvent::Kind::kButtonUp, .point = pointer_, .button = button});
 }
 
 void TestDesktop::Wheel(int delta) {

@@ -32,7 +32,8 @@ struct Capture {
 class TestDesktop {
  public:
   // Declares one monitor of that size at the origin and opens the desktop
-  // on the headless display; a failure to open fails the test.
+  // on the headless display, whatever DISPLAY says; a failure to open fails
+  // the test.
   TestDesktop(int width, int height);
   // Closes the desktop and puts the default monitor back.
   ~TestDesktop();

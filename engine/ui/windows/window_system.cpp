@@ -18,10 +18,11 @@ namespace {
 // The window system opened the desktop (another owner may have).
 bool gOwnsDesktop;
 
-// The engine's windows are shown on the display that ZR_DISPLAY names;
-// without it they are drawn but shown nowhere.
+// The engine's windows are shown on the display that ZR_DISPLAY names, or
+// on the X server of DISPLAY; without either they are drawn but shown
+// nowhere.
 void OpenDesktopUnlessOpen() {
-  if (platform::DesktopDisplay() || !std::getenv("ZR_DISPLAY")) return;
+  if (platform::DesktopDisplay() || (!std::getenv("ZR_DISPLAY") && !std::getenv("DISPLAY"))) return;
   std::string error;
   gOwnsDesktop = platform::OpenDesktop(&error);
   if (!gOwnsDesktop) DWarn("no desktop: %s", error.c_str());
