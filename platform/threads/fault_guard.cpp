@@ -111,4 +111,12 @@ int RunGuarded(void (*body)(void *), void *argument) {
 }
 
 bool InsideGuardedCall() { return tInnermost != nullptr; }
+
+void PassFaultsToDefaultAction() {
+  InstallHandlers();
+  for (struct sigaction &previous : gPrevious) {
+    previous = {};
+    previous.sa_handler = SIG_DFL;
+  }
+}
 }  // namespace platform

@@ -16,4 +16,9 @@ namespace platform {
 [[nodiscard]] int RunGuarded(void (*body)(void *), void *argument);
 // Whether the calling thread is inside a guarded call.
 bool InsideGuardedCall();
+// From now on a fault outside every guarded call takes the default action
+// instead of the handler that was there before the guard. For tests whose
+// forked child must die of a fault: a sanitizer's report there can wait
+// forever on a lock that another thread of the parent held at the fork.
+void PassFaultsToDefaultAction();
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/process/debugger.h"
+#include "platform/threads/fault_guard.h"
 #include "tests/exec/exec_fixture.h"
 #include "ui/ui_internal.h"
 #include "zr/clump_cleanup.h"
@@ -144,7 +145,12 @@ TEST_F(ExtFuncGuardTest, AFaultWithCatchingOffEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "fast");
   Begin("0");
   ExtFuncWrapper nullWrite = Wrapper("WrapNullWrite");
-  EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
+  EXPECT_DEATH(
+      {
+        platform::PassFaultsToDefaultAction();
+        (void)GuardedCall(nullWrite, ds.bytes, element);
+      },
+      "");
 }
 
 // The setting is read at start-up: a configuration changed afterwards
@@ -170,7 +176,12 @@ TEST_F(ExtFuncGuardDebuggedTest, Setting1LeavesTheFaultToTheDebugger) {
   ASSERT_TRUE(platform::DebuggerAttached());
   Begin("1");
   ExtFuncWrapper nullWrite = Wrapper("WrapNullWrite");
-  EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
+  EXPECT_DEATH(
+      {
+        platform::PassFaultsToDefaultAction();
+        (void)GuardedCall(nullWrite, ds.bytes, element);
+      },
+      "");
 }
 
 TEST_F(ExtFuncGuardDebuggedTest, OtherSettingsCatchEvenUnderADebugger) {
@@ -200,7 +211,12 @@ TEST_F(ExtFuncGuardTest, TheSettingIsTheOneReadAtStartUp) {
   Begin("0");
   UseConfig("extFuncCatching=2\n");
   ExtFuncWrapper nullWrite = Wrapper("WrapNullWrite");
-  EXPECT_DEATH((void)GuardedCall(nullWrite, ds.bytes, element), "");
+  EXPECT_DEATH(
+      {
+        platform::PassFaultsToDefaultAction();
+        (void)GuardedCall(nullWrite, ds.bytes, element);
+      },
+      "");
 }
 
 TEST_F(ExtFuncGuardTest, OutsideCodeRunsMaskedAndTheEngineGetsItsControlWordBack) {
