@@ -19,7 +19,6 @@
 #pragma once
 
 #include <atomic>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -57,14 +56,14 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_ACTIVATE = 0x0006;  // wParam: WA_ code; lParam: the other window
+constexpr UINT WM_ACTIVATE = 0x0006;   // wParam: WA_ code; lParam: the other window
 constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
 constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets it
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
-constexpr UINT WM_ACTIVATEAPP = 0x001C;    // wParam: activated; lParam: the other thread
+constexpr UINT WM_ACTIVATEAPP = 0x001C;  // wParam: activated; lParam: the other thread
 // Asks the window under the pointer for the cursor: wParam that window,
 // lParam the HT code (low word) and the pointer message (high word); the
 // answer is nonzero when a cursor was set (see platform/window/cursor.h).
@@ -250,6 +249,12 @@ struct WNDCLASSEXW {
   const char16_t *lpszClassName;
   uintptr_t hbrBackground = 0;
 };
+// The built-in class of dialog windows (message boxes among them): made
+// by its atom, it has the default procedure and no extra bytes.
+constexpr ATOM kDialogClassAtom = 0x8002;
+// GetClassWord: the atom of the window's class (0 for a stale window).
+constexpr int GCW_ATOM = -32;
+uint16_t GetClassWord(HWND window, int index);
 inline const char *MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char *>(uintptr_t(atom)); }
 
 // What WM_NCCREATE and WM_CREATE carry in lParam.
@@ -333,11 +338,18 @@ bool IsChild(HWND parent, HWND window);  // window lies somewhere inside parent
 // Calls proc with each top-level window of the thread, front to back, until
 // it answers 0; false when the thread has no windows.
 bool EnumThreadWindows(uint32_t threadId, WNDENUMPROC proc, LPARAM context);
+// The same with every top-level window of the desktop (all of them belong
+// to this process); false when there are none.
+bool EnumWindows(WNDENUMPROC proc, LPARAM context);
 
 // Place and order. Top-level windows stand in two bands, top-most above
 // normal; a window stands above the windows that own it. A child's place
 // is in its parent's client coordinates.
 bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
+// Why the last SetWindowPos of the calling thread that failed failed:
+// ERROR_INVALID_WINDOW_HANDLE (the window is stale); 0 before any failure.
+constexpr uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
+uint32_t GetLastError();
 // Answers whether the window was visible before.
 bool ShowWindow(HWND window, int command);
 bool IsWindowVisible(HWND window);            // it and every window it lies in
@@ -588,6 +600,20 @@ constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 // Answers the window active before; 0, and no change, for a stale one.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
+// Brings the window's top-level window to the front of its band and
+// activates it. Every window of the desktop belongs to this process, so
+// the request is always granted; false for a stale window.
+bool SetForegroundWindow(HWND window);
+// What a thread's windows hold of the activation, the focus and the
+// capture: each window when it belongs to the thread, else 0. False for a
+// null record or a wrong size.
+struct GUITHREADINFO {
+  uint32_t cbSize;  // sizeof(GUITHREADINFO)
+  HWND hwndActive;
+  HWND hwndFocus;
+  HWND hwndCapture;
+};
+bool GetGUIThreadInfo(uint32_t threadId, GUITHREADINFO *info);
 
 // Input. The desktop's display delivers pointer and key input (see
 // platform/window/desktop.h and platform/display/display.h).
