@@ -109,4 +109,23 @@ TEST_F(WindowEnablingTest, AKeptWindowHiddenMeanwhileIsReportedAndEnabled) {
   EXPECT_NE(out.find("Why didn't we already re-enable this window?"), std::string::npos) << out;
   EXPECT_TRUE(Enabled(topmost));
 }
+// An outside window that an engine record wraps answers WM_ENABLE: while
+// the level keeps it disabled, enabling it disables it again at once.
+TEST_F(WindowEnablingTest, AWrappedOutsideWindowKeptDisabledStaysDisabled) {
+  const HWND os = platform::CreateWindowExA(platform::WS_EX_TOPMOST, platform::MAKEINTATOM(platform::kDialogClassAtom),
+                                            "wrapped", platform::WS_POPUP, 10, 10, 20, 20, 0, 0, nullptr, nullptr);
+  ASSERT_NE(os, 0u);
+  (void)platform::ShowWindow(os, platform::SW_SHOWNA);
+  const Rect place{10, 10, 30, 30};
+  const WindHandle wrapped = WCreateEx(kWStyleFloater, nullptr, nullptr, &place, 0, 0, 0, os, 0);
+  ASSERT_NE(wrapped, 0);
+  (void)WNativeNonUIDialogSetup();
+  EXPECT_FALSE(Enabled(os));
+  (void)platform::EnableWindow(os, true);
+  EXPECT_FALSE(Enabled(os));
+  (void)WNativeNonUIDialogRestore();
+  EXPECT_TRUE(Enabled(os));
+  WDestroy(wrapped);
+  (void)platform::DestroyWindow(os);
+}
 }  // namespace window_enabling_test

@@ -33,13 +33,15 @@ void Enable(const WindowRecord *r, bool enable) {
   if (r && r->osWindow) (void)platform::EnableWindow(r->osWindow, enable);
 }
 
-// The visible top-most windows of the process that are no engine windows.
+// The visible top-most windows of the process that the engine did not
+// make: those of no record and those a record wraps.
 std::vector<HWND> TopmostOutsideWindows() {
   std::vector<HWND> found;
   (void)platform::EnumWindows(
       [](HWND w, platform::LPARAM context) {
+        const WindowRecord *r = WRecordOf(WRecordProperty(w));
         if (platform::IsWindowVisible(w) &&
-            (platform::GetWindowLongA(w, platform::GWL_EXSTYLE) & platform::WS_EX_TOPMOST) && !WRecordProperty(w) &&
+            (platform::GetWindowLongA(w, platform::GWL_EXSTYLE) & platform::WS_EX_TOPMOST) && (!r || IsWrapped(r)) &&
             w != WRootOSWindow())
           reinterpret_cast<std::vector<HWND> *>(context)->push_back(w);
         return 1;
