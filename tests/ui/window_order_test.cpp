@@ -2,11 +2,14 @@
 // native dialogs, which window a press under a modal window activates,
 // and the screen such windows make.
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/desktop_kit.h"
 #include "tests/ui/small_look.h"
 #include "tests/ui/ui_fixture.h"
@@ -333,5 +336,41 @@ TEST_F(WindowOrderTest, ShowStatesAndTheFrontDocumentAfterwards) {
     WDestroy(w);
     WDestroy(front);
   }
+}
+}  // namespace window_order_test
+
+namespace window_order_test {
+// A placement the window system refuses is reported with the window, the
+// error and the insert-after value by name.
+TEST_F(WindowOrderTest, ARefusedPlacementIsReportedWithItsInsertAfterByName) {
+  const HWND gone = Dialog(0);
+  const HWND live = Dialog(0);
+  ASSERT_TRUE(platform::DestroyWindow(gone));
+  char goneText[16];
+  std::snprintf(goneText, sizeof goneText, "0x%08lX", static_cast<unsigned long>(gone));
+  const struct {
+    uInt32 insertAfter;
+    const char *name;
+  } cases[] = {
+      {platform::HWND_TOP, "HWND_TOP"},
+      {platform::HWND_BOTTOM, "HWND_BOTTOM"},
+      {platform::HWND_TOPMOST, "HWND_TOPMOST"},
+      {platform::HWND_NOTOPMOST, "HWND_NOTOPMOST"},
+      {live, "valid"},
+      {gone, "invalid"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = CaptureDebugOutput([&] { WSetWindowPos(gone, c.insertAfter, 0); });
+    char insertAfterText[16];
+    // The debug output writes hexadecimal digits in upper case.
+    std::snprintf(insertAfterText, sizeof insertAfterText, "0x%08lX", static_cast<unsigned long>(c.insertAfter));
+    const std::string expected = std::string("Failed to set window position on window: ") + goneText +
+                                 " [invalid], error: 1400 (0x00000578), hwndInsertAfter: " + insertAfterText + " [" +
+                                 c.name + "]";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+  const std::string none = CaptureDebugOutput([&] { WSetWindowPos(live, platform::HWND_TOP, 0); });
+  EXPECT_EQ(none.find("Failed"), std::string::npos) << none;
 }
 }  // namespace window_order_test
