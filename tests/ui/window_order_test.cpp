@@ -374,3 +374,48 @@ TEST_F(WindowOrderTest, ARefusedPlacementIsReportedWithItsInsertAfterByName) {
   EXPECT_EQ(none.find("Failed"), std::string::npos) << none;
 }
 }  // namespace window_order_test
+
+namespace window_order_test {
+// The activation landed on the root window: WReactivate hands it to the
+// native dialog that is up, else to the modal window, else to the front
+// window of the process that may have it: an engine document or an
+// outside window that is neither top-most nor disabled, and a floater
+// that behaves as a document only when there is nothing else.
+TEST_F(WindowOrderTest, ReactivationHandsTheActivationToTheWindowThatShouldHaveIt) {
+  enum Expect { kTheDialog, kTheModal, kTheFrontDocument, kTheOutsideWindow, kTheFloater };
+  const struct {
+    const char *name;
+    bool dialogUp, modalUp, outsideInFront, documents;
+    Expect expect;
+  } cases[] = {
+      {"a native dialog", true, false, false, true, kTheDialog},
+      {"a modal window", false, true, false, true, kTheModal},
+      {"documents", false, false, false, true, kTheFrontDocument},
+      {"an outside window in front", false, false, true, true, kTheOutsideWindow},
+      {"a floater behaving as a document alone", false, false, false, false, kTheFloater},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindHandle floater = Make(kWStyleFloater | kWStyleCaption | kWStyleFloaterAsDocument, false);
+    WShow(floater);
+    WindHandle back = 0, front = 0;
+    if (c.documents) {
+      back = Make(kWStyleDocument, true);
+      front = Make(kWStyleDocument, true);
+    }
+    const WindHandle modal = c.modalUp ? Make(kWStyleModal | kWStyleCaption, true) : 0;
+    const HWND dialog = Dialog(c.dialogUp ? WRootOSWindow() : 0);
+    if (c.dialogUp || c.outsideInFront) ShowOnTop(dialog);
+    if (c.dialogUp) (void)WNativeNonUIDialogSetup();
+    (void)platform::SetActiveWindow(WRootOSWindow());
+    WReactivate();
+    const HWND expected[] = {dialog, modal ? WGetHWND(modal) : 0, front ? WGetHWND(front) : 0, dialog,
+                             WGetHWND(floater)};
+    EXPECT_EQ(platform::GetActiveWindow(), expected[c.expect]);
+    if (c.dialogUp) (void)WNativeNonUIDialogRestore();
+    (void)platform::DestroyWindow(dialog);
+    for (WindHandle w : {modal, front, back, floater})
+      if (w) WDestroy(w);
+  }
+}
+}  // namespace window_order_test
