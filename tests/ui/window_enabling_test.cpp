@@ -10,6 +10,7 @@
 #include "tests/ui/outside_windows.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
+#include "ui/windows/window_record.h"
 #include "zr/ui_loop.h"
 #include "zr/window_ops.h"
 
