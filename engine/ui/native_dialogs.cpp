@@ -1,8 +1,9 @@
 // Around a modal dialog of the window system (a file dialog, a message
-// box): while it is up the engine's windows take no input, the loop counts
-// one modal level deeper for a dialog of the user interface, and wakes
-// reach the main thread as posted messages, which the dialog's own loop
-// dispatches.
+// box): while it is up the engine's windows and the top-most outside
+// windows of the process take no input and the floaters are hidden, the
+// loop counts one modal level deeper for a dialog of the user interface,
+// and wakes reach the main thread as posted messages, which the dialog's
+// own loop dispatches.
 #include <atomic>
 
 #include "platform/window/window.h"
@@ -10,6 +11,7 @@
 #include "zr/debug.h"
 #include "zr/thread.h"
 #include "zr/ui_loop.h"
+#include "zr/window_ops.h"
 
 namespace {
 std::atomic<int32> gNativeDialogs{0};
@@ -32,14 +34,17 @@ int32 WNativeDialogState(bool enter, bool uiDialog) {
   if (enter) {
     if (uiDialog) gKeptWakeMode = WSetWakeMode(kWakeModePostedMessage);
     EnableRoot(false);
+    WEnableWindows(0, 0, 0);
     if (gNativeDialogs.fetch_add(1) != 0) DWarn("native dialogs nested");
   } else {
-    gNativeDialogs.fetch_sub(1);
-    EnableRoot(true);
+    const bool last = gNativeDialogs.fetch_sub(1) == 1;
+    WEnableWindows(0, 1, 0);
+    if (last) EnableRoot(true);
     if (uiDialog) WSetWakeMode(gKeptWakeMode);
   }
+  const int32 result = WUpdateFloaters(enter ? 1 : 0, 0, nullptr);
   if (uiDialog && !enter) WChangeModalDepth(0);
-  return 0;  // no floating windows to update
+  return result;
 }
 }  // namespace
 

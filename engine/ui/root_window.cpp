@@ -41,6 +41,8 @@ int32 gAppInactive;
 // The window of the thread that takes the activation from the engine: its
 // active window, else its first visible one.
 uInt32 WindowOfThread(uint32_t thread) {
+  platform::GUITHREADINFO info{sizeof(platform::GUITHREADINFO), 0, 0, 0};
+  if (platform::GetGUIThreadInfo(thread, &info) && info.hwndActive) return info.hwndActive;
   struct Search {
     HWND found;
   } search{0};

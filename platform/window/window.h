@@ -249,6 +249,12 @@ struct WNDCLASSEXW {
   const char16_t *lpszClassName;
   uintptr_t hbrBackground = 0;
 };
+// The built-in class of dialog windows (message boxes among them): made
+// by its atom, it has the default procedure and no extra bytes.
+constexpr ATOM kDialogClassAtom = 0x8002;
+// GetClassWord: the atom of the window's class (0 for a stale window).
+constexpr int GCW_ATOM = -32;
+uint16_t GetClassWord(HWND window, int index);
 inline const char *MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char *>(uintptr_t(atom)); }
 
 // What WM_NCCREATE and WM_CREATE carry in lParam.
@@ -332,11 +338,18 @@ bool IsChild(HWND parent, HWND window);  // window lies somewhere inside parent
 // Calls proc with each top-level window of the thread, front to back, until
 // it answers 0; false when the thread has no windows.
 bool EnumThreadWindows(uint32_t threadId, WNDENUMPROC proc, LPARAM context);
+// The same with every top-level window of the desktop (all of them belong
+// to this process); false when there are none.
+bool EnumWindows(WNDENUMPROC proc, LPARAM context);
 
 // Place and order. Top-level windows stand in two bands, top-most above
 // normal; a window stands above the windows that own it. A child's place
 // is in its parent's client coordinates.
 bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
+// Why the last SetWindowPos of the calling thread that failed failed:
+// ERROR_INVALID_WINDOW_HANDLE (the window is stale); 0 before any failure.
+constexpr uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
+uint32_t GetLastError();
 // Answers whether the window was visible before.
 bool ShowWindow(HWND window, int command);
 bool IsWindowVisible(HWND window);            // it and every window it lies in
@@ -587,10 +600,22 @@ constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 // Answers the window active before; 0, and no change, for a stale one.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
-// Activates the window's top-level window and brings the desktop's screen
-// to the front of the user's system with its input focus (the X window
-// is raised and focused); false, changing nothing, for a stale window.
+// Brings the window's top-level window to the front of its band and
+// activates it, and brings the desktop's screen to the front of the user's
+// system with its input focus (the X window is raised and focused). Every
+// window of the desktop belongs to this process, so the request is always
+// granted; false, changing nothing, for a stale window.
 bool SetForegroundWindow(HWND window);
+// What a thread's windows hold of the activation, the focus and the
+// capture: each window when it belongs to the thread, else 0. False for a
+// null record or a wrong size.
+struct GUITHREADINFO {
+  uint32_t cbSize;  // sizeof(GUITHREADINFO)
+  HWND hwndActive;
+  HWND hwndFocus;
+  HWND hwndCapture;
+};
+bool GetGUIThreadInfo(uint32_t threadId, GUITHREADINFO *info);
 
 // Input. The desktop's display delivers pointer and key input (see
 // platform/window/desktop.h and platform/display/display.h).

@@ -1,6 +1,5 @@
 // Activation: the one active top-level window, what changing it tells the
 // windows, and the activation a button press brings.
-#include "platform/window/desktop.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
@@ -117,13 +116,6 @@ HWND SetActiveWindow(HWND window) {
     SendMessage(window, WM_ACTIVATE, WA_ACTIVE, LPARAM(previous));
   }
   return previous;
-}
-
-bool SetForegroundWindow(HWND window) {
-  if (!IsWindow(window)) return false;
-  SetActiveWindow(window);
-  if (Display *display = DesktopDisplay()) display->BringToFront();
-  return true;
 }
 
 HWND GetActiveWindow() {

@@ -57,7 +57,16 @@ WindowClass *FindClass(const std::string &name) {
   return nullptr;
 }
 
+// The dialog class: built in, found by its atom alone, never unregistered.
+// Message boxes and other dialogs of the window system are of it.
+WindowClass &DialogClass() {
+  static WindowClass *dialog =
+      new WindowClass{kDialogClassAtom, std::string(), false, 0, DefWindowProcA, 0, nullptr, 0, 0, 0, 0, 0};
+  return *dialog;
+}
+
 WindowClass *FindClassByAtom(ATOM atom) {
+  if (atom == kDialogClassAtom) return &DialogClass();
   for (auto &wc : TheClasses().list)
     if (wc->atom == atom) return wc.get();
   return nullptr;
@@ -74,10 +83,9 @@ using namespace window_detail;
 namespace {
 template <typename ClassEx>
 ATOM RegisterFrom(const ClassEx *wc, std::string name, bool wide) {
-  std::unique_ptr<WindowClass> made(new (std::nothrow) WindowClass{0, std::move(name), wide, wc->style,
-                                                                   wc->lpfnWndProc, wc->cbWndExtra, wc->hInstance,
-                                                                   wc->hIcon, wc->hIconSm, wc->hCursor, 0,
-                                                                   wc->hbrBackground});
+  std::unique_ptr<WindowClass> made(new (std::nothrow) WindowClass{0, std::move(name), wide, wc->style, wc->lpfnWndProc,
+                                                                   wc->cbWndExtra, wc->hInstance, wc->hIcon,
+                                                                   wc->hIconSm, wc->hCursor, 0, wc->hbrBackground});
   return made ? Register(std::move(made)) : 0;
 }
 }  // namespace
@@ -90,6 +98,13 @@ ATOM RegisterClassExA(const WNDCLASSEXA *wc) {
 ATOM RegisterClassExW(const WNDCLASSEXW *wc) {
   if (!wc || !wc->lpszClassName || IsAtom(wc->lpszClassName)) return 0;
   return RegisterFrom(wc, WideToUtf8(wc->lpszClassName, WideLength(wc->lpszClassName)), true);
+}
+
+uint16_t GetClassWord(HWND window, int index) {
+  if (index != GCW_ATOM) return 0;
+  std::lock_guard<std::mutex> hold(WindowLock());
+  const Window *w = FindWindow(window);
+  return w ? w->windowClass->atom : 0;
 }
 
 bool UnregisterClassA(const char *name, void *) {

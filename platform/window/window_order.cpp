@@ -39,7 +39,9 @@ size_t IndexOf(const std::vector<HWND> &list, HWND handle) {
   return size_t(std::find(list.begin(), list.end(), handle) - list.begin());
 }
 
-void Erase(std::vector<HWND> &list, HWND handle) { list.erase(std::remove(list.begin(), list.end(), handle), list.end()); }
+void Erase(std::vector<HWND> &list, HWND handle) {
+  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+}
 
 // Sets or clears top-most on the window and the windows it owns.
 void SetBand(HWND handle, bool topmost) {
@@ -174,8 +176,8 @@ bool ShowState(Window &w, int command, RECT *place) {
 }
 
 bool Activates(int command) {
-  return command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED ||
-         command == SW_SHOWMINIMIZED || command == SW_RESTORE;
+  return command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED || command == SW_SHOWMINIMIZED ||
+         command == SW_RESTORE;
 }
 }  // namespace
 
@@ -207,14 +209,25 @@ void UnstackWindow(const Window &window) {
 
 using namespace window_detail;
 
+namespace {
+thread_local uint32_t tLastError = 0;
+
+bool Fail(uint32_t error) {
+  tLastError = error;
+  return false;
+}
+}  // namespace
+
+uint32_t GetLastError() { return tLastError; }
+
 bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags) {
-  if (!IsWindow(window)) return false;
+  if (!IsWindow(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
   SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   pos.hwnd = window;
   {
     std::lock_guard<std::mutex> hold(WindowLock());
-    if (!Apply(&pos)) return false;
+    if (!Apply(&pos)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   }
   SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return true;

@@ -9,7 +9,8 @@ namespace platform {
 namespace window_detail {
 POINT ClientOrigin(const Window &w) {
   POINT origin{w.rect.left + w.frame.left, w.rect.top + w.frame.top};
-  for (const Window *p = w.parent ? FindWindow(w.parent) : nullptr; p; p = p->parent ? FindWindow(p->parent) : nullptr) {
+  for (const Window *p = w.parent ? FindWindow(w.parent) : nullptr; p;
+       p = p->parent ? FindWindow(p->parent) : nullptr) {
     origin.x += p->rect.left + p->frame.left;
     origin.y += p->rect.top + p->frame.top;
   }
@@ -83,6 +84,18 @@ bool EnumThreadWindows(uint32_t threadId, WNDENUMPROC proc, LPARAM context) {
     std::lock_guard<std::mutex> hold(WindowLock());
     for (HWND h : TopLevelOrder())
       if (FindWindow(h)->thread == threadId) windows.push_back(h);
+  }
+  for (HWND h : windows)
+    if (IsWindow(h) && !proc(h, context)) break;
+  return !windows.empty();
+}
+
+bool EnumWindows(WNDENUMPROC proc, LPARAM context) {
+  if (!proc) return false;
+  std::vector<HWND> windows;
+  {
+    std::lock_guard<std::mutex> hold(WindowLock());
+    windows = TopLevelOrder();
   }
   for (HWND h : windows)
     if (IsWindow(h) && !proc(h, context)) break;

@@ -15,6 +15,7 @@
 #include "platform/window/window.h"
 #include "tests/support/desktop_kit.h"
 #include "tests/support/test_clock.h"
+#include "tests/ui/small_look.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_record.h"
@@ -54,23 +55,6 @@ std::tuple<int, int> OriginOf(WindHandle window) {
   Rect r;
   WGetRect(window, &r);
   return {r.left, r.top};
-}
-
-// A small look, so that whole frames fit a picture: a 10-pixel caption, a
-// 3-pixel frame, a 1-pixel border.
-SystemLook SmallLook() {
-  SystemLook look = platform::SystemLookGet();
-  look.colors[platform::kSysColorButtonFace] = 0xC0C0C0;
-  look.colors[platform::kSysColorWindowFrame] = 0x404040;
-  look.colors[platform::kSysColorButtonShadow] = 0x606060;
-  look.colors[platform::kSysColorButtonText] = 0x101010;
-  look.colors[platform::kSysColorGrayText] = 0x909090;
-  look.colors[platform::kSysColorActiveCaption] = 0x000080;
-  look.colors[platform::kSysColorInactiveCaption] = 0x808080;
-  look.captionHeight = 10;
-  look.frameWidth = 3;
-  look.borderWidth = 1;
-  return look;
 }
 
 const text_picture::Legend kInk{{'.', 0x000000}, {'f', 0xC0C0C0}, {'o', 0x404040}, {'s', 0x606060},

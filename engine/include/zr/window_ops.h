@@ -103,6 +103,9 @@ uInt32 WFindInsertAfter(WindHandle window, uInt32 *flags, uInt32 defaultInsertAf
 void WSetWindowPos(uInt32 osWindow, uInt32 insertAfter, uInt32 flags);
 int32 WUpdateFloaters(int32 hide, WindHandle modal, uInt32 *insertAfter);
 void WEnableWindows(WindHandle window, int32 enable, WindHandle other);
+// Disables the visible top-most outside windows of the process for the
+// current modal level, or enables those the level disabled.
+void WSetProcessWindowsEnabled(int32 enable);
 void WReactivate(void);
 int32 WHasFrontWindow(WindHandle *front);
 // Show states: 0 normal, 1 hidden, 2 minimized, 3 maximized.

@@ -113,8 +113,15 @@ void OnMove(WindHandle window, LPARAM lParam) {
 bool OnActivate(WindHandle window, WPARAM wParam, LPARAM lParam) {
   const WindowRecord *r = WRecordOf(window);
   const bool activating = (wParam & 0xFFFF) != platform::WA_INACTIVE;
+  const bool floaterDocument = IsFloater(r->style) && (r->style & kWStyleFloaterAsDocument);
+  if (activating && floaterDocument) WSetLastActiveFloater(r->osWindow);
+  if (!activating && floaterDocument) WSetLastActiveFloater(0);
   if (!activating && WTrackingState() && WTrackingWindow() == window && lParam && HWND(lParam) != r->osWindow)
     (void)WEndTrack();
+  // A minimized window activated under a modal window hands the
+  // activation on.
+  if (IsMinimized(r->osWindow) && WModalStackTop() && WModalStackTop() != window)
+    (void)platform::PostMessage(WRootOSWindow(), kReactivate, 0, 0);
   WClearPaletteBackground();
   WForgetCurrentCursor();
   if (!WSetActivation(window, activating ? 1 : 0)) return false;
@@ -149,12 +156,20 @@ bool WouldRiseAbove(HWND insertAfter, HWND above) {
   return false;
 }
 
+// No window rises above a native dialog, and no document above the modal
+// window.
 void KeepBelowModal(const WindowRecord *r, platform::WINDOWPOS *pos) {
   if (pos->flags & platform::SWP_NOZORDER) return;
-  if (r->style & (kWStyleModal | kWStyleFloater)) return;
-  const WindowRecord *modal = WRecordOf(WModalStackTop());
-  if (modal && modal->osWindow && WouldRiseAbove(pos->hwndInsertAfter, modal->osWindow))
-    pos->flags |= platform::SWP_NOZORDER;
+  uInt32 dialog = 0;
+  WindHandle owner = 0;
+  HWND above = 0;
+  if (WNativeDialogCount() > 0 && WFindNativeDialog(&dialog, &owner)) {
+    above = dialog;
+  } else if (!(r->style & (kWStyleModal | kWStyleFloater))) {
+    const WindowRecord *modal = WRecordOf(WModalStackTop());
+    above = modal ? modal->osWindow : 0;
+  }
+  if (above && above != pos->hwnd && WouldRiseAbove(pos->hwndInsertAfter, above)) pos->flags |= platform::SWP_NOZORDER;
 }
 
 void SizeLimits(const WindowRecord *r, platform::MINMAXINFO *info) {
@@ -226,10 +241,27 @@ bool WhileMinimized(WindHandle window, HWND os, UINT message, WPARAM wParam, LPA
   }
 }
 
+// While a native dialog is up, a press activates the dialog instead and
+// is eaten, and an activation is handed to the dialog.
+bool UnderNativeDialog(HWND os, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+  if (message != platform::WM_MOUSEACTIVATE && !(message == platform::WM_ACTIVATE && (wParam & 0xFFFF))) return false;
+  uInt32 dialog = 0;
+  WindHandle owner = 0;
+  if (!WFindNativeDialog(&dialog, &owner) || dialog == os) return false;
+  if (message == platform::WM_ACTIVATE) {
+    (void)platform::PostMessage(dialog, message, wParam, lParam);
+    return false;
+  }
+  (void)platform::SetActiveWindow(dialog);
+  *result = platform::MA_NOACTIVATEANDEAT;
+  return true;
+}
+
 LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowRecord *r = WRecordOf(window);
   if (!r || r->disposed) return Default(r, os, message, wParam, lParam);
   LRESULT result = 0;
+  if (WNativeDialogCount() > 0 && UnderNativeDialog(os, message, wParam, lParam, &result)) return result;
   if (IsMinimized(os) && WhileMinimized(window, os, message, wParam, lParam, &result)) return result;
   switch (message) {
     case platform::WM_DESTROY:
@@ -276,6 +308,10 @@ LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, L
       if (IsWrapped(r)) break;
       return MouseActivate(window, lParam);
     case platform::WM_WINDOWPOSCHANGING: KeepBelowModal(r, reinterpret_cast<platform::WINDOWPOS *>(lParam)); break;
+    case platform::WM_ENABLE:
+      // An outside window that the modal level keeps disabled stays so.
+      if (wParam && WKeptDisabled(os)) (void)platform::EnableWindow(os, false);
+      break;
     case platform::WM_NCACTIVATE:
       WForgetCurrentCursor();
       if (wParam && IsFloater(r->style) && !(r->style & (kWStyleFloaterAsDocument | kWStyleModal)))

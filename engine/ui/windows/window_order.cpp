@@ -1,10 +1,12 @@
 // The order of engine windows: the modal window stack, the visible and
-// active flags with their events, where a window goes in the window order,
-// and the windows a modal window disables. Floaters are hidden and shown
-// again only by their own update, which keeps them as they are here; the
-// windows of native dialogs and of outside code do not take part.
+// active flags with their events, where a window goes in the window order
+// among modal windows and native dialogs of the window system, and which
+// window is activated when the activation lands where it should not.
+#include <vector>
+
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
+#include "ui/windows/window_classes.h"
 #include "ui/windows/window_record.h"
 #include "zr/debug.h"
 #include "zr/main_event_services.h"
@@ -12,7 +14,41 @@
 #include "zr/window_ops.h"
 
 namespace {
+using platform::HWND;
 constexpr platform::UINT kReactivateMessage = platform::WM_USER + 4;
+
+HWND gLastActiveFloater;
+
+// The top-level windows, front to back.
+std::vector<HWND> TopLevels() {
+  std::vector<HWND> order;
+  (void)platform::EnumWindows(
+      [](HWND w, platform::LPARAM context) {
+        reinterpret_cast<std::vector<HWND> *>(context)->push_back(w);
+        return 1;
+      },
+      reinterpret_cast<platform::LPARAM>(&order));
+  return order;
+}
+
+// Of two top-level windows, the one further back.
+HWND LowerOf(HWND a, HWND b) {
+  for (HWND w : TopLevels()) {
+    if (w == a) return b;
+    if (w == b) return a;
+  }
+  return a;
+}
+
+const char *InsertAfterName(HWND insertAfter) {
+  switch (insertAfter) {
+    case platform::HWND_TOP: return "HWND_TOP";
+    case platform::HWND_BOTTOM: return "HWND_BOTTOM";
+    case platform::HWND_NOTOPMOST: return "HWND_NOTOPMOST";
+    case platform::HWND_TOPMOST: return "HWND_TOPMOST";
+    default: return platform::IsWindow(insertAfter) ? "valid" : "invalid";
+  }
+}
 
 void SendKind(WindHandle window, int32 kind) {
   WEventRec event{};
@@ -80,26 +116,59 @@ int32 WSetActivation(WindHandle window, int32 active) {
   return 1;
 }
 
+bool WFindNativeDialog(uInt32 *dialog, WindHandle *owner) {
+  const HWND root = WRootOSWindow();
+  for (HWND w : TopLevels()) {
+    if (w == root || WRecordProperty(w) || !platform::IsWindowVisible(w) || !platform::IsWindowEnabled(w)) continue;
+    // Ours when an engine window or the root window owns it, or when it is
+    // a dialog of the window system's own class.
+    bool ours = platform::GetClassWord(w, platform::GCW_ATOM) == platform::kDialogClassAtom;
+    WindHandle engineOwner = 0;
+    for (HWND up = platform::GetParent(w); up && !engineOwner; up = platform::GetParent(up)) {
+      engineOwner = WRecordProperty(up);
+      if (up == root) ours = true;
+    }
+    if (!engineOwner && !ours) continue;
+    *dialog = w;
+    *owner = engineOwner;
+    return true;
+  }
+  return false;
+}
+
 uInt32 WFindInsertAfter(WindHandle window, uInt32 *flags, uInt32 defaultInsertAfter) {
   WindowRecord *r = WRecordOf(window);
   uInt32 insertAfter = defaultInsertAfter;
-  if (r && IsFloater(r->style) && (r->style & kWStyleFloaterOverModal) && !IsModal(r)) {
+  const bool nativeDialog = WNativeDialogCount() > 0;
+  if (r && IsModal(r)) {
+    // A modal window goes where it is asked to.
+  } else if (r && IsFloater(r->style) && (r->style & kWStyleFloaterOverModal)) {
     insertAfter = platform::HWND_TOP;
     if (WApplicationInactive()) {
       if (flags) *flags &= ~platform::SWP_SHOWWINDOW;
       r->showPending = 1;
       r->visible = 0;
     }
-  } else if (!(r && IsModal(r))) {
-    // Below the oldest modal window that does not float.
-    for (WindHandle w = WModalStackTop(); w; w = WRecordOf(w)->nextModal) {
+  } else {
+    // Below the native dialog or the oldest modal window of the chain that
+    // starts at the dialog's owner (else at the newest modal window),
+    // whichever stands further back.
+    HWND dialog = 0;
+    WindHandle dialogOwner = 0;
+    if (nativeDialog) (void)WFindNativeDialog(&dialog, &dialogOwner);
+    HWND anchor = 0;
+    for (WindHandle w = dialogOwner ? dialogOwner : WModalStackTop(); w; w = WRecordOf(w)->nextModal) {
       const WindowRecord *m = WRecordOf(w);
-      if (!IsFloater(m->style) && m->osWindow) insertAfter = m->osWindow;
+      if (!(IsModal(m) && IsFloater(m->style)) && m->osWindow) anchor = m->osWindow;
     }
+    if (dialog && anchor)
+      insertAfter = LowerOf(dialog, anchor);
+    else if (dialog || anchor)
+      insertAfter = dialog ? dialog : anchor;
   }
   const WindHandle top = WModalStackTop();
   const bool mayActivate =
-      !WApplicationInactive() && (!top || top == window) &&
+      !WApplicationInactive() && (!top || top == window) && !nativeDialog &&
       (!r || (IsDocument(r->style) && (!IsFloater(r->style) || (r->style & kWStyleFloaterNeverHidden))));
   if (flags && !mayActivate) *flags |= platform::SWP_NOACTIVATE;
   return insertAfter;
@@ -107,10 +176,13 @@ uInt32 WFindInsertAfter(WindHandle window, uInt32 *flags, uInt32 defaultInsertAf
 
 void WSetWindowPos(uInt32 osWindow, uInt32 insertAfter, uInt32 flags) {
   if (!osWindow) return;
-  if (!platform::SetWindowPos(osWindow, insertAfter, 0, 0, 0, 0, flags | platform::SWP_NOSIZE | platform::SWP_NOMOVE))
-    DInternalWarn("Failed to set window position on window: 0x%08lx [%s], hwndInsertAfter: 0x%08lx",
-                  static_cast<unsigned long>(osWindow), platform::IsWindow(osWindow) ? "valid" : "invalid",
-                  static_cast<unsigned long>(insertAfter));
+  if (platform::SetWindowPos(osWindow, insertAfter, 0, 0, 0, 0, flags | platform::SWP_NOSIZE | platform::SWP_NOMOVE))
+    return;
+  const uint32_t error = platform::GetLastError();
+  DInternalWarn(
+      "Failed to set window position on window: 0x%08lx [%s], error: %ld (0x%08lx), hwndInsertAfter: 0x%08lx [%s]",
+      static_cast<unsigned long>(osWindow), platform::IsWindow(osWindow) ? "valid" : "invalid", long(error),
+      static_cast<unsigned long>(error), static_cast<unsigned long>(insertAfter), InsertAfterName(insertAfter));
 }
 
 void WBringToFront(WindHandle window) {
@@ -127,35 +199,53 @@ void WBringToFront(WindHandle window) {
   WShow(window);
 }
 
-int32 WUpdateFloaters(int32, WindHandle, uInt32 *) { return 0; }
+void WSetLastActiveFloater(uInt32 osWindow) { gLastActiveFloater = osWindow; }
 
-void WEnableWindows(WindHandle window, int32 enable, WindHandle other) {
-  if (!other) {
-    const WindHandle top = WModalStackTop();
-    const WindowRecord *t = WRecordOf(top);
-    const WindowRecord *second = t ? WRecordOf(t->nextModal) : nullptr;
-    if (t && (second || enable)) {
-      if (enable) {
-        (void)platform::EnableWindow(t->osWindow, true);
-      } else {
-        (void)platform::EnableWindow(second->osWindow, false);
-        (void)platform::EnableWindow(t->osWindow, true);
-      }
-      return;
+namespace {
+// The window to activate when the activation landed on none that should
+// have it: the first shown window on a monitor, in z-order, that is an
+// engine document or an outside window neither top-most nor disabled; a
+// floater that behaves as a document only when nothing better is found.
+HWND SuitableWindow() {
+  HWND floater = 0;
+  for (HWND w : TopLevels()) {
+    if (w == WRootOSWindow() || !platform::IsWindowVisible(w) ||
+        !platform::MonitorFromWindow(w, platform::MONITOR_DEFAULTTONULL))
+      continue;
+    const WindowRecord *r = WRecordOf(WRecordProperty(w));
+    if (r) {
+      if (!IsFloater(r->style)) return w;
+      if ((r->style & kWStyleFloaterAsDocument) && !floater) floater = w;
+      continue;
     }
+    if (!(platform::GetWindowLongA(w, platform::GWL_EXSTYLE) & platform::WS_EX_TOPMOST) && platform::IsWindowEnabled(w))
+      return w;
   }
-  for (WindHandle w = WFirstWindow(0); w; w = WNextWindow(w)) {
-    const WindowRecord *r = WRecordOf(w);
-    if (w == window || !r->osWindow || IsSubpanelChild(r)) continue;
-    if (IsFloater(r->style) && !(r->style & kWStyleFloaterNeverHidden)) continue;
-    (void)platform::EnableWindow(r->osWindow, enable != 0);
-  }
+  return floater;
 }
+}  // namespace
 
 void WReactivate(void) {
+  const HWND active = platform::GetActiveWindow();
+  if (!active) return;
+  HWND dialog = 0;
+  WindHandle owner = 0;
+  if (WNativeDialogCount() > 0 && WFindNativeDialog(&dialog, &owner)) {
+    (void)platform::SetActiveWindow(dialog);
+    return;
+  }
   const WindHandle modal = WModalStackTop();
-  const WindowRecord *m = WRecordOf(modal);
-  if (m && IsDocument(m->style)) WBringToFront(modal);
+  if (const WindowRecord *m = WRecordOf(modal); m && IsDocument(m->style)) {
+    WBringToFront(modal);
+    return;
+  }
+  HWND next = gLastActiveFloater && platform::IsWindowVisible(gLastActiveFloater) ? gLastActiveFloater : 0;
+  if (!next) next = SuitableWindow();
+  if (!next) {
+    (void)WUpdateFloaters(WApplicationInactive(), 0, nullptr);
+    return;
+  }
+  if (next != active) (void)platform::SetActiveWindow(next);
 }
 
 int32 WHasFrontWindow(WindHandle *front) {

@@ -147,6 +147,20 @@ constexpr uintptr_t kPopupAnimationTimer = 1024;
 void WStartPopupAnimation(WindHandle window);
 void WPopupAnimationStep(WindHandle window);
 
+// True for an outside window that the current modal level keeps disabled
+// (it is disabled again when someone enables it).
+bool WKeptDisabled(uInt32 osWindow);
+// The window system's end: the windows kept by level and the top-most
+// outside windows are forgotten.
+void WForgetDisabledWindows(void);
+void WForgetTopmostOutsideWindows(void);
+// A native dialog of the window system that is up: its window, and the
+// engine window that owns it (0 when it is owned by the root window or is
+// a dialog of the window system's own class). False when none is found.
+bool WFindNativeDialog(uInt32 *dialog, WindHandle *owner);
+// The floater that behaves as a document and was active last (0: none).
+void WSetLastActiveFloater(uInt32 osWindow);
+
 // True for styles that float and are not modal.
 inline bool IsFloater(int32 style) { return (style & kWStyleFloater) != 0; }
 inline bool IsSubpanelChild(const WindowRecord *r) { return r->host != 0; }

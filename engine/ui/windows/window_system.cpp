@@ -70,6 +70,9 @@ void WTermWindowSystem(void) {
   WSetRootAndDispose(0, 0);
   WRecordFocusWindow(0);
   WSetModalStackTop(0);
+  WForgetDisabledWindows();
+  WForgetTopmostOutsideWindows();
+  WSetLastActiveFloater(0);
   WSetMouseDownWindow(0);
   WTrackQueueEmpty();
   // The disposals posted above woke the loop; nothing is left to serve.
