@@ -22,6 +22,7 @@
 #include "zr/draw.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
+#include "zr/font_map.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -44,7 +45,7 @@ bool Started() {
     ResRefnum none = 0;
     (void)OpenResourceImage(nullptr, 0, &none);  // starts the zones, threads and resource manager
     return IInitImages(64) == kErrNone && InitLinker() == kErrNone && InitTypeManager() == kErrNone &&
-           WEventQueueInit(1) == kErrNone && OccurInit() == kErrNone;
+           WEventQueueInit(1) == kErrNone && OccurInit() == kErrNone && TXInitFonts() == kErrNone;
   }();
   return started;
 }
@@ -99,6 +100,8 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   }
   gZRLoadErrorCode = 0;
   DisposeLoadingVI(vi);  // closes the file it was given
+  // The font map names its file by refnum, which the next input's file reuses.
+  TReleaseFontMap();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fuzz/support/leak_guard.h"
 #include "fuzz/support/resource_image_input.h"
 #include "zr/events.h"
+#include "zr/font_map.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/path.h"
@@ -34,7 +35,7 @@ bool Started() {
     if (MemInit() != kErrNone) return false;
     ThInit();
     if (RMgrInit() != 0 || InitLinker() != kErrNone || InitTypeManager() != kErrNone ||
-        WEventQueueInit(1) != kErrNone || OccurInit() != kErrNone)
+        WEventQueueInit(1) != kErrNone || OccurInit() != kErrNone || TXInitFonts() != kErrNone)
       return false;
     LoaderSetCodeMessages(false);
     return true;
@@ -101,6 +102,8 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   MgErr err = 0;
   const int32 status = LoadInstrument(path, kLoadNoAlert, kName, file, &vi, 0, &err);
   if (RCloseFile(file) == kErrNone) CheckFailed("the loader left its file open", "");
+  // The font map names its file by refnum, which the next input's file reuses.
+  TReleaseFontMap();
   const bool loaded = status == kLoadStatusLoaded || status == kLoadStatusGoOn;
   if (loaded != (vi != nullptr)) CheckFailed("a load status that does not match its VI", "");
   if (!loaded && err == kErrNone) CheckFailed("a failed load without an error", "");

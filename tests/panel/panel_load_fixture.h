@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/text_record_builder.h"
 #include "tests/files/resources/rsrc_fixture.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/test_fonts.h"
 #include "zr/compiled_code.h"
+#include "zr/fonts.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/panel_load.h"
@@ -58,6 +61,8 @@ class PanelLoadTest : public RsrcTest {
  protected:
   void SetUp() override {
     RsrcTest::SetUp();
+    ASSERT_TRUE(zrtest::PinTestFonts());
+    ASSERT_EQ(TXInitFonts(), kErrNone);
     savedVersion_ = SetMutationVersion(0x08000000);
     vi_ = std::make_unique<VI>();
     heap_ = NewPanelHeap(kObjHeapFrontPanel);
@@ -68,6 +73,7 @@ class PanelLoadTest : public RsrcTest {
     for (ObjHeap heap : heaps_) EXPECT_EQ(DisposeObjHeap(heap), kErrNone);
     DropDataSpace();
     SetMutationVersion(savedVersion_);
+    TXFinishFonts();
     RsrcTest::TearDown();
   }
 
@@ -95,9 +101,12 @@ class PanelLoadTest : public RsrcTest {
   void GiveCode(bool code) { vi_->code = code ? &code_ : nullptr; }
   // The VI file: a resource file of these resources, recorded in the
   // heap's root record.
+  // Every VI file has a font table: an empty one unless the test gives one.
   void GiveFile(const RsrcBuilder &resources, ObjHeap heap = nullptr) {
     const std::string name = "vi" + std::to_string(files_++) + ".rsrc";
-    WriteBytes(name, resources.Build());
+    RsrcBuilder withFonts = resources;
+    if (!withFonts.Has("FTAB", 128)) withFonts.Add("FTAB", 128, FontTableBuilder().Build());
+    WriteBytes(name, withFonts.Build());
     file_ = Open(name, 1);
     heap = heap ? heap : heap_;
     *PanelRecord<ResRefnum>(heap, (*heap)->root + kHdrExtLoadingFile) = file_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "zr/font_map.h"
 #include "zr/resources.h"
 #include "zr/strings.h"
 #include "zr/text.h"
@@ -17,20 +18,56 @@ typedef UHandle TextRecHandle;
 struct TextRecHeader {
   uInt32 flags;
   uInt32 mode;
-  LStrHandle text;  // owned by the record
+  LStrHandle text;  // owned by the record unless kTextRecSharedText
 };
 static_assert(offsetof(TextRecHeader, mode) == 4 && offsetof(TextRecHeader, text) == 8);
 constexpr int32 kTextRecHeaderSize = int32(sizeof(TextRecHeader));
 
+// The rest of the header at its byte offsets: view rect (4 x i16), dest
+// rect (4 x i32), line table (AZ handle), background colour, selection
+// start and end, two reserved i16, run count, the header run; the style
+// runs follow it.
+enum : int32 {
+  kTextRecViewRectAt = 12,
+  kTextRecDestRectAt = 20,
+  kTextRecLineTableAt = 36,
+  kTextRecBackgroundAt = 40,
+  kTextRecSelStartAt = 44,
+  kTextRecSelEndAt = 48,
+  kTextRecReservedAt = 52,
+  kTextRecRunCountAt = 56,
+  kTextRecHeaderRunAt = 60,
+  kTextRecRunsAt = 72,
+};
+// A style run: it covers the text from its start to the next run's start
+// (the last to the text's end). Each run holds one reference on its font.
+struct TextRun {
+  int32 start;
+  FontIndex font;
+  uInt32 colour;
+};
+static_assert(sizeof(TextRun) == 12 && offsetof(TextRun, font) == 4 && offsetof(TextRun, colour) == 8);
+
+// Flags of a record.
+enum : uInt32 {
+  kTextRecHexPending = 0x40,
+  kTextRecWordSelecting = 0x1000,
+  kTextRecSharedText = 0x8000,  // the text handle belongs to another record
+};
+
 // Reads the stored text record 'TRec' id (or 'TREC' id when there is
 // none) from the file into a new DS handle in *record, its header in
-// machine order. Its text is the given text handle (the record takes it),
+// machine order and its font numbers mapped through the file's font table
+// ('FTAB' 128). Its text is the given text handle (the record takes it),
 // else the text stored after the runs, else an empty one. 0; the resource
-// manager's error, or 74 for a record shorter than its header and runs or
-// a stored text past its end, with *record null. A null record: 1.
+// manager's error (a missing record also leaves kTextStatusNoText in
+// gTextStatus); 74 for a record whose runs or text do not lie inside it,
+// or whose runs do not start in increasing order inside its text, with
+// *record null and nothing kept. A null record: 1.
 [[nodiscard]] MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool32 checkScripts);
-// Frees a text record with its text (unless it shares another record's);
-// null does nothing.
+// Frees a text record with its line table, the font references of its
+// runs and its text (unless it shares another record's); null does
+// nothing.
 void TDispose(TextRecHandle record);
 
 // The record's own text handle (not a copy: the caller must not free it),
@@ -42,11 +79,24 @@ LStrHandle TGetText(TextRecHandle record);
 // manager's error when the text cannot be resized (the text unchanged).
 [[nodiscard]] MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length);
 
-// The font a stored font number names through the file's font table
-// ('FTAB' 128). Least form: the font table's index is the number itself.
-// 0; the resource manager's error when the file has no font table; 1 for
-// a negative number.
-[[nodiscard]] MgErr TLoadFontReference(ResRefnum file, int32 fontNumber, FontIndex *font);
+// Turns a record read from a file into a live one: the header and runs
+// to machine order, the line table cleared, the text taken from the bytes
+// after the runs (or a new empty one when the record was saved with a
+// text handle), each run's font number mapped through the loaded font map
+// (one reference each; an unmapped number gives the app font), the block
+// cut after the runs. 0; 1 for a null record or without a font map; 74
+// when the runs or the text do not lie inside the record; 2 without
+// memory. With checkScripts a run in a script font leaves
+// kTextStatusScriptFont in gTextStatus.
+[[nodiscard]] MgErr TRestoreTextIndices(TextRecHandle record, Bool32 checkScripts);
+
+// The index of the last style run that starts at or before the offset
+// (the last run for an offset past them all); 0 for a record without runs.
+int32 GetFontRunIndex(TextRecHandle record, int32 offset);
+// The run that styles the offset: the header run when the record has
+// fewer than two runs.
+TextRun *TRunAt(TextRecHandle record, int32 offset);
+
 // Loads the file's font table: 0, 15 when the file has none, or the
 // resource manager's error; *substituted tells whether a font of the table
 // had to be replaced by another (least form: never).

@@ -74,9 +74,7 @@ MgErr LoadTableFonts(ObjHeap heap, int32 object) {
   int32 *entries = reinterpret_cast<int32 *>(*map) + 1;
   for (int32 i = 0; !err && i < count; ++i) {
     RevBL(&entries[i]);
-    FontIndex font = 0;
-    err = TLoadFontReference(LoadingFile(heap), entries[i], &font);
-    entries[i] = font;
+    entries[i] = TLoadFontReference(LoadingFile(heap), entries[i]);
   }
   if (err) {
     AZDisposeHandle(map);
@@ -98,7 +96,12 @@ MgErr StdTableLoad(ObjHeap heap, int32 object) {
 
 MgErr StdTableUnload(ObjHeap heap, int32 object) {
   if (!Holds(heap, object, kStdTableStateAt + 4)) return kErrNone;
-  AZDisposeHandle(*PanelRecord<UHandle>(heap, object + kStdTableFontsAt));
+  if (UHandle fonts = *PanelRecord<UHandle>(heap, object + kStdTableFontsAt)) {
+    // {count, fonts}: each font is a reference the load took.
+    const int32 count = *reinterpret_cast<const int32 *>(*fonts);
+    for (int32 i = 0; i < count; ++i) TDisposeFont(reinterpret_cast<const int32 *>(*fonts)[1 + i]);
+    AZDisposeHandle(fonts);
+  }
   DSDisposeHandle(*PanelRecord<UHandle>(heap, object + kStdTableStateAt));
   *PanelRecord<UHandle>(heap, object + kStdTableFontsAt) = nullptr;
   *PanelRecord<UHandle>(heap, object + kStdTableStateAt) = nullptr;

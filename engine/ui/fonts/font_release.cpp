@@ -8,6 +8,7 @@
 #include "ui/fonts/font_table.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
+#include "zr/font_map.h"
 
 namespace {
 const char *PredefinedLabel(FontIndex font) {
@@ -67,4 +68,6 @@ void TDisposeFont(FontIndex font) {
   if (--entry->refCount != 0) return;
   if (entry->style & kFontTransient) TKillLazyFont(font);
   TrimTable();
+  // The VI font map never holds an index that may now be reused.
+  TReleaseFontMap();
 }

@@ -13,6 +13,7 @@
 #include "ui/fonts/font_table.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/font_map.h"
 #include "zr/strings.h"
 
 namespace {
@@ -67,6 +68,8 @@ MgErr TXInitFonts(void) {
   gCurrentOSFontDC = 0;
   ReadMultiplier("TTFontSmallerMultiplier", &gTTFontSmallerMultiplier);
   ReadMultiplier("BitmapFontSmallerMultiplier", &gBitmapFontSmallerMultiplier);
+  gPretendToUseCyrillicScript = 0;
+  (void)CfgGetDefaultC(kCfgBool, "pretendToUseCyrillicScript", &gPretendToUseCyrillicScript);
   if (MgErr err = FontTableCreate()) return err;
   for (int32 kind = 0; kind < 3; ++kind) *kPredefinedFonts[kind] = MakePredefined(kind);
 
@@ -87,6 +90,7 @@ MgErr TXInitFonts(void) {
 
 void TXFinishFonts(void) {
   if (!FontTableExists()) return;
+  TReleaseFontMap();
   TDisposeFont(gHeldFonts[0]);
   for (FontIndex i = 0; i < FontTableCount(); ++i) {
     FontEntry *entry = FontEntryAt(i);

@@ -14,9 +14,11 @@
 #include "tests/objheap/bare_vi_fixture.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
 #include "tests/support/live_memory.h"
 #include "zr/app.h"
 #include "zr/draw.h"
+#include "zr/font_map.h"
 #include "zr/link_info.h"
 #include "zr/linker.h"
 #include "zr/panel_core.h"
@@ -60,7 +62,7 @@ vifix::VIBuilder PanelVI(bool labelled) {
       .PanelHeap(labelled ? LabelledPanel() : vifix::FrontPanelHeap(1))
       .PanelLinks(vifix::LinkInfoBytes({{"FPHP", name, {}, {}}}))
       .TypeHeap(vifix::TypeHeap({kI32Stored}));
-  if (labelled) vi.Raw("TRec", paneltest::StoredTextRec("Gain"), 11);
+  if (labelled) vi.Raw("TRec", paneltest::StoredTextRec("Gain"), 11).Raw("FTAB", FontTableBuilder().Build(), 128);
   return vi;
 }
 
@@ -68,7 +70,13 @@ class VIHeapLoadTest : public BareVITest {
  protected:
   void SetUp() override {
     BareVITest::SetUp();
+    EnsureFontManager();
     UseEngineResources();
+  }
+  void TearDown() override {
+    // The font map remembers its file by refnum, which a later file reuses.
+    TReleaseFontMap();
+    BareVITest::TearDown();
   }
   // A subVI record named as the file's VI.
   VI *NewLoadingVI(const std::string &name = "min-panel.vi") { return NewBareVI(kVIKindSubVI, name); }

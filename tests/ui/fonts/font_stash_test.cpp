@@ -7,7 +7,7 @@
 #include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/guarded_buffer.h"
-#include "tests/ui/fonts/font_fixture.h"
+#include "tests/ui/fonts/font_resource_fixture.h"
 #include "zr/path.h"
 
 namespace font_stash_test {
@@ -118,34 +118,6 @@ TEST_F(FontTest, DamagedStashesGiveTheAppFont) {
     TDisposeFont(font);
   }
 }
-
-class FontResourceTest : public FontTest {
- protected:
-  void SetUp() override {
-    FontTest::SetUp();
-    ASSERT_EQ(RMgrInit(), kErrNone);
-    folder_ = MakeTempFolder();
-  }
-  void TearDown() override {
-    if (file_) {
-      EXPECT_EQ(RCloseFile(file_), kErrNone);
-    }
-    std::filesystem::remove_all(folder_);
-    FontTest::TearDown();
-  }
-  void Open(const RsrcBuilder &builder) {
-    const std::string path = folder_ + "/fonts.rsrc";
-    const Bytes bytes = builder.Build();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    Path p = nullptr;
-    ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(path.data()), int32(path.size()), &p), kErrNone);
-    ASSERT_EQ(ROpenFile(p, kResOpenReadOnly, &file_, nullptr, nullptr), kErrNone);
-    FDestroyPath(&p);
-  }
-  std::string folder_;
-  ResRefnum file_ = 0;
-};
 
 TEST_F(FontResourceTest, FontResourcesAreReadWithinTheirSize) {
   Bytes cut = Stash(12, 0, 0, "Liberation Sans");
