@@ -11,6 +11,9 @@ HWND gActive = 0;
 // active when it went to the back.
 bool gApplicationActive = true;
 HWND gActiveBeforeDeactivation = 0;
+// While the application's coming to the front is being told to its
+// windows: a window they activate then is not told of it a second time.
+bool gTellingAppActivation = false;
 
 // Under the window lock: the top-level window the window lies in.
 HWND TopLevelHandle(HWND window) {
@@ -58,7 +61,15 @@ void SetApplicationActive(bool active) {
     SendMessage(previous, WM_NCACTIVATE, 0, 0);
     SendMessage(previous, WM_ACTIVATE, WA_INACTIVE, 0);
   }
+  if (active) {
+    std::lock_guard<std::mutex> hold(WindowLock());
+    gTellingAppActivation = true;
+  }
   for (HWND h : all) SendMessage(h, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  {
+    std::lock_guard<std::mutex> hold(WindowLock());
+    gTellingAppActivation = false;
+  }
   if (!restored) return;
   {
     std::lock_guard<std::mutex> hold(WindowLock());
@@ -100,7 +111,7 @@ HWND SetActiveWindow(HWND window) {
     gActive = window;
     oldThread = ThreadOf(previous);
     newThread = ThreadOf(window);
-    if (oldThread != newThread) {
+    if (oldThread != newThread && !gTellingAppActivation) {
       losing = TopLevelsOf(oldThread);
       gaining = TopLevelsOf(newThread);
     }
