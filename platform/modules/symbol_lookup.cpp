@@ -32,7 +32,7 @@ bool SearchSymbolTable(const char *file, uintptr_t base, uintptr_t address, std:
 }
 
 // The load address of the program (the first module the loader lists).
-uintptr_t MainProgramBase() {
+uintptr_t ListedProgramBase() {
   uintptr_t base = 0;
   dl_iterate_phdr(
       [](dl_phdr_info *info, size_t, void *data) {
@@ -45,6 +45,11 @@ uintptr_t MainProgramBase() {
       &base);
   return base;
 }
+// Read once, when the library loads: the address never changes, and a
+// stack trace written by a forked child (a death test's) then does not
+// list the modules, whose lock another thread of the parent may have held
+// at the fork.
+const uintptr_t gMainProgramBase = ListedProgramBase();
 }  // namespace
 
 int StackReturnAddresses(void **frames, int room) { return room > 0 ? backtrace(frames, room) : 0; }
@@ -71,7 +76,7 @@ bool FunctionOfAddress(const void *address, std::string *function, uintptr_t *of
       SearchSymbolTable(info.dli_fname, base, reinterpret_cast<uintptr_t>(address), function, offset))
     return true;
   // The program itself may be named relative to a folder left since.
-  return base == MainProgramBase() &&
+  return base == gMainProgramBase &&
          SearchSymbolTable("/proc/self/exe", base, reinterpret_cast<uintptr_t>(address), function, offset);
 }
 }  // namespace platform
