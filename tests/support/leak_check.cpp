@@ -6,10 +6,14 @@
 
 void ExpectNoLeak(const char *what, const std::function<void()> &body) {
   body();
-  const LiveMemory before = ReadLiveMemory();
-  body();
-  // One failure names everything that grew, so that a planted leak shows
-  // as exactly one failure.
-  const std::string growth = LiveMemoryGrowth(before, ReadLiveMemory());
-  if (!growth.empty()) ADD_FAILURE() << what << " leaked:" << growth;
+  std::string growth;
+  for (int run = 0; run < kLeakCheckRuns; ++run) {
+    const LiveMemory before = ReadLiveMemory();
+    body();
+    growth = LiveMemoryGrowth(before, ReadLiveMemory());
+    if (growth.empty()) return;
+  }
+  // One failure names everything that grew in the last run, so that a
+  // planted leak shows as exactly one failure.
+  ADD_FAILURE() << what << " leaked:" << growth;
 }

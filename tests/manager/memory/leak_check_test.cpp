@@ -45,6 +45,17 @@ TEST_F(LeakCheckTest, FirstRunCachesAreNotLeaks) {
   planted_.push_back(cache);
 }
 
+// What is kept once in a later run (a record another thread makes the
+// first time it runs, say) is not a leak either: only growth in every run
+// is.
+TEST_F(LeakCheckTest, OneLaterRunKeepingARecordIsNotALeak) {
+  int runs = 0;
+  ExpectNoLeak("late record", [&] {
+    if (++runs == 2) planted_.push_back(DSNewHandle(16));
+  });
+  EXPECT_EQ(runs, 3) << "one run more after the run that kept the record";
+}
+
 TEST_F(LeakCheckTest, PlantedDataSpaceHandleIsCaught) {
   EXPECT_NONFATAL_FAILURE(ExpectNoLeak("planted", [&] { planted_.push_back(DSNewHandle(8)); }),
                           "data-space handles");
@@ -61,7 +72,7 @@ TEST_F(LeakCheckTest, PlantedHeapBlockIsCaughtWhereTheAllocatorCounts) {
 #else
   // The vector's own growth is made in advance, so that only the block
   // itself is new in the second run.
-  plantedHeap_.reserve(4);
+  plantedHeap_.reserve(1 + kLeakCheckRuns);
   EXPECT_NONFATAL_FAILURE(ExpectNoLeak("planted", [&] { plantedHeap_.push_back(malloc(24)); }),
                           "heap bytes");
 #endif
