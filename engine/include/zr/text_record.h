@@ -48,12 +48,74 @@ struct TextRun {
 };
 static_assert(sizeof(TextRun) == 12 && offsetof(TextRun, font) == 4 && offsetof(TextRun, colour) == 8);
 
-// Flags of a record.
+// Flags of a record: state the engine keeps.
 enum : uInt32 {
+  kTextRecCollapsed = 0x20,  // the view rect is below its minimum: background only, no layout
   kTextRecHexPending = 0x40,
+  kTextRecSuspended = 0x80,
+  kTextRecActive = 0x100,
+  kTextRecAnchorAtLineStart = 0x200,  // an anchor on a soft break shows at the next line's start
+  kTextRecCaretAtLineStart = 0x400,   // the same for the moving end
+  kTextRecHighlightShown = 0x800,
   kTextRecWordSelecting = 0x1000,
+  kTextRecScaledCopy = 0x4000,
   kTextRecSharedText = 0x8000,  // the text handle belongs to another record
+  kTextRecGrowSpare = 0x10000,  // insertions grow the text with 4096 spare bytes
 };
+
+// Mode of a record: settings its owner chooses.
+enum : uInt32 {
+  kTextModeKindMask = 0x0F,
+  kTextModeJustifyMask = 0x30,
+  kTextModeJustifyRight = 0x10,
+  kTextModeJustifyCentre = 0x20,
+  kTextModeEditLevelMask = 0xF00,
+  kTextModeVScrollBar = 0x1000,
+  kTextModeHScrollBar = 0x2000,
+  kTextModeOwnerDrawn = 0x4000,
+  kTextModeKeepHighlight = 0x8000,
+  kTextModeSmallScrollBars = 0x10000,
+  kTextModePassword = 0x20000,
+  kTextModeHex = 0x40000,
+  kTextModeRotatedCW = 0x100000,
+  kTextModeRotatedCCW = 0x200000,
+  kTextModeOneEncoding = 0x400000,
+  kTextModeMargin = 0x800000,
+  kTextModeUnicode = 0x1000000,
+};
+// Layout kinds (mode & kTextModeKindMask); 7 to 15 lay out as single line.
+enum : uInt32 {
+  kTextKindSingleLine = 0,
+  kTextKindCharWrap = 1,
+  kTextKindHardBreaks = 2,
+  kTextKindAutosize = 3,
+  kTextKindWordWrap = 4,
+  kTextKindStacked = 5,
+  kTextKindStackedAutosize = 6,
+};
+
+// The line table, an AZ handle: this header, then one LineEntry per line.
+// While a table is being built, count holds its capacity.
+struct LineTableHeader {
+  int32 count;
+  int32 dirty;         // bit 0: a changed range waits for layout
+  int32 changeStart;   // first changed byte; -1 = lay out everything
+  int32 changeLength;  // bytes of the change in the current text
+  int32 delta;         // bytes inserted less bytes removed since the last layout
+  int16 goalH;         // caret column kept across vertical moves; kNoGoalH = none
+  int16 activeEnd;     // 1: the selection start moves; 0: the end
+};
+static_assert(sizeof(LineTableHeader) == 24 && offsetof(LineTableHeader, goalH) == 20);
+struct LineEntry {
+  int32 start;
+  int16 ascent;
+  int16 height;
+  int16 width;
+  int16 widthWithoutBlanks;  // the width less the blanks before the line's break
+};
+static_assert(sizeof(LineEntry) == 12);
+constexpr int16 kNoGoalH = 0x7FFF;
+constexpr int32 kLineTableBlock = 128;  // lines a table is made with and grows by
 
 // Reads the stored text record 'TRec' id (or 'TREC' id when there is
 // none) from the file into a new DS handle in *record, its header in
