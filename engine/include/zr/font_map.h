@@ -51,3 +51,11 @@ FontIndex TLoadFontReference(ResRefnum file, int32 fontNumber);
 
 // The widths of the two sample texts a font table records for each font.
 void TMeasureFontSamples(FontIndex font, int32 *lowerWidth, int32 *upperWidth);
+
+// Loads the VI font table of a file whose heap is being loaded: the font
+// map is rebuilt and *substituted tells whether the VI's saved predefined
+// fonts differ from the current ones or measure otherwise (also when it
+// saved fewer of them), so that its text must be measured again. 0; the
+// resource manager's error when the file has no font table (15 when it is
+// missing); 74 for a malformed table.
+[[nodiscard]] MgErr LoadFontTable(ResRefnum file, Bool32 *substituted);

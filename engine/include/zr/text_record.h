@@ -158,8 +158,3 @@ int32 GetFontRunIndex(TextRecHandle record, int32 offset);
 // The run that styles the offset: the header run when the record has
 // fewer than two runs.
 TextRun *TRunAt(TextRecHandle record, int32 offset);
-
-// Loads the file's font table: 0, 15 when the file has none, or the
-// resource manager's error; *substituted tells whether a font of the table
-// had to be replaced by another (least form: never).
-[[nodiscard]] MgErr LoadFontTable(ResRefnum file, Bool32 *substituted);

@@ -273,6 +273,48 @@ TEST_F(FontMapTest, TheCheckComparesTheSavedPredefinedFontsWithTheCurrentOnes) {
             std::string::npos);
 }
 
+// The heap loader's font-table load: the VI's text is measured again
+// whenever its saved predefined fonts are not the current ones.
+TEST_F(FontMapTest, LoadingAViFontTableTellsWhetherItsFontsWereSubstituted) {
+  StoredFont otherFace = SavedAsNow(gSystemFont);
+  otherFace.face = "Nowhere Sans";
+  const struct {
+    const char *what;
+    Bytes table;
+    MgErr err;
+    Bool32 substituted;
+  } rows[] = {
+      {"the same",
+       FontTableBuilder()
+           .Leading(SavedAsNow(gAppFont))
+           .Leading(SavedAsNow(gSystemFont))
+           .Leading(SavedAsNow(gDialogFont))
+           .Build(),
+       kErrNone, 0},
+      {"another face",
+       FontTableBuilder()
+           .Leading(SavedAsNow(gAppFont))
+           .Leading(otherFace)
+           .Leading(SavedAsNow(gDialogFont))
+           .Build(),
+       kErrNone, 1},
+      {"fewer saved", FontTableBuilder().Leading(SavedAsNow(gAppFont)).Build(), kErrNone, 1},
+      {"malformed", Bytes{0, 0, 0}, kErrBadData, 0},
+  };
+  for (const auto &row : rows) {
+    Open(RsrcBuilder().Add("FTAB", 128, row.table));
+    Bool32 substituted = 7;
+    MgErr err = kErrNone;
+    (void)CaptureDebugOutput([&] { err = LoadFontTable(file_, &substituted); });
+    EXPECT_EQ(err, row.err) << row.what;
+    EXPECT_EQ(substituted, row.substituted) << row.what;
+  }
+  Open(RsrcBuilder().Add("STR ", 1, BytesOf("x")));
+  Bool32 substituted = 7;
+  EXPECT_EQ(LoadFontTable(file_, &substituted), kErrNoSuchRes);
+  EXPECT_EQ(substituted, 0);
+}
+
 // Each of these is refused with 74, makes no font and leaves the loaded
 // map as it was.
 TEST_F(FontMapTest, MalformedTablesAreRefusedAndLeaveNothing) {
