@@ -19,6 +19,7 @@
 // size, or whose source is not 0 is refused with 74 and queues nothing.
 // What an input registered or queued is undone before the next.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,8 @@ PanelVI *Side(bool client) {
     if ((!TheTypeHeap() && InitTypeManager() != kErrNone) || OccurInit() != kErrNone ||
         EventOracle::Init() != kErrNone)
       return static_cast<PanelVI *>(nullptr);
+    // The oracle's queues own locks that only its shutdown gives back.
+    std::atexit([] { EventOracle::Uninit(); });
     auto *made = new PanelVI[2];
     return MakePanelVI(&made[0], false) && MakePanelVI(&made[1], true) ? made : nullptr;
   }();

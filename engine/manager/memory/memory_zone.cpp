@@ -33,13 +33,18 @@ UPtr *NextFree(const UPtr *master) { return reinterpret_cast<UPtr *>(uintptr_t(*
 // ends at the block's end.
 size_t DataOffset(size_t used, int32 headerSize) { return size_t(headerSize) + (used % 8 == 4 ? 4 : 0); }
 
+// Bytes of a block whose data of the size starts at dataOffset: the data
+// ends at the block's end. An empty handle's block keeps 8 bytes past its
+// data address, so that the address lies inside the block, where a leak
+// checker looking for references to the block finds it.
+size_t BlockBytes(size_t dataOffset, size_t size) { return RoundUp8(dataOffset + std::max<size_t>(size, 1)); }
+
 // Block size and data offset of a handle of the given size by the
 // placement rule; false when the block would exceed what the pool gives.
 bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *dataOffset) {
   if (size > platform::kPoolMaxBlock - size_t(headerSize) - 8) return false;
-  const size_t used = size + size_t(headerSize);
-  *dataOffset = DataOffset(used, headerSize);
-  *blockSize = RoundUp8(used);
+  *dataOffset = DataOffset(size + size_t(headerSize), headerSize);
+  *blockSize = BlockBytes(*dataOffset, size);
   return true;
 }
 
@@ -309,7 +314,7 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
   size_t offset = size_t(*h - block);
   int32 oldSize = reinterpret_cast<int32 *>(block)[kHdrSize];
   // The data keeps its offset in the block, so its alignment stays.
-  size_t blockSize = RoundUp8(offset + size_t(size));
+  size_t blockSize = BlockBytes(offset, size_t(size));
   const size_t oldEnd = offset + size_t(oldSize);
   uInt8 *moved = nullptr;
   if (!AllocationRefused(zone)) {
