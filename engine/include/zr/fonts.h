@@ -167,8 +167,9 @@ constexpr uInt8 kStashedFontVersion = 2;
 constexpr int32 kStashedFontNameMax = 244;
 
 ZR_EXPORT void TStashFont(FontIndex font, StashedFont *out);
-// Reads no byte past the stash's length; a damaged stash gives the app
-// font with kTextStatusSubstituted.
+// Reads no byte past the stash's length; a damaged stash (a length that
+// leaves no room for its name, or a name longer than kStashedFontNameMax)
+// gives the app font with kTextStatusSubstituted.
 ZR_EXPORT FontIndex TFontFromStash(const StashedFont *stash);
 // The font of the file's 'FREC' resource; 0 with kTextStatusNoResource
 // when it cannot be read.
