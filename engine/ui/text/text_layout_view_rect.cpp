@@ -1,0 +1,74 @@
+// Setting a text record's view rect: the collapsed flag, room for the
+// record's own scroll bars, and the dest rect aligned with the new view by
+// the justification and inset by the margin. A new width lays the text out
+// again; a new position alone does not. A rotated record does the work in
+// unrotated coordinates (both rects turned a quarter about their centres)
+// and keeps its view rect turned back.
+#include <algorithm>
+
+#include "ui/text/text_layout_parts.h"
+#include "zr/support.h"
+
+namespace textlayout {
+namespace {
+
+constexpr int32 kSmallScrollBar = 11;
+
+void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight) {
+  if (mode & kTextModeSmallScrollBars) {
+    *vBarWidth = *hBarHeight = kSmallScrollBar;
+    return;
+  }
+  const ScrollBarMetrics *metrics = SystemScrollBarMetrics();
+  *vBarWidth = metrics->vBarWidth;
+  *hBarHeight = metrics->hBarHeight;
+}
+
+}  // namespace
+}  // namespace textlayout
+
+void TXSetViewRect(TextRecHandle record, const Rect *rect) {
+  const uInt32 mode = textrec::Mode(record);
+  const bool rotated = textrec::Rotated(record);
+  Rect view = *rect;
+  const Rect oldView = textlayout::UnrotatedView(record);
+  if (rotated) RotateRect90(&view);
+
+  int32 vBarWidth = 0, hBarHeight = 0;
+  textlayout::ScrollBarSizes(mode, &vBarWidth, &hBarHeight);
+  const bool vBar = mode & kTextModeVScrollBar, hBar = mode & kTextModeHScrollBar;
+  const int32 width = view.right - view.left, height = view.bottom - view.top;
+  const bool collapsed = width < 2 || (vBar && width < vBarWidth + 2) || (hBar && height < hBarHeight);
+  if (collapsed)
+    textrec::Flags(record) |= kTextRecCollapsed;
+  else
+    textrec::Flags(record) &= ~kTextRecCollapsed;
+  if (vBar) view.right = int16(view.right - vBarWidth);
+  if (hBar) view.bottom = int16(view.bottom - hBarHeight);
+
+  const int32 viewWidth = view.right - view.left;
+  const int32 margin = TXMargin(record);
+  LRect dest = textrec::DestRect(record);
+  int32 destWidth = dest.right - dest.left;
+  if (textrec::Kind(record) != kTextKindHardBreaks || destWidth <= viewWidth) destWidth = viewWidth;
+  const int32 height32 = dest.bottom - dest.top;
+  dest.top = view.top;
+  dest.bottom = view.top + height32;
+  switch (mode & kTextModeJustifyMask) {
+    case kTextModeJustifyRight: dest.left = view.right - destWidth; break;
+    case kTextModeJustifyCentre: dest.left = view.left + (viewWidth - destWidth) / 2; break;
+    default: dest.left = view.left; break;
+  }
+  dest.right = dest.left + destWidth;
+  dest.left += 1 + margin;
+  dest.right -= margin;
+  if (dest.right <= dest.left) dest.right = dest.left + 1;
+  textrec::DestRect(record) = dest;
+
+  if (rotated) RotateRect90(&view);
+  textrec::ViewRect(record) = view;
+  if (UHandle table = textrec::LineTable(record)) {
+    textrec::LineHeader(table)->goalH = kNoGoalH;
+    if (viewWidth != oldView.right - oldView.left) TXMarkChanged(record, -1, 0, 0);
+  }
+}
