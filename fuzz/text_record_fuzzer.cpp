@@ -2,14 +2,18 @@
 // whose text records ('TRec', 'TREC' 0 to 2) are loaded with the fonts of
 // its font table ('FTAB' 128), whose font numbers 0 to 3 are looked up
 // through that table, whose saved predefined fonts are checked, and whose
-// stashed fonts ('FREC' 0 to 2) are read. Every input must load or be
+// stashed fonts ('FREC' 0 to 2) are read, both as resources and as the
+// StashedFont structures callers hand over. Every input must load or be
 // refused without a crash, a sanitizer report or a leak; a loaded record
 // has its runs in increasing order inside its text and its selection
 // inside the text.
 //
 // The seeds in corpus/text_record_fuzzer are resource files written with
-// the fixture builders (fixtures/text_record_builder, rsrc_builder).
+// the fixture builders (fixtures/text_record_builder, rsrc_builder); the
+// stashed-fonts seed holds 'FREC' resources from StashedFontBuilder.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz/support/check_failed.h"
@@ -61,7 +65,19 @@ void ReadAll(ResRefnum file) {
   for (int32 number = 0; number < 4; ++number) TDisposeFont(TLoadFontReference(file, number));
   const FontIndex predefined[] = {gAppFont, gSystemFont, gDialogFont};
   (void)TCheckVIFonts(file, predefined, 3);
-  for (int32 id = 0; id < 3; ++id) TDisposeFont(TLoadFont(file, id));
+  for (int32 id = 0; id < 3; ++id) {
+    TDisposeFont(TLoadFont(file, id));
+    // The same bytes as a StashedFont, which holds at most its own size.
+    UHandle resource = nullptr;
+    if (RGet(file, FourCharTag("FREC"), id, &resource) != kErrNone || !resource) continue;
+    StashedFont stash;
+    memset(&stash, 0, sizeof stash);
+    memcpy(&stash, *resource, size_t(std::clamp(AZGetHandleSize(resource), 0, int32(sizeof stash))));
+    const FontIndex font = TFontFromStash(&stash);
+    if (!TGetFontInfo(font, nullptr, nullptr, nullptr, nullptr))
+      CheckFailed("a stash gives no live font", std::to_string(font));
+    TDisposeFont(font);
+  }
   // The map names its file by refnum, which the next input's file reuses.
   TReleaseFontMap();
 }

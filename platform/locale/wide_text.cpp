@@ -3,16 +3,42 @@
 // goes on after that character.
 #include "platform/locale/wide_text.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 #include "platform/locale/codepage.h"
 
 namespace platform {
 namespace {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr char kMachineUtf16[] = "UTF-16LE";
+#else
+constexpr char kMachineUtf16[] = "UTF-16BE";
+#endif
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 }  // namespace
+
+bool CodePageToWide(const uint8_t *bytes, size_t length, std::u16string *wide, int *error) {
+  wide->clear();
+  // A character of a single- or double-byte page is at most two units.
+  wide->resize(2 * length);
+  iconv_t cd = iconv_open(kMachineUtf16, CodePageName());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    *error = errno;
+    return false;
+  }
+  char *in = const_cast<char *>(reinterpret_cast<const char *>(bytes));
+  char *out = reinterpret_cast<char *>(wide->data());
+  size_t inLeft = length, outLeft = wide->size() * sizeof(char16_t);
+  bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1) &&
+            iconv(cd, nullptr, nullptr, &out, &outLeft) != size_t(-1);
+  *error = ok ? 0 : errno;
+  iconv_close(cd);
+  wide->resize(wide->size() - outLeft / sizeof(char16_t));
+  return ok;
+}
 
 size_t WideLength(const char16_t *text) {
   size_t n = 0;

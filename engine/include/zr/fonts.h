@@ -100,6 +100,18 @@ ZR_EXPORT void TDisposeFont(FontIndex font);
 // taken from the arguments and the rest from the font.
 ZR_EXPORT FontIndex TModifyFont(FontIndex font, ConstPStr name, int32 size, int32 style, int32 weight, int32 mask);
 ZR_EXPORT FontIndex TDupFont(FontIndex font);
+// The font that replaces `font` when the text it styles is changed to
+// `change` under the change mask (kFontChange*, as TModifyFont): the
+// attributes the mask names come from the change font, the others from
+// font. kFontSetUnicode keeps font's own form, Unicode or plain, so that
+// the bytes it styles keep their meaning: the mask kTextRunFontMask takes
+// the whole change font in font's form. A style toggle (kFontAddStyle |
+// kFontToggleStyle) turns each style of the change font off when keep has
+// it and on otherwise: callers pass as keep the styles that every font of
+// the changed text has, so toggling a style the whole text has turns it
+// off, and any other toggle turns it on everywhere.
+FontIndex TApplyFontChange(FontIndex font, FontIndex change, int32 mask, int32 keep);
+
 ZR_EXPORT FontIndex TUnicodeVariant(FontIndex font);
 ZR_EXPORT FontIndex TPlainVariant(FontIndex font);
 ZR_EXPORT FontIndex TSetFontUnicode(FontIndex font, Bool32 unicode);
@@ -155,8 +167,9 @@ constexpr uInt8 kStashedFontVersion = 2;
 constexpr int32 kStashedFontNameMax = 244;
 
 ZR_EXPORT void TStashFont(FontIndex font, StashedFont *out);
-// Reads no byte past the stash's length; a damaged stash gives the app
-// font with kTextStatusSubstituted.
+// Reads no byte past the stash's length; a damaged stash (a length that
+// leaves no room for its name, or a name longer than kStashedFontNameMax)
+// gives the app font with kTextStatusSubstituted.
 ZR_EXPORT FontIndex TFontFromStash(const StashedFont *stash);
 // The font of the file's 'FREC' resource; 0 with kTextStatusNoResource
 // when it cannot be read.

@@ -27,7 +27,10 @@ FontIndex FontFromStashBytes(const uInt8 *stash, int32 available) {
     return DamagedStash("stashed font too small");
   const int32 length = stash[0];
   const uInt8 *name = stash + __builtin_offsetof(StashedFont, name);
-  if (length - name[0] < kStashHeader) return DamagedStash("stashed font name too long");
+  // A stash holds names of at most kStashedFontNameMax bytes: a longer
+  // one would run past a StashedFont even where the length byte allows it.
+  if (length - name[0] < kStashHeader || name[0] > kStashedFontNameMax)
+    return DamagedStash("stashed font name too long");
   const int32 style = platform::LoadBig16(stash + __builtin_offsetof(StashedFont, style));
   const FontIndex plain = TNewFont(name, int16(platform::LoadBig16(stash + __builtin_offsetof(StashedFont, size))),
                                    style, int16(platform::LoadBig16(stash + __builtin_offsetof(StashedFont, weight))));
