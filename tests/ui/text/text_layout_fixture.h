@@ -8,6 +8,7 @@
 
 #include "tests/ui/text/text_record_kit.h"
 #include "zr/text_layout.h"
+#include "zr/text_style_runs.h"
 
 class TextLayoutTest : public FontTest {
  protected:
