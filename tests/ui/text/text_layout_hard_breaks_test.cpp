@@ -42,6 +42,11 @@ TEST_F(TextHardBreaksTest, LinesMeasureWithoutTheirBreakAndTrailingBlanks) {
   const LRect dest = textrec::DestRect(record);
   EXPECT_EQ(dest.right - dest.left, Width(sans_, "longer line"));
   EXPECT_EQ(dest.bottom - dest.top, 3 * Height(sans_));
+  // The margin insets the whole line: it is no part of the blanks' width.
+  TextRecHandle inset = LaidOut("ab  \r\n", uInt32(kTextKindHardBreaks) | kTextModeMargin, ViewForWidth(30), sans_);
+  ASSERT_GT(TXMargin(inset), 0);
+  EXPECT_EQ(textkit::LinesOf(inset)[0].width, Width(sans_, "ab  "));
+  EXPECT_EQ(textkit::LinesOf(inset)[0].widthWithoutBlanks, Width(sans_, "ab"));
 }
 
 TEST_F(TextHardBreaksTest, TheTextAreaIsNeverNarrowerThanTheView) {
