@@ -87,8 +87,8 @@ void LayOutWrappedLines(TextRecHandle record) {
   // Which old lines are kept: [0, first) before the build and, once the
   // build meets them again, those from the meeting line on.
   const LineTableHeader header = *textrec::LineHeader(table);
-  const bool everything = header.changeStart < 0 || !(header.dirty & 1) ||
-                          (header.changeStart == 0 && header.changeLength >= length);
+  const bool everything =
+      header.changeStart < 0 || !(header.dirty & 1) || (header.changeStart == 0 && header.changeLength >= length);
   const int32 oldCount = everything ? 0 : header.count;
   const int32 delta = everything ? 0 : header.delta;
   int32 first = 0, survivor = 0;

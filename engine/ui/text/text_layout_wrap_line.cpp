@@ -92,7 +92,7 @@ int32 LineBreaker::Build(LineEntry *line) {
   if (rules_.rightJustified && AfterSoftBreak())
     while (at < length_ && Blank(at)) at = Next(at);
   origin_ = at;
-  int32 chars = 0;          // characters from the origin to at
+  int32 chars = 0;           // characters from the origin to at
   int32 wordsEnd = origin_;  // the end of the last word the line took
   bool tookWord = false;
   for (;;) {

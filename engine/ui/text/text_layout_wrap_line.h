@@ -10,9 +10,9 @@ namespace textlayout {
 // counted in hex digits).
 struct WrapRules {
   TextRecHandle record;
-  int32 width;        // the dest width, at least 1
-  bool wordWrap;      // kind 4; else lines break at any character
-  bool password;      // blanks and break characters are no break opportunities
+  int32 width;    // the dest width, at least 1
+  bool wordWrap;  // kind 4; else lines break at any character
+  bool password;  // blanks and break characters are no break opportunities
   bool rightJustified;
   // A single fixed-pitch font: a line of k characters is overhang + k x
   // advance wide.

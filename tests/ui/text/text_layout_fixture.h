@@ -56,7 +56,9 @@ class TextLayoutTest : public FontTest {
   static int32 Ascent(FontIndex font) { return Entry(font).ascent; }
   // A view rect whose dest width (view width less the one pixel the dest
   // starts inside it) is width.
-  static Rect ViewForWidth(int32 width, int16 height = 400) { return Rect{10, 20, int16(10 + height), int16(21 + width)}; }
+  static Rect ViewForWidth(int32 width, int16 height = 400) {
+    return Rect{10, 20, int16(10 + height), int16(21 + width)};
+  }
 
   FontIndex sans_ = -1;
   FontIndex mono_ = -1;

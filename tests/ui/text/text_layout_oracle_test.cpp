@@ -33,8 +33,8 @@ class TextLayoutOracleTest : public TextLayoutTest {
   };
 
   std::string RandomPiece(std::mt19937 &random, int32 maxLength) {
-    static const char *const kPieces[] = {"a", "b", "c", "d", "e", "f", " ", " ", "-", "/", "\t", "\r", "\n", "\r\n",
-                                          "\n\r", "ab", "cd", " ", "e"};
+    static const char *const kPieces[] = {"a",  "b",  "c",  "d",    "e",    "f",  " ",  " ", "-", "/",
+                                          "\t", "\r", "\n", "\r\n", "\n\r", "ab", "cd", " ", "e"};
     std::string piece;
     const int32 count = 1 + int32(random() % uInt32(maxLength));
     while (int32(piece.size()) < count) piece += kPieces[random() % std::size(kPieces)];
@@ -87,8 +87,8 @@ class TextLayoutOracleTest : public TextLayoutTest {
       runs.push_back({run.start, run.font, run.colour});
     }
     const Rect view = textrec::ViewRect(record);
-    TextRecHandle fresh =
-        textkit::MakeRecord(textkit::TextOf(record), textrec::Mode(record), view, textrec::HeaderRun(record).font, runs);
+    TextRecHandle fresh = textkit::MakeRecord(textkit::TextOf(record), textrec::Mode(record), view,
+                                              textrec::HeaderRun(record).font, runs);
     textrec::SelStart(fresh) = textrec::SelStart(record);
     textrec::SelEnd(fresh) = textrec::SelEnd(record);
     TXSetViewRect(fresh, &view);
@@ -138,9 +138,9 @@ class TextLayoutOracleTest : public TextLayoutTest {
           const int32 at = RandomOffset(random, record, last);
           const std::string piece = random() % 3 ? RandomPiece(random, 1) : RandomPiece(random, 6);
           textrec::SelStart(record) = textrec::SelEnd(record) = at;
-          ASSERT_EQ(TXInsertBytes(record, reinterpret_cast<const uInt8 *>(piece.data()), int32(piece.size()),
-                                  random() % 2),
-                    kErrNone);
+          ASSERT_EQ(
+              TXInsertBytes(record, reinterpret_cast<const uInt8 *>(piece.data()), int32(piece.size()), random() % 2),
+              kErrNone);
         } else {
           const int32 at = RandomOffset(random, record, last - 1);
           textrec::SelStart(record) = at;
@@ -149,8 +149,8 @@ class TextLayoutOracleTest : public TextLayoutTest {
         }
       }
       TXEnsureLayout(record);
-      const std::string where = std::string(config.name) + " seed " + std::to_string(seed) + " step " +
-                                std::to_string(step);
+      const std::string where =
+          std::string(config.name) + " seed " + std::to_string(seed) + " step " + std::to_string(step);
       ExpectRunInvariants(record, where);
       ExpectSameAsFromScratch(record, where);
       if (HasFailure()) return;

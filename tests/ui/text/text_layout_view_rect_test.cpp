@@ -6,9 +6,7 @@ namespace text_layout_view_rect_test {
 
 class TextViewRectTest : public TextLayoutTest {
  protected:
-  static bool Dirty(TextRecHandle record) {
-    return textrec::LineHeader(textrec::LineTable(record))->dirty & 1;
-  }
+  static bool Dirty(TextRecHandle record) { return textrec::LineHeader(textrec::LineTable(record))->dirty & 1; }
 };
 
 TEST_F(TextViewRectTest, TheSameWidthMovesTheTextWithoutLayingItOut) {
@@ -64,14 +62,15 @@ TEST_F(TextViewRectTest, AViewBelowItsMinimumCollapsesAndIsNotWrapped) {
     Rect rect;
     bool collapsed;
   } rows[] = {
-      {0, {0, 0, 50, 1}, true},     {0, {0, 0, 50, 2}, false},   {bars, {0, 0, 50, 12}, true},
+      {0, {0, 0, 50, 1}, true},      {0, {0, 0, 50, 2}, false},    {bars, {0, 0, 50, 12}, true},
       {bars, {0, 0, 50, 13}, false}, {bars, {0, 0, 10, 40}, true}, {bars, {0, 0, 11, 40}, false},
   };
   for (const auto &row : rows) {
     TextRecHandle record = textkit::MakeRecord("ab cd", uInt32(kTextKindWordWrap) | row.mode, row.rect, sans_);
     records_.push_back(record);
     TXSetViewRect(record, &row.rect);
-    EXPECT_EQ(bool(textrec::Flags(record) & kTextRecCollapsed), row.collapsed) << row.rect.right << "x" << row.rect.bottom;
+    EXPECT_EQ(bool(textrec::Flags(record) & kTextRecCollapsed), row.collapsed)
+        << row.rect.right << "x" << row.rect.bottom;
     TXEnsureLayout(record);
     EXPECT_EQ(textrec::LineTable(record) == nullptr, row.collapsed);
   }
@@ -112,11 +111,11 @@ TEST_F(TextViewRectTest, EditsWidenOnePendingRangeOfTheCurrentText) {
   } rows[] = {
       {{{5, 0, 3}}, 5, 3, 3, true},
       {{{5, 2, 0}}, 5, 0, -2, true},
-      {{{5, 0, 0}}, 0, 0, 0, false},                  // nothing changed: ignored
-      {{{5, 0, 3}, {2, 0, 1}}, 2, 7, 4, true},        // before the range: it starts there
-      {{{5, 0, 3}, {6, 1, 0}}, 5, 2, 2, true},        // inside: it shrinks
-      {{{5, 0, 3}, {20, 0, 2}}, 5, 17, 5, true},      // after it: stretched to cover the edit
-      {{{5, 0, 3}, {3, 10, 0}}, 3, 0, -7, true},      // a removal that swallows it
+      {{{5, 0, 0}}, 0, 0, 0, false},                         // nothing changed: ignored
+      {{{5, 0, 3}, {2, 0, 1}}, 2, 7, 4, true},               // before the range: it starts there
+      {{{5, 0, 3}, {6, 1, 0}}, 5, 2, 2, true},               // inside: it shrinks
+      {{{5, 0, 3}, {20, 0, 2}}, 5, 17, 5, true},             // after it: stretched to cover the edit
+      {{{5, 0, 3}, {3, 10, 0}}, 3, 0, -7, true},             // a removal that swallows it
       {{{5, 0, 3}, {-1, 0, 0}, {9, 0, 1}}, -1, 3, 3, true},  // everything stays asked for
   };
   for (size_t i = 0; i < std::size(rows); ++i) {

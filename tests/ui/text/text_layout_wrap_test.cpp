@@ -64,7 +64,8 @@ TEST_F(TextWrapTest, RightJustifiedLinesEndAtTheirLastWord) {
   // The blank after "aa" starts the second line and takes no width there,
   // so that both lines' last words meet the right edge.
   const int32 width = Width(sans_, "aa b");
-  TextRecHandle record = LaidOut("aa bb", uInt32(kTextKindWordWrap) | kTextModeJustifyRight, ViewForWidth(width), sans_);
+  TextRecHandle record =
+      LaidOut("aa bb", uInt32(kTextKindWordWrap) | kTextModeJustifyRight, ViewForWidth(width), sans_);
   ASSERT_EQ(LineTexts(record), (Lines{"aa", " bb"}));
   const std::vector<LineEntry> lines = textkit::LinesOf(record);
   EXPECT_EQ(lines[0].width, Width(sans_, "aa"));
@@ -100,8 +101,8 @@ TEST_F(TextWrapTest, FixedPitchLinesHoldAsManyCharactersAsFit) {
 
 TEST_F(TextWrapTest, AnEmptyTextHasOneLineOfTheTypingStyleFontsHeight) {
   const FontIndex big = Font("Liberation Sans", 30);
-  for (uInt32 kind : {kTextKindSingleLine, kTextKindCharWrap, kTextKindHardBreaks, kTextKindWordWrap,
-                      kTextKindStacked}) {
+  for (uInt32 kind :
+       {kTextKindSingleLine, kTextKindCharWrap, kTextKindHardBreaks, kTextKindWordWrap, kTextKindStacked}) {
     TextRecHandle record = LaidOut("", kind, ViewForWidth(200), big);
     const std::vector<LineEntry> lines = textkit::LinesOf(record);
     ASSERT_EQ(lines.size(), 1u) << kind;
@@ -119,8 +120,8 @@ TEST_F(TextWrapTest, LinesAreAsHighAsTheTallestFontTheyTouch) {
   const FontIndex big = Font("Liberation Sans", 30);
   const FontIndex small = Font("Liberation Sans", 10);
   // "aa " small, "bb" big: word wrap puts them on one line when both fit.
-  TextRecHandle record = LaidOut("aa bb\rcc", kTextKindWordWrap, ViewForWidth(400), small,
-                                 {{0, small, 0}, {3, big, 0}, {6, small, 0}});
+  TextRecHandle record =
+      LaidOut("aa bb\rcc", kTextKindWordWrap, ViewForWidth(400), small, {{0, small, 0}, {3, big, 0}, {6, small, 0}});
   textrec::SelStart(record) = textrec::SelEnd(record) = 7;
   TXMarkChanged(record, -1, 0, 0);
   TXEnsureLayout(record);
