@@ -117,6 +117,8 @@ int main(int argc, char **argv) {
                                     "1,000 keys into 2,000 wrapped lines: "
                                     "incremental / full layout ratio",
                                     "IncrementalLayoutTyping", "FullLayoutTyping", 0.05);
+                                reporter.PrintRatio("the same, full / incremental layout (speed-up)",
+                                                    "FullLayoutTyping", "IncrementalLayoutTyping", 0);
                               },
                           .tearDown = TearDown});
 }
