@@ -14,11 +14,13 @@ void TXMarkChanged(TextRecHandle record, int32 offset, int32 removed, int32 inse
 
 // Lays the text out again: the line table and the dest rect, for the
 // record's kind, rect, margin, fonts and rotation. A wrapped text lays out
-// only the lines around the recorded change. Called through
-// TXEnsureLayout.
-void TXCalText(TextRecHandle record);
-// Lays the text out when it has no line table or a change is recorded.
-// Every operation that needs positions starts with it.
+// only the lines around the recorded change. 0; 1 for a record without
+// text; 2 when a line table cannot be had (the layout as it was). Called
+// through TXEnsureLayout.
+[[nodiscard]] MgErr TXCalText(TextRecHandle record);
+// Lays the text out when it has no line table or a change is recorded,
+// then clears the recorded change; a failed layout keeps it for the next
+// call. Every operation that needs positions starts with it.
 void TXEnsureLayout(TextRecHandle record);
 // Sets the view rect (with the record's own scroll bars inside it): the
 // collapsed flag, the dest rect aligned with it, and a re-layout when the

@@ -8,10 +8,10 @@
 
 namespace textlayout {
 
-void AutosizeView(TextRecHandle record, int32 margin) {
+bool AutosizeView(TextRecHandle record, int32 margin) {
   const Rect view = UnrotatedView(record);
   textrec::DestRect(record) = LRect{view.top, view.left + 1, view.bottom, view.right};
-  LayOutHardBreakLines(record);
+  if (!LayOutHardBreakLines(record)) return false;
   LRect &dest = textrec::DestRect(record);
   const uInt32 justify = textrec::Mode(record) & kTextModeJustifyMask;
   int32 shift = 0;
@@ -33,6 +33,7 @@ void AutosizeView(TextRecHandle record, int32 margin) {
   }
   if (textrec::Rotated(record)) RotateRect90(&sized);
   TXSetViewRect(record, &sized);
+  return true;
 }
 
 }  // namespace textlayout

@@ -8,19 +8,19 @@
 
 namespace textlayout {
 
-void LayOutSingleLine(TextRecHandle record, int32 margin) {
+bool LayOutSingleLine(TextRecHandle record, int32 margin) {
   UHandle table = textrec::LineTable(record);
   if (!table) {
     table = NewLineTable(1);
     if (!table) {
       DInternalWarn("Couldn't allocate lt");
-      return;
+      return false;
     }
     textrec::LineHeader(table)->goalH = kNoGoalH;
     textrec::LineTable(record) = table;
   } else if (SetLineCapacity(table, 1) != kErrNone) {
     DInternalWarn("Couldn't resize lt");
-    return;
+    return false;
   }
   const Rect view = UnrotatedView(record);
   LineEntry line{0, 0, 0, 0, 0};
@@ -30,22 +30,25 @@ void LayOutSingleLine(TextRecHandle record, int32 margin) {
   textrec::LineHeader(table)->count = 1;
   // The margin insets the text along its direction.
   textrec::DestRect(record) = LRect{view.top, view.left + 1 + margin, view.top + line.height, view.right - margin};
+  return true;
 }
 
 }  // namespace textlayout
 
-void TXCalText(TextRecHandle record) {
+MgErr TXCalText(TextRecHandle record) {
   if (!textrec::Text(record)) {
     DInternalWarn("no text in TXCalText");
-    return;
+    return kErrArg;
   }
   const int32 margin = TXMargin(record);
+  bool laidOut = false;
   switch (textrec::Kind(record)) {
     case kTextKindCharWrap:
-    case kTextKindWordWrap: textlayout::LayOutWrappedLines(record); break;
+    case kTextKindWordWrap: laidOut = textlayout::LayOutWrappedLines(record); break;
     case kTextKindHardBreaks:
     case kTextKindStacked: {
-      textlayout::LayOutHardBreakLines(record);
+      laidOut = textlayout::LayOutHardBreakLines(record);
+      if (!laidOut) break;
       // The text area is never narrower than the view.
       const Rect view = textlayout::UnrotatedView(record);
       const int32 viewWidth = view.right - view.left;
@@ -54,14 +57,19 @@ void TXCalText(TextRecHandle record) {
       break;
     }
     case kTextKindAutosize:
-    case kTextKindStackedAutosize: textlayout::AutosizeView(record, margin); break;
-    default: textlayout::LayOutSingleLine(record, margin); break;
+    case kTextKindStackedAutosize: laidOut = textlayout::AutosizeView(record, margin); break;
+    default: laidOut = textlayout::LayOutSingleLine(record, margin); break;
   }
+  if (!laidOut) return kErrMemFull;
   if (textrec::LineTable(record)) textlayout::PinScroll(record, margin);
+  return kErrNone;
 }
 
 void TXEnsureLayout(TextRecHandle record) {
   UHandle table = textrec::LineTable(record);
-  if (!table || (textrec::LineHeader(table)->dirty & 1)) TXCalText(record);
+  if (table && !(textrec::LineHeader(table)->dirty & 1)) return;
+  // A layout that could not be done keeps its change pending, so that the
+  // next operation tries again rather than trusting the old lines.
+  if (TXCalText(record) != kErrNone) return;
   if ((table = textrec::LineTable(record))) textrec::LineHeader(table)->dirty &= ~1;
 }

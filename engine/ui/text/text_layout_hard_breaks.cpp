@@ -54,7 +54,7 @@ std::vector<HardLine> FindHardLines(TextRecHandle record, bool wholeText, bool s
 
 }  // namespace
 
-void LayOutHardBreakLines(TextRecHandle record) {
+bool LayOutHardBreakLines(TextRecHandle record) {
   const uInt32 mode = textrec::Mode(record);
   const uInt32 kind = textrec::Kind(record);
   const bool hex = mode & kTextModeHex;
@@ -70,13 +70,13 @@ void LayOutHardBreakLines(TextRecHandle record) {
     table = NewLineTable(count);
     if (!table) {
       DInternalWarn("Couldn't allocate lt");
-      return;
+      return false;
     }
     textrec::LineTable(record) = table;
     textrec::LineHeader(table)->goalH = kNoGoalH;
   } else if (SetLineCapacity(table, count) != kErrNone) {
     DInternalWarn("Couldn't resize lt");
-    return;
+    return false;
   }
 
   {
@@ -103,6 +103,7 @@ void LayOutHardBreakLines(TextRecHandle record) {
     textrec::DestRect(record).bottom += entry.height;
   }
   textrec::LineHeader(table)->count = count;
+  return true;
 }
 
 }  // namespace textlayout

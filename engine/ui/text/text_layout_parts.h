@@ -65,12 +65,13 @@ int32 SkipLineEnd(TextRecHandle record, int32 offset, RunCursor *runs);
 Rect UnrotatedView(TextRecHandle record);
 
 // Line building for each layout kind; the dest rect's top and left are
-// where the text starts.
-void LayOutSingleLine(TextRecHandle record, int32 margin);
-void LayOutHardBreakLines(TextRecHandle record);
-void LayOutWrappedLines(TextRecHandle record);
+// where the text starts. False when a line table could not be had: the
+// layout is then left as it was.
+bool LayOutSingleLine(TextRecHandle record, int32 margin);
+bool LayOutHardBreakLines(TextRecHandle record);
+bool LayOutWrappedLines(TextRecHandle record);
 // The view follows the laid-out text (kinds 3 and 6).
-void AutosizeView(TextRecHandle record, int32 margin);
+bool AutosizeView(TextRecHandle record, int32 margin);
 // Slides a scrolled dest rect back so that no empty space shows after the
 // text's end while its start is hidden.
 void PinScroll(TextRecHandle record, int32 margin);

@@ -64,8 +64,8 @@ bool EndsWithLineEnd(TextRecHandle record) {
 
 }  // namespace
 
-void LayOutWrappedLines(TextRecHandle record) {
-  if (textrec::Flags(record) & kTextRecCollapsed) return;
+bool LayOutWrappedLines(TextRecHandle record) {
+  if (textrec::Flags(record) & kTextRecCollapsed) return true;
   const LRect dest = textrec::DestRect(record);
   int32 width = dest.right - dest.left;
   if (width < 1) {
@@ -74,25 +74,19 @@ void LayOutWrappedLines(TextRecHandle record) {
   }
   const int32 length = textrec::TextLength(record);
   UHandle table = textrec::LineTable(record);
-  if (!table) {
-    table = NewLineTable(kLineTableBlock);
-    if (!table) {
-      DInternalWarn("Couldn't allocate lt");
-      return;
-    }
-    textrec::LineHeader(table)->goalH = kNoGoalH;
-    textrec::LineTable(record) = table;
-  }
 
   // Which old lines are kept: [0, first) before the build and, once the
-  // build meets them again, those from the meeting line on.
-  const LineTableHeader header = *textrec::LineHeader(table);
+  // build meets them again, those from the meeting line on. Nothing of the
+  // record changes until every block the layout needs is had, so that a
+  // layout without memory leaves the old one as it was.
   const bool everything =
-      header.changeStart < 0 || !(header.dirty & 1) || (header.changeStart == 0 && header.changeLength >= length);
-  const int32 oldCount = everything ? 0 : header.count;
-  const int32 delta = everything ? 0 : header.delta;
+      !table || textrec::LineHeader(table)->changeStart < 0 || !(textrec::LineHeader(table)->dirty & 1) ||
+      (textrec::LineHeader(table)->changeStart == 0 && textrec::LineHeader(table)->changeLength >= length);
+  const int32 oldCount = everything ? 0 : textrec::LineHeader(table)->count;
+  const int32 delta = everything ? 0 : textrec::LineHeader(table)->delta;
   int32 first = 0, survivor = 0;
   if (!everything) {
+    const LineTableHeader &header = *textrec::LineHeader(table);
     const LineEntry *old = textrec::Lines(table);
     const int32 holding = FirstLineAfter(old, oldCount, header.changeStart);
     survivor = FirstLineAfter(old, oldCount, header.changeStart + header.changeLength - delta);
@@ -102,7 +96,7 @@ void LayOutWrappedLines(TextRecHandle record) {
   NewLines built;
   if (!built.ok()) {
     DInternalWarn("Couldn't allocate nlt");
-    return;
+    return false;
   }
   const WrapRules rules = WrapRulesFor(record, width);
   int32 removedHeight = 0;
@@ -114,7 +108,7 @@ void LayOutWrappedLines(TextRecHandle record) {
     const int32 end = BreakWrappedLine(rules, at, &line);
     if (!built.Append(line)) {
       DInternalWarn("Couldn't allocate nlt");
-      return;
+      return false;
     }
     for (; next < oldCount && textrec::Lines(table)[next].start + delta < end; ++next)
       removedHeight += textrec::Lines(table)[next].height;
@@ -126,18 +120,24 @@ void LayOutWrappedLines(TextRecHandle record) {
     const bool finalEmptyLine = length == 0 || (!rules.hex && EndsWithLineEnd(record));
     if (finalEmptyLine && !built.Append(FinalEmptyLine(record))) {
       DInternalWarn("Couldn't allocate nlt");
-      return;
+      return false;
     }
   }
 
   // Splice: old [0, first), the new lines, old [next, oldCount) moved by delta.
   const int32 kept = oldCount - next;
   const int32 count = first + built.count() + kept;
-  if (count > std::max(oldCount, 0) || everything) {
-    if (SetLineCapacity(table, count) != kErrNone) {
-      DInternalWarn("Couldn't resize lt");
-      return;
+  if (!table) {
+    table = NewLineTable(count);
+    if (!table) {
+      DInternalWarn("Couldn't allocate lt");
+      return false;
     }
+    textrec::LineHeader(table)->goalH = kNoGoalH;
+    textrec::LineTable(record) = table;
+  } else if ((everything || count > oldCount) && SetLineCapacity(table, count) != kErrNone) {
+    DInternalWarn("Couldn't resize lt");
+    return false;
   }
   LineEntry *lines = textrec::Lines(table);
   std::memmove(lines + first + built.count(), lines + next, size_t(kept) * sizeof(LineEntry));
@@ -148,6 +148,7 @@ void LayOutWrappedLines(TextRecHandle record) {
   LRect &newDest = textrec::DestRect(record);
   if (everything) newDest.bottom = newDest.top;
   newDest.bottom += built.height() - removedHeight;
+  return true;
 }
 
 }  // namespace textlayout
