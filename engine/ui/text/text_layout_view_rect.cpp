@@ -49,19 +49,28 @@ void TXSetViewRect(TextRecHandle record, const Rect *rect) {
   const int32 viewWidth = view.right - view.left;
   const int32 margin = TXMargin(record);
   LRect dest = textrec::DestRect(record);
-  int32 destWidth = dest.right - dest.left;
-  if (textrec::Kind(record) != kTextKindHardBreaks || destWidth <= viewWidth) destWidth = viewWidth;
-  const int32 height32 = dest.bottom - dest.top;
+  // The text area: the view less one pixel and the margin on the left and
+  // the margin on the right. Text that scrolls sideways (kind 2) keeps a
+  // laid-out width wider than that, aligned in it by the justification,
+  // so that the dest stays as wide as its widest line.
+  const int32 innerLeft = view.left + 1 + margin, innerRight = view.right - margin;
+  const int32 innerWidth = innerRight - innerLeft;
+  const int32 destHeight = dest.bottom - dest.top;
   dest.top = view.top;
-  dest.bottom = view.top + height32;
-  switch (mode & kTextModeJustifyMask) {
-    case kTextModeJustifyRight: dest.left = view.right - destWidth; break;
-    case kTextModeJustifyCentre: dest.left = view.left + (viewWidth - destWidth) / 2; break;
-    default: dest.left = view.left; break;
+  dest.bottom = view.top + destHeight;
+  const int32 laidOutWidth = dest.right - dest.left;
+  const bool laidOut = textrec::LineTable(record) != nullptr;
+  if (laidOut && textrec::Kind(record) == kTextKindHardBreaks && laidOutWidth > innerWidth) {
+    switch (mode & kTextModeJustifyMask) {
+      case kTextModeJustifyRight: dest.left = innerRight - laidOutWidth; break;
+      case kTextModeJustifyCentre: dest.left = innerLeft + (innerWidth - laidOutWidth) / 2; break;
+      default: dest.left = innerLeft; break;
+    }
+    dest.right = dest.left + laidOutWidth;
+  } else {
+    dest.left = innerLeft;
+    dest.right = innerRight;
   }
-  dest.right = dest.left + destWidth;
-  dest.left += 1 + margin;
-  dest.right -= margin;
   if (dest.right <= dest.left) dest.right = dest.left + 1;
   textrec::DestRect(record) = dest;
 

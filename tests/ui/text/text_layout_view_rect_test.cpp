@@ -34,6 +34,27 @@ TEST_F(TextViewRectTest, TheSameWidthMovesTheTextWithoutLayingItOut) {
   EXPECT_EQ(LineTexts(record), (std::vector<std::string>{"aa bb ", "cc"}));
 }
 
+TEST_F(TextViewRectTest, SidewaysScrollingTextKeepsTheWidthOfItsWidestLine) {
+  const int32 widest = Width(sans_, "a line wider than its view");
+  const Rect view = ViewForWidth(widest / 2);
+  for (uInt32 justify : {0u, uInt32(kTextModeJustifyRight), uInt32(kTextModeJustifyCentre)}) {
+    TextRecHandle record = LaidOut("a line wider than its view\rab", kTextKindHardBreaks | justify, view, sans_);
+    EXPECT_EQ(textrec::DestRect(record).right - textrec::DestRect(record).left, widest) << justify;
+    for (int32 again = 0; again < 2; ++again) {
+      TXSetViewRect(record, &view);
+      TXEnsureLayout(record);
+      const LRect dest = textrec::DestRect(record);
+      EXPECT_EQ(dest.right - dest.left, widest) << justify;
+      EXPECT_EQ(dest.top, view.top);
+      if (justify == 0) {
+        EXPECT_EQ(dest.left, view.left + 1);
+      } else if (justify == kTextModeJustifyRight) {
+        EXPECT_EQ(dest.right, view.right);
+      }
+    }
+  }
+}
+
 TEST_F(TextViewRectTest, OwnScrollBarsTakeTheirRoomFromTheView) {
   const ScrollBarMetrics *system = SystemScrollBarMetrics();
   const struct {
