@@ -184,3 +184,10 @@ Bool32 TIsWesternCharset(FontIndex font);
 // A new pointer block (DSNewPtr) with the bytes, each tab and NUL a space;
 // NULL without memory.
 UPtr TXTabsToSpaces(const uInt8 *bytes, int32 length);
+
+// The text kind of the font (always 2) and whether its text is single
+// bytes (0 for a double-byte font); a bad font answers for the app font.
+void TGetFontTextInfo(FontIndex font, int32 *kind, int32 *singleByte);
+// The character-set byte of the font's logical description: 0; 1 when it
+// cannot be read or the font is bad.
+[[nodiscard]] MgErr TGetFontCharSet(FontIndex font, uInt8 *charSet);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zr/events.h"
+#include "zr/strings.h"
 #include "zr/types.h"
 
 void OleStartup(void);
@@ -32,9 +33,17 @@ bool IsDocClassRegistered(void);
 void WGetOSName(PStr out);
 void WGetOSVersion(PStr out);
 
-// Calendar records filled field by field (zr/time.h): -1 marks a field
-// that was not read.
+// Date-and-time field records filled field by field (zr/time.h): -1
+// marks a field that was not read. Clear sets all nine fields to -1.
 struct LocalTimeFields;
-void CalendarFieldsReset(LocalTimeFields *fields);
-// Copies every field of source that is not -1; true when any was copied.
-bool CalendarFieldsMerge(LocalTimeFields *destination, const LocalTimeFields *source);
+void DateFieldsClear(LocalTimeFields *fields);
+// Copies every field of source that is not -1; 1 when any was copied.
+Bool32 DateFieldsMerge(LocalTimeFields *destination, const LocalTimeFields *source);
+
+// The first of count names (null handles skipped) that the text at
+// offset begins with, compared without regard to case over the name's
+// length, or over what remains of the text when less (nothing remaining
+// matches only an empty name); *offset moves past the compared bytes.
+// The name's index, or -1 with *offset unchanged.
+class ZRStrSpan;
+int32 TMatchNameList(LStrHandle const *names, int32 count, const ZRStrSpan &text, int32 *offset);

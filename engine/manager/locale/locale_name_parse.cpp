@@ -1,6 +1,8 @@
 // Reading the locale's names at a cursor, without regard to case.
 #include "manager/locale/locale_internal.h"
 #include "zr/debug.h"
+#include "zr/sub_string.h"
+#include "zr/ui_services.h"
 
 namespace {
 // The name matches when the text at the cursor, over the name's length (or
@@ -15,16 +17,12 @@ bool MatchesAt(LStrHandle name, const uInt8 *cursor, const uInt8 *end, int32 *le
   return true;
 }
 
-// The first name of the list that the text begins with.
+// The first name of the list that the text at the cursor begins with.
 int32 MatchNameList(LStrHandle const *names, int32 count, const uInt8 **cursor, const uInt8 *end) {
-  for (int32 i = 0; i < count; ++i) {
-    int32 length;
-    if (names[i] && MatchesAt(names[i], *cursor, end, &length)) {
-      *cursor += length;
-      return i;
-    }
-  }
-  return -1;
+  int32 offset = 0;
+  const int32 found = TMatchNameList(names, count, ZRStrSpan(*cursor, int32(end - *cursor)), &offset);
+  *cursor += offset;
+  return found;
 }
 }  // namespace
 

@@ -51,9 +51,9 @@ void Store(Reading &r, uInt8 code, double value, const uInt8 *tokenStart, const 
     case 'X': case 'x': case 'c': {
       DInternalWarn("Reading the locale's date and time fields again");
       LocalTimeFields read;
-      CalendarFieldsReset(&read);
+      DateFieldsClear(&read);
       const uInt8 *p = tokenStart;
-      if (ReadOSDateTimeText(&p, end, &read, char(code))) CalendarFieldsMerge(&f, &read);
+      if (ReadOSDateTimeText(&p, end, &read, char(code))) DateFieldsMerge(&f, &read);
       break;
     }
     default:

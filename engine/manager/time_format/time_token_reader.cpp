@@ -120,7 +120,7 @@ int32 TimeFormatParser::ReadLocaleField(const uInt8 **cursor, const uInt8 *end, 
   }
   DInternalWarn("No locale format for '%c'; reading the system's date and time text", Code());
   LocalTimeFields fields;
-  CalendarFieldsReset(&fields);
+  DateFieldsClear(&fields);
   const uInt8 *p = *cursor;
   if (!ReadOSDateTimeText(&p, end, &fields, char(Code()))) return SystemReadError(Code());
   QJTime stamp;

@@ -5,7 +5,7 @@
 #include "zr/text_chars.h"
 
 namespace {
-constexpr uInt16 kIdeographicSpace = 0x3000;
+constexpr uInt16 kPredicateIdeographicSpace = 0x3000;
 
 // The character at bytes: its unit in a Unicode run, else its first byte.
 uInt16 CharPredicateCode(const uInt8 *bytes, FontIndex font, bool *unicode) {
@@ -17,7 +17,7 @@ uInt16 CharPredicateCode(const uInt8 *bytes, FontIndex font, bool *unicode) {
 bool TXIsBlank(const uInt8 *bytes, FontIndex font) {
   bool unicode;
   const uInt16 c = CharPredicateCode(bytes, font, &unicode);
-  return c == ' ' || c == '\t' || (unicode && c == kIdeographicSpace);
+  return c == ' ' || c == '\t' || (unicode && c == kPredicateIdeographicSpace);
 }
 
 bool TXIsBreakAfter(const uInt8 *bytes, FontIndex font) {

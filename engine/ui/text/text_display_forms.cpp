@@ -9,7 +9,7 @@
 #include "zr/text_chars.h"
 
 namespace {
-constexpr uInt8 kPasswordStar = '*';
+constexpr uInt8 kDisplayPasswordStar = '*';
 
 bool DisplayIsLineEnd(uInt16 c) { return c == '\r' || c == '\n'; }
 
@@ -19,10 +19,10 @@ UPtr PasswordUnits(const uInt8 *bytes, int32 length) {
   if (!out) return nullptr;
   for (int32 i = 0; i + 1 < length; i += 2) {
     const uInt16 c = bytes ? TextUnitAt(bytes + i) : 0;
-    const uInt16 shown = DisplayIsLineEnd(c) ? c : uInt16(kPasswordStar);
+    const uInt16 shown = DisplayIsLineEnd(c) ? c : uInt16(kDisplayPasswordStar);
     std::memcpy(out + i, &shown, sizeof shown);
   }
-  if (length & 1) out[length - 1] = kPasswordStar;
+  if (length & 1) out[length - 1] = kDisplayPasswordStar;
   return out;
 }
 }  // namespace
@@ -44,13 +44,13 @@ UPtr TXPassWordStr(const uInt8 *bytes, int32 *length, FontIndex font) {
   UPtr out = DSNewPtr(size_t(n) + 1);
   if (!out) return nullptr;
   if (!bytes) {
-    std::memset(out, kPasswordStar, size_t(n));
+    std::memset(out, kDisplayPasswordStar, size_t(n));
     return out;
   }
   // One star per character: a double-byte character shrinks to one byte.
   int32 shown = 0;
   for (int32 at = 0; at < n; at = TextStepForward(bytes, at, n, font))
-    out[shown++] = DisplayIsLineEnd(bytes[at]) ? bytes[at] : kPasswordStar;
+    out[shown++] = DisplayIsLineEnd(bytes[at]) ? bytes[at] : kDisplayPasswordStar;
   *length = shown;
   return out;
 }

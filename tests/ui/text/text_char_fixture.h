@@ -13,6 +13,7 @@ class TextCharTest : public FontTest {
  protected:
   void SetUp() override {
     FontTest::SetUp();
+    if (HasFatalFailure()) return;
     single = Font("Liberation Sans", 12);
     unicode = TUnicodeVariant(single);
     dbcs = Font("Liberation Serif", 12);
