@@ -1,5 +1,6 @@
-// Recording edits for the next layout: one changed range is kept, widened
-// to cover every edit since the last layout, with the net byte count.
+// Recording edits for the next layout: one changed range of the current
+// text is kept, widened to cover every edit since the last layout, with
+// the net byte count.
 #include "ui/text/text_record_fields.h"
 #include "zr/text_layout.h"
 
@@ -21,10 +22,22 @@ void TXMarkChanged(TextRecHandle record, int32 offset, int32 removed, int32 inse
     return;
   }
   if (lines->changeStart < 0) return;  // everything is laid out again anyway
-  if (offset < lines->changeStart) {
-    lines->changeLength += lines->changeStart - offset;
-    lines->changeStart = offset;
-  }
+  // The pending range [start, end) of the current text becomes the
+  // smallest range of the new text that holds both it and this edit's
+  // inserted bytes. Its end moves with the edit when it lies after the
+  // removed bytes and stops at the inserted ones when they swallowed it; a
+  // range that ended before an edit further on is stretched to cover it,
+  // so that no edited line is taken for an unchanged one.
+  const int32 start = lines->changeStart;
+  const int32 end = start + lines->changeLength;
+  int32 movedEnd = end;
+  if (end >= offset + removed)
+    movedEnd = end + inserted - removed;
+  else if (end > offset)
+    movedEnd = offset + inserted;
+  const int32 newStart = offset < start ? offset : start;
+  const int32 newEnd = movedEnd > offset + inserted ? movedEnd : offset + inserted;
+  lines->changeStart = newStart;
+  lines->changeLength = newEnd - newStart;
   lines->delta += inserted - removed;
-  lines->changeLength += inserted - removed;
 }

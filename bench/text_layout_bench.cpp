@@ -1,0 +1,124 @@
+// Typing into long wrapped text: 1,000 characters typed one at a time into
+// a word-wrapped text record of 2,000 lines, each key followed by layout.
+// The engine's incremental layout (only the lines around the change until
+// the old lines are met again) against laying the whole text out after
+// every key. Goal: the incremental run at most 0.05 times the full one
+// (at least 20 times faster).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/ratio_main.h"
+#include "ui/text/text_record_fields.h"
+#include "zr/fonts.h"
+#include "zr/memory.h"
+#include "zr/text_layout.h"
+#include "zr/text_style_runs.h"
+#include "zr/thread.h"
+
+namespace {
+constexpr int32 kLines = 2000;
+constexpr int32 kKeys = 1000;
+constexpr Rect kView = {0, 0, 600, 321};
+
+FontIndex gFont = -1;
+TextRecHandle gRecord = nullptr;
+int32 gLength = 0;
+
+// A record of the text in the font, as its owner makes one: header, text
+// handle, one font reference for the header run.
+TextRecHandle MakeRecord(const std::string &text) {
+  TextRecHandle record = DSNewHClr(size_t(kTextRecRunsAt));
+  auto handle = reinterpret_cast<LStrHandle>(AZNewHandle(4 + text.size()));
+  if (!record || !handle) return nullptr;
+  (**handle).cnt = int32(text.size());
+  std::memcpy((**handle).str, text.data(), text.size());
+  textrec::Text(record) = handle;
+  textrec::Mode(record) = kTextKindWordWrap;
+  textrec::ViewRect(record) = kView;
+  textrec::HeaderRun(record) = TextRun{0, TDupFont(gFont), 0};
+  TXSetViewRect(record, &kView);
+  return record;
+}
+
+int32 LineCount(TextRecHandle record) { return textrec::LineHeader(textrec::LineTable(record))->count; }
+
+bool SetUp() {
+  if (MemInit() != kErrNone) return false;
+  ThInit();
+  if (TXInitFonts() != kErrNone) return false;
+  gFont = TNewFont(reinterpret_cast<ConstPStr>("\x0FLiberation Sans"), 16, 0, 0);
+  // Paragraphs of words of varied lengths, until the text wraps into
+  // 2,000 lines.
+  static const char *const kWords[] = {"text", "of",        "panel",    "labels", "wraps", "at",           "words",
+                                       "and",  "line-ends", "measured", "in",     "a",     "proportional", "font"};
+  std::string text;
+  uInt32 pick = 7;
+  for (;;) {
+    for (int32 word = 0; word < 40; ++word, pick = pick * 1103515245 + 12345)
+      text += std::string(kWords[(pick >> 16) % std::size(kWords)]) + " ";
+    text += "\r";
+    if (text.size() < size_t(kLines) * 40) continue;
+    TextRecHandle probe = MakeRecord(text);
+    TXEnsureLayout(probe);
+    const int32 lines = LineCount(probe);
+    TDispose(probe);
+    if (lines >= kLines) break;
+  }
+  gRecord = MakeRecord(text);
+  gLength = int32(text.size());
+  TXEnsureLayout(gRecord);
+  std::printf("%d lines of %d bytes\n", LineCount(gRecord), gLength);
+  return true;
+}
+
+void TearDown() {
+  TDispose(gRecord);
+  TDisposeFont(gFont);
+  TXFinishFonts();
+}
+
+// Types the keys in the middle of the text, laying out after each one
+// (whole when full), then takes them out again untimed.
+void TypeKeys(benchmark::State &state, bool full) {
+  const int32 at = gLength / 2;
+  for (auto _ : state) {
+    textrec::SelStart(gRecord) = textrec::SelEnd(gRecord) = at;
+    for (int32 key = 0; key < kKeys; ++key) {
+      const uInt8 c = key % 7 == 6 ? ' ' : uInt8('a' + key % 26);
+      if (TXInsertBytes(gRecord, &c, 1, false) != kErrNone) state.SkipWithError("no memory");
+      if (full) TXMarkChanged(gRecord, -1, 0, 0);
+      TXEnsureLayout(gRecord);
+    }
+    state.PauseTiming();
+    textrec::SelStart(gRecord) = at;
+    textrec::SelEnd(gRecord) = at + kKeys;
+    TXDeleteSelection(gRecord);
+    TXEnsureLayout(gRecord);
+    state.ResumeTiming();
+  }
+}
+
+void IncrementalLayoutTyping(benchmark::State &state) { TypeKeys(state, false); }
+void FullLayoutTyping(benchmark::State &state) { TypeKeys(state, true); }
+
+BENCHMARK(IncrementalLayoutTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullLayoutTyping)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char **argv) {
+  return RunRatioProgram(argc, argv,
+                         {.setUp = SetUp,
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio(
+                                    "1,000 keys into 2,000 wrapped lines: "
+                                    "incremental / full layout ratio",
+                                    "IncrementalLayoutTyping", "FullLayoutTyping", 0.05);
+                                reporter.PrintRatio("the same, full / incremental layout (speed-up)",
+                                                    "FullLayoutTyping", "IncrementalLayoutTyping", 0);
+                              },
+                          .tearDown = TearDown});
+}

@@ -1,0 +1,79 @@
+// The pieces the layout of text records is built from: fonts by offset,
+// measuring across style runs, line tables and the line at the text's end.
+// Shared by the layout files of this folder only.
+#pragma once
+
+#include "ui/text/text_record_fields.h"
+#include "zr/text_layout.h"
+
+namespace textlayout {
+
+// The font that styles the byte at offset: the header run's with no
+// runs, else the run that holds the offset (run 0's with one run).
+FontIndex FontAt(TextRecHandle record, int32 offset);
+
+// Walks the style runs forward: the font of the run that holds an offset
+// and where that run ends, looked up again only when a walk leaves it.
+class RunCursor {
+ public:
+  explicit RunCursor(TextRecHandle record) : record_(record) {}
+  FontIndex FontFor(int32 offset);
+
+ private:
+  TextRecHandle record_;
+  FontIndex font_ = -1;
+  int32 runStart_ = 0;
+  int32 runEnd_ = -1;  // nothing looked up yet
+};
+
+// Height and ascent of the fonts a range touches: the largest ascent and
+// the largest descent + leading.
+struct LineMetrics {
+  int32 ascent = 0;
+  int32 descentLeading = 0;
+  void Add(FontIndex font);
+  int32 Height() const { return ascent + descentLeading; }
+};
+
+// Width of length bytes from offset across the runs, each piece in its
+// display form under password or hex display; the fonts touched go into
+// metrics when it is given. No margin.
+int32 MeasureSpan(TextRecHandle record, int32 offset, int32 length, LineMetrics *metrics);
+// Width of bytes in one font, in their display form under password or hex
+// display.
+int32 PieceWidth(uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font);
+
+// Whether a range [offset, offset + length) holds the whole selection.
+bool RangeHoldsSelection(TextRecHandle record, int32 offset, int32 length);
+
+// Line tables: a new zero-filled one for capacity lines (null without
+// memory), and resizing one to capacity lines (keeping its header).
+UHandle NewLineTable(int32 capacity);
+[[nodiscard]] MgErr SetLineCapacity(UHandle table, int32 capacity);
+
+// The empty line at the text's end: after a final line end, or the one
+// line of an empty text. Its font is the typing style's when the
+// selection starts at the end (or the text is empty), else the last run's.
+LineEntry FinalEmptyLine(TextRecHandle record);
+
+// Offset after the line end at offset (CR LF and LF CR are one break);
+// offset itself when there is no line end there.
+int32 SkipLineEnd(TextRecHandle record, int32 offset, RunCursor *runs);
+
+// The view rect as layout sees it: turned a quarter about its centre for
+// a rotated record, so that text always runs left to right.
+Rect UnrotatedView(TextRecHandle record);
+
+// Line building for each layout kind; the dest rect's top and left are
+// where the text starts. False when a line table could not be had: the
+// layout is then left as it was.
+bool LayOutSingleLine(TextRecHandle record, int32 margin);
+bool LayOutHardBreakLines(TextRecHandle record);
+bool LayOutWrappedLines(TextRecHandle record);
+// The view follows the laid-out text (kinds 3 and 6).
+bool AutosizeView(TextRecHandle record, int32 margin);
+// Slides a scrolled dest rect back so that no empty space shows after the
+// text's end while its start is hidden.
+void PinScroll(TextRecHandle record, int32 margin);
+
+}  // namespace textlayout
