@@ -13,22 +13,14 @@
 #include "platform/window/desktop.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/support/env_overrides.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/xvfb_suite.h"
 #include "zr/pens.h"
 
 namespace {
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
-class X11DrawingPortTest : public draw_fixture::DrawTest {
+class X11DrawingPortTest : public XvfbSuite<draw_fixture::DrawTest> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   // Each test opens the window system itself, once for each display.
   void SetUp() override {}
   void TearDown() override {}
@@ -65,8 +57,6 @@ class X11DrawingPortTest : public draw_fixture::DrawTest {
     env_.Restore();
   }
 
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
   EnvOverrides env_;
 };
 

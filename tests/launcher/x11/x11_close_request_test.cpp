@@ -14,22 +14,12 @@
 #include "fixtures/print_vis.h"
 #include "tests/launcher/scratch_run_fixture.h"
 #include "tests/support/env_overrides.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace {
 
-class X11CloseRequestTest : public ScratchRunTest {
+class X11CloseRequestTest : public XvfbSuite<ScratchRunTest> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
 };
 
 // The top-level windows on the server's root.

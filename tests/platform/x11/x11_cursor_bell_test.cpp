@@ -18,6 +18,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/desktop.h"
 #include "tests/platform/x11/x11_test_kit.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace x11_cursor_bell_test {
 using namespace platform;
@@ -36,16 +37,8 @@ void PrintTo(const ShownCursor &c, std::ostream *out) {
   *out << c.width << " x " << c.height << " hot (" << c.hotX << ", " << c.hotY << ")";
 }
 
-class X11CursorBellTest : public ::testing::Test {
+class X11CursorBellTest : public XvfbSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(error_.empty()) << error_;
     desktop_ = std::make_unique<x11_test::X11Desktop>(server_->DisplayName(), kWidth, kHeight);
@@ -100,8 +93,6 @@ class X11CursorBellTest : public ::testing::Test {
     return shown;
   }
 
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
   std::unique_ptr<x11_test::X11Desktop> desktop_;
   std::unique_ptr<x11_test::TestClient> client_;
   ::Display *x_ = nullptr;

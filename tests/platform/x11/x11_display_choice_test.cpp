@@ -10,23 +10,13 @@
 #include "platform/display/display_headless.h"
 #include "platform/window/desktop.h"
 #include "tests/support/env_overrides.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace x11_display_choice_test {
 using namespace platform;
 
-class X11DisplayChoiceTest : public ::testing::Test {
+class X11DisplayChoiceTest : public XvfbSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
 };
 
 TEST_F(X11DisplayChoiceTest, ZrDisplayAndDisplayChooseTheDisplay) {

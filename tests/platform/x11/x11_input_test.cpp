@@ -19,6 +19,7 @@
 #include "tests/platform/x11/x11_test_kit.h"
 #include "tests/support/desktop_kit.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace x11_input_test {
 using namespace platform;
@@ -77,16 +78,8 @@ bool IsInput(UINT m) {
   return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
 }
 
-class X11InputTest : public window_test::WindowTest {
+class X11InputTest : public XvfbSuite<window_test::WindowTest> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
 
   void TearDown() override {
     SetFocus(0);
@@ -181,8 +174,6 @@ class X11InputTest : public window_test::WindowTest {
     ComposeDesktop();
   }
 
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
   size_t expected_ = 0;
 };
 

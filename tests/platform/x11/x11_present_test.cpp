@@ -16,6 +16,7 @@
 #include "tests/platform/window/window_test_kit.h"
 #include "tests/platform/x11/x11_test_kit.h"
 #include "tests/support/desktop_kit.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace x11_present_test {
 using namespace platform;
@@ -134,24 +135,18 @@ class X11PresentTest : public window_test::WindowTest {
 // A suite's own server; without shared memory it has no MIT-SHM, as a
 // display on another machine, and the frame goes in the request stream.
 template <bool kSharedMemory>
-class X11PresentOn : public X11PresentTest {
+class X11PresentOn : public XvfbSuite<X11PresentTest> {
  protected:
+  using Suite = XvfbSuite<X11PresentTest>;
   static void SetUpTestSuite() {
-    server_ = new XvfbServer;
     std::vector<std::string> args;
     if (!kSharedMemory) args = {"-extension", "MIT-SHM"};
-    if (!server_->Start(args)) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
+    Suite::StartServer(args);
   }
   void ExpectServerShowsScene() {
-    ASSERT_TRUE(error_.empty()) << error_;
-    X11PresentTest::ExpectServerShowsScene(server_->DisplayName());
+    ASSERT_TRUE(Suite::error_.empty()) << Suite::error_;
+    X11PresentTest::ExpectServerShowsScene(Suite::server_->DisplayName());
   }
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
 };
 
 using X11SharedMemoryPresentTest = X11PresentOn<true>;

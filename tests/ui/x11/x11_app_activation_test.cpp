@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/env_overrides.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/xvfb_suite.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 #include "zr/events.h"
@@ -25,16 +25,8 @@ int32 RecordRootEvent(WEventRec *event, intptr_t) {
   return 0;
 }
 
-class X11AppActivationTest : public UiTest {
+class X11AppActivationTest : public XvfbSuite<UiTest> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    if (!server_->Start()) error_ = server_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(error_.empty()) << error_;
     env_.Set("ZR_DISPLAY", std::string("x11"));
@@ -57,8 +49,6 @@ class X11AppActivationTest : public UiTest {
     }
   }
 
-  static inline XvfbServer *server_ = nullptr;
-  static inline std::string error_;
   EnvOverrides env_;
 };
 
