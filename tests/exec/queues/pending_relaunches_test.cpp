@@ -14,8 +14,10 @@ class PendingRelaunchesTest : public ExecTest {
     ASSERT_EQ(InitMechFactories(), kErrNone);
     preq_ = ESysPrEQ(2);  // the test data spaces' system; its threads are not started
     ASSERT_NE(preq_, nullptr);
+    i32_ = std::make_unique<TDHandle>(I32Desc());  // once the memory manager is up
   }
   void TearDown() override {
+    i32_.reset();
     UninitMechFactories();
     ExecTest::TearDown();
   }
@@ -31,7 +33,7 @@ class PendingRelaunchesTest : public ExecTest {
   };
 
   PrEQ *preq_ = nullptr;
-  TDHandle i32_{I32Desc()};
+  std::unique_ptr<TDHandle> i32_;
 };
 
 TEST_F(PendingRelaunchesTest, WokenElementsReachTheirRunQueueOnceTheWakeIsLetGo) {
@@ -58,7 +60,7 @@ TEST_F(PendingRelaunchesTest, WokenElementsReachTheirRunQueueOnceTheWakeIsLetGo)
     int32 data = 5;
     {
       PendingRelaunches woken;
-      EXPECT_EQ(list.WakeWithData(i32_.td(), &data, 1, 3, woken), 1);
+      EXPECT_EQ(list.WakeWithData(i32_->td(), &data, 1, 3, woken), 1);
       const std::vector<QE *> inside = TakeAll(preq_);
       ASSERT_EQ(inside.size(), c.queuedInside);
       // The holder keeps the first four; the later ones go at once.
@@ -77,7 +79,7 @@ TEST_F(PendingRelaunchesTest, WokenElementsReachTheirRunQueueOnceTheWakeIsLetGo)
 TEST_F(PendingRelaunchesTest, AnInsertionRelaunchesTheWaitingRemoverBeforeItReturns) {
   uInt8 created = 0;
   int32 refnum = 0;
-  ASSERT_EQ(QueueOpen(nullptr, i32_.handle(), 0, 1, &created, &refnum, -1), kErrNone);
+  ASSERT_EQ(QueueOpen(nullptr, i32_->handle(), 0, 1, &created, &refnum, -1), kErrNone);
   TestDataSpace ds(1, 2);
   {
     ElementWaiter remover(ds.Element(0), 0);
