@@ -16,7 +16,9 @@
 //
 // Locks: the record's mutex is taken after the unit's and before a
 // relaunch record's; a woken element is scheduled once the relaunch
-// record's mutex is released, while the record's mutex is still held. The
+// record's mutex is released, while the record's mutex is still held,
+// except by the transfers' wakes (WakeWithData, WakeWithStatus), whose
+// callers schedule it once every lock is released (PendingRelaunches). The
 // wake operations answer an empty list without the mutex: the callers
 // change the list under a lock of their own (a unit's mutex), so a waiter
 // registering at the same moment is one the wake would have missed
