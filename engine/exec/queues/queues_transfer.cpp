@@ -36,6 +36,7 @@ class UnitRef {
 [[gnu::always_inline]] inline MgErr InsertInto(MechFactory *factory, int32 refnum, int32 value, void *data,
                                                RelaunchRec *record) {
   if (record) RelaunchSetWaiting(record, false);
+  PendingRelaunches woken;  // declared first: relaunched after the unit's lock is released
   UnitRef unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
@@ -46,7 +47,7 @@ class UnitRef {
     return kErrArg;
   }
   unit->lastSequence = value;
-  if (unit->removeWaiters.WakeWithData(unit->buffer.ElementTD(), data, value, refnum)) return kErrNone;
+  if (unit->removeWaiters.WakeWithData(unit->buffer.ElementTD(), data, value, refnum, woken)) return kErrNone;
   const MgErr err = unit->buffer.Put(data, value == kMechAtBack);
   if (err != kErrBufferFull) return err;
   if (!record) {
@@ -58,15 +59,16 @@ class UnitRef {
   return kErrNone;
 }
 
-[[gnu::always_inline]] inline MgErr RemoveFrom(MechFactory *factory, int32 refnum, void *data,
-                                               RelaunchRec *record, bool ignorePrevious, int32 *lastSeen,
-                                               bool registerWhenEmpty, bool *delivered) {
+[[gnu::always_inline]] inline MgErr RemoveFrom(MechFactory *factory, int32 refnum, void *data, RelaunchRec *record,
+                                               bool ignorePrevious, int32 *lastSeen, bool registerWhenEmpty,
+                                               bool *delivered) {
   if (delivered) *delivered = false;
   if (!record) {
     DWarn("RelaunchData cannot be NULL");
     return kErrArg;
   }
   RelaunchSetWaiting(record, false);
+  PendingRelaunches woken;  // declared first: relaunched after the unit's lock is released
   UnitRef unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
@@ -89,13 +91,12 @@ class UnitRef {
   if (err) return err;
   if (delivered) *delivered = true;
   // Room was made: the oldest inserter waiting for it retries.
-  if (!copy) (void)unit->insertWaiters.WakeWithStatus(refnum);
+  if (!copy) (void)unit->insertWaiters.WakeWithStatus(refnum, woken);
   if (lastSeen) *lastSeen = unit->lastSequence;
   return kErrNone;
 }
 
-MgErr RemoveOrWait(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element,
-                   int32 copyFlag) {
+MgErr RemoveOrWait(int32 refnum, void *valueOut, int32 timeout, RelaunchRec *record, QE *element, int32 copyFlag) {
   MechFactory *factory = QueueFactory();
   if (!factory || !refnum || !record) return kErrArg;
   if (MgErr err = RelaunchBeginWait(record, element, refnum, copyFlag, valueOut, nullptr)) return err;
@@ -113,8 +114,7 @@ MgErr MechFactory::Remove(int32 refnum, void *data, RelaunchRec *record, bool ig
   return RemoveFrom(this, refnum, data, record, ignorePrevious, lastSeen, registerWhenEmpty, delivered);
 }
 
-extern "C" MgErr QueueInsert(int32 refnum, QE *element, int32 mode, void *value, int32 timeout,
-                             RelaunchRec *record) {
+extern "C" MgErr QueueInsert(int32 refnum, QE *element, int32 mode, void *value, int32 timeout, RelaunchRec *record) {
   MechFactory *factory = QueueFactory();
   if (!factory || !refnum || !record) return kErrArg;
   if (MgErr err = RelaunchBeginWait(record, element, refnum, 0, value, nullptr)) return err;
@@ -142,8 +142,8 @@ MgErr MechFactory::Drain(int32 refnum, const TypeDesc *td, void *output) {
   return err;
 }
 
-MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiters, int32 *insertWaiters,
-                          int32 *count, int32 *maximum, const TypeDesc *td, void *output, bool copy) {
+MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiters, int32 *insertWaiters, int32 *count,
+                          int32 *maximum, const TypeDesc *td, void *output, bool copy) {
   MgErr err = kErrNone;
   {
     UnitRef unit(this, refnum);

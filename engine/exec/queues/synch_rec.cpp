@@ -2,12 +2,11 @@
 // operations.
 #include "exec/queues/synch_rec.h"
 
-#include "exec/queues/queues_lock.h"
-
 #include <climits>
 #include <cstring>
 #include <mutex>
 
+#include "exec/queues/queues_lock.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/except.h"
@@ -136,7 +135,7 @@ bool SynchRec::TakeNext(Registration *next) {
   return true;
 }
 
-int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 status) {
+int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 status, PendingRelaunches &woken) {
   QueuePathLock hold(mutex_);
   Registration next;
   while (TakeNext(&next)) {
@@ -156,7 +155,7 @@ int32 SynchRec::WakeListed(const TypeDesc *td, void *data, int32 value, int32 st
         SwapBlock(data, waiter->dataBuffer, DataSize(td));
     }
     QueuePathRelease(waiter->mutex);
-    if (relaunch) RelaunchSchedule(waiter);
+    if (relaunch) woken.Add(waiter);
     if (!copy) return 1;
   }
   return 0;

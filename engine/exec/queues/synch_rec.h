@@ -16,13 +16,16 @@
 //
 // Locks: the record's mutex is taken after the unit's and before a
 // relaunch record's; a woken element is scheduled once the relaunch
-// record's mutex is released, while the record's mutex is still held. The
+// record's mutex is released, while the record's mutex is still held,
+// except by the transfers' wakes (WakeWithData, WakeWithStatus), whose
+// callers schedule it once every lock is released (PendingRelaunches). The
 // wake operations answer an empty list without the mutex: the callers
 // change the list under a lock of their own (a unit's mutex), so a waiter
 // registering at the same moment is one the wake would have missed
 // anyway.
 #pragma once
 
+#include "exec/queues/pending_relaunches.h"
 #include "zr/relaunch.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
@@ -42,12 +45,16 @@ class SynchRec {
   [[nodiscard]] MgErr AddWaiter(RelaunchRec *waiter);
   // Offers data (of type td) to the waiters in order: copy-flag waiters
   // get a copy and the offer goes on; the first other waiter takes the
-  // data by exchange and the answer is 1. 0 when no waiter took it.
-  int32 WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status) {
-    return __atomic_load_n(&listed_, __ATOMIC_ACQUIRE) ? WakeListed(td, data, value, status) : 0;
+  // data by exchange and the answer is 1. 0 when no waiter took it. The
+  // woken elements join woken, to be relaunched once the caller's locks
+  // are released.
+  int32 WakeWithData(const TypeDesc *td, void *data, int32 value, int32 status, PendingRelaunches &woken) {
+    return __atomic_load_n(&listed_, __ATOMIC_ACQUIRE) ? WakeListed(td, data, value, status, woken) : 0;
   }
   // The same without data: 1 when a waiter without the copy flag woke.
-  int32 WakeWithStatus(int32 status) { return WakeWithData(nullptr, nullptr, 0, status); }
+  int32 WakeWithStatus(int32 status, PendingRelaunches &woken) {
+    return WakeWithData(nullptr, nullptr, 0, status, woken);
+  }
   // Removes the waiter of that identifier and fires it with reason 1: 1
   // when it was fired here. A generation other than 0 fires it only while
   // it is still waiting in that generation.
@@ -72,7 +79,7 @@ class SynchRec {
     uInt32 generation;  // of the wait that registered
   };
   // WakeWithData once the list was seen not empty.
-  int32 WakeListed(const TypeDesc *td, void *data, int32 value, int32 status);
+  int32 WakeListed(const TypeDesc *td, void *data, int32 value, int32 status, PendingRelaunches &woken);
   Registration *Entries() const { return reinterpret_cast<Registration *>(*list_) + head_; }
   // The registration of that identifier, or -1. The mutex is held.
   int32 Find(Occurrence identifier) const;

@@ -12,15 +12,26 @@ using SynchRecTest = QueuesTest;
 constexpr int32 kStatus = 0x101;
 constexpr int32 kValue = 77;
 
+// The wakes of a transfer, whose woken elements are relaunched as they
+// return (these waiters have none).
+int32 WakeWithData(SynchRec &rec, const TypeDesc *td, void *data, int32 value, int32 status) {
+  PendingRelaunches woken;
+  return rec.WakeWithData(td, data, value, status, woken);
+}
+int32 WakeWithStatus(SynchRec &rec, int32 status) {
+  PendingRelaunches woken;
+  return rec.WakeWithStatus(status, woken);
+}
+
 struct WakeCase {
   const char *name;
-  std::vector<int32> copyFlags;      // one waiter each, in arrival order
-  int32 firedBefore;                 // index of a waiter fired before the wake, or -1
-  int32 answer;                      // of WakeWithData
-  std::vector<int32> firedAfter;     // fired flag of each waiter
-  std::vector<int32> buffers;        // what each waiter's buffer holds
-  int32 dataAfter;                   // what the producer's buffer holds
-  int32 left;                        // waiters still listed
+  std::vector<int32> copyFlags;   // one waiter each, in arrival order
+  int32 firedBefore;              // index of a waiter fired before the wake, or -1
+  int32 answer;                   // of WakeWithData
+  std::vector<int32> firedAfter;  // fired flag of each waiter
+  std::vector<int32> buffers;     // what each waiter's buffer holds
+  int32 dataAfter;                // what the producer's buffer holds
+  int32 left;                     // waiters still listed
 };
 
 TEST_F(SynchRecTest, WakeWithDataServesWaitersInOrder) {
@@ -49,7 +60,7 @@ TEST_F(SynchRecTest, WakeWithDataServesWaitersInOrder) {
       ThMutexRelease(fired.mutex);
     }
     int32 data = kValue;
-    EXPECT_EQ(rec->WakeWithData(i32_.td(), &data, 9, kStatus), c.answer);
+    EXPECT_EQ(WakeWithData(*rec, i32_.td(), &data, 9, kStatus), c.answer);
     for (size_t i = 0; i < waiters.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(waiters[i]->rec.fired, c.firedAfter[i]);
@@ -71,7 +82,7 @@ TEST_F(SynchRecTest, AWaiterAddedTwiceIsListedOnce) {
   ASSERT_EQ(rec.AddWaiter(&w.rec), kErrNone);
   ASSERT_EQ(rec.AddWaiter(&w.rec), kErrNone);
   EXPECT_EQ(rec.WaiterCount(), 1);
-  EXPECT_EQ(rec.WakeWithStatus(3), 1);
+  EXPECT_EQ(WakeWithStatus(rec, 3), 1);
   EXPECT_EQ(rec.WaiterCount(), 0);
 }
 
@@ -190,7 +201,7 @@ TEST_F(SynchRecTest, ARegistrationLeftByAnEarlierWaitIsDroppedUnfired) {
   ASSERT_EQ(listedOn.AddWaiter(&other.rec), kErrNone);
   EXPECT_EQ(listedOn.WaiterCount(), 1);
   int32 data = kValue;
-  EXPECT_EQ(listedOn.WakeWithData(i32_.td(), &data, 9, kStatus), 1);
+  EXPECT_EQ(WakeWithData(listedOn, i32_.td(), &data, 9, kStatus), 1);
   EXPECT_EQ(w.rec.fired, 0);
   EXPECT_EQ(w.buffer, 0);
   EXPECT_EQ(other.rec.fired, 1);
@@ -201,7 +212,7 @@ TEST_F(SynchRecTest, ARegistrationLeftByAnEarlierWaitIsDroppedUnfired) {
   ASSERT_EQ(listedOn.AddWaiter(&w.rec), kErrNone);
   ASSERT_EQ(listedOn.AddWaiter(&w.rec), kErrNone);
   EXPECT_EQ(listedOn.WaiterCount(), 2);
-  EXPECT_EQ(listedOn.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(WakeWithStatus(listedOn, kStatus), 1);
   EXPECT_EQ(other.rec.fired, 1);
   EXPECT_EQ(w.rec.fired, 0);
   EXPECT_EQ(listedOn.WakeOne(w.rec.occurrence, kStatus), 1);
@@ -224,14 +235,14 @@ TEST_F(SynchRecTest, ADisposedRecordLeavesEveryListItWasStillOn) {
   ASSERT_EQ(other.AddWaiter(record), kErrNone);
   ASSERT_EQ(other.AddWaiter(&stays.rec), kErrNone);
   EXPECT_EQ(RelaunchArmWait(record, -1), kErrNone);
-  EXPECT_EQ(ended.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(WakeWithStatus(ended, kStatus), 1);
   EXPECT_EQ(record->fired, 1);
   EXPECT_EQ(RelaunchDispose(record), kErrNone);
   delete record;
   // None of these may read the freed record; the other waiter is served.
   EXPECT_EQ(other.WaiterCount(), 1);
   EXPECT_EQ(untouched.WaiterCount(), 0);
-  EXPECT_EQ(other.WakeWithStatus(kStatus), 1);
+  EXPECT_EQ(WakeWithStatus(other, kStatus), 1);
   EXPECT_EQ(stays.rec.fired, 1);
   EXPECT_EQ(stays.rec.keyOrStatus, kStatus);
   EXPECT_EQ(other.WaiterCount(), 0);
