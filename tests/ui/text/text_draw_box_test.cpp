@@ -103,8 +103,8 @@ TEST_F(TextDrawTest, BoxesPlaceTheirTextByJustificationAndKind) {
 TEST_F(TextDrawTest, AnAutosizedBoxIsDrawnAsOneLine) {
   FillDevice(0, 0, 22, 11, kGreen);
   const Rect box = Device(0, 0, 20, 10);
-  const std::string output = CaptureDebugOutput(
-      [&] { TBox(&box, 0x13, Bytes("AB"), 2, font_, kBlack, kWhite, kBlack, kWhite); });
+  const std::string output =
+      CaptureDebugOutput([&] { TBox(&box, 0x13, Bytes("AB"), 2, font_, kBlack, kWhite, kBlack, kWhite); });
   EXPECT_NE(output.find("TBox and autosize can cause infinite inval loop"), std::string::npos);
   EXPECT_TRUE(Matches("autosize as kind 0, right", 22, 11, kInk, R"(
       ....................gg
@@ -155,8 +155,8 @@ TEST_F(TextDrawTest, DisabledTextOnItsOwnColourIsDrawnBlackAndDimmed) {
     return out;
   };
   ASSERT_NE(fade(disabled), 0x999999u) << "the faded background must differ from faded black";
-  const text_picture::Legend legend{{'o', fade(disabled)}, {'x', 0x999999}, {'g', kGreen}, {'d', disabled},
-                                    {'.', kWhite}};
+  const text_picture::Legend legend{
+      {'o', fade(disabled)}, {'x', 0x999999}, {'g', kGreen}, {'d', disabled}, {'.', kWhite}};
   const Rect box = Device(0, 0, 13, 9);
   FillDevice(0, 0, 14, 10, kGreen);
   TBox(&box, 0x100, Bytes("AB"), 2, font_, kBlack, 0x01000007, kBlack, kWhite);

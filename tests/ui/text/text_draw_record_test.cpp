@@ -17,8 +17,8 @@ constexpr DColor kWhite = 0xFFFFFF, kBlack = 0x000000;
 // Below the line the view shows its background.
 TEST_F(TextDrawTest, RunsOfTwoFontsShareTheLinesBaseline) {
   FillDevice(0, 0, 18, 17, kGreen);
-  TextRecHandle record = Record("AlB", 0, Device(0, 0, 16, 16), kWhite,
-                                {{0, font_, kBlack}, {1, tall_, kBlack}, {2, font_, kBlack}});
+  TextRecHandle record =
+      Record("AlB", 0, Device(0, 0, 16, 16), kWhite, {{0, font_, kBlack}, {1, tall_, kBlack}, {2, font_, kBlack}});
   TDraw(record);
   EXPECT_TRUE(Matches("AlB", 18, 17, kInk, R"(
       ......#.........gg
