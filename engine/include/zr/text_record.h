@@ -6,7 +6,9 @@
 
 #include <cstddef>
 
+#include "zr/colors.h"
 #include "zr/font_map.h"
+#include "zr/geometry.h"
 #include "zr/resources.h"
 #include "zr/strings.h"
 #include "zr/text.h"
@@ -158,3 +160,12 @@ int32 GetFontRunIndex(TextRecHandle record, int32 offset);
 // The run that styles the offset: the header run when the record has
 // fewer than two runs.
 TextRun *TRunAt(TextRecHandle record, int32 offset);
+
+// A new record of the bytes in the font (a bad one becomes the app font,
+// kTextStatusBadFont) and colours, laid into the rect with the mode
+// (kinds 0, 3 and 6 without own scroll bars). More than two bytes that
+// begin with 0xFF 0xFE lose those two and take the font's Unicode variant.
+// The record holds one reference on its font and has no line table until
+// it is first laid out. Null without memory.
+ZR_EXPORT TextRecHandle TNew(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font,
+                             DColor textColour, DColor background);

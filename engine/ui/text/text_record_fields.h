@@ -26,9 +26,7 @@ inline int32 &RunCount(TextRecHandle record) { return At<int32>(record, kTextRec
 inline TextRun &HeaderRun(TextRecHandle record) { return At<TextRun>(record, kTextRecHeaderRunAt); }
 inline TextRun *Runs(TextRecHandle record) { return &At<TextRun>(record, kTextRecRunsAt); }
 inline uInt32 Kind(TextRecHandle record) { return Mode(record) & kTextModeKindMask; }
-inline bool Rotated(TextRecHandle record) {
-  return (Mode(record) & (kTextModeRotatedCW | kTextModeRotatedCCW)) != 0;
-}
+inline bool Rotated(TextRecHandle record) { return (Mode(record) & (kTextModeRotatedCW | kTextModeRotatedCCW)) != 0; }
 
 // The text's byte length and bytes; 0 and null without a text handle.
 inline int32 TextLength(TextRecHandle record) {
@@ -38,6 +36,19 @@ inline int32 TextLength(TextRecHandle record) {
 inline uInt8 *TextBytes(TextRecHandle record) {
   const LStrHandle text = Text(record);
   return text ? (**text).str : nullptr;
+}
+
+// The background as a record keeps it: system colour 55 is kept as
+// transparent.
+inline DColor StoredBackground(DColor background) {
+  return background == kDTransparent + kDLastSystemColor ? kDTransparent : background;
+}
+// Kinds 0, 3 and 6 keep no own scroll bars.
+inline uInt32 ModeWithoutBarsIfFitted(uInt32 mode) {
+  const uInt32 kind = mode & kTextModeKindMask;
+  if (kind == kTextKindSingleLine || kind == kTextKindAutosize || kind == kTextKindStackedAutosize)
+    mode &= ~uInt32(kTextModeVScrollBar | kTextModeHScrollBar);
+  return mode;
 }
 
 inline LineTableHeader *LineHeader(UHandle table) { return reinterpret_cast<LineTableHeader *>(*table); }
