@@ -17,6 +17,7 @@
 #include "zr/draw_port.h"
 #include "zr/events.h"
 #include "zr/pens.h"
+#include "zr/text_draw.h"
 #include "zr/window_ops.h"
 
 Point gScreenPenPos;
@@ -120,6 +121,8 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawPaintArc>(t, HostPaintArc);
   SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
   SetSlot<kDrawDrawImage>(t, IDrawHost);
+  SetSlot<kDrawTextBox>(t, HostTBox);
+  SetSlot<kDrawTextDraw>(t, HostTDraw);
   SetSlot<kDrawSetClip>(t, HostSetClip);
   SetSlot<kDrawGetClip>(t, HostGetClip);
   SetSlot<kDrawSetResolution>(t, HostSetResolution);
@@ -177,7 +180,7 @@ DrawFuncTable *ChooseTable(ImageID image) {
 
 void DSetDrawFuncTable(ImageID image) {
   gCurrentTable = ChooseTable(image);
-  SlotOf<kDrawSetDrawable>(*gCurrentTable)(image);
+  SlotOf<kDrawSetDrawable> (*gCurrentTable)(image);
 }
 
 DrawFuncTable *DCurrentDrawFuncTable(void) { return gCurrentTable; }

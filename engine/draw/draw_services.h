@@ -28,6 +28,7 @@ enum : int32 {
   kOpGrayOutRect = 15,
   kOpPolyLine = 16,
   kOpPaintPoly = 17,
+  kOpTBox = 18,
   kOpDrawImage = 20,
   kOpSetClip = 22,
   kOpFrameRoundRect = 24,

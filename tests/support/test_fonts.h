@@ -1,6 +1,7 @@
 // The pinned font set of the tests (see tests/CMakeLists.txt): the same
 // faces on every machine, among them "ZrTest", a bitmap face drawn by hand
-// whose glyph pixels are known (tests/support/fonts/ZrTest.bdf).
+// whose glyph pixels are known (tests/support/fonts/ZrTest.bdf), and
+// "ZrTestTall", a taller one with the glyph l only (ZrTestTall.bdf).
 #pragma once
 
 #include <string>

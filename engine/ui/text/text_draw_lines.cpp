@@ -1,0 +1,188 @@
+// Drawing a laid-out record line by line. Only the lines that meet the
+// view are drawn; each line is cut at its style runs and every piece is
+// written on the line's one baseline (line top + line ascent), so fonts of
+// different ascents line up. A rotated record is drawn unrotated into an
+// off-screen pixmap whose pixels are then turned onto the port.
+#include <algorithm>
+
+#include "draw/draw_services.h"
+#include "platform/fonts.h"
+#include "platform/gdi/gdi.h"
+#include "ui/fonts/font_table.h"
+#include "ui/text/text_draw_parts.h"
+#include "ui/text/text_record_fields.h"
+#include "zr/debug.h"
+#include "zr/draw_port.h"
+#include "zr/memory.h"
+#include "zr/text_chars.h"
+#include "zr/text_draw.h"
+
+namespace {
+
+// The bytes of one run piece as drawn: the display form under password or
+// hex display, blanks for tabs and NULs in single-byte text.
+class PieceText {
+ public:
+  PieceText(uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, bool unicode)
+      : bytes_(bytes), length_(length) {
+    if (mode & (kTextModePassword | kTextModeHex)) {
+      int32 shown = length;
+      copy_ = TXDisplayStr(mode, bytes, &shown, font);
+      if (copy_) length_ = shown;
+    } else if (!unicode) {
+      copy_ = TXTabsToSpaces(bytes, length);
+    }
+    if (copy_) bytes_ = copy_;
+  }
+  ~PieceText() {
+    if (copy_) DSDisposePtr(copy_);
+  }
+  PieceText(const PieceText &) = delete;
+  PieceText &operator=(const PieceText &) = delete;
+  const uInt8 *bytes() const { return bytes_; }
+  int32 length() const { return length_; }
+
+ private:
+  const uInt8 *bytes_;
+  int32 length_;
+  UPtr copy_ = nullptr;
+};
+
+// Whether any run that the line [start, end) touches has an italic or
+// underlined font, whose pixels may reach beyond the line's box.
+bool LineHasOverhangingFont(TextRecHandle record, int32 start, int32 end) {
+  const int32 runs = textrec::RunCount(record);
+  if (runs < 2) {
+    const FontEntry *entry = FontEntryAt(FontOrAppFont(textrec::HeaderRun(record).font));
+    return entry->style & (kFontItalic | kFontUnderline);
+  }
+  for (int32 i = GetFontRunIndex(record, start); i < runs && textrec::Runs(record)[i].start < end; ++i) {
+    const FontEntry *entry = FontEntryAt(FontOrAppFont(textrec::Runs(record)[i].font));
+    if (entry->style & (kFontItalic | kFontUnderline)) return true;
+  }
+  return false;
+}
+
+// The start of the run after the offset, else end.
+int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) {
+  const int32 runs = textrec::RunCount(record);
+  if (runs < 2) return end;
+  const int32 i = GetFontRunIndex(record, offset) + 1;
+  return i < runs ? std::min(textrec::Runs(record)[i].start, end) : end;
+}
+
+// The piece without the line-end characters at its end.
+int32 WithoutLineEnd(const uInt8 *bytes, int32 start, int32 end, FontIndex font, bool unicode) {
+  const int32 step = unicode ? 2 : 1;
+  for (int32 n = 0; n < 2 && end - step >= start && TXIsLineEnd(bytes + end - step, font); ++n) end -= step;
+  return end;
+}
+
+}  // namespace
+
+void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop, const uInt8 *bytes, int32 length) {
+  const uInt32 mode = textrec::Mode(record);
+  const Rect view = textrec::ViewRect(record);
+  const LRect dest = textrec::DestRect(record);
+  const DColor background = textrec::Background(record);
+  const UHandle table = textrec::LineTable(record);
+  const LineEntry *lines = textrec::Lines(table);
+  const int32 index = int32(line - lines);
+  const int32 start = std::clamp(line->start, int32(0), length);
+  const int32 end =
+      index + 1 < textrec::LineHeader(table)->count ? std::clamp(lines[index + 1].start, start, length) : length;
+  const int32 lineBottom = lineTop + line->height;
+
+  Rect box{int16(std::max(lineTop, int32(view.top))), view.left, int16(std::min(lineBottom, int32(view.bottom))),
+           view.right};
+  int32 h = dest.left;
+  if (mode & kTextModeJustifyCentre)
+    h += (dest.right - dest.left - line->widthWithoutBlanks) / 2;
+  else if (mode & kTextModeJustifyRight)
+    h = dest.right - line->width;
+  h -= 1;
+
+  const bool clipped = lineTop < view.top || lineBottom > view.bottom || line->width > view.right - view.left ||
+                       h < view.left || h + line->width > view.right || LineHasOverhangingFont(record, start, end);
+  TextBWColours bw;
+  TXBWColours(&bw);
+  textdraw::PaintBox(box, background, bw.background);
+
+  const auto dc = platform::HDC(gPort.hdc);
+  const bool isBW = DIsBW() != 0;
+  const bool opaque = background != kDTransparent;
+  const Rect osBox = DMapRectToOS(&box);
+  const platform::RECT clip{osBox.left, osBox.top, osBox.right, osBox.bottom};
+  for (int32 at = start; at < end;) {
+    const int32 next = NextRunStart(record, at, end);
+    const TextRun run = *TRunAt(record, at);
+    const FontIndex font = FontOrAppFont(run.font);
+    const FontEntry entry = *FontEntryAt(font);
+    const bool unicode = entry.flags & kFontFlagUnicode;
+    const int32 pieceEnd = mode & kTextModeHex ? next : WithoutLineEnd(bytes, at, next, font, unicode);
+    if (pieceEnd > at) {
+      const PieceText text(mode, bytes + at, pieceEnd - at, font, unicode);
+      (void)platform::SetTextColor(dc, DColorToColorRef(isBW ? bw.text : run.colour));
+      if (opaque) (void)platform::SetBkColor(dc, DColorToColorRef(isBW ? bw.background : background));
+      TSelectOSFont(gPort.hdc, entry.osFont);
+      if (platform::GetBkMode(dc) != platform::TRANSPARENT) DInternalWarn("wrong bk mode");
+      const Point osAt = PointOfPacked(DMapPtCoordsToOS(h, lineTop + line->ascent - entry.ascent));
+      h += TXDrawString(gPort.hdc, osAt.h, osAt.v, clipped ? platform::ETO_CLIPPED : 0, &clip, text.bytes(),
+                        text.length(), font);
+    }
+    at = next;
+  }
+}
+
+void TXDrawLines(TextRecHandle record) {
+  if (textrec::Flags(record) & kTextRecCollapsed) return;
+  if (!textrec::LineTable(record)) {
+    DInternalWarn("line table hasn't been computed");
+    return;
+  }
+  const bool rotated = textrec::Rotated(record);
+  const bool clockwise = textrec::Mode(record) & kTextModeRotatedCW;
+  const Rect realView = textrec::ViewRect(record);
+  // A rotated record is drawn in its own orientation: its view rect turned
+  // for the drawing, put back afterwards.
+  const Rect view = rotated ? textdraw::Turned(realView) : realView;
+  const bool active = textrec::Flags(record) & kTextRecActive;
+  const DColor background = textrec::Background(record);
+  const bool transparent = background == kDTransparent;
+  const int32 passes = transparent && !active && rotated && IGetExportMode() == kExportPanelImage ? 2 : 1;
+  SavedPen pen;
+  DSaveCurPen(&pen);
+  for (int32 pass = 1; pass <= passes; ++pass) {
+    if (rotated) {
+      if (TXRotatePrepare(&view, &realView, pass, transparent, clockwise) != kErrNone) break;
+      textrec::ViewRect(record) = view;
+    }
+    const UHandle table = textrec::LineTable(record);
+    const int32 count = textrec::LineHeader(table)->count;
+    int32 v = textrec::DestRect(record).top;
+    for (int32 i = 0; i < count && v < view.bottom; ++i) {
+      // The record's text and table stay put while lines are drawn: drawing
+      // allocates only pointer blocks.
+      const LineEntry line = textrec::Lines(table)[i];
+      if (v + line.height > view.top)
+        TXDrawLinePiece(record, &textrec::Lines(table)[i], v, textrec::TextBytes(record), textrec::TextLength(record));
+      v += line.height;
+    }
+    if (v < view.bottom && (active || !transparent)) {
+      const Rect rest{int16(std::max(v, int32(view.top))), view.left, view.bottom, view.right};
+      TextBWColours bw;
+      TXBWColours(&bw);
+      DColor fill = background;
+      if (transparent) fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
+      textdraw::PaintBox(rest, fill, bw.background);
+    }
+    if (textrec::Flags(record) & kTextRecHighlightShown)
+      TXHiliteRange(record, textrec::SelStart(record), textrec::Flags(record) & kTextRecAnchorAtLineStart,
+                    textrec::SelEnd(record), textrec::Flags(record) & kTextRecCaretAtLineStart, rotated);
+    if (rotated) {
+      textrec::ViewRect(record) = realView;
+      TXRotateFinish(&realView, clockwise, pass);
+    }
+  }
+  DRestoreCurPen(&pen);
+}
