@@ -48,27 +48,30 @@ class PieceText {
   UPtr copy_ = nullptr;
 };
 
-// Whether any run that the line [start, end) touches has an italic or
-// underlined font, whose pixels may reach beyond the line's box.
-bool LineHasOverhangingFont(TextRecHandle record, int32 start, int32 end) {
-  const int32 runs = textrec::RunCount(record);
-  if (runs < 2) {
-    const FontEntry *entry = FontEntryAt(FontOrAppFont(textrec::HeaderRun(record).font));
-    return entry->style & (kFontItalic | kFontUnderline);
-  }
-  for (int32 i = GetFontRunIndex(record, start); i < runs && textrec::Runs(record)[i].start < end; ++i) {
-    const FontEntry *entry = FontEntryAt(FontOrAppFont(textrec::Runs(record)[i].font));
-    if (entry->style & (kFontItalic | kFontUnderline)) return true;
-  }
-  return false;
-}
-
 // The start of the run after the offset, else end.
 int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) {
   const int32 runs = textrec::RunCount(record);
   if (runs < 2) return end;
   const int32 i = GetFontRunIndex(record, offset) + 1;
   return i < runs ? std::min(textrec::Runs(record)[i].start, end) : end;
+}
+
+// The run that styles the offset: the header run without runs.
+TextRun RunOf(TextRecHandle record, int32 offset) {
+  if (textrec::RunCount(record) == 0) return textrec::HeaderRun(record);
+  return textrec::Runs(record)[GetFontRunIndex(record, offset)];
+}
+
+// Whether any run that the line [start, end) touches has an italic or
+// underlined font, whose pixels may reach beyond the line's box.
+bool LineHasOverhangingFont(TextRecHandle record, int32 start, int32 end) {
+  int32 at = start;
+  do {
+    const FontEntry *entry = FontEntryAt(FontOrAppFont(RunOf(record, at).font));
+    if (entry->style & (kFontItalic | kFontUnderline)) return true;
+    at = NextRunStart(record, at, end);
+  } while (at < end);
+  return false;
 }
 
 // The piece without the line-end characters at its end.
@@ -115,7 +118,7 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
   const platform::RECT clip{osBox.left, osBox.top, osBox.right, osBox.bottom};
   for (int32 at = start; at < end;) {
     const int32 next = NextRunStart(record, at, end);
-    const TextRun run = *TRunAt(record, at);
+    const TextRun run = RunOf(record, at);
     const FontIndex font = FontOrAppFont(run.font);
     const FontEntry entry = *FontEntryAt(font);
     const bool unicode = entry.flags & kFontFlagUnicode;

@@ -95,6 +95,7 @@ TEST_F(FontQueriesTest, EnumFontsListsFamiliesThenStyles) {
       {"Liberation Sans", FW_NORMAL, false, TRUETYPE_FONTTYPE},
       {"Liberation Serif", FW_NORMAL, false, TRUETYPE_FONTTYPE},
       {"ZrTest", FW_NORMAL, false, RASTER_FONTTYPE},
+      {"ZrTestTall", FW_NORMAL, false, RASTER_FONTTYPE},
   };
   EXPECT_EQ(families, expected);
 
@@ -167,7 +168,7 @@ TEST_F(FontQueriesTest, EnumFontFamiliesExListsEachFaceInEachOfItsSets) {
   EnumFontFamiliesExA(dc_, &filter, CollectFamily, LPARAM(&all), 0);
   std::set<std::string> faces;
   for (const Seen &s : all.seen) faces.insert(s.face);
-  EXPECT_EQ(faces.size(), 7u) << "every family";
+  EXPECT_EQ(faces.size(), 8u) << "every family";
 
   Collector none;
   EXPECT_EQ(EnumFontFamiliesExA(dc_, &filter, CollectFamily, LPARAM(&none), 1), 0) << "flags must be 0";
