@@ -19,7 +19,7 @@ TextRecHandle TextRecordOf(ObjHeap heap, int32 part) {
       GetObjSize(heap, part) < int32(sizeof(PanelLabel)))
     return nullptr;
   const TextRecHandle record = PanelRecord<PanelLabel>(heap, part)->text;
-  if (!record || !DSIsHandle(record) || DSGetHandleSize(record) < kTextRecHeaderSize) return nullptr;
+  if (!record || !DSIsHandle(record) || DSGetHandleSize(record) < kTextRecRunsAt) return nullptr;
   const UHandle text = reinterpret_cast<UHandle>(TGetText(record));
   if (!text || !AZIsHandle(text) || AZGetHandleSize(text) < int32(offsetof(LStr, str))) return nullptr;
   const int32 length = (**reinterpret_cast<LStrHandle>(text)).cnt;
@@ -38,7 +38,8 @@ int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length,
   if (!record || length < 0) return kTextPartNotStored;
   const PanelPart *rec = PanelPartOf(heap, part);
   uInt32 refit = rec->flags & (kRefitToText | kRefitToTextUnlessNumeric);
-  if (ObjHeapIsObject(heap, rec->owner) && ObjIsKindOf(heap, rec->owner, kClassNumeric)) refit &= ~kRefitToTextUnlessNumeric;
+  if (ObjHeapIsObject(heap, rec->owner) && ObjIsKindOf(heap, rec->owner, kClassNumeric))
+    refit &= ~kRefitToTextUnlessNumeric;
   if ((rec->flags & kWideText) || TReplaceText(record, text, length) != kErrNone) return kTextPartNotStored;
   if (!refit) return 0;
   oInval(heap, part, 0);

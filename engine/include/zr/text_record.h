@@ -71,6 +71,7 @@ enum : uInt32 {
   kTextModeJustifyMask = 0x30,
   kTextModeJustifyRight = 0x10,
   kTextModeJustifyCentre = 0x20,
+  kTextModeVJustifyMask = 0xC0,  // not supported: drawing reports it
   kTextModeEditLevelMask = 0xF00,
   kTextModeVScrollBar = 0x1000,
   kTextModeHScrollBar = 0x2000,
@@ -130,18 +131,47 @@ constexpr int32 kLineTableBlock = 128;  // lines a table is made with and grows 
 // *record null and nothing kept. A null record: 1.
 [[nodiscard]] MgErr TLoad(ResRefnum file, UHandle text, int32 id, TextRecHandle *record, Bool32 checkScripts);
 // Frees a text record with its line table, the font references of its
-// runs and its text (unless it shares another record's); null does
-// nothing.
-void TDispose(TextRecHandle record);
+// runs and its text (unless it shares another record's); an active record
+// is reported ("### Disposing Active Text!") and deactivated with drawing
+// first. Null does nothing.
+ZR_EXPORT void TDispose(TextRecHandle record);
 
 // The record's own text handle (not a copy: the caller must not free it),
 // null when the record has none. A null record is a fault of the caller
 // (DAbort).
-LStrHandle TGetText(TextRecHandle record);
-// Makes the bytes the record's whole text: 0 (also when the text is
-// already equal); 1 for a null record or a negative length; the memory
-// manager's error when the text cannot be resized (the text unchanged).
-[[nodiscard]] MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length);
+ZR_EXPORT LStrHandle TGetText(TextRecHandle record);
+// Makes the bytes the record's whole text in the style of its first run:
+// 0 (also, with the line table kept, when the text is already equal); 1
+// for a null record or a negative length; the memory manager's error when
+// the text cannot be resized (the record unchanged). A selection that
+// reached the old end reaches the new one when the text grew; both ends
+// stay inside the text. The whole text is laid out again.
+ZR_EXPORT [[nodiscard]] MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length);
+// Inserts the bytes at the selection, replacing it, in the typing style:
+// 0, 1 for a null record, or the memory manager's error (the record
+// unchanged).
+ZR_EXPORT [[nodiscard]] MgErr TInsert(TextRecHandle record, const uInt8 *bytes, int32 length);
+// 1 when every byte is a space, tab, LF, FF, CR or backspace (also for an
+// empty text and a null record), else 0.
+ZR_EXPORT Bool32 TIsBlank(TextRecHandle record);
+// Marks the whole text for layout at its next use.
+ZR_EXPORT void TRecalc(TextRecHandle record);
+// Makes the record's text the escaped form of the string: backspace, tab,
+// LF, FF, CR and space as a backslash and b, t, n, f, r, s; a backslash
+// doubled; 0x21-0x7E as themselves; other bytes as a backslash and two
+// upper-case hex digits. Where the record's run at a position is Unicode
+// the string is read in 16-bit units, and units other than the named ones
+// stay as they are. The selection and the run starts, read as positions
+// in the string, move to the same characters in the escaped text. 0; 1 for
+// a null record; the memory manager's error (the record unchanged).
+ZR_EXPORT [[nodiscard]] MgErr TSetEscapedText(LStrHandle string, TextRecHandle record);
+// The bytes of a line after layout: *start and *end are its offsets and
+// *handle, when handle is given, a DS handle {i32 count, bytes} made or
+// resized for them. A record without a line table (collapsed) gives its
+// whole text. 0; 1 for a line outside the table (*handle freed and null,
+// offsets 0) or a null record; 2 when the handle cannot be made, or the
+// memory manager's error when it cannot be resized.
+ZR_EXPORT [[nodiscard]] MgErr TGetLineText(TextRecHandle record, int32 line, UHandle *handle, int32 *start, int32 *end);
 
 // Turns a record read from a file into a live one: the header and runs
 // to machine order, the line table cleared, the text taken from the bytes
@@ -169,3 +199,108 @@ TextRun *TRunAt(TextRecHandle record, int32 offset);
 // it is first laid out. Null without memory.
 ZR_EXPORT TextRecHandle TNew(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font,
                              DColor textColour, DColor background);
+// A copy of the record without a line table, neither active nor
+// suspended, showing its selection only under kTextModeKeepHighlight.
+// With shareText it uses the original's text handle (kTextRecSharedText),
+// else a copy. Every font of the copy gets a reference (a bad one becomes
+// the app font, kTextStatusBadFont). Null without memory, nothing kept.
+ZR_EXPORT TextRecHandle TDuplicate(TextRecHandle record, Bool32 shareText);
+// A copy for drawing the record from the from rect's coordinates into the
+// to rect's (printing, zooming): its rects mapped, its fonts scaled, and
+// the selection words holding the mapped width of a vertical and height
+// of a horizontal own scroll bar (kTextRecScaledCopy); it is laid out
+// again at its first use and never edited. A collapsed record's copy is
+// not scaled. Null when the copy cannot be made.
+ZR_EXPORT TextRecHandle TScaleText(TextRecHandle record, const Rect *from, const Rect *to);
+
+// The view rect with the own scroll bars added back, and the laid-out
+// text's rect as a 16-bit rect (sides clamped); either out may be null.
+// Asking for the dest rect, or a kind that sizes its view to the text,
+// brings the layout up to date first. A null record gives empty rects.
+ZR_EXPORT void TGetRect(TextRecHandle record, Rect *rect, Rect *dest);
+// The laid-out text's rect in 32 bits after layout; empty for a null
+// record.
+void TXGetDestRect(TextRecHandle record, LRect *dest);
+// Sets the rect the text and its own scroll bars take: 0.
+ZR_EXPORT MgErr TSetRect(TextRecHandle record, const Rect *rect);
+// Moves the view and the laid-out text by the packed point {v low, h
+// high} without laying out again.
+ZR_EXPORT void TOffsetRect(TextRecHandle record, int32 packedPoint);
+// The record's mode; 0 for a null record.
+ZR_EXPORT uInt32 TGetMode(TextRecHandle record);
+// Changes the mode: the box on screen turns with a rotation, grows or
+// shrinks by the margin, the runs turn Unicode with kTextModeUnicode, the
+// view is set again when the justification, the kind's bit 0x2 or the own
+// scroll bars change, and the whole text is laid out again; with draw the
+// text is drawn. An unchanged mode does nothing.
+ZR_EXPORT void TSetMode(TextRecHandle record, uInt32 mode, Bool32 draw);
+// The typing colour and the background; a null record gives 0 and
+// 0xFFFFFF. Either out may be null.
+ZR_EXPORT void TGetColors(TextRecHandle record, DColor *text, DColor *background);
+// Stores a given background and applies a given text colour over the
+// selection (a caret changes only the typing colour); with draw a
+// laid-out record is drawn. 0, or the memory manager's error with the
+// colours of the text unchanged.
+ZR_EXPORT MgErr TSetColors(TextRecHandle record, const DColor *text, const DColor *background, Bool32 draw);
+
+// The number of lines after layout; -1 for a null record or one without a
+// line table.
+ZR_EXPORT int32 TNLines(TextRecHandle record);
+// Selects a line and draws the text with its highlight, also when it is
+// inactive; the empty line after a final line end, an index outside the
+// table and a record without one give -1 and -1 and draw without
+// highlight.
+ZR_EXPORT void TSelectLine(TextRecHandle record, int32 line, int32 *start, int32 *end);
+// The number of style runs; 0 for a null record.
+ZR_EXPORT int32 TGetNStyleRuns(TextRecHandle record);
+// The style run at the index (clamped to the runs; the header run for the
+// whole text without runs): its font (no reference added), colour and
+// bounds. A null record gives the app font, 0xFFFFFF, 0 and 0. Outs may be
+// null.
+ZR_EXPORT void TGetStyleRun(TextRecHandle record, int32 index, FontIndex *font, DColor *colour, int32 *start,
+                            int32 *end);
+// The typing font with one more reference for the caller
+// (TDisposeFont); the app font for a null record.
+ZR_EXPORT FontIndex TGetFont(TextRecHandle record);
+// Applies the font under the change mask (zr/fonts.h) over the selection,
+// or over [start, end] keeping the selection; with draw a laid-out record
+// is drawn. 0, or the memory manager's error.
+ZR_EXPORT MgErr TSetFont(TextRecHandle record, FontIndex font, int32 mask, Bool32 draw);
+ZR_EXPORT MgErr TSetFontOfRange(TextRecHandle record, FontIndex font, int32 start, int32 end, int32 mask, Bool32 draw);
+// 1 for the active text (kTextRecActive), else 0.
+ZR_EXPORT Bool32 TIsActive(TextRecHandle record);
+// 1 when a font of the text is a Unicode variant: the header font with at
+// most one run, else any run's.
+ZR_EXPORT Bool32 THasUnicodeRun(TextRecHandle record);
+// 1 when the view is below its minimum size (and for a null record).
+ZR_EXPORT Bool32 TIsCollapsed(TextRecHandle record);
+
+// Selects [start, end], start clamped to the text and end to [start,
+// length]; the typing style follows. The caller draws.
+ZR_EXPORT void TSelectText(TextRecHandle record, int32 start, int32 end);
+// Makes an active record inactive: with draw its highlight goes from the
+// screen (kept under kTextModeKeepHighlight) and a transparent or
+// owner-drawn text that is not collapsed has its rect invalidated in the
+// current port window.
+ZR_EXPORT void TDeactivate(TextRecHandle record, Bool32 draw);
+
+// A font description for measuring: the name, the size, five style bytes
+// (strike-out, italic, underline, outline and the fifth style bit, each
+// set when not zero) and a bold byte.
+struct TextRectFont {
+  LStrHandle name;
+  int16 size;
+  uInt8 styles[5];
+  uInt8 bold;
+};
+// Sizes {height, width} of the text laid out with lines at line ends
+// only (or wrapped by the mode's kind bits 0x1 and 0x4), in a font of the
+// kind: 0 the described font, 1 the app, 2 the system, 3 the dialog font.
+// A rotating mode exchanges height and width. 0; 1 for an unknown kind (the
+// size left); 2 when no record can be made.
+struct TextRectSize {
+  int32 height;
+  int32 width;
+};
+ZR_EXPORT [[nodiscard]] MgErr GetTextRect(LStrHandle text, int32 fontKind, const TextRectFont *font, uInt32 mode,
+                                          TextRectSize *size);

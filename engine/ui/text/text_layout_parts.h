@@ -1,6 +1,6 @@
 // The pieces the layout of text records is built from: fonts by offset,
 // measuring across style runs, line tables and the line at the text's end.
-// Shared by the layout files of this folder only.
+// Shared by the layout files and the record operations of this folder.
 #pragma once
 
 #include "ui/text/text_record_fields.h"
@@ -59,6 +59,13 @@ LineEntry FinalEmptyLine(TextRecHandle record);
 // Offset after the line end at offset (CR LF and LF CR are one break);
 // offset itself when there is no line end there.
 int32 SkipLineEnd(TextRecHandle record, int32 offset, RunCursor *runs);
+
+// Width of the own vertical and height of the own horizontal scroll bar
+// under the mode: 11 each for small bars, else the system's sizes.
+void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight);
+// The rect the record takes with its own scroll bars (the view rect with
+// them added back).
+Rect RectWithScrollBars(TextRecHandle record);
 
 // The view rect as layout sees it: turned a quarter about its centre for
 // a rotated record, so that text always runs left to right.

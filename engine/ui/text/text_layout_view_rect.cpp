@@ -10,11 +10,9 @@
 #include "zr/support.h"
 
 namespace textlayout {
-namespace {
-
-constexpr int32 kSmallScrollBar = 11;
 
 void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight) {
+  constexpr int32 kSmallScrollBar = 11;
   if (mode & kTextModeSmallScrollBars) {
     *vBarWidth = *hBarHeight = kSmallScrollBar;
     return;
@@ -24,7 +22,6 @@ void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight) {
   *hBarHeight = metrics->hBarHeight;
 }
 
-}  // namespace
 }  // namespace textlayout
 
 void TXSetViewRect(TextRecHandle record, const Rect *rect) {
@@ -80,4 +77,15 @@ void TXSetViewRect(TextRecHandle record, const Rect *rect) {
     textrec::LineHeader(table)->goalH = kNoGoalH;
     if (viewWidth != oldView.right - oldView.left) TXMarkChanged(record, -1, 0, 0);
   }
+}
+
+Rect textlayout::RectWithScrollBars(TextRecHandle record) {
+  const uInt32 mode = textrec::Mode(record);
+  Rect rect = UnrotatedView(record);
+  int32 vBarWidth = 0, hBarHeight = 0;
+  ScrollBarSizes(mode, &vBarWidth, &hBarHeight);
+  if (mode & kTextModeVScrollBar) rect.right = int16(rect.right + vBarWidth);
+  if (mode & kTextModeHScrollBar) rect.bottom = int16(rect.bottom + hBarHeight);
+  if (textrec::Rotated(record)) RotateRect90(&rect);
+  return rect;
 }

@@ -8,8 +8,6 @@
 #include "zr/text_layout.h"
 #include "zr/text_record.h"
 
-using namespace textrec;
-
 TextRecHandle TNew(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, DColor textColour,
                    DColor background) {
   gTextStatus = 0;
@@ -29,12 +27,53 @@ TextRecHandle TNew(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 leng
   (**text).cnt = length;
   if (length) std::memcpy((**text).str, bytes, size_t(length));
   font = FontOrAppFont(font);
-  Flags(record) = (mode & kTextModeKeepHighlight) ? kTextRecHighlightShown : 0;
-  Mode(record) = ModeWithoutBarsIfFitted(mode);
-  Text(record) = text;
-  Background(record) = StoredBackground(background);
-  HeaderRun(record) = TextRun{0, unicode ? TUnicodeVariant(font) : FontAddRef(font), textColour};
+  textrec::Flags(record) = (mode & kTextModeKeepHighlight) ? uInt32(kTextRecHighlightShown) : 0u;
+  textrec::Mode(record) = textrec::ModeWithoutBarsIfFitted(mode);
+  textrec::Text(record) = text;
+  textrec::Background(record) = textrec::StoredBackground(background);
+  textrec::HeaderRun(record) = TextRun{0, unicode ? TUnicodeVariant(font) : FontAddRef(font), textColour};
   const Rect view = rect ? *rect : Rect{0, 0, 0, 0};
   TXSetViewRect(record, &view);
   return record;
+}
+
+namespace textops {
+
+// One more reference on each font of a copied record; a bad font becomes
+// the app font.
+void HoldCopiedFonts(TextRecHandle copy) {
+  TextRun &header = textrec::HeaderRun(copy);
+  header.font = FontAddRef(FontOrAppFont(header.font));
+  TextRun *runs = textrec::Runs(copy);
+  for (int32 i = 0, n = textrec::RunCount(copy); i < n; ++i) runs[i].font = FontAddRef(FontOrAppFont(runs[i].font));
+}
+
+}  // namespace textops
+
+TextRecHandle TDuplicate(TextRecHandle record, Bool32 shareText) {
+  if (!textrec::BeginOperation(record)) return nullptr;
+  UHandle copy = record;
+  if (DSHandToHand(&copy) != kErrNone) return nullptr;
+  LStrHandle text = textrec::Text(record);
+  if (shareText) {
+    textrec::Flags(copy) |= kTextRecSharedText;
+  } else {
+    if (text) {
+      UHandle own = reinterpret_cast<UHandle>(text);
+      if (AZHandToHand(&own) != kErrNone) {
+        DSDisposeHandle(copy);
+        return nullptr;
+      }
+      text = reinterpret_cast<LStrHandle>(own);
+    }
+    textrec::Text(copy) = text;
+    textrec::Flags(copy) &= ~kTextRecSharedText;
+  }
+  textrec::LineTable(copy) = nullptr;
+  uInt32 &flags = textrec::Flags(copy);
+  flags &=
+      ~uInt32(kTextRecActive | kTextRecSuspended | kTextRecHexPending | kTextRecWordSelecting | kTextRecHighlightShown);
+  if (textrec::Mode(copy) & kTextModeKeepHighlight) flags |= kTextRecHighlightShown;
+  textops::HoldCopiedFonts(copy);
+  return copy;
 }

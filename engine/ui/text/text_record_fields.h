@@ -4,6 +4,8 @@
 #pragma once
 
 #include "zr/colors.h"
+#include "zr/debug.h"
+#include "zr/fonts.h"
 #include "zr/geometry.h"
 #include "zr/text_record.h"
 
@@ -38,6 +40,14 @@ inline uInt8 *TextBytes(TextRecHandle record) {
   return text ? (**text).str : nullptr;
 }
 
+// The start of every exported text operation: the text status word is
+// cleared, and a null record is reported; false for a null record.
+inline bool BeginOperation(TextRecHandle record) {
+  gTextStatus = 0;
+  if (record) return true;
+  DWarn("passed null Text");
+  return false;
+}
 // The background as a record keeps it: system colour 55 is kept as
 // transparent.
 inline DColor StoredBackground(DColor background) {
@@ -53,5 +63,10 @@ inline uInt32 ModeWithoutBarsIfFitted(uInt32 mode) {
 
 inline LineTableHeader *LineHeader(UHandle table) { return reinterpret_cast<LineTableHeader *>(*table); }
 inline LineEntry *Lines(UHandle table) { return reinterpret_cast<LineEntry *>(*table + sizeof(LineTableHeader)); }
+
+// Clears the kept caret column of a laid-out record.
+inline void ClearGoalH(TextRecHandle record) {
+  if (UHandle table = LineTable(record)) LineHeader(table)->goalH = kNoGoalH;
+}
 
 }  // namespace textrec

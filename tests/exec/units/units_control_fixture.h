@@ -76,9 +76,10 @@ class UnitControlTest : public paneltest::PanelHeapTest {
     return label;
   }
   int32 UnitLabel(int32 control, const std::string &text) { return Label(control, kPartUnitLabel, text); }
-  // A text record by hand: two state words, then the text's AZ handle.
+  // A text record by hand: a cleared header without runs whose third word
+  // is the text's AZ handle.
   TextRecHandle NewTextRec(const std::string &text) {
-    UHandle record = DSNewHClr(12);
+    UHandle record = DSNewHClr(kTextRecRunsAt);
     EXPECT_NE(record, nullptr);
     UHandle body = AZNewHandle(4 + text.size());
     EXPECT_NE(body, nullptr);
