@@ -76,7 +76,7 @@ TEST_F(TextDrawTest, ARotatedRecordPutsItsFirstLineWhereItTurns) {
     uInt32 mode;
     const char *picture;
   } cases[] = {
-      {"clockwise", kTextKindHardBreaks | kTextModeRotatedCW, R"(
+      {"clockwise", uInt32(kTextKindHardBreaks) | kTextModeRotatedCW, R"(
           ..#######...#####...gg
           ..#..#..#.....#..#..gg
           ..#..#..#.....#...#.gg
@@ -91,7 +91,7 @@ TEST_F(TextDrawTest, ARotatedRecordPutsItsFirstLineWhereItTurns) {
           ....................gg
           gggggggggggggggggggggg
       )"},
-      {"counter-clockwise", kTextKindHardBreaks | kTextModeRotatedCCW, R"(
+      {"counter-clockwise", uInt32(kTextKindHardBreaks) | kTextModeRotatedCCW, R"(
           ....................gg
           ....................gg
           ....................gg
