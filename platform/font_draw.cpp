@@ -24,8 +24,8 @@ void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, Text
     for (size_t i = 0; i < c.size(); ++i) layout->positions[i + 1] = at += dx[i] + extra;
     return;
   }
-  font.ForEachGlyph(c.data(), c.size(),
-                    [&](size_t i, const Glyph &glyph) { layout->positions[i + 1] = at += glyph.advance + extra; });
+  font.ForEachAdvance(c.data(), c.size(),
+                      [&](size_t i, int advance) { layout->positions[i + 1] = at += advance + extra; });
 }
 
 namespace {

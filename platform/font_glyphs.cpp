@@ -36,8 +36,8 @@ bool PixelSet(const FT_Bitmap &bitmap, unsigned row, unsigned column) {
 }
 
 // The styles a face lacks, made on its rendered glyphs. Bold: the glyph
-// struck again one pixel to the right (one pixel wider, advance one
-// more).
+// struck again one pixel to the right (one pixel wider; its advance is one
+// more, see AdvanceOfLoaded).
 void Embolden(Glyph *glyph) {
   // Spans of a row are in order and apart; widened by one they may touch.
   std::vector<GlyphSpan> spans;
@@ -49,7 +49,6 @@ void Embolden(Glyph *glyph) {
       spans.push_back(s);
   }
   glyph->spans = std::move(spans);
-  ++glyph->advance;
   BoxOf(glyph);
 }
 
@@ -68,12 +67,23 @@ void Slant(Glyph *glyph) {
 }
 }  // namespace
 
+// Loads the character's glyph hinted for monochrome pixels, and renders
+// it when asked; false when FreeType cannot.
+bool RealFont::LoadGlyph(char32_t code, bool render) {
+  const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(code));
+  const FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | (render ? FT_LOAD_RENDER : 0);
+  return FT_Load_Glyph(face_, index, flags) == 0;
+}
+
+// The hinted advance, rounded to whole pixels; bold drawing strikes the
+// glyph again one pixel to the right and advances one more.
+int RealFont::AdvanceOfLoaded() const { return int((face_->glyph->advance.x + 32) >> 6) + (bold_ ? 1 : 0); }
+
 void RealFont::Render(char32_t code, Glyph *glyph) {
   *glyph = Glyph{};
-  const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(code));
-  if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return;
+  if (!LoadGlyph(code, true)) return;
   const FT_GlyphSlot slot = face_->glyph;
-  glyph->advance = int((slot->advance.x + 32) >> 6);
+  glyph->advance = AdvanceOfLoaded();
   const FT_Bitmap &bitmap = slot->bitmap;
   if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
     for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -108,6 +118,17 @@ const Glyph &RealFont::GlyphOf(char32_t code) {
   Glyph &glyph = others_[code];
   Render(code, &glyph);
   return glyph;
+}
+
+int RealFont::AdvanceOf(char32_t code) {
+  if (code >= 256) return GlyphOf(code).advance;
+  if (haveLatin_[code]) return latin_[code].advance;
+  if (!haveLatinAdvance_[code]) {
+    // A glyph that cannot be loaded draws nothing and does not advance.
+    latinAdvance_[code] = LoadGlyph(code, false) ? AdvanceOfLoaded() : 0;
+    haveLatinAdvance_[code] = true;
+  }
+  return latinAdvance_[code];
 }
 
 }  // namespace platform::font_detail

@@ -132,12 +132,24 @@ class RealFont {
     for (size_t i = 0; i < count; ++i) use(i, GlyphOf(codes[i]));
   }
 
+  // Calls use(index, advance) for each character, under the cache's lock.
+  // Measuring needs no pixels: a character below 256 whose glyph was not
+  // rendered yet has its hinted outline loaded for its advance alone.
+  template <typename Use>
+  void ForEachAdvance(const char32_t *codes, size_t count, Use use) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (size_t i = 0; i < count; ++i) use(i, AdvanceOf(codes[i]));
+  }
+
  private:
   RealFont() = default;
   bool Load(const FaceMatch &match, const LOGFONTA &request);
   void ReadScalableMetrics(const LOGFONTA &request);
   void ReadBitmapMetrics(const LOGFONTA &request);
   const Glyph &GlyphOf(char32_t code);  // under lock_
+  int AdvanceOf(char32_t code);         // under lock_
+  bool LoadGlyph(char32_t code, bool render);
+  int AdvanceOfLoaded() const;  // of the glyph just loaded, with the styles drawing adds
   void Render(char32_t code, Glyph *glyph);
 
   FT_Face face_ = nullptr;
@@ -152,6 +164,8 @@ class RealFont {
   std::mutex lock_;
   Glyph latin_[256];  // characters below 256, once `haveLatin_` says so
   bool haveLatin_[256] = {};
+  int latinAdvance_[256] = {};  // once `haveLatinAdvance_` says so (or the glyph is rendered)
+  bool haveLatinAdvance_[256] = {};
   std::unordered_map<char32_t, Glyph> others_;
 };
 

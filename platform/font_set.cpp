@@ -3,7 +3,9 @@
 // Normal runs read the user's fontconfig configuration, then the bindings
 // of "zrfonts.conf" beside the engine, whose rules run after the system's
 // and put the bound faces first. Tests pin a configuration of their own
-// before any font is made. The set is read once, on first use.
+// before any font is made. The set is read once, on first use, and does
+// not change after: its list of faces and the matches of the requests seen
+// are kept for the run (every font made at start-up asks again).
 //
 // A match whose family is not the family the request asked for (after the
 // bindings put theirs first) means the set lacks the face: the request is
@@ -14,7 +16,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "platform/font_internal.h"
 #include "platform/process/process.h"
@@ -24,10 +29,18 @@ namespace {
 constexpr char kFallbackFace[] = "DejaVu Sans";
 constexpr char kBindingsFile[] = "zrfonts.conf";
 
+// A request as matching sees it: face name, weight, italic, pixel size.
+using MatchKey = std::tuple<std::string, int, bool, int>;
+// Matches kept at most; past that they are forgotten and asked again.
+constexpr size_t kMaxKeptMatches = 256;
+
 struct FontSet {
   std::mutex lock;
   FcConfig *config = nullptr;  // made once, kept for the run
   std::string pinned;          // the pinned file, or empty
+  // Answers of the set, under the lock; a failed match is kept as null.
+  std::optional<std::vector<FaceFile>> faces;
+  std::map<MatchKey, std::optional<FaceMatch>> matches;
 };
 
 FontSet &TheFontSet() {
@@ -111,6 +124,44 @@ FcPattern *MatchFamilyPattern(FcConfig *config, const char *family, int weight, 
   *named = match && PatternHasFamily(match, wanted.c_str());
   return match;
 }
+
+// Asks the set for the face of a request; nothing when it has none.
+std::optional<FaceMatch> MatchInSet(FcConfig *config, const char *name, int weight, bool italic, int pixelSize) {
+  bool named = false;
+  FcPattern *found = MatchFamilyPattern(config, name[0] ? name : kFallbackFace, weight, italic, pixelSize, &named);
+  if (!named) {
+    if (found) FcPatternDestroy(found);
+    found = MatchFamilyPattern(config, kFallbackFace, weight, italic, pixelSize, &named);
+  }
+  if (!found) return std::nullopt;
+  FaceMatch match;
+  match.face = FaceOfPattern(found);
+  FcPatternDestroy(found);
+  if (match.face.file.empty()) return std::nullopt;
+  match.syntheticBold = weight >= FW_SEMIBOLD && match.face.weight < FW_SEMIBOLD;
+  match.syntheticItalic = italic && !match.face.italic;
+  return match;
+}
+
+// Every face of the set, sorted; empty when it cannot be listed.
+std::vector<FaceFile> ListSet(FcConfig *config) {
+  std::vector<FaceFile> faces;
+  FcPattern *all = FcPatternCreate();
+  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SCALABLE,
+                                          FC_PIXEL_SIZE, nullptr);
+  FcFontSet *list = FcFontList(config, all, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(all);
+  if (!list) return faces;
+  for (int i = 0; i < list->nfont; ++i) faces.push_back(FaceOfPattern(list->fonts[i]));
+  FcFontSetDestroy(list);
+  std::sort(faces.begin(), faces.end(), [](const FaceFile &a, const FaceFile &b) {
+    const int byName = strcasecmp(a.family.c_str(), b.family.c_str());
+    if (byName != 0) return byName < 0;
+    return std::tie(a.weight, a.italic, a.pixelSize, a.file) < std::tie(b.weight, b.italic, b.pixelSize, b.file);
+  });
+  return faces;
+}
 }  // namespace
 
 bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match) {
@@ -122,44 +173,24 @@ bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match) {
   std::memcpy(name, request.lfFaceName, LF_FACESIZE);
   const int weight = request.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(request.lfWeight, 1, 1000);
   const bool italic = request.lfItalic != 0;
-  bool named = false;
-  FcPattern *found = MatchFamilyPattern(config, name[0] ? name : kFallbackFace, weight, italic, pixelSize, &named);
-  if (!named) {
-    if (found) FcPatternDestroy(found);
-    found = MatchFamilyPattern(config, kFallbackFace, weight, italic, pixelSize, &named);
+  MatchKey key{name, weight, italic, pixelSize};
+  auto kept = set.matches.find(key);
+  if (kept == set.matches.end()) {
+    if (set.matches.size() >= kMaxKeptMatches) set.matches.clear();
+    kept = set.matches.emplace(std::move(key), MatchInSet(config, name, weight, italic, pixelSize)).first;
   }
-  if (!found) return false;
-  match->face = FaceOfPattern(found);
-  FcPatternDestroy(found);
-  if (match->face.file.empty()) return false;
-  match->syntheticBold = weight >= FW_SEMIBOLD && match->face.weight < FW_SEMIBOLD;
-  match->syntheticItalic = italic && !match->face.italic;
+  if (!kept->second) return false;
+  *match = *kept->second;
   return true;
 }
 
 std::vector<FaceFile> ListFaces() {
-  std::vector<FaceFile> faces;
   FontSet &set = TheFontSet();
-  {
-    std::lock_guard<std::mutex> hold(set.lock);
-    FcConfig *config = FontSetConfig(set);
-    if (!config) return faces;
-    FcPattern *all = FcPatternCreate();
-    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SCALABLE,
-                                            FC_PIXEL_SIZE, nullptr);
-    FcFontSet *list = FcFontList(config, all, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(all);
-    if (!list) return faces;
-    for (int i = 0; i < list->nfont; ++i) faces.push_back(FaceOfPattern(list->fonts[i]));
-    FcFontSetDestroy(list);
-  }
-  std::sort(faces.begin(), faces.end(), [](const FaceFile &a, const FaceFile &b) {
-    const int byName = strcasecmp(a.family.c_str(), b.family.c_str());
-    if (byName != 0) return byName < 0;
-    return std::tie(a.weight, a.italic, a.pixelSize, a.file) < std::tie(b.weight, b.italic, b.pixelSize, b.file);
-  });
-  return faces;
+  std::lock_guard<std::mutex> hold(set.lock);
+  FcConfig *config = FontSetConfig(set);
+  if (!config) return {};
+  if (!set.faces) set.faces = ListSet(config);
+  return *set.faces;
 }
 }  // namespace platform::font_detail
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "tests/platform/gdi/gdi_test_kit.h"
@@ -264,6 +265,69 @@ TEST_F(FontMetricsTest, ExtentsAddAdvancesAndTheCharacterExtra) {
   DeleteObject(plainFont);
   DeleteObject(boldFont);
   DeleteDC(dc);
+}
+
+// The advance of each character as FreeType renders it, hinted for
+// monochrome pixels at an em of `em` pixels, rounded to whole pixels.
+std::vector<int> RenderedAdvances(const std::string &file, int em, const std::string &text) {
+  std::vector<int> advances;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  EXPECT_EQ(FT_Init_FreeType(&library), 0);
+  EXPECT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0) << file;
+  if (face && FT_Set_Pixel_Sizes(face, FT_UInt(em), FT_UInt(em)) == 0)
+    for (unsigned char c : text) {
+      const FT_UInt index = FT_Get_Char_Index(face, c);
+      EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME), 0);
+      advances.push_back(int((face->glyph->advance.x + 32) >> 6));
+    }
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return advances;
+}
+
+// Measuring needs no pixels, yet a width measured before a glyph is ever
+// drawn is the advance it has once drawn: each printable ASCII character
+// alone, before and after the line is painted, at sizes where hinting
+// moves advances off the scaled widths.
+TEST_F(FontMetricsTest, WidthsMeasuredBeforeDrawingAreTheDrawnAdvances) {
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  const struct {
+    const char *face;
+    int weight;
+    const char *file;
+  } faces[] = {
+      {"Liberation Sans", FW_NORMAL, "LiberationSans-Regular.ttf"},
+      {"Liberation Sans", FW_BOLD, "LiberationSans-Bold.ttf"},
+      {"Liberation Mono", FW_NORMAL, "LiberationMono-Regular.ttf"},
+  };
+  for (const auto &f : faces) {
+    for (int em = 8; em <= 16; ++em) {
+      SCOPED_TRACE(testing::Message() << f.file << " at em " << em);
+      const std::vector<int> want = RenderedAdvances(zrtest::TestFontFile(f.file), em, printable);
+      ASSERT_EQ(want.size(), printable.size());
+      const HDC dc = CreateCompatibleDC(0);
+      const LOGFONTA request = Request(f.face, -em, f.weight);
+      const HFONT font = CreateFontIndirectA(&request);
+      const HGDIOBJ previous = SelectObject(dc, font);
+      const auto widths = [&] {
+        std::vector<int> got;
+        for (const char &c : printable) {
+          SIZE size{-1, -1};
+          EXPECT_TRUE(GetTextExtentPoint32A(dc, &c, 1, &size));
+          got.push_back(size.cx);
+        }
+        return got;
+      };
+      EXPECT_EQ(widths(), want) << "measured first";
+      ASSERT_TRUE(ExtTextOutA(dc, 0, 0, 0, nullptr, printable.data(), uint32_t(printable.size()), nullptr));
+      EXPECT_EQ(widths(), want) << "measured once drawn";
+      SelectObject(dc, previous);
+      DeleteObject(font);
+      DeleteDC(dc);
+    }
+  }
 }
 
 // GetTextFaceA copies what fits, with a NUL, and tells the size the name
