@@ -105,7 +105,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
   ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TXInitFonts",
-               "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
+               "ThemeLoad", "visual styles", "InitAppColors", "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
                "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
   ASSERT_GE(gSteps.size(), 3u);
@@ -133,7 +133,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   EXPECT_EQ(gSteps.size(), size_t(kZRFinishStepCount) + 1);
   ExpectOrder({"SaveSessionSettings", "ClearErrorMaps", "load trace", "VI server reference objects", "VIs",
                "utility window", "FinishExec", "type manager", "temporary resource file", "CloseEngineResourceChain",
-               "special folders", "error-text mutex"});
+               "special folders", "ThemeUnload", "error-text mutex"});
   EXPECT_EQ(gSteps.back(), "error-text mutex") << "destroyed once nothing else is taken down";
   std::error_code ignored;
   std::filesystem::remove(loadTrace, ignored);

@@ -21,6 +21,7 @@
 #include "zr/fonts.h"
 #include "zr/find_vi_file.h"
 #include "zr/linker.h"
+#include "zr/look.h"
 #include "zr/manager.h"
 #include "zr/printf.h"
 #include "zr/queues.h"
@@ -112,6 +113,18 @@ MgErr SpecialVersions() {
   return kErrNone;
 }
 
+// The theme service is bound before the colours are read; without it the
+// classic look is drawn.
+MgErr ThemeStart() {
+  (void)ThemeLoad();
+  return kErrNone;
+}
+
+MgErr VisualStyles() {
+  ThemeRefreshVisualStyles();
+  return kErrNone;
+}
+
 MgErr ExecGlobals() {
   ResetExecGlobals();
   return kErrNone;
@@ -135,6 +148,8 @@ const ZRStartStep kZRStartSteps[] = {
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"TXInitFonts", TXInitFonts, true},
+    {"ThemeLoad", ThemeStart, false},
+    {"visual styles", VisualStyles, false},
     {"InitAppColors", InitAppColors, true},
     {"utility window", CreateUtilityWindow, true},
     {"reference-object lists", RefObjRegistryInit, true},

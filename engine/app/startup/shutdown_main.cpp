@@ -17,6 +17,7 @@
 #include "zr/find_vi_file.h"
 #include "zr/special_folders.h"
 #include "zr/linker.h"
+#include "zr/look.h"
 #include "zr/queues.h"
 #include "zr/ref_objects.h"
 #include "app/shell/trace_tool.h"
@@ -67,6 +68,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"colour tables", DDisposeAppColors},  // they live in the zones, which the manager's end takes down
     {"CloseEngineResourceChain", CloseEngineResources},
     {"special folders", SpecialFolders},
+    {"ThemeUnload", ThemeUnload},
     {"error-text mutex", DestroyErrorTextMutex},
 };
 const int32 kZRFinishStepCount = int32(sizeof kZRFinishSteps / sizeof kZRFinishSteps[0]);

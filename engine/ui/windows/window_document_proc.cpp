@@ -13,6 +13,7 @@
 #include "zr/automation.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/look.h"
 #include "zr/support.h"
 #include "zr/ui_loop.h"
 #include "zr/window_ops.h"
@@ -186,6 +187,10 @@ void SizeLimits(const WindowRecord *r, platform::MINMAXINFO *info) {
 }
 
 void ColoursChanged(WindHandle window, HWND os, UINT message) {
+  if (message == kThemeChanged) {
+    (void)ThemeOpenClasses();
+    ThemeRefreshVisualStyles();
+  }
   (void)WRecalcColorDepth(window);
   DRefreshSystemColors();
   Send(window, kEvtSystemColours, 1);
