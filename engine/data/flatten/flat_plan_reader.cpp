@@ -38,6 +38,7 @@
 #include "data/layout/layout.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
+#include "zr/prefetch.h"
 
 namespace {
 // Strings sized ahead by one call at most.
@@ -103,6 +104,7 @@ struct ZRDataReader::PlannedWindow {
   // Values of one string each, as string arrays hold.
   const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
   const bool big = r.table_ == &kBigEndianizer;
+  const bool fetch = CanPrefetch();
   // Where the first string of a value lies in it (-1 for none).
   const int32 firstString = FirstStringOffset(plan);
   // Handles sized ahead for the strings to come, with the sizes they
@@ -180,8 +182,11 @@ struct ZRDataReader::PlannedWindow {
     return uInt32(length) > uInt32(end - q - 4) ? -1 : length;
   }
   // Notes the batch's kth string, of length bytes at bytes, going into
-  // slot, which holds the handle h.
+  // slot, which holds the handle h; the handle's master pointer is asked
+  // of memory for DSHandlesAtSizes, which reads it once the batch is
+  // counted.
   [[gnu::always_inline]] void NoteString(int32 k, UHandle h, const uInt8 *bytes, int32 length, uInt8 *slot) {
+    if (h && fetch) PrefetchLine(h);
     batch[k] = h;
     sizes[k] = length + 4;
     stringBytes[k] = bytes;

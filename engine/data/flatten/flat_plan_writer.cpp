@@ -13,6 +13,7 @@
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
 #include "zr/flatten.h"
+#include "zr/prefetch.h"
 
 namespace {
 
@@ -67,6 +68,17 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
   return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
 }
 
+// Asks memory for the bytes of n strings, the handle of string i at
+// slot + i * stride, ahead of the loop that writes them: their blocks lie
+// wherever they were made, and a loop over strings made among other data
+// would wait for each in turn. The master pointers lie one after another
+// and are read here; the strings' bytes are then fetched together.
+inline void PrefetchStrings(const uInt8 *slot, int32 stride, int32 n) {
+  if (!CanPrefetch()) return;
+  for (; n > 0; --n, slot += stride)
+    if (const UHandle h = LoadHandle(slot)) PrefetchLine(*h);
+}
+
 // Writes the string whose handle is at slot into room, which has *left
 // bytes, and takes its bytes from *left: the bytes written, or -1 where
 // its count is negative or it does not fit.
@@ -91,6 +103,7 @@ template <bool kBigEndian>
 [[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
                                                       int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
+  PrefetchStrings(slot, stride, n);
   uInt8 *at = room;
   int32 left = limit;
   for (; n > 0; --n, slot += stride) {
@@ -112,6 +125,7 @@ template <bool kBigEndian>
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
   const FlatStringSpot *const first = plan.strings.data();
   const FlatStringSpot *const last = first + plan.strings.size();
+  for (const FlatStringSpot *spot = first; spot != last; ++spot) PrefetchStrings(value + spot->offset, plan.size, n);
   uInt8 *at = room;
   int32 left = limit;
   for (; n > 0; --n, value += plan.size) {

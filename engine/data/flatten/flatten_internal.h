@@ -304,12 +304,16 @@ template <int kWords>
 // readers and writers copy strings of a few hundred bytes one after
 // another, and a call to memcpy for each cost the i386 emulator more
 // than the copy, looking up each indirect jump it takes (its entry, its
-// dispatch on the length, its return). A function of the file that uses
-// it, so that it is called directly.
+// dispatch on the length, its return). After the first sixteen the
+// stores start where the destination is aligned to sixteen, so that only
+// the first and the last may straddle a cache line, which costs a
+// processor two stores. A function of the file that uses it, so that it
+// is called directly.
 constexpr int32 kLongCopy = 4096;
 [[gnu::target("sse2")]] static inline void CopySixteens(uInt8 *to, const uInt8 *from, int32 n) {
-  for (int32 k = 0; k < n - 16; k += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
+  for (int32 k = 16 - int32(uintptr_t(to) & 15); k < n - 16; k += 16)
+    _mm_store_si128(reinterpret_cast<__m128i *>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k)));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(to + n - 16),
                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n - 16)));
 }

@@ -6,6 +6,7 @@
 
 #include "manager/memory/memory_zone.h"
 #include "zr/debug.h"
+#include "zr/prefetch.h"
 
 using namespace memzone;
 
@@ -64,14 +65,19 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
 
 // Validates as ZoneCheckHandle does, but looks a master-pointer block up
 // in the zone's map only when a handle lies in another block than the one
-// before it: handles made together share their block. Aligned so that its
-// loop never straddles a page, as the string readers' loops are.
+// before it: handles made together share their block. The handles are
+// validated first, each block's header asked of memory as its handle
+// passes, and the sizes compared after: blocks made among other data lie
+// anywhere, and a loop that read each header as it came would wait for
+// them one at a time. Aligned so that its loops never straddle a page, as
+// the string readers' loops are.
 [[gnu::aligned(256)]] int32 DSHandlesAtSizes(int32 count, const UHandle *handles, const int32 *sizes) {
   Zone &zone = *gDS;
+  const bool fetch = CanPrefetch();
   const UPtr *known = nullptr;
-  int32 n = 0;
-  for (; n < count; ++n) {
-    const UHandle h = handles[n];
+  int32 valid = 0;
+  for (; valid < count; ++valid) {
+    const UHandle h = handles[valid];
     const UPtr *block = BlockBase(h);
     if (!BlockHolds(block, h)) break;
     if (block != known) {
@@ -80,8 +86,10 @@ bool DSNewHandles(int32 count, const int32 *sizes, UHandle *handles) {
     }
     const uintptr_t master = uintptr_t(*h);
     if (!IsLiveMaster(master)) break;
-    if (HeaderOfData(zone, master)[kHdrSize] != sizes[n]) break;
+    if (fetch) PrefetchLine(HeaderOfData(zone, master));
   }
+  int32 n = 0;
+  while (n < valid && HandleSize(zone, handles[n]) == sizes[n]) ++n;
   CountUp(zone.resizes, n);
   return n;
 }
