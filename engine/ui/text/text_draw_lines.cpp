@@ -112,7 +112,9 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
   textdraw::PaintBox(box, background, bw.background);
 
   const auto dc = platform::HDC(gPort.hdc);
-  const bool isBW = DIsBW() != 0;
+  // Black-and-white ports show the pair, and so does a panel image with
+  // transparency, whose masks must see the text as black.
+  const bool bwColours = DIsBW() != 0 || IGetExportMode() == kExportPanelImage;
   const bool opaque = background != kDTransparent;
   const Rect osBox = DMapRectToOS(&box);
   const platform::RECT clip{osBox.left, osBox.top, osBox.right, osBox.bottom};
@@ -125,8 +127,8 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
     const int32 pieceEnd = mode & kTextModeHex ? next : WithoutLineEnd(bytes, at, next, font, unicode);
     if (pieceEnd > at) {
       const PieceText text(mode, bytes + at, pieceEnd - at, font, unicode);
-      (void)platform::SetTextColor(dc, DColorToColorRef(isBW ? bw.text : run.colour));
-      if (opaque) (void)platform::SetBkColor(dc, DColorToColorRef(isBW ? bw.background : background));
+      (void)platform::SetTextColor(dc, DColorToColorRef(bwColours ? bw.text : run.colour));
+      if (opaque) (void)platform::SetBkColor(dc, DColorToColorRef(bwColours ? bw.background : background));
       TSelectOSFont(gPort.hdc, entry.osFont);
       if (platform::GetBkMode(dc) != platform::TRANSPARENT) DInternalWarn("wrong bk mode");
       const Point osAt = PointOfPacked(DMapPtCoordsToOS(h, lineTop + line->ascent - entry.ascent));
