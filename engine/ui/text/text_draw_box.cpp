@@ -28,34 +28,6 @@ constexpr uInt32 kDisabledLevel = 0x100;
 constexpr uInt32 kVerticalJustifyMask = 0xC0;
 constexpr uInt32 kBoxKindWithEdge = 8;  // a box whose last pixel column stays free
 
-// The bytes a box shows: the display form under password or hex display,
-// blanks for tabs and NULs in single-byte text, else the bytes themselves.
-class BoxText {
- public:
-  BoxText(uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font) : bytes_(bytes), length_(length) {
-    if (mode & (kTextModePassword | kTextModeHex)) {
-      int32 shown = length;
-      copy_ = TXDisplayStr(mode, bytes, &shown, font);
-      if (copy_) length_ = shown;
-    } else if (!(FontEntryAt(font)->flags & kFontFlagUnicode)) {
-      copy_ = TXTabsToSpaces(bytes, length);
-    }
-    if (copy_) bytes_ = copy_;
-  }
-  ~BoxText() {
-    if (copy_) DSDisposePtr(copy_);
-  }
-  BoxText(const BoxText &) = delete;
-  BoxText &operator=(const BoxText &) = delete;
-  const uInt8 *bytes() const { return bytes_; }
-  int32 length() const { return length_; }
-
- private:
-  const uInt8 *bytes_;
-  int32 length_;
-  UPtr copy_ = nullptr;
-};
-
 // The length without the spaces and tabs at the end (UTF-16 units of
 // them for Unicode text).
 int32 WithoutTrailingBlanks(const uInt8 *bytes, int32 length, bool unicode) {
@@ -139,7 +111,7 @@ void DrawSingleLineBox(const Rect &rect, uInt32 mode, const uInt8 *bytes, int32 
       real.bottom = int16(real.bottom - margin);
     }
   }
-  const BoxText text(mode, bytes, length, font);
+  const textdraw::ShownText text(mode, bytes, length, font, (FontEntryAt(font)->flags & kFontFlagUnicode) != 0);
   const bool transparent = colours.background == kDTransparent;
   const int32 passes = rotated && transparent && IGetExportMode() == kExportPanelImage ? 2 : 1;
   for (int32 pass = 1; pass <= passes; ++pass) {

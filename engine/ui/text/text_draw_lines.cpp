@@ -19,42 +19,8 @@
 
 namespace {
 
-// The bytes of one run piece as drawn: the display form under password or
-// hex display, blanks for tabs and NULs in single-byte text.
-class PieceText {
- public:
-  PieceText(uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, bool unicode)
-      : bytes_(bytes), length_(length) {
-    if (mode & (kTextModePassword | kTextModeHex)) {
-      int32 shown = length;
-      copy_ = TXDisplayStr(mode, bytes, &shown, font);
-      if (copy_) length_ = shown;
-    } else if (!unicode) {
-      copy_ = TXTabsToSpaces(bytes, length);
-    }
-    if (copy_) bytes_ = copy_;
-  }
-  ~PieceText() {
-    if (copy_) DSDisposePtr(copy_);
-  }
-  PieceText(const PieceText &) = delete;
-  PieceText &operator=(const PieceText &) = delete;
-  const uInt8 *bytes() const { return bytes_; }
-  int32 length() const { return length_; }
-
- private:
-  const uInt8 *bytes_;
-  int32 length_;
-  UPtr copy_ = nullptr;
-};
-
-// The start of the run after the offset, else end.
-int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) {
-  const int32 runs = textrec::RunCount(record);
-  if (runs < 2) return end;
-  const int32 i = GetFontRunIndex(record, offset) + 1;
-  return i < runs ? std::min(textrec::Runs(record)[i].start, end) : end;
-}
+// The start of the run after the offset, no further than end.
+int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) { return std::min(TXNextRunStart(record, offset), end); }
 
 // The run that styles the offset: the header run without runs.
 TextRun RunOf(TextRecHandle record, int32 offset) {
@@ -126,7 +92,7 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
     const bool unicode = entry.flags & kFontFlagUnicode;
     const int32 pieceEnd = mode & kTextModeHex ? next : WithoutLineEnd(bytes, at, next, font, unicode);
     if (pieceEnd > at) {
-      const PieceText text(mode, bytes + at, pieceEnd - at, font, unicode);
+      const textdraw::ShownText text(mode, bytes + at, pieceEnd - at, font, unicode);
       (void)platform::SetTextColor(dc, DColorToColorRef(bwColours ? bw.text : run.colour));
       if (opaque) (void)platform::SetBkColor(dc, DColorToColorRef(bwColours ? bw.background : background));
       TSelectOSFont(gPort.hdc, entry.osFont);
