@@ -2,6 +2,7 @@
 // manager draws with them.
 #pragma once
 
+#include "zr/colors.h"
 #include "zr/geometry.h"
 #include "zr/types.h"
 
@@ -10,3 +11,54 @@ int32 DUsingVisualStyles(void);
 // Draws the themed size box in the rect (engine coordinates); 1 when it
 // was drawn, 0 when the theme could not draw it.
 int32 ThemeSizeBox(const Rect *rect, int32 rightAligned);
+
+// The classic look's drawing: shading primitives shared with the scroll
+// bars, and the standard widgets drawn from the system colours in the
+// current port.
+
+// System colour n of the colour table, resolved when it is drawn.
+constexpr DColor LookColor(int32 n) { return 0x01000000 + uInt32(n); }
+
+// Two polylines: the top-left edge in the first colour of the mode, then
+// the bottom-right one in the second; bwColour on black-and-white ports.
+// Modes 1, 2, 3, 4, 5, 8, 16 and 32; any other draws nothing.
+void DrawShadowBox(const Rect *rect, int32 mode, DColor bwColour);
+// An outer shadow box and an inner one a pixel inside it: 64 raised
+// button, 65 raised default or thumb, 66 pressed, 67 sunken field, 69
+// etched group frame; 70 and 71 one frame in colour 5.
+void DrawShadowFrame(const Rect *rect, int32 code);
+enum ArrowDirection : int32 { kArrowLeft = 0, kArrowRight = 1, kArrowUp = 2, kArrowDown = 3 };
+// A filled triangle centred in the rect; mode 2 is the pressed look, one
+// pixel right and down. Too small a rect draws nothing.
+void DrawArrowGlyph(const Rect *rect, int32 direction, DColor colour, int32 mode);
+// Paints a non-empty rect in the colour.
+void DPaintRectInColor(const Rect *rect, DColor colour);
+
+// The push button in its classic look for states 0 normal, 1 pressed, 2
+// and 3 the two flat variants.
+void DrawSystemButton(const Rect *rect, int32 state);
+// 1 when the last push button was drawn in the classic look.
+int32 DSystemButtonWasClassic(void);
+
+// Colour selectors: the tab text colour (colour 51 for state 5, else 52);
+// base + state for states 0-3, else base; the text colour of a state
+// (from colour 39); the highlighted text colour (colour 9).
+DColor SysTabTextColor(int32 state);
+DColor SysStateColor(DColor base, int32 state);
+void SysTextStateColor(DColor *out, int32 state);
+DColor SysHighlightTextColor(void);
+
+// Key-focus indicator styles: an adjuster gives the rect the style draws
+// in and whether it draws at all; a drawer draws the indicator for the
+// rect. The focus rectangle is drawn by inversion, in device coordinates,
+// only on ports with a device context.
+enum FocusStyle : int32 { kFocusFrame = 0, kFocusInset = 1, kFocusNone = 2, kFocusOutset = 3 };
+void FocusStyleAdjustRect(int32 style, Rect *rect, int32 *draws);
+void FocusStyleDraw(int32 style, const Rect *rect);
+
+// Check boxes for states 0 normal off, 1 normal on, 2 dimmed off, 3
+// dimmed on; the classic form never asks the theme.
+void DrawSystemCheckBox(const Rect *rect, int32 state);
+void DrawSystemCheckBoxClassic(const Rect *rect, int32 state);
+// A filled tick in colour 12 centred in the rect.
+void DrawSystemCheckMark(const Rect *rect);
