@@ -27,6 +27,10 @@ void DrawShadowBox(const Rect *rect, int32 mode, DColor bwColour);
 // button, 65 raised default or thumb, 66 pressed, 67 sunken field, 69
 // etched group frame; 70 and 71 one frame in colour 5.
 void DrawShadowFrame(const Rect *rect, int32 code);
+// The sunken oval frame of the radio button (code 67): the oval's lower-right
+// half in colour 4 and upper-left half in colour 5, and one pixel inside
+// the lower-right half in colour 21 and the upper-left in colour 3.
+void DrawOvalShadowFrame(const Rect *rect, int32 code);
 enum ArrowDirection : int32 { kArrowLeft = 0, kArrowRight = 1, kArrowUp = 2, kArrowDown = 3 };
 // A filled triangle centred in the rect; mode 2 is the pressed look, one
 // pixel right and down. Too small a rect draws nothing.
@@ -56,6 +60,9 @@ enum FocusStyle : int32 { kFocusFrame = 0, kFocusInset = 1, kFocusNone = 2, kFoc
 void FocusStyleAdjustRect(int32 style, Rect *rect, int32 *draws);
 void FocusStyleDraw(int32 style, const Rect *rect);
 
+// The radio button for states 0 normal off, 1 normal on, 2 dimmed off, 3
+// dimmed on.
+void DrawSystemRadio(const Rect *rect, int32 state);
 // Check boxes for states 0 normal off, 1 normal on, 2 dimmed off, 3
 // dimmed on; the classic form never asks the theme.
 void DrawSystemCheckBox(const Rect *rect, int32 state);

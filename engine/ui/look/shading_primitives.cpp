@@ -124,3 +124,23 @@ void DrawArrowGlyph(const Rect *rect, int32 direction, DColor colour, int32 mode
   DSelectNormPen(colour, colour);
   DPaintPoly(points, 3, 0);
 }
+
+void DrawOvalShadowFrame(const Rect *rect, int32 code) {
+  if (!rect) {
+    DevAssert(__FILE__, "", __LINE__, 0).Printf("Null rect");
+    return;
+  }
+  if (code != 67) return;
+  // Arcs from 45 degrees (clockwise from twelve o'clock) sweep the
+  // lower-right half, from 225 degrees the upper-left one.
+  DSelectNormPen(LookColor(4), kShadingBlack);
+  DFrameArc(rect, 45, 180);
+  DSelectNormPen(LookColor(5), kShadingBlack);
+  DFrameArc(rect, 225, 180);
+  Rect inner = *rect;
+  DInsetRect(&inner, 1, 1);
+  DSelectNormPen(LookColor(21), kShadingWhite);
+  DFrameArc(&inner, 45, 180);
+  DSelectNormPen(LookColor(3), kShadingWhite);
+  DFrameArc(&inner, 225, 180);
+}
