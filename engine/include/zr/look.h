@@ -69,3 +69,8 @@ void DrawSystemCheckBox(const Rect *rect, int32 state);
 void DrawSystemCheckBoxClassic(const Rect *rect, int32 state);
 // A filled tick in colour 12 centred in the rect.
 void DrawSystemCheckMark(const Rect *rect);
+
+// The slider's five-sided pointer: with `vertical` it points up (first
+// side) or down, otherwise left (first side) or right; pressed fills it
+// with the 50 % pattern of colours 4 and 21.
+void DrawSystemSliderPointer(const Rect *rect, int32 pressed, int32 firstSide, int32 vertical);
