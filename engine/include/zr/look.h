@@ -74,3 +74,21 @@ void DrawSystemCheckMark(const Rect *rect);
 // side) or down, otherwise left (first side) or right; pressed fills it
 // with the 50 % pattern of colours 4 and 21.
 void DrawSystemSliderPointer(const Rect *rect, int32 pressed, int32 firstSide, int32 vertical);
+
+// Fields and frames: a sunken field in the window colour; an edit field
+// filled in the colour; a group box's etched frame.
+void DrawSystemSunkenField(const Rect *rect);
+void DrawSystemEditField(const Rect *rect, DColor colour);
+void DrawSystemGroupBox(const Rect *rect);
+// Scroll-bar pieces: the raised thumb; the track in the half pattern of
+// colours 4 and 21 with a line in colour 21 along its bottom.
+void DrawSystemScrollThumb(const Rect *rect, int32 pressed, int32 vertical);
+void DrawSystemScrollTrack(const Rect *rect, int32 vertical, int32 upperPressed, int32 lowerPressed);
+// Slider pieces: the plain thumb, the two-pixel sunken groove, the ticks.
+void DrawSystemSliderThumb(const Rect *rect, int32 pressed, int32 vertical);
+void DrawSystemSliderTrack(const Rect *rect, int32 vertical);
+void DrawSystemSliderTicks(const Rect *rect, int32 vertical);
+// The progress bar's frame, and its fill of chunks in the selection
+// colour growing from the left (from the bottom when vertical).
+void DrawSystemProgressFrame(const Rect *rect, int32 vertical);
+void DrawSystemProgressFill(const Rect *rect, int32 vertical);
