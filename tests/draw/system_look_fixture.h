@@ -34,7 +34,7 @@ struct Symbol {
   char symbol;
   int32 entry;
 };
-constexpr Symbol kSymbols[] = {{'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'8', 8},  {'W', 10}, {'T', 12},
+constexpr Symbol kSymbols[] = {{'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'8', 8},  {'W', 10}, {'B', 11}, {'T', 12},
                                {'F', 21}, {'G', 22}, {'D', 53}, {'L', 54}, {'k', 51}, {'C', 13}, {'S', 31}};
 
 class SystemLookTest : public draw_fixture::DrawTest, public ::testing::WithParamInterface<bool> {
