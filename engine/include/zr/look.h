@@ -92,3 +92,7 @@ void DrawSystemSliderTicks(const Rect *rect, int32 vertical);
 // colour growing from the left (from the bottom when vertical).
 void DrawSystemProgressFrame(const Rect *rect, int32 vertical);
 void DrawSystemProgressFill(const Rect *rect, int32 vertical);
+
+// One arrow of a spin control: state bit 0 pressed; the first arrow points
+// up (vertical) or left, the second down or right.
+void DrawSystemSpinArrow(const Rect *rect, int32 state, int32 first, int32 vertical);
