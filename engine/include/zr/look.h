@@ -96,3 +96,8 @@ void DrawSystemProgressFill(const Rect *rect, int32 vertical);
 // One arrow of a spin control: state bit 0 pressed; the first arrow points
 // up (vertical) or left, the second down or right.
 void DrawSystemSpinArrow(const Rect *rect, int32 state, int32 first, int32 vertical);
+
+// The ring control's button: a black outline with cut corners around a
+// face of colour 29 + state (29 for other states), edged in colours 33
+// and 34, with a small down arrow when asked.
+void DrawSystemRingButton(const Rect *rect, int32 state, int32 withArrow);
