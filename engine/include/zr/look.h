@@ -101,3 +101,7 @@ void DrawSystemSpinArrow(const Rect *rect, int32 state, int32 first, int32 verti
 // face of colour 29 + state (29 for other states), edged in colours 33
 // and 34, with a small down arrow when asked.
 void DrawSystemRingButton(const Rect *rect, int32 state, int32 withArrow);
+
+// The combo box: with a field, a sunken field in the window colour with
+// the drop button at its right end; without, the drop button alone.
+void DrawSystemComboBox(const Rect *rect, int32 withField);
