@@ -35,6 +35,16 @@ enum ArrowDirection : int32 { kArrowLeft = 0, kArrowRight = 1, kArrowUp = 2, kAr
 // A filled triangle centred in the rect; mode 2 is the pressed look, one
 // pixel right and down. Too small a rect draws nothing.
 void DrawArrowGlyph(const Rect *rect, int32 direction, DColor colour, int32 mode);
+// The scroll bars' shadow mode: 2 while a scroll bar of a custom colour is
+// drawn, 1 otherwise.
+int32 DScrollShadowMode(void);
+void DSetScrollShadowMode(int32 mode);
+// The raised marker of DrawFramedBox.
+constexpr DColor kFramedBoxRaised = 0xFFFFFF;
+// A filled box, raised (raisedMarker kFramedBoxRaised) or framed in the
+// light colour, with an arrow glyph unless the direction is -1.
+void DrawFramedBox(const Rect *rect, DColor light, DColor dark, DColor raisedMarker, int32 arrowDirection,
+                   DColor arrowColour, DColor fill);
 // Paints a non-empty rect in the colour.
 void DPaintRectInColor(const Rect *rect, DColor colour);
 
@@ -105,3 +115,8 @@ void DrawSystemRingButton(const Rect *rect, int32 state, int32 withArrow);
 // The combo box: with a field, a sunken field in the window colour with
 // the drop button at its right end; without, the drop button alone.
 void DrawSystemComboBox(const Rect *rect, int32 withField);
+
+// A scroll bar's arrow button: part 2 up, 3 down, 4 left, 5 right.
+void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part);
+// The combo box's drop button, pressed when state bit 0 or 1 is set.
+void DrawSystemDropButton(const Rect *rect, int32 state);
