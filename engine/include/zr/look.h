@@ -116,7 +116,7 @@ void DrawSystemRingButton(const Rect *rect, int32 state, int32 withArrow);
 // the drop button at its right end; without, the drop button alone.
 void DrawSystemComboBox(const Rect *rect, int32 withField);
 
-// A scroll bar's arrow button: part 2 up, 3 down, 4 left, 5 right.
+// A scroll bar's arrow button, the arrow given as 2 up, 3 down, 4 left, 5 right.
 void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part);
 // The combo box's drop button, pressed when state bit 0 or 1 is set.
 void DrawSystemDropButton(const Rect *rect, int32 state);
