@@ -399,6 +399,9 @@ bool Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
 // Raster operations that read a source are refused.
 bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop);
 bool InvertRect(HDC dc, const RECT *rect);
+// The key-focus rectangle: every other pixel of the rect's outline
+// inverted, from its top-left corner; false for an empty rect.
+bool DrawFocusRect(HDC dc, const RECT *rect);
 // One pixel at a logical point: CLR_INVALID outside the clip; writing
 // outside it changes nothing.
 COLORREF GetPixel(HDC dc, int x, int y);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "zr/colors.h"
 #include "zr/geometry.h"
 #include "zr/types.h"
 
@@ -49,3 +50,112 @@ int32 ThemeTickColor(const Rect *rect, int32 vertical);
 int32 ThemeProgressBar(const Rect *rect, int32 vertical);
 int32 ThemeProgressChunks(const Rect *rect, int32 vertical);
 int32 ThemeTreeGlyph(const Rect *rect, int32 open);
+
+// The classic look's drawing: shading primitives shared with the scroll
+// bars, and the standard widgets drawn from the system colours in the
+// current port.
+
+// System colour n of the colour table, resolved when it is drawn.
+constexpr DColor LookColor(int32 n) { return 0x01000000 + uInt32(n); }
+
+// Two polylines: the top-left edge in the first colour of the mode, then
+// the bottom-right one in the second; bwColour on black-and-white ports.
+// Modes 1, 2, 3, 4, 5, 8, 16 and 32; any other draws nothing.
+void DrawShadowBox(const Rect *rect, int32 mode, DColor bwColour);
+// An outer shadow box and an inner one a pixel inside it: 64 raised
+// button, 65 raised default or thumb, 66 pressed, 67 sunken field, 69
+// etched group frame; 70 and 71 one frame in colour 5.
+void DrawShadowFrame(const Rect *rect, int32 code);
+// The sunken oval frame of the radio button (code 67): the oval's lower-right
+// half in colour 4 and upper-left half in colour 5, and one pixel inside
+// the lower-right half in colour 21 and the upper-left in colour 3.
+void DrawOvalShadowFrame(const Rect *rect, int32 code);
+enum ArrowDirection : int32 { kArrowLeft = 0, kArrowRight = 1, kArrowUp = 2, kArrowDown = 3 };
+// A filled triangle centred in the rect; mode 2 is the pressed look, one
+// pixel right and down. Too small a rect draws nothing.
+void DrawArrowGlyph(const Rect *rect, int32 direction, DColor colour, int32 mode);
+// The scroll bars' shadow mode: 2 while a scroll bar of a custom colour is
+// drawn, 1 otherwise.
+int32 DScrollShadowMode(void);
+void DSetScrollShadowMode(int32 mode);
+// The raised marker of DrawFramedBox.
+constexpr DColor kFramedBoxRaised = 0xFFFFFF;
+// A filled box, raised (raisedMarker kFramedBoxRaised) or framed in the
+// light colour, with an arrow glyph unless the direction is -1.
+void DrawFramedBox(const Rect *rect, DColor light, DColor dark, DColor raisedMarker, int32 arrowDirection,
+                   DColor arrowColour, DColor fill);
+// Paints a non-empty rect in the colour.
+void DPaintRectInColor(const Rect *rect, DColor colour);
+
+// The push button in its classic look for states 0 normal, 1 pressed, 2
+// and 3 the two flat variants.
+void DrawSystemButton(const Rect *rect, int32 state);
+// 1 when the last push button was drawn in the classic look.
+int32 DSystemButtonWasClassic(void);
+
+// Colour selectors: the tab text colour (colour 51 for state 5, else 52);
+// base + state for states 0-3, else base; the text colour of a state
+// (from colour 39); the highlighted text colour (colour 9).
+DColor SysTabTextColor(int32 state);
+DColor SysStateColor(DColor base, int32 state);
+void SysTextStateColor(DColor *out, int32 state);
+DColor SysHighlightTextColor(void);
+
+// Key-focus indicator styles: an adjuster gives the rect the style draws
+// in and whether it draws at all; a drawer draws the indicator for the
+// rect. The focus rectangle is drawn by inversion, in device coordinates,
+// only on ports with a device context.
+enum FocusStyle : int32 { kFocusFrame = 0, kFocusInset = 1, kFocusNone = 2, kFocusOutset = 3 };
+void FocusStyleAdjustRect(int32 style, Rect *rect, int32 *draws);
+void FocusStyleDraw(int32 style, const Rect *rect);
+
+// The radio button for states 0 normal off, 1 normal on, 2 dimmed off, 3
+// dimmed on.
+void DrawSystemRadio(const Rect *rect, int32 state);
+// Check boxes for states 0 normal off, 1 normal on, 2 dimmed off, 3
+// dimmed on; the classic form never asks the theme.
+void DrawSystemCheckBox(const Rect *rect, int32 state);
+void DrawSystemCheckBoxClassic(const Rect *rect, int32 state);
+// A filled tick in colour 12 centred in the rect.
+void DrawSystemCheckMark(const Rect *rect);
+
+// The slider's five-sided pointer: with `vertical` it points up (first
+// side) or down, otherwise left (first side) or right; pressed fills it
+// with the 50 % pattern of colours 4 and 21.
+void DrawSystemSliderPointer(const Rect *rect, int32 pressed, int32 firstSide, int32 vertical);
+
+// Fields and frames: a sunken field in the window colour; an edit field
+// filled in the colour; a group box's etched frame.
+void DrawSystemSunkenField(const Rect *rect);
+void DrawSystemEditField(const Rect *rect, DColor colour);
+void DrawSystemGroupBox(const Rect *rect);
+// Scroll-bar pieces: the raised thumb; the track in the half pattern of
+// colours 4 and 21 with a line in colour 21 along its bottom.
+void DrawSystemScrollThumb(const Rect *rect, int32 pressed, int32 vertical);
+void DrawSystemScrollTrack(const Rect *rect, int32 vertical, int32 upperPressed, int32 lowerPressed);
+// Slider pieces: the plain thumb, the two-pixel sunken groove, the ticks.
+void DrawSystemSliderThumb(const Rect *rect, int32 pressed, int32 vertical);
+void DrawSystemSliderTrack(const Rect *rect, int32 vertical);
+void DrawSystemSliderTicks(const Rect *rect, int32 vertical);
+// The progress bar's frame, and its fill of chunks in the selection
+// colour growing from the left (from the bottom when vertical).
+void DrawSystemProgressFrame(const Rect *rect, int32 vertical);
+void DrawSystemProgressFill(const Rect *rect, int32 vertical);
+
+// One arrow of a spin control: state bit 0 pressed; the first arrow points
+// up (vertical) or left, the second down or right.
+void DrawSystemSpinArrow(const Rect *rect, int32 state, int32 first, int32 vertical);
+
+// The ring control's button: a black outline with cut corners around a
+// face of colour 29 + state (29 for other states), edged in colours 33
+// and 34, with a small down arrow when asked.
+void DrawSystemRingButton(const Rect *rect, int32 state, int32 withArrow);
+
+// The combo box: with a field, a sunken field in the window colour with
+// the drop button at its right end; without, the drop button alone.
+void DrawSystemComboBox(const Rect *rect, int32 withField);
+
+// A scroll bar's arrow button, the arrow given as 2 up, 3 down, 4 left, 5 right.
+void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part);
+// The combo box's drop button, pressed when state bit 0 or 1 is set.
+void DrawSystemDropButton(const Rect *rect, int32 state);
