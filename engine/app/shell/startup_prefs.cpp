@@ -1,0 +1,102 @@
+// The preferences read once at start-up. Each configuration token is read
+// by its value type into the shell's settings record, where its owner finds
+// it; a token missing from the file keeps the value the record holds. A few
+// tokens are bounded or mapped on the way in, and the server access lists
+// go to the servers.
+#include "zr/startup_prefs.h"
+
+#include <string>
+#include <vector>
+
+#include "zr/app.h"
+#include "zr/config.h"
+#include "zr/errors.h"
+#include "zr/resources.h"
+#include "zr/server_access.h"
+#include "zr/strings.h"
+
+namespace {
+// Tokens kept as they are read, by value type.
+constexpr int32 kStartupColorTokens[] = {4, 7, 8, 9, 10, 11, 12, 13, 14, 32, 33, 106, 107};
+constexpr int32 kStartupBoolTokens[] = {
+    19,  23,  29,  30,  34,  35,  37,  38,  41,  52,  57,  65,  75,  76,  83,  86,  94,  103, 109, 111, 112,
+    113, 116, 117, 132, 138, 165, 169, 170, 177, 178, 180, 183, 184, 185, 186, 187, 189, 193, 197, 200, 232,
+    233, 243, 245, 251, 252, 253, 255, 271, 279, 282, 283, 295, 327, 335, 338, 344, 347, 348, 349, 350, 351,
+    352, 353, 354, 355, 356, 357, 358, 359, 360, 362, 367, 369, 372, 373, 394, 397, 398, 399, 406, 414};
+constexpr int32 kStartupIntTokens[] = {17, 105, 114, 115, 167, 168, 179, 230, 272, 336, 337, 374};
+constexpr int32 kStartupFirstScaleToken = 171;
+
+constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
+constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
+constexpr int32 kAllowTCPToken = 178;
+
+struct StartupModeToken {
+  int32 token;
+  int32 list;  // string list whose items name the modes, the first mode 0
+  int32 modes;
+};
+constexpr StartupModeToken kStartupModeTokens[] = {{18, 11200, 3}, {20, 11200, 3}, {375, 11240, 2}};
+
+ShellSettings gShellSettings;
+
+void ReadStartupToken(int32 type, int32 token, void *value) {
+  ConstPStr key = GetConfigTokenName(token);
+  if (key[0]) (void)CfgGetDefault(type, key, value);  // a missing key keeps the value
+}
+
+// The mode whose list item equals the token's text; no match keeps the mode.
+void ReadStartupMode(const StartupModeToken &mode) {
+  ConstPStr key = GetConfigTokenName(mode.token);
+  if (!key[0]) return;
+  uInt8 text[256];
+  uInt8 *buffer = text;
+  if (CfgGetDefault(kCfgPStrInPlace, key, &buffer) != kErrNone) return;
+  for (int32 i = 0; i < mode.modes; ++i) {
+    uInt8 item[256];
+    if (RGetIndString(EngineResChain(), item, mode.list, i + 1) != kErrNone) continue;
+    if (PStrEqual(item, text)) {
+      gShellSettings.tokens[mode.token] = i;
+      return;
+    }
+  }
+}
+
+// The entries of a string-list token, or `fallback` when the file has none.
+std::vector<std::string> ReadAccessEntries(int32 token, std::vector<std::string> fallback) {
+  ConstPStr key = GetConfigTokenName(token);
+  if (!key[0]) return fallback;
+  std::vector<std::string> entries;
+  const std::string name(reinterpret_cast<const char *>(key + 1), key[0]);
+  if (CfgGetStringListC(name.c_str(), &entries) != kErrNone) return fallback;
+  return entries;
+}
+
+void ReadAccessLists(void) {
+  const bool tcpAllowed = gShellSettings.tokens[kAllowTCPToken] != 0;
+  // An own-address default is not built: an allowed server starts with no entries.
+  (void)SrvrBuildTCPAccessList(kVIServerTCPAccess,
+                               tcpAllowed ? ReadAccessEntries(181, {}) : std::vector<std::string>{});
+  (void)SrvrBuildVIAccessList(ReadAccessEntries(182, {"+*"}));
+  (void)SrvrBuildTCPAccessList(kWebServerTCPAccess, ReadAccessEntries(240, {"+*"}));
+}
+}  // namespace
+
+ShellSettings *TheShellSettings(void) { return &gShellSettings; }
+
+void ReadStartupPreferences(void) {
+  for (int32 token : kStartupColorTokens) ReadStartupToken(kCfgColor, token, &gShellSettings.tokens[token]);
+  for (int32 token : kStartupBoolTokens) ReadStartupToken(kCfgBool, token, &gShellSettings.tokens[token]);
+  for (int32 token : kStartupIntTokens) ReadStartupToken(kCfgInt, token, &gShellSettings.tokens[token]);
+  for (int32 i = 0; i < kShellScaleCount; ++i) {
+    ReadStartupToken(kCfgReal, kStartupFirstScaleToken + i, &gShellSettings.scales[i]);
+  }
+  int32 &minTimeout = gShellSettings.tokens[kMinTimeoutToken];
+  if (minTimeout < 1) minTimeout = 1;
+  if (minTimeout > 99) minTimeout = 99;
+  gShellSettings.tokens[kLowBitsToken] &= 0x3f;
+  for (const StartupModeToken &mode : kStartupModeTokens) ReadStartupMode(mode);
+  ReadAccessLists();
+  LoadDrawingPrefs();
+}
+
+void FreeStartupPreferences(void) { SrvrFreeAccessLists(); }

@@ -1,0 +1,168 @@
+// The preferences read at start-up: each token by its value type into the
+// shell's settings record, the tokens bounded or mapped on the way in, the
+// server access lists and the drawing settings, from a configuration file
+// and without one.
+#include "zr/startup_prefs.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/files/resources/rsrc_fixture.h"
+#include "zr/app.h"
+#include "zr/config.h"
+#include "zr/server_access.h"
+
+namespace {
+using Entries = std::vector<std::string>;
+}  // namespace
+
+class StartupPrefsTest : public RsrcTest {
+ protected:
+  void SetUp() override {
+    RsrcTest::SetUp();
+    // Key "keyN" names token N.
+    std::vector<std::string> names(kShellTokenLimit);
+    for (size_t i = 0; i < names.size(); ++i) names[i] = "key" + std::to_string(i + 1);
+    WriteBytes("zrapp.rsc", RsrcBuilder()
+                                .Add("STR#", 11400, StringList(names))
+                                .Add("STR#", 11200, StringList({"never", "ask", "always"}))
+                                .Add("STR#", 11240, StringList({"off", "on"}))
+                                .Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), 0);
+    std::memcpy(savedShortName_, TheAppGlobals()->shortName, sizeof savedShortName_);
+    std::strcpy(TheAppGlobals()->shortName, "prefs");
+    *TheShellSettings() = ShellSettings{};
+    *TheDrawingPrefs() = DrawingPrefs{};
+  }
+  void TearDown() override {
+    FreeStartupPreferences();
+    UsePrefsFile("");
+    std::memcpy(TheAppGlobals()->shortName, savedShortName_, sizeof savedShortName_);
+    CloseEngineResources();
+    RsrcTest::TearDown();
+  }
+  void UsePrefsFile(const std::string &file) {
+    std::string app = "app", pref = "-pref", path = file;
+    char *argv[] = {app.data(), pref.data(), path.data()};
+    CfgSetPrefsPath(3, argv);
+  }
+  // Reads the preferences from a file holding `lines` under the section.
+  void ReadFrom(const std::string &lines) {
+    Write("prefs.ini", "[prefs]\n" + lines);
+    UsePrefsFile(Native("prefs.ini"));
+    ReadStartupPreferences();
+  }
+  int32 Token(int32 token) { return TheShellSettings()->tokens[token]; }
+
+  char savedShortName_[256];
+};
+
+TEST_F(StartupPrefsTest, WithoutAFileEachSettingKeepsItsDefault) {
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  for (int32 token : {4, 19, 17, 178, 272, 18, 20, 375}) EXPECT_EQ(Token(token), 0) << token;
+  EXPECT_EQ(Token(167), 1);  // pinned up to its floor
+  EXPECT_EQ(TheShellSettings()->scales[0], 0.0f);
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), Entries{});
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), Entries{"+*"});
+  EXPECT_EQ(SrvrAccessList(kWebServerTCPAccess), Entries{"+*"});
+  const DrawingPrefs &drawing = *TheDrawingPrefs();
+  EXPECT_EQ(drawing.ditherBW, 0);
+  EXPECT_EQ(drawing.compressPictures, 0);  // 248 is off until set
+  EXPECT_EQ(drawing.mngAnimate, 0);
+  EXPECT_EQ(drawing.mngMinFrameDelay, 0);
+}
+
+TEST_F(StartupPrefsTest, EachValueTypeIsReadIntoItsToken) {
+  ReadFrom(
+      "key4=00FF8000\nkey107=transparent\nkey19=True\nkey414=True\nkey17=42\nkey374=-7\n"
+      "key171=1.5\nkey174=-0.25\nkey63=True\nkey64=True\nkey77=True\nkey281=True\n");
+  EXPECT_EQ(uInt32(Token(4)), 0x00FF8000u);
+  EXPECT_EQ(uInt32(Token(107)), 0x01000000u);  // transparent
+  EXPECT_EQ(Token(19), 1);
+  EXPECT_EQ(Token(414), 1);
+  EXPECT_EQ(Token(17), 42);
+  EXPECT_EQ(Token(374), -7);
+  EXPECT_EQ(TheShellSettings()->scales[0], 1.5f);
+  EXPECT_EQ(TheShellSettings()->scales[3], -0.25f);
+  EXPECT_EQ(TheDrawingPrefs()->ditherBW, 1);
+  EXPECT_EQ(TheDrawingPrefs()->ditherBWPrinting, 1);
+  EXPECT_EQ(TheDrawingPrefs()->printInColor, 1);
+  EXPECT_EQ(TheDrawingPrefs()->mngAnimate, 1);
+}
+
+TEST_F(StartupPrefsTest, BoundedTokensAreBroughtIntoTheirRange) {
+  struct Case {
+    int32 token;
+    std::string text;
+    int32 expected;
+  } cases[] = {
+      {167, "0", 1},    {167, "-5", 1}, {167, "50", 50}, {167, "99", 99},
+      {167, "100", 99}, {272, "71", 7}, {272, "63", 63}, {272, "64", 0},
+  };
+  for (const Case &c : cases) {
+    *TheShellSettings() = ShellSettings{};
+    ReadFrom("key" + std::to_string(c.token) + "=" + c.text + "\n");
+    EXPECT_EQ(Token(c.token), c.expected) << c.token << "=" << c.text;
+  }
+}
+
+TEST_F(StartupPrefsTest, TheMinimumFrameDelayIsRaisedToTenWhenPositive) {
+  struct Case {
+    std::string text;
+    int32 expected;
+  } cases[] = {{"1", 10}, {"9", 10}, {"10", 10}, {"250", 250}, {"0", 0}, {"-3", 0}};
+  for (const Case &c : cases) {
+    *TheDrawingPrefs() = DrawingPrefs{};
+    ReadFrom("key291=" + c.text + "\n");
+    EXPECT_EQ(TheDrawingPrefs()->mngMinFrameDelay, c.expected) << c.text;
+  }
+}
+
+TEST_F(StartupPrefsTest, PictureCompressionNeedsBothTokens) {
+  struct Case {
+    std::string lines;
+    Bool32 expected;
+  } cases[] = {
+      {"key248=True\n", 1},  // 249 defaults to on
+      {"key248=True\nkey249=False\n", 0},
+      {"key249=True\n", 0},
+      {"key248=False\nkey249=True\n", 0},
+  };
+  for (const Case &c : cases) {
+    *TheDrawingPrefs() = DrawingPrefs{};
+    ReadFrom(c.lines);
+    EXPECT_EQ(TheDrawingPrefs()->compressPictures, c.expected) << c.lines;
+  }
+}
+
+TEST_F(StartupPrefsTest, StringTokensSelectTheModeTheirListNames) {
+  ReadFrom("key18=ask\nkey20=always\nkey375=on\n");
+  EXPECT_EQ(Token(18), 1);
+  EXPECT_EQ(Token(20), 2);
+  EXPECT_EQ(Token(375), 1);
+
+  // A text no list item holds keeps the mode; so does a mode past the
+  // token's own count (token 375 has two).
+  TheShellSettings()->tokens[18] = 2;
+  TheShellSettings()->tokens[375] = 1;
+  ReadFrom("key18=sometimes\nkey375=always\nkey20=never\n");
+  EXPECT_EQ(Token(18), 2);
+  EXPECT_EQ(Token(375), 1);
+  EXPECT_EQ(Token(20), 0);
+}
+
+TEST_F(StartupPrefsTest, AccessListsGoToTheServers) {
+  ReadFrom("key178=True\nkey181=+host.example;-10.0.0.*\nkey182=-secret*.vi;+*\nkey240=+*.example\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), (Entries{"+host.example", "-10.0.0.*"}));
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), (Entries{"-secret*.vi", "+*"}));
+  EXPECT_EQ(SrvrAccessList(kWebServerTCPAccess), Entries{"+*.example"});
+
+  // With the VI server's TCP access off, its list is empty whatever the file holds.
+  ReadFrom("key178=False\nkey181=+host.example\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), Entries{});
+
+  FreeStartupPreferences();
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), Entries{});
+}
