@@ -11,10 +11,23 @@
 #include "tests/files/resources/rsrc_fixture.h"
 #include "zr/app.h"
 #include "zr/config.h"
+#include "zr/path.h"
+#include "zr/recent_path_lists.h"
 #include "zr/server_access.h"
 
 namespace {
 using Entries = std::vector<std::string>;
+
+// The names of the file of each entry of a recent list, in order.
+std::vector<std::string> EntryNames(int32 count, Path (*entry)(int32)) {
+  std::vector<std::string> names;
+  for (int32 i = 0; i < count; ++i) {
+    uInt8 name[256];
+    if (FNamePtr(entry(i), name) != kErrNone) return {"<bad entry>"};
+    names.emplace_back(reinterpret_cast<const char *>(name + 1), name[0]);
+  }
+  return names;
+}
 }  // namespace
 
 class StartupPrefsTest : public RsrcTest {
@@ -165,4 +178,40 @@ TEST_F(StartupPrefsTest, AccessListsGoToTheServers) {
 
   FreeStartupPreferences();
   EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), Entries{});
+}
+
+TEST_F(StartupPrefsTest, RecentPathListsAreReadAndTrimmedToTheirMaximum) {
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(RecentVIsCount(), 0);
+  EXPECT_EQ(KeptPathCount(), 0);
+  EXPECT_FALSE(RecentVIsShowFullPaths());
+
+  ReadFrom("key226=2\nkey227=True\nkey228=/a/x.vi;/b/y.vi;/c/z.vi\nkey237=1\nkey238=/k/one.vi;/k/two.vi\n");
+  EXPECT_EQ(EntryNames(RecentVIsCount(), RecentVIsEntry), (Entries{"x.vi", "y.vi"}));
+  EXPECT_TRUE(RecentVIsShowFullPaths());
+  EXPECT_FALSE(RecentVIsAmbiguous());
+  EXPECT_EQ(EntryNames(KeptPathCount(), KeptPathEntry), Entries{"one.vi"});
+  EXPECT_EQ(RecentVIsEntry(2), nullptr);
+
+  // Two entries of one file name in different folders are ambiguous, until
+  // the trim removes one.
+  ReadFrom("key228=/a/x.vi;/b/x.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 2);  // the default maximum is 10
+  EXPECT_TRUE(RecentVIsAmbiguous());
+  ReadFrom("key226=1\nkey228=/a/x.vi;/b/x.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 1);
+  EXPECT_FALSE(RecentVIsAmbiguous());
+
+  // The maximum is pinned to 0..50.
+  std::string many;
+  for (int i = 0; i < 55; ++i) many += (i ? ";/m/" : "/m/") + std::to_string(i) + ".vi";
+  ReadFrom("key226=60\nkey228=" + many + "\nkey237=-3\nkey238=/k/one.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 50);
+  EXPECT_EQ(EntryNames(1, RecentVIsEntry), Entries{"0.vi"});
+  EXPECT_EQ(KeptPathCount(), 0);
+
+  FreeStartupPreferences();
+  EXPECT_EQ(RecentVIsCount(), -1);
+  EXPECT_EQ(KeptPathCount(), -1);
 }

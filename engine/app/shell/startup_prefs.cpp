@@ -1,16 +1,18 @@
 // The preferences read once at start-up. Each configuration token is read
 // by its value type into the shell's settings record, where its owner finds
 // it; a token missing from the file keeps the value the record holds. A few
-// tokens are bounded or mapped on the way in, and the server access lists
-// go to the servers.
+// tokens are bounded or mapped on the way in, the server access lists go to
+// the servers and the recent path lists are loaded.
 #include "zr/startup_prefs.h"
 
 #include <string>
 #include <vector>
 
 #include "zr/app.h"
+#include "zr/app_file.h"
 #include "zr/config.h"
 #include "zr/errors.h"
+#include "zr/recent_path_lists.h"
 #include "zr/resources.h"
 #include "zr/server_access.h"
 #include "zr/strings.h"
@@ -97,6 +99,13 @@ void ReadStartupPreferences(void) {
   for (const StartupModeToken &mode : kStartupModeTokens) ReadStartupMode(mode);
   ReadAccessLists();
   LoadDrawingPrefs();
+  if (!IsBuiltApp()) {
+    (void)RecentVIsLoad();  // a list that cannot be read starts empty
+    (void)KeptPathListLoad();
+  }
 }
 
-void FreeStartupPreferences(void) { SrvrFreeAccessLists(); }
+void FreeStartupPreferences(void) {
+  SrvrFreeAccessLists();
+  RecentPathListsFree();
+}
