@@ -34,19 +34,26 @@ class StartupPrefsTest : public RsrcTest {
  protected:
   void SetUp() override {
     RsrcTest::SetUp();
-    // Key "keyN" names token N.
-    std::vector<std::string> names(kShellTokenLimit);
-    for (size_t i = 0; i < names.size(); ++i) names[i] = "key" + std::to_string(i + 1);
-    WriteBytes("zrapp.rsc", RsrcBuilder()
-                                .Add("STR#", 11400, StringList(names))
-                                .Add("STR#", 11200, StringList({"never", "ask", "always"}))
-                                .Add("STR#", 11240, StringList({"off", "on"}))
-                                .Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), 0);
     std::memcpy(savedShortName_, TheAppGlobals()->shortName, sizeof savedShortName_);
     std::strcpy(TheAppGlobals()->shortName, "prefs");
     *TheShellSettings() = ShellSettings{};
     *TheDrawingPrefs() = DrawingPrefs{};
+    OpenChain({});
+  }
+  // The engine's chain: the token names, the mode lists and the given
+  // version records.
+  void OpenChain(const std::vector<std::pair<int32, Bytes>> &versions) {
+    CloseEngineResources();
+    // Key "keyN" names token N.
+    std::vector<std::string> names(kShellTokenLimit);
+    for (size_t i = 0; i < names.size(); ++i) names[i] = "key" + std::to_string(i + 1);
+    RsrcBuilder chain;
+    chain.Add("STR#", 11400, StringList(names))
+        .Add("STR#", 11200, StringList({"never", "ask", "always"}))
+        .Add("STR#", 11240, StringList({"off", "on"}));
+    for (const auto &[id, bytes] : versions) chain.Add("vers", id, bytes);
+    WriteBytes("zrapp.rsc", chain.Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), 0);
   }
   void TearDown() override {
     FreeStartupPreferences();
@@ -214,4 +221,20 @@ TEST_F(StartupPrefsTest, RecentPathListsAreReadAndTrimmedToTheirMaximum) {
   FreeStartupPreferences();
   EXPECT_EQ(RecentVIsCount(), -1);
   EXPECT_EQ(KeptPathCount(), -1);
+}
+
+TEST_F(StartupPrefsTest, ALanguageWithARegionCodeTurnsItsTokenOnByDefault) {
+  // The language record: its version word, then the signed 16-bit region.
+  OpenChain({{5, Bytes{0x07, 0x15, 0x80, 0x01, 0x00, 0x03}}});
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(Token(187), 1);
+  ReadFrom("key187=False\n");
+  EXPECT_EQ(Token(187), 0);  // the file still decides
+
+  *TheShellSettings() = ShellSettings{};
+  OpenChain({{5, Bytes{0x07, 0x15, 0x80, 0x01, 0x00, 0x00}}});
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(Token(187), 0);
 }

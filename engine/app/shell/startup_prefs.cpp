@@ -31,6 +31,7 @@ constexpr int32 kStartupFirstScaleToken = 171;
 constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
 constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
 constexpr int32 kAllowTCPToken = 178;
+constexpr int32 kRegionDefaultToken = 187;  // defaults on for a language with a region code
 
 struct StartupModeToken {
   int32 token;
@@ -86,6 +87,7 @@ void ReadAccessLists(void) {
 ShellSettings *TheShellSettings(void) { return &gShellSettings; }
 
 void ReadStartupPreferences(void) {
+  if (EngineRegionCode() != 0) gShellSettings.tokens[kRegionDefaultToken] = 1;
   for (int32 token : kStartupColorTokens) ReadStartupToken(kCfgColor, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupBoolTokens) ReadStartupToken(kCfgBool, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupIntTokens) ReadStartupToken(kCfgInt, token, &gShellSettings.tokens[token]);
