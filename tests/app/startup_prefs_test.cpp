@@ -238,3 +238,20 @@ TEST_F(StartupPrefsTest, ALanguageWithARegionCodeTurnsItsTokenOnByDefault) {
   ReadStartupPreferences();
   EXPECT_EQ(Token(187), 0);
 }
+
+TEST_F(StartupPrefsTest, LiteralKeysAreReadByTheirValueType) {
+  ReadFrom(
+      "VisaSelectionIndex=3\nsuppressPopups=True\nPlotHitThreshold=7\nFindSpaceCreateZone=12\n"
+      "suppressFileDlgForMissingVIs=True\nnotAKey=5\n");
+  EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
+  EXPECT_EQ(ShellLiteralSetting("suppressPopups"), 1);
+  EXPECT_EQ(ShellLiteralSetting("PlotHitThreshold"), 7);
+  EXPECT_EQ(ShellLiteralSetting("FindSpaceCreateZone"), 12);
+  EXPECT_EQ(ShellLiteralSetting("suppressFileDlgForMissingVIs"), 1);
+  EXPECT_EQ(ShellLiteralSetting("nixBadWires"), 0);  // not in the file
+  EXPECT_EQ(ShellLiteralSetting("notAKey"), 0);      // not a start-up key
+
+  // A value of the wrong type keeps what the record held.
+  ReadFrom("VisaSelectionIndex=many\n");
+  EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
+}

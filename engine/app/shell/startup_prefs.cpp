@@ -5,6 +5,7 @@
 // the servers and the recent path lists are loaded.
 #include "zr/startup_prefs.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "zr/recent_path_lists.h"
 #include "zr/resources.h"
 #include "zr/server_access.h"
+#include "zr/special_folders.h"
 #include "zr/strings.h"
 
 namespace {
@@ -39,6 +41,58 @@ struct StartupModeToken {
   int32 modes;
 };
 constexpr StartupModeToken kStartupModeTokens[] = {{18, 11200, 3}, {20, 11200, 3}, {375, 11240, 2}};
+
+// Literal keys, by value type. Those whose owner is built read their keys
+// themselves: "statusLogPath" and "numStatusItemsToLog" (the status log),
+// "autoPreallocate" and "coerceFromVariant".
+struct StartupLiteralKey {
+  const char *key;
+  int32 type;
+};
+constexpr StartupLiteralKey kStartupLiteralKeys[] = {
+    {"VisaSelectionIndex", kCfgInt},
+    {"doObjPathChecking", kCfgBool},
+    {"honorOffScreenSettings", kCfgBool},
+    {"suppressPopups", kCfgBool},
+    {"superPrivateScriptingFeatureVisible", kCfgBool},
+    {"enableAutoScales", kCfgBool},
+    {"enableMultiScales", kCfgBool},
+    {"funkyErrClustWire", kCfgBool},
+    {"showFullPathOfInstanceVIs", kCfgBool},
+    {"expressLeaveWizardsOpenAfterLaunch", kCfgBool},
+    {"allowOpenFPOfInstanceVIs", kCfgBool},
+    {"controlPropertyPages", kCfgBool},
+    {"usePropPageForFormatting", kCfgBool},
+    {"showDefaultErrorHandlingDebugBtn", kCfgBool},
+    {"graphReadsAttributes", kCfgBool},
+    {"quickMenuProperties", kCfgBool},
+    {"smartProbesEnabled", kCfgBool},
+    {"closeConfVIOnBDClose", kCfgBool},
+    {"drawFPTermArrow", kCfgBool},
+    {"showConfVIFrontPanel", kCfgBool},
+    {"allowNoLockingForEvents", kCfgBool},
+    {"nixBadWires", kCfgBool},
+    {"preAllocateUIEnabled", kCfgBool},
+    {"strongLeakWarning", kCfgBool},
+    {"ExternalNodesEnabled", kCfgBool},
+    {"ExternalNodeDebugging", kCfgBool},
+    {"FindSpaceOnCreate", kCfgBool},
+    {"FindSpaceCreateZone", kCfgInt},
+    {"debugVHDL", kCfgBool},
+    {"addBulletCastInWDTMutation", kCfgBool},
+    {"createNewDomainForTopVI", kCfgBool},
+    {"UnwiredRecomendedWarning", kCfgBool},
+    {"serviceLocatorEnabled", kCfgBool},
+    {"helpServerEnabled", kCfgBool},
+    {"allowPreallocsInDll", kCfgBool},
+    {"UseDefaultNumDisplayFormat", kCfgBool},
+    {"suppressFileDlgForMissingVIs", kCfgBool},
+    {"pinPlotLegendLeft", kCfgBool},
+    {"preAllocateStringsUIEnabled", kCfgBool},
+    {"PlotHitThreshold", kCfgInt},
+};
+static_assert(sizeof kStartupLiteralKeys / sizeof kStartupLiteralKeys[0] == kShellLiteralCount);
+constexpr const char *kForcedInEngineLayout = "suppressFileDlgForMissingVIs";
 
 ShellSettings gShellSettings;
 
@@ -86,11 +140,22 @@ void ReadAccessLists(void) {
 
 ShellSettings *TheShellSettings(void) { return &gShellSettings; }
 
+int32 ShellLiteralSetting(const char *key) {
+  for (int32 i = 0; i < kShellLiteralCount; ++i)
+    if (std::strcmp(kStartupLiteralKeys[i].key, key) == 0) return gShellSettings.literals[i];
+  return 0;
+}
+
 void ReadStartupPreferences(void) {
   if (EngineRegionCode() != 0) gShellSettings.tokens[kRegionDefaultToken] = 1;
   for (int32 token : kStartupColorTokens) ReadStartupToken(kCfgColor, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupBoolTokens) ReadStartupToken(kCfgBool, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupIntTokens) ReadStartupToken(kCfgInt, token, &gShellSettings.tokens[token]);
+  for (int32 i = 0; i < kShellLiteralCount; ++i) {
+    const StartupLiteralKey &literal = kStartupLiteralKeys[i];
+    (void)CfgGetDefaultC(literal.type, literal.key, &gShellSettings.literals[i]);  // a missing key keeps the value
+    if (AppEngineLayout() && std::strcmp(literal.key, kForcedInEngineLayout) == 0) gShellSettings.literals[i] = 1;
+  }
   for (int32 i = 0; i < kShellScaleCount; ++i) {
     ReadStartupToken(kCfgReal, kStartupFirstScaleToken + i, &gShellSettings.scales[i]);
   }

@@ -9,11 +9,17 @@
 // string token. A token never read holds 0.
 constexpr int32 kShellTokenLimit = 415;
 constexpr int32 kShellScaleCount = 4;  // tokens 171 to 174
+constexpr int32 kShellLiteralCount = 40;
 struct ShellSettings {
   int32 tokens[kShellTokenLimit];
   float scales[kShellScaleCount];
+  int32 literals[kShellLiteralCount];  // in the order of the literal key table
 };
 ShellSettings *TheShellSettings(void);
+
+// The value read for a literal key of the start-up preferences (booleans
+// as 0 or 1), 0 for a key that is not one of them or was not read.
+int32 ShellLiteralSetting(const char *key);
 
 void ReadStartupPreferences(void);
 void FreeStartupPreferences(void);
