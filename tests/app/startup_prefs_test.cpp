@@ -5,10 +5,13 @@
 #include "zr/startup_prefs.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/registry/registry.h"
 #include "tests/files/resources/rsrc_fixture.h"
+#include "tests/support/scratch_home.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/path.h"
@@ -34,6 +37,7 @@ class StartupPrefsTest : public RsrcTest {
  protected:
   void SetUp() override {
     RsrcTest::SetUp();
+    home_.emplace(root_);  // the key stores too
     std::memcpy(savedShortName_, TheAppGlobals()->shortName, sizeof savedShortName_);
     std::strcpy(TheAppGlobals()->shortName, "prefs");
     *TheShellSettings() = ShellSettings{};
@@ -60,6 +64,7 @@ class StartupPrefsTest : public RsrcTest {
     UsePrefsFile("");
     std::memcpy(TheAppGlobals()->shortName, savedShortName_, sizeof savedShortName_);
     CloseEngineResources();
+    home_.reset();
     RsrcTest::TearDown();
   }
   void UsePrefsFile(const std::string &file) {
@@ -76,6 +81,7 @@ class StartupPrefsTest : public RsrcTest {
   int32 Token(int32 token) { return TheShellSettings()->tokens[token]; }
 
   char savedShortName_[256];
+  std::optional<ScratchHome> home_;
 };
 
 TEST_F(StartupPrefsTest, WithoutAFileEachSettingKeepsItsDefault) {
@@ -254,4 +260,21 @@ TEST_F(StartupPrefsTest, LiteralKeysAreReadByTheirValueType) {
   // A value of the wrong type keeps what the record held.
   ReadFrom("VisaSelectionIndex=many\n");
   EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
+}
+
+TEST_F(StartupPrefsTest, TheDocumentClassTokenNeedsItsRegisteredClass) {
+  // Without the class the key leaves the file and the token is off.
+  ReadFrom("key282=True\nkey19=True\n");
+  EXPECT_EQ(Token(282), 0);
+  EXPECT_EQ(Read("prefs.ini").find("key282"), std::string::npos) << Read("prefs.ini");
+  EXPECT_NE(Read("prefs.ini").find("key19=True"), std::string::npos) << Read("prefs.ini");
+
+  platform::RegKey key = 0;
+  ASSERT_EQ(platform::RegCreateKey(platform::kRegClassesRoot, "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}",
+                                   platform::kKeyAllAccess, &key),
+            platform::kRegOk);
+  platform::RegCloseKey(key);
+  ReadFrom("key282=True\n");
+  EXPECT_EQ(Token(282), 1);
+  EXPECT_NE(Read("prefs.ini").find("key282=True"), std::string::npos) << Read("prefs.ini");
 }

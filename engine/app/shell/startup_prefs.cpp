@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/registry.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/config.h"
@@ -34,6 +35,9 @@ constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
 constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
 constexpr int32 kAllowTCPToken = 178;
 constexpr int32 kRegionDefaultToken = 187;  // defaults on for a language with a region code
+// Token 282 only has a meaning while its document class is registered.
+constexpr int32 kDocClassToken = 282;
+constexpr char kDocClassKey[] = "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}";
 
 struct StartupModeToken {
   int32 token;
@@ -128,6 +132,18 @@ std::vector<std::string> ReadAccessEntries(int32 token, std::vector<std::string>
   return entries;
 }
 
+// Without its registered class the token is taken out of the file and off.
+void CheckDocClassToken(void) {
+  platform::RegKey key = 0;
+  if (platform::RegOpenKey(platform::kRegClassesRoot, kDocClassKey, platform::kKeyRead, &key) == platform::kRegOk) {
+    platform::RegCloseKey(key);
+    return;
+  }
+  ConstPStr name = GetConfigTokenName(kDocClassToken);
+  if (name[0]) (void)CfgRemove(0, name);  // a file that cannot be rewritten keeps the key; it still counts as off
+  gShellSettings.tokens[kDocClassToken] = 0;
+}
+
 void ReadAccessLists(void) {
   const bool tcpAllowed = gShellSettings.tokens[kAllowTCPToken] != 0;
   // An own-address default is not built: an allowed server starts with no entries.
@@ -163,6 +179,7 @@ void ReadStartupPreferences(void) {
   if (minTimeout < 1) minTimeout = 1;
   if (minTimeout > 99) minTimeout = 99;
   gShellSettings.tokens[kLowBitsToken] &= 0x3f;
+  CheckDocClassToken();
   for (const StartupModeToken &mode : kStartupModeTokens) ReadStartupMode(mode);
   ReadAccessLists();
   LoadDrawingPrefs();
