@@ -278,3 +278,18 @@ TEST_F(StartupPrefsTest, TheDocumentClassTokenNeedsItsRegisteredClass) {
   EXPECT_EQ(Token(282), 1);
   EXPECT_NE(Read("prefs.ini").find("key282=True"), std::string::npos) << Read("prefs.ini");
 }
+
+TEST_F(StartupPrefsTest, PathTokensAreKeptUntilShutdown) {
+  ReadFrom("key242=/data/logs\n");
+  ASSERT_NE(TheShellSettings()->folders[0], nullptr);
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[0]; }), Entries{"logs"});
+  EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+
+  ReadFrom("key242=/data/other\nkey244=/spool\n");
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[0]; }), Entries{"other"});
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[1]; }), Entries{"spool"});
+
+  FreeStartupPreferences();
+  EXPECT_EQ(TheShellSettings()->folders[0], nullptr);
+  EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+}

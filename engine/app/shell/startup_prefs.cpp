@@ -30,6 +30,7 @@ constexpr int32 kStartupBoolTokens[] = {
     352, 353, 354, 355, 356, 357, 358, 359, 360, 362, 367, 369, 372, 373, 394, 397, 398, 399, 406, 414};
 constexpr int32 kStartupIntTokens[] = {17, 105, 114, 115, 167, 168, 179, 230, 272, 336, 337, 374};
 constexpr int32 kStartupFirstScaleToken = 171;
+constexpr int32 kStartupPathTokens[] = {242, 244};
 
 constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
 constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
@@ -105,6 +106,20 @@ void ReadStartupToken(int32 type, int32 token, void *value) {
   if (key[0]) (void)CfgGetDefault(type, key, value);  // a missing key keeps the value
 }
 
+// A path token replaces the kept path when the file holds one.
+void ReadStartupPath(int32 token, Path *kept) {
+  ConstPStr key = GetConfigTokenName(token);
+  if (!key[0]) return;
+  Path read = FEmptyPath(nullptr);
+  if (!read) return;
+  if (CfgGetDefault(kCfgPath, key, &read) != kErrNone) {
+    FDestroyPath(&read);
+    return;
+  }
+  if (*kept) FDestroyPath(kept);
+  *kept = read;
+}
+
 // The mode whose list item equals the token's text; no match keeps the mode.
 void ReadStartupMode(const StartupModeToken &mode) {
   ConstPStr key = GetConfigTokenName(mode.token);
@@ -172,6 +187,7 @@ void ReadStartupPreferences(void) {
     (void)CfgGetDefaultC(literal.type, literal.key, &gShellSettings.literals[i]);  // a missing key keeps the value
     if (AppEngineLayout() && std::strcmp(literal.key, kForcedInEngineLayout) == 0) gShellSettings.literals[i] = 1;
   }
+  for (int32 i = 0; i < kShellFolderCount; ++i) ReadStartupPath(kStartupPathTokens[i], &gShellSettings.folders[i]);
   for (int32 i = 0; i < kShellScaleCount; ++i) {
     ReadStartupToken(kCfgReal, kStartupFirstScaleToken + i, &gShellSettings.scales[i]);
   }
@@ -190,6 +206,8 @@ void ReadStartupPreferences(void) {
 }
 
 void FreeStartupPreferences(void) {
+  for (Path &folder : gShellSettings.folders)
+    if (folder) FDestroyPath(&folder);
   SrvrFreeAccessLists();
   RecentPathListsFree();
 }

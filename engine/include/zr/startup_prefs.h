@@ -2,6 +2,7 @@
 // and the records that keep those whose owner reads them later.
 #pragma once
 
+#include "zr/path.h"
 #include "zr/types.h"
 
 // Settings of the configuration file kept for their owners, by token
@@ -10,10 +11,12 @@
 constexpr int32 kShellTokenLimit = 415;
 constexpr int32 kShellScaleCount = 4;  // tokens 171 to 174
 constexpr int32 kShellLiteralCount = 40;
+constexpr int32 kShellFolderCount = 2;  // tokens 242 and 244
 struct ShellSettings {
   int32 tokens[kShellTokenLimit];
   float scales[kShellScaleCount];
   int32 literals[kShellLiteralCount];  // in the order of the literal key table
+  Path folders[kShellFolderCount];     // NULL when not set; owned here
 };
 ShellSettings *TheShellSettings(void);
 
