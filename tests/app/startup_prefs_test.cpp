@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/socket.h"
 #include "platform/registry/registry.h"
 #include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/scratch_home.h"
 #include "zr/app.h"
 #include "zr/config.h"
+#include "zr/network.h"
+#include "zr/occurrences.h"
 #include "zr/path.h"
 #include "zr/recent_path_lists.h"
 #include "zr/server_access.h"
@@ -292,4 +295,22 @@ TEST_F(StartupPrefsTest, PathTokensAreKeptUntilShutdown) {
   FreeStartupPreferences();
   EXPECT_EQ(TheShellSettings()->folders[0], nullptr);
   EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+}
+
+TEST_F(StartupPrefsTest, AnAllowedVIServerDefaultsToThisMachineAlone) {
+  // This machine's first address, looked up apart from the engine.
+  Entries expected;
+  char self[256];
+  uint32_t addresses[8];
+  if (platform::SockHostName(self, sizeof self) == 0 && platform::SockLookupHost(self, addresses, 8) > 0) {
+    const uint32_t a = addresses[0];
+    expected = {"+" + std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." +
+                std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255)};
+  }
+  // The manager's start readies the network layer before the engine's.
+  ASSERT_EQ(OccurInit(), 0);
+  ASSERT_EQ(NCInit(), 0);
+  ReadFrom("key178=True\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), expected);
+  NCExit();
 }

@@ -14,6 +14,8 @@
 #include "zr/app_file.h"
 #include "zr/config.h"
 #include "zr/errors.h"
+#include "zr/network.h"
+#include "zr/printf.h"
 #include "zr/recent_path_lists.h"
 #include "zr/resources.h"
 #include "zr/server_access.h"
@@ -159,11 +161,22 @@ void CheckDocClassToken(void) {
   gShellSettings.tokens[kDocClassToken] = 0;
 }
 
+// The default TCP access of the VI server: this machine's own address
+// alone, or nothing when the machine has no address.
+std::vector<std::string> OwnAddressAccess(void) {
+  const uInt8 thisMachine[1] = {0};
+  uInt32 address = 0;
+  uInt8 text[256];
+  if (NCStrToFirstIP(thisMachine, &address) != kErrNone || NCIPToStr2(address, text, 1) != kErrNone) return {};
+  uInt8 entry[256];
+  PPrintf(entry, "+%p", text);
+  return {std::string(reinterpret_cast<const char *>(entry + 1), entry[0])};
+}
+
 void ReadAccessLists(void) {
   const bool tcpAllowed = gShellSettings.tokens[kAllowTCPToken] != 0;
-  // An own-address default is not built: an allowed server starts with no entries.
   (void)SrvrBuildTCPAccessList(kVIServerTCPAccess,
-                               tcpAllowed ? ReadAccessEntries(181, {}) : std::vector<std::string>{});
+                               tcpAllowed ? ReadAccessEntries(181, OwnAddressAccess()) : std::vector<std::string>{});
   (void)SrvrBuildVIAccessList(ReadAccessEntries(182, {"+*"}));
   (void)SrvrBuildTCPAccessList(kWebServerTCPAccess, ReadAccessEntries(240, {"+*"}));
 }
