@@ -28,6 +28,7 @@
 #include "zr/ref_objects.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/special_folders.h"
+#include "zr/startup_prefs.h"
 #include "app/shell/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi_refs.h"
@@ -63,6 +64,7 @@ MgErr DiskSpace() {
 
 MgErr StartupPreferences() {
   (void)ReadWritePrefs(0);  // reading: a missing preference keeps its default
+  ReadStartupPreferences();
   return InitVISearchPath();
 }
 

@@ -24,6 +24,7 @@
 #include "zr/units.h"
 #include "zr/vi.h"
 #include "zr/vi_refs.h"
+#include "zr/startup_prefs.h"
 #include "zr/vi_search_path.h"
 #include "zr/zr_async_socket.h"
 
@@ -52,6 +53,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"instance files", RemoveInstanceFiles},
     {"missing VI names", ClearMissingVINames},
     {"VI search path", DisposeVISearchPath},
+    {"startup preferences", FreeStartupPreferences},
     {"example finder", ExampleFinderFinish},
     {"queue and notifier factories", UninitMechFactories},  // relaunches the waiters still on run queues
     {"FinishExec", FinishExec},

@@ -1,0 +1,316 @@
+// The preferences read at start-up: each token by its value type into the
+// shell's settings record, the tokens bounded or mapped on the way in, the
+// server access lists and the drawing settings, from a configuration file
+// and without one.
+#include "zr/startup_prefs.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/socket.h"
+#include "platform/registry/registry.h"
+#include "tests/files/resources/rsrc_fixture.h"
+#include "tests/support/scratch_home.h"
+#include "zr/app.h"
+#include "zr/config.h"
+#include "zr/network.h"
+#include "zr/occurrences.h"
+#include "zr/path.h"
+#include "zr/recent_path_lists.h"
+#include "zr/server_access.h"
+
+namespace {
+using Entries = std::vector<std::string>;
+
+// The names of the file of each entry of a recent list, in order.
+std::vector<std::string> EntryNames(int32 count, Path (*entry)(int32)) {
+  std::vector<std::string> names;
+  for (int32 i = 0; i < count; ++i) {
+    uInt8 name[256];
+    if (FNamePtr(entry(i), name) != kErrNone) return {"<bad entry>"};
+    names.emplace_back(reinterpret_cast<const char *>(name + 1), name[0]);
+  }
+  return names;
+}
+}  // namespace
+
+class StartupPrefsTest : public RsrcTest {
+ protected:
+  void SetUp() override {
+    RsrcTest::SetUp();
+    home_.emplace(root_);  // the key stores too
+    std::memcpy(savedShortName_, TheAppGlobals()->shortName, sizeof savedShortName_);
+    std::strcpy(TheAppGlobals()->shortName, "prefs");
+    *TheShellSettings() = ShellSettings{};
+    *TheDrawingPrefs() = DrawingPrefs{};
+    OpenChain({});
+  }
+  // The engine's chain: the token names, the mode lists and the given
+  // version records.
+  void OpenChain(const std::vector<std::pair<int32, Bytes>> &versions) {
+    CloseEngineResources();
+    // Key "keyN" names token N.
+    std::vector<std::string> names(kShellTokenLimit);
+    for (size_t i = 0; i < names.size(); ++i) names[i] = "key" + std::to_string(i + 1);
+    RsrcBuilder chain;
+    chain.Add("STR#", 11400, StringList(names))
+        .Add("STR#", 11200, StringList({"never", "ask", "always"}))
+        .Add("STR#", 11240, StringList({"off", "on"}));
+    for (const auto &[id, bytes] : versions) chain.Add("vers", id, bytes);
+    WriteBytes("zrapp.rsc", chain.Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), 0);
+  }
+  void TearDown() override {
+    FreeStartupPreferences();
+    UsePrefsFile("");
+    std::memcpy(TheAppGlobals()->shortName, savedShortName_, sizeof savedShortName_);
+    CloseEngineResources();
+    home_.reset();
+    RsrcTest::TearDown();
+  }
+  void UsePrefsFile(const std::string &file) {
+    std::string app = "app", pref = "-pref", path = file;
+    char *argv[] = {app.data(), pref.data(), path.data()};
+    CfgSetPrefsPath(3, argv);
+  }
+  // Reads the preferences from a file holding `lines` under the section.
+  void ReadFrom(const std::string &lines) {
+    Write("prefs.ini", "[prefs]\n" + lines);
+    UsePrefsFile(Native("prefs.ini"));
+    ReadStartupPreferences();
+  }
+  int32 Token(int32 token) { return TheShellSettings()->tokens[token]; }
+
+  char savedShortName_[256];
+  std::optional<ScratchHome> home_;
+};
+
+TEST_F(StartupPrefsTest, WithoutAFileEachSettingKeepsItsDefault) {
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  for (int32 token : {4, 19, 17, 178, 272, 18, 20, 375}) EXPECT_EQ(Token(token), 0) << token;
+  EXPECT_EQ(Token(167), 1);  // pinned up to its floor
+  EXPECT_EQ(TheShellSettings()->scales[0], 0.0f);
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), Entries{});
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), Entries{"+*"});
+  EXPECT_EQ(SrvrAccessList(kWebServerTCPAccess), Entries{"+*"});
+  const DrawingPrefs &drawing = *TheDrawingPrefs();
+  EXPECT_EQ(drawing.ditherBW, 0);
+  EXPECT_EQ(drawing.compressPictures, 0);  // 248 is off until set
+  EXPECT_EQ(drawing.mngAnimate, 0);
+  EXPECT_EQ(drawing.mngMinFrameDelay, 0);
+}
+
+TEST_F(StartupPrefsTest, EachValueTypeIsReadIntoItsToken) {
+  ReadFrom(
+      "key4=00FF8000\nkey107=transparent\nkey19=True\nkey414=True\nkey17=42\nkey374=-7\n"
+      "key171=1.5\nkey174=-0.25\nkey63=True\nkey64=True\nkey77=True\nkey281=True\n");
+  EXPECT_EQ(uInt32(Token(4)), 0x00FF8000u);
+  EXPECT_EQ(uInt32(Token(107)), 0x01000000u);  // transparent
+  EXPECT_EQ(Token(19), 1);
+  EXPECT_EQ(Token(414), 1);
+  EXPECT_EQ(Token(17), 42);
+  EXPECT_EQ(Token(374), -7);
+  EXPECT_EQ(TheShellSettings()->scales[0], 1.5f);
+  EXPECT_EQ(TheShellSettings()->scales[3], -0.25f);
+  EXPECT_EQ(TheDrawingPrefs()->ditherBW, 1);
+  EXPECT_EQ(TheDrawingPrefs()->ditherBWPrinting, 1);
+  EXPECT_EQ(TheDrawingPrefs()->printInColor, 1);
+  EXPECT_EQ(TheDrawingPrefs()->mngAnimate, 1);
+}
+
+TEST_F(StartupPrefsTest, BoundedTokensAreBroughtIntoTheirRange) {
+  struct Case {
+    int32 token;
+    std::string text;
+    int32 expected;
+  } cases[] = {
+      {167, "0", 1},    {167, "-5", 1}, {167, "50", 50}, {167, "99", 99},
+      {167, "100", 99}, {272, "71", 7}, {272, "63", 63}, {272, "64", 0},
+  };
+  for (const Case &c : cases) {
+    *TheShellSettings() = ShellSettings{};
+    ReadFrom("key" + std::to_string(c.token) + "=" + c.text + "\n");
+    EXPECT_EQ(Token(c.token), c.expected) << c.token << "=" << c.text;
+  }
+}
+
+TEST_F(StartupPrefsTest, TheMinimumFrameDelayIsRaisedToTenWhenPositive) {
+  struct Case {
+    std::string text;
+    int32 expected;
+  } cases[] = {{"1", 10}, {"9", 10}, {"10", 10}, {"250", 250}, {"0", 0}, {"-3", 0}};
+  for (const Case &c : cases) {
+    *TheDrawingPrefs() = DrawingPrefs{};
+    ReadFrom("key291=" + c.text + "\n");
+    EXPECT_EQ(TheDrawingPrefs()->mngMinFrameDelay, c.expected) << c.text;
+  }
+}
+
+TEST_F(StartupPrefsTest, PictureCompressionNeedsBothTokens) {
+  struct Case {
+    std::string lines;
+    Bool32 expected;
+  } cases[] = {
+      {"key248=True\n", 1},  // 249 defaults to on
+      {"key248=True\nkey249=False\n", 0},
+      {"key249=True\n", 0},
+      {"key248=False\nkey249=True\n", 0},
+  };
+  for (const Case &c : cases) {
+    *TheDrawingPrefs() = DrawingPrefs{};
+    ReadFrom(c.lines);
+    EXPECT_EQ(TheDrawingPrefs()->compressPictures, c.expected) << c.lines;
+  }
+}
+
+TEST_F(StartupPrefsTest, StringTokensSelectTheModeTheirListNames) {
+  ReadFrom("key18=ask\nkey20=always\nkey375=on\n");
+  EXPECT_EQ(Token(18), 1);
+  EXPECT_EQ(Token(20), 2);
+  EXPECT_EQ(Token(375), 1);
+
+  // A text no list item holds keeps the mode; so does a mode past the
+  // token's own count (token 375 has two).
+  TheShellSettings()->tokens[18] = 2;
+  TheShellSettings()->tokens[375] = 1;
+  ReadFrom("key18=sometimes\nkey375=always\nkey20=never\n");
+  EXPECT_EQ(Token(18), 2);
+  EXPECT_EQ(Token(375), 1);
+  EXPECT_EQ(Token(20), 0);
+}
+
+TEST_F(StartupPrefsTest, AccessListsGoToTheServers) {
+  ReadFrom("key178=True\nkey181=+host.example;-10.0.0.*\nkey182=-secret*.vi;+*\nkey240=+*.example\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), (Entries{"+host.example", "-10.0.0.*"}));
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), (Entries{"-secret*.vi", "+*"}));
+  EXPECT_EQ(SrvrAccessList(kWebServerTCPAccess), Entries{"+*.example"});
+
+  // With the VI server's TCP access off, its list is empty whatever the file holds.
+  ReadFrom("key178=False\nkey181=+host.example\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), Entries{});
+
+  FreeStartupPreferences();
+  EXPECT_EQ(SrvrAccessList(kVIServerVIAccess), Entries{});
+}
+
+TEST_F(StartupPrefsTest, RecentPathListsAreReadAndTrimmedToTheirMaximum) {
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(RecentVIsCount(), 0);
+  EXPECT_EQ(KeptPathCount(), 0);
+  EXPECT_FALSE(RecentVIsShowFullPaths());
+
+  ReadFrom("key226=2\nkey227=True\nkey228=/a/x.vi;/b/y.vi;/c/z.vi\nkey237=1\nkey238=/k/one.vi;/k/two.vi\n");
+  EXPECT_EQ(EntryNames(RecentVIsCount(), RecentVIsEntry), (Entries{"x.vi", "y.vi"}));
+  EXPECT_TRUE(RecentVIsShowFullPaths());
+  EXPECT_FALSE(RecentVIsAmbiguous());
+  EXPECT_EQ(EntryNames(KeptPathCount(), KeptPathEntry), Entries{"one.vi"});
+  EXPECT_EQ(RecentVIsEntry(2), nullptr);
+
+  // Two entries of one file name in different folders are ambiguous, until
+  // the trim removes one.
+  ReadFrom("key228=/a/x.vi;/b/x.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 2);  // the default maximum is 10
+  EXPECT_TRUE(RecentVIsAmbiguous());
+  ReadFrom("key226=1\nkey228=/a/x.vi;/b/x.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 1);
+  EXPECT_FALSE(RecentVIsAmbiguous());
+
+  // The maximum is pinned to 0..50.
+  std::string many;
+  for (int i = 0; i < 55; ++i) many += (i ? ";/m/" : "/m/") + std::to_string(i) + ".vi";
+  ReadFrom("key226=60\nkey228=" + many + "\nkey237=-3\nkey238=/k/one.vi\n");
+  EXPECT_EQ(RecentVIsCount(), 50);
+  EXPECT_EQ(EntryNames(1, RecentVIsEntry), Entries{"0.vi"});
+  EXPECT_EQ(KeptPathCount(), 0);
+
+  FreeStartupPreferences();
+  EXPECT_EQ(RecentVIsCount(), -1);
+  EXPECT_EQ(KeptPathCount(), -1);
+}
+
+TEST_F(StartupPrefsTest, ALanguageWithARegionCodeTurnsItsTokenOnByDefault) {
+  // The language record: its version word, then the signed 16-bit region.
+  OpenChain({{5, Bytes{0x07, 0x15, 0x80, 0x01, 0x00, 0x03}}});
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(Token(187), 1);
+  ReadFrom("key187=False\n");
+  EXPECT_EQ(Token(187), 0);  // the file still decides
+
+  *TheShellSettings() = ShellSettings{};
+  OpenChain({{5, Bytes{0x07, 0x15, 0x80, 0x01, 0x00, 0x00}}});
+  UsePrefsFile(Native("missing.ini"));
+  ReadStartupPreferences();
+  EXPECT_EQ(Token(187), 0);
+}
+
+TEST_F(StartupPrefsTest, LiteralKeysAreReadByTheirValueType) {
+  ReadFrom(
+      "VisaSelectionIndex=3\nsuppressPopups=True\nPlotHitThreshold=7\nFindSpaceCreateZone=12\n"
+      "suppressFileDlgForMissingVIs=True\nnotAKey=5\n");
+  EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
+  EXPECT_EQ(ShellLiteralSetting("suppressPopups"), 1);
+  EXPECT_EQ(ShellLiteralSetting("PlotHitThreshold"), 7);
+  EXPECT_EQ(ShellLiteralSetting("FindSpaceCreateZone"), 12);
+  EXPECT_EQ(ShellLiteralSetting("suppressFileDlgForMissingVIs"), 1);
+  EXPECT_EQ(ShellLiteralSetting("nixBadWires"), 0);  // not in the file
+  EXPECT_EQ(ShellLiteralSetting("notAKey"), 0);      // not a start-up key
+
+  // A value of the wrong type keeps what the record held.
+  ReadFrom("VisaSelectionIndex=many\n");
+  EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
+}
+
+TEST_F(StartupPrefsTest, TheDocumentClassTokenNeedsItsRegisteredClass) {
+  // Without the class the key leaves the file and the token is off.
+  ReadFrom("key282=True\nkey19=True\n");
+  EXPECT_EQ(Token(282), 0);
+  EXPECT_EQ(Read("prefs.ini").find("key282"), std::string::npos) << Read("prefs.ini");
+  EXPECT_NE(Read("prefs.ini").find("key19=True"), std::string::npos) << Read("prefs.ini");
+
+  platform::RegKey key = 0;
+  ASSERT_EQ(platform::RegCreateKey(platform::kRegClassesRoot, "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}",
+                                   platform::kKeyAllAccess, &key),
+            platform::kRegOk);
+  platform::RegCloseKey(key);
+  ReadFrom("key282=True\n");
+  EXPECT_EQ(Token(282), 1);
+  EXPECT_NE(Read("prefs.ini").find("key282=True"), std::string::npos) << Read("prefs.ini");
+}
+
+TEST_F(StartupPrefsTest, PathTokensAreKeptUntilShutdown) {
+  ReadFrom("key242=/data/logs\n");
+  ASSERT_NE(TheShellSettings()->folders[0], nullptr);
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[0]; }), Entries{"logs"});
+  EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+
+  ReadFrom("key242=/data/other\nkey244=/spool\n");
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[0]; }), Entries{"other"});
+  EXPECT_EQ(EntryNames(1, [](int32) { return TheShellSettings()->folders[1]; }), Entries{"spool"});
+
+  FreeStartupPreferences();
+  EXPECT_EQ(TheShellSettings()->folders[0], nullptr);
+  EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+}
+
+TEST_F(StartupPrefsTest, AnAllowedVIServerDefaultsToThisMachineAlone) {
+  // This machine's first address, looked up apart from the engine.
+  Entries expected;
+  char self[256];
+  uint32_t addresses[8];
+  if (platform::SockHostName(self, sizeof self) == 0 && platform::SockLookupHost(self, addresses, 8) > 0) {
+    const uint32_t a = addresses[0];
+    expected = {"+" + std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." +
+                std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255)};
+  }
+  // The manager's start readies the network layer before the engine's.
+  ASSERT_EQ(OccurInit(), 0);
+  ASSERT_EQ(NCInit(), 0);
+  ReadFrom("key178=True\n");
+  EXPECT_EQ(SrvrAccessList(kVIServerTCPAccess), expected);
+  NCExit();
+}
