@@ -82,6 +82,23 @@ class HeadlessRunTest : public testing::Test {
   std::optional<ScratchHome> home_;
 };
 
+// Where the output reports that something could not be done. With
+// debugging on, the loader traces the theme service's library, which this
+// platform never has (the engine then draws its classic look): that line
+// is no failure of the run.
+size_t ReportedFailure(const std::string &output) {
+  std::string rest;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    end = end == std::string::npos ? output.size() : end + 1;
+    const std::string line = output.substr(start, end - start);
+    if (line.find("LoadLibrary \"uxtheme.dll\"") == std::string::npos) rest += line;
+    start = end;
+  }
+  return rest.find("cannot");
+}
+
 // The output of a run that ended by itself: no sanitizer report, no
 // fatal stop.
 void ExpectCleanEnd(const std::string &output) {
@@ -111,7 +128,7 @@ TEST_F(HeadlessRunTest, AVIGivenAsADocumentRunsAndTheEndOfItsRunQuits) {
     if (c.line) {
       EXPECT_NE(output.find(c.line), std::string::npos) << output;
     }
-    EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+    EXPECT_EQ(ReportedFailure(output), std::string::npos) << output;
     ExpectCleanEnd(output);
   }
 }
@@ -121,7 +138,7 @@ TEST_F(HeadlessRunTest, TwoVIsRunAndTheApplicationQuitsOnceBothEnded) {
   const std::string second = Put("second.vi", headless::RunnableVI("second.vi"));
   std::string output;
   EXPECT_EQ(Run(kLauncher, {first, second}, &output), 0) << output;
-  EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+  EXPECT_EQ(ReportedFailure(output), std::string::npos) << output;
   ExpectCleanEnd(output);
 }
 
@@ -172,7 +189,7 @@ TEST_F(HeadlessRunTest, ABuiltApplicationRunsItsTopLevelVIsAndQuits) {
   EXPECT_NE(output.find("c.vi ran\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("b.vi ran"), std::string::npos) << output;
   EXPECT_EQ(Loaded(), (std::vector<std::string>{"a.vi", "c.vi"})) << ReadFile(folder_ + "/status.txt") << output;
-  EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+  EXPECT_EQ(ReportedFailure(output), std::string::npos) << output;
   ExpectCleanEnd(output);
 }
 
@@ -273,7 +290,7 @@ TEST_F(HeadlessRunTest, ARunEndingWithAReportedErrorEndsWithStatusOneAndTheRestS
     if (c.withPrinter) {
       EXPECT_NE(output.find("printed after the error\n"), std::string::npos) << output;
     }
-    EXPECT_EQ(output.find("cannot"), std::string::npos) << output;
+    EXPECT_EQ(ReportedFailure(output), std::string::npos) << output;
     ExpectCleanEnd(output);
   }
 }
