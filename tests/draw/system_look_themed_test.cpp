@@ -73,6 +73,7 @@ struct Widget {
 };
 const Widget kWidgets[] = {
     {"radio dimmed on", [](const Rect *r) { DrawSystemRadio(r, 3); }, 1, kThemeTestButton, 2, 7, 2},
+    {"radio dimmed off", [](const Rect *r) { DrawSystemRadio(r, 2); }, 1, kThemeTestButton, 2, 3, 2},
     {"check box on", [](const Rect *r) { DrawSystemCheckBox(r, 1); }, 1, kThemeTestButton, 3, 5, 2},
     {"check box dimmed off", [](const Rect *r) { DrawSystemCheckBox(r, 2); }, 1, kThemeTestButton, 3, 3, 2},
     {"push button", [](const Rect *r) { DrawSystemButton(r, 0); }, 1, kThemeTestButton, 1, 1, 2},
