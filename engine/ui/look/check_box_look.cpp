@@ -29,4 +29,7 @@ void DrawSystemCheckBoxClassic(const Rect *rect, int32 state) {
   DrawShadowFrame(rect, 67);
 }
 
-void DrawSystemCheckBox(const Rect *rect, int32 state) { DrawSystemCheckBoxClassic(rect, state); }
+void DrawSystemCheckBox(const Rect *rect, int32 state) {
+  if (rect && DUsingVisualStyles() && ThemeCheckBox(rect, state & 2, state & 1)) return;
+  DrawSystemCheckBoxClassic(rect, state);
+}

@@ -8,10 +8,21 @@ void DrawSystemSunkenField(const Rect *rect) {
   DrawShadowFrame(rect, 67);
 }
 
+// The themed field leaves its frame to the theme and fills one pixel in;
+// a field in colour 11 is offered as read-only.
 void DrawSystemEditField(const Rect *rect, DColor colour) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeEditField(rect, 0, 0, 0, colour == LookColor(11))) {
+    Rect inside = *rect;
+    DInsetRect(&inside, 1, 1);
+    DPaintRectInColor(&inside, colour);
+    return;
+  }
   DPaintRectInColor(rect, colour);
   DrawShadowFrame(rect, 67);
 }
 
-void DrawSystemGroupBox(const Rect *rect) { DrawShadowFrame(rect, 69); }
+void DrawSystemGroupBox(const Rect *rect) {
+  if (rect && DUsingVisualStyles() && ThemeGroupBox(rect)) return;
+  DrawShadowFrame(rect, 69);
+}

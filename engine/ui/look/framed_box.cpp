@@ -35,6 +35,7 @@ void DrawFramedBox(const Rect *rect, DColor light, DColor dark, DColor raisedMar
 }
 
 void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part) {
+  if (rect && DUsingVisualStyles() && ThemeScrollArrow(rect, part, 0, pressed)) return;
   static constexpr int32 kDirectionOfPart[] = {kArrowUp, kArrowDown, kArrowLeft, kArrowRight};
   const int32 direction = part >= 2 && part <= 5 ? kDirectionOfPart[part - 2] : -1;
   DrawFramedBox(rect, LookColor(5), LookColor(4), pressed ? 0 : kFramedBoxRaised, direction, LookColor(6),
@@ -43,6 +44,7 @@ void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part) {
 
 void DrawSystemDropButton(const Rect *rect, int32 state) {
   const bool pressed = state & 3;
+  if (rect && DUsingVisualStyles() && ThemeComboButton(rect, pressed)) return;
   DrawFramedBox(rect, LookColor(pressed ? 5 : 4), LookColor(pressed ? 4 : 5), pressed ? 0 : kFramedBoxRaised,
                 kArrowDown, LookColor(13), LookColor(31));
 }

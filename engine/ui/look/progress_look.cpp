@@ -6,6 +6,7 @@
 
 void DrawSystemProgressFrame(const Rect *rect, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeProgressBar(rect, vertical)) return;
   const int16 top = rect->top, left = rect->left, bottom = rect->bottom, right = rect->right;
   const auto p = LookPoint;
   if (vertical) {
@@ -23,6 +24,9 @@ void DrawSystemProgressFrame(const Rect *rect, int32 vertical) {
 // The chunks lie one pixel inside the rect, each cut at its far end.
 void DrawSystemProgressFill(const Rect *rect, int32 vertical) {
   if (!rect) return;
+  Rect themed = *rect;
+  DInsetRect(&themed, 1, 1);
+  if (DUsingVisualStyles() && ThemeProgressChunks(&themed, vertical)) return;
   DPaintRectInColor(rect, LookColor(22));
   Rect area = *rect;
   DInsetRect(&area, 1, 1);

@@ -14,6 +14,8 @@ int32 DSystemButtonWasClassic(void) { return gButtonWasClassic; }
 
 void DrawSystemButton(const Rect *rect, int32 state) {
   if (!rect) return;
+  gButtonWasClassic = 0;
+  if (DUsingVisualStyles() && ThemePushButton(rect, state == 1 || state == 2)) return;
   gButtonWasClassic = 1;
   const bool bw = DIsBW() != 0;
   const ShapeRequest face = bw ? ShapeRequest{*rect, 0x000000, 0xFFFFFF, kShapePlainRingsBW, 2, 0}

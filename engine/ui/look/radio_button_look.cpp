@@ -10,6 +10,7 @@ void DrawSystemRadio(const Rect *rect, int32 state) {
     return;
   }
   const bool dimmed = state & 2, checked = state & 1;
+  if (DUsingVisualStyles() && ThemeRadio(rect, dimmed, checked)) return;
   const DColor face = LookColor(dimmed ? 21 : 10);
   DSelectNormPen(face, face);
   DPaintOval(rect);

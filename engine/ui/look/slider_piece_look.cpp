@@ -4,8 +4,9 @@
 #include "zr/draw.h"
 #include "zr/look.h"
 
-void DrawSystemSliderThumb(const Rect *rect, int32 pressed, int32) {
+void DrawSystemSliderThumb(const Rect *rect, int32 pressed, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeTrackThumb(rect, 0, vertical, 0, pressed, 0)) return;
   DrawShadowFrame(rect, 65);
   Rect face = *rect;
   DInsetRect(&face, 2, 2);
@@ -17,6 +18,7 @@ void DrawSystemSliderThumb(const Rect *rect, int32 pressed, int32) {
 
 void DrawSystemSliderTrack(const Rect *rect, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeTrack(rect, vertical)) return;
   const int16 top = rect->top, left = rect->left, bottom = rect->bottom, right = rect->right;
   const auto p = LookPoint;
   if (vertical) {
@@ -32,7 +34,8 @@ void DrawSystemSliderTrack(const Rect *rect, int32 vertical) {
   }
 }
 
-void DrawSystemSliderTicks(const Rect *rect, int32) {
+void DrawSystemSliderTicks(const Rect *rect, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeTickColor(rect, vertical)) return;
   DPaintRectInColor(rect, LookColor(6));
 }

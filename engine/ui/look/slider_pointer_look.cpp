@@ -68,6 +68,7 @@ PointerShape ShapeOf(const Rect &r, PointerDirection direction) {
 
 void DrawSystemSliderPointer(const Rect *rect, int32 pressed, int32 firstSide, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeTrackThumb(rect, 1, vertical, firstSide, pressed, 0)) return;
   const PointerDirection direction =
       vertical ? (firstSide ? kPointerUp : kPointerDown) : (firstSide ? kPointerLeft : kPointerRight);
   PointerShape shape = ShapeOf(*rect, direction);

@@ -6,6 +6,7 @@
 
 void DrawSystemSpinArrow(const Rect *rect, int32 state, int32 first, int32 vertical) {
   if (!rect) return;
+  if (DUsingVisualStyles() && ThemeSpin(rect, vertical, first, 0, state & 1)) return;
   DrawShadowFrame(rect, state & 1 ? 67 : 64);
   Rect face = *rect;
   DInsetRect(&face, 2, 2);

@@ -4,32 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-struct ThemeTestRect {
-  int32_t left, top, right, bottom;
-};
-
-struct ThemeTestCall {
-  int32_t theme;  // the class's position in the open order, from 1
-  uint32_t dc;
-  int32_t part, state;
-  ThemeTestRect rect;
-  int32_t clipped;
-  ThemeTestRect clip;
-};
-
-// What the test sets and reads back.
-struct ThemeTestState {
-  int32_t failOpenOf;  // the class number (from 1) whose opening fails; 0 none
-  int32_t failDraws;   // draws fail with this status when negative
-  int32_t active, appThemed;
-  int32_t intStatus, chunk, space;
-  int32_t colourStatus;
-  uint32_t colour;
-  int32_t opened, closed;
-  int32_t calls;
-  ThemeTestCall call[256];
-  char16_t openedNames[16][16];
-};
+#include "tests/ui/libs/theme_test_state.h"
 
 namespace {
 ThemeTestState gState;

@@ -6,38 +6,24 @@
 
 #include <string>
 
+#include "tests/ui/libs/theme_test_state.h"
 #include "ui/look/theme_service.h"
 #include "zr/draw_port.h"
 #include "zr/extcode.h"
 #include "zr/look.h"
 
 namespace {
-struct ThemeTestRect {
-  int32_t left, top, right, bottom;
+enum {
+  kProgress = kThemeTestProgress,
+  kTrackbar = kThemeTestTrackbar,
+  kScrollbar = kThemeTestScrollbar,
+  kButton = kThemeTestButton,
+  kCombobox = kThemeTestCombobox,
+  kTab = kThemeTestTab,
+  kEdit = kThemeTestEdit,
+  kSpin = kThemeTestSpin,
+  kTreeview = kThemeTestTreeview
 };
-struct ThemeTestCall {
-  int32_t theme;
-  uint32_t dc;
-  int32_t part, state;
-  ThemeTestRect rect;
-  int32_t clipped;
-  ThemeTestRect clip;
-};
-struct ThemeTestState {
-  int32_t failOpenOf;
-  int32_t failDraws;
-  int32_t active, appThemed;
-  int32_t intStatus, chunk, space;
-  int32_t colourStatus;
-  uint32_t colour;
-  int32_t opened, closed;
-  int32_t calls;
-  ThemeTestCall call[256];
-  char16_t openedNames[16][16];
-};
-
-// Class numbers as the test library hands them out: the open order, from 1.
-enum { kProgress = 1, kTrackbar, kScrollbar, kButton, kCombobox, kExplorerbar, kTab, kEdit, kSpin, kTreeview };
 
 const std::string kThemeLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_test_lib.so";
 const std::string kPartialLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_partial_test_lib.so";
