@@ -2,7 +2,7 @@
 // text activation; here the text gives up the active flag and leaves the
 // screen right: its highlight shown only when its mode keeps it, and a
 // text its owner redraws invalidated.
-#include "ui/text/text_layout_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "zr/text_draw.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"

@@ -5,8 +5,8 @@
 // escaped text, so that an owner can keep them across the change of form.
 #include <cstring>
 
-#include "ui/text/text_char_kind.h"
-#include "ui/text/text_layout_parts.h"
+#include "ui/text/chars/text_char_kind.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "zr/memory.h"
 #include "zr/text_style_runs.h"
 

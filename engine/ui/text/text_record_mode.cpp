@@ -1,5 +1,5 @@
 // A text record's mode and colours.
-#include "ui/text/text_layout_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "zr/draw.h"
 #include "zr/geometry.h"
 #include "zr/text_style_runs.h"

@@ -1,6 +1,6 @@
 // Where a text record lies: its rect with its own scroll bars, the rect
 // of its laid-out text, and moving or resizing it.
-#include "ui/text/text_layout_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "zr/geometry.h"
 
 void TGetRect(TextRecHandle record, Rect *rect, Rect *dest) {

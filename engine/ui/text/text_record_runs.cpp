@@ -1,7 +1,7 @@
 // The style runs and fonts of a text record as its owners see them, and
 // its small state queries.
 #include "ui/fonts/font_table.h"
-#include "ui/text/text_char_kind.h"
+#include "ui/text/chars/text_char_kind.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/draw.h"
 #include "zr/text_layout.h"

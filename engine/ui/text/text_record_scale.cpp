@@ -1,7 +1,7 @@
 // Scaled copies of text records, for printing and zooming: rects mapped
 // between two rects and fonts scaled to draw the same text in the mapped
 // size.
-#include "ui/text/text_layout_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "zr/debug.h"
 #include "zr/fonts.h"
 #include "zr/geometry.h"
