@@ -168,8 +168,12 @@ void MarkCodeModified(VI *vi) { (void)MarkVIModified(vi, nullptr, kCodeModified)
 bool ReadCode(Load &load) {
   VI *vi = load.vi;
   if (load.RemoteCopy() || load.WithoutCode() || load.Dialog()) return true;
+  // Proxy kinds run the code of the VI they stand for and never dispose of
+  // a code block: one read for them from a file would never be released.
+  const bool sharesCode = vi->kind == kVIKindProxyCaller || vi->kind == kVIKindProxy;
   UHandle block = nullptr;
-  if (!load.hasCode || load.headerMismatch || RGet(load.file, kCodeType, vi->rsrcId, &block) != kErrNone || !block) {
+  if (!load.hasCode || load.headerMismatch || sharesCode ||
+      RGet(load.file, kCodeType, vi->rsrcId, &block) != kErrNone || !block) {
     MarkCodeModified(vi);
     return true;
   }

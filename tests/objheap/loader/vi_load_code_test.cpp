@@ -119,6 +119,31 @@ TEST_F(VILoadTest, AHeaderOfAnotherSizeIsCorrectedAndTheCodeDropped) {
   }
 }
 
+// Proxy kinds run the code of the VI they stand for and never dispose of
+// a code block, so a file's VI of such a kind gets none of its own: its
+// stored code is left unread and marked modified, as a VI without code.
+TEST_F(VILoadTest, AProxyKindFromAFileKeepsNoCodeOfItsOwn) {
+  for (const uint16_t kind : {uint16_t(kVIKindProxyCaller), uint16_t(kVIKindProxy), uint16_t(kVIKindSubVI)}) {
+    vifix::VISettings s;
+    s.kind = kind;
+    s.instrState = vifix::kCompileNeeded;
+    const Bytes file = vifix::VIBuilder()
+                           .Settings(s)
+                           .ConnectorPane(tdb::Cluster({}).Stored())
+                           .Code(vifix::ReturnZeroCode().Build())
+                           .VILinks(vifix::LinkInfoBytes({{"ZRIN", "p.vi", {}, {}}}))
+                           .Build();
+    VI *vi = nullptr;
+    MgErr err = 0;
+    ASSERT_EQ(LoadBytes("p.vi", file, kLoadNoAlert, &vi, &err), kLoadStatusLoaded) << kind;
+    ASSERT_NE(vi, nullptr);
+    const bool proxy = kind != kVIKindSubVI;
+    EXPECT_EQ(vi->code == nullptr, proxy) << kind;
+    EXPECT_EQ((vi->modFlags & 0x10000004u) == 0x10000004u, proxy) << "the code marked modified, kind " << kind;
+    DisposeInstrument(vi, 1);
+  }
+}
+
 // smallest.vi's initialiser fills the standard procedure table (slot 446)
 // and sets its diagram: the loader sends the code its messages in order,
 // the table first, so the data-space initialisation finds its entry 5,
