@@ -6,8 +6,9 @@
 #include "zr/file_types.h"
 
 namespace {
+constexpr char kLibraryExtension[] = ".QRB";
 constexpr FileTypeEntry kFullFileTypes[] = {
-    {".QRB", "Library", "VI Library", kFileTypeOpenVerb | kFileTypeShellExtension, -3},
+    {kLibraryExtension, "Library", "VI Library", kFileTypeOpenVerb | kFileTypeShellExtension, -3},
     {".VI", "Instrument", "Instrument", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -2},
     {".SPRELL", "Software Program", "Software Program", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -7},
     {nullptr, nullptr, nullptr, 0, 0},
@@ -16,6 +17,8 @@ constexpr FileTypeEntry kEngineLayoutFileTypes[] = {
     {".SPRELL", "Software Program", "Software Program", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -7},
     {nullptr, nullptr, nullptr, 0, 0},
 };
+
+std::string ShellExtensionHandler(const char *classId) { return std::string("CLSID\\") + classId; }
 }  // namespace
 
 const FileTypeEntry *DocumentFileTypes(bool engineLayout) {
@@ -29,8 +32,19 @@ void SetLibraryExtensionHandler(Bool32 useShellExtension, const FileTypeEntry *t
     if (platform::RegOpenKey(platform::kRegClassesRoot, row->extension, platform::kKeyWrite, &key) != platform::kRegOk)
       continue;
     const std::string handler =
-        useShellExtension ? std::string("CLSID\\") + classId : std::string("Zorrel") + row->progIdSuffix;
+        useShellExtension ? ShellExtensionHandler(classId) : std::string("Zorrel") + row->progIdSuffix;
     (void)platform::RegSetValue(key, "", platform::kRegSz, handler.c_str(), uint32_t(handler.size() + 1));
     platform::RegCloseKey(key);
   }
+}
+
+Bool32 IsLibraryExtensionOnShellHandler(void) {
+  platform::RegKey key = 0;
+  if (platform::RegOpenKey(platform::kRegClassesRoot, kLibraryExtension, platform::kKeyRead, &key) != platform::kRegOk)
+    return 0;
+  char value[256] = {};
+  uint32_t size = sizeof value - 1;  // a longer value is no handler of ours
+  const int32_t err = platform::RegQueryValue(key, "", nullptr, value, &size);
+  platform::RegCloseKey(key);
+  return err == platform::kRegOk && ShellExtensionHandler(LibraryShellExtClsid) == value;
 }

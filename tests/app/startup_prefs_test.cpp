@@ -417,7 +417,17 @@ TEST_F(StartupPrefsTest, TheDocumentClassTokenNeedsItsRegisteredClass) {
   EXPECT_EQ(ClassDefault(".QRB"), "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}");
   EXPECT_EQ(ClassDefault(".VI"), "KeploInstrument");
   EXPECT_EQ(ClassDefault(".SPRELL"), "<no key>");
+  // Without a value in the file the token is whether the library is on
+  // the shell extension's handler now, so the handler stays.
+  *TheShellSettings() = ShellSettings{};
+  ReadFrom("key19=True\n");
+  EXPECT_EQ(Token(282), 1);
+  EXPECT_EQ(ClassDefault(".QRB"), "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}");
   ReadFrom("key282=False\n");
+  EXPECT_EQ(Token(282), 0);
+  EXPECT_EQ(ClassDefault(".QRB"), "ZorrelLibrary");
+  TheShellSettings()->tokens[282] = 1;
+  ReadFrom("key19=True\n");
   EXPECT_EQ(Token(282), 0);
   EXPECT_EQ(ClassDefault(".QRB"), "ZorrelLibrary");
 

@@ -235,6 +235,8 @@ int32 ShellLiteralSetting(const char *key) {
 
 void ReadStartupPreferences(void) {
   if (EngineRegionCode() != 0) gShellSettings.tokens[kRegionDefaultToken] = 1;
+  // Without a value in the file, the library extension keeps its handler.
+  gShellSettings.tokens[kDocClassToken] = IsLibraryExtensionOnShellHandler();
   for (int32 token : kStartupColorTokens) ReadStartupToken(kCfgColor, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupBoolTokens) ReadStartupToken(kCfgBool, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupIntTokens) ReadStartupToken(kCfgInt, token, &gShellSettings.tokens[token]);

@@ -33,3 +33,7 @@ const FileTypeEntry *DocumentFileTypes(bool engineLayout);
 // row's ProgID suffix. Keys that do not exist are not made; registry
 // failures are ignored.
 void SetLibraryExtensionHandler(Bool32 useShellExtension, const FileTypeEntry *table, const char *classId);
+// Whether the library extension's key names the shell extension as its
+// handler (its default value, at most 255 bytes, is "CLSID\" and the
+// extension's class).
+Bool32 IsLibraryExtensionOnShellHandler(void);
