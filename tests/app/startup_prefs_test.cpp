@@ -1,7 +1,8 @@
 // The preferences read at start-up: each token by its value type into the
 // shell's settings record, the tokens bounded or mapped on the way in, the
-// server access lists and the drawing settings, from a configuration file
-// and without one.
+// server access lists, the drawing settings, the VI search path, the
+// default numeric formats, the application file's flag and the library
+// extension's handler, from a configuration file and without one.
 #include "zr/startup_prefs.h"
 
 #include <sys/stat.h>
