@@ -1,17 +1,27 @@
 // The preferences read at start-up: each token by its value type into the
 // shell's settings record, the tokens bounded or mapped on the way in, the
-// server access lists and the drawing settings, from a configuration file
-// and without one.
+// server access lists, the drawing settings, the VI search path, the
+// default numeric formats, the application file's flag and the library
+// extension's handler, from a configuration file and without one.
 #include "zr/startup_prefs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fixtures/app_file_builder.h"
+#include "fixtures/vi_library_builder.h"
 #include "platform/net/socket.h"
 #include "platform/registry/registry.h"
 #include "tests/files/resources/rsrc_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_home.h"
 #include "zr/app.h"
 #include "zr/config.h"
@@ -20,6 +30,8 @@
 #include "zr/path.h"
 #include "zr/recent_path_lists.h"
 #include "zr/server_access.h"
+#include "zr/special_folders.h"
+#include "zr/vi_search_path.h"
 
 namespace {
 using Entries = std::vector<std::string>;
@@ -75,13 +87,36 @@ class StartupPrefsTest : public RsrcTest {
     char *argv[] = {app.data(), pref.data(), path.data()};
     CfgSetPrefsPath(3, argv);
   }
-  // Reads the preferences from a file holding `lines` under the section.
-  void ReadFrom(const std::string &lines) {
+  // The configuration file holds `lines` under the section.
+  void UsePrefs(const std::string &lines) {
     Write("prefs.ini", "[prefs]\n" + lines);
     UsePrefsFile(Native("prefs.ini"));
+  }
+  // Reads the preferences from a file holding `lines`.
+  void ReadFrom(const std::string &lines) {
+    UsePrefs(lines);
     ReadStartupPreferences();
   }
   int32 Token(int32 token) { return TheShellSettings()->tokens[token]; }
+  // The default value of a key of the classes root, made when missing.
+  static void SetClassDefault(const std::string &subKey, const std::string &value) {
+    platform::RegKey key = 0;
+    ASSERT_EQ(platform::RegCreateKey(platform::kRegClassesRoot, subKey.c_str(), platform::kKeyAllAccess, &key),
+              platform::kRegOk);
+    EXPECT_EQ(platform::RegSetValue(key, "", platform::kRegSz, value.c_str(), uint32_t(value.size() + 1)),
+              platform::kRegOk);
+    platform::RegCloseKey(key);
+  }
+  static std::string ClassDefault(const std::string &subKey) {
+    platform::RegKey key = 0;
+    if (platform::RegOpenKey(platform::kRegClassesRoot, subKey.c_str(), platform::kKeyRead, &key) != platform::kRegOk)
+      return "<no key>";
+    char value[256] = {};
+    uint32_t size = sizeof value - 1;
+    const int32_t err = platform::RegQueryValue(key, "", nullptr, value, &size);
+    platform::RegCloseKey(key);
+    return err == platform::kRegOk ? std::string(value) : "<no value>";
+  }
 
   char savedShortName_[256];
   std::optional<ScratchHome> home_;
@@ -265,21 +300,147 @@ TEST_F(StartupPrefsTest, LiteralKeysAreReadByTheirValueType) {
   EXPECT_EQ(ShellLiteralSetting("VisaSelectionIndex"), 3);
 }
 
+// The VI search path of token 3, or the default list; where its first
+// "<foundvi>" entry of one or two components stands.
+TEST_F(StartupPrefsTest, TheSearchPathComesFromItsTokenOrTheDefaults) {
+  struct Case {
+    std::string lines;
+    Entries firstNames;  // the first component of each entry
+    int32 foundAt;
+    bool recursive;
+  } cases[] = {
+      {"", {"<topvi>", "<foundvi>", "<corelib>", "<userlib>", "<drvlib>"}, 1, false},
+      {"key3=\n", {"<topvi>", "<foundvi>", "<corelib>", "<userlib>", "<drvlib>"}, 1, false},
+      {"key3=/a/b;<foundvi>;<corelib>\n", {"C", "<foundvi>", "<corelib>"}, 1, false},
+      {"key3=<topvi>;/x;<FoundVI>\\*\n", {"<topvi>", "C", "<FoundVI>"}, 2, true},
+      // Three components are no "<foundvi>" entry; a named sub-folder is
+      // one, but not recursive.
+      {"key3=<foundvi>\\a\\b;<foundvi>\\sub;<foundvi>\n", {"<foundvi>", "<foundvi>", "<foundvi>"}, 1, false},
+      {"key3=/a;<corelib>\n", {"C", "<corelib>"}, -1, false},
+      {"key3=/<foundvi>\n", {"C"}, -1, false},  // a real folder of that name
+  };
+  for (const Case &c : cases) {
+    UsePrefs(c.lines);
+    ASSERT_EQ(InitVISearchPath(), kErrNone) << c.lines;
+    Entries names;
+    for (int32 i = 0; i < VISearchPathCount(); ++i) {
+      uInt8 name[256];
+      ASSERT_EQ(FNthName(VISearchPathEntry(i), 0, name), kErrNone);
+      names.emplace_back(reinterpret_cast<const char *>(name + 1), name[0]);
+    }
+    EXPECT_EQ(names, c.firstNames) << c.lines;
+    EXPECT_EQ(VISearchPathFoundVIPosition(), c.foundAt) << c.lines;
+    EXPECT_EQ(VISearchPathFoundVIRecursive(), c.recursive) << c.lines;
+  }
+  DisposeVISearchPath();
+}
+
+// Where the launcher's folder holds no "corelib", the engine folder holds
+// the libraries and missing VIs are never asked for, whatever the file says.
+TEST_F(StartupPrefsTest, TheEngineLayoutSuppressesTheMissingVIDialog) {
+  std::filesystem::create_directories(Native("full/corelib"));
+  std::filesystem::create_directories(Native("runtime/engine/corelib"));
+  struct Case {
+    const char *launcher;
+    std::string lines;
+    int32 expected;
+  } cases[] = {
+      {"full", "", 0},
+      {"full", "suppressFileDlgForMissingVIs=True\n", 1},
+      {"runtime", "", 1},
+      {"runtime", "suppressFileDlgForMissingVIs=False\n", 1},
+  };
+  for (const Case &c : cases) {
+    *TheShellSettings() = ShellSettings{};
+    UsePrefs(c.lines);
+    ASSERT_EQ(SetUpLibraryFolders(P(c.launcher)), kErrNone);
+    ReadStartupPreferences();
+    EXPECT_EQ(ShellLiteralSetting("suppressFileDlgForMissingVIs"), c.expected) << c.launcher << " " << c.lines;
+    EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
+  }
+}
+
+// The default display formats of new numerics are kept only when they are
+// usable numeric display formats.
+TEST_F(StartupPrefsTest, DefaultNumericFormatsAreKeptOnlyWhenUsable) {
+  const auto text = [](LStrHandle h) {
+    return h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t(LStrLen(*h))) : std::string("<none>");
+  };
+  struct Case {
+    std::string format;
+    bool usable;
+  } cases[] = {
+      {"%.3f", true},        {"%#x", true}, {"Volts: %5.2e V", true},
+      {"%_4g%%", true},      {"%h", false},  // accepted by the spec grammar, but no display format
+      {"%q", false},                         // no conversion letter
+      {"%--f", false},                       // a flag twice
+      {"plain text", false},                 // no conversion at all
+      {"%<%H", false},                       // a time format never closed
+  };
+  for (const Case &c : cases) {
+    FreeStartupPreferences();
+    ReadFrom("defaultIndicatorFormat=" + c.format + "\ndefaultControlFormat=" + c.format + "\n");
+    const std::string expected = c.usable ? c.format : "<none>";
+    EXPECT_EQ(text(TheShellSettings()->indicatorFormat), expected) << c.format;
+    EXPECT_EQ(text(TheShellSettings()->controlFormat), expected) << c.format;
+  }
+
+  // An unusable format leaves the one read before; each key is its own.
+  FreeStartupPreferences();
+  ReadFrom("defaultIndicatorFormat=%.1f\ndefaultControlFormat=%d\n");
+  ReadFrom("defaultIndicatorFormat=%h\n");
+  EXPECT_EQ(text(TheShellSettings()->indicatorFormat), "%.1f");
+  EXPECT_EQ(text(TheShellSettings()->controlFormat), "%d");
+  FreeStartupPreferences();
+  EXPECT_EQ(TheShellSettings()->indicatorFormat, nullptr);
+  EXPECT_EQ(TheShellSettings()->controlFormat, nullptr);
+}
+
 TEST_F(StartupPrefsTest, TheDocumentClassTokenNeedsItsRegisteredClass) {
-  // Without the class the key leaves the file and the token is off.
+  std::filesystem::create_directories(Native("full/corelib"));
+  ASSERT_EQ(SetUpLibraryFolders(P("full")), kErrNone);  // the full table of document types
+  SetClassDefault(".QRB", "KeploLibrary");
+  // Without the class the key leaves the file and the token is off; the
+  // library's handler stays.
   ReadFrom("key282=True\nkey19=True\n");
   EXPECT_EQ(Token(282), 0);
   EXPECT_EQ(Read("prefs.ini").find("key282"), std::string::npos) << Read("prefs.ini");
   EXPECT_NE(Read("prefs.ini").find("key19=True"), std::string::npos) << Read("prefs.ini");
+  EXPECT_EQ(ClassDefault(".QRB"), "KeploLibrary");
 
-  platform::RegKey key = 0;
-  ASSERT_EQ(platform::RegCreateKey(platform::kRegClassesRoot, "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}",
-                                   platform::kKeyAllAccess, &key),
-            platform::kRegOk);
-  platform::RegCloseKey(key);
+  // With the class, the token chooses the handler of the library extension
+  // alone; other document types and extensions never registered are left.
+  SetClassDefault("CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}", "");
+  SetClassDefault(".VI", "KeploInstrument");
   ReadFrom("key282=True\n");
   EXPECT_EQ(Token(282), 1);
   EXPECT_NE(Read("prefs.ini").find("key282=True"), std::string::npos) << Read("prefs.ini");
+  EXPECT_EQ(ClassDefault(".QRB"), "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}");
+  EXPECT_EQ(ClassDefault(".VI"), "KeploInstrument");
+  EXPECT_EQ(ClassDefault(".SPRELL"), "<no key>");
+  // Without a value in the file the token is whether the library is on
+  // the shell extension's handler now, so the handler stays.
+  *TheShellSettings() = ShellSettings{};
+  ReadFrom("key19=True\n");
+  EXPECT_EQ(Token(282), 1);
+  EXPECT_EQ(ClassDefault(".QRB"), "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}");
+  ReadFrom("key282=False\n");
+  EXPECT_EQ(Token(282), 0);
+  EXPECT_EQ(ClassDefault(".QRB"), "ZorrelLibrary");
+  TheShellSettings()->tokens[282] = 1;
+  ReadFrom("key19=True\n");
+  EXPECT_EQ(Token(282), 0);
+  EXPECT_EQ(ClassDefault(".QRB"), "ZorrelLibrary");
+
+  // Where the engine folder holds the libraries, the library extension is
+  // none of its document types.
+  std::filesystem::create_directories(Native("runtime/engine/corelib"));
+  EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
+  ASSERT_EQ(SetUpLibraryFolders(P("runtime")), kErrNone);
+  ReadFrom("key282=True\n");
+  EXPECT_EQ(Token(282), 1);
+  EXPECT_EQ(ClassDefault(".QRB"), "ZorrelLibrary");
+  EXPECT_EQ(DisposeSpecialDirs(), kErrNone);
 }
 
 TEST_F(StartupPrefsTest, PathTokensAreKeptUntilShutdown) {
@@ -295,6 +456,59 @@ TEST_F(StartupPrefsTest, PathTokensAreKeptUntilShutdown) {
   FreeStartupPreferences();
   EXPECT_EQ(TheShellSettings()->folders[0], nullptr);
   EXPECT_EQ(TheShellSettings()->folders[1], nullptr);
+}
+
+// The application file's flag resource may turn token 177 off. The
+// application file is this test program with a library appended that
+// holds the resource; run as a child, it reads a file that turns the token
+// on.
+TEST_F(StartupPrefsTest, TheApplicationFilesFlagMayTurnItsTokenOff) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  ASSERT_GT(n, 0);
+  self.resize(size_t(n));
+  struct Case {
+    const char *what;
+    std::optional<Bytes> flag;  // 'FLAG' 1500
+    const char *expected;       // token 177
+  } cases[] = {
+      {"bit 0 of the first byte clear", Bytes{0xFE, 0x01}, "0"},
+      {"bit 0 of the first byte set", Bytes{0x01, 0x00}, "1"},
+      {"no flag resource", std::nullopt, "1"},
+      {"an empty flag resource", Bytes{}, "1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    VILibraryBuilder library;
+    if (c.flag) library.Replace("FLAG", 1500, *c.flag);
+    const std::string app = Native("app");
+    // The program is copied, not read: the 32-bit address space of a
+    // sanitizer build does not hold it several times over.
+    std::filesystem::remove(app);
+    std::filesystem::copy_file(self, app);
+    Bytes tail = BuildAppFile({}, library.Build(), 0);
+    PutBig32(tail, tail.size() - 4, uint32_t(std::filesystem::file_size(self)));  // where the library starts
+    std::ofstream(app, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char *>(tail.data()), std::streamsize(tail.size()));
+    ASSERT_EQ(chmod(app.c_str(), 0755), 0);
+    setenv("ZR_TEST_FLAG_TOKEN", c.expected, 1);
+    std::string output;
+    const int code = RunChild(
+        app, {app, "--gtest_also_run_disabled_tests", "--gtest_filter=StartupPrefsTest.DISABLED_ApplicationSide"},
+        &output);
+    unsetenv("ZR_TEST_FLAG_TOKEN");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
+}
+
+// Runs only inside the application file made above.
+TEST_F(StartupPrefsTest, DISABLED_ApplicationSide) {
+  const char *expected = getenv("ZR_TEST_FLAG_TOKEN");
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(AppFileRefnum(), 0) << "the application's library is open";
+  ReadFrom("key177=True\n");
+  EXPECT_EQ(Token(177), std::atoi(expected));
 }
 
 TEST_F(StartupPrefsTest, AnAllowedVIServerDefaultsToThisMachineAlone) {

@@ -2,18 +2,23 @@
 // VI that is not where its caller expects it. Entries are kept as copies;
 // the position of the "<foundvi>" entry (the folders in which the user
 // found missing VIs) and whether it is recursive are recorded whenever the
-// list changes, so the search need not look for it.
+// list changes, so the search need not look for it. At start-up the list
+// comes from configuration token 3, or is the default list.
+#include "zr/vi_search_path.h"
+
 #include <cstring>
 #include <vector>
 
+#include "zr/app.h"
+#include "zr/config.h"
 #include "zr/strings.h"
-#include "zr/vi_search_path.h"
 
 namespace {
 
 constexpr const char *kDefaultEntries[] = {"<topvi>", "<foundvi>", "<corelib>", "<userlib>", "<drvlib>"};
 constexpr char kFoundVI[] = "<foundvi>";
 constexpr char kRecursiveMark[] = "*";
+constexpr int32 kSearchPathToken = 3;
 
 std::vector<Path> gEntries;
 int32 gFoundVIPosition = -1;
@@ -21,24 +26,29 @@ bool gFoundVIRecursive;
 
 void PStrOfText(const char *text, PStr out) { BytesToPStr(text, std::strlen(text), out); }
 
+void DestroyAll(std::vector<Path> *paths) {
+  for (Path &p : *paths) FDestroyPath(&p);
+  paths->clear();
+}
+
 void Clear() {
-  for (Path &p : gEntries) FDestroyPath(&p);
-  gEntries.clear();
+  DestroyAll(&gEntries);
   gFoundVIPosition = -1;
   gFoundVIRecursive = false;
 }
 
-// "<foundvi>" alone or followed by "*", as an absolute path.
+// An entry of one or two components whose first is "<foundvi>"; it is
+// recursive when its second is "*". Stored symbolic paths are absolute,
+// those read from configuration text relative: either kind counts.
 bool IsFoundVIEntry(Path entry, bool *recursive) {
-  int32 type = 0;
   uInt8 name[256], foundVI[256], mark[256];
   PStrOfText(kFoundVI, foundVI);
   PStrOfText(kRecursiveMark, mark);
   const int32 depth = FDepth(entry);
-  if (FGetPathType(entry, &type) != kErrNone || type != kPathAbsolute || depth < 1 || depth > 2) return false;
+  if (depth < 1 || depth > 2) return false;
   if (FNthName(entry, 0, name) != kErrNone || PStrCaseCmp(name, foundVI) != 0) return false;
   *recursive = depth == 2 && FNthName(entry, 1, name) == kErrNone && PStrCmp(name, mark) == 0;
-  return depth == 1 || *recursive;
+  return true;
 }
 
 }  // namespace
@@ -50,7 +60,7 @@ MgErr SetVISearchPath(const Path *paths, int32 count) {
     Path copy = FEmptyPath(nullptr);
     if (!copy || FPathCpy(copy, paths[i]) != kErrNone) {
       FDestroyPath(&copy);
-      for (Path &p : copies) FDestroyPath(&p);
+      DestroyAll(&copies);
       return kErrMemFull;
     }
     copies.push_back(copy);
@@ -69,6 +79,13 @@ MgErr SetVISearchPath(const Path *paths, int32 count) {
 }
 
 MgErr InitVISearchPath(void) {
+  ConstPStr key = GetConfigTokenName(kSearchPathToken);
+  std::vector<Path> configured;
+  if (key[0] && CfgGetPathList(key, &configured) == kErrNone) {
+    const MgErr err = SetVISearchPath(configured.data(), int32(configured.size()));
+    DestroyAll(&configured);
+    return err;
+  }
   std::vector<Path> defaults;
   MgErr err = kErrNone;
   for (const char *name : kDefaultEntries) {
@@ -82,7 +99,7 @@ MgErr InitVISearchPath(void) {
     defaults.push_back(p);
   }
   if (!err) err = SetVISearchPath(defaults.data(), int32(defaults.size()));
-  for (Path &p : defaults) FDestroyPath(&p);
+  DestroyAll(&defaults);
   return err;
 }
 

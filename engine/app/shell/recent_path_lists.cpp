@@ -59,25 +59,15 @@ int32 ReadRecentMaximum(int32 token) {
   return maximum;
 }
 
-// Appends the paths of a path-list token; the list handle keeps the count
-// then one Path per entry, which move into the list. An unreadable value
-// appends nothing (the paths read before the fault are freed).
+// Appends the paths of a path-list token, which move into the list. An
+// unreadable value appends nothing.
 MgErr AppendPathsFromConfig(int32 token, RecentPathList *list) {
   ConstPStr key = RecentTokenKey(token);
   if (!key[0]) return kErrNone;
-  UHandle h = AZNewHClr(4);
-  if (!h) return kErrMemFull;
-  const bool read = CfgGetDefault(kCfgPathList, key, &h) == kErrNone;
-  const int32 count = *reinterpret_cast<int32 *>(*h);
-  Path *paths = reinterpret_cast<Path *>(*h + 4);
-  for (int32 i = 0; i < count; ++i) {
-    if (read) {
-      list->entries.push_back(paths[i]);
-    } else {
-      FDestroyPath(&paths[i]);
-    }
-  }
-  AZDisposeHandle(h);
+  std::vector<Path> paths;
+  const MgErr err = CfgGetPathList(key, &paths);
+  if (err == kErrCfgMemory) return kErrMemFull;
+  list->entries.insert(list->entries.end(), paths.begin(), paths.end());
   return kErrNone;
 }
 

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "manager/format/format_internal.h"
 #include "platform/registry/registry.h"
 #include "zr/app.h"
 #include "zr/app_file.h"
 #include "zr/config.h"
 #include "zr/errors.h"
+#include "zr/file_types.h"
+#include "zr/memory.h"
 #include "zr/network.h"
 #include "zr/printf.h"
 #include "zr/recent_path_lists.h"
@@ -38,9 +41,14 @@ constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
 constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
 constexpr int32 kAllowTCPToken = 178;
 constexpr int32 kRegionDefaultToken = 187;  // defaults on for a language with a region code
-// Token 282 only has a meaning while its document class is registered.
+// The application file may turn token 177 off whatever the configuration
+// file says: its flag resource with bit 0 of the first byte clear.
+constexpr int32 kAppFlagToken = 177;
+constexpr uInt32 kAppFlagType = FourCharTag("FLAG");
+constexpr int32 kAppFlagId = 1500;
+// Token 282 (the library shell extension handles libraries) only has a
+// meaning while the extension's class is registered.
 constexpr int32 kDocClassToken = 282;
-constexpr char kDocClassKey[] = "CLSID\\{855E8C10-1091-4B40-A879-FD7084710CB1}";
 
 struct StartupModeToken {
   int32 token;
@@ -122,6 +130,25 @@ void ReadStartupPath(int32 token, Path *kept) {
   *kept = read;
 }
 
+void FreeStartupFormat(LStrHandle *kept) {
+  if (*kept) DSDisposeHandle(reinterpret_cast<UHandle>(*kept));
+  *kept = nullptr;
+}
+
+// A display format of the file replaces the kept one only when it is a
+// usable numeric display format; any other text is ignored.
+void ReadStartupFormat(const char *key, LStrHandle *kept) {
+  LStrHandle read = nullptr;
+  const bool usable = CfgGetDefaultC(kCfgLStr, key, &read) == kErrNone && read &&
+                      FormatCodeIter(LStrBuf(*read), LStrLen(*read)).IsValid();
+  if (!usable) {
+    FreeStartupFormat(&read);
+    return;
+  }
+  FreeStartupFormat(kept);
+  *kept = read;
+}
+
 // The mode whose list item equals the token's text; no match keeps the mode.
 void ReadStartupMode(const StartupModeToken &mode) {
   ConstPStr key = GetConfigTokenName(mode.token);
@@ -149,16 +176,32 @@ std::vector<std::string> ReadAccessEntries(int32 token, std::vector<std::string>
   return entries;
 }
 
-// Without its registered class the token is taken out of the file and off.
+// Without its registered class the token is taken out of the file and
+// off; with it, the token chooses the handler of the document types marked
+// for the extension.
 void CheckDocClassToken(void) {
+  const std::string classKey = std::string("CLSID\\") + LibraryShellExtClsid;
   platform::RegKey key = 0;
-  if (platform::RegOpenKey(platform::kRegClassesRoot, kDocClassKey, platform::kKeyRead, &key) == platform::kRegOk) {
+  if (platform::RegOpenKey(platform::kRegClassesRoot, classKey.c_str(), platform::kKeyRead, &key) == platform::kRegOk) {
     platform::RegCloseKey(key);
+    SetLibraryExtensionHandler(gShellSettings.tokens[kDocClassToken], DocumentFileTypes(AppEngineLayout()),
+                               LibraryShellExtClsid);
     return;
   }
   ConstPStr name = GetConfigTokenName(kDocClassToken);
   if (name[0]) (void)CfgRemove(0, name);  // a file that cannot be rewritten keeps the key; it still counts as off
   gShellSettings.tokens[kDocClassToken] = 0;
+}
+
+// Whether the application file's flag resource turns token 177 off; an
+// empty one has no bit to clear and turns nothing off.
+bool AppFileTurnsFlagTokenOff(void) {
+  const ResRefnum app = AppFileRefnum();
+  UHandle h = nullptr;
+  if (!app || RGet(app, kAppFlagType, kAppFlagId, &h) != kErrNone || !h) return false;
+  const bool off = AZGetHandleSize(h) >= 1 && ((*h)[0] & 1) == 0;
+  (void)RRelease(h);
+  return off;
 }
 
 // The default TCP access of the VI server: this machine's own address
@@ -192,6 +235,8 @@ int32 ShellLiteralSetting(const char *key) {
 
 void ReadStartupPreferences(void) {
   if (EngineRegionCode() != 0) gShellSettings.tokens[kRegionDefaultToken] = 1;
+  // Without a value in the file, the library extension keeps its handler.
+  gShellSettings.tokens[kDocClassToken] = IsLibraryExtensionOnShellHandler();
   for (int32 token : kStartupColorTokens) ReadStartupToken(kCfgColor, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupBoolTokens) ReadStartupToken(kCfgBool, token, &gShellSettings.tokens[token]);
   for (int32 token : kStartupIntTokens) ReadStartupToken(kCfgInt, token, &gShellSettings.tokens[token]);
@@ -201,6 +246,8 @@ void ReadStartupPreferences(void) {
     if (AppEngineLayout() && std::strcmp(literal.key, kForcedInEngineLayout) == 0) gShellSettings.literals[i] = 1;
   }
   for (int32 i = 0; i < kShellFolderCount; ++i) ReadStartupPath(kStartupPathTokens[i], &gShellSettings.folders[i]);
+  ReadStartupFormat("defaultIndicatorFormat", &gShellSettings.indicatorFormat);
+  ReadStartupFormat("defaultControlFormat", &gShellSettings.controlFormat);
   for (int32 i = 0; i < kShellScaleCount; ++i) {
     ReadStartupToken(kCfgReal, kStartupFirstScaleToken + i, &gShellSettings.scales[i]);
   }
@@ -208,6 +255,7 @@ void ReadStartupPreferences(void) {
   if (minTimeout < 1) minTimeout = 1;
   if (minTimeout > 99) minTimeout = 99;
   gShellSettings.tokens[kLowBitsToken] &= 0x3f;
+  if (AppFileTurnsFlagTokenOff()) gShellSettings.tokens[kAppFlagToken] = 0;
   CheckDocClassToken();
   for (const StartupModeToken &mode : kStartupModeTokens) ReadStartupMode(mode);
   ReadAccessLists();
@@ -221,6 +269,8 @@ void ReadStartupPreferences(void) {
 void FreeStartupPreferences(void) {
   for (Path &folder : gShellSettings.folders)
     if (folder) FDestroyPath(&folder);
+  FreeStartupFormat(&gShellSettings.indicatorFormat);
+  FreeStartupFormat(&gShellSettings.controlFormat);
   SrvrFreeAccessLists();
   RecentPathListsFree();
 }

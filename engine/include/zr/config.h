@@ -58,6 +58,9 @@ const char *CfgPrefsFileName(void);
 [[nodiscard]] MgErr CfgWriteC(int32 type, const char *key, const void *value);
 // The items of a string-list key (errors as for CfgGetDefault).
 [[nodiscard]] MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items);
+// The paths of a path-list key, handed to the caller (errors as for
+// CfgGetDefault; on an error *paths is empty).
+[[nodiscard]] MgErr CfgGetPathList(ConstPStr key, std::vector<Path> *paths);
 
 // The value of each type parsed from, and formatted into, its text.
 [[nodiscard]] MgErr CfgParseValue(int32 type, const std::string &text, void *variable);

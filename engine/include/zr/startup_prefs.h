@@ -17,6 +17,11 @@ struct ShellSettings {
   float scales[kShellScaleCount];
   int32 literals[kShellLiteralCount];  // in the order of the literal key table
   Path folders[kShellFolderCount];     // NULL when not set; owned here
+  // The display formats of new numeric indicators and controls
+  // ("defaultIndicatorFormat", "defaultControlFormat"): NULL until the file
+  // holds a usable numeric display format; owned here.
+  LStrHandle indicatorFormat;
+  LStrHandle controlFormat;
 };
 ShellSettings *TheShellSettings(void);
 

@@ -15,12 +15,13 @@
 // ---------------------------------------------------------------------
 // The VI search path.
 
-// The five default entries: "<topvi>", "<foundvi>", "<corelib>",
-// "<userlib>", "<drvlib>".
+// The list at start-up: the paths of configuration token 3 when the file
+// holds them, else the five default entries "<topvi>", "<foundvi>",
+// "<corelib>", "<userlib>", "<drvlib>".
 [[nodiscard]] MgErr InitVISearchPath(void);
-// Replaces the list by copies of the paths and records where the
-// "<foundvi>" entry stands (-1 when absent) and whether it is recursive
-// (a second component "*").
+// Replaces the list by copies of the paths and records where the first
+// "<foundvi>" entry of one or two components stands (-1 when absent) and
+// whether it is recursive (a second component "*").
 [[nodiscard]] MgErr SetVISearchPath(const Path *paths, int32 count);
 int32 VISearchPathCount(void);
 // Entry index, owned by the list; NULL outside 0 .. count - 1.

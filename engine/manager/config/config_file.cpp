@@ -155,6 +155,23 @@ MgErr CfgWriteC(int32 type, const char *key, const void *value) {
   return WithPascalKey(key, [&](ConstPStr pascal) { return CfgWrite(type, pascal, value); });
 }
 
+MgErr CfgGetPathList(ConstPStr key, std::vector<Path> *paths) {
+  paths->clear();
+  UHandle h = AZNewHClr(4);
+  if (!h) return kErrCfgMemory;
+  const MgErr err = CfgGetDefault(kCfgPathList, key, &h);
+  Path *read = reinterpret_cast<Path *>(*h + 4);
+  for (int32 i = 0, count = CfgListCount(h); i < count; ++i) {
+    if (err == kErrNone) {
+      paths->push_back(read[i]);
+    } else {
+      FDestroyPath(&read[i]);  // the items read before a fault
+    }
+  }
+  AZDisposeHandle(h);
+  return err;
+}
+
 MgErr CfgGetStringListC(const char *key, std::vector<std::string> *items) {
   items->clear();
   UHandle h = AZNewHClr(4);

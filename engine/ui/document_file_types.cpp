@@ -1,0 +1,50 @@
+// The document types of the engine and the handler of the library
+// extension in the classes root of the key store.
+#include <string>
+
+#include "platform/registry/registry.h"
+#include "zr/file_types.h"
+
+namespace {
+constexpr char kLibraryExtension[] = ".QRB";
+constexpr FileTypeEntry kFullFileTypes[] = {
+    {kLibraryExtension, "Library", "VI Library", kFileTypeOpenVerb | kFileTypeShellExtension, -3},
+    {".VI", "Instrument", "Instrument", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -2},
+    {".SPRELL", "Software Program", "Software Program", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -7},
+    {nullptr, nullptr, nullptr, 0, 0},
+};
+constexpr FileTypeEntry kEngineLayoutFileTypes[] = {
+    {".SPRELL", "Software Program", "Software Program", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -7},
+    {nullptr, nullptr, nullptr, 0, 0},
+};
+
+std::string ShellExtensionHandler(const char *classId) { return std::string("CLSID\\") + classId; }
+}  // namespace
+
+const FileTypeEntry *DocumentFileTypes(bool engineLayout) {
+  return engineLayout ? kEngineLayoutFileTypes : kFullFileTypes;
+}
+
+void SetLibraryExtensionHandler(Bool32 useShellExtension, const FileTypeEntry *table, const char *classId) {
+  for (const FileTypeEntry *row = table; row && row->extension; ++row) {
+    if (!(row->flags & kFileTypeShellExtension)) continue;
+    platform::RegKey key = 0;
+    if (platform::RegOpenKey(platform::kRegClassesRoot, row->extension, platform::kKeyWrite, &key) != platform::kRegOk)
+      continue;
+    const std::string handler =
+        useShellExtension ? ShellExtensionHandler(classId) : std::string("Zorrel") + row->progIdSuffix;
+    (void)platform::RegSetValue(key, "", platform::kRegSz, handler.c_str(), uint32_t(handler.size() + 1));
+    platform::RegCloseKey(key);
+  }
+}
+
+Bool32 IsLibraryExtensionOnShellHandler(void) {
+  platform::RegKey key = 0;
+  if (platform::RegOpenKey(platform::kRegClassesRoot, kLibraryExtension, platform::kKeyRead, &key) != platform::kRegOk)
+    return 0;
+  char value[256] = {};
+  uint32_t size = sizeof value - 1;  // a longer value is no handler of ours
+  const int32_t err = platform::RegQueryValue(key, "", nullptr, value, &size);
+  platform::RegCloseKey(key);
+  return err == platform::kRegOk && ShellExtensionHandler(LibraryShellExtClsid) == value;
+}
