@@ -94,6 +94,12 @@ const Widget kWidgets[] = {
     {"slider pointer up", [](const Rect *r) { DrawSystemSliderPointer(r, 0, 1, 1); }, 1, kThemeTestTrackbar, 5, 1, 2},
     {"slider thumb vertical", [](const Rect *r) { DrawSystemSliderThumb(r, 0, 1); }, 1, kThemeTestTrackbar, 6, 1, 2},
     {"slider track vertical", [](const Rect *r) { DrawSystemSliderTrack(r, 1); }, 1, kThemeTestTrackbar, 2, 1, 2},
+    {"tab selected", [](const Rect *r) { DrawSystemTab(r, 0, 0); }, 1, kThemeTestTab, 1, 3, 2},
+    {"tab normal", [](const Rect *r) { DrawSystemTab(r, 1, 0); }, 1, kThemeTestTab, 1, 1, 2},
+    {"tab disabled", [](const Rect *r) { DrawSystemTab(r, 2, 0); }, 1, kThemeTestTab, 1, 4, 2},
+    {"tab other disabled", [](const Rect *r) { DrawSystemTab(r, 3, 0); }, 1, kThemeTestTab, 1, 4, 2},
+    // The pane, then its body three pixels in.
+    {"tab pane", [](const Rect *r) { DrawSystemTabPane(r, 0, 1, 0, 0); }, 2, kThemeTestTab, 9, 0, 2},
     {"progress frame", [](const Rect *r) { DrawSystemProgressFrame(r, 0); }, 1, kThemeTestProgress, 1, 0, 2},
     // Chunks one pixel in: from 3 + space 2, every 4 + 2 while one ends
     // left of 33: at 5, 11, 17, 23.
@@ -134,6 +140,16 @@ TEST_P(SystemLookThemedTest, ADecliningThemeOrNoneGivesTheClassicLookInFull) {
     SCOPED_TRACE(w.what);
     EXPECT_FALSE(Untouched(Draw(w.draw)));
   }
+}
+
+// The tab arrow button has no themed form: it is drawn in the classic
+// look while visual styles are in use, without asking the theme.
+TEST_P(SystemLookThemedTest, TabArrowIsNeverThemed) {
+  const std::vector<uint32_t> themedOn = Draw([](const Rect *r) { DrawSystemTabArrow(r, 0, 0); });
+  EXPECT_EQ(state_->calls, 0);
+  EXPECT_FALSE(Untouched(themedOn));
+  SetVisualStyles(0);
+  EXPECT_EQ(Draw([](const Rect *r) { DrawSystemTabArrow(r, 0, 0); }), themedOn);
 }
 
 TEST_P(SystemLookThemedTest, PushButtonRecordsWhetherItWasClassic) {

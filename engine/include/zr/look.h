@@ -159,3 +159,12 @@ void DrawSystemComboBox(const Rect *rect, int32 withField);
 void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part);
 // The combo box's drop button, pressed when state bit 0 or 1 is set.
 void DrawSystemDropButton(const Rect *rect, int32 state);
+
+// Notebook tabs in colour 11: a tab for states 0 selected, 1 normal, 2 and
+// 3 disabled, open toward its pane as DrawTab's direction says; the pane
+// (DrawTabPaneRect's flags, bevel width, divider and style); an arrow
+// button (DrawTabArrowButton's direction and flags).
+void DrawSystemTab(const Rect *rect, int32 state, uInt32 direction);
+void DrawSystemTabPane(const Rect *rect, uInt32 flags, int32 bevelWidth, uInt32 divider, int32 style);
+void DrawSystemTabArrow(const Rect *rect, uInt32 direction, uInt32 flags);
+
