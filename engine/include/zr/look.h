@@ -168,3 +168,11 @@ void DrawSystemTab(const Rect *rect, int32 state, uInt32 direction);
 void DrawSystemTabPane(const Rect *rect, uInt32 flags, int32 bevelWidth, uInt32 divider, int32 style);
 void DrawSystemTabArrow(const Rect *rect, uInt32 direction, uInt32 flags);
 
+// A drop-down arrow button in the given colours. Style 256: filled,
+// framed in the arrow colour, with a pressed down arrow; 512: a raised
+// button with a down arrow; 1024: a flat down triangle in the arrow colour
+// (with 0x100000 over a filled and framed rect first); 2048: a flat
+// triangle in the fill colour (with 0x100000 over the rect painted in the
+// arrow colour). Other styles draw nothing.
+void DrawSystemDropArrow(const Rect *rect, DColor arrowColour, DColor fillColour, int32 style);
+
