@@ -176,3 +176,8 @@ void DrawSystemTabArrow(const Rect *rect, uInt32 direction, uInt32 flags);
 // arrow colour). Other styles draw nothing.
 void DrawSystemDropArrow(const Rect *rect, DColor arrowColour, DColor fillColour, int32 style);
 
+// A label's text in colour 25 + state for states 0-3 (25 otherwise): when
+// that is not the record's colour, a copy of the record in that colour on
+// a transparent background is drawn; states 1 and 2 draw one pixel right
+// and down. The record itself is left as it was.
+void DrawSystemLabel(UHandle textRecord, int32 state);
