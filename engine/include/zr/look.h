@@ -9,6 +9,7 @@
 
 #include "zr/colors.h"
 #include "zr/geometry.h"
+#include "zr/images.h"
 #include "zr/types.h"
 
 // 1 while the operating system's visual styles are in use.
@@ -50,6 +51,10 @@ int32 ThemeTickColor(const Rect *rect, int32 vertical);
 int32 ThemeProgressBar(const Rect *rect, int32 vertical);
 int32 ThemeProgressChunks(const Rect *rect, int32 vertical);
 int32 ThemeTreeGlyph(const Rect *rect, int32 open);
+// The themed tab pane drawn into a new pixmap of the rect, which the caller
+// releases; 0 when visual styles are off, the service is unbound, the
+// pixmap cannot be made or the theme did not draw (nothing kept).
+ImageID ThemeTabPaneImage(const Rect *rect, const Rect *clip);
 
 // The classic look's drawing: shading primitives shared with the scroll
 // bars, and the standard widgets drawn from the system colours in the
