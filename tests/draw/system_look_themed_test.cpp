@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/init_main.h"
 #include "tests/draw/system_look_fixture.h"
+#include "tests/support/leak_check.h"
 #include "tests/ui/libs/theme_test_state.h"
 #include "ui/look/theme_service.h"
 #include "zr/extcode.h"
+#include "zr/images.h"
+#include "zr/window_port.h"
 
 namespace system_look_themed_test {
 using namespace system_look_fixture;
@@ -94,6 +98,12 @@ const Widget kWidgets[] = {
     {"slider pointer up", [](const Rect *r) { DrawSystemSliderPointer(r, 0, 1, 1); }, 1, kThemeTestTrackbar, 5, 1, 2},
     {"slider thumb vertical", [](const Rect *r) { DrawSystemSliderThumb(r, 0, 1); }, 1, kThemeTestTrackbar, 6, 1, 2},
     {"slider track vertical", [](const Rect *r) { DrawSystemSliderTrack(r, 1); }, 1, kThemeTestTrackbar, 2, 1, 2},
+    {"tab selected", [](const Rect *r) { DrawSystemTab(r, 0, 0); }, 1, kThemeTestTab, 1, 3, 2},
+    {"tab normal", [](const Rect *r) { DrawSystemTab(r, 1, 0); }, 1, kThemeTestTab, 1, 1, 2},
+    {"tab disabled", [](const Rect *r) { DrawSystemTab(r, 2, 0); }, 1, kThemeTestTab, 1, 4, 2},
+    {"tab other disabled", [](const Rect *r) { DrawSystemTab(r, 3, 0); }, 1, kThemeTestTab, 1, 4, 2},
+    // The pane, then its body three pixels in.
+    {"tab pane", [](const Rect *r) { DrawSystemTabPane(r, 0, 1, 0, 0); }, 2, kThemeTestTab, 9, 0, 2},
     {"progress frame", [](const Rect *r) { DrawSystemProgressFrame(r, 0); }, 1, kThemeTestProgress, 1, 0, 2},
     // Chunks one pixel in: from 3 + space 2, every 4 + 2 while one ends
     // left of 33: at 5, 11, 17, 23.
@@ -134,6 +144,16 @@ TEST_P(SystemLookThemedTest, ADecliningThemeOrNoneGivesTheClassicLookInFull) {
     SCOPED_TRACE(w.what);
     EXPECT_FALSE(Untouched(Draw(w.draw)));
   }
+}
+
+// The tab arrow button has no themed form: it is drawn in the classic
+// look while visual styles are in use, without asking the theme.
+TEST_P(SystemLookThemedTest, TabArrowIsNeverThemed) {
+  const std::vector<uint32_t> themedOn = Draw([](const Rect *r) { DrawSystemTabArrow(r, 0, 0); });
+  EXPECT_EQ(state_->calls, 0);
+  EXPECT_FALSE(Untouched(themedOn));
+  SetVisualStyles(0);
+  EXPECT_EQ(Draw([](const Rect *r) { DrawSystemTabArrow(r, 0, 0); }), themedOn);
 }
 
 TEST_P(SystemLookThemedTest, PushButtonRecordsWhetherItWasClassic) {
@@ -200,6 +220,75 @@ TEST_P(SystemLookThemedTest, TicksTakeTheThemesColour) {
       xxx.
       ....
   )"));
+}
+
+// The pane drawn into a pixmap of its own: the pane and its body three
+// pixels in, over the pixmap's device rect {0, 0, 32, 20}, with the clip
+// handed on; the caller's port stays as it was and gets the image.
+TEST_P(SystemLookThemedTest, TabPaneImageDrawsIntoAPixmapOfTheRect) {
+  const Rect rect = At(2, 2, 22, 34);
+  const Rect clip{1, 2, 3, 4};
+  const uintptr_t portDc = gPort.hdc;
+  const ImageID image = ThemeTabPaneImage(&rect, &clip);
+  ASSERT_NE(image, 0);
+  EXPECT_EQ(gPort.hdc, portDc);
+  Rect bounds{};
+  ASSERT_EQ(IGetRect(image, &bounds), 1);
+  EXPECT_EQ(bounds.bottom - bounds.top, 20);
+  EXPECT_EQ(bounds.right - bounds.left, 32);
+  ASSERT_EQ(state_->calls, 2);
+  const struct { int32_t part, left, top, right, bottom; } kCalls[] = {{9, 0, 0, 32, 20}, {10, 3, 3, 29, 17}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ThemeTestCall &call = state_->call[i];
+    EXPECT_EQ(call.theme, kThemeTestTab);
+    EXPECT_EQ(call.part, kCalls[i].part);
+    EXPECT_EQ(call.state, 0);
+    EXPECT_NE(call.dc, 0u);
+    EXPECT_NE(call.dc, uint32_t(portDc)) << "drawn into the pixmap, not the window";
+    EXPECT_EQ(call.rect.left, kCalls[i].left);
+    EXPECT_EQ(call.rect.top, kCalls[i].top);
+    EXPECT_EQ(call.rect.right, kCalls[i].right);
+    EXPECT_EQ(call.rect.bottom, kCalls[i].bottom);
+    EXPECT_EQ(call.clipped, 1);
+    EXPECT_EQ(call.clip.left, 2);
+    EXPECT_EQ(call.clip.bottom, 3);
+  }
+  EXPECT_EQ(IRelease(image), kErrNone);
+}
+
+TEST_P(SystemLookThemedTest, TabPaneImageDeclines) {
+  const Rect rect = At(2, 2, 22, 34);
+  // A failing draw releases the pixmap.
+  state_->failDraws = -1;
+  ExpectNoLeak("declined pane image", [&] { EXPECT_EQ(ThemeTabPaneImage(&rect, nullptr), 0); });
+  EXPECT_GE(state_->calls, 1);
+  state_->failDraws = 0;
+  // Visual styles off: the theme is not asked.
+  SetVisualStyles(0);
+  state_->calls = 0;
+  EXPECT_EQ(ThemeTabPaneImage(&rect, nullptr), 0);
+  EXPECT_EQ(state_->calls, 0);
+  // Unbound, with the flag left set.
+  SetVisualStyles(1);
+  ThemeUnload();
+  EXPECT_EQ(ThemeTabPaneImage(&rect, nullptr), 0);
+}
+
+// A port without a device context borrows the utility window's to make
+// the pixmap and draw into it.
+TEST_P(SystemLookThemedTest, TabPaneImageWithoutAPortUsesTheUtilityWindow) {
+  ASSERT_EQ(CreateUtilityWindow(), kErrNone);
+  WSetPort(0);
+  ASSERT_EQ(gPort.hdc, 0u);
+  const Rect rect{0, 0, 20, 32};
+  const ImageID image = ThemeTabPaneImage(&rect, nullptr);
+  ASSERT_NE(image, 0);
+  ASSERT_EQ(state_->calls, 2);
+  EXPECT_NE(state_->call[0].dc, 0u);
+  EXPECT_EQ(state_->call[1].rect.right, 29);
+  EXPECT_EQ(IRelease(image), kErrNone);
+  ClearUtilityWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SystemLookThemedTest, ::testing::Bool(), LookName);

@@ -9,6 +9,7 @@
 
 #include "zr/colors.h"
 #include "zr/geometry.h"
+#include "zr/images.h"
 #include "zr/types.h"
 
 // 1 while the operating system's visual styles are in use.
@@ -50,6 +51,10 @@ int32 ThemeTickColor(const Rect *rect, int32 vertical);
 int32 ThemeProgressBar(const Rect *rect, int32 vertical);
 int32 ThemeProgressChunks(const Rect *rect, int32 vertical);
 int32 ThemeTreeGlyph(const Rect *rect, int32 open);
+// The themed tab pane drawn into a new pixmap of the rect, which the caller
+// releases; 0 when visual styles are off, the service is unbound, the
+// pixmap cannot be made or the theme did not draw (nothing kept).
+ImageID ThemeTabPaneImage(const Rect *rect, const Rect *clip);
 
 // The classic look's drawing: shading primitives shared with the scroll
 // bars, and the standard widgets drawn from the system colours in the
@@ -159,3 +164,25 @@ void DrawSystemComboBox(const Rect *rect, int32 withField);
 void DrawSystemScrollArrow(const Rect *rect, int32 pressed, int32 part);
 // The combo box's drop button, pressed when state bit 0 or 1 is set.
 void DrawSystemDropButton(const Rect *rect, int32 state);
+
+// Notebook tabs in colour 11: a tab for states 0 selected, 1 normal, 2 and
+// 3 disabled, open toward its pane as DrawTab's direction says; the pane
+// (DrawTabPaneRect's flags, bevel width, divider and style); an arrow
+// button (DrawTabArrowButton's direction and flags).
+void DrawSystemTab(const Rect *rect, int32 state, uInt32 direction);
+void DrawSystemTabPane(const Rect *rect, uInt32 flags, int32 bevelWidth, uInt32 divider, int32 style);
+void DrawSystemTabArrow(const Rect *rect, uInt32 direction, uInt32 flags);
+
+// A drop-down arrow button in the given colours. Style 256: filled,
+// framed in the arrow colour, with a pressed down arrow; 512: a raised
+// button with a down arrow; 1024: a flat down triangle in the arrow colour
+// (with 0x100000 over a filled and framed rect first); 2048: a flat
+// triangle in the fill colour (with 0x100000 over the rect painted in the
+// arrow colour). Other styles draw nothing.
+void DrawSystemDropArrow(const Rect *rect, DColor arrowColour, DColor fillColour, int32 style);
+
+// A label's text in colour 25 + state for states 0-3 (25 otherwise): when
+// that is not the record's colour, a copy of the record in that colour on
+// a transparent background is drawn; states 1 and 2 draw one pixel right
+// and down. The record itself is left as it was.
+void DrawSystemLabel(UHandle textRecord, int32 state);
