@@ -11,6 +11,7 @@
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
+#include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_records.h"
 #include "fixtures/picture_builder.h"
 #include "tests/draw/picture_golden.h"
@@ -50,9 +51,7 @@ class PictureRecorderTest : public screen_shapes_fixture::ScreenShapesTest {
  protected:
   void SetUp() override {
     EnsureManagerCore();
-    // Nothing is drawn here: the fonts only give their names and sizes to
-    // the records, whichever set was read first in this program.
-    (void)zrtest::PinTestFonts();
+    ASSERT_TRUE(zrtest::PinTestFonts());
     ScreenShapesTest::SetUp();
     ASSERT_EQ(TXInitFonts(), kErrNone);
     window_ = MakePort(screen_shapes_fixture::kPlace);
@@ -289,6 +288,10 @@ TEST_F(PictureRecorderTest, ATextIsStoredAsACopy) {
   const auto copy = reinterpret_cast<UHandle>(uintptr_t(uInt32(records.Word(0))));
   EXPECT_NE(copy, text);
   EXPECT_TRUE(DSIsHandle(copy));
+  const std::vector<PictOwnedItem> owned = PictOwnedItems(IValidEntry(picture));
+  ASSERT_EQ(owned.size(), 1u);
+  EXPECT_EQ(owned[0].kind, kPictOwnedText);
+  EXPECT_EQ(owned[0].value, uInt32(reinterpret_cast<uintptr_t>(copy)));
   TDispose(text);  // the picture's copy stays good without the caller's
   EXPECT_TRUE(DSIsHandle(copy));
 }
@@ -317,6 +320,10 @@ TEST_F(PictureRecorderTest, ABorrowedImageIsRecordedAsACopyThePictureOwns) {
   EXPECT_EQ(IEntryOf(copy)->flags & (kImageBorrowed | kImageInPicture), kImageInPicture);
   ASSERT_TRUE(records.Next());
   EXPECT_EQ(records.Word(0), plain) << "an image of its own creator's is stored by id";
+  const std::vector<PictOwnedItem> owned = PictOwnedItems(IValidEntry(picture));
+  ASSERT_EQ(owned.size(), 1u) << "the picture owns the copy alone";
+  EXPECT_EQ(owned[0].kind, kPictOwnedImage);
+  EXPECT_EQ(ImageID(owned[0].value), copy);
 
   images_.pop_back();
   ASSERT_EQ(IRelease(picture), kErrNone);
@@ -325,6 +332,32 @@ TEST_F(PictureRecorderTest, ABorrowedImageIsRecordedAsACopyThePictureOwns) {
   EXPECT_NE(IEntryOf(plain), nullptr);
   (void)IRelease(borrowed);
   (void)IRelease(plain);
+  AZDisposeHandle(inner);
+}
+
+// What a picture owns is its own recording's: opening it again releases
+// and forgets it, and a copy of the picture does not take over the
+// source's list.
+TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
+  const UHandle inner = AZNewHClr(4);
+  ImageID borrowed = 0;
+  ASSERT_EQ(ICreatePict(window_, &kFrame, 0, inner, kImageBorrowed | kImageAZPict, &borrowed), kErrNone);
+  const ImageID picture = Picture();
+  const Rect destination{0, 0, 10, 10};
+  Record(picture, [&] { (void)IDraw(borrowed, nullptr, &destination, 0, 0xFFFFFF, 0, 0xFFFFFF); });
+  ASSERT_EQ(PictOwnedCount(IValidEntry(picture)), 1);
+  const ImageID copy = ImageID(PictOwnedItems(IValidEntry(picture))[0].value);
+
+  ImageID duplicate = 0;
+  ASSERT_EQ(IDuplicateImage(picture, &duplicate), kErrNone);
+  images_.push_back(duplicate);
+  EXPECT_EQ(PictOwnedCount(IValidEntry(duplicate)), 0);
+  EXPECT_EQ(PictOwnedCount(IValidEntry(picture)), 1);
+
+  Record(picture, [] {});
+  EXPECT_EQ(PictOwnedCount(IValidEntry(picture)), 0);
+  EXPECT_EQ(IEntryOf(copy), nullptr) << "the copy went with the records it served";
+  (void)IRelease(borrowed);
   AZDisposeHandle(inner);
 }
 

@@ -8,11 +8,14 @@
 // names the engine's own pens and fonts (kPictDirectTools) or the argument
 // is -1. A text record is stored as a copy the picture owns; an image that
 // is borrowed or shared, or any image when the picture owns what is drawn
-// into it, is stored as a copy flagged to go with the picture.
+// into it, is stored as a copy flagged to go with the picture. Each copy
+// is added to the picture's list of what it owns (picture_owned.h); a
+// record that cannot be appended takes its copies back.
 #include <cstdarg>
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
+#include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_record_append.h"
 #include "draw/pictures/picture_tools.h"
 #include "zr/debug.h"
@@ -35,8 +38,8 @@ int32 RecordedFont(ImageID picture, bool direct, FontIndex font) {
   return direct || font == -1 ? font : PictInternFont(picture, font);
 }
 
-// The image a record stores: the image itself, or a copy the picture
-// owns; 0 when the copy cannot be made.
+// The image a record stores: the image itself, or a copy listed as the
+// picture's own; 0 when the copy cannot be made or listed.
 ImageID RecordedImage(ImageID picture, ImageID image) {
   const ImageEntry *entry = image ? IEntryOf(image) : nullptr;
   if (!entry) return image;
@@ -47,7 +50,36 @@ ImageID RecordedImage(ImageID picture, ImageID image) {
   if (IDuplicateImage(image, &made) != kErrNone || !made) return 0;
   ImageEntry *madeEntry = IValidEntry(made);
   madeEntry->flags = uInt16((madeEntry->flags & ~(kImageBorrowed | kPictSharedImage)) | kImageInPicture);
+  if (!PictOwnAdd(IValidEntry(picture), kPictOwnedImage, uInt32(made))) {
+    (void)IRelease(made);
+    return 0;
+  }
   return made;
+}
+
+// A record that failed to append takes back the copies listed for it.
+MgErr Appended(ImageID picture, int32 ownedBefore, MgErr err) {
+  if (err == kErrNone) return err;
+  const ImageEntry *entry = IValidEntry(picture);
+  const std::vector<PictOwnedItem> owned = PictOwnedItems(entry);
+  PictOwnedTrim(entry, ownedBefore);
+  for (size_t i = size_t(ownedBefore); i < owned.size(); ++i) {
+    if (owned[i].kind == kPictOwnedImage)
+      (void)IRelease(ImageID(owned[i].value));
+    else
+      TDispose(reinterpret_cast<TextRecHandle>(uintptr_t(owned[i].value)));
+  }
+  return err;
+}
+
+// The copy of a text a record stores, listed as the picture's own; null
+// when it cannot be made or listed.
+TextRecHandle RecordedText(ImageID picture, TextRecHandle text) {
+  const TextRecHandle copy = text ? TDuplicate(text, false) : nullptr;
+  if (!copy) return nullptr;
+  if (PictOwnAdd(IValidEntry(picture), kPictOwnedText, uInt32(reinterpret_cast<uintptr_t>(copy)))) return copy;
+  TDispose(copy);
+  return nullptr;
 }
 
 // Records 3 and 41: the pen, the mask and the fields the mask selects.
@@ -163,11 +195,8 @@ MgErr AppendRecord(ImageID picture, int32 opcode, va_list &args) {
     }
     case kOpTBox: return AppendTextBox(data, direct, args);
     case kOpTDraw: {
-      const auto text = va_arg(args, TextRecHandle);
-      const TextRecHandle copy = text ? TDuplicate(text, false) : nullptr;
-      const MgErr err = PictAppendRecord(data, opcode, {PictField::I32(int32(reinterpret_cast<uintptr_t>(copy)))});
-      if (err != kErrNone && copy) TDispose(copy);
-      return err;
+      const TextRecHandle copy = RecordedText(picture, va_arg(args, TextRecHandle));
+      return PictAppendRecord(data, opcode, {PictField::I32(int32(reinterpret_cast<uintptr_t>(copy)))});
     }
     case kOpDrawImage:
     case kOpDrawImageMasked: {
@@ -223,9 +252,10 @@ MgErr IRecord(int32 opcode, ...) {
     DWarn("IRecord - gPort is no picture");
     return kErrNone;
   }
+  const int32 ownedBefore = PictOwnedCount(entry);
   va_list args;
   va_start(args, opcode);
   const MgErr err = AppendRecord(gPort.image, opcode, args);
   va_end(args);
-  return err;
+  return Appended(gPort.image, ownedBefore, err);
 }

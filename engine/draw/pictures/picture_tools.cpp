@@ -17,7 +17,6 @@
 #include "zr/pens.h"
 
 namespace {
-constexpr int32 kPictPenToolSize = 32;
 constexpr int32 kPictPenToolUnused = 4;
 constexpr int32 kPictFontCompareMask =
     kFontDiffName | kFontDiffSize | kFontDiffWeight | kFontDiffStyle | kFontDiffUnicode;
@@ -61,8 +60,8 @@ bool EqualFont(FontIndex font, const PictRecordReader &stored) {
   return equal;
 }
 
-// Whether the tool record at offset equals the tool (a pen state or a
-// font, by opcode).
+// EqualTool: whether the tool record at the entry's offset equals the
+// tool (a pen state or a font, by opcode).
 bool EqualTool(ImageID picture, int32 opcode, const PictToolEntry &entry, const PenState *pen, FontIndex font) {
   if (entry.opcode != opcode) return false;
   const UHandle handle = PictureHandle(picture);
@@ -75,59 +74,57 @@ bool EqualTool(ImageID picture, int32 opcode, const PictToolEntry &entry, const 
   }
 }
 
-// Adds {opcode, offset} to the index, made on the first tool: false
-// without memory, the index as it was.
-bool AddToIndex(ImageID picture, int32 opcode, int32 offset) {
+// Looks the tool up in the index: 0 and the index of an equal tool of the
+// opcode; else 1 and the index of a new entry {opcode, offset}, the index
+// made on the first tool; -1 without memory, the index as it was.
+int32 NewTool(ImageID picture, int32 opcode, const PenState *pen, FontIndex font, int32 offset, int32 *out) {
   UHandle index = ToolIndex(picture);
   const int32 count = ToolCount(index);
+  for (int32 i = 0; i < count; ++i) {
+    if (!EqualTool(picture, opcode, ToolAt(index, i), pen, font)) continue;
+    *out = i;
+    return 0;
+  }
   const int32 size = 4 + (count + 1) * int32(sizeof(PictToolEntry));
   if (!index) {
     if (!(index = AZNewHClr(size))) {
       DWarn("NewTool::not enough memory to allocate picture tool table.");
-      return false;
+      return -1;
     }
     IPictInfoOf(IValidEntry(picture))->toolCount = int32(reinterpret_cast<uintptr_t>(index));
   } else if (AZSetHandleSize(index, size) != kErrNone) {
     DWarn("NewTool::not enough memory to allocate picture tool table.");
-    return false;
+    return -1;
   }
   const PictToolEntry entry{opcode, offset};
   std::memcpy(*index + 4 + count * int32(sizeof entry), &entry, sizeof entry);
   *reinterpret_cast<int32 *>(*index) = count + 1;
-  return true;
+  *out = count;
+  return 1;
 }
 
-// The index of an equal stored tool, or -1.
-int32 FindTool(ImageID picture, int32 opcode, const PenState *pen, FontIndex font) {
-  const UHandle index = ToolIndex(picture);
-  const int32 count = ToolCount(index);
-  for (int32 i = 0; i < count; ++i)
-    if (EqualTool(picture, opcode, ToolAt(index, i), pen, font)) return i;
-  return -1;
-}
-
-// Appends the tool record and its index entry: the new tool index, or -1
-// with neither kept.
-int32 StoreTool(ImageID picture, int32 opcode, std::initializer_list<PictField> fields) {
-  const UHandle handle = PictureHandle(picture);
+// The tool's index, its record appended when it is new; -1 when it cannot
+// be stored, the index and the picture keeping no trace of it.
+int32 InternTool(ImageID picture, int32 opcode, const PenState *pen, FontIndex font,
+                 std::initializer_list<PictField> fields) {
   if (!IValidEntry(picture)->words[1]) return -1;
-  int32 offset = 0;
-  if (PictAppendRecord(handle, opcode, fields, &offset) != kErrNone) return -1;
-  if (!AddToIndex(picture, opcode, offset)) {
-    PictTruncate(handle, offset);
-    return -1;
-  }
-  return ToolCount(ToolIndex(picture)) - 1;
+  const UHandle handle = PictureHandle(picture);
+  const int32 offset = IAnyZoneSize(handle);
+  int32 index = -1;
+  const int32 found = NewTool(picture, opcode, pen, font, offset, &index);
+  if (found <= 0) return found == 0 ? index : -1;
+  if (PictAppendRecord(handle, opcode, fields) == kErrNone) return index;
+  const UHandle tools = ToolIndex(picture);
+  *reinterpret_cast<int32 *>(*tools) = index;  // the entry just added goes
+  return -1;
 }
 }  // namespace
 
 int32 PictInternPen(ImageID picture, int32 pen) {
   PenState state{};
   if (DGetPenState(pen, kPenAll, &state) != kErrNone) return -1;
-  const int32 found = FindTool(picture, kOpNewPen, &state, 0);
-  if (found >= 0) return found;
-  return StoreTool(
-      picture, kOpNewPen,
+  return InternTool(
+      picture, kOpNewPen, &state, 0,
       {PictField::I32(int32(state.foreColor)), PictField::I32(int32(state.backColor)),
        PictField::Bytes(state.pattern, sizeof state.pattern), PictField::I16(state.size), PictField::I16(state.mode),
        PictField::I32(state.style), PictField::I32(state.fillRule), PictField::Zeros(kPictPenToolUnused)});
@@ -135,13 +132,9 @@ int32 PictInternPen(ImageID picture, int32 pen) {
 
 int32 PictInternFont(ImageID picture, FontIndex font) {
   if (font == gAppFont || font == gSystemFont || font == gDialogFont) return font - kPictPredefinedFontBias;
-  const int32 found = FindTool(picture, kOpNewFont, nullptr, font);
-  if (found >= 0) return found;
   StashedFont stash{};
   TStashFont(font, &stash);
   const int32 size = (stash.length + 2) & ~1;
-  return StoreTool(picture, kOpNewFont,
-                   {PictField::Bytes(&stash, stash.length), PictField::Zeros(size - stash.length)});
+  return InternTool(picture, kOpNewFont, nullptr, font,
+                    {PictField::Bytes(&stash, stash.length), PictField::Zeros(size - stash.length)});
 }
-
-static_assert(kPictPenToolSize == 8 + 8 + 2 + 2 + 4 + 4 + kPictPenToolUnused, "a pen tool is 32 bytes");
