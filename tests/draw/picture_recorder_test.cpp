@@ -16,6 +16,7 @@
 #include "fixtures/picture_builder.h"
 #include "tests/draw/picture_golden.h"
 #include "tests/draw/screen_shapes_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/test_fonts.h"
 #include "zr/draw_port.h"
@@ -223,12 +224,14 @@ TEST_F(PictureRecorderTest, ToolsAreStoredOncePerPicture) {
        0,
        [&] {
          DSelectPen(-1, 0, 0xFFFFFF);
+         PenState none{};
+         (void)IRecord(kOpSetPenState, -1, 0, &none);
          PenState state{};
          state.size = 3;
          (void)DSetPenState(blue, kPenSize, &state);
        },
-       {kOpSelectPen, kOpNewPen, kOpSetPenState},
-       {-1, 0},
+       {kOpSelectPen, kOpSetPenState, kOpNewPen, kOpSetPenState},
+       {-1, -1, 0},
        1},
       {"equal fonts: one tool; predefined fonts: none",
        0,
@@ -361,13 +364,76 @@ TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   AZDisposeHandle(inner);
 }
 
+// Which images a record stores as the picture's own copies: borrowed and
+// shared ones, and every one when the picture owns what is drawn into it;
+// a mask the same way as its image.
+TEST_F(PictureRecorderTest, ImagesAreCopiedWhenTheyAreBorrowedOrSharedOrThePictureOwnsThem) {
+  const Rect destination{0, 0, 10, 10};
+  struct Case {
+    const char *what;
+    int32 imageFlags, maskFlags;  // added to the drawn images' entries
+    int32 pictureFlags;
+    int32 opcode;
+    bool imageCopied, maskCopied;
+  };
+  const Case cases[] = {
+      {"an image of its creator's", 0, 0, 0, kOpDrawImage, false, false},
+      {"a borrowed image", kImageBorrowed, 0, 0, kOpDrawImage, true, false},
+      {"a shared image", 0x100, 0, 0, kOpDrawImage, true, false},
+      {"any image into a picture that owns its images", 0, 0, kPictOwnsImages, kOpDrawImage, true, false},
+      {"a shared image with a mask of its creator's", 0x100, 0, 0, kOpDrawImageMasked, true, false},
+      {"an image of its creator's with a borrowed mask", 0, kImageBorrowed, 0, kOpDrawImageMasked, false, true},
+      {"a borrowed image drawn blended", kImageBorrowed, 0, 0, kOpDrawBlended, true, false},
+  };
+  for (const Case &c : cases) {
+    ImageID image = 0, mask = 0;
+    ASSERT_EQ(ICreatePict(window_, &kFrame, 0, nullptr, 0, &image), kErrNone);
+    ASSERT_EQ(ICreatePict(window_, &kFrame, 0, nullptr, 0, &mask), kErrNone);
+    IValidEntry(image)->flags |= uInt16(c.imageFlags);
+    IValidEntry(mask)->flags |= uInt16(c.maskFlags);
+    const ImageID picture = Picture(c.pictureFlags);
+    Record(picture, [&] {
+      if (c.opcode == kOpDrawImage) (void)IDraw(image, nullptr, &destination, 0, 0xFFFFFF, 0, 0xFFFFFF);
+      if (c.opcode == kOpDrawImageMasked)
+        (void)IDrawMasked(image, nullptr, &destination, 0, 0xFFFFFF, 0, 0xFFFFFF, mask);
+      if (c.opcode == kOpDrawBlended) IDrawBlended(&destination, image, 0.5);
+    });
+    const Bytes held = Held(picture);
+    PictRecordReader records(held.data(), int32(held.size()));
+    ASSERT_TRUE(records.Next() && records.opcode() == kOpSetClip) << c.what;
+    ASSERT_TRUE(records.Next()) << c.what;
+    ASSERT_EQ(records.opcode(), c.opcode) << c.what;
+    const ImageID storedImage = records.Word(c.opcode == kOpDrawBlended ? 8 : 0);
+    const ImageID storedMask = c.opcode == kOpDrawImageMasked ? records.Word(36) : 0;
+    std::vector<ImageID> copies;
+    for (const PictOwnedItem &item : PictOwnedItems(IValidEntry(picture))) copies.push_back(ImageID(item.value));
+    std::vector<ImageID> expected;
+    EXPECT_EQ(storedImage != image, c.imageCopied) << c.what;
+    if (c.imageCopied) expected.push_back(storedImage);
+    if (c.opcode == kOpDrawImageMasked) {
+      EXPECT_EQ(storedMask != mask, c.maskCopied) << c.what;
+      if (c.maskCopied) expected.push_back(storedMask);
+    }
+    EXPECT_EQ(copies, expected) << c.what;
+    for (ImageID copy : copies) {
+      ASSERT_NE(IEntryOf(copy), nullptr) << c.what;
+      EXPECT_EQ(IEntryOf(copy)->flags & (kImageBorrowed | 0x100 | kImageInPicture), kImageInPicture) << c.what;
+    }
+    for (ImageID drawn : {image, mask}) {
+      IValidEntry(drawn)->flags &= uInt16(~(kImageBorrowed | 0x100));
+      EXPECT_EQ(IRelease(drawn), kErrNone) << c.what;
+    }
+  }
+}
+
 // Without an image in the port nothing is appended.
 TEST_F(PictureRecorderTest, NoImageInThePortAppendsNothing) {
   const ImageID picture = Picture();
   Record(picture, [&] {
     const ImageID image = gPort.image;
     gPort.image = 0;
-    EXPECT_EQ(IRecord(kOpMoveTo, 1, 2), kErrNone);
+    const std::string output = CaptureDebugOutput([] { EXPECT_EQ(IRecord(kOpMoveTo, 1, 2), kErrNone); });
+    EXPECT_NE(output.find("IRecord - gPort has no image"), std::string::npos) << output;
     gPort.image = image;
   });
   EXPECT_EQ(Held(picture), AfterOpening(PictureBuilder().Build()));
