@@ -95,6 +95,8 @@ MgErr PictAppendRecord(UHandle picture, int32 opcode, std::initializer_list<Pict
   return kErrNone;
 }
 
+int32 PictNextRecordOffset(UHandle picture) { return kPictLengthWord + PictLength(picture); }
+
 void PictTruncate(UHandle picture, int32 offset) {
   if (PictResize(picture, offset) == kErrNone) PictSetLength(picture, offset - kPictLengthWord);
 }

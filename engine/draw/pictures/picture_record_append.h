@@ -36,6 +36,9 @@ int32 PictFieldsSize(std::initializer_list<PictField> fields);
 // unchanged. offset, when given, receives the offset of the record's
 // opcode word from the start of the handle.
 MgErr PictAppendRecord(UHandle picture, int32 opcode, std::initializer_list<PictField> fields, int32 *offset = nullptr);
+// The offset from the start of the handle at which the next record will be
+// written: just after the length word's records.
+int32 PictNextRecordOffset(UHandle picture);
 // Takes the picture back to an earlier size (the offset of a record just
 // appended), its length word with it.
 void PictTruncate(UHandle picture, int32 offset);

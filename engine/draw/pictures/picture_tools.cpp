@@ -109,7 +109,7 @@ int32 InternTool(ImageID picture, int32 opcode, const PenState *pen, FontIndex f
                  std::initializer_list<PictField> fields) {
   if (!IValidEntry(picture)->words[1]) return -1;
   const UHandle handle = PictureHandle(picture);
-  const int32 offset = IAnyZoneSize(handle);
+  const int32 offset = PictNextRecordOffset(handle);
   int32 index = -1;
   const int32 found = NewTool(picture, opcode, pen, font, offset, &index);
   if (found <= 0) return found == 0 ? index : -1;
