@@ -4,7 +4,9 @@
 // Readers step by D whatever they consumed. The reader below never looks
 // past the handle: a length word larger than the handle holds is cut to
 // it, and a record whose header or data reaches past the length ends the
-// walk (overran() then tells it apart from a clean end).
+// walk (overran() then tells it apart from a clean end). The field cursor
+// at the end reads one record's fields in order and never past its data;
+// the readers of each kind of record (picture_record_read.h) use it.
 #pragma once
 
 #include <cstring>
