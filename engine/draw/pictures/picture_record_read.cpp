@@ -68,7 +68,7 @@ bool PictReadPenTool(const PictRecordReader &record, PenState *out) {
   *out = PenState{};
   out->foreColor = DColor(fields.I32());
   out->backColor = DColor(fields.I32());
-  std::memcpy(out->pattern, fields.Bytes(kPatternBytes), kPatternBytes);
+  if (const uInt8 *pattern = fields.Bytes(kPatternBytes)) std::memcpy(out->pattern, pattern, kPatternBytes);
   out->size = fields.I16();
   out->mode = fields.I16();
   out->style = fields.I32();
