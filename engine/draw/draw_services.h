@@ -1,9 +1,9 @@
 // What drawing calls of the image table, the picture recorder, the
 // PostScript page output, the resolution settings, the export mode and the
-// off-screen renderer. The recorder, the page output and the renderer are
-// least forms until they are built (draw_services_least.cpp): no picture
-// records, pages that only empty their spool file, fades on the port's
-// pixels, no translucent images.
+// off-screen renderer. The page output and the renderer are least forms
+// until they are built (draw_services_least.cpp): pages that only empty
+// their spool file, fades on the port's pixels, no translucent images. The
+// recorder is draw/pictures/picture_recorder.cpp.
 #pragma once
 
 #include "zr/colors.h"

@@ -1,8 +1,7 @@
-// The least forms of what drawing calls of the picture recorder, the
-// PostScript page output and the off-screen renderer, until those are
-// built: pictures record nothing, a page only empties its spool file, a
-// fade works pixel by pixel on the port's device context, and translucent
-// images draw nothing.
+// The least forms of what drawing calls of the PostScript page output and
+// the off-screen renderer, until those are built: a page only empties its
+// spool file, a fade works pixel by pixel on the port's device context,
+// and translucent images draw nothing.
 #include <cmath>
 
 #include "draw/draw_services.h"
@@ -20,15 +19,6 @@ uInt32 FadedChannel(uInt32 pixel, uInt32 colour, double keep) {
   return uInt32(std::floor(pixel * keep + colour * (1 - keep) + 0.5));
 }
 }  // namespace
-
-MgErr IRecord(int32 opcode, ...) {
-  static bool told;
-  if (!told) {
-    told = true;
-    DPrintf("picture record %ld: pictures are not built yet", long(opcode));
-  }
-  return kErrNone;
-}
 
 void PSOpenPage(ImageID image) {
   const File spool = PrinterPortOf(IHandleWord(IValidEntry(image), 0))->value;

@@ -243,8 +243,11 @@ TEST_F(ImagePortTest, PicturePortsStartEmptyAndEndWithTheirToolCount) {
   IOpen(picture, &save_);
   const ImageEntry *entry = IValidEntry(picture);
   const UHandle records = IHandleWord(entry, 0);
-  EXPECT_EQ(IAnyZoneSize(records), 4);
-  EXPECT_EQ(*reinterpret_cast<int32 *>(*records), 0);
+  // Emptied, it holds only the clip to its frame that the port recorded as
+  // it opened: a WSetClip record of 6 + 8 bytes.
+  EXPECT_EQ(IAnyZoneSize(records), 4 + 14);
+  EXPECT_EQ(*reinterpret_cast<int32 *>(*records), 14);
+  EXPECT_EQ(platform::LoadBig16(*records + 4), kOpSetClip);
   EXPECT_EQ(IEntryOf(held), nullptr) << "the image the records held went with them";
   const int32 index[] = {2, kOpNewPen, 4, kOpNewFont, 20};
   UHandle toolIndex = nullptr;

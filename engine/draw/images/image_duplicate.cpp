@@ -13,6 +13,7 @@
 
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_entries.h"
+#include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_records.h"
 #include "platform/metafile.h"
 #include "zr/debug.h"
@@ -156,6 +157,8 @@ MgErr FillCopy(ImageID image, int32 index) {
       copy->flags = uInt16((source.flags & (kImageAZPict | kPictDirectTools | kImageOwned)) | kImageOwned);
       if (!(copy->words[1] = reinterpret_cast<uintptr_t>(CopyAZ(IHandleWord(&source, 1)))) && source.words[1])
         return kErrMemFull;
+      // The source's list of what it owns is the source's alone.
+      PictOwnedTrim(copy, 0);
       const UHandle picture = source.words[0] ? CopyAnyZone(IHandleWord(&source, 0)) : nullptr;
       if (source.words[0] && !picture) return kErrMemFull;
       if (!picture) return kErrNone;

@@ -9,6 +9,7 @@
 #include "draw/images/image_manager_steps.h"
 #include "draw/images/image_ports_internal.h"
 #include "draw/pen_internal.h"
+#include "draw/pictures/picture_owned.h"
 #include "platform/gdi/gdi.h"
 #include "platform/metafile.h"
 #include "zr/debug.h"
@@ -37,6 +38,7 @@ void FreePortContext() {
 void EmptyPicture(ImageEntry *entry) {
   const UHandle picture = IHandleWord(entry, 0);
   IReleasePictureContents(picture);
+  PictOwnedTrim(entry, 0);
   const MgErr err = AZIsHandle(picture) ? AZSetHandleSize(picture, 4) : DSSetHandleSize(picture, 4);
   if (err == kErrNone) *reinterpret_cast<int32 *>(*picture) = 0;
   if (entry->words[1]) IPictInfoOf(entry)->toolCount = 0;
