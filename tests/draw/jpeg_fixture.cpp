@@ -1,7 +1,5 @@
 #include "tests/draw/jpeg_fixture.h"
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,11 @@
 #include "platform/locale/codepage.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
+
+// jpeglib.h uses FILE without declaring it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace jpeg_fixture {
 namespace {

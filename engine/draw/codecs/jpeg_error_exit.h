@@ -9,10 +9,13 @@
 // library's state, which frees every pool of it.
 #pragma once
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
+
+// jpeglib.h uses FILE without declaring it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace jpeg_codec {
 
