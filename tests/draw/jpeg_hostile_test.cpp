@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/draw/jpeg_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/largest_allocation.h"
 #include "tests/support/leak_check.h"
 
@@ -145,6 +146,15 @@ TEST_F(JPEGHostileTest, EachFileIsRefusedOrReadAsLibjpegReadsIt) {
     ASSERT_TRUE(oracle.ok);
     EXPECT_TRUE(std::equal(oracle.rows.begin(), oracle.rows.end(), read.pixels.begin()));
   }
+}
+
+TEST_F(JPEGHostileTest, LibjpegsMessageGoesToTheLog) {
+  const std::string file = File("gif.jpg");
+  WriteBytes(file, {'G', 'I', 'F', '8', '9', 'a', 0, 0});
+  const OwnedPath path(file);
+  int32 width = 0, height = 0;
+  const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(JPEGToZRImageDataPreflight(path, &width, &height), 0); });
+  EXPECT_NE(log.find("Not a JPEG file: starts with 0x47 0x49"), std::string::npos) << log;
 }
 
 TEST_F(JPEGHostileTest, RefusedFilesLeakNothing) {

@@ -7,6 +7,7 @@
 #include "tests/draw/jpeg_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/leak_check.h"
 
 namespace jpeg_write_cases {
 using namespace jpeg_fixture;
@@ -195,11 +196,15 @@ TEST_F(JPEGWriteTest, AFileThatCannotBeOpenedOrNoFileNameAnswersZero) {
   FDestroyPath(&empty);
 }
 
-TEST_F(JPEGWriteTest, AWidthLibjpegRefusesAnswersZero) {
-  // libjpeg writes at most 65500 pixels a line: its refusal comes back as 0.
+TEST_F(JPEGWriteTest, AWidthLibjpegRefusesAnswersZeroAndLeaksNothing) {
+  // libjpeg writes at most 65500 pixels a line: its refusal comes back as 0,
+  // its message goes to the log, and what it had made is released.
   const Bytes pixels(size_t(65501) * 3, 0);
   const OwnedPath path(File("wide.jpg"));
-  EXPECT_EQ(ZRImageDataToJPEG(path, 75, 65501, 1, 24, pixels.data(), nullptr), 0);
+  const std::string log =
+      CaptureDebugOutput([&] { EXPECT_EQ(ZRImageDataToJPEG(path, 75, 65501, 1, 24, pixels.data(), nullptr), 0); });
+  EXPECT_NE(log.find("Maximum supported image dimension is 65500 pixels"), std::string::npos) << log;
+  ExpectNoLeak("a refused width", [&] { (void)ZRImageDataToJPEG(path, 75, 65501, 1, 24, pixels.data(), nullptr); });
 }
 
 TEST_F(JPEGWriteTest, ATemporaryBufferThatCannotBeMadeAnswersZeroAndLeaksNothing) {
