@@ -1,12 +1,9 @@
-// The engine's pixel data to JPEG and PNG files.
+// The engine's pixel data to PNG files.
 #pragma once
 
 #include "zr/colors.h"
 #include "zr/path.h"
 #include "zr/types.h"
 
-// 1 when the file was written, 0 otherwise.
-int32 ZRImageDataToJPEG(Path path, int32 quality, int32 width, int32 height, int32 depth, const uInt8 *pixels,
-                        const DColor *colours);
 MgErr ZRImageDataToPNG(Path path, int32 level, int32 width, int32 height, int32 depth, const uInt8 *pixels,
                        const DColor *colours, int32 count);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/codecs/image_codecs.h"
+#include "draw/codecs/jpeg_codec.h"
 #include "draw/images/image_entries.h"
 #include "zr/memory.h"
 
