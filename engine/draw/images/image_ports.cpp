@@ -39,6 +39,8 @@ void EmptyPicture(ImageEntry *entry) {
   const UHandle picture = IHandleWord(entry, 0);
   IReleasePictureContents(picture);
   PictOwnedTrim(entry, 0);
+  // Without memory for the list the picture plays as one from outside.
+  (void)PictOwnedStart(entry);
   const MgErr err = AZIsHandle(picture) ? AZSetHandleSize(picture, 4) : DSSetHandleSize(picture, 4);
   if (err == kErrNone) *reinterpret_cast<int32 *>(*picture) = 0;
   if (entry->words[1]) IPictInfoOf(entry)->toolCount = 0;

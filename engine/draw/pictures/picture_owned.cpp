@@ -43,10 +43,26 @@ std::vector<PictOwnedItem> PictOwnedItems(const ImageEntry *picture) {
 void PictOwnedTrim(const ImageEntry *picture, int32 count) {
   const UHandle info = IHandleWord(picture, 1);
   if (!info || count >= OwnedCount(info)) return;
-  if (count <= 0) {
-    (void)AZSetHandleSize(info, kOwnedListAt);
-    return;
-  }
+  if (count < 0) count = 0;
   (void)AZSetHandleSize(info, kOwnedListAt + 4 + count * kOwnedItemBytes);
   std::memcpy(*info + kOwnedListAt, &count, sizeof count);
+}
+
+bool PictOwnedStart(const ImageEntry *picture) {
+  const UHandle info = IHandleWord(picture, 1);
+  if (!info || AZSetHandleSize(info, kOwnedListAt + 4) != kErrNone) return false;
+  const int32 none = 0;
+  std::memcpy(*info + kOwnedListAt, &none, sizeof none);
+  return true;
+}
+
+bool PictRecordedHere(const ImageEntry *picture) {
+  const UHandle info = IHandleWord(picture, 1);
+  return info && AZGetHandleSize(info) >= kOwnedListAt + 4;
+}
+
+bool PictOwns(const ImageEntry *picture, int32 kind, uInt32 value) {
+  for (const PictOwnedItem &item : PictOwnedItems(picture))
+    if (item.kind == kind && item.value == value) return true;
+  return false;
 }

@@ -4,7 +4,10 @@
 // ICreatePict) owns nothing, whatever its records name.
 //
 // The list follows the picture's PictInfo in the same handle:
-// {i32 count, count x {i32 kind, u32 value}}, absent while empty.
+// {i32 count, count x {i32 kind, u32 value}}. It is present (perhaps with
+// a count of 0) exactly when the engine recorded the picture: opening a
+// picture as the port starts it, and only such pictures follow the text
+// and region handles their records name.
 #pragma once
 
 #include <vector>
@@ -27,5 +30,13 @@ struct PictOwnedItem {
 int32 PictOwnedCount(const ImageEntry *picture);
 // The items, in the order they were added.
 std::vector<PictOwnedItem> PictOwnedItems(const ImageEntry *picture);
-// Keeps the first count items (0: the picture owns nothing).
+// Keeps the first count items (0: the picture owns nothing; a list that
+// is present stays present).
 void PictOwnedTrim(const ImageEntry *picture, int32 count);
+// Starts an empty list, marking the picture as recorded by the engine:
+// false without memory (the picture is then taken as one from outside).
+[[nodiscard]] bool PictOwnedStart(const ImageEntry *picture);
+// Whether the engine recorded the picture (its list is present).
+bool PictRecordedHere(const ImageEntry *picture);
+// Whether the picture's list holds the item.
+bool PictOwns(const ImageEntry *picture, int32 kind, uInt32 value);

@@ -3,3 +3,5 @@
 #pragma once
 
 double IPictureHScale(void);
+// Set by the player before each record and back to 1.0 when it ends.
+void IPictureSetHScale(double scale);

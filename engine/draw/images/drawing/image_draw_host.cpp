@@ -5,7 +5,9 @@
 #include "draw/draw_services.h"
 #include "draw/images/image_draw_internal.h"
 #include "draw/images/image_drawing.h"
+#include "draw/pictures/picture_player.h"
 #include "zr/draw_port.h"
+#include "zr/window_port.h"
 
 namespace {
 // Whether a procedural picture has a recording take the primitives it
@@ -98,9 +100,15 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
     }
     case kWindowImage: (void)ICopyWindowImage(image, &from, &to); return kErrNone;
     case kEMFImage: IDrawMetafile(image, source, &to, drawFore, drawBack, foreBW, backBW); return kErrNone;
-    // Recorded pictures and MNG images are drawn by the picture player and
-    // the MNG image object, which this engine does not have yet: they draw
-    // nothing, as every other kind does.
+    case kPictureImage: {
+      WClipState saved{};
+      WLimitClip(&to, &saved);
+      IDrawPicture(image, source, &to);
+      WRestoreClip(&saved);
+      return kErrNone;
+    }
+    // MNG images are drawn by the MNG image object, which this engine does
+    // not have yet: they draw nothing, as every other kind does.
     default: return kErrNone;
   }
 }
