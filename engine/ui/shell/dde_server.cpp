@@ -14,11 +14,13 @@
 #include <new>
 #include <string>
 
+#include "platform/dde.h"
 #include "platform/net/socket.h"
 #include "platform/process/instance_channel.h"
 #include "platform/threads/message_sources.h"
 #include "zr/app.h"
 #include "zr/debug.h"
+#include "zr/diagram_dde.h"
 #include "zr/events.h"
 #include "zr/files.h"
 #include "zr/main_event_services.h"
@@ -37,9 +39,9 @@ struct Conversation {
 platform::InstanceListener *gListener;
 Conversation *gConversations[kMaxConnections];
 
-const char *TransactionName(platform::InstanceRequest kind) {
-  return kind == platform::InstanceRequest::kConnect ? "XTYP_CONNECT" : "XTYP_EXECUTE";
-}
+// Connect requests are connect transactions, the others executes of text.
+constexpr long kTextFormat = 1;
+bool IsConnect(platform::InstanceRequest kind) { return kind == platform::InstanceRequest::kConnect; }
 
 // The service and topic of a connect request: two texts split by a NUL.
 bool AcceptsConnection(const char *text, uint32_t length) {
@@ -82,10 +84,12 @@ platform::InstanceReply DDECallBack(platform::InstanceRequest kind, const char *
                                     platform::InstancePhase phase) {
   auto *conversation = static_cast<Conversation *>(context);
   if (phase == platform::InstancePhase::kAnswer)
-    DPrintf("DDECallBack: %s (%ld), fmt=%ld, 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx", TransactionName(kind),
-            long(kind), 0L, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(conversation)), 0UL, 0UL,
+    DPrintf("DDECallBack: %s (%ld), fmt=%ld, 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx, 0x%lx",
+            IsConnect(kind) ? "XTYP_CONNECT" : "XTYP_EXECUTE",
+            long(IsConnect(kind) ? platform::XTYP_CONNECT : platform::XTYP_EXECUTE), IsConnect(kind) ? 0L : kTextFormat,
+            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(conversation)), 0UL, 0UL,
             static_cast<unsigned long>(length), 0UL, 0UL);
-  if (kind == platform::InstanceRequest::kConnect) {
+  if (IsConnect(kind)) {
     if (phase == platform::InstancePhase::kDo) return platform::InstanceReply::kAcknowledged;
     conversation->connected = AcceptsConnection(text, length);
     DPrintf(conversation->connected ? "accepted connection" : "connection refused!!!");
@@ -153,6 +157,7 @@ MgErr DDEServerInit(const char *instanceKey) {
 }
 
 void DDEServerTerm(void) {
+  DiagramDdeStop();
   for (auto *conversation : gConversations)
     if (conversation) DropConversation(conversation);
   if (!gListener) return;

@@ -109,7 +109,7 @@ TEST_F(DdeServerTest, OnlyTheApplicationsServiceWithTheSystemTopicIsServed) {
     const std::string log = CaptureDebugOutput(
         [&] { Serve([&] { connected = platform::InstanceClient().Connect(kKey, row.service, row.topic, 5000); }); });
     EXPECT_EQ(connected, row.accepted);
-    EXPECT_NE(log.find("DDECallBack: XTYP_CONNECT (4)"), std::string::npos) << log;
+    EXPECT_NE(log.find("DDECallBack: XTYP_CONNECT (4194), fmt=0, "), std::string::npos) << log;
     EXPECT_NE(log.find(row.accepted ? "accepted connection" : "connection refused!!!"), std::string::npos) << log;
   }
 }
@@ -163,7 +163,7 @@ TEST_F(DdeServerTest, RequestsPostTheirDocumentsAndAnswerAsTheyShould) {
        InstanceReply::kNotProcessed,
        {},
        "unexpected DDE exec[/docs/a]"},
-      {"activate", InstanceRequest::kActivate, "", InstanceReply::kNotProcessed, {}, "XTYP_EXECUTE (3)"},
+      {"activate", InstanceRequest::kActivate, "", InstanceReply::kNotProcessed, {}, "DDECallBack: XTYP_EXECUTE"},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -179,8 +179,7 @@ TEST_F(DdeServerTest, RequestsPostTheirDocumentsAndAnswerAsTheyShould) {
     EXPECT_EQ(reply, row.reply);
     EXPECT_EQ(gPosted, row.posted);
     EXPECT_NE(log.find(row.logged), std::string::npos) << log;
-    EXPECT_NE(log.find("DDECallBack: XTYP_EXECUTE (" + std::to_string(int(row.kind)) + "), fmt=0"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("DDECallBack: XTYP_EXECUTE (16464), fmt=1, "), std::string::npos) << log;
   }
 }
 
