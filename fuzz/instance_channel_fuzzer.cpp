@@ -80,7 +80,7 @@ void ExpectedFrames(const uint8_t *bytes, size_t size, std::vector<Request> *req
     }
     if (size - at - platform::kInstanceHeaderSize < length) return;
     const std::string text(reinterpret_cast<const char *>(bytes + at + platform::kInstanceHeaderSize), length);
-    if (kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kActivate)) {
+    if (kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kConnect)) {
       requests->push_back({kind, text});
       replies->push_back(uint32_t(ReplyFor(kind)));
     } else {

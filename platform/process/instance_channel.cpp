@@ -252,7 +252,7 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
     // document itself, and running it here too would run it twice. Nor is
     // one whose answer does not reach the client.
     if (ClientClosed(fd_)) return false;
-    const bool known = kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kActivate);
+    const bool known = kind >= uint8_t(InstanceRequest::kOpen) && kind <= uint8_t(InstanceRequest::kConnect);
     if (known) reply = handler(InstanceRequest(kind), text_, textLength_, context, InstancePhase::kAnswer);
     const bool delivered = Reply(reply);
     if (delivered && reply == InstanceReply::kAcknowledged)
@@ -265,7 +265,8 @@ bool InstanceConnection::Serve(InstanceRequestHandler handler, void *context) {
   }
 }
 
-bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
+bool InstanceClient::Connect(const std::string &key, const std::string &service, const std::string &topic,
+                             int timeoutMs) {
   Close();
   std::string path;
   sockaddr_un address;
@@ -288,7 +289,9 @@ bool InstanceClient::Connect(const std::string &key, int timeoutMs) {
     return false;
   }
   fd_ = fd;
-  return true;
+  if (Send(InstanceRequest::kConnect, service + '\0' + topic, LeftMs(deadline))) return true;
+  Close();
+  return false;
 }
 
 bool InstanceClient::Send(InstanceRequest kind, const std::string &text, int timeoutMs, InstanceReply *reply) {

@@ -10,13 +10,17 @@
 // kind, then the text bytes, which are taken as they stand (no quoting,
 // nothing is parsed as a command). A frame is at most 64 KiB. Every
 // request is answered with a u32 reply word (big-endian).
+//
+// A client's first frame is a connect request whose text is the service
+// (the application's short name), a NUL and the topic; the server answers
+// it kAcknowledged when it serves both.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace platform {
-enum class InstanceRequest : uint8_t { kOpen = 1, kNew = 2, kActivate = 3 };
+enum class InstanceRequest : uint8_t { kOpen = 1, kNew = 2, kActivate = 3, kConnect = 4 };
 enum class InstanceReply : uint32_t { kNotProcessed = 0, kAcknowledged = 1, kRefused = 2 };
 
 constexpr uint32_t kInstanceHeaderSize = 5;
@@ -61,8 +65,8 @@ class InstanceListener {
 // used). A client that gave up before the answer reached it does the work
 // itself, so the request must then not be done here as well.
 enum class InstancePhase : uint8_t { kAnswer, kDo };
-using InstanceRequestHandler = InstanceReply (*)(InstanceRequest kind, const char *text, uint32_t length,
-                                                 void *context, InstancePhase phase);
+using InstanceRequestHandler = InstanceReply (*)(InstanceRequest kind, const char *text, uint32_t length, void *context,
+                                                 InstancePhase phase);
 
 // The server's side of one accepted connection. Requests may arrive in
 // pieces; Serve reads what is there without waiting.
@@ -102,9 +106,11 @@ class InstanceClient {
   InstanceClient(const InstanceClient &) = delete;
   InstanceClient &operator=(const InstanceClient &) = delete;
 
-  // Connects to the instance listening for the key. False when none
-  // answers within the time, or it runs as another user.
-  [[nodiscard]] bool Connect(const std::string &key, int timeoutMs = kInstanceTimeoutMs);
+  // Connects to the instance listening for the key and asks it for the
+  // service and topic. False when none answers within the time, it runs as
+  // another user, or it does not acknowledge the service and topic.
+  [[nodiscard]] bool Connect(const std::string &key, const std::string &service, const std::string &topic,
+                             int timeoutMs = kInstanceTimeoutMs);
   // Sends one request and waits for its reply. True only when the server
   // acknowledged it; the reply word, when one came, is stored in *reply.
   // A text over the limit is refused here without sending. A time-out or

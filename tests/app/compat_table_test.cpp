@@ -206,7 +206,7 @@ TEST_F(CompatTableTest, StandInsLeft) {
       "454 DevCancelRequest, 945 GetManagerLong, "
       "1025 UpdateSBar, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
-      "1097 ZRSetDefaultPrinter, 1473 LinkDdeCallback, 1499 GPIBCloseDevOrUnit, "
+      "1097 ZRSetDefaultPrinter, 1499 GPIBCloseDevOrUnit, "
       "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie";
   std::string listed;
   for (int32 i = 0; i < CompatStandInCount(); ++i) {

@@ -107,7 +107,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TXInitFonts",
                "ThemeLoad", "visual styles", "InitAppColors", "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
-               "VI server reference objects", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
+               "VI server reference objects", "ApplyFileTypePolicy", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
   ASSERT_GE(gSteps.size(), 3u);
   EXPECT_EQ(gSteps[gSteps.size() - 3], "error-text mutex") << "made last, before the load trace starts";
   EXPECT_EQ(gSteps.back(), "AutoLaunchVIs") << "the start-up VIs open once everything else is up";

@@ -24,6 +24,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/scratch_home.h"
+#include "zr/app.h"
 #include "zr/events.h"
 #include "zr/path.h"
 #include "zr/thread.h"
@@ -63,6 +64,10 @@ class HandOverTest : public testing::Test {
     WriteFile(handOverPrefs_, "[BrakonRT]\nallowMultipleInstances=False\n");
 
     EnsureManagerCore();
+    // The server serves the short name the later start asks for: that of
+    // an engine that is no built application.
+    memcpy(savedShortName_, TheAppGlobals()->shortName, sizeof savedShortName_);
+    strcpy(TheAppGlobals()->shortName, "BrakonRT");
     ASSERT_EQ(WEventQueueInit(1), kErrNone);
     ASSERT_EQ(WInitWindowSystem(), kErrNone);
     WSetEventProc(kRootWindow, RecordRequests);
@@ -71,6 +76,7 @@ class HandOverTest : public testing::Test {
 
   void TearDown() override {
     DDEServerTerm();
+    memcpy(TheAppGlobals()->shortName, savedShortName_, sizeof savedShortName_);
     record_.Close();
     WTermWindowSystem();
     EXPECT_EQ(WEventQueueInit(0), kErrNone);
@@ -100,6 +106,7 @@ class HandOverTest : public testing::Test {
   std::string handOverPrefs_;  // a configuration that asks for the hand-over
   platform::InstanceRecord record_;
   std::optional<ScratchHome> home_;
+  char savedShortName_[sizeof TheAppGlobals()->shortName];
 };
 
 TEST_F(HandOverTest, ASecondStartForwardsItsDocumentsAndExits) {

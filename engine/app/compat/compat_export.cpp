@@ -17,6 +17,7 @@
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/devices.h"
+#include "zr/diagram_dde.h"
 #include "zr/draw.h"
 #include "zr/editor.h"
 #include "zr/events.h"
@@ -220,7 +221,7 @@ const CompatRoutine gCompatTable[] = {
     /* 1098-1466 */ STUBS256 STUBS64 STUBS32 STUBS16 STUBS1
     /* 1467-1468 */ R(LStrPrintf), R(FExists),
     /* 1469-1472 */ STUBS4
-    /* 1473 */ STANDIN(1473),
+    /* 1473 */ R(LinkDdeCallback),
     /* 1474-1498 */ STUBS16 STUBS8 STUBS1
     /* 1499 */ STANDIN(1499),
     /* 1500-1549 */ STUBS32 STUBS16 STUBS2
@@ -280,7 +281,6 @@ const CompatStandIn kStandIns[] = {
     {1063, "FPathToArr"},
     {1074, "SetKeyboardHandlerProc"},
     {1097, "ZRSetDefaultPrinter"},
-    {1473, "LinkDdeCallback"},
     {1499, "GPIBCloseDevOrUnit"},
     {1568, "InstallBVTagList"},
     {1588, "VGetAllOpenSessions"},

@@ -17,6 +17,7 @@
 #include "zr/events.h"
 #include "zr/exec.h"
 #include "zr/file_refnums.h"
+#include "zr/file_types.h"
 #include "zr/files.h"
 #include "zr/fonts.h"
 #include "zr/find_vi_file.h"
@@ -172,6 +173,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"VI server reference objects", InitVIRefs, true},
     {"VI server nodes", VIServerNodes, false},
     {"trace tool", TraceToolInit, true},
+    {"ApplyFileTypePolicy", ApplyFileTypePolicy, false},
     {"asynchronous socket jar", InitZRSocketJar, true},
     {"queue and notifier factories", InitMechFactories, true},
     {"missing VI names", MissingVINames, false},

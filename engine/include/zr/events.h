@@ -224,6 +224,8 @@ void WAlert(ConstPStr text);
 
 // The hand-over server: documents sent by a later start of the same
 // application (identified by the instance key) arrive as open-document
-// events for the root window.
+// events for the root window. It serves the application's short name as
+// its service, with the topic below.
+constexpr char kHandOverTopic[] = "System";
 [[nodiscard]] MgErr DDEServerInit(const char *instanceKey);
 void DDEServerTerm(void);

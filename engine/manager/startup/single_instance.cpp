@@ -108,7 +108,7 @@ MgErr MgSingleInstance(int32 *argc, char **argv) {
 
 int32 MgForwardToInstance(int32 *argc, char **argv) {
   platform::InstanceClient client;
-  if (!client.Connect(MgInstanceKey())) return -1;
+  if (!client.Connect(MgInstanceKey(), TheAppGlobals()->shortName, kHandOverTopic)) return -1;
   return MgForwardDocuments(&client, argc, argv);
 }
 

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/registry/registry.h"
+#include "ui/shell/key_defaults.h"
 #include "zr/file_types.h"
+#include "zr/ui_services.h"
 
 namespace {
 constexpr char kLibraryExtension[] = ".QRB";
@@ -39,12 +41,7 @@ void SetLibraryExtensionHandler(Bool32 useShellExtension, const FileTypeEntry *t
 }
 
 Bool32 IsLibraryExtensionOnShellHandler(void) {
-  platform::RegKey key = 0;
-  if (platform::RegOpenKey(platform::kRegClassesRoot, kLibraryExtension, platform::kKeyRead, &key) != platform::kRegOk)
-    return 0;
-  char value[256] = {};
-  uint32_t size = sizeof value - 1;  // a longer value is no handler of ours
-  const int32_t err = platform::RegQueryValue(key, "", nullptr, value, &size);
-  platform::RegCloseKey(key);
-  return err == platform::kRegOk && ShellExtensionHandler(LibraryShellExtClsid) == value;
+  return KeyDefaultValue(platform::kRegClassesRoot, kLibraryExtension) == ShellExtensionHandler(LibraryShellExtClsid);
 }
+
+bool IsDocClassRegistered(void) { return IsLibraryExtensionOnShellHandler() != 0; }
