@@ -118,5 +118,5 @@ Bool32 IsPanelControl(ObjHeap heap, int32 object) {
   if (!HoldsRecord(heap, object, sizeof(PanelPart)) || !IsControlFamily(heap, object)) return false;
   const int32 classId = PanelObjClass(heap, object);
   if (classId == kClassScale || classId == kClassGrouperObject) return false;
-  return IsDataController(heap, PanelOwner(heap, object));
+  return IsDataController(heap, OwnerHolding(heap, object, sizeof(PanelDataController)));
 }

@@ -99,7 +99,7 @@ int32 AdoptGrouperPart(ObjHeap heap, int32 panel, int32 grouper, int32 part, int
   }
   if (IsPlainGrouper(heap, part) && HoldsRecord(heap, part, sizeof(PanelGrouper))) {
     if (AdoptIsAdopting(adopting, part)) {
-      DWarn("AdoptGrouperToSupC: grouper 0x%lx holds itself", long(part));
+      DWarn("AdoptGrouperToSupC: grouper 0x%lx contains itself", long(part));
       return kAdoptDone;
     }
     const int32 result = AdoptGrouperWithin(heap, panel, part, position, adopting);
@@ -140,8 +140,8 @@ int32 AdoptGrouperPart(ObjHeap heap, int32 panel, int32 grouper, int32 part, int
 
 int32 AdoptDDOToSupC(ObjHeap heap, int32 panel, int32 control, int32 position, int32 *dataController, int32 mask) {
   if (dataController) *dataController = 0;
-  int32 dco = PanelOwner(heap, control);
-  if (dco != 0 && IsDataController(heap, dco) && HoldsRecord(heap, dco, sizeof(PanelDataController))) {
+  int32 dco = OwnerHolding(heap, control, sizeof(PanelDataController));
+  if (dco != 0 && IsDataController(heap, dco)) {
     if (mask & kAdoptInsert) {
       if (oMsg3(heap, dco, 0, 0) == kAdoptNoMemory) return kAdoptNoMemory;
       AdoptSetOwner(heap, dco, panel);
@@ -196,7 +196,7 @@ int32 SupCAdopt(ObjHeap heap, int32 panel, int32 object, int32 position, int32 m
       return kAdoptUnknown;
     }
   } else {
-    const int32 owner = PanelOwner(heap, object);
+    const int32 owner = OwnerHolding(heap, object, sizeof(PanelDataController));
     if (owner != 0 && IsDataController(heap, owner)) member = owner;
   }
   if (mask & kAdoptInsert) {

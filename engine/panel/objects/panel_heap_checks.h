@@ -19,6 +19,10 @@ constexpr int32 kOwnedRecord = 8;
 // long.
 bool HoldsRecord(ObjHeap heap, int32 object, int32 length);
 
+// The object's owner when object and owner are objects of the heap and the
+// owner is at least length bytes long; 0 otherwise.
+int32 OwnerHolding(ObjHeap heap, int32 object, int32 length);
+
 // The number of entries of a sound object list of the heap (its count
 // within its length); -1 for an offset that names no such list.
 int32 ListCount(ObjHeap heap, int32 list);

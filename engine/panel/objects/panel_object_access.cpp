@@ -29,6 +29,12 @@ int32 ListCount(ObjHeap heap, int32 list) {
   return count >= 0 && count <= (GetObjSize(heap, list) - 4) / 4 ? count : -1;
 }
 
+int32 OwnerHolding(ObjHeap heap, int32 object, int32 length) {
+  if (!HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  const int32 owner = PanelPartOf(heap, object)->owner;
+  return HoldsRecord(heap, owner, length) ? owner : 0;
+}
+
 int32 ChainBound(ObjHeap heap) { return heap ? (*heap)->last / 12 : 0; }
 
 void ReportBadOwner(const char *walk, int32 object, int32 owner) {
@@ -57,9 +63,8 @@ int32 FindPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex) {
 }
 
 int32 PanelOwner(ObjHeap heap, int32 object) {
-  if (!HoldsRecord(heap, object, kOwnedRecord)) return 0;
-  const int32 owner = PanelPartOf(heap, object)->owner;
-  return HoldsRecord(heap, owner, kOwnedRecord) ? owner : 0;
+  if (!HoldsRecord(heap, object, sizeof(PanelPart))) return 0;
+  return OwnerHolding(heap, object, sizeof(PanelPart));
 }
 
 int32 PanelOwnerOfKind(ObjHeap heap, int32 object, int32 classId) {
