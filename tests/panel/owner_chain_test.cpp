@@ -77,18 +77,18 @@ class OwnerChainTest : public PanelHeapTest {
       scale;
 };
 
-struct ObjectCase {
+struct ChainCase {
   int32 object, expected;
 };
 
 TEST_F(OwnerChainTest, OwningControllerArrayAndRefNum) {
-  const ObjectCase fpdco[] = {{lab, d1}, {num, d1}, {arr, d1}, {d1, 0}, {panel, 0}, {onPage, d6}, {0, 0}};
-  for (const ObjectCase &c : fpdco) EXPECT_EQ(GetOwningFPDCO(heap_, c.object), c.expected) << c.object;
+  const ChainCase fpdco[] = {{lab, d1}, {num, d1}, {arr, d1}, {d1, 0}, {panel, 0}, {onPage, d6}, {0, 0}};
+  for (const ChainCase &c : fpdco) EXPECT_EQ(GetOwningFPDCO(heap_, c.object), c.expected) << c.object;
   // The array owns through its element only: its own label is not inside it.
-  const ObjectCase array[] = {{num, arr}, {lab, arr}, {clu, arr}, {arrLabel, 0}, {arr, 0}, {refEl, 0}};
-  for (const ObjectCase &c : array) EXPECT_EQ(GetOwningArray(heap_, c.object), c.expected) << c.object;
-  const ObjectCase refnum[] = {{refEl, ref}, {ref, 0}, {lab, 0}};
-  for (const ObjectCase &c : refnum) EXPECT_EQ(GetOwningRefNum(heap_, c.object), c.expected) << c.object;
+  const ChainCase array[] = {{num, arr}, {lab, arr}, {clu, arr}, {arrLabel, 0}, {arr, 0}, {refEl, 0}};
+  for (const ChainCase &c : array) EXPECT_EQ(GetOwningArray(heap_, c.object), c.expected) << c.object;
+  const ChainCase refnum[] = {{refEl, ref}, {ref, 0}, {lab, 0}};
+  for (const ChainCase &c : refnum) EXPECT_EQ(GetOwningRefNum(heap_, c.object), c.expected) << c.object;
 }
 
 TEST_F(OwnerChainTest, IsOwnedByCountsOnlyOwnersAbove) {
@@ -117,19 +117,19 @@ TEST_F(OwnerChainTest, TypeDefinitionWalks) {
     EXPECT_EQ(bool(IsInTypeDef(heap_, c.object)), c.inTypeDef) << c.object;
   }
   // Content: only a plain type definition without the class flag counts.
-  const ObjectCase content[] = {{plainIn, 1}, {n2, 1}, {flagIn, 0}, {tdIn, 0}, {num, 0}, {onPage, 0}};
-  for (const ObjectCase &c : content) EXPECT_EQ(IsInTypeDefContent(heap_, c.object), c.expected) << c.object;
+  const ChainCase content[] = {{plainIn, 1}, {n2, 1}, {flagIn, 0}, {tdIn, 0}, {num, 0}, {onPage, 0}};
+  for (const ChainCase &c : content) EXPECT_EQ(IsInTypeDefContent(heap_, c.object), c.expected) << c.object;
 }
 
 TEST_F(OwnerChainTest, DefinedContentAndMainControl) {
   const int32 partIds[][2] = {{8010, 1}, {8006, 1}, {0, 0}, {16, 0}, {8001, 0}, {8017, 0}};
   for (const auto &p : partIds) EXPECT_EQ(IsTypeDefPartID(p[0]), p[1]) << p[0];
 
-  const ObjectCase content[] = {{td, tdIn}, {tdPlain, plainIn}, {meas, measIn}, {num, 0}, {tdA, tdB}};
-  for (const ObjectCase &c : content) EXPECT_EQ(GetTypeDefContent(heap_, c.object), c.expected) << c.object;
+  const ChainCase content[] = {{td, tdIn}, {tdPlain, plainIn}, {meas, measIn}, {num, 0}, {tdA, tdB}};
+  for (const ChainCase &c : content) EXPECT_EQ(GetTypeDefContent(heap_, c.object), c.expected) << c.object;
 
-  const ObjectCase main[] = {{tdIn, td}, {measIn, meas}, {tdBIn, tdA}, {tdB, tdA}, {lab, lab}, {num, num}};
-  for (const ObjectCase &c : main) EXPECT_EQ(GetMainDDO(heap_, c.object), c.expected) << c.object;
+  const ChainCase main[] = {{tdIn, td}, {measIn, meas}, {tdBIn, tdA}, {tdB, tdA}, {lab, lab}, {num, num}};
+  for (const ChainCase &c : main) EXPECT_EQ(GetMainDDO(heap_, c.object), c.expected) << c.object;
   for (int32 part : {wrong8010, wrong8006}) {
     int32 found = -1;
     const std::string out = CaptureDebugOutput([&] { found = GetMainDDO(heap_, part); });
@@ -139,9 +139,9 @@ TEST_F(OwnerChainTest, DefinedContentAndMainControl) {
 }
 
 TEST_F(OwnerChainTest, PanelControlsAreControlsUnderDataControllers) {
-  const ObjectCase cases[] = {{arr, 1}, {ref, 1},     {td, 1},    {num, 0}, {lab, 0},
-                              {d1, 0},  {grouper, 0}, {scale, 0}, {0, 0}};
-  for (const ObjectCase &c : cases) EXPECT_EQ(IsPanelControl(heap_, c.object), c.expected) << c.object;
+  const ChainCase cases[] = {{arr, 1}, {ref, 1},     {td, 1},    {num, 0}, {lab, 0},
+                             {d1, 0},  {grouper, 0}, {scale, 0}, {0, 0}};
+  for (const ChainCase &c : cases) EXPECT_EQ(IsPanelControl(heap_, c.object), c.expected) << c.object;
 }
 
 // Each walk over a damaged chain answers "not found" and reports once.

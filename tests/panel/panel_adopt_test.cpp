@@ -14,8 +14,8 @@
 namespace {
 using namespace paneltest;
 
-int32 gObjectCount = 0;
-int32 CountObject(ObjHeap, int32) { return ++gObjectCount; }
+int32 gAdoptObjectCount = 0;
+int32 CountAdoptObject(ObjHeap, int32) { return ++gAdoptObjectCount; }
 
 class PanelAdoptTest : public PanelHeapTest {
  protected:
@@ -42,9 +42,9 @@ class PanelAdoptTest : public PanelHeapTest {
   std::vector<int32> Elements() const { return List(PanelRecord<PanelCluster>(heap_, panel_)->elements); }
   std::vector<int32> Parts(int32 grouper) const { return List(PanelRecord<PanelGrouper>(heap_, grouper)->parts); }
   int32 ObjectCount() const {
-    gObjectCount = 0;
-    EXPECT_EQ(ObjHeapForEach(heap_, &CountObject), kErrNone);
-    return gObjectCount;
+    gAdoptObjectCount = 0;
+    EXPECT_EQ(ObjHeapForEach(heap_, &CountAdoptObject), kErrNone);
+    return gAdoptObjectCount;
   }
   int32 Owner(int32 object) const { return PanelPartOf(heap_, object)->owner; }
   uInt32 Flags(int32 object) const { return PanelPartOf(heap_, object)->flags; }
@@ -61,12 +61,12 @@ class PanelAdoptTest : public PanelHeapTest {
   int32 panel_ = 0, old_ = 0;
 };
 
-enum Subject { kDecoration, kNewControl, kLinkedControl, kPage };
+enum AdoptSubject { kSubjectDecoration, kSubjectNewControl, kSubjectLinkedControl, kSubjectPage };
 
 TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
   struct Case {
     const char *name;
-    Subject subject;
+    AdoptSubject subject;
     uInt32 flags;
     int16 viKind;
     int32 position, mask;
@@ -76,27 +76,27 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
     bool adopted;  // flag 0x100, the hidden bit (outside kind 0) and the part fields cleared
     bool newLink;
   };
-  const uInt32 hidden = kPartHidden, handed = kPartAdoptPending;
+  const uInt32 hidden = kPartHidden, handed = kPartGrabBit;
   const Case cases[] = {
-      {"new decoration, in front", kDecoration, hidden, 2, 5, 3, 1, "SO", 0, true, false},
-      {"new control gets a controller", kNewControl, hidden, 2, 5, 3, 1, "SO", 1, true, true},
-      {"linked control keeps its controller", kLinkedControl, 0, 2, 5, 3, 1, "SO", 1, true, false},
-      {"not new: inserted at the position", kLinkedControl, 0, 2, 1, 1, 1, "OS", 1, true, false},
-      {"no mask: only the fields", kDecoration, hidden, 2, 0, 0, 1, "O", 0, true, false},
-      {"a page is no panel object", kPage, 0, 2, 0, 3, 0, "O", 0, false, false},
-      {"handed over outside the clipboard", kDecoration, handed, 2, 0, 3, 3, "O", 0, false, false},
-      {"handed over, new control", kNewControl, handed, 2, 0, 3, 3, "O", 0, false, false},
-      {"handed over to the clipboard", kDecoration, handed | hidden, 3, 0, 3, 1, "SO", 0, true, false},
-      {"panel-only VI keeps hidden", kDecoration, hidden, 0, 0, 3, 1, "SO", 0, true, false},
+      {"new decoration, in front", kSubjectDecoration, hidden, 2, 5, 3, 1, "SO", 0, true, false},
+      {"new control gets a controller", kSubjectNewControl, hidden, 2, 5, 3, 1, "SO", 1, true, true},
+      {"linked control keeps its controller", kSubjectLinkedControl, 0, 2, 5, 3, 1, "SO", 1, true, false},
+      {"not new: inserted at the position", kSubjectLinkedControl, 0, 2, 1, 1, 1, "OS", 1, true, false},
+      {"no mask: only the fields", kSubjectDecoration, hidden, 2, 0, 0, 1, "O", 0, true, false},
+      {"a page is no panel object", kSubjectPage, 0, 2, 0, 3, 0, "O", 0, false, false},
+      {"handed over outside the clipboard", kSubjectDecoration, handed, 2, 0, 3, 3, "O", 0, false, false},
+      {"handed over, new control", kSubjectNewControl, handed, 2, 0, 3, 3, "O", 0, false, false},
+      {"handed over to the clipboard", kSubjectDecoration, handed | hidden, 3, 0, 3, 1, "SO", 0, true, false},
+      {"panel-only VI keeps hidden", kSubjectDecoration, hidden, 0, 0, 3, 1, "SO", 0, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     MakeHeap(c.viKind);
     int32 object = 0, member = 0;
     switch (c.subject) {
-      case kDecoration: object = member = Place(heap_, kClassLabel, sizeof(PanelLabel), 0, kPartLabel, 2); break;
-      case kNewControl: object = Place(heap_, kClassNumeric, sizeof(PanelNumeric), 0, kPartLabel, 2); break;
-      case kLinkedControl:
+      case kSubjectDecoration: object = member = Place(heap_, kClassLabel, sizeof(PanelLabel), 0, kPartLabel, 2); break;
+      case kSubjectNewControl: object = Place(heap_, kClassNumeric, sizeof(PanelNumeric), 0, kPartLabel, 2); break;
+      case kSubjectLinkedControl:
         object = LinkedControl(0);
         member = Owner(object);
         PanelPartOf(heap_, object)->partId = kPartLabel;
@@ -107,7 +107,7 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
           PanelRecord<PanelCluster>(heap_, panel_)->elements = elements;
         }
         break;
-      case kPage: object = member = Place(heap_, kClassPage, sizeof(PanelPage), 0); break;
+      case kSubjectPage: object = member = Place(heap_, kClassPage, sizeof(PanelPage), 0); break;
     }
     PanelPartOf(heap_, object)->flags = c.flags;
     PanelPartOf(heap_, object)->delegatePartId = 21;
@@ -116,14 +116,14 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
 
     EXPECT_EQ(oAdopt(heap_, panel_, object, c.position, c.mask), c.result);
 
-    if (c.subject == kNewControl && c.result == 1) member = Owner(object);
+    if (c.subject == kSubjectNewControl && c.result == 1) member = Owner(object);
     std::vector<int32> members;
     for (const char *m = c.members; *m; ++m) members.push_back(*m == 'S' ? member : old_);
     EXPECT_EQ(Members(), members);
     const std::vector<int32> elements = Elements();
     ASSERT_EQ(int32(elements.size()), c.elements);
     if (c.elements == 1) EXPECT_EQ(elements[0], member);
-    if (c.subject == kNewControl || c.subject == kLinkedControl) {
+    if (c.subject == kSubjectNewControl || c.subject == kSubjectLinkedControl) {
       if (c.result == 1) {
         EXPECT_EQ(PanelObjClass(heap_, member), kClassFrontPanelDataController);
         EXPECT_EQ(PanelRecord<PanelFPDCO>(heap_, member)->display, object);
@@ -136,8 +136,8 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
     const PanelPart *p = PanelPartOf(heap_, object);
     const bool keepsHidden = !c.adopted || c.viKind == kVIKindPanelOnly;
     EXPECT_EQ(p->flags & kPartHidden, keepsHidden ? (c.flags & kPartHidden) : 0u);
-    EXPECT_EQ(p->flags & kPartAdoptPending, c.adopted ? 0u : (c.flags & kPartAdoptPending));
-    if (c.subject != kPage) {
+    EXPECT_EQ(p->flags & kPartGrabBit, c.adopted ? 0u : (c.flags & kPartGrabBit));
+    if (c.subject != kSubjectPage) {
       EXPECT_EQ(p->partId, c.adopted ? 0 : kPartLabel);
       EXPECT_EQ(p->partIndex, c.adopted ? 0 : 2);
       EXPECT_EQ(p->delegatePartId, c.adopted ? 0 : 21);

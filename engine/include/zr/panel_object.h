@@ -604,9 +604,7 @@ enum : int32 {
   kAdoptInsert = 0x1,  // insert into the panel's member list at the position
   kAdoptNew = 0x2,     // the object is new on the panel: make its data controllers
 };
-// Flag bits of adoption: an object handed over (refused outside the
-// clipboard VI), and a data controller made or moved (a new link).
-constexpr uInt32 kPartAdoptPending = kPartGrabBit;
+// Flag of a data controller made or moved by adoption (a new link).
 constexpr uInt32 kDCONewLink = 0x8000;
 // Flag 0x80000 of a GrouperObject: its parts are not adopted with it.
 constexpr uInt32 kGrouperKeepParts = 0x80000;

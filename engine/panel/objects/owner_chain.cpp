@@ -9,10 +9,10 @@ using namespace panelobj;
 
 namespace {
 
-bool OwnerIsPage(ObjHeap heap, int32 object) { return ObjIsKindOf(heap, object, kClassPage) != 0; }
+bool ChainIsPage(ObjHeap heap, int32 object) { return ObjIsKindOf(heap, object, kClassPage) != 0; }
 
 // The definition word of a Type Definition long enough to hold it.
-VI *TypeDefDefinition(ObjHeap heap, int32 typeDef) {
+VI *ChainTypeDefDefinition(ObjHeap heap, int32 typeDef) {
   if (!HoldsRecord(heap, typeDef, sizeof(PanelTypeDefinition))) return nullptr;
   return PanelRecord<PanelTypeDefinition>(heap, typeDef)->definition;
 }
@@ -20,17 +20,17 @@ VI *TypeDefDefinition(ObjHeap heap, int32 typeDef) {
 // Whether an owner below the nearest Page is a Type Definition that
 // matches.
 template <typename Matches>
-bool TypeDefBelowPage(ObjHeap heap, int32 object, const char *walk, Matches matches) {
+bool ChainTypeDefBelowPage(ObjHeap heap, int32 object, const char *walk, Matches matches) {
   bool found = false;
   WalkOwners(heap, object, walk, [&](int32 owner, int32) {
-    if (OwnerIsPage(heap, owner)) return true;
+    if (ChainIsPage(heap, owner)) return true;
     found = ObjIsKindOf(heap, owner, kClassTypeDefinition) && matches(owner);
     return found;
   });
   return found;
 }
 
-int16 PartIdOf(ObjHeap heap, int32 object) { return PanelPartOf(heap, object)->partId; }
+int16 ChainPartId(ObjHeap heap, int32 object) { return PanelPartOf(heap, object)->partId; }
 
 }  // namespace
 
@@ -59,12 +59,12 @@ Bool32 IsOwnedBy(ObjHeap heap, int32 ancestor, int32 object) {
 }
 
 Bool32 IsInTypeDefInstance(ObjHeap heap, int32 object) {
-  return TypeDefBelowPage(heap, object, "IsInTypeDefInstance",
-                          [&](int32 typeDef) { return TypeDefDefinition(heap, typeDef) != nullptr; });
+  return ChainTypeDefBelowPage(heap, object, "IsInTypeDefInstance",
+                               [&](int32 typeDef) { return ChainTypeDefDefinition(heap, typeDef) != nullptr; });
 }
 
 Bool32 IsInTypeDef(ObjHeap heap, int32 object) {
-  return TypeDefBelowPage(heap, object, "IsInTypeDef", [](int32) { return true; });
+  return ChainTypeDefBelowPage(heap, object, "IsInTypeDef", [](int32) { return true; });
 }
 
 Bool32 IsInTypeDefContent(ObjHeap heap, int32 object) {
@@ -72,10 +72,10 @@ Bool32 IsInTypeDefContent(ObjHeap heap, int32 object) {
   if (!HoldsRecord(heap, object, sizeof(PanelPart)) || !shown(object)) return false;
   bool found = false;
   WalkOwners(heap, object, "IsInTypeDefContent", [&](int32 owner, int32 below) {
-    const int16 partId = PartIdOf(heap, below);
+    const int16 partId = ChainPartId(heap, below);
     if (partId != kPartTopLevel && partId != kPartTypeDefControl) return true;
-    if (OwnerIsPage(heap, owner) || !shown(owner) || !HoldsRecord(heap, owner, sizeof(PanelPart))) return true;
-    found = ObjIsKindOf(heap, owner, kClassTypeDefinition) && TypeDefDefinition(heap, owner) == nullptr &&
+    if (ChainIsPage(heap, owner) || !shown(owner) || !HoldsRecord(heap, owner, sizeof(PanelPart))) return true;
+    found = ObjIsKindOf(heap, owner, kClassTypeDefinition) && ChainTypeDefDefinition(heap, owner) == nullptr &&
             HoldsRecord(heap, owner, sizeof(PanelTypeDefinition)) &&
             !(PanelPartOf(heap, owner)->flags & kTypeDefClassFlag);
     return found;
@@ -103,8 +103,8 @@ int32 GetMainDDO(ObjHeap heap, int32 part) {
     return owner;
   };
   int32 at = part;
-  if (PartIdOf(heap, at) == kPartMeasurementContent && (at = up(at, kClassMeasurementData)) == 0) return 0;
-  for (int32 steps = 0; PartIdOf(heap, at) == kPartTypeDefControl; ++steps) {
+  if (ChainPartId(heap, at) == kPartMeasurementContent && (at = up(at, kClassMeasurementData)) == 0) return 0;
+  for (int32 steps = 0; ChainPartId(heap, at) == kPartTypeDefControl; ++steps) {
     if (steps > ChainBound(heap)) {
       ReportChainLoop("GetMainDDO", part);
       return 0;

@@ -113,7 +113,8 @@ int32 AdoptGrouperPart(ObjHeap heap, int32 panel, int32 grouper, int32 part, int
     }
     int32 dco = 0;
     if (AdoptDDOToSupC(heap, panel, part, position, &dco, kAdoptNew) != kAdoptDone) return kAdoptNoMemory;
-    if (dco != grouper) PanelRecord<PanelDataController>(heap, dco)->flags |= kDCONewLink;
+    // Always a new controller: the control's owner was the grouper.
+    PanelRecord<PanelDataController>(heap, dco)->flags |= kDCONewLink;
     ObjListReplace(heap, copy, part, dco);
     AdoptSetOwner(heap, dco, grouper);
     AdoptSetOwner(heap, part, dco);
@@ -176,7 +177,7 @@ int32 SupCAdopt(ObjHeap heap, int32 panel, int32 object, int32 position, int32 m
   }
   const int32 kind = AdoptVIKind(heap);
   // Refused before any list changes.
-  if ((PanelRecord<PanelPart>(heap, object)->flags & kPartAdoptPending) && kind != kVIKindClipboard) {
+  if ((PanelRecord<PanelPart>(heap, object)->flags & kPartGrabBit) && kind != kVIKindClipboard) {
     DWarn("SupCMeth::Adopt: mask not set, or wrong VI type");
     return kAdoptRefused;
   }
@@ -207,7 +208,7 @@ int32 SupCAdopt(ObjHeap heap, int32 panel, int32 object, int32 position, int32 m
   if (!isPart) return kAdoptDone;
   PanelPart *p = PanelPartOf(heap, object);
   if (kind != kVIKindPanelOnly) p->flags &= ~kPartHidden;
-  p->flags &= ~kPartAdoptPending;
+  p->flags &= ~kPartGrabBit;
   p->partId = 0;
   p->partIndex = 0;
   p->delegatePartId = 0;
