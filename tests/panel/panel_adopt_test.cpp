@@ -285,10 +285,13 @@ TEST_F(PanelAdoptTest, BadEntriesAndCyclesInPartsListsAreReportedOnceAndSkipped)
   const int32 g = Place(heap_, kClassGrouperObject, sizeof(PanelGrouper), 0);
   const int32 inner = Place(heap_, kClassGrouperObject, sizeof(PanelGrouper), g);
   const int32 n1 = Place(heap_, kClassNumeric, sizeof(PanelNumeric), g);
-  AddPart(heap_, g, 0x7FFFFFF0);  // past the heap
-  AddPart(heap_, g, n1 + 4);      // inside an object
-  AddPart(heap_, g, g);           // itself
-  AddPart(heap_, inner, g);       // itself, one level down
+  AddPart(heap_, g, 0x7FFFFFF0);                                                        // past the heap
+  AddPart(heap_, g, n1 + 4);                                                            // inside an object
+  AddPart(heap_, g, g);                                                                 // itself
+  AddPart(heap_, inner, g);                                                             // itself, one level down
+  const int32 shortGrouper = NewObject(heap_, sizeof(PanelPart), kClassGrouperObject);  // without parts word
+  PanelPartOf(heap_, shortGrouper)->owner = g;
+  AddPart(heap_, g, shortGrouper);
   int32 result = -1;
   const std::string out = CaptureDebugOutput([&] { result = oAdopt(heap_, panel_, g, 0, 3); });
   EXPECT_EQ(result, 1);
@@ -297,7 +300,7 @@ TEST_F(PanelAdoptTest, BadEntriesAndCyclesInPartsListsAreReportedOnceAndSkipped)
     for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("is no object of the heap"), 2) << out;
+  EXPECT_EQ(count("is no object of the heap"), 3) << out;
   EXPECT_EQ(count("contains itself"), 2) << out;
   const int32 d1 = Owner(n1);
   EXPECT_EQ(PanelObjClass(heap_, d1), kClassFrontPanelDataController);

@@ -93,11 +93,14 @@ int32 AdoptGrouperWithin(ObjHeap heap, int32 panel, int32 grouper, int32 positio
 
 int32 AdoptGrouperPart(ObjHeap heap, int32 panel, int32 grouper, int32 part, int32 position, int32 copy,
                        const AdoptingGrouper *adopting) {
-  if (!HoldsRecord(heap, part, kOwnedRecord)) {
+  // A grouper must hold its parts list to be followed.
+  const bool known = HoldsRecord(heap, part, kOwnedRecord);
+  const bool grouperPart = known && IsPlainGrouper(heap, part);
+  if (!known || (grouperPart && GetObjSize(heap, part) < int32(sizeof(PanelGrouper)))) {
     DWarn("AdoptGrouperToSupC: entry 0x%lx of 0x%lx is no object of the heap", long(part), long(grouper));
     return kAdoptDone;
   }
-  if (IsPlainGrouper(heap, part) && HoldsRecord(heap, part, sizeof(PanelGrouper))) {
+  if (grouperPart) {
     if (AdoptIsAdopting(adopting, part)) {
       DWarn("AdoptGrouperToSupC: grouper 0x%lx contains itself", long(part));
       return kAdoptDone;
