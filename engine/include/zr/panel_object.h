@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "zr/geometry.h"
+#include "zr/obj_class.h"
 #include "zr/objheap.h"
 #include "zr/types.h"
 
@@ -327,14 +328,14 @@ static_assert(offsetof(PanelPicture, view) == 52 && offsetof(PanelPicture, zoom)
 // kinds, whose two words lie apart.
 struct PanelGraph {
   PanelDDO ddo;
-  int32 historyType;    // TypeID of the chart history buffer
-  PanelDSPlace priv;    // the graph private data
+  int32 historyType;     // TypeID of the chart history buffer
+  PanelDSPlace priv;     // the graph private data
   PanelDSPlace history;  // the chart history record
-  int32 plotImage;      // ImageID of the plot areas, 0 none
+  int32 plotImage;       // ImageID of the plot areas, 0 none
   int32 scrollOffset;
   int32 colourPrivEntry;  // the colour private data's type-map offset
   int32 legendText;
-  int32 colourPriv;       // ... and its data-space offset
+  int32 colourPriv;  // ... and its data-space offset
   int32 activePlot;
   int32 legendSampleWidth;
   int32 activeXScale;
@@ -403,6 +404,123 @@ struct PanelMultiLabel {
 static_assert(sizeof(PanelMultiLabel) == 48 && offsetof(PanelMultiLabel, currentItem) == 40);
 static_assert(offsetof(PanelMultiLabel, items) == 44);
 
+// `MultiCosmetic` (11): a decoration showing one of a list of pictures:
+// their count, the index of the one shown and, from byte 40, count images
+// (stored: their tags; loaded: the resolved images). The record holds room
+// for one; an object holds as many as its length allows.
+struct PanelMultiCosmetic {
+  PanelCosmetic cosmetic;
+  int16 count;
+  int16 current;
+  int32 images[1];
+};
+static_assert(sizeof(PanelMultiCosmetic) == 44 && offsetof(PanelMultiCosmetic, count) == 36);
+static_assert(offsetof(PanelMultiCosmetic, current) == 38 && offsetof(PanelMultiCosmetic, images) == 40);
+
+// One picture of a `BigMultiCosmetic`: its own rectangle and its image.
+struct PanelBigPicture {
+  Rect bounds;
+  int32 image;  // stored: the image's tag; loaded: the resolved image
+  int32 word12;
+  int32 word16;
+};
+static_assert(sizeof(PanelBigPicture) == 20 && offsetof(PanelBigPicture, image) == 8);
+
+// `BigMultiCosmetic` (12): a MultiCosmetic whose pictures carry their own
+// rectangles.
+struct PanelBigMultiCosmetic {
+  PanelCosmetic cosmetic;
+  int16 count;
+  int16 current;
+  PanelBigPicture pictures[1];
+};
+static_assert(sizeof(PanelBigMultiCosmetic) == 60 && offsetof(PanelBigMultiCosmetic, count) == 36);
+static_assert(offsetof(PanelBigMultiCosmetic, current) == 38 && offsetof(PanelBigMultiCosmetic, pictures) == 40);
+
+// `Numeric Label` (224): the text display of a numeric value (part 10),
+// a label with its display-format record (a long string, read as the
+// label's last sub-resource).
+struct PanelNumericLabel {
+  PanelLabel label;
+  UHandle format;
+};
+static_assert(sizeof(PanelNumericLabel) == 44 && offsetof(PanelNumericLabel, format) == 40);
+
+// `Type Definition` (100): a control made from a type definition, which
+// holds the defined control as its part 8010. The definition is set while
+// the object is an instance connected to its definition's VI.
+struct PanelTypeDefinition {
+  PanelDDO ddo;
+  int32 word40;
+  int32 strictness;  // 0 for a plain type definition
+  VI *definition;
+};
+static_assert(sizeof(PanelTypeDefinition) == 52 && offsetof(PanelTypeDefinition, strictness) == 44);
+static_assert(offsetof(PanelTypeDefinition, definition) == 48);
+
+// Flag bits of a Type Definition.
+enum : uInt32 {
+  kTypeDefClassFlag = 0x20000,      // class-specific
+  kTypeDefDisconnected = 0x100000,  // the definition field is not to be followed
+};
+
+// `MeasurementData` (184): a control that holds its content control as
+// its part 8006; no fields beyond those of a control.
+struct PanelMeasurementData {
+  PanelDDO ddo;
+};
+static_assert(sizeof(PanelMeasurementData) == 40);
+
+// `Knob` (89): a Slide with two words of its own.
+struct PanelKnob {
+  PanelSlide slide;
+  int32 word60;
+  int32 word64;  // absent in objects of older VIs
+};
+static_assert(sizeof(PanelKnob) == 68 && offsetof(PanelKnob, word60) == 60);
+
+// `Color Box` (86): a Numeric with one word of its own.
+struct PanelColorBox {
+  PanelNumeric numeric;
+  int32 word52;
+};
+static_assert(sizeof(PanelColorBox) == 56 && offsetof(PanelColorBox, word52) == 52);
+
+// `Combo Box` (181): a String with its place in the data space (VIs of
+// older engines stored it one word earlier, at byte 52).
+struct PanelComboBox {
+  PanelDDO ddo;
+  int32 word40;
+  int32 word44;
+  int32 word48;
+  int32 word52;
+  PanelDSPlace priv;
+};
+static_assert(sizeof(PanelComboBox) == 64 && offsetof(PanelComboBox, word52) == 52);
+static_assert(offsetof(PanelComboBox, priv) == 56);
+
+// `Path` (91): a control whose private data lies at `priv` (absent in
+// objects of older VIs).
+struct PanelPath {
+  PanelDDO ddo;
+  PanelDSPlace priv;
+};
+static_assert(sizeof(PanelPath) == 48 && offsetof(PanelPath, priv) == 40);
+
+// `Tab Array` (200): the tab strip of a tab control (its part 8018): the
+// strip's thickness, the tab records of 20 bytes (the last word the tab's
+// picture tag) at `priv`, and the strip's rectangle.
+struct PanelTabArray {
+  PanelDDO ddo;
+  int32 stripThickness;
+  PanelDSPlace priv;
+  Rect strip;
+  int16 word60;
+  int16 word62;
+};
+static_assert(sizeof(PanelTabArray) == 64 && offsetof(PanelTabArray, stripThickness) == 40);
+static_assert(offsetof(PanelTabArray, priv) == 44 && offsetof(PanelTabArray, strip) == 52);
+
 // ---------------------------------------------------------------------
 // Access
 
@@ -426,8 +544,121 @@ int32 FindPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex);
 int32 PanelOwner(ObjHeap heap, int32 object);
 // The first object of the class (or one derived from it) on the owner
 // chain above object, object itself excluded; 0 when the chain ends, leaves
-// the heap's objects or loops.
+// the heap's objects or loops (both reported).
 int32 PanelOwnerOfKind(ObjHeap heap, int32 object, int32 classId);
 // The panel's Front Panel object: the top object of the heap's root
 // record; 0 when the heap has none.
 int32 PanelFrontPanelOf(ObjHeap heap);
+
+// ---------------------------------------------------------------------
+// Owner chains. Each walks from the object's owner upwards; an owner word
+// that names no object of the heap, or a chain that loops, is reported
+// and ends the walk with the answer for "not found".
+
+// The first owner that is a FrontPanelDataController, else 0.
+int32 GetOwningFPDCO(ObjHeap heap, int32 object);
+// The first owner that is an Array whose element object is the object just
+// below it on the chain, else 0.
+int32 GetOwningArray(ObjHeap heap, int32 object);
+// The first owner that is a RefNum whose contained element is the object
+// just below it on the chain, else 0.
+int32 GetOwningRefNum(ObjHeap heap, int32 object);
+// Whether ancestor is an owner of object (object itself does not count; a
+// null object gives false).
+Bool32 IsOwnedBy(ObjHeap heap, int32 ancestor, int32 object);
+// Whether an owner below the nearest Page is a Type Definition with its
+// definition set (an instance of a type definition).
+Bool32 IsInTypeDefInstance(ObjHeap heap, int32 object);
+// Whether an owner below the nearest Page is a Type Definition.
+Bool32 IsInTypeDef(ObjHeap heap, int32 object);
+// Walking while the objects are controls or decorations, stopping at a
+// Page and at a part id other than 0 and 8010: whether an owner is a Type
+// Definition without definition and without its class flag 0x20000.
+Bool32 IsInTypeDefContent(ObjHeap heap, int32 object);
+// True for the part ids of defined and content controls (8010, 8006).
+Bool32 IsTypeDefPartID(int32 partId);
+// Part 8010 of a Type Definition, part 8006 of a MeasurementData, else 0.
+int32 GetTypeDefContent(ObjHeap heap, int32 object);
+// The outermost control that part shows: from part 8006 up to its
+// MeasurementData, then from part 8010 up through Type Definitions. An
+// owner of the wrong class is warned of and gives 0.
+int32 GetMainDDO(ObjHeap heap, int32 part);
+// Whether object is a control (not a Scale or GrouperObject) whose owner is
+// a data controller.
+Bool32 IsPanelControl(ObjHeap heap, int32 object);
+
+// ---------------------------------------------------------------------
+// Adoption: only the Front Panel adopts (places a decoration, control or
+// group of controls on the panel, making the data controllers that link
+// controls to the VI's data); every other class refuses.
+
+// Results of `Adopt`.
+enum : int32 {
+  kAdoptUnknown = 0,
+  kAdoptDone = 1,
+  kAdoptNoMemory = 2,
+  kAdoptRefused = 3,
+};
+// `Adopt` mask bits.
+enum : int32 {
+  kAdoptInsert = 0x1,  // insert into the panel's member list at the position
+  kAdoptNew = 0x2,     // the object is new on the panel: make its data controllers
+};
+// Flag of a data controller made or moved by adoption (a new link).
+constexpr uInt32 kDCONewLink = 0x8000;
+// Flag 0x80000 of a GrouperObject: its parts are not adopted with it.
+constexpr uInt32 kGrouperKeepParts = 0x80000;
+
+// `SupCMeth::Adopt` (slot 1 of the Front Panel): adopts object into the
+// panel as the mask says. An object with flag 0x100 outside the clipboard
+// VI is refused before any list changes.
+int32 SupCAdopt(ObjHeap heap, int32 panel, int32 object, int32 position, int32 mask);
+// Gives the control a data controller on the panel (the one that owns it,
+// or a new one) listed in the panel's element list at the position.
+int32 AdoptDDOToSupC(ObjHeap heap, int32 panel, int32 control, int32 position, int32 *dataController, int32 mask);
+// Adopts a grouper's parts (controls get data controllers, which take
+// their places in its parts list) and places the grouper on the panel. A
+// failure leaves the grouper's parts list as it was.
+int32 AdoptGrouperToSupC(ObjHeap heap, int32 panel, int32 grouper, int32 position);
+// `InitDCO` (slot 44 of FrontPanelDataController), least form: links the
+// controller and the control (the controller owns the control and shows
+// it, with the control's indicator bit; index -1): the controller.
+int32 InitDCO(ObjHeap heap, int32 dataController, int32 control);
+
+// The panel classes' own methods for the slots above, by class: a class
+// takes its own and inherits its parent's otherwise.
+typedef int32 (*PanelSlotMethod)(ObjHeap heap, int32 object, ObjArg a1, ObjArg a2, ObjArg a3, ObjArg a4, ObjArg a5);
+struct PanelClassSlotMethod {
+  int32 classId;
+  int32 slot;
+  PanelSlotMethod method;
+};
+int32 SupCMethAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 RadioClustOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdClustOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRefNumOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 IndArrOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 DDOOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 TabControlMethAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PageMethAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 DCOOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 GrouperMethAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOInitDCO(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+
+constexpr int32 kSlotAdopt = 1;
+constexpr int32 kSlotInitDCO = 44;
+inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
+    {kClassFrontPanel, kSlotAdopt, &SupCMethAdopt},
+    {kClassRadioButtons, kSlotAdopt, &RadioClustOAdopt},
+    {kClassCluster, kSlotAdopt, &StdClustOAdopt},
+    {kClassRefNum, kSlotAdopt, &StdRefNumOAdopt},
+    {kClassArray, kSlotAdopt, &IndArrOAdopt},
+    {kClassDataDisplayObject, kSlotAdopt, &DDOOAdopt},
+    {kClassTabControl, kSlotAdopt, &TabControlMethAdopt},
+    {kClassPage, kSlotAdopt, &PageMethAdopt},
+    {kClassDataController, kSlotAdopt, &DCOOAdopt},
+    {kClassFrontPanelDataController, kSlotAdopt, &FPDCOOAdopt},
+    {kClassGrouperObject, kSlotAdopt, &GrouperMethAdopt},
+    {kClassFrontPanelDataController, kSlotInitDCO, &FPDCOInitDCO},
+};

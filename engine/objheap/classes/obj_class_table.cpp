@@ -5,8 +5,9 @@
 // Each class is one row: name, parent, instance size, family, number of
 // method slots and the byte-order converter of its own fields. A class's
 // method table is its parent's with the slots the class replaces: the
-// byte-order converter (slot 132) and the Load and Unload methods of the
-// panel classes (slots 13 and 112, zr/panel_load.h); the panel subsystems
+// byte-order converter (slot 132), the Load and Unload methods of the
+// panel classes (slots 13 and 112, zr/panel_load.h) and their methods of
+// further slots (zr/panel_object.h); the panel subsystems
 // replace further slots as they arrive. The compiler
 // checks the rows: every parent names a row, every chain of parents ends,
 // and the slot counts follow from the ancestry.
@@ -15,6 +16,7 @@
 
 #include "objheap/heap/objheap_internal.h"
 #include "zr/panel_load.h"
+#include "zr/panel_object.h"
 
 namespace {
 using namespace objheap;
@@ -232,6 +234,8 @@ constexpr ObjClass MakeClass(int32 index) {
   if (const int32 own = MethodRow(kPanelClassLoads, row.id); own >= 0) c.methods[kSlotLoad] = kLoadMethods[size_t(own)];
   if (const int32 own = MethodRow(kPanelClassUnloads, row.id); own >= 0)
     c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
+  for (const PanelClassSlotMethod &own : kPanelClassSlotMethods)
+    if (own.classId == row.id) c.methods[own.slot] = own.method;
   return c;
 }
 

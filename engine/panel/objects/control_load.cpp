@@ -1,9 +1,9 @@
 // Load of controls and indicators: the data-space place of each control
 // (kept, recomputed or cleared by the rules of its class), the version
 // repairs of older stored objects, and the common base of data objects.
+#include "panel/objects/ctrl_image.h"
 #include "panel/objects/panel_load_internal.h"
 #include "zr/byte_order.h"
-#include "panel/objects/ctrl_image.h"
 #include "zr/memory.h"
 
 using namespace panelload;
@@ -16,9 +16,10 @@ constexpr int32 kArrayPlaceAt = offsetof(PanelArray, priv);
 constexpr int32 kRadioPlaceAt = offsetof(PanelRadioButtons, values);
 constexpr int32 kRingItemsAt = offsetof(PanelRing, items);
 constexpr int32 kTimeStampPlaceAt = offsetof(PanelTimeStamp, priv);
-constexpr int32 kPathPlaceAt = 40;
-constexpr int32 kComboPlaceAt = 56;
-constexpr int32 kComboOldPlaceAt = 52;
+constexpr int32 kTabArrayPlaceAt = offsetof(PanelTabArray, priv);
+constexpr int32 kPathPlaceAt = offsetof(PanelPath, priv);
+constexpr int32 kComboPlaceAt = offsetof(PanelComboBox, priv);
+constexpr int32 kComboOldPlaceAt = offsetof(PanelComboBox, word52);
 
 constexpr uInt32 kFPDCOInvalidate = 0x4;
 constexpr uInt32 kRingStale = 0x80000;
@@ -107,7 +108,7 @@ MgErr TabControlLoad(ObjHeap heap, int32 object) {
 }
 
 MgErr TabArrayLoad(ObjHeap heap, int32 object) {
-  return LoadNumericFamily(heap, object, kTabPlaceAt, "TabArray::Load");
+  return LoadNumericFamily(heap, object, kTabArrayPlaceAt, "TabArray::Load");
 }
 
 MgErr ArrayLoad(ObjHeap heap, int32 object) {

@@ -1,26 +1,27 @@
 // Load and Unload of decorations: pictures (one, a list, or a list of
 // entries with their own rectangles), the annex of a control and the
 // wizard data part.
-#include "panel/objects/panel_load_internal.h"
 #include "panel/objects/ctrl_image.h"
+#include "panel/objects/panel_load_internal.h"
 #include "zr/memory.h"
 
 using namespace panelload;
 
 namespace {
 
-// The picture list of a MultiCosmetic or BigMultiCosmetic: an i16 count at
-// 36, the current index at 38 and entries from 40, the image tag at
-// tagAt of each.
+// The picture list of a MultiCosmetic or BigMultiCosmetic: a count, the
+// current index and entries of entrySize bytes, the image tag at tagAt of
+// each.
 struct PictureList {
   int32 entrySize;
   int32 tagAt;
 };
-constexpr PictureList kMultiPictures = {4, 0};
-constexpr PictureList kBigMultiPictures = {20, 8};
-constexpr int32 kPictureCountAt = 36;
-constexpr int32 kPictureIndexAt = 38;
-constexpr int32 kPicturesAt = 40;
+constexpr PictureList kMultiPictures = {sizeof(int32), 0};
+constexpr PictureList kBigMultiPictures = {sizeof(PanelBigPicture), offsetof(PanelBigPicture, image)};
+constexpr int32 kPictureCountAt = offsetof(PanelMultiCosmetic, count);
+constexpr int32 kPictureIndexAt = offsetof(PanelMultiCosmetic, current);
+constexpr int32 kPicturesAt = offsetof(PanelMultiCosmetic, images);
+static_assert(offsetof(PanelBigMultiCosmetic, pictures) == kPicturesAt);
 
 // The number of entries the object holds: its count, bounded by its length.
 int32 PictureCount(ObjHeap heap, int32 object, const PictureList &list) {
@@ -41,8 +42,10 @@ MgErr LoadPictures(ObjHeap heap, int32 object, const PictureList &list) {
   MgErr err = kErrNone;
   for (int32 i = 0; i < count; ++i) {
     // After a failure the remaining pictures are none.
-    if (err) *PictureTag(heap, object, list, i) = 0;
-    else err = LoadCtrlImage(file, PictureTag(heap, object, list, i), &bounds, LoadingVersion());
+    if (err)
+      *PictureTag(heap, object, list, i) = 0;
+    else
+      err = LoadCtrlImage(file, PictureTag(heap, object, list, i), &bounds, LoadingVersion());
   }
   const int32 current = *PanelRecord<int16>(heap, object + kPictureIndexAt);
   PanelCosmetic *c = PanelRecord<PanelCosmetic>(heap, object);

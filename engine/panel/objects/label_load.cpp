@@ -1,8 +1,8 @@
 // Load and Unload of labels: the text record of a label (read as the next
-// sub-resource), the item texts of a multi-label and the string list of a
+// sub-resource), the item texts of a multi-label and the display format of a
 // numeric text display. A label's sub-resources are read in a fixed order,
 // which gives each its id: a multi-label's item texts (when stored) come
-// before its text record, a numeric text display's strings after it.
+// before its text record, a numeric text display's format after it.
 #include "panel/objects/panel_load_internal.h"
 #include "zr/memory.h"
 #include "zr/text_record.h"
@@ -11,8 +11,7 @@ using namespace panelload;
 
 namespace {
 
-// The string list of a Numeric Label.
-constexpr int32 kNumericLabelStringsAt = 40;
+constexpr int32 kNumericLabelFormatAt = offsetof(PanelNumericLabel, format);
 
 MgErr LoadTextRecord(ObjHeap heap, int32 object) {
   TextRecHandle text = nullptr;
@@ -68,18 +67,18 @@ MgErr MultiLabelUnload(ObjHeap heap, int32 object) {
 }
 
 MgErr NumericLabelLoad(ObjHeap heap, int32 object) {
-  if (!Holds(heap, object, kNumericLabelStringsAt + 4)) return kErrNone;
-  *PanelRecord<UHandle>(heap, object + kNumericLabelStringsAt) = nullptr;
+  if (!Holds(heap, object, kNumericLabelFormatAt + 4)) return kErrNone;
+  *PanelRecord<UHandle>(heap, object + kNumericLabelFormatAt) = nullptr;
   if (const MgErr err = LabelLoad(heap, object)) return err;
   if (PanelOwner(heap, object) == 0) return kErrNone;  // the label's load was aborted
-  UHandle strings = nullptr;
-  if (const MgErr err = ReadLongString(heap, &strings)) return err;
-  *PanelRecord<UHandle>(heap, object + kNumericLabelStringsAt) = strings;
+  UHandle format = nullptr;
+  if (const MgErr err = ReadLongString(heap, &format)) return err;
+  *PanelRecord<UHandle>(heap, object + kNumericLabelFormatAt) = format;
   return kErrNone;
 }
 
 MgErr NumericLabelUnload(ObjHeap heap, int32 object) {
-  if (!Holds(heap, object, kNumericLabelStringsAt + 4)) return kErrNone;
-  DisposeHandleAt(heap, object, kNumericLabelStringsAt);
+  if (!Holds(heap, object, kNumericLabelFormatAt + 4)) return kErrNone;
+  DisposeHandleAt(heap, object, kNumericLabelFormatAt);
   return LabelUnload(heap, object);
 }

@@ -1,17 +1,12 @@
 // Finding the parts and owners of panel objects. Offsets come from the
 // stored heap, so every one is checked to name an object of the heap, long
 // enough for the field read, before it is followed.
-#include "zr/obj_class.h"
-#include "zr/objheap.h"
-#include "zr/panel_object.h"
+#include "panel/objects/panel_heap_checks.h"
+#include "zr/debug.h"
+
+using namespace panelobj;
 
 namespace {
-
-// True when object is one of the heap's objects and at least length bytes
-// long.
-bool HoldsRecord(ObjHeap heap, int32 object, int32 length) {
-  return heap && object > 0 && ObjHeapIsObject(heap, object) && GetObjSize(heap, object) >= length;
-}
 
 // The display object a parts-list entry stands for.
 int32 ShownObject(ObjHeap heap, int32 entry) {
@@ -22,14 +17,42 @@ int32 ShownObject(ObjHeap heap, int32 entry) {
 
 }  // namespace
 
+namespace panelobj {
+
+bool HoldsRecord(ObjHeap heap, int32 object, int32 length) {
+  return heap && object > 0 && ObjHeapIsObject(heap, object) && GetObjSize(heap, object) >= length;
+}
+
+int32 ListCount(ObjHeap heap, int32 list) {
+  if (!HoldsRecord(heap, list, 4)) return -1;
+  const int32 count = *PanelRecord<int32>(heap, list);
+  return count >= 0 && count <= (GetObjSize(heap, list) - 4) / 4 ? count : -1;
+}
+
+int32 OwnerHolding(ObjHeap heap, int32 object, int32 length) {
+  if (!HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  const int32 owner = PanelPartOf(heap, object)->owner;
+  return HoldsRecord(heap, owner, length) ? owner : 0;
+}
+
+int32 ChainBound(ObjHeap heap) { return heap ? (*heap)->last / 12 : 0; }
+
+void ReportBadOwner(const char *walk, int32 object, int32 owner) {
+  DWarn("%s: owner 0x%lx of object 0x%lx is no object of the heap", walk, long(owner), long(object));
+}
+
+void ReportChainLoop(const char *walk, int32 object) {
+  DWarn("%s: the owner chain of object 0x%lx loops", walk, long(object));
+}
+
+}  // namespace panelobj
+
 int32 FindPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex) {
   if (!HoldsRecord(heap, object, sizeof(PanelGrouper)) || !ObjIsKindOf(heap, object, kClassGrouperObject)) return 0;
   const int32 list = PanelRecord<PanelGrouper>(heap, object)->parts;
-  if (!HoldsRecord(heap, list, 4)) return 0;
-  const int32 count = *PanelRecord<int32>(heap, list);
-  if (count < 0 || count > (GetObjSize(heap, list) - 4) / 4) return 0;
+  const int32 count = ListCount(heap, list);
   for (int32 i = 0; i < count; ++i) {
-    const int32 entry = PanelRecord<int32>(heap, list)[1 + i];
+    const int32 entry = ListEntry(heap, list, i);
     if (!HoldsRecord(heap, entry, sizeof(PanelPart))) continue;
     const int32 part = ShownObject(heap, entry);
     if (!HoldsRecord(heap, part, sizeof(PanelPart))) continue;
@@ -41,20 +64,12 @@ int32 FindPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex) {
 
 int32 PanelOwner(ObjHeap heap, int32 object) {
   if (!HoldsRecord(heap, object, sizeof(PanelPart))) return 0;
-  const int32 owner = PanelPartOf(heap, object)->owner;
-  return HoldsRecord(heap, owner, sizeof(PanelPart)) ? owner : 0;
+  return OwnerHolding(heap, object, sizeof(PanelPart));
 }
 
 int32 PanelOwnerOfKind(ObjHeap heap, int32 object, int32 classId) {
-  // A chain longer than the heap has objects loops.
-  const int32 limit = heap ? (*heap)->last / 12 : 0;
-  int32 at = object;
-  for (int32 steps = 0; steps < limit; ++steps) {
-    at = PanelOwner(heap, at);
-    if (at == 0) return 0;
-    if (ObjIsKindOf(heap, at, classId)) return at;
-  }
-  return 0;
+  return WalkOwners(heap, object, "PanelOwnerOfKind",
+                    [&](int32 owner, int32) { return ObjIsKindOf(heap, owner, classId) != 0; });
 }
 
 int32 PanelFrontPanelOf(ObjHeap heap) {
