@@ -8,5 +8,8 @@
 // 1 when the file was written, 0 otherwise.
 int32 ZRImageDataToJPEG(Path path, int32 quality, int32 width, int32 height, int32 depth, const uInt8 *pixels,
                         const DColor *colours);
-MgErr ZRImageDataToPNG(Path path, int32 level, int32 width, int32 height, int32 depth, const uInt8 *pixels,
-                       const DColor *colours, int32 count);
+// 0 when the file was written; 1 for a bad argument (a width or height of 0
+// among them: the file is not touched), 2 without memory, 6 when the file
+// cannot be written (see png_codec.h).
+ZR_EXPORT MgErr ZRImageDataToPNG(Path path, int32 level, int32 width, int32 height, int32 depth, const uInt8 *pixels,
+                                 const DColor *colours, int32 count);
