@@ -73,7 +73,7 @@ inline Bytes FileBytes(const std::string &name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteFile(const std::string &name, const Bytes &bytes) {
+inline void WriteBytesToFile(const std::string &name, const Bytes &bytes) {
   std::ofstream out(name, std::ios::binary);
   out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
