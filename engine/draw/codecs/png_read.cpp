@@ -23,6 +23,10 @@ namespace {
 constexpr MgErr kPngNotPNG = 16;
 // A colour type and bit depth the engine has no form for (reported as 1).
 constexpr MgErr kPngBadColourType = 1037;
+// CRCs are checked: a damaged critical chunk is an error, a damaged
+// ancillary one is dropped.
+constexpr mng_uint32 kPngCrcMode =
+    MNG_CRC_INPUT_PRESENT | MNG_CRC_OUTPUT_GENERATE | MNG_CRC_ANCILLARY_DISCARD | MNG_CRC_CRITICAL_ERROR;
 
 // What the walk over the chunks learns and where it puts the pixels.
 struct PngReadState {
@@ -149,8 +153,10 @@ MgErr PNGToZRImageDataCore(const PngSource &source, PngReadState &state) {
   mng_handle handle = nullptr;
   if (ZRMNGInitialize(&handle, source.block ? kZRMNGPtrIO : kZRMNGFileIO)) return kErrMemFull;
   MgErr err = kErrNone;
-  // libmng's reader refuses to run with playback caching off, so it stays on.
-  if (mng_set_storechunks(handle, MNG_TRUE)) {
+  // libmng's reader refuses to run with playback caching off, so it stays
+  // on. Its own CRC mode only warns about damaged critical chunks, which
+  // would then be read as if sound: they end the read instead.
+  if (mng_set_storechunks(handle, MNG_TRUE) || mng_set_crcmode(handle, kPngCrcMode)) {
     err = kErrMemFull;
   } else if (source.block) {
     ZRMNGUserData *user = ZRMNGUser(handle);
