@@ -217,6 +217,9 @@ TEST_F(PngEdgeTest, WriterRefusals) {
       {"257 colours at depth 8", 2, 2, 8, many.data(), 257, kErrArg},
       {"depth 16", 2, 2, 16, nullptr, 0, kErrArg},
       {"depth 3", 2, 2, 3, two, 2, kErrArg},
+      // 30000 x 30000 x 4 bytes pass the size limit (and nearly 32 bits);
+      // the small buffer is never read.
+      {"past the size limit", 30000, 30000, 32, nullptr, 0, kErrArg},
   };
   for (const RefusalCase &c : cases) {
     UHandle out = AZNewHandle(16);

@@ -4,6 +4,7 @@
 
 #include "draw/codecs/image_codecs.h"
 #include "draw/codecs/mng_stream.h"
+#include "draw/codecs/png_chunk_check.h"
 #include "draw/codecs/png_codec.h"
 #include "zr/debug.h"
 #include "zr/errors.h"
@@ -70,6 +71,11 @@ MgErr ZRImageDataToPNGStream(mng_handle handle, const uInt8 *pixels, int32 width
     DPrintf("invalid bitdepth passed png compression function");
     return kErrArg;
   }
+  // Sizes are checked in 64 bits before any buffer is made from them (at
+  // least a byte a pixel).
+  if (!PixelBufferFits(static_cast<uInt32>(width), static_cast<uInt32>(height),
+                       static_cast<uInt32>(depth < 8 ? 1 : depth / 8)))
+    return kErrArg;
   if (colourType == 3) {
     if (!colours || colourCount <= 0) {
       DPrintf("Bitdepth requires a color table");
