@@ -15,6 +15,8 @@
 // be opened, read or written; 16 a stream that is no PNG.
 #pragma once
 
+#include <cstdio>  // libmng's JPEG declarations name FILE
+
 #define MNG_USE_SO
 #include <libmng.h>
 
