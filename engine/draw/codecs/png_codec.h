@@ -47,9 +47,9 @@ MgErr PNGMemToZRImageData(const uInt8 *block, int32 size, int32 *width, int32 *h
 // colours.
 MgErr ZRImageDataToPNGStream(mng_handle handle, const uInt8 *pixels, int32 width, int32 height, int32 depth,
                              const DColor *colours, int32 colourCount, int32 level);
-// Writes the image as a PNG into the AZ handle (its present size is where
-// writing starts to fill; the handle ends at exactly the bytes written,
-// which *byteCount receives).
+// Writes the image as a PNG into the AZ handle from its start: the handle
+// grows as needed and ends at exactly the bytes written, which *byteCount
+// receives (an empty handle is given room first). Callers pass level -1.
 MgErr ZRImageDataToPNGHandle(UHandle handle, int32 level, int32 width, int32 height, int32 depth, const uInt8 *pixels,
                              const DColor *colours, int32 colourCount, int32 *byteCount);
 

@@ -2,7 +2,8 @@
 //
 // libmng reads the stream (after the engine's chunk check) with chunk
 // storing on and nothing displayed; the stored chunks are then walked in
-// order. IHDR fixes the engine's form of the image, PLTE its colours, the
+// order. (libmng also inflates the image data into an image of its own as
+// it reads; that image is not used.) IHDR fixes the engine's form of the image, PLTE its colours, the
 // IDAT chunks feed the engine's own decoder, and IEND converts. The
 // conversion state hangs on the handle's record while the walk runs, since
 // libmng's walk callback receives only the handle.
