@@ -1,8 +1,12 @@
-// Fuzzes the PNG reader over memory blocks: the input is the block. The
-// preflight runs first; when the image it reports is small enough, the
-// block is read into pixels and a colour table sized as callers size them.
+// Fuzzes the PNG reader over memory blocks: the input is the block, read
+// as it is and again with the CRC of every whole chunk made right (so that
+// mutations reach past the CRC check). The preflight runs first; when the
+// image it reports is small enough, the block is read into pixels and a
+// colour table sized as callers size them.
 // Every input must be refused or read without a crash, a sanitizer report
 // or a leak, and no read may reach past the block.
+#include <zlib.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +23,21 @@ bool Started() {
   return started;
 }
 
-void FuzzOne(const uint8_t *bytes, size_t size) {
-  if (!Started() || size > (1 << 20)) return;
-  // A copy of exactly the bytes given, so the sanitizer sees any read past them.
-  std::vector<uint8_t> block(bytes, bytes + size);
+// Rewrites the CRC of each chunk that lies whole in the block.
+void MakeCrcsRight(std::vector<uint8_t> &block) {
+  size_t at = 8;
+  while (block.size() >= at + 12) {
+    const uint32_t length =
+        uint32_t(block[at]) << 24 | uint32_t(block[at + 1]) << 16 | uint32_t(block[at + 2]) << 8 | block[at + 3];
+    if (length > block.size() - at - 12) return;
+    const uint32_t crc = uint32_t(crc32(0, block.data() + at + 4, uInt(length + 4)));
+    uint8_t *out = block.data() + at + 8 + length;
+    out[0] = uint8_t(crc >> 24), out[1] = uint8_t(crc >> 16), out[2] = uint8_t(crc >> 8), out[3] = uint8_t(crc);
+    at += 12 + size_t(length);
+  }
+}
+
+void ReadBlock(const std::vector<uint8_t> &block) {
   int32 width = 0, height = 0, rowBytes = 0, colourCount = 0;
   int16 depth = 0;
   if (PNGMemToZRImageDataPreflight(block.data(), int32(block.size()), &width, &height, &depth, &rowBytes, &colourCount,
@@ -33,6 +48,15 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   std::vector<DColor> colours(depth <= 8 ? size_t(1) << depth : 0);
   (void)PNGMemToZRImageData(block.data(), int32(block.size()), &width, &height, &depth, &rowBytes, pixels.data(),
                             colours.empty() ? nullptr : colours.data(), &colourCount, true);
+}
+
+void FuzzOne(const uint8_t *bytes, size_t size) {
+  if (!Started() || size > (1 << 20)) return;
+  // A copy of exactly the bytes given, so the sanitizer sees any read past them.
+  std::vector<uint8_t> block(bytes, bytes + size);
+  ReadBlock(block);
+  MakeCrcsRight(block);
+  ReadBlock(block);
 }
 }  // namespace
 
