@@ -1,0 +1,43 @@
+// The one check every PNG, MNG and JNG stream passes before a decoder sees
+// it. The decoder's own parser is old and trusts lengths and sizes it
+// reads, so the engine first walks the chunk structure itself: the
+// signature, each chunk's length inside the data, the image and frame
+// sizes of the headers within named limits, and a bounded number of
+// chunks. The walk ends at the stream's last chunk (IEND of a PNG or JNG,
+// MEND of an MNG), which the decoder reads no further than. CRCs and chunk
+// contents are the decoder's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zr/types.h"
+
+// What a stream's signature says it holds.
+enum ChunkStreamKind : int32 {
+  kChunkStreamPNG = 1,
+  kChunkStreamMNG = 2,
+  kChunkStreamJNG = 3,
+};
+
+// Widest and tallest image or frame a header may declare.
+constexpr uInt32 kMaxImageSide = 32768;
+// Largest pixel buffer a header may make anyone allocate (the decoded
+// canvas holds 4 bytes a pixel).
+constexpr uint64_t kMaxImageBytes = uint64_t(128) << 20;
+// Most chunks one stream may hold.
+constexpr int32 kMaxStreamChunks = 65536;
+// Largest stream read from a file for checking.
+constexpr int32 kMaxStreamBytes = int32(256) << 20;
+
+// Whether width x height pixels of bytesPerPixel bytes, computed in 64
+// bits, are a buffer within kMaxImageBytes (and neither side is 0 or past
+// kMaxImageSide).
+bool PixelBufferFits(uInt32 width, uInt32 height, uInt32 bytesPerPixel);
+
+// 0 when data holds a well-formed chunk stream, with its kind in *kind
+// (may be null); 74 (kErrBadData) otherwise: an unknown signature, a chunk
+// whose length, type or CRC runs past the data, an IHDR, JHDR or MHDR too
+// short to hold its sizes or declaring a size PixelBufferFits refuses, or
+// more than kMaxStreamChunks chunks.
+[[nodiscard]] MgErr CheckChunkStream(const void *data, size_t size, int32 *kind);

@@ -1,0 +1,53 @@
+// Decodes the image data of one PNG: the IDAT chunks' bytes, fed in order,
+// are inflated into the filtered rows, which are then unfiltered, gathered
+// from their Adam7 passes and converted into the engine's pixel data.
+//
+// The buffer for the inflated rows grows with what inflate produces, up to
+// what the header says the image holds, so a header that claims a large
+// image behind a few bytes of data costs no more memory than the data
+// inflates to. Images whose inflated rows pass kMaxImageBytes are refused.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstddef>
+
+#include "zr/errors.h"
+#include "zr/types.h"
+
+class PngIdatDecoder {
+ public:
+  PngIdatDecoder() = default;
+  ~PngIdatDecoder();
+  PngIdatDecoder(const PngIdatDecoder &) = delete;
+  PngIdatDecoder &operator=(const PngIdatDecoder &) = delete;
+
+  // Prepares for an image of this header (a colour type and bit depth the
+  // engine converts, width and height nonzero): kErrArg for an image whose
+  // inflated rows pass kMaxImageBytes, kErrMemFull when inflate cannot
+  // start.
+  [[nodiscard]] MgErr Start(uInt32 width, uInt32 height, uInt8 bitDepth, uInt8 colourType, bool interlaced);
+  // Inflates the next IDAT chunk's data: kErrBadData for data that is no
+  // deflate stream, kErrMemFull when the rows cannot grow. Data after the
+  // image's last row is ignored.
+  [[nodiscard]] MgErr Feed(const uInt8 *data, size_t size);
+  // Converts the image into pixels, rows stride bytes apart: kErrBadData
+  // when the data ended before the image did or a row's filter is unknown,
+  // kErrMemFull when an interlaced image's picture cannot be allocated.
+  [[nodiscard]] MgErr Finish(uInt8 *pixels, size_t stride);
+
+ private:
+  [[nodiscard]] bool Grow();
+  void Release();
+
+  z_stream zs_{};
+  bool zsOpen_ = false;
+  bool ended_ = false;  // inflate reached the end of its stream
+  uInt32 width_ = 0, height_ = 0;
+  uInt8 bitDepth_ = 0, colourType_ = 0;
+  bool interlaced_ = false;
+  int32 bitsPerPixel_ = 0;
+  size_t expected_ = 0;  // inflated bytes of the whole image
+  uInt8 *rows_ = nullptr;
+  size_t capacity_ = 0, produced_ = 0;
+};
