@@ -1,7 +1,6 @@
 // The PNG file functions for callers holding path text: the text becomes a
 // path for the one call and is disposed of after it.
-#include <cstring>
-
+#include "draw/codecs/codec_path_text.h"
 #include "draw/codecs/image_codecs.h"
 #include "draw/codecs/png_codec.h"
 #include "zr/errors.h"
@@ -12,11 +11,10 @@ namespace {
 // text, or the error of text that makes no path.
 template <typename Call>
 MgErr WithPathOfText(const char *text, Call call) {
-  if (!text) return kErrArg;
   Path path = nullptr;
-  MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text), static_cast<int32>(std::strlen(text)), &path);
+  MgErr err = CodecPathOfText(text, &path);
   if (!err) err = call(path);
-  if (path) (void)FDisposePath(path);
+  FDestroyPath(&path);
   return err;
 }
 }  // namespace
