@@ -3,7 +3,7 @@
 // pieces), and the engine takes the text the client copies, in UTF-8 or
 // Latin-1, at once or in pieces, refusing what is over its limit.
 // clang-format off
-#include "tests/platform/x11/x11_clipboard_client.h"
+#include "tests/support/x11_clipboard_client.h"
 // clang-format on
 
 #include "platform/display/x11/x11_clipboard.h"

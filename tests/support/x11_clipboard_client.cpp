@@ -1,5 +1,5 @@
 // clang-format off
-#include "tests/platform/x11/x11_clipboard_client.h"
+#include "tests/support/x11_clipboard_client.h"
 // clang-format on
 
 #include <X11/Xatom.h>

@@ -28,6 +28,8 @@ class ClipboardClient {
   // pieces of `piece` bytes (0: all at once). announcedSize, when not
   // negative, is put in the INCR property instead of the true size.
   void Own(const std::string &type, const std::string &text, size_t piece = 0, long announcedSize = -1);
+  // Whether this client owns the selection now.
+  bool Owns() const { return XGetSelectionOwner(x_, clipboard_) == window_; }
   // Answers requests while the engine pumps, until the condition holds;
   // false when it never did.
   bool ServeUntil(const std::function<bool()> &condition);
