@@ -92,13 +92,10 @@ std::string WideToOem(const std::u16string &wide) {
 
 std::u16string ToWide(UINT from, const uint8_t *data, size_t size) {
   if (from == CF_UNICODETEXT) {
-    std::u16string wide;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-      char16_t unit;
-      memcpy(&unit, data + i, sizeof unit);
-      if (unit == 0) break;
-      wide.push_back(unit);
-    }
+    size_t units = 0;
+    while (2 * units + 1 < size && (data[2 * units] | data[2 * units + 1]) != 0) ++units;
+    std::u16string wide(units, u'\0');
+    memcpy(wide.data(), data, units * sizeof(char16_t));
     return wide;
   }
   const size_t length = BytesBeforeNul(data, size);
