@@ -1,6 +1,7 @@
 // The clipboard watcher in both of its modes: following the sequence
 // number, and, where the system hides it, as a member of the viewer chain.
 // Kind 31 tells of another program's change only, once per check.
+#include "tests/support/debug_capture.h"
 #include "tests/ui/clipboard_fixture.h"
 
 namespace {
@@ -41,6 +42,20 @@ TEST_P(ClipboardWatcherTest, OnlyAnotherProgramsChangeIsTold) {
   EXPECT_EQ(CheckOnce(), 1) << "several changes before a check still give one event";
   EngineReads();
   EXPECT_EQ(CheckOnce(), 0);
+}
+
+// The event goes to the window named; a null window is reported and
+// given nothing.
+TEST_P(ClipboardWatcherTest, EventsGoToTheWindowNamed) {
+  StartWindowSystem();
+  clipEvents() = 0;
+  WSendClipboardEvent(kRootWindow);
+  EXPECT_EQ(clipEvents(), 1);
+  const std::string said = CaptureDebugOutput([] { WSendClipboardEvent(0); });
+  EXPECT_NE(said.find("WSendClipboardEvent: no window"), std::string::npos) << said;
+  EXPECT_EQ(clipEvents(), 1);
+  const std::string read = CaptureDebugOutput(EngineReads);
+  EXPECT_NE(read.find("Reading OS clipboard"), std::string::npos) << read;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClipboardWatcherTest, testing::Values(false, true),
