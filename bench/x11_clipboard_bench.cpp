@@ -62,7 +62,7 @@ void EngineAndClient(benchmark::State &state) {
   }
   ::Display *x = XOpenDisplay(gServer.DisplayName().c_str());
   {
-    x11_clipboard_test::ClipboardClient client(x, Pump);
+    x11_clipboard_test::ClipboardClient client(x, Pump, true);
     const std::string text = Text();
     for (auto _ : state) {
       std::string data, type;

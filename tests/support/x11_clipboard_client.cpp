@@ -9,11 +9,13 @@
 
 namespace x11_clipboard_test {
 namespace {
-constexpr int kRounds = 4000;  // of the engine's pump and 1 ms each: the engine answers long before
-}
+// Rounds of the engine's pump, 1 ms apart unless spinning: the engine
+// answers long before.
+constexpr int kRounds = 4000;
+}  // namespace
 
-ClipboardClient::ClipboardClient(::Display *connection, std::function<void()> pump)
-    : x_(connection), pump_(std::move(pump)) {
+ClipboardClient::ClipboardClient(::Display *connection, std::function<void()> pump, bool spin)
+    : x_(connection), pump_(std::move(pump)), spin_(spin) {
   window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(x_, window_, PropertyChangeMask);
   clipboard_ = XInternAtom(x_, "CLIPBOARD", False);
@@ -27,12 +29,20 @@ ClipboardClient::~ClipboardClient() {
   XSync(x_, False);
 }
 
+void ClipboardClient::Idle() const {
+  if (spin_) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool ClipboardClient::WaitFor(int type, XEvent *event, const std::function<bool(const XEvent &)> &match) {
   for (int round = 0; round < kRounds; ++round) {
     while (XCheckTypedWindowEvent(x_, window_, type, event))
       if (match(*event)) return true;
     pump_();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Idle();
   }
   return false;
 }
@@ -140,7 +150,7 @@ bool ClipboardClient::ServeUntil(const std::function<bool()> &condition) {
     ServeOnce();
     pump_();
     if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Idle();
   }
   return condition();
 }

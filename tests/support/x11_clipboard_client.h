@@ -18,7 +18,9 @@
 namespace x11_clipboard_test {
 class ClipboardClient {
  public:
-  ClipboardClient(::Display *connection, std::function<void()> pump);
+  // spin: waits between rounds by yielding, not sleeping (for timing;
+  // it gives a slow server fewer chances).
+  ClipboardClient(::Display *connection, std::function<void()> pump, bool spin = false);
   ~ClipboardClient();
 
   // The owner's answer for the target: false when it refused or did not
@@ -37,11 +39,13 @@ class ClipboardClient {
  private:
   void Answer(const XSelectionRequestEvent &request);
   void ServeOnce();
+  void Idle() const;
   // Waits (pumping) for an event of the type on our window.
   bool WaitFor(int type, XEvent *event, const std::function<bool(const XEvent &)> &match);
 
   ::Display *const x_;
   const std::function<void()> pump_;
+  const bool spin_;
   ::Window window_;
   Atom clipboard_, property_, incr_;
   std::string type_, text_;
