@@ -211,7 +211,7 @@ bool WIsDisposed(WindHandle window);
 // The image entry that window ports share, made once the image table is.
 [[nodiscard]] MgErr WReserveWindowImage(void);
 void WForgetWindowImage(void);
-// The system beep; no sound device is driven, so beeps are counted.
+// The system beep: the display rings its bell; beeps are counted as well.
 void WBeep(void);
 int32 WBeepCount(void);
 // Sends the close request to the window's event procedure now: its answer.
