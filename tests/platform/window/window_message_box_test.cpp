@@ -214,6 +214,76 @@ TEST_F(MessageBoxTest, TheBoxIsDrawnWithItsIconTextAndButtons) {
   )"));
 }
 
+// The stop icon: red with a white cross on the diagonals of its middle
+// half (columns 5 to 14); the information icon: blue with a white "i",
+// its dot on rows 4 and 5 and its bar on rows 8 to 15.
+TEST_F(MessageBoxTest, StopAndInformationIcons) {
+  TestDesktop desktop(300, 200);
+  const text_picture::Legend ink{{'.', 0x000000}, {'R', 0xFF0000}, {'B', 0x0000FF}, {'w', 0xFFFFFF}};
+  const struct {
+    UINT type;
+    const char *picture;
+  } rows[] = {
+      {MB_ICONSTOP, R"(
+          ....................
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRwRRRRRRRRwRRRR.
+          .RRRRRwRRRRRRwRRRRR.
+          .RRRRRRwRRRRwRRRRRR.
+          .RRRRRRRwRRwRRRRRRR.
+          .RRRRRRRRwwRRRRRRRR.
+          .RRRRRRRRwwRRRRRRRR.
+          .RRRRRRRwRRwRRRRRRR.
+          .RRRRRRwRRRRwRRRRRR.
+          .RRRRRwRRRRRRwRRRRR.
+          .RRRRwRRRRRRRRwRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          .RRRRRRRRRRRRRRRRRR.
+          ....................
+      )"},
+      {MB_ICONINFORMATION, R"(
+          ....................
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBwwBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          .BBBBBBBBBBBBBBBBBB.
+          ....................
+      )"},
+  };
+  for (const auto &row : rows) {
+    std::optional<desktop_kit::Capture> client;
+    gAct = [&](HWND box) {
+      desktop.PumpUntilIdle();
+      client = desktop.Window(box, true);
+      return IDOK;
+    };
+    EXPECT_EQ(MessageBoxA(0, "AB", "Title", MB_OK | row.type), IDOK);
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(text_picture::MatchesPicture("icon", client->pixels.data() + 10 * client->width + 10, 20, 20,
+                                             client->width, ink, row.picture))
+        << std::hex << row.type;
+  }
+}
+
 // A click answers the button it went down and up on: the second of two
 // 50-wide buttons 5 apart, centred in a client of 2 x 50 + 5 + 20 = 125.
 TEST_F(MessageBoxTest, AClickOnAButtonChoosesIt) {
