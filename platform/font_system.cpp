@@ -1,6 +1,6 @@
 // The system's fonts and the sizes of window frames, as SystemParametersInfo
-// tells them: the caption font is the system look's, every other one
-// "Tahoma" at an em height of 11 pixels. Window titles are drawn in the
+// tells them: the caption and message fonts are the system look's, every
+// other one "Tahoma" at an em height of 11 pixels. Window titles are drawn in the
 // caption font, made again only when the look names another one.
 #include <cstring>
 
@@ -27,7 +27,9 @@ NONCLIENTMETRICSA NonClientMetrics() {
   m.iSmCaptionWidth = m.iSmCaptionHeight = look.captionHeight;
   m.lfSmCaptionFont = SystemFont();
   m.iMenuWidth = m.iMenuHeight = look.captionHeight;
-  m.lfMenuFont = m.lfStatusFont = m.lfMessageFont = SystemFont();
+  m.lfMenuFont = m.lfStatusFont = SystemFont();
+  m.lfMessageFont =
+      font_detail::DescribeFont(look.messageFace ? look.messageFace : kSystemFace, look.messageFontHeight, FW_NORMAL);
   return m;
 }
 // The caption font of the look, kept while the look names the same font.

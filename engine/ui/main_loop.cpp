@@ -11,10 +11,7 @@
 // WMainLoop is re-entrant: nested blocking loops end with
 // WQuitNestedMainLoop, all loops end with WQuit.
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 
-#include "platform/process/debug_output.h"
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
@@ -155,11 +152,3 @@ void WDoIdleWork(int32 runBackground, int32 dispatchEvents) {
 
 void WSleep(int32 ms) { platform::OsThreadSleep(ms); }
 
-void WAlert(ConstPStr text) {
-  if (!text) return;
-  char line[8 + 256];
-  const int32 prefix = snprintf(line, sizeof line, "WAlert: ");
-  std::memcpy(line + prefix, text + 1, text[0]);
-  line[prefix + text[0]] = '\0';
-  platform::DebugOutputLine(line);
-}

@@ -54,3 +54,10 @@ int32 WNativeNonUIDialogSetup(void) { return WNativeDialogState(true, false); }
 int32 WNativeNonUIDialogRestore(void) { return WNativeDialogState(false, false); }
 
 int32 WNativeDialogCount(void) { return gNativeDialogs.load(); }
+
+void WAlertDialogCount(int32 up) {
+  if (up)
+    gNativeDialogs.fetch_add(1);
+  else
+    gNativeDialogs.fetch_sub(1);
+}

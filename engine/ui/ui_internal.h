@@ -44,6 +44,9 @@ constexpr uintptr_t kWakeTimerId = 768;
 // The hidden root window of the window system (0 while there is none):
 // it owns the engine's top-level windows and receives the wakes.
 uInt32 WRootOSWindow(void);
+// While an alert box is up (the window procedures give every message
+// default processing meanwhile).
+bool WAlertUp(void);
 // 1 while another application is in front.
 int32 WApplicationInactive(void);
 void WSetApplicationInactive(int32 inactive);

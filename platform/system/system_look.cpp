@@ -42,6 +42,8 @@ constexpr SystemLook kLook = {
     "Tahoma",
     -11,
     700,
+    "Tahoma",
+    -11,
 };
 
 std::atomic<const SystemLook *> gFixture{nullptr};

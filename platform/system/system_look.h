@@ -52,6 +52,9 @@ struct SystemLook {
   const char *captionFace;
   int captionFontHeight;
   int captionFontWeight;
+  // The font of message boxes: face (null: "Tahoma") and height.
+  const char *messageFace = nullptr;
+  int messageFontHeight = -11;
 };
 
 const SystemLook &SystemLookGet();

@@ -817,6 +817,53 @@ uintptr_t SetCursor(uintptr_t cursor);
 // Rings the display's bell.
 bool MessageBeep(UINT type);
 
+// Message boxes. The type holds the button set (low four bits), the icon,
+// the default button and the flags; the answer is the id of the button
+// chosen. The box is a dialog-class window (kDialogClassAtom) with the
+// caption as its title, the text wrapped in the message font beside the
+// icon and the buttons centred below; it is modal: the owner and the
+// windows that own it are disabled until it closes. Return chooses the
+// focused button (the default one at first), Tab and Shift+Tab move the
+// focus, Escape and the close box choose Cancel (OK when that is the only
+// button), a button's mnemonic chooses it, and so does a click.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_ICONSTOP = 0x10;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_SETFOREGROUND = 0x10000;  // the box becomes the foreground window
+constexpr UINT MB_TOPMOST = 0x40000;        // the box stays over windows that are not top-most
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+// Shows the box and waits for the answer. Without an answerer and with no
+// screen to show it on (no desktop, or a headless one) the caption and text
+// are written to standard error and the default button is the answer, so
+// that nothing waits for ever. 0 for a type that names no button set.
+int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type);
+// Tests answer boxes: the answerer is called once the box is shown and
+// drawn, inside its modal loop; a button id it returns is the answer, 0
+// lets the loop go on with the input the answerer gave.
+struct MessageBoxShown {
+  HWND box;
+  HWND owner;
+  const char *caption;
+  const char *text;
+  UINT type;
+};
+using MessageBoxAnswerer = int (*)(const MessageBoxShown &shown);
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
 // What the layer holds, for leak checks.
 struct WindowObjectCounts {
   int windows;

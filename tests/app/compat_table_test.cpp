@@ -203,7 +203,7 @@ TEST_F(CompatTableTest, StandInsLeft) {
   const std::string expected =
       "264 TrackSBarEvent, 265 TrackSBar, 266 DrawSBar, 426 IGetNamed, 431 IAdd, 432 ISetCursor, "
       "451 DevOpenNamed, 452 DevTransfer, "
-      "454 DevCancelRequest, 945 GetManagerLong, "
+      "454 DevCancelRequest, "
       "1025 UpdateSBar, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
       "1097 ZRSetDefaultPrinter, 1499 GPIBCloseDevOrUnit, "

@@ -27,6 +27,7 @@
 #include "zr/flatten.h"
 #include "zr/fpu.h"
 #include "zr/geometry.h"
+#include "zr/manager_settings.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
 #include "zr/occurrences.h"
@@ -186,7 +187,7 @@ const CompatRoutine gCompatTable[] = {
     /* 888-894 */ STUBS4 STUBS2 STUBS1
     /* 895 */ R(FIsEmptyPath),
     /* 896-944 */ STUBS32 STUBS16 STUBS1
-    /* 945 */ STANDIN(945),
+    /* 945 */ R(GetManagerLong),
     /* 946-969 */ STUBS16 STUBS8
     /* 970-971 */ R(ClassifyFloatNumber), R(CheckFPStat),
     /* 972-974 */ STUBS2 STUBS1
@@ -274,7 +275,6 @@ const CompatStandIn kStandIns[] = {
     {451, "DevOpenNamed"},
     {452, "DevTransfer"},
     {454, "DevCancelRequest"},
-    {945, "GetManagerLong"},
     {1025, "UpdateSBar"},
     {1053, "DCalcHiliteColor"},
     {1062, "FArrToPath"},

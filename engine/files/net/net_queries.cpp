@@ -25,6 +25,13 @@ MgErr NCGetSocket(NCConnID conn, int32 *socket) {
   return kErrNone;
 }
 
+MgErr NCGetConnValue(NCConnID conn, int32 *value) {
+  int32 socket = -1;
+  const MgErr err = NCGetSocket(conn, &socket);
+  if (value) *value = socket;
+  return err;
+}
+
 Bool32 NCIsConnID(NCConnID conn) {
   if (__atomic_load_n(&gNC.started, __ATOMIC_ACQUIRE) != 1) return 0;
   ThMutexLock lock(gNC.rights);

@@ -60,6 +60,8 @@ int32 SkipEngineOption(int32 argc, char **argv, int32 index);
 bool MgStartedByLauncher(void);
 bool MgAutomationStart(void);
 void *MgModuleHandle(void);
+// The instance the launcher gave DLLWinMain (null before it ran).
+void *MgLauncherInstance(void);
 const char *MgAppName(void);          // the application name (C string)
 const char *MgLaunchPath(void);       // full file name of the process
 void MgSetKeepAllArguments(bool keep);

@@ -117,6 +117,9 @@ ZR_EXPORT [[nodiscard]] MgErr NCCloseConn(NCConnID conn);
 ZR_EXPORT [[nodiscard]] MgErr NCReadProgress(NCConnID conn, int32 *done, int32 *requested);
 ZR_EXPORT [[nodiscard]] MgErr NCGetSocket(NCConnID conn, int32 *socket);
 ZR_EXPORT Bool32 NCIsConnID(NCConnID conn);
+// The number the layer keeps for a connection, its socket: 0; 1 with -1
+// when there is no such connection (or the layer is not started).
+[[nodiscard]] MgErr NCGetConnValue(NCConnID conn, int32 *value);
 
 // Entry points of an older interface; they answer 53.
 ZR_EXPORT [[nodiscard]] MgErr NCConnect(void);

@@ -51,6 +51,8 @@ int32 WNativeNonUIDialogSetup(void);
 int32 WNativeNonUIDialogRestore(void);
 // How many such dialogs (and alerts) are up.
 int32 WNativeDialogCount(void);
+// An alert box counts as one too, without anything else changing.
+void WAlertDialogCount(int32 up);
 
 // Mouse tracking. WStartTrack starts tracking on the current port window
 // and answers it: with a nonzero flag tracking is on (state 1), with zero

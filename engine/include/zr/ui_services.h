@@ -23,8 +23,6 @@ int32 WKillTimer(WindHandle window, int32 id);
 ZR_EXPORT int32 WCheckTimers(void);
 typedef void (*WIdleTimerHook)(void);
 void WSetIdleTimerHook(WIdleTimerHook hook);
-// Hides the tip strip when it is shown.
-void HideTipStrip(void);
 void TFinishTextEdit(void);
 // Whether the VI-library extension is registered to the engine's document
 // class.

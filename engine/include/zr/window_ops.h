@@ -133,6 +133,24 @@ void WSetSizeLimits(WindHandle window, const Point *minSize, const Point *maxSiz
 void WGetShellRect(int32 style, Rect *frame);
 // The whole monitor nearest the global point.
 void WGetScreenRect(Point at, Rect *screen);
+// The work area of the monitor nearest the global point.
+void WGetWorkArea(Point at, Rect *work);
+// The rect and colour depth of the monitor of that index (either out may
+// be null): 0, or 1 when there is no such monitor. The first monitor is
+// always there.
+int32 WGetMonitorRect(int32 index, Rect *rect, int32 *depth);
+// Where the window's content lies in the work area of its monitor, with
+// margins of a tenth of the work area's height (dv) and width (dh): the
+// vertical flag is 0 when top > work top + dv and bottom > work bottom -
+// dv, else 1; the horizontal flag likewise with left and right. Answers
+// the horizontal flag.
+int32 WCheckPlacement(int32 *vertical, int32 *horizontal, WindHandle window);
+// The window's screen position (its content's global top-left) moved by
+// the content's height less the point's v unless keepV, and by its width
+// less the point's h unless keepH; points are packed.
+void WAdjustPosition(int32 *out, int32 keepH, int32 keepV, WindHandle window, int32 packedPoint);
+// 1 unless the window's screen position is the packed point.
+int32 WPositionDiffers(WindHandle window, int32 packedPoint);
 
 // Conversion of a packed point between the window's local coordinates
 // and the screen's.
@@ -193,7 +211,7 @@ bool WIsDisposed(WindHandle window);
 // The image entry that window ports share, made once the image table is.
 [[nodiscard]] MgErr WReserveWindowImage(void);
 void WForgetWindowImage(void);
-// The system beep; no sound device is driven, so beeps are counted.
+// The system beep: the display rings its bell; beeps are counted as well.
 void WBeep(void);
 int32 WBeepCount(void);
 // Sends the close request to the window's event procedure now: its answer.

@@ -10,5 +10,6 @@ MgErr MgFirstStartError(void) { return gManager.firstStartError; }
 
 bool MgEngineStarted(void) { return gManager.startEventHandled; }
 void *MgModuleHandle(void) { return gManager.moduleHandle; }
+void *MgLauncherInstance(void) { return gManager.launcherInstance; }
 const char *MgAppName(void) { return gManager.appName; }
 void MgSetKeepAllArguments(bool keep) { gManager.keepAllArguments = keep; }

@@ -8,6 +8,7 @@
 #include "ui/windows/window_record.h"
 #include "zr/automation.h"
 #include "zr/debug.h"
+#include "zr/ime.h"
 #include "zr/regions.h"
 #include "zr/ui_loop.h"
 #include "zr/ui_services.h"
@@ -56,6 +57,7 @@ void WDestroy(WindHandle window) {
     DWarn("WDestroy of an unknown window");
     return;
   }
+  if (WGetIMEWindow() == window) WClearIMEWindow();
   if (WTrackingState() && WTrackingWindow() == window) DInternalWarn("WDestroy called on tracking window.");
   if (r->sizeState == kSizeMaximized && !IsSubpanelChild(r)) WSize(window, &r->restore);
   WForgetLazyPort(window);

@@ -264,7 +264,7 @@ bool UnderNativeDialog(HWND os, UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowRecord *r = WRecordOf(window);
-  if (!r || r->disposed) return Default(r, os, message, wParam, lParam);
+  if (!r || r->disposed || WAlertUp()) return Default(r, os, message, wParam, lParam);
   LRESULT result = 0;
   if (WNativeDialogCount() > 0 && UnderNativeDialog(os, message, wParam, lParam, &result)) return result;
   if (IsMinimized(os) && WhileMinimized(window, os, message, wParam, lParam, &result)) return result;

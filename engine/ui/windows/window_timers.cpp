@@ -17,6 +17,7 @@
 #include "zr/occurrences.h"
 #include "zr/thread.h"
 #include "zr/time.h"
+#include "zr/tip_strip.h"
 #include "zr/ui_services.h"
 
 namespace {
@@ -82,7 +83,7 @@ void FireNegativeTimer(int32 id) {
     return;
   }
   if (gIdleHook) gIdleHook();
-  HideTipStrip();
+  (void)HideTipStrip();
 }
 
 void CheckTimersHandler(void *) { (void)WCheckTimers(); }
