@@ -13,5 +13,6 @@ int32 WShowHelp(WindHandle, Path helpFile, int32 command, intptr_t, int32, Path,
   if (!FIsAPath(helpFile)) return 1;
   char name[PATH_MAX];
   if (FPathToNativeText(helpFile, name, int32(sizeof name), 0) != kErrNone) return 2;
+  if (name[0] != '/') return 1;  // the opener is handed absolute paths only
   return platform::OpenWithDesktop(name) ? 0 : 1;
 }

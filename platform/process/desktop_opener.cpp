@@ -15,9 +15,9 @@ namespace platform {
 namespace {
 std::atomic<DesktopOpener> gOpener{nullptr};
 
-bool SpawnDesktopOpener(const char *absolutePath) {
+bool SpawnDesktopOpener(const char *target) {
   char program[] = "xdg-open";
-  char *const argv[] = {program, const_cast<char *>(absolutePath), nullptr};
+  char *const argv[] = {program, const_cast<char *>(target), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
   std::thread([child] {
@@ -29,12 +29,12 @@ bool SpawnDesktopOpener(const char *absolutePath) {
 }
 }  // namespace
 
-bool OpenWithDesktop(const char *absolutePath) {
-  if (!absolutePath || absolutePath[0] != '/') return false;
+bool OpenWithDesktop(const char *target) {
+  if (!target || !target[0] || target[0] == '-') return false;
   const DesktopOpener opener = gOpener.load();
-  return opener ? opener(absolutePath) : SpawnDesktopOpener(absolutePath);
+  return opener ? opener(target) : SpawnDesktopOpener(target);
 }
 
-void SetDesktopOpener(DesktopOpener opener) { gOpener.store(opener); }
+DesktopOpener SetDesktopOpener(DesktopOpener opener) { return gOpener.exchange(opener); }
 
 }  // namespace platform

@@ -19,7 +19,9 @@ using screen_fixture::kRed;
 using screen_fixture::PenSpec;
 using screen_fixture::ScreenTest;
 
-constexpr const char *kRefused = "WPoint memory allocation failed";
+// The alert line of the debug output (a headless message box repeats the
+// text on standard error).
+constexpr const char *kRefused = "WAlert: WPoint memory allocation failed";
 
 class ScreenPolygonsTest : public ScreenTest {};
 

@@ -54,11 +54,16 @@ TEST_F(DesktopOpenerTest, ThePathArrivesAsTheOpenersOneArgument) {
   EXPECT_EQ(got, std::string(kPath) + "\n");
 }
 
-TEST_F(DesktopOpenerTest, AnOpenerThatCannotStartOrARelativePathFails) {
+TEST_F(DesktopOpenerTest, AnOpenerThatCannotStartOrATextItWouldMisreadFails) {
   env_.Set("PATH", folder_);  // holds no opener
   EXPECT_FALSE(platform::OpenWithDesktop("/opt/help.html"));
-  EXPECT_FALSE(platform::OpenWithDesktop("help.html"));
   EXPECT_FALSE(platform::OpenWithDesktop(nullptr));
+  // Refused before any opener is asked, the recording one included.
+  const platform::DesktopOpener previous = platform::SetDesktopOpener([](const char *) { return true; });
+  EXPECT_FALSE(platform::OpenWithDesktop(""));
+  EXPECT_FALSE(platform::OpenWithDesktop("--help"));
+  EXPECT_TRUE(platform::OpenWithDesktop("help.html"));
+  platform::SetDesktopOpener(previous);
 }
 
 }  // namespace desktop_opener_test

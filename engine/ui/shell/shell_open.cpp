@@ -2,7 +2,7 @@
 // events of other platforms, which this engine does not send.
 #include <string>
 
-#include "platform/process/run_program.h"
+#include "platform/process/desktop_opener.h"
 #include "zr/desktop_open.h"
 #include "zr/errors.h"
 #include "zr/strings.h"
@@ -13,25 +13,15 @@ constexpr MgErr kErrUnknownAppEventType = 73;
 // Four-character codes, first character in the high byte.
 constexpr int32 kAppEventTypeBoolean = 0x626F6F6C;       // 'bool'
 constexpr int32 kAppEventTypePascalString = 0x70737472;  // 'pstr'
-
-bool OpenWithDesktopOpener(const std::string &text) { return platform::RunProgramAndWait("xdg-open", {text}) == 0; }
-
-DesktopOpener gOpener = OpenWithDesktopOpener;
 }  // namespace
-
-DesktopOpener SetDesktopOpener(DesktopOpener opener) {
-  const DesktopOpener previous = gOpener;
-  gOpener = opener ? opener : OpenWithDesktopOpener;
-  return previous;
-}
 
 MgErr ShellOpen(LStrHandle text) {
   if (!text || !*text) return kErrMemFull;
-  // The opener takes its argument as an option when it begins with "-";
-  // such a text is no document or address.
+  // A NUL would cut the text short; the opener refuses an empty text and
+  // one it would take as an option.
   const std::string buffer(reinterpret_cast<const char *>(LStrBuf(*text)), size_t(LStrLen(*text)));
-  if (buffer.empty() || buffer[0] == '-' || buffer.find('\0') != std::string::npos) return kErrMemFull;
-  return gOpener(buffer) ? kErrNone : kErrMemFull;
+  if (buffer.find('\0') != std::string::npos) return kErrMemFull;
+  return platform::OpenWithDesktop(buffer.c_str()) ? kErrNone : kErrMemFull;
 }
 
 MgErr SendAppEvent(const void *, int32, int32 type, const void *) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/desktop_opener.h"
 #include "zr/desktop_open.h"
 #include "zr/errors.h"
 
@@ -14,7 +15,7 @@ namespace {
 std::vector<std::string> gOpened;
 bool gOpenerSucceeds = true;
 
-bool RecordingOpener(const std::string &text) {
+bool RecordingOpener(const char *text) {
   gOpened.push_back(text);
   return gOpenerSucceeds;
 }
@@ -49,7 +50,7 @@ TEST(ShellOpenTest, TheTextReachesTheOpenerWholeUnlessItWouldBeAnOption) {
       {"a NUL inside", std::string("/docs/a\0b", 9), true, 2, {}},
       {"a dash later is no option", "/docs/-x", true, 0, {"/docs/-x"}},
   };
-  const DesktopOpener previous = SetDesktopOpener(RecordingOpener);
+  const platform::DesktopOpener previous = platform::SetDesktopOpener(RecordingOpener);
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     gOpened.clear();
@@ -62,7 +63,7 @@ TEST(ShellOpenTest, TheTextReachesTheOpenerWholeUnlessItWouldBeAnOption) {
   gOpened.clear();
   EXPECT_EQ(ShellOpen(nullptr), 2);
   EXPECT_TRUE(gOpened.empty());
-  SetDesktopOpener(previous);
+  platform::SetDesktopOpener(previous);
 }
 
 TEST(ShellOpenTest, ApplicationEventsAnswerNotSupportedOrUnknownType) {
