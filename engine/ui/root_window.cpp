@@ -3,12 +3,14 @@
 // the window order, and it receives what other threads and drivers send
 // the main thread as window messages: the main loop's wakes, device
 // service requests, socket events and occurrence firings.
+#include "platform/clipboard/clipboard.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
 #include "ui/windows/window_palette.h"
 #include "zr/automation.h"
+#include "zr/clipboard.h"
 #include "zr/config.h"
 #include "zr/devices.h"
 #include "zr/main_event_services.h"
@@ -119,6 +121,8 @@ LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if ((wParam & 0xFFF0) == platform::SC_CLOSE) return 0;
       break;
     case kReactivate: WReactivate(); return 0;
+    case platform::WM_DRAWCLIPBOARD:
+    case platform::WM_CHANGECBCHAIN: (void)WClipboardRootMessage(message, wParam, lParam); return 0;
     case kQueryNewPalette:
     case kPaletteChanged: return WRootPaletteMessage(window, message, wParam);
     case platform::WM_TIMER:

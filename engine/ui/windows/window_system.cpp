@@ -10,6 +10,7 @@
 #include "ui/windows/window_classes.h"
 #include "ui/windows/window_input.h"
 #include "ui/windows/window_record.h"
+#include "zr/clipboard.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/window_ops.h"
@@ -56,6 +57,7 @@ MgErr WInitWindowSystem(void) {
     WTermWindowSystem();
     return kErrMemFull;
   }
+  WClipboardWatcherStart();
   return kErrNone;
 }
 
@@ -78,6 +80,7 @@ void WTermWindowSystem(void) {
   // The disposals posted above woke the loop; nothing is left to serve.
   WClearWake();
   WWakeTerm();
+  WClipboardWatcherStop();
   WDestroyRootOSWindow();
   if (gDefaultWinPalette && !platform::DeleteObject(platform::HGDIOBJ(gDefaultWinPalette)))
     DWarn("the engine palette could not be deleted");

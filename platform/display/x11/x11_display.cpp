@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/display/x11/x11_clipboard.h"
 #include "platform/display/x11/x11_cursors.h"
 #include "platform/display/x11/x11_errors.h"
 #include "platform/display/x11/x11_frame_presenter.h"
@@ -25,6 +26,7 @@
 
 namespace platform {
 namespace {
+using x11::ClipboardBridge;
 using x11::CursorShapes;
 using x11::FramePresenter;
 
@@ -80,6 +82,7 @@ class X11Display final : public Display {
   const uint32_t owner_;
   std::unique_ptr<FramePresenter> presenter_;
   std::unique_ptr<CursorShapes> cursors_;
+  std::unique_ptr<ClipboardBridge> clipboard_;
   XIM inputMethod_ = nullptr;
   XIC inputContext_ = nullptr;
   Atom deleteWindow_ = 0;
@@ -97,7 +100,7 @@ class X11Display final : public Display {
 };
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                            PointerMotionMask | StructureNotifyMask | FocusChangeMask | ClipboardBridge::kWindowEvents;
 
 // The window's title: the program's name, as the window manager shows it.
 void SetTitle(::Display *connection, ::Window window) {
@@ -178,6 +181,7 @@ X11Display::X11Display(::Display *connection, ::Window window, int ready, int wa
   if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &filtered, nullptr))
     XSelectInput(connection_, window_, kEventMask | filtered);
   keyboardMap_ = x11::ReadKeyboardMap(connection_);
+  clipboard_ = std::make_unique<ClipboardBridge>(connection_, window_, [this] { Wake(); });
   XMapWindow(connection_, window_);
   XSync(connection_, False);
 }
@@ -185,6 +189,7 @@ X11Display::X11Display(::Display *connection, ::Window window, int ready, int wa
 X11Display::~X11Display() {
   if (inputContext_) XDestroyIC(inputContext_);
   if (inputMethod_) XCloseIM(inputMethod_);
+  clipboard_.reset();
   presenter_.reset();
   cursors_.reset();
   XDestroyWindow(connection_, window_);
@@ -393,6 +398,7 @@ void X11Display::TranslateKey(XKeyEvent &event, bool filtered) {
 }
 
 void X11Display::Translate(XEvent &event) {
+  if (clipboard_->Handle(event)) return;
   if (XFilterEvent(&event, None)) {
     if (event.type == KeyPress || event.type == KeyRelease) TranslateKey(event.xkey, true);
     return;
@@ -477,6 +483,7 @@ bool X11Display::TakeInput(InputEvent *out) {
   uint64_t count;
   (void)!read(wake_, &count, sizeof count);
   ShowRequests();
+  clipboard_->ServeRequests();
   ReadEvents();
   if (input_.empty()) return false;
   *out = input_.front();

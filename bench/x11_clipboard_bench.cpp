@@ -1,0 +1,139 @@
+// The clipboard shared with another X client, in one run against an Xvfb
+// of its own: a mebibyte of text copied by the engine and read by the
+// other client, then copied by the client and taken by the engine (both
+// in INCR pieces), against the same bytes sent there and back over a
+// socket pair in pieces of the same size (goal: within 3 times).
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/support/x11_clipboard_client.h"
+// clang-format off
+#include "bench/ratio_main.h"
+#include "platform/clipboard/clipboard.h"
+#include "platform/window/desktop.h"
+#include "platform/window/window.h"
+#include "tests/support/env_overrides.h"
+#include "tests/support/xvfb_server.h"
+// clang-format on
+
+namespace {
+constexpr size_t kTextBytes = size_t(1) << 20;
+constexpr size_t kPiece = size_t(256) << 10;
+
+XvfbServer gServer;
+
+std::string Text() {
+  std::string text(kTextBytes, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+  return text;
+}
+
+void Pump() {
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
+}
+
+bool EngineCopies(const std::string &text) {
+  std::u16string wide(text.begin(), text.end());
+  wide.push_back(u'\0');
+  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, wide.size() * 2);
+  if (!block) return false;
+  memcpy(platform::GlobalLock(block), wide.data(), wide.size() * 2);
+  platform::GlobalUnlock(block);
+  if (!platform::OpenClipboard(0)) return false;
+  const bool put = platform::EmptyClipboard() && platform::SetClipboardData(platform::CF_UNICODETEXT, block) == block;
+  return platform::CloseClipboard() && put;
+}
+
+void EngineAndClient(benchmark::State &state) {
+  EnvOverrides env;
+  env.Set("ZR_DISPLAY", std::string("x11"));
+  env.Set("DISPLAY", gServer.DisplayName());
+  const platform::MonitorConfig monitor{{0, 0, 64, 48}, {0, 0, 64, 48}, 32, 96};
+  std::string error;
+  if (!platform::SetMonitors(&monitor, 1) || !platform::OpenDesktop(&error)) {
+    state.SkipWithError(("no desktop: " + error).c_str());
+    return;
+  }
+  ::Display *x = XOpenDisplay(gServer.DisplayName().c_str());
+  {
+    x11_clipboard_test::ClipboardClient client(x, Pump, true);
+    const std::string text = Text();
+    for (auto _ : state) {
+      std::string data, type;
+      if (!EngineCopies(text) || !client.ServeUntil([&client] { return !client.Owns(); }) ||
+          !client.Read("UTF8_STRING", &data, &type) || data.size() != text.size()) {
+        state.SkipWithError("the client did not read the engine's text");
+        break;
+      }
+      const uint32_t before = platform::GetClipboardSequenceNumber();
+      client.Own("UTF8_STRING", text, kPiece);
+      if (!client.ServeUntil([before] { return platform::GetClipboardSequenceNumber() != before; })) {
+        state.SkipWithError("the engine did not take the client's text");
+        break;
+      }
+    }
+  }
+  XCloseDisplay(x);
+  platform::CloseDesktop();
+  platform::SetMonitors(nullptr, 0);
+}
+
+// The same bytes there and back through a socket pair, a piece at a time,
+// each read before the next is sent.
+void SocketPair(benchmark::State &state) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  const std::string text = Text();
+  std::string received(text.size(), '\0');
+  for (auto _ : state) {
+    for (int direction = 0; direction < 2; ++direction) {
+      const int from = ends[direction], to = ends[1 - direction];
+      for (size_t done = 0; done < text.size();) {
+        // Without waiting: a piece larger than the socket's buffer goes
+        // in part, and the rest after the reader took it.
+        const ssize_t sent = send(from, text.data() + done, std::min(kPiece, text.size() - done), MSG_DONTWAIT);
+        if (sent <= 0) break;
+        for (ssize_t got = 0; got < sent;) {
+          const ssize_t n = read(to, received.data() + done + size_t(got), size_t(sent - got));
+          if (n <= 0) break;
+          got += n;
+        }
+        done += size_t(sent);
+      }
+    }
+    benchmark::DoNotOptimize(received.data());
+  }
+  close(ends[0]);
+  close(ends[1]);
+}
+
+BENCHMARK(EngineAndClient)->Unit(benchmark::kMillisecond);
+BENCHMARK(SocketPair)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char **argv) {
+  return RunRatioProgram(argc, argv,
+                         {.setUp =
+                              [] {
+                                if (gServer.Start()) return true;
+                                std::fprintf(stderr, "x11_clipboard_bench: %s\n", gServer.Error().c_str());
+                                return false;
+                              },
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio(
+                                    "a mebibyte of clipboard text to another X client and back / "
+                                    "the same over a socket pair ratio",
+                                    "EngineAndClient", "SocketPair", 3.0);
+                              },
+                          .tearDown = [] { gServer.Stop(); }});
+}

@@ -1,0 +1,88 @@
+// Global memory blocks in generation slots, under one lock.
+#include "platform/clipboard/global_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/generation_slots.h"
+
+namespace platform {
+namespace {
+struct GlobalBlock {
+  std::atomic<uint32_t> handle{0};
+  uint32_t generation = 0;
+  uint8_t *bytes = nullptr;
+  size_t size = 0;
+  uint32_t locks = 0;
+};
+
+struct GlobalTable {
+  std::mutex lock;
+  GenerationSlots<GlobalBlock> slots;
+};
+
+GlobalTable &Table() {
+  static GlobalTable *table = new GlobalTable;  // outlives every static user
+  return *table;
+}
+}  // namespace
+
+HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) {
+  if (bytes > kGlobalMemoryLimit) return 0;
+  // One byte at least, so a block of 0 bytes still has an address to lock.
+  uint8_t *memory = static_cast<uint8_t *>((flags & GMEM_ZEROINIT) ? calloc(bytes + 1, 1) : malloc(bytes + 1));
+  if (!memory) return 0;
+  GlobalTable &table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const uint32_t index = table.slots.Take();
+  if (!index) {
+    free(memory);
+    return 0;
+  }
+  GlobalBlock &block = *table.slots.At(index);
+  block.bytes = memory;
+  block.size = bytes;
+  block.locks = 0;
+  const uint32_t handle = table.slots.NextHandle(index);
+  block.handle.store(handle, std::memory_order_release);
+  return handle;
+}
+
+void *GlobalLock(HGLOBAL handle) {
+  GlobalTable &table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  GlobalBlock *block = table.slots.Live(handle);
+  if (!block) return nullptr;
+  ++block->locks;
+  return block->bytes;
+}
+
+bool GlobalUnlock(HGLOBAL handle) {
+  GlobalTable &table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  GlobalBlock *block = table.slots.Live(handle);
+  if (!block || block->locks == 0) return false;
+  return --block->locks > 0;
+}
+
+size_t GlobalSize(HGLOBAL handle) {
+  GlobalTable &table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const GlobalBlock *block = table.slots.Live(handle);
+  return block ? block->size : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL handle) {
+  GlobalTable &table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  GlobalBlock *block = table.slots.Live(handle);
+  if (!block) return handle;
+  block->handle.store(0, std::memory_order_release);
+  free(block->bytes);
+  block->bytes = nullptr;
+  block->size = 0;
+  table.slots.Give(handle);
+  return 0;
+}
+}  // namespace platform
