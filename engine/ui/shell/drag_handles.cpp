@@ -28,6 +28,7 @@ constexpr uInt32 kAllFiles = 0xFFFFFFFFu;
 
 uintptr_t DragSourceOf(DragHandle handle) {
   uInt32 word = 0;
+  if (!handle) return 0;
   std::memcpy(&word, *handle + kDragSourceOffset, 4);
   return uintptr_t(word);
 }

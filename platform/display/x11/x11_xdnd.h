@@ -3,7 +3,8 @@
 // that enters with version 3, 4 or 5 is served, any other is ignored.
 //
 // Of what the source offers, the first of text/uri-list, UTF8_STRING,
-// "text/plain;charset=utf-8" and text/plain is taken. The data is asked
+// "text/plain;charset=utf-8" and text/plain is taken (plain text is read
+// as UTF-8, as the clients that offer it write it). The data is asked
 // for at the first position message and, once it came, made into a data
 // object: local files (platform/display/x11/x11_xdnd_uri_list.h) in the
 // engine's code page, or the text. From then on each position moves a drag

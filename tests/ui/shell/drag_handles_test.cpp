@@ -95,6 +95,9 @@ TEST_F(DragHandleTest, FlagQuestionsWarnAndAnswerZeroOutsideTheList) {
   }
   said = CaptureDebugOutput([&] { EXPECT_EQ(DragItemIsText(nullptr, 0), 0); });
   EXPECT_NE(said.find("Flavor List Not Found"), std::string::npos) << said;
+  // A missing handle has no items and no list.
+  EXPECT_EQ(DragGetItemCount(nullptr, kDragKindFileDrop), 0);
+  EXPECT_EQ(DragBuildFlavorList(nullptr, kDragKindFileDrop), kErrArg);
   said = CaptureDebugOutput([&] { EXPECT_EQ(DragGetItemCount(handle, 3), 0); });
   EXPECT_NE(said.find("Invalid operation"), std::string::npos) << said;
   DisposeDragHandle(handle);
