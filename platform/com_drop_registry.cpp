@@ -6,8 +6,6 @@
 #include "platform/com_objects.h"
 
 namespace platform {
-bool ComOleInitializedOnThread(void);
-
 namespace {
 std::mutex gDropTargetsLock;
 std::map<HWND, IDropTarget *> gDropTargets;

@@ -156,6 +156,8 @@ void CoUninitialize(void);
 // needs.
 HRESULT OleInitialize(void *reserved);
 void OleUninitialize(void);
+// Whether OleInitialize holds on the calling thread.
+bool ComOleInitializedOnThread(void);
 // Process security: recorded once (RPC_E_TOO_LATE after that); nothing
 // checks it here since no other process calls in.
 HRESULT CoInitializeSecurity(void *descriptor, int32_t authServiceCount, void *authServices, void *reserved1,

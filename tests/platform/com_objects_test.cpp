@@ -103,13 +103,16 @@ TEST_F(DropRegistryTest, AcceptingFilesSetsTheExtendedStyleBit) {
 }
 
 TEST(ComSecurityTest, RecordedOnceThenTooLate) {
-  // The first call of the process is this one (no other test sets it).
-  EXPECT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, 2, 2, nullptr, 0, nullptr), S_OK);
+  // Another test of this program (OLE start) may have set it first.
+  const HRESULT first = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, 2, 2, nullptr, 0, nullptr);
+  EXPECT_TRUE(first == S_OK || first == RPC_E_TOO_LATE) << first;
+  const ComSecurity before = ComRecordedSecurity();
+  EXPECT_TRUE(before.set);
   EXPECT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, 5, 3, nullptr, 0, nullptr), RPC_E_TOO_LATE);
-  const ComSecurity recorded = ComRecordedSecurity();
-  EXPECT_TRUE(recorded.set);
-  EXPECT_EQ(recorded.authnLevel, 2u);
-  EXPECT_EQ(recorded.impLevel, 2u);
+  const ComSecurity after = ComRecordedSecurity();
+  EXPECT_EQ(after.authnLevel, before.authnLevel);
+  EXPECT_EQ(after.impLevel, before.impLevel);
+  EXPECT_NE(after.authnLevel, 5u);
 }
 
 // A file-drop block written byte by byte from its layout.
