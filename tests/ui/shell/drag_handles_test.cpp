@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/com_objects.h"
@@ -47,10 +48,8 @@ std::string PathText(Path path) {
 class DragHandleTest : public UiTest {
  protected:
   void TearDown() override {
-    if (folder_[0]) {
-      std::string command = std::string("rm -rf '") + folder_ + "'";
-      EXPECT_EQ(system(command.c_str()), 0);
-    }
+    std::error_code ignored;
+    if (folder_[0]) std::filesystem::remove_all(folder_, ignored);
     UiTest::TearDown();
   }
   // A private folder for files that a drop names.
