@@ -1,8 +1,5 @@
 // Window-manager services that manager start-up calls and that have no
-// work yet: OLE start-up and text editing. There is no OLE and no caret
-// yet.
+// work yet: text editing. There is no caret yet.
 #include "zr/ui_services.h"
 
-void OleStartup(void) {}
-void OleFinish(void) {}
 void TFinishTextEdit(void) {}

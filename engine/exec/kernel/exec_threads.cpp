@@ -10,6 +10,7 @@
 #include <alloca.h>
 
 #include "exec/kernel/exec_internal.h"
+#include "platform/com_objects.h"
 #include "platform/threads/com_apartment.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
@@ -71,6 +72,28 @@ MgErr StartContextThread(ExecCtx *ctx, ExecCtx *first, PrEQ *preq) {
 }
 }  // namespace
 
+namespace {
+// COM initialisations that thread start made on the main thread; OLE stop
+// gives each back. Touched on the main thread only.
+int32 gMainThreadComInitCount = 0;
+
+// A start of execution threads from the main thread enters its apartment
+// there, so that the threads' objects can reach the main thread's.
+void EnterMainThreadApartment() {
+  if (!ThIsMainThread()) return;
+  const platform::HRESULT hr = platform::CoInitialize(nullptr);
+  if (hr == platform::S_OK || hr == platform::S_FALSE) ++gMainThreadComInitCount;
+}
+}  // namespace
+
+int32 MainThreadComInitCount(void) { return gMainThreadComInitCount; }
+
+int32 TakeMainThreadComInitCount(void) {
+  const int32 count = gMainThreadComInitCount;
+  gMainThreadComInitCount = 0;
+  return count;
+}
+
 MgErr StartESysThreads(int32 id) {
   if (!gExec.up || !ESysIdValid(id)) return kErrArg;
   PrEQ *preq = nullptr;
@@ -89,8 +112,13 @@ MgErr StartESysThreads(int32 id) {
     count = 1;
   }
   ThMutexLock lock(gExec.startLock);
+  bool apartmentEntered = false;
   for (int32 i = 0; i < count; ++i) {
     if (contexts[i]->thread) continue;
+    if (!apartmentEntered) {
+      apartmentEntered = true;
+      EnterMainThreadApartment();
+    }
     if (const MgErr err = StartContextThread(contexts[i], contexts[0], preq)) return err;
   }
   return kErrNone;

@@ -80,6 +80,10 @@ int32 SetInUIExec(int32 flag);
 // before InitExec.
 ExecCtx *ExecUIContext(void);
 int32 ProbeCOMApartment(ExecCtx *ctx);
+// The COM initialisations that starting execution threads made on the main
+// thread; Take answers the count and sets it back to 0.
+int32 MainThreadComInitCount(void);
+int32 TakeMainThreadComInitCount(void);
 
 // Time slicing.
 [[nodiscard]] MgErr ExecSetTickHook(int32 install);

@@ -5,8 +5,6 @@
 #include "zr/strings.h"
 #include "zr/types.h"
 
-void OleStartup(void);
-void OleFinish(void);
 // Window timers: one-shot, by window (-1 and -2 allowed) and timer id, on
 // the millisecond clock; each fires as a timer event (kind 32) posted to
 // its window. Id -2 of the root window runs the idle-timer hook and hides

@@ -5,6 +5,7 @@
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/devices.h"
+#include "zr/drag_drop.h"
 #include "zr/draw.h"
 #include "zr/editor.h"
 #include "zr/events.h"
@@ -63,7 +64,7 @@ MgErr ThreadInit(MgStartContext &) {
 }
 
 MgErr OleInit(MgStartContext &) {
-  OleStartup();
+  OleStart();
   return kErrNone;
 }
 
@@ -189,7 +190,7 @@ const MgFinishStep kMgFinishSteps[] = {
     {"file manager", FMgrExit},
     {"support", SupportFini},
     {"DbgFinish", DbgFinish},
-    {"OleFinish", OleFinish},
+    {"OleFinish", OleStop},
     {"ThFinish", ThFinish},
     {"WTermWindowSystem", WTermWindowSystem},
 };

@@ -2,6 +2,7 @@
 // outside windows: it turns what happens to the OS window into engine
 // events for the record's event procedure.
 #include "draw/images/image_drawing.h"
+#include "platform/com_objects.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
 #include "ui/windows/window_classes.h"
@@ -13,6 +14,7 @@
 #include "zr/automation.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/drag_drop.h"
 #include "zr/look.h"
 #include "zr/support.h"
 #include "zr/ui_loop.h"
@@ -334,6 +336,7 @@ LRESULT HandleMessage(WindHandle window, HWND os, UINT message, WPARAM wParam, L
     case kCloseWrappedChild:
       if (IsWrapped(r) && platform::IsWindowVisible(os)) Send(window, kEvtCloseRequest);
       return 0;
+    case platform::WM_DROPFILES: WDropFiles(window, os, uInt32(wParam)); return 0;
     case platform::WM_GETMINMAXINFO: SizeLimits(r, reinterpret_cast<platform::MINMAXINFO *>(lParam)); return 0;
     case platform::WM_TIMER:
       // A pop-up of this class animates as those of the menu class do.

@@ -7,12 +7,14 @@
 // dereferenced: a stale or forged handle is refused without being read.
 #pragma once
 
+#include "zr/drag_drop.h"
 #include "zr/events.h"
 #include "zr/geometry.h"
 #include "zr/types.h"
 
-// Called with the files-dropped event and the reference value.
-typedef int32 (*WDropProc)(WEventRec *event, intptr_t refValue);
+namespace platform {
+struct IDropTarget;
+}
 
 // Packs an i16 height and width into one word (height in the low half).
 constexpr int32 PackSize(int16 height, int16 width) {
@@ -63,7 +65,8 @@ struct WindowRecord {
   int16 scrollV, scrollH;
   int32 ownerObject;
   int32 ownerValue;
-  int32 sizeState;  // kSizeNormal, kSizeMinimized or kSizeMaximized
+  int32 sizeState;                    // kSizeNormal, kSizeMinimized or kSizeMaximized
+  platform::IDropTarget *dropTarget;  // registered while drops are enabled under OLE
 };
 
 enum : int32 { kSizeNormal = 0, kSizeMinimized = 2, kSizeMaximized = 3 };

@@ -20,6 +20,7 @@
 #include "platform/display/x11/x11_frame_presenter.h"
 #include "platform/display/x11/x11_keyboard_map.h"
 #include "platform/display/x11/x11_keys.h"
+#include "platform/display/x11/x11_xdnd.h"
 #include "platform/locale/utf8_text.h"
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
@@ -83,6 +84,7 @@ class X11Display final : public Display {
   std::unique_ptr<FramePresenter> presenter_;
   std::unique_ptr<CursorShapes> cursors_;
   std::unique_ptr<ClipboardBridge> clipboard_;
+  std::unique_ptr<x11::XdndReceiver> drops_;
   XIM inputMethod_ = nullptr;
   XIC inputContext_ = nullptr;
   Atom deleteWindow_ = 0;
@@ -182,6 +184,8 @@ X11Display::X11Display(::Display *connection, ::Window window, int ready, int wa
     XSelectInput(connection_, window_, kEventMask | filtered);
   keyboardMap_ = x11::ReadKeyboardMap(connection_);
   clipboard_ = std::make_unique<ClipboardBridge>(connection_, window_, [this] { Wake(); });
+  drops_ =
+      std::make_unique<x11::XdndReceiver>(connection_, window_, [this](int x, int y) { return ScreenPoint(x, y); });
   XMapWindow(connection_, window_);
   XSync(connection_, False);
 }
@@ -189,6 +193,7 @@ X11Display::X11Display(::Display *connection, ::Window window, int ready, int wa
 X11Display::~X11Display() {
   if (inputContext_) XDestroyIC(inputContext_);
   if (inputMethod_) XCloseIM(inputMethod_);
+  drops_.reset();
   clipboard_.reset();
   presenter_.reset();
   cursors_.reset();
@@ -398,7 +403,8 @@ void X11Display::TranslateKey(XKeyEvent &event, bool filtered) {
 }
 
 void X11Display::Translate(XEvent &event) {
-  if (clipboard_->Handle(event)) return;
+  // Drops come first: their data arrives as a selection too.
+  if (drops_->Handle(event) || clipboard_->Handle(event)) return;
   if (XFilterEvent(&event, None)) {
     if (event.type == KeyPress || event.type == KeyRelease) TranslateKey(event.xkey, true);
     return;
