@@ -339,8 +339,7 @@ TEST_F(PictureRecorderTest, ABorrowedImageIsRecordedAsACopyThePictureOwns) {
 }
 
 // What a picture owns is its own recording's: opening it again releases
-// and forgets it, and a copy of the picture does not take over the
-// source's list.
+// and forgets it, and a copy of the picture owns copies of its own.
 TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   const UHandle inner = AZNewHClr(4);
   ImageID borrowed = 0;
@@ -354,7 +353,8 @@ TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   ImageID duplicate = 0;
   ASSERT_EQ(IDuplicateImage(picture, &duplicate), kErrNone);
   images_.push_back(duplicate);
-  EXPECT_EQ(PictOwnedCount(IValidEntry(duplicate)), 0);
+  ASSERT_EQ(PictOwnedCount(IValidEntry(duplicate)), 1);
+  EXPECT_NE(ImageID(PictOwnedItems(IValidEntry(duplicate))[0].value), copy);
   EXPECT_EQ(PictOwnedCount(IValidEntry(picture)), 1);
 
   Record(picture, [] {});
