@@ -327,6 +327,19 @@ TEST_F(PicturePlayerTest, EdgeCases) {
   }
 }
 
+// A port just opened has no current pen: a record choosing the current
+// pen is skipped there, and the line after it starts in the black normal
+// pen.
+TEST_F(PicturePlayerTest, ChoosingTheCurrentPenWhereThereIsNoneIsSkipped) {
+  const Rect frame{0, 0, 10, 10};
+  const ImageID picture = FromBytes(PictureBuilder().SelectPen(-1, 0, 0xFFFFFF).LineTo(4, 0).Build(), frame);
+  DForgetCurPen();
+  Play(picture, Engine(frame));
+  EXPECT_TRUE(Matches("no current pen", 6, 2, kInkLegend,
+                      "#####.\n"
+                      "......\n"));
+}
+
 // DLine (0, 5) at half scale spans the rect {0, 0, 5, 0} mapped: from a
 // frame whose top is 0 it becomes 2 high, from a frame whose top is -1 it
 // is 3 (its corners round down separately). The port's lines draw their

@@ -114,11 +114,12 @@ bool SlotValue(const PlayState &play, int32 ref, int32 opcode, int32 *out) {
 }
 
 // A pen reference of records 2 and 3: -1 is the current pen; false when
-// it names no pen in use.
+// it names no pen in use, or the current pen when the port has none (a
+// port just opened), which cannot be selected.
 bool ResolvePen(const PlayState &play, int32 ref, int32 *pen) {
   if (ref == -1) {
     *pen = kCurrentPen;
-    return true;
+    return gPens.curPen != 0;
   }
   if (!play.direct && !SlotValue(play, ref, kOpNewPen, pen)) return false;
   if (play.direct) *pen = ref;
