@@ -209,6 +209,10 @@ PictPenToolFields RedPen(int32_t style, int16_t size) {
 // its own place.
 TEST_F(PicturePlayerTest, EdgeCases) {
   const Rect frame{0, 0, 10, 10};
+  // A live image for records whose other image is not.
+  ImageID live = 0;
+  ASSERT_EQ(ICreatePixmap(window_, &frame, 32, &live, 0), kErrNone);
+  images_.push_back(live);
   struct Case {
     const char *what;
     Bytes bytes;
@@ -281,6 +285,16 @@ TEST_F(PicturePlayerTest, EdgeCases) {
       {"an image record naming no live entry is skipped",
        PictureBuilder()
            .Record(20, PictFields().I32(4000).Rect(0, 0, 0, 0).Rect(0, 0, 4, 4).I32(0).I32(0).I32(0).I32(0))
+           .PaintRect(0, 0, 1, 1)
+           .Build(),
+       "#.........\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       nullptr},
+      {"a masked image record whose mask names no live entry is skipped",
+       PictureBuilder()
+           .Record(39, PictFields().I32(live).Rect(0, 0, 0, 0).Rect(0, 0, 4, 4).I32(0).I32(0).I32(0).I32(0).I32(4000))
            .PaintRect(0, 0, 1, 1)
            .Build(),
        "#.........\n"
