@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
+#include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_records.h"
 #include "editor/printer_port_record.h"
 #include "tests/draw/image_fixture.h"
@@ -139,24 +140,22 @@ TEST_F(ImageTest, CopiesOfPicturesOwnWhatTheyHold) {
   EXPECT_NE(copyHandle, h);
   EXPECT_TRUE(DSIsHandle(copyHandle));
   EXPECT_EQ(HandleBytes(entry.words[1]), HandleBytes(IValidEntry(picture)->words[1]));
-  const ImageID heldCopy = ImageID(platform::LoadBig32(*copyHandle + 10));
-  EXPECT_NE(heldCopy, held);
-  EXPECT_EQ(IValidEntry(heldCopy)->flags, kImageOwned | kImageInPicture);
-  EXPECT_EQ(HandleBytes(IValidEntry(heldCopy)->words[0]), Bytes(128, 3));
+  // A picture from outside owns nothing: the copy's records name the same
+  // images, and releasing either picture releases none of them.
+  EXPECT_EQ(ImageID(platform::LoadBig32(*copyHandle + 10)), held);
   EXPECT_EQ(ImageID(platform::LoadBig32(*copyHandle + 52)), free);
-  // Each picture releases its own held image.
   EXPECT_EQ(IRelease(copy), kErrNone);
-  EXPECT_EQ(IEntryOf(heldCopy), nullptr);
   EXPECT_NE(IEntryOf(held), nullptr);
-  EXPECT_EQ(IRelease(picture), kErrNone);  // borrowed: the handle and what it holds stay
+  EXPECT_EQ(IRelease(picture), kErrNone);
+  EXPECT_NE(IEntryOf(held), nullptr);
   EXPECT_EQ(IRelease(held), kErrNone);
   EXPECT_EQ(IRelease(free), kErrNone);
   (void)DSDisposeHandle(h);
 }
 
-// Text records cannot be copied yet: releasing both pictures would
-// dispose one text twice.
-TEST_F(ImageTest, APictureHoldingTextIsNotCopied) {
+// A text a picture from outside names is not the picture's: copying and
+// releasing both pictures leaves it to its owner.
+TEST_F(ImageTest, APictureFromOutsideNamingATextIsCopiedWithoutIt) {
   UHandle text = DSNewHClr(sizeof(TextRecHeader));
   Bytes records(14, 0);
   const int32 length = 10;
@@ -169,11 +168,12 @@ TEST_F(ImageTest, APictureHoldingTextIsNotCopied) {
   ImageID picture = 0;
   const Rect rect{0, 0, 9, 9};
   ASSERT_EQ(ICreatePict(0, &rect, 8, h, kImageAZPict, &picture), kErrNone);
-  ImageID copy = 5;
-  const std::string output = CaptureDebugOutput([&] { EXPECT_EQ(IDuplicateImage(picture, &copy), kErrArg); });
-  EXPECT_EQ(copy, 0);
-  EXPECT_NE(output.find("text records"), std::string::npos) << output;
-  EXPECT_EQ(IRelease(picture), kErrNone);  // disposes the text record
+  ImageID copy = 0;
+  ASSERT_EQ(IDuplicateImage(picture, &copy), kErrNone);
+  EXPECT_EQ(IRelease(copy), kErrNone);
+  EXPECT_EQ(IRelease(picture), kErrNone);
+  EXPECT_TRUE(DSIsHandle(text)) << "the text stays its owner's";
+  (void)DSDisposeHandle(text);
 }
 
 TEST_F(ImageTest, CopiesOfPixmaps) {
@@ -271,11 +271,13 @@ TEST_F(ImageTest, ACopyThatFailsLeavesNothing) {
   for (ImageID i = 65528; i <= 65530; ++i) EXPECT_EQ(IEntryOf(i), nullptr) << i;
   EXPECT_EQ(IRelease(family), kErrNone);
 
-  // A picture of three held images with room for itself and one of them:
+  // A picture owning three images with room for itself and one of them:
   // the image copied is released again.
   Bytes records(4);
+  std::vector<ImageID> owned;
   for (int32 i = 0; i < 3; ++i) {
     const ImageID held = FillIconSlot(kIconImage, Bytes(128, uInt8(i)));
+    owned.push_back(held);
     IValidEntry(held)->flags |= kImageInPicture;
     const size_t at = records.size();
     records.resize(at + 42, 0);
@@ -290,6 +292,8 @@ TEST_F(ImageTest, ACopyThatFailsLeavesNothing) {
   ImageID picture = 0;
   const Rect rect{0, 0, 9, 9};
   ASSERT_EQ(ICreatePict(0, &rect, 8, h, kImageAZPict, &picture), kErrNone);
+  ASSERT_TRUE(PictOwnedStart(IValidEntry(picture)));
+  for (ImageID held : owned) ASSERT_TRUE(PictOwnAdd(IValidEntry(picture), kPictOwnedImage, uInt32(held)));
   std::vector<ImageID> fillers;
   CaptureDebugOutput([&] {
     while (const ImageID filler = FillImageSlot(kPICTImage, 0, 0)) fillers.push_back(filler);

@@ -227,8 +227,8 @@ TEST_F(ImagePortTest, MetafilePortsRecordIntoTheTemporaryFolder) {
   EXPECT_EQ(IRelease(again), kErrNone);
 }
 
-// Opening a picture empties it: its records go, and the images they held
-// are released with them; the tool index the recorder kept becomes the
+// Opening a picture empties it: its records go, and what it owns with them
+// (a picture from outside owns nothing its records name); the tool index the recorder kept becomes the
 // picture's tool count when it is closed.
 TEST_F(ImagePortTest, PicturePortsStartEmptyAndEndWithTheirToolCount) {
   const ImageID held = PixmapOf(Rect{0, 0, 2, 2}, 32, {}, 0);
@@ -248,7 +248,8 @@ TEST_F(ImagePortTest, PicturePortsStartEmptyAndEndWithTheirToolCount) {
   EXPECT_EQ(IAnyZoneSize(records), 4 + 14);
   EXPECT_EQ(*reinterpret_cast<int32 *>(*records), 14);
   EXPECT_EQ(platform::LoadBig16(*records + 4), kOpSetClip);
-  EXPECT_EQ(IEntryOf(held), nullptr) << "the image the records held went with them";
+  EXPECT_NE(IEntryOf(held), nullptr) << "an image the picture does not own stays";
+  EXPECT_EQ(IRelease(held), kErrNone);
   const int32 index[] = {2, kOpNewPen, 4, kOpNewFont, 20};
   UHandle toolIndex = nullptr;
   ASSERT_EQ(AZNewHandleFromPtr(index, &toolIndex, sizeof index), kErrNone);

@@ -1,7 +1,7 @@
 // Releasing images kind by kind: what each owns goes with it (the fixture
 // checks every handle and object), what it does not own stays, and
-// pictures release the images and text records their records hold for
-// them, also when the records name the picture itself.
+// pictures release the texts and images they own, never what their
+// records merely name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_manager_steps.h"
+#include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_records.h"
 #include "platform/window/cursor.h"
 #include "tests/draw/image_fixture.h"
@@ -102,14 +103,17 @@ TEST_F(ImageTest, APixmapGivesUpItsBitmapRecordDataAndColours) {
   EXPECT_EQ(IRelease(image), kErrNone);
 }
 
-TEST_F(ImageTest, APictureReleasesWhatItsRecordsHoldForIt) {
+// A picture releases what its list says it owns, never the images its
+// records merely name.
+TEST_F(ImageTest, APictureReleasesWhatItOwns) {
   for (bool az : {false, true}) {
     SCOPED_TRACE(az ? "AZ picture" : "DS picture");
     const ImageID owned = HeldImage(true), ownedMask = HeldImage(true), shared = HeldImage(false);
     const ImageID sharedMask = HeldImage(false);
+    const uInt32 text = TextRecord();
     const UHandle h = Records({{kOpIDraw, uInt32(owned), 0},
                                {kOpIDraw, uInt32(shared), 0},
-                               {kOpTDraw, TextRecord(), 0},
+                               {kOpTDraw, text, 0},
                                {kOpIDrawMasked, uInt32(shared), uInt32(ownedMask)},
                                {kOpIDrawMasked, 0, uInt32(sharedMask)},
                                {kOpTDraw, 0x1234, 0},  // not a text record of the engine's
@@ -118,6 +122,10 @@ TEST_F(ImageTest, APictureReleasesWhatItsRecordsHoldForIt) {
     ImageID picture = 0;
     const Rect rect{0, 0, 10, 10};
     ASSERT_EQ(ICreatePict(0, &rect, 8, h, az ? kImageAZPict : 0, &picture), kErrNone);
+    ASSERT_TRUE(PictOwnedStart(IValidEntry(picture)));
+    ASSERT_TRUE(PictOwnAdd(IValidEntry(picture), kPictOwnedImage, uInt32(owned)));
+    ASSERT_TRUE(PictOwnAdd(IValidEntry(picture), kPictOwnedImage, uInt32(ownedMask)));
+    ASSERT_TRUE(PictOwnAdd(IValidEntry(picture), kPictOwnedText, text));
     EXPECT_EQ(IRelease(picture), kErrNone);
     EXPECT_EQ(IEntryOf(owned), nullptr);
     EXPECT_EQ(IEntryOf(ownedMask), nullptr);
@@ -139,8 +147,9 @@ TEST_F(ImageTest, ABorrowedPictureKeepsItsHandleAndWhatItHolds) {
   (void)DSDisposeHandle(h);
 }
 
-// A picture held by another picture goes through its own zone; pictures
-// whose records name themselves or each other are released once each.
+// Pictures whose records name themselves or each other own none of what
+// they name: each is released by itself, once, and its handle goes
+// through its own zone.
 TEST_F(ImageTest, PicturesNamingThemselvesOrEachOther) {
   const Rect rect{0, 0, 10, 10};
   ImageID a = 0, b = 0;
@@ -154,7 +163,9 @@ TEST_F(ImageTest, PicturesNamingThemselvesOrEachOther) {
     entry->flags |= kImageInPicture;
   }
   const std::string output = CaptureDebugOutput([&] { EXPECT_EQ(IRelease(a), kErrNone); });
-  EXPECT_EQ(IEntryOf(b), nullptr);
+  EXPECT_EQ(IEntryOf(a), nullptr);
+  EXPECT_NE(IEntryOf(b), nullptr) << "named, not owned";
+  EXPECT_EQ(IRelease(b), kErrNone);
   EXPECT_EQ(output.find("bad image"), std::string::npos) << output;
 }
 

@@ -200,10 +200,19 @@ TEST_F(PicturePlayerTest, ResolutionRecordsScaleTheFrameUntilRestored) {
   EXPECT_EQ(h, 72) << "the restore record put the resolution back";
 }
 
+// A red pen tool of a solid pattern with the style and size given.
+PictPenToolFields RedPen(int32_t style, int16_t size) {
+  return PictPenToolFields{0xFF0000, 0xFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, size, 0, style, 0};
+}
+
 // The player's edge cases, each a picture of a 10 x 10 frame played at
 // its own place.
 TEST_F(PicturePlayerTest, EdgeCases) {
   const Rect frame{0, 0, 10, 10};
+  // A live image for records whose other image is not.
+  ImageID live = 0;
+  ASSERT_EQ(ICreatePixmap(window_, &frame, 32, &live, 0), kErrNone);
+  images_.push_back(live);
   struct Case {
     const char *what;
     Bytes bytes;
@@ -283,6 +292,44 @@ TEST_F(PicturePlayerTest, EdgeCases) {
        "..........\n"
        "..........\n",
        nullptr},
+      {"a masked image record whose mask names no live entry is skipped",
+       PictureBuilder()
+           .Record(39, PictFields().I32(live).Rect(0, 0, 0, 0).Rect(0, 0, 4, 4).I32(0).I32(0).I32(0).I32(0).I32(4000))
+           .PaintRect(0, 0, 1, 1)
+           .Build(),
+       "#.........\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       nullptr},
+      {"a fade of a rect far past the destination fades the destination",
+       PictureBuilder().Record(43, PictFields().Rect(-30000, -30000, 30000, 30000).I32(0).F32(0)).Build(),
+       "##########\n"
+       "##########\n"
+       "##########\n"
+       "##########\n",
+       nullptr},
+      {"a pen tool of a line style past 4 makes no pen, and choosing it is skipped",
+       PictureBuilder().PenTool(RedPen(9, 1)).SelectPen(0, 0, 0xFFFFFF).LineTo(4, 0).Build(),
+       "#####.....\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       nullptr},
+      {"a pen tool of a negative size makes no pen, and choosing it is skipped",
+       PictureBuilder().PenTool(RedPen(0, -3)).SelectPen(0, 0, 0xFFFFFF).LineTo(4, 0).Build(),
+       "#####.....\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       nullptr},
+      {"a pen-state record giving a pen a line style past 4 is skipped",
+       PictureBuilder().Record(3, PictFields().I32(-1).I32(kPenStyle).I32(12)).LineTo(4, 0).Build(),
+       "#####.....\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       nullptr},
   };
   for (const Case &c : cases) {
     FillDevice(0, 0, 40, 30, kWhite);
@@ -292,6 +339,19 @@ TEST_F(PicturePlayerTest, EdgeCases) {
     EXPECT_TRUE(Matches(c.what, 10, 4, kInkLegend, c.expected));
     if (c.message) EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
   }
+}
+
+// A port just opened has no current pen: a record choosing the current
+// pen is skipped there, and the line after it starts in the black normal
+// pen.
+TEST_F(PicturePlayerTest, ChoosingTheCurrentPenWhereThereIsNoneIsSkipped) {
+  const Rect frame{0, 0, 10, 10};
+  const ImageID picture = FromBytes(PictureBuilder().SelectPen(-1, 0, 0xFFFFFF).LineTo(4, 0).Build(), frame);
+  DForgetCurPen();
+  Play(picture, Engine(frame));
+  EXPECT_TRUE(Matches("no current pen", 6, 2, kInkLegend,
+                      "#####.\n"
+                      "......\n"));
 }
 
 // DLine (0, 5) at half scale spans the rect {0, 0, 5, 0} mapped: from a
@@ -324,27 +384,111 @@ TEST_F(PicturePlayerTest, AScaledOffsetDependsOnTheFramesPosition) {
   }
 }
 
-// A picture whose image record names the picture itself plays, nested,
-// to a fixed depth and then stops: the call returns.
-TEST_F(PicturePlayerTest, ASelfDrawingPictureStopsAtTheNestingBound) {
+// An image record drawing the picture `image` into the rect
+// {v, h, v + 10, h + 10} of a 10 x 10 frame: shifted by (v, h).
+PictFields DrawAt(ImageID image, int16 v, int16 h) {
+  return PictFields().I32(image).Rect(0, 0, 0, 0).Rect(v, h, int16(v + 10), int16(h + 10)).I32(0).I32(0).I32(0).I32(0);
+}
+
+// The entries the next n pictures made will take, in order.
+std::vector<ImageID> NextEntries(int n) {
+  std::vector<ImageID> entries;
+  for (int i = 0; i < n; ++i) entries.push_back(ImageID(IAllocImageSlot()));
+  for (int i = n - 1; i >= 0; --i) IFreeImageSlot(entries[size_t(i)]);
+  return entries;
+}
+
+// A picture drawn from inside itself, directly or through another picture,
+// draws nothing there; the rest of each picture draws. Every picture has a
+// 10 x 10 frame and paints one pixel; the rows show the first 8 x 2 device
+// pixels after playing the first picture at {0, 0, 10, 10}.
+TEST_F(PicturePlayerTest, APictureIsNotPlayedInsideItself) {
+  struct Case {
+    const char *what;
+    // The pictures' bytes, given the entries they take.
+    std::function<std::vector<Bytes>(const std::vector<ImageID> &)> pictures;
+    bool shareOneHandle;  // the pictures are entries borrowing the first one's handle
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"three records drawing the picture itself draw nothing",
+       [](const std::vector<ImageID> &id) {
+         return std::vector<Bytes>{PictureBuilder()
+                                       .PaintRect(0, 0, 1, 1)
+                                       .Record(20, DrawAt(id[0], 0, 2))
+                                       .Record(20, DrawAt(id[0], 1, 3))
+                                       .Record(20, DrawAt(id[0], 0, 4))
+                                       .Build()};
+       },
+       false,
+       "#.......\n"
+       "........\n"},
+      {"two pictures drawing each other: each is played once",
+       [](const std::vector<ImageID> &id) {
+         return std::vector<Bytes>{PictureBuilder().PaintRect(0, 0, 1, 1).Record(20, DrawAt(id[1], 0, 2)).Build(),
+                                   PictureBuilder()
+                                       .PaintRect(1, 0, 2, 1)
+                                       .Record(20, DrawAt(id[0], 0, 2))
+                                       .Record(20, DrawAt(id[1], 0, 4))
+                                       .Build()};
+       },
+       false,
+       "#.......\n"
+       "..#.....\n"},
+      {"two entries of one handle are one picture",
+       [](const std::vector<ImageID> &id) {
+         return std::vector<Bytes>{PictureBuilder().PaintRect(0, 0, 1, 1).Record(20, DrawAt(id[1], 1, 2)).Build()};
+       },
+       true,
+       "#.......\n"
+       "........\n"},
+  };
   const Rect frame{0, 0, 10, 10};
-  // The next free entry is the one ICreatePict takes.
-  const ImageID next = ImageID(IAllocImageSlot());
-  IFreeImageSlot(next);
-  const Bytes bytes =
-      PictureBuilder()
-          .PaintRect(0, 0, 1, 1)
-          .Record(20, PictFields().I32(next).Rect(0, 0, 0, 0).Rect(1, 1, 9, 9).I32(0).I32(0).I32(0).I32(0))
-          .Build();
-  const ImageID picture = FromBytes(bytes, frame);
-  ASSERT_EQ(picture, next);
-  Play(picture, Engine(Rect{0, 0, 10, 10}));
-  // The first level paints (0, 0); every deeper one is mapped into
-  // {1, 1, 9, 9} or less and paints (1, 1), its rect kept 1 x 1.
-  EXPECT_TRUE(Matches("nested", 3, 3, kInkLegend,
-                      "#..\n"
-                      ".#.\n"
-                      "...\n"));
+  for (const Case &c : cases) {
+    FillDevice(0, 0, 40, 30, kWhite);
+    DSelectNormPen(0, 0);
+    const std::vector<ImageID> next = NextEntries(2);
+    const std::vector<Bytes> pictures = c.pictures(next);
+    std::vector<ImageID> made;
+    UHandle shared = nullptr;
+    if (c.shareOneHandle) {
+      ASSERT_EQ(DSNewHandleFromPtr(pictures[0].data(), &shared, int32(pictures[0].size())), kErrNone);
+      for (int i = 0; i < 2; ++i) {
+        ImageID image = 0;
+        ASSERT_EQ(ICreatePict(window_, &frame, 0, shared, kImageBorrowed, &image), kErrNone);
+        images_.push_back(image);
+        made.push_back(image);
+      }
+    } else {
+      for (const Bytes &bytes : pictures) made.push_back(FromBytes(bytes, frame));
+    }
+    for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i], next[i]) << c.what;
+    Play(made[0], Engine(frame));
+    EXPECT_TRUE(Matches(c.what, 8, 2, kInkLegend, c.expected));
+    if (shared) {
+      for (ImageID image : made) EXPECT_EQ(IRelease(image), kErrNone);
+      images_.resize(images_.size() - made.size());
+      (void)DSDisposeHandle(shared);
+    }
+  }
+}
+
+// A chain of 20 pictures, each painting its own column and drawing the
+// next one over itself: the first kPictMaxNesting (16) are played, the
+// deeper ones draw nothing.
+TEST_F(PicturePlayerTest, NestedPicturesStopAtTheNestingBound) {
+  const Rect frame{0, 0, 2, 20};
+  ImageID next = 0;
+  for (int16 column = 19; column >= 0; --column) {
+    PictureBuilder picture;
+    picture.PaintRect(0, column, 1, int16(column + 1));
+    if (next) picture.Record(20, PictFields().I32(next).Rect(0, 0, 0, 0).Rect(0, 0, 2, 20).I32(0).I32(0).I32(0).I32(0));
+    next = FromBytes(picture.Build(), frame);
+  }
+  Play(next, Engine(frame));
+  EXPECT_TRUE(Matches("sixteen levels", 20, 2, kInkLegend,
+                      "################....\n"
+                      "....................\n"));
 }
 
 }  // namespace picture_player_test

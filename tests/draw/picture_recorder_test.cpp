@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
@@ -18,6 +19,7 @@
 #include "tests/draw/screen_shapes_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/test_fonts.h"
 #include "zr/draw_port.h"
 #include "zr/fonts.h"
@@ -339,8 +341,7 @@ TEST_F(PictureRecorderTest, ABorrowedImageIsRecordedAsACopyThePictureOwns) {
 }
 
 // What a picture owns is its own recording's: opening it again releases
-// and forgets it, and a copy of the picture does not take over the
-// source's list.
+// and forgets it, and a copy of the picture owns copies of its own.
 TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   const UHandle inner = AZNewHClr(4);
   ImageID borrowed = 0;
@@ -354,7 +355,8 @@ TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   ImageID duplicate = 0;
   ASSERT_EQ(IDuplicateImage(picture, &duplicate), kErrNone);
   images_.push_back(duplicate);
-  EXPECT_EQ(PictOwnedCount(IValidEntry(duplicate)), 0);
+  ASSERT_EQ(PictOwnedCount(IValidEntry(duplicate)), 1);
+  EXPECT_NE(ImageID(PictOwnedItems(IValidEntry(duplicate))[0].value), copy);
   EXPECT_EQ(PictOwnedCount(IValidEntry(picture)), 1);
 
   Record(picture, [] {});
@@ -362,6 +364,69 @@ TEST_F(PictureRecorderTest, TheListOfWhatAPictureOwnsBelongsToOneRecording) {
   EXPECT_EQ(IEntryOf(copy), nullptr) << "the copy went with the records it served";
   (void)IRelease(borrowed);
   AZDisposeHandle(inner);
+}
+
+// A picture owning a text and an image, and its duplicate, released in
+// either order: the duplicate's records name copies of its own, each
+// picture's copies live until that picture goes, and afterwards the
+// handles and the image table's free entries are where they began.
+TEST_F(PictureRecorderTest, ADuplicateAndItsSourceAreReleasedInEitherOrder) {
+  const Rect rect{0, 0, 10, 40};
+  const TextRecHandle text = TNew(&rect, 0, reinterpret_cast<const uInt8 *>("ab"), 2, font_, 0, 0xFFFFFF);
+  ASSERT_NE(text, nullptr);
+  const UHandle inner = AZNewHClr(4);
+  ImageID borrowed = 0;
+  ASSERT_EQ(ICreatePict(window_, &kFrame, 0, inner, kImageBorrowed | kImageAZPict, &borrowed), kErrNone);
+  const auto freeEntries = [] {
+    int32 count = 0;
+    for (ImageID i = 1; i < IImageCount(); ++i) count += IEntryOf(i) == nullptr;
+    return count;
+  };
+  // The text and image words of a picture's records 19 and 20.
+  const auto named = [](ImageID picture) {
+    const UHandle h = IHandleWord(IValidEntry(picture), 0);
+    PictRecordReader records(*h, AZGetHandleSize(h));
+    std::vector<uInt32> words;
+    while (records.Next())
+      if (records.opcode() == kOpTDraw || records.opcode() == kOpIDraw) words.push_back(uInt32(records.Word(0)));
+    return words;
+  };
+  for (bool sourceFirst : {true, false}) {
+    SCOPED_TRACE(sourceFirst ? "source released first" : "duplicate released first");
+    const int32 freeBefore = freeEntries();
+    ExpectNoLeak("a picture and its duplicate", [&] {
+      ImageID source = 0, duplicate = 0;
+      ASSERT_EQ(ICreatePict(window_, &kFrame, 0, nullptr, 0, &source), kErrNone);
+      const Rect destination{0, 0, 10, 10};
+      Record(source, [&] {
+        TDraw(text);
+        (void)IDraw(borrowed, nullptr, &destination, 0, 0xFFFFFF, 0, 0xFFFFFF);
+      });
+      ASSERT_EQ(IDuplicateImage(source, &duplicate), kErrNone);
+      const std::vector<uInt32> mine = named(source), theirs = named(duplicate);
+      ASSERT_EQ(mine.size(), 2u);
+      ASSERT_EQ(theirs.size(), 2u);
+      const auto textOf = [](uInt32 word) { return reinterpret_cast<UHandle>(uintptr_t(word)); };
+      EXPECT_NE(theirs[0], mine[0]);
+      EXPECT_NE(theirs[1], mine[1]);
+      EXPECT_TRUE(PictOwns(IValidEntry(duplicate), kPictOwnedText, theirs[0]));
+      EXPECT_TRUE(PictOwns(IValidEntry(duplicate), kPictOwnedImage, theirs[1]));
+      const ImageID first = sourceFirst ? source : duplicate, second = sourceFirst ? duplicate : source;
+      const std::vector<uInt32> &kept = sourceFirst ? theirs : mine, &gone = sourceFirst ? mine : theirs;
+      ASSERT_EQ(IRelease(first), kErrNone);
+      EXPECT_FALSE(DSIsHandle(textOf(gone[0])));
+      EXPECT_EQ(IEntryOf(ImageID(gone[1])), nullptr);
+      EXPECT_TRUE(DSIsHandle(textOf(kept[0])));
+      EXPECT_NE(IEntryOf(ImageID(kept[1])), nullptr);
+      ASSERT_EQ(IRelease(second), kErrNone);
+      EXPECT_FALSE(DSIsHandle(textOf(kept[0])));
+      EXPECT_EQ(IEntryOf(ImageID(kept[1])), nullptr);
+    });
+    EXPECT_EQ(freeEntries(), freeBefore);
+  }
+  (void)IRelease(borrowed);
+  AZDisposeHandle(inner);
+  TDispose(text);
 }
 
 // Which images a record stores as the picture's own copies: borrowed and

@@ -1,6 +1,7 @@
 // Copies of images. A copy owns copies of what its source owns: icon
 // bits, pixmap data, picture and metafile handles, family members, and the
-// images a picture's records hold; a sub-image's parent and a procedural
+// texts and images a picture owns (its records rewritten to name the
+// copies); a sub-image's parent and a procedural
 // picture's procedure are shared. Windows, printer pages and cursors are
 // not copied.
 //
@@ -19,9 +20,12 @@
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/memory.h"
+#include "zr/text_record.h"
 
 namespace {
 constexpr int32 kMaskWord = 36;  // of an IDrawMasked record
+constexpr int32 kImageWord = 0;  // of IDraw and IDrawMasked records
+constexpr int32 kTextWord = 0;   // of a TDraw record
 
 // A copy of a handle in the zone it lives in; NULL without memory.
 UHandle CopyAnyZone(UHandle h) {
@@ -73,40 +77,64 @@ MgErr DuplicatePixmap(ImageID image, ImageID *out) {
   return kErrNone;
 }
 
-// Gives the picture copy its own copies of the images its records hold
-// for it; on a failure the copies made so far are released. A text record
-// cannot be copied yet: a picture that holds one is not duplicated
-// (releasing both would dispose the text twice).
-MgErr OwnPictureContents(UHandle picture) {
-  PictRecordReader records(*picture, IAnyZoneSize(picture));
-  std::vector<ImageID> made;
-  MgErr err = kErrNone;
-  while (err == kErrNone && records.Next()) {
-    const int32 opcode = records.opcode();
-    const auto text = reinterpret_cast<UHandle>(uintptr_t(uInt32(records.Word(0))));
-    if (opcode == kOpTDraw && text && DSIsHandle(text)) {
-      DWarn("IDuplicateImage: a picture's text records are not copied");
-      err = kErrArg;
-      break;
-    }
-    int32 offsets[2], n = 0;
-    if (opcode == kOpIDraw || opcode == kOpIDrawMasked) offsets[n++] = 0;
-    if (opcode == kOpIDrawMasked) offsets[n++] = kMaskWord;
-    for (int32 i = 0; i < n && err == kErrNone; ++i) {
-      const ImageID held = records.Word(offsets[i]);
-      const ImageEntry *entry = held ? IEntryOf(held) : nullptr;
-      if (!entry || !(entry->flags & kImageInPicture)) continue;
-      ImageID copy = 0;
-      if ((err = IDuplicateImage(held, &copy)) != kErrNone) break;
-      made.push_back(copy);
-      IValidEntry(copy)->flags |= kImageInPicture;
-      // The handle does not move: only table entries were made.
-      platform::StoreBig32(const_cast<uInt8 *>(records.data()) + offsets[i], uInt32(copy));
-    }
+// A copy of one owned item: 0 when it cannot be made.
+uInt32 CopyOwnedItem(const PictOwnedItem &item) {
+  if (item.kind == kPictOwnedText) {
+    const TextRecHandle copy = TDuplicate(reinterpret_cast<TextRecHandle>(uintptr_t(item.value)), false);
+    return uInt32(reinterpret_cast<uintptr_t>(copy));
   }
-  if (err != kErrNone)
-    for (ImageID copy : made) (void)IRelease(copy);
-  return err;
+  ImageID copy = 0;
+  if (IDuplicateImage(ImageID(item.value), &copy) != kErrNone || !copy) return 0;
+  IValidEntry(copy)->flags |= kImageInPicture;
+  return uInt32(copy);
+}
+
+void DisposeOwnedItem(int32 kind, uInt32 value) {
+  if (kind == kPictOwnedText)
+    TDispose(reinterpret_cast<TextRecHandle>(uintptr_t(value)));
+  else
+    (void)IRelease(ImageID(value));
+}
+
+// Rewrites the word at offset of the record when it names an item of the
+// kind: the copy's value in its place.
+void RenameOwned(const PictRecordReader &record, int32 offset, int32 kind, const std::vector<PictOwnedItem> &from,
+                 const std::vector<uInt32> &to) {
+  if (record.size() - offset < 4) return;
+  const uInt32 named = uInt32(record.Word(offset));
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (from[i].kind != kind || from[i].value != named) continue;
+    // The handle does not move: only table entries and texts are made.
+    platform::StoreBig32(const_cast<uInt8 *>(record.data()) + offset, to[i]);
+    return;
+  }
+}
+
+// Gives the picture copy (the entry at index, holding picture) copies of
+// the texts and images its source owns, lists them as the copy's own and
+// rewrites the records that name them. On a failure the copies made so
+// far are disposed of.
+MgErr OwnPictureContents(const std::vector<PictOwnedItem> &owned, int32 index, UHandle picture) {
+  std::vector<uInt32> made;
+  for (const PictOwnedItem &item : owned) {
+    const uInt32 copy = CopyOwnedItem(item);
+    if (copy && PictOwnAdd(ISlot(index), item.kind, copy)) {
+      made.push_back(copy);
+      continue;
+    }
+    if (copy) DisposeOwnedItem(item.kind, copy);
+    for (size_t i = 0; i < made.size(); ++i) DisposeOwnedItem(owned[i].kind, made[i]);
+    PictOwnedTrim(ISlot(index), 0);
+    return kErrMemFull;
+  }
+  PictRecordReader records(*picture, IAnyZoneSize(picture));
+  while (records.Next()) {
+    const int32 opcode = records.opcode();
+    if (opcode == kOpTDraw) RenameOwned(records, kTextWord, kPictOwnedText, owned, made);
+    if (opcode == kOpIDraw || opcode == kOpIDrawMasked) RenameOwned(records, kImageWord, kPictOwnedImage, owned, made);
+    if (opcode == kOpIDrawMasked) RenameOwned(records, kMaskWord, kPictOwnedImage, owned, made);
+  }
+  return kErrNone;
 }
 
 // Fills the new entry (index) with copies of the source's kind-specific
@@ -157,14 +185,15 @@ MgErr FillCopy(ImageID image, int32 index) {
       copy->flags = uInt16((source.flags & (kImageAZPict | kPictDirectTools | kImageOwned)) | kImageOwned);
       if (!(copy->words[1] = reinterpret_cast<uintptr_t>(CopyAZ(IHandleWord(&source, 1)))) && source.words[1])
         return kErrMemFull;
-      // The source's list of what it owns is the source's alone.
+      // The copy owns copies of what the source owns, never the same ones.
+      const std::vector<PictOwnedItem> owned = PictOwnedItems(&source);
       PictOwnedTrim(copy, 0);
       const UHandle picture = source.words[0] ? CopyAnyZone(IHandleWord(&source, 0)) : nullptr;
       if (source.words[0] && !picture) return kErrMemFull;
       if (!picture) return kErrNone;
-      // Held images are copied before the copy names its handle, so that a
-      // failure leaves the records naming the source's images unreleased.
-      if (const MgErr err = OwnPictureContents(picture)) {
+      // Owned items are copied before the copy names its handle, so that a
+      // failure releases none of the source's.
+      if (const MgErr err = OwnPictureContents(owned, index, picture)) {
         IDisposeAnyZone(picture);
         return err;
       }

@@ -68,9 +68,9 @@ inline UHandle IHandleWord(const ImageEntry *entry, int32 word) {
   return reinterpret_cast<UHandle>(entry->words[word]);
 }
 
-// Releases the images and text records a picture's records hold (every
-// image unless the table is being shut down).
-void IReleasePictureContents(UHandle picture);
+// Releases the texts and images a picture owns (its list of them; images
+// not while the table is being shut down) and empties the list.
+void IReleasePictureOwned(const ImageEntry *picture);
 // The size of a handle of either zone (0 for one of neither), and its
 // disposal through its own zone.
 int32 IAnyZoneSize(UHandle h);

@@ -37,8 +37,7 @@ void FreePortContext() {
 // released with them.
 void EmptyPicture(ImageEntry *entry) {
   const UHandle picture = IHandleWord(entry, 0);
-  IReleasePictureContents(picture);
-  PictOwnedTrim(entry, 0);
+  IReleasePictureOwned(entry);
   // Without memory for the list the picture plays as one from outside.
   (void)PictOwnedStart(entry);
   const MgErr err = AZIsHandle(picture) ? AZSetHandleSize(picture, 4) : DSSetHandleSize(picture, 4);

@@ -1,16 +1,15 @@
 // Releasing an image: the entry is freed and, kind by kind, what it owns
 // goes with it: cached host bitmaps, data handles (disposed when the table
 // owns them, else given back to their resource file), pixmap and picture
-// records, the members of an icon family, the images and text records a
-// picture holds, metafiles, cursors and MNG objects.
+// records, the members of an icon family, the texts and images a picture
+// owns (the list the recorder kept, never what its records merely name),
+// metafiles, cursors and MNG objects.
 //
-// The entry is freed before what it owns is released, so that a picture
-// whose records name the picture itself, or two pictures naming each
-// other, cannot send the release round in circles: the second visit finds
-// a free entry.
+// The entry is freed before what it owns is released, so that a release
+// that comes back to the same image finds a free entry.
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_manager_steps.h"
-#include "draw/pictures/picture_records.h"
+#include "draw/pictures/picture_owned.h"
 #include "platform/metafile.h"
 #include "platform/window/cursor.h"
 #include "zr/debug.h"
@@ -18,20 +17,12 @@
 #include "zr/text_record.h"
 
 namespace {
-constexpr int32 kMaskWordOffset = 36;  // of an IDrawMasked record
-
 void ReleaseData(UHandle data, uInt16 flags) {
   if (!data) return;
   if (flags & kImageOwned)
     AZDisposeHandle(data);
   else
     (void)RRelease(data);
-}
-
-// Releases an image a picture names when the picture owns it.
-void ReleaseOwnedByPicture(ImageID image) {
-  const ImageEntry *entry = image ? IEntryOf(image) : nullptr;
-  if (entry && (entry->flags & kImageInPicture)) (void)IRelease(image);
 }
 
 void ReleasePixmap(const ImageEntry &entry) {
@@ -46,11 +37,10 @@ void ReleasePixmap(const ImageEntry &entry) {
 
 void ReleasePicture(const ImageEntry &entry) {
   const UHandle picture = IHandleWord(&entry, 0);
+  IReleasePictureOwned(&entry);
   if (picture && (entry.flags & kImageInPicture)) {
-    IReleasePictureContents(picture);
     IDisposeAnyZone(picture);
   } else if (picture && !(entry.flags & kImageBorrowed)) {
-    IReleasePictureContents(picture);
     if (entry.flags & kImageOwned)
       IDisposeAnyZone(picture);
     else
@@ -91,27 +81,14 @@ void IDisposeAnyZone(UHandle h) {
     (void)DSDisposeHandle(h);
 }
 
-void IReleasePictureContents(UHandle picture) {
-  PictRecordReader records(*picture, IAnyZoneSize(picture));
-  while (records.Next()) {
-    switch (records.opcode()) {
-      case kOpTDraw: {
-        // Text records of pictures made elsewhere are not the engine's.
-        const auto text = reinterpret_cast<TextRecHandle>(uintptr_t(uInt32(records.Word(0))));
-        if (text && DSIsHandle(text)) TDispose(text);
-        break;
-      }
-      case kOpIDraw:
-        if (!IShuttingDown()) ReleaseOwnedByPicture(records.Word(0));
-        break;
-      case kOpIDrawMasked:
-        if (IShuttingDown()) break;
-        ReleaseOwnedByPicture(records.Word(0));
-        ReleaseOwnedByPicture(records.Word(kMaskWordOffset));
-        break;
-      default: break;
-    }
+void IReleasePictureOwned(const ImageEntry *picture) {
+  for (const PictOwnedItem &item : PictOwnedItems(picture)) {
+    if (item.kind == kPictOwnedText)
+      TDispose(reinterpret_cast<TextRecHandle>(uintptr_t(item.value)));
+    else if (item.kind == kPictOwnedImage && !IShuttingDown())
+      (void)IRelease(ImageID(item.value));
   }
+  PictOwnedTrim(picture, 0);
 }
 
 MgErr IRelease(ImageID image) {

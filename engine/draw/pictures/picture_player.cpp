@@ -40,7 +40,14 @@
 namespace {
 constexpr DColor kPlayBlack = 0x000000, kPlayWhite = 0xFFFFFF;
 
+// The data handles of the pictures being played, outermost first. A
+// picture on this stack is not played again inside itself: with the depth
+// bound alone, k records drawing their own picture would play it k^16
+// times. Entries sharing one handle are one picture.
+UHandle gPlaying[kPictMaxNesting];
 int32 gPlayDepth = 0;
+
+bool BeingPlayed(UHandle data) { return std::find(gPlaying, gPlaying + gPlayDepth, data) != gPlaying + gPlayDepth; }
 
 struct ToolSlot {
   int32 opcode;  // 0: not filled yet
@@ -107,11 +114,12 @@ bool SlotValue(const PlayState &play, int32 ref, int32 opcode, int32 *out) {
 }
 
 // A pen reference of records 2 and 3: -1 is the current pen; false when
-// it names no pen in use.
+// it names no pen in use, or the current pen when the port has none (a
+// port just opened), which cannot be selected.
 bool ResolvePen(const PlayState &play, int32 ref, int32 *pen) {
   if (ref == -1) {
     *pen = kCurrentPen;
-    return true;
+    return gPens.curPen != 0;
   }
   if (!play.direct && !SlotValue(play, ref, kOpNewPen, pen)) return false;
   if (play.direct) *pen = ref;
@@ -175,9 +183,18 @@ void PlayPenChoice(PlayState &play, const PictRecordReader &record) {
   }
 }
 
+// Whether the style and size a record gives a pen are ones a pen can be
+// made of: a line style from 0 (solid) to 4 (dash-dot-dot) and a size of
+// 0 or more. The device refuses others, which would leave the pen without
+// its device objects, and selecting such a pen ends the engine.
+bool SoundPen(const PenState &state, int32 mask) {
+  if ((mask & kPenStyle) && (state.style < 0 || state.style > 4)) return false;
+  return !(mask & kPenSize) || state.size >= 0;
+}
+
 void PlayPenState(PlayState &play, const PictRecordReader &record) {
   PictPenStateChange change{};
-  if (!PictReadPenState(record, &change) || change.mask == 0) return;
+  if (!PictReadPenState(record, &change) || change.mask == 0 || !SoundPen(change.state, change.mask)) return;
   if (change.mask & kPenFore) play.fore = change.state.foreColor = Valid(change.state.foreColor, play.fore);
   if (change.mask & kPenBack) play.back = change.state.backColor = Valid(change.state.backColor, play.back);
   if (record.opcode() == kOpSetPenState) {
@@ -222,6 +239,16 @@ void PlayPoint(PlayState &play, const PictRecordReader &record) {
   }
 }
 
+// Keeps the part of a rect inside the port's clip: false when none is.
+// Fading and graying out go pixel by pixel over the rect they are given,
+// and nothing outside the clip changes, so a huge rect from a picture
+// costs no more than the clip.
+bool InsideClip(Rect *r) {
+  Rect clip{};
+  WGetClipRect(&clip);
+  return DSectRect(r, &clip, r);
+}
+
 void PlayRect(PlayState &play, const PictRecordReader &record) {
   const int32 op = record.opcode();
   Rect r{};
@@ -254,7 +281,9 @@ void PlayRect(PlayState &play, const PictRecordReader &record) {
     case kOpPaintArc: DPaintArc(&r, first, second); break;
     case kOpFrameRoundRect: DFrameRoundRect(&r, first, second); break;
     case kOpPaintRoundRect: DPaintRoundRect(&r, first, second); break;
-    default: DGrayOutRect(&r, colour); break;
+    default:
+      if (InsideClip(&r)) DGrayOutRect(&r, colour);
+      break;
   }
 }
 
@@ -369,6 +398,8 @@ void PlayRegion(PlayState &play, const PictRecordReader &record) {
 void PlayPenTool(PlayState &play, const PictRecordReader &record) {
   PenState state{};
   if (play.filled >= play.slots.size() || !PictReadPenTool(record, &state)) return;
+  // An unsound pen keeps its slot, naming no pen: records choosing it are skipped.
+  if (!SoundPen(state, kPenAll)) return FillSlot(play, kOpNewPen, 0);
   state.foreColor = Valid(state.foreColor, play.fore);
   state.backColor = Valid(state.backColor, play.back);
   FillSlot(play, kOpNewPen, DNewPen(-1, kPenAll, &state));
@@ -422,7 +453,7 @@ void PlayFade(PlayState &play, const PictRecordReader &record) {
   float keep = 0;
   if (!PictReadFade(record, &r, &colour, &keep)) return;
   r = Mapped(play, r);
-  DFadeRect(&r, colour, keep);
+  if (InsideClip(&r)) DFadeRect(&r, colour, keep);
 }
 
 void PlayBlended(PlayState &play, const PictRecordReader &record) {
@@ -524,8 +555,8 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
 void IDrawPicture(ImageID picture, const Rect *source, const Rect *destination) {
   const ImageEntry *entry = picture ? IEntryOf(picture) : nullptr;
   if (!entry || entry->kind != kPictureImage || !entry->words[0] || !entry->words[1] || !destination) return;
-  if (gPlayDepth >= kPictMaxNesting) return;
   const UHandle data = IHandleWord(entry, 0);
+  if (gPlayDepth >= kPictMaxNesting || BeingPlayed(data)) return;
   const int32 size = IAnyZoneSize(data);
   if (size < kPictLengthWord) return;
   int32 length = 0;
@@ -557,7 +588,7 @@ void IDrawPicture(ImageID picture, const Rect *source, const Rect *destination) 
   WClipState saved{};
   WLimitClip(destination, &saved);
 
-  ++gPlayDepth;
+  gPlaying[gPlayDepth++] = data;
   Play(play, *data, size, length);
   --gPlayDepth;
 
