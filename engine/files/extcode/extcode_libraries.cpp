@@ -93,7 +93,11 @@ MgErr LoadEngineFolderLib(const char *name, ExtLibModule *module) {
   if (module) *module = nullptr;
   const std::string folder = EngineFolder();
   if (folder.empty() || !name) return kErrMemFull;
-  return LoadExternalLib((folder + "/" + name).c_str(), module, nullptr);
+  // A library the engine folder does not hold is absent, not a failure to
+  // load: nothing is traced for it.
+  const std::string path = folder + "/" + name;
+  if (!IsFile(path)) return kErrNotFound;
+  return LoadExternalLib(path.c_str(), module, nullptr);
 }
 
 void UnloadExternalLib(ExtLibModule module) {
