@@ -20,7 +20,6 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-constexpr uInt32 kAnyApplication = uInt32(-1);
 constexpr uInt32 kOpenForCalling = 0x0A00;
 
 ZRDLLClient *AsDLLClient(ZRClient *client) {
@@ -56,8 +55,9 @@ void OpenEntry(ZRDLLClient *client, int32 index, Path base, const char *name) {
   pname[0] = uInt8(length);
   std::memcpy(pname + 1, name, length);
   if (FAppendName(path.get(), pname) != kErrNone) return;
+  // Opened through this application's reference.
   uInt32 viRef = 0;
-  const MgErr err = AppOpenVIRefByPath(kAnyApplication, path.get(), kOpenForCalling, 0, 0, &viRef, nullptr, 0);
+  const MgErr err = AppOpenVIRefByPath(ThisAppRefId(), path.get(), kOpenForCalling, 0, 0, &viRef, nullptr, 0);
   if (err) {
     RecordError(client, err, name);
     if (err == kErrNotFound) {

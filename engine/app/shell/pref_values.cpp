@@ -98,6 +98,18 @@ int32 ReadPrefValue(const uInt8 *at, int32 left, const TypeDesc *td, void *varia
   return used >= 0 && used <= size ? kCountBytes + used : -1;
 }
 
+// Whether the two flat values of an entry lie inside left bytes.
+bool EntryFits(const uInt8 *at, int32 left) {
+  for (int32 value = 0; value < 2; ++value) {
+    if (left < kCountBytes) return false;
+    const int32 size = int32(platform::LoadBig32(at));
+    if (size < 0 || size > left - kCountBytes) return false;
+    at += kCountBytes + size;
+    left -= kCountBytes + size;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TypeDesc *TypeToTDP(uInt8 type) {
@@ -246,6 +258,8 @@ int32 InterpPrefValues(const uInt8 *buffer, int32 length, const PrefValueDesc *l
     const PrefValueDesc *desc = IndexToDesc(key, list);
     const TypeDesc *td = desc ? TypeToTDP(IndexToType(key)) : nullptr;
     int32 next = at + kCountBytes;
+    // Both sizes must fit before either value is read.
+    if (!EntryFits(buffer + next, length - next)) break;
     const int32 first = ReadPrefValue(buffer + next, length - next, td, td ? desc->first : nullptr);
     if (first < 0) break;
     next += first;
