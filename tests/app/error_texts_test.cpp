@@ -101,7 +101,9 @@ TEST_F(ErrorTextsTest, ACodeInTheEngineFileAndAnotherFileIsJoinedOnlyInTheAllFil
     SCOPED_TRACE(engineFirst ? "GetEngineErrorText first" : "GGetOneErrorCode first");
     DestroyErrorTextMutex();
     ASSERT_EQ(CreateErrorTextMutex(), kErrNone);
-    if (engineFirst) EXPECT_EQ(EngineText(42), "engine text\n");
+    if (engineFirst) {
+      EXPECT_EQ(EngineText(42), "engine text\n");
+    }
     uInt8 found = 0;
     EXPECT_EQ(AllText(42, &found), "engine text\n---\nother text\n") << "the engine file is read once";
     EXPECT_EQ(found, 1);

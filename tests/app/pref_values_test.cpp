@@ -38,16 +38,15 @@ const Bytes kFlatEmptyPath = Raw({'P', 'T', 'H', '0'}) + Words({4, 0});
 
 constexpr uintptr_t kNone = uintptr_t(-1);
 
-class PrefValuesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    EnsureManagerCore();
+// Two records of values and the list over them.
+struct PrefRecords {
+  void Init() {
     for (int32 i = 0; i < kTargetPrefCount; ++i)
       list_.push_back({TargetPrefKey(i), &first_.value[i], &second_.value[i]});
     list_.push_back({0, nullptr, nullptr});
     InitPrefValuesOf(list_.data());
   }
-  void TearDown() override {
+  void Dispose() {
     for (int32 i = 0; i < kTargetPrefCount; ++i) {
       for (uintptr_t *v : {&first_.value[i], &second_.value[i]}) {
         if (*v == 0 || *v == kNone) continue;
@@ -107,6 +106,15 @@ class PrefValuesTest : public ::testing::Test {
   std::vector<PrefValueDesc> list_;
 };
 
+class PrefValuesTest : public ::testing::Test, public PrefRecords {
+ protected:
+  void SetUp() override {
+    EnsureManagerCore();
+    Init();
+  }
+  void TearDown() override { Dispose(); }
+};
+
 TEST_F(PrefValuesTest, TheKeyTableAndTheDescriptorsOfItsTypes) {
   const struct {
     int32 key;
@@ -158,7 +166,7 @@ TEST_F(PrefValuesTest, SecondValuesAndStringListsAsWrittenByHand) {
   // nothing since First(209) is -1.
   Second(209) = 3;
   First(246) = uintptr_t(List({}));
-  Bytes expected = Words({6}) + Words({206, 4, 5, 4, 7}) + Words({214, 13, 5, 2}) + Raw({2, 'a', 'b', 1, 'c'}) +
+  Bytes expected = Words({7}) + Words({206, 4, 5, 4, 7}) + Words({214, 13, 5, 2}) + Raw({2, 'a', 'b', 1, 'c'}) +
                    Words({0}) + Words({230, 12}) + kFlatEmptyPath + Words({12}) + kFlatEmptyPath + Words({236, 12}) +
                    kFlatEmptyPath + Words({12}) + kFlatEmptyPath + Words({246, 8, 0, 0, 0}) + Words({263, 12}) +
                    kFlatEmptyPath + Words({12}) + kFlatEmptyPath + Words({265, 12}) + kFlatEmptyPath + Words({12}) +
@@ -166,7 +174,7 @@ TEST_F(PrefValuesTest, SecondValuesAndStringListsAsWrittenByHand) {
   EXPECT_EQ(Flatten(true), expected);
 
   // Without second values each entry carries an i32 0 in their place.
-  Bytes firstOnly = Words({6}) + Words({206, 4, 5, 0}) + Words({214, 13, 5, 2}) + Raw({2, 'a', 'b', 1, 'c'}) +
+  Bytes firstOnly = Words({7}) + Words({206, 4, 5, 0}) + Words({214, 13, 5, 2}) + Raw({2, 'a', 'b', 1, 'c'}) +
                     Words({0}) + Words({230, 12}) + kFlatEmptyPath + Words({0}) + Words({236, 12}) + kFlatEmptyPath +
                     Words({0}) + Words({246, 8, 0, 0, 0}) + Words({263, 12}) + kFlatEmptyPath + Words({0}) +
                     Words({265, 12}) + kFlatEmptyPath + Words({0});
@@ -181,7 +189,7 @@ TEST_F(PrefValuesTest, AReceivedBufferIsReadIntoTheVariables) {
   // -1: a new list; 230: a path "/a" (kind 0, components "C" and "a").
   const Bytes path = Raw({'P', 'T', 'H', '0'}) + Words({8}) + Raw({0, 0, 0, 2, 1, 'C', 1, 'a'});
   const Bytes buffer = Words({5}) + Words({206, 4, 9, 0}) + Words({207, 0, 4, 12}) + Words({222, 11, 3, 1}) +
-                       Raw({2, 'x', 'y'}) + Words({0}) + Words({238, 13, 5, 2}) + Raw({1, 'p', 3, 'q', 'r', 's'}) +
+                       Raw({2, 'x', 'y'}) + Words({0}) + Words({238, 14, 6, 2}) + Raw({1, 'p', 3, 'q', 'r', 's'}) +
                        Words({0}) + Words({230, 16}) + path + Words({0});
   EXPECT_EQ(Interp(buffer), int32(buffer.size()));
   EXPECT_EQ(First(206), 9u);
@@ -208,15 +216,15 @@ TEST_F(PrefValuesTest, ReadingAWrittenBufferGivesTheSameValues) {
   First(254) = uintptr_t(List({"one", "", "three"}));
   Second(254) = uintptr_t(List({"d"}));
   const Bytes written = Flatten(true);
-  PrefValuesTest other;
-  other.SetUp();
+  PrefRecords other;
+  other.Init();
   EXPECT_EQ(other.Interp(written), int32(written.size()));
   EXPECT_EQ(other.First(210), 0x12345678u);
   EXPECT_EQ(other.Second(210), uintptr_t(-5));
   EXPECT_EQ(Strings(other.First(254)), (std::vector<std::string>{"one", "", "three"}));
   EXPECT_EQ(Strings(other.Second(254)), (std::vector<std::string>{"d"}));
   EXPECT_EQ(other.Flatten(true), written);
-  other.TearDown();
+  other.Dispose();
 }
 
 // Every row must be read up to its bad entry and no further: the variables

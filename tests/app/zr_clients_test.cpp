@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -89,7 +90,11 @@ int EdgeCases(const std::string &folder) {
   const ZRVIList missingList = {3, missingNames};
   ZRClient *missing = nullptr;
   if (InitZRClient(&missing, 1, int32(intptr_t(&missingList))) != kErrNone || !DispatchUntilReady(missing)) return 21;
-  if (WaitZRDLLReady(missing, text, int32(sizeof text)) != kErrNotFound || std::strcmp(text, "Missing.vi")) return 22;
+  const MgErr missed = WaitZRDLLReady(missing, text, int32(sizeof text));
+  if (missed != kErrNotFound || std::strcmp(text, "Missing.vi")) {
+    fprintf(stderr, "missing VI: %d \"%s\"\n", int(missed), text);
+    return 22;
+  }
   if (WaitZRDLLReady(missing, text, 5) != kErrNotFound || std::strcmp(text, "Miss")) return 23;
   if (ReserveEPDS(0, missing, &r, &slot) != kErrNotAClient) return 24;
   // Ended before its start was delivered, a client never starts: its
@@ -163,7 +168,7 @@ TEST_F(ZRClientsTest, AHostProgramCallsTheVIsOfALibraryFromFourThreads) {
   for (const char *mode : {"main", "ui"}) {
     SCOPED_TRACE(mode);
     std::string output;
-    EXPECT_EQ(RunChild(host, {host, mode, engine, library}, &output), 0) << output;
+    EXPECT_EQ(RunChild(host, {mode, engine, library}, &output), 0) << output;
     const bool main = std::strcmp(mode, "main") == 0;
     for (const char *line : {"missing: 7 Missing.vi\n", "done\n"})
       EXPECT_NE(output.find(line), std::string::npos) << line;

@@ -57,7 +57,10 @@ void OpenEntry(ZRDLLClient *client, int32 index, Path base, const char *name) {
   if (FAppendName(path.get(), pname) != kErrNone) return;
   // Opened through this application's reference.
   uInt32 viRef = 0;
-  const MgErr err = AppOpenVIRefByPath(ThisAppRefId(), path.get(), kOpenForCalling, 0, 0, &viRef, nullptr, 0);
+  MgErr err = AppOpenVIRefByPath(ThisAppRefId(), path.get(), kOpenForCalling, 0, 0, &viRef, nullptr, 0);
+  // The open answers "not loaded" for every VI it could not load; a VI
+  // whose file is not there is "not found".
+  if (err == kErrViNotLoaded && FExists(path.get()) == 0) err = kErrNotFound;
   if (err) {
     RecordError(client, err, name);
     if (err == kErrNotFound) {

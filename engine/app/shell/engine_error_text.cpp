@@ -111,8 +111,6 @@ bool EndsWithAnyCase(std::string_view name, std::string_view suffix) {
 
 bool SameNameAnyCase(std::string_view a, std::string_view b) { return a.size() == b.size() && BeginsWithAnyCase(a, b); }
 
-std::string_view PStrView(ConstPStr p) { return {reinterpret_cast<const char *>(p + 1), p[0]}; }
-
 // ---------------------------------------------------------------------
 // Reading one file
 
@@ -280,12 +278,6 @@ FileOutcome ParseOneFile(ErrorTextMap *map, Path file, const char *sep, bool rep
   return FileOutcome::kDone;
 }
 
-std::string PathText(Path path) {
-  char text[2048];
-  FPathToCText(path, text, sizeof text);
-  return text;
-}
-
 // ---------------------------------------------------------------------
 // Listing the error files
 
@@ -296,16 +288,16 @@ struct NameList {
 // The names of a folder, in listing order (false when it cannot be listed).
 bool ListFolder(Path folder, std::vector<std::string> *out, bool *allocationFailed) {
   if (!folder || !FIsAPath(folder)) return false;
-  UHandle names = DSNewHandle(4), types = DSNewHandle(0);
+  UHandle names = AZNewHandle(4), types = AZNewHandle(0);
   if (!names || !types) {
-    if (names) DSDisposeHandle(names);
-    if (types) DSDisposeHandle(types);
+    if (names) AZDisposeHandle(names);
+    if (types) AZDisposeHandle(types);
     *allocationFailed = true;
     return false;
   }
   bool ok = FListDir(folder, names, types) == kErrNone;
   if (ok) {
-    const int32 size = DSGetHandleSize(names);
+    const int32 size = AZGetHandleSize(names);
     int32 count = 0;
     if (size >= 4) std::memcpy(&count, *names, 4);
     for (int32 i = 0, offset = 4; i < count && offset < size; ++i) {
@@ -315,8 +307,8 @@ bool ListFolder(Path folder, std::vector<std::string> *out, bool *allocationFail
       offset += 1 + n;
     }
   }
-  DSDisposeHandle(names);
-  DSDisposeHandle(types);
+  AZDisposeHandle(names);
+  AZDisposeHandle(types);
   return ok;
 }
 

@@ -94,8 +94,19 @@ int32 ReadPrefValue(const uInt8 *at, int32 left, const TypeDesc *td, void *varia
     const int32 used = UnFlattenCPStrHandle(at + kCountBytes, size, static_cast<UHandle *>(variable));
     return used > 0 ? kCountBytes + used : -1;
   }
-  const int32 used = UnflattenDataCore(at, kCountBytes, td, variable, size, 0);
-  return used >= 0 && used <= size ? kCountBytes + used : -1;
+  // Read into a value of its own first: a value that does not read leaves
+  // the variable as it was.
+  uintptr_t value = 0;
+  const int32 used = UnflattenDataCore(at, kCountBytes, td, &value, size, 0);
+  const bool read = used >= 0 && used <= size;
+  auto *word = static_cast<uintptr_t *>(variable);
+  if (TDCode(td) == kPrefTypePath) {
+    Path kept = read ? reinterpret_cast<Path>(*word) : reinterpret_cast<Path>(value);
+    if (kept && uintptr_t(kept) != kNoSetting) (void)FDisposePath(kept);
+  }
+  if (!read) return -1;
+  *word = value;
+  return kCountBytes + used;
 }
 
 // Whether the two flat values of an entry lie inside left bytes.
