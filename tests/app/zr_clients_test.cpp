@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fixtures/entry_vis.h"
 #include "tests/launcher/scratch_run_fixture.h"
@@ -20,8 +21,13 @@
 #include "tests/support/engine_setup.h"
 #include "zr/client.h"
 #include "zr/events.h"
+#include "zr/exec_abi.h"
 #include "zr/files.h"
+#include "zr/fpdco.h"
 #include "zr/manager.h"
+#include "zr/memory.h"
+#include "zr/strings.h"
+#include "zr/vi_ref_param_table.h"
 
 namespace {
 
@@ -156,6 +162,59 @@ TEST_F(ZRClientsTest, TheKindsAndTheirOperations) {
   EXPECT_EQ(dll.pools, nullptr);
   EXPECT_EQ(dll.detail, nullptr);
   dll.ops->destroy(&dll, 0);
+}
+
+// The default of the control on a connector is copied into the connector's
+// value: a reserved instance laid out by hand, a proxy data space standing
+// for a VI's data space whose controller table has an I32 on connector 0
+// and a string on connector 2 (a deep copy: a handle of its own).
+TEST_F(ZRClientsTest, CopyDefForZRDLLCopiesTheDefaultOfTheConnectorsControl) {
+  constexpr size_t kI32At = 600, kStringAt = 620, kControllersAt = 700;
+  std::vector<uint64_t> calleeRoom(1024 / 8, 0), proxyRoom(ZR_DS_HEADER_SIZE / 8 + 1, 0);
+  const UPtr callee = reinterpret_cast<UPtr>(calleeRoom.data());
+  UPtr proxy = reinterpret_cast<UPtr>(proxyRoom.data());
+  auto *controllers = reinterpret_cast<FPDCO *>(callee + kControllersAt);
+  const struct {
+    int8 connector;
+    uInt8 copyProc;
+    int32 dataOffset;
+  } rows[] = {{0, 3, int32(kI32At)}, {-1, 3, int32(kI32At)}, {2, 7, int32(kStringAt)}};
+  for (size_t i = 0; i < 3; ++i) {
+    controllers[i].connector = rows[i].connector;
+    controllers[i].copyProc = rows[i].copyProc;
+    controllers[i].dataOffset = rows[i].dataOffset;
+    controllers[i].dataSize = 4;
+  }
+  DSField<int32>(callee, ZR_DS_CONTROLLER_COUNT) = 3;
+  DSField<FPDCO *>(callee, ZR_DS_CONTROLLERS) = controllers;
+  DSField<int32>(callee, kI32At + 4) = 55;  // the defaults follow the values
+  LStrHandle text = nullptr;
+  ASSERT_EQ(LStrFromPtr(&text, 4, "dflt"), kErrNone);
+  DSField<LStrHandle>(callee, kStringAt + 4) = text;
+  DSField<UPtr>(proxy, ZR_DS_PROXIED) = callee;
+
+  int32 input = -1;
+  LStrHandle output = nullptr;
+  uInt32 entries[6] = {uInt32(uintptr_t(&input)), 4, 0, 0, uInt32(uintptr_t(&output)), 4};
+  ProxyCallerRec record{};
+  record.dataSpace = &proxy;
+  EPDSReservation r = {0, uInt32(uintptr_t(entries)), &record};
+  EXPECT_EQ(CopyDefForZRDLL(&r, 0), kErrNone);
+  EXPECT_EQ(input, 55);
+  EXPECT_EQ(CopyDefForZRDLL(&r, 2), kErrNone);
+  ASSERT_NE(output, nullptr);
+  EXPECT_NE(output, text) << "a copy of its own";
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>((*output)->str), size_t((*output)->cnt)), "dflt");
+  input = -1;
+  EXPECT_EQ(CopyDefForZRDLL(&r, 1), kErrArg) << "no control carries connector 1";
+  EXPECT_EQ(CopyDefForZRDLL(&r, -1), kErrArg) << "an unwired control's -1 names no entry";
+  EXPECT_EQ(CopyDefForZRDLL(&r, 255), kErrArg);
+  EXPECT_EQ(input, -1) << "nothing copied";
+  EXPECT_EQ(CopyDefForZRDLL(nullptr, 0), kErrArg);
+  const EPDSReservation cleared = {0, 0, nullptr};
+  EXPECT_EQ(CopyDefForZRDLL(const_cast<EPDSReservation *>(&cleared), 0), kErrArg);
+  DSDisposeHandle(reinterpret_cast<UHandle>(output));
+  DSDisposeHandle(reinterpret_cast<UHandle>(text));
 }
 
 // The VIs are called from a C program that loads the engine itself: with

@@ -188,7 +188,9 @@ void *ReleaseThreadEC(void) {
 }
 
 MgErr CopyDefForZRDLL(EPDSReservation *reservation, int32 connector) {
-  if (!reservation || !reservation->instance || !reservation->params) return kErrArg;
+  // A control not wired to the pane carries connector -1: no connector
+  // below 0 names a parameter entry.
+  if (!reservation || !reservation->instance || !reservation->params || connector < 0) return kErrArg;
   const auto *record = static_cast<const ProxyCallerRec *>(reservation->instance);
   const UPtr proxy = *record->dataSpace;
   const UPtr proxied = DSField<UPtr>(proxy, ZR_DS_PROXIED);
