@@ -185,9 +185,12 @@ int main(int argc, char **argv) {
     CallFromThreads();
     UninitZRClient(gClient);
     UninitZRClient(uiClient);
-    /* The user-interface thread now ends its main loop and quits. */
+    /* The user-interface thread now runs the quit and ends its main loop;
+     * nothing tells this thread when it has, so the process ends without
+     * unloading the engine under it. */
+    printf(gFailed ? "failed\n" : "done\n");
     fflush(stdout);
-    sleep(1);
+    _exit(gFailed);
   } else {
     pthread_t coordinator;
     pthread_create(&coordinator, NULL, Coordinator, NULL);
