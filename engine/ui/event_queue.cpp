@@ -336,9 +336,9 @@ void WFlushWindowEvents(WindHandle window) { WFlushEventsIf(SameWindow, window);
 
 void WFlushEventKind(int32 kind) { WFlushEventsIf(SameKind, kind); }
 
-void WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+int32 WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
   const WEventRec model = CallEvent(fn, 0, a, b, c, d, nullptr);
-  WFlushEventsIf(SameCall, reinterpret_cast<intptr_t>(&model));
+  return WFlushEventsIf(SameCall, reinterpret_cast<intptr_t>(&model));
 }
 
 void WSetEventFilter(WEventFilter filter) {

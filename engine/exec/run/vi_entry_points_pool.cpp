@@ -37,9 +37,12 @@ int32 Load(const int32 *word) { return __atomic_load_n(word, __ATOMIC_ACQUIRE); 
 void Add(int32 *word, int32 delta) { __atomic_add_fetch(word, delta, __ATOMIC_ACQ_REL); }
 
 // The VI the pool's reference names; for a proxy caller, the VI of the data
-// space it calls.
+// space it calls. The reference the pool was made from may be closed once
+// the pool exists (a library client closes it at once): the first
+// instance's own reference names the same VI.
 VI *PoolVI(const EPPool *pool) {
   const ZRVIRef *ref = ResolveVIRef(pool->viRef);
+  if (!ref && pool->count > 0) ref = ResolveVIRef(pool->instances[0].viRef);
   VI *vi = ref ? ref->vi : nullptr;
   if (vi && vi->kind == kVIKindProxyCaller && vi->dataSpace && *vi->dataSpace)
     if (UPtr proxied = DSField<UPtr>(*vi->dataSpace, ZR_DS_PROXIED)) vi = DSField<VI *>(proxied, ZR_DS_VI);

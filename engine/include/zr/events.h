@@ -156,7 +156,8 @@ void WFlushEventKind(int32 kind);
 void WSetEventFilter(WEventFilter filter);
 [[nodiscard]] MgErr WPostCallEvent(WCallEventProc fn, int32 unique, int32 levelKind, int32 stamp, intptr_t a,
                                    intptr_t b, intptr_t c, intptr_t d, WCallHoldProc hold);
-void WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+// Removes the queued calls of fn with those arguments: how many.
+int32 WFlushCallEvents(WCallEventProc fn, intptr_t a, intptr_t b, intptr_t c, intptr_t d);
 int32 WSendEvent(WEventRec *event);
 int32 WDispatchEvent(WEventRec *event);
 int32 WDispatchPendingEvents(void);

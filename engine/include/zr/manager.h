@@ -34,6 +34,11 @@ ZR_EXPORT void MgSelfUnload(void);
 // How many MgInit calls are not yet matched by MgShutdown: a library that
 // attaches to the engine raises it while it is loaded.
 int32 MgInitNesting(void);
+// Changes the nesting count atomically (library clients hold one count
+// each): the new count.
+int32 MgInitNestingAdd(int32 delta);
+// Whether the engine library is attached to the process.
+bool MgIsAttached(void);
 bool MgEarlyInitDone(void);
 // The single-instance check of a start: kErrCancelled when every document
 // was handed over to the instance that runs; otherwise the start goes on,

@@ -30,6 +30,8 @@ bool MgAttach(void *module) {
   return true;
 }
 
+bool MgIsAttached(void) { return gManager.attached; }
+
 // The allocator outlives the library: it must call nothing of ours after
 // the unload.
 void MgDetach(void) {

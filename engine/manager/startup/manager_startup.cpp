@@ -74,6 +74,8 @@ MgErr MgInit(int32 argc, char **argv, int32 *first) {
 
 int32 MgInitNesting(void) { return gManager.initNesting.load(); }
 
+int32 MgInitNestingAdd(int32 delta) { return gManager.initNesting.fetch_add(delta) + delta; }
+
 MgErr MgInitLibraryClient(void) {
   int32 first = 0;
   const MgErr err = MgInit(0, nullptr, &first);

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "data/type_heap/type_heap.h"
-#include "tests/exec/exec_fixture.h"
-#include "tests/exec/subvi/vi_ref_askers.h"
 #include "fixtures/code_block_builder.h"
 #include "fixtures/descriptor_builder.h"
+#include "fixtures/entry_vis.h"
 #include "fixtures/link_info_builder.h"
-#include "tests/support/posted_calls.h"
-#include "tests/support/settling_rounds.h"
 #include "fixtures/vi_builder.h"
 #include "fixtures/vi_builder_fixtures.h"
+#include "tests/exec/exec_fixture.h"
+#include "tests/exec/subvi/vi_ref_askers.h"
+#include "tests/support/posted_calls.h"
+#include "tests/support/settling_rounds.h"
 #include "zr/draw.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
@@ -30,43 +31,9 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-constexpr uint8_t kI32 = 0x03;
-constexpr uInt32 kKeptInput = 336 + 48 * 4;  // entry.vi's own I32, after the header and layout record
+constexpr uInt32 kKeptInput = vifix::kEntryKeptInput;
 constexpr uInt32 kOpenForCalling = 0xA00;
 constexpr uInt32 kUnknownVIRef = 0x7FFF0001;
-
-// The start-up code and the diagram described above.
-vifix::CodeBuilder EntryCode() {
-  vifix::CodeBuilder code = vifix::StartUpCode();
-  code.Label("diagram")
-      .Emit({0x8B, 0x43, 0x10})                    // mov eax, [ebx + 16]: the context's element
-      .Emit({0x8B, 0x48, 0x08})                    // mov ecx, [eax + 8]: its data space, the proxy's
-      .Emit({0x8B, 0x89, 0xEC, 0x00, 0x00, 0x00})  // mov ecx, [ecx + 236]: the proxy's parameter table
-      .Emit({0x8B, 0x51, 0x1C})                    // mov edx, [ecx + 28]: connector 0's data pointer
-      .Emit({0x8B, 0x12})                          // mov edx, [edx]: the input
-      .Emit({0x89, 0x95, 0x10, 0x02, 0x00, 0x00})  // mov [ebp + 528], edx: kept in the VI's data space
-      .Emit({0x8D, 0x14, 0x52})                    // lea edx, [edx + edx * 2]
-      .Emit({0x8B, 0x49, 0x24})                    // mov ecx, [ecx + 36]: connector 1's data pointer
-      .Emit({0x89, 0x11})                          // mov [ecx], edx: the output
-      .Emit({0x8B, 0x40, 0x0C})                    // mov eax, [eax + 12]: its entry, which ends the run
-      .Emit({0xC3});
-  return code;
-}
-
-Bytes EntryVI(const std::string &name) {
-  const Bytes pane =
-      tdb::Cluster({tdb::Function(0, {0x100, 0}, {tdb::Scalar(kI32), tdb::Scalar(kI32)})}).Stored();
-  vifix::DataSpaceBuilder dataSpace;
-  dataSpace.Element(tdb::Opaque(336, 4)).Element(tdb::Opaque(48 * 4, 4)).Element(tdb::Scalar(kI32));
-  return vifix::VIBuilder()
-      .Settings(vifix::VISettings())
-      .ConnectorPane(pane)
-      .DataSpace(dataSpace)
-      .Code(EntryCode().Build())
-      .VILinks(vifix::LinkInfoBytes({{"ZRIN", name, {}, {}}}))
-      .DataSpaceLinks(vifix::LinkInfoBytes({{"VIDS", name, {}, {}}}))
-      .Build();
-}
 
 std::string NameOf(const VI *vi) {
   ConstPStr name = VIName(vi);
@@ -107,7 +74,7 @@ class ProxyCallerTest : public ExecTest {
   // A reference opened for calling on entry.vi, loading it the first time.
   uInt32 OpenEntry() {
     const std::string file = folder_ + "/entry.vi";
-    const Bytes bytes = EntryVI("entry.vi");
+    const Bytes bytes = vifix::EntryVI("entry.vi");
     WriteFile(file, std::string(bytes.begin(), bytes.end()));
     Path path = nullptr;
     EXPECT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path), kErrNone);
@@ -196,7 +163,10 @@ TEST_F(ProxyCallerTest, ClosingTheReferenceDisposesItsProxyCaller) {
 
 TEST_F(ProxyCallerTest, ReferencesWithoutACallableVIGetNoProxyCaller) {
   // A VI in memory without a data space of its own.
-  VI *bare = NewVICore(kVIKindTopLevel, reinterpret_cast<ConstPStr>("\x07" "bare.vi"), -1, 0);
+  VI *bare = NewVICore(kVIKindTopLevel,
+                       reinterpret_cast<ConstPStr>("\x07"
+                                                   "bare.vi"),
+                       -1, 0);
   ASSERT_NE(bare, nullptr);
   uInt32 bareRef = 0;
   ASSERT_EQ(AppOpenVIRefByName(ThisAppRefId(), VIName(bare), 0, 0, 0, &bareRef, nullptr, 0), kErrNone);
@@ -241,9 +211,7 @@ TEST_F(ProxyCallerTest, APoolOfTheLoadedVIRunsItForEveryCallerAndLeavesNothingBe
     for (int32 i = 0; i < 3; ++i) ASSERT_EQ(EPPoolReserve(pool, &records[i], &indices[i]), kErrNone);
     EXPECT_EQ(pool->count, 4);
     EXPECT_EQ(entry->proxyCallers.Count(), 4);
-    const struct {
-      int32 input, output;
-    } calls[] = {{7, 21}, {-4, -12}, {0, 0}};
+    const struct { int32 input, output; } calls[] = {{7, 21}, {-4, -12}, {0, 0}};
     for (int32 i = 0; i < 3; ++i) EXPECT_EQ(CallThrough(records[i], calls[i].input), calls[i].output) << i;
     for (int32 i = 0; i < 3; ++i) EXPECT_EQ(*Value(records[i], 1), calls[i].output) << "kept apart " << i;
     for (int32 i = 0; i < 3; ++i) EXPECT_EQ(EPPoolRelease(pool, records[i], indices[i]), kErrNone);

@@ -24,9 +24,9 @@ TEST_F(UIThreadClientTest, NewClientStatesAndSlots) {
   EXPECT_EQ(client.ready, 0);
   EXPECT_EQ(client.status, 0);
   ASSERT_NE(client.event, nullptr);
-  EXPECT_EQ(client.ops->deliveryLevel(&client), 0);
-  EXPECT_EQ(client.ops->handlesMessages(&client), 1);
-  client.ops->startUp(&client);
+  EXPECT_EQ(client.ops->callLevel(&client), 0);
+  EXPECT_EQ(client.ops->yieldFlag(&client), 1);
+  client.ops->start(&client);
   EXPECT_EQ(client.ready, 1);
   EXPECT_EQ(WaitZRClientReady(&client), 0);  // ready: no wait
   const ZRClientOps *own = client.ops;
@@ -39,13 +39,13 @@ TEST_F(UIThreadClientTest, BaseAndEngineClients) {
   ZRClient base;
   ZRClientConstruct(&base);
   EXPECT_EQ(base.kind, 100000);
-  EXPECT_EQ(base.ops->deliveryLevel(&base), 1);
+  EXPECT_EQ(base.ops->callLevel(&base), 1);
   EXPECT_EQ(WaitZRClientReady(&base), kErrNotAClient);
   base.ops->destroy(&base, 0);
-  ZRClient engine;
-  ZREngineClientConstruct(&engine);
+  ZRAnyLevelClient engine;
+  ZRAnyLevelClientConstruct(&engine);
   EXPECT_EQ(engine.kind, 2);
-  EXPECT_EQ(engine.ops->deliveryLevel(&engine), 0);
+  EXPECT_EQ(engine.ops->callLevel(&engine), 0);
   engine.ops->destroy(&engine, 0);
   EXPECT_EQ(WaitZRClientReady(nullptr), kErrNotAClient);
 }
@@ -55,7 +55,7 @@ TEST_F(UIThreadClientTest, WaiterPassesOnceTheStartUpRan) {
   ZRUIThreadClientConstruct(&client);
   MgErr waited = -1;
   std::thread waiter([&] { waited = WaitZRClientReady(&client); });
-  client.ops->startUp(&client);
+  client.ops->start(&client);
   waiter.join();
   EXPECT_EQ(waited, 0);
   client.ops->destroy(&client, 0);
@@ -72,10 +72,10 @@ int CreateThroughTheEngine() {
   if (client->kind != 4 || client->value != 0 || client->ready != 0) return 2;
   WDispatchPendingEvents();
   if (client->ready != 1 || WaitZRClientReady(client) != 0) return 3;
-  UninitZRClient(client);
+  (void)UninitZRClient(client);
   WDispatchPendingEvents();
   ZRClient *other = nullptr;
-  if (InitZRClient(&other, 3, 0) != kErrMemFull || other) return 4;
+  if (InitZRClient(&other, 5, 0) != kErrMemFull || other) return 4;
   if (InitZRClient(nullptr, 4, 0) != 0) return 5;
   return 0;
 }
