@@ -62,7 +62,9 @@ bool MakePanel(Panel *p) {
   PanelRecord<PanelFrontPanel>(p->heap, p->panel)->background = 0xC0C0C0;
   const Rect content{0, 0, int16(kHeight), int16(kWidth)};
   std::memcpy(reinterpret_cast<uInt8 *>(*p->heap) + (*p->heap)->root + kHdrExtContentRect, &content, sizeof content);
-  static const uInt8 kFace[] = "\x0f" "Liberation Sans";
+  static const uInt8 kFace[] =
+      "\x0f"
+      "Liberation Sans";
   p->font = TNewFont(kFace, kEm, 0, 0);
   int32 members = 0;
   for (int i = 0; i < kColumns * kRows; ++i) {
@@ -70,8 +72,8 @@ bool MakePanel(Panel *p) {
     if (!label) return false;
     const Rect box = BoxOf(i);
     const std::string text = LabelText(i);
-    const TextRecHandle record = TNew(&box, 0, reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()),
-                                      p->font, 0x000000, 0xFFFFFF);
+    const TextRecHandle record =
+        TNew(&box, 0, reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), p->font, 0x000000, 0xFFFFFF);
     if (!record) return false;
     p->texts.push_back(record);
     PanelLabel *l = PanelRecord<PanelLabel>(p->heap, label);
@@ -190,22 +192,22 @@ BENCHMARK(PixmanAndFreeType);
 }  // namespace
 
 int main(int argc, char **argv) {
-  return RunRatioProgram(
-      argc, argv,
-      {.setUp =
-           [] {
-             const Rect place{40, 40, int16(40 + kHeight), int16(40 + kWidth)};
-             return drawing_port::Open(place) && TXInitFonts() == kErrNone && MakePanel(&gPanel);
-           },
-       .printRatios =
-           [](const RatioReporter &reporter) {
-             reporter.PrintRatio("panel of 100 labels redrawn / pixman fills and FreeType glyph blits ratio",
-                                 "PanelRedraw", "PixmanAndFreeType", 2.0);
-           },
-       .tearDown =
-           [] {
-             DropPanel(&gPanel);
-             TXFinishFonts();
-             drawing_port::Close();
-           }});
+  return RunRatioProgram(argc, argv,
+                         {.setUp =
+                              [] {
+                                const Rect place{40, 40, int16(40 + kHeight), int16(40 + kWidth)};
+                                return drawing_port::Open(place) && TXInitFonts() == kErrNone && MakePanel(&gPanel);
+                              },
+                          .printRatios =
+                              [](const RatioReporter &reporter) {
+                                reporter.PrintRatio(
+                                    "panel of 100 labels redrawn / pixman fills and FreeType glyph blits ratio",
+                                    "PanelRedraw", "PixmanAndFreeType", 2.0);
+                              },
+                          .tearDown =
+                              [] {
+                                DropPanel(&gPanel);
+                                TXFinishFonts();
+                                drawing_port::Close();
+                              }});
 }

@@ -5,6 +5,7 @@
 // members, and the dimming of a greyed cluster. Text is ZrTest: its "A"
 // stands in rows 1 to 7 of a 10-row line from the label's left edge.
 #include "tests/panel/panel_draw_fixture.h"
+#include "ui/text/text_record_fields.h"
 #include "zr/support.h"
 #include "zr/vi.h"
 
@@ -20,8 +21,8 @@ constexpr uint32_t kBlack = 0x000000;
 // The device rect of w x h pixels at (x, y).
 Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
 
-const text_picture::Legend kLegend{{'.', kWhite}, {'#', kBlack},  {'g', kGreen},
-                                   {'r', kRed},   {'b', kBlue},   {'y', kYellow}};
+const text_picture::Legend kLegend{{'.', kWhite}, {'#', kBlack}, {'g', kGreen},
+                                   {'r', kRed},   {'b', kBlue},  {'y', kYellow}};
 
 class PanelDrawGoldenTest : public PanelDrawTest {};
 
@@ -174,13 +175,18 @@ TEST_F(PanelDrawGoldenTest, LabelsDrawTheirTextWithOrWithoutBackground) {
 // A multi-label of three items given 7 shows its last item, and keeps 2
 // as its current item.
 TEST_F(PanelDrawGoldenTest, AMultiLabelGivenAnIndexPastItsItemsShowsTheLast) {
-  const int32 label = Label(panel_, kPartMultiLabel, D(0, 0, 18, 10), "", kWhite, kClassMultiLabel,
-                            sizeof(PanelMultiLabel));
+  const int32 label =
+      Label(panel_, kPartMultiLabel, D(0, 0, 18, 10), "", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
   UHandle items = AZNewHandle(4);
   ASSERT_NE(items, nullptr);
   const int32 zero = 0;
   std::memcpy(*items, &zero, 4);
-  for (const char *item : {"\x01" "A", "\x02" "AA", "\x03" "AAA"})
+  for (const char *item : {"\x01"
+                           "A",
+                           "\x02"
+                           "AA",
+                           "\x03"
+                           "AAA"})
     ASSERT_EQ(CPStrInsert(items, reinterpret_cast<ConstPStr>(item), 99), kErrNone);
   PanelRecord<PanelMultiLabel>(heap_, label)->items = items;
   FillDevice(0, 0, 20, 11, kGreen);
@@ -273,8 +279,7 @@ TEST_F(PanelDrawGoldenTest, AGreyedClusterIsDimmedOnce) {
   PanelRecord<PanelFrontPanel>(heap_, panel_)->background = kBlue;
   int32 content = 0;
   const int32 cluster = Cluster(0, D(0, 0, 8, 6), D(1, 1, 6, 4), kTransparentColour, &content);
-  PanelRecord<PanelCosmetic>(heap_, content)->imageTag =
-      OneBitTag({"######", "######", "######", "######"});
+  PanelRecord<PanelCosmetic>(heap_, content)->imageTag = OneBitTag({"######", "######", "######", "######"});
   PanelRecord<PanelCosmetic>(heap_, content)->colors[0] = kYellow;
   const int32 numeric = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(2, 2, 2, 2));
   AddMember(cluster, numeric);
@@ -294,6 +299,46 @@ TEST_F(PanelDrawGoldenTest, AGreyedClusterIsDimmedOnce) {
       bddddddb
       bbbbbbbb
   )"));
+}
+
+// A label being edited (its text the key focus's active text) draws in the
+// normal state even in the blink-colour phase, and is drawn from a
+// duplicate of its text while the edited record waits in the heap's stash.
+TEST_F(PanelDrawGoldenTest, ALabelBeingEditedBlinksInTheNormalStateFromADuplicate) {
+  const DColor savedBlink[2] = {gBlinkColors[0], gBlinkColors[1]};
+  gBlinkColors[0] = kBlue;
+  gBlinkColors[1] = kYellow;
+  const int32 label = Label(panel_, 0, D(0, 0, 7, 10), "A", kWhite);
+  const TextRecHandle edited = PanelRecord<PanelLabel>(heap_, label)->text;
+  textrec::Flags(edited) |= kTextRecActive;
+  const int32 root = (*heap_)->root;
+  *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = label;
+  *PanelRecord<TextRecHandle>(heap_, root + kHdrExtKeyFocusText) = edited;
+  FillDevice(0, 0, 8, 11, kGreen);
+  (void)oDraw(heap_, label, 0, 0, kDrawBlinkColours);
+  EXPECT_TRUE(Matches("normal, not blue on yellow", 8, 11, kLegend, R"(
+      .......g
+      ..#....g
+      .#.#...g
+      #...#..g
+      #...#..g
+      #####..g
+      #...#..g
+      #...#..g
+      .......g
+      .......g
+      gggggggg
+  )"));
+  const TextRecHandle drawn = PanelRecord<PanelLabel>(heap_, label)->text;
+  EXPECT_EQ(*PanelRecord<TextRecHandle>(heap_, root + kHdrExtStashedText), edited);
+  EXPECT_NE(drawn, edited);
+  // The key-focus restore puts the edited record back.
+  PanelRecord<PanelLabel>(heap_, label)->text = edited;
+  *PanelRecord<TextRecHandle>(heap_, root + kHdrExtStashedText) = nullptr;
+  *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = 0;
+  TDispose(drawn);
+  gBlinkColors[0] = savedBlink[0];
+  gBlinkColors[1] = savedBlink[1];
 }
 
 }  // namespace panel_draw_golden_test

@@ -5,9 +5,9 @@
 #include "app/startup/init_main.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/app.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_editor.h"
-#include "zr/app.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
 
@@ -33,7 +33,7 @@ TEST_F(PanelDrawTablesTest, CheckDrawStateKeepsPanelStatesAndMakesOthersNormal) 
     int32 inPanel, inOther;
     bool reported;
   } cases[] = {
-      {1, 1, 4, false}, {2, 2, 4, false}, {4, 4, 4, false}, {8, 8, 8, false},
+      {1, 1, 4, false},   {2, 2, 4, false},  {4, 4, 4, false}, {8, 8, 8, false},
       {68, 68, 4, false}, {99, 99, 4, true}, {0, 0, 4, true},
   };
   for (const auto &c : cases) {
@@ -221,10 +221,14 @@ TEST_F(PanelDrawTablesTest, FPDisplayValShowsValuesOnlyWhereTheyAreSeen) {
     ResetRecordedDisplayVals();
     *PanelRecord<WindHandle>(heap_, (*heap_)->root + kHdrExtWindow) = c.withWindow ? window : 0;
     WSetShowState(window, c.minimised ? 2 : 0, 1);
-    if (c.deferred) PanelPartOf(heap_, panel_)->flags |= kFrontPanelDeferUpdates;
-    else PanelPartOf(heap_, panel_)->flags &= ~kFrontPanelDeferUpdates;
-    if (c.forced) (*heap_)->flags |= kPanelHeapForcedUpdate;
-    else (*heap_)->flags &= ~kPanelHeapForcedUpdate;
+    if (c.deferred)
+      PanelPartOf(heap_, panel_)->flags |= kFrontPanelDeferUpdates;
+    else
+      PanelPartOf(heap_, panel_)->flags &= ~kFrontPanelDeferUpdates;
+    if (c.forced)
+      (*heap_)->flags |= kPanelHeapForcedUpdate;
+    else
+      (*heap_)->flags &= ~kPanelHeapForcedUpdate;
     vi.viFlags4 = c.keepCurrent ? uInt32(kVI4KeepPanelCurrent) : 0u;
     EXPECT_EQ(FPDisplayVal(heap_, dco, nullptr, &value), 0);
     const DisplayValRecord shown = RecordedDisplayVals();
@@ -345,8 +349,9 @@ TEST_F(PanelDrawTablesTest, HostileHeapsDrawWhatIsSoundAndReport) {
        },
        &PanelDrawReport::tooDeep},
       {"a label without text",
-       [](PanelDrawTablesTest *t) { t->AddMember(t->panel_, t->Deco(0, 0, D(3, 0, 2, 1), 0, 0, 0, kClassLabel,
-                                                                   sizeof(PanelLabel))); },
+       [](PanelDrawTablesTest *t) {
+         t->AddMember(t->panel_, t->Deco(0, 0, D(3, 0, 2, 1), 0, 0, 0, kClassLabel, sizeof(PanelLabel)));
+       },
        &PanelDrawReport::noText},
       {"a data controller without a control",
        [](PanelDrawTablesTest *t) {
@@ -376,7 +381,8 @@ TEST_F(PanelDrawTablesTest, HostileHeapsDrawWhatIsSoundAndReport) {
   const int32 a = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(0, 0, 1, 1));
   const int32 b = Control(kClassNumeric, sizeof(PanelNumeric), a, D(0, 0, 1, 1));
   PanelPartOf(heap_, a)->owner = b;
-  const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(GetBackgroundColor(heap_, b, 0x123456, nullptr), 0x123456u); });
+  const std::string out =
+      CaptureDebugOutput([&] { EXPECT_EQ(GetBackgroundColor(heap_, b, 0x123456, nullptr), 0x123456u); });
   EXPECT_NE(out.find("loops"), std::string::npos);
 }
 
