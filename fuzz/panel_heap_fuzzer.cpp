@@ -6,7 +6,9 @@
 // loader reads them. Every input must load or be refused without a crash,
 // a sanitizer report or a leak: a refused heap leaves the VI without one
 // and a load error set; a loaded heap is the VI's, sound, and goes again
-// with every object unloaded.
+// with every object unloaded. Every heap that loads is drawn whole into a
+// window port first: drawing follows only what is sound and reports the
+// rest, so no input may make it crash.
 //
 // The seeds in corpus/panel_heap_fuzzer are VI files written by the
 // fixture tool (fixtures/vi_builder): min-panel.vi and panels with
@@ -26,9 +28,14 @@
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/pens.h"
+#include "zr/obj_class.h"
+#include "zr/panel_draw.h"
 #include "zr/panel_load.h"
 #include "zr/panel_windows.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
 
 namespace {
 
@@ -48,6 +55,32 @@ bool Started() {
            WEventQueueInit(1) == kErrNone && OccurInit() == kErrNone && TXInitFonts() == kErrNone;
   }();
   return started;
+}
+
+// A visible window of 160 x 120 pixels made the drawing port (shown on no
+// screen: the fuzzer opens no display); 0 when it cannot be made.
+WindHandle DrawingPort() {
+  static const WindHandle window = [] {
+    if (WInitWindowSystem() != kErrNone || DInitDrawMgr() != kErrNone || WReserveWindowImage() != kErrNone)
+      return WindHandle(0);
+    const Rect place{0, 0, 120, 160};
+    return WCreate(kWStyleDocument, nullptr, nullptr, &place, 0, 1, 0);
+  }();
+  return window;
+}
+
+// Draws the loaded panel whole into the port, its content the window's.
+void DrawLoadedPanel(ObjHeap heap) {
+  const WindHandle window = DrawingPort();
+  if (!window) CheckFailed("no drawing port", "");
+  WSetPort(window);
+  Rect content;
+  WGetRect(window, &content);
+  const int32 root = (*heap)->root;
+  if (PanelDrawHolds(heap, root, kHdrExtSize))
+    std::memcpy(reinterpret_cast<uInt8 *>(*heap) + root + kHdrExtContentRect, &content, sizeof content);
+  if (const int32 panel = PanelFrontPanelOf(heap)) (void)oDraw(heap, panel, 0, 0, kDrawNormal);
+  WSetPort(0);
 }
 
 // A subVI of the fixture's name without a panel heap or types, with a
@@ -97,6 +130,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
     if (!vi->fpHeap || ObjHeapOwnerVI(vi->fpHeap) != vi) CheckFailed("a loaded heap is not its VI's", "");
     if (ObjHeapForEach(vi->fpHeap, [](ObjHeap, int32) { return int32(0); }) != kErrNone)
       CheckFailed("a loaded heap has a damaged block", "");
+    DrawLoadedPanel(vi->fpHeap);
   }
   gZRLoadErrorCode = 0;
   DisposeLoadingVI(vi);  // closes the file it was given

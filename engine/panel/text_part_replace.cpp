@@ -11,10 +11,12 @@ constexpr uInt32 kRefitToText = 0x20000;
 constexpr uInt32 kRefitToTextUnlessNumeric = 0x40000;
 constexpr uInt32 kWideText = 0x1000000;
 
-// The part's text record when it holds a live text. A label whose heap
-// came from a file but whose Load has not run still holds the stored
-// handle word, which is no handle of this engine: it is checked first.
-TextRecHandle TextRecordOf(ObjHeap heap, int32 part) {
+}  // namespace
+
+// A label whose heap came from a file but whose Load has not run still
+// holds the stored handle word, which is no handle of this engine: it is
+// checked first.
+TextRecHandle LabelTextRecord(ObjHeap heap, int32 part) {
   if (!ObjHeapIsObject(heap, part) || !ObjIsKindOf(heap, part, kClassLabel) ||
       GetObjSize(heap, part) < int32(sizeof(PanelLabel)))
     return nullptr;
@@ -26,15 +28,14 @@ TextRecHandle TextRecordOf(ObjHeap heap, int32 part) {
   if (length < 0 || length > AZGetHandleSize(text) - int32(offsetof(LStr, str))) return nullptr;
   return record;
 }
-}  // namespace
 
 LStrHandle TextPartText(ObjHeap heap, int32 part) {
-  const TextRecHandle record = TextRecordOf(heap, part);
+  const TextRecHandle record = LabelTextRecord(heap, part);
   return record ? TGetText(record) : nullptr;
 }
 
 int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length, int32, int32) {
-  const TextRecHandle record = TextRecordOf(heap, part);
+  const TextRecHandle record = LabelTextRecord(heap, part);
   if (!record || length < 0) return kTextPartNotStored;
   const PanelPart *rec = PanelPartOf(heap, part);
   uInt32 refit = rec->flags & (kRefitToText | kRefitToTextUnlessNumeric);

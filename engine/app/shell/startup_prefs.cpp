@@ -18,6 +18,7 @@
 #include "zr/file_types.h"
 #include "zr/memory.h"
 #include "zr/network.h"
+#include "zr/panel_draw.h"
 #include "zr/printf.h"
 #include "zr/recent_path_lists.h"
 #include "zr/resources.h"
@@ -37,6 +38,9 @@ constexpr int32 kStartupIntTokens[] = {17, 105, 114, 115, 167, 168, 179, 230, 27
 constexpr int32 kStartupFirstScaleToken = 171;
 constexpr int32 kStartupPathTokens[] = {242, 244};
 
+constexpr int32 kFlushAfterDisplayToken = 19;
+constexpr int32 kBlinkForegroundToken = 106;
+constexpr int32 kBlinkBackgroundToken = 107;
 constexpr int32 kMinTimeoutToken = 167;  // pinned to 1..99
 constexpr int32 kLowBitsToken = 272;     // keeps its low 6 bits
 constexpr int32 kAllowTCPToken = 178;
@@ -258,6 +262,11 @@ void ReadStartupPreferences(void) {
   if (AppFileTurnsFlagTokenOff()) gShellSettings.tokens[kAppFlagToken] = 0;
   CheckDocClassToken();
   for (const StartupModeToken &mode : kStartupModeTokens) ReadStartupMode(mode);
+  // What panel drawing reads: every shown value flushed at once, and the
+  // two blink colours.
+  gFlushAfterDisplay = gShellSettings.tokens[kFlushAfterDisplayToken] != 0;
+  gBlinkColors[0] = DColor(gShellSettings.tokens[kBlinkForegroundToken]);
+  gBlinkColors[1] = DColor(gShellSettings.tokens[kBlinkBackgroundToken]);
   ReadAccessLists();
   LoadDrawingPrefs();
   if (!IsBuiltApp()) {

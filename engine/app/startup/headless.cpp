@@ -7,14 +7,17 @@
 // window nobody sees).
 // A VI library given as a document that cannot be opened is reported and
 // noted the same way.
+#include "zr/headless.h"
+
 #include <string>
 
+#include "platform/display/display_headless.h"
 #include "platform/process/debug_output.h"
+#include "platform/window/desktop.h"
 #include "zr/app.h"
 #include "zr/error_text.h"
 #include "zr/errors.h"
 #include "zr/exit_status.h"
-#include "zr/headless.h"
 #include "zr/path.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
@@ -79,7 +82,12 @@ void ReportLoadFailure(const char *text) {
   *tLoadFailures += text;
 }
 
-bool RunsHeadless(void) { return true; }
+// Headless unless the desktop is shown on a display with a screen (X11):
+// then VIs open as their settings say and panels stay until closed.
+bool RunsHeadless(void) {
+  platform::Display *display = platform::DesktopDisplay();
+  return !display || dynamic_cast<platform::HeadlessDisplay *>(display) != nullptr;
+}
 
 int32 HeadlessOpenFlags(int32 flags) { return RunsHeadless() ? flags | kOpenRun | kOpenClosePanelAfterRun : flags; }
 

@@ -1,4 +1,5 @@
-// Running without a display. With none (today always), the shell opens
+// Running without a display. With none (no desktop, or the headless
+// display; the X11 display is a screen), the shell opens
 // documents and top-level VIs to run whatever the VI's own setting and to
 // close their panel when the run ends, so that the end of the last run
 // quits the application; a VI that does not start is closed at once.

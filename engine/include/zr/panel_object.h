@@ -646,8 +646,42 @@ int32 FPDCOOAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 GrouperMethAdopt(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 FPDCOInitDCO(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 
+// Drawing (slot 119) and the element data of a cluster's member (148).
+int32 SupCMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 GrouperMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ClusterMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 IndArrMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 TypeDefMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MeasDataMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 OleVariantMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 DDOMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 CosmeticMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MultiCosmeticMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 BigMultiCosmeticMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 LabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MultiLabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 NumericLabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 SupCMethGetElemDrawData(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+// Where values lie (slot 59), bounds (125) and invalidation (130).
+int32 FPDCODataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 DDODataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 GrouperDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ClusterDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 NoDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PartGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PageGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 SupCGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PartInval(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+
 constexpr int32 kSlotAdopt = 1;
 constexpr int32 kSlotInitDCO = 44;
+constexpr int32 kSlotDataPtr = 59;
+constexpr int32 kSlotDraw = 119;
+constexpr int32 kSlotGetBounds = 125;
+constexpr int32 kSlotInval = 130;
+constexpr int32 kSlotGetElemDrawData = 148;
 inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassFrontPanel, kSlotAdopt, &SupCMethAdopt},
     {kClassRadioButtons, kSlotAdopt, &RadioClustOAdopt},
@@ -661,4 +695,31 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassFrontPanelDataController, kSlotAdopt, &FPDCOOAdopt},
     {kClassGrouperObject, kSlotAdopt, &GrouperMethAdopt},
     {kClassFrontPanelDataController, kSlotInitDCO, &FPDCOInitDCO},
+    {kClassFrontPanel, kSlotDraw, &SupCMethDraw},
+    {kClassFrontPanelDataController, kSlotDraw, &FPDCOMethDraw},
+    {kClassGrouperObject, kSlotDraw, &GrouperMethDraw},
+    {kClassCluster, kSlotDraw, &ClusterMethDraw},
+    {kClassArray, kSlotDraw, &IndArrMethDraw},
+    {kClassTypeDefinition, kSlotDraw, &TypeDefMethDraw},
+    {kClassMeasurementData, kSlotDraw, &MeasDataMethDraw},
+    {kClassOleVariant, kSlotDraw, &OleVariantMethDraw},
+    {kClassDataDisplayObject, kSlotDraw, &DDOMethDraw},
+    {kClassCosmetic, kSlotDraw, &CosmeticMethDraw},
+    {kClassMultiCosmetic, kSlotDraw, &MultiCosmeticMethDraw},
+    {kClassBigMultiCosmetic, kSlotDraw, &BigMultiCosmeticMethDraw},
+    {kClassLabel, kSlotDraw, &LabelMethDraw},
+    {kClassMultiLabel, kSlotDraw, &MultiLabelMethDraw},
+    {kClassNumericLabel, kSlotDraw, &NumericLabelMethDraw},
+    {kClassCluster, kSlotGetElemDrawData, &SupCMethGetElemDrawData},
+    {kClassFrontPanelDataController, kSlotDataPtr, &FPDCODataPtr},
+    {kClassDataDisplayObject, kSlotDataPtr, &DDODataPtr},
+    {kClassGrouperObject, kSlotDataPtr, &GrouperDataPtr},
+    {kClassCluster, kSlotDataPtr, &ClusterDataPtr},
+    {kClassFrontPanel, kSlotDataPtr, &NoDataPtr},
+    {kClassPart, kSlotGetBounds, &PartGetBounds},
+    {kClassFrontPanelDataController, kSlotGetBounds, &FPDCOGetBounds},
+    {kClassPage, kSlotGetBounds, &PageGetBounds},
+    {kClassFrontPanel, kSlotGetBounds, &SupCGetBounds},
+    {kClassPart, kSlotInval, &PartInval},
+    {kClassFrontPanelDataController, kSlotInval, &PartInval},
 };

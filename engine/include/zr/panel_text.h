@@ -4,11 +4,12 @@
 
 #include "zr/objheap.h"
 #include "zr/strings.h"
+#include "zr/text_record.h"
 #include "zr/types.h"
 
 // Result bits of TextPartReplace.
 enum : int32 {
-  kTextPartNotStored = 16,  // the text was not stored (no text record, out of memory)
+  kTextPartNotStored = 16,   // the text was not stored (no text record, out of memory)
   kTextPartRefitted = 0x80,  // the part was refitted to its new text
 };
 
@@ -22,3 +23,14 @@ int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length,
 // The text part's text record's text: the handle (not a copy) or null
 // when the object is no label with a text record holding a live text.
 LStrHandle TextPartText(ObjHeap heap, int32 part);
+// The text part's text record when it holds a live text; null when the
+// object is no label, or its record or text is no live handle.
+TextRecHandle LabelTextRecord(ObjHeap heap, int32 part);
+// Sets a label's text from a string value: a label of wide text is not
+// served yet (1); a formatted label shows "<string>"; any other takes the
+// string's bytes. 0, or the error of the replacement.
+int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string);
+// Sets a multi-label's text to its item (an item outside its list gives
+// the empty text); a formatted multi-label must be part 12 ("MLabelReplaceText:
+// bad part ID" and 1). The result of the replacement.
+int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item);

@@ -13,14 +13,17 @@
 #include "objheap/heap/objheap_internal.h"
 #include "platform/big_endian.h"
 #include "zr/memory.h"
+#include "zr/panel_draw.h"
 #include "zr/panel_windows.h"
 
 namespace {
 using namespace objheap;
 
 constexpr uInt32 kMemoryOnlyFlags = kObjHeapDeferredFree | kObjHeapFreedWhileDeferred | kObjHeapUpdating;
-constexpr int32 kRootMemoryOnlyWords[] = {kHdrExtOwnerVI,  kHdrExtWindow,      kHdrExtDataSpace, kHdrExtBlock256,
-                                          kHdrExtLoadingFile, kHdrExtDeferCount, kHdrExtRegion};
+constexpr int32 kRootMemoryOnlyWords[] = {
+    kHdrExtOwnerVI,     kHdrExtWindow,          kHdrExtDataSpace,      kHdrExtBlock256,     kHdrExtLoadingFile,
+    kHdrExtDeferCount,  kHdrExtRegion,          kHdrExtKeyFocusObject, kHdrExtKeyFocusText, kHdrExtStashedText,
+    kHdrExtContentRect, kHdrExtContentRect + 4, kHdrExtEditedObject};
 
 // Whether a stored used block's size word describes a block that can hold
 // an object: the header, and an object length that is not negative.

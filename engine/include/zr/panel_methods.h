@@ -1,0 +1,61 @@
+// What panel drawing asks of the object methods and control data of
+// panel objects: control images, where a value lies, range checks,
+// selections, the cells of an array and the object being drawn. Several
+// are least forms until the controls they belong to are built; each says
+// what it answers meanwhile.
+#pragma once
+
+#include "zr/images.h"
+#include "zr/objheap.h"
+#include "zr/types.h"
+
+// ---------------------------------------------------------------------
+// Control images. A live image tag of a decoration names either a built-in
+// control image (high 16 bits the negated control-image index, low 16
+// bits its image, 0 while the image tables are empty) or a custom picture
+// (0x10000 | the image).
+
+// The control-image word of an index (1 to 8 stand for 2000 to 2007,
+// 1000 to 1999 for 8000 to 8999); 0 for index 0. The image tables are not
+// made yet, so the word holds no image.
+ImageID GetCtrlImage(int32 index);
+// The image a live tag draws, 0 for none (a built-in image that does not
+// exist yet, a stored tag not resolved, an image no longer in the table).
+ImageID ImageOfTag(int32 tag);
+
+// ---------------------------------------------------------------------
+// Values
+
+// The data of element index of a cluster's value and its type. Element
+// layouts of cluster values are not computed yet: null.
+UPtr ElemDataPtr(ObjHeap heap, int32 cluster, UPtr clusterData, int32 index, UHandle *elementType);
+// Runs the range check of the control's value: 1 when out of range. No
+// control checks a range yet: 0.
+int32 CheckObjRange(ObjHeap heap, int32 object);
+
+// ---------------------------------------------------------------------
+// Selections and array cells
+
+// Whether the object is in the panel's selection list. The run-time
+// engine selects nothing: 0.
+Bool32 IsObjSelected(ObjHeap heap, int32 object);
+// Moves the array's element object through every visible cell and calls
+// back with the cell's data (null beyond the array's end). The cell
+// geometry of arrays is not built yet: no cell is visited.
+typedef void (*ArrayCellProc)(ObjHeap heap, int32 element, const void *cellData, void *record);
+void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, int32 kind, ArrayCellProc callback,
+                             int32 force, void *record);
+
+// The object and the data being drawn, for procedural pictures: each
+// exchange answers the pair before through the outs and, with set, makes
+// the given one current.
+void SwapDrawObj(ObjHeap heap, int32 object, ObjHeap *heapOut, int32 *objectOut, int32 set);
+void SwapDrawData(const void *data, const void **oldOut, int32 set);
+
+// The remote-panel status banner redrawn over the object (null: the whole
+// panel). No remote panel shows a banner yet: nothing is drawn.
+void FPDrawStatusBanner(ObjHeap heap, const int32 *object);
+
+// Adds a decoration showing an animated picture to the animation list.
+// Animation runs on a timer not built yet: nothing is listed.
+void ALAddAnimationToList(ObjHeap heap, int32 object);

@@ -1,0 +1,197 @@
+// The Draw of controls that hold other controls or only parts: the plain
+// control (its visible parts), arrays (their parts and one cell per
+// visible element), type definitions, measurement data and variants. Each
+// ends with the closing step, which dims a greyed control.
+#include "panel/draw/panel_draw_internal.h"
+#include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/memory.h"
+#include "zr/panel_blink.h"
+#include "zr/panel_core.h"
+#include "zr/panel_methods.h"
+
+using namespace panelobj;
+using namespace paneldraw;
+
+namespace {
+
+constexpr uInt32 kArrayCellGap = 0x40000;  // cells one pixel apart on each side
+constexpr uInt32 kArrayShowsSelection = 0x20000;
+constexpr uInt32 kTypeDefDimmed = 0x2 | 0x10000;
+
+// Begins a control's Draw: false when its bounds need no drawing; else the
+// state checked and turned for blinking.
+bool ControlDrawBegins(ObjHeap heap, int32 control, int32 *state) {
+  if (!WNeedsDraw(&Rec(heap, control)->bounds)) return false;
+  CheckDrawState(heap, state);
+  *state = GetBlinkDrawState(heap, control, *state);
+  return true;
+}
+
+// The parts list of a control, checked.
+int32 PartsOf(ObjHeap heap, int32 control, int32 *list) {
+  *list = PanelRecord<PanelGrouper>(heap, control)->parts;
+  return DrawListCount(heap, *list, control);
+}
+
+// The record handed to each cell of an array.
+struct ArrayCellRecord {
+  int16 row, column;
+  int32 outline;
+  int32 array;
+  ObjHeap heap;
+};
+
+void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *recordArg) {
+  auto *record = static_cast<ArrayCellRecord *>(recordArg);
+  const int32 array = record->array;
+  const PanelArray *arr = PanelRecord<PanelArray>(heap, array);
+  const void *data = cellData;
+  if (!data) {
+    const UHandle ds = GetFPHeapDataSpace(heap);
+    if (!ds || arr->priv.dsOffset <= 0) {
+      DWarn("DrawArrayElement: No dataspace");
+      return;
+    }
+    // The default element lies behind the three handles of the private data.
+    data = *ds + arr->priv.dsOffset + 12;
+  }
+  if (RootWord(heap, kHdrExtStashedText) && record->row == -1) {
+    record->row = arr->currentRow;
+    record->column = arr->currentColumn;
+  }
+  DrawObject(heap, element, data, 0, kDrawNormal);
+  Rect cell = Rec(heap, element)->bounds;
+  if (Rec(heap, array)->flags & kArrayCellGap)
+    cell = Rect{int16(cell.top - 1), int16(cell.left - 1), int16(cell.bottom + 1), int16(cell.right + 1)};
+  if (!cellData && !(Rec(heap, array)->flags & kPartGreyed)) {
+    const int32 content = FindPart(heap, array, kPartContent, 0);
+    DGrayOutRect(&cell, GetBackgroundColor(heap, content ? content : array, kDefaultDimColour, nullptr));
+  }
+}
+
+}  // namespace
+
+void DDOCloseDraw(ObjHeap heap, int32 object, int32 state, bool drawParts) {
+  if (!HoldsRecord(heap, object, sizeof(PanelGrouper)) || Hidden(heap, object)) return;
+  if (drawParts) {
+    int32 list = 0;
+    const int32 count = PartsOf(heap, object, &list);
+    for (int32 i = count - 1; i >= 0; --i) {
+      const int32 part = DrawListEntry(heap, list, i);
+      if (part && !Hidden(heap, part)) DrawObject(heap, part, nullptr, 0, state);
+    }
+  }
+  DimGreyedObject(heap, object);
+}
+
+int32 DDOMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
+  int32 state = int32(stateArg);
+  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  DDOCloseDraw(heap, control, state, true);
+  return 0;
+}
+
+int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, array, sizeof(PanelArray))) return 0;
+  int32 state = int32(stateArg);
+  if (!ControlDrawBegins(heap, array, &state)) return 0;
+  int32 list = 0;
+  const int32 count = PartsOf(heap, array, &list);
+  const UHandle ds = GetFPHeapDataSpace(heap);
+  const int32 priv = PanelRecord<PanelArray>(heap, array)->priv.dsOffset;
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (!part || !HoldsRecord(heap, part, sizeof(PanelPart))) continue;
+    const PanelPart *p = Rec(heap, part);
+    if (p->partId == 20) {
+      int32 range = CheckObjRange(heap, array);
+      DrawObject(heap, part, &range, 0, kDrawNormal);
+    } else if (p->partId == kPartArrayIndexDisplay) {
+      const void *index = nullptr;
+      const UHandle indexes =
+          ds && priv > 0 && priv + 4 <= DSGetHandleSize(ds) ? *reinterpret_cast<UHandle *>(*ds + priv) : nullptr;
+      if (!indexes) {
+        DWarn("IndArrMeth::Draw: bad private data...draw anyway");
+      } else if (DSIsHandle(indexes) && 4 + 4 * (p->partIndex + 1) <= DSGetHandleSize(indexes) && p->partIndex >= 0) {
+        index = *indexes + 4 + 4 * p->partIndex;
+      }
+      DrawObject(heap, part, index, 0, kDrawNormal);
+    } else {
+      DrawObject(heap, part, nullptr, 0, kDrawNormal);
+    }
+    if (p->partId != kPartContent) continue;
+    const int32 element = PanelRecord<PanelArray>(heap, array)->element;
+    if (HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
+      ArrayCellRecord record{-1, -1, 0x0000FF, array, heap};
+      ForEachVisibleArrayElem(heap, array, DataArg(data), 2, &DrawArrayElement, 1, &record);
+    }
+  }
+  (void)kArrayShowsSelection;
+  DDOCloseDraw(heap, array, state, false);
+  return 0;
+}
+
+int32 TypeDefMethDraw(ObjHeap heap, int32 typeDef, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, typeDef, sizeof(PanelGrouper))) return 0;
+  int32 state = int32(stateArg);
+  if (!ControlDrawBegins(heap, typeDef, &state)) return 0;
+  int32 list = 0;
+  const int32 count = PartsOf(heap, typeDef, &list);
+  const int32 defined = FindPart(heap, typeDef, kPartTypeDefControl, 0);
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (!part || !HoldsRecord(heap, part, sizeof(PanelPart))) continue;
+    const int16 partId = Rec(heap, part)->partId;
+    if (partId == kPartTypeDefControl) {
+      DrawObject(heap, part, DataArg(data), int32(listArg), state);
+    } else if (partId == 20) {
+      int32 range = CheckObjRange(heap, defined);
+      DrawObject(heap, part, &range, 0, state);
+    } else {
+      DrawObject(heap, part, nullptr, 0, state);
+    }
+  }
+  DDOCloseDraw(heap, typeDef, state, false);
+  if (Rec(heap, typeDef)->flags & kTypeDefDimmed)
+    DGrayOutRect(&Rec(heap, typeDef)->bounds, GetBackgroundColor(heap, typeDef, kDefaultDimColour, nullptr));
+  return 0;
+}
+
+int32 MeasDataMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
+  int32 state = int32(stateArg);
+  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  int32 list = 0;
+  const int32 count = PartsOf(heap, control, &list);
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (!part || !HoldsRecord(heap, part, sizeof(PanelPart))) continue;
+    if (Rec(heap, part)->partId == kPartMeasurementContent)
+      DrawObject(heap, part, DataArg(data), int32(listArg), state);
+    else
+      DrawObject(heap, part, nullptr, 0, state);
+  }
+  DDOCloseDraw(heap, control, state, false);
+  return 0;
+}
+
+int32 OleVariantMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
+  int32 state = int32(stateArg);
+  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  int32 list = 0;
+  const int32 count = PartsOf(heap, control, &list);
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (part && !Hidden(heap, part)) DrawObject(heap, part, nullptr, 0, kDrawNormal);
+  }
+  DDOCloseDraw(heap, control, state, false);
+  return 0;
+}

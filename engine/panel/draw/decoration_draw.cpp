@@ -1,0 +1,138 @@
+// The Draw of decorations: a picture drawn into the decoration's bounds in
+// its two colours (the blink colours in the blink-colour phase), with the
+// tab background painted behind it where a colour asks for it; a list of
+// pictures shows the one its value names.
+#include <cstring>
+
+#include "panel/draw/panel_draw_internal.h"
+#include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/panel_methods.h"
+
+using namespace panelobj;
+using namespace paneldraw;
+
+namespace {
+
+constexpr int32 kAnimatedImageKind = 18;
+// Animated pictures are animated only when the configuration says so; the
+// animation list reads its setting when it is built.
+constexpr bool kAnimatePictures = false;
+constexpr int32 kStripWidth = 4;
+
+// Pins a value index to 0..count-1.
+int32 PinIndex(int32 index, int32 count) { return index < 0 ? 0 : index >= count ? count - 1 : index; }
+
+// The number of pictures of a MultiCosmetic or BigMultiCosmetic, bounded
+// by the entries the object holds.
+int32 DecoPictureCount(ObjHeap heap, int32 object, int32 entrySize) {
+  const int32 stored = PanelRecord<PanelMultiCosmetic>(heap, object)->count;
+  const int32 room = (GetObjSize(heap, object) - int32(offsetof(PanelMultiCosmetic, images))) / entrySize;
+  return stored < 0 ? 0 : stored < room ? stored : room;
+}
+
+// The index a value names (a u16), pinned.
+int32 DecoValueIndex(const void *data, int32 count) {
+  uInt16 value;
+  std::memcpy(&value, data, sizeof value);
+  return PinIndex(int32(value), count);
+}
+
+}  // namespace
+
+Bool32 CosmeticNeedsDraw(ObjHeap heap, int32 decoration) {
+  const PanelCosmetic *c = PanelRecord<PanelCosmetic>(heap, decoration);
+  const Rect b = c->part.bounds;
+  if (c->colors[1] != kTransparentColour || (c->imageTag >> 16) != -kFrameImage412) return WNeedsDraw(&b) != 0;
+  const Rect strips[] = {
+      {b.top, b.left, int16(b.top + kStripWidth), b.right},
+      {int16(b.bottom - kStripWidth), b.left, b.bottom, b.right},
+      {b.top, b.left, b.bottom, int16(b.left + kStripWidth)},
+      {b.top, int16(b.right - kStripWidth), b.bottom, b.right},
+  };
+  for (const Rect &strip : strips)
+    if (WNeedsDraw(&strip)) return true;
+  return false;
+}
+
+// The picture and the selection frame of a decoration, in the state.
+void paneldraw::CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state) {
+  PanelCosmetic *c = PanelRecord<PanelCosmetic>(heap, decoration);
+  if (c->imageTag != 0) {
+    DColor fore = state == kDrawBlinkColours ? gBlinkColors[0] : c->colors[0];
+    DColor back = state == kDrawBlinkColours ? gBlinkColors[1] : c->colors[1];
+    bool tabPainted = false;
+    if (fore == kTabBackgroundColour || back == kTabBackgroundColour) {
+      DColor behind = 0;
+      const Rect bounds = c->part.bounds;
+      tabPainted = DrawTabBackgroundBehind(heap, decoration, &bounds, &behind) != 0;
+      c = PanelRecord<PanelCosmetic>(heap, decoration);
+      if (fore == kTabBackgroundColour) fore = behind;
+      if (back == kTabBackgroundColour) back = behind;
+    }
+    const ImageID image = ImageOfTag(c->imageTag);
+    if (image && !tabPainted) {
+      const Rect bounds = c->part.bounds;
+      ObjHeap oldHeap = nullptr;
+      int32 oldObject = 0;
+      SwapDrawObj(heap, decoration, &oldHeap, &oldObject, 1);
+      (void)IDraw(image, nullptr, &bounds, fore, back, 0x000000, 0xFFFFFF);
+      SwapDrawObj(oldHeap, oldObject, nullptr, nullptr, 1);
+    }
+    if (kAnimatePictures && image && IGetType(image) == kAnimatedImageKind) ALAddAnimationToList(heap, decoration);
+  }
+  if (((*heap)->flags & kPanelHeapShowsSelection) && IsObjSelected(heap, decoration))
+    (void)oDrawSelFrame(heap, decoration, 0, 0, 0);
+}
+
+int32 CosmeticMethDraw(ObjHeap heap, int32 decoration, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, decoration, sizeof(PanelCosmetic))) return 0;
+  int32 state = int32(stateArg);
+  CheckDrawState(heap, &state);
+  if (Hidden(heap, decoration) || !CosmeticNeedsDraw(heap, decoration)) return 0;
+  CosmeticDrawInState(heap, decoration, state);
+  return 0;
+}
+
+int32 MultiCosmeticMethDraw(ObjHeap heap, int32 decoration, ObjArg data, ObjArg list, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, decoration, sizeof(PanelMultiCosmetic))) return 0;
+  int32 state = int32(stateArg);
+  CheckDrawState(heap, &state);
+  if (!WNeedsDraw(&Rec(heap, decoration)->bounds)) return 0;
+  Rec(heap, decoration)->flags &= ~kPartStaleDisplay;
+  const int32 count = DecoPictureCount(heap, decoration, sizeof(int32));
+  if (data && count > 0) {
+    PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(heap, decoration);
+    const int32 index = DecoValueIndex(DataArg(data), count);
+    m->current = int16(index);
+    m->cosmetic.imageTag = (&m->images[0])[index];
+  }
+  return CosmeticMethDraw(heap, decoration, 0, list, state, 0, 0);
+}
+
+int32 BigMultiCosmeticMethDraw(ObjHeap heap, int32 decoration, ObjArg data, ObjArg list, ObjArg stateArg, ObjArg,
+                               ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, decoration, sizeof(PanelBigMultiCosmetic))) return 0;
+  int32 state = int32(stateArg);
+  CheckDrawState(heap, &state);
+  // Part 96 shows the connection of a control bound to the data-sharing
+  // service; no binding is served yet, so it shows its value like any
+  // other.
+  const int32 count = DecoPictureCount(heap, decoration, sizeof(PanelBigPicture));
+  if (data && count > 0) {
+    PanelBigMultiCosmetic *m = PanelRecord<PanelBigMultiCosmetic>(heap, decoration);
+    const int32 index = DecoValueIndex(DataArg(data), count);
+    const PanelBigPicture &item = (&m->pictures[0])[index];
+    m->current = int16(index);
+    m->cosmetic.part.bounds = item.bounds;
+    m->cosmetic.imageTag = item.image;
+    m->cosmetic.colors[0] = state == kDrawBlinkColours ? gBlinkColors[0] : uInt32(item.word12);
+    m->cosmetic.colors[1] = state == kDrawBlinkColours ? gBlinkColors[1] : uInt32(item.word16);
+  }
+  if (!WNeedsDraw(&Rec(heap, decoration)->bounds)) return 0;
+  Rec(heap, decoration)->flags &= ~kPartStaleDisplay;
+  return CosmeticMethDraw(heap, decoration, 0, list, state, 0, 0);
+}

@@ -1,0 +1,85 @@
+// How a new value of a control reaches the screen. A panel that nobody
+// sees (closed, or minimised) is skipped unless the value is forced or
+// the VI keeps its panel current; a panel that defers its updates only
+// invalidates the control; otherwise the control shows the value in the
+// panel window (or, without one, in the engine's hidden drawing window),
+// clipped as the heap asks, and the clip and port are put back whatever
+// window was drawn into.
+#include "panel/draw/panel_draw_internal.h"
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/exec.h"
+#include "zr/memory.h"
+#include "zr/panel_editor.h"
+#include "zr/panel_methods.h"
+#include "zr/vi.h"
+#include "zr/window_ops.h"
+
+using namespace panelobj;
+using namespace paneldraw;
+
+namespace {
+
+constexpr int32 kDisplayOutOfMemory = 0x10;
+constexpr int32 kDisplayBoundsChanged = 0x80;
+constexpr int32 kDisplayInvalidated = 0x20000;
+constexpr uInt32 kGraphRedrawData = 0x800000;
+
+uInt32 ViFlags4(const VI *vi) { return vi ? vi->viFlags4 : 0; }
+
+void DisplayResultReports(ObjHeap heap, int32 result) {
+  if (result & kDisplayOutOfMemory) {
+    DPrintf("!!! not enough memory for oDisplayVal to complete");
+    MemFullClear();
+  }
+  if (result & kDisplayBoundsChanged) InvalPanelBounds(heap);
+}
+
+// The object holding a cached image: a data controller stands for its
+// display object, a Type Definition for its part 8010.
+int32 CachedImageHolder(ObjHeap heap, int32 object) {
+  if (ObjIsKindOf(heap, object, kClassFrontPanelDataController) && HoldsRecord(heap, object, sizeof(PanelFPDCO)))
+    object = PanelRecord<PanelFPDCO>(heap, object)->display;
+  if (ObjIsKindOf(heap, object, kClassTypeDefinition)) object = FindPart(heap, object, kPartTypeDefControl, 0);
+  return HoldsRecord(heap, object, sizeof(PanelPart)) ? object : 0;
+}
+
+}  // namespace
+
+int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
+  if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  const VI *vi = ObjHeapOwnerVI(heap);
+  const WindHandle window = WindHandle(RootWord(heap, kHdrExtWindow));
+  const bool forced = ((*heap)->flags & kPanelHeapForcedUpdate) || (ViFlags4(vi) & kVI4KeepPanelCurrent);
+  const bool unseen = window ? (WIsVisible(window) && WGetShowState(window) == 2) : IsFrontPanelHeap(heap);
+  if (unseen && !forced) return 0;
+  const int32 panel = PanelFrontPanelOf(heap);
+  if (IsFrontPanelHeap(heap) && HoldsRecord(heap, panel, sizeof(PanelPart)) &&
+      (Rec(heap, panel)->flags & kFrontPanelDeferUpdates)) {
+    (void)oInval(heap, object, 1);
+    const int32 holder = CachedImageHolder(heap, object);
+    if (holder && ObjIsKindOf(heap, holder, kClassGraphChart)) Rec(heap, holder)->flags |= kGraphRedrawData;
+    // A Picture renders its new picture into its off-screen image here
+    // once picture controls draw; until then it is only invalidated.
+    return 0;
+  }
+  WSetupRec setup{};
+  const WindHandle port = window ? window : ZRUtilityWindow();
+  WSetup(port, &setup);
+  WClipState clip{};
+  const bool clipped = ((*heap)->flags & kPanelHeapClipToContent) != 0;
+  if (clipped) {
+    const Rect content = RootContentRect(heap);
+    WSetClipRect(&content, &clip);
+  }
+  const int32 result = ObjDisplayValNoUndo(heap, object, oldData, newData);
+  FPDrawStatusBanner(heap, &object);
+  if (window && (result & kDisplayInvalidated)) (void)ExecForceYield();
+  // The clip is put back whichever window was drawn into.
+  if (clipped) WRestoreClip(&clip);
+  if (window && gFlushAfterDisplay) DFlush();
+  WRestore(&setup);
+  DisplayResultReports(heap, result);
+  return 0;
+}

@@ -1,0 +1,205 @@
+// The Draw of labels: the frame picture as a decoration draws it, then the
+// text record. A label being edited is drawn from a duplicate of its text
+// while the edited record waits in the heap's stash, and blinks in the
+// normal state; in the blink-colour phase the whole text is drawn in the
+// blink colours. A multi-label shows the item its value names; a numeric
+// label the value formatted with its display format.
+#include <cstring>
+#include <vector>
+
+#include "panel/draw/panel_draw_internal.h"
+#include "ui/text/text_record_fields.h"
+#include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/memory.h"
+#include "zr/panel_text.h"
+
+using namespace panelobj;
+using namespace paneldraw;
+
+namespace {
+
+constexpr uInt32 kFormattedMultiLabel = 0x8000000;
+constexpr uInt32 kWideLabelText = 0x1000000;
+
+// Whether the label's text is the active text of the panel's key focus.
+bool LabelEdited(ObjHeap heap, TextRecHandle text) {
+  if (!text || RootWord(heap, kHdrExtKeyFocusObject) == 0) return false;
+  return reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtKeyFocusText))) == text && TIsActive(text);
+}
+
+// Puts the edited text in the stash and gives the label a duplicate to
+// draw; a text that cannot be duplicated stays and nothing is stashed.
+bool StashEditedText(ObjHeap heap, int32 label, TextRecHandle text) {
+  if (RootWord(heap, kHdrExtStashedText) != 0) return false;
+  const TextRecHandle copy = TDuplicate(text, false);
+  if (!copy) return false;
+  SetRootWord(heap, kHdrExtStashedText, int32(reinterpret_cast<intptr_t>(text)));
+  PanelRecord<PanelLabel>(heap, label)->text = copy;
+  return true;
+}
+
+// The item texts of a multi-label: a list of Pascal strings {i32 count,
+// strings} that holds count strings within its handle; -1 when it is no
+// such list.
+int32 ItemCount(UHandle items) {
+  if (!items || !AZIsHandle(items)) return -1;
+  const int32 size = AZGetHandleSize(items);
+  if (size < 4) return -1;
+  int32 count;
+  std::memcpy(&count, *items, 4);
+  if (count < 0 || count > size - 4) return -1;
+  int32 at = 4;
+  for (int32 i = 0; i < count; ++i) {
+    if (at >= size) return -1;
+    at += 1 + (*items)[at];
+  }
+  return at <= size ? count : -1;
+}
+
+bool IsSystemFrameImage(int32 tag) {
+  const int32 index = -(tag >> 16);
+  return index >= 9 && index <= 20;
+}
+
+}  // namespace
+
+int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string) {
+  if (!text) return 1;
+  const uInt32 flags = Rec(heap, label)->flags;
+  const bool live = string && AZIsHandle(reinterpret_cast<UHandle>(string)) &&
+                    AZGetHandleSize(reinterpret_cast<UHandle>(string)) >= 4 && (**string).cnt >= 0 &&
+                    (**string).cnt <= AZGetHandleSize(reinterpret_cast<UHandle>(string)) - 4;
+  const int32 length = live ? (**string).cnt : 0;
+  // Wide text is not drawn by labels yet.
+  if (flags & kWideLabelText) return 1;
+  if (flags & kFormattedMultiLabel) {
+    UHandle shown = AZNewHandle(length + 6);
+    if (!shown) return kErrMemFull;
+    (*shown)[0] = '<';
+    if (length) std::memcpy(*shown + 1, (**string).str, size_t(length));
+    (*shown)[1 + length] = '>';
+    const MgErr err = TReplaceText(text, reinterpret_cast<const uInt8 *>(*shown), length + 2);
+    (void)AZDisposeHandle(shown);
+    return err;
+  }
+  return TReplaceText(text, live ? (**string).str : nullptr, length);
+}
+
+int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item) {
+  PanelMultiLabel *m = PanelRecord<PanelMultiLabel>(heap, label);
+  if (m->label.cosmetic.part.flags & kFormattedMultiLabel) {
+    if (m->label.cosmetic.part.partId != kPartMultiLabel) {
+      DWarn("MLabelReplaceText: bad part ID");
+      return 1;
+    }
+    // The value's text in its display format comes with value formatting.
+    return TextPartReplace(heap, label, reinterpret_cast<const uInt8 *>("<>"), 2, 0, 0);
+  }
+  const int32 count = ItemCount(m->items);
+  if (item < 0 || item >= count) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
+  const uInt8 *s = CPStrIndex(m->items, item);
+  return TextPartReplace(heap, label, s ? s + 1 : nullptr, s ? s[0] : 0, 0, 0);
+}
+
+void LabelDraw(ObjHeap heap, int32 label, const void *data, int32 state) {
+  CheckDrawState(heap, &state);
+  if (!WNeedsDraw(&Rec(heap, label)->bounds) || Hidden(heap, label)) return;
+  TextRecHandle text = LabelText(heap, label);
+  const bool edited = LabelEdited(heap, text);
+  bool changed = false;
+  if (edited && (state == kDrawBlinkColours || state == kDrawBlinkNormal)) {
+    state = kDrawNormal;
+    changed = true;
+  }
+  if (PanelRecord<PanelCosmetic>(heap, label)->imageTag != 0) CosmeticDrawInState(heap, label, state);
+  if (!text) {
+    ReportNoText(label);
+    return;
+  }
+  if ((state & 4) && edited && StashEditedText(heap, label, text)) text = LabelText(heap, label);
+  if (!text) return;
+  if (!changed && data && Rec(heap, label)->partId != 0) {
+    LStrHandle string;
+    std::memcpy(&string, data, sizeof string);
+    (void)LabelTextFromValue(heap, label, text, string);
+  }
+  DColor textColour = 0, background = 0;
+  TGetColors(text, &textColour, &background);
+  const bool clearBackground = !DIsPixelPort() &&
+                               IsSystemFrameImage(PanelRecord<PanelCosmetic>(heap, label)->imageTag) &&
+                               background != kTransparentColour;
+  if (clearBackground) textrec::Background(text) = kTransparentColour;
+  if (state == kDrawBlinkColours && !(gBlinkColors[0] == kTransparentColour && gBlinkColors[1] == kTransparentColour)) {
+    const int32 selStart = textrec::SelStart(text), selEnd = textrec::SelEnd(text);
+    const DColor savedBackground = textrec::Background(text);
+    const int32 runs = TGetNStyleRuns(text);
+    std::vector<DColor> colours;
+    for (int32 i = 0; i < runs; ++i) {
+      DColor c = 0;
+      TGetStyleRun(text, i, nullptr, &c, nullptr, nullptr);
+      colours.push_back(c);
+    }
+    const DColor savedHeader = textrec::HeaderRun(text).colour;
+    TSelectText(text, 0, TGetText(text) ? (**TGetText(text)).cnt : 0);
+    if (gBlinkColors[0] != kTransparentColour) {
+      textrec::HeaderRun(text).colour = gBlinkColors[0];
+      for (int32 i = 0; i < textrec::RunCount(text); ++i) textrec::Runs(text)[i].colour = gBlinkColors[0];
+    }
+    if (savedBackground != kTransparentColour) textrec::Background(text) = gBlinkColors[1];
+    TDraw(text);
+    textrec::HeaderRun(text).colour = savedHeader;
+    for (int32 i = 0; i < textrec::RunCount(text) && i < int32(colours.size()); ++i)
+      textrec::Runs(text)[i].colour = colours[size_t(i)];
+    textrec::Background(text) = savedBackground;
+    TSelectText(text, selStart, selEnd);
+  } else {
+    TDraw(text);
+  }
+  if (clearBackground) textrec::Background(text) = background;
+}
+
+int32 LabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg state, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, label, sizeof(PanelLabel))) return 0;
+  LabelDraw(heap, label, DataArg(data), int32(state));
+  return 0;
+}
+
+int32 MultiLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, label, sizeof(PanelMultiLabel))) return 0;
+  int32 state = int32(stateArg);
+  CheckDrawState(heap, &state);
+  if (!WNeedsDraw(&Rec(heap, label)->bounds)) return 0;
+  const TextRecHandle text = LabelText(heap, label);
+  if (LabelEdited(heap, text) && StashEditedText(heap, label, text)) Rec(heap, label)->flags |= kPartStaleDisplay;
+  if (data) {
+    PanelMultiLabel *m = PanelRecord<PanelMultiLabel>(heap, label);
+    int32 count = ItemCount(m->items);
+    if (count < 1) {
+      DInternalWarn("bad mlabel length");
+      count = count < 0 ? 0 : count;
+    }
+    uInt16 value;
+    std::memcpy(&value, DataArg(data), sizeof value);
+    const int32 index = count == 0 ? 0 : value >= count ? count - 1 : int32(value);
+    if (index != m->currentItem || (m->label.cosmetic.part.flags & kPartStaleDisplay)) {
+      m->label.cosmetic.part.flags &= ~kPartStaleDisplay;
+      m->currentItem = index;
+      (void)MLabelReplaceText(heap, label, index);
+    }
+  }
+  LabelDraw(heap, label, nullptr, state);
+  return 0;
+}
+
+int32 NumericLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg state, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, label, sizeof(PanelNumericLabel))) return 0;
+  // The owner's value in the label's display format comes with value
+  // formatting; until then the label shows the text it holds.
+  (void)data;
+  LabelDraw(heap, label, nullptr, int32(state));
+  return 0;
+}

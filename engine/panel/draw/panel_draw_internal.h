@@ -1,0 +1,63 @@
+// What the drawing files of the panel share: checked walks of lists and
+// records of a stored heap, the nesting bound, and the reports of what was
+// found unsound and skipped.
+#pragma once
+
+#include "panel/objects/panel_heap_checks.h"
+#include "zr/panel_draw.h"
+#include "zr/text_record.h"
+#include "zr/window_port.h"
+
+namespace paneldraw {
+
+// Nesting of Draw calls past this is a cycle of parts or members.
+constexpr int32 kMaxDrawDepth = 48;
+
+// Counts one nesting level for as long as it lives; Entered() is false
+// (reported once) past the bound.
+class DrawDepth {
+ public:
+  DrawDepth();
+  ~DrawDepth();
+  DrawDepth(const DrawDepth &) = delete;
+  DrawDepth &operator=(const DrawDepth &) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+// The entries of an object list, checked: -1 (reported) for a non-zero
+// word that names no list of the heap; 0 for no list.
+int32 DrawListCount(ObjHeap heap, int32 list, int32 owner);
+// Entry i of a list DrawListCount accepted when it names a panel object
+// (a Part, Page or data controller) of the heap; 0 (reported) otherwise.
+int32 DrawListEntry(ObjHeap heap, int32 list, int32 i);
+
+void ReportNoText(int32 label);
+void ReportNoControl(int32 controller);
+
+inline PanelPart *Rec(ObjHeap heap, int32 object) { return PanelPartOf(heap, object); }
+inline bool Hidden(ObjHeap heap, int32 object) { return (Rec(heap, object)->flags & kPartHidden) != 0; }
+inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && (*heap)->kind == kObjHeapFrontPanel; }
+// A word of the heap's root record (0 for a heap without one).
+int32 RootWord(ObjHeap heap, int32 offset);
+void SetRootWord(ObjHeap heap, int32 offset, int32 value);
+Rect RootContentRect(ObjHeap heap);
+
+// The draw method arguments.
+inline const void *DataArg(ObjArg a) { return reinterpret_cast<const void *>(a); }
+inline ObjArg Arg(const void *p) { return reinterpret_cast<ObjArg>(p); }
+
+// Draws an object through the dispatcher, only when it is a sound panel
+// object (a Part record, or a data controller).
+void DrawObject(ObjHeap heap, int32 object, const void *data, int32 list, int32 state);
+
+// The picture and selection frame of a decoration in the state (the
+// decoration and label Draw share it).
+void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
+
+// The label's live text record, null for none.
+TextRecHandle LabelText(ObjHeap heap, int32 label);
+
+}  // namespace paneldraw
