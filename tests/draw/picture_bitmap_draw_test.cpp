@@ -287,9 +287,9 @@ TEST_F(PictureBitmapDrawTest, BitmapsPlayedIntoARecordingPictureBecomeOwnedImage
   const Rect right{frame.top, int16(frame.left + 4), int16(frame.top + 2), int16(frame.left + 8)};
   Bytes masked = BitmapData(8, right, 8, 0, 0, {kWhite, kRed, kGreen, kBlue}, {1, 1, 2, 2, 3, 3, 1, 1});
   Append(&masked, {0x90, 0x00, 0x60, 0x00});
-  const Bytes source = Picture({Record(29, BitmapData(8, left, 8, 0, 0, {kWhite, kRed, kGreen, kBlue},
-                                                      {1, 2, 3, 1, 3, 2, 1, 3})),
-                                Record(40, masked)});
+  const Bytes source =
+      Picture({Record(29, BitmapData(8, left, 8, 0, 0, {kWhite, kRed, kGreen, kBlue}, {1, 2, 3, 1, 3, 2, 1, 3})),
+               Record(40, masked)});
   const ImageID bitmaps = FromBytes(source, frame);
   ImageID recorded = 0;
   ASSERT_EQ(ICreatePict(window_, &frame, 0, nullptr, 0, &recorded), kErrNone);

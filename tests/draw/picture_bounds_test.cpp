@@ -94,12 +94,12 @@ TEST_F(PictureBoundsTest, WhatEachRecordAdds) {
        Picture({Record(35, Concat({Bytes{1, 2, 3, 4, 5}, I32(1), PointData(-2, 3), RectData(0, 0, 4, 44)}))}),
        Rect{-2, 0, 20, 44}, nullptr},
       {"the text rect of a text box, even empty",
-       Picture({Record(18, Concat({I32(0), RectData(40, 50, 40, 50), I32(0), I32(-2), I32(0), I32(0), I32(0),
-                                   I32(0)}))}),
+       Picture(
+           {Record(18, Concat({I32(0), RectData(40, 50, 40, 50), I32(0), I32(-2), I32(0), I32(0), I32(0), I32(0)}))}),
        Rect{0, 0, 40, 50}, nullptr},
       {"the destination of an image record",
-       Picture({Record(20, Concat({I32(12345), RectData(0, 0, 0, 0), RectData(3, -7, 9, 9), I32(0), I32(0), I32(0),
-                                   I32(0)}))}),
+       Picture({Record(
+           20, Concat({I32(12345), RectData(0, 0, 0, 0), RectData(3, -7, 9, 9), I32(0), I32(0), I32(0), I32(0)}))}),
        Rect{0, -7, 20, 20}, nullptr},
       {"a bitmap's stored rect, PNG or not", Picture({Record(29, png)}), Rect{0, 0, 90, 95}, nullptr},
       {"a scene's rect when it has a scene",
