@@ -14,6 +14,7 @@
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_player.h"
 #include "editor/print_state.h"
+#include "editor/printer_port_record.h"
 #include "manager/memory/memory_fault.h"
 #include "tests/draw/picture_bitmap_golden.h"
 #include "tests/draw/screen_shapes_fixture.h"
@@ -161,6 +162,33 @@ TEST_F(PictureShadowTest, APictureNotMadeForPrintingNeverShadows) {
   // Made for printing but not printing: no shadow either.
   IDrawPicture(FromBytes(BarPicture(), frame, true), &frame, &frame);
   EXPECT_EQ(PictLastShadow().scale, 0.0);
+}
+
+// Into a PostScript printer port a picture made for printing is shadowed
+// only while colour printing (setting 77) is on.
+TEST_F(PictureShadowTest, PostScriptPortsShadowWithColourPrintingOn) {
+  const Rect frame{0, 0, 10, 12};
+  const ImageID picture = FromBytes(BarPicture(), frame, true);
+  UHandle printRecord = AZNewHClr(sizeof(PrintRecord));
+  ASSERT_NE(printRecord, nullptr);
+  DSetRect(&reinterpret_cast<PrintRecord *>(*printRecord)->page, 0, 0, 612, 792);
+  ImageID port = 0;
+  ASSERT_EQ(ICreatePrinterImage(0, 8, nullptr, &port, printRecord), kErrNone);
+  const Bool32 before = TheDrawingPrefs()->printInColor;
+  for (Bool32 colour : {0, 1}) {
+    SCOPED_TRACE(colour ? "colour printing" : "no colour printing");
+    TheDrawingPrefs()->printInColor = colour;
+    PictShadowForget();
+    ImagePortSave save{};
+    IOpen(port, &save);
+    (void)CaptureDebugOutput([&] { IDrawPicture(picture, &frame, &frame); });
+    (void)IClose(port, &save);
+    EXPECT_EQ(PictLastShadow().used, colour);
+    EXPECT_EQ(PictLastShadow().scale, colour ? 2.0 : 0.0);
+  }
+  TheDrawingPrefs()->printInColor = before;
+  EXPECT_EQ(IRelease(port), kErrNone);
+  AZDisposeHandle(printRecord);
 }
 
 // An image record of a pixmap (a simple image) is drawn into both ports;

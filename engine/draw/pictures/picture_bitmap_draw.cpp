@@ -161,6 +161,7 @@ void DrawPCData(const void *pixels, void *header, const Rect *source, const Rect
 }
 
 void DDrawBits(const void *bitsRecord, const void *colourTable, const void *pixelBytes) {
+  if (!bitsRecord) return;
   PictBitsRecord bits = *static_cast<const PictBitsRecord *>(bitsRecord);
   const auto *table = static_cast<const ColorSpec *>(colourTable);
   const auto *pixels = static_cast<const uInt8 *>(pixelBytes);
