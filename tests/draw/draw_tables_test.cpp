@@ -48,12 +48,21 @@ TEST_F(DrawTablesTest, EveryTableFillsEverySlot) {
 }
 
 // A slot whose drawing is not built yet says so once.
+// The PostScript table draws no bitmaps yet.
 TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
-  MakePort(kPlace);
+  UHandle printRecord = AZNewHClr(sizeof(PrintRecord));
+  ASSERT_NE(printRecord, nullptr);
+  DSetRect(&reinterpret_cast<PrintRecord *>(*printRecord)->page, 0, 0, 612, 792);
+  ImageID port = 0;
+  ASSERT_EQ(ICreatePrinterImage(0, 8, nullptr, &port, printRecord), kErrNone);
+  DSetDrawFuncTable(port);
   const std::string first = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
   const std::string second = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
   EXPECT_EQ(Count(first, "drawing operation 27 is not built yet"), 1) << first;
   EXPECT_EQ(Count(second, "not built yet"), 0) << second;
+  DSetDrawFuncTable(0);
+  EXPECT_EQ(IRelease(port), kErrNone);
+  AZDisposeHandle(printRecord);
 }
 
 TEST_F(DrawTablesTest, TheTableFollowsTheWindow) {
