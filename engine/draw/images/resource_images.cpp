@@ -117,12 +117,14 @@ MgErr LoadImage(const ResourceKey &key, int32 kind, ImageID *out, int32 detach) 
   return CreateImage(kind, resource, out, detach ? kImageDataDetach : kImageDataShared);
 }
 
+// Gives up stored data: the caller's handle is disposed of, a resource
+// handle not (yet) detached goes back to its file.
 void ReleaseStored(UHandle data, int32 mode) {
   if (!data) return;
-  if (mode == kImageDataShared)
-    (void)RRelease(data);
-  else
+  if (mode == kImageDataCallers)
     AZDisposeHandle(data);
+  else
+    (void)RRelease(data);
 }
 
 // 'bmap': a pixmap record around the data, one bit deep, bounds from the
@@ -303,7 +305,7 @@ MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode) {
   if (kind == kDIBImage) {
     const MgErr err = MakeDIBPixmap(data, out);
     // The bitmap holds the pixels: the stored bytes are not kept.
-    ReleaseStored(data, mode == kImageDataDetach ? kImageDataShared : mode);
+    ReleaseStored(data, mode);
     return err;
   }
   const int32 index = IAllocImageSlot();
@@ -330,8 +332,8 @@ MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode) {
     IFreeImageSlot(index);
     return kErrArg;
   }
-  // From here the data is the table's: a detached handle is released as
-  // the caller's own.
+  // From here a detached handle is the table's, released as the caller's
+  // own would be.
   const int32 owner = mode == kImageDataShared ? kImageDataShared : kImageDataCallers;
   entry->kind = uInt16(kind);
   MgErr err = kErrNone;
