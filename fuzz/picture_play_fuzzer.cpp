@@ -3,16 +3,20 @@
 // picture's bytes (a machine-order length word and its records). The
 // picture, of a 16 x 16 frame, is played into a 16 x 16 pixmap at its
 // frame (bit 0 of the flags: at twice the frame; bit 1: at half of it;
-// bit 2: the handle stays the caller's), then duplicated and released.
-// Every input must play or be refused without a crash, a sanitizer report
-// or a leak.
+// bit 2: the handle stays the caller's), its bounds are walked, then it is
+// duplicated and released. The same bytes are then rewritten with their
+// bitmaps compressed, and expanded again. Every input must play, walk and
+// rewrite or be refused without a crash, a sanitizer report or a leak.
 //
 // The seeds in corpus/picture_play_fuzzer are pictures written with the
 // fixture builder (fixtures/picture_builder): tools, lines, shapes, text
 // boxes, resolution and origin records, images naming the picture itself
-// and damaged framing.
+// and damaged framing; and bitmap records at 8 and 32 bits, masked, with
+// alpha and as PNG data.
 #include <cstdint>
 
+#include "draw/pictures/picture_bitmap_compress.h"
+#include "draw/pictures/picture_bounds.h"
 #include "fuzz/support/check_failed.h"
 #include "fuzz/support/leak_guard.h"
 #include "zr/draw.h"
@@ -70,10 +74,22 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
     (void)IClose(pixmap, &save);
     (void)IRelease(pixmap);
   }
+  Rect bounds = frame;
+  IGetPictBounds(picture, nullptr, nullptr, &bounds, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF);
   ImageID copy = 0;
   if (IDuplicateImage(picture, &copy) == kErrNone) (void)IRelease(copy);
   if (IRelease(picture) != kErrNone) CheckFailed("the picture was not released", "");
   if (borrowed) AZDisposeHandle(data);
+  // The rewrites, which never leave the length word past the handle.
+  UHandle rewritten = nullptr;
+  if (AZNewHandleFromPtr(bytes + 1, &rewritten, int32(size - 1)) != kErrNone) return;
+  for (int32 compress : {1, 0}) {
+    int32 length = 0;
+    (void)CompressDecompressBitMapsInZRPict(rewritten, 0, compress, &length);
+    if (AZGetHandleSize(rewritten) >= 4 && length > AZGetHandleSize(rewritten) - 4)
+      CheckFailed("the rewritten length passes the picture", "");
+  }
+  AZDisposeHandle(rewritten);
 }
 }  // namespace
 

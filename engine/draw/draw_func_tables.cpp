@@ -11,6 +11,7 @@
 #include "draw/draw_slots.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
+#include "draw/pictures/picture_bitmap_draw.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
@@ -121,6 +122,7 @@ DrawFuncTable MakeScreenTable() {
   SetSlot<kDrawPaintArc>(t, HostPaintArc);
   SetSlot<kDrawGrayOutRect>(t, HostGrayOutRect);
   SetSlot<kDrawDrawImage>(t, IDrawHost);
+  SetSlot<kDrawDrawBits>(t, DDrawBits);
   SetSlot<kDrawTextBox>(t, HostTBox);
   SetSlot<kDrawTextDraw>(t, HostTDraw);
   SetSlot<kDrawSetClip>(t, HostSetClip);

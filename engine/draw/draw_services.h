@@ -60,6 +60,9 @@ void DResetResolution(void);
 constexpr int32 kExportPanelImage = 2;
 int32 IGetExportMode(void);
 void ISetExportMode(int32 mode);
+// The scale factor of the 3-D render code (1.0 at start): the previous
+// one.
+double RMSetScaleFactor(double scale);
 // Fades the rect of the port toward the colour, each channel keeping
 // `keep` of itself: 1.
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep);

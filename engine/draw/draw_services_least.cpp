@@ -1,7 +1,8 @@
 // The least forms of what drawing calls of the PostScript page output and
 // the off-screen renderer, until those are built: a page only empties its
 // spool file, a fade works pixel by pixel on the port's device context,
-// and translucent images draw nothing.
+// and translucent images draw nothing. The render scale factor is kept
+// for the renderer.
 #include <cmath>
 
 #include "draw/draw_services.h"
@@ -14,6 +15,8 @@
 #include "zr/window_ops.h"
 
 namespace {
+double gRenderScale = 1.0;
+
 uInt32 FadedChannel(uInt32 pixel, uInt32 colour, double keep) {
   if (pixel == colour) return pixel;
   return uInt32(std::floor(pixel * keep + colour * (1 - keep) + 0.5));
@@ -31,6 +34,12 @@ void PSOpenPage(ImageID image) {
 }
 
 void PSClosePage(ImageID) {}
+
+double RMSetScaleFactor(double scale) {
+  const double previous = gRenderScale;
+  gRenderScale = scale;
+  return previous;
+}
 
 int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
   if (!rect || !gPort.hdc) return 1;

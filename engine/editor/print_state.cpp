@@ -30,3 +30,11 @@ void SetPrinterResolution(int32 vertical, int32 horizontal) {
   gResolutionV = vertical;
   gResolutionH = horizontal;
 }
+
+namespace {
+int32 gPrintSpecialImages = 0;
+}  // namespace
+
+int32 PrintSpecialImagesFlag(void) { return gPrintSpecialImages; }
+
+void SetPrintSpecialImagesFlag(int32 on) { gPrintSpecialImages = on ? 1 : 0; }

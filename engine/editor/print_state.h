@@ -24,3 +24,8 @@ PrintState &ThePrintState(void);
 // not set.", until the print module sets it.
 void GetPrinterResolution(int32 *vertical, int32 *horizontal);
 void SetPrinterResolution(int32 vertical, int32 horizontal);
+
+// Set while a VI whose panel has special dialog images prints: printed
+// pictures are then drawn through shadow images at scale 1 instead of 2.
+int32 PrintSpecialImagesFlag(void);
+void SetPrintSpecialImagesFlag(int32 on);

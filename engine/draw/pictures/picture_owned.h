@@ -14,6 +14,11 @@
 
 #include "draw/images/image_entries.h"
 
+// An image entry other holders share (also the temporary images drawn
+// from bitmap records): a picture recording a draw of it stores a copy
+// of its own.
+constexpr int32 kPictSharedImage = 0x100;
+
 enum : int32 {
   kPictOwnedText = 1,   // a text record handle
   kPictOwnedImage = 2,  // an ImageID

@@ -12,9 +12,9 @@
 // pictures the engine recorded, images only while their entry is live,
 // pens only while they are in use, tool indexes only inside the slots.
 //
-// Bitmaps (29, 40, 47) and registered images (48) are drawn by code this
-// engine does not have yet, and 3-D scenes (46) likewise: those records
-// are stepped over.
+// Bitmaps (29, 40, 47) are drawn by picture_bitmap_draw. Registered
+// images (48) and 3-D scenes (46) are drawn by code this engine does not
+// have yet: those records are stepped over.
 #include "draw/pictures/picture_player.h"
 
 #include <algorithm>
@@ -25,14 +25,20 @@
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
 #include "draw/pen_internal.h"
+#include "draw/pictures/picture_bitmap_draw.h"
 #include "draw/pictures/picture_owned.h"
 #include "draw/pictures/picture_record_read.h"
 #include "draw/pictures/picture_scale.h"
+#include "draw/pictures/picture_shadow.h"
+#include "editor/print_state.h"
+#include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
 #include "zr/fonts.h"
+#include "zr/look.h"
 #include "zr/pens.h"
 #include "zr/regions.h"
+#include "zr/startup_prefs.h"
 #include "zr/text_record.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"
@@ -54,6 +60,8 @@ struct ToolSlot {
   int32 value;
 };
 
+struct Shadow;
+
 struct PlayState {
   bool direct;
   bool recordedHere;
@@ -70,6 +78,37 @@ struct PlayState {
   Rect startClip;
   Point startOrigin;
   ImageID picture;
+  Shadow *shadow = nullptr;  // shadow mode: the shadow image and its port's state
+  bool shadowPass = false;   // the record is being played into the shadow
+};
+
+// Shadow mode: records are played twice, into an off-screen pixmap at a
+// higher resolution (the shadow) and into the real port; images, dimmed
+// areas and rotated text are copied down from the shadow in the real
+// pass, so a printer receives smoothly scaled pixels.
+//
+// What each port keeps between its passes.
+struct PortState {
+  SavedPen pen{};
+  int32 penPos = 0;
+  Rect clip{}, startClip{};
+  int32 resolutionH = 0, resolutionV = 0;
+  Rect source{}, savedSource{};
+  bool penReady = false;
+};
+
+struct Shadow {
+  ImageID pixmap = 0;
+  double scale = 2.0;
+  Rect rect{};  // SR
+  bool printerPort = false;
+  PortState real, shadow;
+  std::vector<ToolSlot> slots;  // the set not in use
+  size_t filled = 0;
+  ImagePortSave save{};
+  Rect realDestination{};
+  double renderScale = 1.0;
+  int32 copies = 0;  // records copied from the shadow
 };
 
 int32 Width(const Rect &r) { return r.right - r.left; }
@@ -438,7 +477,8 @@ void PlayResolution(PlayState &play, const PictRecordReader &record) {
 void PlayOrigin(PlayState &play, const PictRecordReader &record) {
   Point p{};
   const WindHandle window = IGetPortWindow();
-  if (!PictReadPoint(record, &p) || !window) return;
+  // The shadow is a pixmap of its own: only the real port's origin moves.
+  if (play.shadowPass || !PictReadPoint(record, &p) || !window) return;
   const double scale = IPictureHScale();
   Point before{};
   WGetContentRectOrigin(window, &before);
@@ -523,14 +563,211 @@ bool PlayRecord(PlayState &play, const PictRecordReader &record) {
     case kOpFadeRect: PlayFade(play, record); return true;
     case kOpDrawBlended: PlayBlended(play, record); return true;
     case kOpRestoreClip:
-    case kOpReserved:
     case kOpCopyBits:
     case kOpCopyMaskedBits:
-    case kOpCopyAlphaBits:
+    case kOpCopyAlphaBits: PictPlayBitmap(record, play.source, play.destination, play.fore, play.back); return true;
+    case kOpReserved:
     case kOpRenderScene:
     case kOpDrawRegistered: return true;
     default: DPrintf("IDrawPicture: invalid opcode"); return false;
   }
+}
+
+// ---- Shadow mode ---------------------------------------------------------
+
+Rect ScaledRect(const Rect &s, double scale) {
+  return Rect{0, 0, int16(int32((s.bottom - s.top) * scale)), int16(int32((s.right - s.left) * scale))};
+}
+
+void SavePort(PortState &state, const PlayState &play) {
+  DSaveCurPen(&state.pen);
+  DGetPenPos(&state.penPos);
+  WGetClipRect(&state.clip);
+  DGetResolution(&state.resolutionH, &state.resolutionV, 0);
+  state.source = play.source;
+  state.savedSource = play.savedSource;
+  state.startClip = play.startClip;
+  state.penReady = play.penReady;
+}
+
+void RestorePort(const PortState &state, PlayState &play, bool clip) {
+  if (state.pen.pen) DRestoreCurPen(&state.pen);
+  DMoveTo(int16(uInt32(state.penPos) >> 16), int16(state.penPos & 0xFFFF));
+  if (clip) WSetClipRect(&state.clip, nullptr);
+  if (state.resolutionV && state.resolutionH) (void)DSetResolution(state.resolutionV, state.resolutionH);
+  play.source = state.source;
+  play.savedSource = state.savedSource;
+  play.startClip = state.startClip;
+  play.penReady = state.penReady;
+}
+
+void SwapSlots(PlayState &play) {
+  std::swap(play.slots, play.shadow->slots);
+  std::swap(play.filled, play.shadow->filled);
+}
+
+void EnterShadowPass(PlayState &play) {
+  Shadow &shadow = *play.shadow;
+  SwapSlots(play);
+  SavePort(shadow.real, play);
+  IOpen(shadow.pixmap, &shadow.save);
+  RestorePort(shadow.shadow, play, true);
+  play.destination = shadow.rect;
+  play.shadowPass = true;
+  // A scaled font is made again in each pass, since R changes.
+  if (play.scaledFont) TDisposeFont(play.scaledFont);
+  play.scaledFont = 0;
+}
+
+void EnterRealPass(PlayState &play) {
+  Shadow &shadow = *play.shadow;
+  SwapSlots(play);
+  SavePort(shadow.shadow, play);
+  (void)IClose(shadow.pixmap, &shadow.save);
+  if (shadow.printerPort) {
+    gPort.originH = shadow.save.originH;
+    gPort.originV = shadow.save.originV;
+  }
+  RestorePort(shadow.real, play, !shadow.printerPort);
+  play.destination = shadow.realDestination;
+  play.shadowPass = false;
+  if (play.scaledFont) TDisposeFont(play.scaledFont);
+  play.scaledFont = 0;
+}
+
+// Copies the part of the shadow that the rect (in S) covers to where the
+// rect lands in R.
+void CopyShadow(const PlayState &play, const Rect &rect) {
+  Rect from = rect, to = rect;
+  DMapRect(&from, &play.source, &play.shadow->rect);
+  DMapRect(&to, &play.source, &play.destination);
+  ++play.shadow->copies;
+  (void)IDraw(play.shadow->pixmap, &from, &to, 0, 0xFFFFFF, 0, 0xFFFFFF);
+}
+
+// Whether an image of an image record draws the same directly as through
+// the shadow.
+bool SimpleImage(const PictRecordReader &record, ImageID image) {
+  if (record.opcode() == kOpIDrawMasked) return false;
+  switch (IGetType(image)) {
+    case kMNGImage:
+    case kPictureImage: return false;
+    case kProcImage: {
+      const int32 answer = IProcImageMsg18(image);
+      return !(answer == 2 || (answer == 3 && DUsingVisualStyles()));
+    }
+    case kEMFImage: return !(gPort.image && IEntryOf(gPort.image) && IGetType(gPort.image) == kPrinterImage);
+    default: return true;
+  }
+}
+
+// The real pass of the records that copy from the shadow instead of
+// drawing: true when the record was copied.
+bool CopiedFromShadow(PlayState &play, const PictRecordReader &record) {
+  Rect r{};
+  DColor colour = 0;
+  float f = 0;
+  int32 image = 0;
+  switch (record.opcode()) {
+    case kOpGrayOutRect:
+      if (!PictReadGrayOut(record, &r, &colour)) return false;
+      break;
+    case kOpFadeRect:
+      if (!PictReadFade(record, &r, &colour, &f)) return false;
+      break;
+    case kOpDrawBlended:
+      if (!PictReadBlended(record, &r, &image, &f)) return false;
+      break;
+    case kOpTDraw: {
+      uInt32 word = 0;
+      const ImageEntry *entry = IEntryOf(play.picture);
+      if (play.shadow->printerPort || !PictReadHandleWord(record, &word) || !entry ||
+          !PictOwns(entry, kPictOwnedText, word))
+        return false;
+      const auto text = reinterpret_cast<TextRecHandle>(uintptr_t(word));
+      if (!(TGetMode(text) & 0x300000)) return false;
+      Rect view{}, dest{};
+      TGetRect(text, &view, &dest);
+      r = view;
+      break;
+    }
+    case kOpIDraw:
+    case kOpIDrawMasked: {
+      PictImageDraw draw{};
+      if (!PictReadImageDraw(record, &draw) || !LiveImage(draw.image) || SimpleImage(record, draw.image)) return false;
+      r = draw.destination;
+      break;
+    }
+    default: return false;
+  }
+  CopyShadow(play, r);
+  return true;
+}
+
+// Sets shadow mode up for a playback that qualifies: false when no shadow
+// pixmap can be made (nothing is drawn then).
+bool StartShadow(PlayState &play, Shadow &shadow) {
+  shadow.scale = PrintSpecialImagesFlag() ? 1.0 : 2.0;
+  shadow.rect = ScaledRect(play.source, shadow.scale);
+  // The work window is made the port while the pixmap is made; the port
+  // comes back printing as it was (a pixmap port does not say so itself).
+  const int32 printing = gPort.printing;
+  WSetupRec setup{};
+  WSetup(ZRUtilityWindow(), &setup);
+  MgErr err = kErrNone;
+  while (true) {
+    err = PictShadowPixmap(IGetPortWindow(), &shadow.rect, &shadow.pixmap);
+    if (err == kErrNone || shadow.scale <= 1.0) break;
+    MemFullClear();
+    shadow.scale -= 1.0;
+    shadow.rect = ScaledRect(play.source, shadow.scale);
+    if (shadow.scale < 1.0) break;
+  }
+  WRestore(&setup);
+  gPort.printing = printing;
+  PictShadowNote(shadow.pixmap != 0, shadow.scale, shadow.rect);
+  if (!shadow.pixmap) {
+    // The rect as the engine's %R writes it.
+    DPrintf("Error creating shadowImage pixmap err = %d, curShadowTrayScale = %f and shadowRect = tlbr(%d, %d, %d, %d)",
+            int(err), shadow.scale, shadow.rect.top, shadow.rect.left, shadow.rect.bottom, shadow.rect.right);
+    return false;
+  }
+  shadow.renderScale = RMSetScaleFactor(shadow.scale);
+  try {
+    shadow.slots.assign(play.slots.size(), ToolSlot{0, 0});
+  } catch (const std::bad_alloc &) {
+    (void)IRelease(shadow.pixmap);
+    (void)RMSetScaleFactor(shadow.renderScale);
+    return false;
+  }
+  shadow.realDestination = play.destination;
+  SavePort(shadow.real, play);
+  shadow.shadow = shadow.real;
+  // The shadow port starts clipped to itself.
+  shadow.shadow.clip = shadow.shadow.startClip = shadow.rect;
+  play.shadow = &shadow;
+  return true;
+}
+
+void EndShadow(PlayState &play) {
+  Shadow &shadow = *play.shadow;
+  // The shadow pass's pens and fonts go with the others.
+  SwapSlots(play);
+  DisposeSlots(play);
+  SwapSlots(play);
+  (void)IRelease(shadow.pixmap);
+  (void)RMSetScaleFactor(shadow.renderScale);
+  play.shadow = nullptr;
+}
+
+// Whether a playback of the picture into the current port is drawn
+// through a shadow: a picture made for printing, played while printing or
+// into a PostScript printer port with colour printing on.
+bool WantsShadow(const ImageEntry *entry) {
+  if (!(entry->flags & kImagePrinted)) return false;
+  if (gPort.printing) return true;
+  const bool printer = gPort.image && IEntryOf(gPort.image) && IGetType(gPort.image) == kPrinterImage;
+  return printer && TheDrawingPrefs()->printInColor;
 }
 
 void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
@@ -541,7 +778,15 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
     IPictureSetHScale(scale);
     if (!records.Next()) break;
     remaining -= kPictRecordHeader + records.size();
-    if (!PlayRecord(play, records)) break;
+    if (!play.shadow) {
+      if (!PlayRecord(play, records)) break;
+      continue;
+    }
+    EnterShadowPass(play);
+    const bool go = PlayRecord(play, records);
+    EnterRealPass(play);
+    if (!go) break;
+    if (!CopiedFromShadow(play, records)) (void)PlayRecord(play, records);
   }
   if (records.overran())
     // The reader stops at the record that does not fit; it is not played.
@@ -587,10 +832,22 @@ void IDrawPicture(ImageID picture, const Rect *source, const Rect *destination) 
   WGetClipRect(&play.startClip);
   WClipState saved{};
   WLimitClip(destination, &saved);
+  Shadow shadow;
+  if (WantsShadow(entry)) {
+    shadow.printerPort = gPort.image && IEntryOf(gPort.image) && IGetType(gPort.image) == kPrinterImage;
+    if (!StartShadow(play, shadow)) {
+      WRestoreClip(&saved);
+      return;
+    }
+  }
 
   gPlaying[gPlayDepth++] = data;
   Play(play, *data, size, length);
   --gPlayDepth;
+  if (play.shadow) {
+    PictShadowCopies(shadow.copies);
+    EndShadow(play);
+  }
 
   DisposeSlots(play);
   WRestoreClip(&saved);

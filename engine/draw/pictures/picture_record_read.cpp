@@ -240,7 +240,9 @@ bool PictReadBitmap(const PictRecordReader &record, PictBitmap *out) {
   out->fore = DColor(fields.I32());
   out->back = DColor(fields.I32());
   const int32 countField = fields.I16();
-  if (countField != 0) (void)fields.I16();  // the table's flags
+  if (countField != 0) out->tableFlags = uInt16(fields.I16());
+  out->countField = countField;
+  out->dataOffset = fields.used();
   if (fields.ranShort() || pixelSize == INT32_MIN || countField < 0) return false;
   if (!((out->depth >= 1 && out->depth <= 8) || out->depth == 24 || out->depth == 32)) return false;
   out->png = pixelSize < 0;

@@ -111,6 +111,9 @@ struct PictBitmap {
   int32 depth;
   DColor fore, back;
   int32 colourCount;  // entries of the table, 0 when none
+  int32 countField;   // the count field as stored (entries minus one, 0: none)
+  int32 tableFlags;   // the table's flags word, 0 when the count field is 0
+  int32 dataOffset;   // where the pixels (or PNG data) start in the data: 24 or 26
   const uInt8 *colourTable;
   const uInt8 *pixels;  // or the PNG data
   int32 pixelBytes;

@@ -25,7 +25,6 @@
 #include "zr/text_record.h"
 
 namespace {
-constexpr int32 kPictSharedImage = 0x100;  // an image entry other holders share
 constexpr int32 kPictPatternBytes = 8;
 constexpr int32 kPictPolyPatternBytes = 5;
 

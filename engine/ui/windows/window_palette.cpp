@@ -55,5 +55,7 @@ platform::LRESULT WRootPaletteMessage(platform::HWND root, platform::UINT messag
 }
 
 void WClearPaletteBackground(void) { gPaletteBackground = 0; }
+
+int32 WPaletteInBackground(void) { return gPaletteBackground; }
 void WClearPaletteRealized(void) { gPaletteRealized = 0; }
 int32 WPaletteRealized(void) { return gPaletteRealized; }

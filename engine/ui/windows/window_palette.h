@@ -17,5 +17,8 @@ platform::LRESULT WRootPaletteMessage(platform::HWND root, platform::UINT messag
 // the application's activation the record of a realization.
 void WClearPaletteBackground(void);
 void WClearPaletteRealized(void);
+// Set while the engine's palette was last realized in the background (for
+// another application); cleared when the engine's windows are activated.
+int32 WPaletteInBackground(void);
 // Set when the engine realized its palette in the foreground with changes.
 int32 WPaletteRealized(void);
