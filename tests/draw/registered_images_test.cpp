@@ -1,4 +1,4 @@
-// Registered images: numbers handed out in turn, re-registration under a
+// PNG image resources; registered images: numbers handed out in turn, re-registration under a
 // number, failures that keep the count, pictures drawn into registered
 // pixmaps, clearing the table; the MNG services' answers for images that
 // are no MNG, and rendering an image into a pixmap.
@@ -36,6 +36,8 @@ class RegisteredImagesTest : public ResourceImageTest {
     ASSERT_EQ(CreateUtilityWindow(), kErrNone);
   }
   void TearDown() override {
+    for (Path &p : paths_) FDestroyPath(&p);
+    paths_.clear();
     EXPECT_EQ(IClearRegisteredImageTable(), kErrNone);
     ClearUtilityWindow();
     WEventRec event{};
@@ -49,9 +51,6 @@ class RegisteredImagesTest : public ResourceImageTest {
     EXPECT_EQ(FNativeTextToPath(native.c_str(), &path), kErrNone);
     paths_.push_back(path);
     return path;
-  }
-  ~RegisteredImagesTest() override {
-    for (Path &p : paths_) FDestroyPath(&p);
   }
   std::vector<Path> paths_;
 };
@@ -131,6 +130,9 @@ TEST_F(RegisteredImagesTest, PicturesDrawnIntoPixmaps) {
   ASSERT_EQ(IPictToRegisteredImage(&number, picture, 0, &rect, kRed), kErrNone);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(IPictToRegisteredImage(&number, nullptr, 0, &rect, kRed), kErrArg);
+  // The utility window stays the lazily kept port: the test's window is
+  // made the port again.
+  WSetPort(window_);
   draw_fixture::FillDevice(0, 0, 5, 4, kGreen);
   const Rect at{1, 1, 3, 4};
   EXPECT_EQ(IDraw(IRegisteredImage(0), nullptr, &at, kBlack, kWhite, kBlack, kWhite), 0);
@@ -186,6 +188,30 @@ TEST_F(RegisteredImagesTest, RenderingIntoAPixmap) {
   EXPECT_EQ(bounds.right, 3);
   EXPECT_EQ(IRelease(pixmap), kErrNone);
   EXPECT_EQ(IRelease(icon), kErrNone);
+}
+
+// A 'PNGI' resource loads as a pixmap of the PNG's pixels, detached or
+// shared alike.
+TEST_F(RegisteredImagesTest, APngImageResourceBecomesAPixmap) {
+  const ResRefnum r = OpenBytes(RsrcBuilder().Add("PNGI", 5, SolidPng(3, 2, kRed)).Add("PNGI", 6, {1, 2, 3}).Build());
+  for (int32 detach : {0, 1}) {
+    SCOPED_TRACE(detach);
+    ImageID image = 0;
+    ASSERT_EQ(IGet(r, kPNGImage, 5, &image, detach), kErrNone);
+    EXPECT_EQ(IGetType(image), kPixmapImage);
+    draw_fixture::FillDevice(0, 0, 5, 4, kGreen);
+    const Rect at{1, 1, 3, 4};
+    EXPECT_EQ(IDraw(image, nullptr, &at, kBlack, kWhite, kBlack, kWhite), 0);
+    EXPECT_TRUE(Shows("PNGI", R"(
+      ggggg
+      gRRRg
+      gRRRg
+      ggggg
+    )"));
+    EXPECT_EQ(IRelease(image), kErrNone);
+    EXPECT_NE(IGet(r, kPNGImage, 6, &image, detach), kErrNone) << "no PNG";
+    EXPECT_EQ(image, 0);
+  }
 }
 
 }  // namespace registered_images_test

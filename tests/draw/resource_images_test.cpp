@@ -137,8 +137,11 @@ TEST_F(ResourceImageTest, CursorDataBecomesACursorOfFourKindsOfPixel) {
 // Every stored kind from a file the builder wrote: the kind the entry
 // gets and how it owns its data.
 TEST_F(ResourceImageTest, EveryKindLoadsFromAFile) {
-  Bytes dsim(20, 0);  // the extended layout: the word at byte 14 is 0
+  // The extended layout (the word at byte 14 is 0), then one record:
+  // opcode 5 with no data.
+  Bytes dsim(18, 0);
   dsim[5] = 10, dsim[7] = 12, dsim[9] = 8;
+  dsim.insert(dsim.end(), {0, 5, 0, 0, 0, 0});
   const Bytes wdib = {0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0,
                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
   const Bytes file = RsrcBuilder()
@@ -185,29 +188,45 @@ TEST_F(ResourceImageTest, EveryKindLoadsFromAFile) {
 }
 
 // The two header layouts of 'DSIM': the extended one when the resource
-// holds 18 bytes or more and its word at byte 14 is 0.
+// holds 18 bytes or more and its word at byte 14 is 0. The records follow
+// (each a big-endian opcode and data size, then the data); records that
+// are not whole are refused with the bitmap walk's 1.
 TEST_F(ResourceImageTest, PictureHeaders) {
+  const Bytes record = {0, 5, 0, 0, 0, 2, 0xAB, 0xCD};  // opcode 5, 2 bytes of data
+  auto with = [](Bytes header, const Bytes &body) {
+    header.insert(header.end(), body.begin(), body.end());
+    return header;
+  };
   struct Case {
     const char *what;
     Bytes data;
+    MgErr result;
     Rect bounds;
     int32 depth, tools;
     Bytes body;
   };
   const Case cases[] = {
-      {"extended, 20 bytes", {0, 1, 0, 2, 0, 3, 0, 4, 0, 8, 0, 5, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD}, {1, 2, 3, 4}, 8, 0,
-       {0xAB, 0xCD}},
-      {"plain: the word at 14 is not 0", {0, 0, 0, 0, 0, 9, 0, 9, 0, 4, 0, 2, 0, 0, 0, 1, 0xEE, 0xFF, 0x11},
-       {0, 0, 9, 9}, 4, 2, {0xEE, 0xFF, 0x11}},
-      {"plain, 16 bytes: no records", {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1}, 1, 0, {}},
-      {"17 bytes are plain", {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 3, 0, 0, 0, 0, 0x77}, {0, 0, 1, 1}, 1, 3, {0x77}},
+      {"extended", with({0, 1, 0, 2, 0, 3, 0, 4, 0, 8, 0, 5, 0, 0, 0, 0, 0, 0}, record), kErrNone, {1, 2, 3, 4}, 8, 0,
+       record},
+      {"plain: the word at 14 is not 0", with({0, 0, 0, 0, 0, 9, 0, 9, 0, 4, 0, 2, 0, 0, 0, 1}, record), kErrNone,
+       {0, 0, 9, 9}, 4, 2, record},
+      {"plain, 16 bytes: no records", {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}, kErrNone, {0, 0, 1, 1}, 1, 0,
+       {}},
+      {"17 bytes are plain, and hold no whole record", {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 3, 0, 0, 0, 0, 0x77},
+       kErrArg, {}, 0, 0, {}},
+      {"20 bytes, extended: a 2-byte body is no record", {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2},
+       kErrArg, {}, 0, 0, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     UHandle data = nullptr;
     ASSERT_EQ(AZNewHandleFromPtr(c.data.data(), &data, int32(c.data.size())), kErrNone);
     ImageID image = 0;
-    ASSERT_EQ(CreateImage(kPictureImage, data, &image, kImageDataCallers), kErrNone);
+    ASSERT_EQ(CreateImage(kPictureImage, data, &image, kImageDataCallers), c.result);
+    if (c.result != kErrNone) {
+      EXPECT_EQ(image, 0);
+      continue;
+    }
     const ImageEntry *entry = IValidEntry(image);
     const PictInfo *info = IPictInfoOf(entry);
     EXPECT_EQ(info->bounds.top, c.bounds.top);

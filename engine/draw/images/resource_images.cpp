@@ -17,12 +17,15 @@
 #include "draw/images/dib_blocks.h"
 #include "draw/images/image_entries.h"
 #include "draw/images/resource_image_forms.h"
+#include "draw/pictures/picture_bitmap_compress.h"
+#include "draw/pictures/picture_png.h"
 #include "draw/pictures/picture_records.h"
 #include "platform/big_endian.h"
 #include "platform/metafile.h"
 #include "platform/window/cursor.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
+#include "zr/startup_prefs.h"
 
 namespace {
 constexpr uInt32 kIconListType = FourCharTag("ICN#");
@@ -157,6 +160,15 @@ MgErr MakeStoredPicture(int32 index, UHandle data) {
   const int32 length = layout.length;
   std::memcpy(*picture, &length, sizeof length);
   std::memcpy(*picture + kPictLengthWord, *data + layout.recordsAt, size_t(layout.length));
+  // Bitmaps are kept PNG-compressed when the settings ask for it, else
+  // expanded.
+  const int32 compress = TheDrawingPrefs()->compressPictures ? 1 : 0;
+  if (const MgErr err = CompressDecompressBitMapsInZRPict(picture, 0, compress, nullptr)) {
+    AZDisposeHandle(info);
+    AZDisposeHandle(picture);
+    DPrintf("CreateImage: decompression of bitmap failed.  Image not created");
+    return err;
+  }
   PictInfo *pict = reinterpret_cast<PictInfo *>(*info);
   pict->bounds = layout.bounds;
   pict->depth = layout.depth;
@@ -357,6 +369,14 @@ MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode) {
       ReleaseStored(data, owner);
       return kErrNone;
     case kEMFImage: err = MakeStoredMetafile(index, data); break;
+    case kPNGImage: {
+      // The entry becomes a pixmap of the PNG's pixels; an owned PNG is
+      // disposed of there, a shared one goes back to its file here.
+      *out = index;
+      err = IMakePixmapFromPNG(out, data);
+      if (owner == kImageDataShared) (void)RRelease(data);
+      return err;
+    }
     case kMNGImage: err = MakeStoredMNG(index, data); break;
     default:
       // 'PICT' and kinds without a stored form: the entry holds nothing,

@@ -42,7 +42,9 @@ uintptr_t WLoadSystemCursor(uintptr_t systemCursor) { return platform::LoadCurso
 
 uintptr_t WCursorHandle(int32 id) {
   if (id == 0) return 0;
-  if (id < 0 && id < kCursorIBeam) {
+  // A window may still name a cursor image released since: it shows
+  // nothing rather than stopping the engine.
+  if ((id < 0 && id < kCursorIBeam) || (id > 0 && !IIsCursorId(id))) {
     DInternalWarn("no cursor for cursor id %ld", static_cast<long>(id));
     return 0;
   }
