@@ -17,6 +17,7 @@
 #include "zr/events.h"
 #include "zr/images.h"
 #include "zr/memory.h"
+#include "zr/pens.h"
 #include "zr/thread.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"
