@@ -310,6 +310,18 @@ TEST_F(ResourceImageTest, ShortStoredDataIsRefused) {
   // The counts of the fixture show that nothing was left.
 }
 
+// Kinds that have no stored form make no entry of stored data: an entry
+// whose words name nothing would be followed when drawn.
+TEST_F(ResourceImageTest, KindsWithoutAStoredFormAreRefused) {
+  for (int32 kind : {0, kIconFamilyImage, 7, 13, 14, 15, 19, 0x107}) {
+    UHandle data = nullptr;
+    ASSERT_EQ(AZNewHandleFromPtr(Bytes(64, 1).data(), &data, 64), kErrNone);
+    ImageID image = 5;
+    EXPECT_EQ(CreateImage(kind, data, &image, kImageDataCallers), 16) << kind;
+    EXPECT_EQ(image, 0) << kind;
+  }
+}
+
 TEST_F(ResourceImageTest, IconsFallBackToTheOlderIconResource) {
   const ResRefnum r = OpenBytes(RsrcBuilder().Add("ICON", 5, Bytes(128, 0x5A)).Build());
   ImageID image = 0;

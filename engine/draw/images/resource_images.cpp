@@ -310,6 +310,13 @@ MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode) {
     ReleaseStored(data, mode);
     return kErrUnusableImage;
   }
+  // Kinds without a stored form (families, sub-images, windows, printer
+  // pages) would make entries whose words name nothing.
+  if (!IImageTypeToRsrcType(kind)) {
+    DWarn("unknown image type");
+    ReleaseStored(data, mode);
+    return kErrUnusableImage;
+  }
   if (!IStoredFormFits(kind, *data, AZGetHandleSize(data))) {
     ReleaseStored(data, mode);
     return kErrUnusableImage;
