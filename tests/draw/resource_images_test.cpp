@@ -313,7 +313,7 @@ TEST_F(ResourceImageTest, ShortStoredDataIsRefused) {
 // Kinds that have no stored form make no entry of stored data: an entry
 // whose words name nothing would be followed when drawn.
 TEST_F(ResourceImageTest, KindsWithoutAStoredFormAreRefused) {
-  for (int32 kind : {0, kIconFamilyImage, 7, 13, 14, 15, 19, 0x107}) {
+  for (int32 kind : {0, int32(kIconFamilyImage), 7, 13, 14, 15, 19, 0x107}) {
     UHandle data = nullptr;
     ASSERT_EQ(AZNewHandleFromPtr(Bytes(64, 1).data(), &data, 64), kErrNone);
     ImageID image = 5;
