@@ -48,12 +48,21 @@ TEST_F(DrawTablesTest, EveryTableFillsEverySlot) {
 }
 
 // A slot whose drawing is not built yet says so once.
+// The PostScript table does not draw bitmaps yet (the screen table does).
 TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
+  UHandle page = AZNewHClr(sizeof(PrintRecord));
+  ASSERT_NE(page, nullptr);
+  ImageID printer = 0;
+  ASSERT_EQ(ICreatePrinterImage(0, 8, nullptr, &printer, page), kErrNone);
   MakePort(kPlace);
+  DSetDrawFuncTable(printer);
   const std::string first = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
   const std::string second = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
+  DSetDrawFuncTable(0);
   EXPECT_EQ(Count(first, "drawing operation 27 is not built yet"), 1) << first;
   EXPECT_EQ(Count(second, "not built yet"), 0) << second;
+  EXPECT_EQ(IRelease(printer), kErrNone);
+  AZDisposeHandle(page);
 }
 
 TEST_F(DrawTablesTest, TheTableFollowsTheWindow) {
