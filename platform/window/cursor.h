@@ -92,7 +92,32 @@ struct CursorImage {
   int32_t width = 0, height = 0;
   POINT hotSpot{0, 0};
   std::vector<uint32_t> pixels;  // width * height, rows top first, 0xAARRGGBB premultiplied
+  // width * height: 1 where the pixel inverts what lies below (its pixel
+  // is then opaque black, see CreateCursor), else 0.
+  std::vector<uint8_t> inverts;
 };
+
+// Loads a cursor from a cursor (".cur") or icon (".ico") file, named in
+// the system's text. The file holds a directory of images; the one taken
+// is the 32 x 32 entry of the most bits a pixel, else the first entry. An
+// entry is a device-independent bitmap (1, 4, 8, 24 or 32 bits a pixel,
+// with its one-bit AND mask; a 32-bit entry with any alpha uses its alpha
+// instead) or a PNG stream. A cursor file's entry gives the hot spot, an
+// icon's hot spot is its centre. The cursor is the caller's, as one
+// CreateCursor made. *error (may be null) receives 0, 2 for a missing
+// file, 5 for one that cannot be read, 13 for one that holds no usable
+// cursor; 0 is then answered.
+HCURSOR LoadCursorFromFile(const char *fileName, int *error);
+// The same over the bytes of such a file (never read past size).
+HCURSOR CreateCursorFromFileBytes(const uint8_t *bytes, size_t size, int *error);
+// A new cursor of the same image with another hot spot, the caller's; 0
+// for a handle that names no cursor or a hot spot outside the image.
+HCURSOR CopyCursorWithHotSpot(HCURSOR cursor, int hotX, int hotY);
+
+// Error numbers of the loaders above.
+constexpr int kCursorErrMissing = 2;
+constexpr int kCursorErrUnreadable = 5;
+constexpr int kCursorErrBadData = 13;
 // Copies the cursor's image; false, leaving *out as it was, for 0, a
 // handle that names no cursor, a null out, or when no memory is left.
 bool GetCursorImage(HCURSOR cursor, CursorImage *out);

@@ -104,6 +104,7 @@ bool ImageOfPicture(const window_detail::CursorShape &shape, CursorImage *out) {
   out->width = width;
   out->height = height;
   out->hotSpot = shape.hotSpot;
+  out->inverts.assign(pixels.size(), 0);
   out->pixels = std::move(pixels);
   return true;
 }
@@ -190,6 +191,27 @@ HCURSOR FrameCursor(int hit) {
 }  // namespace cursor_detail
 
 namespace window_detail {
+HCURSOR AddMadeCursor(CursorImage image) {
+  using namespace cursor_detail;
+  if (image.width < 1 || image.width > kMaxCursorSide || image.height < 1 || image.height > kMaxCursorSide)
+    return 0;
+  const size_t count = size_t(image.width) * size_t(image.height);
+  if (image.pixels.size() != count) return 0;
+  std::unique_ptr<CursorRecord> cursor(new (std::nothrow) CursorRecord);
+  if (!cursor) return 0;
+  try {
+    image.inverts.resize(count, 0);
+  } catch (const std::bad_alloc &) {
+    return 0;
+  }
+  cursor->image = std::move(image);
+  CursorTable &t = TheCursorTable();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const HCURSOR handle = AddCursor(t, std::move(cursor));
+  if (handle) ++t.made;
+  return handle;
+}
+
 int CursorCount() {
   cursor_detail::CursorTable &t = cursor_detail::TheCursorTable();
   std::lock_guard<std::mutex> hold(t.lock);
@@ -238,6 +260,7 @@ HCURSOR CreateCursor(void *, int hotX, int hotY, int width, int height, const vo
   if (!cursor) return 0;
   try {
     cursor->image.pixels.resize(size_t(width) * size_t(height));
+    cursor->image.inverts.resize(size_t(width) * size_t(height));
   } catch (const std::bad_alloc &) {
     return 0;
   }
@@ -249,18 +272,24 @@ HCURSOR CreateCursor(void *, int hotX, int hotY, int width, int height, const vo
   const auto *xorBits = static_cast<const uint8_t *>(xorPlane);
   for (int y = 0; y < height; ++y) {
     uint32_t *row = cursor->image.pixels.data() + size_t(y) * size_t(width);
+    uint8_t *inverts = cursor->image.inverts.data() + size_t(y) * size_t(width);
     for (int x = 0; x < width; ++x) {
       const size_t at = size_t(y) * rowBytes + size_t(x) / 8;
       const uint8_t bit = uint8_t(0x80u >> (x % 8));
       const bool andSet = andBits[at] & bit, xorSet = xorBits[at] & bit;
       row[x] = andSet ? (xorSet ? kInverted : kTransparent) : (xorSet ? kWhite : kBlack);
+      inverts[x] = andSet && xorSet;
     }
   }
-  CursorTable &t = TheCursorTable();
-  std::lock_guard<std::mutex> hold(t.lock);
-  const HCURSOR handle = AddCursor(t, std::move(cursor));
-  if (handle) ++t.made;
-  return handle;
+  return window_detail::AddMadeCursor(std::move(cursor->image));
+}
+
+HCURSOR CopyCursorWithHotSpot(HCURSOR handle, int hotX, int hotY) {
+  CursorImage image;
+  if (!GetCursorImage(handle, &image)) return 0;
+  if (hotX < 0 || hotX >= image.width || hotY < 0 || hotY >= image.height) return 0;
+  image.hotSpot = POINT{hotX, hotY};
+  return window_detail::AddMadeCursor(std::move(image));
 }
 
 bool DestroyCursor(HCURSOR handle) {

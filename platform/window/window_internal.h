@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/window/cursor.h"
 #include "platform/threads/message_sources.h"
 #include "platform/window/window.h"
 
@@ -353,6 +354,10 @@ struct CursorShape {
 const CursorShape *BuiltInCursorShapes(int *count);
 // The cursors CreateCursor made that are not destroyed.
 int CursorCount();
+// Enters a made cursor of the image (its inverts filled with 0 when
+// short), counted as the caller's; 0 for a size out of range, pixels that
+// do not match it, or when no memory or handle is left.
+HCURSOR AddMadeCursor(CursorImage image);
 // What the default procedure answers to WM_SETCURSOR. Takes the locks it
 // needs itself; holds none while it asks the parent.
 LRESULT DefaultSetCursor(HWND window, WPARAM wParam, LPARAM lParam);

@@ -53,7 +53,8 @@ TEST_F(ClipVITest, NamedAndIconedFromTheEngineResources) {
   ASSERT_NE(gClipVI->icon, 0);
   UHandle bits = IIconFamilyMember(gClipVI->icon, 0);
   ASSERT_NE(bits, nullptr);
-  EXPECT_EQ(Bytes(*bits, *bits + AZGetHandleSize(bits)), icon);
+  // The one-bit member holds the icon half of the 'ICN#'.
+  EXPECT_EQ(Bytes(*bits, *bits + AZGetHandleSize(bits)), Bytes(icon.begin(), icon.begin() + 128));
 }
 
 TEST_F(ClipVITest, ShutdownDisposesTheClipboardVIAndTheList) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -59,8 +60,28 @@ std::string Unescaped(const std::string &text) {
   return out;
 }
 
+// A file the source names, relative to the source's folder.
+std::string SourceRelative(const std::string &name) {
+  const std::string source = ZR_APP_RSRC_SOURCE;
+  return source.substr(0, source.rfind('/') + 1) + name;
+}
+
 // The bytes of a resource built with the tests' own helpers.
-Bytes Expected(const SourceItem &item) {
+Bytes Expected(SourceItem item) {
+  // "picture FILE" stands for the "map" and "row" lines of the file.
+  std::vector<std::string> lines;
+  for (const std::string &line : item.lines) {
+    if (line.compare(0, 8, "picture ") != 0) {
+      lines.push_back(line);
+      continue;
+    }
+    std::ifstream in(SourceRelative(line.substr(8)));
+    EXPECT_TRUE(in.good()) << line;
+    std::string text;
+    while (std::getline(in, text))
+      if (!text.empty() && text[0] != '#') lines.push_back(text);
+  }
+  item.lines = lines;
   if (item.type == "STR#") {
     std::vector<std::string> texts;
     for (const std::string &line : item.lines) texts.push_back(Unescaped(line));
@@ -105,6 +126,10 @@ Bytes Expected(const SourceItem &item) {
         bytes.push_back(uint8_t(std::stoul(value.substr(at), &used, 0)));
         at += used;
       }
+    } else if (field == "file") {  // the file's bytes
+      std::ifstream in(SourceRelative(value), std::ios::binary);
+      EXPECT_TRUE(in.good()) << value;
+      bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else if (field == "u32") {
       bytes.resize(bytes.size() + 4);
       PutBig32(bytes, bytes.size() - 4, uint32_t(std::stoul(value, nullptr, 0)));

@@ -58,9 +58,9 @@ TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
   DSetDrawFuncTable(port);
   const std::string first = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
   const std::string second = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
+  DSetDrawFuncTable(0);
   EXPECT_EQ(Count(first, "drawing operation 27 is not built yet"), 1) << first;
   EXPECT_EQ(Count(second, "not built yet"), 0) << second;
-  DSetDrawFuncTable(0);
   EXPECT_EQ(IRelease(port), kErrNone);
   AZDisposeHandle(printRecord);
 }

@@ -1,6 +1,7 @@
 // Icon-family images: the members a file holds for an id are copied into
-// the image, 'ICON' standing in for a missing 'ICN#'; a file with none of
-// them gives 16; releasing the image frees the copies.
+// the image (of an 'ICN#' its icon half), 'ICON' standing in for a missing
+// 'ICN#'; a file with none of them gives 16; releasing the image frees the
+// copies.
 #include <gtest/gtest.h>
 
 #include "tests/files/resources/rsrc_fixture.h"
@@ -27,6 +28,7 @@ class IconFamilyTest : public RsrcTest {
 
 TEST_F(IconFamilyTest, MembersOfTheIdAreCopied) {
   const Bytes oneBit(256, 0x11), icon(128, 0x22), eightBit(1024, 0x33), other(512, 0x44);
+  const Bytes iconHalf(oneBit.begin(), oneBit.begin() + 128);
   struct Case {
     const char *what;
     RsrcBuilder file;
@@ -34,9 +36,9 @@ TEST_F(IconFamilyTest, MembersOfTheIdAreCopied) {
   };
   const Case cases[] = {
       {"ICN# and icl8", RsrcBuilder().Add("ICN#", 5500, oneBit).Add("icl8", 5500, eightBit).Add("icl4", 1, other),
-       oneBit, {}, eightBit},
+       iconHalf, {}, eightBit},
       {"ICON stands in for ICN#", RsrcBuilder().Add("ICON", 5500, icon).Add("icl4", 5500, other), icon, other, {}},
-      {"ICN# preferred to ICON", RsrcBuilder().Add("ICON", 5500, icon).Add("ICN#", 5500, oneBit), oneBit, {}, {}},
+      {"ICN# preferred to ICON", RsrcBuilder().Add("ICON", 5500, icon).Add("ICN#", 5500, oneBit), iconHalf, {}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,7 +61,8 @@ TEST_F(IconFamilyTest, RefusalsLeaveNoImage) {
   ImageID image = 99;
   EXPECT_EQ(IGet(r, kIconFamilyImage, 8, &image, 0), 16) << "no member of that id";
   EXPECT_EQ(image, 0);
-  EXPECT_EQ(IGet(r, 1, 7, &image, 0), kErrArg) << "only icon families are loaded";
+  EXPECT_EQ(IGet(r, 1, 7, &image, 0), kErrNone) << "the one-bit icon alone";
+  EXPECT_EQ(IRelease(image), kErrNone);
   ExpectNoLeak("an icon family loaded and released", [&] {
     ImageID loaded = 0;
     ASSERT_EQ(IGet(r, kIconFamilyImage, 7, &loaded, 0), kErrNone);

@@ -23,6 +23,9 @@ class BareVITest : public RsrcTest {
  protected:
   // The icon VIs without one of their own get from the engine's resources.
   inline static const Bytes kDefaultIcon = Bytes(256, 0x55);
+  // What an icon family loaded from it holds as its one-bit member: the
+  // icon half of the 'ICN#'.
+  inline static const Bytes kDefaultIconBits = Bytes(128, 0x55);
 
   static void SetUpTestSuite() {
     EnsureManagerCore();

@@ -222,7 +222,7 @@ Bytes RunnableVI(int32_t paramTypeIndex) {
                                   {"FPHP", 0, PanelHeap()},
                                   {"LIfp", 0, LinkInfo("FPHP", name)},
                                   {"DTHP", 0, TypeHeap()},
-                                  {"ICN#", 0, Bytes(128, 0x22)},  // its icon: 32 x 32 bits
+                                  {"ICN#", 0, Bytes(256, 0x22)},  // its icon and mask: 32 x 32 bits each
                               });
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +138,41 @@ void PutByteList(std::vector<uInt8> &bytes, const std::string &value, int line) 
   }
 }
 
+// The folder of the source file: "picture" and "file" fields name files
+// relative to it.
+std::string gSourceFolder;
+
+std::vector<std::string> ReadLines(const std::string &name, int line) {
+  std::ifstream in(gSourceFolder + name);
+  if (!in) Fail(line, "cannot read " + name);
+  std::vector<std::string> lines;
+  std::string text;
+  while (std::getline(in, text)) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (!text.empty() && text[0] != '#') lines.push_back(text);
+  }
+  return lines;
+}
+
+void PutFileBytes(std::vector<uInt8> &bytes, const std::string &name, int line) {
+  std::ifstream in(gSourceFolder + name, std::ios::binary);
+  if (!in) Fail(line, "cannot read " + name);
+  bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uInt8> Fields(const Section &s);
+
+// A text picture: a file of "map" and "row" lines (and comments), read as
+// fields of the section.
+void PutPicture(std::vector<uInt8> &bytes, const std::string &name, const Section &s) {
+  Section picture{s.type, s.id, s.lineNumber, ReadLines(name, s.lineNumber)};
+  for (const std::string &line : picture.lines)
+    if (line.compare(0, 4, "map ") != 0 && line.compare(0, 4, "row ") != 0)
+      Fail(s.lineNumber, name + " holds a line that is no \"map\" or \"row\"");
+  const std::vector<uInt8> rows = Fields(picture);
+  bytes.insert(bytes.end(), rows.begin(), rows.end());
+}
+
 std::vector<uInt8> Fields(const Section &s) {
   std::vector<uInt8> bytes;
   std::map<char, uInt32> colours;
@@ -166,6 +202,10 @@ std::vector<uInt8> Fields(const Section &s) {
       colours[value[0]] = uInt32(number);
     } else if (field == "row") {
       PutRow(bytes, value, colours, s.lineNumber);
+    } else if (field == "picture") {
+      PutPicture(bytes, value, s);
+    } else if (field == "file") {
+      PutFileBytes(bytes, value, s.lineNumber);
     } else {
       Fail(s.lineNumber, "unknown field " + field);
     }
@@ -231,6 +271,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "zrapp_gen: cannot read %s\n", argv[1]);
     return 1;
   }
+  const std::string source = argv[1];
+  const size_t slash = source.rfind('/');
+  gSourceFolder = slash == std::string::npos ? std::string() : source.substr(0, slash + 1);
   const std::vector<Section> sections = Parse(in);
   if (MemInit() != kErrNone) return 1;
   ThInit();

@@ -4,6 +4,8 @@
 // servers, image codecs, the browser engine) are not listed; the panel
 // images come with the image subsystem.
 #include "app/startup/init_main.h"
+
+#include "app/startup/fp_images.h"
 #include "data/type_heap/type_heap.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
@@ -50,8 +52,10 @@ MgErr DebugPrefs() {
 
 MgErr EventRegistry() { return EventOracle::Init(); }
 
-// The panel images come with the image subsystem.
-MgErr FPImages() { return kErrNone; }
+MgErr PanelImages() {
+  InitFPImages();
+  return kErrNone;
+}
 
 // Configuration token 46 asks for the free space of the temporary folder.
 MgErr DiskSpace() {
@@ -164,7 +168,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"InitExec", InitExec, true},
     {"file refnums", InitFileRefNums, true},
     {"path display texts", PathTexts, false},
-    {"InitFPImages", FPImages, false},
+    {"InitFPImages", PanelImages, false},
     {"ResetExecGlobals", ExecGlobals, false},
     {"code generation support", CodeGeneration, false},
     {"physical units", Units, false},

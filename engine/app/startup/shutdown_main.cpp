@@ -1,6 +1,7 @@
 // The application's shutdown: the shutdown event runs the finish steps in
 // table order, taking the subsystems down roughly in the reverse order of
 // their start. Every step tolerates a subsystem that never started.
+#include "app/startup/fp_images.h"
 #include "app/startup/init_main.h"
 #include "zr/colors.h"
 #include "data/type_heap/type_heap.h"
@@ -54,6 +55,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"missing VI names", ClearMissingVINames},
     {"VI search path", DisposeVISearchPath},
     {"startup preferences", FreeStartupPreferences},
+    {"panel images", ReleaseFPImages},
     {"example finder", ExampleFinderFinish},
     {"queue and notifier factories", UninitMechFactories},  // relaunches the waiters still on run queues
     {"FinishExec", FinishExec},

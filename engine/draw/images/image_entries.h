@@ -75,3 +75,8 @@ void IReleasePictureOwned(const ImageEntry *picture);
 // disposal through its own zone.
 int32 IAnyZoneSize(UHandle h);
 void IDisposeAnyZone(UHandle h);
+
+// Draws the picture image into a new pixmap of the rect (at the depth of
+// the port's context) painted with the background, in black on white: the
+// pixmap, or 0 with the error.
+MgErr IDrawPictureIntoPixmap(ImageID picture, const Rect &rect, DColor background, ImageID *pixmap);

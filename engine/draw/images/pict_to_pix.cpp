@@ -8,10 +8,7 @@
 #include "zr/memory.h"
 #include "zr/window_port.h"
 
-namespace {
-// Draws the picture into a new pixmap of the rect: the pixmap, or 0 with
-// the error.
-MgErr DrawIntoPixmap(ImageID picture, const Rect &rect, DColor background, ImageID *pixmap) {
+MgErr IDrawPictureIntoPixmap(ImageID picture, const Rect &rect, DColor background, ImageID *pixmap) {
   if (const MgErr err = ICreatePixmap(IGetPortWindow(), &rect, 0, pixmap, 0)) return err;
   ImagePortSave save{};
   IOpen(*pixmap, &save);
@@ -21,6 +18,8 @@ MgErr DrawIntoPixmap(ImageID picture, const Rect &rect, DColor background, Image
   (void)IClose(*pixmap, &save);
   return kErrNone;
 }
+
+namespace {
 
 // The pixmap's host bits at the depth into the handle as {count, bits}.
 MgErr ReadBits(ImageID pixmap, int32 *depth, Rect *rect, UHandle bits) {
@@ -50,7 +49,7 @@ MgErr PictToPix(UHandle picture, int32 *depth, Rect *rect, UHandle bits, int32, 
   }
   if (DEmptyRect(rect)) *rect = bounds;
   ImageID pixmap = 0;
-  MgErr err = DrawIntoPixmap(pict, *rect, background, &pixmap);
+  MgErr err = IDrawPictureIntoPixmap(pict, *rect, background, &pixmap);
   WRestore(&setup);
   if (err == kErrNone) err = ReadBits(pixmap, depth, rect, bits);
   (void)IRelease(pict);

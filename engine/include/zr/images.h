@@ -416,13 +416,117 @@ ZR_EXPORT int32 IRestoreFromHDC(HDCPortSave *saved, DrawFuncTable **savedTable);
 ZR_EXPORT int32 ISetupToHDCFlat(uintptr_t dc, ImagePortSave *out, DrawFuncTable **savedTable);
 ZR_EXPORT int32 IRestoreFromHDCFlat(ImagePortSave *saved, DrawFuncTable **savedTable);
 
+// ---- Images in resource files ------------------------------------------
+
+// Loads an image of the kind (its low byte) from the file's resources by
+// id or by name. detach set: the data is detached from the file and the
+// image owns it; else the data stays the file's. Kind 5 loads the members
+// of kinds 1, 2 and 3 of the id and the mask (made from the members when
+// the file has none): 16 when no member loads. Cursor ids -2 and -3 name
+// built-in cursors. Errors: the resource manager's, 2 without memory or
+// entry, 16 for a kind without a stored form or data that is too short.
+[[nodiscard]] MgErr IGet(ResRefnum file, int32 kind, int32 id, ImageID *out, int32 detach);
+[[nodiscard]] MgErr IGetNamed(ResRefnum file, int32 kind, ConstPStr name, ImageID *out, int32 detach);
+// Makes an image of a kind from stored data. mode 0: the handle is the
+// caller's, handed to the table; 1: a resource handle, detached; 2: a
+// resource handle that stays its file's. Data that cannot be used (16) or
+// an error releases the handle as its mode says.
+[[nodiscard]] MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode);
+// Writes icons (kinds 1 to 4), the members of a family and MNG images as
+// resources of the id and name; other kinds write nothing (0).
+[[nodiscard]] MgErr IAdd(ImageID image, ResRefnum file, ConstPStr name, int32 id);
+// Removes the resources of a kind and id (a family's members all).
+[[nodiscard]] MgErr IRemoveImageResource(ResRefnum file, int32 kind, int32 id);
+
 // ---- Icon families ---------------------------------------------------------
 
-// Loads an image of the kind from the file's resources of that id. Kind 5
-// makes members of the id's 'ICN#' (else 'ICON'), 'icl4' and 'icl8'
-// resources that the file holds: 16 when it holds none, 2 without memory,
-// 1 for another kind.
-[[nodiscard]] MgErr IGet(ResRefnum file, int32 kind, int32 id, ImageID *out, int32 detach);
+// A new owned mask (kind 4) covering everything but the white area that
+// touches the border of the members given (0 for absent ones); 0 when the
+// table is full or the mask cannot be had.
+ImageID IMakeIconMask(ImageID oneBit, ImageID fourBit, ImageID eightBit);
+// An owned icon of kind 1, 2 or 3 around the caller's bits: 0 or 2.
+[[nodiscard]] MgErr ICreateIconImage(int32 kind, UHandle bits, ImageID *out);
+// An icon's bits (of a family, the member the kind asks for: 3 the
+// eight-bit, 2 the four-bit, 4 the mask, each else the one-bit) into the
+// DS handle, after {i32 32, i32 bytes a row} with withHeader, else after
+// {i32 byte count}; *kind receives the member's kind.
+[[nodiscard]] MgErr IGetIconData(ImageID image, int32 *kind, UHandle out, int32 withHeader);
+// Sets an icon's bits (a family's member of kind 1, 2 or 3) from the
+// handle's bytes after its first 8; a handle shorter than the icon needs,
+// a missing member or another kind changes nothing. 0.
+MgErr ISetIconData(ImageID image, int32 kind, UHandle in);
+// The members of a family (outputs may be null): 0, or 17 for another kind.
+[[nodiscard]] MgErr IGetIconFamilyMembers(ImageID image, ImageID *oneBit, ImageID *fourBit, ImageID *eightBit);
+
+// ---- Cursors ---------------------------------------------------------------
+
+// The OS cursor of a built-in id (-1 to -8) or a cursor image; 0, with a
+// warning, for another image or one without a cursor.
+ZR_EXPORT uintptr_t IGetHCursor(ImageID id);
+// Records the cursor shown over the window (-1 the current, -2 the active
+// document window: then the cursor is shown anyway) and shows it when the
+// window is active: the previous OS cursor, the window when it had the
+// cursor already, else 0.
+ZR_EXPORT uintptr_t ISetCursor(ImageID cursor, WindHandle window);
+// A system cursor by kind (1 arrow, 2 wait, 3 I-beam, 4 cross, 5 sizing in
+// every direction), shared by name: 1 for another kind, 17 table full.
+ZR_EXPORT MgErr ICreateSystemCursor(int32 kind, ImageID *out);
+// A cursor of a ".cur" or ".ico" file (any other file the platform reads),
+// shared by path and counted; the hot spot (h low, v high) replaces the
+// file's when it lies in 0..31 and the name ends in "CUR" or "ICO". 7 for
+// a missing or unusable file, 17 table full.
+ZR_EXPORT MgErr ICreateFileCursor(int32 unused1, Path path, int32 unused2, int32 hotSpot, ImageID *out);
+// Lists the image under the name, or, when the name is listed, releases
+// it and answers the listed image (count set: counted once more). 7
+// without a name.
+ZR_EXPORT MgErr IAddNamedCursor(ImageID *image, int32 unused, const char *name, int32 count);
+// One release of a named cursor; the last frees it and sets windows
+// showing it to -1. 0.
+ZR_EXPORT MgErr IReleaseNamedCursor(ImageID image);
+// 1 for -1, -4, 0 and used entries.
+ZR_EXPORT int32 IIsCursorId(ImageID id);
+// A window's cursor lock and ignore-clicks words (-2: the active document
+// window): 26 for a window that names none.
+ZR_EXPORT MgErr IGetCursorLock(WindHandle window, int32 *out);
+ZR_EXPORT MgErr ISetCursorLock(WindHandle window, int32 value);
+ZR_EXPORT MgErr IGetIgnoreClicks(WindHandle window, int32 *out);
+ZR_EXPORT MgErr ISetIgnoreClicks(WindHandle window, int32 value);
+
+// ---- Registered images and MNG animation ----------------------------------------
+
+// Registers the picture file under *number (-1: a new number, given
+// back; else the number's image replaced): 1 for a bad number or path and
+// for files that are not pictures; size (two i16, width first) receives
+// the image's size, (0, 0) on an error.
+ZR_EXPORT MgErr IRegisterImage(int32 *number, Path path, int32 *size);
+// Registers the picture drawn into a pixmap of the rect over the
+// background: 1 (number -1) for an empty rect.
+ZR_EXPORT MgErr IPictToRegisteredImage(int32 *number, UHandle picture, int32 depth, const Rect *rect,
+                                       DColor background);
+ZR_EXPORT MgErr IClearRegisteredImageTable(void);
+// The image registered under the number, 0 for none.
+ImageID IRegisteredImage(int32 number);
+// The built-in animation 0 or 1 of the engine's resource file (loaded
+// once) and its bounds; 0 and an empty rect for other values.
+ZR_EXPORT ImageID IGetBuiltInMNG(Rect *rect, int32 which);
+// MNG images: whether it can be transparent; whether the next frame is
+// due; milliseconds to it and the current delay (0x7FFFFFFF: none, and
+// for images that are no MNG).
+ZR_EXPORT int32 IMNGIsTransparent(ImageID image);
+ZR_EXPORT int32 ITimeToUpdateAnimation(ImageID image, uInt32 now);
+ZR_EXPORT uInt32 ITimeToNextFrame(ImageID image, uInt32 now);
+ZR_EXPORT uInt32 IGetCurFrameDelay(ImageID image);
+// The image drawn over back into a new pixmap of the rect (null: its
+// bounds), moved to the origin; restart first restarts an animation.
+ZR_EXPORT MgErr IRenderToPixmap(ImageID image, ImageID *out, const Rect *rect, DColor fore, DColor back, DColor foreBW,
+                                DColor backBW, int32 restart);
+// An MNG image's frame drawn from source to destination: 1 for another
+// kind.
+ZR_EXPORT MgErr IDrawMNGFrame(ImageID image, const Rect *source, const Rect *destination, DColor fore, DColor back,
+                              DColor foreBW, DColor backBW);
+
+// ---- Icon families ---------------------------------------------------------
+
 // The bytes of member 0 ('ICN#' or 'ICON'), 1 ('icl4') or 2 ('icl8') of an
 // icon family, NULL when it is absent.
 UHandle IIconFamilyMember(ImageID image, int32 member);

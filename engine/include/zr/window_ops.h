@@ -178,6 +178,12 @@ void WSetPortRectToPoint(WindHandle window, Point at);
 // that, showing the front document's cursor; it answers the id before.
 void WSetIdleRgn(WindHandle window, Region region, int32 sense);
 uintptr_t WSetCursorID(int32 id);
+// The words of a window's record that cursors keep: the cursor id shown
+// over its content (-1 when the window is made), the cursor lock and the
+// ignore-clicks word. False for a window that names no live record.
+enum : int32 { kWCursorShown = 0, kWCursorLock = 1, kWIgnoreClicks = 2 };
+bool WGetCursorWord(WindHandle window, int32 which, int32 *out);
+bool WSetCursorWord(WindHandle window, int32 which, int32 value);
 int32 WSetAppCursor(int32 id);
 // A press at the local point of a resizable window: in its grow box (the
 // bottom-right square of its content, as large as the system's scroll

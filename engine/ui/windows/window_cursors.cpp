@@ -15,23 +15,12 @@
 #include "ui/windows/window_record.h"
 #include "zr/automation.h"
 #include "zr/debug.h"
+#include "zr/images.h"
 #include "zr/main_event_services.h"
 #include "zr/window_ops.h"
 
 namespace {
 using platform::LRESULT;
-
-// The system's cursors of the built-in ids.
-struct SystemCursor {
-  int32 id;
-  uintptr_t number;
-};
-constexpr SystemCursor kSystemCursors[] = {
-    {kCursorArrow, platform::IDC_ARROW},       {kCursorWait, platform::IDC_WAIT},
-    {kCursorSizeNWSE, platform::IDC_SIZENWSE}, {kCursorSizeNESW, platform::IDC_SIZENESW},
-    {kCursorSizeNS, platform::IDC_SIZENS},     {kCursorSizeWE, platform::IDC_SIZEWE},
-    {kCursorSizeAll, platform::IDC_SIZEALL},   {kCursorIBeam, platform::IDC_IBEAM},
-};
 
 int32 gCurrentCursor;  // 0: none shown by id, or forgotten
 int32 gAppCursor;      // 0: none
@@ -53,14 +42,43 @@ uintptr_t WLoadSystemCursor(uintptr_t systemCursor) { return platform::LoadCurso
 
 uintptr_t WCursorHandle(int32 id) {
   if (id == 0) return 0;
-  for (const SystemCursor &c : kSystemCursors) {
-    if (c.id != id) continue;
-    const uintptr_t cursor = WLoadSystemCursor(c.number);
-    if (!cursor) DInternalWarn("the system's cursor %lu could not be loaded", static_cast<unsigned long>(c.number));
-    return cursor;
+  // A window may still name a cursor image released since: it shows
+  // nothing rather than stopping the engine.
+  if ((id < 0 && id < kCursorIBeam) || (id > 0 && !IIsCursorId(id))) {
+    DInternalWarn("no cursor for cursor id %ld", static_cast<long>(id));
+    return 0;
   }
-  DInternalWarn("no cursor for cursor id %ld", static_cast<long>(id));
-  return 0;
+  // Built-in ids and cursor images alike come from the image manager.
+  const uintptr_t cursor = IGetHCursor(id);
+  if (!cursor && id < 0) DInternalWarn("the system's cursor of id %ld could not be loaded", static_cast<long>(id));
+  return cursor;
+}
+
+namespace {
+int32 *CursorWordOf(WindowRecord *r, int32 which) {
+  switch (which) {
+    case kWCursorShown: return &r->cursor;
+    case kWCursorLock: return &r->cursorLock;
+    case kWIgnoreClicks: return &r->ignoreClicks;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+bool WGetCursorWord(WindHandle window, int32 which, int32 *out) {
+  WindowRecord *r = window ? WRecordOf(window) : nullptr;
+  int32 *word = r ? CursorWordOf(r, which) : nullptr;
+  if (!word || !out) return false;
+  *out = *word;
+  return true;
+}
+
+bool WSetCursorWord(WindHandle window, int32 which, int32 value) {
+  WindowRecord *r = window ? WRecordOf(window) : nullptr;
+  int32 *word = r ? CursorWordOf(r, which) : nullptr;
+  if (!word) return false;
+  *word = value;
+  return true;
 }
 
 uintptr_t WSetCursorID(int32 id) {

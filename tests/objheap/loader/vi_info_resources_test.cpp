@@ -21,6 +21,9 @@
 
 namespace {
 
+// A VI's own 'ICN#': the icon, then its mask; the family's one-bit member
+// holds the icon half.
+const Bytes kOwnIconList(256, 0x22);
 const Bytes kOwnIcon(128, 0x22);
 
 std::string LongText(UHandle h) {
@@ -88,7 +91,7 @@ TEST_F(VIInfoResourcesTest, StoredTextsAreTakenOnlyWhenTheyFitTheirResource) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     VI *vi = NewVI(kVIKindSubVI, RsrcBuilder().Add("STRG", 0, c.description).Add("HLPT", 0, c.description)
-                                     .Add("TITL", 0, c.title).Add("ICN#", 0, kOwnIcon));
+                                     .Add("TITL", 0, c.title).Add("ICN#", 0, kOwnIconList));
     ASSERT_EQ(LoadVIInfoResources(vi, 0), kErrNone);
     EXPECT_EQ(LongText(vi->description), c.wantDescription);
     EXPECT_EQ(LongText(vi->helpTag), c.wantDescription);
@@ -124,7 +127,7 @@ TEST_F(VIInfoResourcesTest, AVIWithoutAnIconGetsACopyOfTheDefaultOne) {
     Bytes icon;
   };
   const Case cases[] = {
-      {"default icon", true, kErrNone, 0, kDefaultIcon},
+      {"default icon", true, kErrNone, 0, kDefaultIconBits},
       {"no default icon either", false, kErrMemFull, 13, {}},
   };
   for (const Case &c : cases) {
@@ -162,7 +165,7 @@ TEST_F(VIInfoResourcesTest, WithoutItsFileTheIconIsTheDefaultOne) {
   ImageID icon = 0;
   const std::string log = CaptureDebugOutput([&] { icon = GetVIIcon(vi); });
   EXPECT_NE(log.find("GetVIIcon got error 7"), std::string::npos) << log;
-  EXPECT_EQ(Member(icon), kDefaultIcon);
+  EXPECT_EQ(Member(icon), kDefaultIconBits);
 }
 
 TEST_F(VIInfoResourcesTest, WithoutAnOpenFileItsFileIsFoundByItsPath) {

@@ -271,7 +271,7 @@ TEST_F(VILoadBytesTest, AVIWithoutAnIconGetsACopyOfTheDefaultIcon) {
   ASSERT_NE(vi->icon, 0);
   UHandle member = IIconFamilyMember(vi->icon, 0);
   ASSERT_NE(member, nullptr);
-  EXPECT_EQ(Bytes(*member, *member + AZGetHandleSize(member)), kDefaultIcon);
+  EXPECT_EQ(Bytes(*member, *member + AZGetHandleSize(member)), kDefaultIconBits);
 }
 
 // The callee: connectors {I32, I32}, a data space and code.

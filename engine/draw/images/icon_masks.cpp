@@ -1,0 +1,124 @@
+// Masks made for icon families whose file holds none: everything but the
+// white area that touches the border of the 32 x 32 square.
+//
+// The mask starts with every bit set. Each border pixel is a seed: from a
+// seed that is background (its mask bit still set, and white in every
+// member present: a clear one-bit bit, a four-bit nibble 0, an eight-bit
+// byte 0) a four-connected scan-line fill clears the mask bit of every
+// background pixel it reaches.
+//
+// The fill keeps the spans still to be looked at on a fixed stack of 256
+// entries {row, left, right, direction}, each a signed byte. A span is the
+// run [left, right] of the row before; direction (+1 or -1) says which
+// neighbouring row to scan next. When the stack is full further spans are
+// dropped, so a very ragged white area may keep some of its bits set: the
+// mask then covers more than it must, never less.
+#include <cstring>
+
+#include "draw/images/resource_image_forms.h"
+#include "platform/big_endian.h"
+#include "zr/memory.h"
+
+namespace {
+constexpr int32 kSide = 32;
+constexpr int32 kSpanStackSize = 256;
+
+struct Span {
+  int8 row, left, right, direction;
+};
+
+class MaskFill {
+ public:
+  MaskFill(const uInt8 *oneBit, const uInt8 *fourBit, const uInt8 *eightBit)
+      : oneBit_(oneBit), fourBit_(fourBit), eightBit_(eightBit) {
+    for (uInt32 &row : mask_) row = 0xFFFFFFFFu;
+  }
+
+  void FillFrom(int32 x, int32 y) {
+    if (!Background(x, y)) return;
+    depth_ = 0;
+    Push(y, x, x, 1);
+    Push(y + 1, x, x, -1);
+    while (depth_ > 0) {
+      const Span s = stack_[--depth_];
+      const int32 y1 = s.row + s.direction;
+      if (y1 < 0 || y1 >= kSide) continue;
+      int32 left = s.left, right = s.right, dir = s.direction;
+      int32 at = left;
+      // Leftward from the span's left end.
+      while (at >= 0 && Background(at, y1)) Clear(at--, y1);
+      int32 start;
+      if (at >= left) goto skip;
+      start = at + 1;
+      if (start < left) Push(y1, start, left - 1, -dir);
+      at = left + 1;
+      do {
+        while (at < kSide && Background(at, y1)) Clear(at++, y1);
+        Push(y1, start, at - 1, dir);
+        if (at > right + 1) Push(y1, right + 1, at - 1, -dir);
+      skip:
+        for (++at; at <= right && !Background(at, y1); ++at) {
+        }
+        start = at;
+      } while (at <= right);
+    }
+  }
+
+  void Store(uInt8 *out) const {
+    for (int32 y = 0; y < kSide; ++y) platform::StoreBig32(out + 4 * y, mask_[y]);
+  }
+
+ private:
+  bool Background(int32 x, int32 y) const {
+    if (x < 0 || x >= kSide || y < 0 || y >= kSide) return false;
+    if (!(mask_[y] >> (31 - x) & 1)) return false;
+    if (oneBit_ && (oneBit_[y * 4 + x / 8] >> (7 - x % 8) & 1)) return false;
+    if (fourBit_ && (fourBit_[y * 16 + x / 2] >> (x % 2 ? 0 : 4) & 0xF)) return false;
+    if (eightBit_ && eightBit_[y * kSide + x]) return false;
+    return true;
+  }
+  void Clear(int32 x, int32 y) { mask_[y] &= ~(1u << (31 - x)); }
+  void Push(int32 row, int32 left, int32 right, int32 direction) {
+    if (depth_ == kSpanStackSize) return;  // full: the span is dropped
+    stack_[depth_++] = Span{int8(row), int8(left), int8(right), int8(direction)};
+  }
+
+  const uInt8 *oneBit_, *fourBit_, *eightBit_;
+  uInt32 mask_[kSide];
+  Span stack_[kSpanStackSize];
+  int32 depth_ = 0;
+};
+
+// A member's bits when it is an icon of the kind holding enough of them.
+const uInt8 *MemberBits(ImageID member, int32 kind) {
+  if (!member) return nullptr;
+  const ImageEntry *entry = IValidEntry(member);
+  const UHandle bits = IHandleWord(entry, 0);
+  if (entry->kind != kind || !bits || !*bits || AZGetHandleSize(bits) < IIconByteCount(kind)) return nullptr;
+  return reinterpret_cast<const uInt8 *>(*bits);
+}
+}  // namespace
+
+ImageID IMakeIconMask(ImageID oneBit, ImageID fourBit, ImageID eightBit) {
+  const int32 index = IAllocImageSlot();
+  if (!index) return 0;
+  ImageEntry *entry = ISlot(index);
+  *entry = ImageEntry{uInt16(kImageOwned), uInt16(kIconMaskImage), {0, 0, 0, 0}};
+  const UHandle mask = AZNewHandle(kIconBytes);
+  if (!mask) {
+    IFreeImageSlot(index);
+    return 0;
+  }
+  MaskFill fill(MemberBits(oneBit, kIconImage), MemberBits(fourBit, kIcl4Image), MemberBits(eightBit, kIcl8Image));
+  for (int32 y = 0; y < kSide; ++y) {
+    fill.FillFrom(0, y);
+    fill.FillFrom(kSide - 1, y);
+  }
+  for (int32 x = 1; x < kSide - 1; ++x) {
+    fill.FillFrom(x, 0);
+    fill.FillFrom(x, kSide - 1);
+  }
+  fill.Store(reinterpret_cast<uInt8 *>(*mask));
+  ISlot(index)->words[0] = reinterpret_cast<uintptr_t>(mask);
+  return index;
+}

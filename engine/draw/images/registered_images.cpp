@@ -1,0 +1,170 @@
+// Registered images: a table of {number, image} pairs that pictures name
+// by number (the picture player draws the image of a record 48 from it).
+// Numbers are positions: a new registration takes the count as its number;
+// registering under a number already used replaces that image.
+//
+// Images come from picture files or from pictures drawn into pixmaps.
+// Picture files are read here as PNG streams (into 24-bit pixmaps); the
+// other kinds of picture file are refused with 1.
+#include <cstring>
+#include <vector>
+
+#include "draw/codecs/png_codec.h"
+#include "draw/images/image_entries.h"
+#include "zr/app.h"
+#include "zr/debug.h"
+#include "zr/draw_port.h"
+#include "zr/memory.h"
+#include "zr/window_port.h"
+
+namespace {
+struct RegisteredPair {
+  int32 number;
+  ImageID image;
+};
+UHandle gRegistered;  // DS handle of pairs
+int32 gRegisteredCount;
+
+RegisteredPair *Pairs() { return reinterpret_cast<RegisteredPair *>(*gRegistered); }
+
+bool NumberUsable(const int32 *number) {
+  return number && (*number == -1 || (*number >= 0 && *number < gRegisteredCount));
+}
+
+// Step 2 of a registration: a new number at the end, or the image of an
+// existing number released. 2 when the table cannot grow.
+MgErr TakeNumber(int32 *number) {
+  if (*number != -1) {
+    DPrintf("duplicate image registry, reuse");
+    RegisteredPair &pair = Pairs()[*number];
+    const ImageID old = pair.image;
+    pair.image = 0;
+    if (old) (void)IRelease(old);
+    return kErrNone;
+  }
+  const int32 size = int32((gRegisteredCount + 1) * sizeof(RegisteredPair));
+  if (DSSetHandleSizeOrNew(&gRegistered, size) != kErrNone) return kErrMemFull;
+  *number = gRegisteredCount++;
+  Pairs()[*number] = RegisteredPair{*number, 0};
+  return kErrNone;
+}
+
+// A PNG file read into a 24-bit pixmap.
+MgErr ReadPngFile(Path path, ImageID *out) {
+  int32 width = 0, height = 0, rowBytes = 0;
+  int16 depth = 0;
+  if (const MgErr err = PNGToZRImageDataPreflight(path, &width, &height, &depth, &rowBytes, 0)) return err;
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return kErrArg;
+  std::vector<uInt8> pixels, rgb;
+  std::vector<DColor> colours(256);
+  try {
+    pixels.resize(size_t(rowBytes) * size_t(height));
+    rgb.resize(size_t(width) * 3 * size_t(height));
+  } catch (...) {
+    return kErrMemFull;
+  }
+  if (const MgErr err = PNGToZRImageData(path, &width, &height, &depth, &rowBytes, pixels.data(), colours.data(), 0))
+    return err;
+  for (int32 y = 0; y < height; ++y) {
+    const uInt8 *row = pixels.data() + size_t(y) * size_t(rowBytes);
+    uInt8 *to = rgb.data() + size_t(y) * size_t(width) * 3;
+    for (int32 x = 0; x < width; ++x, to += 3) {
+      DColor c = 0;
+      if (depth <= 8) {
+        const int32 bit = x * depth;
+        c = colours[size_t(row[bit / 8] >> (8 - depth - bit % 8) & ((1 << depth) - 1))];
+      } else if (depth == 24) {
+        c = DColor(row[3 * x]) << 16 | DColor(row[3 * x + 1]) << 8 | row[3 * x + 2];
+      } else {
+        c = DColor(row[4 * x + 1]) << 16 | DColor(row[4 * x + 2]) << 8 | row[4 * x + 3];
+      }
+      to[0] = uInt8(c >> 16), to[1] = uInt8(c >> 8), to[2] = uInt8(c);
+    }
+  }
+  const Rect bounds{0, 0, int16(height), int16(width)};
+  if (const MgErr err = ICreatePixmap(0, &bounds, 24, out, 0)) return err;
+  const MgErr err = IPutHostBits(*out, 0, 24, &bounds, width * 3, rgb.data(), int32(rgb.size()));
+  if (err != kErrNone) {
+    (void)IRelease(*out);
+    *out = 0;
+  }
+  return err;
+}
+
+MgErr ReadPictureFile(Path path, ImageID *out) {
+  *out = 0;
+  int32 width = 0, height = 0, rowBytes = 0;
+  int16 depth = 0;
+  // Only files that read as PNG are taken.
+  if (PNGToZRImageDataPreflight(path, &width, &height, &depth, &rowBytes, 0) != kErrNone) return kErrArg;
+  return ReadPngFile(path, out);
+}
+}  // namespace
+
+MgErr IRegisterImage(int32 *number, Path path, int32 *size) {
+  if (!NumberUsable(number) || !path || !FIsAPath(path) || FIsEmptyPath(path)) return kErrArg;
+  const bool added = *number == -1;
+  if (const MgErr err = TakeNumber(number)) return err;
+  ImageID image = 0;
+  const MgErr err = ReadPictureFile(path, &image);
+  if (err != kErrNone) {
+    DPrintf("problem registering image %ld", long(*number));
+    if (added) --gRegisteredCount;
+    if (size) size[0] = 0;
+    return err;
+  }
+  Pairs()[*number].image = image;
+  if (size) {
+    Rect r{};
+    (void)IGetRect(image, &r);
+    const int16 pair[2] = {int16(r.right - r.left), int16(r.bottom - r.top)};
+    std::memcpy(size, pair, sizeof pair);
+  }
+  return kErrNone;
+}
+
+MgErr IPictToRegisteredImage(int32 *number, UHandle picture, int32, const Rect *rect, DColor background) {
+  if (!NumberUsable(number) || !picture || !rect) return kErrArg;
+  WSetupRec setup{};
+  WSetup(ZRUtilityWindow(), &setup);
+  ImageID pict = 0;
+  if (const MgErr err = ICreatePict(IGetPortWindow(), rect, 0, picture, kImageBorrowed, &pict)) {
+    WRestore(&setup);
+    *number = -1;
+    return err;
+  }
+  if (DEmptyRect(rect)) {
+    (void)IRelease(pict);
+    WRestore(&setup);
+    *number = -1;
+    return kErrArg;
+  }
+  ImageID pixmap = 0;
+  MgErr err = IDrawPictureIntoPixmap(pict, *rect, background, &pixmap);
+  (void)IRelease(pict);
+  WRestore(&setup);
+  if (err != kErrNone) return err;
+  if ((err = TakeNumber(number)) != kErrNone) {
+    (void)IRelease(pixmap);
+    return err;
+  }
+  Pairs()[*number].image = pixmap;
+  return kErrNone;
+}
+
+MgErr IClearRegisteredImageTable(void) {
+  if (gRegistered) {
+    for (int32 i = 0; i < gRegisteredCount; ++i)
+      if (Pairs()[i].image) (void)IRelease(Pairs()[i].image);
+    (void)DSDisposeHandle(gRegistered);
+  }
+  gRegistered = nullptr;
+  gRegisteredCount = 0;
+  return kErrNone;
+}
+
+ImageID IRegisteredImage(int32 number) {
+  for (int32 i = 0; i < gRegisteredCount; ++i)
+    if (Pairs()[i].number == number) return Pairs()[i].image;
+  return 0;
+}
