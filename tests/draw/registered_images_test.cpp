@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+
 #include "app/startup/init_main.h"
+#include "fixtures/picture_builder.h"
 #include "tests/draw/resource_image_fixture.h"
 #include "tests/support/image_slots.h"
 
@@ -145,6 +148,37 @@ TEST_F(RegisteredImagesTest, PicturesDrawnIntoPixmaps) {
   (void)DSDisposeHandle(picture);
   EXPECT_EQ(IClearRegisteredImageTable(), kErrNone);
   EXPECT_EQ(IRegisteredImage(0), 0);
+}
+
+// Record 48 of a picture names a registered image by its number: it draws
+// that image into its destination as record 20 draws an image; a number
+// that holds no image draws nothing and playback goes on.
+TEST_F(RegisteredImagesTest, APictureRecordDrawsItsRegisteredImage) {
+  int32 number = -1;
+  ASSERT_EQ(IRegisterImage(&number, File("red.png", SolidPng(3, 2, kRed)), nullptr), kErrNone);
+  ASSERT_EQ(number, 0);
+  // Key, source (empty: the whole image), destination, the four colours.
+  const auto registered = [](int32 key, int16 top, int16 left, int16 bottom, int16 right) {
+    return PictFields().I32(key).Rect(0, 0, 0, 0).Rect(top, left, bottom, right).I32(0).I32(0xFFFFFF).I32(0).I32(
+        0xFFFFFF);
+  };
+  const Bytes bytes =
+      PictureBuilder().Record(48, registered(5, 0, 0, 4, 6)).Record(48, registered(0, 1, 1, 3, 4)).Build();
+  UHandle data = AZNewHandle(int32(bytes.size()));
+  ASSERT_NE(data, nullptr);
+  std::memcpy(*data, bytes.data(), bytes.size());
+  const Rect frame{0, 0, 4, 6};
+  ImageID picture = 0;
+  ASSERT_EQ(ICreatePict(window_, &frame, 0, data, kImageAZPict, &picture), kErrNone);
+  draw_fixture::FillDevice(0, 0, 6, 4, kGreen);
+  EXPECT_EQ(IDraw(picture, nullptr, &frame, kBlack, kWhite, kBlack, kWhite), 0);
+  EXPECT_TRUE(Shows("record 48", R"(
+    gggggg
+    gRRRgg
+    gRRRgg
+    gggggg
+  )"));
+  EXPECT_EQ(IRelease(picture), kErrNone);
 }
 
 // Images that are no MNG: the timing answers say nothing is pending.

@@ -390,9 +390,13 @@ void PlayText(PlayState &play, const PictRecordReader &record) {
   TDispose(scaled);
 }
 
+// Records 20, 39 and 48; record 48 names a registered image by its number
+// and draws nothing when that number holds no image.
 void PlayImage(PlayState &play, const PictRecordReader &record) {
   PictImageDraw draw{};
-  if (!PictReadImageDraw(record, &draw) || !LiveImage(draw.image)) return;
+  if (!PictReadImageDraw(record, &draw)) return;
+  if (record.opcode() == kOpDrawRegistered) draw.image = IRegisteredImage(draw.image);
+  if (!LiveImage(draw.image)) return;
   if (draw.mask && !LiveImage(draw.mask)) return;
   const Rect empty{};
   const bool whole = draw.source.top == empty.top && draw.source.left == empty.left &&
@@ -541,7 +545,8 @@ bool PlayRecord(PlayState &play, const PictRecordReader &record) {
     case kOpTBox: PlayTextBox(play, record); return true;
     case kOpTDraw: PlayText(play, record); return true;
     case kOpIDraw:
-    case kOpIDrawMasked: PlayImage(play, record); return true;
+    case kOpIDrawMasked:
+    case kOpDrawRegistered: PlayImage(play, record); return true;
     case kOpLimitClip:
     case kOpSetClip: PlayClip(play, record); return true;
     case kOpFrameRgn:
@@ -567,8 +572,7 @@ bool PlayRecord(PlayState &play, const PictRecordReader &record) {
     case kOpCopyMaskedBits:
     case kOpCopyAlphaBits: PictPlayBitmap(record, play.source, play.destination, play.fore, play.back); return true;
     case kOpReserved:
-    case kOpRenderScene:
-    case kOpDrawRegistered: return true;
+    case kOpRenderScene: return true;
     default: DPrintf("IDrawPicture: invalid opcode"); return false;
   }
 }
