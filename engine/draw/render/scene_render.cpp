@@ -1,0 +1,2 @@
+#include "draw/render/render_internal.h"
+void RMFreeSceneBuffer(void) {}
