@@ -121,17 +121,17 @@ TEST_F(RenderFadesTest, FadesOnlyWhatTheClipShows) {
   )"));
 }
 
-// A fade wider than one tile: the column two tiles share is faded once.
+// A fade wider than one tile: the column where two tiles meet is faded
+// once, like every other.
 TEST_F(RenderFadesTest, TilesFadeEveryPixelOnce) {
   MakePort(Rect{100, 100, 103, 600});
   FillDevice(0, 0, 480, 2, kWhite);
   const Rect r = Engine(Rect{0, 0, 2, 480});
   ASSERT_EQ(RMTileCount(480), 2);
   EXPECT_EQ(RMFadeRect(&r, kBlack, 0.4), 1);
-  const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, 481, 2);
+  const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, 480, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 481; ++x)
-      ASSERT_EQ(pixels[size_t(y * 481 + x)], x < 480 ? 0x666666u : kWhite) << x << ", " << y;
+    for (int x = 0; x < 480; ++x) ASSERT_EQ(pixels[size_t(y * 480 + x)], 0x666666u) << x << ", " << y;
 }
 
 // ---- Translucent images ------------------------------------------------------

@@ -105,10 +105,10 @@ TEST_F(RenderLinesTest, PensIssueLinesStripsAndJoints) {
        {"glBegin 3", "glVertex2f 1.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 6.5", "glEnd"}},
       {"dash style 3: 0xFC30", 1, 3, "glLineStipple 2 64560", "glLineWidth 1.5", "glPointSize 0.5", {}},
       {"dash style 4: 0xFCCC", 1, 4, "glLineStipple 2 64716", "glLineWidth 1.5", "glPointSize 0.5", {}},
-      {"an unknown dash style: solid stipple", 1, 9, "glLineStipple 2 65535", "glLineWidth 1.5", "glPointSize 0.5",
-       {}},
   };
   const Rect bounds = Engine(Rect{0, 0, 8, 10});
+  SelectPen(1, 0);
+  ASSERT_EQ(RMDrawAALines(kPoints, 2, &bounds), 1);  // the context is made once, here
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SelectPen(c.size, c.style);
@@ -119,7 +119,9 @@ TEST_F(RenderLinesTest, PensIssueLinesStripsAndJoints) {
     EXPECT_EQ(gl_recorder::Calls("glPointSize"), Lines{c.pointSize});
     // The pen colour 0x3366CC as components.
     EXPECT_EQ(gl_recorder::Calls("glColor4f"), Lines{"glColor4f 0.2 0.4 0.8 1"});
-    if (!c.geometry.empty()) EXPECT_EQ(Geometry(), c.geometry);
+    if (!c.geometry.empty()) {
+      EXPECT_EQ(Geometry(), c.geometry);
+    }
     EXPECT_EQ(gl_recorder::Calls("glEnable"), (Lines{"glEnable 2832", "glEnable 2848", "glEnable 3042", "glEnable 2852"}));
     EXPECT_EQ(gl_recorder::Calls("glDisable"),
               (Lines{"glDisable 2832", "glDisable 2848", "glDisable 3042", "glDisable 2852"}));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "draw/render/gl_table.h"
+#include "draw/render/render.h"
 #include "platform/files/file_system.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"

@@ -80,7 +80,3 @@ const RMGLTable *RMGL(void);
 // Installs a table in place of the library's (null: the library's again,
 // bound on next use). For tests.
 void RMSetGLTable(const RMGLTable *table);
-
-// The folder lazily bound libraries are looked for in before the system's
-// places: its length + 1. An empty text forgets it.
-int32 SetDelayLoadDir(const char *folder);

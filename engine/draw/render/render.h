@@ -26,6 +26,10 @@ double RMScaleFactor(void);
 // its top-left corner).
 void RMRenderScene(const uInt8 *stream, int32 length, const Rect *rect);
 
+// The folder lazily bound libraries ("mesa.dll") are looked for in before
+// the system's places: its length + 1. An empty text forgets it.
+int32 SetDelayLoadDir(const char *folder);
+
 // Whether pixels are written with alpha blending and with mask blits:
 // decided once by RMInitBlending (image start-up) from the configuration.
 void RMInitBlending(void);

@@ -4,6 +4,7 @@
 #include "draw/render/render.h"
 #include "draw/render/render_context.h"
 #include "draw/render/render_internal.h"
+#include "draw/render/part_models.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
@@ -12,6 +13,7 @@ namespace {
 bool gAlphaBlend = false;
 bool gMaskBlit = false;
 double gScaleFactor = 1.0;
+bool gWireframeRequest = false;
 
 bool ConfigFlag(const char *key) {
   Bool32 on = 1;  // both keys default to true
@@ -47,7 +49,20 @@ double RMSetScaleFactor(double factor) {
 
 double RMScaleFactor(void) { return gScaleFactor; }
 
+void RMToggleWireframe(void) { gWireframeRequest = !gWireframeRequest; }
+
+bool RMTakeWireframeRequest(void) {
+  const bool raised = gWireframeRequest;
+  gWireframeRequest = false;
+  return raised;
+}
+
+// The 3-D parts' cache of renderings comes with the part renderer; until
+// then there is nothing cached to free.
+int32 RMPurgeCache(void) { return 0; }
+
 void RMShutdown(void) {
   RMFreeContext();
+  RMReleaseModels();
   RMFreeSceneBuffer();
 }
