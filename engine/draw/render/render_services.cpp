@@ -5,6 +5,7 @@
 #include "draw/render/render_context.h"
 #include "draw/render/render_internal.h"
 #include "draw/render/part_models.h"
+#include "draw/render/part_renderer.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"
@@ -57,12 +58,11 @@ bool RMTakeWireframeRequest(void) {
   return raised;
 }
 
-// The 3-D parts' cache of renderings comes with the part renderer; until
-// then there is nothing cached to free.
-int32 RMPurgeCache(void) { return 0; }
+int32 RMPurgeCache(void) { return RMCacheFlush(); }
 
 void RMShutdown(void) {
   RMFreeContext();
+  (void)RMCacheFlush();
   RMReleaseModels();
   RMFreeSceneBuffer();
 }
