@@ -15,6 +15,8 @@
 #include "draw/render/part_postprocess.h"
 #include "draw/render/part_renderer.h"
 #include "draw/render/render.h"
+#include "editor/debug_commands.h"
+#include "zr/app.h"
 #include "tests/draw/gl_recorder.h"
 #include "tests/draw/screen_shapes_fixture.h"
 #include "tests/support/debug_capture.h"
@@ -159,8 +161,10 @@ TEST_F(PartRendererTest, ColourAnimationsStayOutOfTheCache) {
   r.diffuse = 0x00FF00;
   for (int i = 0; i < 6; ++i) (void)Render(r);
   EXPECT_EQ(Draws(), 9u);
-  // The purge frees the cached pixels: 10 x 10 x 4 bytes twice.
-  EXPECT_EQ(RMPurgeCache(), 800);
+  // The engine's memory purge frees the cached pixels: 10 x 10 x 4 bytes
+  // twice.
+  EXPECT_EQ(ZRPurgeMemory(), 800);
+  EXPECT_EQ(RMPurgeCache(), 0);
   (void)Render(r);
   EXPECT_EQ(Draws(), 10u);
   // Not cached with 0x20000.
@@ -173,7 +177,7 @@ TEST_F(PartRendererTest, ColourAnimationsStayOutOfTheCache) {
 TEST_F(PartRendererTest, TheWireframeRequestFlushesAndSwitchesMode) {
   RMPartRequest r = Request(Rect{0, 0, 10, 10});
   (void)Render(r);
-  RMToggleWireframe();
+  ToggleWireframeCommand();
   gl_recorder::Log().clear();
   (void)Render(r);
   EXPECT_EQ(Draws(), 1u) << "the cache was flushed";
