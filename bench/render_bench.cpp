@@ -66,23 +66,22 @@ BENCHMARK(PlainBlend512);
 }  // namespace
 
 int main(int argc, char **argv) {
-  return RunRatioProgram(argc, argv,
-                         {.setUp =
-                              [] {
-                                // The engine's palette, which the renderer's pixel exchange needs.
-                                return drawing_port::Open(Rect{50, 50, 50 + kFadeSide + 40, 50 + kFadeSide + 40},
-                                                          drawing_port::AppPalette);
-                              },
-                          .printRatios =
-                              [](const RatioReporter &reporter) {
-                                reporter.PrintRatio("64 x 64 knob from the cache / rendered ratio", "KnobFromCache",
-                                                    "KnobRendered", 0.2);
-                                reporter.PrintRatio("512 x 512 fade / plain per-pixel blend ratio", "Fade512",
-                                                    "PlainBlend512", 2.0);
-                              },
-                          .tearDown =
-                              [] {
-                                RMShutdown();
-                                drawing_port::Close();
-                              }});
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [] {
+             // The engine's palette, which the renderer's pixel exchange needs.
+             return drawing_port::Open(Rect{50, 50, 50 + kFadeSide + 40, 50 + kFadeSide + 40},
+                                       drawing_port::AppPalette);
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             reporter.PrintRatio("64 x 64 knob from the cache / rendered ratio", "KnobFromCache", "KnobRendered", 0.2);
+             reporter.PrintRatio("512 x 512 fade / plain per-pixel blend ratio", "Fade512", "PlainBlend512", 2.0);
+           },
+       .tearDown =
+           [] {
+             RMShutdown();
+             drawing_port::Close();
+           }});
 }

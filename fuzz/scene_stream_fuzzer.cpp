@@ -91,7 +91,8 @@ RMGLTable StubTable() {
     const auto *index = static_cast<const GLuint *>(indices);
     for (GLsizei i = 0; i < count; ++i)
       for (int a = 0; a < 5; ++a)
-        if (gArrays.on[a]) Touch(static_cast<const uint8_t *>(gArrays.pointer[a]) + index[i] * kElement[a], kElement[a]);
+        if (gArrays.on[a])
+          Touch(static_cast<const uint8_t *>(gArrays.pointer[a]) + index[i] * kElement[a], kElement[a]);
   };
   t.glNewList = [](GLuint, GLenum) {};
   t.glCallList = [](GLuint) {};

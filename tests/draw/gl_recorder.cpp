@@ -65,7 +65,9 @@ RMGLTable MakeTable() {
     Log().back() += " ...";
     (void)v;
   };
-  t.glLightModelfv = [](GLenum n, const GLfloat *v) { NoteFloats(("glLightModelfv " + std::to_string(n)).c_str(), v, 1); };
+  t.glLightModelfv = [](GLenum n, const GLfloat *v) {
+    NoteFloats(("glLightModelfv " + std::to_string(n)).c_str(), v, 1);
+  };
   t.glMaterialfv = [](GLenum f, GLenum n, const GLfloat *v) {
     NoteFloats(("glMaterialfv " + std::to_string(f) + " " + std::to_string(n)).c_str(), v, n == GL_SHININESS ? 1 : 4);
   };

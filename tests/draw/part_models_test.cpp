@@ -2,6 +2,8 @@
 // written byte by byte here, their normalisation, smoothing and normals
 // worked out by hand, hostile files that must leave a model unloaded, and
 // the geometry a model issues with GL bound to recording stubs.
+#include "draw/render/part_models.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "draw/render/part_models.h"
 #include "tests/draw/gl_recorder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/debug_capture.h"
@@ -38,7 +39,8 @@ class PartModelsTest : public ::testing::Test {
   }
   std::string Write(const std::string &name, const Bytes &bytes) {
     const std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   std::string WriteText(const std::string &name, const std::string &text) {
@@ -267,11 +269,10 @@ TEST(PartModelDraw, TessellationLevels) {
     int32 width, height, level;
   };
   const Case cases[] = {
-      {0.7f, 100, 30, 7},     // 0.7 x 10 + 0.5 = 7.5
-      {0.9f, 64, 64, 7},      // 0.9 x 8 + 0.5 = 7.7
-      {0.4f, 1, 1, 0},        // 0.4 + 0.5 = 0.9: nothing is drawn
-      {1.0f, 0, 0, 0},
-      {1.0f, 65536, 10, 0},   // 256 kept to 8 bits
+      {0.7f, 100, 30, 7},                            // 0.7 x 10 + 0.5 = 7.5
+      {0.9f, 64, 64, 7},                             // 0.9 x 8 + 0.5 = 7.7
+      {0.4f, 1, 1, 0},                               // 0.4 + 0.5 = 0.9: nothing is drawn
+      {1.0f, 0, 0, 0},        {1.0f, 65536, 10, 0},  // 256 kept to 8 bits
       {1.0f, 65025, 10, 255},
   };
   for (const Case &c : cases) EXPECT_EQ(RMPatchLevel(c.scale, c.width, c.height), c.level) << c.width;
@@ -294,9 +295,9 @@ TEST_F(PartModelDrawTest, ABicubicPatchIsOneStripPerRow) {
   RMModel m;
   m.kind = kRMPatchModel, m.scale = 1.0f, m.patchCount = 1, m.patches = &patch;
   RMDrawModel(&gl_recorder::Table(), m, 1, 1);
-  const Lines expected{"glBegin 5",        "glNormal3fv 0 0 1", "glVertex3fv -1 -1 0", "glNormal3fv 0 0 1",
-                       "glVertex3fv -1 1 0", "glNormal3fv 0 0 1", "glVertex3fv 1 -1 0",  "glNormal3fv 0 0 1",
-                       "glVertex3fv 1 1 0",  "glEnd"};
+  const Lines expected{
+      "glBegin 5",         "glNormal3fv 0 0 1",  "glVertex3fv -1 -1 0", "glNormal3fv 0 0 1", "glVertex3fv -1 1 0",
+      "glNormal3fv 0 0 1", "glVertex3fv 1 -1 0", "glNormal3fv 0 0 1",   "glVertex3fv 1 1 0", "glEnd"};
   EXPECT_EQ(gl_recorder::Log(), expected);
   // Level 2 (scale 2 at 1 pixel: 2.5): two strips of 2 x 3 vertices.
   gl_recorder::Log().clear();

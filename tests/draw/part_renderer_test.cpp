@@ -4,6 +4,8 @@
 // cache's refusal of colour animations, hit tests and the translucency
 // query; and, against pixels worked out by hand, the mask, alpha and
 // software transfers and the post-processing steps.
+#include "draw/render/part_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,13 +15,12 @@
 
 #include "draw/render/part_models.h"
 #include "draw/render/part_postprocess.h"
-#include "draw/render/part_renderer.h"
 #include "draw/render/render.h"
 #include "editor/debug_commands.h"
-#include "zr/app.h"
 #include "tests/draw/gl_recorder.h"
 #include "tests/draw/screen_shapes_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/app.h"
 #include "zr/memory.h"
 
 namespace part_renderer_test {
@@ -115,12 +116,14 @@ TEST(PartShadow, TheMatrixFlattensAlongTheLight) {
   float m[16];
   RMShadowMatrix(255, m);
   const auto apply = [&m](const float p[4], float out[4]) {
-    for (int row = 0; row < 4; ++row) out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row] * p[3];
+    for (int row = 0; row < 4; ++row)
+      out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row] * p[3];
   };
   struct Case {
     float in[4], out[3];
   };
-  const Case cases[] = {{{0, 0, 1, 1}, {1, -1, -1}}, {{1, 1, 0, 1}, {1.5f, 0.5f, -1}}, {{0, 0, 0, 1}, {0.5f, -0.5f, -1}}};
+  const Case cases[] = {
+      {{0, 0, 1, 1}, {1, -1, -1}}, {{1, 1, 0, 1}, {1.5f, 0.5f, -1}}, {{0, 0, 0, 1}, {0.5f, -0.5f, -1}}};
   for (const Case &c : cases) {
     float out[4];
     apply(c.in, out);
@@ -140,8 +143,9 @@ TEST_F(PartRendererTest, TilesShowPortionsOfOneImage) {
   RMPartRequest r = Request(Rect{0, 0, 300, 1000});
   r.flags = kRMNoCache;
   EXPECT_EQ(Render(r), 1);
-  EXPECT_EQ(gl_recorder::Calls("glOrtho"), (Lines{"glOrtho -1 -0.334 -1 1 -100 1000", "glOrtho -0.334 0.332 -1 1 -100 1000",
-                                                  "glOrtho 0.332 1 -1 1 -100 1000"}));
+  EXPECT_EQ(gl_recorder::Calls("glOrtho"),
+            (Lines{"glOrtho -1 -0.334 -1 1 -100 1000", "glOrtho -0.334 0.332 -1 1 -100 1000",
+                   "glOrtho 0.332 1 -1 1 -100 1000"}));
   EXPECT_EQ(gl_recorder::Calls("glViewport"),
             (Lines{"glViewport 0 0 333 300", "glViewport 0 0 333 300", "glViewport 0 0 334 300"}));
 }

@@ -71,16 +71,14 @@ TEST_F(RenderLinesTest, PensIssueLinesStripsAndJoints) {
        "glLineStipple 2 65535",
        "glLineWidth 1.5",
        "glPointSize 0.5",
-       {"glBegin 1", "glVertex2f 1.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 6.5",
-        "glEnd"}},
+       {"glBegin 1", "glVertex2f 1.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 6.5", "glEnd"}},
       {"width 0 draws as width 1",
        0,
        0,
        "glLineStipple 2 65535",
        "glLineWidth 1.5",
        "glPointSize 0.5",
-       {"glBegin 1", "glVertex2f 1.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 6.5",
-        "glEnd"}},
+       {"glBegin 1", "glVertex2f 1.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 2.5", "glVertex2f 5.5 6.5", "glEnd"}},
       {"a 3-pixel solid pen adds one joint point at (h, v + 0.75)",
        3,
        0,
@@ -122,7 +120,8 @@ TEST_F(RenderLinesTest, PensIssueLinesStripsAndJoints) {
     if (!c.geometry.empty()) {
       EXPECT_EQ(Geometry(), c.geometry);
     }
-    EXPECT_EQ(gl_recorder::Calls("glEnable"), (Lines{"glEnable 2832", "glEnable 2848", "glEnable 3042", "glEnable 2852"}));
+    EXPECT_EQ(gl_recorder::Calls("glEnable"),
+              (Lines{"glEnable 2832", "glEnable 2848", "glEnable 3042", "glEnable 2852"}));
     EXPECT_EQ(gl_recorder::Calls("glDisable"),
               (Lines{"glDisable 2832", "glDisable 2848", "glDisable 3042", "glDisable 2852"}));
   }
@@ -135,9 +134,8 @@ TEST_F(RenderLinesTest, TheTileMapsPortCoordinatesOntoTheBuffer) {
   const Rect bounds = Engine(Rect{0, 0, 8, 10});
   EXPECT_EQ(RMDrawAALines(kPoints, 2, &bounds), 1);
   const int l = bounds.left - 1, t = bounds.top - 1, r = bounds.right, b = bounds.bottom;
-  EXPECT_EQ(gl_recorder::Calls("glOrtho"),
-            Lines{"glOrtho " + std::to_string(l) + " " + std::to_string(r) + " " + std::to_string(b) + " " +
-                  std::to_string(t) + " -100 1000"});
+  EXPECT_EQ(gl_recorder::Calls("glOrtho"), Lines{"glOrtho " + std::to_string(l) + " " + std::to_string(r) + " " +
+                                                 std::to_string(b) + " " + std::to_string(t) + " -100 1000"});
   EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{"glViewport 0 0 11 9"});
   EXPECT_EQ(gl_recorder::Calls("glScissor"), Lines{"glScissor 0 0 11 9"});
 }

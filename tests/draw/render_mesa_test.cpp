@@ -45,8 +45,8 @@ std::vector<uint32_t> OracleLine(int width, int height, int left, int top, const
   if (!library) return {};
   auto getProc = reinterpret_cast<OSMESAproc (*)(const char *)>(dlsym(library, "OSMesaGetProcAddress"));
   auto create = reinterpret_cast<OSMesaContext (*)(GLenum, OSMesaContext)>(dlsym(library, "OSMesaCreateContext"));
-  auto makeCurrent =
-      reinterpret_cast<GLboolean (*)(OSMesaContext, void *, GLenum, GLsizei, GLsizei)>(dlsym(library, "OSMesaMakeCurrent"));
+  auto makeCurrent = reinterpret_cast<GLboolean (*)(OSMesaContext, void *, GLenum, GLsizei, GLsizei)>(
+      dlsym(library, "OSMesaMakeCurrent"));
   auto pixelStore = reinterpret_cast<void (*)(GLint, GLint)>(dlsym(library, "OSMesaPixelStore"));
   auto destroy = reinterpret_cast<void (*)(OSMesaContext)>(dlsym(library, "OSMesaDestroyContext"));
 #define GL(name, type) auto name = reinterpret_cast<type>(getProc(#name))

@@ -34,6 +34,7 @@ int32 RMFadeRect(const Rect *rect, DColor colour, double keep) {
   const uInt8 rgb[3] = {uInt8(colour >> 16), uInt8(colour >> 8), uInt8(colour)};
   const int32 columns = RMTileCount(RectWidth(&shown)), rows = RMTileCount(RectHeight(&shown));
   for (int32 row = 0; row < rows; ++row)
-    for (int32 column = 0; column < columns; ++column) FadeTile(RMTileOf(shown, columns, rows, column, row, false), rgb, keep);
+    for (int32 column = 0; column < columns; ++column)
+      FadeTile(RMTileOf(shown, columns, rows, column, row, false), rgb, keep);
   return 1;
 }

@@ -38,7 +38,6 @@ bool ReadWhole(const char *path, const char *mode, std::vector<uInt8> *out) {
   return true;
 }
 
-
 // Machine form: false when the bytes end early or a kind is unknown.
 bool ParsePtc(const std::vector<uInt8> &bytes, std::vector<RMPatch> *patches) {
   if (bytes.size() < 4) return false;
@@ -71,7 +70,8 @@ bool ParsePat(const std::vector<uInt8> &bytes, std::vector<RMPatch> *patches) {
   std::string text(bytes.begin(), bytes.end());
   const char *at = text.c_str();
   int used = 0, count = 0;
-  if (std::sscanf(at, "%d%n", &count, &used) != 1 || count <= 0 || int64(count) * kSmallestPatPatch > int64(text.size()))
+  if (std::sscanf(at, "%d%n", &count, &used) != 1 || count <= 0 ||
+      int64(count) * kSmallestPatPatch > int64(text.size()))
     return false;
   at += used;
   patches->resize(size_t(count));

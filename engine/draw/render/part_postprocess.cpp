@@ -6,7 +6,9 @@
 namespace {
 constexpr uInt8 kBorderGrey = 68;
 
-uInt8 *PixelAt(uInt8 *pixels, int32 width, int32 x, int32 y) { return pixels + 4 * (size_t(y) * size_t(width) + size_t(x)); }
+uInt8 *PixelAt(uInt8 *pixels, int32 width, int32 x, int32 y) {
+  return pixels + 4 * (size_t(y) * size_t(width) + size_t(x));
+}
 bool IsGrey(const uInt8 *p) { return p[0] == kBorderGrey && p[1] == kBorderGrey && p[2] == kBorderGrey; }
 }  // namespace
 

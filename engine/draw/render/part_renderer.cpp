@@ -36,7 +36,7 @@ enum class AxisMode { kPlain, kStretch, kTile };
 
 struct Axis {
   AxisMode mode = AxisMode::kPlain;
-  int32 virtualSize = 0;       // the model's image along the axis
+  int32 virtualSize = 0;             // the model's image along the axis
   int32 spanStart = 0, spanEnd = 0;  // rendered, in virtual pixels
   int32 boundsSize = 0;
   int32 tray = 0, tile = 0, gap = 0;
@@ -171,8 +171,8 @@ RMCacheKey KeyOf(const RMPartRequest &r, const Axis &x, const Axis &y, const Rec
 
 // The decisions of steps that set flags: which paths the pixels take.
 void DecideFlags(RMPartRequest &r, const RMModel &model) {
-  const bool tiledWithGaps = (r.flags & kRMTile) && ((model.gapX && model.gapX != kRMNotUsed) ||
-                                                     (model.gapY && model.gapY != kRMNotUsed));
+  const bool tiledWithGaps =
+      (r.flags & kRMTile) && ((model.gapX && model.gapX != kRMNotUsed) || (model.gapY && model.gapY != kRMNotUsed));
   if (!(model.flags & kRMModelFillsRect) || tiledWithGaps) r.flags |= kRMNeedsMask;
   if (RMUseMaskBlit() && (r.flags & kRMNeedsMask) && !(r.flags & kRMTranslucent)) r.flags |= kRMMaskBlit;
   if (RMUseAlphaBlend() && ((r.flags & kRMTranslucent) || ((r.flags & kRMNeedsMask) && !RMUseMaskBlit())))
@@ -315,9 +315,9 @@ int32 RenderPartTile(RMPartRequest &r, const Rect &tile) {
 }  // namespace
 
 void RMShadowMatrix(uInt8 shadowOffset, float out[16]) {
-  const double length = std::sqrt(double(kRMLightPosition[0]) * kRMLightPosition[0] +
-                                  double(kRMLightPosition[1]) * kRMLightPosition[1] +
-                                  double(kRMLightPosition[2]) * kRMLightPosition[2]);
+  const double length =
+      std::sqrt(double(kRMLightPosition[0]) * kRMLightPosition[0] + double(kRMLightPosition[1]) * kRMLightPosition[1] +
+                double(kRMLightPosition[2]) * kRMLightPosition[2]);
   const float nx = float(kRMLightPosition[0] / length), ny = float(kRMLightPosition[1] / length),
               nz = float(kRMLightPosition[2] / length);
   const float d = float(shadowOffset) / 255;

@@ -26,8 +26,8 @@ enum : uInt32 {
 enum : int16 { kRMNormalMode = 0, kRMShadowMode = 0x4000, kRMEmbossMode = -0x8000 };
 
 struct RMPartRequest {
-  Rect drawRect;  // the area to draw now
-  Rect bounds;    // the part's whole rectangle
+  Rect drawRect;                      // the area to draw now
+  Rect bounds;                        // the part's whole rectangle
   uInt32 diffuse, specular, ambient;  // 0x00RRGGBB
   uInt8 alpha;
   uInt8 shininess;  // 0: 128

@@ -1,11 +1,11 @@
 // The renderer's engine-wide settings and lifetime: how pixels reach the
 // port (alpha blending, mask blits), the picture scale factor of 3-D
 // content, and shutdown.
+#include "draw/render/part_models.h"
+#include "draw/render/part_renderer.h"
 #include "draw/render/render.h"
 #include "draw/render/render_context.h"
 #include "draw/render/render_internal.h"
-#include "draw/render/part_models.h"
-#include "draw/render/part_renderer.h"
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/extcode.h"

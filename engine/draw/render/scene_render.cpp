@@ -28,27 +28,68 @@ constexpr int32 kSceneHeader = 6;
 constexpr int32 kSceneMaxList = 65535;
 
 const GLenum kCapabilities[] = {
-    GL_ALPHA_TEST,        GL_AUTO_NORMAL,         GL_BLEND,
-    GL_CLIP_PLANE0,       GL_CLIP_PLANE1,         GL_CLIP_PLANE2,
-    GL_CLIP_PLANE3,       GL_CLIP_PLANE4,         GL_CLIP_PLANE5,
-    GL_COLOR_LOGIC_OP,    GL_COLOR_MATERIAL,      GL_CULL_FACE,
-    GL_DEPTH_TEST,        GL_DITHER,              GL_FOG,
-    GL_INDEX_LOGIC_OP,    GL_LIGHT0,              GL_LIGHT1,
-    GL_LIGHT2,            GL_LIGHT3,              GL_LIGHT4,
-    GL_LIGHT5,            GL_LIGHT6,              GL_LIGHT7,
-    GL_LIGHTING,          GL_LINE_SMOOTH,         GL_LINE_STIPPLE,
-    GL_MAP1_COLOR_4,      GL_MAP1_INDEX,          GL_MAP1_NORMAL,
-    GL_MAP1_TEXTURE_COORD_1, GL_MAP1_TEXTURE_COORD_2, GL_MAP1_TEXTURE_COORD_3,
-    GL_MAP1_TEXTURE_COORD_4, GL_MAP1_VERTEX_3,    GL_MAP1_VERTEX_4,
-    GL_MAP2_COLOR_4,      GL_MAP2_INDEX,          GL_MAP2_NORMAL,
-    GL_MAP2_TEXTURE_COORD_1, GL_MAP2_TEXTURE_COORD_2, GL_MAP2_TEXTURE_COORD_3,
-    GL_MAP2_TEXTURE_COORD_4, GL_MAP2_VERTEX_3,    GL_MAP2_VERTEX_4,
-    GL_NORMALIZE,         GL_POINT_SMOOTH,        GL_POLYGON_OFFSET_FILL,
-    GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT, GL_POLYGON_SMOOTH,
-    GL_POLYGON_STIPPLE,   GL_RESCALE_NORMAL,      GL_SCISSOR_TEST,
-    GL_STENCIL_TEST,      GL_TEXTURE_1D,          GL_TEXTURE_2D,
-    GL_TEXTURE_3D,        GL_TEXTURE_GEN_Q,       GL_TEXTURE_GEN_R,
-    GL_TEXTURE_GEN_S,     GL_TEXTURE_GEN_T,
+    GL_ALPHA_TEST,
+    GL_AUTO_NORMAL,
+    GL_BLEND,
+    GL_CLIP_PLANE0,
+    GL_CLIP_PLANE1,
+    GL_CLIP_PLANE2,
+    GL_CLIP_PLANE3,
+    GL_CLIP_PLANE4,
+    GL_CLIP_PLANE5,
+    GL_COLOR_LOGIC_OP,
+    GL_COLOR_MATERIAL,
+    GL_CULL_FACE,
+    GL_DEPTH_TEST,
+    GL_DITHER,
+    GL_FOG,
+    GL_INDEX_LOGIC_OP,
+    GL_LIGHT0,
+    GL_LIGHT1,
+    GL_LIGHT2,
+    GL_LIGHT3,
+    GL_LIGHT4,
+    GL_LIGHT5,
+    GL_LIGHT6,
+    GL_LIGHT7,
+    GL_LIGHTING,
+    GL_LINE_SMOOTH,
+    GL_LINE_STIPPLE,
+    GL_MAP1_COLOR_4,
+    GL_MAP1_INDEX,
+    GL_MAP1_NORMAL,
+    GL_MAP1_TEXTURE_COORD_1,
+    GL_MAP1_TEXTURE_COORD_2,
+    GL_MAP1_TEXTURE_COORD_3,
+    GL_MAP1_TEXTURE_COORD_4,
+    GL_MAP1_VERTEX_3,
+    GL_MAP1_VERTEX_4,
+    GL_MAP2_COLOR_4,
+    GL_MAP2_INDEX,
+    GL_MAP2_NORMAL,
+    GL_MAP2_TEXTURE_COORD_1,
+    GL_MAP2_TEXTURE_COORD_2,
+    GL_MAP2_TEXTURE_COORD_3,
+    GL_MAP2_TEXTURE_COORD_4,
+    GL_MAP2_VERTEX_3,
+    GL_MAP2_VERTEX_4,
+    GL_NORMALIZE,
+    GL_POINT_SMOOTH,
+    GL_POLYGON_OFFSET_FILL,
+    GL_POLYGON_OFFSET_LINE,
+    GL_POLYGON_OFFSET_POINT,
+    GL_POLYGON_SMOOTH,
+    GL_POLYGON_STIPPLE,
+    GL_RESCALE_NORMAL,
+    GL_SCISSOR_TEST,
+    GL_STENCIL_TEST,
+    GL_TEXTURE_1D,
+    GL_TEXTURE_2D,
+    GL_TEXTURE_3D,
+    GL_TEXTURE_GEN_Q,
+    GL_TEXTURE_GEN_R,
+    GL_TEXTURE_GEN_S,
+    GL_TEXTURE_GEN_T,
 };
 static_assert(sizeof(kCapabilities) / sizeof(kCapabilities[0]) == 62);
 
@@ -129,9 +170,15 @@ GLenum BlendDestination(uInt8 b) {
 
 void SceneLight(const RMGLTable *gl, Payload &p) {
   const uInt8 light = p.Byte(), parameter = p.Byte();
-  static const GLenum kNames[] = {GL_AMBIENT,        GL_DIFFUSE,  GL_SPECULAR,
-                                  GL_POSITION,       GL_SPOT_DIRECTION, GL_SPOT_EXPONENT,
-                                  GL_SPOT_CUTOFF,    GL_CONSTANT_ATTENUATION, GL_LINEAR_ATTENUATION,
+  static const GLenum kNames[] = {GL_AMBIENT,
+                                  GL_DIFFUSE,
+                                  GL_SPECULAR,
+                                  GL_POSITION,
+                                  GL_SPOT_DIRECTION,
+                                  GL_SPOT_EXPONENT,
+                                  GL_SPOT_CUTOFF,
+                                  GL_CONSTANT_ATTENUATION,
+                                  GL_LINEAR_ATTENUATION,
                                   GL_QUADRATIC_ATTENUATION};
   static const int32 kCounts[] = {4, 4, 4, 4, 3, 1, 1, 1, 1, 1};
   if (parameter > 9) return;
@@ -152,7 +199,8 @@ void SceneMaterial(const RMGLTable *gl, Payload &p) {
     DPrintf("This needs to have an expected value");
     parameter = 0;
   }
-  static const GLenum kNames[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS, GL_AMBIENT_AND_DIFFUSE};
+  static const GLenum kNames[] = {GL_AMBIENT,  GL_DIFFUSE,   GL_SPECULAR,
+                                  GL_EMISSION, GL_SHININESS, GL_AMBIENT_AND_DIFFUSE};
   float values[4] = {};
   p.Floats(values, parameter == 4 ? 1 : 4);
   if (p.ok()) gl->glMaterialfv(glFace, kNames[parameter], values);
@@ -197,7 +245,9 @@ void SceneArrays(const RMGLTable *gl, Payload &p) {
         DPrintf("A triangle index is past its arrays in RMRenderScene");
         return;
       }
-  const auto use = [gl](GLenum array, bool on) { on ? gl->glEnableClientState(array) : gl->glDisableClientState(array); };
+  const auto use = [gl](GLenum array, bool on) {
+    on ? gl->glEnableClientState(array) : gl->glDisableClientState(array);
+  };
   use(GL_VERTEX_ARRAY, counts[0] > 0);
   if (counts[0] > 0) gl->glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   use(GL_NORMAL_ARRAY, counts[1] > 0);
@@ -209,7 +259,8 @@ void SceneArrays(const RMGLTable *gl, Payload &p) {
   use(GL_EDGE_FLAG_ARRAY, counts[4] > 0);
   if (counts[4] > 0) gl->glEdgeFlagPointer(0, edges.data());
   // Triangles need vertices to index.
-  if (counts[5] > 0 && counts[0] > 0) gl->glDrawElements(GL_TRIANGLES, 3 * counts[5], GL_UNSIGNED_INT, triangles.data());
+  if (counts[5] > 0 && counts[0] > 0)
+    gl->glDrawElements(GL_TRIANGLES, 3 * counts[5], GL_UNSIGNED_INT, triangles.data());
   // The arrays are freed here; nothing may point at them afterwards.
   for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
     gl->glDisableClientState(array);
@@ -220,16 +271,41 @@ bool SceneCommand(SceneState &s, uInt16 opcode, Payload &p) {
   const RMGLTable *gl = s.gl;
   float f[16] = {};
   switch (opcode) {
-    case 1: p.Floats(f, 3); if (p.ok()) gl->glVertex3f(f[0], f[1], f[2]); break;
-    case 2: { const uInt16 primitive = p.U16(); if (p.ok()) gl->glBegin(primitive); break; }
+    case 1:
+      p.Floats(f, 3);
+      if (p.ok()) gl->glVertex3f(f[0], f[1], f[2]);
+      break;
+    case 2: {
+      const uInt16 primitive = p.U16();
+      if (p.ok()) gl->glBegin(primitive);
+      break;
+    }
     case 3: gl->glEnd(); break;
-    case 4: p.Floats(f, 3); if (p.ok()) gl->glNormal3f(f[0], f[1], f[2]); break;
+    case 4:
+      p.Floats(f, 3);
+      if (p.ok()) gl->glNormal3f(f[0], f[1], f[2]);
+      break;
     case 5: gl->glLoadIdentity(); break;
-    case 6: p.Floats(f, 3); if (p.ok()) gl->glTranslatef(f[0], f[1], f[2]); break;
-    case 7: p.Floats(f, 4); if (p.ok()) gl->glRotatef(f[0], f[1], f[2], f[3]); break;
-    case 8: p.Floats(f, 3); if (p.ok()) gl->glScalef(f[0], f[1], f[2]); break;
-    case 9: p.Floats(f, 16); if (p.ok()) gl->glLoadMatrixf(f); break;
-    case 10: p.Floats(f, 16); if (p.ok()) gl->glMultMatrixf(f); break;
+    case 6:
+      p.Floats(f, 3);
+      if (p.ok()) gl->glTranslatef(f[0], f[1], f[2]);
+      break;
+    case 7:
+      p.Floats(f, 4);
+      if (p.ok()) gl->glRotatef(f[0], f[1], f[2], f[3]);
+      break;
+    case 8:
+      p.Floats(f, 3);
+      if (p.ok()) gl->glScalef(f[0], f[1], f[2]);
+      break;
+    case 9:
+      p.Floats(f, 16);
+      if (p.ok()) gl->glLoadMatrixf(f);
+      break;
+    case 10:
+      p.Floats(f, 16);
+      if (p.ok()) gl->glMultMatrixf(f);
+      break;
     case 11: {
       const int32 list = p.I32();
       const uInt8 execute = p.Byte();
@@ -274,8 +350,15 @@ bool SceneCommand(SceneState &s, uInt16 opcode, Payload &p) {
       break;
     }
     case 21: SceneLight(gl, p); break;
-    case 22: { const double depth = p.F64(); if (p.ok()) gl->glClearDepth(depth); break; }
-    case 23: p.Floats(f, 4); if (p.ok()) gl->glClearColor(f[0], f[1], f[2], f[3]); break;
+    case 22: {
+      const double depth = p.F64();
+      if (p.ok()) gl->glClearDepth(depth);
+      break;
+    }
+    case 23:
+      p.Floats(f, 4);
+      if (p.ok()) gl->glClearColor(f[0], f[1], f[2], f[3]);
+      break;
     case 24: {
       const uInt8 mask = p.Byte();
       if (!p.ok()) break;
@@ -292,22 +375,35 @@ bool SceneCommand(SceneState &s, uInt16 opcode, Payload &p) {
       if (p.ok()) gl->glBlendFunc(BlendSource(source), BlendDestination(destination));
       break;
     }
-    case 26: { const uInt8 b = p.Byte(); if (p.ok()) gl->glFrontFace(b == 0 ? GL_CCW : GL_CW); break; }
+    case 26: {
+      const uInt8 b = p.Byte();
+      if (p.ok()) gl->glFrontFace(b == 0 ? GL_CCW : GL_CW);
+      break;
+    }
     case 27: {
       const uInt8 face = p.Byte(), mode = p.Byte();
       if (!p.ok()) break;
-      gl->glPolygonMode(face == 0 ? GL_FRONT : face == 1 ? GL_BACK : GL_FRONT_AND_BACK,
-                        mode == 0 ? GL_POINT : mode == 1 ? GL_LINE : GL_FILL);
+      gl->glPolygonMode(face == 0   ? GL_FRONT
+                        : face == 1 ? GL_BACK
+                                    : GL_FRONT_AND_BACK,
+                        mode == 0   ? GL_POINT
+                        : mode == 1 ? GL_LINE
+                                    : GL_FILL);
       break;
     }
     case 33: SceneMaterial(gl, p); break;
-    case 34: { const uInt16 m = p.U16(); if (p.ok()) gl->glShadeModel(m == 0 ? GL_FLAT : GL_SMOOTH); break; }
+    case 34: {
+      const uInt16 m = p.U16();
+      if (p.ok()) gl->glShadeModel(m == 0 ? GL_FLAT : GL_SMOOTH);
+      break;
+    }
     case 35: {
       const uInt16 which = p.U16();
       p.Floats(f, which == 0 ? 4 : 1);
       if (p.ok())
-        gl->glLightModelfv(which == 0 ? GL_LIGHT_MODEL_AMBIENT : which == 1 ? GL_LIGHT_MODEL_LOCAL_VIEWER
-                                                                           : GL_LIGHT_MODEL_TWO_SIDE,
+        gl->glLightModelfv(which == 0   ? GL_LIGHT_MODEL_AMBIENT
+                           : which == 1 ? GL_LIGHT_MODEL_LOCAL_VIEWER
+                                        : GL_LIGHT_MODEL_TWO_SIDE,
                            f);
       break;
     }
