@@ -94,6 +94,8 @@ RMGLTable StubTable() {
         if (gArrays.on[a])
           Touch(static_cast<const uint8_t *>(gArrays.pointer[a]) + index[i] * kElement[a], kElement[a]);
   };
+  t.glRasterPos2f = [](GLfloat, GLfloat) {};
+  t.glDrawPixels = [](GLsizei, GLsizei, GLenum, GLenum, const GLvoid *) {};
   t.glNewList = [](GLuint, GLenum) {};
   t.glCallList = [](GLuint) {};
   return t;

@@ -1,6 +1,7 @@
 #include "tests/draw/gl_recorder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace gl_recorder {
@@ -103,6 +104,12 @@ RMGLTable MakeTable() {
   t.glTexCoordPointer = [](GLint s, GLenum ty, GLsizei st, const GLvoid *) { Note("glTexCoordPointer", s, ty, st); };
   t.glEdgeFlagPointer = [](GLsizei st, const GLvoid *) { Note("glEdgeFlagPointer", st); };
   t.glDrawElements = [](GLenum m, GLsizei c, GLenum ty, const GLvoid *) { Note("glDrawElements", m, c, ty); };
+  t.glRasterPos2f = [](GLfloat x, GLfloat y) { Note("glRasterPos2f", x, y); };
+  t.glDrawPixels = [](GLsizei w, GLsizei h, GLenum f, GLenum ty, const GLvoid *p) {
+    Note("glDrawPixels", w, h, f, ty);
+    // What the library does: the pixels become the framebuffer's.
+    if (State().buffer) std::memcpy(State().buffer, p, size_t(w) * size_t(h) * 4);
+  };
   t.glNewList = [](GLuint l, GLenum m) { Note("glNewList", l, m); };
   t.glEndList = [] { Note("glEndList"); };
   t.glCallList = [](GLuint l) { Note("glCallList", l); };

@@ -67,6 +67,8 @@ std::vector<uint32_t> OracleLine(int width, int height, int left, int top, const
   GL(glEnd, void (*)());
   GL(glVertex2f, void (*)(GLfloat, GLfloat));
   GL(glFinish, void (*)());
+  GL(glRasterPos2f, void (*)(GLfloat, GLfloat));
+  GL(glDrawPixels, void (*)(GLsizei, GLsizei, GLenum, GLenum, const GLvoid *));
 #undef GL
   std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 4, 0xFF);
   OSMesaContext context = create(OSMESA_RGBA, nullptr);
@@ -82,6 +84,10 @@ std::vector<uint32_t> OracleLine(int width, int height, int left, int top, const
     glMatrixMode(GL_MODELVIEW);
     glScissor(0, 0, width, height);
     glViewport(0, 0, width, height);
+    // The white port under the tile.
+    const std::vector<uint8_t> white(buffer.size(), 0xFF);
+    glRasterPos2f(float(left), float(top + height));
+    glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
     glColor4f(0, 0, 0, 1);
     glLineWidth(1.5f);
     glPointSize(0.5f);

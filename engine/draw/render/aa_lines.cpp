@@ -45,8 +45,11 @@ int32 DrawAALinesTile(const Point *points, int32 segments, const Rect &tile) {
   if (!dest) return 0;
   std::memset(dest, 0xFF, size_t(count) * 4);
   (void)IMesaBuffer(&tile, dest, kGetMesaBuffer, 4 * width, nullptr, nullptr);
-  uInt8 *render = RMRenderPixels();
-  std::memcpy(render, dest, size_t(count) * 4);
+  // The library renders into a framebuffer of its own and copies it over
+  // the buffer when it finishes: what the port shows is drawn into it
+  // first, with its bottom-left corner at the tile's.
+  gl->glRasterPos2f(float(tile.left), float(tile.bottom));
+  gl->glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, dest);
 
   PenState pen{};
   (void)DGetPenState(kCurrentPen, kPenAll, &pen);

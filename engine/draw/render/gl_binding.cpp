@@ -104,6 +104,8 @@ bool BindTable(ExtLibModule library, RMGLTable *t) {
   ZR_BIND_GL(glTexCoordPointer);
   ZR_BIND_GL(glEdgeFlagPointer);
   ZR_BIND_GL(glDrawElements);
+  ZR_BIND_GL(glRasterPos2f);
+  ZR_BIND_GL(glDrawPixels);
   ZR_BIND_GL(glNewList);
   ZR_BIND_GL(glEndList);
   ZR_BIND_GL(glCallList);

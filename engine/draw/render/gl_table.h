@@ -68,6 +68,9 @@ struct RMGLTable {
   void (*glTexCoordPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid *pointer);
   void (*glEdgeFlagPointer)(GLsizei stride, const GLvoid *pointer);
   void (*glDrawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid *indices);
+  // Pixels.
+  void (*glRasterPos2f)(GLfloat x, GLfloat y);
+  void (*glDrawPixels)(GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels);
   // Display lists.
   void (*glNewList)(GLuint list, GLenum mode);
   void (*glEndList)(void);
