@@ -2,6 +2,7 @@
 // text boxes), calls that record into a picture or draw
 // through the renderer (fades, translucent images), and the port's flags.
 #include "draw/draw_services.h"
+#include "draw/render/render.h"
 #include "draw/draw_slots.h"
 #include "draw/images/image_entries.h"
 #include "zr/debug.h"

@@ -1,9 +1,9 @@
 // What drawing calls of the image table, the picture recorder, the
-// PostScript page output, the resolution settings, the export mode and the
-// off-screen renderer. The page output and the renderer are least forms
-// until they are built (draw_services_least.cpp): pages that only empty
-// their spool file, fades on the port's pixels, no translucent images. The
-// recorder is draw/pictures/picture_recorder.cpp.
+// PostScript page output, the resolution settings and the export mode.
+// The page output is a least form until it is built
+// (draw_services_least.cpp): pages that only empty their spool file. The
+// recorder is draw/pictures/picture_recorder.cpp; the off-screen renderer
+// (fades, translucent images) is draw/render/render.h.
 #pragma once
 
 #include "zr/colors.h"
@@ -60,11 +60,3 @@ void DResetResolution(void);
 constexpr int32 kExportPanelImage = 2;
 int32 IGetExportMode(void);
 void ISetExportMode(int32 mode);
-// The scale factor of the 3-D render code (1.0 at start): the previous
-// one.
-double RMSetScaleFactor(double scale);
-// Fades the rect of the port toward the colour, each channel keeping
-// `keep` of itself: 1.
-int32 RMFadeRect(const Rect *rect, DColor colour, double keep);
-// Draws the image over the rect with alpha (1 - transparency) x 255: 1.
-int32 RMDrawImageTranslucent(const Rect *rect, ImageID image, double transparency);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/pen_internal.h"
+#include "draw/render/render.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/config.h"

@@ -239,6 +239,9 @@ TEST_F(DrawTablesTest, PostScriptPenPositionIsPacked) {
 // Each channel keeps the factor of itself and takes the rest from the
 // colour; a channel equal to the colour's stays.
 TEST_F(DrawTablesTest, AFadeMixesThePortsPixelsWithTheColour) {
+  // The fade reads and writes the port through the 3-D pixel exchange,
+  // whose buffer takes the engine's palette.
+  draw_fixture::LoadTestPalette();
   MakePort(kPlace);
   const auto dc = platform::HDC(gPort.hdc);
   ASSERT_NE(dc, 0u);

@@ -7,6 +7,7 @@
 
 #include "app/startup/fp_images.h"
 #include "data/type_heap/type_heap.h"
+#include "draw/render/render.h"
 #include "manager/output/string_output.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
@@ -137,6 +138,16 @@ MgErr ExecGlobals() {
   return kErrNone;
 }
 
+// Outside libraries bound on first use (the off-screen OpenGL library) are
+// looked for in the engine's folder first.
+MgErr DelayLoadDir() {
+  PathHolder folder;
+  char text[4096];
+  if (FEngineDirPath(folder.out()) == kErrNone && FPathToNativeText(folder.get(), text, sizeof text, 0) == kErrNone)
+    (void)SetDelayLoadDir(text);
+  return kErrNone;
+}
+
 // Load timings go to "LoadTrace.txt" in the temporary folder when
 // "dumpLoadLog" asks for them.
 MgErr LoadTrace() {
@@ -158,6 +169,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"ThemeLoad", ThemeStart, false},
     {"visual styles", VisualStyles, false},
     {"InitAppColors", InitAppColors, true},
+    {"SetDelayLoadDir", DelayLoadDir, false},
     {"utility window", CreateUtilityWindow, true},
     {"reference-object lists", RefObjRegistryInit, true},
     {"CheckAvailableDiskSpace", DiskSpace, true},

@@ -30,6 +30,7 @@
 #include "draw/pictures/picture_record_read.h"
 #include "draw/pictures/picture_scale.h"
 #include "draw/pictures/picture_shadow.h"
+#include "draw/render/render.h"
 #include "editor/print_state.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -509,6 +510,16 @@ void PlayBlended(PlayState &play, const PictRecordReader &record) {
   IDrawBlended(&r, image, transparency);
 }
 
+// Record 46: a 3-D scene replayed into the mapped rect.
+void PlayScene(PlayState &play, const PictRecordReader &record) {
+  Rect r{};
+  const uInt8 *scene = nullptr;
+  int32 length = 0;
+  if (!PictReadScene(record, &r, &scene, &length)) return;
+  r = Mapped(play, r);
+  if (length > 0) RMRenderScene(scene, length, &r);
+}
+
 // Plays one record: false when playback must stop.
 bool PlayRecord(PlayState &play, const PictRecordReader &record) {
   switch (record.opcode()) {
@@ -567,12 +578,12 @@ bool PlayRecord(PlayState &play, const PictRecordReader &record) {
     case kOpSetOrigin: PlayOrigin(play, record); return true;
     case kOpFadeRect: PlayFade(play, record); return true;
     case kOpDrawBlended: PlayBlended(play, record); return true;
+    case kOpRenderScene: PlayScene(play, record); return true;
     case kOpRestoreClip:
     case kOpCopyBits:
     case kOpCopyMaskedBits:
     case kOpCopyAlphaBits: PictPlayBitmap(record, play.source, play.destination, play.fore, play.back); return true;
-    case kOpReserved:
-    case kOpRenderScene: return true;
+    case kOpReserved: return true;
     default: DPrintf("IDrawPicture: invalid opcode"); return false;
   }
 }
@@ -778,6 +789,7 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
   const double scale = Width(play.source) ? double(Width(play.destination)) / Width(play.source) : 1.0;
   PictRecordReader records(block, size);
   int32 remaining = length;
+  const double previousScale = RMSetScaleFactor(scale);
   while (true) {
     IPictureSetHScale(scale);
     if (!records.Next()) break;
@@ -798,6 +810,7 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
         "IDrawPicture: opcode's datasize larger than the picture's data...  opcode=%d dataSize=%ld(+6)  "
         "pictSize=%ld",
         int(records.opcode()), long(records.size()), long(remaining - kPictRecordHeader - records.size()));
+  (void)RMSetScaleFactor(previousScale);
 }
 }  // namespace
 

@@ -196,3 +196,7 @@ void DisposeAllVIs(void);
 // The hidden window that off-screen drawing makes the port (0 before the
 // start and after the shutdown).
 WindHandle ZRUtilityWindow(void);
+
+// The engine's memory purge: drops what can be made again (the 3-D
+// renderer's cached renderings first) and answers the bytes freed.
+int32 ZRPurgeMemory(void);
