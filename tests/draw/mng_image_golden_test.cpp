@@ -11,6 +11,9 @@
 //   column floor(j x sourceWidth / width).
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "draw/codecs/mng_canvas_blit.h"
 #include "draw/codecs/mng_image_object.h"
 #include "draw/images/image_entries.h"
 #include "tests/draw/mng_image_fixture.h"
@@ -69,6 +72,40 @@ TEST_F(MNGImageTest, AnAlphaPNGAtTwiceItsSizeBlendsEachCopyOverItsOwnSquare) {
     k.k.k.k.
   )"));
   EXPECT_EQ(IRelease(image), kErrNone);
+}
+
+// A recorded picture's 32-bit bitmap (A, R, G, B, rows from the top) goes
+// through the same blit: the alpha PNG's pixels give the same pictures.
+TEST_F(MNGImageTest, ABitmapOfAPictureBlendsLikeTheAlphaPNG) {
+  std::vector<uInt8> argb;
+  for (const uint32_t rgba : kAlphaPixels)
+    argb.insert(argb.end(), {uInt8(rgba), uInt8(rgba >> 24), uInt8(rgba >> 16), uInt8(rgba >> 8)});
+  const MNGImageObj holder;  // keeps the blit's buffer between the two blits
+  const Rect source{0, 0, 2, 3}, own{1, 1, 3, 4}, doubled{1, 1, 5, 7};
+  Checkerboard(8, 6);
+  EXPECT_EQ(MNGBlitCanvas(&source, &own, argb.data(), int32(argb.size()), 1, 0, 0xFFFFFF, 0, 0xFFFFFF,
+                          kMNGBlitARGBRowsFromTop, 3),
+            0);
+  EXPECT_TRUE(Shows("bitmap", 8, 6, R"(
+    .k.k.k.k
+    kRr.k.k.
+    .hbk.k.k
+    k.k.k.k.
+    .k.k.k.k
+    k.k.k.k.
+  )"));
+  Checkerboard(8, 6);
+  EXPECT_EQ(MNGBlitCanvas(&source, &doubled, argb.data(), int32(argb.size()), 1, 0, 0xFFFFFF, 0, 0xFFFFFF,
+                          kMNGBlitARGBRowsFromTop, 3),
+            0);
+  EXPECT_TRUE(Shows("bitmap doubled", 8, 6, R"(
+    .k.k.k.k
+    kRRpr.k.
+    .RRrpk.k
+    kGhbnkk.
+    .hGnbkkk
+    k.k.k.k.
+  )"));
 }
 
 TEST_F(MNGImageTest, AnOpaqueMNGAtItsOwnSizeIsCopiedWithItsAlphaIgnored) {

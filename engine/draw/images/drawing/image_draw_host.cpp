@@ -110,7 +110,7 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
     }
     case kMNGImage: {
       auto *object = reinterpret_cast<MNGImageObj *>(IValidEntry(image)->words[0]);
-      return object ? object->Draw(source, &to, fore, back, foreBW, backBW) : kErrNone;
+      return object ? object->Draw(&from, &to, fore, back, foreBW, backBW) : kErrNone;
     }
     default: return kErrNone;
   }
