@@ -6,13 +6,12 @@
 // then written again and the copy read back.
 // Every input must be refused or read without a crash, a sanitizer report,
 // a hang or a leak.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
+#include "fuzz/support/chunk_crcs.h"
 #include "fuzz/support/leak_guard.h"
 #include "zr/memory.h"
 
@@ -26,20 +25,6 @@ constexpr int kFramesShown = 8;
 bool Started() {
   static const bool started = MemInit() == kErrNone;
   return started;
-}
-
-// Rewrites the CRC of each chunk that lies whole in the block.
-void MakeCrcsRight(std::vector<uint8_t> &block) {
-  size_t at = 8;
-  while (block.size() >= at + 12) {
-    const uint32_t length =
-        uint32_t(block[at]) << 24 | uint32_t(block[at + 1]) << 16 | uint32_t(block[at + 2]) << 8 | block[at + 3];
-    if (length > block.size() - at - 12) return;
-    const uint32_t crc = uint32_t(crc32(0, block.data() + at + 4, uInt(length + 4)));
-    uint8_t *out = block.data() + at + 8 + length;
-    out[0] = uint8_t(crc >> 24), out[1] = uint8_t(crc >> 16), out[2] = uint8_t(crc >> 8), out[3] = uint8_t(crc);
-    at += 12 + size_t(length);
-  }
 }
 
 uint32_t Word(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }

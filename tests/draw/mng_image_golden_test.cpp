@@ -35,6 +35,24 @@ using namespace mng_stream_builder;
 
 // 3 x 2 RGBA: red, red at 128, blue at 0 / green at 64, blue at 128, black.
 const Pixels kAlphaPixels{0xFF0000FF, 0xFF000080, 0x0000FF00, 0x00FF0040, 0x0000FF80, 0x000000FF};
+// Those pixels at (1, 1) at their own size and at twice it: columns
+// 0, 0, 1, 1, 2, 2 and rows 0, 0, 1, 1.
+constexpr const char *kAlphaAtItsOwnSize = R"(
+    .k.k.k.k
+    kRr.k.k.
+    .hbk.k.k
+    k.k.k.k.
+    .k.k.k.k
+    k.k.k.k.
+  )";
+constexpr const char *kAlphaDoubled = R"(
+    .k.k.k.k
+    kRRpr.k.
+    .RRrpk.k
+    kGhbnkk.
+    .hGnbkkk
+    k.k.k.k.
+  )";
 
 // 3 x 2 of an MNG whose profile says it has no transparency: red, green,
 // blue / black, white, red at 128.
@@ -47,14 +65,7 @@ TEST_F(MNGImageTest, AnAlphaPNGAtItsOwnSizeBlendsOverThePattern) {
   Checkerboard(8, 6);
   const Rect dest{1, 1, 3, 4};
   EXPECT_EQ(IDraw(image, nullptr, &dest, kImageBlack, kImageWhite, kImageBlack, kImageWhite), 0);
-  EXPECT_TRUE(Shows("alpha PNG", 8, 6, R"(
-    .k.k.k.k
-    kRr.k.k.
-    .hbk.k.k
-    k.k.k.k.
-    .k.k.k.k
-    k.k.k.k.
-  )"));
+  EXPECT_TRUE(Shows("alpha PNG", 8, 6, kAlphaAtItsOwnSize));
   EXPECT_EQ(IRelease(image), kErrNone);
 }
 
@@ -63,14 +74,7 @@ TEST_F(MNGImageTest, AnAlphaPNGAtTwiceItsSizeBlendsEachCopyOverItsOwnSquare) {
   Checkerboard(8, 6);
   const Rect dest{1, 1, 5, 7};
   EXPECT_EQ(IDraw(image, nullptr, &dest, kImageBlack, kImageWhite, kImageBlack, kImageWhite), 0);
-  EXPECT_TRUE(Shows("alpha PNG doubled", 8, 6, R"(
-    .k.k.k.k
-    kRRpr.k.
-    .RRrpk.k
-    kGhbnkk.
-    .hGnbkkk
-    k.k.k.k.
-  )"));
+  EXPECT_TRUE(Shows("alpha PNG doubled", 8, 6, kAlphaDoubled));
   EXPECT_EQ(IRelease(image), kErrNone);
 }
 
@@ -86,26 +90,12 @@ TEST_F(MNGImageTest, ABitmapOfAPictureBlendsLikeTheAlphaPNG) {
   EXPECT_EQ(MNGBlitCanvas(&source, &own, argb.data(), int32(argb.size()), 1, 0, 0xFFFFFF, 0, 0xFFFFFF,
                           kMNGBlitARGBRowsFromTop, 3),
             0);
-  EXPECT_TRUE(Shows("bitmap", 8, 6, R"(
-    .k.k.k.k
-    kRr.k.k.
-    .hbk.k.k
-    k.k.k.k.
-    .k.k.k.k
-    k.k.k.k.
-  )"));
+  EXPECT_TRUE(Shows("bitmap", 8, 6, kAlphaAtItsOwnSize));
   Checkerboard(8, 6);
   EXPECT_EQ(MNGBlitCanvas(&source, &doubled, argb.data(), int32(argb.size()), 1, 0, 0xFFFFFF, 0, 0xFFFFFF,
                           kMNGBlitARGBRowsFromTop, 3),
             0);
-  EXPECT_TRUE(Shows("bitmap doubled", 8, 6, R"(
-    .k.k.k.k
-    kRRpr.k.
-    .RRrpk.k
-    kGhbnkk.
-    .hGnbkkk
-    k.k.k.k.
-  )"));
+  EXPECT_TRUE(Shows("bitmap doubled", 8, 6, kAlphaDoubled));
 }
 
 TEST_F(MNGImageTest, AnOpaqueMNGAtItsOwnSizeIsCopiedWithItsAlphaIgnored) {

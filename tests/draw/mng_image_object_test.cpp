@@ -13,6 +13,7 @@
 #include "draw/codecs/mng_stream.h"
 #include "draw/codecs/png_chunk_check.h"
 #include "draw/images/image_entries.h"
+#include "manager/memory/memory_fault.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/draw/mng_image_fixture.h"
 #include "tests/draw/mng_stream_builder.h"
@@ -183,6 +184,21 @@ TEST_F(MNGAnimationTest, CopiesShareOneHandleUntilTheLastIsReleased) {
   EXPECT_EQ(MNGImageObj::LiveCount(), 1);
   EXPECT_EQ(IRelease(copy), kErrNone);
   // The fixture checks that the handle and its record went.
+}
+
+// Without memory for the canvas libmng is not asked to draw (it would draw
+// through a null row); the next drawing makes it.
+TEST_F(MNGAnimationTest, WithoutMemoryForTheCanvasNothingIsDrawn) {
+  const ImageID image = Entry(kThreeFrames);
+  MemFaultArm(1);
+  EXPECT_EQ(DrawMNG(Object(image)->handle), kErrArg);
+  EXPECT_TRUE(MemFaultDisarm());
+  EXPECT_EQ(ZRMNGUser(Object(image)->handle)->canvas, nullptr);
+  MemFaultArm(1);
+  EXPECT_EQ(Object(image)->Display(), kErrMemFull);
+  EXPECT_TRUE(MemFaultDisarm());
+  EXPECT_EQ(DrawnColour(image), kRed);
+  EXPECT_EQ(IRelease(image), kErrNone);
 }
 
 TEST_F(MNGImageTest, ReleasingBothCopiesLeaksNothing) {

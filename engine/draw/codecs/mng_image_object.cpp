@@ -55,22 +55,22 @@ MNGImageObj::~MNGImageObj() {
 
 int32 MNGImageObj::LiveCount() { return MNGBlitUsers(); }
 
-MgErr MNGImageObj::ReadFile(Path path) {
+template <typename Read>
+MgErr MNGImageObj::ReadStream(int32 ioMethod, Read read) {
   if (handle) return kErrArg;
-  if (ZRMNGInitialize(&handle, kZRMNGFileIO)) return kMNGObjNoStream;
-  const MgErr read = ZRMNGReadFromFile(path, handle);
+  if (ZRMNGInitialize(&handle, ioMethod)) return kMNGObjNoStream;
+  const MgErr err = read(handle);
   ForgetStream(handle);
-  if (read) return kErrIO;
+  if (err) return kErrIO;
   return Init(true);
 }
 
+MgErr MNGImageObj::ReadFile(Path path) {
+  return ReadStream(kZRMNGFileIO, [path](mng_handle h) { return ZRMNGReadFromFile(path, h); });
+}
+
 MgErr MNGImageObj::ReadHandle(UHandle data) {
-  if (handle) return kErrArg;
-  if (ZRMNGInitialize(&handle, kZRMNGHandleIO)) return kMNGObjNoStream;
-  const MgErr read = ZRMNGReadFromHandle(handle, data);
-  ForgetStream(handle);
-  if (read) return kErrIO;
-  return Init(true);
+  return ReadStream(kZRMNGHandleIO, [data](mng_handle h) { return ZRMNGReadFromHandle(h, data); });
 }
 
 MgErr MNGImageObj::Attach(mng_handle taken) {
@@ -157,7 +157,10 @@ MgErr MNGImageObj::Freeze() { return handle ? mng_display_freeze(handle) : kMNGO
 
 MgErr MNGImageObj::ResetDisplay() { return handle ? mng_display_reset(handle) : kMNGObjNoHandle; }
 
-MgErr MNGImageObj::Display() { return handle ? mng_display(handle) : kMNGObjNoHandle; }
+MgErr MNGImageObj::Display() {
+  if (!handle) return kMNGObjNoHandle;
+  return ZRMNGMakeCanvas(handle) ? mng_display(handle) : kErrMemFull;
+}
 
 bool MNGImageObj::IsFrameDue(uInt32 now) const {
   const ZRMNGUserData *user = ZRMNGUser(handle);

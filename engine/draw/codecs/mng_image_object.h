@@ -81,5 +81,10 @@ class MNGImageObj {
 
   int32 hasAlpha = 0;
   mng_handle handle = nullptr;
+
+ private:
+  // A new handle of the stream kind that read reads: 17, 6 or Init's result.
+  template <typename Read>
+  MgErr ReadStream(int32 ioMethod, Read read);
 };
 static_assert(sizeof(void *) != 4 || sizeof(MNGImageObj) == 8);
