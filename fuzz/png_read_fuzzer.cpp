@@ -5,12 +5,11 @@
 // colour table sized as callers size them.
 // Every input must be refused or read without a crash, a sanitizer report
 // or a leak, and no read may reach past the block.
-#include <zlib.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "draw/codecs/png_codec.h"
+#include "fuzz/support/chunk_crcs.h"
 #include "fuzz/support/leak_guard.h"
 #include "zr/memory.h"
 
@@ -21,20 +20,6 @@ constexpr int64_t kMostPixelBytes = 4 << 20;
 bool Started() {
   static const bool started = MemInit() == kErrNone;
   return started;
-}
-
-// Rewrites the CRC of each chunk that lies whole in the block.
-void MakeCrcsRight(std::vector<uint8_t> &block) {
-  size_t at = 8;
-  while (block.size() >= at + 12) {
-    const uint32_t length =
-        uint32_t(block[at]) << 24 | uint32_t(block[at + 1]) << 16 | uint32_t(block[at + 2]) << 8 | block[at + 3];
-    if (length > block.size() - at - 12) return;
-    const uint32_t crc = uint32_t(crc32(0, block.data() + at + 4, uInt(length + 4)));
-    uint8_t *out = block.data() + at + 8 + length;
-    out[0] = uint8_t(crc >> 24), out[1] = uint8_t(crc >> 16), out[2] = uint8_t(crc >> 8), out[3] = uint8_t(crc);
-    at += 12 + size_t(length);
-  }
 }
 
 void ReadBlock(const std::vector<uint8_t> &block) {

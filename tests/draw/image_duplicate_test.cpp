@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "draw/codecs/mng_image_object.h"
@@ -11,6 +12,7 @@
 #include "draw/pictures/picture_records.h"
 #include "editor/printer_port_record.h"
 #include "tests/draw/image_fixture.h"
+#include "tests/draw/mng_stream_builder.h"
 #include "tests/support/debug_capture.h"
 #include "zr/text_record.h"
 
@@ -100,7 +102,13 @@ TEST_F(ImageTest, CopiesOfMetafilesAndMNGImages) {
   EXPECT_EQ(IRelease(copy), kErrNone);
   EXPECT_EQ(IRelease(metafile), kErrNone);
 
+  // An MNG's copy is an object of its own sharing the stream's handle.
   auto *object = new MNGImageObj;
+  const std::string stream = mng_stream_builder::Png(1, 1, {0x102030FF});
+  UHandle data = nullptr;
+  ASSERT_EQ(AZNewHandleFromPtr(stream.data(), &data, int32(stream.size())), kErrNone);
+  ASSERT_EQ(object->ReadHandle(data), kErrNone);
+  (void)AZDisposeHandle(data);
   object->hasAlpha = 1;
   const ImageID mng = FillImageSlot(kMNGImage, kImageOwned | 0x100, reinterpret_cast<uintptr_t>(object));
   const ImageID mngCopy = Copy(mng);
@@ -108,6 +116,7 @@ TEST_F(ImageTest, CopiesOfMetafilesAndMNGImages) {
   EXPECT_EQ(m.flags, kImageOwned | 0x100);
   EXPECT_NE(m.words[0], reinterpret_cast<uintptr_t>(object));
   EXPECT_EQ(reinterpret_cast<const MNGImageObj *>(m.words[0])->hasAlpha, 1);
+  EXPECT_EQ(reinterpret_cast<const MNGImageObj *>(m.words[0])->handle, object->handle);
   EXPECT_EQ(IRelease(mngCopy), kErrNone);
   EXPECT_EQ(IRelease(mng), kErrNone);
 }

@@ -57,6 +57,22 @@ inline std::string Mhdr(int width, int height, uint32_t simplicity) {
 // FRAM: framing mode 1, no name, the interframe delay set from here on.
 inline std::string FramDelay(uint32_t ticks) { return Chunk("FRAM", std::string{1, 0, 2, 0, 0, 0} + Be32(ticks)); }
 
+// DEFI: object id, shown, concrete, placed at (x, y).
+inline std::string Defi(uint16_t id, int32_t x, int32_t y) {
+  return Chunk("DEFI", std::string{char(id >> 8), char(id), 0, 1} + Be32(uint32_t(x)) + Be32(uint32_t(y)));
+}
+
+// LOOP of the nest level and iteration count, and its ENDL.
+inline std::string Loop(uint8_t level, uint32_t count) {
+  return Chunk("LOOP", std::string(1, char(level)) + Be32(count));
+}
+inline std::string Endl(uint8_t level) { return Chunk("ENDL", std::string(1, char(level))); }
+
+// An MNG of the frame size and simplicity profile around the chunks.
+inline std::string MngOf(int width, int height, uint32_t simplicity, const std::string &chunks) {
+  return kMNGSignature + Mhdr(width, height, simplicity) + chunks + Chunk("MEND", "");
+}
+
 // An MNG animation of full-frame images, each shown for its delay (ms).
 // Simplicity: valid profile, simple features, transparency (bits 0, 1, 3).
 inline std::string Mng(int width, int height, const std::vector<Pixels> &frames, const std::vector<uint32_t> &delays) {

@@ -39,22 +39,30 @@ mng_bool MNG_DECL ZRMNGProcessHeader(mng_handle handle, mng_uint32, mng_uint32) 
   return MNG_TRUE;
 }
 
+}  // namespace
+
+bool ZRMNGMakeCanvas(mng_handle handle) {
+  ZRMNGUserData *user = ZRMNGUser(handle);
+  if (!user) return false;
+  if (user->canvas) return true;
+  const mng_uint32 width = mng_get_imagewidth(handle), height = mng_get_imageheight(handle);
+  if (!PixelBufferFits(width, height, 4)) return false;
+  const int32 size = int32(width * height * 4);
+  user->canvas = AZNewPClr(size_t(size));
+  if (!user->canvas) return false;
+  user->canvasSize = size;
+  user->canvasRowBytes = int32(width * 4);
+  return true;
+}
+
+namespace {
 // Row `row` (0 = top) of the canvas, which the first call makes at the
 // image's size. Null when the canvas cannot be made or the row is not in
-// it.
+// it (libmng does not check: displays make the canvas first).
 mng_ptr MNG_DECL MNGCanvasLine(mng_handle handle, mng_uint32 row) {
   ZRMNGUserData *user = ZRMNGUser(handle);
-  if (!user) return nullptr;
-  const mng_uint32 width = mng_get_imagewidth(handle), height = mng_get_imageheight(handle);
-  if (!user->canvas) {
-    if (!PixelBufferFits(width, height, 4)) return nullptr;
-    const int32 size = int32(width * height * 4);
-    user->canvas = AZNewPClr(size_t(size));
-    if (!user->canvas) return nullptr;
-    user->canvasSize = size;
-    user->canvasRowBytes = int32(width * 4);
-  }
-  const int64_t stored = int64_t(height) - 1 - int64_t(row);
+  if (!user || !ZRMNGMakeCanvas(handle)) return nullptr;
+  const int64_t stored = int64_t(user->canvasSize / user->canvasRowBytes) - 1 - int64_t(row);
   if (stored < 0 || (stored + 1) * user->canvasRowBytes > user->canvasSize) return nullptr;
   return user->canvas + stored * user->canvasRowBytes;
 }
@@ -247,6 +255,12 @@ MgErr ZRMNGReadFromHandle(mng_handle handle, UHandle dataHandle) {
 }
 
 MgErr DrawMNG(mng_handle handle) {
+  // libmng takes every canvas row it asks for: without a canvas it is
+  // not asked to draw.
+  if (!ZRMNGMakeCanvas(handle)) {
+    DPrintf("DrawMNG:: no canvas for the image");
+    return kErrArg;
+  }
   const mng_retcode result = mng_status_displaying(handle) ? mng_display_resume(handle) : mng_display(handle);
   if (result == MNG_NOERROR || result == kMNGNeedTimerWait) return kErrNone;
   DPrintf("DrawMNG:: error #%d occurred when drawing mng", int(result));

@@ -90,8 +90,12 @@ inline ZRMNGUserData *ZRMNGUser(mng_handle handle) {
 // 0, 2 without a handle or data, the chunk check's error (74) or
 // mng_read's.
 [[nodiscard]] MgErr ZRMNGReadFromHandle(mng_handle handle, UHandle dataHandle);
+// Makes the handle's canvas at the image's size when it has none: false
+// when it cannot be made. libmng takes every canvas row it asks for, so a
+// display starts only once the canvas is there.
+[[nodiscard]] bool ZRMNGMakeCanvas(mng_handle handle);
 // Starts or goes on displaying: 0 (also while waiting for the next
-// frame's time), 1 when libmng fails.
+// frame's time), 1 when libmng fails or there is no canvas.
 [[nodiscard]] MgErr DrawMNG(mng_handle handle);
 // Releases *handle, its canvas and its record, and clears *handle:
 // mng_cleanup's result (2 when there is no handle).

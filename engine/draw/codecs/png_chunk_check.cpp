@@ -27,6 +27,139 @@ bool EndsStream(int32 kind, const uInt8 *type) {
   return !std::memcmp(type, kind == kChunkStreamMNG ? "MEND" : "IEND", 4);
 }
 
+// How an MNG repeats its frames. libmng draws a stream's frames one
+// after the other and stops to wait only for a frame's delay; frames
+// without one are drawn at once. So a loop (LOOP to ENDL) or a repeated
+// stream (TERM, action 3) whose frames all have no delay is drawn, every
+// repetition, inside one call, and a loop repeated for ever never returns.
+// Such repetitions are held to kMaxUnpacedIterations. Repetitions that
+// wait are paced by the clock and may go on for ever, but libmng also
+// walks finite loops as it reads, so the finite counts of nested loops
+// are held to kMaxLoopIterations together.
+//
+// A frame's delay: FRAM changes the delay of the next frame (change 1) or
+// of every frame from then on (change 2); the default before any FRAM is
+// one tick. Each image (IHDR, JHDR, BASI) or SHOW draws with the delay in
+// force; a FRAM that sets a positive delay paces the loops it is in.
+class MNGRepeats {
+ public:
+  // A LOOP chunk of the given data: false when it is refused.
+  bool OpenLoop(const uInt8 *data, uInt32 length) {
+    if (length < kLoopFields || depth_ == kMaxLoopDepth) return false;
+    const uInt32 count = ChunkWord(data + 1);
+    const uint64_t outer = depth_ ? loops_[depth_ - 1].iterations : 1;
+    const bool forEver = count == kForEver || (depth_ && loops_[depth_ - 1].forEver);
+    const uint64_t iterations = count == kForEver || count == 0 ? outer : outer * count;
+    if (iterations > kMaxLoopIterations) return false;
+    loops_[depth_++] = Loop{iterations, forEver, false, false};
+    return true;
+  }
+  // An ENDL: false when the loop it closes holds no image, or repeats
+  // frames without delay too often.
+  bool CloseLoop() {
+    if (depth_ == 0) return true;  // nothing open: the decoder ignores it
+    const Loop &loop = loops_[--depth_];
+    return loop.sawImage && (loop.paced || (!loop.forEver && loop.iterations <= kMaxUnpacedIterations));
+  }
+  void Frame(const uInt8 *data, uInt32 length) {
+    // Framing mode, a name ended by 0, then four change bytes and, when
+    // the first is not 0, the delay.
+    if (length < 2) return;
+    const uInt8 *end = data + length;
+    const uInt8 *name = data + 1;
+    while (name < end && *name) ++name;
+    if (end - name < 5) return;
+    const uInt8 change = name[1];
+    if (change == 0 || end - name < 9) return;
+    const uInt32 delay = ChunkWord(name + 5);
+    if (change == 1) {
+      nextDelay_ = delay;
+      nextSet_ = true;
+    } else {
+      defaultDelay_ = delay;
+      nextSet_ = false;
+    }
+    if (delay) Pace();
+  }
+  void Image() {
+    const uInt32 delay = nextSet_ ? nextDelay_ : defaultDelay_;
+    nextSet_ = false;
+    for (int32 i = 0; i < depth_; ++i) loops_[i].sawImage = true;
+    if (delay) Pace();
+  }
+  void Term(const uInt8 *data, uInt32 length) {
+    if (length >= kTermFields && data[0] == kTermRepeat) {
+      termRepeats_ = true;
+      termDelay_ = ChunkWord(data + 2);
+      termIterations_ = ChunkWord(data + 6);
+    }
+  }
+  // At the end of the stream: false when TERM repeats frames without
+  // delay too often.
+  bool EndStream() const {
+    return !termRepeats_ || termDelay_ || streamPaced_ || termIterations_ <= kMaxUnpacedIterations;
+  }
+
+ private:
+  static constexpr uInt32 kLoopFields = 5;  // nest level and iteration count
+  static constexpr uInt32 kTermFields = 10;
+  static constexpr uInt8 kTermRepeat = 3;
+  static constexpr uInt32 kForEver = 0x7FFFFFFF;
+  // Repetitions of frames without delay one drawing may make.
+  static constexpr uint64_t kMaxUnpacedIterations = 64;
+  struct Loop {
+    uint64_t iterations;
+    bool forEver, sawImage, paced;
+  };
+  void Pace() {
+    streamPaced_ = true;
+    for (int32 i = 0; i < depth_; ++i) loops_[i].paced = true;
+  }
+  Loop loops_[kMaxLoopDepth] = {};
+  int32 depth_ = 0;
+  uInt32 defaultDelay_ = 1, nextDelay_ = 0;
+  bool nextSet_ = false, streamPaced_ = false;
+  bool termRepeats_ = false;
+  uInt32 termDelay_ = 0, termIterations_ = 0;
+};
+
+bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4); }
+
+// Objects of an MNG. libmng frees an image twice when an image came before
+// any DEFI and a later DEFI names an object other than 0; such streams are
+// refused.
+class MNGObjects {
+ public:
+  void Image() {
+    if (!sawDefi_) imageBeforeDefi_ = true;
+  }
+  // A DEFI: false when it is refused.
+  bool Define(const uInt8 *data, uInt32 length) {
+    sawDefi_ = true;
+    const bool numbered = length >= 2 && (data[0] || data[1]);
+    return !(numbered && imageBeforeDefi_);
+  }
+
+ private:
+  bool sawDefi_ = false, imageBeforeDefi_ = false;
+};
+
+bool IsImage(const uInt8 *type) { return Is(type, "IHDR") || Is(type, "JHDR") || Is(type, "BASI"); }
+
+// Follows one MNG chunk's part in the objects and repetitions: false when
+// it is refused.
+bool FollowMNGChunk(MNGObjects &objects, MNGRepeats &repeats, const uInt8 *type, uInt32 length) {
+  const uInt8 *data = type + 4;
+  if (IsImage(type)) objects.Image();
+  if (Is(type, "DEFI") && !objects.Define(data, length)) return false;
+  if (Is(type, "LOOP")) return repeats.OpenLoop(data, length);
+  if (Is(type, "ENDL")) return repeats.CloseLoop();
+  if (Is(type, "FRAM")) repeats.Frame(data, length);
+  if (Is(type, "TERM")) repeats.Term(data, length);
+  if (IsImage(type) || Is(type, "SHOW")) repeats.Image();
+  return true;
+}
+
 int32 SignatureKind(const uInt8 *bytes) {
   if (!std::memcmp(bytes, kPNGSignature, 8)) return kChunkStreamPNG;
   if (!std::memcmp(bytes, kMNGSignature, 8)) return kChunkStreamMNG;
@@ -48,6 +181,8 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     return kErrBadData;
   }
   int32 chunks = 0;
+  MNGObjects objects;
+  MNGRepeats repeats;
   for (size_t at = 8; at < size; ++chunks) {
     if (chunks == kMaxStreamChunks) {
       DPrintf("CheckChunkStream: more than %d chunks", int(kMaxStreamChunks));
@@ -66,13 +201,27 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     if (IsHeaderChunk(type)) {
       const uInt8 *fields = type + 4;
       if (length < kHeaderSizes || !PixelBufferFits(ChunkWord(fields), ChunkWord(fields + 4), 4)) {
-        DPrintf("CheckChunkStream: header chunk %.4s declares no size within the limits",
-                reinterpret_cast<const char *>(type));
+        DPrintf(
+            "CheckChunkStream: header chunk %.4s declares no size within "
+            "the limits",
+            reinterpret_cast<const char *>(type));
         return kErrBadData;
       }
     }
+    if (found == kChunkStreamMNG && !FollowMNGChunk(objects, repeats, type, length)) {
+      DPrintf(
+          "CheckChunkStream: chunk %d is a loop too short or too deep, "
+          "holding no image or repeating too often, or "
+          "an object the decoder cannot define",
+          int(chunks));
+      return kErrBadData;
+    }
     at += kChunkFrame + length;
     if (EndsStream(found, type)) break;  // what follows is not the stream's
+  }
+  if (found == kChunkStreamMNG && !repeats.EndStream()) {
+    DPrintf("CheckChunkStream: TERM repeats frames without delay too often");
+    return kErrBadData;
   }
   if (kind) *kind = found;
   return kErrNone;

@@ -27,6 +27,12 @@ constexpr uInt32 kMaxImageSide = 32768;
 constexpr uint64_t kMaxImageBytes = uint64_t(128) << 20;
 // Most chunks one stream may hold.
 constexpr int32 kMaxStreamChunks = 65536;
+// Deepest nesting of an MNG's loops.
+constexpr int32 kMaxLoopDepth = 16;
+// Most iterations nested loops may make together: the product of the
+// finite iteration counts of the loops open at once. (A count of
+// 0x7FFFFFFF means "for ever" and is paced by the frames' delays.)
+constexpr uint64_t kMaxLoopIterations = uint64_t(1) << 20;
 // Largest stream read from a file for checking.
 constexpr int32 kMaxStreamBytes = int32(256) << 20;
 
@@ -38,6 +44,12 @@ bool PixelBufferFits(uInt32 width, uInt32 height, uInt32 bytesPerPixel);
 // 0 when data holds a well-formed chunk stream, with its kind in *kind
 // (may be null); 74 (kErrBadData) otherwise: an unknown signature, a chunk
 // whose length, type or CRC runs past the data, an IHDR, JHDR or MHDR too
-// short to hold its sizes or declaring a size PixelBufferFits refuses, or
-// more than kMaxStreamChunks chunks.
+// short to hold its sizes or declaring a size PixelBufferFits refuses,
+// more than kMaxStreamChunks chunks, or an MNG loop that is too short to
+// hold its count, nested deeper than kMaxLoopDepth, makes more than
+// kMaxLoopIterations finite iterations with the loops around it, or holds
+// no image; or an MNG that repeats frames without delay (in a loop or by
+// TERM) more than 64 times, which the decoder would draw in one go; or an
+// MNG whose DEFI names an object other than 0 after an image that came
+// before any DEFI (which the decoder frees twice).
 [[nodiscard]] MgErr CheckChunkStream(const void *data, size_t size, int32 *kind);

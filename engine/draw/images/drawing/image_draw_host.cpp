@@ -2,6 +2,7 @@
 // current port, or recorded while the port records a picture. Colours
 // come in pairs with their black-and-white substitutes; one-bit images
 // draw set pixels in the fore colour and clear ones in the back colour.
+#include "draw/codecs/mng_image_object.h"
 #include "draw/draw_services.h"
 #include "draw/images/image_draw_internal.h"
 #include "draw/images/image_drawing.h"
@@ -107,8 +108,10 @@ MgErr IDrawHost(ImageID image, const Rect *source, const Rect *dest, DColor fore
       WRestoreClip(&saved);
       return kErrNone;
     }
-    // MNG images are drawn by the MNG image object, which this engine does
-    // not have yet: they draw nothing, as every other kind does.
+    case kMNGImage: {
+      auto *object = reinterpret_cast<MNGImageObj *>(IValidEntry(image)->words[0]);
+      return object ? object->Draw(&from, &to, fore, back, foreBW, backBW) : kErrNone;
+    }
     default: return kErrNone;
   }
 }

@@ -1,0 +1,147 @@
+// Hostile MNG streams read as the image table reads them: each is refused
+// with 6 (the engine's chunk check stops it before libmng sees it) or
+// reads and then draws without a crash, a sanitizer report or a hang.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draw/codecs/mng_image_object.h"
+#include "draw/codecs/png_chunk_check.h"
+#include "tests/draw/mng_image_fixture.h"
+#include "tests/draw/mng_stream_builder.h"
+#include "tests/support/test_clock.h"
+#include "zr/errors.h"
+#include "zr/memory.h"
+
+namespace mng_hostile_test {
+using mng_image_fixture::MNGImageTest;
+using namespace mng_stream_builder;
+
+const Pixels kRed(4, 0xFF0000FF);
+const std::string kFrame = FramDelay(100) + ImageChunks(2, 2, kRed);
+
+// An MHDR of the given data (sizes and the rest as the stream has them).
+std::string MhdrOf(const std::string &data) { return Chunk("MHDR", data); }
+const std::string kMhdrTail = Be32(1000) + Be32(0) + Be32(0) + Be32(0) + Be32(0x0B);
+
+// n loops of the count nested around the chunks.
+std::string Nested(int n, uint32_t count, const std::string &inside) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += Loop(uint8_t(i), count);
+  s += inside;
+  for (int i = n - 1; i >= 0; --i) s += Endl(uint8_t(i));
+  return s;
+}
+
+// FRAM giving the next frame alone the delay.
+std::string NextFrameDelay(uint32_t ticks) { return Chunk("FRAM", std::string{1, 0, 1, 0, 0, 0} + Be32(ticks)); }
+const std::string kNoDelay = FramDelay(0) + ImageChunks(2, 2, kRed);
+
+// TERM repeating the stream the number of times, the delay between.
+std::string Term(uint32_t delay, uint32_t iterations) {
+  return Chunk("TERM", std::string{3, 0} + Be32(delay) + Be32(iterations));
+}
+
+std::string Without(const std::string &stream, size_t tail) { return stream.substr(0, stream.size() - tail); }
+
+// An IHDR of the given size inside an MNG (no image data follows).
+std::string HugeImage(uint32_t width, uint32_t height) {
+  return Chunk("IHDR", Be32(width) + Be32(height) + std::string{8, 6, 0, 0, 0});
+}
+
+struct HostileCase {
+  const char *what;
+  std::string stream;
+  MgErr read;  // ReadHandle's result
+};
+
+TEST_F(MNGImageTest, HostileStreams) {
+  const std::string good = MngOf(2, 2, 0x0B, kFrame);
+  std::string badCrc = good;
+  badCrc[8 + 8 + 28] ^= 1;  // the MHDR's CRC
+  const HostileCase cases[] = {
+      {"the good stream", good, kErrNone},
+      // Bad MHDR.
+      {"MHDR too short for its sizes", kMNGSignature + MhdrOf(Be32(2)) + kFrame + Chunk("MEND", ""), kErrIO},
+      {"MHDR of zero width", kMNGSignature + MhdrOf(Be32(0) + Be32(2) + kMhdrTail) + kFrame + Chunk("MEND", ""),
+       kErrIO},
+      {"MHDR past the widest side",
+       kMNGSignature + MhdrOf(Be32(100000) + Be32(2) + kMhdrTail) + kFrame + Chunk("MEND", ""), kErrIO},
+      {"MHDR of 2^32 - 1 by 2^32 - 1",
+       kMNGSignature + MhdrOf(Be32(0xFFFFFFFF) + Be32(0xFFFFFFFF) + kMhdrTail) + kFrame + Chunk("MEND", ""), kErrIO},
+      {"MHDR whose length runs past the data", Without(good, good.size() - 8 - 20), kErrIO},
+      // libmng reads an MNG's CRCs without checking them.
+      {"MHDR with a bad CRC", badCrc, kErrNone},
+      {"MNG signature and nothing else", kMNGSignature, kErrIO},
+      // Huge frames.
+      {"a frame of 32768 x 32768 (4 GB of canvas)", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(32768, 32768)),
+       kErrIO},
+      {"a frame wider than the widest side", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(40000, 1)), kErrIO},
+      {"a frame of zero height", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(2, 0)), kErrIO},
+      // No MEND.
+      {"no MEND", Without(good, 12), kErrIO},
+      {"no MEND and the last image cut short", Without(good, 12 + 12 + 10), kErrIO},
+      // Loops.
+      {"17 loops deep", MngOf(2, 2, 0x0B, Nested(17, 2, kFrame)), kErrIO},
+      {"16 loops deep", MngOf(2, 2, 0x0B, Nested(16, 2, kFrame)), kErrNone},
+      {"three loops of 1000 (10^9 frames)", MngOf(2, 2, 0x0B, Nested(3, 1000, kFrame)), kErrIO},
+      {"two loops of 1000", MngOf(2, 2, 0x0B, Nested(2, 1000, kFrame)), kErrNone},
+      {"loops for ever within loops for ever", MngOf(2, 2, 0x0B, Nested(3, 0x7FFFFFFF, kFrame)), kErrNone},
+      {"a loop for ever with nothing in it", MngOf(2, 2, 0x0B, kFrame + Nested(1, 0x7FFFFFFF, "")), kErrIO},
+      {"a loop around a frame definition only", MngOf(2, 2, 0x0B, kFrame + Nested(1, 5, FramDelay(10))), kErrIO},
+      {"a loop without its count", MngOf(2, 2, 0x0B, Chunk("LOOP", std::string(1, '\0')) + kFrame + Endl(0)), kErrIO},
+      {"a loop without its end", MngOf(2, 2, 0x0B, Loop(0, 0x7FFFFFFF) + kFrame), kErrNone},
+      // The chunk check lets it by; libmng refuses it.
+      {"an end without its loop", MngOf(2, 2, 0x0B, kFrame + Endl(0)), kErrIO},
+      // Objects.
+      {"an object numbered after an image without one",
+       MngOf(2, 2, 0x0B, kFrame + FramDelay(100) + Defi(1, 0, 0) + ImageChunks(1, 1, Pixels(1, 0x0000FFFF))), kErrIO},
+      {"an object numbered after one numbered 0",
+       MngOf(2, 2, 0x0B,
+             Defi(0, 0, 0) + kFrame + FramDelay(100) + Defi(1, 0, 0) + ImageChunks(1, 1, Pixels(1, 0x0000FFFF))),
+       kErrNone},
+      {"an object numbered first",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + FramDelay(100) + ImageChunks(1, 1, Pixels(1, 0x0000FFFF))), kErrNone},
+      // Frames without delay are drawn in one go: they may be repeated 64
+      // times, no more.
+      {"64 frames without delay", MngOf(2, 2, 0x0B, Nested(1, 64, kNoDelay)), kErrNone},
+      {"100000 frames without delay", MngOf(2, 2, 0x0B, Nested(1, 100000, kNoDelay)), kErrIO},
+      {"8 x 8 x 2 frames without delay", MngOf(2, 2, 0x0B, Nested(3, 8, FramDelay(0)) + Nested(3, 8, kNoDelay)),
+       kErrIO},
+      {"frames without delay for ever", MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, kNoDelay)), kErrIO},
+      {"frames without delay for ever in a loop of 2", MngOf(2, 2, 0x0B, Nested(1, 2, Nested(1, 0x7FFFFFFF, kNoDelay))),
+       kErrIO},
+      {"no delay for the next frame, for ever",
+       MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, NextFrameDelay(0) + ImageChunks(2, 2, kRed))), kErrIO},
+      {"no delay from before the loop, for ever",
+       MngOf(2, 2, 0x0B, FramDelay(0) + Nested(1, 0x7FFFFFFF, ImageChunks(2, 2, kRed))), kErrIO},
+      {"no delay from before the loop but one inside for the next frame",
+       MngOf(2, 2, 0x0B, FramDelay(0) + Nested(1, 0x7FFFFFFF, NextFrameDelay(5) + ImageChunks(2, 2, kRed))), kErrNone},
+      {"the default delay, for ever", MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, ImageChunks(2, 2, kRed))), kErrNone},
+      {"repeated for ever by TERM without delay", MngOf(2, 2, 0x0B, Term(0, 0x7FFFFFFF) + kNoDelay), kErrIO},
+      {"repeated 64 times by TERM without delay", MngOf(2, 2, 0x0B, Term(0, 64) + kNoDelay), kErrNone},
+      {"repeated for ever by TERM with a delay", MngOf(2, 2, 0x0B, Term(10, 0x7FFFFFFF) + kNoDelay), kErrNone},
+      {"repeated for ever by TERM, frames with a delay", MngOf(2, 2, 0x0B, Term(0, 0x7FFFFFFF) + kFrame), kErrNone},
+  };
+  TestClock clock(1000);
+  const Rect dest{0, 0, 2, 2};
+  for (const HostileCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    MgErr err = 0;
+    MNGImageObj *object = Read(c.stream, &err);
+    EXPECT_EQ(err, c.read);
+    if (err == kErrNone) {
+      // Drawing goes on frame by frame; it may fail, but it ends.
+      for (int frame = 0; frame < 4; ++frame) {
+        const MgErr drawn = object->Draw(nullptr, &dest, 0, 0xFFFFFF, 0, 0xFFFFFF);
+        EXPECT_TRUE(drawn == kErrNone || drawn == kErrArg) << drawn;
+        clock.Advance(1000);
+      }
+      UHandle saved = nullptr;
+      if (object->SaveToHandle(&saved) == kErrNone) (void)AZDisposeHandle(saved);
+    }
+    delete object;
+  }
+}
+
+}  // namespace mng_hostile_test
