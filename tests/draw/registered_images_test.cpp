@@ -248,4 +248,42 @@ TEST_F(RegisteredImagesTest, APngImageResourceBecomesAPixmap) {
   }
 }
 
+// An 'MNGI' resource (any PNG or MNG stream) loads as an MNG image of the
+// stream's frame, draws its pixels, is written back by IAdd and reads back
+// equal; bytes that are no stream make no image.
+TEST_F(RegisteredImagesTest, AnMngImageResourceLoadsDrawsAndIsAddedAgain) {
+  const std::string name = ScratchFile("mng.rsrc");
+  png_fixture::WriteBytesToFile(name, RsrcBuilder().Add("MNGI", 7, SolidPng(3, 2, kBlue)).Add("MNGI", 8, {1, 2}).Build());
+  ResRefnum r = OpenName(name, 0);
+  ImageID image = 0;
+  ASSERT_EQ(IGet(r, kMNGImage, 7, &image, 1), kErrNone);
+  EXPECT_EQ(IGetType(image), kMNGImage);
+  Rect bounds{};
+  (void)IGetRect(image, &bounds);
+  EXPECT_EQ(bounds.bottom, 2);
+  EXPECT_EQ(bounds.right, 3);
+  draw_fixture::FillDevice(0, 0, 5, 4, kGreen);
+  const Rect at{1, 1, 3, 4};
+  EXPECT_EQ(IDraw(image, nullptr, &at, kBlack, kWhite, kBlack, kWhite), 0);
+  EXPECT_TRUE(Shows("MNGI", R"(
+    ggggg
+    gBBBg
+    gBBBg
+    ggggg
+  )"));
+  EXPECT_EQ(IAdd(image, r, nullptr, 9), kErrNone);
+  EXPECT_EQ(IRelease(image), kErrNone);
+  ImageID none = 0;
+  EXPECT_EQ(IGet(r, kMNGImage, 8, &none, 1), kErrNoImageRecord) << "no stream";
+  EXPECT_EQ(none, 0);
+  ASSERT_EQ(RUpdateFile(r), kErrNone);
+  CloseFile(r);
+  r = OpenName(name, 0);
+  ASSERT_EQ(IGet(r, kMNGImage, 9, &image, 1), kErrNone);
+  (void)IGetRect(image, &bounds);
+  EXPECT_EQ(bounds.bottom, 2);
+  EXPECT_EQ(bounds.right, 3);
+  EXPECT_EQ(IRelease(image), kErrNone);
+}
+
 }  // namespace registered_images_test

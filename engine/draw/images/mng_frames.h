@@ -1,6 +1,4 @@
-// What the image manager asks of an MNG image object about its frames and
-// streams. Least forms (mng_frames_least.cpp) until the object reads
-// streams: no frame is ever pending.
+// What the image manager asks of an MNG image object about its frames.
 #pragma once
 
 #include "zr/types.h"

@@ -68,4 +68,4 @@ enum : int32 {
 // MNG images: an object read from an 'MNGI' resource's bytes (null when
 // the stream cannot be read), and the stream written into a new AZ handle.
 MNGImageObj *IMakeMNGFromData(UHandle data);
-MgErr ISaveMNGToHandle(const MNGImageObj *object, UHandle *out);
+MgErr ISaveMNGToHandle(MNGImageObj *object, UHandle *out);

@@ -257,7 +257,7 @@ MgErr AddFamily(const ImageEntry *entry, ResRefnum file, ConstPStr name, int32 i
 
 MgErr AddMNG(const ImageEntry *entry, ResRefnum file, ConstPStr name, int32 id) {
   UHandle saved = nullptr;
-  MgErr err = ISaveMNGToHandle(reinterpret_cast<const MNGImageObj *>(entry->words[0]), &saved);
+  MgErr err = ISaveMNGToHandle(reinterpret_cast<MNGImageObj *>(entry->words[0]), &saved);
   if (err == kErrNone) {
     err = RAdd(saved, file, FourCharTag("MNGI"), id, name);
     if (err != kErrNone) AZDisposeHandle(saved);

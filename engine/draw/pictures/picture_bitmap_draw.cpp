@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "draw/codecs/mng_blit_canvas.h"
+#include "draw/codecs/mng_canvas_blit.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_owned.h"
@@ -293,7 +293,7 @@ void PictPlayBitmap(const PictRecordReader &record, const Rect &source, const Re
                         opcode == kOpCopyMaskedBits ? bitmap.mask : nullptr, maskSize);
     else if (blended && bits.depth == 32)
       (void)MNGBlitCanvas(&bits.source, &bits.destination, pixels, bits.pixelSize, 1, 0, 0xFFFFFF, 0, 0xFFFFFF,
-                          kCanvasTopDownARGB, width);
+                          kMNGBlitARGBRowsFromTop, width);
     else
       DDrawBitsEntry(&bits, table.empty() ? nullptr : table.data(), pixels);
   }
