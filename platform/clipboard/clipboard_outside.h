@@ -11,15 +11,16 @@
 
 namespace platform {
 struct ClipboardItem {
-  UINT format;  // a text format
-  std::string bytes;
+  UINT format;   // a text format
+  HGLOBAL data;  // the clipboard's once taken
 };
 
 // Another program took the clipboard: its content becomes the items (none:
 // the clipboard is empty), its owner no window of the engine, the sequence
-// number is raised and the viewer chain told. False, nothing changed, for
-// an item of a picture format or while a window of the engine holds the
-// clipboard open.
+// number is raised and the viewer chain told. False, nothing changed and
+// the items' blocks still the caller's, for an item of a picture format or
+// without a block, or while a window of the engine holds the clipboard
+// open.
 bool ClipboardTakenByOtherProgram(const ClipboardItem *items, size_t count);
 
 // Called on the closing thread after a window of the engine changed the

@@ -85,4 +85,12 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   table.slots.Give(handle);
   return 0;
 }
+
+HGLOBAL GlobalCopyOf(const void *bytes, size_t size) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!block) return 0;
+  if (size > 0) memcpy(GlobalLock(block), bytes, size);
+  if (size > 0) GlobalUnlock(block);
+  return block;
+}
 }  // namespace platform
