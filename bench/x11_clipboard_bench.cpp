@@ -17,6 +17,7 @@
 // clang-format off
 #include "bench/ratio_main.h"
 #include "platform/clipboard/clipboard.h"
+#include "platform/memory/pool.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
 #include "tests/support/env_overrides.h"
@@ -175,6 +176,8 @@ int main(int argc, char **argv) {
   return RunRatioProgram(argc, argv,
                          {.setUp =
                               [] {
+                                // The pool under global memory, set as the engine sets it.
+                                platform::PoolStart();
                                 if (gServer.Start()) return true;
                                 std::fprintf(stderr, "x11_clipboard_bench: %s\n", gServer.Error().c_str());
                                 return false;
@@ -190,5 +193,9 @@ int main(int argc, char **argv) {
                                     "without the engine ratio",
                                     "EngineAndClient", "TwoClients", 0);
                               },
-                          .tearDown = [] { gServer.Stop(); }});
+                          .tearDown =
+                              [] {
+                                gServer.Stop();
+                                platform::PoolStop();
+                              }});
 }
