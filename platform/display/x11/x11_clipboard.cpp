@@ -42,8 +42,8 @@ std::string Latin1FromUtf8(const std::string &utf8) {
 
 // Text of another client as wide clipboard text: the units and a NUL unit,
 // in machine order, in a global block; 0 when memory is short.
-HGLOBAL WideClipboardBlock(bool latin1, const std::string &text) {
-  const size_t units = latin1 ? text.size() : Utf8ToWideUnits(text.data(), text.size(), nullptr);
+HGLOBAL WideClipboardBlock(bool latin1, const char *text, size_t size) {
+  const size_t units = latin1 ? size : Utf8ToWideUnits(text, size, nullptr);
   if (units >= kGlobalMemoryLimit / sizeof(char16_t)) return 0;
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
   auto *wide = block ? static_cast<char16_t *>(GlobalLock(block)) : nullptr;
@@ -54,7 +54,7 @@ HGLOBAL WideClipboardBlock(bool latin1, const std::string &text) {
   if (latin1) {
     for (size_t i = 0; i < units; ++i) wide[i] = uint8_t(text[i]);
   } else {
-    Utf8ToWideUnits(text.data(), text.size(), wide);
+    Utf8ToWideUnits(text, size, wide);
   }
   wide[units] = u'\0';
   GlobalUnlock(block);
@@ -257,13 +257,9 @@ void ClipboardBridge::Received(const XSelectionEvent &event) {
     return;
   }
   const bool whole = after == 0 && format == 8;
-  std::string bytes = whole && data ? std::string(reinterpret_cast<const char *>(data), count) : std::string();
+  if (whole) Deliver(type, data ? reinterpret_cast<const char *>(data) : "", data ? count : 0);
   if (data) XFree(data);
-  if (!whole) {
-    Refuse();
-    return;
-  }
-  Deliver(type, bytes);
+  if (!whole) Refuse();
 }
 
 void ClipboardBridge::ReadPiece() {
@@ -286,14 +282,14 @@ void ClipboardBridge::ReadPiece() {
   if (!fits && count + after > 0) {
     Refuse();
   } else if (count == 0) {
-    const std::string text = std::move(incoming_.data);
-    Deliver(type, text);
+    const auto text = std::move(incoming_.data);
+    Deliver(type, text.data(), text.size());
   }
 }
 
-void ClipboardBridge::Deliver(Atom type, const std::string &data) {
+void ClipboardBridge::Deliver(Atom type, const char *data, size_t size) {
   incoming_ = Incoming{};
-  const HGLOBAL block = WideClipboardBlock(type == string_, data);
+  const HGLOBAL block = WideClipboardBlock(type == string_, data, size);
   if (!block) {
     Refuse();
     return;
