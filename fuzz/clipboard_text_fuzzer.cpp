@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (format == given) continue;  // as given, bytes and all
     CheckTerminated(format, Read(format));
   }
-  std::string utf8;
+  PoolBytes utf8;
   if (!ClipboardTextUtf8(&utf8)) CheckFailed("no text for other programs", "");
-  CheckUtf8(utf8);
+  CheckUtf8(std::string(utf8.begin(), utf8.end()));
   if (!ClipboardTakenByOtherProgram(nullptr, 0)) CheckFailed("the clipboard was not emptied", "");
   return 0;
 }

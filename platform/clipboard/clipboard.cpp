@@ -79,11 +79,11 @@ const ClipEntry *TextSource(ClipState &state) {
 // What `read` makes of a global block's bytes, read where they lie (no
 // bytes for a stale block).
 template <typename Read>
-std::string ReadBlock(HGLOBAL block, const Read &read) {
+auto ReadBlock(HGLOBAL block, const Read &read) {
   const size_t size = GlobalSize(block);
   const void *bytes = GlobalLock(block);
   static constexpr uint8_t kNoBytes[2] = {};
-  std::string made = bytes ? read(static_cast<const uint8_t *>(bytes), size) : read(kNoBytes, 0);
+  auto made = bytes ? read(static_cast<const uint8_t *>(bytes), size) : read(kNoBytes, 0);
   if (bytes) GlobalUnlock(block);
   return made;
 }
@@ -246,14 +246,14 @@ void SetClipboardChangeListener(ClipboardChangeListener listener) {
   state.listener = listener;
 }
 
-bool ClipboardTextUtf8(std::string *utf8) {
+bool ClipboardTextUtf8(PoolBytes *utf8) {
   ClipState &state = State();
   std::lock_guard<std::mutex> hold(state.lock);
   const ClipEntry *source = TextSource(state);
   if (!source) return false;
-  *utf8 = ReadBlock(source->data, [source](const uint8_t *bytes, size_t size) {
-    return ClipboardTextToUtf8(source->format, bytes, size);
+  return ReadBlock(source->data, [source, utf8](const uint8_t *bytes, size_t size) {
+    ClipboardTextToUtf8(source->format, bytes, size, utf8);
+    return true;
   });
-  return true;
 }
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/clipboard/clipboard.h"
+#include "platform/memory/pool.h"
 
 namespace platform {
 struct ClipboardItem {
@@ -30,5 +31,5 @@ void SetClipboardChangeListener(ClipboardChangeListener listener);
 
 // The clipboard's text as UTF-8, for another program; false when it holds
 // no text. A window of the engine need not have it open.
-bool ClipboardTextUtf8(std::string *utf8);
+bool ClipboardTextUtf8(PoolBytes *utf8);
 }  // namespace platform

@@ -123,12 +123,18 @@ std::string ConvertClipboardText(UINT from, const uint8_t *data, size_t size, UI
   return bytes;
 }
 
-std::string ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size) {
+void ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size, PoolBytes *utf8) {
+  const auto put = [utf8](const char16_t *units, size_t count) {
+    utf8->resize(WideToUtf8Bytes(units, count, nullptr));
+    WideToUtf8Bytes(units, count, utf8->data());
+  };
   // Wide text is read where it lies when its units are aligned, as a
   // global block's always are: a long text is then not copied first.
-  if (from == CF_UNICODETEXT && reinterpret_cast<uintptr_t>(data) % alignof(char16_t) == 0)
-    return WideToUtf8(reinterpret_cast<const char16_t *>(data), WideUnitsBeforeNul(data, size));
-  const std::u16string wide = ToWide(from, data, size);
-  return WideToUtf8(wide.data(), wide.size());
+  if (from == CF_UNICODETEXT && reinterpret_cast<uintptr_t>(data) % alignof(char16_t) == 0) {
+    put(reinterpret_cast<const char16_t *>(data), WideUnitsBeforeNul(data, size));
+  } else {
+    const std::u16string wide = ToWide(from, data, size);
+    put(wide.data(), wide.size());
+  }
 }
 }  // namespace platform

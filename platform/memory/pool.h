@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
 
 namespace platform {
 
@@ -71,5 +72,6 @@ struct PoolAllocator {
     return true;
   }
 };
+using PoolBytes = std::basic_string<char, std::char_traits<char>, PoolAllocator<char>>;
 
 }  // namespace platform

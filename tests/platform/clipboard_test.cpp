@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/clipboard/clipboard_outside.h"
@@ -91,10 +92,10 @@ TEST_F(ClipboardTest, HostileTextIsReadWithinItsSize) {
     ASSERT_TRUE(OtherProgramCopiesText(c.from, c.bytes)) << c.what;
     EXPECT_EQ(ReadClipboardBytes(c.to), c.expected) << c.what;
   }
-  std::string utf8;
+  PoolBytes utf8;
   ASSERT_TRUE(OtherProgramCopiesText(CF_TEXT, "caf\xE9"));
   ASSERT_TRUE(ClipboardTextUtf8(&utf8));
-  EXPECT_EQ(utf8, "caf\xC3\xA9");
+  EXPECT_EQ(std::string_view(utf8), "caf\xC3\xA9");
 }
 
 // Wide text is read where it lies when its units are aligned, else from
@@ -113,18 +114,19 @@ TEST_F(ClipboardTest, LongWideTextAsUtf8InPlaceOrCopied) {
   bytes.append(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
   const auto *odd = reinterpret_cast<const uint8_t *>(bytes.data()) + 1;
   const auto *aligned = reinterpret_cast<const uint8_t *>(wide.data());
-  const std::string inPlace = ClipboardTextToUtf8(CF_UNICODETEXT, aligned, wide.size() * 2);
-  EXPECT_TRUE(inPlace == expected);
-  EXPECT_TRUE(ClipboardTextToUtf8(CF_UNICODETEXT, odd, wide.size() * 2) == expected);
+  PoolBytes inPlace, copied, utf8;
+  ClipboardTextToUtf8(CF_UNICODETEXT, aligned, wide.size() * 2, &inPlace);
+  EXPECT_TRUE(std::string_view(inPlace) == expected);
+  ClipboardTextToUtf8(CF_UNICODETEXT, odd, wide.size() * 2, &copied);
+  EXPECT_TRUE(std::string_view(copied) == expected);
   ASSERT_TRUE(OtherProgramCopiesText(CF_UNICODETEXT, bytes.substr(1)));
-  std::string utf8;
   ASSERT_TRUE(ClipboardTextUtf8(&utf8));
-  EXPECT_TRUE(utf8 == expected);
+  EXPECT_TRUE(std::string_view(utf8) == expected);
 }
 
 TEST_F(ClipboardTest, FormatsOnOffer) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-  std::string utf8;
+  PoolBytes utf8;
   EXPECT_FALSE(ClipboardTextUtf8(&utf8));
   ASSERT_TRUE(OtherProgramCopiesText(CF_UNICODETEXT, "x\0\0\0"s));
   for (const UINT text : {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT}) EXPECT_TRUE(IsClipboardFormatAvailable(text)) << text;

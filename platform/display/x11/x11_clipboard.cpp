@@ -27,9 +27,10 @@ void EngineChangedClipboard() {
 // A piece of an INCR transfer: well below the server's request limit.
 constexpr size_t kLargestPiece = size_t(256) << 10;
 
-std::string Latin1FromUtf8(const std::string &utf8) {
-  const std::u16string wide = Utf8ToWide(utf8);
-  std::string latin1;
+PoolBytes Latin1FromUtf8(const PoolBytes &utf8) {
+  std::u16string wide(Utf8ToWideUnits(utf8.data(), utf8.size(), nullptr), u'\0');
+  Utf8ToWideUnits(utf8.data(), utf8.size(), wide.data());
+  PoolBytes latin1;
   latin1.reserve(wide.size());
   for (size_t i = 0; i < wide.size(); ++i) {
     const char16_t unit = wide[i];
@@ -173,11 +174,11 @@ bool ClipboardBridge::AnswerTarget(const XSelectionRequestEvent &request, Atom p
     return true;
   }
   if (request.target != utf8_ && request.target != text_ && request.target != string_) return false;
-  std::string utf8;
+  PoolBytes utf8;
   if (!ClipboardTextUtf8(&utf8)) return false;
   // TEXT is answered in UTF-8, which a requestor of TEXT takes.
   const Atom type = request.target == string_ ? string_ : utf8_;
-  std::string data = request.target == string_ ? Latin1FromUtf8(utf8) : std::move(utf8);
+  PoolBytes data = request.target == string_ ? Latin1FromUtf8(utf8) : std::move(utf8);
   if (data.size() <= pieceBytes_) {
     XChangeProperty(connection_, request.requestor, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));

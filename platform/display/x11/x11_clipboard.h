@@ -49,14 +49,14 @@ class ClipboardBridge {
   // An answer to another client that goes in INCR pieces.
   struct Outgoing {
     Atom property, type;
-    std::string data;
+    PoolBytes data;
     size_t sent = 0;
   };
   // Our request for another client's text.
   struct Incoming {
     Atom target = None;  // None: no request waits
     bool incremental = false;
-    std::basic_string<char, std::char_traits<char>, PoolAllocator<char>> data;
+    PoolBytes data;
   };
 
   void Answer(const XSelectionRequestEvent &request);
