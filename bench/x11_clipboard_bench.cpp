@@ -189,8 +189,7 @@ int main(int argc, char **argv) {
                                     "the same over a socket pair ratio",
                                     "EngineAndClient", "SocketPair", 3.0);
                                 reporter.PrintRatio(
-                                    "the same / two plain X clients exchanging it "
-                                    "without the engine ratio",
+                                    "the same / two plain X clients exchanging it without the engine ratio",
                                     "EngineAndClient", "TwoClients", 0);
                               },
                           .tearDown =

@@ -93,8 +93,10 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
 HGLOBAL GlobalCopyOf(const void *bytes, size_t size) {
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!block) return 0;
-  if (size > 0) memcpy(GlobalLock(block), bytes, size);
-  if (size > 0) GlobalUnlock(block);
+  if (size > 0) {
+    memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+  }
   return block;
 }
 }  // namespace platform

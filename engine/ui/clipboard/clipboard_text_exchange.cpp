@@ -21,8 +21,7 @@ constexpr int32 kCountBytes = int32(sizeof(int32));
 
 bool ClipUseUnicode() {
   Bool32 on = 0;
-  (void)CfgGetDefaultC(kCfgBool, "useUnicode",
-                       &on);  // missing: the code page's text
+  (void)CfgGetDefaultC(kCfgBool, "useUnicode", &on);  // missing: the code page's text
   return on != 0;
 }
 

@@ -83,9 +83,7 @@ ClipboardBridge::ClipboardBridge(::Display *connection, ::Window window, std::fu
     XFixesSelectSelectionInput(connection_, window_, clipboard_, XFixesSetSelectionOwnerNotifyMask);
   } else {
     fixesEvent_ = -1;
-    fprintf(stderr,
-            "the X server has no XFIXES: other clients' clipboard text "
-            "is not seen\n");
+    fprintf(stderr, "the X server has no XFIXES: other clients' clipboard text is not seen\n");
   }
   {
     std::lock_guard<std::mutex> hold(gWakeLock);
@@ -299,10 +297,7 @@ void ClipboardBridge::Deliver(Atom type, const char *data, size_t size) {
 }
 
 void ClipboardBridge::Refuse() {
-  fprintf(stderr,
-          "clipboard text of another client refused: over %zu bytes or "
-          "unreadable\n",
-          kMaxIncomingBytes);
+  fprintf(stderr, "clipboard text of another client refused: over %zu bytes or unreadable\n", kMaxIncomingBytes);
   incoming_ = Incoming{};
   HandIn({});
 }
