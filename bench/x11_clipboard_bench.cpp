@@ -1,8 +1,10 @@
 // The clipboard shared with another X client, in one run against an Xvfb
 // of its own: a mebibyte of text copied by the engine and read by the
-// other client, then copied by the client and taken by the engine (both
-// in INCR pieces), against the same bytes sent there and back over a
-// socket pair in pieces of the same size (goal: within 3 times).
+// other client, then copied by the client, taken by the engine and read
+// back (both in INCR pieces), against the same bytes sent there and back
+// over a socket pair in pieces of the same size (goal: within 3 times).
+// Also shown beside two plain clients of the server exchanging the same
+// UTF-8 text, the floor of the exchange through the server.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 // clang-format off
 #include "bench/ratio_main.h"
 #include "platform/clipboard/clipboard.h"
+#include "platform/memory/pool.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
 #include "tests/support/env_overrides.h"
@@ -38,16 +41,23 @@ void Pump() {
   while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
 }
 
-bool EngineCopies(const std::string &text) {
-  std::u16string wide(text.begin(), text.end());
-  wide.push_back(u'\0');
-  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, wide.size() * 2);
+// The engine's copy: the wide text put on in a block of its own, as a
+// window of the engine puts it.
+bool EngineCopies(const std::u16string &wide) {
+  const platform::HGLOBAL block = platform::GlobalCopyOf(wide.data(), wide.size() * sizeof(char16_t));
   if (!block) return false;
-  memcpy(platform::GlobalLock(block), wide.data(), wide.size() * 2);
-  platform::GlobalUnlock(block);
   if (!platform::OpenClipboard(0)) return false;
   const bool put = platform::EmptyClipboard() && platform::SetClipboardData(platform::CF_UNICODETEXT, block) == block;
   return platform::CloseClipboard() && put;
+}
+
+// The engine reads the text back: the units of the client's text and a
+// NUL unit.
+bool EngineReads(size_t units) {
+  if (!platform::OpenClipboard(0)) return false;
+  const platform::HANDLE block = platform::GetClipboardData(platform::CF_UNICODETEXT);
+  const bool read = block && platform::GlobalSize(block) == (units + 1) * sizeof(char16_t);
+  return platform::CloseClipboard() && read;
 }
 
 void EngineAndClient(benchmark::State &state) {
@@ -64,16 +74,21 @@ void EngineAndClient(benchmark::State &state) {
   {
     x11_clipboard_test::ClipboardClient client(x, Pump, true);
     const std::string text = Text();
+    std::u16string wide(text.begin(), text.end());
+    wide.push_back(u'\0');
+    // The client reads into the same string each time, as the socket
+    // pair's reader does.
+    std::string data, type;
     for (auto _ : state) {
-      std::string data, type;
-      if (!EngineCopies(text) || !client.ServeUntil([&client] { return !client.Owns(); }) ||
+      if (!EngineCopies(wide) || !client.ServeUntil([&client] { return !client.Owns(); }) ||
           !client.Read("UTF8_STRING", &data, &type) || data.size() != text.size()) {
         state.SkipWithError("the client did not read the engine's text");
         break;
       }
       const uint32_t before = platform::GetClipboardSequenceNumber();
       client.Own("UTF8_STRING", text, kPiece);
-      if (!client.ServeUntil([before] { return platform::GetClipboardSequenceNumber() != before; })) {
+      if (!client.ServeUntil([before] { return platform::GetClipboardSequenceNumber() != before; }) ||
+          !EngineReads(text.size())) {
         state.SkipWithError("the engine did not take the client's text");
         break;
       }
@@ -82,6 +97,42 @@ void EngineAndClient(benchmark::State &state) {
   XCloseDisplay(x);
   platform::CloseDesktop();
   platform::SetMonitors(nullptr, 0);
+}
+
+// The floor of the same exchange without the engine: two plain clients of
+// the same server, each owning the UTF-8 text in turn (in pieces of the
+// same size) while the other reads it.
+void TwoClients(benchmark::State &state) {
+  ::Display *const x[2] = {XOpenDisplay(gServer.DisplayName().c_str()), XOpenDisplay(gServer.DisplayName().c_str())};
+  if (!x[0] || !x[1]) {
+    state.SkipWithError("no connection");
+  } else {
+    // A reader's waits let the owner answer (not again from inside its
+    // answering).
+    x11_clipboard_test::ClipboardClient *owner = nullptr;
+    bool serving = false;
+    const auto serveOwner = [&owner, &serving] {
+      if (!owner || serving) return;
+      serving = true;
+      owner->ServeUntil([] { return true; });
+      serving = false;
+    };
+    x11_clipboard_test::ClipboardClient one(x[0], serveOwner, true), two(x[1], serveOwner, true);
+    const std::string text = Text();
+    std::string data, type;
+    for (auto _ : state) {
+      for (x11_clipboard_test::ClipboardClient *reader : {&two, &one}) {
+        owner = reader == &two ? &one : &two;
+        owner->Own("UTF8_STRING", text, kPiece);
+        if (!reader->Read("UTF8_STRING", &data, &type) || data.size() != text.size()) {
+          state.SkipWithError("a client did not read the other's text");
+          break;
+        }
+      }
+    }
+  }
+  for (::Display *connection : x)
+    if (connection) XCloseDisplay(connection);
 }
 
 // The same bytes there and back through a socket pair, a piece at a time,
@@ -117,6 +168,7 @@ void SocketPair(benchmark::State &state) {
 }
 
 BENCHMARK(EngineAndClient)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwoClients)->Unit(benchmark::kMillisecond);
 BENCHMARK(SocketPair)->Unit(benchmark::kMillisecond);
 }  // namespace
 
@@ -124,6 +176,8 @@ int main(int argc, char **argv) {
   return RunRatioProgram(argc, argv,
                          {.setUp =
                               [] {
+                                // The pool under global memory, set as the engine sets it.
+                                platform::PoolStart();
                                 if (gServer.Start()) return true;
                                 std::fprintf(stderr, "x11_clipboard_bench: %s\n", gServer.Error().c_str());
                                 return false;
@@ -134,6 +188,13 @@ int main(int argc, char **argv) {
                                     "a mebibyte of clipboard text to another X client and back / "
                                     "the same over a socket pair ratio",
                                     "EngineAndClient", "SocketPair", 3.0);
+                                reporter.PrintRatio(
+                                    "the same / two plain X clients exchanging it without the engine ratio",
+                                    "EngineAndClient", "TwoClients", 0);
                               },
-                          .tearDown = [] { gServer.Stop(); }});
+                          .tearDown =
+                              [] {
+                                gServer.Stop();
+                                platform::PoolStop();
+                              }});
 }

@@ -54,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   static const UINT kFormats[] = {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT};
   const UINT given = kFormats[data[0] % 3];
-  const ClipboardItem item{given, std::string(reinterpret_cast<const char *>(data + 1), size - 1)};
-  if (!ClipboardTakenByOtherProgram(&item, 1)) CheckFailed("the text was refused", "");
+  const ClipboardItem item{given, GlobalCopyOf(data + 1, size - 1)};
+  if (!item.data || !ClipboardTakenByOtherProgram(&item, 1)) CheckFailed("the text was refused", "");
   for (const UINT format : kFormats) {
     if (format == given) continue;  // as given, bytes and all
     CheckTerminated(format, Read(format));
   }
-  std::string utf8;
+  PoolBytes utf8;
   if (!ClipboardTextUtf8(&utf8)) CheckFailed("no text for other programs", "");
-  CheckUtf8(utf8);
+  CheckUtf8(std::string(utf8.begin(), utf8.end()));
   if (!ClipboardTakenByOtherProgram(nullptr, 0)) CheckFailed("the clipboard was not emptied", "");
   return 0;
 }

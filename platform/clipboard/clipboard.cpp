@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -77,21 +76,16 @@ const ClipEntry *TextSource(ClipState &state) {
   return nullptr;
 }
 
-HGLOBAL BlockOf(const std::string &bytes) {
-  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (!block) return 0;
-  memcpy(GlobalLock(block), bytes.data(), bytes.size());
-  GlobalUnlock(block);
-  return block;
-}
-
-// The bytes of a global block as a string (empty for a stale block).
-std::string BytesOf(HGLOBAL block) {
+// What `read` makes of a global block's bytes, read where they lie (no
+// bytes for a stale block).
+template <typename Read>
+auto ReadBlock(HGLOBAL block, const Read &read) {
   const size_t size = GlobalSize(block);
   const void *bytes = GlobalLock(block);
-  std::string copy = bytes ? std::string(static_cast<const char *>(bytes), size) : std::string();
+  static constexpr uint8_t kNoBytes[2] = {};
+  auto made = bytes ? read(static_cast<const uint8_t *>(bytes), size) : read(kNoBytes, 0);
   if (bytes) GlobalUnlock(block);
-  return copy;
+  return made;
 }
 
 void TellViewers(HWND firstViewer) {
@@ -168,9 +162,10 @@ HANDLE GetClipboardData(UINT format) {
   if (!IsClipboardTextFormat(format)) return 0;
   const ClipEntry *source = TextSource(state);
   if (!source) return 0;
-  const std::string bytes = BytesOf(source->data);
-  const HGLOBAL made = BlockOf(
-      ConvertClipboardText(source->format, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), format));
+  const std::string text = ReadBlock(source->data, [source, format](const uint8_t *bytes, size_t size) {
+    return ConvertClipboardText(source->format, bytes, size, format);
+  });
+  const HGLOBAL made = GlobalCopyOf(text.data(), text.size());
   if (made) state.entries.push_back({format, made});
   return made;
 }
@@ -229,26 +224,14 @@ void HideClipboardSequenceNumber(bool hidden) { gSequenceHidden.store(hidden); }
 
 bool ClipboardTakenByOtherProgram(const ClipboardItem *items, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    if (!IsClipboardTextFormat(items[i].format)) return false;
-  std::vector<ClipEntry> taken;
-  for (size_t i = 0; i < count; ++i) {
-    const HGLOBAL block = BlockOf(items[i].bytes);
-    if (!block) {
-      for (const ClipEntry &entry : taken) FreeData(entry);
-      return false;
-    }
-    taken.push_back({items[i].format, block});
-  }
+    if (!IsClipboardTextFormat(items[i].format) || items[i].data == 0) return false;
   ClipState &state = State();
   HWND viewer;
   {
     std::lock_guard<std::mutex> hold(state.lock);
-    if (state.open) {
-      for (const ClipEntry &entry : taken) FreeData(entry);
-      return false;
-    }
+    if (state.open) return false;
     FreeEntries(state);
-    state.entries = std::move(taken);
+    for (size_t i = 0; i < count; ++i) state.entries.push_back({items[i].format, items[i].data});
     state.owner = 0;
     ++state.sequence;
     viewer = state.firstViewer;
@@ -263,13 +246,14 @@ void SetClipboardChangeListener(ClipboardChangeListener listener) {
   state.listener = listener;
 }
 
-bool ClipboardTextUtf8(std::string *utf8) {
+bool ClipboardTextUtf8(PoolBytes *utf8) {
   ClipState &state = State();
   std::lock_guard<std::mutex> hold(state.lock);
   const ClipEntry *source = TextSource(state);
   if (!source) return false;
-  const std::string bytes = BytesOf(source->data);
-  *utf8 = ClipboardTextToUtf8(source->format, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
-  return true;
+  return ReadBlock(source->data, [source, utf8](const uint8_t *bytes, size_t size) {
+    ClipboardTextToUtf8(source->format, bytes, size, utf8);
+    return true;
+  });
 }
 }  // namespace platform

@@ -92,8 +92,7 @@ std::string WideToOem(const std::u16string &wide) {
 
 std::u16string ToWide(UINT from, const uint8_t *data, size_t size) {
   if (from == CF_UNICODETEXT) {
-    size_t units = 0;
-    while (2 * units + 1 < size && (data[2 * units] | data[2 * units + 1]) != 0) ++units;
+    const size_t units = WideUnitsBeforeNul(data, size);
     std::u16string wide(units, u'\0');
     memcpy(wide.data(), data, units * sizeof(char16_t));
     return wide;
@@ -124,8 +123,18 @@ std::string ConvertClipboardText(UINT from, const uint8_t *data, size_t size, UI
   return bytes;
 }
 
-std::string ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size) {
-  const std::u16string wide = ToWide(from, data, size);
-  return WideToUtf8(wide.data(), wide.size());
+void ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size, PoolBytes *utf8) {
+  const auto put = [utf8](const char16_t *units, size_t count) {
+    utf8->resize(WideToUtf8Bytes(units, count, nullptr));
+    WideToUtf8Bytes(units, count, utf8->data());
+  };
+  // Wide text is read where it lies when its units are aligned, as a
+  // global block's always are: a long text is then not copied first.
+  if (from == CF_UNICODETEXT && reinterpret_cast<uintptr_t>(data) % alignof(char16_t) == 0) {
+    put(reinterpret_cast<const char16_t *>(data), WideUnitsBeforeNul(data, size));
+  } else {
+    const std::u16string wide = ToWide(from, data, size);
+    put(wide.data(), wide.size());
+  }
 }
 }  // namespace platform

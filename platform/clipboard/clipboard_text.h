@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/memory/pool.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -15,6 +16,6 @@ bool IsClipboardTextFormat(UINT format);
 // CF_UNICODETEXT. A character the target cannot express becomes '?'; bytes
 // that are no text of their page become U+FFFD.
 std::string ConvertClipboardText(UINT from, const uint8_t *data, size_t size, UINT to);
-// The same text as UTF-8, without a terminating NUL.
-std::string ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size);
+// The same text as UTF-8, without a terminating NUL, in *utf8.
+void ClipboardTextToUtf8(UINT from, const uint8_t *data, size_t size, PoolBytes *utf8);
 }  // namespace platform

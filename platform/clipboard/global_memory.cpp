@@ -1,11 +1,11 @@
 // Global memory blocks in generation slots, under one lock.
 #include "platform/clipboard/global_memory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/generation_slots.h"
+#include "platform/memory/pool.h"
 
 namespace platform {
 namespace {
@@ -31,13 +31,17 @@ GlobalTable &Table() {
 HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) {
   if (bytes > kGlobalMemoryLimit) return 0;
   // One byte at least, so a block of 0 bytes still has an address to lock.
-  uint8_t *memory = static_cast<uint8_t *>((flags & GMEM_ZEROINIT) ? calloc(bytes + 1, 1) : malloc(bytes + 1));
+  // The pool keeps the pages of a large block freed a moment ago for the
+  // next one (a clipboard's text replaced by the next): fresh pages cost
+  // more to fault in than the bytes cost to copy.
+  uint8_t *memory = static_cast<uint8_t *>(PoolAlloc(bytes + 1));
   if (!memory) return 0;
+  if (flags & GMEM_ZEROINIT) memset(memory, 0, bytes + 1);
   GlobalTable &table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   const uint32_t index = table.slots.Take();
   if (!index) {
-    free(memory);
+    PoolFreeSized(memory, bytes + 1);
     return 0;
   }
   GlobalBlock &block = *table.slots.At(index);
@@ -79,10 +83,20 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   GlobalBlock *block = table.slots.Live(handle);
   if (!block) return handle;
   block->handle.store(0, std::memory_order_release);
-  free(block->bytes);
+  PoolFreeSized(block->bytes, block->size + 1);
   block->bytes = nullptr;
   block->size = 0;
   table.slots.Give(handle);
   return 0;
+}
+
+HGLOBAL GlobalCopyOf(const void *bytes, size_t size) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!block) return 0;
+  if (size > 0) {
+    memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+  }
+  return block;
 }
 }  // namespace platform

@@ -31,4 +31,6 @@ bool GlobalUnlock(HGLOBAL block);
 size_t GlobalSize(HGLOBAL block);
 // Frees the block: 0 when done, else the handle (a stale one).
 HGLOBAL GlobalFree(HGLOBAL block);
+// A moveable block holding a copy of the bytes; 0 as GlobalAlloc.
+[[nodiscard]] HGLOBAL GlobalCopyOf(const void *bytes, size_t size);
 }  // namespace platform

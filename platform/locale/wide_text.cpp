@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/locale/codepage.h"
 
@@ -44,6 +45,16 @@ size_t WideLength(const char16_t *text) {
   size_t n = 0;
   while (text[n]) ++n;
   return n;
+}
+
+size_t WideUnitsBeforeNul(const uint8_t *bytes, size_t size) {
+  const size_t units = size / sizeof(char16_t);
+  for (size_t n = 0; n < units; ++n) {
+    char16_t unit;
+    memcpy(&unit, bytes + n * sizeof unit, sizeof unit);
+    if (unit == 0) return n;
+  }
+  return units;
 }
 
 std::string WideToCodePage(const char16_t *text, size_t count) {

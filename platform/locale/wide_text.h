@@ -16,4 +16,7 @@ std::string WideToCodePage(const char16_t *text, size_t count);
 bool CodePageToWide(const uint8_t *bytes, size_t length, std::u16string *wide, int *error);
 // Units before the first NUL unit.
 size_t WideLength(const char16_t *text);
+// Units in machine order before the first NUL unit of `size` bytes that
+// need not hold one (an odd last byte is no unit).
+size_t WideUnitsBeforeNul(const uint8_t *bytes, size_t size);
 }  // namespace platform

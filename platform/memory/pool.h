@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <string>
 
 namespace platform {
 
@@ -49,5 +51,27 @@ bool PoolChecksBounds();
 [[nodiscard]] bool PoolCheck();
 // Bytes the pool holds from the system.
 size_t PoolTotalSize();
+
+// The pool as the allocator of a container whose storage may be large and
+// is soon made again (the bytes of one transfer, then of the next): the
+// pool keeps the pages of a large block freed a moment ago.
+template <typename T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <typename U>
+  PoolAllocator(const PoolAllocator<U> &) {}
+  T *allocate(size_t n) {
+    void *block = n <= kPoolMaxBlock / sizeof(T) ? PoolAlloc(n * sizeof(T)) : nullptr;
+    if (!block) throw std::bad_alloc();
+    return static_cast<T *>(block);
+  }
+  void deallocate(T *block, size_t n) { PoolFreeSized(block, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const PoolAllocator<U> &) const {
+    return true;
+  }
+};
+using PoolBytes = std::basic_string<char, std::char_traits<char>, PoolAllocator<char>>;
 
 }  // namespace platform

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/clipboard/clipboard_outside.h"
+#include "platform/clipboard/clipboard_text.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/window/window_test_kit.h"
 #include "tests/support/other_program_clipboard.h"
@@ -90,15 +92,41 @@ TEST_F(ClipboardTest, HostileTextIsReadWithinItsSize) {
     ASSERT_TRUE(OtherProgramCopiesText(c.from, c.bytes)) << c.what;
     EXPECT_EQ(ReadClipboardBytes(c.to), c.expected) << c.what;
   }
-  std::string utf8;
+  PoolBytes utf8;
   ASSERT_TRUE(OtherProgramCopiesText(CF_TEXT, "caf\xE9"));
   ASSERT_TRUE(ClipboardTextUtf8(&utf8));
-  EXPECT_EQ(utf8, "caf\xC3\xA9");
+  EXPECT_EQ(std::string_view(utf8), "caf\xC3\xA9");
+}
+
+// Wide text is read where it lies when its units are aligned, else from
+// a copy: both give the same UTF-8, up to the first NUL unit, for a long
+// text with characters of every length and lone surrogates.
+TEST_F(ClipboardTest, LongWideTextAsUtf8InPlaceOrCopied) {
+  std::u16string wide;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    wide += u"ab\u00E9\u4E2D\xD83D\xDE00\xDC00z";
+    expected += "ab\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBDz";
+  }
+  wide += u'\0';
+  wide += u"after the NUL";
+  std::string bytes(1, '\0');  // the text then starts at an odd address
+  bytes.append(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
+  const auto *odd = reinterpret_cast<const uint8_t *>(bytes.data()) + 1;
+  const auto *aligned = reinterpret_cast<const uint8_t *>(wide.data());
+  PoolBytes inPlace, copied, utf8;
+  ClipboardTextToUtf8(CF_UNICODETEXT, aligned, wide.size() * 2, &inPlace);
+  EXPECT_TRUE(std::string_view(inPlace) == expected);
+  ClipboardTextToUtf8(CF_UNICODETEXT, odd, wide.size() * 2, &copied);
+  EXPECT_TRUE(std::string_view(copied) == expected);
+  ASSERT_TRUE(OtherProgramCopiesText(CF_UNICODETEXT, bytes.substr(1)));
+  ASSERT_TRUE(ClipboardTextUtf8(&utf8));
+  EXPECT_TRUE(std::string_view(utf8) == expected);
 }
 
 TEST_F(ClipboardTest, FormatsOnOffer) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-  std::string utf8;
+  PoolBytes utf8;
   EXPECT_FALSE(ClipboardTextUtf8(&utf8));
   ASSERT_TRUE(OtherProgramCopiesText(CF_UNICODETEXT, "x\0\0\0"s));
   for (const UINT text : {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT}) EXPECT_TRUE(IsClipboardFormatAvailable(text)) << text;
@@ -137,8 +165,9 @@ TEST_F(ClipboardTest, OnlyTheOpenerReachesTheData) {
   bool otherThreadOpened = true;
   std::thread([&] { otherThreadOpened = OpenClipboard(mine); }).join();
   EXPECT_FALSE(otherThreadOpened);
-  const ClipboardItem item{CF_TEXT, "x"};
+  const ClipboardItem item{CF_TEXT, GlobalCopyOf("x", 1)};
   EXPECT_FALSE(ClipboardTakenByOtherProgram(&item, 1)) << "another program waits while the engine holds it";
+  EXPECT_EQ(GlobalFree(item.data), 0u) << "a refused block stays the giver's";
   EXPECT_EQ(SetClipboardData(CF_TEXT, 0), 0u);
   EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
   ASSERT_TRUE(CloseClipboard());
@@ -147,8 +176,11 @@ TEST_F(ClipboardTest, OnlyTheOpenerReachesTheData) {
   bool otherThreadClosed = false;
   std::thread([&] { otherThreadClosed = OpenClipboard(other) && CloseClipboard(); }).join();
   EXPECT_TRUE(otherThreadClosed) << "free again once closed";
-  const ClipboardItem picture{CF_BITMAP, "x"};
+  const ClipboardItem picture{CF_BITMAP, GlobalCopyOf("x", 1)};
   EXPECT_FALSE(ClipboardTakenByOtherProgram(&picture, 1)) << "pictures never come from outside";
+  EXPECT_EQ(GlobalFree(picture.data), 0u);
+  const ClipboardItem none{CF_TEXT, 0};
+  EXPECT_FALSE(ClipboardTakenByOtherProgram(&none, 1)) << "no block, no text";
   EXPECT_EQ(ReadClipboardBytes(CF_TEXT), "\0\0"s) << "the data put on while it was held";
 }
 

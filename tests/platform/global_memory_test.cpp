@@ -52,4 +52,25 @@ TEST(GlobalMemory, SizesAtTheEdges) {
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, kGlobalMemoryLimit + 1), 0u);
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, size_t(-1)), 0u) << "no overflow of the size plus one";
 }
+
+// A large block's pages may be kept after it is freed and given to the
+// next block of about its size: GMEM_ZEROINIT still gives zero bytes, not
+// the freed block's.
+TEST(GlobalMemory, ZeroedAlsoWhenAFreedBlockIsReused) {
+  const size_t size = size_t(3) << 20;
+  const HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, size);
+  ASSERT_NE(first, 0u);
+  memset(GlobalLock(first), 0xAB, size);
+  GlobalUnlock(first);
+  ASSERT_EQ(GlobalFree(first), 0u);
+  const HGLOBAL second = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size - 100);
+  ASSERT_NE(second, 0u);
+  const auto *bytes = static_cast<const uint8_t *>(GlobalLock(second));
+  ASSERT_NE(bytes, nullptr);
+  size_t nonZero = 0;
+  for (size_t i = 0; i < size - 100; ++i) nonZero += bytes[i] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  GlobalUnlock(second);
+  EXPECT_EQ(GlobalFree(second), 0u);
+}
 }  // namespace global_memory_test

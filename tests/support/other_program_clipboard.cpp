@@ -7,8 +7,10 @@ namespace clipboard_test {
 using namespace platform;
 
 bool OtherProgramCopiesText(UINT format, const std::string &bytes) {
-  const ClipboardItem item{format, bytes};
-  return ClipboardTakenByOtherProgram(&item, 1);
+  const ClipboardItem item{format, GlobalCopyOf(bytes.data(), bytes.size())};
+  if (item.data && ClipboardTakenByOtherProgram(&item, 1)) return true;
+  if (item.data) (void)GlobalFree(item.data);
+  return false;
 }
 
 bool OtherProgramCopiesPicture() {

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -68,7 +69,10 @@ bool ClipboardClient::Read(const char *target, std::string *data, std::string *t
     // property's own, already taken.
     if (incremental && got == None) {
     } else if (got == incr_) {
+      // The size told is a lower bound: room for the pieces to come.
       incremental = true;
+      if (format == 32 && count >= 1 && reinterpret_cast<const long *>(bytes)[0] > 0)
+        data->reserve(std::min(size_t(reinterpret_cast<const long *>(bytes)[0]), size_t(1) << 26));
       XFree(bytes);
     } else {
       const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);

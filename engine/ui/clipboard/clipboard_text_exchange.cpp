@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/clipboard/clipboard.h"
+#include "platform/locale/wide_text.h"
 #include "ui/ui_internal.h"
 #include "zr/clipboard.h"
 #include "zr/config.h"
@@ -68,15 +69,6 @@ MgErr PutOnClipboard(UHandle native, platform::UINT format) {
   return kErrNone;
 }
 
-// The units of wide clipboard data before its first NUL unit.
-int32 WideUnits(const uInt8 *data, size_t size) {
-  int32 units = 0;
-  for (size_t i = 0; i + 1 < size; i += 2, ++units) {
-    if (data[i] == 0 && data[i + 1] == 0) break;
-  }
-  return units;
-}
-
 bool AnyUnitAbove127(const uInt8 *data, int32 units) {
   for (int32 i = 0; i < units; ++i) {
     char16_t unit;
@@ -108,7 +100,7 @@ MgErr ReadClipboardText(LStrHandle text) {
   if (ClipUseUnicode() && platform::IsClipboardFormatAvailable(platform::CF_UNICODETEXT)) {
     const platform::HANDLE block = platform::GetClipboardData(platform::CF_UNICODETEXT);
     const auto *data = static_cast<const uInt8 *>(platform::GlobalLock(block));
-    const int32 units = data ? WideUnits(data, platform::GlobalSize(block)) : 0;
+    const int32 units = data ? int32(platform::WideUnitsBeforeNul(data, platform::GlobalSize(block))) : 0;
     const bool needsWide = data && AnyUnitAbove127(data, units);
     if (data) platform::GlobalUnlock(block);
     static const uInt8 kWidePrefix[2] = {0xFF, 0xFE};

@@ -27,9 +27,11 @@ void EngineChangedClipboard() {
 // A piece of an INCR transfer: well below the server's request limit.
 constexpr size_t kLargestPiece = size_t(256) << 10;
 
-std::string Latin1FromUtf8(const std::string &utf8) {
-  const std::u16string wide = Utf8ToWide(utf8);
-  std::string latin1;
+PoolBytes Latin1FromUtf8(const PoolBytes &utf8) {
+  std::u16string wide(Utf8ToWideUnits(utf8.data(), utf8.size(), nullptr), u'\0');
+  Utf8ToWideUnits(utf8.data(), utf8.size(), wide.data());
+  PoolBytes latin1;
+  latin1.reserve(wide.size());
   for (size_t i = 0; i < wide.size(); ++i) {
     const char16_t unit = wide[i];
     latin1.push_back(unit <= 0xFF ? char(unit) : '?');
@@ -39,11 +41,29 @@ std::string Latin1FromUtf8(const std::string &utf8) {
   return latin1;
 }
 
-// Wide clipboard text: the units and a NUL unit, in machine order.
-std::string WideClipboardBytes(const std::u16string &wide) {
-  std::string bytes(reinterpret_cast<const char *>(wide.data()), wide.size() * sizeof(char16_t));
-  bytes.append(sizeof(char16_t), '\0');
-  return bytes;
+// Text of another client as wide clipboard text: the units and a NUL unit,
+// in machine order, in a global block; 0 when memory is short.
+HGLOBAL WideClipboardBlock(bool latin1, const char *text, size_t size) {
+  const size_t units = latin1 ? size : Utf8ToWideUnits(text, size, nullptr);
+  if (units >= kGlobalMemoryLimit / sizeof(char16_t)) return 0;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
+  auto *wide = block ? static_cast<char16_t *>(GlobalLock(block)) : nullptr;
+  if (!wide) {
+    if (block) (void)GlobalFree(block);
+    return 0;
+  }
+  if (latin1) {
+    for (size_t i = 0; i < units; ++i) wide[i] = uint8_t(text[i]);
+  } else {
+    Utf8ToWideUnits(text, size, wide);
+  }
+  wide[units] = u'\0';
+  GlobalUnlock(block);
+  return block;
+}
+
+void FreeItems(const std::vector<ClipboardItem> &items) {
+  for (const ClipboardItem &item : items) (void)GlobalFree(item.data);
 }
 }  // namespace
 
@@ -74,6 +94,7 @@ ClipboardBridge::ClipboardBridge(::Display *connection, ::Window window, std::fu
 
 ClipboardBridge::~ClipboardBridge() {
   SetClipboardChangeListener(nullptr);
+  FreeItems(pendingItems_);
   std::lock_guard<std::mutex> hold(gWakeLock);
   gWake = nullptr;
 }
@@ -83,7 +104,11 @@ void ClipboardBridge::ServeRequests() {
     XSetSelectionOwner(connection_, clipboard_, window_, CurrentTime);
     owning_ = XGetSelectionOwner(connection_, clipboard_) == window_;
   }
-  if (pending_) HandIn(std::move(pendingItems_));
+  if (pending_) {
+    std::vector<ClipboardItem> waiting;
+    waiting.swap(pendingItems_);
+    HandIn(std::move(waiting));
+  }
 }
 
 bool ClipboardBridge::Handle(const XEvent &event) {
@@ -138,18 +163,20 @@ void ClipboardBridge::Answer(const XSelectionRequestEvent &request) {
 }
 
 bool ClipboardBridge::AnswerTarget(const XSelectionRequestEvent &request, Atom property) {
-  std::string utf8;
-  const bool hasText = ClipboardTextUtf8(&utf8);
   if (request.target == targets_) {
+    // Whether there is text, without converting it.
+    const bool hasText = IsClipboardFormatAvailable(CF_UNICODETEXT);
     const Atom offered[] = {targets_, utf8_, text_, string_};
     XChangeProperty(connection_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(offered), hasText ? 4 : 1);
     return true;
   }
-  if (!hasText || (request.target != utf8_ && request.target != text_ && request.target != string_)) return false;
+  if (request.target != utf8_ && request.target != text_ && request.target != string_) return false;
+  PoolBytes utf8;
+  if (!ClipboardTextUtf8(&utf8)) return false;
   // TEXT is answered in UTF-8, which a requestor of TEXT takes.
   const Atom type = request.target == string_ ? string_ : utf8_;
-  std::string data = request.target == string_ ? Latin1FromUtf8(utf8) : std::move(utf8);
+  PoolBytes data = request.target == string_ ? Latin1FromUtf8(utf8) : std::move(utf8);
   if (data.size() <= pieceBytes_) {
     XChangeProperty(connection_, request.requestor, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
@@ -221,19 +248,17 @@ void ClipboardBridge::Received(const XSelectionEvent &event) {
       return;
     }
     // Deleting the property (done by the read) asks for the first piece.
+    // The size told is room enough for the pieces unless it was wrong.
     incoming_.incremental = true;
     incoming_.data.clear();
+    incoming_.data.reserve(size_t(announced));
     XFlush(connection_);
     return;
   }
   const bool whole = after == 0 && format == 8;
-  std::string bytes = whole && data ? std::string(reinterpret_cast<const char *>(data), count) : std::string();
+  if (whole) Deliver(type, data ? reinterpret_cast<const char *>(data) : "", data ? count : 0);
   if (data) XFree(data);
-  if (!whole) {
-    Refuse();
-    return;
-  }
-  Deliver(type, bytes);
+  if (!whole) Refuse();
 }
 
 void ClipboardBridge::ReadPiece() {
@@ -256,20 +281,19 @@ void ClipboardBridge::ReadPiece() {
   if (!fits && count + after > 0) {
     Refuse();
   } else if (count == 0) {
-    const std::string text = std::move(incoming_.data);
-    Deliver(type, text);
+    const auto text = std::move(incoming_.data);
+    Deliver(type, text.data(), text.size());
   }
 }
 
-void ClipboardBridge::Deliver(Atom type, const std::string &data) {
+void ClipboardBridge::Deliver(Atom type, const char *data, size_t size) {
   incoming_ = Incoming{};
-  std::u16string wide;
-  if (type == string_) {
-    for (const char byte : data) wide.push_back(char16_t(uint8_t(byte)));
-  } else {
-    wide = Utf8ToWide(data);
+  const HGLOBAL block = WideClipboardBlock(type == string_, data, size);
+  if (!block) {
+    Refuse();
+    return;
   }
-  HandIn({ClipboardItem{CF_UNICODETEXT, WideClipboardBytes(wide)}});
+  HandIn({ClipboardItem{CF_UNICODETEXT, block}});
 }
 
 void ClipboardBridge::Refuse() {
@@ -279,7 +303,10 @@ void ClipboardBridge::Refuse() {
 }
 
 void ClipboardBridge::HandIn(std::vector<ClipboardItem> items) {
+  // Items that still wait give way to the newer ones.
+  FreeItems(pendingItems_);
+  pendingItems_.clear();
   pending_ = !ClipboardTakenByOtherProgram(items.data(), items.size());
-  pendingItems_ = pending_ ? std::move(items) : std::vector<ClipboardItem>{};
+  if (pending_) pendingItems_ = std::move(items);
 }
 }  // namespace platform::x11

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/clipboard/clipboard_outside.h"
+#include "platform/memory/pool.h"
 
 namespace platform::x11 {
 class ClipboardBridge {
@@ -48,14 +49,14 @@ class ClipboardBridge {
   // An answer to another client that goes in INCR pieces.
   struct Outgoing {
     Atom property, type;
-    std::string data;
+    PoolBytes data;
     size_t sent = 0;
   };
   // Our request for another client's text.
   struct Incoming {
     Atom target = None;  // None: no request waits
     bool incremental = false;
-    std::string data;
+    PoolBytes data;
   };
 
   void Answer(const XSelectionRequestEvent &request);
@@ -66,7 +67,7 @@ class ClipboardBridge {
   void ReadPiece();
   // The text another client gave, of the target's type; empty data of a
   // refused transfer leaves the engine's clipboard empty.
-  void Deliver(Atom type, const std::string &data);
+  void Deliver(Atom type, const char *data, size_t size);
   void Refuse();
   // Puts the items on the engine's clipboard, or keeps them for the next
   // call while the engine holds it open.

@@ -155,5 +155,32 @@ TEST_F(X11ClipboardTest, AMebibyteFromTheClientInPieces) {
   EXPECT_EQ(wide.substr(0, 4), "z\0z\0"s);
   EXPECT_EQ(wide.substr(wide.size() - 4), "z\0\0\0"s);
 }
+
+// Long texts of every kind of character cross in pieces that cut through
+// characters and arrive whole: e acute, U+4E2D, U+1F600 (a surrogate pair
+// in UTF-16) and, in each direction, what is no text (a lone surrogate,
+// a byte no UTF-8 has) as U+FFFD.
+TEST_F(X11ClipboardTest, LongMixedTextsCrossInPieces) {
+  std::u16string copied, expectedWide;
+  std::string expectedUtf8, given;
+  for (int i = 0; i < 40000; ++i) {
+    copied += u"caf\u00E9 \u4E2D\xD83D\xDE00\xD800!";
+    expectedUtf8 += "caf\xC3\xA9 \xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD!";
+    given += "caf\xC3\xA9 \xE4\xB8\xAD\xF0\x9F\x98\x80\xFF!";
+    expectedWide += u"caf\u00E9 \u4E2D\xD83D\xDE00\xFFFD!";
+  }
+  EngineCopies(copied);
+  std::string data, type;
+  ASSERT_TRUE(client_->Read("UTF8_STRING", &data, &type));
+  EXPECT_EQ(data.size(), expectedUtf8.size());
+  EXPECT_TRUE(data == expectedUtf8);
+
+  ASSERT_TRUE(ClientCopies("UTF8_STRING", given, 65537));
+  std::string wideBytes(reinterpret_cast<const char *>(expectedWide.data()), expectedWide.size() * 2);
+  wideBytes.append(2, '\0');
+  const std::string taken = clipboard_test::ReadClipboardBytes(platform::CF_UNICODETEXT);
+  EXPECT_EQ(taken.size(), wideBytes.size());
+  EXPECT_TRUE(taken == wideBytes);
+}
 }  // namespace
 }  // namespace x11_clipboard_test
