@@ -30,7 +30,7 @@ using Bytes = std::vector<uInt8>;
 // each bitmap.
 Bytes BitmapPixels(int32 seed) {
   Bytes p(size_t(kSide) * kSide * 3);
-  std::mt19937 random(uint32_t(seed));
+  std::mt19937 random{uint32_t(seed)};
   for (int32 y = 0; y < kSide; y++)
     for (int32 x = 0; x < kSide; x++) {
       uInt8 *px = &p[(size_t(y) * kSide + x) * 3];
