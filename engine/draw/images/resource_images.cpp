@@ -387,7 +387,9 @@ MgErr CreateImage(int32 kind, UHandle data, ImageID *out, int32 mode) {
     case kMNGImage: err = MakeStoredMNG(index, data); break;
     default:
       // 'PICT' and kinds without a stored form: the entry holds nothing,
-      // and the resource data is not released.
+      // so the data handed over goes as it does for the other kinds that
+      // keep no bytes (a detached copy would otherwise leak).
+      ReleaseStored(data, owner);
       return *out = index, kErrNone;
   }
   if (err != kErrNone) {

@@ -461,6 +461,10 @@ void PlayFontTool(PlayState &play, const PictRecordReader &record) {
 // not set (0), so that an unset resolution leaves the frame as it is.
 double ResolutionFactor(int32 now, int32 before) { return now > 0 && before > 0 ? double(now) / before : 1.0; }
 
+// A coordinate scaled by a resolution factor, kept within 16 bits (a
+// picture may name any resolution).
+int16 ScaledCoord(double value) { return int16(std::clamp(value, -32768.0, 32767.0)); }
+
 void PlayResolution(PlayState &play, const PictRecordReader &record) {
   int32 first = 0, second = 0;  // vertical, horizontal
   if (!PictReadResolution(record, &first, &second)) return;
@@ -472,11 +476,11 @@ void PlayResolution(PlayState &play, const PictRecordReader &record) {
   Rect &s = play.source;
   const ImageID port = gPort.image;
   if (port && IEntryOf(port) && IGetType(port) == kPrinterImage && play.printed) {
-    DOffsetRect(&s, int16((s.left - play.destination.left) * (fh - 1)),
-                int16((s.top - play.destination.top) * (fv - 1)));
+    DOffsetRect(&s, ScaledCoord((s.left - play.destination.left) * (fh - 1)),
+                ScaledCoord((s.top - play.destination.top) * (fv - 1)));
     return;
   }
-  s = Rect{int16(s.top * fv), int16(s.left * fh), int16(s.bottom * fv), int16(s.right * fh)};
+  s = Rect{ScaledCoord(s.top * fv), ScaledCoord(s.left * fh), ScaledCoord(s.bottom * fv), ScaledCoord(s.right * fh)};
 }
 
 void PlayOrigin(PlayState &play, const PictRecordReader &record) {
