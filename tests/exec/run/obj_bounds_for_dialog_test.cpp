@@ -73,7 +73,9 @@ TEST_F(ObjBoundsForDialogTest, EachClassAnswersItsRectangle) {
       {"a cluster without content", clusterFrame, own, 0},
       {"a numeric", numeric, own, 0},
       {"a connector pane", pane, R(5, 6, 50, 60), 1},
-      {"a page", page, R(30, 40, 70, 80), 0},
+      // A page answers through its class's bounds method: its tab
+      // control's rectangle, not the bounds in its own record.
+      {"a page", page, own, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
