@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/startup/init_main.h"
+#include "draw/images/image_manager_steps.h"
 #include "fixtures/picture_builder.h"
 #include "tests/draw/resource_image_fixture.h"
 #include "tests/support/image_slots.h"
@@ -273,6 +274,7 @@ TEST_F(RegisteredImagesTest, AnMngImageResourceLoadsDrawsAndIsAddedAgain) {
   )"));
   EXPECT_EQ(IAdd(image, r, nullptr, 9), kErrNone);
   EXPECT_EQ(IRelease(image), kErrNone);
+  IFreeMesaBuffer();  // the pixel exchange keeps its buffer between drawings
   ImageID none = 0;
   EXPECT_EQ(IGet(r, kMNGImage, 8, &none, 1), kErrNoImageRecord) << "no stream";
   EXPECT_EQ(none, 0);
