@@ -101,16 +101,21 @@ BENCHMARK(RunOfTheSameDataSpace);
 BENCHMARK(ErrorTextLookup);
 BENCHMARK(StdMapLookupAndCopy);
 
-MgErr EngineErrors(Path out) {
-  const std::string text = gFolder + "/engine";
+MgErr FolderUnder(const char *name, Path out) {
+  const std::string text = gFolder + "/" + name;
   Path p = nullptr;
   if (const MgErr err = FTextToPath(reinterpret_cast<const uInt8 *>(text.data()), int32(text.size()), &p)) return err;
   const MgErr err = FPathCpy(out, p);
   FDisposePath(p);
   return err;
 }
-MgErr NoFolder(Path) { return kErrNotFound; }
-const ErrorFolderSource kBenchFolders = {EngineErrors, NoFolder, NoFolder, NoFolder};
+// The engine's folder holds the error files; the other three folders are
+// empty.
+MgErr EngineErrors(Path out) { return FolderUnder("engine", out); }
+MgErr ErrorFiles(Path out) { return FolderUnder("errfiles", out); }
+MgErr ProjectFolder(Path out) { return FolderUnder("project", out); }
+MgErr UserLibrary(Path out) { return FolderUnder("userlib", out); }
+const ErrorFolderSource kBenchFolders = {EngineErrors, ErrorFiles, ProjectFolder, UserLibrary};
 
 bool SetUp() {
   char pattern[] = "/tmp/zr-library-bench-XXXXXX";
@@ -121,6 +126,7 @@ bool SetUp() {
       .write(reinterpret_cast<const char *>(library.data()), std::streamsize(library.size()));
   // The error files: 400 codes a file, the measured one among them.
   std::filesystem::create_directories(gFolder + "/engine/errors/English");
+  for (const char *empty : {"/errfiles", "/project", "/userlib"}) std::filesystem::create_directories(gFolder + empty);
   for (int32 f = 0; f < 3; ++f) {
     std::ofstream file(gFolder + "/engine/errors/English/f" + std::to_string(f) + "-errors.txt");
     file << "<?XML Version=\"1.0\">\n<qjdocument>\n";
