@@ -792,12 +792,12 @@ bool WantsShadow(const ImageEntry *entry) {
 void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
   const double scale = Width(play.source) ? double(Width(play.destination)) / Width(play.source) : 1.0;
   PictRecordReader records(block, size);
-  int32 remaining = length;
+  int64 remaining = length;  // a record that does not fit may claim any size
   const double previousScale = RMSetScaleFactor(scale);
   while (true) {
     IPictureSetHScale(scale);
     if (!records.Next()) break;
-    remaining -= kPictRecordHeader + records.size();
+    remaining -= kPictRecordHeader + int64(records.size());
     if (!play.shadow) {
       if (!PlayRecord(play, records)) break;
       continue;
@@ -813,7 +813,7 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
     DPrintf(
         "IDrawPicture: opcode's datasize larger than the picture's data...  opcode=%d dataSize=%ld(+6)  "
         "pictSize=%ld",
-        int(records.opcode()), long(records.size()), long(remaining - kPictRecordHeader - records.size()));
+        int(records.opcode()), long(records.size()), long(remaining - kPictRecordHeader - int64(records.size())));
   (void)RMSetScaleFactor(previousScale);
 }
 }  // namespace
