@@ -180,15 +180,12 @@ void IGetPictBounds(ImageID picture, const Rect *, const Rect *, Rect *bounds, D
   }
   BoundsWalk walk{bounds};
   PictRecordReader records(*data, size);
-  int32 remaining = length;
+  int64 remaining = length;
   while (records.Next()) {
-    remaining -= kPictRecordHeader + records.size();
+    remaining -= kPictRecordHeader + int64(records.size());
     if (!AddRecord(walk, records)) break;
   }
-  if (records.overran())
-    DPrintf(
-        "IDrawPicture: opcode's datasize larger than the picture's data...  opcode=%d dataSize=%ld(+6)  "
-        "pictSize=%ld",
-        int(records.opcode()), long(records.size()), long(remaining - kPictRecordHeader - records.size()));
+  // The reader stops at the record that does not fit; it is not played.
+  if (records.overran()) PictReportOverrun(records, remaining);
   IPictureSetHScale(1.0);
 }

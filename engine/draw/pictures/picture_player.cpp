@@ -808,12 +808,8 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
     if (!go) break;
     if (!CopiedFromShadow(play, records)) (void)PlayRecord(play, records);
   }
-  if (records.overran())
-    // The reader stops at the record that does not fit; it is not played.
-    DPrintf(
-        "IDrawPicture: opcode's datasize larger than the picture's data...  opcode=%d dataSize=%ld(+6)  "
-        "pictSize=%ld",
-        int(records.opcode()), long(records.size()), long(remaining - kPictRecordHeader - int64(records.size())));
+  // The reader stops at the record that does not fit; it is not played.
+  if (records.overran()) PictReportOverrun(records, remaining);
   (void)RMSetScaleFactor(previousScale);
 }
 }  // namespace

@@ -3,6 +3,9 @@
 #include "draw/pictures/picture_record_read.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "zr/debug.h"
 
 namespace {
 constexpr int32 kPenToolFields = 28;  // of the 32 bytes of a pen tool
@@ -261,4 +264,12 @@ bool PictReadBitmap(const PictRecordReader &record, PictBitmap *out) {
   out->mask = out->pixels + out->pixelBytes;
   out->maskBytes = fields.left();
   return out->png || int64_t(((width + 15) / 16) * 2) * height <= out->maskBytes;
+}
+
+void PictReportOverrun(const PictRecordReader &records, int64 remaining) {
+  const int64 left = std::clamp<int64>(remaining - kPictRecordHeader - records.size(), INT32_MIN, INT32_MAX);
+  DPrintf(
+      "IDrawPicture: opcode's datasize larger than the picture's data...  opcode=%d dataSize=%ld(+6)  "
+      "pictSize=%ld",
+      int(records.opcode()), long(records.size()), long(left));
 }

@@ -22,6 +22,11 @@ struct PictPenChoice {
   DColor colour;  // record 1: the pen colour
   DColor bwFore, bwBack;
 };
+// Says in the debug log that the walk stopped at a record claiming more
+// data than the picture holds; remaining is the picture's length word less
+// the records before it (in 64 bits: the claimed size may be any).
+void PictReportOverrun(const PictRecordReader &records, int64 remaining);
+
 bool PictReadSelectNormPen(const PictRecordReader &record, PictPenChoice *out);
 bool PictReadSelectPen(const PictRecordReader &record, PictPenChoice *out);
 
