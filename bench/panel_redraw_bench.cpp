@@ -42,6 +42,8 @@ Rect BoxOf(int i) {
   return Rect{top, left, int16(top + kBoxHeight), int16(left + kBoxWidth)};
 }
 
+constexpr int32 kListClass = 7;  // "List": the class of object lists
+
 // The panel: 100 opaque labels on a grey panel.
 struct Panel {
   ObjHeap heap = nullptr;
@@ -66,7 +68,8 @@ bool MakePanel(Panel *p) {
       "\x0f"
       "Liberation Sans";
   p->font = TNewFont(kFace, kEm, 0, 0);
-  int32 members = 0;
+  int32 members = NewObject(p->heap, 4, kListClass);
+  if (!members) return false;
   for (int i = 0; i < kColumns * kRows; ++i) {
     const int32 label = NewObject(p->heap, sizeof(PanelLabel), kClassLabel);
     if (!label) return false;
