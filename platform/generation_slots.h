@@ -34,6 +34,13 @@ class GenerationSlots {
     if (nextUnused_ > kIndexMask) return 0;
     const uint32_t index = nextUnused_;
     if (!blocks_[index / kBlockSize].load(std::memory_order_relaxed)) {
+      // The free list can hold every slot made, so giving a slot back never
+      // allocates (nor fails) under the owner's lock.
+      try {
+        freeSlots_.reserve(size_t(index / kBlockSize + 1) * kBlockSize);
+      } catch (const std::bad_alloc &) {
+        return 0;
+      }
       Slot *block = new (std::nothrow) Slot[kBlockSize];
       if (!block) return 0;
       blocks_[index / kBlockSize].store(block, std::memory_order_release);
@@ -51,7 +58,7 @@ class GenerationSlots {
   }
 
   // Under the owner's lock: the slot of a handle whose slot was emptied
-  // can be taken again.
+  // can be taken again (room for it was made with its block).
   void Give(uint32_t handle) { freeSlots_.push_back(handle & kIndexMask); }
 
   [[gnu::always_inline]] Slot *At(uint32_t index) const {
