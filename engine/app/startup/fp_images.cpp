@@ -80,6 +80,7 @@ void ReleaseFPImages(void) {
     image = 0;
   };
   for (ImageID &image : gTables.families) release(image);
+  for (ImageID &image : gTables.controlParts) release(image);
   release(gTables.checkMark);
   for (ImageID &image : gTables.cursors) release(image);
   for (ImageID &image : gTables.pieces) release(image);
