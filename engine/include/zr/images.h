@@ -95,6 +95,10 @@ ZR_EXPORT uInt32 IImageTypeToRsrcType(int32 kind);
 // image that names no entry is a warning and 1.
 ZR_EXPORT MgErr IRelease(ImageID image);
 ZR_EXPORT void ISetImagePurgeable(ImageID image, int32 on);
+// The number of entries the drawing code's decimal-image cache may hold
+// (set at start-up; 0 until then).
+ZR_EXPORT void ISetDecimalImageCacheSize(int32 entries);
+ZR_EXPORT int32 IDecimalImageCacheSize(void);
 
 // ---- Constructors: *out is 0 whenever the result is not 0 ------------------
 
