@@ -23,18 +23,13 @@ using screen_shapes_fixture::ScreenShapesTest;
 class RenderMesaTest : public ScreenShapesTest {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the library's contexts do not fit beside AddressSanitizer's shadow in 32 bits";
-#endif
     setenv("GALLIUM_DRIVER", "softpipe", 1);
     ScreenShapesTest::SetUp();
     OpenPort();
   }
   void TearDown() override {
-#if !defined(__SANITIZE_ADDRESS__)
     RMShutdown();
     ScreenShapesTest::TearDown();
-#endif
   }
 };
 

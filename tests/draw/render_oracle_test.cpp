@@ -127,6 +127,7 @@ struct Draw {
   int boundsWidth, boundsHeight;  // the part, for the tessellation
   Window window;
   int viewX, viewY, viewWidth, viewHeight;
+  const float *matrix = nullptr;  // the request's
 };
 
 // The part's draw, as a part is drawn: projection, materials, lighting,
@@ -157,6 +158,7 @@ void DrawPart(Oracle &o, const Draw &d, int bufferWidth, int bufferHeight) {
     ShadowMatrix(d.shadowOffset, m);
     g.glMultMatrixf(m);
   }
+  if (d.matrix) g.glMultMatrixf(d.matrix);
   static const float kPosition[4] = {-100, 100, 200, 1};
   g.glLightfv(GL_LIGHT0, GL_POSITION, kPosition);
   RMDrawModel(&g, *RMModelEntry(d.model), d.boundsWidth, d.boundsHeight);
@@ -173,19 +175,14 @@ uint8_t Blend(uint8_t dest, uint8_t source, uint8_t alpha) {
 class RenderOracleTest : public ScreenShapesTest {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the library's contexts do not fit beside AddressSanitizer's shadow in 32 bits";
-#endif
     setenv("GALLIUM_DRIVER", "softpipe", 1);
     ScreenShapesTest::SetUp();
     MakePort(Rect{100, 100, 140, 620});
     RMSetBlending(false, true);
   }
   void TearDown() override {
-#if !defined(__SANITIZE_ADDRESS__)
     RMShutdown();
     ScreenShapesTest::TearDown();
-#endif
   }
   static RMPartRequest Request(int model, int width, int height) {
     RMPartRequest r{};
@@ -312,8 +309,8 @@ TEST_F(RenderOracleTest, AStretchedSliderRepeatsItsCentre) {
   EXPECT_EQ(Differing(expected, kWidth, kTray), 0);
 }
 
-// A frame 500 wide is drawn as two tiles (251 and 250 wide, sharing a
-// column); each renders its own portion of the model's window.
+// A frame 500 wide is drawn as two tiles of 250; each renders its own
+// portion of the model's window.
 TEST_F(RenderOracleTest, AFrameDrawnInTilesShowsOneImage) {
   constexpr int kWidth = 500, kHeight = 12;
   FillDevice(0, 0, kWidth, kHeight, kBackground);
@@ -321,7 +318,7 @@ TEST_F(RenderOracleTest, AFrameDrawnInTilesShowsOneImage) {
   ASSERT_EQ(RMRenderPart(&r), 1);
   const Window whole = ModelWindow(Aspect(kOuterFrame));
   Pixels expected(size_t(kWidth) * kHeight, kBackground);
-  for (const auto &[from, to] : {std::pair{0, 251}, std::pair{250, 500}}) {
+  for (const auto &[from, to] : {std::pair{0, 250}, std::pair{250, 500}}) {
     Oracle o(to - from, kHeight);
     ASSERT_TRUE(o.ok());
     o.SetUpForParts();
@@ -341,7 +338,7 @@ TEST_F(RenderOracleTest, AFrameDrawnInTilesShowsOneImage) {
   EXPECT_EQ(Differing(expected, kWidth, kHeight), 0);
 }
 
-// Borders render the knob with a 2-pixel margin (the blend border 1 pixel
+// Borders render the part with a 2-pixel margin (the blend border 1 pixel
 // inside the part), outline or smooth it, and blend it over the port by
 // its alpha (a border makes a part translucent).
 TEST_F(RenderOracleTest, BlackAndBlendedBordersBlendOverThePort) {
@@ -349,15 +346,19 @@ TEST_F(RenderOracleTest, BlackAndBlendedBordersBlendOverThePort) {
   for (uInt32 border : {uInt32(kRMBlackBorder), uInt32(kRMBlendBorder)}) {
     SCOPED_TRACE(border == kRMBlackBorder ? "black border" : "blend border");
     FillDevice(0, 0, kSide, kSide, kBackground);
+    // The knob shrunk by the request's matrix, so that its outline lies
+    // inside the part.
+    static const float kShrink[16] = {0.7f, 0, 0, 0, 0, 0.7f, 0, 0, 0, 0, 0.7f, 0, 0, 0, 0, 1};
     RMPartRequest r = Request(kKnob, kSide, kSide);
     r.flags |= border;
+    r.matrix = kShrink;
     ASSERT_EQ(RMRenderPart(&r), 1);
     Oracle o(kBuffer, kBuffer);
     ASSERT_TRUE(o.ok());
     o.SetUpForParts();
     // The blend border draws the model 1 pixel inside the part.
     const Window w = Whole(ModelWindow(Aspect(kKnob)), kSide, kSide, border == kRMBlendBorder ? 1 : 0);
-    DrawPart(o, Draw{kKnob, kRMNormalMode, 0, kSide, kSide, w, 2, 2, kSide, kSide}, kBuffer, kBuffer);
+    DrawPart(o, Draw{kKnob, kRMNormalMode, 0, kSide, kSide, w, 2, 2, kSide, kSide, kShrink}, kBuffer, kBuffer);
     if (border == kRMBlackBorder)
       RMBlackBorder(o.buffer().data(), kBuffer, kBuffer, 255);
     else
