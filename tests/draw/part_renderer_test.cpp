@@ -331,6 +331,30 @@ TEST_F(PartLayoutRenderTest, AStretchedPartRepeatsItsCentreColumn) {
                       "BBBBBMCWWWWWWWBBWWWWWWWWWWWWWWWWWWWW\nWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n"));
 }
 
+// The tray is scaled by the picture scale factor: a tray of 5 at scale 2
+// is rendered 10 wide; at a scale that takes it past what 16 bits hold it
+// stays the largest size (never wraps), wider than the part, which is then
+// rendered whole.
+TEST_F(PartLayoutRenderTest, TraysFollowThePictureScale) {
+  Knob().flags |= kRMModelFillsRect;
+  Knob().trayX = 5, Knob().trayY = kRMNotUsed;
+  struct Case {
+    double factor;
+    const char *viewport;
+  };
+  const Case cases[] = {{1.0, "glViewport 0 0 5 2"}, {2.0, "glViewport 0 0 10 2"}, {10000.0, "glViewport 0 0 12 2"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.factor);
+    gl_recorder::Log().clear();
+    (void)CaptureDebugOutput([&] { (void)RMSetScaleFactor(c.factor); });
+    RMPartRequest r = Request(Rect{1, 1, 3, 13});
+    r.flags = kRMStretch | kRMNoCache;
+    EXPECT_EQ(Render(r), 1);
+    EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{c.viewport});
+  }
+  (void)RMSetScaleFactor(1.0);
+}
+
 // Tiles of 3 with a gap of 1 along a part 10 wide: the gaps need a mask,
 // so only the tiles' pixels reach the port.
 TEST_F(PartLayoutRenderTest, ATiledPartRepeatsItsTileWithGaps) {
