@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,6 +270,132 @@ TEST_F(PartRendererTest, MaskAlphaAndSoftwareTransfers) {
     EXPECT_EQ(Render(r), 1);
     std::string picture = "\nRRRRRR\nR" + std::string(2, c.left) + "RRR\nR" + std::string(2, c.left) + "RRR\nRRRRRR\n";
     EXPECT_TRUE(Matches(c.what, 6, 4, {{'R', kRed}, {'B', kBlue}, {'p', 0x7F0080}}, picture.c_str()));
+  }
+}
+
+// Stretched and tiled parts: GL renders the model's image once, at the
+// start of the rendered area; the renderer spreads it over the part. "GL"
+// paints the viewport's columns red, green, blue, magenta, cyan.
+class PartLayoutRenderTest : public PartRendererTest {
+ protected:
+  void SetUp() override {
+    PartRendererTest::SetUp();
+    gl_recorder::State().onFinish = [] {
+      const gl_recorder::Current &c = gl_recorder::State();
+      std::memset(c.buffer, 0, size_t(c.width) * size_t(c.height) * 4);
+      int x = 0, y = 0, w = 0, h = 0;
+      ASSERT_EQ(std::sscanf(gl_recorder::Calls("glViewport").back().c_str(), "glViewport %d %d %d %d", &x, &y, &w, &h),
+                4);
+      static const uInt8 kColumns[5][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}};
+      for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) {
+          uInt8 *p = c.buffer + 4 * (row * c.width + col);
+          std::memcpy(p, kColumns[(col - x) % 5], 3);
+          p[3] = 255;
+        }
+    };
+  }
+  static RMModel &Knob() { return *RMModelEntry(kKnob); }
+};
+const text_picture::Legend kColumnLegend{{'W', 0xFFFFFF}, {'R', 0xFF0000}, {'G', 0x00FF00},
+                                         {'B', 0x0000FF}, {'M', 0xFF00FF}, {'C', 0x00FFFF}};
+
+TEST_F(PartLayoutRenderTest, AStretchedPartRepeatsItsCentreColumn) {
+  Knob().flags |= kRMModelFillsRect;
+  Knob().trayX = 5, Knob().trayY = kRMNotUsed;
+  FillDevice(0, 0, 42, 4, 0xFFFFFF);
+  RMPartRequest r = Request(Rect{1, 1, 3, 13});
+  r.flags = kRMStretch | kRMNoCache;
+  EXPECT_EQ(Render(r), 1);
+  // The tray image, 5 x 2, at the buffer's bottom-left; the model's whole
+  // window.
+  EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{"glViewport 0 0 5 2"});
+  EXPECT_EQ(gl_recorder::Calls("glOrtho"), Lines{"glOrtho -1 1 -1 1 -100 1000"});
+  EXPECT_TRUE(Matches("stretched", 14, 4, kColumnLegend,
+                      "\nWWWWWWWWWWWWWW"
+                      "\nWRGBBBBBBBBMCW"
+                      "\nWRGBBBBBBBBMCW"
+                      "\nWWWWWWWWWWWWWW\n"));
+
+  // Two columns in the middle of a part 40 wide: the area is widened by
+  // tray + 1 on each side (14 wide) and shows the centre column; only the
+  // two columns are drawn.
+  gl_recorder::Log().clear();
+  r = Request(Rect{1, 1, 3, 41});
+  r.drawRect = Engine(Rect{1, 20, 3, 22});
+  r.flags = kRMStretch | kRMNoCache;
+  EXPECT_EQ(Render(r), 1);
+  EXPECT_EQ(gl_recorder::Calls("OSMesaMakeCurrent").back(), "OSMesaMakeCurrent 5121 14 2");
+  EXPECT_TRUE(Matches("stretched in part", 42, 4, kColumnLegend,
+                      "\nWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nWRGBBBBBBBBMCWWWWWWWBBWWWWWWWWWWWWWWWWWWWW\nWRGBBB"
+                      "BBBBBMCWWWWWWWBBWWWWWWWWWWWWWWWWWWWW\nWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n"));
+}
+
+// The tray is scaled by the picture scale factor: a tray of 5 at scale 2
+// is rendered 10 wide; at a scale that takes it past what 16 bits hold it
+// stays the largest size (never wraps), wider than the part, which is then
+// rendered whole.
+TEST_F(PartLayoutRenderTest, TraysFollowThePictureScale) {
+  Knob().flags |= kRMModelFillsRect;
+  Knob().trayX = 5, Knob().trayY = kRMNotUsed;
+  struct Case {
+    double factor;
+    const char *viewport;
+  };
+  const Case cases[] = {{1.0, "glViewport 0 0 5 2"}, {2.0, "glViewport 0 0 10 2"}, {10000.0, "glViewport 0 0 12 2"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.factor);
+    gl_recorder::Log().clear();
+    (void)CaptureDebugOutput([&] { (void)RMSetScaleFactor(c.factor); });
+    RMPartRequest r = Request(Rect{1, 1, 3, 13});
+    r.flags = kRMStretch | kRMNoCache;
+    EXPECT_EQ(Render(r), 1);
+    EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{c.viewport});
+  }
+  (void)RMSetScaleFactor(1.0);
+}
+
+// Tiles of 3 with a gap of 1 along a part 10 wide: the gaps need a mask,
+// so only the tiles' pixels reach the port.
+TEST_F(PartLayoutRenderTest, ATiledPartRepeatsItsTileWithGaps) {
+  Knob().flags |= kRMModelFillsRect;
+  Knob().trayX = Knob().trayY = kRMNotUsed;
+  Knob().tileX = 3, Knob().tileY = kRMNotUsed, Knob().gapX = 1, Knob().gapY = kRMNotUsed;
+  FillDevice(0, 0, 12, 3, 0xFFFFFF);
+  RMPartRequest r = Request(Rect{1, 1, 2, 11});
+  r.flags = kRMTile | kRMNoCache;
+  EXPECT_EQ(Render(r), 1);
+  EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{"glViewport 0 0 3 1"});
+  EXPECT_TRUE(Matches("tiled", 12, 3, kColumnLegend,
+                      "\nWWWWWWWWWWWW"
+                      "\nWRGBWRGBWRGW"
+                      "\nWWWWWWWWWWWW\n"));
+}
+
+// Border effects render the area with a 2-pixel margin all round; the
+// blend border draws the model 1 pixel inside the part: the window grows
+// by a quarter of its width each way on a part 6 wide (1 / (6 - 2)), by
+// half its height on a part 4 high.
+TEST_F(PartLayoutRenderTest, BordersAddAMargin) {
+  struct Case {
+    const char *what;
+    uInt32 flags;
+    const char *ortho;
+  };
+  const Case cases[] = {
+      {"black border", kRMBlackBorder, "glOrtho -1 1 -1 1 -100 1000"},
+      {"blend border", kRMBlendBorder, "glOrtho -1.5 1.5 -2 2 -100 1000"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gl_recorder::Log().clear();
+    RMPartRequest r = Request(Rect{1, 1, 5, 7});
+    r.flags = c.flags | kRMNoCache;
+    EXPECT_EQ(Render(r), 1);
+    EXPECT_EQ(gl_recorder::Calls("OSMesaMakeCurrent").back(), "OSMesaMakeCurrent 5121 10 8");
+    EXPECT_EQ(gl_recorder::Calls("glScissor"), Lines{"glScissor 0 0 10 8"});
+    EXPECT_EQ(gl_recorder::Calls("glViewport"), Lines{"glViewport 2 2 6 4"});
+    EXPECT_EQ(gl_recorder::Calls("glOrtho"), Lines{c.ortho});
   }
 }
 

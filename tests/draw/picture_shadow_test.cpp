@@ -13,6 +13,7 @@
 
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_player.h"
+#include "draw/render/render.h"
 #include "editor/print_state.h"
 #include "editor/printer_port_record.h"
 #include "manager/memory/memory_fault.h"
@@ -229,5 +230,51 @@ TEST_F(PictureShadowTest, MaskedImagesAreCopiedFromTheShadow) {
                       ".RRRR.RRRR.\n"
                       ".RRRR.RRRR.\n"
                       "...........\n"));
+}
+// 3-D content is drawn at the shadow's scale through the whole of a
+// shadowed playback (both passes), at the ratio of the widths when a
+// picture is played wider, and at whatever it was when the widths agree.
+// A procedural image's drawing notes the scale each time.
+std::vector<double> gSeenScales;
+int32 NoteRenderScale(int32 message, int32 *, ProcImageParams *) {
+  if (message == kProcImageDraw) gSeenScales.push_back(RMScaleFactor());
+  return 0;
+}
+
+TEST_F(PictureShadowTest, ThreeDContentIsScaledByTheShadowsScale) {
+  const Rect frame = Engine(Rect{0, 0, 10, 12});
+  ImageID proc = 0;
+  ASSERT_EQ(ICreateProcImage(NoteRenderScale, 0, &proc), kErrNone);
+  images_.push_back(proc);
+  Bytes data;
+  Be32(&data, int32_t(proc));
+  Append(&data,
+         Fields({0, 0, 4, 4, int16(frame.top + 1), int16(frame.left + 1), int16(frame.top + 5), int16(frame.left + 5)},
+                {0, int32_t(0xFFFFFF), 0, int32_t(0xFFFFFF)}));
+  const ImageID picture = FromBytes(Picture({Record(20, data)}), frame, true);
+  (void)RMSetScaleFactor(1.0);
+  struct Case {
+    const char *what;
+    bool printing;
+    int16 width;  // of the destination
+    double before;
+    std::vector<double> seen;
+  };
+  const Case cases[] = {
+      {"shadowed: both passes at the shadow's scale", true, 12, 1.0, {2.0, 2.0}},
+      {"twice as wide: the ratio", false, 24, 1.0, {2.0}},
+      {"as wide: left as it was", false, 12, 3.0, {3.0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeenScales.clear();
+    (void)RMSetScaleFactor(c.before);
+    const Rect destination{frame.top, frame.left, frame.bottom, int16(frame.left + c.width)};
+    gPort.printing = c.printing;
+    IDrawPicture(picture, &frame, &destination);
+    gPort.printing = 0;
+    EXPECT_EQ(gSeenScales, c.seen);
+    EXPECT_EQ(RMSetScaleFactor(1.0), c.before) << "put back";
+  }
 }
 }  // namespace picture_shadow_test

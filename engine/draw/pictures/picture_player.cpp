@@ -793,7 +793,10 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
   const double scale = Width(play.source) ? double(Width(play.destination)) / Width(play.source) : 1.0;
   PictRecordReader records(block, size);
   int64 remaining = length;  // a record that does not fit may claim any size
-  const double previousScale = RMSetScaleFactor(scale);
+  // 3-D content is scaled by the same ratio when the widths differ; a
+  // shadow playback keeps the shadow's scale, set for it already.
+  const bool renderScaled = !play.shadow && Width(play.destination) != Width(play.source);
+  const double previousScale = renderScaled ? RMSetScaleFactor(scale) : 1.0;
   while (true) {
     IPictureSetHScale(scale);
     if (!records.Next()) break;
@@ -810,7 +813,7 @@ void Play(PlayState &play, const uInt8 *block, int32 size, int32 length) {
   }
   // The reader stops at the record that does not fit; it is not played.
   if (records.overran()) PictReportOverrun(records, remaining);
-  (void)RMSetScaleFactor(previousScale);
+  if (renderScaled) (void)RMSetScaleFactor(previousScale);
 }
 }  // namespace
 

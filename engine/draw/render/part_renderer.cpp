@@ -1,24 +1,18 @@
 // The 3-D part renderer.
 //
 // A request's drawRect is cut into tiles of at most 467 pixels a side;
-// each tile is rendered on its own. Along each axis the part is laid out
-// in one of three ways:
-//   plain:   the model fills the bounds; a tile renders only its own span,
-//            the GL window cut to the same fraction of the model, so every
-//            tile shows its portion of one image;
-//   stretch: the model is rendered at 2 x tray + 1 pixels (or the bounds,
-//            when smaller) and stretched to the bounds by repeating its
-//            centre column (row);
-//   tile:    the model is rendered into one tile and repeated every tile +
-//            gap pixels from the bounds' edge, gaps left transparent.
-// The rendered pixels (cached by everything that decides them) are then
-// mapped onto the tile, post-processed and composed over the port.
+// each tile is rendered on its own. Each axis is laid out as part_layout.h
+// tells: the rendered area (the tile, widened for stretched and tiled
+// parts) with a 2-pixel margin for the border effects is the render
+// buffer. GL draws the model's image into it, the border effects work on
+// it, and it is cached as it stands; stretched and tiled axes are then
+// spread over the area, and the tile's pixels are composed over the port.
 #include "draw/render/part_renderer.h"
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
+#include "draw/render/part_layout.h"
 #include "draw/render/part_models.h"
 #include "draw/render/part_postprocess.h"
 #include "draw/render/render.h"
@@ -32,67 +26,46 @@
 #include "zr/images.h"
 
 namespace {
-enum class AxisMode { kPlain, kStretch, kTile };
-
-struct Axis {
-  AxisMode mode = AxisMode::kPlain;
-  int32 virtualSize = 0;             // the model's image along the axis
-  int32 spanStart = 0, spanEnd = 0;  // rendered, in virtual pixels
-  int32 boundsSize = 0;
-  int32 tray = 0, tile = 0, gap = 0;
-  // The virtual pixel a bounds-relative pixel shows; -1 for a gap.
-  int32 Map(int32 rel) const {
-    switch (mode) {
-      case AxisMode::kPlain: return rel;
-      case AxisMode::kStretch: {
-        const int32 half = virtualSize / 2;
-        if (rel < half) return rel;
-        const int32 fromEnd = boundsSize - rel;  // 1 .. at the right
-        if (fromEnd <= virtualSize - half) return virtualSize - fromEnd;
-        return half;
-      }
-      case AxisMode::kTile: {
-        const int32 m = rel % (tile + gap);
-        return m < tile ? m : -1;
-      }
-    }
-    return rel;
-  }
-};
-
 bool gBusy = false;
 bool gWireframe = false;
 int32 gScreenDepth = -1;
 
+// The pixels around the rendered area that the border effects look at.
+constexpr int32 kBorderMargin = 2;
+
+// A tray, tile or gap size at the picture scale factor (not-used stays so;
+// a size never grows past what 16 bits hold, nor below 0).
 int16 Scaled(int16 size, double factor) {
   if (size == kRMNotUsed || factor == 1.0) return size;
-  return int16(std::lround(size * factor));
+  double v = size * factor;
+  if (!(v >= 0)) v = 0;
+  if (v > 32767) v = 32767;
+  return int16(std::lround(v));
 }
 
-Axis LayoutAxis(uInt32 flags, int32 boundsSize, int32 drawStart, int32 drawEnd, int16 tray, int16 tile, int16 gap) {
-  Axis a;
-  a.boundsSize = boundsSize;
-  if ((flags & kRMTile) && tile != kRMNotUsed && tile > 0) {
-    a.mode = AxisMode::kTile;
-    a.tile = tile, a.gap = gap == kRMNotUsed ? 0 : gap;
-    a.virtualSize = tile < boundsSize ? tile : boundsSize;
-    a.spanStart = 0, a.spanEnd = a.virtualSize;
-  } else if ((flags & kRMStretch) && tray != kRMNotUsed) {
-    a.mode = AxisMode::kStretch;
-    a.tray = tray < 1 ? 1 : tray;
-    a.virtualSize = 2 * a.tray + 1 < boundsSize ? 2 * a.tray + 1 : boundsSize;
-    a.spanStart = 0, a.spanEnd = a.virtualSize;
-  } else {
-    a.virtualSize = boundsSize;
-    a.spanStart = drawStart, a.spanEnd = drawEnd;
-  }
-  return a;
+// Where the model's image lies in the render buffer.
+struct BufferPlace {
+  int32 width, height;  // the buffer, margins included
+  int32 margin;
+  int32 inset;                                // the model drawn this far inside the image (blend border)
+  int32 viewX, viewY, viewWidth, viewHeight;  // GL's viewport (from the bottom)
+};
+
+BufferPlace PlaceInBuffer(const RMPartRequest &r, const RMAxisLayout &x, const RMAxisLayout &y) {
+  BufferPlace p{};
+  p.margin = (r.flags & (kRMBlackBorder | kRMBlendBorder)) ? kBorderMargin : 0;
+  p.inset = (r.flags & kRMBlendBorder) ? 1 : 0;
+  p.width = x.Rendered() + 2 * p.margin, p.height = y.Rendered() + 2 * p.margin;
+  p.viewWidth = x.ViewEnd() - x.ViewStart(), p.viewHeight = y.ViewEnd() - y.ViewStart();
+  // The image starts at the area's top-left, after the margin.
+  p.viewX = p.margin, p.viewY = p.height - p.margin - p.viewHeight;
+  return p;
 }
 
-// glOrtho for the rendered spans: the model's window fills the virtual
-// image less the margin, cut to the spans.
-void SetProjection(const RMGLTable *gl, const RMModel &model, const RMPartRequest &r, const Axis &x, const Axis &y,
-                   int32 margin) {
+// glOrtho for the portion of the model's image that is rendered: the
+// model's window spread over the image less the inset, cut to the portion.
+void SetProjection(const RMGLTable *gl, const RMModel &model, const RMPartRequest &r, const RMAxisLayout &x,
+                   const RMAxisLayout &y, const BufferPlace &place) {
   const bool turned = r.flags & kRMTurned;
   const double a = turned ? 1.0 / model.aspect : model.aspect;
   double ex = 1, ey = 1;
@@ -109,18 +82,22 @@ void SetProjection(const RMGLTable *gl, const RMModel &model, const RMPartReques
     left = -1, right = ex, bottom = -ey / a, top = 1 / a;
   else
     left = -a, right = a * ex, bottom = -ey, top = 1;
-  const double xs = x.virtualSize - 2 * margin, ys = y.virtualSize - 2 * margin;
-  const double l = left + (x.spanStart - margin) / xs * (right - left);
-  const double rt = left + (x.spanEnd - margin) / xs * (right - left);
-  const double t = top - (y.spanStart - margin) / ys * (top - bottom);
-  const double b = top - (y.spanEnd - margin) / ys * (top - bottom);
+  const auto fraction = [&place](const RMAxisLayout &axis, int32 v) {
+    const int32 inset = axis.image > 2 * place.inset ? place.inset : 0;
+    return double(v - inset) / double(axis.image - 2 * inset);
+  };
+  const double l = left + fraction(x, x.ViewStart()) * (right - left);
+  const double rt = left + fraction(x, x.ViewEnd()) * (right - left);
+  const double t = top - fraction(y, y.ViewStart()) * (top - bottom);
+  const double b = top - fraction(y, y.ViewEnd()) * (top - bottom);
   gl->glMatrixMode(GL_PROJECTION);
   gl->glLoadIdentity();
   gl->glOrtho(l, rt, b, t, -100, 1000);
   gl->glMatrixMode(GL_MODELVIEW);
-  const int32 w = x.spanEnd - x.spanStart, h = y.spanEnd - y.spanStart;
-  gl->glScissor(0, 0, w, h);
-  gl->glViewport(0, 0, w, h);
+  // The whole buffer is cleared (margins too); the model lands in the
+  // viewport only.
+  gl->glScissor(0, 0, place.width, place.height);
+  gl->glViewport(place.viewX, place.viewY, place.viewWidth, place.viewHeight);
 }
 
 void SetMaterial(const RMGLTable *gl, GLenum name, uInt32 colour, uInt8 alpha) {
@@ -153,14 +130,13 @@ void DrawModel(const RMGLTable *gl, const RMModel &model, const RMPartRequest &r
   gl->glDisable(GL_DEPTH_TEST);
 }
 
-RMCacheKey KeyOf(const RMPartRequest &r, const Axis &x, const Axis &y, const Rect &draw) {
+RMCacheKey KeyOf(const RMPartRequest &r, const BufferPlace &place, const Rect &draw) {
   RMCacheKey k{};
-  k.width = x.spanEnd - x.spanStart, k.height = y.spanEnd - y.spanStart;
-  k.boundsWidth = x.boundsSize, k.boundsHeight = y.boundsSize;
+  k.width = place.width, k.height = place.height;
+  k.offsetX = place.viewX, k.offsetY = place.viewY;
+  k.boundsWidth = RectWidth(&r.bounds), k.boundsHeight = RectHeight(&r.bounds);
   k.drawTop = draw.top - r.bounds.top, k.drawLeft = draw.left - r.bounds.left;
   k.drawBottom = draw.bottom - r.bounds.top, k.drawRight = draw.right - r.bounds.left;
-  if (x.mode != AxisMode::kPlain) k.drawLeft = k.drawRight = 0;
-  if (y.mode != AxisMode::kPlain) k.drawTop = k.drawBottom = 0;
   k.diffuse = r.diffuse, k.specular = r.specular, k.ambient = r.ambient;
   k.alpha = r.alpha, k.shininess = r.shininess, k.model = r.model;
   if (r.matrix) std::memcpy(k.matrix, r.matrix, sizeof k.matrix);
@@ -184,28 +160,19 @@ void DecideFlags(RMPartRequest &r, const RMModel &model) {
 
 int32 DitherLevels(int32 depth) { return depth < 15 ? 6 : depth == 15 ? 32 : 0; }
 
-// The tile's pixels (rows bottom-up) from the rendered ones.
-void MapOntoTile(const uInt8 *rendered, const Axis &x, const Axis &y, const RMPartRequest &r, const Rect &tile,
-                 uInt8 *out) {
-  const int32 tw = RectWidth(&tile), th = RectHeight(&tile);
-  const int32 rw = x.spanEnd - x.spanStart, rh = y.spanEnd - y.spanStart;
-  for (int32 row = 0; row < th; ++row) {
-    const int32 vy = y.Map(tile.top + row - r.bounds.top);  // from the top
-    uInt8 *to = out + 4 * size_t(th - 1 - row) * size_t(tw);
-    for (int32 col = 0; col < tw; ++col, to += 4) {
-      const int32 vx = x.Map(tile.left + col - r.bounds.left);
-      const int32 bx = vx - x.spanStart, by = vy - y.spanStart;
-      if (vx < 0 || vy < 0 || bx < 0 || by < 0 || bx >= rw || by >= rh) {
-        std::memset(to, 0, 4);
-        continue;
-      }
-      std::memcpy(to, rendered + 4 * (size_t(rh - 1 - by) * size_t(rw) + size_t(bx)), 4);
-    }
+// Moves the tile's pixels (at column x0, row y0 from the top of the
+// buffer) to the buffer's start, rows bottom-up and tw pixels apart. Each
+// row lands at or before where it was read, so rows move in place.
+void GatherTile(uInt8 *buffer, const BufferPlace &place, int32 x0, int32 y0, int32 tw, int32 th) {
+  if (tw == place.width && th == place.height) return;
+  for (int32 row = 0; row < th; ++row) {  // from the bottom
+    const int32 fromTop = y0 + th - 1 - row;
+    const uInt8 *from = buffer + 4 * (size_t(place.height - 1 - fromTop) * size_t(place.width) + size_t(x0));
+    std::memmove(buffer + 4 * size_t(row) * size_t(tw), from, size_t(tw) * 4);
   }
 }
 
-int32 Compose(RMPartRequest &r, const RMModel &model, const Rect &tile, uInt8 *pixels, int32 trayX, int32 trayY,
-              int32 ditherLevels) {
+int32 Compose(RMPartRequest &r, const Rect &tile, uInt8 *pixels, int32 trayX, int32 trayY, int32 ditherLevels) {
   const int32 tw = RectWidth(&tile), th = RectHeight(&tile), count = tw * th;
   uInt32 *destPixels = RMDestPixels(count);
   if (!destPixels) return 0;
@@ -216,7 +183,6 @@ int32 Compose(RMPartRequest &r, const RMModel &model, const Rect &tile, uInt8 *p
     exchange.hInset = uInt16(trayX / 2), exchange.vInset = uInt16(trayY / 2);
     exchange.flags = !software ? 2 : ((r.flags & kRMMaskBlit) || !(r.flags & kRMNeedsMask)) ? 1 : 0;
   }
-  (void)model;
   if (software) {
     exchange.flags |= 4;
     std::memset(dest, 0xFF, size_t(count) * 4);
@@ -268,46 +234,61 @@ int32 RenderPartTile(RMPartRequest &r, const Rect &tile) {
   const int16 gapY = Scaled(turned ? model.gapX : model.gapY, factor);
   if (DEmptyRect(&tile) || DEmptyRect(&r.bounds)) return 0;
   const int32 bw = RectWidth(&r.bounds), bh = RectHeight(&r.bounds);
-  const Axis x = LayoutAxis(r.flags, bw, tile.left - r.bounds.left, tile.right - r.bounds.left, trayX, tileX, gapX);
-  const Axis y = LayoutAxis(r.flags, bh, tile.top - r.bounds.top, tile.bottom - r.bounds.top, trayY, tileY, gapY);
-  const int32 rw = x.spanEnd - x.spanStart, rh = y.spanEnd - y.spanStart;
-  if (rw <= 0 || rh <= 0) return 0;
-  const RMGLTable *gl = RMSetupContext(rw, rh);
+  const RMAxisLayout x =
+      RMLayoutAxis('x', r.flags, bw, tile.left - r.bounds.left, tile.right - r.bounds.left, trayX, tileX, gapX);
+  const RMAxisLayout y =
+      RMLayoutAxis('y', r.flags, bh, tile.top - r.bounds.top, tile.bottom - r.bounds.top, trayY, tileY, gapY);
+  if (x.Rendered() <= 0 || y.Rendered() <= 0) return 0;
+  const BufferPlace place = PlaceInBuffer(r, x, y);
+  const RMGLTable *gl = RMSetupContext(place.width, place.height);
   if (!gl) {
     DInternalWarn("Unable to Create OpenGL context for 3d controls.");
     return 0;
   }
   gBusy = true;
-  const RMCacheKey key = KeyOf(r, x, y, tile);
-  uInt8 *rendered = RMRenderPixels();
+  const RMCacheKey key = KeyOf(r, place, tile);
+  uInt8 *pixels = RMRenderPixels();
   const uInt8 *cached = (r.flags & kRMNoCache) ? nullptr : RMCacheFind(key, r.hitPoint != nullptr);
   r.width = int16(bw), r.height = int16(bh);
+  const size_t bufferBytes = size_t(place.width) * size_t(place.height) * 4;
   if (cached) {
-    std::memcpy(rendered, cached, size_t(rw) * size_t(rh) * 4);
+    // Pixels nothing changes in place are read from the cache itself: a
+    // plain part at the buffer's origin, not embossed, not dithered (or a
+    // hit test, which only reads them).
+    const bool spread = x.mode != RMAxisMode::kPlain || y.mode != RMAxisMode::kPlain;
+    const bool readOnly = r.hitPoint || (r.mode != kRMEmbossMode && !ditherLevels);
+    if (!spread && place.viewX == 0 && place.viewY == 0 && readOnly)
+      pixels = const_cast<uInt8 *>(cached);
+    else
+      std::memcpy(pixels, cached, bufferBytes);
   } else {
-    const int32 margin = (r.flags & kRMBlendBorder) ? 3 : (r.flags & kRMBlackBorder) ? 2 : 0;
-    if (x.virtualSize <= 2 * margin || y.virtualSize <= 2 * margin) {
-      gBusy = false;
-      return 0;
-    }
-    SetProjection(gl, model, r, x, y, margin);
+    SetProjection(gl, model, r, x, y, place);
     DrawModel(gl, model, r, bw, bh);
-    if (!gWireframe && (r.flags & kRMBlackBorder)) RMBlackBorder(rendered, rw, rh, r.alpha);
-    if (!gWireframe && (r.flags & kRMBlendBorder)) RMBlendBorder(rendered, rw, rh, r.alpha);
-    if (!(r.flags & kRMNoCache)) RMCacheStore(key, rendered);
+    if (!gWireframe && (r.flags & kRMBlackBorder)) RMBlackBorder(pixels, place.width, place.height, r.alpha);
+    if (!gWireframe && (r.flags & kRMBlendBorder)) RMBlendBorder(pixels, place.width, place.height, r.alpha);
+    if (!(r.flags & kRMNoCache)) RMCacheStore(key, pixels);
   }
-  // The rendered pixels as the tile shows them.
-  const int32 tw = RectWidth(&tile), th = RectHeight(&tile);
-  std::vector<uInt8> pixels(size_t(tw) * size_t(th) * 4);
-  MapOntoTile(rendered, x, y, r, tile, pixels.data());
+  const RMPartBuffer buffer{pixels, place.width, place.height, place.margin};
+  if (!RMStretchPart(buffer, x, y) || !RMTilePart(buffer, x, y)) {
+    gBusy = false;
+    return 0;
+  }
   int32 result = 1;
   if (r.hitPoint) {
-    const int32 px = r.hitPoint->h - tile.left, py = r.hitPoint->v - tile.top;
+    // The point must lie in the rendered area; it hits where the pixel
+    // has alpha.
+    const int32 px = r.hitPoint->h - r.bounds.left - x.start, py = r.hitPoint->v - r.bounds.top - y.start;
     result = 0;
-    if (px >= 0 && py >= 0 && px < tw && py < th && pixels[4 * (size_t(th - 1 - py) * size_t(tw) + size_t(px)) + 3])
-      result = r.mode == kRMShadowMode ? 2 : 1;
+    if (px >= 0 && py >= 0 && px < x.Rendered() && py < y.Rendered()) {
+      const int32 column = place.margin + px, fromTop = place.margin + py;
+      if (pixels[4 * (size_t(place.height - 1 - fromTop) * size_t(place.width) + size_t(column)) + 3])
+        result = r.mode == kRMShadowMode ? 2 : 1;
+    }
   } else {
-    result = Compose(r, model, tile, pixels.data(), trayX, trayY, ditherLevels);
+    const int32 tw = RectWidth(&tile), th = RectHeight(&tile);
+    GatherTile(pixels, place, place.margin + tile.left - r.bounds.left - x.start,
+               place.margin + tile.top - r.bounds.top - y.start, tw, th);
+    result = Compose(r, tile, pixels, trayX, trayY, ditherLevels);
   }
   gBusy = false;
   return result;

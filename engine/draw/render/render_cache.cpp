@@ -21,9 +21,9 @@ int32 gRefusals = 0;
 uInt32 gRefusedDiffuse = 0;
 
 bool SameShape(const RMCacheKey &a, const RMCacheKey &b) {
-  return a.width == b.width && a.height == b.height && a.boundsWidth == b.boundsWidth &&
-         a.boundsHeight == b.boundsHeight && a.drawTop == b.drawTop && a.drawLeft == b.drawLeft &&
-         a.drawBottom == b.drawBottom && a.drawRight == b.drawRight && a.model == b.model &&
+  return a.width == b.width && a.height == b.height && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
+         a.boundsWidth == b.boundsWidth && a.boundsHeight == b.boundsHeight && a.drawTop == b.drawTop &&
+         a.drawLeft == b.drawLeft && a.drawBottom == b.drawBottom && a.drawRight == b.drawRight && a.model == b.model &&
          std::memcmp(a.matrix, b.matrix, sizeof a.matrix) == 0 && a.mode == b.mode && a.flags == b.flags &&
          a.shadowOffset == b.shadowOffset && a.polygonMode == b.polygonMode;
 }

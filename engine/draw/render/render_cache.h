@@ -7,7 +7,8 @@
 #include "zr/types.h"
 
 struct RMCacheKey {
-  int32 width, height;  // rendered
+  int32 width, height;     // rendered, margins included
+  int32 offsetX, offsetY;  // the model's image in the buffer
   int32 boundsWidth, boundsHeight;
   int32 drawTop, drawLeft, drawBottom, drawRight;  // relative to the bounds
   uInt32 diffuse, specular, ambient;
