@@ -35,8 +35,8 @@ int32 SBarLayout(const Rect *rect, int32 value, int32 page, int32 total, Rect *f
   const int32 trackLength = length - 2 * arrow;
   int32 thumbLength = int32(int64_t(page) * trackLength / total);
   if (thumbLength < thickness) thumbLength = thickness < trackLength ? thickness : trackLength / 2;
-  const double free = double(trackLength - thumbLength);
-  const int32 position = int32(free * double(value) / (double(total) - double(page)));
+  const double room = double(trackLength - thumbLength);
+  const int32 position = int32(room * double(value) / (double(total) - double(page)));
   const int32 thumbStart = start + arrow + position;
   *firstArrow = SBarPiece(vertical, start, start + arrow, acrossFrom, acrossTo);
   *secondArrow = SBarPiece(vertical, end - arrow, end, acrossFrom, acrossTo);

@@ -164,10 +164,14 @@ int32 SBarTrackStep(const Rect *rect, Point mouse, int32 kind, int32 value, int3
     t.lastPart = 0;
     return kSBarTrackEnded;
   }
-  const double scale = double(trackEnd - trackStart - thumbLength) / (double(state.total) - double(state.page));
+  // The thumb's room over the values it stands for. Positions are computed
+  // as room x value / span rather than value x (room / span): the same
+  // number, but exact whenever it is a whole pixel.
+  const double room = double(trackEnd - trackStart - thumbLength);
+  const double span = double(state.total) - double(state.page);
   const uInt32 part = t.partWord;
   if (part != kSBarDraggingThumb) {
-    const int32 start = int32(state.value * scale) + trackStart;
+    const int32 start = int32(room * state.value / span) + trackStart;
     if (start != SBarAlong(t.rects.thumb, v, false)) {
       SBarSetThumbStart(&t.rects.thumb, v, start);
       paint([&] {
@@ -205,10 +209,10 @@ int32 SBarTrackStep(const Rect *rect, Point mouse, int32 kind, int32 value, int3
   int32 start = wanted;
   if (start > trackEnd - thumbLength) start = trackEnd - thumbLength;
   if (start < trackStart) start = trackStart;
-  int32 newValue = int32(double(start - trackStart) / scale + 0.5);
+  int32 newValue = int32(double(start - trackStart) * span / room + 0.5);
   if (newValue > state.total - state.page) newValue = state.total - state.page;
   if (wanted < trackStart) newValue = 0;
-  const int32 snapped = int32(newValue * scale) + trackStart;
+  const int32 snapped = int32(room * newValue / span) + trackStart;
   if (snapped == SBarAlong(t.rects.thumb, v, false) && newValue == state.value) return kSBarTrackGoingOn;
   SBarSetThumbStart(&t.rects.thumb, v, snapped);
   paint([&] { SBarDrawBodyThemedOr(t.rects, v, colours, style, 0, 1, 0, 0); });
