@@ -23,6 +23,7 @@
 #include "zr/config.h"
 #include "zr/files.h"
 #include "zr/manager.h"
+#include "zr/memory.h"
 #include "zr/panel_methods.h"
 #include "zr/resources.h"
 
@@ -166,6 +167,130 @@ TEST_F(CtrlImageTablesTest, WordsCarryTheMappedIndexAndTheImage) {
   EXPECT_EQ(IsSameCtrlImage(GetCtrlImage(3), 0), 0);
   log = CaptureDebugOutput([&] { EXPECT_EQ(GetCtrlImage(689), ImageID(uInt32(-689) << 16)); });
   EXPECT_NE(log.find("bad image index 689"), std::string::npos) << log;
+}
+
+// Images 2000 to 2007 are the scroll bars' pieces of the panel pixmap: the
+// first eight 8 x 8 rects of its top row, stored one bit a pixel ('#' set).
+TEST_F(CtrlImageTablesTest, TheScrollBarImagesArePiecesOfThePanelPixmap) {
+  const char *const pictures[] = {
+      // up arrow
+      R"(
+        ........
+        ........
+        ...##...
+        ..####..
+        .######.
+        ########
+        ........
+        ........
+      )",
+      // down arrow
+      R"(
+        ........
+        ........
+        ########
+        .######.
+        ..####..
+        ...##...
+        ........
+        ........
+      )",
+      // left arrow
+      R"(
+        .....#..
+        ....##..
+        ...###..
+        ..####..
+        ..####..
+        ...###..
+        ....##..
+        .....#..
+      )",
+      // right arrow
+      R"(
+        ..#.....
+        ..##....
+        ..###...
+        ..####..
+        ..####..
+        ..###...
+        ..##....
+        ..#.....
+      )",
+      // horizontal thumb: a frame with two upright grips
+      R"(
+        ########
+        #......#
+        #.#..#.#
+        #.#..#.#
+        #.#..#.#
+        #.#..#.#
+        #......#
+        ########
+      )",
+      // vertical thumb: a frame with two level grips
+      R"(
+        ########
+        #......#
+        #.####.#
+        #......#
+        #......#
+        #.####.#
+        #......#
+        ########
+      )",
+      // horizontal track: half tone between two edge rows
+      R"(
+        ########
+        #.#.#.#.
+        .#.#.#.#
+        #.#.#.#.
+        .#.#.#.#
+        #.#.#.#.
+        .#.#.#.#
+        ########
+      )",
+      // vertical track: half tone between two edge columns
+      R"(
+        #.#.#.##
+        ##.#.#.#
+        #.#.#.##
+        ##.#.#.#
+        #.#.#.##
+        ##.#.#.#
+        #.#.#.##
+        ##.#.#.#
+      )",
+  };
+  UHandle stored = nullptr;
+  ASSERT_EQ(RGet(EngineResChain(), FourCharTag("bmap"), 129, &stored), kErrNone);
+  ASSERT_GE(AZGetHandleSize(stored), 14 + 10 * 8);
+  EXPECT_EQ(reinterpret_cast<const uInt8 *>(*stored)[5], 10);
+  for (int32 index = 1; index <= 8; ++index) {
+    SCOPED_TRACE(index);
+    const ImageID piece = Low(GetCtrlImage(index));
+    ASSERT_NE(piece, 0);
+    Rect r{};
+    (void)IGetRect(piece, &r);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.left, 8 * (index - 1));
+    EXPECT_EQ(r.bottom, 8);
+    EXPECT_EQ(r.right, 8 * index);
+    // The piece's rows in the stored pixmap 'bmap' 129: 4 unused bytes, the
+    // bytes a row (10), the bounds, then one bit a pixel, first pixel
+    // highest; piece i is byte i of its rows.
+    std::string rows;
+    for (int y = 0; y < 8; ++y) {
+      const uInt8 byte = reinterpret_cast<const uInt8 *>(*stored)[14 + 10 * y + (index - 1)];
+      for (int x = 0; x < 8; ++x) rows += (byte & (0x80 >> x)) ? '#' : '.';
+      rows += '\n';
+    }
+    std::string expected;
+    for (const char *c = pictures[index - 1]; *c; ++c)
+      if (*c == '#' || *c == '.' || *c == '\n') expected += *c;
+    EXPECT_EQ("\n" + rows, expected);
+  }
+  EXPECT_EQ(RRelease(stored), kErrNone);
 }
 
 // A procedural picture that keeps data of its own is handed to each caller
