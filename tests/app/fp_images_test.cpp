@@ -14,9 +14,9 @@
 #include "app/startup/init_main.h"
 #include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
+#include "ui/menus/menu_check_image.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/scratch_home.h"
-#include "ui/menus/menu_check_image.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/files.h"
@@ -26,7 +26,7 @@
 namespace fp_images_test {
 
 class FPImagesTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
@@ -108,37 +108,27 @@ TEST_F(FPImagesTest, TheStartLoadsEveryPanelImage) {
 void StartWithChain(const Bytes &file, const std::string &folder) {
   const std::string name = folder + "/chain.rsrc";
   FILE *f = std::fopen(name.c_str(), "wb");
-  if (!f)
-    _exit(3);
+  if (!f) _exit(3);
   std::fwrite(file.data(), 1, file.size(), f);
   std::fclose(f);
   Path path = nullptr;
-  if (FNativeTextToPath(name.c_str(), &path) != kErrNone)
-    _exit(3);
-  if (IInitImages(350) != kErrNone)
-    _exit(3);
+  if (FNativeTextToPath(name.c_str(), &path) != kErrNone) _exit(3);
+  if (IInitImages(350) != kErrNone) _exit(3);
   ResRefnum chain = 0;
-  if (ROpenFile(path, kResOpenReadOnly, &chain, nullptr, nullptr) != kErrNone)
-    _exit(3);
+  if (ROpenFile(path, kResOpenReadOnly, &chain, nullptr, nullptr) != kErrNone) _exit(3);
   *EngineResChainVariable() = chain;
   InitFPImages();
   _exit(0);
 }
 
 TEST_F(FPImagesTest, AChainWithoutThePanelPixmapEndsTheStart) {
-  const Bytes bmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0,
-                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes bmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes rects = {0, 99};
   rects.resize(2 + 99 * 8, 0);
-  EXPECT_EXIT(
-      StartWithChain(RsrcBuilder().Add("ICON", 140, Bytes(128, 0)).Build(),
-                     folder_),
-      testing::ExitedWithCode(1), " couldn't get pixmap");
-  EXPECT_EXIT(
-      StartWithChain(
-          RsrcBuilder().Add("bmap", 129, bmap).Add("Rct#", 129, rects).Build(),
-          folder_),
-      testing::ExitedWithCode(1), "holds 99 rects");
+  EXPECT_EXIT(StartWithChain(RsrcBuilder().Add("ICON", 140, Bytes(128, 0)).Build(), folder_),
+              testing::ExitedWithCode(1), " couldn't get pixmap");
+  EXPECT_EXIT(StartWithChain(RsrcBuilder().Add("bmap", 129, bmap).Add("Rct#", 129, rects).Build(), folder_),
+              testing::ExitedWithCode(1), "holds 99 rects");
 }
 
-} // namespace fp_images_test
+}  // namespace fp_images_test

@@ -10,6 +10,7 @@
 #include "app/startup/fp_images.h"
 
 #include "app/startup/init_main.h"
+#include "panel/methods/images/ctrl_image_tables.h"
 #include "platform/big_endian.h"
 #include "ui/menus/menu_check_image.h"
 #include "zr/app.h"
@@ -18,8 +19,7 @@
 #include "zr/resources.h"
 
 namespace {
-constexpr int32 kPanelPixmapId = 129, kPanelRectListId = 129,
-                kPanelPieces = 100;
+constexpr int32 kPanelPixmapId = 129, kPanelRectListId = 129, kPanelPieces = 100;
 constexpr int32 kMissingListCount = 10;
 constexpr int32 kPanelCursorIds[kFPCursorCount] = {2051, 2052, 2049, 2050};
 constexpr int32 kCheckMarkId = 2019;
@@ -33,8 +33,7 @@ FPImageTables gTables;
 void CutPixmap(ResRefnum chain, ImageID pixmap) {
   UHandle list = nullptr;
   int32 count = kMissingListCount;
-  if (RGet(chain, kRectListType, kPanelRectListId, &list) != kErrNone ||
-      !list) {
+  if (RGet(chain, kRectListType, kPanelRectListId, &list) != kErrNone || !list) {
     DWarn("couldn't get rList resource %ld", long(kPanelRectListId));
     list = nullptr;
   } else if (AZGetHandleSize(list) < 2) {
@@ -42,19 +41,15 @@ void CutPixmap(ResRefnum chain, ImageID pixmap) {
   } else {
     count = int16(platform::LoadBig16(*list));
   }
-  if (count != kPanelPieces || !list ||
-      AZGetHandleSize(list) < 2 + 8 * kPanelPieces) {
-    if (list)
-      (void)RRelease(list);
-    DAbort("InitFPImages: the rectangle list holds %ld rects, not %ld",
-           long(count), long(kPanelPieces));
+  if (count != kPanelPieces || !list || AZGetHandleSize(list) < 2 + 8 * kPanelPieces) {
+    if (list) (void)RRelease(list);
+    DAbort("InitFPImages: the rectangle list holds %ld rects, not %ld", long(count), long(kPanelPieces));
     return;
   }
   for (int32 i = 0; i < kPanelPieces; ++i) {
     const uInt8 *at = reinterpret_cast<const uInt8 *>(*list) + 2 + 8 * i;
-    const Rect r{
-        int16(platform::LoadBig16(at)), int16(platform::LoadBig16(at + 2)),
-        int16(platform::LoadBig16(at + 4)), int16(platform::LoadBig16(at + 6))};
+    const Rect r{int16(platform::LoadBig16(at)), int16(platform::LoadBig16(at + 2)),
+                 int16(platform::LoadBig16(at + 4)), int16(platform::LoadBig16(at + 6))};
     if (ICreateSubImage(pixmap, &r, &gTables.pieces[i]) != kErrNone)
       DPrintf("InitFPImages got an error %ld", long(kErrMemFull));
   }
@@ -68,43 +63,35 @@ void Load(ResRefnum chain, int32 kind, int32 id, ImageID *out) {
     DPrintf("InitFPImages got an error %ld", long(err));
   }
 }
-} // namespace
+}  // namespace
 
 void InitFPImages(void) {
   const ResRefnum chain = EngineResChain();
-  if (IGet(chain, kPixmapImage, kPanelPixmapId, &gTables.pixmap, 1) !=
-          kErrNone ||
-      !gTables.pixmap) {
+  if (IGet(chain, kPixmapImage, kPanelPixmapId, &gTables.pixmap, 1) != kErrNone || !gTables.pixmap) {
     gTables.pixmap = 0;
     DAbort(" couldn't get pixmap");
     return;
   }
   CutPixmap(chain, gTables.pixmap);
-  for (int32 i = 0; i < kFPCursorCount; ++i)
-    Load(chain, kCursorImage, kPanelCursorIds[i], &gTables.cursors[i]);
+  for (int32 i = 0; i < kFPCursorCount; ++i) Load(chain, kCursorImage, kPanelCursorIds[i], &gTables.cursors[i]);
   Load(chain, kIconImage, kCheckMarkId, &gTables.checkMark);
   SetMenuCheckImage(gTables.checkMark);
-  for (int32 i = 0; i < kFPFamilyCount; ++i)
-    Load(chain, kIconFamilyImage, kFirstFamilyId + i, &gTables.families[i]);
+  for (int32 i = 0; i < kFPFamilyCount; ++i) Load(chain, kIconFamilyImage, kFirstFamilyId + i, &gTables.families[i]);
   ISetDecimalImageCacheSize(kDecimalImageCacheEntries);
 }
 
 void ReleaseFPImages(void) {
   auto release = [](ImageID &image) {
-    if (image)
-      (void)IRelease(image);
+    if (image) (void)IRelease(image);
     image = 0;
   };
-  for (ImageID &image : gTables.families)
-    release(image);
-  for (ImageID &image : gTables.controlParts)
-    release(image);
-  release(gTables.checkMark);
+  ReleaseResourceCtrlImages();
+  for (ImageID &image : gTables.families) release(image);
+  for (ImageID &image : gTables.controlParts) release(image);
   SetMenuCheckImage(0);
-  for (ImageID &image : gTables.cursors)
-    release(image);
-  for (ImageID &image : gTables.pieces)
-    release(image);
+  release(gTables.checkMark);
+  for (ImageID &image : gTables.cursors) release(image);
+  for (ImageID &image : gTables.pieces) release(image);
   release(gTables.pixmap);
 }
 

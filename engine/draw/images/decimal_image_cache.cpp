@@ -4,10 +4,8 @@
 
 namespace {
 int32 gDecimalImageCacheSize;
-} // namespace
+}  // namespace
 
-void ISetDecimalImageCacheSize(int32 entries) {
-  gDecimalImageCacheSize = entries < 0 ? 0 : entries;
-}
+void ISetDecimalImageCacheSize(int32 entries) { gDecimalImageCacheSize = entries < 0 ? 0 : entries; }
 
 int32 IDecimalImageCacheSize(void) { return gDecimalImageCacheSize; }

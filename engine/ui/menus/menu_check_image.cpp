@@ -6,13 +6,12 @@
 namespace {
 ImageID gCheckImage;
 Rect gCheckRect;
-} // namespace
+}  // namespace
 
 void SetMenuCheckImage(ImageID image) {
   gCheckImage = image;
   gCheckRect = Rect{};
-  if (!image)
-    return;
+  if (!image) return;
   Rect r{};
   (void)IGetRect(image, &r);
   gCheckRect = Rect{0, 0, int16(r.bottom - r.top), int16(r.right - r.left)};
