@@ -186,9 +186,7 @@ Bytes WriteFile(const File &file) {
         for (size_t i = 0; i < 11; ++i) out.push_back(i < block.identifier.size() ? uint8_t(block.identifier[i]) : 0);
         PutData(out, block.data);
         break;
-      case Block::kRaw:
-        out.insert(out.end(), block.data.begin(), block.data.end());
-        break;
+      case Block::kRaw: out.insert(out.end(), block.data.begin(), block.data.end()); break;
     }
   }
   if (file.trailer) out.push_back(0x3B);

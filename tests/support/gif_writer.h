@@ -21,8 +21,8 @@ struct LzwOptions {
   // When the 4,096-entry table is full: a clear code and a fresh table,
   // or (false) go on with 12-bit codes and no new entries.
   bool clearWhenFull = true;
-  int clearEvery = 0;    // also a clear code after this many codes (0: never)
-  bool endCode = true;   // an end code after the last code
+  int clearEvery = 0;   // also a clear code after this many codes (0: never)
+  bool endCode = true;  // an end code after the last code
 };
 
 // The LZW code stream of indices (each below 2^minCodeSize, minCodeSize
@@ -43,7 +43,8 @@ struct GraphicControl {
 struct Frame {
   uint16_t left = 0, top = 0, width = 0, height = 0;
   Bytes indices;     // width x height, top row first as shown
-  Bytes localTable;  // R, G, B triples, 2 to 256 of them, a power of two; empty: none
+  Bytes localTable;  // R, G, B triples, 2 to 256 of them, a power of two; empty:
+                     // none
   bool interlaced = false;
   bool sorted = false;
   int minCodeSize = 0;  // 0: from the table's bits (at least 2)
@@ -71,7 +72,8 @@ struct Block {
 struct File {
   std::string version = "89a";
   uint16_t width = 0, height = 0;
-  Bytes globalTable;  // R, G, B triples, 2 to 256 of them, a power of two; empty: none
+  Bytes globalTable;  // R, G, B triples, 2 to 256 of them, a power of two;
+                      // empty: none
   int colourResolution = 8;
   bool sorted = false;
   uint8_t background = 0, aspect = 0;

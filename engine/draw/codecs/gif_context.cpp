@@ -143,8 +143,7 @@ MgErr GIFContext::ParseExtension(GIFSink &sink) {
       (void)sink.Application(identifier, data.handle, data.size, frame_);
       return kErrNone;
     }
-    default:
-      return kErrArg;
+    default: return kErrArg;
   }
 }
 

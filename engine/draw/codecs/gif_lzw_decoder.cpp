@@ -99,14 +99,15 @@ GIFLZWDecoder::~GIFLZWDecoder() {
   }
   if (table_)
     DPrintf(
-        "mainOutputLoopTime = %d, cleanpuOneTime = %d, cleanupTwoTime = %d cleanupThreeTime = %d cleanupFourTime = "
+        "mainOutputLoopTime = %d, cleanpuOneTime = %d, cleanupTwoTime = %d "
+        "cleanupThreeTime = %d cleanupFourTime = "
         "%d endOfRowTime = %d",
         int32(mainOutputLoopTime_), int32(cleanupOneTime_), int32(cleanupTwoTime_), int32(cleanupThreeTime_),
         int32(cleanupFourTime_), int32(endOfRowTime_));
 }
 
-MgErr GIFLZWDecoder::Setup(int32 minCodeSize, uInt8 *buffer, uInt32 width, uInt32 height, bool interlaced,
-                           int32 depthA, int32 depthB) {
+MgErr GIFLZWDecoder::Setup(int32 minCodeSize, uInt8 *buffer, uInt32 width, uInt32 height, bool interlaced, int32 depthA,
+                           int32 depthB) {
   // A minimum code size of 12 would start at 13-bit codes, whose clear and
   // end codes and first free entry lie beyond the table.
   if (minCodeSize < 0 || minCodeSize > kGifLargestMinCodeSize) return kErrGeneric;

@@ -82,13 +82,13 @@ class GIFLZWDecoder {
   int32 depth_ = 8;
   uInt32 width_ = 0, height_ = 0, rowBytes_ = 0, padBytes_ = 0;
   uInt32 row_ = 0, pixelsLeft_ = 0;
-  uInt32 held_ = 0;        // pixel accumulator, filled from the top
-  int32 heldPixels_ = 0;   // pixels in it
-  int32 perHolder_ = 0;    // pixels a full accumulator holds
+  uInt32 held_ = 0;       // pixel accumulator, filled from the top
+  int32 heldPixels_ = 0;  // pixels in it
+  int32 perHolder_ = 0;   // pixels a full accumulator holds
   bool interlaced_ = false;
   int32 pass_ = 1;
   bool refused_ = false;  // a write was refused: further output is dropped
   // Milliseconds spent in the output stages, reported at destruction.
-  uInt32 mainOutputLoopTime_ = 0, cleanupOneTime_ = 0, cleanupTwoTime_ = 0, cleanupThreeTime_ = 0,
-         cleanupFourTime_ = 0, endOfRowTime_ = 0;
+  uInt32 mainOutputLoopTime_ = 0, cleanupOneTime_ = 0, cleanupTwoTime_ = 0, cleanupThreeTime_ = 0, cleanupFourTime_ = 0,
+         endOfRowTime_ = 0;
 };
