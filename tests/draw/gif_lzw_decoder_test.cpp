@@ -13,23 +13,7 @@ namespace {
 using gif_writer::LzwEncode;
 using gif_writer::LzwOptions;
 
-// Codes packed least significant bit first, each {code, bits}.
-Bytes Pack(const std::vector<std::pair<int, int>> &codes) {
-  Bytes out;
-  uint64_t buffer = 0;
-  int count = 0;
-  for (auto [code, bits] : codes) {
-    buffer |= uint64_t(code) << count;
-    count += bits;
-    while (count >= 8) {
-      out.push_back(uint8_t(buffer));
-      buffer >>= 8;
-      count -= 8;
-    }
-  }
-  if (count) out.push_back(uint8_t(buffer));
-  return out;
-}
+using gif_writer::PackCodes;
 
 Bytes Pattern(size_t n, int colours, int run) {
   Bytes out(n);
@@ -140,7 +124,7 @@ TEST(GIFLZWDecoder, InterlacedDataBeyondTheLastPassStartsAgainAtTheTop) {
 // 1 1 1 1 1 1 are clear, 1, 6 (= "1 1", the entry this code makes), 7
 // (= "1 1 1"), end.
 TEST(GIFLZWDecoder, ACodeEqualToTheNextFreeCodeIsItsPrefixPlusItsFirstCharacter) {
-  const Bytes lzw = Pack({{4, 3}, {1, 3}, {6, 3}, {7, 3}, {5, 4}});
+  const Bytes lzw = PackCodes({{4, 3}, {1, 3}, {6, 3}, {7, 3}, {5, 4}});
   const Decoded decoded = DecodeFrame(lzw, 2, 6, 1, false, 2);
   EXPECT_EQ(decoded.indices, (Bytes{1, 1, 1, 1, 1, 1}));
   // The encoder makes the same case from a run.
@@ -174,7 +158,7 @@ TEST(GIFLZWDecoder, AFullTableWithoutClearKeepsTwelveBitCodes) {
     expected.push_back(uint8_t(i % 4));
   }
   codes.push_back({5, 12});
-  const Bytes hand = Pack(codes);
+  const Bytes hand = PackCodes(codes);
   const Decoded full = DecodeFrame(hand, 2, int(expected.size()), 1, false, 2);
   EXPECT_EQ(full.indices, expected);
 }
@@ -234,14 +218,14 @@ TEST(GIFLZWDecoder, BadCodesStopTheBlockAndKeepWhatWasWritten) {
     const char *message;
   } const cases[] = {
       // m = 2: code 7 while the next free code is 6.
-      {"code beyond the table", Pack({{4, 3}, {1, 3}, {7, 3}, {2, 3}}), {1, 0, 0, 0}, "beyond the table"},
+      {"code beyond the table", PackCodes({{4, 3}, {1, 3}, {7, 3}, {2, 3}}), {1, 0, 0, 0}, "beyond the table"},
       // code 6 == next free with no previous code.
-      {"next free code first", Pack({{4, 3}, {6, 3}, {1, 3}}), {0, 0, 0, 0}, nullptr},
-      {"end code stops", Pack({{4, 3}, {2, 3}, {5, 3}, {3, 3}}), {2, 0, 0, 0}, nullptr},
-      {"no clear code first", Pack({{3, 3}, {1, 3}, {5, 3}}), {3, 1, 0, 0}, nullptr},
+      {"next free code first", PackCodes({{4, 3}, {6, 3}, {1, 3}}), {0, 0, 0, 0}, nullptr},
+      {"end code stops", PackCodes({{4, 3}, {2, 3}, {5, 3}, {3, 3}}), {2, 0, 0, 0}, nullptr},
+      {"no clear code first", PackCodes({{3, 3}, {1, 3}, {5, 3}}), {3, 1, 0, 0}, nullptr},
       // Too much data: the fifth pixel is refused.
       {"more pixels than the frame",
-       Pack({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}}),
+       PackCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}}),
        {1, 2, 3, 0},
        "OutputPixelHolder outputPtr out of bounds"},
   };
@@ -252,7 +236,9 @@ TEST(GIFLZWDecoder, BadCodesStopTheBlockAndKeepWhatWasWritten) {
     EXPECT_EQ(decoded.decode, kErrNone);
     EXPECT_EQ(decoded.indices, c.indices);
     EXPECT_TRUE(decoded.guardIntact);
-    if (c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    if (c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
   }
 }
 

@@ -92,6 +92,12 @@ Bytes LzwEncode(const Bytes &indices, int minCodeSize, const LzwOptions &options
   return bits.Done();
 }
 
+Bytes PackCodes(const std::vector<std::pair<int, int>> &codes) {
+  GifBitWriter bits;
+  for (auto [code, size] : codes) bits.Put(code, size);
+  return bits.Done();
+}
+
 Bytes SubBlocks(const Bytes &data, int blockSize) {
   Bytes out;
   for (size_t at = 0; at < data.size();) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gif_writer {
@@ -28,6 +29,9 @@ struct LzwOptions {
 // The LZW code stream of indices (each below 2^minCodeSize, minCodeSize
 // 2 to 8), packed least significant bit first, without sub-blocks.
 Bytes LzwEncode(const Bytes &indices, int minCodeSize, const LzwOptions &options = {});
+// Codes {code, bits} packed least significant bit first, as a hand-made
+// code stream.
+Bytes PackCodes(const std::vector<std::pair<int, int>> &codes);
 // The stream cut into sub-blocks of at most blockSize bytes, ended by a
 // sub-block of size 0.
 Bytes SubBlocks(const Bytes &data, int blockSize = 255);

@@ -9,16 +9,18 @@
 // entries of 2, 3, 4 ... pixels, some 8 MB at 8 bits for a full table),
 // which the pool gives back at every clear code.
 //
-// Codes are read least significant bit first from a bit buffer that is
-// refilled four bytes at a time while the block allows. A code cut by the
-// end of a sub-block keeps its bits for the next sub-block.
+// Codes are read least significant bit first from a 32-bit bit buffer,
+// refilled with a whole word when it is empty and the block holds four
+// bytes more, else byte by byte. A code cut by the end of a sub-block
+// keeps its bits for the next sub-block.
 //
 // Pixels go to the frame buffer row by row. Below 8 bits a pixel they are
 // packed into a 32-bit accumulator, written big-endian when full; at a
 // row's end the partial accumulator and the row's padding are written and
 // the position moves to the next row, in the interlace order for an
 // interlaced frame (rows 0, 8, 16 ...; 4, 12 ...; 2, 6 ...; 1, 3 ...;
-// then from the top again). Nothing is ever written past the buffer.
+// then from the top again). Nothing is ever written past the buffer: the
+// first write that would pass it is refused, and the frame's output ends.
 #include "draw/codecs/gif_lzw_decoder.h"
 
 #include <algorithm>
@@ -35,6 +37,16 @@ constexpr int32 kGifTableSize = 4096;
 constexpr int32 kGifLargestMinCodeSize = 11;
 // The string pool's first size; it doubles as entries need.
 constexpr uInt32 kGifFirstPoolBytes = 64 * 1024;
+
+// Copies a pixel string: most are a few bytes long, where a loop beats a
+// call.
+inline void GifCopyBytes(uInt8 *to, const uInt8 *from, uInt32 n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+    return;
+  }
+  for (uInt32 i = 0; i < n; ++i) to[i] = from[i];
+}
 
 // Milliseconds since start, added to a stage's counter.
 class GifStageTimer {
@@ -162,12 +174,11 @@ MgErr GIFLZWDecoder::Setup(int32 minCodeSize, uInt8 *buffer, uInt32 width, uInt3
     table_[code] = Entry{uInt32(code), uInt32(depth)};
   }
   ResetTable();
+  frameStart_ = MilliSecs();
   return kErrNone;
 }
 
 void GIFLZWDecoder::ResetTable() {
-  GifStageTimer timer(&cleanupTwoTime_);
-  for (int32 code = firstFree_; code < nextFree_ && code < kGifTableSize; ++code) table_[code] = Entry{0, 0};
   poolUsed_ = uInt32(clearCode_);
   nextFree_ = firstFree_;
   codeSize_ = minCodeSize_ + 1;
@@ -175,85 +186,146 @@ void GIFLZWDecoder::ResetTable() {
   threshold_ = 1 << codeSize_;
 }
 
-uInt32 GIFLZWDecoder::FirstCharacter(int32 code) const { return pool_[table_[code].offset] >> (8 - depth_); }
-
-bool GIFLZWDecoder::AddEntry(int32 prefix, uInt32 character) {
-  if (nextFree_ >= kGifTableSize) return true;  // a full table takes no more entries
-  const Entry from = table_[prefix];
-  const uInt32 bits = from.bits + uInt32(depth_);
-  const uInt32 bytes = (bits + 7) / 8;
-  if (poolSize_ - poolUsed_ < bytes) {
-    GifStageTimer timer(&cleanupFourTime_);
-    uInt32 grown = poolSize_;
-    while (grown - poolUsed_ < bytes) grown *= 2;
-    auto *pool = static_cast<uInt8 *>(std::realloc(pool_, grown));
-    if (!pool) return false;
-    pool_ = pool;
-    poolSize_ = grown;
-  }
-  uInt8 *to = pool_ + poolUsed_;
-  const uInt32 fromBytes = (from.bits + 7) / 8;
-  std::memcpy(to, pool_ + from.offset, fromBytes);
-  if (bytes > fromBytes) to[bytes - 1] = 0;
-  const uInt32 at = from.bits;
-  to[at / 8] |= uInt8(character << (8 - depth_ - int32(at % 8)));
-  table_[nextFree_] = Entry{poolUsed_, bits};
-  poolUsed_ += bytes;
-  ++nextFree_;
-  if (nextFree_ == threshold_ && nextFree_ != kGifTableSize) {
-    ++codeSize_;
-    threshold_ <<= 1;
-  }
+bool GIFLZWDecoder::GrowPool(uInt32 used, uInt32 bytes) {
+  GifStageTimer timer(&cleanupFourTime_);
+  uInt32 grown = poolSize_;
+  while (grown - used < bytes) grown *= 2;
+  auto *pool = static_cast<uInt8 *>(std::realloc(pool_, grown));
+  if (!pool) return false;
+  pool_ = pool;
+  poolSize_ = grown;
   return true;
 }
 
+// The loop keeps the table's and the output's state in locals: stores of
+// pixel bytes may alias any member, which would otherwise be read again
+// after every string. Members are brought up to date around the calls
+// that use them (row ends, pool growth, the other depths' output) and at
+// the end.
 MgErr GIFLZWDecoder::Decode(const uInt8 *block, int32 count) {
-  if (!table_ || !block || count <= 0) return kErrNone;
-  GifStageTimer timer(&mainOutputLoopTime_);
-  int32 used = 0;
-  for (;;) {
-    if (bitCount_ < codeSize_) {
-      if (count - used >= 4 && bitCount_ <= 32) {
-        const uInt32 word = uInt32(block[used]) | uInt32(block[used + 1]) << 8 | uInt32(block[used + 2]) << 16 |
-                            uInt32(block[used + 3]) << 24;
-        bitBuffer_ |= uInt64(word) << bitCount_;
-        bitCount_ += 32;
-        used += 4;
-      } else {
-        while (used < count && bitCount_ <= 56) {
-          bitBuffer_ |= uInt64(block[used++]) << bitCount_;
-          bitCount_ += 8;
-        }
-      }
-      // The rest of the code comes with the next sub-block.
-      if (bitCount_ < codeSize_) return kErrNone;
-    }
-    const int32 code = int32(bitBuffer_ & ((uInt64(1) << codeSize_) - 1));
-    bitBuffer_ >>= codeSize_;
-    bitCount_ -= codeSize_;
+  if (!table_ || !block || count <= 0 || refused_) return kErrNone;
+  const uInt8 *in = block;
+  const uInt8 *const inEnd = block + count;
+  uInt32 bitBuffer = bitBuffer_;
+  int32 bitCount = bitCount_;
+  int32 codeSize = codeSize_, nextFree = nextFree_, threshold = threshold_, previous = previous_;
+  uInt32 poolUsed = poolUsed_;
+  Entry *const table = table_;
+  const int32 depth = depth_, shift = 8 - depth_;
+  const int32 clearCode = clearCode_, endCode = endCode_;
+  // Pixels that may be copied straight into the current row (0: every
+  // string goes through OutputString).
+  const bool direct = depth == 8;
+  uInt8 *rowAt = nullptr;
+  uInt32 rowLeft = 0;
+  auto loadRow = [&] {
+    const bool inside = direct && !refused_ && rowStart_ < bufferSize_;
+    rowAt = inside ? buffer_ + rowStart_ + rowFill_ : nullptr;
+    rowLeft = inside ? pixelsLeft_ : 0;
+  };
+  auto storeRow = [&] {
+    if (!rowAt) return;
+    rowFill_ = uInt32(rowAt - (buffer_ + rowStart_));
+    pixelsLeft_ = rowLeft;
+  };
+  loadRow();
+  MgErr result = kErrNone;
 
-    if (code > nextFree_) {
-      DPrintf("GIF LZW code %d beyond the table of %d entries", code, nextFree_);
-      return kErrNone;
+  for (;;) {
+    if (bitCount < codeSize) {
+      // Four bytes at a time while the block has them, else byte by byte.
+      if (bitCount == 0 && inEnd - in >= 4) {
+        bitBuffer = uInt32(in[0]) | uInt32(in[1]) << 8 | uInt32(in[2]) << 16 | uInt32(in[3]) << 24;
+        bitCount = 32;
+        in += 4;
+      } else {
+        while (in < inEnd && bitCount <= 24) {
+          bitBuffer |= uInt32(*in++) << bitCount;
+          bitCount += 8;
+        }
+        // The rest of the code comes with the next sub-block.
+        if (bitCount < codeSize) break;
+      }
     }
-    if (code == clearCode_) {
-      ResetTable();
+    const int32 code = int32(bitBuffer & ((1u << codeSize) - 1));
+    bitBuffer >>= codeSize;
+    bitCount -= codeSize;
+
+    if (code > nextFree) {
+      DPrintf("GIF LZW code %d beyond the table of %d entries", code, nextFree);
+      break;
+    }
+    if (code == clearCode) {
+      // Freeing the entries is giving their strings back to the pool:
+      // codes from the next free code up are refused or made before they
+      // are read, so their slots need no clearing.
+      GifStageTimer timer(&cleanupTwoTime_);
+      poolUsed = uInt32(clearCode);
+      nextFree = firstFree_;
+      codeSize = minCodeSize_ + 1;
+      threshold = 1 << codeSize;
+      previous = -1;
       continue;
     }
-    if (code == endCode_) return kErrNone;
-    if (code == nextFree_) {
-      // The string-plus-first-character case: the code names the entry
-      // about to be made.
-      if (previous_ < 0 || nextFree_ >= kGifTableSize) return kErrNone;
-      if (!AddEntry(previous_, FirstCharacter(previous_))) return kErrMemFull;
-      OutputString(table_[code]);
+    if (code == endCode) break;
+
+    // The character the new entry ends with: the first of this code's
+    // string, or of the previous code's when this code names the entry
+    // about to be made.
+    uInt32 character;
+    if (code == nextFree) {
+      if (previous < 0 || nextFree >= kGifTableSize) break;
+      character = uInt32(pool_[table[previous].offset]) >> shift;
     } else {
-      if (table_[code].bits == 0) return kErrNone;
-      OutputString(table_[code]);
-      if (previous_ >= 0 && !AddEntry(previous_, FirstCharacter(code))) return kErrMemFull;
+      if (table[code].bits == 0) break;
+      character = uInt32(pool_[table[code].offset]) >> shift;
     }
-    previous_ = code;
+    // The new entry: the previous code's string and the character.
+    if (previous >= 0 && nextFree < kGifTableSize) {
+      const Entry from = table[previous];
+      const uInt32 bits = from.bits + uInt32(depth);
+      const uInt32 bytes = (bits + 7) >> 3;
+      if (poolSize_ - poolUsed < bytes && !GrowPool(poolUsed, bytes)) {
+        result = kErrMemFull;
+        break;
+      }
+      uInt8 *const to = pool_ + poolUsed;
+      const uInt32 fromBytes = (from.bits + 7) >> 3;
+      GifCopyBytes(to, pool_ + from.offset, fromBytes);
+      if (bytes > fromBytes) to[bytes - 1] = 0;
+      to[from.bits >> 3] |= uInt8(character << (shift - int32(from.bits & 7)));
+      table[nextFree] = Entry{poolUsed, bits};
+      poolUsed += bytes;
+      if (++nextFree == threshold && nextFree != kGifTableSize) {
+        ++codeSize;
+        threshold <<= 1;
+      }
+    }
+    // Its string to the frame.
+    const Entry entry = table[code];
+    const uInt32 pixels = entry.bits >> 3;
+    if (pixels < rowLeft) {
+      GifCopyBytes(rowAt, pool_ + entry.offset, pixels);
+      rowAt += pixels;
+      rowLeft -= pixels;
+    } else {
+      storeRow();
+      OutputString(entry);
+      if (refused_) break;  // the frame is full: the rest has nowhere to go
+      loadRow();
+    }
+    previous = code;
   }
+
+  storeRow();
+  bitBuffer_ = bitBuffer;
+  bitCount_ = bitCount;
+  codeSize_ = codeSize;
+  nextFree_ = nextFree;
+  threshold_ = threshold;
+  previous_ = previous;
+  poolUsed_ = poolUsed;
+  return result;
 }
 
 void GIFLZWDecoder::OutOfBounds(uInt64 at, bool flush) {
@@ -266,19 +338,21 @@ void GIFLZWDecoder::OutOfBounds(uInt64 at, bool flush) {
 
 void GIFLZWDecoder::OutputString(const Entry &entry) {
   if (refused_) return;
-  if (entry.bits % uInt32(depth_) != 0) {
-    DPrintf("numBits in string should always be a multiple of desiredDepth");
-    return;
-  }
   const uInt8 *from = pool_ + entry.offset;
-  uInt32 pixels = entry.bits / uInt32(depth_);
   if (depth_ == 8) {
     // A byte a pixel: copy row by row.
+    uInt32 pixels = entry.bits >> 3;
+    if (pixels < pixelsLeft_ && rowStart_ + rowFill_ + pixels <= bufferSize_) {
+      GifCopyBytes(buffer_ + rowStart_ + rowFill_, from, pixels);
+      rowFill_ += pixels;
+      pixelsLeft_ -= pixels;
+      return;
+    }
     while (pixels > 0 && !refused_) {
       const uInt32 n = std::min(pixels, pixelsLeft_);
       const uInt64 at = rowStart_ + rowFill_;
       if (at + n > bufferSize_) return OutOfBounds(at, false);
-      std::memcpy(buffer_ + at, from, n);
+      GifCopyBytes(buffer_ + at, from, n);
       from += n;
       rowFill_ += n;
       pixels -= n;
@@ -287,6 +361,11 @@ void GIFLZWDecoder::OutputString(const Entry &entry) {
     }
     return;
   }
+  if ((entry.bits & uInt32(depth_ - 1)) != 0) {
+    DPrintf("numBits in string should always be a multiple of desiredDepth");
+    return;
+  }
+  const uInt32 pixels = entry.bits / uInt32(depth_);
   const int32 shift = 8 - depth_;
   for (uInt32 i = 0, bit = 0; i < pixels && !refused_; ++i, bit += uInt32(depth_)) {
     const uInt32 value = uInt32(uInt8(from[bit / 8] << (bit % 8))) >> shift;
@@ -324,7 +403,6 @@ void GIFLZWDecoder::FlushHeld() {
 }
 
 void GIFLZWDecoder::EndRow() {
-  GifStageTimer timer(&endOfRowTime_);
   FlushHeld();
   if (refused_) return;
   const uInt64 at = rowStart_ + rowFill_;
@@ -352,6 +430,11 @@ void GIFLZWDecoder::NextRow() {
 }
 
 void GIFLZWDecoder::Finish() {
-  GifStageTimer timer(&cleanupOneTime_);
-  if (!refused_) FlushHeld();
+  {
+    GifStageTimer timer(&cleanupOneTime_);
+    if (!refused_) FlushHeld();
+  }
+  // The whole frame's decoding, from the set-up on.
+  mainOutputLoopTime_ += MilliSecs() - frameStart_;
+  frameStart_ = MilliSecs();
 }

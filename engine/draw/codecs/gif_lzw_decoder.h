@@ -56,8 +56,8 @@ class GIFLZWDecoder {
   };
 
   void ResetTable();
-  [[nodiscard]] bool AddEntry(int32 prefix, uInt32 character);
-  uInt32 FirstCharacter(int32 code) const;
+  // Makes room for bytes more in the string pool, of which used are taken.
+  [[nodiscard]] bool GrowPool(uInt32 used, uInt32 bytes);
   void OutputString(const Entry &entry);
   void OutputBits(uInt32 value, int32 bits);
   void EndRow();
@@ -66,7 +66,7 @@ class GIFLZWDecoder {
   void OutOfBounds(uInt64 at, bool flush);
 
   // Input.
-  uInt64 bitBuffer_ = 0;
+  uInt32 bitBuffer_ = 0;
   int32 bitCount_ = 0;
   // Code table and its string pool (bytes; each string starts on a byte).
   Entry *table_ = nullptr;
@@ -88,7 +88,12 @@ class GIFLZWDecoder {
   bool interlaced_ = false;
   int32 pass_ = 1;
   bool refused_ = false;  // a write was refused: further output is dropped
-  // Milliseconds spent in the output stages, reported at destruction.
+  // Milliseconds spent in the output stages, reported at destruction: the
+  // frame from set-up to finish, the final flush, the table's resets, its
+  // release and the growth of the string pool. Row ends are far shorter
+  // than the clock's millisecond and are counted in the frame's time
+  // (endOfRowTime_ stays 0).
+  uInt32 frameStart_ = 0;
   uInt32 mainOutputLoopTime_ = 0, cleanupOneTime_ = 0, cleanupTwoTime_ = 0, cleanupThreeTime_ = 0, cleanupFourTime_ = 0,
          endOfRowTime_ = 0;
 };

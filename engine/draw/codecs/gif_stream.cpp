@@ -11,7 +11,7 @@ MgErr GIFStream::Open(Path path) {
   // Files of 2 GiB and more are no GIF the engine reads.
   if (info.size > uInt32(INT32_MAX)) return kErrArg;
   File file = nullptr;
-  err = FMOpenRegular(&file, path, kAccessRead, kDenyWrite);
+  err = FMOpenRegular(&file, path, kAccessRead, kDenyNone);
   if (err != kErrNone) return err;
   file_ = file;
   size_ = int32(info.size);
