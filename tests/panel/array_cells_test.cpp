@@ -10,6 +10,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/codegen_target.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
@@ -203,6 +204,30 @@ TEST_F(ArrayCellsTest, TheElementVisitsEveryVisibleCellAndEndsWhereItStarted) {
     EXPECT_EQ(PanelRecord<PanelArray>(heap_, array)->currentRow, c.row);
     EXPECT_EQ(PanelRecord<PanelArray>(heap_, array)->currentColumn, c.column);
     EXPECT_EQ(DeviceOf(PanelPartOf(heap_, PanelRecord<PanelArray>(heap_, array)->element)->bounds).left, homeLeft);
+  }
+}
+
+// A grid from a damaged heap whose cells reach past the coordinate range,
+// or that holds more cells than a panel can show, is reported and not
+// walked: the element stays where it is.
+TEST_F(ArrayCellsTest, AGridPastWhatAPanelShowsIsNotWalked) {
+  const struct {
+    const char *name;
+    int16 rows, columns;
+  } cases[] = {{"columns past the coordinate range", 1, 9000},
+               {"a billion cells", 32767, 32767},
+               {"more cells than a panel shows", 300, 300}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 array = Array(1, D(0, 0, 40, 30), D(1, 1, 38, 28), D(10, 10, 4, 3), c.rows, c.columns, {0});
+    int32 calls = 0;
+    const std::string said = CaptureDebugOutput([&] {
+      ForEachVisibleArrayElem(
+          heap_, array, nullptr, [](ObjHeap, int32, const void *, void *n) { ++*static_cast<int32 *>(n); }, 1, &calls);
+    });
+    EXPECT_EQ(calls, 0);
+    EXPECT_NE(said.find("past what a panel shows"), std::string::npos) << said;
+    EXPECT_EQ(DeviceOf(PanelPartOf(heap_, PanelRecord<PanelArray>(heap_, array)->element)->bounds).left, 10);
   }
 }
 

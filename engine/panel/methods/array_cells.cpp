@@ -6,6 +6,8 @@
 // after the current one, runs row by row and ends in the cell it started
 // from, so the element is back in its place, with the drawing state put
 // back, for the last call.
+#include <cstdlib>
+
 #include "data/arrays/panel_data_pointers.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/debug.h"
@@ -21,6 +23,8 @@ int32 gDrawingArrayElements = 0;
 namespace {
 
 constexpr uInt32 kArrayCellBorders = 0x40000;
+constexpr int32 kMaxCoordinate = 32767;
+constexpr int32 kMaxVisibleCells = 65536;
 
 int32 PackDistance(int32 dv, int32 dh) { return int32((uInt32(uInt16(dh)) << 16) | uInt16(dv)); }
 
@@ -62,22 +66,31 @@ void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, A
   }
   if ((PanelPartOf(heap, content)->flags & kPartHidden) || (PanelPartOf(heap, element)->flags & kPartHidden)) return;
 
+  int32 width, height;
+  CellSize(heap, array, element, &width, &height);
+  const PanelArray grid = *PanelRecord<PanelArray>(heap, array);
+  const int32 lastRow = grid.visibleRowsMinus1 < 0 ? 0 : grid.visibleRowsMinus1;
+  const int32 lastColumn = grid.visibleColumnsMinus1 < 0 ? 0 : grid.visibleColumnsMinus1;
+  const int32 cells = (lastRow + 1) * (lastColumn + 1);
+  // The grid comes from a stored heap: one whose far cells lie past the
+  // coordinate range, or with more cells than a panel can show, is
+  // reported and not walked.
+  if (int64(lastColumn) * std::abs(width) > kMaxCoordinate || int64(lastRow) * std::abs(height) > kMaxCoordinate ||
+      cells > kMaxVisibleCells) {
+    DWarn("array 0x%lx: a grid of %ld x %ld cells is past what a panel shows", long(array), long(lastRow + 1),
+          long(lastColumn + 1));
+    return;
+  }
+
   const int32 savedDrawing = gDrawingArrayElements;
   const int32 savedFocusFrames = gDrawFocusFrames;
   gDrawingArrayElements = 1;
   gDrawFocusFrames = 0;
-  int32 width, height;
-  CellSize(heap, array, element, &width, &height);
   ObjHeap savedHeap = nullptr;
   int32 savedObject = 0;
   const void *savedData = nullptr;
   SwapDrawObj(nullptr, 0, &savedHeap, &savedObject, 1);
   SwapDrawData(nullptr, &savedData, 1);
-
-  const PanelArray grid = *PanelRecord<PanelArray>(heap, array);
-  const int32 lastRow = grid.visibleRowsMinus1 < 0 ? 0 : grid.visibleRowsMinus1;
-  const int32 lastColumn = grid.visibleColumnsMinus1 < 0 ? 0 : grid.visibleColumnsMinus1;
-  const int32 cells = (lastRow + 1) * (lastColumn + 1);
   UHandle value = nullptr;
   if (arrayData) value = *static_cast<const UHandle *>(arrayData);
   for (int32 step = 1; step <= cells; ++step) {
