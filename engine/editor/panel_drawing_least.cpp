@@ -32,6 +32,13 @@ int32 SuppressUndo(ObjHeap /*heap*/) {
   return 1;
 }
 void ResumeUndo(ObjHeap /*heap*/) { gUndoSuppressed = 0; }
+
+int32 ObjSetSizeNoUndo(ObjHeap heap, int32 object, int32 distance) {
+  const int32 suppressed = SuppressUndo(heap);
+  const int32 err = oOffset(heap, object, ObjArg(distance));
+  if (suppressed) ResumeUndo(heap);
+  return err;
+}
 Bool32 UndoSuppressed(void) { return gUndoSuppressed != 0; }
 
 void GetPanelBounds(ObjHeap heap, Rect *rect) {

@@ -15,6 +15,7 @@
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
 #include "zr/panel_object.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
 
 // ---------------------------------------------------------------------
@@ -99,7 +100,7 @@ void DimGreyedObject(ObjHeap heap, int32 object);
 // The data with which a member of a Front Panel, Cluster or Radio Buttons
 // is drawn (slot 148): null when the member is no element or the
 // container has no data.
-UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containerData, UHandle *elementType);
+UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containerData, const TypeDesc **elementType);
 // Shows a new value of a control: always 0.
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData);
 // The tab background behind the object: 1 with its rect.

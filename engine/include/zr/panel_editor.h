@@ -24,6 +24,9 @@ void ResetRecordedDisplayVals(void);
 // suppressed it (ResumeUndo then resumes it).
 int32 SuppressUndo(ObjHeap heap);
 void ResumeUndo(ObjHeap heap);
+// Moves the object by the packed distance {v low, h high} (its Offset
+// method) with undo recording suppressed: the method's error.
+int32 ObjSetSizeNoUndo(ObjHeap heap, int32 object, int32 distance);
 // Whether undo recording is suppressed now (tests).
 Bool32 UndoSuppressed(void);
 // The union of the bounds of the panel's objects.

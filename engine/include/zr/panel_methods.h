@@ -7,6 +7,7 @@
 
 #include "zr/images.h"
 #include "zr/objheap.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
 
 // ---------------------------------------------------------------------
@@ -38,9 +39,14 @@ ImageID ImageOfTag(int32 tag);
 // ---------------------------------------------------------------------
 // Values
 
-// The data of element index of a cluster's value and its type. Element
-// layouts of cluster values are not computed yet: null.
-UPtr ElemDataPtr(ObjHeap heap, int32 cluster, UPtr clusterData, int32 index, UHandle *elementType);
+// The data of element n of a cluster value: *type (the cluster's
+// descriptor) becomes element n's. A descriptor that is not a cluster
+// leaves both unchanged; n outside the cluster gives null (reported).
+UPtr ElemDataPtr(const TypeDesc **type, UPtr data, int32 n);
+// The same for the value of a cluster control, whose type is its type ID's
+// descriptor: null for no data or no type; the element's type through
+// elementType (may be null).
+UPtr ElemDataPtr(ObjHeap heap, int32 cluster, UPtr clusterData, int32 index, const TypeDesc **elementType);
 // Runs the range check of the control's value: 1 when out of range. No
 // control checks a range yet: 0.
 int32 CheckObjRange(ObjHeap heap, int32 object);
@@ -51,12 +57,19 @@ int32 CheckObjRange(ObjHeap heap, int32 object);
 // Whether the object is in the panel's selection list. The run-time
 // engine selects nothing: 0.
 Bool32 IsObjSelected(ObjHeap heap, int32 object);
-// Moves the array's element object through every visible cell and calls
-// back with the cell's data (null beyond the array's end). The cell
-// geometry of arrays is not built yet: no cell is visited.
+// Moves the array's element object through every visible cell, row by
+// row from the cell after its current one, ending where it started, and
+// calls back in each with the cell's data (null beyond the array's size,
+// or without array data). Unless forced, nothing when the array needs no
+// drawing. arrayData points at the array value's handle.
 typedef void (*ArrayCellProc)(ObjHeap heap, int32 element, const void *cellData, void *record);
-void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, int32 kind, ArrayCellProc callback,
-                             int32 force, void *record);
+void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, ArrayCellProc callback, int32 force,
+                             void *record);
+// Moves the array's element object to the cell (undo not recorded) and
+// makes it the current cell.
+void MoveArrayElemToCell(ObjHeap heap, int32 array, int32 row, int32 column);
+// 1 while ForEachVisibleArrayElem walks the cells.
+extern int32 gDrawingArrayElements;
 
 // The object and the data being drawn, for procedural pictures: each
 // exchange answers the pair before through the outs and, with set, makes

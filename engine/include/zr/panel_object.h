@@ -15,6 +15,7 @@
 #include "zr/geometry.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
+#include "zr/panel_layout.h"
 #include "zr/types.h"
 
 // ---------------------------------------------------------------------
@@ -676,6 +677,7 @@ int32 SupCGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 PartInval(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 
 constexpr int32 kSlotAdopt = 1;
+constexpr int32 kSlotOffset = 15;
 constexpr int32 kSlotInitDCO = 44;
 constexpr int32 kSlotDataPtr = 59;
 constexpr int32 kSlotDraw = 119;
@@ -695,6 +697,11 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassFrontPanelDataController, kSlotAdopt, &FPDCOOAdopt},
     {kClassGrouperObject, kSlotAdopt, &GrouperMethAdopt},
     {kClassFrontPanelDataController, kSlotInitDCO, &FPDCOInitDCO},
+    {kClassGrouperObject, kSlotOffset, &GrouperOffset},
+    {kClassCluster, kSlotOffset, &SupCOffset},
+    {kClassFrontPanelDataController, kSlotOffset, &FPDCOOffset},
+    {kClassCosmetic, kSlotOffset, &CosmeticOffset},
+    {kClassLabel, kSlotOffset, &LabelOffset},
     {kClassFrontPanel, kSlotDraw, &SupCMethDraw},
     {kClassFrontPanelDataController, kSlotDraw, &FPDCOMethDraw},
     {kClassGrouperObject, kSlotDraw, &GrouperMethDraw},

@@ -5,6 +5,7 @@
 #include "zr/objheap.h"
 #include "zr/strings.h"
 #include "zr/text_record.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
 
 // Result bits of TextPartReplace.
@@ -30,6 +31,17 @@ TextRecHandle LabelTextRecord(ObjHeap heap, int32 part);
 // served yet (1); a formatted label shows "<string>"; any other takes the
 // string's bytes. 0, or the error of the replacement.
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string);
+// The length of a long string held in either memory zone; -1 for null, a
+// handle of neither zone or a count past the handle.
+int32 LiveStringLength(LStrHandle string);
+// The value (data of the type, null: zero) as text in the display format
+// into *out: each literal of the format as it stands, each code the whole
+// value (numbers, complex numbers, times; unit values in their control's
+// label unit, which needs heap and object). 1 (reported) for a type that
+// is neither numeric nor a time stamp, a null out, or a unit value without
+// its control; else the last item's result, or a memory error.
+int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *type, const void *data, ObjHeap heap,
+                         int32 object);
 // Sets a multi-label's text to its item (an item outside its list gives
 // the empty text); a formatted multi-label must be part 12 ("MLabelReplaceText:
 // bad part ID" and 1). The result of the replacement.

@@ -42,6 +42,10 @@ void TBoxShadow(const Rect *rect, uInt32 mode, const uInt8 *bytes, int32 length,
 // width drawn. options and clip are those of the platform's text output.
 int32 TXDrawString(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes, int32 length,
                    FontIndex font);
+// The same for a caller that needs no width: the text of a font that is
+// not scaled is not measured.
+void TXDrawStringUnmeasured(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes,
+                            int32 length, FontIndex font);
 
 // The laid-out lines of a record that intersect its view, below them the
 // view's background, then the selection highlight when it is shown.

@@ -127,7 +127,7 @@ int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stat
     const int32 element = PanelRecord<PanelArray>(heap, array)->element;
     if (HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
       ArrayCellRecord record{-1, -1, 0x0000FF, array, heap};
-      ForEachVisibleArrayElem(heap, array, DataArg(data), 2, &DrawArrayElement, 1, &record);
+      ForEachVisibleArrayElem(heap, array, DataArg(data), &DrawArrayElement, 1, &record);
     }
   }
   (void)kArrayShowsSelection;

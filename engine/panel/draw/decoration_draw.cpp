@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panel/draw/panel_draw_internal.h"
+#include "zr/data_sharing.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/panel_methods.h"
@@ -19,6 +20,8 @@ constexpr int32 kAnimatedImageKind = 18;
 // animation list reads its setting when it is built.
 constexpr bool kAnimatePictures = false;
 constexpr int32 kStripWidth = 4;
+// The decoration that shows a bound control's data-sharing connection.
+constexpr int16 kPartConnectionLight = 96;
 
 // Pins a value index to 0..count-1.
 int32 PinIndex(int32 index, int32 count) { return index < 0 ? 0 : index >= count ? count - 1 : index; }
@@ -36,6 +39,30 @@ int32 DecoValueIndex(const void *data, int32 count) {
   uInt16 value;
   std::memcpy(&value, data, sizeof value);
   return PinIndex(int32(value), count);
+}
+
+// The item a connection light shows for the data-sharing binding of the
+// first data controller above it: 0 while connecting or idle (states 1
+// and 5), 1 connected (2 and 3), 2 failed (4), and 2 when no client can
+// say while the VI runs; -1 when nothing says (no binding, no state).
+int32 ConnectionLightItem(ObjHeap heap, int32 decoration) {
+  VI *vi = ObjHeapOwnerVI(heap);
+  const int32 controller = WalkOwners(heap, decoration, "connection light",
+                                      [&](int32 owner, int32) { return IsDataController(heap, owner); });
+  const FluxportBinding *binding = vi && controller ? FindFluxportBinding(vi, -1, controller) : nullptr;
+  if (!binding) return -1;
+  int32 state = 0;
+  const int32 err = FluxportConnectionState(binding, &state);
+  if (err == kFluxportNotAvailable) return ExecStateIsRunning(vi->execState) ? 2 : -1;
+  if (err != 0) return -1;
+  switch (state) {
+    case 1:
+    case 5: return 0;
+    case 2:
+    case 3: return 1;
+    case 4: return 2;
+    default: return -1;
+  }
 }
 
 }  // namespace
@@ -118,13 +145,14 @@ int32 BigMultiCosmeticMethDraw(ObjHeap heap, int32 decoration, ObjArg data, ObjA
   if (!depth.Entered() || !HoldsRecord(heap, decoration, sizeof(PanelBigMultiCosmetic))) return 0;
   int32 state = int32(stateArg);
   CheckDrawState(heap, &state);
-  // Part 96 shows the connection of a control bound to the data-sharing
-  // service; no binding is served yet, so it shows its value like any
-  // other.
   const int32 count = DecoPictureCount(heap, decoration, sizeof(PanelBigPicture));
-  if (data && count > 0) {
+  int32 index = data && count > 0 ? DecoValueIndex(DataArg(data), count) : -1;
+  if (Rec(heap, decoration)->partId == kPartConnectionLight && count > 0) {
+    const int32 shown = ConnectionLightItem(heap, decoration);
+    if (shown >= 0) index = PinIndex(shown, count);
+  }
+  if (index >= 0) {
     PanelBigMultiCosmetic *m = PanelRecord<PanelBigMultiCosmetic>(heap, decoration);
-    const int32 index = DecoValueIndex(DataArg(data), count);
     const PanelBigPicture &item = (&m->pictures[0])[index];
     m->current = int16(index);
     m->cosmetic.part.bounds = item.bounds;

@@ -152,7 +152,7 @@ int32 GrouperMethDraw(ObjHeap heap, int32 grouper, ObjArg data, ObjArg, ObjArg s
   return 0;
 }
 
-UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containerData, UHandle *elementType) {
+UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containerData, const TypeDesc **elementType) {
   if (elementType) *elementType = nullptr;
   if (!containerData || !HoldsRecord(heap, container, sizeof(PanelCluster))) return nullptr;
   if (ObjIsKindOf(heap, container, kClassRadioButtons)) {
@@ -167,7 +167,7 @@ UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containe
 
 int32 SupCMethGetElemDrawData(ObjHeap heap, int32 container, ObjArg element, ObjArg data, ObjArg type, ObjArg, ObjArg) {
   return int32(reinterpret_cast<intptr_t>(GetElemDrawData(heap, container, int32(element), reinterpret_cast<UPtr>(data),
-                                                          reinterpret_cast<UHandle *>(type))));
+                                                          reinterpret_cast<const TypeDesc **>(type))));
 }
 
 int32 ClusterMethDraw(ObjHeap heap, int32 cluster, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {

@@ -5,8 +5,10 @@
 // blink colours. A multi-label shows the item its value names; a numeric
 // label the value formatted with its display format.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "data/type_heap/type_heap.h"
 #include "panel/draw/panel_draw_internal.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/debug.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr uInt32 kFormattedMultiLabel = 0x8000000;
 constexpr uInt32 kWideLabelText = 0x1000000;
+// A numeric label draws at most this many characters of its value.
+constexpr int32 kNumericTextRoom = 1024;
 
 // Whether the label's text is the active text of the panel's key focus.
 bool LabelEdited(ObjHeap heap, TextRecHandle text) {
@@ -57,6 +61,31 @@ int32 ItemCount(UHandle items) {
   return at <= size ? count : -1;
 }
 
+// The text of a formatted multi-label: its owner's value in the display
+// format of the owner's numeric text (part 10), put into "<...>" (at most
+// 255 characters); the empty text without that part.
+int32 FormattedItemText(ObjHeap heap, int32 label) {
+  const int32 owner = OwnerHolding(heap, label, sizeof(PanelDDO));
+  const int32 numericText = owner ? FindPart(heap, owner, kPartNumericText, 0) : 0;
+  if (!numericText || !HoldsRecord(heap, numericText, sizeof(PanelNumericLabel)) ||
+      !ObjIsKindOf(heap, owner, kClassDataDisplayObject))
+    return TextPartReplace(heap, label, nullptr, 0, 0, 0);
+  const TypeDesc *type = FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, owner)->typeId, 0);
+  // The value through the owner's own owner; an owner on its own shows a
+  // zeroed value of its type.
+  const int32 above = OwnerHolding(heap, owner, kOwnedRecord);
+  const void *value = above ? reinterpret_cast<const void *>(oDataPtr(heap, above, owner, 2, 0)) : nullptr;
+  LStrHandle text = nullptr;
+  (void)FormatDataToString(reinterpret_cast<LStrHandle>(PanelRecord<PanelNumericLabel>(heap, numericText)->format),
+                           &text, type, value, heap, owner);
+  std::string shown = "<";
+  if (text) shown.append(reinterpret_cast<const char *>((**text).str), size_t((**text).cnt));
+  (void)DSDisposeHandle(reinterpret_cast<UHandle>(text));
+  shown += ">";
+  if (shown.size() > 255) shown.resize(255);
+  return TextPartReplace(heap, label, reinterpret_cast<const uInt8 *>(shown.data()), int32(shown.size()), 0, 0);
+}
+
 bool IsSystemFrameImage(int32 tag) {
   const int32 index = -(tag >> 16);
   return index >= 9 && index <= 20;
@@ -67,10 +96,11 @@ bool IsSystemFrameImage(int32 tag) {
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string) {
   if (!text) return 1;
   const uInt32 flags = Rec(heap, label)->flags;
-  const bool live = string && AZIsHandle(reinterpret_cast<UHandle>(string)) &&
-                    AZGetHandleSize(reinterpret_cast<UHandle>(string)) >= 4 && (**string).cnt >= 0 &&
-                    (**string).cnt <= AZGetHandleSize(reinterpret_cast<UHandle>(string)) - 4;
-  const int32 length = live ? (**string).cnt : 0;
+  // String values come from the data space, formatted texts and item
+  // texts from the engine's own zone: either is read when sound.
+  const int32 stored = LiveStringLength(string);
+  const bool live = stored >= 0;
+  const int32 length = live ? stored : 0;
   // Wide text is not drawn by labels yet.
   if (flags & kWideLabelText) return 1;
   if (flags & kFormattedMultiLabel) {
@@ -93,8 +123,7 @@ int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item) {
       DWarn("MLabelReplaceText: bad part ID");
       return 1;
     }
-    // The value's text in its display format comes with value formatting.
-    return TextPartReplace(heap, label, reinterpret_cast<const uInt8 *>("<>"), 2, 0, 0);
+    return FormattedItemText(heap, label);
   }
   const int32 count = ItemCount(m->items);
   if (item < 0 || item >= count) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
@@ -197,9 +226,20 @@ int32 MultiLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg 
 int32 NumericLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg state, ObjArg, ObjArg) {
   DrawDepth depth;
   if (!depth.Entered() || !HoldsRecord(heap, label, sizeof(PanelNumericLabel))) return 0;
-  // The owner's value in the label's display format comes with value
-  // formatting; until then the label shows the text it holds.
-  (void)data;
-  LabelDraw(heap, label, nullptr, int32(state));
+  if (!data) {
+    LabelDraw(heap, label, nullptr, int32(state));
+    return 0;
+  }
+  // The owner's value in the label's own display format.
+  const int32 owner = OwnerHolding(heap, label, sizeof(PanelDDO));
+  const TypeDesc *type = owner && ObjIsKindOf(heap, owner, kClassDataDisplayObject)
+                             ? FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, owner)->typeId, 0)
+                             : nullptr;
+  LStrHandle text = nullptr;
+  (void)FormatDataToString(reinterpret_cast<LStrHandle>(PanelRecord<PanelNumericLabel>(heap, label)->format), &text,
+                           type, DataArg(data), heap, owner);
+  if (text && (**text).cnt > kNumericTextRoom) (**text).cnt = kNumericTextRoom;
+  LabelDraw(heap, label, &text, int32(state));
+  (void)DSDisposeHandle(reinterpret_cast<UHandle>(text));
   return 0;
 }

@@ -41,6 +41,12 @@ int32 WithoutTrailingBlanks(const uInt8 *bytes, int32 length, bool unicode) {
   return length;
 }
 
+// Whether the port's device paints the colour as it is (not dithered).
+bool ShownExactly(DColor colour) {
+  const platform::COLORREF ref = DColorToColorRef(colour);
+  return (platform::GetNearestColor(platform::HDC(gPort.hdc), ref) & 0xFFFFFF) == (ref & 0xFFFFFF);
+}
+
 struct BoxColours {
   DColor text, background, bwText, bwBackground;
 };
@@ -49,14 +55,21 @@ void DrawBoxLine(const Rect &box, uInt32 mode, const uInt8 *bytes, int32 length,
   const auto dc = platform::HDC(gPort.hdc);
   const bool unicode = FontEntryAt(font)->flags & kFontFlagUnicode;
   if (mode & kTextModeJustifyCentre) length = WithoutTrailingBlanks(bytes, length, unicode);
-  const int32 width = TXTextExtentOS(gPort.hdc, bytes, length, font, 0);
+  // Only centred and right-justified text is placed by its width.
+  const bool placedByWidth = mode & (kTextModeJustifyCentre | kTextModeJustifyRight);
+  const int32 width = placedByWidth ? TXTextExtentOS(gPort.hdc, bytes, length, font, 0) : 0;
   SavedPen pen;
   DSaveCurPen(&pen);
   if (IGetExportMode() == kExportPanelImage) {
     colours.text = colours.bwText;
     colours.background = colours.bwBackground;
   }
-  textdraw::PaintBox(box, colours.background, colours.bwBackground);
+  // A background the device shows as it is is painted by the text output
+  // itself, as its opaque box: no pen is selected for it (and none put
+  // back), which is most of the cost of a short label. Others (dithered
+  // colours, black-and-white ports) are painted with the pen.
+  const bool boxWithText = colours.background != kDTransparent && !DIsBW() && ShownExactly(colours.background);
+  if (!boxWithText) textdraw::PaintBox(box, colours.background, colours.bwBackground);
 
   const int32 k = (mode & kTextModeKindMask) == kBoxKindWithEdge ? 1 : 0;
   const int32 room = box.right - box.left - width - k;
@@ -85,7 +98,8 @@ void DrawBoxLine(const Rect &box, uInt32 mode, const uInt8 *bytes, int32 length,
   const Point at = PointOfPacked(DMapPtCoordsToOS(box.left + offset, box.top));
   const Rect clip = DMapRectToOS(&box);
   const platform::RECT osClip{clip.left, clip.top, clip.right, clip.bottom};
-  (void)TXDrawString(gPort.hdc, at.h, at.v, platform::ETO_CLIPPED, &osClip, bytes, length, font);
+  TXDrawStringUnmeasured(gPort.hdc, at.h, at.v, platform::ETO_CLIPPED | (boxWithText ? platform::ETO_OPAQUE : 0u),
+                         &osClip, bytes, length, font);
 
   (void)platform::SetTextColor(dc, oldText);
   if (opaque) (void)platform::SetBkColor(dc, oldBack);

@@ -8,11 +8,12 @@
 #include "ui/fonts/font_table.h"
 #include "zr/text_draw.h"
 
-int32 TXDrawString(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes, int32 length,
-                   FontIndex font) {
-  if (length <= 0) return 0;
-  const int32 width = TXTextExtentOS(dc, bytes, length, font, 1);
-  const FontEntry entry = *FontEntryAt(font);
+namespace {
+
+// Writes the bytes in the font selected into the context, with the spacing
+// set before, and resets the spacing.
+void WriteBytes(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes, int32 length,
+                const FontEntry &entry) {
   const auto context = platform::HDC(dc);
   const auto rect = static_cast<const platform::RECT *>(clip);
   const int32 top = v + entry.ascentOffset;
@@ -28,5 +29,26 @@ int32 TXDrawString(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *c
                                 nullptr);
   }
   (void)platform::SetTextCharacterExtra(context, 0);
+}
+
+}  // namespace
+
+int32 TXDrawString(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes, int32 length,
+                   FontIndex font) {
+  if (length <= 0) return 0;
+  const int32 width = TXTextExtentOS(dc, bytes, length, font, 1);
+  WriteBytes(dc, h, v, options, clip, bytes, length, *FontEntryAt(font));
   return width;
+}
+
+void TXDrawStringUnmeasured(uintptr_t dc, int32 h, int32 v, uInt32 options, const void *clip, const uInt8 *bytes,
+                            int32 length, FontIndex font) {
+  if (length <= 0) return;
+  const FontEntry entry = *FontEntryAt(font);
+  // Only a scaled font's text is measured: its spacing comes from that.
+  if (entry.hScale != 0)
+    (void)TXTextExtentOS(dc, bytes, length, font, 1);
+  else
+    TSelectOSFont(dc, entry.osFont);
+  WriteBytes(dc, h, v, options, clip, bytes, length, entry);
 }

@@ -1,0 +1,216 @@
+// Values of numeric displays as text. A display format is a run of items,
+// literal text and conversion codes (%.2f, %x, %<%H:%M>T ...), walked by
+// the format-code iterator. Each code formats the whole value: a number
+// through its k-code (after the significant-digits, 'g' and '#' forms are
+// rewritten for the value), padded to the code's width and signed as its
+// flags ask; a complex number as "real +imag i"; a time by its time
+// sub-format. Values of unit types are shown in the unit of their
+// control's label.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "manager/format/format_internal.h"
+#include "manager/strings/sub_string_text.h"
+#include "zr/debug.h"
+#include "zr/memory.h"
+#include "zr/number_text.h"
+#include "zr/number_time_text.h"
+#include "zr/numeric.h"
+#include "zr/panel_text.h"
+#include "zr/support.h"
+#include "zr/units.h"
+
+namespace {
+
+constexpr int32 kNumberBuffer = 1024;
+constexpr int32 kFirstUnitType = 25;
+constexpr int32 kLastNumericType = 30;
+
+// A scalar descriptor of the numeric type (what the format run time asks
+// to rewrite a code for one component).
+struct ScalarTD {
+  explicit ScalarTD(int32 code) : bytes{4, 0, uInt8(code), 0} {}
+  const TypeDesc *td() const { return bytes; }
+  uInt8 bytes[4];
+};
+
+// Keeps precision significant digits (at least 1) of the first two numbers
+// of the text and turns the digits after them into '0', stopping at a
+// blank or an exponent mark.
+void KeepSignificantDigits(std::string *text, int32 precision) {
+  const int32 keep = precision < 1 ? 1 : precision;
+  size_t i = 0;
+  for (int32 number = 0; number < 2 && i < text->size(); ++number) {
+    while (i < text->size() && !std::isdigit(uInt8((*text)[i]))) ++i;
+    int32 significant = 0;
+    for (; i < text->size(); ++i) {
+      const char c = (*text)[i];
+      if (c == ' ' || c == 'e' || c == 'E') break;
+      if (!std::isdigit(uInt8(c))) continue;
+      if (significant == 0 && c == '0') continue;
+      if (++significant > keep) (*text)[i] = '0';
+    }
+    while (i < text->size() && ((*text)[i] == ' ' || (*text)[i] == 'e' || (*text)[i] == 'E')) {
+      // Past an exponent its digits belong to it, not to a second number.
+      if ((*text)[i] != ' ') return;
+      ++i;
+    }
+  }
+}
+
+bool NaNOrNegative(int32 type, const void *value) {
+  uInt8 extended[16] = {};
+  ConvertNum(type, value, kNumExtended, extended);
+  long double x;
+  std::memcpy(&x, extended, 10);
+  return x != x || x < 0;
+}
+
+// Appends one conversion code's text of the value.
+int32 FormatNumberItem(const FormatCodeIter &iter, std::string *out, int32 type, const uInt8 *value, ObjHeap heap,
+                       int32 object) {
+  uInt8 converted[32] = {};
+  int32 stored = type;
+  if (type >= kFirstUnitType) {
+    if (!heap || !object) {
+      DWarn("Physical measurement without unit!");
+      return 1;
+    }
+    stored = type & ~0x10;
+    std::memcpy(converted, value, size_t(NumTypeSize(stored)));
+    // A control whose label gives no unit shows the stored number.
+    (void)UnitConvertNumbers(heap, object, value, 0, converted);
+    value = converted;
+  }
+  const bool complex = NumTypeClass(stored) == kNumClassComplex;
+  const int32 component = complex ? stored - 3 : stored;
+  const int32 componentSize = NumTypeSize(component);
+  for (int32 part = 0; part < (complex ? 2 : 1); ++part) {
+    const uInt8 *x = value + part * componentSize;
+    const std::string_view codeText = iter.ElementText();
+    ZRInlineSubString spec;
+    if (spec.Set(codeText.data(), int32(codeText.size())) != 0) return kErrMemFull;
+    const ScalarTD td(component);
+    if (iter.SignificantDigits())
+      SigFigFormat(&spec, td.td(), x);
+    else if (iter.Alternate())
+      HideTrailingZerosFormat(&spec, td.td(), x);
+    else if (iter.IsG())
+      GFormatChoose(&spec, td.td(), x);
+    const std::string_view rewritten = TextOf(spec);
+    const KCode code(reinterpret_cast<const uInt8 *>(rewritten.data()), int32(rewritten.size()));
+    char buffer[kNumberBuffer];
+    const int32 length =
+        NumToTextCore(x, component, code.Value(), buffer, kNumberBuffer, DefaultDecimalSeparator(), nullptr);
+    std::string text(buffer, size_t(std::max(length, 0)));
+    if (iter.SignificantDigits()) {
+      const int32 family = code.Family();
+      if (family == 0 || family == 64 || family == 65 || family == 100 || family == 131)
+        KeepSignificantDigits(&text, iter.Precision());
+    }
+    int32 n = iter.Width() - int32(text.size());
+    std::string sign;
+    if (part == 1) {
+      if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        sign = " ";
+      else
+        sign = NaNOrNegative(component, x) ? " -" : " +";
+      --n;
+    } else if (iter.Plus() && !text.empty() && text[0] != '-') {
+      sign = "+";
+      --n;
+    }
+    if (n >= 1) {
+      const char pad = iter.Pad() == '0' && !iter.LeftJustify() ? '0' : ' ';
+      if (iter.Pad() == '0' && !iter.LeftJustify()) {
+        // Zeros go after the leading blanks and signs.
+        size_t lead = 0;
+        while (lead < text.size() && (text[lead] == ' ' || text[lead] == '-' || text[lead] == '+')) ++lead;
+        text.insert(lead, size_t(n), pad);
+      } else if (iter.LeftJustify()) {
+        text.append(size_t(n), pad);
+      } else {
+        text.insert(0, size_t(n), pad);
+      }
+    }
+    if (part == 1) text += " i";
+    out->append(sign);
+    out->append(text);
+  }
+  return 0;
+}
+
+// Appends a time code's text of the value: seconds, or a time stamp.
+int32 FormatTimeItem(const FormatCodeIter &iter, std::string *out, const TypeDesc *type, const uInt8 *value,
+                     ObjHeap heap, int32 object) {
+  const TypeDesc *shown = type;
+  uInt8 converted[32] = {};
+  const int32 code = TDCode(TDPSkipNames(type));
+  ScalarTD stored(code & ~0x10);
+  if (!TDIsTimestamp(type) && code >= kFirstUnitType && code <= kLastNumericType) {
+    std::memcpy(converted, value, size_t(NumTypeSize(code & ~0x10)));
+    if (heap && object) (void)UnitConvertNumbers(heap, object, value, 0, converted);
+    value = converted;
+    shown = stored.td();
+  }
+  double seconds = 0;
+  if (!TDIsTimestamp(shown)) ConvertNum(TDCode(TDPSkipNames(shown)) & 0xF, value, kNumDouble, &seconds);
+  ZRInlineSubString format;
+  if (const MgErr err = FormatValueByCode(&iter, nullptr, seconds, &format)) return err;
+  ZRInlineSubString text;
+  const MgErr err = iter.Code() == 't' ? RelTimeToText(format, shown, value, &text, false)
+                                       : AbsTimeToText(format, shown, value, &text, false);
+  out->append(TextOf(text));
+  return err;
+}
+
+int32 FormatItem(const FormatCodeIter &iter, std::string *out, const TypeDesc *type, const void *data, ObjHeap heap,
+                 int32 object) {
+  if (!iter.AtCode()) {
+    out->append(iter.ElementText());
+    return 0;
+  }
+  // The value is worked on in a buffer of its own: no data formats zero.
+  uInt8 value[16] = {};
+  const bool timestamp = TDIsTimestamp(type) != 0;
+  const int32 code = TDCode(TDPSkipNames(type));
+  if (data) std::memcpy(value, data, timestamp ? 16 : size_t(NumTypeSize(code & ~0x10)));
+  if (iter.Code() == 'T' || iter.Code() == 't') return FormatTimeItem(iter, out, type, value, heap, object);
+  if (timestamp || code < 1 || code > kLastNumericType) {
+    DInternalWarn("datatype not handled");
+    return 1;
+  }
+  return FormatNumberItem(iter, out, code, value, heap, object);
+}
+
+}  // namespace
+
+int32 LiveStringLength(LStrHandle string) {
+  const UHandle h = reinterpret_cast<UHandle>(string);
+  if (!h) return -1;
+  const int32 size = AZIsHandle(h) ? AZGetHandleSize(h) : DSIsHandle(h) ? DSGetHandleSize(h) : -1;
+  if (size < 4 || (**string).cnt < 0 || (**string).cnt > size - 4) return -1;
+  return (**string).cnt;
+}
+
+int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *type, const void *data, ObjHeap heap,
+                         int32 object) {
+  const int32 code = type ? TDCode(TDPSkipNames(type)) : 0;
+  if (!type || (!TDIsTimestamp(type) && (code < 1 || code > kLastNumericType || (code > 14 && code < 25)))) {
+    DInternalWarn("Bad data type");
+    return 1;
+  }
+  if (!out) {
+    DInternalWarn("Bad outstring");
+    return 1;
+  }
+  const int32 length = LiveStringLength(format);
+  FormatCodeIter iter(length > 0 ? (**format).str : nullptr, length);
+  std::string text;
+  int32 result = 0;
+  for (int32 r = iter.Rewind(); r >= 0 && iter.More(); r = iter.Next())
+    result = FormatItem(iter, &text, type, data, heap, object);
+  const MgErr err = LStrFromPtr(out, int32(text.size()), text.data());
+  return err ? err : result;
+}

@@ -1,0 +1,187 @@
+// Values shown by numeric displays: the text of a value in a display
+// format (padding, signs, complex numbers, literals, the value's types),
+// and a numeric label that draws its owner's value in its own format, a
+// formatted multi-label that shows it in angle brackets.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/descriptor_builder.h"
+#include "tests/data/type_heap/type_heap_fixture.h"
+#include "tests/panel/panel_draw_fixture.h"
+#include "tests/support/debug_capture.h"
+#include "zr/memory.h"
+#include "zr/panel_text.h"
+#include "zr/vi.h"
+
+namespace numeric_label_test {
+using panel_draw_fixture::kWhite;
+using panel_draw_fixture::PanelDrawTest;
+using text_draw_fixture::kGreen;
+
+Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
+
+LStrHandle Text(const std::string &s) {
+  LStrHandle h = nullptr;
+  EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), kErrNone);
+  return h;
+}
+std::string Of(LStrHandle h) {
+  return h ? std::string(reinterpret_cast<const char *>((**h).str), size_t((**h).cnt)) : "";
+}
+
+// The value in the format as text, and the result.
+std::pair<int32, std::string> Format(const std::string &format, const tdb::Desc &type, const void *data) {
+  const LStrHandle f = Text(format);
+  const std::vector<uInt8> td = type.Native();
+  LStrHandle out = nullptr;
+  const int32 result = FormatDataToString(f, &out, td.data(), data, nullptr, 0);
+  std::string text = Of(out);
+  (void)DSDisposeHandle(reinterpret_cast<UHandle>(out));
+  (void)DSDisposeHandle(reinterpret_cast<UHandle>(f));
+  return {result, text};
+}
+
+class NumericLabelFormatTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureManagerCore(); }
+};
+
+// Each code formats the whole value: '0' pads after the sign, '-' pads
+// after the text with blanks, '+' signs a positive number, a width pads
+// in front; a complex value shows "real +imag i"; literals stand as they
+// are; no data formats zero.
+TEST_F(NumericLabelFormatTest, ValuesAreWrittenByTheirFormat) {
+  const int32 five = 5, minusFive = -5, seven = 7, zero171 = 171;
+  const double two = 2.0, oneHalf = 1.5;
+  const double complexPlus[2] = {1.0, 2.0}, complexMinus[2] = {1.0, -2.0};
+  const uInt8 u8 = 171;
+  const struct {
+    const char *format;
+    tdb::Desc type;
+    const void *data;
+    const char *text;
+  } cases[] = {
+      {"%05d", tdb::Scalar(0x03), &five, "00005"},
+      {"%05d", tdb::Scalar(0x03), &minusFive, "-0005"},
+      {"%-4d", tdb::Scalar(0x03), &five, "5   "},
+      {"%-04d", tdb::Scalar(0x03), &five, "5   "},
+      {"%+d", tdb::Scalar(0x03), &seven, "+7"},
+      {"%5.1f", tdb::Scalar(0x0A), &two, "  2.0"},
+      {"%.1f", tdb::Scalar(0x0D), complexPlus, "1.0 +2.0 i"},
+      {"%.1f", tdb::Scalar(0x0D), complexMinus, "1.0 -2.0 i"},
+      {"%x", tdb::Scalar(0x05), &u8, "AB"},
+      {"%x", tdb::Scalar(0x03), &zero171, "AB"},
+      {"Volts: %.2f V", tdb::Scalar(0x0A), &oneHalf, "Volts: 1.50 V"},
+      {"%d", tdb::Scalar(0x03), nullptr, "0"},
+  };
+  for (const auto &c : cases) {
+    const auto [result, text] = Format(c.format, c.type, c.data);
+    EXPECT_EQ(result, 0) << c.format << " -> " << c.text;
+    EXPECT_EQ(text, c.text) << c.format;
+  }
+}
+
+// Values that cannot be formatted answer 1 and say why: a string, and a
+// number with a unit without the control whose label names the unit.
+TEST_F(NumericLabelFormatTest, UnformattableValuesAnswerOneAndSayWhy) {
+  const double x = 1;
+  const struct {
+    const char *what;
+    tdb::Desc type;
+    const char *message;
+  } cases[] = {
+      {"a string", tdb::Str(), "Bad data type"},
+      {"a unit value alone", tdb::Unit(0x1A, {{1, 1}}), "Physical measurement without unit!"},
+  };
+  for (const auto &c : cases) {
+    std::pair<int32, std::string> got;
+    const std::string said = CaptureDebugOutput([&] { got = Format("%f", c.type, &x); });
+    EXPECT_EQ(got.first, 1) << c.what;
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
+  }
+  const std::vector<uInt8> td = tdb::Scalar(0x03).Native();
+  const std::string said =
+      CaptureDebugOutput([&] { EXPECT_EQ(FormatDataToString(nullptr, nullptr, td.data(), &x, nullptr, 0), 1); });
+  EXPECT_NE(said.find("Bad outstring"), std::string::npos);
+}
+
+// The drawing fixture's panel with a VI registered for types.
+class NumericLabelDrawTest : public PanelDrawTest {
+ protected:
+  void SetUp() override {
+    PanelDrawTest::SetUp();
+    EnsureTypeManager();
+    vi_ = std::make_unique<VI>();
+    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(vi_.get()));
+    ASSERT_EQ(RegisterVI(vi_.get()), kErrNone);
+  }
+  void TearDown() override {
+    for (int32 l : formatted_) {
+      (void)DSDisposeHandle(reinterpret_cast<UHandle>(PanelRecord<PanelNumericLabel>(heap_, l)->format));
+      PanelRecord<PanelNumericLabel>(heap_, l)->format = nullptr;
+    }
+    if (vi_ && HasInstrTypeRec(vi_.get())) {
+      EXPECT_EQ(DisposeInstrTypeRec(vi_.get()), kErrNone);
+    }
+    vi_.reset();
+    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
+    PanelDrawTest::TearDown();
+  }
+  // A numeric of the type with its numeric text (part 10) at the device
+  // rect in the format.
+  int32 NumericWithText(const tdb::Desc &type, const Rect &device, const std::string &format, int32 *text) {
+    const int32 numeric = Control(kClassNumeric, sizeof(PanelNumeric), 0, device);
+    const std::vector<uInt8> td = type.Native();
+    PanelRecord<PanelDDO>(heap_, numeric)->typeId = NewTypeIDForTD(heap_, td.data());
+    *text = Label(numeric, kPartNumericText, device, "", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+    PanelRecord<PanelNumericLabel>(heap_, *text)->format = reinterpret_cast<UHandle>(Text(format));
+    formatted_.push_back(*text);
+    return numeric;
+  }
+  std::unique_ptr<VI> vi_;
+  std::vector<int32> formatted_;
+};
+
+// A numeric label given its owner's value (a U8 of 171) draws it in its
+// format "%3x": a blank, then "AB" in ZrTest (space advance 4, letters 6).
+TEST_F(NumericLabelDrawTest, ANumericLabelDrawsItsOwnersValueFormatted) {
+  int32 text = 0;
+  (void)NumericWithText(tdb::Scalar(0x05), D(0, 0, 16, 10), "%3x", &text);
+  FillDevice(0, 0, 17, 11, kGreen);
+  const uInt8 value = 171;
+  (void)oDraw(heap_, text, ObjArg(&value), 0, kDrawNormal);
+  EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, text)->text)), " AB");
+  EXPECT_TRUE(Matches(" AB", 17, 11, text_draw_fixture::kInk, R"(
+      ................g
+      ......#...####..g
+      .....#.#..#...#.g
+      ....#...#.#...#.g
+      ....#...#.####..g
+      ....#####.#...#.g
+      ....#...#.#...#.g
+      ....#...#.####..g
+      ................g
+      ................g
+      ggggggggggggggggg
+  )"));
+}
+
+// A formatted multi-label (part 12 of a numeric) shows the numeric's
+// value in the display format of the numeric's part 10, in angle
+// brackets; a numeric without part 10 gives it the empty text.
+TEST_F(NumericLabelDrawTest, AFormattedMultiLabelShowsTheValueInBrackets) {
+  int32 text = 0;
+  const int32 numeric = NumericWithText(tdb::Scalar(0x03), D(0, 0, 16, 10), "%x", &text);
+  const int32 item =
+      Label(numeric, kPartMultiLabel, D(0, 0, 20, 10), "old", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+  PanelPartOf(heap_, item)->flags |= 0x8000000;
+  // The numeric stands alone: its value is a zero of its type.
+  EXPECT_EQ(MLabelReplaceText(heap_, item, 0), 0);
+  EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, item)->text)), "<0>");
+  PanelPartOf(heap_, text)->partId = kPartStringText;
+  EXPECT_EQ(MLabelReplaceText(heap_, item, 0), 0);
+  EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, item)->text)), "");
+}
+
+}  // namespace numeric_label_test
