@@ -99,8 +99,7 @@ TEST_F(PiccGoldenTest, BevelRectRaisedOnAColourPort) {
 TEST_F(PiccGoldenTest, GradientOnAFourBitPortIsABevelledBox) {
   Open(4);
   ASSERT_EQ(DGetDepth(), 4);
-  const text_picture::Legend legend{
-      {'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', 0xE0E0E0}, {'D', 0x606060}};
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', 0xE0E0E0}, {'D', 0x606060}};
   Clear(10, 8);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 7, 9}, kEdge, kFill);
   EXPECT_TRUE(Matches("0x2c4201 at 4 bits", 10, 8, kRaisedOne, legend));
@@ -114,8 +113,10 @@ TEST_F(PiccGoldenTest, GradientOnADeepPort) {
   Open();
   const DColor light = kLight, dark = kDark;
   const DColor middle = AtLightness(kEdge, (LightnessOf(light) + LightnessOf(dark)) / 2);
-  const text_picture::Legend legend{{'.', kBackground}, {'L', AtLightness(light, LightnessOf(light))},
-                                    {'D', AtLightness(dark, LightnessOf(dark))}, {'M', middle}};
+  const text_picture::Legend legend{{'.', kBackground},
+                                    {'L', AtLightness(light, LightnessOf(light))},
+                                    {'D', AtLightness(dark, LightnessOf(dark))},
+                                    {'M', middle}};
   Clear(10, 10);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, kEdge);
   EXPECT_TRUE(Matches("0x2c4201 at 32 bits", 10, 10, R"(
@@ -281,15 +282,14 @@ TEST_F(PiccGoldenTest, SunkenWell) {
 // and above 6 are clamped, with a message.
 TEST_F(PiccGoldenTest, ChiseledLines) {
   Open();
-  const text_picture::Legend legend{{'.', kBackground},
-                                    {'1', 0x717171},   // 128 x (1 - 0.11)
-                                    {'2', 0x636363},   // 128 x (1 - 0.22)
-                                    {'3', 0x555555},   // 128 x (1 - 0.33)
-                                    {'4', 0x6A6A6A},   // 128 x (1 - 0.165)
-                                    {'5', 0xBFBFBF},   // halfway to white
-                                    {'6', 0xAAAAAA},   // a third of the way
-                                    {'7', 0x959595},   // a sixth
-                                    {'8', 0x9F9F9F}};  // a quarter
+  const text_picture::Legend legend{{'.', kBackground}, {'1', 0x717171},  // 128 x (1 - 0.11)
+                                    {'2', 0x636363},                      // 128 x (1 - 0.22)
+                                    {'3', 0x555555},                      // 128 x (1 - 0.33)
+                                    {'4', 0x6A6A6A},                      // 128 x (1 - 0.165)
+                                    {'5', 0xBFBFBF},                      // halfway to white
+                                    {'6', 0xAAAAAA},                      // a third of the way
+                                    {'7', 0x959595},                      // a sixth
+                                    {'8', 0x9F9F9F}};                     // a quarter
   struct Case {
     const char *name;
     int32 width;
@@ -343,8 +343,10 @@ TEST_F(PiccGoldenTest, ChiseledLines) {
     const Point b = PointOfPacked(PackedPoint(Point{int16(4 + gPort.originV), int16(1 + gPort.originH)}));
     const std::string log = CaptureDebugOutput([&] { PiccChiselLine(a, b, c.width, kEdge); });
     EXPECT_TRUE(Matches(c.name, 10, 8, c.picture, legend));
-    if (c.message) EXPECT_NE(log.find(c.message), std::string::npos) << c.name << ": " << log;
-    else EXPECT_EQ(log.find("chiseled"), std::string::npos) << c.name << ": " << log;
+    if (c.message)
+      EXPECT_NE(log.find(c.message), std::string::npos) << c.name << ": " << log;
+    else
+      EXPECT_EQ(log.find("chiseled"), std::string::npos) << c.name << ": " << log;
   }
 }
 
@@ -360,8 +362,8 @@ TEST_F(PiccGoldenTest, ArrowHeadOfATwelvePixelBox) {
   const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, 14, 14);
   for (int v = 2; v < 12; ++v)
     for (int h = 2; h < 12; ++h)
-      if (pixels[size_t(v * 14 + h)] == arrow) top = std::min(top, v), left = std::min(left, h),
-                                               bottom = std::max(bottom, v), right = std::max(right, h);
+      if (pixels[size_t(v * 14 + h)] == arrow)
+        top = std::min(top, v), left = std::min(left, h), bottom = std::max(bottom, v), right = std::max(right, h);
   EXPECT_EQ(right - left + 1, 10);
   EXPECT_EQ(bottom - top + 1, 8);
   EXPECT_EQ(top, 3);

@@ -64,9 +64,9 @@ void DrawEverywhere(PiccProc proc, uInt32 param, const char *what) {
       (void)CaptureDebugOutput([&] { (void)proc(kPiccDraw, data, &rec); });
       const int stray = StrayPixels(r);
       if (stray) {
-        ADD_FAILURE() << what << " param 0x" << std::hex << param << std::dec << " in " << r.top << "," << r.left
-                      << "," << r.bottom << "," << r.right << " colours " << std::hex << c.fore << "/" << c.back
-                      << std::dec << ": " << stray << " pixels outside";
+        ADD_FAILURE() << what << " param 0x" << std::hex << param << std::dec << " in " << r.top << "," << r.left << ","
+                      << r.bottom << "," << r.right << " colours " << std::hex << c.fore << "/" << c.back << std::dec
+                      << ": " << stray << " pixels outside";
         return;
       }
     }

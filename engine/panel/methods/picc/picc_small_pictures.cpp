@@ -4,24 +4,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/startup/fp_images.h"
 #include "panel/methods/picc/picc_internal.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/look.h"
+#include "zr/panel_methods.h"
 
 using namespace picc;
 
 namespace {
 constexpr int32 kGlyphBase = 2053;  // control image of glyph 0
-constexpr int32 kPieceBase = 2000;  // control images cut from the panel pixmap
+// The icons of the sized image: 0x100 (or none of the three bits), 0x200
+// and 0x400.
+constexpr int32 kSizedIconSmall = 7096, kSizedIconMedium = 7097, kSizedIconLarge = 7098;
 constexpr DColor kTreeArrowFill = 0x9B9BFF;
 constexpr int32 kMinChisel = 2, kMaxChisel = 6;
 
-// The pixmap piece of a control image index 2000 to 2099 (0 outside).
-ImageID PieceImage(int32 index) {
-  const int32 i = index - kPieceBase;
-  return i >= 0 && i < kFPPieceCount ? FPImages().pieces[i] : 0;
+int32 SizedIconIndex(uInt32 w) {
+  if (w & 0x100) return kSizedIconSmall;
+  if (w & 0x200) return kSizedIconMedium;
+  if (w & 0x400) return kSizedIconLarge;
+  return kSizedIconSmall;
 }
 
 // The glyph drawn into the box: at its own size, centred, while the box is
@@ -53,15 +56,34 @@ int32 PiccGlyphButton(int32 message, int32 *data, PiccMsgRec *rec) {
   const DColor c1 = PiccFore(rec), c2 = PiccBack(rec);
   ShapeRect(*rect, BW() ? c1 : c2, c2, w & kPiccShapeFlags, 1, 0);
   if (!Set(c1)) return 0;
-  const ImageID glyph = PieceImage(kGlyphBase + int32(w & kPiccBevelMask));
+  const ImageID glyph = CtrlImageFromIndex(kGlyphBase + int32(w & kPiccBevelMask));
   if (glyph) DrawGlyph(glyph, Inset(*rect, 1), c1, c2);
   return 0;
 }
 
 int32 PiccSizedImage(int32 message, int32 *data, PiccMsgRec *rec) {
-  // The icons it shows come from the control image tables, which this
-  // engine does not reach from here yet: it answers as a plain rect.
-  if (message == kPiccDraw) return 0;
+  const Rect *rect = PiccRect(rec);
+  if (message == kPiccDraw) {
+    // Unscaled: the icon's own rect with its bottom and right set to the
+    // rect's height and width.
+    const ImageID icon = CtrlImageFromIndex(SizedIconIndex(PiccParam(data)));
+    if (!rect || DEmptyRect(rect) || !icon) return 0;
+    Rect source{};
+    (void)IGetRect(icon, &source);
+    source = Sides(source.top, source.left, Height(*rect), Width(*rect));
+    (void)IDraw(icon, &source, rect, kBlack, kWhite, kBlack, kWhite);
+    return 0;
+  }
+  if (message == kPiccHit) {
+    const ImageID icon = CtrlImageFromIndex(SizedIconIndex(PiccParam(data)));
+    rec->answer = 0;
+    if (!rect || !icon) return 0;
+    Rect own{};
+    (void)IGetRect(icon, &own);
+    const Rect at = Sides(rect->top, rect->left, rect->top + Height(own), rect->left + Width(own));
+    rec->answer = IPtInImage(rec->point, icon, &at) ? 1 : 0;
+    return 0;
+  }
   return DefPiccRect(message, data, rec);
 }
 
