@@ -12,6 +12,7 @@
 #include "tests/support/text_picture.h"
 #include "zr/draw.h"
 #include "zr/pens.h"
+#include "zr/support.h"
 
 namespace picc_fixture {
 
@@ -34,10 +35,13 @@ class PiccDrawTest : public draw_fixture::DrawTest {
     DrawTest::TearDown();
   }
 
+ public:
+
   // The screen's depth, the test palette, the drawing manager and a
   // window port; black and white when asked.
   void Open(int32 depth = 32, bool bw = false) {
     DeclareScreen(depth);
+    DRefreshSystemColors();
     draw_fixture::LoadTestPalette();
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
     open_ = true;
@@ -65,6 +69,8 @@ class PiccDrawTest : public draw_fixture::DrawTest {
     rec.rect = 0;
     return rec;
   }
+
+ protected:
   static ::testing::AssertionResult Matches(const char *name, int width, int height, const char *picture,
                                             const text_picture::Legend &legend) {
     const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, width, height);

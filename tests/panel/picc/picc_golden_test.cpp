@@ -94,13 +94,15 @@ TEST_F(PiccGoldenTest, BevelRectRaisedOnAColourPort) {
 }
 
 // A gradient face asked on a 4-bit port is the plain bevelled box, with
-// no groove, in the port's fixed edge greys (0xE4E4E4 and 0x666666 shown
-// as the palette's 0xE0E0E0 and 0x606060).
+// no groove, in the port's fixed edge greys: 0xE4E4E4 and 0x666666, shown
+// as the 4-bit palette's nearest cube colours, white and 0x808080 (which
+// is also the edge colour).
 TEST_F(PiccGoldenTest, GradientOnAFourBitPortIsABevelledBox) {
   Open(4);
   ASSERT_EQ(DGetDepth(), 4);
-  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', 0xE0E0E0}, {'D', 0x606060}};
-  Clear(10, 8);
+  constexpr DColor kGreen = 0x004000;
+  const text_picture::Legend legend{{'.', kGreen}, {'f', kFill}, {'b', kEdge}, {'L', 0xFFFFFF}, {'D', 0x808080}};
+  Clear(10, 8, kGreen);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 7, 9}, kEdge, kFill);
   EXPECT_TRUE(Matches("0x2c4201 at 4 bits", 10, 8, kRaisedOne, legend));
 }
@@ -220,10 +222,11 @@ TEST_F(PiccGoldenTest, SunkenWell) {
   ASSERT_EQ(DResolveColor(&shadow), 0);
   ASSERT_EQ(DResolveColor(&hilite), 0);
   ASSERT_NE(shadow, hilite);
-  ASSERT_NE(shadow, kBackground);
-  ASSERT_NE(hilite, kBackground);
-  const text_picture::Legend legend{{'.', kBackground}, {'S', shadow}, {'H', hilite}};
-  Clear(12, 10);
+  constexpr DColor kGround = 0x004000;
+  ASSERT_NE(shadow, kGround);
+  ASSERT_NE(hilite, kGround);
+  const text_picture::Legend legend{{'.', kGround}, {'S', shadow}, {'H', hilite}};
+  Clear(12, 10, kGround);
   (void)Draw(PiccBevelRect, 0x800100, Rect{1, 1, 9, 11}, kEdge, kFill);
   EXPECT_TRUE(Matches("well 10 x 8", 12, 10, R"(
       ............
@@ -239,7 +242,7 @@ TEST_F(PiccGoldenTest, SunkenWell) {
   )",
                       legend));
   // Taller than wide: the steps climb the right side first.
-  Clear(10, 12);
+  Clear(10, 12, kGround);
   (void)Draw(PiccBevelRect, 0x800100, Rect{1, 1, 11, 9}, kEdge, kFill);
   EXPECT_TRUE(Matches("well 8 x 10", 10, 12, R"(
       ..........
@@ -257,7 +260,7 @@ TEST_F(PiccGoldenTest, SunkenWell) {
   )",
                       legend));
   // Inset by 2 a rect of 5 leaves one pixel: nothing.
-  Clear(10, 12);
+  Clear(10, 12, kGround);
   (void)Draw(PiccBevelRect, 0x800100, Rect{1, 1, 11, 6}, kEdge, kFill);
   EXPECT_TRUE(Matches("too narrow", 10, 12, R"(
       ..........

@@ -130,7 +130,7 @@ TEST(PiccMessagesTest, PointInOval) {
 TEST(PiccMessagesTest, PointInConvexPolygon) {
   const Point tri[3] = {{10, 0}, {0, 5}, {10, 10}};
   // The corners and points on each edge count as inside.
-  for (const Point p : {Point{10, 0}, Point{0, 5}, Point{10, 10}, Point{10, 5}, Point{5, 2}, Point{5, 7}})
+  for (const Point p : {Point{10, 0}, Point{0, 5}, Point{10, 10}, Point{10, 5}, Point{6, 2}, Point{6, 8}})
     EXPECT_TRUE(PiccPtInPoly(PackedPoint(p), 3, tri)) << p.v << "," << p.h;
   EXPECT_TRUE(PiccPtInPoly(Packed(8, 5), 3, tri));
   for (const Point p : {Point{11, 5}, Point{5, 1}, Point{5, 9}, Point{0, 4}})
@@ -271,12 +271,12 @@ TEST(PiccMessagesTest, CoverageAndStyleAnswers) {
 
 // The runs of the built-in table: entries, procedure, first and last
 // param.
-struct Run {
+struct TableRun {
   int32 first, last;
   PiccProc proc;
   uInt32 firstParam, lastParam;
 };
-const Run kRuns[] = {
+const TableRun kRuns[] = {
     {0, 11, PiccBevelRect, 0x4201, 0x8402},
     {12, 23, PiccBevelOval, 0x4201, 0x8402},
     {24, 26, PiccBevelFrame, 0x200, 0x400},
@@ -435,7 +435,7 @@ const Run kRuns[] = {
 
 TEST(PiccMessagesTest, TheTableRunByRun) {
   int32 next = 0;
-  for (const Run &run : kRuns) {
+  for (const TableRun &run : kRuns) {
     ASSERT_EQ(run.first, next) << "the runs follow each other";
     EXPECT_EQ(kPiccTable[run.first].proc, run.proc) << run.first;
     EXPECT_EQ(kPiccTable[run.last].proc, run.proc) << run.last;
