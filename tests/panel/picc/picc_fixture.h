@@ -36,7 +36,6 @@ class PiccDrawTest : public draw_fixture::DrawTest {
   }
 
  public:
-
   // The screen's depth, the test palette, the drawing manager and a
   // window port; black and white when asked.
   void Open(int32 depth = 32, bool bw = false) {

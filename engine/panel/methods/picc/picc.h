@@ -160,32 +160,33 @@ int32 MakeRightTri(const Rect *rect, uInt32 direction, Point points[3]);
 
 #define ZR_PICC_PROC(name) int32 name(int32 message, int32 *data, PiccMsgRec *rec);
 // Bevelled shapes, frames and small pictures of the classic look.
-#define ZR_PICC_CLASSIC_PROCS(X)                                                                                     \
-  X(PiccBevelRect)                                                                                                   \
-  X(PiccBevelOval) X(PiccBevelFrame) X(PiccOvalFrame) X(PiccWideFrame) X(PiccWideOvalFrame) X(PiccHalfOval)          \
-      X(PiccRoundRect) X(PiccOblong) X(PiccTriangle) X(PiccRightTriangle) X(PiccPlainFrame) X(PiccRefnumOutline)     \
-          X(PiccPatternFrame) X(PiccGrooveEnd) X(PiccDiamond) X(PiccTab) X(PiccTabBevel) X(PiccTabAlt)               \
-              X(PiccAppColorFill) X(PiccAppColorBevel) X(PiccBlank) X(PiccKnob) X(PiccArrowBox) X(PiccCheckBox)      \
-                  X(PiccSwitch) X(PiccToggle) X(PiccSquarePush) X(PiccRoundPush) X(PiccSlider) X(PiccLEDButton)      \
-                      X(PiccRoundLED) X(PiccSquareLED) X(PiccLampLED) X(PiccRefnum) X(PiccPathGlyph) X(PiccTagGlyph) \
-                          X(PiccClassGlyph) X(PiccGlyphButton) X(PiccSizedImage) X(PiccRingIndicator)                \
-                              X(PiccTreeExpander) X(PiccTreeArrow) X(PiccSysColorFill)
+#define ZR_PICC_CLASSIC_PROCS(X)                                                                                       \
+  X(PiccBevelRect)                                                                                                     \
+  X(PiccBevelOval)                                                                                                     \
+  X(PiccBevelFrame) X(PiccOvalFrame) X(PiccWideFrame) X(PiccWideOvalFrame) X(PiccHalfOval) X(PiccRoundRect)            \
+      X(PiccOblong) X(PiccTriangle) X(PiccRightTriangle) X(PiccPlainFrame) X(PiccRefnumOutline) X(PiccPatternFrame)    \
+          X(PiccGrooveEnd) X(PiccDiamond) X(PiccTab) X(PiccTabBevel) X(PiccTabAlt) X(PiccAppColorFill)                 \
+              X(PiccAppColorBevel) X(PiccBlank) X(PiccKnob) X(PiccArrowBox) X(PiccCheckBox) X(PiccSwitch)              \
+                  X(PiccToggle) X(PiccSquarePush) X(PiccRoundPush) X(PiccSlider) X(PiccLEDButton) X(PiccRoundLED)      \
+                      X(PiccSquareLED) X(PiccLampLED) X(PiccRefnum) X(PiccPathGlyph) X(PiccTagGlyph) X(PiccClassGlyph) \
+                          X(PiccGlyphButton) X(PiccSizedImage) X(PiccRingIndicator) X(PiccTreeExpander)                \
+                              X(PiccTreeArrow) X(PiccSysColorFill)
 // Process symbols, system-look and 3-D model parts and lines: they draw
 // nothing yet and answer every other message as DefPiccRect.
-#define ZR_PICC_PENDING_PROCS(X)                                                                                       \
-  X(PiccLine)                                                                                                          \
-  X(PiccSysButton) X(PiccSysSunkenBox) X(PiccSysRadio) X(PiccSysCheckBox) X(PiccSysWell) X(PiccSysField)               \
-      X(PiccSysEtchedBox) X(PiccValve) X(PiccValveAlt) X(PiccTee) X(PiccElbow) X(PiccPipe) X(PiccPump) X(PiccMotor)    \
-          X(PiccBar) X(PiccFlatTriangle) X(PiccFunnel) X(PiccStem) X(PiccHopper) X(PiccOpenTank) X(PiccWaveCircle)     \
-              X(PiccBottle) X(PiccDrum) X(PiccCrossCircle) X(PiccBowtie) X(PiccTaper) X(PiccStepLine)                  \
-                  X(PiccSysArrowBox) X(PiccSysFlatFace) X(PiccSysStateBox) X(PiccSysShadedFace)                        \
-                      X(PiccModelGlyphButton) X(PiccFolderButton) X(PiccModel) X(PiccModelFramedSlider)                \
-                          X(PiccModelSlider) X(PiccSysTab) X(PiccSysTabBevel) X(PiccModelTab) X(PiccModelFrame)        \
-                              X(PiccSysTabAlt) X(PiccModelIncDec) X(PiccModelShadowBox) X(PiccTwoLayerImage)           \
-                                  X(PiccSysArrowButton) X(PiccSysScrollTrack) X(PiccSysScrollThumb) X(PiccSysSplitBar) \
-                                      X(PiccSysLine) X(PiccSysSliderTrack) X(PiccSysSliderTrackAlt)                    \
-                                          X(PiccSysScrollArrow) X(PiccSysBarA) X(PiccSysBarB) X(PiccSysBevelBox)       \
-                                              X(PiccCalendarButton) X(PiccSysCheckBoxClassic)
+#define ZR_PICC_PENDING_PROCS(X)                                                                                      \
+  X(PiccLine)                                                                                                         \
+  X(PiccSysButton)                                                                                                    \
+  X(PiccSysSunkenBox) X(PiccSysRadio) X(PiccSysCheckBox) X(PiccSysWell) X(PiccSysField) X(PiccSysEtchedBox)           \
+      X(PiccValve) X(PiccValveAlt) X(PiccTee) X(PiccElbow) X(PiccPipe) X(PiccPump) X(PiccMotor) X(PiccBar)            \
+          X(PiccFlatTriangle) X(PiccFunnel) X(PiccStem) X(PiccHopper) X(PiccOpenTank) X(PiccWaveCircle) X(PiccBottle) \
+              X(PiccDrum) X(PiccCrossCircle) X(PiccBowtie) X(PiccTaper) X(PiccStepLine) X(PiccSysArrowBox)            \
+                  X(PiccSysFlatFace) X(PiccSysStateBox) X(PiccSysShadedFace) X(PiccModelGlyphButton)                  \
+                      X(PiccFolderButton) X(PiccModel) X(PiccModelFramedSlider) X(PiccModelSlider) X(PiccSysTab)      \
+                          X(PiccSysTabBevel) X(PiccModelTab) X(PiccModelFrame) X(PiccSysTabAlt) X(PiccModelIncDec)    \
+                              X(PiccModelShadowBox) X(PiccTwoLayerImage) X(PiccSysArrowButton) X(PiccSysScrollTrack)  \
+                                  X(PiccSysScrollThumb) X(PiccSysSplitBar) X(PiccSysLine) X(PiccSysSliderTrack)       \
+                                      X(PiccSysSliderTrackAlt) X(PiccSysScrollArrow) X(PiccSysBarA) X(PiccSysBarB)    \
+                                          X(PiccSysBevelBox) X(PiccCalendarButton) X(PiccSysCheckBoxClassic)
 ZR_PICC_CLASSIC_PROCS(ZR_PICC_PROC)
 ZR_PICC_PENDING_PROCS(ZR_PICC_PROC)
 

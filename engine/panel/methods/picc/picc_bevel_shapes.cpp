@@ -74,6 +74,7 @@ int32 Triangle(int32 message, int32 *data, PiccMsgRec *rec, bool right) {
   const Call c = CallOf(data, rec);
   Point points[3];
   if (message == kPiccDraw) {
+    const ClipToPicture clip(c.rect);
     if (TriangleOf(c, right, points)) DrawTri(points, c.c1, c.c2, c.flags(), TriangleEdge(c, right));
     return 0;
   }
@@ -140,6 +141,7 @@ int32 PiccBevelRect(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   if (!c.rect) return 0;
+  const ClipToPicture clip(c.rect);
   uInt32 groove = GrooveOf(c.w);
   if (c.w & kPiccGradient) {
     if (!BW() && DGetDepth() > 7) {
@@ -158,6 +160,7 @@ int32 PiccBevelRect(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccBevelOval(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccOval(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) ShapeOval(*c.rect, c.c1, c.c2, c.flags(), c.bevel());
   return 0;
 }
@@ -166,6 +169,7 @@ int32 PiccBevelFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccHit) return RingHitAnswer(c, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (!c.rect) return 0;
   if (c.bevel()) ShapeRectFrame(*c.rect, c.c1, c.c2, c.flags(), 4);
   ShapeRectFrame(*c.rect, c.c1, c.c2, c.flags(), 2);
@@ -175,11 +179,13 @@ int32 PiccBevelFrame(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccOvalFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   switch (message) {
-    case kPiccDraw:
+    case kPiccDraw: {
       if (!c.rect) return 0;
+      const ClipToPicture clip(c.rect);
       if (c.bevel()) ShapeOvalFrame(*c.rect, c.c1, c.c2, c.flags(), 5);
       ShapeOvalFrame(*c.rect, c.c1, c.c2, c.flags(), 3);
       return 0;
+    }
     case kPiccHit: {
       if (!c.rect) return AnswerHit(rec, false);
       if (Flat(c.w)) return AnswerHit(rec, DPtInRect(PointOfPacked(rec->point), c.rect) != 0);
@@ -195,6 +201,7 @@ int32 PiccWideFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) {
     const int32 width = std::min(Width(*c.rect), Height(*c.rect)) >> 2;
     ShapeRectFrame(*c.rect, c.c1, c.c2, c.flags() | kPiccFlat | kPiccFlatBW, width);
@@ -205,6 +212,7 @@ int32 PiccWideFrame(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccWideOvalFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccOval(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) {
     const int32 width = std::min(Width(*c.rect), Height(*c.rect)) >> 2;
     ShapeOvalFrame(*c.rect, c.c1, c.c2, c.flags() | kPiccFlat | kPiccFlatBW, width);
@@ -216,6 +224,7 @@ int32 PiccHalfOval(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccDraw) {
     if (!c.rect) return 0;
+    const ClipToPicture clip(c.rect);
     const ShapeRequest q{FullOval(*c.rect, c.direction()), c.c1, c.c2, c.flags(), 0, c.direction()};
     DrawHalfOval(&q);
     return 0;
@@ -231,6 +240,7 @@ int32 PiccHalfOval(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccRoundRect(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) {
     const ShapeRequest q{*c.rect, c.c1, c.c2, c.flags(), c.bevel(), 0};
     DrawRndRect(&q);
@@ -241,6 +251,7 @@ int32 PiccRoundRect(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccOblong(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) {
     const ShapeRequest q{*c.rect, c.c1, c.c2, c.flags(), c.bevel(), c.direction()};
     DrawOblong(&q);
@@ -256,6 +267,7 @@ int32 PiccPlainFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccHit) return RingHitAnswer(c, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect && !DEmptyRect(c.rect) && Set(c.c1)) {
     Pen(c.c1);
     DFrameRect(c.rect);
@@ -270,6 +282,7 @@ int32 PiccRefnumOutline(int32 message, int32 *data, PiccMsgRec *rec) {
     return RingHitAnswer(c, rec);
   }
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) DrawRefNum(c.rect, kRefnumOutlineEdge, kWhite, c.flags(), true);
   return 0;
 }
@@ -277,6 +290,7 @@ int32 PiccRefnumOutline(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccPatternFrame(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return PiccBevelRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) DrawPatternFrame(c);
   return 0;
 }
@@ -284,6 +298,7 @@ int32 PiccPatternFrame(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccGrooveEnd(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (!c.rect) return 0;
   Rect narrowed = *c.rect;
   const int32 cut = (Width(narrowed) >> 2) + 1;
@@ -298,6 +313,7 @@ int32 PiccGrooveEnd(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccDiamond(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccDraw) {
+    const ClipToPicture clip(c.rect);
     if (c.rect) DrawDiamond(c);
     return 0;
   }
@@ -313,6 +329,7 @@ int32 PiccDiamond(int32 message, int32 *data, PiccMsgRec *rec) {
 int32 PiccTab(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) DrawTab(c.rect, c.c1, c.c2, int32(c.w & 0xF), c.direction());
   return 0;
 }
@@ -322,6 +339,7 @@ int32 PiccTabBevel(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   if (!c.rect) return 0;
+  const ClipToPicture clip(c.rect);
   uInt32 groove = c.direction();
   if ((c.w & kPiccGradient) && (BW() || DGetDepth() < 8)) groove = 0;
   DrawTabPaneRect(c.rect, c.c1, c.c2, c.flags(), 1, groove, int32(c.w & 0xF));
@@ -332,6 +350,7 @@ int32 PiccTabAlt(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) DrawTabArrowButton(c.rect, c.c1, c.c2, c.flags(), c.direction());
   return 0;
 }
@@ -340,6 +359,7 @@ int32 PiccAppColorFill(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccShape) return rec->answer2 = 0, rec->answer = 1, 0;
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   const DColor menu = MenuColour();
   if (c.rect) ShapeRect(*c.rect, menu, menu, kPiccFlat | kPiccFlatBW, 0, 0);
   return 0;
@@ -349,6 +369,7 @@ int32 PiccAppColorBevel(int32 message, int32 *data, PiccMsgRec *rec) {
   const Call c = CallOf(data, rec);
   if (message == kPiccShape) return rec->answer2 = 0, rec->answer = 1, 0;
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
+  const ClipToPicture clip(c.rect);
   if (c.rect) ShapeRect(*c.rect, kBlack, MenuColour(), kPiccPlainBW | kPiccPlain, 1, 0);
   return 0;
 }

@@ -33,7 +33,9 @@ template <typename Draw>
 int32 Dispatch(int32 message, int32 *data, PiccMsgRec *rec, bool covers, bool oval, Draw draw) {
   if (message == kPiccDraw) {
     const Part p = PartOf(data, rec);
-    if (p.rect) draw(p);
+    if (!p.rect) return 0;
+    const ClipToPicture clip(p.rect);
+    draw(p);
     return 0;
   }
   if (covers && message == kPiccShape) return Covers(rec);

@@ -92,6 +92,16 @@ void ShapeOvalFrame(const Rect &rect, DColor edge, DColor fill, uInt32 flags, in
   DrawOvalFrame(&q);
 }
 
+ClipToPicture::ClipToPicture(const Rect *rect) {
+  if (!rect || !WCurrentPortWindow()) return;
+  WLimitClip(rect, &saved_);
+  limited_ = true;
+}
+
+ClipToPicture::~ClipToPicture() {
+  if (limited_) WRestoreClip(&saved_);
+}
+
 bool Refused(const Rect *rect, const char *message) {
   if (rect && !DEmptyRect(rect)) return false;
   DPrintf("%s", message);

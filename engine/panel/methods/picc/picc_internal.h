@@ -5,6 +5,7 @@
 
 #include "panel/methods/picc/picc.h"
 #include "zr/control_shapes.h"
+#include "zr/window_port.h"
 
 namespace picc {
 
@@ -56,6 +57,21 @@ void ShapeOvalFrame(const Rect &rect, DColor edge, DColor fill, uInt32 flags, in
 
 // True, after the debug message, for an empty rect.
 bool Refused(const Rect *rect, const char *message);
+
+// While it lives, the port's clip is narrowed to the picture's rect: a
+// picture never paints outside its rect, however its shape calls fare in
+// rects too small or too narrow for them.
+class ClipToPicture {
+ public:
+  explicit ClipToPicture(const Rect *rect);
+  ~ClipToPicture();
+  ClipToPicture(const ClipToPicture &) = delete;
+  ClipToPicture &operator=(const ClipToPicture &) = delete;
+
+ private:
+  WClipState saved_{};
+  bool limited_ = false;
+};
 
 // Message 7 for a rectangular picture that paints all of its rect when
 // both colours are set.

@@ -52,6 +52,7 @@ int32 PiccGlyphButton(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect) return 0;
+  const ClipToPicture clip(rect);
   const uInt32 w = PiccParam(data);
   const DColor c1 = PiccFore(rec), c2 = PiccBack(rec);
   ShapeRect(*rect, BW() ? c1 : c2, c2, w & kPiccShapeFlags, 1, 0);
@@ -68,6 +69,7 @@ int32 PiccSizedImage(int32 message, int32 *data, PiccMsgRec *rec) {
     // rect's height and width.
     const ImageID icon = CtrlImageFromIndex(SizedIconIndex(PiccParam(data)));
     if (!rect || DEmptyRect(rect) || !icon) return 0;
+    const ClipToPicture clip(rect);
     Rect source{};
     (void)IGetRect(icon, &source);
     source = Sides(source.top, source.left, Height(*rect), Width(*rect));
@@ -121,6 +123,7 @@ int32 PiccRingIndicator(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect || DEmptyRect(rect)) return 0;
+  const ClipToPicture clip(rect);
   const uInt32 w = PiccParam(data);
   const int32 h = (w & kPiccDirectionMask) == kPiccRight ? rect->left + 1 : rect->right - 2;
   PiccChiselLine(Point{int16(rect->top + 3), int16(h)}, Point{int16(rect->bottom - 5), int16(h)}, 2, PiccFore(rec));
@@ -141,6 +144,7 @@ int32 PiccTreeExpander(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect || DEmptyRect(rect)) return 0;
+  const ClipToPicture clip(rect);
   const uInt32 w = PiccParam(data);
   const int32 cv = (rect->top + rect->bottom) >> 1, ch = (rect->left + rect->right) >> 1;
   // Sized by the smaller side, so a rect wider than high keeps the box
@@ -163,6 +167,7 @@ int32 PiccTreeArrow(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect || DEmptyRect(rect)) return 0;
+  const ClipToPicture clip(rect);
   const bool down = (PiccParam(data) & kPiccDown) != 0;
   int32 cv = (rect->top + rect->bottom) >> 1, ch = (rect->left + rect->right) >> 1;
   if (down)
@@ -185,6 +190,7 @@ int32 PiccSysColorFill(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect || DEmptyRect(rect) || !Set(PiccBack(rec))) return 0;
+  const ClipToPicture clip(rect);
   DSelectNormPen(PiccBack(rec), kWhite);
   DPaintRect(rect);
   return 0;
