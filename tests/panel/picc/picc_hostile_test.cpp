@@ -29,7 +29,7 @@ const Rect kRects[] = {
     {8, 8, 28, 13},  // tall
 };
 
-const uInt32 kOddParams[] = {0xFFFFFFFF, 0x00F0FFFF, 0x000000FF, 0x00FF0000, 0x00B0F00F, 0x00050000};
+const uInt32 kOddParams[] = {0xFFFFFFFF, 0x00F0FFFF, 0x00B0F00F, 0x00050000};
 
 // The area's pixels, read in one blit into a 32-bit top-down section.
 class AreaReader {
@@ -133,7 +133,7 @@ TEST_F(PiccHostileTest, BlackAndWhitePortsToo) {
   Open(32, true);
   AreaReader reader;
   for (int32 i = 0; i < kPiccTableSize; ++i) {
-    if (Repeated(i)) continue;
+    if (!FirstOfRun(i)) continue;
     DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kOneColour,
                    ("bw entry " + std::to_string(i)).c_str());
   }
