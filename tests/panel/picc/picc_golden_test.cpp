@@ -374,3 +374,93 @@ TEST_F(PiccGoldenTest, ArrowHeadOfATwelvePixelBox) {
 }
 
 }  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// The tree view's box: a 7 x 7 square about the centre of a 9 x 9 rect
+// (from 3 before the centre to 4 after it), painted in colour 2, framed in
+// colour 1, with a minus of half-length 1 in system colour 12 and, for the
+// collapsed box (0x20000), the plus's upright.
+TEST_F(PiccGoldenTest, TreeExpander) {
+  Open();
+  DColor sign = kDTransparent + 12;
+  ASSERT_EQ(DResolveColor(&sign), 0);
+  ASSERT_NE(sign, kFill);
+  ASSERT_NE(sign, kBackground);
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'k', kBlack}, {'s', sign}};
+  Clear(11, 11);
+  (void)Draw(PiccTreeExpander, 0x20000, Rect{1, 1, 10, 10}, kBlack, kFill);
+  EXPECT_TRUE(Matches("plus", 11, 11, R"(
+      ...........
+      ...........
+      ..kkkkkkk..
+      ..kfffffk..
+      ..kffsffk..
+      ..kfsssfk..
+      ..kffsffk..
+      ..kfffffk..
+      ..kkkkkkk..
+      ...........
+      ...........
+  )",
+                      legend));
+  Clear(11, 11);
+  (void)Draw(PiccTreeExpander, 0x80000, Rect{1, 1, 10, 10}, kBlack, kFill);
+  EXPECT_TRUE(Matches("minus", 11, 11, R"(
+      ...........
+      ...........
+      ..kkkkkkk..
+      ..kfffffk..
+      ..kfffffk..
+      ..kfsssfk..
+      ..kfffffk..
+      ..kfffffk..
+      ..kkkkkkk..
+      ...........
+      ...........
+  )",
+                      legend));
+}
+
+// A check box: the plain box (one ring in colour 1 round a colour-2
+// face) crossed by its two diagonals in colour 1.
+TEST_F(PiccGoldenTest, CheckBox) {
+  Open();
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'k', kBlack}};
+  Clear(8, 8);
+  (void)Draw(PiccCheckBox, 0x4400, Rect{1, 1, 7, 7}, kBlack, kFill);
+  EXPECT_TRUE(Matches("check box", 8, 8, R"(
+      ........
+      .kkkkkk.
+      .kkffkk.
+      .kfkkfk.
+      .kfkkfk.
+      .kkffkk.
+      .kkkkkk.
+      ........
+  )",
+                      legend));
+}
+
+// LED states: unlit with rays (0x200) shows no glint, so it looks like
+// the unlit LED without a state; the highlight (0x100) and the lit
+// states' glints (0x400 highlight, 0x800 rays) each change the picture.
+TEST_F(PiccGoldenTest, LedGlints) {
+  Open();
+  auto drawn = [](PiccProc proc, uInt32 state) {
+    Clear(24, 24);
+    (void)Draw(proc, state, Rect{1, 1, 23, 23}, 0x202020, 0x20C020);
+    return draw_fixture::ReadPixels(0, 0, 24, 24);
+  };
+  for (PiccProc proc : {PiccRoundLED, PiccSquareLED}) {
+    const auto plain = drawn(proc, 0), rays = drawn(proc, 0x200), highlight = drawn(proc, 0x100);
+    const auto litHighlight = drawn(proc, 0x400), litRays = drawn(proc, 0x800);
+    EXPECT_EQ(rays, plain) << "unlit with rays shows no glint";
+    EXPECT_NE(highlight, plain);
+    EXPECT_NE(litHighlight, litRays);
+    EXPECT_NE(litHighlight, plain);
+  }
+}
+
+}  // namespace picc_golden_test
