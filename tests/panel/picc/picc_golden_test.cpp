@@ -464,3 +464,36 @@ TEST_F(PiccGoldenTest, LedGlints) {
 }
 
 }  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// 0x2201 on a black-and-white port: the raised black-and-white bevel of
+// one ring. The face is the rect inset by the ring, framed in colour 1,
+// and two dither lines run up its right side and back along its bottom,
+// 1 and 2 pixels in from the frame; the grey pattern pen keeps its own
+// black (where x + y is odd) and white on a pixel port.
+TEST_F(PiccGoldenTest, BevelRectRaisedOnABlackAndWhitePort) {
+  Open(32, true);
+  ASSERT_EQ(DIsBW(), 1);
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'k', kBlack}, {'w', kWhite}};
+  Clear(14, 12);
+  (void)Draw(PiccBevelRect, 0x2201, Rect{1, 1, 11, 13}, kEdge, kFill);
+  EXPECT_TRUE(Matches("0x2201 black and white", 14, 12, R"(
+      ..............
+      ..............
+      ..bbbbbbbbbb..
+      ..bfffffffkb..
+      ..bffffffk.b..
+      ..bffffff.kb..
+      ..bffffffk.b..
+      ..bfk.k.k.kb..
+      ..bk.k.k.k.b..
+      ..bbbbbbbbbb..
+      ..............
+      ..............
+  )",
+                      legend));
+}
+
+}  // namespace picc_golden_test
