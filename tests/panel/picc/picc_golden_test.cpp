@@ -497,3 +497,62 @@ TEST_F(PiccGoldenTest, BevelRectRaisedOnABlackAndWhitePort) {
 }
 
 }  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// A switch 10 x 14: the slot is a sunken box in colour 2 (its edges the
+// dark 'A' and light 'B' of colour 2, the two far corners colour 2
+// itself), and the paddle a raised box in colour 1 in the upper half
+// (0x40000) or the lower half of the slot's inside, with its groove
+// across the middle: dark on the centre row, light on the row above, 2
+// short of the right edge.
+TEST_F(PiccGoldenTest, UpDownSwitch) {
+  Open();
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill},    {'b', kEdge},   {'L', kLight},
+                                    {'D', kDark},       {'A', 0x204060}, {'B', 0x9FBFDF}};
+  Clear(12, 16);
+  (void)Draw(PiccSwitch, 0x40000, Rect{1, 1, 15, 11}, kEdge, kFill);
+  EXPECT_TRUE(Matches("up", 12, 16, R"(
+      ............
+      .AAAAAAAAAf.
+      .ALLLLLLLbB.
+      .ALLLLLLLDB.
+      .ADDDDDDDDB.
+      .ALbbbbbbDB.
+      .AbDDDDDDDB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .fBBBBBBBBB.
+      ............
+  )",
+                      legend));
+  Clear(12, 16);
+  (void)Draw(PiccSwitch, 0x80000, Rect{1, 1, 15, 11}, kEdge, kFill);
+  EXPECT_TRUE(Matches("down", 12, 16, R"(
+      ............
+      .AAAAAAAAAf.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .AffffffffB.
+      .ALLLLLLLbB.
+      .ALLLLLLLDB.
+      .ADDDDDDDDB.
+      .ALbbbbbbDB.
+      .AbDDDDDDDB.
+      .fBBBBBBBBB.
+      ............
+  )",
+                      legend));
+}
+
+}  // namespace picc_golden_test
