@@ -556,3 +556,35 @@ TEST_F(PiccGoldenTest, UpDownSwitch) {
 }
 
 }  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// A bevelled frame with bevel byte 0 is the ring of width 2: colour 2 in
+// the ring, a one-pixel bevel on its outer and inner edges, the hole left
+// as it was.
+TEST_F(PiccGoldenTest, BevelFrame) {
+  Open();
+  const char *const kFrame = R"(
+      ............
+      .LLLLLLLLLb.
+      .LffffffffD.
+      .LfDDDDDbfD.
+      .LfD....LfD.
+      .LfD....LfD.
+      .LfbLLLLLfD.
+      .LffffffffD.
+      .bDDDDDDDDD.
+      ............
+  )";
+  const text_picture::Legend raised{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', kLight}, {'D', kDark}};
+  const text_picture::Legend sunken{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', kDark}, {'D', kLight}};
+  Clear(12, 10);
+  (void)Draw(PiccBevelFrame, 0x200, Rect{1, 1, 9, 11}, kEdge, kFill);
+  EXPECT_TRUE(Matches("raised frame", 12, 10, kFrame, raised));
+  Clear(12, 10);
+  (void)Draw(PiccBevelFrame, 0x100, Rect{1, 1, 9, 11}, kEdge, kFill);
+  EXPECT_TRUE(Matches("sunken frame", 12, 10, kFrame, sunken));
+}
+
+}  // namespace picc_golden_test
