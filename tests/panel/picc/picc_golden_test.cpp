@@ -695,3 +695,76 @@ TEST_F(PiccGoldenTest, TreeArrow) {
 }
 
 }  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// Plain triangles (0x400) pointing each way, with 45-degree sides: the
+// outline in colour 1 through the three corners, and colour 2 on the
+// pixels whose centres lie inside, those on a top or left edge taken and
+// those on a right or bottom edge left out. Pixel centres lie half a pixel
+// from the outline's pixels, so along an upper-left side the fill shows
+// just outside the outline.
+TEST_F(PiccGoldenTest, TriangleTips) {
+  Open();
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'k', kBlack}};
+  struct Case {
+    const char *name;
+    uInt32 param;
+    Rect rect;
+    int width, height;
+    const char *picture;
+  } const kCases[] = {
+      {"up", 0x44400, {1, 1, 6, 10}, 11, 7, R"(
+          ...........
+          ....fk.....
+          ...fkfk....
+          ..fkfffk...
+          .fkfffffk..
+          .kkkkkkkkk.
+          ...........
+      )"},
+      {"down", 0x84400, {1, 1, 6, 10}, 11, 7, R"(
+          ...........
+          .kkkkkkkkk.
+          ..kffff.k..
+          ...kff.k...
+          ....k.k....
+          .....k.....
+          ...........
+      )"},
+      {"left", 0x14400, {1, 1, 10, 6}, 7, 11, R"(
+          .......
+          ....fk.
+          ...fkk.
+          ..fkfk.
+          .fkffk.
+          .kfffk.
+          ..kffk.
+          ...kfk.
+          ....kk.
+          .....k.
+          .......
+      )"},
+      {"right", 0x24400, {1, 1, 10, 6}, 7, 11, R"(
+          .......
+          .k.....
+          .kk....
+          .kfk...
+          .kffk..
+          .kff.k.
+          .kf.k..
+          .k.k...
+          .kk....
+          .k.....
+          .......
+      )"},
+  };
+  for (const Case &c : kCases) {
+    Clear(c.width, c.height);
+    (void)Draw(PiccTriangle, c.param, c.rect, kBlack, kFill);
+    EXPECT_TRUE(Matches(c.name, c.width, c.height, c.picture, legend));
+  }
+}
+
+}  // namespace picc_golden_test
