@@ -21,6 +21,7 @@
 #include "zr/config.h"
 #include "zr/files.h"
 #include "zr/manager.h"
+#include "zr/panel_methods.h"
 #include "zr/resources.h"
 
 namespace fp_images_test {
@@ -97,10 +98,33 @@ TEST_F(FPImagesTest, TheStartLoadsEveryPanelImage) {
     ASSERT_NE(t.families[i], 0) << 140 + i;
     EXPECT_EQ(IGetType(t.families[i]), kIconFamilyImage);
   }
+  // One procedural picture per entry of the picture table, in entry
+  // order, with the entry's procedure and param.
+  for (int32 i = 0; i < kFPControlPartCount; ++i) {
+    ASSERT_NE(t.controlParts[i], 0) << i;
+    ASSERT_EQ(IGetType(t.controlParts[i]), kProcImage) << i;
+  }
+  EXPECT_EQ(CtrlImageFromIndex(9), t.controlParts[0]);
+  EXPECT_EQ(CtrlImageFromIndex(688), t.controlParts[679]);
+  // Image 9 is the raised bevelled box 0x4201: 32 x 32, classic, covering
+  // its rect; 660 the tree expander (system look); 674 the system-colour
+  // fill, which answers its colour 2 as the colour behind its contents.
+  Rect natural{1, 1, 1, 1};
+  EXPECT_EQ(IGetRect(CtrlImageFromIndex(9), &natural), 0);
+  EXPECT_EQ(natural.bottom, 32);
+  EXPECT_EQ(natural.right, 32);
+  EXPECT_EQ(IProcImageMsg18(CtrlImageFromIndex(9)), 1);
+  EXPECT_EQ(IProcImageMsg18(CtrlImageFromIndex(660)), 3);
+  EXPECT_EQ(IProcImageMsg20(CtrlImageFromIndex(674), 0x123456, 0x654321), 0x654321);
+  int32 covers = 0;
+  const Rect box{0, 0, 10, 10};
+  EXPECT_EQ(IProcImageMsg7(CtrlImageFromIndex(9), &covers, &box), 0) << "rectangular";
   ZRShutdownHandler();
   EXPECT_EQ(FPImages().pixmap, 0);
   EXPECT_EQ(FPImages().families[0], 0);
   EXPECT_EQ(MenuCheckImage(), 0);
+  EXPECT_EQ(FPImages().controlParts[0], 0);
+  EXPECT_EQ(FPImages().controlParts[679], 0);
 }
 
 // The chain replaced by a file the builder wrote; InitFPImages in a child

@@ -2,8 +2,10 @@
 // start-up and released at shutdown: the pixmap 129 cut into 100
 // sub-images by the rectangle list 'Rct#' 129 (a big-endian i16 count,
 // then {top, left, bottom, right} rects), the four panel cursors, the
-// check mark of menus (installed as their default check image), the 128
-// icon families 140 to 267, and the decimal-image cache's default size.
+// check mark of menus (installed as their default check image), the 680
+// procedural images of the built-in control parts (made from the picture
+// table in entry order), the 128 icon families 140 to 267, and the
+// decimal-image cache's default size.
 //
 // The pixmap and a rectangle list of any count but 100 are fatal; a
 // missing list, cursor or family is only logged.
@@ -11,6 +13,7 @@
 
 #include "app/startup/init_main.h"
 #include "panel/methods/images/ctrl_image_tables.h"
+#include "panel/methods/picc/picc.h"
 #include "platform/big_endian.h"
 #include "ui/menus/menu_check_image.h"
 #include "zr/app.h"
@@ -48,12 +51,25 @@ void CutPixmap(ResRefnum chain, ImageID pixmap) {
   }
   for (int32 i = 0; i < kPanelPieces; ++i) {
     const uInt8 *at = reinterpret_cast<const uInt8 *>(*list) + 2 + 8 * i;
-    const Rect r{int16(platform::LoadBig16(at)), int16(platform::LoadBig16(at + 2)),
-                 int16(platform::LoadBig16(at + 4)), int16(platform::LoadBig16(at + 6))};
+    const Rect r{int16(platform::LoadBig16(at)), int16(platform::LoadBig16(at + 2)), int16(platform::LoadBig16(at + 4)),
+                 int16(platform::LoadBig16(at + 6))};
     if (ICreateSubImage(pixmap, &r, &gTables.pieces[i]) != kErrNone)
       DPrintf("InitFPImages got an error %ld", long(kErrMemFull));
   }
   (void)RRelease(list);
+}
+
+// One procedural image per entry of the picture table; a full image table
+// leaves the slot 0, so that index has no image.
+void MakeControlParts() {
+  static_assert(kPiccTableSize == kFPControlPartCount);
+  for (int32 i = 0; i < kFPControlPartCount; ++i) {
+    const MgErr err = ICreateProcImage(kPiccTable[i].proc, int32(kPiccTable[i].param), &gTables.controlParts[i]);
+    if (err != kErrNone) {
+      gTables.controlParts[i] = 0;
+      DPrintf("InitFPImages got an error %ld", long(err));
+    }
+  }
 }
 
 void Load(ResRefnum chain, int32 kind, int32 id, ImageID *out) {
@@ -76,6 +92,7 @@ void InitFPImages(void) {
   for (int32 i = 0; i < kFPCursorCount; ++i) Load(chain, kCursorImage, kPanelCursorIds[i], &gTables.cursors[i]);
   Load(chain, kIconImage, kCheckMarkId, &gTables.checkMark);
   SetMenuCheckImage(gTables.checkMark);
+  MakeControlParts();
   for (int32 i = 0; i < kFPFamilyCount; ++i) Load(chain, kIconFamilyImage, kFirstFamilyId + i, &gTables.families[i]);
   ISetDecimalImageCacheSize(kDecimalImageCacheEntries);
 }

@@ -76,7 +76,9 @@ void FPPaintBackground(ObjHeap heap, int32 panel) {
   if (colour == kTransparentColour) colour = 0xFFFFFF;
   DSelectNormPen(colour, 0xFFFFFF);
   if (colour == kPanelSystemColour11 || colour == kPanelSystemColour22) {
-    const ImageID image = ImageOfTag(GetCtrlImage(kPanelBackgroundImage));
+    // The system-colour fill picture; the plain fill stands in only while
+    // the panel images are not made.
+    const ImageID image = ImageID(uInt32(GetCtrlImage(kPanelBackgroundImage)) & 0xFFFF);
     if (image) {
       (void)IDraw(image, nullptr, &rect, 0, colour, 0, 0xFFFFFF);
       return;
