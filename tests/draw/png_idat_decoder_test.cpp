@@ -17,19 +17,15 @@ using Bytes = std::vector<uInt8>;
 // 78 01, then the Adler-32 of the six bytes: a runs 1, 1, 256, 256, 384,
 // 448 (0x1C0) and b, the sum of a after each byte, 1, 2, 258, 514, 898,
 // 1346 (0x542).
-const Bytes kGrey2x2Stream = {0x78, 0x01, 0x01, 0x06, 0x00, 0xF9,
-                              0xFF, 0x00, 0x00, 0xFF, 0x00, 0x80,
-                              0x40, 0x05, 0x42, 0x01, 0xC0};
+const Bytes kGrey2x2Stream = {0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF, 0x00, 0x00,
+                              0xFF, 0x00, 0x80, 0x40, 0x05, 0x42, 0x01, 0xC0};
 const Bytes kGrey2x2Pixels = {0x00, 0xFF, 0x80, 0x40};
 
-MgErr Decode(const std::vector<Bytes> &chunks, Bytes *pixels, uInt32 width = 2,
-             uInt32 height = 2) {
+MgErr Decode(const std::vector<Bytes> &chunks, Bytes *pixels, uInt32 width = 2, uInt32 height = 2) {
   PngIdatDecoder decoder;
-  if (MgErr err = decoder.Start(width, height, 8, 0, false))
-    return err;
+  if (MgErr err = decoder.Start(width, height, 8, 0, false)) return err;
   for (const Bytes &chunk : chunks)
-    if (MgErr err = decoder.Feed(chunk.data(), chunk.size()))
-      return err;
+    if (MgErr err = decoder.Feed(chunk.data(), chunk.size())) return err;
   pixels->assign(size_t{width} * height, 0xEE);
   return decoder.Finish(pixels->data(), width);
 }
@@ -57,21 +53,14 @@ TEST(PngIdatDecoder, BadDataTable) {
     MgErr err;
   } cases[] = {
       {"no data at all", {}, kErrBadData},
-      {"stream cut inside the block",
-       {Bytes(kGrey2x2Stream.begin(), kGrey2x2Stream.begin() + 11)},
-       kErrBadData},
+      {"stream cut inside the block", {Bytes(kGrey2x2Stream.begin(), kGrey2x2Stream.begin() + 11)}, kErrBadData},
       {"stream cut after the header", {{0x78, 0x01}}, kErrBadData},
-      {"bad zlib header check",
-       {{0x78, 0x02, 0x01, 0x06, 0x00, 0xF9, 0xFF}},
-       kErrBadData},
+      {"bad zlib header check", {{0x78, 0x02, 0x01, 0x06, 0x00, 0xF9, 0xFF}}, kErrBadData},
       {"reserved block type", {{0x78, 0x01, 0x07, 0x00}}, kErrBadData},
-      {"stored length and complement disagree",
-       {{0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFE}},
-       kErrBadData},
+      {"stored length and complement disagree", {{0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFE}}, kErrBadData},
       // The same block with the second row's filter byte 5.
       {"unknown row filter",
-       {{0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF, 0x00, 0x00, 0xFF, 0x05, 0x80,
-         0x40}},
+       {{0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF, 0x00, 0x00, 0xFF, 0x05, 0x80, 0x40}},
        kErrBadData},
   };
   for (const BadCase &c : cases) {
@@ -86,22 +75,18 @@ TEST(PngIdatDecoder, BadDataTable) {
 TEST(PngIdatDecoder, FeedChecksEachRowsFilterOnceTheRowIsComplete) {
   // The stored block of kGrey2x2Stream with the second row's filter byte 5:
   // row 1 is stream bytes 7 to 9, row 2 bytes 10 to 12.
-  const Bytes damaged = {0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF,
-                         0x00, 0x00, 0xFF, 0x05, 0x80, 0x40};
+  const Bytes damaged = {0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF, 0x00, 0x00, 0xFF, 0x05, 0x80, 0x40};
   PngIdatDecoder decoder;
   ASSERT_EQ(decoder.Start(2, 2, 8, 0, false), kErrNone);
   EXPECT_EQ(decoder.Feed(damaged.data(), 10), kErrNone) << "row 1 is sound";
-  EXPECT_EQ(decoder.Feed(damaged.data() + 10, 2), kErrNone)
-      << "row 2 is not complete yet";
-  EXPECT_EQ(decoder.Feed(damaged.data() + 12, 1), kErrBadData)
-      << "row 2 completes with filter 5";
+  EXPECT_EQ(decoder.Feed(damaged.data() + 10, 2), kErrNone) << "row 2 is not complete yet";
+  EXPECT_EQ(decoder.Feed(damaged.data() + 12, 1), kErrBadData) << "row 2 completes with filter 5";
 
   PngIdatDecoder cut;
   ASSERT_EQ(cut.Start(2, 2, 8, 0, false), kErrNone);
   EXPECT_EQ(cut.Feed(damaged.data(), 12), kErrNone);
   Bytes pixels(4, 0xEE);
-  EXPECT_EQ(cut.Finish(pixels.data(), 2), kErrBadData)
-      << "the data ended inside row 2";
+  EXPECT_EQ(cut.Finish(pixels.data(), 2), kErrBadData) << "the data ended inside row 2";
 }
 
 TEST(PngIdatDecoder, BytesAfterTheImageAreIgnored) {
@@ -126,23 +111,19 @@ TEST(PngIdatDecoder, ImagesPastTheLimitAreRefused) {
   };
   for (const SizeCase &c : cases) {
     PngIdatDecoder decoder;
-    EXPECT_EQ(decoder.Start(c.width, c.height, c.bitDepth, c.colourType, false),
-              c.err)
-        << c.width << "x" << c.height;
+    EXPECT_EQ(decoder.Start(c.width, c.height, c.bitDepth, c.colourType, false), c.err) << c.width << "x" << c.height;
   }
 }
 
 TEST(PngIdatDecoder, LargeHeaderWithLittleDataAllocatesLittle) {
-  if (!largest_allocation::Watched())
-    GTEST_SKIP() << "no allocation hooks in this build";
+  if (!largest_allocation::Watched()) GTEST_SKIP() << "no allocation hooks in this build";
   // A 64 MB image whose data is the 2 x 2 stream.
   PngIdatDecoder decoder;
   largest_allocation::Start();
   ASSERT_EQ(decoder.Start(8192, 8190, 8, 0, false), kErrNone);
-  ASSERT_EQ(decoder.Feed(kGrey2x2Stream.data(), kGrey2x2Stream.size()),
-            kErrNone);
+  ASSERT_EQ(decoder.Feed(kGrey2x2Stream.data(), kGrey2x2Stream.size()), kErrNone);
   Bytes none;
   EXPECT_EQ(decoder.Finish(none.data(), 0), kErrBadData);
   EXPECT_LE(largest_allocation::Stop(), size_t{64 * 1024});
 }
-} // namespace
+}  // namespace

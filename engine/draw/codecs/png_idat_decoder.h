@@ -17,7 +17,7 @@
 #include "zr/types.h"
 
 class PngIdatDecoder {
-public:
+ public:
   PngIdatDecoder() = default;
   ~PngIdatDecoder();
   PngIdatDecoder(const PngIdatDecoder &) = delete;
@@ -27,8 +27,7 @@ public:
   // engine converts, width and height nonzero): kErrArg for an image whose
   // inflated rows pass kMaxImageBytes, kErrMemFull when inflate cannot
   // start.
-  [[nodiscard]] MgErr Start(uInt32 width, uInt32 height, uInt8 bitDepth,
-                            uInt8 colourType, bool interlaced);
+  [[nodiscard]] MgErr Start(uInt32 width, uInt32 height, uInt8 bitDepth, uInt8 colourType, bool interlaced);
   // Inflates the next IDAT chunk's data: kErrBadData for data that is no
   // deflate stream or a row whose filter type is unknown (each row's is
   // checked as soon as the row is complete), kErrMemFull when the rows
@@ -40,19 +39,19 @@ public:
   // kErrMemFull when an interlaced image's picture cannot be allocated.
   [[nodiscard]] MgErr Finish(uInt8 *pixels, size_t stride);
 
-private:
+ private:
   [[nodiscard]] bool Grow();
   [[nodiscard]] bool NewRowsHaveKnownFilters();
   void Release();
 
   z_stream zs_{};
   bool zsOpen_ = false;
-  bool ended_ = false; // inflate reached the end of its stream
+  bool ended_ = false;  // inflate reached the end of its stream
   uInt32 width_ = 0, height_ = 0;
   uInt8 bitDepth_ = 0, colourType_ = 0;
   bool interlaced_ = false;
   int32 bitsPerPixel_ = 0;
-  size_t expected_ = 0; // inflated bytes of the whole image
+  size_t expected_ = 0;  // inflated bytes of the whole image
   uInt8 *rows_ = nullptr;
   size_t capacity_ = 0, produced_ = 0;
   // The rows whose filter types are still to be checked: the passes, the
