@@ -127,13 +127,15 @@ TEST_F(PngTest, PreflightRefusesTheDamagedDataTheReadRefuses) {
     const char *what;
     Bytes png;
     MgErr err;
+    bool headerReported;  // a damaged chunk ends the read before the walk over the chunks
   } cases[] = {
-      {"sound", GoodPng(), kErrNone},
-      {"no deflate stream", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", {1, 2, 3, 4}), Chunk("IEND", {})}), kErrIO},
+      {"sound", GoodPng(), kErrNone, true},
+      {"no deflate stream", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", {1, 2, 3, 4}), Chunk("IEND", {})}), kErrIO, true},
       {"unknown row filter", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", Deflated({0, 1, 2, 9, 3, 4})), Chunk("IEND", {})}),
-       kErrIO},
-      {"bad IDAT CRC", Png({Ihdr(2, 2, 8, 0), BadCrc(Chunk("IDAT", Deflated(kRows))), Chunk("IEND", {})}), kErrIO},
-      {"deflate data cut short", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", cutDeflate), Chunk("IEND", {})}), kErrNone},
+       kErrIO, true},
+      {"bad IDAT CRC", Png({Ihdr(2, 2, 8, 0), BadCrc(Chunk("IDAT", Deflated(kRows))), Chunk("IEND", {})}), kErrIO,
+       false},
+      {"deflate data cut short", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", cutDeflate), Chunk("IEND", {})}), kErrNone, true},
   };
   for (const auto &c : cases) {
     int32 width = 0, height = 0, rowBytes = 0, count = 0;
@@ -142,8 +144,8 @@ TEST_F(PngTest, PreflightRefusesTheDamagedDataTheReadRefuses) {
                                            &count, false),
               c.err)
         << c.what;
-    EXPECT_EQ(width, 2) << c.what;
-    EXPECT_EQ(depth, 8) << c.what;
+    EXPECT_EQ(width, c.headerReported ? 2 : 0) << c.what;
+    EXPECT_EQ(depth, c.headerReported ? 8 : 0) << c.what;
   }
 }
 
