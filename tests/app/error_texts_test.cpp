@@ -250,6 +250,29 @@ TEST_F(ErrorTextsTest, TheEightFoldersInTheirOrder) {
   EXPECT_EQ(BuildErrorFolders(folders, 7), kErrArg);
 }
 
+// A folder whose base cannot be found is skipped: the texts of the other
+// folders are still found, whichever base is missing (the user library's
+// error is GetErrorPaths' result, yet it does not stop the load).
+TEST_F(ErrorTextsTest, AFolderThatCannotBeFoundIsSkipped) {
+  Write("engine/errors/a-errors.txt", File(Entry(1, "engine folder\n")));
+  Write("project/errors/b-errors.txt", File(Entry(2, "project folder\n")));
+  const ErrorFolderSource noUserLib = {EngineDir, ErrorFilesDir, ProjectDir, NoFolder};
+  const ErrorFolderSource onlyProject = {NoFolder, NoFolder, ProjectDir, NoFolder};
+  for (const ErrorFolderSource *source : {&noUserLib, &onlyProject}) {
+    SCOPED_TRACE(source == &noUserLib ? "no user library" : "only the project folder");
+    DestroyErrorTextMutex();
+    ASSERT_EQ(CreateErrorTextMutex(), kErrNone);
+    SetErrorFolderSource(source);
+    uInt8 found = 0;
+    EXPECT_EQ(AllText(2, &found), "project folder\n");
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(AllText(1), source == &noUserLib ? "engine folder\n" : "<null>");
+    const int32 read = ErrorFilesRead();
+    (void)AllText(2);
+    EXPECT_EQ(ErrorFilesRead(), read) << "the load counts as done: the files are not read again";
+  }
+}
+
 // The block of the named files, written by hand: count, then each code in
 // ascending signed order with its text and a zero byte.
 TEST_F(ErrorTextsTest, TheFlatBlockOfNamedFiles) {

@@ -69,6 +69,26 @@ TEST(PngIdatDecoder, BadDataTable) {
   }
 }
 
+// A row's filter type is checked by Feed once the row is complete, so a
+// damaged row is reported with the chunk that completes it, and a row the
+// data never completes counts only as missing data.
+TEST(PngIdatDecoder, FeedChecksEachRowsFilterOnceTheRowIsComplete) {
+  // The stored block of kGrey2x2Stream with the second row's filter byte 5:
+  // row 1 is stream bytes 7 to 9, row 2 bytes 10 to 12.
+  const Bytes damaged = {0x78, 0x01, 0x01, 0x06, 0x00, 0xF9, 0xFF, 0x00, 0x00, 0xFF, 0x05, 0x80, 0x40};
+  PngIdatDecoder decoder;
+  ASSERT_EQ(decoder.Start(2, 2, 8, 0, false), kErrNone);
+  EXPECT_EQ(decoder.Feed(damaged.data(), 10), kErrNone) << "row 1 is sound";
+  EXPECT_EQ(decoder.Feed(damaged.data() + 10, 2), kErrNone) << "row 2 is not complete yet";
+  EXPECT_EQ(decoder.Feed(damaged.data() + 12, 1), kErrBadData) << "row 2 completes with filter 5";
+
+  PngIdatDecoder cut;
+  ASSERT_EQ(cut.Start(2, 2, 8, 0, false), kErrNone);
+  EXPECT_EQ(cut.Feed(damaged.data(), 12), kErrNone);
+  Bytes pixels(4, 0xEE);
+  EXPECT_EQ(cut.Finish(pixels.data(), 2), kErrBadData) << "the data ended inside row 2";
+}
+
 TEST(PngIdatDecoder, BytesAfterTheImageAreIgnored) {
   Bytes longer = kGrey2x2Stream;
   longer.insert(longer.end(), {1, 2, 3});

@@ -47,6 +47,15 @@ std::vector<HostileCase> Cases() {
   lengthPastEnd[8 + 3] = 0x40;  // IHDR claims 64 bytes, then the rest
   Bytes hugeLength = good;
   hugeLength[8] = 0xFF;  // IHDR claims 0xFF00000D bytes
+  // The data of a 2 x 2 image in two IDATs, the first ending inside row 2.
+  const Bytes rows = Deflated(kRows);
+  const Bytes firstPart(rows.begin(), rows.begin() + 4), secondPart(rows.begin() + 4, rows.end());
+  // Row 2 with filter type 9, in a stream that ends inside that row.
+  const Bytes cutBadRow = Deflated({0, 1, 2, 9, 3});
+  // A 2 x 1 image whose row has filter type 7, its zlib header in one IDAT
+  // and the rest in a second.
+  const Bytes badRow = Deflated({7, 1, 2});
+  const Bytes badRowHeader(badRow.begin(), badRow.begin() + 2), badRowRest(badRow.begin() + 2, badRow.end());
   return {
       {"no bytes", {}, kErrIO},
       {"signature only", kSignature, kErrIO},
@@ -79,6 +88,14 @@ std::vector<HostileCase> Cases() {
       {"no deflate stream", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", {1, 2, 3, 4}), Chunk("IEND", {})}), kErrIO},
       {"unknown row filter", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", Deflated({0, 1, 2, 9, 3, 4})), Chunk("IEND", {})}),
        kErrIO},
+      // The reader keeps the IDATs' data from libmng and decodes it itself;
+      // what libmng refused in that data is refused all the same.
+      {"bad CRC of the second IDAT",
+       Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", firstPart), BadCrc(Chunk("IDAT", secondPart)), Chunk("IEND", {})}), kErrIO},
+      {"unknown row filter in the second IDAT",
+       Png({Ihdr(2, 1, 8, 0), Chunk("IDAT", badRowHeader), Chunk("IDAT", badRowRest), Chunk("IEND", {})}), kErrIO},
+      {"unknown filter of a row the data never completes",
+       Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", cutBadRow), Chunk("IEND", {})}), kErrArg},
   };
 }
 
@@ -98,6 +115,37 @@ TEST_F(PngTest, HostileTable) {
     EXPECT_EQ(err, c.err) << c.what;
     if (watched) EXPECT_LT(largest, size_t(1) << 20) << c.what;
     EXPECT_TRUE(block.SurroundingsUnchanged()) << c.what;
+  }
+}
+
+// A preflight reads no pixels, yet refuses damaged image data as the read
+// does, and passes data that is merely short.
+TEST_F(PngTest, PreflightRefusesTheDamagedDataTheReadRefuses) {
+  Bytes cutDeflate = Deflated(kRows);
+  cutDeflate.resize(cutDeflate.size() - 6);
+  const struct {
+    const char *what;
+    Bytes png;
+    MgErr err;
+    bool headerReported;  // a damaged chunk ends the read before the walk over the chunks
+  } cases[] = {
+      {"sound", GoodPng(), kErrNone, true},
+      {"no deflate stream", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", {1, 2, 3, 4}), Chunk("IEND", {})}), kErrIO, true},
+      {"unknown row filter", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", Deflated({0, 1, 2, 9, 3, 4})), Chunk("IEND", {})}),
+       kErrIO, true},
+      {"bad IDAT CRC", Png({Ihdr(2, 2, 8, 0), BadCrc(Chunk("IDAT", Deflated(kRows))), Chunk("IEND", {})}), kErrIO,
+       false},
+      {"deflate data cut short", Png({Ihdr(2, 2, 8, 0), Chunk("IDAT", cutDeflate), Chunk("IEND", {})}), kErrNone, true},
+  };
+  for (const auto &c : cases) {
+    int32 width = 0, height = 0, rowBytes = 0, count = 0;
+    int16 depth = 0;
+    EXPECT_EQ(PNGMemToZRImageDataPreflight(c.png.data(), int32(c.png.size()), &width, &height, &depth, &rowBytes,
+                                           &count, false),
+              c.err)
+        << c.what;
+    EXPECT_EQ(width, c.headerReported ? 2 : 0) << c.what;
+    EXPECT_EQ(depth, c.headerReported ? 8 : 0) << c.what;
   }
 }
 

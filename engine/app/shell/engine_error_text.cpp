@@ -364,7 +364,11 @@ int32 LoadAllErrorFiles(ErrorTextMap *map, int32 *state, NameList *wanted) {
   if (*state >= 2) return 0;
   FolderArray folders;
   for (Path &p : folders.p) p = FNotAPath(nullptr);
-  if (BuildErrorFolders(folders.p, kErrorFolderCount) != kErrNone) return kParseMemory;
+  // Only a folder list that could not be made (no memory) stops the load.
+  // A base folder that cannot be had (the user library's included, whose
+  // error is the list's result) leaves its pair "not a path", which the
+  // listing skips like any folder that cannot be listed.
+  if (BuildErrorFolders(folders.p, kErrorFolderCount) == kErrMemFull) return kParseMemory;
   std::vector<Path> files;
   const int32 listed = ListErrorFiles(folders.p, kErrorFolderCount, &files, *state < 1, wanted);
   int32 result = ParseErrorFiles(map, files, kSeparator, true);
@@ -583,6 +587,11 @@ uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
     int32 state = 0;
     (void)LoadAllErrorFiles(&own, &state, nullptr);
     return LookupErrorText(own, code, errText);
+  }
+  {
+    // Once every file is loaded a question is one look-up under the lock.
+    ThMutexLock hold(mutex);
+    if (gErrTextMapState >= 2) return LookupErrorText(gErrTextMap, code, errText);
   }
   int32 loaded = 0;
   {

@@ -36,6 +36,11 @@ MgErr PngIdatDecoder::Start(uInt32 width, uInt32 height, uInt8 bitDepth, uInt8 c
   uInt64 expected = PngFilteredBytes(width, height, bitsPerPixel_, interlaced);
   if (expected == 0 || expected > kMaxImageBytes) return kErrArg;
   expected_ = static_cast<size_t>(expected);
+  passCount_ = PngPassShapes(width, height, bitsPerPixel_, interlaced, passes_);
+  pass_ = 0;
+  while (pass_ < passCount_ && passes_[pass_].rows == 0) pass_++;
+  rowsLeft_ = pass_ < passCount_ ? passes_[pass_].rows : 0;
+  nextRow_ = 0;
   zs_ = z_stream{};
   if (inflateInit(&zs_) != Z_OK) return kErrMemFull;
   zsOpen_ = true;
@@ -51,6 +56,20 @@ bool PngIdatDecoder::Grow() {
   return true;
 }
 
+// Checks the filter type of every row inflate has completed since the
+// last call: false at the first that is unknown.
+bool PngIdatDecoder::NewRowsHaveKnownFilters() {
+  while (pass_ < passCount_ && produced_ - nextRow_ >= passes_[pass_].rowBytes) {
+    if (rows_[nextRow_] > kPngLastFilter) return false;
+    nextRow_ += static_cast<size_t>(passes_[pass_].rowBytes);
+    if (--rowsLeft_ > 0) continue;
+    do pass_++;
+    while (pass_ < passCount_ && passes_[pass_].rows == 0);
+    rowsLeft_ = pass_ < passCount_ ? passes_[pass_].rows : 0;
+  }
+  return true;
+}
+
 MgErr PngIdatDecoder::Feed(const uInt8 *data, size_t size) {
   if (!zsOpen_) return kErrArg;
   zs_.next_in = const_cast<Bytef *>(data);
@@ -61,6 +80,7 @@ MgErr PngIdatDecoder::Feed(const uInt8 *data, size_t size) {
     zs_.avail_out = static_cast<uInt>(capacity_ - produced_);
     int result = inflate(&zs_, Z_NO_FLUSH);
     produced_ = capacity_ - zs_.avail_out;
+    if (!NewRowsHaveKnownFilters()) return kErrBadData;
     if (result == Z_STREAM_END) {
       ended_ = true;
     } else if (result == Z_MEM_ERROR) {

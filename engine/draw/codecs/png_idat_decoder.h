@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "draw/codecs/png_unfilter.h"
 #include "zr/errors.h"
 #include "zr/types.h"
 
@@ -28,16 +29,19 @@ class PngIdatDecoder {
   // start.
   [[nodiscard]] MgErr Start(uInt32 width, uInt32 height, uInt8 bitDepth, uInt8 colourType, bool interlaced);
   // Inflates the next IDAT chunk's data: kErrBadData for data that is no
-  // deflate stream, kErrMemFull when the rows cannot grow. Data after the
-  // image's last row is ignored.
+  // deflate stream or a row whose filter type is unknown (each row's is
+  // checked as soon as the row is complete), kErrMemFull when the rows
+  // cannot grow. Data after the image's last row is ignored.
   [[nodiscard]] MgErr Feed(const uInt8 *data, size_t size);
   // Converts the image into pixels, rows stride bytes apart: kErrBadData
-  // when the data ended before the image did or a row's filter is unknown,
+  // when the data ended before the image did (or a row's filter is
+  // unknown, which Feed reports first),
   // kErrMemFull when an interlaced image's picture cannot be allocated.
   [[nodiscard]] MgErr Finish(uInt8 *pixels, size_t stride);
 
  private:
   [[nodiscard]] bool Grow();
+  [[nodiscard]] bool NewRowsHaveKnownFilters();
   void Release();
 
   z_stream zs_{};
@@ -50,4 +54,10 @@ class PngIdatDecoder {
   size_t expected_ = 0;  // inflated bytes of the whole image
   uInt8 *rows_ = nullptr;
   size_t capacity_ = 0, produced_ = 0;
+  // The rows whose filter types are still to be checked: the passes, the
+  // one being checked, its rows left and where its next row begins.
+  PngPassShape passes_[kPngMaxPasses] = {};
+  int32 passCount_ = 0, pass_ = 0;
+  uInt32 rowsLeft_ = 0;
+  size_t nextRow_ = 0;
 };

@@ -2,13 +2,24 @@
 //
 // libmng reads the stream (after the engine's chunk check) with chunk
 // storing on and nothing displayed; the stored chunks are then walked in
-// order. (libmng also inflates the image data into an image of its own as
-// it reads; that image is not used.) IHDR fixes the engine's form of the image, PLTE its colours, the
+// order. IHDR fixes the engine's form of the image, PLTE its colours, the
 // IDAT chunks feed the engine's own decoder, and IEND converts. The
 // conversion state hangs on the handle's record while the walk runs, since
 // libmng's walk callback receives only the handle.
+//
+// libmng inflates the image data as it reads, into an image of its own
+// that it frees again at IEND. For a block in memory that work is spared:
+// libmng reads a copy of the stream in which each IDAT holds an empty zlib
+// stream, and the walk feeds the decoder the data of the block's own IDATs
+// in their order. What libmng would have refused in that data is refused
+// here as its read would have been (6): an IDAT whose CRC does not match,
+// data that is no deflate stream, a row of an unknown filter type.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "draw/codecs/mng_stream.h"
 #include "draw/codecs/png_chunk_check.h"
@@ -29,6 +40,12 @@ constexpr MgErr kPngBadColourType = 1037;
 constexpr mng_uint32 kPngCrcMode =
     MNG_CRC_INPUT_PRESENT | MNG_CRC_OUTPUT_GENERATE | MNG_CRC_ANCILLARY_DISCARD | MNG_CRC_CRITICAL_ERROR;
 
+// The data of one IDAT chunk of the block.
+struct IdatData {
+  const uInt8 *bytes;
+  uInt32 length;
+};
+
 // What the walk over the chunks learns and where it puts the pixels.
 struct PngReadState {
   uInt32 width = 0, height = 0;
@@ -43,6 +60,11 @@ struct PngReadState {
   bool sawHeader = false;
   bool converted = false;  // IEND reached (and, unless preflight, the pixels written)
   MgErr error = kErrNone;
+  bool decoding = false;     // the decoder takes the image data
+  bool damagedData = false;  // image data libmng's own read would have refused
+  // The block's IDATs, when libmng read the stream without their data.
+  const std::vector<IdatData> *withheld = nullptr;
+  size_t nextWithheld = 0;
   PngIdatDecoder decoder;
 };
 
@@ -77,9 +99,14 @@ mng_bool StepHeader(mng_handle handle, mng_handle chunk, PngReadState &state) {
     return Stop(state, kErrArg);
   state.stride = rowBytes + (state.padRows && state.depth < 24 ? rowBytes % 2 : 0);
   state.sawHeader = true;
-  if (state.preflight) return MNG_TRUE;
-  if (MgErr err = state.decoder.Start(width, height, state.bitDepth, state.colourType, state.interlace == 1))
-    return Stop(state, err);
+  // A preflight decodes nothing, except to check withheld data as libmng
+  // would have (an image too large for the decoder goes unchecked).
+  state.decoding = !state.preflight || state.withheld;
+  if (!state.decoding) return MNG_TRUE;
+  if (MgErr err = state.decoder.Start(width, height, state.bitDepth, state.colourType, state.interlace == 1)) {
+    state.decoding = false;
+    if (!state.preflight) return Stop(state, err);
+  }
   return MNG_TRUE;
 }
 
@@ -99,13 +126,24 @@ mng_bool StepPalette(mng_handle handle, mng_handle chunk, PngReadState &state) {
 }
 
 mng_bool StepData(mng_handle handle, mng_handle chunk, PngReadState &state) {
-  if (state.preflight) return MNG_TRUE;
+  if (state.preflight && !state.decoding) return MNG_TRUE;
   if (!state.sawHeader) return Stop(state, kErrArg);
   mng_uint32 length = 0;
   mng_ptr data = nullptr;
   if (mng_getchunk_idat(handle, chunk, &length, &data)) return Stop(state, kErrArg);
+  if (state.withheld) {
+    // libmng stored every IDAT it read, in order: this one's data is the
+    // block's next.
+    if (state.nextWithheld == state.withheld->size()) return Stop(state, kErrArg);
+    const IdatData &own = (*state.withheld)[state.nextWithheld++];
+    data = const_cast<uInt8 *>(own.bytes);
+    length = own.length;
+  }
   if (length == 0) return MNG_TRUE;
-  if (MgErr err = state.decoder.Feed(static_cast<const uInt8 *>(data), length)) return Stop(state, err);
+  if (MgErr err = state.decoder.Feed(static_cast<const uInt8 *>(data), length)) {
+    state.damagedData = state.withheld && err == kErrBadData;
+    return Stop(state, err);
+  }
   return MNG_TRUE;
 }
 
@@ -140,7 +178,51 @@ MgErr PNGChunkConvert(mng_handle handle, PngReadState &state) {
   user->pngState = &state;
   (void)mng_iterate_chunks(handle, 0, PngChunkStep);
   user->pngState = nullptr;
+  if (state.damagedData) return kErrIO;
   return state.error || !state.converted ? kErrArg : kErrNone;
+}
+
+// The chunk bytes of an IDAT whose data is an empty zlib stream.
+constexpr uInt8 kEmptyZlibStream[] = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+uInt32 ReadWord(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
+void AppendWord(std::vector<uInt8> &out, uInt32 word) {
+  const uInt8 bytes[4] = {uInt8(word >> 24), uInt8(word >> 16), uInt8(word >> 8), uInt8(word)};
+  out.insert(out.end(), bytes, bytes + 4);
+}
+
+// The stream libmng reads in place of a checked PNG block (signature and
+// chunks up to IEND, each inside the block), each IDAT's data replaced by
+// an empty zlib stream, and the IDATs' own data in order: 0, kErrIO for an
+// IDAT whose CRC does not match, kErrMemFull.
+MgErr WithholdImageData(const uInt8 *block, size_t size, std::vector<uInt8> *stream, std::vector<IdatData> *idats) {
+  constexpr size_t kSignatureBytes = 8, kChunkFrame = 12;
+  try {
+    stream->assign(block, block + kSignatureBytes);
+    uInt8 empty[4 + sizeof kEmptyZlibStream] = {'I', 'D', 'A', 'T'};
+    std::memcpy(empty + 4, kEmptyZlibStream, sizeof kEmptyZlibStream);
+    const uInt32 emptyCrc = uInt32(crc32(0, empty, sizeof empty));
+    for (size_t at = kSignatureBytes; size - at >= kChunkFrame;) {
+      const uInt32 length = ReadWord(block + at);
+      if (length > size - at - kChunkFrame) return kErrIO;
+      const uInt8 *type = block + at + 4;
+      const size_t chunkBytes = kChunkFrame + length;
+      if (!std::memcmp(type, "IDAT", 4)) {
+        if (uInt32(crc32(0, type, 4 + length)) != ReadWord(type + 4 + length)) return kErrIO;
+        idats->push_back({type + 4, length});
+        AppendWord(*stream, sizeof kEmptyZlibStream);
+        stream->insert(stream->end(), empty, empty + sizeof empty);
+        AppendWord(*stream, emptyCrc);
+      } else {
+        stream->insert(stream->end(), block + at, block + at + chunkBytes);
+      }
+      at += chunkBytes;
+      if (!std::memcmp(type, "IEND", 4)) break;
+    }
+    return kErrNone;
+  } catch (const std::bad_alloc &) {
+    return kErrMemFull;
+  }
 }
 
 // Where a read's stream comes from: a file, or size bytes at block.
@@ -151,6 +233,8 @@ struct PngSource {
 };
 
 MgErr PNGToZRImageDataCore(const PngSource &source, PngReadState &state) {
+  std::vector<uInt8> stream;
+  std::vector<IdatData> idats;
   mng_handle handle = nullptr;
   if (ZRMNGInitialize(&handle, source.block ? kZRMNGPtrIO : kZRMNGFileIO)) return kErrMemFull;
   MgErr err = kErrNone;
@@ -160,14 +244,19 @@ MgErr PNGToZRImageDataCore(const PngSource &source, PngReadState &state) {
   if (mng_set_storechunks(handle, MNG_TRUE) || mng_set_crcmode(handle, kPngCrcMode)) {
     err = kErrMemFull;
   } else if (source.block) {
+    int32 kind = 0;
+    if (source.size <= 0 || CheckChunkStream(source.block, static_cast<size_t>(source.size), &kind)) {
+      err = kErrIO;
+    } else if (kind == kChunkStreamPNG) {
+      err = WithholdImageData(source.block, static_cast<size_t>(source.size), &stream, &idats);
+      state.withheld = &idats;
+    }
     ZRMNGUserData *user = ZRMNGUser(handle);
     user->mode = kZRMNGRead;
-    user->buffer = const_cast<uInt8 *>(source.block);
-    user->capacity = source.size;
+    user->buffer = state.withheld ? stream.data() : const_cast<uInt8 *>(source.block);
+    user->capacity = state.withheld ? static_cast<int32>(stream.size()) : source.size;
     user->position = 0;
-    if (source.size <= 0 || CheckChunkStream(source.block, static_cast<size_t>(source.size), nullptr) ||
-        mng_read(handle))
-      err = kErrIO;
+    if (!err && mng_read(handle)) err = kErrIO;
   } else if (ZRMNGReadFromFile(source.path, handle)) {
     err = kErrIO;
   }

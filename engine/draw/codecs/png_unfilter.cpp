@@ -103,6 +103,18 @@ uInt64 PngFilteredBytes(uInt32 width, uInt32 height, int32 bitsPerPixel, bool in
   return total;
 }
 
+int32 PngPassShapes(uInt32 width, uInt32 height, int32 bitsPerPixel, bool interlaced,
+                    PngPassShape shapes[kPngMaxPasses]) {
+  const int32 count = png_unfilter::PassCount(interlaced);
+  for (int32 i = 0; i < count; i++) {
+    const png_unfilter::Pass &pass = png_unfilter::PassAt(interlaced, i);
+    uInt32 columns = png_unfilter::PassExtent(width, pass.x0, pass.dx),
+           rows = png_unfilter::PassExtent(height, pass.y0, pass.dy);
+    shapes[i] = columns && rows ? PngPassShape{rows, PngPackedRowBytes(columns, bitsPerPixel) + 1} : PngPassShape{0, 0};
+  }
+  return count;
+}
+
 MgErr PngUnfilterRows(uInt8 *filtered, uInt32 width, uInt32 height, int32 bitsPerPixel, bool interlaced) {
   size_t bpp = bitsPerPixel >= 8 ? static_cast<size_t>(bitsPerPixel) / 8 : 1;
   for (int32 i = 0; i < png_unfilter::PassCount(interlaced); i++) {

@@ -19,6 +19,20 @@ uInt64 PngPackedRowBytes(uInt32 width, int32 bitsPerPixel);
 // with its filter byte; UINT64_MAX when that does not fit 64 bits.
 uInt64 PngFilteredBytes(uInt32 width, uInt32 height, int32 bitsPerPixel, bool interlaced);
 
+// The rows of one pass and the bytes of each with its filter byte (no
+// rows for a pass whose grid holds no pixel).
+struct PngPassShape {
+  uInt32 rows;
+  uInt64 rowBytes;
+};
+constexpr int32 kPngMaxPasses = 7;
+// Fills the shapes of the image's passes (seven when interlaced, else one)
+// and returns how many there are.
+int32 PngPassShapes(uInt32 width, uInt32 height, int32 bitsPerPixel, bool interlaced,
+                    PngPassShape shapes[kPngMaxPasses]);
+// The highest filter type (Paeth).
+constexpr uInt8 kPngLastFilter = 4;
+
 // Unfilters every row of `filtered` (PngFilteredBytes long) in place, pass
 // by pass; a row's bytes then follow its (unchanged) filter byte. 0, or
 // kErrBadData for a filter type other than None, Sub, Up, Average, Paeth.

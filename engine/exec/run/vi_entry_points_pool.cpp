@@ -195,6 +195,15 @@ MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
   if (!pool || !proxyCaller || !index || Load(&pool->closing) || Load(&pool->count) == 0) return kErrNotAClient;
   if (!GetOrMakeECtx()) return kErrNotAClient;
   if (!Hold(pool)) return kErrNotAClient;
+  // The common case: a free instance, taken without waiting.
+  if (!Load(&pool->closing) && Load(&pool->error) == kErrNone) {
+    const int32 taken = TakeFreeInstance(pool);
+    if (taken >= 0) {
+      *proxyCaller = pool->instances[taken].proxyCaller;
+      *index = taken;
+      return kErrNone;
+    }
+  }
   const bool main = ThIsMainThread() != 0;
   if (!main) Add(&pool->waiting, 1);
   int32 taken = -1;
