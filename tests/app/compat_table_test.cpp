@@ -201,10 +201,9 @@ TEST_F(CompatTableTest, Slot992IsTheMainLoopLevel) {
 // listed here so that each one built is struck off knowingly.
 TEST_F(CompatTableTest, StandInsLeft) {
   const std::string expected =
-      "264 TrackSBarEvent, 265 TrackSBar, 266 DrawSBar, 426 IGetNamed, 431 IAdd, 432 ISetCursor, "
+      "426 IGetNamed, 431 IAdd, 432 ISetCursor, "
       "451 DevOpenNamed, 452 DevTransfer, "
       "454 DevCancelRequest, "
-      "1025 UpdateSBar, "
       "1053 DCalcHiliteColor, 1062 FArrToPath, 1063 FPathToArr, 1074 SetKeyboardHandlerProc, "
       "1097 ZRSetDefaultPrinter, 1499 GPIBCloseDevOrUnit, "
       "1568 InstallBVTagList, 1588 VGetAllOpenSessions, 1724 SesnToCookie";

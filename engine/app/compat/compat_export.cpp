@@ -37,6 +37,7 @@
 #include "zr/resources.h"
 #include "zr/run_time_cleanup.h"
 #include "zr/run_time_routine_table.h"
+#include "zr/scroll_bar.h"
 #include "zr/sorting.h"
 #include "zr/strings.h"
 #include "zr/thread.h"
@@ -111,7 +112,7 @@ const CompatRoutine gCompatTable[] = {
     /* 104 */ STUBS1
     /* 105-106 */ R(CompatReturnAtOnce), R(CompatReturnAtOnce),
     /* 107-263 */ STUBS128 STUBS16 STUBS8 STUBS4 STUBS1
-    /* 264-287 */ STANDIN(264), STANDIN(265), STANDIN(266), R(AZDisposeHandle), R(AZDisposePtr), R(AZGetHandleSize),
+    /* 264-287 */ R(TrackSBarEvent), R(TrackSBar), R(DrawSBar), R(AZDisposeHandle), R(AZDisposePtr), R(AZGetHandleSize),
         R(AZAppendHandle), R(AZHandToHand), R(AZHLock), R(AZHUnlock), R(AZGetHandleFlags), R(AZSetHandleFlags),
         R(AZHPurge), R(AZHNoPurge), R(AZNewHandle), R(AZNewHClr), R(AZNewPtr), R(AZNewPClr), R(AZNewHandleFromBytes),
         R(AZAppendBytes), R(AZCopyBytesToHandle), R(AZRecoverHandle), R(AZSetHandleSize), R(AZSetHSzClr),
@@ -201,7 +202,7 @@ const CompatRoutine gCompatTable[] = {
     /* 999-1009 */ R(FGetAccessRights), R(FSetAccessRights), R(FGetDefPerm), R(FGetDefGroup), R(FStrFitsPat),
         R(FFindMatchCh), R(FSetPathType), R(FGetPathType), R(FIsAPathOrNotAPath), R(FIsAPathOfType), R(FAppPath),
     /* 1010-1024 */ STUBS8 STUBS4 STUBS2 STUBS1
-    /* 1025 */ STANDIN(1025),
+    /* 1025 */ R(UpdateSBar),
     /* 1026-1031 */ STUBS4 STUBS2
     /* 1032-1036 */ R(IGetZRPictBits), R(DSMemStats), R(AZMemStats), R(ToUpper), R(ToLower),
     /* 1037-1038 */ STUBS2
@@ -266,16 +267,12 @@ static_assert(std::size(gCompatTable) == kCompatTableSlots);
 
 namespace {
 const CompatStandIn kStandIns[] = {
-    {264, "TrackSBarEvent"},
-    {265, "TrackSBar"},
-    {266, "DrawSBar"},
     {426, "IGetNamed"},
     {431, "IAdd"},
     {432, "ISetCursor"},
     {451, "DevOpenNamed"},
     {452, "DevTransfer"},
     {454, "DevCancelRequest"},
-    {1025, "UpdateSBar"},
     {1053, "DCalcHiliteColor"},
     {1062, "FArrToPath"},
     {1063, "FPathToArr"},

@@ -9,6 +9,7 @@
 #include "app/startup/fp_images.h"
 
 #include "app/startup/init_main.h"
+#include "panel/methods/images/ctrl_image_tables.h"
 #include "platform/big_endian.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -79,6 +80,7 @@ void ReleaseFPImages(void) {
     if (image) (void)IRelease(image);
     image = 0;
   };
+  ReleaseResourceCtrlImages();
   for (ImageID &image : gTables.families) release(image);
   for (ImageID &image : gTables.controlParts) release(image);
   release(gTables.checkMark);

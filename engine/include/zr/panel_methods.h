@@ -12,13 +12,25 @@
 // ---------------------------------------------------------------------
 // Control images. A live image tag of a decoration names either a built-in
 // control image (high 16 bits the negated control-image index, low 16
-// bits its image, 0 while the image tables are empty) or a custom picture
+// bits its image, 0 while that image is not made) or a custom picture
 // (0x10000 | the image).
 
+// The image stored for a control-image index: 9 to 688 the procedural
+// pictures, 2000 to 2099 the pieces of the panel pixmap, 7000 to 7127 the
+// icon families, 8000 to 8999 the recorded pictures of those ids in the
+// engine's resource chain (loaded on first use). 0 for index 0, for an
+// image not made and, after an internal warning, for any other index.
+ImageID CtrlImageFromIndex(int32 index);
 // The control-image word of an index (1 to 8 stand for 2000 to 2007,
-// 1000 to 1999 for 8000 to 8999); 0 for index 0. The image tables are not
-// made yet, so the word holds no image.
+// 1000 to 1999 for 8000 to 8999); 0 for index 0. A procedural picture
+// that keeps data of its own is handed out as a fresh copy, which the
+// caller releases.
 ImageID GetCtrlImage(int32 index);
+// 1 when the word was made from the index.
+int32 IsSameCtrlImage(ImageID word, int32 index);
+// 1 when the image is a procedural picture that asks for a copy of its
+// own (asked for the VI version value, 0 the current one).
+int32 ProcImageWantsCopy(ImageID image, int32 value);
 // The image a live tag draws, 0 for none (a built-in image that does not
 // exist yet, a stored tag not resolved, an image no longer in the table).
 ImageID ImageOfTag(int32 tag);
