@@ -98,7 +98,7 @@ void TXWordBounds(TextRecHandle record, int32 offset, int32 *start, int32 *end, 
   } else if (TXIsBlank(bytes + at, textlayout::FontAt(record, at))) {
     s = e = offset;
   } else {
-    e = TXNextWordEnd(record, at);
+    e = TXWordEndAt(record, at);
     s = TXPrevWordStart(record, TXStepChar(record, at, 1));
   }
   *start = s;
