@@ -93,8 +93,7 @@ const KeyCase kCases[] = {
     {"a character", 4, 4, 0, kTextKeyChar, 'W', kNone, 5, 5, 0, "AB AWB AB\nAB"},
     {"a character with shift and control", 4, 4, 0, kTextKeyChar, 'W', kBoth, 5, 5, 0, "AB AWB AB\nAB"},
     {"a character over a range", 3, 6, 0, kTextKeyChar, 'i', kNone, 4, 4, 0, "AB iAB\nAB"},
-    {"two bytes: the low byte first", 0, 0, 0, kTextKeyTwoBytes, 'i' | 'l' << 8, kNone, 2, 2, 0,
-     "ilAB AB AB\nAB"},
+    {"two bytes: the low byte first", 0, 0, 0, kTextKeyTwoBytes, 'i' | 'l' << 8, kNone, 2, 2, 0, "ilAB AB AB\nAB"},
     {"a code without an action", 4, 6, 0, 2, 'W', kShift, 4, 6, 0, nullptr},
 };
 
@@ -134,10 +133,10 @@ TEST_F(TextKeysTest, ArrowsFollowTheLinesOfATurnedText) {
     int32 code;
     int32 actsAs;
   } turns[] = {
-      {kTextModeRotatedCW, kTextKeyUp, kTextKeyLeft},     {kTextModeRotatedCW, kTextKeyDown, kTextKeyRight},
-      {kTextModeRotatedCW, kTextKeyLeft, kTextKeyDown},   {kTextModeRotatedCW, kTextKeyRight, kTextKeyUp},
-      {kTextModeRotatedCCW, kTextKeyUp, kTextKeyRight},   {kTextModeRotatedCCW, kTextKeyDown, kTextKeyLeft},
-      {kTextModeRotatedCCW, kTextKeyLeft, kTextKeyUp},    {kTextModeRotatedCCW, kTextKeyRight, kTextKeyDown},
+      {kTextModeRotatedCW, kTextKeyUp, kTextKeyLeft},   {kTextModeRotatedCW, kTextKeyDown, kTextKeyRight},
+      {kTextModeRotatedCW, kTextKeyLeft, kTextKeyDown}, {kTextModeRotatedCW, kTextKeyRight, kTextKeyUp},
+      {kTextModeRotatedCCW, kTextKeyUp, kTextKeyRight}, {kTextModeRotatedCCW, kTextKeyDown, kTextKeyLeft},
+      {kTextModeRotatedCCW, kTextKeyLeft, kTextKeyUp},  {kTextModeRotatedCCW, kTextKeyRight, kTextKeyDown},
   };
   for (const auto &t : turns) {
     for (const KeyCase &c : kCases) {
@@ -236,8 +235,8 @@ TEST_F(TextKeysTest, PastingDigitsIntoHexDisplay) {
 }
 
 TEST_F(TextKeysTest, CopyCutAndPasteThroughAScrap) {
-  TextRecHandle record = LaidOut("AB WAB", kTextKindWordWrap | kEditable, 60, 10,
-                                 {{0, font_, 0x000000}, {3, tall_, 0xFF0000}});
+  TextRecHandle record =
+      LaidOut("AB WAB", kTextKindWordWrap | kEditable, 60, 10, {{0, font_, 0x000000}, {3, tall_, 0xFF0000}});
   TextRecHandle scrap = LaidOut("old", kTextKindSingleLine, 60, 10);
   TSelectText(record, 2, 5);
   TCopy(record, scrap);

@@ -142,7 +142,8 @@ TEST_F(TextTrackTest, AHeldArrowOfTheOwnBarScrollsTheText) {
 // and total = the laid-out size, beside and below the view, and again
 // after a scroll.
 TEST_F(TextTrackTest, TheOwnBarsShowTheTextsPosition) {
-  const uInt32 mode = uInt32(kTextKindHardBreaks) | kTextModeVScrollBar | kTextModeHScrollBar | kTextModeSmallScrollBars;
+  const uInt32 mode =
+      uInt32(kTextKindHardBreaks) | kTextModeVScrollBar | kTextModeHScrollBar | kTextModeSmallScrollBars;
   TextRecHandle record = LaidOut("AAAAAAAAAA\nA\nA\nA\nA\nA\nA\nA\nA\nA", mode, 51, 51);
   const Rect view = textrec::ViewRect(record);
   const LRect dest = textrec::DestRect(record);

@@ -42,8 +42,8 @@ int32 AnchorEnd(TextRecHandle record) {
 void Select(TextRecHandle record, int32 anchor, int32 moving, bool draw) {
   const uInt32 flags = textrec::Flags(record);
   if (draw && textrec::LineTable(record) && !(flags & kTextRecCollapsed)) {
-    TXExtendSelection(record, (flags & kTextRecAnchorAtLineStart) != 0, (flags & kTextRecCaretAtLineStart) != 0,
-                      anchor, moving);
+    TXExtendSelection(record, (flags & kTextRecAnchorAtLineStart) != 0, (flags & kTextRecCaretAtLineStart) != 0, anchor,
+                      moving);
     return;
   }
   textrec::SelStart(record) = std::min(anchor, moving);
@@ -345,9 +345,7 @@ int32 TKey(TextRecHandle record, int32 code, int32 character, int32 modifiers, B
     case kTextKeyHome:
     case kTextKeyEnd: HomeEnd(record, code, modifiers, draw); break;
     case kTextKeyPageUp:
-    case kTextKeyPageDown:
-      TXScroll(record, code == kTextKeyPageUp ? kTextScrollPageUp : kTextScrollPageDown, 1);
-      break;
+    case kTextKeyPageDown: TXScroll(record, code == kTextKeyPageUp ? kTextScrollPageUp : kTextScrollPageDown, 1); break;
     case kTextKeyChar:
     case kTextKeyWideChar:
     case kTextKeyTwoBytes:

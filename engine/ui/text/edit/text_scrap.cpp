@@ -161,11 +161,16 @@ bool HexBytes(const uInt8 *text, int32 length, std::vector<uInt8> *bytes, bool *
   for (int32 i = 0; i < length; ++i) {
     const uInt8 c = text[i];
     int32 value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    else return false;
+    if (c >= '0' && c <= '9')
+      value = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      value = c - 'a' + 10;
+    else if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+      continue;
+    else
+      return false;
     if (digits % 2 == 0)
       bytes->push_back(uInt8(value));
     else

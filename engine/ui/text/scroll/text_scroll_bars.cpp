@@ -68,8 +68,8 @@ int32 TXTrackScrollBars(TextRecHandle record, int32 point) {
   if (!vertical && !horizontal) return 0;
   for (;;) {
     const BarPlace bar = vertical ? VerticalBar(record) : HorizontalBar(record, true);
-    const int32 code =
-        TrackSBar(&bar.rect, pt, bar.value, bar.page, bar.total, nullptr, nullptr, vertical ? 1 : 0, kSBarSystemLook, 1);
+    const int32 code = TrackSBar(&bar.rect, pt, bar.value, bar.page, bar.total, nullptr, nullptr, vertical ? 1 : 0,
+                                 kSBarSystemLook, 1);
     if (code == kSBarTrackEnded) break;
     TXScroll(record, code, 0);
   }

@@ -32,7 +32,9 @@ void InvertDropCaret() {
   gDrop.drawn = !gDrop.drawn;
 }
 
-int32 DropOffsetAt(TextRecHandle record, int32 point) { return TXPointToOffset(record, point, kTXHitPinToView, nullptr); }
+int32 DropOffsetAt(TextRecHandle record, int32 point) {
+  return TXPointToOffset(record, point, kTXHitPinToView, nullptr);
+}
 
 }  // namespace
 

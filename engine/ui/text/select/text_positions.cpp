@@ -71,8 +71,7 @@ void TXCharPoint(TextRecHandle record, int32 offset, Bool32 trailing, int32 *poi
   LineEntry entry = textrec::Lines(table)[i];
   int32 h = 0;
   if (trailing && offset < length) {
-    if (TXLineEndAt(record, textrec::TextBytes(record) + offset) &&
-        i + 1 < textrec::LineHeader(table)->count) {
+    if (TXLineEndAt(record, textrec::TextBytes(record) + offset) && i + 1 < textrec::LineHeader(table)->count) {
       // After a line end: the start of the next line.
       top += entry.height;
       entry = textrec::Lines(table)[i + 1];

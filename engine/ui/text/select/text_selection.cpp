@@ -23,7 +23,8 @@ void TSelectText(TextRecHandle record, int32 start, int32 end) {
   textrec::SelEnd(record) = end;
   TXTypingStyleFromSelection(record);
   const bool isEmpty = start == end;
-  if ((textrec::Flags(record) & kTextRecActive) && wasEmpty != isEmpty) TXRestartBlink(isEmpty ? textops::kFirstBlinkMs : 0);
+  if ((textrec::Flags(record) & kTextRecActive) && wasEmpty != isEmpty)
+    TXRestartBlink(isEmpty ? textops::kFirstBlinkMs : 0);
 }
 
 Bool32 TGetSelection(TextRecHandle record, int32 *start, int32 *end) {

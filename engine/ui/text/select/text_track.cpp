@@ -8,13 +8,13 @@
 
 #include "ui/text/layout/text_layout_parts.h"
 #include "ui/text/select/text_select_parts.h"
+#include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/text_chars.h"
 #include "zr/text_edit.h"
 #include "zr/text_style_runs.h"
 #include "zr/ui_loop.h"
-#include "zr/app.h"
 #include "zr/window_ops.h"
 #include "zr/window_port.h"
 
