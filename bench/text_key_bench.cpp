@@ -81,8 +81,14 @@ void LayoutOfTheSameEdit(benchmark::State &state) {
   }
 }
 
+// Where the key's time goes: drawing the view once, as the key does.
+void DrawOfTheView(benchmark::State &state) {
+  for (auto _ : state) TDraw(gRecord);
+}
+
 BENCHMARK(KeyToRedrawnCaret)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutOfTheSameEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawOfTheView)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char **argv) {
