@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/ratio_main.h"
+#include "bench/wrapped_text.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/fonts.h"
 #include "zr/memory.h"
@@ -27,20 +28,8 @@ FontIndex gFont = -1;
 TextRecHandle gRecord = nullptr;
 int32 gLength = 0;
 
-// A record of the text in the font, as its owner makes one: header, text
-// handle, one font reference for the header run.
 TextRecHandle MakeRecord(const std::string &text) {
-  TextRecHandle record = DSNewHClr(size_t(kTextRecRunsAt));
-  auto handle = reinterpret_cast<LStrHandle>(AZNewHandle(4 + text.size()));
-  if (!record || !handle) return nullptr;
-  (**handle).cnt = int32(text.size());
-  std::memcpy((**handle).str, text.data(), text.size());
-  textrec::Text(record) = handle;
-  textrec::Mode(record) = kTextKindWordWrap;
-  textrec::ViewRect(record) = kView;
-  textrec::HeaderRun(record) = TextRun{0, TDupFont(gFont), 0};
-  TXSetViewRect(record, &kView);
-  return record;
+  return wrapped_text::MakeRecord(text, gFont, kTextKindWordWrap, kView);
 }
 
 int32 LineCount(TextRecHandle record) { return textrec::LineHeader(textrec::LineTable(record))->count; }
@@ -52,21 +41,7 @@ bool SetUp() {
   gFont = TNewFont(reinterpret_cast<ConstPStr>("\x0FLiberation Sans"), 16, 0, 0);
   // Paragraphs of words of varied lengths, until the text wraps into
   // 2,000 lines.
-  static const char *const kWords[] = {"text", "of",        "panel",    "labels", "wraps", "at",           "words",
-                                       "and",  "line-ends", "measured", "in",     "a",     "proportional", "font"};
-  std::string text;
-  uInt32 pick = 7;
-  for (;;) {
-    for (int32 word = 0; word < 40; ++word, pick = pick * 1103515245 + 12345)
-      text += std::string(kWords[(pick >> 16) % std::size(kWords)]) + " ";
-    text += "\r";
-    if (text.size() < size_t(kLines) * 40) continue;
-    TextRecHandle probe = MakeRecord(text);
-    TXEnsureLayout(probe);
-    const int32 lines = LineCount(probe);
-    TDispose(probe);
-    if (lines >= kLines) break;
-  }
+  const std::string text = wrapped_text::Paragraphs(gFont, kLines, kTextKindWordWrap, kView);
   gRecord = MakeRecord(text);
   gLength = int32(text.size());
   TXEnsureLayout(gRecord);

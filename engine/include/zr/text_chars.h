@@ -89,6 +89,10 @@ int32 TXCharClasses(TextRecHandle record, int32 offset, int32 count, int32 *clas
 // passed over), within its line and run; the next byte in hex display;
 // line by line in password display. An offset outside the text: DAbort.
 int32 TXNextWordEnd(TextRecHandle record, int32 offset);
+// The offset after the word that holds the character at the offset (one
+// character when that is a blank), within its line and run; as
+// TXNextWordEnd in password and hex display.
+int32 TXWordEndAt(TextRecHandle record, int32 offset);
 // The mirror: the start of the word before the offset.
 int32 TXPrevWordStart(TextRecHandle record, int32 offset);
 // The control-arrow step (direction > 0 forward, else back): one

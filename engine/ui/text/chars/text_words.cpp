@@ -115,6 +115,24 @@ int32 TXNextWordEnd(TextRecHandle record, int32 offset) {
   return WordAdvance(record, start, std::min(i, n));
 }
 
+int32 TXWordEndAt(TextRecHandle record, int32 offset) {
+  WordCheckOffset(record, offset);
+  const int32 length = textrec::TextLength(record);
+  const uInt32 mode = textrec::Mode(record);
+  if (mode & (kTextModePassword | kTextModeHex)) return TXNextWordEnd(record, offset);
+  if (offset == length) return length;
+  const int32 limit = std::min(TXNextRunStart(record, offset), TXNextLineStart(record, offset));
+  if (offset >= limit) return TXStepChar(record, offset, 1);
+  const WordClasses scan(record, offset, limit);
+  const int32 *classes = scan.classes();
+  const int32 n = scan.count();
+  if (n == 0) return TXStepChar(record, offset, 1);
+  const int32 word = WordClassAt(classes, n, 0);
+  int32 i = 0;
+  while (i < n && WordClassAt(classes, n, i) == word) i += WordJoinsNumber(classes, n, i) ? 2 : 1;
+  return WordAdvance(record, offset, std::min(std::max(i, int32(1)), n));
+}
+
 int32 TXPrevWordStart(TextRecHandle record, int32 offset) {
   WordCheckOffset(record, offset);
   const uInt32 mode = textrec::Mode(record);

@@ -22,32 +22,14 @@ struct OffsetPlace {
   int32 h;
 };
 
-int32 LineLeft(TextRecHandle record, const LineEntry &line) {
-  const LRect dest = textrec::DestRect(record);
-  const uInt32 mode = textrec::Mode(record);
-  if (mode & kTextModeJustifyCentre) return dest.left + (dest.right - dest.left - line.widthWithoutBlanks) / 2;
-  if (mode & kTextModeJustifyRight) return dest.left + (dest.right - dest.left - line.width);
-  return dest.left;
-}
-
 // An offset on a soft line break shows at the end of the line before it
 // unless atLineStart places it at the start of the next.
 OffsetPlace PlaceOf(TextRecHandle record, int32 offset, bool atLineStart) {
-  const UHandle table = textrec::LineTable(record);
-  const int32 count = textrec::LineHeader(table)->count;
-  const LineEntry *lines = textrec::Lines(table);
-  int32 i = 0, top = textrec::DestRect(record).top;
-  while (i + 1 < count && lines[i + 1].start <= offset) top += lines[i++].height;
-  if (i > 0 && offset == lines[i].start && !atLineStart && !(textrec::Mode(record) & kTextModeHex)) {
-    const int32 before = TXStepChar(record, offset, -1);
-    if (!TXLineEndAt(record, textrec::TextBytes(record) + before)) {
-      --i;
-      top -= lines[i].height;
-      return OffsetPlace{i, top, LineLeft(record, lines[i]) + lines[i].width};
-    }
-  }
-  const int32 width = textlayout::MeasureSpan(record, lines[i].start, offset - lines[i].start, nullptr);
-  return OffsetPlace{i, top, LineLeft(record, lines[i]) + width};
+  int32 top = 0;
+  const int32 i = textlayout::LineOfOffset(record, offset, atLineStart, &top);
+  const LineEntry &line = textrec::Lines(textrec::LineTable(record))[i];
+  const int32 width = textlayout::MeasureSpan(record, line.start, offset - line.start, nullptr);
+  return OffsetPlace{i, top, textlayout::LineLeft(record, line) + width};
 }
 
 }  // namespace

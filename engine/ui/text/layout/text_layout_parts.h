@@ -67,6 +67,17 @@ void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight);
 // them added back).
 Rect RectWithScrollBars(TextRecHandle record);
 
+// Where a laid-out line starts on the left: the dest left moved by the
+// justification (centred lines without their trailing blanks).
+int32 LineLeft(TextRecHandle record, const LineEntry &line);
+// The line that holds the offset in a laid-out record, and its top in
+// *top. An offset at a soft line break (any line start in hex display)
+// belongs to the line before unless atLineStart.
+int32 LineOfOffset(TextRecHandle record, int32 offset, bool atLineStart, int32 *top);
+// Whether the offset is the start of a line that a soft break began
+// (any line start after the first in hex display).
+bool AtSoftBreak(TextRecHandle record, int32 line);
+
 // The view rect as layout sees it: turned a quarter about its centre for
 // a rotated record, so that text always runs left to right.
 Rect UnrotatedView(TextRecHandle record);
