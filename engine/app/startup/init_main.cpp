@@ -33,6 +33,7 @@
 #include "zr/run_time_routine_table.h"
 #include "zr/special_folders.h"
 #include "zr/startup_prefs.h"
+#include "zr/text_edit.h"
 #include "app/shell/trace_tool.h"
 #include "zr/units.h"
 #include "zr/vi_refs.h"
@@ -165,7 +166,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"OpenEngineResourceChain", OpenEngineResources, true},
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
-    {"TXInitFonts", TXInitFonts, true},
+    {"TInitTextManager", TInitTextManager, true},
     {"ThemeLoad", ThemeStart, false},
     {"visual styles", VisualStyles, false},
     {"InitAppColors", InitAppColors, true},

@@ -21,7 +21,6 @@ int32 WKillTimer(WindHandle window, int32 id);
 ZR_EXPORT int32 WCheckTimers(void);
 typedef void (*WIdleTimerHook)(void);
 void WSetIdleTimerHook(WIdleTimerHook hook);
-void TFinishTextEdit(void);
 // Whether the VI-library extension is registered to the engine's document
 // class.
 bool IsDocClassRegistered(void);

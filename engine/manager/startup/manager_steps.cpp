@@ -18,6 +18,7 @@
 #include "zr/pens.h"
 #include "zr/resources.h"
 #include "zr/support.h"
+#include "zr/text_edit.h"
 #include "zr/thread.h"
 #include "zr/ui_services.h"
 #include "zr/vi_library_cache.h"
@@ -177,7 +178,7 @@ const MgFinishStep kMgFinishSteps[] = {
     {"CleanUpArchive", LibraryCacheCleanUp},
     {"PrintBuffersFinish", PrintBuffersFinish},
     {"IShutdownImages", ShutdownImages},
-    {"TFinishTextEdit", TFinishTextEdit},
+    {"TTermTextManager", TTermTextManager},
     {"TXFinishFonts", TXFinishFonts},
     {"DDisposeDrawMgr", DDisposeDrawMgr},
     {"device manager", DevMgrExit},

@@ -56,7 +56,7 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
   gSteps.clear();
   EXPECT_EQ(MgShutdown(), 0);
   const std::vector<std::string> finished = {
-      "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TFinishTextEdit", "TXFinishFonts", "DDisposeDrawMgr",
+      "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TTermTextManager", "TXFinishFonts", "DDisposeDrawMgr",
       "device manager",     "network connections", "DDEServerTerm", "resource manager",
       "CDMgrFinish",        "WTimerTerm",      "EndOccurrences",  "file manager",
       "support",            "DbgFinish",       "OleFinish",       "ThFinish",

@@ -108,6 +108,9 @@ void ToggleHighlight(TextRecHandle record) {
 }  // namespace textops
 
 MgErr TInitTextManager(void) {
+  // A second start (the engine started again in one process) keeps what
+  // the first made.
+  if (gCaret.blink) return TXInitFonts();
   gCaret = CaretState{};
   gCaret.blink = AllocOccur();
   if (gCaret.blink) gCaret.handler = AllocOccurHdlr(gCaret.blink, BlinkStep, nullptr);
