@@ -12,6 +12,7 @@
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_bitmap_draw.h"
+#include "draw/postscript/postscript_internal.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
@@ -149,6 +150,9 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawFlush>(t, NoOp);
   SetSlot<kDrawSetDrawable>(t, PSAttachPort);
   SetSlot<kDrawGetDrawableRect>(t, PSGetPortRect);
+  SetSlot<kDrawSetOrigin>(t, PSSetOrigin);
+  SetSlot<kDrawSetResolution>(t, PSSetResolution);
+  SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;
 }
 

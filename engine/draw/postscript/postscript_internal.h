@@ -1,0 +1,47 @@
+// What the files of the PostScript drawing table share: the page output
+// (every operation writes its text through PSWrite), the clip written
+// before each drawing, and the page prolog.
+#pragma once
+
+#include "zr/draw.h"
+#include "zr/files.h"
+#include "zr/fonts.h"
+#include "zr/types.h"
+
+// Every line of PostScript ends with a carriage return alone.
+inline constexpr const char *kPSLineEnd = "\r";
+
+// Appends the text to the page file of the table's drawable. A write that
+// fails sets print error 35 and drops the rest of the page: nothing more
+// is written to it and it is not delivered.
+void PSWrite(const char *text);
+// Formats with the engine's printf and writes the result (at most 2 kB).
+void PSWriteF(const char *format, ...);
+// Writes the clip asked for when it differs from the one in force.
+void PSUpdateClip(void);
+// Ends the page's PostScript and delivers it; with continue 1 a new page
+// prolog follows at once.
+void PSClose(File pageFile, int32 continuePage);
+// Writes the header, page matrix and prolog of a page.
+void PSWritePrologLines(void);
+// Forgets the font last assigned, so the next text assigns its font again.
+void PSClearFontCache(void);
+
+// Slot operations of the page.
+void PSSetOrigin(int32 packedPoint);
+MgErr PSSetResolution(int32 v, int32 h);
+void PSRestoreResolution(void);
+
+// Scales a section of the page about the point (h, v), which stays in
+// place; the print module calls these around a scaled section.
+void PSBeginSectionScale(const float *scale, int32 v, int32 h);
+void PSEndSectionScale(void);
+
+// Text: the key of a face name (lower case, no blanks; the length
+// answered), a string escaped for a PostScript literal (a new AZ pointer
+// the caller frees, its length in *length; null without memory), and the
+// font assignment, written only when the font changed since the last one.
+int32 PSFontKey(ConstPStr name, char *buffer);
+UPtr PSEscapeString(const uInt8 *bytes, int32 *length);
+void PSAssignFontNamed(ConstPStr faceName, int32 size, int32 style, int32 weight, bool western);
+void PSAssignFont(FontIndex font);
