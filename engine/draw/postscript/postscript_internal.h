@@ -3,6 +3,7 @@
 // before each drawing, and the page prolog.
 #pragma once
 
+#include "zr/colors.h"
 #include "zr/draw.h"
 #include "zr/files.h"
 #include "zr/fonts.h"
@@ -45,3 +46,40 @@ int32 PSFontKey(ConstPStr name, char *buffer);
 UPtr PSEscapeString(const uInt8 *bytes, int32 *length);
 void PSAssignFontNamed(ConstPStr faceName, int32 size, int32 style, int32 weight, bool western);
 void PSAssignFont(FontIndex font);
+
+// Pens: 1 while the current pen paints with a pattern, and that pattern's
+// fillpat operands (fore and back colours, whether the background is
+// painted, the pattern).
+extern int32 psPatternFlag;
+extern char psPatternOperands[160];
+// A colour as PostScript operands ("0 " black, "1 " white, else three
+// components), with "setgray "/"setrgbcolor " when withOperator.
+void PSColorText(DColor colour, char *buffer, int32 withOperator);
+// The width of one pixel's line in the drawing resolution's dots.
+float PSLineUnit(void);
+void PSSelectNormPen(DColor colour, DColor bwColour);
+void PSSelectPen(int32 pen, DColor fore, DColor back);
+
+// Lines and shapes: the table's slot operations.
+void PSMoveTo(int32 h, int32 v);
+void PSMove(int32 dh, int32 dv);
+void PSLineTo(int32 h, int32 v);
+void PSLine(int32 dh, int32 dv);
+void PSMHLineTo(int32 h, int32 v, int32 verticalFirst);
+void PSMHLine(int32 dh, int32 dv, int32 verticalFirst);
+void PSSetPixel(int32 h, int32 v);
+void PSPolyPath(const Point *pts, int32 n, int32 fill);
+void PSPolyLine(const Point *pts, int32 n);
+void PSPaintPoly(const Point *pts, int32 n, int32 flag);
+void PSFrameRect(const Rect *r);
+void PSPaintRect(const Rect *r);
+void PSRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight, int32 fill);
+void PSFrameRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight);
+void PSPaintRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight);
+void PSOval(const Rect *r, int32 fill);
+void PSFrameOval(const Rect *r);
+void PSPaintOval(const Rect *r);
+void PSArc(const Rect *r, int32 startAngle, int32 arcAngle, int32 fill);
+void PSFrameArc(const Rect *r, int32 startAngle, int32 arcAngle);
+void PSPaintArc(const Rect *r, int32 startAngle, int32 arcAngle);
+void PSGrayOutRect(const Rect *r, DColor colour);
