@@ -28,7 +28,9 @@ bool OnStraightRun(const Point &a, const Point &b, const Point &c) {
 struct Oval {
   float cx, cy, a, b;
 };
-Oval OvalOf(float l, float t, float r, float btm) { return Oval{(l + r) / 2, (t + btm) / 2, (r - l) / 2, (btm - t) / 2}; }
+Oval OvalOf(float l, float t, float r, float btm) {
+  return Oval{(l + r) / 2, (t + btm) / 2, (r - l) / 2, (btm - t) / 2};
+}
 }  // namespace
 
 void PSMoveTo(int32 h, int32 v) { PenPos() = Point{int16(v), int16(h)}; }
@@ -40,8 +42,7 @@ void PSLineTo(int32 h, int32 v) {
     const double o = CurrentPenSize() % 2 ? 0.5 : 0;
     const Point at = PenPos();
     if (psPatternFlag)
-      PSWriteF("%.;%.1f %.1f %.1f %.1f %s fillpat%s", at.h + o, at.v + o, h + o, v + o, psPatternOperands,
-               kPSLineEnd);
+      PSWriteF("%.;%.1f %.1f %.1f %.1f %s fillpat%s", at.h + o, at.v + o, h + o, v + o, psPatternOperands, kPSLineEnd);
     else
       PSWriteF("%.;newpath %.1f %.1f moveto %.1f %.1f lineto stroke%s", at.h + o, at.v + o, h + o, v + o, kPSLineEnd);
   }
@@ -61,9 +62,7 @@ void PSMHLineTo(int32 h, int32 v, int32 verticalFirst) {
   PSLineTo(h, v);
 }
 
-void PSMHLine(int32 dh, int32 dv, int32 verticalFirst) {
-  PSMHLineTo(PenPos().h + dh, PenPos().v + dv, verticalFirst);
-}
+void PSMHLine(int32 dh, int32 dv, int32 verticalFirst) { PSMHLineTo(PenPos().h + dh, PenPos().v + dv, verticalFirst); }
 
 void PSSetPixel(int32 h, int32 v) {
   PSUpdateClip();
@@ -165,9 +164,10 @@ void PSRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight, int32 fill) {
     for (float x : values) v[i++] = x;
   };
   put({L, T + e, L, T + ch, L + cw, T, L + hw, T, R - hw, T});
-  PSWriteF("%.;newpath %.2{fS}f %.2{fS}f moveto%s%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f curveto "
-           "%.2{fS}f %.2{fS}f lineto%s",
-           &v[0], &v[1], kPSLineEnd, &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], kPSLineEnd);
+  PSWriteF(
+      "%.;newpath %.2{fS}f %.2{fS}f moveto%s%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f curveto "
+      "%.2{fS}f %.2{fS}f lineto%s",
+      &v[0], &v[1], kPSLineEnd, &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], kPSLineEnd);
   const char *corner = "%.;%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f curveto %.2{fS}f %.2{fS}f lineto%s";
   put({R - cw, T, R, T + ch, R, T + e, R, B - e});
   PSWriteF(corner, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], kPSLineEnd);
