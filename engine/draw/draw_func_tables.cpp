@@ -171,6 +171,8 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawFrameArc>(t, PSFrameArc);
   SetSlot<kDrawPaintArc>(t, PSPaintArc);
   SetSlot<kDrawGrayOutRect>(t, PSGrayOutRect);
+  SetSlot<kDrawDrawImage>(t, PSDrawImage);
+  SetSlot<kDrawDrawBits>(t, PSDrawBits);
   SetSlot<kDrawSetResolution>(t, PSSetResolution);
   SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draw/draw_services.h"
+#include "draw/pictures/picture_bitmap_draw.h"
 #include "draw/postscript/postscript_internal.h"
 #include "editor/print_state.h"
 #include "editor/printer_port_record.h"
@@ -427,6 +428,59 @@ TEST_F(PostScriptPageTest, FontAssignmentIsWrittenOncePerChange) {
   EXPECT_EQ(Fresh(), "/Helvetica-BoldOblique-ISO () 9 AssignFont\r");
 }
 
+// Bits records: eight-bit pixels through the colour table, in grey or in
+// colour; one-bit pixels as stencils of the fore and back colours.
+TEST_F(PostScriptPageTest, BitsAreWrittenAsHexImages) {
+  PrintToFile();
+  MakePort(8);
+  PSOpenPage(port_);
+  Fresh();
+  const ColorSpec table[] = {{0, 0xFFFF, 0, 0}, {1, 0, 0, 0xFFFF}};  // red, blue
+  const uInt8 indices[] = {0, 1};
+  PictBitsRecord bits{};
+  bits.pixelSize = 2;
+  bits.source = Rect{0, 0, 1, 2};
+  bits.destination = Rect{20, 10, 30, 30};
+  bits.depth = 8;
+  bits.fore = 0;
+  bits.back = 0xFFFFFF;
+  bits.colourCount = 2;
+  gColorPostScript = 0;
+  DDrawBitsEntry(&bits, table, indices);
+  // Grey is r/4 + r/8 + g/2 + b/8: red 63 + 31 = 0x5e, blue 31 = 0x1f.
+  EXPECT_EQ(Fresh(),
+            "gsave\r/pictstr 2 string def\r10 20 translate 20 10 scale\r2 1 8 [2 0 0 1 0 0] "
+            "{currentfile pictstr readhexstring pop} image\r5e1f\rgrestore\r");
+  gColorPostScript = 1;
+  DDrawBitsEntry(&bits, table, indices);
+  EXPECT_EQ(Fresh(),
+            "gsave\r/pictstr 6 string def\r10 20 translate 20 10 scale\r2 1 8 [2 0 0 1 0 0] "
+            "{currentfile pictstr readhexstring pop} false 3 colorimage\rff00000000ff\rgrestore\r");
+  gColorPostScript = 0;
+
+  const uInt8 rows[] = {0xF0, 0x00, 0x0F, 0x00};  // 8 x 2, rows padded to 16 bits
+  PictBitsRecord mono{};
+  mono.pixelSize = 4;
+  mono.source = Rect{0, 0, 2, 8};
+  mono.destination = Rect{0, 0, 4, 16};
+  mono.depth = 1;
+  mono.fore = 0;
+  mono.back = kDTransparent;
+  DDrawBitsEntry(&mono, nullptr, rows);
+  EXPECT_EQ(Fresh(),
+            "gsave\r/pictstr 1 string def\r0 0 translate 16 4 scale\r0 setgray 8 2 true [8 0 0 2 0 0]\r"
+            "{currentfile pictstr readhexstring pop} imagemask\rf0\r0f\rgrestore\r");
+  mono.back = 0xFFFFFF;
+  DDrawBitsEntry(&mono, nullptr, rows);
+  EXPECT_EQ(Fresh(),
+            "gsave\r/pictstr 1 string def\r0 0 translate 16 4 scale\r0 setgray 0 0 1 1 rect fill\r"
+            "1 setgray 8 2 true [8 0 0 2 0 0]\r{currentfile pictstr readhexstring pop} imagemask\r0f\rf0\r"
+            "grestore\r");
+  mono.fore = mono.back = kDTransparent;
+  DDrawBitsEntry(&mono, nullptr, rows);
+  EXPECT_EQ(Fresh(), "");
+}
+
 TEST(PostScriptStringTest, EscapesParenthesesBackslashesTabsAndHighBytes) {
   EnsureManagerCore();
   const uInt8 text[] = {'a', '(', 'b', ')', '\t', '\\', 0xE9, 0x80};
@@ -559,6 +613,18 @@ TEST_F(PostScriptPrinterTest, GhostscriptRunsTheJobStream) {
   const Point zig[] = {{30, 30}, {60, 80}, {30, 130}, {60, 180}};
   DPolyLine(zig, 3);
   DGrayOutRect(&r, 0x808080);
+  const ColorSpec table[] = {{0, 0xFFFF, 0, 0}, {1, 0, 0, 0xFFFF}};
+  const uInt8 indices[] = {0, 1, 1, 0};
+  PictBitsRecord bits{};
+  bits.pixelSize = 4;
+  bits.source = Rect{0, 0, 2, 2};
+  bits.destination = Rect{130, 20, 150, 40};
+  bits.depth = 8;
+  bits.back = 0xFFFFFF;
+  bits.colourCount = 2;
+  gColorPostScript = 1;
+  DDrawBitsEntry(&bits, table, indices);
+  gColorPostScript = 0;
   const uInt8 face[] =
       "\x05"
       "Arial";

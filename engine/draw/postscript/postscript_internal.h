@@ -83,3 +83,26 @@ void PSArc(const Rect *r, int32 startAngle, int32 arcAngle, int32 fill);
 void PSFrameArc(const Rect *r, int32 startAngle, int32 arcAngle);
 void PSPaintArc(const Rect *r, int32 startAngle, int32 arcAngle);
 void PSGrayOutRect(const Rect *r, DColor colour);
+
+// Images. Colour PostScript: the print preference (configuration token 76)
+// that writes images deeper than one bit in colour instead of grey.
+extern int32 gColorPostScript;
+struct ColorSpec;
+struct PSImage {
+  const uInt8 *pixels;       // rows of PSRowBytes (depth, rowWidth) bytes
+  const ColorSpec *palette;  // for depths 4 and 8
+  int32 paletteCount;
+  Rect source, destination;
+  int32 rowWidth;  // pixels in a stored row
+  int32 rowBytes;  // bytes a stored row; 0: PSRowBytes (depth, rowWidth)
+  DColor fore, back;
+  const uInt8 *mask;  // one-bit: the stencil painted in fore; null: the whole rect
+  int32 depth;
+  bool setBitsAreFore;  // one-bit pixels as stored, not as a device bitmap (whose set bits are background)
+};
+int32 PSRowBytes(int32 depth, int32 width);
+void PSPixelValue(int32 depth, const uInt8 *row, int32 x, const ColorSpec *palette, int32 paletteCount, uInt8 rgb[3]);
+void PSCopyImage(const PSImage &image);
+void PSDrawBits(const void *record, const void *colourTable, const void *pixels);
+int32 PSDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
+                  DColor bwBack, ImageID mask);
