@@ -173,6 +173,7 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawGrayOutRect>(t, PSGrayOutRect);
   SetSlot<kDrawDrawImage>(t, PSDrawImage);
   SetSlot<kDrawDrawBits>(t, PSDrawBits);
+  SetSlot<kDrawTextBox>(t, PSTextBox);
   SetSlot<kDrawSetResolution>(t, PSSetResolution);
   SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;

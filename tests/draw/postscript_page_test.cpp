@@ -24,6 +24,7 @@
 #include "zr/draw.h"
 #include "zr/draw_port.h"
 #include "zr/files.h"
+#include "zr/fonts.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
 
@@ -479,6 +480,51 @@ TEST_F(PostScriptPageTest, BitsAreWrittenAsHexImages) {
   mono.fore = mono.back = kDTransparent;
   DDrawBitsEntry(&mono, nullptr, rows);
   EXPECT_EQ(Fresh(), "");
+}
+
+// A text box: the font assigned once, the text escaped in one literal, the
+// drawText operands from the screen font's measure and metrics.
+TEST_F(PostScriptPageTest, TextBoxWritesEscapedTextAndDrawTextOperands) {
+  EnsureFontManager();
+  PrintToFile();
+  MakePort(8);
+  PSOpenPage(port_);
+  const uInt8 arial[] =
+      "\x05"
+      "Arial";
+  const FontIndex font = TNewFont(arial, 12, 0, 0);
+  uInt8 name[256] = {0};
+  int16 size = 0, ascent = 0, descent = 0, leading = 0;
+  int32 style = 0, weight = 0;
+  ASSERT_TRUE(TGetFontInfo(font, name, &size, &style, &weight));
+  ASSERT_EQ(TGetFontMetrics(font, &ascent, &descent, &leading), 0);
+  if (size < 0) size = int16(-size);
+  const uInt8 text[] = "a(b)";
+  TextSize measured{};
+  TMeasureTextOS(text, 4, font, &measured);
+  ASSERT_GT(measured.width, 0);
+  Rect r;
+  DSetRect(&r, 10, 20, 400, 120);  // roomy: no clip
+  Fresh();
+  TBox(&r, 0x10, text, 4, font, 0, kDTransparent, 0, kDTransparent);  // right-justified
+  const std::string written = Fresh();
+  char operands[200];
+  snprintf(operands, sizeof operands, ") %d %d %d %d %d 0 0 10 20 400 120 0 0 16 0 drawText\r", measured.width * size,
+           int(size), ascent + descent, leading + ascent + descent, int(ascent));
+  const std::string literal = std::string("(a\\(b\\)") + operands;
+  ASSERT_GE(written.size(), literal.size());
+  EXPECT_EQ(written.substr(written.size() - literal.size()), literal) << written;
+  EXPECT_NE(written.find(" AssignFont\r"), std::string::npos);
+  // The same font again: no assignment; a long text stays one literal.
+  const std::string longText(450, 'x');
+  TBox(&r, 0, reinterpret_cast<const uInt8 *>(longText.data()), 450, font, 0, kDTransparent, 0, kDTransparent);
+  const std::string second = Fresh();
+  EXPECT_EQ(second.find("AssignFont"), std::string::npos);
+  EXPECT_EQ(second.substr(0, 452), "(" + longText + ")") << second;
+  // An empty text with a transparent back writes nothing.
+  TBox(&r, 0, text, 0, font, 0, kDTransparent, 0, kDTransparent);
+  EXPECT_EQ(Fresh(), "");
+  TDisposeFont(font);
 }
 
 TEST(PostScriptStringTest, EscapesParenthesesBackslashesTabsAndHighBytes) {

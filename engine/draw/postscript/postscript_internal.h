@@ -106,3 +106,7 @@ void PSCopyImage(const PSImage &image);
 void PSDrawBits(const void *record, const void *colourTable, const void *pixels);
 int32 PSDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
                   DColor bwBack, ImageID mask);
+
+// Text in a box: single lines (layouts 0 and 8).
+void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
+               DColor back, DColor bwFore, DColor bwBack);
