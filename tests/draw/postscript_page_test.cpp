@@ -145,6 +145,7 @@ class PostScriptPageTest : public ::testing::Test {
   void PrintToFile() { ThePrintState().printToFile = Open("out.ps", kAccessReadWrite); }
 
   std::string Page() {
+    PSFlushPage();
     (void)FFlush(pageFile_);
     return ReadFile(Native("page.ps"));
   }
@@ -547,12 +548,12 @@ TEST_F(PostScriptPageTest, FailedPageWriteSetsFileErrorAndDropsThePage) {
   PrintToFile();
   MakePort(8, kAccessRead);
   PSOpenPage(port_);
-  EXPECT_EQ(ThePrintState().printError, 35);
   Rect r;
   DSetRect(&r, 0, 0, 10, 10);
   DSelectNormPen(0, 0);
   DPaintRect(&r);
   PSClosePage(port_);
+  EXPECT_EQ(ThePrintState().printError, 35);
   EXPECT_EQ(ReadFile(Native("page.ps")), "");
   EXPECT_EQ(ReadFile(Native("out.ps")), "");  // nothing delivered
 }
@@ -608,7 +609,6 @@ TEST_F(PostScriptPrinterTest, RasterDrawnMidPageKeepsItsPlace) {
   PSOpenPage(port_);
   PSWriteF("%% before%s", kPSLineEnd);
   PSClose(pageFile_, 1);  // as before a metafile is played into the printer
-  const std::string first = ReadFile(Native("page.ps"));
   // The metafile's drawing: a black box 3 x 2 dots at (10, 20).
   ASSERT_TRUE(platform::PatBlt(dc_, 10, 20, 3, 2, platform::BLACKNESS));
   PSWriteF("%% after%s", kPSLineEnd);
@@ -618,10 +618,19 @@ TEST_F(PostScriptPrinterTest, RasterDrawnMidPageKeepsItsPlace) {
       "gsave 10 20 translate 3 2 scale /rasterrow 9 string def\n"
       "3 2 8 [3 0 0 2 0 0] {currentfile rasterrow readhexstring pop} false 3 colorimage\n"
       "000000000000000000\n000000000000000000\ngrestore\n";
-  EXPECT_EQ(ReadFile(kit_.Page("job1.ps")), std::string(kStreamStart) + first + image + second + "grestore showpage\n");
-  EXPECT_NE(first.find("% before\r"), std::string::npos);
-  EXPECT_NE(second.find("% after\r"), std::string::npos);
+  const std::string stream = ReadFile(kit_.Page("job1.ps"));
+  ASSERT_EQ(stream.substr(0, strlen(kStreamStart)), kStreamStart);
+  const size_t at = stream.find(image);
+  ASSERT_NE(at, std::string::npos) << stream.substr(0, 400);
+  // The page up to the metafile, its drawing, then the page after it.
+  const std::string first = stream.substr(strlen(kStreamStart), at - strlen(kStreamStart));
+  EXPECT_EQ(first.substr(0, strlen(kHeader)), kHeader);
+  const std::string firstEnd = "% before\rrestore\rend\r";
+  ASSERT_GE(first.size(), firstEnd.size());
+  EXPECT_EQ(first.substr(first.size() - firstEnd.size()), firstEnd);
+  EXPECT_EQ(stream.substr(at + image.size()), second + "grestore showpage\n");
   EXPECT_EQ(second.substr(0, strlen(kHeader)), kHeader);  // a fresh prolog continues the page
+  EXPECT_NE(second.find("% after\r"), std::string::npos);
   EXPECT_EQ(platform::EndDoc(dc_), 1);
 }
 

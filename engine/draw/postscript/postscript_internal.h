@@ -12,10 +12,13 @@
 // Every line of PostScript ends with a carriage return alone.
 inline constexpr const char *kPSLineEnd = "\r";
 
-// Appends the text to the page file of the table's drawable. A write that
-// fails sets print error 35 and drops the rest of the page: nothing more
-// is written to it and it is not delivered.
+// Appends the text to the page file of the table's drawable (held in
+// memory and written in blocks). A write that fails sets print error 35
+// and drops the rest of the page: nothing more is written to it and it is
+// not delivered.
 void PSWrite(const char *text);
+// Writes the page text still held in memory to the page file.
+void PSFlushPage(void);
 // Formats with the engine's printf and writes the result (at most 2 kB).
 void PSWriteF(const char *format, ...);
 // Writes the clip asked for when it differs from the one in force.

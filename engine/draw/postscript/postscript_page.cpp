@@ -15,6 +15,7 @@
 // disk never gives a truncated page reported as printed.
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
@@ -56,24 +57,46 @@ File PageFileOf(ImageID image) { return PrinterPortOf(PortRecordOf(image))->valu
 
 void SetPrintError(int32 error) { ThePrintState().printError = error; }
 
+// Page text waits in memory and goes to the page file in blocks, so a
+// drawing call costs no system call; the file it belongs to goes with it.
+std::string gPending;
+File gPendingFile = 0;
+
+void FlushPending(void) {
+  if (gPending.empty()) return;
+  if (!gPageSpoilt) {
+    int32 written = 0;
+    const MgErr err = FMWrite(gPendingFile, int32(gPending.size()), &written, gPending.data());
+    if (err != kErrNone || written != int32(gPending.size())) {
+      DPrintf("PSWrite: FMWrite err=%ld", long(err));
+      SetPrintError(kFileError);
+      gPageSpoilt = true;
+    }
+  }
+  gPending.clear();
+}
+
 void WriteBytes(const char *text, int32 length) {
   DrawFuncTable *table = DCurrentDrawFuncTable();
   if (gPageSpoilt || !table || !table->drawable || length <= 0) return;
-  int32 written = 0;
-  const MgErr err = FMWrite(PageFileOf(table->drawable), length, &written, text);
-  if (err != kErrNone || written != length) {
-    DPrintf("PSWrite: FMWrite err=%ld", long(err));
-    SetPrintError(kFileError);
-    gPageSpoilt = true;
+  const File file = PageFileOf(table->drawable);
+  if (file != gPendingFile) {
+    FlushPending();
+    gPendingFile = file;
   }
+  gPending.append(text, size_t(length));
+  if (gPending.size() >= size_t(kDeliveryBlock)) FlushPending();
 }
 
 // The page rectangle of the print set-up record.
 Rect SetupPage(const PrintSetupRecord &setup) { return setup.page; }
 
-// The part of a page start shared by a new page and a continued one.
-void StartPage(ImageID image) {
+// The part of a page start shared by a new page and a continued one; a
+// continued page is still open at the printer, so only a new one starts
+// the printer's page.
+void StartPage(ImageID image, bool newPage) {
   const File pageFile = PageFileOf(image);
+  if (gPendingFile == pageFile) gPending.clear();
   int32 size = 0;
   if (FGetEOF(pageFile, &size) != kErrNone) {
     DPrintf("PSFlushFileToPrinter: FGetEOF error");
@@ -89,7 +112,7 @@ void StartPage(ImageID image) {
   }
   PSClearFontCache();
   const PrintState &state = ThePrintState();
-  if (!state.printToFile && state.printDC) {
+  if (newPage && !state.printToFile && state.printDC) {
     if (platform::StartPage(platform::HDC(state.printDC)) < 1) SetPrintError(kPrinterError);
   }
   const PrintSetupRecord setup = PrinterPortSetup(PortRecordOf(image));
@@ -175,6 +198,8 @@ void DeliverToPrinter(File pageFile) {
 }
 }  // namespace
 
+void PSFlushPage(void) { FlushPending(); }
+
 void PSWrite(const char *text) {
   if (text) WriteBytes(text, int32(strlen(text)));
 }
@@ -190,7 +215,7 @@ void PSWriteF(const char *format, ...) {
 
 void PSOpenPage(ImageID image) {
   gPageSpoilt = false;
-  StartPage(image);
+  StartPage(image, true);
 }
 
 void PSClosePage(ImageID image) {
@@ -211,6 +236,7 @@ void PSClose(File pageFile, int32 continuePage) {
   PSWriteF("restore%send%s", kPSLineEnd, kPSLineEnd);
   const PrintState &state = ThePrintState();
   if (state.printToFile) PSWriteF("showpage%s", kPSLineEnd);
+  FlushPending();
   if (!gPageSpoilt) {
     if (state.printToFile)
       DeliverToFile(pageFile, state.printToFile);
@@ -223,7 +249,7 @@ void PSClose(File pageFile, int32 continuePage) {
       gPageSpoilt = true;
       return;
     }
-    StartPage(table->drawable);
+    StartPage(table->drawable, false);
     if (gSection.active) WriteSectionScaleLine();
   }
   if (continuePage || sectionWasActive) {
