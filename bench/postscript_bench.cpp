@@ -11,6 +11,7 @@
 
 #include "bench/drawing_port.h"
 #include "bench/ratio_main.h"
+#include "draw/draw_services.h"
 #include "draw/postscript/postscript_internal.h"
 #include "editor/print_state.h"
 #include "editor/printer_port_record.h"
