@@ -575,11 +575,15 @@ class PostScriptPrinterTest : public PostScriptPageTest {
   }
   void StartDocument() {
     platform::DOCINFOA info{int32_t(sizeof(platform::DOCINFOA)), "page", nullptr, nullptr, 0};
-    ASSERT_EQ(platform::StartDocA(dc_, &info), 1);
+    job_ = platform::StartDocA(dc_, &info);
+    ASSERT_GT(job_, 0);
   }
+  // The job's PostScript stream.
+  std::string Stream() const { return kit_.Page("job" + std::to_string(job_) + ".ps"); }
 
   printer_test_kit::PrinterSetup kit_;
   platform::HDC dc_ = 0;
+  int job_ = 0;
 };
 
 // The stream's page start: device coordinates of a 72 dpi letter sheet.
@@ -598,7 +602,7 @@ TEST_F(PostScriptPrinterTest, LargePageReachesTheJobStreamByteForByte) {
   const std::string page = Page();
   ASSERT_GT(page.size(), 100000u);
   EXPECT_EQ(page.substr(0, strlen(kHeader)), kHeader);
-  const std::string stream = ReadFile(kit_.Page("job1.ps"));
+  const std::string stream = ReadFile(Stream());
   EXPECT_EQ(stream, std::string(kStreamStart) + page + "grestore showpage\n");
   EXPECT_EQ(platform::EndDoc(dc_), 1);
 }
@@ -618,7 +622,7 @@ TEST_F(PostScriptPrinterTest, RasterDrawnMidPageKeepsItsPlace) {
       "gsave 10 20 translate 3 2 scale /rasterrow 9 string def\n"
       "3 2 8 [3 0 0 2 0 0] {currentfile rasterrow readhexstring pop} false 3 colorimage\n"
       "000000000000000000\n000000000000000000\ngrestore\n";
-  const std::string stream = ReadFile(kit_.Page("job1.ps"));
+  const std::string stream = ReadFile(Stream());
   ASSERT_EQ(stream.substr(0, strlen(kStreamStart)), kStreamStart);
   const size_t at = stream.find(image);
   ASSERT_NE(at, std::string::npos) << stream.substr(0, 400);
@@ -689,8 +693,8 @@ TEST_F(PostScriptPrinterTest, GhostscriptRunsTheJobStream) {
   ASSERT_EQ(platform::EndDoc(dc_), 1);
   std::string output;
   const int code = RunChild(gs,
-                            {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
-                             "-sOutputFile=" + Native("job.png"), kit_.Page("job1.ps")},
+                            {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
+                             "-sOutputFile=" + Native("job.png"), Stream()},
                             &output);
   EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(output.find("Error"), std::string::npos) << output;
@@ -719,7 +723,7 @@ TEST_F(PostScriptPageTest, FilledRectanglesRenderAsDrawn) {
   std::string output;
   const int code =
       RunChild(gs,
-               {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g8x12",
+               {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g8x12",
                 "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + Native("page.png"), Native("out.ps")},
                &output);
   ASSERT_EQ(code, 0) << output;
