@@ -42,7 +42,8 @@ TEST_F(PrinterPassThroughTest, BytesAndRasterReachTheStreamInPageOrder) {
   const int32_t asked = PASSTHROUGH;
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, 4, &asked, nullptr), 1);
   const DOCINFOA info{int32_t(sizeof(DOCINFOA)), "doc", nullptr, nullptr, 0};
-  ASSERT_EQ(StartDocA(dc, &info), 1);
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
   EXPECT_EQ(Send(dc, "hello\n"), SP_ERROR);  // outside a page
   ASSERT_EQ(StartPage(dc), 1);
   EXPECT_EQ(Send(dc, "hello\n"), 1);
@@ -53,7 +54,7 @@ TEST_F(PrinterPassThroughTest, BytesAndRasterReachTheStreamInPageOrder) {
   ASSERT_EQ(EndPage(dc), 1);
   ASSERT_EQ(EndDoc(dc), 1);
   // 72 / 300 = 0.24 points a dot; the sheet is 12 dots (2.88 points) high.
-  EXPECT_EQ(ReadFile(setup.Page("job1.ps")),
+  EXPECT_EQ(ReadFile(setup.Page("job" + std::to_string(job) + ".ps")),
             "%!PS-Adobe-3.0\n"
             "gsave 0 2.8800 translate 0.240000 -0.240000 scale 2 1 translate\n"
             "hello\n"
@@ -72,10 +73,11 @@ TEST_F(PrinterPassThroughTest, AbortedJobRemovesItsStream) {
   const HDC dc = CreateDCA(nullptr, "Tiny", nullptr, nullptr);
   ASSERT_NE(dc, HDC(0));
   const DOCINFOA info{int32_t(sizeof(DOCINFOA)), "doc", nullptr, nullptr, 0};
-  ASSERT_EQ(StartDocA(dc, &info), 1);
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
   ASSERT_EQ(StartPage(dc), 1);
   EXPECT_EQ(Send(dc, "%!\n"), 1);
-  EXPECT_EQ(setup.PageFiles(), std::vector<std::string>{"job1.ps"});
+  EXPECT_EQ(setup.PageFiles(), std::vector<std::string>{"job" + std::to_string(job) + ".ps"});
   EXPECT_EQ(AbortDoc(dc), 1);
   EXPECT_TRUE(setup.PageFiles().empty());
   DeleteDC(dc);
