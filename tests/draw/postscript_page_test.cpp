@@ -528,6 +528,40 @@ TEST_F(PostScriptPageTest, TextBoxWritesEscapedTextAndDrawTextOperands) {
   TDisposeFont(font);
 }
 
+// Pixels of each stored depth as red, green and blue.
+TEST(PostScriptPixelTest, EachDepthReadsItsChannels) {
+  const ColorSpec palette[] = {{0, 0, 0, 0}, {1, 0x1100, 0x2200, 0x3300}, {2, 0xFF00, 0x8000, 0x0100}};
+  const struct {
+    int32 depth;
+    std::vector<uInt8> row;
+    int32 x;
+    uInt8 r, g, b;
+  } kCases[] = {
+      {16, {0x00, 0x7C}, 0, 255, 0, 0},       // 5-5-5, red
+      {16, {0xE0, 0x03}, 0, 0, 255, 0},       // green
+      {15, {0x10, 0x00}, 0, 0, 0, 131},       // blue 16 of 31
+      {24, {10, 20, 30}, 0, 10, 20, 30},      // R, G, B
+      {32, {99, 10, 20, 30}, 0, 10, 20, 30},  // a skipped byte first
+      {8, {7, 2}, 1, 0xFF, 0x80, 0x01},       // an index into the colour table
+      {4, {0x12}, 0, 0x11, 0x22, 0x33},       // the high nibble first
+      {4, {0x12}, 1, 0xFF, 0x80, 0x01},
+  };
+  for (const auto &c : kCases) {
+    uInt8 rgb[3] = {1, 1, 1};
+    PSPixelValue(c.depth, c.row.data(), c.x, palette, 3, rgb);
+    EXPECT_EQ(rgb[0], c.r) << c.depth << " " << c.x;
+    EXPECT_EQ(rgb[1], c.g) << c.depth << " " << c.x;
+    EXPECT_EQ(rgb[2], c.b) << c.depth << " " << c.x;
+  }
+  // Rows: 2 or 3 or 4 bytes a pixel, else bits padded to 16.
+  EXPECT_EQ(PSRowBytes(16, 5), 10);
+  EXPECT_EQ(PSRowBytes(24, 5), 15);
+  EXPECT_EQ(PSRowBytes(32, 5), 20);
+  EXPECT_EQ(PSRowBytes(1, 17), 4);
+  EXPECT_EQ(PSRowBytes(4, 3), 2);
+  EXPECT_EQ(PSRowBytes(8, 3), 4);
+}
+
 TEST(PostScriptStringTest, EscapesParenthesesBackslashesTabsAndHighBytes) {
   EnsureManagerCore();
   const uInt8 text[] = {'a', '(', 'b', ')', '\t', '\\', 0xE9, 0x80};
@@ -723,8 +757,8 @@ TEST_F(PostScriptPageTest, FilledRectanglesRenderAsDrawn) {
   std::string output;
   const int code =
       RunChild(gs,
-               {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g8x12",
-                "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + Native("page.png"), Native("out.ps")},
+               {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g8x12", "-dGraphicsAlphaBits=1",
+                "-dTextAlphaBits=1", "-sOutputFile=" + Native("page.png"), Native("out.ps")},
                &output);
   ASSERT_EQ(code, 0) << output;
   page_png::PagePng png;
