@@ -98,7 +98,17 @@ int AbortDoc(HDC dc);
 // the next one an empty rectangle, and ends the page as EndPage does.
 // Answers above 0 on success, 0 for an escape the context does not
 // support, SP_ERROR (or EndPage's error) on failure.
+//
+// PASSTHROUGH (printer contexts, inside a page): `in` holds a 16-bit length
+// and that many bytes of PostScript, which are appended to the job's
+// PostScript stream, the file "job<N>.ps" in the printer's folder (made
+// at the job's first pass-through, never replacing a file). Before them,
+// what was drawn on the page's raster since the last pass-through is
+// added to the stream as an image of the changed box, so the stream keeps
+// the page's order; each page of the stream ends with "showpage". AbortDoc
+// removes the stream with the pages.
 constexpr int NEXTBAND = 3;
 constexpr int QUERYESCSUPPORT = 8;
+constexpr int PASSTHROUGH = 19;
 int Escape(HDC dc, int escape, int inCount, const void *in, void *out);
 }  // namespace platform

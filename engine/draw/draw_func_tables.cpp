@@ -12,6 +12,7 @@
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_bitmap_draw.h"
+#include "draw/postscript/postscript_internal.h"
 #include "draw/screen_primitives.h"
 #include "platform/gdi/gdi.h"
 #include "zr/debug.h"
@@ -149,6 +150,32 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawFlush>(t, NoOp);
   SetSlot<kDrawSetDrawable>(t, PSAttachPort);
   SetSlot<kDrawGetDrawableRect>(t, PSGetPortRect);
+  SetSlot<kDrawSetOrigin>(t, PSSetOrigin);
+  SetSlot<kDrawSelectNormPen>(t, PSSelectNormPen);
+  SetSlot<kDrawSelectPen>(t, PSSelectPen);
+  SetSlot<kDrawSetPixel>(t, PSSetPixel);
+  SetSlot<kDrawMove>(t, PSMove);
+  SetSlot<kDrawMoveTo>(t, PSMoveTo);
+  SetSlot<kDrawLine>(t, PSLine);
+  SetSlot<kDrawLineTo>(t, PSLineTo);
+  SetSlot<kDrawMHLine>(t, PSMHLine);
+  SetSlot<kDrawMHLineTo>(t, PSMHLineTo);
+  SetSlot<kDrawPolyLine>(t, PSPolyLine);
+  SetSlot<kDrawPaintPoly>(t, PSPaintPoly);
+  SetSlot<kDrawFrameRect>(t, PSFrameRect);
+  SetSlot<kDrawPaintRect>(t, PSPaintRect);
+  SetSlot<kDrawFrameRoundRect>(t, PSFrameRoundRect);
+  SetSlot<kDrawPaintRoundRect>(t, PSPaintRoundRect);
+  SetSlot<kDrawFrameOval>(t, PSFrameOval);
+  SetSlot<kDrawPaintOval>(t, PSPaintOval);
+  SetSlot<kDrawFrameArc>(t, PSFrameArc);
+  SetSlot<kDrawPaintArc>(t, PSPaintArc);
+  SetSlot<kDrawGrayOutRect>(t, PSGrayOutRect);
+  SetSlot<kDrawDrawImage>(t, PSDrawImage);
+  SetSlot<kDrawDrawBits>(t, PSDrawBits);
+  SetSlot<kDrawTextBox>(t, PSTextBox);
+  SetSlot<kDrawSetResolution>(t, PSSetResolution);
+  SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;
 }
 

@@ -48,7 +48,7 @@ TEST_F(DrawTablesTest, EveryTableFillsEverySlot) {
 }
 
 // A slot whose drawing is not built yet says so once.
-// The PostScript table draws no bitmaps yet.
+// The PostScript table draws no text records yet.
 TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
   UHandle printRecord = AZNewHClr(sizeof(PrintRecord));
   ASSERT_NE(printRecord, nullptr);
@@ -56,10 +56,10 @@ TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
   ImageID port = 0;
   ASSERT_EQ(ICreatePrinterImage(0, 8, nullptr, &port, printRecord), kErrNone);
   DSetDrawFuncTable(port);
-  const std::string first = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
-  const std::string second = CaptureDebugOutput([] { DDrawBitsEntry(nullptr, nullptr, nullptr); });
+  const std::string first = CaptureDebugOutput([] { TDraw(nullptr); });
+  const std::string second = CaptureDebugOutput([] { TDraw(nullptr); });
   DSetDrawFuncTable(0);
-  EXPECT_EQ(Count(first, "drawing operation 27 is not built yet"), 1) << first;
+  EXPECT_EQ(Count(first, "drawing operation 29 is not built yet"), 1) << first;
   EXPECT_EQ(Count(second, "not built yet"), 0) << second;
   EXPECT_EQ(IRelease(port), kErrNone);
   AZDisposeHandle(printRecord);

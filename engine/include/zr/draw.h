@@ -193,6 +193,7 @@ void PSSetClip(const Rect *rect);
 void PSGetClip(Rect *out);
 void PSAttachPort(ImageID image);
 int32 PSGetPortRect(Rect *out);
-// The pen whose attributes were written to the PostScript output last; 0
-// after an attach, so that the next pen selection writes every attribute.
-extern int32 PSLastPen;
+// The pen whose attributes were written to the PostScript output last: the
+// pen module's current pen, which PostScript pen selection shares; 0 after
+// an attach, so that the next pen selection writes every attribute.
+extern int32 &PSLastPen;

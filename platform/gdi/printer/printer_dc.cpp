@@ -55,6 +55,7 @@ void DropRaster(Dc &dc) {
 
 // Writes the open page and closes it.
 int FinishPage(Dc &dc, PrinterJob &printer) {
+  const bool streamEnded = EndStreamPage(dc, printer);
   const int error = WritePageFile(printer.folder, printer.job, printer.pagesWritten + 1, *dc.surface,
                                   printer.config.dpi, printer.title);
   DropRaster(dc);
@@ -64,10 +65,15 @@ int FinishPage(Dc &dc, PrinterJob &printer) {
     return error == ENOSPC || error == EDQUOT ? SP_OUTOFDISK : SP_ERROR;
   }
   ++printer.pagesWritten;
+  if (!streamEnded) {
+    printer.spoilt = true;
+    return SP_ERROR;
+  }
   return 1;
 }
 
 void EndDocument(PrinterJob &printer) {
+  CloseStream(printer, false);
   close(printer.folder);
   printer.folder = -1;
   printer.job = 0;
@@ -83,6 +89,7 @@ PrinterJob::~PrinterJob() { Abandon(); }
 void PrinterJob::Abandon() {
   if (!job) return;
   for (int page = 1; page <= pagesWritten; ++page) (void)unlinkat(folder, PageFileName(job, page).c_str(), 0);
+  CloseStream(*this, true);
   printer_dc::EndDocument(*this);
 }
 
@@ -187,7 +194,7 @@ int Escape(HDC handle, int escape, int inCount, const void *in, void *out) {
       if (!in || inCount < int(sizeof(int32_t))) return SP_ERROR;
       int32_t asked;
       std::memcpy(&asked, in, sizeof asked);
-      return asked == QUERYESCSUPPORT || (asked == NEXTBAND && dc->printer) ? 1 : 0;
+      return asked == QUERYESCSUPPORT || ((asked == NEXTBAND || asked == PASSTHROUGH) && dc->printer) ? 1 : 0;
     }
     case NEXTBAND: {
       if (!dc->printer) return 0;
@@ -204,6 +211,7 @@ int Escape(HDC handle, int escape, int inCount, const void *in, void *out) {
       std::memcpy(out, &band, sizeof band);
       return printer_dc::FinishPage(*dc, printer);
     }
+    case PASSTHROUGH: return PassThrough(*dc, inCount, in);
     default: return 0;
   }
 }

@@ -29,4 +29,14 @@ std::string PageFileName(uint32_t job, int page);
 // The highest job number of the page files in the folder (0 when none);
 // false when the folder cannot be listed.
 [[nodiscard]] bool HighestJobInFolder(int folder, uint32_t *highest);
+
+// The pass-through escape: appends the PostScript (a 16-bit length, then
+// the bytes) to the job's stream, after the raster drawn since the last
+// one. Above 0 on success, SP_ERROR or SP_OUTOFDISK on failure.
+int PassThrough(Dc &dc, int inCount, const void *in);
+// Ends the page in the job's stream when it has one (the raster drawn
+// since the last pass-through first); false when the stream took no more.
+bool EndStreamPage(Dc &dc, PrinterJob &printer);
+// Closes the job's stream; `remove` deletes its file too.
+void CloseStream(PrinterJob &printer, bool remove);
 }  // namespace platform::gdi_detail

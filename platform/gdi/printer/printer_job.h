@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -34,6 +35,12 @@ struct PrinterJob {
   bool pageOpen = false;
   bool bandGiven = false;  // NEXTBAND handed out this page's band
   bool spoilt = false;     // a page could not be written
+  // The job's PostScript stream (pass-through escapes), -1 until the first
+  // one; whether this page's device coordinates were written to it; the
+  // raster as it was at the last pass-through (empty: a white page).
+  int stream = -1;
+  bool streamPageOpen = false;
+  std::vector<uint32_t> baseline;
 
   // Removes the pages written and forgets the document.
   void Abandon();

@@ -145,7 +145,7 @@ TEST_F(PrinterJobTest, NextBandHandsOutThePageThenAnEmptyBandThatEndsIt) {
   struct Query {
     int32_t escape;
     int answer;
-  } queries[] = {{NEXTBAND, 1}, {QUERYESCSUPPORT, 1}, {24 /* band information */, 0}, {19 /* pass-through */, 0}};
+  } queries[] = {{NEXTBAND, 1}, {QUERYESCSUPPORT, 1}, {24 /* band information */, 0}, {PASSTHROUGH, 1}};
   for (const Query &q : queries) EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, 4, &q.escape, nullptr), q.answer) << q.escape;
   const int32_t nextBand = NEXTBAND;
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, 2, &nextBand, nullptr), SP_ERROR) << "too short an input";

@@ -4,10 +4,11 @@
 // port, and the page rectangle. They reach the port record through
 // the table's current image.
 #include "draw/images/image_entries.h"
+#include "draw/pen_internal.h"
 #include "editor/printer_port_record.h"
 #include "zr/geometry.h"
 
-int32 PSLastPen = 0;
+int32 &PSLastPen = gPens.curPen;
 
 namespace {
 UHandle CurrentPort(void) { return IHandleWord(IValidEntry(DCurrentDrawFuncTable()->drawable), 0); }

@@ -1,0 +1,115 @@
+// What the files of the PostScript drawing table share: the page output
+// (every operation writes its text through PSWrite), the clip written
+// before each drawing, and the page prolog.
+#pragma once
+
+#include "zr/colors.h"
+#include "zr/draw.h"
+#include "zr/files.h"
+#include "zr/fonts.h"
+#include "zr/types.h"
+
+// Every line of PostScript ends with a carriage return alone.
+inline constexpr const char *kPSLineEnd = "\r";
+
+// Appends the text to the page file of the table's drawable (held in
+// memory and written in blocks). A write that fails sets print error 35
+// and drops the rest of the page: nothing more is written to it and it is
+// not delivered.
+void PSWrite(const char *text);
+// Writes the page text still held in memory to the page file.
+void PSFlushPage(void);
+// Formats with the engine's printf and writes the result (at most 2 kB).
+void PSWriteF(const char *format, ...);
+// Writes the clip asked for when it differs from the one in force.
+void PSUpdateClip(void);
+// Ends the page's PostScript and delivers it; with continue 1 a new page
+// prolog follows at once.
+void PSClose(File pageFile, int32 continuePage);
+// Writes the header, page matrix and prolog of a page.
+void PSWritePrologLines(void);
+// Forgets the font last assigned, so the next text assigns its font again.
+void PSClearFontCache(void);
+
+// Slot operations of the page.
+void PSSetOrigin(int32 packedPoint);
+MgErr PSSetResolution(int32 v, int32 h);
+void PSRestoreResolution(void);
+
+// Scales a section of the page about the point (h, v), which stays in
+// place; the print module calls these around a scaled section.
+void PSBeginSectionScale(const float *scale, int32 v, int32 h);
+void PSEndSectionScale(void);
+
+// Text: the key of a face name (lower case, no blanks; the length
+// answered), a string escaped for a PostScript literal (a new AZ pointer
+// the caller frees, its length in *length; null without memory), and the
+// font assignment, written only when the font changed since the last one.
+int32 PSFontKey(ConstPStr name, char *buffer);
+UPtr PSEscapeString(const uInt8 *bytes, int32 *length);
+void PSAssignFontNamed(ConstPStr faceName, int32 size, int32 style, int32 weight, bool western);
+void PSAssignFont(FontIndex font);
+
+// Pens: 1 while the current pen paints with a pattern, and that pattern's
+// fillpat operands (fore and back colours, whether the background is
+// painted, the pattern).
+extern int32 psPatternFlag;
+extern char psPatternOperands[160];
+// A colour as PostScript operands ("0 " black, "1 " white, else three
+// components), with "setgray "/"setrgbcolor " when withOperator.
+void PSColorText(DColor colour, char *buffer, int32 withOperator);
+// The width of one pixel's line in the drawing resolution's dots.
+float PSLineUnit(void);
+void PSSelectNormPen(DColor colour, DColor bwColour);
+void PSSelectPen(int32 pen, DColor fore, DColor back);
+
+// Lines and shapes: the table's slot operations.
+void PSMoveTo(int32 h, int32 v);
+void PSMove(int32 dh, int32 dv);
+void PSLineTo(int32 h, int32 v);
+void PSLine(int32 dh, int32 dv);
+void PSMHLineTo(int32 h, int32 v, int32 verticalFirst);
+void PSMHLine(int32 dh, int32 dv, int32 verticalFirst);
+void PSSetPixel(int32 h, int32 v);
+void PSPolyPath(const Point *pts, int32 n, int32 fill);
+void PSPolyLine(const Point *pts, int32 n);
+void PSPaintPoly(const Point *pts, int32 n, int32 flag);
+void PSFrameRect(const Rect *r);
+void PSPaintRect(const Rect *r);
+void PSRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight, int32 fill);
+void PSFrameRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight);
+void PSPaintRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight);
+void PSOval(const Rect *r, int32 fill);
+void PSFrameOval(const Rect *r);
+void PSPaintOval(const Rect *r);
+void PSArc(const Rect *r, int32 startAngle, int32 arcAngle, int32 fill);
+void PSFrameArc(const Rect *r, int32 startAngle, int32 arcAngle);
+void PSPaintArc(const Rect *r, int32 startAngle, int32 arcAngle);
+void PSGrayOutRect(const Rect *r, DColor colour);
+
+// Images. Colour PostScript: the print preference (configuration token 76)
+// that writes images deeper than one bit in colour instead of grey.
+extern int32 gColorPostScript;
+struct ColorSpec;
+struct PSImage {
+  const uInt8 *pixels;       // rows of PSRowBytes (depth, rowWidth) bytes
+  const ColorSpec *palette;  // for depths 4 and 8
+  int32 paletteCount;
+  Rect source, destination;
+  int32 rowWidth;  // pixels in a stored row
+  int32 rowBytes;  // bytes a stored row; 0: PSRowBytes (depth, rowWidth)
+  DColor fore, back;
+  const uInt8 *mask;  // one-bit: the stencil painted in fore; null: the whole rect
+  int32 depth;
+  bool setBitsAreFore;  // one-bit pixels as stored, not as a device bitmap (whose set bits are background)
+};
+int32 PSRowBytes(int32 depth, int32 width);
+void PSPixelValue(int32 depth, const uInt8 *row, int32 x, const ColorSpec *palette, int32 paletteCount, uInt8 rgb[3]);
+void PSCopyImage(const PSImage &image);
+void PSDrawBits(const void *record, const void *colourTable, const void *pixels);
+int32 PSDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
+                  DColor bwBack, ImageID mask);
+
+// Text in a box: single lines (layouts 0 and 8).
+void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
+               DColor back, DColor bwFore, DColor bwBack);

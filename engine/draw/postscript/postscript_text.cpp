@@ -1,0 +1,102 @@
+// Text boxes on PostScript pages. The text is measured with the font on
+// the screen and written as the operands of the prolog's drawText, which
+// stretches the printer's font to exactly that width, so printed text
+// takes the room it takes on the panel. The font is assigned before, and
+// only when it changed.
+#include <cstring>
+
+#include "draw/postscript/postscript_internal.h"
+#include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/fonts.h"
+#include "zr/memory.h"
+#include "zr/pens.h"
+#include "zr/text.h"
+
+namespace {
+constexpr DColor kSystemColour7 = 0x01000007;
+constexpr int32 kTextPiece = 200;
+
+void PaintBack(const Rect *rect, DColor back, DColor bwBack) {
+  SavedPen saved{};
+  DSaveCurPen(&saved);
+  DSelectNormPen(back, bwBack);
+  DPaintRect(rect);
+  DRestoreCurPen(&saved);
+}
+
+// The rect turned a quarter about its centre.
+Rect Rotated(const Rect &r) {
+  const int32 ch = (r.left + r.right) / 2, cv = (r.top + r.bottom) / 2;
+  const int32 halfW = (r.right - r.left) / 2, halfH = (r.bottom - r.top) / 2;
+  return Rect{int16(cv - halfW), int16(ch - halfH), int16(cv + halfW), int16(ch + halfH)};
+}
+}  // namespace
+
+void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
+               DColor back, DColor bwFore, DColor bwBack) {
+  PSUpdateClip();
+  if (flags & 0xC0) DInternalWarn("vertical justification in TBox!!");
+  if (length == 0 || (length == 1 && text && text[0] == 0) || !text) {
+    if (back != kDTransparent) PaintBack(rect, back, bwBack);
+    return;
+  }
+  const uInt32 mode = flags & 0x0F;
+  if (mode != 0 && mode != 8) {
+    // Multi-line layouts are drawn through a text record.
+    static bool told;
+    if (!told) {
+      told = true;
+      DPrintf("text layout %ld on PostScript pages is not built yet", long(mode));
+    }
+    return;
+  }
+  if (back != kDTransparent) PaintBack(rect, back, bwBack);
+  if ((flags & 0xF00) == 0x100) {
+    if (PSIsBW() && (back == kDTransparent || back == kSystemColour7))
+      fore = bwFore = 0;
+    else
+      fore = bwFore = kSystemColour7;
+  }
+  DSelectNormPen(fore, bwFore);
+  uInt8 name[256] = {0};
+  int16 size = 0, ascent = 0, descent = 0, leading = 0;
+  int32 style = 0, weight = 0;
+  (void)TGetFontInfo(font, name, &size, &style, &weight);
+  (void)TGetFontMetrics(font, &ascent, &descent, &leading);
+  if (size < 0) size = int16(-size);
+  style &= kFontLowStyles;
+  const int32 total = leading + ascent + descent;
+  TextSize measured{};
+  TMeasureTextOS(text, length, font, &measured);
+  const int32 k = mode == 8 && (flags & 0x30) != 0x10 ? 1 : 0;
+  const int32 factor = (measured.width + k) * size;
+  if (factor == 0) return;
+  const int32 doClip =
+      total > rect->bottom - rect->top || measured.width > rect->right - rect->left || (style & 0x07) ? 1 : 0;
+  int32 escapedLength = length;
+  UPtr escaped = PSEscapeString(text, &escapedLength);
+  if (!escaped) return;
+  PSAssignFont(font);
+  int32 rotation = 0;
+  Rect r = *rect;
+  if (flags & 0x200000) {
+    rotation = 90;
+    r = Rotated(r);
+  } else if (flags & 0x100000) {
+    rotation = -90;
+    r = Rotated(r);
+  }
+  PSWrite("(");
+  char piece[kTextPiece + 1];
+  for (int32 at = 0; at < escapedLength; at += kTextPiece) {
+    const int32 n = escapedLength - at < kTextPiece ? escapedLength - at : kTextPiece;
+    std::memcpy(piece, escaped + at, size_t(n));
+    piece[n] = 0;
+    PSWrite(piece);
+  }
+  (void)AZDisposePtr(escaped);
+  PSWriteF(") %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld drawText%s", long(factor), long(size),
+           long(ascent + descent), long(total), long(ascent), 0L, 0L, long(r.left), long(r.top), long(r.right),
+           long(r.bottom), long(doClip), long(style), long(flags & 0x30), long(rotation), kPSLineEnd);
+}
