@@ -114,7 +114,7 @@ TEST_F(CtrlImageTablesTest, IndexesReachTheirTables) {
     bool warns;
   } cases[] = {
       {"0 is no image", 0, 0, false},
-      {"first procedural picture, not made", 9, 0, false},
+      {"first procedural picture", 9, t.controlParts[0], false},
       {"last procedural picture", 688, proc, false},
       {"past the procedural pictures", 689, 0, true},
       {"below the procedural pictures", 8, 0, true},
@@ -137,6 +137,7 @@ TEST_F(CtrlImageTablesTest, IndexesReachTheirTables) {
     const std::string warning = "bad image index " + std::to_string(c.index);
     EXPECT_EQ(log.find(warning) != std::string::npos, c.warns) << log;
   }
+  EXPECT_NE(t.controlParts[0], 0);
   EXPECT_NE(t.pieces[2], 0);
   EXPECT_NE(t.families[127], 0);
 }
@@ -151,7 +152,7 @@ TEST_F(CtrlImageTablesTest, WordsCarryTheMappedIndexAndTheImage) {
   } cases[] = {
       {"1 is 2000", 1, -2000, t.pieces[0]},     {"3 is 2002", 3, -2002, t.pieces[2]},
       {"8 is 2007", 8, -2007, t.pieces[7]},     {"2002 itself", 2002, -2002, t.pieces[2]},
-      {"a family", 7005, -7005, t.families[5]}, {"a procedural picture not made", 412, -412, 0},
+      {"a family", 7005, -7005, t.families[5]}, {"a procedural picture", 412, -412, t.controlParts[412 - 9]},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
