@@ -147,6 +147,26 @@ TEST_F(ValueScanTest, OnlyTheChangedItemIsRead) {
   EXPECT_EQ(kept, 1.501);
 }
 
+// A format without a code is no display format: nothing is read, the
+// value stays and the answer is 1. Two codes with no literal between them:
+// the first takes the whole text.
+TEST_F(ValueScanTest, FormatsWithoutCodesKeepTheValue) {
+  const struct {
+    const char *format, *typed;
+    int32 answer, result;
+  } cases[] = {
+      {"", "12", 1, 7},
+      {"abc", "abd", 1, 7},
+      {"%d%d", "1234", 0, 1234},
+  };
+  for (const auto &c : cases) {
+    int32 result = 0;
+    std::string said = CaptureDebugOutput(
+        [&] { EXPECT_EQ(Scan(c.format, c.typed, tdb::Scalar(0x03), 7, &result), c.answer) << c.format; });
+    EXPECT_EQ(result, c.result) << c.format << ": " << said;
+  }
+}
+
 // A format of one time code reads the whole text by that code.
 TEST_F(ValueScanTest, AOneCodeTimeFormatReadsTheWholeText) {
   double seconds = 0;
