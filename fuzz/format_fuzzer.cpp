@@ -1,6 +1,7 @@
 // libFuzzer target: format strings with arguments of types the input
 // chooses, through the checker, the preflight, the format engine and the
-// scan engine, and the same text as a relative-time format. Input: a count
+// scan engine, the same text as a numeric display's format (the value
+// shown and the text read back), and as a relative-time format. Input: a count
 // byte, that many type selectors, the format up to a NUL, then the text
 // to scan.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "zr/format_string.h"
 #include "zr/memory.h"
 #include "zr/number_time_text.h"
+#include "zr/panel_text.h"
 #include "zr/path.h"
 #include "zr/thread.h"
 #include "zr/time.h"
@@ -129,6 +131,21 @@ void FuzzOne(const uint8_t *data, size_t size) {
   MemByteStream again(const_cast<uInt8 *>(text), textLength);
   (void)ScanWithSource(format, formatLength, &again, ScanOutputs::Block(count, block, nullptr), &err, true);
   for (int32 i = 0; i < count; ++i) Release(types.Pick(data[1 + i]), slots[size_t(i)]);
+
+  // The format as a numeric display's format: the text's first bytes as a
+  // number of the first selector's type, shown, and the text scanned back.
+  LStrHandle displayFormat = nullptr, typed = nullptr, shown = nullptr;
+  if (LStrFromPtr(&displayFormat, formatLength, format) == kErrNone &&
+      LStrFromPtr(&typed, textLength, text) == kErrNone) {
+    const TypeDesc *td = types.numbers[(count ? data[1] : 9) % 14];
+    Slot current;
+    std::memcpy(current.bytes, text, size_t(textLength < 16 ? textLength : 16));
+    Slot result = current;
+    (void)FormatDataToString(displayFormat, &shown, td, current.bytes, nullptr, 0);
+    (void)ScanValueWithFormat(displayFormat, typed, td, current.bytes, td, result.bytes, nullptr, 0);
+  }
+  for (LStrHandle h : {displayFormat, typed, shown})
+    if (h) DSDisposeHandle(UHandle(h));
 
   // The format as a relative time.
   double seconds = 0;

@@ -20,32 +20,17 @@ namespace array_cells_test {
 using panel_draw_fixture::kRed;
 using panel_draw_fixture::kWhite;
 using panel_draw_fixture::kYellow;
-using panel_draw_fixture::PanelDrawTest;
+using panel_draw_fixture::TypedPanelDrawTest;
 
 Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
 
 // The drawing fixture's panel heap, named by a VI registered with the type
 // manager, so controls on it have types.
-class ArrayCellsTest : public PanelDrawTest {
+class ArrayCellsTest : public TypedPanelDrawTest {
  protected:
   void SetUp() override {
-    PanelDrawTest::SetUp();
-    EnsureTypeManager();
-    vi_ = std::make_unique<VI>();
-    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(vi_.get()));
-    ASSERT_EQ(RegisterVI(vi_.get()), kErrNone);
-    // The panel's data space, as binding it to the heap names it.
-    *PanelRecord<UHandle>(heap_, (*heap_)->root + kHdrExtDataSpace) = ds_;
-  }
-  void TearDown() override {
-    for (UHandle h : handles_) (void)DSDisposeHandle(h);
-    if (vi_ && HasInstrTypeRec(vi_.get())) {
-      EXPECT_EQ(DisposeInstrTypeRec(vi_.get()), kErrNone);
-    }
-    vi_.reset();
-    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
-    *PanelRecord<UHandle>(heap_, (*heap_)->root + kHdrExtDataSpace) = nullptr;
-    PanelDrawTest::TearDown();
+    TypedPanelDrawTest::SetUp();
+    BindDataSpace();
   }
   // The device rect an engine rect lands on.
   static Rect DeviceOf(Rect engine) {
@@ -91,9 +76,7 @@ class ArrayCellsTest : public PanelDrawTest {
   }
 
   static constexpr int32 kPriv = 16;
-  std::unique_ptr<VI> vi_;
   int32 content_ = 0;
-  std::vector<UHandle> handles_;
 };
 
 // Element n of a cluster lies past the elements before it, each at the

@@ -9,6 +9,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
+#include "tests/panel/value_text_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/memory.h"
 #include "zr/panel_text.h"
@@ -16,31 +17,14 @@
 
 namespace numeric_label_test {
 using panel_draw_fixture::kWhite;
-using panel_draw_fixture::PanelDrawTest;
+using panel_draw_fixture::TypedPanelDrawTest;
 using text_draw_fixture::kGreen;
 
 Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
 
-LStrHandle Text(const std::string &s) {
-  LStrHandle h = nullptr;
-  EXPECT_EQ(LStrFromPtr(&h, int32(s.size()), s.data()), kErrNone);
-  return h;
-}
-std::string Of(LStrHandle h) {
-  return h ? std::string(reinterpret_cast<const char *>((**h).str), size_t((**h).cnt)) : "";
-}
-
-// The value in the format as text, and the result.
-std::pair<int32, std::string> Format(const std::string &format, const tdb::Desc &type, const void *data) {
-  const LStrHandle f = Text(format);
-  const std::vector<uInt8> td = type.Native();
-  LStrHandle out = nullptr;
-  const int32 result = FormatDataToString(f, &out, td.data(), data, nullptr, 0);
-  std::string text = Of(out);
-  (void)DSDisposeHandle(reinterpret_cast<UHandle>(out));
-  (void)DSDisposeHandle(reinterpret_cast<UHandle>(f));
-  return {result, text};
-}
+using value_text_fixture::Format;
+using value_text_fixture::Of;
+using value_text_fixture::Text;
 
 class NumericLabelFormatTest : public ::testing::Test {
  protected:
@@ -107,26 +91,14 @@ TEST_F(NumericLabelFormatTest, UnformattableValuesAnswerOneAndSayWhy) {
 }
 
 // The drawing fixture's panel with a VI registered for types.
-class NumericLabelDrawTest : public PanelDrawTest {
+class NumericLabelDrawTest : public TypedPanelDrawTest {
  protected:
-  void SetUp() override {
-    PanelDrawTest::SetUp();
-    EnsureTypeManager();
-    vi_ = std::make_unique<VI>();
-    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(vi_.get()));
-    ASSERT_EQ(RegisterVI(vi_.get()), kErrNone);
-  }
   void TearDown() override {
     for (int32 l : formatted_) {
       (void)DSDisposeHandle(reinterpret_cast<UHandle>(PanelRecord<PanelNumericLabel>(heap_, l)->format));
       PanelRecord<PanelNumericLabel>(heap_, l)->format = nullptr;
     }
-    if (vi_ && HasInstrTypeRec(vi_.get())) {
-      EXPECT_EQ(DisposeInstrTypeRec(vi_.get()), kErrNone);
-    }
-    vi_.reset();
-    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
-    PanelDrawTest::TearDown();
+    TypedPanelDrawTest::TearDown();
   }
   // A numeric of the type with its numeric text (part 10) at the device
   // rect in the format.
@@ -139,7 +111,6 @@ class NumericLabelDrawTest : public PanelDrawTest {
     formatted_.push_back(*text);
     return numeric;
   }
-  std::unique_ptr<VI> vi_;
   std::vector<int32> formatted_;
 };
 
@@ -165,6 +136,16 @@ TEST_F(NumericLabelDrawTest, ANumericLabelDrawsItsOwnersValueFormatted) {
       ................g
       ggggggggggggggggg
   )"));
+}
+
+// A value whose text is longer than the label's 1024-character buffer
+// shows its first 1023 characters.
+TEST_F(NumericLabelDrawTest, ALongTextIsCutToTheLabelsBuffer) {
+  int32 text = 0;
+  (void)NumericWithText(tdb::Scalar(0x03), D(0, 0, 16, 10), std::string(1100, 'x') + "%d", &text);
+  const int32 value = 5;
+  (void)oDraw(heap_, text, ObjArg(&value), 0, kDrawNormal);
+  EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, text)->text)), std::string(1023, 'x'));
 }
 
 // A formatted multi-label (part 12 of a numeric) shows the numeric's

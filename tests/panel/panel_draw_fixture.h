@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/ui/text/text_draw_fixture.h"
 #include "zr/panel_draw.h"
 #include "zr/panel_methods.h"
+#include "zr/vi.h"
 
 namespace panel_draw_fixture {
 
@@ -127,6 +130,37 @@ class PanelDrawTest : public text_draw_fixture::TextDrawTest {
   UHandle ds_ = nullptr;
   std::vector<ImageID> images_;
   std::vector<int32> labels_;
+};
+
+// The drawing fixture's panel heap named by a VI registered with the type
+// manager, so controls on it have types.
+class TypedPanelDrawTest : public PanelDrawTest {
+ public:
+  void SetUp() override {
+    PanelDrawTest::SetUp();
+    EnsureTypeManager();
+    vi_ = std::make_unique<VI>();
+    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(vi_.get()));
+    ASSERT_EQ(RegisterVI(vi_.get()), kErrNone);
+  }
+  void TearDown() override {
+    for (UHandle h : handles_) (void)DSDisposeHandle(h);
+    *PanelRecord<UHandle>(heap_, (*heap_)->root + kHdrExtDataSpace) = nullptr;
+    if (vi_ && HasInstrTypeRec(vi_.get())) {
+      EXPECT_EQ(DisposeInstrTypeRec(vi_.get()), kErrNone);
+    }
+    vi_.reset();
+    *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
+    PanelDrawTest::TearDown();
+  }
+
+  // Names the fixture's data space (64 zeroed bytes) as the panel's, as
+  // binding the panel does.
+  void BindDataSpace() { *PanelRecord<UHandle>(heap_, (*heap_)->root + kHdrExtDataSpace) = ds_; }
+
+ protected:
+  std::unique_ptr<VI> vi_;
+  std::vector<UHandle> handles_;  // disposed at the end
 };
 
 }  // namespace panel_draw_fixture

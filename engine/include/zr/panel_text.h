@@ -2,6 +2,8 @@
 // hold a text record.
 #pragma once
 
+#include <string_view>
+
 #include "zr/objheap.h"
 #include "zr/strings.h"
 #include "zr/text_record.h"
@@ -13,6 +15,8 @@ enum : int32 {
   kTextPartNotStored = 16,   // the text was not stored (no text record, out of memory)
   kTextPartRefitted = 0x80,  // the part was refitted to its new text
 };
+
+class FormatCodeIter;
 
 // Puts length bytes of text into the text part as its whole text (a part
 // whose record holds no live text is refused as not stored) and,
@@ -42,6 +46,39 @@ int32 LiveStringLength(LStrHandle string);
 // its control; else the last item's result, or a memory error.
 int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *type, const void *data, ObjHeap heap,
                          int32 object);
+// Appends the text of the iterator's current item (a literal as it
+// stands, a code as the whole value) to *out: 0, 1 for a value the code
+// cannot show (reported), or a memory error.
+int32 FormatOneItem(const FormatCodeIter &iter, LStrHandle *out, const TypeDesc *type, const void *data, ObjHeap heap,
+                    int32 object);
+// Reads the text typed into a display of the format back into *result
+// (which holds a copy of the current value on entry). A format of one
+// code reads the whole text; otherwise the items are walked and only the
+// first code whose typed text differs from the current value's text is
+// read (the rest stay as they are). 0 when read (or nothing changed),
+// else 1.
+int32 ScanValueWithFormat(LStrHandle format, LStrHandle text, const TypeDesc *type, const void *current,
+                          const TypeDesc *resultType, void *result, ObjHeap heap, int32 object);
+// Reads the iterator's current item from text at *position and moves the
+// position past what was read: a literal is matched, a time code read by
+// its time format, a number from the run of characters a number of the
+// type and code may hold (unit values in their control's display unit).
+// 0, or 1 (reported for a type that is not numeric) when nothing fits.
+int32 TextToNumFormatCode(const FormatCodeIter &iter, std::string_view text, int32 *position, const TypeDesc *type,
+                          const void *current, const TypeDesc *resultType, void *result, ObjHeap heap, int32 object);
+// Formats the current item of the value and moves *position past as many
+// characters of text (at most its end): the result of the formatting.
+int32 SkipFormattedItem(const FormatCodeIter &iter, const void *data, const TypeDesc *type, std::string_view text,
+                        int32 *position, ObjHeap heap, int32 object);
+// Compares literal with text from their positions (each may be null:
+// from 0), case ignored, blanks skipped on both sides: the lower-cased
+// difference of the first pair that differs, or at an end the characters
+// left in the literal minus those left in the text. Both positions are
+// written back.
+int32 MatchLiteralText(std::string_view literal, int32 *literalPosition, std::string_view text, int32 *textPosition);
+// Whether the character may be typed into the text of a numeric display
+// of the type and display code (k-code): 1 or 0.
+int32 NumericCharAllowed(int32 character, int32 typeCode, int32 formatCode);
 // Sets a multi-label's text to its item (an item outside its list gives
 // the empty text); a formatted multi-label must be part 12 ("MLabelReplaceText:
 // bad part ID" and 1). The result of the replacement.

@@ -3,7 +3,10 @@
 // handled as two 64-bit halves with an explicit carry.
 #include <cmath>
 
+#include "zr/min_time_stamp.h"
 #include "zr/time.h"
+
+QJTime gMinTimeStamp = {};
 
 namespace {
 // Doubles below this magnitude give the zero stamp.

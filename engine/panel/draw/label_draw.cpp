@@ -23,8 +23,9 @@ namespace {
 
 constexpr uInt32 kFormattedMultiLabel = 0x8000000;
 constexpr uInt32 kWideLabelText = 0x1000000;
-// A numeric label draws at most this many characters of its value.
-constexpr int32 kNumericTextRoom = 1024;
+// A numeric label draws its value from a buffer of 1024 characters with
+// its terminating zero: at most 1023 characters of the text.
+constexpr int32 kNumericTextRoom = 1023;
 
 // Whether the label's text is the active text of the panel's key focus.
 bool LabelEdited(ObjHeap heap, TextRecHandle text) {

@@ -7,6 +7,7 @@
 // sub-format. Values of unit types are shown in the unit of their
 // control's label.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,11 +15,13 @@
 #include "manager/strings/sub_string_text.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
+#include "zr/min_time_stamp.h"
 #include "zr/number_text.h"
 #include "zr/number_time_text.h"
 #include "zr/numeric.h"
 #include "zr/panel_text.h"
 #include "zr/support.h"
+#include "zr/time.h"
 #include "zr/units.h"
 
 namespace {
@@ -156,6 +159,16 @@ int32 FormatTimeItem(const FormatCodeIter &iter, std::string *out, const TypeDes
   }
   double seconds = 0;
   if (!TDIsTimestamp(shown)) ConvertNum(TDCode(TDPSkipNames(shown)) & 0xF, value, kNumDouble, &seconds);
+  QJTime stamp = {};
+  if (TDIsTimestamp(shown) && iter.Code() == 'T' && std::memcmp(value, &stamp, sizeof stamp) == 0) {
+    // The stamp of 0 seconds shows as one second before the earliest time.
+    stamp = gMinTimeStamp;
+    QJTime minusOne = {};
+    QJTimeSetSeconds(minusOne, -1);
+    QJTimeAdd(&stamp, minusOne);
+    std::memcpy(converted, &stamp, sizeof stamp);
+    value = converted;
+  }
   ZRInlineSubString format;
   if (const MgErr err = FormatValueByCode(&iter, nullptr, seconds, &format)) return err;
   ZRInlineSubString text;
@@ -213,4 +226,170 @@ int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *typ
     result = FormatItem(iter, &text, type, data, heap, object);
   const MgErr err = LStrFromPtr(out, int32(text.size()), text.data());
   return err ? err : result;
+}
+
+int32 FormatOneItem(const FormatCodeIter &iter, LStrHandle *out, const TypeDesc *type, const void *data, ObjHeap heap,
+                    int32 object) {
+  std::string text;
+  const int32 length = out && *out ? LiveStringLength(*out) : 0;
+  if (length > 0) text.assign(reinterpret_cast<const char *>((***out).str), size_t(length));
+  const int32 result = FormatItem(iter, &text, type, data, heap, object);
+  const MgErr err = LStrFromPtr(out, int32(text.size()), text.data());
+  return err ? err : result;
+}
+
+int32 MatchLiteralText(std::string_view literal, int32 *literalPosition, std::string_view text, int32 *textPosition) {
+  size_t i = literalPosition ? size_t(std::max(*literalPosition, 0)) : 0;
+  size_t j = textPosition ? size_t(std::max(*textPosition, 0)) : 0;
+  int32 difference = 0;
+  for (;;) {
+    while (i < literal.size() && std::isspace(uInt8(literal[i]))) ++i;
+    while (j < text.size() && std::isspace(uInt8(text[j]))) ++j;
+    if (i >= literal.size() || j >= text.size()) {
+      difference = int32(literal.size() - std::min(i, literal.size())) - int32(text.size() - std::min(j, text.size()));
+      break;
+    }
+    const int32 a = ToLower(uInt8(literal[i])), b = ToLower(uInt8(text[j]));
+    if (a != b) {
+      difference = a - b;
+      break;
+    }
+    ++i;
+    ++j;
+  }
+  if (literalPosition) *literalPosition = int32(i);
+  if (textPosition) *textPosition = int32(j);
+  return difference;
+}
+
+namespace {
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToLower(uInt8(a[i])) != ToLower(uInt8(b[i]))) return false;
+  return true;
+}
+
+// Reads a time at the position into the result by the item's time code.
+int32 ScanTimeItem(const FormatCodeIter &iter, std::string_view text, int32 *position, const TypeDesc *resultType,
+                   void *result) {
+  ZRInlineSubString typed;
+  if (typed.Set(text.data(), int32(text.size())) != 0) return kErrMemFull;
+  ZRInlineSubString format;
+  // A relative code without its own sub-format takes its fields from the
+  // typed text.
+  if (FormatValueByCode(&iter, iter.Code() == 't' ? &typed : nullptr, 0, &format) != 0) return 1;
+  int32 offset = *position;
+  const MgErr err = iter.Code() == 't' ? TextToRelTime(format, typed, &offset, resultType, result)
+                                       : TextToAbsTime(format, typed, &offset, resultType, result);
+  if (err) return 1;
+  *position = offset;
+  return 0;
+}
+
+}  // namespace
+
+int32 TextToNumFormatCode(const FormatCodeIter &iter, std::string_view text, int32 *position, const TypeDesc *type,
+                          const void *, const TypeDesc *resultType, void *result, ObjHeap heap, int32 object) {
+  if (!iter.AtCode()) {
+    (void)MatchLiteralText(iter.ElementText(), nullptr, text, position);
+    return 0;
+  }
+  if (iter.Code() == 'T' || iter.Code() == 't') return ScanTimeItem(iter, text, position, resultType, result);
+  const int32 code = type ? TDCode(TDPSkipNames(type)) : 0;
+  const int32 resultCode = resultType ? TDCode(TDPSkipNames(resultType)) : 0;
+  if (TDIsTimestamp(type) || code < 1 || code > kLastNumericType || resultCode < 1 || resultCode > kLastNumericType) {
+    DInternalWarn("TextToNumFormatCode called with Non-Numeric data");
+    return 1;
+  }
+  const std::string_view codeText = iter.ElementText();
+  const KCode kcode(reinterpret_cast<const uInt8 *>(codeText.data()), int32(codeText.size()));
+  // The run of characters a number of this type and code may hold.
+  size_t from = size_t(std::min(std::max(*position, 0), int32(text.size())));
+  size_t to = from;
+  while (to < text.size() && NumericCharAllowed(uInt8(text[to]), code, kcode.Value())) ++to;
+  *position = int32(to);
+  const uInt8 *run = reinterpret_cast<const uInt8 *>(text.data()) + from;
+  const int32 runLength = int32(to - from);
+  if (code >= kFirstUnitType && (!heap || !object)) {
+    DInternalWarn("Units used without passing h & c");
+    return 1;
+  }
+  // Unit values are read in their display unit, then brought back to the
+  // control's unit.
+  const int32 stored = resultCode >= kFirstUnitType ? resultCode & ~0x10 : resultCode;
+  uInt8 shown[32] = {};
+  if (!TextToNum(run, runLength, stored, shown, kcode.Value())) {
+    const bool complex = NumTypeClass(stored) == kNumClassComplex;
+    const int32 plain = complex ? kNumComplexDouble : kNumDouble;
+    uInt8 number[16] = {};
+    if (!TextToNumCore(run, runLength, plain, number, 0, DefaultDecimalSeparator())) return 1;
+    ConvertNum(plain, number, stored, shown);
+  }
+  if (resultCode < kFirstUnitType || !UnitConvertNumbers(heap, object, shown, 1, result))
+    std::memcpy(result, shown, size_t(NumTypeSize(stored)));
+  return 0;
+}
+
+int32 SkipFormattedItem(const FormatCodeIter &iter, const void *data, const TypeDesc *type, std::string_view text,
+                        int32 *position, ObjHeap heap, int32 object) {
+  std::string shown;
+  const int32 result = FormatItem(iter, &shown, type, data, heap, object);
+  const int32 at = std::min(std::max(*position, 0), int32(text.size()));
+  *position = std::min(at + int32(shown.size()), int32(text.size()));
+  return result;
+}
+
+int32 ScanValueWithFormat(LStrHandle format, LStrHandle text, const TypeDesc *type, const void *current,
+                          const TypeDesc *resultType, void *result, ObjHeap heap, int32 object) {
+  const int32 formatLength = LiveStringLength(format);
+  FormatCodeIter iter(formatLength > 0 ? (**format).str : nullptr, formatLength);
+  const int32 textLength = LiveStringLength(text);
+  const std::string_view typed(textLength > 0 ? reinterpret_cast<const char *>((**text).str) : "",
+                               size_t(std::max(textLength, 0)));
+  int32 scan = 0;
+  if (!iter.IsValid()) {
+    DInternalWarn("Invalid Format");
+    scan = 1;
+  }
+  if (iter.CodeCount() == 1) {
+    // A single code reads the whole text.
+    int32 position = 0;
+    if (iter.Rewind() < 0 || !iter.AtCode()) return 1;
+    return TextToNumFormatCode(iter, typed, &position, type, current, resultType, result, heap, object);
+  }
+  if (scan) return scan;
+  // A second iterator runs one item ahead to find where a code's text ends.
+  FormatCodeIter ahead(formatLength > 0 ? (**format).str : nullptr, formatLength);
+  (void)ahead.Rewind();
+  int32 position = 0;
+  for (int32 r = iter.Rewind(); r >= 0 && iter.More(); r = iter.Next()) {
+    const int32 a = ahead.Next();
+    if (!iter.AtCode()) {
+      // A literal the typed text no longer holds is passed over: the
+      // codes around it are still read.
+      (void)MatchLiteralText(iter.ElementText(), nullptr, typed, &position);
+      continue;
+    }
+    std::string shown;
+    (void)FormatItem(iter, &shown, type, current, heap, object);
+    // The item's extent: up to the following literal, or to the end.
+    size_t end = typed.size();
+    if (a < 0) {
+      DInternalWarn("Impossible Logic Reached");
+      return 1;
+    }
+    if (ahead.More() && !ahead.AtCode()) {
+      const size_t at = typed.find(ahead.ElementText(), size_t(position));
+      if (at != std::string_view::npos) end = at;
+    }
+    const std::string_view extent = typed.substr(size_t(position), end - size_t(position));
+    if (!SameTextIgnoringCase(extent, shown)) {
+      int32 inner = 0;
+      return TextToNumFormatCode(iter, extent, &inner, type, current, resultType, result, heap, object);
+    }
+    position = int32(end);
+  }
+  return 0;
 }
