@@ -14,6 +14,7 @@
 #include "zr/strings.h"
 #include "zr/support.h"
 #include "zr/time.h"
+#include "zr/window_ops.h"
 
 namespace {
 constexpr int32 kTab = 9;
@@ -191,6 +192,27 @@ void BaseMenu::GetScrollBarRect(Rect *out) const {
   if (!mMenu || !GetField(kMROScrolling)) return;
   *out = GetRect(kMROBounds);
   out->left = int16(out->right - SystemScrollBarMetrics()->vBarWidth);
+}
+
+int32 BaseMenu::LimitedHeight(int32 lineHeight, int32 halfWorkHeight) {
+  const int32 row = lineHeight + 2;
+  const int32 rows = halfWorkHeight > 4 ? (halfWorkHeight - 4) / row : 0;
+  return row * rows + 4;
+}
+
+bool BaseMenu::NeedsLimit(Point anchor, int32 *limited) {
+  if (!mMenu) return false;
+  Rect bounds = GetRect(kMROBounds);
+  if (bounds.bottom <= bounds.top) {
+    Measure();
+    bounds = GetRect(kMROBounds);
+  }
+  Rect work{};
+  WGetWorkArea(anchor, &work);
+  const int32 half = (work.bottom - work.top) / 2;
+  if (bounds.bottom - bounds.top <= half) return false;
+  if (limited) *limited = LimitedHeight(GetField(kMROLineHeight), half);
+  return true;
 }
 
 int32 BaseMenu::CountItems() {

@@ -146,6 +146,14 @@ class BaseMenu {
   void ClearBounds();
   void GetScrollBarRect(Rect *out) const;
 
+  // The height of a menu cut to fit half the work area: whole rows of
+  // line height + 2 and 4 pixels of border.
+  static int32 LimitedHeight(int32 lineHeight, int32 halfWorkHeight);
+  // Whether the measured menu is taller than half the work area of the
+  // monitor under the anchor point (global); the limited height goes to
+  // *limited when it is.
+  bool NeedsLimit(Point anchor, int32 *limited);
+
   int32 CountItems();
   void GetItemText(int32 item, PStr out);
   int32 GetItemData(int32 item, UPtr buffer, int32 capacity);

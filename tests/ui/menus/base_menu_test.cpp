@@ -13,10 +13,13 @@
 #include "tests/support/debug_capture.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/test_clock.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
 #include "zr/event_records.h"
 #include "zr/strings.h"
+#include "zr/support.h"
+#include "zr/window_ops.h"
 
 namespace {
 struct TableItem {
@@ -204,10 +207,13 @@ TEST_F(BaseMenuTest, MeasureAppliesFixedSize) {
   Rect bar;
   menu.GetScrollBarRect(&bar);
   EXPECT_EQ(bar.right, 0) << "not scrolling: empty";
+  DRefreshSystemColors();  // the scroll-bar sizes
+  const int32 width = SystemScrollBarMetrics()->vBarWidth;
+  ASSERT_GE(width, 8);
   menu.SetScrolling(1);
   menu.GetScrollBarRect(&bar);
   EXPECT_EQ(bar.right, 80);
-  EXPECT_GT(bar.right - bar.left, 0);
+  EXPECT_EQ(bar.left, 80 - width);
   EXPECT_EQ(bar.bottom, 25);
 }
 
@@ -349,6 +355,37 @@ TEST(MenuColors, Defaults) {
     EXPECT_EQ(c->menuBarText, 0x000000u);
     EXPECT_EQ(c->scrollBarBack, 0x01000031u);
     EXPECT_EQ(c->scrollBarFore, 0x01000032u);
+  }
+}
+}  // namespace
+
+namespace {
+TEST(MenuLimit, LimitedHeightIsWholeRows) {
+  // Line height 16: rows of 18; half a 768-pixel work area is 384, and
+  // floor(380 / 18) = 21 rows, so 21 * 18 + 4.
+  EXPECT_EQ(BaseMenu::LimitedHeight(16, 384), 382);
+  EXPECT_EQ(BaseMenu::LimitedHeight(16, 22), 22);  // exactly one row
+  EXPECT_EQ(BaseMenu::LimitedHeight(16, 21), 4);   // no whole row
+  EXPECT_EQ(BaseMenu::LimitedHeight(16, 0), 4);
+}
+}  // namespace
+
+namespace {
+class MenuLimitWindows : public UiTest {};
+
+TEST_F(MenuLimitWindows, TallerThanHalfTheWorkArea) {
+  EnsureFontManager();
+  Rect work{};
+  WGetWorkArea(Point{10, 10}, &work);
+  const int32 half = (work.bottom - work.top) / 2;
+  ASSERT_GT(half, 40);
+  BaseMenu menu;
+  ASSERT_EQ(BaseMenu::NewMenu(&menu, nullptr, 1, TableMenuProc, 0), kErrNone);
+  for (const int32 height : {half, half + 1}) {
+    menu.SetRect(kMROBounds, Rect{0, 0, int16(height), 50});
+    int32 limited = -1;
+    EXPECT_EQ(menu.NeedsLimit(Point{10, 10}, &limited), height > half) << height;
+    EXPECT_EQ(limited, height > half ? BaseMenu::LimitedHeight(menu.GetField(kMROLineHeight), half) : -1);
   }
 }
 }  // namespace
