@@ -6,6 +6,7 @@
 #include "app/startup/init_main.h"
 
 #include "app/startup/fp_images.h"
+#include "ui/menus/menu_module_state.h"
 #include "data/type_heap/type_heap.h"
 #include "draw/render/render.h"
 #include "manager/output/string_output.h"
@@ -123,6 +124,12 @@ MgErr SpecialVersions() {
 
 // The theme service is bound before the colours are read; without it the
 // classic look is drawn.
+// The menus' row heights come from the system font, so they follow it.
+MgErr MenuMetrics() {
+  InitMenuMetrics();
+  return kErrNone;
+}
+
 MgErr ThemeStart() {
   (void)ThemeLoad();
   return kErrNone;
@@ -166,6 +173,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"TXInitFonts", TXInitFonts, true},
+    {"InitMenuMetrics", MenuMetrics, false},
     {"ThemeLoad", ThemeStart, false},
     {"visual styles", VisualStyles, false},
     {"InitAppColors", InitAppColors, true},

@@ -389,3 +389,17 @@ TEST_F(MenuLimitWindows, TallerThanHalfTheWorkArea) {
   }
 }
 }  // namespace
+
+namespace {
+TEST(MenuMetrics, RowHeightFollowsTheSystemFont) {
+  EnsureFontManager();
+  InitMenuMetrics();
+  int16 ascent = 0, descent = 0;
+  ASSERT_EQ(TGetFontMetrics(gSystemFont, &ascent, &descent, nullptr), 0);
+  EXPECT_EQ(MenuTextHeight(), ascent + descent);
+  EXPECT_EQ(MenuRowHeight(), ascent + descent + 6) << "2 pixels above and below, and 2 more";
+  EXPECT_EQ(TheMenuColors()->menuBarBack, 0xC8C8BFu);
+  EXPECT_EQ(MenuPenColor(0), 0x000000u);
+  EXPECT_EQ(MenuPenColor(1), 0xFFFFFFu);
+}
+}  // namespace
