@@ -55,6 +55,13 @@ struct SystemLook {
   // The font of message boxes: face (null: "Tahoma") and height.
   const char *messageFace = nullptr;
   int messageFontHeight = -11;
+  // Menu windows: the system version the menus' animation follows (the
+  // layer reports NT 5.1), whether menus animate and whether they fade in
+  // rather than slide.
+  int versionMajor = 5;
+  int versionMinor = 1;
+  bool menuAnimation = true;
+  bool menuFade = true;
 };
 
 const SystemLook &SystemLookGet();

@@ -14,7 +14,7 @@
 #include "app/startup/init_main.h"
 #include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
-#include "ui/menus/menu_check_image.h"
+#include "ui/menus/menu_module_state.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/scratch_home.h"
 #include "zr/app.h"

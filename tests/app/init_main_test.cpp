@@ -105,7 +105,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
   ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TInitTextManager",
-               "ThemeLoad", "visual styles", "InitAppColors", "SetDelayLoadDir", "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
+               "InitMenuMetrics", "ThemeLoad", "visual styles", "InitAppColors", "SetDelayLoadDir", "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
                "VI server reference objects", "ApplyFileTypePolicy", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});
   ASSERT_GE(gSteps.size(), 3u);

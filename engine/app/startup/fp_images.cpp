@@ -15,7 +15,7 @@
 #include "panel/methods/images/ctrl_image_tables.h"
 #include "panel/methods/picc/picc.h"
 #include "platform/big_endian.h"
-#include "ui/menus/menu_check_image.h"
+#include "ui/menus/menu_module_state.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/images.h"

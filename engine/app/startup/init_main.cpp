@@ -6,6 +6,7 @@
 #include "app/startup/init_main.h"
 
 #include "app/startup/fp_images.h"
+#include "ui/menus/menu_module_state.h"
 #include "data/type_heap/type_heap.h"
 #include "draw/render/render.h"
 #include "manager/output/string_output.h"
@@ -122,6 +123,12 @@ MgErr SpecialVersions() {
   return kErrNone;
 }
 
+// The menus' row heights come from the system font, so they follow it.
+MgErr MenuMetrics() {
+  InitMenuMetrics();
+  return kErrNone;
+}
+
 // The theme service is bound before the colours are read; without it the
 // classic look is drawn.
 MgErr ThemeStart() {
@@ -167,6 +174,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"TInitTextManager", TInitTextManager, true},
+    {"InitMenuMetrics", MenuMetrics, false},
     {"ThemeLoad", ThemeStart, false},
     {"visual styles", VisualStyles, false},
     {"InitAppColors", InitAppColors, true},
