@@ -40,6 +40,10 @@ TEST_F(NumericLabelFormatTest, ValuesAreWrittenByTheirFormat) {
   const double two = 2.0, oneHalf = 1.5;
   const double complexPlus[2] = {1.0, 2.0}, complexMinus[2] = {1.0, -2.0};
   const uInt8 u8 = 171;
+  // A complex extended: two 10-byte extended numbers, 1.0 and -2.0 (sign
+  // and exponent in the last two bytes of each, the mantissa's top bit set).
+  const uInt8 complexExtended[20] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F,
+                                     0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0};
   const struct {
     const char *format;
     tdb::Desc type;
@@ -54,6 +58,7 @@ TEST_F(NumericLabelFormatTest, ValuesAreWrittenByTheirFormat) {
       {"%5.1f", tdb::Scalar(0x0A), &two, "  2.0"},
       {"%.1f", tdb::Scalar(0x0D), complexPlus, "1.0 +2.0 i"},
       {"%.1f", tdb::Scalar(0x0D), complexMinus, "1.0 -2.0 i"},
+      {"%.1f", tdb::Scalar(0x0E), complexExtended, "1.0 -2.0 i"},
       {"%x", tdb::Scalar(0x05), &u8, "AB"},
       {"%x", tdb::Scalar(0x03), &zero171, "AB"},
       {"Volts: %.2f V", tdb::Scalar(0x0A), &oneHalf, "Volts: 1.50 V"},

@@ -184,8 +184,9 @@ int32 FormatItem(const FormatCodeIter &iter, std::string *out, const TypeDesc *t
     out->append(iter.ElementText());
     return 0;
   }
-  // The value is worked on in a buffer of its own: no data formats zero.
-  uInt8 value[16] = {};
+  // The value is worked on in a buffer of its own, large enough for every
+  // numeric type (a complex extended is 20 bytes): no data formats zero.
+  uInt8 value[32] = {};
   const bool timestamp = TDIsTimestamp(type) != 0;
   const int32 code = TDCode(TDPSkipNames(type));
   if (data) std::memcpy(value, data, timestamp ? 16 : size_t(NumTypeSize(code & ~0x10)));
