@@ -6,7 +6,6 @@
 // same boxes with pixman and blits the same strings' glyphs, rendered once
 // with FreeType beforehand (goal: at most 2 times).
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <pixman.h>
 #include FT_FREETYPE_H
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "bench/drawing_port.h"
+#include "bench/face_file.h"
 #include "bench/ratio_main.h"
 #include "zr/fonts.h"
 #include "zr/obj_class.h"
@@ -101,23 +101,6 @@ Panel gPanel;
 
 void PanelRedraw(benchmark::State &state) {
   for (auto _ : state) (void)oDraw(gPanel.heap, gPanel.panel, 0, 0, kDrawNormal);
-}
-
-// The file of the face fontconfig finds for the family.
-std::string FaceFileOf(const char *family) {
-  FcConfig *config = FcInitLoadConfigAndFonts();
-  FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(family));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern *match = FcFontMatch(config, pattern, &result);
-  std::string file;
-  FcChar8 *value = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char *>(value);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return file;
 }
 
 // A glyph rendered once: its one-bit rows and where it stands.

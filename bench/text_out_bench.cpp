@@ -4,7 +4,6 @@
 // rendering and copying each glyph of the same line from the same face
 // with FreeType (goal: 0.3 times).
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/face_file.h"
 #include "bench/ratio_main.h"
 #include "platform/fonts.h"
 
@@ -40,23 +40,6 @@ void GdiExtTextOut(benchmark::State &state) {
   DeleteObject(font);
   DeleteObject(bitmap);
   DeleteDC(dc);
-}
-
-// The file of the face fontconfig finds for the family.
-std::string FaceFileOf(const char *family) {
-  FcConfig *config = FcInitLoadConfigAndFonts();
-  FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(family));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern *match = FcFontMatch(config, pattern, &result);
-  std::string file;
-  FcChar8 *value = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char *>(value);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return file;
 }
 
 void FreeTypeRender(benchmark::State &state) {

@@ -5,6 +5,7 @@
 // aligned for the value type} comes from a stored VI, so its count is
 // checked against its handle before a value is read: a list that does not
 // fit counts as no item values.
+#include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/data_compare.h"
@@ -26,16 +27,6 @@ bool IsRing(ObjHeap heap, int32 object) {
 }
 bool IsCombo(ObjHeap heap, int32 object) {
   return HoldsRecord(heap, object, sizeof(PanelComboBox)) && ObjIsKindOf(heap, object, kClassComboBox);
-}
-
-// The private data at the place when the panel's data space holds size
-// bytes there.
-UPtr RingPlaceData(ObjHeap heap, const PanelDSPlace &place, int32 size) {
-  const UHandle ds = GetFPHeapDataSpace(heap);
-  if (!ds || !*ds || place.dsOffset <= 0) return nullptr;
-  const int32 dsSize = DSGetHandleSize(ds);
-  if (place.dsOffset > dsSize - size) return nullptr;
-  return *ds + place.dsOffset;
 }
 
 // The value type of the object's items: the ring's own numeric type, or
@@ -62,12 +53,12 @@ int32 RingListed(UHandle items, const TypeDesc *type, int32 *first, int32 *size)
 
 UPtr RingPrivateData(ObjHeap heap, int32 ring) {
   if (!IsRing(heap, ring)) return nullptr;
-  return RingPlaceData(heap, PanelRecord<PanelRing>(heap, ring)->items, kRingPrivateSize);
+  return FPHeapDataPtr(heap, PanelRecord<PanelRing>(heap, ring)->items.dsOffset, kRingPrivateSize);
 }
 
 UPtr ComboPrivateData(ObjHeap heap, int32 combo) {
   if (!IsCombo(heap, combo)) return nullptr;
-  return RingPlaceData(heap, PanelRecord<PanelComboBox>(heap, combo)->priv, kComboPrivateSize);
+  return FPHeapDataPtr(heap, PanelRecord<PanelComboBox>(heap, combo)->priv.dsOffset, kComboPrivateSize);
 }
 
 UHandle GetRingItems(ObjHeap heap, int32 object) {

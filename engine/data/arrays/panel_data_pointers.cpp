@@ -33,19 +33,25 @@ int32 FirstShownIndex(UHandle indexes, int32 d) {
 
 }  // namespace
 
+UPtr FPHeapDataPtr(ObjHeap heap, int32 offset, int32 size) {
+  const UHandle ds = GetFPHeapDataSpace(heap);
+  if (!ds || !*ds || offset <= 0 || size < 0 || int64(offset) + size > DSGetHandleSize(ds)) return nullptr;
+  return *ds + offset;
+}
+
 UPtr EltDataPtr(ObjHeap heap, int32 array, UHandle *arrayHandle, int32 grow) {
   if (!arrayHandle || !*arrayHandle || grow) return nullptr;
   if (!ObjIsKindOf(heap, array, kClassArray) || GetObjSize(heap, array) < int32(sizeof(PanelArray))) return nullptr;
   const PanelArray arr = *PanelRecord<PanelArray>(heap, array);
   const TypeDesc *type = FindTypeIDTD(heap, arr.ddo.typeId, 0);
-  const UHandle ds = GetFPHeapDataSpace(heap);
-  if (!ds || arr.priv.dsOffset <= 0 || int64(arr.priv.dsOffset) + 4 > DSGetHandleSize(ds)) {
+  const UPtr priv = FPHeapDataPtr(heap, arr.priv.dsOffset, sizeof(UHandle));
+  if (!priv) {
     DInternalWarn("EltDataPtr: no pvt data");
     return nullptr;
   }
   if (!type || TDCode(TDPSkipNames(type)) != TypeCode::Array) return nullptr;
   UHandle indexes;
-  std::memcpy(&indexes, *ds + arr.priv.dsOffset, sizeof indexes);
+  std::memcpy(&indexes, priv, sizeof indexes);
   const int32 dims = TDCount(type);
   const TypeDesc *element = TDPArrayElement(type);
   const UHandle value = *arrayHandle;

@@ -1,9 +1,14 @@
-// Where the value an array control shows lies inside the array value.
+// Panel data pointers: places in the data space of a front-panel heap, and
+// where the value an array control shows lies inside the array value.
 #pragma once
 
 #include "zr/objheap.h"
 #include "zr/types.h"
 
+// The address of a data-space offset of a front-panel heap, when the VI's
+// data space holds size bytes there (offsets come from stored panels);
+// null when the heap has no data space or the bytes lie outside it.
+UPtr FPHeapDataPtr(ObjHeap heap, int32 offset, int32 size);
 // The data of the element the array control shows in its element object's
 // current cell: per dimension the first index its index display shows
 // (the control's private data) plus the cell's offset (for one dimension

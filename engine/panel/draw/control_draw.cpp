@@ -2,7 +2,10 @@
 // control (its visible parts), arrays (their parts and one cell per
 // visible element), type definitions, measurement data and variants. Each
 // ends with the closing step, which dims a greyed control.
+#include "data/arrays/panel_data_pointers.h"
+#include "data/type_heap/type_heap.h"
 #include "panel/draw/panel_draw_internal.h"
+#include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/memory.h"
@@ -35,6 +38,8 @@ int32 PartsOf(ObjHeap heap, int32 control, int32 *list) {
 }
 
 // The record handed to each cell of an array.
+constexpr int32 kArrayPrivateHandles = 12;
+
 struct ArrayCellRecord {
   int16 row, column;
   int32 outline;
@@ -48,13 +53,18 @@ void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *r
   const PanelArray *arr = PanelRecord<PanelArray>(heap, array);
   const void *data = cellData;
   if (!data) {
-    const UHandle ds = GetFPHeapDataSpace(heap);
-    if (!ds || arr->priv.dsOffset <= 0) {
+    // The default element lies behind the three handles of the private data;
+    // the data space must hold it whole (the offset comes from the stored
+    // panel).
+    const TypeDesc *type = FindTypeIDTD(heap, arr->ddo.typeId, 0);
+    const int32 elementSize =
+        type && TDCode(TDPSkipNames(type)) == TypeCode::Array ? DataSize(TDPArrayElement(type)) : 0;
+    const UPtr priv = FPHeapDataPtr(heap, arr->priv.dsOffset, kArrayPrivateHandles + elementSize);
+    if (!priv) {
       DWarn("DrawArrayElement: No dataspace");
       return;
     }
-    // The default element lies behind the three handles of the private data.
-    data = *ds + arr->priv.dsOffset + 12;
+    data = priv + kArrayPrivateHandles;
   }
   if (RootWord(heap, kHdrExtStashedText) && record->row == -1) {
     record->row = arr->currentRow;
