@@ -95,6 +95,14 @@ TEST_F(NumericLabelFormatTest, UnformattableValuesAnswerOneAndSayWhy) {
   EXPECT_NE(said.find("Bad outstring"), std::string::npos);
 }
 
+// A field width no shown value needs (a format from a stored panel) is
+// refused as out of memory instead of padding hundreds of megabytes.
+TEST_F(NumericLabelFormatTest, AHugeFieldWidthIsRefused) {
+  const int32 five = 5;
+  EXPECT_EQ(Format("%65535d", tdb::Scalar(0x03), &five).first, 0);
+  EXPECT_EQ(Format("%777555682u", tdb::Scalar(0x07), &five).first, 2);
+}
+
 // The drawing fixture's panel with a VI registered for types.
 class NumericLabelDrawTest : public TypedPanelDrawTest {
  protected:

@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int32 kNumberBuffer = 1024;
+// A field wider than this (a format's width comes from stored panels and
+// typed text) is refused as more memory than a shown value may take.
+constexpr int32 kMaxFieldWidth = 0xFFFF;
 constexpr int32 kFirstUnitType = 25;
 constexpr int32 kLastNumericType = 30;
 
@@ -112,6 +115,7 @@ int32 FormatNumberItem(const FormatCodeIter &iter, std::string *out, int32 type,
       if (family == 0 || family == 64 || family == 65 || family == 100 || family == 131)
         KeepSignificantDigits(&text, iter.Precision());
     }
+    if (iter.Width() > kMaxFieldWidth) return kErrMemFull;
     int32 n = iter.Width() - int32(text.size());
     std::string sign;
     if (part == 1) {
