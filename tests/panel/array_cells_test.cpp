@@ -2,7 +2,9 @@
 // lies (packed and aligned layouts), the walk of an array's element object
 // over its visible cells with the data of each cell, and an array drawn
 // with more cells than elements, whose surplus cells show the default
-// element dimmed towards the colour behind the array's inside.
+// element dimmed towards the colour behind the array's inside. The edited
+// text of an element's label, put aside while the walk drew the element in
+// another cell, is moved back over the element's own cell.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "ui/text/text_record_fields.h"
 #include "zr/codegen_target.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
@@ -242,6 +245,54 @@ TEST_F(ArrayCellsTest, SurplusCellsOfAnArrayAreDimmed) {
       ............
   )"));
   EXPECT_EQ(DeviceOf(PanelPartOf(heap_, element)->bounds).left, 2) << "the element is back in its cell";
+}
+
+// The element's label is being edited: drawing the array stashes the
+// edited text while the element stands in the first cell the walk draws
+// (the one after the operated cell), and the stashed text must end over
+// the element's own cell again, where the key-focus restore puts it back.
+// It is moved only when the key focus is the element or the array, and by
+// cells of the element's size (2 pixels more with cell borders).
+TEST_F(ArrayCellsTest, TheStashedEditTextIsMovedBackOverTheElementsCell) {
+  const struct {
+    const char *what;
+    bool focusOnArray, focusElsewhere, borders;
+    int16 expectLeft;  // device left of the stashed text afterwards
+  } cases[] = {
+      {"focus on the element", false, false, false, 2},
+      {"focus on the array", true, false, false, 2},
+      {"cells with borders", false, false, true, 2},
+      {"focus on another object: left in the cell it was drawn in", false, true, false, 8},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32 array = Array(1, D(0, 0, 30, 10), D(1, 1, 28, 8), D(2, 2, 6, 6), 1, 3, {0});
+    if (c.borders) PanelPartOf(heap_, array)->flags |= 0x40000;
+    const int32 element = PanelRecord<PanelArray>(heap_, array)->element;
+    const int32 label = Label(element, 0, D(2, 2, 6, 6), "A", kWhite);
+    const TextRecHandle edited = PanelRecord<PanelLabel>(heap_, label)->text;
+    textrec::Flags(edited) |= kTextRecActive;
+    const int32 root = (*heap_)->root;
+    const int32 focus = c.focusElsewhere ? panel_ : c.focusOnArray ? array : element;
+    *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = focus;
+    *PanelRecord<TextRecHandle>(heap_, root + kHdrExtKeyFocusText) = edited;
+    (void)oDraw(heap_, array, 0, 0, kDrawNormal);
+    ASSERT_EQ(*PanelRecord<TextRecHandle>(heap_, root + kHdrExtStashedText), edited) << "stashed while drawn";
+    const TextRecHandle drawn = PanelRecord<PanelLabel>(heap_, label)->text;
+    ASSERT_NE(drawn, edited);
+    Rect stashed{}, own{};
+    TGetRect(edited, &stashed, nullptr);
+    TGetRect(drawn, &own, nullptr);
+    EXPECT_EQ(DeviceOf(own).left, 2) << "the label is back in the element's cell";
+    EXPECT_EQ(DeviceOf(stashed).left, c.expectLeft);
+    EXPECT_EQ(DeviceOf(stashed).top, 2);
+    // The key-focus restore.
+    PanelRecord<PanelLabel>(heap_, label)->text = edited;
+    *PanelRecord<TextRecHandle>(heap_, root + kHdrExtStashedText) = nullptr;
+    *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = 0;
+    *PanelRecord<TextRecHandle>(heap_, root + kHdrExtKeyFocusText) = nullptr;
+    TDispose(drawn);
+  }
 }
 
 }  // namespace array_cells_test

@@ -66,11 +66,14 @@ void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *r
     }
     data = priv + kArrayPrivateHandles;
   }
-  if (RootWord(heap, kHdrExtStashedText) && record->row == -1) {
-    record->row = arr->currentRow;
-    record->column = arr->currentColumn;
-  }
   DrawObject(heap, element, data, 0, kDrawNormal);
+  // The cell the stashed edit text was drawn in: the first one drawn after
+  // the stash was filled (the element's label may fill it in this Draw).
+  if (RootWord(heap, kHdrExtStashedText) && record->row == -1) {
+    const PanelArray *now = PanelRecord<PanelArray>(heap, array);
+    record->row = now->currentRow;
+    record->column = now->currentColumn;
+  }
   Rect cell = Rec(heap, element)->bounds;
   if (Rec(heap, array)->flags & kArrayCellGap)
     cell = Rect{int16(cell.top - 1), int16(cell.left - 1), int16(cell.bottom + 1), int16(cell.right + 1)};
@@ -78,6 +81,29 @@ void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *r
     const int32 content = FindPart(heap, array, kPartContent, 0);
     DGrayOutRect(&cell, GetBackgroundColor(heap, content ? content : array, kDefaultDimColour, nullptr));
   }
+}
+
+// The edited text of the element was put in the stash while the element
+// stood in a cell the walk drew, and stays there while the element moves
+// on; the walk ends with the element back in the array's operated cell.
+// The stashed text is moved by the cells between, when it then lies over
+// the element.
+void ShiftStashedEditText(ObjHeap heap, int32 array, const ArrayCellRecord &record) {
+  const auto stash = reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtStashedText)));
+  if (!stash || record.row == -1) return;
+  const PanelArray *arr = PanelRecord<PanelArray>(heap, array);
+  const int32 focus = RootWord(heap, kHdrExtKeyFocusObject);
+  if (focus == 0 || (focus != arr->element && focus != array)) return;
+  const Rect element = Rec(heap, arr->element)->bounds;
+  const int32 gap = (Rec(heap, array)->flags & kArrayCellGap) ? 2 : 0;
+  const int32 dh = (element.right - element.left + gap) * (arr->currentColumn - record.column);
+  const int32 dv = (element.bottom - element.top + gap) * (arr->currentRow - record.row);
+  if (dh == 0 && dv == 0) return;
+  Rect moved{};
+  TGetRect(stash, &moved, nullptr);
+  DOffsetRect(&moved, int16(dh), int16(dv));
+  Rect meet{};
+  if (DSectRect(&moved, &element, &meet)) TOffsetRect(stash, int32((uInt32(uInt16(dh)) << 16) | uInt16(dv)));
 }
 
 }  // namespace
@@ -138,6 +164,7 @@ int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stat
     if (HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
       ArrayCellRecord record{-1, -1, 0x0000FF, array, heap};
       ForEachVisibleArrayElem(heap, array, DataArg(data), &DrawArrayElement, 1, &record);
+      ShiftStashedEditText(heap, array, record);
     }
   }
   (void)kArrayShowsSelection;
