@@ -6,6 +6,9 @@
 // container's member list and covers it takes precedence.
 #include "panel/draw/panel_draw_internal.h"
 #include "zr/debug.h"
+#include "zr/draw.h"
+#include "zr/images.h"
+#include "zr/look.h"
 
 using namespace panelobj;
 using namespace paneldraw;
@@ -160,12 +163,26 @@ int32 FindTabBackgroundInHosts(ObjHeap heap, int32 object, Rect *rect) {
   return FindTabBackground(heap, object, rect, &found);
 }
 
+ImageID paneldraw::CaptureTabBackground(const Rect &tab, const Rect &area) {
+  // The pane is drawn into a pixmap of the tab's rect, whose device
+  // origin is the tab's corner; only the part under the area is asked for.
+  const Rect clip{int16(area.top - tab.top), int16(area.left - tab.left), int16(area.bottom - tab.top),
+                  int16(area.right - tab.left)};
+  return ThemeTabPaneImage(&tab, &clip);
+}
+
 int32 DrawTabBackgroundBehind(ObjHeap heap, int32 decoration, const Rect *rect, DColor *colour) {
   *colour = GetBackgroundColor(heap, decoration, kPanelSystemColour11, nullptr);
   Rect tab;
-  if (!FindTabBackgroundInHosts(heap, decoration, &tab)) return 0;
-  // The themed-drawing service gives no captures on this platform: the
-  // colour behind the decoration stands in for the tab's picture.
-  (void)rect;
-  return 0;
+  if (!rect || !FindTabBackgroundInHosts(heap, decoration, &tab)) return 0;
+  const ImageID capture = CaptureTabBackground(tab, *rect);
+  if (!capture) return 0;
+  // The pane is drawn where it lies on the tab control, seen only through
+  // the decoration's rect.
+  WClipState saved{};
+  WLimitClip(rect, &saved);
+  (void)IDraw(capture, nullptr, &tab, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF);
+  WRestoreClip(&saved);
+  (void)IRelease(capture);
+  return 1;
 }

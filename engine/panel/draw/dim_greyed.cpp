@@ -6,6 +6,7 @@
 #include "panel/draw/panel_draw_internal.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
+#include "zr/images.h"
 
 using namespace panelobj;
 using namespace paneldraw;
@@ -77,10 +78,18 @@ void DimGreyedObject(ObjHeap heap, int32 object) {
         !DimPartVisible(heap, FindPart(heap, object, kPartCaption, 0)))
       dim = Rec(heap, content)->bounds;
   }
+  // Over a system tab background the object is dimmed with the pane
+  // itself, half covering it; without a capture, towards the colour.
   Rect tab;
-  // A captured tab background would be blended over the rect; the themed
-  // drawing service gives none here, so the rect is greyed out.
-  (void)FindTabBackgroundInHosts(heap, object, &tab);
-  DGrayOutRect(&dim, colour);
+  const ImageID capture = FindTabBackgroundInHosts(heap, object, &tab) ? CaptureTabBackground(tab, dim) : 0;
+  if (capture) {
+    WClipState inDim{};
+    WLimitClip(&dim, &inDim);
+    IDrawBlended(&tab, capture, 0.5);
+    WRestoreClip(&inDim);
+    (void)IRelease(capture);
+  } else {
+    DGrayOutRect(&dim, colour);
+  }
   WRestoreClip(&saved);
 }

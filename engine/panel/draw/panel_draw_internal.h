@@ -4,6 +4,7 @@
 #pragma once
 
 #include "panel/objects/panel_heap_checks.h"
+#include "zr/images.h"
 #include "zr/panel_draw.h"
 #include "zr/text_record.h"
 #include "zr/window_port.h"
@@ -56,6 +57,11 @@ void DrawObject(ObjHeap heap, int32 object, const void *data, int32 list, int32 
 // The picture and selection frame of a decoration in the state (the
 // decoration and label Draw share it).
 void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
+
+// The system's tab pane of the tab rect, captured where the area lies on
+// it: an image of the tab rect's size that the caller releases, 0 when
+// the themed-drawing service gives none.
+ImageID CaptureTabBackground(const Rect &tab, const Rect &area);
 
 // The label's live text record, null for none.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
