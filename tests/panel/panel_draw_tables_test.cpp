@@ -3,9 +3,11 @@
 // colour found behind an object, how a new value reaches a panel, and what
 // a damaged heap draws.
 #include "app/startup/init_main.h"
+#include "platform/window/window.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "zr/app.h"
+#include "zr/events.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_editor.h"
 #include "zr/vi.h"
@@ -230,9 +232,13 @@ TEST_F(PanelDrawTablesTest, FPDisplayValShowsValuesOnlyWhereTheyAreSeen) {
     else
       (*heap_)->flags &= ~kPanelHeapForcedUpdate;
     vi.viFlags4 = c.keepCurrent ? uInt32(kVI4KeepPanelCurrent) : 0u;
+    platform::ValidateRect(WGetHWND(window), nullptr);
     EXPECT_EQ(FPDisplayVal(heap_, dco, nullptr, &value), 0);
     const DisplayValRecord shown = RecordedDisplayVals();
     EXPECT_EQ(shown.calls, c.shown);
+    // A deferring panel only invalidates the control; nothing else does.
+    platform::RECT invalid{};
+    EXPECT_EQ(platform::GetUpdateRect(WGetHWND(window), &invalid, false), c.deferred);
     if (c.shown) {
       EXPECT_EQ(shown.lastObject, dco);
       EXPECT_EQ(shown.lastNew, &value);
@@ -241,6 +247,41 @@ TEST_F(PanelDrawTablesTest, FPDisplayValShowsValuesOnlyWhereTheyAreSeen) {
     EXPECT_FALSE(UndoSuppressed());
   }
   WSetShowState(window, 0, 1);
+  *PanelRecord<WindHandle>(heap_, (*heap_)->root + kHdrExtWindow) = 0;
+  *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
+}
+
+// In a panel that defers its updates, a Picture whose content keeps its
+// picture and a Graph are invalidated like any control and not drawn; the
+// Graph is marked to redraw its data when it is next drawn, the Picture
+// is not (its off-screen render is the Picture control's own drawing).
+TEST_F(PanelDrawTablesTest, ADeferringPanelInvalidatesPicturesAndGraphs) {
+  VI vi;
+  vi.kind = kVIKindTopLevel;
+  *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = int32(uintptr_t(&vi));
+  const WindHandle window = WCurrentPortWindow();
+  *PanelRecord<WindHandle>(heap_, (*heap_)->root + kHdrExtWindow) = window;
+  PanelPartOf(heap_, panel_)->flags |= kFrontPanelDeferUpdates;
+  const int32 picture = Control(kClassPicture, sizeof(PanelPicture), 0, D(0, 0, 6, 6));
+  const int32 content = Deco(picture, kPartContent, D(1, 1, 4, 4), 0, 0, kWhite);
+  PanelPartOf(heap_, content)->flags |= 0x2;
+  const int32 graph = Control(kClassGraphChart, sizeof(PanelGraph), 0, D(10, 0, 6, 6));
+  const int32 value = 7;
+  for (const int32 control : {picture, graph}) {
+    SCOPED_TRACE(control == picture ? "picture" : "graph");
+    const int32 dco = OnPanel(control);
+    ResetRecordedDisplayVals();
+    platform::ValidateRect(WGetHWND(window), nullptr);
+    EXPECT_EQ(FPDisplayVal(heap_, dco, nullptr, &value), 0);
+    EXPECT_EQ(RecordedDisplayVals().calls, 0);
+    platform::RECT invalid{};
+    ASSERT_TRUE(platform::GetUpdateRect(WGetHWND(window), &invalid, false));
+    const Rect device = control == picture ? D(0, 0, 6, 6) : D(10, 0, 6, 6);
+    EXPECT_LE(invalid.left, device.left);
+    EXPECT_GE(invalid.right, device.right);
+    EXPECT_EQ((PanelPartOf(heap_, control)->flags & 0x800000) != 0, control == graph);
+  }
+  PanelPartOf(heap_, panel_)->flags &= ~kFrontPanelDeferUpdates;
   *PanelRecord<WindHandle>(heap_, (*heap_)->root + kHdrExtWindow) = 0;
   *PanelRecord<int32>(heap_, (*heap_)->root + kHdrExtOwnerVI) = 0;
 }
