@@ -82,7 +82,7 @@ TEST_F(DecorationLoadTest, WizardDataReadsItsStringsOnlyWhenItStoredSome) {
   const int32 without = Place(heap(), kClassWizardData, 44, panel());
   *PanelRecord<int32>(heap(), with + 40) = 1;
   ASSERT_EQ(LoadOne(heap(), without, 1), kErrNone);
-  EXPECT_EQ(PanelLoadSubResourceID(), 1);
+  EXPECT_EQ(CurCustomPictId(), 1);
   ASSERT_EQ(LoadOne(heap(), with, 1), kErrNone);
   UHandle h = *PanelRecord<UHandle>(heap(), with + 40);
   ASSERT_NE(h, nullptr);

@@ -57,7 +57,7 @@ TEST_F(LabelLoadTest, SubResourcesTakeTheIdsAfterTheObjectsLoadIdInReadingOrder)
   const int32 numeric = Place(heap(), kClassNumeric, 52, panel());
   const int32 display = Place(heap(), kClassNumericLabel, kNumericLabelSize, numeric, kPartNumericText);
   ASSERT_EQ(LoadOne(heap(), display, 10), kErrNone);
-  EXPECT_EQ(PanelLoadSubResourceID(), 12);
+  EXPECT_EQ(CurCustomPictId(), 12);
   EXPECT_EQ(RecordOf(PanelRecord<PanelLabel>(heap(), display)->text), "numeric text");
   UHandle strings = *PanelRecord<UHandle>(heap(), display + kStringsAt);
   ASSERT_NE(strings, nullptr);
@@ -68,7 +68,7 @@ TEST_F(LabelLoadTest, SubResourcesTakeTheIdsAfterTheObjectsLoadIdInReadingOrder)
   const int32 items = Place(heap(), kClassMultiLabel, sizeof(PanelMultiLabel), ring, kPartMultiLabel);
   PanelRecord<PanelMultiLabel>(heap(), items)->items = reinterpret_cast<UHandle>(0x4);  // a table was stored
   ASSERT_EQ(LoadOne(heap(), items, 20), kErrNone);
-  EXPECT_EQ(PanelLoadSubResourceID(), 22);
+  EXPECT_EQ(CurCustomPictId(), 22);
   EXPECT_EQ(RecordOf(PanelRecord<PanelLabel>(heap(), items)->text), "ring text");
   UHandle table = PanelRecord<PanelMultiLabel>(heap(), items)->items;
   ASSERT_NE(table, nullptr);
@@ -78,7 +78,7 @@ TEST_F(LabelLoadTest, SubResourcesTakeTheIdsAfterTheObjectsLoadIdInReadingOrder)
   // Without a stored table the text record comes first.
   const int32 plain = Place(heap(), kClassMultiLabel, sizeof(PanelMultiLabel), ring, kPartBooleanText);
   ASSERT_EQ(LoadOne(heap(), plain, 30), kErrNone);
-  EXPECT_EQ(PanelLoadSubResourceID(), 31);
+  EXPECT_EQ(CurCustomPictId(), 31);
   EXPECT_EQ(PanelRecord<PanelMultiLabel>(heap(), plain)->items, nullptr);
   EXPECT_EQ(RecordOf(PanelRecord<PanelLabel>(heap(), plain)->text), "plain text");
 
@@ -99,7 +99,7 @@ TEST_F(LabelLoadTest, ALabelWithoutOwnerLoadsWithoutItsText) {
     const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(LoadOne(heap(), object, 40), kErrNone); });
     EXPECT_NE(out.find("LabelMeth::Load - Label has no owner - label load aborted."), std::string::npos) << out;
     EXPECT_EQ(PanelRecord<PanelLabel>(heap(), object)->text, nullptr);
-    EXPECT_EQ(PanelLoadSubResourceID(), 40);
+    EXPECT_EQ(CurCustomPictId(), 40);
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(LabelLoadTest, ScalesReadTheirTextListFromTheVersionThatStoredIt) {
   ASSERT_EQ(LoadOne(heap(), scale, 5), kErrNone);
   EXPECT_EQ(PanelRecord<PanelScale>(heap(), scale)->priv.dsOffset, 348);
   EXPECT_EQ(PanelRecord<PanelScale>(heap(), scale)->format, nullptr);
-  EXPECT_EQ(PanelLoadSubResourceID(), 5);
+  EXPECT_EQ(CurCustomPictId(), 5);
 
   SetMutationVersion(0x06502044);
   ASSERT_EQ(LoadOne(heap(), scale, 5), kErrNone);

@@ -116,7 +116,7 @@ class PanelLoadTest : public RsrcTest {
   static void SetLoadId(ObjHeap heap, int32 object, int32 id) { *PanelRecord<int32>(heap, object - 8) = id; }
   // Runs the object's Load with its sub-resources numbered from loadId.
   static MgErr LoadOne(ObjHeap heap, int32 object, int32 loadId = 0) {
-    PanelLoadSetSubResourceID(loadId);
+    SetCustomPictBase(loadId);
     return MgErr(oLoad(heap, object));
   }
 

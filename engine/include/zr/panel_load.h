@@ -101,10 +101,17 @@ ImageID GetVIIcon(VI *vi);
 // ---------------------------------------------------------------------
 // The load broadcast's state
 
-// Sub-resources: the object being loaded reads its sub-resources with the
-// ids that follow its load id, in the order its Load reads them.
-void PanelLoadSetSubResourceID(int32 loadId);
-int32 PanelLoadSubResourceID(void);
+// Sub-resources: the object being loaded reads its sub-resources (custom
+// pictures among them) with the ids that follow its load id, in the order
+// its Load reads them. The custom picture id counter is set to the load id
+// before the object's Load (SetCustomPictBase); NextCustomPictId counts
+// one resource read and answers its id; CurCustomPictId is the last id.
+void SetCustomPictBase(int32 id);
+int32 NextCustomPictId(void);
+int32 CurCustomPictId(void);
+// Before a panel is loaded: the custom pictures of earlier loads can no
+// longer be matched by their resource ids.
+void ForgetCustomPictIds(void);
 // Reads the next sub-resource of the type from the VI file recorded in the
 // heap's root record, detached (the caller owns the AZ handle): 0, or the
 // resource manager's error.

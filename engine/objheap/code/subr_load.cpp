@@ -156,7 +156,7 @@ int32 LoadFromFile(ResRefnum file, ConstPStr name, Path path, uInt32 publicClass
     return kSubrRefused;
   }
   // A code interface node reads its sub-resources from its own id on.
-  if (record->kind == kSubrKindCIN) PanelLoadSetSubResourceID(resId);
+  if (record->kind == kSubrKindCIN) SetCustomPictBase(resId);
   const int32 status = Publish(record, name, path, linkInfo);
   if (status != kLoadStatusFailed) *out = record;
   return status;

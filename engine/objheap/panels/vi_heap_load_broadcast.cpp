@@ -26,7 +26,7 @@ int32 LoadOne(ObjHeap heap, int32 object) {
     return 0;
   }
   *scratch = object;
-  PanelLoadSetSubResourceID(loadId);
+  SetCustomPictBase(loadId);
   if (const MgErr err = oLoad(heap, object)) {
     gBroadcast = {err, object};
     return kCompactStop;
@@ -48,6 +48,8 @@ MgErr LoadHeapObjects(ObjHeap heap, ResRefnum file, int32 *fence) {
   if (root != 0) objheap::Word(heap, root + kHdrExtLoadingFile) = uInt32(file);
   gBroadcast = {kErrNone, 0};
   if (const MgErr err = ObjScratchBeginLoad(heap)) return err;
+  // Resource ids of custom pictures name pictures of this load only.
+  ForgetCustomPictIds();
   CompactObjHeap(heap, &LoadOne);
   if (gBroadcast.error) {
     OH_PRINTF("load aborted during broadcast, h %lx, err %lx, fence %lx", long(uintptr_t(heap)),

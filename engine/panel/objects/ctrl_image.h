@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zr/geometry.h"
+#include "zr/memory.h"
 #include "zr/resources.h"
 #include "zr/types.h"
 
@@ -12,3 +13,26 @@
 [[nodiscard]] MgErr LoadCtrlImage(ResRefnum file, int32 *imageTag, const Rect *rect, uInt32 version);
 // Releases an image that LoadCtrlImage gave.
 void ZRDisposeImage(int32 image);
+
+// The custom picture table: a relocatable handle of 6-byte entries
+// {i16 resource id, i16 reference count, i16 image}, made empty at start-up
+// (CustomPictsPermAlloc 1) and freed at shutdown (0).
+extern UHandle gCustomPicts;
+void CustomPictsPermAlloc(int32 start);
+// Registers a freshly loaded image (*tag, its high half 0) under the
+// resource id: one more reference when the table has the image, else a new
+// entry and *tag gets 0x10000. A tag 0 or built-in is left alone: 0, or
+// the error of growing the table.
+[[nodiscard]] MgErr AddCustomPict(int32 *tag, int32 resourceId);
+// Resolves a stored custom tag (its high half the resource id) into a live
+// one read from the file, or shared with an object of the same load that
+// read it: 0, or the error of the last reading attempt (the tag is then
+// built-in image 41) or of the table (the tag is then 0).
+[[nodiscard]] MgErr LoadCustomCtrlImage(ResRefnum file, int32 *tag);
+// Drops a live custom tag's reference, releasing the image with the last:
+// 0, or 1 (reported) when the tag is not in the table.
+int32 DisposeCustomCtrlImage(int32 tag);
+// The entries of the table, and the references of the entry of a live
+// custom tag (0 for none).
+int32 CustomPictTableCount(void);
+int32 CustomPictReferences(int32 tag);

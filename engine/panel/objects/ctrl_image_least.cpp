@@ -1,19 +1,21 @@
 // The least form of control images, which the images of the front-panel
 // objects replace.
-// Control images in their least form: a loaded object keeps its stored
-// image tag as its image, so that loading and unloading a panel leave the
-// tags exactly as the file had them. A live custom picture tag is 0x10000
-// with its image in the low 16 bits; the built-in control images are
-// those of panel/methods/images.
+// Control images in their least form: a custom picture tag is resolved
+// through the custom picture table; a built-in tag is kept as stored. A
+// live custom picture tag is 0x10000 with its image in the low 16 bits;
+// the built-in control images are those of panel/methods/images.
 #include "draw/images/image_entries.h"
 #include "panel/objects/ctrl_image.h"
 #include "zr/panel_methods.h"
 
-MgErr LoadCtrlImage(ResRefnum /*file*/, int32 * /*imageTag*/, const Rect * /*rect*/, uInt32 /*version*/) {
+MgErr LoadCtrlImage(ResRefnum file, int32 *imageTag, const Rect * /*rect*/, uInt32 /*version*/) {
+  if ((*imageTag >> 16) > 0) return LoadCustomCtrlImage(file, imageTag);
   return kErrNone;
 }
 
-void ZRDisposeImage(int32 /*image*/) {}
+void ZRDisposeImage(int32 image) {
+  if ((image >> 16) > 0) (void)DisposeCustomCtrlImage(image);
+}
 
 ImageID ImageOfTag(int32 tag) {
   if ((uInt32(tag) >> 16) != 1) return 0;

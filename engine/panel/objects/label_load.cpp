@@ -15,7 +15,7 @@ constexpr int32 kNumericLabelFormatAt = offsetof(PanelNumericLabel, format);
 
 MgErr LoadTextRecord(ObjHeap heap, int32 object) {
   TextRecHandle text = nullptr;
-  const MgErr err = TLoad(LoadingFile(heap), nullptr, TakeSubResourceID(), &text, false);
+  const MgErr err = TLoad(LoadingFile(heap), nullptr, NextCustomPictId(), &text, false);
   PanelRecord<PanelLabel>(heap, object)->text = text;
   return err;
 }

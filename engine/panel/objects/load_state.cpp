@@ -6,19 +6,10 @@
 #include "zr/obj_class.h"
 #include "zr/type_mutation.h"
 
-namespace {
-// The id of the last sub-resource read; the load broadcast sets it to an
-// object's load id before its Load runs. Main thread only.
-int32 gSubResourceID = 0;
-}  // namespace
-
-void PanelLoadSetSubResourceID(int32 loadId) { gSubResourceID = loadId; }
-int32 PanelLoadSubResourceID(void) { return gSubResourceID; }
-
 MgErr PanelLoadNextSubResource(ObjHeap heap, uInt32 type, UHandle *out) {
   *out = nullptr;
   UHandle h = nullptr;
-  if (const MgErr err = RGet(panelload::LoadingFile(heap), type, panelload::TakeSubResourceID(), &h)) return err;
+  if (const MgErr err = RGet(panelload::LoadingFile(heap), type, NextCustomPictId(), &h)) return err;
   if (const MgErr err = RDetach(h)) return err;
   *out = h;
   return kErrNone;
@@ -30,8 +21,6 @@ ResRefnum LoadingFile(ObjHeap heap) {
   const int32 root = (*heap)->root;
   return Holds(heap, root, kHdrExtSize) ? *PanelRecord<ResRefnum>(heap, root + kHdrExtLoadingFile) : 0;
 }
-
-int32 TakeSubResourceID(void) { return ++gSubResourceID; }
 
 bool Holds(ObjHeap heap, int32 object, int32 length) {
   return object > 0 && GetObjSize(heap, object) >= length;

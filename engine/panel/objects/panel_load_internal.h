@@ -81,8 +81,6 @@ MgErr DataObjectBaseLoad(ObjHeap heap, int32 object);
 
 // The VI file recorded in the heap's root record for the load.
 ResRefnum LoadingFile(ObjHeap heap);
-// The id of the next sub-resource (taking it).
-int32 TakeSubResourceID(void);
 
 // Sub-resource readers. Each takes the next id; the block is the caller's
 // (an AZ handle) and its count or length has been checked against its
