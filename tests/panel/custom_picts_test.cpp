@@ -49,12 +49,13 @@ class CustomPictsTest : public PanelLoadTest {
     PanelLoadTest::SetUp();
     ASSERT_EQ(IInitImages(64), kErrNone);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    ASSERT_NE(gCustomPicts, nullptr) << "made at start-up";
+    ASSERT_EQ(gCustomPicts, nullptr) << "no handle while the table holds nothing";
     ASSERT_EQ(CustomPictTableCount(), 0) << "an earlier test left pictures registered";
   }
   void TearDown() override {
     for (int32 object : loaded_) (void)oUnload(heap(), object);
     EXPECT_EQ(CustomPictTableCount(), 0);
+    EXPECT_EQ(gCustomPicts, nullptr) << "freed with the last entry";
     DDisposeDrawMgr();
     IShutdownImages();
     PanelLoadTest::TearDown();

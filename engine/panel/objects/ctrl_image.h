@@ -15,8 +15,9 @@
 void ZRDisposeImage(int32 image);
 
 // The custom picture table: a relocatable handle of 6-byte entries
-// {i16 resource id, i16 reference count, i16 image}, made empty at start-up
-// (CustomPictsPermAlloc 1) and freed at shutdown (0).
+// {i16 resource id, i16 reference count, i16 image}, null while it holds
+// none; emptied at start-up (CustomPictsPermAlloc 1) and freed at
+// shutdown (0).
 extern UHandle gCustomPicts;
 void CustomPictsPermAlloc(int32 start);
 // Registers a freshly loaded image (*tag, its high half 0) under the

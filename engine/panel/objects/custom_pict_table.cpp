@@ -2,7 +2,7 @@
 // resources of the VI's file. A loaded one is shared through one table,
 // gCustomPicts, of 6-byte entries {i16 resource id, i16 reference count,
 // i16 image}, kept in the order they were added and resized to exactly
-// the entries it holds. Two objects showing the same picture, in one VI or
+// the entries it holds (no handle while it holds none). Two objects showing the same picture, in one VI or
 // in several, hold the same image and count as two references; the entry
 // goes, and its image is released, with the last one.
 //
@@ -117,7 +117,7 @@ MgErr AddCustomPict(int32 *tag, int32 resourceId) {
     AddReference(found);
     return kErrNone;
   }
-  if (!gCustomPicts) return kErrMemFull;
+  if (!gCustomPicts && !(gCustomPicts = AZNewHandle(0))) return kErrMemFull;
   const int32 count = CustomPictCount();
   if (const MgErr err = AZSetHandleSize(gCustomPicts, (count + 1) * kCustomPictSize)) return err;
   PutCustomPict(count, CustomPict{int16(resourceId), 1, int16(*tag & 0xFFFF)});
@@ -185,15 +185,23 @@ int32 DisposeCustomCtrlImage(int32 tag) {
   std::memmove(*gCustomPicts + i * kCustomPictSize, *gCustomPicts + (i + 1) * kCustomPictSize,
                size_t(count - i - 1) * kCustomPictSize);
   gCustomPictCount = count - 1;
-  (void)AZSetHandleSize(gCustomPicts, gCustomPictCount * kCustomPictSize);  // shrinking
+  if (gCustomPictCount == 0) {
+    AZDisposeHandle(gCustomPicts);
+    gCustomPicts = nullptr;
+  } else {
+    (void)AZSetHandleSize(gCustomPicts, gCustomPictCount * kCustomPictSize);  // shrinking
+  }
   (void)IRelease(ImageID(uInt16(entry.image)));
   return 0;
 }
 
 void CustomPictsPermAlloc(int32 start) {
+  // The table's handle is made with its first entry and freed with its
+  // last, so an engine without custom pictures holds none. At start-up a
+  // table left by an earlier run of the zones (gone with them) is
+  // forgotten.
   if (start) {
-    gCustomPicts = AZNewHandle(0);
-    if (!gCustomPicts) DAbort("couldn't allocate the custom picture table");
+    gCustomPicts = nullptr;
     gCustomPictCount = 0;
     return;
   }
