@@ -174,6 +174,7 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawDrawImage>(t, PSDrawImage);
   SetSlot<kDrawDrawBits>(t, PSDrawBits);
   SetSlot<kDrawTextBox>(t, PSTextBox);
+  SetSlot<kDrawTextDraw>(t, PSTextDraw);
   SetSlot<kDrawSetResolution>(t, PSSetResolution);
   SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;

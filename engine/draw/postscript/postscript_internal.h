@@ -7,6 +7,7 @@
 #include "zr/draw.h"
 #include "zr/files.h"
 #include "zr/fonts.h"
+#include "zr/text_record.h"
 #include "zr/types.h"
 
 // Every line of PostScript ends with a carriage return alone.
@@ -40,6 +41,9 @@ void PSRestoreResolution(void);
 // place; the print module calls these around a scaled section.
 void PSBeginSectionScale(const float *scale, int32 v, int32 h);
 void PSEndSectionScale(void);
+// While a section scale is active: *scale multiplied by it and its
+// translation in *tx and *ty; otherwise nothing changes.
+void PSSectionScaleState(float *scale, float *tx, float *ty);
 
 // Text: the key of a face name (lower case, no blanks; the length
 // answered), a string escaped for a PostScript literal (a new AZ pointer
@@ -87,9 +91,11 @@ void PSFrameArc(const Rect *r, int32 startAngle, int32 arcAngle);
 void PSPaintArc(const Rect *r, int32 startAngle, int32 arcAngle);
 void PSGrayOutRect(const Rect *r, DColor colour);
 
-// Images. Colour PostScript: the print preference (configuration token 76)
-// that writes images deeper than one bit in colour instead of grey.
-extern int32 gColorPostScript;
+// Images. Colour PostScript: the print preference (configuration token 76,
+// read at start-up into the shell's settings) that writes images deeper
+// than one bit in colour instead of grey.
+inline constexpr int32 kColorPostScriptToken = 76;
+bool PSColorPostScript(void);
 struct ColorSpec;
 struct PSImage {
   const uInt8 *pixels;       // rows of PSRowBytes (depth, rowWidth) bytes
@@ -99,9 +105,13 @@ struct PSImage {
   int32 rowWidth;  // pixels in a stored row
   int32 rowBytes;  // bytes a stored row; 0: PSRowBytes (depth, rowWidth)
   DColor fore, back;
-  const uInt8 *mask;  // one-bit: the stencil painted in fore; null: the whole rect
+  const uInt8 *mask;  // one-bit rows: the stencil painted in fore (depth 1), the clip bits (deeper)
   int32 depth;
   bool setBitsAreFore;  // one-bit pixels as stored, not as a device bitmap (whose set bits are background)
+  // The mask's own rows: its rect (the clip-bits rect; empty: the image's
+  // rows) and the pixels in one of its rows (0: as the image's).
+  Rect maskRect;
+  int32 maskRowWidth;
 };
 int32 PSRowBytes(int32 depth, int32 width);
 void PSPixelValue(int32 depth, const uInt8 *row, int32 x, const ColorSpec *palette, int32 paletteCount, uInt8 rgb[3]);
@@ -110,6 +120,18 @@ void PSDrawBits(const void *record, const void *colourTable, const void *pixels)
 int32 PSDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
                   DColor bwBack, ImageID mask);
 
-// Text in a box: single lines (layouts 0 and 8).
+// Writes "(" and the escaped text in pieces of 200 bytes; the caller ends
+// the literal with its operands.
+void PSWriteStringStart(const uInt8 *escaped, int32 length);
+// Text in a box: single lines (layouts 0 and 8) written directly, every
+// other layout through a temporary record.
 void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
                DColor back, DColor bwFore, DColor bwBack);
+// Text records: a simple one-line record as a box, any other line by line
+// (PSDrawTextLines) and run by run. PSDrawTextRun writes the bytes of one
+// run on the line whose top is lineTop from position h, and answers the
+// width they take on the screen.
+void PSTextDraw(UHandle record);
+void PSDrawTextLines(TextRecHandle record);
+int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, int32 position, const uInt8 *text,
+                    int32 length, const TextRun &run);

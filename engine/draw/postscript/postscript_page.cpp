@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
@@ -50,7 +51,9 @@ struct SavedResolution {
   Rect psClip{}, clipRect{};
   SavedPen pen{};
 };
-SavedResolution gSavedResolution;
+// One entry for each resolution change in force, the innermost last, so
+// changes can nest.
+std::vector<SavedResolution> gSavedResolutions;
 
 UHandle PortRecordOf(ImageID image) { return IHandleWord(IValidEntry(image), 0); }
 File PageFileOf(ImageID image) { return PrinterPortOf(PortRecordOf(image))->value; }
@@ -291,24 +294,30 @@ void PSSetOrigin(int32 packedPoint) {
 MgErr PSSetResolution(int32 v, int32 h) {
   PSWriteF("gsave %ld %ld div %ld %ld div scale %% set res%s", 72L, long(h), 72L, long(v), kPSLineEnd);
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  WGetClipState(&gSavedResolution.clip);
-  gSavedResolution.psClip = table->psClip;
-  gSavedResolution.clipRect = table->clipRect;
-  DSaveCurPen(&gSavedResolution.pen);
+  SavedResolution saved{};
+  WGetClipState(&saved.clip);
+  saved.psClip = table->psClip;
+  saved.clipRect = table->clipRect;
+  DSaveCurPen(&saved.pen);
+  gSavedResolutions.push_back(saved);
   DForgetCurPen();
   // The pen is selected again so that its colour, dash and width are
   // written in the new scale.
-  DRestoreCurPen(&gSavedResolution.pen);
+  DRestoreCurPen(&saved.pen);
   return kErrNone;
 }
 
 void PSRestoreResolution(void) {
+  // A restore without its change would undo the page's own save.
+  if (gSavedResolutions.empty()) return;
+  const SavedResolution saved = gSavedResolutions.back();
+  gSavedResolutions.pop_back();
   PSWriteF("grestore %% restore res%s", kPSLineEnd);
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  WRestoreClip(&gSavedResolution.clip);
-  table->psClip = gSavedResolution.psClip;
-  table->clipRect = gSavedResolution.clipRect;
-  DRestoreCurPen(&gSavedResolution.pen);
+  WRestoreClip(&saved.clip);
+  table->psClip = saved.psClip;
+  table->clipRect = saved.clipRect;
+  DRestoreCurPen(&saved.pen);
 }
 
 void PSBeginSectionScale(const float *scale, int32 v, int32 h) {
@@ -328,6 +337,13 @@ void PSBeginSectionScale(const float *scale, int32 v, int32 h) {
   clip.right = int16((float(page.right) - gSection.tx) / gSection.scale);
   DSetRect(&table->psClip, 0, 0, 0, 0);
   WSetClipRect(&clip, &gSection.savedClip);
+}
+
+void PSSectionScaleState(float *scale, float *tx, float *ty) {
+  if (!gSection.active) return;
+  *scale *= gSection.scale;
+  *tx = gSection.tx;
+  *ty = gSection.ty;
 }
 
 void PSEndSectionScale(void) {

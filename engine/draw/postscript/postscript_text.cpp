@@ -12,6 +12,7 @@
 #include "zr/memory.h"
 #include "zr/pens.h"
 #include "zr/text.h"
+#include "zr/text_record.h"
 
 namespace {
 constexpr DColor kSystemColour7 = 0x01000007;
@@ -33,6 +34,17 @@ Rect Rotated(const Rect &r) {
 }
 }  // namespace
 
+void PSWriteStringStart(const uInt8 *escaped, int32 length) {
+  PSWrite("(");
+  char piece[kTextPiece + 1];
+  for (int32 at = 0; at < length; at += kTextPiece) {
+    const int32 n = length - at < kTextPiece ? length - at : kTextPiece;
+    std::memcpy(piece, escaped + at, size_t(n));
+    piece[n] = 0;
+    PSWrite(piece);
+  }
+}
+
 void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
                DColor back, DColor bwFore, DColor bwBack) {
   PSUpdateClip();
@@ -41,14 +53,19 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
     if (back != kDTransparent) PaintBack(rect, back, bwBack);
     return;
   }
-  const uInt32 mode = flags & 0x0F;
-  if (mode != 0 && mode != 8) {
-    // Multi-line layouts are drawn through a text record.
-    static bool told;
-    if (!told) {
-      told = true;
-      DPrintf("text layout %ld on PostScript pages is not built yet", long(mode));
+  const uInt32 mode = flags & kTextModeKindMask;
+  if (mode != kTextKindSingleLine && mode != 8) {
+    // Every other layout is drawn through a temporary record; an autosized
+    // one would change its own rect on every drawing, so it is laid out as
+    // a plain box.
+    if (mode == kTextKindAutosize) {
+      DInternalWarn("TBox and autosize can cause infinite inval loop");
+      flags &= ~uInt32(kTextModeKindMask);
     }
+    const TextRecHandle record = TNew(rect, flags, text, length, font, fore, back);
+    if (!record) return;
+    TDraw(record);
+    TDispose(record);
     return;
   }
   if (back != kDTransparent) PaintBack(rect, back, bwBack);
@@ -87,14 +104,7 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
     rotation = -90;
     r = Rotated(r);
   }
-  PSWrite("(");
-  char piece[kTextPiece + 1];
-  for (int32 at = 0; at < escapedLength; at += kTextPiece) {
-    const int32 n = escapedLength - at < kTextPiece ? escapedLength - at : kTextPiece;
-    std::memcpy(piece, escaped + at, size_t(n));
-    piece[n] = 0;
-    PSWrite(piece);
-  }
+  PSWriteStringStart(escaped, escapedLength);
   (void)AZDisposePtr(escaped);
   PSWriteF(") %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld drawText%s", long(factor), long(size),
            long(ascent + descent), long(total), long(ascent), 0L, 0L, long(r.left), long(r.top), long(r.right),
