@@ -18,6 +18,8 @@ inline constexpr const char *kPSLineEnd = "\r";
 // and drops the rest of the page: nothing more is written to it and it is
 // not delivered.
 void PSWrite(const char *text);
+// Appends length bytes of text to the page file, as PSWrite.
+void PSWriteBytes(const char *text, int32 length);
 // Writes the page text still held in memory to the page file.
 void PSFlushPage(void);
 // Formats with the engine's printf and writes the result (at most 2 kB).
@@ -135,3 +137,27 @@ void PSTextDraw(UHandle record);
 void PSDrawTextLines(TextRecHandle record);
 int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, int32 position, const uInt8 *text,
                     int32 length, const TextRun &run);
+
+// Numbers as the drawing operations' printf formats write them ("%ld",
+// and "%.Nf" with a point as the separator), written straight into out
+// (NUL-terminated); the length is answered.
+int32 PSPutInt(char *out, int32 v);
+int32 PSPutFixed(char *out, double v, int32 decimals);
+// One line of PostScript put together piece by piece: each number is
+// followed by a blank. Whatever it holds is written when it is flushed or
+// goes out of scope.
+class PSLineText {
+ public:
+  PSLineText() = default;
+  ~PSLineText() { Flush(); }
+  PSLineText(const PSLineText &) = delete;
+  PSLineText &operator=(const PSLineText &) = delete;
+  void Text(const char *text);
+  void Int(int32 v);
+  void Fixed(double v, int32 decimals);
+  void Flush(void);
+
+ private:
+  char buffer_[512];
+  size_t n_ = 0;
+};

@@ -203,6 +203,8 @@ void DeliverToPrinter(File pageFile) {
 
 void PSFlushPage(void) { FlushPending(); }
 
+void PSWriteBytes(const char *text, int32 length) { WriteBytes(text, length); }
+
 void PSWrite(const char *text) {
   if (text) WriteBytes(text, int32(strlen(text)));
 }
@@ -278,9 +280,14 @@ void PSUpdateClip(void) {
     r.top = int16(int32(r.top) * v / 72);
     r.bottom = int16(int32(r.bottom) * v / 72);
   }
-  SPrintf(text + length, "%ld %ld %ld %ld rect clip%s", long(r.left), long(r.top), long(r.right), long(r.bottom),
-          kPSLineEnd);
-  PSWrite(text);
+  PSLineText line;
+  if (length) line.Text(text);
+  line.Int(r.left);
+  line.Int(r.top);
+  line.Int(r.right);
+  line.Int(r.bottom);
+  line.Text("rect clip");
+  line.Text(kPSLineEnd);
 }
 
 void PSSetOrigin(int32 packedPoint) {
