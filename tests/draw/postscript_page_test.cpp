@@ -911,7 +911,8 @@ TEST_F(PostScriptImageTest, IconFamilyPrintsTheMemberOfThePageDepth) {
     port_ = 0;
     mark_ = 0;
   }
-  EXPECT_EQ(IRelease(family), kErrNone);
+  EXPECT_EQ(IRelease(family), kErrNone);  // with its members
+  images_.clear();
 }
 
 // A mask on an image deeper than one bit clips it to the box of the mask's
