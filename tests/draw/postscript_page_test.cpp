@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draw/draw_services.h"
+#include "draw/images/image_entries.h"
 #include "draw/pictures/picture_bitmap_draw.h"
 #include "draw/postscript/postscript_internal.h"
 #include "editor/print_state.h"
@@ -22,16 +23,16 @@
 #include "tests/support/engine_setup.h"
 #include "tests/support/page_png.h"
 #include "tests/support/text_picture.h"
+#include "ui/fonts/font_table.h"
 #include "zr/draw.h"
 #include "zr/draw_port.h"
 #include "zr/files.h"
 #include "zr/fonts.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
+#include "zr/printf.h"
 #include "zr/startup_prefs.h"
 #include "zr/text_record.h"
-#include "draw/images/image_entries.h"
-#include "ui/fonts/font_table.h"
 
 namespace postscript_page_test {
 
@@ -790,9 +791,9 @@ TEST_F(PostScriptPageTest, FilledRectanglesRenderAsDrawn) {
 // Numbers written digit by digit read exactly as the engine's printf
 // writes them, whole, halves, quarters, negative and inexact alike.
 TEST(PostScriptNumberTest, NumbersReadAsThePrintfFormatsWriteThem) {
-  const double values[] = {0, 1, -1, 10.5, -10.5, 0.25, -0.25, 612, 792.75, 32767, -32768, 0.2, 0.4, 0.6,
-                           1.0 / 3, 2.0 / 3, 0.125, 0.375, -0.125, 1e-7, -1e-7, 51.0 / 255, 153.0 / 255, 99.995,
-                           123456.5, -0.0};
+  const double values[] = {0,      1,      -1,    10.5,       -10.5,       0.25,    -0.25,    612,   792.75,
+                           32767,  -32768, 0.2,   0.4,        0.6,         1.0 / 3, 2.0 / 3,  0.125, 0.375,
+                           -0.125, 1e-7,   -1e-7, 51.0 / 255, 153.0 / 255, 99.995,  123456.5, -0.0};
   for (const double v : values)
     for (int32 decimals = 0; decimals <= 4; ++decimals) {
       char expected[64], got[64], format[16];
@@ -824,9 +825,11 @@ TEST_F(PostScriptPageTest, ResolutionChangesNest) {
   PSSetClip(&clip);
   Fresh();
   ASSERT_EQ(PSSetResolution(144, 144), kErrNone);
-  EXPECT_EQ(Fresh(), "gsave 72 144 div 72 144 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
+  EXPECT_EQ(Fresh(),
+            "gsave 72 144 div 72 144 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
   ASSERT_EQ(PSSetResolution(288, 288), kErrNone);
-  EXPECT_EQ(Fresh(), "gsave 72 288 div 72 288 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
+  EXPECT_EQ(Fresh(),
+            "gsave 72 288 div 72 288 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
   int32 h = 0, v = 0;
   ASSERT_EQ(DSetResolution(288, 288), kErrNone);  // what the clip is written in
   Fresh();
@@ -1044,9 +1047,8 @@ TEST_F(PostScriptPageTest, WrappedTextIsWrittenLineByLine) {
   char line1[200], line2[200];
   snprintf(line1, sizeof line1, "(abcd ) %d 12 %d %d %d 0 0  9 20 %d %d 0  0 0 0 drawText %%ltrb ", first.width * 12,
            ascent + descent, lineHeight, int(ascent), 9 + first.width, 20 + lineHeight);
-  snprintf(line2, sizeof line2, "(ab\\(d) %d 12 %d %d %d 0 0  9 %d %d %d 0  0 0 0 drawText %%ltrb ",
-           second.width * 12, ascent + descent, lineHeight, int(ascent), 20 + lineHeight, 9 + second.width,
-           20 + 2 * lineHeight);
+  snprintf(line2, sizeof line2, "(ab\\(d) %d 12 %d %d %d 0 0  9 %d %d %d 0  0 0 0 drawText %%ltrb ", second.width * 12,
+           ascent + descent, lineHeight, int(ascent), 20 + lineHeight, 9 + second.width, 20 + 2 * lineHeight);
   EXPECT_EQ(DrawTextLines(written), (std::vector<std::string>{line1, line2})) << written;
   // The second line does not fit: it is clipped to the rect's rest.
   char clip[100];

@@ -42,8 +42,8 @@ bool NeedsLines(TextRecHandle record) {
   const Rect view = textrec::ViewRect(record);
   const LRect dest = textrec::DestRect(record);
   return (kind != kTextKindSingleLine && lines > 1) || kind == kTextKindAutosize || kind == kTextKindStackedAutosize ||
-         textrec::RunCount(record) > 1 || dest.left != view.left || dest.top != view.top ||
-         dest.right != view.right || dest.bottom != view.bottom;
+         textrec::RunCount(record) > 1 || dest.left != view.left || dest.top != view.top || dest.right != view.right ||
+         dest.bottom != view.bottom;
 }
 
 // The run that styles the offset: the header run without runs.
@@ -145,8 +145,8 @@ void PSDrawTextLines(TextRecHandle record) {
     for (int32 at = start; at < end;) {
       const int32 next = std::min(TXNextRunStart(record, at), end);
       const TextRun run = PSRunAt(record, at);
-      const int32 pieceEnd = mode & kTextModeHex ? next : PSWithoutLineEnd(textrec::TextBytes(record), at, next,
-                                                                             FontOrAppFont(run.font));
+      const int32 pieceEnd =
+          mode & kTextModeHex ? next : PSWithoutLineEnd(textrec::TextBytes(record), at, next, FontOrAppFont(run.font));
       if (pieceEnd > at) {
         // The text is copied: measuring and writing may move the record.
         const int32 n = pieceEnd - at;
@@ -169,8 +169,7 @@ void PSDrawTextLines(TextRecHandle record) {
   if (v < view.bottom && (background != kDTransparent || (textrec::Flags(record) & kTextRecActive))) {
     const Rect rest{int16(std::max(v, int32(view.top))), view.left, view.bottom, view.right};
     DColor fill = background;
-    if (fill == kDTransparent)
-      fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
+    if (fill == kDTransparent) fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
     PaintRecordBox(rest, fill, bw.background);
   }
   DRestoreCurPen(&saved);
@@ -209,7 +208,6 @@ void PSTextDraw(UHandle handle) {
   if (bytes) std::copy_n(textrec::TextBytes(record), length, bytes);
   // One line in a box whose last pixel column stays free, as on the screen.
   const uInt32 mode = (textrec::Mode(record) & ~uInt32(kTextModeKindMask)) | 8;
-  TBox(&view, mode, bytes, length, font, run.colour, textrec::Background(record), bw.text,
-       bw.background);
+  TBox(&view, mode, bytes, length, font, run.colour, textrec::Background(record), bw.text, bw.background);
   if (bytes) (void)AZDisposePtr(bytes);
 }
