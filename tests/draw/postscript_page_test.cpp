@@ -803,6 +803,16 @@ TEST(PostScriptNumberTest, NumbersReadAsThePrintfFormatsWriteThem) {
       EXPECT_STREQ(got, expected) << v << " with " << decimals << " decimals";
       EXPECT_EQ(n, int32(strlen(expected)));
     }
+  // Colour components as pens write them: a float of the channel / 255.
+  for (int32 k = 0; k < 256; ++k)
+    for (const int32 decimals : {2, 4}) {
+      const double v = double(float(k) / 255.0f);
+      char expected[64], got[64], format[16];
+      SPrintf(format, "%%.;%%.%ldf", long(decimals));
+      SPrintf(expected, format, v);
+      PSPutFixed(got, v, decimals);
+      EXPECT_STREQ(got, expected) << k << "/255 with " << decimals << " decimals";
+    }
   const int32 ints[] = {0, 7, -7, 10, 32767, -32768, 2147483647, -2147483647 - 1};
   for (const int32 v : ints) {
     char expected[32], got[32];

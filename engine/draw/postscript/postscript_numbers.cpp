@@ -1,7 +1,8 @@
 // Numbers of PostScript lines, written straight into a line's buffer. The
 // coordinates of a page are whole numbers, halves and quarters, whose
-// decimals are exact: those are written digit by digit. Any other value
-// goes through the engine's printf, so the text is always what the
+// decimals are exact, and colour components are never near a rounding
+// tie: those are written digit by digit. A value whose last digit sits on
+// a tie goes through the engine's printf, so the text is always what the
 // printf formats of the drawing operations would give.
 #include <cmath>
 #include <cstring>
@@ -51,13 +52,18 @@ int32 PSPutInt(char *out, int32 v) {
 int32 PSPutFixed(char *out, double v, int32 decimals) {
   if (decimals >= 0 && decimals <= 4) {
     const double scaled = v * kPowersOfTen[decimals];
-    // Exact: a whole number once scaled, not a negative zero.
-    if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) && !(scaled == 0 && std::signbit(v))) {
+    const double magnitude = std::fabs(scaled);
+    // The digits are certain when the scaled value is whole, or when its
+    // fraction is clearly away from a half (the product's rounding error
+    // is far smaller than the margin); a negative value that shows as zero
+    // keeps the printf's form.
+    const double fraction = magnitude - std::floor(magnitude);
+    const bool certain = fraction == 0 || std::fabs(fraction - 0.5) > 1e-6;
+    const double rounded = std::floor(magnitude + 0.5);
+    if (magnitude < kExactLimit && certain && !(std::signbit(v) && rounded == 0)) {
       char digits[24];
       char *end = digits + sizeof digits;
-      const bool negative = scaled < 0;
-      const uInt32 magnitude = uInt32(negative ? -scaled : scaled);
-      return Place(out, DigitsBackwards(end, magnitude, decimals), end, negative);
+      return Place(out, DigitsBackwards(end, uInt32(rounded), decimals), end, scaled < 0);
     }
   }
   static const char *const kFormats[] = {"%.;%.0f", "%.;%.1f", "%.;%.2f", "%.;%.3f", "%.;%.4f"};
