@@ -834,32 +834,26 @@ TEST_F(PostScriptPageTest, ResolutionChangesNest) {
   DSetRect(&clip, 0, 0, 72, 72);
   PSSetClip(&clip);
   Fresh();
-  ASSERT_EQ(PSSetResolution(144, 144), kErrNone);
+  // Each change selects the pen again in its scale.
+  ASSERT_EQ(DSetResolution(144, 144), kErrNone);
   EXPECT_EQ(Fresh(),
             "gsave 72 144 div 72 144 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
-  ASSERT_EQ(PSSetResolution(288, 288), kErrNone);
+  ASSERT_EQ(DSetResolution(288, 288), kErrNone);
   EXPECT_EQ(Fresh(),
             "gsave 72 288 div 72 288 div scale % set res\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
-  int32 h = 0, v = 0;
-  ASSERT_EQ(DSetResolution(288, 288), kErrNone);  // what the clip is written in
-  Fresh();
   Rect r;
   DSetRect(&r, 0, 0, 10, 10);
   DPaintRect(&r);
   EXPECT_EQ(Fresh(), "initclip 0 0 288 288 rect clip\r0 0 10 10 rect fill\r");
+  int32 h = 0, v = 0;
   (void)DRestoreResolution(&h, &v);
-  Fresh();
-  ASSERT_EQ(DSetResolution(144, 144), kErrNone);
-  Fresh();
-  PSRestoreResolution();
-  // The clip written inside the inner change is gone with it.
   EXPECT_EQ(Fresh(), "grestore % restore res\r");
+  // The clip written inside the inner change went with its grestore.
   DPaintRect(&r);
   EXPECT_EQ(Fresh(), "initclip 0 0 144 144 rect clip\r0 0 10 10 rect fill\r");
   (void)DRestoreResolution(&h, &v);
-  Fresh();
-  PSRestoreResolution();
   EXPECT_EQ(Fresh(), "grestore % restore res\r");
+  // A restore without a change would undo the page's own save.
   PSRestoreResolution();
   EXPECT_EQ(Fresh(), "");
 }
@@ -884,8 +878,8 @@ class PostScriptImageTest : public PostScriptPageTest {
 };
 
 // An icon family prints the member the page's depth asks for: the
-// eight-bit one on pages of 8 bits, the four-bit one on pages of 4, the
-// one-bit one on black-and-white pages.
+// eight-bit one on pages of 8 bits or more, else the four-bit one, else
+// the one-bit one.
 TEST_F(PostScriptImageTest, IconFamilyPrintsTheMemberOfThePageDepth) {
   std::string oneBit(128, '\0');
   oneBit[0] = char(0xC0);
@@ -894,20 +888,24 @@ TEST_F(PostScriptImageTest, IconFamilyPrintsTheMemberOfThePageDepth) {
   const ImageID icl8 = Icon(kIcl8Image, std::string(1024, char(0x80)));
   const ImageID family = INewEntry(kIconFamilyImage, 0, uintptr_t(icon), uintptr_t(icl4), uintptr_t(icl8), 0);
   ASSERT_GT(family, 0);
+  const ImageID oneBitOnly = INewEntry(kIconFamilyImage, 0, uintptr_t(Icon(kIconImage, oneBit)), 0, 0, 0);
+  ASSERT_GT(oneBitOnly, 0);
   const Rect source{0, 0, 1, 2}, dest{6, 5, 16, 25};
   const char *const imageStart =
       "gsave\r/pictstr 2 string def\r5 6 translate 20 10 scale\r2 1 8 [2 0 0 1 0 0] "
       "{currentfile pictstr readhexstring pop} image\r";
   struct Case {
     int32 depth;
+    ImageID family;
     std::string expected;
   };
   // Without a colour table an index is its grey level: r/4 + r/8 + g/2 + b/8
   // of 128 is 128, of 15 is 3 + 1 + 7 + 1 = 12.
   const Case cases[] = {
-      {8, std::string(imageStart) + "8080\rgrestore\r"},
-      {4, std::string(imageStart) + "0c0c\rgrestore\r"},
-      {1,
+      {8, family, std::string(imageStart) + "8080\rgrestore\r"},
+      {4, family, std::string(imageStart) + "0c0c\rgrestore\r"},
+      {1, family, std::string(imageStart) + "0c0c\rgrestore\r"},
+      {8, oneBitOnly,
        "gsave\r/pictstr 1 string def\r5 6 translate 20 10 scale\r0 setgray 0 0 1 1 rect fill\r1 setgray 2 1 true "
        "[2 0 0 1 0 0]\r{currentfile pictstr readhexstring pop} imagemask\r3f\rgrestore\r"},
   };
@@ -917,7 +915,7 @@ TEST_F(PostScriptImageTest, IconFamilyPrintsTheMemberOfThePageDepth) {
     MakePort(c.depth);
     PSOpenPage(port_);
     Fresh();
-    PSDrawImage(family, &source, &dest, 0, 0xFFFFFF, 0, 0xFFFFFF, 0);
+    PSDrawImage(c.family, &source, &dest, 0, 0xFFFFFF, 0, 0xFFFFFF, 0);
     EXPECT_EQ(Fresh(), c.expected);
     PSClosePage(port_);
     EXPECT_EQ(IRelease(port_), kErrNone);
@@ -925,6 +923,7 @@ TEST_F(PostScriptImageTest, IconFamilyPrintsTheMemberOfThePageDepth) {
     mark_ = 0;
   }
   EXPECT_EQ(IRelease(family), kErrNone);  // with its members
+  EXPECT_EQ(IRelease(oneBitOnly), kErrNone);
   images_.clear();
 }
 
@@ -1054,11 +1053,12 @@ TEST_F(PostScriptPageTest, WrappedTextIsWrittenLineByLine) {
   const uInt8 text[] = "abcd ab(d";
   TBox(&r, kTextKindWordWrap, text, 9, font, 0, kDTransparent, 0, kDTransparent);
   const std::string written = Fresh();
+  // Each line starts where the screen draws it, here at the box's left.
   char line1[200], line2[200];
-  snprintf(line1, sizeof line1, "(abcd ) %d 12 %d %d %d 0 0  9 20 %d %d 0  0 0 0 drawText %%ltrb ", first.width * 12,
-           ascent + descent, lineHeight, int(ascent), 9 + first.width, 20 + lineHeight);
-  snprintf(line2, sizeof line2, "(ab\\(d) %d 12 %d %d %d 0 0  9 %d %d %d 0  0 0 0 drawText %%ltrb ", second.width * 12,
-           ascent + descent, lineHeight, int(ascent), 20 + lineHeight, 9 + second.width, 20 + 2 * lineHeight);
+  snprintf(line1, sizeof line1, "(abcd ) %d 12 %d %d %d 0  0 10 20 %d %d  0 0 0 0 drawText %%ltrb ", first.width * 12,
+           ascent + descent, lineHeight, int(ascent), 10 + first.width, 20 + lineHeight);
+  snprintf(line2, sizeof line2, "(ab\\(d) %d 12 %d %d %d 0  0 10 %d %d %d  0 0 0 0 drawText %%ltrb ", second.width * 12,
+           ascent + descent, lineHeight, int(ascent), 20 + lineHeight, 10 + second.width, 20 + 2 * lineHeight);
   EXPECT_EQ(DrawTextLines(written), (std::vector<std::string>{line1, line2})) << written;
   // The second line does not fit: it is clipped to the rect's rest.
   char clip[100];
@@ -1083,9 +1083,11 @@ TEST_F(PostScriptPageTest, MetafileToAFileIsDrawnAt144DotsPerInch) {
   const Rect source{0, 0, 9, 9}, dest{10, 20, 12, 23};
   PSDrawImage(metafile, &source, &dest, 0, 0xFFFFFF, 0, 0xFFFFFF, 0);
   const std::string written = Fresh();
+  // The blank metafile leaves the pixmap white: grey r/4 + r/8 + g/2 + b/8
+  // of 255 is 63 + 31 + 127 + 31 = 252.
   const std::string image =
       "gsave\r/pictstr 6 string def\r40 20 translate 6 4 scale\r6 4 8 [6 0 0 4 0 0] "
-      "{currentfile pictstr readhexstring pop} image\rffffffffffff\rffffffffffff\rffffffffffff\rffffffffffff\r"
+      "{currentfile pictstr readhexstring pop} image\rfcfcfcfcfcfc\rfcfcfcfcfcfc\rfcfcfcfcfcfc\rfcfcfcfcfcfc\r"
       "grestore\r";
   const std::string start = "gsave 72 144 div 72 144 div scale % set res\r";
   EXPECT_EQ(written.substr(0, start.size()), start) << written;

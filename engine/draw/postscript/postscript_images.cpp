@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/draw_services.h"
 #include "draw/images/image_drawing.h"
 #include "draw/images/image_entries.h"
 #include "draw/pictures/picture_bitmap_draw.h"
@@ -337,20 +338,33 @@ ImageID FamilyMember(const ImageEntry *family) {
 }
 
 // A metafile on a page printed to a file: played into an off-screen pixmap
-// of twice the destination's size, which is drawn at 144 dots per inch.
-void MetafileThroughPixmap(ImageID metafile, const Rect &source, const Rect &dest) {
+// of twice the destination's size (white where it draws nothing), which is
+// drawn at 144 dots per inch.
+void MetafileThroughPixmap(ImageID metafile, const Rect &dest) {
   const Rect twice{0, 0, int16(2 * Height(dest)), int16(2 * Width(dest))};
   ImageID pixmap = 0;
-  if (ICreatePixmap(IGetPortWindow(), &twice, 32, &pixmap, 0) != kErrNone) return;
-  ImagePortSave saved{};
-  IOpen(pixmap, &saved);
-  (void)IDraw(metafile, &source, &twice, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
-  (void)IClose(pixmap, &saved);
-  if (DSetResolution(144, 144) == kErrNone) {
+  if (ICreatePixmap(0, &twice, 32, &pixmap, 0) != kErrNone) return;
+  const auto bitmap = platform::HBITMAP(IValidEntry(pixmap)->words[1]);
+  const platform::HDC dc = platform::CreateCompatibleDC(0);
+  bool played = false;
+  if (dc && bitmap) {
+    const platform::HGDIOBJ old = platform::SelectObject(dc, bitmap);
+    (void)platform::PatBlt(dc, 0, 0, twice.right, twice.bottom, platform::WHITENESS);
+    const platform::RECT all{0, 0, twice.right, twice.bottom};
+    played = platform::PlayEnhMetaFile(dc, platform::HENHMETAFILE(IValidEntry(metafile)->words[0]), &all);
+    (void)platform::SelectObject(dc, old);
+  }
+  if (dc) (void)platform::DeleteDC(dc);
+  if (played && DSetResolution(144, 144) == kErrNone) {
     const Rect at{int16(2 * dest.top), int16(2 * dest.left), int16(2 * dest.bottom), int16(2 * dest.right)};
     (void)IDraw(pixmap, &twice, &at, kImageBlack, kImageWhite, kImageBlack, kImageWhite);
     int32 h = 0, v = 0;
-    (void)DRestoreResolution(&h, &v);
+    if (DRestoreResolution(&h, &v) != kErrNone) {
+      // No resolution was set before this one, so none is restored: the
+      // page's change is undone here and the resolution is unset again.
+      PSRestoreResolution();
+      DResetResolution();
+    }
   }
   (void)IRelease(pixmap);
 }
@@ -471,7 +485,7 @@ int32 PSDrawImage(ImageID id, const Rect *source, const Rect *dest, DColor fore,
         return 0;
       }
       if (ThePrintState().printToFile)
-        MetafileThroughPixmap(id, image.source, *dest);
+        MetafileThroughPixmap(id, *dest);
       else
         MetafileIntoPrinter(id, *dest);
       return 0;

@@ -220,6 +220,7 @@ void PSWriteF(const char *format, ...) {
 
 void PSOpenPage(ImageID image) {
   gPageSpoilt = false;
+  gSavedResolutions.clear();  // a new page has no change in force
   StartPage(image, true);
 }
 

@@ -153,7 +153,7 @@ void PSDrawTextLines(TextRecHandle record) {
         UPtr piece = AZNewPtr(n);
         if (!piece) break;
         std::copy_n(textrec::TextBytes(record) + at, n, piece);
-        h += PSDrawTextRun(record, &textrec::Lines(table)[i], lineTop, h, piece, n, run);
+        h += PSDrawTextRun(record, &line, lineTop, h, piece, n, run);
         (void)AZDisposePtr(piece);
       }
       at = next;
