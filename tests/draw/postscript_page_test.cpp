@@ -729,7 +729,38 @@ TEST_F(PostScriptPrinterTest, GhostscriptRunsTheJobStream) {
       "Arial";
   PSAssignFontNamed(face, 12, kFontOutline, 0, true);
   PSWriteF("(a\\(b\\) \\351) 40 12 14 14 11 0 0 20 20 200 40 0 12 32 0 drawText%s", kPSLineEnd);
+  // A wrapped text record, clipped lines among them, at a nested
+  // resolution; a masked icon; a metafile mid-page.
+  EnsureFontManager();
+  const FontIndex font = TNewFont(face, 12, 0, 0);
+  const uInt8 words[] = "one two three four five six";
+  Rect box;
+  DSetRect(&box, 20, 130, 80, 150);
+  ASSERT_EQ(DSetResolution(144, 144), kErrNone);
+  ASSERT_EQ(DSetResolution(288, 288), kErrNone);
+  TBox(&box, kTextKindWordWrap, words, 27, font, 0x336699, 0xFFFF00, 0, 0xFFFFFF);
+  int32 h = 0, v = 0;
+  (void)DRestoreResolution(&h, &v);
+  (void)DRestoreResolution(&h, &v);
+  TDisposeFont(font);
+  UHandle maskBits = AZNewHClr(128), iconBits = AZNewHandle(1024);
+  ASSERT_TRUE(maskBits && iconBits);
+  (*maskBits)[9] = 0xFF;
+  memset(*iconBits, 0x80, 1024);
+  const ImageID mask = INewEntry(kIconMaskImage, kImageOwned, uintptr_t(maskBits));
+  const ImageID icon = INewEntry(kIcl8Image, kImageOwned, uintptr_t(iconBits));
+  const Rect iconAt{160, 20, 192, 52};
+  PSDrawImage(icon, nullptr, &iconAt, 0, 0xFFFFFF, 0, 0xFFFFFF, mask);
+  ImageID metafile = 0;
+  ASSERT_EQ(ICreatePCMetaFile(0, 8, image_fixture::MakeMetafile(0, 0, 9, 9), &metafile, nullptr), kErrNone);
+  const Rect metaAt{160, 60, 170, 70};
+  PSDrawImage(metafile, nullptr, &metaAt, 0, 0xFFFFFF, 0, 0xFFFFFF, 0);
+  DPaintRect(&r);
+  EXPECT_EQ(IRelease(metafile), kErrNone);
+  EXPECT_EQ(IRelease(icon), kErrNone);
+  EXPECT_EQ(IRelease(mask), kErrNone);
   PSClosePage(port_);
+  EXPECT_EQ(ThePrintState().printError, 0);
   ASSERT_EQ(platform::EndDoc(dc_), 1);
   std::string output;
   const int code = RunChild(gs,
