@@ -38,6 +38,10 @@ constexpr int32 kFileError = 35;
 constexpr int32 kPrinterError = 31;
 
 bool gPageSpoilt = false;
+// Between a page's start and its end; text outside a page (a pen reset
+// after the page was delivered, say) has no page to go to and is dropped,
+// so nothing is ever written to a page file the print module has closed.
+bool gPageOpen = false;
 
 struct SectionScale {
   bool active = false;
@@ -81,7 +85,7 @@ void FlushPending(void) {
 
 void WriteBytes(const char *text, int32 length) {
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  if (gPageSpoilt || !table || !table->drawable || length <= 0) return;
+  if (gPageSpoilt || !gPageOpen || !table || !table->drawable || length <= 0) return;
   const File file = PageFileOf(table->drawable);
   if (file != gPendingFile) {
     FlushPending();
@@ -220,7 +224,12 @@ void PSWriteF(const char *format, ...) {
 
 void PSOpenPage(ImageID image) {
   gPageSpoilt = false;
+  gPageOpen = true;
   gSavedResolutions.clear();  // a new page has no change in force
+  // Text of a page that was never ended is never delivered: it is dropped
+  // rather than written to a file that may be closed by now.
+  gPending.clear();
+  gPendingFile = 0;
   StartPage(image, true);
 }
 
@@ -249,6 +258,7 @@ void PSClose(File pageFile, int32 continuePage) {
     else
       DeliverToPrinter(pageFile);
   }
+  if (!continuePage) gPageOpen = false;
   if (continuePage) {
     if (FSetEOF(pageFile, 0) != kErrNone) {
       SetPrintError(kFileError);
