@@ -32,6 +32,7 @@
 #include "zr/pens.h"
 #include "zr/printf.h"
 #include "zr/startup_prefs.h"
+#include "zr/support.h"
 #include "zr/text_record.h"
 
 namespace postscript_page_test {
@@ -1155,6 +1156,205 @@ TEST_F(PostScriptPrinterTest, MetafileDrawnMidPageKeepsItsPlace) {
   EXPECT_EQ(second.find("% before"), std::string::npos);
   EXPECT_EQ(IRelease(metafile), kErrNone);
   EXPECT_EQ(platform::EndDoc(dc_), 1);
+}
+
+// The drawText line of one piece of a text record: the piece's box, the
+// point it turns about and the angle.
+std::string RecordPiece(const char *text, int32 width, int32 lineHeight, int32 ascent, int32 descent, Point centre,
+                        int32 left, int32 top, int32 rotation) {
+  char line[200];
+  snprintf(line, sizeof line, "(%s) %d 12 %d %d %d %d  %d %d %d %d %d  0 0 0 %d drawText %%ltrb \r", text,
+           int(width * 12), int(ascent + descent), int(lineHeight), int(ascent), int(centre.h), int(centre.v),
+           int(left), int(top), int(left + width), int(top + lineHeight), int(rotation));
+  return line;
+}
+
+struct RecordFont {
+  FontIndex font = 0;
+  int16 ascent = 0, descent = 0, leading = 0;
+  int32 lineHeight = 0, ab = 0, cd = 0;  // the screen widths of "ab" and "cd"
+};
+RecordFont Arial12() {
+  RecordFont f;
+  const uInt8 arial[] =
+      "\x05"
+      "Arial";
+  f.font = TNewFont(arial, 12, 0, 0);
+  EXPECT_EQ(TGetFontMetrics(f.font, &f.ascent, &f.descent, &f.leading), 0);
+  f.lineHeight = f.ascent + f.descent + f.leading;
+  TextSize size{};
+  TMeasureTextOS(reinterpret_cast<const uInt8 *>("ab"), 2, f.font, &size);
+  f.ab = size.width;
+  TMeasureTextOS(reinterpret_cast<const uInt8 *>("cd"), 2, f.font, &size);
+  f.cd = size.width;
+  EXPECT_GT(f.ab, 0);
+  EXPECT_GT(f.cd, 0);
+  return f;
+}
+
+// A turned record of two lines is laid out in its view turned a quarter
+// about the centre and each piece is turned back about that centre: 90
+// degrees (clockwise on a page whose y grows downwards) for the clockwise
+// mode bit, as the screen turns it, -90 for the other. Painted boxes and
+// clips are turned back before they are written.
+TEST_F(PostScriptPageTest, TurnedRecordIsWrittenTurnedAboutItsCentre) {
+  EnsureFontManager();
+  PrintToFile();
+  MakePort(8);
+  PSOpenPage(port_);
+  const RecordFont f = Arial12();
+  ASSERT_LE(2 * f.lineHeight, 40);
+  const uInt8 text[] = "ab\ncd";
+  DSelectNormPen(0, 0);
+  PSUpdateClip();
+  Fresh();
+  // The view 40 wide, 120 high about (120, 80): laid out in the rect 120
+  // wide and 40 high about that centre (60, 60, 180, 100), lines from its
+  // left less one pixel.
+  Rect r;
+  DSetRect(&r, 100, 20, 140, 140);
+  TBox(&r, uInt32(kTextKindHardBreaks) | kTextModeRotatedCW, text, 5, f.font, 0, kDTransparent, 0, kDTransparent);
+  const Point centre{80, 120};  // v, h
+  EXPECT_EQ(Fresh(), "/Helvetica-ISO () 12 AssignFont\r" +
+                         RecordPiece("ab", f.ab, f.lineHeight, f.ascent, f.descent, centre, 60, 60, 90) +
+                         RecordPiece("cd", f.cd, f.lineHeight, f.ascent, f.descent, centre, 60, 60 + f.lineHeight, 90));
+
+  // Turned the other way, on a yellow back, in a view with room for a line
+  // and a bit: the view H wide (even) is laid out in the rect (40 + H/2,
+  // 80 - H/2, 160 + H/2, 80 + H/2). The first line's box turns back to the
+  // view's left strip, the second's (clipped) to the rest.
+  const int32 H = (f.lineHeight | 1) + 1;
+  ASSERT_LT(H, 2 * f.lineHeight);
+  DSetRect(&r, 100, 20, 100 + H, 140);
+  TBox(&r, uInt32(kTextKindHardBreaks) | kTextModeRotatedCCW, text, 5, f.font, 0, 0xFFFF00, 0, 0xFFFFFF);
+  const Point turned{80, int16(100 + H / 2)};
+  const int32 left = 40 + H / 2, top = 80 - H / 2;
+  char box1[80], box2[80], clip[80];
+  snprintf(box1, sizeof box1, "100 20 %d 140 rect fill\r", int(100 + f.lineHeight));
+  snprintf(box2, sizeof box2, "%d 20 %d 140 rect fill\r", int(100 + f.lineHeight), int(100 + H));
+  snprintf(clip, sizeof clip, "gsave %d 20 %d 140 rect clip\r", int(100 + f.lineHeight), int(100 + H));
+  const std::string yellow = "1.0000 1.0000 0.0000 setrgbcolor \r";
+  EXPECT_EQ(Fresh(),
+            yellow + box1 + "0 setgray \r" +
+                RecordPiece("ab", f.ab, f.lineHeight, f.ascent, f.descent, turned, left, top, -90) + yellow + box2 +
+                "0 setgray \r" + clip +
+                RecordPiece("cd", f.cd, f.lineHeight, f.ascent, f.descent, turned, left, top + f.lineHeight, -90) +
+                "grestore\r0 setgray [] 0 setdash 1 setlinecap 1.0 setlinewidth \r");
+  TDisposeFont(f.font);
+}
+
+// A disabled record (edit level 0x100) drawn line by line prints its runs
+// in system colour 7 (the look's grey text, 0x6D6D6D: 109 / 255 = 0.4275),
+// except on a black-and-white printer over a transparent back or a back of
+// that colour, where it prints black. The pen in force before is white.
+struct DimmedCase {
+  int32 depth;
+  DColor back;
+  const char *expected;  // @1 and @2: the lines' drawText; @b1, @b2, @b3: the painted boxes
+};
+const DimmedCase kDimmedCases[] = {
+    {8, kDTransparent, "0.4275 0.4275 0.4275 setrgbcolor \r@1@21 setgray \r"},
+    {8, 0x01000007,
+     "0.4275 0.4275 0.4275 setrgbcolor \r@b11 setgray \r0.4275 0.4275 0.4275 setrgbcolor \r@1@b2@2@b31 setgray \r"},
+    {1, kDTransparent, "0 setgray \r@1@21 setgray \r"},
+    {1, 0x01000007, "@b10 setgray \r@11 setgray \r@b20 setgray \r@21 setgray \r@b30 setgray \r1 setgray \r"},
+    {1, 0xFFFFFF,
+     "@b10.4275 0.4275 0.4275 setrgbcolor \r@11 setgray \r@b20.4275 0.4275 0.4275 setrgbcolor \r@21 setgray \r@b3"
+     "0.4275 0.4275 0.4275 setrgbcolor \r1 setgray \r"},
+};
+
+std::string Expand(std::string text, const std::vector<std::pair<std::string, std::string>> &marks) {
+  for (const auto &[mark, value] : marks)
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  return text;
+}
+
+TEST_F(PostScriptPageTest, DimmedRecordPrintsGreyOrBlack) {
+  EnsureFontManager();
+  PrintToFile();
+  for (const DimmedCase &c : kDimmedCases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " back " << std::hex << c.back);
+    MakePort(c.depth);
+    PSOpenPage(port_);
+    DRefreshSystemColors();
+    const RecordFont f = Arial12();
+    PSAssignFont(f.font);
+    DSelectNormPen(0xFFFFFF, 0xFFFFFF);
+    PSUpdateClip();
+    mark_ = 0;
+    Fresh();
+    Rect r;
+    DSetRect(&r, 10, 20, 200, 120);
+    const uInt8 text[] = "ab\ncd";
+    TBox(&r, kTextKindHardBreaks | 0x100, text, 5, f.font, 0x336699, c.back, 0, 0xFFFFFF);
+    const int32 lh = f.lineHeight;
+    char b1[60], b2[60], b3[60];
+    snprintf(b1, sizeof b1, "10 20 200 %d rect fill\r", int(20 + lh));
+    snprintf(b2, sizeof b2, "10 %d 200 %d rect fill\r", int(20 + lh), int(20 + 2 * lh));
+    snprintf(b3, sizeof b3, "10 %d 200 120 rect fill\r", int(20 + 2 * lh));
+    const Point none{0, 0};
+    EXPECT_EQ(Fresh(),
+              Expand(c.expected, {{"@b1", b1},
+                                  {"@b2", b2},
+                                  {"@b3", b3},
+                                  {"@1", RecordPiece("ab", f.ab, lh, f.ascent, f.descent, none, 10, 20, 0)},
+                                  {"@2", RecordPiece("cd", f.cd, lh, f.ascent, f.descent, none, 10, 20 + lh, 0)}}));
+    TDisposeFont(f.font);
+    PSClosePage(port_);
+    EXPECT_EQ(IRelease(port_), kErrNone);
+    port_ = 0;
+  }
+}
+
+// A turned record printed to a file runs through Ghostscript and its ink
+// stays in the view: turned clockwise, the long first line runs down the
+// view's right strip from the top, the short second one stays near the
+// top of the strip to its left.
+TEST_F(PostScriptPageTest, GhostscriptDrawsATurnedRecordInItsView) {
+  const std::string gs = Ghostscript();
+  ASSERT_FALSE(gs.empty()) << "ghostscript (gs) is not installed: run scripts/setup";
+  EnsureFontManager();
+  DSetRect(&Record().page, 0, 0, 200, 240);  // portrait
+  Record().marginTop = 0;
+  Record().marginLeft = 0;
+  PrintToFile();
+  MakePort(8);
+  PSOpenPage(port_);
+  const uInt8 arial[] =
+      "\x05"
+      "Arial";
+  const FontIndex font = TNewFont(arial, 12, 0, 0);
+  Rect r;
+  DSetRect(&r, 100, 20, 140, 140);
+  const uInt8 text[] = "WWWWWWWW\nW";
+  TBox(&r, uInt32(kTextKindHardBreaks) | kTextModeRotatedCW, text, 10, font, 0, kDTransparent, 0, kDTransparent);
+  TDisposeFont(font);
+  PSClosePage(port_);
+  ASSERT_EQ(ThePrintState().printError, 0);
+  std::string output;
+  const int code = RunChild(gs,
+                            {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g200x240",
+                             "-sOutputFile=" + Native("turned.png"), Native("out.ps")},
+                            &output);
+  ASSERT_EQ(code, 0) << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  page_png::PagePng png;
+  ASSERT_TRUE(page_png::ReadPagePng(Native("turned.png"), &png));
+  ASSERT_EQ(png.width, 200u);
+  ASSERT_EQ(png.height, 240u);
+  int32 inked = 0, outside = 0, rightLow = 0, leftLow = 0;
+  for (int32 y = 0; y < 240; ++y)
+    for (int32 x = 0; x < 200; ++x) {
+      if ((png.pixels[size_t(y) * 200 + size_t(x)] & 0xFFFFFF) == 0xFFFFFF) continue;
+      ++inked;
+      if (x < 100 || x >= 140 || y < 20 || y >= 140) ++outside;
+      if (y >= 80) ++(x >= 120 ? rightLow : leftLow);
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(rightLow, 0);
+  EXPECT_EQ(leftLow, 0);
 }
 
 }  // namespace postscript_page_test

@@ -129,14 +129,33 @@ void PSWriteStringStart(const uInt8 *escaped, int32 length);
 // other layout through a temporary record.
 void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
                DColor back, DColor bwFore, DColor bwBack);
+// Disabled text (edit level 0x100 of the mode) prints in system colour 7,
+// or black on a black-and-white printer over a transparent back or a back
+// of that colour; PSDimTextColours changes the text colours so and leaves
+// other text as it is.
+inline constexpr uInt32 kPSDimmedLevel = 0x100;
+inline constexpr DColor kPSDimmedColour = 0x01000007;
+void PSDimTextColours(uInt32 flags, DColor back, DColor *fore, DColor *bwFore);
+// The drawText angle of text turned a quarter by its mode: 90 (clockwise
+// on the page) for kTextModeRotatedCW, -90 for kTextModeRotatedCCW, as the
+// screen turns it; 0 for text that is not turned.
+int32 PSTextRotation(uInt32 flags);
 // Text records: a simple one-line record as a box, any other line by line
-// (PSDrawTextLines) and run by run. PSDrawTextRun writes the bytes of one
-// run on the line whose top is lineTop from position h, and answers the
-// width they take on the screen.
+// (PSDrawTextLines) and run by run. A turned record is laid out in its view
+// turned a quarter about the view's centre; its pieces are written in that
+// layout and turned back on the page by drawText (rotation, about centre),
+// and the boxes painted and clipped are turned back before they are
+// written. PSDrawTextRun writes the bytes of one run on the line whose top
+// is lineTop from position h, and answers the width they take on the
+// screen.
+struct PSTextTurn {
+  int32 rotation;  // drawText's angle; 0: not turned
+  Point centre;
+};
 void PSTextDraw(UHandle record);
 void PSDrawTextLines(TextRecHandle record);
 int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, int32 position, const uInt8 *text,
-                    int32 length, const TextRun &run);
+                    int32 length, const TextRun &run, const PSTextTurn &turn);
 
 // Numbers as the drawing operations' printf formats write them ("%ld",
 // and "%.Nf" with a point as the separator), written straight into out

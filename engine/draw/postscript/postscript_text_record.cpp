@@ -4,6 +4,9 @@
 // a line, run by run: each piece is measured with its screen font and
 // placed where the screen puts it, so the printed record keeps the
 // screen's layout. A line that does not fit the view is clipped to it.
+// A turned record is written in its own orientation and turned back on the
+// page by drawText, as the screen turns it; disabled text is dimmed as in
+// a text box.
 #include <algorithm>
 
 #include "draw/postscript/postscript_internal.h"
@@ -12,6 +15,7 @@
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/fonts.h"
+#include "zr/geometry.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
 #include "zr/text.h"
@@ -61,7 +65,7 @@ int32 PSWithoutLineEnd(const uInt8 *bytes, int32 start, int32 end, FontIndex fon
 }  // namespace
 
 int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, int32 position, const uInt8 *text,
-                    int32 length, const TextRun &run) {
+                    int32 length, const TextRun &run, const PSTextTurn &turn) {
   const FontIndex font = FontOrAppFont(run.font);
   uInt8 name[256] = {0};
   int16 size = 0, ascent = 0, descent = 0, leading = 0;
@@ -89,7 +93,9 @@ int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, 
   if (!escaped) return measured.width;
   TextBWColours bw;
   TXBWColours(&bw);
-  DSelectNormPen(run.colour, bw.text);
+  DColor fore = run.colour, bwFore = bw.text;
+  PSDimTextColours(mode, textrec::Background(record), &fore, &bwFore);
+  DSelectNormPen(fore, bwFore);
   PSAssignFont(font);
   // The piece's box: from the pen position as wide as the screen shows it,
   // its top placed so that every run's baseline is the line's.
@@ -98,8 +104,9 @@ int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, 
   PSWriteStringStart(escaped, escapedLength);
   (void)AZDisposePtr(escaped);
   PSWriteF(") %ld %ld %ld %ld %ld %ld  %ld %ld %ld %ld %ld  %ld %ld %ld %ld drawText %%ltrb %s", long(factor),
-           long(size), long(ascent + descent), long(total), long(ascent), 0L, 0L, long(position), long(top),
-           long(position + measured.width), long(top + line->height), 0L, long(style), 0L, 0L, kPSLineEnd);
+           long(size), long(ascent + descent), long(total), long(ascent), long(turn.centre.h), long(turn.centre.v),
+           long(position), long(top), long(position + measured.width), long(top + line->height), 0L, long(style), 0L,
+           long(turn.rotation), kPSLineEnd);
   return measured.width;
 }
 
@@ -109,9 +116,21 @@ void PSDrawTextLines(TextRecHandle record) {
     DInternalWarn("No line table computed yet!");
     return;
   }
-  const Rect view = textrec::ViewRect(record);
-  const LRect dest = textrec::DestRect(record);
+  // A turned record is laid out in its view turned about the centre; what
+  // is written on the page is turned back.
+  const Rect pageView = textrec::ViewRect(record);
   const uInt32 mode = textrec::Mode(record);
+  PSTextTurn turn{PSTextRotation(mode), Point{0, 0}};
+  Rect view = pageView;
+  if (turn.rotation) {
+    RectCentroid(&pageView, &turn.centre);
+    RotateRect90(&view);
+  }
+  const auto onPage = [&turn](Rect box) {
+    if (turn.rotation) RotateRectAboutPt(&box, turn.centre, turn.rotation > 0);
+    return box;
+  };
+  const LRect dest = textrec::DestRect(record);
   const DColor background = textrec::Background(record);
   TextBWColours bw;
   TXBWColours(&bw);
@@ -136,12 +155,13 @@ void PSDrawTextLines(TextRecHandle record) {
     h -= 1;
     const Rect box{int16(std::max(lineTop, int32(view.top))), view.left,
                    int16(std::min(lineTop + line.height, int32(view.bottom))), view.right};
-    PaintRecordBox(box, background, bw.background);
+    const Rect pageBox = onPage(box);
+    PaintRecordBox(pageBox, background, bw.background);
     const bool clipped = lineTop < view.top || lineTop + line.height > view.bottom ||
                          line.width > view.right - view.left || h < view.left || h + line.width > view.right;
     if (clipped)
-      PSWriteF("gsave %ld %ld %ld %ld rect clip%s", long(box.left), long(box.top), long(box.right), long(box.bottom),
-               kPSLineEnd);
+      PSWriteF("gsave %ld %ld %ld %ld rect clip%s", long(pageBox.left), long(pageBox.top), long(pageBox.right),
+               long(pageBox.bottom), kPSLineEnd);
     for (int32 at = start; at < end;) {
       const int32 next = std::min(TXNextRunStart(record, at), end);
       const TextRun run = PSRunAt(record, at);
@@ -153,7 +173,7 @@ void PSDrawTextLines(TextRecHandle record) {
         UPtr piece = AZNewPtr(n);
         if (!piece) break;
         std::copy_n(textrec::TextBytes(record) + at, n, piece);
-        h += PSDrawTextRun(record, &line, lineTop, h, piece, n, run);
+        h += PSDrawTextRun(record, &line, lineTop, h, piece, n, run, turn);
         (void)AZDisposePtr(piece);
       }
       at = next;
@@ -170,7 +190,7 @@ void PSDrawTextLines(TextRecHandle record) {
     const Rect rest{int16(std::max(v, int32(view.top))), view.left, view.bottom, view.right};
     DColor fill = background;
     if (fill == kDTransparent) fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
-    PaintRecordBox(rest, fill, bw.background);
+    PaintRecordBox(onPage(rest), fill, bw.background);
   }
   DRestoreCurPen(&saved);
 }
