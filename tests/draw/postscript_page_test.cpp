@@ -1243,6 +1243,32 @@ TEST_F(PostScriptPageTest, TurnedRecordIsWrittenTurnedAboutItsCentre) {
   TDisposeFont(f.font);
 }
 
+// A turned text box is laid out in its rect turned about the centre, here
+// (60, 60, 180, 100) for the rect 40 wide and 120 high about (120, 80), and
+// turned back about that centre: clockwise is 90 on the page.
+TEST_F(PostScriptPageTest, TurnedTextBoxTurnsAboutItsCentre) {
+  EnsureFontManager();
+  PrintToFile();
+  MakePort(8);
+  PSOpenPage(port_);
+  const RecordFont f = Arial12();
+  PSAssignFont(f.font);
+  DSelectNormPen(0, 0);
+  PSUpdateClip();
+  Fresh();
+  Rect r;
+  DSetRect(&r, 100, 20, 140, 140);
+  const uInt8 text[] = "ab";
+  for (const auto &[mode, rotation] : {std::pair{kTextModeRotatedCW, 90}, std::pair{kTextModeRotatedCCW, -90}}) {
+    TBox(&r, mode, text, 2, f.font, 0, kDTransparent, 0, kDTransparent);
+    char expected[200];
+    snprintf(expected, sizeof expected, "(ab) %d 12 %d %d %d 120 80 60 60 180 100 0 0 0 %d drawText\r", f.ab * 12,
+             f.ascent + f.descent, int(f.lineHeight), int(f.ascent), rotation);
+    EXPECT_EQ(Fresh(), expected);
+  }
+  TDisposeFont(f.font);
+}
+
 // A disabled record (edit level 0x100) drawn line by line prints its runs
 // in system colour 7 (the look's grey text, 0x6D6D6D: 109 / 255 = 0.4275),
 // except on a black-and-white printer over a transparent back or a back of
