@@ -1347,10 +1347,7 @@ TEST_F(PostScriptPageTest, GhostscriptDrawsATurnedRecordInItsView) {
   PrintToFile();
   MakePort(8);
   PSOpenPage(port_);
-  const uInt8 arial[] =
-      "\x05"
-      "Arial";
-  const FontIndex font = TNewFont(arial, 12, 0, 0);
+  const FontIndex font = Arial12().font;
   Rect r;
   DSetRect(&r, 100, 20, 140, 140);
   const uInt8 text[] = "WWWWWWWW\nW";
