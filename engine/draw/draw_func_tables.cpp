@@ -2,9 +2,8 @@
 // drawing call goes through the current table: the screen table for
 // windows, off-screen images and recorded pictures, the PostScript table
 // for PostScript printer ports, and the refusing table, which draws
-// nothing, for no image or a hidden window. Each table fills every slot:
-// an operation whose drawing is not built yet says so once and draws
-// nothing. Drawing runs on the main thread only.
+// nothing, for no image or a hidden window. Each table fills every slot.
+// Drawing runs on the main thread only.
 #include <type_traits>
 #include <utility>
 
@@ -31,21 +30,6 @@ DrawFuncTable *gCurrentTable = nullptr;
 bool IsHiddenWindowImage(ImageID image) {
   return image != 0 && IGetType(image) == kWindowImage && !WIsVisible(WindHandle(IValidEntry(image)->words[0]));
 }
-
-// Operations whose drawing is not built yet.
-template <int32 kSlot, typename F>
-struct NotBuilt;
-template <int32 kSlot, typename R, typename... A>
-struct NotBuilt<kSlot, R (*)(A...)> {
-  static R Run(A...) {
-    static bool told;
-    if (!told) {
-      told = true;
-      DPrintf("drawing operation %ld is not built yet", long(kSlot));
-    }
-    return R();
-  }
-};
 
 // The refusing table warns on every operation except for a hidden window,
 // whose drawing is silently dropped; it is a pixel port, and every other
@@ -95,7 +79,7 @@ void HostSetOrigin(int32 packedPoint) {
 }
 
 DrawFuncTable MakeScreenTable() {
-  DrawFuncTable t = TableOf<NotBuilt>();
+  DrawFuncTable t{};
   SetSlot<kDrawDepth>(t, HostDepth);
   SetSlot<kDrawIsBW>(t, HostIsBW);
   SetSlot<kDrawIsPixelPort>(t, HostIsPixelPort);
@@ -138,7 +122,7 @@ DrawFuncTable MakeScreenTable() {
 }
 
 DrawFuncTable MakePostScriptTable() {
-  DrawFuncTable t = TableOf<NotBuilt>();
+  DrawFuncTable t{};
   SetSlot<kDrawDepth>(t, PSGetDepth);
   SetSlot<kDrawIsBW>(t, PSIsBW);
   SetSlot<kDrawIsPixelPort>(t, PSIsPixelPort);
@@ -174,6 +158,7 @@ DrawFuncTable MakePostScriptTable() {
   SetSlot<kDrawDrawImage>(t, PSDrawImage);
   SetSlot<kDrawDrawBits>(t, PSDrawBits);
   SetSlot<kDrawTextBox>(t, PSTextBox);
+  SetSlot<kDrawTextDraw>(t, PSTextDraw);
   SetSlot<kDrawSetResolution>(t, PSSetResolution);
   SetSlot<kDrawRestoreResolution>(t, PSRestoreResolution);
   return t;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/postscript/postscript_internal.h"
 #include "fixtures/app_file_builder.h"
 #include "fixtures/vi_library_builder.h"
 #include "platform/net/socket.h"
@@ -154,6 +155,15 @@ TEST_F(StartupPrefsTest, EachValueTypeIsReadIntoItsToken) {
   EXPECT_EQ(TheDrawingPrefs()->ditherBWPrinting, 1);
   EXPECT_EQ(TheDrawingPrefs()->printInColor, 1);
   EXPECT_EQ(TheDrawingPrefs()->mngAnimate, 1);
+}
+
+// PostScript printing writes images in colour when the configuration's
+// colour PostScript token is on, in grey otherwise.
+TEST_F(StartupPrefsTest, ColourPostScriptFollowsItsToken) {
+  ReadFrom("key76=True\n");
+  EXPECT_TRUE(PSColorPostScript());
+  ReadFrom("key76=False\n");
+  EXPECT_FALSE(PSColorPostScript());
 }
 
 TEST_F(StartupPrefsTest, BoundedTokensAreBroughtIntoTheirRange) {

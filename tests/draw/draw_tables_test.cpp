@@ -47,9 +47,9 @@ TEST_F(DrawTablesTest, EveryTableFillsEverySlot) {
   AZDisposeHandle(page);
 }
 
-// A slot whose drawing is not built yet says so once.
-// The PostScript table draws no text records yet.
-TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
+// The PostScript table draws text records itself: a null record is
+// reported each time it is drawn.
+TEST_F(DrawTablesTest, PostScriptTableDrawsTextRecords) {
   UHandle printRecord = AZNewHClr(sizeof(PrintRecord));
   ASSERT_NE(printRecord, nullptr);
   DSetRect(&reinterpret_cast<PrintRecord *>(*printRecord)->page, 0, 0, 612, 792);
@@ -59,8 +59,9 @@ TEST_F(DrawTablesTest, AnOperationNotBuiltYetSaysSoOnce) {
   const std::string first = CaptureDebugOutput([] { TDraw(nullptr); });
   const std::string second = CaptureDebugOutput([] { TDraw(nullptr); });
   DSetDrawFuncTable(0);
-  EXPECT_EQ(Count(first, "drawing operation 29 is not built yet"), 1) << first;
-  EXPECT_EQ(Count(second, "not built yet"), 0) << second;
+  EXPECT_EQ(Count(first, "passed null Text"), 1) << first;
+  EXPECT_EQ(Count(second, "passed null Text"), 1) << second;
+  EXPECT_EQ(Count(first + second, "not built"), 0);
   EXPECT_EQ(IRelease(port), kErrNone);
   AZDisposeHandle(printRecord);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/postscript/postscript_internal.h"
+#include "ui/fonts/font_table.h"
 #include "zr/fonts.h"
 #include "zr/memory.h"
 #include "zr/printf.h"
@@ -157,5 +158,8 @@ void PSAssignFont(FontIndex font) {
   int32 style = 0, weight = 0;
   (void)TGetFontInfo(font, name, &size, &style, &weight);
   if (name[0] == 1 && name[1] >= '0' && name[1] <= '2') GetRealName(font, name);
-  PSAssignFontNamed(name, size, style, weight, true);
+  // A font whose character set is not western keeps its own encoding.
+  const FontEntry *entry = FontEntryAt(font);
+  const bool western = !entry || !(entry->flags & kFontFlagNotWestern);
+  PSAssignFontNamed(name, size, style, weight, western);
 }

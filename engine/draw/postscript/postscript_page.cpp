@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw/draw_services.h"
 #include "draw/images/image_entries.h"
@@ -37,6 +38,10 @@ constexpr int32 kFileError = 35;
 constexpr int32 kPrinterError = 31;
 
 bool gPageSpoilt = false;
+// Between a page's start and its end; text outside a page (a pen reset
+// after the page was delivered, say) has no page to go to and is dropped,
+// so nothing is ever written to a page file the print module has closed.
+bool gPageOpen = false;
 
 struct SectionScale {
   bool active = false;
@@ -50,7 +55,9 @@ struct SavedResolution {
   Rect psClip{}, clipRect{};
   SavedPen pen{};
 };
-SavedResolution gSavedResolution;
+// One entry for each resolution change in force, the innermost last, so
+// changes can nest.
+std::vector<SavedResolution> gSavedResolutions;
 
 UHandle PortRecordOf(ImageID image) { return IHandleWord(IValidEntry(image), 0); }
 File PageFileOf(ImageID image) { return PrinterPortOf(PortRecordOf(image))->value; }
@@ -78,7 +85,7 @@ void FlushPending(void) {
 
 void WriteBytes(const char *text, int32 length) {
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  if (gPageSpoilt || !table || !table->drawable || length <= 0) return;
+  if (gPageSpoilt || !gPageOpen || !table || !table->drawable || length <= 0) return;
   const File file = PageFileOf(table->drawable);
   if (file != gPendingFile) {
     FlushPending();
@@ -200,6 +207,8 @@ void DeliverToPrinter(File pageFile) {
 
 void PSFlushPage(void) { FlushPending(); }
 
+void PSWriteBytes(const char *text, int32 length) { WriteBytes(text, length); }
+
 void PSWrite(const char *text) {
   if (text) WriteBytes(text, int32(strlen(text)));
 }
@@ -215,6 +224,12 @@ void PSWriteF(const char *format, ...) {
 
 void PSOpenPage(ImageID image) {
   gPageSpoilt = false;
+  gPageOpen = true;
+  gSavedResolutions.clear();  // a new page has no change in force
+  // Text of a page that was never ended is never delivered: it is dropped
+  // rather than written to a file that may be closed by now.
+  gPending.clear();
+  gPendingFile = 0;
   StartPage(image, true);
 }
 
@@ -243,6 +258,7 @@ void PSClose(File pageFile, int32 continuePage) {
     else
       DeliverToPrinter(pageFile);
   }
+  if (!continuePage) gPageOpen = false;
   if (continuePage) {
     if (FSetEOF(pageFile, 0) != kErrNone) {
       SetPrintError(kFileError);
@@ -275,9 +291,14 @@ void PSUpdateClip(void) {
     r.top = int16(int32(r.top) * v / 72);
     r.bottom = int16(int32(r.bottom) * v / 72);
   }
-  SPrintf(text + length, "%ld %ld %ld %ld rect clip%s", long(r.left), long(r.top), long(r.right), long(r.bottom),
-          kPSLineEnd);
-  PSWrite(text);
+  PSLineText line;
+  if (length) line.Text(text);
+  line.Int(r.left);
+  line.Int(r.top);
+  line.Int(r.right);
+  line.Int(r.bottom);
+  line.Text("rect clip");
+  line.Text(kPSLineEnd);
 }
 
 void PSSetOrigin(int32 packedPoint) {
@@ -291,24 +312,30 @@ void PSSetOrigin(int32 packedPoint) {
 MgErr PSSetResolution(int32 v, int32 h) {
   PSWriteF("gsave %ld %ld div %ld %ld div scale %% set res%s", 72L, long(h), 72L, long(v), kPSLineEnd);
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  WGetClipState(&gSavedResolution.clip);
-  gSavedResolution.psClip = table->psClip;
-  gSavedResolution.clipRect = table->clipRect;
-  DSaveCurPen(&gSavedResolution.pen);
+  SavedResolution saved{};
+  WGetClipState(&saved.clip);
+  saved.psClip = table->psClip;
+  saved.clipRect = table->clipRect;
+  DSaveCurPen(&saved.pen);
+  gSavedResolutions.push_back(saved);
   DForgetCurPen();
   // The pen is selected again so that its colour, dash and width are
   // written in the new scale.
-  DRestoreCurPen(&gSavedResolution.pen);
+  DRestoreCurPen(&saved.pen);
   return kErrNone;
 }
 
 void PSRestoreResolution(void) {
+  // A restore without its change would undo the page's own save.
+  if (gSavedResolutions.empty()) return;
+  const SavedResolution saved = gSavedResolutions.back();
+  gSavedResolutions.pop_back();
   PSWriteF("grestore %% restore res%s", kPSLineEnd);
   DrawFuncTable *table = DCurrentDrawFuncTable();
-  WRestoreClip(&gSavedResolution.clip);
-  table->psClip = gSavedResolution.psClip;
-  table->clipRect = gSavedResolution.clipRect;
-  DRestoreCurPen(&gSavedResolution.pen);
+  WRestoreClip(&saved.clip);
+  table->psClip = saved.psClip;
+  table->clipRect = saved.clipRect;
+  DRestoreCurPen(&saved.pen);
 }
 
 void PSBeginSectionScale(const float *scale, int32 v, int32 h) {
@@ -328,6 +355,13 @@ void PSBeginSectionScale(const float *scale, int32 v, int32 h) {
   clip.right = int16((float(page.right) - gSection.tx) / gSection.scale);
   DSetRect(&table->psClip, 0, 0, 0, 0);
   WSetClipRect(&clip, &gSection.savedClip);
+}
+
+void PSSectionScaleState(float *scale, float *tx, float *ty) {
+  if (!gSection.active) return;
+  *scale *= gSection.scale;
+  *tx = gSection.tx;
+  *ty = gSection.ty;
 }
 
 void PSEndSectionScale(void) {

@@ -100,8 +100,12 @@ void PSColorText(DColor colour, char *buffer, int32 withOperator) {
   }
   float r, g, b;
   Channels(colour, &r, &g, &b);
-  const int32 n = SPrintf(buffer, "%.;%.4{fS}f %.4{fS}f %.4{fS}f ", &r, &g, &b);
-  if (withOperator) SPrintf(buffer + n, "setrgbcolor ");
+  int32 n = 0;
+  for (const float c : {r, g, b}) {
+    n += PSPutFixed(buffer + n, c, 4);
+    buffer[n++] = ' ';
+  }
+  std::strcpy(buffer + n, withOperator ? "setrgbcolor " : "");
 }
 
 float PSLineUnit(void) {

@@ -41,10 +41,20 @@ void PSLineTo(int32 h, int32 v) {
   if (!gPens.penTransparent) {
     const double o = CurrentPenSize() % 2 ? 0.5 : 0;
     const Point at = PenPos();
-    if (psPatternFlag)
-      PSWriteF("%.;%.1f %.1f %.1f %.1f %s fillpat%s", at.h + o, at.v + o, h + o, v + o, psPatternOperands, kPSLineEnd);
-    else
-      PSWriteF("%.;newpath %.1f %.1f moveto %.1f %.1f lineto stroke%s", at.h + o, at.v + o, h + o, v + o, kPSLineEnd);
+    PSLineText line;
+    if (!psPatternFlag) line.Text("newpath ");
+    line.Fixed(at.h + o, 1);
+    line.Fixed(at.v + o, 1);
+    if (!psPatternFlag) line.Text("moveto ");
+    line.Fixed(h + o, 1);
+    line.Fixed(v + o, 1);
+    if (psPatternFlag) {
+      line.Text(psPatternOperands);
+      line.Text(" fillpat");
+    } else {
+      line.Text("lineto stroke");
+    }
+    line.Text(kPSLineEnd);
   }
   PSMoveTo(h, v);
 }
@@ -135,17 +145,24 @@ void PSFrameRect(const Rect *r) {
   if (gPens.penTransparent) return;
   const float s = float(CurrentPenSize()) / 2;
   const float l = r->left + s, t = r->top + s, rt = r->right - s, b = r->bottom - s;
-  PSWriteF("%.;%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f rect stroke%s", &l, &t, &rt, &b, kPSLineEnd);
+  PSLineText line;
+  for (const float x : {l, t, rt, b}) line.Fixed(x, 2);
+  line.Text("rect stroke");
+  line.Text(kPSLineEnd);
 }
 
 void PSPaintRect(const Rect *r) {
   PSUpdateClip();
   if (gPens.penTransparent) return;
-  if (psPatternFlag)
-    PSWriteF("%ld %ld %ld %ld %s fillpat%s", long(r->left), long(r->top), long(r->right), long(r->bottom),
-             psPatternOperands, kPSLineEnd);
-  else
-    PSWriteF("%ld %ld %ld %ld rect fill%s", long(r->left), long(r->top), long(r->right), long(r->bottom), kPSLineEnd);
+  PSLineText line;
+  for (const int32 x : {r->left, r->top, r->right, r->bottom}) line.Int(x);
+  if (psPatternFlag) {
+    line.Text(psPatternOperands);
+    line.Text(" fillpat");
+  } else {
+    line.Text("rect fill");
+  }
+  line.Text(kPSLineEnd);
 }
 
 void PSRoundRect(const Rect *r, int32 ovalWidth, int32 ovalHeight, int32 fill) {
@@ -194,19 +211,23 @@ void PSOval(const Rect *r, int32 fill) {
   const float inset = fill ? 0 : float(CurrentPenSize()) / 2;
   const Oval o = OvalOf(r->left + inset, r->top + inset, r->right - inset, r->bottom - inset);
   const bool pattern = fill && psPatternFlag;
-  char text[300];
-  int32 n = SPrintf(text, "%s", pattern ? "gsave " : "");
-  n += SPrintf(text + n, "%.;%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f 0 360 ", &o.cx, &o.cy, &o.a, &o.b);
+  PSLineText line;
+  if (pattern) line.Text("gsave ");
+  for (const float x : {o.cx, o.cy, o.a, o.b}) line.Fixed(x, 2);
+  line.Text("0 360 ");
   if (!fill) {
-    SPrintf(text + n, "arcStroke%s", kPSLineEnd);
+    line.Text("arcStroke");
   } else if (pattern) {
-    PSWrite(text);
-    SPrintf(text, "ovalClip %s %ld %ld %ld %ld %s fillpat grestore%s", kPSLineEnd, long(r->left), long(r->top),
-            long(r->right), long(r->bottom), psPatternOperands, kPSLineEnd);
+    line.Text("ovalClip ");
+    line.Text(kPSLineEnd);
+    line.Text(" ");
+    for (const int32 x : {r->left, r->top, r->right, r->bottom}) line.Int(x);
+    line.Text(psPatternOperands);
+    line.Text(" fillpat grestore");
   } else {
-    SPrintf(text + n, "ovalFill%s", kPSLineEnd);
+    line.Text("ovalFill");
   }
-  PSWrite(text);
+  line.Text(kPSLineEnd);
 }
 
 void PSFrameOval(const Rect *r) { PSOval(r, 0); }
@@ -224,15 +245,27 @@ void PSArc(const Rect *r, int32 startAngle, int32 arcAngle, int32 fill) {
     PSWriteF("%.;gsave %.2{fS}f %.2{fS}f 2 copy %.2{fS}f %.2{fS}f %ld %ld %s%s", &o.cx, &o.cy, &o.a, &o.b, e, f,
              forward ? "arcFillClip" : "arcnFillClip", kPSLineEnd);
   } else if (fill) {
-    PSWriteF("%.;%.2{fS}f %.2{fS}f 2 copy %.2{fS}f %.2{fS}f %ld %ld %s%s", &o.cx, &o.cy, &o.a, &o.b, e, f,
-             forward ? "arcFill" : "arcnFill", kPSLineEnd);
+    PSLineText line;
+    line.Fixed(o.cx, 2);
+    line.Fixed(o.cy, 2);
+    line.Text("2 copy ");
+    line.Fixed(o.a, 2);
+    line.Fixed(o.b, 2);
+    line.Int(int32(e));
+    line.Int(int32(f));
+    line.Text(forward ? "arcFill" : "arcnFill");
+    line.Text(kPSLineEnd);
     return;
   } else if (pattern) {
     PSWriteF("%.;gsave %.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %ld %ld %.2{fS}f %s%s", &o.cx, &o.cy, &o.a, &o.b, e, f,
              &halfW, forward ? "false arcStrokeClip" : "true arcStrokeClip", kPSLineEnd);
   } else {
-    PSWriteF("%.;%.2{fS}f %.2{fS}f %.2{fS}f %.2{fS}f %ld %ld %s%s", &o.cx, &o.cy, &o.a, &o.b, e, f,
-             forward ? "arcStroke" : "arcnStroke", kPSLineEnd);
+    PSLineText line;
+    for (const float x : {o.cx, o.cy, o.a, o.b}) line.Fixed(x, 2);
+    line.Int(int32(e));
+    line.Int(int32(f));
+    line.Text(forward ? "arcStroke" : "arcnStroke");
+    line.Text(kPSLineEnd);
     return;
   }
   PSWriteF("%ld %ld %ld %ld %s fillpat%s", long(r->left), long(r->top), long(r->right), long(r->bottom),

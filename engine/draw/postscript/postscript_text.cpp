@@ -9,12 +9,13 @@
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/fonts.h"
+#include "zr/geometry.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
 #include "zr/text.h"
+#include "zr/text_record.h"
 
 namespace {
-constexpr DColor kSystemColour7 = 0x01000007;
 constexpr int32 kTextPiece = 200;
 
 void PaintBack(const Rect *rect, DColor back, DColor bwBack) {
@@ -24,14 +25,35 @@ void PaintBack(const Rect *rect, DColor back, DColor bwBack) {
   DPaintRect(rect);
   DRestoreCurPen(&saved);
 }
-
-// The rect turned a quarter about its centre.
-Rect Rotated(const Rect &r) {
-  const int32 ch = (r.left + r.right) / 2, cv = (r.top + r.bottom) / 2;
-  const int32 halfW = (r.right - r.left) / 2, halfH = (r.bottom - r.top) / 2;
-  return Rect{int16(cv - halfW), int16(ch - halfH), int16(cv + halfW), int16(ch + halfH)};
-}
 }  // namespace
+
+int32 PSTextRotation(uInt32 flags) {
+  // The page's y grows downwards, so a positive angle turns clockwise.
+  if (flags & kTextModeRotatedCW) return 90;
+  if (flags & kTextModeRotatedCCW) return -90;
+  return 0;
+}
+
+void PSDimTextColours(uInt32 flags, DColor back, DColor *fore, DColor *bwFore) {
+  if ((flags & kTextModeEditLevelMask) != kPSDimmedLevel) return;
+  // The dimmed colour would not show on a black-and-white printer over a
+  // transparent back or one of that very colour: the text is black there.
+  if (PSIsBW() && (back == kDTransparent || back == kPSDimmedColour))
+    *fore = *bwFore = 0;
+  else
+    *fore = *bwFore = kPSDimmedColour;
+}
+
+void PSWriteStringStart(const uInt8 *escaped, int32 length) {
+  PSWrite("(");
+  char piece[kTextPiece + 1];
+  for (int32 at = 0; at < length; at += kTextPiece) {
+    const int32 n = length - at < kTextPiece ? length - at : kTextPiece;
+    std::memcpy(piece, escaped + at, size_t(n));
+    piece[n] = 0;
+    PSWrite(piece);
+  }
+}
 
 void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, FontIndex font, DColor fore,
                DColor back, DColor bwFore, DColor bwBack) {
@@ -41,23 +63,23 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
     if (back != kDTransparent) PaintBack(rect, back, bwBack);
     return;
   }
-  const uInt32 mode = flags & 0x0F;
-  if (mode != 0 && mode != 8) {
-    // Multi-line layouts are drawn through a text record.
-    static bool told;
-    if (!told) {
-      told = true;
-      DPrintf("text layout %ld on PostScript pages is not built yet", long(mode));
+  const uInt32 mode = flags & kTextModeKindMask;
+  if (mode != kTextKindSingleLine && mode != 8) {
+    // Every other layout is drawn through a temporary record; an autosized
+    // one would change its own rect on every drawing, so it is laid out as
+    // a plain box.
+    if (mode == kTextKindAutosize) {
+      DInternalWarn("TBox and autosize can cause infinite inval loop");
+      flags &= ~uInt32(kTextModeKindMask);
     }
+    const TextRecHandle record = TNew(rect, flags, text, length, font, fore, back);
+    if (!record) return;
+    TDraw(record);
+    TDispose(record);
     return;
   }
   if (back != kDTransparent) PaintBack(rect, back, bwBack);
-  if ((flags & 0xF00) == 0x100) {
-    if (PSIsBW() && (back == kDTransparent || back == kSystemColour7))
-      fore = bwFore = 0;
-    else
-      fore = bwFore = kSystemColour7;
-  }
+  PSDimTextColours(flags, back, &fore, &bwFore);
   DSelectNormPen(fore, bwFore);
   uInt8 name[256] = {0};
   int16 size = 0, ascent = 0, descent = 0, leading = 0;
@@ -72,31 +94,23 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
   const int32 k = mode == 8 && (flags & 0x30) != 0x10 ? 1 : 0;
   const int32 factor = (measured.width + k) * size;
   if (factor == 0) return;
-  const int32 doClip =
-      total > rect->bottom - rect->top || measured.width > rect->right - rect->left || (style & 0x07) ? 1 : 0;
+  // Turned text is laid out in the rect turned a quarter about its centre
+  // and drawn turned back about that centre.
+  const int32 rotation = PSTextRotation(flags);
+  Rect r = *rect;
+  Point centre{0, 0};
+  if (rotation) {
+    RectCentroid(rect, &centre);
+    RotateRect90(&r);
+  }
+  const int32 doClip = total > r.bottom - r.top || measured.width > r.right - r.left || (style & 0x07) ? 1 : 0;
   int32 escapedLength = length;
   UPtr escaped = PSEscapeString(text, &escapedLength);
   if (!escaped) return;
   PSAssignFont(font);
-  int32 rotation = 0;
-  Rect r = *rect;
-  if (flags & 0x200000) {
-    rotation = 90;
-    r = Rotated(r);
-  } else if (flags & 0x100000) {
-    rotation = -90;
-    r = Rotated(r);
-  }
-  PSWrite("(");
-  char piece[kTextPiece + 1];
-  for (int32 at = 0; at < escapedLength; at += kTextPiece) {
-    const int32 n = escapedLength - at < kTextPiece ? escapedLength - at : kTextPiece;
-    std::memcpy(piece, escaped + at, size_t(n));
-    piece[n] = 0;
-    PSWrite(piece);
-  }
+  PSWriteStringStart(escaped, escapedLength);
   (void)AZDisposePtr(escaped);
   PSWriteF(") %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld drawText%s", long(factor), long(size),
-           long(ascent + descent), long(total), long(ascent), 0L, 0L, long(r.left), long(r.top), long(r.right),
-           long(r.bottom), long(doClip), long(style), long(flags & 0x30), long(rotation), kPSLineEnd);
+           long(ascent + descent), long(total), long(ascent), long(centre.h), long(centre.v), long(r.left), long(r.top),
+           long(r.right), long(r.bottom), long(doClip), long(style), long(flags & 0x30), long(rotation), kPSLineEnd);
 }
