@@ -4,6 +4,7 @@
 // param fields to one shape call of the drawing manager, hit-tests its own
 // shape, and passes every other message to a default procedure.
 #include <algorithm>
+#include <optional>
 
 #include "panel/methods/picc/picc_internal.h"
 #include "zr/config.h"
@@ -145,8 +146,13 @@ int32 PiccBevelRect(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   if (!c.rect) return 0;
-  const ClipToPicture clip(c.rect);
   uInt32 groove = GrooveOf(c.w);
+  // The bevelled box, the gradient face and the well stay inside the rect
+  // (the bevel is held to the rect's size); only a groove or a black
+  // outline can reach past a rect too small for them. Narrowing the port's
+  // clip for each of many plain boxes would cost more than the boxes.
+  std::optional<ClipToPicture> clip;
+  if (groove || (c.w & kPiccBlackFrame)) clip.emplace(c.rect);
   if (c.w & kPiccGradient) {
     if (!BW() && DGetDepth() > 7) {
       PiccGradientRect(c.rect, c.c2, c.direction());
