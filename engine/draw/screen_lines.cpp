@@ -61,6 +61,18 @@ void StrokeRightAngle(platform::POINT s, platform::POINT e, bool verticalFirst, 
   }
 }
 
+// A thin solid pen that copies onto a pixel surface draws the same pixels
+// as its brush (the normal pen's colour) paints over them; a right-angled
+// line and a single pixel are then painted as rects, far cheaper than the
+// stroke's path. Printing, export, other transfer modes (a leg's end
+// pixel would be inverted twice) and recording contexts keep the stroke.
+bool ThinSolidPaintsAsRects(const ScreenPen &pen) {
+  if (!pen.solid || pen.style != 0 || pen.size > 1 || pen.mode != 0 || gPort.printing) return false;
+  if (IGetExportMode() == kExportPanelImage) return false;
+  const uint32_t type = platform::GetObjectType(PortDC());
+  return type == platform::OBJ_DC || type == platform::OBJ_MEMDC;
+}
+
 // The right-angled line painted with a patterned pen: one strip of the
 // pen's width a leg, each covering its end pixels; a leg of no length is
 // left out.
@@ -69,6 +81,11 @@ void PaintRightAngle(platform::POINT s, platform::POINT e, bool verticalFirst, c
   if (!PatternRasterOp(pen.mode, &rop)) DInternalWarn("This copy mode isn't supported for HostMHLineTo");
   const auto dc = PortDC();
   const int32 w = std::max(pen.size, 1);
+  // A thin solid line of no length still draws its one pixel.
+  if (pen.solid && e.x == s.x && e.y == s.y) {
+    (void)platform::PatBlt(dc, s.x, s.y, w, w, rop);
+    return;
+  }
   const int32 dh = e.x - s.x, dv = e.y - s.y;
   const int32 left = std::min(s.x, e.x), top = std::min(s.y, e.y);
   auto horizontal = [&](int32 v) {
@@ -124,7 +141,7 @@ void HostMHLineTo(int32 h, int32 v, int32 verticalFirst) {
   if (!gPens.penTransparent) {
     const ScreenPen pen = CurrentScreenPen();
     const platform::POINT s = DevicePoint(gScreenPenPos), e = DevicePoint(to);
-    if (pen.solid || pen.style != 0)
+    if ((pen.solid || pen.style != 0) && !ThinSolidPaintsAsRects(pen))
       StrokeRightAngle(s, e, verticalFirst != 0, pen.size);
     else
       PaintRightAngle(s, e, verticalFirst != 0, pen);
@@ -139,6 +156,10 @@ void HostSetPixel(int32 h, int32 v) {
   const auto dc = PortDC();
   const platform::POINT d = DevicePoint(gScreenPenPos);
   (void)platform::MoveToEx(dc, d.x, d.y, nullptr);
+  if (ThinSolidPaintsAsRects(CurrentScreenPen())) {
+    (void)platform::PatBlt(dc, d.x, d.y, 1, 1, platform::PATCOPY);
+    return;
+  }
   (void)platform::LineTo(dc, d.x + 1, d.y);
   (void)platform::MoveToEx(dc, d.x, d.y, nullptr);
 }

@@ -170,6 +170,17 @@ TEST_F(ScreenLinesTest, RightAngledLines) {
           .rrrrrr...
           gggggggggg
       )"},
+      // A thin solid pen in copy mode is painted as strips; in xor it keeps
+      // the path, which inverts the corner once (two strips would invert it
+      // twice and leave it as it was).
+      {"thin xor, the corner inverted once", {.mode = 2}, 1, 1, 6, 4, 0, R"(
+          ..........
+          gmmmmmmggg
+          ......#...
+          ggggggmggg
+          ......#...
+          gggggggggg
+      )"},
       {"thin dotted", {.style = 2}, 1, 1, 9, 3, 0, R"(
           ..........
           grrrgggrrr

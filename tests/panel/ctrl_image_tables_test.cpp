@@ -373,3 +373,42 @@ TEST_F(CtrlImageTablesTest, ResourceImagesLoadOnFirstUse) {
 }
 
 }  // namespace ctrl_image_tables_test
+
+namespace ctrl_image_tables_test {
+
+// The image a tag draws. A stored built-in tag (the negated index in the
+// high half, 0 in the low half) draws its control image's shared image,
+// as a live one made from the same index does; a picture that keeps data
+// of its own draws nothing until its tag is resolved, and asking leaves no
+// copy behind. Custom tags draw their image while it lives; a high half of
+// 0 or above 1 names nothing.
+TEST_F(CtrlImageTablesTest, TagsDrawTheirImages) {
+  const ImageID keeps = PutProcImage(300, 1), shares = PutProcImage(301, 0);
+  const auto stored = [](int32 index) { return int32(uInt32(-index) << 16); };
+  EXPECT_EQ(ImageOfTag(0), 0);
+  EXPECT_EQ(ImageOfTag(stored(3)), CtrlImageFromIndex(2002)) << "1 to 8 are the pixmap's pieces";
+  EXPECT_NE(ImageOfTag(stored(3)), 0);
+  EXPECT_EQ(ImageOfTag(int32(GetCtrlImage(3))), CtrlImageFromIndex(2002));
+  EXPECT_EQ(ImageOfTag(stored(301)), shares);
+  EXPECT_EQ(ImageOfTag(int32(GetCtrlImage(301))), shares);
+  const int live = LiveImages();
+  EXPECT_EQ(ImageOfTag(stored(300)), 0);
+  EXPECT_EQ(LiveImages(), live) << "the copy made to ask is given back";
+  // A live tag of a picture with data of its own draws its own copy while
+  // the copy lives.
+  const ImageID word = GetCtrlImage(300);
+  const ImageID copy = Low(word);
+  ASSERT_NE(copy, 0);
+  EXPECT_NE(copy, keeps);
+  EXPECT_EQ(ImageOfTag(int32(word)), copy);
+  EXPECT_EQ(IRelease(copy), kErrNone);
+  EXPECT_EQ(ImageOfTag(int32(word)), 0) << "a released image draws nothing";
+  // Custom tags and the forms that name nothing.
+  EXPECT_EQ(ImageOfTag(int32(0x10000 | shares)), shares);
+  EXPECT_EQ(ImageOfTag(int32(shares)), 0) << "high half 0: a damaged tag";
+  EXPECT_EQ(ImageOfTag(int32(0x50000 | shares)), 0) << "a stored custom tag, not resolved";
+  std::string log = CaptureDebugOutput([&] { EXPECT_EQ(ImageOfTag(stored(689)), 0); });
+  EXPECT_NE(log.find("bad image index 689"), std::string::npos) << log;
+}
+
+}  // namespace ctrl_image_tables_test

@@ -32,8 +32,10 @@ int32 IsSameCtrlImage(ImageID word, int32 index);
 // 1 when the image is a procedural picture that asks for a copy of its
 // own (asked for the VI version value, 0 the current one).
 int32 ProcImageWantsCopy(ImageID image, int32 value);
-// The image a live tag draws, 0 for none (a built-in image that does not
-// exist yet, a stored tag not resolved, an image no longer in the table).
+// The image a tag draws, 0 for none (a built-in image that does not exist
+// yet, a stored custom tag not resolved, an image no longer in the table).
+// A stored built-in tag draws its control image's shared image, unless the
+// picture keeps data of its own, which only resolving the tag gives it.
 ImageID ImageOfTag(int32 tag);
 
 // ---------------------------------------------------------------------

@@ -1,11 +1,12 @@
-// The least form of control images, which the images of the front-panel
-// objects replace.
-// Control images in their least form: a custom picture tag is resolved
+// Control images in their least form, which the images of the front-panel
+// objects replace: a custom picture tag is resolved
 // through the custom picture table; a built-in tag is kept as stored. A
 // live custom picture tag is 0x10000 with its image in the low 16 bits;
-// the built-in control images are those of panel/methods/images.
+// the built-in control images are those of panel/methods/images, which a
+// stored built-in tag draws too.
 #include "draw/images/image_entries.h"
 #include "panel/objects/ctrl_image.h"
+#include "zr/images.h"
 #include "zr/panel_methods.h"
 
 MgErr LoadCtrlImage(ResRefnum file, int32 *imageTag, const Rect * /*rect*/, uInt32 /*version*/) {
@@ -18,7 +19,19 @@ void ZRDisposeImage(int32 image) {
 }
 
 ImageID ImageOfTag(int32 tag) {
-  if ((uInt32(tag) >> 16) != 1) return 0;
-  const ImageID image = ImageID(uInt32(tag) & 0xFFFF);
-  return IEntryOf(image) ? image : 0;
+  const int32 high = int16(uInt32(tag) >> 16);
+  ImageID image = ImageID(uInt32(tag) & 0xFFFF);
+  if (high == 1) return IEntryOf(image) ? image : 0;
+  if (high >= 0) return 0;
+  // A built-in control image: a live tag holds its image in the low half;
+  // a stored one (low half 0) names the control image by the negated high
+  // half, whose shared image draws. A picture that keeps data of its own
+  // has none until the tag is resolved, so it draws nothing until then.
+  if (image) return IEntryOf(image) ? image : 0;
+  image = ImageID(uInt32(GetCtrlImage(-high)) & 0xFFFF);
+  if (image && ProcImageWantsCopy(image, 0)) {
+    (void)IRelease(image);
+    return 0;
+  }
+  return image;
 }

@@ -4,6 +4,7 @@
 // param fields to one shape call of the drawing manager, hit-tests its own
 // shape, and passes every other message to a default procedure.
 #include <algorithm>
+#include <optional>
 
 #include "panel/methods/picc/picc_internal.h"
 #include "zr/config.h"
@@ -90,6 +91,12 @@ void DiamondPoints(const Rect &r, Point p[4]) {
   p[0] = Point{b, mh}, p[1] = Point{mv, l}, p[2] = Point{t, mh}, p[3] = Point{mv, rt};
 }
 
+// The points are pixels here: a polygon painted with the normal pen covers
+// its outline, and a framed one draws the pixels through its points. So the
+// plain diamond is the polygon through the four points painted in colour 2
+// and framed in colour 1 along the rect's edges, and the flat one the same
+// polygon painted in colour 1: the shifts by a pixel that a fill leaving
+// out its bottom and right edges would need are already in the points.
 void DrawDiamond(const Call &c) {
   if (DEmptyRect(c.rect)) return;
   Point p[4];
@@ -101,14 +108,12 @@ void DrawDiamond(const Call &c) {
     return;
   }
   if (Set(c.c2)) {
-    Point fill[4] = {p[0], p[1], Point{int16(p[2].v + 1), p[2].h}, Point{p[3].v, int16(p[3].h - 1)}};
     Pen(c.c2);
-    PaintPolygon(fill, 4);
+    PaintPolygon(p, 4);
   }
   if (Set(c.c1)) {
-    Point edge[4] = {Point{int16(p[0].v - 1), p[0].h}, p[1], p[2], Point{p[3].v, int16(p[3].h - 1)}};
     Pen(c.c1);
-    FramePolygon(edge, 4);
+    FramePolygon(p, 4);
   }
 }
 
@@ -141,8 +146,13 @@ int32 PiccBevelRect(int32 message, int32 *data, PiccMsgRec *rec) {
   if (message == kPiccShape) return Covers(rec);
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   if (!c.rect) return 0;
-  const ClipToPicture clip(c.rect);
   uInt32 groove = GrooveOf(c.w);
+  // The bevelled box, the gradient face and the well stay inside the rect
+  // (the bevel is held to the rect's size); only a groove or a black
+  // outline can reach past a rect too small for them. Narrowing the port's
+  // clip for each of many plain boxes would cost more than the boxes.
+  std::optional<ClipToPicture> clip;
+  if (groove || (c.w & kPiccBlackFrame)) clip.emplace(c.rect);
   if (c.w & kPiccGradient) {
     if (!BW() && DGetDepth() > 7) {
       PiccGradientRect(c.rect, c.c2, c.direction());
