@@ -26,6 +26,7 @@
 #include "zr/draw.h"
 #include "zr/events.h"
 #include "zr/files.h"
+#include "zr/fonts.h"
 #include "zr/images.h"
 #include "zr/memory.h"
 #include "zr/path.h"
@@ -56,7 +57,7 @@ const Scratch *Started() {
     if (FMgrInit() != kErrNone || ScratchFolder().empty()) return nullptr;
     // Plain text is drawn into pixmaps: the drawing system and a port.
     if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone || IInitImages(64) != kErrNone ||
-        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone)
+        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone || TXInitFonts() != kErrNone)
       return nullptr;
     const Rect place{100, 100, 140, 140};
     const WindHandle window = WCreate(kWStyleDocument, nullptr, IgnoreGifEvents, &place, 0, 0, 0);

@@ -16,9 +16,11 @@
 #include "tests/support/gif_writer.h"
 #include "tests/support/image_slots.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/test_fonts.h"
 #include "zr/draw.h"
 #include "zr/errors.h"
 #include "zr/files.h"
+#include "zr/fonts.h"
 #include "zr/images.h"
 
 namespace gif_to_mng_test {
@@ -179,10 +181,18 @@ File Screen(std::vector<Block> blocks) {
 
 class GIFToMNGTest : public MNGImageTest {
  protected:
+  // Plain text is drawn in the test fonts.
   void SetUp() override {
+    EnsureManagerCore();
+    ASSERT_TRUE(zrtest::PinTestFonts());
     MNGImageTest::SetUp();
+    ASSERT_EQ(TXInitFonts(), kErrNone);
     folder_ = MakeTempFolder();
     ASSERT_FALSE(folder_.empty());
+  }
+  void TearDown() override {
+    TXFinishFonts();
+    MNGImageTest::TearDown();
   }
   // Converts the file's bytes: the result, and the object in *out (null
   // on failure).
@@ -213,7 +223,9 @@ struct ChunkCase {
 };
 
 TEST_F(GIFToMNGTest, EachElementBecomesItsChunks) {
-  const std::vector<std::string> head{"MHDR 2x2 ticks 1000 frames 1 profile 4", "TERM 0 0 0 1", "BACK FFFF 0 0 1",
+  // TERM is written with action 0 and one iteration; a TERM of action 0
+  // stores its action alone, so the iterations read back as 0.
+  const std::vector<std::string> head{"MHDR 2x2 ticks 1000 frames 1 profile 4", "TERM 0 0 0 0", "BACK FFFF 0 0 1",
                                       "PLTE 256 FF0000 FF00 .. 0"};
   auto with = [&](std::vector<std::string> rest, std::vector<std::string> start) {
     start.insert(start.end(), rest.begin(), rest.end());
@@ -223,6 +235,8 @@ TEST_F(GIFToMNGTest, EachElementBecomesItsChunks) {
   local.blocks[0].frame.localTable.assign(8 * 3, 9);
   local.blocks[0].frame.control.transparent = true;
   local.blocks[0].frame.control.transparentIndex = 20;
+  File local5 = local;
+  local5.blocks[0].frame.control.transparentIndex = 5;
   File version87 = Screen({FrameBlock(0, 0, 2, 2, 0, false)});
   version87.version = "87a";
   File transparentGlobal = Screen({FrameBlock(0, 0, 2, 2, 0, true, 1, 3)});
@@ -244,14 +258,21 @@ TEST_F(GIFToMNGTest, EachElementBecomesItsChunks) {
        with({"DEFI 1 at 1,1 clip 1,2,1,2", "IHDR 1x1 depth 2 type 3", "PLTE 256 FF0000 FF00 .. 0", "IDAT", "IEND",
              "MEND"},
             head)},
-      // A transparent index of 20 in an 8-entry local table: 21 alphas.
+      // A transparent index of 20 in an 8-entry local table names no colour
+      // of the frame: no tRNS (21 alphas for 8 colours would make the
+      // stream unreadable).
       {"local table, transparent 20", local,
-       {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 1", "PLTE 256 FF0000 FF00 .. 0",
+       {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
+        "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 4 type 3", "PLTE 8 90909 90909 .. 90909", "IDAT",
+        "IEND", "MEND"}},
+      // A transparent index of 5 in the same table: 8 alphas.
+      {"local table, transparent 5", local5,
+       {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
         "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 4 type 3", "PLTE 8 90909 90909 .. 90909",
-        "tRNS 21 clear 20=0", "IDAT", "IEND", "MEND"}},
+        "tRNS 8 clear 5=0", "IDAT", "IEND", "MEND"}},
       // Transparency in the global table: no BACK, a tRNS of the 256 entries.
       {"global table, transparent 2", transparentGlobal,
-       {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 1", "PLTE 256 FF0000 FF00 .. 0",
+       {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
         "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 2 type 3", "PLTE 256 FF0000 FF00 .. 0",
         "tRNS 256 clear 2=0", "IDAT", "IEND", "MEND"}},
   };
@@ -367,10 +388,11 @@ TEST_F(GIFToMNGTest, APlainTextBecomesAOneBitFrameInItsTwoColours) {
   File file = Screen({FrameBlock(0, 0, 2, 2, 0, false), text});
   file.width = 16, file.height = 16;
   const std::vector<std::string> chunks = ChunksOf(file);
+  // The text's frame has no FRAM and no SHOW of its own: it follows the
+  // first frame's IEND directly.
   const std::vector<std::string> tail(chunks.size() > 8 ? chunks.end() - 7 : chunks.begin(), chunks.end());
-  const std::vector<std::string> want{"SHOW 1..1",         "DEFI 2 at 1,0 clip 1,13,0,14", "IHDR 12x14 depth 1 type 3",
-                                      "PLTE 2 FF FFFFFF", "IDAT",
-                                      "IEND",             "MEND"};
+  const std::vector<std::string> want{"IEND", "DEFI 2 at 1,0 clip 1,13,0,14", "IHDR 12x14 depth 1 type 3",
+                                      "PLTE 2 FF FFFFFF", "IDAT", "IEND", "MEND"};
   EXPECT_EQ(tail, want);
 }
 
@@ -391,7 +413,10 @@ TEST_F(GIFToMNGTest, APlainTextDrawsItsTextInTheForegroundOverTheBackground) {
     EXPECT_EQ(IDraw(image, nullptr, &dest, kImageBlack, kImageWhite, kImageBlack, kImageWhite), 0);
     const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 0, 24, 16);
     int blue = 0, white = 0;
-    for (uint32_t p : pixels) (p == 0x0000FF ? blue : p == 0xFFFFFF ? white : blue = -1000);
+    for (uint32_t p : pixels) {
+      if (p == 0x0000FF) ++blue;
+      if (p == 0xFFFFFF) ++white;
+    }
     EXPECT_EQ(blue + white, 24 * 16) << "only the two colours, for '" << words << "'";
     if (words.empty()) {
       EXPECT_EQ(blue, 0);

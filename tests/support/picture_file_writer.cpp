@@ -46,8 +46,9 @@ Bytes WriteBmp(const Bmp &bmp) {
     Bytes row(rowBytes, 0);
     for (int32_t x = 0; x < bmp.width; ++x) {
       const uint32_t p = bmp.pixels[size_t(y) * size_t(bmp.width) + size_t(x)];
-      if (bmp.depth == 24) {
-        row[size_t(3 * x)] = uint8_t(p), row[size_t(3 * x + 1)] = uint8_t(p >> 8), row[size_t(3 * x + 2)] = uint8_t(p >> 16);
+      if (bmp.depth > 8) {
+        // Little-endian pixel values (B, G, R at 24 bits).
+        for (int b = 0; b < bmp.depth / 8; ++b) row[size_t(x * (bmp.depth / 8) + b)] = uint8_t(p >> (8 * b));
       } else {
         const int bit = x * bmp.depth;
         row[size_t(bit / 8)] |= uint8_t(p << (8 - bmp.depth - bit % 8));

@@ -215,8 +215,15 @@ MgErr GIFToMNG::SetTransChunkForMNG() {
     DPrintf("GIFToMNG::SetTransChunkForMNG frameTransIndex out of range");
     return kErrNone;
   }
-  int32 count = localCount_ ? localCount_ : globalCount_;
-  if (transparentIndex_ >= count) count = transparentIndex_ + 1;
+  const int32 count = localCount_ ? localCount_ : globalCount_;
+  // An index past the frame's table names no colour any pixel can have,
+  // and a tRNS longer than the PLTE makes the stream unreadable (the whole
+  // file would fail to import): no chunk is written.
+  if (transparentIndex_ >= count) {
+    DPrintf("GIFToMNG::SetTransChunkForMNG frameTransIndex %d past the frame's %d colours", int(transparentIndex_),
+            int(count));
+    return kErrNone;
+  }
   mng_uint8arr alphas;
   std::memset(alphas, 255, sizeof alphas);
   alphas[transparentIndex_] = 0;
@@ -286,7 +293,9 @@ MgErr GIFToMNG::EndFrame(int32 frame) {
     }
     if (showCount_ > 0) showLast_[showCount_ - 1] = id;
   } else if (disposal_ == 2 || disposal_ == 3) {
-    mng_uint16 ids[1] = {id};
+    // libmng copies a DISC's ids as 32-bit words (4 bytes for one id) and
+    // writes them as 16-bit ones: the array is padded to what it copies.
+    mng_uint16 ids[2] = {id, 0};
     if ((err = mng_putchunk_disc(handle_, 1, ids)) != 0) return Abort("mng_putchunk_disc", err);
     newRange_ = true;
   }

@@ -181,8 +181,8 @@ uintptr_t GetClipMetaFile(Path path) {
   const uInt32 wanted = id == kClipFileOld ? kClipMetaPict : kClipEnhMeta;
   const int64_t fileSize = file.Size();
   for (int32 i = 0; i < count; ++i) {
-    uInt8 entry[10] = {};
-    if (file.ReadAt(4 + i * entrySize, 10, entry) != kErrNone) {
+    uInt8 entry[12] = {};
+    if (file.ReadAt(4 + i * entrySize, 12, entry) != kErrNone) {
       DPrintf("read of clipboard header failed");
       return 0;
     }
