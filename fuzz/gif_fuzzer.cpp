@@ -21,19 +21,11 @@
 #include "draw/codecs/gif_lzw_decoder.h"
 #include "draw/codecs/gif_to_mng.h"
 #include "fuzz/support/check_failed.h"
+#include "fuzz/support/drawing_scratch_file.h"
 #include "fuzz/support/leak_guard.h"
-#include "fuzz/support/scratch_folder.h"
-#include "zr/draw.h"
-#include "zr/events.h"
 #include "zr/files.h"
-#include "zr/fonts.h"
-#include "zr/images.h"
 #include "zr/memory.h"
 #include "zr/path.h"
-#include "zr/pens.h"
-#include "zr/thread.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace {
 
@@ -42,35 +34,6 @@ namespace {
 constexpr uInt32 kMaxFuzzFrameBytes = 4 << 20;
 constexpr size_t kGuardBytes = 32;
 constexpr uInt8 kGuardValue = 0x5A;
-
-struct Scratch {
-  std::string name;
-  Path path = nullptr;
-};
-
-int32 IgnoreGifEvents(WEventRec *, intptr_t) { return 0; }
-
-const Scratch *Started() {
-  static const Scratch *scratch = []() -> const Scratch * {
-    if (MemInit() != kErrNone) return nullptr;
-    ThInit();
-    if (FMgrInit() != kErrNone || ScratchFolder().empty()) return nullptr;
-    // Plain text is drawn into pixmaps: the drawing system and a port.
-    if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone || IInitImages(64) != kErrNone ||
-        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone || TXInitFonts() != kErrNone)
-      return nullptr;
-    const Rect place{100, 100, 140, 140};
-    const WindHandle window = WCreate(kWStyleDocument, nullptr, IgnoreGifEvents, &place, 0, 0, 0);
-    if (!window) return nullptr;
-    WSetPort(window);
-    static Scratch made;
-    made.name = ScratchFolder() + "/in.gif";
-    if (FTextToPath(reinterpret_cast<const uInt8 *>(made.name.data()), int32(made.name.size()), &made.path) != kErrNone)
-      return nullptr;
-    return &made;
-  }();
-  return scratch;
-}
 
 class DecodingSink : public GIFSink {
  public:
@@ -153,7 +116,7 @@ class DecodingSink : public GIFSink {
 };
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  const Scratch *scratch = Started();
+  const DrawingScratchFile *scratch = StartDrawingScratchFile("in.gif");
   if (!scratch) CheckFailed("the file manager or a scratch folder did not start", "");
   if (size > 1 << 20) return;
   FILE *out = std::fopen(scratch->name.c_str(), "wb");

@@ -15,52 +15,14 @@
 #include "draw/codecs/mng_image_object.h"
 #include "draw/codecs/picture_files.h"
 #include "fuzz/support/check_failed.h"
+#include "fuzz/support/drawing_scratch_file.h"
 #include "fuzz/support/leak_guard.h"
-#include "fuzz/support/scratch_folder.h"
-#include "zr/draw.h"
-#include "zr/events.h"
-#include "zr/files.h"
-#include "zr/fonts.h"
 #include "zr/images.h"
-#include "zr/memory.h"
-#include "zr/path.h"
-#include "zr/pens.h"
-#include "zr/thread.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace {
 
-struct PictureScratch {
-  std::string name;
-  Path path = nullptr;
-};
-
-int32 IgnorePictureEvents(WEventRec *, intptr_t) { return 0; }
-
-const PictureScratch *Started() {
-  static const PictureScratch *scratch = []() -> const PictureScratch * {
-    if (MemInit() != kErrNone) return nullptr;
-    ThInit();
-    if (FMgrInit() != kErrNone || ScratchFolder().empty()) return nullptr;
-    if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone || IInitImages(64) != kErrNone ||
-        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone || TXInitFonts() != kErrNone)
-      return nullptr;
-    const Rect place{100, 100, 140, 140};
-    const WindHandle window = WCreate(kWStyleDocument, nullptr, IgnorePictureEvents, &place, 0, 0, 0);
-    if (!window) return nullptr;
-    WSetPort(window);
-    static PictureScratch made;
-    made.name = ScratchFolder() + "/in.pic";
-    if (FTextToPath(reinterpret_cast<const uInt8 *>(made.name.data()), int32(made.name.size()), &made.path) != kErrNone)
-      return nullptr;
-    return &made;
-  }();
-  return scratch;
-}
-
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  const PictureScratch *scratch = Started();
+  const DrawingScratchFile *scratch = StartDrawingScratchFile("in.pic");
   if (!scratch) CheckFailed("the file manager, the drawing system or a scratch folder did not start", "");
   if (size > 1 << 20) return;
   FILE *out = std::fopen(scratch->name.c_str(), "wb");
