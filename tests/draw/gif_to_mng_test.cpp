@@ -460,5 +460,36 @@ TEST_F(GIFToMNGTest, FilesTheConversionRefuses) {
   }
 }
 
+// A block broken after a complete frame ends the file: the frames before it
+// convert, whether the break comes inside the next frame's data, right
+// after its image descriptor, or in an extension.
+TEST_F(GIFToMNGTest, ABrokenBlockAfterACompleteFrameKeepsTheFramesBefore) {
+  const File two = Screen({FrameBlock(0, 0, 2, 2, 0, true, 1, 10), FrameBlock(0, 0, 2, 2, 1, true, 1, 10)});
+  const Bytes whole = gif_writer::WriteFile(two);
+  // The second frame's blocks, from its graphic control on: 8 bytes of
+  // control, 10 of descriptor, 1 of code size, then its sub-blocks.
+  const Bytes one = gif_writer::WriteFile(Screen({FrameBlock(0, 0, 2, 2, 0, true, 1, 10)}));
+  const size_t second = one.size() - 1;  // where the trailer of the one-frame file stands
+  struct Cut {
+    const char *name;
+    size_t at;
+  };
+  const Cut cuts[] = {{"in the graphic control", second + 4},
+                      {"after the image descriptor", second + 8 + 10},
+                      {"after the code size", second + 8 + 11},
+                      {"inside the data", second + 8 + 13}};
+  for (const Cut &c : cuts) {
+    MNGImageObj *object = nullptr;
+    ASSERT_EQ(Convert(Bytes(whole.begin(), whole.begin() + long(c.at)), &object), 0) << c.name;
+    ASSERT_NE(object, nullptr);
+    const ImageID image = FillImageSlot(kMNGImage, kImageOwned, reinterpret_cast<uintptr_t>(object));
+    const Rect dest{0, 0, 2, 2};
+    draw_fixture::FillDevice(0, 0, 2, 2, 0x808080);
+    EXPECT_EQ(IDraw(image, nullptr, &dest, kImageBlack, kImageWhite, kImageBlack, kImageWhite), 0);
+    EXPECT_TRUE(Shows(c.name, 2, 2, "RR\nRR\n"));
+    EXPECT_EQ(IRelease(image), 0);
+  }
+}
+
 }  // namespace
 }  // namespace gif_to_mng_test

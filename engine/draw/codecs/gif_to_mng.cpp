@@ -195,6 +195,7 @@ MgErr GIFToMNG::BeginFrame(int32 position, int32 width, int32 height, bool local
       if (const MgErr err = SetTransChunkForMNG()) return err;
   }
   lastFrameId_ = id;
+  frameOpen_ = true;
   return kErrNone;
 }
 
@@ -266,6 +267,7 @@ MgErr GIFToMNG::ImageDataEnd(int32 frame) {
 
 MgErr GIFToMNG::EndFrame(int32 frame) {
   const auto id = mng_uint16(frame + 1);
+  frameOpen_ = false;
   if (!frameBuffer_) {
     // A frame without data sub-blocks: its pixels are index 0.
     if (const MgErr err =
@@ -377,6 +379,13 @@ MgErr GIFToMNG::PlainText(int32 gridPosition, int32 gridWidth, int32 gridHeight,
 
 MgErr GIFToMNG::EndStream() {
   if (!handle_) return kGifMngRefused;
+  // The reader ends a file broken after a complete frame successfully; a
+  // frame it had begun is ended with what was decoded of it, so that the
+  // stream stays whole.
+  if (frameOpen_) {
+    if (decoder_) decoder_->Finish();
+    if (const MgErr err = EndFrame(lastFrameId_ - 1)) return err;
+  }
   if (const mng_retcode err = mng_putchunk_mend(handle_)) return Abort("mng_putchunk_mend", err);
   Path path = nullptr;
   if (FGetTempDir(&path) != kErrNone || !path) {

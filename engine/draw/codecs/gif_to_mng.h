@@ -107,6 +107,9 @@ class GIFToMNG : public GIFSink {
   uInt32 frameBufferSize_ = 0;
   int32 disposal_ = 0, previousDisposal_ = 0, transparentIndex_ = -1, delay_ = 0;
   bool interlaced_ = false;
+  // A frame's IHDR is written and its IEND not yet: a file broken inside
+  // the frame ends it with what was decoded.
+  bool frameOpen_ = false;
   int32 lastFrameId_ = 0;
   uInt16 *showFirst_ = nullptr, *showLast_ = nullptr;
   int32 showCount_ = 0;
