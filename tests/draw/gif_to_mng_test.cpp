@@ -98,8 +98,8 @@ mng_bool MNG_DECL ListChunk(mng_handle handle, mng_handle chunk, mng_chunkid id,
       mng_pchar name;
       mng_int32 l, r, t, b;
       mng_uint32p syncs;
-      (void)mng_getchunk_fram(handle, chunk, &empty, &mode, &nameSize, &name, &cd, &ct, &cc, &cs, &delay, &timeout,
-                              &bt, &l, &r, &t, &b, &count, &syncs);
+      (void)mng_getchunk_fram(handle, chunk, &empty, &mode, &nameSize, &name, &cd, &ct, &cc, &cs, &delay, &timeout, &bt,
+                              &l, &r, &t, &b, &count, &syncs);
       line = "FRAM mode " + std::to_string(mode) + " delay " + Hex(delay);
       break;
     }
@@ -112,8 +112,8 @@ mng_bool MNG_DECL ListChunk(mng_handle handle, mng_handle chunk, mng_chunkid id,
       line = "DEFI " + std::to_string(object);
       if (located) line += " at " + std::to_string(x) + "," + std::to_string(y);
       if (clipped)
-        line += " clip " + std::to_string(l) + "," + std::to_string(r) + "," + std::to_string(t) + "," +
-                std::to_string(b);
+        line +=
+            " clip " + std::to_string(l) + "," + std::to_string(r) + "," + std::to_string(t) + "," + std::to_string(b);
       break;
     }
     case MNG_UINT_IHDR: {
@@ -198,7 +198,8 @@ class GIFToMNGTest : public MNGImageTest {
   // on failure).
   MgErr Convert(const Bytes &bytes, MNGImageObj **out) {
     const std::string name = folder_ + "/f" + std::to_string(files_++) + ".gif";
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     jpeg_fixture::OwnedPath path(name);
     return IGIFFileToMNGImage(path, out);
   }
@@ -261,17 +262,20 @@ TEST_F(GIFToMNGTest, EachElementBecomesItsChunks) {
       // A transparent index of 20 in an 8-entry local table names no colour
       // of the frame: no tRNS (21 alphas for 8 colours would make the
       // stream unreadable).
-      {"local table, transparent 20", local,
+      {"local table, transparent 20",
+       local,
        {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
         "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 4 type 3", "PLTE 8 90909 90909 .. 90909", "IDAT",
         "IEND", "MEND"}},
       // A transparent index of 5 in the same table: 8 alphas.
-      {"local table, transparent 5", local5,
+      {"local table, transparent 5",
+       local5,
        {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
         "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 4 type 3", "PLTE 8 90909 90909 .. 90909",
         "tRNS 8 clear 5=0", "IDAT", "IEND", "MEND"}},
       // Transparency in the global table: no BACK, a tRNS of the 256 entries.
-      {"global table, transparent 2", transparentGlobal,
+      {"global table, transparent 2",
+       transparentGlobal,
        {"MHDR 2x2 ticks 1000 frames 1 profile 12", "TERM 0 0 0 0", "PLTE 256 FF0000 FF00 .. 0",
         "FRAM mode 2 delay 7FFFFFFF", "DEFI 1", "IHDR 2x2 depth 2 type 3", "PLTE 256 FF0000 FF00 .. 0",
         "tRNS 256 clear 2=0", "IDAT", "IEND", "MEND"}},
@@ -289,8 +293,8 @@ TEST_F(GIFToMNGTest, DelaysDisposalsAndShowRanges) {
   auto frame = [&](int id, const char *fram, std::vector<std::string> shows, const char *after) {
     want.push_back(fram);
     for (auto &s : shows) want.push_back(s);
-    want.insert(want.end(), {"DEFI " + std::to_string(id), "IHDR 2x2 depth 2 type 3", "PLTE 256 FF0000 FF00 .. 0",
-                             "IDAT", "IEND"});
+    want.insert(want.end(),
+                {"DEFI " + std::to_string(id), "IHDR 2x2 depth 2 type 3", "PLTE 256 FF0000 FF00 .. 0", "IDAT", "IEND"});
     if (after) want.push_back(after);
   };
   frame(1, "FRAM mode 2 delay 1", {}, nullptr);
@@ -391,8 +395,8 @@ TEST_F(GIFToMNGTest, APlainTextBecomesAOneBitFrameInItsTwoColours) {
   // The text's frame has no FRAM and no SHOW of its own: it follows the
   // first frame's IEND directly.
   const std::vector<std::string> tail(chunks.size() > 8 ? chunks.end() - 7 : chunks.begin(), chunks.end());
-  const std::vector<std::string> want{"IEND", "DEFI 2 at 1,0 clip 1,13,0,14", "IHDR 12x14 depth 1 type 3",
-                                      "PLTE 2 FF FFFFFF", "IDAT", "IEND", "MEND"};
+  const std::vector<std::string> want{
+      "IEND", "DEFI 2 at 1,0 clip 1,13,0,14", "IHDR 12x14 depth 1 type 3", "PLTE 2 FF FFFFFF", "IDAT", "IEND", "MEND"};
   EXPECT_EQ(tail, want);
 }
 

@@ -52,7 +52,8 @@ class PictureFileTest : public MNGImageTest {
   }
   std::string Write(const Bytes &bytes) {
     const std::string name = folder_ + "/p" + std::to_string(files_++) + ".pic";
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return name;
   }
   // Imports the bytes: the result, the image in *image, and whether the
@@ -90,29 +91,28 @@ class PictureFileTest : public MNGImageTest {
 // Stored rows bottom-up, B, G, R, padded to 8 bytes: the bottom row white,
 // blue; the top row red, green.
 const Bytes kHandBmp24{
-    'B', 'M', 70, 0, 0, 0,  // signature, file size 54 + 16
-    0, 0, 0, 0,             // reserved
-    54, 0, 0, 0,            // bits at 14 + 40
-    40, 0, 0, 0,            // header size
-    2, 0, 0, 0,             // width
-    2, 0, 0, 0,             // height (bottom-up)
-    1, 0, 24, 0,            // planes, bits a pixel
-    0, 0, 0, 0,             // compression
-    16, 0, 0, 0,            // image size
-    0, 0, 0, 0, 0, 0, 0, 0, // pixels a metre
-    0, 0, 0, 0, 0, 0, 0, 0, // colours used, important
-    255, 255, 255, 255, 0, 0, 0, 0,  // bottom row: white, blue, padding
-    0, 0, 255, 0, 255, 0, 0, 0,      // top row: red, green, padding
+    'B', 'M', 70,  0,   0,   0,        // signature, file size 54 + 16
+    0,   0,   0,   0,                  // reserved
+    54,  0,   0,   0,                  // bits at 14 + 40
+    40,  0,   0,   0,                  // header size
+    2,   0,   0,   0,                  // width
+    2,   0,   0,   0,                  // height (bottom-up)
+    1,   0,   24,  0,                  // planes, bits a pixel
+    0,   0,   0,   0,                  // compression
+    16,  0,   0,   0,                  // image size
+    0,   0,   0,   0,   0,   0, 0, 0,  // pixels a metre
+    0,   0,   0,   0,   0,   0, 0, 0,  // colours used, important
+    255, 255, 255, 255, 0,   0, 0, 0,  // bottom row: white, blue, padding
+    0,   0,   255, 0,   255, 0, 0, 0,  // top row: red, green, padding
 };
 
 // A 3 x 2 BMP, 4 bits, with the 12-byte core header and 16 colours of 3
 // bytes, by hand: the top row indices 1, 2, 3, the bottom row 0, 0, 3.
 Bytes HandBmp4() {
-  Bytes b{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0,
-          14 + 12 + 48, 0, 0, 0,  // bits after the table
-          12, 0, 0, 0,            // core header
-          3, 0, 2, 0,             // u16 width, u16 height
-          1, 0, 4, 0};            // planes, bits
+  Bytes b{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 12 + 48, 0, 0, 0,  // bits after the table
+          12,  0,   0, 0,                                           // core header
+          3,   0,   2, 0,                                           // u16 width, u16 height
+          1,   0,   4, 0};                                          // planes, bits
   // B, G, R: 0 black, 1 red, 2 green, 3 blue, the rest white.
   const uint8_t table[16][3] = {{0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
   for (int i = 0; i < 16; ++i)
@@ -132,15 +132,15 @@ TEST_F(PictureFileTest, AHandWrittenBMPBecomesAPictureOfOneBitmapRecord) {
   EXPECT_EQ(IGetType(image), kPictureImage);
   // Opcode 29, the record's size, then its fields: 6 bytes of pixels a
   // row, top row first, R, G, B.
-  const std::vector<uint8_t> want{0,   29,  0, 0, 0, 36,        // opcode, size 12 + 24
-                                  0,   0,   0, 12,              // pixel bytes
-                                  0,   0,   0, 0, 0, 2, 0, 2,   // bounds
-                                  0,   24,                      // depth
-                                  0,   0,   0, 0,               // 0
-                                  0,   255, 255, 255,           // white
-                                  0,   0,                       // no table
-                                  255, 0,   0, 0, 255, 0,       // red, green
-                                  255, 255, 255, 0, 0, 255};    // white, blue
+  const std::vector<uint8_t> want{0,   29,  0,   0,   0,   36,        // opcode, size 12 + 24
+                                  0,   0,   0,   12,                  // pixel bytes
+                                  0,   0,   0,   0,   0,   2,  0, 2,  // bounds
+                                  0,   24,                            // depth
+                                  0,   0,   0,   0,                   // 0
+                                  0,   255, 255, 255,                 // white
+                                  0,   0,                             // no table
+                                  255, 0,   0,   0,   255, 0,         // red, green
+                                  255, 255, 255, 0,   0,   255};      // white, blue
   EXPECT_EQ(RecordOf(image), want);
   EXPECT_TRUE(Draws(image, 2, 2, "Rg\n.B\n"));
   EXPECT_EQ(IRelease(image), 0);
@@ -170,9 +170,9 @@ TEST_F(PictureFileTest, BMPsOfBothHeadersAndEveryDepthDrawUpright) {
   const std::vector<uint32_t> colours{kBlack, kRed, kGreen, kBlue, kWhite};
   const std::vector<uint32_t> indices{1, 2, 3, 4, 0, 1};
   const std::vector<BmpCase> cases{
-      {"core 4", 12, 4, false},  {"core 8", 12, 8, false}, {"core 24", 12, 24, false}, {"info 4", 40, 4, false},
-      {"info 8", 40, 8, false},  {"info 24", 40, 24, false}, {"info 8 top-down", 40, 8, true},
-      {"info 24 top-down", 40, 24, true},
+      {"core 4", 12, 4, false},         {"core 8", 12, 8, false},           {"core 24", 12, 24, false},
+      {"info 4", 40, 4, false},         {"info 8", 40, 8, false},           {"info 24", 40, 24, false},
+      {"info 8 top-down", 40, 8, true}, {"info 24 top-down", 40, 24, true},
   };
   for (const BmpCase &c : cases) {
     Bmp bmp;
@@ -247,7 +247,9 @@ TEST_F(PictureFileTest, EveryKindOfFileBecomesItsKindOfImage) {
       {"EMF", emf, kEMFImage, nullptr},
       {"WMF", wmf, kEMFImage, nullptr},
       {"placeable WMF", placeableBytes, kEMFImage, nullptr},
-      {"clipboard 50000", picture_file_writer::WriteClipFile(50000, {{2, {1, 2, 3}}, {3, picture_file_writer::MetaFilePict(wmf)}}), kEMFImage, nullptr},
+      {"clipboard 50000",
+       picture_file_writer::WriteClipFile(50000, {{2, {1, 2, 3}}, {3, picture_file_writer::MetaFilePict(wmf)}}),
+       kEMFImage, nullptr},
       {"clipboard 50001", picture_file_writer::WriteClipFile(50001, {{14, emf}}), kEMFImage, nullptr},
       {"clipboard 50002", picture_file_writer::WriteClipFile(50002, {{1, {'a', 0}}, {14, emf}}), kEMFImage, nullptr},
       {"GIF", gif_writer::WriteFile(gif), kMNGImage, "RgB\n.Rg\n"},
@@ -426,9 +428,9 @@ TEST_F(PictureFileTest, TheInfoHeaderRoundsTheDepthAndSizesTheRows) {
     uint32_t size;
   };
   const HeaderCase cases[] = {
-      {9, 2, 0, 1, 8},     {9, 2, 1, 1, 8},      {9, 2, 2, 4, 16},    {9, 2, 4, 4, 16},    {9, 2, 5, 8, 24},
-      {9, 2, 8, 8, 24},    {9, 2, 9, 16, 40},    {9, 2, 15, 16, 40},  {9, 2, 16, 16, 40},  {9, 2, 17, 24, 56},
-      {9, 2, 24, 24, 56},  {9, 2, 25, 32, 72},   {9, 2, 32, 32, 72},  {33, 3, 1, 1, 24},   {3, 1, 16, 16, 8},
+      {9, 2, 0, 1, 8},    {9, 2, 1, 1, 8},    {9, 2, 2, 4, 16},   {9, 2, 4, 4, 16},   {9, 2, 5, 8, 24},
+      {9, 2, 8, 8, 24},   {9, 2, 9, 16, 40},  {9, 2, 15, 16, 40}, {9, 2, 16, 16, 40}, {9, 2, 17, 24, 56},
+      {9, 2, 24, 24, 56}, {9, 2, 25, 32, 72}, {9, 2, 32, 32, 72}, {33, 3, 1, 1, 24},  {3, 1, 16, 16, 8},
   };
   for (const HeaderCase &c : cases) {
     platform::BITMAPINFOHEADER header;

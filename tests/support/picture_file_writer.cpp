@@ -5,7 +5,9 @@
 namespace picture_file_writer {
 namespace {
 void Put16(Bytes *out, uint32_t v) { out->insert(out->end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes *out, uint32_t v) { out->insert(out->end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Put32(Bytes *out, uint32_t v) {
+  out->insert(out->end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 }  // namespace
 
 Bytes WriteBmp(const Bmp &bmp) {

@@ -25,8 +25,8 @@ namespace picture_file_writer {
 using Bytes = std::vector<uint8_t>;
 
 struct Bmp {
-  int headerSize = 40;  // 12 or 40
-  int depth = 8;        // bits a pixel
+  int headerSize = 40;            // 12 or 40
+  int depth = 8;                  // bits a pixel
   int32_t width = 0, height = 0;  // height < 0: rows top-down
   std::vector<uint32_t> colours;  // 0xRRGGBB, written B, G, R (, 0)
   // Top row first: indices (depth up to 8) or 0xRRGGBB (24 bits), width a row.

@@ -172,7 +172,8 @@ MgErr DIBToDSIM(ImageID *out, const uInt8 *dib, int32 size) {
     const uInt8 *from = bits + size_t(topDown ? y : height - 1 - y) * size_t(sourceRow);
     uInt8 *to = pixels.data() + size_t(y) * size_t(rowBytes);
     if (depth == 24) {
-      for (int32 x = 0; x < width; ++x) to[3 * x] = from[3 * x + 2], to[3 * x + 1] = from[3 * x + 1], to[3 * x + 2] = from[3 * x];
+      for (int32 x = 0; x < width; ++x)
+        to[3 * x] = from[3 * x + 2], to[3 * x + 1] = from[3 * x + 1], to[3 * x + 2] = from[3 * x];
     } else {
       const int32 copied = rowBytes < sourceRow ? rowBytes : sourceRow;
       std::memcpy(to, from, size_t(copied));

@@ -138,8 +138,8 @@ MgErr GIFToMNG::ImageDescriptor(int32, int32 position, int32 width, int32 height
   return BeginFrame(position, width, height, localTable, interlaced, localBits, frame);
 }
 
-MgErr GIFToMNG::BeginFrame(int32 position, int32 width, int32 height, bool localTable, bool interlaced,
-                           int32 localBits, int32 frame) {
+MgErr GIFToMNG::BeginFrame(int32 position, int32 width, int32 height, bool localTable, bool interlaced, int32 localBits,
+                           int32 frame) {
   if (!handle_) return kGifMngRefused;
   const int32 id = frame + 1;
   UnpackGifPoint(position, &frameTop_, &frameLeft_);
@@ -177,9 +177,9 @@ MgErr GIFToMNG::BeginFrame(int32 position, int32 width, int32 height, bool local
       return Abort("mng_putchunk_show", err);
   const bool located = frameTop_ != 0 || frameLeft_ != 0;
   const bool clipped = frameWidth_ < screenWidth_ || frameHeight_ < screenHeight_;
-  if (const mng_retcode err = mng_putchunk_defi(handle_, mng_uint16(id), 0, 1, located, frameLeft_, frameTop_, clipped,
-                                                frameLeft_, frameLeft_ + frameWidth_, frameTop_,
-                                                frameTop_ + frameHeight_))
+  if (const mng_retcode err =
+          mng_putchunk_defi(handle_, mng_uint16(id), 0, 1, located, frameLeft_, frameTop_, clipped, frameLeft_,
+                            frameLeft_ + frameWidth_, frameTop_, frameTop_ + frameHeight_))
     return Abort("mng_putchunk_defi", err);
   pngBitDepth_ = GifBitsToPngDepth(frameBits_);
   if (const mng_retcode err = mng_putchunk_ihdr(handle_, mng_uint32(frameWidth_), mng_uint32(frameHeight_),
@@ -365,8 +365,8 @@ MgErr GIFToMNG::PlainText(int32 gridPosition, int32 gridWidth, int32 gridHeight,
   if (const mng_retcode e = mng_putchunk_defi(handle_, mng_uint16(id), 0, 1, MNG_TRUE, frameLeft_, frameTop_, clipped,
                                               frameLeft_, frameLeft_ + gridWidth, frameTop_, frameTop_ + gridHeight))
     return Abort("mng_putchunk_defi", e);
-  if (const mng_retcode e = mng_putchunk_ihdr(handle_, mng_uint32(gridWidth), mng_uint32(gridHeight), 1,
-                                              kGifMngIndexed, 0, 0, 0))
+  if (const mng_retcode e =
+          mng_putchunk_ihdr(handle_, mng_uint32(gridWidth), mng_uint32(gridHeight), 1, kGifMngIndexed, 0, 0, 0))
     return Abort("mng_putchunk_ihdr", e);
   mng_palette8 palette = {};
   const uInt8 *fore = globalPalette_[foreground & 0xFF], *back = globalPalette_[background & 0xFF];

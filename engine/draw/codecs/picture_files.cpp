@@ -129,7 +129,8 @@ MgErr ReadJpegFile(Path path, ImageID *out) {
   UPtr pixels = AZNewPtr(size_t(width) * size_t(height) * 3);
   if (!pixels) return kErrMemFull;
   MgErr err = kNotThisKind;
-  if (JPEGToZRImageData(path, &width, &height, pixels, nullptr, 0, 0)) err = IRGBPixelsToPict(out, width, height, pixels);
+  if (JPEGToZRImageData(path, &width, &height, pixels, nullptr, 0, 0))
+    err = IRGBPixelsToPict(out, width, height, pixels);
   (void)AZDisposePtr(pixels);
   return err;
 }
