@@ -321,6 +321,8 @@ TEST_F(PictureFileTest, FilesNoReaderTakesFailWithTheAlert) {
   unknownHeader[14] = 64;
   const Bytes wmf = Wmf();
   Bytes tinyEntry = picture_file_writer::WriteClipFile(50000, {{3, {8, 0, 0, 0, 0, 0}}});
+  Bytes placeableZeros{0xD7, 0xCD, 0xC6, 0x9A};
+  placeableZeros.resize(22 + 18 + 6, 0);
   const std::vector<FailCase> cases{
       // A compressed BMP stops the import at the BMP step.
       {"RLE BMP", picture_file_writer::WriteBmp(rle), kErrArg, true},
@@ -336,6 +338,10 @@ TEST_F(PictureFileTest, FilesNoReaderTakesFailWithTheAlert) {
        picture_file_writer::WriteClipFile(50000, {{3, picture_file_writer::MetaFilePict(wmf), 1000}}), -1, true},
       {"clipboard entry offset past the file",
        picture_file_writer::WriteClipFile(50001, {{14, SolidEmf(0xFF), 0, 0x7FFFFFF0}}), -1, true},
+      // A placeable key whose headers the file does not hold, and one whose
+      // bits are no metafile.
+      {"placeable key alone", Bytes{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0}, -1, true},
+      {"placeable headers of zeros", placeableZeros, -1, true},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, -1, true},
       {"empty", Bytes{}, -1, true},
   };
