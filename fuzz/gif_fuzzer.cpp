@@ -3,7 +3,10 @@
 // sized as the converter sizes it, followed by guard bytes that must stay
 // untouched. Every input must be refused or read without a crash, a
 // sanitizer report or a leak; the parse answers 0, 1, 2 or 4, a frame's
-// set-up 0, 1 or 42 (42 only for a minimum code size above 11).
+// set-up 0, 1 or 42 (42 only for a minimum code size above 11). The file
+// is then converted to an MNG image (plain text drawn into pixmaps, the
+// stream written to the temporary folder and read back): the conversion
+// answers 0 with an image or an error without one.
 //
 // The seeds in corpus/gif_fuzzer are small files: the hand-written 2 x 2
 // image, an 87a frame with a local table, and an animated file with
@@ -16,13 +19,13 @@
 
 #include "draw/codecs/gif_context.h"
 #include "draw/codecs/gif_lzw_decoder.h"
+#include "draw/codecs/gif_to_mng.h"
 #include "fuzz/support/check_failed.h"
+#include "fuzz/support/drawing_scratch_file.h"
 #include "fuzz/support/leak_guard.h"
-#include "fuzz/support/scratch_folder.h"
 #include "zr/files.h"
 #include "zr/memory.h"
 #include "zr/path.h"
-#include "zr/thread.h"
 
 namespace {
 
@@ -31,25 +34,6 @@ namespace {
 constexpr uInt32 kMaxFuzzFrameBytes = 4 << 20;
 constexpr size_t kGuardBytes = 32;
 constexpr uInt8 kGuardValue = 0x5A;
-
-struct Scratch {
-  std::string name;
-  Path path = nullptr;
-};
-
-const Scratch *Started() {
-  static const Scratch *scratch = []() -> const Scratch * {
-    if (MemInit() != kErrNone) return nullptr;
-    ThInit();
-    if (FMgrInit() != kErrNone || ScratchFolder().empty()) return nullptr;
-    static Scratch made;
-    made.name = ScratchFolder() + "/in.gif";
-    if (FTextToPath(reinterpret_cast<const uInt8 *>(made.name.data()), int32(made.name.size()), &made.path) != kErrNone)
-      return nullptr;
-    return &made;
-  }();
-  return scratch;
-}
 
 class DecodingSink : public GIFSink {
  public:
@@ -132,7 +116,7 @@ class DecodingSink : public GIFSink {
 };
 
 void FuzzOne(const uint8_t *bytes, size_t size) {
-  const Scratch *scratch = Started();
+  const DrawingScratchFile *scratch = StartDrawingScratchFile("in.gif");
   if (!scratch) CheckFailed("the file manager or a scratch folder did not start", "");
   if (size > 1 << 20) return;
   FILE *out = std::fopen(scratch->name.c_str(), "wb");
@@ -144,6 +128,17 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   const MgErr err = context.Parse(sink);
   if (err != kErrNone && err != kErrArg && err != kErrMemFull && err != kErrEOF)
     CheckFailed("parse", std::to_string(err));
+
+  MNGImageObj *image = nullptr;
+  const MgErr converted = IGIFFileToMNGImage(scratch->path, &image);
+  if (converted == kErrNone && !image) CheckFailed("a conversion without an image", "");
+  if (converted != kErrNone && image) CheckFailed("a failed conversion with an image", std::to_string(converted));
+  if (image) {
+    Rect bounds{};
+    image->GetRect(&bounds);
+    delete image;
+  }
+  if (MNGImageObj::LiveCount() != 0) CheckFailed("image objects left", std::to_string(MNGImageObj::LiveCount()));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class RegisteredImagesTest : public ResourceImageTest {
     for (Path &p : paths_) FDestroyPath(&p);
     paths_.clear();
     EXPECT_EQ(IClearRegisteredImageTable(), kErrNone);
+    // PNG files register as MNG images, whose drawing keeps the pixel
+    // exchange's buffer between drawings.
+    IFreeMesaBuffer();
     ClearUtilityWindow();
     WEventRec event{};
     while (WGetNextEvent(&event)) WSendEvent(&event);

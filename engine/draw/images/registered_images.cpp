@@ -3,13 +3,12 @@
 // Numbers are positions: a new registration takes the count as its number;
 // registering under a number already used replaces that image.
 //
-// Images come from picture files or from pictures drawn into pixmaps.
-// Picture files are read here as PNG streams (into 24-bit pixmaps); the
-// other kinds of picture file are refused with 1.
+// Images come from picture files (of any format IGetFile reads) or from
+// pictures drawn into pixmaps.
 #include <cstring>
 #include <vector>
 
-#include "draw/codecs/png_codec.h"
+#include "draw/codecs/picture_files.h"
 #include "draw/images/image_entries.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -49,56 +48,6 @@ MgErr TakeNumber(int32 *number) {
   return kErrNone;
 }
 
-// A PNG file read into a 24-bit pixmap.
-MgErr ReadPngFile(Path path, ImageID *out) {
-  int32 width = 0, height = 0, rowBytes = 0;
-  int16 depth = 0;
-  if (const MgErr err = PNGToZRImageDataPreflight(path, &width, &height, &depth, &rowBytes, 0)) return err;
-  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return kErrArg;
-  std::vector<uInt8> pixels, rgb;
-  std::vector<DColor> colours(256);
-  try {
-    pixels.resize(size_t(rowBytes) * size_t(height));
-    rgb.resize(size_t(width) * 3 * size_t(height));
-  } catch (...) {
-    return kErrMemFull;
-  }
-  if (const MgErr err = PNGToZRImageData(path, &width, &height, &depth, &rowBytes, pixels.data(), colours.data(), 0))
-    return err;
-  for (int32 y = 0; y < height; ++y) {
-    const uInt8 *row = pixels.data() + size_t(y) * size_t(rowBytes);
-    uInt8 *to = rgb.data() + size_t(y) * size_t(width) * 3;
-    for (int32 x = 0; x < width; ++x, to += 3) {
-      DColor c = 0;
-      if (depth <= 8) {
-        const int32 bit = x * depth;
-        c = colours[size_t(row[bit / 8] >> (8 - depth - bit % 8) & ((1 << depth) - 1))];
-      } else if (depth == 24) {
-        c = DColor(row[3 * x]) << 16 | DColor(row[3 * x + 1]) << 8 | row[3 * x + 2];
-      } else {
-        c = DColor(row[4 * x + 1]) << 16 | DColor(row[4 * x + 2]) << 8 | row[4 * x + 3];
-      }
-      to[0] = uInt8(c >> 16), to[1] = uInt8(c >> 8), to[2] = uInt8(c);
-    }
-  }
-  const Rect bounds{0, 0, int16(height), int16(width)};
-  if (const MgErr err = ICreatePixmap(0, &bounds, 24, out, 0)) return err;
-  const MgErr err = IPutHostBits(*out, 0, 24, &bounds, width * 3, rgb.data(), int32(rgb.size()));
-  if (err != kErrNone) {
-    (void)IRelease(*out);
-    *out = 0;
-  }
-  return err;
-}
-
-MgErr ReadPictureFile(Path path, ImageID *out) {
-  *out = 0;
-  int32 width = 0, height = 0, rowBytes = 0;
-  int16 depth = 0;
-  // Only files that read as PNG are taken.
-  if (PNGToZRImageDataPreflight(path, &width, &height, &depth, &rowBytes, 0) != kErrNone) return kErrArg;
-  return ReadPngFile(path, out);
-}
 }  // namespace
 
 MgErr IRegisterImage(int32 *number, Path path, int32 *size) {
@@ -106,7 +55,7 @@ MgErr IRegisterImage(int32 *number, Path path, int32 *size) {
   const bool added = *number == -1;
   if (const MgErr err = TakeNumber(number)) return err;
   ImageID image = 0;
-  const MgErr err = ReadPictureFile(path, &image);
+  const MgErr err = IGetFile(path, &image, 0);
   if (err != kErrNone) {
     DPrintf("problem registering image %ld", long(*number));
     if (added) --gRegisteredCount;
