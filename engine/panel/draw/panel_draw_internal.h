@@ -57,6 +57,11 @@ void DrawObject(ObjHeap heap, int32 object, const void *data, int32 list, int32 
 // decoration and label Draw share it).
 void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 
+// The item count of a multi-label's item texts (a list of Pascal
+// strings {i32 count, strings}) when they lie within the handle; -1 when
+// it is no such list.
+int32 MultiLabelItemCount(UHandle items);
+
 // The label's live text record, null for none.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
 
