@@ -114,6 +114,12 @@ int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHand
     (void)AZDisposeHandle(shown);
     return err;
   }
+  // A text that already shows the value is kept as it is laid out (a
+  // redrawn display shows the same value again).
+  const LStrHandle current = TGetText(text);
+  const int32 currentLength = current ? LiveStringLength(current) : 0;
+  if (currentLength == length && (length == 0 || std::memcmp((**current).str, (**string).str, size_t(length)) == 0))
+    return 0;
   return TReplaceText(text, live ? (**string).str : nullptr, length);
 }
 
