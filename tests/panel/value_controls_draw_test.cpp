@@ -397,6 +397,70 @@ TEST_F(ComboDrawTest, TheListPartRecordOfAnItem) {
 }
 
 // ---------------------------------------------------------------------
+// Strings
+
+// The ZrTest glyphs "A" and "B" (rows 1 to 7 of a 10-row line, advances
+// of 6), and a picture of white paper w x h with the text from the left
+// edge, green beyond.
+const std::vector<std::string> kGlyphA = {"..#..", ".#.#.", "#...#", "#...#", "#####", "#...#", "#...#"};
+const std::vector<std::string> kGlyphB = {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."};
+std::string TextPicture(int w, int h, const std::string &text) {
+  std::vector<std::string> rows(size_t(h + 1), std::string(size_t(w), '.') + "g");
+  rows.back() = std::string(size_t(w + 1), 'g');
+  size_t x = 0;
+  for (const char ch : text) {
+    // Characters ZrTest lacks are drawn as its blank (4 pixels wide).
+    if (ch != 'A' && ch != 'B') {
+      x += 4;
+      continue;
+    }
+    const std::vector<std::string> &glyph = ch == 'A' ? kGlyphA : kGlyphB;
+    for (size_t r = 0; r < glyph.size(); ++r)
+      for (size_t c = 0; c < glyph[r].size(); ++c)
+        if (glyph[r][c] == '#') rows[1 + r][x + c] = '#';
+    x += 6;
+  }
+  std::string picture = "\n";
+  for (const std::string &row : rows) picture += row + "\n";
+  return picture;
+}
+
+// A string shows its value in its text part (11); a combo box shows the
+// display text of the item that carries its value, and a value no item
+// carries in angle brackets when its text is locked (0x400).
+TEST_F(ComboDrawTest, StringsShowTheirValueOrTheItemsDisplayText) {
+  FillDevice(0, 0, 20, 12, kGreen);
+  const int32 string = Control(kClassString, 40, 0, D(0, 0, 18, 10));
+  const int32 text = Label(string, kPartStringText, D(0, 0, 18, 10), "", kWhite);
+  const LStrHandle ab = Str("AB");
+  Draw(string, &ab);
+  EXPECT_TRUE(Matches("a string", 19, 11, kLegend, TextPicture(18, 10, "AB").c_str()));
+  (void)text;
+
+  const LStrHandle a = Str("a"), b = Str("b");
+  std::vector<uInt8> values = Words({2});
+  values.resize(12);
+  std::memcpy(values.data() + 4, &a, 4);
+  std::memcpy(values.data() + 8, &b, 4);
+  const int32 combo = Combo(Bytes(values));
+  const int32 comboText = Label(combo, kPartStringText, D(0, 0, 18, 10), "", kWhite);
+  ListPart(combo, 2, {Str("BBA"), Str("A")});
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(combo, &a);
+  EXPECT_TRUE(Matches("an item's display text", 19, 11, kLegend, TextPicture(18, 10, "BBA").c_str()));
+  PanelPartOf(heap_, comboText)->flags |= kPartTextLocked;
+  const LStrHandle other = Str("B");
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(combo, &other);
+  EXPECT_TRUE(Matches("a value no item carries", 19, 11, kLegend, TextPicture(18, 10, "<B>").c_str()));
+  EXPECT_EQ(PanelPartOf(heap_, comboText)->flags & 0x8000000u, 0x8000000u);
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(combo, &b);
+  EXPECT_EQ(PanelPartOf(heap_, comboText)->flags & 0x8000000u, 0u);
+  EXPECT_TRUE(Matches("matched again", 19, 11, kLegend, TextPicture(18, 10, "A").c_str()));
+}
+
+// ---------------------------------------------------------------------
 // Paths
 
 // A path control holding not-a-path draws a line in its part 43's first

@@ -431,7 +431,7 @@ int32 PathMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg s
     }
   }
   const int32 indicator = int32(Rec(heap, control)->flags & kPartIndicator);
-  const bool notAPath = !path || !FIsAPath(path);
+  const bool notAPath = dataArg && (!path || !FIsAPath(path));
   int32 list = 0;
   const int32 count = DrawListCount(heap, list = PanelRecord<PanelGrouper>(heap, control)->parts, control);
   for (int32 i = count - 1; i >= 0; --i) {
@@ -439,7 +439,8 @@ int32 PathMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg s
     if (!part || Hidden(heap, part)) continue;
     const int16 id = Rec(heap, part)->partId;
     if (id == kPathShownText) {
-      DrawPartWithState(heap, control, &text, part, id, state, 1);
+      // Without a value the text keeps its own.
+      DrawPartWithState(heap, control, dataArg ? &text : nullptr, part, id, state, 1);
     } else if (id == kPartIndicatorLook) {
       DrawPartWithState(heap, control, &indicator, part, id, state, 1);
       if (notAPath) {
