@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/variants/variant_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/support/fault_sweep.h"
@@ -23,7 +24,11 @@
 #include "zr/panel_text.h"
 #include "zr/panel_value_draw.h"
 #include "zr/path.h"
+#include "zr/ref_objects.h"
 #include "zr/scale_map.h"
+#include "zr/server.h"
+#include "zr/text_record.h"
+#include "zr/variant.h"
 #include "zr/vi.h"
 
 namespace value_controls_draw_test {
@@ -907,6 +912,178 @@ TEST_F(ValueControlsDrawTest, ASlideDrawsTheSameWithAndWithoutItsThumbPixmap) {
   Draw(slide, &value);
   EXPECT_TRUE(Matches("without a pixmap", 9, 9, kLegend, picture));
   EXPECT_EQ(PanelRecord<PanelSlide>(heap_, slide)->imageLink, 0);
+}
+
+// ---------------------------------------------------------------------
+// Refnums and variants
+
+class RefNumDrawTest : public ValueControlsDrawTest {
+ protected:
+  void TearDown() override {
+    if (record_) RefObjDelete(record_);
+    ValueControlsDrawTest::TearDown();
+  }
+  // The text the label shows now.
+  std::string Shown(int32 label) {
+    const LStrHandle text = TGetText(LabelTextRecord(heap_, label));
+    return text ? std::string(reinterpret_cast<const char *>((**text).str), size_t((**text).cnt)) : "(none)";
+  }
+  LStrHandle Str(const std::string &s) {
+    LStrHandle h = reinterpret_cast<LStrHandle>(DSNewHandle(4 + s.size()));
+    (**h).cnt = int32(s.size());
+    std::memcpy((**h).str, s.data(), s.size());
+    handles_.push_back(reinterpret_cast<UHandle>(h));
+    return h;
+  }
+  RefObj *record_ = nullptr;
+};
+
+// The name text (part 8017) of a refnum shows the registered name of the
+// object its value refers to; a zero refnum shows an empty name; a refnum
+// the registry does not hold leaves the text as it was.
+TEST_F(RefNumDrawTest, TheNameTextShowsTheReferencedName) {
+  const tdb::Desc session = tdb::RefnumString(14, "");
+  const tdb::Bytes sessionTD = session.Native();
+  ASSERT_EQ(RefObjIntern(Str("AB"), &record_, sessionTD.data(), false, true), kErrNone);
+  ASSERT_NE(record_, nullptr);
+  const int32 refnum = Control(kClassRefNum, sizeof(PanelRefNum), 0, D(0, 0, 18, 10));
+  Type(refnum, session);
+  const int32 name = Label(refnum, 8017, D(0, 0, 18, 10), "B", kWhite);
+  const uInt32 value = uInt32(uintptr_t(record_));
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(refnum, &value);
+  EXPECT_EQ(Shown(name), "AB");
+  EXPECT_TRUE(Matches("the referenced name", 19, 11, kLegend, TextPicture(18, 10, "AB").c_str()));
+
+  const uInt32 zero = 0;
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(refnum, &zero);
+  EXPECT_EQ(Shown(name), "");
+  EXPECT_TRUE(Matches("a zero refnum", 19, 11, kLegend, TextPicture(18, 10, "").c_str()));
+
+  PanelRecord<PanelLabel>(heap_, name)->text = Record("B", 0, Engine(D(0, 0, 18, 10)), kWhite);
+  const uInt32 unknown = 0x1234;  // no record of the registry
+  FillDevice(0, 0, 20, 12, kGreen);
+  Draw(refnum, &unknown);
+  EXPECT_EQ(Shown(name), "B");
+  EXPECT_TRUE(Matches("a refnum without a record", 19, 11, kLegend, TextPicture(18, 10, "B").c_str()));
+}
+
+// The element that shows a refnum's class data is drawn after the content
+// part (28), clipped to it; a hidden element is not drawn.
+TEST_F(RefNumDrawTest, TheElementIsDrawnClippedToTheContent) {
+  const int32 refnum = Control(kClassRefNum, sizeof(PanelRefNum), 0, D(0, 0, 8, 6));
+  Type(refnum, tdb::RefnumString(14, ""));
+  (void)Deco(refnum, kPartContent, D(2, 1, 4, 4), Solid(4, 4), kRed, kWhite);
+  const int32 element = Deco(0, 0, D(0, 0, 8, 6), Solid(8, 6), kBlue, kWhite);
+  PanelRecord<PanelRefNum>(heap_, refnum)->element = element;
+  FillDevice(0, 0, 9, 7, kWhite);
+  const uInt32 zero = 0;
+  Draw(refnum, &zero);
+  EXPECT_TRUE(Matches("the element inside the content", 8, 6, kLegend, R"(
+      ........
+      ..bbbb..
+      ..bbbb..
+      ..bbbb..
+      ..bbbb..
+      ........
+  )"));
+  PanelPartOf(heap_, element)->flags |= kPartHidden;
+  FillDevice(0, 0, 9, 7, kWhite);
+  Draw(refnum, &zero);
+  EXPECT_TRUE(Matches("a hidden element", 8, 6, kLegend, R"(
+      ........
+      ..rrrr..
+      ..rrrr..
+      ..rrrr..
+      ..rrrr..
+      ........
+  )"));
+}
+
+// The body (part 83) of an object reference (refnum kind 8) shows the
+// image kept for its object type, black on white; a refnum of another kind
+// and an object type the table does not hold (45) show none.
+TEST_F(RefNumDrawTest, TheBodyOfAnObjectReferenceShowsItsTypesImage) {
+  const int32 tag = OneBitTag({"#..#", ".##.", ".##.", "#..#"});
+  ZRObjTypeEntry *entry = ZRObjTypeLookup(4);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->flags & 1, 1);
+  EXPECT_EQ(ZRObjTypeLookup(45), nullptr);
+  entry->image = ImageID(tag & 0xFFFF);
+  const int32 refnum = Control(kClassRefNum, sizeof(PanelRefNum), 0, D(0, 0, 8, 6));
+  (void)Deco(refnum, kPartRefNumBody, D(2, 1, 4, 4), 0, kRed, kWhite);
+  const char *withImage = R"(
+      ........
+      ..#..#..
+      ...##...
+      ...##...
+      ..#..#..
+      ........
+  )";
+  const char *withoutImage = R"(
+      ........
+      ........
+      ........
+      ........
+      ........
+      ........
+  )";
+  const struct {
+    const char *what;
+    tdb::Desc type;
+    const char *picture;
+  } cases[] = {
+      {"an object reference", tdb::RefnumObject(4, tdb::Scalar(TypeCode::Void)), withImage},
+      {"an object type the table lacks", tdb::RefnumObject(45, tdb::Scalar(TypeCode::Void)), withoutImage},
+      {"a refnum of another kind", tdb::RefnumString(14, ""), withoutImage},
+  };
+  const uInt32 zero = 0;
+  for (const auto &c : cases) {
+    Type(refnum, c.type);
+    FillDevice(0, 0, 9, 7, kWhite);
+    Draw(refnum, &zero);
+    EXPECT_TRUE(Matches(c.what, 8, 6, kLegend, c.picture)) << c.what;
+  }
+  entry->image = 0;
+}
+
+// A variant control's text (part 11) shows the variant as text in the
+// control's display mode (flag bits 16-17): mode 1 gives the value's text,
+// mode 0 an empty text; without data the text is emptied.
+TEST_F(RefNumDrawTest, AVariantShowsItsTextInItsDisplayMode) {
+  const int32 control = Control(kClassZrVariant, sizeof(PanelDDO), 0, D(0, 0, 30, 10));
+  Type(control, tdb::Scalar(TypeCode::ZrVariant));
+  const int32 text = Label(control, kPartStringText, D(0, 0, 30, 10), "A", kWhite);
+  ZrVariant *variant = ZrVariantNew();
+  ASSERT_NE(variant, nullptr);
+  const LStrHandle ab = Str("AB");
+  const tdb::Bytes stringTD = tdb::Str().Native();
+  ASSERT_EQ(variant->SetContents(&ab, stringTD.data(), 0), 0);
+  const struct {
+    uInt32 mode;
+    bool withData;
+    std::string shown;
+  } cases[] = {
+      {1, true, "\"AB\"\r\n"},
+      {3, true, "\"AB\"\r\n"},
+      {0, true, ""},
+      {1, false, ""},
+  };
+  for (const auto &c : cases) {
+    PanelRecord<PanelLabel>(heap_, text)->text = Record("A", 0, Engine(D(0, 0, 30, 10)), kWhite);
+    PanelPartOf(heap_, control)->flags = (PanelPartOf(heap_, control)->flags & ~0x30000u) | (c.mode << 16);
+    FillDevice(0, 0, 32, 12, kGreen);
+    Draw(control, c.withData ? static_cast<const void *>(&variant) : nullptr);
+    EXPECT_EQ(Shown(text), c.shown) << c.mode << " " << c.withData;
+  }
+  // Mode 1 drawn: the quotes are blanks of ZrTest, the line end ends the
+  // line.
+  PanelPartOf(heap_, control)->flags = (PanelPartOf(heap_, control)->flags & ~0x30000u) | 0x10000u;
+  FillDevice(0, 0, 32, 12, kGreen);
+  Draw(control, &variant);
+  EXPECT_TRUE(Matches("the variant's text", 31, 11, kLegend, TextPicture(30, 10, "\"AB\"").c_str()));
+  ZrVariantDestroy(variant, 1);
 }
 
 }  // namespace value_controls_draw_test

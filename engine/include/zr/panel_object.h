@@ -671,6 +671,8 @@ int32 ComboBoxMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 TagMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 PathMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 ColorRampMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRefNumMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ZrVariantMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 BoolMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 UserItemMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 PlugInMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
@@ -738,6 +740,8 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassTag, kSlotDraw, &TagMethDraw},
     {kClassPath, kSlotDraw, &PathMethDraw},
     {kClassColorRamp, kSlotDraw, &ColorRampMethDraw},
+    {kClassRefNum, kSlotDraw, &StdRefNumMethDraw},
+    {kClassZrVariant, kSlotDraw, &ZrVariantMethDraw},
     {kClassBoolean, kSlotDraw, &BoolMethDraw},
     {kClassUserItem, kSlotDraw, &UserItemMethDraw},
     {kClassPlugInControl, kSlotDraw, &PlugInMethDraw},

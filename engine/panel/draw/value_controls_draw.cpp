@@ -1,15 +1,15 @@
 // The Draw of the controls that show one value: numerics and colour
 // boxes, rings, time stamps, strings, combo boxes and I/O names, paths and
-// colour ramps. Each walks its parts from last to first and gives each
-// part the data its part id calls for: the value itself, the pressed
-// state of an arrow, the range state, the item a ring's value names, the
-// text a string's value shows; then the closing step dims a greyed
-// control.
+// colour ramps, refnums and variants. Each walks its parts from last to first
+// and gives each part the data its part id calls for: the value itself, the
+// pressed state of an arrow, the range state, the item a ring's value names,
+// the text a string's value shows; then the closing step dims a greyed control.
 #include <cstdio>
 #include <cstring>
 
 #include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
+#include "data/variants/variant_internal.h"
 #include "manager/format/format_internal.h"
 #include "panel/draw/panel_draw_internal.h"
 #include "zr/color_ramp.h"
@@ -18,6 +18,7 @@
 #include "zr/draw.h"
 #include "zr/memory.h"
 #include "zr/numeric.h"
+#include "zr/om_id.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_core.h"
 #include "zr/panel_methods.h"
@@ -25,6 +26,8 @@
 #include "zr/panel_text.h"
 #include "zr/panel_value_draw.h"
 #include "zr/path.h"
+#include "zr/ref_objects.h"
+#include "zr/server.h"
 #include "zr/window_port.h"
 
 using namespace panelobj;
@@ -492,5 +495,115 @@ int32 ColorRampMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, Obj
     }
   }
   DDOCloseDraw(heap, control, kDrawNormal, false);
+  return 0;
+}
+
+namespace {
+
+constexpr int16 kPartRefNumName = 8017;  // the text that shows the referenced name
+constexpr int32 kStrictRefNumImage = 7029;
+
+// The object type of a VI-server object reference (a refnum of kind 8),
+// and whether it is strictly typed (a type that names panel objects and a
+// carried type with a non-zero code word); 0 for every other type.
+uInt16 ServerObjectType(const TypeDesc *type, bool *strict) {
+  *strict = false;
+  if (!type || TDCode(TDPSkipNames(type)) != TypeCode::Refnum) return 0;
+  const uInt8 *id = RefnumTDOMId(type);
+  if (!id || OMIdKind(id) != kRefKindObject) return 0;
+  const uInt16 objectType = TDGetU16(id, 2);
+  const TypeDesc *carried = id + 4;
+  *strict = ZRObjTypeFlag(objectType) && TDGetU16(carried, 2) != 0;
+  return objectType;
+}
+
+// The refnum body (part 83) of an object reference shows the image of its
+// object type, and a strictly typed one the strict-type mark over it.
+void DrawRefNumBody(const TypeDesc *type, const Rect &bounds) {
+  bool strict = false;
+  const uInt16 objectType = ServerObjectType(type, &strict);
+  if (!objectType) return;
+  ZRObjTypeEntry *entry = ZRObjTypeLookup(objectType);
+  if (!entry) {
+    DPrintf("StdRefNumMeth::Draw: ZRObjRef: unknown ZRObjType=0x%lx???", long(objectType));
+    return;
+  }
+  if (const ImageID image = ZRObjTypeImage(entry)) (void)IDraw(image, nullptr, &bounds, 0, 0xFFFFFF, 0, 0xFFFFFF);
+  if (!strict) return;
+  if (const ImageID mark = CtrlImageFromIndex(kStrictRefNumImage))
+    (void)IDraw(mark, nullptr, &bounds, 0, 0xFFFFFF, 0, 0xFFFFFF);
+}
+
+}  // namespace
+
+int32 StdRefNumMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelRefNum))) return 0;
+  int32 state = int32(stateArg);
+  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  if (state == 0) state = kDrawNormal;
+  const void *data = DataArg(dataArg);
+  uInt32 refnum = 0;
+  if (data) std::memcpy(&refnum, data, sizeof refnum);
+  // The name of the referenced object; a refnum the registry does not hold
+  // has none.
+  LStrHandle name = nullptr;
+  if (refnum && RefObjGetName(&name, reinterpret_cast<const void *>(uintptr_t(refnum)), -1) != kErrNone) {
+    (void)DSDisposeHandle(reinterpret_cast<UHandle>(name));
+    name = nullptr;
+  }
+  const int32 zero = 0;
+  const void *nameData = !refnum ? static_cast<const void *>(&zero) : LiveStringLength(name) > 0 ? &name : nullptr;
+  const TypeDesc *type = ValueType(heap, control);
+  int32 list = 0;
+  const int32 count = DrawListCount(heap, list = PanelRecord<PanelGrouper>(heap, control)->parts, control);
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (!part || Hidden(heap, part)) continue;
+    const int16 id = Rec(heap, part)->partId;
+    DrawPartWithState(heap, control, id == kPartRefNumName ? nameData : nullptr, part, id, state, 1);
+    if (id == kPartContent) {
+      // The element showing the refnum's class data, inside the content.
+      const int32 element = PanelRecord<PanelRefNum>(heap, control)->element;
+      if (element && HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
+        WClipState saved;
+        WLimitClip(&Rec(heap, part)->bounds, &saved);
+        DrawObject(heap, element, nullptr, 0, kDrawNormal);
+        WRestoreClip(&saved);
+      }
+    } else if (id == kPartRefNumBody) {
+      DrawRefNumBody(type, Rec(heap, part)->bounds);
+    }
+  }
+  (void)DSDisposeHandle(reinterpret_cast<UHandle>(name));
+  DDOCloseDraw(heap, control, state, false);
+  return 0;
+}
+
+int32 ZrVariantMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  DrawDepth depth;
+  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
+  int32 state = int32(stateArg);
+  if (!ValueDrawBegins(heap, control, &state, false)) return 0;
+  const void *data = DataArg(dataArg);
+  // The variant as text in the control's display mode (flag bits 16-17).
+  LStrHandle text = nullptr;
+  if (data) {
+    const ZrVariant *variant = nullptr;
+    std::memcpy(&variant, data, sizeof variant);
+    text = ZrVariantText(variant, int32((Rec(heap, control)->flags >> 16) & 3));
+  }
+  const int32 zero = 0;
+  const void *textData = text ? static_cast<const void *>(&text) : &zero;
+  int32 list = 0;
+  const int32 count = DrawListCount(heap, list = PanelRecord<PanelGrouper>(heap, control)->parts, control);
+  for (int32 i = count - 1; i >= 0; --i) {
+    const int32 part = DrawListEntry(heap, list, i);
+    if (!part || Hidden(heap, part)) continue;
+    const int16 id = Rec(heap, part)->partId;
+    DrawPartWithState(heap, control, id == kPartStringText ? textData : nullptr, part, id, state, 1);
+  }
+  (void)AZDisposeHandle(reinterpret_cast<UHandle>(text));
+  DDOCloseDraw(heap, control, state, false);
   return 0;
 }
