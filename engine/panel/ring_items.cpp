@@ -5,6 +5,8 @@
 // aligned for the value type} comes from a stored VI, so its count is
 // checked against its handle before a value is read: a list that does not
 // fit counts as no item values.
+#include <cstring>
+
 #include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
 #include "panel/objects/panel_heap_checks.h"
@@ -21,6 +23,27 @@ namespace {
 constexpr uInt32 kSlideTextLabels = 0x100000;
 constexpr int32 kRingPrivateSize = 8;   // two handles
 constexpr int32 kComboPrivateSize = 8;  // current item, one handle
+constexpr int16 kPartComboListPart = 8004;
+constexpr int32 kComboListHeader = 12;  // begins with the item count
+constexpr int32 kComboListRecord = 12;  // begins with the display text's handle
+
+// The list part of a combo box keeps its private-data place right after
+// its DataDisplayObject fields, as the controls with one place do.
+struct ComboListPart {
+  PanelDDO ddo;
+  PanelDSPlace priv;
+};
+static_assert(offsetof(ComboListPart, priv) == 40);
+
+// The combo box's list part's private data, holding its header and, when
+// records > 0, that many records: null when there is no list part or the
+// data space does not hold them.
+UPtr ComboListData(ObjHeap heap, int32 combo, int32 records) {
+  const int32 list = FindPart(heap, combo, kPartComboListPart, 0);
+  if (!list || !HoldsRecord(heap, list, sizeof(ComboListPart))) return nullptr;
+  return FPHeapDataPtr(heap, PanelRecord<ComboListPart>(heap, list)->priv.dsOffset,
+                       kComboListHeader + records * kComboListRecord);
+}
 
 bool IsRing(ObjHeap heap, int32 object) {
   return HoldsRecord(heap, object, sizeof(PanelRing)) && ObjIsKindOf(heap, object, kClassRing);
@@ -103,9 +126,27 @@ int32 RingFindValue(ObjHeap heap, int32 object, const void *value) {
   return -2;
 }
 
+int32 ComboListCount(ObjHeap heap, int32 combo) {
+  if (!IsCombo(heap, combo)) return -1;
+  const UPtr header = ComboListData(heap, combo, 0);
+  if (!header) return -1;
+  int32 count;
+  std::memcpy(&count, header, 4);
+  return count;
+}
+
 int32 ComboFindItem(ObjHeap heap, int32 combo, LStrHandle string, UPtr *record) {
   if (record) *record = nullptr;
-  return RingFindValue(heap, combo, &string);
+  const int32 item = RingFindValue(heap, combo, &string);
+  if (item < 0 || !IsCombo(heap, combo) || !FindPart(heap, combo, kPartComboListPart, 0)) return item;
+  // The list part's count comes from a stored VI: an item past it, or
+  // past what the data space holds, is not found.
+  const int32 count = ComboListCount(heap, combo);
+  if (item >= count) return -2;
+  const UPtr list = ComboListData(heap, combo, item + 1);
+  if (!list) return -2;
+  if (record) *record = list + kComboListHeader + item * kComboListRecord;
+  return item;
 }
 
 int32 GetRingObj(ObjHeap heap, int32 object, int32 *ring) {

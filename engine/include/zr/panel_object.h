@@ -663,6 +663,20 @@ int32 BigMultiCosmeticMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, O
 int32 LabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 MultiLabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 NumericLabelMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 NumMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 TimeStampMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 RingMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StringMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ComboBoxMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 TagMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PathMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ColorRampMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRefNumMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 ZrVariantMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 BoolMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 UserItemMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PlugInMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 SlideMethDraw(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 SupCMethGetElemDrawData(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 // Where values lie (slot 59), bounds (125) and invalidation (130).
 int32 FPDCODataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
@@ -717,6 +731,20 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassLabel, kSlotDraw, &LabelMethDraw},
     {kClassMultiLabel, kSlotDraw, &MultiLabelMethDraw},
     {kClassNumericLabel, kSlotDraw, &NumericLabelMethDraw},
+    {kClassNumeric, kSlotDraw, &NumMethDraw},
+    {kClassSlide, kSlotDraw, &SlideMethDraw},
+    {kClassTimeStamp, kSlotDraw, &TimeStampMethDraw},
+    {kClassRing, kSlotDraw, &RingMethDraw},
+    {kClassString, kSlotDraw, &StringMethDraw},
+    {kClassComboBox, kSlotDraw, &ComboBoxMethDraw},
+    {kClassTag, kSlotDraw, &TagMethDraw},
+    {kClassPath, kSlotDraw, &PathMethDraw},
+    {kClassColorRamp, kSlotDraw, &ColorRampMethDraw},
+    {kClassRefNum, kSlotDraw, &StdRefNumMethDraw},
+    {kClassZrVariant, kSlotDraw, &ZrVariantMethDraw},
+    {kClassBoolean, kSlotDraw, &BoolMethDraw},
+    {kClassUserItem, kSlotDraw, &UserItemMethDraw},
+    {kClassPlugInControl, kSlotDraw, &PlugInMethDraw},
     {kClassCluster, kSlotGetElemDrawData, &SupCMethGetElemDrawData},
     {kClassFrontPanelDataController, kSlotDataPtr, &FPDCODataPtr},
     {kClassDataDisplayObject, kSlotDataPtr, &DDODataPtr},

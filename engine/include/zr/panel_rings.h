@@ -23,9 +23,15 @@ int32 RingItemValuePtr(ObjHeap heap, int32 object, int32 index, UPtr *value);
 // The item carrying the value, searched from the item shown and wrapping:
 // -1 when the object has no item values, -2 when no item carries it.
 int32 RingFindValue(ObjHeap heap, int32 object, const void *value);
-// RingFindValue of the string in a combo box. *record (may be null) is not
-// filled yet: the list part's records are not read.
+// RingFindValue of the string in a combo box. When found and the combo
+// has a list part (8004), *record (may be null) points at the item's
+// 12-byte record in the list part's private data (its first word the
+// handle of the item's display text); an item past the list's count, or
+// past what the data space holds, answers -2 (not found).
 int32 ComboFindItem(ObjHeap heap, int32 combo, LStrHandle string, UPtr *record);
+// The item count in the header of a combo box's list part (8004); -1
+// without a list part or its private data.
+int32 ComboListCount(ObjHeap heap, int32 combo);
 // The object that holds the items: a ring or combo box with item values
 // itself; a slide or knob with text labels its current thumb's text ring.
 // 1 when found, else 0 (*ring 0).

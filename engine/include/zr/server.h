@@ -2,6 +2,7 @@
 // launch options and the object references that VIs hold for scripting.
 #pragma once
 
+#include "zr/images.h"
 #include "zr/objheap.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
@@ -54,6 +55,18 @@ int32 TargetRecordCount(void);
 int32 ZRObjTypeFlag(uInt16 objectType);
 // 1 for the types the object-type table holds (1 to 73 but 45).
 int32 ZRObjTypeKnown(uInt16 objectType);
+// The object-type table's entry of a type: its type, its flags (bit 0 as
+// ZRObjTypeFlag) and the image refnum controls of the type show, kept
+// once made (0 until then). Null for types the table does not hold.
+struct ZRObjTypeEntry {
+  uInt16 type;
+  uInt16 flags;
+  ImageID image;
+};
+ZRObjTypeEntry *ZRObjTypeLookup(uInt16 objectType);
+// The entry's image, made on first need; 0 while none can be made (the
+// class icons it is made from are not in the engine yet).
+ImageID ZRObjTypeImage(ZRObjTypeEntry *entry);
 
 // The VI-server object type of a panel object (the class code its object
 // references carry). A sub kind of 1 to 4 names a sub-object (37 plot, 38

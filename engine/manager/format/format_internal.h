@@ -46,6 +46,8 @@ enum : int32 {
   kKFamilyPolar = -100,
 };
 
+class FormatCodeIter;
+
 class KCode {
  public:
   explicit KCode(int32 k) : k_(int16(k)) {}
@@ -64,6 +66,8 @@ class KCode {
   void SetFormat(int32 family);
   // Sets k from the first conversion code of the format string.
   void FromFormat(const uInt8 *format, int32 length);
+  // Sets k from the conversion code the iterator stands at.
+  void FromCode(const FormatCodeIter &iter);
   // Writes the format string of the code into *out.
   void ToFormatHandle(LStrHandle *out) const;
   // Reads an integer in the code's radix from the whole text (spaces may

@@ -34,30 +34,34 @@ int32 TimeBitsOf(const std::string &subFormat) {
 }
 }  // namespace
 
+void KCode::FromCode(const FormatCodeIter &iter) {
+  if (iter.Caret()) {
+    k_ = int16(kKFamilyEngineering + iter.Precision());
+    return;
+  }
+  const int32 p = iter.Precision();
+  switch (const uInt8 letter = iter.Code()) {
+    case 'b': k_ = kKFamilyBinary; break;
+    case 'd': k_ = kKFamilySigned; break;
+    case 'h': case 'x': k_ = kKFamilyHex; break;
+    case 'o': k_ = kKFamilyOctal; break;
+    case 'u': k_ = kKFamilyUnsigned; break;
+    case 'e': case 'g': k_ = int16(Clamp(p + 1, 1, 63)); break;
+    case 'f': k_ = int16(-Clamp(p, 0, 63)); break;
+    case 'p': k_ = int16(Clamp(p + 100, 100, 130)); break;
+    case 't': k_ = int16(p + kKFamilyRelativeTime); break;
+    case 'T': k_ = int16(kKFamilyAbsoluteTime + (iter.HasInnerText() ? TimeBitsOf(iter.InnerText()) : 0)); break;
+    default: DWarn("unknown percentChar: [%c]", letter);
+  }
+}
+
 void KCode::FromFormat(const uInt8 *format, int32 length) {
   FormatCodeIter iter(format, length);
   bool found = false;
   for (; iter.More(); iter.Next()) {
     if (!iter.AtCode()) continue;
     found = true;
-    if (iter.Caret()) {
-      k_ = int16(kKFamilyEngineering + iter.Precision());
-      break;
-    }
-    const int32 p = iter.Precision();
-    switch (const uInt8 letter = iter.Code()) {
-      case 'b': k_ = kKFamilyBinary; break;
-      case 'd': k_ = kKFamilySigned; break;
-      case 'h': case 'x': k_ = kKFamilyHex; break;
-      case 'o': k_ = kKFamilyOctal; break;
-      case 'u': k_ = kKFamilyUnsigned; break;
-      case 'e': case 'g': k_ = int16(Clamp(p + 1, 1, 63)); break;
-      case 'f': k_ = int16(-Clamp(p, 0, 63)); break;
-      case 'p': k_ = int16(Clamp(p + 100, 100, 130)); break;
-      case 't': k_ = int16(p + kKFamilyRelativeTime); break;
-      case 'T': k_ = int16(kKFamilyAbsoluteTime + (iter.HasInnerText() ? TimeBitsOf(iter.InnerText()) : 0)); break;
-      default: DWarn("unknown percentChar: [%c]", letter);
-    }
+    FromCode(iter);
     break;
   }
   if (!found || iter.CodeCount() != 1) {

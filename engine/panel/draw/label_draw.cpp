@@ -44,24 +44,6 @@ bool StashEditedText(ObjHeap heap, int32 label, TextRecHandle text) {
   return true;
 }
 
-// The item texts of a multi-label: a list of Pascal strings {i32 count,
-// strings} that holds count strings within its handle; -1 when it is no
-// such list.
-int32 ItemCount(UHandle items) {
-  if (!items || !AZIsHandle(items)) return -1;
-  const int32 size = AZGetHandleSize(items);
-  if (size < 4) return -1;
-  int32 count;
-  std::memcpy(&count, *items, 4);
-  if (count < 0 || count > size - 4) return -1;
-  int32 at = 4;
-  for (int32 i = 0; i < count; ++i) {
-    if (at >= size) return -1;
-    at += 1 + (*items)[at];
-  }
-  return at <= size ? count : -1;
-}
-
 // The text of a formatted multi-label: its owner's value in the display
 // format of the owner's numeric text (part 10), put into "<...>" (at most
 // 255 characters); the empty text without that part.
@@ -94,6 +76,24 @@ bool IsSystemFrameImage(int32 tag) {
 
 }  // namespace
 
+// The item texts of a multi-label: a list of Pascal strings {i32 count,
+// strings} that holds count strings within its handle; -1 when it is no
+// such list.
+int32 paneldraw::MultiLabelItemCount(UHandle items) {
+  if (!items || !AZIsHandle(items)) return -1;
+  const int32 size = AZGetHandleSize(items);
+  if (size < 4) return -1;
+  int32 count;
+  std::memcpy(&count, *items, 4);
+  if (count < 0 || count > size - 4) return -1;
+  int32 at = 4;
+  for (int32 i = 0; i < count; ++i) {
+    if (at >= size) return -1;
+    at += 1 + (*items)[at];
+  }
+  return at <= size ? count : -1;
+}
+
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string) {
   if (!text) return 1;
   const uInt32 flags = Rec(heap, label)->flags;
@@ -114,6 +114,12 @@ int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHand
     (void)AZDisposeHandle(shown);
     return err;
   }
+  // A text that already shows the value is kept as it is laid out (a
+  // redrawn display shows the same value again).
+  const LStrHandle current = TGetText(text);
+  const int32 currentLength = current ? LiveStringLength(current) : 0;
+  if (currentLength == length && (length == 0 || std::memcmp((**current).str, (**string).str, size_t(length)) == 0))
+    return 0;
   return TReplaceText(text, live ? (**string).str : nullptr, length);
 }
 
@@ -126,7 +132,7 @@ int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item) {
     }
     return FormattedItemText(heap, label);
   }
-  const int32 count = ItemCount(m->items);
+  const int32 count = MultiLabelItemCount(m->items);
   if (item < 0 || item >= count) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
   const uInt8 *s = CPStrIndex(m->items, item);
   return TextPartReplace(heap, label, s ? s + 1 : nullptr, s ? s[0] : 0, 0, 0);
@@ -206,7 +212,7 @@ int32 MultiLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg 
   if (LabelEdited(heap, text) && StashEditedText(heap, label, text)) Rec(heap, label)->flags |= kPartStaleDisplay;
   if (data) {
     PanelMultiLabel *m = PanelRecord<PanelMultiLabel>(heap, label);
-    int32 count = ItemCount(m->items);
+    int32 count = MultiLabelItemCount(m->items);
     if (count < 1) {
       DInternalWarn("bad mlabel length");
       count = count < 0 ? 0 : count;

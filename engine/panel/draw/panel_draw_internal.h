@@ -63,6 +63,11 @@ void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 // the themed-drawing service gives none.
 ImageID CaptureTabBackground(const Rect &tab, const Rect &area);
 
+// The item count of a multi-label's item texts (a list of Pascal
+// strings {i32 count, strings}) when they lie within the handle; -1 when
+// it is no such list.
+int32 MultiLabelItemCount(UHandle items);
+
 // The label's live text record, null for none.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
 

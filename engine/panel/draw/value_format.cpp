@@ -94,18 +94,25 @@ int32 FormatNumberItem(const FormatCodeIter &iter, std::string *out, int32 type,
   const int32 componentSize = NumTypeSize(component);
   for (int32 part = 0; part < (complex ? 2 : 1); ++part) {
     const uInt8 *x = value + part * componentSize;
-    const std::string_view codeText = iter.ElementText();
-    ZRInlineSubString spec;
-    if (spec.Set(codeText.data(), int32(codeText.size())) != 0) return kErrMemFull;
-    const ScalarTD td(component);
-    if (iter.SignificantDigits())
-      SigFigFormat(&spec, td.td(), x);
-    else if (iter.Alternate())
-      HideTrailingZerosFormat(&spec, td.td(), x);
-    else if (iter.IsG())
-      GFormatChoose(&spec, td.td(), x);
-    const std::string_view rewritten = TextOf(spec);
-    const KCode code(reinterpret_cast<const uInt8 *>(rewritten.data()), int32(rewritten.size()));
+    // Significant digits, hidden trailing zeros and %g rewrite the code for
+    // the value; any other code is read as the iterator parsed it.
+    KCode code(-2);
+    if (iter.SignificantDigits() || iter.Alternate() || iter.IsG()) {
+      const std::string_view codeText = iter.ElementText();
+      ZRInlineSubString spec;
+      if (spec.Set(codeText.data(), int32(codeText.size())) != 0) return kErrMemFull;
+      const ScalarTD td(component);
+      if (iter.SignificantDigits())
+        SigFigFormat(&spec, td.td(), x);
+      else if (iter.Alternate())
+        HideTrailingZerosFormat(&spec, td.td(), x);
+      else
+        GFormatChoose(&spec, td.td(), x);
+      const std::string_view rewritten = TextOf(spec);
+      code.FromFormat(reinterpret_cast<const uInt8 *>(rewritten.data()), int32(rewritten.size()));
+    } else {
+      code.FromCode(iter);
+    }
     char buffer[kNumberBuffer];
     const int32 length =
         NumToTextCore(x, component, code.Value(), buffer, kNumberBuffer, DefaultDecimalSeparator(), nullptr);

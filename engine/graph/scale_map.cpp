@@ -1,0 +1,115 @@
+// The least form of scales for colour ramps and slides: the scale's
+// private data read from the data space (checked: the record comes from a
+// stored VI) and the mapping between values, pixels and angles.
+#include "zr/scale_map.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "data/arrays/panel_data_pointers.h"
+#include "panel/objects/panel_heap_checks.h"
+#include "zr/memory.h"
+#include "zr/panel_object.h"
+
+namespace {
+
+template <typename T>
+T ScaleField(const uInt8 *record, int32 at) {
+  T value;
+  std::memcpy(&value, record + at, sizeof value);
+  return value;
+}
+
+bool LogScale(const ScaleMap &map) { return map.kind == kScaleMapLogarithmic && map.min > 0 && map.max > 0; }
+
+// The value at the fraction t of the way from the minimum to the maximum.
+double ScaleValueAt(const ScaleMap &map, double t) {
+  if (LogScale(map)) return map.min * std::pow(map.max / map.min, t);
+  return map.min + (map.max - map.min) * t;
+}
+
+}  // namespace
+
+bool ReadScaleMap(ObjHeap heap, int32 scale, ScaleMap *map) {
+  if (!panelobj::HoldsRecord(heap, scale, sizeof(PanelScale)) || !ObjIsKindOf(heap, scale, kClassScale)) return false;
+  const UPtr record = FPHeapDataPtr(heap, PanelRecord<PanelScale>(heap, scale)->priv.dsOffset, kScaleMapSize);
+  if (!record) return false;
+  map->min = ScaleField<double>(record, kScaleMapMin);
+  map->max = ScaleField<double>(record, kScaleMapMax);
+  map->startAngle = ScaleField<double>(record, kScaleMapStartAngle);
+  map->sweep = ScaleField<double>(record, kScaleMapSweep);
+  map->centre = ScaleField<Point>(record, kScaleMapCentre);
+  map->pixelStart = ScaleField<int16>(record, kScaleMapPixelStart);
+  map->pixelEnd = ScaleField<int16>(record, kScaleMapPixelEnd);
+  map->kind = ScaleField<int16>(record, kScaleMapKind);
+  map->flags = ScaleField<uInt32>(record, kScaleMapFlags);
+  map->below = ScaleField<DColor>(record, kScaleMapBelowColour);
+  map->above = ScaleField<DColor>(record, kScaleMapAboveColour);
+  map->stops = ScaleField<UHandle>(record, kScaleMapStops);
+  map->track = ScaleField<Rect>(record, kScaleMapTrack);
+  return true;
+}
+
+int32 ScaleStopCount(const ScaleMap &map) {
+  if (!map.stops || !DSIsHandle(map.stops) || !*map.stops) return 0;
+  const int32 bytes = DSGetHandleSize(map.stops);
+  if (bytes < 4) return 0;
+  const int32 count = ScaleField<int32>(*map.stops, 0);
+  if (count <= 0 || count > (bytes - 4) / kScaleStopSize) return 0;
+  return count;
+}
+
+void ScaleStop(const ScaleMap &map, int32 i, double *value, DColor *colour) {
+  const uInt8 *entry = *map.stops + 4 + i * kScaleStopSize;
+  *value = ScaleField<double>(entry, 0);
+  *colour = ScaleField<DColor>(entry, 8);
+}
+
+double ScalePixelToValue(const ScaleMap &map, double pixel) {
+  const int32 span = map.pixelEnd - map.pixelStart;
+  if (span == 0) return map.min;
+  return ScaleValueAt(map, (pixel - map.pixelStart) / span);
+}
+
+int32 ScaleValueToPixel(const ScaleMap &map, double value) {
+  double t = 0;
+  if (LogScale(map)) {
+    if (value > 0) t = std::log(value / map.min) / std::log(map.max / map.min);
+  } else if (map.max != map.min) {
+    t = (value - map.min) / (map.max - map.min);
+  }
+  return int32(std::lround(map.pixelStart + t * (map.pixelEnd - map.pixelStart)));
+}
+
+double ScaleAngleToValue(const ScaleMap &map, double angle) {
+  if (map.sweep == 0) return map.min;
+  return ScaleValueAt(map, (map.startAngle - angle) / map.sweep);
+}
+
+namespace {
+bool SlideScale(ObjHeap heap, int32 control, ScaleMap *map) {
+  const int32 scale = FindPart(heap, control, kPartSlideScale, 0);
+  return scale && ReadScaleMap(heap, scale, map);
+}
+}  // namespace
+
+Bool32 GetSlideScaleRange(ObjHeap heap, int32 control, double *min, double *max, int16 *pixelMin, int16 *pixelMax) {
+  ScaleMap map{};
+  if (!SlideScale(heap, control, &map)) {
+    *min = *max = 0;
+    *pixelMin = *pixelMax = 0;
+    return false;
+  }
+  *min = map.min;
+  *max = map.max;
+  *pixelMin = map.pixelStart;
+  *pixelMax = map.pixelEnd;
+  // Pixels grow downward: a minimum drawn below its maximum runs against
+  // the pixels.
+  return (map.max > map.min) == (map.pixelEnd < map.pixelStart);
+}
+
+Rect SlideHousingTrack(ObjHeap heap, int32 control) {
+  ScaleMap map{};
+  return SlideScale(heap, control, &map) ? map.track : Rect{0, 0, 0, 0};
+}
