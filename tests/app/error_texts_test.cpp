@@ -340,6 +340,44 @@ TEST_F(ErrorTextsTest, EightThreadsAskingAtOnceReadEveryFileOnce) {
   EXPECT_EQ(ErrorFilesRead(), 4);
 }
 
+// Once every file is loaded the texts are read without the lock; clearing
+// the maps at shutdown waits for the readers of the moment, and every
+// question after it finds no text. Threads keep asking (reusing their
+// handles, which keep their size) while the maps are cleared: each answer
+// is the text or nothing, never a torn read (the sanitizer build reports a
+// read of a map being cleared).
+TEST_F(ErrorTextsTest, ClearingTheMapsWhileThreadsAskWaitsForTheReaders) {
+  Write("errfiles/d-errors.txt", File(Entry(2, "two\n")));
+  ASSERT_EQ(AllText(2), "two\n");
+  std::atomic<bool> cleared{false};
+  std::atomic<int32> asked{0}, wrong{0};
+  std::vector<std::thread> threads;
+  for (int32 i = 0; i < 4; ++i)
+    threads.emplace_back([&] {
+      LStrHandle h = nullptr;
+      int32 afterClear = 0;
+      for (int32 round = 0; round < 200000 && afterClear < 50; ++round) {
+        const bool after = cleared.load();
+        const uInt8 found = GGetOneErrorCode(2, &h);
+        const std::string text =
+            found && h ? std::string(reinterpret_cast<const char *>((*h)->str), size_t((*h)->cnt)) : "";
+        if (found && text != "two\n") ++wrong;  // a found text is whole
+        if (after && found) ++wrong;            // nothing once cleared
+        asked.fetch_add(1);
+        if (after) ++afterClear;
+      }
+      if (h) DSDisposeHandle(reinterpret_cast<UHandle>(h));
+    });
+  while (asked.load() < 200) std::this_thread::yield();
+  ClearErrorMaps();
+  cleared = true;
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  uInt8 found = 1;
+  EXPECT_EQ(AllText(2, &found), "<null>");
+  EXPECT_EQ(found, 0);
+}
+
 // With the Japanese language and a table row that recognises an installed
 // file by its first text line, the file is replaced by its copy in the
 // old-errors folder and the copy is read in its place.

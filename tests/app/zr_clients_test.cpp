@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,26 @@ TEST_F(ZRClientsTest, AHostProgramCallsTheVIsOfALibraryFromFourThreads) {
       EXPECT_NE(output.find(line), std::string::npos) << line << output;
     }
   }
+}
+
+// An engine whose start fails (its resource file is not beside it) ends
+// every wait for a client with the start's error: the waits of clients
+// made on other threads, which do not pump the engine's events, as well as
+// the library client's wait on the thread that runs the start. Before, the
+// failed start quit the engine and the waiting clients waited for ever.
+TEST_F(ZRClientsTest, AFailedStartReachesEveryWaitingClient) {
+  const std::string library = Put("entry.qrb", vifix::EntryLibrary());
+  const std::string alone = folder_ + "/engine-alone";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(std::string(ZR_BIN_DIR) + "/libzrcore.so", alone + "/libzrcore.so");
+  const std::string host = std::string(ZR_TEST_LIB_DIR) + "/zr_library_host";
+  std::string output;
+  EXPECT_EQ(RunChild(host, {"nostart", alone + "/libzrcore.so", library}, &output), 0) << output;
+  size_t waits = 0;
+  for (size_t at = output.find("waited: "); at != std::string::npos; at = output.find("waited: ", at + 1)) ++waits;
+  EXPECT_EQ(waits, 3u) << output;
+  EXPECT_EQ(output.find("waited: 0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("done\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 // thread, and ending it (a start still queued is taken back; otherwise the
 // teardown is posted). Every client holds one count of the manager's
 // nesting; the last one to go turns into the engine's quit, leaving the
-// one count that the final shutdown takes.
+// one count that the final shutdown takes. Every client that exists is
+// listed, so that a start-up of the engine that fails reaches the clients
+// already waiting: their posted starts never run once the engine quits.
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "platform/threads/fault_guard.h"
 #include "zr/app.h"
@@ -26,6 +31,19 @@ namespace {
 constexpr int32 kBaseKind = 100000;
 std::atomic<bool> gLastClientQuitting{false};
 
+// The clients made by InitZRClient and not yet destroyed.
+std::mutex gClientsLock;
+std::vector<ZRClient *> gClients;
+
+void ListClient(ZRClient *client) {
+  std::lock_guard<std::mutex> hold(gClientsLock);
+  gClients.push_back(client);
+}
+void UnlistClient(ZRClient *client) {
+  std::lock_guard<std::mutex> hold(gClientsLock);
+  gClients.erase(std::remove(gClients.begin(), gClients.end(), client), gClients.end());
+}
+
 int32 RootLevel(ZRClient *) { return 1; }
 int32 AnyLevel(ZRClient *) { return 0; }
 int32 Yields(ZRClient *) { return 1; }
@@ -44,6 +62,7 @@ void RootLevelStart(ZRClient *client) {
 
 template <typename Client>
 ZRClient *DestroyAs(ZRClient *client, int32 flags) {
+  UnlistClient(client);
   if constexpr (std::is_same_v<Client, ZRDLLClient>) {
     ZRDLLClientDestruct(static_cast<ZRDLLClient *>(client));
   } else {
@@ -181,6 +200,7 @@ MgErr InitZRClient(ZRClient **out, uInt32 kind, int32 value) {
   }
   *out = client;
   client->value = value;
+  ListClient(client);
   return WPostProcCall(RunStart, 0, client->ops->callLevel(client), intptr_t(client), 0, 0, 0, kNestingOfPoster,
                        nullptr);
 }
@@ -209,6 +229,16 @@ MgErr UninitZRClient(ZRClient *client) {
 int32 _CompatibleWithZorrelVersion(int32 version, int32 *out) {
   if (out) *out = MgEngineStarted() ? kZRLibraryVersion : 0;
   return version == kZRLibraryVersion ? 1 : 0;
+}
+
+void ZRClientsStartFailed(MgErr err) {
+  if (err == kErrNone) return;
+  std::lock_guard<std::mutex> hold(gClientsLock);
+  for (ZRClient *client : gClients) {
+    if (client->ready || client->status) continue;
+    client->status = err;
+    ThEventSignal(client->event);
+  }
 }
 
 bool ZRClientsQuitting(void) { return gLastClientQuitting.load(); }

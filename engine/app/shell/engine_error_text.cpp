@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/big_endian.h"
 #include "zr/app.h"
@@ -66,6 +67,13 @@ constexpr int32 kParseNoMap = 1, kParseMemory = 2, kParseNotOpened = 3, kParseMa
 std::atomic<ThMutex *> gErrTextMutex{nullptr};
 ErrorTextMap gErrTextMap;
 int32 gErrTextMapState = 0;
+// Once every file is loaded the map stays as it is until the maps are
+// cleared at shutdown, and GGetOneErrorCode reads it without the lock:
+// while gErrTextMapFinal is set, a reader counts itself in gErrTextMapReaders
+// before it looks at the flag, and whatever changes the map again first
+// clears the flag (under the lock) and waits until no reader is left.
+std::atomic<bool> gErrTextMapFinal{false};
+std::atomic<int32> gErrTextMapReaders{0};
 ErrorTextMap gEngineErrTextMap;
 bool gEngineErrTextMapLoaded = false;
 std::atomic<bool> gJapanese{false};
@@ -418,7 +426,9 @@ uInt8 LookupErrorText(const ErrorTextMap &map, int32 code, LStrHandle *errText) 
   }
   const int32 size = int32(text.size()) + 5;
   if (*errText) {
-    if (DSSetHandleSize(reinterpret_cast<UHandle>(*errText), size) != kErrNone) return 0;
+    // A handle asked again for the same code has its size already.
+    const auto handle = reinterpret_cast<UHandle>(*errText);
+    if (DSGetHandleSize(handle) != size && DSSetHandleSize(handle, size) != kErrNone) return 0;
   } else {
     *errText = reinterpret_cast<LStrHandle>(DSNewHClr(size_t(size)));
     if (!*errText) return 0;
@@ -579,8 +589,24 @@ int32 ParseErrorFiles(ErrorTextMap *map, const std::vector<Path> &files, const c
 // ---------------------------------------------------------------------
 // Questions
 
+namespace {
+// Ends the reads without the lock: called with the lock held before the
+// map changes again.
+void EndReadsWithoutLock() {
+  if (!gErrTextMapFinal.exchange(false)) return;
+  while (gErrTextMapReaders.load() != 0) std::this_thread::yield();
+}
+}  // namespace
+
 uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
   if (!errText) return 0;
+  {
+    gErrTextMapReaders.fetch_add(1);
+    const bool whole = gErrTextMapFinal.load();
+    const uInt8 found = whole ? LookupErrorText(gErrTextMap, code, errText) : 0;
+    gErrTextMapReaders.fetch_sub(1);
+    if (whole) return found;
+  }
   ThMutex *mutex = gErrTextMutex.load();
   if (!mutex) {
     ErrorTextMap own;
@@ -591,7 +617,10 @@ uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
   {
     // Once every file is loaded a question is one look-up under the lock.
     ThMutexLock hold(mutex);
-    if (gErrTextMapState >= 2) return LookupErrorText(gErrTextMap, code, errText);
+    if (gErrTextMapState >= 2) {
+      gErrTextMapFinal.store(true);
+      return LookupErrorText(gErrTextMap, code, errText);
+    }
   }
   int32 loaded = 0;
   {
@@ -606,6 +635,7 @@ uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
   if (loaded == kParseMemory) {
     // A load that ran out of memory is tried again on the next question.
     ThMutexLock hold(mutex);
+    EndReadsWithoutLock();
     gErrTextMap.clear();
     gErrTextMapState = 0;
   }
@@ -648,6 +678,7 @@ int32 GetEngineErrorText(int32 code, PStr text) {
       gEngineErrTextMap.clear();
       gEngineErrTextMapLoaded = false;
     } else {
+      EndReadsWithoutLock();
       gErrTextMap.clear();
       gErrTextMapState = 0;
     }
@@ -726,6 +757,7 @@ MgErr CreateErrorTextMutex(void) {
 
 void ClearErrorMaps(void) {
   MaybeLocked hold(gErrTextMutex.load());
+  EndReadsWithoutLock();
   gErrTextMap.clear();
   gEngineErrTextMap.clear();
 }
@@ -733,6 +765,7 @@ void ClearErrorMaps(void) {
 void DestroyErrorTextMutex(void) {
   ThMutex *mutex = gErrTextMutex.exchange(nullptr);
   if (!mutex) return;
+  EndReadsWithoutLock();
   gErrTextMap.clear();
   gErrTextMapState = 0;
   gEngineErrTextMap.clear();

@@ -12,6 +12,7 @@
 #include "manager/output/string_output.h"
 #include "zr/app.h"
 #include "zr/app_services.h"
+#include "zr/client.h"
 #include "zr/codegen_target.h"
 #include "app/compat/compat_table.h"
 #include "zr/config.h"
@@ -225,6 +226,8 @@ MgErr ZRStartupHandler(void) {
     gStarted = true;
   }
   MgStartResult(err);
+  // The engine quits: the clients waiting for their starts get the error.
+  ZRClientsStartFailed(err);
   return err;
 }
 

@@ -44,6 +44,8 @@ struct ExecState {
   ThMutex *extraLock;
   ThEvent *extraEvent;
   int32 freeHead;  // context-table index, 0 = none
+  // Changed under extraLock with atomic operations; MaybeReleaseExtraEC
+  // reads them without it.
   int32 extraInUse;
   int32 extraWaiting;
   bool adopted[kESysExtra];  // the context's thread record was made for it

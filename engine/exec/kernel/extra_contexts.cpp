@@ -15,7 +15,7 @@ bool InUse(const ExecCtx *ctx) { return gExec.ctxMap[ESysSlot(ctx->system)] == c
 
 // Mutex held.
 int32 ReleaseLocked(ExecCtx *ctx) {
-  --gExec.extraInUse;
+  __atomic_sub_fetch(&gExec.extraInUse, 1, __ATOMIC_RELAXED);
   DPrintf("DEC gNEPECsInUse = %ld", long(gExec.extraInUse));
   const int32 slot = ESysSlot(ctx->system);
   if (ThThread *thread = ctx->thread) {
@@ -58,17 +58,17 @@ ExecCtx *GetExtraEC(int32 wait) {
       ThMutexRelease(gExec.extraLock);
       return nullptr;
     }
-    ++gExec.extraWaiting;
+    __atomic_add_fetch(&gExec.extraWaiting, 1, __ATOMIC_RELAXED);
     ThMutexRelease(gExec.extraLock);
     ThEventWait(gExec.extraEvent);
     ThMutexAcquire(gExec.extraLock);
-    --gExec.extraWaiting;
+    __atomic_sub_fetch(&gExec.extraWaiting, 1, __ATOMIC_RELAXED);
   }
   ExecCtx *ctx = gExec.contexts[gExec.freeHead];
   gExec.freeHead = ctx->nextFree;
   ctx->nextFree = 0;
   const bool passOn = gExec.freeHead != 0 && gExec.extraWaiting > 0;
-  ++gExec.extraInUse;
+  __atomic_add_fetch(&gExec.extraInUse, 1, __ATOMIC_RELAXED);
   DPrintf("INC gNEPECsInUse = %ld", long(gExec.extraInUse));
   const int32 slot = ESysSlot(ctx->system);
   gExec.resolved[slot] = slot;
@@ -92,6 +92,11 @@ int32 ReleaseExtraEC(ExecCtx *ctx) {
 }
 
 void MaybeReleaseExtraEC(int32 force) {
+  // Unforced, only a crowded pool of extra contexts takes one back: that is
+  // looked at first, without the lock or the thread's context, since every
+  // entry-point release asks (the counts change under the lock; a count
+  // read just before it changes is as good as one read just after).
+  if (!force && LoadWord(&gExec.extraWaiting) <= 0 && LoadWord(&gExec.extraInUse) < kExtraFreeLimit) return;
   ExecCtx *ctx = GetCurrentECtx();
   if (!ctx || ctx->group != kESysSameAsCallerGroup) return;
   ThMutexAcquire(gExec.extraLock);

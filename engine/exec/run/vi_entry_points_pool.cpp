@@ -17,6 +17,14 @@
 // the main thread has run it: the thread that posted it may have been
 // served by a release meanwhile, and the pool closed, so the disposal of a
 // closed pool waits for its posted growths too.
+//
+// The reservation count and the closing flag share one 64-bit word
+// (holds). While the pool is open a release lets go with one compare and
+// exchange of that word and takes no lock; the exchange fails once the
+// closing flag is in the word, and from then on every hold is let go under
+// the pool mutex, which the close also holds while it sets the flag. So
+// the decision to dispose of a closed pool (no reservation and no posted
+// growth left) is always taken under the mutex, by exactly one thread.
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -35,6 +43,33 @@ constexpr uInt32 kOpenForCalling = 0xA00;
 
 int32 Load(const int32 *word) { return __atomic_load_n(word, __ATOMIC_ACQUIRE); }
 void Add(int32 *word, int32 delta) { __atomic_add_fetch(word, delta, __ATOMIC_ACQ_REL); }
+
+// The holds word: the reservation count in its low half, the closing flag
+// in its high half (the fields' order on this little-endian target).
+constexpr uint64_t kOneHold = 1;
+constexpr uint64_t kClosingHalf = uint64_t(1) << 32;
+int32 HoldCount(uint64_t holds) { return int32(uint32_t(holds)); }
+bool HoldsClosing(uint64_t holds) { return (holds >> 32) != 0; }
+// The holds word as its two halves read one after the other: a first guess
+// for a compare and exchange, which checks it. (A 64-bit atomic load goes
+// through the x87 unit on this target, a slow path under emulation.) A
+// closing flag seen here is set for good: the flag is never cleared.
+uint64_t GuessHolds(const EPPool *pool) {
+  const uint32_t count = uint32_t(__atomic_load_n(&pool->reservations, __ATOMIC_ACQUIRE));
+  const uint32_t closing = uint32_t(__atomic_load_n(&pool->closing, __ATOMIC_ACQUIRE));
+  return uint64_t(closing) << 32 | count;
+}
+// Adds delta to the reservation count unless the pool is closing: the
+// holds word before, whose closing half says whether it was added.
+uint64_t AddHoldUnlessClosing(EPPool *pool, int32 delta) {
+  uint64_t holds = GuessHolds(pool);
+  while (!HoldsClosing(holds) &&
+         !__atomic_compare_exchange_n(&pool->holds, &holds,
+                                      (holds & ~uint64_t(0xFFFFFFFF)) | uint32_t(HoldCount(holds) + delta), true,
+                                      __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE)) {
+  }
+  return holds;
+}
 
 // The VI the pool's reference names; for a proxy caller, the VI of the data
 // space it calls. The reference the pool was made from may be closed once
@@ -79,46 +114,54 @@ void DisposePool(EPPool *pool) {
   (void)DSDisposePtr(reinterpret_cast<UPtr>(pool));
 }
 
-// Drops one hold on the pool: a reservation or a posted growth. A closing
-// pool that nothing holds any more is disposed. True when the pool is
-// closing and nothing is reserved any more: for its users the pool is gone,
-// even while a posted growth still holds it.
-bool LetGo(EPPool *pool, int32 *holds) {
+// Drops one hold on a pool under its mutex: a reservation (growth false)
+// or a posted growth. A closing pool that nothing holds any more is
+// disposed. True when the pool is closing and nothing is reserved any
+// more: for its users the pool is gone, even while a posted growth still
+// holds it.
+bool LetGoLocked(EPPool *pool, bool growth) {
   bool unreserved, dispose;
   {
     ThMutexLock hold(pool->mutex);
-    Add(holds, -1);
-    unreserved = Load(&pool->closing) && Load(&pool->reservations) == 0;
+    uint64_t holds = 0;
+    if (growth) {
+      Add(&pool->growthsPosted, -1);
+      holds = __atomic_load_n(&pool->holds, __ATOMIC_SEQ_CST);  // rare: a posted growth's end
+    } else {
+      holds = __atomic_sub_fetch(&pool->holds, kOneHold, __ATOMIC_SEQ_CST);
+    }
+    unreserved = HoldsClosing(holds) && HoldCount(holds) == 0;
     dispose = unreserved && Load(&pool->growthsPosted) == 0;
   }
   if (dispose) DisposePool(pool);
   return unreserved;
 }
 
-// Takes a reservation's hold on the pool before looking for an instance:
-// false, with nothing held, when the pool is closing. The count goes up
-// before the closing flag is read and the close sets the flag before it
-// reads the count (both in one total order), so either the close counts
-// this hold or this thread sees the close.
-bool Hold(EPPool *pool) {
-  __atomic_add_fetch(&pool->reservations, 1, __ATOMIC_SEQ_CST);
-  if (!__atomic_load_n(&pool->closing, __ATOMIC_SEQ_CST)) return true;
-  (void)LetGo(pool, &pool->reservations);
-  return false;
+// Drops a reservation's hold: without a lock while the pool is open, else
+// as LetGoLocked.
+bool LetGoReservation(EPPool *pool) {
+  if (!HoldsClosing(AddHoldUnlessClosing(pool, -1))) return false;
+  return LetGoLocked(pool, false);
 }
+
+// Takes a reservation's hold on the pool before looking for an instance:
+// false, with nothing held, when the pool is closing. The count goes up in
+// the same word as the closing flag, so either the close counts this hold
+// or this thread sees the close (and takes no hold).
+bool Hold(EPPool *pool) { return !HoldsClosing(AddHoldUnlessClosing(pool, 1)); }
 
 // A pool closed meanwhile is not grown: the call only lets go of it.
 void GrowPosted(intptr_t address, intptr_t, intptr_t, intptr_t) {
   auto *pool = reinterpret_cast<EPPool *>(address);
   if (!Load(&pool->closing)) EPPoolGrow(pool);
-  (void)LetGo(pool, &pool->growthsPosted);
+  (void)LetGoLocked(pool, true);
 }
 
 void PostGrowth(EPPool *pool) {
   Add(&pool->growthsPosted, 1);
   if (WPostProcCall(GrowPosted, intptr_t(pool), 0, 0, 0) == kErrNone) return;
   DWarn("EPPoolReserve: growth not posted");
-  (void)LetGo(pool, &pool->growthsPosted);
+  (void)LetGoLocked(pool, true);
 }
 
 bool AnyFree(const EPPool *pool) {
@@ -239,7 +282,7 @@ MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
   if (taken < 0) {
     *proxyCaller = nullptr;
     *index = -1;
-    (void)LetGo(pool, &pool->reservations);
+    (void)LetGoReservation(pool);
     return err;
   }
   *proxyCaller = pool->instances[taken].proxyCaller;
@@ -255,7 +298,7 @@ MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index) {
   __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
   if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
   MaybeReleaseExtraEC(0);
-  return LetGo(pool, &pool->reservations) ? kErrEPPoolClosed : kErrNone;
+  return LetGoReservation(pool) ? kErrEPPoolClosed : kErrNone;
 }
 
 MgErr EPPoolClose(EPPool **holder) {
@@ -267,9 +310,11 @@ MgErr EPPoolClose(EPPool **holder) {
     // releases that the aborts bring about cannot dispose the pool while
     // it is being walked.
     ThMutexLock hold(pool->mutex);
-    __atomic_store_n(&pool->closing, 1, __ATOMIC_SEQ_CST);
-    reserved = __atomic_load_n(&pool->reservations, __ATOMIC_SEQ_CST);
-    Add(&pool->reservations, 1);
+    uint64_t holds = GuessHolds(pool);
+    while (!__atomic_compare_exchange_n(&pool->holds, &holds, kClosingHalf | uint32_t(HoldCount(holds) + 1), true,
+                                        __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE)) {
+    }
+    reserved = HoldCount(holds);
   }
   // Threads waiting for an instance give up; each wakes the next.
   if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
@@ -279,7 +324,7 @@ MgErr EPPoolClose(EPPool **holder) {
     UHandle ds = *static_cast<UHandle *>(instance.proxyCaller);
     if (ds && *ds) (void)AbortVI(*ds, 1);
   }
-  if (LetGo(pool, &pool->reservations)) *holder = nullptr;
+  if (LetGoLocked(pool, false)) *holder = nullptr;
   return kErrNone;
 }
 

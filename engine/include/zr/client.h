@@ -122,6 +122,10 @@ ZR_EXPORT void *ReleaseThreadEC(void);
 // connector no control carries.
 ZR_EXPORT MgErr CopyDefForZRDLL(EPDSReservation *reservation, int32 connector);
 
+// The engine's start-up failed with err: every client not yet started
+// gets it as its status and its waiters are woken (its posted start will
+// never run). Nothing for 0.
+void ZRClientsStartFailed(MgErr err);
 // Whether the last client has gone and the engine is quitting.
 bool ZRClientsQuitting(void);
 void ZRClientsSetQuitting(bool quitting);

@@ -41,18 +41,29 @@ struct EPInstance {
 struct ThEvent;
 struct ThMutex;
 struct EPPool {
-  uInt32 viRef;          // the VI the pool runs
-  void *firstTable;      // the first instance's proxy-caller record
-  MgErr error;           // sticky: answered by every reservation once set
-  ThEvent *event;        // signalled when an instance is returned or added
-  int32 waiting;         // threads waiting for an instance
-  ThMutex *mutex;        // orders the last release against closing
-  int32 count;           // instances made
-  EPInstance *instances; // room for kEPPoolMaxInstances
-  int32 reservations;    // instances reserved, and threads looking for one: they hold the pool
-  int32 closing;
-  int32 growthsPosted;   // growth calls posted to the main thread and not yet run: they hold the pool
+  uInt32 viRef;           // the VI the pool runs
+  void *firstTable;       // the first instance's proxy-caller record
+  MgErr error;            // sticky: answered by every reservation once set
+  ThEvent *event;         // signalled when an instance is returned or added
+  int32 waiting;          // threads waiting for an instance
+  ThMutex *mutex;         // orders the last release against closing
+  int32 count;            // instances made
+  EPInstance *instances;  // room for kEPPoolMaxInstances
+  // The reservation count and the closing flag, also read and changed as
+  // one 64-bit word (holds), so that a release learns in one atomic step
+  // whether the pool was closing when it let go.
+  union {
+    struct {
+      int32 reservations;  // instances reserved, and threads looking for one: they hold the pool
+      int32 closing;
+    };
+    uint64_t holds;
+  };
+  int32 growthsPosted;  // growth calls posted to the main thread and not yet run: they hold the pool
 };
+static_assert(__builtin_offsetof(EPPool, reservations) == 32 && __builtin_offsetof(EPPool, closing) == 36 &&
+              __builtin_offsetof(EPPool, holds) == 32 && __builtin_offsetof(EPPool, growthsPosted) == 40 &&
+              sizeof(EPPool) == 44);
 
 // A pool of two free instances of the VI that viRef names: 0; 1 for a
 // missing argument or reference 0; 2 without memory; 1026 when the

@@ -1,7 +1,11 @@
 // Timed events: what a timer thread sleeps on. The event wakes its waiter
-// when the stored wake time comes, or at once when someone signals it
-// (ThTmoEventSetTime signals whenever the time changes), so the waiter
-// re-reads the time and sleeps on until the new one.
+// when the stored wake time comes, or at once when someone signals it, so
+// the waiter re-reads the time and sleeps on until the new one.
+// ThTmoEventSetTime signals only when the new time comes before the one the
+// waiter sleeps for (or it sleeps with no time): a time moved later or
+// taken away lets the waiter wake at its old time, find the stored time
+// changed and sleep on. A caller that sets a time and takes it away again
+// and again (a caret's blink restarted at each key) then wakes no thread.
 #include <cerrno>
 #include <new>
 
@@ -12,6 +16,12 @@
 #include "zr/time.h"
 
 namespace {
+// The stored time, noted as the time the waiter sleeps for.
+uInt32 TakeSleepTarget(ThTmoEvent *e) {
+  std::lock_guard<std::mutex> hold(e->section);
+  e->sleepTarget = e->wakeTime;
+  return e->wakeTime;
+}
 uInt32 ReadWakeTime(ThTmoEvent *e) {
   std::lock_guard<std::mutex> hold(e->section);
   return e->wakeTime;
@@ -52,23 +62,23 @@ void ThTmoEventDestroy(ThTmoEvent *e) {
 
 void ThTmoEventSetTime(ThTmoEvent *e, uInt32 time) {
   if (!e) return;
-  bool changed;
+  bool wake;
   {
     std::lock_guard<std::mutex> hold(e->section);
-    changed = e->wakeTime != time;
-    if (changed) e->wakeTime = time;
+    wake = e->wakeTime != time && time != 0 && (e->sleepTarget == 0 || MillisecCmp(time, e->sleepTarget) < 0);
+    e->wakeTime = time;
   }
-  if (changed) platform::OsEventSet(e->os);
+  if (wake) platform::OsEventSet(e->os);
 }
 
 // Returns when the wake time has come (up to 1 ms early: the sleep is cut
 // by 1 ms so that a timer never fires late because of the clock's
 // granularity) or when the event times out; a signal makes it look at the
-// wake time again.
+// wake time again, and so does a sleep that ended at a time moved since.
 void ThTmoEventWait(ThTmoEvent *e) {
   if (!e || e->tag != kThEventTag) DAbort("Bad ThTmoEvent in ThTmoEventWait()");
   for (;;) {
-    const uInt32 time = ReadWakeTime(e);
+    const uInt32 time = TakeSleepTarget(e);
     const uInt32 now = MilliSecs();
     int timeout = -1;
     if (time != 0) {
@@ -78,7 +88,10 @@ void ThTmoEventWait(ThTmoEvent *e) {
     }
     switch (platform::OsWaitAny(&e->os, 1, timeout, false, nullptr)) {
       case platform::WaitResult::kSignalled: continue;
-      case platform::WaitResult::kTimeout: return;
+      case platform::WaitResult::kTimeout:
+        // A time moved later (or taken away) meanwhile did not signal.
+        if (ReadWakeTime(e) != time) continue;
+        return;
       default: DAbort("Wait for single object failed");
     }
   }

@@ -52,6 +52,7 @@ inline void ThMutexReleaseInline(ThMutex *m) {
 struct ThTmoEvent {
   uInt32 tag;
   uInt32 wakeTime;  // MilliSecs units, 0 = none
+  uInt32 sleepTarget;  // the time the waiter last went to sleep for, 0 = none (no time, or no waiter yet)
   std::mutex section;
   platform::OsEvent *os;
 };

@@ -10,6 +10,12 @@
  *       the engine's main loop runs on a thread of its own, started
  *       through InitUIThreadClient; this thread only makes calls.
  *
+ *   zr_library_host nostart ENGINE LIBRARY
+ *       ENGINE lies in a folder without the engine's resource file, so its
+ *       start fails: two threads wait for clients of their own while this
+ *       thread waits for a library client; every wait must end with the
+ *       start's error, printed as "waited: N" for each client.
+ *
  * LIBRARY holds "Triple.vi" (three times its input) and "Add Ten.vi" (its
  * input plus 10). Every call's result is printed as "entry INPUT -> OUTPUT";
  * the exit status is 0 when every check passed, else the number of the
@@ -138,6 +144,43 @@ static void MissingVI(const char *library) {
   UninitZRClient(missing);
 }
 
+/* A thread's client of the root level, made and waited for on that
+ * thread: its status is kept for the main thread to print. */
+static int gWaiting;
+static void *WaitOnOwnClient(void *out) {
+  void *client = NULL;
+  MgErr err = InitZRClient(&client, 3, 0);
+  __atomic_add_fetch(&gWaiting, 1, __ATOMIC_SEQ_CST);
+  if (err == 0) err = WaitZRClientReady(client);
+  *(MgErr *)out = err;
+  return NULL;
+}
+
+/* The engine's start fails: the library client of this thread and the
+ * clients the two threads wait for all get its error. */
+static int FailedStart(const char *library) {
+  const char *names[] = {"Triple.vi", library};
+  VIList list = {2, names};
+  void *client = NULL;
+  if (InitZRClient(&client, 1, (int32_t)(intptr_t)&list) != 0 || !client) Fail(40, "InitZRClient", 0);
+  pthread_t threads[2];
+  MgErr results[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) pthread_create(&threads[i], NULL, WaitOnOwnClient, &results[i]);
+  while (__atomic_load_n(&gWaiting, __ATOMIC_SEQ_CST) < 2) sched_yield();
+  char text[64];
+  const MgErr own = WaitZRDLLReady(client, text, sizeof text);
+  printf("waited: %d\n", own);
+  for (int i = 0; i < 2; ++i) {
+    pthread_join(threads[i], NULL);
+    printf("waited: %d\n", results[i]);
+    if (results[i] != own) Fail(41, "a client's status", results[i]);
+  }
+  if (own == 0) Fail(42, "the start did not fail", 0);
+  printf(gFailed ? "failed\n" : "done\n");
+  fflush(stdout);
+  return gFailed;
+}
+
 static const char *gLibrary;
 static void *Coordinator(void *unused) {
   (void)unused;
@@ -148,7 +191,7 @@ static void *Coordinator(void *unused) {
 
 int main(int argc, char **argv) {
   if (argc != 4) {
-    printf("usage: zr_library_host main|ui ENGINE LIBRARY\n");
+    printf("usage: zr_library_host main|ui|nostart ENGINE LIBRARY\n");
     return 2;
   }
   const int ui = strcmp(argv[1], "ui") == 0;
@@ -159,6 +202,7 @@ int main(int argc, char **argv) {
     return 3;
   }
   if (!Bind(engine)) return 4;
+  if (strcmp(argv[1], "nostart") == 0) _exit(FailedStart(argv[3]));
   int32_t version = -1;
   if (CompatibleWithVersion(0x07158001, &version) != 1 || version != 0)
     Fail(1, "the version before the start", version);

@@ -90,7 +90,8 @@ TEST_F(EPPoolTest, ArgumentsClosingAndEmptyPoolsAreRefused) {
     EPPool *pool;
     void **record;
     int32 *index;
-  } reserves[] = {{"no pool", nullptr, &record, &index}, {"no record out", pool, nullptr, &index},
+  } reserves[] = {{"no pool", nullptr, &record, &index},
+                  {"no record out", pool, nullptr, &index},
                   {"no index out", pool, &record, nullptr}};
   for (const auto &c : reserves) {
     SCOPED_TRACE(c.what);
@@ -251,6 +252,61 @@ TEST_F(EPPoolTest, AThreadWaitingForAnInstanceGivesUpWhenThePoolCloses) {
   EXPECT_EQ(pool->waiting, 0);
   EXPECT_EQ(EPPoolRelease(pool, &records_[0], 0), kErrNone);
   EXPECT_EQ(EPPoolRelease(pool, &records_[1], 1), kErrEPPoolClosed) << "the last release disposes the pool";
+}
+
+// Threads reserve and release without pause while the main thread closes
+// the pool. Releases take no lock while the pool is open, so the close and
+// the releases racing with it must agree through the one word that holds
+// both the reservation count and the closing flag: the pool is disposed
+// exactly once, by the close (nothing reserved any more) or by the one
+// release that answers 1122 (the sanitizer build reports a second disposal
+// or a use after it). The threads stop reserving before the close, since
+// reserving from a pool that may be gone is the caller's fault; what they
+// hold at the close they release after it.
+TEST_F(EPPoolTest, ReleasesRacingTheCloseDisposeThePoolOnce) {
+  constexpr int kThreads = 4;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    EPPool *pool = LaidOutPool(2 * kThreads, kUnknownVIRef, records_);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reserving{0}, rounds{0}, closedAnswers{0}, otherAnswers{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        for (;;) {
+          ++reserving;
+          if (stop.load()) {
+            --reserving;
+            break;
+          }
+          void *record = nullptr;
+          int32 index = -1;
+          const MgErr reserved = EPPoolReserve(pool, &record, &index);
+          --reserving;
+          if (reserved != kErrNone || !record) {
+            ++otherAnswers;
+            break;
+          }
+          ++rounds;
+          for (int spin = 0; spin < (round % 4) * 50; ++spin) std::this_thread::yield();
+          const MgErr released = EPPoolRelease(pool, record, index);
+          if (released == kErrEPPoolClosed) ++closedAnswers;
+          if (released != kErrNone && released != kErrEPPoolClosed) ++otherAnswers;
+          if (released != kErrNone) break;
+        }
+        MaybeReleaseExtraEC(1);
+      });
+    }
+    for (int64_t i = 0; i < 50000000 && rounds.load() < 20 * kThreads; ++i) std::this_thread::yield();
+    stop = true;
+    for (int64_t i = 0; i < 50000000 && reserving.load() > 0; ++i) std::this_thread::yield();
+    EPPool *holder = pool;
+    EXPECT_EQ(EPPoolClose(&holder), kErrNone);
+    for (std::thread &t : threads) t.join();
+    EXPECT_GE(rounds.load(), 20 * kThreads);
+    EXPECT_EQ(otherAnswers.load(), 0);
+    EXPECT_EQ(closedAnswers.load() + (holder == nullptr ? 1 : 0), 1) << "disposed once";
+  }
 }
 
 TEST_F(EPPoolTest, AFailedGrowthIsAStickyPoolError) {

@@ -87,6 +87,46 @@ TEST_F(ThTmoEventTest, SameTimeDoesNotSignal) {
   EXPECT_EQ(platform::OsWaitAny(&e_->os, 1, 0, false, nullptr), platform::WaitResult::kTimeout);
 }
 
+// Only a time before the one the waiter sleeps for signals: a later time,
+// or none, lets it sleep on (a caret's blink restarted at every key would
+// otherwise wake the timer thread twice a key).
+TEST_F(ThTmoEventTest, OnlyAnEarlierTimeSignals) {
+  const auto signalled = [this] {
+    return platform::OsWaitAny(&e_->os, 1, 0, false, nullptr) == platform::WaitResult::kSignalled;
+  };
+  const uInt32 target = MilliSecs() + 600000;
+  ThTmoEventSetTime(e_, target);
+  EXPECT_TRUE(signalled()) << "a waiter sleeping with no time";
+  e_->sleepTarget = target;  // as a waiter that went to sleep for it
+  ThTmoEventSetTime(e_, target + 1000);
+  EXPECT_FALSE(signalled()) << "later";
+  ThTmoEventSetTime(e_, 0);
+  EXPECT_FALSE(signalled()) << "none";
+  ThTmoEventSetTime(e_, target - 1000);
+  EXPECT_TRUE(signalled()) << "earlier";
+}
+
+// A time moved later while the waiter sleeps wakes it at its old time, and
+// it sleeps on until the new one rather than returning early.
+TEST_F(ThTmoEventTest, ATimeMovedLaterIsKept) {
+  ThTmoEventSetTime(e_, MilliSecs() + 30);
+  std::thread waiter([this] {
+    ThTmoEventWait(e_);
+    woken_ = true;
+  });
+  const auto asleep = [this] {
+    std::lock_guard<std::mutex> hold(e_->section);
+    return e_->sleepTarget != 0;
+  };
+  for (int i = 0; i < 100000 && !asleep(); ++i) std::this_thread::yield();
+  const uInt32 later = MilliSecs() + 120;
+  ThTmoEventSetTime(e_, later);
+  waiter.join();
+  const int32 off = MillisecCmp(MilliSecs(), later);
+  EXPECT_GE(off, -kEarly);
+  EXPECT_LT(off, kLateLimit);
+}
+
 TEST_F(ThTmoEventTest, CreatedSignalledHoldsASignal) {
   ThTmoEvent *e = nullptr;
   ASSERT_EQ(ThTmoEventCreate(&e, 1), 0);

@@ -20,7 +20,9 @@
 namespace {
 
 // The start of the run after the offset, no further than end.
-int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) { return std::min(TXNextRunStart(record, offset), end); }
+int32 NextRunStart(TextRecHandle record, int32 offset, int32 end) {
+  return std::min(TXNextRunStart(record, offset), end);
+}
 
 // The run that styles the offset: the header run without runs.
 TextRun RunOf(TextRecHandle record, int32 offset) {
@@ -48,6 +50,22 @@ int32 WithoutLineEnd(const uInt8 *bytes, int32 start, int32 end, FontIndex font,
 }
 
 }  // namespace
+
+namespace textdraw {
+
+void PaintBelowLines(TextRecHandle record, const Rect &view, int32 v) {
+  const DColor background = textrec::Background(record);
+  const bool transparent = background == kDTransparent;
+  if (v >= view.bottom || (transparent && !(textrec::Flags(record) & kTextRecActive))) return;
+  const Rect rest{int16(std::max(v, int32(view.top))), view.left, view.bottom, view.right};
+  TextBWColours bw;
+  TXBWColours(&bw);
+  DColor fill = background;
+  if (transparent) fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
+  PaintBox(rest, fill, bw.background);
+}
+
+}  // namespace textdraw
 
 void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop, const uInt8 *bytes, int32 length) {
   const uInt32 mode = textrec::Mode(record);
@@ -98,8 +116,12 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
       TSelectOSFont(gPort.hdc, entry.osFont);
       if (platform::GetBkMode(dc) != platform::TRANSPARENT) DInternalWarn("wrong bk mode");
       const Point osAt = PointOfPacked(DMapPtCoordsToOS(h, lineTop + line->ascent - entry.ascent));
-      h += TXDrawString(gPort.hdc, osAt.h, osAt.v, clipped ? platform::ETO_CLIPPED : 0, &clip, text.bytes(),
-                        text.length(), font);
+      const uInt32 options = clipped ? platform::ETO_CLIPPED : 0;
+      // The line's last piece needs no width: nothing is placed after it.
+      if (next >= end)
+        TXDrawStringUnmeasured(gPort.hdc, osAt.h, osAt.v, options, &clip, text.bytes(), text.length(), font);
+      else
+        h += TXDrawString(gPort.hdc, osAt.h, osAt.v, options, &clip, text.bytes(), text.length(), font);
     }
     at = next;
   }
@@ -118,8 +140,7 @@ void TXDrawLines(TextRecHandle record) {
   // for the drawing, put back afterwards.
   const Rect view = rotated ? textdraw::Turned(realView) : realView;
   const bool active = textrec::Flags(record) & kTextRecActive;
-  const DColor background = textrec::Background(record);
-  const bool transparent = background == kDTransparent;
+  const bool transparent = textrec::Background(record) == kDTransparent;
   const int32 passes = transparent && !active && rotated && IGetExportMode() == kExportPanelImage ? 2 : 1;
   SavedPen pen;
   DSaveCurPen(&pen);
@@ -139,14 +160,7 @@ void TXDrawLines(TextRecHandle record) {
         TXDrawLinePiece(record, &textrec::Lines(table)[i], v, textrec::TextBytes(record), textrec::TextLength(record));
       v += line.height;
     }
-    if (v < view.bottom && (active || !transparent)) {
-      const Rect rest{int16(std::max(v, int32(view.top))), view.left, view.bottom, view.right};
-      TextBWColours bw;
-      TXBWColours(&bw);
-      DColor fill = background;
-      if (transparent) fill = DColorToMIndex(textrec::HeaderRun(record).colour, 1) == 1 ? 0xFFFFFF : 0x000000;
-      textdraw::PaintBox(rest, fill, bw.background);
-    }
+    textdraw::PaintBelowLines(record, view, v);
     if (textrec::Flags(record) & kTextRecHighlightShown)
       TXHiliteRange(record, textrec::SelStart(record), textrec::Flags(record) & kTextRecAnchorAtLineStart,
                     textrec::SelEnd(record), textrec::Flags(record) & kTextRecCaretAtLineStart, rotated);

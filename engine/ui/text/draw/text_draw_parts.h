@@ -62,4 +62,10 @@ inline Rect Turned(Rect rect) {
   return rect;
 }
 
+// Paints the view below the last line, from v down, in the background (a
+// transparent active text in white or black against its typing colour);
+// nothing when the lines reach the view's bottom or for a transparent
+// inactive text.
+void PaintBelowLines(TextRecHandle record, const Rect &view, int32 v);
+
 }  // namespace textdraw

@@ -3,7 +3,9 @@
 // deletion; and typed characters of one, two or four bytes, with the
 // rules of hex display, where two typed digits make one byte (the first
 // digit waits in flag 0x40 for the second). After the key the moving end
-// is scrolled into view and the caret's blink restarts.
+// is scrolled into view, a changed text is drawn again (only the lines
+// the key changed when the view did not scroll) and the caret's blink
+// restarts.
 //
 // The selection has an anchor and a moving end (the line table's active
 // end says which). Without shift a move collapses the selection; with
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "ui/text/chars/text_char_kind.h"
+#include "ui/text/draw/text_edit_redraw.h"
 #include "ui/text/layout/text_layout_parts.h"
 #include "ui/text/select/text_select_parts.h"
 #include "zr/debug.h"
@@ -326,6 +329,10 @@ int32 TKey(TextRecHandle record, int32 code, int32 character, int32 modifiers, B
   code = TurnArrow(textrec::Mode(record), code);
   TXEnsureLayout(record);
   TXStopBlink(draw);
+  // A changed text is drawn again from what its view shows now: only the
+  // lines the key changed, when that is the same as drawing it whole.
+  textdraw::EditRedraw redraw;
+  if (draw) redraw.NoteBefore(record);
 
   bool changed = false, styleChanged = false;
   switch (code) {
@@ -361,10 +368,18 @@ int32 TKey(TextRecHandle record, int32 code, int32 character, int32 modifiers, B
     default: break;
   }
   if (code != kTextKeyPageUp && code != kTextKeyPageDown) {
-    if (changed) TXEnsureLayout(record);
+    if (changed) {
+      redraw.NoteChange(record);
+      TXEnsureLayout(record);
+    }
     TXScrollToOffset(record, MovingEnd(record), draw && !changed);
   }
-  if (changed && draw) TDraw(record);
+  if (changed && draw) {
+    if (styleChanged)
+      TDraw(record);
+    else
+      redraw.Draw(record);
+  }
   TXRestartBlink(textops::kFirstBlinkMs);
   return styleChanged ? 1 : 0;
 }
