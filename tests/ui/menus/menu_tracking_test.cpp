@@ -1,0 +1,355 @@
+// The menu tracking loop driven by injected input: each event of a script
+// comes a given number of milliseconds after the one before on the test
+// clock; when the script runs out the loop sees tracking end. Before each
+// event the script records what the menus show, so a test can check the
+// state after each step. After every pop-up the platform's window count is
+// back where it began.
+#include <cstring>
+#include <functional>
+
+#include "platform/window/window.h"
+#include "tests/support/test_clock.h"
+#include "tests/ui/menus/list_menu_fixture.h"
+#include "ui/menus/menu_tracking.h"
+#include "ui/menus/menu_windows.h"
+#include "ui/windows/window_input.h"
+#include "zr/ui_loop.h"
+#include "zr/window_ops.h"
+
+namespace menu_tracking_test {
+using namespace list_menu_fixture;
+
+struct Input {
+  uint32_t after;  // ms after the previous event
+  int32 kind;
+  int16 v, h;      // global point (mouse kinds)
+  int32 keyCode = 0;
+};
+
+struct Seen {
+  int32 current = 0;        // the root's current item
+  bool submenuOpen = false; // the root has an open submenu
+  Rect window{};            // the root's window on the screen
+};
+
+TestClock *gClock = nullptr;
+std::vector<Input> gScript;
+size_t gNext = 0;
+std::vector<Seen> gSeen;
+BaseMenu *gRoot = nullptr;
+// Points computed from the menus as they show, filled in just before use.
+std::function<void(size_t, Input &)> gPlace;
+
+void ScriptSource(WEventRec *event, int32 /*wait*/) {
+  Seen seen;
+  if (gRoot) {
+    seen.current = gRoot->GetField(kMROCurrentItem);
+    seen.submenuOpen = OpenSubmenuOf(gRoot) != nullptr;
+    seen.window = MenuWindowGlobalRect(gRoot);
+  }
+  gSeen.push_back(seen);
+  *event = WEventRec{};
+  if (gNext >= gScript.size()) {
+    event->kind = kEvtTrackEnded;
+    return;
+  }
+  Input in = gScript[gNext];
+  if (gPlace) gPlace(gNext, in);
+  ++gNext;
+  gClock->Advance(in.after);
+  event->kind = in.kind;
+  const Point p{in.v, in.h};
+  std::memcpy(reinterpret_cast<uInt8 *>(event) + kEvtGlobalPoint, &p, 4);
+  std::memcpy(reinterpret_cast<uInt8 *>(event) + kEvtLocalPoint, &p, 4);
+  event->SetI16(kEvtKeyCode, int16(in.keyCode));
+}
+
+// The events the pop-up left queued, taken off the queue after it; the
+// disposals of its windows are delivered, which frees them.
+std::vector<WEventRec> gLeftQueued;
+void DeliverDisposals() {
+  WEventRec e;
+  while (WGetNextEvent(&e)) {
+    if (e.kind == kEvtDisposeWindow) {
+      (void)WSendEvent(&e);
+    } else {
+      gLeftQueued.push_back(e);
+    }
+  }
+}
+
+int CountWindows(platform::HWND, platform::LPARAM context) {
+  ++*reinterpret_cast<int *>(context);
+  return 1;
+}
+int PlatformWindowCount() {
+  int n = 0;
+  (void)platform::EnumWindows(&CountWindows, reinterpret_cast<platform::LPARAM>(&n));
+  return n;
+}
+
+class MenuTrackingTest : public ListMenuTest {
+ protected:
+  void SetUp() override {
+    ListMenuTest::SetUp();
+    const platform::MonitorConfig monitor{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 32, 96};
+    ASSERT_TRUE(platform::SetMonitors(&monitor, 1));
+    clock_ = std::make_unique<TestClock>(100000);
+    gClock = clock_.get();
+    SetMenuTrackSource(&ScriptSource);
+    gScript.clear();
+    gNext = 0;
+    gSeen.clear();
+    gPlace = nullptr;
+    windowsBefore_ = PlatformWindowCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(PlatformWindowCount(), windowsBefore_) << "every menu window is gone";
+    SetMenuTrackSource(nullptr);
+    gRoot = nullptr;
+    gPlace = nullptr;
+    (void)platform::SetMonitors(nullptr, 0);
+    clock_.reset();
+    ListMenuTest::TearDown();
+  }
+  struct Result {
+    int32 result, value, item;
+  };
+  Result Pop(BaseMenu *menu, const Rect &launch, std::vector<Input> script) {
+    gScript = std::move(script);
+    gNext = 0;
+    gSeen.clear();
+    gRoot = menu;
+    Result r{};
+    r.result = MDoPopup(menu, &launch, 0, &r.value, &r.item, kPopupAnchored, 0, 0, nullptr, 0);
+    gLeftQueued.clear();
+    DeliverDisposals();
+    EXPECT_EQ(PlatformWindowCount(), windowsBefore_) << "the pop-up's windows are gone when it returns";
+    return r;
+  }
+  // The global centre of row r (0-based) of a menu shown at window rect w.
+  static Input At(uint32_t after, int32 kind, const Rect &w, int32 row, int32 dh = 10) {
+    return Input{after, kind, int16(w.top + 2 + row * 12 + 6), int16(w.left + dh)};
+  }
+
+  std::unique_ptr<TestClock> clock_;
+  int windowsBefore_ = 0;
+};
+
+constexpr Rect kLaunch{100, 100, 120, 200};
+
+TEST_F(MenuTrackingTest, HotMenusStayOpenAfterAQuickClickAndChooseOnTheSecond) {
+  ListMenu *menu = Make({"A", "B", "W"}, 7);
+  SetMenuHotMenus(true);
+  // The menu opens over the launch rect at (100, 100); its window one pixel
+  // right and below: rows from 103, items at x 101 + ...
+  const Result r = Pop(menu, kLaunch,
+                       {{50, kEvtMouseUp, 110, 150},  // the release of the opening click
+                        {100, kEvtMouseMoved, 121, 111},
+                        {50, kEvtMouseDown, 121, 111},
+                        {50, kEvtMouseUp, 121, 111}});
+  EXPECT_EQ(r.value, 7);
+  EXPECT_EQ(r.item, 2);
+  ASSERT_GE(gSeen.size(), 4u);
+  EXPECT_EQ(gSeen[1].window.top, 101) << "the window one pixel below the anchor";
+  EXPECT_EQ(gSeen[1].window.left, 101);
+  EXPECT_EQ(gSeen[2].current, 2);
+  EXPECT_TRUE(MenuHotMenus()) << "the setting is back";
+}
+
+TEST_F(MenuTrackingTest, WithoutHotMenusAReleaseOverTheLaunchRectChoosesNothing) {
+  ListMenu *menu = Make({"A", "B", "W"}, 7);
+  SetMenuHotMenus(false);
+  const Result r = Pop(menu, kLaunch, {{50, kEvtMouseUp, 110, 150}, {50, kEvtMouseMoved, 121, 111}});
+  EXPECT_EQ(r.value, 0);
+  EXPECT_EQ(r.item, 0);
+  EXPECT_EQ(gSeen.size(), 1u) << "the release ended the loop";
+  EXPECT_FALSE(MenuHotMenus());
+}
+
+TEST_F(MenuTrackingTest, ReleaseOnAnItemChoosesWithoutHotMenus) {
+  ListMenu *menu = Make({"A", "B", "W"}, 7);
+  SetMenuHotMenus(false);
+  const Result r = Pop(menu, kLaunch, {{30, kEvtMouseMoved, 133, 111}, {30, kEvtMouseUp, 133, 111}});
+  EXPECT_EQ(r.value, 7);
+  EXPECT_EQ(r.item, 3);
+}
+
+// Item 1 opens a submenu of three items after the pointer rests on it for
+// more than 400 ms; the root is 100 pixels wide, so the submenu opens at
+// its right, overlapping it.
+class CorridorTest : public MenuTrackingTest {
+ protected:
+  ListMenu *Root() {
+    ListMenu *menu = Make({"A", "B", "W", "A"}, 7);
+    ListMenu *sub = Make({"W", "W", "W"}, 8);
+    MAppendLSubMenu(menu, 1, sub);
+    menu->SetWidth(100);
+    sub_ = sub;
+    return menu;
+  }
+  // Rest on item 1 until its submenu opens (script entries 0 to 3).
+  static std::vector<Input> OpenFirst() {
+    return {{10, kEvtMouseMoved, 0, 0}, {150, kEvtMouseIdle, 0, 0}, {150, kEvtMouseIdle, 0, 0},
+            {150, kEvtMouseIdle, 0, 0}};
+  }
+  ListMenu *sub_ = nullptr;
+};
+
+TEST_F(CorridorTest, ADiagonalMoveTowardTheSubmenuKeepsIt) {
+  ListMenu *menu = Root();
+  std::vector<Input> script = OpenFirst();
+  // Down and right across item 2, more than 5 pixels every 100 ms.
+  const int32 rows[] = {1, 1, 1};
+  const int32 dhs[] = {30, 55, 80};
+  for (int i = 0; i < 3; ++i) script.push_back({100, kEvtMouseMoved, int16(rows[i]), int16(dhs[i])});
+  script.push_back({100, kEvtMouseMoved, 1, 99});  // into the submenu's window
+  gPlace = [&](size_t index, Input &in) {
+    const Rect w = MenuWindowGlobalRect(menu);
+    if (index < 4) {
+      in = At(in.after, in.kind, w, 0);
+    } else {
+      const int16 v = int16(w.top + 2 + 12 + 2 + 3 * int16(index - 4));  // row 2, drifting down
+      in = Input{in.after, in.kind, v, int16(w.left + in.h)};
+    }
+  };
+  (void)Pop(menu, kLaunch, script);
+  ASSERT_EQ(gSeen.size(), 9u);
+  EXPECT_TRUE(gSeen[4].submenuOpen) << "opened after 450 ms on item 1";
+  EXPECT_EQ(gSeen[4].current, 1);
+  for (size_t i = 5; i < 9; ++i) {
+    EXPECT_EQ(gSeen[i].current, 1) << "step " << i << ": item 1 stays current across item 2";
+    EXPECT_TRUE(gSeen[i].submenuOpen) << "step " << i;
+  }
+}
+
+TEST_F(CorridorTest, APointerThatStopsOverAnotherItemTakesItAndTheSubmenuCloses) {
+  ListMenu *menu = Root();
+  std::vector<Input> script = OpenFirst();
+  script.push_back({100, kEvtMouseMoved, 1, 30});
+  script.push_back({110, kEvtMouseMoved, 1, 31});  // 1 pixel in 110 ms: stopped
+  script.push_back({200, kEvtMouseIdle, 1, 31});
+  script.push_back({250, kEvtMouseIdle, 1, 31});  // more than 400 ms away from the submenu
+  gPlace = [&](size_t index, Input &in) {
+    const Rect w = MenuWindowGlobalRect(menu);
+    if (index < 4) {
+      in = At(in.after, in.kind, w, 0);
+    } else {
+      in = Input{in.after, in.kind, int16(w.top + 2 + 12 + 4), int16(w.left + in.h)};
+    }
+  };
+  (void)Pop(menu, kLaunch, script);
+  ASSERT_EQ(gSeen.size(), 9u);
+  EXPECT_EQ(gSeen[5].current, 1) << "inside the corridor";
+  EXPECT_EQ(gSeen[6].current, 2) << "stopped: normal tracking";
+  EXPECT_TRUE(gSeen[6].submenuOpen) << "the close is armed, not done";
+  EXPECT_FALSE(gSeen[8].submenuOpen) << "closed 400 ms after leaving it";
+}
+
+Input Key(uint32_t after, int32 code) { return Input{after, kEvtKeyDown, 0, 0, code}; }
+
+TEST_F(CorridorTest, LeftAndEscapeCloseOnlyTheSubmenu) {
+  for (const int32 code : {kKeyLeft, kKeyEscape}) {
+    ListMenu *menu = Root();
+    const Result r = Pop(menu, kLaunch, {Key(300, kKeyDown), Key(10, kKeyRight), Key(10, code), Key(10, kKeyDown)});
+    ASSERT_EQ(gSeen.size(), 5u) << code;
+    EXPECT_EQ(gSeen[1].current, 1) << code;
+    EXPECT_TRUE(gSeen[2].submenuOpen) << code << ": Right opened it";
+    EXPECT_EQ(sub_->GetField(kMROWindow), 0) << code << ": its window is gone";
+    EXPECT_FALSE(gSeen[3].submenuOpen) << code << ": closed";
+    EXPECT_EQ(gSeen[4].current, 2) << code << ": the root tracks on";
+    EXPECT_EQ(r.value, 0);
+  }
+}
+
+TEST_F(MenuTrackingTest, EscapeAndLeftInTheRootOfAPopUpEndIt) {
+  for (const int32 code : {kKeyLeft, kKeyEscape}) {
+    ListMenu *menu = Make({"A", "B"}, 7);
+    const Result r = Pop(menu, kLaunch, {Key(300, kKeyDown), Key(10, code), Key(10, kKeyDown)});
+    EXPECT_EQ(gSeen.size(), 2u) << code << ": ended by the key";
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.value, 0);
+  }
+}
+
+TEST_F(MenuTrackingTest, EscapeAndLeftInAMenuBarMenuReturnTheirCodes) {
+  struct Case {
+    int32 code, result;
+  } const cases[] = {{kKeyEscape, kPopupEscape}, {kKeyLeft, kPopupLeft}, {kKeyRight, kPopupRight}};
+  for (const Case &c : cases) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    bar->SetByte(kMROMenuBar, 1);
+    ListMenu *pull = Make({"W", "W"}, 2);
+    MAppendLSubMenu(bar, 1, pull);
+    const Rect title{0, 0, 20, 30};
+    OpenSubmenu(bar, &title, pull, true);
+    ASSERT_NE(pull->GetField(kMROWindow), 0);
+    gScript = {Key(10, c.code)};
+    gNext = 0;
+    gSeen.clear();
+    gRoot = pull;
+    int32 value = 9, item = 9;
+    EXPECT_EQ(MDoPopup(bar, nullptr, 0, &value, &item, kPopupBarKeys, 0, 0, nullptr, 0), c.result) << c.code;
+    DeliverDisposals();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(pull->GetField(kMROWindow), 0) << "the pull-down is closed";
+  }
+}
+
+TEST_F(MenuTrackingTest, APopUpAtThePointNearTheRightEdgeFlipsOrShifts) {
+  struct Case {
+    bool hot;
+    int16 left;  // of the window (one pixel right of the menu)
+  } const cases[] = {
+      {true, 1015 - 22 - 2 + 1},  // flipped to the left of the point
+      {false, 1024 - 4 - 22 + 1}, // shifted to end 4 pixels inside
+  };
+  for (const Case &c : cases) {
+    ListMenu *menu = Make({"A", "B", "W"}, 7);
+    SetMenuHotMenus(c.hot);
+    const Rect point{300, 1015, 300, 1015};
+    (void)Pop(menu, point, {{10, kEvtMouseIdle, 0, 0}});
+    ASSERT_GE(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].window.left, c.left) << c.hot;
+    EXPECT_EQ(gSeen[0].window.right - gSeen[0].window.left, 22) << c.hot;
+  }
+}
+
+// A document window under a click outside the menu gets the click.
+TEST_F(MenuTrackingTest, AClickOutsideIsHandedToTheDocumentUnderIt) {
+  const Rect content{300, 500, 400, 700};
+  const WindHandle doc = WCreate(kWStyleDocument, nullptr, nullptr, &content, 0, 1, 0);
+  ASSERT_NE(doc, 0);
+  const int before = windowsBefore_;
+  windowsBefore_ = PlatformWindowCount();
+  DeliverDisposals();
+  ListMenu *menu = Make({"A", "B", "W"}, 7);
+  SetMenuHotMenus(true);
+  const Result r = Pop(menu, kLaunch, {{300, kEvtMouseDown, 350, 600}, {10, kEvtMouseIdle, 0, 0}});
+  EXPECT_EQ(r.value, 0);
+  EXPECT_EQ(gSeen.size(), 1u) << "the outside click ended the pop-up";
+  bool found = false;
+  for (const WEventRec &e : gLeftQueued) {
+    if (e.window == doc && e.kind == kEvtMouseDown) {
+      found = true;
+      Point local{};
+      std::memcpy(&local, reinterpret_cast<const uInt8 *>(&e) + kEvtLocalPoint, 4);
+      EXPECT_EQ(local.v, 50);
+      EXPECT_EQ(local.h, 100);
+    }
+  }
+  EXPECT_TRUE(found) << "the click was posted to the document window";
+  WDestroy(doc);
+  DeliverDisposals();
+  windowsBefore_ = before;
+}
+
+TEST_F(MenuTrackingTest, BadArgumentsOpenNoWindow) {
+  ListMenu *menu = Make({"A"}, 7);
+  int32 value = 5, item = 5;
+  EXPECT_EQ(MDoPopup(menu, nullptr, 0, &value, &item, kPopupAnchored, 0, 0, nullptr, 0), -1);
+  EXPECT_EQ(MDoPopup(menu, &kLaunch, 0, &value, &item, 4, 0, 0, nullptr, 0), -1);
+  EXPECT_TRUE(gSeen.empty());
+}
+
+}  // namespace menu_tracking_test
