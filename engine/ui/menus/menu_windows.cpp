@@ -94,6 +94,7 @@ void CloseMenuChain(BaseMenu *menu, BaseMenu *parent) {
   menu->SetField(kMROOpenSubmenu, 0);
   // A cut menu is measured afresh next time.
   if (menu->GetField(kMROVisibleRows) != menu->GetField(kMROItemCount)) menu->ClearBounds();
+  if (parent && OpenSubmenuOf(parent) == menu) parent->SetField(kMROOpenSubmenu, 0);
   gCurrentMenuWindow = parent ? parent->GetField(kMROWindow) : 0;
   gLastLaunch = Rect{};
   if (gOpenedLast == menu) gOpenedLast = parent;
