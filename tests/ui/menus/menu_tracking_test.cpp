@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "tests/support/test_clock.h"
 #include "tests/ui/menus/list_menu_fixture.h"
+#include "tests/ui/menus/menu_script.h"
 #include "ui/menus/menu_tracking.h"
 #include "ui/menus/menu_windows.h"
 #include "ui/windows/window_input.h"
@@ -18,75 +19,7 @@
 
 namespace menu_tracking_test {
 using namespace list_menu_fixture;
-
-struct Input {
-  uint32_t after;  // ms after the previous event
-  int32 kind;
-  int16 v, h;      // global point (mouse kinds)
-  int32 keyCode = 0;
-};
-
-struct Seen {
-  int32 current = 0;        // the root's current item
-  bool submenuOpen = false; // the root has an open submenu
-  Rect window{};            // the root's window on the screen
-};
-
-TestClock *gClock = nullptr;
-std::vector<Input> gScript;
-size_t gNext = 0;
-std::vector<Seen> gSeen;
-BaseMenu *gRoot = nullptr;
-// Points computed from the menus as they show, filled in just before use.
-std::function<void(size_t, Input &)> gPlace;
-
-void ScriptSource(WEventRec *event, int32 /*wait*/) {
-  Seen seen;
-  if (gRoot) {
-    seen.current = gRoot->GetField(kMROCurrentItem);
-    seen.submenuOpen = OpenSubmenuOf(gRoot) != nullptr;
-    seen.window = MenuWindowGlobalRect(gRoot);
-  }
-  gSeen.push_back(seen);
-  *event = WEventRec{};
-  if (gNext >= gScript.size()) {
-    event->kind = kEvtTrackEnded;
-    return;
-  }
-  Input in = gScript[gNext];
-  if (gPlace) gPlace(gNext, in);
-  ++gNext;
-  gClock->Advance(in.after);
-  event->kind = in.kind;
-  const Point p{in.v, in.h};
-  std::memcpy(reinterpret_cast<uInt8 *>(event) + kEvtGlobalPoint, &p, 4);
-  std::memcpy(reinterpret_cast<uInt8 *>(event) + kEvtLocalPoint, &p, 4);
-  event->SetI16(kEvtKeyCode, int16(in.keyCode));
-}
-
-// The events the pop-up left queued, taken off the queue after it; the
-// disposals of its windows are delivered, which frees them.
-std::vector<WEventRec> gLeftQueued;
-void DeliverDisposals() {
-  WEventRec e;
-  while (WGetNextEvent(&e)) {
-    if (e.kind == kEvtDisposeWindow) {
-      (void)WSendEvent(&e);
-    } else {
-      gLeftQueued.push_back(e);
-    }
-  }
-}
-
-int CountWindows(platform::HWND, platform::LPARAM context) {
-  ++*reinterpret_cast<int *>(context);
-  return 1;
-}
-int PlatformWindowCount() {
-  int n = 0;
-  (void)platform::EnumWindows(&CountWindows, reinterpret_cast<platform::LPARAM>(&n));
-  return n;
-}
+using namespace menu_script;
 
 class MenuTrackingTest : public ListMenuTest {
  protected:
@@ -99,7 +32,7 @@ class MenuTrackingTest : public ListMenuTest {
     SetMenuTrackSource(&ScriptSource);
     gScript.clear();
     gNext = 0;
-    gSeen.clear();
+    gObserved.clear();
     gPlace = nullptr;
     windowsBefore_ = PlatformWindowCount();
   }
@@ -118,7 +51,7 @@ class MenuTrackingTest : public ListMenuTest {
   Result Pop(BaseMenu *menu, const Rect &launch, std::vector<Input> script) {
     gScript = std::move(script);
     gNext = 0;
-    gSeen.clear();
+    gObserved.clear();
     gRoot = menu;
     Result r{};
     r.result = MDoPopup(menu, &launch, 0, &r.value, &r.item, kPopupAnchored, 0, 0, nullptr, 0);
@@ -150,10 +83,10 @@ TEST_F(MenuTrackingTest, HotMenusStayOpenAfterAQuickClickAndChooseOnTheSecond) {
                         {50, kEvtMouseUp, 121, 111}});
   EXPECT_EQ(r.value, 7);
   EXPECT_EQ(r.item, 2);
-  ASSERT_GE(gSeen.size(), 4u);
-  EXPECT_EQ(gSeen[1].window.top, 101) << "the window one pixel below the anchor";
-  EXPECT_EQ(gSeen[1].window.left, 101);
-  EXPECT_EQ(gSeen[2].current, 2);
+  ASSERT_GE(gObserved.size(), 4u);
+  EXPECT_EQ(gObserved[1].window.top, 101) << "the window one pixel below the anchor";
+  EXPECT_EQ(gObserved[1].window.left, 101);
+  EXPECT_EQ(gObserved[2].current, 2);
   EXPECT_TRUE(MenuHotMenus()) << "the setting is back";
 }
 
@@ -163,7 +96,7 @@ TEST_F(MenuTrackingTest, WithoutHotMenusAReleaseOverTheLaunchRectChoosesNothing)
   const Result r = Pop(menu, kLaunch, {{50, kEvtMouseUp, 110, 150}, {50, kEvtMouseMoved, 121, 111}});
   EXPECT_EQ(r.value, 0);
   EXPECT_EQ(r.item, 0);
-  EXPECT_EQ(gSeen.size(), 1u) << "the release ended the loop";
+  EXPECT_EQ(gObserved.size(), 1u) << "the release ended the loop";
   EXPECT_FALSE(MenuHotMenus());
 }
 
@@ -214,12 +147,12 @@ TEST_F(CorridorTest, ADiagonalMoveTowardTheSubmenuKeepsIt) {
     }
   };
   (void)Pop(menu, kLaunch, script);
-  ASSERT_EQ(gSeen.size(), 9u);
-  EXPECT_TRUE(gSeen[4].submenuOpen) << "opened after 450 ms on item 1";
-  EXPECT_EQ(gSeen[4].current, 1);
+  ASSERT_EQ(gObserved.size(), 9u);
+  EXPECT_TRUE(gObserved[4].submenuOpen) << "opened after 450 ms on item 1";
+  EXPECT_EQ(gObserved[4].current, 1);
   for (size_t i = 5; i < 9; ++i) {
-    EXPECT_EQ(gSeen[i].current, 1) << "step " << i << ": item 1 stays current across item 2";
-    EXPECT_TRUE(gSeen[i].submenuOpen) << "step " << i;
+    EXPECT_EQ(gObserved[i].current, 1) << "step " << i << ": item 1 stays current across item 2";
+    EXPECT_TRUE(gObserved[i].submenuOpen) << "step " << i;
   }
 }
 
@@ -239,25 +172,23 @@ TEST_F(CorridorTest, APointerThatStopsOverAnotherItemTakesItAndTheSubmenuCloses)
     }
   };
   (void)Pop(menu, kLaunch, script);
-  ASSERT_EQ(gSeen.size(), 9u);
-  EXPECT_EQ(gSeen[5].current, 1) << "inside the corridor";
-  EXPECT_EQ(gSeen[6].current, 2) << "stopped: normal tracking";
-  EXPECT_TRUE(gSeen[6].submenuOpen) << "the close is armed, not done";
-  EXPECT_FALSE(gSeen[8].submenuOpen) << "closed 400 ms after leaving it";
+  ASSERT_EQ(gObserved.size(), 9u);
+  EXPECT_EQ(gObserved[5].current, 1) << "inside the corridor";
+  EXPECT_EQ(gObserved[6].current, 2) << "stopped: normal tracking";
+  EXPECT_TRUE(gObserved[6].submenuOpen) << "the close is armed, not done";
+  EXPECT_FALSE(gObserved[8].submenuOpen) << "closed 400 ms after leaving it";
 }
-
-Input Key(uint32_t after, int32 code) { return Input{after, kEvtKeyDown, 0, 0, code}; }
 
 TEST_F(CorridorTest, LeftAndEscapeCloseOnlyTheSubmenu) {
   for (const int32 code : {kKeyLeft, kKeyEscape}) {
     ListMenu *menu = Root();
     const Result r = Pop(menu, kLaunch, {Key(300, kKeyDown), Key(10, kKeyRight), Key(10, code), Key(10, kKeyDown)});
-    ASSERT_EQ(gSeen.size(), 5u) << code;
-    EXPECT_EQ(gSeen[1].current, 1) << code;
-    EXPECT_TRUE(gSeen[2].submenuOpen) << code << ": Right opened it";
+    ASSERT_EQ(gObserved.size(), 5u) << code;
+    EXPECT_EQ(gObserved[1].current, 1) << code;
+    EXPECT_TRUE(gObserved[2].submenuOpen) << code << ": Right opened it";
     EXPECT_EQ(sub_->GetField(kMROWindow), 0) << code << ": its window is gone";
-    EXPECT_FALSE(gSeen[3].submenuOpen) << code << ": closed";
-    EXPECT_EQ(gSeen[4].current, 2) << code << ": the root tracks on";
+    EXPECT_FALSE(gObserved[3].submenuOpen) << code << ": closed";
+    EXPECT_EQ(gObserved[4].current, 2) << code << ": the root tracks on";
     EXPECT_EQ(r.value, 0);
   }
 }
@@ -266,7 +197,7 @@ TEST_F(MenuTrackingTest, EscapeAndLeftInTheRootOfAPopUpEndIt) {
   for (const int32 code : {kKeyLeft, kKeyEscape}) {
     ListMenu *menu = Make({"A", "B"}, 7);
     const Result r = Pop(menu, kLaunch, {Key(300, kKeyDown), Key(10, code), Key(10, kKeyDown)});
-    EXPECT_EQ(gSeen.size(), 2u) << code << ": ended by the key";
+    EXPECT_EQ(gObserved.size(), 2u) << code << ": ended by the key";
     EXPECT_EQ(r.result, -1);
     EXPECT_EQ(r.value, 0);
   }
@@ -286,7 +217,7 @@ TEST_F(MenuTrackingTest, EscapeAndLeftInAMenuBarMenuReturnTheirCodes) {
     ASSERT_NE(pull->GetField(kMROWindow), 0);
     gScript = {Key(10, c.code)};
     gNext = 0;
-    gSeen.clear();
+    gObserved.clear();
     gRoot = pull;
     int32 value = 9, item = 9;
     EXPECT_EQ(MDoPopup(bar, nullptr, 0, &value, &item, kPopupBarKeys, 0, 0, nullptr, 0), c.result) << c.code;
@@ -309,9 +240,9 @@ TEST_F(MenuTrackingTest, APopUpAtThePointNearTheRightEdgeFlipsOrShifts) {
     SetMenuHotMenus(c.hot);
     const Rect point{300, 1015, 300, 1015};
     (void)Pop(menu, point, {{10, kEvtMouseIdle, 0, 0}});
-    ASSERT_GE(gSeen.size(), 1u);
-    EXPECT_EQ(gSeen[0].window.left, c.left) << c.hot;
-    EXPECT_EQ(gSeen[0].window.right - gSeen[0].window.left, 22) << c.hot;
+    ASSERT_GE(gObserved.size(), 1u);
+    EXPECT_EQ(gObserved[0].window.left, c.left) << c.hot;
+    EXPECT_EQ(gObserved[0].window.right - gObserved[0].window.left, 22) << c.hot;
   }
 }
 
@@ -327,7 +258,7 @@ TEST_F(MenuTrackingTest, AClickOutsideIsHandedToTheDocumentUnderIt) {
   SetMenuHotMenus(true);
   const Result r = Pop(menu, kLaunch, {{300, kEvtMouseDown, 350, 600}, {10, kEvtMouseIdle, 0, 0}});
   EXPECT_EQ(r.value, 0);
-  EXPECT_EQ(gSeen.size(), 1u) << "the outside click ended the pop-up";
+  EXPECT_EQ(gObserved.size(), 1u) << "the outside click ended the pop-up";
   bool found = false;
   for (const WEventRec &e : gLeftQueued) {
     if (e.window == doc && e.kind == kEvtMouseDown) {
@@ -349,7 +280,7 @@ TEST_F(MenuTrackingTest, BadArgumentsOpenNoWindow) {
   int32 value = 5, item = 5;
   EXPECT_EQ(MDoPopup(menu, nullptr, 0, &value, &item, kPopupAnchored, 0, 0, nullptr, 0), -1);
   EXPECT_EQ(MDoPopup(menu, &kLaunch, 0, &value, &item, 4, 0, 0, nullptr, 0), -1);
-  EXPECT_TRUE(gSeen.empty());
+  EXPECT_TRUE(gObserved.empty());
 }
 
 }  // namespace menu_tracking_test
