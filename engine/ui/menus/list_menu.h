@@ -5,6 +5,7 @@
 
 #include "ui/menus/base_menu.h"
 #include "zr/images.h"
+#include "zr/resources.h"
 
 // The item record: a fixed part at these byte offsets, then a variable
 // part of `kLIVarSize` bytes: {i32 2, name, tag} as two Pascal strings
@@ -171,6 +172,12 @@ class ListMenu : public BaseMenu {
 int32 ListMenuProc(WEventRec *message, intptr_t menu);
 [[nodiscard]] MgErr NewListMenu(ListMenu **out, ConstPStr title, int32 value);
 void MAppendLSubMenu(BaseMenu *menu, int32 item, BaseMenu *submenu);
+// Appends one item per string of the indexed string list from `first`
+// (count -1: until a string is missing): each an item specification, "-"
+// a separator, keyed by its index - 1; then measures.
+[[nodiscard]] MgErr AppendListMenuStrings(ResRefnum file, int32 listId, ListMenu *menu, int32 first, int32 count);
+// A menu titled with string 1 of the list and the items of the rest.
+[[nodiscard]] MgErr NewListMenuFromStrings(ResRefnum file, int32 listId, int32 value, ListMenu **out);
 
 // Draws rows of a shown menu into its window: with old = new = 0 and
 // onlyChanged off everything; with onlyChanged the rows of the old and the

@@ -18,6 +18,7 @@
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/errors.h"
+#include "zr/resources.h"
 #include "zr/strings.h"
 #include "zr/support.h"
 #include "zr/text.h"
@@ -745,4 +746,36 @@ bool MenuHotMenusSetting(void) {
   Bool32 on = 1;
   (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kHotMenusToken), &on);
   return on != 0;
+}
+
+MgErr AppendListMenuStrings(ResRefnum file, int32 listId, ListMenu *menu, int32 first, int32 count) {
+  if (!menu || !menu->Record()) return kErrArg;
+  for (int32 index = first; count < 0 || index < first + count; ++index) {
+    uInt8 spec[256];
+    if (RGetIndString(file, spec, listId, index) != kErrNone) break;
+    uInt8 name[256], tag[256];
+    int32 character = 0, keyCode = 0, modifiers = 0, extra = 0;
+    ParseMenuItemSpec(spec, name, tag, &character, &keyCode, &modifiers, &extra);
+    const bool separator = name[0] == 1 && name[1] == '-';
+    const MgErr err = separator ? menu->AppendSeparator(tag, -1, index - 1)
+                                : menu->InsertItem(name, tag, 0, nullptr, 0, -1, index - 1, nullptr, 0);
+    if (err) return err;
+    if (keyCode) menu->SetItemShortcut(menu->CountItems(), character, keyCode, modifiers, 0);
+  }
+  menu->Measure();
+  return kErrNone;
+}
+
+MgErr NewListMenuFromStrings(ResRefnum file, int32 listId, int32 value, ListMenu **out) {
+  *out = nullptr;
+  uInt8 title[256];
+  if (const MgErr err = RGetIndString(file, title, listId, 1)) return err;
+  ListMenu *menu = nullptr;
+  if (const MgErr err = ListMenu::Create(&menu, title, value)) return err;
+  if (const MgErr err = AppendListMenuStrings(file, listId, menu, 2, -1)) {
+    delete menu;
+    return err;
+  }
+  *out = menu;
+  return kErrNone;
 }

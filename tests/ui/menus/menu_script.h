@@ -31,6 +31,8 @@ struct Seen {
   int32 current = 0;        // the root's current item
   bool submenuOpen = false; // the root has an open submenu
   Rect window{};            // the root's window on the screen
+  int32 scrolling = 0;      // the root's scrolling flag
+  int32 fixedHeight = 0;    // and its fixed height
 };
 
 inline TestClock *gClock = nullptr;
@@ -47,6 +49,8 @@ inline void ScriptSource(WEventRec *event, int32 /*wait*/) {
     seen.current = gRoot->GetField(kMROCurrentItem);
     seen.submenuOpen = OpenSubmenuOf(gRoot) != nullptr;
     seen.window = MenuWindowGlobalRect(gRoot);
+    seen.scrolling = gRoot->GetField(kMROScrolling);
+    seen.fixedHeight = gRoot->GetField(kMROFixedHeight);
   }
   gObserved.push_back(seen);
   *event = WEventRec{};

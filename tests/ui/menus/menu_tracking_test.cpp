@@ -275,6 +275,44 @@ TEST_F(MenuTrackingTest, AClickOutsideIsHandedToTheDocumentUnderIt) {
   windowsBefore_ = before;
 }
 
+// BaseMenu::PopUp reports a choice only with both value and item; the
+// initial item is pinned to the items; PopUpLimited shows a menu taller
+// than half the work area as a scrolling list cut to it, then gives the
+// menu its fields back.
+TEST_F(MenuTrackingTest, PopUpEntryPoints) {
+  ListMenu *menu = Make({"A", "B", "W"}, 7);
+  SetMenuHotMenus(false);
+  gRoot = menu;
+  gScript = {{30, kEvtMouseMoved, 133, 111}, {30, kEvtMouseUp, 133, 111}};
+  gNext = 0;
+  int32 value = 0, item = 0;
+  EXPECT_EQ(menu->PopUp(&kLaunch, &value, &item, 0, 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(item, 3);
+  DeliverDisposals();
+  gScript = {{30, kEvtMouseMoved, 5, 5}};
+  gNext = 0;
+  EXPECT_EQ(menu->PopUpAtPoint(Point{400, 400}, &value, &item, 0, 99, 0, nullptr, 0), 0) << "nothing chosen";
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(item, 0);
+  DeliverDisposals();
+
+  std::vector<std::string> names(100, "A");
+  ListMenu *tall = Make(names, 9);
+  gRoot = tall;
+  gObserved.clear();
+  gScript = {{30, kEvtMouseIdle, 0, 0}};
+  gNext = 0;
+  EXPECT_EQ(tall->PopUpLimited(&kLaunch, &value, &item, 0, 0, 0, nullptr, 0), 0);
+  DeliverDisposals();
+  ASSERT_GE(gObserved.size(), 1u);
+  EXPECT_EQ(gObserved[0].scrolling, 1) << "a scrolling list while it is up";
+  // Half of 728 less the border, in whole rows of 12, and the border.
+  EXPECT_EQ(gObserved[0].fixedHeight, (364 - 4) / 12 * 12 + 4);
+  EXPECT_EQ(tall->GetField(kMROScrolling), 0) << "given back";
+  EXPECT_EQ(tall->GetField(kMROFixedHeight), 0);
+}
+
 TEST_F(MenuTrackingTest, BadArgumentsOpenNoWindow) {
   ListMenu *menu = Make({"A"}, 7);
   int32 value = 5, item = 5;
