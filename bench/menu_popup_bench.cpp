@@ -106,9 +106,10 @@ int main(int argc, char **argv) {
                          {.setUp = SetUp,
                           .printRatios =
                               [](const RatioReporter &reporter) {
-                                reporter.PrintRatio("pop-up of 40 items chosen by a click / the rows drawn into a "
-                                                    "pixmap ratio",
-                                                    "PopUpChooseAndClose/real_time", "RowsIntoPixmap/real_time", 3.0);
+                                reporter.PrintRatio(
+                                    "pop-up of 40 items chosen by a click / the rows drawn into a "
+                                    "pixmap ratio",
+                                    "PopUpChooseAndClose/real_time", "RowsIntoPixmap/real_time", 3.0);
                               },
                           .tearDown = TearDown});
 }

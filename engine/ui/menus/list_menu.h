@@ -11,29 +11,29 @@
 // part of `kLIVarSize` bytes: {i32 2, name, tag} as two Pascal strings
 // padded to 4, then the caller's data padded to 4. Records start 4-aligned.
 enum : int32 {
-  kLISubmenu = 0,         // BaseMenu *
-  kLIKey = 4,             // the caller's identifier of the item
-  kLIUser = 8,            // four words: user record words 2, 3, 4, then 1
-  kLIShortcutChar = 24,   // i32
-  kLIShortcutMods = 28,   // i32 modifier bits
-  kLIShortcutCode = 32,   // i16 key code, 0 = no shortcut
-  kLIShortcutWidth = 34,  // i16 width of the shortcut column (measuring)
-  kLIMnemonicOffset = 36, // i16 text width before the mnemonic
-  kLIMnemonicWidth = 38,  // i8 width of the underline
-  kLIMnemonicChar = 39,   // upper case, 0 none
-  kLIMnemonicPos = 40,    // 1-based position in the shown name
-  kLIFlag = 41,           // the caller's flag byte
-  kLIVarSize = 42,        // i16, a multiple of 4
+  kLISubmenu = 0,          // BaseMenu *
+  kLIKey = 4,              // the caller's identifier of the item
+  kLIUser = 8,             // four words: user record words 2, 3, 4, then 1
+  kLIShortcutChar = 24,    // i32
+  kLIShortcutMods = 28,    // i32 modifier bits
+  kLIShortcutCode = 32,    // i16 key code, 0 = no shortcut
+  kLIShortcutWidth = 34,   // i16 width of the shortcut column (measuring)
+  kLIMnemonicOffset = 36,  // i16 text width before the mnemonic
+  kLIMnemonicWidth = 38,   // i8 width of the underline
+  kLIMnemonicChar = 39,    // upper case, 0 none
+  kLIMnemonicPos = 40,     // 1-based position in the shown name
+  kLIFlag = 41,            // the caller's flag byte
+  kLIVarSize = 42,         // i16, a multiple of 4
   kLIEnabled = 44,
-  kLIAdvanced = 45,       // hidden while advanced items are collapsed
-  kLIRevealed = 46,       // an advanced item chosen once: shown from then on
-  kLIReserved = 47,       // i32 -1, unaligned
-  kLIMark = 51,           // mark character, 0 none
-  kLIMarkImage = 52,      // ImageID, 0 = the default check image
-  kLILinkMenu = 56,       // BaseMenu * of the linked source, null none
-  kLILinkKey = 60,        // key of the linked source item
-  kLIGroup = 64,          // n > 0 heads n items; -k: k-th member after the head
-  kLITagHash = 68,        // PStrHash of the tag, upper-cased
+  kLIAdvanced = 45,   // hidden while advanced items are collapsed
+  kLIRevealed = 46,   // an advanced item chosen once: shown from then on
+  kLIReserved = 47,   // i32 -1, unaligned
+  kLIMark = 51,       // mark character, 0 none
+  kLIMarkImage = 52,  // ImageID, 0 = the default check image
+  kLILinkMenu = 56,   // BaseMenu * of the linked source, null none
+  kLILinkKey = 60,    // key of the linked source item
+  kLIGroup = 64,      // n > 0 heads n items; -k: k-th member after the head
+  kLITagHash = 68,    // PStrHash of the tag, upper-cased
   kLIFixedSize = 72,
 };
 constexpr int32 kListItemMaxData = 256;
@@ -161,8 +161,8 @@ class ListMenu : public BaseMenu {
  private:
   int32 ItemOffset(int32 n) const;  // byte offset in the record, -1 past the end
   int32 ItemsEnd() const;
-  [[nodiscard]] MgErr RawInsert(ConstPStr shownName, int32 mnemonicPos, ConstPStr tag, const void *data,
-                                int32 dataSize, int32 position);
+  [[nodiscard]] MgErr RawInsert(ConstPStr shownName, int32 mnemonicPos, ConstPStr tag, const void *data, int32 dataSize,
+                                int32 position);
   void RawRemove(int32 item);
   void FillNew(int32 item, ConstPStr shown, int32 mnemonicPos, int32 mark, int32 key, const int32 *userRecord,
                int32 flag, bool separator);

@@ -118,7 +118,8 @@ void ListMenuDrawInPort(ListMenu *menu, int32 oldItem, int32 newItem, bool onlyC
   const int32 barWidth = scrollBar ? MenuScrollBarWidth() : 0;
   const bool arrows = menu->InArrowMode();
   const bool colourScreen = !DIsBW();
-  if (!onlyChanged && oldItem == 0 && newItem == 0) FillMenuRect(b.top, b.left, b.bottom, b.right - barWidth, colours.menuBack);
+  if (!onlyChanged && oldItem == 0 && newItem == 0)
+    FillMenuRect(b.top, b.left, b.bottom, b.right - barWidth, colours.menuBack);
   const int32 left = b.left + 2, right = b.right - 2 - barWidth;
   const int32 column = MenuCheckColumnWidth();
   for (int32 r = 0; r < rows; ++r) {
@@ -132,8 +133,8 @@ void ListMenuDrawInPort(ListMenu *menu, int32 oldItem, int32 newItem, bool onlyC
     const bool isItem = item >= 1 && item <= count;
     const bool separator = isItem && menu->IsSeparator(item);
     const bool choosable = isItem && menu->IsChoosable(item);
-    const bool hilited = item == newItem && item != 0 && !separator && (choosable || item == kRowChevron) &&
-                         menu->GetField(kMROEnabled);
+    const bool hilited =
+        item == newItem && item != 0 && !separator && (choosable || item == kRowChevron) && menu->GetField(kMROEnabled);
     const DColor back = hilited ? kHiliteBack : colours.menuBack;
     DColor text = hilited ? kHiliteText : colours.menuText;
     if (isItem && !choosable && !hilited && colourScreen) text = kGreyText;

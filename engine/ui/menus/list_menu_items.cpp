@@ -14,8 +14,8 @@
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
-#include "zr/config.h"
 #include "zr/app.h"
+#include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/errors.h"
 #include "zr/resources.h"
@@ -208,12 +208,10 @@ BaseMenu *ListMenu::GetSubmenu(int32 item) {
 
 ImageID ListMenu::GetItemImage(int32 /*item*/) { return 0; }
 
-bool ListMenu::HasScrollBar() {
-  return GetField(kMROScrolling) && GetField(kMROVisibleRows) < GetField(kMROItemCount);
-}
+bool ListMenu::HasScrollBar() { return GetField(kMROScrolling) && GetField(kMROVisibleRows) < GetField(kMROItemCount); }
 
-MgErr ListMenu::RawInsert(ConstPStr shownName, int32 /*mnemonicPos*/, ConstPStr tag, const void *data,
-                          int32 dataSize, int32 position) {
+MgErr ListMenu::RawInsert(ConstPStr shownName, int32 /*mnemonicPos*/, ConstPStr tag, const void *data, int32 dataSize,
+                          int32 position) {
   const int32 list = NameListSize(shownName, tag);
   const int32 var = list + ListAlign4(dataSize);
   const int32 size = kLIFixedSize + var;
@@ -237,8 +235,8 @@ MgErr ListMenu::RawInsert(ConstPStr shownName, int32 /*mnemonicPos*/, ConstPStr 
   return kErrNone;
 }
 
-void ListMenu::FillNew(int32 item, ConstPStr shown, int32 mnemonicPos, int32 mark, int32 key,
-                       const int32 *userRecord, int32 flag, bool separator) {
+void ListMenu::FillNew(int32 item, ConstPStr shown, int32 mnemonicPos, int32 mark, int32 key, const int32 *userRecord,
+                       int32 flag, bool separator) {
   uInt8 *p = itemIndex(item);
   p[kLIEnabled] = separator ? 0 : 1;
   p[kLIMark] = uInt8(mark);
@@ -262,8 +260,8 @@ void ListMenu::FillNew(int32 item, ConstPStr shown, int32 mnemonicPos, int32 mar
   }
 }
 
-MgErr ListMenu::InsertItem(ConstPStr name, ConstPStr tag, int32 mark, const void *data, int32 dataSize,
-                           int32 position, int32 key, const int32 *userRecord, int32 flag) {
+MgErr ListMenu::InsertItem(ConstPStr name, ConstPStr tag, int32 mark, const void *data, int32 dataSize, int32 position,
+                           int32 key, const int32 *userRecord, int32 flag) {
   return InsertItemData(name, tag, mark, data, dataSize, position, key, userRecord, flag);
 }
 
@@ -298,8 +296,8 @@ MgErr ListMenu::AppendSeparator(ConstPStr tag, int32 position, int32 key) {
   return kErrNone;  // separators are inserted disabled
 }
 
-MgErr ListMenu::InsertSorted(ConstPStr name, ConstPStr tag, int32 mark, const void *data, int32 dataSize,
-                             int32 first, int32 key, int32 count, bool ascending, int32 *outPosition) {
+MgErr ListMenu::InsertSorted(ConstPStr name, ConstPStr tag, int32 mark, const void *data, int32 dataSize, int32 first,
+                             int32 key, int32 count, bool ascending, int32 *outPosition) {
   const int32 total = CountItems();
   if (first == -1) first = total - count;
   if (first < 0) first = 0;
@@ -629,8 +627,8 @@ int32 ListMenu::GetLinkedItem(int32 item, ListMenu **source, int32 *sourceItem) 
   const int32 group = ItemField(item, kLIGroup);
   const int32 head = group < 0 ? item + group : item;
   const int32 distance = item - head;
-  ListMenu *menu = dynamic_cast<ListMenu *>(
-      reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(ItemField(head, kLILinkMenu)))));
+  ListMenu *menu =
+      dynamic_cast<ListMenu *>(reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(ItemField(head, kLILinkMenu)))));
   if (!menu) return 0;
   uInt8 tag[256];
   GetItemTag(head, tag);
@@ -645,8 +643,7 @@ int32 ListMenu::GetLinkedItem(int32 item, ListMenu **source, int32 *sourceItem) 
   return 1;
 }
 
-MgErr ListMenu::CopyItems(ConstPStr groupTag, int32 after, int32 flag, ListMenu *source, int32 first,
-                          int32 count) {
+MgErr ListMenu::CopyItems(ConstPStr groupTag, int32 after, int32 flag, ListMenu *source, int32 first, int32 count) {
   if (!mMenu || !source || first < 1 || count < 1 || first + count - 1 > source->CountItems()) return kErrArg;
   if (after == -1) after = CountItems();
   if (after < 0 || after > CountItems()) {

@@ -227,8 +227,8 @@ int32 ListMenu::DoMenuTrack(WEventRec *event) {
   if (event->GetI32(kMsgD4)) {
     const int32 count = CountItems();
     for (int32 i = 1; i <= count; ++i) {
-      if (GetSubmenu(i) && reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(GetField(kMROOpenSubmenu)))) ==
-                               GetSubmenu(i)) {
+      if (GetSubmenu(i) &&
+          reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(GetField(kMROOpenSubmenu)))) == GetSubmenu(i)) {
         next = i;
       }
     }

@@ -144,8 +144,7 @@ void DrawMenuBarTitle(ListMenu *bar, int32 title, int32 left, int32 top, int32 b
   bar->GetItemName(title, name);
   const int32 inset = std::max<int32>(WidthOfW(font) / 2, 3);
   const int32 lineHeight = bar->GetField(kMROLineHeight);
-  const Rect box{int16(top + kTitleTop), int16(left + inset), int16(top + kTitleTop + lineHeight),
-                 int16(left + width)};
+  const Rect box{int16(top + kTitleTop), int16(left + inset), int16(top + kTitleTop + lineHeight), int16(left + width)};
   if (name[0]) TBox(&box, kTextKindSingleLine, name + 1, name[0], font, text, kDTransparent, text, kDTransparent);
   if (const int32 w = bar->ItemByte(title, kLIMnemonicWidth)) {
     int16 offset = 0;

@@ -26,8 +26,8 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
-#include "zr/scroll_bar.h"
 #include "zr/events.h"
+#include "zr/scroll_bar.h"
 #include "zr/time.h"
 #include "zr/tip_strip.h"
 #include "zr/ui_loop.h"
@@ -526,8 +526,8 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
   }
   if (WIsTracking()) (void)WEndTrack();
   const Point last = GlobalPointOf(event);
-  if (loop.repost || (!IsOverMenu(loop.head, last) && (event.kind == kEvtMouseDown || event.kind == kEvtMouseUp ||
-                                                        event.kind == kEvtRightMouseDown))) {
+  if (loop.repost || (!IsOverMenu(loop.head, last) &&
+                      (event.kind == kEvtMouseDown || event.kind == kEvtMouseUp || event.kind == kEvtRightMouseDown))) {
     if (outcome.value == 0 && !IsOverMenu(loop.head, last)) RepostClickToWindow(&event, !hot, hot && converted);
   }
   if (option == kPopupAnchored) {
@@ -573,8 +573,8 @@ int32 BaseMenu::PopUp(const Rect *launchRect, int32 *value, int32 *item, int32 p
   return 0;
 }
 
-int32 BaseMenu::PopUpAtPoint(Point point, int32 *value, int32 *item, int32 placement, int32 initialItem,
-                             int32 reserved, int32 *currentItem, int32 valueToWatch) {
+int32 BaseMenu::PopUpAtPoint(Point point, int32 *value, int32 *item, int32 placement, int32 initialItem, int32 reserved,
+                             int32 *currentItem, int32 valueToWatch) {
   const Rect at{point.v, point.h, point.v, point.h};
   return PopUp(&at, value, item, placement, initialItem, reserved, currentItem, valueToWatch);
 }
@@ -619,7 +619,8 @@ void ListMenu::TrackScrollBar(Point point, int32 /*part*/) {
     const int32 first = GetField(kMROFirstVisible);
     WSetupRec setup{};
     WSetup(window, &setup);
-    const int32 result = TrackSBarEvent(&bar, at, kind, first - 1, rows, count, nullptr, nullptr, 1, kSBarSystemLook, 1);
+    const int32 result =
+        TrackSBarEvent(&bar, at, kind, first - 1, rows, count, nullptr, nullptr, 1, kSBarSystemLook, 1);
     WRestore(&setup);
     if (result == kSBarTrackEnded) return;
     int32 next = first;

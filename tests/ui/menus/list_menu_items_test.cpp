@@ -95,8 +95,8 @@ TEST_F(ListMenuTest, InsertionPlacesAndRefuses) {
     ASSERT_EQ(menu->MakeGroup(1, 3, nullptr), kErrNone);
     const std::string n = P("n");
     MgErr err = kErrNone;
-    const std::string log = CaptureDebugOutput(
-        [&] { err = menu->InsertItem(PS(n), nullptr, 0, nullptr, 0, c.position, 0, nullptr, 0); });
+    const std::string log =
+        CaptureDebugOutput([&] { err = menu->InsertItem(PS(n), nullptr, 0, nullptr, 0, c.position, 0, nullptr, 0); });
     EXPECT_EQ(err, c.result) << c.what;
     EXPECT_EQ(Names(menu), c.names) << c.what;
     if (*c.report) {
@@ -151,8 +151,7 @@ TEST_F(ListMenuTest, SortedInsertion) {
     ListMenu *menu = Make(c.items);
     const std::string n = P(c.name);
     int32 position = -99;
-    ASSERT_EQ(menu->InsertSorted(PS(n), nullptr, 0, nullptr, 0, c.first, 0, c.count, c.ascending, &position),
-              kErrNone)
+    ASSERT_EQ(menu->InsertSorted(PS(n), nullptr, 0, nullptr, 0, c.first, 0, c.count, c.ascending, &position), kErrNone)
         << c.what;
     EXPECT_EQ(position, c.position) << c.what;
     EXPECT_EQ(Names(menu), c.names) << c.what;

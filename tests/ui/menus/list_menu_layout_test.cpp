@@ -79,8 +79,15 @@ TEST_F(ListMenuLayoutTest, PlacesAgainstTheWorkArea) {
       {"scrolling menu", 100, true, {100, 200, 112, 300}, 5, 50, {112, 199, 716, 221}, 50, 25},
       // On the second monitor near its bottom, from a point: moved up so
       // that it ends 4 pixels inside the work area.
-      {"point near the bottom of the second monitor", 10, false, {450, 1500, 450, 1500}, 5, 0,
-       {372, 1500, 496, 1522}, 10, 1},
+      {"point near the bottom of the second monitor",
+       10,
+       false,
+       {450, 1500, 450, 1500},
+       5,
+       0,
+       {372, 1500, 496, 1522},
+       10,
+       1},
       // Below a title near the right edge of the first monitor: moved left
       // to end 4 pixels inside.
       {"below a title at the right edge", 3, false, {20, 1010, 40, 1020}, 2, 0, {40, 998, 80, 1020}, 3, 1},

@@ -2,10 +2,11 @@
 // through nested submenus, the keyboard tracking of the bar (the menu key
 // alone, Alt with a character) driven by injected keys, and the bar drawn
 // against a picture drawn by hand.
+#include "ui/menus/menu_bar.h"
+
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
 #include "tests/ui/text/text_draw_fixture.h"
-#include "ui/menus/menu_bar.h"
 #include "ui/menus/menu_registry.h"
 #include "ui/menus/menu_tracking.h"
 #include "zr/colors.h"
@@ -148,8 +149,12 @@ TEST_F(MenuBarTest, ShortcutKeysAndModifiers) {
     int32 code, character, modifiers;
     bool accepted;
   } const cases[] = {
-      {kF5, 0, 0, true},          {kKeyUp, 0, 0, false},         {kKeyUp, 0, kModControl, true},
-      {kKeyCharacter, 'a', 0, false}, {kKeyCharacter, 'a', kModControl, true}, {kKeyCharacter, 8, kModControl, false},
+      {kF5, 0, 0, true},
+      {kKeyUp, 0, 0, false},
+      {kKeyUp, 0, kModControl, true},
+      {kKeyCharacter, 'a', 0, false},
+      {kKeyCharacter, 'a', kModControl, true},
+      {kKeyCharacter, 8, kModControl, false},
   };
   for (const Case &c : cases) {
     WEventRec e{};
@@ -244,8 +249,8 @@ TEST_F(MenuBarDrawTest, TitlesAndTheHighlightedOne) {
   bar_->SetByte(kMROMenuBar, 1);
   const Rect rect = Device(0, 0, 40, 16);
   DrawMenuBar(bar_, &rect, 2);
-  const text_picture::Legend legend{{'s', 0xC8C8BF}, {'#', 0x000000}, {'h', 0xFEA83E},
-                                    {'t', SystemColorTable()[9]}, {'m', 0xA0A0A0}, {'d', 0x808080}};
+  const text_picture::Legend legend{{'s', 0xC8C8BF}, {'#', 0x000000}, {'h', 0xFEA83E}, {'t', SystemColorTable()[9]},
+                                    {'m', 0xA0A0A0}, {'d', 0x808080}};
   EXPECT_TRUE(Matches("menu bar", 40, 16, legend, R"(
       sssssssssssssssssshhhhhhhhhhhhssssssssss
       sssssssssssssssssshhhhhhhhhhhhssssssssss

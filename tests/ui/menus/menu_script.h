@@ -28,11 +28,11 @@ struct Input {
 };
 
 struct Seen {
-  int32 current = 0;        // the root's current item
-  bool submenuOpen = false; // the root has an open submenu
-  Rect window{};            // the root's window on the screen
-  int32 scrolling = 0;      // the root's scrolling flag
-  int32 fixedHeight = 0;    // and its fixed height
+  int32 current = 0;         // the root's current item
+  bool submenuOpen = false;  // the root has an open submenu
+  Rect window{};             // the root's window on the screen
+  int32 scrolling = 0;       // the root's scrolling flag
+  int32 fixedHeight = 0;     // and its fixed height
 };
 
 inline TestClock *gClock = nullptr;

@@ -4,6 +4,8 @@
 // event the script records what the menus show, so a test can check the
 // state after each step. After every pop-up the platform's window count is
 // back where it began.
+#include "ui/menus/menu_tracking.h"
+
 #include <cstring>
 #include <functional>
 
@@ -11,7 +13,6 @@
 #include "tests/support/test_clock.h"
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
-#include "ui/menus/menu_tracking.h"
 #include "ui/menus/menu_windows.h"
 #include "ui/windows/window_input.h"
 #include "zr/ui_loop.h"
@@ -123,8 +124,8 @@ class CorridorTest : public MenuTrackingTest {
   }
   // Rest on item 1 until its submenu opens (script entries 0 to 3).
   static std::vector<Input> OpenFirst() {
-    return {{10, kEvtMouseMoved, 0, 0}, {150, kEvtMouseIdle, 0, 0}, {150, kEvtMouseIdle, 0, 0},
-            {150, kEvtMouseIdle, 0, 0}};
+    return {
+        {10, kEvtMouseMoved, 0, 0}, {150, kEvtMouseIdle, 0, 0}, {150, kEvtMouseIdle, 0, 0}, {150, kEvtMouseIdle, 0, 0}};
   }
   ListMenu *sub_ = nullptr;
 };
@@ -232,8 +233,8 @@ TEST_F(MenuTrackingTest, APopUpAtThePointNearTheRightEdgeFlipsOrShifts) {
     bool hot;
     int16 left;  // of the window (one pixel right of the menu)
   } const cases[] = {
-      {true, 1015 - 22 - 2 + 1},  // flipped to the left of the point
-      {false, 1024 - 4 - 22 + 1}, // shifted to end 4 pixels inside
+      {true, 1015 - 22 - 2 + 1},   // flipped to the left of the point
+      {false, 1024 - 4 - 22 + 1},  // shifted to end 4 pixels inside
   };
   for (const Case &c : cases) {
     ListMenu *menu = Make({"A", "B", "W"}, 7);
