@@ -34,13 +34,6 @@ void FillMenuRect(int32 top, int32 left, int32 bottom, int32 right, DColor colou
   DPaintRect(&r);
 }
 
-int32 MenuTextWidthOf(const uInt8 *bytes, int32 length, FontIndex font) {
-  if (length <= 0) return 0;
-  TextSize size{};
-  TTextSize(bytes, length, font, &size);
-  return size.width;
-}
-
 void DrawMenuText(int32 top, int32 left, int32 right, int32 height, ConstPStr text, FontIndex font, DColor colour) {
   if (text[0] == 0 || right <= left) return;
   const Rect box{int16(top), int16(left), int16(top + height), int16(right)};
@@ -171,7 +164,7 @@ void ListMenuDrawInPort(ListMenu *menu, int32 oldItem, int32 newItem, bool onlyC
     if (code != 0) {
       uInt8 shortcut[256];
       MakeShortcutText(menu->ItemField(item, kLIShortcutChar), code, menu->ItemField(item, kLIShortcutMods), shortcut);
-      const int32 w = MenuTextWidthOf(shortcut + 1, shortcut[0], font);
+      const int32 w = MenuTextWidth(shortcut + 1, shortcut[0], font);
       DrawMenuText(textTop, right - 5 - w, right - 5, lineHeight, shortcut, font, text);
     } else if (menu->HasSubmenu(item)) {
       DrawSubmenuArrow(top, right, text);

@@ -38,12 +38,6 @@ int32 NameListSize(ConstPStr name, ConstPStr tag) { return ListAlign4(4 + 1 + na
 const uInt8 kEmpty[1] = {0};
 const uInt8 kSeparatorName[2] = {1, '-'};
 
-int32 TextWidthOf(const uInt8 *bytes, int32 length, FontIndex font) {
-  if (length <= 0) return 0;
-  TextSize size{};
-  TTextSize(bytes, length, font, &size);
-  return size.width;
-}
 }  // namespace
 
 bool ListMenusCollapsed(void) { return gCollapsed; }
@@ -250,8 +244,8 @@ void ListMenu::FillNew(int32 item, ConstPStr shown, int32 mnemonicPos, int32 mar
   p[kLIFlag] = uInt8(flag);
   if (mnemonicPos > 0 && mnemonicPos <= shown[0]) {
     const FontIndex font = GetField(kMROFont);
-    const int16 before = int16(TextWidthOf(shown + 1, mnemonicPos - 1, font));
-    const int32 width = TextWidthOf(shown + mnemonicPos, 1, font);
+    const int16 before = int16(MenuTextWidth(shown + 1, mnemonicPos - 1, font));
+    const int32 width = MenuTextWidth(shown + mnemonicPos, 1, font);
     p = itemIndex(item);  // measuring may move memory
     std::memcpy(p + kLIMnemonicOffset, &before, 2);
     p[kLIMnemonicWidth] = uInt8(width > 127 ? 127 : width);

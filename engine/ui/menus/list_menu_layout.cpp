@@ -18,13 +18,6 @@
 namespace {
 constexpr int32 kMenuBorder = 4;  // 2 pixels above the first row and below the last
 
-int32 LayoutTextWidth(ConstPStr s, FontIndex font) {
-  if (s[0] == 0) return 0;
-  TextSize size{};
-  TTextSize(s + 1, s[0], font, &size);
-  return size.width;
-}
-
 void MoveMenuRect(Rect *r, int32 top, int32 left) {
   const int32 h = r->bottom - r->top, w = r->right - r->left;
   *r = Rect{int16(top), int16(left), int16(top + h), int16(left + w)};
@@ -113,15 +106,15 @@ void ListMenu::MeasureList() {
       uInt8 text[256];
       const int32 character = code == kMenuKeyChar ? 'W' : ItemField(i, kLIShortcutChar);
       MakeShortcutText(character, code, ItemField(i, kLIShortcutMods), text);
-      shortcut = std::max(LayoutTextWidth(text, font), LayoutTextWidth(kWW, font));
+      shortcut = std::max(MenuTextWidth(text + 1, text[0], font), MenuTextWidth(kWW + 1, kWW[0], font));
     } else if (HasSubmenu(i)) {
-      shortcut = LayoutTextWidth(kArrow, font);
+      shortcut = MenuTextWidth(kArrow + 1, kArrow[0], font);
     }
     if (shortcut) shortcut += 10;
     UPtr p = itemIndex(i);
     const int16 stored = int16(shortcut);
     std::memcpy(p + kLIShortcutWidth, &stored, 2);
-    widest = std::max(widest, LayoutTextWidth(name, font) + shortcut);
+    widest = std::max(widest, MenuTextWidth(name + 1, name[0], font) + shortcut);
   }
   if (anyHidden) height += row;
   int32 width = widest + MenuCheckColumnWidth() + 16;

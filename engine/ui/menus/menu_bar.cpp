@@ -34,16 +34,9 @@ constexpr DColor kBarLineLight = 0xA0A0A0;
 constexpr DColor kBarLineDark = 0x808080;
 constexpr int32 kTitleTop = 4;
 
-int32 BarTextWidth(ConstPStr s, FontIndex font) {
-  if (s[0] == 0) return 0;
-  TextSize size{};
-  TTextSize(s + 1, s[0], font, &size);
-  return size.width;
-}
-
 int32 WidthOfW(FontIndex font) {
   static const uInt8 kW[2] = {1, 'W'};
-  return BarTextWidth(kW, font);
+  return MenuTextWidth(kW + 1, kW[0], font);
 }
 
 void BarFill(int32 top, int32 left, int32 bottom, int32 right, DColor colour) {
@@ -52,8 +45,6 @@ void BarFill(int32 top, int32 left, int32 bottom, int32 right, DColor colour) {
   DSelectNormPen(colour, colour);
   DPaintRect(&r);
 }
-
-bool BarPointIn(const Rect &r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 // Draws the bar in its window with the title highlighted.
 void RedrawBar(ListMenu *bar, const Rect *barRect, int32 highlighted) {
@@ -106,7 +97,7 @@ int32 MenuBarTitleWidth(ListMenu *bar, int32 title) {
   uInt8 name[256];
   bar->GetItemName(title, name);
   const FontIndex font = bar->GetField(kMROFont);
-  return std::max<int32>(BarTextWidth(name, font) + WidthOfW(font), 6);
+  return std::max<int32>(MenuTextWidth(name + 1, name[0], font) + WidthOfW(font), 6);
 }
 
 int32 LayoutMenuBar(ListMenu *bar, const Rect *barRect, int32 *x) {
@@ -205,14 +196,14 @@ int32 TrackMenuBar(ListMenu *bar, const Rect *barRect, int32 title, const int32 
         Point p{};
         std::memcpy(&p, reinterpret_cast<uInt8 *>(&e) + kEvtGlobalPoint, 4);
         if (e.kind == kEvtMouseUp) {
-          if (BarPointIn(titleRect, p) && bar->ItemByte(title, kLIEnabled)) {
+          if (MenuPointIn(titleRect, p) && bar->ItemByte(title, kLIEnabled)) {
             v = bar->GetValue();
             i = title;
           }
           break;
         }
         if (e.kind == kEvtTrackEnded) break;
-        if ((e.kind == kEvtMouseMoved || e.kind == kEvtMouseIdle) && !BarPointIn(titleRect, p) &&
+        if ((e.kind == kEvtMouseMoved || e.kind == kEvtMouseIdle) && !MenuPointIn(titleRect, p) &&
             !(p.v == 0 && p.h == 0)) {
           break;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/menus/menu_bar.h"
+#include "ui/menus/menu_windows.h"
 #include "ui/windows/window_input.h"
 #include "zr/errors.h"
 #include "zr/main_event_services.h"
@@ -49,7 +50,6 @@ MgErr Put(const Registered &entry) {
   return kErrNone;
 }
 
-bool InRect(const Rect &r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 }  // namespace
 
 MgErr MRegisterMenu(int32 id, BaseMenu *menu, int32 kind) { return Put(Registered{id, menu, kind, 0, Rect{}}); }
@@ -93,7 +93,7 @@ void DoMenuBarEvent(int32 menuId, WEventRec *event) {
     case kEvtMouseDown: {
       Point local{};
       std::memcpy(&local, reinterpret_cast<uInt8 *>(event) + kEvtLocalPoint, 4);
-      if (event->window != r->window || !InRect(r->barRect, local)) return;
+      if (event->window != r->window || !MenuPointIn(r->barRect, local)) return;
       Point global{};
       std::memcpy(&global, reinterpret_cast<uInt8 *>(event) + kEvtGlobalPoint, 4);
       int32 value = 0, item = 0, key = 0;

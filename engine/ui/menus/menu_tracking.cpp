@@ -47,8 +47,6 @@ constexpr int32 kDefaultPlacement = 5;
 MenuTrackSource gTrackSource = nullptr;
 Point gLastGlobalPoint{};
 
-bool PointIn(const Rect &r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
-
 Point GlobalPointOf(const WEventRec &e) {
   Point p{};
   std::memcpy(&p, reinterpret_cast<const uInt8 *>(&e) + kEvtGlobalPoint, 4);
@@ -113,7 +111,7 @@ struct Loop {
 
 bool OverLaunchItem(BaseMenu *menu, Point p) {
   BaseMenu *sub = OpenSubmenuOf(menu);
-  return sub && PointIn(sub->GetRect(kMROLaunchRect), p);
+  return sub && MenuPointIn(sub->GetRect(kMROLaunchRect), p);
 }
 
 // Forms the corridor from the point toward the menu's open submenu: level
@@ -145,7 +143,7 @@ bool FormCorridor(Loop &loop, BaseMenu *menu, Point p, uInt32 now) {
 bool InCorridor(Loop &loop, Point p, uInt32 now) {
   if (!loop.corridor) return false;
   BaseMenu *sub = OpenSubmenuOf(loop.corridorMenu);
-  if (!sub || !PointIn(loop.corridorRect, p) || PointIn(MenuWindowGlobalRect(sub), p)) {
+  if (!sub || !MenuPointIn(loop.corridorRect, p) || MenuPointIn(MenuWindowGlobalRect(sub), p)) {
     loop.corridor = false;
     return false;
   }
@@ -263,7 +261,7 @@ Step Pointer(Loop &loop, const WEventRec &e, Point p, uInt32 now, Outcome *out) 
       list->GetScrollBarRect(&bar);
       Point local = p;
       WGlobalToLocal(over->GetField(kMROWindow), &local);
-      if (list->HasScrollBar() && PointIn(bar, local)) {
+      if (list->HasScrollBar() && MenuPointIn(bar, local)) {
         list->TrackScrollBar(local, 0);
         return Step::kGoOn;
       }
@@ -373,7 +371,7 @@ int32 GetMenuTrackEvent(BaseMenu *chainHead, WEventRec *event) {
   (gTrackSource ? gTrackSource : DefaultSource)(event, kTrackWaitMs);
   if (event->kind != kEvtMouseDown) return 1;
   const Point p = GlobalPointOf(*event);
-  if (IsOverMenu(chainHead, p) || PointIn(LastSubmenuLaunchRect(), p)) return 1;
+  if (IsOverMenu(chainHead, p) || MenuPointIn(LastSubmenuLaunchRect(), p)) return 1;
   event->kind = kEvtMouseUp;
   if (chainHead) chainHead->SetByte(kMROConfirmed, 0);
   return 0;
@@ -390,7 +388,7 @@ void RepostClickToWindow(const WEventRec *event, bool force, bool hotRelease) {
     const int32 style = WGetStyle(w);
     Rect r{};
     WGetGlobalRect(w, &r);
-    if (!PointIn(r, p)) continue;
+    if (!MenuPointIn(r, p)) continue;
     if (style & kWStyleModal) return;  // the point lies on a modal window in front
     if ((style & kDocumentBits) != kDocumentBits) continue;
     if (w != event->window) {
@@ -496,8 +494,8 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
           }
           break;
         }
-        if (option == kPopupAnchored && over == loop.root && PointIn(*launchRect, p) &&
-            !PointIn(MenuWindowGlobalRect(loop.root), p)) {
+        if (option == kPopupAnchored && over == loop.root && MenuPointIn(*launchRect, p) &&
+            !MenuPointIn(MenuWindowGlobalRect(loop.root), p)) {
           // The launching control clicked again.
           if (rootList && rootList->ShowsChevron() && ListMenusCollapsed()) {
             rootList->ExpandAdvanced();

@@ -29,14 +29,6 @@ bool gAnimationMark = false;
 
 BaseMenu *MenuAt(int32 word) { return reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(word))); }
 
-bool RectHolds(const Rect &r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
-
-void ShiftRect(Rect *r, int32 dh, int32 dv) {
-  r->left = int16(r->left + dh);
-  r->right = int16(r->right + dh);
-  r->top = int16(r->top + dv);
-  r->bottom = int16(r->bottom + dv);
-}
 }  // namespace
 
 BaseMenu *MenuOpenedLast(void) { return gOpenedLast; }
@@ -62,7 +54,7 @@ Rect MenuWindowGlobalRect(BaseMenu *menu) {
 void ShowMenuWindow(BaseMenu *menu, const Rect *rect) {
   static const uInt8 kTextTitle[5] = {4, 'T', 'e', 'x', 't'};
   Rect at = *rect;
-  ShiftRect(&at, 1, 1);
+  DOffsetRect(&at, 1, 1);
   const uInt8 *title = *menu->Record() + kMROTitle;
   const bool plain = menu->GetField(kMROPaletteFlag) != 0 || IsEditorCommandMenu(menu) ||
                      PStrEqual(title, kTextTitle) || gAnimationMark;
@@ -121,7 +113,7 @@ void OpenSubmenu(BaseMenu *parent, const Rect *itemRect, BaseMenu *submenu, bool
     list->Place(itemRect, dropDown ? 5 : kPlaceRight, &work, &placed, 0);
   } else {
     placed = measured;
-    ShiftRect(&placed, itemRect->right - placed.left, itemRect->top - placed.top);
+    DOffsetRect(&placed, int16(itemRect->right - placed.left), int16(itemRect->top - placed.top));
   }
   const int32 width = placed.right - placed.left, height = placed.bottom - placed.top;
   int32 top, left;
@@ -149,10 +141,10 @@ void OpenSubmenu(BaseMenu *parent, const Rect *itemRect, BaseMenu *submenu, bool
   }
   Rect r{int16(top), int16(left), int16(top + height), int16(left + width)};
   // Kept 4 pixels inside the work area: right and bottom first.
-  if (r.right > work.right - kEdge) ShiftRect(&r, work.right - kEdge - r.right, 0);
-  if (r.bottom > work.bottom - kEdge) ShiftRect(&r, 0, work.bottom - kEdge - r.bottom);
-  if (r.left < work.left + kEdge) ShiftRect(&r, work.left + kEdge - r.left, 0);
-  if (r.top < work.top + kEdge) ShiftRect(&r, 0, work.top + kEdge - r.top);
+  if (r.right > work.right - kEdge) DOffsetRect(&r, int16(work.right - kEdge - r.right), int16(0));
+  if (r.bottom > work.bottom - kEdge) DOffsetRect(&r, int16(0), int16(work.bottom - kEdge - r.bottom));
+  if (r.left < work.left + kEdge) DOffsetRect(&r, int16(work.left + kEdge - r.left), int16(0));
+  if (r.top < work.top + kEdge) DOffsetRect(&r, int16(0), int16(work.top + kEdge - r.top));
   submenu->SetRect(kMROBounds, r);
   ShowMenuWindow(submenu, &r);
   if (const WindHandle window = submenu->GetField(kMROWindow)) WUpdate(window);
@@ -173,11 +165,11 @@ BaseMenu *IsOverMenu(BaseMenu *head, Point global) {
     if (const WindHandle window = menu->GetField(kMROWindow)) {
       Point local = global;
       WGlobalToLocal(window, &local);
-      if (RectHolds(b, local)) found = menu;
-    } else if (menu->GetByte(kMROMenuBar) && RectHolds(b, global)) {
+      if (MenuPointIn(b, local)) found = menu;
+    } else if (menu->GetByte(kMROMenuBar) && MenuPointIn(b, global)) {
       found = menu;
     }
-    if (found != menu && RectHolds(menu->GetRect(kMROLaunchRect), global)) found = menu;
+    if (found != menu && MenuPointIn(menu->GetRect(kMROLaunchRect), global)) found = menu;
   }
   return found;
 }

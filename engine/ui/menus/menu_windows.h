@@ -5,6 +5,10 @@
 #pragma once
 
 #include "ui/menus/base_menu.h"
+#include "zr/geometry.h"
+
+// Whether the rect holds the point.
+inline bool MenuPointIn(const Rect &r, Point p) { return DPtInRect(p, &r) != 0; }
 
 // Opens the submenu from the item rect (global): measured, placed in the
 // work area under the item (below the title for a drop-down, else beside
