@@ -444,11 +444,13 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
   }
   if (option == kPopupBarStay) loop.ignoreFirstRelease = hot;
   if (WIsTracking()) (void)WEndTrack();
-  const WindHandle savedPort = WCurrentPortWindow();
   const WindHandle rootWindow = loop.root->GetField(kMROWindow);
   if (rootWindow) {
-    WSetPort(rootWindow);
+    // Tracking starts on the port window: the root menu's, for this call only.
+    WSetupRec setup{};
+    WSetup(rootWindow, &setup);
     (void)WStartTrack(kTrackingOn);
+    WRestore(&setup);
   }
   loop.start = MilliSecs();
   MSetMenuUnderWay(true);
@@ -533,8 +535,6 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
   } else {
     CloseMenuChain(loop.root, loop.head);
   }
-  // The menu windows are no port any more, so their records can go.
-  WSetPort(savedPort && WIsListedWindow(savedPort) ? savedPort : 0);
   SetMenuHotMenus(savedHot);
   if (option == kPopupBarStay) {
     if (const WindHandle doc = WActiveDocWind()) WActivate(doc, 1);
