@@ -74,9 +74,6 @@ void PopUpChooseAndClose(benchmark::State &state) {
   const Rect at{40, 300, 40, 300};
   for (auto _ : state) {
     gStep = 0;
-    // Without the 150 ms fade-in of the window, which would be most of
-    // what is measured.
-    SetMenuAnimationMark(true);
     int32 value = 0, item = 0;
     (void)MDoPopup(gMenu, &at, 0, &value, &item, 0, 0, 0, nullptr, 0);
     DeliverDisposals();
