@@ -8,6 +8,7 @@
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_module_state.h"
 #include "zr/colors.h"
+#include "zr/scroll_bar.h"
 #include "zr/support.h"
 
 namespace list_menu_draw_test {
@@ -181,6 +182,32 @@ TEST_F(ListMenuDrawTest, ArrowRows) {
       ........................................
       ........................................
   )"));
+}
+
+// A scrolling menu draws its scroll bar along its right edge as the bar of
+// value first visible - 1, page the visible rows and total the items (the
+// bar's own pictures are the scroll-bar tests'); the rows end before it.
+TEST_F(ListMenuDrawTest, ScrollBarOfAScrollingMenu) {
+  ListMenu *menu = Make(std::vector<std::string>(10, "A"));
+  menu->SetScrolling(1);
+  menu->SetRect(kMROBounds, Device(0, 0, 60, 64));
+  menu->SetField(kMROVisibleRows, 5);
+  menu->SetField(kMROFirstVisible, 4);
+  ASSERT_TRUE(menu->HasScrollBar());
+  const int32 bar = MenuScrollBarWidth();
+  ListMenuDrawInPort(menu, 0, 0, false, true);
+  const std::vector<uint32_t> drawn = draw_fixture::ReadPixels(0, 0, 60, 64);
+  FillDevice(0, 0, 60, 64, 0x00FF00);
+  const Rect alone = Device(int16(60 - bar), 0, 60, 64);
+  DrawSBar(&alone, 3, 5, 10, nullptr, nullptr, 1, kSBarSystemLook);
+  const std::vector<uint32_t> expected = draw_fixture::ReadPixels(0, 0, 60, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 60 - bar; x < 60; ++x) {
+      ASSERT_EQ(drawn[size_t(y * 60 + x)] & 0xFFFFFF, expected[size_t(y * 60 + x)] & 0xFFFFFF) << x << "," << y;
+    }
+  }
+  // The rows stop 2 pixels before the bar: the row background is white.
+  EXPECT_EQ(drawn[size_t(10 * 60 + (60 - bar - 3))] & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace list_menu_draw_test
