@@ -3,6 +3,7 @@
 // groups, links, copies (with allocation faults), advanced sections and
 // the messages the procedure answers.
 #include <cstring>
+#include <memory>
 
 #include "tests/support/debug_capture.h"
 #include "tests/support/fault_sweep.h"
@@ -470,6 +471,29 @@ TEST_F(ListMenuTest, ItemRectsAndSubmenuOffset) {
   (void)menu->SendMessage(&m);
   EXPECT_EQ(m.GetI16(kMsgV), 0);
   EXPECT_EQ(m.GetI16(kMsgX), 0);
+}
+
+TEST_F(ListMenuTest, CloneEmptyIconsAndCasts) {
+  ListMenu *menu = Make({"A", "B"}, 3);
+  std::unique_ptr<ListMenu> copy(menu->Clone(30));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetValue(), 30);
+  EXPECT_EQ(Names(copy.get()), (std::vector<std::string>{"A", "B"}));
+  menu->Empty();
+  EXPECT_EQ(menu->CountItems(), 0);
+  EXPECT_EQ(AZGetHandleSize(menu->Record()), menu->ItemAreaOffset()) << "shrunk to the title";
+  EXPECT_EQ(Names(copy.get()).size(), 2u) << "the copy keeps its items";
+  copy->SetItemIcon(2, 77);
+  EXPECT_EQ(copy->ItemField(2, kLIMarkImage), 77);
+  EXPECT_EQ(copy->ItemByte(2, kLIMark), 1);
+  std::string log = CaptureDebugOutput([&] { copy->SetItemIcon(3, 77); });
+  EXPECT_NE(log.find("Bad itemId(3)"), std::string::npos) << log;
+  BaseMenu other;
+  log = CaptureDebugOutput([&] { EXPECT_EQ(ListMenu::Cast(&other), nullptr); });
+  EXPECT_NE(log.find("Bad dynamic cast from BaseMenu to ListMenu"), std::string::npos) << log;
+  EXPECT_EQ(ListMenu::Cast(menu), menu);
+  log = CaptureDebugOutput([&] { MAppendLSubMenu(menu, 1, copy.get()); });
+  EXPECT_NE(log.find("bad itemId (1)"), std::string::npos) << log;
 }
 
 }  // namespace list_menu_items_test
