@@ -3,6 +3,8 @@
 // second 800 x 600 to its right and 100 pixels higher, its work area
 // starting at 1064. Rows of ZrTest are 12 pixels; a menu has 2 pixels of
 // border above its first row and below its last.
+#include <cstring>
+
 #include "platform/window/window.h"
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "zr/window_ops.h"
@@ -145,6 +147,28 @@ TEST_F(ListMenuLayoutTest, TallMenuWithoutInitialItemShowsWhatFits) {
   e.SetI16(kMsgK, 5);  // Down
   EXPECT_EQ(menu->SendMessage(&e), 35);
   EXPECT_GT(menu->GetField(kMROFirstVisible), 1);
+}
+
+// The wheel: a part of a notch counts as a whole one (in either
+// direction), a positive amount toward the first item;
+// a scrolling menu moves its first visible row by that many rows within
+// 1 .. items - rows + 1.
+TEST_F(ListMenuLayoutTest, WheelScrollsAScrollingMenu) {
+  ListMenu *menu = Numbered(20);
+  menu->SetScrolling(1);
+  menu->SetField(kMROVisibleRows, 5);
+  menu->SetField(kMROFirstVisible, 1);
+  struct Case {
+    float notches;
+    int32 first;
+  } const cases[] = {{-2.0f, 3}, {-1.5f, 5}, {1.0f, 4}, {0.5f, 3}, {-40.0f, 16}, {40.0f, 1}};
+  for (const Case &c : cases) {
+    WEventRec e{};
+    e.kind = kEvtWheel;
+    std::memcpy(reinterpret_cast<uInt8 *>(&e) + 30, &c.notches, 4);
+    (void)menu->SendMessage(&e);
+    EXPECT_EQ(menu->GetField(kMROFirstVisible), c.first) << c.notches;
+  }
 }
 
 }  // namespace list_menu_layout_test
