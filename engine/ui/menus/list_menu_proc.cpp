@@ -168,9 +168,10 @@ int32 ListMenu::DoMenuKey(WEventRec *event) {
       int32 found = 0;
       if (!anyMnemonic && code == kKeyCharacter) {
         WEventRec key{};
-        key.SetI16(kKeyEvChar, int16(character));
-        key.SetI16(kKeyEvCode, kMenuKeyChar);
-        key.SetI32(kKeyEvModifiers, modifiers);
+        key.kind = kEvtKeyDown;
+        key.SetI32(kEvtModifiers, modifiers);
+        key.SetI32(kEvtCharacter, character);
+        key.SetI16(kEvtKeyCode, int16(kKeyCharacter));
         found = TypeAhead(&key);
       }
       if (!found) {
@@ -288,7 +289,8 @@ int32 ListMenu::DoWheel(WEventRec *event) {
   if (GetField(kMROScrolling)) {
     newFirst = std::clamp<int32>(first - amount, 1, std::max<int32>(count - rows + 1, 1));
   } else if (InArrowMode()) {
-    // The item that many rows beyond the row before the far arrow comes into view.
+    // The item that many rows beyond the row before the far arrow comes into
+    // view.
     if (amount > 0) {
       newFirst = std::clamp<int32>(first - amount, 1, count);
     } else {
