@@ -122,7 +122,8 @@ class ListMenu : public BaseMenu {
   // Links: 1 when the link was made.
   int32 LinkItem(int32 item, BaseMenu *source, int32 sourceItem, bool copyAttributes);
   [[nodiscard]] MgErr CopyItemAttributes(int32 item, ListMenu *source, int32 sourceItem);
-  // The source menu and item a (group member) item is linked to: 1 when it exists.
+  // The source menu and item a (group member) item is linked to: 1 when it
+  // exists.
   int32 GetLinkedItem(int32 item, ListMenu **source, int32 *sourceItem);
   // Copies of count source items from first, inserted after `after` as a
   // group linked to the source; on failure nothing stays inserted.
@@ -134,6 +135,10 @@ class ListMenu : public BaseMenu {
   // grows the window keeping its top left.
   void ExpandAdvanced();
   void RevealItem(int32 item);
+  // While a menu bar is tracked, the item revealed when an item is chosen:
+  // the advanced item of this menu whose submenu opened last. True when
+  // one was revealed.
+  bool RevealHoveredAdvanced();
 
   int32 RowHeight() const { return GetField(kMROLineHeight) + 2; }
   void MeasureList();
@@ -159,6 +164,7 @@ class ListMenu : public BaseMenu {
   void GetListItemInfo(WEventRec *message);
 
  private:
+  int32 mHoveredAdvanced = 0;       // the item whose submenu opened last
   int32 ItemOffset(int32 n) const;  // byte offset in the record, -1 past the end
   int32 ItemsEnd() const;
   [[nodiscard]] MgErr RawInsert(ConstPStr shownName, int32 mnemonicPos, ConstPStr tag, const void *data, int32 dataSize,

@@ -725,6 +725,13 @@ void ListMenu::RevealItem(int32 item) {
   target->ClearBounds();
 }
 
+bool ListMenu::RevealHoveredAdvanced() {
+  const int32 item = mHoveredAdvanced;
+  if (item < 1 || item > CountItems() || !ItemByte(item, kLIAdvanced)) return false;
+  RevealItem(item);
+  return true;
+}
+
 namespace {
 constexpr int32 kHotMenusToken = 116;
 bool gHotMenus = true;

@@ -198,17 +198,26 @@ struct Outcome {
   int32 value = 0, item = 0, result = -1;
 };
 
-Step Choose(BaseMenu *menu, int32 item, Outcome *out) {
-  if (AdvancedSectionsOn()) {
-    if (ListMenu *list = dynamic_cast<ListMenu *>(menu)) {
-      if (item >= 1 && item <= list->CountItems() && list->ItemByte(item, kLIAdvanced)) {
-        WEventRec m{};
-        m.kind = kMenuExpandAdvanced;
-        m.SetI32(kMsgD1, item);
-        (void)menu->SendMessage(&m);
-      }
+// A chosen advanced item is revealed; in a menu bar the advanced items
+// whose submenus lead to the chosen item are revealed instead.
+void RevealChosen(const Loop &loop, BaseMenu *menu, int32 item) {
+  if (!AdvancedSectionsOn()) return;
+  if (loop.option >= kPopupBarMouse && loop.option <= kPopupBarStay) {
+    for (BaseMenu *m = loop.head; m && m != menu; m = OpenSubmenuOf(m)) {
+      if (ListMenu *list = dynamic_cast<ListMenu *>(m)) (void)list->RevealHoveredAdvanced();
     }
+    return;
   }
+  ListMenu *list = dynamic_cast<ListMenu *>(menu);
+  if (!list || item < 1 || item > list->CountItems() || !list->ItemByte(item, kLIAdvanced)) return;
+  WEventRec m{};
+  m.kind = kMenuExpandAdvanced;
+  m.SetI32(kMsgD1, item);
+  (void)menu->SendMessage(&m);
+}
+
+Step Choose(const Loop &loop, BaseMenu *menu, int32 item, Outcome *out) {
+  RevealChosen(loop, menu, item);
   out->value = menu->GetValue();
   out->item = item;
   return Step::kEnd;
@@ -307,7 +316,7 @@ Step Release(Loop &loop, const WEventRec &e, bool converted, Point p, uInt32 now
     }
     const bool enabled = over->GetField(kMROEnabled) != 0;
     if (item > 0 && enabled && (over->GetByte(kMROConfirmed) || gMenuEditMode) && !gMenuBrowseOnly) {
-      return Choose(over, item, out);
+      return Choose(loop, over, item, out);
     }
   }
   (void)e;
@@ -328,6 +337,7 @@ Step Key(Loop &loop, const WEventRec &e, Outcome *out) {
   WEventRec m;
   const int32 answer = SendMenuKey(deepest, &m, code, character, modifiers);
   if (m.GetI32(kMsgD1) != 0 && answer > 0) {
+    RevealChosen(loop, deepest, m.GetI32(kMsgD2));
     out->value = m.GetI32(kMsgD1);
     out->item = m.GetI32(kMsgD2);
     return Step::kEnd;

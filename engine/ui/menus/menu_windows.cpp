@@ -191,6 +191,7 @@ bool ListMenu::OpenItemSubmenu(int32 item) {
   WLocalToGlobal(window, &bottomRight);
   const Rect itemRect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
   OpenSubmenu(this, &itemRect, sub, false);
+  mHoveredAdvanced = item;
   return true;
 }
 

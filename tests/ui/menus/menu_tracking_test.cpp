@@ -7,14 +7,19 @@
 #include "ui/menus/menu_tracking.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/window/window.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_clock.h"
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
 #include "ui/menus/menu_windows.h"
 #include "ui/windows/window_input.h"
+#include "zr/app.h"
+#include "zr/config.h"
 #include "zr/ui_loop.h"
 #include "zr/window_ops.h"
 
@@ -226,6 +231,76 @@ TEST_F(MenuTrackingTest, EscapeAndLeftInAMenuBarMenuReturnTheirCodes) {
     EXPECT_EQ(value, 0);
     EXPECT_EQ(pull->GetField(kMROWindow), 0) << "the pull-down is closed";
   }
+}
+
+TEST_F(MenuTrackingTest, TypedCharactersFindTheItemInAMenuWithoutMnemonics) {
+  // Key events in the layout the window delivers (character at 28, key code
+  // at 32): "bl" within a second reaches Blue, Return chooses it.
+  ListMenu *menu = Make({"Apple", "Banana", "Blue", "Cherry"}, 7);
+  const Result r =
+      Pop(menu, kLaunch, {Key(300, kKeyCharacter, 'b'), Key(400, kKeyCharacter, 'l'), Key(10, kKeyReturn)});
+  ASSERT_EQ(gObserved.size(), 3u);
+  EXPECT_EQ(gObserved[1].current, 2) << "b: Banana";
+  EXPECT_EQ(gObserved[2].current, 3) << "bl: Blue";
+  EXPECT_EQ(r.value, 7);
+  EXPECT_EQ(r.item, 3);
+}
+
+TEST_F(MenuTrackingTest, ATypedCharacterAfterAPauseStartsANewPrefix) {
+  ListMenu *menu = Make({"Apple", "Banana", "Cherry", "Blue"}, 7);
+  const int32 beeps = WBeepCount();
+  const Result r = Pop(
+      menu, kLaunch,
+      {Key(300, kKeyCharacter, 'c'), Key(1500, kKeyCharacter, 'b'), Key(10, kKeyCharacter, 'x'), Key(10, kKeyReturn)});
+  ASSERT_EQ(gObserved.size(), 4u);
+  EXPECT_EQ(gObserved[1].current, 3) << "c: Cherry";
+  EXPECT_EQ(gObserved[2].current, 2) << "b after 1.5 s: Banana, not cb";
+  EXPECT_EQ(gObserved[3].current, 2) << "bx matches nothing: the current item stays";
+  EXPECT_EQ(WBeepCount(), beeps + 1) << "and the beep sounds";
+  EXPECT_EQ(r.item, 2);
+}
+
+TEST_F(MenuTrackingTest, ChoosingInAMenuBarRevealsTheAdvancedItemWhoseSubmenuLedThere) {
+  // Collapsible advanced sections on (configuration token 348).
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  std::string app = "app", pref = "-pref", file = folder + "/menus.ini", none;
+  std::ofstream(file) << "[" << TheAppGlobals()->shortName << "]\n"
+                      << std::string(reinterpret_cast<const char *>(GetConfigTokenName(348) + 1),
+                                     GetConfigTokenName(348)[0])
+                      << "=True\n";
+  char *argv[] = {app.data(), pref.data(), file.data()};
+  CfgSetPrefsPath(3, argv);
+  ASSERT_TRUE(AdvancedSectionsOn());
+  ListMenu *bar = Make({"A", "B"}, 1);
+  bar->SetByte(kMROMenuBar, 1);
+  ListMenu *pull = Make({"W", "X", "W"}, 2);
+  ListMenu *sub = Make({"Y", "Z"}, 8);
+  MAppendLSubMenu(bar, 1, pull);
+  MAppendLSubMenu(pull, 2, sub);
+  pull->SetItemShortcut(2, 0, 0, 0, 1);  // X is advanced
+  sub->SetItemShortcut(1, 0, 0, 0, 1);   // and so is Y
+  EXPECT_FALSE(pull->RevealHoveredAdvanced()) << "no submenu opened yet";
+  SetListMenusCollapsed(false);
+  const Rect title{0, 0, 20, 30};
+  OpenSubmenu(bar, &title, pull, true);
+  pull->SetField(kMROCurrentItem, 1);  // the loop's first Down moves to X
+  gScript = {Key(10, kKeyRight), Key(10, kKeyReturn)};
+  gNext = 0;
+  gObserved.clear();
+  gRoot = pull;
+  int32 value = 0, item = 0;
+  (void)MDoPopup(bar, nullptr, 0, &value, &item, kPopupBarKeys, 0, 0, nullptr, 0);
+  DeliverDisposals();
+  EXPECT_EQ(value, 8);
+  EXPECT_EQ(item, 1) << "Y chosen in X's submenu";
+  EXPECT_EQ(pull->ItemByte(2, kLIRevealed), 1) << "X revealed";
+  EXPECT_EQ(pull->ItemByte(2, kLIAdvanced), 0);
+  EXPECT_EQ(sub->ItemByte(1, kLIRevealed), 0) << "instead of the chosen Y";
+  EXPECT_EQ(sub->ItemByte(1, kLIAdvanced), 1);
+  EXPECT_FALSE(pull->RevealHoveredAdvanced()) << "X is no longer advanced";
+  char *reset[] = {app.data(), pref.data(), none.data()};
+  CfgSetPrefsPath(3, reset);
 }
 
 TEST_F(MenuTrackingTest, APopUpAtThePointNearTheRightEdgeFlipsOrShifts) {
