@@ -8,6 +8,7 @@
 
 #include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
+#include "ui/windows/window_input.h"
 #include "zr/debug.h"
 #include "zr/errors.h"
 #include "zr/event_records.h"
@@ -374,10 +375,12 @@ void BaseMenu::SetUserInfo(const int32 *a, const int32 *b, const int32 *c, const
 }
 
 int32 BaseMenu::TypeAhead(const WEventRec *event) {
-  if (!mMenu || event->GetI16(kKeyEvCode) != kMenuKeyChar) return 0;
-  const int32 character = event->GetI16(kKeyEvChar) & 0xFF;
+  // The key event as windows deliver it: modifier word at 24, character
+  // (i32) at 28, engine key code (i16) at 32.
+  if (!mMenu || event->GetI16(kEvtKeyCode) != kKeyCharacter) return 0;
+  const int32 character = event->GetI32(kEvtCharacter) & 0xFF;
   if (character == kTab) {
-    const bool back = (uInt32(event->GetI32(kKeyEvModifiers)) & kMenuModShift) != 0;
+    const bool back = (uInt32(event->GetI32(kEvtModifiers)) & kModShift) != 0;
     return FindItemByPrefix(TypeAheadPrefix(), GetField(kMROCurrentItem), back ? -1 : 1);
   }
   TypeAheadAddChar(uInt8(character), MilliSecs());

@@ -70,6 +70,12 @@ enum : int32 {
   kMenuDeleteItem = -120,
   kMenuExpandAdvanced = -121,
 };
+// Window events of menus and of the tracking loop.
+enum : int32 {
+  kEvtMenuChoice = 23,  // d1 value, d2 item, d3 item key
+  kEvtMenuKey = 24,
+  kEvtMenuTrack = 25,
+};
 // Byte offsets in a WEventRec of the fields menu messages use.
 enum : int32 {
   kMsgD1 = 16,
@@ -169,6 +175,19 @@ class BaseMenu {
   int32 FindMnemonic(int32 character);
   void GetUserInfo(int32 *a, int32 *b, int32 *c, int32 *d);
   void SetUserInfo(const int32 *a, const int32 *b, const int32 *c, const int32 *d);
+
+  // Pops the menu up at the launch rect (local to the current port
+  // window) and tracks it: 1 with the chosen menu value and item when both
+  // are non-zero, else 0 with both 0. The initial item (0 none) is shown
+  // over the launch rect.
+  int32 PopUp(const Rect *launchRect, int32 *value, int32 *item, int32 placement, int32 initialItem, int32 reserved,
+              int32 *currentItem, int32 valueToWatch);
+  int32 PopUpAtPoint(Point point, int32 *value, int32 *item, int32 placement, int32 initialItem, int32 reserved,
+                     int32 *currentItem, int32 valueToWatch);
+  // PopUp with a menu taller than half the work area cut to it and shown
+  // as a scrolling list for the length of the pop-up.
+  int32 PopUpLimited(const Rect *launchRect, int32 *value, int32 *item, int32 placement, int32 initialItem,
+                     int32 reserved, int32 *currentItem, int32 valueToWatch);
 
   // Type-ahead for a character key event: Tab and Shift+Tab step through
   // the items matching the prefix from the current item; any other

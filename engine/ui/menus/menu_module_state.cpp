@@ -3,6 +3,7 @@
 
 #include "ui/menus/menu_placement.h"
 #include "zr/fonts.h"
+#include "zr/text.h"
 #include "zr/time.h"
 
 bool gMenuBrowseOnly = false;
@@ -87,4 +88,11 @@ bool MenuNextWindowAnimated(void) { return gAnimateNextWindow; }
 void MenuClearAnimation(void) {
   gArmedAnimation = 0;
   gAnimateNextWindow = false;
+}
+
+int32 MenuTextWidth(const uInt8 *bytes, int32 length, FontIndex font) {
+  if (length <= 0 || !bytes) return 0;
+  TextSize size{};
+  TTextSize(bytes, length, font, &size);
+  return size.width;
 }

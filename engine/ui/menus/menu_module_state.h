@@ -4,6 +4,7 @@
 // animation of the next menu window.
 #pragma once
 
+#include "zr/fonts.h"
 #include "zr/images.h"
 #include "zr/types.h"
 
@@ -42,6 +43,9 @@ int32 MenuTextHeight(void);
 int32 MenuRowHeight(void);
 
 extern bool gMenuBrowseOnly;
+
+// The width of the bytes in the font (0 for none).
+int32 MenuTextWidth(const uInt8 *bytes, int32 length, FontIndex font);
 
 // The type-ahead prefix: at most 255 characters; characters typed past
 // that are dropped until a pause starts a new prefix.

@@ -16,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
+#include "ui/windows/window_input.h"
 #include "zr/event_records.h"
 #include "zr/strings.h"
 #include "zr/support.h"
@@ -287,12 +288,12 @@ TEST_F(BaseMenuTest, TypeAhead) {
   BaseMenu menu;
   Fill(menu, {"Apple", "", "Abacus", "Banana", "abc", "Blue"});
   gTables[&menu][2].enabled = false;  // disabled items are skipped
+  // Key events as a window delivers them: translated from the character
+  // message, with the given modifiers added.
   auto key = [](int32 c, int32 modifiers = 0) {
     WEventRec e{};
-    e.kind = 6;
-    e.SetI16(kKeyEvChar, int16(c));
-    e.SetI16(kKeyEvCode, int16(kMenuKeyChar));
-    e.SetI32(kKeyEvModifiers, modifiers);
+    EXPECT_EQ(WTranslateChar(1, uInt32(c), &e), 1);
+    e.SetI32(kEvtModifiers, e.GetI32(kEvtModifiers) | modifiers);
     return e;
   };
   WEventRec e = key('a');
@@ -316,7 +317,7 @@ TEST_F(BaseMenuTest, TypeAhead) {
   e = key('x');
   EXPECT_EQ(menu.TypeAhead(&e), 0) << "bx matches nothing";
   e = key('x');
-  e.SetI16(kKeyEvCode, 5);
+  e.SetI16(kEvtKeyCode, int16(kKeyDown));
   EXPECT_EQ(menu.TypeAhead(&e), 0) << "a named key is no type-ahead";
 }
 
