@@ -27,12 +27,6 @@ constexpr uInt32 kWideLabelText = 0x1000000;
 // its terminating zero: at most 1023 characters of the text.
 constexpr int32 kNumericTextRoom = 1023;
 
-// Whether the label's text is the active text of the panel's key focus.
-bool LabelEdited(ObjHeap heap, TextRecHandle text) {
-  if (!text || RootWord(heap, kHdrExtKeyFocusObject) == 0) return false;
-  return reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtKeyFocusText))) == text && TIsActive(text);
-}
-
 // Puts the edited text in the stash and gives the label a duplicate to
 // draw; a text that cannot be duplicated stays and nothing is stashed.
 bool StashEditedText(ObjHeap heap, int32 label, TextRecHandle text) {
@@ -42,24 +36,6 @@ bool StashEditedText(ObjHeap heap, int32 label, TextRecHandle text) {
   SetRootWord(heap, kHdrExtStashedText, int32(reinterpret_cast<intptr_t>(text)));
   PanelRecord<PanelLabel>(heap, label)->text = copy;
   return true;
-}
-
-// The item texts of a multi-label: a list of Pascal strings {i32 count,
-// strings} that holds count strings within its handle; -1 when it is no
-// such list.
-int32 ItemCount(UHandle items) {
-  if (!items || !AZIsHandle(items)) return -1;
-  const int32 size = AZGetHandleSize(items);
-  if (size < 4) return -1;
-  int32 count;
-  std::memcpy(&count, *items, 4);
-  if (count < 0 || count > size - 4) return -1;
-  int32 at = 4;
-  for (int32 i = 0; i < count; ++i) {
-    if (at >= size) return -1;
-    at += 1 + (*items)[at];
-  }
-  return at <= size ? count : -1;
 }
 
 // The text of a formatted multi-label: its owner's value in the display
@@ -94,6 +70,34 @@ bool IsSystemFrameImage(int32 tag) {
 
 }  // namespace
 
+namespace paneldraw {
+
+// Whether the label's text is the active text of the panel's key focus.
+bool LabelEdited(ObjHeap heap, TextRecHandle text) {
+  if (!text || RootWord(heap, kHdrExtKeyFocusObject) == 0) return false;
+  return reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtKeyFocusText))) == text && TIsActive(text);
+}
+
+// The item texts of a multi-label: a list of Pascal strings {i32 count,
+// strings} that holds count strings within its handle; -1 when it is no
+// such list.
+int32 MultiLabelItemCount(UHandle items) {
+  if (!items || !AZIsHandle(items)) return -1;
+  const int32 size = AZGetHandleSize(items);
+  if (size < 4) return -1;
+  int32 count;
+  std::memcpy(&count, *items, 4);
+  if (count < 0 || count > size - 4) return -1;
+  int32 at = 4;
+  for (int32 i = 0; i < count; ++i) {
+    if (at >= size) return -1;
+    at += 1 + (*items)[at];
+  }
+  return at <= size ? count : -1;
+}
+
+}  // namespace paneldraw
+
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string) {
   if (!text) return 1;
   const uInt32 flags = Rec(heap, label)->flags;
@@ -126,7 +130,7 @@ int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item) {
     }
     return FormattedItemText(heap, label);
   }
-  const int32 count = ItemCount(m->items);
+  const int32 count = MultiLabelItemCount(m->items);
   if (item < 0 || item >= count) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
   const uInt8 *s = CPStrIndex(m->items, item);
   return TextPartReplace(heap, label, s ? s + 1 : nullptr, s ? s[0] : 0, 0, 0);
@@ -206,7 +210,7 @@ int32 MultiLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjArg 
   if (LabelEdited(heap, text) && StashEditedText(heap, label, text)) Rec(heap, label)->flags |= kPartStaleDisplay;
   if (data) {
     PanelMultiLabel *m = PanelRecord<PanelMultiLabel>(heap, label);
-    int32 count = ItemCount(m->items);
+    int32 count = MultiLabelItemCount(m->items);
     if (count < 1) {
       DInternalWarn("bad mlabel length");
       count = count < 0 ? 0 : count;

@@ -59,5 +59,12 @@ void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 
 // The label's live text record, null for none.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
+// Whether the label's text is the active text of the panel's key focus
+// (the user is editing it).
+bool LabelEdited(ObjHeap heap, TextRecHandle text);
+// The item count of a multi-label's item texts (a list of Pascal strings
+// {i32 count, strings} held within its handle); -1 when it is no such
+// list.
+int32 MultiLabelItemCount(UHandle items);
 
 }  // namespace paneldraw
