@@ -83,6 +83,7 @@ int32 IndArrMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjAr
 int32 StdClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 RadioClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 StdNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRingMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 StdStringMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 StdBoolMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 StdColorNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
@@ -111,6 +112,7 @@ inline constexpr PanelClassSlotMethod kPanelDisplaySlotMethods[] = {
     {kClassCluster, kSlotDisplayVal, &StdClustMethDisplayVal},
     {kClassRadioButtons, kSlotDisplayVal, &RadioClustMethDisplayVal},
     {kClassNumeric, kSlotDisplayVal, &StdNumMethDisplayVal},
+    {kClassRing, kSlotDisplayVal, &StdRingMethDisplayVal},
     {kClassString, kSlotDisplayVal, &StdStringMethDisplayVal},
     {kClassBoolean, kSlotDisplayVal, &StdBoolMethDisplayVal},
     {kClassColorBox, kSlotDisplayVal, &StdColorNumMethDisplayVal},
