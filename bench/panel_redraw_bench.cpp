@@ -6,18 +6,15 @@
 // same boxes with pixman and blits the same strings' glyphs, rendered once
 // with FreeType beforehand (goal: at most 2 times).
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
 #include <pixman.h>
-#include FT_FREETYPE_H
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/drawing_port.h"
-#include "bench/face_file.h"
+#include "bench/glyph_blit.h"
 #include "bench/ratio_main.h"
 #include "zr/fonts.h"
 #include "zr/obj_class.h"
@@ -103,34 +100,11 @@ void PanelRedraw(benchmark::State &state) {
   for (auto _ : state) (void)oDraw(gPanel.heap, gPanel.panel, 0, 0, kDrawNormal);
 }
 
-// A glyph rendered once: its one-bit rows and where it stands.
-struct Glyph {
-  int left = 0, top = 0, width = 0, rows = 0, pitch = 0, advance = 0;
-  std::vector<unsigned char> bits;
-};
-
 void PixmanAndFreeType(benchmark::State &state) {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  FT_Init_FreeType(&library);
-  if (FT_New_Face(library, FaceFileOf("Liberation Sans").c_str(), 0, &face) != 0) {
+  const GlyphSet glyphs("Liberation Sans", kEm);
+  if (!glyphs.Loaded()) {
     state.SkipWithError("no face");
-    FT_Done_FreeType(library);
     return;
-  }
-  FT_Set_Pixel_Sizes(face, 0, kEm);
-  std::array<Glyph, 128> glyphs;
-  for (int c = 32; c < 128; ++c) {
-    if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
-    Glyph &g = glyphs[size_t(c)];
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.width = int(slot->bitmap.width);
-    g.rows = int(slot->bitmap.rows);
-    g.pitch = slot->bitmap.pitch;
-    g.advance = int(slot->advance.x >> 6);
-    g.bits.assign(slot->bitmap.buffer, slot->bitmap.buffer + size_t(g.rows) * size_t(g.pitch < 0 ? -g.pitch : g.pitch));
   }
   std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
   pixman_image_t *image =
@@ -144,33 +118,16 @@ void PixmanAndFreeType(benchmark::State &state) {
   const pixman_rectangle16_t all{0, 0, uint16_t(kWidth), uint16_t(kHeight)};
   std::vector<std::string> texts;
   for (int i = 0; i < kColumns * kRows; ++i) texts.push_back(LabelText(i));
-  const int ascent = int(face->size->metrics.ascender >> 6);
   for (auto _ : state) {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &grey, 1, &all);
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &white, int(boxes.size()), boxes.data());
     for (int i = 0; i < kColumns * kRows; ++i) {
       const Rect b = BoxOf(i);
-      int pen = b.left + 1;
-      const int baseline = b.top + 1 + ascent;
-      for (const char ch : texts[size_t(i)]) {
-        const Glyph &g = glyphs[size_t(uint8_t(ch)) & 127];
-        for (int row = 0; row < g.rows; ++row) {
-          const int y = baseline - g.top + row;
-          if (y < b.top || y >= b.bottom) continue;
-          const unsigned char *bits = g.bits.data() + size_t(row) * size_t(g.pitch);
-          for (int column = 0; column < g.width; ++column) {
-            const int x = pen + g.left + column;
-            if (x < b.right && (bits[column >> 3] & (0x80 >> (column & 7)))) pixels[size_t(y) * kWidth + size_t(x)] = 0;
-          }
-        }
-        pen += g.advance;
-      }
+      glyphs.Blit(texts[size_t(i)], b.left, b.top, b.right, b.bottom, pixels.data(), kWidth);
     }
     benchmark::ClobberMemory();
   }
   pixman_image_unref(image);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
 }
 
 BENCHMARK(PanelRedraw);
