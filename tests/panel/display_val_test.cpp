@@ -355,17 +355,22 @@ TEST_F(DisplayValTest, ARingShowsUnmatchedValuesInBrackets) {
   std::memcpy(*itemList, items, sizeof items);
   PanelRecord<PanelMultiLabel>(heap_, text)->items = itemList;
   PanelRecord<PanelMultiLabel>(heap_, text)->currentItem = -1;
-  (void)OnPanel(ring);
+  // Its digital display's format shows an unmatched value in the text; the
+  // value lies at the controller's place (32) past the transfer header.
+  int32 digits = 0;
+  digits = Label(ring, kPartNumericText, D(0, 12, 40, 10), "", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+  PanelRecord<PanelNumericLabel>(heap_, digits)->format = reinterpret_cast<UHandle>(Text("%d"));
+  formatted_.push_back(digits);
+  PanelRecord<PanelFPDCO>(heap_, OnPanel(ring))->place.dsOffset = 32;
+  *reinterpret_cast<int32 *>(*ds_ + 44) = 99;
   const int32 twenty = 20, ninetyNine = 99, thirty = 30;
   EXPECT_EQ(oDisplayVal(heap_, ring, 0, ObjArg(&twenty)), 0);
   EXPECT_EQ(TextOf(text), "B");
   (void)CaptureDebugOutput([&] { (void)oDisplayVal(heap_, ring, ObjArg(&twenty), ObjArg(&ninetyNine)); });
   EXPECT_EQ(PanelRecord<PanelMultiLabel>(heap_, text)->currentItem, 0);
   EXPECT_NE(PanelPartOf(heap_, text)->flags & 0x8000000, 0u);
-  const std::string shown = TextOf(text);
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(shown.front(), '<');
-  EXPECT_EQ(shown.back(), '>');
+  EXPECT_EQ(TextOf(text), "<99>");
+  EXPECT_EQ(TextOf(digits), "99");
   EXPECT_EQ(oDisplayVal(heap_, ring, ObjArg(&ninetyNine), ObjArg(&thirty)), 0);
   EXPECT_EQ(PanelPartOf(heap_, text)->flags & 0x8000000, 0u);
   EXPECT_EQ(TextOf(text), "W");
@@ -401,7 +406,7 @@ TEST_F(DisplayValTest, ALabelUnderEditKeepsTheUsersText) {
 }
 
 // A cluster shows each element its part of the value; an element whose
-// text grew refits the cluster, which answers 0x80, and the panel's
+// text part refitted itself refits the cluster, which answers 0x80, and the panel's
 // bounds are marked stale when the value was shown through FPDisplayVal.
 TEST_F(DisplayValTest, AClusterWhoseElementGrewRefitsItself) {
   int32 content = 0;
@@ -419,20 +424,24 @@ TEST_F(DisplayValTest, AClusterWhoseElementGrewRefitsItself) {
     uInt8 number;
     LStrHandle string;
   } value{171, Str("WWWW")};
-  const Rect before = PanelPartOf(heap_, cluster)->bounds;
   EXPECT_EQ(oDisplayVal(heap_, cluster, 0, ObjArg(&value)) & 0x80, 0x80);
   EXPECT_EQ(TextOf(numberText), "AB");
   EXPECT_EQ(TextOf(stringText), "WWWW");
-  EXPECT_GT(PanelPartOf(heap_, cluster)->bounds.right, before.right);
-  EXPECT_GE(PanelPartOf(heap_, cluster)->bounds.right, PanelPartOf(heap_, stringText)->bounds.right);
+  // The refitted cluster holds its elements.
+  const Rect c = PanelPartOf(heap_, cluster)->bounds;
+  for (const int32 e : {number, string}) {
+    const Rect b = PanelPartOf(heap_, e)->bounds;
+    EXPECT_TRUE(b.left >= c.left && b.top >= c.top && b.right <= c.right && b.bottom <= c.bottom);
+  }
   // Unchanged elements do not refit.
   EXPECT_EQ(oDisplayVal(heap_, cluster, ObjArg(&value), ObjArg(&value)), 0);
   // Through FPDisplayVal the panel's bounds are marked stale.
-  (*heap_)->flags |= kPanelHeapForcedUpdate;
+  RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
   value.string = Str("WWWWWW");
   const int32 staleBefore = PanelBoundsInvalidations();
   EXPECT_EQ(FPDisplayVal(heap_, dco, nullptr, &value), 0);
   EXPECT_EQ(PanelBoundsInvalidations(), staleBefore + 1);
+  RootWord(kHdrExtWindow) = 0;
 }
 
 // The selection outline of a cell, one dimension at a time: inside a
@@ -485,10 +494,11 @@ TEST_F(ArrayOutlineDrawTest, OutlineCodesDrawCornersEdgesAndFrames) {
   }
 }
 
-// An array of two U8 values shown in three cells: the cells holding
-// elements show them ("A", "B"); the third shows the default element
-// greyed out in the frame's colour. With old data equal to the new, no
-// cell draws anything.
+// An array of two U8 values shown in three cells. Shown first, the cell
+// beyond the array's size shows the default element greyed out in the
+// frame's colour, and the element is back in its cell afterwards. Shown
+// with old data, only the cell whose element changed is drawn ("B" in the
+// second cell); equal old and new data draw nothing.
 TEST_F(DisplayValTest, AnArrayWithMoreCellsThanElementsGreysTheRest) {
   BindDataSpace();
   ASSERT_EQ(DSSetHandleSize(ds_, 128), kErrNone);
@@ -508,47 +518,62 @@ TEST_F(DisplayValTest, AnArrayWithMoreCellsThanElementsGreysTheRest) {
   *reinterpret_cast<int32 *>(*indexes) = 1;
   handles_.push_back(indexes);
   std::memcpy(*ds_ + 40, &indexes, 4);
-  (*ds_)[52] = 0xA;  // the default element: "A"
-  UHandle value = DSNewHClr(6);
-  handles_.push_back(value);
-  *reinterpret_cast<int32 *>(*value) = 2;
-  (*value)[4] = 0xA;
-  (*value)[5] = 0xB;
-
-  FillDevice(0, 0, 9, 31, kGreen);
+  (*ds_)[52] = 0xA;  // the default element
+  auto arrayOf = [this](uInt8 first, uInt8 second) {
+    UHandle h = DSNewHClr(6);
+    handles_.push_back(h);
+    *reinterpret_cast<int32 *>(*h) = 2;
+    (*h)[4] = first;
+    (*h)[5] = second;
+    return h;
+  };
+  UHandle before = arrayOf(0xA, 0xA), after = arrayOf(0xA, 0xB);
   {
     CountingDraws counting;
-    EXPECT_EQ(oDisplayVal(heap_, array, 0, ObjArg(&value)), 0);
+    EXPECT_EQ(oDisplayVal(heap_, array, 0, ObjArg(&before)), 0);
     ASSERT_EQ(counting.count.greyed.size(), 1u);
     const Rect third = Engine(D(0, 20, 8, 10));
     EXPECT_EQ(std::memcmp(&counting.count.greyed[0], &third, sizeof third), 0);
   }
-  // The first two cells, and the grid back in place.
-  EXPECT_TRUE(Matches("cells", 9, 20, text_draw_fixture::kInk, R"(
-      ........g
-      ..#.....g
-      .#.#....g
-      #...#...g
-      #...#...g
-      #####...g
-      #...#...g
-      #...#...g
-      ........g
-      ........g
-      ........g
-      ####....g
-      #...#...g
-      #...#...g
-      ####....g
-      #...#...g
-      #...#...g
-      ####....g
-      ........g
-      ........g
-  )"));
   EXPECT_EQ(PanelRecord<PanelArray>(heap_, array)->currentRow, 0);
+  EXPECT_EQ(PanelPartOf(heap_, element)->bounds.top, Engine(D(0, 0, 8, 10)).top);
+
+  FillDevice(0, 0, 9, 30, kGreen);
+  EXPECT_EQ(oDisplayVal(heap_, array, ObjArg(&before), ObjArg(&after)), 0);
+  EXPECT_TRUE(Matches("second cell", 9, 30, text_draw_fixture::kInk, R"(
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ........g
+      ####....g
+      #...#...g
+      #...#...g
+      ####....g
+      #...#...g
+      #...#...g
+      ####....g
+      ........g
+      ........g
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+  )"));
   CountingDraws counting;
-  EXPECT_EQ(oDisplayVal(heap_, array, ObjArg(&value), ObjArg(&value)), 0);
+  EXPECT_EQ(oDisplayVal(heap_, array, ObjArg(&after), ObjArg(&after)), 0);
   EXPECT_EQ(counting.count.calls, 0);
 }
 

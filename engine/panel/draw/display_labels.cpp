@@ -77,7 +77,9 @@ int32 LabelShowsString(ObjHeap heap, int32 label, LStrHandle string) {
     return 0;
   }
   const bool stale = (Rec(heap, label)->flags & kPartStaleDisplay) != 0;
-  if (!stale && TextShows(heap, label, text, string)) return 0;
+  // The text kept is another cell's while an array's element walks the
+  // cells.
+  if (!stale && !gInArrayElement && TextShows(heap, label, text, string)) return 0;
   const bool edited = LabelEdited(heap, text);
   if (KeepsEditedText(heap, text, "can't display val to heapTextObj")) return 0;
   Rec(heap, label)->flags &= ~kPartStaleDisplay;
@@ -189,7 +191,7 @@ int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newDa
   const int32 owner = OwnerHolding(heap, label, sizeof(PanelDDO));
   const int32 ownerClass = owner ? PanelObjClass(heap, owner) : 0;
   if (ownerClass != kClassNumeric && ownerClass != kClassRing && ownerClass != kClassColorRamp &&
-      ownerClass != kClassTimeStamp && !ObjIsKindOf(heap, owner, kClassNumeric)) {
+      ownerClass != kClassTimeStamp) {
     DWarn("Missing case (%ld) for numeric label in DisplayVal", long(ownerClass));
     return 0;
   }

@@ -255,6 +255,9 @@ bool DisplayValBegins(ObjHeap heap, int32 control, const void *oldData, const vo
 int32 PartDisplayVal(ObjHeap heap, int32 control, int32 partId, const void *oldData, const void *newData) {
   const int32 part = FindPart(heap, control, partId, 0);
   if (!part || !HoldsRecord(heap, part, sizeof(PanelPart))) return 0;
+  // Without an old value the part must show the value whatever it shows
+  // now.
+  if (!oldData) Rec(heap, part)->flags |= kPartStaleDisplay;
   return oDisplayVal(heap, part, ObjArg(oldData), ObjArg(newData));
 }
 
