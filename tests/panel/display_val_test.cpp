@@ -143,6 +143,25 @@ class DisplayValTest : public TypedPanelDrawTest {
     strings_.push_back(Text(s));
     return strings_.back();
   }
+  // An array of U8 on the panel at device (0, 0), 8 x 30, framed in white,
+  // its element a numeric showing "%x" in cells of 8 x 10; its private
+  // data at 40 in the data space (grown to 128 zeroed bytes): three
+  // handles, then the default element at 52.
+  int32 ArrayOfU8(int32 *element) {
+    BindDataSpace();
+    EXPECT_EQ(DSSetHandleSize(ds_, 128), kErrNone);
+    std::memset(*ds_, 0, 128);
+    const int32 array = Control(kClassArray, sizeof(PanelArray), 0, D(0, 0, 8, 30));
+    PanelRecord<PanelDDO>(heap_, array)->typeId = TypeId(tdb::Array({-1}, tdb::Scalar(0x05)));
+    (void)Deco(array, kPartContent, D(0, 0, 8, 30), 0, 0, kWhite);
+    int32 text = 0;
+    *element = Numeric(array, tdb::Scalar(0x05), D(0, 0, 8, 10), "%x", &text);
+    PanelArray *arr = PanelRecord<PanelArray>(heap_, array);
+    arr->element = *element;
+    arr->priv.dsOffset = 40;
+    (void)OnPanel(array);
+    return array;
+  }
   int32 &RootWord(int32 offset) { return *PanelRecord<int32>(heap_, (*heap_)->root + offset); }
   std::string TextOf(int32 label) { return Of(TGetText(PanelRecord<PanelLabel>(heap_, label)->text)); }
 
@@ -500,19 +519,9 @@ TEST_F(ArrayOutlineDrawTest, OutlineCodesDrawCornersEdgesAndFrames) {
 // with old data, only the cell whose element changed is drawn ("B" in the
 // second cell); equal old and new data draw nothing.
 TEST_F(DisplayValTest, AnArrayWithMoreCellsThanElementsGreysTheRest) {
-  BindDataSpace();
-  ASSERT_EQ(DSSetHandleSize(ds_, 128), kErrNone);
-  std::memset(*ds_, 0, 128);
-  const int32 array = Control(kClassArray, sizeof(PanelArray), 0, D(0, 0, 8, 30));
-  PanelRecord<PanelDDO>(heap_, array)->typeId = TypeId(tdb::Array({-1}, tdb::Scalar(0x05)));
-  (void)Deco(array, kPartContent, D(0, 0, 8, 30), 0, 0, kWhite);
-  int32 text = 0;
-  const int32 element = Numeric(array, tdb::Scalar(0x05), D(0, 0, 8, 10), "%x", &text);
-  PanelArray *arr = PanelRecord<PanelArray>(heap_, array);
-  arr->element = element;
-  arr->visibleRowsMinus1 = 2;
-  arr->priv.dsOffset = 40;  // three handles, then the default element
-  (void)OnPanel(array);
+  int32 element = 0;
+  const int32 array = ArrayOfU8(&element);
+  PanelRecord<PanelArray>(heap_, array)->visibleRowsMinus1 = 2;
   // The first shown index of the one dimension, 0; no selection.
   UHandle indexes = DSNewHClr(8);
   *reinterpret_cast<int32 *>(*indexes) = 1;
@@ -581,17 +590,8 @@ TEST_F(DisplayValTest, AnArrayWithMoreCellsThanElementsGreysTheRest) {
 // element stands outside its grid, is not walked: nothing is moved or
 // drawn.
 TEST_F(DisplayValTest, AnArrayGridOutsidePanelCoordinatesIsNotWalked) {
-  BindDataSpace();
-  ASSERT_EQ(DSSetHandleSize(ds_, 128), kErrNone);
-  const int32 array = Control(kClassArray, sizeof(PanelArray), 0, D(0, 0, 8, 30));
-  PanelRecord<PanelDDO>(heap_, array)->typeId = TypeId(tdb::Array({-1}, tdb::Scalar(0x05)));
-  (void)Deco(array, kPartContent, D(0, 0, 8, 30), 0, 0, kWhite);
-  int32 text = 0;
-  const int32 element = Numeric(array, tdb::Scalar(0x05), D(0, 0, 8, 10), "%x", &text);
-  PanelArray *arr = PanelRecord<PanelArray>(heap_, array);
-  arr->element = element;
-  arr->priv.dsOffset = 40;
-  (void)OnPanel(array);
+  int32 element = 0;
+  const int32 array = ArrayOfU8(&element);
   const struct {
     const char *what;
     int16 top;

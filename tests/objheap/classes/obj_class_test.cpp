@@ -191,9 +191,13 @@ TEST_F(ObjClassTest, DefaultsOfTheSlots) {
     EXPECT_EQ(fifth, 55);
     const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(c.methods[14](heap, object, 0, 0, 0, 0, 0), 0); });
     EXPECT_NE(log.find("We should never call this stub function"), std::string::npos) << log;
-    EXPECT_EQ(oDisplayVal(heap, object, 0, 0), 0);
     EXPECT_EQ(oTraverse(heap, object, 0, 0), 0);
   }
+  // A plain part shows no values; a knob's own DisplayVal refuses a call
+  // without a value.
+  EXPECT_EQ(oDisplayVal(heap, part, 0, 0), 0);
+  const std::string said = CaptureDebugOutput([&] { EXPECT_EQ(oDisplayVal(heap, knob, 0, 0), 0x10); });
+  EXPECT_NE(said.find("StdSlideMeth::DisplayVal: no execute data"), std::string::npos) << said;
   // Slots 146 and 147 exist for data display objects only; called on
   // another kind they report the misuse instead of running off the table.
   EXPECT_EQ(oScaleMarkerColors(heap, knob, 0, 0, 0, 0), 0);
