@@ -160,7 +160,8 @@ void DropPanel(Panel *p) {
   if (HasInstrTypeRec(&p->vi)) (void)DisposeInstrTypeRec(&p->vi);
 }
 
-Panel gPanel;
+// Made after the engine's managers start (a VI record needs them).
+Panel *gPanel = nullptr;
 
 // The execution thread: on each go it writes every indicator's value.
 class Writer {
@@ -184,7 +185,7 @@ class Writer {
       if (stop_) return;
       for (int32 i = 0; i < kCount; ++i) {
         const int32 v = base_ + i;
-        (void)FPDCOWrite(gPanel.ds, i, &v, 3);
+        (void)FPDCOWrite(gPanel->ds, i, &v, 3);
       }
       done_.release();
     }
@@ -200,17 +201,17 @@ void DrainChanged(benchmark::State &state) {
   int32 base = 1000;
   for (auto _ : state) {
     writer.Write(base += kCount);
-    ProcessUpdateQueue(gPanel.ds, &gPanel.vi, true);
+    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
   }
 }
 
 void DrainUnchanged(benchmark::State &state) {
   Writer writer;
   writer.Write(5000);
-  ProcessUpdateQueue(gPanel.ds, &gPanel.vi, true);
+  ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
   for (auto _ : state) {
     writer.Write(5000);
-    ProcessUpdateQueue(gPanel.ds, &gPanel.vi, true);
+    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
   }
 }
 
@@ -255,7 +256,7 @@ int main(int argc, char **argv) {
       {.setUp =
            [] {
              const Rect place{40, 40, int16(40 + kHeight), int16(40 + kWidth)};
-             return drawing_port::Open(place) && TXInitFonts() == kErrNone && MakePanel(&gPanel);
+             return drawing_port::Open(place) && TXInitFonts() == kErrNone && MakePanel(gPanel = new Panel);
            },
        .printRatios =
            [](const RatioReporter &reporter) {
@@ -267,7 +268,9 @@ int main(int argc, char **argv) {
            },
        .tearDown =
            [] {
-             DropPanel(&gPanel);
+             if (gPanel) DropPanel(gPanel);
+             delete gPanel;
+             gPanel = nullptr;
              TXFinishFonts();
              drawing_port::Close();
            }});
