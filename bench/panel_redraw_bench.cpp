@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -2,8 +2,7 @@
 // replace.
 // The notices the panel windows give the run-time side and the range
 // checking before either exists: that a running VI's panel should show its
-// run state, that a panel's indicators are to be reset, that a panel's
-// range states are to be recomputed, and that an auxiliary object may be
+// run state, that a panel's range states are to be recomputed, and that an auxiliary object may be
 // detached before the panel's heap goes. They are recorded so that their
 // callers can be checked.
 #include "zr/panel_core.h"
@@ -13,8 +12,6 @@ PanelNoticeRecord gRecord;
 }  // namespace
 
 void PanelRunStateOnUI(VI *) { ++gRecord.runStates; }
-
-void ClearIndicators(ObjHeap) { ++gRecord.indicatorClears; }
 
 int32 CheckPanelRanges(ObjHeap, int32, int32 recheck) {
   ++gRecord.rangeChecks;

@@ -58,6 +58,18 @@ ObjHeap SubPanelParentHeap(ObjHeap heap) {
   return heap ? ParentLocked(l.shown, heap) : nullptr;
 }
 
+ObjHeap SubPanelHostOf(ObjHeap heap, int32 *subpanel) {
+  Links &l = All();
+  std::lock_guard<std::mutex> g(l.lock);
+  if (subpanel) *subpanel = 0;
+  for (const Shown &s : l.shown)
+    if (heap && s.inserted == heap) {
+      if (subpanel) *subpanel = s.subpanel;
+      return s.host;
+    }
+  return nullptr;
+}
+
 ObjHeap SubPanelTopHeap(ObjHeap heap) {
   Links &l = All();
   std::lock_guard<std::mutex> g(l.lock);

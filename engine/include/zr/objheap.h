@@ -128,8 +128,10 @@ ZR_EXPORT void ClearObj(ObjHeap heap, int32 object);
 ZR_EXPORT int32 CompactObjHeap(ObjHeap heap, ObjHeapObjectProc fn);
 // The same walk without results: 0, or 46 at a damaged block.
 ZR_EXPORT MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn);
-// 1 when object is the offset of a used block's object in the heap (found
-// by walking the blocks, so an offset read from a file can be trusted).
+// 1 when object is the offset of a used block's object in the heap, as a
+// walk over the blocks from the start finds it (so an offset read from a
+// file can be trusted); answered from an index of the heap's objects that
+// the heap code's changes to its blocks renew.
 Bool32 ObjHeapIsObject(ObjHeap heap, int32 object);
 // Converts a heap between the stored big-endian form (direction 0: to
 // machine order) and machine order (any other direction: to stored),

@@ -48,14 +48,15 @@ enum : int32 {
 };
 [[nodiscard]] MgErr PanelObjectOperation(ObjHeap heap, int32 object, int32 operation);
 
-// Tells a running VI's panel to show its run state, and resets the
-// indicators of a panel heap. Until the run-time side handles them the
-// notices are only recorded.
+// Tells a running VI's panel to show its run state (until the run-time
+// side handles it the notice is only recorded).
 void PanelRunStateOnUI(VI *vi);
+// Resets the indicators of a front-panel heap to their defaults at the
+// start of a run (ResetAtRun of its Front Panel); other heaps are left
+// alone.
 void ClearIndicators(ObjHeap panel);
 struct PanelNoticeRecord {
   int32 runStates;       // PanelRunStateOnUI calls
-  int32 indicatorClears;  // ClearIndicators calls
   int32 rangeChecks;     // CheckPanelRanges calls
   int32 lastRangeRecheck;
   int32 auxDetaches;     // FPDetachAuxObject calls

@@ -72,6 +72,9 @@ void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, A
 void MoveArrayElemToCell(ObjHeap heap, int32 array, int32 row, int32 column);
 // 1 while ForEachVisibleArrayElem walks the cells.
 extern int32 gDrawingArrayElements;
+// Walks refused because a cell of the grid lies outside panel coordinates
+// or the element's cell outside the grid (a damaged or hostile heap).
+extern int32 gArrayWalksRefused;
 
 // The object and the data being drawn, for procedural pictures: each
 // exchange answers the pair before through the outs and, with set, makes

@@ -17,6 +17,9 @@ void SubPanelSetInsertedHeap(ObjHeap host, int32 subpanel, ObjHeap inserted);
 ObjHeap SubPanelInsertedHeap(ObjHeap heap, int32 subpanel);
 // The heap of the panel showing this panel in a subpanel, null when none.
 ObjHeap SubPanelParentHeap(ObjHeap heap);
+// The same, and through *subpanel (0 when none) the subpanel control of
+// that heap which shows it.
+ObjHeap SubPanelHostOf(ObjHeap heap, int32 *subpanel);
 // The top-level panel heap above any nesting (the heap itself when it is
 // shown in no subpanel).
 ObjHeap SubPanelTopHeap(ObjHeap heap);

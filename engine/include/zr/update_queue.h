@@ -39,6 +39,17 @@ void DisposeUpdateQueue(HeapUpdateQueue *queue);
 // without a queue (execution without threads) shows its values at once
 // and queues nothing. 0, or 2 when a full queue cannot grow.
 MgErr UpdateQueueAdd(UPtr ds, int32 object, int32 index, int32 code);
-// Takes every waiting entry off the data space's queue on the main thread.
-// clearPosted: the entries are dropped rather than shown.
+// Takes every waiting entry off the data space's queue on the main thread
+// and shows what each asks for on the data space's panel (entries of
+// another of the VI's data spaces on that one's). clearPosted: the drain
+// answers the queue's event. Bad entries are reported and dropped.
 void ProcessUpdateQueue(UPtr ds, VI *vi, bool clearPosted);
+// Drops every waiting entry (a data space going away).
+void DiscardUpdateQueue(UPtr ds);
+// Counts of the drains: values shown and entries dropped as bad.
+struct UpdateDrainReport {
+  int32 shown;
+  int32 dropped;
+};
+UpdateDrainReport UpdateDrainReportCounts(void);
+void ResetUpdateDrainReport(void);

@@ -16,6 +16,7 @@
 
 #include "objheap/heap/objheap_internal.h"
 #include "zr/panel_load.h"
+#include "zr/panel_display.h"
 #include "zr/panel_object.h"
 
 namespace {
@@ -235,6 +236,8 @@ constexpr ObjClass MakeClass(int32 index) {
   if (const int32 own = MethodRow(kPanelClassUnloads, row.id); own >= 0)
     c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
   for (const PanelClassSlotMethod &own : kPanelClassSlotMethods)
+    if (own.classId == row.id) c.methods[own.slot] = own.method;
+  for (const PanelClassSlotMethod &own : kPanelDisplaySlotMethods)
     if (own.classId == row.id) c.methods[own.slot] = own.method;
   return c;
 }

@@ -77,7 +77,7 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   VI *vi = DSField<VI *>(*dsHandle, ZR_DS_VI);
   RTRunDataSpaceCleanupProcs(*dsHandle);
   LinkDisposePublic(LinkDataSpacePublic(dsHandle));
-  ProcessUpdateQueue(*dsHandle, vi, true);
+  DiscardUpdateQueue(*dsHandle);
   // Run events posted for the data space would name freed memory: those of
   // its runs name it first, the others through its handle.
   (void)WFlushEventsIf(RunPostsNaming, reinterpret_cast<intptr_t>(*dsHandle));

@@ -76,6 +76,7 @@ MgErr ObjHeapCheckImage(const uInt8 *image, int32 size) {
 
 MgErr ObjHeapLoadImage(ObjHeap heap, ObjHeapStandardizeProc fn) {
   if (!heap || IsObjHeap(heap)) return kErrArg;
+  ObjHeapLayoutChanged(heap);
   if (MgErr err = ObjHeapCheckImage(Bytes(heap), AZGetHandleSize(reinterpret_cast<UHandle>(heap)))) return err;
   ObjHeapHdr &header = **heap;
   header.next = nullptr;

@@ -44,6 +44,7 @@ namespace objheap {
 void ObjHeapP(ObjHeap heap) {
   if ((*heap)->flags & kObjHeapUpdating) OH_WARN("ObjHeapP: ohUpdatingStructure already set");
   (*heap)->flags |= kObjHeapUpdating;
+  ObjHeapLayoutChanged(heap);
 }
 
 void ObjHeapV(ObjHeap heap) { (*heap)->flags &= ~uInt32(kObjHeapUpdating); }
@@ -92,6 +93,7 @@ MgErr DisposeObjHeap(ObjHeap heap) {
   }
   ClearReferences(heap);
   DisposeScratchStacks(heap);
+  ObjHeapForgetLayout(heap);
   return AZDisposeHandle(reinterpret_cast<UHandle>(heap));
 }
 

@@ -81,6 +81,8 @@ MgErr SetObjSize(ObjHeap heap, int32 *object, int32 newSize) {
   }
   const BlockNeed need = NeedFor(newSize);
   if (need.length > INT32_MAX) return kErrMemFull;
+  // A growth may move the block down into the free space below it.
+  ObjHeapLayoutChanged(heap);
   const int32 block = *object - kBlockHeader;
   const int32 cur = BlockLength(heap, block);
   const int32 oldLength = ObjectLength(Word(heap, block));

@@ -61,13 +61,20 @@ MgErr CallForObjects(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction) {
 }  // namespace
 
 MgErr StandardizeObjHeap(ObjHeap heap, ObjHeapStandardizeProc fn, int32 direction) {
+  // The block words change order: what was known of the blocks is dropped
+  // before and after (fn may ask about objects in between).
+  ObjHeapLayoutChanged(heap);
   if (direction == 0) {
     SwapHeader(heap);
-    if (!SwapBlocks(heap, true)) return kErrBadObjHeap;
+    const bool sound = SwapBlocks(heap, true);
+    ObjHeapLayoutChanged(heap);
+    if (!sound) return kErrBadObjHeap;
     return CallForObjects(heap, fn, direction);
   }
   if (MgErr err = CallForObjects(heap, fn, direction)) return err;
-  if (!SwapBlocks(heap, false)) return kErrBadObjHeap;
+  const bool sound = SwapBlocks(heap, false);
+  ObjHeapLayoutChanged(heap);
+  if (!sound) return kErrBadObjHeap;
   SwapHeader(heap);
   return kErrNone;
 }

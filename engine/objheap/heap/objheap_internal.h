@@ -81,6 +81,13 @@ void ObjHeapV(ObjHeap heap);
 // The global heap list.
 void LinkObjHeap(ObjHeap heap);
 
+// Tells ObjHeapIsObject that the heap's blocks have changed (a block taken,
+// freed, resized or moved, the heap grown, its words converted), so that
+// its index of objects is made again; Forget drops the index of a heap
+// being disposed.
+void ObjHeapLayoutChanged(ObjHeap heap);
+void ObjHeapForgetLayout(ObjHeap heap);
+
 // Takes a block for a request of size bytes from the free list (first
 // fit): the block's offset, its data cleared, or 0 when nothing fits.
 int32 NewOHBlock(ObjHeap heap, int32 size);

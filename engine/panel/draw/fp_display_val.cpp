@@ -12,6 +12,7 @@
 #include "zr/exec.h"
 #include "zr/memory.h"
 #include "zr/panel_editor.h"
+#include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
@@ -21,19 +22,16 @@ using namespace paneldraw;
 
 namespace {
 
-constexpr int32 kDisplayOutOfMemory = 0x10;
-constexpr int32 kDisplayBoundsChanged = 0x80;
-constexpr int32 kDisplayInvalidated = 0x20000;
 constexpr uInt32 kGraphRedrawData = 0x800000;
 
 uInt32 ViFlags4(const VI *vi) { return vi ? vi->viFlags4 : 0; }
 
 void DisplayResultReports(ObjHeap heap, int32 result) {
-  if (result & kDisplayOutOfMemory) {
+  if (result & kDisplayIncomplete) {
     DPrintf("!!! not enough memory for oDisplayVal to complete");
     MemFullClear();
   }
-  if (result & kDisplayBoundsChanged) InvalPanelBounds(heap);
+  if (result & kDisplayResized) InvalPanelBounds(heap);
 }
 
 // The object holding a cached image: a data controller stands for its

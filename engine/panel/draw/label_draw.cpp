@@ -27,12 +27,6 @@ constexpr uInt32 kWideLabelText = 0x1000000;
 // its terminating zero: at most 1023 characters of the text.
 constexpr int32 kNumericTextRoom = 1023;
 
-// Whether the label's text is the active text of the panel's key focus.
-bool LabelEdited(ObjHeap heap, TextRecHandle text) {
-  if (!text || RootWord(heap, kHdrExtKeyFocusObject) == 0) return false;
-  return reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtKeyFocusText))) == text && TIsActive(text);
-}
-
 // Puts the edited text in the stash and gives the label a duplicate to
 // draw; a text that cannot be duplicated stays and nothing is stashed.
 bool StashEditedText(ObjHeap heap, int32 label, TextRecHandle text) {
@@ -76,10 +70,18 @@ bool IsSystemFrameImage(int32 tag) {
 
 }  // namespace
 
+namespace paneldraw {
+
+// Whether the label's text is the active text of the panel's key focus.
+bool LabelEdited(ObjHeap heap, TextRecHandle text) {
+  if (!text || RootWord(heap, kHdrExtKeyFocusObject) == 0) return false;
+  return reinterpret_cast<TextRecHandle>(intptr_t(RootWord(heap, kHdrExtKeyFocusText))) == text && TIsActive(text);
+}
+
 // The item texts of a multi-label: a list of Pascal strings {i32 count,
 // strings} that holds count strings within its handle; -1 when it is no
 // such list.
-int32 paneldraw::MultiLabelItemCount(UHandle items) {
+int32 MultiLabelItemCount(UHandle items) {
   if (!items || !AZIsHandle(items)) return -1;
   const int32 size = AZGetHandleSize(items);
   if (size < 4) return -1;
@@ -93,6 +95,8 @@ int32 paneldraw::MultiLabelItemCount(UHandle items) {
   }
   return at <= size ? count : -1;
 }
+
+}  // namespace paneldraw
 
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string) {
   if (!text) return 1;

@@ -70,5 +70,8 @@ int32 MultiLabelItemCount(UHandle items);
 
 // The label's live text record, null for none.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
+// Whether the label's text is the active text of the panel's key focus
+// (the user is editing it).
+bool LabelEdited(ObjHeap heap, TextRecHandle text);
 
 }  // namespace paneldraw

@@ -19,6 +19,7 @@
 using namespace panelobj;
 
 int32 gDrawingArrayElements = 0;
+int32 gArrayWalksRefused = 0;
 
 namespace {
 
@@ -79,6 +80,21 @@ void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, A
       cells > kMaxVisibleCells) {
     DWarn("array 0x%lx: a grid of %ld x %ld cells is past what a panel shows", long(array), long(lastRow + 1),
           long(lastColumn + 1));
+    return;
+  }
+  // Every cell must lie in panel coordinates: the grid's corners, found
+  // from the element's place in its current cell, and that cell inside
+  // the grid. Otherwise the walk would move the element off the panel.
+  const Rect at = PanelPartOf(heap, element)->bounds;
+  const int64 gridTop = int64(at.top) - int64(grid.currentRow) * height;
+  const int64 gridLeft = int64(at.left) - int64(grid.currentColumn) * width;
+  const int64 gridBottom = gridTop + int64(lastRow + 1) * height;
+  const int64 gridRight = gridLeft + int64(lastColumn + 1) * width;
+  if (grid.currentRow < 0 || grid.currentRow > lastRow || grid.currentColumn < 0 || grid.currentColumn > lastColumn ||
+      gridTop < -kMaxCoordinate - 1 || gridLeft < -kMaxCoordinate - 1 || gridBottom > kMaxCoordinate ||
+      gridRight > kMaxCoordinate) {
+    ++gArrayWalksRefused;
+    DWarn("array 0x%lx: cells of its grid lie outside panel coordinates; not walked", long(array));
     return;
   }
 

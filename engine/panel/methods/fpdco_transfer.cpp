@@ -31,11 +31,17 @@ void FPDCOInit(UPtr ds, FPDCO *controller, bool init) {
 MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 mode) {
   FPDCO *c = ControllerAt(ds, index);
   if (!c || !source) return kErrArg;
+  // A multithreaded data space's value from the diagram goes to the
+  // transfer copy only: the value copy is the panel's, which the main
+  // thread moves it into when it shows it (keeping what it showed before as
+  // the old value). The panel's own value and a reset to the default set
+  // both.
   UPtr value = FPDCOData(ds, c, kCopyValue);
-  if (source != value)
+  const bool panelSide = source == value || source == FPDCOData(ds, c, kCopyDefault);
+  if (source != value && (!Threaded(ds) || panelSide))
     if (const MgErr err = RunCopyProc(ds, c, source, value)) return err;
   if (Threaded(ds))
-    if (const MgErr err = RunCopyProc(ds, c, value, FPDCOData(ds, c, kCopyTransfer))) return err;
+    if (const MgErr err = RunCopyProc(ds, c, panelSide ? value : source, FPDCOData(ds, c, kCopyTransfer))) return err;
   FPDCOHeader(ds, c)[ZR_XFER_DIAGRAM_WAITING] = 1;
   if (c->panelUpdate || mode == kModeForced) return UpdateQueueAdd(ds, 0, index, kUpdateValue);
   return kErrNone;

@@ -1,6 +1,8 @@
 // Walks over a heap's objects: address order, the stop result, the last
 // result returned, a function that allocates while the walk runs, and a
-// damaged block.
+// damaged block. Whether an offset is an object: the index's answers
+// against a walk kept here, after every step of a sequence of changes.
+#include <algorithm>
 #include <vector>
 
 #include "tests/objheap/objheap_fixture.h"
@@ -78,6 +80,124 @@ TEST_F(ObjHeapWalkTest, DamagedBlockEndsTheWalk) {
   EXPECT_EXIT((void)StandardizeObjHeap(heap, [](ObjHeap, int32, int32) -> MgErr { return kErrNone; }, 1), testing::ExitedWithCode(1),
               "DAbort: Heap has insane block size");
   SetWord(heap, b - 12, saved);
+}
+
+// The objects a walk from the start meets: every used block's offset + 12,
+// up to a block shorter than 4 bytes.
+std::vector<int32> ReferenceObjects(ObjHeap heap) {
+  std::vector<int32> objects;
+  for (const Block &b : Blocks(heap)) {
+    if (b.length < 4) break;
+    if (!b.free) objects.push_back(b.offset + 12);
+  }
+  return objects;
+}
+
+// Compares the answer for every offset of the heap and a little past it
+// with the reference walk's.
+testing::AssertionResult AnswersMatchWalk(ObjHeap heap) {
+  const std::vector<int32> objects = ReferenceObjects(heap);
+  const int32 end = HandleSize(heap);
+  for (int32 offset = -4; offset < end + 16; ++offset) {
+    const bool expected = std::find(objects.begin(), objects.end(), offset) != objects.end();
+    if (bool(ObjHeapIsObject(heap, offset)) != expected)
+      return testing::AssertionFailure() << "offset " << offset << " expected " << expected;
+  }
+  return testing::AssertionSuccess();
+}
+
+int32 gDisposeAtVisit = 0;
+// Disposes the first object it visits and allocates one in its place.
+int32 DisposeAndAllocate(ObjHeap heap, int32 object) {
+  if (gDisposeAtVisit++ == 0) {
+    DisposeObject(heap, object);
+    EXPECT_NE(NewObject(heap, 30, 3), 0);
+  }
+  return 0;
+}
+
+TEST_F(ObjHeapWalkTest, IsObjectAnswersAsTheWalkThroughEveryChange) {
+  ObjHeap heap = MakeHeap(100, kObjHeapFrontPanel, 148, kClassObjHeapHdrExtension);
+  std::vector<int32> live;
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+  // A fixed pseudo-random sequence of allocations, frees and resizes.
+  uInt32 seed = 12345;
+  const auto next = [&seed](uInt32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 120; ++step) {
+    const uInt32 what = live.empty() ? 0 : next(4);
+    if (what <= 1) {
+      const int32 o = NewObject(heap, int32(next(90)), 1);
+      ASSERT_NE(o, 0);
+      live.push_back(o);
+    } else if (what == 2) {
+      const size_t i = next(uInt32(live.size()));
+      DisposeObject(heap, live[i]);
+      live.erase(live.begin() + ptrdiff_t(i));
+    } else {
+      int32 &o = live[next(uInt32(live.size()))];
+      ASSERT_EQ(SetObjSize(heap, &o, int32(next(200))), kErrNone);
+    }
+    ASSERT_TRUE(AnswersMatchWalk(heap)) << "step " << step;
+  }
+  ASSERT_TRUE(HeapIsSound(heap));
+
+  // A resize that moves the object down into the free block below it.
+  const int32 low = NewObject(heap, 40, 1), mid = NewObject(heap, 8, 1);
+  (void)NewObject(heap, 8, 1);
+  ASSERT_TRUE(AnswersMatchWalk(heap));
+  DisposeObject(heap, low);
+  int32 moved = mid;
+  ASSERT_EQ(SetObjSize(heap, &moved, 40), kErrNone);
+  EXPECT_EQ(moved, low);
+  EXPECT_FALSE(ObjHeapIsObject(heap, mid));
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+
+  // The walk over the heap, whose function frees and allocates.
+  gDisposeAtVisit = 0;
+  (void)CompactObjHeap(heap, DisposeAndAllocate);
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+
+  // A growth of the heap, then the conversion to the stored order and
+  // back, asked about during the conversion.
+  const int32 big = NewObject(heap, 20000, 2);
+  ASSERT_NE(big, 0);
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+  static int32 sBig;
+  static int32 sAskedTrue;
+  sBig = big;
+  sAskedTrue = 0;
+  const ObjHeapStandardizeProc ask = [](ObjHeap h, int32 object, int32) -> MgErr {
+    if (object == sBig && ObjHeapIsObject(h, object)) ++sAskedTrue;
+    return kErrNone;
+  };
+  ASSERT_EQ(StandardizeObjHeap(heap, ask, 1), kErrNone);
+  ASSERT_EQ(StandardizeObjHeap(heap, ask, 0), kErrNone);
+  EXPECT_EQ(sAskedTrue, 2);
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+  EXPECT_TRUE(HeapIsSound(heap));
+}
+
+TEST_F(ObjHeapWalkTest, IsObjectIsFalseFromAnInsaneBlockOn) {
+  ObjHeap heap = MakeHeap(200);
+  const int32 a = NewObject(heap, 8, 1), b = NewObject(heap, 8, 1), c = NewObject(heap, 8, 1);
+  const uInt32 saved = SizeWordOf(heap, b);
+  SetWord(heap, b - 12, 0);  // a block of no length: no walk passes it
+  EXPECT_TRUE(ObjHeapIsObject(heap, a));
+  EXPECT_FALSE(ObjHeapIsObject(heap, b));
+  EXPECT_FALSE(ObjHeapIsObject(heap, c));
+  EXPECT_TRUE(AnswersMatchWalk(heap));
+  SetWord(heap, b - 12, saved);
+  // Damage done after the index was made: the damaged block itself is
+  // still refused.
+  DisposeObject(heap, NewObject(heap, 8, 1));
+  ASSERT_TRUE(ObjHeapIsObject(heap, c));
+  SetWord(heap, c - 12, SizeWordOf(heap, c) | 1);
+  EXPECT_FALSE(ObjHeapIsObject(heap, c));
+  SetWord(heap, c - 12, SizeWordOf(heap, c) & ~1u);
+  EXPECT_TRUE(ObjHeapIsObject(heap, c));
 }
 
 }  // namespace

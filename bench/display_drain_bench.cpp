@@ -1,0 +1,277 @@
+// New values shown on a panel of 100 numeric indicators ("Liberation Sans"
+// at 13 pixels, black on white boxes of 90 x 16 in ten rows of ten), in
+// one run: a writer thread stands for the execution thread and writes
+// each indicator's value through its data controller; the main thread
+// drains the update queue, which moves each value into the panel's copy
+// and shows it. The reference fills the same boxes with pixman and blits
+// the same 100 strings' glyphs, rendered once with FreeType beforehand
+// (goal: at most 3.5 times). A drain of 100 values that did not change
+// draws nothing (goal: at most 0.2 of a drain of changed values).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdio>
+#include <cstring>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/drawing_port.h"
+#include "bench/mono_glyphs.h"
+#include "bench/ratio_main.h"
+#include "data/type_heap/type_heap.h"
+#include "zr/exec_abi.h"
+#include "zr/fonts.h"
+#include "zr/fpdco.h"
+#include "zr/memory.h"
+#include "zr/obj_class.h"
+#include "zr/objheap.h"
+#include "zr/panel_draw.h"
+#include "zr/panel_object.h"
+#include "zr/strings.h"
+#include "zr/text_record.h"
+#include "zr/update_queue.h"
+#include "zr/vi.h"
+
+namespace {
+
+constexpr int kColumns = 10, kRows = 10, kCount = kColumns * kRows, kBoxWidth = 90, kBoxHeight = 16, kGap = 4;
+constexpr int kWidth = kColumns * (kBoxWidth + kGap), kHeight = kRows * (kBoxHeight + kGap);
+constexpr int kEm = 13;
+constexpr int32 kListClass = 7;  // "List": the class of object lists
+// The data space: header, controller table, then per controller a 12-byte
+// transfer header and five 4-byte copies.
+constexpr int32 kTable = 400, kPerController = 12 + 5 * 4;
+constexpr int32 kAreas = kTable + kCount * ZR_FPDCO_SIZE;
+constexpr size_t kDataSpaceSize = size_t(kAreas + kCount * kPerController);
+
+Rect BoxOf(int i) {
+  const int16 left = int16((i % kColumns) * (kBoxWidth + kGap)), top = int16((i / kColumns) * (kBoxHeight + kGap));
+  return Rect{top, left, int16(top + kBoxHeight), int16(left + kBoxWidth)};
+}
+
+struct Panel {
+  VI vi;
+  ObjHeap heap = nullptr;
+  int32 panel = 0;
+  UHandle panelDs = nullptr;
+  FontIndex font = -1;
+  std::vector<TextRecHandle> texts;
+  std::vector<LStrHandle> formats;
+  std::vector<uInt8> block = std::vector<uInt8>(kDataSpaceSize + 16);
+  UPtr ds = nullptr;
+  HeapUpdateQueue *queue = nullptr;
+};
+
+bool Append(ObjHeap heap, int32 *list, int32 entry) {
+  if (*list == 0) *list = NewObject(heap, 4, kListClass);
+  return *list && ObjListInsert(heap, list, entry, 0x7FFFFFFF) == kErrNone;
+}
+
+bool MakePanel(Panel *p) {
+  if (!TheTypeHeap() && InitTypeManager() != kErrNone) return false;
+  if (RegisterVI(&p->vi) != kErrNone) return false;
+  p->heap = NewObjHeap(32768, kObjHeapFrontPanel, kHdrExtSize, kClassObjHeapHdrExtension);
+  if (!p->heap) return false;
+  p->panel = NewObject(p->heap, sizeof(PanelFrontPanel), kClassFrontPanel);
+  if (!p->panel) return false;
+  auto root = [p](int32 offset) -> int32 & { return *PanelRecord<int32>(p->heap, (*p->heap)->root + offset); };
+  root(kHdrExtTopObject) = p->panel;
+  root(kHdrExtOwnerVI) = int32(uintptr_t(&p->vi));
+  root(kHdrExtWindow) = int32(drawing_port::gWindow);
+  p->panelDs = DSNewHClr(64);
+  PanelRecord<PanelFrontPanel>(p->heap, p->panel)->dataSpace = p->panelDs;
+  PanelRecord<PanelFrontPanel>(p->heap, p->panel)->background = 0xC0C0C0;
+  static const uInt8 kFace[] =
+      "\x0f"
+      "Liberation Sans";
+  p->font = TNewFont(kFace, kEm, 0, 0);
+  static const uInt8 kI32[] = {0, 4, 0, 3};
+  const TypeID type = NewTypeIDForTD(p->heap, kI32);
+
+  p->ds = p->block.data() + (16 - uintptr_t(p->block.data()) % 16) % 16;
+  DSField<int32>(p->ds, ZR_DS_CONTROLLER_COUNT) = kCount;
+  DSField<FPDCO *>(p->ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(p->ds + kTable);
+  DSField<uInt8>(p->ds, ZR_DS_THREADED) = 1;
+  DSField<ObjHeap>(p->ds, ZR_DS_PANEL_HEAP) = p->heap;
+  p->queue = NewUpdateQueue(kCount);
+  if (!p->queue) return false;
+  DSField<HeapUpdateQueue *>(p->ds, ZR_DS_UPDATE_QUEUE) = p->queue;
+
+  int32 members = 0, elements = 0;
+  for (int i = 0; i < kCount; ++i) {
+    FPDCO *c = DSController(p->ds, i);
+    *c = {};
+    c->headerOffset = kAreas + i * kPerController;
+    c->dataOffset = c->headerOffset + 12;
+    c->dataSize = 4;
+    c->copyProc = 3;  // four bytes
+    c->bound = 1;
+    c->panelUpdate = 1;
+
+    const Rect box = BoxOf(i);
+    const int32 numeric = NewObject(p->heap, sizeof(PanelNumeric), kClassNumeric);
+    const int32 text = NewObject(p->heap, sizeof(PanelNumericLabel), kClassNumericLabel);
+    const int32 dco = NewObject(p->heap, sizeof(PanelFPDCO), kClassFrontPanelDataController);
+    if (!numeric || !text || !dco) return false;
+    const TextRecHandle record = TNew(&box, 0, nullptr, 0, p->font, 0x000000, 0xFFFFFF);
+    LStrHandle format = nullptr;
+    if (!record || LStrFromPtr(&format, 2, "%d") != kErrNone) return false;
+    p->texts.push_back(record);
+    p->formats.push_back(format);
+    PanelNumericLabel *l = PanelRecord<PanelNumericLabel>(p->heap, text);
+    l->label.cosmetic.part.owner = numeric;
+    l->label.cosmetic.part.partId = kPartNumericText;
+    l->label.cosmetic.part.bounds = box;
+    l->label.cosmetic.colors[0] = l->label.cosmetic.colors[1] = kTransparentColour;
+    l->label.text = record;
+    l->format = reinterpret_cast<UHandle>(format);
+    PanelDDO *d = PanelRecord<PanelDDO>(p->heap, numeric);
+    d->grouper.part.owner = dco;
+    d->grouper.part.bounds = box;
+    d->grouper.part.flags = kPartIndicator;
+    d->typeId = type;
+    int32 parts = 0;
+    if (!Append(p->heap, &parts, text)) return false;
+    PanelRecord<PanelGrouper>(p->heap, numeric)->parts = parts;
+    PanelFPDCO *f = PanelRecord<PanelFPDCO>(p->heap, dco);
+    f->dco.flags = kPartIndicator;
+    f->dco.owner = p->panel;
+    f->display = numeric;
+    f->index = int16(i);
+    if (!Append(p->heap, &members, dco) || !Append(p->heap, &elements, dco)) return false;
+  }
+  PanelRecord<PanelCluster>(p->heap, p->panel)->members = members;
+  PanelRecord<PanelCluster>(p->heap, p->panel)->elements = elements;
+  return true;
+}
+
+void DropPanel(Panel *p) {
+  if (p->queue) DisposeUpdateQueue(p->queue);
+  for (TextRecHandle t : p->texts) TDispose(t);
+  for (LStrHandle f : p->formats) (void)DSDisposeHandle(reinterpret_cast<UHandle>(f));
+  if (p->heap) {
+    *PanelRecord<int32>(p->heap, (*p->heap)->root + kHdrExtOwnerVI) = 0;
+    (void)DisposeObjHeap(p->heap);
+  }
+  if (p->font >= 0) TDisposeFont(p->font);
+  if (p->panelDs) (void)DSDisposeHandle(p->panelDs);
+  if (HasInstrTypeRec(&p->vi)) (void)DisposeInstrTypeRec(&p->vi);
+}
+
+// Made after the engine's managers start (a VI record needs them).
+Panel *gPanel = nullptr;
+
+// The execution thread: on each go it writes every indicator's value.
+class Writer {
+ public:
+  Writer() : thread_([this] { Run(); }) {}
+  ~Writer() {
+    stop_ = true;
+    go_.release();
+    thread_.join();
+  }
+  void Write(int32 base) {
+    base_ = base;
+    go_.release();
+    done_.acquire();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      go_.acquire();
+      if (stop_) return;
+      for (int32 i = 0; i < kCount; ++i) {
+        const int32 v = base_ + i;
+        (void)FPDCOWrite(gPanel->ds, i, &v, 3);
+      }
+      done_.release();
+    }
+  }
+  std::binary_semaphore go_{0}, done_{0};
+  bool stop_ = false;
+  int32 base_ = 0;
+  std::thread thread_;
+};
+
+void DrainChanged(benchmark::State &state) {
+  Writer writer;
+  int32 base = 1000;
+  for (auto _ : state) {
+    writer.Write(base += kCount);
+    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  }
+}
+
+void DrainUnchanged(benchmark::State &state) {
+  Writer writer;
+  writer.Write(5000);
+  ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  for (auto _ : state) {
+    writer.Write(5000);
+    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  }
+}
+
+void PixmanAndFreeType(benchmark::State &state) {
+  const MonoGlyphs glyphs("Liberation Sans", kEm);
+  if (!glyphs.ok()) {
+    state.SkipWithError("no face");
+    return;
+  }
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+  pixman_image_t *image =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * int(sizeof(uint32_t)));
+  const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::vector<pixman_rectangle16_t> boxes;
+  for (int i = 0; i < kCount; ++i) {
+    const Rect b = BoxOf(i);
+    boxes.push_back({b.left, b.top, uint16_t(kBoxWidth), uint16_t(kBoxHeight)});
+  }
+  int32 base = 1000;
+  char text[16];
+  for (auto _ : state) {
+    base += kCount;
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &white, int(boxes.size()), boxes.data());
+    for (int i = 0; i < kCount; ++i) {
+      const Rect b = BoxOf(i);
+      std::snprintf(text, sizeof text, "%d", int(base + i));
+      glyphs.Blit(pixels, kWidth, b.left, b.top, b.right, b.bottom, text);
+    }
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(image);
+}
+
+BENCHMARK(DrainChanged);
+BENCHMARK(DrainUnchanged);
+BENCHMARK(PixmanAndFreeType);
+}  // namespace
+
+int main(int argc, char **argv) {
+  return RunRatioProgram(
+      argc, argv,
+      {.setUp =
+           [] {
+             const Rect place{40, 40, int16(40 + kHeight), int16(40 + kWidth)};
+             return drawing_port::Open(place) && TXInitFonts() == kErrNone && MakePanel(gPanel = new Panel);
+           },
+       .printRatios =
+           [](const RatioReporter &reporter) {
+             reporter.PrintRatio(
+                 "100 indicators written, drained and shown / pixman fills and FreeType glyph blits ratio",
+                 "DrainChanged", "PixmanAndFreeType", 3.5);
+             reporter.PrintRatio("drain of 100 unchanged values / drain of 100 changed values ratio", "DrainUnchanged",
+                                 "DrainChanged", 0.2);
+           },
+       .tearDown =
+           [] {
+             if (gPanel) DropPanel(gPanel);
+             delete gPanel;
+             gPanel = nullptr;
+             TXFinishFonts();
+             drawing_port::Close();
+           }});
+}

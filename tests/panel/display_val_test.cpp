@@ -1,0 +1,793 @@
+// New values shown on a panel: the common steps every control takes (no
+// data, not visible, unchanged, greyed or deferred), counted through the
+// drawing layer; the visibility of objects in hidden clusters, on
+// unselected tab pages and in hidden subpanels; decorations showing one of
+// their pictures; labels under edit; clusters that refit; the selection
+// outline of array cells; an array with more cells than elements; and the
+// reset of indicators when a run starts. Text is ZrTest: "A" and "B" are
+// five pixels wide on advances of 6, in rows 1 to 7 of a 10-row line.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixtures/descriptor_builder.h"
+#include "tests/panel/panel_draw_fixture.h"
+#include "tests/panel/value_text_fixture.h"
+#include "tests/support/debug_capture.h"
+#include "ui/text/text_record_fields.h"
+#include "zr/draw.h"
+#include "zr/fpdco.h"
+#include "zr/memory.h"
+#include "zr/panel_core.h"
+#include "zr/panel_display.h"
+#include "zr/panel_editor.h"
+#include "zr/panel_text.h"
+#include "zr/subpanel_heaps.h"
+#include "zr/update_queue.h"
+#include "zr/window_port.h"
+
+namespace display_val_test {
+using panel_draw_fixture::kBlue;
+using panel_draw_fixture::kWhite;
+using panel_draw_fixture::TypedPanelDrawTest;
+using text_draw_fixture::kGreen;
+using value_text_fixture::Of;
+using value_text_fixture::Text;
+
+Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
+
+// Counts the drawing calls that reach the port's drawing table, and where
+// greying was asked for, while it lives.
+struct DrawCount {
+  int32 calls = 0;
+  std::vector<Rect> greyed;
+};
+DrawCount *gCount = nullptr;
+void *gOriginal[kDrawSlotCount];
+
+void CountPaintRect(const Rect *r) {
+  ++gCount->calls;
+  reinterpret_cast<void (*)(const Rect *)>(gOriginal[kDrawPaintRect])(r);
+}
+void CountFrameRect(const Rect *r) {
+  ++gCount->calls;
+  reinterpret_cast<void (*)(const Rect *)>(gOriginal[kDrawFrameRect])(r);
+}
+void CountSetPixel(int32 h, int32 v) {
+  ++gCount->calls;
+  reinterpret_cast<void (*)(int32, int32)>(gOriginal[kDrawSetPixel])(h, v);
+}
+void CountLineTo(int32 h, int32 v) {
+  ++gCount->calls;
+  reinterpret_cast<void (*)(int32, int32)>(gOriginal[kDrawLineTo])(h, v);
+}
+void CountGrayOut(const Rect *r, DColor c) {
+  ++gCount->calls;
+  gCount->greyed.push_back(*r);
+  reinterpret_cast<void (*)(const Rect *, DColor)>(gOriginal[kDrawGrayOutRect])(r, c);
+}
+void CountTextDraw(TextRecHandle t) {
+  ++gCount->calls;
+  reinterpret_cast<void (*)(TextRecHandle)>(gOriginal[kDrawTextDraw])(t);
+}
+int32 CountDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
+                     DColor bwBack, ImageID mask) {
+  ++gCount->calls;
+  return reinterpret_cast<int32 (*)(ImageID, const Rect *, const Rect *, DColor, DColor, DColor, DColor, ImageID)>(
+      gOriginal[kDrawDrawImage])(image, source, dest, fore, back, bwFore, bwBack, mask);
+}
+
+class CountingDraws {
+ public:
+  CountingDraws() : table_(DCurrentDrawFuncTable()) {
+    std::memcpy(gOriginal, table_->slots, sizeof gOriginal);
+    gCount = &count;
+    Patch(kDrawPaintRect, reinterpret_cast<void *>(&CountPaintRect));
+    Patch(kDrawFrameRect, reinterpret_cast<void *>(&CountFrameRect));
+    Patch(kDrawSetPixel, reinterpret_cast<void *>(&CountSetPixel));
+    Patch(kDrawLineTo, reinterpret_cast<void *>(&CountLineTo));
+    Patch(kDrawGrayOutRect, reinterpret_cast<void *>(&CountGrayOut));
+    Patch(kDrawTextDraw, reinterpret_cast<void *>(&CountTextDraw));
+    Patch(kDrawDrawImage, reinterpret_cast<void *>(&CountDrawImage));
+  }
+  ~CountingDraws() {
+    std::memcpy(table_->slots, gOriginal, sizeof gOriginal);
+    gCount = nullptr;
+  }
+  DrawCount count;
+
+ private:
+  void Patch(int32 slot, void *f) { table_->slots[slot] = f; }
+  DrawFuncTable *table_;
+};
+
+class DisplayValTest : public TypedPanelDrawTest {
+ protected:
+  void SetUp() override {
+    TypedPanelDrawTest::SetUp();
+    ResetPanelDisplayReport();
+    gDeferDisplayDraw = gInArrayElement = gDlgSettingValue = 0;
+  }
+  void TearDown() override {
+    for (int32 l : formatted_) {
+      (void)DSDisposeHandle(reinterpret_cast<UHandle>(PanelRecord<PanelNumericLabel>(heap_, l)->format));
+      PanelRecord<PanelNumericLabel>(heap_, l)->format = nullptr;
+    }
+    for (LStrHandle s : strings_) value_text_fixture::Dispose(s);
+    gDeferDisplayDraw = gInArrayElement = gDlgSettingValue = 0;
+    TypedPanelDrawTest::TearDown();
+  }
+
+  int32 TypeId(const tdb::Desc &type) {
+    const std::vector<uInt8> td = type.Native();
+    return NewTypeIDForTD(heap_, td.data());
+  }
+  // A numeric of the type owned by owner with its numeric text (part 10)
+  // at the device rect in the format.
+  int32 Numeric(int32 owner, const tdb::Desc &type, const Rect &device, const std::string &format, int32 *text) {
+    const int32 numeric = Control(kClassNumeric, sizeof(PanelNumeric), owner, device);
+    PanelRecord<PanelDDO>(heap_, numeric)->typeId = TypeId(type);
+    *text = Label(numeric, kPartNumericText, device, "", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+    PanelRecord<PanelNumericLabel>(heap_, *text)->format = reinterpret_cast<UHandle>(Text(format));
+    formatted_.push_back(*text);
+    return numeric;
+  }
+  // A string control with its text (part 11) at the device rect.
+  int32 String(int32 owner, const Rect &device, int32 *text) {
+    const int32 s = Control(kClassString, sizeof(PanelDDO), owner, device);
+    PanelRecord<PanelDDO>(heap_, s)->typeId = TypeId(tdb::Str());
+    *text = Label(s, kPartStringText, device, "", kWhite);
+    return s;
+  }
+  LStrHandle Str(const std::string &s) {
+    strings_.push_back(Text(s));
+    return strings_.back();
+  }
+  // An array of U8 on the panel at device (0, 0), 8 x 30, framed in white,
+  // its element a numeric showing "%x" in cells of 8 x 10; its private
+  // data at 40 in the data space (grown to 128 zeroed bytes): three
+  // handles, then the default element at 52.
+  int32 ArrayOfU8(int32 *element) {
+    BindDataSpace();
+    EXPECT_EQ(DSSetHandleSize(ds_, 128), kErrNone);
+    std::memset(*ds_, 0, 128);
+    const int32 array = Control(kClassArray, sizeof(PanelArray), 0, D(0, 0, 8, 30));
+    PanelRecord<PanelDDO>(heap_, array)->typeId = TypeId(tdb::Array({-1}, tdb::Scalar(0x05)));
+    (void)Deco(array, kPartContent, D(0, 0, 8, 30), 0, 0, kWhite);
+    int32 text = 0;
+    *element = Numeric(array, tdb::Scalar(0x05), D(0, 0, 8, 10), "%x", &text);
+    PanelArray *arr = PanelRecord<PanelArray>(heap_, array);
+    arr->element = *element;
+    arr->priv.dsOffset = 40;
+    (void)OnPanel(array);
+    return array;
+  }
+  int32 &RootWord(int32 offset) { return *PanelRecord<int32>(heap_, (*heap_)->root + offset); }
+  std::string TextOf(int32 label) { return Of(TGetText(PanelRecord<PanelLabel>(heap_, label)->text)); }
+
+  std::vector<int32> formatted_;
+  std::vector<LStrHandle> strings_;
+};
+
+// The common steps, for a number and a string: no new data gives the
+// method's warning and 0x10; a control that cannot be seen, or whose value
+// did not change, gives 0; a greyed control, or any while drawing is
+// deferred, is invalidated (0x20000). None of these draws anything; a
+// changed value is drawn.
+TEST_F(DisplayValTest, TheCommonStepsDecideWhetherAValueIsDrawn) {
+  int32 numberText = 0, stringText = 0;
+  const int32 number = Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%x", &numberText);
+  const int32 string = String(0, D(0, 12, 16, 10), &stringText);
+  (void)OnPanel(number);
+  (void)OnPanel(string);
+  const uInt8 ten = 10, ab = 171;
+  const LStrHandle a1 = Str("A"), a2 = Str("A"), b = Str("B");
+  const struct {
+    const char *what;
+    int32 control;
+    uInt32 flags;
+    int32 defer;
+    const void *oldData;
+    const void *newData;
+    int32 result;
+    bool draws;
+    const char *said;
+  } cases[] = {
+      {"number without data", number, 0, 0, &ten, nullptr, 0x10, false, "StdNumMeth::DisplayVal: no execute data"},
+      {"string without data", string, 0, 0, &a1, nullptr, 0x10, false, "StdStringMeth::DisplayVal: no execute data"},
+      {"hidden number", number, kPartHidden, 0, &ten, &ab, 0, false, nullptr},
+      {"unchanged number", number, 0, 0, &ab, &ab, 0, false, nullptr},
+      {"unchanged string in another handle", string, 0, 0, &a1, &a2, 0, false, nullptr},
+      {"greyed number", number, kPartGreyed, 0, &ten, &ab, 0x20000, false, nullptr},
+      {"number while drawing is deferred", number, 0, 1, &ten, &ab, 0x20000, false, nullptr},
+      {"changed number", number, 0, 0, &ten, &ab, 0, true, nullptr},
+      {"changed string", string, 0, 0, &a1, &b, 0, true, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PanelPartOf(heap_, c.control)->flags = c.flags;
+    gDeferDisplayDraw = c.defer;
+    int32 result = -1;
+    CountingDraws counting;
+    const std::string said =
+        CaptureDebugOutput([&] { result = oDisplayVal(heap_, c.control, ObjArg(c.oldData), ObjArg(c.newData)); });
+    gDeferDisplayDraw = 0;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(counting.count.calls > 0, c.draws) << counting.count.calls;
+    if (c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
+  EXPECT_EQ(TextOf(numberText), "AB");
+  EXPECT_EQ(TextOf(stringText), "B");
+  EXPECT_EQ(PanelDisplayReportCounts().noData, 2);
+}
+
+// A number shown through its data controller with no old value draws its
+// text in its format, over the text's background.
+TEST_F(DisplayValTest, ANumberIsDrawnInItsFormat) {
+  int32 text = 0;
+  const int32 dco = OnPanel(Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%3x", &text));
+  FillDevice(0, 0, 17, 11, kGreen);
+  const uInt8 value = 171;
+  EXPECT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(&value)), 0);
+  EXPECT_TRUE(Matches(" AB", 17, 11, text_draw_fixture::kInk, R"(
+      ................g
+      ......#...####..g
+      .....#.#..#...#.g
+      ....#...#.#...#.g
+      ....#...#.####..g
+      ....#####.#...#.g
+      ....#...#.#...#.g
+      ....#...#.####..g
+      ................g
+      ................g
+      ggggggggggggggggg
+  )"));
+}
+
+// An object is seen only when no owner is hidden, it lies on the selected
+// page of its tab control (the tab control's value names the page), and a
+// panel shown in a subpanel control has a visible host.
+TEST_F(DisplayValTest, VisibilityFollowsOwnersPagesAndHosts) {
+  BindDataSpace();
+  int32 content = 0;
+  const int32 cluster = Cluster(0, D(0, 0, 40, 20), D(1, 1, 38, 18), kWhite, &content);
+  (void)OnPanel(cluster);
+  int32 text = 0;
+  const int32 inCluster = Numeric(cluster, tdb::Scalar(0x05), D(2, 2, 10, 10), "%x", &text);
+  AppendTo(cluster, offsetof(PanelCluster, elements), inCluster);
+
+  const int32 tab = Control(kClassTabControl, sizeof(PanelTabControl), 0, D(0, 30, 40, 20));
+  const int32 tabDco = OnPanel(tab);
+  PanelRecord<PanelFPDCO>(heap_, tabDco)->place.dsOffset = 16;  // the page value at 28
+  int32 pages[2];
+  for (int32 &page : pages) {
+    page = NewObject(heap_, sizeof(PanelPage), kClassPage);
+    PanelRecord<PanelPage>(heap_, page)->owner = tab;
+    AppendTo(tab, offsetof(PanelTabControl, pages), page);
+  }
+  const int32 onPage1 = Control(kClassNumeric, sizeof(PanelNumeric), pages[1], D(2, 32, 10, 10));
+  int32 &selected = *reinterpret_cast<int32 *>(*ds_ + 28);
+
+  ObjHeap inserted = paneltest::NewPanelHeap();
+  const int32 insertedPanel = PanelFrontPanelOf(inserted);
+  const int32 inSubpanel = paneltest::Place(inserted, kClassNumeric, sizeof(PanelNumeric), insertedPanel);
+  const int32 host = Control(kClassSubPanelControl, sizeof(PanelDDO), 0, D(50, 0, 20, 20));
+  (void)OnPanel(host);
+  SubPanelSetInsertedHeap(heap_, host, inserted);
+
+  const struct {
+    const char *what;
+    ObjHeap heap;
+    int32 object;
+    int32 hide;  // object hidden for the case, 0 none
+    int32 page;
+    Bool32 visible;
+  } cases[] = {
+      {"in a shown cluster", heap_, inCluster, 0, 0, 1},
+      {"hidden itself", heap_, inCluster, inCluster, 0, 0},
+      {"in a hidden cluster", heap_, inCluster, cluster, 0, 0},
+      {"on the selected page", heap_, onPage1, 0, 1, 1},
+      {"on an unselected page", heap_, onPage1, 0, 0, 0},
+      {"on a page past the pages", heap_, onPage1, 0, 7, 0},
+      {"on the selected page of a hidden tab control", heap_, onPage1, tab, 1, 0},
+      {"in a subpanel whose host is shown", inserted, inSubpanel, 0, 0, 1},
+      {"in a subpanel whose host is hidden", inserted, inSubpanel, host, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    selected = c.page;
+    if (c.hide) PanelPartOf(heap_, c.hide)->flags |= kPartHidden;
+    EXPECT_EQ(IsObjVisibleOnPanel(c.heap, c.object), c.visible);
+    if (c.hide) PanelPartOf(heap_, c.hide)->flags &= ~kPartHidden;
+  }
+  // A control that cannot be seen is not drawn.
+  PanelPartOf(heap_, cluster)->flags |= kPartHidden;
+  const uInt8 ab = 171;
+  EXPECT_EQ(oDisplayVal(heap_, inCluster, 0, ObjArg(&ab)), 0);
+  EXPECT_EQ(TextOf(text), "");
+  SubPanelForgetHeap(inserted);
+  EXPECT_EQ(DisposeObjHeap(inserted), kErrNone);
+}
+
+// A decoration showing one of its pictures takes the index as an unsigned
+// 16-bit number pinned to its pictures: -1 shows the last. The same index
+// again draws nothing, unless the object walks an array's cells (its
+// state then belongs to another cell).
+TEST_F(DisplayValTest, AMultiCosmeticShowsThePictureItsIndexNames) {
+  const int32 tags[3] = {OneBitTag({"#..", "...", "..."}), OneBitTag({".#.", "...", "..."}),
+                         OneBitTag({"..#", "...", "..."})};
+  const int32 size = int32(offsetof(PanelMultiCosmetic, images)) + 3 * 4;
+  const int32 m = Deco(panel_, 21, D(0, 0, 3, 3), tags[0], 0x000000, kWhite, kClassMultiCosmetic, size);
+  PanelMultiCosmetic *mc = PanelRecord<PanelMultiCosmetic>(heap_, m);
+  mc->count = 3;
+  for (int32 i = 0; i < 3; ++i) mc->images[i] = tags[i];
+  const struct {
+    const char *what;
+    int16 value;
+    int32 inArray;
+    int16 current;
+    bool draws;
+    const char *picture;
+  } cases[] = {
+      {"-1: the last picture", -1, 0, 2, true, "..#\n...\n..."},
+      {"the same index again", 2, 0, 2, false, "..#\n...\n..."},
+      {"the first", 0, 0, 0, true, "#..\n...\n..."},
+      {"past the last", 9, 0, 2, true, "..#\n...\n..."},
+      {"the same index in an array's cell", 2, 1, 2, true, "..#\n...\n..."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    FillDevice(0, 0, 3, 3, kGreen);
+    gInArrayElement = c.inArray;
+    CountingDraws counting;
+    const uInt16 value = uInt16(c.value);
+    EXPECT_EQ(oDisplayVal(heap_, m, 0, ObjArg(&value)), 0);
+    gInArrayElement = 0;
+    EXPECT_EQ(PanelRecord<PanelMultiCosmetic>(heap_, m)->current, c.current);
+    EXPECT_EQ(counting.count.calls > 0, c.draws);
+    if (c.draws) {
+      EXPECT_TRUE(Matches(c.what, 3, 3, text_draw_fixture::kInk, c.picture));
+    }
+  }
+}
+
+// A ring shows the item carrying its value. A value no item carries shows
+// item 0's place with the text marked as showing the value in angle
+// brackets (and stale); a later matching value takes the brackets away.
+TEST_F(DisplayValTest, ARingShowsUnmatchedValuesInBrackets) {
+  BindDataSpace();
+  const int32 ring = Control(kClassRing, sizeof(PanelRing), 0, D(0, 0, 40, 10));
+  PanelRecord<PanelDDO>(heap_, ring)->typeId = TypeId(tdb::Scalar(0x03));
+  PanelRecord<PanelRing>(heap_, ring)->items.dsOffset = 16;
+  const int32 values[4] = {3, 10, 20, 30};
+  UHandle valueList = DSNewHandle(sizeof values);
+  std::memcpy(*valueList, values, sizeof values);
+  handles_.push_back(valueList);
+  reinterpret_cast<UHandle *>(*ds_ + 16)[0] = nullptr;
+  reinterpret_cast<UHandle *>(*ds_ + 16)[1] = valueList;
+  const int32 text =
+      Label(ring, kPartMultiLabel, D(0, 0, 40, 10), "", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+  const uInt8 items[] = {3, 0, 0, 0, 1, 'A', 1, 'B', 1, 'W'};
+  UHandle itemList = AZNewHandle(sizeof items);
+  std::memcpy(*itemList, items, sizeof items);
+  PanelRecord<PanelMultiLabel>(heap_, text)->items = itemList;
+  PanelRecord<PanelMultiLabel>(heap_, text)->currentItem = -1;
+  // Its digital display's format shows an unmatched value in the text; the
+  // value lies at the controller's place (32) past the transfer header.
+  int32 digits = 0;
+  digits = Label(ring, kPartNumericText, D(0, 12, 40, 10), "", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+  PanelRecord<PanelNumericLabel>(heap_, digits)->format = reinterpret_cast<UHandle>(Text("%d"));
+  formatted_.push_back(digits);
+  PanelRecord<PanelFPDCO>(heap_, OnPanel(ring))->place.dsOffset = 32;
+  *reinterpret_cast<int32 *>(*ds_ + 44) = 99;
+  const int32 twenty = 20, ninetyNine = 99, thirty = 30;
+  EXPECT_EQ(oDisplayVal(heap_, ring, 0, ObjArg(&twenty)), 0);
+  EXPECT_EQ(TextOf(text), "B");
+  (void)CaptureDebugOutput([&] { (void)oDisplayVal(heap_, ring, ObjArg(&twenty), ObjArg(&ninetyNine)); });
+  EXPECT_EQ(PanelRecord<PanelMultiLabel>(heap_, text)->currentItem, 0);
+  EXPECT_NE(PanelPartOf(heap_, text)->flags & 0x8000000, 0u);
+  EXPECT_EQ(TextOf(text), "<99>");
+  EXPECT_EQ(TextOf(digits), "99");
+  EXPECT_EQ(oDisplayVal(heap_, ring, ObjArg(&ninetyNine), ObjArg(&thirty)), 0);
+  EXPECT_EQ(PanelPartOf(heap_, text)->flags & 0x8000000, 0u);
+  EXPECT_EQ(TextOf(text), "W");
+  PanelRecord<PanelMultiLabel>(heap_, text)->items = nullptr;
+  (void)AZDisposeHandle(itemList);
+}
+
+// A label the user is editing keeps the user's text against a new value,
+// unless the dialog manager sets the value; a label not being edited takes
+// it.
+TEST_F(DisplayValTest, ALabelUnderEditKeepsTheUsersText) {
+  int32 text = 0;
+  const int32 string = String(0, D(0, 0, 30, 10), &text);
+  (void)OnPanel(string);
+  const TextRecHandle record = PanelRecord<PanelLabel>(heap_, text)->text;
+  ASSERT_EQ(TReplaceText(record, reinterpret_cast<const uInt8 *>("W"), 1), kErrNone);
+  RootWord(kHdrExtKeyFocusObject) = text;
+  RootWord(kHdrExtKeyFocusText) = int32(reinterpret_cast<intptr_t>(record));
+  textrec::Flags(record) |= kTextRecActive;
+  const LStrHandle a = Str("A"), b = Str("B");
+  std::string said = CaptureDebugOutput([&] { EXPECT_EQ(oDisplayVal(heap_, string, 0, ObjArg(&a)), 0); });
+  EXPECT_EQ(TextOf(text), "W");
+  EXPECT_NE(said.find("can't display val to heapTextObj"), std::string::npos) << said;
+  gDlgSettingValue = 1;
+  (void)oDisplayVal(heap_, string, 0, ObjArg(&b));
+  gDlgSettingValue = 0;
+  EXPECT_EQ(TextOf(text), "B");
+  textrec::Flags(record) &= ~kTextRecActive;
+  RootWord(kHdrExtKeyFocusObject) = 0;
+  RootWord(kHdrExtKeyFocusText) = 0;
+  (void)oDisplayVal(heap_, string, 0, ObjArg(&a));
+  EXPECT_EQ(TextOf(text), "A");
+}
+
+// A cluster shows each element its part of the value; an element whose
+// text part refitted itself refits the cluster, which answers 0x80, and the panel's
+// bounds are marked stale when the value was shown through FPDisplayVal.
+TEST_F(DisplayValTest, AClusterWhoseElementGrewRefitsItself) {
+  int32 content = 0;
+  const int32 cluster = Cluster(0, D(0, 0, 20, 24), D(1, 1, 18, 22), kWhite, &content);
+  PanelRecord<PanelDDO>(heap_, cluster)->typeId = TypeId(tdb::Cluster({tdb::Scalar(0x05), tdb::Str()}));
+  int32 numberText = 0, stringText = 0;
+  const int32 number = Numeric(cluster, tdb::Scalar(0x05), D(2, 2, 16, 10), "%x", &numberText);
+  const int32 string = String(cluster, D(2, 12, 8, 10), &stringText);
+  AppendTo(cluster, offsetof(PanelCluster, elements), number);
+  AppendTo(cluster, offsetof(PanelCluster, elements), string);
+  const int32 dco = OnPanel(cluster);
+  // The string's text fits itself to its text (grows to the right).
+  PanelPartOf(heap_, stringText)->flags |= 0x20000;
+  struct __attribute__((packed)) {
+    uInt8 number;
+    LStrHandle string;
+  } value{171, Str("WWWW")};
+  EXPECT_EQ(oDisplayVal(heap_, cluster, 0, ObjArg(&value)) & 0x80, 0x80);
+  EXPECT_EQ(TextOf(numberText), "AB");
+  EXPECT_EQ(TextOf(stringText), "WWWW");
+  // The refitted cluster holds its elements.
+  const Rect c = PanelPartOf(heap_, cluster)->bounds;
+  for (const int32 e : {number, string}) {
+    const Rect b = PanelPartOf(heap_, e)->bounds;
+    EXPECT_TRUE(b.left >= c.left && b.top >= c.top && b.right <= c.right && b.bottom <= c.bottom);
+  }
+  // Unchanged elements do not refit.
+  EXPECT_EQ(oDisplayVal(heap_, cluster, ObjArg(&value), ObjArg(&value)), 0);
+  // Through FPDisplayVal the panel's bounds are marked stale.
+  RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
+  value.string = Str("WWWWWW");
+  const int32 staleBefore = PanelBoundsInvalidations();
+  EXPECT_EQ(FPDisplayVal(heap_, dco, nullptr, &value), 0);
+  EXPECT_EQ(PanelBoundsInvalidations(), staleBefore + 1);
+  RootWord(kHdrExtWindow) = 0;
+}
+
+// The selection outline of a cell, one dimension at a time: inside a
+// selection s..e (either way round) the cell keeps its four corners, else
+// none; at an insertion point (s = e) the cell at s keeps its leading edge
+// (top for rows, left for columns) and the cell at s - 1 its trailing
+// edge.
+TEST(ArraySelectionOutlineTest, CodesFollowTheSelection) {
+  const struct {
+    const char *what;
+    std::vector<ArrayOutlineDim> dims;
+    int32 code;
+  } cases[] = {
+      {"s < e, inside", {{3, 2, 5, true}}, 15},
+      {"s < e, at e", {{5, 2, 5, true}}, 0},
+      {"s < e, before s", {{1, 2, 5, true}}, 0},
+      {"e < s, inside", {{3, 5, 2, true}}, 15},
+      {"e < s, at s", {{5, 5, 2, true}}, 0},
+      {"insertion point at s, rows", {{4, 4, 4, true}}, 3},
+      {"insertion point at s - 1, rows", {{3, 4, 4, true}}, 12},
+      {"insertion point at s, columns", {{4, 4, 4, false}}, 5},
+      {"insertion point at s - 1, columns", {{3, 4, 4, false}}, 10},
+      {"insertion point elsewhere", {{7, 4, 4, true}}, 0},
+      {"two dimensions: top-left corner", {{4, 4, 4, true}, {2, 2, 2, false}}, 1},
+      {"two dimensions: bottom edge", {{3, 4, 4, true}, {1, 0, 3, false}}, 12},
+      {"two dimensions: outside in one", {{1, 0, 3, true}, {9, 0, 3, false}}, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ArraySelectionOutline(int32(c.dims.size()), c.dims.data()), c.code) << c.what;
+}
+
+class ArrayOutlineDrawTest : public DisplayValTest {};
+
+// Codes drawn in a 5 x 4 cell: corners, edges and the whole frame; other
+// codes draw nothing.
+TEST_F(ArrayOutlineDrawTest, OutlineCodesDrawCornersEdgesAndFrames) {
+  const text_picture::Legend legend{{'.', kWhite}, {'b', kBlue}};
+  const struct {
+    int32 code;
+    const char *picture;
+  } cases[] = {
+      {1, "b....\n.....\n.....\n....."},  {8, ".....\n.....\n.....\n....b"}, {3, "bbbbb\n.....\n.....\n....."},
+      {12, ".....\n.....\n.....\nbbbbb"}, {5, "b....\nb....\nb....\nb...."}, {10, "....b\n....b\n....b\n....b"},
+      {15, "bbbbb\nb...b\nb...b\nbbbbb"}, {6, ".....\n.....\n.....\n....."},
+  };
+  for (const auto &c : cases) {
+    FillDevice(0, 0, 5, 4, kWhite);
+    const Rect cell = Engine(D(0, 0, 5, 4));
+    DrawArraySelectionOutline(&cell, c.code, kBlue);
+    EXPECT_TRUE(Matches(std::to_string(c.code).c_str(), 5, 4, legend, c.picture));
+  }
+}
+
+// An array of two U8 values shown in three cells. Shown first, the cell
+// beyond the array's size shows the default element greyed out in the
+// frame's colour, and the element is back in its cell afterwards. Shown
+// with old data, only the cell whose element changed is drawn ("B" in the
+// second cell); equal old and new data draw nothing.
+TEST_F(DisplayValTest, AnArrayWithMoreCellsThanElementsGreysTheRest) {
+  int32 element = 0;
+  const int32 array = ArrayOfU8(&element);
+  PanelRecord<PanelArray>(heap_, array)->visibleRowsMinus1 = 2;
+  // The first shown index of the one dimension, 0; no selection.
+  UHandle indexes = DSNewHClr(8);
+  *reinterpret_cast<int32 *>(*indexes) = 1;
+  handles_.push_back(indexes);
+  std::memcpy(*ds_ + 40, &indexes, 4);
+  (*ds_)[52] = 0xA;  // the default element
+  auto arrayOf = [this](uInt8 first, uInt8 second) {
+    UHandle h = DSNewHClr(6);
+    handles_.push_back(h);
+    *reinterpret_cast<int32 *>(*h) = 2;
+    (*h)[4] = first;
+    (*h)[5] = second;
+    return h;
+  };
+  UHandle before = arrayOf(0xA, 0xA), after = arrayOf(0xA, 0xB);
+  {
+    CountingDraws counting;
+    EXPECT_EQ(oDisplayVal(heap_, array, 0, ObjArg(&before)), 0);
+    ASSERT_EQ(counting.count.greyed.size(), 1u);
+    const Rect third = Engine(D(0, 20, 8, 10));
+    EXPECT_EQ(std::memcmp(&counting.count.greyed[0], &third, sizeof third), 0);
+  }
+  EXPECT_EQ(PanelRecord<PanelArray>(heap_, array)->currentRow, 0);
+  EXPECT_EQ(PanelPartOf(heap_, element)->bounds.top, Engine(D(0, 0, 8, 10)).top);
+
+  FillDevice(0, 0, 9, 30, kGreen);
+  EXPECT_EQ(oDisplayVal(heap_, array, ObjArg(&before), ObjArg(&after)), 0);
+  EXPECT_TRUE(Matches("second cell", 9, 30, text_draw_fixture::kInk, R"(
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ........g
+      ####....g
+      #...#...g
+      #...#...g
+      ####....g
+      #...#...g
+      #...#...g
+      ####....g
+      ........g
+      ........g
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+      ggggggggg
+  )"));
+  CountingDraws counting;
+  EXPECT_EQ(oDisplayVal(heap_, array, ObjArg(&after), ObjArg(&after)), 0);
+  EXPECT_EQ(counting.count.calls, 0);
+}
+
+// A stored array whose grid would reach past panel coordinates, or whose
+// element stands outside its grid, is not walked: nothing is moved or
+// drawn.
+TEST_F(DisplayValTest, AnArrayGridOutsidePanelCoordinatesIsNotWalked) {
+  int32 element = 0;
+  const int32 array = ArrayOfU8(&element);
+  const struct {
+    const char *what;
+    int16 top;
+    int16 rowsMinus1;
+    int16 currentRow;
+  } cases[] = {
+      {"last rows past 32767", 32000, 200, 0},
+      {"the element's cell past the grid", 0, 2, 30000},
+      {"the element's cell before the grid", 0, 2, -5},
+  };
+  UHandle value = nullptr;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PanelArray *a = PanelRecord<PanelArray>(heap_, array);
+    a->visibleRowsMinus1 = c.rowsMinus1;
+    a->currentRow = c.currentRow;
+    PanelPartOf(heap_, element)->bounds = Rect{c.top, 0, int16(c.top + 10), 8};
+    const int32 cut = PanelDisplayReportCounts().cellWalksCut;
+    CountingDraws counting;
+    (void)CaptureDebugOutput([&] { (void)oDisplayVal(heap_, array, 0, ObjArg(&value)); });
+    EXPECT_EQ(counting.count.calls, 0);
+    EXPECT_EQ(PanelDisplayReportCounts().cellWalksCut, cut + 1);
+    EXPECT_EQ(PanelPartOf(heap_, element)->bounds.top, c.top);
+  }
+}
+
+// ClearIndicators resets only a front panel's indicators: a chart's
+// history is emptied (its buffer kept); a heap of another kind is left
+// alone.
+TEST_F(DisplayValTest, ClearIndicatorsEmptiesChartHistories) {
+  BindDataSpace();
+  const int32 chart = Control(kClassGraphChart, sizeof(PanelGraph), 0, D(0, 0, 20, 20));
+  PanelRecord<PanelGraph>(heap_, chart)->kind = 101;
+  PanelRecord<PanelGraph>(heap_, chart)->history.dsOffset = 32;
+  const int32 graph = Control(kClassGraphChart, sizeof(PanelGraph), 0, D(0, 0, 20, 20));
+  PanelRecord<PanelGraph>(heap_, graph)->kind = 1;
+  PanelRecord<PanelGraph>(heap_, graph)->history.dsOffset = 16;
+  // Both are indicators; the data space holds no code to reset their
+  // values (reported).
+  PanelRecord<PanelFPDCO>(heap_, OnPanel(chart))->dco.flags |= kPartIndicator;
+  PanelRecord<PanelFPDCO>(heap_, OnPanel(graph))->dco.flags |= kPartIndicator;
+  const int32 ring[4] = {9, 4, 3, 0x1234};
+  std::memcpy(*ds_ + 32, ring, sizeof ring);
+  std::memcpy(*ds_ + 16, ring, sizeof ring);
+  ObjHeap other = paneltest::NewPanelHeap(kObjHeapPrint);
+  ClearIndicators(other);
+  ClearIndicators(nullptr);
+  EXPECT_EQ(DisposeObjHeap(other), kErrNone);
+  EXPECT_EQ(std::memcmp(*ds_ + 32, ring, sizeof ring), 0);
+  const std::string said = CaptureDebugOutput([&] { ClearIndicators(heap_); });
+  EXPECT_NE(said.find("was not reset"), std::string::npos) << said;
+  const int32 cleared[4] = {0, 0, 0, 0x1234};
+  EXPECT_EQ(std::memcmp(*ds_ + 32, cleared, sizeof cleared), 0);
+  EXPECT_EQ(std::memcmp(*ds_ + 16, ring, sizeof ring), 0);  // a graph keeps its data
+}
+
+}  // namespace display_val_test
+
+namespace display_val_test {
+
+// A data space laid out by hand for the drain: a multithreaded one with
+// one controller of a U8 (copy procedure 1, one byte per copy), its
+// transfer header at 400 and its copies from 412 (value, default,
+// transfer, old, extra), the panel heap attached and an update queue.
+class UpdateDrainTest : public DisplayValTest {
+ protected:
+  static constexpr int32 kHeader = 400, kData = 412;
+  void SetUp() override {
+    DisplayValTest::SetUp();
+    ResetUpdateDrainReport();
+    ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
+    DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 1;
+    DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(ds + 320);
+    DSField<uInt8>(ds, ZR_DS_THREADED) = 1;
+    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    queue = NewUpdateQueue(4);
+    ASSERT_NE(queue, nullptr);
+    DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
+    FPDCO *c = Controller();
+    *c = {};
+    c->headerOffset = kHeader;
+    c->dataOffset = kData;
+    c->dataSize = 1;
+    c->copyProc = 1;
+    c->bound = 1;
+    c->panelUpdate = 1;
+    number = Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%x", &text);
+    controller = OnPanel(number);
+    RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
+  }
+  void TearDown() override {
+    DisposeUpdateQueue(queue);
+    RootWord(kHdrExtWindow) = 0;
+    DisplayValTest::TearDown();
+  }
+  FPDCO *Controller() { return DSController(ds, 0); }
+  uInt8 &Copy(FPDCOCopy copy) { return *FPDCOData(ds, Controller(), copy); }
+  // The diagram writes the value; the main thread drains.
+  int32 WriteAndDrain(uInt8 v) {
+    EXPECT_EQ(FPDCOWrite(ds, 0, &v, 3), kErrNone);
+    CountingDraws counting;
+    ProcessUpdateQueue(ds, nullptr, true);
+    return counting.count.calls;
+  }
+
+  std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
+  UPtr ds = nullptr;
+  HeapUpdateQueue *queue = nullptr;
+  int32 number = 0, text = 0, controller = 0;
+};
+
+// A value written by running code waits in the transfer copy until the
+// drain moves it into the panel's copy and shows it; the panel's copy as
+// it was is the old value, so the same value again draws nothing. A panel
+// that opens shows its values whatever the old ones were.
+TEST_F(UpdateDrainTest, ValuesAreMovedAndShownOnlyWhenTheyChanged) {
+  EXPECT_EQ(WriteAndDrain(10) > 0, true);
+  EXPECT_EQ(Copy(kCopyValue), 10);
+  EXPECT_EQ(TextOf(text), "A");
+  const uInt8 v = 171;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &v, 3), kErrNone);
+  EXPECT_EQ(Copy(kCopyValue), 10) << "the panel's copy changes only when the value is shown";
+  EXPECT_EQ(Copy(kCopyTransfer), 171);
+  {
+    CountingDraws counting;
+    ProcessUpdateQueue(ds, nullptr, true);
+    EXPECT_GT(counting.count.calls, 0);
+  }
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(Copy(kCopyOld), 10);
+  EXPECT_EQ(TextOf(text), "AB");
+  EXPECT_EQ(WriteAndDrain(171), 0);
+  EXPECT_EQ(UpdateDrainReportCounts().shown, 3);
+  // The panel opens: the next display has no old value and draws.
+  FPRefreshAllFromDS(heap_, ds);
+  {
+    CountingDraws counting;
+    ProcessUpdateQueue(ds, nullptr, true);
+    EXPECT_GT(counting.count.calls, 0);
+  }
+  EXPECT_EQ(PanelPartOf(heap_, number)->flags & kPartStaleDisplay, 0u);
+  EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
+}
+
+// Entries that name what is not there change nothing and are reported: a
+// controller past the table, an object that is not the panel's controller,
+// an unknown code, a data space whose panel closed, and a data space that
+// is not the VI's.
+TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  Copy(kCopyTransfer) = 171;
+  FPDCOHeader(ds, Controller())[ZR_XFER_DIAGRAM_WAITING] = 1;
+  uInt8 otherBlock[512] = {};
+  const struct {
+    const char *what;
+    UPtr entryDs;
+    int32 object;
+    int32 index;
+    int32 code;
+    bool panelClosed;
+    const char *said;
+  } cases[] = {
+      {"a controller past the table", nullptr, 0, 1, kUpdateValue, false, "FPDCO index out of table range"},
+      {"a negative controller", nullptr, 0, -1, kUpdateValue, false, "FPDCO index out of table range"},
+      {"an object of no controller", nullptr, 0x7FFF0, 0, kUpdateValue, false, "names no data controller"},
+      {"another object of the panel", nullptr, 0, 0, kUpdateValue, false, nullptr},
+      {"an unknown code", nullptr, 0, 0, 9, false, "Unknown update message"},
+      {"code 0", nullptr, 0, 0, 0, false, "Unknown update message"},
+      {"a panel that has closed", nullptr, 0, 0, kUpdateValue, true, "panel is closed"},
+      {"a clear for a panel that has closed", nullptr, 0, 0, kUpdateClearIndicators, true, "panel is closed"},
+      {"a data space not the VI's", otherBlock, 0, 0, kUpdateValue, false, "kUQNoop!!!"},
+  };
+  int32 dropped = UpdateDrainReportCounts().dropped;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32 object = c.said || c.object ? c.object : number;  // the control, not its controller
+    queue->entries[0] = {c.entryDs ? c.entryDs : ds, object, c.index, c.code};
+    queue->count = 1;
+    if (c.panelClosed) DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = nullptr;
+    CountingDraws counting;
+    const std::string said = CaptureDebugOutput([&] { ProcessUpdateQueue(ds, nullptr, true); });
+    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    EXPECT_EQ(counting.count.calls, 0);
+    EXPECT_EQ(queue->count, 0);
+    EXPECT_EQ(Copy(kCopyValue), 10);
+    EXPECT_EQ(Copy(kCopyTransfer), 171);
+    EXPECT_EQ(TextOf(text), "A");
+    EXPECT_EQ(UpdateDrainReportCounts().dropped, ++dropped);
+    if (c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
+  // A sound entry then shows the waiting value.
+  ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUpdateValue), kErrNone);
+  ProcessUpdateQueue(ds, nullptr, true);
+  EXPECT_EQ(TextOf(text), "AB");
+}
+
+}  // namespace display_val_test
