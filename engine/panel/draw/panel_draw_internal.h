@@ -14,6 +14,11 @@ namespace paneldraw {
 // Nesting of Draw calls past this is a cycle of parts or members.
 constexpr int32 kMaxDrawDepth = 48;
 
+// A ring's picture part, and the flag of its text part while the text
+// shows a value no item carries (in angle brackets).
+constexpr int16 kPartRingPicture = 14;
+constexpr uInt32 kRingTextUnmatched = 0x8000000;
+
 // Counts one nesting level for as long as it lives; Entered() is false
 // (reported once) past the bound.
 class DrawDepth {

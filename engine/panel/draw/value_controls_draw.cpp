@@ -38,12 +38,10 @@ namespace {
 constexpr int16 kPartColourSwatch = 41;
 constexpr int16 kPathShownText = 11;
 constexpr int16 kPartIndicatorLook = 43;
-constexpr int16 kPartRingPicture = 14;
 constexpr int16 kPartRangeState = 20;
 constexpr int16 kPartDropButton = 79;
 constexpr int16 kPartComboList = 8004;
 constexpr int16 kPartComboValue = 8005;
-constexpr uInt32 kRingTextUnmatched = 0x8000000;
 constexpr uInt32 kTextNotAmongItems = 0x8000000;
 constexpr DColor kRingDimDefault = 0xFFFFFF;
 
@@ -171,7 +169,7 @@ void DrawNumericParts(ObjHeap heap, int32 control, const void *data, int32 state
 }
 
 // The multi-label item count of a ring's text part (0 when none).
-int32 RingTextItems(ObjHeap heap, int32 text) {
+int32 RingTextItemCount(ObjHeap heap, int32 text) {
   if (!text || !HoldsRecord(heap, text, sizeof(PanelMultiLabel))) return 0;
   const int32 count = MultiLabelItemCount(PanelRecord<PanelMultiLabel>(heap, text)->items);
   return count < 0 ? 0 : count;
@@ -198,7 +196,7 @@ int32 RingItemIndex(ObjHeap heap, int32 ring, const void *value, bool *unmatched
     if (IsNumericCode(code)) ConvertNum(code & ~0x10, shown, TypeCode::I32, &index);
     const bool takesAny =
         FindPart(heap, ring, kPartRingPicture, 0) != 0 || (code >= TypeCode::EB && code <= TypeCode::EL);
-    const int32 items = RingTextItems(heap, FindPart(heap, ring, kPartMultiLabel, 0));
+    const int32 items = RingTextItemCount(heap, FindPart(heap, ring, kPartMultiLabel, 0));
     if (!takesAny && (index < 0 || index >= items)) *unmatched = true;
   }
   if (*unmatched) index = 0;
