@@ -4,6 +4,8 @@
 // against a picture drawn by hand.
 #include "ui/menus/menu_bar.h"
 
+#include <cstring>
+
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
 #include "tests/ui/text/text_draw_fixture.h"
@@ -223,6 +225,50 @@ TEST_F(MenuBarTest, EscapeInTheBarBeepsAndEnds) {
   EXPECT_EQ(WBeepCount(), beeps + 1);
   EXPECT_EQ(e.GetI32(kMsgD1), 0);
   EXPECT_EQ(gNext, 1u) << "ended by Escape";
+}
+
+// A title without items is tracked by itself: releasing on it chooses the
+// title (the bar's value and the title's index) when it is enabled; moving
+// off it or Escape ends without a choice; Left goes on in the title before,
+// opened by the keyboard.
+TEST_F(MenuBarTest, ATitleWithoutItemsIsChosenByItself) {
+  struct Case {
+    const char *what;
+    bool disabled;
+    std::vector<Input> script;
+    int32 value, item;
+    size_t consumed;
+  } const cases[] = {
+      {"released on", false, {{10, kEvtMouseUp, 105, 115}}, 1, 2, 1},
+      {"released on, disabled", true, {{10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"moved off", false, {{10, kEvtMouseMoved, 105, 150}, {10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"Escape", false, {Key(10, kKeyEscape), {10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"Left", false, {Key(10, kKeyLeft), Key(10, kKeyReturn)}, 11, 1, 2},
+  };
+  for (const Case &c : cases) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    MAppendLSubMenu(bar, 1, Make({"W", "B"}, 11));
+    if (c.disabled) bar->DisableItem(2);
+    ASSERT_EQ(MRegisterMenuBar(kAppMenuBarId, bar, window_, &kBarRect), kErrNone);
+    // Title 2 spans 12 to 24 pixels of the bar; the window's content starts
+    // at (100, 100) on the screen.
+    WEventRec e{};
+    e.kind = kEvtMouseDown;
+    e.window = window_;
+    const Point local{5, 15}, global{105, 115};
+    std::memcpy(reinterpret_cast<uInt8 *>(&e) + kEvtLocalPoint, &local, 4);
+    std::memcpy(reinterpret_cast<uInt8 *>(&e) + kEvtGlobalPoint, &global, 4);
+    gSetups.clear();
+    e = Run(e, c.script);
+    EXPECT_EQ(gSetups, std::vector<int32>{window_}) << c.what;
+    EXPECT_EQ(e.kind, kEvtMenuChoice) << c.what;
+    EXPECT_EQ(e.GetI32(kMsgD1), c.value) << c.what;
+    EXPECT_EQ(e.GetI32(kMsgD2), c.item) << c.what;
+    EXPECT_EQ(gNext, c.consumed) << c.what;
+    EXPECT_EQ(gMenuBarMenuUp, 0) << c.what;
+    DeliverDisposals();
+    MForgetMenus();
+  }
 }
 
 // The bar drawn in "ZrTest": titles "AB" (18 pixels: 12 and the width of
