@@ -1,16 +1,19 @@
 // Menu bars: layout and hit-testing of at most 50 titles, shortcuts found
 // through nested submenus, the keyboard tracking of the bar (the menu key
 // alone, Alt with a character) driven by injected keys, and the bar drawn
-// against a picture drawn by hand.
+// against a picture drawn by hand, and an open pull-down with a submenu
+// captured from the screen.
 #include "ui/menus/menu_bar.h"
 
 #include <cstring>
 
+#include "tests/support/desktop_kit.h"
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
 #include "tests/ui/text/text_draw_fixture.h"
 #include "ui/menus/menu_registry.h"
 #include "ui/menus/menu_tracking.h"
+#include "ui/menus/menu_windows.h"
 #include "zr/colors.h"
 #include "zr/main_event_services.h"
 #include "zr/support.h"
@@ -315,6 +318,138 @@ TEST_F(MenuBarDrawTest, TitlesAndTheHighlightedOne) {
       mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
       dddddddddddddddddddddddddddddddddddddddd
   )"));
+}
+
+// An open pull-down with a submenu, as the screen shows it: a 80 x 56
+// screen ('x' where no window lies), the bar of "A" and "B" in a borderless
+// window at the top-left with title "A" highlighted; the pull-down of "A"
+// opened below the title (its rect kept 4 pixels inside the screen's left,
+// its window one pixel right of and below the rect: at (5, 16), 36 x 28:
+// "W" 6 pixels, the submenu column the width of ">" (the face's default
+// character, 4) and 10 more, and 16), its row "W" current with the submenu
+// triangle; the submenu of "W" (22 x 16) overlapping the pull-down by 5
+// pixels, level with the row (offset 0), window at (37, 19).
+ListMenu *gDesktopBar = nullptr;
+int32 DesktopBarProc(WEventRec *event, intptr_t) {
+  if (event->kind == kEvtUpdate && gDesktopBar) {
+    WSetupRec setup{};
+    WSetup(event->window, &setup);
+    const Rect rect{0, 0, 16, 40};
+    DrawMenuBar(gDesktopBar, &rect, 1);
+    WRestore(&setup);
+  }
+  return 0;
+}
+
+class MenuDesktopTest : public MenuBarDrawTest {
+ protected:
+  void TearDown() override {
+    for (ListMenu *menu : menus_) delete menu;
+    MenuBarDrawTest::TearDown();
+  }
+  ListMenu *Make(const std::vector<std::string> &names, int32 value) {
+    ListMenu *menu = nullptr;
+    EXPECT_EQ(ListMenu::Create(&menu, PS(P("Menu")), value), kErrNone);
+    menus_.push_back(menu);
+    menu->SetFont(font_);
+    for (const std::string &name : names) {
+      EXPECT_EQ(menu->InsertItem(PS(P(name)), nullptr, 0, nullptr, 0, -1, 0, nullptr, 0), kErrNone);
+    }
+    return menu;
+  }
+  std::vector<ListMenu *> menus_;
+};
+
+TEST_F(MenuDesktopTest, AnOpenPullDownWithASubmenu) {
+  InitMenuMetrics();
+  SetMenuCheckImage(0);
+  desktop_kit::TestDesktop desktop(80, 56);
+  WSetApplicationInactive(0);
+  SetMenuAnimationMark(true);  // the windows show at once, without fading in
+  ListMenu *bar = Make({"A", "B"}, 1);
+  bar->SetByte(kMROMenuBar, 1);
+  ListMenu *pull = Make({"W", "B"}, 11);
+  ListMenu *sub = Make({"A"}, 20);
+  MAppendLSubMenu(bar, 1, pull);
+  MAppendLSubMenu(pull, 1, sub);
+  gDesktopBar = bar;
+  const Rect place{0, 0, 16, 40};
+  const WindHandle window = WCreate(0, nullptr, &DesktopBarProc, &place, 0, 1, 0);
+  ASSERT_NE(window, 0);
+  bar->SetRect(kMROBounds, Rect{0, 0, 15, 40});
+  const Rect title{0, 0, 15, 12};
+  OpenSubmenu(bar, &title, pull, true);
+  pull->SetField(kMROCurrentItem, 1);
+  ASSERT_TRUE(pull->OpenItemSubmenu(1));
+  WInvalRect(-3, nullptr);
+  WUpdate(-3);
+  desktop.PumpUntilIdle();
+  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}, {'h', 0xFEA83E}, {'t', SystemColorTable()[9]},
+                                    {'s', 0xC8C8BF}, {'m', 0xA0A0A0}, {'d', 0x808080}, {'x', 0x000000}};
+  EXPECT_TRUE(desktop_kit::Matches("pull-down", desktop.Screen(), legend, R"(
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhthhhhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhththhhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhttttthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      ddddddddddddddddddddddddddddddddddddddddxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhhhhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhthhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhtthhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thththhhhhhhhhhttthhhhhhhhhhhh....#.................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thththhhhhhhhhhtttthhhhhhhhhhh...#.#................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..tthtthhhhhhhhhhttttthhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhtttthhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhttthhhhhhhhhhhh..#####...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhtthhhhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhthhhhhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx......................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx......................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#...............................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#...............................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####..............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#.............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#.............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####..............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+  )"));
+  CloseMenuChain(pull, bar);
+  WDestroy(window);
+  gDesktopBar = nullptr;
+  SetMenuAnimationMark(false);
+  WEventRec d;
+  while (WGetNextEvent(&d)) (void)WSendEvent(&d);
 }
 
 }  // namespace menu_bar_test
