@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ui/menus/list_menu.h"
 #include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
 #include "ui/windows/window_input.h"
@@ -192,7 +193,8 @@ void BaseMenu::GetScrollBarRect(Rect *out) const {
   *out = Rect{};
   if (!mMenu || !GetField(kMROScrolling)) return;
   *out = GetRect(kMROBounds);
-  out->left = int16(out->right - SystemScrollBarMetrics()->vBarWidth);
+  // As wide as the bar is drawn: the system's width, at least 8 pixels.
+  out->left = int16(out->right - MenuScrollBarWidth());
 }
 
 int32 BaseMenu::LimitedHeight(int32 lineHeight, int32 halfWorkHeight) {

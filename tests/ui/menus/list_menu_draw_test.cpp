@@ -6,8 +6,11 @@
 // the cell).
 #include "tests/ui/text/text_draw_fixture.h"
 #include "ui/menus/list_menu.h"
+#include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
 #include "zr/colors.h"
+#include "zr/draw.h"
+#include "zr/images.h"
 #include "zr/scroll_bar.h"
 #include "zr/support.h"
 
@@ -128,6 +131,92 @@ TEST_F(ListMenuDrawTest, RowsOfEveryKind) {
       ........................................
       ........................................
   )"));
+}
+
+// A 32-bit pixmap of the size painted in one colour, with an optional
+// inner rectangle in another; released by the caller.
+ImageID PaintedPixmap(int16 width, int16 height, DColor colour, Rect inner = Rect{}, DColor innerColour = 0) {
+  const Rect rect{0, 0, height, width};
+  ImageID pixmap = 0;
+  if (ICreatePixmap(0, &rect, 32, &pixmap, 0) != kErrNone) return 0;
+  ImagePortSave save{};
+  IOpen(pixmap, &save);
+  DSelectNormPen(colour, colour);
+  DPaintRect(&rect);
+  if (inner.bottom > inner.top) {
+    DSelectNormPen(innerColour, innerColour);
+    DPaintRect(&inner);
+  }
+  (void)IClose(pixmap, &save);
+  return pixmap;
+}
+
+// The check column as wide as the default check image (6 by 8 pixels,
+// blue with a red middle): "A" marked with it, centred in the column and
+// the row, and its shortcut "W" ending 5 pixels inside the row's right;
+// "B" highlighted with its own mark image (4 by 4, green) centred in the
+// column; "W" without a mark. Names start after the column.
+TEST_F(ListMenuDrawTest, MarksMarkImagesAndShortcuts) {
+  const ImageID check = PaintedPixmap(6, 8, 0x0000FF, Rect{2, 2, 6, 4}, 0xFF0000);
+  const ImageID icon = PaintedPixmap(4, 4, 0x00FF00);
+  ASSERT_NE(check, 0);
+  ASSERT_NE(icon, 0);
+  SetMenuCheckImage(check);
+  ListMenu *menu = Make({"A", "B", "W"});
+  menu->MarkItem(1, true);
+  menu->SetItemShortcut(1, 'w', kMenuKeyChar, 0, 0);
+  menu->SetItemIcon(2, icon);
+  menu->SetRect(kMROBounds, Device(0, 0, 40, 40));
+  ListMenuDrawInPort(menu, 0, 0, false, true);
+  ListMenuDrawInPort(menu, 0, 2, true, false);
+  text_picture::Legend legend = Legend();
+  legend.push_back({'b', 0x0000FF});
+  legend.push_back({'r', 0xFF0000});
+  legend.push_back({'g', 0x00FF00});
+  EXPECT_TRUE(Matches("marks and shortcuts", 40, 40, legend, R"(
+      ........................................
+      ........................................
+      ........................................
+      ........................................
+      ..bbbbbb..#................#...#........
+      ..bbbbbb.#.#...............#...#........
+      ..bbrrbb#...#..............#...#........
+      ..bbrrbb#...#..............#.#.#........
+      ..bbrrbb#####..............#.#.#........
+      ..bbrrbb#...#..............##.##........
+      ..bbbbbb#...#..............#...#........
+      ..bbbbbb................................
+      ........................................
+      ........................................
+      ..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhtttthhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhthhhthhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hgggghthhhthhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hgggghtttthhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hgggghthhhthhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hgggghthhhthhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhtttthhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..
+      ........................................
+      ........................................
+      ........#...#...........................
+      ........#...#...........................
+      ........#...#...........................
+      ........#.#.#...........................
+      ........#.#.#...........................
+      ........##.##...........................
+      ........#...#...........................
+      ........................................
+      ........................................
+      ........................................
+      ........................................
+      ........................................  )"));
+  SetMenuCheckImage(0);
+  EXPECT_EQ(IRelease(check), kErrNone);
+  EXPECT_EQ(IRelease(icon), kErrNone);
 }
 
 // Six items, three rows shown from item 2: the top row shows the up arrow

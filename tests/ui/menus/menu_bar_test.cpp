@@ -1,14 +1,19 @@
 // Menu bars: layout and hit-testing of at most 50 titles, shortcuts found
 // through nested submenus, the keyboard tracking of the bar (the menu key
 // alone, Alt with a character) driven by injected keys, and the bar drawn
-// against a picture drawn by hand.
+// against a picture drawn by hand, and an open pull-down with a submenu
+// captured from the screen.
 #include "ui/menus/menu_bar.h"
 
+#include <cstring>
+
+#include "tests/support/desktop_kit.h"
 #include "tests/ui/menus/list_menu_fixture.h"
 #include "tests/ui/menus/menu_script.h"
 #include "tests/ui/text/text_draw_fixture.h"
 #include "ui/menus/menu_registry.h"
 #include "ui/menus/menu_tracking.h"
+#include "ui/menus/menu_windows.h"
 #include "zr/colors.h"
 #include "zr/main_event_services.h"
 #include "zr/support.h"
@@ -225,6 +230,50 @@ TEST_F(MenuBarTest, EscapeInTheBarBeepsAndEnds) {
   EXPECT_EQ(gNext, 1u) << "ended by Escape";
 }
 
+// A title without items is tracked by itself: releasing on it chooses the
+// title (the bar's value and the title's index) when it is enabled; moving
+// off it or Escape ends without a choice; Left goes on in the title before,
+// opened by the keyboard.
+TEST_F(MenuBarTest, ATitleWithoutItemsIsChosenByItself) {
+  struct Case {
+    const char *what;
+    bool disabled;
+    std::vector<Input> script;
+    int32 value, item;
+    size_t consumed;
+  } const cases[] = {
+      {"released on", false, {{10, kEvtMouseUp, 105, 115}}, 1, 2, 1},
+      {"released on, disabled", true, {{10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"moved off", false, {{10, kEvtMouseMoved, 105, 150}, {10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"Escape", false, {Key(10, kKeyEscape), {10, kEvtMouseUp, 105, 115}}, 0, 0, 1},
+      {"Left", false, {Key(10, kKeyLeft), Key(10, kKeyReturn)}, 11, 1, 2},
+  };
+  for (const Case &c : cases) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    MAppendLSubMenu(bar, 1, Make({"W", "B"}, 11));
+    if (c.disabled) bar->DisableItem(2);
+    ASSERT_EQ(MRegisterMenuBar(kAppMenuBarId, bar, window_, &kBarRect), kErrNone);
+    // Title 2 spans 12 to 24 pixels of the bar; the window's content starts
+    // at (100, 100) on the screen.
+    WEventRec e{};
+    e.kind = kEvtMouseDown;
+    e.window = window_;
+    const Point local{5, 15}, global{105, 115};
+    std::memcpy(reinterpret_cast<uInt8 *>(&e) + kEvtLocalPoint, &local, 4);
+    std::memcpy(reinterpret_cast<uInt8 *>(&e) + kEvtGlobalPoint, &global, 4);
+    gSetups.clear();
+    e = Run(e, c.script);
+    EXPECT_EQ(gSetups, std::vector<int32>{window_}) << c.what;
+    EXPECT_EQ(e.kind, kEvtMenuChoice) << c.what;
+    EXPECT_EQ(e.GetI32(kMsgD1), c.value) << c.what;
+    EXPECT_EQ(e.GetI32(kMsgD2), c.item) << c.what;
+    EXPECT_EQ(gNext, c.consumed) << c.what;
+    EXPECT_EQ(gMenuBarMenuUp, 0) << c.what;
+    DeliverDisposals();
+    MForgetMenus();
+  }
+}
+
 // The bar drawn in "ZrTest": titles "AB" (18 pixels: 12 and the width of
 // "W") and "W" (12), their text 3 pixels in and 4 below the top, the
 // second highlighted down to the two grey lines at the bottom.
@@ -269,6 +318,138 @@ TEST_F(MenuBarDrawTest, TitlesAndTheHighlightedOne) {
       mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
       dddddddddddddddddddddddddddddddddddddddd
   )"));
+}
+
+// An open pull-down with a submenu, as the screen shows it: a 80 x 56
+// screen ('x' where no window lies), the bar of "A" and "B" in a borderless
+// window at the top-left with title "A" highlighted; the pull-down of "A"
+// opened below the title (its rect kept 4 pixels inside the screen's left,
+// its window one pixel right of and below the rect: at (5, 16), 36 x 28:
+// "W" 6 pixels, the submenu column the width of ">" (the face's default
+// character, 4) and 10 more, and 16), its row "W" current with the submenu
+// triangle; the submenu of "W" (22 x 16) overlapping the pull-down by 5
+// pixels, level with the row (offset 0), window at (37, 19).
+ListMenu *gDesktopBar = nullptr;
+int32 DesktopBarProc(WEventRec *event, intptr_t) {
+  if (event->kind == kEvtUpdate && gDesktopBar) {
+    WSetupRec setup{};
+    WSetup(event->window, &setup);
+    const Rect rect{0, 0, 16, 40};
+    DrawMenuBar(gDesktopBar, &rect, 1);
+    WRestore(&setup);
+  }
+  return 0;
+}
+
+class MenuDesktopTest : public MenuBarDrawTest {
+ protected:
+  void TearDown() override {
+    for (ListMenu *menu : menus_) delete menu;
+    MenuBarDrawTest::TearDown();
+  }
+  ListMenu *Make(const std::vector<std::string> &names, int32 value) {
+    ListMenu *menu = nullptr;
+    EXPECT_EQ(ListMenu::Create(&menu, PS(P("Menu")), value), kErrNone);
+    menus_.push_back(menu);
+    menu->SetFont(font_);
+    for (const std::string &name : names) {
+      EXPECT_EQ(menu->InsertItem(PS(P(name)), nullptr, 0, nullptr, 0, -1, 0, nullptr, 0), kErrNone);
+    }
+    return menu;
+  }
+  std::vector<ListMenu *> menus_;
+};
+
+TEST_F(MenuDesktopTest, AnOpenPullDownWithASubmenu) {
+  InitMenuMetrics();
+  SetMenuCheckImage(0);
+  desktop_kit::TestDesktop desktop(80, 56);
+  WSetApplicationInactive(0);
+  SetMenuAnimationMark(true);  // the windows show at once, without fading in
+  ListMenu *bar = Make({"A", "B"}, 1);
+  bar->SetByte(kMROMenuBar, 1);
+  ListMenu *pull = Make({"W", "B"}, 11);
+  ListMenu *sub = Make({"A"}, 20);
+  MAppendLSubMenu(bar, 1, pull);
+  MAppendLSubMenu(pull, 1, sub);
+  gDesktopBar = bar;
+  const Rect place{0, 0, 16, 40};
+  const WindHandle window = WCreate(0, nullptr, &DesktopBarProc, &place, 0, 1, 0);
+  ASSERT_NE(window, 0);
+  bar->SetRect(kMROBounds, Rect{0, 0, 15, 40});
+  const Rect title{0, 0, 15, 12};
+  OpenSubmenu(bar, &title, pull, true);
+  pull->SetField(kMROCurrentItem, 1);
+  ASSERT_TRUE(pull->OpenItemSubmenu(1));
+  WInvalRect(-3, nullptr);
+  WUpdate(-3);
+  desktop.PumpUntilIdle();
+  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}, {'h', 0xFEA83E}, {'t', SystemColorTable()[9]},
+                                    {'s', 0xC8C8BF}, {'m', 0xA0A0A0}, {'d', 0x808080}, {'x', 0x000000}};
+  EXPECT_TRUE(desktop_kit::Matches("pull-down", desktop.Screen(), legend, R"(
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhthhhhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhththhhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhttttthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss#sss#ssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhthhhthhhhsss####sssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      hhhhhhhhhhhhssssssssssssssssssssssssssssxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      ddddddddddddddddddddddddddddddddddddddddxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh..xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhhhhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhthhhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhtthhhhhhhhhhhhh......................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thththhhhhhhhhhttthhhhhhhhhhhh....#.................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thththhhhhhhhhhtttthhhhhhhhhhh...#.#................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..tthtthhhhhhhhhhttttthhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..thhhthhhhhhhhhhtttthhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhttthhhhhhhhhhhh..#####...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhtthhhhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..hhhhhhhhhhhhhhhthhhhhhhhhhhhhh..#...#...............xxxxxxxxxxxxxxxxxxxxx
+      xxxxx......................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx......................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####................................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#...............................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#...............................................xxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####..............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#.............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..#...#.............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx..####..............................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxx....................................xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+      xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+  )"));
+  CloseMenuChain(pull, bar);
+  WDestroy(window);
+  gDesktopBar = nullptr;
+  SetMenuAnimationMark(false);
+  WEventRec d;
+  while (WGetNextEvent(&d)) (void)WSendEvent(&d);
 }
 
 }  // namespace menu_bar_test

@@ -33,6 +33,7 @@ struct Seen {
   Rect window{};             // the root's window on the screen
   int32 scrolling = 0;       // the root's scrolling flag
   int32 fixedHeight = 0;     // and its fixed height
+  int32 firstVisible = 0;    // the root's first visible item
 };
 
 inline TestClock *gClock = nullptr;
@@ -51,6 +52,7 @@ inline void ScriptSource(WEventRec *event, int32 /*wait*/) {
     seen.window = MenuWindowGlobalRect(gRoot);
     seen.scrolling = gRoot->GetField(kMROScrolling);
     seen.fixedHeight = gRoot->GetField(kMROFixedHeight);
+    seen.firstVisible = gRoot->GetField(kMROFirstVisible);
   }
   gObserved.push_back(seen);
   *event = WEventRec{};

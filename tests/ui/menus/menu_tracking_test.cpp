@@ -233,6 +233,113 @@ TEST_F(MenuTrackingTest, EscapeAndLeftInAMenuBarMenuReturnTheirCodes) {
   }
 }
 
+// Option 3 against option 1 on the same open pull-down, with hot menus:
+// the first release, 100 ms after the start, is ignored as for pop-ups,
+// and the pointer coming back over another title of the bar does not end
+// the loop; option 1 chooses on that release, or ends with -1 over the bar.
+TEST_F(MenuTrackingTest, OptionThreeKeepsTrackingOverTheBar) {
+  struct Case {
+    const char *what;
+    int32 option;
+    std::vector<int32> rows;  // per event: a row of the pull-down, or -1 the bar's second title
+    std::vector<int32> kinds;
+    int32 value, item;
+    size_t consumed;
+  } const cases[] = {
+      {"option 1 chooses on the first release", kPopupBarMouse, {0, 0}, {kEvtMouseMoved, kEvtMouseUp}, 2, 1, 2},
+      {"option 1 ends over the bar", kPopupBarMouse, {-1, 1}, {kEvtMouseMoved, kEvtMouseMoved}, -1, 0, 1},
+      {"option 3",
+       kPopupBarStay,
+       {0, 0, -1, 1, 1, 1},
+       {kEvtMouseMoved, kEvtMouseUp, kEvtMouseMoved, kEvtMouseMoved, kEvtMouseDown, kEvtMouseUp},
+       2,
+       2,
+       6},
+  };
+  SetMenuHotMenus(true);
+  for (const Case &c : cases) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    bar->SetByte(kMROMenuBar, 1);
+    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
+    ListMenu *pull = Make({"W", "W"}, 2);
+    MAppendLSubMenu(bar, 1, pull);
+    const Rect title{0, 0, 20, 12};
+    OpenSubmenu(bar, &title, pull, true);
+    ASSERT_NE(pull->GetField(kMROWindow), 0);
+    gScript.clear();
+    for (size_t i = 0; i < c.rows.size(); ++i) gScript.push_back({50, c.kinds[i], 0, 0});
+    gPlace = [&](size_t index, Input &in) {
+      if (c.rows[index] < 0) {
+        in.v = 5;
+        in.h = 15;
+      } else {
+        in = At(in.after, in.kind, MenuWindowGlobalRect(pull), c.rows[index]);
+      }
+    };
+    gNext = 0;
+    gObserved.clear();
+    gRoot = pull;
+    int32 value = 9, item = 9;
+    EXPECT_EQ(MDoPopup(bar, nullptr, 0, &value, &item, c.option, 0, 0, nullptr, 0), -1) << c.what;
+    DeliverDisposals();
+    gPlace = nullptr;
+    EXPECT_EQ(value, c.value) << c.what;
+    EXPECT_EQ(item, c.item) << c.what;
+    EXPECT_EQ(gNext, c.consumed) << c.what;
+    EXPECT_EQ(pull->GetField(kMROWindow), 0) << c.what << ": the pull-down is closed";
+    EXPECT_TRUE(MenuHotMenus()) << c.what;
+  }
+}
+
+// A press on the scroll bar of a scrolling menu is tracked by the bar until
+// the release: an arrow moves the first visible item by one, the track
+// below the thumb by the visible rows, pinned to 1..count - rows + 1.
+TEST_F(MenuTrackingTest, TheScrollBarOfAScrollingMenuScrollsIt) {
+  struct Case {
+    const char *what;
+    int32 initial;
+    int32 part;  // 0 up arrow, 1 down arrow, 2 the track above the down arrow
+    int32 firstBefore, firstAfter;
+  } const cases[] = {
+      {"down arrow", 0, 1, 1, 2},
+      {"up arrow at the top", 0, 0, 1, 1},
+      {"page down", 0, 2, 1, 6},
+      {"down arrow at the end", 20, 1, 16, 16},
+      {"up arrow at the end", 20, 0, 16, 15},
+  };
+  for (const Case &c : cases) {
+    ListMenu *menu = Make(std::vector<std::string>(20, "A"), 7);
+    menu->SetScrolling(1);
+    menu->SetFixedSize(0, 5 * 12 + 4);
+    menu->ClearBounds();
+    gPlace = [&](size_t index, Input &in) {
+      const Rect w = MenuWindowGlobalRect(menu);
+      Rect bar{};
+      menu->GetScrollBarRect(&bar);
+      const int16 h = int16(w.left + (bar.left + bar.right) / 2);
+      const int16 width = int16(bar.right - bar.left);
+      const int16 v = c.part == 0   ? int16(w.top + bar.top + 3)
+                      : c.part == 1 ? int16(w.top + bar.bottom - 3)
+                                    : int16(w.top + bar.bottom - width - 3);
+      if (index < 2) in = Input{in.after, in.kind, v, h};
+    };
+    gScript = {{50, kEvtMouseDown, 0, 0}, {50, kEvtMouseUp, 0, 0}, {50, kEvtMouseIdle, 0, 0}};
+    gNext = 0;
+    gObserved.clear();
+    gRoot = menu;
+    int32 value = 0, item = 0;
+    (void)MDoPopup(menu, &kLaunch, 0, &value, &item, kPopupAnchored, c.initial, 0, nullptr, 0);
+    gLeftQueued.clear();
+    DeliverDisposals();
+    gPlace = nullptr;
+    ASSERT_EQ(gObserved.size(), 4u) << c.what;
+    EXPECT_TRUE(gObserved[0].scrolling) << c.what;
+    EXPECT_EQ(gObserved[0].firstVisible, c.firstBefore) << c.what;
+    EXPECT_EQ(gObserved[2].firstVisible, c.firstAfter) << c.what;
+    EXPECT_EQ(value, 0) << c.what << ": nothing chosen";
+  }
+}
+
 TEST_F(MenuTrackingTest, TypedCharactersFindTheItemInAMenuWithoutMnemonics) {
   // Key events in the layout the window delivers (character at 28, key code
   // at 32): "bl" within a second reaches Blue, Return chooses it.
