@@ -136,6 +136,13 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
 inline constexpr uInt32 kPSDimmedLevel = 0x100;
 inline constexpr DColor kPSDimmedColour = 0x01000007;
 void PSDimTextColours(uInt32 flags, DColor back, DColor *fore, DColor *bwFore);
+// What drawText is told of a font: its size (positive), style (the low
+// style bits) and line measures.
+struct PSFontMeasures {
+  int16 size = 0, ascent = 0, descent = 0, leading = 0;
+  int32 style = 0;
+};
+PSFontMeasures PSMeasuresOfFont(FontIndex font);
 // The drawText angle of text turned a quarter by its mode: 90 (clockwise
 // on the page) for kTextModeRotatedCW, -90 for kTextModeRotatedCCW, as the
 // screen turns it; 0 for text that is not turned.

@@ -34,6 +34,17 @@ int32 PSTextRotation(uInt32 flags) {
   return 0;
 }
 
+PSFontMeasures PSMeasuresOfFont(FontIndex font) {
+  PSFontMeasures m;
+  uInt8 name[256] = {0};
+  int32 weight = 0;
+  (void)TGetFontInfo(font, name, &m.size, &m.style, &weight);
+  (void)TGetFontMetrics(font, &m.ascent, &m.descent, &m.leading);
+  if (m.size < 0) m.size = int16(-m.size);
+  m.style &= kFontLowStyles;
+  return m;
+}
+
 void PSDimTextColours(uInt32 flags, DColor back, DColor *fore, DColor *bwFore) {
   if ((flags & kTextModeEditLevelMask) != kPSDimmedLevel) return;
   // The dimmed colour would not show on a black-and-white printer over a
@@ -81,13 +92,9 @@ void PSTextBox(const Rect *rect, uInt32 flags, const uInt8 *text, int32 length, 
   if (back != kDTransparent) PaintBack(rect, back, bwBack);
   PSDimTextColours(flags, back, &fore, &bwFore);
   DSelectNormPen(fore, bwFore);
-  uInt8 name[256] = {0};
-  int16 size = 0, ascent = 0, descent = 0, leading = 0;
-  int32 style = 0, weight = 0;
-  (void)TGetFontInfo(font, name, &size, &style, &weight);
-  (void)TGetFontMetrics(font, &ascent, &descent, &leading);
-  if (size < 0) size = int16(-size);
-  style &= kFontLowStyles;
+  const PSFontMeasures measures = PSMeasuresOfFont(font);
+  const int32 size = measures.size, ascent = measures.ascent, descent = measures.descent,
+              leading = measures.leading, style = measures.style;
   const int32 total = leading + ascent + descent;
   TextSize measured{};
   TMeasureTextOS(text, length, font, &measured);

@@ -67,13 +67,9 @@ int32 PSWithoutLineEnd(const uInt8 *bytes, int32 start, int32 end, FontIndex fon
 int32 PSDrawTextRun(TextRecHandle record, const LineEntry *line, int32 lineTop, int32 position, const uInt8 *text,
                     int32 length, const TextRun &run, const PSTextTurn &turn) {
   const FontIndex font = FontOrAppFont(run.font);
-  uInt8 name[256] = {0};
-  int16 size = 0, ascent = 0, descent = 0, leading = 0;
-  int32 style = 0, weight = 0;
-  (void)TGetFontInfo(font, name, &size, &style, &weight);
-  (void)TGetFontMetrics(font, &ascent, &descent, &leading);
-  if (size < 0) size = int16(-size);
-  style &= kFontLowStyles;
+  const PSFontMeasures measures = PSMeasuresOfFont(font);
+  const int32 size = measures.size, ascent = measures.ascent, descent = measures.descent,
+              leading = measures.leading, style = measures.style;
   const uInt32 mode = textrec::Mode(record);
   UPtr shown = nullptr;
   if (mode & (kTextModePassword | kTextModeHex)) {

@@ -225,24 +225,27 @@ int32 RingItemDisabled(ObjHeap heap, int32 ring, int32 item) {
   return word & 1;
 }
 
-int32 NumMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+namespace {
+// The Draw of a numeric or a time stamp: the same steps around their
+// parts; a time stamp does not blink and its pressed arrows go to part 3
+// where a numeric's go to part 5.
+int32 DrawNumericControl(ObjHeap heap, int32 control, ObjArg data, ObjArg stateArg, bool numeric) {
   DrawDepth depth;
   if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
   int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
-  DrawNumericParts(heap, control, DataArg(data), state, 5);
+  if (!ValueDrawBegins(heap, control, &state, numeric)) return 0;
+  DrawNumericParts(heap, control, DataArg(data), state, numeric ? 5 : 3);
   DDOCloseDraw(heap, control, state, false);
   return 0;
 }
+}  // namespace
+
+int32 NumMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  return DrawNumericControl(heap, control, data, stateArg, true);
+}
 
 int32 TimeStampMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, false)) return 0;
-  DrawNumericParts(heap, control, DataArg(data), state, 3);
-  DDOCloseDraw(heap, control, state, false);
-  return 0;
+  return DrawNumericControl(heap, control, data, stateArg, false);
 }
 
 int32 RingMethDraw(ObjHeap heap, int32 ring, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
