@@ -66,7 +66,7 @@ class PictureFileTest : public MNGImageTest {
     *alerted = log.find(std::string("WAlert: ")) != std::string::npos && log.find(kAlertText) != std::string::npos;
     return err;
   }
-  // The image drawn at its own size at (0, 0) over grey, compared with the picture.
+  // The image drawn into width x height at (0, 0) over grey, compared with the picture.
   ::testing::AssertionResult Draws(ImageID image, int width, int height, const char *picture) {
     draw_fixture::FillDevice(0, 0, width + 2, height + 2, 0x808080);
     const Rect dest{0, 0, int16(height), int16(width)};
