@@ -66,7 +66,7 @@ class PictureFileTest : public MNGImageTest {
     *alerted = log.find(std::string("WAlert: ")) != std::string::npos && log.find(kAlertText) != std::string::npos;
     return err;
   }
-  // The image drawn at its own size at (0, 0) over grey, compared with the picture.
+  // The image drawn into width x height at (0, 0) over grey, compared with the picture.
   ::testing::AssertionResult Draws(ImageID image, int width, int height, const char *picture) {
     draw_fixture::FillDevice(0, 0, width + 2, height + 2, 0x808080);
     const Rect dest{0, 0, int16(height), int16(width)};
@@ -226,41 +226,84 @@ Bytes Wmf() {
   return writer.Build();
 }
 
+// A Windows metafile whose window is 4 x 2 logical units: the left half a
+// red rectangle, the right half a blue one, each with a one-pixel pen of its
+// colour.
+Bytes HalvesWmf() {
+  wmf_writer::WmfWriter writer;
+  writer.SetMapMode(platform::MM_ANISOTROPIC).SetWindowExt(4, 2);
+  const int redPen = writer.CreatePenIndirect(platform::PS_SOLID, 0, 0x0000FF);
+  const int redBrush = writer.CreateBrushIndirect(platform::BS_SOLID, 0x0000FF, 0);
+  const int bluePen = writer.CreatePenIndirect(platform::PS_SOLID, 0, 0xFF0000);
+  const int blueBrush = writer.CreateBrushIndirect(platform::BS_SOLID, 0xFF0000, 0);
+  writer.SelectObject(redPen).SelectObject(redBrush).Rectangle(0, 0, 2, 2);
+  writer.SelectObject(bluePen).SelectObject(blueBrush).Rectangle(2, 0, 4, 2);
+  return writer.Build();
+}
+
+// An enhanced metafile of the pixels 0..3 x 0..1: a red rectangle over
+// the left half, a blue one over the right half.
+Bytes HalvesEmf() {
+  emf_writer::EmfWriter writer = emf_writer::EmfWriter::ForPixels(4, 2);
+  writer.CreatePen(1, platform::PS_SOLID, 0, 0x0000FF);
+  writer.CreateBrush(2, platform::BS_SOLID, 0x0000FF);
+  writer.CreatePen(3, platform::PS_SOLID, 0, 0xFF0000);
+  writer.CreateBrush(4, platform::BS_SOLID, 0xFF0000);
+  writer.SelectObject(1).SelectObject(2).Box(emf_writer::kRectangle, {0, 0, 2, 2});
+  writer.SelectObject(3).SelectObject(4).Box(emf_writer::kRectangle, {2, 0, 4, 2});
+  return writer.Finish();
+}
+
 TEST_F(PictureFileTest, EveryKindOfFileBecomesItsKindOfImage) {
   gif_writer::File gif = gif_writer::OneFrame(3, 2, 2, {0, 1, 2, 3, 0, 1});
   gif.globalTable = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  wmf_writer::WmfWriter placeable;
-  placeable.SetMapMode(platform::MM_ANISOTROPIC).SetWindowExt(100, 100).Rectangle(10, 10, 90, 90);
-  Bytes placeableBytes = placeable.Placeable(0, 0, 100, 100, 1440);
-  const Bytes wmf = Wmf();
-  placeableBytes.insert(placeableBytes.end(), wmf.begin(), wmf.end());
+  const Bytes wmf = HalvesWmf();
+  wmf_writer::Bytes placeable = wmf_writer::WmfWriter().Placeable(0, 0, 4, 2, 1440);
+  placeable.resize(22);  // the placeable header alone, before the metafile
+  placeable.insert(placeable.end(), wmf.begin(), wmf.end());
   const std::string png = mng_stream_builder::Png(3, 2, mng_stream_builder::Pixels(6, 0x0000FFFF));
   const std::string mng = mng_stream_builder::Mng(3, 2, {mng_stream_builder::Pixels(6, 0x00FF00FF)}, {100});
-  const Bytes emf = SolidEmf(0x0000FF);
+  const Bytes emf = HalvesEmf();
+  // Windows metafiles become enhanced ones in a frame of 3,000 x 3,000
+  // hundredths of a millimetre: at the reference device's 96 pixels an inch
+  // round(3000 * 96 / 2540) = 113, and with inclusive edges 114 pixels,
+  // 0..113, which the window's 4 x 2 units cover whole. The image is as wide
+  // as its bounds' right minus left, 113 x 113 (the enhanced file's pixels
+  // 0..3 x 0..1 give 3 x 1). Drawn into 4 x 2, the frame maps onto the
+  // destination: a logical unit of the Windows metafile, or a pixel of the
+  // enhanced one, becomes one pixel.
+  constexpr const char *kHalves = "RRBB\nRRBB\n";
   struct KindCase {
     const char *name;
     Bytes bytes;
     int32 kind;
-    const char *picture;  // drawn 3 x 2 (metafiles: none)
+    int width, height;  // the image's own size
+    int drawnWidth, drawnHeight;
+    const char *picture;
   };
   const std::vector<KindCase> cases{
-      {"EMF", emf, kEMFImage, nullptr},
-      {"WMF", wmf, kEMFImage, nullptr},
-      {"placeable WMF", placeableBytes, kEMFImage, nullptr},
+      {"EMF", emf, kEMFImage, 3, 1, 4, 2, kHalves},
+      {"WMF", wmf, kEMFImage, 113, 113, 4, 2, kHalves},
+      {"placeable WMF", placeable, kEMFImage, 113, 113, 4, 2, kHalves},
       {"clipboard 50000",
        picture_file_writer::WriteClipFile(50000, {{2, {1, 2, 3}}, {3, picture_file_writer::MetaFilePict(wmf)}}),
-       kEMFImage, nullptr},
-      {"clipboard 50001", picture_file_writer::WriteClipFile(50001, {{14, emf}}), kEMFImage, nullptr},
-      {"clipboard 50002", picture_file_writer::WriteClipFile(50002, {{1, {'a', 0}}, {14, emf}}), kEMFImage, nullptr},
-      {"GIF", gif_writer::WriteFile(gif), kMNGImage, "RgB\n.Rg\n"},
-      {"PNG", Bytes(png.begin(), png.end()), kMNGImage, "BBB\nBBB\n"},
-      {"MNG", Bytes(mng.begin(), mng.end()), kMNGImage, "ggg\nggg\n"},
+       kEMFImage, 113, 113, 4, 2, kHalves},
+      {"clipboard 50001", picture_file_writer::WriteClipFile(50001, {{14, emf}}), kEMFImage, 3, 1, 4, 2, kHalves},
+      {"clipboard 50002", picture_file_writer::WriteClipFile(50002, {{1, {'a', 0}}, {14, emf}}), kEMFImage, 3, 1, 4, 2,
+       kHalves},
+      {"GIF", gif_writer::WriteFile(gif), kMNGImage, 3, 2, 3, 2, "RgB\n.Rg\n"},
+      {"PNG", Bytes(png.begin(), png.end()), kMNGImage, 3, 2, 3, 2, "BBB\nBBB\n"},
+      {"MNG", Bytes(mng.begin(), mng.end()), kMNGImage, 3, 2, 3, 2, "ggg\nggg\n"},
   };
   for (const KindCase &c : cases) {
     ImageID image = 0;
     ASSERT_EQ(Import(c.bytes, &image), 0) << c.name;
     EXPECT_EQ(IGetType(image), c.kind) << c.name;
-    if (c.picture) EXPECT_TRUE(Draws(image, 3, 2, c.picture)) << c.name;
+    Rect bounds{};
+    (void)IGetRect(image, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, c.width) << c.name;
+    EXPECT_EQ(bounds.bottom - bounds.top, c.height) << c.name;
+    EXPECT_TRUE(Draws(image, c.drawnWidth, c.drawnHeight, c.picture)) << c.name;
     EXPECT_EQ(IRelease(image), 0);
   }
 }
