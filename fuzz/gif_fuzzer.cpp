@@ -11,7 +11,8 @@
 // The seeds in corpus/gif_fuzzer are small files: the hand-written 2 x 2
 // image, an 87a frame with a local table, and an animated file with
 // graphic controls, an interlaced frame, a comment, an application block
-// and plain text.
+// and plain text; and a frame of 18,690 x 14,406 pixels without data,
+// which the target must only parse.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,9 @@ namespace {
 // Largest frame buffer a fuzzed file may make: far below libFuzzer's
 // allocation limit.
 constexpr uInt32 kMaxFuzzFrameBytes = 4 << 20;
+// The largest screen, frame or text grid converted (pixels): the read-back
+// image holds 4 bytes a pixel, and more than one such buffer at a time.
+constexpr uInt64 kMaxConvertedArea = 1 << 20;
 constexpr size_t kGuardBytes = 32;
 constexpr uInt8 kGuardValue = 0x5A;
 
@@ -44,6 +48,7 @@ class DecodingSink : public GIFSink {
     width_ = width;
     height_ = height;
     interlaced_ = interlaced;
+    NoteArea(width, height);
     bits_ = localTable ? localBits : globalBits_;
     return kErrNone;
   }
@@ -76,7 +81,9 @@ class DecodingSink : public GIFSink {
     EndFrame();
     return kErrNone;
   }
-  MgErr LogicalScreen(int32, int32, bool globalTable, bool, int32, int32 globalBits, int32, int32) override {
+  MgErr LogicalScreen(int32 width, int32 height, bool globalTable, bool, int32, int32 globalBits, int32,
+                      int32) override {
+    NoteArea(width, height);
     globalBits_ = globalTable ? globalBits : 0;
     return kErrNone;
   }
@@ -85,11 +92,20 @@ class DecodingSink : public GIFSink {
   MgErr Application(const uInt8 *, UHandle data, int32 size, int32) override { return Touch(data, size); }
   MgErr Version(const char *) override { return kErrNone; }
   MgErr EndOfStream() override { return kErrNone; }
-  MgErr PlainText(int32, int32, int32, int32, int32, int32, int32, UHandle text, int32 size, int32) override {
+  MgErr PlainText(int32, int32 gridWidth, int32 gridHeight, int32, int32, int32, int32, UHandle text, int32 size,
+                  int32) override {
+    NoteArea(gridWidth, gridHeight);
     return Touch(text, size);
   }
 
+  // The largest area (pixels) of the screen, a frame or a plain-text grid.
+  uInt64 largestArea_ = 0;
+
  private:
+  void NoteArea(int32 width, int32 height) {
+    const uInt64 area = uInt64(uInt32(width)) * uInt64(uInt32(height));
+    if (area > largestArea_) largestArea_ = area;
+  }
   // Reads every byte the reader says a handle holds.
   MgErr Touch(UHandle handle, int32 size) {
     if (size < 0 || (size > 0 && (!handle || DSGetHandleSize(handle) < size)))
@@ -129,6 +145,10 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   if (err != kErrNone && err != kErrArg && err != kErrMemFull && err != kErrEOF)
     CheckFailed("parse", std::to_string(err));
 
+  // A file within the codecs' limits may still ask the conversion for
+  // buffers past the fuzzer's allocation limit (a frame of 18,690 x 14,406
+  // pixels without data asks for 64 MiB): such files are only parsed.
+  if (sink.largestArea_ > kMaxConvertedArea) return;
   MNGImageObj *image = nullptr;
   const MgErr converted = IGIFFileToMNGImage(scratch->path, &image);
   if (converted == kErrNone && !image) CheckFailed("a conversion without an image", "");
