@@ -289,7 +289,7 @@ MgErr IGetFile(Path path, ImageID *out, int32 showAlert) {
 
   // Metafiles.
   if (const uintptr_t metafile = ReadAnyMetaFile(path, text)) {
-    if (const MgErr err = ICreatePCMetaFile(0, 0, metafile, out, nullptr)) {
+    if (const MgErr err = ICreatePCMetaFile(kRootWindow, 0, metafile, out, nullptr)) {
       DPrintf("IGetFile: ICreatePCMetaFile returned err=%ld", long(err));
       (void)platform::DeleteEnhMetaFile(metafile);
       return err;
