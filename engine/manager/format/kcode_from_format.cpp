@@ -35,21 +35,23 @@ int32 TimeBitsOf(const std::string &subFormat) {
 }  // namespace
 
 void KCode::FromCode(const FormatCodeIter &iter) {
+  // Precisions are held to each family's range before they are added, as
+  // SetPrec holds them: a format may ask for any number of digits.
+  const int32 p = iter.Precision();
   if (iter.Caret()) {
-    k_ = int16(kKFamilyEngineering + iter.Precision());
+    k_ = int16(kKFamilyEngineering + Clamp(p, 0, 31));
     return;
   }
-  const int32 p = iter.Precision();
   switch (const uInt8 letter = iter.Code()) {
     case 'b': k_ = kKFamilyBinary; break;
     case 'd': k_ = kKFamilySigned; break;
     case 'h': case 'x': k_ = kKFamilyHex; break;
     case 'o': k_ = kKFamilyOctal; break;
     case 'u': k_ = kKFamilyUnsigned; break;
-    case 'e': case 'g': k_ = int16(Clamp(p + 1, 1, 63)); break;
+    case 'e': case 'g': k_ = int16(Clamp(p, 0, 62) + 1); break;
     case 'f': k_ = int16(-Clamp(p, 0, 63)); break;
-    case 'p': k_ = int16(Clamp(p + 100, 100, 130)); break;
-    case 't': k_ = int16(p + kKFamilyRelativeTime); break;
+    case 'p': k_ = int16(Clamp(p, 0, 30) + 100); break;
+    case 't': k_ = int16(kKFamilyRelativeTime + Clamp(p, 0, 99)); break;
     case 'T': k_ = int16(kKFamilyAbsoluteTime + (iter.HasInnerText() ? TimeBitsOf(iter.InnerText()) : 0)); break;
     default: DWarn("unknown percentChar: [%c]", letter);
   }
