@@ -22,15 +22,6 @@ constexpr uInt32 kArrayCellGap = 0x40000;  // cells one pixel apart on each side
 constexpr uInt32 kArrayShowsSelection = 0x20000;
 constexpr uInt32 kTypeDefDimmed = 0x2 | 0x10000;
 
-// Begins a control's Draw: false when its bounds need no drawing; else the
-// state checked and turned for blinking.
-bool ControlDrawBegins(ObjHeap heap, int32 control, int32 *state) {
-  if (!WNeedsDraw(&Rec(heap, control)->bounds)) return false;
-  CheckDrawState(heap, state);
-  *state = GetBlinkDrawState(heap, control, *state);
-  return true;
-}
-
 // The parts list of a control, checked.
 int32 PartsOf(ObjHeap heap, int32 control, int32 *list) {
   *list = PanelRecord<PanelGrouper>(heap, control)->parts;
@@ -122,19 +113,17 @@ void DDOCloseDraw(ObjHeap heap, int32 object, int32 state, bool drawParts) {
 }
 
 int32 DDOMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   DDOCloseDraw(heap, control, state, true);
   return 0;
 }
 
 int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, array, sizeof(PanelArray))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, array, &state)) return 0;
+  ControlDrawScope scope(heap, array, sizeof(PanelArray), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, array, &list);
   const UHandle ds = GetFPHeapDataSpace(heap);
@@ -173,10 +162,9 @@ int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stat
 }
 
 int32 TypeDefMethDraw(ObjHeap heap, int32 typeDef, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, typeDef, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, typeDef, &state)) return 0;
+  ControlDrawScope scope(heap, typeDef, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, typeDef, &list);
   const int32 defined = FindPart(heap, typeDef, kPartTypeDefControl, 0);
@@ -200,10 +188,9 @@ int32 TypeDefMethDraw(ObjHeap heap, int32 typeDef, ObjArg data, ObjArg listArg, 
 }
 
 int32 MeasDataMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, control, &list);
   for (int32 i = count - 1; i >= 0; --i) {
@@ -219,10 +206,9 @@ int32 MeasDataMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg listArg,
 }
 
 int32 OleVariantMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, control, &list);
   for (int32 i = count - 1; i >= 0; --i) {

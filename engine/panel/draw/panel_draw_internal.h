@@ -33,6 +33,23 @@ class DrawDepth {
   bool entered_;
 };
 
+// The opening steps of a control's Draw, held for the whole Draw: one
+// nesting level; the record at least size bytes long; its bounds needing
+// drawing; the state checked and, with blink, turned for blinking.
+// Begun() is false when the Draw has nothing to do.
+class ControlDrawScope {
+ public:
+  ControlDrawScope(ObjHeap heap, int32 control, size_t size, ObjArg stateArg, bool blink);
+  ControlDrawScope(const ControlDrawScope &) = delete;
+  ControlDrawScope &operator=(const ControlDrawScope &) = delete;
+  bool Begun() const { return begun_; }
+  int32 state;
+
+ private:
+  DrawDepth depth_;
+  bool begun_;
+};
+
 // The entries of an object list, checked: -1 (reported) for a non-zero
 // word that names no list of the heap; 0 for no list.
 int32 DrawListCount(ObjHeap heap, int32 list, int32 owner);
