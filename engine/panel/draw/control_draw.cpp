@@ -2,6 +2,8 @@
 // control (its visible parts), arrays (their parts and one cell per
 // visible element), type definitions, measurement data and variants. Each
 // ends with the closing step, which dims a greyed control.
+#include <cstring>
+
 #include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
 #include "panel/draw/panel_draw_internal.h"
@@ -11,6 +13,7 @@
 #include "zr/memory.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_core.h"
+#include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 
 using namespace panelobj;
@@ -36,7 +39,24 @@ struct ArrayCellRecord {
   int32 outline;
   int32 array;
   ObjHeap heap;
+  bool outlined;  // the array shows its selection and has one
+  ArraySelection selection;
 };
+
+// The selection an array shows in its cells (flag 0x20000): the shown
+// indexes, selection starts and ends of its private data, when both the
+// starts and the ends are there.
+bool ShownSelection(ObjHeap heap, int32 array, ArraySelection *selection) {
+  if (!(Rec(heap, array)->flags & kArrayShowsSelection)) return false;
+  const UPtr priv = FPHeapDataPtr(heap, PanelRecord<PanelArray>(heap, array)->priv.dsOffset, kArrayPrivateHandles);
+  if (!priv) return false;
+  std::memcpy(&selection->indexes, priv, sizeof(UHandle));
+  std::memcpy(&selection->starts, priv + 4, sizeof(UHandle));
+  std::memcpy(&selection->ends, priv + 8, sizeof(UHandle));
+  const TypeDesc *type = FindTypeIDTD(heap, PanelRecord<PanelArray>(heap, array)->ddo.typeId, 0);
+  selection->dims = type && TDCode(TDPSkipNames(type)) == TypeCode::Array ? TDCount(TDPSkipNames(type)) : 1;
+  return selection->starts && selection->ends;
+}
 
 void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *recordArg) {
   auto *record = static_cast<ArrayCellRecord *>(recordArg);
@@ -71,6 +91,10 @@ void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *r
   if (!cellData && !(Rec(heap, array)->flags & kPartGreyed)) {
     const int32 content = FindPart(heap, array, kPartContent, 0);
     DGrayOutRect(&cell, GetBackgroundColor(heap, content ? content : array, kDefaultDimColour, nullptr));
+  }
+  if (record->outlined) {
+    if (const int32 code = ArrayCellOutline(heap, array, record->selection))
+      DrawArraySelectionOutline(&cell, code, uInt32(record->outline));
   }
 }
 
@@ -151,12 +175,12 @@ int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stat
     if (p->partId != kPartContent) continue;
     const int32 element = PanelRecord<PanelArray>(heap, array)->element;
     if (HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
-      ArrayCellRecord record{-1, -1, 0x0000FF, array, heap};
+      ArrayCellRecord record{-1, -1, 0x0000FF, array, heap, false, ArraySelection{}};
+      record.outlined = ShownSelection(heap, array, &record.selection);
       ForEachVisibleArrayElem(heap, array, DataArg(data), &DrawArrayElement, 1, &record);
       ShiftStashedEditText(heap, array, record);
     }
   }
-  (void)kArrayShowsSelection;
   DDOCloseDraw(heap, array, state, false);
   return 0;
 }

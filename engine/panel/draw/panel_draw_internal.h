@@ -85,6 +85,17 @@ void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 // the themed-drawing service gives none.
 ImageID CaptureTabBackground(const Rect &tab, const Rect &area);
 
+// What an array's private data says of its selection: the number of
+// dimensions, and the handles of the first shown index, the selection start
+// and the selection end per dimension ({i32 count, i32 per dimension}).
+struct ArraySelection {
+  int32 dims;
+  UHandle indexes, starts, ends;
+};
+// The selection outline code (ArraySelectionOutline) of the cell the
+// array's element object stands in now.
+int32 ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selection);
+
 // The item count of a multi-label's item texts (a list of Pascal
 // strings {i32 count, strings}) when they lie within the handle; -1 when
 // it is no such list.
