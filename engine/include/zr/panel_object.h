@@ -522,6 +522,17 @@ struct PanelTabArray {
 static_assert(sizeof(PanelTabArray) == 64 && offsetof(PanelTabArray, stripThickness) == 40);
 static_assert(offsetof(PanelTabArray, priv) == 44 && offsetof(PanelTabArray, strip) == 52);
 
+// `SubPanelControl` (207): a control showing the panel of another VI; its
+// sub-panel flags lead its own fields.
+struct PanelSubPanel {
+  PanelDDO ddo;
+  uInt32 subPanelFlags;
+};
+static_assert(sizeof(PanelSubPanel) == 44 && offsetof(PanelSubPanel, subPanelFlags) == 40);
+// Sub-panel flag: the shown panel is transparent (the host's background
+// shows through it).
+constexpr uInt32 kSubPanelTransparent = 0x2;
+
 // ---------------------------------------------------------------------
 // Access
 
