@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/fp_images.h"
 #include "data/variants/variant_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/panel/panel_draw_fixture.h"
@@ -367,6 +368,41 @@ TEST_F(ComboDrawTest, AComboBoxWithoutItemsDimsItsDropButton) {
         roooorg
         rrrrrrg
         ggggggg
+    )"));
+  }
+}
+
+// An I/O name (Tag) draws as a string; no list of names has a source yet,
+// so its list is empty and its browse button (part 79) is dimmed, and its
+// name (part 11) is dimmed, naming no known resource: both inside their
+// bounds inset by 1, with their second colours (red towards yellow keeps
+// red and takes 0.6 of yellow's green). A hidden browse button is left.
+TEST_F(ComboDrawTest, AnIONameWithoutKnownNamesDimsItsBrowseButtonAndName) {
+  text_picture::Legend legend = kLegend;
+  legend.push_back({'o', 0xFF9900});
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "browse button hidden" : "browse button shown");
+    FillDevice(0, 0, 16, 16, kGreen);
+    const int32 tag = Control(kClassTag, sizeof(PanelDDO), 0, D(0, 0, 14, 4));
+    Type(tag, tdb::Str());
+    const int32 button = Deco(tag, 79, D(8, 0, 6, 4), Solid(6, 4), kRed, kYellow);
+    if (hidden) PanelPartOf(heap_, button)->flags |= kPartHidden;
+    (void)Deco(tag, kPartStringText, D(0, 0, 6, 4), Solid(6, 4), kRed, kYellow);
+    Draw(tag, nullptr);
+    EXPECT_TRUE(Matches("name and browse button", 15, 5, legend,
+                        hidden ? R"(
+        rrrrrrggggggggg
+        roooorggggggggg
+        roooorggggggggg
+        rrrrrrggggggggg
+        ggggggggggggggg
+    )"
+                               : R"(
+        rrrrrrggrrrrrrg
+        roooorggroooorg
+        roooorggroooorg
+        rrrrrrggrrrrrrg
+        ggggggggggggggg
     )"));
   }
 }
@@ -1045,6 +1081,56 @@ TEST_F(RefNumDrawTest, TheBodyOfAnObjectReferenceShowsItsTypesImage) {
     Draw(refnum, &zero);
     EXPECT_TRUE(Matches(c.what, 8, 6, kLegend, c.picture)) << c.what;
   }
+  entry->image = 0;
+}
+
+// A strictly typed object reference (its type's flag bit 0 set and a
+// carried type with a non-zero type word) also shows control image 7029,
+// the strict-type mark (the icon family of index 29 of the start-up
+// tables), over its type's image; a reference that carries no type shows
+// the type's image alone.
+TEST_F(RefNumDrawTest, AStrictlyTypedReferenceShowsTheStrictMarkOverItsImage) {
+  const int32 typeImage = OneBitTag({"#..#", ".##.", ".##.", "#..#"});
+  const int32 mark = OneBitTag({"####", "####", "####", "####"});
+  ZRObjTypeEntry *entry = ZRObjTypeLookup(4);
+  ASSERT_NE(entry, nullptr);
+  entry->image = ImageID(typeImage & 0xFFFF);
+  FPImageTables &tables = const_cast<FPImageTables &>(FPImages());
+  const ImageID savedMark = tables.families[29];
+  tables.families[29] = ImageID(mark & 0xFFFF);
+  ASSERT_EQ(CtrlImageFromIndex(7029), ImageID(mark & 0xFFFF));
+  const int32 refnum = Control(kClassRefNum, sizeof(PanelRefNum), 0, D(0, 0, 8, 6));
+  (void)Deco(refnum, kPartRefNumBody, D(2, 1, 4, 4), 0, kRed, kWhite);
+  const struct {
+    const char *what;
+    tdb::Desc type;
+    const char *picture;
+  } cases[] = {
+      {"a strictly typed reference", tdb::RefnumObject(4, tdb::Scalar(TypeCode::I32)), R"(
+      ........
+      ..####..
+      ..####..
+      ..####..
+      ..####..
+      ........
+  )"},
+      {"a reference carrying no type", tdb::RefnumObject(4, tdb::Scalar(TypeCode::Void)), R"(
+      ........
+      ..#..#..
+      ...##...
+      ...##...
+      ..#..#..
+      ........
+  )"},
+  };
+  const uInt32 zero = 0;
+  for (const auto &c : cases) {
+    Type(refnum, c.type);
+    FillDevice(0, 0, 9, 7, kWhite);
+    Draw(refnum, &zero);
+    EXPECT_TRUE(Matches(c.what, 8, 6, kLegend, c.picture)) << c.what;
+  }
+  tables.families[29] = savedMark;
   entry->image = 0;
 }
 
