@@ -27,8 +27,12 @@ struct MenuWord {
   int32 index;
   const char *fallback;
 };
-constexpr MenuWord kStyleWords[] = {{5, "Plain"},     {6, "Bold"},      {7, "Italic"},
-                                    {8, "Underline"}, {9, "Outline"},   {10, "Strikeout"},
+constexpr MenuWord kStyleWords[] = {{5, "Plain"},
+                                    {6, "Bold"},
+                                    {7, "Italic"},
+                                    {8, "Underline"},
+                                    {9, "Outline"},
+                                    {10, "Strikeout"},
                                     {11, "Interpret as Unicode"}};
 constexpr MenuWord kSmallerWord{12, "Smaller"};
 constexpr MenuWord kLargerWord{13, "Larger"};
@@ -109,8 +113,8 @@ MgErr TSetupFontMenus(ListMenu *fontMenu, int32 firstFontId, ListMenu *sizeMenu,
     allStyles &= f.style;
     anyStyle |= f.style & kFontLowStyles;
     if (i == 0) continue;
-    if (TFontCompare(fonts[0], fonts[i], kFontDiffName | kFontDiffSize | kFontDiffWeight | kFontDiffStyle |
-                                              kFontDiffUnicode) != 0) {
+    if (TFontCompare(fonts[0], fonts[i],
+                     kFontDiffName | kFontDiffSize | kFontDiffWeight | kFontDiffStyle | kFontDiffUnicode) != 0) {
       mixed = true;
     }
     sameName = sameName && PStrEqual(f.name, facts[0].name);

@@ -32,7 +32,7 @@ enum : int32 {
 };
 static_assert(kIIImage == kIISubmenu + 4 && kIIColors + 4 * 4 == kIISourceRect && kIISourceRect + 8 == kIIDataOffset,
               "item record fields follow each other without gaps");
-enum : int32 { kIconItemHiliteBox = 0x1 };                      // item flags
+enum : int32 { kIconItemHiliteBox = 0x1 };                       // item flags
 enum : int32 { kIconItemSelected = 0x1, kIconItemArrow = 0x2 };  // flag byte
 constexpr int32 kIconMinSize = 32;
 constexpr ImageID kIconReleased = -1;

@@ -94,7 +94,9 @@ void IconMenu::DrawTitleBand(int32 item) {
   const FontIndex font = GetField(kMROFont);
   const int32 width = std::min<int32>(MenuTextWidth(name + 1, name[0], font), band.right - band.left);
   const int32 left = (band.left + band.right - width) / 2;
-  const Rect box{band.top, int16(left), band.bottom, int16(left + width)};
+  const int32 line = GetField(kMROLineHeight);
+  const int32 top = band.top + (band.bottom - band.top - line) / 2;
+  const Rect box{int16(top), int16(left), int16(top + line), int16(left + width)};
   TBox(&box, kTextKindSingleLine, name + 1, name[0], font, colours.menuBarText, kDTransparent, colours.menuBarText,
        kDTransparent);
 }
@@ -114,7 +116,6 @@ void IconMenu::DrawCell(int32 cell, bool hovered) {
   if (HasSubmenu(item) || (flagByte & kIconItemArrow)) {
     const Rect pitch{c.top, c.left, int16(c.bottom - 1), int16(c.right - 1)};
     RaisedFrame(pitch, LighterShade(grey), DarkerShade(grey));
-    DrawCellArrow(c, frame, colours.menuBarText);
   }
   if ((ItemField(item, kIIItemFlags) & kIconItemHiliteBox) && gHoverBox) {
     Rect box = frame;
@@ -136,6 +137,8 @@ void IconMenu::DrawCell(int32 cell, bool hovered) {
       (void)IDraw(image, &source, &dest, c0, c1, c2, c3);
     }
   }
+  // The arrow after the icon: without names the icon fills the cell.
+  if (HasSubmenu(item) || (flagByte & kIconItemArrow)) DrawCellArrow(c, frame, colours.menuBarText);
   if (names) {
     uInt8 name[256];
     GetItemName(item, name);
@@ -145,8 +148,8 @@ void IconMenu::DrawCell(int32 cell, bool hovered) {
       const int32 width = std::min<int32>(MenuTextWidth(name + 1, name[0], font), CellWidth() - 2);
       const int32 centre = (frame.left + frame.right) / 2;
       const Rect box{nameRect.top, int16(centre - width / 2), nameRect.bottom, int16(centre - width / 2 + width)};
-      TBox(&box, kTextKindSingleLine, name + 1, name[0], font, colours.menuBarText, kDTransparent,
-           colours.menuBarText, kDTransparent);
+      TBox(&box, kTextKindSingleLine, name + 1, name[0], font, colours.menuBarText, kDTransparent, colours.menuBarText,
+           kDTransparent);
     }
   }
   if (flagByte & kIconItemSelected) {

@@ -30,7 +30,9 @@ constexpr int32 kLineStep = 3;
 constexpr int32 kPageOverlap = 20;
 constexpr int32 kPlaceEdge = 4;
 
-bool PointInIconRect(const Rect &r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
+bool PointInIconRect(const Rect &r, Point p) {
+  return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
 
 int32 FloorDiv(int32 a, int32 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -48,8 +50,9 @@ void PostIconItemHilited(int32 value, int32 item) {
 int32 IconMenu::IconSize() const { return std::max<int32>(GetField(kMROIconSize), kIconMinSize); }
 
 int32 IconMenu::NameHeight() const {
+  // The record's font: the system font unless the caller set another.
   int16 ascent = 0, descent = 0, leading = 0;
-  (void)TGetFontMetrics(gSystemFont, &ascent, &descent, &leading);
+  (void)TGetFontMetrics(GetField(kMROFont), &ascent, &descent, &leading);
   return ascent + descent + leading + 5;
 }
 
@@ -168,6 +171,7 @@ void IconMenu::UpdateNeedsScroll() {
 void IconMenu::MeasureIcons() {
   if (!mMenu) return;
   const int32 count = CountItems();
+  const FontIndex font = GetField(kMROFont);
   bool anyName = false;
   int32 widestName = 0;
   for (int32 i = 1; i <= count; ++i) {
@@ -175,14 +179,14 @@ void IconMenu::MeasureIcons() {
     GetItemName(i, name);
     if (name[0] == 0) continue;
     anyName = true;
-    widestName = std::max(widestName, MenuTextWidth(name + 1, name[0], gSystemFont));
+    widestName = std::max(widestName, MenuTextWidth(name + 1, name[0], font));
   }
   SetGridWord(kIMGridTitleBand, anyName ? 1 : 0);
   UpdateNeedsScroll();
   int32 width = Columns() * CellWidth() + 14;
   if (anyName) width = std::max(width, widestName + 14);
   const UPtr title = *mMenu + kMROTitle;
-  width = std::max(width, MenuTextWidth(title + 1, title[0], gSystemFont) + 41);
+  width = std::max(width, MenuTextWidth(title + 1, title[0], font) + 41);
   width = std::max(width, GetField(kMROMinWidth) + 14);
   const int32 height = ContentHeight();
   Rect b = GetRect(kMROBounds);

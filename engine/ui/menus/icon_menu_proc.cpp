@@ -41,9 +41,9 @@ LastHover *FindLastHover(WindHandle window) {
 }
 
 void ForgetLastHover(WindHandle window) {
-  gLastHover.erase(std::remove_if(gLastHover.begin(), gLastHover.end(),
-                                  [window](const LastHover &h) { return h.window == window; }),
-                   gLastHover.end());
+  gLastHover.erase(
+      std::remove_if(gLastHover.begin(), gLastHover.end(), [window](const LastHover &h) { return h.window == window; }),
+      gLastHover.end());
 }
 
 bool OptOrMkHeld(int32 modifiers) { return (modifiers & (kModAlt | kModControl)) != 0; }
