@@ -169,13 +169,17 @@ void IconMenu::DrawItems() {
   for (int32 cell = 1; cell <= cells; ++cell) DrawCell(cell, false);
 }
 
-void IconMenu::DrawAll(bool /*copyOffscreen*/) {
+void IconMenu::DrawAll(bool copyOffscreen) {
   if (!mMenu) return;
   mDrawing = true;
   const Rect b = GetRect(kMROBounds);
   const MenuColors &colours = *TheMenuColors();
   const DColor grey = colours.menuBarBack;
   const Rect view = Viewport();
+  // Asked for, everything but the hover feedback is drawn off screen and
+  // shown in one copy (without a pixmap it goes to the window as it is).
+  WClipState offscreenClip{};
+  if (copyOffscreen) (void)IDrawOffscreen(&view, &offscreenClip);
   PaintIconRect(view.top, view.left, view.bottom, view.right, grey);
   if (!mInPaletteWindow) RaisedFrame(b, LighterShade(grey), DarkerShade(grey));
   const bool scrolling = HasScrollBar() || mNeedsScroll;
@@ -193,6 +197,7 @@ void IconMenu::DrawAll(bool /*copyOffscreen*/) {
     const Rect bar{view.top, int16(view.right - barWidth), view.bottom, view.right};
     DrawSBar(&bar, mVScroll, view.bottom - view.top, ContentHeight(), nullptr, nullptr, 1, kSBarSystemLook);
   }
+  if (copyOffscreen) ICopyOffscreen(&offscreenClip, 1);
   const int32 current = GetField(kMROCurrentItem);
   if (const int32 cell = CellOfItem(current)) DrawCell(cell, true);
   DrawTitleBand(current);

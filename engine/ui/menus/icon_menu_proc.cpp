@@ -296,7 +296,7 @@ int32 IconMenuProc(WEventRec *message, intptr_t ref) {
       if (menu->GetField(kMROWindow)) {
         WSetupRec setup{};
         WSetup(menu->GetField(kMROWindow), &setup);
-        menu->DrawAll(false);
+        menu->DrawAll(true);
         WRestore(&setup);
       }
       return 0;

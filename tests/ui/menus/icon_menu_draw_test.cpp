@@ -64,7 +64,7 @@ TEST_F(IconMenuDrawTest, APopUpWithNamesAndAHoveredItem) {
   Add(menu, "AB", Painted(32, kBlue, Rect{0, 0, 2, 2}, kRed));
   AtTopLeft(menu, 99, 80);
   menu->SetField(kMROCurrentItem, 1);
-  menu->DrawAll(false);
+  menu->DrawAll(true);  // through the off-screen pixmap
   EXPECT_TRUE(Matches("palette with names", 99, 80, Legend(), R"(
       lllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllld
       l.................................................................................................d
