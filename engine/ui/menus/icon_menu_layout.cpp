@@ -238,6 +238,9 @@ void IconMenu::Place(const Rect *launch, int32 flags, const Rect *work, Rect *ou
     mVScroll = 0;
     mViewport = b;
   } else {
+    // A palette that fits again (items were removed) shows whole.
+    SetField(kMROScrolling, 0);
+    mVScroll = 0;
     PlaceMenuVertically(&b, work);
   }
   SetRect(kMROBounds, b);

@@ -327,6 +327,27 @@ TEST_F(IconMenuDrawTest, AScrollingPalette) {
   EXPECT_TRUE(barDrawn);
 }
 
+// A press on the scroll bar's arrows of a shown palette window scrolls by
+// a line (3 pixels) and redraws.
+TEST_F(IconMenuDrawTest, ThePalettesScrollBarArrowsScrollByALine) {
+  IconMenu *menu = Make(4, false);
+  for (DColor c : {kRed, kGreen, kBlue, kYellow}) Add(menu, "", Painted(32, c));
+  const Rect view = Device(0, 0, 100, 60);
+  menu->SetPaletteWindow(view, 1);
+  ASSERT_TRUE(menu->NeedsScroll());
+  menu->SetField(kMROWindow, windows_.back());
+  menu->DrawAll(false);
+  const Point down{int16(view.bottom - 3), int16(view.right - 3)};
+  menu->TrackScrollBar(down, 0);
+  EXPECT_EQ(menu->VScroll(), 3);
+  const Point up{int16(view.top + 3), int16(view.right - 3)};
+  menu->TrackScrollBar(up, 0);
+  EXPECT_EQ(menu->VScroll(), 0);
+  menu->TrackScrollBar(up, 0);
+  EXPECT_EQ(menu->VScroll(), 0) << "pinned at the top";
+  menu->SetField(kMROWindow, 0);
+}
+
 // Drawing calls counted while the animation advances: the pixel-filling
 // and image calls that reach the window (those into the pixmap an MNG
 // frame is rendered in are not the window's).

@@ -544,6 +544,11 @@ TEST_F(IconMenuTest, ATallPaletteScrolls) {
   EXPECT_FALSE(small->HasScrollBar());
   EXPECT_EQ(placed.top, launch.bottom);
   EXPECT_EQ(placed.bottom - placed.top, 37 + 13);
+  // The tall one, cut down to one item, shows whole again.
+  while (menu->CountItems() > 1) menu->RemoveItem(menu->CountItems());
+  menu->Place(&launch, kPlaceBelow, &work, &placed, 0);
+  EXPECT_FALSE(menu->HasScrollBar());
+  EXPECT_EQ(placed.bottom - placed.top, 37 + 13);
 }
 
 }  // namespace icon_menu_test
