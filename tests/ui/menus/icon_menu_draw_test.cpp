@@ -348,6 +348,42 @@ TEST_F(IconMenuDrawTest, ThePalettesScrollBarArrowsScrollByALine) {
   menu->SetField(kMROWindow, 0);
 }
 
+// Hit testing on a shown menu: the cell under the point gets its hover
+// frame and its name in the title band, and the root window hears of the
+// change (kMenuItemHilited with the menu's value and the item).
+TEST_F(IconMenuDrawTest, ANewCurrentItemIsHoveredAndAnnounced) {
+  IconMenu *menu = Make(2, false);
+  Add(menu, "A", Painted(32, kGreen));
+  Add(menu, "B", Painted(32, kBlue));
+  menu->Measure();
+  const Rect b = menu->GetRect(kMROBounds);
+  menu->SetRect(kMROBounds, Device(0, 0, int16(b.right - b.left), int16(b.bottom - b.top)));
+  menu->DrawAll(false);
+  WEventRec drained{};
+  while (WGetNextEvent(&drained)) {
+  }
+  menu->SetField(kMROWindow, windows_.back());
+  EXPECT_EQ(menu->TrackPoint(IconCentre(menu, 2), 0, false, false, true), 2);
+  menu->SetField(kMROWindow, 0);
+  const Rect frame = menu->IconFrame(2);
+  EXPECT_EQ(draw_fixture::ReadPixels(frame.left, frame.top, 1, 1)[0], 0xE3E3DFu) << "light top left";
+  EXPECT_EQ(draw_fixture::ReadPixels(frame.right - 1, frame.bottom - 1, 1, 1)[0], 0x64645Fu) << "dark bottom right";
+  // The band {4, 6, ...}: "B" (6 wide) centred, its top row 3 below the
+  // band's top (a box of 10 centred in 15, capitals from its second row).
+  const Rect band = menu->TitleBandRect();
+  const int32 left = (band.left + band.right - 6) / 2;
+  EXPECT_EQ(draw_fixture::ReadPixels(left, band.top + 3, 1, 1)[0], 0x000000u);
+  bool announced = false;
+  WEventRec e{};
+  while (WGetNextEvent(&e)) {
+    // Posted to the root window (-2, the queue names it by its handle).
+    if (e.kind == kMenuItemHilited) {
+      announced = e.GetI32(kMsgD1) == 7 && e.GetI32(kMsgD2) == 2;
+    }
+  }
+  EXPECT_TRUE(announced);
+}
+
 // Drawing calls counted while the animation advances: the pixel-filling
 // and image calls that reach the window (those into the pixmap an MNG
 // frame is rendered in are not the window's).

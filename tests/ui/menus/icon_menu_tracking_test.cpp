@@ -105,4 +105,28 @@ TEST_F(IconMenuTrackingTest, EscapeEndsWithoutAChoice) {
   EXPECT_EQ(r.item, 0);
 }
 
+// Return on a cell with a submenu opens it beside the cell (20 pixels
+// below the cell's top); its items are then chosen from the keyboard.
+TEST_F(IconMenuTrackingTest, ReturnOpensACellsSubmenu) {
+  IconMenu *menu = Palette();
+  ListMenu *sub = nullptr;
+  const std::string title = icon_menu_fixture::P("Sub");
+  ASSERT_EQ(ListMenu::Create(&sub, icon_menu_fixture::PS(title), 8), kErrNone);
+  std::unique_ptr<ListMenu> owner(sub);
+  for (const char *name : {"A", "B"}) {
+    const std::string n = icon_menu_fixture::P(name);
+    ASSERT_EQ(sub->InsertItem(icon_menu_fixture::PS(n), nullptr, 0, nullptr, 0, -1, 0, nullptr, 0), kErrNone);
+  }
+  menu->SetItemSubmenu(1, sub);
+  bool opened = false;
+  gPlace = [&](size_t, Input &) { opened = opened || OpenSubmenuOf(menu) == sub; };
+  const Result r = Pop(menu, {{50, kEvtKeyDown, 0, 0, kKeyRight},
+                              {50, kEvtKeyDown, 0, 0, kKeyReturn},
+                              {50, kEvtKeyDown, 0, 0, kKeyDown},
+                              {50, kEvtKeyDown, 0, 0, kKeyReturn}});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(r.value, 8);
+  EXPECT_EQ(r.item, 2) << "the submenu's first item came with the opening, Down went to the second";
+}
+
 }  // namespace icon_menu_tracking_test
