@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "manager/memory/memory_fault.h"
 #include "tests/support/debug_capture.h"
 #include "tests/ui/menus/icon_menu_fixture.h"
 #include "ui/windows/window_input.h"
@@ -98,6 +99,32 @@ TEST_F(IconMenuTest, InsertionErrorsAndBadIndices) {
   EXPECT_NE(out.find("mMenu is NULL"), std::string::npos);
   EXPECT_NE(out.find("Bad index passed to IconMenu::GetItemP"), std::string::npos);
   EXPECT_EQ(menu->GetItemP(1), nullptr);
+}
+
+// Without memory: Create answers 2 with no menu, an insertion answers 2
+// and leaves the menu as it was; each allocation of them failed in turn.
+TEST_F(IconMenuTest, AllocationFailuresLeaveNothingHalfMade) {
+  for (int32 n = 1; n <= 3; ++n) {
+    IconMenu *menu = reinterpret_cast<IconMenu *>(uintptr_t(1));
+    MemFaultArm(n);
+    const MgErr err = IconMenu::Create(&menu, nullptr, 1, 2, false);
+    const bool fired = MemFaultDisarm();
+    if (!fired) {
+      ASSERT_EQ(err, kErrNone);
+      delete menu;
+      break;
+    }
+    EXPECT_EQ(err, kErrMemFull) << "allocation " << n;
+    EXPECT_EQ(menu, nullptr) << "allocation " << n;
+  }
+  IconMenu *menu = Make(2, false);
+  Add(menu, "A", 5);
+  const int32 size = AZGetHandleSize(menu->Record());
+  MemFaultArm(1);
+  EXPECT_EQ(menu->InsertItem(nullptr, 6, nullptr, nullptr, 0, nullptr, 0, 2, nullptr, 0), kErrMemFull);
+  EXPECT_TRUE(MemFaultDisarm());
+  EXPECT_EQ(menu->CountItems(), 1);
+  EXPECT_EQ(AZGetHandleSize(menu->Record()), size);
 }
 
 // The geometry table: cells, rows and columns with and without names.
