@@ -95,7 +95,9 @@ class IconMenu : public BaseMenu {
   // marking each kIconReleased: 128 per image released.
   int32 ReleaseImages();
 
-  // Geometry. The icon size is at least kIconMinSize.
+  // Geometry. The icon size is at least kIconMinSize. Names are measured
+  // and drawn in the record's font (the system font unless SetFont chose
+  // another); the name height is its ascent + descent + leading + 5.
   int32 IconSize() const;
   bool ShowsNames() const { return GetField(kMROPaletteFlag) != 0; }
   int32 NameHeight() const;
