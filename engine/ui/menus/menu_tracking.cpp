@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "ui/menu_under_way.h"
+#include "ui/menus/icon_menu.h"
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_bar.h"
 #include "ui/menus/menu_module_state.h"
@@ -274,6 +275,15 @@ Step Pointer(Loop &loop, const WEventRec &e, Point p, uInt32 now, Outcome *out) 
         list->TrackScrollBar(local, 0);
         return Step::kGoOn;
       }
+    } else if (IconMenu *icons = dynamic_cast<IconMenu *>(over)) {
+      Rect bar{};
+      icons->GetScrollBarRect(&bar);
+      Point local = p;
+      WGlobalToLocal(over->GetField(kMROWindow), &local);
+      if (icons->HasScrollBar() && MenuPointIn(bar, local)) {
+        icons->TrackScrollBar(local, 0);
+        return Step::kGoOn;
+      }
     }
   }
   const int32 answer = TrackOver(loop, over, p);
@@ -445,7 +455,11 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
     Rect b = menu->GetRect(kMROBounds);
     if (b.bottom <= b.top) menu->Measure();
     Rect placed = menu->GetRect(kMROBounds);
-    if (rootList) rootList->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    if (rootList) {
+      rootList->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    } else if (IconMenu *icons = dynamic_cast<IconMenu *>(loop.root)) {
+      icons->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    }
     menu->SetRect(kMROLaunchRect, *launchRect);
     ShowMenuWindow(menu, &placed);
     loop.ignoreFirstRelease = hot;
