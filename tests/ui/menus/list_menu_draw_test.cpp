@@ -323,11 +323,13 @@ class DistinctSystemColours {
 // below the top) end 2 pixels before the bar, which takes the 16 pixels
 // along the right edge. The bar is the classic vertical bar of value 3,
 // page 5 and total 10 in the engine's default colours (the scroll-bar
-// pictures' symbols): arrows 16 long, a track of 32, a thumb of
+// pictures' symbols; '4' the light colour, 'L' and 'D' the raised frames,
+// 'C' the glyphs): arrows 16 long, a track of 32, a thumb of
 // 5 x 32 / 10 = 16 placed (32 - 16) x 3 / 5 = 9.6, truncated to 9, pixels
 // into the track (rows 25 to 40), the track's half pattern around it.
 TEST_F(ListMenuDrawTest, ScrollBarOfAScrollingMenuDrawnByHand) {
   const DistinctSystemColours look;
+  MakePort(Rect{100, 100, 180, 200});  // a port tall enough for the menu
   ASSERT_EQ(MenuScrollBarWidth(), 16) << "the picture is drawn for the system's 16-pixel bar";
   ListMenu *menu = Make(std::vector<std::string>(10, "A"));
   menu->SetScrolling(1);

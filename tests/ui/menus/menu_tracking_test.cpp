@@ -291,13 +291,18 @@ TEST_F(MenuTrackingTest, OptionThreeKeepsTrackingOverTheBar) {
   }
 }
 
+// A floater with a caption.
+constexpr int32 kWStyleFloatingPalette = 0x6;
+
 // At the end of option 3 the keyboard focus goes back to the active
-// document window, wherever it was while the menu was up (here the
-// pull-down's own window); option 1 leaves it where it is.
+// document window from wherever it was while the menu was up (here a
+// floating palette); option 1 leaves it where it is.
 TEST_F(MenuTrackingTest, OptionThreeGivesTheFocusBackToTheActiveDocument) {
-  const Rect content{300, 500, 400, 700};
+  const Rect content{300, 500, 400, 700}, floating{300, 100, 360, 200};
   const WindHandle doc = WCreate(kWStyleDocument, nullptr, nullptr, &content, 0, 1, 0);
   ASSERT_NE(doc, 0);
+  const WindHandle palette = WCreate(kWStyleFloatingPalette, nullptr, nullptr, &floating, 0, 1, 0);
+  ASSERT_NE(palette, 0);
   const int before = windowsBefore_;
   windowsBefore_ = PlatformWindowCount();
   WActivate(doc, 1);
@@ -312,10 +317,9 @@ TEST_F(MenuTrackingTest, OptionThreeGivesTheFocusBackToTheActiveDocument) {
     MAppendLSubMenu(bar, 1, pull);
     const Rect title{0, 0, 20, 12};
     OpenSubmenu(bar, &title, pull, true);
-    const WindHandle pullWindow = pull->GetField(kMROWindow);
-    ASSERT_NE(pullWindow, 0);
-    WForceSetFocus(pullWindow);
-    ASSERT_EQ(WGetFocusWindow(), pullWindow);
+    ASSERT_NE(pull->GetField(kMROWindow), 0);
+    WForceSetFocus(palette);
+    ASSERT_EQ(WGetFocusWindow(), palette);
     gScript = {{50, kEvtMouseMoved, 0, 0}, {50, kEvtMouseIdle, 0, 0}};
     gPlace = [&](size_t, Input &in) { in = At(in.after, in.kind, MenuWindowGlobalRect(pull), 0); };
     gNext = 0;
@@ -330,10 +334,11 @@ TEST_F(MenuTrackingTest, OptionThreeGivesTheFocusBackToTheActiveDocument) {
     if (option == kPopupBarStay) {
       EXPECT_EQ(WGetFocusWindow(), doc) << "the focus is back on the document";
     } else {
-      EXPECT_NE(WGetFocusWindow(), doc) << "option 1 does not move the focus";
+      EXPECT_EQ(WGetFocusWindow(), palette) << "option 1 does not move the focus";
     }
     EXPECT_EQ(WActiveDocWind(), doc);
   }
+  WDestroy(palette);
   WDestroy(doc);
   DeliverDisposals();
   windowsBefore_ = before;
