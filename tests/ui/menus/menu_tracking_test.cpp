@@ -66,6 +66,18 @@ class MenuTrackingTest : public ListMenuTest {
     EXPECT_EQ(PlatformWindowCount(), windowsBefore_) << "the pop-up's windows are gone when it returns";
     return r;
   }
+  // A menu bar of two titles along the top of the screen (value 1) whose
+  // first title's pull-down of two items (value 2) is open.
+  ListMenu *BarWithOpenPullDown(ListMenu **pull) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    bar->SetByte(kMROMenuBar, 1);
+    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
+    *pull = Make({"W", "W"}, 2);
+    MAppendLSubMenu(bar, 1, *pull);
+    const Rect title{0, 0, 20, 12};
+    OpenSubmenu(bar, &title, *pull, true);
+    return bar;
+  }
   // The global centre of row r (0-based) of a menu shown at window rect w.
   static Input At(uint32_t after, int32 kind, const Rect &w, int32 row, int32 dh = 10) {
     return Input{after, kind, int16(w.top + 2 + row * 12 + 6), int16(w.left + dh)};
@@ -258,13 +270,8 @@ TEST_F(MenuTrackingTest, OptionThreeKeepsTrackingOverTheBar) {
   };
   SetMenuHotMenus(true);
   for (const Case &c : cases) {
-    ListMenu *bar = Make({"A", "B"}, 1);
-    bar->SetByte(kMROMenuBar, 1);
-    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
-    ListMenu *pull = Make({"W", "W"}, 2);
-    MAppendLSubMenu(bar, 1, pull);
-    const Rect title{0, 0, 20, 12};
-    OpenSubmenu(bar, &title, pull, true);
+    ListMenu *pull = nullptr;
+    ListMenu *bar = BarWithOpenPullDown(&pull);
     ASSERT_NE(pull->GetField(kMROWindow), 0);
     gScript.clear();
     for (size_t i = 0; i < c.rows.size(); ++i) gScript.push_back({50, c.kinds[i], 0, 0});
@@ -310,13 +317,8 @@ TEST_F(MenuTrackingTest, OptionThreeGivesTheFocusBackToTheActiveDocument) {
   SetMenuHotMenus(true);
   for (const int32 option : {kPopupBarStay, kPopupBarMouse}) {
     SCOPED_TRACE(option);
-    ListMenu *bar = Make({"A", "B"}, 1);
-    bar->SetByte(kMROMenuBar, 1);
-    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
-    ListMenu *pull = Make({"W", "W"}, 2);
-    MAppendLSubMenu(bar, 1, pull);
-    const Rect title{0, 0, 20, 12};
-    OpenSubmenu(bar, &title, pull, true);
+    ListMenu *pull = nullptr;
+    ListMenu *bar = BarWithOpenPullDown(&pull);
     ASSERT_NE(pull->GetField(kMROWindow), 0);
     WForceSetFocus(palette);
     ASSERT_EQ(WGetFocusWindow(), palette);
