@@ -199,10 +199,11 @@ struct Outcome {
   int32 value = 0, item = 0, result = -1;
 };
 
-// A chosen advanced item is revealed; in a menu bar the advanced items
-// whose submenus lead to the chosen item are revealed instead.
+// With advanced sections on and the setting that keeps chosen items, a
+// chosen advanced item is revealed; in a menu bar the advanced items whose
+// submenus lead to the chosen item are revealed instead.
 void RevealChosen(const Loop &loop, BaseMenu *menu, int32 item) {
-  if (!AdvancedSectionsOn()) return;
+  if (!AdvancedSectionsOn() || !MenuKeepsChosenItems()) return;
   if (loop.option >= kPopupBarMouse && loop.option <= kPopupBarStay) {
     for (BaseMenu *m = loop.head; m && m != menu; m = OpenSubmenuOf(m)) {
       if (ListMenu *list = dynamic_cast<ListMenu *>(m)) (void)list->RevealHoveredAdvanced();
