@@ -36,15 +36,6 @@ bool PointInIconRect(const Rect &r, Point p) {
 
 int32 FloorDiv(int32 a, int32 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-void PostIconItemHilited(int32 value, int32 item) {
-  WEventRec e{};
-  e.kind = kMenuItemHilited;
-  e.window = kRootWindow;
-  e.source = 1;
-  e.SetI32(kMsgD1, value);
-  e.SetI32(kMsgD2, item);
-  (void)WPostEvent(&e, 0, 0);
-}
 }  // namespace
 
 int32 IconMenu::IconSize() const { return std::max<int32>(GetField(kMROIconSize), kIconMinSize); }
@@ -288,7 +279,7 @@ int32 IconMenu::TrackPoint(Point point, int32 current, bool keep, bool force, bo
       if (hover) DrawTitleBand(item);
       WRestore(&setup);
     }
-    if (item != current) PostIconItemHilited(GetValue(), item);
+    if (item != current) PostMenuItemHilited(GetValue(), item);
   }
   return item;
 }

@@ -21,7 +21,6 @@
 #include "zr/window_port.h"
 
 namespace {
-constexpr int32 kIconSubmenuHoverMs = 400;
 constexpr int32 kIconSubmenuOffset = 20;
 
 struct LastHover {
@@ -29,9 +28,6 @@ struct LastHover {
   int32 item;
 };
 std::vector<LastHover> gLastHover;
-const IconMenu *gIconHoverMenu = nullptr;
-int32 gIconHoverItem = 0;
-uInt32 gIconHoverStart = 0;
 
 LastHover *FindLastHover(WindHandle window) {
   for (LastHover &h : gLastHover) {
@@ -205,17 +201,9 @@ int32 IconMenu::DoTrack(WEventRec *event) {
   SetField(kMROCurrentItem, next);
   if (enabled && HasSubmenu(next)) {
     const BaseMenu *open = reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(GetField(kMROOpenSubmenu))));
-    if (gIconHoverMenu != this || gIconHoverItem != next) {
-      gIconHoverMenu = this;
-      gIconHoverItem = next;
-      gIconHoverStart = now;
-    } else if (open != GetSubmenu(next) && MillisecCmp(now, gIconHoverStart) > kIconSubmenuHoverMs) {
-      if (OpenItemSubmenu(next)) return -5;
-    }
+    if (MenuHoverOpenDue(this, next, now) && open != GetSubmenu(next) && OpenItemSubmenu(next)) return -5;
   } else {
-    gIconHoverMenu = this;
-    gIconHoverItem = next;
-    gIconHoverStart = now;
+    MenuHoverRestart(this, next, now);
   }
   return next;
 }
