@@ -158,13 +158,10 @@ TEST_F(PiccPartsGoldenTest, ToggleBarsAcrossAndAlong) {
   ToggleCases(*this, {{kPiccVertical, kToggleBar}, {kPiccHorizontal, Transposed(kToggleBar)}});
 }
 
-// The levers are polygons painted with the normal pen and framed. The
-// screen's polygon fill takes the pixels whose centres lie inside, half a
-// pixel up and left of the pixels its own frame draws through the points:
-// the fill spills a pixel past the frame at the top left and leaves a
-// diagonal gap inside it at the bottom right. Until the fill and its frame
-// agree these pictures cannot show.
-TEST_F(PiccPartsGoldenTest, DISABLED_ToggleLevers) {
+// The levers are polygons painted with the normal pen and framed: the
+// fill covers just what the frame encloses, with no pixel past the frame
+// and no gap inside it.
+TEST_F(PiccPartsGoldenTest, ToggleLevers) {
   ToggleCases(*this, {{kPiccUp, kToggleUp},
                       {kPiccDown, kToggleDown},
                       {kPiccLeft, Transposed(kToggleUp)},
@@ -247,10 +244,9 @@ TEST_F(PiccPartsGoldenTest, SquarePushPressedAndHalfPressed) {
   PushCase(*this, 0x300, kPushDepth1);
 }
 
-// Standing out fully, the face's two sides are painted polygons: the
-// screen's polygon fill and its frame disagree by half a pixel (see the
-// toggle levers), so this picture cannot show yet.
-TEST_F(PiccPartsGoldenTest, DISABLED_SquarePushStandingOut) {
+// Standing out fully, the face's two sides are painted polygons, each
+// filled up to its outline.
+TEST_F(PiccPartsGoldenTest, SquarePushStandingOut) {
   Open();
   PushCase(*this, 0x200, kPushDepth3);
 }
@@ -675,14 +671,12 @@ const std::vector<DiamondCase> kDiamondOutlines = {
 TEST_F(PiccPartsGoldenTest, DiamondOutline) { DiamondOn(*this, false, kDiamondOutlines); }
 TEST_F(PiccPartsGoldenTest, DiamondOutlineBlackAndWhite) { DiamondOn(*this, true, kDiamondOutlines); }
 
-// The filled diamonds are painted polygons: the screen's polygon fill and
-// its frame disagree by half a pixel (see the toggle levers), so these
-// pictures cannot show yet.
+// The filled diamonds are painted polygons, filled up to their outline.
 const std::vector<DiamondCase> kDiamondsFilled = {
     {"plain", 0x400, 0x4000, kFill, kDiamondPlain},
     {"flat", 0x800, 0x8000, kFill, kDiamondFlat},
 };
-TEST_F(PiccPartsGoldenTest, DISABLED_DiamondFilled) { DiamondOn(*this, false, kDiamondsFilled); }
-TEST_F(PiccPartsGoldenTest, DISABLED_DiamondFilledBlackAndWhite) { DiamondOn(*this, true, kDiamondsFilled); }
+TEST_F(PiccPartsGoldenTest, DiamondFilled) { DiamondOn(*this, false, kDiamondsFilled); }
+TEST_F(PiccPartsGoldenTest, DiamondFilledBlackAndWhite) { DiamondOn(*this, true, kDiamondsFilled); }
 
 }  // namespace picc_parts_golden_test
