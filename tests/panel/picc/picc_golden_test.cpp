@@ -153,6 +153,34 @@ TEST_F(PiccGoldenTest, GradientOnADeepPort) {
                       legend));
 }
 
+// At 8 bits per pixel the face is the gradient too (only 7 bits or fewer
+// give the bevelled box), each strip shown as the palette's nearest
+// colour. The back colour 0x8C8C8C (140) makes light (140 + 255) / 2 =
+// 197, dark 140 / 2 = 70 and the middle about (197 + 70) / 2 = 133; the
+// 8-bit palette's nearest greys are the cube's 204 (0xCCCCCC), the grey
+// ramp's 76 (0x4C4C4C) and its 127 (0x7F7F7F), each at most 7 away while
+// the next one is 18 or more away. The layout is that of the deep port.
+TEST_F(PiccGoldenTest, GradientOnAnEightBitPortInPaletteGreys) {
+  Open(8);
+  ASSERT_EQ(DGetDepth(), 8);
+  const text_picture::Legend legend{{'.', kBackground}, {'L', 0xCCCCCC}, {'D', 0x4C4C4C}, {'M', 0x7F7F7F}};
+  Clear(10, 10);
+  (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, 0x8C8C8C);
+  EXPECT_TRUE(Matches("0x2c4201 at 8 bits", 10, 10, R"(
+      ..........
+      .LLLLMMMM.
+      .LLLLMMMM.
+      .DDDDMMMM.
+      .DDDDMMMM.
+      .DDDDMMMM.
+      .DDDDMMMM.
+      .DDDDMMMM.
+      .DDDDMMMM.
+      ..........
+  )",
+                      legend));
+}
+
 // On an 8-bit port every strip shows a palette colour.
 TEST_F(PiccGoldenTest, GradientOnAnEightBitPortTakesPaletteColours) {
   Open(8);
