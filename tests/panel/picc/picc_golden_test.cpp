@@ -111,6 +111,18 @@ TEST_F(PiccGoldenTest, GradientOnAFourBitPortIsABevelledBox) {
 // light to middle to dark from left to right, the rest dark to middle to
 // light. At 8 x 8 each half is one strip (the strip width halves once:
 // min(8, 8 / 4) = 2 halves to 1), so each half shows its first colour.
+const char *const kVerticalFace = R"(
+    ..........
+    .LLLLMMMM.
+    .LLLLMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    ..........
+)";
 TEST_F(PiccGoldenTest, GradientOnADeepPort) {
   Open();
   const DColor light = kLight, dark = kDark;
@@ -121,19 +133,7 @@ TEST_F(PiccGoldenTest, GradientOnADeepPort) {
                                     {'M', middle}};
   Clear(10, 10);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, kEdge);
-  EXPECT_TRUE(Matches("0x2c4201 at 32 bits", 10, 10, R"(
-      ..........
-      .LLLLMMMM.
-      .LLLLMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      ..........
-  )",
-                      legend));
+  EXPECT_TRUE(Matches("0x2c4201 at 32 bits", 10, 10, kVerticalFace, legend));
   // The horizontal face: the lower half of each part runs up from its
   // start colour, the upper half from the middle.
   Clear(10, 10);
@@ -166,19 +166,7 @@ TEST_F(PiccGoldenTest, GradientOnAnEightBitPortInPaletteGreys) {
   const text_picture::Legend legend{{'.', kBackground}, {'L', 0xCCCCCC}, {'D', 0x4C4C4C}, {'M', 0x7F7F7F}};
   Clear(10, 10);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, 0x8C8C8C);
-  EXPECT_TRUE(Matches("0x2c4201 at 8 bits", 10, 10, R"(
-      ..........
-      .LLLLMMMM.
-      .LLLLMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      ..........
-  )",
-                      legend));
+  EXPECT_TRUE(Matches("0x2c4201 at 8 bits", 10, 10, kVerticalFace, legend));
 }
 
 // On an 8-bit port every strip shows a palette colour.
