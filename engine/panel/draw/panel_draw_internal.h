@@ -18,6 +18,9 @@ constexpr int32 kMaxDrawDepth = 48;
 // shows a value no item carries (in angle brackets).
 constexpr int16 kPartRingPicture = 14;
 constexpr uInt32 kRingTextUnmatched = 0x8000000;
+// The colour a ring's disabled item is dimmed towards when its part is
+// transparent and nothing behind the ring gives one.
+constexpr DColor kRingDimDefault = 0xFFFFFF;
 
 // Counts one nesting level for as long as it lives; Entered() is false
 // (reported once) past the bound.
@@ -67,6 +70,12 @@ void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 // it: an image of the tab rect's size that the caller releases, 0 when
 // the themed-drawing service gives none.
 ImageID CaptureTabBackground(const Rect &tab, const Rect &area);
+
+// Dims the inside of the part (its bounds inset by 1) in its second
+// colour, or the colour behind the control when that is transparent
+// (fallback when nothing behind it gives one): a ring's disabled item, a
+// combo box's empty drop button.
+void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 
 // The item count of a multi-label's item texts (a list of Pascal
 // strings {i32 count, strings}) when they lie within the handle; -1 when
