@@ -87,7 +87,8 @@ int32 StdRingMethDisplayVal(ObjHeap heap, int32 ring, ObjArg oldData, ObjArg new
   bool unmatched = false;
   const uInt16 index = uInt16(RingItemIndex(heap, ring, fresh, &unmatched));
   SwitchScope defer(&gDeferDisplayDraw, 0);
-  if (picture && HoldsRecord(heap, picture, sizeof(PanelPart))) result |= ShowRingPicture(heap, ring, picture, index, !oldData);
+  if (picture && HoldsRecord(heap, picture, sizeof(PanelPart)))
+    result |= ShowRingPicture(heap, ring, picture, index, !oldData);
   if (const int32 text = FindPart(heap, ring, kPartMultiLabel, 0); text && HoldsRecord(heap, text, sizeof(PanelPart))) {
     uInt32 &flags = Rec(heap, text)->flags;
     if (unmatched) {

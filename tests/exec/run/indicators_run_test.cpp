@@ -132,8 +132,7 @@ TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared)
   ASSERT_EQ(DoRunCommand(*vi->dataSpace, 0, 0), kErrNone);
   ASSERT_TRUE(RunsToIdle(vi)) << "the second run ended";
   capture = DrainAndCapture(vi);
-  EXPECT_TRUE(desktop_kit::Matches("after the second run", capture, legend,
-                                   Painted(44, 14, {{{34, 2}, "l"}}).c_str()));
+  EXPECT_TRUE(desktop_kit::Matches("after the second run", capture, legend, Painted(44, 14, {{{34, 2}, "l"}}).c_str()));
   EXPECT_EQ(*reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter), 2) << "both runs ran";
 }
 
