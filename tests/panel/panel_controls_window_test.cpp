@@ -150,7 +150,7 @@ TEST_F(PanelControlsWindowTest, ThePanelWindowShowsThePanelAsTheRulesPaintIt) {
 // panel-values.vi with values written into its data space before its panel
 // opens: each control draws the value at its controller's place, found by
 // the load from the area's offset in the type map. The numeric shows 171 in
-// "%X" ("AB"), the string "Wil", the ring value 1 its item "Wi", the path
+// "%x" ("AB"), the string "Wil", the ring value 1 its item "Wi", the path
 // "/B" its text (the "/" a blank), the Booleans true and false the items
 // "W" and "l" of their faces.
 TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
@@ -191,7 +191,7 @@ TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   ASSERT_EQ(capture.height, 26);
 
   TestPainter painter(50, 26);
-  painter.Text(2, 2, "AB");    // the numeric: 171 in "%X"
+  painter.Text(2, 2, "AB");    // the numeric: 171 in "%x"
   painter.Text(18, 2, "Wil");  // the string
   painter.Text(34, 2, "Wi");   // the ring's item 1
   painter.Text(2, 14, "/B");   // the path's text

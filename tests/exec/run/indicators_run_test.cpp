@@ -19,6 +19,7 @@
 #include "zr/fonts.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
+#include "zr/pens.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
@@ -119,7 +120,7 @@ TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared)
   ASSERT_NE(vi->panelWindow, 0) << "its panel window opened";
   ASSERT_TRUE(RunsToIdle(vi)) << "the run ended";
   const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
-  // 171 in "%X", the string, true (the face's item "W").
+  // 171 in "%x", the string, true (the face's item "W").
   desktop_kit::Capture capture = DrainAndCapture(vi);
   ASSERT_EQ(capture.width, 44);
   ASSERT_EQ(capture.height, 14);
