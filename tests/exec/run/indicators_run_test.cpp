@@ -78,15 +78,15 @@ class IndicatorsRunTest : public ExecTest {
     ASSERT_TRUE(zrtest::PinTestFonts());
     ASSERT_EQ(TXInitFonts(), kErrNone);
     desktop_.emplace(320, 240);
+    ASSERT_NO_FATAL_FAILURE(StartForVIs());
     ASSERT_EQ(WReserveWindowImage(), kErrNone);
     ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    ASSERT_NO_FATAL_FAILURE(StartForVIs());
     viFolder_ = MakeTempFolder();
     ASSERT_FALSE(viFolder_.empty());
   }
   void TearDown() override {
-    EndForVIs();
     WSetPort(0);
+    EndForVIs();
     DDisposeDrawMgr();
     WForgetWindowImage();
     ExecTest::TearDown();
