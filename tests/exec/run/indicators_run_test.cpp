@@ -4,7 +4,8 @@
 // compiled code writes its three indicators through the data space's
 // copy-in procedure, as compiled code writes indicators; the main thread
 // drains the VI's update queue and the panel window's capture equals the
-// picture painted by hand from the drawing rules. The next run starts with
+// picture painted by hand from the drawing rules (a cluster's elements
+// included). The next run starts with
 // the indicators cleared to their defaults (that run writes nothing, so
 // the panel keeps showing the defaults).
 #include <optional>
@@ -120,20 +121,22 @@ TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared)
   ASSERT_NE(vi->panelWindow, 0) << "its panel window opened";
   ASSERT_TRUE(RunsToIdle(vi)) << "the run ended";
   const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
-  // 171 in "%x", the string, true (the face's item "W").
+  // 171 in "%x", the string, true (the face's item "W"), the cluster
+  // {11, "A"}.
   desktop_kit::Capture capture = DrainAndCapture(vi);
   ASSERT_EQ(capture.width, 44);
-  ASSERT_EQ(capture.height, 14);
-  EXPECT_TRUE(desktop_kit::Matches("after the first run", capture, legend,
-                                   Painted(44, 14, {{{2, 2}, "AB"}, {{18, 2}, "Wil"}, {{34, 2}, "W"}}).c_str()));
+  ASSERT_EQ(capture.height, 28);
+  EXPECT_TRUE(desktop_kit::Matches(
+      "after the first run", capture, legend,
+      Painted(44, 28, {{{2, 2}, "AB"}, {{18, 2}, "Wil"}, {{34, 2}, "W"}, {{4, 15}, "B"}, {{16, 15}, "A"}}).c_str()));
 
   // The next run clears the indicators when it starts and writes nothing:
   // 0 (drawn in a glyph the face lacks, blank), the empty string, false
-  // (the face's item "l").
+  // (the face's item "l"), the cluster {0, ""}.
   ASSERT_EQ(DoRunCommand(*vi->dataSpace, 0, 0), kErrNone);
   ASSERT_TRUE(RunsToIdle(vi)) << "the second run ended";
   capture = DrainAndCapture(vi);
-  EXPECT_TRUE(desktop_kit::Matches("after the second run", capture, legend, Painted(44, 14, {{{34, 2}, "l"}}).c_str()));
+  EXPECT_TRUE(desktop_kit::Matches("after the second run", capture, legend, Painted(44, 28, {{{34, 2}, "l"}}).c_str()));
   EXPECT_EQ(*reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter), 2) << "both runs ran";
 }
 
