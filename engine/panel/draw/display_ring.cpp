@@ -56,7 +56,7 @@ int32 ShowRingPicture(ObjHeap heap, int32 ring, int32 picture, const uInt16 &ind
   WClipState saved{};
   WLimitClip(&clip, &saved);
   int32 result = oDisplayVal(heap, picture, 0, ObjArg(&index));
-  if (disabled) {
+  if (disabled && !Hidden(heap, picture)) {
     if (Rec(heap, picture)->flags & kPartInvalidateOnly) {
       // Drawn by the window update, which dims it with the ring's Draw.
       const WindHandle window = WCurrentPortWindow();
