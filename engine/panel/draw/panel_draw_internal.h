@@ -48,7 +48,7 @@ void ReportNoControl(int32 controller);
 
 inline PanelPart *Rec(ObjHeap heap, int32 object) { return PanelPartOf(heap, object); }
 inline bool Hidden(ObjHeap heap, int32 object) { return (Rec(heap, object)->flags & kPartHidden) != 0; }
-inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && (*heap)->kind == kObjHeapFrontPanel; }
+inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && *heap && (*heap)->kind == kObjHeapFrontPanel; }
 // A word of the heap's root record (0 for a heap without one).
 int32 RootWord(ObjHeap heap, int32 offset);
 void SetRootWord(ObjHeap heap, int32 offset, int32 value);
