@@ -20,6 +20,7 @@
 #include "zr/color_ramp.h"
 #include "zr/control_looks.h"
 #include "zr/memory.h"
+#include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 #include "zr/panel_rings.h"
 #include "zr/panel_text.h"
@@ -305,6 +306,98 @@ TEST_F(RingDrawTest, ItemFlagsAreReadOnlyWithinTheirHandle) {
   EXPECT_EQ(RingItemDisabled(heap_, ring, 500), 1);
   const int32 numeric = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(0, 0, 4, 4));
   EXPECT_EQ(RingItemDisabled(heap_, numeric, 0), 0);
+}
+
+// A picture ring shown a new value: its picture (part 14) is drawn inside
+// the ring's content (part 28 inset by 1), never past it; a disabled item
+// is drawn again over the content and dimmed inside the picture's bounds
+// inset by 1 (red towards blue keeps 0.4 of red and takes 0.6 of blue), as
+// is its text (white towards blue). Showing the disabled item again, with
+// no old value, dims a fresh drawing, not the old dimming; an enabled item
+// after it is drawn without the dimming. A picture drawn only by the
+// window update is invalidated, not dimmed.
+TEST_F(RingDrawTest, APictureRingShowsItsItemClippedAndDimsADisabledOne) {
+  const int32 ring = Ring(Bytes(Words({2, 0, 1})), Bytes(Words({2, 5, 7})), 2, D(12, 0, 4, 4));
+  PanelRecord<PanelCosmetic>(heap_, text_)->colors[1] = kBlue;
+  (void)Deco(ring, kPartContent, D(0, 0, 8, 8), Solid(8, 8), kYellow, kYellow);
+  const int32 size = int32(offsetof(PanelMultiCosmetic, images)) + 2 * 4;
+  const int32 picture = Deco(ring, 14, D(2, 2, 8, 8), Solid(8, 8), kRed, kBlue, kClassMultiCosmetic, size);
+  PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(heap_, picture);
+  m->count = 2;
+  m->images[0] = m->cosmetic.imageTag;
+  m->images[1] = Solid(8, 8);
+  text_picture::Legend legend = kLegend;
+  legend.push_back({'d', 0x660099});  // red dimmed towards blue
+  legend.push_back({'w', 0x6666FF});  // white dimmed towards blue
+  const char *enabledFirst = R"(
+      gggggggggggg....
+      gggggggggggg....
+      ggrrrrrggggg....
+      ggrrrrrggggg....
+      ggrrrrrggggggggg
+      ggrrrrrggggggggg
+      ggrrrrrggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const char *disabled = R"(
+      gggggggggggg....
+      gyyyyyyggggg.ww.
+      gyrrrrrggggg.ww.
+      gyrddddggggg....
+      gyrddddggggggggg
+      gyrddddggggggggg
+      gyrddddggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const char *enabledAgain = R"(
+      gggggggggggg....
+      gyyyyyyggggg....
+      gyrrrrrggggg....
+      gyrrrrrggggg....
+      gyrrrrrggggggggg
+      gyrrrrrggggggggg
+      gyrrrrrggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const int32 five = 5, seven = 7;
+  const struct {
+    const char *what;
+    const int32 *oldValue;
+    const int32 *newValue;
+    int16 shown;
+    const char *picture;
+  } steps[] = {
+      {"an enabled item, first shown", nullptr, &five, 0, enabledFirst},
+      {"a disabled item", &five, &seven, 1, disabled},
+      {"the disabled item again, no old value", nullptr, &seven, 1, disabled},
+      {"an enabled item after it", &seven, &five, 0, enabledAgain},
+  };
+  for (const auto &s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(oDisplayVal(heap_, ring, ObjArg(s.oldValue), ObjArg(s.newValue)), 0);
+    EXPECT_EQ(PanelRecord<PanelMultiCosmetic>(heap_, picture)->current, s.shown);
+    EXPECT_TRUE(Matches(s.what, 16, 10, legend, s.picture));
+  }
+  PanelPartOf(heap_, picture)->flags |= kPartInvalidateOnly;
+  EXPECT_NE(oDisplayVal(heap_, ring, ObjArg(&five), ObjArg(&seven)) & kDisplayInvalidated, 0);
+  EXPECT_TRUE(Matches("a disabled item drawn by the window update", 12, 10, legend, R"(
+      gggggggggggg
+      gyyyyyyggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+  )"));
 }
 
 // ---------------------------------------------------------------------

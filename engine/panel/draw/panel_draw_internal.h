@@ -18,6 +18,9 @@ constexpr int32 kMaxDrawDepth = 48;
 // shows a value no item carries (in angle brackets).
 constexpr int16 kPartRingPicture = 14;
 constexpr uInt32 kRingTextUnmatched = 0x8000000;
+// The colour a ring's disabled item is dimmed towards when its part is
+// transparent and nothing behind the ring gives one.
+constexpr DColor kRingDimDefault = 0xFFFFFF;
 
 // Counts one nesting level for as long as it lives; Entered() is false
 // (reported once) past the bound.
@@ -62,7 +65,7 @@ void ReportNoControl(int32 controller);
 
 inline PanelPart *Rec(ObjHeap heap, int32 object) { return PanelPartOf(heap, object); }
 inline bool Hidden(ObjHeap heap, int32 object) { return (Rec(heap, object)->flags & kPartHidden) != 0; }
-inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && (*heap)->kind == kObjHeapFrontPanel; }
+inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && *heap && (*heap)->kind == kObjHeapFrontPanel; }
 // A word of the heap's root record (0 for a heap without one).
 int32 RootWord(ObjHeap heap, int32 offset);
 void SetRootWord(ObjHeap heap, int32 offset, int32 value);
@@ -95,6 +98,12 @@ struct ArraySelection {
 // The selection outline code (ArraySelectionOutline) of the cell the
 // array's element object stands in now.
 int32 ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selection);
+
+// Dims the inside of the part (its bounds inset by 1) in its second
+// colour, or the colour behind the control when that is transparent
+// (fallback when nothing behind it gives one): a ring's disabled item, a
+// combo box's empty drop button.
+void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 
 // The item count of a multi-label's item texts (a list of Pascal
 // strings {i32 count, strings}) when they lie within the handle; -1 when

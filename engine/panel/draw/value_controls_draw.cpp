@@ -43,7 +43,6 @@ constexpr int16 kPartDropButton = 79;
 constexpr int16 kPartComboList = 8004;
 constexpr int16 kPartComboValue = 8005;
 constexpr uInt32 kTextNotAmongItems = 0x8000000;
-constexpr DColor kRingDimDefault = 0xFFFFFF;
 // The draw state in which an I/O-name control dims its browse button and
 // its name, and the option bit of its text part's data that asks for no
 // check of the name.
@@ -96,17 +95,6 @@ uInt16 RadixIndex(ObjHeap heap, int32 control) {
     case kKFamilySI: return 4;
     default: return 0;
   }
-}
-
-// Dims the inside of the part (its bounds inset by 1) in its second
-// colour, or the colour behind the control when that is transparent.
-void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback) {
-  Rect inside = Rec(heap, part)->bounds;
-  inside = Rect{int16(inside.top + 1), int16(inside.left + 1), int16(inside.bottom - 1), int16(inside.right - 1)};
-  DColor colour = HoldsRecord(heap, part, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, part)->colors[1]
-                                                                 : kTransparentColour;
-  if (colour == kTransparentColour) colour = GetBackgroundColor(heap, control, fallback, nullptr);
-  DGrayOutRect(&inside, colour);
 }
 
 // The colour box's swatch takes the value as its colours: the
@@ -233,6 +221,21 @@ int32 DrawNumericControl(ObjHeap heap, int32 control, ObjArg data, ObjArg stateA
   return 0;
 }
 }  // namespace
+
+namespace paneldraw {
+
+// Dims the inside of the part (its bounds inset by 1) in its second
+// colour, or the colour behind the control when that is transparent.
+void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback) {
+  Rect inside = Rec(heap, part)->bounds;
+  inside = Rect{int16(inside.top + 1), int16(inside.left + 1), int16(inside.bottom - 1), int16(inside.right - 1)};
+  DColor colour = HoldsRecord(heap, part, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, part)->colors[1]
+                                                                 : kTransparentColour;
+  if (colour == kTransparentColour) colour = GetBackgroundColor(heap, control, fallback, nullptr);
+  DGrayOutRect(&inside, colour);
+}
+
+}  // namespace paneldraw
 
 int32 NumMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
   return DrawNumericControl(heap, control, data, stateArg, true);
