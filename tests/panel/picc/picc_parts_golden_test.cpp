@@ -20,9 +20,11 @@
 #include <tuple>
 
 #include "tests/panel/picc/picc_fixture.h"
+#include "tests/panel/picc/picc_part_pictures.h"
 
 namespace picc_parts_golden_test {
 using namespace picc_fixture;
+using namespace picc_part_pictures;
 
 const text_picture::Legend &PartsLegend();
 
@@ -67,31 +69,7 @@ std::string Transposed(const char *picture) {
   return out;
 }
 
-// A toggle 15 x 15 at (1, 1): centre (8, 8), k = 3, u = 1. The base is the
-// raised 6 x 6 circle at (5, 5). An up lever: the shaft runs from row 2
-// (the full width) down to the centre row (columns 7 to 9), filled in the
-// fill's darker half tone and outlined in the edge's darker shade again;
-// the cap over rows 1 and 2, outlined in the edge's dark colour, has the
-// edge colour itself at its two lower corners.
-const char *const kToggleUp = R"(
-    .................
-    ..DDDDDDDDDDDDD..
-    .bDDDDDDDDDDDDDb.
-    ..ESSSSSSSSSSSE..
-    ...ESSSSSSSSSE...
-    ....ESSSSSSSE....
-    .....ESSSSSE.....
-    .....LESSSE......
-    .....LfEEED......
-    .....LffffD......
-    ......DDDD.......
-    .................
-    .................
-    .................
-    .................
-    .................
-    .................
-)";
+// A toggle 15 x 15 at (1, 1); its up lever is kToggleUp.
 
 // Down: the shaft from the centre row to row 14 in the fill, outlined in
 // the edge's dark colour; the cap over rows 14 and 15 in the fill's darker
@@ -209,28 +187,6 @@ const char *const kPushDepth1 = R"(
     ..............
 )";
 
-// Depth 0x200 keeps e = 3: the parallelogram over the top, (4, 4) (4, 9)
-// (7, 6) (7, 1), in the fill's lighter half tone outlined in the light
-// colour, the one down the right, (4, 9) (9, 9) (12, 6) (7, 6), in the
-// darker half tone outlined in the dark colour, and the face 3 down and 3
-// left, (7, 1) to (13, 7).
-const char *const kPushDepth3 = R"(
-    ..............
-    .LLLLLLLLLLLb.
-    .LffffffffffD.
-    .LffffffffffD.
-    .LffLLLLLDffD.
-    .LfLHHHHDDffD.
-    .LLHHHHDSDffD.
-    .LLLLLDSSDffD.
-    .LffffDSSDffD.
-    .LffffDSSDffD.
-    .LffffDSDfffD.
-    .LffffDDffffD.
-    .bDDDDDDDDDDD.
-    ..............
-)";
-
 void PushCase(PiccDrawTest &test, uInt32 depth, const char *picture) {
   PiccDrawTest::Clear(14, 14);
   (void)PiccDrawTest::Draw(PiccSquarePush, depth, Rect{1, 1, 13, 13}, kEdge, kFill);
@@ -252,29 +208,7 @@ TEST_F(PiccPartsGoldenTest, SquarePushStandingOut) {
   PushCase(*this, 0x200, kPushDepth3);
 }
 
-// A square LED 12 x 12: the rim is a raised box in the edge colour, the
-// lamp the raised box 2 in, filled with colour 2. The highlight (unlit
-// 0x100, lit 0x400) is in colour 2's light colour: the arc from 9 to 12
-// o'clock of the 4 x 4 circle 2 inside the lamp's rect, (5, 5) to (9, 9),
-// runs between the rays through its end points (7, 5) and (5, 7) (v, h),
-// both kept: (7, 5) (6, 5) (5, 6) (5, 7); the circle one pixel lower and
-// further right adds (8, 6) (7, 6) (6, 7) (6, 8).
-const char *const kLedHighlight = R"(
-    ..............
-    .LLLLLLLLLLLb.
-    .LbbbbbbbbbbD.
-    .LbLLLLLLLbbD.
-    .LbLffffffDbD.
-    .LbLffGGffDbD.
-    .LbLfGfGGfDbD.
-    .LbLfGGfffDbD.
-    .LbLffGfffDbD.
-    .LbLffffffDbD.
-    .LbbDDDDDDDbD.
-    .LbbbbbbbbbbD.
-    .bDDDDDDDDDDD.
-    ..............
-)";
+// A square LED 12 x 12 without a highlight is kLedHighlight without its arcs.
 const char *const kLedPlain = R"(
     ..............
     .LLLLLLLLLLLb.
