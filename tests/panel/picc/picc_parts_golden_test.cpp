@@ -2,8 +2,8 @@
 // from their drawing rules: the toggle lever in its six directions (up and
 // down on a black-and-white port too), square pushes at their three
 // depths, square LEDs lit and unlit with the highlight and with the rays,
-// the half oval, the diamond flat and plain, and the document, path, tag
-// and refnum glyphs.
+// the round LED unlit, the half oval, the diamond flat and plain, and the
+// document, path, tag and refnum glyphs.
 //
 // The shapes underneath follow the drawing manager's rules: a raised box of
 // one ring is light up its left and along its top, dark down its right and
@@ -348,6 +348,48 @@ TEST_F(PiccPartsGoldenTest, SquareLedsLitAndUnlit) {
     Clear(c.size + 2, c.size + 2);
     (void)Draw(PiccSquareLED, c.state, Rect{1, 1, int16(1 + c.size), int16(1 + c.size)}, kEdge, kFill);
     EXPECT_TRUE(Matches(c.name, c.size + 2, c.size + 2, c.picture, PartsLegend()));
+  }
+}
+
+// A round LED 12 x 12 at (1, 1), unlit, with no highlight (state 0) or
+// with rays (0x200, which an unlit lamp does not show). The rim is the
+// raised 12 x 12 circle in the edge colour, the lamp the raised 8 x 8
+// circle 2 in, filled with colour 2. A circle of width w covers, on each
+// row, the pixels whose centres lie inside it:
+//   12 x 12: from the top, rows of 4, 8, 10, 10 and two of 12 pixels,
+//            centred, then the same rows upward;
+//   8 x 8:   rows of 4, 6 and two of 8, then the same upward.
+// A raised circle's outline (its pixels with a side neighbour outside it)
+// is light from 225 degrees round through 12 o'clock to 45 and dark from
+// 45 round to 225, the dark arc drawn last. Each arc's end points are
+// (h, v) = the box's left + w/2 + (w/2) sin a and top + h/2 - (h/2) cos a,
+// truncated: for both circles the rays through their pixel centres run
+// exactly along the diagonal from bottom-left to top-right, so an outline
+// pixel whose centre lies on it, as two of the 8 x 8 circle's do, is dark.
+const char *const kRoundLedUnlit = R"(
+    ..............
+    .....LLLL.....
+    ...LLbbbbLL...
+    ..LbbLLLLbbD..
+    ..LbLffffDbD..
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    ..LbDffffDbD..
+    ..LbbDDDDbbD..
+    ...DDbbbbDD...
+    .....DDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundLedUnlit) {
+  Open();
+  for (const uInt32 state : {0x0u, 0x200u}) {
+    Clear(14, 14);
+    (void)Draw(PiccRoundLED, state, Rect{1, 1, 13, 13}, kEdge, kFill);
+    const std::string name = "round LED " + std::to_string(state);
+    EXPECT_TRUE(Shows(name.c_str(), 14, 14, kRoundLedUnlit));
   }
 }
 
