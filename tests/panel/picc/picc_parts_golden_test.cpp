@@ -2,8 +2,8 @@
 // from their drawing rules: the toggle lever in its six directions (up and
 // down on a black-and-white port too), square pushes at their three
 // depths, square LEDs lit and unlit with the highlight and with the rays,
-// the round LED unlit, the half oval, the diamond flat and plain, and the
-// document, path, tag and refnum glyphs.
+// the round LED unlit, the round push pressed, the half oval, the diamond
+// flat and plain, and the document, path, tag and refnum glyphs.
 //
 // The shapes underneath follow the drawing manager's rules: a raised box of
 // one ring is light up its left and along its top, dark down its right and
@@ -270,6 +270,40 @@ TEST_F(PiccPartsGoldenTest, SquarePushPressedAndHalfPressed) {
 TEST_F(PiccPartsGoldenTest, SquarePushStandingOut) {
   Open();
   PushCase(*this, 0x200, kPushDepth3);
+}
+
+// A round push 12 x 12 at (1, 1) pressed (0x100): e = 3 keeps the base
+// the whole rect, the raised 12 x 12 circle filled with colour 2 (its rows
+// and arcs as the round LED's rim); the face starts on the base shrunk by
+// 3, the 6 x 6 circle at (4, 4), and depth 0x100 quarters e to 0, so the
+// face is the raised 6 x 6 circle in place, filled with colour 2: its
+// rows of 4, 6, 6, 6, 6 and 4 pixels, its outline light along the top
+// and down the left and dark down the right and along the bottom (its end
+// points (4, 9) and (9, 4) put the rays on the diagonal, which no outline
+// pixel's centre lies on). The face's own arcs first drawn round the
+// same circle are all covered by that outline.
+const char *const kRoundPushPressed = R"(
+    ..............
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffLffffDffD.
+    .LffLffffDffD.
+    .LffLffffDffD.
+    .LffLffffDffD.
+    ..LffDDDDffD..
+    ..LffffffffD..
+    ...DDffffDD...
+    .....DDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundPushPressed) {
+  Open();
+  Clear(14, 14);
+  (void)Draw(PiccRoundPush, 0x100, Rect{1, 1, 13, 13}, kEdge, kFill);
+  EXPECT_TRUE(Shows("round push 1", 14, 14, kRoundPushPressed));
 }
 
 // A square LED 12 x 12 without a highlight is kLedHighlight without its arcs.
