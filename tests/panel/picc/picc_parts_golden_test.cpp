@@ -2,8 +2,9 @@
 // from their drawing rules: the toggle lever in its six directions (up and
 // down on a black-and-white port too), square pushes at their three
 // depths, square LEDs lit and unlit with the highlight and with the rays,
-// the round LED unlit, the round push pressed, the half oval, the diamond
-// flat and plain, and the document, path, tag and refnum glyphs.
+// the round LED unlit, the round push pressed and half pressed, the half
+// oval, the diamond flat and plain, and the document, path, tag and refnum
+// glyphs.
 //
 // The shapes underneath follow the drawing manager's rules: a raised box of
 // one ring is light up its left and along its top, dark down its right and
@@ -299,11 +300,40 @@ const char *const kRoundPushPressed = R"(
     ..............
 )";
 
-TEST_F(PiccPartsGoldenTest, RoundPushPressed) {
+// Half pressed (0x300) halves e to 1: the face's arcs round the 6 x 6
+// circle at (4, 4) come first, light from 9 o'clock to 45 degrees (end
+// points (7, 4) and (4, 9) (v, h): the ray at 9 o'clock runs through the
+// pixel centre half a pixel below the circle's centre, so the left
+// column's lowest pixel stays out) and dark from 45 degrees to 6 o'clock
+// (end points (4, 9) and (10, 8): the bottom row keeps only its right
+// pixel); then the face, the same raised circle one pixel down and left,
+// at (5, 3), filled with colour 2.
+const char *const kRoundPushHalfPressed = R"(
+    ..............
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffLLLLfDffD.
+    .LfLffffDDffD.
+    .LfLffffDDffD.
+    .LfLffffDDffD.
+    ..LLffffDffD..
+    ..LfDDDDfffD..
+    ...DDffffDD...
+    .....DDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundPushPressedAndHalfPressed) {
   Open();
-  Clear(14, 14);
-  (void)Draw(PiccRoundPush, 0x100, Rect{1, 1, 13, 13}, kEdge, kFill);
-  EXPECT_TRUE(Shows("round push 1", 14, 14, kRoundPushPressed));
+  for (const auto &[depth, picture] :
+       {std::pair{0x100u, kRoundPushPressed}, std::pair{0x300u, kRoundPushHalfPressed}}) {
+    Clear(14, 14);
+    (void)Draw(PiccRoundPush, depth, Rect{1, 1, 13, 13}, kEdge, kFill);
+    const std::string name = "round push " + std::to_string(depth >> 8);
+    EXPECT_TRUE(Shows(name.c_str(), 14, 14, picture));
+  }
 }
 
 // A square LED 12 x 12 without a highlight is kLedHighlight without its arcs.
