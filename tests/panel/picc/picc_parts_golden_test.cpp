@@ -2,7 +2,7 @@
 // from their drawing rules: the toggle lever in its six directions (up and
 // down on a black-and-white port too), square pushes at their three
 // depths, square LEDs lit and unlit with the highlight and with the rays,
-// the round LED unlit, the round push pressed and half pressed, the half
+// the round LED unlit, the round push at its three depths, the half
 // oval, the diamond flat and plain, and the document, path, tag and refnum
 // glyphs.
 //
@@ -324,6 +324,36 @@ const char *const kRoundPushHalfPressed = R"(
     .....DDDD.....
     ..............
 )";
+
+// Standing out (0x200) keeps e = 3: the face's arcs round the circle at
+// (4, 4) as above; then, in the fill's lighter half tone, the light arc
+// (9 o'clock to 45 degrees) round the circles one and two pixels down and
+// left, at (5, 3) and (6, 2); back up in the darker half tone, the dark arc
+// (45 degrees to 6 o'clock) round those at (6, 2) and (5, 3); and the face
+// three pixels down and left, at (7, 1).
+const char *const kRoundPushStandingOut = R"(
+    ..............
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffHHHHfDffD.
+    .LfHHHHfSDffD.
+    .LLLLLfSSDffD.
+    .LffffDSSDffD.
+    .LffffDSSffD..
+    .LffffDSfffD..
+    .LffffDffDD...
+    ..DDDDDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundPushStandingOut) {
+  Open();
+  Clear(14, 14);
+  (void)Draw(PiccRoundPush, 0x200, Rect{1, 1, 13, 13}, kEdge, kFill);
+  EXPECT_TRUE(Shows("round push 2", 14, 14, kRoundPushStandingOut));
+}
 
 TEST_F(PiccPartsGoldenTest, RoundPushPressedAndHalfPressed) {
   Open();
