@@ -5,25 +5,13 @@
 // window's capture equals the picture painted from the drawing rules: the
 // panel's colour all over, then each part's hand-drawn picture at its
 // place, its untouched pixels left in the panel's colour.
-#include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/startup/fp_images.h"
 #include "fixtures/vi_builder_fixtures.h"
-#include "tests/objheap/bare_vi_fixture.h"
-#include "tests/panel/panel_load_fixture.h"
+#include "tests/panel/panel_window_fixture.h"
 #include "tests/panel/picc/picc_part_pictures.h"
-#include "tests/support/desktop_kit.h"
-#include "tests/support/test_fonts.h"
-#include "zr/colors.h"
-#include "zr/exec_abi.h"
-#include "zr/fonts.h"
-#include "zr/pens.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace panel_looks_window_test {
 
@@ -59,19 +47,10 @@ class LooksPainter {
   std::vector<std::string> rows_;
 };
 
-class PanelLooksWindowTest : public BareVITest {
+class PanelLooksWindowTest : public PanelCaptureTest {
  protected:
   void SetUp() override {
-    BareVITest::SetUp();
-    ASSERT_TRUE(zrtest::PinTestFonts());
-    ASSERT_EQ(TXInitFonts(), kErrNone);
-    ASSERT_EQ(WInitWindowSystem(), kErrNone);
-    desktop_.emplace(320, 240);
-    ASSERT_EQ(WReserveWindowImage(), kErrNone);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    DRefreshSystemColors();
-    SetPanelDefaultRect(nullptr);
-    ResetPanelStagger();
+    PanelCaptureTest::SetUp();
     // The engine's resources hold the panel pixmap and its 100 pieces,
     // which the start-up step that makes the control images needs.
     const Bytes pixmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -85,39 +64,15 @@ class PanelLooksWindowTest : public BareVITest {
   }
   void TearDown() override {
     DisposeVIs();
-    WSetPort(0);
     ReleaseFPImages();
-    DDisposeDrawMgr();
-    WForgetWindowImage();
-    WTermWindowSystem();
-    desktop_.reset();
-    if (typeMap_) DSDisposeHandle(typeMap_);
-    TXFinishFonts();
-    BareVITest::TearDown();
+    PanelCaptureTest::TearDown();
   }
-
-  std::optional<desktop_kit::TestDesktop> desktop_;
-  UHandle typeMap_ = nullptr;
 };
 
 TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintThem) {
-  const std::string name = "panel-looks.vi";
-  std::filesystem::create_directories(Native("vis"));
-  WriteBytes("vis/" + name, vifix::PanelLooksVI());
-  VI *vi = NewBareVI(kVIKindSubVI, name);
+  VI *vi = OpenFixturePanel("panel-looks.vi", vifix::PanelLooksVI());
   ASSERT_NE(vi, nullptr);
-  vi->path = FEmptyPath(nullptr);
-  ASSERT_EQ(FPathCpy(vi->path, P("vis/" + name)), kErrNone);
-  ASSERT_EQ(DSNewHandleFromPtr(paneltest::kLoadMap.data(), &typeMap_, int32(paneltest::kLoadMap.size())), kErrNone);
-  vi->dataSpace = DSNewHClr(size_t(paneltest::kLoadDataSize));
-  ASSERT_NE(vi->dataSpace, nullptr);
-  std::memcpy(*vi->dataSpace + ZR_DS_TYPE_MAP, &typeMap_, 4);
-
-  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
-  const WindHandle window = vi->panelWindow;
-  ASSERT_NE(window, 0);
-  desktop_->PumpUntilIdle();
-  const desktop_kit::Capture capture = desktop_->Window(WGetHWND(window), true);
+  const desktop_kit::Capture capture = PanelCapture(vi);
   ASSERT_EQ(capture.width, 60);
   ASSERT_EQ(capture.height, 19);
 
@@ -131,10 +86,7 @@ TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintTh
                                     {'E', 0x202020}, {'H', 0xA0C0E0}, {'S', 0x204060}, {'G', 0x9FBFDF}};
   EXPECT_TRUE(desktop_kit::Matches("panel-looks.vi", capture, legend, painter.Picture().c_str()));
 
-  ClosePanelWindow(vi->fpHeap);
-  if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
-  DSDisposeHandle(vi->dataSpace);
-  vi->dataSpace = nullptr;
+  CloseFixturePanel(vi);
 }
 
 }  // namespace panel_looks_window_test
