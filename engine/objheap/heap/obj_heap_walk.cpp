@@ -148,7 +148,16 @@ void MarkStale(ObjHeap heap, bool forget) {
 
 namespace objheap {
 void ObjHeapLayoutChanged(ObjHeap heap) { MarkStale(heap, false); }
-void ObjHeapForgetLayout(ObjHeap heap) { MarkStale(heap, true); }
+// The heap goes: this thread lets go of its snapshot at once (other
+// threads' slots let go when reused).
+void ObjHeapForgetLayout(ObjHeap heap) {
+  MarkStale(heap, true);
+  for (int i = 0; i < kCachedIndexes; ++i) {
+    if (tCachedIndexes[i].heap != heap) continue;
+    tCachedIndexes[i] = {};
+    tCachedIndexHolder.held[i].reset();
+  }
+}
 }  // namespace objheap
 
 Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
