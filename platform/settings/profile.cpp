@@ -39,8 +39,8 @@ bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != 
 // end its comparison, and a leading '[' or ';' would make the line a
 // section or a comment.
 bool IsReadableKey(const std::string &key) {
-  return !key.empty() && ProfileTrim(key) == key &&
-         key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos && key[0] != '[' && key[0] != ';';
+  return !key.empty() && ProfileTrim(key) == key && key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos &&
+         key[0] != '[' && key[0] != ';';
 }
 
 int WriteAll(int fd, const std::string &text) {
@@ -140,9 +140,8 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
   // reading the file again, while the file stays the one written here (the
   // rename moved its change time, so the stamp is taken again).
   FileStamp renamed;
-  if (stamped && ReadFileStamp(file, &renamed) && renamed.device == written.device &&
-      renamed.inode == written.inode && renamed.size == written.size &&
-      renamed.modifiedSeconds == written.modifiedSeconds &&
+  if (stamped && ReadFileStamp(file, &renamed) && renamed.device == written.device && renamed.inode == written.inode &&
+      renamed.size == written.size && renamed.modifiedSeconds == written.modifiedSeconds &&
       renamed.modifiedNanoseconds == written.modifiedNanoseconds)
     Kept().Keep(file, renamed, std::make_shared<const ProfileIndex>(std::move(text)));
   return 0;
