@@ -39,7 +39,6 @@ namespace {
 constexpr int32 kTransferHeaderBytes = 12;
 constexpr int32 kPartColourArea = 41;
 constexpr int32 kPartPathGlyph = 43;
-constexpr int32 kPartRangeMark = 20;
 constexpr int32 kPartBooleanExtraA = 86;
 constexpr int32 kPartBooleanExtraB = 89;
 constexpr uInt32 kTypeDefGreyedMarks = 0x10002;
@@ -557,7 +556,7 @@ int32 TypeDefMethDisplayVal(ObjHeap heap, int32 typeDef, ObjArg oldData, ObjArg 
     if (!passed) {
       if (int16 *mine = RangeFlags(heap, typeDef); mine && RangeFlags(heap, inner))
         *mine = int16((*mine & ~kRangeStateBits) | (*RangeFlags(heap, inner) & kRangeStateBits));
-      if (const int32 mark = FindPart(heap, typeDef, kPartRangeMark, 0)) {
+      if (const int32 mark = FindPart(heap, typeDef, kPartRangeState, 0)) {
         int32 range = CheckObjRange(heap, inner);
         if (DrawsByInvalidation(heap, mark))
           result |= InvalObject(heap, mark, 0);
