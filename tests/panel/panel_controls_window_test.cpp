@@ -11,51 +11,18 @@
 
 #include "fixtures/vi_builder_fixtures.h"
 #include "tests/panel/panel_window_fixture.h"
+#include "tests/panel/test_face_text.h"
 #include "zr/memory.h"
 #include "zr/path.h"
 
 namespace panel_controls_window_test {
-
-// The glyphs of ZrTest, drawn by hand from its bitmap font: each glyph's
-// rows from its first row in the 10-row line, and its advance. A
-// character the face lacks is drawn as its blank (4 pixels).
-struct Glyph {
-  std::vector<std::string> rows;
-  int firstRow;
-  int advance;
-};
-const Glyph kGlyphA = {{"..#..", ".#.#.", "#...#", "#...#", "#####", "#...#", "#...#"}, 1, 6};
-const Glyph kGlyphB = {{"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}, 1, 6};
-const Glyph kGlyphW = {{"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}, 1, 6};
-const Glyph kGlyphI = {{"#", ".", "#", "#", "#", "#", "#"}, 1, 2};
-const Glyph kGlyphL = {{"#", "#", "#", "#", "#", "#", "#", "#"}, 0, 2};
-const Glyph kBlank = {{}, 0, 4};
-const Glyph &GlyphOf(char c) {
-  switch (c) {
-    case 'A': return kGlyphA;
-    case 'B': return kGlyphB;
-    case 'W': return kGlyphW;
-    case 'i': return kGlyphI;
-    case 'l': return kGlyphL;
-    default: return kBlank;
-  }
-}
 
 // A picture of width x height white pixels on which text is painted.
 class TestPainter {
  public:
   TestPainter(int width, int height) : rows_(size_t(height), std::string(size_t(width), '.')) {}
   // The text of a label whose rect's top-left is (left, top).
-  void Text(int left, int top, const std::string &text) {
-    int x = left;
-    for (const char c : text) {
-      const Glyph &glyph = GlyphOf(c);
-      for (size_t row = 0; row < glyph.rows.size(); ++row)
-        for (size_t column = 0; column < glyph.rows[row].size(); ++column)
-          if (glyph.rows[row][column] == '#') rows_[size_t(top + glyph.firstRow) + row][size_t(x) + column] = '#';
-      x += glyph.advance;
-    }
-  }
+  void Text(int left, int top, const std::string &text) { test_face_text::Paint(rows_, left, top, text); }
   std::string Picture() const {
     std::string picture = "\n";
     for (const std::string &row : rows_) picture += row + "\n";

@@ -6,7 +6,10 @@
 // 'f' the fill, 'b' the edge, 'L' and 'D' the edge's light and dark
 // colours (0xBFBFBF, 0x404040), 'E' the dark colour's darker shade again
 // (0x202020), 'H' and 'S' the fill's lighter and darker half tones
-// (0xA0C0E0, 0x204060), 'G' the fill's light colour (0x9FBFDF).
+// (0xA0C0E0, 0x204060), 'G' the fill's light colour (0x9FBFDF), 'k'
+// black. The ring's pull-down mark is in shades of the edge colour: 'A'
+// blended a third toward black (0x555555), 'B' halfway toward white
+// (0xBFBFBF), and 'm' system colour 6.
 #pragma once
 
 namespace picc_part_pictures {
@@ -104,6 +107,85 @@ inline const char *const kSwitchUp = R"(
     .SffffffffG.
     .SffffffffG.
     .fGGGGGGGGG.
+    ............
+)";
+
+// An arrow box 10 x 10 (0x4200): a raised box of one ring in colour 2
+// (colour 2 where the port is in colour and the flags have 0x200), its
+// light 'G' up the left and along the top, its dark 'S' down the right and
+// along the bottom, the two far corners colour 2 itself. The head, flat in
+// colour 1, lies in the rect f = 10 - 2 = 8 wide and 8 x 0.866 = 6 high
+// centred in the box, (2, 1) to (8, 9) (v, h); pointing up its corners are
+// (7, 1), (2, 5) and (7, 8). Its left side rises 4 across 5 rows, its right
+// side falls 3 across 5 rows, each row's pixel the nearest to the side
+// (no row lies halfway), and the paint fills each row between the sides.
+inline const char *const kArrowBoxUp = R"(
+    ............
+    .GGGGGGGGGf.
+    .GffffffffS.
+    .GffffbfffS.
+    .GfffbbbffS.
+    .GffbbbbffS.
+    .GffbbbbbfS.
+    .GfbbbbbbfS.
+    .GbbbbbbbbS.
+    .GffffffffS.
+    .fSSSSSSSSS.
+    ............
+)";
+// Pointing down the corners are (7, 5), (2, 1) and (2, 8): the up head
+// turned over.
+inline const char *const kArrowBoxDown = R"(
+    ............
+    .GGGGGGGGGf.
+    .GffffffffS.
+    .GbbbbbbbbS.
+    .GfbbbbbbfS.
+    .GffbbbbbfS.
+    .GffbbbbffS.
+    .GfffbbbffS.
+    .GffffbfffS.
+    .GffffffffS.
+    .fSSSSSSSSS.
+    ............
+)";
+// A path glyph 14 x 9 (0x400) in black and colour 2: g = 4, two squares
+// of side 5 at the top left and the bottom right, and the line along row
+// 1 + 4 from column 1 + 4 + 1 - 2 to 15 - 4 - 1 + 2, m = 2, joining them.
+inline const char *const kPathGlyph = R"(
+    ................
+    .kkkkk..........
+    .kfffk..........
+    .kfffk..........
+    .kfffk..........
+    .kkkkkkkkkkkkkk.
+    ..........kfffk.
+    ..........kfffk.
+    ..........kfffk.
+    ..........kkkkk.
+    ................
+)";
+// The ring's pull-down mark in a 10 x 14 rect (10 wide) with the line on
+// the left (0x20000): a chiseled line 2 wide from 3 below the top to 5
+// above the bottom, its columns at left and left + 1, and a down-pointing
+// triangle in system colour 6, e = (10 / 3 + 1) / 2 = 2: 3 wide and 2
+// high about the centre.
+inline const char *const kRingMarkLeft = R"(
+    ............
+    ............
+    ............
+    ............
+    .AB.........
+    .AB.........
+    .AB.........
+    .AB..mmm....
+    .AB...m.....
+    .AB.........
+    .AB.........
+    ............
+    ............
+    ............
+    ............
     ............
 )";
 

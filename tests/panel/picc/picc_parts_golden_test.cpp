@@ -674,27 +674,14 @@ void DocumentOn(PiccDrawTest &test, bool bw) {
 TEST_F(PiccPartsGoldenTest, DocumentGlyph) { DocumentOn(*this, false); }
 TEST_F(PiccPartsGoldenTest, DocumentGlyphBlackAndWhite) { DocumentOn(*this, true); }
 
-// A path glyph 14 x 9 at (1, 1): g = 4, two squares of side 5 at the top
-// left and the bottom right, and the line along row 1 + 4 from column
-// 1 + 4 + 1 - 2 to 15 - 4 - 1 + 2, m = 2, joining them.
+// A path glyph 14 x 9 at (1, 1) (kPathGlyph); flat, both squares painted
+// in colour 1.
 void PathOn(PiccDrawTest &test, bool bw) {
   {
     test.Open(32, bw);
     PiccDrawTest::Clear(16, 11);
     (void)PiccDrawTest::Draw(PiccPathGlyph, 0x400, Rect{1, 1, 10, 15}, kBlack, kFill);
-    EXPECT_TRUE(PiccPartsGoldenTest::Shows(bw ? "path black and white" : "path", 16, 11, R"(
-        ................
-        .kkkkk..........
-        .kfffk..........
-        .kfffk..........
-        .kfffk..........
-        .kkkkkkkkkkkkkk.
-        ..........kfffk.
-        ..........kfffk.
-        ..........kfffk.
-        ..........kkkkk.
-        ................
-    )"));
+    EXPECT_TRUE(PiccPartsGoldenTest::Shows(bw ? "path black and white" : "path", 16, 11, kPathGlyph));
     PiccDrawTest::Clear(16, 11);
     (void)PiccDrawTest::Draw(PiccPathGlyph, bw ? 0x8000 : 0x800, Rect{1, 1, 10, 15}, kBlack, kFill);
     EXPECT_TRUE(PiccPartsGoldenTest::Shows(bw ? "flat path black and white" : "flat path", 16, 11, R"(
