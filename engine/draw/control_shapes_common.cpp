@@ -6,6 +6,7 @@
 #include "draw/control_shapes_internal.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
+#include "zr/draw_port.h"
 #include "zr/pens.h"
 
 namespace control_shapes {
@@ -64,6 +65,43 @@ void Line(int32 h0, int32 v0, int32 h1, int32 v1) {
 void CornerLine(int32 h0, int32 v0, int32 h1, int32 v1) {
   DMoveTo(h0, v0);
   DMHLineTo(h1, v1, 1);
+}
+
+void ShapePieces::Colour(DColor colour) {
+  colour_ = colour;
+  select_ = true;
+}
+
+void ShapePieces::Add(const ShapePiece &piece) {
+  if (count_ == kRoom) Draw();
+  pieces_[count_] = piece;
+  pieces_[count_].colour = colour_;
+  pieces_[count_].select = select_;
+  select_ = false;
+  ++count_;
+}
+
+void ShapePieces::PaintRect(const Rect &rect) { Add(ShapePiece{ShapePiece::kRect, false, 0, rect, 0, 0, 0, 0}); }
+
+void ShapePieces::Pixel(int32 h, int32 v) { Add(ShapePiece{ShapePiece::kPixel, false, 0, Rect{}, h, v, h, v}); }
+
+void ShapePieces::CornerLine(int32 h0, int32 v0, int32 h1, int32 v1) {
+  Add(ShapePiece{ShapePiece::kCornerLine, false, 0, Rect{}, h0, v0, h1, v1});
+}
+
+void ShapePieces::Draw() {
+  const int32 count = count_;
+  count_ = 0;
+  if (!count) return;
+  // The screen's table draws them in one call; any other table (a
+  // printer's, a refusing one) gets the calls one by one.
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (table && table->slots[kDrawMHLineTo] == reinterpret_cast<void *>(HostMHLineTo) && HostPaintPieces(pieces_, count))
+    return;
+  for (int32 i = 0; i < count; ++i) {
+    if (pieces_[i].select) SelectColour(pieces_[i].colour);
+    DrawShapePiece(pieces_[i]);
+  }
 }
 
 }  // namespace control_shapes

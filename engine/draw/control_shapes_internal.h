@@ -4,6 +4,7 @@
 // lines.
 #pragma once
 
+#include "draw/screen_primitives.h"
 #include "zr/colors.h"
 #include "zr/control_shapes.h"
 #include "zr/geometry.h"
@@ -50,5 +51,33 @@ int32 SplitAngle(const Rect &rect);
 void Line(int32 h0, int32 v0, int32 h1, int32 v1);
 // A right-angled line from (h0, v0), vertical leg first, to (h1, v1).
 void CornerLine(int32 h0, int32 v0, int32 h1, int32 v1);
+
+// A shape's rects, pixels and right-angled lines in their colours, drawn
+// as one call of the drawing layer where the port allows it (else each as
+// SelectColour and its own drawing call would draw it), in the order
+// given. Each change of colour selects the normal pen in the new colour.
+class ShapePieces {
+ public:
+  ShapePieces() = default;
+  ShapePieces(const ShapePieces &) = delete;
+  ShapePieces &operator=(const ShapePieces &) = delete;
+  ~ShapePieces() { Draw(); }
+  // The colour of the pieces that follow; selected again even when it is
+  // the colour already in use, as SelectColour is.
+  void Colour(DColor colour);
+  void PaintRect(const Rect &rect);
+  void Pixel(int32 h, int32 v);
+  void CornerLine(int32 h0, int32 v0, int32 h1, int32 v1);
+  // The pieces so far drawn now.
+  void Draw();
+
+ private:
+  void Add(const ShapePiece &piece);
+  static constexpr int32 kRoom = 24;
+  ShapePiece pieces_[kRoom];
+  int32 count_ = 0;
+  DColor colour_ = 0;
+  bool select_ = false;
+};
 
 }  // namespace control_shapes

@@ -15,23 +15,25 @@ namespace {
 constexpr DColor kTabPaneFillInstead = 0xEEEEEE;
 constexpr int32 kTabPaneDarkStyle = 5;
 
-void DrawColourRectBevel(Rect rect, int32 rings, DColor bevelColor, uInt32 flags) {
+void DrawColourRectBevel(ShapePieces &pieces, Rect rect, int32 rings, DColor bevelColor, uInt32 flags) {
   // With a black outline the rings lie one pixel further in.
   const bool outline = flags & kShapeBlackOutline;
   rect = Inset(rect, outline ? 1 - rings : -rings);
   // No edge covers the two corners where light meets dark; they take the
   // bevel colour, with an outline too, or the fill or what lay under the
   // shape would show through there.
-  SelectColour(bevelColor);
-  DSetPixel(rect.right - 1, rect.top);
-  DSetPixel(rect.left, rect.bottom - 1);
+  pieces.Colour(bevelColor);
+  pieces.Pixel(rect.right - 1, rect.top);
+  pieces.Pixel(rect.left, rect.bottom - 1);
   const EdgeColours edges = EdgesOf(bevelColor, flags);
-  SelectColour(edges.light);
-  for (int32 j = 0; j < rings; ++j) CornerLine(rect.left + j, rect.bottom - 2, rect.right - 2, rect.top + j);
-  SelectColour(edges.dark);
+  pieces.Colour(edges.light);
+  for (int32 j = 0; j < rings; ++j) pieces.CornerLine(rect.left + j, rect.bottom - 2, rect.right - 2, rect.top + j);
+  pieces.Colour(edges.dark);
   const int32 darkRings = rings + (flags & kShapeDarkRingMore ? 1 : 0);
-  for (int32 j = 1; j <= darkRings; ++j) CornerLine(rect.right - j, rect.top + 1, rect.left + 1, rect.bottom - j);
+  for (int32 j = 1; j <= darkRings; ++j)
+    pieces.CornerLine(rect.right - j, rect.top + 1, rect.left + 1, rect.bottom - j);
   if (outline) {
+    pieces.Draw();
     rect = Inset(rect, -1);
     SelectColour(kBlack);
     DFrameRect(&rect);
@@ -51,29 +53,28 @@ void DrawBWRectBevel(const Rect &filled, int32 rings, const ShapeRequest &reques
 }
 
 // The four rects of the ring between outer and inner.
-void PaintRing(const Rect &outer, const Rect &inner) {
-  const Rect sides[4] = {MakeRect(outer.top, outer.left, outer.bottom, inner.left),
-                         MakeRect(outer.top, outer.left, inner.top, inner.right),
-                         MakeRect(outer.top, inner.right, outer.bottom, outer.right),
-                         MakeRect(inner.bottom, outer.left, outer.bottom, outer.right)};
-  for (const Rect &side : sides) DPaintRect(&side);
+void PaintRing(ShapePieces &pieces, const Rect &outer, const Rect &inner) {
+  pieces.PaintRect(MakeRect(outer.top, outer.left, outer.bottom, inner.left));
+  pieces.PaintRect(MakeRect(outer.top, outer.left, inner.top, inner.right));
+  pieces.PaintRect(MakeRect(outer.top, inner.right, outer.bottom, outer.right));
+  pieces.PaintRect(MakeRect(inner.bottom, outer.left, outer.bottom, outer.right));
 }
 
 // Light along the top-left of one rect and the bottom-right of the other,
 // dark along the rest: a ring one pixel wide on each edge.
-void DrawColourFrameBevel(const Rect &outer, const Rect &inner, DColor bevelColor, uInt32 flags) {
-  SelectColour(bevelColor);
+void DrawColourFrameBevel(ShapePieces &pieces, const Rect &outer, const Rect &inner, DColor bevelColor, uInt32 flags) {
+  pieces.Colour(bevelColor);
   for (const Rect *r : {&outer, &inner}) {
-    DSetPixel(r->right - 1, r->top);
-    DSetPixel(r->left, r->bottom - 1);
+    pieces.Pixel(r->right - 1, r->top);
+    pieces.Pixel(r->left, r->bottom - 1);
   }
-  auto topLeft = [](const Rect &r) { CornerLine(r.left, r.bottom - 2, r.right - 2, r.top); };
-  auto bottomRight = [](const Rect &r) { CornerLine(r.right - 1, r.top + 1, r.left + 1, r.bottom - 1); };
+  auto topLeft = [&pieces](const Rect &r) { pieces.CornerLine(r.left, r.bottom - 2, r.right - 2, r.top); };
+  auto bottomRight = [&pieces](const Rect &r) { pieces.CornerLine(r.right - 1, r.top + 1, r.left + 1, r.bottom - 1); };
   const EdgeColours edges = EdgesOf(bevelColor, flags);
-  SelectColour(edges.light);
+  pieces.Colour(edges.light);
   topLeft(outer);
   bottomRight(inner);
-  SelectColour(edges.dark);
+  pieces.Colour(edges.dark);
   topLeft(inner);
   bottomRight(outer);
 }
@@ -91,19 +92,24 @@ void DrawRect(const ShapeRequest *request) {
   const int32 rings = BevelWidth(&inner, request->bevelWidth);
   const bool fillUnder = port.bw && (request->flags & kShapeFillUnderBevelBW) == kShapeFillUnderBevelBW;
   const Rect filled = fillUnder ? request->rect : inner;
-  SelectColour(request->fillColor);
-  DPaintRect(&filled);
+  // The fill and a colour bevel are one drawing call.
+  ShapePieces pieces;
+  pieces.Colour(request->fillColor);
+  pieces.PaintRect(filled);
   if (request->bevelColor == kDTransparent) return;
   if (port.plainRings) {
+    pieces.Draw();
     SelectColour(request->bevelColor);
     for (int32 i = 1; i <= rings; ++i) {
       const Rect ring = Inset(inner, -i);
       DFrameRect(&ring);
     }
   } else if (port.bw) {
+    pieces.Draw();
     DrawBWRectBevel(filled, rings, *request);
   } else {
-    DrawColourRectBevel(inner, rings, request->bevelColor, request->flags);
+    DrawColourRectBevel(pieces, inner, rings, request->bevelColor, request->flags);
+    pieces.Draw();
   }
   if (request->divider) DrawDivider(&request->rect, request->bevelColor, request->flags, request->divider);
 }
@@ -114,24 +120,28 @@ void DrawRectFrame(const ShapeRequest *request) {
   const PortKind port = KindOfPort(request->flags);
   Rect inner = outer;
   (void)BevelWidth(&inner, request->bevelWidth);
+  // The fill and a colour bevel are one drawing call.
+  ShapePieces pieces;
   if (request->fillColor != kDTransparent) {
-    SelectColour(request->fillColor);
+    pieces.Colour(request->fillColor);
     if (port.flat)
-      DPaintRect(&outer);
+      pieces.PaintRect(outer);
     else
-      PaintRing(outer, inner);
+      PaintRing(pieces, outer, inner);
   }
   if (request->bevelColor == kDTransparent) return;
   if (port.flat) {
-    SelectColour(request->bevelColor);
-    DPaintRect(&inner);
+    pieces.Colour(request->bevelColor);
+    pieces.PaintRect(inner);
   }
   if (port.bw || (request->flags & kShapePlainRings)) {
+    pieces.Draw();
     SelectColour(request->bevelColor);
     DFrameRect(&outer);
     DFrameRect(&inner);
   } else {
-    DrawColourFrameBevel(outer, inner, request->bevelColor, request->flags);
+    DrawColourFrameBevel(pieces, outer, inner, request->bevelColor, request->flags);
+    pieces.Draw();
   }
 }
 

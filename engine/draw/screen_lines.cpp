@@ -11,6 +11,8 @@
 #include "draw/draw_services.h"
 #include "draw/screen_pen.h"
 #include "draw/screen_primitives.h"
+#include "zr/draw.h"
+#include "zr/pens.h"
 
 namespace {
 // The one step of the pixel's size in the direction from `from` to `to`
@@ -147,6 +149,104 @@ void HostMHLineTo(int32 h, int32 v, int32 verticalFirst) {
       PaintRightAngle(s, e, verticalFirst != 0, pen);
   }
   gScreenPenPos = to;
+}
+
+namespace {
+// The device rects of a run of pieces, as the pen's brush paints them.
+class DeviceRects {
+ public:
+  void Add(int32 left, int32 top, int32 right, int32 bottom) {
+    if (count_ == kRoom) Paint();
+    rects_[count_++] = platform::RECT{left, top, right, bottom};
+  }
+  void Paint() {
+    if (count_) (void)platform::PatBltRects(PortDC(), rects_, count_, platform::PATCOPY);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int kRoom = 32;
+  platform::RECT rects_[kRoom];
+  int count_ = 0;
+};
+
+// A piece as the rects a thin solid pen paints for it: false for a rect
+// the brush would not paint as one box.
+bool AddPieceRects(const ShapePiece &piece, DeviceRects *rects) {
+  switch (piece.kind) {
+    case ShapePiece::kRect: {
+      const Rect &r = piece.rect;
+      if (r.right <= r.left || r.bottom <= r.top) return false;
+      const Rect d = DMapRectToOS(&r);
+      rects->Add(d.left, d.top, d.right, d.bottom);
+      return true;
+    }
+    case ShapePiece::kPixel: {
+      const platform::POINT d = DevicePoint(Point{int16(piece.v0), int16(piece.h0)});
+      rects->Add(d.x, d.y, d.x + 1, d.y + 1);
+      return true;
+    }
+    case ShapePiece::kCornerLine: {
+      const platform::POINT s = DevicePoint(Point{int16(piece.v0), int16(piece.h0)});
+      const platform::POINT e = DevicePoint(Point{int16(piece.v1), int16(piece.h1)});
+      // As PaintRightAngle paints it with a pen one pixel wide.
+      if (e.x == s.x && e.y == s.y) {
+        rects->Add(s.x, s.y, s.x + 1, s.y + 1);
+        return true;
+      }
+      if (e.y != s.y) rects->Add(s.x, std::min(s.y, e.y), s.x + 1, std::max(s.y, e.y) + 1);
+      if (e.x != s.x) rects->Add(std::min(s.x, e.x), e.y, std::max(s.x, e.x) + 1, e.y + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawShapePiece(const ShapePiece &piece) {
+  switch (piece.kind) {
+    case ShapePiece::kRect: DPaintRect(&piece.rect); break;
+    case ShapePiece::kPixel: DSetPixel(piece.h0, piece.v0); break;
+    case ShapePiece::kCornerLine:
+      DMoveTo(piece.h0, piece.v0);
+      DMHLineTo(piece.h1, piece.v1, 1);
+      break;
+  }
+}
+
+bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
+  if (gPort.recording || gPort.printing || IGetExportMode() == kExportPanelImage) return false;
+  const uint32_t type = platform::GetObjectType(PortDC());
+  if (type != platform::OBJ_DC && type != platform::OBJ_MEMDC) return false;
+  DeviceRects rects;
+  bool asRects = false;
+  const ShapePiece *last = nullptr;  // the last pixel or line painted as rects
+  for (int32 i = 0; i < count; ++i) {
+    const ShapePiece &piece = pieces[i];
+    if (piece.select) {
+      rects.Paint();
+      HostSelectNormPen(piece.colour, piece.colour);
+      asRects = ThinSolidPaintsAsRects(CurrentScreenPen());
+    }
+    const bool line = piece.kind != ShapePiece::kRect;
+    if (gPens.penTransparent || (asRects && AddPieceRects(piece, &rects))) {
+      if (line) last = &piece;
+      continue;
+    }
+    rects.Paint();
+    DrawShapePiece(piece);
+    if (line) last = nullptr;
+  }
+  rects.Paint();
+  // The pen position and the device's current point are left where the
+  // last pixel or line would have left them.
+  if (last) {
+    gScreenPenPos = last->kind == ShapePiece::kPixel ? Point{int16(last->v0), int16(last->h0)}
+                                                     : Point{int16(last->v1), int16(last->h1)};
+    MoveDeviceTo(Point{int16(last->v0), int16(last->h0)});
+  }
+  return true;
 }
 
 void HostSetPixel(int32 h, int32 v) {

@@ -41,6 +41,28 @@ void HostMHLine(int32 dh, int32 dv, int32 verticalFirst);
 void HostMHLineTo(int32 h, int32 v, int32 verticalFirst);
 void HostSetPixel(int32 h, int32 v);
 
+// A piece of a shape in one colour: a painted rect, a pixel at (h0, v0), or
+// a right-angled line from (h0, v0), vertical leg first, to (h1, v1). A
+// piece marked `select` selects the normal pen in its colour first; the
+// pieces after it, up to the next such piece, draw with that pen.
+struct ShapePiece {
+  enum Kind : uInt8 { kRect, kPixel, kCornerLine };
+  Kind kind;
+  bool select;
+  DColor colour;
+  Rect rect;
+  int32 h0, v0, h1, v1;
+};
+// The piece through the drawing entry points (DPaintRect, DSetPixel, or
+// DMoveTo and DMHLineTo), in the pen already selected.
+void DrawShapePiece(const ShapePiece &piece);
+// The pieces drawn as the pen selections, DPaintRect, DSetPixel and
+// DMoveTo with DMHLineTo would draw them, in one call: while a thin solid
+// pen copies onto a pixel surface (and nothing is recorded) each run of one
+// colour is one platform call. False, having drawn nothing, when the port
+// is not of that kind.
+bool HostPaintPieces(const ShapePiece *pieces, int32 count);
+
 // Polylines and polygons, through one shared buffer of device points.
 void HostPolyLine(const Point *points, int32 n);
 void HostPaintPoly(const Point *points, int32 n, int32 flag);

@@ -398,6 +398,9 @@ bool Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
 bool Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 // Raster operations that read a source are refused.
 bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop);
+// PatBlt of each of the rects ({left, top, right, bottom}) in turn, the
+// brush and the clip taken once for all of them.
+bool PatBltRects(HDC dc, const RECT *rects, int count, uint32_t rop);
 bool InvertRect(HDC dc, const RECT *rect);
 // The key-focus rectangle: every other pixel of the rect's outline
 // inverted, from its top-left corner; false for an empty rect.
