@@ -107,3 +107,47 @@ TEST_F(ClipTest, AContextOnASurfaceDrawsAtItsOriginInsideItsVisiblePart) {
   EXPECT_EQ(SetDcOrigin(dc, {0, 0}), false);
 }
 }  // namespace clip_test
+
+namespace clip_test {
+// Rects painted in one call under a random clip: each pixel is what
+// painting the rects one by one gives, overlaps, rects reaching outside
+// the surface and empty ones included; a bad call paints nothing.
+TEST_F(ClipTest, RectsInOneCallPaintAsOneCallEach) {
+  std::mt19937 random(77);
+  const HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Canvas together(kSide, kSide), apart(kSide, kSide);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+      const int x = int(random() % kSide), y = int(random() % kSide);
+      HRGN part = CreateRectRgn(x, y, x + 1 + int(random() % 20), y + 1 + int(random() % 20));
+      CombineRgn(clip, clip, part, RGN_OR);
+      DeleteObject(part);
+    }
+    std::vector<RECT> rects;
+    for (int i = 0, n = 1 + int(random() % 6); i < n; ++i) {
+      const int a = Coordinate(random), b = Coordinate(random);
+      rects.push_back(RECT{a, b, a + int(random() % 16), b + int(random() % 16)});
+    }
+    const uint32_t rop = random() % 2 ? PATCOPY : PATINVERT;
+    for (Canvas *canvas : {&together, &apart}) {
+      SelectObject(canvas->dc(), brush);
+      SelectClipRgn(canvas->dc(), clip);
+    }
+    EXPECT_TRUE(PatBltRects(together.dc(), rects.data(), int(rects.size()), rop));
+    for (const RECT &r : rects) PatBlt(apart.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, rop);
+    EXPECT_EQ(together.Pixels(), apart.Pixels());
+    DeleteObject(clip);
+    for (Canvas *canvas : {&together, &apart}) SelectObject(canvas->dc(), GetStockObject(WHITE_BRUSH));
+  }
+  DeleteObject(brush);
+  Canvas canvas(4, 4);
+  const RECT one{0, 0, 2, 2};
+  EXPECT_FALSE(PatBltRects(canvas.dc(), nullptr, 1, PATCOPY));
+  EXPECT_FALSE(PatBltRects(canvas.dc(), &one, -1, PATCOPY));
+  EXPECT_FALSE(PatBltRects(canvas.dc(), &one, 1, SRCCOPY)) << "a raster operation reading a source";
+  EXPECT_TRUE(PatBltRects(canvas.dc(), &one, 0, PATCOPY));
+  EXPECT_EQ(canvas.Pixels(), std::vector<uint32_t>(16, 0xFFFFFF));
+}
+}  // namespace clip_test
