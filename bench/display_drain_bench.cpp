@@ -95,6 +95,10 @@ bool MakePanel(Panel *p) {
   DSField<FPDCO *>(p->ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(p->ds + kTable);
   DSField<uInt8>(p->ds, ZR_DS_THREADED) = 1;
   DSField<ObjHeap>(p->ds, ZR_DS_PANEL_HEAP) = p->heap;
+  DSByte(p->ds, ZR_DS_PANEL_OPEN) = 1;
+  // The data space's handle is the address of the pointer to it.
+  DSField<UHandle>(p->ds, ZR_DS_SELF_HANDLE) = &p->ds;
+  p->vi.dataSpace = &p->ds;
   p->queue = NewUpdateQueue(kCount);
   if (!p->queue) return false;
   DSField<HeapUpdateQueue *>(p->ds, ZR_DS_UPDATE_QUEUE) = p->queue;
@@ -107,7 +111,7 @@ bool MakePanel(Panel *p) {
     c->dataOffset = c->headerOffset + 12;
     c->dataSize = 4;
     c->copyProc = 3;  // four bytes
-    c->bound = 1;
+    c->index = int16(i);
     c->panelUpdate = 1;
 
     const Rect box = BoxOf(i);
@@ -201,17 +205,17 @@ void DrainChanged(benchmark::State &state) {
   int32 base = 1000;
   for (auto _ : state) {
     writer.Write(base += kCount);
-    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+    ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   }
 }
 
 void DrainUnchanged(benchmark::State &state) {
   Writer writer;
   writer.Write(5000);
-  ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   for (auto _ : state) {
     writer.Write(5000);
-    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+    ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   }
 }
 

@@ -1,182 +1,369 @@
-// Update queues of data spaces: running code adds entries under the
-// queue's lock; the main thread takes them off and shows what they ask
-// for. A value entry moves the controller's waiting value (the transfer
-// copy of a multithreaded data space) into the panel's copy and shows it
-// with FPDisplayVal, the copy as it was before the move being the old
-// value, so an unchanged value draws nothing; a control marked stale
-// (its panel just opened) is shown without old value and always draws. A
-// clear entry resets the panel's indicators. Synchronisation entries are
-// taken off without more (the parked call is released elsewhere).
+// The update queue of a VI and its drain on the main thread.
 //
-// Entries come from running code: each is checked (its data space one of
-// the VI's, its controller in the table, its object the panel's
-// controller) and a bad one is reported and dropped, changing nothing.
-// Entries are copied off under the lock and shown after it is released,
-// so writers never wait for drawing; a drain asked for while one runs
-// (drawing may yield) leaves the entries for the next.
+// Writers (execution threads, or the main thread) append a 16-byte entry
+// under the queue's lock and then decide how to wake the main thread:
+//
+//   - without batching ("FPUpdateRate" 0), the first append posts one
+//     code-12 event of the root window and sets posted; later appends post
+//     nothing until a drain started by that event clears posted;
+//   - with batching, a control update registers the data space in the
+//     engine-wide deferred list (once: the queue's deferred word) and
+//     starts timer 18, whose handler drains every registered queue;
+//     synchronisation (3) and clear (4) entries bypass the timer and post
+//     at once, as without batching.
+//
+// posted and deferred are plain words: a lost race costs one event or one
+// registration more, both harmless. busy belongs to the main thread.
+//
+// The entries form a ring that doubles when full. A drain processes
+// exactly the entries that were waiting at its first dequeue; those
+// appended meanwhile wait for the next drain, which their writers arrange
+// as usual. The drain holds the global data-space lock throughout and
+// takes the queue lock, the batch mutex and an entry lock one at a time.
+//
+// Entries come from running code, and compiled code appends through the
+// routine table: a drained entry whose data space is not the VI's is
+// discarded ("kUQNoop!!!"), an unknown type is reported and discarded, a
+// synchronisation naming no element of the data space is reported.
 #include "zr/update_queue.h"
 
 #include <cstring>
-#include <vector>
 
-#include "panel/objects/panel_heap_checks.h"
+#include "zr/app.h"
+#include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/ds_buffers.h"
+#include "zr/events.h"
+#include "zr/exec.h"
 #include "zr/exec_abi.h"
 #include "zr/fpdco.h"
+#include "zr/main_event_services.h"
 #include "zr/memory.h"
 #include "zr/panel_core.h"
-#include "zr/panel_draw.h"
-#include "zr/panel_object.h"
+#include "zr/subvi.h"
 #include "zr/thread.h"
+#include "zr/ui_services.h"
 #include "zr/vi.h"
-#include "zr/vi_run_procs.h"
 
 namespace {
 
-using namespace panelobj;
+constexpr int32 kMaxRingEntries = 0x1000000;
 
+PanelTransferSettings gSettings = {10, true, true};
 UpdateDrainReport gDrainReport;
-bool gDraining = false;
+
+HeapUpdateQueue *QueueOf(UPtr ds) { return ds ? DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) : nullptr; }
+UHandle OwnHandle(UPtr ds) { return DSField<UHandle>(ds, ZR_DS_SELF_HANDLE); }
+
+// Grows the ring to twice its size, the oldest entry first; false without
+// memory (the ring is then unchanged).
+bool GrowRing(HeapUpdateQueue *q) {
+  const int32 grown = q->capacity > 0 ? q->capacity * 2 : 8;
+  if (grown > kMaxRingEntries) return false;
+  auto *ring = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * size_t(grown)));
+  if (!ring) return false;
+  for (int32 i = 0; i < q->count; ++i) ring[i] = q->ring[(q->head + i) % q->capacity];
+  DSDisposePtr(reinterpret_cast<UPtr>(q->ring));
+  q->ring = ring;
+  q->capacity = grown;
+  q->head = 0;
+  return true;
+}
+
+// The queue's code-12 event: the data-space handle and the VI, at delivery
+// level 0, tagged with the poster's nesting level.
+void PostUpdateEvent(UHandle dsHandle, VI *vi, int32 unique) {
+  (void)WPostVIEvent(kRootWindow, kUpdateQueueEventCode, dsHandle, intptr_t(vi), 0, 0, 0, unique, kLevelAnyDepth,
+                     kNestingOfPoster);
+}
+
+// Whether the handle is one of the VI's data spaces (from its first along
+// the next links).
+bool OneOfTheVIs(const VI *vi, UHandle dsHandle) {
+  int32 guard = 0;
+  for (UHandle h = vi ? vi->dataSpace : nullptr; h && *h && guard < 0x10000; h = DSField<UHandle>(*h, ZR_DS_NEXT_CLONE), ++guard)
+    if (h == dsHandle) return true;
+  return false;
+}
 
 void Dropped(const char *why) {
   ++gDrainReport.dropped;
   DWarn("%s", why);
 }
 
-// Whether the entry's data space is the drained one or another of the VI's.
-bool OwnDataSpace(UPtr drained, const VI *vi, UPtr entry) {
-  if (!entry) return false;
-  if (entry == drained) return true;
-  for (UHandle h = vi ? vi->dataSpace : nullptr; h && *h; h = DSField<UHandle>(*h, ZR_DS_NEXT_CLONE))
-    if (*h == entry) return true;
-  return false;
+// Type 3: the element b of the data space goes back on its run queue.
+// Elements are numbered from 1 (the root), 2 (the entry), then 3 onwards
+// for the data space's own elements.
+void Synchronize(UPtr ds, int32 b) {
+  if (b < 1 || int64(b) >= int64(DSField<int32>(ds, ZR_DS_ELEMENT_COUNT)) + 3)
+    return Dropped("bad QE Index in kUQSynchronize branch");
+  if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
 }
 
-// The panel's data controller at the position of its controller list.
-int32 PanelController(ObjHeap heap, int32 position) {
-  const int32 panel = PanelFrontPanelOf(heap);
-  if (!HoldsRecord(heap, panel, sizeof(PanelFrontPanel))) return 0;
-  const int32 list = PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements;
-  if (position < 0 || position >= ListCount(heap, list)) return 0;
-  const int32 controller = ListEntry(heap, list, position);
-  return HoldsRecord(heap, controller, sizeof(PanelFPDCO)) &&
-                 ObjIsKindOf(heap, controller, kClassFrontPanelDataController)
-             ? controller
-             : 0;
-}
-
-void UpdateControl(UPtr ds, const UpdateQueueEntry &e) {
-  const int32 count = DSControllerCount(ds);
-  if (count <= 0) return Dropped("No FPDCOTable Entry");
-  if (e.index < 0 || e.index >= count) return Dropped("FPDCO index out of table range");
-  const ObjHeap heap = DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP);
-  if (!heap || (*heap)->kind != kObjHeapFrontPanel) return Dropped("update of a data space whose panel is closed");
-  const int32 controller = PanelController(heap, e.index);
-  if (!controller || (e.object != 0 && e.object != controller))
-    return Dropped("update names no data controller of the panel");
-  FPDCO *c = DSController(ds, e.index);
-  UPtr value = FPDCOData(ds, c, kCopyValue);
-  UPtr old = FPDCOData(ds, c, kCopyOld);
-  const int32 control = PanelRecord<PanelFPDCO>(heap, controller)->display;
-  const bool stale =
-      HoldsRecord(heap, control, sizeof(PanelPart)) && (PanelPartOf(heap, control)->flags & kPartStaleDisplay);
-  bool haveOld = !stale;
-  if (DSField<uInt8>(ds, ZR_DS_THREADED)) {
-    uInt8 *header = FPDCOHeader(ds, c);
-    if (haveOld && RunCopyProc(ds, c, value, old) != kErrNone) haveOld = false;
-    if (header[ZR_XFER_DIAGRAM_WAITING])
-      if (const MgErr err = RunCopyProc(ds, c, FPDCOData(ds, c, kCopyTransfer), value)) {
-        DWarn("update of controller %ld: its value was not moved (%ld)", long(e.index), long(err));
-        return;
-      }
-    header[ZR_XFER_DIAGRAM_WAITING] = 0;
-  } else {
-    // The value was written in place: nothing older is known.
-    haveOld = false;
-  }
-  ++gDrainReport.shown;
-  (void)FPDisplayVal(heap, controller, haveOld ? old : nullptr, value);
-  if (HoldsRecord(heap, control, sizeof(PanelPart))) PanelPartOf(heap, control)->flags &= ~kPartStaleDisplay;
-}
-
-void DrainEntry(UPtr ds, VI *vi, const UpdateQueueEntry &e) {
-  if (!OwnDataSpace(ds, vi, e.ds)) {
-    DPrintf("kUQNoop!!!");
-    ++gDrainReport.dropped;
-    return;
-  }
-  switch (e.code) {
-    case kUpdateValue: return UpdateControl(e.ds, e);
-    case kUpdateClearIndicators: {
-      const ObjHeap heap = DSField<ObjHeap>(e.ds, ZR_DS_PANEL_HEAP);
-      if (!heap) return Dropped("clear of a data space whose panel is closed");
-      ClearIndicators(heap);
+void DrainEntry(const UpdateQueueEntry &e, VI *vi) {
+  UPtr ds = e.dsHandle && OneOfTheVIs(vi, e.dsHandle) ? *e.dsHandle : nullptr;
+  const int32 type = ds ? e.type : kUQNoop;
+  switch (type) {
+    case kUQNoop:
+      ++gDrainReport.dropped;
+      DPrintf("kUQNoop!!!");
       return;
-    }
-    case kUpdateSynchronise: return;
+    case kUQUpdateControl: return FPDCOUpdateControl(ds, e.a, DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP));
+    case kUQSynchronize: return Synchronize(ds, e.b);
+    case kUQClearIndicators:
+      if (const ObjHeap heap = DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP)) ClearIndicators(heap);
+      return;
+    case kUQBindingStatus:
+    case kUQBindingValue:
+      // No data-sharing binding exists for any control yet: the lookup in
+      // the VI's binding list finds none and nothing is done.
+      return;
     default: return Dropped("Unknown update message");
   }
 }
 
+// Made when the execution engine starts and destroyed when it finishes;
+// before that only the main thread runs, and no lock is needed.
+ThMutex *gBatchMutex = nullptr;
+ThMutex *BatchMutex() { return gBatchMutex; }
+
+struct DeferredRecord {
+  UHandle dsHandle;
+  VI *vi;
+};
+static_assert(sizeof(DeferredRecord) == 8);
+constexpr int32 kDeferredGrowth = 128;
+GnrcList gDeferred = nullptr;
+
 }  // namespace
 
 HeapUpdateQueue *NewUpdateQueue(int32 capacity) {
-  if (capacity < 1 || capacity > 0x100000) return nullptr;
+  if (capacity < 1 || capacity > kMaxRingEntries) return nullptr;
   auto *queue = reinterpret_cast<HeapUpdateQueue *>(DSNewPClr(sizeof(HeapUpdateQueue)));
   if (!queue) return nullptr;
-  queue->capacity = capacity;
-  queue->entries = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * size_t(capacity)));
-  if (!queue->entries || ThMutexCreate(&queue->lock, "heapUpdateQueue") != kErrNone) {
-    DisposeUpdateQueue(queue);
+  if (ThMutexCreate(&queue->lock, "heapUpdateQueue") != kErrNone) {
+    DSDisposePtr(reinterpret_cast<UPtr>(queue));
     return nullptr;
   }
+  queue->ring = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * size_t(capacity)));
+  if (!queue->ring) {
+    ThMutexDestroy(queue->lock);
+    DSDisposePtr(reinterpret_cast<UPtr>(queue));
+    return nullptr;
+  }
+  queue->capacity = capacity;
+  queue->tag = kUpdateQueueTag;
   return queue;
 }
 
 void DisposeUpdateQueue(HeapUpdateQueue *queue) {
   if (!queue) return;
   ThMutexDestroy(queue->lock);
-  DSDisposePtr(reinterpret_cast<UPtr>(queue->entries));
+  DSDisposePtr(reinterpret_cast<UPtr>(queue->ring));
+  queue->tag = 0;
+  queue->posted = queue->deferred = 0;
   DSDisposePtr(reinterpret_cast<UPtr>(queue));
 }
 
-MgErr UpdateQueueAdd(UPtr ds, int32 object, int32 index, int32 code) {
-  HeapUpdateQueue *queue = ds ? DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) : nullptr;
-  if (!queue) return kErrNone;
-  ThMutexLock lock(queue->lock);
-  if (queue->count == queue->capacity) {
-    const int32 grown = queue->capacity * 2;
-    auto *entries = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * size_t(grown)));
-    if (!entries) return kErrMemFull;
-    std::memcpy(entries, queue->entries, sizeof(UpdateQueueEntry) * size_t(queue->count));
-    DSDisposePtr(reinterpret_cast<UPtr>(queue->entries));
-    queue->entries = entries;
-    queue->capacity = grown;
+extern "C" MgErr UpdateQueueAdd(UPtr ds, int32 a, int32 b, int32 type) {
+  if (!ds) return kErrNone;
+  HeapUpdateQueue *q = QueueOf(ds);
+  if (!q) {
+    // Without a queue only a parked call matters: it goes on at once.
+    if (type == kUQSynchronize && b >= 1 && int64(b) < int64(DSField<int32>(ds, ZR_DS_ELEMENT_COUNT)) + 3)
+      if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
+    return kErrNone;
   }
-  queue->entries[queue->count++] = {ds, object, index, code};
+  const UHandle handle = OwnHandle(ds);
+  {
+    ThMutexLock lock(q->lock);
+    if (!q->ring) return kErrMemFull;
+    if (q->count == q->capacity && !GrowRing(q)) return kErrMemFull;
+    q->ring[(q->head + q->count) % q->capacity] = {handle, type, a, b};
+    ++q->count;
+  }
+  VI *vi = DSOwnerVI(ds);
+  const bool immediate = type == kUQSynchronize || type == kUQClearIndicators;
+  if (gSettings.updateRate != 0) {
+    if (!q->deferred && !immediate) return DeferPanelUpdate(handle, vi, &q->deferred);
+    if (q->posted || !immediate) return kErrNone;
+  } else if (q->posted) {
+    return kErrNone;
+  }
+  q->posted = 1;
+  PostUpdateEvent(handle, vi, 0);
   return kErrNone;
 }
 
-void ProcessUpdateQueue(UPtr ds, VI *vi, bool) {
-  HeapUpdateQueue *queue = ds ? DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) : nullptr;
-  if (!queue || gDraining) return;
-  std::vector<UpdateQueueEntry> taken;
-  {
-    ThMutexLock lock(queue->lock);
-    taken.assign(queue->entries, queue->entries + queue->count);
-    queue->count = 0;
+MgErr DequeueUpdate(UPtr ds, UpdateQueueEntry *entry, int32 *count) {
+  *entry = {};
+  *count = 0;
+  HeapUpdateQueue *q = QueueOf(ds);
+  if (!q) return kErrMemFull;
+  ThMutexLock lock(q->lock);
+  if (!q->ring) {
+    q->ring = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * 8));
+    if (!q->ring) return kErrMemFull;
+    q->capacity = 8;
+    q->head = q->count = 0;
   }
-  gDraining = true;
-  for (const UpdateQueueEntry &e : taken) DrainEntry(ds, vi, e);
-  gDraining = false;
+  *count = q->count;
+  if (q->count == 0) return kErrNone;
+  *entry = q->ring[q->head];
+  q->head = (q->head + 1) % q->capacity;
+  --q->count;
+  return kErrNone;
+}
+
+bool UpdateQueuePeek(HeapUpdateQueue *queue, int32 i, UpdateQueueEntry *entry) {
+  if (!queue || !queue->ring || i < 0 || i >= queue->count) return false;
+  ThMutexLock lock(queue->lock);
+  *entry = queue->ring[(queue->head + i) % queue->capacity];
+  return true;
+}
+
+void ProcessUpdateQueue(UHandle dsHandle, VI *vi, bool clearPosted) {
+  if (!dsHandle || !*dsHandle || !OneOfTheVIs(vi, dsHandle)) return;
+  UPtr ds = *dsHandle;
+  HeapUpdateQueue *q = QueueOf(ds);
+  if (!q) return;
+  if (q->busy != 0) {
+    q->busy = 2;
+    return;
+  }
+  q->busy = 1;
+  LockDataSpaces(true);
+  if (clearPosted) q->posted = 0;
+  if (gSettings.updateRate != 0) RemoveDeferredUpdate(dsHandle, vi, &q->deferred);
+  UpdateQueueEntry e;
+  int32 count = 0;
+  MgErr err = DequeueUpdate(ds, &e, &count);
+  while (count != 0) {
+    if (err != kErrNone) e.type = kUQNoop;
+    DrainEntry(e, vi);
+    if (--count == 0) break;
+    int32 ignored = 0;
+    err = DequeueUpdate(ds, &e, &ignored);
+    if (ignored == 0) break;  // emptied elsewhere (a discard)
+  }
+  LockDataSpaces(false);
+  if (q->busy == 2) PostUpdateEvent(dsHandle, vi, 1);
+  q->busy = 0;
 }
 
 void DiscardUpdateQueue(UPtr ds) {
-  HeapUpdateQueue *queue = ds ? DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) : nullptr;
-  if (!queue) return;
-  ThMutexLock lock(queue->lock);
-  queue->count = 0;
+  HeapUpdateQueue *q = QueueOf(ds);
+  if (!q) return;
+  {
+    ThMutexLock lock(q->lock);
+    q->head = q->count = 0;
+  }
+  // The timer must not find a registration of a data space that is gone.
+  int32 registered = 1;
+  RemoveDeferredUpdate(OwnHandle(ds), DSOwnerVI(ds), &registered);
 }
+
+MgErr DeferPanelUpdate(UHandle dsHandle, VI *vi, int32 *deferred) {
+  MgErr err = kErrNone;
+  {
+    ThMutexLock lock(BatchMutex());
+    if (!deferred || *deferred == 1) return kErrNone;
+    if (!gDeferred) gDeferred = GenericListNew(kDeferredGrowth, sizeof(DeferredRecord));
+    const DeferredRecord record = {dsHandle, vi};
+    err = gDeferred ? GenericListInsert(gDeferred, &record, sizeof record, kDeferredGrowth,
+                                        GenericListNElts(gDeferred, sizeof record))
+                    : kErrMemFull;
+    if (err == kErrNone) *deferred = 1;
+  }
+  // Started also when the registration failed: the next update tries again.
+  (void)WStartTimer(kRootWindow, gSettings.updateRate, kUpdateQueueTimer);
+  return err;
+}
+
+void RemoveDeferredUpdate(UHandle dsHandle, VI *vi, int32 *deferred) {
+  if (!gDeferred) return;
+  bool empty = false;
+  {
+    ThMutexLock lock(BatchMutex());
+    if (!deferred || !*deferred || !gDeferred) return;
+    const DeferredRecord wanted = {dsHandle, vi};
+    for (int32 i = GenericListNElts(gDeferred, sizeof wanted) - 1; i >= 0; --i) {
+      DeferredRecord r;
+      if (!GenericListRetrieveElt(gDeferred, &r, sizeof r, i) || std::memcmp(&r, &wanted, sizeof r) != 0) continue;
+      (void)GenericListDelete(gDeferred, nullptr, sizeof r, i);
+      *deferred = 0;
+      break;
+    }
+    empty = GenericListNElts(gDeferred, sizeof wanted) == 0;
+  }
+  if (empty) (void)WKillTimer(kRootWindow, kUpdateQueueTimer);
+}
+
+void ProcessDeferredUpdates(void) {
+  int32 n = 0;
+  {
+    ThMutexLock lock(BatchMutex());
+    n = gDeferred ? GenericListNElts(gDeferred, sizeof(DeferredRecord)) : 0;
+  }
+  for (int32 i = 0; i < n; ++i) {
+    DeferredRecord r = {};
+    bool got = false;
+    {
+      ThMutexLock lock(BatchMutex());
+      got = gDeferred && GenericListRetrieveElt(gDeferred, &r, sizeof r, 0);
+    }
+    if (!got) break;
+    HeapUpdateQueue *q = OneOfTheVIs(r.vi, r.dsHandle) ? QueueOf(*r.dsHandle) : nullptr;
+    if (q) {
+      ProcessUpdateQueue(r.dsHandle, r.vi, false);
+      // A drain refused as nested keeps its registration: drop it here so
+      // that record 0 is the next one.
+      if (q->deferred) RemoveDeferredUpdate(r.dsHandle, r.vi, &q->deferred);
+    } else {
+      // A data space gone since it registered: its record is removed.
+      int32 stale = 1;
+      RemoveDeferredUpdate(r.dsHandle, r.vi, &stale);
+    }
+  }
+}
+
+void HandleUpdateQueueTimer(void) { ProcessDeferredUpdates(); }
+
+void DisposeDeferredUpdates(void) {
+  {
+    ThMutexLock lock(BatchMutex());
+    if (gDeferred) (void)GenericListDispose(gDeferred);
+    gDeferred = nullptr;
+  }
+  ThMutexDestroy(gBatchMutex);
+  gBatchMutex = nullptr;
+}
+
+int32 DeferredUpdateCount(void) {
+  ThMutexLock lock(BatchMutex());
+  return gDeferred ? GenericListNElts(gDeferred, sizeof(DeferredRecord)) : 0;
+}
+
+namespace {
+bool ConfigFlag(const char *key) {
+  Bool32 v = 1;
+  (void)CfgGetDefaultC(kCfgBool, key, &v);  // missing or bad: true
+  return v != 0;
+}
+}  // namespace
+
+void ReadPanelTransferSettings(void) {
+  int32 rate = 10;
+  (void)CfgGetDefaultC(kCfgInt, "FPUpdateRate", &rate);
+  gSettings.updateRate = rate;
+  gSettings.useOldData = ConfigFlag("useOldData");
+  gSettings.useOldDataOnArrays = ConfigFlag("useOldDataOnArrays");
+  if (!gBatchMutex && ThMutexCreate(&gBatchMutex, "gBatchDCOUpdatesMutex") != kErrNone) gBatchMutex = nullptr;
+}
+
+const PanelTransferSettings &PanelTransfer(void) { return gSettings; }
+void SetPanelTransferSettings(const PanelTransferSettings &settings) { gSettings = settings; }
 
 UpdateDrainReport UpdateDrainReportCounts(void) { return gDrainReport; }
 void ResetUpdateDrainReport(void) { gDrainReport = {}; }
+void NoteUpdateShown(void) { ++gDrainReport.shown; }
