@@ -8,7 +8,6 @@
 // (goal: at most 3.5 times). A drain of 100 values that did not change
 // draws nothing (goal: at most 0.2 of a drain of changed values).
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,9 +17,10 @@
 #include <vector>
 
 #include "bench/drawing_port.h"
-#include "bench/mono_glyphs.h"
 #include "bench/ratio_main.h"
+#include "bench/text_box_grid.h"
 #include "data/type_heap/type_heap.h"
+#include "fixtures/descriptor_builder.h"
 #include "zr/exec_abi.h"
 #include "zr/fonts.h"
 #include "zr/fpdco.h"
@@ -36,20 +36,14 @@
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 10, kCount = kColumns * kRows, kBoxWidth = 90, kBoxHeight = 16, kGap = 4;
-constexpr int kWidth = kColumns * (kBoxWidth + kGap), kHeight = kRows * (kBoxHeight + kGap);
-constexpr int kEm = 13;
+using namespace text_box_grid;
+
 constexpr int32 kListClass = 7;  // "List": the class of object lists
 // The data space: header, controller table, then per controller a 12-byte
 // transfer header and five 4-byte copies.
 constexpr int32 kTable = 400, kPerController = 12 + 5 * 4;
 constexpr int32 kAreas = kTable + kCount * ZR_FPDCO_SIZE;
 constexpr size_t kDataSpaceSize = size_t(kAreas + kCount * kPerController);
-
-Rect BoxOf(int i) {
-  const int16 left = int16((i % kColumns) * (kBoxWidth + kGap)), top = int16((i / kColumns) * (kBoxHeight + kGap));
-  return Rect{top, left, int16(top + kBoxHeight), int16(left + kBoxWidth)};
-}
 
 struct Panel {
   VI vi;
@@ -87,8 +81,10 @@ bool MakePanel(Panel *p) {
       "\x0f"
       "Liberation Sans";
   p->font = TNewFont(kFace, kEm, 0, 0);
-  static const uInt8 kI32[] = {0, 4, 0, 3};
-  const TypeID type = NewTypeIDForTD(p->heap, kI32);
+  // The indicators' type in machine order, as descriptors sit in memory.
+  const std::vector<uInt8> i32 = tdb::Scalar(TypeCode::I32).Native();
+  const TypeID type = NewTypeIDForTD(p->heap, i32.data());
+  if (!type) return false;
 
   p->ds = p->block.data() + (16 - uintptr_t(p->block.data()) % 16) % 16;
   DSField<int32>(p->ds, ZR_DS_CONTROLLER_COUNT) = kCount;
@@ -200,9 +196,24 @@ class Writer {
   std::thread thread_;
 };
 
+// Whether indicator i shows the value (its text is the number): a drain
+// that shows nothing would measure nothing.
+bool Shows(int i, int32 value) {
+  const LStrHandle text = TGetText(gPanel->texts[size_t(i)]);
+  const std::string expected = std::to_string(value);
+  return text && size_t((**text).cnt) == expected.size() &&
+         std::memcmp((**text).str, expected.data(), expected.size()) == 0;
+}
+
 void DrainChanged(benchmark::State &state) {
   Writer writer;
   int32 base = 1000;
+  writer.Write(base);
+  ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
+  if (!Shows(kCount - 1, base + kCount - 1)) {
+    state.SkipWithError("the drained values are not shown");
+    return;
+  }
   for (auto _ : state) {
     writer.Write(base += kCount);
     ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
@@ -213,6 +224,10 @@ void DrainUnchanged(benchmark::State &state) {
   Writer writer;
   writer.Write(5000);
   ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
+  if (!Shows(kCount - 1, 5000 + kCount - 1)) {
+    state.SkipWithError("the drained values are not shown");
+    return;
+  }
   for (auto _ : state) {
     writer.Write(5000);
     ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
@@ -220,33 +235,21 @@ void DrainUnchanged(benchmark::State &state) {
 }
 
 void PixmanAndFreeType(benchmark::State &state) {
-  const MonoGlyphs glyphs("Liberation Sans", kEm);
-  if (!glyphs.ok()) {
+  Reference reference(nullptr);
+  if (!reference.ok()) {
     state.SkipWithError("no face");
     return;
-  }
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  pixman_image_t *image =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * int(sizeof(uint32_t)));
-  const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  std::vector<pixman_rectangle16_t> boxes;
-  for (int i = 0; i < kCount; ++i) {
-    const Rect b = BoxOf(i);
-    boxes.push_back({b.left, b.top, uint16_t(kBoxWidth), uint16_t(kBoxHeight)});
   }
   int32 base = 1000;
   char text[16];
   for (auto _ : state) {
     base += kCount;
-    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &white, int(boxes.size()), boxes.data());
-    for (int i = 0; i < kCount; ++i) {
-      const Rect b = BoxOf(i);
-      std::snprintf(text, sizeof text, "%d", int(base + i));
-      glyphs.Blit(pixels, kWidth, b.left, b.top, b.right, b.bottom, text);
-    }
+    reference.Draw([&](int i) {
+      const int n = std::snprintf(text, sizeof text, "%d", int(base + i));
+      return std::string_view(text, size_t(n));
+    });
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(image);
 }
 
 BENCHMARK(DrainChanged);

@@ -8,7 +8,6 @@
 // FreeType beforehand (goal: at most 3 times). A second pair formats one
 // value with FormatDataToString and with snprintf (goal: at most 2 times).
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <array>
 #include <cstdio>
@@ -18,8 +17,8 @@
 #include <vector>
 
 #include "bench/drawing_port.h"
-#include "bench/mono_glyphs.h"
 #include "bench/ratio_main.h"
+#include "bench/text_box_grid.h"
 #include "data/type_heap/type_heap.h"
 #include "fixtures/descriptor_builder.h"
 #include "zr/fonts.h"
@@ -34,16 +33,11 @@
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 10, kBoxWidth = 90, kBoxHeight = 16, kGap = 4;
-constexpr int kWidth = kColumns * (kBoxWidth + kGap), kHeight = kRows * (kBoxHeight + kGap);
-constexpr int kEm = 13;
+using namespace text_box_grid;
+
 constexpr int32 kListClass = 7;  // "List": the class of object lists
 
 double ValueOf(int i) { return i * 1.25 - 40.0 + 0.001 * i; }
-Rect BoxOf(int i) {
-  const int16 left = int16((i % kColumns) * (kBoxWidth + kGap)), top = int16((i / kColumns) * (kBoxHeight + kGap));
-  return Rect{top, left, int16(top + kBoxHeight), int16(left + kBoxWidth)};
-}
 
 LStrHandle LongString(const char *text) {
   const size_t n = std::strlen(text);
@@ -89,7 +83,7 @@ bool MakePanel(Panel *p) {
   const std::vector<uInt8> dbl = tdb::Scalar(TypeCode::DBL).Native();
   const int32 typeId = NewTypeIDForTD(p->heap, dbl.data());
   if (!typeId || !p->format) return false;
-  for (int i = 0; i < kColumns * kRows; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     const Rect box = BoxOf(i);
     const int32 numeric = NewObject(p->heap, sizeof(PanelNumeric), kClassNumeric);
     const int32 text = NewObject(p->heap, sizeof(PanelNumericLabel), kClassNumericLabel);
@@ -144,33 +138,20 @@ void PanelOfNumericsRedraw(benchmark::State &state) {
 }
 
 void PixmanAndFreeTypeNumbers(benchmark::State &state) {
-  const MonoGlyphs glyphs("Liberation Sans", kEm);
-  if (!glyphs.ok()) {
+  const pixman_color_t grey{0xC0C0, 0xC0C0, 0xC0C0, 0xFFFF};
+  Reference reference(&grey);
+  if (!reference.ok()) {
     state.SkipWithError("no face");
     return;
   }
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  pixman_image_t *image =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * int(sizeof(uint32_t)));
-  const pixman_color_t grey{0xC0C0, 0xC0C0, 0xC0C0, 0xFFFF}, white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  std::vector<pixman_rectangle16_t> boxes;
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    const Rect b = BoxOf(i);
-    boxes.push_back({b.left, b.top, uint16_t(kBoxWidth), uint16_t(kBoxHeight)});
-  }
-  const pixman_rectangle16_t all{0, 0, uint16_t(kWidth), uint16_t(kHeight)};
+  char text[32];
   for (auto _ : state) {
-    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &grey, 1, &all);
-    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &white, int(boxes.size()), boxes.data());
-    for (int i = 0; i < kColumns * kRows; ++i) {
-      char text[32];
+    reference.Draw([&](int i) {
       const int n = std::snprintf(text, sizeof text, "%.2f", gPanel.values[size_t(i)]);
-      const Rect b = BoxOf(i);
-      glyphs.Blit(pixels, kWidth, b.left, b.top, b.right, b.bottom, std::string_view(text, size_t(n)));
-    }
+      return std::string_view(text, size_t(n));
+    });
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(image);
 }
 
 void FormatDataToStringFixed2(benchmark::State &state) {

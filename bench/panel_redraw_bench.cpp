@@ -6,7 +6,6 @@
 // same boxes with pixman and blits the same strings' glyphs, rendered once
 // with FreeType beforehand (goal: at most 2 times).
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "bench/drawing_port.h"
-#include "bench/mono_glyphs.h"
 #include "bench/ratio_main.h"
+#include "bench/text_box_grid.h"
 #include "zr/fonts.h"
 #include "zr/obj_class.h"
 #include "zr/objheap.h"
@@ -25,18 +24,12 @@
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 10, kBoxWidth = 90, kBoxHeight = 16, kGap = 4;
-constexpr int kWidth = kColumns * (kBoxWidth + kGap), kHeight = kRows * (kBoxHeight + kGap);
-constexpr int kEm = 13;
+using namespace text_box_grid;
 
 std::string LabelText(int i) {
   char text[16];
   std::snprintf(text, sizeof text, "Label %02d", i);
   return text;
-}
-Rect BoxOf(int i) {
-  const int16 left = int16((i % kColumns) * (kBoxWidth + kGap)), top = int16((i / kColumns) * (kBoxHeight + kGap));
-  return Rect{top, left, int16(top + kBoxHeight), int16(left + kBoxWidth)};
 }
 
 constexpr int32 kListClass = 7;  // "List": the class of object lists
@@ -67,7 +60,7 @@ bool MakePanel(Panel *p) {
   p->font = TNewFont(kFace, kEm, 0, 0);
   int32 members = NewObject(p->heap, 4, kListClass);
   if (!members) return false;
-  for (int i = 0; i < kColumns * kRows; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     const int32 label = NewObject(p->heap, sizeof(PanelLabel), kClassLabel);
     if (!label) return false;
     const Rect box = BoxOf(i);
@@ -101,33 +94,18 @@ void PanelRedraw(benchmark::State &state) {
 }
 
 void PixmanAndFreeType(benchmark::State &state) {
-  const MonoGlyphs glyphs("Liberation Sans", kEm);
-  if (!glyphs.ok()) {
+  const pixman_color_t grey{0xC0C0, 0xC0C0, 0xC0C0, 0xFFFF};
+  Reference reference(&grey);
+  if (!reference.ok()) {
     state.SkipWithError("no face");
     return;
   }
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  pixman_image_t *image =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * int(sizeof(uint32_t)));
-  const pixman_color_t grey{0xC0C0, 0xC0C0, 0xC0C0, 0xFFFF}, white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  std::vector<pixman_rectangle16_t> boxes;
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    const Rect b = BoxOf(i);
-    boxes.push_back({b.left, b.top, uint16_t(kBoxWidth), uint16_t(kBoxHeight)});
-  }
-  const pixman_rectangle16_t all{0, 0, uint16_t(kWidth), uint16_t(kHeight)};
   std::vector<std::string> texts;
-  for (int i = 0; i < kColumns * kRows; ++i) texts.push_back(LabelText(i));
+  for (int i = 0; i < kCount; ++i) texts.push_back(LabelText(i));
   for (auto _ : state) {
-    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &grey, 1, &all);
-    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &white, int(boxes.size()), boxes.data());
-    for (int i = 0; i < kColumns * kRows; ++i) {
-      const Rect b = BoxOf(i);
-      glyphs.Blit(pixels, kWidth, b.left, b.top, b.right, b.bottom, texts[size_t(i)]);
-    }
+    reference.Draw([&](int i) -> const std::string & { return texts[size_t(i)]; });
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(image);
 }
 
 BENCHMARK(PanelRedraw);

@@ -17,6 +17,21 @@ using gdi_detail::Region;
 
 void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout) {
   layout->codes = std::move(codes);
+  LayOutCodes(font, dx, extra, layout);
+}
+
+TextLayout &ThreadLayout() {
+  thread_local TextLayout layout;
+  return layout;
+}
+
+int WidthOf(RealFont &font, const std::u32string &codes, int extra) {
+  int width = 0;
+  font.ForEachAdvance(codes.data(), codes.size(), [&](size_t, int advance) { width += advance + extra; });
+  return width;
+}
+
+void LayOutCodes(RealFont &font, const int *dx, int extra, TextLayout *layout) {
   const std::u32string &c = layout->codes;
   layout->positions.assign(c.size() + 1, 0);
   int at = 0;
@@ -100,11 +115,13 @@ using namespace font_detail;
 using gdi_detail::Region;
 
 namespace {
-bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, std::u32string codes, const int *dx) {
+// Draws the characters of the layout, which are the calling thread's
+// (ThreadLayout).
+bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, TextLayout &layout, const int *dx) {
   gdi_detail::Dc *dc = gdi_detail::FindDc(handle);
   Font *font = dc ? FontOf(*dc) : nullptr;
   if (!font) return false;
-  if (dc->recorder) return gdi_detail::RecordTextOut(*dc, *font, x, y, options, rect, std::move(codes), dx);
+  if (dc->recorder) return gdi_detail::RecordTextOut(*dc, *font, x, y, options, rect, layout.codes, dx);
   if (!dc->surface) return true;
   const gdi_detail::DcState &state = dc->state;
   const POINT origin = dc->origin;
@@ -118,8 +135,7 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, std
     inside.Offset(origin.x, origin.y);
     clip.Intersect(inside);
   }
-  TextLayout layout;
-  LayOut(*font->real, std::move(codes), dx, state.charExtra, &layout);
+  LayOutCodes(*font->real, dx, state.charExtra, &layout);
   const POINT device = gdi_detail::ToDevice(*dc, POINT{x, y});
   const POINT at{device.x + origin.x, device.y + origin.y};
   if (state.bkMode == OPAQUE) {
@@ -145,18 +161,18 @@ bool ExtTextOutA(HDC dc, int x, int y, uint32_t options, const RECT *rect, const
   const gdi_detail::Dc *context = gdi_detail::FindDc(dc);
   const Font *font = context ? FontOf(*context) : nullptr;
   if (!font || !TextFits(text, count)) return false;
-  std::u32string codes;
-  DecodeCodePage(font->codePage, text, count, &codes);
-  if (dx && codes.size() != count) return false;  // advances are per byte; double-byte text has none to give
-  return DrawCodes(dc, x, y, options, rect, std::move(codes), dx);
+  TextLayout &layout = ThreadLayout();
+  DecodeCodePage(font->codePage, text, count, &layout.codes);
+  if (dx && layout.codes.size() != count) return false;  // advances are per byte; double-byte text has none to give
+  return DrawCodes(dc, x, y, options, rect, layout, dx);
 }
 
 bool ExtTextOutW(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char16_t *text, uint32_t count,
                  const int *dx) {
   if (!TextFits(text, count)) return false;
-  std::u32string codes;
-  DecodeUtf16(text, count, &codes);
-  if (dx && codes.size() != count) return false;  // advances are per unit; surrogate pairs have none to give
-  return DrawCodes(dc, x, y, options, rect, std::move(codes), dx);
+  TextLayout &layout = ThreadLayout();
+  DecodeUtf16(text, count, &layout.codes);
+  if (dx && layout.codes.size() != count) return false;  // advances are per unit; surrogate pairs have none to give
+  return DrawCodes(dc, x, y, options, rect, layout, dx);
 }
 }  // namespace platform

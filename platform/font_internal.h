@@ -207,6 +207,17 @@ struct TextLayout {
 // Lays out characters with the font's advances (or `dx`), adding `extra`
 // after each.
 void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout);
+// The same for the characters the layout already holds; its positions
+// reuse their room.
+void LayOutCodes(RealFont &font, const int *dx, int extra, TextLayout *layout);
+// The width of the characters laid out with the font's advances, adding
+// `extra` after each: the last position LayOut gives.
+int WidthOf(RealFont &font, const std::u32string &codes, int extra);
+// The calling thread's layout for drawing and measuring a line: its
+// buffers keep their room from call to call, so that drawing short text
+// allocates nothing. Drawing and measuring use it for one call at a time
+// and call nothing that uses it again.
+TextLayout &ThreadLayout();
 
 // Paints a laid-out line whose cell's top-left corner is at `at` (surface
 // coordinates), through `clip`, in the pixel value: glyphs, and underline

@@ -40,10 +40,32 @@ struct KeyHash {
   }
 };
 
+// What a realised face is made from: the matched face, the height and
+// width asked and the styles drawing adds. A request made before leads to
+// the same face again without opening the file (each font of the start-up
+// asks for a face that an earlier one opened).
+struct RequestKey {
+  std::string file;
+  int index = 0;
+  std::string family;
+  int32_t height = 0, width = 0;
+  bool bold = false, italic = false;
+  bool operator==(const RequestKey &) const = default;
+};
+
+struct RequestKeyHash {
+  size_t operator()(const RequestKey &k) const {
+    size_t h = std::hash<std::string>()(k.file);
+    for (int32_t v : {k.index, k.height, k.width, int32_t(k.bold) << 1 | int32_t(k.italic)}) h = h * 31 + size_t(v);
+    return h;
+  }
+};
+
 // The realised faces in use, so that fonts asking for the same share one.
 struct RealFonts {
   std::mutex lock;
   std::unordered_map<RealFont::Key, std::weak_ptr<RealFont>, KeyHash> byKey;
+  std::unordered_map<RequestKey, std::weak_ptr<RealFont>, RequestKeyHash> byRequest;
 };
 
 RealFonts &TheRealFonts() {
@@ -60,15 +82,28 @@ void ScalableEm(const LOGFONTA &request, int *emWidth, int *emHeight) {
 }  // namespace
 
 std::shared_ptr<RealFont> RealFont::Open(const FaceMatch &match, const LOGFONTA &request) {
+  RealFonts &fonts = TheRealFonts();
+  RequestKey asked{match.face.file, match.face.index,    match.face.family,    request.lfHeight,
+                   request.lfWidth, match.syntheticBold, match.syntheticItalic};
+  {
+    std::lock_guard<std::mutex> hold(fonts.lock);
+    const auto known = fonts.byRequest.find(asked);
+    if (known != fonts.byRequest.end())
+      if (std::shared_ptr<RealFont> shared = known->second.lock()) return shared;
+  }
   auto font = std::shared_ptr<RealFont>(new RealFont);
   if (!font->Load(match, request)) return nullptr;
   const Key key{match.face.file, match.face.index, font->emWidth_, font->emHeight_, font->bold_, font->italic_};
-  RealFonts &fonts = TheRealFonts();
   std::lock_guard<std::mutex> hold(fonts.lock);
   std::weak_ptr<RealFont> &slot = fonts.byKey[key];
-  if (std::shared_ptr<RealFont> shared = slot.lock()) return shared;
-  slot = font;
-  std::erase_if(fonts.byKey, [](const auto &entry) { return entry.second.expired(); });
+  if (std::shared_ptr<RealFont> shared = slot.lock()) {
+    font = std::move(shared);
+  } else {
+    slot = font;
+    std::erase_if(fonts.byKey, [](const auto &entry) { return entry.second.expired(); });
+  }
+  std::erase_if(fonts.byRequest, [](const auto &entry) { return entry.second.expired(); });
+  fonts.byRequest[std::move(asked)] = font;
   return font;
 }
 

@@ -19,13 +19,11 @@ TEXTMETRICA MetricsOf(const Font &font) {
   return m;
 }
 
-bool MeasureCodes(HDC handle, std::u32string codes, SIZE *size) {
+bool MeasureCodes(HDC handle, const std::u32string &codes, SIZE *size) {
   const gdi_detail::Dc *dc = gdi_detail::FindDc(handle);
   Font *font = dc ? FontOf(*dc) : nullptr;
   if (!font) return false;
-  TextLayout layout;
-  LayOut(*font->real, std::move(codes), nullptr, dc->state.charExtra, &layout);
-  size->cx = layout.positions.back();
+  size->cx = WidthOf(*font->real, codes, dc->state.charExtra);
   size->cy = font->real->Metrics().tmHeight;
   return true;
 }
@@ -47,16 +45,16 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA *metrics) {
 bool GetTextExtentPoint32A(HDC dc, const char *text, int count, SIZE *size) {
   const Font *font = SelectedFont(dc);
   if (!font || !size || !TextFits(text, count)) return false;
-  std::u32string codes;
+  std::u32string &codes = ThreadLayout().codes;
   DecodeCodePage(font->codePage, text, size_t(count), &codes);
-  return MeasureCodes(dc, std::move(codes), size);
+  return MeasureCodes(dc, codes, size);
 }
 
 bool GetTextExtentPoint32W(HDC dc, const char16_t *text, int count, SIZE *size) {
   if (!size || !TextFits(text, count)) return false;
-  std::u32string codes;
+  std::u32string &codes = ThreadLayout().codes;
   DecodeUtf16(text, size_t(count), &codes);
-  return MeasureCodes(dc, std::move(codes), size);
+  return MeasureCodes(dc, codes, size);
 }
 
 int GetTextFaceA(HDC dc, int size, char *face) {

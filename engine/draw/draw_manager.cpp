@@ -71,9 +71,11 @@ void DDisposeDrawMgr(void) {
     if (pen.gdiBrush && !DeletePenObject(pen.gdiBrush)) DInternalWarn("Failed to delete private pen's brush.");
     pen.gdiPen = pen.gdiBrush = 0;
   }
-  if (gPens.extraBrush && !DeletePenObject(gPens.extraBrush)) DInternalWarn("Failed to delete cached brush.");
-  if (gPens.extraPen && !DeletePenObject(gPens.extraPen)) DInternalWarn("Failed to delete cached pen.");
-  gPens.extraBrush = gPens.extraPen = 0;
+  for (ExtraPenPair &pair : gPens.extra) {
+    if (pair.gdiBrush && !DeletePenObject(pair.gdiBrush)) DInternalWarn("Failed to delete cached brush.");
+    if (pair.gdiPen && !DeletePenObject(pair.gdiPen)) DInternalWarn("Failed to delete cached pen.");
+    pair = ExtraPenPair{};
+  }
   (void)DSizePointBuffer(0);
   if (gPens.scratchRegion) DDestroyRgn(Region(gPens.scratchRegion));
   if (gPens.table) AZDisposeHandle(gPens.table);

@@ -11,6 +11,16 @@ struct PenCacheEntry {
 };
 constexpr int32 kPenCacheSize = 256;
 
+// A pair of the normal pen for a colour the palette cannot show, on deep
+// ports; gdiBrush 0: empty.
+struct ExtraPenPair {
+  DColor colour;   // resolved
+  uInt32 lastUse;  // the selection count when last selected
+  uInt32 gdiPen;
+  uInt32 gdiBrush;
+};
+constexpr int32 kExtraPenPairs = 8;
+
 struct PenModule {
   UHandle table;  // PenEntry records
   int16 count;    // entries allocated
@@ -18,7 +28,8 @@ struct PenModule {
   int32 penTransparent;
   PenCacheEntry cache[kPenCacheSize];
   int32 cacheFilled;
-  uInt32 extraPen, extraBrush;  // colours the palette cannot show, on deep ports
+  ExtraPenPair extra[kExtraPenPairs];  // colours the palette cannot show, on deep ports
+  uInt32 extraUses;                    // selections of extra pairs so far
   uInt32 stockWhiteBrush, stockBlackPen, stockNullBrush;
   uintptr_t scratchRegion;
 };

@@ -3,10 +3,11 @@
 // colour's 8-bit palette index, each counting its uses. When more than 24
 // entries hold objects, the least used one (never the one just selected;
 // the lowest index on a tie) gives them back. On a deep screen a colour
-// the palette does not hold exactly gets one extra pair of its own,
-// replaced by the next such colour. A private pen on a black-and-white
-// port paints with the colours the caller passes instead of its own for
-// as long as it stays selected there.
+// the palette does not hold exactly gets a pair of its own, kept among
+// the last 8 such colours selected: a picture drawn in a few shades
+// selects each again and again, and so makes no new objects. A private
+// pen on a black-and-white port paints with the colours the caller passes
+// instead of its own for as long as it stays selected there.
 #include "draw/draw_services.h"
 #include "draw/pen_internal.h"
 #include "platform/gdi/gdi.h"
@@ -50,6 +51,29 @@ void MakePair(DColor colour, uInt32 ref, uInt32 *brush, uInt32 *pen) {
   if (!*brush) DAbort("%s", "");
   *pen = platform::CreatePen(platform::PS_SOLID, DScalePenSize(1), ref);
   if (!*pen) DAbort("%s", "");
+}
+
+// The extra pair of a resolved colour: the one kept for it, else a new
+// one in an empty slot or in the one selected longest ago, whose objects
+// come back in *oldBrush and *oldPen to be deleted once the new pair is
+// selected (0 when none).
+ExtraPenPair &ExtraPairOf(DColor resolved, uInt32 *oldBrush, uInt32 *oldPen) {
+  *oldBrush = *oldPen = 0;
+  ExtraPenPair *slot = nullptr;
+  for (ExtraPenPair &pair : gPens.extra) {
+    if (pair.gdiBrush && pair.colour == resolved) {
+      pair.lastUse = ++gPens.extraUses;
+      return pair;
+    }
+    if (!slot || (slot->gdiBrush && (!pair.gdiBrush || pair.lastUse < slot->lastUse))) slot = &pair;
+  }
+  *oldBrush = slot->gdiBrush;
+  *oldPen = slot->gdiPen;
+  const uInt32 ref = 0x02000000 | (resolved & 0xFF) << 16 | (resolved & 0xFF00) | (resolved >> 16 & 0xFF);
+  MakePair(resolved, ref, &slot->gdiBrush, &slot->gdiPen);
+  slot->colour = resolved;
+  slot->lastUse = ++gPens.extraUses;
+  return *slot;
 }
 
 // The normal pen's objects from cache entry i; -1 when they are its own
@@ -186,26 +210,21 @@ void HostSelectNormPen(DColor colour, DColor bwColour) {
   }
   DColor shown = 0;
   int32 i = DColorToIndex(c, 8, &shown);
-  const uInt32 oldBrush = gPens.extraBrush, oldPen = gPens.extraPen;
-  bool replacedExtra = false;
+  uInt32 oldBrush = 0, oldPen = 0;
   if (gPort.depth < 9 || shown == c) {
     i = TakeFromCache(i, c);
   } else {
     DColor resolved = c;
     (void)DResolveColor(&resolved);
-    const uInt32 ref = 0x02000000 | (resolved & 0xFF) << 16 | (resolved & 0xFF00) | (resolved >> 16 & 0xFF);
-    MakePair(resolved, ref, &gPens.extraBrush, &gPens.extraPen);
-    normal.gdiBrush = gPens.extraBrush;
-    normal.gdiPen = gPens.extraPen;
-    replacedExtra = true;
+    const ExtraPenPair &pair = ExtraPairOf(resolved, &oldBrush, &oldPen);
+    normal.gdiBrush = pair.gdiBrush;
+    normal.gdiPen = pair.gdiPen;
     i = -1;
   }
   normal.foreRef = DColorToColorRef(c);
   if (DRealizePen(kNormalPen) != kErrNone) DAbort("bad Pen");
   if (i < -1 || i > 255) DAbort("%s", "");
-  if (replacedExtra) {
-    if (oldBrush && !DeletePenObject(oldBrush)) DAbort("free cache brush");
-    if (oldPen && !DeletePenObject(oldPen)) DAbort("free cache pen");
-  }
+  if (oldBrush && !DeletePenObject(oldBrush)) DAbort("free cache brush");
+  if (oldPen && !DeletePenObject(oldPen)) DAbort("free cache pen");
   if (i != -1) CountUse(i);
 }

@@ -1,13 +1,18 @@
-// Scan conversion of polygons by the centres of their pixels.
+// Scan conversion of polygons by the points of their pixels.
 //
-// Pixel (x, y) is covered when its centre (x + 1/2, y + 1/2) lies inside.
-// The line through a row's centres, y + 1/2, never meets an integer vertex,
-// so an edge crosses row y exactly when top <= y < bottom, and horizontal
-// edges cross no row at all. Where a centre lies on an edge, it counts as
-// lying just right of it: inside on a left edge, outside on a right one.
-// So a pixel is right of an edge's crossing X when x + 1/2 >= X, that is
-// when x >= ceil(X - 1/2): each crossing becomes a whole column, worked out
+// Pixel (x, y) is covered when the point (x, y) lies inside. The outline
+// drawn through the same points with a 1-pixel pen lights the pixels of
+// the points it passes, so the fill covers exactly the pixels inside the
+// framed outline: nothing outside the frame, no gap between the frame and
+// the fill. A vertex lies on a row, so an edge crosses row y when
+// top <= y < bottom (of two edges meeting at a vertex, one counts), and
+// horizontal edges cross no row: a row on a top edge is in, a row on a
+// bottom edge out. Where a point lies on a slanted or vertical edge, it
+// counts as lying just right of it: inside on a left edge, outside on a
+// right one. So a pixel is right of an edge's crossing X when x >= X, that
+// is when x >= ceil(X): each crossing becomes a whole column, worked out
 // with integers only, and the spans of a row run from column to column.
+// A rectangle so covers its half-open box, right and bottom edges left out.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -18,30 +23,26 @@
 namespace platform::gdi_detail {
 namespace polygon_fill {
 namespace {
-// floor(a / b) and ceil(a / b) for b > 0.
+// floor(a / b) for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return q * b > a ? q - 1 : q;
 }
-int64_t CeilDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b < a ? q + 1 : q;
-}
 
 // An edge from its top vertex (xt, yt) to its bottom vertex (xb, yb). On
-// row y it crosses the centre line at X, where
-//   X - 1/2 = xt + N / D,  N = (2 (y - yt) + 1) (xb - xt) - (yb - yt),  D = 2 (yb - yt),
+// row y it crosses at X, where
+//   X = xt + N / D,  N = (y - yt) (xb - xt),  D = yb - yt,
 // so its column is xt + ceil(N / D). The column is stepped from row to row
-// by the quotient and remainder of 2 (xb - xt) / D, so no product grows
-// with the height of the polygon: every number stays within 2^34.
+// by the quotient and remainder of (xb - xt) / D, so no product grows
+// with the height of the polygon: every number stays within 2^33.
 struct Edge {
   int64_t top = 0, bottom = 0;  // the rows top <= y < bottom
   int winding = 0;              // +1 downwards, -1 upwards
-  int64_t column = 0;           // ceil(X - 1/2) on the current row
+  int64_t column = 0;           // ceil(X) on the current row
   int64_t remainder = 0;        // N - (column - xt) D, in (-D, 0]
   int64_t denominator = 0;      // D
-  int64_t stepColumn = 0;       // floor(2 (xb - xt) / D)
-  int64_t stepRemainder = 0;    // 2 (xb - xt) - stepColumn D, in [0, D)
+  int64_t stepColumn = 0;       // floor((xb - xt) / D)
+  int64_t stepRemainder = 0;    // (xb - xt) - stepColumn D, in [0, D)
 
   bool Vertical() const { return stepColumn == 0 && stepRemainder == 0; }
   void NextRow() {
@@ -63,13 +64,11 @@ Edge EdgeOf(POINT from, POINT to) {
   e.bottom = b.y;
   e.winding = down ? 1 : -1;
   const int64_t dx = int64_t(b.x) - t.x, dy = int64_t(b.y) - t.y;
-  e.denominator = 2 * dy;
-  const int64_t n = dx - dy;  // N on the top row
-  const int64_t q = CeilDiv(n, e.denominator);
-  e.column = t.x + q;
-  e.remainder = n - q * e.denominator;
-  e.stepColumn = FloorDiv(2 * dx, e.denominator);
-  e.stepRemainder = 2 * dx - e.stepColumn * e.denominator;
+  e.denominator = dy;
+  e.column = t.x;  // the edge starts on its top vertex: N = 0
+  e.remainder = 0;
+  e.stepColumn = FloorDiv(dx, e.denominator);
+  e.stepRemainder = dx - e.stepColumn * e.denominator;
   return e;
 }
 

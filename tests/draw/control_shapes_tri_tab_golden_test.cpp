@@ -13,17 +13,16 @@ class ControlShapesTriTabGoldenTest : public ShapeTest {};
 
 // An arrow up in the 8 x 8 rect at (1, 1): (1, 8) to (5, 1) to (8, 8). The
 // first two edges are light and the closing one along the bottom dark. The
-// polygon's fill takes its corners at the points' top-left corners, so on
-// rows 5 and 7 it reaches one pixel left of the edge's line.
+// polygon's fill covers what its outline encloses, up to the edges' lines.
 const char *const kUpArrow = R"(
     ..........
     .....L....
     ....LL....
     ....LfL...
     ...LffL...
-    ..fLfffL..
+    ...LfffL..
     ..LffffL..
-    .fLfffffL.
+    ..LfffffL.
     .DDDDDDDD.
     ..........
 )";
@@ -33,9 +32,9 @@ const char *const kUpArrowPlain = R"(
     ....bb....
     ....bfb...
     ...bffb...
-    ..fbfffb..
+    ...bfffb..
     ..bffffb..
-    .fbfffffb.
+    ..bfffffb.
     .bbbbbbbb.
     ..........
 )";
@@ -45,9 +44,9 @@ const char *const kUpArrowFlat = R"(
     ....bb....
     ....bbb...
     ...bbbb...
+    ...bbbbb..
     ..bbbbbb..
-    ..bbbbbb..
-    .bbbbbbbb.
+    ..bbbbbbb.
     .bbbbbbbb.
     ..........
 )";
@@ -60,9 +59,9 @@ const char *const kUpArrowBW = R"(
     ....bb....
     ....bfb...
     ...bffb...
-    ..fbfffb..
+    ...bfffb..
     ..bkkkkb..
-    .fkkkkkkb.
+    ..kkkkkkb.
     .bbbbbbbb.
     ..........
 )";
@@ -107,9 +106,9 @@ TEST_F(ControlShapesTriTabGoldenTest, BlackAndWhiteSideShadesTheFirstEdges) {
       ....bbk...
       ....bkkk..
       ...bkkkk..
-      ..fbkfkk..
+      ...bkfkk..
       ..bkfffk..
-      .fkfffkkb.
+      ..kfffkkb.
       .bbbbbkkb.
       ......kk..
       ......k...
@@ -223,8 +222,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
           ............
           ..kkkkkkkk..
           .kDDDDDDDDk.
+          .kDfffkffLk.
           .kDffkkffLk.
-          .kDfkkkffLk.
           .kDfkkkffLk.
           .kDffkkffLk.
           .kDfffkffLk.
@@ -241,8 +240,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
           ..kkkkkkkk..
           .kDDDDDDDDk.
           .kDffffffLk.
+          .kDffffgfLk.
           .kDfffggfLk.
-          .kDffgggfLk.
           .kDffgggfLk.
           .kDffffgfLk.
           .kDffffffLk.
@@ -266,8 +265,8 @@ TEST_F(ControlShapesTriTabGoldenTest, DrawTabArrowButton) {
       ............
       ..kkkkkkkk..
       .kDDDDDDDDk.
+      .kDfffkffLk.
       .kDffkkffLk.
-      .kDfkkkffLk.
       .kDfkkkffLk.
       .kDffkkffLk.
       .kDfffkffLk.

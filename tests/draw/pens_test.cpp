@@ -295,20 +295,42 @@ TEST_F(PensTest, TheTwentyFifthColourEvictsTheLeastUsedEntry) {
   EXPECT_EQ(LiveNow(), live) << "one pair made, one given back";
 }
 
-// A colour the palette lacks gets a pair of its own on a deep port; on a
-// port of 8 bits the palette's colour is cached instead.
-TEST_F(PensTest, ColoursOutsideThePaletteTakeTheExtraPairOnDeepPorts) {
+// A colour the palette lacks gets a pair of its own on a deep port, kept
+// among the last eight such colours: selected again it makes no new
+// objects, and the ninth other colour gives back the pair selected
+// longest ago. On a port of 8 bits the palette's colour is cached instead.
+TEST_F(PensTest, ColoursOutsideThePaletteTakeAnExtraPairOnDeepPorts) {
   MakePort(kPlace);
   ASSERT_GT(gPort.depth, 8);
   DSelectNormPen(0x123456, 0);
-  EXPECT_NE(gPens.extraBrush, 0u);
-  EXPECT_EQ(Pen(kNormalPen).gdiBrush, gPens.extraBrush);
-  const uInt32 first = gPens.extraBrush;
+  const uInt32 first = Pen(kNormalPen).gdiBrush, firstPen = Pen(kNormalPen).gdiPen;
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(firstPen, 0u);
+  EXPECT_NE(first, gPens.cache[DColorToIndex(0x123456, 8, nullptr)].gdiBrush) << "not the palette's pair";
+  const Live live = LiveNow();
   DSelectNormPen(0x654321, 0);
-  EXPECT_NE(gPens.extraBrush, first);
-  EXPECT_EQ(platform::GetObjectType(first), 0u) << "the previous pair is deleted";
+  EXPECT_NE(Pen(kNormalPen).gdiBrush, first);
+  const Live two = {live.pens + 1, live.brushes + 1, live.bitmaps};
+  EXPECT_EQ(LiveNow(), two) << "a second pair, the first kept";
+  DSelectNormPen(0x123456, 0);
+  EXPECT_EQ(Pen(kNormalPen).gdiBrush, first) << "the kept pair again";
+  EXPECT_EQ(Pen(kNormalPen).gdiPen, firstPen);
+  EXPECT_EQ(LiveNow(), two) << "no new objects";
   DSelectNormPen(0x336699, 0);  // a palette colour: from the cache
   EXPECT_EQ(Pen(kNormalPen).gdiBrush, gPens.cache[DColorToIndex(0x336699, 8, nullptr)].gdiBrush);
+  // 0x654321 was selected longest ago; seven more colours fill the eight
+  // pairs, and the next one takes its place.
+  const uInt32 second = [] {
+    DSelectNormPen(0x654321, 0);
+    return Pen(kNormalPen).gdiBrush;
+  }();
+  DSelectNormPen(0x123456, 0);
+  for (DColor c = 0x010203; c < 0x010203 + 6; ++c) DSelectNormPen(c, 0);
+  EXPECT_NE(platform::GetObjectType(second), 0u) << "eight pairs kept";
+  DSelectNormPen(0x0A0B0C, 0);
+  EXPECT_EQ(platform::GetObjectType(second), 0u) << "the pair selected longest ago is deleted";
+  EXPECT_NE(platform::GetObjectType(first), 0u) << "a pair selected since stays";
+  EXPECT_NE(platform::GetObjectType(Pen(kNormalPen).gdiBrush), 0u);
 }
 
 // On a black-and-white port a private pen paints with the colours passed;

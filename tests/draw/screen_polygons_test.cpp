@@ -72,8 +72,9 @@ TEST_F(ScreenPolygonsTest, Polylines) {
 }
 
 // The normal pen outlines its fill in its own colour, through the points;
-// a private pen fills with its brush alone (pixel centres inside the
-// polygon, those on its right and bottom edges left out).
+// a private pen fills with its brush alone (the pixels whose points lie
+// inside the polygon, those on its right and bottom edges left out: on row
+// y of the triangle below, columns 1 to 7 - y).
 TEST_F(ScreenPolygonsTest, Polygons) {
   PaintStripes(9, 7);
   DSelectNormPen(kRed, kRed);
@@ -96,12 +97,12 @@ TEST_F(ScreenPolygonsTest, Polygons) {
   DPaintPoly(triangle, 2, 0);
   EXPECT_TRUE(Shows("brush only", 9, 7, R"(
       .........
-      gbrbrbggg
-      .brbr....
-      gbrbggggg
-      .br......
-      gbggggggg
-      .........
+      gbrbrbrgg
+      .brbrb...
+      gbrbrgggg
+      .brb.....
+      gbrgggggg
+      .b.......
   )"));
   EXPECT_EQ(platform::GdiLiveObjects(platform::OBJ_PEN), livePens) << "the outline's stand-in is deleted";
   EXPECT_EQ(platform::GetCurrentObject(platform::HDC(gPort.hdc), platform::OBJ_PEN), Pen(pen).gdiPen);

@@ -32,7 +32,7 @@ TEST_P(SystemLookDropArrowTest, FramedAndRaisedDrawTheGlyphInTheWholeRect) {
           6FFFFFFFFFFFF6
           6FFFFFFFFFFFF6
           6FFFFF66666FF6
-          6FFFFFF6F6FFF6
+          6FFFFFF666FFF6
           6FFFFFFF6FFFF6
           6FFFFFFFFFFFF6
           6FFFFFFFFFFFF6
@@ -47,7 +47,7 @@ TEST_P(SystemLookDropArrowTest, FramedAndRaisedDrawTheGlyphInTheWholeRect) {
           L4FFFFFFFFFF5D
           L4FFFFFFFFFF5D
           L4FFF66666FF5D
-          L4FFFF6F6FFF5D
+          L4FFFF666FFF5D
           L4FFFFF6FFFF5D
           L4FFFFFFFFFF5D
           L4FFFFFFFFFF5D
@@ -69,14 +69,14 @@ TEST_P(SystemLookDropArrowTest, FramedAndRaisedDrawTheGlyphInTheWholeRect) {
 // {2, 2, 6, 12} (4 high, centred, 2 in from the sides) with the points
 // {h, v} (7, 5), (2, 2), (11, 2). Its edges as lines: (6, 4), (5, 4), (4,
 // 3), (3, 3) on the left and (10, 3), (9, 4), (8, 4) on the right (the
-// half at column 9 rounding away from (11, 2)); inside, the pixels whose
-// centres lie in the triangle, which leaves (9, 3) unpainted. 'a' is the
+// half at column 9 rounding away from (11, 2)); inside, the pixels the
+// edges enclose, (9, 3) among them. 'a' is the
 // background, 'b' the rect's frame and 't' the triangle.
 const char *const kFlat = R"(
     bbbbbbbbbbbbbb
     baaaaaaaaaaaab
     battttttttttab
-    baattttttataab
+    baattttttttaab
     baaaatttttaaab
     baaaaaataaaaab
     baaaaaaaaaaaab

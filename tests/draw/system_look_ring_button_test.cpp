@@ -33,7 +33,7 @@ TEST_P(SystemLookRingButtonTest, StatesAndArrow) {
       .kkkkkkkkkkk.
       kaaaaaaaaab.k
       kaFkkkkkFFb.k
-      kaFFkFkFFFb.k
+      kaFFkkkFFFb.k
       kaFFFkFFFFb.k
       kbbbbbbbbbb.k
       k...........k

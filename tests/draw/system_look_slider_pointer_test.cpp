@@ -2,8 +2,7 @@
 // by hand from the pointer geometry: up and down in a 10 x 15 rect (e = 5,
 // m = 5), left and right in a 15 x 10 one (e = 5, m = 5). The face is a
 // polygon painted as in the shading tests (its edges as lines and the
-// pixels whose centres lie inside it, corners at pixel corners; a hole
-// may stay beside a right or lower edge); then the lit inside (L), lit
+// pixels they enclose); then the lit inside (L), lit
 // outside (4), shaded inside (5) and shaded outside (D) edges, in that
 // order, each over the last. Lines step along their major axis rounding
 // the minor one to the nearest pixel, a half away from the start.
@@ -74,9 +73,9 @@ const char *const kDown = R"(
     4LFFFFFF5D
     4LFFFFFF5D
     4LFFFFFF5D
-    4LFFFFF.5D
-    .4LLFF.5D.
-    ..44L.5D..
+    4LFFFFFF5D
+    .4LLFFF5D.
+    ..44LF5D..
     ....45D...
     .....D....
 )";
@@ -100,9 +99,9 @@ const char *const kRight = R"(
     4LFFFFFFFFF4...
     4LFFFFFFFFFL4..
     4LFFFFFFFFFFL4.
-    4LFFFFFFFFFF.5D
-    4LFFFFFFFFF.5D.
-    4LFFFFFFFF.5D..
+    4LFFFFFFFFFFF5D
+    4LFFFFFFFFFF5D.
+    4LFFFFFFFFF5D..
     45555555555D...
     DDDDDDDDDDD....
 )";
@@ -115,9 +114,9 @@ const char *const kRightPressed = R"(
     4LFFFFFFFF.4...
     4LFFFFFFFFFL4..
     4LFFFFFFFFFFL4.
-    4LFFFFFFFFFF.5D
-    4LFFFFFFFFF.5D.
-    4LFFFFFFFF.5D..
+    4LFFFFFFFFFFF5D
+    4LFFFFFFFFFF5D.
+    4LFFFFFFFFF5D..
     45555555555D...
     DDDDDDDDDDD....
 )";

@@ -2,10 +2,7 @@
 // hand. In a 16 x 8 rect f = min((16 / 2 + 1) / 2, 8 / 2) = 4: the
 // triangle's box is 7 wide and 4 high, centred at (2, 4). Up, its points
 // {h, v} are (4, 5), (7, 2), (10, 5); down (7, 5), (4, 2), (10, 2). A flat
-// triangle is its edges as lines and the pixels whose centres lie inside
-// it, corners at pixel corners (a centre on a right edge outside), which
-// adds (6, 2) beside the up arrow's apex and leaves (8, 3) and (7, 4)
-// inside the down arrow's right edge unpainted.
+// triangle is its edges as lines and the pixels they enclose.
 #include <gtest/gtest.h>
 
 #include "tests/draw/system_look_fixture.h"
@@ -22,9 +19,9 @@ TEST_P(SystemLookSpinArrowTest, UpRaisedAndDownPressed) {
   EXPECT_TRUE(Matches("up", 16, 8, R"(
       LLLLLLLLLLLLLLLD
       L44444444444445D
-      L4FFFF66FFFFFF5D
-      L4FFF6666FFFFF5D
-      L4FF666666FFFF5D
+      L4FFFFF6FFFFFF5D
+      L4FFFF666FFFFF5D
+      L4FFF66666FFFF5D
       L4FF6666666FFF5D
       L55555555555555D
       DDDDDDDDDDDDDDDD
@@ -35,8 +32,8 @@ TEST_P(SystemLookSpinArrowTest, UpRaisedAndDownPressed) {
       5555555555555554
       5DDDDDDDDDDDDDL4
       5DFF6666666FFFL4
-      5DFFF666F6FFFFL4
-      5DFFFF6F6FFFFFL4
+      5DFFF66666FFFFL4
+      5DFFFF666FFFFFL4
       5DFFFFF6FFFFFFL4
       5LLLLLLLLLLLLLL4
       4444444444444444

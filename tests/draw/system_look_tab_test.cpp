@@ -137,8 +137,8 @@ TEST_P(SystemLookTabTest, ArrowButtonTakesItsFlagsAndDirection) {
       ............
       ..########..
       .#dddddddd#.
+      .#dBBB#BBl#.
       .#dBB##BBl#.
-      .#dB###BBl#.
       .#dB###BBl#.
       .#dBB##BBl#.
       .#dBBB#BBl#.

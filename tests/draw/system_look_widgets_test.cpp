@@ -50,12 +50,11 @@ TEST_P(SystemLookWidgetsTest, PushButtonStates) {
 // A 13 x 13 box: the sunken frame's two rings, and inside them the 9 x 9
 // rect (2, 2, 11, 11) whose tick has e = 3 and t = 1 around the centre
 // (6.5, 6.5): the points {v, h} (5, 3), (7, 5), (3, 9), (5, 9), (9, 5),
-// (7, 3): its edges as lines, and the pixels whose centres lie inside it
-// with its corners at pixel corners (the fill rule of the shading tests),
-// which leaves a hole beside each lower edge.
+// (7, 3): its edges as lines, and the pixels they enclose (the fill rule
+// of the shading tests).
 std::string CheckBoxPicture(char inside, bool checked) {
-  const char *const kRows[] = {"         ", "      xx ", "     xxx ", " x  xx x ", " xxxx x  ",
-                               " xxx x   ", "  x x    ", "   x     ", "         "};
+  const char *const kRows[] = {"         ", "       x ", "      xx ", " x   xxx ", " xx xxx  ",
+                               " xxxxx   ", "  xxx    ", "   x     ", "         "};
   std::string picture = "5555555555554\n5DDDDDDDDDDL4\n";
   for (const char *row : kRows) {
     std::string middle(row);

@@ -247,6 +247,62 @@ TEST_F(ArrayCellsTest, SurplusCellsOfAnArrayAreDimmed) {
   EXPECT_EQ(DeviceOf(PanelPartOf(heap_, element)->bounds).left, 2) << "the element is back in its cell";
 }
 
+// An array that shows its selection (flag 0x20000) outlines, as it draws
+// its cells, the part of the selection each cell holds in blue: here the
+// selection of a one-dimensional array from element 1 up to (not
+// including) 2, whose cell is framed whole. Without the flag, and without
+// a selection in its private data, no outline is drawn.
+TEST_F(ArrayCellsTest, TheSelectionIsOutlinedWhenTheArrayShowsIt) {
+  SetContent(12, 6);
+  const int32 array = Array(1, D(0, 0, 12, 6), D(1, 1, 10, 4), D(2, 2, 3, 2), 1, 3, {0});
+  PanelRecord<PanelCosmetic>(heap_, content_)->imageTag =
+      OneBitTag({"##########", "##########", "##########", "##########"});
+  PanelRecord<PanelCosmetic>(heap_, content_)->colors[0] = kYellow;
+  const int32 dco = OnPanel(array);
+  PanelRecord<PanelFPDCO>(heap_, dco)->place.dsOffset = 36;  // the value's handle at 48
+  const UHandle value = Words({3, 5, 6, 7});
+  std::memcpy(*ds_ + 48, &value, sizeof value);
+  const UHandle starts = Words({1, 1}), ends = Words({1, 2});
+  const text_picture::Legend legend{{'.', kWhite}, {'y', kYellow}, {'b', 0x0000FF}};
+  const char *outlined = R"(
+      ............
+      .yyyyyyyyyy.
+      .yyyybbbyyy.
+      .yyyybbbyyy.
+      .yyyyyyyyyy.
+      ............
+  )";
+  const char *plain = R"(
+      ............
+      .yyyyyyyyyy.
+      .yyyyyyyyyy.
+      .yyyyyyyyyy.
+      .yyyyyyyyyy.
+      ............
+  )";
+  const struct {
+    const char *what;
+    bool shown;
+    UHandle starts, ends;
+    const char *picture;
+  } cases[] = {
+      {"the selection shown", true, starts, ends, outlined},
+      {"the selection not shown", false, starts, ends, plain},
+      {"no selection end", true, starts, nullptr, plain},
+  };
+  for (const auto &c : cases) {
+    if (c.shown)
+      PanelPartOf(heap_, array)->flags |= 0x20000;
+    else
+      PanelPartOf(heap_, array)->flags &= ~0x20000u;
+    std::memcpy(*ds_ + kPriv + 4, &c.starts, sizeof(UHandle));
+    std::memcpy(*ds_ + kPriv + 8, &c.ends, sizeof(UHandle));
+    FillDevice(0, 0, 12, 6, kWhite);
+    DrawPanel();
+    EXPECT_TRUE(Matches(c.what, 12, 6, legend, c.picture)) << c.what;
+  }
+}
+
 // The element's label is being edited: drawing the array stashes the
 // edited text while the element stands in the first cell the walk draws
 // (the one after the operated cell), and the stashed text must end over

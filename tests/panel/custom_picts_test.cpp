@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "draw/images/image_entries.h"
 #include "panel/objects/ctrl_image.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "zr/app.h"
 #include "zr/draw.h"
 #include "zr/images.h"
+#include "zr/memory.h"
+#include "zr/panel_load.h"
+#include "zr/server.h"
 
 namespace {
 using namespace paneltest;
@@ -190,6 +195,158 @@ TEST_F(CustomPictsTest, AddCustomPictRegistersEachImageOnce) {
   // A tag not in the table is reported and changes nothing.
   const std::string said = CaptureDebugOutput([&] { ZRDisposeImage(tag); });
   EXPECT_NE(said.find("couldn't find image"), std::string::npos) << said;
+}
+
+// A stored tag is live only once its object's Load resolved it: an object
+// without a load id reads none of its resources, so a stored custom tag of
+// resource id 1, whose form is that of a live custom tag, must not be
+// taken for the live picture whose image its low half happens to name.
+// The load gives such objects the stored meaning of their tags (custom:
+// none; built-in: the image named by the high half, its low half
+// cleared), so they neither draw another object's picture nor drop a
+// reference they do not hold when unloaded.
+TEST_F(CustomPictsTest, AStoredTagOfAnObjectThatLoadsNothingIsNeverLive) {
+  GiveFile(RsrcBuilder().Add("WDIB", 5, kWdib));
+  const int32 shown = Decoration(5 << 16, 4);
+  const int32 live = TagOf(shown);
+  ASSERT_EQ(live >> 16, 1);
+
+  ObjHeap other = OtherHeap(kObjHeapFrontPanel);
+  const int32 otherPanel = PanelFrontPanelOf(other);
+  const int32 lookalike = (1 << 16) | (live & 0xFFFF);
+  const int32 single = Place(other, kClassCosmetic, sizeof(PanelCosmetic), otherPanel);
+  PanelRecord<PanelCosmetic>(other, single)->imageTag = lookalike;
+  const int32 listSize = int32(offsetof(PanelMultiCosmetic, images)) + 2 * 4;
+  const int32 multi = Place(other, kClassMultiCosmetic, listSize, otherPanel);
+  PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(other, multi);
+  m->count = 2;
+  m->current = 0;
+  m->images[0] = lookalike;
+  m->images[1] = int32(0xFFD71234u);  // built-in image 41 with a stray low half
+  m->cosmetic.imageTag = lookalike;
+  int32 fence = -1;
+  ASSERT_EQ(LoadHeapObjects(other, file(), &fence), kErrNone);
+
+  EXPECT_EQ(PanelRecord<PanelCosmetic>(other, single)->imageTag, 0);
+  m = PanelRecord<PanelMultiCosmetic>(other, multi);
+  EXPECT_EQ(m->images[0], 0);
+  EXPECT_EQ(m->images[1], int32(0xFFD70000u));
+  EXPECT_EQ(m->cosmetic.imageTag, 0);
+  EXPECT_EQ(ImageOfTag(PanelRecord<PanelCosmetic>(other, single)->imageTag), 0);
+  EXPECT_EQ(oUnload(other, single), 0);
+  EXPECT_EQ(oUnload(other, multi), 0);
+  ASSERT_EQ(CustomPictTableCount(), 1);
+  EXPECT_EQ(TableEntries()[0].references, 1) << "the shown picture keeps its one reference";
+  EXPECT_NE(ImageOfTag(live), 0);
+}
+
+// A stored built-in tag is resolved to the image its high half names: a
+// stray low half names no image of this engine and is cleared. A tag
+// whose high half is 0 is reported and kept.
+TEST_F(CustomPictsTest, StoredBuiltInTagsNameTheirImageByTheHighHalf) {
+  const int32 builtIn = Decoration(int32(0xFFD70033u), 0);
+  EXPECT_EQ(TagOf(builtIn), int32(0xFFD70000u));
+  int32 invalid = 0;
+  const std::string said = CaptureDebugOutput([&] { invalid = Decoration(0x33, 0); });
+  EXPECT_NE(said.find("old VI or bad image tag"), std::string::npos) << said;
+  EXPECT_EQ(ImageOfTag(TagOf(invalid)), 0);
+}
+
+// A procedural picture that answers message 10 (it keeps data of its own)
+// with its data word.
+int32 OwnDataPictureProc(int32 message, int32 *data, ProcImageParams *block) {
+  if (message == 10) block->answer = data[0];
+  return 0;
+}
+
+// Copying an object gives the copy its own reference: a custom picture
+// counts one more, released with the copy; a built-in procedural picture
+// that keeps data of its own is duplicated (same high half, a new image
+// the copy releases); a shared built-in image is left as it is. Tags that
+// cannot be copied are reported and answer 1.
+TEST_F(CustomPictsTest, ZRCopyImageGivesTheCopyItsOwnReference) {
+  GiveFile(RsrcBuilder().Add("WDIB", 5, kWdib));
+  const int32 original = Decoration(5 << 16, 4);
+  int32 copy = TagOf(original);
+  ASSERT_EQ(ZRCopyImage(&copy), 0);
+  EXPECT_EQ(copy, TagOf(original));
+  EXPECT_EQ(CustomPictReferences(copy), 2);
+  ZRDisposeImage(copy);
+  EXPECT_EQ(CustomPictReferences(copy), 1);
+
+  int32 none = 0;
+  EXPECT_EQ(ZRCopyImage(&none), 0);
+  EXPECT_EQ(none, 0);
+
+  ImageID keeps = 0, plain = 0;
+  ASSERT_EQ(ICreateProcImage(&OwnDataPictureProc, 1, &keeps), kErrNone);
+  ASSERT_EQ(ICreateProcImage(&OwnDataPictureProc, 0, &plain), kErrNone);
+  int32 procCopy = int32(0xFFD80000u | uInt32(keeps));
+  ASSERT_EQ(ZRCopyImage(&procCopy), 0);
+  EXPECT_EQ(uInt32(procCopy) >> 16, 0xFFD8u) << "the same control image";
+  const ImageID duplicate = ImageID(uInt32(procCopy) & 0xFFFF);
+  EXPECT_NE(duplicate, keeps);
+  EXPECT_EQ(IGetType(duplicate), kProcImage);
+  ZRDisposeImage(procCopy);
+  EXPECT_EQ(IEntryOf(duplicate), nullptr) << "the copy's own picture is released with it";
+  EXPECT_NE(IEntryOf(keeps), nullptr);
+
+  int32 shared = int32(0xFFD90000u | uInt32(plain));
+  ASSERT_EQ(ZRCopyImage(&shared), 0);
+  EXPECT_EQ(shared, int32(0xFFD90000u | uInt32(plain)));
+  ZRDisposeImage(shared);
+  EXPECT_NE(IEntryOf(plain), nullptr) << "a shared picture is not the copy's to release";
+
+  const struct {
+    const char *what;
+    int32 tag;
+    const char *said;
+  } refused[] = {
+      {"a custom tag not in the table", int32(0x10000 | 0x7FF0), "Copying external image that is not in table"},
+      {"a tag whose high half is 0", 0x33, "ZRCopyImage image with resId == 0"},
+  };
+  for (const auto &r : refused) {
+    int32 tag = r.tag;
+    int32 result = 0;
+    const std::string said = CaptureDebugOutput([&] { result = ZRCopyImage(&tag); });
+    EXPECT_EQ(result, 1) << r.what;
+    EXPECT_EQ(tag, r.tag) << r.what;
+    EXPECT_NE(said.find(r.said), std::string::npos) << r.what << ": " << said;
+  }
+  EXPECT_EQ(IRelease(keeps), kErrNone);
+  EXPECT_EQ(IRelease(plain), kErrNone);
+}
+
+// The icon a refnum control shows for an object type comes from the
+// engine's resource chain, read the first time it is asked for (an 'ICN#'
+// of the entry's icon id: the one-bit icon, then its mask) and kept in the
+// entry; an icon the chain lacks gives none and is reported once; the
+// icons go at shutdown.
+TEST_F(CustomPictsTest, ObjectTypeIconsComeFromTheEnginesResources) {
+  Bytes icn(256, 0x5A);
+  for (size_t i = 128; i < 256; ++i) icn[i] = 0xFF;
+  GiveFile(RsrcBuilder().Add("ICN#", 11001, icn));
+  ResRefnum *chain = EngineResChainVariable();
+  const ResRefnum saved = *chain;
+  *chain = file();
+  ZRObjTypeEntry *control = ZRObjTypeLookup(4);
+  ASSERT_NE(control, nullptr);
+  const ImageID icon = ZRObjTypeImage(control);
+  ASSERT_NE(icon, 0);
+  EXPECT_EQ(IGetType(icon), kIconFamilyImage);
+  const UHandle member = IIconFamilyMember(icon, 0);
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(Bytes(*member, *member + AZGetHandleSize(member)), Bytes(128, 0x5A));
+  EXPECT_EQ(ZRObjTypeImage(control), icon) << "kept in the entry";
+  ZRObjTypeEntry *colourBox = ZRObjTypeLookup(7);
+  std::string said = CaptureDebugOutput([&] { EXPECT_EQ(ZRObjTypeImage(colourBox), 0); });
+  EXPECT_NE(said.find("no icon 3008"), std::string::npos) << said;
+  said = CaptureDebugOutput([&] { EXPECT_EQ(ZRObjTypeImage(colourBox), 0); });
+  EXPECT_EQ(said, "") << "asked once";
+  ZRObjTypeReleaseImages();
+  EXPECT_EQ(control->image, 0);
+  EXPECT_EQ(IEntryOf(icon), nullptr);
+  *chain = saved;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // drawing service is the recording one of the look tests, which draws
 // nothing into the capture: a capture is the black of a new pixmap.
 // Without visual styles nothing is captured and the theme is not asked.
+#include <cstring>
 #include <string>
 
 #include "tests/panel/panel_draw_fixture.h"
@@ -14,6 +15,7 @@
 #include "zr/extcode.h"
 #include "zr/images.h"
 #include "zr/look.h"
+#include "zr/subpanel_heaps.h"
 
 namespace tab_background_test {
 using panel_draw_fixture::kRed;
@@ -27,9 +29,17 @@ constexpr DColor kTabBehind = 0x01000037;
 
 Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
 
-// A procedural picture that says it is the system's tab pane.
+// A procedural picture that says it is the system's tab pane; asked for
+// the colour under a rect (message 20, the rect's address), it answers
+// gPaneColour (0: no answer) and keeps the rect.
+DColor gPaneColour = 0;
+Rect gAskedRect{};
 int32 TabPaneProc(int32 message, int32 *, ProcImageParams *block) {
   if (message == kProcImageMsg18) block->answer = 3;
+  if (message == kProcImageMsg20 && block->paramA != 0) {
+    std::memcpy(&gAskedRect, reinterpret_cast<const void *>(intptr_t(block->paramA)), sizeof gAskedRect);
+    block->answer = int32(gPaneColour);
+  }
   return 0;
 }
 
@@ -172,6 +182,72 @@ TEST_F(TabBackgroundTest, ADecorationInTheTabColourShowsThePaneBehindIt) {
   (void)oDraw(heap_, decoration, 0, 0, kDrawNormal);
   EXPECT_EQ(state_->calls, 0);
   EXPECT_EQ(draw_fixture::ReadPixels(3, 5, 1, 1)[0], kRed) << "its picture in its own first colour";
+}
+
+// The page's colour is asked of the procedural picture of its tab control's
+// page area (message 20 with the bounds of the object asked about); an
+// answer of 0 leaves the area's second colour.
+TEST_F(TabBackgroundTest, ThePagePictureIsAskedForTheColourUnderTheObject) {
+  const int32 onPage = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(4, 4, 3, 2));
+  PanelPartOf(heap_, onPage)->owner = page_;
+  int32 found = 0;
+  gPaneColour = 0x00AA00;
+  gAskedRect = Rect{};
+  EXPECT_EQ(GetBackgroundColor(heap_, onPage, 0x123456, &found), 0x00AA00u);
+  EXPECT_EQ(found, page_);
+  const Rect bounds = Engine(D(4, 4, 3, 2));
+  EXPECT_EQ(gAskedRect.left, bounds.left);
+  EXPECT_EQ(gAskedRect.top, bounds.top);
+  EXPECT_EQ(gAskedRect.right, bounds.right);
+  EXPECT_EQ(gAskedRect.bottom, bounds.bottom);
+  gPaneColour = 0;
+  EXPECT_EQ(GetBackgroundColor(heap_, onPage, 0x123456, &found), kSystemTabColour);
+  EXPECT_EQ(found, page_);
+}
+
+// An object of a panel shown in a subpanel control: when its colour comes
+// from its own panel and the subpanel is transparent (sub-panel flag 0x2),
+// the host's tab background behind the subpanel control is the object's;
+// a subpanel that is not transparent, an object whose colour a container
+// of its own panel gives, and a panel shown in no subpanel find none.
+TEST_F(TabBackgroundTest, ATransparentSubpanelShowsItsHostsTabBackground) {
+  gPaneColour = 0;
+  const int32 subpanel = Control(kClassSubPanelControl, 80, 0, D(2, 3, 12, 7));
+  PanelPartOf(heap_, subpanel)->owner = page_;
+  ObjHeap inserted = paneltest::NewPanelHeap();
+  const int32 insertedPanel = PanelFrontPanelOf(inserted);
+  PanelRecord<PanelFrontPanel>(inserted, insertedPanel)->background = kWhite;
+  const int32 onPanel = paneltest::Place(inserted, kClassCosmetic, sizeof(PanelCosmetic), insertedPanel);
+  const int32 cluster = paneltest::Place(inserted, kClassCluster, sizeof(PanelCluster), insertedPanel);
+  const int32 content = paneltest::Place(inserted, kClassCosmetic, sizeof(PanelCosmetic), cluster, kPartContent);
+  PanelRecord<PanelCosmetic>(inserted, content)->colors[1] = kRed;
+  const int32 inCluster = paneltest::Place(inserted, kClassCosmetic, sizeof(PanelCosmetic), cluster);
+  const Rect area = Engine(D(1, 2, 18, 9));
+  const struct {
+    const char *what;
+    bool shown, transparent;
+    int32 object;
+    int32 expected;
+  } cases[] = {
+      {"a transparent subpanel", true, true, onPanel, 1},
+      {"an opaque subpanel", true, false, onPanel, 0},
+      {"a colour of the panel's own cluster", true, true, inCluster, 0},
+      {"a panel in no subpanel", false, true, onPanel, 0},
+  };
+  for (const auto &c : cases) {
+    SubPanelSetInsertedHeap(heap_, subpanel, c.shown ? inserted : nullptr);
+    PanelRecord<PanelSubPanel>(heap_, subpanel)->subPanelFlags = c.transparent ? kSubPanelTransparent : 0;
+    Rect rect{};
+    EXPECT_EQ(FindTabBackgroundInHosts(inserted, c.object, &rect), c.expected) << c.what;
+    if (c.expected) {
+      EXPECT_EQ(rect.left, area.left) << c.what;
+      EXPECT_EQ(rect.top, area.top) << c.what;
+      EXPECT_EQ(rect.right, area.right) << c.what;
+      EXPECT_EQ(rect.bottom, area.bottom) << c.what;
+    }
+  }
+  SubPanelForgetHeap(inserted);
+  EXPECT_EQ(DisposeObjHeap(inserted), kErrNone);
 }
 
 }  // namespace tab_background_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/fp_images.h"
 #include "data/variants/variant_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/panel/panel_draw_fixture.h"
@@ -19,6 +20,7 @@
 #include "zr/color_ramp.h"
 #include "zr/control_looks.h"
 #include "zr/memory.h"
+#include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 #include "zr/panel_rings.h"
 #include "zr/panel_text.h"
@@ -306,6 +308,98 @@ TEST_F(RingDrawTest, ItemFlagsAreReadOnlyWithinTheirHandle) {
   EXPECT_EQ(RingItemDisabled(heap_, numeric, 0), 0);
 }
 
+// A picture ring shown a new value: its picture (part 14) is drawn inside
+// the ring's content (part 28 inset by 1), never past it; a disabled item
+// is drawn again over the content and dimmed inside the picture's bounds
+// inset by 1 (red towards blue keeps 0.4 of red and takes 0.6 of blue), as
+// is its text (white towards blue). Showing the disabled item again, with
+// no old value, dims a fresh drawing, not the old dimming; an enabled item
+// after it is drawn without the dimming. A picture drawn only by the
+// window update is invalidated, not dimmed.
+TEST_F(RingDrawTest, APictureRingShowsItsItemClippedAndDimsADisabledOne) {
+  const int32 ring = Ring(Bytes(Words({2, 0, 1})), Bytes(Words({2, 5, 7})), 2, D(12, 0, 4, 4));
+  PanelRecord<PanelCosmetic>(heap_, text_)->colors[1] = kBlue;
+  (void)Deco(ring, kPartContent, D(0, 0, 8, 8), Solid(8, 8), kYellow, kYellow);
+  const int32 size = int32(offsetof(PanelMultiCosmetic, images)) + 2 * 4;
+  const int32 picture = Deco(ring, 14, D(2, 2, 8, 8), Solid(8, 8), kRed, kBlue, kClassMultiCosmetic, size);
+  PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(heap_, picture);
+  m->count = 2;
+  m->images[0] = m->cosmetic.imageTag;
+  m->images[1] = Solid(8, 8);
+  text_picture::Legend legend = kLegend;
+  legend.push_back({'d', 0x660099});  // red dimmed towards blue
+  legend.push_back({'w', 0x6666FF});  // white dimmed towards blue
+  const char *enabledFirst = R"(
+      gggggggggggg....
+      gggggggggggg....
+      ggrrrrrggggg....
+      ggrrrrrggggg....
+      ggrrrrrggggggggg
+      ggrrrrrggggggggg
+      ggrrrrrggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const char *disabled = R"(
+      gggggggggggg....
+      gyyyyyyggggg.ww.
+      gyrrrrrggggg.ww.
+      gyrddddggggg....
+      gyrddddggggggggg
+      gyrddddggggggggg
+      gyrddddggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const char *enabledAgain = R"(
+      gggggggggggg....
+      gyyyyyyggggg....
+      gyrrrrrggggg....
+      gyrrrrrggggg....
+      gyrrrrrggggggggg
+      gyrrrrrggggggggg
+      gyrrrrrggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const int32 five = 5, seven = 7;
+  const struct {
+    const char *what;
+    const int32 *oldValue;
+    const int32 *newValue;
+    int16 shown;
+    const char *picture;
+  } steps[] = {
+      {"an enabled item, first shown", nullptr, &five, 0, enabledFirst},
+      {"a disabled item", &five, &seven, 1, disabled},
+      {"the disabled item again, no old value", nullptr, &seven, 1, disabled},
+      {"an enabled item after it", &seven, &five, 0, enabledAgain},
+  };
+  for (const auto &s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(oDisplayVal(heap_, ring, ObjArg(s.oldValue), ObjArg(s.newValue)), 0);
+    EXPECT_EQ(PanelRecord<PanelMultiCosmetic>(heap_, picture)->current, s.shown);
+    EXPECT_TRUE(Matches(s.what, 16, 10, legend, s.picture));
+  }
+  PanelPartOf(heap_, picture)->flags |= kPartInvalidateOnly;
+  EXPECT_NE(oDisplayVal(heap_, ring, ObjArg(&five), ObjArg(&seven)) & kDisplayInvalidated, 0);
+  EXPECT_TRUE(Matches("a disabled item drawn by the window update", 12, 10, legend, R"(
+      gggggggggggg
+      gyyyyyyggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gyrrrrrggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+  )"));
+}
+
 // ---------------------------------------------------------------------
 // Combo boxes
 
@@ -367,6 +461,41 @@ TEST_F(ComboDrawTest, AComboBoxWithoutItemsDimsItsDropButton) {
         roooorg
         rrrrrrg
         ggggggg
+    )"));
+  }
+}
+
+// An I/O name (Tag) draws as a string; no list of names has a source yet,
+// so its list is empty and its browse button (part 79) is dimmed, and its
+// name (part 11) is dimmed, naming no known resource: both inside their
+// bounds inset by 1, with their second colours (red towards yellow keeps
+// red and takes 0.6 of yellow's green). A hidden browse button is left.
+TEST_F(ComboDrawTest, AnIONameWithoutKnownNamesDimsItsBrowseButtonAndName) {
+  text_picture::Legend legend = kLegend;
+  legend.push_back({'o', 0xFF9900});
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "browse button hidden" : "browse button shown");
+    FillDevice(0, 0, 16, 16, kGreen);
+    const int32 tag = Control(kClassTag, sizeof(PanelDDO), 0, D(0, 0, 14, 4));
+    Type(tag, tdb::Str());
+    const int32 button = Deco(tag, 79, D(8, 0, 6, 4), Solid(6, 4), kRed, kYellow);
+    if (hidden) PanelPartOf(heap_, button)->flags |= kPartHidden;
+    (void)Deco(tag, kPartStringText, D(0, 0, 6, 4), Solid(6, 4), kRed, kYellow);
+    Draw(tag, nullptr);
+    EXPECT_TRUE(Matches("name and browse button", 15, 5, legend,
+                        hidden ? R"(
+        rrrrrrggggggggg
+        roooorggggggggg
+        roooorggggggggg
+        rrrrrrggggggggg
+        ggggggggggggggg
+    )"
+                               : R"(
+        rrrrrrggrrrrrrg
+        roooorggroooorg
+        roooorggroooorg
+        rrrrrrggrrrrrrg
+        ggggggggggggggg
     )"));
   }
 }
@@ -1045,6 +1174,56 @@ TEST_F(RefNumDrawTest, TheBodyOfAnObjectReferenceShowsItsTypesImage) {
     Draw(refnum, &zero);
     EXPECT_TRUE(Matches(c.what, 8, 6, kLegend, c.picture)) << c.what;
   }
+  entry->image = 0;
+}
+
+// A strictly typed object reference (its type's flag bit 0 set and a
+// carried type with a non-zero type word) also shows control image 7029,
+// the strict-type mark (the icon family of index 29 of the start-up
+// tables), over its type's image; a reference that carries no type shows
+// the type's image alone.
+TEST_F(RefNumDrawTest, AStrictlyTypedReferenceShowsTheStrictMarkOverItsImage) {
+  const int32 typeImage = OneBitTag({"#..#", ".##.", ".##.", "#..#"});
+  const int32 mark = OneBitTag({"####", "####", "####", "####"});
+  ZRObjTypeEntry *entry = ZRObjTypeLookup(4);
+  ASSERT_NE(entry, nullptr);
+  entry->image = ImageID(typeImage & 0xFFFF);
+  FPImageTables &tables = const_cast<FPImageTables &>(FPImages());
+  const ImageID savedMark = tables.families[29];
+  tables.families[29] = ImageID(mark & 0xFFFF);
+  ASSERT_EQ(CtrlImageFromIndex(7029), ImageID(mark & 0xFFFF));
+  const int32 refnum = Control(kClassRefNum, sizeof(PanelRefNum), 0, D(0, 0, 8, 6));
+  (void)Deco(refnum, kPartRefNumBody, D(2, 1, 4, 4), 0, kRed, kWhite);
+  const struct {
+    const char *what;
+    tdb::Desc type;
+    const char *picture;
+  } cases[] = {
+      {"a strictly typed reference", tdb::RefnumObject(4, tdb::Scalar(TypeCode::I32)), R"(
+      ........
+      ..####..
+      ..####..
+      ..####..
+      ..####..
+      ........
+  )"},
+      {"a reference carrying no type", tdb::RefnumObject(4, tdb::Scalar(TypeCode::Void)), R"(
+      ........
+      ..#..#..
+      ...##...
+      ...##...
+      ..#..#..
+      ........
+  )"},
+  };
+  const uInt32 zero = 0;
+  for (const auto &c : cases) {
+    Type(refnum, c.type);
+    FillDevice(0, 0, 9, 7, kWhite);
+    Draw(refnum, &zero);
+    EXPECT_TRUE(Matches(c.what, 8, 6, kLegend, c.picture)) << c.what;
+  }
+  tables.families[29] = savedMark;
   entry->image = 0;
 }
 

@@ -20,6 +20,7 @@
 #include "zr/debug.h"
 #include "zr/images.h"
 #include "zr/resources.h"
+#include "zr/server.h"
 
 namespace {
 constexpr int32 kPanelPixmapId = 129, kPanelRectListId = 129, kPanelPieces = 100;
@@ -103,6 +104,7 @@ void ReleaseFPImages(void) {
     image = 0;
   };
   ReleaseResourceCtrlImages();
+  ZRObjTypeReleaseImages();
   for (ImageID &image : gTables.families) release(image);
   for (ImageID &image : gTables.controlParts) release(image);
   SetMenuCheckImage(0);

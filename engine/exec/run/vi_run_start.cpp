@@ -1,13 +1,15 @@
 // Starting a VI's top-level run on the local engine: the run command's
 // checks of the VI's state, the run rights (marking the VI running,
 // reserving its data space and subVIs, starting the threads its
-// priorities need) and the start of the root element; continuing and
+// priorities need), the clearing of the panel's indicators and the start
+// of the root element; continuing and
 // resuming suspended VIs.
 #include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"
 #include "zr/editor.h"
 #include "zr/fpdco.h"
+#include "zr/panel_core.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 
@@ -99,6 +101,9 @@ MgErr StartVI(UPtr ds) {
   const bool topLevel = IsTopLevelKind(vi);
   if (topLevel && vi->fpHeap && (vi->viFlags2 & kVI2RefreshPanelAtStart)) FPRefreshAllFromDS(vi->fpHeap, ds);
   if (const MgErr err = LocalGoRights(vi, ds)) return err;
+  // The run starts with its panel's indicators at their defaults: nothing a
+  // run before it showed is left on the panel.
+  if (topLevel && vi->fpHeap) ClearIndicators(vi->fpHeap);
   StartRootClump(ds, vi->priority, 1);
   return kErrNone;
 }

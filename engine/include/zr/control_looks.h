@@ -48,5 +48,13 @@ void HousingExtent(ObjHeap heap, int32 slide, Rect *extent);
 // normally; and lets it draw a part. No plug-in is installed: each query
 // fails with 1 (the caller counts a failed query as 0).
 MgErr PlugInControlDrawMode(ObjHeap heap, int32 control, int32 partId, int32 *mode);
+// The name list of an I/O-name control (class Tag): the rows of its view
+// for the control's key (0 when the control's kind has no list), and
+// whether the text of its text part (or none) names a known resource of
+// its kind. No list has a source yet: every view is empty and no name is
+// known.
+int32 TagListViewCount(ObjHeap heap, int32 control);
+Bool32 TagCheckTypedName(ObjHeap heap, int32 control, int32 textPart);
+
 MgErr PlugInControlDraw(ObjHeap heap, int32 control, int32 partId, int32 partIndex, int32 mode, const void *data,
                         int32 state, const Rect *rect);

@@ -184,6 +184,9 @@ Bool32 TIsWesternCharset(FontIndex font);
 // A new pointer block (DSNewPtr) with the bytes, each tab and NUL a space;
 // NULL without memory.
 UPtr TXTabsToSpaces(const uInt8 *bytes, int32 length);
+// Whether the bytes hold a tab or a NUL, so that TXTabsToSpaces would
+// change them; text without any is drawn and measured from its own bytes.
+bool TXHasTabsOrNuls(const uInt8 *bytes, int32 length);
 
 // The text kind of the font (always 2) and whether its text is single
 // bytes (0 for a double-byte font); a bad font answers for the app font.

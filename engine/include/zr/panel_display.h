@@ -75,59 +75,6 @@ struct PanelDisplayReport {
 PanelDisplayReport PanelDisplayReportCounts(void);
 void ResetPanelDisplayReport(void);
 
-// The methods, by class (slot 61 DisplayVal; slot 117 ResetAtRun).
-int32 SupCMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 FPDCOMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 DDOMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 IndArrMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 RadioClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdRingMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdStringMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdBoolMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdColorNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdSlideMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdPathMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 TypeDefMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 UserItemMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 MultiCosmMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 BigMultiCosmMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 LabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 NumericLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 MultiLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 SupCMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 FPDCOMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-int32 StdGraphMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
-
-constexpr int32 kSlotDisplayVal = 61;
-constexpr int32 kSlotResetAtRun = 117;
-// Rows are taken in order: a class's own row replaces what its parent's
-// gave (a class listed later than an ancestor is served by its own row).
-inline constexpr PanelClassSlotMethod kPanelDisplaySlotMethods[] = {
-    {kClassFrontPanel, kSlotDisplayVal, &SupCMethDisplayVal},
-    {kClassFrontPanelDataController, kSlotDisplayVal, &FPDCOMethDisplayVal},
-    {kClassDataDisplayObject, kSlotDisplayVal, &DDOMethDisplayVal},
-    {kClassArray, kSlotDisplayVal, &IndArrMethDisplayVal},
-    {kClassCluster, kSlotDisplayVal, &StdClustMethDisplayVal},
-    {kClassRadioButtons, kSlotDisplayVal, &RadioClustMethDisplayVal},
-    {kClassNumeric, kSlotDisplayVal, &StdNumMethDisplayVal},
-    {kClassRing, kSlotDisplayVal, &StdRingMethDisplayVal},
-    {kClassString, kSlotDisplayVal, &StdStringMethDisplayVal},
-    {kClassBoolean, kSlotDisplayVal, &StdBoolMethDisplayVal},
-    {kClassColorBox, kSlotDisplayVal, &StdColorNumMethDisplayVal},
-    {kClassSlide, kSlotDisplayVal, &StdSlideMethDisplayVal},
-    {kClassKnob, kSlotDisplayVal, &StdSlideMethDisplayVal},
-    {kClassPath, kSlotDisplayVal, &StdPathMethDisplayVal},
-    {kClassTypeDefinition, kSlotDisplayVal, &TypeDefMethDisplayVal},
-    {kClassUserItem, kSlotDisplayVal, &UserItemMethDisplayVal},
-    {kClassMultiCosmetic, kSlotDisplayVal, &MultiCosmMethDisplayVal},
-    {kClassBigMultiCosmetic, kSlotDisplayVal, &BigMultiCosmMethDisplayVal},
-    {kClassLabel, kSlotDisplayVal, &LabelMethDisplayVal},
-    {kClassNumericLabel, kSlotDisplayVal, &NumericLabelMethDisplayVal},
-    {kClassMultiLabel, kSlotDisplayVal, &MultiLabelMethDisplayVal},
-    {kClassFrontPanel, kSlotResetAtRun, &SupCMethResetAtRun},
-    {kClassCluster, kSlotResetAtRun, &SupCMethResetAtRun},
-    {kClassFrontPanelDataController, kSlotResetAtRun, &FPDCOMethResetAtRun},
-    {kClassGraphChart, kSlotResetAtRun, &StdGraphMethResetAtRun},
-};
+// The methods of slot 61 (DisplayVal) and slot 117 (ResetAtRun) are
+// declared, and listed by class, with the other panel methods in
+// zr/panel_object.h.

@@ -258,5 +258,7 @@ inline constexpr PanelRunTimeWord kPanelRunTimeWords[] = {
     {kClassPicture, offsetof(PanelPicture, cache)},
     {kClassGraphChart, offsetof(PanelGraph, plotImage)},
 };
-// Clears the object's run-time words (those its length holds).
+// Clears the object's run-time words (those its length holds), and gives
+// its picture tags their stored meaning (an object without a load id
+// reads none of its resources, so no tag of it is live).
 void PanelClearRunTimeWords(ObjHeap heap, int32 object);

@@ -522,6 +522,17 @@ struct PanelTabArray {
 static_assert(sizeof(PanelTabArray) == 64 && offsetof(PanelTabArray, stripThickness) == 40);
 static_assert(offsetof(PanelTabArray, priv) == 44 && offsetof(PanelTabArray, strip) == 52);
 
+// `SubPanelControl` (207): a control showing the panel of another VI; its
+// sub-panel flags lead its own fields.
+struct PanelSubPanel {
+  PanelDDO ddo;
+  uInt32 subPanelFlags;
+};
+static_assert(sizeof(PanelSubPanel) == 44 && offsetof(PanelSubPanel, subPanelFlags) == 40);
+// Sub-panel flag: the shown panel is transparent (the host's background
+// shows through it).
+constexpr uInt32 kSubPanelTransparent = 0x2;
+
 // ---------------------------------------------------------------------
 // Access
 
@@ -690,10 +701,38 @@ int32 PageGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 SupCGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 PartInval(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 
+// Showing new values (slot 61, DisplayVal) and clearing indicators when a
+// run starts (slot 117, ResetAtRun): zr/panel_display.h.
+int32 SupCMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 DDOMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 IndArrMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 RadioClustMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRingMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdStringMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdBoolMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdColorNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdSlideMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdPathMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 TypeDefMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 UserItemMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MultiCosmMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 BigMultiCosmMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 LabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 NumericLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 MultiLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 SupCMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 FPDCOMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdGraphMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+
 constexpr int32 kSlotAdopt = 1;
 constexpr int32 kSlotOffset = 15;
 constexpr int32 kSlotInitDCO = 44;
 constexpr int32 kSlotDataPtr = 59;
+constexpr int32 kSlotDisplayVal = 61;
+constexpr int32 kSlotResetAtRun = 117;
 constexpr int32 kSlotDraw = 119;
 constexpr int32 kSlotGetBounds = 125;
 constexpr int32 kSlotInval = 130;
@@ -757,4 +796,29 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassFrontPanel, kSlotGetBounds, &SupCGetBounds},
     {kClassPart, kSlotInval, &PartInval},
     {kClassFrontPanelDataController, kSlotInval, &PartInval},
+    {kClassFrontPanel, kSlotDisplayVal, &SupCMethDisplayVal},
+    {kClassFrontPanelDataController, kSlotDisplayVal, &FPDCOMethDisplayVal},
+    {kClassDataDisplayObject, kSlotDisplayVal, &DDOMethDisplayVal},
+    {kClassArray, kSlotDisplayVal, &IndArrMethDisplayVal},
+    {kClassCluster, kSlotDisplayVal, &StdClustMethDisplayVal},
+    {kClassRadioButtons, kSlotDisplayVal, &RadioClustMethDisplayVal},
+    {kClassNumeric, kSlotDisplayVal, &StdNumMethDisplayVal},
+    {kClassRing, kSlotDisplayVal, &StdRingMethDisplayVal},
+    {kClassString, kSlotDisplayVal, &StdStringMethDisplayVal},
+    {kClassBoolean, kSlotDisplayVal, &StdBoolMethDisplayVal},
+    {kClassColorBox, kSlotDisplayVal, &StdColorNumMethDisplayVal},
+    {kClassSlide, kSlotDisplayVal, &StdSlideMethDisplayVal},
+    {kClassKnob, kSlotDisplayVal, &StdSlideMethDisplayVal},
+    {kClassPath, kSlotDisplayVal, &StdPathMethDisplayVal},
+    {kClassTypeDefinition, kSlotDisplayVal, &TypeDefMethDisplayVal},
+    {kClassUserItem, kSlotDisplayVal, &UserItemMethDisplayVal},
+    {kClassMultiCosmetic, kSlotDisplayVal, &MultiCosmMethDisplayVal},
+    {kClassBigMultiCosmetic, kSlotDisplayVal, &BigMultiCosmMethDisplayVal},
+    {kClassLabel, kSlotDisplayVal, &LabelMethDisplayVal},
+    {kClassNumericLabel, kSlotDisplayVal, &NumericLabelMethDisplayVal},
+    {kClassMultiLabel, kSlotDisplayVal, &MultiLabelMethDisplayVal},
+    {kClassFrontPanel, kSlotResetAtRun, &SupCMethResetAtRun},
+    {kClassCluster, kSlotResetAtRun, &SupCMethResetAtRun},
+    {kClassFrontPanelDataController, kSlotResetAtRun, &FPDCOMethResetAtRun},
+    {kClassGraphChart, kSlotResetAtRun, &StdGraphMethResetAtRun},
 };

@@ -55,18 +55,26 @@ int32 TargetRecordCount(void);
 int32 ZRObjTypeFlag(uInt16 objectType);
 // 1 for the types the object-type table holds (1 to 73 but 45).
 int32 ZRObjTypeKnown(uInt16 objectType);
-// The object-type table's entry of a type: its type, its flags (bit 0 as
-// ZRObjTypeFlag) and the image refnum controls of the type show, kept
-// once made (0 until then). Null for types the table does not hold.
+// An entry of the VI server's object type table: its type, the panel class
+// of objects of the type (-1 none), a word no operation reads, its flags
+// (bit 0 as ZRObjTypeFlag), the resource id of the icon refnum controls of
+// the type show, and that icon once read (0 until then).
 struct ZRObjTypeEntry {
-  uInt16 type;
-  uInt16 flags;
+  int16 type;
+  int16 heapClass;
+  int16 spare;
+  uInt32 flags;
+  int32 icon;
   ImageID image;
 };
+// The table's entry of a type, null for types the table does not hold
+// (for types listed once per panel class, any one of their entries).
 ZRObjTypeEntry *ZRObjTypeLookup(uInt16 objectType);
-// The entry's image, made on first need; 0 while none can be made (the
-// class icons it is made from are not in the engine yet).
+// The entry's icon, read from the engine's resource chain (an icon family)
+// on first need and kept; 0 when it cannot be read (reported once).
 ImageID ZRObjTypeImage(ZRObjTypeEntry *entry);
+// Releases the icons the entries keep (at shutdown).
+void ZRObjTypeReleaseImages(void);
 
 // The VI-server object type of a panel object (the class code its object
 // references carry). A sub kind of 1 to 4 names a sub-object (37 plot, 38

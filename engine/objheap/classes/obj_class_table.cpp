@@ -237,8 +237,6 @@ constexpr ObjClass MakeClass(int32 index) {
     c.methods[kSlotUnload] = kUnloadMethods[size_t(own)];
   for (const PanelClassSlotMethod &own : kPanelClassSlotMethods)
     if (own.classId == row.id) c.methods[own.slot] = own.method;
-  for (const PanelClassSlotMethod &own : kPanelDisplaySlotMethods)
-    if (own.classId == row.id) c.methods[own.slot] = own.method;
   return c;
 }
 

@@ -65,6 +65,19 @@ struct UsedObjectIndex {
 
 std::mutex gUsedObjectIndexLock;
 std::unordered_map<ObjHeap, UsedObjectIndex> gUsedObjectIndexes;
+// The index asked for last: drawing asks about one heap many times in a
+// row. Entries of the map keep their place until erased, and an erased
+// heap's entry is forgotten here too (all under the lock).
+ObjHeap gLastIndexedHeap = nullptr;
+UsedObjectIndex *gLastIndex = nullptr;
+
+UsedObjectIndex &IndexOf(ObjHeap heap) {
+  if (heap != gLastIndexedHeap) {
+    gLastIndex = &gUsedObjectIndexes[heap];
+    gLastIndexedHeap = heap;
+  }
+  return *gLastIndex;
+}
 
 bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
   const ObjHeapHdr &header = **heap;
@@ -88,12 +101,20 @@ void RebuildIndex(UsedObjectIndex &index, ObjHeap heap) {
 namespace objheap {
 void ObjHeapLayoutChanged(ObjHeap heap) {
   const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
+  if (heap == gLastIndexedHeap) {
+    gLastIndex->current = false;
+    return;
+  }
   const auto it = gUsedObjectIndexes.find(heap);
   if (it != gUsedObjectIndexes.end()) it->second.current = false;
 }
 
 void ObjHeapForgetLayout(ObjHeap heap) {
   const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
+  if (heap == gLastIndexedHeap) {
+    gLastIndexedHeap = nullptr;
+    gLastIndex = nullptr;
+  }
   gUsedObjectIndexes.erase(heap);
 }
 }  // namespace objheap
@@ -101,7 +122,7 @@ void ObjHeapForgetLayout(ObjHeap heap) {
 Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
   if (!heap || !PlausibleObject(heap, object)) return false;
   const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
-  UsedObjectIndex &index = gUsedObjectIndexes[heap];
+  UsedObjectIndex &index = IndexOf(heap);
   if (!IndexFits(index, heap)) RebuildIndex(index, heap);
   if (!std::binary_search(index.objects.begin(), index.objects.end(), object)) return false;
   // The block's own size word is read again: a used block, long enough.

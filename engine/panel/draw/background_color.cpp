@@ -9,6 +9,9 @@
 #include "zr/draw.h"
 #include "zr/images.h"
 #include "zr/look.h"
+#include "zr/panel_methods.h"
+#include "zr/subpanel_heaps.h"
+#include "zr/window_ops.h"
 
 using namespace panelobj;
 using namespace paneldraw;
@@ -90,20 +93,32 @@ DColor BgColourBehind(ObjHeap heap, int32 p, const Rect &bounds) {
 }
 
 // The colour of the tab background of a page's tab control: part 9 of its
-// part 8018.
-DColor BgPageColour(ObjHeap heap, int32 page) {
+// part 8018. A procedural picture there is asked for the colour under the
+// bounds (message 20, the rect's address as its argument); a picture that
+// gives none leaves the part's second colour.
+DColor BgPageColour(ObjHeap heap, int32 page, const Rect &bounds) {
   const int32 tab = OwnerHolding(heap, page, sizeof(PanelPart));
   const int32 selector = tab ? FindPart(heap, tab, kPartTabPageSelector, 0) : 0;
   const int32 frame = selector ? FindPart(heap, selector, kPartFrame, 0) : 0;
-  return frame ? BgSecondColour(heap, frame) : kTransparentColour;
+  if (!frame) return kTransparentColour;
+  if (ObjIsKindOf(heap, frame, kClassCosmetic) && HoldsRecord(heap, frame, sizeof(PanelCosmetic))) {
+    const ImageID picture = ImageOfTag(PanelRecord<PanelCosmetic>(heap, frame)->imageTag);
+    if (picture && IGetType(picture) == kProcImage) {
+      Rect under = bounds;
+      const int32 answer = IProcImageMsg20(picture, int32(reinterpret_cast<intptr_t>(&under)), 0);
+      if (answer != 0) return DColor(answer);
+    }
+  }
+  return BgSecondColour(heap, frame);
 }
 
-// What level p gives by its class.
-DColor BgLevelColour(ObjHeap heap, int32 p, int32 object) {
+// What level p gives by its class; bounds are those of the object asked
+// about.
+DColor BgLevelColour(ObjHeap heap, int32 p, int32 object, const Rect &bounds) {
   if (ObjIsKindOf(heap, p, kClassFrontPanel))
     return HoldsRecord(heap, p, sizeof(PanelFrontPanel)) ? PanelRecord<PanelFrontPanel>(heap, p)->background
                                                          : kTransparentColour;
-  if (ObjIsKindOf(heap, p, kClassPage)) return BgPageColour(heap, p);
+  if (ObjIsKindOf(heap, p, kClassPage)) return BgPageColour(heap, p, bounds);
   if (p != object && (ObjIsKindOf(heap, p, kClassArray) || ObjIsKindOf(heap, p, kClassCluster) ||
                       ObjIsKindOf(heap, p, kClassRefNum))) {
     const int32 content = FindPart(heap, p, kPartContent, 0);
@@ -122,10 +137,14 @@ DColor GetBackgroundColor(ObjHeap heap, int32 object, DColor defaultColour, int3
   if (!HoldsRecord(heap, p, kOwnedRecord)) return defaultColour;
   const bool control =
       object != 0 && ObjIsKindOf(heap, object, kClassDataDisplayObject) && HoldsRecord(heap, object, sizeof(PanelPart));
-  const Rect bounds = control ? BgMasterBounds(heap, object) : Rect{0, 0, 0, 0};
+  Rect bounds{0, 0, 0, 0};
+  if (control)
+    bounds = BgMasterBounds(heap, object);
+  else if (object != 0 && ObjIsKindOf(heap, object, kClassPart) && HoldsRecord(heap, object, sizeof(PanelPart)))
+    bounds = Rec(heap, object)->bounds;
   const int32 bound = ChainBound(heap);
   for (int32 steps = 0; p != 0 && steps <= bound; ++steps) {
-    DColor colour = BgLevelColour(heap, p, object);
+    DColor colour = BgLevelColour(heap, p, object, bounds);
     if (control) {
       const DColor behind = BgColourBehind(heap, p, bounds);
       if (!BgTransparent(behind)) colour = behind;
@@ -157,10 +176,34 @@ int32 FindTabBackground(ObjHeap heap, int32 object, Rect *rect, int32 *found) {
 }
 
 int32 FindTabBackgroundInHosts(ObjHeap heap, int32 object, Rect *rect) {
-  // Subpanels showing their host's background are not placed in hosts
-  // yet: the object's own panel is the only one searched.
   int32 found = 0;
-  return FindTabBackground(heap, object, rect, &found);
+  if (FindTabBackground(heap, object, rect, &found)) return 1;
+  // The panel's own background is what lies behind the object; a
+  // transparent subpanel shows its host's there, so the search goes on in
+  // the host panel for the subpanel control, up through the nesting.
+  const WindHandle first = WindHandle(RootWord(heap, kHdrExtWindow));
+  ObjHeap at = heap;
+  for (int32 level = 0; level < kMaxDrawDepth; ++level) {
+    if (!found || !ObjIsKindOf(at, found, kClassFrontPanel)) return 0;
+    int32 subpanel = 0;
+    const ObjHeap host = SubPanelHostOf(at, &subpanel);
+    if (!host || host == at || !ObjIsKindOf(host, subpanel, kClassSubPanelControl) ||
+        !HoldsRecord(host, subpanel, sizeof(PanelSubPanel)) ||
+        !(PanelRecord<PanelSubPanel>(host, subpanel)->subPanelFlags & kSubPanelTransparent))
+      return 0;
+    at = host;
+    found = 0;
+    if (!FindTabBackground(at, subpanel, rect, &found)) continue;
+    // The rect lies in the host window's coordinates: into the first
+    // window's.
+    const WindHandle hostWindow = WindHandle(RootWord(at, kHdrExtWindow));
+    if (first && hostWindow && first != hostWindow) {
+      const Point topLeft = WAncestorToChildPoint(first, Point{rect->top, rect->left}, hostWindow);
+      DOffsetRect(rect, int16(topLeft.h - rect->left), int16(topLeft.v - rect->top));
+    }
+    return 1;
+  }
+  return 0;
 }
 
 ImageID paneldraw::CaptureTabBackground(const Rect &tab, const Rect &area) {

@@ -116,12 +116,9 @@ void DrawBoolText(ObjHeap heap, int32 boolean, int32 text, int32 face, uInt16 in
 }  // namespace
 
 int32 BoolMethDraw(ObjHeap heap, int32 boolean, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, boolean, sizeof(PanelDDO))) return 0;
-  if (!WNeedsDraw(&Rec(heap, boolean)->bounds)) return 0;
-  int32 state = int32(stateArg);
-  CheckDrawState(heap, &state);
-  state = GetBlinkDrawState(heap, boolean, state);
+  ControlDrawScope scope(heap, boolean, sizeof(PanelDDO), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const int32 value = BoolValue(heap, boolean, DataArg(dataArg));
   const int32 face = FindPart(heap, boolean, kPartBooleanButton, 0);
   int32 list = 0;
@@ -171,12 +168,10 @@ void DrawSizePlaceholder(const Rect &bounds, const char *format) {
 }
 
 int32 UserItemMethDraw(ObjHeap heap, int32 item, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, item, sizeof(PanelDDO))) return 0;
+  ControlDrawScope scope(heap, item, sizeof(PanelDDO), stateArg, false);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const Rect bounds = Rec(heap, item)->bounds;
-  if (!WNeedsDraw(&bounds)) return 0;
-  int32 state = int32(stateArg);
-  CheckDrawState(heap, &state);
   // No panel holds a user-item procedure yet (dialogs install them): the
   // item shows its placeholder.
   DrawSizePlaceholder(bounds, "%ldx%ld");
@@ -185,12 +180,10 @@ int32 UserItemMethDraw(ObjHeap heap, int32 item, ObjArg, ObjArg, ObjArg stateArg
 }
 
 int32 PlugInMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, false);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const Rect bounds = Rec(heap, control)->bounds;
-  if (!WNeedsDraw(&bounds)) return 0;
-  int32 state = int32(stateArg);
-  CheckDrawState(heap, &state);
   int32 mode = 0;
   if (PlugInControlDrawMode(heap, control, 0, &mode) != kErrNone) mode = 0;
   int32 last = mode;

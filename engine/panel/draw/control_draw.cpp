@@ -2,6 +2,8 @@
 // control (its visible parts), arrays (their parts and one cell per
 // visible element), type definitions, measurement data and variants. Each
 // ends with the closing step, which dims a greyed control.
+#include <cstring>
+
 #include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
 #include "panel/draw/panel_draw_internal.h"
@@ -11,6 +13,7 @@
 #include "zr/memory.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_core.h"
+#include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 
 using namespace panelobj;
@@ -21,15 +24,6 @@ namespace {
 constexpr uInt32 kArrayCellGap = 0x40000;  // cells one pixel apart on each side
 constexpr uInt32 kArrayShowsSelection = 0x20000;
 constexpr uInt32 kTypeDefDimmed = 0x2 | 0x10000;
-
-// Begins a control's Draw: false when its bounds need no drawing; else the
-// state checked and turned for blinking.
-bool ControlDrawBegins(ObjHeap heap, int32 control, int32 *state) {
-  if (!WNeedsDraw(&Rec(heap, control)->bounds)) return false;
-  CheckDrawState(heap, state);
-  *state = GetBlinkDrawState(heap, control, *state);
-  return true;
-}
 
 // The parts list of a control, checked.
 int32 PartsOf(ObjHeap heap, int32 control, int32 *list) {
@@ -45,7 +39,24 @@ struct ArrayCellRecord {
   int32 outline;
   int32 array;
   ObjHeap heap;
+  bool outlined;  // the array shows its selection and has one
+  ArraySelection selection;
 };
+
+// The selection an array shows in its cells (flag 0x20000): the shown
+// indexes, selection starts and ends of its private data, when both the
+// starts and the ends are there.
+bool ShownSelection(ObjHeap heap, int32 array, ArraySelection *selection) {
+  if (!(Rec(heap, array)->flags & kArrayShowsSelection)) return false;
+  const UPtr priv = FPHeapDataPtr(heap, PanelRecord<PanelArray>(heap, array)->priv.dsOffset, kArrayPrivateHandles);
+  if (!priv) return false;
+  std::memcpy(&selection->indexes, priv, sizeof(UHandle));
+  std::memcpy(&selection->starts, priv + 4, sizeof(UHandle));
+  std::memcpy(&selection->ends, priv + 8, sizeof(UHandle));
+  const TypeDesc *type = FindTypeIDTD(heap, PanelRecord<PanelArray>(heap, array)->ddo.typeId, 0);
+  selection->dims = type && TDCode(TDPSkipNames(type)) == TypeCode::Array ? TDCount(TDPSkipNames(type)) : 1;
+  return selection->starts && selection->ends;
+}
 
 void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *recordArg) {
   auto *record = static_cast<ArrayCellRecord *>(recordArg);
@@ -80,6 +91,10 @@ void DrawArrayElement(ObjHeap heap, int32 element, const void *cellData, void *r
   if (!cellData && !(Rec(heap, array)->flags & kPartGreyed)) {
     const int32 content = FindPart(heap, array, kPartContent, 0);
     DGrayOutRect(&cell, GetBackgroundColor(heap, content ? content : array, kDefaultDimColour, nullptr));
+  }
+  if (record->outlined) {
+    if (const int32 code = ArrayCellOutline(heap, array, record->selection))
+      DrawArraySelectionOutline(&cell, code, uInt32(record->outline));
   }
 }
 
@@ -122,19 +137,17 @@ void DDOCloseDraw(ObjHeap heap, int32 object, int32 state, bool drawParts) {
 }
 
 int32 DDOMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   DDOCloseDraw(heap, control, state, true);
   return 0;
 }
 
 int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, array, sizeof(PanelArray))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, array, &state)) return 0;
+  ControlDrawScope scope(heap, array, sizeof(PanelArray), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, array, &list);
   const UHandle ds = GetFPHeapDataSpace(heap);
@@ -162,21 +175,20 @@ int32 IndArrMethDraw(ObjHeap heap, int32 array, ObjArg data, ObjArg, ObjArg stat
     if (p->partId != kPartContent) continue;
     const int32 element = PanelRecord<PanelArray>(heap, array)->element;
     if (HoldsRecord(heap, element, sizeof(PanelPart)) && !Hidden(heap, element)) {
-      ArrayCellRecord record{-1, -1, 0x0000FF, array, heap};
+      ArrayCellRecord record{-1, -1, 0x0000FF, array, heap, false, ArraySelection{}};
+      record.outlined = ShownSelection(heap, array, &record.selection);
       ForEachVisibleArrayElem(heap, array, DataArg(data), &DrawArrayElement, 1, &record);
       ShiftStashedEditText(heap, array, record);
     }
   }
-  (void)kArrayShowsSelection;
   DDOCloseDraw(heap, array, state, false);
   return 0;
 }
 
 int32 TypeDefMethDraw(ObjHeap heap, int32 typeDef, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, typeDef, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, typeDef, &state)) return 0;
+  ControlDrawScope scope(heap, typeDef, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, typeDef, &list);
   const int32 defined = FindPart(heap, typeDef, kPartTypeDefControl, 0);
@@ -200,10 +212,9 @@ int32 TypeDefMethDraw(ObjHeap heap, int32 typeDef, ObjArg data, ObjArg listArg, 
 }
 
 int32 MeasDataMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg listArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, control, &list);
   for (int32 i = count - 1; i >= 0; --i) {
@@ -219,10 +230,9 @@ int32 MeasDataMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg listArg,
 }
 
 int32 OleVariantMethDraw(ObjHeap heap, int32 control, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelGrouper))) return 0;
-  int32 state = int32(stateArg);
-  if (!ControlDrawBegins(heap, control, &state)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelGrouper), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   int32 list = 0;
   const int32 count = PartsOf(heap, control, &list);
   for (int32 i = count - 1; i >= 0; --i) {

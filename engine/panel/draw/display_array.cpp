@@ -61,22 +61,7 @@ Rect CellRect(ObjHeap heap, int32 element, bool borders) {
 }
 
 int32 CellOutline(ObjHeap heap, const CellWalk &w) {
-  const PanelArray *arr = PanelRecord<PanelArray>(heap, w.array);
-  ArrayOutlineDim dims[kMaxOutlineDims];
-  const int32 n = w.dims < 1 ? 1 : (w.dims > kMaxOutlineDims ? kMaxOutlineDims : w.dims);
-  for (int32 d = 0; d < n; ++d) {
-    int32 offset;
-    bool rows;
-    if (n == 1) {
-      rows = arr->currentRow != 0 || arr->visibleColumnsMinus1 <= 0;
-      offset = arr->currentRow != 0 ? arr->currentRow : arr->currentColumn;
-    } else {
-      rows = d == 0 && n == 2;
-      offset = rows ? arr->currentRow : arr->currentColumn;
-    }
-    dims[d] = {HandleWord(w.indexes, d, 0) + offset, HandleWord(w.starts, d, 0), HandleWord(w.ends, d, 0), rows};
-  }
-  return ArraySelectionOutline(n, dims);
+  return ArrayCellOutline(heap, w.array, ArraySelection{w.dims, w.indexes, w.starts, w.ends});
 }
 
 void PaintCell(const Rect &cell, DColor fill) {
@@ -132,6 +117,26 @@ DColor FrameFill(ObjHeap heap, int32 frame) {
 }
 
 }  // namespace
+
+int32 paneldraw::ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selection) {
+  const PanelArray *arr = PanelRecord<PanelArray>(heap, array);
+  ArrayOutlineDim dims[kMaxOutlineDims];
+  const int32 n = selection.dims < 1 ? 1 : (selection.dims > kMaxOutlineDims ? kMaxOutlineDims : selection.dims);
+  for (int32 d = 0; d < n; ++d) {
+    int32 offset;
+    bool rows;
+    if (n == 1) {
+      rows = arr->currentRow != 0 || arr->visibleColumnsMinus1 <= 0;
+      offset = arr->currentRow != 0 ? arr->currentRow : arr->currentColumn;
+    } else {
+      rows = d == 0 && n == 2;
+      offset = rows ? arr->currentRow : arr->currentColumn;
+    }
+    dims[d] = {HandleWord(selection.indexes, d, 0) + offset, HandleWord(selection.starts, d, 0),
+               HandleWord(selection.ends, d, 0), rows};
+  }
+  return ArraySelectionOutline(n, dims);
+}
 
 int32 ArraySelectionOutline(int32 dims, const ArrayOutlineDim *dim) {
   int32 code = 15;

@@ -40,6 +40,15 @@ DrawDepth::DrawDepth() : entered_(gDrawDepth < kMaxDrawDepth) {
 }
 DrawDepth::~DrawDepth() { --gDrawDepth; }
 
+ControlDrawScope::ControlDrawScope(ObjHeap heap, int32 control, size_t size, ObjArg stateArg, bool blink)
+    : state(int32(stateArg)), begun_(false) {
+  if (!depth_.Entered() || !HoldsRecord(heap, control, int32(size))) return;
+  if (!WNeedsDraw(&Rec(heap, control)->bounds)) return;
+  CheckDrawState(heap, &state);
+  if (blink) state = GetBlinkDrawState(heap, control, state);
+  begun_ = true;
+}
+
 int32 DrawListCount(ObjHeap heap, int32 list, int32 owner) {
   if (list == 0) return 0;
   const int32 count = ListCount(heap, list);

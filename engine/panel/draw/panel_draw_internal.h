@@ -18,6 +18,9 @@ constexpr int32 kMaxDrawDepth = 48;
 // shows a value no item carries (in angle brackets).
 constexpr int16 kPartRingPicture = 14;
 constexpr uInt32 kRingTextUnmatched = 0x8000000;
+// The colour a ring's disabled item is dimmed towards when its part is
+// transparent and nothing behind the ring gives one.
+constexpr DColor kRingDimDefault = 0xFFFFFF;
 
 // Counts one nesting level for as long as it lives; Entered() is false
 // (reported once) past the bound.
@@ -33,6 +36,23 @@ class DrawDepth {
   bool entered_;
 };
 
+// The opening steps of a control's Draw, held for the whole Draw: one
+// nesting level; the record at least size bytes long; its bounds needing
+// drawing; the state checked and, with blink, turned for blinking.
+// Begun() is false when the Draw has nothing to do.
+class ControlDrawScope {
+ public:
+  ControlDrawScope(ObjHeap heap, int32 control, size_t size, ObjArg stateArg, bool blink);
+  ControlDrawScope(const ControlDrawScope &) = delete;
+  ControlDrawScope &operator=(const ControlDrawScope &) = delete;
+  bool Begun() const { return begun_; }
+  int32 state;
+
+ private:
+  DrawDepth depth_;
+  bool begun_;
+};
+
 // The entries of an object list, checked: -1 (reported) for a non-zero
 // word that names no list of the heap; 0 for no list.
 int32 DrawListCount(ObjHeap heap, int32 list, int32 owner);
@@ -45,7 +65,7 @@ void ReportNoControl(int32 controller);
 
 inline PanelPart *Rec(ObjHeap heap, int32 object) { return PanelPartOf(heap, object); }
 inline bool Hidden(ObjHeap heap, int32 object) { return (Rec(heap, object)->flags & kPartHidden) != 0; }
-inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && (*heap)->kind == kObjHeapFrontPanel; }
+inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && *heap && (*heap)->kind == kObjHeapFrontPanel; }
 // A word of the heap's root record (0 for a heap without one).
 int32 RootWord(ObjHeap heap, int32 offset);
 void SetRootWord(ObjHeap heap, int32 offset, int32 value);
@@ -67,6 +87,23 @@ void CosmeticDrawInState(ObjHeap heap, int32 decoration, int32 state);
 // it: an image of the tab rect's size that the caller releases, 0 when
 // the themed-drawing service gives none.
 ImageID CaptureTabBackground(const Rect &tab, const Rect &area);
+
+// What an array's private data says of its selection: the number of
+// dimensions, and the handles of the first shown index, the selection start
+// and the selection end per dimension ({i32 count, i32 per dimension}).
+struct ArraySelection {
+  int32 dims;
+  UHandle indexes, starts, ends;
+};
+// The selection outline code (ArraySelectionOutline) of the cell the
+// array's element object stands in now.
+int32 ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selection);
+
+// Dims the inside of the part (its bounds inset by 1) in its second
+// colour, or the colour behind the control when that is transparent
+// (fallback when nothing behind it gives one): a ring's disabled item, a
+// combo box's empty drop button.
+void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 
 // The item count of a multi-label's item texts (a list of Pascal
 // strings {i32 count, strings}) when they lie within the handle; -1 when

@@ -141,12 +141,9 @@ int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, i
 }
 
 int32 SlideMethDraw(ObjHeap heap, int32 slide, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, slide, sizeof(PanelSlide))) return 0;
-  if (!WNeedsDraw(&Rec(heap, slide)->bounds)) return 0;
-  int32 state = int32(stateArg);
-  CheckDrawState(heap, &state);
-  state = GetBlinkDrawState(heap, slide, state);
+  ControlDrawScope scope(heap, slide, sizeof(PanelSlide), stateArg, true);
+  if (!scope.Begun()) return 0;
+  const int32 state = scope.state;
   (void)SlideDrawParts(heap, slide, DataArg(data), state, 0);
   DDOCloseDraw(heap, slide, state, false);
   return 0;

@@ -43,17 +43,11 @@ constexpr int16 kPartDropButton = 79;
 constexpr int16 kPartComboList = 8004;
 constexpr int16 kPartComboValue = 8005;
 constexpr uInt32 kTextNotAmongItems = 0x8000000;
-constexpr DColor kRingDimDefault = 0xFFFFFF;
-
-// Begins the Draw of a value control: false when its bounds need no
-// drawing; else the state checked and, unless told not to, turned for
-// blinking.
-bool ValueDrawBegins(ObjHeap heap, int32 control, int32 *state, bool blink) {
-  if (!WNeedsDraw(&Rec(heap, control)->bounds)) return false;
-  CheckDrawState(heap, state);
-  if (blink) *state = GetBlinkDrawState(heap, control, *state);
-  return true;
-}
+// The draw state in which an I/O-name control dims its browse button and
+// its name, and the option bit of its text part's data that asks for no
+// check of the name.
+constexpr int32 kDrawIONameDimmed = 68;
+constexpr uInt8 kTagTextUnchecked = 0x10;
 
 // 1 when the part is the one the mouse tracking pressed (the object being
 // drawn names this heap and part).
@@ -101,17 +95,6 @@ uInt16 RadixIndex(ObjHeap heap, int32 control) {
     case kKFamilySI: return 4;
     default: return 0;
   }
-}
-
-// Dims the inside of the part (its bounds inset by 1) in its second
-// colour, or the colour behind the control when that is transparent.
-void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback) {
-  Rect inside = Rec(heap, part)->bounds;
-  inside = Rect{int16(inside.top + 1), int16(inside.left + 1), int16(inside.bottom - 1), int16(inside.right - 1)};
-  DColor colour = HoldsRecord(heap, part, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, part)->colors[1]
-                                                                 : kTransparentColour;
-  if (colour == kTransparentColour) colour = GetBackgroundColor(heap, control, fallback, nullptr);
-  DGrayOutRect(&inside, colour);
 }
 
 // The colour box's swatch takes the value as its colours: the
@@ -230,15 +213,29 @@ namespace {
 // parts; a time stamp does not blink and its pressed arrows go to part 3
 // where a numeric's go to part 5.
 int32 DrawNumericControl(ObjHeap heap, int32 control, ObjArg data, ObjArg stateArg, bool numeric) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, numeric)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, numeric);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   DrawNumericParts(heap, control, DataArg(data), state, numeric ? 5 : 3);
   DDOCloseDraw(heap, control, state, false);
   return 0;
 }
 }  // namespace
+
+namespace paneldraw {
+
+// Dims the inside of the part (its bounds inset by 1) in its second
+// colour, or the colour behind the control when that is transparent.
+void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback) {
+  Rect inside = Rec(heap, part)->bounds;
+  inside = Rect{int16(inside.top + 1), int16(inside.left + 1), int16(inside.bottom - 1), int16(inside.right - 1)};
+  DColor colour = HoldsRecord(heap, part, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, part)->colors[1]
+                                                                 : kTransparentColour;
+  if (colour == kTransparentColour) colour = GetBackgroundColor(heap, control, fallback, nullptr);
+  DGrayOutRect(&inside, colour);
+}
+
+}  // namespace paneldraw
 
 int32 NumMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
   return DrawNumericControl(heap, control, data, stateArg, true);
@@ -249,10 +246,9 @@ int32 TimeStampMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg
 }
 
 int32 RingMethDraw(ObjHeap heap, int32 ring, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, ring, sizeof(PanelRing))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, ring, &state, true)) return 0;
+  ControlDrawScope scope(heap, ring, sizeof(PanelRing), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const void *data = DataArg(dataArg);
   bool unmatched = false;
   const uInt16 index = uInt16(RingItemIndex(heap, ring, data, &unmatched));
@@ -380,20 +376,18 @@ bool EveryPartHidden(ObjHeap heap, int32 control, int16 partId) {
 }  // namespace
 
 int32 StringMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   DrawStringParts(heap, control, DataArg(data), state);
   DDOCloseDraw(heap, control, state, false);
   return 0;
 }
 
 int32 ComboBoxMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelComboBox))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelComboBox), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   DrawStringParts(heap, control, DataArg(data), state);
   if (ComboListEmpty(heap, control)) DimEveryPart(heap, control, kPartDropButton);
   DDOCloseDraw(heap, control, state, false);
@@ -401,25 +395,28 @@ int32 ComboBoxMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg 
 }
 
 int32 TagMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   DrawStringParts(heap, control, DataArg(data), state);
-  // An I/O name has no list of names of its own yet: its list counts as
-  // empty, and no typed name is a known resource, so its browse button
-  // and its name are dimmed.
-  if (!EveryPartHidden(heap, control, kPartDropButton)) DimEveryPart(heap, control, kPartDropButton);
-  DimEveryPart(heap, control, kPartStringText);
+  // The browse button is dimmed in the dimming state and while the list
+  // of names is empty; the name, unless its text part asks for no check
+  // or (outside the dimming state) it names a known resource.
+  const bool dimming = state == kDrawIONameDimmed;
+  if (!EveryPartHidden(heap, control, kPartDropButton) && (dimming || TagListViewCount(heap, control) == 0))
+    DimEveryPart(heap, control, kPartDropButton);
+  const int32 text = FindPart(heap, control, kPartStringText, 0);
+  const auto *options = reinterpret_cast<const uInt8 *>(intptr_t(text ? oDataPtr(heap, text, 0, 2, 0) : 0));
+  const bool unchecked = options && (options[0] & kTagTextUnchecked);
+  if (!unchecked && (dimming || !TagCheckTypedName(heap, control, text))) DimEveryPart(heap, control, kPartStringText);
   DDOCloseDraw(heap, control, state, false);
   return 0;
 }
 
 int32 PathMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   Path path = nullptr;
   if (dataArg) std::memcpy(&path, DataArg(dataArg), sizeof path);
   LStrHandle text = nullptr;
@@ -468,10 +465,9 @@ int32 PathMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg s
 }
 
 int32 ColorRampMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const void *data = DataArg(dataArg);
   const int32 zero[4] = {0, 0, 0, 0};
   const int32 code = ValueCode(heap, control);
@@ -538,10 +534,9 @@ void DrawRefNumBody(const TypeDesc *type, const Rect &bounds) {
 }  // namespace
 
 int32 StdRefNumMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelRefNum))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, true)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelRefNum), stateArg, true);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   if (state == 0) state = kDrawNormal;
   const void *data = DataArg(dataArg);
   uInt32 refnum = 0;
@@ -582,10 +577,9 @@ int32 StdRefNumMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, Obj
 }
 
 int32 ZrVariantMethDraw(ObjHeap heap, int32 control, ObjArg dataArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
-  DrawDepth depth;
-  if (!depth.Entered() || !HoldsRecord(heap, control, sizeof(PanelDDO))) return 0;
-  int32 state = int32(stateArg);
-  if (!ValueDrawBegins(heap, control, &state, false)) return 0;
+  ControlDrawScope scope(heap, control, sizeof(PanelDDO), stateArg, false);
+  if (!scope.Begun()) return 0;
+  int32 &state = scope.state;
   const void *data = DataArg(dataArg);
   // The variant as text in the control's display mode (flag bits 16-17).
   LStrHandle text = nullptr;

@@ -11,8 +11,27 @@
 // Resolves *imageTag (read from file, for an object of bounds rect saved
 // by engine version) into an image in place: 0.
 [[nodiscard]] MgErr LoadCtrlImage(ResRefnum file, int32 *imageTag, const Rect *rect, uInt32 version);
-// Releases an image that LoadCtrlImage gave.
+// Releases an image that LoadCtrlImage or ZRCopyImage gave: a custom
+// picture's reference, or a built-in picture's private copy (a procedural
+// picture that keeps data of its own); a shared built-in image stays.
 void ZRDisposeImage(int32 image);
+// Gives a copied object its own reference to the image of *imageTag: one
+// more reference of a custom picture; a procedural built-in picture that
+// keeps data of its own is duplicated into *imageTag (same high half).
+// 0, or 1 (reported) for a custom tag not in the table, a tag whose high
+// half is 0, or a copy that cannot be made (the tag is then unchanged).
+[[nodiscard]] int32 ZRCopyImage(int32 *imageTag);
+// What a stored tag means without being resolved: a built-in control image
+// named by its high half (the low half of a stored tag names no image of
+// this engine, so it is cleared); 0 for a custom picture, whose resource
+// only the object's own Load reads, and for an invalid tag (high half 0).
+// A live tag is told from a stored one by where it is, not by its value:
+// the stored tag of resource id 1 has the live custom form.
+int32 StoredImageTag(int32 stored);
+// Gives an object that loads nothing (it has no load id) the stored
+// meaning of each of its picture tags (StoredImageTag), so that no tag of
+// it is taken for a live one when it is drawn or unloaded.
+void ForgetStoredPictureTags(ObjHeap heap, int32 object);
 
 // The custom picture table: a relocatable handle of 6-byte entries
 // {i16 resource id, i16 reference count, i16 image}, null while it holds
@@ -33,6 +52,9 @@ void CustomPictsPermAlloc(int32 start);
 // Drops a live custom tag's reference, releasing the image with the last:
 // 0, or 1 (reported) when the tag is not in the table.
 int32 DisposeCustomCtrlImage(int32 tag);
+// One more reference of a live custom tag's entry: 0, or 1 (reported) when
+// the tag is not in the table.
+int32 CopyCustomCtrlImage(int32 tag);
 // The entries of the table, and the references of the entry of a live
 // custom tag (0 for none).
 int32 CustomPictTableCount(void);

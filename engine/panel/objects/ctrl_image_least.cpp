@@ -6,16 +6,51 @@
 // stored built-in tag draws too.
 #include "draw/images/image_entries.h"
 #include "panel/objects/ctrl_image.h"
+#include "zr/debug.h"
 #include "zr/images.h"
 #include "zr/panel_methods.h"
 
 MgErr LoadCtrlImage(ResRefnum file, int32 *imageTag, const Rect * /*rect*/, uInt32 /*version*/) {
   if ((*imageTag >> 16) > 0) return LoadCustomCtrlImage(file, imageTag);
+  if (*imageTag != 0 && (*imageTag >> 16) == 0) {
+    DInternalWarn(" old VI or bad image tag ");
+    return kErrNone;
+  }
+  *imageTag = StoredImageTag(*imageTag);
   return kErrNone;
 }
 
+int32 StoredImageTag(int32 stored) { return (stored >> 16) < 0 ? int32(uInt32(stored) & 0xFFFF0000u) : 0; }
+
 void ZRDisposeImage(int32 image) {
-  if ((image >> 16) > 0) (void)DisposeCustomCtrlImage(image);
+  if ((image >> 16) > 0) {
+    (void)DisposeCustomCtrlImage(image);
+    return;
+  }
+  // A built-in picture: only a private copy is the object's own.
+  const ImageID own = ImageID(uInt32(image) & 0xFFFF);
+  if ((image >> 16) < 0 && own && ProcImageWantsCopy(own, 0)) (void)IRelease(own);
+}
+
+int32 ZRCopyImage(int32 *imageTag) {
+  const int32 tag = *imageTag;
+  if (tag == 0) return 0;
+  const int32 high = tag >> 16;
+  if (high > 0) return CopyCustomCtrlImage(tag);
+  if (high == 0) {
+    DInternalWarn("ZRCopyImage image with resId == 0");
+    return 1;
+  }
+  const ImageID shared = ImageID(uInt32(tag) & 0xFFFF);
+  if (!shared || !ProcImageWantsCopy(shared, 0)) return 0;
+  ImageID copy = 0;
+  if (IDuplicateImage(shared, &copy) != kErrNone || copy == 0 || uInt32(copy) > 0xFFFF) {
+    if (copy) (void)IRelease(copy);
+    DInternalWarn("ZRCopyImage: the picture could not be copied");
+    return 1;
+  }
+  *imageTag = int32((uInt32(tag) & 0xFFFF0000u) | uInt32(copy));
+  return 0;
 }
 
 ImageID ImageOfTag(int32 tag) {

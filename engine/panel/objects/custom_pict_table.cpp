@@ -167,6 +167,16 @@ MgErr LoadCustomCtrlImage(ResRefnum file, int32 *tag) {
   return kErrNone;
 }
 
+int32 CopyCustomCtrlImage(int32 tag) {
+  const int32 i = (tag >> 16) == 1 ? FindCustomPictByImage(tag & 0xFFFF) : -1;
+  if (i < 0) {
+    DInternalWarn("Copying external image that is not in table");
+    return 1;
+  }
+  AddReference(i);
+  return 0;
+}
+
 int32 DisposeCustomCtrlImage(int32 tag) {
   // A tag whose high half is above 1 was stored and never resolved: it
   // holds no reference.

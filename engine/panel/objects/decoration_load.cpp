@@ -87,6 +87,22 @@ MgErr CosmeticUnload(ObjHeap heap, int32 object) {
   return kErrNone;
 }
 
+void ForgetStoredPictureTags(ObjHeap heap, int32 object) {
+  if (!Holds(heap, object, sizeof(PanelCosmetic)) || !ObjIsKindOf(heap, object, kClassCosmetic)) return;
+  const PictureList *list = ObjIsKindOf(heap, object, kClassBigMultiCosmetic) ? &kBigMultiPictures
+                            : ObjIsKindOf(heap, object, kClassMultiCosmetic)  ? &kMultiPictures
+                                                                              : nullptr;
+  if (list) {
+    const int32 count = PictureCount(heap, object, *list);
+    for (int32 i = 0; i < count; ++i) {
+      int32 *tag = PictureTag(heap, object, *list, i);
+      *tag = StoredImageTag(*tag);
+    }
+  }
+  int32 &tag = PanelRecord<PanelCosmetic>(heap, object)->imageTag;
+  tag = StoredImageTag(tag);
+}
+
 MgErr MultiCosmeticLoad(ObjHeap heap, int32 object) { return LoadPictures(heap, object, kMultiPictures); }
 MgErr MultiCosmeticUnload(ObjHeap heap, int32 object) { return UnloadPictures(heap, object, kMultiPictures); }
 MgErr BigMultiCosmeticLoad(ObjHeap heap, int32 object) { return LoadPictures(heap, object, kBigMultiPictures); }

@@ -1,6 +1,7 @@
 // The state the Load methods read while a panel heap is being loaded: the
 // sub-resource counter, the VI file recorded in the heap's root record,
 // the VI the heap belongs to and the version it was saved with.
+#include "panel/objects/ctrl_image.h"
 #include "panel/objects/panel_load_internal.h"
 #include "zr/exec_abi.h"
 #include "zr/obj_class.h"
@@ -43,4 +44,5 @@ void PanelClearRunTimeWords(ObjHeap heap, int32 object) {
   for (const PanelRunTimeWord &w : kPanelRunTimeWords)
     if (ObjIsKindOf(heap, object, w.classId) && panelload::Holds(heap, object, w.offset + 4))
       *PanelRecord<int32>(heap, object + w.offset) = 0;
+  ForgetStoredPictureTags(heap, object);
 }

@@ -59,6 +59,12 @@ int32 TXTextExtentOS(uintptr_t dc, const uInt8 *bytes, int32 length, FontIndex f
   return width;
 }
 
+bool TXHasTabsOrNuls(const uInt8 *bytes, int32 length) {
+  for (int32 i = 0; i < length; ++i)
+    if (bytes[i] == '\t' || bytes[i] == 0) return true;
+  return false;
+}
+
 UPtr TXTabsToSpaces(const uInt8 *bytes, int32 length) {
   UPtr copy = DSNewPtr(size_t(length > 0 ? length : 0) + 1);
   if (!copy) return nullptr;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fonts.h"
+#include "ui/fonts/font_menus.h"
 #include "ui/fonts/font_table.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -70,6 +71,8 @@ MgErr TXInitFonts(void) {
   ReadMultiplier("BitmapFontSmallerMultiplier", &gBitmapFontSmallerMultiplier);
   gPretendToUseCyrillicScript = 0;
   (void)CfgGetDefaultC(kCfgBool, "pretendToUseCyrillicScript", &gPretendToUseCyrillicScript);
+  gAllowSetUnicodeStyle = 0;
+  (void)CfgGetDefaultC(kCfgBool, "allowSetUnicodeStyle", &gAllowSetUnicodeStyle);
   if (MgErr err = FontTableCreate()) return err;
   for (int32 kind = 0; kind < 3; ++kind) *kPredefinedFonts[kind] = MakePredefined(kind);
 

@@ -108,7 +108,7 @@ void TMeasureTextOS(const uInt8 *bytes, int32 length, FontIndex font, TextSize *
   const bool unicode = FontEntryAt(font)->flags & kFontFlagUnicode;
   // Tabs and NULs take a space's width; without memory for the copy the
   // stored bytes are measured.
-  UPtr spaced = unicode || length <= 0 ? nullptr : TXTabsToSpaces(bytes, length);
+  UPtr spaced = unicode || length <= 0 || !TXHasTabsOrNuls(bytes, length) ? nullptr : TXTabsToSpaces(bytes, length);
   const uInt8 *text = spaced ? spaced : bytes;
   int32 width = 0;
   if (length > 0) {

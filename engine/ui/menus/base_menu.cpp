@@ -421,6 +421,16 @@ MenuWindowScope::MenuWindowScope(BaseMenu *menu, const WEventRec *message)
 
 MenuWindowScope::~MenuWindowScope() { menu_->SetField(kMROWindow, previous_); }
 
+void PostMenuItemHilited(int32 value, int32 item) {
+  WEventRec e{};
+  e.kind = kMenuItemHilited;
+  e.window = kRootWindow;
+  e.source = 1;
+  e.SetI32(kMsgD1, value);
+  e.SetI32(kMsgD2, item);
+  (void)WPostEvent(&e, 0, 0);
+}
+
 int32 MSendMenuSetupEvent(WindHandle window) {
   WEventRec m;
   ClearMessage(&m, kMenuSetup);

@@ -218,5 +218,9 @@ class MenuWindowScope {
   int32 previous_;
 };
 
+// Posts kMenuItemHilited to the root window: the menu's value and its new
+// current item.
+void PostMenuItemHilited(int32 value, int32 item);
+
 // Sends kMenuSetup to the window (synchronously): the window's answer.
 int32 MSendMenuSetupEvent(WindHandle window);

@@ -209,4 +209,10 @@ bool ListMenusCollapsed(void);
 void SetListMenusCollapsed(bool collapsed);
 // The setting that makes advanced sections collapsible (token 348).
 bool AdvancedSectionsOn(void);
+// The setting of the defaults record that keeps chosen items (on by
+// default): with it and advanced sections on, an advanced item the user
+// chooses is revealed and shows from then on; without it a chosen item
+// stays advanced and hides again when the menu next collapses.
+bool MenuKeepsChosenItems(void);
+void SetMenuKeepsChosenItems(bool on);
 extern bool gMenuEditMode;

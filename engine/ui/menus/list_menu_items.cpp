@@ -735,7 +735,11 @@ bool ListMenu::RevealHoveredAdvanced() {
 namespace {
 constexpr int32 kHotMenusToken = 116;
 bool gHotMenus = true;
+bool gKeepChosenItems = true;
 }  // namespace
+
+bool MenuKeepsChosenItems(void) { return gKeepChosenItems; }
+void SetMenuKeepsChosenItems(bool on) { gKeepChosenItems = on; }
 
 bool MenuHotMenus(void) { return gHotMenus; }
 void SetMenuHotMenus(bool on) { gHotMenus = on; }

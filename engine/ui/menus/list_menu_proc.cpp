@@ -17,36 +17,21 @@
 #include "zr/window_ops.h"
 
 namespace {
-constexpr int32 kSubmenuHoverMs = 400;
 constexpr int32 kArrowStepMs = 50;
 constexpr int32 kCornerSlack = 18;  // squared distance from the top-left corner
 
 uInt32 gArrowStepTime = 0;
-uInt32 gHoverStart = 0;
-int32 gHoverItem = 0;
-const ListMenu *gHoverMenu = nullptr;
 bool gRevealRequest = false;
 
 bool OptOrMenuKeyHeld(int32 modifiers) { return (modifiers & (kModAlt | kModControl)) != 0; }
 
-void PostItemHilited(int32 value, int32 item) {
-  WEventRec e{};
-  e.kind = kMenuItemHilited;
-  e.window = kRootWindow;
-  e.source = 1;
-  e.SetI32(kMsgD1, value);
-  e.SetI32(kMsgD2, item);
-  (void)WPostEvent(&e, 0, 0);
-}
 }  // namespace
 
 void ListMenuRequestReveal(bool on) { gRevealRequest = on; }
 
 void ListMenuResetTracking(void) {
   gArrowStepTime = 0;
-  gHoverStart = 0;
-  gHoverItem = 0;
-  gHoverMenu = nullptr;
+  MenuHoverReset();
   gRevealRequest = false;
 }
 bool ListMenuRevealRequested(void) { return gRevealRequest; }
@@ -240,7 +225,7 @@ int32 ListMenu::DoMenuTrack(WEventRec *event) {
   if (next != current) {
     SetField(kMROCurrentItem, next);
     RedrawChange(this, current, next);
-    PostItemHilited(GetValue(), next);
+    PostMenuItemHilited(GetValue(), next);
   }
   const uInt32 now = MilliSecs();
   if (next == kRowTopArrow || next == kRowBottomArrow) {
@@ -262,17 +247,9 @@ int32 ListMenu::DoMenuTrack(WEventRec *event) {
     }
   } else if (isItem && HasSubmenu(next) && IsChoosable(next)) {
     const BaseMenu *open = reinterpret_cast<BaseMenu *>(uintptr_t(uInt32(GetField(kMROOpenSubmenu))));
-    if (gHoverMenu != this || gHoverItem != next) {
-      gHoverMenu = this;
-      gHoverItem = next;
-      gHoverStart = now;
-    } else if (open != GetSubmenu(next) && MillisecCmp(now, gHoverStart) > kSubmenuHoverMs) {
-      if (OpenItemSubmenu(next)) return -5;
-    }
+    if (MenuHoverOpenDue(this, next, now) && open != GetSubmenu(next) && OpenItemSubmenu(next)) return -5;
   } else {
-    gHoverMenu = this;
-    gHoverItem = next;
-    gHoverStart = now;
+    MenuHoverRestart(this, next, now);
   }
   return next;
 }

@@ -20,6 +20,9 @@ bool gTypeAheadStarted = false;
 uInt32 gTypeAheadLastKey = 0;
 int32 gArmedAnimation = 0;
 bool gAnimateNextWindow = false;
+const void *gHoverMenu = nullptr;
+int32 gHoverItem = 0;
+uInt32 gHoverStart = 0;
 
 constexpr MenuColors kMenuColorDefaults{0x000000, 0xFFFFFF, 0xC8C8BF, 0x000000, 0x01000031, 0x01000032};
 }  // namespace
@@ -89,6 +92,22 @@ void MenuClearAnimation(void) {
   gArmedAnimation = 0;
   gAnimateNextWindow = false;
 }
+
+void MenuHoverRestart(const void *menu, int32 item, uInt32 now) {
+  gHoverMenu = menu;
+  gHoverItem = item;
+  gHoverStart = now;
+}
+
+bool MenuHoverOpenDue(const void *menu, int32 item, uInt32 now) {
+  if (gHoverMenu != menu || gHoverItem != item) {
+    MenuHoverRestart(menu, item, now);
+    return false;
+  }
+  return MillisecCmp(now, gHoverStart) > kSubmenuHoverMs;
+}
+
+void MenuHoverReset(void) { MenuHoverRestart(nullptr, 0, 0); }
 
 int32 MenuTextWidth(const uInt8 *bytes, int32 length, FontIndex font) {
   if (length <= 0 || !bytes) return 0;

@@ -1,7 +1,7 @@
 // The state all menus share: the row text height of the system font, the
 // default check-mark image, the menu colours (the settings and their
-// defaults), the browse-only switch, the type-ahead prefix and the
-// animation of the next menu window.
+// defaults), the browse-only switch, the type-ahead prefix, the item the
+// pointer rests on and the animation of the next menu window.
 #pragma once
 
 #include "zr/fonts.h"
@@ -62,3 +62,12 @@ void MenuArmAnimation(void);
 int32 MenuArmedAnimationFlags(void);
 bool MenuNextWindowAnimated(void);
 void MenuClearAnimation(void);
+
+// The item the pointer rests on, for the opening of submenus by hovering.
+constexpr int32 kSubmenuHoverMs = 400;  // rest after which an item's submenu opens
+// Starts a new rest on the item of the menu at time `now` (MilliSecs).
+void MenuHoverRestart(const void *menu, int32 item, uInt32 now);
+// True when the pointer has rested on this item for more than
+// kSubmenuHoverMs; a different item starts a new rest and answers false.
+bool MenuHoverOpenDue(const void *menu, int32 item, uInt32 now);
+void MenuHoverReset(void);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "ui/menu_under_way.h"
+#include "ui/menus/icon_menu.h"
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_bar.h"
 #include "ui/menus/menu_module_state.h"
@@ -198,10 +199,11 @@ struct Outcome {
   int32 value = 0, item = 0, result = -1;
 };
 
-// A chosen advanced item is revealed; in a menu bar the advanced items
-// whose submenus lead to the chosen item are revealed instead.
+// With advanced sections on and the setting that keeps chosen items, a
+// chosen advanced item is revealed; in a menu bar the advanced items whose
+// submenus lead to the chosen item are revealed instead.
 void RevealChosen(const Loop &loop, BaseMenu *menu, int32 item) {
-  if (!AdvancedSectionsOn()) return;
+  if (!AdvancedSectionsOn() || !MenuKeepsChosenItems()) return;
   if (loop.option >= kPopupBarMouse && loop.option <= kPopupBarStay) {
     for (BaseMenu *m = loop.head; m && m != menu; m = OpenSubmenuOf(m)) {
       if (ListMenu *list = dynamic_cast<ListMenu *>(m)) (void)list->RevealHoveredAdvanced();
@@ -272,6 +274,15 @@ Step Pointer(Loop &loop, const WEventRec &e, Point p, uInt32 now, Outcome *out) 
       WGlobalToLocal(over->GetField(kMROWindow), &local);
       if (list->HasScrollBar() && MenuPointIn(bar, local)) {
         list->TrackScrollBar(local, 0);
+        return Step::kGoOn;
+      }
+    } else if (IconMenu *icons = dynamic_cast<IconMenu *>(over)) {
+      Rect bar{};
+      icons->GetScrollBarRect(&bar);
+      Point local = p;
+      WGlobalToLocal(over->GetField(kMROWindow), &local);
+      if (icons->HasScrollBar() && MenuPointIn(bar, local)) {
+        icons->TrackScrollBar(local, 0);
         return Step::kGoOn;
       }
     }
@@ -445,7 +456,11 @@ int32 MDoPopup(BaseMenu *menu, const Rect *launchRect, int32 placement, int32 *o
     Rect b = menu->GetRect(kMROBounds);
     if (b.bottom <= b.top) menu->Measure();
     Rect placed = menu->GetRect(kMROBounds);
-    if (rootList) rootList->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    if (rootList) {
+      rootList->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    } else if (IconMenu *icons = dynamic_cast<IconMenu *>(loop.root)) {
+      icons->Place(launchRect, placement ? placement : kDefaultPlacement, &work, &placed, initialItem);
+    }
     menu->SetRect(kMROLaunchRect, *launchRect);
     ShowMenuWindow(menu, &placed);
     loop.ignoreFirstRelease = hot;

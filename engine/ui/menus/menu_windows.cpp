@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/editor_command_menu.h"
+#include "ui/menus/icon_menu.h"
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_module_state.h"
 #include "ui/menus/menu_placement.h"
@@ -111,6 +112,8 @@ void OpenSubmenu(BaseMenu *parent, const Rect *itemRect, BaseMenu *submenu, bool
   Rect placed{};
   if (ListMenu *list = dynamic_cast<ListMenu *>(submenu)) {
     list->Place(itemRect, dropDown ? 5 : kPlaceRight, &work, &placed, 0);
+  } else if (IconMenu *icons = dynamic_cast<IconMenu *>(submenu)) {
+    icons->Place(itemRect, dropDown ? 5 : kPlaceRight, &work, &placed, 0);
   } else {
     placed = measured;
     DOffsetRect(&placed, int16(itemRect->right - placed.left), int16(itemRect->top - placed.top));

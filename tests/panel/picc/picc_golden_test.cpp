@@ -111,6 +111,18 @@ TEST_F(PiccGoldenTest, GradientOnAFourBitPortIsABevelledBox) {
 // light to middle to dark from left to right, the rest dark to middle to
 // light. At 8 x 8 each half is one strip (the strip width halves once:
 // min(8, 8 / 4) = 2 halves to 1), so each half shows its first colour.
+const char *const kVerticalFace = R"(
+    ..........
+    .LLLLMMMM.
+    .LLLLMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    .DDDDMMMM.
+    ..........
+)";
 TEST_F(PiccGoldenTest, GradientOnADeepPort) {
   Open();
   const DColor light = kLight, dark = kDark;
@@ -121,19 +133,7 @@ TEST_F(PiccGoldenTest, GradientOnADeepPort) {
                                     {'M', middle}};
   Clear(10, 10);
   (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, kEdge);
-  EXPECT_TRUE(Matches("0x2c4201 at 32 bits", 10, 10, R"(
-      ..........
-      .LLLLMMMM.
-      .LLLLMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      .DDDDMMMM.
-      ..........
-  )",
-                      legend));
+  EXPECT_TRUE(Matches("0x2c4201 at 32 bits", 10, 10, kVerticalFace, legend));
   // The horizontal face: the lower half of each part runs up from its
   // start colour, the upper half from the middle.
   Clear(10, 10);
@@ -151,6 +151,22 @@ TEST_F(PiccGoldenTest, GradientOnADeepPort) {
       ..........
   )",
                       legend));
+}
+
+// At 8 bits per pixel the face is the gradient too (only 7 bits or fewer
+// give the bevelled box), each strip shown as the palette's nearest
+// colour. The back colour 0x8C8C8C (140) makes light (140 + 255) / 2 =
+// 197, dark 140 / 2 = 70 and the middle about (197 + 70) / 2 = 133; the
+// 8-bit palette's nearest greys are the cube's 204 (0xCCCCCC), the grey
+// ramp's 76 (0x4C4C4C) and its 127 (0x7F7F7F), each at most 7 away while
+// the next one is 18 or more away. The layout is that of the deep port.
+TEST_F(PiccGoldenTest, GradientOnAnEightBitPortInPaletteGreys) {
+  Open(8);
+  ASSERT_EQ(DGetDepth(), 8);
+  const text_picture::Legend legend{{'.', kBackground}, {'L', 0xCCCCCC}, {'D', 0x4C4C4C}, {'M', 0x7F7F7F}};
+  Clear(10, 10);
+  (void)Draw(PiccBevelRect, 0x2C4201, Rect{1, 1, 9, 9}, kEdge, 0x8C8C8C);
+  EXPECT_TRUE(Matches("0x2c4201 at 8 bits", 10, 10, kVerticalFace, legend));
 }
 
 // On an 8-bit port every strip shows a palette colour.
@@ -654,9 +670,8 @@ using namespace picc_fixture;
 
 // The tree view's arrow in a 9 x 9 rect: half = 4 about the centre moved
 // one left (pointing right) or one up (pointing down), painted 0x9B9BFF
-// and outlined in black. The fill takes the pixels whose centres lie
-// inside, those on a right or bottom edge left out: along the lower-right
-// edge, the pixels whose centres sit on it stay as they were.
+// and outlined in black. The fill covers the pixels the outline encloses:
+// on each row those between its two outline pixels.
 TEST_F(PiccGoldenTest, TreeArrow) {
   Open();
   const text_picture::Legend legend{{'.', kBackground}, {'a', 0x9B9BFF}, {'k', kBlack}};
@@ -668,9 +683,9 @@ TEST_F(PiccGoldenTest, TreeArrow) {
       ....kk.....
       ....kak....
       ....kaak...
-      ....kaa.k..
-      ....ka.k...
-      ....k.k....
+      ....kaaak..
+      ....kaak...
+      ....kak....
       ....kk.....
       ....k......
       ...........
@@ -684,9 +699,9 @@ TEST_F(PiccGoldenTest, TreeArrow) {
       ...........
       ...........
       .kkkkkkkkk.
-      ..kaaaa.k..
-      ...kaa.k...
-      ....k.k....
+      ..kaaaaak..
+      ...kaaak...
+      ....kak....
       .....k.....
       ...........
       ...........
@@ -700,11 +715,8 @@ namespace picc_golden_test {
 using namespace picc_fixture;
 
 // Plain triangles (0x400) pointing each way, with 45-degree sides: the
-// outline in colour 1 through the three corners, and colour 2 on the
-// pixels whose centres lie inside, those on a top or left edge taken and
-// those on a right or bottom edge left out. Pixel centres lie half a pixel
-// from the outline's pixels, so along an upper-left side the fill shows
-// just outside the outline.
+// outline in colour 1 through the three corners, and colour 2 on every
+// pixel the outline encloses, up to the outline on each side.
 TEST_F(PiccGoldenTest, TriangleTips) {
   Open();
   const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'k', kBlack}};
@@ -717,28 +729,28 @@ TEST_F(PiccGoldenTest, TriangleTips) {
   } const kCases[] = {
       {"up", 0x44400, {1, 1, 6, 10}, 11, 7, R"(
           ...........
-          ....fk.....
-          ...fkfk....
-          ..fkfffk...
-          .fkfffffk..
+          .....k.....
+          ....kfk....
+          ...kfffk...
+          ..kfffffk..
           .kkkkkkkkk.
           ...........
       )"},
       {"down", 0x84400, {1, 1, 6, 10}, 11, 7, R"(
           ...........
           .kkkkkkkkk.
-          ..kffff.k..
-          ...kff.k...
-          ....k.k....
+          ..kfffffk..
+          ...kfffk...
+          ....kfk....
           .....k.....
           ...........
       )"},
       {"left", 0x14400, {1, 1, 10, 6}, 7, 11, R"(
           .......
-          ....fk.
-          ...fkk.
-          ..fkfk.
-          .fkffk.
+          .....k.
+          ....kk.
+          ...kfk.
+          ..kffk.
           .kfffk.
           ..kffk.
           ...kfk.
@@ -752,9 +764,9 @@ TEST_F(PiccGoldenTest, TriangleTips) {
           .kk....
           .kfk...
           .kffk..
-          .kff.k.
-          .kf.k..
-          .k.k...
+          .kfffk.
+          .kffk..
+          .kfk...
           .kk....
           .k.....
           .......

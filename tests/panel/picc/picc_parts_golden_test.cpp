@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/panel/picc/picc_fixture.h"
 
@@ -158,13 +159,10 @@ TEST_F(PiccPartsGoldenTest, ToggleBarsAcrossAndAlong) {
   ToggleCases(*this, {{kPiccVertical, kToggleBar}, {kPiccHorizontal, Transposed(kToggleBar)}});
 }
 
-// The levers are polygons painted with the normal pen and framed. The
-// screen's polygon fill takes the pixels whose centres lie inside, half a
-// pixel up and left of the pixels its own frame draws through the points:
-// the fill spills a pixel past the frame at the top left and leaves a
-// diagonal gap inside it at the bottom right. Until the fill and its frame
-// agree these pictures cannot show.
-TEST_F(PiccPartsGoldenTest, DISABLED_ToggleLevers) {
+// The levers are polygons painted with the normal pen and framed: the
+// fill covers just what the frame encloses, with no pixel past the frame
+// and no gap inside it.
+TEST_F(PiccPartsGoldenTest, ToggleLevers) {
   ToggleCases(*this, {{kPiccUp, kToggleUp},
                       {kPiccDown, kToggleDown},
                       {kPiccLeft, Transposed(kToggleUp)},
@@ -247,10 +245,9 @@ TEST_F(PiccPartsGoldenTest, SquarePushPressedAndHalfPressed) {
   PushCase(*this, 0x300, kPushDepth1);
 }
 
-// Standing out fully, the face's two sides are painted polygons: the
-// screen's polygon fill and its frame disagree by half a pixel (see the
-// toggle levers), so this picture cannot show yet.
-TEST_F(PiccPartsGoldenTest, DISABLED_SquarePushStandingOut) {
+// Standing out fully, the face's two sides are painted polygons, each
+// filled up to its outline.
+TEST_F(PiccPartsGoldenTest, SquarePushStandingOut) {
   Open();
   PushCase(*this, 0x200, kPushDepth3);
 }
@@ -354,6 +351,93 @@ TEST_F(PiccPartsGoldenTest, SquareLedsLitAndUnlit) {
     (void)Draw(PiccSquareLED, c.state, Rect{1, 1, int16(1 + c.size), int16(1 + c.size)}, kEdge, kFill);
     EXPECT_TRUE(Matches(c.name, c.size + 2, c.size + 2, c.picture, PartsLegend()));
   }
+}
+
+// On a black-and-white port the raised and plain boxes are the black-
+// and-white ones: plain (0x4000) fills the rect inset by its ring and
+// frames the ring in the edge colour; raised (0x2000) fills and frames the
+// inset rect and runs two dither lines up its right side and back along
+// its bottom, 1 and 2 pixels in from the frame, black where x + y is odd
+// and white elsewhere. The light and dark colours still come from the
+// window's depth.
+//
+// A square LED 13 x 13 at (1, 1): the rim is the plain box filled with
+// colour 2 (on these ports), the lamp the plain box 2 in, (3, 3) to
+// (11, 11); lit, the lamp is colour 1 all over, and its rays, where the
+// colour port's are, in colour 2's light colour.
+const char *const kLedRaysBlackAndWhite = R"(
+    ...............
+    .bbbbbbbbbbbbb.
+    .bfffffffffffb.
+    .bfbbbbbbbbbfb.
+    .bfbbbbbbbbbfb.
+    .bfbbGbGbGbbfb.
+    .bfbbbGGGbbbfb.
+    .bfbbGGGGGbbfb.
+    .bfbbbGGGbbbfb.
+    .bfbbGbGbGbbfb.
+    .bfbbbbbbbbbfb.
+    .bfbbbbbbbbbfb.
+    .bfffffffffffb.
+    .bbbbbbbbbbbbb.
+    ...............
+)";
+// Unlit, the lamp is filled with colour 2 inside its ring.
+const char *const kLedUnlitBlackAndWhite = R"(
+    ...............
+    .bbbbbbbbbbbbb.
+    .bfffffffffffb.
+    .bfbbbbbbbbbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbfffffffbfb.
+    .bfbbbbbbbbbfb.
+    .bfffffffffffb.
+    .bbbbbbbbbbbbb.
+    ...............
+)";
+
+TEST_F(PiccPartsGoldenTest, SquareLedsOnABlackAndWhitePort) {
+  Open(32, true);
+  ASSERT_EQ(DIsBW(), 1);
+  for (const auto &[name, state, picture] : {std::tuple{"unlit", 0x0u, kLedUnlitBlackAndWhite},
+                                             std::tuple{"lit with rays", 0x800u, kLedRaysBlackAndWhite}}) {
+    Clear(15, 15);
+    (void)Draw(PiccSquareLED, state, Rect{1, 1, 14, 14}, kEdge, kFill);
+    EXPECT_TRUE(Shows(name, 15, 15, picture));
+  }
+}
+
+// A square push 12 x 12 at (1, 1) pressed (0x100) on a black-and-white
+// port: the base is the raised black-and-white box, its inset rect (2, 2)
+// to (11, 11) framed, its dither lines in columns 10 and 9 and rows 10 and
+// 9; the face, (4, 4) to (9, 9), is the plain box over the inner lines,
+// with its top-right pixel in the edge's dark colour.
+TEST_F(PiccPartsGoldenTest, SquarePushPressedOnABlackAndWhitePort) {
+  Open(32, true);
+  ASSERT_EQ(DIsBW(), 1);
+  Clear(14, 14);
+  (void)Draw(PiccSquarePush, 0x100, Rect{1, 1, 13, 13}, kEdge, kFill);
+  EXPECT_TRUE(Shows("square push 1 black and white", 14, 14, R"(
+      ..............
+      ..............
+      ..bbbbbbbbbb..
+      ..bfffffffkb..
+      ..bfbbbbbD.b..
+      ..bfbffffbkb..
+      ..bfbffffb.b..
+      ..bfbffffbkb..
+      ..bfbffffb.b..
+      ..bfbbbbbbkb..
+      ..bk.k.k.k.b..
+      ..bbbbbbbbbb..
+      ..............
+      ..............
+  )"));
 }
 
 // A half oval whose rect is the right half, columns 5 to 8, of the 8 x 8
@@ -675,14 +759,12 @@ const std::vector<DiamondCase> kDiamondOutlines = {
 TEST_F(PiccPartsGoldenTest, DiamondOutline) { DiamondOn(*this, false, kDiamondOutlines); }
 TEST_F(PiccPartsGoldenTest, DiamondOutlineBlackAndWhite) { DiamondOn(*this, true, kDiamondOutlines); }
 
-// The filled diamonds are painted polygons: the screen's polygon fill and
-// its frame disagree by half a pixel (see the toggle levers), so these
-// pictures cannot show yet.
+// The filled diamonds are painted polygons, filled up to their outline.
 const std::vector<DiamondCase> kDiamondsFilled = {
     {"plain", 0x400, 0x4000, kFill, kDiamondPlain},
     {"flat", 0x800, 0x8000, kFill, kDiamondFlat},
 };
-TEST_F(PiccPartsGoldenTest, DISABLED_DiamondFilled) { DiamondOn(*this, false, kDiamondsFilled); }
-TEST_F(PiccPartsGoldenTest, DISABLED_DiamondFilledBlackAndWhite) { DiamondOn(*this, true, kDiamondsFilled); }
+TEST_F(PiccPartsGoldenTest, DiamondFilled) { DiamondOn(*this, false, kDiamondsFilled); }
+TEST_F(PiccPartsGoldenTest, DiamondFilledBlackAndWhite) { DiamondOn(*this, true, kDiamondsFilled); }
 
 }  // namespace picc_parts_golden_test

@@ -234,22 +234,23 @@ TEST_F(DrawingGoldenTest, ARectangleIsARoundRectangleWithoutCorners) {
   }
 }
 
-TEST_F(DrawingGoldenTest, APolygonFillsTheCentresInsideAndItsPenDrawsTheClosedPath) {
+TEST_F(DrawingGoldenTest, APolygonFillsThePointsInsideAndItsPenDrawsTheClosedPath) {
   const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
   Canvas canvas(7, 7);
   {
     Selected tools(canvas.dc(), GetStockObject(NULL_PEN), CreateSolidBrush(RGB(0, 0, 255)));
     ASSERT_TRUE(Polygon(canvas.dc(), triangle, 3));
   }
-  // Centres on the slanted edge (x + y = 5) lie on its lower right side:
-  // outside.
+  // Pixel (x, y) is filled when the point (x, y) lies inside; the points
+  // on the slanted edge (x + y = 6) lie on its right side: outside. The
+  // fill so covers just what the pen's path through the points encloses.
   EXPECT_TRUE(Shows("fill only", canvas, R"(
+      bbbbbb.
       bbbbb..
       bbbb...
       bbb....
       bb.....
       b......
-      .......
       .......
   )"));
   canvas.Fill(0xFFFFFF);
@@ -259,10 +260,10 @@ TEST_F(DrawingGoldenTest, APolygonFillsTheCentresInsideAndItsPenDrawsTheClosedPa
   }
   EXPECT_TRUE(Shows("fill and pen", canvas, R"(
       rrrrrrr
-      rbbb.r.
-      rbb.r..
-      rb.r...
-      r.r....
+      rbbbbr.
+      rbbbr..
+      rbbr...
+      rbr....
       rr.....
       r......
   )"));

@@ -1,5 +1,5 @@
 // Scan conversion of polygons: every pixel checked against a ray cast from
-// its centre, shapes that share edges tiling without gap or overlap, the
+// its point, shapes that share edges tiling without gap or overlap, the
 // two fill rules, degenerate input and coordinates across the whole int32
 // range.
 #include <gtest/gtest.h>
@@ -19,10 +19,15 @@ namespace polygon_fill_test {
 namespace {
 using platform::ALTERNATE;
 using platform::POINT;
+using platform::PS_SOLID;
 using platform::RECT;
 using platform::WINDING;
+using platform::gdi_detail::DashWalker;
 using platform::gdi_detail::FillPolygons;
 using platform::gdi_detail::Region;
+using platform::gdi_detail::Stroke;
+using platform::gdi_detail::StrokePath;
+using platform::gdi_detail::StrokePixels;
 using Polygon = std::vector<POINT>;
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
@@ -38,24 +43,24 @@ Region Fill(const std::vector<Polygon> &polygons, int mode) {
 }
 Region Fill(const Polygon &polygon, int mode) { return Fill(std::vector<Polygon>{polygon}, mode); }
 
-// Whether the centre of pixel (x, y) lies inside, by a ray cast from the
-// centre to the left, counting the edges it crosses. In doubled
-// coordinates the centre (2x + 1, 2y + 1) is odd and every vertex even, so
-// the ray never meets a vertex; an edge crossing exactly at the centre is
-// counted, so a centre on an edge belongs to the side right of the edge.
-bool CentreInside(const std::vector<Polygon> &polygons, int mode, int64_t x, int64_t y) {
-  const int64_t cx = 2 * x + 1, cy = 2 * y + 1;
+// Whether the point (x, y) of pixel (x, y) lies inside, by a ray cast from
+// the point to the left, counting the edges it crosses. An edge crosses
+// row y when one end lies on or above it and the other below it, so of
+// two edges meeting at a vertex on the row one counts, and horizontal
+// edges none; an edge crossing exactly at the point is counted, so a point
+// on an edge belongs to the side right of the edge.
+bool PointInside(const std::vector<Polygon> &polygons, int mode, int64_t x, int64_t y) {
   int crossings = 0, winding = 0;
   for (const Polygon &p : polygons) {
     if (p.size() < 3) continue;
     for (size_t i = 0; i < p.size(); ++i) {
       const POINT &a = p[i], &b = p[(i + 1) % p.size()];
-      const int64_t ax = 2 * int64_t(a.x), ay = 2 * int64_t(a.y), bx = 2 * int64_t(b.x), by = 2 * int64_t(b.y);
-      if ((ay < cy) == (by < cy)) continue;
-      // The crossing lies at ax + (cy - ay)(bx - ax) / (by - ay).
-      const int64_t den = by - ay, num = ax * den + (cy - ay) * (bx - ax);
-      const bool leftOfCentre = den > 0 ? num <= cx * den : num >= cx * den;
-      if (!leftOfCentre) continue;
+      const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
+      if ((ay <= y) == (by <= y)) continue;
+      // The crossing lies at ax + (y - ay)(bx - ax) / (by - ay).
+      const int64_t den = by - ay, num = ax * den + (y - ay) * (bx - ax);
+      const bool leftOfPoint = den > 0 ? num <= x * den : num >= x * den;
+      if (!leftOfPoint) continue;
       ++crossings;
       winding += by > ay ? 1 : -1;
     }
@@ -71,7 +76,7 @@ bool CentreInside(const std::vector<Polygon> &polygons, int mode, int64_t x, int
   std::string where;
   for (int y = box.top; y < box.bottom; ++y)
     for (int x = box.left; x < box.right; ++x)
-      if (region.Contains(x, y) != CentreInside(polygons, mode, x, y) && ++wrong <= 5)
+      if (region.Contains(x, y) != PointInside(polygons, mode, x, y) && ++wrong <= 5)
         where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
   const RECT bounds = region.Box();
   if (!region.Empty() &&
@@ -112,36 +117,124 @@ TEST(PolygonFill, RectangleCoversItsHalfOpenBoxWhicheverWayRound) {
     for (int mode : {ALTERNATE, WINDING}) EXPECT_TRUE(Fill(p, mode) == expected) << "mode " << mode;
 }
 
-// Centres on a slanted edge: x + y = 5 holds for the centres with
-// (x + 1/2) + (y + 1/2) = 6. The lower-left triangle has that edge on its
-// right and leaves them out; the upper-right one has it on its left and
-// keeps them, so together the two fill the square once.
-TEST(PolygonFill, CentresOnASlantedEdgeGoToTheShapeRightOfIt) {
-  const RECT box{0, 0, 6, 6};
+// Points on a slanted edge: x + y = 6 holds for the points of the pixels
+// the edge from (6, 0) to (0, 6) passes. The upper-left triangle has that
+// edge on its right and leaves them out; the lower-right one has it on its
+// left and keeps them, so together the two fill the square once. Row 6 is
+// the bottom edge of both, left out.
+TEST(PolygonFill, PointsOnASlantedEdgeGoToTheShapeRightOfIt) {
+  const RECT box{0, 0, 6, 7};
   EXPECT_EQ(Picture(Fill(Polygon{{0, 0}, {6, 0}, {0, 6}}, ALTERNATE), box),
-            Rows({"#####.",  //
+            Rows({"######",  //
+                  "#####.",  //
                   "####..",  //
                   "###...",  //
                   "##....",  //
                   "#.....",  //
                   "......"}));
   EXPECT_EQ(Picture(Fill(Polygon{{6, 0}, {6, 6}, {0, 6}}, ALTERNATE), box),
-            Rows({".....#",  //
+            Rows({"......",  //
+                  ".....#",  //
                   "....##",  //
                   "...###",  //
                   "..####",  //
                   ".#####",  //
-                  "######"}));
-  // A sliver: on row y the centre line y + 1/2 = Y meets its left edge,
-  // towards (1, 6), at x = Y / 6 and its right edge, towards (3, 6), at
-  // x = Y / 2; the row keeps the centres x + 1/2 in [Y / 6, Y / 2).
-  EXPECT_EQ(Picture(Fill(Polygon{{0, 0}, {3, 6}, {1, 6}}, ALTERNATE), RECT{0, 0, 4, 6}),
-            Rows({"....",     // [0.08, 0.25): no centre
-                  "#...",     // [0.25, 0.75): 0.5
-                  "#...",     // [0.42, 1.25): 0.5
-                  ".#..",     // [0.58, 1.75): 1.5
-                  ".#..",     // [0.75, 2.25): 1.5
-                  ".##."}));  // [0.92, 2.75): 1.5 and 2.5
+                  "......"}));
+  // A sliver: on row y its left edge, towards (1, 6), lies at x = y / 6
+  // and its right edge, towards (3, 6), at x = y / 2; the row keeps the
+  // points x in [y / 6, y / 2).
+  EXPECT_EQ(Picture(Fill(Polygon{{0, 0}, {3, 6}, {1, 6}}, ALTERNATE), RECT{0, 0, 4, 7}),
+            Rows({"....",     // [0, 0): the top vertex alone
+                  "....",     // [0.17, 0.5): no point
+                  "....",     // [0.33, 1): no point
+                  ".#..",     // [0.5, 1.5): 1
+                  ".#..",     // [0.67, 2): 1
+                  ".##.",     // [0.83, 2.5): 1 and 2
+                  "...."}));  // the bottom edge
+}
+
+// The pixels a 1-pixel frame through the polygon's points leaves enclosed:
+// those of the box that no 4-connected path of unframed pixels joins to
+// the box's border (the box holds a free ring round the shape).
+std::vector<bool> EnclosedByFrame(const Region &frame, const RECT &box) {
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  std::vector<bool> reached(size_t(width * height)), enclosed(size_t(width * height));
+  std::vector<std::pair<int, int>> todo = {{box.left, box.top}};
+  reached[0] = true;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    for (const auto &[nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+      if (nx < box.left || nx >= box.right || ny < box.top || ny >= box.bottom) continue;
+      const size_t at = size_t((ny - box.top) * width + (nx - box.left));
+      if (reached[at] || frame.Contains(nx, ny)) continue;
+      reached[at] = true;
+      todo.push_back({nx, ny});
+    }
+  }
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      const size_t at = size_t((y - box.top) * width + (x - box.left));
+      enclosed[at] = !reached[at] && !frame.Contains(x, y);
+    }
+  return enclosed;
+}
+
+// A polygon painted and framed with the same points: the fill must cover
+// exactly the pixels its frame encloses, no pixel outside the frame and no
+// gap between frame and fill. Convex polygons of random points, and thin
+// slanted ones, where a half-pixel shift between the two shows first.
+TEST(PolygonFill, FillCoversExactlyWhatItsFrameEncloses) {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> coordinate(0, 30), vertices(3, 9);
+  std::vector<Polygon> shapes = {{{1, 1}, {13, 7}, {13, 9}, {1, 3}},
+                                 {{2, 9}, {9, 2}, {10, 3}, {3, 10}},
+                                 {{8, 0}, {16, 8}, {8, 16}, {0, 8}},
+                                 {{7, 0}, {14, 14}, {0, 14}}};
+  for (int round = 0; round < 150; ++round) {
+    // The convex hull of random points (gift wrapping), kept when it has
+    // some area.
+    std::vector<POINT> points(size_t(vertices(random)));
+    for (POINT &p : points) p = {coordinate(random), coordinate(random)};
+    const auto cross = [](POINT o, POINT a, POINT b) {
+      return int64_t(a.x - o.x) * (b.y - o.y) - int64_t(a.y - o.y) * (b.x - o.x);
+    };
+    std::sort(points.begin(), points.end(), [](POINT a, POINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    points.erase(std::unique(points.begin(), points.end(), [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+    Polygon hull;
+    for (int pass = 0; pass < 2; ++pass) {
+      const size_t start = hull.size();
+      for (const POINT &p : points) {
+        while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+        hull.push_back(p);
+      }
+      hull.pop_back();
+      std::reverse(points.begin(), points.end());
+    }
+    if (hull.size() >= 3) shapes.push_back(hull);
+  }
+  for (const Polygon &shape : shapes) {
+    Stroke stroke;
+    DashWalker dash(PS_SOLID, 1);
+    StrokePixels frame;
+    StrokePath(shape.data(), int(shape.size()), true, stroke, dash, &frame);
+    const RECT tight = BoxOf({shape});
+    const RECT box{tight.left - 1, tight.top - 1, tight.right + 1, tight.bottom + 1};
+    const std::vector<bool> enclosed = EnclosedByFrame(frame.on, box);
+    for (int mode : {ALTERNATE, WINDING}) {
+      Region fill = Fill(shape, mode);
+      fill.Subtract(frame.on);
+      std::string wrong;
+      for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+          if (fill.Contains(x, y) != enclosed[size_t((y - box.top) * (box.right - box.left) + (x - box.left))])
+            wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+      std::string points;
+      for (const POINT &p : shape) points += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+      EXPECT_TRUE(wrong.empty()) << "polygon" << points << ": fill and frame disagree at" << wrong;
+    }
+  }
 }
 
 TEST(PolygonFill, RandomPolygonsMatchRayCasting) {
@@ -307,15 +400,14 @@ TEST(PolygonFill, CoordinatesAcrossTheWholeRange) {
   EXPECT_TRUE(Fill(Polygon{{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}}, WINDING) ==
               Region(RECT{kMin, kMin, kMax, kMax}));
   // A parallelogram four rows high, nearly 2^32 wide. Its left edge runs
-  // from (kMin, 0) to (kMin + 8, 4) and crosses the centre line of row y at
-  // kMin + 2 (y + 1/2) = kMin + 2y + 1, on a pixel centre, which is kept
-  // (a left edge); the right edge stands at kMax - 1, which leaves out the
-  // column kMax - 1.
+  // from (kMin, 0) to (kMin + 8, 4) and lies at kMin + 2y on row y, on a
+  // point, which is kept (a left edge); the right edge stands at kMax - 1,
+  // which leaves out the column kMax - 1.
   const Polygon wide = {{kMin, 0}, {kMax - 1, 0}, {kMax - 1, 4}, {kMin + 8, 4}};
-  EXPECT_TRUE(Fill(wide, ALTERNATE) == RegionOf({{kMin + 1, 0, kMax - 1, 1},
-                                                 {kMin + 3, 1, kMax - 1, 2},
-                                                 {kMin + 5, 2, kMax - 1, 3},
-                                                 {kMin + 7, 3, kMax - 1, 4}}));
+  EXPECT_TRUE(Fill(wide, ALTERNATE) == RegionOf({{kMin, 0, kMax - 1, 1},
+                                                 {kMin + 2, 1, kMax - 1, 2},
+                                                 {kMin + 4, 2, kMax - 1, 3},
+                                                 {kMin + 6, 3, kMax - 1, 4}}));
   // A triangle whose edges cross almost the whole range in a few rows: each
   // row is one span, whose ends the ray cast confirms.
   const std::vector<Polygon> triangle = {{{kMin, 0}, {kMax, 3}, {-7, 11}}};
@@ -326,14 +418,16 @@ TEST(PolygonFill, CoordinatesAcrossTheWholeRange) {
   for (int i = 0; i < boxes; ++i) {
     const pixman_box32_t &b = box[i];
     for (int y = b.y1; y < b.y2; ++y) {
-      EXPECT_FALSE(CentreInside(triangle, WINDING, int64_t(b.x1) - 1, y)) << y;
-      EXPECT_TRUE(CentreInside(triangle, WINDING, b.x1, y)) << y;
-      EXPECT_TRUE(CentreInside(triangle, WINDING, int64_t(b.x2) - 1, y)) << y;
-      EXPECT_FALSE(CentreInside(triangle, WINDING, b.x2, y)) << y;
+      EXPECT_FALSE(PointInside(triangle, WINDING, int64_t(b.x1) - 1, y)) << y;
+      EXPECT_TRUE(PointInside(triangle, WINDING, b.x1, y)) << y;
+      EXPECT_TRUE(PointInside(triangle, WINDING, int64_t(b.x2) - 1, y)) << y;
+      EXPECT_FALSE(PointInside(triangle, WINDING, b.x2, y)) << y;
     }
   }
+  // Row 0 holds only the top vertex, which lies on the right edge too, so
+  // the first row with a pixel is row 1; row 11 is the bottom vertex's.
   const RECT bounds = region.Box();
-  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.top, 1);
   EXPECT_EQ(bounds.bottom, 11);
 }
 }  // namespace

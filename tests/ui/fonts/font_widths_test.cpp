@@ -14,14 +14,15 @@ std::string EveryByte() {
 }
 
 // The widths in "ZrTest" are known from its glyphs: space 4, the letters
-// drawn 6, every other byte the default character's (the space's).
+// and the asterisk drawn 6, every other byte the default character's (the
+// space's).
 TEST_F(FontTest, TheWidthTableHoldsEachBytesWidth) {
   const FontIndex font = Font("ZrTest", 10);
   ASSERT_TRUE(Entry(font).flags & kFontFlagWidthTable);
   const struct {
     const char *text;
     int32 width;
-  } rows[] = {{"", 0}, {"A", 6}, {"AB W", 22}, {" ", 4}, {"\t", 4}, {"A\tB", 16}};
+  } rows[] = {{"", 0}, {"A", 6}, {"AB W", 22}, {" ", 4}, {"*", 6}, {"\t", 4}, {"A\tB", 16}};
   for (const auto &row : rows) {
     EXPECT_EQ(Width(font, row.text), row.width) << row.text;
     EXPECT_EQ(WidthOS(font, row.text), row.width) << row.text;

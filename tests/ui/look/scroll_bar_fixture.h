@@ -35,8 +35,8 @@ inline const char *const kVerticalActive = R"(
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
-      FL4FFFFCCFFFF5DF
-      FL4FFFCCCCFFF5DF
+      FL4FFFFFCFFFF5DF
+      FL4FFFFCCCFFF5DF
       FL4FFFCCCCCFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
@@ -85,7 +85,7 @@ inline const char *const kVerticalActive = R"(
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFCCCCCFF5DF
-      FL4FFFFCFCFFF5DF
+      FL4FFFFCCCFFF5DF
       FL4FFFFFCFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
@@ -102,8 +102,8 @@ inline const char *const kVerticalActiveDownPressed = R"(
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
-      FL4FFFFCCFFFF5DF
-      FL4FFFCCCCFFF5DF
+      FL4FFFFFCFFFF5DF
+      FL4FFFFCCCFFF5DF
       FL4FFFCCCCCFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
@@ -153,7 +153,7 @@ inline const char *const kVerticalActiveDownPressed = R"(
       F5FFFFFFFFFFFF5F
       F5FFFFFFFFFFFF5F
       F5FFFFFCCCCCFF5F
-      F5FFFFFFCFCFFF5F
+      F5FFFFFFCCCFFF5F
       F5FFFFFFFCFFFF5F
       F5FFFFFFFFFFFF5F
       F5FFFFFFFFFFFF5F
@@ -169,8 +169,8 @@ inline const char *const kVerticalInactive = R"(
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
-      FL4FFFF55FFFF5DF
-      FL4FFF5555FFF5DF
+      FL4FFFFF5FFFF5DF
+      FL4FFFF555FFF5DF
       FL4FFF55555FF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
@@ -219,7 +219,7 @@ inline const char *const kVerticalInactive = R"(
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFF55555FF5DF
-      FL4FFFF5F5FFF5DF
+      FL4FFFF555FFF5DF
       FL4FFFFF5FFFF5DF
       FL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF
@@ -236,8 +236,8 @@ inline const char *const kVerticalCustomActive = R"(
       cLlccccccccccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
-      cLlccccggccccdDc
-      cLlcccggggcccdDc
+      cLlcccccgccccdDc
+      cLlccccgggcccdDc
       cLlcccgggggccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
@@ -286,7 +286,7 @@ inline const char *const kVerticalCustomActive = R"(
       cLlccccccccccdDc
       cLlccccccccccdDc
       cLlcccgggggccdDc
-      cLlccccgcgcccdDc
+      cLlccccgggcccdDc
       cLlcccccgccccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
@@ -303,8 +303,8 @@ inline const char *const kVerticalCustomInactive = R"(
       cLlccccccccccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
-      cLlcccciiccccdDc
-      cLlccciiiicccdDc
+      cLlccccciccccdDc
+      cLlcccciiicccdDc
       cLlccciiiiiccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
@@ -353,7 +353,7 @@ inline const char *const kVerticalCustomInactive = R"(
       cLlccccccccccdDc
       cLlccccccccccdDc
       cLlccciiiiiccdDc
-      cLlccccicicccdDc
+      cLlcccciiicccdDc
       cLlccccciccccdDc
       cLlccccccccccdDc
       cLlccccccccccdDc
@@ -370,9 +370,9 @@ inline const char *const kHorizontalActive = R"(
       FL4FFFFFFFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFFFFFFF5DF
-      FL4FFFFCCFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFCFFFFF5DF
-      FL4FFFCCCFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFCCFFFF5DF
-      FL4FFFCCCFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFCFCFFF5DF
+      FL4FFFFFCFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFCFFFFF5DF
+      FL4FFFFCCFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFCCFFFF5DF
+      FL4FFFCCCFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFCCCFFF5DF
       FL4FFFFCCFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFCCFFFF5DF
       FL4FFFFFCFFFF5DFF4F4F4F4F4F4F4F4L4FFFFFFFFFFFF5DFL4FFFFCFFFFF5DF
       FL4FFFFFFFFFF5DF4F4F4F4F4F4F4F4FL4FFFFFFFFFFFF5DFL4FFFFFFFFFF5DF
@@ -389,9 +389,9 @@ inline const char *const kHorizontalInactive = R"(
       FL4FFFFFFFFFF5DFssssssssssssssssssssssssssssssssFL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DFssssssssssssssssssssssssssssssssFL4FFFFFFFFFF5DF
       FL4FFFFFFFFFF5DFssssssssssssssssssssssssssssssssFL4FFFFFFFFFF5DF
-      FL4FFFF55FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF5FFFFF5DF
-      FL4FFF555FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF55FFFF5DF
-      FL4FFF555FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF5F5FFF5DF
+      FL4FFFFF5FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF5FFFFF5DF
+      FL4FFFF55FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF55FFFF5DF
+      FL4FFF555FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF555FFF5DF
       FL4FFFF55FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF55FFFF5DF
       FL4FFFFF5FFFF5DFssssssssssssssssssssssssssssssssFL4FFFF5FFFFF5DF
       FL4FFFFFFFFFF5DFssssssssssssssssssssssssssssssssFL4FFFFFFFFFF5DF
@@ -408,9 +408,9 @@ inline const char *const kHorizontalCustomActive = R"(
       cLlccccccccccdDcLlccccccccccccdDlclclclclclclclccLlccccccccccdDc
       cLlccccccccccdDcLlccccccccccccdDclclclclclclclclcLlccccccccccdDc
       cLlccccccccccdDcLlccccccccccccdDlclclclclclclclccLlccccccccccdDc
-      cLlccccCCccccdDcLlccccccccccccdDclclclclclclclclcLlccccCcccccdDc
-      cLlcccCCCccccdDcLlccccccccccccdDlclclclclclclclccLlccccCCccccdDc
-      cLlcccCCCccccdDcLlccccccccccccdDclclclclclclclclcLlccccCcCcccdDc
+      cLlcccccCccccdDcLlccccccccccccdDclclclclclclclclcLlccccCcccccdDc
+      cLlccccCCccccdDcLlccccccccccccdDlclclclclclclclccLlccccCCccccdDc
+      cLlcccCCCccccdDcLlccccccccccccdDclclclclclclclclcLlccccCCCcccdDc
       cLlccccCCccccdDcLlccccccccccccdDlclclclclclclclccLlccccCCccccdDc
       cLlcccccCccccdDcLlccccccccccccdDclclclclclclclclcLlccccCcccccdDc
       cLlccccccccccdDcLlccccccccccccdDlclclclclclclclccLlccccccccccdDc
@@ -427,9 +427,9 @@ inline const char *const kHorizontalCustomInactive = R"(
       cLlccccccccccdDccccccccccccccccccccccccccccccccccLlccccccccccdDc
       cLlccccccccccdDccccccccccccccccccccccccccccccccccLlccccccccccdDc
       cLlccccccccccdDccccccccccccccccccccccccccccccccccLlccccccccccdDc
-      cLlccccjjccccdDccccccccccccccccccccccccccccccccccLlccccjcccccdDc
-      cLlcccjjjccccdDccccccccccccccccccccccccccccccccccLlccccjjccccdDc
-      cLlcccjjjccccdDccccccccccccccccccccccccccccccccccLlccccjcjcccdDc
+      cLlcccccjccccdDccccccccccccccccccccccccccccccccccLlccccjcccccdDc
+      cLlccccjjccccdDccccccccccccccccccccccccccccccccccLlccccjjccccdDc
+      cLlcccjjjccccdDccccccccccccccccccccccccccccccccccLlccccjjjcccdDc
       cLlccccjjccccdDccccccccccccccccccccccccccccccccccLlccccjjccccdDc
       cLlcccccjccccdDccccccccccccccccccccccccccccccccccLlccccjcccccdDc
       cLlccccccccccdDccccccccccccccccccccccccccccccccccLlccccccccccdDc
@@ -448,8 +448,8 @@ inline const char *const kVerticalValue0 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
-    FL4FFFFCCFFFF5DF
-    FL4FFFCCCCFFF5DF
+    FL4FFFFFCFFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFCCCCCFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
@@ -498,7 +498,7 @@ inline const char *const kVerticalValue0 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFCCCCCFF5DF
-    FL4FFFFCFCFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFFFCFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
@@ -515,8 +515,8 @@ inline const char *const kVerticalValue20 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
-    FL4FFFFCCFFFF5DF
-    FL4FFFCCCCFFF5DF
+    FL4FFFFFCFFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFCCCCCFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
@@ -565,7 +565,7 @@ inline const char *const kVerticalValue20 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFCCCCCFF5DF
-    FL4FFFFCFCFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFFFCFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
@@ -582,8 +582,8 @@ inline const char *const kVerticalValue30 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
-    FL4FFFFCCFFFF5DF
-    FL4FFFCCCCFFF5DF
+    FL4FFFFFCFFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFCCCCCFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
@@ -632,7 +632,7 @@ inline const char *const kVerticalValue30 = R"(
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFCCCCCFF5DF
-    FL4FFFFCFCFFF5DF
+    FL4FFFFCCCFFF5DF
     FL4FFFFFCFFFF5DF
     FL4FFFFFFFFFF5DF
     FL4FFFFFFFFFF5DF

@@ -4,6 +4,8 @@
 // start at the row's left; a name's capitals on rows 2 to 8 of its row
 // (the text one pixel below the row top, the capitals on rows 1 to 7 of
 // the cell).
+#include "platform/system/system_look.h"
+#include "tests/draw/system_look_fixture.h"
 #include "tests/ui/text/text_draw_fixture.h"
 #include "ui/menus/list_menu.h"
 #include "ui/menus/menu_item_text.h"
@@ -297,6 +299,160 @@ TEST_F(ListMenuDrawTest, ScrollBarOfAScrollingMenu) {
   }
   // The rows stop 2 pixels before the bar: the row background is white.
   EXPECT_EQ(drawn[size_t(10 * 60 + (60 - bar - 3))] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A look whose system colours all differ, for the life of the object, so
+// that a bar part drawn in the wrong colour shows.
+class DistinctSystemColours {
+ public:
+  DistinctSystemColours() : look_(system_look_fixture::OtherLook()) {
+    platform::SystemLookSetFixture(&look_);
+    DRefreshSystemColors();
+  }
+  ~DistinctSystemColours() {
+    platform::SystemLookSetFixture(nullptr);
+    DRefreshSystemColors();
+  }
+
+ private:
+  platform::SystemLook look_;
+};
+
+// The same scrolling menu against a picture drawn by hand. Ten items "A",
+// five shown from item 4, in a menu of 60 x 64: the rows (12 pixels from 2
+// below the top) end 2 pixels before the bar, which takes the 16 pixels
+// along the right edge. The bar is the classic vertical bar of value 3,
+// page 5 and total 10 in the engine's default colours (the scroll-bar
+// pictures' symbols; '4' the light colour, 'L' and 'D' the raised frames,
+// 'C' the glyphs): arrows 16 long, a track of 32, a thumb of
+// 5 x 32 / 10 = 16 placed (32 - 16) x 3 / 5 = 9.6, truncated to 9, pixels
+// into the track (rows 25 to 40), the track's half pattern around it.
+TEST_F(ListMenuDrawTest, ScrollBarOfAScrollingMenuDrawnByHand) {
+  const DistinctSystemColours look;
+  MakePort(Rect{100, 100, 180, 200});  // a port tall enough for the menu
+  ASSERT_EQ(MenuScrollBarWidth(), 16) << "the picture is drawn for the system's 16-pixel bar";
+  ListMenu *menu = Make(std::vector<std::string>(10, "A"));
+  menu->SetScrolling(1);
+  menu->SetRect(kMROBounds, Device(0, 0, 60, 64));
+  menu->SetField(kMROVisibleRows, 5);
+  menu->SetField(kMROFirstVisible, 4);
+  ASSERT_TRUE(menu->HasScrollBar());
+  ListMenuDrawInPort(menu, 0, 0, false, true);
+  text_picture::Legend legend = Legend();
+  for (const system_look_fixture::Symbol &s : system_look_fixture::kSymbols)
+    legend.push_back({s.symbol, SystemColorTable()[s.entry]});
+  EXPECT_TRUE(Matches("scrolling menu with its bar", 60, 64, legend, R"(
+      ............................................FFFFFFFFFFFFFFFF
+      ............................................FLLLLLLLLLLLLLDF
+      ............................................FL444444444445DF
+      ............................................FL4FFFFFFFFFF5DF
+      ....#.......................................FL4FFFFFFFFFF5DF
+      ...#.#......................................FL4FFFFFFFFFF5DF
+      ..#...#.....................................FL4FFFFFCFFFF5DF
+      ..#...#.....................................FL4FFFFCCCFFF5DF
+      ..#####.....................................FL4FFFCCCCCFF5DF
+      ..#...#.....................................FL4FFFFFFFFFF5DF
+      ..#...#.....................................FL4FFFFFFFFFF5DF
+      ............................................FL4FFFFFFFFFF5DF
+      ............................................FL4FFFFFFFFFF5DF
+      ............................................FL555555555555DF
+      ............................................FDDDDDDDDDDDDDDF
+      ............................................FFFFFFFFFFFFFFFF
+      ....#.......................................F4F4F4F4F4F4F4FF
+      ...#.#......................................4F4F4F4F4F4F4F4F
+      ..#...#.....................................F4F4F4F4F4F4F4FF
+      ..#...#.....................................4F4F4F4F4F4F4F4F
+      ..#####.....................................F4F4F4F4F4F4F4FF
+      ..#...#.....................................4F4F4F4F4F4F4F4F
+      ..#...#.....................................F4F4F4F4F4F4F4FF
+      ............................................4F4F4F4F4F4F4F4F
+      ............................................F4F4F4F4F4F4F4FF
+      ............................................LLLLLLLLLLLLLLLD
+      ............................................L44444444444445D
+      ............................................L4FFFFFFFFFFFF5D
+      ....#.......................................L4FFFFFFFFFFFF5D
+      ...#.#......................................L4FFFFFFFFFFFF5D
+      ..#...#.....................................L4FFFFFFFFFFFF5D
+      ..#...#.....................................L4FFFFFFFFFFFF5D
+      ..#####.....................................L4FFFFFFFFFFFF5D
+      ..#...#.....................................L4FFFFFFFFFFFF5D
+      ..#...#.....................................L4FFFFFFFFFFFF5D
+      ............................................L4FFFFFFFFFFFF5D
+      ............................................L4FFFFFFFFFFFF5D
+      ............................................L4FFFFFFFFFFFF5D
+      ............................................L4FFFFFFFFFFFF5D
+      ............................................L55555555555555D
+      ....#.......................................DDDDDDDDDDDDDDDD
+      ...#.#......................................4F4F4F4F4F4F4F4F
+      ..#...#.....................................F4F4F4F4F4F4F4FF
+      ..#...#.....................................4F4F4F4F4F4F4F4F
+      ..#####.....................................F4F4F4F4F4F4F4FF
+      ..#...#.....................................4F4F4F4F4F4F4F4F
+      ..#...#.....................................F4F4F4F4F4F4F4FF
+      ............................................4F4F4F4F4F4F4F4F
+      ............................................FFFFFFFFFFFFFFFF
+      ............................................FLLLLLLLLLLLLLDF
+      ............................................FL444444444445DF
+      ............................................FL4FFFFFFFFFF5DF
+      ....#.......................................FL4FFFFFFFFFF5DF
+      ...#.#......................................FL4FFFFFFFFFF5DF
+      ..#...#.....................................FL4FFFFFFFFFF5DF
+      ..#...#.....................................FL4FFFCCCCCFF5DF
+      ..#####.....................................FL4FFFFCCCFFF5DF
+      ..#...#.....................................FL4FFFFFCFFFF5DF
+      ..#...#.....................................FL4FFFFFFFFFF5DF
+      ............................................FL4FFFFFFFFFF5DF
+      ............................................FL4FFFFFFFFFF5DF
+      ............................................FL555555555555DF
+      ............................................FDDDDDDDDDDDDDDF
+      ............................................FFFFFFFFFFFFFFFF
+  )"));
+}
+
+// Without any mark image (neither the item's nor a default check image)
+// a marked row shows a "*" in a box: the box 8 pixels square (the row less
+// 4) from 1 pixel right of the row's left and 2 below its top, the "*"
+// (rows 3 to 7 of its cell, 5 pixels wide) from 2 pixels in and 1 below
+// the row's top. The check column is as wide as the default check image,
+// here none, so the name starts at the row's left, over the box: the
+// first row has an empty name, the second the name "A".
+TEST_F(ListMenuDrawTest, AMarkWithoutAnyImageIsAStarInABox) {
+  ASSERT_EQ(MenuCheckImage(), 0);
+  ListMenu *menu = Make({"", "A"});
+  menu->MarkItem(1, true);
+  menu->MarkItem(2, true);
+  menu->SetRect(kMROBounds, Device(0, 0, 24, 28));
+  ListMenuDrawInPort(menu, 0, 0, false, true);
+  EXPECT_TRUE(Matches("star marks", 24, 28, Legend(), R"(
+      ........................
+      ........................
+      ........................
+      ........................
+      ...########.............
+      ...#..#...#.............
+      ...##.#.#.#.............
+      ...#.###..#.............
+      ...##.#.#.#.............
+      ...#..#...#.............
+      ...#......#.............
+      ...########.............
+      ........................
+      ........................
+      ........................
+      ........................
+      ...########.............
+      ...#.##...#.............
+      ..###.#.#.#.............
+      ..##.###..#.............
+      ..#####.#.#.............
+      ..##..#...#.............
+      ..##..#...#.............
+      ...########.............
+      ........................
+      ........................
+      ........................
+      ........................
+  )"));
 }
 
 }  // namespace list_menu_draw_test

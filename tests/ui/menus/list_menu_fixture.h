@@ -30,6 +30,7 @@ class ListMenuTest : public UiTest {
     ASSERT_GE(font_, 0);
     SetListMenusCollapsed(false);
     SetMenuHotMenus(true);
+    SetMenuKeepsChosenItems(true);
     gMenuBrowseOnly = false;
     gMenuEditMode = false;
     SetMenuCheckImage(0);
@@ -39,6 +40,7 @@ class ListMenuTest : public UiTest {
     menus_.clear();
     TDisposeFont(font_);
     SetListMenusCollapsed(false);
+    SetMenuKeepsChosenItems(true);
     UiTest::TearDown();
   }
   // A menu in ZrTest with the items named (each an item specification's

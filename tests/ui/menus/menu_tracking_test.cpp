@@ -66,6 +66,18 @@ class MenuTrackingTest : public ListMenuTest {
     EXPECT_EQ(PlatformWindowCount(), windowsBefore_) << "the pop-up's windows are gone when it returns";
     return r;
   }
+  // A menu bar of two titles along the top of the screen (value 1) whose
+  // first title's pull-down of two items (value 2) is open.
+  ListMenu *BarWithOpenPullDown(ListMenu **pull) {
+    ListMenu *bar = Make({"A", "B"}, 1);
+    bar->SetByte(kMROMenuBar, 1);
+    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
+    *pull = Make({"W", "W"}, 2);
+    MAppendLSubMenu(bar, 1, *pull);
+    const Rect title{0, 0, 20, 12};
+    OpenSubmenu(bar, &title, *pull, true);
+    return bar;
+  }
   // The global centre of row r (0-based) of a menu shown at window rect w.
   static Input At(uint32_t after, int32 kind, const Rect &w, int32 row, int32 dh = 10) {
     return Input{after, kind, int16(w.top + 2 + row * 12 + 6), int16(w.left + dh)};
@@ -258,13 +270,8 @@ TEST_F(MenuTrackingTest, OptionThreeKeepsTrackingOverTheBar) {
   };
   SetMenuHotMenus(true);
   for (const Case &c : cases) {
-    ListMenu *bar = Make({"A", "B"}, 1);
-    bar->SetByte(kMROMenuBar, 1);
-    bar->SetRect(kMROBounds, Rect{0, 0, 20, 200});
-    ListMenu *pull = Make({"W", "W"}, 2);
-    MAppendLSubMenu(bar, 1, pull);
-    const Rect title{0, 0, 20, 12};
-    OpenSubmenu(bar, &title, pull, true);
+    ListMenu *pull = nullptr;
+    ListMenu *bar = BarWithOpenPullDown(&pull);
     ASSERT_NE(pull->GetField(kMROWindow), 0);
     gScript.clear();
     for (size_t i = 0; i < c.rows.size(); ++i) gScript.push_back({50, c.kinds[i], 0, 0});
@@ -289,6 +296,54 @@ TEST_F(MenuTrackingTest, OptionThreeKeepsTrackingOverTheBar) {
     EXPECT_EQ(pull->GetField(kMROWindow), 0) << c.what << ": the pull-down is closed";
     EXPECT_TRUE(MenuHotMenus()) << c.what;
   }
+}
+
+// A floater with a caption.
+constexpr int32 kWStyleFloatingPalette = 0x6;
+
+// At the end of option 3 the keyboard focus goes back to the active
+// document window from wherever it was while the menu was up (here a
+// floating palette); option 1 leaves it where it is.
+TEST_F(MenuTrackingTest, OptionThreeGivesTheFocusBackToTheActiveDocument) {
+  const Rect content{300, 500, 400, 700}, floating{300, 100, 360, 200};
+  const WindHandle doc = WCreate(kWStyleDocument, nullptr, nullptr, &content, 0, 1, 0);
+  ASSERT_NE(doc, 0);
+  const WindHandle palette = WCreate(kWStyleFloatingPalette, nullptr, nullptr, &floating, 0, 1, 0);
+  ASSERT_NE(palette, 0);
+  const int before = windowsBefore_;
+  windowsBefore_ = PlatformWindowCount();
+  WActivate(doc, 1);
+  ASSERT_EQ(WActiveDocWind(), doc);
+  SetMenuHotMenus(true);
+  for (const int32 option : {kPopupBarStay, kPopupBarMouse}) {
+    SCOPED_TRACE(option);
+    ListMenu *pull = nullptr;
+    ListMenu *bar = BarWithOpenPullDown(&pull);
+    ASSERT_NE(pull->GetField(kMROWindow), 0);
+    WForceSetFocus(palette);
+    ASSERT_EQ(WGetFocusWindow(), palette);
+    gScript = {{50, kEvtMouseMoved, 0, 0}, {50, kEvtMouseIdle, 0, 0}};
+    gPlace = [&](size_t, Input &in) { in = At(in.after, in.kind, MenuWindowGlobalRect(pull), 0); };
+    gNext = 0;
+    gObserved.clear();
+    gRoot = pull;
+    int32 value = 9, item = 9;
+    (void)MDoPopup(bar, nullptr, 0, &value, &item, option, 0, 0, nullptr, 0);
+    gPlace = nullptr;
+    DeliverDisposals();
+    EXPECT_EQ(value, 0) << "nothing chosen";
+    EXPECT_EQ(pull->GetField(kMROWindow), 0);
+    if (option == kPopupBarStay) {
+      EXPECT_EQ(WGetFocusWindow(), doc) << "the focus is back on the document";
+    } else {
+      EXPECT_EQ(WGetFocusWindow(), palette) << "option 1 does not move the focus";
+    }
+    EXPECT_EQ(WActiveDocWind(), doc);
+  }
+  WDestroy(palette);
+  WDestroy(doc);
+  DeliverDisposals();
+  windowsBefore_ = before;
 }
 
 // A press on the scroll bar of a scrolling menu is tracked by the bar until
@@ -367,17 +422,32 @@ TEST_F(MenuTrackingTest, ATypedCharacterAfterAPauseStartsANewPrefix) {
   EXPECT_EQ(r.item, 2);
 }
 
+// Collapsible advanced sections on (configuration token 348) through a
+// preferences file, for the life of the object.
+class AdvancedSectionsSetting {
+ public:
+  AdvancedSectionsSetting() {
+    const std::string folder = MakeTempFolder();
+    EXPECT_FALSE(folder.empty());
+    file_ = folder + "/menus.ini";
+    std::ofstream(file_) << "[" << TheAppGlobals()->shortName << "]\n"
+                         << std::string(reinterpret_cast<const char *>(GetConfigTokenName(348) + 1),
+                                        GetConfigTokenName(348)[0])
+                         << "=True\n";
+    char *argv[] = {app_.data(), pref_.data(), file_.data()};
+    CfgSetPrefsPath(3, argv);
+  }
+  ~AdvancedSectionsSetting() {
+    char *reset[] = {app_.data(), pref_.data(), none_.data()};
+    CfgSetPrefsPath(3, reset);
+  }
+
+ private:
+  std::string app_ = "app", pref_ = "-pref", file_, none_;
+};
+
 TEST_F(MenuTrackingTest, ChoosingInAMenuBarRevealsTheAdvancedItemWhoseSubmenuLedThere) {
-  // Collapsible advanced sections on (configuration token 348).
-  const std::string folder = MakeTempFolder();
-  ASSERT_FALSE(folder.empty());
-  std::string app = "app", pref = "-pref", file = folder + "/menus.ini", none;
-  std::ofstream(file) << "[" << TheAppGlobals()->shortName << "]\n"
-                      << std::string(reinterpret_cast<const char *>(GetConfigTokenName(348) + 1),
-                                     GetConfigTokenName(348)[0])
-                      << "=True\n";
-  char *argv[] = {app.data(), pref.data(), file.data()};
-  CfgSetPrefsPath(3, argv);
+  const AdvancedSectionsSetting advanced;
   ASSERT_TRUE(AdvancedSectionsOn());
   ListMenu *bar = Make({"A", "B"}, 1);
   bar->SetByte(kMROMenuBar, 1);
@@ -406,8 +476,62 @@ TEST_F(MenuTrackingTest, ChoosingInAMenuBarRevealsTheAdvancedItemWhoseSubmenuLed
   EXPECT_EQ(sub->ItemByte(1, kLIRevealed), 0) << "instead of the chosen Y";
   EXPECT_EQ(sub->ItemByte(1, kLIAdvanced), 1);
   EXPECT_FALSE(pull->RevealHoveredAdvanced()) << "X is no longer advanced";
-  char *reset[] = {app.data(), pref.data(), none.data()};
-  CfgSetPrefsPath(3, reset);
+}
+
+// The setting that keeps chosen items decides whether a chosen advanced
+// item is revealed: in a pop-up (collapsed at its start; Down past the
+// last shown item expands it, then X is chosen) and in a menu-bar menu
+// (where the advanced item whose submenu led to the choice is the one).
+// Without the setting the item stays advanced and hides again when the
+// menu collapses.
+TEST_F(MenuTrackingTest, TheKeepChosenItemsSettingDecidesWhetherAChoiceRevealsItsItem) {
+  const AdvancedSectionsSetting advanced;
+  ASSERT_TRUE(AdvancedSectionsOn());
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keeps chosen items" : "does not keep them");
+    SetMenuKeepsChosenItems(keep);
+    ListMenu *menu = Make({"A", "X", "B"}, 7);
+    menu->SetItemShortcut(2, 0, 0, 0, 1);  // X is advanced
+    SetMenuHotMenus(false);
+    gRoot = menu;
+    gObserved.clear();
+    gScript = {Key(300, kKeyDown), Key(10, kKeyDown), Key(10, kKeyDown), Key(10, kKeyDown), Key(10, kKeyReturn)};
+    gNext = 0;
+    int32 value = 0, item = 0;
+    EXPECT_EQ(menu->PopUp(&kLaunch, &value, &item, 0, 0, 0, nullptr, 0), 1);
+    DeliverDisposals();
+    ASSERT_EQ(gObserved.size(), 5u);
+    EXPECT_EQ(gObserved[2].current, 3) << "B: X is hidden while collapsed";
+    EXPECT_EQ(gObserved[3].current, 1) << "past the last item: expanded, back at A";
+    EXPECT_EQ(gObserved[4].current, 2) << "X";
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(item, 2);
+    EXPECT_EQ(menu->ItemByte(2, kLIRevealed), keep ? 1 : 0);
+    EXPECT_EQ(menu->ItemByte(2, kLIAdvanced), keep ? 0 : 1);
+    SetListMenusCollapsed(true);
+    EXPECT_EQ(menu->IsHidden(2), !keep) << "in the next collapsed pop-up";
+    SetListMenusCollapsed(false);
+
+    ListMenu *bar = Make({"A", "B"}, 1);
+    bar->SetByte(kMROMenuBar, 1);
+    ListMenu *pull = Make({"W", "X", "W"}, 2);
+    ListMenu *sub = Make({"Y", "Z"}, 8);
+    MAppendLSubMenu(bar, 1, pull);
+    MAppendLSubMenu(pull, 2, sub);
+    pull->SetItemShortcut(2, 0, 0, 0, 1);
+    const Rect title{0, 0, 20, 30};
+    OpenSubmenu(bar, &title, pull, true);
+    pull->SetField(kMROCurrentItem, 1);  // the loop's first Down moves to X
+    gScript = {Key(10, kKeyRight), Key(10, kKeyReturn)};
+    gNext = 0;
+    gRoot = pull;
+    value = item = 0;
+    (void)MDoPopup(bar, nullptr, 0, &value, &item, kPopupBarKeys, 0, 0, nullptr, 0);
+    DeliverDisposals();
+    EXPECT_EQ(value, 8) << "Y chosen in X's submenu";
+    EXPECT_EQ(pull->ItemByte(2, kLIRevealed), keep ? 1 : 0);
+    EXPECT_EQ(pull->ItemByte(2, kLIAdvanced), keep ? 0 : 1);
+  }
 }
 
 TEST_F(MenuTrackingTest, APopUpAtThePointNearTheRightEdgeFlipsOrShifts) {

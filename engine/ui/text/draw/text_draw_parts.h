@@ -6,6 +6,7 @@
 
 #include "zr/colors.h"
 #include "zr/draw.h"
+#include "zr/fonts.h"
 #include "zr/geometry.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
@@ -16,7 +17,8 @@ namespace textdraw {
 
 // The bytes a piece of text shows: the display form under password or hex
 // display, blanks for tabs and NULs in single-byte text, else the bytes
-// themselves (also when a copy cannot be had).
+// themselves (also when a copy cannot be had). Single-byte text without
+// tabs and NULs is shown from its own bytes, without a copy.
 class ShownText {
  public:
   ShownText(uInt32 mode, const uInt8 *bytes, int32 length, FontIndex font, bool unicode)
@@ -25,7 +27,7 @@ class ShownText {
       int32 shown = length;
       copy_ = TXDisplayStr(mode, bytes, &shown, font);
       if (copy_) length_ = shown;
-    } else if (!unicode) {
+    } else if (!unicode && TXHasTabsOrNuls(bytes, length)) {
       copy_ = TXTabsToSpaces(bytes, length);
     }
     if (copy_) bytes_ = copy_;

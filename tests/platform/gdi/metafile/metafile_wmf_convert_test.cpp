@@ -309,7 +309,7 @@ TEST_F(WmfConvertTest, PolygonsAndPolylines) {
   w.Polyline({{5, 0}, {5, 3}, {7, 3}});
   Canvas canvas(8, 5);
   // The polygon's pen follows its closed path through all four corners;
-  // the brush fills the pixels whose centres lie inside, less the pen's.
+  // the brush fills the pixels whose points lie inside, less the pen's.
   // The polyline leaves out its last pixel.
   EXPECT_TRUE(Draws("polys", w, canvas, R"(
       rrrrrr..
