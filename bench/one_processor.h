@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sched.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 class OneProcessor {
@@ -34,7 +35,8 @@ class OneProcessor {
     bool all = true;
     while (const dirent *task = readdir(tasks)) {
       if (task->d_name[0] == '.') continue;
-      if (sched_setaffinity(pid_t(std::atoi(task->d_name)), sizeof mask, &mask) != 0) all = false;
+      // A thread that ended since the folder was read (ESRCH) needs no mask.
+      if (sched_setaffinity(pid_t(std::atoi(task->d_name)), sizeof mask, &mask) != 0 && errno != ESRCH) all = false;
     }
     closedir(tasks);
     return all;

@@ -1,11 +1,12 @@
 // Drawing lines of text.
 //
-// A line is laid out first: each character's pen position is the sum of
-// the advances (and character extras) before it. Painting then walks the
-// glyphs twice: once for the box their pixels cover, which is cut by the
-// clip into the few boxes the pixels can land in, and once to write each
-// run of pixels into those boxes. Text always paints its pixels in the
-// text colour; raster operations are for pens and brushes.
+// A line is laid out first, under one hold of the font's glyph cache: each
+// character's glyph is looked up once, its pen position is the sum of the
+// advances (and character extras) before it, and the box its pixels cover
+// grows the line's ink box. Painting, under the same hold, cuts that box
+// by the clip into the few boxes the pixels can land in and writes each
+// run of pixels of the glyphs into those boxes. Text always paints its
+// pixels in the text colour; raster operations are for pens and brushes.
 #include <algorithm>
 #include <climits>
 
@@ -15,9 +16,30 @@
 namespace platform::font_detail {
 using gdi_detail::Region;
 
+void LayOutHeld(RealFont::Held &glyphs, const int *dx, int extra, TextLayout *layout) {
+  const std::u32string &c = layout->codes;
+  layout->positions.resize(c.size() + 1);
+  layout->glyphs.resize(c.size());
+  layout->positions[0] = 0;
+  RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  int at = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const Glyph &g = glyphs.Of(c[i]);
+    layout->glyphs[i] = &g;
+    if (g.left < g.right && g.top < g.bottom) {
+      ink = {std::min<int>(ink.left, at + g.left), std::min<int>(ink.top, g.top),
+             std::max<int>(ink.right, at + g.right), std::max<int>(ink.bottom, g.bottom)};
+    }
+    layout->positions[i + 1] = at += (dx ? dx[i] : g.advance) + extra;
+  }
+  layout->ink = ink.left < ink.right ? ink : RECT{0, 0, 0, 0};
+}
+
 void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout) {
   layout->codes = std::move(codes);
-  LayOutCodes(font, dx, extra, layout);
+  RealFont::Held glyphs(font);
+  LayOutHeld(glyphs, dx, extra, layout);
+  layout->glyphs.clear();
 }
 
 TextLayout &ThreadLayout() {
@@ -29,18 +51,6 @@ int WidthOf(RealFont &font, const std::u32string &codes, int extra) {
   int width = 0;
   font.ForEachAdvance(codes.data(), codes.size(), [&](size_t, int advance) { width += advance + extra; });
   return width;
-}
-
-void LayOutCodes(RealFont &font, const int *dx, int extra, TextLayout *layout) {
-  const std::u32string &c = layout->codes;
-  layout->positions.assign(c.size() + 1, 0);
-  int at = 0;
-  if (dx) {
-    for (size_t i = 0; i < c.size(); ++i) layout->positions[i + 1] = at += dx[i] + extra;
-    return;
-  }
-  font.ForEachAdvance(c.data(), c.size(),
-                      [&](size_t i, int advance) { layout->positions[i + 1] = at += advance + extra; });
 }
 
 namespace {
@@ -55,8 +65,7 @@ int StyleLinesOf(RealFont &font, LineStyle style, TextLine (&lines)[2]) {
 
 RECT InkBox(RealFont &font, POINT at, const TextLayout &layout, LineStyle style) {
   const int baseline = at.y + font.Metrics().tmAscent;
-  const std::vector<int> &positions = layout.positions;
-  const int width = positions.back();
+  const int width = layout.positions.back();
   TextLine lines[2];
   const int lineCount = StyleLinesOf(font, style, lines);
   RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -64,22 +73,20 @@ RECT InkBox(RealFont &font, POINT at, const TextLayout &layout, LineStyle style)
     if (left >= right || top >= bottom) return;
     box = {std::min(box.left, left), std::min(box.top, top), std::max(box.right, right), std::max(box.bottom, bottom)};
   };
-  font.ForEachGlyph(layout.codes.data(), layout.codes.size(), [&](size_t i, const Glyph &g) {
-    const int x = at.x + positions[i];
-    cover(x + g.left, baseline + g.top, x + g.right, baseline + g.bottom);
-  });
+  const RECT &ink = layout.ink;
+  cover(at.x + ink.left, baseline + ink.top, at.x + ink.right, baseline + ink.bottom);
   for (int i = 0; i < lineCount; ++i)
     cover(at.x + std::min(0, width), baseline + lines[i].top, at.x + std::max(0, width),
           baseline + lines[i].top + lines[i].thickness);
   return box;
 }
 
-void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealFont &font, const TextLayout &layout,
-               LineStyle style, uint32_t pixel) {
+void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealFont::Held &glyphs,
+               const TextLayout &layout, LineStyle style, uint32_t pixel) {
+  RealFont &font = glyphs.Font();
   const RECT box = InkBox(font, at, layout, style);
   if (box.left >= box.right) return;
   const int baseline = at.y + font.Metrics().tmAscent;
-  const std::u32string &codes = layout.codes;
   const std::vector<int> &positions = layout.positions;
   const int width = positions.back();
   TextLine lines[2];
@@ -99,10 +106,10 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
       if (from < to) std::fill_n(surface.Row(y) + from, to - from, pixel);
     }
   };
-  font.ForEachGlyph(codes.data(), codes.size(), [&](size_t i, const Glyph &g) {
+  for (size_t i = 0; i < layout.glyphs.size(); ++i) {
     const int x = at.x + positions[i];
-    for (const GlyphSpan &s : g.spans) fill(baseline + s.y, x + s.x0, x + s.x1);
-  });
+    for (const GlyphSpan &s : layout.glyphs[i]->spans) fill(baseline + s.y, x + s.x0, x + s.x1);
+  }
   for (int i = 0; i < lineCount; ++i)
     for (int row = 0; row < lines[i].thickness; ++row)
       fill(baseline + lines[i].top + row, at.x + std::min(0, width), at.x + std::max(0, width));
@@ -135,7 +142,8 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, Tex
     inside.Offset(origin.x, origin.y);
     clip.Intersect(inside);
   }
-  LayOutCodes(*font->real, dx, state.charExtra, &layout);
+  RealFont::Held glyphs(*font->real);
+  LayOutHeld(glyphs, dx, state.charExtra, &layout);
   const POINT device = gdi_detail::ToDevice(*dc, POINT{x, y});
   const POINT at{device.x + origin.x, device.y + origin.y};
   if (state.bkMode == OPAQUE) {
@@ -151,7 +159,7 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, Tex
     if (count > 0) dc->surface->NoteDrawn(*cell.Extents());
   }
   const LineStyle style{font->logical.lfUnderline != 0, font->logical.lfStrikeOut != 0};
-  PaintText(*dc->surface, clip, at, *font->real, layout, style, gdi_detail::ResolvePixel(*dc, state.textColor));
+  PaintText(*dc->surface, clip, at, glyphs, layout, style, gdi_detail::ResolvePixel(*dc, state.textColor));
   return true;
 }
 }  // namespace

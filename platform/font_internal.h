@@ -52,7 +52,8 @@ bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match);
 // sorted by family, then weight, italic and size.
 std::vector<FaceFile> ListFaces();
 
-// ---- Code pages --------------------------------------------------------------
+// ---- Code pages
+// --------------------------------------------------------------
 
 // The code page of a character set's text (DEFAULT_CHARSET: the engine's
 // active one); 0 for a set this layer does not know.
@@ -74,13 +75,15 @@ void DecodeCodePage(uint32_t codePage, const char *text, size_t count, std::u32s
 void DecodeUtf16(const char16_t *text, size_t count, std::u32string *out);
 void DecodeUtf8(const std::string &text, std::u32string *out);
 
-// ---- FreeType ----------------------------------------------------------------
+// ---- FreeType
+// ----------------------------------------------------------------
 
 // The one FreeType library; faces are opened and closed under its lock.
 FT_Library Library();
 std::mutex &LibraryLock();
 
-// ---- Realised faces ------------------------------------------------------------
+// ---- Realised faces
+// ------------------------------------------------------------
 
 // A glyph as it is drawn: runs of set pixels, row by row, relative to the
 // pen position on the baseline (y grows downwards, so rows above the
@@ -124,13 +127,20 @@ class RealFont {
   uint32_t CodePageBits() const { return codePageBits_; }  // OS/2 fsCsb[0]
   const FONTSIGNATURE &Signature() const { return signature_; }
 
-  // Calls use(index, glyph) for each character, under the cache's lock; a
-  // glyph is rendered the first time it is asked for.
-  template <typename Use>
-  void ForEachGlyph(const char32_t *codes, size_t count, Use use) {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (size_t i = 0; i < count; ++i) use(i, GlyphOf(codes[i]));
-  }
+  // The font's glyphs held for the drawing of a line: the cache's lock is
+  // taken once, and a glyph looked up stays valid while the hold lasts (the
+  // cache drops glyphs only under its lock). A glyph is rendered the first
+  // time it is asked for.
+  class Held {
+   public:
+    explicit Held(RealFont &font) : font_(font), hold_(font.lock_) {}
+    const Glyph &Of(char32_t code) { return font_.GlyphOf(code); }
+    RealFont &Font() const { return font_; }
+
+   private:
+    RealFont &font_;
+    std::lock_guard<std::mutex> hold_;
+  };
 
   // Calls use(index, advance) for each character, under the cache's lock.
   // Measuring needs no pixels: a character below 256 whose glyph was not
@@ -169,7 +179,8 @@ class RealFont {
   std::unordered_map<char32_t, Glyph> others_;
 };
 
-// ---- Font objects ----------------------------------------------------------------
+// ---- Font objects
+// ----------------------------------------------------------------
 
 struct Font : gdi_detail::GdiObject {
   static constexpr gdi_detail::GdiType kType = gdi_detail::GdiType::kFont;
@@ -196,20 +207,29 @@ bool TextFits(const Unit *text, int64_t count) {
   return count >= 0 && count <= kMaxTextUnits && (count == 0 || text);
 }
 
-// ---- Drawing -----------------------------------------------------------------------
+// ---- Drawing
+// -----------------------------------------------------------------------
 
-// A line of text laid out: characters, and the pen position of each
-// relative to the first.
+// A line of text laid out: characters, the pen position of each relative
+// to the first, their glyphs and the box of the glyphs' pixels.
 struct TextLayout {
   std::u32string codes;
   std::vector<int> positions;  // codes.size() + 1: the last is the width
+  // Valid only while the font's glyphs are held (RealFont::Held) for the
+  // line being drawn; empty after LayOut.
+  std::vector<const Glyph *> glyphs;
+  // The box of the glyphs' pixels, relative to the pen's start on the
+  // baseline; empty (left >= right) when none.
+  RECT ink{0, 0, 0, 0};
 };
-// Lays out characters with the font's advances (or `dx`), adding `extra`
-// after each.
+// Lays out the characters the layout holds with the held font's glyphs
+// (their advances, or `dx`), adding `extra` after each: positions, glyphs
+// and ink box, in one walk over the characters. The layout's buffers reuse
+// their room.
+void LayOutHeld(RealFont::Held &glyphs, const int *dx, int extra, TextLayout *layout);
+// The same for characters given, holding the font's glyphs for the call
+// alone (the layout keeps positions and ink box, not glyphs).
 void LayOut(RealFont &font, std::u32string codes, const int *dx, int extra, TextLayout *layout);
-// The same for the characters the layout already holds; its positions
-// reuse their room.
-void LayOutCodes(RealFont &font, const int *dx, int extra, TextLayout *layout);
 // The width of the characters laid out with the font's advances, adding
 // `extra` after each: the last position LayOut gives.
 int WidthOf(RealFont &font, const std::u32string &codes, int extra);
@@ -219,14 +239,15 @@ int WidthOf(RealFont &font, const std::u32string &codes, int extra);
 // and call nothing that uses it again.
 TextLayout &ThreadLayout();
 
-// Paints a laid-out line whose cell's top-left corner is at `at` (surface
-// coordinates), through `clip`, in the pixel value: glyphs, and underline
-// and strikeout when asked. Notes what it drew on the surface.
+// Paints a line laid out by LayOutHeld under the same hold, whose cell's
+// top-left corner is at `at` (surface coordinates), through `clip`, in the
+// pixel value: glyphs, and underline and strikeout when asked. Notes what
+// it drew on the surface.
 struct LineStyle {
   bool underline = false;
   bool strikeout = false;
 };
-void PaintText(gdi_detail::Surface &surface, const gdi_detail::Region &clip, POINT at, RealFont &font,
+void PaintText(gdi_detail::Surface &surface, const gdi_detail::Region &clip, POINT at, RealFont::Held &glyphs,
                const TextLayout &layout, LineStyle style, uint32_t pixel);
 // The box of the pixels PaintText paints for the line, before any clip;
 // empty (left >= right) when none.

@@ -1,7 +1,7 @@
 // The system's fonts and the sizes of window frames, as SystemParametersInfo
 // tells them: the caption and message fonts are the system look's, every
-// other one "Tahoma" at an em height of 11 pixels. Window titles are drawn in the
-// caption font, made again only when the look names another one.
+// other one "Tahoma" at an em height of 11 pixels. Window titles are drawn in
+// the caption font, made again only when the look names another one.
 #include <cstring>
 
 #include "platform/font_internal.h"
@@ -56,11 +56,13 @@ void PaintCaptionText(gdi_detail::Surface &surface, const gdi_detail::Region &cl
   std::u32string codes;
   DecodeUtf8(title, &codes);
   TextLayout layout;
-  LayOut(*font, std::move(codes), nullptr, 0, &layout);
+  layout.codes = std::move(codes);
+  RealFont::Held glyphs(*font);
+  LayOutHeld(glyphs, nullptr, 0, &layout);
   gdi_detail::Region inside(area);
   inside.Intersect(clip);
   const POINT at{area.left, area.top + (area.bottom - area.top - font->Metrics().tmHeight) / 2};
-  PaintText(surface, inside, at, *font, layout, LineStyle{}, pixel);
+  PaintText(surface, inside, at, glyphs, layout, LineStyle{}, pixel);
 }
 }  // namespace font_detail
 

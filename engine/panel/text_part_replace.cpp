@@ -17,9 +17,11 @@ constexpr uInt32 kWideText = 0x1000000;
 // holds the stored handle word, which is no handle of this engine: it is
 // checked first.
 TextRecHandle LabelTextRecord(ObjHeap heap, int32 part) {
-  if (!ObjHeapIsObject(heap, part) || !ObjIsKindOf(heap, part, kClassLabel) ||
-      GetObjSize(heap, part) < int32(sizeof(PanelLabel)))
-    return nullptr;
+  return ObjHeapIsObject(heap, part) ? LabelTextRecordOfObject(heap, part) : nullptr;
+}
+
+TextRecHandle LabelTextRecordOfObject(ObjHeap heap, int32 part) {
+  if (!ObjIsKindOf(heap, part, kClassLabel) || GetObjSize(heap, part) < int32(sizeof(PanelLabel))) return nullptr;
   const TextRecHandle record = PanelRecord<PanelLabel>(heap, part)->text;
   if (!record || !DSIsHandle(record) || DSGetHandleSize(record) < kTextRecRunsAt) return nullptr;
   const UHandle text = reinterpret_cast<UHandle>(TGetText(record));
@@ -35,7 +37,10 @@ LStrHandle TextPartText(ObjHeap heap, int32 part) {
 }
 
 int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length, int32, int32) {
-  const TextRecHandle record = LabelTextRecord(heap, part);
+  return TextRecordReplace(heap, part, LabelTextRecord(heap, part), text, length);
+}
+
+int32 TextRecordReplace(ObjHeap heap, int32 part, TextRecHandle record, const uInt8 *text, int32 length) {
   if (!record || length < 0) return kTextPartNotStored;
   const PanelPart *rec = PanelPartOf(heap, part);
   uInt32 refit = rec->flags & (kRefitToText | kRefitToTextUnlessNumeric);

@@ -6,13 +6,15 @@
 // is kept is never older than its stamp: a change after the stamp gives
 // the file another one, and the next Load reads it again. What was read
 // under a stamp that is not settled yet is not kept: a file changed this
-// moment is read afresh until its change lies a few seconds back. One file
+// moment is read afresh until its change lies a few seconds back, unless
+// the reader wrote it itself (Keep). One file
 // is kept at a time; a reader that moves between files reads each afresh.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/files/file_stamp.h"
 
@@ -47,6 +49,17 @@ class FileCache {
       kept_ = *content;
     }
     return result;
+  }
+
+  // Keeps content as what the named file holds under stamp, settled or
+  // not: for a writer that has just put the content there itself, so that
+  // its next reads need not read its own write back. A change by another
+  // program in the same clock tick as that write goes unseen.
+  void Keep(const std::string &name, const FileStamp &stamp, Shared content) {
+    std::lock_guard<std::mutex> hold(lock_);
+    name_ = name;
+    stamp_ = stamp;
+    kept_ = std::move(content);
   }
 
  private:

@@ -142,6 +142,12 @@ bool RestoreDC(HDC handle, int which) {
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   Dc *dc = FindDc(handle);
   if (!dc) return 0;
+  // The pen, brush or font the context already has: nothing changes, and
+  // the previous object is the object itself. (A recording context still
+  // records the selection; a bitmap selected again takes its section's
+  // writes.)
+  const DcState &state = dc->state;
+  if (object && !dc->recorder && (object == state.pen || object == state.brush || object == state.font)) return object;
   NoteWork();
   HGDIOBJ *slot = nullptr;
   switch (TypeOf(object)) {

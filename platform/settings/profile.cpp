@@ -11,6 +11,7 @@
 
 #include "platform/files/file.h"
 #include "platform/files/file_cache.h"
+#include "platform/files/file_stamp.h"
 #include "platform/settings/profile_index.h"
 #include "platform/settings/profile_line.h"
 
@@ -38,8 +39,8 @@ bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != 
 // end its comparison, and a leading '[' or ';' would make the line a
 // section or a comment.
 bool IsReadableKey(const std::string &key) {
-  return !key.empty() && ProfileTrim(key) == key &&
-         key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos && key[0] != '[' && key[0] != ';';
+  return !key.empty() && ProfileTrim(key) == key && key.find_first_of(std::string("=\r\n\0", 4)) == std::string::npos &&
+         key[0] != '[' && key[0] != ';';
 }
 
 int WriteAll(int fd, const std::string &text) {
@@ -127,9 +128,22 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
   fchmod(fd, exists ? info.st_mode & 07777 : 0644);
   int err = WriteAll(fd, text);
   if (!err && fsync(fd) != 0) err = errno;
+  FileStamp written;
+  const bool stamped = !err && ReadDescriptorStamp(fd, &written);
   if (close(fd) != 0 && !err) err = errno;
   if (!err && rename(temp.c_str(), file.c_str()) != 0) err = errno;
-  if (err) unlink(temp.c_str());
-  return err;
+  if (err) {
+    unlink(temp.c_str());
+    return err;
+  }
+  // The reads that follow are served from what was just written, without
+  // reading the file again, while the file stays the one written here (the
+  // rename moved its change time, so the stamp is taken again).
+  FileStamp renamed;
+  if (stamped && ReadFileStamp(file, &renamed) && renamed.device == written.device && renamed.inode == written.inode &&
+      renamed.size == written.size && renamed.modifiedSeconds == written.modifiedSeconds &&
+      renamed.modifiedNanoseconds == written.modifiedNanoseconds)
+    Kept().Keep(file, renamed, std::make_shared<const ProfileIndex>(std::move(text)));
+  return 0;
 }
 }  // namespace platform

@@ -81,7 +81,9 @@ TEST_F(AppMenuCommandsTest, CommandsWithoutMenusOrDialogsAnswerAsTheirLeastForms
         CaptureDebugOutput([&] { answer = DoAppMenuCommand(c.menu, c.item, c.tag, 0); });
     EXPECT_EQ(answer, 1) << "no window, no run-time menu";
     EXPECT_EQ(WBeepCount() - beeps, c.beeps);
-    if (c.text) EXPECT_NE(output.find(c.text), std::string::npos) << output;
+    if (c.text) {
+      EXPECT_NE(output.find(c.text), std::string::npos) << output;
+    }
     else EXPECT_EQ(output, "");
   }
 }

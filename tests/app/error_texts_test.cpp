@@ -378,6 +378,30 @@ TEST_F(ErrorTextsTest, ClearingTheMapsWhileThreadsAskWaitsForTheReaders) {
   EXPECT_EQ(found, 0);
 }
 
+// Each thread that asks has a reader flag of its own, taken again by a
+// later thread once it ends: waves of threads that ask and end leave no
+// reader behind (clearing would wait for ever) and every wave is answered.
+TEST_F(ErrorTextsTest, ThreadsThatAskedAndEndedLeaveNoReaderBehind) {
+  Write("errfiles/d-errors.txt", File(Entry(2, "two\n")));
+  ASSERT_EQ(AllText(2), "two\n");
+  std::atomic<int32> found{0};
+  for (int32 wave = 0; wave < 3; ++wave) {
+    std::vector<std::thread> threads;
+    for (int32 i = 0; i < 4; ++i)
+      threads.emplace_back([&] {
+        LStrHandle h = nullptr;
+        for (int32 round = 0; round < 100; ++round) found += GGetOneErrorCode(2, &h);
+        if (h) DSDisposeHandle(reinterpret_cast<UHandle>(h));
+      });
+    for (std::thread &t : threads) t.join();
+  }
+  EXPECT_EQ(found.load(), 3 * 4 * 100);
+  ClearErrorMaps();
+  uInt8 answered = 1;
+  EXPECT_EQ(AllText(2, &answered), "<null>");
+  EXPECT_EQ(answered, 0);
+}
+
 // With the Japanese language and a table row that recognises an installed
 // file by its first text line, the file is replaced by its copy in the
 // old-errors folder and the copy is read in its place.

@@ -127,7 +127,9 @@ TEST_F(JPEGHostileTest, EachFileIsRefusedOrReadAsLibjpegReadsIt) {
     largest_allocation::Start();
     EXPECT_EQ(JPEGToZRImageDataPreflight(path, &width, &height), c.preflight);
     const size_t largestPreflight = largest_allocation::Stop();
-    if (watched) EXPECT_LT(largestPreflight, size_t(1) << 20);
+    if (watched) {
+      EXPECT_LT(largestPreflight, size_t(1) << 20);
+    }
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     if (c.preflight != 1 || c.read < 0) continue;
@@ -139,7 +141,9 @@ TEST_F(JPEGHostileTest, EachFileIsRefusedOrReadAsLibjpegReadsIt) {
       EXPECT_EQ(JPEGToZRImageData(path, &width, &height, pixel, colours, 0, 0), 0);
       EXPECT_EQ(JPEGToZRImageData(path, &width, &height, pixel, colours, 1, 1), 0);
       const size_t largestPreflight = largest_allocation::Stop();
-    if (watched) EXPECT_LT(largestPreflight, size_t(1) << 20);
+    if (watched) {
+      EXPECT_LT(largestPreflight, size_t(1) << 20);
+    }
       EXPECT_EQ(pixel[0], kUntouched);
       continue;
     }

@@ -158,11 +158,12 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 // A 2 x 1 rectangle of two faces: vertices (0, 0), (2, 0), (0, 1), (2, 1)
-// at z 0; faces (0, 1, 2) and (1, 3, 2); smoothing masks as given.
-Bytes Rectangle3DS(uint32_t group0, uint32_t group1, uint16_t badIndex = 0) {
+// at z 0; faces (0, 1, 2) and (1, 3, 2); smoothing masks as given. The x
+// and y can be scaled and the first vertex lifted.
+Bytes Rectangle3DS(uint32_t group0, uint32_t group1, uint16_t badIndex = 0, float xy = 1, float z0 = 0) {
   Bytes vertices;
   Put16(vertices, 4);
-  const float coords[4][3] = {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}};
+  const float coords[4][3] = {{0, 0, z0}, {2 * xy, 0, 0}, {0, xy, 0}, {2 * xy, xy, 0}};
   for (const auto &v : coords)
     for (float c : v) PutFloat(vertices, c);
   Bytes groups;
@@ -235,6 +236,8 @@ TEST_F(PartModelsTest, Hostile3DSFilesLeaveTheModelUnloaded) {
       {"more vertices than the chunk holds", manyVertices},
       {"a name without its end", noName},
       {"no faces", Chunk(0x4D4D, Chunk(0x4100, Chunk(0x4110, {0, 0})))},
+      // Scaled by the largest x or y (0.002), a z of 1e38 overflows.
+      {"a z beyond what the scale can hold", Rectangle3DS(1, 1, 0, 0.001f, 1e38f)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -466,7 +466,9 @@ TEST_F(PictureFileTest, DIBToDSIMRefusesWhatItCannotHold) {
   for (const DibCase &c : cases) {
     ImageID image = 0;
     EXPECT_EQ(DIBToDSIM(&image, c.dib.data(), int32(c.dib.size())), c.result) << c.name;
-    if (image) EXPECT_EQ(IRelease(image), 0);
+    if (image) {
+      EXPECT_EQ(IRelease(image), 0);
+    }
   }
 }
 

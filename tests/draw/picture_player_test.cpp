@@ -337,7 +337,9 @@ TEST_F(PicturePlayerTest, EdgeCases) {
     const ImageID picture = FromBytes(c.bytes, frame);
     const std::string log = CaptureDebugOutput([&] { Play(picture, Engine(Rect{0, 0, 10, 10})); });
     EXPECT_TRUE(Matches(c.what, 10, 4, kInkLegend, c.expected));
-    if (c.message) EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+    if (c.message) {
+      EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+    }
   }
 }
 

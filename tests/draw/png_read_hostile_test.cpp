@@ -113,7 +113,9 @@ TEST_F(PngTest, HostileTable) {
                                           &height, &depth, &rowBytes, pixels.data(), colours.data(), &count, true);
     const size_t largest = largest_allocation::Stop();
     EXPECT_EQ(err, c.err) << c.what;
-    if (watched) EXPECT_LT(largest, size_t(1) << 20) << c.what;
+    if (watched) {
+      EXPECT_LT(largest, size_t(1) << 20) << c.what;
+    }
     EXPECT_TRUE(block.SurroundingsUnchanged()) << c.what;
   }
 }

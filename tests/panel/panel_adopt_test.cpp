@@ -122,7 +122,9 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
     EXPECT_EQ(Members(), members);
     const std::vector<int32> elements = Elements();
     ASSERT_EQ(int32(elements.size()), c.elements);
-    if (c.elements == 1) EXPECT_EQ(elements[0], member);
+    if (c.elements == 1) {
+      EXPECT_EQ(elements[0], member);
+    }
     if (c.subject == kSubjectNewControl || c.subject == kSubjectLinkedControl) {
       if (c.result == 1) {
         EXPECT_EQ(PanelObjClass(heap_, member), kClassFrontPanelDataController);
@@ -131,8 +133,12 @@ TEST_F(PanelAdoptTest, FrontPanelAdoptsByMaskAndVIKind) {
         EXPECT_EQ(bool(PanelRecord<PanelFPDCO>(heap_, member)->dco.flags & kDCONewLink), c.newLink);
       }
     }
-    if (c.mask & kAdoptInsert && c.result == 1) EXPECT_EQ(Owner(member), panel_);
-    if (c.result != 1) EXPECT_EQ(ObjectCount(), objectsBefore);
+    if (c.mask & kAdoptInsert && c.result == 1) {
+      EXPECT_EQ(Owner(member), panel_);
+    }
+    if (c.result != 1) {
+      EXPECT_EQ(ObjectCount(), objectsBefore);
+    }
     const PanelPart *p = PanelPartOf(heap_, object);
     const bool keepsHidden = !c.adopted || c.viKind == kVIKindPanelOnly;
     EXPECT_EQ(p->flags & kPartHidden, keepsHidden ? (c.flags & kPartHidden) : 0u);

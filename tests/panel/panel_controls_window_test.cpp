@@ -6,23 +6,13 @@
 // from the left edge of the label's rect.
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixtures/vi_builder_fixtures.h"
-#include "tests/objheap/bare_vi_fixture.h"
-#include "tests/panel/panel_load_fixture.h"
-#include "tests/support/desktop_kit.h"
-#include "tests/support/test_fonts.h"
-#include "zr/colors.h"
-#include "zr/exec_abi.h"
-#include "zr/fonts.h"
+#include "tests/panel/panel_window_fixture.h"
 #include "zr/memory.h"
 #include "zr/path.h"
-#include "zr/pens.h"
-#include "zr/window_ops.h"
-#include "zr/window_port.h"
 
 namespace panel_controls_window_test {
 
@@ -76,55 +66,18 @@ class TestPainter {
   std::vector<std::string> rows_;
 };
 
-class PanelControlsWindowTest : public BareVITest {
+class PanelControlsWindowTest : public PanelCaptureTest {
  protected:
   void SetUp() override {
-    BareVITest::SetUp();
-    ASSERT_TRUE(zrtest::PinTestFonts());
-    ASSERT_EQ(TXInitFonts(), kErrNone);
-    ASSERT_EQ(WInitWindowSystem(), kErrNone);
-    desktop_.emplace(320, 240);
-    ASSERT_EQ(WReserveWindowImage(), kErrNone);
-    ASSERT_EQ(DInitDrawMgr(), kErrNone);
-    SetPanelDefaultRect(nullptr);
-    ResetPanelStagger();
+    PanelCaptureTest::SetUp();
     UseEngineResources();
   }
-  void TearDown() override {
-    DisposeVIs();
-    WSetPort(0);
-    DDisposeDrawMgr();
-    WForgetWindowImage();
-    WTermWindowSystem();
-    desktop_.reset();
-    if (typeMap_) DSDisposeHandle(typeMap_);
-    TXFinishFonts();
-    BareVITest::TearDown();
-  }
-
-  std::optional<desktop_kit::TestDesktop> desktop_;
-  UHandle typeMap_ = nullptr;
 };
 
 TEST_F(PanelControlsWindowTest, ThePanelWindowShowsThePanelAsTheRulesPaintIt) {
-  const std::string name = "panel-controls.vi";
-  std::filesystem::create_directories(Native("vis"));
-  WriteBytes("vis/" + name, vifix::PanelControlsVI());
-  VI *vi = NewBareVI(kVIKindSubVI, name);
+  VI *vi = OpenFixturePanel("panel-controls.vi", vifix::PanelControlsVI());
   ASSERT_NE(vi, nullptr);
-  vi->path = FEmptyPath(nullptr);
-  ASSERT_EQ(FPathCpy(vi->path, P("vis/" + name)), kErrNone);
-  // The data space the panel binds to: the header and one I32.
-  ASSERT_EQ(DSNewHandleFromPtr(paneltest::kLoadMap.data(), &typeMap_, int32(paneltest::kLoadMap.size())), kErrNone);
-  vi->dataSpace = DSNewHClr(size_t(paneltest::kLoadDataSize));
-  ASSERT_NE(vi->dataSpace, nullptr);
-  std::memcpy(*vi->dataSpace + ZR_DS_TYPE_MAP, &typeMap_, 4);
-
-  ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
-  const WindHandle window = vi->panelWindow;
-  ASSERT_NE(window, 0);
-  desktop_->PumpUntilIdle();
-  const desktop_kit::Capture capture = desktop_->Window(WGetHWND(window), true);
+  const desktop_kit::Capture capture = PanelCapture(vi);
   ASSERT_EQ(capture.width, 48);
   ASSERT_EQ(capture.height, 30);
 
@@ -140,11 +93,7 @@ TEST_F(PanelControlsWindowTest, ThePanelWindowShowsThePanelAsTheRulesPaintIt) {
   const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
   EXPECT_TRUE(desktop_kit::Matches("panel-controls.vi", capture, legend, painter.Picture().c_str()));
 
-  // The heap lets go of the data space before the data space goes.
-  ClosePanelWindow(vi->fpHeap);
-  if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
-  DSDisposeHandle(vi->dataSpace);
-  vi->dataSpace = nullptr;
+  CloseFixturePanel(vi);
 }
 
 // panel-values.vi with values written into its data space before its panel
@@ -183,10 +132,9 @@ TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   (*vi->dataSpace)[vifix::kPanelValuesFalseAt] = 0;
 
   ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
-  const WindHandle window = vi->panelWindow;
-  ASSERT_NE(window, 0);
+  ASSERT_NE(vi->panelWindow, 0);
   desktop_->PumpUntilIdle();
-  const desktop_kit::Capture capture = desktop_->Window(WGetHWND(window), true);
+  const desktop_kit::Capture capture = PanelCapture(vi);
   ASSERT_EQ(capture.width, 50);
   ASSERT_EQ(capture.height, 26);
 
@@ -200,12 +148,9 @@ TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
   EXPECT_TRUE(desktop_kit::Matches("panel-values.vi", capture, legend, painter.Picture().c_str()));
 
-  ClosePanelWindow(vi->fpHeap);
-  if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
+  CloseFixturePanel(vi);
   DSDisposeHandle(reinterpret_cast<UHandle>(string));
   FDestroyPath(&path);
-  DSDisposeHandle(vi->dataSpace);
-  vi->dataSpace = nullptr;
 }
 
 }  // namespace panel_controls_window_test

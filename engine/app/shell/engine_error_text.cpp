@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <thread>
 
@@ -69,11 +70,59 @@ ErrorTextMap gErrTextMap;
 int32 gErrTextMapState = 0;
 // Once every file is loaded the map stays as it is until the maps are
 // cleared at shutdown, and GGetOneErrorCode reads it without the lock:
-// while gErrTextMapFinal is set, a reader counts itself in gErrTextMapReaders
-// before it looks at the flag, and whatever changes the map again first
-// clears the flag (under the lock) and waits until no reader is left.
+// while gErrTextMapFinal is set, a reader raises its own thread's flag,
+// then (after a full fence) looks at gErrTextMapFinal, and lowers its flag
+// when done; whatever changes the map again first clears gErrTextMapFinal
+// (under the lock, a full barrier) and waits until every thread's flag is
+// down. The fences on both sides keep a reader from missing the clearing
+// while the clearer misses its flag. Each thread has a flag of its own, on
+// its own cache line, so readers on many threads do not contend for one
+// counter.
 std::atomic<bool> gErrTextMapFinal{false};
-std::atomic<int32> gErrTextMapReaders{0};
+
+struct alignas(64) ErrTextReaderFlag {
+  std::atomic<bool> reading{false};
+  std::atomic<bool> owned{true};
+  ErrTextReaderFlag *next = nullptr;
+};
+// Every flag ever made; a flag whose thread ended is taken by the next new
+// reader thread, so the list is as long as the most reader threads alive at
+// once. Flags are never freed.
+std::atomic<ErrTextReaderFlag *> gErrTextReaderFlags{nullptr};
+
+ErrTextReaderFlag *ClaimReaderFlag() {
+  for (ErrTextReaderFlag *f = gErrTextReaderFlags.load(std::memory_order_acquire); f; f = f->next) {
+    bool owned = false;
+    if (!f->owned.load(std::memory_order_relaxed) && f->owned.compare_exchange_strong(owned, true)) return f;
+  }
+  auto *f = new (std::nothrow) ErrTextReaderFlag;
+  if (!f) return nullptr;
+  f->next = gErrTextReaderFlags.load(std::memory_order_relaxed);
+  while (!gErrTextReaderFlags.compare_exchange_weak(f->next, f, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+  return f;
+}
+
+// This thread's flag, claimed on its first question and given back when
+// the thread ends; null without memory (the question then takes the lock).
+class ErrTextReaderFlagOwner {
+ public:
+  ErrTextReaderFlagOwner() : flag_(ClaimReaderFlag()) {}
+  ~ErrTextReaderFlagOwner() {
+    if (flag_) flag_->owned.store(false, std::memory_order_release);
+  }
+  ErrTextReaderFlagOwner(const ErrTextReaderFlagOwner &) = delete;
+  ErrTextReaderFlagOwner &operator=(const ErrTextReaderFlagOwner &) = delete;
+  ErrTextReaderFlag *Flag() const { return flag_; }
+
+ private:
+  ErrTextReaderFlag *flag_;
+};
+
+ErrTextReaderFlag *MyReaderFlag() {
+  thread_local ErrTextReaderFlagOwner owner;
+  return owner.Flag();
+}
 ErrorTextMap gEngineErrTextMap;
 bool gEngineErrTextMapLoaded = false;
 std::atomic<bool> gJapanese{false};
@@ -594,17 +643,20 @@ namespace {
 // map changes again.
 void EndReadsWithoutLock() {
   if (!gErrTextMapFinal.exchange(false)) return;
-  while (gErrTextMapReaders.load() != 0) std::this_thread::yield();
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // pairs with the reader's fence
+  for (ErrTextReaderFlag *f = gErrTextReaderFlags.load(std::memory_order_acquire); f; f = f->next)
+    while (f->reading.load(std::memory_order_acquire)) std::this_thread::yield();
 }
 }  // namespace
 
 uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
   if (!errText) return 0;
-  {
-    gErrTextMapReaders.fetch_add(1);
-    const bool whole = gErrTextMapFinal.load();
+  if (ErrTextReaderFlag *flag = MyReaderFlag()) {
+    flag->reading.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the flag is up before the look
+    const bool whole = gErrTextMapFinal.load(std::memory_order_acquire);
     const uInt8 found = whole ? LookupErrorText(gErrTextMap, code, errText) : 0;
-    gErrTextMapReaders.fetch_sub(1);
+    flag->reading.store(false, std::memory_order_release);
     if (whole) return found;
   }
   ThMutex *mutex = gErrTextMutex.load();

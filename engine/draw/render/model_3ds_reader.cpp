@@ -205,7 +205,12 @@ bool RMRead3DSFile(const char *path, RMModel *model) {
       maxY = std::fmax(maxY, std::fabs(mesh.vertices[v + 1]));
     }
     const float s = std::fmax(maxX, maxY) > 0 ? std::fmax(maxX, maxY) : 1;
-    for (float &c : mesh.vertices) c /= s;
+    // The scale is the largest x or y: a z far larger (or an x or y far
+    // larger than a tiny scale) overflows, and such a model is refused.
+    for (float &c : mesh.vertices) {
+      c /= s;
+      if (!std::isfinite(c)) return false;
+    }
     // Running out of memory here leaves the model unloaded.
     if (!Smooth(&mesh)) return false;
     const std::vector<float> normals = Normals(mesh);

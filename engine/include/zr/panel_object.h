@@ -98,6 +98,7 @@ enum : int16 {
   kPartSlideScale = 17,
   kPartGraphXScale = 18,
   kPartGraphYScale = 19,
+  kPartRangeState = 20,
   kPartBooleanButton = 21,
   kPartBooleanText = 22,
   kPartSlideHousing = 23,

@@ -31,6 +31,12 @@ LStrHandle TextPartText(ObjHeap heap, int32 part);
 // The text part's text record when it holds a live text; null when the
 // object is no label, or its record or text is no live handle.
 TextRecHandle LabelTextRecord(ObjHeap heap, int32 part);
+// The same for an object its caller has already checked to be one of the
+// heap's objects (the panel's own walks and methods, past their checks).
+TextRecHandle LabelTextRecordOfObject(ObjHeap heap, int32 part);
+// TextPartReplace for a part whose text record LabelTextRecord (or
+// LabelTextRecordOfObject) gave; a null record answers kTextPartNotStored.
+int32 TextRecordReplace(ObjHeap heap, int32 part, TextRecHandle record, const uInt8 *text, int32 length);
 // Sets a label's text from a string value: a label of wide text is not
 // served yet (1); a formatted label shows "<string>"; any other takes the
 // string's bytes. 0, or the error of the replacement.

@@ -5,11 +5,16 @@
 // ObjHeapIsObject answers from an index of the objects the walk meets,
 // kept per heap beside it (the header's words all belong to the stored
 // image) and made again at the first question after the heap code changed
-// the heap's blocks. The table is shared by heaps that different threads
-// use, so it has its own lock.
+// the heap's blocks. The table of indexes is shared by heaps that
+// different threads use and has its own lock; the common question, about
+// a heap whose blocks have not changed since this thread last asked, is
+// answered from the thread's own copy of the index pointer without it.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "objheap/heap/objheap_internal.h"
 
@@ -52,79 +57,120 @@ MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn) {
 }
 
 namespace {
-// The objects of a heap in address order, as far as the walk went; header
-// words kept to tell a heap apart from a stale entry of a handle that was
-// freed and made again without the heap code.
+// The objects of a heap in address order, as far as the walk went, and
+// the header words they were read under (to tell a heap apart from a
+// stale entry of a handle that was freed and made again without the heap
+// code). A snapshot never changes once made: a change of the heap's
+// blocks marks it stale and the next question makes a new one.
 struct UsedObjectIndex {
-  bool current = false;
+  std::atomic<bool> stale{false};
   int32 last = 0;
   int32 freeHead = 0;
   int32 root = 0;
   std::vector<int32> objects;
 };
+using IndexRef = std::shared_ptr<UsedObjectIndex>;
 
+// The current snapshot of each heap asked about; changed under the lock.
 std::mutex gUsedObjectIndexLock;
-std::unordered_map<ObjHeap, UsedObjectIndex> gUsedObjectIndexes;
-// The index asked for last: drawing asks about one heap many times in a
-// row. Entries of the map keep their place until erased, and an erased
-// heap's entry is forgotten here too (all under the lock).
-ObjHeap gLastIndexedHeap = nullptr;
-UsedObjectIndex *gLastIndex = nullptr;
+std::unordered_map<ObjHeap, IndexRef> gUsedObjectIndexes;
 
-UsedObjectIndex &IndexOf(ObjHeap heap) {
-  if (heap != gLastIndexedHeap) {
-    gLastIndex = &gUsedObjectIndexes[heap];
-    gLastIndexedHeap = heap;
-  }
-  return *gLastIndex;
-}
+// Each thread keeps the snapshots it asked about last and reads them
+// without the lock: a snapshot is never written after it is published,
+// and the stale mark is set (release) under the lock by every change of
+// the heap's blocks, before the changed heap reaches another thread. The
+// plain slots hold raw pointers so that the common path touches only
+// trivially destructible thread data; the holder keeps them alive.
+constexpr int kCachedIndexes = 4;
+struct CachedIndex {
+  ObjHeap heap;
+  const UsedObjectIndex *index;
+};
+thread_local CachedIndex tCachedIndexes[kCachedIndexes];
+thread_local unsigned tNextCachedSlot;
+struct CachedIndexHolder {
+  IndexRef held[kCachedIndexes];
+};
+thread_local CachedIndexHolder tCachedIndexHolder;
 
 bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
   const ObjHeapHdr &header = **heap;
-  return index.current && index.last == header.last && index.freeHead == header.freeHead && index.root == header.root;
+  return !index.stale.load(std::memory_order_acquire) && index.last == header.last &&
+         index.freeHead == header.freeHead && index.root == header.root;
 }
 
-void RebuildIndex(UsedObjectIndex &index, ObjHeap heap) {
-  index.objects.clear();
+IndexRef BuildIndex(ObjHeap heap) {
+  auto index = std::make_shared<UsedObjectIndex>();
   WalkUsedBlocks(heap, [&](int32 o) {
-    index.objects.push_back(o);
+    index->objects.push_back(o);
     return true;
   });
   const ObjHeapHdr &header = **heap;
-  index.last = header.last;
-  index.freeHead = header.freeHead;
-  index.root = header.root;
-  index.current = true;
+  index->last = header.last;
+  index->freeHead = header.freeHead;
+  index->root = header.root;
+  return index;
+}
+
+// The shared snapshot of the heap, made again when it does not fit, kept
+// in one of this thread's slots.
+const UsedObjectIndex &FetchIndex(ObjHeap heap) {
+  IndexRef index;
+  {
+    const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
+    IndexRef &current = gUsedObjectIndexes[heap];
+    if (current && !IndexFits(*current, heap)) current->stale.store(true, std::memory_order_release);
+    if (!current || current->stale.load(std::memory_order_relaxed)) current = BuildIndex(heap);
+    index = current;
+  }
+  int slot = -1;
+  for (int i = 0; i < kCachedIndexes && slot < 0; ++i) {
+    if (tCachedIndexes[i].heap == heap) slot = i;
+  }
+  if (slot < 0) slot = int(tNextCachedSlot++ % kCachedIndexes);
+  tCachedIndexes[slot] = {heap, index.get()};
+  tCachedIndexHolder.held[slot] = std::move(index);
+  return *tCachedIndexes[slot].index;
+}
+
+void MarkStale(ObjHeap heap, bool forget) {
+  const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
+  const auto it = gUsedObjectIndexes.find(heap);
+  if (it == gUsedObjectIndexes.end()) return;
+  if (it->second) it->second->stale.store(true, std::memory_order_release);
+  if (forget) {
+    gUsedObjectIndexes.erase(it);
+  } else {
+    it->second.reset();
+  }
 }
 }  // namespace
 
 namespace objheap {
-void ObjHeapLayoutChanged(ObjHeap heap) {
-  const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
-  if (heap == gLastIndexedHeap) {
-    gLastIndex->current = false;
-    return;
-  }
-  const auto it = gUsedObjectIndexes.find(heap);
-  if (it != gUsedObjectIndexes.end()) it->second.current = false;
-}
-
+void ObjHeapLayoutChanged(ObjHeap heap) { MarkStale(heap, false); }
+// The heap goes: this thread lets go of its snapshot at once (other
+// threads' slots let go when reused).
 void ObjHeapForgetLayout(ObjHeap heap) {
-  const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
-  if (heap == gLastIndexedHeap) {
-    gLastIndexedHeap = nullptr;
-    gLastIndex = nullptr;
+  MarkStale(heap, true);
+  for (int i = 0; i < kCachedIndexes; ++i) {
+    if (tCachedIndexes[i].heap != heap) continue;
+    tCachedIndexes[i] = {};
+    tCachedIndexHolder.held[i].reset();
   }
-  gUsedObjectIndexes.erase(heap);
 }
 }  // namespace objheap
 
 Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
   if (!heap || !PlausibleObject(heap, object)) return false;
-  const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
-  UsedObjectIndex &index = IndexOf(heap);
-  if (!IndexFits(index, heap)) RebuildIndex(index, heap);
-  if (!std::binary_search(index.objects.begin(), index.objects.end(), object)) return false;
+  const UsedObjectIndex *index = nullptr;
+  for (const CachedIndex &cached : tCachedIndexes) {
+    if (cached.heap == heap) {
+      if (IndexFits(*cached.index, heap)) index = cached.index;
+      break;
+    }
+  }
+  if (!index) index = &FetchIndex(heap);
+  if (!std::binary_search(index->objects.begin(), index->objects.end(), object)) return false;
   // The block's own size word is read again: a used block, long enough.
   const uInt32 sizeWord = Word(heap, object - kBlockHeader);
   return !IsFreeWord(sizeWord) && LengthOf(sizeWord) >= 4;

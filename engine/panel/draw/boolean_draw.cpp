@@ -27,7 +27,6 @@ namespace {
 
 constexpr uInt32 kBoolShowsPressed = 0x40000;
 constexpr uInt32 kVI4NoMouseOverLook = 0x80000;
-constexpr int16 kPartBoolRange = 20;
 constexpr int16 kBoolPictureParts[] = {kPartBooleanButton, kPartBooleanText, 86, 87, 88, 89};
 constexpr int32 kMouseOverPictures = 6;
 
@@ -127,7 +126,7 @@ int32 BoolMethDraw(ObjHeap heap, int32 boolean, ObjArg dataArg, ObjArg, ObjArg s
     const int32 part = DrawListEntry(heap, list, i);
     if (!part || Hidden(heap, part)) continue;
     const int16 id = Rec(heap, part)->partId;
-    if (id == kPartBoolRange) {
+    if (id == kPartRangeState) {
       int32 range = CheckObjRange(heap, boolean);
       DrawPartWithState(heap, boolean, &range, part, id, state, 1);
     } else if (id == kPartBooleanText) {

@@ -24,6 +24,13 @@ class SwitchScope {
 // The descriptor of a control's value (its type ID resolved), null when
 // the object is no control or its type is unknown.
 const TypeDesc *ControlValueType(ObjHeap heap, int32 control);
+// The same for a control its caller has already checked to be one of the
+// heap's objects: not looked up again.
+const TypeDesc *KnownControlValueType(ObjHeap heap, int32 control);
+// IsObjVisibleOnPanel for an object its caller has already checked to be
+// one of the heap's objects (a method past its entry check): the owners
+// are checked as there.
+Bool32 VisibleOnPanel(ObjHeap heap, int32 object);
 // Whether old and new values of the type are equal: a byte comparison
 // over the type's data size; for strings and paths the handles' sizes
 // and contents (a missing handle has size 0). Without a type (or old

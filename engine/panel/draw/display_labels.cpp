@@ -51,7 +51,7 @@ int32 ReplaceLabelText(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle
     return LabelTextFromValue(heap, label, text, string) == kErrNone ? 0 : kDisplayIncomplete;
   const int32 length = LiveStringLength(string);
   const int32 replaced =
-      TextPartReplace(heap, label, length > 0 ? (**string).str : nullptr, length > 0 ? length : 0, 0, 0);
+      TextRecordReplace(heap, label, text, length > 0 ? (**string).str : nullptr, length > 0 ? length : 0);
   return (replaced & kTextPartNotStored ? kDisplayIncomplete : 0) |
          (replaced & kTextPartRefitted ? kDisplayResized : 0);
 }
@@ -125,7 +125,7 @@ int32 LabelRedraw(ObjHeap heap, int32 label, bool selectAll) {
 
 int32 MultiCosmMethDisplayVal(ObjHeap heap, int32 object, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("MultiCosmMeth");
-  if (!HoldsRecord(heap, object, sizeof(PanelMultiCosmetic)) || !IsObjVisibleOnPanel(heap, object)) return 0;
+  if (!HoldsRecord(heap, object, sizeof(PanelMultiCosmetic)) || !VisibleOnPanel(heap, object)) return 0;
   PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(heap, object);
   // The pictures the object holds within its length.
   const int32 room = (GetObjSize(heap, object) - int32(offsetof(PanelMultiCosmetic, images))) / 4;
@@ -146,7 +146,7 @@ int32 MultiCosmMethDisplayVal(ObjHeap heap, int32 object, ObjArg, ObjArg newData
 
 int32 BigMultiCosmMethDisplayVal(ObjHeap heap, int32 object, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("BigMultiCosmMeth");
-  if (!HoldsRecord(heap, object, sizeof(PanelBigMultiCosmetic)) || !IsObjVisibleOnPanel(heap, object)) return 0;
+  if (!HoldsRecord(heap, object, sizeof(PanelBigMultiCosmetic)) || !VisibleOnPanel(heap, object)) return 0;
   PanelBigMultiCosmetic *m = PanelRecord<PanelBigMultiCosmetic>(heap, object);
   const int32 room =
       (GetObjSize(heap, object) - int32(offsetof(PanelBigMultiCosmetic, pictures))) / int32(sizeof(PanelBigPicture));
@@ -178,7 +178,7 @@ int32 BigMultiCosmMethDisplayVal(ObjHeap heap, int32 object, ObjArg, ObjArg newD
 // (a pointer to the string handle).
 int32 LabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("LabelMeth");
-  if (!HoldsRecord(heap, label, sizeof(PanelLabel)) || !IsObjVisibleOnPanel(heap, label)) return 0;
+  if (!HoldsRecord(heap, label, sizeof(PanelLabel)) || !VisibleOnPanel(heap, label)) return 0;
   LStrHandle string;
   std::memcpy(&string, DataOf(newData), sizeof string);
   return LabelShowsString(heap, label, string);
@@ -187,9 +187,10 @@ int32 LabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, Obj
 // A numeric label shows its owner's value in its display format.
 int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("NumLabelMeth");
-  if (!HoldsRecord(heap, label, sizeof(PanelNumericLabel)) || !IsObjVisibleOnPanel(heap, label)) return 0;
-  const int32 owner = OwnerHolding(heap, label, sizeof(PanelDDO));
-  const int32 ownerClass = owner ? PanelObjClass(heap, owner) : 0;
+  if (!HoldsRecord(heap, label, sizeof(PanelNumericLabel)) || !VisibleOnPanel(heap, label)) return 0;
+  const int32 owner = Rec(heap, label)->owner;
+  const bool ownerHolds = owner != 0 && HoldsRecord(heap, owner, sizeof(PanelDDO));
+  const int32 ownerClass = ownerHolds ? PanelObjClass(heap, owner) : 0;
   if (ownerClass != kClassNumeric && ownerClass != kClassRing && ownerClass != kClassColorRamp &&
       ownerClass != kClassTimeStamp) {
     DWarn("Missing case (%ld) for numeric label in DisplayVal", long(ownerClass));
@@ -197,7 +198,7 @@ int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newDa
   }
   LStrHandle text = nullptr;
   (void)FormatDataToString(reinterpret_cast<LStrHandle>(PanelRecord<PanelNumericLabel>(heap, label)->format), &text,
-                           ControlValueType(heap, owner), DataOf(newData), heap, owner);
+                           KnownControlValueType(heap, owner), DataOf(newData), heap, owner);
   if (text && (**text).cnt >= kNumericTextRoomForDisplay) {
     DInternalWarn("More than 1024 characters used in Numeric.  When is this needed?");
     (void)DSDisposeHandle(reinterpret_cast<UHandle>(text));
@@ -211,7 +212,7 @@ int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newDa
 // A multi-label shows the item its value (a u16 index) names.
 int32 MultiLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("MultiLabelMeth");
-  if (!HoldsRecord(heap, label, sizeof(PanelMultiLabel)) || !IsObjVisibleOnPanel(heap, label)) return 0;
+  if (!HoldsRecord(heap, label, sizeof(PanelMultiLabel)) || !VisibleOnPanel(heap, label)) return 0;
   PanelMultiLabel *m = PanelRecord<PanelMultiLabel>(heap, label);
   const int32 count = MultiLabelItemCount(m->items);
   if (count < 1) {

@@ -39,7 +39,6 @@ namespace {
 constexpr int32 kTransferHeaderBytes = 12;
 constexpr int32 kPartColourArea = 41;
 constexpr int32 kPartPathGlyph = 43;
-constexpr int32 kPartRangeMark = 20;
 constexpr int32 kPartBooleanExtraA = 86;
 constexpr int32 kPartBooleanExtraB = 89;
 constexpr uInt32 kTypeDefGreyedMarks = 0x10002;
@@ -50,15 +49,20 @@ PanelDisplayReport gDisplayReport;
 
 const void *Ptr(ObjArg a) { return reinterpret_cast<const void *>(a); }
 
-// The DDO's range-flags word, for a control record long enough.
-int16 *RangeFlags(ObjHeap heap, int32 control) {
-  return HoldsRecord(heap, control, sizeof(PanelDDO)) && ObjIsKindOf(heap, control, kClassDataDisplayObject)
+// The DDO's range-flags word, for a control record long enough; Known
+// for a control already checked to be one of the heap's objects.
+int16 *KnownRangeFlags(ObjHeap heap, int32 control) {
+  return KnownHolds(heap, control, sizeof(PanelDDO)) && ObjIsKindOf(heap, control, kClassDataDisplayObject)
              ? &PanelRecord<PanelDDO>(heap, control)->rangeFlags
              : nullptr;
 }
-void SetPassDown(ObjHeap heap, int32 control, bool on) {
-  if (int16 *f = RangeFlags(heap, control)) *f = int16(on ? (*f | kRangePassDown) : (*f & ~kRangePassDown));
+int16 *RangeFlags(ObjHeap heap, int32 control) {
+  return HoldsRecord(heap, control, kOwnedRecord) ? KnownRangeFlags(heap, control) : nullptr;
 }
+void SetFlagsPassDown(int16 *f, bool on) {
+  if (f) *f = int16(on ? (*f | kRangePassDown) : (*f & ~kRangePassDown));
+}
+void SetPassDown(ObjHeap heap, int32 control, bool on) { SetFlagsPassDown(RangeFlags(heap, control), on); }
 bool PassDown(ObjHeap heap, int32 control) {
   const int16 *f = RangeFlags(heap, control);
   return f && (*f & kRangePassDown);
@@ -181,7 +185,11 @@ void CountBadPlace() { ++gDisplayReport.badPlace; }
 void CountCellWalkCut() { ++gDisplayReport.cellWalksCut; }
 
 const TypeDesc *ControlValueType(ObjHeap heap, int32 control) {
-  if (!HoldsRecord(heap, control, sizeof(PanelDDO)) || !ObjIsKindOf(heap, control, kClassDataDisplayObject))
+  return HoldsRecord(heap, control, kOwnedRecord) ? KnownControlValueType(heap, control) : nullptr;
+}
+
+const TypeDesc *KnownControlValueType(ObjHeap heap, int32 control) {
+  if (!KnownHolds(heap, control, sizeof(PanelDDO)) || !ObjIsKindOf(heap, control, kClassDataDisplayObject))
     return nullptr;
   return FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, control)->typeId, 0);
 }
@@ -241,9 +249,9 @@ bool DisplayValBegins(ObjHeap heap, int32 control, const void *oldData, const vo
     *result = NoExecuteData(methodSet);
     return false;
   }
-  if (!HoldsRecord(heap, control, sizeof(PanelPart)) || !IsObjVisibleOnPanel(heap, control)) return false;
+  if (!HoldsRecord(heap, control, sizeof(PanelPart)) || !VisibleOnPanel(heap, control)) return false;
   const bool stale = (Rec(heap, control)->flags & kPartStaleDisplay) != 0;
-  if (compare && !stale && oldData && SameValue(ControlValueType(heap, control), oldData, newData)) return false;
+  if (compare && !stale && oldData && SameValue(KnownControlValueType(heap, control), oldData, newData)) return false;
   Rec(heap, control)->flags &= ~kPartStaleDisplay;
   if ((Rec(heap, control)->flags & kPartGreyed) || gDeferDisplayDraw) {
     *result = InvalObject(heap, control, 1);
@@ -253,8 +261,10 @@ bool DisplayValBegins(ObjHeap heap, int32 control, const void *oldData, const vo
 }
 
 int32 PartDisplayVal(ObjHeap heap, int32 control, int32 partId, const void *oldData, const void *newData) {
-  const int32 part = FindPart(heap, control, partId, 0);
-  if (!part || !HoldsRecord(heap, part, sizeof(PanelPart))) return 0;
+  // The control passed DisplayValBegins; FindPart checked the part it
+  // answers.
+  const int32 part = FindKnownPart(heap, control, partId, 0);
+  if (!part) return 0;
   // Without an old value the part must show the value whatever it shows
   // now.
   if (!oldData) Rec(heap, part)->flags |= kPartStaleDisplay;
@@ -296,6 +306,11 @@ void ResetPanelDisplayReport(void) { gDisplayReport = {}; }
 
 Bool32 IsObjVisibleOnPanel(ObjHeap heap, int32 object) {
   if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  return VisibleOnPanel(heap, object);
+}
+
+Bool32 paneldisplay::VisibleOnPanel(ObjHeap heap, int32 object) {
+  if (!KnownHolds(heap, object, kOwnedRecord)) return 0;
   if (PanelRecord<PanelPart>(heap, object)->flags & kPartHidden) return 0;
   // A panel shown inside a subpanel control is seen only while its host
   // is.
@@ -351,9 +366,10 @@ int32 FPDCOMethDisplayVal(ObjHeap heap, int32 controller, ObjArg oldData, ObjArg
     ReportNoControl(controller);
     return 0;
   }
-  SetPassDown(heap, control, false);
+  // The flags word is found again after the call: the heap may have moved.
+  SetFlagsPassDown(KnownRangeFlags(heap, control), false);
   const int32 result = oDisplayVal(heap, control, oldData, newData);
-  SetPassDown(heap, control, false);
+  SetFlagsPassDown(KnownRangeFlags(heap, control), false);
   return result;
 }
 
@@ -540,7 +556,7 @@ int32 TypeDefMethDisplayVal(ObjHeap heap, int32 typeDef, ObjArg oldData, ObjArg 
     if (!passed) {
       if (int16 *mine = RangeFlags(heap, typeDef); mine && RangeFlags(heap, inner))
         *mine = int16((*mine & ~kRangeStateBits) | (*RangeFlags(heap, inner) & kRangeStateBits));
-      if (const int32 mark = FindPart(heap, typeDef, kPartRangeMark, 0)) {
+      if (const int32 mark = FindPart(heap, typeDef, kPartRangeState, 0)) {
         int32 range = CheckObjRange(heap, inner);
         if (DrawsByInvalidation(heap, mark))
           result |= InvalObject(heap, mark, 0);

@@ -103,7 +103,7 @@ void DrawObject(ObjHeap heap, int32 object, const void *data, int32 list, int32 
   (void)oDraw(heap, object, Arg(data), list, state);
 }
 
-TextRecHandle LabelText(ObjHeap heap, int32 label) { return LabelTextRecord(heap, label); }
+TextRecHandle LabelText(ObjHeap heap, int32 label) { return LabelTextRecordOfObject(heap, label); }
 
 }  // namespace paneldraw
 

@@ -242,10 +242,12 @@ int32 NumericLabelMethDraw(ObjHeap heap, int32 label, ObjArg data, ObjArg, ObjAr
     return 0;
   }
   // The owner's value in the label's own display format.
-  const int32 owner = OwnerHolding(heap, label, sizeof(PanelDDO));
-  const TypeDesc *type = owner && ObjIsKindOf(heap, owner, kClassDataDisplayObject)
-                             ? FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, owner)->typeId, 0)
-                             : nullptr;
+  // The label passed its check above: its owner word is read at once.
+  const int32 owner = Rec(heap, label)->owner;
+  const TypeDesc *type =
+      owner && HoldsRecord(heap, owner, sizeof(PanelDDO)) && ObjIsKindOf(heap, owner, kClassDataDisplayObject)
+          ? FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, owner)->typeId, 0)
+          : nullptr;
   LStrHandle text = nullptr;
   (void)FormatDataToString(reinterpret_cast<LStrHandle>(PanelRecord<PanelNumericLabel>(heap, label)->format), &text,
                            type, DataArg(data), heap, owner);

@@ -110,7 +110,9 @@ void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 // it is no such list.
 int32 MultiLabelItemCount(UHandle items);
 
-// The label's live text record, null for none.
+// The label's live text record, null for none (or an object of no label
+// class). The label is an object of the heap its caller already checked
+// (HoldsRecord, FindPart or a list walk): it is not looked up again.
 TextRecHandle LabelText(ObjHeap heap, int32 label);
 // Whether the label's text is the active text of the panel's key focus
 // (the user is editing it).

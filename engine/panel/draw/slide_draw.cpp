@@ -29,7 +29,6 @@ namespace {
 constexpr uInt32 kSlideThumbPixmapStale = 0x400000;
 constexpr uInt32 kThumbNoPixmap = 0x4;
 constexpr int16 kSlideTrackPart = 44;
-constexpr int16 kSlideRangeState = 20;
 
 bool SlidePartPressed(ObjHeap heap, int32 part) {
   ObjHeap pressedHeap = nullptr;
@@ -108,7 +107,7 @@ int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, i
     if (id == 6 || id == 7) {
       pressed = SlidePartPressed(heap, part) ? 1 : 0;
       partData = &pressed;
-    } else if (id == kSlideRangeState) {
+    } else if (id == kPartRangeState) {
       range = CheckObjRange(heap, slide);
       partData = &range;
     } else if (id == kPartSlideHousing) {

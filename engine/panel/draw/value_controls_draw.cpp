@@ -38,7 +38,6 @@ namespace {
 constexpr int16 kPartColourSwatch = 41;
 constexpr int16 kPathShownText = 11;
 constexpr int16 kPartIndicatorLook = 43;
-constexpr int16 kPartRangeState = 20;
 constexpr int16 kPartDropButton = 79;
 constexpr int16 kPartComboList = 8004;
 constexpr int16 kPartComboValue = 8005;

@@ -19,6 +19,11 @@ constexpr int32 kOwnedRecord = 8;
 // long.
 bool HoldsRecord(ObjHeap heap, int32 object, int32 length);
 
+// The same for an object a caller has already checked to be one of the
+// heap's objects (HoldsRecord, FindPart, a list walk): its length alone is
+// checked, without looking it up again.
+inline bool KnownHolds(ObjHeap heap, int32 object, int32 length) { return GetObjSize(heap, object) >= length; }
+
 // The object's owner when object and owner are objects of the heap and the
 // owner is at least length bytes long; 0 otherwise.
 int32 OwnerHolding(ObjHeap heap, int32 object, int32 length);
@@ -36,6 +41,10 @@ int32 ChainBound(ObjHeap heap);
 // that loops.
 void ReportBadOwner(const char *walk, int32 object, int32 owner);
 void ReportChainLoop(const char *walk, int32 object);
+
+// FindPart for an object a caller has already checked to be one of the
+// heap's objects; the parts list and its entries are checked as there.
+int32 FindKnownPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex);
 
 // Calls stop(owner, below) for each owner above object, nearest first, and
 // returns the first owner for which it answers true; 0 when none does. The

@@ -48,7 +48,12 @@ void ReportChainLoop(const char *walk, int32 object) {
 }  // namespace panelobj
 
 int32 FindPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex) {
-  if (!HoldsRecord(heap, object, sizeof(PanelGrouper)) || !ObjIsKindOf(heap, object, kClassGrouperObject)) return 0;
+  if (!HoldsRecord(heap, object, sizeof(PanelGrouper))) return 0;
+  return FindKnownPart(heap, object, partId, partIndex);
+}
+
+int32 panelobj::FindKnownPart(ObjHeap heap, int32 object, int32 partId, int32 partIndex) {
+  if (!KnownHolds(heap, object, sizeof(PanelGrouper)) || !ObjIsKindOf(heap, object, kClassGrouperObject)) return 0;
   const int32 list = PanelRecord<PanelGrouper>(heap, object)->parts;
   const int32 count = ListCount(heap, list);
   for (int32 i = 0; i < count; ++i) {

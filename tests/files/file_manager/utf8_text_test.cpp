@@ -80,7 +80,9 @@ TEST(Utf8Text, LongTextToWide) {
   std::u16string expected;
   for (size_t i = 0; i < 20000; ++i) {
     const WidePiece &p = kWidePieces[i % std::size(kWidePieces)];
-    if (i < std::size(kWidePieces)) EXPECT_EQ(platform::Utf8ToWide(p.utf8), p.wide) << p.what;
+    if (i < std::size(kWidePieces)) {
+      EXPECT_EQ(platform::Utf8ToWide(p.utf8), p.wide) << p.what;
+    }
     const size_t run = i / std::size(kWidePieces) % (ascii.size() + 1);
     utf8 += ascii.substr(0, run) + p.utf8;
     expected += std::u16string(ascii.begin(), ascii.begin() + std::ptrdiff_t(run)) + p.wide;
@@ -116,7 +118,9 @@ TEST(Utf8Text, LongWideTextToUtf8) {
   std::string expected;
   for (size_t i = 0; i < 20000; ++i) {
     const Case &c = kCases[i % std::size(kCases)];
-    if (i < std::size(kCases)) EXPECT_EQ(platform::WideToUtf8(c.wide.data(), c.wide.size()), c.utf8) << c.what;
+    if (i < std::size(kCases)) {
+      EXPECT_EQ(platform::WideToUtf8(c.wide.data(), c.wide.size()), c.utf8) << c.what;
+    }
     const size_t run = i / std::size(kCases) % (ascii.size() + 1);
     wide += ascii.substr(0, run) + c.wide;
     expected += std::string(ascii.begin(), ascii.begin() + std::ptrdiff_t(run)) + c.utf8;

@@ -2,6 +2,10 @@
 // file's lines say, a change made by another program is seen on the next
 // read, and the engine's own writes read back at once. Before each read
 // that matters the file's time is put back, so that the file is kept.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -90,5 +94,71 @@ TEST_F(ConfigFileRead, TheEnginesOwnWritesReadBackAtOnce) {
     ASSERT_EQ(step.change(), kErrNone);
     EXPECT_EQ(ReadInt(step.key), step.value);
   }
+}
+
+// Counts the opens of one file of a folder by anyone, from the kernel's
+// notices, until Take.
+class OpenCounter {
+ public:
+  OpenCounter(const std::string &folder, std::string name) : name_(std::move(name)) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~OpenCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Watching() const { return fd_ >= 0; }
+  // The opens of the file noticed since the last Take.
+  int Take() {
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return opens;
+      for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        if ((event->mask & IN_OPEN) && event->len > 0 && name_ == event->name) ++opens;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+// The demo wrote its configuration file at its start, and each of its
+// later reads opened the file again, for as long as the write was too
+// recent to trust the file's times: the engine's own write is kept.
+TEST_F(ConfigFileRead, ReadsAfterTheEnginesOwnWriteDoNotOpenTheFile) {
+  const std::string path = WithConfig("key=1\nother=2\n");
+  OpenCounter opens(folder_, "cfgtest.ini");
+  ASSERT_TRUE(opens.Watching());
+  ASSERT_EQ(CfgWriteC(kCfgInt, "added", &kSix), kErrNone);  // the file is new: its times are not settled
+  (void)opens.Take();
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(ReadInt("added"), 6);
+    EXPECT_EQ(ReadInt("key"), 1);
+    EXPECT_EQ(ReadInt("other"), 2);
+    EXPECT_EQ(ReadInt("missing"), std::nullopt);
+  }
+  EXPECT_EQ(opens.Take(), 0);
+  ASSERT_EQ(CfgWriteC(kCfgInt, "key", &kFive), kErrNone);
+  (void)opens.Take();
+  EXPECT_EQ(ReadInt("key"), 5);
+  EXPECT_EQ(ReadInt("added"), 6);
+  EXPECT_EQ(opens.Take(), 0);
+  // A change by another program is read, and the file kept once its times are settled.
+  ChangeFromOutside(path, "[cfgtest]\nkey=7\n", OutsideChange::kResizeKeepingTimes);
+  (void)opens.Take();
+  EXPECT_EQ(ReadInt("key"), 7);
+  BackdateFile(path);
+  (void)opens.Take();
+  for (int round = 0; round < 5; ++round) EXPECT_EQ(ReadInt("key"), 7);
+  EXPECT_EQ(opens.Take(), 1);
 }
 }  // namespace

@@ -1,8 +1,11 @@
 // Walks over a heap's objects: address order, the stop result, the last
 // result returned, a function that allocates while the walk runs, and a
 // damaged block. Whether an offset is an object: the index's answers
-// against a walk kept here, after every step of a sequence of changes.
+// against a walk kept here, after every step of a sequence of changes, and
+// with threads that change heaps and ask about them in turn.
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "tests/objheap/objheap_fixture.h"
@@ -77,8 +80,9 @@ TEST_F(ObjHeapWalkTest, DamagedBlockEndsTheWalk) {
   EXPECT_EQ(gVisited, std::vector<int32>{a});
   EXPECT_EXIT(CompactObjHeap(heap, ReturnObject), testing::ExitedWithCode(1),
               "objheap\\([0-9]+\\) : DAbort: CompactObjHeap:: heap has insane block");
-  EXPECT_EXIT((void)StandardizeObjHeap(heap, [](ObjHeap, int32, int32) -> MgErr { return kErrNone; }, 1), testing::ExitedWithCode(1),
-              "DAbort: Heap has insane block size");
+  EXPECT_EXIT((void)StandardizeObjHeap(
+                  heap, [](ObjHeap, int32, int32) -> MgErr { return kErrNone; }, 1),
+              testing::ExitedWithCode(1), "DAbort: Heap has insane block size");
   SetWord(heap, b - 12, saved);
 }
 
@@ -198,6 +202,66 @@ TEST_F(ObjHeapWalkTest, IsObjectIsFalseFromAnInsaneBlockOn) {
   EXPECT_FALSE(ObjHeapIsObject(heap, c));
   SetWord(heap, c - 12, SizeWordOf(heap, c) & ~1u);
   EXPECT_TRUE(ObjHeapIsObject(heap, c));
+}
+
+// Each thread keeps its own copy of what it learnt of a heap. Threads take
+// turns (under one lock) changing a shared heap and asking about every
+// offset of it: an answer cached by one thread before another thread's
+// change would show here as a wrong answer. Between turns each thread asks,
+// without the lock, about a heap nobody changes, and about its own objects
+// of that heap, so the lock-free answers are checked while other threads
+// change the shared heap.
+TEST_F(ObjHeapWalkTest, ThreadsChangingAndAskingGetExactAnswers) {
+  ObjHeap shared = MakeHeap(400);
+  ObjHeap still = MakeHeap(400);
+  std::vector<int32> stillObjects;
+  for (int i = 0; i < 12; ++i) stillObjects.push_back(NewObject(still, 8 + 4 * i, 1));
+  for (int32 o : stillObjects) ASSERT_NE(o, 0);
+  const std::vector<int32> stillWalk = ReferenceObjects(still);
+
+  std::mutex turn;
+  std::vector<int32> live;
+  constexpr int kThreads = 3, kSteps = 40;
+  std::vector<std::string> faults(kThreads);
+  const auto work = [&](int t) {
+    uInt32 seed = 777u + uInt32(t);
+    const auto next = [&seed](uInt32 n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int step = 0; step < kSteps && faults[t].empty(); ++step) {
+      {
+        const std::lock_guard<std::mutex> hold(turn);
+        if (live.empty() || next(3) != 0) {
+          const int32 o = NewObject(shared, int32(next(60)), 1);
+          if (o) live.push_back(o);
+        } else {
+          const size_t i = next(uInt32(live.size()));
+          DisposeObject(shared, live[i]);
+          live.erase(live.begin() + ptrdiff_t(i));
+        }
+        const testing::AssertionResult match = AnswersMatchWalk(shared);
+        if (!match) faults[t] = std::string("shared heap, step ") + std::to_string(step) + ": " + match.message();
+        for (int32 o : live) {
+          if (!ObjHeapIsObject(shared, o)) faults[t] = "a live object of the shared heap refused";
+        }
+      }
+      for (int32 offset = 0; offset < 400; offset += 4) {
+        const bool expected = std::find(stillWalk.begin(), stillWalk.end(), offset) != stillWalk.end();
+        if (bool(ObjHeapIsObject(still, offset)) != expected)
+          faults[t] = "unchanged heap, offset " + std::to_string(offset);
+      }
+    }
+  };
+  ASSERT_TRUE(AnswersMatchWalk(shared));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (std::thread &thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], "") << "thread " << t;
+  // The main thread asked before the others changed the heap: its answers
+  // follow their changes too.
+  EXPECT_TRUE(AnswersMatchWalk(shared));
+  EXPECT_TRUE(HeapIsSound(shared));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/panel/picc/picc_fixture.h"
+#include "tests/panel/picc/picc_part_pictures.h"
 #include "tests/support/debug_capture.h"
 #include "zr/hls.h"
 
@@ -518,54 +519,36 @@ namespace picc_golden_test {
 using namespace picc_fixture;
 
 // A switch 10 x 14: the slot is a sunken box in colour 2 (its edges the
-// dark 'A' and light 'B' of colour 2, the two far corners colour 2
+// dark 'S' and light 'G' of colour 2, the two far corners colour 2
 // itself), and the paddle a raised box in colour 1 in the upper half
-// (0x40000) or the lower half of the slot's inside, with its groove
-// across the middle: dark on the centre row, light on the row above, 2
-// short of the right edge.
+// (0x40000, kSwitchUp) or the lower half of the slot's inside, with its
+// groove across the middle: dark on the centre row, light on the row
+// above, 2 short of the right edge.
 TEST_F(PiccGoldenTest, UpDownSwitch) {
   Open();
   const text_picture::Legend legend{{'.', kBackground}, {'f', kFill},    {'b', kEdge},   {'L', kLight},
-                                    {'D', kDark},       {'A', 0x204060}, {'B', 0x9FBFDF}};
+                                    {'D', kDark},       {'S', 0x204060}, {'G', 0x9FBFDF}};
   Clear(12, 16);
   (void)Draw(PiccSwitch, 0x40000, Rect{1, 1, 15, 11}, kEdge, kFill);
-  EXPECT_TRUE(Matches("up", 12, 16, R"(
-      ............
-      .AAAAAAAAAf.
-      .ALLLLLLLbB.
-      .ALLLLLLLDB.
-      .ADDDDDDDDB.
-      .ALbbbbbbDB.
-      .AbDDDDDDDB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .fBBBBBBBBB.
-      ............
-  )",
-                      legend));
+  EXPECT_TRUE(Matches("up", 12, 16, picc_part_pictures::kSwitchUp, legend));
   Clear(12, 16);
   (void)Draw(PiccSwitch, 0x80000, Rect{1, 1, 15, 11}, kEdge, kFill);
   EXPECT_TRUE(Matches("down", 12, 16, R"(
       ............
-      .AAAAAAAAAf.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .AffffffffB.
-      .ALLLLLLLbB.
-      .ALLLLLLLDB.
-      .ADDDDDDDDB.
-      .ALbbbbbbDB.
-      .AbDDDDDDDB.
-      .fBBBBBBBBB.
+      .SSSSSSSSSf.
+      .SffffffffG.
+      .SffffffffG.
+      .SffffffffG.
+      .SffffffffG.
+      .SffffffffG.
+      .SffffffffG.
+      .SffffffffG.
+      .SLLLLLLLbG.
+      .SLLLLLLLDG.
+      .SDDDDDDDDG.
+      .SLbbbbbbDG.
+      .SbDDDDDDDG.
+      .fGGGGGGGGG.
       ............
   )",
                       legend));

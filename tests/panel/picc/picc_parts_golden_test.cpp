@@ -1,8 +1,10 @@
 // The classic control parts compared with text pictures drawn by hand
-// from their drawing rules: the toggle lever in its six directions, square
-// pushes at their three depths, square LEDs lit and unlit with the
-// highlight and with the rays, the half oval, the diamond flat and plain,
-// and the document, path, tag and refnum glyphs.
+// from their drawing rules: the toggle lever in its six directions (up and
+// down on a black-and-white port too), square pushes at their three
+// depths, square LEDs lit and unlit with the highlight and with the rays,
+// the round LED unlit, the round push at its three depths, the half
+// oval, the diamond flat and plain, and the document, path, tag and refnum
+// glyphs.
 //
 // The shapes underneath follow the drawing manager's rules: a raised box of
 // one ring is light up its left and along its top, dark down its right and
@@ -20,9 +22,11 @@
 #include <tuple>
 
 #include "tests/panel/picc/picc_fixture.h"
+#include "tests/panel/picc/picc_part_pictures.h"
 
 namespace picc_parts_golden_test {
 using namespace picc_fixture;
+using namespace picc_part_pictures;
 
 const text_picture::Legend &PartsLegend();
 
@@ -67,31 +71,7 @@ std::string Transposed(const char *picture) {
   return out;
 }
 
-// A toggle 15 x 15 at (1, 1): centre (8, 8), k = 3, u = 1. The base is the
-// raised 6 x 6 circle at (5, 5). An up lever: the shaft runs from row 2
-// (the full width) down to the centre row (columns 7 to 9), filled in the
-// fill's darker half tone and outlined in the edge's darker shade again;
-// the cap over rows 1 and 2, outlined in the edge's dark colour, has the
-// edge colour itself at its two lower corners.
-const char *const kToggleUp = R"(
-    .................
-    ..DDDDDDDDDDDDD..
-    .bDDDDDDDDDDDDDb.
-    ..ESSSSSSSSSSSE..
-    ...ESSSSSSSSSE...
-    ....ESSSSSSSE....
-    .....ESSSSSE.....
-    .....LESSSE......
-    .....LfEEED......
-    .....LffffD......
-    ......DDDD.......
-    .................
-    .................
-    .................
-    .................
-    .................
-    .................
-)";
+// A toggle 15 x 15 at (1, 1); its up lever is kToggleUp.
 
 // Down: the shaft from the centre row to row 14 in the fill, outlined in
 // the edge's dark colour; the cap over rows 14 and 15 in the fill's darker
@@ -169,6 +149,69 @@ TEST_F(PiccPartsGoldenTest, ToggleLevers) {
                       {kPiccRight, Transposed(kToggleDown)}});
 }
 
+// On a black-and-white port the toggle's base is the black-and-white
+// raised circle: the 6 x 6 circle filled with colour 2, then two arcs of
+// its bottom-right side in the dither pen, and its outline in the edge
+// colour. On these ports the dither pen is black on white, and a pen's
+// pattern is its brush's: fills take the pattern, strokes (frames, lines
+// and arcs) its black. The arcs run between the rays through their end
+// points: the 4 x 4 circle from 45 degrees through 180, end points (6, 9)
+// and (9, 6) (v, h), keeps (7, 9) (8, 9) (9, 7) (9, 8); the 2 x 2 circle
+// from 49 degrees through 164, end points (7, 8) and (8, 7), keeps all but
+// its top-left pixel. An up lever's shaft is filled with the grey pattern
+// (black where x + y is odd, white elsewhere); a down lever's cap is
+// filled black, which its two-row outline covers. The rest is drawn as on
+// a colour port.
+const char *const kToggleUpBlackAndWhite = R"(
+    .................
+    ..DDDDDDDDDDDDD..
+    .bDDDDDDDDDDDDDb.
+    ..E.k.k.k.k.k.E..
+    ...E.k.k.k.k.E...
+    ....E.k.k.k.E....
+    .....E.k.k.E.....
+    .....bE.k.E......
+    .....bfEEEb......
+    .....bfkkfb......
+    ......bbbb.......
+    .................
+    .................
+    .................
+    .................
+    .................
+    .................
+)";
+const char *const kToggleDownBlackAndWhite = R"(
+    .................
+    .................
+    .................
+    .................
+    .................
+    ......bbbb.......
+    .....bffffb......
+    .....bffkkb......
+    .....bfDDDb......
+    .....bDfffD......
+    .....DfffffD.....
+    ....DfffffffD....
+    ...DfffffffffD...
+    ..DfffffffffffD..
+    .bEEEEEEEEEEEEEb.
+    ..EEEEEEEEEEEEE..
+    .................
+)";
+
+TEST_F(PiccPartsGoldenTest, ToggleLeversOnABlackAndWhitePort) {
+  Open(32, true);
+  for (const auto &[direction, picture] :
+       {std::pair{kPiccUp, kToggleUpBlackAndWhite}, std::pair{kPiccDown, kToggleDownBlackAndWhite}}) {
+    Clear(17, 17);
+    (void)Draw(PiccToggle, direction, Rect{1, 1, 16, 16}, kEdge, kFill);
+    const std::string name = "black-and-white toggle " + std::to_string(direction >> 16);
+    EXPECT_TRUE(Shows(name.c_str(), 17, 17, picture));
+  }
+}
+
 // A square push 12 x 12 at (1, 1): e = 3, so the base keeps the whole
 // rect (it gives up e - 3 = 0) and the face starts on the base shrunk by
 // 3, (4, 4) to (10, 10). Depth 0x100 quarters e to 0: the face alone, its
@@ -209,28 +252,6 @@ const char *const kPushDepth1 = R"(
     ..............
 )";
 
-// Depth 0x200 keeps e = 3: the parallelogram over the top, (4, 4) (4, 9)
-// (7, 6) (7, 1), in the fill's lighter half tone outlined in the light
-// colour, the one down the right, (4, 9) (9, 9) (12, 6) (7, 6), in the
-// darker half tone outlined in the dark colour, and the face 3 down and 3
-// left, (7, 1) to (13, 7).
-const char *const kPushDepth3 = R"(
-    ..............
-    .LLLLLLLLLLLb.
-    .LffffffffffD.
-    .LffffffffffD.
-    .LffLLLLLDffD.
-    .LfLHHHHDDffD.
-    .LLHHHHDSDffD.
-    .LLLLLDSSDffD.
-    .LffffDSSDffD.
-    .LffffDSSDffD.
-    .LffffDSDfffD.
-    .LffffDDffffD.
-    .bDDDDDDDDDDD.
-    ..............
-)";
-
 void PushCase(PiccDrawTest &test, uInt32 depth, const char *picture) {
   PiccDrawTest::Clear(14, 14);
   (void)PiccDrawTest::Draw(PiccSquarePush, depth, Rect{1, 1, 13, 13}, kEdge, kFill);
@@ -252,29 +273,100 @@ TEST_F(PiccPartsGoldenTest, SquarePushStandingOut) {
   PushCase(*this, 0x200, kPushDepth3);
 }
 
-// A square LED 12 x 12: the rim is a raised box in the edge colour, the
-// lamp the raised box 2 in, filled with colour 2. The highlight (unlit
-// 0x100, lit 0x400) is in colour 2's light colour: the arc from 9 to 12
-// o'clock of the 4 x 4 circle 2 inside the lamp's rect, (5, 5) to (9, 9),
-// runs between the rays through its end points (7, 5) and (5, 7) (v, h),
-// both kept: (7, 5) (6, 5) (5, 6) (5, 7); the circle one pixel lower and
-// further right adds (8, 6) (7, 6) (6, 7) (6, 8).
-const char *const kLedHighlight = R"(
+// A round push 12 x 12 at (1, 1) pressed (0x100): e = 3 keeps the base
+// the whole rect, the raised 12 x 12 circle filled with colour 2 (its rows
+// and arcs as the round LED's rim); the face starts on the base shrunk by
+// 3, the 6 x 6 circle at (4, 4), and depth 0x100 quarters e to 0, so the
+// face is the raised 6 x 6 circle in place, filled with colour 2: its
+// rows of 4, 6, 6, 6, 6 and 4 pixels, its outline light along the top
+// and down the left and dark down the right and along the bottom (its end
+// points (4, 9) and (9, 4) put the rays on the diagonal, which no outline
+// pixel's centre lies on). The face's own arcs first drawn round the
+// same circle are all covered by that outline.
+const char *const kRoundPushPressed = R"(
     ..............
-    .LLLLLLLLLLLb.
-    .LbbbbbbbbbbD.
-    .LbLLLLLLLbbD.
-    .LbLffffffDbD.
-    .LbLffGGffDbD.
-    .LbLfGfGGfDbD.
-    .LbLfGGfffDbD.
-    .LbLffGfffDbD.
-    .LbLffffffDbD.
-    .LbbDDDDDDDbD.
-    .LbbbbbbbbbbD.
-    .bDDDDDDDDDDD.
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffLffffDffD.
+    .LffLffffDffD.
+    .LffLffffDffD.
+    .LffLffffDffD.
+    ..LffDDDDffD..
+    ..LffffffffD..
+    ...DDffffDD...
+    .....DDDD.....
     ..............
 )";
+
+// Half pressed (0x300) halves e to 1: the face's arcs round the 6 x 6
+// circle at (4, 4) come first, light from 9 o'clock to 45 degrees (end
+// points (7, 4) and (4, 9) (v, h): the ray at 9 o'clock runs through the
+// pixel centre half a pixel below the circle's centre, so the left
+// column's lowest pixel stays out) and dark from 45 degrees to 6 o'clock
+// (end points (4, 9) and (10, 8): the bottom row keeps only its right
+// pixel); then the face, the same raised circle one pixel down and left,
+// at (5, 3), filled with colour 2.
+const char *const kRoundPushHalfPressed = R"(
+    ..............
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffLLLLfDffD.
+    .LfLffffDDffD.
+    .LfLffffDDffD.
+    .LfLffffDDffD.
+    ..LLffffDffD..
+    ..LfDDDDfffD..
+    ...DDffffDD...
+    .....DDDD.....
+    ..............
+)";
+
+// Standing out (0x200) keeps e = 3: the face's arcs round the circle at
+// (4, 4) as above; then, in the fill's lighter half tone, the light arc
+// (9 o'clock to 45 degrees) round the circles one and two pixels down and
+// left, at (5, 3) and (6, 2); back up in the darker half tone, the dark arc
+// (45 degrees to 6 o'clock) round those at (6, 2) and (5, 3); and the face
+// three pixels down and left, at (7, 1).
+const char *const kRoundPushStandingOut = R"(
+    ..............
+    .....LLLL.....
+    ...LLffffLL...
+    ..LffffffffD..
+    ..LffLLLLffD..
+    .LffHHHHfDffD.
+    .LfHHHHfSDffD.
+    .LLLLLfSSDffD.
+    .LffffDSSDffD.
+    .LffffDSSffD..
+    .LffffDSfffD..
+    .LffffDffDD...
+    ..DDDDDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundPushStandingOut) {
+  Open();
+  Clear(14, 14);
+  (void)Draw(PiccRoundPush, 0x200, Rect{1, 1, 13, 13}, kEdge, kFill);
+  EXPECT_TRUE(Shows("round push 2", 14, 14, kRoundPushStandingOut));
+}
+
+TEST_F(PiccPartsGoldenTest, RoundPushPressedAndHalfPressed) {
+  Open();
+  for (const auto &[depth, picture] :
+       {std::pair{0x100u, kRoundPushPressed}, std::pair{0x300u, kRoundPushHalfPressed}}) {
+    Clear(14, 14);
+    (void)Draw(PiccRoundPush, depth, Rect{1, 1, 13, 13}, kEdge, kFill);
+    const std::string name = "round push " + std::to_string(depth >> 8);
+    EXPECT_TRUE(Shows(name.c_str(), 14, 14, picture));
+  }
+}
+
+// A square LED 12 x 12 without a highlight is kLedHighlight without its arcs.
 const char *const kLedPlain = R"(
     ..............
     .LLLLLLLLLLLb.
@@ -350,6 +442,48 @@ TEST_F(PiccPartsGoldenTest, SquareLedsLitAndUnlit) {
     Clear(c.size + 2, c.size + 2);
     (void)Draw(PiccSquareLED, c.state, Rect{1, 1, int16(1 + c.size), int16(1 + c.size)}, kEdge, kFill);
     EXPECT_TRUE(Matches(c.name, c.size + 2, c.size + 2, c.picture, PartsLegend()));
+  }
+}
+
+// A round LED 12 x 12 at (1, 1), unlit, with no highlight (state 0) or
+// with rays (0x200, which an unlit lamp does not show). The rim is the
+// raised 12 x 12 circle in the edge colour, the lamp the raised 8 x 8
+// circle 2 in, filled with colour 2. A circle of width w covers, on each
+// row, the pixels whose centres lie inside it:
+//   12 x 12: from the top, rows of 4, 8, 10, 10 and two of 12 pixels,
+//            centred, then the same rows upward;
+//   8 x 8:   rows of 4, 6 and two of 8, then the same upward.
+// A raised circle's outline (its pixels with a side neighbour outside it)
+// is light from 225 degrees round through 12 o'clock to 45 and dark from
+// 45 round to 225, the dark arc drawn last. Each arc's end points are
+// (h, v) = the box's left + w/2 + (w/2) sin a and top + h/2 - (h/2) cos a,
+// truncated: for both circles the rays through their pixel centres run
+// exactly along the diagonal from bottom-left to top-right, so an outline
+// pixel whose centre lies on it, as two of the 8 x 8 circle's do, is dark.
+const char *const kRoundLedUnlit = R"(
+    ..............
+    .....LLLL.....
+    ...LLbbbbLL...
+    ..LbbLLLLbbD..
+    ..LbLffffDbD..
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    .LbLffffffDbD.
+    ..LbDffffDbD..
+    ..LbbDDDDbbD..
+    ...DDbbbbDD...
+    .....DDDD.....
+    ..............
+)";
+
+TEST_F(PiccPartsGoldenTest, RoundLedUnlit) {
+  Open();
+  for (const uInt32 state : {0x0u, 0x200u}) {
+    Clear(14, 14);
+    (void)Draw(PiccRoundLED, state, Rect{1, 1, 13, 13}, kEdge, kFill);
+    const std::string name = "round LED " + std::to_string(state);
+    EXPECT_TRUE(Shows(name.c_str(), 14, 14, kRoundLedUnlit));
   }
 }
 

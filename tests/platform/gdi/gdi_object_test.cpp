@@ -1,6 +1,10 @@
 // The object table and device contexts: handles that are stale or of
 // another type are refused, stock objects stay, objects a context holds
 // stay until it lets them go, and saved states come back whole.
+#include <cstring>
+#include <iterator>
+
+#include "platform/fonts.h"
 #include "tests/platform/gdi/gdi_test_kit.h"
 
 namespace gdi_object_test {
@@ -35,8 +39,8 @@ TEST_F(GdiObjectTest, StaleAndWrongTypeHandlesAreRefused) {
 
 TEST_F(GdiObjectTest, StockObjectsAreNeverDeletedAndNotCounted) {
   const int pens = GdiLiveObjects(OBJ_PEN);
-  for (int which : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
-                    BLACK_PEN, NULL_PEN, DEFAULT_PALETTE}) {
+  for (int which : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN,
+                    NULL_PEN, DEFAULT_PALETTE}) {
     SCOPED_TRACE(which);
     const HGDIOBJ stock = GetStockObject(which);
     ASSERT_NE(stock, 0u);
@@ -58,6 +62,59 @@ TEST_F(GdiObjectTest, ASelectedObjectIsNotDeletedUntilDeselected) {
   EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_PEN), pen);
   EXPECT_EQ(SelectObject(canvas.dc(), stockPen), pen);
   EXPECT_TRUE(DeleteObject(pen));
+}
+
+// Selecting what a context already has returns at once: the previous
+// object answered is the object itself, no work is counted, and the object
+// is held once (one selection of another lets it be deleted). The answers
+// around it stay those of the selections before.
+TEST_F(GdiObjectTest, SelectingTheSelectedObjectAgainChangesNothing) {
+  Canvas canvas(4, 4);
+  const HDC dc = canvas.dc();
+  const HPEN a = CreatePen(PS_SOLID, 1, RGB(1, 1, 1)), b = CreatePen(PS_SOLID, 1, RGB(2, 2, 2));
+  const HBRUSH brush = CreateSolidBrush(RGB(3, 3, 3));
+  LOGFONTA request{};
+  request.lfHeight = 10;
+  std::strcpy(request.lfFaceName, "ZrTest");
+  const HFONT font = CreateFontIndirectA(&request);
+  ASSERT_NE(font, 0u);
+  const HGDIOBJ stockPen = GetStockObject(BLACK_PEN);
+  const struct {
+    HGDIOBJ select;
+    HGDIOBJ previous;
+    bool work;
+  } kSteps[] = {
+      {a, stockPen, true},
+      {a, a, false},
+      {b, a, true},
+      {b, b, false},
+      {b, b, false},
+      {a, b, true},
+      {brush, GetStockObject(WHITE_BRUSH), true},
+      {brush, brush, false},
+      {a, a, false},
+      {font, GetStockObject(SYSTEM_FONT), true},
+      {font, font, false},
+  };
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t work = GdiWorkCount();
+    EXPECT_EQ(SelectObject(dc, kSteps[i].select), kSteps[i].previous);
+    EXPECT_EQ(GdiWorkCount() != work, kSteps[i].work);
+  }
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), a);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+  // Each object was held once for all its selections: one selection of
+  // another and it can go.
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_FALSE(DeleteObject(a));
+  EXPECT_EQ(SelectObject(dc, stockPen), a);
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), brush);
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), font);
+  EXPECT_TRUE(DeleteObject(font));
 }
 
 TEST_F(GdiObjectTest, ABitmapIsSelectedIntoOneContextAtATime) {

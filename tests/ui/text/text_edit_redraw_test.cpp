@@ -99,7 +99,9 @@ TEST_F(TextEditRedrawTest, AnEditDrawsWhatItChangedAndShowsTheWholeText) {
     const int32 code = c.character == 127 ? kTextKeyDelete : kTextKeyChar;
     const int32 character = c.character == 127 ? 0 : c.character;
     const int painted = CountBoxes([&] { TKey(record, code, character, 0, 1); });
-    if (c.wantText) EXPECT_EQ(textkit::TextOf(record), c.wantText);
+    if (c.wantText) {
+      EXPECT_EQ(textkit::TextOf(record), c.wantText);
+    }
     const std::vector<uint32_t> afterKey = Capture();
     int whole = 0;
     std::vector<uint32_t> drawnWhole;

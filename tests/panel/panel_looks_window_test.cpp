@@ -1,0 +1,92 @@
+// The fixture panel-looks.vi opened on a headless desktop: its panel
+// window draws the panel in system colour 22 (the button face, 0xF0F0F0,
+// through the system-colour fill picture) and four Booleans whose faces
+// are built-in control images, each showing its picture for false. The
+// window's capture equals the picture painted from the drawing rules: the
+// panel's colour all over, then each part's hand-drawn picture at its
+// place, its untouched pixels left in the panel's colour.
+#include <string>
+#include <vector>
+
+#include "app/startup/fp_images.h"
+#include "fixtures/vi_builder_fixtures.h"
+#include "tests/panel/panel_window_fixture.h"
+#include "tests/panel/picc/picc_part_pictures.h"
+
+namespace panel_looks_window_test {
+
+// A picture of the panel's colour ('.') on which parts' pictures are laid.
+class LooksPainter {
+ public:
+  LooksPainter(int width, int height) : rows_(size_t(height), std::string(size_t(width), '.')) {}
+  // A part's hand-drawn picture (drawn at (1, 1) of a picture one pixel
+  // larger all round) laid with the part's top-left at (left, top); its
+  // untouched pixels keep what lies under them.
+  void Lay(int left, int top, const char *picture) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char *p = picture; *p; ++p) {
+      if (*p == '\n') {
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+      } else if (*p != ' ') {
+        line += *p;
+      }
+    }
+    for (size_t row = 1; row + 1 < lines.size(); ++row)
+      for (size_t column = 1; column + 1 < lines[row].size(); ++column)
+        if (lines[row][column] != '.') rows_[size_t(top) + row - 1][size_t(left) + column - 1] = lines[row][column];
+  }
+  std::string Picture() const {
+    std::string picture = "\n";
+    for (const std::string &row : rows_) picture += row + "\n";
+    return picture;
+  }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+class PanelLooksWindowTest : public PanelCaptureTest {
+ protected:
+  void SetUp() override {
+    PanelCaptureTest::SetUp();
+    // The engine's resources hold the panel pixmap and its 100 pieces,
+    // which the start-up step that makes the control images needs.
+    const Bytes pixmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes pieces = {0, 100};
+    for (int i = 0; i < 100; ++i) pieces.insert(pieces.end(), {0, 0, 0, 0, 0, 8, 0, 8});
+    WriteBytes("zrapp.rsc",
+               RsrcBuilder().Add("ICN#", 5501, kDefaultIcon).Add("bmap", 129, pixmap).Add("Rct#", 129, pieces).Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
+    InitFPImages();
+    ASSERT_NE(FPImages().controlParts[0], 0);
+  }
+  void TearDown() override {
+    DisposeVIs();
+    ReleaseFPImages();
+    PanelCaptureTest::TearDown();
+  }
+};
+
+TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintThem) {
+  VI *vi = OpenFixturePanel("panel-looks.vi", vifix::PanelLooksVI());
+  ASSERT_NE(vi, nullptr);
+  const desktop_kit::Capture capture = PanelCapture(vi);
+  ASSERT_EQ(capture.width, 60);
+  ASSERT_EQ(capture.height, 19);
+
+  using namespace picc_part_pictures;
+  LooksPainter painter(60, 19);
+  painter.Lay(2, 2, kSwitchUp);       // the switch, paddle up
+  painter.Lay(14, 2, kToggleUp);      // the toggle, lever up
+  painter.Lay(31, 2, kLedHighlight);  // the square LED, unlit with its highlight
+  painter.Lay(45, 2, kPushDepth3);    // the square push, standing out
+  const text_picture::Legend legend{{'.', 0xF0F0F0}, {'f', 0x4080C0}, {'b', 0x808080}, {'L', 0xBFBFBF}, {'D', 0x404040},
+                                    {'E', 0x202020}, {'H', 0xA0C0E0}, {'S', 0x204060}, {'G', 0x9FBFDF}};
+  EXPECT_TRUE(desktop_kit::Matches("panel-looks.vi", capture, legend, painter.Picture().c_str()));
+
+  CloseFixturePanel(vi);
+}
+
+}  // namespace panel_looks_window_test

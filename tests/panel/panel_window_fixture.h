@@ -1,0 +1,81 @@
+// Fixture VIs whose panels open in windows of a headless desktop: the
+// fonts pinned, the window system, the drawing manager and the system
+// colours up, and the engine's resources. A test writes a fixture VI,
+// opens its panel bound to a data space of one I32 and compares the
+// window's capture with a picture painted from the drawing rules.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/objheap/bare_vi_fixture.h"
+#include "tests/panel/panel_load_fixture.h"
+#include "tests/support/desktop_kit.h"
+#include "tests/support/test_fonts.h"
+#include "zr/colors.h"
+#include "zr/exec_abi.h"
+#include "zr/fonts.h"
+#include "zr/pens.h"
+#include "zr/support.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
+
+class PanelCaptureTest : public BareVITest {
+ protected:
+  void SetUp() override {
+    BareVITest::SetUp();
+    ASSERT_TRUE(zrtest::PinTestFonts());
+    ASSERT_EQ(TXInitFonts(), kErrNone);
+    ASSERT_EQ(WInitWindowSystem(), kErrNone);
+    desktop_.emplace(320, 240);
+    ASSERT_EQ(WReserveWindowImage(), kErrNone);
+    ASSERT_EQ(DInitDrawMgr(), kErrNone);
+    DRefreshSystemColors();
+    SetPanelDefaultRect(nullptr);
+    ResetPanelStagger();
+  }
+  void TearDown() override {
+    DisposeVIs();
+    WSetPort(0);
+    DDisposeDrawMgr();
+    WForgetWindowImage();
+    WTermWindowSystem();
+    desktop_.reset();
+    if (typeMap_) DSDisposeHandle(typeMap_);
+    TXFinishFonts();
+    BareVITest::TearDown();
+  }
+
+  // Writes the VI's bytes under "vis/" and opens its panel, bound to a data
+  // space of the header and one I32; the VI, or null after a failure.
+  VI *OpenFixturePanel(const std::string &name, const Bytes &bytes) {
+    std::filesystem::create_directories(Native("vis"));
+    WriteBytes("vis/" + name, bytes);
+    VI *vi = NewBareVI(kVIKindSubVI, name);
+    if (!vi) return nullptr;
+    vi->path = FEmptyPath(nullptr);
+    EXPECT_EQ(FPathCpy(vi->path, P("vis/" + name)), kErrNone);
+    EXPECT_EQ(DSNewHandleFromPtr(paneltest::kLoadMap.data(), &typeMap_, int32(paneltest::kLoadMap.size())), kErrNone);
+    vi->dataSpace = DSNewHClr(size_t(paneltest::kLoadDataSize));
+    if (!vi->dataSpace || !typeMap_) return nullptr;
+    std::memcpy(*vi->dataSpace + ZR_DS_TYPE_MAP, &typeMap_, 4);
+    EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
+    if (!vi->panelWindow) return nullptr;
+    desktop_->PumpUntilIdle();
+    return vi;
+  }
+  // The panel window's content as the desktop shows it.
+  desktop_kit::Capture PanelCapture(VI *vi) { return desktop_->Window(WGetHWND(vi->panelWindow), true); }
+  // The heap lets go of the data space before the data space goes.
+  static void CloseFixturePanel(VI *vi) {
+    ClosePanelWindow(vi->fpHeap);
+    if (vi->fpHeap) DisposePanelHeap(vi->fpHeap);
+    DSDisposeHandle(vi->dataSpace);
+    vi->dataSpace = nullptr;
+  }
+
+  std::optional<desktop_kit::TestDesktop> desktop_;
+  UHandle typeMap_ = nullptr;
+};

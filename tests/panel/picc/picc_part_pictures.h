@@ -1,0 +1,110 @@
+// Text pictures of classic control parts, drawn by hand from their drawing
+// rules, shared by the picture procedures' tests and the panel tests that
+// show the same parts on a panel. Each is the part drawn at (1, 1) of a
+// white picture one pixel larger all round, in the edge colour 0x808080
+// (colour 1) and the fill 0x4080C0 (colour 2). Letters: '.' untouched,
+// 'f' the fill, 'b' the edge, 'L' and 'D' the edge's light and dark
+// colours (0xBFBFBF, 0x404040), 'E' the dark colour's darker shade again
+// (0x202020), 'H' and 'S' the fill's lighter and darker half tones
+// (0xA0C0E0, 0x204060), 'G' the fill's light colour (0x9FBFDF).
+#pragma once
+
+namespace picc_part_pictures {
+
+// A toggle 15 x 15: centre (8, 8), k = 3, u = 1. The base is the raised
+// 6 x 6 circle at (5, 5). An up lever: the shaft runs from row 2 (the full
+// width) down to the centre row (columns 7 to 9), filled in the fill's
+// darker half tone and outlined in the edge's darker shade again; the cap
+// over rows 1 and 2, outlined in the edge's dark colour, has the edge
+// colour itself at its two lower corners.
+inline const char *const kToggleUp = R"(
+    .................
+    ..DDDDDDDDDDDDD..
+    .bDDDDDDDDDDDDDb.
+    ..ESSSSSSSSSSSE..
+    ...ESSSSSSSSSE...
+    ....ESSSSSSSE....
+    .....ESSSSSE.....
+    .....LESSSE......
+    .....LfEEED......
+    .....LffffD......
+    ......DDDD.......
+    .................
+    .................
+    .................
+    .................
+    .................
+    .................
+)";
+// A square push 12 x 12 standing out (depth 0x200): e = 3, so the base
+// keeps the whole rect and the face starts on the base shrunk by 3, (4, 4)
+// to (10, 10). The parallelogram over the top, (4, 4) (4, 9) (7, 6)
+// (7, 1), in the fill's lighter half tone outlined in the light colour,
+// the one down the right, (4, 9) (9, 9) (12, 6) (7, 6), in the darker half
+// tone outlined in the dark colour, and the face 3 down and 3 left, (7, 1)
+// to (13, 7).
+inline const char *const kPushDepth3 = R"(
+    ..............
+    .LLLLLLLLLLLb.
+    .LffffffffffD.
+    .LffffffffffD.
+    .LffLLLLLDffD.
+    .LfLHHHHDDffD.
+    .LLHHHHDSDffD.
+    .LLLLLDSSDffD.
+    .LffffDSSDffD.
+    .LffffDSSDffD.
+    .LffffDSDfffD.
+    .LffffDDffffD.
+    .bDDDDDDDDDDD.
+    ..............
+)";
+// A square LED 12 x 12: the rim is a raised box in the edge colour, the
+// lamp the raised box 2 in, filled with colour 2. The highlight (unlit
+// 0x100, lit 0x400) is in colour 2's light colour: the arc from 9 to 12
+// o'clock of the 4 x 4 circle 2 inside the lamp's rect, (5, 5) to (9, 9),
+// runs between the rays through its end points (7, 5) and (5, 7) (v, h),
+// both kept: (7, 5) (6, 5) (5, 6) (5, 7); the circle one pixel lower and
+// further right adds (8, 6) (7, 6) (6, 7) (6, 8).
+inline const char *const kLedHighlight = R"(
+    ..............
+    .LLLLLLLLLLLb.
+    .LbbbbbbbbbbD.
+    .LbLLLLLLLbbD.
+    .LbLffffffDbD.
+    .LbLffGGffDbD.
+    .LbLfGfGGfDbD.
+    .LbLfGGfffDbD.
+    .LbLffGfffDbD.
+    .LbLffffffDbD.
+    .LbbDDDDDDDbD.
+    .LbbbbbbbbbbD.
+    .bDDDDDDDDDDD.
+    ..............
+)";
+// A switch 10 x 14 (10 wide) with its paddle up (0x40000): the slot is a
+// sunken box in colour 2 (its edges the fill's darker half tone 'S' and
+// light colour 'G', the two far corners colour 2 itself), and the paddle a
+// raised box in colour 1 in the upper half of the slot's inside, with its
+// groove across the middle: dark on the centre row, light on the row
+// above, 2 short of the right edge.
+inline const char *const kSwitchUp = R"(
+    ............
+    .SSSSSSSSSf.
+    .SLLLLLLLbG.
+    .SLLLLLLLDG.
+    .SDDDDDDDDG.
+    .SLbbbbbbDG.
+    .SbDDDDDDDG.
+    .SffffffffG.
+    .SffffffffG.
+    .SffffffffG.
+    .SffffffffG.
+    .SffffffffG.
+    .SffffffffG.
+    .SffffffffG.
+    .fGGGGGGGGG.
+    ............
+)";
+
+}  // namespace picc_part_pictures
