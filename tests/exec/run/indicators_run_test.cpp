@@ -8,6 +8,11 @@
 // included). The next run starts with
 // the indicators cleared to their defaults (that run writes nothing, so
 // the panel keeps showing the defaults).
+//
+// indicator-writes.vi writes its numeric indicator 10,000 times in one run
+// while the test clock moves on a millisecond at a time: the batching timer
+// lets the panel show a value at most once a period ("FPUpdateRate"), and
+// the last value written is the one left on the panel.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +20,14 @@
 #include "fixtures/vi_builder_fixtures.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/desktop_kit.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_fonts.h"
 #include "zr/draw.h"
 #include "zr/fonts.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/pens.h"
+#include "zr/ui_services.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
 #include "zr/vi_run.h"
@@ -105,18 +112,23 @@ class IndicatorsRunTest : public ExecTest {
     return desktop_->Window(WGetHWND(vi->panelWindow), true);
   }
 
+  // Opens the fixture written to the VI folder, its panel open; kOpenRun
+  // in extra also starts a run.
+  VI *Open(const std::string &name, const Bytes &bytes, int32 extra) {
+    const std::string file = viFolder_ + "/" + name;
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    Path path = nullptr;
+    if (FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path) != kErrNone) return nullptr;
+    VI *vi = nullptr;
+    return OpenInstrument(&path, &vi, kOpenPanel | kOpenQuiet | extra) == kErrNone ? vi : nullptr;
+  }
+
   std::optional<desktop_kit::TestDesktop> desktop_;
   std::string viFolder_;
 };
 
 TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared) {
-  const std::string file = viFolder_ + "/indicators.vi";
-  const Bytes bytes = vifix::IndicatorsVI();
-  WriteFile(file, std::string(bytes.begin(), bytes.end()));
-  Path path = nullptr;
-  ASSERT_EQ(FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path), kErrNone);
-  VI *vi = nullptr;
-  ASSERT_EQ(OpenInstrument(&path, &vi, kOpenPanel | kOpenQuiet | kOpenRun), kErrNone);
+  VI *vi = Open("indicators.vi", vifix::IndicatorsVI(), kOpenRun);
   ASSERT_NE(vi, nullptr);
   ASSERT_NE(vi->panelWindow, 0) << "its panel window opened";
   ASSERT_TRUE(RunsToIdle(vi)) << "the run ended";
@@ -138,6 +150,67 @@ TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared)
   capture = DrainAndCapture(vi);
   EXPECT_TRUE(desktop_kit::Matches("after the second run", capture, legend, Painted(44, 28, {{{34, 2}, "l"}}).c_str()));
   EXPECT_EQ(*reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter), 2) << "both runs ran";
+}
+
+TEST_F(IndicatorsRunTest, TenThousandWritesShowTheLastValueAtMostOnceAPeriod) {
+  TestClock clock(1000);
+  const int32 period = PanelTransfer().updateRate;
+  ASSERT_EQ(period, 10) << "the default batching period";
+  VI *vi = Open("indicator-writes.vi", vifix::IndicatorWritesVI(), 0);
+  ASSERT_NE(vi, nullptr);
+  ASSERT_NE(vi->panelWindow, 0) << "its panel window opened";
+  desktop_->PumpUntilIdle();
+  ResetUpdateDrainReport();
+  const uInt32 start = TestClock::Now();
+  ASSERT_EQ(DoRunCommand(*vi->dataSpace, 0, 0), kErrNone);
+
+  // The main loop: time moves on by a millisecond, due timers post their
+  // events, and every waiting event is handled; each value the transfer
+  // shows is stamped with the time it was shown at.
+  std::vector<uInt32> shownAt;
+  const auto serve = [&] {
+    clock.Advance(1);
+    (void)WCheckTimers();
+    WEventRec event;
+    bool any = false;
+    while (WGetNextEvent(&event)) {
+      (void)ZRMainEventProc(&event, 0);
+      any = true;
+      for (int32 n = UpdateDrainReportCounts().shown; int32(shownAt.size()) < n;) shownAt.push_back(TestClock::Now());
+    }
+    if (!any) WSleep(1);  // lets the execution thread on
+  };
+  HeapUpdateQueue *queue = DSField<HeapUpdateQueue *>(*vi->dataSpace, ZR_DS_UPDATE_QUEUE);
+  ASSERT_NE(queue, nullptr);
+  const auto waiting = [queue] {
+    ThMutexLock lock(queue->lock);
+    return queue->count;
+  };
+  const auto settled = [&] {
+    return (vi->execState & 0xF) == kVIStateIdle && DeferredUpdateCount() == 0 && waiting() == 0;
+  };
+  int32 steps = 0;
+  for (; steps < 60000 && !settled(); ++steps) serve();
+  ASSERT_TRUE(settled()) << "the run ended and its updates were drained";
+  EXPECT_EQ(*reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter), 1) << "one run";
+  EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
+
+  // At most one display a period: every two displays lie a period apart
+  // at least, so the 10,000 writes made no more displays than periods
+  // passed (plus the first).
+  ASSERT_FALSE(shownAt.empty()) << "the panel showed a value";
+  for (size_t i = 1; i < shownAt.size(); ++i)
+    EXPECT_GE(shownAt[i] - shownAt[i - 1], uInt32(period)) << "displays " << i - 1 << " and " << i;
+  const uInt32 elapsed = TestClock::Now() - start;
+  EXPECT_LE(shownAt.size(), size_t(elapsed / uInt32(period) + 1)) << elapsed << " ms";
+  EXPECT_LT(shownAt.size(), size_t(vifix::kIndicatorWrites));
+
+  // The panel shows the last value written, 171 in "%x"; the others keep
+  // the defaults the run cleared them to (false: the face's item "l").
+  const desktop_kit::Capture capture = DrainAndCapture(vi);
+  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
+  EXPECT_TRUE(desktop_kit::Matches("after 10,000 writes", capture, legend,
+                                   Painted(44, 28, {{{2, 2}, "AB"}, {{34, 2}, "l"}}).c_str()));
 }
 
 }  // namespace
