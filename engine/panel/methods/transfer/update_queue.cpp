@@ -263,18 +263,20 @@ void DiscardUpdateQueue(UPtr ds) {
   RemoveDeferredUpdate(OwnHandle(ds), DSOwnerVI(ds), &registered);
 }
 
+// The timer is started and killed under the batch mutex, with the list
+// change that calls for it: a drain that empties the list on the main
+// thread and a writer that registers meanwhile cannot leave a registration
+// without its timer (the kill landing after the writer's start), which
+// would hold the queue's updates until the next registration.
 MgErr DeferPanelUpdate(UHandle dsHandle, VI *vi, int32 *deferred) {
-  MgErr err = kErrNone;
-  {
-    ThMutexLock lock(BatchMutex());
-    if (!deferred || *deferred == 1) return kErrNone;
-    if (!gDeferred) gDeferred = GenericListNew(kDeferredGrowth, sizeof(DeferredRecord));
-    const DeferredRecord record = {dsHandle, vi};
-    err = gDeferred ? GenericListInsert(gDeferred, &record, sizeof record, kDeferredGrowth,
-                                        GenericListNElts(gDeferred, sizeof record))
-                    : kErrMemFull;
-    if (err == kErrNone) *deferred = 1;
-  }
+  ThMutexLock lock(BatchMutex());
+  if (!deferred || *deferred == 1) return kErrNone;
+  if (!gDeferred) gDeferred = GenericListNew(kDeferredGrowth, sizeof(DeferredRecord));
+  const DeferredRecord record = {dsHandle, vi};
+  const MgErr err = gDeferred ? GenericListInsert(gDeferred, &record, sizeof record, kDeferredGrowth,
+                                                  GenericListNElts(gDeferred, sizeof record))
+                              : kErrMemFull;
+  if (err == kErrNone) *deferred = 1;
   // Started also when the registration failed: the next update tries again.
   (void)WStartTimer(kRootWindow, gSettings.updateRate, kUpdateQueueTimer);
   return err;
@@ -282,21 +284,17 @@ MgErr DeferPanelUpdate(UHandle dsHandle, VI *vi, int32 *deferred) {
 
 void RemoveDeferredUpdate(UHandle dsHandle, VI *vi, int32 *deferred) {
   if (!gDeferred) return;
-  bool empty = false;
-  {
-    ThMutexLock lock(BatchMutex());
-    if (!deferred || !*deferred || !gDeferred) return;
-    const DeferredRecord wanted = {dsHandle, vi};
-    for (int32 i = GenericListNElts(gDeferred, sizeof wanted) - 1; i >= 0; --i) {
-      DeferredRecord r;
-      if (!GenericListRetrieveElt(gDeferred, &r, sizeof r, i) || std::memcmp(&r, &wanted, sizeof r) != 0) continue;
-      (void)GenericListDelete(gDeferred, nullptr, sizeof r, i);
-      *deferred = 0;
-      break;
-    }
-    empty = GenericListNElts(gDeferred, sizeof wanted) == 0;
+  ThMutexLock lock(BatchMutex());
+  if (!deferred || !*deferred || !gDeferred) return;
+  const DeferredRecord wanted = {dsHandle, vi};
+  for (int32 i = GenericListNElts(gDeferred, sizeof wanted) - 1; i >= 0; --i) {
+    DeferredRecord r;
+    if (!GenericListRetrieveElt(gDeferred, &r, sizeof r, i) || std::memcmp(&r, &wanted, sizeof r) != 0) continue;
+    (void)GenericListDelete(gDeferred, nullptr, sizeof r, i);
+    *deferred = 0;
+    break;
   }
-  if (empty) (void)WKillTimer(kRootWindow, kUpdateQueueTimer);
+  if (GenericListNElts(gDeferred, sizeof wanted) == 0) (void)WKillTimer(kRootWindow, kUpdateQueueTimer);
 }
 
 void ProcessDeferredUpdates(void) {
@@ -315,10 +313,13 @@ void ProcessDeferredUpdates(void) {
     if (!got) break;
     HeapUpdateQueue *q = OneOfTheVIs(r.vi, r.dsHandle) ? QueueOf(*r.dsHandle) : nullptr;
     if (q) {
+      const bool nested = q->busy != 0;
       ProcessUpdateQueue(r.dsHandle, r.vi, false);
       // A drain refused as nested keeps its registration: drop it here so
-      // that record 0 is the next one.
-      if (q->deferred) RemoveDeferredUpdate(r.dsHandle, r.vi, &q->deferred);
+      // that record 0 is the next one. After a drain that ran, a
+      // registration is a writer's new one, made while the drain ran for
+      // the entries it left, and stays with its timer.
+      if (nested && q->deferred) RemoveDeferredUpdate(r.dsHandle, r.vi, &q->deferred);
     } else {
       // A data space gone since it registered: its record is removed.
       int32 stale = 1;
