@@ -15,6 +15,7 @@
 // the last value written is the one left on the panel.
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/vi_builder_fixtures.h"
@@ -26,6 +27,7 @@
 #include "zr/fonts.h"
 #include "zr/fpdco.h"
 #include "zr/linker.h"
+#include "zr/main_event_services.h"
 #include "zr/pens.h"
 #include "zr/ui_services.h"
 #include "zr/update_queue.h"
@@ -118,7 +120,8 @@ class IndicatorsRunTest : public ExecTest {
     const std::string file = viFolder_ + "/" + name;
     WriteFile(file, std::string(bytes.begin(), bytes.end()));
     Path path = nullptr;
-    if (FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path) != kErrNone) return nullptr;
+    if (FTextToPath(reinterpret_cast<const uInt8 *>(file.data()), int32(file.size()), &path) != kErrNone)
+      return nullptr;
     VI *vi = nullptr;
     return OpenInstrument(&path, &vi, kOpenPanel | kOpenQuiet | extra) == kErrNone ? vi : nullptr;
   }
@@ -153,7 +156,16 @@ TEST_F(IndicatorsRunTest, ARunsValuesAppearOnItsPanelAndTheNextRunStartsCleared)
 }
 
 TEST_F(IndicatorsRunTest, TenThousandWritesShowTheLastValueAtMostOnceAPeriod) {
+  constexpr int32 kLastWritten = 171;
   TestClock clock(1000);
+  // The window timers, which the main loop's start makes, on the test
+  // clock.
+  struct Timers {
+    Timers() { made = WTimerInit() == kErrNone; }
+    ~Timers() { WTimerTerm(); }
+    bool made;
+  } timers;
+  ASSERT_TRUE(timers.made);
   const int32 period = PanelTransfer().updateRate;
   ASSERT_EQ(period, 10) << "the default batching period";
   VI *vi = Open("indicator-writes.vi", vifix::IndicatorWritesVI(), 0);
@@ -164,34 +176,50 @@ TEST_F(IndicatorsRunTest, TenThousandWritesShowTheLastValueAtMostOnceAPeriod) {
   const uInt32 start = TestClock::Now();
   ASSERT_EQ(DoRunCommand(*vi->dataSpace, 0, 0), kErrNone);
 
-  // The main loop: time moves on by a millisecond, due timers post their
-  // events, and every waiting event is handled; each value the transfer
-  // shows is stamped with the time it was shown at.
-  std::vector<uInt32> shownAt;
-  const auto serve = [&] {
-    clock.Advance(1);
-    (void)WCheckTimers();
-    WEventRec event;
-    bool any = false;
-    while (WGetNextEvent(&event)) {
-      (void)ZRMainEventProc(&event, 0);
-      any = true;
-      for (int32 n = UpdateDrainReportCounts().shown; int32(shownAt.size()) < n;) shownAt.push_back(TestClock::Now());
-    }
-    if (!any) WSleep(1);  // lets the execution thread on
-  };
+  // The main loop: every waiting event is handled, and time moves on by a
+  // millisecond for every 100 values the run writes (after the last one,
+  // or when the run makes no progress, at every turn), so that the 10,000
+  // writes span about a hundred milliseconds, ten periods; due timers then
+  // post their events. A display is an event whose handling showed values
+  // (a drain shows every control waiting in it); each is stamped with the
+  // time it happened at.
   HeapUpdateQueue *queue = DSField<HeapUpdateQueue *>(*vi->dataSpace, ZR_DS_UPDATE_QUEUE);
   ASSERT_NE(queue, nullptr);
   const auto waiting = [queue] {
     ThMutexLock lock(queue->lock);
     return queue->count;
   };
+  std::vector<uInt32> shownAt;
+  int32 *written = reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsNumberSource);
+  int32 tickedAt = __atomic_load_n(written, __ATOMIC_RELAXED), idle = 0;
+  const auto serve = [&] {
+    const int32 now = __atomic_load_n(written, __ATOMIC_RELAXED);
+    if (now - tickedAt >= 100 || now == kLastWritten || ++idle >= 1000) {
+      tickedAt = now;
+      idle = 0;
+      clock.Advance(1);
+      (void)WCheckTimers();
+    }
+    WEventRec event;
+    bool any = false;
+    while (WGetNextEvent(&event)) {
+      const int32 before = UpdateDrainReportCounts().shown;
+      (void)ZRMainEventProc(&event, 0);
+      if (UpdateDrainReportCounts().shown != before) shownAt.push_back(TestClock::Now());
+      any = true;
+    }
+    if (!any) std::this_thread::yield();  // lets the execution thread on
+  };
   const auto settled = [&] {
     return (vi->execState & 0xF) == kVIStateIdle && DeferredUpdateCount() == 0 && waiting() == 0;
   };
   int32 steps = 0;
-  for (; steps < 60000 && !settled(); ++steps) serve();
-  ASSERT_TRUE(settled()) << "the run ended and its updates were drained";
+  for (; steps < 2000000 && !settled(); ++steps) serve();
+  ASSERT_TRUE(settled()) << "the run ended and its updates were drained: state " << (vi->execState & 0xF) << ", "
+                         << DeferredUpdateCount() << " registered, " << waiting() << " waiting, run "
+                         << *reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter) << ", value "
+                         << *reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsNumberSource) << ", "
+                         << shownAt.size() << " shown";
   EXPECT_EQ(*reinterpret_cast<int32 *>(*vi->dataSpace + vifix::kIndicatorsCounter), 1) << "one run";
   EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
 
