@@ -4,11 +4,15 @@
 // unselected tab pages and in hidden subpanels; decorations showing one of
 // their pictures; labels under edit; clusters that refit; the selection
 // outline of array cells; an array with more cells than elements; and the
-// reset of indicators when a run starts. Text is ZrTest: "A" and "B" are
+// reset of indicators when a run starts; values written by four threads
+// at once while the main thread drains. Text is ZrTest: "A" and "B" are
 // five pixels wide on advances of 6, in rows 1 to 7 of a 10-row line.
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
@@ -16,14 +20,18 @@
 #include "tests/panel/value_text_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "ui/text/text_record_fields.h"
+#include "zr/app.h"
 #include "zr/draw.h"
+#include "zr/events.h"
 #include "zr/fpdco.h"
+#include "zr/main_event_services.h"
 #include "zr/memory.h"
 #include "zr/panel_core.h"
 #include "zr/panel_display.h"
 #include "zr/panel_editor.h"
 #include "zr/panel_text.h"
 #include "zr/subpanel_heaps.h"
+#include "zr/ui_services.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
 #include "zr/window_port.h"
@@ -804,6 +812,146 @@ TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQUpdateControl), kErrNone);
   EXPECT_GT(Drain(), 0);
   EXPECT_EQ(TextOf(text), "AB");
+}
+
+}  // namespace display_val_test
+
+namespace display_val_test {
+
+// A hundred I32 numerics on the panel, showing "%x" (in capitals), and a data space laid
+// out by hand with their controllers (copy routine 3, four bytes a
+// buffer, each with its entry lock): controller i's table entry at 336 +
+// 60 i, its transfer header at kAreas + 32 i and its five buffers after
+// it. The VI's only data space, with an update queue, its panel attached
+// and open.
+class ThreadedDrainTest : public DisplayValTest {
+ protected:
+  static constexpr int32 kControls = 100, kTable = ZR_DS_HEADER_SIZE, kAreas = kTable + kControls * 60;
+  static constexpr int32 kAreaSize = ZR_XFER_SIZE + 5 * 4;
+  void SetUp() override {
+    DisplayValTest::SetUp();
+    ResetUpdateDrainReport();
+    saved = PanelTransfer();
+    ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
+    DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = kControls;
+    DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(ds + kTable);
+    DSField<uInt8>(ds, ZR_DS_THREADED) = 1;
+    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    DSByte(ds, ZR_DS_PANEL_OPEN) = 1;
+    DSField<UHandle>(ds, ZR_DS_SELF_HANDLE) = &ds;
+    owner = std::make_unique<VI>();
+    vi = owner.get();
+    DSField<VI *>(ds, ZR_DS_VI) = vi;
+    vi->dataSpace = &ds;
+    queue = NewUpdateQueue(4);
+    ASSERT_NE(queue, nullptr);
+    DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
+    for (int32 i = 0; i < kControls; ++i) {
+      FPDCO *c = DSController(ds, i);
+      *c = {};
+      c->index = int16(i);
+      c->flat = 1;
+      c->headerOffset = kAreas + i * kAreaSize;
+      c->dataOffset = c->headerOffset + ZR_XFER_SIZE;
+      c->dataSize = 4;
+      c->copyProc = 3;
+      ASSERT_EQ(FPDCOSetTransferLock(FPDCOHeader(ds, c), 1), kErrNone);
+      int32 label = 0;
+      const int32 number =
+          Numeric(0, tdb::Scalar(0x03), D(int16(i % 10 * 30), int16(i / 10 * 10), 30, 10), "%x", &label);
+      texts.push_back(label);
+      PanelRecord<PanelFPDCO>(heap_, OnPanel(number))->place.dsOffset = c->headerOffset;
+    }
+    RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
+    RootWord(kHdrExtDataSpace) = int32(uintptr_t(&ds));
+  }
+  void TearDown() override {
+    DiscardUpdateQueue(ds);
+    (void)WKillTimer(kRootWindow, kUpdateQueueTimer);
+    DisposeDeferredUpdates();
+    FPDCODisposeTransferLocks(ds);
+    DisposeUpdateQueue(queue);
+    SetPanelTransferSettings(saved);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    owner.reset();
+    RootWord(kHdrExtWindow) = 0;
+    RootWord(kHdrExtDataSpace) = 0;
+    DisplayValTest::TearDown();
+  }
+  int32 Waiting() {
+    ThMutexLock lock(queue->lock);
+    return queue->count;
+  }
+
+  PanelTransferSettings saved{};
+  std::unique_ptr<VI> owner;
+  VI *vi = nullptr;
+  std::vector<uInt8> block = std::vector<uInt8>(size_t(kAreas + kControls * kAreaSize) + 16);
+  UPtr ds = nullptr;
+  HeapUpdateQueue *queue = nullptr;
+  std::vector<int32> texts;
+};
+
+// Four execution threads each write their quarter of the controls round
+// after round while the main thread drains as the queue's events, or the
+// batching timer, ask: when the writers are done and the queue is empty,
+// every control shows the last value written to it. Run in the sanitizer
+// build, the locks of the queue, the batch list and the entries are
+// checked as well.
+TEST_F(ThreadedDrainTest, FourWritersAndTheMainThreadLeaveEveryLastValueShown) {
+  constexpr int32 kThreads = 4, kRounds = 40;
+  for (const int32 rate : {0, 10}) {
+    SCOPED_TRACE(rate ? "batched by the timer" : "one event a batch");
+    if (rate) ReadPanelTransferSettings();  // makes the batch list's mutex
+    SetPanelTransferSettings({rate, true, true});
+    ResetUpdateDrainReport();
+    const int32 base = rate ? 0x10000 : 0;
+    std::atomic<int32> running{kThreads};
+    std::atomic<int32> failures{0};
+    std::vector<std::thread> writers;
+    for (int32 t = 0; t < kThreads; ++t)
+      writers.emplace_back([&, t] {
+        for (int32 round = 1; round <= kRounds; ++round)
+          for (int32 i = t; i < kControls; i += kThreads) {
+            const int32 v = base + round * 0x100 + i;
+            if (FPDCOWrite(ds, i, &v, kFPDCOWriteForced) != kErrNone) failures.fetch_add(1);
+          }
+        running.fetch_sub(1);
+      });
+    // The main thread: posted events are handled as the main loop does,
+    // and with batching the timer's handler runs between them.
+    for (int32 step = 0; step < 200000; ++step) {
+      const bool writing = running.load() != 0;
+      WEventRec event;
+      bool handled = false;
+      while (WGetNextEvent(&event)) {
+        (void)ZRMainEventProc(&event, 0);
+        handled = true;
+      }
+      if (rate) HandleUpdateQueueTimer();
+      if (!writing && Waiting() == 0 && DeferredUpdateCount() == 0 && !handled) break;
+      if (!handled) std::this_thread::yield();
+    }
+    for (std::thread &w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Waiting(), 0);
+    EXPECT_EQ(DeferredUpdateCount(), 0);
+    EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
+    EXPECT_GT(UpdateDrainReportCounts().shown, 0);
+    for (int32 i = 0; i < kControls; ++i) {
+      const int32 last = base + kRounds * 0x100 + i;
+      int32 shown = 0;
+      std::memcpy(&shown, FPDCOData(ds, DSController(ds, i), kCopyValue), 4);
+      EXPECT_EQ(shown, last) << "control " << i;
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%X", unsigned(last));  // "%x" shows capitals
+      EXPECT_EQ(TextOf(texts[size_t(i)]), hex) << "control " << i;
+      EXPECT_EQ(FPDCOHeader(ds, DSController(ds, i))[ZR_XFER_DIAGRAM_WAITING], 0) << "control " << i;
+    }
+    DisposeDeferredUpdates();
+  }
 }
 
 }  // namespace display_val_test
