@@ -100,8 +100,10 @@ void Synchronize(UPtr ds, int32 b) {
   if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
 }
 
-void DrainEntry(const UpdateQueueEntry &e, VI *vi) {
-  UPtr ds = e.dsHandle && OneOfTheVIs(vi, e.dsHandle) ? *e.dsHandle : nullptr;
+// One drained entry; drained is the data space being drained, already
+// known to be one of the VI's, which nearly every entry names.
+void DrainEntry(const UpdateQueueEntry &e, UHandle drained, VI *vi) {
+  UPtr ds = e.dsHandle && (e.dsHandle == drained || OneOfTheVIs(vi, e.dsHandle)) ? *e.dsHandle : nullptr;
   const int32 type = ds ? e.type : kUQNoop;
   switch (type) {
     case kUQNoop:
@@ -120,6 +122,19 @@ void DrainEntry(const UpdateQueueEntry &e, VI *vi) {
       return;
     default: return Dropped("Unknown update message");
   }
+}
+
+// Up to max of the oldest entries, removed under one take of the queue's
+// lock; how many.
+constexpr int32 kDrainTake = 16;
+int32 TakeUpdates(HeapUpdateQueue *q, UpdateQueueEntry *out, int32 max) {
+  ThMutexLock lock(q->lock);
+  if (!q->ring) return 0;
+  const int32 n = q->count < max ? q->count : max;
+  for (int32 i = 0; i < n; ++i) out[i] = q->ring[(q->head + i) % q->capacity];
+  if (n > 0) q->head = (q->head + n) % q->capacity;
+  q->count -= n;
+  return n;
 }
 
 // Made when the execution engine starts and destroyed when it finishes;
@@ -237,14 +252,20 @@ void ProcessUpdateQueue(UHandle dsHandle, VI *vi, bool clearPosted) {
   if (gSettings.updateRate != 0) RemoveDeferredUpdate(dsHandle, vi, &q->deferred);
   UpdateQueueEntry e;
   int32 count = 0;
-  MgErr err = DequeueUpdate(ds, &e, &count);
-  while (count != 0) {
+  const MgErr err = DequeueUpdate(ds, &e, &count);
+  if (count != 0) {
     if (err != kErrNone) e.type = kUQNoop;
-    DrainEntry(e, vi);
-    if (--count == 0) break;
-    int32 ignored = 0;
-    err = DequeueUpdate(ds, &e, &ignored);
-    if (ignored == 0) break;  // emptied elsewhere (a discard)
+    DrainEntry(e, dsHandle, vi);
+  }
+  // The rest of the entries waiting at the start, a few at each take of
+  // the lock; a take that finds none (a discard emptied the queue) ends
+  // the drain.
+  UpdateQueueEntry taken[kDrainTake];
+  for (int32 left = count - 1; left > 0;) {
+    const int32 n = TakeUpdates(q, taken, left < kDrainTake ? left : kDrainTake);
+    if (n == 0) break;
+    for (int32 i = 0; i < n; ++i) DrainEntry(taken[i], dsHandle, vi);
+    left -= n;
   }
   LockDataSpaces(false);
   if (q->busy == 2) PostUpdateEvent(dsHandle, vi, 1);
