@@ -700,6 +700,7 @@ class UpdateDrainTest : public DisplayValTest {
     RootWord(kHdrExtDataSpace) = int32(uintptr_t(&ds));
   }
   void TearDown() override {
+    DiscardUpdateQueue(ds);  // drops its registration for the batching timer
     DisposeUpdateQueue(queue);
     owner.reset();
     RootWord(kHdrExtWindow) = 0;
@@ -831,6 +832,7 @@ class ThreadedDrainTest : public DisplayValTest {
   void SetUp() override {
     DisplayValTest::SetUp();
     ResetUpdateDrainReport();
+    DisposeDeferredUpdates();  // no registration left by an earlier test
     saved = PanelTransfer();
     ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
     DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = kControls;
