@@ -11,13 +11,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <semaphore>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/drawing_port.h"
 #include "bench/ratio_main.h"
+#include "bench/round_writer.h"
 #include "bench/text_box_grid.h"
 #include "data/type_heap/type_heap.h"
 #include "fixtures/descriptor_builder.h"
@@ -91,6 +90,10 @@ bool MakePanel(Panel *p) {
   DSField<FPDCO *>(p->ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(p->ds + kTable);
   DSField<uInt8>(p->ds, ZR_DS_THREADED) = 1;
   DSField<ObjHeap>(p->ds, ZR_DS_PANEL_HEAP) = p->heap;
+  DSByte(p->ds, ZR_DS_PANEL_OPEN) = 1;
+  // The data space's handle is the address of the pointer to it.
+  DSField<UHandle>(p->ds, ZR_DS_SELF_HANDLE) = &p->ds;
+  p->vi.dataSpace = &p->ds;
   p->queue = NewUpdateQueue(kCount);
   if (!p->queue) return false;
   DSField<HeapUpdateQueue *>(p->ds, ZR_DS_UPDATE_QUEUE) = p->queue;
@@ -103,7 +106,7 @@ bool MakePanel(Panel *p) {
     c->dataOffset = c->headerOffset + 12;
     c->dataSize = 4;
     c->copyProc = 3;  // four bytes
-    c->bound = 1;
+    c->index = int16(i);
     c->panelUpdate = 1;
 
     const Rect box = BoxOf(i);
@@ -159,38 +162,13 @@ void DropPanel(Panel *p) {
 // Made after the engine's managers start (a VI record needs them).
 Panel *gPanel = nullptr;
 
-// The execution thread: on each go it writes every indicator's value.
-class Writer {
- public:
-  Writer() : thread_([this] { Run(); }) {}
-  ~Writer() {
-    stop_ = true;
-    go_.release();
-    thread_.join();
+// The execution thread's round: every indicator's value written.
+void WriteIndicators(int32 base) {
+  for (int32 i = 0; i < kCount; ++i) {
+    const int32 v = base + i;
+    (void)FPDCOWrite(gPanel->ds, i, &v, kFPDCOWriteForced);
   }
-  void Write(int32 base) {
-    base_ = base;
-    go_.release();
-    done_.acquire();
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      go_.acquire();
-      if (stop_) return;
-      for (int32 i = 0; i < kCount; ++i) {
-        const int32 v = base_ + i;
-        (void)FPDCOWrite(gPanel->ds, i, &v, 3);
-      }
-      done_.release();
-    }
-  }
-  std::binary_semaphore go_{0}, done_{0};
-  bool stop_ = false;
-  int32 base_ = 0;
-  std::thread thread_;
-};
+}
 
 // Whether indicator i shows the value (its text is the number): a drain
 // that shows nothing would measure nothing.
@@ -202,31 +180,31 @@ bool Shows(int i, int32 value) {
 }
 
 void DrainChanged(benchmark::State &state) {
-  Writer writer;
+  RoundWriter writer(WriteIndicators);
   int32 base = 1000;
-  writer.Write(base);
-  ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  writer.Round(base);
+  ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   if (!Shows(kCount - 1, base + kCount - 1)) {
     state.SkipWithError("the drained values are not shown");
     return;
   }
   for (auto _ : state) {
-    writer.Write(base += kCount);
-    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+    writer.Round(base += kCount);
+    ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   }
 }
 
 void DrainUnchanged(benchmark::State &state) {
-  Writer writer;
-  writer.Write(5000);
-  ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+  RoundWriter writer(WriteIndicators);
+  writer.Round(5000);
+  ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   if (!Shows(kCount - 1, 5000 + kCount - 1)) {
     state.SkipWithError("the drained values are not shown");
     return;
   }
   for (auto _ : state) {
-    writer.Write(5000);
-    ProcessUpdateQueue(gPanel->ds, &gPanel->vi, true);
+    writer.Round(5000);
+    ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   }
 }
 

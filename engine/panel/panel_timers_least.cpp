@@ -1,14 +1,12 @@
 // The least form of the panel timers and the clipboard hand-over that the
-// application's event procedure routes: no window timer runs yet (the
-// update queue is drained by its own posted events, blinking only counts
-// its timer starts), no animation is listed and the engine has no
-// clipboard of its own.
+// application's event procedure routes: blinking only counts its timer
+// starts, no animation is listed and the engine has no clipboard of its
+// own. (Timer 18 drains the update queues: see the transfer folder.)
 #include "zr/debug.h"
 #include "zr/main_event_services.h"
 
 void TakeOSClipboard(void) {}
 
-void HandleUpdateQueueTimer(void) {}
 
 void HandleAnimationTimer(void) {}
 

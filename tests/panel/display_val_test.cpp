@@ -4,10 +4,15 @@
 // unselected tab pages and in hidden subpanels; decorations showing one of
 // their pictures; labels under edit; clusters that refit; the selection
 // outline of array cells; an array with more cells than elements; and the
-// reset of indicators when a run starts. Text is ZrTest: "A" and "B" are
+// reset of indicators when a run starts; values written by four threads
+// at once while the main thread drains. Text is ZrTest: "A" and "B" are
 // five pixels wide on advances of 6, in rows 1 to 7 of a 10-row line.
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
@@ -15,15 +20,20 @@
 #include "tests/panel/value_text_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "ui/text/text_record_fields.h"
+#include "zr/app.h"
 #include "zr/draw.h"
+#include "zr/events.h"
 #include "zr/fpdco.h"
+#include "zr/main_event_services.h"
 #include "zr/memory.h"
 #include "zr/panel_core.h"
 #include "zr/panel_display.h"
 #include "zr/panel_editor.h"
 #include "zr/panel_text.h"
 #include "zr/subpanel_heaps.h"
+#include "zr/ui_services.h"
 #include "zr/update_queue.h"
+#include "zr/vi.h"
 #include "zr/window_port.h"
 
 namespace display_val_test {
@@ -652,10 +662,11 @@ TEST_F(DisplayValTest, ClearIndicatorsEmptiesChartHistories) {
 
 namespace display_val_test {
 
-// A data space laid out by hand for the drain: a multithreaded one with
-// one controller of a U8 (copy procedure 1, one byte per copy), its
-// transfer header at 400 and its copies from 412 (value, default,
-// transfer, old, extra), the panel heap attached and an update queue.
+// A data space laid out by hand for the drain: one controller of a U8
+// (copy routine 1, one byte per buffer), its transfer header at 400 and
+// its buffers from 412 (operate data, default, transfer copy, previous
+// value, diagram copy), the panel heap attached and open, the VI's only
+// data space, with an update queue.
 class UpdateDrainTest : public DisplayValTest {
  protected:
   static constexpr int32 kHeader = 400, kData = 412;
@@ -667,6 +678,12 @@ class UpdateDrainTest : public DisplayValTest {
     DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(ds + 320);
     DSField<uInt8>(ds, ZR_DS_THREADED) = 1;
     DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    DSByte(ds, ZR_DS_PANEL_OPEN) = 1;
+    DSField<UHandle>(ds, ZR_DS_SELF_HANDLE) = &ds;
+    owner = std::make_unique<VI>();  // after the memory manager is up
+    vi = owner.get();
+    DSField<VI *>(ds, ZR_DS_VI) = vi;
+    vi->dataSpace = &ds;
     queue = NewUpdateQueue(4);
     ASSERT_NE(queue, nullptr);
     DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
@@ -676,27 +693,36 @@ class UpdateDrainTest : public DisplayValTest {
     c->dataOffset = kData;
     c->dataSize = 1;
     c->copyProc = 1;
-    c->bound = 1;
-    c->panelUpdate = 1;
     number = Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%x", &text);
     controller = OnPanel(number);
+    PanelRecord<PanelFPDCO>(heap_, controller)->place.dsOffset = kHeader;
     RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
+    RootWord(kHdrExtDataSpace) = int32(uintptr_t(&ds));
   }
   void TearDown() override {
+    DiscardUpdateQueue(ds);  // drops its registration for the batching timer
     DisposeUpdateQueue(queue);
+    owner.reset();
     RootWord(kHdrExtWindow) = 0;
+    RootWord(kHdrExtDataSpace) = 0;
     DisplayValTest::TearDown();
   }
   FPDCO *Controller() { return DSController(ds, 0); }
   uInt8 &Copy(FPDCOCopy copy) { return *FPDCOData(ds, Controller(), copy); }
-  // The diagram writes the value; the main thread drains.
-  int32 WriteAndDrain(uInt8 v) {
-    EXPECT_EQ(FPDCOWrite(ds, 0, &v, 3), kErrNone);
+  uInt8 &Header(int32 byte) { return FPDCOHeader(ds, Controller())[byte]; }
+  int32 Drain() {
     CountingDraws counting;
-    ProcessUpdateQueue(ds, nullptr, true);
+    ProcessUpdateQueue(&ds, vi, true);
     return counting.count.calls;
   }
+  // The diagram writes the value (forced); the main thread drains.
+  int32 WriteAndDrain(uInt8 v) {
+    EXPECT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+    return Drain();
+  }
 
+  std::unique_ptr<VI> owner;
+  VI *vi = nullptr;
   std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
   UPtr ds = nullptr;
   HeapUpdateQueue *queue = nullptr;
@@ -704,90 +730,230 @@ class UpdateDrainTest : public DisplayValTest {
 };
 
 // A value written by running code waits in the transfer copy until the
-// drain moves it into the panel's copy and shows it; the panel's copy as
-// it was is the old value, so the same value again draws nothing. A panel
-// that opens shows its values whatever the old ones were.
+// drain moves it into the operate data and shows it; the operate data as
+// it was is the previous value, so the same value again draws nothing.
 TEST_F(UpdateDrainTest, ValuesAreMovedAndShownOnlyWhenTheyChanged) {
   EXPECT_EQ(WriteAndDrain(10) > 0, true);
   EXPECT_EQ(Copy(kCopyValue), 10);
   EXPECT_EQ(TextOf(text), "A");
   const uInt8 v = 171;
-  ASSERT_EQ(FPDCOWrite(ds, 0, &v, 3), kErrNone);
-  EXPECT_EQ(Copy(kCopyValue), 10) << "the panel's copy changes only when the value is shown";
+  ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+  EXPECT_EQ(Copy(kCopyValue), 10) << "the operate data changes only when the value is shown";
   EXPECT_EQ(Copy(kCopyTransfer), 171);
-  {
-    CountingDraws counting;
-    ProcessUpdateQueue(ds, nullptr, true);
-    EXPECT_GT(counting.count.calls, 0);
-  }
+  EXPECT_GT(Drain(), 0);
   EXPECT_EQ(Copy(kCopyValue), 171);
   EXPECT_EQ(Copy(kCopyOld), 10);
   EXPECT_EQ(TextOf(text), "AB");
   EXPECT_EQ(WriteAndDrain(171), 0);
   EXPECT_EQ(UpdateDrainReportCounts().shown, 3);
-  // The panel opens: the next display has no old value and draws.
-  FPRefreshAllFromDS(heap_, ds);
-  {
-    CountingDraws counting;
-    ProcessUpdateQueue(ds, nullptr, true);
-    EXPECT_GT(counting.count.calls, 0);
-  }
-  EXPECT_EQ(PanelPartOf(heap_, number)->flags & kPartStaleDisplay, 0u);
   EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
 }
 
-// Entries that name what is not there change nothing and are reported: a
-// controller past the table, an object that is not the panel's controller,
-// an unknown code, a data space whose panel closed, and a data space that
-// is not the VI's.
+// With the panel closed a write waits in the transfer copy with a diagram
+// value waiting and queues nothing; opening the panel reads and shows it.
+TEST_F(UpdateDrainTest, AClosedPanelShowsTheWaitingValueWhenItOpens) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  DSByte(ds, ZR_DS_PANEL_OPEN) = 0;
+  const uInt8 v = 171;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+  EXPECT_EQ(queue->count, 0);
+  EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 1);
+  DSByte(ds, ZR_DS_PANEL_OPEN) = 1;
+  {
+    CountingDraws counting;
+    FPRefreshAllFromDS(heap_, ds);
+    EXPECT_GT(counting.count.calls, 0);
+  }
+  EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 0);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(TextOf(text), "AB");
+  CountingDraws counting;
+  FPRefreshAllFromDS(heap_, ds);
+  EXPECT_EQ(counting.count.calls, 0) << "nothing waits any more";
+}
+
+// Entries that name what is not there change nothing shown and are
+// reported: a controller past the table, an unknown type, a data space
+// that is not the VI's.
 TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   EXPECT_GT(WriteAndDrain(10), 0);
   Copy(kCopyTransfer) = 171;
-  FPDCOHeader(ds, Controller())[ZR_XFER_DIAGRAM_WAITING] = 1;
-  uInt8 otherBlock[512] = {};
+  Header(ZR_XFER_DIAGRAM_WAITING) = 1;
+  std::vector<uInt8> otherBlock(512);
+  UPtr other = otherBlock.data();
+  DSField<UHandle>(other, ZR_DS_SELF_HANDLE) = &other;
+  DSField<HeapUpdateQueue *>(other, ZR_DS_UPDATE_QUEUE) = queue;
   const struct {
     const char *what;
-    UPtr entryDs;
-    int32 object;
-    int32 index;
-    int32 code;
-    bool panelClosed;
+    UPtr from;
+    int32 a;
+    int32 type;
     const char *said;
   } cases[] = {
-      {"a controller past the table", nullptr, 0, 1, kUpdateValue, false, "FPDCO index out of table range"},
-      {"a negative controller", nullptr, 0, -1, kUpdateValue, false, "FPDCO index out of table range"},
-      {"an object of no controller", nullptr, 0x7FFF0, 0, kUpdateValue, false, "names no data controller"},
-      {"another object of the panel", nullptr, 0, 0, kUpdateValue, false, nullptr},
-      {"an unknown code", nullptr, 0, 0, 9, false, "Unknown update message"},
-      {"code 0", nullptr, 0, 0, 0, false, "Unknown update message"},
-      {"a panel that has closed", nullptr, 0, 0, kUpdateValue, true, "panel is closed"},
-      {"a clear for a panel that has closed", nullptr, 0, 0, kUpdateClearIndicators, true, "panel is closed"},
-      {"a data space not the VI's", otherBlock, 0, 0, kUpdateValue, false, "kUQNoop!!!"},
+      {"a controller past the table", nullptr, 1, kUQUpdateControl, "FPDCO index out of table range"},
+      {"a negative controller", nullptr, -1, kUQUpdateControl, "FPDCO index out of table range"},
+      {"an unknown type", nullptr, 0, 9, "Unknown update message"},
+      {"type 1", nullptr, 0, 1, "Unknown update message"},
+      {"type 0", nullptr, 0, kUQNoop, "kUQNoop!!!"},
+      {"a data space not the VI's", other, 0, kUQUpdateControl, "kUQNoop!!!"},
   };
-  int32 dropped = UpdateDrainReportCounts().dropped;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const int32 object = c.said || c.object ? c.object : number;  // the control, not its controller
-    queue->entries[0] = {c.entryDs ? c.entryDs : ds, object, c.index, c.code};
-    queue->count = 1;
-    if (c.panelClosed) DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = nullptr;
-    CountingDraws counting;
-    const std::string said = CaptureDebugOutput([&] { ProcessUpdateQueue(ds, nullptr, true); });
-    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
-    EXPECT_EQ(counting.count.calls, 0);
+    ASSERT_EQ(UpdateQueueAdd(c.from ? c.from : ds, c.a, 0, c.type), kErrNone);
+    int32 calls = 0;
+    const std::string said = CaptureDebugOutput([&] { calls = Drain(); });
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(queue->count, 0);
     EXPECT_EQ(Copy(kCopyValue), 10);
     EXPECT_EQ(Copy(kCopyTransfer), 171);
     EXPECT_EQ(TextOf(text), "A");
-    EXPECT_EQ(UpdateDrainReportCounts().dropped, ++dropped);
-    if (c.said) {
-      EXPECT_NE(said.find(c.said), std::string::npos) << said;
-    }
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
   }
   // A sound entry then shows the waiting value.
-  ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUpdateValue), kErrNone);
-  ProcessUpdateQueue(ds, nullptr, true);
+  ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQUpdateControl), kErrNone);
+  EXPECT_GT(Drain(), 0);
   EXPECT_EQ(TextOf(text), "AB");
+}
+
+}  // namespace display_val_test
+
+namespace display_val_test {
+
+// A hundred I32 numerics on the panel, showing "%x" (in capitals), and a data space laid
+// out by hand with their controllers (copy routine 3, four bytes a
+// buffer, each with its entry lock): controller i's table entry at 336 +
+// 60 i, its transfer header at kAreas + 32 i and its five buffers after
+// it. The VI's only data space, with an update queue, its panel attached
+// and open.
+class ThreadedDrainTest : public DisplayValTest {
+ protected:
+  static constexpr int32 kControls = 100, kTable = ZR_DS_HEADER_SIZE, kAreas = kTable + kControls * 60;
+  static constexpr int32 kAreaSize = ZR_XFER_SIZE + 5 * 4;
+  void SetUp() override {
+    DisplayValTest::SetUp();
+    ResetUpdateDrainReport();
+    DisposeDeferredUpdates();  // no registration left by an earlier test
+    saved = PanelTransfer();
+    ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
+    DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = kControls;
+    DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) = reinterpret_cast<FPDCO *>(ds + kTable);
+    DSField<uInt8>(ds, ZR_DS_THREADED) = 1;
+    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    DSByte(ds, ZR_DS_PANEL_OPEN) = 1;
+    DSField<UHandle>(ds, ZR_DS_SELF_HANDLE) = &ds;
+    owner = std::make_unique<VI>();
+    vi = owner.get();
+    DSField<VI *>(ds, ZR_DS_VI) = vi;
+    vi->dataSpace = &ds;
+    queue = NewUpdateQueue(4);
+    ASSERT_NE(queue, nullptr);
+    DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
+    for (int32 i = 0; i < kControls; ++i) {
+      FPDCO *c = DSController(ds, i);
+      *c = {};
+      c->index = int16(i);
+      c->flat = 1;
+      c->headerOffset = kAreas + i * kAreaSize;
+      c->dataOffset = c->headerOffset + ZR_XFER_SIZE;
+      c->dataSize = 4;
+      c->copyProc = 3;
+      ASSERT_EQ(FPDCOSetTransferLock(FPDCOHeader(ds, c), 1), kErrNone);
+      int32 label = 0;
+      const int32 number =
+          Numeric(0, tdb::Scalar(0x03), D(int16(i % 10 * 30), int16(i / 10 * 10), 30, 10), "%x", &label);
+      texts.push_back(label);
+      PanelRecord<PanelFPDCO>(heap_, OnPanel(number))->place.dsOffset = c->headerOffset;
+    }
+    RootWord(kHdrExtWindow) = int32(WCurrentPortWindow());
+    RootWord(kHdrExtDataSpace) = int32(uintptr_t(&ds));
+  }
+  void TearDown() override {
+    DiscardUpdateQueue(ds);
+    (void)WKillTimer(kRootWindow, kUpdateQueueTimer);
+    DisposeDeferredUpdates();
+    FPDCODisposeTransferLocks(ds);
+    DisposeUpdateQueue(queue);
+    SetPanelTransferSettings(saved);
+    WEventRec event;
+    while (WGetNextEvent(&event)) {
+    }
+    owner.reset();
+    RootWord(kHdrExtWindow) = 0;
+    RootWord(kHdrExtDataSpace) = 0;
+    DisplayValTest::TearDown();
+  }
+  int32 Waiting() {
+    ThMutexLock lock(queue->lock);
+    return queue->count;
+  }
+
+  PanelTransferSettings saved{};
+  std::unique_ptr<VI> owner;
+  VI *vi = nullptr;
+  std::vector<uInt8> block = std::vector<uInt8>(size_t(kAreas + kControls * kAreaSize) + 16);
+  UPtr ds = nullptr;
+  HeapUpdateQueue *queue = nullptr;
+  std::vector<int32> texts;
+};
+
+// Four execution threads each write their quarter of the controls round
+// after round while the main thread drains as the queue's events, or the
+// batching timer, ask: when the writers are done and the queue is empty,
+// every control shows the last value written to it. Run in the sanitizer
+// build, the locks of the queue, the batch list and the entries are
+// checked as well.
+TEST_F(ThreadedDrainTest, FourWritersAndTheMainThreadLeaveEveryLastValueShown) {
+  constexpr int32 kThreads = 4, kRounds = 40;
+  for (const int32 rate : {0, 10}) {
+    SCOPED_TRACE(rate ? "batched by the timer" : "one event a batch");
+    if (rate) ReadPanelTransferSettings();  // makes the batch list's mutex
+    SetPanelTransferSettings({rate, true, true});
+    ResetUpdateDrainReport();
+    const int32 base = rate ? 0x10000 : 0;
+    std::atomic<int32> running{kThreads};
+    std::atomic<int32> failures{0};
+    std::vector<std::thread> writers;
+    for (int32 t = 0; t < kThreads; ++t)
+      writers.emplace_back([&, t] {
+        for (int32 round = 1; round <= kRounds; ++round)
+          for (int32 i = t; i < kControls; i += kThreads) {
+            const int32 v = base + round * 0x100 + i;
+            if (FPDCOWrite(ds, i, &v, kFPDCOWriteForced) != kErrNone) failures.fetch_add(1);
+          }
+        running.fetch_sub(1);
+      });
+    // The main thread: posted events are handled as the main loop does,
+    // and with batching the timer's handler runs between them.
+    for (int32 step = 0; step < 200000; ++step) {
+      const bool writing = running.load() != 0;
+      WEventRec event;
+      bool handled = false;
+      while (WGetNextEvent(&event)) {
+        (void)ZRMainEventProc(&event, 0);
+        handled = true;
+      }
+      if (rate) HandleUpdateQueueTimer();
+      if (!writing && Waiting() == 0 && DeferredUpdateCount() == 0 && !handled) break;
+      if (!handled) std::this_thread::yield();
+    }
+    for (std::thread &w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Waiting(), 0);
+    EXPECT_EQ(DeferredUpdateCount(), 0);
+    EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
+    EXPECT_GT(UpdateDrainReportCounts().shown, 0);
+    for (int32 i = 0; i < kControls; ++i) {
+      const int32 last = base + kRounds * 0x100 + i;
+      int32 shown = 0;
+      std::memcpy(&shown, FPDCOData(ds, DSController(ds, i), kCopyValue), 4);
+      EXPECT_EQ(shown, last) << "control " << i;
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%X", unsigned(last));  // "%x" shows capitals
+      EXPECT_EQ(TextOf(texts[size_t(i)]), hex) << "control " << i;
+      EXPECT_EQ(FPDCOHeader(ds, DSController(ds, i))[ZR_XFER_DIAGRAM_WAITING], 0) << "control " << i;
+    }
+    DisposeDeferredUpdates();
+  }
 }
 
 }  // namespace display_val_test

@@ -41,7 +41,9 @@ class WindowTimersTest : public UiTest {
     UiTest::TearDown();
   }
 
-  // The timer events queued now, as (window, id), in queue order.
+  // The timer events queued now, as (window, id), in queue order: the id
+  // is word 4 of the record (offset 16), where the main event procedure
+  // reads it.
   static std::vector<std::pair<WindHandle, int32>> Fired() {
     std::vector<std::pair<WindHandle, int32>> out;
     WEventRec event;
@@ -49,7 +51,7 @@ class WindowTimersTest : public UiTest {
       if (event.kind != kEvtTimer) continue;
       EXPECT_EQ(event.source, kEventSourceEngine);
       EXPECT_EQ(event.stamp, -1);
-      out.emplace_back(event.window, event.GetI32(16 + 16));
+      out.emplace_back(event.window, event.GetI32(16));
     }
     return out;
   }

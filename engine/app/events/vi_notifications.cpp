@@ -179,7 +179,7 @@ void HandleVINotification(WEventRec *event) {
     case kSubDiagnostic: Route("RunDiagnosticCommand", event, code, [event] { RunDiagnosticCommand(event); }); break;
     case kSubUpdateQueue:
       Route("ProcessUpdateQueue", event, code,
-            [event] { ProcessUpdateQueue(static_cast<UPtr>(First(event)), static_cast<VI *>(Second(event)), true); });
+            [event] { ProcessUpdateQueue(static_cast<UHandle>(First(event)), static_cast<VI *>(Second(event)), true); });
       break;
     case kSubTargetHeader: TargetHeader(event); break;
     case kSubCloseVI: CloseVI(event); break;

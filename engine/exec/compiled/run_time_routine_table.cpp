@@ -102,6 +102,7 @@ void **RunTimeRoutineTable() {
     FillWaveformRoutineSlots(gTable);
     FillAppRoutineSlots(gTable);
     FillServerRoutineSlots(gTable);
+    FillPanelTransferRoutineSlots(gTable);
     gTable[kRunTimeRoutineCount] = gTable;
     return gTable;
   }();

@@ -18,6 +18,7 @@
 #include "zr/memory.h"
 #include "zr/occurrences.h"
 #include "zr/ui_proc_post.h"
+#include "zr/update_queue.h"
 #include "zr/vi_run.h"
 
 ExecState gExec;
@@ -47,6 +48,7 @@ void ReadSettings() {
   (void)CfgGetDefault(kCfgBool, GetConfigTokenName(kAnxiousDeallocToken), &anxious);
   gExec.anxiousDealloc = anxious != 0;
   ReadExtFuncSettings();
+  ReadPanelTransferSettings();
 }
 
 template <typename T>
@@ -216,5 +218,6 @@ void FinishExec(void) {
   gExec.systemRights = gExec.extraLock = gExec.startLock = gExec.staggerLock = gExec.profileLock = nullptr;
   gExec.extraEvent = nullptr;
   ResetListDispose();
+  DisposeDeferredUpdates();
   DPrintf("FINISH EXEC: Completed");
 }

@@ -53,8 +53,10 @@ bool IsVIOwnDataSpace(UPtr ds, const VI *vi) { return vi && vi->dataSpace && *vi
 
 void DSAttachPanel(UPtr ds, ObjHeap panel, bool keep, int32 /*remote*/) {
   if (!ds) return;
-  for (int32 i = 0; i < DSControllerCount(ds); ++i) FPDCOBind(ds, panel, i);
   DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = panel;
+  // Writers queue an update only for what the attached panel shows.
+  const UHandle self = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE);
+  for (int32 i = 0; self && i < DSControllerCount(ds); ++i) ComputeShowState(self, panel, i);
   const VI *vi = DSOwnerVI(ds);
   if (!panel && IsVIOwnDataSpace(ds, vi)) keep = VIKeepsUpdating(vi);
   DSByte(ds, ZR_DS_KEEP_UPDATING) = keep ? 1 : 0;

@@ -109,7 +109,7 @@ uintptr_t RunCallStage(UPtr ds, QE *qe) {
       (void)ComputeCallOptions(ds);
       if (ValueWaitingForPanel(ds)) {
         qe->stage = 8;
-        (void)UpdateQueueAdd(ds, 0, qe->index, kUpdateSynchronise);
+        (void)UpdateQueueAdd(ds, 0, qe->index, kUQSynchronize);
         return kStageParked;
       }
       qe->stage = 8;

@@ -61,7 +61,7 @@ MgErr ComputeCallOptions(UPtr ds) {
     f &= ~0x00200000u;
   }
   Byte(ds, ZR_DS_BUFFERS_RELEASED) = 0;
-  if (Byte(ds, ZR_DS_PANEL_CALL_OPTIONS) & 4) (void)UpdateQueueAdd(ds, 0, 0, kUpdateClearIndicators);
+  if (Byte(ds, ZR_DS_PANEL_CALL_OPTIONS) & 4) (void)UpdateQueueAdd(ds, 0, 0, kUQClearIndicators);
   return kErrNone;
 }
 

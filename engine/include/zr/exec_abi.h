@@ -139,6 +139,9 @@
 // The 12-byte transfer header in front of a controller's data.
 #define ZR_XFER_PANEL_WAITING 0
 #define ZR_XFER_DIAGRAM_WAITING 1
+#define ZR_XFER_DISPLAY_PENDING 2
+#define ZR_XFER_SHOW_STATE 3
+#define ZR_XFER_LOCK 4
 #define ZR_XFER_CHANGED 8
 #define ZR_XFER_REMOTE_OR_DIALOG 9
 #define ZR_XFER_INIT_COPY 11

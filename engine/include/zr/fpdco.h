@@ -8,7 +8,10 @@
 
 #include "zr/exec_abi.h"
 #include "zr/objheap.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
+
+struct ThMutex;
 
 // FPDCO flags: the controller shares the value of the controller whose
 // index is in the low 5 bits.
@@ -19,15 +22,15 @@ struct FPDCO {
   uInt16 flags;            // kFPDCOSharesValue, with the sharing controller's index
   uInt8 initByte;          // copied to transfer-header byte 11 at set-up
   uInt8 fifthCopy;
-  uInt8 unused6;
+  uInt8 flat;              // the value holds no handles: compared byte for byte before a write
   int8 connector;          // -1: not wired to the connector pane
   int32 headerOffset;      // of the 12-byte transfer header
   int32 typeIndex;
   int32 dataSize;
-  uInt8 bound;             // 1 while bound to the data space's panel
+  uInt8 unused20;          // the compiler's; the engine writes no byte of an entry
   uInt8 panelUpdate;
-  uInt8 indicator;
-  uInt8 unused23;
+  uInt8 indicator;         // set-up keeps a diagram cell that is already set
+  uInt8 atomic8;           // an 8-byte value is moved as one 64-bit access
   int32 dataOffset;        // the value; then "dfd", "txd", "old" and "ext" copies
   int32 transferOffset;
   int32 slotOffset;        // of the data-pointer slot, 0 none
@@ -46,7 +49,7 @@ struct FPDCO {
 static_assert(offsetof(FPDCO, flags) == ZR_FPDCO_FLAGS && offsetof(FPDCO, initByte) == ZR_FPDCO_INIT_BYTE);
 static_assert(offsetof(FPDCO, fifthCopy) == ZR_FPDCO_FIFTH_COPY && offsetof(FPDCO, connector) == ZR_FPDCO_CONNECTOR);
 static_assert(offsetof(FPDCO, headerOffset) == ZR_FPDCO_HEADER && offsetof(FPDCO, typeIndex) == ZR_FPDCO_TYPE_INDEX);
-static_assert(offsetof(FPDCO, dataSize) == ZR_FPDCO_DATA_SIZE && offsetof(FPDCO, bound) == ZR_FPDCO_BOUND);
+static_assert(offsetof(FPDCO, dataSize) == ZR_FPDCO_DATA_SIZE && offsetof(FPDCO, unused20) == ZR_FPDCO_BOUND);
 static_assert(offsetof(FPDCO, panelUpdate) == ZR_FPDCO_PANEL_UPDATE);
 static_assert(offsetof(FPDCO, indicator) == ZR_FPDCO_INDICATOR && offsetof(FPDCO, dataOffset) == ZR_FPDCO_DATA);
 static_assert(offsetof(FPDCO, transferOffset) == ZR_FPDCO_TRANSFER && offsetof(FPDCO, slotOffset) == ZR_FPDCO_SLOT);
@@ -65,21 +68,79 @@ enum FPDCOCopy : int32 { kCopyValue = 0, kCopyDefault = 1, kCopyTransfer = 2, kC
 inline uInt8 *FPDCOHeader(UPtr ds, const FPDCO *c) { return ds + c->headerOffset; }
 inline UPtr FPDCOData(UPtr ds, const FPDCO *c, FPDCOCopy copy) { return ds + c->dataOffset + copy * c->dataSize; }
 
-// Binds controller index of the data space to the panel (null: unbinds);
-// the data space's bound panel heap says which panel.
-void FPDCOBind(UPtr ds, ObjHeap panel, int32 index);
-// Sets up (init) or releases one controller's transfer state.
+// The entry lock: a mutex pointer in transfer-header bytes 4 to 7. create
+// 1 makes it (ThMutexCreate's error), 0 destroys it and clears the word.
+inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return *reinterpret_cast<ThMutex **>(header + ZR_XFER_LOCK); }
+[[nodiscard]] MgErr FPDCOSetTransferLock(uInt8 *header, int32 create);
+// Sets up (init) or resets one controller's transfer state: init clears
+// the header, copies entry byte 4 to header byte 11 and makes the entry
+// lock; a reset clears the two waiting bytes.
 void FPDCOInit(UPtr ds, FPDCO *controller, bool init);
-// Writes a value from the diagram: source into the value copy and, for a
-// multithreaded data space, the transfer copy; marks a diagram value
-// waiting for the panel and queues the update when the controller asks
-// for panel updates or the mode forces one (3). Mode 0 or 3: source is the
-// diagram's data; 2: any value. The copy procedure's error.
-[[nodiscard]] MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 mode);
-// Reads the panel's value into destination (from the transfer copy of a
-// multithreaded data space, else the value copy) and clears the
-// panel-value-waiting byte. The copy procedure's error.
-[[nodiscard]] MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode);
-// Marks every controller bound to the panel as having a diagram value for
-// it and queues their updates.
+// Destroys the entry locks of the data space's table.
+void FPDCODisposeTransferLocks(UPtr ds);
+// Checks one entry of a data space read from a VI file before anything
+// reads through it: its index, its transfer record (header and five
+// buffers inside the data space, past its header), its copy-routine index,
+// its diagram cell and array shape. 0, or kErrBadFormat with the fault
+// reported.
+[[nodiscard]] MgErr FPDCOCheckEntry(UPtr ds, int32 dataSpaceSize, int32 index);
+
+// The data-space offset of the panel data controller's operate data: its
+// dsOffset + 12 aligned for the value type (null: the controller's own
+// type). A dsOffset of 0 is reported and answers 0.
+int32 CalcFPDCOOpDSO(ObjHeap panel, int32 fpdco, const TypeDesc *type);
+// The table index of the entry whose transfer header lies at the panel
+// data controller's dsOffset; -1 when none, or the dsOffset is not positive.
+int32 FindFPDCOIndex(ObjHeap panel, int32 fpdco, UPtr ds);
+
+// Write types of FPDCOWrite.
+enum : int32 { kFPDCOWriteDiagram = 0, kFPDCOWritePanel = 1, kFPDCOWriteBoth = 2, kFPDCOWriteForced = 3 };
+// Read modes of FPDCORead.
+enum : int32 { kFPDCOReadDiagram = 0, kFPDCOReadPanel = 1, kFPDCOReadAlways = 2 };
+// Show-state bits of transfer-header byte 3.
+enum : uInt8 { kShowHidden = 0x01, kShowDisplayAlways = 0x04 };
+// The data-space byte that lets plain diagram writes reach the panel.
+constexpr size_t kDSPanelTransfer = ZR_DS_KEEP_UPDATING;
+
+// Stores a value in the transfer copy by the write type (any thread) and
+// queues one control update when somebody can see it. The copy routine's
+// error, or the queue's when an entry was queued; 0 for an index outside
+// the table.
+extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type);
+// Copies the transfer copy into destination when the mode says so and
+// clears the byte the mode names. The copy's error, else 0.
+extern "C" MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode);
+// The main thread's half of a diagram-to-indicator transfer: the transfer
+// copy into the operate data, the chart histories, the display.
+void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap panel);
+// The operate data's offset of the panel data controller; a diagram value
+// waiting for it is read and displayed first.
+int32 FPDCOReadFromDS(ObjHeap panel, int32 fpdco, const TypeDesc *type);
+// FPDCOReadFromDS for every data controller of the panel, in order.
 void FPRefreshAllFromDS(ObjHeap panel, UPtr ds);
+// 1 when a diagram value was waiting and the control is not hidden: it is
+// read into the operate data.
+int32 FPDCOPullDiagramValue(UPtr ds, int32 index);
+// Recomputes header byte 3 of the entry from the panel's state.
+void ComputeShowState(UHandle dsHandle, ObjHeap panel, int32 index);
+void SetShowState(UPtr ds, int32 index, uInt8 set, uInt8 mask);
+// The panel side's value of the control changed: into the transfer copy.
+void FPDCOValueChanged(ObjHeap panel, int32 fpdco, int32 fireEvent);
+[[nodiscard]] MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent);
+// A latch-action Boolean read by the diagram returns to rest.
+extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *header, UPtr operateData, int32 size,
+                                              int32 displayObject, int32 offset, int32 mechanism,
+                                              int32 checkTracking);
+// size bytes between a buffer and the transfer copy.
+extern "C" MgErr WriteFlatTransferData(UPtr ds, int32 index, const void *source);
+extern "C" MgErr ReadFlatTransferData(UPtr ds, int32 index, void *destination);
+// The contents of a flat handle to or from the handle in the transfer copy.
+extern "C" MgErr WriteFlatHandleTransferData(UPtr ds, int32 index, UHandle *source, int32, int32, int32 length);
+extern "C" MgErr ReadFlatHandleTransferData(UPtr ds, int32 index, UHandle *destination, int32, int32, int32 length);
+// Wakes whoever waits for activity on the VI's panel.
+extern "C" void SignalFPActivity(UPtr ds);
+// Set by the panel's event handling; the next panel-to-diagram transfer
+// signals activity once and clears it.
+void SetFPActivityPending(void);
+// Activity signals given since start (what waits on them is not built).
+int32 FPActivitySignals(void);

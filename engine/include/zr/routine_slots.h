@@ -47,3 +47,7 @@ void FillWaveformRoutineSlots(void **table);
 void FillAppRoutineSlots(void **table);
 // The VI server's routines in their slots.
 void FillServerRoutineSlots(void **table);
+// The values between running code and the panel: data-controller writes
+// and reads, the update queue, the flat transfers, the latch reset, the
+// copy-out and copy-in forwards and the activity signal.
+void FillPanelTransferRoutineSlots(void **table);

@@ -10,6 +10,7 @@
 #include "zr/ds_exec.h"
 #include "zr/events.h"
 #include "zr/exec_abi.h"
+#include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -101,6 +102,7 @@ void DisposeDataSpace(UHandle dsHandle, [[maybe_unused]] bool unlink) {
   UPtr &shared = DSField<UPtr>(*dsHandle, ZR_DS_SHARED_BLOCK);
   if (isMain && !sharesOnly && shared) DSDisposePtr(shared);
   shared = nullptr;
+  FPDCODisposeTransferLocks(*dsHandle);
   if (typeMap) DeflateData(*typeMap, *dsHandle, *dsHandle + DSGetHandleSize(dsHandle));
   ReleaseDSClumpRecords(*dsHandle);
   if (isMain) {

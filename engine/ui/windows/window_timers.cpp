@@ -25,7 +25,7 @@ constexpr int32 kTimerEntryWords = 3;
 constexpr int32 kTimerEntrySize = kTimerEntryWords * 4;
 constexpr int32 kTimerGrowth = 4;  // entries
 constexpr int32 kIdleTimerId = -2;
-constexpr int32 kTimerIdOffset = 16;  // of the event's data
+constexpr int32 kTimerIdOffset = 16;  // of the event record: word 4, where the main event procedure reads it
 
 struct TimerEntry {
   WindHandle window;
@@ -147,7 +147,7 @@ int32 WCheckTimers(void) {
     const TimerEntry e = ReadTimer(TimerCount() - 1);
     ++fired;
     event.window = e.window;
-    std::memcpy(event.data + kTimerIdOffset, &e.id, 4);
+    event.SetI32(kTimerIdOffset, e.id);
     RemoveTimerAt(TimerCount() - 1);
     ThMutexRelease(gTimerMutex);
     if (e.id < 0) {

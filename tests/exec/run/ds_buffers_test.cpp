@@ -333,20 +333,28 @@ TEST(PanelBindingTest, AttentionAndFinishBitsFollowTheBytesBehindThem) {
   EXPECT_EQ(requested.Byte(ZR_DS_DEALLOC_REQUEST), 1);
 }
 
-TEST(PanelBindingTest, AttachingBindsEveryControllerAndUnbindingAsksTheVI) {
+// Attaching or detaching a panel recomputes every entry's show state
+// (this heap lists no controllers, so both bits are cleared); the entries
+// themselves, the compiler's, are not written.
+TEST(PanelBindingTest, AttachingRecomputesEveryShowStateAndUnbindingAsksTheVI) {
   EnsureManagerCore();
   PanelFixture f;
+  f.bytes[340 + ZR_XFER_SHOW_STATE] = kShowHidden | kShowDisplayAlways | 0x10;
+  f.bytes[360 + ZR_XFER_SHOW_STATE] = kShowHidden;
+  const FPDCO before = f.controllers[0];
   DSAttachPanel(f.ds, f.heap, true, 0);
-  EXPECT_EQ(f.controllers[0].bound, 1);
-  EXPECT_EQ(f.controllers[1].bound, 1);
+  EXPECT_EQ(f.bytes[340 + ZR_XFER_SHOW_STATE], 0x10) << "only the two show bits are replaced";
+  EXPECT_EQ(f.bytes[360 + ZR_XFER_SHOW_STATE], 0);
+  EXPECT_EQ(std::memcmp(&before, &f.controllers[0], sizeof before), 0);
   EXPECT_EQ(DSField<ObjHeap>(f.ds, ZR_DS_PANEL_HEAP), f.heap);
   EXPECT_EQ(f.Byte(ZR_DS_KEEP_UPDATING), 1);
   EXPECT_EQ(f.Byte(ZR_DS_NEEDS_STAGE), 1);
   EXPECT_EQ(f.Byte(ZR_DS_ATTENTION), 1);
 
   // Unbinding a clone: keep as given.
+  f.bytes[340 + ZR_XFER_SHOW_STATE] = kShowDisplayAlways;
   DSAttachPanel(f.ds, nullptr, false, 0);
-  EXPECT_EQ(f.controllers[0].bound, 0);
+  EXPECT_EQ(f.bytes[340 + ZR_XFER_SHOW_STATE], 0);
   EXPECT_EQ(f.Byte(ZR_DS_KEEP_UPDATING), 0);
   EXPECT_EQ(f.Byte(ZR_DS_ATTENTION), 0);
 
@@ -382,6 +390,7 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   oldDs.heapHdr->kind = kObjHeapFrontPanel;
 
   DSAttachPanel(oldDs.ds, oldDs.heap, true, 0);
+  newDs.bytes[360 + ZR_XFER_SHOW_STATE] = kShowHidden;
   const uInt32 window = 77;
   std::memcpy(oldDs.Root() + kHdrExtWindow, &window, 4);
   DSRebindPanel(oldDs.heap, oldDs.ds, newDs.ds);
@@ -390,13 +399,9 @@ TEST(PanelBindingTest, PanelOpenAndRebindingMoveThePanelToTheNewDataSpace) {
   EXPECT_EQ(bound, newDs.handle);
   EXPECT_EQ(oldDs.Byte(ZR_DS_PANEL_OPEN), 0);
   EXPECT_EQ(newDs.Byte(ZR_DS_PANEL_OPEN), 1) << "the panel has a window";
-  EXPECT_EQ(oldDs.controllers[0].bound, 0);
-  EXPECT_EQ(newDs.controllers[1].bound, 1);
   EXPECT_EQ(DSField<ObjHeap>(newDs.ds, ZR_DS_PANEL_HEAP), oldDs.heap);
   EXPECT_EQ(DSField<ObjHeap>(oldDs.ds, ZR_DS_PANEL_HEAP), nullptr);
-  // Every controller is refreshed from the new data space.
-  EXPECT_EQ(newDs.bytes[340 + ZR_XFER_DIAGRAM_WAITING], 1);
-  EXPECT_EQ(newDs.bytes[360 + ZR_XFER_DIAGRAM_WAITING], 1);
+  EXPECT_EQ(newDs.bytes[360 + ZR_XFER_SHOW_STATE], 0) << "the new data space's show states follow the panel";
 }
 int32 IgnoreEvents(WEventRec *, intptr_t) { return 0; }
 // What of the window waits to be painted, in its local coordinates.

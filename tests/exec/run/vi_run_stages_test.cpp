@@ -215,15 +215,18 @@ TEST_F(RunStagesTest, ACallWithAValueWaitingForThePanelParksForASynchronise) {
   EXPECT_EQ(f.Stage(f.Entry(), 7), 0u);
   EXPECT_EQ(f.Entry()->stage, 8);
   ASSERT_EQ(queue->count, 1);
-  EXPECT_EQ(queue->entries[0].ds, f.ds);
-  EXPECT_EQ(queue->entries[0].index, 2);
-  EXPECT_EQ(queue->entries[0].code, kUpdateSynchronise);
+  UpdateQueueEntry entry;
+  ASSERT_TRUE(UpdateQueuePeek(queue, 0, &entry));
+  EXPECT_EQ(entry.dsHandle, DSField<UHandle>(f.ds, ZR_DS_SELF_HANDLE));
+  EXPECT_EQ(entry.b, 2);
+  EXPECT_EQ(entry.type, kUQSynchronize);
   // Once the panel took it, the call goes on: inputs copied in, stage 9.
   f.ds[kArea + ZR_XFER_DIAGRAM_WAITING] = 0;
   f.Byte(ZR_DS_CALLER_FLAGS) = 1;
   const int32 in = 123;
   std::memcpy(f.ds + kArea + 12, &in, 4);
   f.ListController(kLayoutFirstInputs, 19, 4);
+  f.Byte(kDSPanelTransfer) = 1;  // plain diagram writes reach the panel
   EXPECT_EQ(f.Stage(f.Entry(), 7), 1u);
   EXPECT_EQ(f.ds[kArea + ZR_XFER_DIAGRAM_WAITING], 1) << "written for the panel";
   DSField<HeapUpdateQueue *>(f.ds, ZR_DS_UPDATE_QUEUE) = nullptr;
@@ -381,7 +384,7 @@ TEST_F(RunStagesTest, CallOptionsComeFromTheCallersFlags) {
     f.Byte(ZR_DS_SUSPEND_WHEN_CALLED) = c.suspendWhenCalled;
     f.Byte(ZR_DS_ATTENTION) = 0x02;
     f.Byte(ZR_DS_BUFFERS_RELEASED) = 1;
-    queue->count = 0;
+    DiscardUpdateQueue(f.ds);
     EXPECT_EQ(ComputeCallOptions(f.ds), kErrNone);
     EXPECT_EQ(f.Byte(ZR_DS_NEEDS_STAGE), c.needs) << std::hex << c.flags;
     EXPECT_EQ(f.Byte(ZR_DS_OPEN_PANEL), c.open) << std::hex << c.flags;

@@ -1,0 +1,196 @@
+// The main thread's side of a data controller's transfer record: the
+// drained control update that moves the transfer copy into the operate
+// data (buffer 0, the panel's copy) and displays it, the refresh of a
+// panel from its data space, the show-state bits that tell writers whether
+// an update is worth queueing, and the panel's own value going back to the
+// diagram. The operate data and the previous value (buffer 3) belong to
+// the main thread; the transfer copy is read under the entry lock.
+#include <cstring>
+
+#include "data/type_heap/type_heap.h"
+#include "panel/objects/panel_heap_checks.h"
+#include "zr/data_size.h"
+#include "zr/debug.h"
+#include "zr/fpdco.h"
+#include "zr/panel_core.h"
+#include "zr/panel_draw.h"
+#include "zr/panel_object.h"
+#include "zr/thread.h"
+#include "zr/typed_data.h"
+#include "zr/update_queue.h"
+#include "zr/vi.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+
+using namespace panelobj;
+
+// The panel's data controller at the position of its controller list; 0
+// when the list has no data controller there.
+int32 PanelControllerAt(ObjHeap heap, int32 position) {
+  const int32 panel = PanelFrontPanelOf(heap);
+  if (!HoldsRecord(heap, panel, sizeof(PanelFrontPanel))) return 0;
+  const int32 list = PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements;
+  if (position < 0 || position >= ListCount(heap, list)) return 0;
+  const int32 controller = ListEntry(heap, list, position);
+  return HoldsRecord(heap, controller, sizeof(PanelFPDCO)) &&
+                 ObjIsKindOf(heap, controller, kClassFrontPanelDataController)
+             ? controller
+             : 0;
+}
+
+bool IsPanelHeap(ObjHeap heap) { return heap && IsObjHeap(heap) && (*heap)->kind == kObjHeapFrontPanel; }
+
+int32 PanelControllerCount(ObjHeap heap) {
+  const int32 panel = PanelFrontPanelOf(heap);
+  if (!HoldsRecord(heap, panel, sizeof(PanelFrontPanel))) return 0;
+  return ListCount(heap, PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements);
+}
+
+int32 DisplayOf(ObjHeap heap, int32 controller) {
+  const int32 control = PanelRecord<PanelFPDCO>(heap, controller)->display;
+  return HoldsRecord(heap, control, sizeof(PanelPart)) ? control : 0;
+}
+
+// The data space the panel is bound to.
+UPtr PanelDS(ObjHeap heap) {
+  const UHandle h = heap ? GetFPHeapDataSpace(heap) : nullptr;
+  return h ? *h : nullptr;
+}
+
+FPDCO *EntryOf(UPtr ds, int32 index) {
+  return ds && DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) && index >= 0 && index < DSControllerCount(ds)
+             ? DSController(ds, index)
+             : nullptr;
+}
+
+// Shows the operate data; the previous value only when it was kept and the
+// control is not waiting for a full redraw (its panel just opened).
+void Display(ObjHeap heap, int32 controller, const void *previous, const void *value) {
+  const int32 control = DisplayOf(heap, controller);
+  const bool stale = control && (PanelPartOf(heap, control)->flags & kPartStaleDisplay);
+  (void)FPDisplayVal(heap, controller, stale ? nullptr : previous, value);
+  if (control) PanelPartOf(heap, control)->flags &= ~kPartStaleDisplay;
+}
+
+}  // namespace
+
+void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
+  const int32 count = ds ? DSControllerCount(ds) : 0;
+  if (count <= 0 || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return DWarn("No FPDCOTable Entry");
+  if (index < 0 || index >= count) return DWarn("FPDCO index out of table range");
+  FPDCO *c = DSController(ds, index);
+  uInt8 *header = FPDCOHeader(ds, c);
+  UPtr value = FPDCOData(ds, c, kCopyValue);
+  UPtr previous = FPDCOData(ds, c, kCopyOld);
+  const TypeDesc *type = ControllerValueType(ds, c);
+  const PanelTransferSettings &settings = PanelTransfer();
+  bool havePrevious = settings.useOldData && settings.useOldDataOnArrays;
+  // A deep copy: releasing the previous value never frees the operate
+  // data's handles.
+  if (havePrevious && RunCopyProc(ds, c, value, previous) != kErrNone) havePrevious = false;
+  {
+    ThMutexLock lock(FPDCOEntryLock(header));
+    if (const MgErr err = RunCopyProc(ds, c, FPDCOData(ds, c, kCopyTransfer), value))
+      DWarn("update of controller %ld: its value was not moved (%ld)", long(index), long(err));
+    header[ZR_XFER_DIAGRAM_WAITING] = 0;
+  }
+  if (!IsPanelHeap(heap)) heap = nullptr;
+  const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
+  if (heap && !controller) return DWarn("update names no data controller of the panel");
+  if (controller) {
+    NoteUpdateShown();
+    Display(heap, controller, havePrevious ? previous : nullptr, value);
+  }
+  if (havePrevious && type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
+}
+
+int32 FPDCOPullDiagramValue(UPtr ds, int32 index) {
+  FPDCO *c = EntryOf(ds, index);
+  if (!c) return 0;
+  uInt8 *header = FPDCOHeader(ds, c);
+  if (!header[ZR_XFER_DIAGRAM_WAITING] || (header[ZR_XFER_SHOW_STATE] & kShowHidden)) return 0;
+  (void)FPDCORead(ds, index, FPDCOData(ds, c, kCopyValue), kFPDCOReadPanel);
+  return 1;
+}
+
+int32 CalcFPDCOOpDSO(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
+  if (!HoldsRecord(heap, fpdco, sizeof(PanelFPDCO))) return 0;
+  const int32 dsOffset = PanelRecord<PanelFPDCO>(heap, fpdco)->place.dsOffset;
+  if (dsOffset <= 0) {
+    // A stored heap can hold one: reported, and no place answered.
+    DWarn("bad dsOffset in CalcFPDCOOpDSO()");
+    return 0;
+  }
+  if (!type) {
+    const int32 control = DisplayOf(heap, fpdco);
+    if (control && HoldsRecord(heap, control, sizeof(PanelDDO)))
+      type = FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, control)->typeId, 0);
+  }
+  return type ? AlignDatum(type, dsOffset + ZR_XFER_SIZE) : dsOffset + ZR_XFER_SIZE;
+}
+
+int32 FindFPDCOIndex(ObjHeap heap, int32 fpdco, UPtr ds) {
+  if (!ds || !HoldsRecord(heap, fpdco, sizeof(PanelFPDCO))) return -1;
+  const int32 dsOffset = PanelRecord<PanelFPDCO>(heap, fpdco)->place.dsOffset;
+  if (dsOffset <= 0 || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return -1;
+  for (int32 i = 0; i < DSControllerCount(ds); ++i)
+    if (DSController(ds, i)->headerOffset == dsOffset) return i;
+  return -1;
+}
+
+int32 FPDCOReadFromDS(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
+  const int32 offset = CalcFPDCOOpDSO(heap, fpdco, type);
+  UPtr ds = PanelDS(heap);
+  const int32 index = FindFPDCOIndex(heap, fpdco, ds);
+  if (index < 0) return offset;
+  FPDCO *c = DSController(ds, index);
+  if (!FPDCOHeader(ds, c)[ZR_XFER_DIAGRAM_WAITING]) return offset;
+  UPtr value = FPDCOData(ds, c, kCopyValue);
+  (void)FPDCORead(ds, index, value, kFPDCOReadPanel);
+  NoteUpdateShown();
+  Display(heap, fpdco, nullptr, value);
+  return offset;
+}
+
+void FPRefreshAllFromDS(ObjHeap heap, UPtr ds) {
+  if (!IsPanelHeap(heap) || !ds || DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) != heap) return;
+  const int32 n = PanelControllerCount(heap);
+  for (int32 i = 0; i < n; ++i)
+    if (const int32 controller = PanelControllerAt(heap, i)) (void)FPDCOReadFromDS(heap, controller, nullptr);
+}
+
+void SetShowState(UPtr ds, int32 index, uInt8 set, uInt8 mask) {
+  FPDCO *c = EntryOf(ds, index);
+  if (!c) return;
+  uInt8 &state = FPDCOHeader(ds, c)[ZR_XFER_SHOW_STATE];
+  state = uInt8((state & ~mask) | set);
+}
+
+void ComputeShowState(UHandle dsHandle, ObjHeap heap, int32 index) {
+  UPtr ds = dsHandle ? *dsHandle : nullptr;
+  if (!EntryOf(ds, index)) return;
+  uInt8 set = 0, mask = kShowHidden | kShowDisplayAlways;
+  if (IsPanelHeap(heap) && PanelControllerCount(heap) == DSControllerCount(ds)) {
+    const VI *vi = DSOwnerVI(ds);
+    if ((heap && *heap && ((*heap)->flags & 0x1000000)) || (vi && (vi->viFlags4 & 0x8000))) {
+      set = kShowDisplayAlways;
+      mask = kShowHidden;
+    } else if (const int32 controller = PanelControllerAt(heap, index)) {
+      const int32 control = DisplayOf(heap, controller);
+      if (control && (PanelPartOf(heap, control)->flags & kPartHidden)) {
+        set = kShowHidden;
+        mask = kShowDisplayAlways;
+      }
+    }
+  }
+  SetShowState(ds, index, set, mask);
+}
+
+void FPDCOValueChanged(ObjHeap heap, int32 fpdco, int32 fireEvent) {
+  UPtr ds = PanelDS(heap);
+  const VI *vi = ds ? DSOwnerVI(ds) : nullptr;
+  if (!ds || (vi && vi->kind == kVIKindPanelOnly) || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return;
+  const int32 index = FindFPDCOIndex(heap, fpdco, ds);
+  if (index >= 0) (void)FPDCOTxToDS(ds, index, fireEvent);
+}

@@ -1,0 +1,62 @@
+// Set-up and tear-down of a data space's data-controller table: the entry
+// locks in the transfer headers, and the checks that an entry read from a
+// VI file describes a transfer record inside its data space before any
+// routine reads or writes through it.
+#include <cstring>
+
+#include "zr/data_size.h"
+#include "zr/debug.h"
+#include "zr/fpdco.h"
+#include "zr/thread.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+constexpr int32 kCopyRoutineCount = 17;
+constexpr int32 kBuffers = 5;
+
+MgErr BadEntry(int32 index, const char *why) {
+  DWarn("data controller %ld of the data space %s", long(index), why);
+  return kErrBadData;
+}
+}  // namespace
+
+MgErr FPDCOSetTransferLock(uInt8 *header, int32 create) {
+  ThMutex *&lock = FPDCOEntryLock(header);
+  if (create) return ThMutexCreate(&lock, nullptr);
+  ThMutexDestroy(lock);
+  lock = nullptr;
+  return kErrNone;
+}
+
+void FPDCOInit(UPtr ds, FPDCO *controller, bool init) {
+  uInt8 *header = FPDCOHeader(ds, controller);
+  header[ZR_XFER_PANEL_WAITING] = 0;
+  header[ZR_XFER_DIAGRAM_WAITING] = 0;
+  if (!init) return;
+  std::memset(header, 0, ZR_XFER_SIZE);
+  header[ZR_XFER_INIT_COPY] = controller->initByte ? 1 : 0;
+  if (FPDCOSetTransferLock(header, 1) != kErrNone) DWarn("no lock for data controller %d", int(controller->index));
+}
+
+void FPDCODisposeTransferLocks(UPtr ds) {
+  if (!ds || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return;
+  for (int32 i = 0; i < DSControllerCount(ds); ++i)
+    (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, i)), 0);
+}
+
+MgErr FPDCOCheckEntry(UPtr ds, int32 dataSpaceSize, int32 index) {
+  const FPDCO *c = DSController(ds, index);
+  if (c->index != index) return BadEntry(index, "does not carry its own index");
+  if (c->copyProc >= kCopyRoutineCount) return BadEntry(index, "names a copy routine that does not exist");
+  if (c->dataSize < 0 || c->elementSize < 0) return BadEntry(index, "has a negative size");
+  const int64 header = c->headerOffset, data = c->dataOffset;
+  if (header < ZR_DS_HEADER_SIZE) return BadEntry(index, "has its transfer record inside the data-space header");
+  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > dataSpaceSize)
+    return BadEntry(index, "has a transfer record past its data space");
+  if (c->slotOffset != 0 &&
+      (c->slotOffset < ZR_DS_HEADER_SIZE || int64(c->slotOffset) + int64(sizeof(void *)) > dataSpaceSize))
+    return BadEntry(index, "has a diagram cell outside its data space");
+  if (c->dims > 0 && int32(c->firstElement) < 4 * int32(c->dims))
+    return BadEntry(index, "has an array header too short for its dimensions");
+  return kErrNone;
+}

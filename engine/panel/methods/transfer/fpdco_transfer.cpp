@@ -1,0 +1,310 @@
+// The writers' side of a data controller's transfer record, run on any
+// thread: FPDCOWrite and FPDCORead by their type and mode tables, the flat
+// and flat-handle transfers of compiled code, the reset of latch-action
+// Booleans, and the panel's value going to the diagram (FPDCOTxToDS).
+//
+// Header bytes 0 and 1 are two one-slot mailboxes on the transfer copy
+// (buffer 2): byte 1 a diagram value waiting for the panel, byte 0 a panel
+// value waiting for the diagram; the last writer wins and the transfer copy
+// always holds the latest value. Byte 2 forces the next displayed write to
+// queue after a store that did not queue. The transfer copy and bytes 0 to
+// 2 are touched only under the entry lock, which is released before the
+// queue is touched: no thread holds an entry lock and the queue lock
+// together.
+#include <atomic>
+#include <cstring>
+
+#include "zr/debug.h"
+#include "zr/fpdco.h"
+#include "zr/memory.h"
+#include "zr/server.h"
+#include "zr/thread.h"
+#include "zr/update_queue.h"
+#include "zr/vi.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+
+std::atomic<int32> gActivityPending{0};
+std::atomic<int32> gActivitySignals{0};
+
+FPDCO *EntryAt(UPtr ds, int32 index) {
+  return ds && DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) && index >= 0 && index < DSControllerCount(ds)
+             ? DSController(ds, index)
+             : nullptr;
+}
+
+// Entry bytes 47: the control publishes to a data-sharing binding.
+bool Publishes(const FPDCO *c) { return (c->flagsByte & 0x81) == 0x81; }
+
+// Whether an update of the entry is worth queueing: somebody can see it.
+bool Displayed(UPtr ds, const FPDCO *c, uInt8 showState) {
+  const bool attached = DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) != nullptr;
+  const bool open = DSByte(ds, ZR_DS_PANEL_OPEN) != 0;
+  return Publishes(c) || (attached && (showState & kShowDisplayAlways)) ||
+         (attached && open && !(showState & kShowHidden)) || RTIsEmbeddedTarget();
+}
+
+// The flat transfers' test: display always, or an open panel that shows it.
+bool ShownOnPanel(UPtr ds, uInt8 showState) {
+  return (showState & kShowDisplayAlways) || (DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) && DSByte(ds, ZR_DS_PANEL_OPEN) &&
+                                             !(showState & kShowHidden));
+}
+
+class EntryLock {
+ public:
+  explicit EntryLock(uInt8 *header) : lock_(FPDCOEntryLock(header)) { ThMutexAcquire(lock_); }
+  ~EntryLock() { ThMutexRelease(lock_); }
+  EntryLock(const EntryLock &) = delete;
+  EntryLock &operator=(const EntryLock &) = delete;
+
+ private:
+  ThMutex *lock_;
+};
+
+// size bytes, as one 64-bit access for an 8-byte value marked atomic, so
+// that the other side never sees half a value.
+void MoveFlat(const FPDCO *c, const void *from, void *to) {
+  if (c->atomic8 && c->dataSize == 8) {
+    uint64_t v;
+    __atomic_load(static_cast<const uint64_t *>(from), &v, __ATOMIC_SEQ_CST);
+    __atomic_store(static_cast<uint64_t *>(to), &v, __ATOMIC_SEQ_CST);
+  } else {
+    std::memmove(to, from, size_t(c->dataSize));
+  }
+}
+
+// The array size the source's dimensions give: entry size x the product of
+// the first max(dims, 1) dimension sizes + the array header; -1 past 2 GB.
+int64 DimensionedSize(const FPDCO *c, UHandle h) {
+  if (!h || !*h) return c->firstElement;
+  const int32 dims = c->dims > 0 ? c->dims : 1;
+  int64 n = 1;
+  for (int32 i = 0; i < dims; ++i) {
+    int32 d = 0;
+    std::memcpy(&d, *h + 4 * i, 4);
+    n *= d < 0 ? 0 : d;
+    if (n > 0x7FFFFFFF) return -1;
+  }
+  const int64 bytes = n * c->elementSize + c->firstElement;
+  return bytes > 0x7FFFFFFF ? -1 : bytes;
+}
+
+// The byte count of a flat-handle transfer from its length word: 0 the
+// whole source handle, the top bit set (below -1) exactly the low 31
+// bits, -1 or positive the size the dimensions give (a positive length
+// smaller than that is refused: -1).
+int64 FlatHandleBytes(const FPDCO *c, UHandle source, int32 length, const char *who) {
+  if (length == 0) return source ? DSGetHandleSize(source) : 0;
+  if (length < -1) return length & 0x7FFFFFFF;
+  const int64 bytes = DimensionedSize(c, source);
+  if (bytes < 0 || (length > 0 && length < bytes)) {
+    DWarn("bad handle size in %s()", who);
+    return -1;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void SetFPActivityPending(void) { gActivityPending.store(1); }
+int32 FPActivitySignals(void) { return gActivitySignals.load(); }
+
+extern "C" void SignalFPActivity(UPtr ds) {
+  if (!ds) return;
+  // No remote-panel observer, host connection or waiter on a panel's
+  // activity exists yet: the signal is counted.
+  gActivitySignals.fetch_add(1);
+}
+
+extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !source) return kErrNone;
+  bool forced = false;
+  if (DSByte(ds, kDSPanelTransfer) || type == kFPDCOWritePanel) {
+    forced = true;
+  } else if (type == kFPDCOWriteForced) {
+    forced = true;
+    type = kFPDCOWriteDiagram;
+  }
+  if (!forced && type != kFPDCOWriteBoth) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  UPtr transfer = FPDCOData(ds, c, kCopyTransfer);
+  MgErr err = kErrNone;
+  bool queue = false;
+  uInt8 showState = 0;
+  {
+    EntryLock lock(header);
+    if (type == kFPDCOWritePanel) {
+      header[ZR_XFER_DISPLAY_PENDING] = 0;
+    } else {
+      queue = header[ZR_XFER_DISPLAY_PENDING] || !header[ZR_XFER_DIAGRAM_WAITING];
+    }
+    if (c->flat && queue && !header[ZR_XFER_REMOTE_OR_DIALOG] &&
+        std::memcmp(source, transfer, size_t(c->dataSize)) == 0) {
+      queue = false;
+      if (type == kFPDCOWriteBoth) header[ZR_XFER_PANEL_WAITING] = 1;
+    } else {
+      if (source != transfer) err = RunCopyProc(ds, c, source, transfer);
+      switch (type) {
+        case kFPDCOWriteDiagram:
+          header[ZR_XFER_DIAGRAM_WAITING] = 1;
+          header[ZR_XFER_PANEL_WAITING] = 0;
+          break;
+        case kFPDCOWritePanel:
+          header[ZR_XFER_PANEL_WAITING] = 1;
+          header[ZR_XFER_DIAGRAM_WAITING] = 0;
+          if (gActivityPending.exchange(0)) SignalFPActivity(ds);
+          break;
+        default:
+          header[ZR_XFER_PANEL_WAITING] = 1;
+          header[ZR_XFER_DIAGRAM_WAITING] = 1;
+          break;
+      }
+    }
+    showState = header[ZR_XFER_SHOW_STATE];
+  }
+  if (queue && Displayed(ds, c, showState)) {
+    header[ZR_XFER_DISPLAY_PENDING] = 0;
+    const MgErr queued = UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
+    return queued != kErrNone ? queued : err;
+  }
+  return err;
+}
+
+extern "C" MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !destination) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  UPtr transfer = FPDCOData(ds, c, kCopyTransfer);
+  EntryLock lock(header);
+  int32 clear = -1;
+  switch (mode) {
+    case kFPDCOReadDiagram:
+      if (!header[ZR_XFER_PANEL_WAITING]) return kErrNone;
+      clear = ZR_XFER_PANEL_WAITING;
+      break;
+    case kFPDCOReadPanel:
+      if (!header[ZR_XFER_DIAGRAM_WAITING]) return kErrNone;
+      clear = ZR_XFER_DIAGRAM_WAITING;
+      break;
+    case kFPDCOReadAlways: break;
+    default: return kErrNone;
+  }
+  const MgErr err = destination != transfer ? RunCopyProc(ds, c, transfer, destination) : kErrNone;
+  if (clear >= 0) header[clear] = 0;
+  return err;
+}
+
+extern "C" MgErr WriteFlatTransferData(UPtr ds, int32 index, const void *source) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !source) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  if (ShownOnPanel(ds, header[ZR_XFER_SHOW_STATE]))
+    return FPDCOWrite(ds, index, source, kFPDCOWriteBoth);
+  EntryLock lock(header);
+  MoveFlat(c, source, FPDCOData(ds, c, kCopyTransfer));
+  header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = header[ZR_XFER_DISPLAY_PENDING] = 1;
+  return kErrNone;
+}
+
+extern "C" MgErr ReadFlatTransferData(UPtr ds, int32 index, void *destination) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !destination) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  EntryLock lock(header);
+  MoveFlat(c, FPDCOData(ds, c, kCopyTransfer), destination);
+  return kErrNone;
+}
+
+extern "C" MgErr WriteFlatHandleTransferData(UPtr ds, int32 index, UHandle *source, int32, int32, int32 length) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !source) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  if (ShownOnPanel(ds, header[ZR_XFER_SHOW_STATE]))
+    return FPDCOWrite(ds, index, source, kFPDCOWriteBoth);
+  EntryLock lock(header);
+  UHandle &target = *reinterpret_cast<UHandle *>(FPDCOData(ds, c, kCopyTransfer));
+  const int64 bytes = FlatHandleBytes(c, *source, length, "WriteFlatHandleTransferData");
+  if (bytes < 0) return kErrArg;
+  MgErr err = kErrNone;
+  if (length == 0) {
+    if (bytes == 0) {
+      DSDisposeHandle(target);
+      target = nullptr;
+    } else if (!target) {
+      target = DSNewHandle(int32(bytes));
+      if (!target) err = kErrMemFull;
+    } else {
+      err = DSSetHandleSize(target, int32(bytes));
+    }
+  } else if (bytes > 0 && (!target || DSGetHandleSize(target) < bytes)) {
+    // The caller vouches that the transfer handle holds that many bytes;
+    // one that does not is refused rather than written past.
+    err = kErrArg;
+  }
+  if (err == kErrNone && bytes > 0) std::memmove(*target, **source, size_t(bytes));
+  header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = header[ZR_XFER_DISPLAY_PENDING] = 1;
+  return err;
+}
+
+extern "C" MgErr ReadFlatHandleTransferData(UPtr ds, int32 index, UHandle *destination, int32, int32, int32 length) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !destination) return kErrNone;
+  uInt8 *header = FPDCOHeader(ds, c);
+  EntryLock lock(header);
+  UHandle source = *reinterpret_cast<UHandle *>(FPDCOData(ds, c, kCopyTransfer));
+  const int64 bytes = FlatHandleBytes(c, source, length, "ReadFlatHandleTransferData");
+  if (bytes < 0) return kErrArg;
+  UHandle &to = *destination;
+  if (length == 0) {
+    if (bytes == 0) {
+      DSDisposeHandle(to);
+      to = nullptr;
+      return kErrNone;
+    }
+    if (!to) {
+      to = DSNewHandle(int32(bytes));
+      if (!to) return kErrMemFull;
+    } else if (DSSetHandleSize(to, int32(bytes)) != kErrNone) {
+      return kErrMemFull;
+    }
+  } else if (bytes > 0 && (!to || !source || DSGetHandleSize(to) < bytes || DSGetHandleSize(source) < bytes)) {
+    return kErrArg;
+  }
+  if (bytes > 0 && source) std::memmove(*to, *source, size_t(bytes));
+  return kErrNone;
+}
+
+extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *header, UPtr operateData, int32 size,
+                                              int32 displayObject, int32 offset, int32 mechanism,
+                                              int32 checkTracking) {
+  (void)displayObject;
+  FPDCO *c = EntryAt(ds, index);
+  if (!c || !header || !operateData || size <= 0 || offset < 0 || offset >= size) return kErrNone;
+  const uInt8 rest = (mechanism >> 1) & 1;
+  if ((mechanism & 1) == rest) return kErrNone;
+  // Mouse tracking of panel objects is not built: no control is ever held
+  // down while the diagram reads it, so checkTracking changes nothing.
+  (void)checkTracking;
+  bool needQueue = false;
+  {
+    EntryLock lock(header);
+    needQueue = !header[ZR_XFER_DIAGRAM_WAITING] || header[ZR_XFER_DISPLAY_PENDING];
+    operateData[2 * size + offset] = rest;
+    header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = 1;
+    SignalFPActivity(ds);
+  }
+  if (!needQueue) return kErrNone;
+  header[ZR_XFER_DISPLAY_PENDING] = 0;
+  return UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
+}
+
+MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent) {
+  FPDCO *c = EntryAt(ds, index);
+  if (!c) return kErrNone;
+  // No data-sharing binding, host connection or panel observer exists yet:
+  // the value goes to the diagram only.
+  (void)fireEvent;
+  return FPDCOWrite(ds, index, FPDCOData(ds, c, kCopyValue), kFPDCOWritePanel);
+}
