@@ -104,6 +104,37 @@ MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *
   return kErrNone;
 }
 
+MgErr SpectroAccum(int32 elementSize, int32 entriesOffset, const void *columns, int32 count, int32 pointsPerColumn,
+                   HistoryRing *ring, const TypeDesc *element) {
+  if (!ring || !ring->buffer || elementSize <= 0 || entriesOffset < 8) return kErrArg;
+  if (count <= 0 || !columns || pointsPerColumn <= 0) return kErrNone;
+  if (element && DataSize(element) != elementSize) return kErrArg;
+  if (DSGetHandleSize(ring->buffer) < 8) return kErrArg;
+  int32 ringPoints;
+  std::memcpy(&ringPoints, *ring->buffer + 4, 4);
+  if (ringPoints != pointsPerColumn)
+    if (const MgErr err = HistoryResize(ring, elementSize, entriesOffset, pointsPerColumn, element)) return err;
+  if (int64_t(pointsPerColumn) * elementSize > kMaxArrayBytes) return kErrArg;
+  // A column is one entry of the ring.
+  const int32 columnSize = pointsPerColumn * elementSize;
+  const int32 capacity = Capacity(ring, columnSize, entriesOffset);
+  if (!capacity) return kErrArg;
+  const uInt8 *from = static_cast<const uInt8 *>(columns);
+  const int32 skipped = SkipOverflow(ring, capacity, count);
+  for (int32 i = skipped; i < count; ++i) {
+    const uInt8 *column = from + int64_t(i) * columnSize;
+    uInt8 *slot = Slot(ring, entriesOffset, columnSize, ring->next);
+    if (!element) {
+      std::memcpy(slot, column, size_t(columnSize));
+    } else {
+      for (int32 p = 0; p < pointsPerColumn; ++p)
+        if (const MgErr err = CopyData(element, column + p * elementSize, slot + p * elementSize)) return err;
+    }
+    Advance(ring, capacity, 1);
+  }
+  return kErrNone;
+}
+
 MgErr HistoryResize(HistoryRing *ring, int32 elementSize, int32 headerSize, int32 pointsPerColumn,
                     const TypeDesc *element) {
   if (!ring || !ring->buffer || elementSize <= 0 || headerSize < 4 || pointsPerColumn < 1) return kErrArg;
