@@ -13,6 +13,10 @@
 
 namespace {
 
+MgErr BadHistoryTable(const char *why) {
+  DWarn("the chart-history table of the data space %s", why);
+  return kErrBadData;
+}
 MgErr BadHistoryGroup(int32 group, const char *why) {
   DWarn("chart-history group %ld of the data space %s", long(group), why);
   return kErrBadData;
@@ -56,10 +60,9 @@ MgErr ChartHistorySetUpTable(UPtr ds, int32 count, int32 offset, int32 tableByte
   DSField<int32>(ds, ZR_DS_CHART_HISTORY_COUNT) = 0;
   DSField<int32>(ds, ZR_DS_CHART_HISTORIES) = 0;
   if (count == 0) return kErrNone;
-  if (count < 0) return BadHistoryGroup(0, "table has a negative count");
-  if (offset < ZR_DS_HEADER_SIZE) return BadHistoryGroup(0, "table lies inside the data-space header");
-  if (tableBytes < 0 || int64(offset) + tableBytes > dataSpaceSize)
-    return BadHistoryGroup(0, "table lies past its data space");
+  if (count < 0) return BadHistoryTable("has a negative count");
+  if (offset < ZR_DS_HEADER_SIZE) return BadHistoryTable("lies inside the data-space header");
+  if (tableBytes < 0 || int64(offset) + tableBytes > dataSpaceSize) return BadHistoryTable("lies past its data space");
   const UPtr end = ds + offset + tableBytes;
   UPtr at = ds + offset;
   for (int32 g = 0; g < count; ++g) {

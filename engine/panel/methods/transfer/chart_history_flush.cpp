@@ -103,8 +103,10 @@ int32 Flush(ChartHistoryRecord *record, AppendSlots append, int32 (*entrySize)(c
   // Points appended since the last flush (held points for waveforms,
   // whose total restarts with their time).
   const int32 n = byHeld ? record->pending.held : record->pending.total;
+  // A record without a usable pending buffer is left as it is.
+  if (!capacity) return 0;
   int32 moved = 0;
-  if (capacity && n > 0) {
+  if (n > 0) {
     const int32 kept = std::min(n, capacity);
     const int32 oldTotal = record->main.total;
     const bool wrapped = byHeld ? n == capacity : n >= capacity;
