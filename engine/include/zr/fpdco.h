@@ -84,14 +84,6 @@ void FPDCODisposeTransferLocks(UPtr ds);
 // its diagram cell and array shape. 0, or kErrBadFormat with the fault
 // reported.
 [[nodiscard]] MgErr FPDCOCheckEntry(UPtr ds, int32 dataSpaceSize, int32 index);
-// Places the chart-history table the layout record names (its count of
-// groups, its offset and the bytes of its type-map element) and checks it
-// before anything walks it: every group inside the table's element, naming
-// a data controller of the table, every item's type inside the type map
-// with an array 24 bytes in, every record inside the data space past its
-// header. 0, or kErrBadData with the fault reported; the data space then
-// has no table.
-[[nodiscard]] MgErr ChartHistorySetUpTable(UPtr ds, int32 count, int32 offset, int32 tableBytes, int32 dataSpaceSize);
 
 // The data-space offset of the panel data controller's operate data: its
 // dsOffset + 12 aligned for the value type (null: the controller's own

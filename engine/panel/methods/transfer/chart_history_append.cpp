@@ -10,6 +10,7 @@
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/thread.h"
+#include "zr/vi_run_procs.h"
 
 namespace {
 
