@@ -18,6 +18,7 @@
 #include "tests/exec/exec_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/engine_setup.h"
 #include "zr/data_size.h"
 #include "zr/fpdco.h"
 #include "zr/graph_chart.h"
@@ -132,7 +133,13 @@ struct HistoryDS {
   }
 };
 
-class ChartHistoryRecordTest : public ExecTest {
+class ChartHistoryRecordTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureManagerCore(); }
+};
+
+// Laying a data space out runs the execution engine's set-up.
+class ChartHistoryLayoutTest : public ExecTest {
  protected:
   void SetUp() override {
     ExecTest::SetUp();
@@ -477,7 +484,7 @@ TEST_F(ChartHistoryRecordTest, HostileTablesAreRefusedAtSetUp) {
 // The layout of a data space read from a VI file: the third table of its
 // layout record is the chart-history table, placed by its type index; a
 // bad one fails the layout, and with it the load.
-TEST_F(ChartHistoryRecordTest, TheDataSpaceLayoutPlacesTheTableOrFails) {
+TEST_F(ChartHistoryLayoutTest, TheDataSpaceLayoutPlacesTheTableOrFails) {
   using tdb::Cluster;
   using tdb::Opaque;
   using tdb::Scalar;
