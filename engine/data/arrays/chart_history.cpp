@@ -25,6 +25,25 @@ uInt8 *Slot(const HistoryRing *ring, int32 entriesOffset, int32 elementSize, int
   return *ring->buffer + entriesOffset + slot * elementSize;
 }
 
+// The ring's words lie in a data space whose values may come from a file:
+// a next slot outside the buffer starts again at slot 0, a count of held
+// entries outside 0 to the capacity is brought inside, so that no append
+// writes past the buffer.
+void KeepInside(HistoryRing *ring, int32 capacity) {
+  if (ring->next < 0 || ring->next >= capacity) ring->next = 0;
+  if (ring->held < 0) ring->held = 0;
+  if (ring->held > capacity) ring->held = capacity;
+}
+
+// One point; the sizes of numbers are moved whole, without a call.
+void CopyPoint(uInt8 *to, const void *from, int32 size) {
+  switch (size) {
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, size_t(size)); break;
+  }
+}
+
 // Drops the first entries when more arrive than the ring holds: the total
 // and the next slot move on as if they had been written and overwritten.
 int32 SkipOverflow(HistoryRing *ring, int32 capacity, int32 count) {
@@ -67,6 +86,15 @@ MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const void *data
   const int32 capacity = Capacity(ring, elementSize, entriesOffset);
   if (!capacity) return kErrArg;
   if (count <= 0 || !data) return kErrNone;
+  KeepInside(ring, capacity);
+  if (count == 1) {
+    // The common case of running code appending its newest point.
+    CopyPoint(Slot(ring, entriesOffset, elementSize, ring->next), data, elementSize);
+    ring->next = ring->next + 1 == capacity ? 0 : ring->next + 1;
+    if (ring->held < capacity) ++ring->held;
+    ++ring->total;
+    return kErrNone;
+  }
   const uInt8 *from = static_cast<const uInt8 *>(data);
   const int32 skipped = SkipOverflow(ring, capacity, count);
   from += int64_t(skipped) * elementSize;
@@ -86,6 +114,7 @@ MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *
   const int32 capacity = Capacity(ring, elementSize, entriesOffset);
   if (!capacity || !element || DataSize(element) != elementSize) return kErrArg;
   if (count <= 0 || !entries) return kErrNone;
+  KeepInside(ring, capacity);
   const bool stamped = TDIsWaveform(TDPSkipNames(element)) && elementSize >= kDataOffset + 4;
   const uInt8 *from = static_cast<const uInt8 *>(entries);
   const int32 skipped = SkipOverflow(ring, capacity, count);
@@ -99,6 +128,38 @@ MgErr HistoryRingAppendData(int32 elementSize, int32 entriesOffset, const void *
       }
     }
     if (const MgErr err = CopyData(element, entry, Slot(ring, entriesOffset, elementSize, ring->next))) return err;
+    Advance(ring, capacity, 1);
+  }
+  return kErrNone;
+}
+
+MgErr SpectroAccum(int32 elementSize, int32 entriesOffset, const void *columns, int32 count, int32 pointsPerColumn,
+                   HistoryRing *ring, const TypeDesc *element) {
+  if (!ring || !ring->buffer || elementSize <= 0 || entriesOffset < 8) return kErrArg;
+  if (count <= 0 || !columns || pointsPerColumn <= 0) return kErrNone;
+  if (element && DataSize(element) != elementSize) return kErrArg;
+  if (DSGetHandleSize(ring->buffer) < 8) return kErrArg;
+  int32 ringPoints;
+  std::memcpy(&ringPoints, *ring->buffer + 4, 4);
+  if (ringPoints != pointsPerColumn)
+    if (const MgErr err = HistoryResize(ring, elementSize, entriesOffset, pointsPerColumn, element)) return err;
+  if (int64_t(pointsPerColumn) * elementSize > kMaxArrayBytes) return kErrArg;
+  // A column is one entry of the ring.
+  const int32 columnSize = pointsPerColumn * elementSize;
+  const int32 capacity = Capacity(ring, columnSize, entriesOffset);
+  if (!capacity) return kErrArg;
+  KeepInside(ring, capacity);
+  const uInt8 *from = static_cast<const uInt8 *>(columns);
+  const int32 skipped = SkipOverflow(ring, capacity, count);
+  for (int32 i = skipped; i < count; ++i) {
+    const uInt8 *column = from + int64_t(i) * columnSize;
+    uInt8 *slot = Slot(ring, entriesOffset, columnSize, ring->next);
+    if (!element) {
+      std::memcpy(slot, column, size_t(columnSize));
+    } else {
+      for (int32 p = 0; p < pointsPerColumn; ++p)
+        if (const MgErr err = CopyData(element, column + p * elementSize, slot + p * elementSize)) return err;
+    }
     Advance(ring, capacity, 1);
   }
   return kErrNone;

@@ -33,6 +33,17 @@ ZR_EXPORT [[nodiscard]] MgErr HistoryRingAppendData(int32 elementSize, int32 ent
                                                     int32 count, HistoryRing *ring, const TypeDesc *element,
                                                     Bool32 *restarted);
 
+// Appends count columns of pointsPerColumn points each (the points of a
+// column follow one another) to an intensity history, whose buffer holds
+// its capacity in columns and, in its second i32, its points per column.
+// Columns of another length resize the history to them and empty it first.
+// When more columns arrive than the ring holds, only the last capacity of
+// them are kept. With an element descriptor the points are deep-copied (2
+// when a copy runs out of memory); 1 for a ring without a buffer or a
+// buffer too small for its capacity.
+ZR_EXPORT [[nodiscard]] MgErr SpectroAccum(int32 elementSize, int32 entriesOffset, const void *columns, int32 count,
+                                           int32 pointsPerColumn, HistoryRing *ring, const TypeDesc *element);
+
 // Reallocates the buffer to capacity × pointsPerColumn entries after a
 // header of headerSize bytes (pointsPerColumn is stored in its second i32
 // when the header has room) and empties the ring. With an element

@@ -6,6 +6,7 @@
 // are. The record comes from the VI's file: a table whose element is
 // missing, is the header, or cannot hold the table's count is left out.
 // Runs once.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -212,6 +213,31 @@ void BuildParamTable(UPtr ds, int32 *layout, VI *vi) {
   DSField<uInt32 *>(ds, ZR_DS_PARAM_TABLE) = table;
 }
 
+// The bytes of the data space its type map describes (no more than its
+// handle holds, when it has one).
+int32 DataSpaceBytes(UPtr ds) {
+  const UHandle typeMap = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
+  int32 bytes = typeMap && *typeMap ? DataSize(*typeMap) : 0;
+  if (const UHandle self = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE); self && *self == ds)
+    bytes = std::min(bytes, DSGetHandleSize(self));
+  return bytes;
+}
+
+// The third table of the layout record is the chart-history table: its
+// number of groups in word 3 and its type-map element in word 5. Its
+// groups come from the VI's file and are checked before anything walks
+// them; a bad one fails the set-up.
+MgErr PlaceChartHistories(UPtr ds, const int32 *layout) {
+  const int32 count = layout[kLayoutThirdCount];
+  int32 offset = -1;
+  const TypeDesc *td = count && layout[5] > 0 ? ElementOfTypeIndex(ds, layout[5], &offset) : nullptr;
+  if (count && !td) {
+    DWarn("chart-history table without its element in the type map");
+    return kErrBadData;
+  }
+  return ChartHistorySetUpTable(ds, count, count ? offset : 0, td ? DataSize(td) : 0, DataSpaceBytes(ds));
+}
+
 }  // namespace
 
 void SetUpDSElements(UPtr ds) {
@@ -250,5 +276,5 @@ extern "C" MgErr InitDSLayout(UPtr ds) {
   BuildParamTable(ds, layout, vi);
   DSRecalcUpdateFlags(ds);
   SetUpDSElements(ds);
-  return kErrNone;
+  return PlaceChartHistories(ds, layout);
 }

@@ -245,6 +245,10 @@
 // The word a reset leaves for the next start (cleared after the reset
 // procedure and at every start).
 #define ZR_DS_RESET_RESULT 304
+// The chart-history table: its number of groups and its data-space offset
+// (0 for none), placed from the layout record's third table.
+#define ZR_DS_CHART_HISTORY_COUNT 308
+#define ZR_DS_CHART_HISTORIES 312
 #define ZR_DS_HEADER_SIZE 336
 // Entries of the procedure table that a data space is allocated with.
 #define ZR_DS_PROC_TABLE_ENTRIES 20
@@ -403,7 +407,7 @@ static_assert(ZR_DS_ENTRY_RECORD + ZR_VENT_SIZE == ZR_DS_ROOT_QE);
 static_assert(ZR_DS_ROOT_QE + ZR_QE_SIZE == ZR_DS_SUBVI_SLOT && ZR_DS_EXEC_RECORD + 4 == ZR_DS_SYSTEM_INDEX);
 static_assert(ZR_DS_TAG + 4 == ZR_DS_ATTENTION && ZR_DS_OPENED_FOR_CALL + 1 == ZR_DS_SELF_POINTER);
 static_assert(ZR_DS_OLD_VI_WORD + 4 <= ZR_DS_CONTROLLER_COUNT && ZR_DS_HEADER_SIZE % 4 == 0);
-static_assert(ZR_DS_RESET_RESULT + 4 <= ZR_DS_HEADER_SIZE);
+static_assert(ZR_DS_RESET_RESULT + 4 <= ZR_DS_CHART_HISTORY_COUNT && ZR_DS_CHART_HISTORIES + 4 <= ZR_DS_HEADER_SIZE);
 
 // Field access into a data-space header by its fixed offsets.
 template <typename T>

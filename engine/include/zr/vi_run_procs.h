@@ -98,8 +98,19 @@ void FillProxyVIProcs(UPtr ds);
 // element's next code address (0: parked, posted or done) or, for a call's
 // stages, 1 proceed, 2 reset or failed, 3 wait for the panel, 4 complete.
 extern "C" uintptr_t NormalVIRunProc(UPtr ds, QE *element);
-// Routine 452 (entry 5): lays the data space out once. 0.
+// Routine 452 (entry 5): lays the data space out once. 0; kErrBadData
+// for a chart-history table that does not describe records inside its
+// data space.
 extern "C" MgErr InitDSLayout(UPtr ds);
+// The layout record's third table is the chart-history table (word 3 its
+// number of groups, word 5 its type-map element). Places it (its offset
+// and the bytes of its element given) and checks it before anything walks
+// it: every group inside the table's element, naming a data controller of
+// the table, every item's type inside the type map with an array 24 bytes
+// in, every record inside the data space of dataSpaceSize bytes past its
+// header. 0, or kErrBadData with the fault reported; the data space then
+// has no table.
+[[nodiscard]] MgErr ChartHistorySetUpTable(UPtr ds, int32 count, int32 offset, int32 tableBytes, int32 dataSpaceSize);
 // Entry 5 of the proxy table: lays a proxy data space out once. Its type
 // map holds the header, then one value per connector, then the function
 // type of the connectors (their flags and types); the parameter table is

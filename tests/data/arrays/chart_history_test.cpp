@@ -77,6 +77,29 @@ TEST_F(ChartHistoryTest, BadRingsAreRefused) {
   *reinterpret_cast<int32 *>(*lying.ring.buffer) = 0;
   EXPECT_EQ(HistoryRingAppend(4, kOffset, &value, 1, &lying.ring), kErrArg);
   EXPECT_EQ(lying.ring.total, 0);
+  // Ring words read from a data space that name slots outside the buffer:
+  // writing starts again at slot 0 and the held count stays inside.
+  const struct {
+    const char *what;
+    int32 next, held;
+    Ints added;
+    Ints slots;
+    int32 nextAfter, heldAfter;
+  } words[] = {
+      {"next past the buffer, one point", 99, 2, {7}, {7, 0, 0, 0}, 1, 3},
+      {"next negative, two points", -5, -3, {7, 8}, {7, 8, 0, 0}, 2, 2},
+      {"held past the capacity", 1, 50, {7}, {0, 7, 0, 0}, 2, 4},
+  };
+  for (const auto &w : words) {
+    SCOPED_TRACE(w.what);
+    IntRing r(4);
+    r.ring.next = w.next;
+    r.ring.held = w.held;
+    ASSERT_EQ(r.Append(w.added), 0);
+    EXPECT_EQ(r.Slots(), w.slots);
+    EXPECT_EQ(r.ring.next, w.nextAfter);
+    EXPECT_EQ(r.ring.held, w.heldAfter);
+  }
 }
 
 

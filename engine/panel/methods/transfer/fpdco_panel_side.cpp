@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
+#include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -95,6 +96,7 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
       DWarn("update of controller %ld: its value was not moved (%ld)", long(index), long(err));
     header[ZR_XFER_DIAGRAM_WAITING] = 0;
   }
+  UpdateChartHistoryRecord(ds, index);
   if (!IsPanelHeap(heap)) heap = nullptr;
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
   if (heap && !controller) return DWarn("update names no data controller of the panel");

@@ -1,6 +1,7 @@
-// The value transfer's routines in the routine table of compiled code, and
-// the two forwards through which compiled code runs a data controller's
-// copy-out and copy-in procedure entries.
+// The value transfer's and the chart histories' routines in the routine
+// table of compiled code, and the two forwards through which compiled code
+// runs a data controller's copy-out and copy-in procedure entries.
+#include "panel/methods/transfer/chart_history_record.h"
 #include "zr/fpdco.h"
 #include "zr/routine_slots.h"
 #include "zr/update_queue.h"
@@ -19,8 +20,12 @@ void FillPanelTransferRoutineSlots(void **table) {
       {448, RoutineAddress(WriteFlatHandleTransferData)},
       {449, RoutineAddress(ReadFlatTransferData)},
       {450, RoutineAddress(ReadFlatHandleTransferData)},
+      {458, RoutineAddress(IntensityHistoryAppend)},
+      {459, RoutineAddress(ChartHistoryAppendData)},
+      {460, RoutineAddress(ChartHistoryAppend)},
       {461, RoutineAddress(FPDCORead)},
       {462, RoutineAddress(LatchedBoolTxDataHasBeenRead)},
+      {463, RoutineAddress(ChartHistoryLock)},
       {464, RoutineAddress(FPDCOCallCopyOut)},
       {465, RoutineAddress(FPDCOCallCopyIn)},
       {690, RoutineAddress(SignalFPActivity)},
