@@ -797,6 +797,60 @@ TEST_F(RampTest, AScaleWithoutStopsOrPrivateDataAnswersWithoutAborting) {
   EXPECT_EQ(RampColorAt(heap_, lying, 5), kYellow);
 }
 
+// A slide's scale range comes from its scale's private data: the answer
+// says whether the values grow leftward or downward on screen (a vertical
+// scale whose pixels and values grow together, a horizontal one where they
+// grow apart); without a scale every out value is 0 and the answer false.
+// The housing's track is the scale's bounds cut along its axis to the
+// pixels between its two ends.
+TEST_F(RampTest, ASlidesScaleRangeAndTrackComeFromItsPrivateData) {
+  const int32 slide = Control(kClassSlide, sizeof(PanelSlide), 0, D(0, 0, 16, 16));
+  double min = -1, max = -1;
+  int16 pixelMin = -1, pixelMax = -1;
+  EXPECT_FALSE(GetSlideScaleRange(heap_, slide, &min, &max, &pixelMin, &pixelMax));
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 0);
+  EXPECT_EQ(pixelMin, 0);
+  EXPECT_EQ(pixelMax, 0);
+  EXPECT_EQ(SlideHousingTrack(heap_, slide).bottom, 0);
+  const int32 scale = paneltest::Place(heap_, kClassScale, sizeof(PanelScale), slide, kPartSlideScale);
+  PanelRecord<PanelScale>(heap_, scale)->priv.dsOffset = kScaleAt;
+  PanelPartOf(heap_, scale)->bounds = Rect{10, 20, 50, 60};
+  const struct {
+    const char *what;
+    double min, max;
+    int16 start, end;
+    bool horizontal, answer;
+    Rect track;
+  } cases[] = {
+      {"vertical, minimum at the bottom", 0, 10, 45, 15, false, false, {15, 20, 46, 60}},
+      {"vertical, minimum at the top", 0, 10, 15, 45, false, true, {15, 20, 46, 60}},
+      {"vertical, inverted, maximum at the top", 10, 0, 45, 15, false, true, {15, 20, 46, 60}},
+      {"horizontal, minimum at the left", 0, 10, 25, 55, true, false, {10, 25, 50, 56}},
+      {"horizontal, minimum at the right", 0, 10, 55, 25, true, true, {10, 25, 50, 56}},
+  };
+  for (const auto &c : cases) {
+    Put(kScaleAt + kScaleMapMin, c.min);
+    Put(kScaleAt + kScaleMapMax, c.max);
+    Put(kScaleAt + kScaleMapPixelStart, c.start);
+    Put(kScaleAt + kScaleMapPixelEnd, c.end);
+    if (c.horizontal)
+      PanelPartOf(heap_, scale)->flags |= kScaleHorizontal;
+    else
+      PanelPartOf(heap_, scale)->flags &= ~kScaleHorizontal;
+    EXPECT_EQ(bool(GetSlideScaleRange(heap_, slide, &min, &max, &pixelMin, &pixelMax)), c.answer) << c.what;
+    EXPECT_EQ(min, c.min) << c.what;
+    EXPECT_EQ(max, c.max) << c.what;
+    EXPECT_EQ(pixelMin, c.start) << c.what;
+    EXPECT_EQ(pixelMax, c.end) << c.what;
+    EXPECT_EQ(bool(GetSlideScaleRange(heap_, slide, nullptr, nullptr, nullptr, nullptr)), c.answer) << c.what;
+    const Rect track = SlideHousingTrack(heap_, slide);
+    EXPECT_EQ((std::vector<int16>{track.top, track.left, track.bottom, track.right}),
+              (std::vector<int16>{c.track.top, c.track.left, c.track.bottom, c.track.right}))
+        << c.what;
+  }
+}
+
 // The straight strip is framed in the part's first colour; inside, each
 // row has the colour of the value its row maps to: blended, or with hard
 // edges in stripes.
