@@ -19,7 +19,9 @@
 #include "tests/support/live_memory.h"
 #include "zr/color_ramp.h"
 #include "zr/control_looks.h"
+#include "zr/dialog_filter.h"
 #include "zr/memory.h"
+#include "zr/panel_core.h"
 #include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 #include "zr/panel_rings.h"
@@ -32,6 +34,8 @@
 #include "zr/text_record.h"
 #include "zr/variant.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
 
 namespace value_controls_draw_test {
 using panel_draw_fixture::kBlue;
@@ -706,6 +710,95 @@ TEST_F(ValueControlsDrawTest, AUserItemShowsAPlaceholder) {
   const std::vector<uint32_t> pixels = draw_fixture::ReadPixels(0, 13, 17, 2);
   for (int x = 0; x < 16; ++x) EXPECT_EQ(pixels[size_t(x)] & 0xFFFFFF, kBlack) << "bottom edge " << x;
   for (int x = 0; x < 16; ++x) EXPECT_EQ(pixels[size_t(17 + x)] & 0xFFFFFF, kGreen) << "below " << x;
+}
+
+// A dialog's user item is drawn by the dialog's filter procedure: the draw
+// event reaches it through the panel window's event procedure, or straight
+// from the item while the panel is printed or recorded (draw mode 2), with
+// the item number (its controller's place in the panel's element list,
+// from 1), the item's rect and the dialog's user datum; no placeholder is
+// drawn. The test procedure paints the rect it is given, inset by 2, red.
+class UserItemDrawTest : public ValueControlsDrawTest {
+ protected:
+  static int32 PaintItem(WEventRec *event, ObjHeap, int32 datum) {
+    if (event->kind != kDlgEvtUserItemDraw) return 0;
+    seen_ = *event;
+    datum_ = datum;
+    ++calls_;
+    const int32 topLeft = event->GetI32(kDlgEvtTopLeftWord), bottomRight = event->GetI32(kDlgEvtBottomRightWord);
+    Rect r{int16(topLeft & 0xFFFF), int16(topLeft >> 16), int16(bottomRight & 0xFFFF), int16(bottomRight >> 16)};
+    DInsetRect(&r, 2, 2);
+    DSelectNormPen(kRed, kRed);
+    DPaintRect(&r);
+    return 1;
+  }
+  void SetDialogProc(DlgFilterProc proc) {
+    std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtDialogProc, &proc, sizeof proc);
+  }
+  static WEventRec seen_;
+  static int32 datum_, calls_;
+};
+WEventRec UserItemDrawTest::seen_;
+int32 UserItemDrawTest::datum_, UserItemDrawTest::calls_;
+
+TEST_F(UserItemDrawTest, ADialogsFilterProcedureDrawsItsUserItems) {
+  (void)OnPanel(Control(kClassNumeric, sizeof(PanelNumeric), 0, D(20, 20, 4, 4)));
+  const int32 item = Control(kClassUserItem, 40, 0, D(0, 0, 16, 14));
+  (void)OnPanel(item);
+  const WindHandle window = WCurrentPortWindow();
+  const WEventProc oldProc = WGetEventProc(window);
+  const intptr_t oldRef = WGetRefCon(window);
+  WSetEventProc(window, PanelWindowProc);
+  WSetRefCon(window, intptr_t(heap_));
+  std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtWindow, &window, sizeof window);
+  SetDialogProc(&PaintItem);
+  DlgSetData(heap_, 77);
+  const char *const kPainted = R"(
+      gggggggggggggggg
+      gggggggggggggggg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const Rect bounds = PanelPartOf(heap_, item)->bounds;
+  for (const int32 mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    FillDevice(0, 0, 16, 16, kGreen);
+    calls_ = 0;
+    gPanelDrawMode = mode;
+    Draw(item, nullptr);
+    gPanelDrawMode = 0;
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(seen_.window, window);
+    EXPECT_EQ(seen_.GetI32(kDlgEvtItemWord), 2) << "the second controller of the panel";
+    EXPECT_EQ(seen_.GetI32(kDlgEvtTopLeftWord), int32(uInt16(bounds.top) | (uInt32(uInt16(bounds.left)) << 16)));
+    EXPECT_EQ(seen_.GetI32(kDlgEvtBottomRightWord),
+              int32(uInt16(bounds.bottom) | (uInt32(uInt16(bounds.right)) << 16)));
+    EXPECT_EQ(datum_, 77);
+    EXPECT_TRUE(Matches("the procedure's picture", 16, 14, kLegend, kPainted));
+  }
+  // Without the procedure the item shows its placeholder again.
+  SetDialogProc(nullptr);
+  calls_ = 0;
+  Draw(item, nullptr);
+  EXPECT_EQ(calls_, 0);
+  EXPECT_TRUE(Matches("placeholder's top", 16, 2, kLegend, R"(
+      ################
+      #..............#
+  )"));
+  WSetEventProc(window, oldProc);
+  WSetRefCon(window, oldRef);
+  const WindHandle none = 0;
+  std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtWindow, &none, sizeof none);
 }
 
 // A plug-in control whose plug-in cannot be asked draws nothing at all,
