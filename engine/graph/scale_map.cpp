@@ -39,14 +39,13 @@ bool ReadScaleMap(ObjHeap heap, int32 scale, ScaleMap *map) {
   map->startAngle = ScaleField<double>(record, kScaleMapStartAngle);
   map->sweep = ScaleField<double>(record, kScaleMapSweep);
   map->centre = ScaleField<Point>(record, kScaleMapCentre);
+  map->radius = ScaleField<int16>(record, kScaleMapRadius);
   map->pixelStart = ScaleField<int16>(record, kScaleMapPixelStart);
   map->pixelEnd = ScaleField<int16>(record, kScaleMapPixelEnd);
   map->kind = ScaleField<int16>(record, kScaleMapKind);
-  map->flags = ScaleField<uInt32>(record, kScaleMapFlags);
   map->below = ScaleField<DColor>(record, kScaleMapBelowColour);
   map->above = ScaleField<DColor>(record, kScaleMapAboveColour);
   map->stops = ScaleField<UHandle>(record, kScaleMapStops);
-  map->track = ScaleField<Rect>(record, kScaleMapTrack);
   return true;
 }
 
@@ -86,30 +85,34 @@ double ScaleAngleToValue(const ScaleMap &map, double angle) {
   return ScaleValueAt(map, (map.startAngle - angle) / map.sweep);
 }
 
-namespace {
-bool SlideScale(ObjHeap heap, int32 control, ScaleMap *map) {
-  const int32 scale = FindPart(heap, control, kPartSlideScale, 0);
-  return scale && ReadScaleMap(heap, scale, map);
-}
-}  // namespace
-
 Bool32 GetSlideScaleRange(ObjHeap heap, int32 control, double *min, double *max, int16 *pixelMin, int16 *pixelMax) {
+  const int32 scale = FindPart(heap, control, kPartSlideScale, 0);
   ScaleMap map{};
-  if (!SlideScale(heap, control, &map)) {
-    *min = *max = 0;
-    *pixelMin = *pixelMax = 0;
-    return false;
-  }
-  *min = map.min;
-  *max = map.max;
-  *pixelMin = map.pixelStart;
-  *pixelMax = map.pixelEnd;
-  // Pixels grow downward: a minimum drawn below its maximum runs against
-  // the pixels.
-  return (map.max > map.min) == (map.pixelEnd < map.pixelStart);
+  const bool found = scale && ReadScaleMap(heap, scale, &map);
+  if (min) *min = map.min;
+  if (max) *max = map.max;
+  if (pixelMin) *pixelMin = map.pixelStart;
+  if (pixelMax) *pixelMax = map.pixelEnd;
+  if (!found) return false;
+  // True when the values grow leftward or downward on screen.
+  const bool pixelsGrow = map.pixelStart < map.pixelEnd, valuesGrow = map.min < map.max;
+  if (PanelPartOf(heap, scale)->flags & kScaleHorizontal) return pixelsGrow != valuesGrow;
+  return pixelsGrow == valuesGrow;
 }
 
 Rect SlideHousingTrack(ObjHeap heap, int32 control) {
+  const int32 scale = FindPart(heap, control, kPartSlideScale, 0);
   ScaleMap map{};
-  return SlideScale(heap, control, &map) ? map.track : Rect{0, 0, 0, 0};
+  if (!scale || !ReadScaleMap(heap, scale, &map)) return Rect{0, 0, 0, 0};
+  Rect track = PanelPartOf(heap, scale)->bounds;
+  const int16 lo = map.pixelStart < map.pixelEnd ? map.pixelStart : map.pixelEnd;
+  const int16 hi = int16((map.pixelStart < map.pixelEnd ? map.pixelEnd : map.pixelStart) + 1);
+  if (PanelPartOf(heap, scale)->flags & kScaleHorizontal) {
+    track.left = lo;
+    track.right = hi;
+  } else {
+    track.top = lo;
+    track.bottom = hi;
+  }
+  return track;
 }

@@ -1,9 +1,11 @@
-// The event procedure of a panel window: it draws the panel on an update,
-// closes the VI's window on a close request, and tells the panel's event
-// structures when the mouse enters or leaves the window.
+// The event procedure of a panel window: it offers every event to the
+// filter procedure of a panel run as a dialog first, draws the panel on an
+// update, closes the VI's window on a close request, and tells the panel's
+// event structures when the mouse enters or leaves the window.
 #include <cstring>
 
 #include "zr/debug.h"
+#include "zr/dialog_filter.h"
 #include "zr/event_records.h"
 #include "zr/objheap.h"
 #include "zr/panel_core.h"
@@ -59,6 +61,7 @@ void DrawVIWindow(const WEventRec *event, ObjHeap heap) {
 int32 PanelWindowProc(WEventRec *event, intptr_t heap) {
   if (!event) return 0;
   const auto panel = reinterpret_cast<ObjHeap>(heap);
+  if (panel && DlgFilterVIEvents(event, panel)) return 1;
   switch (event->kind) {
     case kEvtUpdate:
       if (panel) DrawVIWindow(event, panel);

@@ -23,6 +23,12 @@ class TestPainter {
   TestPainter(int width, int height) : rows_(size_t(height), std::string(size_t(width), '.')) {}
   // The text of a label whose rect's top-left is (left, top).
   void Text(int left, int top, const std::string &text) { test_face_text::Paint(rows_, left, top, text); }
+  // A block of pixels whose top-left is (left, top), one character each.
+  void Block(int left, int top, const std::vector<std::string> &rows) {
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (size_t column = 0; column < rows[row].size(); ++column)
+        rows_[size_t(top) + row][size_t(left) + column] = rows[row][column];
+  }
   std::string Picture() const {
     std::string picture = "\n";
     for (const std::string &row : rows_) picture += row + "\n";
@@ -63,13 +69,34 @@ TEST_F(PanelControlsWindowTest, ThePanelWindowShowsThePanelAsTheRulesPaintIt) {
   CloseFixturePanel(vi);
 }
 
+// A raised box of one bevel, 8 x 6: light up the left and along the top,
+// dark down the right and back along the bottom, the two far corners in
+// the edge colour, the inside in the fill (`f`, the caller's colour).
+const std::vector<std::string> kRaisedBox = {
+    "LLLLLLLb", "LffffffD", "LffffffD", "LffffffD", "LffffffD", "bDDDDDDD",
+};
+std::vector<std::string> RaisedBoxIn(char fill) {
+  std::vector<std::string> rows = kRaisedBox;
+  for (std::string &row : rows)
+    for (char &c : row)
+      if (c == 'f') c = fill;
+  return rows;
+}
+
 // panel-values.vi with values written into its data space before its panel
 // opens: each control draws the value at its controller's place, found by
 // the load from the area's offset in the type map. The numeric shows 171 in
 // "%x" ("AB"), the string "Wil", the ring value 1 its item "Wi", the path
 // "/B" its text (the "/" a blank), the Booleans true and false the items
-// "W" and "l" of their faces.
+// "W" and "l" of their faces. The slide's digital display shows 186
+// ("BA") beside its thumb. The colour ramp's scale has the markers 0
+// (black) and 340 (red) with blue under and green over the range: its
+// value 170 lies half way, so its swatch is filled with the blend
+// 0x7F0000, beside its value "AA". The scales' private data is written as
+// the data space holds it, so a reader of other offsets finds other
+// markers (or none) and paints another colour.
 TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
+  UseControlImages();
   const std::string name = "panel-values.vi";
   std::filesystem::create_directories(Native("vis"));
   WriteBytes("vis/" + name, vifix::PanelValuesVI());
@@ -97,25 +124,66 @@ TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   std::memcpy(*vi->dataSpace + vifix::kPanelValuesPathAt, &path, 4);
   (*vi->dataSpace)[vifix::kPanelValuesTrueAt] = 1;
   (*vi->dataSpace)[vifix::kPanelValuesFalseAt] = 0;
+  const int32 slideValue = 186, rampValue = 170;
+  std::memcpy(*vi->dataSpace + vifix::kPanelValuesSlideAt, &slideValue, 4);
+  std::memcpy(*vi->dataSpace + vifix::kPanelValuesRampAt, &rampValue, 4);
+  // The slide's scale: 0..255 from the bottom of its track up.
+  vifix::ScaleMapFields slideScale;
+  slideScale.max = 255;
+  slideScale.increment = 50;
+  slideScale.pixelStart = 37;
+  slideScale.pixelEnd = 27;
+  const std::vector<uint8_t> slideBytes = vifix::ScaleMapDataBytes(slideScale);
+  ASSERT_EQ(slideBytes.size(), 96u);
+  std::memcpy(*vi->dataSpace + vifix::kPanelValuesSlideScaleAt, slideBytes.data(), slideBytes.size());
+  // The ramp's scale: markers {0, black} and {340, red}, blue under and
+  // green over the range.
+  UHandle markers = DSNewHandle(4 + 2 * 12);
+  ASSERT_NE(markers, nullptr);
+  const int32 markerCount = 2;
+  const double markerValues[] = {0, 340};
+  const uInt32 markerColours[] = {0x000000, 0xFF0000};
+  std::memcpy(*markers, &markerCount, 4);
+  for (int i = 0; i < 2; ++i) {
+    std::memcpy(*markers + 4 + 12 * i, &markerValues[i], 8);
+    std::memcpy(*markers + 12 + 12 * i, &markerColours[i], 4);
+  }
+  vifix::ScaleMapFields rampScale;
+  rampScale.max = 340;
+  rampScale.increment = 100;
+  rampScale.pixelStart = 37;
+  rampScale.pixelEnd = 27;
+  rampScale.underColour = 0x0000FF;
+  rampScale.overColour = 0x00FF00;
+  std::memcpy(&rampScale.markers, &markers, 4);
+  const std::vector<uint8_t> rampBytes = vifix::ScaleMapDataBytes(rampScale);
+  std::memcpy(*vi->dataSpace + vifix::kPanelValuesRampScaleAt, rampBytes.data(), rampBytes.size());
 
   ASSERT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
   ASSERT_NE(vi->panelWindow, 0);
   desktop_->PumpUntilIdle();
   const desktop_kit::Capture capture = PanelCapture(vi);
   ASSERT_EQ(capture.width, 50);
-  ASSERT_EQ(capture.height, 26);
+  ASSERT_EQ(capture.height, 40);
 
-  TestPainter painter(50, 26);
-  painter.Text(2, 2, "AB");    // the numeric: 171 in "%x"
-  painter.Text(18, 2, "Wil");  // the string
-  painter.Text(34, 2, "Wi");   // the ring's item 1
-  painter.Text(2, 14, "/B");   // the path's text
-  painter.Text(22, 14, "W");   // the true Boolean's face
-  painter.Text(32, 14, "l");   // the false Boolean's face
-  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
+  TestPainter painter(50, 40);
+  painter.Text(2, 2, "AB");                 // the numeric: 171 in "%x"
+  painter.Text(18, 2, "Wil");               // the string
+  painter.Text(34, 2, "Wi");                // the ring's item 1
+  painter.Text(2, 14, "/B");                // the path's text
+  painter.Text(22, 14, "W");                // the true Boolean's face
+  painter.Text(32, 14, "l");                // the false Boolean's face
+  painter.Block(2, 28, RaisedBoxIn('t'));   // the slide's thumb
+  painter.Text(12, 26, "BA");               // its digital display: 186
+  painter.Block(26, 28, RaisedBoxIn('r'));  // the ramp's swatch
+  painter.Text(36, 26, "AA");               // its value: 170
+  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}, {'b', vifix::kPanelValuesEdge},
+                                    {'L', 0xBFBFBF}, {'D', 0x404040}, {'t', vifix::kPanelValuesThumb},
+                                    {'r', 0x7F0000}};
   EXPECT_TRUE(desktop_kit::Matches("panel-values.vi", capture, legend, painter.Picture().c_str()));
 
   CloseFixturePanel(vi);
+  DSDisposeHandle(markers);
   DSDisposeHandle(reinterpret_cast<UHandle>(string));
   FDestroyPath(&path);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/startup/fp_images.h"
 #include "tests/objheap/bare_vi_fixture.h"
 #include "tests/panel/panel_load_fixture.h"
 #include "tests/support/desktop_kit.h"
@@ -38,6 +39,7 @@ class PanelCaptureTest : public BareVITest {
   }
   void TearDown() override {
     DisposeVIs();
+    if (controlImages_) ReleaseFPImages();
     WSetPort(0);
     DDisposeDrawMgr();
     WForgetWindowImage();
@@ -66,6 +68,20 @@ class PanelCaptureTest : public BareVITest {
     desktop_->PumpUntilIdle();
     return vi;
   }
+  // The engine's resources with the panel pixmap and its 100 pieces, which
+  // the start-up step that makes the built-in control images needs, and
+  // those images made (released again at the end of the test).
+  void UseControlImages() {
+    const Bytes pixmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes pieces = {0, 100};
+    for (int i = 0; i < 100; ++i) pieces.insert(pieces.end(), {0, 0, 0, 0, 0, 8, 0, 8});
+    WriteBytes("zrapp.rsc",
+               RsrcBuilder().Add("ICN#", 5501, kDefaultIcon).Add("bmap", 129, pixmap).Add("Rct#", 129, pieces).Build());
+    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
+    InitFPImages();
+    ASSERT_NE(FPImages().controlParts[0], 0);
+    controlImages_ = true;
+  }
   // The panel window's content as the desktop shows it.
   desktop_kit::Capture PanelCapture(VI *vi) { return desktop_->Window(WGetHWND(vi->panelWindow), true); }
   // The heap lets go of the data space before the data space goes.
@@ -78,4 +94,5 @@ class PanelCaptureTest : public BareVITest {
 
   std::optional<desktop_kit::TestDesktop> desktop_;
   UHandle typeMap_ = nullptr;
+  bool controlImages_ = false;
 };

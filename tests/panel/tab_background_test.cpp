@@ -16,6 +16,8 @@
 #include "zr/images.h"
 #include "zr/look.h"
 #include "zr/subpanel_heaps.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
 
 namespace tab_background_test {
 using panel_draw_fixture::kRed;
@@ -246,6 +248,61 @@ TEST_F(TabBackgroundTest, ATransparentSubpanelShowsItsHostsTabBackground) {
       EXPECT_EQ(rect.bottom, area.bottom) << c.what;
     }
   }
+  SubPanelForgetHeap(inserted);
+  EXPECT_EQ(DisposeObjHeap(inserted), kErrNone);
+}
+
+// The host's tab background found for an object of a panel that draws in
+// a subpanel child window of the host's window: the pane's rect, found in
+// the host window's coordinates, comes back in the child's. By hand: a
+// host point p lies at p - the child's place in the host + its scroll
+// offset + its content's top-left in the child; with the child at
+// (h 30, v 20) of the host, scrolled by (4, 3) and its content from
+// (h 100, v 50), host (h, v) is child (h + 74, v + 33).
+TEST_F(TabBackgroundTest, AHostsTabBackgroundComesInTheSubpanelWindowsCoordinates) {
+  gPaneColour = 0;
+  const int32 subpanel = Control(kClassSubPanelControl, 80, 0, D(2, 3, 12, 7));
+  PanelPartOf(heap_, subpanel)->owner = page_;
+  PanelRecord<PanelSubPanel>(heap_, subpanel)->subPanelFlags = kSubPanelTransparent;
+  ObjHeap inserted = paneltest::NewPanelHeap();
+  const int32 insertedPanel = PanelFrontPanelOf(inserted);
+  PanelRecord<PanelFrontPanel>(inserted, insertedPanel)->background = kWhite;
+  const int32 onPanel = paneltest::Place(inserted, kClassCosmetic, sizeof(PanelCosmetic), insertedPanel);
+  SubPanelSetInsertedHeap(heap_, subpanel, inserted);
+
+  const WindHandle host = WCurrentPortWindow();
+  const Rect global{300, 300, 310, 310};
+  const WindHandle child = WCreate(kWStyleDocument, nullptr, draw_fixture::IgnoreEvents, &global, 0, 0, 0);
+  ASSERT_NE(child, 0);
+  windows_.push_back(child);
+  const Rect bounds{20, 30, 60, 90}, content{50, 100, 90, 160};
+  WMakeSubpanel(child, host, &bounds, &content, 0, 0);
+  WSetSubpanelOffset(child, 4, 3);
+  ASSERT_TRUE(WIsSubpanelWindow(child));
+  const auto setWindow = [](ObjHeap heap, WindHandle window) {
+    std::memcpy(reinterpret_cast<uInt8 *>(*heap) + (*heap)->root + kHdrExtWindow, &window, sizeof window);
+  };
+  setWindow(heap_, host);
+  setWindow(inserted, child);
+
+  const Rect area = Engine(D(1, 2, 18, 9));
+  Rect rect{};
+  ASSERT_EQ(FindTabBackgroundInHosts(inserted, onPanel, &rect), 1);
+  EXPECT_EQ(rect.left, area.left + 74);
+  EXPECT_EQ(rect.top, area.top + 33);
+  EXPECT_EQ(rect.right, area.right + 74);
+  EXPECT_EQ(rect.bottom, area.bottom + 33);
+
+  // Both panels in one window: the rect as the host found it.
+  setWindow(inserted, host);
+  ASSERT_EQ(FindTabBackgroundInHosts(inserted, onPanel, &rect), 1);
+  EXPECT_EQ(rect.left, area.left);
+  EXPECT_EQ(rect.top, area.top);
+  EXPECT_EQ(rect.right, area.right);
+  EXPECT_EQ(rect.bottom, area.bottom);
+
+  setWindow(inserted, 0);
+  setWindow(heap_, 0);
   SubPanelForgetHeap(inserted);
   EXPECT_EQ(DisposeObjHeap(inserted), kErrNone);
 }

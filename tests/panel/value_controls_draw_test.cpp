@@ -19,7 +19,9 @@
 #include "tests/support/live_memory.h"
 #include "zr/color_ramp.h"
 #include "zr/control_looks.h"
+#include "zr/dialog_filter.h"
 #include "zr/memory.h"
+#include "zr/panel_core.h"
 #include "zr/panel_display.h"
 #include "zr/panel_methods.h"
 #include "zr/panel_rings.h"
@@ -32,6 +34,8 @@
 #include "zr/text_record.h"
 #include "zr/variant.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
+#include "zr/window_port.h"
 
 namespace value_controls_draw_test {
 using panel_draw_fixture::kBlue;
@@ -708,6 +712,95 @@ TEST_F(ValueControlsDrawTest, AUserItemShowsAPlaceholder) {
   for (int x = 0; x < 16; ++x) EXPECT_EQ(pixels[size_t(17 + x)] & 0xFFFFFF, kGreen) << "below " << x;
 }
 
+// A dialog's user item is drawn by the dialog's filter procedure: the draw
+// event reaches it through the panel window's event procedure, or straight
+// from the item while the panel is printed or recorded (draw mode 2), with
+// the item number (its controller's place in the panel's element list,
+// from 1), the item's rect and the dialog's user datum; no placeholder is
+// drawn. The test procedure paints the rect it is given, inset by 2, red.
+class UserItemDrawTest : public ValueControlsDrawTest {
+ protected:
+  static int32 PaintItem(WEventRec *event, ObjHeap, int32 datum) {
+    if (event->kind != kDlgEvtUserItemDraw) return 0;
+    seen_ = *event;
+    datum_ = datum;
+    ++calls_;
+    const int32 topLeft = event->GetI32(kDlgEvtTopLeftWord), bottomRight = event->GetI32(kDlgEvtBottomRightWord);
+    Rect r{int16(topLeft & 0xFFFF), int16(topLeft >> 16), int16(bottomRight & 0xFFFF), int16(bottomRight >> 16)};
+    DInsetRect(&r, 2, 2);
+    DSelectNormPen(kRed, kRed);
+    DPaintRect(&r);
+    return 1;
+  }
+  void SetDialogProc(DlgFilterProc proc) {
+    std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtDialogProc, &proc, sizeof proc);
+  }
+  static WEventRec seen_;
+  static int32 datum_, calls_;
+};
+WEventRec UserItemDrawTest::seen_;
+int32 UserItemDrawTest::datum_, UserItemDrawTest::calls_;
+
+TEST_F(UserItemDrawTest, ADialogsFilterProcedureDrawsItsUserItems) {
+  (void)OnPanel(Control(kClassNumeric, sizeof(PanelNumeric), 0, D(20, 20, 4, 4)));
+  const int32 item = Control(kClassUserItem, 40, 0, D(0, 0, 16, 14));
+  (void)OnPanel(item);
+  const WindHandle window = WCurrentPortWindow();
+  const WEventProc oldProc = WGetEventProc(window);
+  const intptr_t oldRef = WGetRefCon(window);
+  WSetEventProc(window, PanelWindowProc);
+  WSetRefCon(window, intptr_t(heap_));
+  std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtWindow, &window, sizeof window);
+  SetDialogProc(&PaintItem);
+  DlgSetData(heap_, 77);
+  const char *const kPainted = R"(
+      gggggggggggggggg
+      gggggggggggggggg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      ggrrrrrrrrrrrrgg
+      gggggggggggggggg
+      gggggggggggggggg
+  )";
+  const Rect bounds = PanelPartOf(heap_, item)->bounds;
+  for (const int32 mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    FillDevice(0, 0, 16, 16, kGreen);
+    calls_ = 0;
+    gPanelDrawMode = mode;
+    Draw(item, nullptr);
+    gPanelDrawMode = 0;
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(seen_.window, window);
+    EXPECT_EQ(seen_.GetI32(kDlgEvtItemWord), 2) << "the second controller of the panel";
+    EXPECT_EQ(seen_.GetI32(kDlgEvtTopLeftWord), int32(uInt16(bounds.top) | (uInt32(uInt16(bounds.left)) << 16)));
+    EXPECT_EQ(seen_.GetI32(kDlgEvtBottomRightWord),
+              int32(uInt16(bounds.bottom) | (uInt32(uInt16(bounds.right)) << 16)));
+    EXPECT_EQ(datum_, 77);
+    EXPECT_TRUE(Matches("the procedure's picture", 16, 14, kLegend, kPainted));
+  }
+  // Without the procedure the item shows its placeholder again.
+  SetDialogProc(nullptr);
+  calls_ = 0;
+  Draw(item, nullptr);
+  EXPECT_EQ(calls_, 0);
+  EXPECT_TRUE(Matches("placeholder's top", 16, 2, kLegend, R"(
+      ################
+      #..............#
+  )"));
+  WSetEventProc(window, oldProc);
+  WSetRefCon(window, oldRef);
+  const WindHandle none = 0;
+  std::memcpy(reinterpret_cast<uInt8 *>(*heap_) + (*heap_)->root + kHdrExtWindow, &none, sizeof none);
+}
+
 // A plug-in control whose plug-in cannot be asked draws nothing at all,
 // not even a greyed control's dimming, unless its VI asks for the
 // placeholder, which is white and framed in black.
@@ -795,6 +888,60 @@ TEST_F(RampTest, AScaleWithoutStopsOrPrivateDataAnswersWithoutAborting) {
   std::memcpy(&stops, *ds_ + kScaleAt + kScaleMapStops, 4);
   *reinterpret_cast<int32 *>(*stops) = 50;
   EXPECT_EQ(RampColorAt(heap_, lying, 5), kYellow);
+}
+
+// A slide's scale range comes from its scale's private data: the answer
+// says whether the values grow leftward or downward on screen (a vertical
+// scale whose pixels and values grow together, a horizontal one where they
+// grow apart); without a scale every out value is 0 and the answer false.
+// The housing's track is the scale's bounds cut along its axis to the
+// pixels between its two ends.
+TEST_F(RampTest, ASlidesScaleRangeAndTrackComeFromItsPrivateData) {
+  const int32 slide = Control(kClassSlide, sizeof(PanelSlide), 0, D(0, 0, 16, 16));
+  double min = -1, max = -1;
+  int16 pixelMin = -1, pixelMax = -1;
+  EXPECT_FALSE(GetSlideScaleRange(heap_, slide, &min, &max, &pixelMin, &pixelMax));
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 0);
+  EXPECT_EQ(pixelMin, 0);
+  EXPECT_EQ(pixelMax, 0);
+  EXPECT_EQ(SlideHousingTrack(heap_, slide).bottom, 0);
+  const int32 scale = paneltest::Place(heap_, kClassScale, sizeof(PanelScale), slide, kPartSlideScale);
+  PanelRecord<PanelScale>(heap_, scale)->priv.dsOffset = kScaleAt;
+  PanelPartOf(heap_, scale)->bounds = Rect{10, 20, 50, 60};
+  const struct {
+    const char *what;
+    double min, max;
+    int16 start, end;
+    bool horizontal, answer;
+    Rect track;
+  } cases[] = {
+      {"vertical, minimum at the bottom", 0, 10, 45, 15, false, false, {15, 20, 46, 60}},
+      {"vertical, minimum at the top", 0, 10, 15, 45, false, true, {15, 20, 46, 60}},
+      {"vertical, inverted, maximum at the top", 10, 0, 45, 15, false, true, {15, 20, 46, 60}},
+      {"horizontal, minimum at the left", 0, 10, 25, 55, true, false, {10, 25, 50, 56}},
+      {"horizontal, minimum at the right", 0, 10, 55, 25, true, true, {10, 25, 50, 56}},
+  };
+  for (const auto &c : cases) {
+    Put(kScaleAt + kScaleMapMin, c.min);
+    Put(kScaleAt + kScaleMapMax, c.max);
+    Put(kScaleAt + kScaleMapPixelStart, c.start);
+    Put(kScaleAt + kScaleMapPixelEnd, c.end);
+    if (c.horizontal)
+      PanelPartOf(heap_, scale)->flags |= kScaleHorizontal;
+    else
+      PanelPartOf(heap_, scale)->flags &= ~kScaleHorizontal;
+    EXPECT_EQ(bool(GetSlideScaleRange(heap_, slide, &min, &max, &pixelMin, &pixelMax)), c.answer) << c.what;
+    EXPECT_EQ(min, c.min) << c.what;
+    EXPECT_EQ(max, c.max) << c.what;
+    EXPECT_EQ(pixelMin, c.start) << c.what;
+    EXPECT_EQ(pixelMax, c.end) << c.what;
+    EXPECT_EQ(bool(GetSlideScaleRange(heap_, slide, nullptr, nullptr, nullptr, nullptr)), c.answer) << c.what;
+    const Rect track = SlideHousingTrack(heap_, slide);
+    EXPECT_EQ((std::vector<int16>{track.top, track.left, track.bottom, track.right}),
+              (std::vector<int16>{c.track.top, c.track.left, c.track.bottom, c.track.right}))
+        << c.what;
+  }
 }
 
 // The straight strip is framed in the part's first colour; inside, each

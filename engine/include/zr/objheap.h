@@ -70,6 +70,8 @@ enum : int32 {
   kHdrExtBlock256 = 24,
   kHdrExtLoadingFile = 28,
   kHdrExtWindowAttributes = 40,  // i16: the window attributes of the VI's kind
+  kHdrExtDialogProc = 44,        // the filter procedure of a panel run as a dialog, 0 none
+  kHdrExtDialogData = 48,        // the i32 its caller hands back to that procedure
 };
 
 // A long-lived holder's reference to a heap: disposing the heap clears the

@@ -10,26 +10,32 @@
 #include "zr/objheap.h"
 #include "zr/types.h"
 
-// Byte offsets of the scale's private data.
+// Byte offsets of the scale's private data (`ScaleMapData`), packed as the
+// data space holds it.
 enum : int32 {
-  kScaleMapMin = 0,           // double
-  kScaleMapMax = 8,           // double
-  kScaleMapStartAngle = 16,   // double, radians: the angle of the minimum
-  kScaleMapSweep = 24,        // double, radians: the minimum lies at start, the maximum at start - sweep
-  kScaleMapCentre = 32,       // packed point (vertical low, horizontal high)
-  kScaleMapPixelStart = 36,   // i16: the pixel of the minimum
-  kScaleMapPixelEnd = 38,     // i16: the pixel of the maximum
-  kScaleMapKind = 40,         // i16: 1 logarithmic
-  kScaleMapFlags = 42,        // u32: see below
-  kScaleMapBelowColour = 46,  // DColor
-  kScaleMapAboveColour = 50,  // DColor
-  kScaleMapStops = 54,        // handle {i32 count, count x {double value, DColor colour}}
-  kScaleMapTrack = 58,        // Rect: a slide housing's track in panel coordinates
-  kScaleMapSize = 66,
+  kScaleMapMin = 0,              // double: the value at the pixel start
+  kScaleMapMax = 8,              // double: the value at the pixel end
+  kScaleMapStart = 16,           // double: the first major tick inside the range
+  kScaleMapIncrement = 24,       // double: the major tick increment
+  kScaleMapMinorIncrement = 32,  // double
+  kScaleMapMultiplier = 40,      // double: display multiplier
+  kScaleMapOffset = 48,          // double: display offset
+  kScaleMapStartAngle = 56,      // double, radians: the angle of the minimum
+  kScaleMapSweep = 64,           // double, radians: the minimum lies at start, the maximum at start - sweep
+  kScaleMapCentre = 72,          // i16 v, i16 h: a rotary scale's centre (a Point)
+  kScaleMapRadius = 76,          // i16: where a rotary scale's tick marks start
+  kScaleMapPixelStart = 78,      // i16: the pixel of the minimum
+  kScaleMapPixelEnd = 80,        // i16: the pixel of the maximum
+  kScaleMapKind = 82,            // i16: 0 linear, 1 logarithmic
+  kScaleMapBelowColour = 84,     // DColor
+  kScaleMapAboveColour = 88,     // DColor
+  kScaleMapStops = 92,           // handle {i32 count, count x {double value, DColor colour}}
+  kScaleMapSize = 96,
 };
-// Flags of the scale's private data.
+// Flags of the scale object (its Part flags word).
 enum : uInt32 {
-  kScaleMapCircular = 0x10000,
+  kScaleRotary = 0x10000,
+  kScaleHorizontal = 0x200000,
 };
 constexpr int32 kScaleMapLogarithmic = 1;
 // A colour stop: {double value, DColor colour}, 12 bytes, behind the count.
@@ -39,11 +45,9 @@ constexpr int32 kScaleStopSize = 12;
 struct ScaleMap {
   double min, max, startAngle, sweep;
   Point centre;
-  int16 pixelStart, pixelEnd, kind;
-  uInt32 flags;
+  int16 radius, pixelStart, pixelEnd, kind;
   DColor below, above;
   UHandle stops;
-  Rect track;
 };
 
 // The scale's private data: false (and nothing read) for an object that is
@@ -60,10 +64,11 @@ int32 ScaleValueToPixel(const ScaleMap &map, double value);
 // The value at an angle of a circular scale (radians).
 double ScaleAngleToValue(const ScaleMap &map, double angle);
 
-// A slide's scale (part 17): its range and its pixel ends; true when they
-// run in opposite directions (the minimum's pixel above the maximum's).
+// A slide's scale (part 17): its range and its pixel ends (each pointer
+// may be null); true when its values grow leftward or downward on screen.
 // False with zeros when the slide has no scale with private data.
 Bool32 GetSlideScaleRange(ObjHeap heap, int32 control, double *min, double *max, int16 *pixelMin, int16 *pixelMax);
-// The track of a slide's housing: its scale's track rectangle; empty when
-// there is none.
+// The track of a slide's housing: its scale's bounds narrowed along the
+// scale's axis to the pixels between its two ends; empty when the slide
+// has no scale with private data.
 Rect SlideHousingTrack(ObjHeap heap, int32 control);

@@ -23,7 +23,7 @@ constexpr uInt32 kMemoryOnlyFlags = kObjHeapDeferredFree | kObjHeapFreedWhileDef
 constexpr int32 kRootMemoryOnlyWords[] = {
     kHdrExtOwnerVI,     kHdrExtWindow,          kHdrExtDataSpace,      kHdrExtBlock256,     kHdrExtLoadingFile,
     kHdrExtDeferCount,  kHdrExtRegion,          kHdrExtKeyFocusObject, kHdrExtKeyFocusText, kHdrExtStashedText,
-    kHdrExtContentRect, kHdrExtContentRect + 4, kHdrExtEditedObject};
+    kHdrExtContentRect, kHdrExtContentRect + 4, kHdrExtEditedObject,   kHdrExtDialogProc,   kHdrExtDialogData};
 
 // Whether a stored used block's size word describes a block that can hold
 // an object: the header, and an object length that is not negative.

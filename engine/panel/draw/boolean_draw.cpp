@@ -3,9 +3,10 @@
 // itself, the pressed pictures 2 and 3 while the mouse presses it, and the
 // mouse-over pictures (2 and 3, or 4 and 5 for a face of six or more
 // pictures) while the mouse is over a control. Its text is drawn over the
-// face in a colour that stays readable on it. Plug-in controls whose
-// plug-in cannot draw, and user items without a procedure, show a white
-// placeholder naming their size.
+// face in a colour that stays readable on it. A user item of a panel run
+// as a dialog is drawn by the dialog's filter procedure. Plug-in controls
+// whose plug-in cannot draw, and user items without a procedure, show a
+// white placeholder naming their size.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "panel/draw/panel_draw_internal.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/control_looks.h"
+#include "zr/dialog_filter.h"
 #include "zr/draw.h"
 #include "zr/fonts.h"
 #include "zr/panel_blink.h"
@@ -166,14 +168,48 @@ void DrawSizePlaceholder(const Rect &bounds, const char *format) {
   DFrameRect(&bounds);
 }
 
+namespace {
+
+// The 1-based position of the item's data controller in the panel's
+// element list; 0 when it has none there.
+int32 UserItemNumber(ObjHeap heap, int32 item) {
+  const int32 controller =
+      WalkOwners(heap, item, "user item", [&](int32 owner, int32) { return IsDataController(heap, owner); });
+  const int32 panel = PanelFrontPanelOf(heap);
+  if (!controller || !panel) return 0;
+  const int32 list = PanelRecord<PanelCluster>(heap, panel)->elements;
+  const int32 count = DrawListCount(heap, list, panel);
+  for (int32 i = 0; i < count; ++i)
+    if (DrawListEntry(heap, list, i) == controller) return i + 1;
+  return 0;
+}
+
+int32 PackedPoint(int16 v, int16 h) { return int32(uInt32(uInt16(v)) | (uInt32(uInt16(h)) << 16)); }
+
+}  // namespace
+
 int32 UserItemMethDraw(ObjHeap heap, int32 item, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
   ControlDrawScope scope(heap, item, sizeof(PanelDDO), stateArg, false);
   if (!scope.Begun()) return 0;
   int32 &state = scope.state;
   const Rect bounds = Rec(heap, item)->bounds;
-  // No panel holds a user-item procedure yet (dialogs install them): the
-  // item shows its placeholder.
-  DrawSizePlaceholder(bounds, "%ldx%ld");
+  if (const DlgFilterProc proc = DlgFilterProcOf(heap)) {
+    // The dialog draws its user items itself: the draw event goes to the
+    // panel's window, or straight to the procedure while the panel is
+    // printed or recorded.
+    WEventRec event{};
+    event.kind = kDlgEvtUserItemDraw;
+    event.window = WindHandle(RootWord(heap, kHdrExtWindow));
+    event.SetI32(kDlgEvtItemWord, UserItemNumber(heap, item));
+    event.SetI32(kDlgEvtTopLeftWord, PackedPoint(bounds.top, bounds.left));
+    event.SetI32(kDlgEvtBottomRightWord, PackedPoint(bounds.bottom, bounds.right));
+    if (gPanelDrawMode == 2)
+      (void)proc(&event, heap, DlgGetData(heap));
+    else
+      (void)WSendEvent(&event);
+  } else {
+    DrawSizePlaceholder(bounds, "%ldx%ld");
+  }
   DDOCloseDraw(heap, item, state, false);
   return 0;
 }

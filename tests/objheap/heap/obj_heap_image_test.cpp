@@ -135,6 +135,9 @@ TEST_F(ObjHeapImageTest, BuilderImageLoadsWithMemoryWordsCleared) {
   PutBig32(base.bytes, heapimg::kNextWord, 0x08049000);
   PutBig32(base.bytes, heapimg::kScratchWord, 0x0804A000);
   PutBig32(base.bytes, heapimg::kRefsWord, 0x0804B000);
+  // A stored dialog procedure would be code a file names: never kept.
+  PutBig32(base.bytes, base.root + kHdrExtDialogProc, 0x0804C000);
+  PutBig32(base.bytes, base.root + kHdrExtDialogData, 0x12345678);
   ObjHeap newest = MakeHeap(64);
   ObjHeap heap = HandleOf(base.bytes);
   gObjectsConverted = 0;
@@ -153,6 +156,8 @@ TEST_F(ObjHeapImageTest, BuilderImageLoadsWithMemoryWordsCleared) {
   const uint32_t expectedRoot[] = {0x100, 0, 0x200, 0, 0x300, 0, 0, 0};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(GetBig32(BytesOfHeap(heap), size_t(root + 4 * i)), expectedRoot[i]) << "root word " << 4 * i;
   EXPECT_EQ(ObjHeapOwnerVI(heap), nullptr);
+  EXPECT_EQ(Word(heap, root + kHdrExtDialogProc), 0u) << "the dialog procedure";
+  EXPECT_EQ(Word(heap, root + kHdrExtDialogData), 0u) << "its user datum";
   // Load ids stay in the block words; bodies are left to the per-object
   // conversion (here none).
   EXPECT_EQ(Word(heap, int32(base.object) - 8), 2u);
