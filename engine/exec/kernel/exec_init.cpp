@@ -174,6 +174,7 @@ MgErr InitExec(void) {
     return kErrMemFull;
   }
   BuildSystemMaps();
+  CountCtxBinding();
   gExec.up = true;
   StoreWord(&gExec.tickEnabled, 1);
   return kErrNone;
@@ -206,6 +207,7 @@ void FinishExec(void) {
   gExec.preqs = nullptr;
   gExec.contexts = nullptr;
   gExec.up = false;
+  CountCtxBinding();
   if (gExec.systemRights) ThMutexRelease(gExec.systemRights);
   ThMutexDestroy(gExec.systemRights);
   ThMutexDestroy(gExec.extraLock);
