@@ -5,14 +5,15 @@
 // panel window (or, without one, in the engine's hidden drawing window),
 // clipped as the heap asks, and the clip and port are put back whatever
 // window was drawn into.
+#include "panel/draw/display_internal.h"
 #include "panel/draw/panel_draw_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/exec.h"
 #include "zr/memory.h"
-#include "zr/panel_editor.h"
 #include "zr/panel_display.h"
+#include "zr/panel_editor.h"
 #include "zr/panel_methods.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
@@ -43,6 +44,23 @@ int32 CachedImageHolder(ObjHeap heap, int32 object) {
   return HoldsRecord(heap, object, sizeof(PanelPart)) ? object : 0;
 }
 
+// Whether the object is a data controller of a number or a string whose
+// new value equals the old one: their DisplayVal compares first and then
+// neither draws nor changes anything, so the value is answered here,
+// before the port and clip are set up for drawing it. A control marked
+// stale always shows its value.
+bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
+  if (!oldData || !newData || !ObjIsKindOf(heap, object, kClassFrontPanelDataController) ||
+      !KnownHolds(heap, object, sizeof(PanelFPDCO)))
+    return false;
+  const int32 control = PanelRecord<PanelFPDCO>(heap, object)->display;
+  if (!HoldsRecord(heap, control, sizeof(PanelDDO))) return false;
+  const int32 controlClass = PanelObjClass(heap, control);
+  if (controlClass != kClassNumeric && controlClass != kClassString) return false;
+  if (Rec(heap, control)->flags & kPartStaleDisplay) return false;
+  return paneldisplay::SameValue(paneldisplay::KnownControlValueType(heap, control), oldData, newData);
+}
+
 }  // namespace
 
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
@@ -62,6 +80,7 @@ int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *
     // once picture controls draw; until then it is only invalidated.
     return 0;
   }
+  if (ShowsSameValue(heap, object, oldData, newData)) return 0;
   WSetupRec setup{};
   const WindHandle port = window ? window : ZRUtilityWindow();
   WSetup(port, &setup);
