@@ -1,9 +1,11 @@
 // Execution systems: how thread counts resolve, where each system's work
 // runs, the ids EnqPrRunQ accepts, and ConfigExec's view of the counts.
 #include <cstring>
+#include <thread>
 
 #include "tests/exec/exec_fixture.h"
 #include "zr/memory.h"
+#include "zr/thread.h"
 
 namespace {
 using ExecSystemsTest = ExecTest;
@@ -19,11 +21,10 @@ std::vector<int32> Resolved() {
 
 TEST_F(ExecSystemsTest, BackgroundSystemsResolveToTheNormalSystemOfTheirGroupByDefault) {
   Start();
-  const std::vector<int32> expected = {2, 2, 3, 4, 5, 7, 7, 8, 9, 10, 12, 12, 13, 14, 15,
-                                       17, 17, 18, 19, 20, 22, 22, 23, 24, 25};
+  const std::vector<int32> expected = {2,  2,  3,  4,  5,  7,  7,  8,  9,  10, 12, 12, 13,
+                                       14, 15, 17, 17, 18, 19, 20, 22, 22, 23, 24, 25};
   EXPECT_EQ(Resolved(), expected);
-  for (int32 s = 1; s < kESysStandard; ++s)
-    EXPECT_EQ(ESysThreadCount(s), s % 5 == 1 ? 0 : 4) << "system " << s;
+  for (int32 s = 1; s < kESysStandard; ++s) EXPECT_EQ(ESysThreadCount(s), s % 5 == 1 ? 0 : 4) << "system " << s;
   EXPECT_EQ(ESysLookup(2, -1), 3) << "group -1 reads as the standard group";
   EXPECT_EQ(ESysLookup(1, 0), 0);
 }
@@ -121,6 +122,35 @@ TEST_F(ExecSystemsTest, NoContextBeforeInitExec) {
   EXPECT_EQ(HardWaitUntil(nullptr, 50, 100), 1);
   FinishExec();
   EXPECT_EQ(GetCurrentECtx(), nullptr);
+}
+
+// A thread's context is found again after a context was lent to it and
+// taken back, each time from the thread record (its record stays): the
+// context found before is not answered once the bindings changed.
+TEST_F(ExecSystemsTest, TheContextFoundFollowsTheBindingsOfTheThread) {
+  Start("token139=1\n");
+  ExecCtx *const ui = ExecUIContext();
+  ASSERT_EQ(GetCurrentECtx(), ui);
+  std::thread([] {
+    ThThread *thread = nullptr;
+    ASSERT_EQ(ThAttachCurrentThread(&thread), kErrNone);
+    EXPECT_EQ(GetCurrentECtx(), nullptr) << "no context yet";
+    for (int32 round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ExecCtx *lent = AttachExtraEC(thread);
+      ASSERT_NE(lent, nullptr);
+      EXPECT_EQ(GetCurrentECtx(), lent);
+      EXPECT_EQ(GetOrMakeECtx(), lent) << "found, not made again";
+      EXPECT_EQ(ReleaseExtraEC(lent), lent->system & 0xFFFF);
+      EXPECT_EQ(GetCurrentECtx(), nullptr) << "taken back";
+    }
+    ThThreadDestroy(thread);
+  }).join();
+  EXPECT_EQ(GetCurrentECtx(), ui) << "the main thread's own is still its own";
+  FinishExec();
+  EXPECT_EQ(GetCurrentECtx(), nullptr);
+  Start("token139=1\n");
+  EXPECT_EQ(GetCurrentECtx(), ExecUIContext()) << "the context of the new start";
 }
 
 TEST_F(ExecSystemsTest, ConfigExecShowsReadsAndWritesTheCounts) {
