@@ -21,10 +21,11 @@ std::vector<int32> Resolved() {
 
 TEST_F(ExecSystemsTest, BackgroundSystemsResolveToTheNormalSystemOfTheirGroupByDefault) {
   Start();
-  const std::vector<int32> expected = {2,  2,  3,  4,  5,  7,  7,  8,  9,  10, 12, 12, 13,
-                                       14, 15, 17, 17, 18, 19, 20, 22, 22, 23, 24, 25};
+  const std::vector<int32> expected = {2, 2, 3, 4, 5, 7, 7, 8, 9, 10, 12, 12, 13, 14, 15,
+                                       17, 17, 18, 19, 20, 22, 22, 23, 24, 25};
   EXPECT_EQ(Resolved(), expected);
-  for (int32 s = 1; s < kESysStandard; ++s) EXPECT_EQ(ESysThreadCount(s), s % 5 == 1 ? 0 : 4) << "system " << s;
+  for (int32 s = 1; s < kESysStandard; ++s)
+    EXPECT_EQ(ESysThreadCount(s), s % 5 == 1 ? 0 : 4) << "system " << s;
   EXPECT_EQ(ESysLookup(2, -1), 3) << "group -1 reads as the standard group";
   EXPECT_EQ(ESysLookup(1, 0), 0);
 }
