@@ -50,7 +50,7 @@ int32 CachedImageHolder(ObjHeap heap, int32 object) {
 // before the port and clip are set up for drawing it. A control marked
 // stale always shows its value.
 bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
-  if (!oldData || !newData || !ObjIsKindOf(heap, object, kClassFrontPanelDataController) ||
+  if (!oldData || !newData || PanelObjClass(heap, object) != kClassFrontPanelDataController ||
       !KnownHolds(heap, object, sizeof(PanelFPDCO)))
     return false;
   const int32 control = PanelRecord<PanelFPDCO>(heap, object)->display;
@@ -65,14 +65,18 @@ bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void 
 
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
   if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  const int32 panel = PanelFrontPanelOf(heap);
+  const bool defers = IsFrontPanelHeap(heap) && HoldsRecord(heap, panel, sizeof(PanelPart)) &&
+                      (Rec(heap, panel)->flags & kFrontPanelDeferUpdates);
+  // Seen or not, an unchanged value shows nothing, unless the panel
+  // defers its updates (it invalidates the control whatever the value).
+  if (!defers && ShowsSameValue(heap, object, oldData, newData)) return 0;
   const VI *vi = ObjHeapOwnerVI(heap);
   const WindHandle window = WindHandle(RootWord(heap, kHdrExtWindow));
   const bool forced = ((*heap)->flags & kPanelHeapForcedUpdate) || (ViFlags4(vi) & kVI4KeepPanelCurrent);
   const bool unseen = window ? (WIsVisible(window) && WGetShowState(window) == 2) : IsFrontPanelHeap(heap);
   if (unseen && !forced) return 0;
-  const int32 panel = PanelFrontPanelOf(heap);
-  if (IsFrontPanelHeap(heap) && HoldsRecord(heap, panel, sizeof(PanelPart)) &&
-      (Rec(heap, panel)->flags & kFrontPanelDeferUpdates)) {
+  if (defers) {
     (void)oInval(heap, object, 1);
     const int32 holder = CachedImageHolder(heap, object);
     if (holder && ObjIsKindOf(heap, holder, kClassGraphChart)) Rec(heap, holder)->flags |= kGraphRedrawData;
@@ -80,7 +84,6 @@ int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *
     // once picture controls draw; until then it is only invalidated.
     return 0;
   }
-  if (ShowsSameValue(heap, object, oldData, newData)) return 0;
   WSetupRec setup{};
   const WindHandle port = window ? window : ZRUtilityWindow();
   WSetup(port, &setup);
