@@ -378,6 +378,30 @@ TEST_F(ErrorTextsTest, ClearingTheMapsWhileThreadsAskWaitsForTheReaders) {
   EXPECT_EQ(found, 0);
 }
 
+// Once every file is loaded the codes are looked up in a table of their
+// own: every code of a large map is found with its own text, among them
+// neighbours, negative codes and the extremes, and a code without text
+// (between two, or beside an extreme) is not. The first question loads the
+// files; the later ones read the whole map.
+TEST_F(ErrorTextsTest, EveryCodeOfALargeWholeMapIsFound) {
+  std::vector<int32> codes = {-2147483647 - 1, 2147483647, -1, 0, 1};
+  for (int32 i = 0; i < 600; ++i) codes.push_back(5000 + 7 * i);
+  for (int32 i = 1; i <= 64; ++i) codes.push_back(i << 24);
+  std::string body;
+  for (const int32 code : codes) body += Entry(code, "text " + std::to_string(code) + "\n");
+  Write("errfiles/many-errors.txt", File(body));
+  for (int32 pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "while loading" : "whole");
+    for (const int32 code : codes) ASSERT_EQ(AllText(code), "text " + std::to_string(code) + "\n") << code;
+    for (const int32 missing : {2, 5001, 5000 + 7 * 600, -2147483647, 2147483646, (1 << 24) + 1}) {
+      uInt8 found = 1;
+      EXPECT_EQ(AllText(missing, &found), "<null>") << missing;
+      EXPECT_EQ(found, 0) << missing;
+    }
+  }
+  EXPECT_EQ(ErrorFilesRead(), 1);
+}
+
 // Each thread that asks has a reader flag of its own, taken again by a
 // later thread once it ends: waves of threads that ask and end leave no
 // reader behind (clearing would wait for ever) and every wave is answered.

@@ -32,8 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/big_endian.h"
 #include "zr/app.h"
@@ -123,6 +125,61 @@ ErrTextReaderFlag *MyReaderFlag() {
   thread_local ErrTextReaderFlagOwner owner;
   return owner.Flag();
 }
+
+// The codes of the loaded map in a table of their own, made when the map
+// is marked whole and emptied when the reads without the lock end: a read
+// hashes its code to a slot and walks on to the next slots until it meets
+// the code or an empty slot, instead of walking the map's tree.
+class ErrTextIndex {
+ public:
+  // False without memory (the index is then empty).
+  bool Build(const ErrorTextMap &map) {
+    Clear();
+    size_t size = 2;
+    shift_ = 31;
+    while (size < 2 * map.size()) {
+      size *= 2;
+      --shift_;
+    }
+    try {
+      slots_.assign(size, Slot{0, nullptr});
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    mask_ = uInt32(size - 1);
+    for (const auto &[code, text] : map) {
+      uInt32 at = SlotOf(code);
+      while (slots_[at].text) at = (at + 1) & mask_;
+      slots_[at] = Slot{code, &text};
+    }
+    return true;
+  }
+  void Clear() {
+    slots_.clear();
+    mask_ = 0;
+  }
+  // The code's text, or null when the code has none.
+  const std::string *Find(int32 code) const {
+    if (slots_.empty()) return nullptr;
+    for (uInt32 at = SlotOf(code);; at = (at + 1) & mask_) {
+      const Slot &slot = slots_[at];
+      if (!slot.text || slot.code == code) return slot.text;
+    }
+  }
+
+ private:
+  struct Slot {
+    int32 code;
+    const std::string *text;  // null: an empty slot
+  };
+  // Fibonacci hashing: the product's high bits spread neighbouring codes.
+  uInt32 SlotOf(int32 code) const { return uInt32(code) * 0x9E3779B1u >> shift_; }
+  std::vector<Slot> slots_;
+  uInt32 mask_ = 0;
+  int32 shift_ = 31;
+};
+ErrTextIndex gErrTextIndex;
+
 ErrorTextMap gEngineErrTextMap;
 bool gEngineErrTextMapLoaded = false;
 std::atomic<bool> gJapanese{false};
@@ -459,15 +516,14 @@ int32 ParseEngineFile(ErrorTextMap *map) {
   return ParseErrorFiles(map, {path.get()}, kSeparator, false);
 }
 
-// The code's text into the caller's long string: 1, or 0 when absent.
-uInt8 LookupErrorText(const ErrorTextMap &map, int32 code, LStrHandle *errText) {
+// A text found into the caller's long string: 1, or 0 when absent.
+uInt8 CopyFoundErrorText(const std::string *found, LStrHandle *errText) {
   if (!errText) {
     DWarn("errText passed as NULL");
     return 0;
   }
-  const auto found = map.find(code);
-  if (found == map.end()) return 0;
-  const std::string &text = found->second;
+  if (!found) return 0;
+  const std::string &text = *found;
   if (text.empty()) {
     if (*errText) DSDisposeHandle(reinterpret_cast<UHandle>(*errText));
     *errText = nullptr;
@@ -486,6 +542,12 @@ uInt8 LookupErrorText(const ErrorTextMap &map, int32 code, LStrHandle *errText) 
   std::memcpy(**errText, &n, 4);
   std::memcpy(reinterpret_cast<UPtr>(**errText) + 4, text.data(), text.size());
   return 1;
+}
+
+// The code's text into the caller's long string: 1, or 0 when absent.
+uInt8 LookupErrorText(const ErrorTextMap &map, int32 code, LStrHandle *errText) {
+  const auto found = map.find(code);
+  return CopyFoundErrorText(found == map.end() ? nullptr : &found->second, errText);
 }
 
 // The code's text cut to 255 bytes into text: 1, or 0 with an empty text.
@@ -646,6 +708,15 @@ void EndReadsWithoutLock() {
   std::atomic_thread_fence(std::memory_order_seq_cst);  // pairs with the reader's fence
   for (ErrTextReaderFlag *f = gErrTextReaderFlags.load(std::memory_order_acquire); f; f = f->next)
     while (f->reading.load(std::memory_order_acquire)) std::this_thread::yield();
+  gErrTextIndex.Clear();
+}
+
+// Called with the lock held and every file loaded: the reads without the
+// lock begin once the index of the map is made (without memory they do
+// not, and every question takes the lock).
+void BeginReadsWithoutLock() {
+  if (gErrTextMapFinal.load() || !gErrTextIndex.Build(gErrTextMap)) return;
+  gErrTextMapFinal.store(true);
 }
 }  // namespace
 
@@ -655,7 +726,7 @@ uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
     flag->reading.store(true, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);  // the flag is up before the look
     const bool whole = gErrTextMapFinal.load(std::memory_order_acquire);
-    const uInt8 found = whole ? LookupErrorText(gErrTextMap, code, errText) : 0;
+    const uInt8 found = whole ? CopyFoundErrorText(gErrTextIndex.Find(code), errText) : 0;
     flag->reading.store(false, std::memory_order_release);
     if (whole) return found;
   }
@@ -670,7 +741,7 @@ uInt8 GGetOneErrorCode(int32 code, LStrHandle *errText) {
     // Once every file is loaded a question is one look-up under the lock.
     ThMutexLock hold(mutex);
     if (gErrTextMapState >= 2) {
-      gErrTextMapFinal.store(true);
+      BeginReadsWithoutLock();
       return LookupErrorText(gErrTextMap, code, errText);
     }
   }

@@ -176,6 +176,7 @@ MgErr InitExec(void) {
     return kErrMemFull;
   }
   BuildSystemMaps();
+  CountCtxBinding();
   gExec.up = true;
   StoreWord(&gExec.tickEnabled, 1);
   return kErrNone;
@@ -208,6 +209,7 @@ void FinishExec(void) {
   gExec.preqs = nullptr;
   gExec.contexts = nullptr;
   gExec.up = false;
+  CountCtxBinding();
   if (gExec.systemRights) ThMutexRelease(gExec.systemRights);
   ThMutexDestroy(gExec.systemRights);
   ThMutexDestroy(gExec.extraLock);

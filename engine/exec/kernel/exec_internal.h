@@ -123,6 +123,9 @@ void BuildSystemMaps(void);
 void DisposeECtx(ExecCtx *ctx);
 // Binds the context to the thread record as its 'ECTX' user data.
 void BindECtx(ThThread *thread, ExecCtx *ctx);
+// Counts a change of the contexts' bindings: the context a thread found
+// before is looked up again.
+void CountCtxBinding(void);
 
 // The waker that occurrences call for a system's first thread.
 void WakePrEQWaker(void *preq);

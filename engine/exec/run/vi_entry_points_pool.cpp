@@ -173,7 +173,7 @@ bool AnyFree(const EPPool *pool) {
 int32 TakeFreeInstance(EPPool *pool) {
   const int32 count = Load(&pool->count);
   for (int32 i = 0; i < count; ++i)
-    if (ThAtomicXchg(&pool->instances[i].free, 0) == 1) return i;
+    if (__atomic_exchange_n(&pool->instances[i].free, 0, __ATOMIC_SEQ_CST) == 1) return i;
   return -1;
 }
 }  // namespace

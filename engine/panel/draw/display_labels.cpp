@@ -187,7 +187,7 @@ int32 LabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, Obj
 // A numeric label shows its owner's value in its display format.
 int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!newData) return NoExecuteData("NumLabelMeth");
-  if (!HoldsRecord(heap, label, sizeof(PanelNumericLabel)) || !VisibleOnPanel(heap, label)) return 0;
+  if (!KnownHolds(heap, label, sizeof(PanelNumericLabel)) || !VisibleOnPanel(heap, label)) return 0;
   const int32 owner = Rec(heap, label)->owner;
   const bool ownerHolds = owner != 0 && HoldsRecord(heap, owner, sizeof(PanelDDO));
   const int32 ownerClass = ownerHolds ? PanelObjClass(heap, owner) : 0;

@@ -249,7 +249,9 @@ bool DisplayValBegins(ObjHeap heap, int32 control, const void *oldData, const vo
     *result = NoExecuteData(methodSet);
     return false;
   }
-  if (!HoldsRecord(heap, control, sizeof(PanelPart)) || !VisibleOnPanel(heap, control)) return false;
+  // The control is the calling method's own object, which its dispatch
+  // found: its length alone is checked.
+  if (!KnownHolds(heap, control, sizeof(PanelPart)) || !VisibleOnPanel(heap, control)) return false;
   const bool stale = (Rec(heap, control)->flags & kPartStaleDisplay) != 0;
   if (compare && !stale && oldData && SameValue(KnownControlValueType(heap, control), oldData, newData)) return false;
   Rec(heap, control)->flags &= ~kPartStaleDisplay;
@@ -360,7 +362,7 @@ int32 SupCMethDisplayVal(ObjHeap heap, int32 panel, ObjArg, ObjArg, ObjArg, ObjA
 // A data controller hands the value to its control, the pass-down bit
 // cleared before and after.
 int32 FPDCOMethDisplayVal(ObjHeap heap, int32 controller, ObjArg oldData, ObjArg newData, ObjArg, ObjArg, ObjArg) {
-  if (!HoldsRecord(heap, controller, sizeof(PanelFPDCO))) return 0;
+  if (!KnownHolds(heap, controller, sizeof(PanelFPDCO))) return 0;
   const int32 control = PanelRecord<PanelFPDCO>(heap, controller)->display;
   if (!HoldsRecord(heap, control, sizeof(PanelPart))) {
     ReportNoControl(controller);

@@ -5,14 +5,15 @@
 // panel window (or, without one, in the engine's hidden drawing window),
 // clipped as the heap asks, and the clip and port are put back whatever
 // window was drawn into.
+#include "panel/draw/display_internal.h"
 #include "panel/draw/panel_draw_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
 #include "zr/exec.h"
 #include "zr/memory.h"
-#include "zr/panel_editor.h"
 #include "zr/panel_display.h"
+#include "zr/panel_editor.h"
 #include "zr/panel_methods.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
@@ -43,18 +44,39 @@ int32 CachedImageHolder(ObjHeap heap, int32 object) {
   return HoldsRecord(heap, object, sizeof(PanelPart)) ? object : 0;
 }
 
+// Whether the object is a data controller of a number or a string whose
+// new value equals the old one: their DisplayVal compares first and then
+// neither draws nor changes anything, so the value is answered here,
+// before the port and clip are set up for drawing it. A control marked
+// stale always shows its value.
+bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
+  if (!oldData || !newData || PanelObjClass(heap, object) != kClassFrontPanelDataController ||
+      !KnownHolds(heap, object, sizeof(PanelFPDCO)))
+    return false;
+  const int32 control = PanelRecord<PanelFPDCO>(heap, object)->display;
+  if (!HoldsRecord(heap, control, sizeof(PanelDDO))) return false;
+  const int32 controlClass = PanelObjClass(heap, control);
+  if (controlClass != kClassNumeric && controlClass != kClassString) return false;
+  if (Rec(heap, control)->flags & kPartStaleDisplay) return false;
+  return paneldisplay::SameValue(paneldisplay::KnownControlValueType(heap, control), oldData, newData);
+}
+
 }  // namespace
 
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
   if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  const int32 panel = PanelFrontPanelOf(heap);
+  const bool defers = IsFrontPanelHeap(heap) && HoldsRecord(heap, panel, sizeof(PanelPart)) &&
+                      (Rec(heap, panel)->flags & kFrontPanelDeferUpdates);
+  // Seen or not, an unchanged value shows nothing, unless the panel
+  // defers its updates (it invalidates the control whatever the value).
+  if (!defers && ShowsSameValue(heap, object, oldData, newData)) return 0;
   const VI *vi = ObjHeapOwnerVI(heap);
   const WindHandle window = WindHandle(RootWord(heap, kHdrExtWindow));
   const bool forced = ((*heap)->flags & kPanelHeapForcedUpdate) || (ViFlags4(vi) & kVI4KeepPanelCurrent);
   const bool unseen = window ? (WIsVisible(window) && WGetShowState(window) == 2) : IsFrontPanelHeap(heap);
   if (unseen && !forced) return 0;
-  const int32 panel = PanelFrontPanelOf(heap);
-  if (IsFrontPanelHeap(heap) && HoldsRecord(heap, panel, sizeof(PanelPart)) &&
-      (Rec(heap, panel)->flags & kFrontPanelDeferUpdates)) {
+  if (defers) {
     (void)oInval(heap, object, 1);
     const int32 holder = CachedImageHolder(heap, object);
     if (holder && ObjIsKindOf(heap, holder, kClassGraphChart)) Rec(heap, holder)->flags |= kGraphRedrawData;

@@ -1,9 +1,11 @@
 // Execution systems: how thread counts resolve, where each system's work
 // runs, the ids EnqPrRunQ accepts, and ConfigExec's view of the counts.
 #include <cstring>
+#include <thread>
 
 #include "tests/exec/exec_fixture.h"
 #include "zr/memory.h"
+#include "zr/thread.h"
 
 namespace {
 using ExecSystemsTest = ExecTest;
@@ -121,6 +123,35 @@ TEST_F(ExecSystemsTest, NoContextBeforeInitExec) {
   EXPECT_EQ(HardWaitUntil(nullptr, 50, 100), 1);
   FinishExec();
   EXPECT_EQ(GetCurrentECtx(), nullptr);
+}
+
+// A thread's context is found again after a context was lent to it and
+// taken back, each time from the thread record (its record stays): the
+// context found before is not answered once the bindings changed.
+TEST_F(ExecSystemsTest, TheContextFoundFollowsTheBindingsOfTheThread) {
+  Start("token139=1\n");
+  ExecCtx *const ui = ExecUIContext();
+  ASSERT_EQ(GetCurrentECtx(), ui);
+  std::thread([] {
+    ThThread *thread = nullptr;
+    ASSERT_EQ(ThAttachCurrentThread(&thread), kErrNone);
+    EXPECT_EQ(GetCurrentECtx(), nullptr) << "no context yet";
+    for (int32 round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ExecCtx *lent = AttachExtraEC(thread);
+      ASSERT_NE(lent, nullptr);
+      EXPECT_EQ(GetCurrentECtx(), lent);
+      EXPECT_EQ(GetOrMakeECtx(), lent) << "found, not made again";
+      EXPECT_EQ(ReleaseExtraEC(lent), lent->system & 0xFFFF);
+      EXPECT_EQ(GetCurrentECtx(), nullptr) << "taken back";
+    }
+    ThThreadDestroy(thread);
+  }).join();
+  EXPECT_EQ(GetCurrentECtx(), ui) << "the main thread's own is still its own";
+  FinishExec();
+  EXPECT_EQ(GetCurrentECtx(), nullptr);
+  Start("token139=1\n");
+  EXPECT_EQ(GetCurrentECtx(), ExecUIContext()) << "the context of the new start";
 }
 
 TEST_F(ExecSystemsTest, ConfigExecShowsReadsAndWritesTheCounts) {
