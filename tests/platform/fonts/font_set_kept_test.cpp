@@ -3,9 +3,11 @@
 // when their key or any file or folder they depend on changes.
 #include "platform/font_set_kept.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -182,21 +184,26 @@ TEST_F(KeptFontSetTest, WrittenAnswersReadBackAsTheyWere) {
 
 // Each change of what the set is read from makes the kept answers unusable.
 TEST_F(KeptFontSetTest, AChangedFileOrFolderDropsTheKeptAnswers) {
+  // Each change is given the test's folder, which holds fonts.conf, the
+  // folder fonts and the place of the missing path later.
   const struct {
     const char *what;
-    void (*change)(KeptFontSetTest &t);
+    void (*change)(const std::string &folder);
   } cases[] = {
       {"a configuration file edited",
-       [](KeptFontSetTest &t) { WriteFile(t.conf_, "<fontconfig><dir>/x</dir></fontconfig>\n"); }},
-      {"a font added to a folder", [](KeptFontSetTest &t) { WriteFile(t.fonts_ + "/new.ttf", "x"); }},
-      {"a watched path that was missing made", [](KeptFontSetTest &t) { WriteFile(t.folder_ + "/later", ""); }},
-      {"a configuration file removed", [](KeptFontSetTest &t) { ASSERT_EQ(unlink(t.conf_.c_str()), 0); }},
+       [](const std::string &folder) {
+         WriteFile(folder + "/fonts.conf", "<fontconfig><dir>/x</dir></fontconfig>\n");
+       }},
+      {"a font added to a folder", [](const std::string &folder) { WriteFile(folder + "/fonts/new.ttf", "x"); }},
+      {"a watched path that was missing made", [](const std::string &folder) { WriteFile(folder + "/later", ""); }},
+      {"a configuration file removed",
+       [](const std::string &folder) { ASSERT_EQ(unlink((folder + "/fonts.conf").c_str()), 0); }},
   };
   for (const auto &c : cases) {
     SetUp();
     ASSERT_TRUE(WriteKeptFontSet(kept_, "k", Watched(), SomeAnswers())) << c.what;
     ASSERT_TRUE(ReadKeptFontSet(kept_, "k").has_value()) << c.what;
-    c.change(*this);
+    c.change(folder_);
     EXPECT_FALSE(ReadKeptFontSet(kept_, "k").has_value()) << c.what;
   }
 }
