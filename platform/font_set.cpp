@@ -22,6 +22,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -82,20 +83,33 @@ FcConfig *FontSetConfig(FontSet &set) {
   return set.config;
 }
 
-// The file the answers are kept in between runs; empty when the user has
-// no cache folder.
-std::string KeptFile() {
-  const std::string cache = UserCacheFolder();
-  return cache.empty() ? std::string() : cache + "/zr/font-set";
+// The program's name: fontconfig's rules may match on it.
+std::string ProgramName() {
+  std::string program;
+  if (!ProgramFile(&program)) return {};
+  return program.substr(program.rfind('/') + 1);
 }
 
-// What the user's set is read from: the variables that choose fontconfig's
-// configuration and the user's folders, the bindings file and the
-// library's version. A value with a line end gives no key (nothing kept).
+// The file the answers are kept in between runs, one for each program
+// (whose matches may differ); empty when the user has no cache folder.
+std::string KeptFile() {
+  const std::string cache = UserCacheFolder();
+  if (cache.empty()) return {};
+  std::string leaf = "font-set-" + ProgramName();
+  for (char &c : leaf)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+  return cache + "/zr/" + leaf;
+}
+
+// What the user's set is read from and matches by: the variables that
+// choose fontconfig's configuration, the user's folders and the languages,
+// the program, the bindings file and the library's version. A value with a
+// line end gives no key (nothing kept).
 std::string KeptKey() {
-  std::string key = "fontconfig " + std::to_string(FcGetVersion()) + "; bindings " + BindingsPath();
+  std::string key =
+      "fontconfig " + std::to_string(FcGetVersion()) + "; bindings " + BindingsPath() + "; program " + ProgramName();
   for (const char *name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
-                           "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+                           "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {
     const char *value = getenv(name);
     key += std::string("; ") + name + (value ? "=" + std::string(value) : std::string());
   }

@@ -2,8 +2,9 @@
 // fonts and font configuration have not changed since an earlier one
 // answers its requests without reading the configuration again.
 //
-// The file holds a key (what the set is read from: the environment that
-// chooses the configuration and the user's folders, the bindings file),
+// The file holds a key (what the set is read from and matches by: the
+// environment that chooses the configuration, the user's folders and the
+// languages, the program, the bindings file),
 // the files and folders the set depends on with the stamp each had (or
 // that it was missing), the matches made and, when it was listed, the list
 // of faces. It is trusted only when its key is the run's key and every
