@@ -77,9 +77,13 @@ FcConfig *LoadUsersSet() {
   return config;
 }
 
-// The set, read on first use; under the set's lock.
+// The set, read on first use; under the set's lock. Answers taken from an
+// earlier run are dropped then, so that every answer comes from the set
+// read (it may have changed since they were checked).
 FcConfig *FontSetConfig(FontSet &set) {
-  if (!set.config) set.config = LoadUsersSet();
+  if (set.config) return set.config;
+  set.config = LoadUsersSet();
+  if (set.config) set.answers = FontSetAnswers{};
   return set.config;
 }
 
