@@ -22,7 +22,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -33,6 +32,7 @@
 
 #include "platform/font_internal.h"
 #include "platform/font_set_kept.h"
+#include "platform/process/instance_record.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry_folders.h"
 
@@ -94,15 +94,13 @@ std::string ProgramName() {
   return program.substr(program.rfind('/') + 1);
 }
 
-// The file the answers are kept in between runs, one for each program
-// (whose matches may differ); empty when the user has no cache folder.
-std::string KeptFile() {
+// The file the answers of the key are kept in between runs: one for each
+// program and configuration (matches may differ between them), so that
+// programs and installations do not take each other's place; empty when
+// the user has no cache folder.
+std::string KeptFile(const std::string &key) {
   const std::string cache = UserCacheFolder();
-  if (cache.empty()) return {};
-  std::string leaf = "font-set-" + ProgramName();
-  for (char &c : leaf)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
-  return cache + "/zr/" + leaf;
+  return cache.empty() ? std::string() : cache + "/zr/" + KeyedName("font-set", key);
 }
 
 // What the user's set is read from and matches by: the variables that
@@ -156,7 +154,7 @@ void TakeKeptAnswers(FontSet &set) {
   set.keptLookedAt = true;
   const std::string key = KeptKey();
   if (key.empty()) return;
-  if (std::optional<FontSetAnswers> kept = ReadKeptFontSet(KeptFile(), key)) set.answers = std::move(*kept);
+  if (std::optional<FontSetAnswers> kept = ReadKeptFontSet(KeptFile(key), key)) set.answers = std::move(*kept);
 }
 
 // Keeps the answers for later runs after the set answered something new;
@@ -164,7 +162,7 @@ void TakeKeptAnswers(FontSet &set) {
 void KeepAnswers(FontSet &set) {
   if (!set.pinned.empty() || !set.config) return;
   const std::string key = KeptKey();
-  if (!key.empty()) (void)WriteKeptFontSet(KeptFile(), key, WatchedPaths(set.config), set.answers);
+  if (!key.empty()) (void)WriteKeptFontSet(KeptFile(key), key, WatchedPaths(set.config), set.answers);
 }
 
 std::string PatternString(FcPattern *pattern, const char *object) {
