@@ -7,6 +7,13 @@
 // not change after: its list of faces and the matches of the requests seen
 // are kept for the run (every font made at start-up asks again).
 //
+// Those answers are also kept between runs (font_set_kept.h), in the
+// user's cache folder: a run whose fonts and configuration are as an
+// earlier run left them answers the requests that run made without reading
+// the configuration, which is most of the font layer's start. A request
+// the kept answers lack reads the set then, and the file is written again.
+// Pinned sets (the tests') neither read nor write it.
+//
 // A match whose family is not the family the request asked for (after the
 // bindings put theirs first) means the set lacks the face: the request is
 // then matched again with the fallback face, so that an unknown face always
@@ -15,22 +22,25 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/font_internal.h"
+#include "platform/font_set_kept.h"
+#include "platform/process/instance_record.h"
 #include "platform/process/process.h"
+#include "platform/registry/registry_folders.h"
 
 namespace platform::font_detail {
 namespace {
 constexpr char kFallbackFace[] = "DejaVu Sans";
 constexpr char kBindingsFile[] = "zrfonts.conf";
 
-// A request as matching sees it: face name, weight, italic, pixel size.
-using MatchKey = std::tuple<std::string, int, bool, int>;
 // Matches kept at most; past that they are forgotten and asked again.
 constexpr size_t kMaxKeptMatches = 256;
 
@@ -39,8 +49,8 @@ struct FontSet {
   FcConfig *config = nullptr;  // made once, kept for the run
   std::string pinned;          // the pinned file, or empty
   // Answers of the set, under the lock; a failed match is kept as null.
-  std::optional<std::vector<FaceFile>> faces;
-  std::map<MatchKey, std::optional<FaceMatch>> matches;
+  FontSetAnswers answers;
+  bool keptLookedAt = false;  // the answers kept by earlier runs were read
 };
 
 FontSet &TheFontSet() {
@@ -67,10 +77,92 @@ FcConfig *LoadUsersSet() {
   return config;
 }
 
-// The set, read on first use; under the set's lock.
+// The set, read on first use; under the set's lock. Answers taken from an
+// earlier run are dropped then, so that every answer comes from the set
+// read (it may have changed since they were checked).
 FcConfig *FontSetConfig(FontSet &set) {
-  if (!set.config) set.config = LoadUsersSet();
+  if (set.config) return set.config;
+  set.config = LoadUsersSet();
+  if (set.config) set.answers = FontSetAnswers{};
   return set.config;
+}
+
+// The program's name: fontconfig's rules may match on it.
+std::string ProgramName() {
+  std::string program;
+  if (!ProgramFile(&program)) return {};
+  return program.substr(program.rfind('/') + 1);
+}
+
+// The file the answers of the key are kept in between runs: one for each
+// program and configuration (matches may differ between them), so that
+// programs and installations do not take each other's place; empty when
+// the user has no cache folder.
+std::string KeptFile(const std::string &key) {
+  const std::string cache = UserCacheFolder();
+  return cache.empty() ? std::string() : cache + "/zr/" + KeyedName("font-set", key);
+}
+
+// What the user's set is read from and matches by: the variables that
+// choose fontconfig's configuration, the user's folders and the languages,
+// the program, the bindings file and the library's version. A value with a
+// line end gives no key (nothing kept).
+std::string KeptKey() {
+  std::string key =
+      "fontconfig " + std::to_string(FcGetVersion()) + "; bindings " + BindingsPath() + "; program " + ProgramName();
+  for (const char *name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                           "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char *value = getenv(name);
+    key += std::string("; ") + name + (value ? "=" + std::string(value) : std::string());
+  }
+  return key.find_first_of("\t\n\r") == std::string::npos ? key : std::string();
+}
+
+void AddPaths(std::vector<std::string> &paths, FcStrList *list) {
+  if (!list) return;
+  while (FcChar8 *path = FcStrListNext(list)) paths.emplace_back(reinterpret_cast<char *>(path));
+  FcStrListDone(list);
+}
+
+// The files and folders the set depends on: the configuration files read
+// and the folders they came from, the font folders (with those below
+// them), and the places a user's configuration and fonts would go even
+// where there are none yet.
+std::vector<std::string> WatchedPaths(FcConfig *config) {
+  std::vector<std::string> paths;
+  AddPaths(paths, FcConfigGetConfigFiles(config));
+  AddPaths(paths, FcConfigGetConfigDirs(config));
+  AddPaths(paths, FcConfigGetFontDirs(config));
+  const std::string bindings = BindingsPath();
+  if (!bindings.empty()) paths.push_back(bindings);
+  const std::string userConfig = UserConfigFolder(), home = UserHomeFolder(), data = UserDataFolder();
+  if (!userConfig.empty())
+    for (const char *leaf : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"})
+      paths.push_back(userConfig + leaf);
+  if (!home.empty())
+    for (const char *leaf : {"/.fonts.conf", "/.fonts.conf.d", "/.fonts"}) paths.push_back(home + leaf);
+  if (!data.empty()) paths.push_back(data + "/fonts");
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+// Takes the answers earlier runs kept, once, before the set is read; under
+// the set's lock.
+void TakeKeptAnswers(FontSet &set) {
+  if (set.keptLookedAt || set.config) return;
+  set.keptLookedAt = true;
+  const std::string key = KeptKey();
+  if (key.empty()) return;
+  if (std::optional<FontSetAnswers> kept = ReadKeptFontSet(KeptFile(key), key)) set.answers = std::move(*kept);
+}
+
+// Keeps the answers for later runs after the set answered something new;
+// under the set's lock.
+void KeepAnswers(FontSet &set) {
+  if (!set.pinned.empty() || !set.config) return;
+  const std::string key = KeptKey();
+  if (!key.empty()) (void)WriteKeptFontSet(KeptFile(key), key, WatchedPaths(set.config), set.answers);
 }
 
 std::string PatternString(FcPattern *pattern, const char *object) {
@@ -167,17 +259,20 @@ std::vector<FaceFile> ListSet(FcConfig *config) {
 bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match) {
   FontSet &set = TheFontSet();
   std::lock_guard<std::mutex> hold(set.lock);
-  FcConfig *config = FontSetConfig(set);
-  if (!config) return false;
+  TakeKeptAnswers(set);
   char name[LF_FACESIZE + 1] = {};
   std::memcpy(name, request.lfFaceName, LF_FACESIZE);
   const int weight = request.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(request.lfWeight, 1, 1000);
   const bool italic = request.lfItalic != 0;
   MatchKey key{name, weight, italic, pixelSize};
-  auto kept = set.matches.find(key);
-  if (kept == set.matches.end()) {
-    if (set.matches.size() >= kMaxKeptMatches) set.matches.clear();
-    kept = set.matches.emplace(std::move(key), MatchInSet(config, name, weight, italic, pixelSize)).first;
+  auto &matches = set.answers.matches;
+  auto kept = matches.find(key);
+  if (kept == matches.end()) {
+    FcConfig *config = FontSetConfig(set);
+    if (!config) return false;
+    if (matches.size() >= kMaxKeptMatches) matches.clear();
+    kept = matches.emplace(std::move(key), MatchInSet(config, name, weight, italic, pixelSize)).first;
+    KeepAnswers(set);
   }
   if (!kept->second) return false;
   *match = *kept->second;
@@ -187,10 +282,14 @@ bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match) {
 std::vector<FaceFile> ListFaces() {
   FontSet &set = TheFontSet();
   std::lock_guard<std::mutex> hold(set.lock);
-  FcConfig *config = FontSetConfig(set);
-  if (!config) return {};
-  if (!set.faces) set.faces = ListSet(config);
-  return *set.faces;
+  TakeKeptAnswers(set);
+  if (!set.answers.faces) {
+    FcConfig *config = FontSetConfig(set);
+    if (!config) return {};
+    set.answers.faces = ListSet(config);
+    KeepAnswers(set);
+  }
+  return *set.answers.faces;
 }
 }  // namespace platform::font_detail
 
@@ -209,6 +308,7 @@ bool FontSetPin(const char *configFile) {
   }
   set.config = config;
   set.pinned = configFile;
+  set.answers = font_detail::FontSetAnswers{};  // answers kept for the user's set are not this set's
   return true;
 }
 }  // namespace platform

@@ -67,6 +67,11 @@ std::string UserStateFolder() {
   return state.empty() ? BelowHome("/.local/state") : state;
 }
 
+std::string UserCacheFolder() {
+  const std::string cache = AbsoluteEnv("XDG_CACHE_HOME");
+  return cache.empty() ? BelowHome("/.cache") : cache;
+}
+
 std::string UserDocumentsFolder() {
   const std::string config = UserConfigFolder();
   if (!config.empty()) {

@@ -14,6 +14,8 @@ std::string UserConfigFolder();
 std::string UserDataFolder();
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
 std::string UserStateFolder();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::string UserCacheFolder();
 // XDG_DOCUMENTS_DIR from user-dirs.dirs in the configuration folder, else
 // ~/Documents.
 std::string UserDocumentsFolder();
