@@ -107,21 +107,7 @@ class PanelLooksWindowTest : public PanelCaptureTest {
  protected:
   void SetUp() override {
     PanelCaptureTest::SetUp();
-    // The engine's resources hold the panel pixmap and its 100 pieces,
-    // which the start-up step that makes the control images needs.
-    const Bytes pixmap = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Bytes pieces = {0, 100};
-    for (int i = 0; i < 100; ++i) pieces.insert(pieces.end(), {0, 0, 0, 0, 0, 8, 0, 8});
-    WriteBytes("zrapp.rsc",
-               RsrcBuilder().Add("ICN#", 5501, kDefaultIcon).Add("bmap", 129, pixmap).Add("Rct#", 129, pieces).Build());
-    ASSERT_EQ(OpenEngineResourcesIn(P()), kErrNone);
-    InitFPImages();
-    ASSERT_NE(FPImages().controlParts[0], 0);
-  }
-  void TearDown() override {
-    DisposeVIs();
-    ReleaseFPImages();
-    PanelCaptureTest::TearDown();
+    UseControlImages();
   }
 };
 
