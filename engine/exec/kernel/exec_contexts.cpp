@@ -47,7 +47,6 @@ MgErr NewECtx(int32 index, PrEQ *preq, int32 id, int32 priority, ThEvent *event)
 
 void DisposeECtx(ExecCtx *ctx) {
   if (!ctx) return;
-  CountCtxBinding();
   if (ctx->system == 0) CDSetSliceCounter(nullptr);
   if (ctx->wakeEvent && ctx->wakeEvent != WGetWakeEvent()) ThEventDestroy(ctx->wakeEvent);
   if (ctx->thread) {
@@ -55,15 +54,19 @@ void DisposeECtx(ExecCtx *ctx) {
     if (ThThreadGetUserData(ctx->thread, &bound) == kTagECTX && bound == uintptr_t(ctx))
       ThThreadSetUserData(ctx->thread, 0, 0);
   }
+  // Counted once the binding is gone and before the memory is: a thread
+  // that kept this context sees the count changed and looks again.
+  CountCtxBinding();
   ctx->tag = 0;
   DSDisposePtr(reinterpret_cast<UPtr>(ctx));
 }
 
 void BindECtx(ThThread *thread, ExecCtx *ctx) {
-  // Counted before the binding changes: a thread that reads the count
-  // after this sees it changed and looks its context up again.
-  CountCtxBinding();
   ThThreadSetUserData(thread, uintptr_t(ctx), ctx ? kTagECTX : 0);
+  // Counted after the binding changes: a thread that read the count before
+  // this and kept what it found sees the count changed and looks again; one
+  // that reads the new count also reads the new binding.
+  CountCtxBinding();
 }
 
 ExecCtx *GetCurrentECtx(void) {
