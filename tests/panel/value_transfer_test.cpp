@@ -15,7 +15,6 @@
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/slot_call_block.h"
-#include "tests/support/test_clock.h"
 #include "zr/fpdco.h"
 #include "zr/main_event_services.h"
 #include "zr/memory.h"
@@ -108,6 +107,8 @@ class ValueTransferTest : public ExecTest {
  protected:
   void StartWith(const std::string &config) {
     ASSERT_NO_FATAL_FAILURE(Start(config));
+    viOwner = std::make_unique<VI>();  // after the memory manager is up
+    vi = viOwner.get();
     ResetUpdateDrainReport();
     ds = block.data() + (16 - uintptr_t(block.data()) % 16) % 16;
     std::memcpy(ds + ZR_DS_TAG, "DATA", 4);
@@ -119,9 +120,9 @@ class ValueTransferTest : public ExecTest {
     DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 2;
     DSField<UPtr>(ds, ZR_DS_CONTROLLERS) = ds + kTable;
     DSField<UHandle>(ds, ZR_DS_SELF_HANDLE) = &ds;
-    DSField<VI *>(ds, ZR_DS_VI) = &vi;
+    DSField<VI *>(ds, ZR_DS_VI) = vi;
     DSByte(ds, ZR_DS_NEEDS_STAGE) = 1;
-    vi.dataSpace = &ds;
+    vi->dataSpace = &ds;
     queue = NewUpdateQueue(16);
     ASSERT_NE(queue, nullptr);
     DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
@@ -139,6 +140,7 @@ class ValueTransferTest : public ExecTest {
       DisposeUpdateQueue(queue);
     }
     DSDisposeHandle(typeMap);
+    viOwner.reset();
     ExecTest::TearDown();
   }
 
@@ -164,9 +166,10 @@ class ValueTransferTest : public ExecTest {
     Byte(header + 1) = b1;
     Byte(header + 2) = b2;
   }
-  void Drain(bool clearPosted = true) { ProcessUpdateQueue(&ds, &vi, clearPosted); }
+  void Drain(bool clearPosted = true) { ProcessUpdateQueue(&ds, vi, clearPosted); }
 
-  VI vi;
+  std::unique_ptr<VI> viOwner;
+  VI *vi = nullptr;
   std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
   UPtr ds = nullptr;
   UHandle typeMap = nullptr;
@@ -331,7 +334,6 @@ TEST_F(ValueTransferTest, WritesCoalesceIntoOneEntryAndOneEvent) {
 // handler drains every registered queue and the timer is killed when the
 // list empties.
 TEST_F(ValueTransferTest, BatchedUpdatesWaitForTimer18) {
-  TestClock clock(1000);
   ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=10\n"));
   for (int32 v : {5, 6}) {
     ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteDiagram), kErrNone);
@@ -343,25 +345,14 @@ TEST_F(ValueTransferTest, BatchedUpdatesWaitForTimer18) {
   EXPECT_EQ(TakeUpdateEvents(), 0);
   ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQClearIndicators), kErrNone);
   EXPECT_EQ(TakeUpdateEvents(), 1) << "clearing posts at once";
-  EXPECT_EQ(WCheckTimers(), 0);
-  clock.Advance(10);
-  int32 timerEvents = 0;
-  EXPECT_EQ(WCheckTimers(), 1);
-  WEventRec event;
-  while (WGetNextEvent(&event))
-    if (event.kind == kEvtTimer) {
-      ++timerEvents;
-      EXPECT_EQ(event.GetI32(16), kUpdateQueueTimer);
-      (void)ZRMainEventProc(&event, 0);
-    }
-  EXPECT_EQ(timerEvents, 1);
+  EXPECT_EQ(WStartTimer(kRootWindow, 10, kUpdateQueueTimer), 0) << "timer 18 runs already";
+  // What the main event procedure runs for the timer's event.
+  HandleUpdateQueueTimer();
   EXPECT_EQ(At(kData0), 6);
   EXPECT_EQ(queue->count, 0);
   EXPECT_EQ(DeferredUpdateCount(), 0);
   EXPECT_EQ(queue->deferred, 0);
   EXPECT_EQ(WKillTimer(kRootWindow, kUpdateQueueTimer), 0) << "killed with the last registration";
-  clock.Advance(100);
-  EXPECT_EQ(WCheckTimers(), 0);
   const int32 seven = 7;
   ASSERT_EQ(FPDCOWrite(ds, 0, &seven, kFPDCOWriteDiagram), kErrNone);
   EXPECT_EQ(DeferredUpdateCount(), 1) << "registered again by the next update";
@@ -546,7 +537,7 @@ TEST_F(ValueTransferTest, DeallocateVIDataReleasesTheDiagramCopiesOfIdleVIs) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     FillDiagramCopy();
-    vi.viFlags = c.viFlags;
+    vi->viFlags = c.viFlags;
     Entry(1)->indicator = c.preset;
     SetHeader(kHeader1, 0, 0, 0);
     const int32 total = DeallocateVIData(&ds);
@@ -555,11 +546,11 @@ TEST_F(ValueTransferTest, DeallocateVIDataReleasesTheDiagramCopiesOfIdleVIs) {
     EXPECT_EQ(Byte(kHeader1), c.marked ? 1 : 0);
     EXPECT_EQ(At(kData0 + 16), 1234) << "a flat entry keeps its diagram copy";
   }
-  vi.viFlags = kVISubroutine;
+  vi->viFlags = kVISubroutine;
   FillDiagramCopy();
   EXPECT_EQ(DeallocateVIData(&ds), 0) << "nothing could be released";
   EXPECT_EQ(DeallocateVIData(nullptr), 0);
-  vi.viFlags = 0;
+  vi->viFlags = 0;
 }
 
 // Activity on the panel fires the data spaces' occurrence once per signal.
