@@ -216,6 +216,7 @@ MgErr CodeCheckMsg(UPtr ds) {
   return (vi->instrState & kInstrCompileNeeded) ? kErrNone : kErrNoEntry;
 }
 MgErr CodeControllerDefaultMsg(UPtr ds, int32 index) { return CallEntry(ds, kProcControllerDefault, index, 0); }
+MgErr CodeDCONotifyMsg(UPtr ds, int32 index) { return CallEntry(ds, kProcControllerDefault, index, 1); }
 MgErr CodeLastReleaseMsg(UPtr ds) {
   if (!VIOf(ds)) return kErrArg;
   if (CompileBad(ds)) return kErrNoRunnableCode;

@@ -109,12 +109,20 @@ void PlaceLists(UPtr ds, int32 *layout) {
   DSByte(ds, ZR_DS_CHANGED_LIST) = layout[kLayoutChanged] != 0;
 }
 
-void InitController(UPtr ds, FPDCO *c, bool threaded, bool remoteOrDialog) {
-  const int32 area = OffsetOfTypeIndex(ds, c->typeIndex);
-  const TypeDesc *td = ControllerValueType(ds, c);
-  if (area < 0 || !td) {
-    DWarn("controller without an area in the type map");
-    return;
+// Fills a controller's offsets from its type-map element (a cluster of the
+// transfer header and the value's five buffers) and makes its entry lock.
+// The entry comes from the VI's file: one whose element is missing, is the
+// header, or cannot hold what the entry describes fails the set-up before
+// anything is written through it.
+MgErr InitController(UPtr ds, int32 index, bool threaded, bool remoteOrDialog, int32 dataSpaceSize) {
+  FPDCO *c = DSController(ds, index);
+  int32 area = -1;
+  const TypeDesc *areaType = c->typeIndex > 0 ? ElementOfTypeIndex(ds, c->typeIndex, &area) : nullptr;
+  const bool cluster = areaType && TDCode(areaType) == TypeCode::Cluster;
+  const TypeDesc *td = cluster ? ControllerValueType(ds, c) : nullptr;
+  if (!td) {
+    DWarn("data controller %ld of the data space has no transfer record in the type map", long(index));
+    return kErrBadData;
   }
   c->headerOffset = area;
   c->dataOffset = AlignDatum(td, area + ZR_XFER_SIZE);
@@ -122,10 +130,17 @@ void InitController(UPtr ds, FPDCO *c, bool threaded, bool remoteOrDialog) {
   c->firstElement = 0;
   if (TDCode(td) == TypeCode::Array) {
     const TypeDesc *element = TDPArrayElement(td);
-    c->dims = uInt8(TDCount(td));
+    const int32 dims = TDCount(td);
+    const int32 first = element ? AlignDatum(element, 4 * dims) : -1;
+    if (!element || dims < 0 || dims > 0xFF || first < 0 || first > 0xFF) {
+      DWarn("data controller %ld of the data space has an array of no usable shape", long(index));
+      return kErrBadData;
+    }
+    c->dims = uInt8(dims);
     c->elementSize = DataSize(element);
-    c->firstElement = uInt8(AlignDatum(element, 4 * c->dims));
+    c->firstElement = uInt8(first);
   }
+  if (const MgErr err = FPDCOCheckEntry(ds, index, DataSize(areaType), dataSpaceSize)) return err;
   c->transferOffset = threaded ? c->dataOffset + 2 * c->dataSize : c->dataOffset;
   FPDCOInit(ds, c, true);
   if (remoteOrDialog) {
@@ -133,6 +148,7 @@ void InitController(UPtr ds, FPDCO *c, bool threaded, bool remoteOrDialog) {
     c->slotOffset = 0;
     FPDCOHeader(ds, c)[ZR_XFER_REMOTE_OR_DIALOG] = 1;
   }
+  return kErrNone;
 }
 
 void PointTopLevelSlots(UPtr ds, FPDCO *c) {
@@ -268,10 +284,18 @@ extern "C" MgErr InitDSLayout(UPtr ds) {
   const bool threaded = DSByte(ds, ZR_DS_THREADED) != 0;
   const bool remoteOrDialog = vi && ((vi->viFlags2 & kVI2RemoteCopy) || vi->kind == kVIKindPanelOnly);
   const bool topLevel = vi && (vi->kind == kVIKindTopLevel || vi->kind == kVIKindTopLevelAlt);
+  const UHandle typeMap = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
+  const int32 dataSpaceSize = typeMap && *typeMap ? DataSize(*typeMap) : 0;
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {
-    FPDCO *c = DSController(ds, i);
-    InitController(ds, c, threaded, remoteOrDialog);
-    if (topLevel) PointTopLevelSlots(ds, c);
+    if (const MgErr err = InitController(ds, i, threaded, remoteOrDialog, dataSpaceSize)) {
+      // The table is dropped whole: no later step (tear-down included)
+      // reads an entry that was not checked.
+      for (int32 done = 0; done < i; ++done) (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, done)), 0);
+      DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 0;
+      DSField<UPtr>(ds, ZR_DS_CONTROLLERS) = nullptr;
+      return err;
+    }
+    if (topLevel) PointTopLevelSlots(ds, DSController(ds, i));
   }
   BuildParamTable(ds, layout, vi);
   DSRecalcUpdateFlags(ds);

@@ -78,12 +78,13 @@ inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return *reinterpret_cast<ThMute
 void FPDCOInit(UPtr ds, FPDCO *controller, bool init);
 // Destroys the entry locks of the data space's table.
 void FPDCODisposeTransferLocks(UPtr ds);
-// Checks one entry of a data space read from a VI file before anything
-// reads through it: its index, its transfer record (header and five
-// buffers inside the data space, past its header), its copy-routine index,
-// its diagram cell and array shape. 0, or kErrBadFormat with the fault
-// reported.
-[[nodiscard]] MgErr FPDCOCheckEntry(UPtr ds, int32 dataSpaceSize, int32 index);
+// Checks one entry of a data space read from a VI file, its offsets just
+// computed by set-up, before anything reads or writes through it: its
+// transfer record (header and five buffers inside its own type-map element
+// of areaSize bytes, past the data-space header), its copy-routine index,
+// its diagram cell (inside the data space of dataSpaceSize bytes) and its
+// array shape. 0, or kErrBadData with the fault reported.
+[[nodiscard]] MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize);
 
 // The data-space offset of the panel data controller's operate data: its
 // dsOffset + 12 aligned for the value type (null: the controller's own
@@ -99,8 +100,10 @@ enum : int32 { kFPDCOWriteDiagram = 0, kFPDCOWritePanel = 1, kFPDCOWriteBoth = 2
 enum : int32 { kFPDCOReadDiagram = 0, kFPDCOReadPanel = 1, kFPDCOReadAlways = 2 };
 // Show-state bits of transfer-header byte 3.
 enum : uInt8 { kShowHidden = 0x01, kShowDisplayAlways = 0x04 };
-// The data-space byte that lets plain diagram writes reach the panel.
-constexpr size_t kDSPanelTransfer = ZR_DS_KEEP_UPDATING;
+// The data-space byte that lets plain diagram writes reach the panel: the
+// needs-stage byte, which the run procedure sets for a top-level start and
+// computes at each call from the VI's settings and the caller's options.
+constexpr size_t kDSPanelTransfer = ZR_DS_NEEDS_STAGE;
 
 // Stores a value in the transfer copy by the write type (any thread) and
 // queues one control update when somebody can see it. The copy routine's
@@ -142,5 +145,13 @@ extern "C" void SignalFPActivity(UPtr ds);
 // Set by the panel's event handling; the next panel-to-diagram transfer
 // signals activity once and clears it.
 void SetFPActivityPending(void);
-// Activity signals given since start (what waits on them is not built).
+// Activity signals given since start.
 int32 FPActivitySignals(void);
+// Releases the variable-size storage of an idle VI's values: the diagram
+// copies of its data controllers (each then re-read at the next copy-in)
+// and the spare storage inside every data space not in use by a call. The
+// bytes released.
+int32 DeallocateVIData(UHandle firstDataSpace);
+// The panel's display object asks the compiled code to take note of its
+// controller (procedure entry 11 with 1).
+void FPDCONotifyCode(ObjHeap panel, int32 displayObject);

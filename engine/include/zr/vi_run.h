@@ -120,6 +120,9 @@ QE *CodeResumeMsg(UPtr ds, QE *element);
 [[nodiscard]] MgErr CodeReportErrorMsg(UPtr ds, QE *element, int32 code, int32 source);
 [[nodiscard]] MgErr CodeCheckMsg(UPtr ds);
 [[nodiscard]] MgErr CodeControllerDefaultMsg(UPtr ds, int32 index);
+// Entry 11 with (index, 1): the panel asks the code to take note of the
+// controller.
+[[nodiscard]] MgErr CodeDCONotifyMsg(UPtr ds, int32 index);
 [[nodiscard]] MgErr CodeLastReleaseMsg(UPtr ds);
 // Readies the procedure table of a data space: entry 17 (the code's
 // initialiser, the code's start plus its first word when empty) is called

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
@@ -255,17 +257,79 @@ TEST_F(DSLayoutTest, TablesTheirElementsCannotHoldAreLeftOut) {
   }
 }
 
+// Controller entries come from the VI's file too: an entry whose transfer
+// record is not in the type map, lies in the header or past its element,
+// names a copy routine that does not exist, or a diagram cell outside the
+// data space fails the set-up with a clear error; the table is dropped
+// whole, so that nothing reads through an unchecked entry, and no byte
+// outside the data space is written.
+TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
+  constexpr uint8_t kDouble = 0x0A;
+  // Element 3 as 32 bytes whose value (element 1) is a double: the header
+  // and five values would need 12 + 5 x 8.
+  const tdb::Desc shortArea =
+      Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kDouble), Opaque(12, 4)});
+  const struct Case {
+    const char *what;
+    int32 typeIndex, copyProc, slotOffset;
+    bool shortArea;
+    const char *message;
+  } cases[] = {
+      {"a transfer record in the header", 0, 3, 0, false, "has no transfer record in the type map"},
+      {"a transfer record past the type map", 99, 3, 0, false, "has no transfer record in the type map"},
+      {"a record that is no cluster of header and value", 4, 3, 0, false, "has no transfer record"},
+      {"copy index 17", 3, 17, 0, false, "names a copy routine that does not exist"},
+      {"copy index 255", 3, 255, 0, false, "names a copy routine that does not exist"},
+      {"five values past the record's element", 3, 3, 0, true, "has a transfer record past its data space"},
+      {"a diagram cell past the data space", 3, 3, 1000, false, "has a diagram cell outside its data space"},
+      {"a diagram cell on the data space's last bytes", 3, 3, kParams + 4 * kParamsWords - 2, false,
+       "has a diagram cell outside its data space"},
+      {"a diagram cell in the header", 3, 3, 100, false, "has a diagram cell outside its data space"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutFixture f(2);
+    f.vi.kind = kVIKindTopLevel;
+    if (c.shortArea) {
+      DSDisposeHandle(f.typeMap);
+      f.typeMap = HandleOf(
+          Cluster({Opaque(336, 4), Opaque(192, 4), Area(), shortArea, Opaque(120, 4), Opaque(48, 4), ParamArea()})
+              .Native());
+      DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
+    }
+    f.C(1)->typeIndex = c.typeIndex;
+    f.C(1)->copyProc = uInt8(c.copyProc);
+    f.C(1)->slotOffset = c.slotOffset;
+    const std::vector<uInt8> before(f.block.begin(), f.block.end());
+    MgErr err = kErrNone;
+    const std::string said = CaptureDebugOutput([&] { err = InitDSLayout(f.ds); });
+    EXPECT_EQ(err, kErrBadData);
+    EXPECT_NE(said.find("data controller 1 of the data space"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(DSControllerCount(f.ds), 0) << "the table is dropped";
+    EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
+    EXPECT_EQ(FPDCOEntryLock(f.ds + kArea0), nullptr) << "the first entry's lock is destroyed again";
+    const size_t end = size_t(f.ds - f.block.data()) + kParams + 4 * kParamsWords;
+    EXPECT_TRUE(std::equal(before.begin() + long(end), before.end(), f.block.begin() + long(end)))
+        << "nothing written past the data space";
+    EXPECT_TRUE(std::equal(before.begin() + long(f.ds - f.block.data()) + kArea1,
+                           before.begin() + long(f.ds - f.block.data()) + kArea1 + 32,
+                           f.block.begin() + long(f.ds - f.block.data()) + kArea1))
+        << "the bad entry's record is not touched";
+  }
+}
+
 TEST_F(DSLayoutTest, TopLevelSlotsPointAtTheExtCopyAndRemoteCopiesGiveUpOwnCopies) {
   LayoutFixture top(2);
   top.vi.kind = kVIKindTopLevel;
-  top.C(0)->slotOffset = 1000;  // a word past the data
+  top.C(0)->slotOffset = kLists + 40;  // a word of the lists' element that no list uses
   ASSERT_EQ(InitDSLayout(top.ds), kErrNone);
-  EXPECT_EQ(DSField<UPtr>(top.ds, 1000), top.ds + kArea0 + 12 + 16);
+  EXPECT_EQ(DSField<UPtr>(top.ds, kLists + 40), top.ds + kArea0 + 12 + 16);
 
   LayoutFixture remote(2);
   remote.vi.viFlags2 = kVI2RemoteCopy;
   remote.C(1)->copyProc = 15;
-  remote.C(1)->slotOffset = 1000;
+  remote.C(1)->slotOffset = kLists + 40;
   ASSERT_EQ(InitDSLayout(remote.ds), kErrNone);
   EXPECT_EQ(remote.C(1)->copyProc, 0);
   EXPECT_EQ(remote.C(1)->slotOffset, 0);

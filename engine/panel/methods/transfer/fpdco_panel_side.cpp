@@ -13,6 +13,7 @@
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
+#include "zr/obj_class.h"
 #include "zr/panel_core.h"
 #include "zr/panel_draw.h"
 #include "zr/panel_object.h"
@@ -20,6 +21,7 @@
 #include "zr/typed_data.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
+#include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
 
 namespace {
@@ -101,6 +103,12 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
   if (heap && !controller) return DWarn("update names no data controller of the panel");
   if (controller) {
+    const VI *vi = DSOwnerVI(ds);
+    const int32 control = DisplayOf(heap, controller);
+    if (vi && vi->kind == kVIKindUnlisted && control && (PanelPartOf(heap, control)->flags & kPartGreyed)) {
+      PanelPartOf(heap, control)->flags &= ~kPartGreyed;
+      (void)oInval(heap, control, 0);
+    }
     NoteUpdateShown();
     Display(heap, controller, havePrevious ? previous : nullptr, value);
   }
@@ -187,6 +195,15 @@ void ComputeShowState(UHandle dsHandle, ObjHeap heap, int32 index) {
     }
   }
   SetShowState(ds, index, set, mask);
+}
+
+void FPDCONotifyCode(ObjHeap heap, int32 displayObject) {
+  UPtr ds = IsPanelHeap(heap) ? PanelDS(heap) : nullptr;
+  const VI *vi = ds ? DSOwnerVI(ds) : nullptr;
+  if (!vi || vi->kind == kVIKindPanelOnly) return;
+  const int32 index = FindFPDCOIndex(heap, GetOwningFPDCO(heap, displayObject), ds);
+  if (index < 0) return;
+  if (const MgErr err = CodeDCONotifyMsg(ds, index)) DWarn("controller %ld not noted by the code (%ld)", long(index), long(err));
 }
 
 void FPDCOValueChanged(ObjHeap heap, int32 fpdco, int32 fireEvent) {

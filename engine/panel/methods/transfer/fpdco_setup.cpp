@@ -44,14 +44,15 @@ void FPDCODisposeTransferLocks(UPtr ds) {
     (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, i)), 0);
 }
 
-MgErr FPDCOCheckEntry(UPtr ds, int32 dataSpaceSize, int32 index) {
+MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize) {
   const FPDCO *c = DSController(ds, index);
-  if (c->index != index) return BadEntry(index, "does not carry its own index");
   if (c->copyProc >= kCopyRoutineCount) return BadEntry(index, "names a copy routine that does not exist");
   if (c->dataSize < 0 || c->elementSize < 0) return BadEntry(index, "has a negative size");
   const int64 header = c->headerOffset, data = c->dataOffset;
   if (header < ZR_DS_HEADER_SIZE) return BadEntry(index, "has its transfer record inside the data-space header");
-  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > dataSpaceSize)
+  // The header and the five buffers lie inside the entry's own type-map
+  // element, which lies inside the data space.
+  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > header + areaSize)
     return BadEntry(index, "has a transfer record past its data space");
   if (c->slotOffset != 0 &&
       (c->slotOffset < ZR_DS_HEADER_SIZE || int64(c->slotOffset) + int64(sizeof(void *)) > dataSpaceSize))

@@ -16,7 +16,11 @@
 
 #include "zr/debug.h"
 #include "zr/fpdco.h"
+#include "zr/data_size.h"
 #include "zr/memory.h"
+#include "zr/occurrences.h"
+#include "zr/type_desc.h"
+#include "zr/typed_data.h"
 #include "zr/server.h"
 #include "zr/thread.h"
 #include "zr/update_queue.h"
@@ -112,9 +116,57 @@ int32 FPActivitySignals(void) { return gActivitySignals.load(); }
 
 extern "C" void SignalFPActivity(UPtr ds) {
   if (!ds) return;
-  // No remote-panel observer, host connection or waiter on a panel's
-  // activity exists yet: the signal is counted.
   gActivitySignals.fetch_add(1);
+  const VI *vi = DSOwnerVI(ds);
+  // A remote-side copy signals its remote panel, which is not built: no
+  // observer of it exists. Neither does a host running the VI (no host
+  // connection): the waiters are the data spaces' own.
+  if (vi && (vi->viFlags2 & kVI2RemoteCopy)) return;
+  if (!vi || !vi->dataSpace) {
+    (void)Occur(DSField<Occurrence>(ds, ZR_DS_DONE_OCCURRENCE));
+    return;
+  }
+  int32 guard = 0;
+  for (UHandle h = vi->dataSpace; h && *h && guard < 0x10000; h = DSField<UHandle>(*h, ZR_DS_NEXT_CLONE), ++guard)
+    if (const Occurrence occ = DSField<Occurrence>(*h, ZR_DS_DONE_OCCURRENCE)) (void)Occur(occ);
+}
+
+int32 DeallocateVIData(UHandle firstDataSpace) {
+  UPtr first = firstDataSpace ? *firstDataSpace : nullptr;
+  if (!first) return 0;
+  const VI *vi = DSOwnerVI(first);
+  int32 total = 0;
+  const UHandle typeMap = DSField<UHandle>(first, ZR_DS_TYPE_MAP);
+  if (!(vi && (vi->viFlags & kVISubroutine)) && typeMap && *typeMap && DSField<FPDCO *>(first, ZR_DS_CONTROLLERS)) {
+    for (int32 i = 0; i < DSControllerCount(first); ++i) {
+      FPDCO *c = DSController(first, i);
+      if (c->flat || c->typeIndex <= 0 || c->typeIndex >= TDCount(*typeMap)) continue;
+      // Element 3 of the entry's area types its buffers; its flag 0x10
+      // (default data built) would keep the walk off them.
+      const TypeDesc *area = NthTDPtr(*typeMap, c->typeIndex);
+      TypeDesc *type = area && TDCount(area) > 3 ? const_cast<TypeDesc *>(NthTDPtr(area, 3)) : nullptr;
+      if (!type) continue;
+      const uInt8 flags = type[3];
+      type[3] = uInt8(flags & ~kTDFlagDefaultBuilt);
+      UPtr diagram = FPDCOData(first, c, kCopyExt);
+      const int32 released = ShrinkData(type, diagram, diagram + c->dataSize, false);
+      type[3] = flags;
+      if (released > 0 && !c->indicator) {
+        total += released;
+        FPDCOHeader(first, c)[ZR_XFER_PANEL_WAITING] = 1;
+      }
+    }
+  }
+  int32 guard = 0;
+  for (UHandle h = firstDataSpace; h && *h && guard < 0x10000; h = DSField<UHandle>(*h, ZR_DS_NEXT_CLONE), ++guard) {
+    UPtr ds = *h;
+    const UHandle map = DSField<UHandle>(ds, ZR_DS_TYPE_MAP);
+    if (DSByte(ds, ZR_DS_BUSY) || !map || !*map) continue;
+    // The data space's header is the engine's: its type (element 0) is
+    // opaque, and the walk covers the values after it.
+    total += ShrinkData(*map, ds, ds + DataSize(*map), true);
+  }
+  return total;
 }
 
 extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type) {
