@@ -189,4 +189,35 @@ inline const char *const kRingMarkLeft = R"(
     ............
 )";
 
+// An up slider 7 x 18 (0x42000): 7 wide, so f = 7 >> 3 = 0 and the slot
+// keeps the whole rect, a sunken box in colour 2 like the switch's slot.
+// The thumb is the upper half of the slot's inside, (2, 2) to (10, 7): a
+// raised box in colour 1 filled with colour 2 (a push face of depth 0),
+// its top-right pixel in the dark colour. Its three grooves, a quarter of
+// its height (2) apart, are centred on rows 4, 6 and 8: dark on the
+// centre row and light on the row above, each from the left edge to 2
+// short of the right edge, the later ones drawn over the earlier.
+inline const char *const kUpSlider = R"(
+    .........
+    .SSSSSSf.
+    .SLLLLDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SbDDDDG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .fGGGGGG.
+    .........
+)";
+
 }  // namespace picc_part_pictures
