@@ -2,9 +2,9 @@
 // window draws the panel in system colour 22 (the button face, 0xF0F0F0,
 // through the system-colour fill picture), four Booleans whose faces are
 // built-in control images, each showing its picture for false, and a
-// numeric, a ring, a path and a slide whose frames, arrows, marks,
-// glyphs, housing and thumb are built-in control images too (the slide's
-// scale is stored hidden). The window's capture equals the picture
+// numeric, a ring, a path, a slide and a knob whose frames, arrows,
+// marks, glyphs, housing, thumb and dial are built-in control images too
+// (the slide's scale is stored hidden). The window's capture equals the picture
 // painted from the drawing rules: the panel's colour all over, then each
 // part's hand-drawn picture at its place, its untouched pixels left in the
 // panel's colour, and the texts in the test face.
@@ -185,6 +185,8 @@ TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintTh
   // The slide: the sunken frame as its housing, the up slider in its hole.
   painter.Lay(2, 56, kSlideHousing);
   painter.Lay(5, 59, kUpSlider);
+  // The knob.
+  painter.Lay(20, 56, kKnob);
   DColor mark = kDTransparent + 6;
   ASSERT_EQ(DResolveColor(&mark), 0);
   const text_picture::Legend legend{{'.', 0xF0F0F0}, {'f', 0x4080C0}, {'b', 0x808080}, {'L', 0xBFBFBF}, {'D', 0x404040},
