@@ -49,3 +49,8 @@ void DMakePenObjects(int32 pen, bool solid);
 void DSelectStockObjects(void);
 // Deletes a platform object unless it is a stock one; false on failure.
 bool DeletePenObject(uInt32 object);
+// The brush the normal pen would paint the colour with, when it is
+// already made and the normal pen is realized solid and opaque on a pixel
+// port: a hit counts as a use, as selecting the colour counts it (no
+// other entry is given back). 0 otherwise: the colour must be selected.
+uInt32 NormPenCachedBrush(DColor colour);

@@ -177,6 +177,33 @@ void HostSelectPen(int32 pen, DColor fore, DColor back) {
   if (DRealizePen(pen) != kErrNone) DAbort("bad Pen");
 }
 
+uInt32 NormPenCachedBrush(DColor colour) {
+  if (!PensReady() || gPort.recording || gPort.printing || !DIsPixelPort() || DIsBW()) return 0;
+  if (colour == kDTransparent || gPens.penTransparent || gPens.curPen != kNormalPen) return 0;
+  const PenEntry &normal = Pen(kNormalPen);
+  if (normal.flags & kPenEntryPrivate) return 0;
+  DColor shown = 0;
+  const int32 i = DColorToIndex(colour, 8, &shown);
+  if (gPort.depth < 9 || shown == colour) {
+    if (i < 0 || i >= kPenCacheSize) return 0;
+    PenCacheEntry &entry = gPens.cache[i];
+    if (!entry.gdiBrush || !entry.gdiPen) return 0;
+    // Counted without giving back another entry: the brush realized in
+    // the port stays selected there.
+    if (++entry.useCount > kMostUses) entry.useCount = 1;
+    return entry.gdiBrush;
+  }
+  DColor resolved = colour;
+  (void)DResolveColor(&resolved);
+  for (ExtraPenPair &pair : gPens.extra) {
+    if (pair.gdiBrush && pair.colour == resolved) {
+      pair.lastUse = ++gPens.extraUses;
+      return pair.gdiBrush;
+    }
+  }
+  return 0;
+}
+
 void HostSelectNormPen(DColor colour, DColor bwColour) {
   if (gPort.recording) {
     (void)IRecord(kOpSelectNormPen, colour, bwColour);

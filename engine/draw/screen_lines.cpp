@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "draw/draw_services.h"
+#include "draw/pen_internal.h"
 #include "draw/screen_pen.h"
 #include "draw/screen_primitives.h"
 #include "zr/draw.h"
@@ -202,6 +203,40 @@ bool AddPieceRects(const ShapePiece &piece, DeviceRects *rects) {
   return false;
 }
 
+// The end of the run of one colour that begins at piece `begin`: the
+// next piece that selects a colour, or count.
+int32 RunEnd(const ShapePiece *pieces, int32 count, int32 begin) {
+  int32 end = begin + 1;
+  while (end < count && !pieces[end].select) ++end;
+  return end;
+}
+
+// A run of one colour followed by another colour is painted with the brush
+// that selecting its colour would realize, taken straight from the normal
+// pen's objects, while the pen realized in the port stays as it is: only
+// the last colour of the pieces is selected. False, having painted
+// nothing, when the realized pen does not paint as rects, a piece is not
+// rects, or the colour's brush is not made yet.
+bool PaintRunWithCachedBrush(const ShapePiece *pieces, int32 begin, int32 end, DeviceRects *rects,
+                             const ShapePiece **last) {
+  if (!ThinSolidPaintsAsRects(CurrentScreenPen())) return false;
+  for (int32 i = begin; i < end; ++i) {
+    const Rect &r = pieces[i].rect;
+    if (pieces[i].kind == ShapePiece::kRect && (r.right <= r.left || r.bottom <= r.top)) return false;
+  }
+  const uInt32 brush = NormPenCachedBrush(pieces[begin].colour);
+  if (!brush) return false;
+  for (int32 i = begin; i < end; ++i) {
+    (void)AddPieceRects(pieces[i], rects);
+    if (pieces[i].kind != ShapePiece::kRect) *last = &pieces[i];
+  }
+  const auto dc = PortDC();
+  const platform::HGDIOBJ realized = platform::SelectObject(dc, platform::HGDIOBJ(brush));
+  rects->Paint();
+  (void)platform::SelectObject(dc, realized);
+  return true;
+}
+
 }  // namespace
 
 void DrawShapePiece(const ShapePiece &piece) {
@@ -226,6 +261,11 @@ bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
     const ShapePiece &piece = pieces[i];
     if (piece.select) {
       rects.Paint();
+      const int32 end = RunEnd(pieces, count, i);
+      if (end < count && PaintRunWithCachedBrush(pieces, i, end, &rects, &last)) {
+        i = end - 1;
+        continue;
+      }
       HostSelectNormPen(piece.colour, piece.colour);
       asRects = ThinSolidPaintsAsRects(CurrentScreenPen());
     }

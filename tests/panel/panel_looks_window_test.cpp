@@ -2,8 +2,9 @@
 // window draws the panel in system colour 22 (the button face, 0xF0F0F0,
 // through the system-colour fill picture), four Booleans whose faces are
 // built-in control images, each showing its picture for false, and a
-// numeric, a ring and a path whose frames, arrows, marks and glyphs are
-// built-in control images too. The window's capture equals the picture
+// numeric, a ring, a path, a slide and a knob whose frames, arrows,
+// marks, glyphs, housing, thumb and dial are built-in control images too
+// (the slide's scale is stored hidden). The window's capture equals the picture
 // painted from the drawing rules: the panel's colour all over, then each
 // part's hand-drawn picture at its place, its untouched pixels left in the
 // panel's colour, and the texts in the test face.
@@ -103,6 +104,37 @@ const char *const kRingFrame = R"(
     ..........................
 )";
 
+// The slide's housing, the same sunken frame 13 x 24; its hole holds the
+// thumb.
+const char *const kSlideHousing = R"(
+    ...............
+    .DDDDDDDDDDDDb.
+    .DfffffffffffL.
+    .DfLLLLLLLLbfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfL.......DfL.
+    .DfbDDDDDDDDfL.
+    .DfffffffffffL.
+    .bLLLLLLLLLLLL.
+    ...............
+)";
+
 class PanelLooksWindowTest : public PanelCaptureTest {
  protected:
   void SetUp() override {
@@ -116,10 +148,10 @@ TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintTh
   ASSERT_NE(vi, nullptr);
   const desktop_kit::Capture capture = PanelCapture(vi);
   ASSERT_EQ(capture.width, 60);
-  ASSERT_EQ(capture.height, 54);
+  ASSERT_EQ(capture.height, 82);
 
   using namespace picc_part_pictures;
-  LooksPainter painter(60, 54);
+  LooksPainter painter(60, 82);
   painter.Lay(2, 2, kSwitchUp);       // the switch, paddle up
   painter.Lay(14, 2, kToggleUp);      // the toggle, lever up
   painter.Lay(31, 2, kLedHighlight);  // the square LED, unlit with its highlight
@@ -136,6 +168,11 @@ TEST_F(PanelLooksWindowTest, ThePanelWindowShowsTheBuiltInLooksAsTheRulesPaintTh
   // The path: its glyph and its text.
   painter.Lay(2, 42, kPathGlyph);
   painter.Text(18, 42, "AB");
+  // The slide: the sunken frame as its housing, the up slider in its hole.
+  painter.Lay(2, 56, kSlideHousing);
+  painter.Lay(5, 59, kUpSlider);
+  // The knob.
+  painter.Lay(20, 56, kKnob);
   DColor mark = kDTransparent + 6;
   ASSERT_EQ(DResolveColor(&mark), 0);
   const text_picture::Legend legend{{'.', 0xF0F0F0}, {'f', 0x4080C0}, {'b', 0x808080}, {'L', 0xBFBFBF}, {'D', 0x404040},

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "draw/pen_internal.h"
 #include "tests/panel/picc/picc_fixture.h"
 #include "tests/panel/picc/picc_part_pictures.h"
 #include "tests/support/debug_capture.h"
@@ -92,6 +93,40 @@ TEST_F(PiccGoldenTest, BevelRectRaisedOnAColourPort) {
   Clear(10, 8);
   (void)Draw(PiccBevelRect, 0x4101, Rect{1, 1, 7, 9}, kEdge, kFill);
   EXPECT_TRUE(Matches("0x4101", 10, 8, kRaisedOne, sunken));
+}
+
+// A box drawn again once its colours' brushes are made paints each colour
+// but the last with the brush straight from the pen's objects, selecting
+// only the last colour: at every depth the second box equals the first,
+// whose colours were all selected (deep ports also match the hand-drawn
+// ring, the light and dark colours being outside the palette), and the
+// pen left selected paints what the first box left selected.
+TEST_F(PiccGoldenTest, BevelRectDrawnAgainWithItsBrushesMadeIsTheSame) {
+  for (const int32 depth : {32, 8, 4}) {
+    Open(depth);
+    ASSERT_EQ(DGetDepth(), depth);
+    const std::string name = "0x4201 at " + std::to_string(depth) + " bits";
+    Clear(22, 8);
+    (void)Draw(PiccBevelRect, 0x4201, Rect{1, 1, 7, 9}, kEdge, kFill);
+    const Rect first = At(0, 20, 1, 21);
+    DPaintRect(&first);
+    ASSERT_NE(NormPenCachedBrush(kFill), 0u) << name;
+    (void)Draw(PiccBevelRect, 0x4201, Rect{1, 11, 7, 19}, kEdge, kFill);
+    const Rect second = At(0, 21, 1, 22);
+    DPaintRect(&second);
+    const std::vector<uint32_t> left = draw_fixture::ReadPixels(0, 0, 10, 8);
+    const std::vector<uint32_t> right = draw_fixture::ReadPixels(10, 0, 10, 8);
+    EXPECT_EQ(left, right) << name;
+    EXPECT_EQ(draw_fixture::ReadPixels(20, 0, 1, 1), draw_fixture::ReadPixels(21, 0, 1, 1)) << name;
+    EXPECT_NE(draw_fixture::ReadPixels(20, 0, 1, 1)[0], kBackground) << name;
+    if (depth == 32) {
+      const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'b', kEdge}, {'L', kLight}, {'D', kDark}};
+      EXPECT_TRUE(Matches("0x4201 drawn again", 10, 8, kRaisedOne, legend));
+    }
+    WSetPort(0);
+    DDisposeDrawMgr();
+    open_ = false;
+  }
 }
 
 // A gradient face asked on a 4-bit port is the plain bevelled box, with

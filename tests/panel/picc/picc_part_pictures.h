@@ -189,4 +189,65 @@ inline const char *const kRingMarkLeft = R"(
     ............
 )";
 
+// An up slider 7 x 18 (0x42000): 7 wide, so f = 7 >> 3 = 0 and the slot
+// keeps the whole rect, a sunken box in colour 2 like the switch's slot.
+// The thumb is the upper half of the slot's inside, (2, 2) to (10, 7): a
+// raised box in colour 1 filled with colour 2 (a push face of depth 0),
+// its top-right pixel in the dark colour. Its three grooves, a quarter of
+// its height (2) apart, are centred on rows 4, 6 and 8: dark on the
+// centre row and light on the row above, each from the left edge to 2
+// short of the right edge, the later ones drawn over the earlier.
+inline const char *const kUpSlider = R"(
+    .........
+    .SSSSSSf.
+    .SLLLLDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SLLLLDG.
+    .SDDDDDG.
+    .SbDDDDG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .SfffffG.
+    .fGGGGGG.
+    .........
+)";
+
+// A knob 8 x 8 (image 243). Pixel (v, h) lies at the clock angle of its
+// centre seen from the circle's centre (4, 4), 0 at 12 o'clock and growing
+// clockwise; the light angle is atan(8 / 8) = 45 degrees. The 8 x 8 circle
+// holds rows of 4, 6, 8, 8, 8, 8, 6 and 4 pixels; its outline (the pixels
+// with a side neighbour outside) is 20 pixels. The sectors: the lighter
+// half tone from 225 round through 12 o'clock to 45, then the darker from
+// 65 to 205, then colour 2 from 45 to 65 and from 205 to 225, each taking
+// the pixels whose centres lie within its rays (end points at 65 and 205
+// are (v, h) = (2, 7) and (7, 2), rays at 66.8 and 203.2 degrees), ends
+// included. Each sector's radii run from its last outline pixel through
+// the centre pixel (4, 4) to its first, thin lines by Bresenham's rule:
+// the colour-2 sectors' radii put colour 2 on (3, 6) and (6, 3). The
+// outline is dark from 45 to 225 and light from 225 to 45, the light drawn
+// last, so (1, 6) and (6, 1) on the diagonal are light. Then the cap,
+// g = max(2, 8 >> 3) = 2 in: the raised 4 x 4 circle at (2, 2), its rows
+// of 2, 4, 4 and 2, filled with colour 2, light from 225 to 45 and dark
+// from 45 to 225 round the same centre.
+inline const char *const kKnob = R"(
+    ..........
+    ...LLLL...
+    ..LHHHHL..
+    .LHHLLffD.
+    .LHLffDfD.
+    .LHLffDSD.
+    .LHfDDSSD.
+    ..LffSSD..
+    ...DDDD...
+    ..........
+)";
+
 }  // namespace picc_part_pictures

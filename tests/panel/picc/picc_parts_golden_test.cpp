@@ -366,6 +366,20 @@ TEST_F(PiccPartsGoldenTest, RoundPushPressedAndHalfPressed) {
   }
 }
 
+TEST_F(PiccPartsGoldenTest, UpSliderWithItsGrooves) {
+  Open();
+  Clear(9, 20);
+  (void)Draw(PiccSlider, 0x42000, Rect{1, 1, 19, 8}, kEdge, kFill);
+  EXPECT_TRUE(Shows("up slider", 9, 20, kUpSlider));
+}
+
+TEST_F(PiccPartsGoldenTest, KnobWithItsSectorsAndCap) {
+  Open();
+  Clear(10, 10);
+  (void)Draw(PiccKnob, 0, Rect{1, 1, 9, 9}, kEdge, kFill);
+  EXPECT_TRUE(Shows("knob", 10, 10, kKnob));
+}
+
 // A square LED 12 x 12 without a highlight is kLedHighlight without its arcs.
 const char *const kLedPlain = R"(
     ..............
