@@ -9,7 +9,10 @@
 // data-controller table and the chart-history table checked against the
 // data space), then every data-controller entry is written from its
 // default value, drained as the main thread drains, and read back: only
-// tables the set-up accepted reach the routines.
+// tables the set-up accepted reach the routines. The fixtures' layout
+// records are completed by their code's data-space initialiser, which
+// never runs here: only inputs whose stored data space carries the
+// controller count reach the writes.
 //
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
 // zrvifix (fixtures/vi_builder_fixtures), and its print.vi, whose data
