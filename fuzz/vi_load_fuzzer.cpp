@@ -5,6 +5,15 @@
 // load must leave no VI listed, no linker name held (a public left behind
 // would be bound by a later input) and the file closed by the loader.
 //
+// A VI that loads has its data space set up as a run sets it up (the
+// data-controller table and the chart-history table checked against the
+// data space), then every data-controller entry is written from its
+// default value, drained as the main thread drains, and read back: only
+// tables the set-up accepted reach the routines. The fixtures' layout
+// records are completed by their code's data-space initialiser, which
+// never runs here: only inputs whose stored data space carries the
+// controller count reach the writes.
+//
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
 // zrvifix (fixtures/vi_builder_fixtures), and its print.vi, whose data
 // space stores defaults of its own ('DFDS').
@@ -18,13 +27,17 @@
 #include "fuzz/support/leak_guard.h"
 #include "fuzz/support/resource_image_input.h"
 #include "zr/events.h"
+#include "zr/exec_abi.h"
 #include "zr/font_map.h"
+#include "zr/fpdco.h"
 #include "zr/linker.h"
 #include "zr/occurrences.h"
 #include "zr/path.h"
 #include "zr/resources.h"
+#include "zr/update_queue.h"
 #include "zr/vi.h"
 #include "zr/vi_loader.h"
+#include "zr/vi_run_procs.h"
 
 namespace {
 
@@ -85,6 +98,35 @@ bool SmallDataSpaces(ResRefnum file) {
   return small;
 }
 
+// Sets up the loaded VI's data space with the execution threads' transfer
+// copies and an update queue, then moves each entry's default value
+// through its transfer record: written by the diagram (forced), queued,
+// drained into the operate data, read back into the diagram copy. Nothing
+// is moved when the set-up refused a table.
+void MoveEveryValue(VI *vi) {
+  const UHandle dsHandle = vi->dataSpace;
+  if (!dsHandle || !*dsHandle) return;
+  UPtr ds = *dsHandle;
+  DSByte(ds, ZR_DS_THREADED) = 1;
+  HeapUpdateQueue *&queue = DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE);
+  if (!queue) queue = NewUpdateQueue(16);
+  if (!queue) return;
+  if (InitDSLayout(ds) != kErrNone) return;
+  DSByte(ds, kDSPanelTransfer) = 1;
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) {
+    const FPDCO *c = DSController(ds, i);
+    (void)FPDCOWrite(ds, i, FPDCOData(ds, c, kCopyDefault), kFPDCOWriteForced);
+    // Queued whether or not the write found somebody looking, so that the
+    // drain moves every entry.
+    (void)UpdateQueueAdd(ds, i, 0, kUQUpdateControl);
+  }
+  ProcessUpdateQueue(dsHandle, vi, true);
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) {
+    const FPDCO *c = DSController(ds, i);
+    (void)FPDCORead(ds, i, FPDCOData(ds, c, kCopyExt), kFPDCOReadAlways);
+  }
+}
+
 void FuzzOne(const uint8_t *bytes, size_t size) {
   if (!Started()) CheckFailed("the engine did not start", "");
   ResRefnum file = 0;
@@ -107,6 +149,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   const bool loaded = status == kLoadStatusLoaded || status == kLoadStatusGoOn;
   if (loaded != (vi != nullptr)) CheckFailed("a load status that does not match its VI", "");
   if (!loaded && err == kErrNone) CheckFailed("a failed load without an error", "");
+  if (vi) MoveEveryValue(vi);
   if (vi) DisposeInstrument(vi, 1);
   if (TestSetHead()) CheckFailed("a VI left listed", "");
   DrainEvents();

@@ -46,7 +46,8 @@ using value_text_fixture::Text;
 
 Rect D(int16 x, int16 y, int16 w, int16 h) { return Rect{y, x, int16(y + h), int16(x + w)}; }
 
-// Counts the drawing calls that reach the port's drawing table, and where
+// Counts the drawing calls that reach the screen's drawing table (windows
+// and images; a hidden window draws through the refusing one), and where
 // greying was asked for, while it lives.
 struct DrawCount {
   int32 calls = 0;
@@ -89,7 +90,7 @@ int32 CountDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor
 
 class CountingDraws {
  public:
-  CountingDraws() : table_(DCurrentDrawFuncTable()) {
+  CountingDraws() : table_(DScreenDrawFuncTable()) {
     std::memcpy(gOriginal, table_->slots, sizeof gOriginal);
     gCount = &count;
     Patch(kDrawPaintRect, reinterpret_cast<void *>(&CountPaintRect));
@@ -812,6 +813,110 @@ TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   // A sound entry then shows the waiting value.
   ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQUpdateControl), kErrNone);
   EXPECT_GT(Drain(), 0);
+  EXPECT_EQ(TextOf(text), "AB");
+}
+
+// FPDCOShowStateChanged by its rows: what the panel heap, the VI and the
+// control's display object say becomes show-state byte 3 of the entry;
+// the byte's other bits are kept. A controller that is not on the panel's
+// list changes nothing.
+TEST_F(UpdateDrainTest, ShowStateChangesFollowThePanelTheVIAndTheControl) {
+  const struct Case {
+    const char *what;
+    bool heapDisplaysHidden;  // panel-heap flag 0x1000000
+    bool viDisplaysAlways;    // VI flag 0x8000 of the fourth word
+    bool controlHidden;
+    uInt8 before, after;
+  } cases[] = {
+      {"shown control, both bits cleared", false, false, false, 0x05, 0x00},
+      {"hidden control", false, false, true, 0x04, 0x01},
+      {"the heap displays while hidden", true, false, false, 0x01, 0x04},
+      {"the heap's display-always wins over a hidden control", true, false, true, 0x00, 0x04},
+      {"the VI asks for display", false, true, true, 0x01, 0x04},
+      {"other bits of the byte are kept", false, false, true, 0xF4, 0xF1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    (*heap_)->flags = c.heapDisplaysHidden ? ((*heap_)->flags | 0x1000000) : ((*heap_)->flags & ~0x1000000u);
+    vi->viFlags4 = c.viDisplaysAlways ? 0x8000 : 0;
+    uInt32 &flags = PanelPartOf(heap_, number)->flags;
+    flags = c.controlHidden ? (flags | kPartHidden) : (flags & ~uInt32(kPartHidden));
+    Header(ZR_XFER_SHOW_STATE) = c.before;
+    FPDCOShowStateChanged(heap_, controller);
+    EXPECT_EQ(int(Header(ZR_XFER_SHOW_STATE)), int(c.after));
+  }
+  Header(ZR_XFER_SHOW_STATE) = 0x05;
+  FPDCOShowStateChanged(heap_, number);  // the display object, not its controller
+  FPDCOShowStateChanged(heap_, 0);
+  FPDCOShowStateChanged(nullptr, controller);
+  EXPECT_EQ(Header(ZR_XFER_SHOW_STATE), 0x05);
+}
+
+// A hidden control: an update queued before it was hidden is drained into
+// the operate data without drawing; writes while it is hidden queue
+// nothing and wait. Shown again, its display follows the kept value
+// without drawing, and the refresh from the data space shows the waiting
+// one.
+TEST_F(UpdateDrainTest, AHiddenControlKeepsItsValueAndShowsItWhenShown) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  EXPECT_EQ(TextOf(text), "A");
+  const uInt8 queued = 171;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &queued, kFPDCOWriteForced), kErrNone);
+  ASSERT_EQ(queue->count, 1);
+  PanelPartOf(heap_, number)->flags |= kPartHidden;
+  FPDCOShowStateChanged(heap_, controller);
+  EXPECT_EQ(Header(ZR_XFER_SHOW_STATE), kShowHidden);
+  EXPECT_EQ(Drain(), 0) << "a hidden control draws nothing";
+  EXPECT_EQ(Copy(kCopyValue), 171) << "the value is kept";
+  EXPECT_EQ(TextOf(text), "A");
+
+  const uInt8 waiting = 12;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &waiting, kFPDCOWriteForced), kErrNone);
+  EXPECT_EQ(queue->count, 0) << "nobody sees a hidden control";
+  EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 1);
+  EXPECT_EQ(Copy(kCopyTransfer), 12);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+
+  PanelPartOf(heap_, number)->flags &= ~uInt32(kPartHidden);
+  {
+    CountingDraws counting;
+    FPDCOShowStateChanged(heap_, controller);
+    EXPECT_EQ(counting.count.calls, 0) << "nothing drawn on the panel";
+  }
+  EXPECT_EQ(Header(ZR_XFER_SHOW_STATE), 0);
+  EXPECT_EQ(TextOf(text), "AB") << "the display follows the kept value";
+  {
+    CountingDraws counting;
+    EXPECT_EQ(FPDCOReadFromDS(heap_, controller, nullptr), kHeader + ZR_XFER_SIZE);
+    EXPECT_GT(counting.count.calls, 0);
+  }
+  EXPECT_EQ(Copy(kCopyValue), 12);
+  EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 0);
+  EXPECT_EQ(TextOf(text), "C");
+}
+
+// Display always: with the panel window closed a write still queues and
+// the drain draws it; without the bit the same write waits unqueued.
+TEST_F(UpdateDrainTest, DisplayAlwaysQueuesAndDrawsWhileThePanelIsClosed) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  DSByte(ds, ZR_DS_PANEL_OPEN) = 0;
+  (*heap_)->flags |= 0x1000000;
+  FPDCOShowStateChanged(heap_, controller);
+  EXPECT_EQ(Header(ZR_XFER_SHOW_STATE), kShowDisplayAlways);
+  const uInt8 v = 171;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+  EXPECT_EQ(queue->count, 1) << "displayed always, the closed panel's control is queued";
+  EXPECT_GT(Drain(), 0);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(TextOf(text), "AB");
+
+  (*heap_)->flags &= ~0x1000000u;
+  FPDCOShowStateChanged(heap_, controller);
+  EXPECT_EQ(Header(ZR_XFER_SHOW_STATE), 0);
+  const uInt8 unseen = 12;
+  ASSERT_EQ(FPDCOWrite(ds, 0, &unseen, kFPDCOWriteForced), kErrNone);
+  EXPECT_EQ(queue->count, 0) << "the closed panel's control waits";
+  EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 1);
   EXPECT_EQ(TextOf(text), "AB");
 }
 

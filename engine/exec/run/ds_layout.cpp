@@ -4,8 +4,8 @@
 // offset replaces the compiled offset (the parameter table's too) and the
 // data space records where its controllers, elements and parameter table
 // are. The record comes from the VI's file: a table whose element is
-// missing, is the header, or cannot hold the table's count is left out.
-// Runs once.
+// missing, is the header, or cannot hold the table's count is left out;
+// a data space too small for the record is refused. Runs once.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -275,6 +275,16 @@ void SetUpDSElements(UPtr ds) {
 extern "C" MgErr InitDSLayout(UPtr ds) {
   if (DSByte(ds, ZR_DS_BUFFERS_READY)) return kErrNone;
   DSByte(ds, ZR_DS_BUFFERS_READY) = 1;
+  // The record comes with the VI's data space: one too small to hold it
+  // (its type map says how large it is) is refused before a word is read.
+  if (DSField<UHandle>(ds, ZR_DS_TYPE_MAP) && DataSpaceBytes(ds) < ZR_DS_HEADER_SIZE + 4 * kLayoutWords) {
+    DWarn("data space of %ld bytes without room for its layout record", long(DataSpaceBytes(ds)));
+    DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 0;
+    DSField<UPtr>(ds, ZR_DS_CONTROLLERS) = nullptr;
+    DSField<int32>(ds, ZR_DS_ELEMENT_COUNT) = 0;
+    DSField<UPtr>(ds, ZR_DS_ELEMENTS) = nullptr;
+    return kErrBadData;
+  }
   VI *vi = DSOwnerVI(ds);
   int32 *layout = DSLayout(ds);
   PlaceTables(ds, layout);

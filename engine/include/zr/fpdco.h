@@ -127,6 +127,10 @@ int32 FPDCOPullDiagramValue(UPtr ds, int32 index);
 // Recomputes header byte 3 of the entry from the panel's state.
 void ComputeShowState(UHandle dsHandle, ObjHeap panel, int32 index);
 void SetShowState(UPtr ds, int32 index, uInt8 set, uInt8 mask);
+// A control of the panel was shown or hidden: the show state of its
+// controller recomputed, and its display brought up to its value without
+// drawing on the panel.
+void FPDCOShowStateChanged(ObjHeap panel, int32 fpdco);
 // The panel side's value of the control changed: into the transfer copy.
 void FPDCOValueChanged(ObjHeap panel, int32 fpdco, int32 fireEvent);
 [[nodiscard]] MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent);

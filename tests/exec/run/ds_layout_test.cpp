@@ -319,6 +319,30 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
   }
 }
 
+// A data space whose type map leaves no room for the whole layout record
+// after the header (48 words) is refused before a word of it is read: the
+// tables stay empty and nothing of the record is rewritten.
+TEST_F(DSLayoutTest, ADataSpaceTooSmallForItsLayoutRecordIsRefused) {
+  for (const int32 after : {0, 16, 188}) {
+    SCOPED_TRACE(after);
+    LayoutFixture f(2);
+    DSDisposeHandle(f.typeMap);
+    f.typeMap =
+        HandleOf(after ? Cluster({Opaque(336, 4), Opaque(after, 4)}).Native() : Cluster({Opaque(336, 4)}).Native());
+    DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
+    DSField<int32>(f.ds, ZR_DS_CONTROLLER_COUNT) = 5;  // left over: cleared
+    const std::vector<int32> record(DSLayout(f.ds), DSLayout(f.ds) + kLayoutWords);
+    MgErr err = kErrNone;
+    const std::string said = CaptureDebugOutput([&] { err = InitDSLayout(f.ds); });
+    EXPECT_EQ(err, kErrBadData);
+    EXPECT_NE(said.find("without room for its layout record"), std::string::npos) << said;
+    EXPECT_EQ(DSControllerCount(f.ds), 0);
+    EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
+    EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_PARAM_TABLE), nullptr);
+    EXPECT_EQ(std::vector<int32>(DSLayout(f.ds), DSLayout(f.ds) + kLayoutWords), record);
+  }
+}
+
 TEST_F(DSLayoutTest, TopLevelSlotsPointAtTheExtCopyAndRemoteCopiesGiveUpOwnCopies) {
   LayoutFixture top(2);
   top.vi.kind = kVIKindTopLevel;

@@ -10,12 +10,14 @@
 #include "data/type_heap/type_heap.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
+#include "zr/app.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
 #include "zr/obj_class.h"
 #include "zr/panel_core.h"
 #include "zr/panel_draw.h"
+#include "zr/panel_editor.h"
 #include "zr/panel_object.h"
 #include "zr/thread.h"
 #include "zr/typed_data.h"
@@ -23,6 +25,7 @@
 #include "zr/vi.h"
 #include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
+#include "zr/window_port.h"
 
 namespace {
 
@@ -197,13 +200,34 @@ void ComputeShowState(UHandle dsHandle, ObjHeap heap, int32 index) {
   SetShowState(ds, index, set, mask);
 }
 
+void FPDCOShowStateChanged(ObjHeap heap, int32 fpdco) {
+  if (!IsPanelHeap(heap) || !fpdco) return;
+  // The controller's position in the panel's list, which is its place in
+  // the table; searched from the end, where newly shown controls sit.
+  int32 index = PanelControllerCount(heap) - 1;
+  while (index >= 0 && PanelControllerAt(heap, index) != fpdco) --index;
+  if (index < 0) return;
+  const UHandle dsHandle = GetFPHeapDataSpace(heap);
+  ComputeShowState(dsHandle, heap, index);
+  FPDCO *c = EntryOf(dsHandle ? *dsHandle : nullptr, index);
+  if (!c) return;
+  // The control's display follows its value again (a hidden control kept
+  // the text of the value before it was hidden), drawn into the engine's
+  // hidden window: the caller's invalidation shows it.
+  WSetupRec setup{};
+  WSetup(ZRUtilityWindow(), &setup);
+  (void)ObjDisplayValNoUndo(heap, fpdco, nullptr, FPDCOData(*dsHandle, c, kCopyValue));
+  WRestore(&setup);
+}
+
 void FPDCONotifyCode(ObjHeap heap, int32 displayObject) {
   UPtr ds = IsPanelHeap(heap) ? PanelDS(heap) : nullptr;
   const VI *vi = ds ? DSOwnerVI(ds) : nullptr;
   if (!vi || vi->kind == kVIKindPanelOnly) return;
   const int32 index = FindFPDCOIndex(heap, GetOwningFPDCO(heap, displayObject), ds);
   if (index < 0) return;
-  if (const MgErr err = CodeDCONotifyMsg(ds, index)) DWarn("controller %ld not noted by the code (%ld)", long(index), long(err));
+  if (const MgErr err = CodeDCONotifyMsg(ds, index))
+    DWarn("controller %ld not noted by the code (%ld)", long(index), long(err));
 }
 
 void FPDCOValueChanged(ObjHeap heap, int32 fpdco, int32 fireEvent) {
