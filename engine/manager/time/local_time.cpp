@@ -4,6 +4,8 @@
 // Gregorian calendar shifted by the zone offset in force at that instant
 // (the daylight flag then reads 0); stamps outside the file-time range
 // (before 1601, after 30827) give Friday 1904-01-01 00:00:00.
+#include <cstdint>
+
 #include "manager/locale/locale_internal.h"
 #include "manager/time/calendar.h"
 #include "manager/time_format/time_format_internal.h"
@@ -102,8 +104,10 @@ void TimeMgrFinish(void) {
 void QJTimeToLocalFields(QJTime t, LocalTimeFields *out, double *fraction) {
   int64 seconds = QJTimeSeconds(t);
   uInt64 rest = QJTimeFraction(t);
-  // Within 9216 * 2^-64 s of the next second counts as that second.
-  if (rest >= kRoundUpFraction) {
+  // Within 9216 * 2^-64 s of the next second counts as that second (the
+  // last second of the stamp's range has no next one: it is out of range
+  // either way).
+  if (rest >= kRoundUpFraction && seconds < INT64_MAX) {
     ++seconds;
     rest = 0;
   }

@@ -1,6 +1,8 @@
 // Local time with the zone pinned: calendar fields for 2000 (through the C
 // library) and 2040 (past 32-bit C times), the way back, date records,
 // impossible dates and clamping.
+#include <cstdint>
+
 #include "tests/manager/time/time_fixture.h"
 
 namespace {
@@ -70,6 +72,11 @@ TEST_F(PinnedZoneTest, StampsOutsideTheFileTimeRangeGiveTheEpoch) {
   LocalTimeFields f;
   QJTimeToLocalFields(StampOfSeconds(-9561628800ll - 1), &f, nullptr);  // before 1601
   const LocalTimeFields epoch = {0, 0, 0, 1, 0, 4, 5, 0, 0};
+  EXPECT_EQ(std::memcmp(&f, &epoch, sizeof f), 0);
+  // The last stamp, a fraction short of a second that does not exist.
+  QJTime last = StampOfSeconds(INT64_MAX);
+  QJTimeSetFraction(last, 0xFFFFFFFFFFFFFFFFull);
+  QJTimeToLocalFields(last, &f, nullptr);
   EXPECT_EQ(std::memcmp(&f, &epoch, sizeof f), 0);
 }
 
