@@ -856,6 +856,54 @@ class RampTest : public ValueControlsDrawTest {
 // Colours of values: below the first stop the below-range colour, at the
 // last stop its colour, past it the above-range colour; between stops the
 // blend, each channel truncated; with hard edges the lower stop's colour.
+// The scale's private data as the data space stores it, written at the
+// byte offsets of its stored form (not through the reader's constants):
+// nine doubles (minimum 2, maximum 12, ...), the centre {v 30, h 40}, the
+// radius 9, pixel start 50 and end 10, mapping 1 (log10), the below and
+// above colours and the stop handle in the last word.
+TEST_F(RampTest, ThePrivateDataIsReadFromItsStoredBytes) {
+  const int32 scale = Place(heap_, kClassScale, sizeof(PanelScale), 0, kPartSlideScale);
+  PanelRecord<PanelScale>(heap_, scale)->priv.dsOffset = kScaleAt;
+  const double doubles[9] = {2, 12, 3, 1, 0.5, 1, 0, 0.25, 1.5};
+  for (int i = 0; i < 9; ++i) Put(kScaleAt + 8 * i, doubles[i]);
+  Put(kScaleAt + 72, int16(30));  // centre v
+  Put(kScaleAt + 74, int16(40));  // centre h
+  Put(kScaleAt + 76, int16(9));   // radius
+  Put(kScaleAt + 78, int16(50));  // pixel start
+  Put(kScaleAt + 80, int16(10));  // pixel end
+  Put(kScaleAt + 82, int16(1));   // mapping: log10
+  Put(kScaleAt + 84, uInt32(0x112233));
+  Put(kScaleAt + 88, uInt32(0x445566));
+  const double stopValue = 7;
+  std::vector<uInt8> list = Words({1});
+  list.resize(4 + 12);
+  std::memcpy(list.data() + 4, &stopValue, 8);
+  const uInt32 stopColour = 0x778899;
+  std::memcpy(list.data() + 12, &stopColour, 4);
+  Put(kScaleAt + 92, Bytes(list));
+
+  ScaleMap map;
+  ASSERT_TRUE(ReadScaleMap(heap_, scale, &map));
+  EXPECT_EQ(map.min, 2);
+  EXPECT_EQ(map.max, 12);
+  EXPECT_EQ(map.startAngle, 0.25);
+  EXPECT_EQ(map.sweep, 1.5);
+  EXPECT_EQ(map.centre.v, 30);
+  EXPECT_EQ(map.centre.h, 40);
+  EXPECT_EQ(map.radius, 9);
+  EXPECT_EQ(map.pixelStart, 50);
+  EXPECT_EQ(map.pixelEnd, 10);
+  EXPECT_EQ(map.kind, 1);
+  EXPECT_EQ(map.below, DColor(0x112233));
+  EXPECT_EQ(map.above, DColor(0x445566));
+  ASSERT_EQ(ScaleStopCount(map), 1);
+  double value = 0;
+  DColor colour = 0;
+  ScaleStop(map, 0, &value, &colour);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(colour, DColor(0x778899));
+}
+
 TEST_F(RampTest, TheColourOfAValue) {
   const int32 scale = Scale(0, 10, {{0, 0x000000}, {4, 0xFF0000}, {8, 0x0000FF}});
   const struct {
