@@ -82,10 +82,22 @@ TEST_F(MNGImageTest, HostileStreams) {
       {"no MEND", Without(good, 12), kErrIO},
       {"no MEND and the last image cut short", Without(good, 12 + 12 + 10), kErrIO},
       // Loops.
-      {"17 loops deep", MngOf(2, 2, 0x0B, Nested(17, 2, kFrame)), kErrIO},
-      {"16 loops deep", MngOf(2, 2, 0x0B, Nested(16, 2, kFrame)), kErrNone},
+      {"17 loops deep", MngOf(2, 2, 0x0B, Nested(17, 1, kFrame)), kErrIO},
+      {"16 loops deep", MngOf(2, 2, 0x0B, Nested(16, 1, kFrame)), kErrNone},
       {"three loops of 1000 (10^9 frames)", MngOf(2, 2, 0x0B, Nested(3, 1000, kFrame)), kErrIO},
-      {"two loops of 1000", MngOf(2, 2, 0x0B, Nested(2, 1000, kFrame)), kErrNone},
+      {"two loops of 1000 (a million frames walked as it reads)", MngOf(2, 2, 0x0B, Nested(2, 1000, kFrame)), kErrIO},
+      {"two loops of 200", MngOf(2, 2, 0x0B, Nested(2, 200, kFrame)), kErrNone},
+      {"a frame, then 262146 images, three times (3 million chunks walked)",
+       MngOf(2, 2, 0x0B,
+             Loop(0, 3) + kFrame + Loop(1, 262146) + ImageChunks(2, 2, kRed) + Endl(1) + Endl(0)),
+       kErrIO},
+      {"a loop of 8192 around 32 frames (a million chunks walked)",
+       MngOf(2, 2, 0x0B, Nested(1, 8192, [] {
+               std::string frames;
+               for (int i = 0; i < 32; ++i) frames += kFrame;
+               return frames;
+             }())),
+       kErrIO},
       {"loops for ever within loops for ever", MngOf(2, 2, 0x0B, Nested(3, 0x7FFFFFFF, kFrame)), kErrNone},
       {"a loop for ever with nothing in it", MngOf(2, 2, 0x0B, kFrame + Nested(1, 0x7FFFFFFF, "")), kErrIO},
       {"a loop around a frame definition only", MngOf(2, 2, 0x0B, kFrame + Nested(1, 5, FramDelay(10))), kErrIO},

@@ -34,8 +34,9 @@ bool EndsStream(int32 kind, const uInt8 *type) {
 // repetition, inside one call, and a loop repeated for ever never returns.
 // Such repetitions are held to kMaxUnpacedIterations. Repetitions that
 // wait are paced by the clock and may go on for ever, but libmng also
-// walks finite loops as it reads, so the finite counts of nested loops
-// are held to kMaxLoopIterations together.
+// walks finite loops as it reads, so the chunks it walks, each counted
+// once per iteration of the finite loops around it, are held to
+// kMaxLoopChunkVisits.
 //
 // A frame's delay: FRAM changes the delay of the next frame (change 1) or
 // of every frame from then on (change 2); the default before any FRAM is
@@ -50,9 +51,16 @@ class MNGRepeats {
     const uint64_t outer = depth_ ? loops_[depth_ - 1].iterations : 1;
     const bool forEver = count == kForEver || (depth_ && loops_[depth_ - 1].forEver);
     const uint64_t iterations = count == kForEver || count == 0 ? outer : outer * count;
-    if (iterations > kMaxLoopIterations) return false;
+    if (iterations > kMaxLoopChunkVisits) return false;
     loops_[depth_++] = Loop{iterations, forEver, false, false};
     return true;
+  }
+  // Any chunk, before its own part: false when the decoder would walk too
+  // many chunks as it reads. (A LOOP counts with the loops around it, an
+  // ENDL with the loop it closes.)
+  bool Visit() {
+    visits_ += depth_ ? loops_[depth_ - 1].iterations : 1;
+    return visits_ <= kMaxLoopChunkVisits;
   }
   // An ENDL: false when the loop it closes holds no image, or repeats
   // frames without delay too often.
@@ -117,6 +125,7 @@ class MNGRepeats {
   }
   Loop loops_[kMaxLoopDepth] = {};
   int32 depth_ = 0;
+  uint64_t visits_ = 0;
   uInt32 defaultDelay_ = 1, nextDelay_ = 0;
   bool nextSet_ = false, streamPaced_ = false;
   bool termRepeats_ = false;
@@ -150,6 +159,7 @@ bool IsImage(const uInt8 *type) { return Is(type, "IHDR") || Is(type, "JHDR") ||
 // it is refused.
 bool FollowMNGChunk(MNGObjects &objects, MNGRepeats &repeats, const uInt8 *type, uInt32 length) {
   const uInt8 *data = type + 4;
+  if (!repeats.Visit()) return false;
   if (IsImage(type)) objects.Image();
   if (Is(type, "DEFI") && !objects.Define(data, length)) return false;
   if (Is(type, "LOOP")) return repeats.OpenLoop(data, length);
@@ -211,7 +221,7 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     if (found == kChunkStreamMNG && !FollowMNGChunk(objects, repeats, type, length)) {
       DPrintf(
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
-          "holding no image or repeating too often, or "
+          "holding no image or repeating too often, walked too often, or "
           "an object the decoder cannot define",
           int(chunks));
       return kErrBadData;

@@ -29,10 +29,12 @@ constexpr uint64_t kMaxImageBytes = uint64_t(128) << 20;
 constexpr int32 kMaxStreamChunks = 65536;
 // Deepest nesting of an MNG's loops.
 constexpr int32 kMaxLoopDepth = 16;
-// Most iterations nested loops may make together: the product of the
-// finite iteration counts of the loops open at once. (A count of
-// 0x7FFFFFFF means "for ever" and is paced by the frames' delays.)
-constexpr uint64_t kMaxLoopIterations = uint64_t(1) << 20;
+// Most chunks the decoder may walk through as it reads an MNG: each chunk
+// counts once per iteration of the finite loops around it (the product of
+// their counts). libmng walks every finite loop as it reads, so this bounds
+// the reading's time. (A count of 0x7FFFFFFF means "for ever": it is not
+// walked while reading, and its frames are paced by their delays.)
+constexpr uint64_t kMaxLoopChunkVisits = uint64_t(1) << 18;
 // Largest stream read from a file for checking.
 constexpr int32 kMaxStreamBytes = int32(256) << 20;
 
@@ -46,9 +48,8 @@ bool PixelBufferFits(uInt32 width, uInt32 height, uInt32 bytesPerPixel);
 // whose length, type or CRC runs past the data, an IHDR, JHDR or MHDR too
 // short to hold its sizes or declaring a size PixelBufferFits refuses,
 // more than kMaxStreamChunks chunks, or an MNG loop that is too short to
-// hold its count, nested deeper than kMaxLoopDepth, makes more than
-// kMaxLoopIterations finite iterations with the loops around it, or holds
-// no image; or an MNG that repeats frames without delay (in a loop or by
+// hold its count, nested deeper than kMaxLoopDepth, or holds no image, or
+// loops that make the decoder walk more than kMaxLoopChunkVisits chunks; or an MNG that repeats frames without delay (in a loop or by
 // TERM) more than 64 times, which the decoder would draw in one go; or an
 // MNG whose DEFI names an object other than 0 after an image that came
 // before any DEFI (which the decoder frees twice).
