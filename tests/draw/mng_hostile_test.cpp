@@ -37,6 +37,11 @@ std::string Nested(int n, uint32_t count, const std::string &inside) {
 std::string NextFrameDelay(uint32_t ticks) { return Chunk("FRAM", std::string{1, 0, 1, 0, 0, 0} + Be32(ticks)); }
 const std::string kNoDelay = FramDelay(0) + ImageChunks(2, 2, kRed);
 
+// FRAM switching to the framing mode, with the delay for every frame.
+std::string FramingMode(uint8_t mode, uint32_t ticks) {
+  return Chunk("FRAM", std::string{char(mode), 0, 2, 0, 0, 0} + Be32(ticks));
+}
+
 // TERM repeating the stream the number of times, the delay between.
 std::string Term(uint32_t delay, uint32_t iterations) {
   return Chunk("TERM", std::string{3, 0} + Be32(delay) + Be32(iterations));
@@ -134,6 +139,22 @@ TEST_F(MNGImageTest, HostileStreams) {
       {"repeated 64 times by TERM without delay", MngOf(2, 2, 0x0B, Term(0, 64) + kNoDelay), kErrNone},
       {"repeated for ever by TERM with a delay", MngOf(2, 2, 0x0B, Term(10, 0x7FFFFFFF) + kNoDelay), kErrNone},
       {"repeated for ever by TERM, frames with a delay", MngOf(2, 2, 0x0B, Term(0, 0x7FFFFFFF) + kFrame), kErrNone},
+      // Framing modes: libmng waits before images in modes 1 and 3, before
+      // frames in modes 2 and 4, and never in another mode.
+      {"repeated for ever by TERM with a delay, frames in framing mode 5",
+       MngOf(2, 2, 0x0B, Term(10, 0x7FFFFFFF) + FramingMode(5, 20) + ImageChunks(2, 2, kRed)), kErrIO},
+      {"frames with a delay in framing mode 5, for ever",
+       MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, FramingMode(5, 20) + ImageChunks(2, 2, kRed))), kErrIO},
+      {"images with a delay in framing mode 2 without a frame in the loop, for ever",
+       MngOf(2, 2, 0x0B, FramingMode(2, 20) + Nested(1, 0x7FFFFFFF, ImageChunks(2, 2, kRed))), kErrIO},
+      {"frames with a delay in framing mode 2, for ever",
+       MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, FramingMode(2, 20) + ImageChunks(2, 2, kRed))), kErrNone},
+      {"frames with a delay in framing mode 3, for ever",
+       MngOf(2, 2, 0x0B, Nested(1, 0x7FFFFFFF, FramingMode(3, 20) + ImageChunks(2, 2, kRed))), kErrNone},
+      {"repeated for ever by TERM with a delay, a frame in framing mode 4 after it",
+       MngOf(2, 2, 0x0B, FramingMode(4, 0) + Term(10, 0x7FFFFFFF) + ImageChunks(2, 2, kRed) + FramingMode(0, 0) +
+                             ImageChunks(2, 2, kRed)),
+       kErrNone},
   };
   TestClock clock(1000);
   const Rect dest{0, 0, 2, 2};

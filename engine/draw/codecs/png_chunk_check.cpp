@@ -40,8 +40,13 @@ bool EndsStream(int32 kind, const uInt8 *type) {
 //
 // A frame's delay: FRAM changes the delay of the next frame (change 1) or
 // of every frame from then on (change 2); the default before any FRAM is
-// one tick. Each image (IHDR, JHDR, BASI) or SHOW draws with the delay in
-// force; a FRAM that sets a positive delay paces the loops it is in.
+// one tick. Where libmng waits depends on the framing mode (FRAM's first
+// byte; 0 keeps the mode, the first is 1): in modes 1 and 3 before each
+// image (IHDR, JHDR, BASI) or SHOW, in modes 2 and 4 before each FRAM
+// after the first that does not switch to mode 1 or 3, and in any other
+// mode never. A wait with a positive delay paces the loops it is in.
+// TERM restarts the stream after itself with at least its own delay, so
+// its repetitions are paced when something after it waits.
 class MNGRepeats {
  public:
   // A LOOP chunk of the given data: false when it is refused.
@@ -52,7 +57,7 @@ class MNGRepeats {
     const bool forEver = count == kForEver || (depth_ && loops_[depth_ - 1].forEver);
     const uint64_t iterations = count == kForEver || count == 0 ? outer : outer * count;
     if (iterations > kMaxLoopChunkVisits) return false;
-    loops_[depth_++] = Loop{iterations, forEver, false, false};
+    loops_[depth_++] = Loop{iterations, forEver, false, false, false};
     return true;
   }
   // Any chunk, before its own part: false when the decoder would walk too
@@ -67,11 +72,21 @@ class MNGRepeats {
   bool CloseLoop() {
     if (depth_ == 0) return true;  // nothing open: the decoder ignores it
     const Loop &loop = loops_[--depth_];
-    return loop.sawImage && (loop.paced || (!loop.forEver && loop.iterations <= kMaxUnpacedIterations));
+    // In modes 2 and 4 a FRAM in the loop waits when the loop comes round
+    // to it again.
+    const bool waitsWhenRepeated = loop.sawFrame && (mode_ == 2 || mode_ == 4) && DelayInForce();
+    return loop.sawImage &&
+           (loop.paced || waitsWhenRepeated || (!loop.forEver && loop.iterations <= kMaxUnpacedIterations));
   }
   void Frame(const uInt8 *data, uInt32 length) {
-    // Framing mode, a name ended by 0, then four change bytes and, when
-    // the first is not 0, the delay.
+    const uInt8 mode = length ? data[0] : 0;
+    if ((mode_ == 2 || mode_ == 4) && frameStarted_ && mode != 1 && mode != 3) Wait(DelayInForce());
+    frameStarted_ = true;
+    if (mode != 1 && mode != 3)
+      for (int32 i = 0; i < depth_; ++i) loops_[i].sawFrame = true;
+    if (mode) mode_ = mode;
+    // A name ended by 0, then four change bytes and, when the first is not
+    // 0, the delay.
     if (length < 2) return;
     const uInt8 *end = data + length;
     const uInt8 *name = data + 1;
@@ -87,13 +102,12 @@ class MNGRepeats {
       defaultDelay_ = delay;
       nextSet_ = false;
     }
-    if (delay) Pace();
   }
   void Image() {
-    const uInt32 delay = nextSet_ ? nextDelay_ : defaultDelay_;
+    const uInt32 delay = DelayInForce();
     nextSet_ = false;
     for (int32 i = 0; i < depth_; ++i) loops_[i].sawImage = true;
-    if (delay) Pace();
+    if (mode_ == 1 || mode_ == 3) Wait(delay);
   }
   void Term(const uInt8 *data, uInt32 length) {
     if (length >= kTermFields && data[0] == kTermRepeat) {
@@ -105,7 +119,8 @@ class MNGRepeats {
   // At the end of the stream: false when TERM repeats frames without
   // delay too often.
   bool EndStream() const {
-    return !termRepeats_ || termDelay_ || streamPaced_ || termIterations_ <= kMaxUnpacedIterations;
+    return !termRepeats_ || termIterations_ <= kMaxUnpacedIterations || pacedAfterTerm_ ||
+           (termDelay_ && waitsAfterTerm_);
   }
 
  private:
@@ -117,18 +132,23 @@ class MNGRepeats {
   static constexpr uint64_t kMaxUnpacedIterations = 64;
   struct Loop {
     uint64_t iterations;
-    bool forEver, sawImage, paced;
+    bool forEver, sawImage, paced, sawFrame;
   };
-  void Pace() {
-    streamPaced_ = true;
+  uInt32 DelayInForce() const { return nextSet_ ? nextDelay_ : defaultDelay_; }
+  // A point where libmng waits for the delay.
+  void Wait(uInt32 delay) {
+    if (termRepeats_) waitsAfterTerm_ = true;
+    if (!delay) return;
+    if (termRepeats_) pacedAfterTerm_ = true;
     for (int32 i = 0; i < depth_; ++i) loops_[i].paced = true;
   }
   Loop loops_[kMaxLoopDepth] = {};
   int32 depth_ = 0;
   uint64_t visits_ = 0;
   uInt32 defaultDelay_ = 1, nextDelay_ = 0;
-  bool nextSet_ = false, streamPaced_ = false;
-  bool termRepeats_ = false;
+  uInt8 mode_ = 1;
+  bool nextSet_ = false, frameStarted_ = false;
+  bool termRepeats_ = false, waitsAfterTerm_ = false, pacedAfterTerm_ = false;
   uInt32 termDelay_ = 0, termIterations_ = 0;
 };
 
