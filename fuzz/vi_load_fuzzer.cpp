@@ -9,14 +9,17 @@
 // data-controller table and the chart-history table checked against the
 // data space), then every data-controller entry is written from its
 // default value, drained as the main thread drains, and read back: only
-// tables the set-up accepted reach the routines. The fixtures' layout
+// tables the set-up accepted reach the routines. Most fixtures' layout
 // records are completed by their code's data-space initialiser, which
 // never runs here: only inputs whose stored data space carries the
-// controller count reach the writes.
+// controller count reach the writes, as transfer-values.vi's does.
 //
 // The seeds in corpus/vi_load_fuzzer are the VI fixtures written by
-// zrvifix (fixtures/vi_builder_fixtures), and its print.vi, whose data
-// space stores defaults of its own ('DFDS').
+// zrvifix (fixtures/vi_builder_fixtures), its print.vi, whose data space
+// stores defaults of its own ('DFDS'), and its transfer-values.vi, whose
+// stored data space holds a data-controller table of a numeric, a string,
+// a Boolean, a cluster, an array, a path and a chart, and the chart's
+// history table and record.
 // A seed named regress-* is an input that once failed.
 #include <cstdint>
 #include <vector>

@@ -481,6 +481,42 @@ TEST_F(ChartHistoryRecordTest, HostileTablesAreRefusedAtSetUp) {
   EXPECT_EQ(found.recordOffset, 608);
 }
 
+// A record comes with the data space from the VI's file: one that holds a
+// lock before set-up, or a ring buffer that is no handle of the data
+// space, holds a pointer from the file that a flush would follow (a lock
+// word of 0x10000 once crashed the drain). Refused at set-up.
+TEST_F(ChartHistoryRecordTest, RecordsHoldingPointersFromTheFileAreRefusedAtSetUp) {
+  const struct {
+    const char *name;
+    int32 at;  // the record's word
+    uInt32 word;
+    const char *report;
+  } cases[] = {
+      {"a lock", 24, 0x00010000, "holds a lock before set-up"},
+      {"a main buffer that is no handle", 12, 0x00010000, "ring buffer is not a handle"},
+      {"a pending buffer that is no handle", 40, 0x41414141, "ring buffer is not a handle"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    HistoryDS f;
+    (void)f.PointRecord(512, 4, 4);
+    std::memcpy(f.ds + 512 + c.at, &c.word, 4);
+    MgErr err = kErrNone;
+    const std::string report = CaptureDebugOutput([&] { err = f.Table({512}); });
+    EXPECT_EQ(err, kErrBadData);
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_CHART_HISTORY_COUNT), 0);
+  }
+  // Records without buffers, or with buffers of the data space's zone, and
+  // no lock yet are kept.
+  HistoryDS bare;
+  *bare.Record(512) = {};
+  EXPECT_EQ(bare.Table({512}), kErrNone);
+  HistoryDS f;
+  (void)f.PointRecord(512, 4, 4);
+  EXPECT_EQ(f.Table({512}), kErrNone);
+}
+
 // The layout of a data space read from a VI file: the third table of its
 // layout record is the chart-history table, placed by its type index; a
 // bad one fails the layout, and with it the load.

@@ -177,13 +177,13 @@ TEST_F(DSLayoutTest, TheParameterTableFollowsItsTypeIndexAndTheConnectorPane) {
     bool table;
   } cases[] = {
       {"a top-level VI with an empty pane", kVIKindTopLevel, 0, Cluster({}), 0, kParamsIndex, true},
-      {"a top-level VI (kind 10) with two connectors", kVIKindTopLevelAlt, 0, Cluster({Scalar(kI32), Scalar(kI32)}),
-       2, kParamsIndex, true},
+      {"a top-level VI (kind 10) with two connectors", kVIKindTopLevelAlt, 0, Cluster({Scalar(kI32), Scalar(kI32)}), 2,
+       kParamsIndex, true},
       {"a top-level VI whose count disagrees with its pane", kVIKindTopLevel, 0, Cluster({Scalar(kI32)}), 0,
        kParamsIndex, false},
       {"a top-level VI without a pane", kVIKindTopLevel, 0, std::nullopt, 0, kParamsIndex, false},
-      {"a pane whose first element is a function: its terminals", kVIKindTopLevel, 0, twoTerminals, 2,
-       kParamsIndex, true},
+      {"a pane whose first element is a function: its terminals", kVIKindTopLevel, 0, twoTerminals, 2, kParamsIndex,
+       true},
       {"a proxy caller whose count disagrees", kVIKindProxyCaller, 0, Cluster({}), 2, kParamsIndex, false},
       {"a subVI whose count agrees", kVIKindSubVI, 0, Cluster({Scalar(kI32), Scalar(kI32)}), 2, kParamsIndex, true},
       {"a subVI whose count disagrees", kVIKindSubVI, 0, Cluster({Scalar(kI32)}), 2, kParamsIndex, false},
@@ -259,42 +259,62 @@ TEST_F(DSLayoutTest, TablesTheirElementsCannotHoldAreLeftOut) {
 
 // Controller entries come from the VI's file too: an entry whose transfer
 // record is not in the type map, lies in the header or past its element,
-// names a copy routine that does not exist, or a diagram cell outside the
-// data space fails the set-up with a clear error; the table is dropped
-// whole, so that nothing reads through an unchecked entry, and no byte
-// outside the data space is written.
+// names a copy routine that does not exist, a diagram cell outside the
+// data space, or a record or cell over the layout record or the controller
+// table (set-up would clear and lock words it reads the entries from)
+// fails the set-up with a clear error; the table is dropped whole, so that
+// nothing reads through an unchecked entry, and no byte outside the data
+// space is written.
 TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
   constexpr uint8_t kDouble = 0x0A;
   // Element 3 as 32 bytes whose value (element 1) is a double: the header
   // and five values would need 12 + 5 x 8.
   const tdb::Desc shortArea =
       Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kDouble), Opaque(12, 4)});
+  // The layout record (192 bytes) and the controller table (120) typed as
+  // records of a header and an I32.
+  const auto recordOf = [](int32 bytes) {
+    return Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kI32), Opaque(bytes - 16, 4)});
+  };
+  enum Map { kSound, kShortArea, kTableAsRecord, kLayoutAsRecord };
+  const tdb::Desc maps[][2] = {{Opaque(192, 4), Opaque(120, 4)},
+                               {Opaque(192, 4), Opaque(120, 4)},
+                               {Opaque(192, 4), recordOf(120)},
+                               {recordOf(192), Opaque(120, 4)}};
   const struct Case {
     const char *what;
     int32 typeIndex, copyProc, slotOffset;
-    bool shortArea;
+    Map map;
     const char *message;
   } cases[] = {
-      {"a transfer record in the header", 0, 3, 0, false, "has no transfer record in the type map"},
-      {"a transfer record past the type map", 99, 3, 0, false, "has no transfer record in the type map"},
-      {"a record that is no cluster of header and value", 4, 3, 0, false, "has no transfer record"},
-      {"copy index 17", 3, 17, 0, false, "names a copy routine that does not exist"},
-      {"copy index 255", 3, 255, 0, false, "names a copy routine that does not exist"},
-      {"five values past the record's element", 3, 3, 0, true, "has a transfer record past its data space"},
-      {"a diagram cell past the data space", 3, 3, 1000, false, "has a diagram cell outside its data space"},
-      {"a diagram cell on the data space's last bytes", 3, 3, kParams + 4 * kParamsWords - 2, false,
+      {"a transfer record in the header", 0, 3, 0, kSound, "has no transfer record in the type map"},
+      {"a transfer record past the type map", 99, 3, 0, kSound, "has no transfer record in the type map"},
+      {"a record that is no cluster of header and value", 4, 3, 0, kSound, "has no transfer record"},
+      {"copy index 17", 3, 17, 0, kSound, "names a copy routine that does not exist"},
+      {"copy index 255", 3, 255, 0, kSound, "names a copy routine that does not exist"},
+      {"five values past the record's element", 3, 3, 0, kShortArea, "has a transfer record past its data space"},
+      {"a diagram cell past the data space", 3, 3, 1000, kSound, "has a diagram cell outside its data space"},
+      {"a diagram cell on the data space's last bytes", 3, 3, kParams + 4 * kParamsWords - 2, kSound,
        "has a diagram cell outside its data space"},
-      {"a diagram cell in the header", 3, 3, 100, false, "has a diagram cell outside its data space"},
+      {"a diagram cell in the header", 3, 3, 100, kSound, "has a diagram cell outside its data space"},
+      {"a record over the controller table", 4, 3, 0, kTableAsRecord,
+       "has its transfer record over the controller table"},
+      {"a record inside the layout record", 1, 3, 0, kLayoutAsRecord,
+       "has its transfer record inside the layout record"},
+      {"a diagram cell over the controller table", 3, 3, kControllers + 8, kSound,
+       "has a diagram cell over the layout record or the controller table"},
+      {"a diagram cell in the layout record", 3, 3, 400, kSound,
+       "has a diagram cell over the layout record or the controller table"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     LayoutFixture f(2);
     f.vi.kind = kVIKindTopLevel;
-    if (c.shortArea) {
+    if (c.map != kSound) {
       DSDisposeHandle(f.typeMap);
-      f.typeMap = HandleOf(
-          Cluster({Opaque(336, 4), Opaque(192, 4), Area(), shortArea, Opaque(120, 4), Opaque(48, 4), ParamArea()})
-              .Native());
+      f.typeMap = HandleOf(Cluster({Opaque(336, 4), maps[c.map][0], Area(), c.map == kShortArea ? shortArea : Area(),
+                                    maps[c.map][1], Opaque(48, 4), ParamArea()})
+                               .Native());
       DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
     }
     f.C(1)->typeIndex = c.typeIndex;
@@ -473,8 +493,8 @@ TEST_F(DSLayoutTest, CopyProceduresCopyEachShape) {
 TEST_F(DSLayoutTest, CopyProcedure11CopiesAMeasurementWithTheControllersType) {
   const tdb::Desc stamp = tdb::Measure(6, Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32), Scalar(kI32)}));
   const tdb::Bytes map =
-      Cluster({Opaque(336, 4), Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), stamp, stamp, stamp,
-                                        stamp, stamp})})
+      Cluster({Opaque(336, 4),
+               Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), stamp, stamp, stamp, stamp, stamp})})
           .Native();
   UHandle typeMap = DSNewHandle(map.size());
   std::memcpy(*typeMap, map.data(), map.size());

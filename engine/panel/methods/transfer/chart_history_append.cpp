@@ -3,6 +3,7 @@
 // out, since it comes from the VI's file), the appends compiled code makes
 // to a record's pending ring under the record's lock, and the lock itself.
 #include <cstring>
+#include <initializer_list>
 
 #include "panel/methods/transfer/chart_history_record.h"
 #include "zr/data_size.h"
@@ -52,6 +53,15 @@ MgErr CheckHistoryItem(UPtr ds, int32 group, const ChartHistoryItem &item, int32
   if (int64(item.recordOffset) + int64(sizeof(ChartHistoryRecord)) > dataSpaceSize)
     return BadHistoryGroup(group, "has a record past its data space");
   if (!HistoryTypeFits(ds, item.typeOffset)) return BadHistoryGroup(group, "has no history array type in the type map");
+  // The record's words are the file's too. Its lock is made by the code
+  // once the data space is set up, so a record that holds one already
+  // holds a pointer from the file; and its rings' buffers are handles of
+  // the data space's zone, or none.
+  const auto *record = reinterpret_cast<const ChartHistoryRecord *>(ds + item.recordOffset);
+  if (record->lock) return BadHistoryGroup(group, "has a record that holds a lock before set-up");
+  for (const HistoryRing *ring : {&record->main, &record->pending})
+    if (ring->buffer && !DSIsHandle(ring->buffer))
+      return BadHistoryGroup(group, "has a record whose ring buffer is not a handle");
   return kErrNone;
 }
 

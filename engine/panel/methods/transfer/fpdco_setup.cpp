@@ -40,8 +40,7 @@ void FPDCOInit(UPtr ds, FPDCO *controller, bool init) {
 
 void FPDCODisposeTransferLocks(UPtr ds) {
   if (!ds || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return;
-  for (int32 i = 0; i < DSControllerCount(ds); ++i)
-    (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, i)), 0);
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, i)), 0);
 }
 
 MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize) {
@@ -50,13 +49,26 @@ MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize)
   if (c->dataSize < 0 || c->elementSize < 0) return BadEntry(index, "has a negative size");
   const int64 header = c->headerOffset, data = c->dataOffset;
   if (header < ZR_DS_HEADER_SIZE) return BadEntry(index, "has its transfer record inside the data-space header");
+  // Set-up clears and locks the record's header: a record over the layout
+  // record or the controller table would change the words set-up reads
+  // the entries from (an entry's own offsets among them).
+  const int64 areaEnd = header + int64(areaSize);
+  if (header < ZR_DS_HEADER_SIZE + 4 * kLayoutWords)
+    return BadEntry(index, "has its transfer record inside the layout record");
+  const int64 table = DSField<UPtr>(ds, ZR_DS_CONTROLLERS) - ds;
+  const int64 tableEnd = table + int64(DSControllerCount(ds)) * int64(sizeof(FPDCO));
+  if (header < tableEnd && table < areaEnd) return BadEntry(index, "has its transfer record over the controller table");
   // The header and the five buffers lie inside the entry's own type-map
   // element, which lies inside the data space.
-  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > header + areaSize)
+  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > areaEnd)
     return BadEntry(index, "has a transfer record past its data space");
   if (c->slotOffset != 0 &&
       (c->slotOffset < ZR_DS_HEADER_SIZE || int64(c->slotOffset) + int64(sizeof(void *)) > dataSpaceSize))
     return BadEntry(index, "has a diagram cell outside its data space");
+  // Set-up writes a pointer into the cell: the same holds for it.
+  const int64 cell = c->slotOffset, cellEnd = cell + int64(sizeof(void *));
+  if (cell != 0 && (cell < ZR_DS_HEADER_SIZE + 4 * kLayoutWords || (cell < tableEnd && table < cellEnd)))
+    return BadEntry(index, "has a diagram cell over the layout record or the controller table");
   if (c->dims > 0 && int32(c->firstElement) < 4 * int32(c->dims))
     return BadEntry(index, "has an array header too short for its dimensions");
   return kErrNone;

@@ -1,0 +1,136 @@
+// transfer-values.vi, written by the fixture builders: its stored data
+// space holds its layout record, its data-controller table and its
+// chart-history table as default values, so a data space loaded from the
+// file is set up without its code having run. Set-up places each
+// controller at the area its entry names and accepts the chart-history
+// table; each value written from its default copy, queued and drained
+// reaches the operate data and is read back into the diagram copy, and
+// the chart's two pending points reach its main ring.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixtures/transfer_values_vi.h"
+#include "panel/methods/transfer/chart_history_record.h"
+#include "tests/objheap/loader/vi_load_fixture.h"
+#include "zr/fpdco.h"
+#include "zr/path.h"
+#include "zr/strings.h"
+#include "zr/update_queue.h"
+#include "zr/vi_run_procs.h"
+
+namespace {
+
+std::string TextOf(UPtr at) {
+  const LStrHandle h = *reinterpret_cast<const LStrHandle *>(at);
+  return h && *h ? std::string(reinterpret_cast<const char *>(LStrBuf(*h)), size_t(LStrLen(*h))) : std::string();
+}
+int32 I32At(UPtr at) {
+  int32 v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+int32 ArrayElement(UPtr at, int32 i) {
+  const UHandle h = *reinterpret_cast<const UHandle *>(at);
+  return I32At(*h + 4 + 4 * i);
+}
+double DoubleAt(const uInt8 *at) {
+  double v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+
+// Each controller's value after the move, in the given copy.
+void ExpectValues(UPtr ds, FPDCOCopy copy) {
+  SCOPED_TRACE(int(copy));
+  EXPECT_EQ(I32At(FPDCOData(ds, DSController(ds, 0), copy)), 171);
+  EXPECT_EQ(TextOf(FPDCOData(ds, DSController(ds, 1), copy)), "Wil");
+  EXPECT_EQ(*FPDCOData(ds, DSController(ds, 2), copy), 1);
+  UPtr cluster = FPDCOData(ds, DSController(ds, 3), copy);
+  EXPECT_EQ(I32At(cluster), 11);
+  EXPECT_EQ(TextOf(cluster + 4), "A");
+  UPtr array = FPDCOData(ds, DSController(ds, 4), copy);
+  ASSERT_NE(*reinterpret_cast<UHandle *>(array), nullptr);
+  EXPECT_EQ(I32At(**reinterpret_cast<UHandle *>(array)), 3);
+  EXPECT_EQ(ArrayElement(array, 0), 5);
+  EXPECT_EQ(ArrayElement(array, 2), 7);
+  // The path: equal to the default's, and a copy of its own.
+  const FPDCO *path = DSController(ds, 5);
+  const Path moved = *reinterpret_cast<Path *>(FPDCOData(ds, path, copy));
+  const Path stored = *reinterpret_cast<Path *>(FPDCOData(ds, path, kCopyDefault));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, stored);
+  EXPECT_EQ(FPathCmp(moved, stored), 0);
+  EXPECT_EQ(DoubleAt(FPDCOData(ds, DSController(ds, 6), copy)), 1.25);
+}
+
+TEST_F(VILoadTest, AStoredControllerTableIsSetUpAndMovesEveryValue) {
+  VI *vi = nullptr;
+  MgErr err = 99;
+  ASSERT_EQ(LoadBytes("transfer-values.vi", vifix::TransferValuesVI(), kLoadNoAlert, &vi, &err), kLoadStatusLoaded);
+  ASSERT_NE(vi, nullptr);
+  ASSERT_NE(vi->dataSpace, nullptr);
+  UPtr ds = *vi->dataSpace;
+  DSByte(ds, ZR_DS_THREADED) = 1;
+  HeapUpdateQueue *&queue = DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE);
+  queue = NewUpdateQueue(16);
+  ASSERT_NE(queue, nullptr);
+  ASSERT_EQ(InitDSLayout(ds), kErrNone);
+
+  // The table the stored layout record names, each entry at its area.
+  ASSERT_EQ(DSControllerCount(ds), vifix::kTransferValuesControllers);
+  EXPECT_EQ(DSField<UPtr>(ds, ZR_DS_CONTROLLERS), ds + vifix::kTransferValuesTable);
+  const struct {
+    uint32_t area;
+    int32 size;
+    uInt8 copy;
+  } entries[] = {{vifix::kTransferValuesNumericArea, 4, 3}, {vifix::kTransferValuesStringArea, 4, 7},
+                 {vifix::kTransferValuesBooleanArea, 1, 1}, {vifix::kTransferValuesClusterArea, 8, 0},
+                 {vifix::kTransferValuesArrayArea, 4, 9},   {vifix::kTransferValuesPathArea, 4, 8},
+                 {vifix::kTransferValuesChartArea, 8, 4}};
+  for (int32 i = 0; i < vifix::kTransferValuesControllers; ++i) {
+    SCOPED_TRACE(i);
+    const FPDCO *c = DSController(ds, i);
+    EXPECT_EQ(c->index, i);
+    EXPECT_EQ(c->headerOffset, int32(entries[i].area));
+    EXPECT_EQ(c->dataOffset, int32(entries[i].area) + 12);
+    EXPECT_EQ(c->dataSize, entries[i].size);
+    EXPECT_EQ(c->transferOffset, c->dataOffset + 2 * c->dataSize);
+    EXPECT_EQ(c->copyProc, entries[i].copy);
+  }
+  const FPDCO *array = DSController(ds, 4);
+  EXPECT_EQ(array->dims, 1);
+  EXPECT_EQ(array->elementSize, 4);
+  EXPECT_EQ(array->firstElement, 4);
+  EXPECT_EQ(DCOContainsChart(ds, 6), 1);
+  EXPECT_EQ(DCOContainsChart(ds, 5), 0);
+  EXPECT_EQ(DSField<int32>(ds, ZR_DS_CHART_HISTORY_COUNT), 1);
+  EXPECT_EQ(DSField<int32>(ds, ZR_DS_CHART_HISTORIES), int32(vifix::kTransferValuesHistoryTable));
+
+  // Written from each default copy by the diagram, drained, read back.
+  DSByte(ds, kDSPanelTransfer) = 1;
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) {
+    const FPDCO *c = DSController(ds, i);
+    ASSERT_EQ(FPDCOWrite(ds, i, FPDCOData(ds, c, kCopyDefault), kFPDCOWriteForced), kErrNone) << i;
+    ASSERT_EQ(UpdateQueueAdd(ds, i, 0, kUQUpdateControl), kErrNone) << i;
+  }
+  ProcessUpdateQueue(vi->dataSpace, vi, true);
+  ExpectValues(ds, kCopyValue);
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) {
+    const FPDCO *c = DSController(ds, i);
+    ASSERT_EQ(FPDCORead(ds, i, FPDCOData(ds, c, kCopyExt), kFPDCOReadAlways), kErrNone) << i;
+  }
+  ExpectValues(ds, kCopyExt);
+
+  // The chart's update flushed the two pending points, oldest first.
+  const auto *record = reinterpret_cast<const ChartHistoryRecord *>(ds + vifix::kTransferValuesHistoryRecord);
+  EXPECT_EQ(record->main.held, 2);
+  EXPECT_EQ(record->main.total, 2);
+  EXPECT_EQ(record->pending.total, 0);
+  ASSERT_NE(record->main.buffer, nullptr);
+  EXPECT_EQ(DoubleAt(*record->main.buffer + 4), 1.5);
+  EXPECT_EQ(DoubleAt(*record->main.buffer + 12), 2.5);
+}
+
+}  // namespace
