@@ -2,6 +2,10 @@
 // only loads the engine library and returns, each run as a child of this
 // program with its output thrown away. Goal: at most 2.0.
 //
+// The machine may be busy: beside the real times the program prints the
+// processor time the children used (user and system, from their resource
+// use), whose ratio a loaded machine disturbs less.
+//
 // Beside the times the program counts how often a run reads the demo's
 // application file: the bytes the run read from that file (counted by
 // libfile_read_counter.so, preloaded into one run) over the size of the
@@ -10,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +33,18 @@ namespace {
 std::string gFolder;
 double gAppFileReads = -1;
 
+// The processor time of every timed run of one program, and their count.
+struct ChildTimes {
+  double seconds = 0;
+  long runs = 0;
+  double PerRun() const { return runs > 0 ? seconds / double(runs) : 0; }
+};
+ChildTimes gDemoTimes, gLoadTimes;
+
 // Runs the program with no arguments, its output to /dev/null, and the
 // environment given (this program's when null); true when it exited with 0.
-bool RunChild(const std::string &program, char *const *environment = nullptr) {
+// The child's processor time is added to *times when given.
+bool RunChild(const std::string &program, char *const *environment = nullptr, ChildTimes *times = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -40,7 +54,13 @@ bool RunChild(const std::string &program, char *const *environment = nullptr) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
+  struct rusage use {};
+  if (wait4(pid, &status, 0, &use) != pid) return false;
+  if (times) {
+    times->seconds +=
+        double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    ++times->runs;
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -71,12 +91,12 @@ long long AppFileBytesRead(const std::string &demo) {
 
 void DemoRun(benchmark::State &state) {
   for (auto _ : state)
-    if (!RunChild(gFolder + "/zrdemo")) state.SkipWithError("the demo failed");
+    if (!RunChild(gFolder + "/zrdemo", nullptr, &gDemoTimes)) state.SkipWithError("the demo failed");
 }
 
 void EngineLoad(benchmark::State &state) {
   for (auto _ : state)
-    if (!RunChild(gFolder + "/engine_load_only")) state.SkipWithError("the engine did not load");
+    if (!RunChild(gFolder + "/engine_load_only", nullptr, &gLoadTimes)) state.SkipWithError("the engine did not load");
 }
 
 BENCHMARK(DemoRun)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -102,6 +122,10 @@ int main(int argc, char **argv) {
   return RunRatioProgram(
       argc, argv, {.setUp = SetUp, .printRatios = [](const RatioReporter &reporter) {
                      reporter.PrintRatio("demo run / engine load", "DemoRun/real_time", "EngineLoad/real_time", 2.0);
+                     if (gDemoTimes.runs > 0 && gLoadTimes.PerRun() > 0)
+                       printf("demo run / engine load, processor time: %.2f (%.0f ms / %.0f ms a run)\n",
+                              gDemoTimes.PerRun() / gLoadTimes.PerRun(), gDemoTimes.PerRun() * 1e3,
+                              gLoadTimes.PerRun() * 1e3);
                      printf("demo run, bytes read / application file: %.2f (goal: below 2.00)\n", gAppFileReads);
                    }});
 }
