@@ -6,9 +6,11 @@
 // and shows it. The reference fills the same boxes with pixman and blits
 // the same 100 strings' glyphs, rendered once with FreeType beforehand
 // (goal: at most 3.5 times). A drain of 100 values that did not change
-// draws nothing (goal: at most 0.2 of a drain of changed values).
+// draws nothing (goal: at most 0.2 of a drain of changed values); that
+// pair times the main thread's drain alone, not the writer's round.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,9 +181,12 @@ bool Shows(int i, int32 value) {
          std::memcmp((**text).str, expected.data(), expected.size()) == 0;
 }
 
-void DrainChanged(benchmark::State &state) {
+// Rounds of the writer, each followed by the drain: the rounds' bases
+// step by `step` from `first` (0 writes the same values every round).
+// With drainOnly the iteration's time is the drain's alone.
+void WriteAndDrain(benchmark::State &state, int32 first, int32 step, bool drainOnly) {
   RoundWriter writer(WriteIndicators);
-  int32 base = 1000;
+  int32 base = first;
   writer.Round(base);
   ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
   if (!Shows(kCount - 1, base + kCount - 1)) {
@@ -189,24 +194,16 @@ void DrainChanged(benchmark::State &state) {
     return;
   }
   for (auto _ : state) {
-    writer.Round(base += kCount);
+    writer.Round(base += step);
+    const auto start = std::chrono::steady_clock::now();
     ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
+    if (drainOnly) state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 
-void DrainUnchanged(benchmark::State &state) {
-  RoundWriter writer(WriteIndicators);
-  writer.Round(5000);
-  ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
-  if (!Shows(kCount - 1, 5000 + kCount - 1)) {
-    state.SkipWithError("the drained values are not shown");
-    return;
-  }
-  for (auto _ : state) {
-    writer.Round(5000);
-    ProcessUpdateQueue(&gPanel->ds, &gPanel->vi, true);
-  }
-}
+void DrainChanged(benchmark::State &state) { WriteAndDrain(state, 1000, kCount, false); }
+void DrainOnlyChanged(benchmark::State &state) { WriteAndDrain(state, 1000, kCount, true); }
+void DrainOnlyUnchanged(benchmark::State &state) { WriteAndDrain(state, 5000, 0, true); }
 
 void PixmanAndFreeType(benchmark::State &state) {
   Reference reference(nullptr);
@@ -227,7 +224,8 @@ void PixmanAndFreeType(benchmark::State &state) {
 }
 
 BENCHMARK(DrainChanged);
-BENCHMARK(DrainUnchanged);
+BENCHMARK(DrainOnlyChanged)->UseManualTime();
+BENCHMARK(DrainOnlyUnchanged)->UseManualTime();
 BENCHMARK(PixmanAndFreeType);
 }  // namespace
 
@@ -244,8 +242,8 @@ int main(int argc, char **argv) {
              reporter.PrintRatio(
                  "100 indicators written, drained and shown / pixman fills and FreeType glyph blits ratio",
                  "DrainChanged", "PixmanAndFreeType", 3.5);
-             reporter.PrintRatio("drain of 100 unchanged values / drain of 100 changed values ratio", "DrainUnchanged",
-                                 "DrainChanged", 0.2);
+             reporter.PrintRatio("drain of 100 unchanged values / drain of 100 changed values ratio", "DrainOnlyUnchanged/manual_time",
+                                 "DrainOnlyChanged/manual_time", 0.2);
            },
        .tearDown =
            [] {
