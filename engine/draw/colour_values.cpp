@@ -91,6 +91,26 @@ void DGetHilites(DColor colour, DColor *light, DColor *dark, double lightFractio
       d = 0x666666;
     } else if (depth < 4) {
       l = d = 0;
+    } else if (!(colour & ~kChannels)) {
+      // A plain colour's edges depend on nothing else: the last ones asked
+      // for (each bevel of a panel asks for the same few) are kept.
+      struct Edges {
+        DColor colour, light, dark;
+        double lightFraction, darkFraction;
+        bool set;
+      };
+      thread_local Edges last{};
+      if (!last.set || last.colour != colour || last.lightFraction != lightFraction ||
+          last.darkFraction != darkFraction) {
+        last = Edges{colour,
+                     BlendResolved(colour, 0xFFFFFF, lightFraction),
+                     BlendResolved(colour, 0, darkFraction),
+                     lightFraction,
+                     darkFraction,
+                     true};
+      }
+      l = last.light;
+      d = last.dark;
     } else {
       DBlendColors(colour, 0xFFFFFF, lightFraction, &l);
       DBlendColors(colour, 0, darkFraction, &d);
