@@ -64,13 +64,16 @@ void StrokeRightAngle(platform::POINT s, platform::POINT e, bool verticalFirst, 
   }
 }
 
+// The pen part of the test below: solid, plain, one pixel, copying.
+bool ThinSolidCopyPen(const ScreenPen &pen) { return pen.solid && pen.style == 0 && pen.size <= 1 && pen.mode == 0; }
+
 // A thin solid pen that copies onto a pixel surface draws the same pixels
 // as its brush (the normal pen's colour) paints over them; a right-angled
 // line and a single pixel are then painted as rects, far cheaper than the
 // stroke's path. Printing, export, other transfer modes (a leg's end
 // pixel would be inverted twice) and recording contexts keep the stroke.
 bool ThinSolidPaintsAsRects(const ScreenPen &pen) {
-  if (!pen.solid || pen.style != 0 || pen.size > 1 || pen.mode != 0 || gPort.printing) return false;
+  if (!ThinSolidCopyPen(pen) || gPort.printing) return false;
   if (IGetExportMode() == kExportPanelImage) return false;
   const uint32_t type = platform::GetObjectType(PortDC());
   return type == platform::OBJ_DC || type == platform::OBJ_MEMDC;
@@ -254,6 +257,8 @@ void DrawShapePiece(const ShapePiece &piece) {
 }
 
 bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
+  // What ThinSolidPaintsAsRects asks of the port, asked once: the pens'
+  // own part is asked at each selection.
   if (gPort.recording || gPort.printing || IGetExportMode() == kExportPanelImage) return false;
   const uint32_t type = platform::GetObjectType(PortDC());
   if (type != platform::OBJ_DC && type != platform::OBJ_MEMDC) return false;
@@ -271,7 +276,7 @@ bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
     const ShapePiece &piece = pieces[i];
     if (piece.select) {
       const int32 end = RunEnd(pieces, count, i);
-      if (cached < 0) cached = ThinSolidPaintsAsRects(CurrentScreenPen()) && NormPenBrushesCached() ? 1 : 0;
+      if (cached < 0) cached = ThinSolidCopyPen(CurrentScreenPen()) && NormPenBrushesCached() ? 1 : 0;
       if (cached && AddRunWithCachedBrush(pieces, i, end, &rects, &last)) {
         selectLast = true;
         lastColour = piece.colour;
@@ -283,7 +288,7 @@ bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
       rects.Paint();
       HostSelectNormPen(piece.colour, piece.colour);
       selectLast = false;
-      asRects = ThinSolidPaintsAsRects(CurrentScreenPen());
+      asRects = ThinSolidCopyPen(CurrentScreenPen());
       cached = -1;
     }
     const bool line = piece.kind != ShapePiece::kRect;
