@@ -2,8 +2,8 @@
 // pixels, in one run:
 // - 100 raised bevelled boxes (the built-in picture's param 0x4202, two
 //   edge rings) of 40 x 24, each drawn as a procedural image; the
-//   reference fills the same face and edge rectangles with pixman (goal:
-//   at most 2 times);
+//   reference fills the same face, corner and edge rectangles with pixman
+//   (goal: at most 2 times);
 // - a shaded gradient face of 200 x 200; the reference composites a
 //   pixman linear gradient over the same rect (goal: at most 3 times).
 #include <benchmark/benchmark.h>
@@ -43,22 +43,37 @@ pixman_color_t PixmanColour(DColor c) {
   return pixman_color_t{channel(c >> 16), channel(c >> 8), channel(c), 0xFFFF};
 }
 
+// The reference paints the pixels the bevelled box has, with the same
+// rectangles a colour, in the same order: the face, the two corner pixels
+// in the edge colour, the light rings and the dark rings, each ring one
+// vertical and one horizontal strip, the inner ones a pixel shorter.
 void PixmanBoxes(benchmark::State &state) {
   std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
   pixman_image_t *image = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
-  const pixman_color_t face = PixmanColour(kFill), light = PixmanColour(0xBFBFBF), dark = PixmanColour(0x404040);
-  std::vector<pixman_rectangle16_t> faces, lights, darks;
+  const pixman_color_t face = PixmanColour(kFill), corner = PixmanColour(kEdge), light = PixmanColour(0xBFBFBF),
+                       dark = PixmanColour(0x404040);
+  std::vector<pixman_rectangle16_t> faces, corners, lights, darks;
+  auto strip = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return pixman_rectangle16_t{int16_t(x1), int16_t(y1), uint16_t(x2 - x1), uint16_t(y2 - y1)};
+  };
   for (int i = 0; i < kColumns * kRows; ++i) {
     const Rect b = BoxOf(i);
-    const int16_t t = b.top, l = b.left, w = kBoxWidth, h = kBoxHeight;
-    faces.push_back({int16_t(l + 2), int16_t(t + 2), uint16_t(w - 4), uint16_t(h - 4)});
-    lights.push_back({l, t, uint16_t(w), 2});
-    lights.push_back({l, t, 2, uint16_t(h)});
-    darks.push_back({int16_t(l + w - 2), t, 2, uint16_t(h)});
-    darks.push_back({l, int16_t(t + h - 2), uint16_t(w), 2});
+    const int32_t t = b.top, l = b.left, bo = b.bottom, r = b.right;
+    faces.push_back(strip(l + 2, t + 2, r - 2, bo - 2));
+    corners.push_back(strip(r - 1, t, r, t + 1));
+    corners.push_back(strip(l, bo - 1, l + 1, bo));
+    for (int j = 0; j < 2; ++j) {
+      lights.push_back(strip(l + j, t + j, l + j + 1, bo - 1));
+      lights.push_back(strip(l + j, t + j, r - 1, t + j + 1));
+    }
+    for (int j = 1; j <= 2; ++j) {
+      darks.push_back(strip(r - j, t + 1, r - j + 1, bo - j + 1));
+      darks.push_back(strip(l + 1, bo - j, r - j + 1, bo - j + 1));
+    }
   }
   for (auto _ : state) {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &face, int(faces.size()), faces.data());
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &corner, int(corners.size()), corners.data());
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &light, int(lights.size()), lights.data());
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &dark, int(darks.size()), darks.data());
     benchmark::DoNotOptimize(pixels.data());

@@ -23,6 +23,17 @@ int32 BlendChannel(int32 a, int32 b, double t) {
   return v >= 255 ? 255 : int32(v);
 }
 
+// The blend of two resolved colours. Half way, (a + b) / 2 is exact in
+// doubles and truncates to (a + b) >> 1, so the common case (every bevel's
+// edges) takes integers and gives the same channels bit for bit.
+DColor BlendResolved(DColor a, DColor b, double t) {
+  if (t == 0.5) return ((a & 0xFEFEFE) >> 1) + ((b & 0xFEFEFE) >> 1) + (a & b & 0x010101);
+  DColor out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= DColor(BlendChannel(Channel(a, shift), Channel(b, shift), t)) << shift;
+  return out;
+}
+
 int64 SquaredDistance(DColor a, DColor b) {
   int64 sum = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -66,11 +77,7 @@ void DBlendColors(DColor c1, DColor c2, double t, DColor *result) {
     *result = kDTransparent;
     return;
   }
-  const DColor a = Resolved(c1), b = Resolved(c2);
-  DColor out = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    out |= DColor(BlendChannel(Channel(a, shift), Channel(b, shift), t)) << shift;
-  *result = out;
+  *result = BlendResolved(Resolved(c1), Resolved(c2), t);
 }
 
 void DGetHilites(DColor colour, DColor *light, DColor *dark, double lightFraction, double darkFraction) {
@@ -84,6 +91,26 @@ void DGetHilites(DColor colour, DColor *light, DColor *dark, double lightFractio
       d = 0x666666;
     } else if (depth < 4) {
       l = d = 0;
+    } else if (!(colour & ~kChannels)) {
+      // A plain colour's edges depend on nothing else: the last ones asked
+      // for (each bevel of a panel asks for the same few) are kept.
+      struct Edges {
+        DColor colour, light, dark;
+        double lightFraction, darkFraction;
+        bool set;
+      };
+      thread_local Edges last{};
+      if (!last.set || last.colour != colour || last.lightFraction != lightFraction ||
+          last.darkFraction != darkFraction) {
+        last = Edges{colour,
+                     BlendResolved(colour, 0xFFFFFF, lightFraction),
+                     BlendResolved(colour, 0, darkFraction),
+                     lightFraction,
+                     darkFraction,
+                     true};
+      }
+      l = last.light;
+      d = last.dark;
     } else {
       DBlendColors(colour, 0xFFFFFF, lightFraction, &l);
       DBlendColors(colour, 0, darkFraction, &d);

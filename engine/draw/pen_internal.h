@@ -54,3 +54,8 @@ bool DeletePenObject(uInt32 object);
 // port: a hit counts as a use, as selecting the colour counts it (no
 // other entry is given back). 0 otherwise: the colour must be selected.
 uInt32 NormPenCachedBrush(DColor colour);
+// NormPenCachedBrush in two steps, for many colours under one pen state:
+// whether the port and the realized normal pen allow cached brushes at all,
+// then (only while that holds and nothing is selected) the colour's brush.
+bool NormPenBrushesCached();
+uInt32 NormPenCachedBrushOf(DColor colour);

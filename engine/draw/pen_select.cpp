@@ -177,11 +177,16 @@ void HostSelectPen(int32 pen, DColor fore, DColor back) {
   if (DRealizePen(pen) != kErrNone) DAbort("bad Pen");
 }
 
-uInt32 NormPenCachedBrush(DColor colour) {
-  if (!PensReady() || gPort.recording || gPort.printing || !DIsPixelPort() || DIsBW()) return 0;
-  if (colour == kDTransparent || gPens.penTransparent || gPens.curPen != kNormalPen) return 0;
-  const PenEntry &normal = Pen(kNormalPen);
-  if (normal.flags & kPenEntryPrivate) return 0;
+bool NormPenBrushesCached() {
+  if (!PensReady() || gPort.recording || gPort.printing || !DIsPixelPort() || DIsBW()) return false;
+  if (gPens.penTransparent || gPens.curPen != kNormalPen) return false;
+  return !(Pen(kNormalPen).flags & kPenEntryPrivate);
+}
+
+uInt32 NormPenCachedBrush(DColor colour) { return NormPenBrushesCached() ? NormPenCachedBrushOf(colour) : 0; }
+
+uInt32 NormPenCachedBrushOf(DColor colour) {
+  if (colour == kDTransparent) return 0;
   DColor shown = 0;
   const int32 i = DColorToIndex(colour, 8, &shown);
   if (gPort.depth < 9 || shown == colour) {

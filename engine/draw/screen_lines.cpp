@@ -64,13 +64,16 @@ void StrokeRightAngle(platform::POINT s, platform::POINT e, bool verticalFirst, 
   }
 }
 
+// The pen part of the test below: solid, plain, one pixel, copying.
+bool ThinSolidCopyPen(const ScreenPen &pen) { return pen.solid && pen.style == 0 && pen.size <= 1 && pen.mode == 0; }
+
 // A thin solid pen that copies onto a pixel surface draws the same pixels
 // as its brush (the normal pen's colour) paints over them; a right-angled
 // line and a single pixel are then painted as rects, far cheaper than the
 // stroke's path. Printing, export, other transfer modes (a leg's end
 // pixel would be inverted twice) and recording contexts keep the stroke.
 bool ThinSolidPaintsAsRects(const ScreenPen &pen) {
-  if (!pen.solid || pen.style != 0 || pen.size > 1 || pen.mode != 0 || gPort.printing) return false;
+  if (!ThinSolidCopyPen(pen) || gPort.printing) return false;
   if (IGetExportMode() == kExportPanelImage) return false;
   const uint32_t type = platform::GetObjectType(PortDC());
   return type == platform::OBJ_DC || type == platform::OBJ_MEMDC;
@@ -153,21 +156,27 @@ void HostMHLineTo(int32 h, int32 v, int32 verticalFirst) {
 }
 
 namespace {
-// The device rects of a run of pieces, as the pen's brush paints them.
+// The device rects of pieces, each with the brush that paints it (0: the
+// brush selected when they are painted), painted in order by one call.
 class DeviceRects {
  public:
   void Add(int32 left, int32 top, int32 right, int32 bottom) {
     if (count_ == kRoom) Paint();
-    rects_[count_++] = platform::RECT{left, top, right, bottom};
+    rects_[count_] = platform::RECT{left, top, right, bottom};
+    brushes_[count_++] = brush_;
   }
+  // The brush of the rects added next.
+  void Brush(uInt32 brush) { brush_ = platform::HBRUSH(brush); }
   void Paint() {
-    if (count_) (void)platform::PatBltRects(PortDC(), rects_, count_, platform::PATCOPY);
+    if (count_) (void)platform::PatBltRectsWith(PortDC(), rects_, brushes_, count_, platform::PATCOPY);
     count_ = 0;
   }
 
  private:
-  static constexpr int kRoom = 32;
+  static constexpr int kRoom = 48;
   platform::RECT rects_[kRoom];
+  platform::HBRUSH brushes_[kRoom];
+  platform::HBRUSH brush_ = 0;
   int count_ = 0;
 };
 
@@ -211,29 +220,26 @@ int32 RunEnd(const ShapePiece *pieces, int32 count, int32 begin) {
   return end;
 }
 
-// A run of one colour followed by another colour is painted with the brush
-// that selecting its colour would realize, taken straight from the normal
-// pen's objects, while the pen realized in the port stays as it is: only
-// the last colour of the pieces is selected. False, having painted
-// nothing, when the realized pen does not paint as rects, a piece is not
-// rects, or the colour's brush is not made yet.
-bool PaintRunWithCachedBrush(const ShapePiece *pieces, int32 begin, int32 end, DeviceRects *rects,
-                             const ShapePiece **last) {
-  if (!ThinSolidPaintsAsRects(CurrentScreenPen())) return false;
+// A run of one colour is painted with the brush that selecting its colour
+// would realize, taken straight from the normal pen's objects, while the
+// pen realized in the port stays as it is: the run's rects join the ones
+// waiting, with that brush. False, having added nothing, when a piece is
+// not rects or the colour's brush is not made yet. The caller has checked
+// that the realized pen paints as rects with cached brushes.
+bool AddRunWithCachedBrush(const ShapePiece *pieces, int32 begin, int32 end, DeviceRects *rects,
+                           const ShapePiece **last) {
   for (int32 i = begin; i < end; ++i) {
     const Rect &r = pieces[i].rect;
     if (pieces[i].kind == ShapePiece::kRect && (r.right <= r.left || r.bottom <= r.top)) return false;
   }
-  const uInt32 brush = NormPenCachedBrush(pieces[begin].colour);
+  const uInt32 brush = NormPenCachedBrushOf(pieces[begin].colour);
   if (!brush) return false;
+  rects->Brush(brush);
   for (int32 i = begin; i < end; ++i) {
     (void)AddPieceRects(pieces[i], rects);
     if (pieces[i].kind != ShapePiece::kRect) *last = &pieces[i];
   }
-  const auto dc = PortDC();
-  const platform::HGDIOBJ realized = platform::SelectObject(dc, platform::HGDIOBJ(brush));
-  rects->Paint();
-  (void)platform::SelectObject(dc, realized);
+  rects->Brush(0);
   return true;
 }
 
@@ -251,23 +257,39 @@ void DrawShapePiece(const ShapePiece &piece) {
 }
 
 bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
+  // What ThinSolidPaintsAsRects asks of the port, asked once: the pens'
+  // own part is asked at each selection.
   if (gPort.recording || gPort.printing || IGetExportMode() == kExportPanelImage) return false;
   const uint32_t type = platform::GetObjectType(PortDC());
   if (type != platform::OBJ_DC && type != platform::OBJ_MEMDC) return false;
   DeviceRects rects;
   bool asRects = false;
+  // Whether runs may take cached brushes: checked once for the pen realized
+  // now, and again after each selection.
+  int cached = -1;
+  // The colour of the last run painted with a cached brush, selected at the
+  // end as drawing the pieces one by one would leave it.
+  bool selectLast = false;
+  DColor lastColour = 0;
   const ShapePiece *last = nullptr;  // the last pixel or line painted as rects
   for (int32 i = 0; i < count; ++i) {
     const ShapePiece &piece = pieces[i];
     if (piece.select) {
-      rects.Paint();
       const int32 end = RunEnd(pieces, count, i);
-      if (end < count && PaintRunWithCachedBrush(pieces, i, end, &rects, &last)) {
+      if (cached < 0) cached = ThinSolidCopyPen(CurrentScreenPen()) && NormPenBrushesCached() ? 1 : 0;
+      if (cached && AddRunWithCachedBrush(pieces, i, end, &rects, &last)) {
+        selectLast = true;
+        lastColour = piece.colour;
         i = end - 1;
         continue;
       }
+      // Selecting a colour changes the port's brush and may give back a
+      // cached one: what waits is painted first.
+      rects.Paint();
       HostSelectNormPen(piece.colour, piece.colour);
-      asRects = ThinSolidPaintsAsRects(CurrentScreenPen());
+      selectLast = false;
+      asRects = ThinSolidCopyPen(CurrentScreenPen());
+      cached = -1;
     }
     const bool line = piece.kind != ShapePiece::kRect;
     if (gPens.penTransparent || (asRects && AddPieceRects(piece, &rects))) {
@@ -279,6 +301,7 @@ bool HostPaintPieces(const ShapePiece *pieces, int32 count) {
     if (line) last = nullptr;
   }
   rects.Paint();
+  if (selectLast) HostSelectNormPen(lastColour, lastColour);
   // The pen position and the device's current point are left where the
   // last pixel or line would have left them.
   if (last) {

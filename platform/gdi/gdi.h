@@ -401,6 +401,9 @@ bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop);
 // PatBlt of each of the rects ({left, top, right, bottom}) in turn, the
 // brush and the clip taken once for all of them.
 bool PatBltRects(HDC dc, const RECT *rects, int count, uint32_t rop);
+// PatBltRects with brushes[k] (0: the selected one) for rects[k], the
+// selected brush left as it was.
+bool PatBltRectsWith(HDC dc, const RECT *rects, const HBRUSH *brushes, int count, uint32_t rop);
 bool InvertRect(HDC dc, const RECT *rect);
 // The key-focus rectangle: every other pixel of the rect's outline
 // inverted, from its top-left corner; false for an empty rect.

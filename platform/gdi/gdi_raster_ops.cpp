@@ -12,6 +12,7 @@
 namespace platform::gdi_detail {
 namespace {
 constexpr uint32_t kColourBits = 0x00FFFFFF;
+constexpr int kNarrowFill = 8;
 
 struct Masks {
   uint32_t keep, flip;
@@ -27,6 +28,15 @@ Masks MasksOf(uint32_t p, RopTable t) {
 void ApplySolid(Surface &s, const pixman_box32_t &b, Masks m) {
   const int width = b.x2 - b.x1, height = b.y2 - b.y1;
   if (m.keep == 0) {
+    // Narrow boxes (a bevel's edges, single pixels) are stored straight:
+    // pixman's dispatch costs more than their few pixels.
+    if (width <= kNarrowFill) {
+      for (int y = b.y1; y < b.y2; ++y) {
+        uint32_t *d = s.Row(y) + b.x1;
+        for (int x = 0; x < width; ++x) d[x] = m.flip;
+      }
+      return;
+    }
     if (pixman_fill(s.pixels, s.stride, 32, b.x1, b.y1, width, height, m.flip)) return;
     for (int y = b.y1; y < b.y2; ++y) std::fill_n(s.Row(y) + b.x1, width, m.flip);
     return;
@@ -61,8 +71,7 @@ bool RopTableOf3(uint32_t rop3, RopTable *table) {
   return true;
 }
 
-void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table,
-                     POINT origin) {
+void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table, POINT origin) {
   if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
   if (source.pattern)
     ApplyPattern(surface, box, source, table, origin);

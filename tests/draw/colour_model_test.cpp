@@ -341,6 +341,64 @@ TEST_F(ColourModelTest, EdgesBlendsValidityAndContrast) {
   EXPECT_EQ(chosen, 0x777777u);
 }
 
+// Blends are each channel's (1 - t) * a + t * b, truncated: the half-way
+// blend every bevel asks for gives that bit for bit over a sweep of
+// channel pairs, odd sums included.
+TEST_F(ColourModelTest, HalfWayBlendsTruncateEachChannel) {
+  for (uInt32 a = 0; a < 256; a += 5)
+    for (uInt32 b = 0; b < 256; b += 3) {
+      const DColor c1 = a << 16 | (255 - a) << 8 | (a ^ b), c2 = b << 16 | (b / 2) << 8 | (255 - b);
+      DColor expected = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const double v = 0.5 * double(c1 >> shift & 0xFF) + 0.5 * double(c2 >> shift & 0xFF);
+        expected |= DColor(v) << shift;
+      }
+      DColor out = 0;
+      DBlendColors(c1, c2, 0.5, &out);
+      ASSERT_EQ(out, expected) << std::hex << c1 << " " << c2;
+    }
+}
+
+// The edges of one colour asked for in turn with others, other fractions
+// and system colours are each that colour's own: nothing of an earlier
+// request is kept for a later one.
+TEST_F(ColourModelTest, HilitesOfColoursInTurnAreEachTheirOwn) {
+  DeclareScreen(32);
+  const Rect place{20, 20, 60, 80};
+  const WindHandle w = WCreate(kWStyleDocument, nullptr, Ignore, &place, 0, 1, 0);
+  ASSERT_NE(w, 0);
+  WSetPort(w);
+  const struct {
+    DColor colour;
+    double lightFraction, darkFraction;
+    DColor light, dark;
+  } kCases[] = {
+      {0x808080, 0.5, 0.5, 0xBFBFBF, 0x404040},   {0x4080C1, 0.5, 0.5, 0x9FBFE0, 0x204060},
+      {0x808080, 0.25, 0.75, 0x9F9F9F, 0x202020}, {0x808080, 0.5, 0.5, 0xBFBFBF, 0x404040},
+      {0x808080, 0.5, 0.25, 0xBFBFBF, 0x606060},
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto &c : kCases) {
+      DColor light = 0, dark = 0;
+      DGetHilites(c.colour, &light, &dark, c.lightFraction, c.darkFraction);
+      EXPECT_EQ(light, c.light) << std::hex << c.colour << " " << c.lightFraction;
+      EXPECT_EQ(dark, c.dark) << std::hex << c.colour << " " << c.darkFraction;
+    }
+  // A system colour follows its table entry, not the last plain colour.
+  DColor light = 0, dark = 0;
+  const DColor system = 0x01000000 + 22;
+  DColor entry = system;
+  ASSERT_EQ(DResolveColor(&entry), 0);
+  DGetHilites(system, &light, &dark, 0.5, 0.5);
+  DColor wantLight = 0, wantDark = 0;
+  DBlendColors(entry, 0xFFFFFF, 0.5, &wantLight);
+  DBlendColors(entry, 0, 0.5, &wantDark);
+  EXPECT_EQ(light, wantLight);
+  EXPECT_EQ(dark, wantDark);
+  WSetPort(0);
+  WDestroy(w);
+}
+
 // The edges follow the depth recorded for the current window.
 TEST_F(ColourModelTest, HilitesFollowTheCurrentWindowsDepth) {
   const struct {

@@ -34,7 +34,10 @@ void DrawRandomShape(HDC dc, std::mt19937 &random, uint32_t pick) {
       break;
     }
     case 6: PatBlt(dc, a, b, c - a, d - b, PATINVERT); break;
-    default: MoveToEx(dc, a, b, nullptr); LineTo(dc, c, d); break;
+    default:
+      MoveToEx(dc, a, b, nullptr);
+      LineTo(dc, c, d);
+      break;
   }
 }
 
@@ -149,5 +152,63 @@ TEST_F(ClipTest, RectsInOneCallPaintAsOneCallEach) {
   EXPECT_FALSE(PatBltRects(canvas.dc(), &one, 1, SRCCOPY)) << "a raster operation reading a source";
   EXPECT_TRUE(PatBltRects(canvas.dc(), &one, 0, PATCOPY));
   EXPECT_EQ(canvas.Pixels(), std::vector<uint32_t>(16, 0xFFFFFF));
+}
+}  // namespace clip_test
+
+namespace clip_test {
+// Rects each with a brush of their own (0: the selected one) under a random
+// clip: each pixel is the colour of the last rect over it that the clip
+// lets through, a null brush paints nothing, narrow and wide rects alike,
+// and the selected brush stays selected.
+TEST_F(ClipTest, RectsWithTheirOwnBrushesPaintInOrderThroughTheClip) {
+  std::mt19937 random(91);
+  const COLORREF colours[] = {RGB(200, 100, 50), RGB(1, 2, 3), RGB(255, 255, 0)};
+  const HBRUSH own[] = {CreateSolidBrush(colours[0]), CreateSolidBrush(colours[1]), CreateSolidBrush(colours[2]),
+                        HBRUSH(GetStockObject(NULL_BRUSH))};
+  const HBRUSH selected = CreateSolidBrush(RGB(0, 128, 255));
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Canvas canvas(kSide, kSide);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+      const int x = int(random() % kSide), y = int(random() % kSide);
+      HRGN part = CreateRectRgn(x, y, x + 1 + int(random() % 30), y + 1 + int(random() % 30));
+      CombineRgn(clip, clip, part, RGN_OR);
+      DeleteObject(part);
+    }
+    std::vector<RECT> rects;
+    std::vector<HBRUSH> brushes;
+    for (int i = 0, n = 1 + int(random() % 8); i < n; ++i) {
+      const int a = Coordinate(random), b = Coordinate(random);
+      rects.push_back(RECT{a, b, a + int(random() % 20), b + int(random() % 20)});
+      const int pick = int(random() % 5);
+      brushes.push_back(pick == 4 ? HBRUSH(0) : own[pick]);
+    }
+    SelectObject(canvas.dc(), selected);
+    SelectClipRgn(canvas.dc(), clip);
+    ASSERT_TRUE(PatBltRectsWith(canvas.dc(), rects.data(), brushes.data(), int(rects.size()), PATCOPY));
+    EXPECT_EQ(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)), selected);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        uint32_t expected = 0xFFFFFF;
+        for (size_t k = 0; k < rects.size(); ++k) {
+          const RECT &r = rects[k];
+          if (x < r.left || x >= r.right || y < r.top || y >= r.bottom || !PtInRegion(clip, x, y)) continue;
+          const HBRUSH b = brushes[k] ? brushes[k] : selected;
+          if (b == own[3]) continue;
+          const COLORREF c = b == selected ? RGB(0, 128, 255) : colours[b == own[0] ? 0 : b == own[1] ? 1 : 2];
+          expected = gdi_detail::PixelOf(c);
+        }
+        ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y;
+      }
+    DeleteObject(clip);
+  }
+  for (HBRUSH b : own) DeleteObject(b);
+  DeleteObject(selected);
+  Canvas canvas(4, 4);
+  const RECT one{0, 0, 2, 2};
+  EXPECT_TRUE(PatBltRectsWith(canvas.dc(), &one, nullptr, 1, PATCOPY)) << "no brushes: the selected one";
+  EXPECT_FALSE(PatBltRectsWith(canvas.dc(), nullptr, nullptr, 1, PATCOPY));
+  EXPECT_FALSE(PatBltRectsWith(canvas.dc(), &one, nullptr, 1, SRCCOPY)) << "a raster operation reading a source";
 }
 }  // namespace clip_test
