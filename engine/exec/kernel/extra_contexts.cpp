@@ -91,7 +91,7 @@ int32 ReleaseExtraEC(ExecCtx *ctx) {
   return slot;
 }
 
-void MaybeReleaseExtraEC(int32 force) {
+[[gnu::noinline]] void MaybeReleaseExtraEC(int32 force) {
   // Unforced, only a crowded pool of extra contexts takes one back: that is
   // looked at first, without the lock or the thread's context, since every
   // entry-point release asks.

@@ -120,7 +120,7 @@ void DisposePool(EPPool *pool) {
 // disposed. True when the pool is closing and nothing is reserved any
 // more: for its users the pool is gone, even while a posted growth still
 // holds it.
-bool LetGoLocked(EPPool *pool, bool growth) {
+[[gnu::noinline]] bool LetGoLocked(EPPool *pool, bool growth) {
   bool unreserved, dispose;
   {
     ThMutexLock hold(pool->mutex);
