@@ -329,6 +329,39 @@ TEST_F(ValueTransferTest, WritesCoalesceIntoOneEntryAndOneEvent) {
   EXPECT_EQ(TakeUpdateEvents(), 1) << "after the event's drain a new event";
 }
 
+// The ring hands entries out oldest first while its positions wrap past
+// its end and when it doubles from full with its oldest entry in the
+// middle.
+TEST_F(ValueTransferTest, TheQueueKeepsItsOrderAcrossTheRingsEndAndItsGrowth) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  HeapUpdateQueue *small = NewUpdateQueue(4);
+  ASSERT_NE(small, nullptr);
+  DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = small;
+  std::vector<int32> out;
+  auto take = [&](int32 n) {
+    for (int32 i = 0; i < n; ++i) {
+      UpdateQueueEntry e;
+      int32 count = 0;
+      ASSERT_EQ(DequeueUpdate(ds, &e, &count), kErrNone);
+      ASSERT_GT(count, 0);
+      out.push_back(e.a);
+    }
+  };
+  for (int32 a : {1, 2, 3}) ASSERT_EQ(UpdateQueueAdd(ds, a, 0, kUQBindingStatus), kErrNone);
+  take(2);
+  for (int32 a : {4, 5, 6}) ASSERT_EQ(UpdateQueueAdd(ds, a, 0, kUQBindingStatus), kErrNone);
+  EXPECT_EQ(small->capacity, 4) << "full, its positions wrapped past the end";
+  EXPECT_EQ(small->head, 2);
+  ASSERT_EQ(UpdateQueueAdd(ds, 7, 0, kUQBindingStatus), kErrNone);
+  EXPECT_EQ(small->capacity, 8);
+  take(5);
+  EXPECT_EQ(out, (std::vector<int32>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(small->count, 0);
+  DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) = queue;
+  DisposeUpdateQueue(small);
+  (void)TakeUpdateEvents();
+}
+
 // With FPUpdateRate 10 a control update registers the data space once and
 // arms timer 18; synchronisation and clearing post at once; the timer's
 // handler drains every registered queue and the timer is killed when the

@@ -141,11 +141,21 @@ MgErr WaitZRDLLReady(ZRClient *base, char *text, int32 size) {
   return status;
 }
 
-MgErr ReserveEPDS(uInt32 entry, ZRClient *base, EPDSReservation *out, int32 *slot) {
+namespace {
+// A reservation made before the main thread opened the library's entries
+// waits for them; out of line, since once ready no reservation waits.
+[[gnu::noinline]] MgErr WaitEntriesOpened(ZRDLLClient *client) { return ZRClientWaitReady(client); }
+}  // namespace
+
+// Reservations and releases are made once per call of an exported
+// function: the pool's fast path is built into them (flatten), leaving
+// only its waits, growths and the last release of a closing pool out of
+// line.
+[[gnu::flatten]] MgErr ReserveEPDS(uInt32 entry, ZRClient *base, EPDSReservation *out, int32 *slot) {
   ClearReservation(out, slot);
   ZRDLLClient *client = AsDLLClient(base);
   if (!out || !slot || !client) return kErrNotAClient;
-  if (!client->ready && ZRClientWaitReady(client) != kErrNone) return kErrNotAClient;
+  if (!client->ready && WaitEntriesOpened(client) != kErrNone) return kErrNotAClient;
   if (client->status || !ValidEntry(client, entry) || !client->pools || !client->pools[entry]) return kErrNotAClient;
   void *instance = nullptr;
   int32 index = -1;
@@ -174,7 +184,7 @@ MgErr CallVIFromDll(uInt32 entry, ZRClient *base, EPDSReservation *reservation) 
   return RunVISynchronously(*record->dataSpace, GetOrMakeECtx(), client->ops->yieldFlag(client));
 }
 
-MgErr ReleaseEPDS(uInt32 entry, ZRClient *base, EPDSReservation *reservation, int32 slot) {
+[[gnu::flatten]] MgErr ReleaseEPDS(uInt32 entry, ZRClient *base, EPDSReservation *reservation, int32 slot) {
   ZRDLLClient *client = AsDLLClient(base);
   if (!reservation || slot == -1 || !ValidEntry(client, entry)) return kErrNotAClient;
   if (!client->pools || !client->pools[entry]) return kErrNotAClient;

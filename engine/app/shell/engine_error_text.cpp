@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "manager/memory/memory_zone.h"
 #include "platform/big_endian.h"
 #include "zr/app.h"
 #include "zr/debug.h"
@@ -517,6 +518,13 @@ int32 ParseEngineFile(ErrorTextMap *map) {
 }
 
 // A text found into the caller's long string: 1, or 0 when absent.
+// DSGetHandleSize, read in place: a question asked again with the handle
+// of the last answer reads its size once per question.
+int32 ErrTextHandleSize(UHandle h) {
+  const memzone::Zone &zone = *memzone::gDS;
+  return memzone::ZoneValidate(zone, h, "DSGetHandleSize") ? memzone::HandleSize(zone, h) : -1;
+}
+
 uInt8 CopyFoundErrorText(const std::string *found, LStrHandle *errText) {
   if (!errText) {
     DWarn("errText passed as NULL");
@@ -533,7 +541,7 @@ uInt8 CopyFoundErrorText(const std::string *found, LStrHandle *errText) {
   if (*errText) {
     // A handle asked again for the same code has its size already.
     const auto handle = reinterpret_cast<UHandle>(*errText);
-    if (DSGetHandleSize(handle) != size && DSSetHandleSize(handle, size) != kErrNone) return 0;
+    if (ErrTextHandleSize(handle) != size && DSSetHandleSize(handle, size) != kErrNone) return 0;
   } else {
     *errText = reinterpret_cast<LStrHandle>(DSNewHClr(size_t(size)));
     if (!*errText) return 0;

@@ -1,31 +1,15 @@
 // Execution contexts: made by InitExec (one per execution thread, one for
 // the main thread, one per extra system), bound to a thread record as its
 // 'ECTX' user data, and found again from the calling thread.
-#include <atomic>
-
 #include "exec/kernel/exec_internal.h"
 #include "zr/devices.h"
 #include "zr/events.h"
 #include "zr/memory.h"
 
-namespace {
-// Every binding and unbinding of a context, and the start and end of the
-// execution systems, counts here; never reset, so that a count kept from
-// before a restart does not match.
-std::atomic<uInt32> gCtxBindings{0};
+constinit thread_local FoundCtx tFoundCtx = {nullptr, nullptr, 0};
+uInt32 gCtxBindings = 0;
 
-// The context this thread found last, with its thread record and the
-// bindings count of then: still this thread's while neither has changed.
-// Entry-point calls ask for their context several times per call.
-struct FoundCtx {
-  ThThread *thread = nullptr;
-  ExecCtx *ctx = nullptr;
-  uInt32 bindings = 0;
-};
-thread_local FoundCtx tFoundCtx;
-}  // namespace
-
-void CountCtxBinding(void) { gCtxBindings.fetch_add(1, std::memory_order_acq_rel); }
+void CountCtxBinding(void) { __atomic_add_fetch(&gCtxBindings, 1, __ATOMIC_ACQ_REL); }
 
 MgErr NewECtx(int32 index, PrEQ *preq, int32 id, int32 priority, ThEvent *event) {
   ExecCtx *ctx = reinterpret_cast<ExecCtx *>(DSNewPClr(sizeof(ExecCtx)));
@@ -69,17 +53,14 @@ void BindECtx(ThThread *thread, ExecCtx *ctx) {
   CountCtxBinding();
 }
 
-ExecCtx *GetCurrentECtx(void) {
-  if (!gExec.up) return nullptr;  // no table to find a context in yet
-  ThThread *thread = ThThreadGetCurrent();
-  const uInt32 bindings = gCtxBindings.load(std::memory_order_acquire);
-  FoundCtx &found = tFoundCtx;
-  if (found.ctx && found.thread == thread && found.bindings == bindings) return found.ctx;
+ExecCtx *LookUpCurrentECtx(ThThread *thread, uInt32 bindings) {
   uintptr_t word = 0;
   if (ThThreadGetUserData(thread, &word) != kTagECTX) return nullptr;
-  found = FoundCtx{thread, reinterpret_cast<ExecCtx *>(word), bindings};
-  return found.ctx;
+  tFoundCtx = FoundCtx{thread, reinterpret_cast<ExecCtx *>(word), bindings};
+  return tFoundCtx.ctx;
 }
+
+ExecCtx *GetCurrentECtx(void) { return CurrentECtxInline(); }
 
 ExecCtx *ExecUIContext(void) { return gExec.up ? gExec.contexts[0] : nullptr; }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "manager/threads/current_thread.h"
 #include "zr/exec.h"
 #include "zr/thread.h"
 
@@ -126,6 +127,42 @@ void BindECtx(ThThread *thread, ExecCtx *ctx);
 // Counts a change of the contexts' bindings: the context a thread found
 // before is looked up again.
 void CountCtxBinding(void);
+
+// The context this thread found last, with its thread record and the
+// bindings count of then: still this thread's while neither has changed.
+// Entry-point calls ask for their context several times per call, so the
+// answer while nothing changed is read inline (CurrentECtxInline) and only
+// a change looks the binding up again (LookUpCurrentECtx).
+struct FoundCtx {
+  ThThread *thread;
+  ExecCtx *ctx;
+  uInt32 bindings;
+};
+extern constinit thread_local FoundCtx tFoundCtx;
+// Every binding and unbinding of a context, and the start and end of the
+// execution systems, counts here; never reset, so that a count kept from
+// before a restart does not match.
+extern uInt32 gCtxBindings;
+// The thread record's context by its user data, kept as found: null when
+// it has none.
+ExecCtx *LookUpCurrentECtx(ThThread *thread, uInt32 bindings);
+// GetCurrentECtx.
+inline ExecCtx *CurrentECtxInline() {
+  if (!gExec.up) return nullptr;  // no table to find a context in yet
+  ThThread *thread = ThCurrentRecord();
+  const uInt32 bindings = __atomic_load_n(&gCtxBindings, __ATOMIC_ACQUIRE);
+  const FoundCtx &found = tFoundCtx;
+  if (found.ctx && found.thread == thread && found.bindings == bindings) [[likely]]
+    return found.ctx;
+  return LookUpCurrentECtx(thread, bindings);
+}
+// Whether a release of an entry point gives the thread's borrowed context
+// back: only when threads wait for one or the extra contexts are crowded.
+// Read without the lock (the counts change under it; a count read just
+// before it changes is as good as one read just after).
+inline bool ExtraContextsWanted() {
+  return LoadWord(&gExec.extraWaiting) > 0 || LoadWord(&gExec.extraInUse) >= kExtraFreeLimit;
+}
 
 // The waker that occurrences call for a system's first thread.
 void WakePrEQWaker(void *preq);

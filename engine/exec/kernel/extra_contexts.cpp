@@ -91,12 +91,11 @@ int32 ReleaseExtraEC(ExecCtx *ctx) {
   return slot;
 }
 
-void MaybeReleaseExtraEC(int32 force) {
+[[gnu::noinline]] void MaybeReleaseExtraEC(int32 force) {
   // Unforced, only a crowded pool of extra contexts takes one back: that is
   // looked at first, without the lock or the thread's context, since every
-  // entry-point release asks (the counts change under the lock; a count
-  // read just before it changes is as good as one read just after).
-  if (!force && LoadWord(&gExec.extraWaiting) <= 0 && LoadWord(&gExec.extraInUse) < kExtraFreeLimit) return;
+  // entry-point release asks.
+  if (!force && !ExtraContextsWanted()) return;
   ExecCtx *ctx = GetCurrentECtx();
   if (!ctx || ctx->group != kESysSameAsCallerGroup) return;
   ThMutexAcquire(gExec.extraLock);
@@ -117,9 +116,10 @@ ExecCtx *AttachExtraEC(ThThread *thread) {
   return ctx;
 }
 
-ExecCtx *GetOrMakeECtx(void) {
-  if (!gExec.up) return nullptr;
-  if (ExecCtx *ctx = GetCurrentECtx()) return ctx;
+namespace {
+// A foreign thread without a context borrows an extra one (adopting the
+// thread first when it has no record).
+[[gnu::noinline]] ExecCtx *MakeECtxForThisThread() {
   ThThread *thread = ThThreadGetCurrent();
   const bool adopt = thread == nullptr;
   if (adopt && ThAttachCurrentThread(&thread) != kErrNone) return nullptr;
@@ -130,6 +130,14 @@ ExecCtx *GetOrMakeECtx(void) {
   }
   gExec.adopted[ExtraIndex(ctx)] = adopt;
   return ctx;
+}
+}  // namespace
+
+ExecCtx *GetOrMakeECtx(void) {
+  if (!gExec.up) return nullptr;
+  if (ExecCtx *ctx = CurrentECtxInline()) [[likely]]
+    return ctx;
+  return MakeECtxForThisThread();
 }
 
 extern "C" int32 StartNewExtraESystem(void) {

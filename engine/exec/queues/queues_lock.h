@@ -27,8 +27,9 @@ inline bool QueuePathTryTake(ThMutex *m) {
          __atomic_compare_exchange_n(&m->count, &free, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
 }
 
-inline void QueuePathAcquire(ThMutex *m) {
-  if (!m) return;
+// A lock found taken: the tries, the yields, then the wait; out of line,
+// so that the free lock's take is built into every path.
+[[gnu::noinline]] inline void QueuePathAcquireContended(ThMutex *m) {
   for (int32 i = 0; i < kQueuePathTries; ++i) {
     if (QueuePathTryTake(m)) return;
     __builtin_ia32_pause();
@@ -38,6 +39,12 @@ inline void QueuePathAcquire(ThMutex *m) {
     if (QueuePathTryTake(m)) return;
   }
   ThMutexAcquireInline(m);
+}
+
+inline void QueuePathAcquire(ThMutex *m) {
+  if (!m || QueuePathTryTake(m)) [[likely]]
+    return;
+  QueuePathAcquireContended(m);
 }
 
 inline void QueuePathRelease(ThMutex *m) { ThMutexReleaseInline(m); }

@@ -25,6 +25,7 @@
 // the pool mutex, which the close also holds while it sets the flag. So
 // the decision to dispose of a closed pool (no reservation and no posted
 // growth left) is always taken under the mutex, by exactly one thread.
+#include "exec/kernel/exec_internal.h"
 #include "zr/app.h"
 #include "zr/debug.h"
 #include "zr/events.h"
@@ -119,7 +120,7 @@ void DisposePool(EPPool *pool) {
 // disposed. True when the pool is closing and nothing is reserved any
 // more: for its users the pool is gone, even while a posted growth still
 // holds it.
-bool LetGoLocked(EPPool *pool, bool growth) {
+[[gnu::noinline]] bool LetGoLocked(EPPool *pool, bool growth) {
   bool unreserved, dispose;
   {
     ThMutexLock hold(pool->mutex);
@@ -234,19 +235,10 @@ void EPPoolGrow(EPPool *pool) {
   if (added > 0 || Load(&pool->error) != kErrNone) (void)ThEventSignal(pool->event);
 }
 
-MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
-  if (!pool || !proxyCaller || !index || Load(&pool->closing) || Load(&pool->count) == 0) return kErrNotAClient;
-  if (!GetOrMakeECtx()) return kErrNotAClient;
-  if (!Hold(pool)) return kErrNotAClient;
-  // The common case: a free instance, taken without waiting.
-  if (!Load(&pool->closing) && Load(&pool->error) == kErrNone) {
-    const int32 taken = TakeFreeInstance(pool);
-    if (taken >= 0) {
-      *proxyCaller = pool->instances[taken].proxyCaller;
-      *index = taken;
-      return kErrNone;
-    }
-  }
+namespace {
+// The reservation when no instance was free at once: the thread holds the
+// pool and waits for a growth or a release.
+[[gnu::noinline]] MgErr ReserveWaiting(EPPool *pool, void **proxyCaller, int32 *index) {
   const bool main = ThIsMainThread() != 0;
   if (!main) Add(&pool->waiting, 1);
   int32 taken = -1;
@@ -289,6 +281,23 @@ MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
   *index = taken;
   return kErrNone;
 }
+}  // namespace
+
+MgErr EPPoolReserve(EPPool *pool, void **proxyCaller, int32 *index) {
+  if (!pool || !proxyCaller || !index || Load(&pool->closing) || Load(&pool->count) == 0) return kErrNotAClient;
+  if (!GetOrMakeECtx()) return kErrNotAClient;
+  if (!Hold(pool)) return kErrNotAClient;
+  // The common case: a free instance, taken without waiting.
+  if (!Load(&pool->closing) && Load(&pool->error) == kErrNone) {
+    const int32 taken = TakeFreeInstance(pool);
+    if (taken >= 0) [[likely]] {
+      *proxyCaller = pool->instances[taken].proxyCaller;
+      *index = taken;
+      return kErrNone;
+    }
+  }
+  return ReserveWaiting(pool, proxyCaller, index);
+}
 
 MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index) {
   if (!pool || !proxyCaller || index < 0 || index >= Load(&pool->count) || Load(&pool->count) == 0)
@@ -297,7 +306,7 @@ MgErr EPPoolRelease(EPPool *pool, void *proxyCaller, int32 index) {
   instance->proxyCaller = proxyCaller;
   __atomic_store_n(&instance->free, 1, __ATOMIC_RELEASE);
   if (Load(&pool->waiting) > 0) (void)ThEventSignal(pool->event);
-  MaybeReleaseExtraEC(0);
+  if (ExtraContextsWanted()) MaybeReleaseExtraEC(0);
   return LetGoReservation(pool) ? kErrEPPoolClosed : kErrNone;
 }
 

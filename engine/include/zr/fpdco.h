@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "zr/exec_abi.h"
 #include "zr/objheap.h"
 #include "zr/type_desc.h"
 #include "zr/types.h"
+#include "zr/vi_run_procs.h"
 
 struct ThMutex;
 
@@ -159,3 +161,21 @@ int32 DeallocateVIData(UHandle firstDataSpace);
 // The panel's display object asks the compiled code to take note of its
 // controller (procedure entry 11 with 1).
 void FPDCONotifyCode(ObjHeap panel, int32 displayObject);
+
+// A controller's value copied by its copy procedure (RunCopyProc), the
+// fixed-size copies (procedures 1 to 5: 1, 2, 4, 8 and 16 bytes) done in
+// place: writers and the drain copy a value per control, most of them a
+// number.
+inline MgErr CopyControllerValue(UPtr ds, const FPDCO *c, const void *source, void *destination) {
+  if (source && destination) {
+    switch (c->copyProc) {
+      case 1: std::memcpy(destination, source, 1); return kErrNone;
+      case 2: std::memcpy(destination, source, 2); return kErrNone;
+      case 3: std::memcpy(destination, source, 4); return kErrNone;
+      case 4: std::memcpy(destination, source, 8); return kErrNone;
+      case 5: std::memcpy(destination, source, 16); return kErrNone;
+      default: break;
+    }
+  }
+  return RunCopyProc(ds, c, source, destination);
+}

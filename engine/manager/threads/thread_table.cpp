@@ -16,11 +16,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "manager/threads/current_thread.h"
 #include "manager/threads/thread_internal.h"
 #include "platform/threads/os_thread.h"
 #include "zr/debug.h"
 #include "zr/fpu.h"
 #include "zr/memory.h"
+
+namespace thread_table {
+ThThread *gTable[kThMaxThreads];
+constinit thread_local ThThread *tCurrent = nullptr;
+}  // namespace thread_table
+using thread_table::gTable;
+using thread_table::tCurrent;
 
 namespace {
 // Engine threads get the stack size of the system the engine was written
@@ -32,10 +40,8 @@ constexpr int32 kDestroyWaitMs = 10000;
 int32 gDestroyWaitMs = kDestroyWaitMs;
 
 ThThread gMainRecord;
-ThThread *gTable[kThMaxThreads];
 ThMutex *gCreateThread;
 uInt32 gMainThreadId;
-thread_local ThThread *tCurrent;
 
 // First free slot, or -1. Caller holds the creation lock.
 int32 FirstFreeSlot() {
@@ -234,10 +240,7 @@ void ThThreadDestroy(ThThread *t) {
   FreeRecord(t);
 }
 
-ThThread *ThThreadGetCurrent(void) {
-  if (!__atomic_load_n(&gTable[0], __ATOMIC_ACQUIRE)) return nullptr;
-  return tCurrent;
-}
+ThThread *ThThreadGetCurrent(void) { return ThCurrentRecord(); }
 
 Bool32 ThIsMainThread(void) { return gMainThreadId != 0 && ThCurrentOsThreadId() == gMainThreadId; }
 

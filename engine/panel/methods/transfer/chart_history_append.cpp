@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "exec/queues/queues_lock.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -115,7 +116,9 @@ MgErr ChartHistoryAppend(UPtr ds, const void *points, int32 count, int32 recordO
   if (count == 0) return kErrNone;
   ChartHistoryRecord *record = AppendRecordAt(ds, recordOffset);
   if (!record) return kErrArg;
-  ThMutexLock lock(record->lock);
+  // Compiled code appends a point at a time: the record's lock is taken
+  // inline.
+  QueuePathLock lock(record->lock);
   return HistoryRingAppend(record->elementSize, record->firstElement, points, count, &record->pending);
 }
 

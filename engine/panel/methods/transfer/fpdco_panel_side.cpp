@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
+#include "exec/queues/queues_lock.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/app.h"
@@ -89,19 +90,18 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   uInt8 *header = FPDCOHeader(ds, c);
   UPtr value = FPDCOData(ds, c, kCopyValue);
   UPtr previous = FPDCOData(ds, c, kCopyOld);
-  const TypeDesc *type = ControllerValueType(ds, c);
   const PanelTransferSettings &settings = PanelTransfer();
   bool havePrevious = settings.useOldData && settings.useOldDataOnArrays;
   // A deep copy: releasing the previous value never frees the operate
   // data's handles.
-  if (havePrevious && RunCopyProc(ds, c, value, previous) != kErrNone) havePrevious = false;
+  if (havePrevious && CopyControllerValue(ds, c, value, previous) != kErrNone) havePrevious = false;
   {
-    ThMutexLock lock(FPDCOEntryLock(header));
-    if (const MgErr err = RunCopyProc(ds, c, FPDCOData(ds, c, kCopyTransfer), value))
+    QueuePathLock lock(FPDCOEntryLock(header));
+    if (const MgErr err = CopyControllerValue(ds, c, FPDCOData(ds, c, kCopyTransfer), value))
       DWarn("update of controller %ld: its value was not moved (%ld)", long(index), long(err));
     header[ZR_XFER_DIAGRAM_WAITING] = 0;
   }
-  UpdateChartHistoryRecord(ds, index);
+  if (c->flagsByte & kFPDCOHasChartHistory) UpdateChartHistoryRecord(ds, index);
   if (!IsPanelHeap(heap)) heap = nullptr;
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
   if (heap && !controller) return DWarn("update names no data controller of the panel");
@@ -115,7 +115,9 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
     NoteUpdateShown();
     Display(heap, controller, havePrevious ? previous : nullptr, value);
   }
-  if (havePrevious && type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
+  if (!havePrevious) return;
+  const TypeDesc *type = ControllerValueType(ds, c);
+  if (type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
 }
 
 int32 FPDCOPullDiagramValue(UPtr ds, int32 index) {

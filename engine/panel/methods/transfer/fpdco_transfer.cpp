@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "exec/queues/queues_lock.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
 #include "zr/data_size.h"
@@ -55,15 +56,28 @@ bool ShownOnPanel(UPtr ds, uInt8 showState) {
                                              !(showState & kShowHidden));
 }
 
+// Every write and read of a value takes its entry lock: inline, as the
+// queues' paths take theirs.
+// Whether a flat value equals the transfer copy: the common sizes compared
+// in place.
+bool SameBytes(const void *a, const void *b, int32 size) {
+  switch (size) {
+    case 4: return std::memcmp(a, b, 4) == 0;
+    case 8: return std::memcmp(a, b, 8) == 0;
+    case 2: return std::memcmp(a, b, 2) == 0;
+    case 1: return std::memcmp(a, b, 1) == 0;
+    default: return std::memcmp(a, b, size_t(size)) == 0;
+  }
+}
+
 class EntryLock {
  public:
-  explicit EntryLock(uInt8 *header) : lock_(FPDCOEntryLock(header)) { ThMutexAcquire(lock_); }
-  ~EntryLock() { ThMutexRelease(lock_); }
+  explicit EntryLock(uInt8 *header) : lock_(FPDCOEntryLock(header)) {}
   EntryLock(const EntryLock &) = delete;
   EntryLock &operator=(const EntryLock &) = delete;
 
  private:
-  ThMutex *lock_;
+  QueuePathLock lock_;
 };
 
 // size bytes, as one 64-bit access for an 8-byte value marked atomic, so
@@ -192,12 +206,11 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
     } else {
       queue = header[ZR_XFER_DISPLAY_PENDING] || !header[ZR_XFER_DIAGRAM_WAITING];
     }
-    if (c->flat && queue && !header[ZR_XFER_REMOTE_OR_DIALOG] &&
-        std::memcmp(source, transfer, size_t(c->dataSize)) == 0) {
+    if (c->flat && queue && !header[ZR_XFER_REMOTE_OR_DIALOG] && SameBytes(source, transfer, c->dataSize)) {
       queue = false;
       if (type == kFPDCOWriteBoth) header[ZR_XFER_PANEL_WAITING] = 1;
     } else {
-      if (source != transfer) err = RunCopyProc(ds, c, source, transfer);
+      if (source != transfer) err = CopyControllerValue(ds, c, source, transfer);
       switch (type) {
         case kFPDCOWriteDiagram:
           header[ZR_XFER_DIAGRAM_WAITING] = 1;
@@ -243,7 +256,7 @@ extern "C" MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode) 
     case kFPDCOReadAlways: break;
     default: return kErrNone;
   }
-  const MgErr err = destination != transfer ? RunCopyProc(ds, c, transfer, destination) : kErrNone;
+  const MgErr err = destination != transfer ? CopyControllerValue(ds, c, transfer, destination) : kErrNone;
   if (clear >= 0) header[clear] = 0;
   return err;
 }

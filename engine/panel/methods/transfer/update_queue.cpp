@@ -29,6 +29,7 @@
 
 #include <cstring>
 
+#include "exec/queues/queues_lock.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
@@ -51,6 +52,10 @@ constexpr int32 kMaxRingEntries = 0x1000000;
 
 PanelTransferSettings gSettings = {10, true, true};
 UpdateDrainReport gDrainReport;
+
+// The ring slot of position i (0 to twice the capacity), without a
+// division: writers and the drain ask once per entry.
+int32 RingSlot(const HeapUpdateQueue *q, int32 i) { return i >= q->capacity ? i - q->capacity : i; }
 
 HeapUpdateQueue *QueueOf(UPtr ds) { return ds ? DSField<HeapUpdateQueue *>(ds, ZR_DS_UPDATE_QUEUE) : nullptr; }
 UHandle OwnHandle(UPtr ds) { return DSField<UHandle>(ds, ZR_DS_SELF_HANDLE); }
@@ -128,11 +133,11 @@ void DrainEntry(const UpdateQueueEntry &e, UHandle drained, VI *vi) {
 // lock; how many.
 constexpr int32 kDrainTake = 16;
 int32 TakeUpdates(HeapUpdateQueue *q, UpdateQueueEntry *out, int32 max) {
-  ThMutexLock lock(q->lock);
+  QueuePathLock lock(q->lock);
   if (!q->ring) return 0;
   const int32 n = q->count < max ? q->count : max;
-  for (int32 i = 0; i < n; ++i) out[i] = q->ring[(q->head + i) % q->capacity];
-  if (n > 0) q->head = (q->head + n) % q->capacity;
+  for (int32 i = 0; i < n; ++i) out[i] = q->ring[RingSlot(q, q->head + i)];
+  if (n > 0) q->head = RingSlot(q, q->head + n);
   q->count -= n;
   return n;
 }
@@ -191,10 +196,10 @@ extern "C" MgErr UpdateQueueAdd(UPtr ds, int32 a, int32 b, int32 type) {
   }
   const UHandle handle = OwnHandle(ds);
   {
-    ThMutexLock lock(q->lock);
+    QueuePathLock lock(q->lock);
     if (!q->ring) return kErrMemFull;
     if (q->count == q->capacity && !GrowRing(q)) return kErrMemFull;
-    q->ring[(q->head + q->count) % q->capacity] = {handle, type, a, b};
+    q->ring[RingSlot(q, q->head + q->count)] = {handle, type, a, b};
     ++q->count;
   }
   VI *vi = DSOwnerVI(ds);
@@ -215,7 +220,7 @@ MgErr DequeueUpdate(UPtr ds, UpdateQueueEntry *entry, int32 *count) {
   *count = 0;
   HeapUpdateQueue *q = QueueOf(ds);
   if (!q) return kErrMemFull;
-  ThMutexLock lock(q->lock);
+  QueuePathLock lock(q->lock);
   if (!q->ring) {
     q->ring = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * 8));
     if (!q->ring) return kErrMemFull;
@@ -225,7 +230,7 @@ MgErr DequeueUpdate(UPtr ds, UpdateQueueEntry *entry, int32 *count) {
   *count = q->count;
   if (q->count == 0) return kErrNone;
   *entry = q->ring[q->head];
-  q->head = (q->head + 1) % q->capacity;
+  q->head = RingSlot(q, q->head + 1);
   --q->count;
   return kErrNone;
 }
