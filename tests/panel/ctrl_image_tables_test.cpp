@@ -6,21 +6,17 @@
 // chain's images 8000 to 8999 loaded on first use.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/startup/fp_images.h"
-#include "app/startup/init_main.h"
 #include "draw/images/image_entries.h"
 #include "fixtures/rsrc_builder.h"
-#include "tests/support/child_process.h"
+#include "tests/panel/ctrl_image_fixture.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/scratch_home.h"
 #include "zr/app.h"
-#include "zr/config.h"
 #include "zr/files.h"
 #include "zr/manager.h"
 #include "zr/memory.h"
@@ -42,40 +38,11 @@ int32 KeepsOwnDataProc(int32 message, int32 *data, ProcImageParams *block) {
   return 0;
 }
 
-// The engine is started once for the suite: a process takes only a few
-// starts.
-class CtrlImageTablesTest : public testing::Test {
+class CtrlImageTablesTest : public ctrl_image_fixture::EngineStartedTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new std::string(MakeTempFolder());
-    ASSERT_FALSE(folder_->empty());
-    home_ = new ScratchHome(*folder_);
-    ASSERT_EQ(MgInit(0, nullptr, nullptr), kErrNone);
-    std::memcpy(savedName_, TheAppGlobals()->shortName, sizeof savedName_);
-    std::strcpy(TheAppGlobals()->shortName, "ctrlimages");
-    SetPrefsPath(*folder_ + "/ctrlimages.ini");
-    MgErr err = 1;
-    const std::string log = CaptureDebugOutput([&] { err = ZRStartupHandler(); });
-    ASSERT_EQ(err, kErrNone) << log;
-  }
-  static void TearDownTestSuite() {
-    ZRShutdownHandler();
-    (void)MgShutdown();
-    SetPrefsPath("");
-    std::memcpy(TheAppGlobals()->shortName, savedName_, sizeof savedName_);
-    delete home_;
-    std::error_code ignored;
-    std::filesystem::remove_all(*folder_, ignored);
-    delete folder_;
-  }
   void TearDown() override {
     for (auto &[slot, saved] : replaced_) Tables().controlParts[slot] = saved;
     for (ImageID image : made_) EXPECT_EQ(IRelease(image), kErrNone);
-  }
-  static void SetPrefsPath(std::string path) {
-    std::string app = "app", pref = "-pref";
-    char *argv[] = {app.data(), pref.data(), path.data()};
-    CfgSetPrefsPath(3, argv);
   }
   // The start-up tables, which the tests change only to put procedural
   // pictures of their own in (given back at the end).
@@ -97,9 +64,6 @@ class CtrlImageTablesTest : public testing::Test {
   static int32 High(ImageID word) { return int32(word) >> 16; }
   static ImageID Low(ImageID word) { return ImageID(uInt32(word) & 0xFFFF); }
 
-  static inline std::string *folder_ = nullptr;
-  static inline ScratchHome *home_ = nullptr;
-  static inline char savedName_[256];
   std::vector<std::pair<int32, ImageID>> replaced_;
   std::vector<ImageID> made_;
 };

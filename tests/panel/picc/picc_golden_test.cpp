@@ -1,7 +1,8 @@
 // Pictures drawn by the picture procedures and their helpers, compared
 // with text pictures drawn by hand from the drawing rules: the default
-// crossed box, a bevelled rect, the gradient face on deep and 4-bit ports,
-// a gradient strip one pixel wide, the sunken well and chiseled lines.
+// crossed box and crossed oval, a bevelled rect, the gradient face on deep
+// and 4-bit ports, a gradient strip one pixel wide, the sunken well,
+// chiseled lines, arrow heads, and switches up, down, left and right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +67,52 @@ TEST_F(PiccGoldenTest, DefaultProceduresDrawACrossedBox) {
       ........
   )",
                       legend));
+}
+
+// The default oval procedure with both colours transparent: the 8 x 8
+// circle painted black (on each row the pixels whose centres lie inside
+// it) and framed white (those of them with a side neighbour outside it),
+// then the rect's two diagonals in white, corner to corner, past the
+// circle; the record says black and white.
+TEST_F(PiccGoldenTest, DefaultOvalProcedureDrawsACrossedOval) {
+  Open();
+  const text_picture::Legend legend{{'.', kFill}, {'k', kBlack}, {'w', kWhite}};
+  Clear(10, 10, kFill);
+  const PiccMsgRec rec = Draw(DefPiccOval, 0, Rect{1, 1, 9, 9}, kDTransparent, kDTransparent);
+  EXPECT_TRUE(Matches("crossed oval", 10, 10, R"(
+      ..........
+      .w.wwww.w.
+      ..wkkkkw..
+      .wkwkkwkw.
+      .wkkwwkkw.
+      .wkkwwkkw.
+      .wkwkkwkw.
+      ..wkkkkw..
+      .w.wwww.w.
+      ..........
+  )",
+                      legend));
+  EXPECT_EQ(DColor(rec.paramA), kWhite);
+  EXPECT_EQ(DColor(rec.paramB), kBlack);
+  // Only the transparent colour is replaced: a set fill stays.
+  const text_picture::Legend navy{{'.', kFill}, {'n', 0x000080}, {'w', kWhite}};
+  Clear(10, 10, kFill);
+  const PiccMsgRec kept = Draw(DefPiccOval, 0, Rect{1, 1, 9, 9}, kDTransparent, 0x000080);
+  EXPECT_EQ(DColor(kept.paramA), kWhite);
+  EXPECT_EQ(DColor(kept.paramB), DColor(0x000080));
+  EXPECT_TRUE(Matches("crossed oval on a set fill", 10, 10, R"(
+      ..........
+      .w.wwww.w.
+      ..wnnnnw..
+      .wnwnnwnw.
+      .wnnwwnnw.
+      .wnnwwnnw.
+      .wnwnnwnw.
+      ..wnnnnw..
+      .w.wwww.w.
+      ..........
+  )",
+                      navy));
 }
 
 // One raised ring: light up the left and along the top, dark down the
@@ -425,6 +472,37 @@ TEST_F(PiccGoldenTest, ArrowHeadOfATwelvePixelBox) {
   EXPECT_EQ(left, 2);
 }
 
+// The same head drawn out. The plain box (0x4400) is one ring in colour 1
+// round a colour-2 face. The head's rect, 10 wide and 8 high, is centred
+// in the box, (3, 2) to (11, 12) (v, h), so pointing up its corners are
+// (10, 2), (3, 7) and (10, 11): flat in colour 1, painted and outlined.
+// Its left side rises 5 across 7 rows and its right side falls 4 across
+// 7 rows, each row's pixel the nearest to the side (no row lies halfway),
+// and the paint fills each row between the sides.
+TEST_F(PiccGoldenTest, ArrowHeadOfATwelvePixelBoxDrawnOut) {
+  Open();
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill}, {'a', 0x000080}};
+  Clear(14, 14);
+  (void)Draw(PiccArrowBox, 0x44400, Rect{1, 1, 13, 13}, 0x000080, kFill);
+  EXPECT_TRUE(Matches("12 x 12 up", 14, 14, R"(
+      ..............
+      .aaaaaaaaaaaa.
+      .affffffffffa.
+      .afffffaffffa.
+      .affffaaafffa.
+      .affffaaafffa.
+      .afffaaaaaffa.
+      .affaaaaaaffa.
+      .afaaaaaaaafa.
+      .afaaaaaaaafa.
+      .aaaaaaaaaaaa.
+      .affffffffffa.
+      .aaaaaaaaaaaa.
+      ..............
+  )",
+                      legend));
+}
+
 // Raised arrow boxes 10 x 10 (0x4200), the box in colour 2's own bevel and
 // the head flat in colour 1, pointing up and down.
 TEST_F(PiccGoldenTest, RaisedArrowBoxesUpAndDown) {
@@ -598,6 +676,57 @@ TEST_F(PiccGoldenTest, UpDownSwitch) {
       .SbDDDDDDDG.
       .fGGGGGGGGG.
       ............
+  )",
+                      legend));
+}
+
+}  // namespace picc_golden_test
+
+namespace picc_golden_test {
+using namespace picc_fixture;
+
+// A switch 14 x 10 (14 wide) across (0x10000 and 0x20000): the same
+// sunken slot in colour 2, and the paddle a raised box in colour 1 in the
+// left half of the slot's inside, columns 2 to 6 (its right side at the
+// middle 8, less 1), or the right half, columns 9 to 13, with its groove
+// down the middle: dark on the centre column (4, or 11), light on the
+// column before, each from the top edge to 2 short of the bottom edge.
+TEST_F(PiccGoldenTest, LeftRightSwitch) {
+  Open();
+  const text_picture::Legend legend{{'.', kBackground}, {'f', kFill},    {'b', kEdge},   {'L', kLight},
+                                    {'D', kDark},       {'S', 0x204060}, {'G', 0x9FBFDF}};
+  Clear(16, 12);
+  (void)Draw(PiccSwitch, 0x10000, Rect{1, 1, 11, 15}, kEdge, kFill);
+  EXPECT_TRUE(Matches("left", 16, 12, R"(
+      ................
+      .SSSSSSSSSSSSSf.
+      .SLLDLbfffffffG.
+      .SLLDbDfffffffG.
+      .SLLDbDfffffffG.
+      .SLLDbDfffffffG.
+      .SLLDbDfffffffG.
+      .SLLDbDfffffffG.
+      .SLLDbDfffffffG.
+      .SbDDDDfffffffG.
+      .fGGGGGGGGGGGGG.
+      ................
+  )",
+                      legend));
+  Clear(16, 12);
+  (void)Draw(PiccSwitch, 0x20000, Rect{1, 1, 11, 15}, kEdge, kFill);
+  EXPECT_TRUE(Matches("right", 16, 12, R"(
+      ................
+      .SSSSSSSSSSSSSf.
+      .SfffffffLLDLbG.
+      .SfffffffLLDbDG.
+      .SfffffffLLDbDG.
+      .SfffffffLLDbDG.
+      .SfffffffLLDbDG.
+      .SfffffffLLDbDG.
+      .SfffffffLLDbDG.
+      .SfffffffbDDDDG.
+      .fGGGGGGGGGGGGG.
+      ................
   )",
                       legend));
 }

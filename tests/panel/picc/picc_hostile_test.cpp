@@ -70,7 +70,11 @@ class AreaReader {
 struct Colours {
   DColor fore, back;
 };
-const Colours kBothColours[] = {{0x000080, kFill}, {kDTransparent, kFill}};
+// Both colours set, either one transparent, and both: a transparent
+// colour leaves out what is drawn in it, and a procedure that falls back
+// to the default crossed box draws it in black and white instead.
+const Colours kEveryColouring[] = {
+    {0x000080, kFill}, {kDTransparent, kFill}, {0x000080, kDTransparent}, {kDTransparent, kDTransparent}};
 const Colours kOneColour[] = {{0x000080, kFill}};
 
 template <size_t N>
@@ -110,9 +114,9 @@ TEST_F(PiccHostileTest, NoPictureDrawsOutsideItsRect) {
   for (int32 i = 0; i < kPiccTableSize; ++i) {
     if (Repeated(i)) continue;
     const std::string what = "entry " + std::to_string(i);
-    // The transparent edge colour once per procedure.
+    // The transparent colours once per procedure.
     if (FirstOfRun(i))
-      DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kBothColours, what.c_str());
+      DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kEveryColouring, what.c_str());
     else
       DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kOneColour, what.c_str());
   }
@@ -134,7 +138,7 @@ TEST_F(PiccHostileTest, BlackAndWhitePortsToo) {
   AreaReader reader;
   for (int32 i = 0; i < kPiccTableSize; ++i) {
     if (!FirstOfRun(i)) continue;
-    DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kOneColour,
+    DrawEverywhere(reader, kPiccTable[i].proc, kPiccTable[i].param, kEveryColouring,
                    ("bw entry " + std::to_string(i)).c_str());
   }
 }

@@ -246,7 +246,8 @@ TEST(PiccMessagesTest, CoverageAndStyleAnswers) {
       {"tree expander: system look", PiccTreeExpander, kPiccStyle, kFore, kPiccSystemLook, -1},
       {"tree arrow: system look", PiccTreeArrow, kPiccStyle, kFore, kPiccSystemLook, -1},
       {"toggle: classic", PiccToggle, kPiccStyle, kFore, kPiccClassic, -1},
-      {"system colour fill: classic", PiccSysColorFill, kPiccStyle, kFore, kPiccClassic, -1},
+      // A part of the system look, like every system-look procedure.
+      {"system colour fill: system look", PiccSysColorFill, kPiccStyle, kFore, kPiccSystemLook, -1},
       {"system colour fill: colour behind is colour 2", PiccSysColorFill, kPiccFillColor, kFore, int32(kBack), -1},
       {"knob keeps no data", PiccKnob, kPiccOwnData, kFore, 0, -1},
   };

@@ -186,7 +186,10 @@ int32 PiccTreeArrow(int32 message, int32 *data, PiccMsgRec *rec) {
   return 0;
 }
 
+// A part of the system look, as its style answers; every other message is
+// a plain rectangle's.
 int32 PiccSysColorFill(int32 message, int32 *data, PiccMsgRec *rec) {
+  if (message == kPiccStyle) return rec->answer = kPiccSystemLook, 0;
   if (message != kPiccDraw) return DefPiccRect(message, data, rec);
   const Rect *rect = PiccRect(rec);
   if (!rect || DEmptyRect(rect) || !Set(PiccBack(rec))) return 0;
