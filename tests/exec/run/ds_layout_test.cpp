@@ -94,6 +94,7 @@ struct LayoutFixture {
     c[1].copyProc = 3;
   }
   ~LayoutFixture() {
+    FPDCODisposeTransferLocks(ds);
     DSDisposeHandle(typeMap);
     if (vi.connPane) DSDisposeHandle(vi.connPane);
   }
