@@ -724,6 +724,12 @@ int32 BigMultiCosmMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg,
 int32 LabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 NumericLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 MultiLabelMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 RampODisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdComboBoxMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdTagMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdRefNumMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 StdZrVariantMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 PlugInDDOMethDisplayVal(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 SupCMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 FPDCOMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 StdGraphMethResetAtRun(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
@@ -818,6 +824,12 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassLabel, kSlotDisplayVal, &LabelMethDisplayVal},
     {kClassNumericLabel, kSlotDisplayVal, &NumericLabelMethDisplayVal},
     {kClassMultiLabel, kSlotDisplayVal, &MultiLabelMethDisplayVal},
+    {kClassColorRamp, kSlotDisplayVal, &RampODisplayVal},
+    {kClassComboBox, kSlotDisplayVal, &StdComboBoxMethDisplayVal},
+    {kClassTag, kSlotDisplayVal, &StdTagMethDisplayVal},
+    {kClassRefNum, kSlotDisplayVal, &StdRefNumMethDisplayVal},
+    {kClassZrVariant, kSlotDisplayVal, &StdZrVariantMethDisplayVal},
+    {kClassPlugInControl, kSlotDisplayVal, &PlugInDDOMethDisplayVal},
     {kClassFrontPanel, kSlotResetAtRun, &SupCMethResetAtRun},
     {kClassCluster, kSlotResetAtRun, &SupCMethResetAtRun},
     {kClassFrontPanelDataController, kSlotResetAtRun, &FPDCOMethResetAtRun},

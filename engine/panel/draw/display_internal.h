@@ -40,6 +40,8 @@ bool SameString(LStrHandle a, LStrHandle b);
 
 // Reports a method sent no new data (the warning naming its method set).
 int32 NoExecuteData(const char *methodSet);
+// The same for a method whose warning says it otherwise.
+int32 NoExecuteDataSaying(const char *message);
 
 // The common steps 1 to 4 of a control's DisplayVal: the warning and 0x10
 // without new data, 0 when it cannot be seen or its value is unchanged,

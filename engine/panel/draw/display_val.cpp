@@ -233,6 +233,12 @@ int32 NoExecuteData(const char *methodSet) {
   return kDisplayIncomplete;
 }
 
+int32 NoExecuteDataSaying(const char *message) {
+  ++gDisplayReport.noData;
+  DWarn("%s", message);
+  return kDisplayIncomplete;
+}
+
 int32 InvalObject(ObjHeap heap, int32 object, int32 kind) {
   (void)oInval(heap, object, kind);
   return kDisplayInvalidated;

@@ -105,6 +105,16 @@ int32 ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selectio
 // combo box's empty drop button.
 void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 
+// The display text of the combo-box item that carries the string (null
+// when none does, the item has no display text, or the control is no
+// combo box); *amongItems false when the combo box has item values and
+// none carries it; *item (may be null) the item found (ComboFindItem: -1
+// without item values, -2 not found).
+LStrHandle ComboDisplayText(ObjHeap heap, int32 control, LStrHandle string, bool *amongItems, int32 *item);
+// Whether an I/O name's text part asks for no check of its name (bit 4 of
+// the first byte of the part's data).
+bool TagNameUnchecked(ObjHeap heap, int32 text);
+
 // The item count of a multi-label's item texts (a list of Pascal
 // strings {i32 count, strings}) when they lie within the handle; -1 when
 // it is no such list.

@@ -297,28 +297,37 @@ int32 RingMethDraw(ObjHeap heap, int32 ring, ObjArg dataArg, ObjArg, ObjArg stat
   return 0;
 }
 
-namespace {
+namespace paneldraw {
 
-// The display text of the combo item that carries the string: null when
-// none does or the item has no display text.
-LStrHandle ComboDisplayText(ObjHeap heap, int32 control, LStrHandle string, bool *amongItems) {
+LStrHandle ComboDisplayText(ObjHeap heap, int32 control, LStrHandle string, bool *amongItems, int32 *item) {
   *amongItems = true;
+  if (item) *item = -1;
   if (!ObjIsKindOf(heap, control, kClassComboBox)) return nullptr;
   UPtr record = nullptr;
-  const int32 item = ComboFindItem(heap, control, string, &record);
-  if (item == -2) *amongItems = false;
-  if (item < 0 || !record) return nullptr;
+  const int32 found = ComboFindItem(heap, control, string, &record);
+  if (item) *item = found;
+  if (found == -2) *amongItems = false;
+  if (found < 0 || !record) return nullptr;
   LStrHandle text;
   std::memcpy(&text, record, sizeof text);
   return LiveStringLength(text) >= 0 ? text : nullptr;
 }
+
+bool TagNameUnchecked(ObjHeap heap, int32 text) {
+  const auto *options = reinterpret_cast<const uInt8 *>(intptr_t(text ? oDataPtr(heap, text, 0, 2, 0) : 0));
+  return options && (options[0] & kTagTextUnchecked);
+}
+
+}  // namespace paneldraw
+
+namespace {
 
 // The String walk, shared by the Combo Box and the I/O name.
 void DrawStringParts(ObjHeap heap, int32 control, const void *data, int32 state) {
   LStrHandle string = nullptr;
   if (data) std::memcpy(&string, data, sizeof string);
   bool among = true;
-  const LStrHandle display = ComboDisplayText(heap, control, string, &among);
+  const LStrHandle display = ComboDisplayText(heap, control, string, &among, nullptr);
   const LStrHandle shown = display ? display : string;
   const int32 indicator = int32(Rec(heap, control)->flags & kPartIndicator);
   const UPtr comboPriv = ObjIsKindOf(heap, control, kClassComboBox) ? ComboPrivateData(heap, control) : nullptr;
@@ -405,8 +414,7 @@ int32 TagMethDraw(ObjHeap heap, int32 control, ObjArg data, ObjArg, ObjArg state
   if (!EveryPartHidden(heap, control, kPartDropButton) && (dimming || TagListViewCount(heap, control) == 0))
     DimEveryPart(heap, control, kPartDropButton);
   const int32 text = FindPart(heap, control, kPartStringText, 0);
-  const auto *options = reinterpret_cast<const uInt8 *>(intptr_t(text ? oDataPtr(heap, text, 0, 2, 0) : 0));
-  const bool unchecked = options && (options[0] & kTagTextUnchecked);
+  const bool unchecked = TagNameUnchecked(heap, text);
   if (!unchecked && (dimming || !TagCheckTypedName(heap, control, text))) DimEveryPart(heap, control, kPartStringText);
   DDOCloseDraw(heap, control, state, false);
   return 0;
