@@ -63,8 +63,8 @@ inline void CountTextDraw(TextRecHandle t) {
   ++gCount->calls;
   reinterpret_cast<void (*)(TextRecHandle)>(gOriginal[kDrawTextDraw])(t);
 }
-inline int32 CountDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back, DColor bwFore,
-                     DColor bwBack, ImageID mask) {
+inline int32 CountDrawImage(ImageID image, const Rect *source, const Rect *dest, DColor fore, DColor back,
+                            DColor bwFore, DColor bwBack, ImageID mask) {
   ++gCount->calls;
   return reinterpret_cast<int32 (*)(ImageID, const Rect *, const Rect *, DColor, DColor, DColor, DColor, ImageID)>(
       gOriginal[kDrawDrawImage])(image, source, dest, fore, back, bwFore, bwBack, mask);
