@@ -1,5 +1,7 @@
 // Replacing the text of a text part (a label or another part holding a
 // text record) and refitting the part to its new text.
+#include <cstring>
+
 #include "zr/memory.h"
 #include "zr/obj_class.h"
 #include "zr/panel_object.h"
@@ -46,7 +48,20 @@ int32 TextRecordReplace(ObjHeap heap, int32 part, TextRecHandle record, const uI
   uInt32 refit = rec->flags & (kRefitToText | kRefitToTextUnlessNumeric);
   if (ObjHeapIsObject(heap, rec->owner) && ObjIsKindOf(heap, rec->owner, kClassNumeric))
     refit &= ~kRefitToTextUnlessNumeric;
-  if ((rec->flags & kWideText) || TReplaceText(record, text, length) != kErrNone) return kTextPartNotStored;
+  if (rec->flags & kWideText) {
+    // The bytes are 2-byte characters: they go to the record as a block
+    // {length, bytes}.
+    if (length && !text) return kTextPartNotStored;
+    UHandle block = AZNewHandle(size_t(4 + length));
+    if (!block) return kTextPartNotStored;
+    std::memcpy(*block, &length, 4);
+    if (length) std::memcpy(*block + 4, text, size_t(length));
+    const MgErr err = TSetWideText(record, *block);
+    (void)AZDisposeHandle(block);
+    if (err != kErrNone) return kTextPartNotStored;
+  } else if (TReplaceText(record, text, length) != kErrNone) {
+    return kTextPartNotStored;
+  }
   if (!refit) return 0;
   oInval(heap, part, 0);
   (void)oResize(heap, part, 0, 0);

@@ -2,6 +2,7 @@
 // format (padding, signs, complex numbers, literals, the value's types),
 // and a numeric label that draws its owner's value in its own format, a
 // formatted multi-label that shows it in angle brackets.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,110 @@ TEST_F(NumericLabelDrawTest, AFormattedMultiLabelShowsTheValueInBrackets) {
   PanelPartOf(heap_, text)->partId = kPartStringText;
   EXPECT_EQ(MLabelReplaceText(heap_, item, 0), 0);
   EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, item)->text)), "");
+}
+
+// A label takes its text from a string value by its flags: a plain label
+// the string's bytes, a formatted one (0x8000000) the string in angle
+// brackets, a wide one (0x1000000, before the brackets) the bytes as
+// 2-byte characters in machine order (a character no code page holds,
+// the lone surrogate 0xD800, becomes '?'; an odd last byte is none); no
+// string is the empty text. Without a text record the answer is 1.
+TEST_F(NumericLabelDrawTest, ALabelTakesItsTextFromAStringValue) {
+  constexpr uInt32 kBrackets = 0x8000000, kWide = 0x1000000;
+  const std::string wideAB("A\0B\0", 4), wideSurrogate("A\0\x00\xD8" "B\0", 6), wideOdd("A\0B", 3);
+  const struct {
+    const char *what;
+    uInt32 flags;
+    bool given;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"plain", 0, true, "AB", "AB"},
+      {"plain, empty", 0, true, "", ""},
+      {"plain, no string", 0, false, "", ""},
+      {"in brackets", kBrackets, true, "AB", "<AB>"},
+      {"in brackets, no string", kBrackets, false, "", "<>"},
+      {"wide", kWide, true, wideAB, "AB"},
+      {"wide, a character no page holds", kWide, true, wideSurrogate, "A?B"},
+      {"wide, an odd last byte", kWide, true, wideOdd, "A"},
+      {"wide, no string", kWide, false, "", ""},
+      {"wide before the brackets", kWide | kBrackets, true, wideAB, "AB"},
+  };
+  for (const auto &c : cases) {
+    const int32 label = Label(0, kPartStringText, D(0, 0, 20, 10), "old", kWhite);
+    PanelPartOf(heap_, label)->flags |= c.flags;
+    const LStrHandle string = c.given ? Text(c.bytes) : nullptr;
+    const TextRecHandle record = PanelRecord<PanelLabel>(heap_, label)->text;
+    EXPECT_EQ(LabelTextFromValue(heap_, label, record, string), 0) << c.what;
+    EXPECT_EQ(Of(TGetText(record)), c.shown) << c.what;
+    value_text_fixture::Dispose(string);
+  }
+  const int32 label = Label(0, kPartStringText, D(0, 0, 20, 10), "old", kWhite);
+  const LStrHandle string = Text("AB");
+  EXPECT_EQ(LabelTextFromValue(heap_, label, nullptr, string), 1);
+  value_text_fixture::Dispose(string);
+}
+
+// A multi-label shows the item its index names from its list: an index
+// past the list shows the last item, a negative one the first; a list that
+// is missing, empty or holds fewer strings than it counts shows the empty
+// text. A wide multi-label takes the item's bytes as 2-byte characters. A
+// formatted multi-label that is not part 12 is refused (1, said, the text
+// kept).
+TEST_F(NumericLabelDrawTest, AMultiLabelShowsTheItemItsIndexNames) {
+  const auto list = [](const std::vector<std::string> &items, int32 count) {
+    std::vector<uInt8> bytes(4);
+    std::memcpy(bytes.data(), &count, 4);
+    for (const std::string &item : items) {
+      bytes.push_back(uInt8(item.size()));
+      bytes.insert(bytes.end(), item.begin(), item.end());
+    }
+    UHandle h = AZNewHandle(bytes.size());
+    EXPECT_NE(h, nullptr);
+    std::memcpy(*h, bytes.data(), bytes.size());
+    return h;
+  };
+  const std::vector<std::string> three = {"A", "BB", "W"};
+  const struct {
+    const char *what;
+    std::vector<std::string> items;
+    int32 count;
+    bool listed;
+    uInt32 flags;
+    int32 index;
+    std::string shown;
+  } cases[] = {
+      {"the first item", three, 3, true, 0, 0, "A"},
+      {"the second item", three, 3, true, 0, 1, "BB"},
+      {"the last item", three, 3, true, 0, 2, "W"},
+      {"past the list", three, 3, true, 0, 7, "W"},
+      {"a negative index", three, 3, true, 0, -1, "A"},
+      {"no list", {}, 0, false, 0, 0, ""},
+      {"an empty list", {}, 0, true, 0, 0, ""},
+      {"a list that counts more than it holds", three, 5, true, 0, 1, ""},
+      {"wide", {std::string("A\0B\0", 4)}, 1, true, 0x1000000, 0, "AB"},
+  };
+  for (const auto &c : cases) {
+    const int32 label =
+        Label(0, kPartMultiLabel, D(0, 0, 20, 10), "old", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+    PanelPartOf(heap_, label)->flags |= c.flags;
+    const UHandle items = c.listed ? list(c.items, c.count) : nullptr;
+    PanelRecord<PanelMultiLabel>(heap_, label)->items = items;
+    EXPECT_EQ(MLabelReplaceText(heap_, label, c.index), 0) << c.what;
+    EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, label)->text)), c.shown) << c.what;
+    PanelRecord<PanelMultiLabel>(heap_, label)->items = nullptr;
+    if (items) (void)AZDisposeHandle(items);
+  }
+  int32 text = 0;
+  const int32 numeric = NumericWithText(tdb::Scalar(0x03), D(0, 0, 16, 10), "%x", &text);
+  const int32 formatted =
+      Label(numeric, kPartStringText, D(0, 0, 20, 10), "old", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+  PanelPartOf(heap_, formatted)->flags |= 0x8000000;
+  int32 result = 0;
+  const std::string said = CaptureDebugOutput([&] { result = MLabelReplaceText(heap_, formatted, 0); });
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(said.find("MLabelReplaceText: bad part ID"), std::string::npos) << said;
+  EXPECT_EQ(Of(TGetText(PanelRecord<PanelLabel>(heap_, formatted)->text)), "old");
 }
 
 }  // namespace numeric_label_test

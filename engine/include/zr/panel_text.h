@@ -21,9 +21,10 @@ class FormatCodeIter;
 // Puts length bytes of text into the text part as its whole text (a part
 // whose record holds no live text is refused as not stored) and,
 // when the part's flags ask for it (0x20000 or 0x40000; the second not
-// for a part of a Numeric), refits the part to its text. Key strokes
-// (length < 0) and parts that store 2-byte characters are not handled
-// yet: they answer kTextPartNotStored and change nothing.
+// for a part of a Numeric), refits the part to its text. A part that
+// stores 2-byte characters (flag 0x1000000) takes the bytes as such
+// (TSetWideText). Key strokes (length < 0) are not handled yet: they
+// answer kTextPartNotStored and change nothing.
 int32 TextPartReplace(ObjHeap heap, int32 part, const uInt8 *text, int32 length, int32 key, int32 keyChar);
 // The text part's text record's text: the handle (not a copy) or null
 // when the object is no label with a text record holding a live text.
@@ -37,9 +38,10 @@ TextRecHandle LabelTextRecordOfObject(ObjHeap heap, int32 part);
 // TextPartReplace for a part whose text record LabelTextRecord (or
 // LabelTextRecordOfObject) gave; a null record answers kTextPartNotStored.
 int32 TextRecordReplace(ObjHeap heap, int32 part, TextRecHandle record, const uInt8 *text, int32 length);
-// Sets a label's text from a string value: a label of wide text is not
-// served yet (1); a formatted label shows "<string>"; any other takes the
-// string's bytes. 0, or the error of the replacement.
+// Sets a label's text from a string value: a label of wide text (flag
+// 0x1000000) takes the string's bytes as 2-byte characters; a formatted
+// label (0x8000000) shows "<string>"; any other takes the string's bytes.
+// 0, 1 without a text record, or the error of the replacement.
 int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHandle string);
 // The length of a long string held in either memory zone; -1 for null, a
 // handle of neither zone or a count past the handle.
@@ -85,7 +87,8 @@ int32 MatchLiteralText(std::string_view literal, int32 *literalPosition, std::st
 // Whether the character may be typed into the text of a numeric display
 // of the type and display code (k-code): 1 or 0.
 int32 NumericCharAllowed(int32 character, int32 typeCode, int32 formatCode);
-// Sets a multi-label's text to its item (an item outside its list gives
-// the empty text); a formatted multi-label must be part 12 ("MLabelReplaceText:
+// Sets a multi-label's text to its item (an index past its list gives the
+// last item, a negative one the first; no list or an empty one gives the
+// empty text); a formatted multi-label must be part 12 ("MLabelReplaceText:
 // bad part ID" and 1). The result of the replacement.
 int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item);

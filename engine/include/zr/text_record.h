@@ -147,6 +147,12 @@ ZR_EXPORT LStrHandle TGetText(TextRecHandle record);
 // reached the old end reaches the new one when the text grew; both ends
 // stay inside the text. The whole text is laid out again.
 ZR_EXPORT [[nodiscard]] MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length);
+// Makes the wide text of a block {i32 length in bytes, 2-byte characters
+// in machine order} the record's whole text, as TReplaceText does, in the
+// engine's code page (a character the page lacks becomes '?'; an odd last
+// byte is no character): 0, 1 for a null record or block or a negative
+// length, or the memory manager's error.
+ZR_EXPORT [[nodiscard]] MgErr TSetWideText(TextRecHandle record, const uInt8 *block);
 // Inserts the bytes at the selection, replacing it, in the typing style:
 // 0, 1 for a null record, or the memory manager's error (the record
 // unchanged).

@@ -106,8 +106,13 @@ int32 LabelTextFromValue(ObjHeap heap, int32 label, TextRecHandle text, LStrHand
   const int32 stored = LiveStringLength(string);
   const bool live = stored >= 0;
   const int32 length = live ? stored : 0;
-  // Wide text is not drawn by labels yet.
-  if (flags & kWideLabelText) return 1;
+  if (flags & kWideLabelText) {
+    // The string's bytes are 2-byte characters: the string is the block
+    // {length, characters} the record takes.
+    const int32 empty = 0;
+    const void *block = length ? static_cast<const void *>(*string) : &empty;
+    return TSetWideText(text, static_cast<const uInt8 *>(block));
+  }
   if (flags & kFormattedMultiLabel) {
     UHandle shown = AZNewHandle(length + 6);
     if (!shown) return kErrMemFull;
@@ -136,9 +141,11 @@ int32 MLabelReplaceText(ObjHeap heap, int32 label, int32 item) {
     }
     return FormattedItemText(heap, label);
   }
+  // The item list is checked before it is read; an index outside it is
+  // pinned into it.
   const int32 count = MultiLabelItemCount(m->items);
-  if (item < 0 || item >= count) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
-  const uInt8 *s = CPStrIndex(m->items, item);
+  if (count <= 0) return TextPartReplace(heap, label, nullptr, 0, 0, 0);
+  const uInt8 *s = CPStrIndex(m->items, item < 0 ? 0 : item >= count ? count - 1 : item);
   return TextPartReplace(heap, label, s ? s + 1 : nullptr, s ? s[0] : 0, 0, 0);
 }
 

@@ -1,7 +1,9 @@
 // The text of a text record as a whole: reading the record's own handle,
 // replacing, inserting, and asking whether it is blank.
 #include <cstring>
+#include <string>
 
+#include "platform/locale/wide_text.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -71,6 +73,18 @@ MgErr TReplaceText(TextRecHandle record, const uInt8 *bytes, int32 length) {
   TXMarkChanged(record, -1, 0, 0);
   textops::ForgetTypingState(record);
   return kErrNone;
+}
+
+MgErr TSetWideText(TextRecHandle record, const uInt8 *block) {
+  if (!record || !block) return kErrArg;
+  int32 length;
+  std::memcpy(&length, block, sizeof length);
+  if (length < 0) return kErrArg;
+  const size_t units = size_t(length) / 2;
+  std::u16string wide(units, u'\0');
+  if (units) std::memcpy(wide.data(), block + sizeof length, 2 * units);
+  const std::string bytes = platform::WideToCodePage(wide.data(), units);
+  return TReplaceText(record, reinterpret_cast<const uInt8 *>(bytes.data()), int32(bytes.size()));
 }
 
 MgErr TInsert(TextRecHandle record, const uInt8 *bytes, int32 length) {

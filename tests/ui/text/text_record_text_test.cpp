@@ -1,5 +1,5 @@
-// The text of a record as a whole: replacing it, blank texts, the bytes of
-// one line, and the escaped display form.
+// The text of a record as a whole: replacing it (also from wide text),
+// blank texts, the bytes of one line, and the escaped display form.
 #include "tests/ui/text/text_operations_fixture.h"
 #include "zr/memory.h"
 
@@ -63,6 +63,44 @@ TEST_F(TextRecordTextTest, ReplacingRefusesNullRecordsAndNegativeLengths) {
   EXPECT_EQ(TReplaceText(nullptr, B("a"), 1), kErrArg);
   TextRecHandle record = New("abc", 0);
   EXPECT_EQ(TReplaceText(record, B("a"), -1), kErrArg);
+  EXPECT_EQ(textkit::TextOf(record), "abc");
+  TDispose(record);
+}
+
+// Wide text from a block {i32 length in bytes, 2-byte characters in
+// machine order} becomes the whole text in the code page: a character no
+// page holds (the lone surrogate 0xD800) is '?', an odd last byte is no
+// character; a null record or block or a negative length is refused and
+// the text kept.
+TEST_F(TextRecordTextTest, WideTextBecomesTheWholeTextInTheCodePage) {
+  const auto block = [](const std::vector<uInt16> &units, int32 extraBytes = 0) {
+    std::vector<uInt8> bytes(4 + 2 * units.size() + size_t(extraBytes), 'x');
+    const int32 length = int32(2 * units.size()) + extraBytes;
+    std::memcpy(bytes.data(), &length, 4);
+    if (!units.empty()) std::memcpy(bytes.data() + 4, units.data(), 2 * units.size());
+    return bytes;
+  };
+  const struct {
+    const char *what;
+    std::vector<uInt8> block;
+    std::string text;
+  } cases[] = {
+      {"plain characters", block({'A', 'b', ' ', '7'}), "Ab 7"},
+      {"a character no page holds", block({'A', 0xD800, 'B'}), "A?B"},
+      {"an odd last byte", block({'A', 'B'}, 1), "AB"},
+      {"no characters", block({}), ""},
+  };
+  for (const auto &c : cases) {
+    TextRecHandle record = New("old", 0);
+    EXPECT_EQ(TSetWideText(record, c.block.data()), kErrNone) << c.what;
+    EXPECT_EQ(textkit::TextOf(record), c.text) << c.what;
+    TDispose(record);
+  }
+  TextRecHandle record = New("abc", 0);
+  const std::vector<uInt8> negative = {0xFF, 0xFF, 0xFF, 0xFF, 'A', 0};
+  EXPECT_EQ(TSetWideText(record, negative.data()), kErrArg);
+  EXPECT_EQ(TSetWideText(record, nullptr), kErrArg);
+  EXPECT_EQ(TSetWideText(nullptr, block({'A'}).data()), kErrArg);
   EXPECT_EQ(textkit::TextOf(record), "abc");
   TDispose(record);
 }
