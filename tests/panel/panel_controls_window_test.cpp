@@ -1,9 +1,9 @@
 // The fixtures panel-controls.vi and panel-values.vi opened on a headless
 // desktop: the panel window draws the panel (white) with its controls'
-// labels and the cluster's members, or with the values its data space
-// holds, and the window's capture equals the picture a test painter paints
-// from the drawing rules: every text in "ZrTest" (its hand-drawn glyphs)
-// from the left edge of the label's rect.
+// labels, the cluster's members and the values its data space holds, and
+// the window's capture equals the picture a test painter paints from the
+// drawing rules: every text in "ZrTest" (its hand-drawn glyphs) from the
+// left edge of the label's rect.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -47,26 +47,59 @@ class PanelControlsWindowTest : public PanelCaptureTest {
   }
 };
 
+// panel-controls.vi with values written into its data space before its
+// panel opens: the numeric's display shows its value in "%x" and the
+// string its text, in place of the texts they were saved showing; the
+// labels, the Boolean and the cluster's members draw as saved. 11 and "AB"
+// are the values it was saved showing; a zeroed data space shows 0 (a
+// ZrTest blank) and no string (the empty text).
 TEST_F(PanelControlsWindowTest, ThePanelWindowShowsThePanelAsTheRulesPaintIt) {
-  VI *vi = OpenFixturePanel("panel-controls.vi", vifix::PanelControlsVI());
-  ASSERT_NE(vi, nullptr);
-  const desktop_kit::Capture capture = PanelCapture(vi);
-  ASSERT_EQ(capture.width, 48);
-  ASSERT_EQ(capture.height, 30);
+  const struct {
+    const char *what;
+    int32 number;
+    const char *text;  // null: no string
+    std::string numberShown, textShown;
+  } cases[] = {
+      {"the values it was saved showing", 11, "AB", "B", "AB"},
+      {"other values", 10, "Wil", "A", "Wil"},
+      {"a zeroed data space", 0, nullptr, "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    LStrHandle string = nullptr;
+    const auto write = [&](UHandle ds) {
+      std::memcpy(*ds + vifix::kPanelControlsNumericAt, &c.number, 4);
+      if (!c.text) return;
+      const std::string text = c.text;
+      string = reinterpret_cast<LStrHandle>(DSNewHandle(4 + text.size()));
+      ASSERT_NE(string, nullptr);
+      (**string).cnt = int32(text.size());
+      std::memcpy((**string).str, text.data(), text.size());
+      std::memcpy(*ds + vifix::kPanelControlsStringAt, &string, 4);
+    };
+    VI *vi = OpenFixturePanel("panel-controls.vi", vifix::PanelControlsVI(), vifix::PanelControlsTypeMap(),
+                              vifix::kPanelControlsDataSize, write);
+    ASSERT_NE(vi, nullptr);
+    const desktop_kit::Capture capture = PanelCapture(vi);
+    ASSERT_EQ(capture.width, 48);
+    ASSERT_EQ(capture.height, 30);
 
-  TestPainter painter(48, 30);
-  painter.Text(2, 2, "A");    // the numeric's label
-  painter.Text(8, 2, "B");    // its digital display
-  painter.Text(16, 2, "B");   // the string's label
-  painter.Text(22, 2, "AB");  // its text
-  painter.Text(36, 2, "A");   // the Boolean's label
-  painter.Text(2, 16, "B");   // the cluster's label
-  painter.Text(10, 16, "A");  // its numeric's label
-  painter.Text(30, 16, "B");  // its string's label
-  const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
-  EXPECT_TRUE(desktop_kit::Matches("panel-controls.vi", capture, legend, painter.Picture().c_str()));
+    TestPainter painter(48, 30);
+    painter.Text(2, 2, "A");              // the numeric's label
+    painter.Text(8, 2, c.numberShown);    // its digital display
+    painter.Text(16, 2, "B");             // the string's label
+    painter.Text(22, 2, c.textShown);     // its text
+    painter.Text(36, 2, "A");             // the Boolean's label
+    painter.Text(2, 16, "B");             // the cluster's label
+    painter.Text(10, 16, "A");            // its numeric's label
+    painter.Text(30, 16, "B");            // its string's label
+    const text_picture::Legend legend{{'.', 0xFFFFFF}, {'#', 0x000000}};
+    EXPECT_TRUE(desktop_kit::Matches("panel-controls.vi", capture, legend, painter.Picture().c_str()));
 
-  CloseFixturePanel(vi);
+    CloseFixturePanel(vi);
+    Dispose(vi);
+    DSDisposeHandle(reinterpret_cast<UHandle>(string));
+  }
 }
 
 // A raised box of one bevel, 8 x 6: light up the left and along the top,

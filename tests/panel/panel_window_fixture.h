@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/startup/fp_images.h"
 #include "tests/objheap/bare_vi_fixture.h"
@@ -53,16 +55,25 @@ class PanelCaptureTest : public BareVITest {
   // Writes the VI's bytes under "vis/" and opens its panel, bound to a data
   // space of the header and one I32; the VI, or null after a failure.
   VI *OpenFixturePanel(const std::string &name, const Bytes &bytes) {
+    return OpenFixturePanel(name, bytes, paneltest::kLoadMap, paneltest::kLoadDataSize, nullptr);
+  }
+  // The same with a zeroed data space of the size and type map, into which
+  // `write` (when given) puts values before the panel opens.
+  VI *OpenFixturePanel(const std::string &name, const Bytes &bytes, const std::vector<uInt8> &map, int32 dataSize,
+                       const std::function<void(UHandle)> &write) {
     std::filesystem::create_directories(Native("vis"));
     WriteBytes("vis/" + name, bytes);
     VI *vi = NewBareVI(kVIKindSubVI, name);
     if (!vi) return nullptr;
     vi->path = FEmptyPath(nullptr);
     EXPECT_EQ(FPathCpy(vi->path, P("vis/" + name)), kErrNone);
-    EXPECT_EQ(DSNewHandleFromPtr(paneltest::kLoadMap.data(), &typeMap_, int32(paneltest::kLoadMap.size())), kErrNone);
-    vi->dataSpace = DSNewHClr(size_t(paneltest::kLoadDataSize));
+    if (typeMap_) DSDisposeHandle(typeMap_);
+    typeMap_ = nullptr;
+    EXPECT_EQ(DSNewHandleFromPtr(map.data(), &typeMap_, int32(map.size())), kErrNone);
+    vi->dataSpace = DSNewHClr(size_t(dataSize));
     if (!vi->dataSpace || !typeMap_) return nullptr;
     std::memcpy(*vi->dataSpace + ZR_DS_TYPE_MAP, &typeMap_, 4);
+    if (write) write(vi->dataSpace);
     EXPECT_EQ(OpenFrontPanel(vi, 0, 0, 1), 1);
     if (!vi->panelWindow) return nullptr;
     desktop_->PumpUntilIdle();

@@ -15,6 +15,7 @@
 #include "data/variants/variant_internal.h"
 #include "fixtures/descriptor_builder.h"
 #include "tests/panel/panel_draw_fixture.h"
+#include "tests/panel/test_face_text.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/live_memory.h"
 #include "zr/color_ramp.h"
@@ -32,6 +33,7 @@
 #include "zr/scale_map.h"
 #include "zr/server.h"
 #include "zr/text_record.h"
+#include "zr/time.h"
 #include "zr/variant.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
@@ -101,6 +103,35 @@ class ValueControlsDrawTest : public TypedPanelDrawTest {
 std::vector<uInt8> Words(const std::vector<int32> &words) {
   std::vector<uInt8> bytes(4 * words.size());
   std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes;
+}
+
+// A sheet of paper (white) at x, y of w x h holding a text in ZrTest from
+// its left edge.
+struct Paper {
+  int x, y, w, h;
+  std::string text;
+};
+// A picture w x h of green with the papers on it.
+std::string PaperPicture(int w, int h, const std::vector<Paper> &papers) {
+  std::vector<std::string> rows(size_t(h), std::string(size_t(w), 'g'));
+  for (const Paper &p : papers) {
+    for (int y = p.y; y < p.y + p.h; ++y)
+      for (int x = p.x; x < p.x + p.w; ++x) rows[size_t(y)][size_t(x)] = '.';
+    test_face_text::Paint(rows, p.x, p.y, p.text);
+  }
+  std::string picture = "\n";
+  for (const std::string &row : rows) picture += row + "\n";
+  return picture;
+}
+
+// A multi-label's item list {i32 count, Pascal strings}.
+std::vector<uInt8> ItemList(const std::vector<std::string> &items) {
+  std::vector<uInt8> bytes = Words({int32(items.size())});
+  for (const std::string &item : items) {
+    bytes.push_back(uInt8(item.size()));
+    bytes.insert(bytes.end(), item.begin(), item.end());
+  }
   return bytes;
 }
 
@@ -186,6 +217,137 @@ TEST_F(ValueControlsDrawTest, ANumericGivesItsTextTheValueAndItsRadixLabelTheRad
   }
 }
 
+// A numeric drawn from its value: its text (part 10, saved showing "W")
+// shows the value in the text's format, its radix label (part 15, items
+// "A" "B" "W" "i" "l" for the radixes decimal, hexadecimal, octal, binary
+// and SI, saved showing item 4, "l") the item of the format's radix.
+// ZrTest has no digits or point: "3.14" is four of its blanks, paper only.
+TEST_F(ValueControlsDrawTest, ANumericShowsItsValueBesideItsRadixLabel) {
+  const struct {
+    const char *format;
+    double value;
+    std::string text, radix;
+  } cases[] = {{"%.2f", 3.14, "3.14", "A"}, {"%x", 171, "AB", "B"}};
+  SetContent(30, 12);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.format);
+    FillDevice(0, 0, 30, 12, kGreen);
+    const int32 numeric = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(0, 0, 28, 10));
+    Type(numeric, tdb::Scalar(TypeCode::DBL));
+    const int32 text =
+        Label(numeric, kPartNumericText, D(0, 0, 18, 10), "W", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+    const std::string format = c.format;
+    LStrHandle f = reinterpret_cast<LStrHandle>(DSNewHandle(4 + format.size()));
+    (**f).cnt = int32(format.size());
+    std::memcpy((**f).str, format.data(), format.size());
+    handles_.push_back(reinterpret_cast<UHandle>(f));
+    PanelRecord<PanelNumericLabel>(heap_, text)->format = reinterpret_cast<UHandle>(f);
+    const int32 radix =
+        Label(numeric, kPartRadixLabel, D(20, 0, 8, 10), "l", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+    PanelRecord<PanelMultiLabel>(heap_, radix)->items = ZoneBytes(ItemList({"A", "B", "W", "i", "l"}));
+    PanelRecord<PanelMultiLabel>(heap_, radix)->currentItem = 4;
+    Draw(numeric, &c.value);
+    PanelRecord<PanelMultiLabel>(heap_, radix)->items = nullptr;
+    const LStrHandle shown = TextPartText(heap_, text);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>((**shown).str), size_t((**shown).cnt)), c.text);
+    EXPECT_TRUE(Matches(c.format, 29, 11, kLegend,
+                        PaperPicture(29, 11, {{0, 0, 18, 10, c.text}, {20, 0, 8, 10, c.radix}}).c_str()));
+  }
+}
+
+// ---------------------------------------------------------------------
+// Time stamps
+
+// The time stamp's value is shown in its text's time format in the pinned
+// zone (UTC) and the names of the time manager's locale (read from the C
+// locale); its arrows are parts 2 and 3 only. The zone is given back, and
+// the time manager set up in it again, at the end.
+class TimeStampDrawTest : public ValueControlsDrawTest {
+ protected:
+  static void SetUpTestSuite() {
+    const char *zone = std::getenv("TZ");
+    savedZone_ = zone ? zone : "";
+    hadZone_ = zone != nullptr;
+    EnsureManagerCore();
+    TimeMgrFinish();
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    ASSERT_EQ(TimeMgrInit(), kErrNone);
+  }
+  static void TearDownTestSuite() {
+    TimeMgrFinish();
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(TimeMgrInit(), kErrNone);
+  }
+  static std::string savedZone_;
+  static bool hadZone_;
+};
+std::string TimeStampDrawTest::savedZone_;
+bool TimeStampDrawTest::hadZone_ = false;
+
+// 12:00 on 15 April 2020 in "%<%B>T" is "April": ZrTest draws its A, a
+// blank for each of p and r, its i and l. Each arrow (parts 2, 3 and 4,
+// two pictures: 0 solid red, 1 empty, its blue paper) shows picture 1
+// while the mouse presses it: part 3 does; part 4, no arrow of a time
+// stamp, keeps picture 0.
+TEST_F(TimeStampDrawTest, ATimeStampShowsItsValueInItsTimeFormat) {
+  SetContent(34, 16);
+  const int32 stamp = Control(kClassTimeStamp, sizeof(PanelTimeStamp), 0, D(0, 0, 32, 14));
+  Type(stamp, tdb::Measure(6, tdb::Cluster({tdb::Scalar(TypeCode::I64), tdb::Scalar(TypeCode::U64)})));
+  const int32 text =
+      Label(stamp, kPartNumericText, D(0, 0, 26, 10), "B", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+  const std::string format = "%<%B>T";
+  LStrHandle f = reinterpret_cast<LStrHandle>(DSNewHandle(4 + format.size()));
+  (**f).cnt = int32(format.size());
+  std::memcpy((**f).str, format.data(), format.size());
+  handles_.push_back(reinterpret_cast<UHandle>(f));
+  PanelRecord<PanelNumericLabel>(heap_, text)->format = reinterpret_cast<UHandle>(f);
+  const int32 size = int32(offsetof(PanelMultiCosmetic, images)) + 2 * 4;
+  int32 arrows[3] = {};
+  for (int16 id : {2, 3, 4}) {
+    const int16 top = int16(5 * (id - 2));
+    arrows[id - 2] = Deco(stamp, id, D(28, top, 4, 4), Solid(4, 4), kRed, kBlue, kClassMultiCosmetic, size);
+    PanelMultiCosmetic *m = PanelRecord<PanelMultiCosmetic>(heap_, arrows[id - 2]);
+    m->count = 2;
+    m->images[0] = m->cosmetic.imageTag;
+    m->images[1] = OneBitTag({"....", "....", "....", "...."});
+  }
+  // 2020-04-15 12:00:00 UTC: 1586952000 seconds after 1970, 2082844800
+  // more after 1904.
+  QJTime value = {};
+  QJTimeSetSeconds(value, int64(1586952000) + 2082844800);
+  const char *kPicture = R"(
+      ................#.........ggrrrrg
+      ..#...........#.#.........ggrrrrg
+      .#.#............#.........ggrrrrg
+      #...#.........#.#.........ggrrrrg
+      #...#.........#.#.........ggggggg
+      #####.........#.#.........ggbbbbg
+      #...#.........#.#.........ggbbbbg
+      #...#.........#.#.........ggbbbbg
+      ..........................ggbbbbg
+      ..........................ggggggg
+      ggggggggggggggggggggggggggggrrrrg
+      ggggggggggggggggggggggggggggrrrrg
+      ggggggggggggggggggggggggggggrrrrg
+      ggggggggggggggggggggggggggggrrrrg
+      ggggggggggggggggggggggggggggggggg
+  )";
+  FillDevice(0, 0, 34, 16, kGreen);
+  SwapDrawObj(heap_, arrows[1], nullptr, nullptr, 1);
+  Draw(stamp, &value);
+  SwapDrawObj(nullptr, 0, nullptr, nullptr, 1);
+  const LStrHandle shown = TextPartText(heap_, text);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>((**shown).str), size_t((**shown).cnt)), "April");
+  EXPECT_TRUE(Matches("April, part 3 pressed", 33, 15, kLegend, kPicture));
+}
+
 // ---------------------------------------------------------------------
 // Rings
 
@@ -230,6 +392,42 @@ TEST_F(RingDrawTest, AnUnmatchedValueShowsItemZeroMarked) {
   Draw(ring, &nine);
   EXPECT_EQ(Shown(), 2);
   EXPECT_EQ(TextFlags() & 0x8000000u, 0u);
+}
+
+// The pictures of those steps: the item text (part 12, items "A" and "B"
+// carried by the values 5 and 7) shows the item a value names; an
+// unmatched value (171) is shown in angle brackets, formatted in the
+// display format ("%x") of the ring's numeric text (part 10, hidden), the
+// value read through the ring's data controller: "<AB>", each bracket a
+// ZrTest blank of 4 pixels. Matched again, the item shows again.
+TEST_F(RingDrawTest, AnUnmatchedValueShowsInAngleBrackets) {
+  SetContent(24, 12);
+  const int32 ring = Ring(nullptr, Bytes(Words({2, 5, 7})), 2, D(0, 0, 22, 10));
+  PanelRecord<PanelMultiLabel>(heap_, text_)->items = ZoneBytes(ItemList({"A", "B"}));
+  const int32 number =
+      Label(ring, kPartNumericText, D(0, 0, 22, 10), "", kWhite, kClassNumericLabel, sizeof(PanelNumericLabel));
+  PanelPartOf(heap_, number)->flags |= kPartHidden;
+  const std::string format = "%x";
+  LStrHandle f = reinterpret_cast<LStrHandle>(DSNewHandle(4 + format.size()));
+  (**f).cnt = int32(format.size());
+  std::memcpy((**f).str, format.data(), format.size());
+  handles_.push_back(reinterpret_cast<UHandle>(f));
+  PanelRecord<PanelNumericLabel>(heap_, number)->format = reinterpret_cast<UHandle>(f);
+  const int32 controller = OnPanel(ring);
+  constexpr int32 kValueAt = 200;  // the controller's area: a transfer header, then the value
+  PanelRecord<PanelFPDCO>(heap_, controller)->place.dsOffset = kValueAt;
+  const struct {
+    const char *what;
+    int32 value;
+    std::string shown;
+  } steps[] = {{"carried by item 1", 7, "B"}, {"unmatched", 171, "<AB>"}, {"carried by item 0", 5, "A"}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    Put(kValueAt + 12, step.value);
+    FillDevice(0, 0, 24, 12, kGreen);
+    Draw(ring, &step.value);
+    EXPECT_TRUE(Matches(step.what, 23, 11, kLegend, PaperPicture(23, 11, {{0, 0, 22, 10, step.shown}}).c_str()));
+  }
 }
 
 // Which item a value names: the carrier of the value (searched from the
@@ -651,8 +849,28 @@ class BoolDrawTest : public ValueControlsDrawTest {
     PanelPartOf(heap_, b)->flags |= flags;
     face_ = Deco(b, kPartBooleanButton, D(0, 0, 6, 6), 0, kRed, kBlue, kClassMultiCosmetic,
                  int32(sizeof(PanelMultiCosmetic) + 4 * (pictures - 1)));
+    for (int16 k = 0; k < pictures; ++k) {
+      const int32 tag = OneBitTag(FaceRows(k));
+      PanelRecord<PanelMultiCosmetic>(heap_, face_)->images[k] = tag;
+    }
     PanelRecord<PanelMultiCosmetic>(heap_, face_)->count = pictures;
     return b;
+  }
+  // Picture k of a face: its row k set.
+  static std::vector<std::string> FaceRows(int k) {
+    std::vector<std::string> rows(6, "......");
+    rows[size_t(k)] = "######";
+    return rows;
+  }
+  // The face showing picture k: its set row red, the others its blue
+  // paper, green right of it and below.
+  static std::string FacePicture(int k) {
+    std::string picture = "\n";
+    for (const std::string &row : FaceRows(k)) {
+      for (const char c : row) picture += c == '#' ? 'r' : 'b';
+      picture += "g\n";
+    }
+    return picture + "ggggggg\n";
   }
   int32 Shown() { return PanelRecord<PanelMultiCosmetic>(heap_, face_)->current; }
   int32 face_ = 0;
@@ -661,7 +879,8 @@ class BoolDrawTest : public ValueControlsDrawTest {
 // The face shows the value's picture, the pressed pictures 2 (true) and 3
 // while the mouse presses a Boolean with flag 0x40000, and while the
 // mouse is over a control 2 and 3, or 4 and 5 for a face of six pictures;
-// indicators and disabled controls show no mouse-over pictures.
+// indicators and disabled controls show no mouse-over pictures. Picture k
+// of a face has its row k set, so each index shows as its own row.
 TEST_F(BoolDrawTest, TheFaceShowsThePictureOfTheValueAndTheMouse) {
   const struct {
     const char *what;
@@ -687,10 +906,12 @@ TEST_F(BoolDrawTest, TheFaceShowsThePictureOfTheValueAndTheMouse) {
     gMouseOver = c.over ? MouseOverPair{heap_, b} : MouseOverPair{nullptr, 0};
     if (c.pressed) SwapDrawObj(heap_, b, nullptr, nullptr, 1);
     const uInt8 value = c.value ? 1 : 0;
+    FillDevice(0, 0, 16, 16, kGreen);
     Draw(b, &value);
     SwapDrawObj(nullptr, 0, nullptr, nullptr, 1);
     gMouseOver = MouseOverPair{nullptr, 0};
     EXPECT_EQ(Shown(), c.shown) << c.what;
+    EXPECT_TRUE(Matches(c.what, 7, 7, kLegend, FacePicture(c.shown).c_str()));
   }
 }
 
