@@ -695,6 +695,7 @@ int32 FPDCODataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 DDODataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 GrouperDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 ClusterDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
+int32 RadioClustDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 NoDataPtr(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 PartGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
 int32 FPDCOGetBounds(ObjHeap, int32, ObjArg, ObjArg, ObjArg, ObjArg, ObjArg);
@@ -795,6 +796,7 @@ inline constexpr PanelClassSlotMethod kPanelClassSlotMethods[] = {
     {kClassFrontPanelDataController, kSlotDataPtr, &FPDCODataPtr},
     {kClassDataDisplayObject, kSlotDataPtr, &DDODataPtr},
     {kClassGrouperObject, kSlotDataPtr, &GrouperDataPtr},
+    {kClassRadioButtons, kSlotDataPtr, &RadioClustDataPtr},
     {kClassCluster, kSlotDataPtr, &ClusterDataPtr},
     {kClassFrontPanel, kSlotDataPtr, &NoDataPtr},
     {kClassPart, kSlotGetBounds, &PartGetBounds},

@@ -10,6 +10,7 @@
 #include "zr/panel_core.h"
 #include "zr/panel_editor.h"
 #include "zr/panel_methods.h"
+#include "zr/panel_radio.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
 
@@ -158,7 +159,10 @@ UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containe
   if (elementType) *elementType = nullptr;
   if (!containerData || !HoldsRecord(heap, container, sizeof(PanelCluster))) return nullptr;
   if (ObjIsKindOf(heap, container, kClassRadioButtons)) {
-    return reinterpret_cast<UPtr>(oDataPtr(heap, container, element, 2, 0));
+    // The buttons' booleans follow the radio's value; each button is
+    // drawn with its own.
+    RadioSetButtons(heap, container, kRadioValueList, RadioValueAt(heap, container, containerData));
+    return reinterpret_cast<UPtr>(oDataPtr(heap, element, 0, 2, 0));
   }
   const int32 list = PanelRecord<PanelCluster>(heap, container)->elements;
   const int32 count = DrawListCount(heap, list, container);

@@ -5,6 +5,7 @@
 
 #include "zr/geometry.h"
 #include "zr/memory.h"
+#include "zr/objheap.h"
 #include "zr/resources.h"
 #include "zr/types.h"
 
