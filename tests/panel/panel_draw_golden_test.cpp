@@ -5,9 +5,12 @@
 // members, and the dimming of a greyed cluster. Text is ZrTest: its "A"
 // stands in rows 1 to 7 of a 10-row line from the label's left edge.
 #include "tests/panel/panel_draw_fixture.h"
+#include "tests/support/fault_sweep.h"
 #include "ui/text/text_record_fields.h"
+#include "zr/draw.h"
 #include "zr/support.h"
 #include "zr/vi.h"
+#include "zr/window_ops.h"
 
 namespace panel_draw_golden_test {
 using panel_draw_fixture::kBlue;
@@ -66,6 +69,93 @@ TEST_F(PanelDrawGoldenTest, ThePanelPaintsItsContentInItsColour) {
     DrawPanel();
     EXPECT_TRUE(Matches(c.name, 12, 8, legend, c.picture));
   }
+}
+
+// On a black-and-white port the panel is painted white, whatever its
+// colour, a system colour too.
+TEST_F(PanelDrawGoldenTest, OnABlackAndWhitePortThePanelIsWhite) {
+  SetContent(10, 6);
+  for (const DColor colour : {kRed, DColor(0x0100000B), DColor(0x01000016), kBlack}) {
+    SCOPED_TRACE(colour);
+    FillDevice(0, 0, 12, 8, kGreen);
+    PanelRecord<PanelFrontPanel>(heap_, panel_)->background = colour;
+    DSetBW(1);
+    DrawPanel();
+    DSetBW(0);
+    EXPECT_TRUE(Matches("white", 12, 8, kLegend, R"(
+        ..........gg
+        ..........gg
+        ..........gg
+        ..........gg
+        ..........gg
+        ..........gg
+        gggggggggggg
+        gggggggggggg
+    )"));
+  }
+}
+
+// A panel drawn into a subpanel child window paints what is being drawn
+// of the child (its clip: the child's 5 x 3 pixels at (3, 2) of the host),
+// not the panel's content rect; nothing when the subpanel control that
+// hosts it shows its host's background, and an empty rect, so nothing,
+// when the window names no host.
+TEST_F(PanelDrawGoldenTest, ASubpanelPaintsItsClipUnlessItsHostShowsThrough) {
+  SetContent(12, 8);
+  PanelRecord<PanelFrontPanel>(heap_, panel_)->background = kRed;
+  const int32 control = Control(kClassSubPanelControl, sizeof(PanelSubPanel), 0, D(0, 0, 12, 8));
+  const WindHandle host = WCurrentPortWindow();
+  const Rect global{300, 300, 310, 310};
+  const WindHandle child = WCreate(kWStyleDocument, nullptr, draw_fixture::IgnoreEvents, &global, 0, 0, 0);
+  ASSERT_NE(child, 0);
+  windows_.push_back(child);
+  const Rect bounds = Engine(D(3, 2, 5, 3)), content{0, 0, 3, 5};
+  WMakeSubpanel(child, host, &bounds, &content, 0, 0);
+  ASSERT_TRUE(WIsSubpanelWindow(child));
+  const char *painted = R"(
+      gggggggggggg
+      gggggggggggg
+      gggrrrrrgggg
+      gggrrrrrgggg
+      gggrrrrrgggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+  )";
+  const char *nothing = R"(
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+      gggggggggggg
+  )";
+  const int32 heapWord = int32(reinterpret_cast<intptr_t>(heap_));
+  const struct {
+    const char *what;
+    int32 hostHeap, hostControl;
+    uInt32 flags;
+    const char *picture;
+  } cases[] = {
+      {"an opaque subpanel control", heapWord, control, 0, painted},
+      {"a subpanel control showing its host's background", heapWord, control, kSubPanelTransparent, nothing},
+      {"no host", 0, 0, 0, nothing},
+      {"a host heap without its control", heapWord, 0, 0, nothing},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    FillDevice(0, 0, 12, 8, kGreen);
+    WSetOwner(child, c.hostHeap, c.hostControl);
+    PanelRecord<PanelSubPanel>(heap_, control)->subPanelFlags = c.flags;
+    WSetupRec setup;
+    WSetup(child, &setup);
+    DrawPanel();
+    WRestore(&setup);
+    EXPECT_TRUE(Matches(c.what, 12, 8, kLegend, c.picture));
+  }
+  WSetOwner(child, 0, 0);
 }
 
 // A decoration draws its picture into its bounds: the set pixels of a

@@ -59,12 +59,24 @@ bool FPBackgroundRect(ObjHeap heap, Rect *rect) {
     GetPanelBounds(heap, rect);
     return true;
   }
-  const WindHandle window = WCurrentPortWindow();
+  // A subpanel child set up for drawing is drawn through its host's port.
+  const WindHandle child = WCurrentSubpanelWindow();
+  const WindHandle window = child ? child : WCurrentPortWindow();
   if (window && WIsSubpanelWindow(window)) {
-    // A subpanel draws its background in what is being drawn of it; a
-    // hosting control that shows its host's background paints none.
+    // A subpanel draws its background in what is being drawn of it. The
+    // window's owner words name the heap and the subpanel control that
+    // host it: a control that shows its host's background paints none,
+    // and a window without a host paints an empty rect.
     WGetClipRect(rect);
-    return true;
+    int32 hostWord = 0, control = 0;
+    WGetOwner(window, &hostWord, &control);
+    const ObjHeap host = reinterpret_cast<ObjHeap>(intptr_t(hostWord));
+    if (!host || !control) {
+      *rect = Rect{0, 0, 0, 0};
+      return true;
+    }
+    return !(HoldsRecord(host, control, sizeof(PanelSubPanel)) && ObjIsKindOf(host, control, kClassSubPanelControl) &&
+             (PanelRecord<PanelSubPanel>(host, control)->subPanelFlags & kSubPanelTransparent));
   }
   *rect = RootContentRect(heap);
   return true;
