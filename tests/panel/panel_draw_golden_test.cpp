@@ -431,4 +431,54 @@ TEST_F(PanelDrawGoldenTest, ALabelBeingEditedBlinksInTheNormalStateFromADuplicat
   gBlinkColors[1] = savedBlink[1];
 }
 
+// A label being edited whose text cannot be duplicated draws its own
+// record and stashes nothing. Each allocation of the draw fails in turn:
+// a run whose duplicate was made stashes the edited record; one whose
+// duplicate failed draws the original, whole.
+TEST_F(PanelDrawGoldenTest, AnEditedLabelWhoseTextCannotBeDuplicatedDrawsTheOriginal) {
+  const int32 label = Label(panel_, 0, D(0, 0, 7, 10), "A", kWhite);
+  const TextRecHandle edited = PanelRecord<PanelLabel>(heap_, label)->text;
+  // Drawn once, active, before the panel edits it, the record keeps what
+  // its drawing makes: a run that draws it again makes nothing new.
+  textrec::Flags(edited) |= kTextRecActive;
+  (void)oDraw(heap_, label, 0, 0, kDrawNormal);
+  const int32 root = (*heap_)->root;
+  *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = label;
+  *PanelRecord<TextRecHandle>(heap_, root + kHdrExtKeyFocusText) = edited;
+  int notStashed = 0;
+  const int runs = SweepAllocationFaults("drawing an edited label", [&](FaultRun &run) {
+    FillDevice(0, 0, 8, 11, kGreen);
+    run([&] { (void)oDraw(heap_, label, 0, 0, kDrawNormal); });
+    TextRecHandle &stash = *PanelRecord<TextRecHandle>(heap_, root + kHdrExtStashedText);
+    const TextRecHandle drawn = PanelRecord<PanelLabel>(heap_, label)->text;
+    if (stash) {
+      EXPECT_EQ(stash, edited);
+      EXPECT_NE(drawn, edited);
+      PanelRecord<PanelLabel>(heap_, label)->text = edited;
+      stash = nullptr;
+      TDispose(drawn);
+      return;
+    }
+    ++notStashed;
+    EXPECT_EQ(drawn, edited);
+    EXPECT_TRUE(Matches("the original", 8, 11, kLegend, R"(
+        .......g
+        ..#....g
+        .#.#...g
+        #...#..g
+        #...#..g
+        #####..g
+        #...#..g
+        #...#..g
+        .......g
+        .......g
+        gggggggg
+    )"));
+  });
+  EXPECT_GT(runs, 0);
+  EXPECT_GT(notStashed, 0) << "no run failed the duplicate";
+  *PanelRecord<int32>(heap_, root + kHdrExtKeyFocusObject) = 0;
+  *PanelRecord<TextRecHandle>(heap_, root + kHdrExtKeyFocusText) = nullptr;
+}
+
 }  // namespace panel_draw_golden_test
