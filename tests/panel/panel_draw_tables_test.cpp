@@ -8,8 +8,10 @@
 #include "tests/support/debug_capture.h"
 #include "zr/app.h"
 #include "zr/events.h"
+#include "zr/memory.h"
 #include "zr/panel_blink.h"
 #include "zr/panel_editor.h"
+#include "zr/support.h"
 #include "zr/vi.h"
 #include "zr/window_ops.h"
 
@@ -320,6 +322,54 @@ TEST_F(PanelDrawTablesTest, FPDisplayValRestoresTheClip) {
   WSetPort(panelWindow);
   ClearUtilityWindow();
   *PanelRecord<WindHandle>(heap_, (*heap_)->root + kHdrExtWindow) = 0;
+}
+
+// What a DisplayVal's result asks of FPDisplayVal: 0x10 (it could not
+// complete, here a radio given no value) is written to the debug output
+// and the memory-full record is cleared; 0x80 (an object refitted itself,
+// here a multi-label sized to its text, flag 0x20000, showing another
+// item) marks the panel's object bounds stale. Neither does the other's.
+TEST_F(PanelDrawTablesTest, FPDisplayValActsOnTheBitsOfTheResult) {
+  (*heap_)->flags |= kPanelHeapForcedUpdate;
+  const int32 radio = Control(kClassRadioButtons, sizeof(PanelRadioButtons), 0, D(0, 0, 4, 4));
+  const int32 label =
+      Label(panel_, kPartMultiLabel, D(0, 0, 18, 10), "A", kWhite, kClassMultiLabel, sizeof(PanelMultiLabel));
+  UHandle items = AZNewHandle(4);
+  ASSERT_NE(items, nullptr);
+  const int32 zero = 0;
+  std::memcpy(*items, &zero, 4);
+  for (const char *item : {"\x01"
+                           "A",
+                           "\x02"
+                           "AA"})
+    ASSERT_EQ(CPStrInsert(items, reinterpret_cast<ConstPStr>(item), 99), kErrNone);
+  PanelRecord<PanelMultiLabel>(heap_, label)->items = items;
+  PanelPartOf(heap_, label)->flags |= 0x20000;
+  const uInt16 second = 1;
+  const struct {
+    const char *what;
+    int32 object;
+    const void *value;
+    bool reported;
+    int32 staleBounds;
+  } cases[] = {
+      {"a radio without its value", radio, nullptr, true, 0},
+      {"a multi-label refitted to its new item", label, &second, false, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    MemFullClear();
+    (void)MemFullNote(64, 0);
+    const int32 before = PanelBoundsInvalidations();
+    const std::string out = CaptureDebugOutput([&] { EXPECT_EQ(FPDisplayVal(heap_, c.object, nullptr, c.value), 0); });
+    EXPECT_EQ(out.find("!!! not enough memory for oDisplayVal to complete") != std::string::npos, c.reported) << out;
+    EXPECT_EQ(MemFullGet(nullptr) == 0, c.reported) << "the memory-full record cleared";
+    EXPECT_EQ(PanelBoundsInvalidations() - before, c.staleBounds);
+  }
+  MemFullClear();
+  PanelRecord<PanelMultiLabel>(heap_, label)->items = nullptr;
+  (void)AZDisposeHandle(items);
+  (*heap_)->flags &= ~kPanelHeapForcedUpdate;
 }
 
 // A blinking object of a running top-level VI draws in the phase's state;
