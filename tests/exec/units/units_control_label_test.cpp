@@ -256,23 +256,31 @@ TEST_F(UnitControlLabelTest, TheAnnexNamesAnObjectOfThreeWordsAndAText) {
 
 TEST_F(UnitControlLabelTest, TextPartsReplaceTheirTextAndRefitWhenTheyAsk) {
   const int32 numeric = Control(Metres());
+  // A part of 2-byte text takes the bytes as 2-byte characters in machine
+  // order.
+  const std::string wide("n\0e\0w\0", 6);
   const struct {
     const char *what;
     uInt32 flags;
     int32 owner;
+    std::string text;
     int32 result;
+    std::string shown;
   } cases[] = {
-      {"a fixed part", 0, 0, 0},
-      {"a part that fits its text", 0x20000, 0, kTextPartRefitted},
-      {"a part that fits its text outside a numeric", 0x40000, 0, kTextPartRefitted},
-      {"... but not in one", 0x40000, numeric, 0},
-      {"a part of 2-byte text is not handled", 0x1000000, 0, kTextPartNotStored},
+      {"a fixed part", 0, 0, "newer", 0, "newer"},
+      {"a part that fits its text", 0x20000, 0, "newer", kTextPartRefitted, "newer"},
+      {"a part that fits its text outside a numeric", 0x40000, 0, "newer", kTextPartRefitted, "newer"},
+      {"... but not in one", 0x40000, numeric, "newer", 0, "newer"},
+      {"a part of 2-byte text", 0x1000000, 0, wide, 0, "new"},
+      {"a part of 2-byte text that fits it", 0x1020000, 0, wide, kTextPartRefitted, "new"},
   };
   for (const auto &c : cases) {
     const int32 label = Label(c.owner, kPartUnitLabel, "old");
     PanelPartOf(heap_, label)->flags = c.flags;
-    EXPECT_EQ(TextPartReplace(heap_, label, reinterpret_cast<const uInt8 *>("newer"), 5, 0, 0), c.result) << c.what;
-    EXPECT_EQ(LabelText(label), c.result == kTextPartNotStored ? "old" : "newer") << c.what;
+    EXPECT_EQ(TextPartReplace(heap_, label, reinterpret_cast<const uInt8 *>(c.text.data()), int32(c.text.size()), 0, 0),
+              c.result)
+        << c.what;
+    EXPECT_EQ(LabelText(label), c.shown) << c.what;
   }
   const int32 label = Label(0, kPartUnitLabel, "old");
   EXPECT_EQ(TextPartReplace(heap_, label, nullptr, 0, 0, 0), 0);
