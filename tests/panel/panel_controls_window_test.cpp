@@ -121,13 +121,14 @@ std::vector<std::string> RaisedBoxIn(char fill) {
 // the load from the area's offset in the type map. The numeric shows 171 in
 // "%x" ("AB"), the string "Wil", the ring value 1 its item "Wi", the path
 // "/B" its text (the "/" a blank), the Booleans true and false the items
-// "W" and "l" of their faces. The slide's digital display shows 186
-// ("BA") beside its thumb. The colour ramp's scale has the markers 0
-// (black) and 340 (red) with blue under and green over the range: its
-// value 170 lies half way, so its swatch is filled with the blend
-// 0x7F0000, beside its value "AA". The scales' private data is written as
-// the data space holds it, so a reader of other offsets finds other
-// markers (or none) and paints another colour.
+// "W" and "l" of their faces. The slide's thumb stands where its scale
+// puts 186, its digital display shows it ("BA") beside the thumb. The
+// colour ramp's scale has the markers 0 (black) and 340 (red) with blue
+// under and green over the range: its value 170 lies half way, so its
+// swatch is filled with the blend 0x7F0000, beside its value "AA". The
+// scales' private data is written as the data space holds it, so a reader
+// of other offsets finds other markers (or none) and paints another
+// colour.
 TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   UseControlImages();
   const std::string name = "panel-values.vi";
@@ -206,7 +207,9 @@ TEST_F(PanelControlsWindowTest, ThePanelShowsTheValuesOfItsDataSpace) {
   painter.Text(2, 14, "/B");                // the path's text
   painter.Text(22, 14, "W");                // the true Boolean's face
   painter.Text(32, 14, "l");                // the false Boolean's face
-  painter.Block(2, 28, RaisedBoxIn('t'));   // the slide's thumb
+  // The slide's thumb, six rows high, stands with its middle row (its top
+  // plus 3) on the pixel of 186: 37 - 186 x 10 / 255 = 29.7, rounded 30.
+  painter.Block(2, 27, RaisedBoxIn('t'));
   painter.Text(12, 26, "BA");               // its digital display: 186
   painter.Block(26, 28, RaisedBoxIn('r'));  // the ramp's swatch
   painter.Text(36, 26, "AA");               // its value: 170

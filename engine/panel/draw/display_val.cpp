@@ -24,6 +24,7 @@
 #include "zr/panel_core.h"
 #include "zr/panel_methods.h"
 #include "zr/panel_text.h"
+#include "zr/slide_thumbs.h"
 #include "zr/subpanel_heaps.h"
 #include "zr/window_port.h"
 
@@ -515,14 +516,13 @@ int32 StdColorNumMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldData, Obj
   return 0;
 }
 
-// Slides and knobs: the slide updater redraws the whole slide with the
-// new value (its least form).
+// Slides and knobs: the slide updater moves the thumbs and shows the
+// value in the panel's window.
 int32 StdSlideMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldData, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   int32 result = 0;
   if (!DisplayValBegins(heap, control, Ptr(oldData), Ptr(newData), "StdSlideMeth", true, &result)) return result;
-  if (DrawsByInvalidation(heap, control)) return InvalObject(heap, control, 1);
-  (void)oDraw(heap, control, newData, 0, kDrawNormal);
-  return 0;
+  return MoveSlideThumbs(heap, control, Ptr(oldData), Ptr(newData),
+                         kSlideThumbsDraw | kSlideThumbsDisplays | kSlideThumbsPanelPort);
 }
 
 // A path: its glyph (part 43) is invalidated when there was no old path or

@@ -6,7 +6,8 @@
 // or stale the thumb and the parts around it (housing 17, track 44) met
 // from the thumb on are drawn into it as well as on screen, so that the
 // thumb can later be moved over the saved picture. Drawing with or without
-// the pixmap puts the same pixels on screen.
+// the pixmap puts the same pixels on screen. Given a value, the Draw first
+// has the slide updater move the thumbs to the value's places.
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
@@ -19,6 +20,7 @@
 #include "zr/panel_methods.h"
 #include "zr/panel_value_draw.h"
 #include "zr/scale_map.h"
+#include "zr/slide_thumbs.h"
 #include "zr/window_port.h"
 
 using namespace panelobj;
@@ -140,6 +142,9 @@ int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, i
 }
 
 int32 SlideMethDraw(ObjHeap heap, int32 slide, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
+  // The thumbs stand where the value puts them before anything is drawn:
+  // a slide invalidated with a new value is drawn so by the window update.
+  if (data) (void)MoveSlideThumbs(heap, slide, nullptr, DataArg(data), 0);
   ControlDrawScope scope(heap, slide, sizeof(PanelSlide), stateArg, true);
   if (!scope.Begun()) return 0;
   const int32 state = scope.state;
