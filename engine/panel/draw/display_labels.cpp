@@ -160,6 +160,8 @@ int32 BigMultiCosmMethDisplayVal(ObjHeap heap, int32 object, ObjArg, ObjArg newD
   const PanelBigPicture picture = m->pictures[index];
   m->current = int16(index);
   m->cosmetic.imageTag = picture.image;
+  m->cosmetic.colors[0] = uInt32(picture.word12);
+  m->cosmetic.colors[1] = uInt32(picture.word16);
   m->cosmetic.part.flags &= ~kPartStaleDisplay;
   const Rect before = m->cosmetic.part.bounds;
   if (std::memcmp(&before, &picture.bounds, sizeof before) != 0) {

@@ -16,6 +16,7 @@
 #include "data/type_heap/type_heap.h"
 #include "panel/draw/display_internal.h"
 #include "zr/colors.h"
+#include "zr/control_looks.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/draw.h"
@@ -23,7 +24,9 @@
 #include "zr/numeric.h"
 #include "zr/panel_core.h"
 #include "zr/panel_methods.h"
+#include "zr/panel_radio.h"
 #include "zr/panel_text.h"
+#include "zr/path.h"
 #include "zr/slide_thumbs.h"
 #include "zr/subpanel_heaps.h"
 #include "zr/window_port.h"
@@ -411,17 +414,14 @@ int32 RadioClustMethDisplayVal(ObjHeap heap, int32 radio, ObjArg oldData, ObjArg
     return kDisplayIncomplete;
   }
   if (!HoldsRecord(heap, radio, sizeof(PanelRadioButtons)) || !IsObjVisibleOnPanel(heap, radio)) return 0;
-  int32 value, old = 0;
-  std::memcpy(&value, Ptr(newData), 4);
-  if (oldData) std::memcpy(&old, Ptr(oldData), 4);
+  // The value is an enumeration, read at its own width.
+  const int32 value = RadioValueAt(heap, radio, Ptr(newData));
+  const int32 old = oldData ? RadioValueAt(heap, radio, Ptr(oldData)) : 0;
   if (oldData && old == value && !(Rec(heap, radio)->flags & kPartStaleDisplay)) return 0;
   Rec(heap, radio)->flags &= ~kPartStaleDisplay;
-  const bool zeroIsNone = (Rec(heap, radio)->flags & kRadioValueZeroIsNone) != 0;
-  RadioScratch scratch{zeroIsNone ? value - 1 : value, zeroIsNone ? old - 1 : old, 1, 0};
-  // The selection is recorded in the private data's first word.
-  const PanelDSPlace place = PanelRecord<PanelRadioButtons>(heap, radio)->values;
-  if (UPtr selection = place.dsOffset > 0 ? FPHeapDataPtr(heap, place.dsOffset, 4) : nullptr)
-    std::memcpy(selection, &scratch.selectedNew, 4);
+  RadioScratch scratch{RadioValueToIndex(heap, radio, value), RadioValueToIndex(heap, radio, old), 1, 0};
+  // The selection is recorded in the buttons' booleans.
+  RadioSetButtons(heap, radio, kRadioValueList, value);
   SwitchScope defer(&gDeferDisplayDraw, gDeferDisplayDraw || (Rec(heap, radio)->flags & kPartGreyed) ? 1 : 0);
   return ShowClusterElements(heap, radio, oldData ? Ptr(oldData) : nullptr, Ptr(newData), &RadioNew, &RadioOld,
                              &scratch);
@@ -497,19 +497,12 @@ int32 StdColorNumMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldData, Obj
   if ((Rec(heap, area)->flags & kPartInvalidateOnly) || (Rec(heap, control)->flags & kPartGreyed) || gDeferDisplayDraw)
     return InvalObject(heap, area, 0);
   if (colour == kTransparentColour) {
-    // White with the letter T of transparency in black, inset by 3.
+    // White with the mark of transparency in black, inset by 3.
     const Rect r = Rec(heap, area)->bounds;
     DSelectNormPen(0xFFFFFF, 0xFFFFFF);
     DPaintRect(&r);
     const Rect t{int16(r.top + 3), int16(r.left + 3), int16(r.bottom - 3), int16(r.right - 3)};
-    if (t.bottom > t.top && t.right > t.left) {
-      DSelectNormPen(0, 0);
-      const int32 middle = (t.left + t.right - 1) / 2;
-      DMoveTo(t.left, t.top);
-      DLineTo(t.right - 1, t.top);
-      DMoveTo(middle, t.top);
-      DLineTo(middle, t.bottom - 1);
-    }
+    TransparentColorMark(&t, 1);
     return 0;
   }
   if (!Hidden(heap, area)) (void)oDraw(heap, area, 0, 0, kDrawNormal);
@@ -535,7 +528,7 @@ int32 StdPathMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldData, ObjArg 
   UHandle path, old = nullptr;
   std::memcpy(&path, Ptr(newData), sizeof path);
   if (oldData) std::memcpy(&old, Ptr(oldData), sizeof old);
-  const bool changedValidity = !oldData || ((path != nullptr) != (old != nullptr));
+  const bool changedValidity = !oldData || FIsAPath(path) != FIsAPath(old);
   if (changedValidity)
     if (const int32 glyph = FindPart(heap, control, kPartPathGlyph, 0)) result |= InvalObject(heap, glyph, 1);
   if ((Rec(heap, control)->flags & kPartGreyed) || gDeferDisplayDraw) return result | InvalObject(heap, control, 1);
