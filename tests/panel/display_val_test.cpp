@@ -681,6 +681,106 @@ TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   EXPECT_EQ(TextOf(text), "AB");
 }
 
+// Entries whose controller the panel does not hold as it is named: its
+// controller list holds another object at the entry's place, a word that
+// names no object of the heap, or no list at all, or the controller there
+// names no control. The value moves into the panel's copy as for any
+// entry (what the panel shows when it is drawn); nothing is drawn and each
+// is reported.
+TEST_F(UpdateDrainTest, EntriesNamingNoObjectOfThePanelDrawNothingAndAreReported) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  int32 &list = PanelRecord<PanelFrontPanel>(heap_, panel_)->cluster.elements;
+  const int32 sound = list;
+  const int32 stranger = NewObject(heap_, sizeof(PanelCosmetic), kClassCosmetic);
+  int32 &display = PanelRecord<PanelFPDCO>(heap_, controller)->display;
+  const struct {
+    const char *what;
+    int32 entry;    // the list's first entry for the row, 0 to keep it
+    int32 list;     // the panel's controller list for the row, -1 to keep it
+    int32 display;  // the controller's control for the row, -1 to keep it
+    const char *said;
+  } cases[] = {
+      {"another object at the controller's place", stranger, -1, -1, "update names no data controller of the panel"},
+      {"a list entry naming no object", 0x7FFFFFF0, -1, -1, "update names no data controller of the panel"},
+      {"no controller list", 0, 0, -1, "update names no data controller of the panel"},
+      {"a controller naming no control", 0, -1, 0, "shows no control"},
+  };
+  uInt8 value = 170;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ++value;
+    Copy(kCopyTransfer) = value;
+    Header(ZR_XFER_DIAGRAM_WAITING) = 1;
+    ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQUpdateControl), kErrNone);
+    if (c.entry) PanelRecord<int32>(heap_, sound)[1] = c.entry;
+    if (c.list >= 0) list = c.list;
+    if (c.display >= 0) display = c.display;
+    int32 calls = -1;
+    const std::string said = CaptureDebugOutput([&] { calls = Drain(); });
+    PanelRecord<int32>(heap_, sound)[1] = controller;
+    list = sound;
+    display = number;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(queue->count, 0);
+    EXPECT_EQ(Copy(kCopyValue), value);
+    EXPECT_EQ(Header(ZR_XFER_DIAGRAM_WAITING), 0);
+    EXPECT_EQ(TextOf(text), "A");
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+  // The panel's copy, shown as a panel that opens shows it.
+  EXPECT_EQ(FPDisplayVal(heap_, controller, nullptr, &Copy(kCopyValue)), 0);
+  EXPECT_EQ(TextOf(text), "AE");
+}
+
+// Entries queued before their panel closed: its window went (the heap
+// kept), the data space let the heap go, or the heap was disposed of while
+// the data space still names it. The value waits in the panel's copy,
+// shown when the panel opens again; nothing is drawn and the drain reports
+// the closed panel.
+TEST_F(UpdateDrainTest, EntriesForAPanelClosedSinceDrawNothingAndAreReported) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  const int32 window = RootWord(kHdrExtWindow);
+  const struct {
+    const char *what;
+    int32 heap;  // 0 kept, 1 let go, 2 disposed of
+  } cases[] = {
+      {"the window closed", 0},
+      {"the heap let go", 1},
+      {"the heap disposed of", 2},
+  };
+  uInt8 value = 170;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ++value;
+    Copy(kCopyTransfer) = value;
+    Header(ZR_XFER_DIAGRAM_WAITING) = 1;
+    ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQUpdateControl), kErrNone);
+    // The panel closes.
+    RootWord(kHdrExtWindow) = 0;
+    DSByte(ds, ZR_DS_PANEL_OPEN) = 0;
+    ObjHeap other = nullptr;
+    if (c.heap == 1) DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = nullptr;
+    if (c.heap == 2) {
+      other = paneltest::NewPanelHeap();
+      DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = other;
+      EXPECT_EQ(DisposeObjHeap(other), kErrNone);
+    }
+    int32 calls = -1;
+    const std::string said = CaptureDebugOutput([&] { calls = Drain(); });
+    // It opens again.
+    RootWord(kHdrExtWindow) = window;
+    DSByte(ds, ZR_DS_PANEL_OPEN) = 1;
+    DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) = heap_;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(queue->count, 0);
+    EXPECT_EQ(Copy(kCopyValue), value);
+    EXPECT_EQ(TextOf(text), "A");
+    EXPECT_NE(said.find("its panel has closed"), std::string::npos) << said;
+  }
+  EXPECT_EQ(FPDisplayVal(heap_, controller, nullptr, &Copy(kCopyValue)), 0);
+  EXPECT_EQ(TextOf(text), "AD");
+}
+
 // FPDCOShowStateChanged by its rows: what the panel heap, the VI and the
 // control's display object say becomes show-state byte 3 of the entry;
 // the byte's other bits are kept. A controller that is not on the panel's

@@ -87,6 +87,8 @@ int32 typeheap::StoredTDSize(const TypeDesc *td) {
 ObjHeap TheTypeHeap(void) { return gTypeHeap; }
 
 MgErr InitTypeManager(void) {
+  // Already up: a second heap would orphan the first and the types in it.
+  if (gTypeHeap) return kErrNone;
   ObjHeap heap = NewObjHeap(kInitialSize, kObjHeapTypes, kHdrExtSize, kClassObjHeapHdrExtension);
   if (!heap) return kErrMemFull;
   gTypeHeap = heap;

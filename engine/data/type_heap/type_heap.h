@@ -22,7 +22,8 @@
 typedef int32 TypeID;
 
 // Start-up and shut-down of the engine: the heap with its two lists and
-// the void descriptor (0, or 2), and its disposal.
+// the void descriptor (0, or 2; 0 at once while it is up), and its
+// disposal.
 [[nodiscard]] MgErr InitTypeManager(void);
 void DisposeTypeManager(void);
 // The type heap; NULL outside start-up and shut-down.

@@ -250,4 +250,16 @@ TEST_F(TypeHeapTest, ABadTypeIDEndsTheProcess) {
   EXPECT_EXIT((void)FindTypeIDEntry(TH(), id, 0), testing::ExitedWithCode(1), "DAbort");
 }
 
+// Starting the type manager while it is up keeps its heap: a second heap
+// would orphan the first, with every type stored in it, and leave it
+// among the live heaps.
+TEST_F(TypeHeapTest, StartingTheTypeManagerAgainKeepsItsHeap) {
+  TestVI vi;
+  const TypeID id = NewTypeIDForTD(vi.fp(), Unique("again").data());
+  const ObjHeap heap = TH();
+  ASSERT_EQ(InitTypeManager(), kErrNone);
+  EXPECT_EQ(TH(), heap);
+  EXPECT_NE(FindTypeIDTD(vi.fp(), id, 0), nullptr);
+}
+
 }  // namespace

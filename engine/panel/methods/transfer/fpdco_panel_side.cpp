@@ -71,6 +71,16 @@ FPDCO *EntryOf(UPtr ds, int32 index) {
              : nullptr;
 }
 
+// Whether the entry was queued for a panel that has closed since: the
+// data space let its heap go (or names one disposed of), or its window
+// closed and the control is not displayed always. A control that
+// publishes its value queues for its binding as well.
+bool ForAClosedPanel(UPtr ds, const FPDCO *c, ObjHeap heap) {
+  if ((c->flagsByte & 0x81) == 0x81) return false;
+  if (!heap) return true;
+  return !DSByte(ds, ZR_DS_PANEL_OPEN) && !(FPDCOHeader(ds, c)[ZR_XFER_SHOW_STATE] & kShowDisplayAlways);
+}
+
 // Shows the operate data; the previous value only when it was kept and the
 // control is not waiting for a full redraw (its panel just opened).
 void Display(ObjHeap heap, int32 controller, const void *previous, const void *value) {
@@ -105,6 +115,9 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   if (!IsPanelHeap(heap)) heap = nullptr;
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
   if (heap && !controller) return DWarn("update names no data controller of the panel");
+  // The value waits in the operate data, which the panel shows when it
+  // opens.
+  if (ForAClosedPanel(ds, c, heap)) DPrintf("update of controller %ld: its panel has closed", long(index));
   if (controller) {
     const VI *vi = DSOwnerVI(ds);
     const int32 control = DisplayOf(heap, controller);
