@@ -3,6 +3,7 @@
 #include <new>
 
 #include "zr/panel_observers.h"
+#include "zr/server.h"
 
 PanelObserverList::~PanelObserverList() { delete list_; }
 
@@ -56,6 +57,8 @@ int32 VIActiveObserverCount(const VI *vi) {
   for (int32 i = 0; i < vi->panelObservers.Count(); ++i) count += vi->panelObservers.At(i)->active ? 1 : 0;
   return count;
 }
+
+Bool32 VIHasActiveObserver(const VI *vi) { return vi && VIActiveObserverCount(vi) > 0 ? 1 : 0; }
 
 MgErr VIGiveRemotePanelController(VI *vi) {
   if (!TakesController(vi->kind) || VIControllerObserver(vi)) return kErrNone;

@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
+#include "panel/methods/transfer/chart_history_record.h"
 #include "tests/exec/exec_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/slot_call_block.h"
+#include "zr/data_sharing.h"
 #include "zr/fpdco.h"
 #include "zr/main_event_services.h"
 #include "zr/memory.h"
+#include "zr/panel_observers.h"
+#include "zr/remote_conn.h"
+#include "zr/server.h"
 #include "zr/strings.h"
 #include "zr/ui_services.h"
 #include "zr/update_queue.h"
@@ -329,6 +334,41 @@ TEST_F(ValueTransferTest, WritesCoalesceIntoOneEntryAndOneEvent) {
   EXPECT_EQ(TakeUpdateEvents(), 1) << "after the event's drain a new event";
 }
 
+// "FPUpdateRate", "useOldData" and "useOldDataOnArrays" are read when the
+// execution engine starts, as here (missing: 10, true, true). The previous-value
+// buffer of a drained control takes the value shown before only while
+// both Booleans are true.
+TEST_F(ValueTransferTest, TheTransferKeysAreReadAtStart) {
+  const struct Case {
+    const char *config;
+    int32 rate;
+    bool useOldData, useOldDataOnArrays;
+  } cases[] = {
+      {"", 10, true, true},
+      {"FPUpdateRate=0\n", 0, true, true},
+      {"FPUpdateRate=0\nuseOldData=False\n", 0, false, true},
+      {"FPUpdateRate=0\nuseOldDataOnArrays=False\n", 0, true, false},
+      {"FPUpdateRate=0\nuseOldData=False\nuseOldDataOnArrays=False\n", 0, false, false},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartWith(""));
+  int32 next = 3;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.config);
+    UseConfig(c.config);
+    ReadPanelTransferSettings();
+    EXPECT_EQ(PanelTransfer().updateRate, c.rate);
+    EXPECT_EQ(PanelTransfer().useOldData, c.useOldData);
+    EXPECT_EQ(PanelTransfer().useOldDataOnArrays, c.useOldDataOnArrays);
+    const int32 shown = At(kData0), v = ++next;
+    At(kData0 + 12) = -1;
+    ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteDiagram), kErrNone);
+    if (c.rate) HandleUpdateQueueTimer();
+    Drain();
+    EXPECT_EQ(At(kData0), v);
+    EXPECT_EQ(At(kData0 + 12), c.useOldData && c.useOldDataOnArrays ? shown : -1) << "the previous value";
+  }
+}
+
 // The ring hands entries out oldest first while its positions wrap past
 // its end and when it doubles from full with its oldest entry in the
 // middle.
@@ -602,6 +642,83 @@ TEST_F(ValueTransferTest, PanelWritesSignalActivityOncePerUserAction) {
   EXPECT_EQ(FPActivitySignals(), before + 1);
 }
 
+// The activity of a remote-side copy's panel goes to its remote side:
+// op 13 through the connection of its head observer when that is a
+// remote-panel connection (kinds 2 to 4), with the copy's identifiers on
+// it; without a connection that is reported. A local head observer takes
+// nothing, nor does a VI that is no remote copy.
+TEST_F(ValueTransferTest, ARemoteCopysActivityGoesToItsRemoteSide) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  const struct Case {
+    const char *what;
+    bool remoteCopy;
+    int32 kind;
+    bool connected;
+    bool sent, reported;
+  } cases[] = {
+      {"a remote-panel connection of kind 2", true, 2, true, true, false},
+      {"a remote-panel connection of kind 4", true, 4, true, true, false},
+      {"a head observer of kind 1", true, 1, true, false, false},
+      {"a remote-panel observer without a connection", true, 3, false, false, true},
+      {"a VI that is no remote copy", false, 2, true, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoteConnection connection;
+    connection.SetVIIds(vi, {5, 9});
+    vi->viFlags2 = c.remoteCopy ? uInt32(kVI2RemoteCopy) : 0u;
+    ASSERT_EQ(vi->panelObservers.Insert({c.kind, 1, 0, c.connected ? &connection : nullptr}, 0), kErrNone);
+    const int32 signals = FPActivitySignals();
+    const std::string said = CaptureDebugOutput([&] { SignalFPActivity(ds); });
+    EXPECT_EQ(FPActivitySignals(), signals + 1);
+    ASSERT_EQ(connection.WriteQueue().size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+      const ConnMessage &msg = connection.WriteQueue()[0];
+      EXPECT_EQ(msg.Op(), kConnOpSignalFPActivity);
+      EXPECT_EQ(msg.Get<int32>(kMsgOwner), 5);
+      EXPECT_EQ(msg.Get<int32>(kMsgViRefS), 9);
+    }
+    EXPECT_EQ(said.find("FPPSendSignalFPActivity: could not find FPConnection") != std::string::npos, c.reported)
+        << said;
+    ASSERT_TRUE(vi->panelObservers.RemoveAt(0));
+  }
+  vi->viFlags2 = 0;
+}
+
+// The drain hands the binding notices (types 5 and 6) to the data-sharing
+// binding of their controller; a lookup in the VI's binding list finds the
+// binding by the controller's index, and none without a list.
+TEST_F(ValueTransferTest, BindingNoticesReachTheBindingOfTheirController) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  ResetRecordedDataSharing();
+  ASSERT_EQ(UpdateQueueAdd(ds, 1, 0, kUQBindingStatus), kErrNone);
+  ASSERT_EQ(UpdateQueueAdd(ds, 0, 0, kUQBindingValue), kErrNone);
+  ASSERT_EQ(UpdateQueueAdd(ds, 1, 0, kUQBindingValue), kErrNone);
+  Drain();
+  EXPECT_EQ(queue->count, 0);
+  const DataSharingRecord drained = RecordedDataSharing();
+  EXPECT_EQ(drained.echoEnds, 1);
+  EXPECT_EQ(drained.valuesApplied, 2);
+  EXPECT_EQ(drained.lastNoticeIndex, 1);
+  EXPECT_EQ(UpdateDrainReportCounts().dropped, 0) << "neither is an unknown message";
+  EXPECT_EQ(FluxportEndEchoSuppress(vi, 1), 0) << "the VI has no binding list";
+  // A list of one binding, for controller 1.
+  UHandle list = DSNewHClr(4 + sizeof(FluxportBinding));
+  ASSERT_NE(list, nullptr);
+  const int32 one = 1;
+  std::memcpy(*list, &one, 4);
+  FluxportBinding binding{};
+  binding.dataIndex = 1;
+  binding.control = 288;
+  std::memcpy(*list + 4, &binding, sizeof binding);
+  vi->dataSharingBindings = list;
+  EXPECT_EQ(FluxportEndEchoSuppress(vi, 1), 1);
+  EXPECT_EQ(FluxportApplyValue(vi, 1), 1);
+  EXPECT_EQ(FluxportApplyValue(vi, 0), 0);
+  vi->dataSharingBindings = nullptr;
+  DSDisposeHandle(list);
+}
+
 // The slots of the value transfer, called as compiled code calls them.
 TEST_F(ValueTransferTest, CompiledCodeReachesEachSlot) {
   ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
@@ -656,6 +773,103 @@ TEST_F(ValueTransferTest, CompiledCodeReachesEachSlot) {
   EXPECT_EQ(CallSlotFromCompiledCode(465, {Word(ds), 0, 0}).eax, 0u);
   EXPECT_EQ(At(kData0 + 8), 66) << "the operate data written into the transfer copy";
   DSField<void **>(ds, ZR_DS_PROC_TABLE) = nullptr;
+}
+
+// A ring buffer of a chart-history record: {i32 capacity, [i32 points per
+// column,] entries}.
+UHandle HistoryBuffer(int32 capacity, int32 header, int32 entrySize, int32 pointsPerColumn = 0) {
+  UHandle h = DSNewHClr(size_t(header + capacity * entrySize));
+  if (!h) return nullptr;
+  std::memcpy(*h, &capacity, 4);
+  if (header >= 8) std::memcpy(*h + 4, &pointsPerColumn, 4);
+  return h;
+}
+
+// The chart-history slots, called as compiled code calls them on records
+// of the data space past its two transfer records: 463 makes a record's
+// lock and registers the record with the remote panels' chart tables (and
+// takes both back), 460 appends flat points, 459 points that hold handles
+// (copied, not taken), 458 the columns of a two-dimensional array; each
+// append reaches the pending ring only.
+TEST_F(ValueTransferTest, CompiledCodeReachesEachChartHistorySlot) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  constexpr int32 kPoints = 600, kStrings = 656, kColumns = 712;
+  auto record = [&](int32 offset) { return reinterpret_cast<ChartHistoryRecord *>(ds + offset); };
+  const struct {
+    int32 offset;
+    int16 kind, first;
+    int32 capacity, entrySize, pointsPerColumn;
+  } records[] = {{kPoints, kChartHistoryPoints, 4, 4, 4, 0},
+                 {kStrings, kChartHistoryPoints, 4, 4, 4, 0},
+                 {kColumns, 2, 8, 3, 8, 2}};
+  std::vector<UHandle> buffers;
+  for (const auto &r : records) {
+    ChartHistoryRecord *h = record(r.offset);
+    *h = {};
+    h->elementSize = 4;
+    h->kind = r.kind;
+    h->firstElement = r.first;
+    buffers.push_back(h->main.buffer = HistoryBuffer(r.capacity, r.first, r.entrySize, r.pointsPerColumn));
+    buffers.push_back(h->pending.buffer = HistoryBuffer(r.capacity, r.first, r.entrySize, r.pointsPerColumn));
+    ASSERT_NE(h->main.buffer, nullptr);
+    ASSERT_NE(h->pending.buffer, nullptr);
+  }
+  ResetRecordedFPChartRegistrations();
+  for (const auto &r : records) {
+    EXPECT_EQ(CallSlotFromCompiledCode(463, {Word(ds), uint32_t(r.offset), 1}).eax, 0u);
+    EXPECT_NE(record(r.offset)->lock, nullptr);
+  }
+  EXPECT_EQ(RecordedFPChartRegistrations().made, 3);
+  EXPECT_EQ(RecordedFPChartRegistrations().lastDataSpace, ds);
+  EXPECT_EQ(RecordedFPChartRegistrations().lastRecord, kColumns);
+
+  const int32 points[] = {7, 8, 9};
+  EXPECT_EQ(CallSlotFromCompiledCode(460, {Word(ds), Word(points), 3, uint32_t(kPoints)}).eax, 0u);
+  const ChartHistoryRecord *p = record(kPoints);
+  EXPECT_EQ(p->pending.total, 3);
+  EXPECT_EQ(p->pending.next, 3);
+  EXPECT_EQ(std::memcmp(*p->pending.buffer + 4, points, sizeof points), 0);
+  EXPECT_EQ(p->main.total, 0) << "the main ring is the main thread's";
+
+  const tdb::Bytes str = tdb::Str().Native();
+  LStrHandle text = reinterpret_cast<LStrHandle>(DSNewHandle(6));
+  ASSERT_NE(text, nullptr);
+  std::memcpy(*text, "\2\0\0\0hi", 6);
+  Bool32 restarted = 7;
+  EXPECT_EQ(
+      CallSlotFromCompiledCode(459, {Word(ds), Word(str.data()), Word(&text), 1, uint32_t(kStrings), Word(&restarted)})
+          .eax,
+      0u);
+  const ChartHistoryRecord *s = record(kStrings);
+  EXPECT_EQ(s->pending.held, 1);
+  EXPECT_EQ(restarted, 0);
+  LStrHandle kept = nullptr;
+  std::memcpy(&kept, *s->pending.buffer + 4, 4);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, text) << "a copy of its own";
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(LStrBuf(*kept)), size_t(LStrLen(*kept))), "hi");
+  DSDisposeHandle(reinterpret_cast<UHandle>(text));
+
+  const tdb::Bytes twoD = tdb::Array({-1, -1}, tdb::Scalar(kI32)).Native();
+  UHandle columns = DSNewHClr(8 + 2 * 2 * 4);
+  ASSERT_NE(columns, nullptr);
+  const int32 shape[2] = {2, 2}, values[4] = {1, 2, 3, 4};
+  std::memcpy(*columns, shape, 8);
+  std::memcpy(*columns + 8, values, sizeof values);
+  EXPECT_EQ(CallSlotFromCompiledCode(458, {Word(ds), Word(twoD.data()), Word(columns), uint32_t(kColumns)}).eax, 0u);
+  const ChartHistoryRecord *c = record(kColumns);
+  EXPECT_EQ(c->pending.total, 2) << "two columns";
+  EXPECT_EQ(std::memcmp(*c->pending.buffer + 8, values, sizeof values), 0);
+  DSDisposeHandle(columns);
+
+  for (const auto &r : records) {
+    EXPECT_EQ(CallSlotFromCompiledCode(463, {Word(ds), uint32_t(r.offset), 0}).eax, 0u);
+    EXPECT_EQ(record(r.offset)->lock, nullptr);
+  }
+  EXPECT_EQ(RecordedFPChartRegistrations().removed, 3);
+  EXPECT_EQ(CallSlotFromCompiledCode(463, {Word(ds), 100, 1}).eax, uint32_t(kErrArg)) << "a record inside the header";
+  DSDisposeHandle(reinterpret_cast<UHandle>(kept));
+  for (UHandle h : buffers) DSDisposeHandle(h);
 }
 
 }  // namespace value_transfer_test

@@ -125,7 +125,7 @@ MgErr InitController(UPtr ds, int32 index, bool threaded, bool remoteOrDialog, i
     return kErrBadData;
   }
   c->headerOffset = area;
-  c->dataOffset = AlignDatum(td, area + ZR_XFER_SIZE);
+  c->dataOffset = AlignDatum(td, area + int32(sizeof(FPDCOTransferHeader)));
   c->dataSize = DataSize(td);
   c->firstElement = 0;
   if (TDCode(td) == TypeCode::Array) {
@@ -146,7 +146,7 @@ MgErr InitController(UPtr ds, int32 index, bool threaded, bool remoteOrDialog, i
   if (remoteOrDialog) {
     if (c->copyProc == 15) c->copyProc = 0;
     c->slotOffset = 0;
-    FPDCOHeader(ds, c)[ZR_XFER_REMOTE_OR_DIALOG] = 1;
+    FPDCOTransfer(ds, c)->alwaysCopy = 1;
   }
   return kErrNone;
 }
@@ -300,7 +300,7 @@ extern "C" MgErr InitDSLayout(UPtr ds) {
     if (const MgErr err = InitController(ds, i, threaded, remoteOrDialog, dataSpaceSize)) {
       // The table is dropped whole: no later step (tear-down included)
       // reads an entry that was not checked.
-      for (int32 done = 0; done < i; ++done) (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, done)), 0);
+      for (int32 done = 0; done < i; ++done) (void)FPDCOSetTransferLock(FPDCOTransfer(ds, DSController(ds, done)), 0);
       DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT) = 0;
       DSField<UPtr>(ds, ZR_DS_CONTROLLERS) = nullptr;
       return err;

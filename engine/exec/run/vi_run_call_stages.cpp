@@ -36,7 +36,7 @@ bool CopyListIn(UPtr ds, QE *qe, int32 countWord, bool second) {
     FPDCO *c = DSController(ds, index);
     if (second) {
       if (!DSByte(ds, ZR_DS_NEEDS_STAGE) && !c->panelUpdate) {
-        FPDCOHeader(ds, c)[ZR_XFER_PANEL_WAITING] = 0;
+        FPDCOTransfer(ds, c)->panelWaiting = 0;
         continue;
       }
       if (c->flagsByte & 0x08) continue;
@@ -79,7 +79,7 @@ bool ValueWaitingForPanel(UPtr ds) {
   for (int32 i = 0; i < list.count; ++i) {
     const int32 index = list.entries[i] & ~kConditionalBit;
     if (index >= 0 && index < DSControllerCount(ds) &&
-        FPDCOHeader(ds, DSController(ds, index))[ZR_XFER_DIAGRAM_WAITING])
+        FPDCOTransfer(ds, DSController(ds, index))->diagramWaiting)
       return true;
   }
   return false;
@@ -171,7 +171,7 @@ void ClearChangedBytes(UPtr ds) {
   for (int32 i = 0; i < list.count; ++i) {
     const int32 index = list.entries[i] & ~kConditionalBit;
     if (index >= 0 && index < DSControllerCount(ds))
-      FPDCOHeader(ds, DSController(ds, index))[ZR_XFER_CHANGED] = 0;
+      FPDCOTransfer(ds, DSController(ds, index))->changed = 0;
   }
 }
 

@@ -35,9 +35,9 @@ QE *Resume(UPtr ds) {
   DSField<uInt8>(ds, ZR_DS_PENDING_BREAK) = 0;
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {
     FPDCO *c = DSController(ds, i);
-    uInt8 *header = FPDCOHeader(ds, c);
-    if (!c->indicator || c->connector < 0 || !header[ZR_XFER_PANEL_WAITING]) continue;
-    if (ControllerCopyOut(ds, i, nullptr) == kErrNone) header[ZR_XFER_CHANGED] = 1;
+    FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
+    if (!c->indicator || c->connector < 0 || !header->panelWaiting) continue;
+    if (ControllerCopyOut(ds, i, nullptr) == kErrNone) header->changed = 1;
   }
   return entry;
 }
@@ -109,30 +109,30 @@ ControllerList DSList(UPtr ds, int32 countWord) {
 extern "C" MgErr ControllerCopyIn(UPtr ds, int32 index, const void *source) {
   if (index < 0 || index >= DSControllerCount(ds)) return kErrArg;
   FPDCO *c = DSController(ds, index);
-  int32 mode = 2;
+  int32 type = kFPDCOWriteBoth;
   if (!source) {
     source = c->slotOffset ? DSField<const void *>(ds, size_t(c->slotOffset)) : FPDCOData(ds, c, kCopyValue);
-    mode = c->forcedWrite ? 3 : (!c->indicator && c->copyOut ? 2 : 0);
+    type = c->forcedWrite ? kFPDCOWriteForced : (!c->indicator && c->copyOut ? kFPDCOWriteBoth : kFPDCOWriteDiagram);
   }
   if (c->copyIn && source != FPDCOData(ds, c, kCopyDefault)) {
     typedef MgErr (*Conversion)(UPtr, const void *);
     if (const MgErr err = reinterpret_cast<Conversion>(DSCodeBase(ds) + uInt32(c->copyIn))(ds, source)) return err;
   }
-  return FPDCOWrite(ds, index, source, mode);
+  return FPDCOWrite(ds, index, source, type);
 }
 
 extern "C" MgErr ControllerCopyOut(UPtr ds, int32 index, void *destination) {
   if (index < 0 || index >= DSControllerCount(ds)) return kErrArg;
   FPDCO *c = DSController(ds, index);
-  int32 mode = 2;
+  int32 mode = kFPDCOReadAlways;
   if (!destination) {
     if (c->slotOffset && c->connector >= 0 && !c->indicator && !c->keepSlot)
       DSField<UPtr>(ds, size_t(c->slotOffset)) = FPDCOData(ds, c, kCopyExt);
     destination = c->slotOffset ? DSField<void *>(ds, size_t(c->slotOffset)) : FPDCOData(ds, c, kCopyValue);
-    mode = 0;
+    mode = kFPDCOReadDiagram;
   }
   const MgErr err = FPDCORead(ds, index, destination, mode);
-  if (err == kErrNone && mode == 0 && c->copyOut) {
+  if (err == kErrNone && mode == kFPDCOReadDiagram && c->copyOut) {
     typedef MgErr (*Conversion)(UPtr, const void *);
     return reinterpret_cast<Conversion>(DSCodeBase(ds) + uInt32(c->copyOut))(ds, destination);
   }
@@ -170,7 +170,7 @@ extern "C" MgErr SetDefaultsAndShow(UPtr ds) {
   }
   for (int32 i = 0; i < DSControllerCount(ds); ++i) {
     FPDCO *c = DSController(ds, i);
-    const MgErr err = FPDCOWrite(ds, i, FPDCOData(ds, c, kCopyValue), 3);
+    const MgErr err = FPDCOWrite(ds, i, FPDCOData(ds, c, kCopyValue), kFPDCOWriteForced);
     if (!first) first = err;
   }
   return first;

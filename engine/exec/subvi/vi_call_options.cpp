@@ -18,8 +18,8 @@ bool Has(uInt32 f, uInt32 bits) { return (f & bits) != 0; }
 // call (stage 16) and is reported.
 MgErr CopyOutWaiting(UPtr ds, int32 index) {
   FPDCO *c = DSController(ds, index);
-  uInt8 *header = FPDCOHeader(ds, c);
-  if (!header[ZR_XFER_PANEL_WAITING]) return kErrNone;
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
+  if (!header->panelWaiting) return kErrNone;
   const MgErr err = ControllerCopyOut(ds, index, nullptr);
   if (err) {
     QE *entry = DSEntryElement(ds);
@@ -27,7 +27,7 @@ MgErr CopyOutWaiting(UPtr ds, int32 index) {
     ReportRunError(ds, entry, err, -index);
     return err;
   }
-  header[ZR_XFER_CHANGED] = 1;
+  header->changed = 1;
   return kErrNone;
 }
 
@@ -90,7 +90,7 @@ MgErr CondIndicatorsOut(UPtr ds) {
     const int32 index = entry & ~kConditionalBit;
     if (!ValidIndex(ds, index)) continue;
     FPDCO *c = DSController(ds, index);
-    if (FPDCOHeader(ds, c)[ZR_XFER_CHANGED]) continue;
+    if (FPDCOTransfer(ds, c)->changed) continue;
     void *to = c->slotOffset ? DSField<void *>(ds, size_t(c->slotOffset)) : FPDCOData(ds, c, kCopyValue);
     MgErr err = RunCopyProc(ds, c, FPDCOData(ds, c, kCopyDefault), to);
     if (!err && ((entry & kConditionalBit) || (!Byte(ds, ZR_DS_SUBROUTINE) && Byte(ds, ZR_DS_NEEDS_STAGE))))

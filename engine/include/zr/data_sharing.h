@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zr/objheap.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
 #include "zr/vi.h"
 
@@ -20,12 +21,19 @@ void DataSharingLoadBindings(VI *vi, UHandle block);
 void DataSharingDropPanelBindings(VI *vi, ObjHeap heap);
 // Disposes a VI's binding list.
 void DataSharingDisposeBindings(VI *vi);
-// Panels hold no bindings yet: the calls of the two above are recorded.
+// Panels hold no bindings yet: the calls of the two above are recorded,
+// and those of the three below.
 struct DataSharingRecord {
   int32 panelDrops;
   ObjHeap lastPanel;
   int32 listsDisposed;
   VI *lastListOwner;
+  int32 publishes;        // PublishFluxport
+  int32 lastPublished;    // its data index
+  const void *lastValue;  // its value
+  int32 echoEnds;         // FluxportEndEchoSuppress
+  int32 valuesApplied;    // FluxportApplyValue
+  int32 lastNoticeIndex;  // the data index of the last of the two
 };
 DataSharingRecord RecordedDataSharing(void);
 
@@ -49,3 +57,19 @@ FluxportBinding *FindFluxportBinding(VI *vi, int32 dataIndex, int32 controller);
 constexpr int32 kFluxportNotAvailable = int32(0x800401F8);
 int32 FluxportConnectionState(const FluxportBinding *binding, int32 *state);
 void ResetRecordedDataSharing(void);
+
+// A control's value changed: published to its data-sharing connection,
+// the binding of the data controller in the binding list (a VI's
+// dataSharingBindings) when its connection publishes and is enabled and
+// is neither applying a value nor suppressing its echo. No connection is
+// made yet (there is no data-sharing client), so nothing is published.
+void PublishFluxport(void *bindings, int32 dataIndex, const void *value, const TypeDesc *type);
+// The two update-queue notices of a binding, drained on the main thread
+// (entries of types 5 and 6 for the data controller): the end of the
+// binding's echo suppression, and a received value applied to its
+// control. The binding is found by the data controller's index in the
+// VI's binding list; without one, or when it has no connection (always,
+// until a client exists), nothing is done. 1 when the data controller has
+// a binding, else 0.
+int32 FluxportEndEchoSuppress(VI *vi, int32 dataIndex);
+int32 FluxportApplyValue(VI *vi, int32 dataIndex);

@@ -62,18 +62,57 @@ static_assert(offsetof(FPDCO, flagsByte) == ZR_FPDCO_FLAGS_BYTE && offsetof(FPDC
 static_assert(offsetof(FPDCO, copyIn) == ZR_FPDCO_COPY_IN && offsetof(FPDCO, copyOut) == ZR_FPDCO_COPY_OUT);
 static_assert(sizeof(FPDCO) == ZR_FPDCO_SIZE);
 
+// The 12-byte header of a controller's transfer record, in front of its
+// five copies of the value. Compiled code reads and writes it at the same
+// byte offsets (the ZR_XFER_* words of zr/exec_abi.h). Bytes 0 and 1 are
+// two one-slot mailboxes on the transfer copy; they, byte 2 and the
+// transfer copy are touched only under the entry lock.
+struct FPDCOTransferHeader {
+  uInt8 panelWaiting;    // a panel value waits for the diagram
+  uInt8 diagramWaiting;  // a diagram value waits for the panel (an update is queued, or read at the next refresh)
+  uInt8 displayPending;  // a value was stored without queueing: the next displayed write queues
+  uInt8 showState;       // kShowHidden, kShowDisplayAlways
+  ThMutex *lock;         // the entry lock, made at set-up
+  uInt8 changed;         // the run procedures': copied out since the call started
+  uInt8 alwaysCopy;      // writes skip the comparison of flat values (dialog VIs, remote-side copies)
+  uInt8 unused10;
+  uInt8 initCopy;        // entry byte 4, as 0 or 1
+};
+static_assert(offsetof(FPDCOTransferHeader, panelWaiting) == ZR_XFER_PANEL_WAITING);
+static_assert(offsetof(FPDCOTransferHeader, diagramWaiting) == ZR_XFER_DIAGRAM_WAITING);
+static_assert(offsetof(FPDCOTransferHeader, displayPending) == ZR_XFER_DISPLAY_PENDING);
+static_assert(offsetof(FPDCOTransferHeader, showState) == ZR_XFER_SHOW_STATE);
+static_assert(offsetof(FPDCOTransferHeader, lock) == ZR_XFER_LOCK);
+static_assert(offsetof(FPDCOTransferHeader, changed) == ZR_XFER_CHANGED);
+static_assert(offsetof(FPDCOTransferHeader, alwaysCopy) == ZR_XFER_REMOTE_OR_DIALOG);
+static_assert(offsetof(FPDCOTransferHeader, initCopy) == ZR_XFER_INIT_COPY);
+static_assert(sizeof(FPDCOTransferHeader) == ZR_XFER_SIZE);
+
+// Entry byte 47: both bits set, the control publishes to a data-sharing
+// binding.
+constexpr uInt8 kFPDCOPublishFlags = 0x81;
+inline bool FPDCOPublishes(const FPDCO *c) { return (c->flagsByte & kFPDCOPublishFlags) == kFPDCOPublishFlags; }
+
 // The controllers of a data space (count and table from its header).
 inline int32 DSControllerCount(UPtr ds) { return DSField<int32>(ds, ZR_DS_CONTROLLER_COUNT); }
 inline FPDCO *DSController(UPtr ds, int32 i) { return DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS) + i; }
-// A controller's transfer header and its five data copies.
+// A controller's transfer header and its five data copies. FPDCOHeader
+// gives the header's stored bytes, FPDCOTransfer the record over them.
 enum FPDCOCopy : int32 { kCopyValue = 0, kCopyDefault = 1, kCopyTransfer = 2, kCopyOld = 3, kCopyExt = 4 };
 inline uInt8 *FPDCOHeader(UPtr ds, const FPDCO *c) { return ds + c->headerOffset; }
+inline FPDCOTransferHeader *TransferHeaderAt(uInt8 *bytes) { return reinterpret_cast<FPDCOTransferHeader *>(bytes); }
+inline FPDCOTransferHeader *FPDCOTransfer(UPtr ds, const FPDCO *c) { return TransferHeaderAt(FPDCOHeader(ds, c)); }
 inline UPtr FPDCOData(UPtr ds, const FPDCO *c, FPDCOCopy copy) { return ds + c->dataOffset + copy * c->dataSize; }
 
-// The entry lock: a mutex pointer in transfer-header bytes 4 to 7. create
-// 1 makes it (ThMutexCreate's error), 0 destroys it and clears the word.
-inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return *reinterpret_cast<ThMutex **>(header + ZR_XFER_LOCK); }
-[[nodiscard]] MgErr FPDCOSetTransferLock(uInt8 *header, int32 create);
+// The entry lock in the transfer header. create 1 makes it
+// (ThMutexCreate's error), 0 destroys it and clears the word. The forms
+// over bytes take a header at its stored bytes.
+inline ThMutex *&FPDCOEntryLock(FPDCOTransferHeader *header) { return header->lock; }
+inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return FPDCOEntryLock(TransferHeaderAt(header)); }
+[[nodiscard]] MgErr FPDCOSetTransferLock(FPDCOTransferHeader *header, int32 create);
+[[nodiscard]] inline MgErr FPDCOSetTransferLock(uInt8 *header, int32 create) {
+  return FPDCOSetTransferLock(TransferHeaderAt(header), create);
+}
 // Sets up (init) or resets one controller's transfer state: init clears
 // the header, copies entry byte 4 to header byte 11 and makes the entry
 // lock; a reset clears the two waiting bytes.
@@ -116,25 +155,37 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
 // clears the byte the mode names. The copy's error, else 0.
 extern "C" MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode);
 // The main thread's half of a diagram-to-indicator transfer: the transfer
-// copy into the operate data, the chart histories, the display.
+// copy into the operate data, the chart histories, the display (with the
+// value shown before when "useOldData" and "useOldDataOnArrays" are both
+// true), the remote viewers and the data-sharing binding.
 void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap panel);
 // The operate data's offset of the panel data controller; a diagram value
 // waiting for it is read and displayed first.
 int32 FPDCOReadFromDS(ObjHeap panel, int32 fpdco, const TypeDesc *type);
-// FPDCOReadFromDS for every data controller of the panel, in order.
+// FPDCOReadFromDS for every data controller of the panel, in order; then
+// a host-to-target connection is asked to refresh the panel.
 void FPRefreshAllFromDS(ObjHeap panel, UPtr ds);
 // 1 when a diagram value was waiting and the control is not hidden: it is
 // read into the operate data.
 int32 FPDCOPullDiagramValue(UPtr ds, int32 index);
-// Recomputes header byte 3 of the entry from the panel's state.
+// Recomputes header byte 3 of the entry from the panel's state (display
+// always: the heap or the VI asks for it, or a remote client watches).
 void ComputeShowState(UHandle dsHandle, ObjHeap panel, int32 index);
+// Tells a host-to-target connection, then sets the bits of set and clears
+// the others of mask in header byte 3.
 void SetShowState(UPtr ds, int32 index, uInt8 set, uInt8 mask);
 // A control of the panel was shown or hidden: the show state of its
 // controller recomputed, and its display brought up to its value without
 // drawing on the panel.
 void FPDCOShowStateChanged(ObjHeap panel, int32 fpdco);
-// The panel side's value of the control changed: into the transfer copy.
+// The panel side's value of the control changed: FPDCOTxToDS for its
+// entry, unless the VI is a dialog VI or the data space has no table.
 void FPDCOValueChanged(ObjHeap panel, int32 fpdco, int32 fireEvent);
+// The operate data into the transfer copy (a panel write); published to
+// the control's data-sharing binding when the entry publishes and the VI's
+// execution state has bit 0 clear; reported to a host-to-target
+// connection; with fireEvent, reported to the VI's panel observers. The
+// write's error, else the report's (0 without fireEvent).
 [[nodiscard]] MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent);
 // A latch-action Boolean read by the diagram returns to rest.
 extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *header, UPtr operateData, int32 size,

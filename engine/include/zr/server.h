@@ -49,6 +49,45 @@ TargetRecord *TargetRecordOf(UPtr ds);
 void TargetReleaseVIRecords(const VI *vi);
 int32 TargetRecordCount(void);
 
+// What the panel side tells the host over a host-to-target connection,
+// by the op of the target protocol: a control changed by the user (6,
+// the controller's index), refresh the panel's values (58), a
+// controller's show state (65: index, bits set, bits cleared), activity
+// on the panel (90).
+enum : int32 {
+  kOpUserUpdateDCODisplay = 6,
+  kOpFPHeapOpValueUpdate = 58,
+  kOpFPDCOOpFlagsSet = 65,
+  kOpSignalFPActivity = 90,
+};
+// Sends the op with its words for the VI of the data space while a
+// host-to-target connection is active (RTConnectionActive). No host
+// connects to this engine yet, so nothing is sent; the messages asked for
+// are recorded.
+void RTSendPanelMessage(UHandle dsHandle, int32 op, int32 w0, int32 w1, int32 w2);
+struct RTPanelMessageRecord {
+  int32 asked;
+  UHandle lastDataSpace;
+  int32 lastOp;
+  int32 lastWords[3];
+};
+RTPanelMessageRecord RecordedRTPanelMessages(void);
+void ResetRecordedRTPanelMessages(void);
+// Whether the host side runs the VI of the data space: 0 with *flag 0
+// when it does, 0 with *flag 1 when the target runs it, kNCErrClosed with
+// *flag 1 when no target connection knows the VI (always, until the
+// target protocol exists).
+[[nodiscard]] MgErr RTVIRemoteFlags(UHandle dsHandle, int32 *flag);
+// The embedded target's side (RTIsEmbeddedTarget), which this engine never
+// is: a control of the data space was shown (its host redraws it); a
+// synchronisation element goes back through the protocol; a chart's
+// history record is registered with the host (create 1) or unregistered.
+// Each does nothing and answers 0, but the element's release, which the
+// target does instead of running it here: reported, kErrNotSupported.
+[[nodiscard]] MgErr RTSendScheduleDCOUpdate(UHandle dsHandle, int32 index);
+[[nodiscard]] MgErr RTReleaseSynchronizedQE(UHandle dsHandle, int32 element);
+[[nodiscard]] MgErr RTRegisterChartHistory(UPtr ds, int32 recordOffset, int32 create);
+
 // Bit 0 of the flags of a VI-server object type: 1 when the type names a
 // panel object that object references may address; 0 for types the
 // object-type table does not hold.
@@ -126,6 +165,34 @@ void *VIFindRemoteObserver(const VI *vi, void **connection);
 void ReleaseRemoteState(VI *vi);
 void CloseRemotePanels(void);
 int32 RemotePanelCount(void);
+// 1 when the VI's panel has an active observer (a remote client).
+Bool32 VIHasActiveObserver(const VI *vi);
+// A remote-panel connection's op for activity on the panel.
+constexpr int32 kConnOpSignalFPActivity = 13;
+// Tells the remote side of a remote-side copy that its panel saw activity:
+// op 13 through the connection of its head observer (a PanelObserver's),
+// with the copy's identifiers on it. Without a connection it is reported
+// and nothing is sent (kErrArg); else the send's result.
+[[nodiscard]] MgErr FPPSendSignalFPActivity(void *connection, const VI *copy);
+// What the remote-panel server takes of a panel's values: a control shown
+// with a new value (its viewers get it), a value changed on the panel
+// (reported to the VI's observers that are no remote-panel connections,
+// whose result is answered), and a chart's history record registered in
+// the remote-panel chart tables (create 1) or taken out. No remote-panel
+// server exists yet: nobody views a panel, the local observer takes no
+// report, the tables are empty; each answers 0. The registrations are
+// recorded (execution threads make them).
+void FPPReportNewValue(VI *vi, int32 index);
+[[nodiscard]] MgErr FPPReportValueChange(VI *vi, int32 index);
+[[nodiscard]] MgErr FPRegisterChartHistory(UPtr ds, int32 recordOffset, int32 create);
+struct FPChartRegistrationRecord {
+  int32 made;
+  int32 removed;
+  UPtr lastDataSpace;
+  int32 lastRecord;
+};
+FPChartRegistrationRecord RecordedFPChartRegistrations(void);
+void ResetRecordedFPChartRegistrations(void);
 // Closes the remote panel of a remote-side copy that is being closed. No
 // remote copies are made yet: the calls are recorded.
 void RemotePanelClose(VI *vi);

@@ -14,10 +14,12 @@
 #include "fixtures/transfer_values_vi.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "tests/objheap/loader/vi_load_fixture.h"
+#include "tests/support/debug_capture.h"
 #include "zr/fpdco.h"
 #include "zr/path.h"
 #include "zr/strings.h"
 #include "zr/update_queue.h"
+#include "zr/vi_run.h"
 #include "zr/vi_run_procs.h"
 
 namespace {
@@ -131,6 +133,74 @@ TEST_F(VILoadTest, AStoredControllerTableIsSetUpAndMovesEveryValue) {
   ASSERT_NE(record->main.buffer, nullptr);
   EXPECT_EQ(DoubleAt(*record->main.buffer + 4), 1.5);
   EXPECT_EQ(DoubleAt(*record->main.buffer + 12), 2.5);
+}
+
+// A hostile transfer-values.vi: one of its stored tables names a
+// transfer record or a chart-history record that its data space cannot
+// hold, a copy routine that does not exist, or a controller outside the
+// table. Its code's initialiser fills the standard procedures, so loading
+// it readies its data space, whose set-up refuses the table
+// with a report that names the fault; the VI loads broken (its code is
+// marked as unable to run and a run answers the broken VI's error), and
+// no table is left for a later step to read past.
+TEST_F(VILoadTest, AHostileStoredTableLoadsTheVIBrokenWithAClearReport) {
+  const struct Case {
+    const char *what;
+    vifix::TransferValuesChanges changes;
+    const char *report;
+  } cases[] = {
+      {"copy routine 17",
+       {.setUpAtLoad = true, .controller = 2, .copyRoutine = 17},
+       "names a copy routine that does not exist"},
+      {"an entry whose area is the controller table",
+       {.setUpAtLoad = true, .controller = 1, .areaElement = 2},
+       "transfer record over the controller table"},
+      {"an entry whose area is no transfer record",
+       {.setUpAtLoad = true, .controller = 0, .areaElement = 6},
+       "has no transfer record in the type map"},
+      {"a chart-history record inside the header",
+       {.setUpAtLoad = true, .historyRecord = 100},
+       "record inside the data-space header"},
+      {"a chart-history record past the data space",
+       {.setUpAtLoad = true, .historyRecord = int32_t(vifix::kTransferValuesDataSpaceSize)},
+       "record past its data space"},
+      {"more chart-history groups than the table holds",
+       {.setUpAtLoad = true, .historyGroups = 2},
+       "lies past its table"},
+      {"a chart-history group of a controller outside the table",
+       {.setUpAtLoad = true, .historyController = 9},
+       "names a data controller outside the table"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    VI *vi = nullptr;
+    MgErr err = 99;
+    int32 status = 0;
+    const std::string said = CaptureDebugOutput(
+        [&] { status = LoadBytes("transfer-values.vi", vifix::TransferValuesVI(c.changes), kLoadNoAlert, &vi, &err); });
+    ASSERT_EQ(status, kLoadStatusLoaded) << said;
+    ASSERT_NE(vi, nullptr);
+    EXPECT_NE(said.find(c.report), std::string::npos) << said;
+    EXPECT_NE(said.find("CodeInitDSMsg failed in LoadInstrument"), std::string::npos) << said;
+    EXPECT_NE(vi->viFlags & kVICompileBad, 0u) << "the code is marked as unable to run";
+    EXPECT_EQ(VINotRunningError(vi), kErrVIBroken);
+    ASSERT_NE(vi->dataSpace, nullptr);
+    UPtr ds = *vi->dataSpace;
+    const bool entryFault = c.changes.controller >= 0;
+    EXPECT_EQ(DSControllerCount(ds), entryFault ? 0 : vifix::kTransferValuesControllers);
+    EXPECT_EQ(DSField<int32>(ds, ZR_DS_CHART_HISTORY_COUNT), 0) << "no chart-history table is kept";
+    (void)RemoveFromTestSet(vi);
+    DisposeInstrument(vi, 1);
+  }
+  // The file unchanged but for its code: its tables are set up at load.
+  VI *vi = nullptr;
+  MgErr err = 99;
+  ASSERT_EQ(LoadBytes("transfer-values.vi", vifix::TransferValuesVI({.setUpAtLoad = true}), kLoadNoAlert, &vi, &err),
+            kLoadStatusLoaded);
+  ASSERT_NE(vi, nullptr);
+  EXPECT_EQ(vi->viFlags & kVICompileBad, 0u);
+  EXPECT_EQ(DSControllerCount(*vi->dataSpace), vifix::kTransferValuesControllers);
+  EXPECT_EQ(DSField<int32>(*vi->dataSpace, ZR_DS_CHART_HISTORY_COUNT), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zr/debug.h"
 #include "zr/fpdco.h"
 #include "zr/memory.h"
+#include "zr/server.h"
 #include "zr/thread.h"
 #include "zr/vi_run_procs.h"
 
@@ -158,10 +159,17 @@ MgErr IntensityHistoryAppend(UPtr ds, const TypeDesc *type, UHandle columns, int
 MgErr ChartHistoryLock(UPtr ds, int32 recordOffset, int32 create) {
   ChartHistoryRecord *record = AppendRecordAt(ds, recordOffset);
   if (!record) return kErrArg;
-  if (create) return record->lock ? kErrNone : ThMutexCreate(&record->lock, nullptr);
-  (void)ThMutexDestroy(record->lock);
-  record->lock = nullptr;
-  return kErrNone;
+  if (create) {
+    if (!record->lock)
+      if (const MgErr err = ThMutexCreate(&record->lock, nullptr)) return err;
+  } else {
+    (void)ThMutexDestroy(record->lock);
+    record->lock = nullptr;
+  }
+  // The record is known to whoever else draws the chart: an embedded
+  // target's host and the remote panels' viewers.
+  if (RTIsEmbeddedTarget()) (void)RTRegisterChartHistory(ds, recordOffset, create);
+  return FPRegisterChartHistory(ds, recordOffset, create ? 1 : 0);
 }
 
 int32 DCOContainsChart(UPtr ds, int32 index) {

@@ -61,7 +61,10 @@ extern "C" MgErr ChartHistoryAppendData(UPtr ds, const TypeDesc *element, const 
 // per column, elements} (or the columns held by dynamic data of that
 // shape) of the type given to the pending ring.
 extern "C" MgErr IntensityHistoryAppend(UPtr ds, const TypeDesc *type, UHandle columns, int32 recordOffset);
-// Creates (create 1) or destroys and clears (0) the record's lock.
+// Creates (create 1) or destroys and clears (0) the record's lock, then
+// registers the record with the remote panels' chart tables (and, on an
+// embedded target, with its host), or takes it out. The lock's error, or
+// the registration's.
 extern "C" MgErr ChartHistoryLock(UPtr ds, int32 recordOffset, int32 create);
 
 // 1 when the data controller's entry has chart-history records.

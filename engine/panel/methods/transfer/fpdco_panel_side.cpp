@@ -12,6 +12,7 @@
 #include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/app.h"
+#include "zr/data_sharing.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
@@ -20,6 +21,7 @@
 #include "zr/panel_draw.h"
 #include "zr/panel_editor.h"
 #include "zr/panel_object.h"
+#include "zr/server.h"
 #include "zr/thread.h"
 #include "zr/typed_data.h"
 #include "zr/update_queue.h"
@@ -76,9 +78,9 @@ FPDCO *EntryOf(UPtr ds, int32 index) {
 // closed and the control is not displayed always. A control that
 // publishes its value queues for its binding as well.
 bool ForAClosedPanel(UPtr ds, const FPDCO *c, ObjHeap heap) {
-  if ((c->flagsByte & 0x81) == 0x81) return false;
+  if (FPDCOPublishes(c)) return false;
   if (!heap) return true;
-  return !DSByte(ds, ZR_DS_PANEL_OPEN) && !(FPDCOHeader(ds, c)[ZR_XFER_SHOW_STATE] & kShowDisplayAlways);
+  return !DSByte(ds, ZR_DS_PANEL_OPEN) && !(FPDCOTransfer(ds, c)->showState & kShowDisplayAlways);
 }
 
 // Shows the operate data; the previous value only when it was kept and the
@@ -97,7 +99,7 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   if (count <= 0 || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return DWarn("No FPDCOTable Entry");
   if (index < 0 || index >= count) return DWarn("FPDCO index out of table range");
   FPDCO *c = DSController(ds, index);
-  uInt8 *header = FPDCOHeader(ds, c);
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
   UPtr value = FPDCOData(ds, c, kCopyValue);
   UPtr previous = FPDCOData(ds, c, kCopyOld);
   const PanelTransferSettings &settings = PanelTransfer();
@@ -109,17 +111,24 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
     QueuePathLock lock(FPDCOEntryLock(header));
     if (const MgErr err = CopyControllerValue(ds, c, FPDCOData(ds, c, kCopyTransfer), value))
       DWarn("update of controller %ld: its value was not moved (%ld)", long(index), long(err));
-    header[ZR_XFER_DIAGRAM_WAITING] = 0;
+    header->diagramWaiting = 0;
   }
   if (c->flagsByte & kFPDCOHasChartHistory) UpdateChartHistoryRecord(ds, index);
+  VI *vi = DSOwnerVI(ds);
+  const UHandle dsHandle = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE);
+  const TypeDesc *type = ControllerValueType(ds, c);
+  // The previous value's handles are released once it was shown.
+  const bool release = havePrevious && type && TDHasHandles(type, 1);
   if (!IsPanelHeap(heap)) heap = nullptr;
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
-  if (heap && !controller) return DWarn("update names no data controller of the panel");
+  if (heap && !controller) {
+    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
+    return DWarn("update names no data controller of the panel");
+  }
   // The value waits in the operate data, which the panel shows when it
   // opens.
   if (ForAClosedPanel(ds, c, heap)) DPrintf("update of controller %ld: its panel has closed", long(index));
   if (controller) {
-    const VI *vi = DSOwnerVI(ds);
     const int32 control = DisplayOf(heap, controller);
     if (vi && vi->kind == kVIKindUnlisted && control && (PanelPartOf(heap, control)->flags & kPartGreyed)) {
       PanelPartOf(heap, control)->flags &= ~kPartGreyed;
@@ -127,17 +136,22 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
     }
     NoteUpdateShown();
     Display(heap, controller, havePrevious ? previous : nullptr, value);
+    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
+    if (RTIsEmbeddedTarget()) (void)RTSendScheduleDCOUpdate(dsHandle, index);
+  } else {
+    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
+    if (DSByte(ds, ZR_DS_PANEL_OPEN) && RTIsEmbeddedTarget()) (void)RTSendScheduleDCOUpdate(dsHandle, index);
   }
-  if (!havePrevious) return;
-  const TypeDesc *type = ControllerValueType(ds, c);
-  if (type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
+  if (VIHasActiveObserver(vi)) FPPReportNewValue(vi, index);
+  if (vi && vi->dataSharingBindings && FPDCOPublishes(c) && !(vi->execState & 1))
+    PublishFluxport(vi->dataSharingBindings, index, value, type);
 }
 
 int32 FPDCOPullDiagramValue(UPtr ds, int32 index) {
   FPDCO *c = EntryOf(ds, index);
   if (!c) return 0;
-  uInt8 *header = FPDCOHeader(ds, c);
-  if (!header[ZR_XFER_DIAGRAM_WAITING] || (header[ZR_XFER_SHOW_STATE] & kShowHidden)) return 0;
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
+  if (!header->diagramWaiting || (header->showState & kShowHidden)) return 0;
   (void)FPDCORead(ds, index, FPDCOData(ds, c, kCopyValue), kFPDCOReadPanel);
   return 1;
 }
@@ -155,7 +169,8 @@ int32 CalcFPDCOOpDSO(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
     if (control && HoldsRecord(heap, control, sizeof(PanelDDO)))
       type = FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, control)->typeId, 0);
   }
-  return type ? AlignDatum(type, dsOffset + ZR_XFER_SIZE) : dsOffset + ZR_XFER_SIZE;
+  constexpr int32 kHeaderSize = int32(sizeof(FPDCOTransferHeader));
+  return type ? AlignDatum(type, dsOffset + kHeaderSize) : dsOffset + kHeaderSize;
 }
 
 int32 FindFPDCOIndex(ObjHeap heap, int32 fpdco, UPtr ds) {
@@ -173,7 +188,7 @@ int32 FPDCOReadFromDS(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
   const int32 index = FindFPDCOIndex(heap, fpdco, ds);
   if (index < 0) return offset;
   FPDCO *c = DSController(ds, index);
-  if (!FPDCOHeader(ds, c)[ZR_XFER_DIAGRAM_WAITING]) return offset;
+  if (!FPDCOTransfer(ds, c)->diagramWaiting) return offset;
   UPtr value = FPDCOData(ds, c, kCopyValue);
   (void)FPDCORead(ds, index, value, kFPDCOReadPanel);
   NoteUpdateShown();
@@ -186,12 +201,14 @@ void FPRefreshAllFromDS(ObjHeap heap, UPtr ds) {
   const int32 n = PanelControllerCount(heap);
   for (int32 i = 0; i < n; ++i)
     if (const int32 controller = PanelControllerAt(heap, i)) (void)FPDCOReadFromDS(heap, controller, nullptr);
+  RTSendPanelMessage(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), kOpFPHeapOpValueUpdate, 0, 0, 0);
 }
 
 void SetShowState(UPtr ds, int32 index, uInt8 set, uInt8 mask) {
   FPDCO *c = EntryOf(ds, index);
   if (!c) return;
-  uInt8 &state = FPDCOHeader(ds, c)[ZR_XFER_SHOW_STATE];
+  RTSendPanelMessage(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), kOpFPDCOOpFlagsSet, index, set, mask);
+  uInt8 &state = FPDCOTransfer(ds, c)->showState;
   state = uInt8((state & ~mask) | set);
 }
 
@@ -201,7 +218,8 @@ void ComputeShowState(UHandle dsHandle, ObjHeap heap, int32 index) {
   uInt8 set = 0, mask = kShowHidden | kShowDisplayAlways;
   if (IsPanelHeap(heap) && PanelControllerCount(heap) == DSControllerCount(ds)) {
     const VI *vi = DSOwnerVI(ds);
-    if ((heap && *heap && ((*heap)->flags & 0x1000000)) || (vi && (vi->viFlags4 & 0x8000))) {
+    if ((heap && *heap && ((*heap)->flags & 0x1000000)) || (vi && (vi->viFlags4 & 0x8000)) ||
+        VIHasActiveObserver(vi)) {
       set = kShowDisplayAlways;
       mask = kShowHidden;
     } else if (const int32 controller = PanelControllerAt(heap, index)) {

@@ -2,8 +2,6 @@
 // locks in the transfer headers, and the checks that an entry read from a
 // VI file describes a transfer record inside its data space before any
 // routine reads or writes through it.
-#include <cstring>
-
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
@@ -20,27 +18,27 @@ MgErr BadEntry(int32 index, const char *why) {
 }
 }  // namespace
 
-MgErr FPDCOSetTransferLock(uInt8 *header, int32 create) {
-  ThMutex *&lock = FPDCOEntryLock(header);
-  if (create) return ThMutexCreate(&lock, nullptr);
-  ThMutexDestroy(lock);
-  lock = nullptr;
+MgErr FPDCOSetTransferLock(FPDCOTransferHeader *header, int32 create) {
+  if (create) return ThMutexCreate(&header->lock, nullptr);
+  ThMutexDestroy(header->lock);
+  header->lock = nullptr;
   return kErrNone;
 }
 
 void FPDCOInit(UPtr ds, FPDCO *controller, bool init) {
-  uInt8 *header = FPDCOHeader(ds, controller);
-  header[ZR_XFER_PANEL_WAITING] = 0;
-  header[ZR_XFER_DIAGRAM_WAITING] = 0;
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, controller);
+  header->panelWaiting = 0;
+  header->diagramWaiting = 0;
   if (!init) return;
-  std::memset(header, 0, ZR_XFER_SIZE);
-  header[ZR_XFER_INIT_COPY] = controller->initByte ? 1 : 0;
+  *header = {};
+  header->initCopy = controller->initByte ? 1 : 0;
   if (FPDCOSetTransferLock(header, 1) != kErrNone) DWarn("no lock for data controller %d", int(controller->index));
 }
 
 void FPDCODisposeTransferLocks(UPtr ds) {
   if (!ds || !DSField<FPDCO *>(ds, ZR_DS_CONTROLLERS)) return;
-  for (int32 i = 0; i < DSControllerCount(ds); ++i) (void)FPDCOSetTransferLock(FPDCOHeader(ds, DSController(ds, i)), 0);
+  for (int32 i = 0; i < DSControllerCount(ds); ++i)
+    (void)FPDCOSetTransferLock(FPDCOTransfer(ds, DSController(ds, i)), 0);
 }
 
 MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize) {
@@ -60,7 +58,7 @@ MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize)
   if (header < tableEnd && table < areaEnd) return BadEntry(index, "has its transfer record over the controller table");
   // The header and the five buffers lie inside the entry's own type-map
   // element, which lies inside the data space.
-  if (data < header + ZR_XFER_SIZE || data + int64(kBuffers) * c->dataSize > areaEnd)
+  if (data < header + int64(sizeof(FPDCOTransferHeader)) || data + int64(kBuffers) * c->dataSize > areaEnd)
     return BadEntry(index, "has a transfer record past its data space");
   if (c->slotOffset != 0 &&
       (c->slotOffset < ZR_DS_HEADER_SIZE || int64(c->slotOffset) + int64(sizeof(void *)) > dataSpaceSize))

@@ -1,7 +1,10 @@
 // The writers' side of a data controller's transfer record, run on any
 // thread: FPDCOWrite and FPDCORead by their type and mode tables, the flat
 // and flat-handle transfers of compiled code, the reset of latch-action
-// Booleans, and the panel's value going to the diagram (FPDCOTxToDS).
+// Booleans, the panel's value going to the diagram (FPDCOTxToDS, which
+// also publishes it to a data-sharing binding and tells a host-to-target
+// connection), and the activity signal (to a remote-side copy's remote
+// side, to the host that runs the VI, or to the data spaces' waiters).
 //
 // Header bytes 0 and 1 are two one-slot mailboxes on the transfer copy
 // (buffer 2): byte 1 a diagram value waiting for the panel, byte 0 a panel
@@ -17,9 +20,11 @@
 #include "exec/queues/queues_lock.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
+#include "zr/data_sharing.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
+#include "zr/panel_observers.h"
 #include "zr/type_desc.h"
 #include "zr/typed_data.h"
 #include "zr/server.h"
@@ -39,14 +44,11 @@ FPDCO *EntryAt(UPtr ds, int32 index) {
              : nullptr;
 }
 
-// Entry bytes 47: the control publishes to a data-sharing binding.
-bool Publishes(const FPDCO *c) { return (c->flagsByte & 0x81) == 0x81; }
-
 // Whether an update of the entry is worth queueing: somebody can see it.
 bool Displayed(UPtr ds, const FPDCO *c, uInt8 showState) {
   const bool attached = DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP) != nullptr;
   const bool open = DSByte(ds, ZR_DS_PANEL_OPEN) != 0;
-  return Publishes(c) || (attached && (showState & kShowDisplayAlways)) ||
+  return FPDCOPublishes(c) || (attached && (showState & kShowDisplayAlways)) ||
          (attached && open && !(showState & kShowHidden)) || RTIsEmbeddedTarget();
 }
 
@@ -72,7 +74,7 @@ bool SameBytes(const void *a, const void *b, int32 size) {
 
 class EntryLock {
  public:
-  explicit EntryLock(uInt8 *header) : lock_(FPDCOEntryLock(header)) {}
+  explicit EntryLock(FPDCOTransferHeader *header) : lock_(header->lock) {}
   EntryLock(const EntryLock &) = delete;
   EntryLock &operator=(const EntryLock &) = delete;
 
@@ -132,10 +134,18 @@ extern "C" void SignalFPActivity(UPtr ds) {
   if (!ds) return;
   gActivitySignals.fetch_add(1);
   const VI *vi = DSOwnerVI(ds);
-  // A remote-side copy signals its remote panel, which is not built: no
-  // observer of it exists. Neither does a host running the VI (no host
-  // connection): the waiters are the data spaces' own.
-  if (vi && (vi->viFlags2 & kVI2RemoteCopy)) return;
+  // A remote-side copy's activity belongs to the side that runs the VI.
+  if (VIIsRemoteCopy(vi)) {
+    const PanelObserver *head = vi->panelObservers.At(0);
+    if (head && head->kind >= 2 && head->kind <= 4) (void)FPPSendSignalFPActivity(head->connection, vi);
+    return;
+  }
+  const UHandle handle = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE);
+  int32 targetRuns = 1;
+  if (RTVIRemoteFlags(handle, &targetRuns) == kErrNone && !targetRuns) {
+    RTSendPanelMessage(handle, kOpSignalFPActivity, 0, 0, 0);
+    return;
+  }
   if (!vi || !vi->dataSpace) {
     (void)Occur(DSField<Occurrence>(ds, ZR_DS_DONE_OCCURRENCE));
     return;
@@ -167,7 +177,7 @@ int32 DeallocateVIData(UHandle firstDataSpace) {
       type[3] = flags;
       if (released > 0 && !c->indicator) {
         total += released;
-        FPDCOHeader(first, c)[ZR_XFER_PANEL_WAITING] = 1;
+        FPDCOTransfer(first, c)->panelWaiting = 1;
       }
     }
   }
@@ -194,7 +204,7 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
     type = kFPDCOWriteDiagram;
   }
   if (!forced && type != kFPDCOWriteBoth) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
   UPtr transfer = FPDCOData(ds, c, kCopyTransfer);
   MgErr err = kErrNone;
   bool queue = false;
@@ -202,35 +212,35 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
   {
     EntryLock lock(header);
     if (type == kFPDCOWritePanel) {
-      header[ZR_XFER_DISPLAY_PENDING] = 0;
+      header->displayPending = 0;
     } else {
-      queue = header[ZR_XFER_DISPLAY_PENDING] || !header[ZR_XFER_DIAGRAM_WAITING];
+      queue = header->displayPending || !header->diagramWaiting;
     }
-    if (c->flat && queue && !header[ZR_XFER_REMOTE_OR_DIALOG] && SameBytes(source, transfer, c->dataSize)) {
+    if (c->flat && queue && !header->alwaysCopy && SameBytes(source, transfer, c->dataSize)) {
       queue = false;
-      if (type == kFPDCOWriteBoth) header[ZR_XFER_PANEL_WAITING] = 1;
+      if (type == kFPDCOWriteBoth) header->panelWaiting = 1;
     } else {
       if (source != transfer) err = CopyControllerValue(ds, c, source, transfer);
       switch (type) {
         case kFPDCOWriteDiagram:
-          header[ZR_XFER_DIAGRAM_WAITING] = 1;
-          header[ZR_XFER_PANEL_WAITING] = 0;
+          header->diagramWaiting = 1;
+          header->panelWaiting = 0;
           break;
         case kFPDCOWritePanel:
-          header[ZR_XFER_PANEL_WAITING] = 1;
-          header[ZR_XFER_DIAGRAM_WAITING] = 0;
+          header->panelWaiting = 1;
+          header->diagramWaiting = 0;
           if (gActivityPending.exchange(0)) SignalFPActivity(ds);
           break;
         default:
-          header[ZR_XFER_PANEL_WAITING] = 1;
-          header[ZR_XFER_DIAGRAM_WAITING] = 1;
+          header->panelWaiting = 1;
+          header->diagramWaiting = 1;
           break;
       }
     }
-    showState = header[ZR_XFER_SHOW_STATE];
+    showState = header->showState;
   }
   if (queue && Displayed(ds, c, showState)) {
-    header[ZR_XFER_DISPLAY_PENDING] = 0;
+    header->displayPending = 0;
     const MgErr queued = UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
     return queued != kErrNone ? queued : err;
   }
@@ -240,43 +250,43 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
 extern "C" MgErr FPDCORead(UPtr ds, int32 index, void *destination, int32 mode) {
   FPDCO *c = EntryAt(ds, index);
   if (!c || !destination) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
   UPtr transfer = FPDCOData(ds, c, kCopyTransfer);
   EntryLock lock(header);
-  int32 clear = -1;
+  uInt8 *clear = nullptr;
   switch (mode) {
     case kFPDCOReadDiagram:
-      if (!header[ZR_XFER_PANEL_WAITING]) return kErrNone;
-      clear = ZR_XFER_PANEL_WAITING;
+      if (!header->panelWaiting) return kErrNone;
+      clear = &header->panelWaiting;
       break;
     case kFPDCOReadPanel:
-      if (!header[ZR_XFER_DIAGRAM_WAITING]) return kErrNone;
-      clear = ZR_XFER_DIAGRAM_WAITING;
+      if (!header->diagramWaiting) return kErrNone;
+      clear = &header->diagramWaiting;
       break;
     case kFPDCOReadAlways: break;
     default: return kErrNone;
   }
   const MgErr err = destination != transfer ? CopyControllerValue(ds, c, transfer, destination) : kErrNone;
-  if (clear >= 0) header[clear] = 0;
+  if (clear) *clear = 0;
   return err;
 }
 
 extern "C" MgErr WriteFlatTransferData(UPtr ds, int32 index, const void *source) {
   FPDCO *c = EntryAt(ds, index);
   if (!c || !source) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
-  if (ShownOnPanel(ds, header[ZR_XFER_SHOW_STATE]))
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
+  if (ShownOnPanel(ds, header->showState))
     return FPDCOWrite(ds, index, source, kFPDCOWriteBoth);
   EntryLock lock(header);
   MoveFlat(c, source, FPDCOData(ds, c, kCopyTransfer));
-  header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = header[ZR_XFER_DISPLAY_PENDING] = 1;
+  header->panelWaiting = header->diagramWaiting = header->displayPending = 1;
   return kErrNone;
 }
 
 extern "C" MgErr ReadFlatTransferData(UPtr ds, int32 index, void *destination) {
   FPDCO *c = EntryAt(ds, index);
   if (!c || !destination) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
   EntryLock lock(header);
   MoveFlat(c, FPDCOData(ds, c, kCopyTransfer), destination);
   return kErrNone;
@@ -285,8 +295,8 @@ extern "C" MgErr ReadFlatTransferData(UPtr ds, int32 index, void *destination) {
 extern "C" MgErr WriteFlatHandleTransferData(UPtr ds, int32 index, UHandle *source, int32, int32, int32 length) {
   FPDCO *c = EntryAt(ds, index);
   if (!c || !source) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
-  if (ShownOnPanel(ds, header[ZR_XFER_SHOW_STATE]))
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
+  if (ShownOnPanel(ds, header->showState))
     return FPDCOWrite(ds, index, source, kFPDCOWriteBoth);
   EntryLock lock(header);
   UHandle &target = *reinterpret_cast<UHandle *>(FPDCOData(ds, c, kCopyTransfer));
@@ -309,14 +319,14 @@ extern "C" MgErr WriteFlatHandleTransferData(UPtr ds, int32 index, UHandle *sour
     err = kErrArg;
   }
   if (err == kErrNone && bytes > 0) std::memmove(*target, **source, size_t(bytes));
-  header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = header[ZR_XFER_DISPLAY_PENDING] = 1;
+  header->panelWaiting = header->diagramWaiting = header->displayPending = 1;
   return err;
 }
 
 extern "C" MgErr ReadFlatHandleTransferData(UPtr ds, int32 index, UHandle *destination, int32, int32, int32 length) {
   FPDCO *c = EntryAt(ds, index);
   if (!c || !destination) return kErrNone;
-  uInt8 *header = FPDCOHeader(ds, c);
+  FPDCOTransferHeader *header = FPDCOTransfer(ds, c);
   EntryLock lock(header);
   UHandle source = *reinterpret_cast<UHandle *>(FPDCOData(ds, c, kCopyTransfer));
   const int64 bytes = FlatHandleBytes(c, source, length, "ReadFlatHandleTransferData");
@@ -341,11 +351,12 @@ extern "C" MgErr ReadFlatHandleTransferData(UPtr ds, int32 index, UHandle *desti
   return kErrNone;
 }
 
-extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *header, UPtr operateData, int32 size,
-                                              int32 displayObject, int32 offset, int32 mechanism,
+extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *headerBytes, UPtr operateData,
+                                              int32 size, int32 displayObject, int32 offset, int32 mechanism,
                                               int32 checkTracking) {
   (void)displayObject;
   FPDCO *c = EntryAt(ds, index);
+  FPDCOTransferHeader *header = headerBytes ? TransferHeaderAt(headerBytes) : nullptr;
   if (!c || !header || !operateData || size <= 0 || offset < 0 || offset >= size) return kErrNone;
   const uInt8 rest = (mechanism >> 1) & 1;
   if ((mechanism & 1) == rest) return kErrNone;
@@ -355,21 +366,25 @@ extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *heade
   bool needQueue = false;
   {
     EntryLock lock(header);
-    needQueue = !header[ZR_XFER_DIAGRAM_WAITING] || header[ZR_XFER_DISPLAY_PENDING];
+    needQueue = !header->diagramWaiting || header->displayPending;
     operateData[2 * size + offset] = rest;
-    header[ZR_XFER_PANEL_WAITING] = header[ZR_XFER_DIAGRAM_WAITING] = 1;
+    header->panelWaiting = header->diagramWaiting = 1;
     SignalFPActivity(ds);
   }
   if (!needQueue) return kErrNone;
-  header[ZR_XFER_DISPLAY_PENDING] = 0;
+  header->displayPending = 0;
   return UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
 }
 
 MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent) {
   FPDCO *c = EntryAt(ds, index);
   if (!c) return kErrNone;
-  // No data-sharing binding, host connection or panel observer exists yet:
-  // the value goes to the diagram only.
-  (void)fireEvent;
-  return FPDCOWrite(ds, index, FPDCOData(ds, c, kCopyValue), kFPDCOWritePanel);
+  const UPtr value = FPDCOData(ds, c, kCopyValue);
+  const MgErr err = FPDCOWrite(ds, index, value, kFPDCOWritePanel);
+  VI *vi = DSOwnerVI(ds);
+  if (vi && FPDCOPublishes(c) && !(vi->execState & 1))
+    PublishFluxport(vi->dataSharingBindings, index, value, ControllerValueType(ds, c));
+  RTSendPanelMessage(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), kOpUserUpdateDCODisplay, index, 0, 0);
+  if (err != kErrNone) return err;
+  return fireEvent ? FPPReportValueChange(vi, index) : kErrNone;
 }

@@ -32,6 +32,7 @@
 #include "exec/queues/queues_lock.h"
 #include "zr/app.h"
 #include "zr/config.h"
+#include "zr/data_sharing.h"
 #include "zr/debug.h"
 #include "zr/ds_buffers.h"
 #include "zr/events.h"
@@ -41,6 +42,7 @@
 #include "zr/main_event_services.h"
 #include "zr/memory.h"
 #include "zr/panel_core.h"
+#include "zr/server.h"
 #include "zr/subvi.h"
 #include "zr/thread.h"
 #include "zr/ui_services.h"
@@ -102,6 +104,11 @@ void Dropped(const char *why) {
 void Synchronize(UPtr ds, int32 b) {
   if (b < 1 || int64(b) >= int64(DSField<int32>(ds, ZR_DS_ELEMENT_COUNT)) + 3)
     return Dropped("bad QE Index in kUQSynchronize branch");
+  // A target runs its elements through the protocol.
+  if (RTIsEmbeddedTarget()) {
+    (void)RTReleaseSynchronizedQE(OwnHandle(ds), b);
+    return;
+  }
   if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
 }
 
@@ -120,11 +127,8 @@ void DrainEntry(const UpdateQueueEntry &e, UHandle drained, VI *vi) {
     case kUQClearIndicators:
       if (const ObjHeap heap = DSField<ObjHeap>(ds, ZR_DS_PANEL_HEAP)) ClearIndicators(heap);
       return;
-    case kUQBindingStatus:
-    case kUQBindingValue:
-      // No data-sharing binding exists for any control yet: the lookup in
-      // the VI's binding list finds none and nothing is done.
-      return;
+    case kUQBindingStatus: (void)FluxportEndEchoSuppress(vi, e.a); return;
+    case kUQBindingValue: (void)FluxportApplyValue(vi, e.a); return;
     default: return Dropped("Unknown update message");
   }
 }
