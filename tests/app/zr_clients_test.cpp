@@ -28,6 +28,7 @@
 #include "zr/manager.h"
 #include "zr/memory.h"
 #include "zr/strings.h"
+#include "zr/ui_loop.h"
 #include "zr/vi_ref_param_table.h"
 
 namespace {
@@ -86,21 +87,44 @@ int EdgeCases(const std::string &folder) {
   if (ReserveEPDS(0, empty, nullptr, &slot) != kErrNotAClient || ReserveEPDS(0, any, &r, &slot) != kErrNotAClient)
     return 17;
   if (CallVIFromDll(0, empty, &r) != kErrNotAClient || ReleaseEPDS(0, empty, &r, 0) != kErrNotAClient) return 18;
-  // A list without the folder's text fails the client.
+  // Lists that fail the client: only the first error is kept, loading
+  // ends with it, and the detail is the name of the first error that
+  // comes with one. A missing VI is 7 with its file name as the detail; a
+  // null name is 1 with no name to tell.
   const char *noFolder[] = {nullptr};
-  const ZRVIList broken = {1, noFolder};
-  ZRClient *bad = nullptr;
-  if (InitZRClient(&bad, 1, int32(intptr_t(&broken))) != kErrNone || !DispatchUntilReady(bad)) return 19;
-  if (WaitZRDLLReady(bad, text, int32(sizeof text)) != kErrNotAClient) return 20;
-  // A missing VI: 7, its file name the detail.
   const char *missingNames[] = {"Missing.vi", "Other.vi", folder.c_str()};
-  const ZRVIList missingList = {3, missingNames};
+  const char *nullName[] = {nullptr, folder.c_str()};
+  const char *nullBeforeMissing[] = {nullptr, "Missing.vi", folder.c_str()};
+  const char *missingBeforeNull[] = {"Missing.vi", nullptr, folder.c_str()};
+  const struct {
+    const char *what;
+    ZRVIList list;
+    MgErr status;
+    const char *detail;
+    int32 entries;
+  } failing[] = {
+      {"no folder text", {1, noFolder}, kErrNotAClient, "", 0},
+      {"no strings", {2, nullptr}, kErrNotAClient, "", 0},
+      {"no count", {0, noFolder}, kErrNotAClient, "", 0},
+      {"a missing VI", {3, missingNames}, kErrNotFound, "Missing.vi", 2},
+      {"a null name", {2, nullName}, kErrArg, "", 1},
+      {"a null name, then a missing VI", {3, nullBeforeMissing}, kErrArg, "", 2},
+      {"a missing VI, then a null name", {3, missingBeforeNull}, kErrNotFound, "Missing.vi", 2},
+  };
   ZRClient *missing = nullptr;
-  if (InitZRClient(&missing, 1, int32(intptr_t(&missingList))) != kErrNone || !DispatchUntilReady(missing)) return 21;
-  const MgErr missed = WaitZRDLLReady(missing, text, int32(sizeof text));
-  if (missed != kErrNotFound || std::strcmp(text, "Missing.vi")) {
-    fprintf(stderr, "missing VI: %d \"%s\"\n", int(missed), text);
-    return 22;
+  for (size_t row = 0; row < sizeof failing / sizeof failing[0]; ++row) {
+    const auto &f = failing[row];
+    ZRClient *client = nullptr;
+    std::strcpy(text, "unchanged");
+    const bool made = InitZRClient(&client, 1, int32(intptr_t(&f.list))) == kErrNone && DispatchUntilReady(client);
+    const MgErr status = made ? WaitZRDLLReady(client, text, int32(sizeof text)) : -1;
+    if (!made || status != f.status || std::strcmp(text, f.detail) ||
+        static_cast<ZRDLLClient *>(client)->entryCount != f.entries) {
+      fprintf(stderr, "%s: %d \"%s\"\n", f.what, int(status), text);
+      return int(40 + row);
+    }
+    if (ReserveEPDS(0, client, &r, &slot) != kErrNotAClient || r.instance || slot != -1) return int(50 + row);
+    if (f.list.names == missingNames) missing = client;
   }
   if (WaitZRDLLReady(missing, text, 5) != kErrNotFound || std::strcmp(text, "Miss")) return 23;
   if (ReserveEPDS(0, missing, &r, &slot) != kErrNotAClient) return 24;
@@ -127,6 +151,116 @@ int EdgeCases(const std::string &folder) {
 
 TEST_F(ZRClientsTest, TheEdgesOfCreatingWaitingAndEnding) {
   EXPECT_EXIT(_exit(EdgeCases(folder_)), ::testing::ExitedWithCode(0), "");
+}
+
+// The one client of the process is ended before its start was delivered:
+// nothing is left to run the quit sequence on the main thread, so the
+// engine's quit is asked for (the quit request is queued), the nesting
+// keeps the count for the final shutdown and the engine counts as
+// quitting, so that no user-interface client is made meanwhile (1, and
+// the out pointer is left alone).
+int LastClientEndedBeforeItsStart(uInt32 kind) {
+  if (!MgAttach(nullptr)) return 1;
+  if (MgInitNesting() != 0 || ZRClientsQuitting()) return 2;
+  WEventRec quit{};
+  quit.kind = kEvtQuitRequest;
+  quit.window = kRootWindow;
+  ZRClient *only = nullptr;
+  if (InitZRClient(&only, kind, 0) != kErrNone || !only || MgInitNesting() != 1) return 3;
+  if (WFindQueuedEvent(&quit) >= 0) return 4;
+  if (UninitZRClient(only) != kErrNone) return 5;
+  if (MgInitNesting() != 1) return 6;
+  if (!ZRClientsQuitting()) return 7;
+  if (WFindQueuedEvent(&quit) < 0) return 8;
+  ZRClient *const untouched = reinterpret_cast<ZRClient *>(uintptr_t(0x5a5a5a5a));
+  ZRClient *ui = untouched;
+  if (InitUIThreadClient(&ui, nullptr) != kErrArg || ui != untouched || MgInitNesting() != 1) return 9;
+  return 0;
+}
+
+TEST_F(ZRClientsTest, TheLastClientEndedBeforeItsStartAsksTheEngineToQuit) {
+  for (uInt32 kind : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EXIT(_exit(LastClientEndedBeforeItsStart(kind)), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// Ending a client while the engine is not attached as a library does
+// nothing: its start stays queued and runs on the client, which still
+// exists (the sanitizer build reports a run on a freed one), and the
+// nesting keeps the client's count.
+int EndedWhileNotAttached() {
+  if (MgIsAttached()) return 1;
+  ZRClient *client = nullptr;
+  if (InitZRClient(&client, 3, 0) != kErrNone || !client) return 2;
+  const int32 nesting = MgInitNesting(), pending = WCountPendingEvents();
+  client->status = 5;  // the root-level start clears it
+  if (UninitZRClient(client) != kErrNone) return 3;
+  if (WCountPendingEvents() != pending || MgInitNesting() != nesting || ZRClientsQuitting()) return 4;
+  if (!DispatchUntilReady(client) || client->status != kErrNone) return 5;
+  return 0;
+}
+
+TEST_F(ZRClientsTest, EndingAClientDoesNothingUnlessTheEngineIsAttached) {
+  EXPECT_EXIT(_exit(EndedWhileNotAttached()), ::testing::ExitedWithCode(0), "");
+}
+
+// Waiting on the main thread from inside a nested loop (modal levels)
+// for a client whose start is posted for the root level can never end:
+// it aborts instead. A client already started, or one whose start is
+// delivered at any level, is no deadlock.
+int WaitFromANestedLoop(uInt32 kind, bool startFirst) {
+  if (!MgAttach(nullptr)) return 2;
+  if (!ThIsMainThread()) return 7;
+  // A wait that never ends fails the case instead of holding up the run.
+  (void)alarm(60);
+  // The engine's start is delivered first, at the root level: before it,
+  // every client's start is held, whatever its level.
+  ZRClient *first = nullptr;
+  if (InitZRClient(&first, 2, 0) != kErrNone || !first || !DispatchUntilReady(first) || !MgEngineStarted()) return 8;
+  const char *names[] = {"/"};
+  const ZRVIList list = {1, names};
+  ZRClient *client = nullptr;
+  if (InitZRClient(&client, kind, int32(intptr_t(&list))) != kErrNone || !client) return 3;
+  if (startFirst && !DispatchUntilReady(client)) return 4;
+  // Two modal levels: the level of a modal dialog opened from a dialog.
+  (void)WChangeModalDepth(1);
+  (void)WChangeModalDepth(1);
+  if (WIsAtRootLevel()) return 5;
+  const MgErr err = WaitZRClientReady(client);
+  if (err != kErrNone || !client->ready) {
+    fprintf(stderr, "waited: %d, ready %d\n", int(err), int(client->ready));
+    return 6;
+  }
+  return 0;
+}
+
+TEST_F(ZRClientsTest, WaitingForARootLevelStartInsideANestedLoopAborts) {
+  const struct {
+    const char *what;
+    uInt32 kind;
+    bool startFirst, aborts;
+  } cases[] = {
+      {"root level, not started", 3, false, true},
+      {"library, not started", 1, false, true},
+      {"root level, started", 3, true, false},
+      {"library, started", 1, true, false},
+      {"any level, not started", 2, false, false},
+      {"user-interface thread, not started", 4, false, false},
+  };
+  // A forked child keeps its parent's thread layer, whose main thread it
+  // is not: each case runs in a child started afresh instead, whose own
+  // set-up makes the waiting thread the engine's main thread.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.aborts) {
+      EXPECT_EXIT(_exit(WaitFromANestedLoop(c.kind, c.startFirst)), ::testing::ExitedWithCode(1),
+                  "Welcome to Deadlock\\. Population - you\\.");
+    } else {
+      EXPECT_EXIT(_exit(WaitFromANestedLoop(c.kind, c.startFirst)), ::testing::ExitedWithCode(0), "");
+    }
+  }
 }
 
 TEST_F(ZRClientsTest, TheKindsAndTheirOperations) {

@@ -55,6 +55,10 @@ static int32_t (*WMainLoop)(int32_t, int32_t);
 enum { kThreads = 4 };
 static void *gClient;
 static int gEntries[kThreads];
+/* What each thread reserved, compared once all have joined. */
+static void *gInstances[kThreads];
+static uint32_t gParams[kThreads];
+static int32_t gSlots[kThreads];
 static pthread_barrier_t gAllReserved;
 static int gFailed;
 static pthread_mutex_t gLock = PTHREAD_MUTEX_INITIALIZER;
@@ -103,13 +107,24 @@ static void *Caller(void *argument) {
   int32_t slot = -1;
   MgErr err = ReserveEPDS(entry, gClient, &r, &slot);
   if (err || !r.instance || !r.params || slot < 0) Fail(10, "ReserveEPDS", err);
+  gInstances[index] = r.instance;
+  gParams[index] = r.params;
+  gSlots[index] = slot;
   pthread_barrier_wait(&gAllReserved);
   if (err) return NULL;
   uint32_t *entries = (uint32_t *)(uintptr_t)r.params;
-  /* The output takes its default first; the input is this thread's own. */
-  if (CopyDefForZRDLL(&r, 1) > 1) Fail(11, "CopyDefForZRDLL", 0);
   int32_t *input = (int32_t *)(uintptr_t)entries[0];
   int32_t *output = (int32_t *)(uintptr_t)entries[2];
+  /* Both connectors take their controls' defaults (Triple.vi and Add
+   * Ten.vi: input 7, output -21); then the input is this thread's own. */
+  *input = 12345;
+  *output = 54321;
+  err = CopyDefForZRDLL(&r, 0);
+  if (err != 0 || *input != 7) Fail(11, "CopyDefForZRDLL of the input", err ? err : *input);
+  err = CopyDefForZRDLL(&r, 1);
+  if (err != 0 || *output != -21) Fail(16, "CopyDefForZRDLL of the output", err ? err : *output);
+  /* No control carries connector 2: 1, and nothing is written. */
+  if (CopyDefForZRDLL(&r, 2) != 1 || *input != 7 || *output != -21) Fail(17, "CopyDefForZRDLL of connector 2", 0);
   *input = 100 * (index + 1);
   err = CallVIFromDll(entry, gClient, &r);
   if (err) Fail(12, "CallVIFromDll", err);
@@ -129,6 +144,14 @@ static void CallFromThreads(void) {
   for (int i = 0; i < kThreads; ++i) pthread_create(&threads[i], NULL, Caller, (void *)(intptr_t)i);
   for (int i = 0; i < kThreads; ++i) pthread_join(threads[i], NULL);
   pthread_barrier_destroy(&gAllReserved);
+  /* Held at once, no two reservations share an instance, its parameter
+   * entries or, in one pool, a slot. */
+  for (int i = 0; i < kThreads; ++i)
+    for (int j = i + 1; j < kThreads; ++j) {
+      if (gInstances[i] == gInstances[j] || gParams[i] == gParams[j])
+        Fail(18, "two threads share an instance", 10 * i + j);
+      if (gEntries[i] == gEntries[j] && gSlots[i] == gSlots[j]) Fail(19, "two threads share a slot", 10 * i + j);
+    }
 }
 
 /* A client of a VI that is not in the library: 7 with its name. */
