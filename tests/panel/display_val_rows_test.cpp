@@ -101,7 +101,7 @@ class ColourRampTest : public DisplayValRowsTest {
     ramp = Control(kClassColorRamp, 68, 0, D(0, 0, 20, 10));
     PanelRecord<PanelDDO>(heap_, ramp)->typeId = TypeId(tdb::Scalar(0x05));
     const int32 scale = Place(heap_, kClassScale, sizeof(PanelScale), ramp, kPartSlideScale);
-    PanelPartOf(heap_, scale)->flags |= kScaleRampHardEdges | kPartHidden;
+    PanelPartOf(heap_, scale)->flags |= int32(kScaleRampHardEdges) | int32(kPartHidden);
     PanelRecord<PanelScale>(heap_, scale)->priv.dsOffset = kScaleAt;
     Put(kScaleAt + kScaleMapMin, 0.0);
     Put(kScaleAt + kScaleMapMax, 20.0);
@@ -488,7 +488,7 @@ TEST_F(VariantTest, TheTextShowsTheVariantInItsDisplayMode) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     Mode(c.mode);
-    Flags(text) = c.textHidden ? kPartHidden : 0;
+    Flags(text) = c.textHidden ? int32(kPartHidden) : 0;
     CountingDraws counting;
     EXPECT_EQ(Shows(control, c.oldValue, c.newValue), 0);
     EXPECT_EQ(counting.count.calls > 0, c.draws) << counting.count.calls;

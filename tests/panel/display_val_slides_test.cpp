@@ -405,4 +405,39 @@ TEST_F(SlideDisplayTest, AScaleThatCannotPlaceTheThumbKeepsItInPanelCoordinates)
   EXPECT_EQ(Place(needle), (std::vector<int16>{2, 5})) << "at the start angle, the left";
 }
 
+// The fill part shows the control's number as a double; anything that is
+// no number shows 0.
+TEST(SlideFillValueTest, TheFillShowsTheNumberAsADouble) {
+  const int32 i32 = -42;
+  const uInt8 u8 = 200;
+  const double dbl = 2.5;
+  const float sgl = 0.25f;
+  const tdb::Bytes i32Type = tdb::Scalar(TypeCode::I32).Native(), u8Type = tdb::Scalar(TypeCode::U8).Native(),
+              dblType = tdb::Scalar(TypeCode::DBL).Native(), sglType = tdb::Scalar(TypeCode::SGL).Native(),
+              clusterType = tdb::Cluster({tdb::Scalar(TypeCode::DBL)}).Native(),
+              stringType = tdb::Str().Native();
+  const struct Case {
+    const char *what;
+    const TypeDesc *type;
+    const void *value;
+    bool number;
+    double fill;
+  } cases[] = {
+      {"an I32", i32Type.data(), &i32, true, -42},
+      {"a U8", u8Type.data(), &u8, true, 200},
+      {"a DBL", dblType.data(), &dbl, true, 2.5},
+      {"a SGL", sglType.data(), &sgl, true, 0.25},
+      {"a cluster of a DBL", clusterType.data(), &dbl, false, 0},
+      {"a string", stringType.data(), &dbl, false, 0},
+      {"no value", dblType.data(), nullptr, false, 0},
+      {"no type", nullptr, &dbl, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    double fill = 99;
+    EXPECT_EQ(SlideFillValue(c.type, c.value, &fill), c.number);
+    EXPECT_EQ(fill, c.fill);
+  }
+}
+
 }  // namespace display_val_slides_test

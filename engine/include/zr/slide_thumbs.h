@@ -1,4 +1,4 @@
-// The slide updater: moves the thumbs of a slide or a knob to the places
+// The value operations of slides and knobs. The slide updater moves the thumbs of a slide or a knob to the places
 // their values name on the scale (part 17) and shows the value. A slide's
 // thumb is centred, along the slide's axis, on the pixel its value maps
 // to, limited to the scale's pixel span; a knob's thumb is centred on the
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "zr/objheap.h"
+#include "zr/type_desc.h"
 #include "zr/types.h"
 
 // Flags of MoveSlideThumbs.
@@ -24,3 +25,8 @@ enum : int32 {
 // 0x20000 when the slide was invalidated instead of drawn. A flag beyond
 // the three is reported and ignored.
 int32 MoveSlideThumbs(ObjHeap heap, int32 control, const void *oldData, const void *newData, int32 flags);
+
+// The value the fill part (23) of a slide or knob shows for the control's
+// value: the number as a double. False, with 0, for no value or a value
+// that is not a number (a cluster's fill shows 0).
+bool SlideFillValue(const TypeDesc *type, const void *value, double *fill);

@@ -113,9 +113,7 @@ int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, i
       range = CheckObjRange(heap, slide);
       partData = &range;
     } else if (id == kPartSlideHousing) {
-      const int32 code = type ? TDCode(TDPSkipNames(type)) : 0;
-      if (data && code >= 1 && code <= 0x1E && NumTypeClass(code) != kNumClassNone)
-        ConvertNum(code, data, TypeCode::DBL, &fill);
+      (void)SlideFillValue(type, data, &fill);
       partData = data ? &fill : nullptr;
     } else if (id == kPartSlideNumericText) {
       const TypeDesc *elementType = type;

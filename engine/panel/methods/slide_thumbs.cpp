@@ -215,3 +215,11 @@ int32 MoveSlideThumbs(ObjHeap heap, int32 control, const void *oldData, const vo
   if (portSet) WRestore(&setup);
   return result;
 }
+
+bool SlideFillValue(const TypeDesc *type, const void *value, double *fill) {
+  *fill = 0;
+  const int32 code = type ? TDCode(TDPSkipNames(type)) : 0;
+  if (!value || code < 1 || code > 0x1E || NumTypeClass(code) == kNumClassNone) return false;
+  ConvertNum(code, value, TypeCode::DBL, fill);
+  return true;
+}
