@@ -93,6 +93,34 @@ struct CachedIndexHolder {
 };
 thread_local CachedIndexHolder tCachedIndexHolder;
 
+// The objects this thread last found in its current index, which the
+// drawing of a control asks about again and again (its controller, its
+// display object, its parts): an object met again is answered without
+// the search. Keyed on the index itself, which never changes once made;
+// emptied whenever this thread fetches an index, so that an index let go
+// and another made at its address never answers for it.
+constexpr int kRecentObjects = 8;
+struct RecentObjects {
+  const UsedObjectIndex *index;
+  int32 objects[kRecentObjects];
+  unsigned next;
+};
+thread_local RecentObjects tRecentObjects;
+
+bool FoundRecently(const UsedObjectIndex *index, int32 object) {
+  const RecentObjects &recent = tRecentObjects;
+  if (recent.index != index) return false;
+  for (const int32 known : recent.objects)
+    if (known == object) return true;
+  return false;
+}
+
+void NoteFound(const UsedObjectIndex *index, int32 object) {
+  RecentObjects &recent = tRecentObjects;
+  if (recent.index != index) recent = {index, {}, 0};
+  recent.objects[recent.next++ % kRecentObjects] = object;
+}
+
 bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
   const ObjHeapHdr &header = **heap;
   return !index.stale.load(std::memory_order_acquire) && index.last == header.last &&
@@ -115,6 +143,7 @@ IndexRef BuildIndex(ObjHeap heap) {
 // The shared snapshot of the heap, made again when it does not fit, kept
 // in one of this thread's slots.
 const UsedObjectIndex &FetchIndex(ObjHeap heap) {
+  tRecentObjects = {};
   IndexRef index;
   {
     const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
@@ -152,6 +181,7 @@ void ObjHeapLayoutChanged(ObjHeap heap) { MarkStale(heap, false); }
 // threads' slots let go when reused).
 void ObjHeapForgetLayout(ObjHeap heap) {
   MarkStale(heap, true);
+  tRecentObjects = {};
   for (int i = 0; i < kCachedIndexes; ++i) {
     if (tCachedIndexes[i].heap != heap) continue;
     tCachedIndexes[i] = {};
@@ -170,7 +200,10 @@ Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
     }
   }
   if (!index) index = &FetchIndex(heap);
-  if (!std::binary_search(index->objects.begin(), index->objects.end(), object)) return false;
+  if (!FoundRecently(index, object)) {
+    if (!std::binary_search(index->objects.begin(), index->objects.end(), object)) return false;
+    NoteFound(index, object);
+  }
   // The block's own size word is read again: a used block, long enough.
   const uInt32 sizeWord = Word(heap, object - kBlockHeader);
   return !IsFreeWord(sizeWord) && LengthOf(sizeWord) >= 4;
