@@ -57,17 +57,30 @@ MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn) {
 }
 
 namespace {
-// The objects of a heap in address order, as far as the walk went, and
-// the header words they were read under (to tell a heap apart from a
-// stale entry of a handle that was freed and made again without the heap
-// code). A snapshot never changes once made: a change of the heap's
-// blocks marks it stale and the next question makes a new one.
+// The objects of a heap, as far as the walk went, and the header words
+// they were read under (to tell a heap apart from a stale entry of a
+// handle that was freed and made again without the heap code). Objects
+// lie on 4-byte boundaries, so the index is a bit map with one bit for
+// each such offset below the heap's end (a heap's 128th part): the drawing
+// of a control asks about its objects some tens of times, each answered
+// with one read. A snapshot never changes once made: a change of the
+// heap's blocks marks it stale and the next question makes a new one.
 struct UsedObjectIndex {
   std::atomic<bool> stale{false};
   int32 last = 0;
   int32 freeHead = 0;
   int32 root = 0;
-  std::vector<int32> objects;
+  std::vector<uInt32> objects;  // bit n set: an object at offset 4n
+
+  void Add(int32 object) {
+    const uInt32 n = uInt32(object) >> 2;
+    if (n / 32 >= objects.size()) objects.resize(n / 32 + 1, 0);
+    objects[n / 32] |= uInt32(1) << (n % 32);
+  }
+  bool Holds(int32 object) const {
+    const uInt32 n = uInt32(object) >> 2;
+    return n / 32 < objects.size() && ((objects[n / 32] >> (n % 32)) & 1);
+  }
 };
 using IndexRef = std::shared_ptr<UsedObjectIndex>;
 
@@ -93,34 +106,6 @@ struct CachedIndexHolder {
 };
 thread_local CachedIndexHolder tCachedIndexHolder;
 
-// The objects this thread last found in its current index, which the
-// drawing of a control asks about again and again (its controller, its
-// display object, its parts): an object met again is answered without
-// the search. Keyed on the index itself, which never changes once made;
-// emptied whenever this thread fetches an index, so that an index let go
-// and another made at its address never answers for it.
-constexpr int kRecentObjects = 8;
-struct RecentObjects {
-  const UsedObjectIndex *index;
-  int32 objects[kRecentObjects];
-  unsigned next;
-};
-thread_local RecentObjects tRecentObjects;
-
-bool FoundRecently(const UsedObjectIndex *index, int32 object) {
-  const RecentObjects &recent = tRecentObjects;
-  if (recent.index != index) return false;
-  for (const int32 known : recent.objects)
-    if (known == object) return true;
-  return false;
-}
-
-void NoteFound(const UsedObjectIndex *index, int32 object) {
-  RecentObjects &recent = tRecentObjects;
-  if (recent.index != index) recent = {index, {}, 0};
-  recent.objects[recent.next++ % kRecentObjects] = object;
-}
-
 bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
   const ObjHeapHdr &header = **heap;
   return !index.stale.load(std::memory_order_acquire) && index.last == header.last &&
@@ -129,8 +114,9 @@ bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
 
 IndexRef BuildIndex(ObjHeap heap) {
   auto index = std::make_shared<UsedObjectIndex>();
+  index->objects.reserve(size_t(uInt32((*heap)->last) >> 7) + 1);
   WalkUsedBlocks(heap, [&](int32 o) {
-    index->objects.push_back(o);
+    index->Add(o);
     return true;
   });
   const ObjHeapHdr &header = **heap;
@@ -143,7 +129,6 @@ IndexRef BuildIndex(ObjHeap heap) {
 // The shared snapshot of the heap, made again when it does not fit, kept
 // in one of this thread's slots.
 const UsedObjectIndex &FetchIndex(ObjHeap heap) {
-  tRecentObjects = {};
   IndexRef index;
   {
     const std::lock_guard<std::mutex> hold(gUsedObjectIndexLock);
@@ -181,7 +166,6 @@ void ObjHeapLayoutChanged(ObjHeap heap) { MarkStale(heap, false); }
 // threads' slots let go when reused).
 void ObjHeapForgetLayout(ObjHeap heap) {
   MarkStale(heap, true);
-  tRecentObjects = {};
   for (int i = 0; i < kCachedIndexes; ++i) {
     if (tCachedIndexes[i].heap != heap) continue;
     tCachedIndexes[i] = {};
@@ -200,10 +184,7 @@ Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
     }
   }
   if (!index) index = &FetchIndex(heap);
-  if (!FoundRecently(index, object)) {
-    if (!std::binary_search(index->objects.begin(), index->objects.end(), object)) return false;
-    NoteFound(index, object);
-  }
+  if (!index->Holds(object)) return false;
   // The block's own size word is read again: a used block, long enough.
   const uInt32 sizeWord = Word(heap, object - kBlockHeader);
   return !IsFreeWord(sizeWord) && LengthOf(sizeWord) >= 4;
