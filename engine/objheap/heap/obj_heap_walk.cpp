@@ -78,6 +78,7 @@ struct UsedObjectIndex {
     objects[n / 32] |= uInt32(1) << (n % 32);
   }
   bool Holds(int32 object) const {
+    if (object & 3) return false;  // no object starts off a 4-byte boundary
     const uInt32 n = uInt32(object) >> 2;
     return n / 32 < objects.size() && ((objects[n / 32] >> (n % 32)) & 1);
   }
