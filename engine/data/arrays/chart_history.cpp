@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/arrays/history_ring_point.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/memory.h"
@@ -12,37 +13,10 @@
 
 namespace {
 
-// The ring's capacity, or 0 when its buffer cannot hold capacity entries.
-int32 Capacity(const HistoryRing *ring, int32 elementSize, int32 entriesOffset) {
-  if (!ring || !ring->buffer || elementSize <= 0 || entriesOffset < 4) return 0;
-  const int32 capacity = *reinterpret_cast<const int32 *>(*ring->buffer);
-  if (capacity <= 0) return 0;
-  if (int64_t(entriesOffset) + int64_t(capacity) * elementSize > DSGetHandleSize(ring->buffer)) return 0;
-  return capacity;
-}
-
-uInt8 *Slot(const HistoryRing *ring, int32 entriesOffset, int32 elementSize, int32 slot) {
-  return *ring->buffer + entriesOffset + slot * elementSize;
-}
-
-// The ring's words lie in a data space whose values may come from a file:
-// a next slot outside the buffer starts again at slot 0, a count of held
-// entries outside 0 to the capacity is brought inside, so that no append
-// writes past the buffer.
-void KeepInside(HistoryRing *ring, int32 capacity) {
-  if (ring->next < 0 || ring->next >= capacity) ring->next = 0;
-  if (ring->held < 0) ring->held = 0;
-  if (ring->held > capacity) ring->held = capacity;
-}
-
-// One point; the sizes of numbers are moved whole, without a call.
-void CopyPoint(uInt8 *to, const void *from, int32 size) {
-  switch (size) {
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, size_t(size)); break;
-  }
-}
+using history_ring::Capacity;
+using history_ring::CopyPoint;
+using history_ring::KeepInside;
+using history_ring::Slot;
 
 // Drops the first entries when more arrive than the ring holds: the total
 // and the next slot move on as if they had been written and overwritten.
@@ -83,18 +57,12 @@ double EndTime(const uInt8 *entry) {
 }  // namespace
 
 MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const void *data, int32 count, HistoryRing *ring) {
+  // The common case of running code appending its newest point.
+  if (count == 1) return history_ring::AppendPoint(elementSize, entriesOffset, data, ring);
   const int32 capacity = Capacity(ring, elementSize, entriesOffset);
   if (!capacity) return kErrArg;
   if (count <= 0 || !data) return kErrNone;
   KeepInside(ring, capacity);
-  if (count == 1) {
-    // The common case of running code appending its newest point.
-    CopyPoint(Slot(ring, entriesOffset, elementSize, ring->next), data, elementSize);
-    ring->next = ring->next + 1 == capacity ? 0 : ring->next + 1;
-    if (ring->held < capacity) ++ring->held;
-    ++ring->total;
-    return kErrNone;
-  }
   const uInt8 *from = static_cast<const uInt8 *>(data);
   const int32 skipped = SkipOverflow(ring, capacity, count);
   from += int64_t(skipped) * elementSize;

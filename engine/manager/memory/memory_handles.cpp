@@ -4,6 +4,7 @@
 // raises a DAbort, and the stated result is what remains if that returns.
 #include <cstring>
 
+#include "manager/memory/memory_inline.h"
 #include "manager/memory/memory_zone.h"
 #include "zr/debug.h"
 #include "zr/prefetch.h"
@@ -34,10 +35,7 @@ MgErr DSDisposeHandle(UHandle h) {
   return kErrNone;
 }
 
-int32 DSGetHandleSize(UHandle h) {
-  if (!ZoneValidate(*gDS, h, "DSGetHandleSize")) return -1;
-  return HandleSize(*gDS, h);
-}
+int32 DSGetHandleSize(UHandle h) { return DSGetHandleSizeInline(h); }
 
 MgErr DSSetHandleSize(UHandle h, int32 size) { return ZoneSetHandleSize(*gDS, h, size, false, "DSSetHandleSize"); }
 

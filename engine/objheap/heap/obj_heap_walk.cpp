@@ -57,17 +57,31 @@ MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn) {
 }
 
 namespace {
-// The objects of a heap in address order, as far as the walk went, and
-// the header words they were read under (to tell a heap apart from a
-// stale entry of a handle that was freed and made again without the heap
-// code). A snapshot never changes once made: a change of the heap's
-// blocks marks it stale and the next question makes a new one.
+// The objects of a heap, as far as the walk went, and the header words
+// they were read under (to tell a heap apart from a stale entry of a
+// handle that was freed and made again without the heap code). Objects
+// lie on 4-byte boundaries, so the index is a bit map with one bit for
+// each such offset below the heap's end (a heap's 128th part): the drawing
+// of a control asks about its objects some tens of times, each answered
+// with one read. A snapshot never changes once made: a change of the
+// heap's blocks marks it stale and the next question makes a new one.
 struct UsedObjectIndex {
   std::atomic<bool> stale{false};
   int32 last = 0;
   int32 freeHead = 0;
   int32 root = 0;
-  std::vector<int32> objects;
+  std::vector<uInt32> objects;  // bit n set: an object at offset 4n
+
+  void Add(int32 object) {
+    const uInt32 n = uInt32(object) >> 2;
+    if (n / 32 >= objects.size()) objects.resize(n / 32 + 1, 0);
+    objects[n / 32] |= uInt32(1) << (n % 32);
+  }
+  bool Holds(int32 object) const {
+    if (object & 3) return false;  // no object starts off a 4-byte boundary
+    const uInt32 n = uInt32(object) >> 2;
+    return n / 32 < objects.size() && ((objects[n / 32] >> (n % 32)) & 1);
+  }
 };
 using IndexRef = std::shared_ptr<UsedObjectIndex>;
 
@@ -101,8 +115,9 @@ bool IndexFits(const UsedObjectIndex &index, ObjHeap heap) {
 
 IndexRef BuildIndex(ObjHeap heap) {
   auto index = std::make_shared<UsedObjectIndex>();
+  index->objects.reserve(size_t(uInt32((*heap)->last) >> 7) + 1);
   WalkUsedBlocks(heap, [&](int32 o) {
-    index->objects.push_back(o);
+    index->Add(o);
     return true;
   });
   const ObjHeapHdr &header = **heap;
@@ -170,7 +185,7 @@ Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
     }
   }
   if (!index) index = &FetchIndex(heap);
-  if (!std::binary_search(index->objects.begin(), index->objects.end(), object)) return false;
+  if (!index->Holds(object)) return false;
   // The block's own size word is read again: a used block, long enough.
   const uInt32 sizeWord = Word(heap, object - kBlockHeader);
   return !IsFreeWord(sizeWord) && LengthOf(sizeWord) >= 4;

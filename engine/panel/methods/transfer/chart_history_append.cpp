@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/arrays/history_ring_point.h"
 #include "exec/queues/queues_lock.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "zr/data_size.h"
@@ -118,8 +119,9 @@ MgErr ChartHistoryAppend(UPtr ds, const void *points, int32 count, int32 recordO
   ChartHistoryRecord *record = AppendRecordAt(ds, recordOffset);
   if (!record) return kErrArg;
   // Compiled code appends a point at a time: the record's lock is taken
-  // inline.
+  // inline, and a single point is written inline too.
   QueuePathLock lock(record->lock);
+  if (count == 1) return history_ring::AppendPoint(record->elementSize, record->firstElement, points, &record->pending);
   return HistoryRingAppend(record->elementSize, record->firstElement, points, count, &record->pending);
 }
 
