@@ -100,6 +100,9 @@ std::optional<FontSetAnswers> ReadKeptFontSet(const std::string &file, const std
   std::vector<FaceFile> faces;
   bool keyed = false;
   while (std::getline(in, line)) {
+    // The writer keeps carriage returns out of every text: a line with one
+    // was not written here.
+    if (line.find('\r') != std::string::npos) return std::nullopt;
     const std::vector<std::string> f = SplitFields(line);
     const std::string &kind = f[0];
     if (kind == "end") return f.size() == 1 && keyed ? std::optional(std::move(answers)) : std::nullopt;

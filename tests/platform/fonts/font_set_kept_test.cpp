@@ -146,6 +146,9 @@ TEST_F(KeptFontSetTest, RefusesDamagedFiles) {
        "zr font set 1\nkey\tk\nface\t/f/a\t0\tA\tR\t400\t0\t1\t0\nfaces\t2\nend\n"},
       {"a watched path without its stamp", "zr font set 1\nkey\tk\nwatch\t/\nend\n"},
       {"something after the end's name", "zr font set 1\nkey\tk\nend\tx\n"},
+      {"a carriage return in a family name, which the writer never writes",
+       "zr font set 1\nkey\tk\nmatch\tA\r2\t400\t0\t13\t-\nend\n"},
+      {"a line ended by a carriage return", "zr font set 1\r\nkey\tk\r\nend\r\n"},
   };
   for (const auto &c : cases) {
     WriteFile(kept_, c.text);
