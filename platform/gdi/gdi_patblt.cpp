@@ -10,15 +10,18 @@ using namespace gdi_detail;
 namespace {
 // Each rectangle is cut by the clip's boxes; the clip is looked up once for
 // all of them and each brush's source once for its run of rectangles
-// (brushes[k] 0, or no brushes: the selected brush). Where the drawing
+// (brushes[k] 0, or no brushes: the selected brush; with colours, a solid
+// brush of colours[k] instead, made by no object). Where the drawing
 // changed pixels is noted once, as the union of the rectangles, except on a
 // one-bit section, whose memory takes each rectangle's pixels as painted.
-bool PaintRects(Dc &dc, const RECT *logical, const HBRUSH *brushes, int count, RopTable table) {
+bool PaintRects(Dc &dc, const RECT *logical, const HBRUSH *brushes, int count, RopTable table,
+                const COLORREF *colours = nullptr) {
   if (!dc.surface) return true;
   Source source;
   const bool readsPattern = ((table >> 2) ^ table) & 3;
   HBRUSH sourceOf = 0;
-  bool haveSource = false, paints = false;
+  COLORREF colourOf = 0;
+  bool haveSource = false, paints = false, sourceIsColour = false;
   int clipCount = 0;
   const pixman_box32_t *clip = SurfaceClip(dc).Boxes(&clipCount);
   const pixman_box32_t *bounds = SurfaceClip(dc).Extents();
@@ -26,12 +29,19 @@ bool PaintRects(Dc &dc, const RECT *logical, const HBRUSH *brushes, int count, R
   bool anyDrawn = false;
   const bool eachNoted = dc.surface->mono != nullptr;
   for (int k = 0; k < count; ++k) {
-    if (readsPattern) {
+    if (readsPattern && colours && !(brushes && brushes[k])) {
+      if (!haveSource || !sourceIsColour || colours[k] != colourOf) {
+        source = SolidSource(dc, colours[k]);
+        colourOf = colours[k];
+        haveSource = paints = sourceIsColour = true;
+      }
+    } else if (readsPattern) {
       const HBRUSH brush = brushes && brushes[k] ? brushes[k] : dc.state.brush;
-      if (!haveSource || brush != sourceOf) {
+      if (!haveSource || sourceIsColour || brush != sourceOf) {
         paints = BrushSource(dc, brush, &source);  // a null brush paints nothing
         sourceOf = brush;
         haveSource = true;
+        sourceIsColour = false;
       }
       if (!paints) continue;
     }
@@ -95,6 +105,15 @@ bool PatBltRectsWith(HDC handle, const RECT *rects, const HBRUSH *brushes, int c
   if (!dc || !RopTableOf3(rop, &table) || count < 0 || (count > 0 && !rects)) return false;
   if (dc->recorder) return RecordRects(handle, *dc, rects, brushes, count, rop);
   return PaintRects(*dc, rects, brushes, count, table);
+}
+
+bool PatBltRectsInColours(HDC handle, const RECT *rects, const HBRUSH *brushes, const COLORREF *colours, int count,
+                          uint32_t rop) {
+  Dc *dc = FindDc(handle);
+  RopTable table;
+  if (!dc || dc->recorder || !RopTableOf3(rop, &table) || count < 0 || (count > 0 && (!rects || !colours)))
+    return false;
+  return PaintRects(*dc, rects, brushes, count, table, colours);
 }
 
 bool InvertRect(HDC handle, const RECT *rect) {
