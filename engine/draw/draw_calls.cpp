@@ -4,6 +4,7 @@
 #include "draw/draw_services.h"
 #include "draw/render/render.h"
 #include "draw/draw_slots.h"
+#include "draw/screen_primitives.h"
 #include "draw/images/image_entries.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
@@ -77,4 +78,15 @@ int32 DIsRecordingPicture(void) { return gPort.recording; }
 
 void DSetBW(int32 bw) {
   if (gPort.depth > 1) gPort.bw = bw;
+}
+
+void DPaintRectsInColours(const Rect *rects, const DColor *colours, int32 count) {
+  const DrawFuncTable *table = DCurrentDrawFuncTable();
+  if (table && table->slots[kDrawPaintRect] == reinterpret_cast<void *>(HostPaintRect) &&
+      HostPaintRectsInColours(rects, colours, count))
+    return;
+  for (int32 k = 0; k < count; ++k) {
+    DSelectNormPen(colours[k], colours[k]);
+    DPaintRect(&rects[k]);
+  }
 }

@@ -59,3 +59,8 @@ uInt32 NormPenCachedBrush(DColor colour);
 // then (only while that holds and nothing is selected) the colour's brush.
 bool NormPenBrushesCached();
 uInt32 NormPenCachedBrushOf(DColor colour);
+// While NormPenBrushesCached holds: the brush selecting the normal pen in
+// the colour would realize, when it is made (a hit counted as
+// NormPenCachedBrushOf counts it) or is the stock white one; else 0, with
+// *ref the colour the brush made for it would paint.
+uInt32 NormPenFillOf(DColor colour, uInt32 *ref);

@@ -53,6 +53,11 @@ void MakePair(DColor colour, uInt32 ref, uInt32 *brush, uInt32 *pen) {
   if (!*pen) DAbort("%s", "");
 }
 
+// The palette-relative colour of an extra pair's objects.
+uInt32 ExtraPairRef(DColor resolved) {
+  return 0x02000000 | (resolved & 0xFF) << 16 | (resolved & 0xFF00) | (resolved >> 16 & 0xFF);
+}
+
 // The extra pair of a resolved colour: the one kept for it, else a new
 // one in an empty slot or in the one selected longest ago, whose objects
 // come back in *oldBrush and *oldPen to be deleted once the new pair is
@@ -69,8 +74,7 @@ ExtraPenPair &ExtraPairOf(DColor resolved, uInt32 *oldBrush, uInt32 *oldPen) {
   }
   *oldBrush = slot->gdiBrush;
   *oldPen = slot->gdiPen;
-  const uInt32 ref = 0x02000000 | (resolved & 0xFF) << 16 | (resolved & 0xFF00) | (resolved >> 16 & 0xFF);
-  MakePair(resolved, ref, &slot->gdiBrush, &slot->gdiPen);
+  MakePair(resolved, ExtraPairRef(resolved), &slot->gdiBrush, &slot->gdiPen);
   slot->colour = resolved;
   slot->lastUse = ++gPens.extraUses;
   return *slot;
@@ -207,6 +211,20 @@ uInt32 NormPenCachedBrushOf(DColor colour) {
     }
   }
   return 0;
+}
+
+uInt32 NormPenFillOf(DColor colour, uInt32 *ref) {
+  if (const uInt32 brush = NormPenCachedBrushOf(colour)) return brush;
+  // As HostSelectNormPen would make the pair.
+  DColor shown = 0, made = colour;
+  (void)DColorToIndex(colour, 8, &shown);
+  if (gPort.depth < 9 || shown == colour) {
+    *ref = DColorToColorRef(colour);
+  } else {
+    (void)DResolveColor(&made);
+    *ref = ExtraPairRef(made);
+  }
+  return made == 0xFFFFFF ? gPens.stockWhiteBrush : 0;
 }
 
 void HostSelectNormPen(DColor colour, DColor bwColour) {

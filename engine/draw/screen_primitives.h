@@ -70,6 +70,13 @@ void HostPaintPoly(const Point *points, int32 n, int32 flag);
 // Rectangles, inversion and scrolling.
 void HostFrameRect(const Rect *rect);
 void HostPaintRect(const Rect *rect);
+// Each rect painted as HostSelectNormPen(colour, colour) and HostPaintRect
+// would paint it, in order, the last colour left selected: on a pixel
+// surface (nothing recorded, printed or exported) the colours' brushes are
+// neither made nor selected but for the first and last colour, and the
+// rects go in one platform call. False, having drawn nothing, when the
+// port is not of that kind, a colour is transparent or a rect is empty.
+bool HostPaintRectsInColours(const Rect *rects, const DColor *colours, int32 count);
 void HostHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d);
 void HostScrollRect(const Rect *rect, int32 dh, int32 dv, int32 invalidate, DColor fillColour, DColor bwFillColour);
 

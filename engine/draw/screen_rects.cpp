@@ -1,12 +1,17 @@
 // Rectangles on the screen: frames drawn with the pen's path (or, for a
 // patterned pen, four strips of the pen's width), fills painted with the
-// pen's brush in one strip, and inversion. A rectangle leaves out its
+// pen's brush in one strip, rects of many colours in one call, and
+// inversion. A rectangle leaves out its
 // right and bottom edges. A transfer mode other than copy, or and xor (a
 // pen may carry one, and so may a stored picture) is reported and painted
 // as copy.
+#include <algorithm>
+
+#include "draw/draw_services.h"
 #include "draw/screen_pen.h"
 #include "draw/screen_primitives.h"
 #include "zr/draw.h"
+#include "zr/pens.h"
 
 namespace {
 void FramePath(const Rect &r, int32 t) {
@@ -57,6 +62,46 @@ void HostPaintRect(const Rect *rect) {
     DInternalWarn("This copy mode isn't supported for HostPaintRect");
   const Rect r = DMapRectToOS(rect);
   (void)platform::PatBlt(PortDC(), r.left, r.top, r.right - r.left, r.bottom - r.top, rop);
+}
+
+bool HostPaintRectsInColours(const Rect *rects, const DColor *colours, int32 count) {
+  if (!rects || !colours || count < 0) return false;
+  if (gPort.recording || gPort.printing || IGetExportMode() == kExportPanelImage) return false;
+  const uint32_t type = platform::GetObjectType(PortDC());
+  if (type != platform::OBJ_DC && type != platform::OBJ_MEMDC) return false;
+  for (int32 k = 0; k < count; ++k) {
+    const Rect &r = rects[k];
+    if (colours[k] == kDTransparent || r.right <= r.left || r.bottom <= r.top) return false;
+  }
+  if (count == 0) return true;
+  HostSelectNormPen(colours[0], colours[0]);
+  uInt32 rop = 0;
+  if (!NormPenBrushesCached() || !PatternRasterOp(CurrentScreenPen().mode, &rop)) {
+    for (int32 k = 0; k < count; ++k) {
+      if (k) HostSelectNormPen(colours[k], colours[k]);
+      HostPaintRect(&rects[k]);
+    }
+    return true;
+  }
+  // No colour is selected until all are painted, so no brush taken here
+  // is given back meanwhile.
+  constexpr int32 kRoom = 64;
+  platform::RECT device[kRoom];
+  platform::HBRUSH brushes[kRoom];
+  platform::COLORREF refs[kRoom];
+  for (int32 from = 0; from < count; from += kRoom) {
+    const int32 n = std::min(kRoom, count - from);
+    for (int32 k = 0; k < n; ++k) {
+      const Rect d = DMapRectToOS(&rects[from + k]);
+      device[k] = platform::RECT{d.left, d.top, d.right, d.bottom};
+      uInt32 ref = 0;
+      brushes[k] = platform::HBRUSH(NormPenFillOf(colours[from + k], &ref));
+      refs[k] = ref;
+    }
+    (void)platform::PatBltRectsInColours(PortDC(), device, brushes, refs, n, rop);
+  }
+  HostSelectNormPen(colours[count - 1], colours[count - 1]);
+  return true;
 }
 
 void HostHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d) {

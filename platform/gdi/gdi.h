@@ -404,6 +404,11 @@ bool PatBltRects(HDC dc, const RECT *rects, int count, uint32_t rop);
 // PatBltRects with brushes[k] (0: the selected one) for rects[k], the
 // selected brush left as it was.
 bool PatBltRectsWith(HDC dc, const RECT *rects, const HBRUSH *brushes, int count, uint32_t rop);
+// PatBltRectsWith where brushes[k] is 0 (or brushes is null) painting
+// rects[k] as a solid brush of colours[k] would, with no brush made; a
+// recording context refuses (false, nothing painted).
+bool PatBltRectsInColours(HDC dc, const RECT *rects, const HBRUSH *brushes, const COLORREF *colours, int count,
+                          uint32_t rop);
 bool InvertRect(HDC dc, const RECT *rect);
 // The key-focus rectangle: every other pixel of the rect's outline
 // inverted, from its top-left corner; false for an empty rect.

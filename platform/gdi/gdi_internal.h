@@ -507,6 +507,19 @@ bool RopTableOf3(uint32_t rop3, RopTable *table);
 // Paints the pixels of a rectangle on the surface, already clipped, in
 // device coordinates offset by `origin` (the context's origin).
 void PaintSurfaceBox(Surface &surface, const pixman_box32_t &box, const Source &source, RopTable table, POINT origin);
+// True when the operation's result does not depend on the destination.
+inline bool RopIgnoresDestination(RopTable table) { return ((table ^ table >> 1) & 5) == 0; }
+// A part of a row, [x1, x2), in a solid source's pixel.
+struct BandSpan {
+  int x1, x2;
+  uint32_t pixel;
+};
+// Spans side by side (each ending at or before the next begins) on rows
+// [y1, y2), in device coordinates offset by the origin, cut by the clip's
+// boxes and painted a row at a time under an operation that ignores the
+// destination: the pixels painting each span's box in turn would paint.
+void PaintSurfaceBand(Surface &surface, int y1, int y2, const BandSpan *spans, int count,
+                      const pixman_box32_t *clip, int clipCount, RopTable table);
 // Paints the pixels of a region in device coordinates, through the clip,
 // combining source and destination by a two-operand raster operation.
 void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2);

@@ -64,6 +64,33 @@ void ApplyPattern(Surface &s, const pixman_box32_t &b, const Source &source, Rop
 }
 }  // namespace
 
+void PaintSurfaceBand(Surface &surface, int y1, int y2, const BandSpan *spans, int count,
+                      const pixman_box32_t *clip, int clipCount, RopTable table) {
+  constexpr int kRoom = 64;
+  struct Cut {
+    int x1, width;
+    uint32_t pixel;
+  } cuts[kRoom];
+  for (int from = 0; from < count; from += kRoom) {
+    const int n = std::min(kRoom, count - from);
+    for (int i = 0; i < clipCount; ++i) {
+      const pixman_box32_t &c = clip[i];
+      if (c.y1 >= y2) break;  // boxes run top to bottom
+      const int top = std::max(c.y1, y1), bottom = std::min(c.y2, y2);
+      if (top >= bottom) continue;
+      int cutCount = 0;
+      for (int k = from; k < from + n; ++k) {
+        const int x1 = std::max(c.x1, spans[k].x1), x2 = std::min(c.x2, spans[k].x2);
+        if (x1 < x2) cuts[cutCount++] = Cut{x1, x2 - x1, MasksOf(spans[k].pixel & kColourBits, table).flip};
+      }
+      for (int y = top; y < bottom; ++y) {
+        uint32_t *row = surface.Row(y);
+        for (int k = 0; k < cutCount; ++k) std::fill_n(row + cuts[k].x1, cuts[k].width, cuts[k].pixel);
+      }
+    }
+  }
+}
+
 bool RopTableOf3(uint32_t rop3, RopTable *table) {
   if (RopReadsSource(rop3)) return false;
   const unsigned bits = rop3 >> 16 & 0xFF;

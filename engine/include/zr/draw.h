@@ -118,6 +118,10 @@ ZR_EXPORT void DPolyLine(const Point *points, int32 n);
 ZR_EXPORT void DPaintPoly(const Point *points, int32 n, int32 flag);
 ZR_EXPORT void DFrameRect(const Rect *rect);
 ZR_EXPORT void DPaintRect(const Rect *rect);
+// Each rects[k] painted as DSelectNormPen(colours[k], colours[k]) and
+// DPaintRect would paint it, in order, the last colour left selected; on
+// the screen in one call.
+ZR_EXPORT void DPaintRectsInColours(const Rect *rects, const DColor *colours, int32 count);
 ZR_EXPORT void DFrameRoundRect(const Rect *rect, int32 ovalWidth, int32 ovalHeight);
 ZR_EXPORT void DPaintRoundRect(const Rect *rect, int32 ovalWidth, int32 ovalHeight);
 ZR_EXPORT void DFrameOval(const Rect *rect);

@@ -4,7 +4,9 @@
 // walks the lightness toward the second one, painting strips of
 // extent >> shift pixels (at least 1) from the bottom edge up or from the
 // left edge right; the last strip is cut at the rect. On ports of more
-// than 8 bits every strip gets its exact colour. On shallower ports each
+// than 8 bits every strip gets its exact colour, the strips gathered and
+// painted in their colours by one drawing call a batch (as selecting each
+// colour and painting its strip would paint them). On shallower ports each
 // strip is mapped to a palette colour; strips of one palette colour merge
 // into a run, and each run is painted half solid and half with a dither
 // pattern toward the run that follows, so the few palette colours still
@@ -42,6 +44,30 @@ void PaintSolid(const Rect &r, DColor colour) {
   DSelectNormPen(colour, colour);
   DPaintRect(&r);
 }
+
+// Strips in their exact colours, painted a batch at a time.
+class ExactStrips {
+ public:
+  ExactStrips() = default;
+  ExactStrips(const ExactStrips &) = delete;
+  ExactStrips &operator=(const ExactStrips &) = delete;
+  ~ExactStrips() { Paint(); }
+  void Add(const Rect &r, DColor colour) {
+    if (count_ == kRoom) Paint();
+    rects_[count_] = r;
+    colours_[count_++] = colour;
+  }
+  void Paint() {
+    if (count_) DPaintRectsInColours(rects_, colours_, count_);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int32 kRoom = 64;
+  Rect rects_[kRoom];
+  DColor colours_[kRoom];
+  int32 count_ = 0;
+};
 
 // The run of merged strips of one palette colour being built.
 struct Run {
@@ -109,6 +135,7 @@ void PiccGradientStrip(const Rect *rect, DColor colourA, DColor colourB, uInt32 
   const int32 strip = std::max<int32>(1, extent >> std::clamp<int32>(shift, 0, kMaxShift));
   const float step = (lightB - lightA) / float(extent);
   const int32 depth = DGetDepth();
+  ExactStrips exactStrips;
   Run run;
   for (int32 at = 0; at < extent; at += strip) {
     const int32 end = std::min(extent, at + strip);
@@ -116,7 +143,7 @@ void PiccGradientStrip(const Rect *rect, DColor colourA, DColor colourB, uInt32 
     hls2rgb(hueA, lightA + step * float(at), satA, &rgb);
     const DColor exact = DColor(rgb) & 0xFFFFFF;
     if (depth > kDeepPort) {
-      PaintSolid(SpanRect(*rect, direction, at, end), exact);
+      exactStrips.Add(SpanRect(*rect, direction, at, end), exact);
       continue;
     }
     DColor palette = 0;
