@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/draw/screen_fixture.h"
 
@@ -290,6 +291,50 @@ TEST_F(ScreenRectsTest, NullRectsAreBadParametersAndRecordingDrawsNothing) {
       ....
       gggg
   )"));
+}
+
+// Rects in colours of their own paint what selecting each colour and
+// painting its rect paints, and leave the last colour selected: strips
+// side by side in more colours than the pens keep pairs for, a strip over
+// another, one on rows of its own, a colour again after others, and (in a
+// second list) a transparent colour, which paints nothing. The sequential
+// calls are the oracle. Guards the one-call path against a strip in the
+// wrong colour, a brush given back while still wanted, and a pen left
+// selected that is not the last colour's.
+TEST_F(ScreenRectsTest, RectsInTheirColoursPaintAsEachSelectedAndPaintedWould) {
+  std::vector<Rect> rects;
+  std::vector<DColor> colours;
+  for (int16 i = 0; i < 30; ++i) {
+    rects.push_back(EngineRect(int16(i), 2, int16(i + 1), 20));
+    colours.push_back(DColor(0x102030 + 0x030507 * i));
+  }
+  rects.push_back(EngineRect(3, 4, 9, 8));  // over strips already painted
+  colours.push_back(0x00FF00);
+  rects.push_back(EngineRect(5, 22, 35, 25));  // rows of its own
+  colours.push_back(colours[4]);
+  rects.push_back(EngineRect(30, 2, 36, 20));
+  colours.push_back(0xFFFFFF);
+  std::vector<DColor> withTransparent = colours;
+  withTransparent[7] = kDTransparent;
+  const Rect after = EngineRect(37, 0, 39, 2);
+  for (const std::vector<DColor> *list : {&colours, &withTransparent}) {
+    const bool transparent = list == &withTransparent;
+    PaintStripes(40, 30);
+    for (size_t k = 0; k < rects.size(); ++k) {
+      DSelectNormPen((*list)[k], (*list)[k]);
+      DPaintRect(&rects[k]);
+    }
+    DPaintRect(&after);
+    const std::vector<uint32_t> expected = draw_fixture::ReadPixels(0, 0, 40, 30);
+    PaintStripes(40, 30);
+    DSelectNormPen(kRed, kRed);
+    DPaintRectsInColours(rects.data(), list->data(), int32(rects.size()));
+    DPaintRect(&after);
+    EXPECT_EQ(draw_fixture::ReadPixels(0, 0, 40, 30), expected) << (transparent ? "with a transparent colour" : "");
+  }
+  // The oracle itself draws the colours asked.
+  EXPECT_NE(draw_fixture::ReadPixels(0, 10, 1, 1)[0] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(draw_fixture::ReadPixels(38, 1, 1, 1)[0] & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace screen_rects_test

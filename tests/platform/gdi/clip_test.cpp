@@ -212,3 +212,75 @@ TEST_F(ClipTest, RectsWithTheirOwnBrushesPaintInOrderThroughTheClip) {
   EXPECT_FALSE(PatBltRectsWith(canvas.dc(), &one, nullptr, 1, SRCCOPY)) << "a raster operation reading a source";
 }
 }  // namespace clip_test
+
+namespace clip_test {
+// Rects in colours of their own (or a brush, where one is given) under a
+// random clip, most laid side by side on the same rows as a gradient's
+// strips are, touching or with gaps, some overlapping the one before or
+// running right to left, some on rows of their own: each pixel is the
+// colour of the last rect over it that the clip lets through, whichever
+// way the rects were painted, and a null brush paints nothing. Guards the
+// row-at-a-time painting of bands against painting a pixel the clip
+// leaves out, losing a strip, or reordering rects that overlap.
+TEST_F(ClipTest, RectsInTheirOwnColoursPaintInOrderThroughTheClip) {
+  std::mt19937 random(57);
+  const HBRUSH solid = CreateSolidBrush(RGB(9, 8, 7)), none = HBRUSH(GetStockObject(NULL_BRUSH));
+  const HBRUSH selected = CreateSolidBrush(RGB(0, 128, 255));
+  for (int round = 0; round < 80; ++round) {
+    SCOPED_TRACE(round);
+    Canvas canvas(kSide, kSide);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+      const int x = int(random() % kSide), y = int(random() % kSide);
+      HRGN part = CreateRectRgn(x, y, x + 1 + int(random() % 30), y + 1 + int(random() % 30));
+      CombineRgn(clip, clip, part, RGN_OR);
+      DeleteObject(part);
+    }
+    std::vector<RECT> rects;
+    std::vector<HBRUSH> brushes;
+    std::vector<COLORREF> colours;
+    int top = Coordinate(random), bottom = top + int(random() % 20), left = Coordinate(random);
+    for (int i = 0, n = 1 + int(random() % 90); i < n; ++i) {
+      const int how = int(random() % 10);
+      if (how == 0) {  // new rows
+        top = Coordinate(random), bottom = top + int(random() % 20), left = Coordinate(random);
+      }
+      const int width = int(random() % 7);
+      const int from = how == 1 ? left - 3 : how == 2 ? left - width - 8 : left + int(random() % 2);
+      rects.push_back(RECT{from, top, from + width, bottom});
+      left = from + width;
+      const int pick = int(random() % 12);
+      brushes.push_back(pick == 0 ? solid : pick == 1 ? none : HBRUSH(0));
+      colours.push_back(RGB(random() % 256, random() % 256, random() % 256));
+    }
+    SelectObject(canvas.dc(), selected);
+    SelectClipRgn(canvas.dc(), clip);
+    ASSERT_TRUE(PatBltRectsInColours(canvas.dc(), rects.data(), brushes.data(), colours.data(), int(rects.size()),
+                                     PATCOPY));
+    EXPECT_EQ(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)), selected);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        uint32_t expected = 0xFFFFFF;
+        for (size_t k = 0; k < rects.size(); ++k) {
+          const RECT &r = rects[k];
+          if (x < r.left || x >= r.right || y < r.top || y >= r.bottom || !PtInRegion(clip, x, y)) continue;
+          if (brushes[k] == none) continue;
+          expected = gdi_detail::PixelOf(brushes[k] == solid ? RGB(9, 8, 7) : colours[k]);
+        }
+        ASSERT_EQ(canvas.At(x, y), expected) << x << "," << y;
+      }
+    DeleteObject(clip);
+  }
+  DeleteObject(solid);
+  DeleteObject(selected);
+  Canvas canvas(4, 4);
+  const RECT one{0, 0, 2, 2};
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_TRUE(PatBltRectsInColours(canvas.dc(), &one, nullptr, &red, 1, PATCOPY)) << "no brushes: the colours";
+  EXPECT_EQ(canvas.At(1, 1), gdi_detail::PixelOf(red));
+  EXPECT_FALSE(PatBltRectsInColours(canvas.dc(), &one, nullptr, nullptr, 1, PATCOPY)) << "no colours";
+  EXPECT_FALSE(PatBltRectsInColours(canvas.dc(), nullptr, nullptr, &red, 1, PATCOPY));
+  EXPECT_FALSE(PatBltRectsInColours(canvas.dc(), &one, nullptr, &red, -1, PATCOPY));
+  EXPECT_FALSE(PatBltRectsInColours(canvas.dc(), &one, nullptr, &red, 1, SRCCOPY)) << "a raster operation reading a source";
+}
+}  // namespace clip_test
