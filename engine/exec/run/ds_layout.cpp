@@ -39,11 +39,6 @@ const TypeDesc *ElementOfTypeIndex(UPtr ds, int32 index, int32 *offset) {
   }
 }
 
-int32 OffsetOfTypeIndex(UPtr ds, int32 index) {
-  int32 offset = -1;
-  return ElementOfTypeIndex(ds, index, &offset) ? offset : -1;
-}
-
 // The offset of a table of count entries of entrySize bytes (after
 // headerBytes) placed at type-map element index; -1 when the element is
 // missing, is the data-space header (element 0, the engine's own), or is

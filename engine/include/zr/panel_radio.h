@@ -12,8 +12,7 @@
 // The lists of the value data.
 constexpr int32 kRadioValueList = 0, kRadioDefaultList = 1;
 
-// A button index as the radio's value, and back.
-int32 RadioIndexToValue(ObjHeap heap, int32 radio, int32 index);
+// The button index a radio's value selects.
 int32 RadioValueToIndex(ObjHeap heap, int32 radio, int32 value);
 
 // Sets every boolean of the list (kRadioValueList or kRadioDefaultList) to

@@ -9,6 +9,7 @@
 #include "panel/draw/display_internal.h"
 #include "zr/color_ramp.h"
 #include "zr/numeric.h"
+#include "zr/slide_thumbs.h"
 
 using namespace panelobj;
 using namespace paneldraw;
@@ -27,10 +28,8 @@ int32 RampODisplayVal(ObjHeap heap, int32 ramp, ObjArg oldArg, ObjArg newArg, Ob
   const bool stale = (Rec(heap, ramp)->flags & kPartStaleDisplay) != 0;
   if (!stale && oldData && SameValue(type, oldData, newData)) return 0;
   Rec(heap, ramp)->flags &= ~kPartStaleDisplay;
-  const int32 code = type ? int32(TDCode(TDPSkipNames(const_cast<TypeDesc *>(type)))) : 0;
-  double value = 0;
-  if (code >= 1 && code <= 0x1E && NumTypeClass(code) != kNumClassNone)
-    ConvertNum(code, newData, TypeCode::DBL, &value);
+  double value;
+  (void)SlideFillValue(type, newData, &value);
   const bool greyed = (Rec(heap, ramp)->flags & kPartGreyed) != 0;
   // The parts of a greyed ramp are drawn again with its greying by the
   // window update.

@@ -111,10 +111,8 @@ int32 ThumbDistance(int32 dv, int32 dh) { return int32((uInt32(uInt16(dh)) << 16
 
 // A number of the type as a double; 0 without a value or a number.
 double NumberOf(const TypeDesc *type, const void *data) {
-  double value = 0;
-  const int32 code = type ? TDCode(TDPSkipNames(const_cast<TypeDesc *>(type))) : 0;
-  if (data && code >= 1 && code <= 0x1E && NumTypeClass(code) != kNumClassNone)
-    ConvertNum(code, data, TypeCode::DBL, &value);
+  double value;
+  (void)SlideFillValue(type, data, &value);
   return value;
 }
 

@@ -53,10 +53,6 @@ bool ZeroIsNone(ObjHeap heap, int32 radio) {
 
 }  // namespace
 
-int32 RadioIndexToValue(ObjHeap heap, int32 radio, int32 index) {
-  return ZeroIsNone(heap, radio) ? index + 1 : index;
-}
-
 int32 RadioValueToIndex(ObjHeap heap, int32 radio, int32 value) {
   return ZeroIsNone(heap, radio) ? value - 1 : value;
 }
@@ -83,7 +79,7 @@ int32 RadioValueAt(ObjHeap heap, int32 radio, const void *data) {
   const TypeDesc *type = HoldsRecord(heap, radio, sizeof(PanelDDO))
                              ? FindTypeIDTD(heap, PanelRecord<PanelDDO>(heap, radio)->typeId, 0)
                              : nullptr;
-  const uInt8 code = type ? TDCode(type) : TypeCode::EL;
+  const uInt8 code = type ? TDCode(type) : uInt8(TypeCode::EL);
   switch (code) {
     case TypeCode::EB:
     case TypeCode::U8:

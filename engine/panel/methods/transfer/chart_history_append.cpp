@@ -170,8 +170,10 @@ MgErr ChartHistoryLock(UPtr ds, int32 recordOffset, int32 create) {
   }
   // The record is known to whoever else draws the chart: an embedded
   // target's host and the remote panels' viewers.
-  if (RTIsEmbeddedTarget()) (void)RTRegisterChartHistory(ds, recordOffset, create);
-  return FPRegisterChartHistory(ds, recordOffset, create ? 1 : 0);
+  const int32 registering = create ? 1 : 0;
+  const MgErr host = RTIsEmbeddedTarget() ? RTRegisterChartHistory(ds, recordOffset, registering) : kErrNone;
+  const MgErr viewers = FPRegisterChartHistory(ds, recordOffset, registering);
+  return host != kErrNone ? host : viewers;
 }
 
 int32 DCOContainsChart(UPtr ds, int32 index) {
