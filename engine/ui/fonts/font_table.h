@@ -11,6 +11,7 @@ enum : uInt16 {
   kFontFlagUnicode = 0x0002,
   kFontFlagWidthTable = 0x0004,  // 256 widths follow the name in its handle
   kFontFlagHexAsSpace = 0x0008,  // '0'-'9' and 'A'-'F' are as wide as the space
+  kFontFlagWidthsUnmeasured = 0x0010,  // fixed width, hex-as-space and width table not yet measured
   kFontFlagScalable = 0x0800,
 };
 
@@ -26,7 +27,7 @@ struct FontEntry {
   int16 ascent;
   int16 descent;
   int16 leading;
-  int16 fixedWidth;  // the one width of every byte of a fixed-pitch font, else 0
+  int16 fixedWidth;  // the one width of every byte of a fixed-pitch font, else 0 (once measured)
   uInt16 flags;
   float hScale;  // target over source width of a scaled font, else 0
   uInt32 sourceOSFont;
@@ -94,9 +95,15 @@ class FontMeasureDC {
 // Reads the OS metrics of the entry's OS font into the entry, keeping
 // ascent + descent + leading at least 3; false when they cannot be read.
 bool FontReadMetrics(FontEntry *entry, uintptr_t dc, platform::TEXTMETRICA *metrics);
-// Recomputes flags, fixed width and the width table of a live or new
-// entry.
+// Recomputes the flags of a live or new entry and drops its fixed width
+// and width table; those are measured again on their first need
+// (FontMeasureWidths), as measuring every byte of a font costs far more
+// than making it.
 void TCalcFontWidths(FontIndex font);
+// Measures the fixed width, kFontFlagHexAsSpace and the width table of an
+// entry that TCalcFontWidths left unmeasured; nothing for any other. Every
+// reader of those three calls it first.
+void FontMeasureWidths(FontIndex font);
 // Frees a lazy (or transient) entry's OS font and name.
 void TKillLazyFont(FontIndex font);
 // Width in pixels of the bytes in the font selected into the context:

@@ -1,9 +1,13 @@
 // Measuring text in a font. Each western single-byte font caches the
-// widths of its 256 byte codes after its name when it is made, so text is
-// measured by one table lookup a byte; a fixed-pitch font keeps only its
-// one width. The OS is asked only for Unicode and non-western fonts and
-// for fonts whose widths do not add up (kerning, or wider than a byte can
-// hold).
+// widths of its 256 byte codes after its name, so text is measured by one
+// table lookup a byte; a fixed-pitch font keeps only its one width. The
+// OS is asked only for Unicode and non-western fonts and for fonts whose
+// widths do not add up (kerning, or wider than a byte can hold).
+//
+// The widths are measured when text in the font is first measured, not
+// when the font is made: the OS lays out every byte's glyph for them, and
+// most fonts made at start-up (the predefined ones and those held for the
+// menus) measure no text before the first window shows, or ever.
 #include <cstring>
 
 #include "platform/fonts.h"
@@ -57,35 +61,45 @@ void TCalcFontWidths(FontIndex font) {
         (metrics.tmPitchAndFamily & (platform::TMPF_VECTOR | platform::TMPF_TRUETYPE)))
       flags |= kFontFlagScalable;
   }
+  if (!(entry->style & kFontTransient)) flags |= kFontFlagWidthsUnmeasured;
   entry->flags = flags;
-  if (entry->style & kFontTransient) return;
+}
 
+void FontMeasureWidths(FontIndex font) {
+  FontEntry *entry = FontEntryAt(font);
+  if (!entry || !(entry->flags & kFontFlagWidthsUnmeasured)) return;
+  entry->flags = uInt16(entry->flags & ~kFontFlagWidthsUnmeasured);
+  // The flags the entry gained since it was made (the Unicode variant's)
+  // stay; the table is kept for a font of a western character set, as
+  // when the font was made.
+  const bool western = TIsWesternCharset(font);
   uInt8 widths[kByteCodes];
   if (!MeasureBytes(font, widths)) return;
   widths['\t'] = widths[' '];
-  flags |= kFontFlagHexAsSpace;
+  uInt16 flags = kFontFlagHexAsSpace;
   bool fixed = true;
   for (int32 code = 1; code < kByteCodes; ++code) fixed = fixed && widths[code] == widths[0];
   entry = FontEntryAt(font);
   if (fixed) {
-    entry->flags = flags;
+    entry->flags |= flags;
     entry->fixedWidth = widths[0];
     return;
   }
   for (int32 code = 0; code < kByteCodes; ++code)
     if (IsHexDigit(code) && widths[code] != widths[' ']) flags &= uInt16(~kFontFlagHexAsSpace);
-  if (!(flags & kFontFlagNotWestern)) {
+  if (western) {
     const int32 nameSize = (*entry->name)[0] + 1;
     if (AZSetHandleSize(entry->name, nameSize + kByteCodes) == kErrNone) {
       memcpy(*entry->name + nameSize, widths, kByteCodes);
       flags |= kFontFlagWidthTable;
     }
   }
-  entry->flags = flags;
+  entry->flags |= flags;
 }
 
 void TTextSize(const uInt8 *bytes, int32 length, FontIndex font, TextSize *size) {
   font = FontOrAppFont(font);
+  FontMeasureWidths(font);
   const FontEntry &entry = *FontEntryAt(font);
   if (entry.flags & kFontFlagUnicode) return TMeasureTextOS(bytes, length, font, size);
   size->height = LineHeight(entry);

@@ -28,6 +28,11 @@ class FontTest : public testing::Test {
     return TNewFont(K(P(face)), size, style, weight);
   }
   static const FontEntry &Entry(FontIndex font) { return *FontEntryAt(font); }
+  // The entry once its widths are measured, as text measuring sees it.
+  static const FontEntry &Measured(FontIndex font) {
+    FontMeasureWidths(font);
+    return *FontEntryAt(font);
+  }
   static std::string Name(FontIndex font) {
     ConstPStr name = FontEntryName(Entry(font));
     return std::string(reinterpret_cast<const char *>(name + 1), name[0]);

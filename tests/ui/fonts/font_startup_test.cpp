@@ -79,7 +79,7 @@ TEST_F(FontStartupTest, ConfiguredKeysChooseThePredefinedFonts) {
     EXPECT_EQ(Entry(row.font).weight, row.weight) << row.name;
   }
   // The app font measures as what it now is: fixed pitch.
-  EXPECT_GT(Entry(gAppFont).fixedWidth, 0);
+  EXPECT_GT(Measured(gAppFont).fixedWidth, 0);
   // A request for the predefined name finds the configured font.
   const FontIndex found = Font("App Font", 13);
   EXPECT_EQ(found, gAppFont);

@@ -18,7 +18,7 @@ std::string EveryByte() {
 // space's).
 TEST_F(FontTest, TheWidthTableHoldsEachBytesWidth) {
   const FontIndex font = Font("ZrTest", 10);
-  ASSERT_TRUE(Entry(font).flags & kFontFlagWidthTable);
+  ASSERT_TRUE(Measured(font).flags & kFontFlagWidthTable);
   const struct {
     const char *text;
     int32 width;
@@ -38,7 +38,7 @@ TEST_F(FontTest, TheWidthTableHoldsEachBytesWidth) {
 TEST_F(FontTest, TheWidthTableAgreesWithTheOS) {
   for (const char *face : {"Liberation Sans", "Liberation Serif", "DejaVu Sans"}) {
     const FontIndex font = Font(face, 15);
-    ASSERT_TRUE(Entry(font).flags & kFontFlagWidthTable) << face;
+    ASSERT_TRUE(Measured(font).flags & kFontFlagWidthTable) << face;
     const std::string all = EveryByte();
     for (size_t i = 0; i < all.size(); ++i) {
       if (all[i] == '\t') continue;  // measured as a space either way
@@ -51,11 +51,74 @@ TEST_F(FontTest, TheWidthTableAgreesWithTheOS) {
   }
 }
 
+// A font's widths are measured on the first text measured in it, not when
+// it is made, and come out as each byte measured alone by the OS (a tab as
+// the space); the Unicode variant keeps its flags through the measuring.
+// Guards against a table left unmade, made from the wrong bytes, or made
+// again at each measure.
+TEST_F(FontTest, WidthsAreMeasuredOnTheFirstTextMeasured) {
+  const FontIndex sans = Font("Liberation Sans", 15);
+  const FontIndex mono = Font("Liberation Mono", 15);
+  const FontIndex unicode = TUnicodeVariant(sans);
+  const struct {
+    FontIndex font;
+    bool fixed;
+  } rows[] = {{sans, false}, {mono, true}, {unicode, false}};
+  for (const auto &row : rows) {
+    const FontEntry &made = Entry(row.font);
+    EXPECT_TRUE(made.flags & kFontFlagWidthsUnmeasured) << row.font;
+    EXPECT_FALSE(made.flags & (kFontFlagWidthTable | kFontFlagHexAsSpace)) << row.font;
+    EXPECT_EQ(made.fixedWidth, 0) << row.font;
+    EXPECT_EQ(FontEntryName(made)[0] + 1, AZGetHandleSize(made.name)) << row.font;
+  }
+  EXPECT_GT(Width(sans, "A"), 0);
+  EXPECT_FALSE(Entry(sans).flags & kFontFlagWidthsUnmeasured);
+  EXPECT_TRUE(Entry(mono).flags & kFontFlagWidthsUnmeasured);  // only the font measured
+  for (const auto &row : rows) {
+    const FontEntry &entry = Measured(row.font);
+    EXPECT_FALSE(entry.flags & kFontFlagWidthsUnmeasured) << row.font;
+    FontMeasureDC screen;
+    TSelectOSFont(screen.dc(), entry.osFont);
+    int32 direct[256];
+    for (int c = 0; c < 256; ++c) {
+      const uInt8 byte = uInt8(c == '\t' ? ' ' : c);
+      direct[c] = FontPlainExtent(screen.dc(), &byte, 1, false);
+    }
+    if (row.fixed) {
+      EXPECT_FALSE(entry.flags & kFontFlagWidthTable);
+      EXPECT_EQ(entry.fixedWidth, direct[0]);
+      for (int c = 1; c < 256; ++c) EXPECT_EQ(direct[c], direct[0]) << "byte " << c;
+      continue;
+    }
+    ASSERT_TRUE(entry.flags & kFontFlagWidthTable) << row.font;
+    EXPECT_EQ(entry.fixedWidth, 0);
+    const uInt8 *widths = FontEntryWidths(entry);
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(widths[c], direct[c]) << row.font << " byte " << c;
+  }
+  EXPECT_TRUE(Entry(unicode).flags & kFontFlagUnicode);
+  EXPECT_FALSE(Entry(unicode).flags & kFontFlagNotWestern);
+  // Measured once: later text is measured from the table alone.
+  const uint64_t work = platform::GdiWorkCount();
+  EXPECT_EQ(Width(sans, "AB W"), Width(sans, "AB") + Width(sans, " W"));
+  EXPECT_EQ(platform::GdiWorkCount(), work);
+  TDisposeFont(unicode);
+  TDisposeFont(mono);
+  TDisposeFont(sans);
+}
+
+// The fonts made at start-up measure nothing until text is measured in
+// them.
+TEST_F(FontTest, TheFontsMadeAtStartUpAreNotMeasured) {
+  for (FontIndex font = 0; font < FontTableCount(); ++font)
+    if (FontIsLive(font) && !(Entry(font).style & kFontTransient))
+      EXPECT_TRUE(Entry(font).flags & kFontFlagWidthsUnmeasured) << Name(font);
+}
+
 // A fixed-pitch font keeps one width and measures with one
 // multiplication; the OS is not asked.
 TEST_F(FontTest, AFixedPitchFontMeasuresWithoutTheOS) {
   const FontIndex font = Font("Liberation Mono", 15);
-  const int32 fixed = Entry(font).fixedWidth;
+  const int32 fixed = Measured(font).fixedWidth;
   ASSERT_GT(fixed, 0);
   EXPECT_FALSE(Entry(font).flags & kFontFlagWidthTable);
   EXPECT_TRUE(Entry(font).flags & kFontFlagHexAsSpace);

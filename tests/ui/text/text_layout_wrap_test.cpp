@@ -73,7 +73,7 @@ TEST_F(TextWrapTest, RightJustifiedLinesEndAtTheirLastWord) {
 }
 
 TEST_F(TextWrapTest, FixedPitchLinesHoldAsManyCharactersAsFit) {
-  ASSERT_GT(Entry(mono_).fixedWidth, 0);
+  ASSERT_GT(Measured(mono_).fixedWidth, 0);
   const int32 c = Entry(mono_).fixedWidth;
   const struct {
     const char *text;

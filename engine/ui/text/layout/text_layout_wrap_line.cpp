@@ -172,6 +172,7 @@ WrapRules WrapRulesFor(TextRecHandle record, int32 width) {
   rules.rightJustified = (mode & kTextModeJustifyMask) == kTextModeJustifyRight;
   rules.hex = mode & kTextModeHex;
   const FontIndex font = FontOrAppFont(FontAt(record, 0));
+  FontMeasureWidths(font);
   const FontEntry entry = *FontEntryAt(font);
   const bool unicode = entry.flags & kFontFlagUnicode;
   if (rules.hex) {
