@@ -2,7 +2,9 @@
 // into memory when the configuration allows it ("resMemMapping"), once for
 // all its opens, so that loading a resource costs no read and a file cut
 // short by another process while it is open cannot fault the engine: the
-// copy stays whole.
+// copy stays whole. The copy starts where the file's resource image does
+// (an image appended to a program starts after it); offsets stay those of
+// the file.
 #include <climits>
 #include <cstring>
 #include <new>
@@ -34,12 +36,13 @@ ResFileIO::~ResFileIO() {
 
 MgErr ResFileIO::Seek(int32 offset, int32 mode) {
   if (!data_) return file_ ? FMSeek(file_, offset, mode) : kErrArg;
+  const int64_t end = int64_t(dataStart_) + dataLength_;
   int64_t base = 0;
-  if (mode == kSeekFromEnd) base = dataLength_;
+  if (mode == kSeekFromEnd) base = end;
   else if (mode == kSeekFromCurrent) base = position_;
   else if (mode != kSeekFromStart) return kErrArg;
   const int64_t target = base + offset;
-  if (target < 0 || target >= dataLength_) return kErrEOF;
+  if (target < int64_t(dataStart_) || target >= end) return kErrEOF;
   position_ = int32(target);
   return kErrNone;
 }
@@ -53,8 +56,8 @@ MgErr ResFileIO::Read(int32 count, int32 *actual, void *buffer) {
     return err == kErrEOF ? kErrNotResFile : err;
   }
   // The position stays where it is: every read of the engine seeks first.
-  if (int64_t(position_) + count > dataLength_) return kErrNotResFile;
-  if (count > 0) std::memcpy(buffer, data_ + position_, size_t(count));
+  if (int64_t(position_) + count > int64_t(dataStart_) + dataLength_) return kErrNotResFile;
+  if (count > 0) std::memcpy(buffer, data_ + (position_ - int32(dataStart_)), size_t(count));
   if (actual) *actual = count;
   return kErrNone;
 }
@@ -81,17 +84,18 @@ MgErr ResFileIO::ModDate(uInt32 *seconds, int32 *readOnly) {
   return err;
 }
 
-MgErr ResFileIO::Map() {
+MgErr ResFileIO::Map(uInt32 from) {
   if (data_ || image_) return (!file_ && mode_ == 1) ? kErrNone : kErrArg;
   if (!ResMemMapping() || mode_ != 1 || !file_) return kErrNone;
   // Without room for the copy the file is simply read as it is needed.
   int32 length = 0;
-  const uInt8 *copy = ResAcquireSharedCopy(file_, &length);
+  const uInt8 *copy = ResAcquireSharedCopy(file_, from, &length);
   if (!copy) return kErrNone;
   view_ = copy;
   data_ = copy;
+  dataStart_ = from;
   dataLength_ = length;
-  position_ = 0;
+  position_ = int32(from);
   return kErrNone;
 }
 
@@ -101,6 +105,7 @@ MgErr ResFileIO::Close() {
   if (image_) (void)ZoneHandle(image_, imageKind_).Dispose();
   image_ = nullptr;
   data_ = nullptr;
+  dataStart_ = 0;
   dataLength_ = 0;
   MgErr err = kErrNone;
   if (file_) err = FMClose(file_);
@@ -110,7 +115,7 @@ MgErr ResFileIO::Close() {
 
 MgErr ResFileIO::Length(int32 *length) {
   if (data_) {
-    *length = dataLength_;
+    *length = int32(dataStart_) + dataLength_;
     return kErrNone;
   }
   return file_ ? FGetEOF(file_, length) : kErrArg;

@@ -215,11 +215,12 @@ class ResHolderRef {
 
 // Access to the bytes of a resource file: an open OS file, or a read-only
 // in-memory copy of one, or an image held in a zone handle.
-// The in-memory copy of a file opened read-only, shared by every open of
-// the same file contents: length set, null when the file cannot be read
-// whole (it is then read as it is needed). Each copy acquired is released
-// once; the last release frees it.
-const uInt8 *ResAcquireSharedCopy(File file, int32 *length);
+// The in-memory copy of a file opened read-only from offset from to its
+// end, shared by every open of the same file contents from there: length
+// set, null when that part cannot be read whole (the file is then read as
+// it is needed). Each copy acquired is released once; the last release
+// frees it.
+const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length);
 void ResReleaseSharedCopy(const uInt8 *data);
 // Copies held at present.
 int32 ResSharedCopyCount();
@@ -238,7 +239,10 @@ class ResFileIO {
   [[nodiscard]] MgErr SetEOF(int32 size);
   [[nodiscard]] MgErr Flush();
   [[nodiscard]] MgErr ModDate(uInt32 *seconds, int32 *readOnly);
-  [[nodiscard]] MgErr Map();
+  // Copies the file from offset from (where its resource image starts) to
+  // its end into memory when the file is open read-only and the
+  // configuration allows it; reads below from then fail as past the end.
+  [[nodiscard]] MgErr Map(uInt32 from);
   [[nodiscard]] MgErr Close();
   // Total bytes behind the object (the file's size, or the data length).
   [[nodiscard]] MgErr Length(int32 *length);
@@ -250,8 +254,11 @@ class ResFileIO {
   int32 mode() const { return mode_; }
   File file() const { return file_; }
   bool IsImage() const { return !file_; }
-  const uInt8 *data() const { return data_; }
-  int32 dataLength() const { return dataLength_; }
+  // Whether the bytes are in memory (a copy or an image).
+  bool InMemory() const { return data_ != nullptr; }
+  // The bytes in memory from the file offset, which the caller has read
+  // through ReadAt.
+  const uInt8 *BytesAt(uInt32 offset) const { return data_ + (offset - dataStart_); }
   // Once the object belongs to an open resource file it closes the OS
   // file or disposes the image when it goes.
   void Adopt() { owned_ = true; }
@@ -263,6 +270,7 @@ class ResFileIO {
   UHandle image_ = nullptr;
   int32 imageKind_ = 0;
   const uInt8 *data_ = nullptr;
+  uInt32 dataStart_ = 0;  // the file offset of data_[0]
   int32 dataLength_ = 0;
   int32 position_ = 0;
   int32 mode_;

@@ -30,6 +30,22 @@ bool AddOffset(uInt8 *header, int32 field, uInt32 add) {
   return true;
 }
 
+// The header's map and data offsets count from the image's start; the
+// file's offsets from the file's.
+MgErr AddImageOffset(uInt8 *header, uInt32 imageOffset) {
+  if (!AddOffset(header, kHdrMapOffset, imageOffset) || !AddOffset(header, kHdrDataOffset, imageOffset))
+    return kErrNotResFile;
+  return kErrNone;
+}
+
+// The header of the image at offset, as ReadRsrcHeader gives it.
+MgErr ReadImageHeader(ResFileIO *io, uInt32 offset, uInt8 *header) {
+  bool valid = false;
+  const MgErr err = ReadHeaderAt(io, offset, header, &valid);
+  if (err != kErrNone) return err;
+  return valid ? AddImageOffset(header, offset) : kErrNotResFile;
+}
+
 }  // namespace
 
 MgErr ReadRsrcHeader(ResFileIO *io, uInt8 *header, uInt32 *imageOffset) {
@@ -49,9 +65,7 @@ MgErr ReadRsrcHeader(ResFileIO *io, uInt8 *header, uInt32 *imageOffset) {
     if (!valid) return kErrNotResFile;
     *imageOffset = offset;
   }
-  if (!AddOffset(header, kHdrMapOffset, *imageOffset) || !AddOffset(header, kHdrDataOffset, *imageOffset))
-    return kErrNotResFile;
-  return kErrNone;
+  return AddImageOffset(header, *imageOffset);
 }
 
 MgErr ReadRsrcMap(ResFileIO *io, const uInt8 *header, uInt32 imageOffset, UHandle *out) {
@@ -97,15 +111,20 @@ MgErr ZRResFile::Open(ResFileIO *io) {
     DPrintf("cannot seek to start of resource file");
     return err;
   }
-  if ((err = io->Map()) != kErrNone) {
+  // The file shows where its image starts, so that only the image is
+  // copied into memory; the header is then read again from the copy, which
+  // is what the file holds for this open from now on.
+  uInt8 header[kHeaderSize];
+  uInt32 imageOffset = 0;
+  if ((err = ReadRsrcHeader(io, header, &imageOffset)) != kErrNone) return err;
+  const bool onDisk = !io->InMemory();
+  if ((err = io->Map(imageOffset)) != kErrNone) {
     DPrintf("Cannot memory map the resource file");
     return err;
   }
   ThMutexLock lock(ResLock());
-  uInt8 header[kHeaderSize];
-  uInt32 imageOffset = 0;
+  if (onDisk && io->InMemory()) err = ReadImageHeader(io, imageOffset, header);
   UHandle map = nullptr;
-  err = ReadRsrcHeader(io, header, &imageOffset);
   if (err == kErrNone) err = ReadRsrcMap(io, header, imageOffset, &map);
   if (err != kErrNone) return err;
   map_ = map;
@@ -147,8 +166,8 @@ MgErr ZRResFile::LoadEntry(int32 entry) {
   const uInt64 at = dataStart + offset + 4;
   if (at + n > uInt64(length)) return kErrNotResFile;
   ResData *data = nullptr;
-  if (io_->data()) {
-    data = NewViewData(io_->data() + at, int32(n));
+  if (io_->InMemory()) {
+    data = NewViewData(io_->BytesAt(uInt32(at)), int32(n));
   } else {
     UHandle bytes = AZNewHandle(size_t(n));
     if (!bytes) return kErrMemFull;

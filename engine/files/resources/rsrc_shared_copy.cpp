@@ -1,10 +1,13 @@
-// In-memory copies of resource files opened read-only, one per file while
-// any open of it holds it: the application file and the libraries that
-// every VI load opens again are read from the disk once, however often
-// they are opened. A file whose stamp (size, times) changed since the copy
-// was made gets a new copy; opens already holding the old one keep it until
-// they close. A file changed a moment ago (its stamp is not settled) could
-// change again without a new stamp, so its copy is not shared.
+// In-memory copies of resource files opened read-only, one per file (and
+// per offset the copy starts at) while any open of it holds it: the
+// application file and the libraries that every VI load opens again are
+// read from the disk once, however often they are opened. A copy holds the
+// resource image only, from its start to the end of the file, so that the
+// launcher in front of an appended image is never read. A file whose stamp
+// (size, times) changed since the copy was made gets a new copy; opens
+// already holding the old one keep it until they close. A file changed a
+// moment ago (its stamp is not settled) could change again without a new
+// stamp, so its copy is not shared.
 #include <climits>
 #include <mutex>
 #include <new>
@@ -17,6 +20,7 @@
 namespace {
 struct SharedCopy {
   platform::FileStamp stamp;
+  uInt32 from;  // the file offset of the copy's first byte
   UPtr data;
   int32 length;
   int32 holders;
@@ -25,12 +29,14 @@ struct SharedCopy {
 std::mutex gCopiesLock;
 std::vector<SharedCopy> gCopies;  // under gCopiesLock
 
-// Reads the whole file into a new block; null when it cannot.
-UPtr ReadWhole(File file, int32 size) {
+// Reads size bytes of the file from offset from into a new block; null
+// when it cannot.
+UPtr ReadPart(File file, uInt32 from, int32 size) {
   UPtr copy = AZNewPtr(size_t(size));
   if (!copy) return nullptr;
   int32 got = 0;
-  if (FMSeek(file, 0, kSeekFromStart) != kErrNone || FMRead(file, size, &got, copy) != kErrNone || got != size) {
+  if (FMSeek(file, int32(from), kSeekFromStart) != kErrNone || FMRead(file, size, &got, copy) != kErrNone ||
+      got != size) {
     AZDisposePtr(copy);
     return nullptr;
   }
@@ -38,20 +44,21 @@ UPtr ReadWhole(File file, int32 size) {
 }
 }  // namespace
 
-const uInt8 *ResAcquireSharedCopy(File file, int32 *length) {
+const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length) {
   platform::FileStamp stamp;
-  if (platform::FileGetStamp(file, &stamp) != 0 || stamp.size <= 0 || stamp.size > INT32_MAX) return nullptr;
-  const int32 size = int32(stamp.size);
+  if (platform::FileGetStamp(file, &stamp) != 0 || stamp.size > INT32_MAX || stamp.size <= int64_t(from))
+    return nullptr;
+  const int32 size = int32(stamp.size - from);
   std::lock_guard<std::mutex> hold(gCopiesLock);
   for (SharedCopy &copy : gCopies)
-    if (copy.stamp == stamp) {
+    if (copy.stamp == stamp && copy.from == from) {
       ++copy.holders;
       *length = copy.length;
       return copy.data;
     }
   // The copy is read under the lock so that two opens of one file at the
   // same moment still read it once.
-  UPtr data = ReadWhole(file, size);
+  UPtr data = ReadPart(file, from, size);
   if (!data) return nullptr;
   // The stamp is taken again: bytes written while the file was read must
   // not be given to a later open under the stamp of the older contents.
@@ -60,7 +67,7 @@ const uInt8 *ResAcquireSharedCopy(File file, int32 *length) {
   // A copy that is not shared is kept under an empty stamp, which no open
   // file (its size is above 0) matches.
   try {
-    gCopies.push_back({shared ? stamp : platform::FileStamp{}, data, size, 1});
+    gCopies.push_back({shared ? stamp : platform::FileStamp{}, from, data, size, 1});
   } catch (const std::bad_alloc &) {
     AZDisposePtr(data);
     return nullptr;
