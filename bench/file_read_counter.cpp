@@ -1,17 +1,19 @@
 // A library the start-up benchmark preloads into the demo it runs: it
 // counts the bytes the program reads from one file, named by
-// ZR_COUNT_READS_OF, through open, read, pread and mmap, and keeps the
-// running total, as twenty decimal digits, at the start of the file named
-// by ZR_COUNT_READS_TO (written at each counted read, so a program that
-// ends without running its exit handlers is counted too). The loader's
-// mapping of a program or library is not a read of the program's own.
-// Both the plain and the 64-bit-offset names are defined here, so the
+// ZR_COUNT_READS_OF, through read, pread and mmap, and keeps the running
+// total, as twenty decimal digits, at the start of the file named by
+// ZR_COUNT_READS_TO (written at each counted read, so a program that ends
+// without running its exit handlers is counted too). Each read asks what
+// file its descriptor is open on: a descriptor number the file had once
+// may since have been closed and reused for another file, by calls that
+// pass this library by (the C library's own opens, duplicates). The
+// loader's mapping of a program or library is not a read of the program's
+// own. Both the plain and the 64-bit-offset names are defined here, so the
 // headers must not map one onto the other.
 #undef _FILE_OFFSET_BITS
 #undef _TIME_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <stdarg.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +23,9 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kMostDescriptors = 4096;
-std::atomic<bool> gCounted[kMostDescriptors];
 std::atomic<long long> gTotal{0};
 dev_t gDevice = 0;
-ino_t gInode = 0;
+ino64_t gInode = 0;
 int gOut = -1;
 bool gReady = false;
 
@@ -37,32 +37,28 @@ F Next(const char *name) {
 __attribute__((constructor)) void StartCounting() {
   const char *of = getenv("ZR_COUNT_READS_OF");
   const char *to = getenv("ZR_COUNT_READS_TO");
-  struct stat st {};
-  if (!of || !to || stat(of, &st) != 0) return;
+  struct stat64 st {};
+  if (!of || !to || stat64(of, &st) != 0) return;
   gDevice = st.st_dev;
   gInode = st.st_ino;
-  gOut = Next<int (*)(const char *, int, ...)>("open")(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  gOut = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   gReady = gOut >= 0;
   unsetenv("LD_PRELOAD");                                            // the programs this one starts are not counted
   if (gReady) (void)!pwrite(gOut, "00000000000000000000\n", 21, 0);  // counting from here on
 }
 
-void Opened(int fd) {
-  if (!gReady || fd < 0 || fd >= kMostDescriptors) return;
-  struct stat st {};
-  gCounted[fd] = fstat(fd, &st) == 0 && st.st_dev == gDevice && st.st_ino == gInode;
+// 64-bit calls: a 64-bit inode number does not fit the plain ones.
+bool IsTheFile(int fd) {
+  struct stat64 st {};
+  return fd >= 0 && fstat64(fd, &st) == 0 && st.st_dev == gDevice && st.st_ino == gInode;
 }
 
 void Count(int fd, long long bytes) {
-  if (!gReady || fd < 0 || fd >= kMostDescriptors || bytes <= 0 || !gCounted[fd]) return;
+  if (!gReady || bytes <= 0 || !IsTheFile(fd)) return;
   const long long total = gTotal += bytes;
   char text[24];
   const int n = snprintf(text, sizeof text, "%020lld\n", total);
   (void)!pwrite(gOut, text, size_t(n), 0);
-}
-
-mode_t ModeOf(int flags, va_list more) {
-  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(more, int)) : 0;
 }
 }  // namespace
 
@@ -70,46 +66,6 @@ mode_t ModeOf(int flags, va_list more) {
 #define ZR_SHOWN __attribute__((visibility("default")))
 
 extern "C" {
-ZR_SHOWN int open(const char *name, int flags, ...) {
-  va_list more;
-  va_start(more, flags);
-  const mode_t mode = ModeOf(flags, more);
-  va_end(more);
-  static const auto next = Next<int (*)(const char *, int, ...)>("open");
-  const int fd = next(name, flags, mode);
-  Opened(fd);
-  return fd;
-}
-ZR_SHOWN int open64(const char *name, int flags, ...) {
-  va_list more;
-  va_start(more, flags);
-  const mode_t mode = ModeOf(flags, more);
-  va_end(more);
-  static const auto next = Next<int (*)(const char *, int, ...)>("open64");
-  const int fd = next(name, flags, mode);
-  Opened(fd);
-  return fd;
-}
-ZR_SHOWN int openat(int folder, const char *name, int flags, ...) {
-  va_list more;
-  va_start(more, flags);
-  const mode_t mode = ModeOf(flags, more);
-  va_end(more);
-  static const auto next = Next<int (*)(int, const char *, int, ...)>("openat");
-  const int fd = next(folder, name, flags, mode);
-  Opened(fd);
-  return fd;
-}
-ZR_SHOWN int openat64(int folder, const char *name, int flags, ...) {
-  va_list more;
-  va_start(more, flags);
-  const mode_t mode = ModeOf(flags, more);
-  va_end(more);
-  static const auto next = Next<int (*)(int, const char *, int, ...)>("openat64");
-  const int fd = next(folder, name, flags, mode);
-  Opened(fd);
-  return fd;
-}
 ZR_SHOWN ssize_t read(int fd, void *buffer, size_t count) {
   static const auto next = Next<ssize_t (*)(int, void *, size_t)>("read");
   const ssize_t got = next(fd, buffer, count);

@@ -9,8 +9,9 @@
 // Beside the times the program counts how often a run reads the demo's
 // application file: the bytes the run read from that file (counted by
 // libfile_read_counter.so, preloaded into one run) over the size of the
-// file. The launcher's own file holds the VI library, and it should be
-// read once per run; the loader's mapping of it is not counted.
+// file, and the bytes themselves. The launcher's own file holds the VI
+// library, and it should be read once per run; the loader's mapping of it
+// is not counted.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,7 +32,8 @@ extern char **environ;
 
 namespace {
 std::string gFolder;
-double gAppFileReads = -1;
+long long gAppFileBytesRead = -1;
+long long gAppFileSize = 0;
 
 // The processor time of every timed run of one program, and their count.
 struct ChildTimes {
@@ -113,7 +115,8 @@ bool SetUp() {
   if (stat((gFolder + "/zrdemo").c_str(), &st) != 0) return false;
   const long long bytesRead = AppFileBytesRead(gFolder + "/zrdemo");
   if (bytesRead < 0) return false;
-  gAppFileReads = double(bytesRead) / double(st.st_size);
+  gAppFileBytesRead = bytesRead;
+  gAppFileSize = st.st_size;
   return true;
 }
 }  // namespace
@@ -126,6 +129,7 @@ int main(int argc, char **argv) {
                        printf("demo run / engine load, processor time: %.2f (%.0f ms / %.0f ms a run)\n",
                               gDemoTimes.PerRun() / gLoadTimes.PerRun(), gDemoTimes.PerRun() * 1e3,
                               gLoadTimes.PerRun() * 1e3);
-                     printf("demo run, bytes read / application file: %.2f (goal: below 2.00)\n", gAppFileReads);
+                     printf("demo run, bytes read / application file: %.2f (goal: below 2.00; %lld of %lld bytes)\n",
+                            double(gAppFileBytesRead) / double(gAppFileSize), gAppFileBytesRead, gAppFileSize);
                    }});
 }
