@@ -184,6 +184,19 @@ TEST_F(RsrcTest, FileCutShortWhileOpenReadOnlyStillReads) {
   EXPECT_EQ(Get(r, "DATA", 1), Bytes(10000, 3));
 }
 
+// The copy of a file with an image appended to a program holds the image
+// (from its start, not the file's), so that it still reads whole.
+TEST_F(RsrcTest, AppendedImageCutShortWhileOpenReadOnlyStillReads) {
+  const Bytes image = RsrcBuilder().Add("DATA", 1, Bytes(10000, 3)).Add("DATA", 2, BytesOf("tail")).Build();
+  WriteBytes("cut.exe", AppendImage(Bytes(5000, 0x7F), image, true));
+  ResRefnum r = 0;
+  ASSERT_EQ(ROpenAppFile(P("cut.exe"), 1, &r), 0);
+  opened_.push_back(r);
+  WriteBytes("cut.exe", Bytes());
+  EXPECT_EQ(Get(r, "DATA", 2), BytesOf("tail"));
+  EXPECT_EQ(Get(r, "DATA", 1), Bytes(10000, 3));
+}
+
 // Read-only opens of one file share one copy of it while any holds it:
 // the application file, opened at start and again by every load from its
 // library, is read from the disk once.
