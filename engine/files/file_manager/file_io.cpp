@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "files/file_manager/staged_read.h"
 #include "platform/files/file.h"
 #include "zr/files.h"
 
@@ -10,7 +11,7 @@ MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer) {
   if (actual) *actual = 0;
   if (!file || count < 0 || (!buffer && count > 0)) return kErrArg;
   size_t done = 0;
-  const int error = platform::FileRead(file, buffer, size_t(count), &done);
+  const int error = FileReadStaged(file, buffer, size_t(count), &done);
   if (actual) *actual = int32(done);
   if (error) return FErrnoToMgErr(error, 0);
   return int32(done) == count ? kErrNone : kErrEOF;
