@@ -105,14 +105,9 @@ inline FPDCOTransferHeader *FPDCOTransfer(UPtr ds, const FPDCO *c) { return Tran
 inline UPtr FPDCOData(UPtr ds, const FPDCO *c, FPDCOCopy copy) { return ds + c->dataOffset + copy * c->dataSize; }
 
 // The entry lock in the transfer header. create 1 makes it
-// (ThMutexCreate's error), 0 destroys it and clears the word. The forms
-// over bytes take a header at its stored bytes.
+// (ThMutexCreate's error), 0 destroys it and clears the word.
 inline ThMutex *&FPDCOEntryLock(FPDCOTransferHeader *header) { return header->lock; }
-inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return FPDCOEntryLock(TransferHeaderAt(header)); }
 [[nodiscard]] MgErr FPDCOSetTransferLock(FPDCOTransferHeader *header, int32 create);
-[[nodiscard]] inline MgErr FPDCOSetTransferLock(uInt8 *header, int32 create) {
-  return FPDCOSetTransferLock(TransferHeaderAt(header), create);
-}
 // Sets up (init) or resets one controller's transfer state: init clears
 // the header, copies entry byte 4 to header byte 11 and makes the entry
 // lock; a reset clears the two waiting bytes.
