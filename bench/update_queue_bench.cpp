@@ -73,7 +73,7 @@ bool MakeTransfer(Transfer *t) {
     c->dataSize = 4;
     c->copyProc = 3;  // four bytes
     c->flagsByte = kPublishes;
-    if (FPDCOSetTransferLock(FPDCOHeader(ds, c), 1) != kErrNone) return false;
+    if (FPDCOSetTransferLock(FPDCOTransfer(ds, c), 1) != kErrNone) return false;
   }
   return true;
 }

@@ -53,9 +53,30 @@ void MakePair(DColor colour, uInt32 ref, uInt32 *brush, uInt32 *pen) {
   if (!*pen) DAbort("%s", "");
 }
 
+// Whether the colour's objects come from the cache: every colour on a
+// port of 8 bits or fewer, a colour the palette holds exactly on a deeper
+// one (any other gets an extra pair). *index: its palette index.
+bool CachedColour(DColor colour, int32 *index) {
+  DColor shown = 0;
+  *index = DColorToIndex(colour, 8, &shown);
+  return gPort.depth < 9 || shown == colour;
+}
+
 // The palette-relative colour of an extra pair's objects.
 uInt32 ExtraPairRef(DColor resolved) {
   return 0x02000000 | (resolved & 0xFF) << 16 | (resolved & 0xFF00) | (resolved >> 16 & 0xFF);
+}
+
+// The extra pair kept for a resolved colour, its use counted; null when
+// none is.
+ExtraPenPair *KeptExtraPair(DColor resolved) {
+  for (ExtraPenPair &pair : gPens.extra) {
+    if (pair.gdiBrush && pair.colour == resolved) {
+      pair.lastUse = ++gPens.extraUses;
+      return &pair;
+    }
+  }
+  return nullptr;
 }
 
 // The extra pair of a resolved colour: the one kept for it, else a new
@@ -64,14 +85,10 @@ uInt32 ExtraPairRef(DColor resolved) {
 // selected (0 when none).
 ExtraPenPair &ExtraPairOf(DColor resolved, uInt32 *oldBrush, uInt32 *oldPen) {
   *oldBrush = *oldPen = 0;
+  if (ExtraPenPair *kept = KeptExtraPair(resolved)) return *kept;
   ExtraPenPair *slot = nullptr;
-  for (ExtraPenPair &pair : gPens.extra) {
-    if (pair.gdiBrush && pair.colour == resolved) {
-      pair.lastUse = ++gPens.extraUses;
-      return pair;
-    }
+  for (ExtraPenPair &pair : gPens.extra)
     if (!slot || (slot->gdiBrush && (!pair.gdiBrush || pair.lastUse < slot->lastUse))) slot = &pair;
-  }
   *oldBrush = slot->gdiBrush;
   *oldPen = slot->gdiPen;
   MakePair(resolved, ExtraPairRef(resolved), &slot->gdiBrush, &slot->gdiPen);
@@ -191,9 +208,8 @@ uInt32 NormPenCachedBrush(DColor colour) { return NormPenBrushesCached() ? NormP
 
 uInt32 NormPenCachedBrushOf(DColor colour) {
   if (colour == kDTransparent) return 0;
-  DColor shown = 0;
-  const int32 i = DColorToIndex(colour, 8, &shown);
-  if (gPort.depth < 9 || shown == colour) {
+  int32 i;
+  if (CachedColour(colour, &i)) {
     if (i < 0 || i >= kPenCacheSize) return 0;
     PenCacheEntry &entry = gPens.cache[i];
     if (!entry.gdiBrush || !entry.gdiPen) return 0;
@@ -204,21 +220,16 @@ uInt32 NormPenCachedBrushOf(DColor colour) {
   }
   DColor resolved = colour;
   (void)DResolveColor(&resolved);
-  for (ExtraPenPair &pair : gPens.extra) {
-    if (pair.gdiBrush && pair.colour == resolved) {
-      pair.lastUse = ++gPens.extraUses;
-      return pair.gdiBrush;
-    }
-  }
-  return 0;
+  const ExtraPenPair *kept = KeptExtraPair(resolved);
+  return kept ? kept->gdiBrush : 0;
 }
 
 uInt32 NormPenFillOf(DColor colour, uInt32 *ref) {
   if (const uInt32 brush = NormPenCachedBrushOf(colour)) return brush;
   // As HostSelectNormPen would make the pair.
-  DColor shown = 0, made = colour;
-  (void)DColorToIndex(colour, 8, &shown);
-  if (gPort.depth < 9 || shown == colour) {
+  DColor made = colour;
+  int32 index;
+  if (CachedColour(colour, &index)) {
     *ref = DColorToColorRef(colour);
   } else {
     (void)DResolveColor(&made);
@@ -258,10 +269,9 @@ void HostSelectNormPen(DColor colour, DColor bwColour) {
     normal.flags &= uInt16(~kPenEntryPrivate);
     normal.gdiBrush = normal.gdiPen = 0;
   }
-  DColor shown = 0;
-  int32 i = DColorToIndex(c, 8, &shown);
+  int32 i;
   uInt32 oldBrush = 0, oldPen = 0;
-  if (gPort.depth < 9 || shown == c) {
+  if (CachedColour(c, &i)) {
     i = TakeFromCache(i, c);
   } else {
     DColor resolved = c;

@@ -75,7 +75,9 @@ void HostPaintRect(const Rect *rect);
 // surface (nothing recorded, printed or exported) the colours' brushes are
 // neither made nor selected but for the first and last colour, and the
 // rects go in one platform call. False, having drawn nothing, when the
-// port is not of that kind, a colour is transparent or a rect is empty.
+// port is not of that kind, a colour is transparent or a rect is empty, or
+// (the first colour selected) the pen's brushes are not cached or its
+// mode is no pattern mode: the caller paints the rects one by one.
 bool HostPaintRectsInColours(const Rect *rects, const DColor *colours, int32 count);
 void HostHiliteRect(const Rect *rect, uInt32 a, uInt32 b, uInt32 c, uInt32 d);
 void HostScrollRect(const Rect *rect, int32 dh, int32 dv, int32 invalidate, DColor fillColour, DColor bwFillColour);

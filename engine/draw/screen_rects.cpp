@@ -76,13 +76,7 @@ bool HostPaintRectsInColours(const Rect *rects, const DColor *colours, int32 cou
   if (count == 0) return true;
   HostSelectNormPen(colours[0], colours[0]);
   uInt32 rop = 0;
-  if (!NormPenBrushesCached() || !PatternRasterOp(CurrentScreenPen().mode, &rop)) {
-    for (int32 k = 0; k < count; ++k) {
-      if (k) HostSelectNormPen(colours[k], colours[k]);
-      HostPaintRect(&rects[k]);
-    }
-    return true;
-  }
+  if (!NormPenBrushesCached() || !PatternRasterOp(CurrentScreenPen().mode, &rop)) return false;
   // No colour is selected until all are painted, so no brush taken here
   // is given back meanwhile.
   constexpr int32 kRoom = 64;

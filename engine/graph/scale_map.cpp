@@ -1,8 +1,13 @@
 // The least form of scales for colour ramps and slides: the scale's
 // private data read from the data space (checked: the record comes from a
-// stored VI) and the mapping between values, pixels and angles.
+// stored VI) and the mapping between values, pixels, angles and points.
+// A value lies at a fraction of the way from the minimum to the maximum:
+// linearly, or by its logarithm on a logarithmic scale whose two ends lie
+// above 0 (any other is mapped linearly). A pixel number is rounded half
+// away from zero and kept within +-15000; NaN has a number of its own.
 #include "zr/scale_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +25,27 @@ T ScaleField(const uInt8 *record, int32 at) {
   return value;
 }
 
+constexpr int32 kNaNPixel = 15005;
+constexpr double kPixelLimit = 15000;
+
 bool LogScale(const ScaleMap &map) { return map.kind == kScaleMapLogarithmic && map.min > 0 && map.max > 0; }
+
+// A coordinate within +-15000, NaN 15005; the caller rounded it.
+int32 Limited(double p) {
+  if (std::isnan(p)) return kNaNPixel;
+  if (p > kPixelLimit) return int32(kPixelLimit);
+  if (p < -kPixelLimit) return -int32(kPixelLimit);
+  return int32(p);
+}
+
+// The fraction of the way from the minimum to the maximum at which the
+// value lies: minus infinity for a value not above 0 on a logarithmic
+// scale, 0 for every value of a scale of one value.
+double ScaleFraction(const ScaleMap &map, double value) {
+  if (LogScale(map)) return value > 0 ? std::log(value / map.min) / std::log(map.max / map.min) : -INFINITY;
+  if (map.max == map.min) return 0;
+  return (value - map.min) / (map.max - map.min);
+}
 
 // The value at the fraction t of the way from the minimum to the maximum.
 double ScaleValueAt(const ScaleMap &map, double t) {
@@ -71,18 +96,32 @@ double ScalePixelToValue(const ScaleMap &map, double pixel) {
 }
 
 int32 ScaleValueToPixel(const ScaleMap &map, double value) {
-  double t = 0;
-  if (LogScale(map)) {
-    if (value > 0) t = std::log(value / map.min) / std::log(map.max / map.min);
-  } else if (map.max != map.min) {
-    t = (value - map.min) / (map.max - map.min);
-  }
-  return int32(std::lround(map.pixelStart + t * (map.pixelEnd - map.pixelStart)));
+  const double pixel = map.pixelStart + ScaleFraction(map, value) * (map.pixelEnd - map.pixelStart);
+  // Half away from zero: toward zero after adding or taking a half.
+  return Limited(std::trunc(pixel > 0 ? pixel + 0.5 : pixel - 0.5));
+}
+
+int32 ScaleValueToPixelInSpan(const ScaleMap &map, double value) {
+  const int32 pixel = ScaleValueToPixel(map, value);
+  const int32 low = std::min(map.pixelStart, map.pixelEnd), high = std::max(map.pixelStart, map.pixelEnd);
+  return std::clamp(pixel, low, high);
 }
 
 double ScaleAngleToValue(const ScaleMap &map, double angle) {
   if (map.sweep == 0) return map.min;
   return ScaleValueAt(map, (map.startAngle - angle) / map.sweep);
+}
+
+Point ScaleValueToPoint(const ScaleMap &map, int32 radius, double value) {
+  if (radius == 0) return map.centre;
+  if (std::isnan(value)) value = map.min;
+  value = std::clamp(value, std::min(map.min, map.max), std::max(map.min, map.max));
+  double angle = map.startAngle - ScaleFraction(map, value) * map.sweep;
+  if (!std::isfinite(angle)) angle = map.startAngle;
+  if (!std::isfinite(angle)) return map.centre;
+  const double h = map.centre.h + radius * std::cos(angle) + 0.5;
+  const double v = map.centre.v - radius * std::sin(angle) + 0.5;
+  return Point{int16(Limited(std::trunc(v))), int16(Limited(std::trunc(h)))};
 }
 
 Bool32 GetSlideScaleRange(ObjHeap heap, int32 control, double *min, double *max, int16 *pixelMin, int16 *pixelMax) {

@@ -5,8 +5,10 @@
 // is sent, and no target connection knows a VI. The embedded target's
 // side is never taken (this engine is no target). The messages asked for
 // are recorded; the panel code asks from the main thread and, for panel
-// activity, from execution threads, so the record has a lock.
-#include <mutex>
+// activity, from execution threads, on every panel write. The record
+// takes no lock: each of its words is an atomic of its own, so a reader
+// beside two writers may see the words of both.
+#include <atomic>
 
 #include "zr/debug.h"
 #include "zr/errors.h"
@@ -14,31 +16,38 @@
 #include "zr/server.h"
 
 namespace {
-std::mutex gTargetMessagesLock;
-RTPanelMessageRecord gTargetMessages;
+std::atomic<int32> gAsked{0};
+std::atomic<UHandle> gLastDataSpace{nullptr};
+std::atomic<int32> gLastOp{0};
+std::atomic<int32> gLastWords[3] = {};
 }  // namespace
 
 void RTSendPanelMessage(UHandle dsHandle, int32 op, int32 w0, int32 w1, int32 w2) {
-  const bool active = RTConnectionActive() != 0;
-  std::lock_guard<std::mutex> lock(gTargetMessagesLock);
-  ++gTargetMessages.asked;
-  gTargetMessages.lastDataSpace = dsHandle;
-  gTargetMessages.lastOp = op;
-  gTargetMessages.lastWords[0] = w0;
-  gTargetMessages.lastWords[1] = w1;
-  gTargetMessages.lastWords[2] = w2;
+  gAsked.fetch_add(1, std::memory_order_relaxed);
+  gLastDataSpace.store(dsHandle, std::memory_order_relaxed);
+  gLastOp.store(op, std::memory_order_relaxed);
+  gLastWords[0].store(w0, std::memory_order_relaxed);
+  gLastWords[1].store(w1, std::memory_order_relaxed);
+  gLastWords[2].store(w2, std::memory_order_relaxed);
+  if (!RTConnectionActive()) return;
   // A connection would build the packet and queue it; none exists.
-  if (active) DWarn("target message %ld: the target protocol is not built", long(op));
+  DWarn("target message %ld: the target protocol is not built", long(op));
 }
 
 RTPanelMessageRecord RecordedRTPanelMessages(void) {
-  std::lock_guard<std::mutex> lock(gTargetMessagesLock);
-  return gTargetMessages;
+  RTPanelMessageRecord record{};
+  record.asked = gAsked.load(std::memory_order_relaxed);
+  record.lastDataSpace = gLastDataSpace.load(std::memory_order_relaxed);
+  record.lastOp = gLastOp.load(std::memory_order_relaxed);
+  for (int32 i = 0; i < 3; ++i) record.lastWords[i] = gLastWords[i].load(std::memory_order_relaxed);
+  return record;
 }
 
 void ResetRecordedRTPanelMessages(void) {
-  std::lock_guard<std::mutex> lock(gTargetMessagesLock);
-  gTargetMessages = {};
+  gAsked.store(0, std::memory_order_relaxed);
+  gLastDataSpace.store(nullptr, std::memory_order_relaxed);
+  gLastOp.store(0, std::memory_order_relaxed);
+  for (std::atomic<int32> &word : gLastWords) word.store(0, std::memory_order_relaxed);
 }
 
 MgErr RTVIRemoteFlags(UHandle /*dsHandle*/, int32 *flag) {

@@ -927,7 +927,7 @@ class ThreadedDrainTest : public DisplayValTest {
       c->dataOffset = c->headerOffset + ZR_XFER_SIZE;
       c->dataSize = 4;
       c->copyProc = 3;
-      ASSERT_EQ(FPDCOSetTransferLock(FPDCOHeader(ds, c), 1), kErrNone);
+      ASSERT_EQ(FPDCOSetTransferLock(FPDCOTransfer(ds, c), 1), kErrNone);
       int32 label = 0;
       const int32 number =
           Numeric(0, tdb::Scalar(0x03), D(int16(i % 10 * 30), int16(i / 10 * 10), 30, 10), "%x", &label);

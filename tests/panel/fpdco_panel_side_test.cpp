@@ -177,10 +177,11 @@ TEST_F(PanelSideTest, AControllersPlaceAndItsEntry) {
 
 // A control changed on the panel: its operate data goes into the transfer
 // copy as a panel write (a panel value waiting, a waiting diagram value
-// dropped); published when its entry publishes and the VI's execution
-// state has bit 0 clear; told to a host connection (op 6 with the index),
-// which none is, so nothing is sent. A dialog VI, a data space without a
-// table and a controller of no entry change nothing.
+// dropped); published when the VI has data-sharing bindings, its entry
+// publishes and the VI's execution state has bit 0 clear; told to a host
+// connection (op 6 with the index), which none is, so nothing is sent. A
+// dialog VI, a data space without a table and a controller of no entry
+// change nothing.
 TEST_F(PanelSideTest, APanelValueGoesToTheDiagram) {
   const struct Case {
     const char *what;
@@ -189,17 +190,33 @@ TEST_F(PanelSideTest, APanelValueGoesToTheDiagram) {
     bool table;
     uInt8 flags47;
     int32 execState;
+    bool bindings;
     bool written, published;
   } cases[] = {
-      {"controller 1", 1, kVIKindTopLevel, true, 0, 0, true, false},
-      {"controller 0", 0, kVIKindTopLevel, true, 0, 0, true, false},
-      {"a publishing controller", 1, kVIKindTopLevel, true, kFPDCOPublishFlags, 0, true, true},
-      {"a publishing controller of a VI in state 1", 1, kVIKindTopLevel, true, kFPDCOPublishFlags, 1, true, false},
-      {"a controller with one of the two bits", 1, kVIKindTopLevel, true, 0x01, 0, true, false},
-      {"a dialog VI", 1, kVIKindPanelOnly, true, kFPDCOPublishFlags, 0, false, false},
-      {"no table", 1, kVIKindTopLevel, false, kFPDCOPublishFlags, 0, false, false},
-      {"a controller of no entry", -1, kVIKindTopLevel, true, kFPDCOPublishFlags, 0, false, false},
+      {"controller 1", 1, kVIKindTopLevel, true, 0, 0, true, true, false},
+      {"controller 0", 0, kVIKindTopLevel, true, 0, 0, true, true, false},
+      {"a publishing controller", 1, kVIKindTopLevel, true, kFPDCOPublishFlags, 0, true, true, true},
+      {"a publishing controller of a VI without bindings", 1, kVIKindTopLevel, true, kFPDCOPublishFlags, 0, false,
+       true, false},
+      {"a publishing controller of a VI in state 1", 1, kVIKindTopLevel, true, kFPDCOPublishFlags, 1, true, true,
+       false},
+      {"a controller with one of the two bits", 1, kVIKindTopLevel, true, 0x01, 0, true, true, false},
+      {"a dialog VI", 1, kVIKindPanelOnly, true, kFPDCOPublishFlags, 0, true, false, false},
+      {"no table", 1, kVIKindTopLevel, false, kFPDCOPublishFlags, 0, true, false, false},
+      {"a controller of no entry", -1, kVIKindTopLevel, true, kFPDCOPublishFlags, 0, true, false, false},
   };
+  // A binding list of one binding for each controller.
+  UHandle bindings = DSNewHClr(4 + 2 * sizeof(FluxportBinding));
+  ASSERT_NE(bindings, nullptr);
+  const int32 two = 2;
+  std::memcpy(*bindings, &two, 4);
+  for (int32 k = 0; k < 2; ++k) {
+    FluxportBinding binding{};
+    binding.flags = 0x81;
+    binding.dataIndex = k;
+    binding.control = controllers_[k];
+    std::memcpy(*bindings + 4 + k * sizeof binding, &binding, sizeof binding);
+  }
   int32 next = 100;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,6 +225,7 @@ TEST_F(PanelSideTest, APanelValueGoesToTheDiagram) {
     const int32 i = c.controller < 0 ? 1 : c.controller;
     vi_->kind = c.viKind;
     vi_->execState = c.execState;
+    vi_->dataSharingBindings = c.bindings ? bindings : nullptr;
     Entry(i)->flagsByte = c.flags47;
     PanelRecord<PanelFPDCO>(heap_, controllers_[i])->place.dsOffset = c.controller < 0 ? 600 : Entry(i)->headerOffset;
     Header(i)->panelWaiting = 0;
@@ -236,6 +254,8 @@ TEST_F(PanelSideTest, APanelValueGoesToTheDiagram) {
     }
     PanelRecord<PanelFPDCO>(heap_, controllers_[i])->place.dsOffset = Entry(i)->headerOffset;
   }
+  vi_->dataSharingBindings = nullptr;
+  (void)DSDisposeHandle(bindings);
   vi_->execState = 0;
   // FPDCOTxToDS by index, with the fire-event report (to observers that
   // are no remote-panel connections: none takes it): 0.

@@ -189,9 +189,9 @@ TEST_F(ValueTransferTest, SetUpAndTheRoutinesUseTheFieldsOfTheEntries) {
   ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
   EXPECT_EQ(Byte(kHeader0 + 11), 1);
   EXPECT_EQ(Byte(kHeader1 + 11), 0);
-  EXPECT_NE(FPDCOEntryLock(ds + kHeader0), nullptr);
-  EXPECT_NE(FPDCOEntryLock(ds + kHeader1), nullptr);
-  EXPECT_NE(FPDCOEntryLock(ds + kHeader0), FPDCOEntryLock(ds + kHeader1));
+  EXPECT_NE(FPDCOEntryLock(TransferHeaderAt(ds + kHeader0)), nullptr);
+  EXPECT_NE(FPDCOEntryLock(TransferHeaderAt(ds + kHeader1)), nullptr);
+  EXPECT_NE(FPDCOEntryLock(TransferHeaderAt(ds + kHeader0)), FPDCOEntryLock(TransferHeaderAt(ds + kHeader1)));
 
   const int32 v = 0x11223344;
   ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteDiagram), kErrNone);

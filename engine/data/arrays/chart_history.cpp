@@ -57,8 +57,11 @@ double EndTime(const uInt8 *entry) {
 }  // namespace
 
 MgErr HistoryRingAppend(int32 elementSize, int32 entriesOffset, const void *data, int32 count, HistoryRing *ring) {
-  // The common case of running code appending its newest point.
-  if (count == 1) return history_ring::AppendPoint(elementSize, entriesOffset, data, ring);
+  return history_ring::Append(elementSize, entriesOffset, data, count, ring);
+}
+
+MgErr history_ring::AppendPoints(int32 elementSize, int32 entriesOffset, const void *data, int32 count,
+                                 HistoryRing *ring) {
   const int32 capacity = Capacity(ring, elementSize, entriesOffset);
   if (!capacity) return kErrArg;
   if (count <= 0 || !data) return kErrNone;

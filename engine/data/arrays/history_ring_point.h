@@ -1,6 +1,7 @@
-// The append of one flat point to a history ring, inline for the path
-// that running code takes once per point (a chart's newest value): the
-// checks and the bookkeeping of HistoryRingAppend, without its calls.
+// The append of flat points to a history ring, with one point appended
+// inline for the path that running code takes once per point (a chart's
+// newest value): the checks and the bookkeeping of HistoryRingAppend,
+// without its calls.
 // The ring's words lie in a data space whose values may come from a file,
 // so the buffer is checked against its capacity on every append and the
 // ring's words are brought inside it before a slot is written.
@@ -56,6 +57,16 @@ inline MgErr AppendPoint(int32 elementSize, int32 entriesOffset, const void *poi
   if (ring->held < capacity) ++ring->held;
   ++ring->total;
   return kErrNone;
+}
+
+// HistoryRingAppend of any other count.
+[[nodiscard]] MgErr AppendPoints(int32 elementSize, int32 entriesOffset, const void *data, int32 count,
+                                 HistoryRing *ring);
+
+// HistoryRingAppend: one point inline, more through AppendPoints.
+inline MgErr Append(int32 elementSize, int32 entriesOffset, const void *data, int32 count, HistoryRing *ring) {
+  if (count == 1) return AppendPoint(elementSize, entriesOffset, data, ring);
+  return AppendPoints(elementSize, entriesOffset, data, count, ring);
 }
 
 }  // namespace history_ring

@@ -105,14 +105,9 @@ inline FPDCOTransferHeader *FPDCOTransfer(UPtr ds, const FPDCO *c) { return Tran
 inline UPtr FPDCOData(UPtr ds, const FPDCO *c, FPDCOCopy copy) { return ds + c->dataOffset + copy * c->dataSize; }
 
 // The entry lock in the transfer header. create 1 makes it
-// (ThMutexCreate's error), 0 destroys it and clears the word. The forms
-// over bytes take a header at its stored bytes.
+// (ThMutexCreate's error), 0 destroys it and clears the word.
 inline ThMutex *&FPDCOEntryLock(FPDCOTransferHeader *header) { return header->lock; }
-inline ThMutex *&FPDCOEntryLock(uInt8 *header) { return FPDCOEntryLock(TransferHeaderAt(header)); }
 [[nodiscard]] MgErr FPDCOSetTransferLock(FPDCOTransferHeader *header, int32 create);
-[[nodiscard]] inline MgErr FPDCOSetTransferLock(uInt8 *header, int32 create) {
-  return FPDCOSetTransferLock(TransferHeaderAt(header), create);
-}
 // Sets up (init) or resets one controller's transfer state: init clears
 // the header, copies entry byte 4 to header byte 11 and makes the entry
 // lock; a reset clears the two waiting bytes.
@@ -182,11 +177,15 @@ void FPDCOShowStateChanged(ObjHeap panel, int32 fpdco);
 // entry, unless the VI is a dialog VI or the data space has no table.
 void FPDCOValueChanged(ObjHeap panel, int32 fpdco, int32 fireEvent);
 // The operate data into the transfer copy (a panel write); published to
-// the control's data-sharing binding when the entry publishes and the VI's
-// execution state has bit 0 clear; reported to a host-to-target
+// the control's data-sharing binding (FPDCOPublishValue); reported to a
+// host-to-target
 // connection; with fireEvent, reported to the VI's panel observers. The
 // write's error, else the report's (0 without fireEvent).
 [[nodiscard]] MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent);
+// Publishes a value of the entry to the VI's data-sharing binding when the
+// VI has bindings, the entry publishes (kFPDCOPublishFlags) and bit 0 of
+// the VI's execution state is clear.
+void FPDCOPublishValue(UPtr ds, const FPDCO *c, int32 index, const void *value);
 // A latch-action Boolean read by the diagram returns to rest.
 extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *header, UPtr operateData, int32 size,
                                               int32 displayObject, int32 offset, int32 mechanism,

@@ -1,6 +1,6 @@
 // What the Draw of value controls shares with the value display and the
-// ring and combo-box code: the item a ring's value names and whether an
-// item is disabled.
+// ring, combo-box and slide code: the item a ring's value names, whether
+// an item is disabled, and the drawing of slides and their thumb pixmap.
 #pragma once
 
 #include "zr/objheap.h"
@@ -23,3 +23,9 @@ int32 RingItemDisabled(ObjHeap heap, int32 ring, int32 item);
 // slide's image field) is made and filled as needed; its stale flag
 // (0x400000) is cleared.
 int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, int16 onlyPartId);
+// Lets go of the slide's thumb pixmap and marks it stale: the next Draw
+// makes it again.
+void ReleaseSlideThumbPixmap(ObjHeap heap, int32 slide);
+// The Draw of a slide or knob whose thumbs stand at the value's places
+// already (the slide updater's redraw): nothing is moved.
+int32 DrawPlacedSlide(ObjHeap heap, int32 slide, const void *data);

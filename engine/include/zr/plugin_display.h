@@ -3,7 +3,7 @@
 // parts, is to show it, the data the plug-in supplies for a part, and the
 // showing itself. The answers come from the plug-in host's handler table;
 // no plug-in is installed in this engine, so without a table every query
-// fails with 1 (callers count a failed query as mode 0 or no data).
+// fails with kErrArg (callers count a failed query as mode 0 or no data).
 #pragma once
 
 #include "zr/errors.h"

@@ -58,11 +58,23 @@ bool ReadScaleMap(ObjHeap heap, int32 scale, ScaleMap *map);
 int32 ScaleStopCount(const ScaleMap &map);
 void ScaleStop(const ScaleMap &map, int32 i, double *value, DColor *colour);
 // The value at a pixel of the scale's axis, and the pixel of a value
-// (linear, or logarithmic for kind 1 with both ends above 0).
+// (linear, or logarithmic for kind 1 with both ends above 0, where a value
+// not above 0 lies infinitely far beyond the minimum; a scale of one value
+// puts every value at its start): rounded half away from zero, kept within
+// +-15000, 15005 for NaN.
 double ScalePixelToValue(const ScaleMap &map, double pixel);
 int32 ScaleValueToPixel(const ScaleMap &map, double value);
+// The pixel of a value kept within the scale's pixel span (NaN at its
+// larger end).
+int32 ScaleValueToPixelInSpan(const ScaleMap &map, double value);
 // The value at an angle of a circular scale (radians).
 double ScaleAngleToValue(const ScaleMap &map, double angle);
+// The point of a value on a circular scale at the radius from its centre:
+// the value kept within the range (NaN counts as the minimum) turns its
+// fraction of the range into the angle start - fraction x sweep; a sweep
+// that gives no angle puts it at the start angle. Radius 0, or a start
+// angle that is no number, gives the centre.
+Point ScaleValueToPoint(const ScaleMap &map, int32 radius, double value);
 
 // A slide's scale (part 17): its range and its pixel ends (each pointer
 // may be null); true when its values grow leftward or downward on screen.

@@ -184,8 +184,6 @@ int32 UserItemNumber(ObjHeap heap, int32 item) {
   return 0;
 }
 
-int32 PackedPoint(int16 v, int16 h) { return int32(uInt32(uInt16(v)) | (uInt32(uInt16(h)) << 16)); }
-
 }  // namespace
 
 int32 UserItemMethDraw(ObjHeap heap, int32 item, ObjArg, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
@@ -201,8 +199,8 @@ int32 UserItemMethDraw(ObjHeap heap, int32 item, ObjArg, ObjArg, ObjArg stateArg
     event.kind = kDlgEvtUserItemDraw;
     event.window = WindHandle(RootWord(heap, kHdrExtWindow));
     event.SetI32(kDlgEvtItemWord, UserItemNumber(heap, item));
-    event.SetI32(kDlgEvtTopLeftWord, PackedPoint(bounds.top, bounds.left));
-    event.SetI32(kDlgEvtBottomRightWord, PackedPoint(bounds.bottom, bounds.right));
+    event.SetI32(kDlgEvtTopLeftWord, PackedPoint(Point{bounds.top, bounds.left}));
+    event.SetI32(kDlgEvtBottomRightWord, PackedPoint(Point{bounds.bottom, bounds.right}));
     if (gPanelDrawMode == 2)
       (void)proc(&event, heap, DlgGetData(heap));
     else

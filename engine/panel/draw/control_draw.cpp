@@ -118,7 +118,7 @@ void ShiftStashedEditText(ObjHeap heap, int32 array, const ArrayCellRecord &reco
   TGetRect(stash, &moved, nullptr);
   DOffsetRect(&moved, int16(dh), int16(dv));
   Rect meet{};
-  if (DSectRect(&moved, &element, &meet)) TOffsetRect(stash, int32((uInt32(uInt16(dh)) << 16) | uInt16(dv)));
+  if (DSectRect(&moved, &element, &meet)) TOffsetRect(stash, PackedPoint(Point{int16(dv), int16(dh)}));
 }
 
 }  // namespace

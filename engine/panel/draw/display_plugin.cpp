@@ -16,16 +16,6 @@ using namespace panelobj;
 using namespace paneldraw;
 using namespace paneldisplay;
 
-namespace {
-
-int32 AskedMode(ObjHeap heap, int32 control, int32 partId) {
-  int32 mode = kPlugInShowNothing;
-  if (PlugInControlDisplayMode(heap, control, partId, &mode) != kErrNone) return kPlugInShowNothing;
-  return mode;
-}
-
-}  // namespace
-
 int32 PlugInDDOMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldArg, ObjArg newArg, ObjArg, ObjArg, ObjArg) {
   const void *oldData = reinterpret_cast<const void *>(oldArg);
   const void *newData = reinterpret_cast<const void *>(newArg);
@@ -35,7 +25,9 @@ int32 PlugInDDOMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldArg, ObjArg
   if (!stale && oldData && SameValue(KnownControlValueType(heap, control), oldData, newData)) return 0;
   Rec(heap, control)->flags &= ~kPartStaleDisplay;
   const bool mustNotDraw = (Rec(heap, control)->flags & kPartGreyed) || gDeferDisplayDraw;
-  const int32 mode = AskedMode(heap, control, 0);
+  // A failed query answers mode 0.
+  int32 mode;
+  (void)PlugInControlDisplayMode(heap, control, 0, &mode);
   if (mode == kPlugInShowNothing) return 0;
   if (mode == kPlugInShowInvalidate) return InvalObject(heap, control, 1);
   if (mode == kPlugInShowWhole) {
@@ -54,15 +46,17 @@ int32 PlugInDDOMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldArg, ObjArg
     if (!part || Hidden(heap, part)) continue;
     const int16 partId = Rec(heap, part)->partId;
     const int16 partIndex = Rec(heap, part)->partIndex;
-    const int32 partMode = AskedMode(heap, control, partId);
+    int32 partMode;
+    (void)PlugInControlDisplayMode(heap, control, partId, &partMode);
     if (partMode == kPlugInShowNothing || partMode == kPlugInShowSkip) continue;
     if (partMode == kPlugInShowInvalidate || mustNotDraw || (Rec(heap, part)->flags & kPartInvalidateOnly)) {
       result |= InvalObject(heap, part, 1);
       continue;
     }
     if (partMode == kPlugInShowDrawnFirst) {
-      const void *data = nullptr;
-      if (PlugInControlPartData(heap, control, partId, partIndex, &data) != kErrNone) data = nullptr;
+      // A failed query supplies no data.
+      const void *data;
+      (void)PlugInControlPartData(heap, control, partId, partIndex, &data);
       DrawObject(heap, part, data, 0, kDrawNormal);
     }
     // The part may have moved with the heap while it was drawn.

@@ -60,17 +60,6 @@ LStrHandle RefNumName(const void *data) {
   return name;
 }
 
-// The greying of an I/O name's text: its inside (bounds inset by 1) in
-// its background colour, 0xB3B3B3 when that is transparent.
-void GreyTagText(ObjHeap heap, int32 text) {
-  const Rect b = Rec(heap, text)->bounds;
-  const Rect inside{int16(b.top + 1), int16(b.left + 1), int16(b.bottom - 1), int16(b.right - 1)};
-  DColor colour = HoldsRecord(heap, text, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, text)->colors[1]
-                                                                  : kTransparentColour;
-  if (colour == kTransparentColour) colour = kDefaultDimColour;
-  DGrayOutRect(&inside, colour);
-}
-
 }  // namespace
 
 // A combo box shows the display text of the item that carries its string,
@@ -120,7 +109,9 @@ int32 StdTagMethDisplayVal(ObjHeap heap, int32 tag, ObjArg oldData, ObjArg newDa
   const bool greyed = !TagNameUnchecked(heap, text) && !TagCheckTypedName(heap, tag, text);
   const int32 shown = TextPartShows(heap, text, ValueArg(newData), !oldData || greyed);
   result |= shown;
-  if (greyed && !(shown & kDisplayInvalidated) && !Hidden(heap, text)) GreyTagText(heap, text);
+  // The text is greyed in its background colour, 0xB3B3B3 when that is
+  // transparent.
+  if (greyed && !(shown & kDisplayInvalidated) && !Hidden(heap, text)) DimPartInside(heap, 0, text, kDefaultDimColour);
   return result;
 }
 

@@ -167,14 +167,23 @@ int32 GrouperMethDraw(ObjHeap heap, int32 grouper, ObjArg data, ObjArg, ObjArg s
   return 0;
 }
 
+namespace {
+
+// The buttons' booleans follow the radio's value; each button is drawn
+// with its own.
+void SetRadioButtonsFromValue(ObjHeap heap, int32 radio, const void *value) {
+  RadioSetButtons(heap, radio, kRadioValueList, RadioValueAt(heap, radio, value));
+}
+UPtr RadioButtonData(ObjHeap heap, int32 button) { return reinterpret_cast<UPtr>(oDataPtr(heap, button, 0, 2, 0)); }
+
+}  // namespace
+
 UPtr GetElemDrawData(ObjHeap heap, int32 container, int32 element, UPtr containerData, const TypeDesc **elementType) {
   if (elementType) *elementType = nullptr;
   if (!containerData || !HoldsRecord(heap, container, sizeof(PanelCluster))) return nullptr;
   if (ObjIsKindOf(heap, container, kClassRadioButtons)) {
-    // The buttons' booleans follow the radio's value; each button is
-    // drawn with its own.
-    RadioSetButtons(heap, container, kRadioValueList, RadioValueAt(heap, container, containerData));
-    return reinterpret_cast<UPtr>(oDataPtr(heap, element, 0, 2, 0));
+    SetRadioButtonsFromValue(heap, container, containerData);
+    return RadioButtonData(heap, element);
   }
   const int32 list = PanelRecord<PanelCluster>(heap, container)->elements;
   const int32 count = DrawListCount(heap, list, container);
@@ -212,10 +221,14 @@ int32 ClusterMethDraw(ObjHeap heap, int32 cluster, ObjArg data, ObjArg, ObjArg s
     }
     if (partId != kPartContent) continue;
     const int32 members = PanelRecord<PanelCluster>(heap, cluster)->members;
+    // A radio's buttons are set from its value once for all of them.
+    const bool radioButtons = data && ObjIsKindOf(heap, cluster, kClassRadioButtons);
+    if (radioButtons) SetRadioButtonsFromValue(heap, cluster, DataArg(data));
     WClipState saved{};
     if (!showHidden) WLimitClip(&Rec(heap, part)->bounds, &saved);
     FPDrawMembers(heap, cluster, members, state, showHidden, [&](int32 member) {
-      return GetElemDrawData(heap, cluster, member, reinterpret_cast<UPtr>(data), nullptr);
+      return radioButtons ? RadioButtonData(heap, member)
+                          : GetElemDrawData(heap, cluster, member, reinterpret_cast<UPtr>(data), nullptr);
     });
     if (!showHidden) WRestoreClip(&saved);
   }

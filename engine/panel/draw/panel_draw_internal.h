@@ -100,9 +100,10 @@ struct ArraySelection {
 int32 ArrayCellOutline(ObjHeap heap, int32 array, const ArraySelection &selection);
 
 // Dims the inside of the part (its bounds inset by 1) in its second
-// colour, or the colour behind the control when that is transparent
-// (fallback when nothing behind it gives one): a ring's disabled item, a
-// combo box's empty drop button.
+// colour, or when that is transparent in the colour behind the control
+// (fallback when nothing behind it gives one; for control 0 the fallback
+// itself): a ring's disabled item, a combo box's empty drop button, an
+// I/O name's unknown text.
 void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback);
 
 // The display text of the combo-box item that carries the string (null

@@ -7,7 +7,8 @@
 // from the thumb on are drawn into it as well as on screen, so that the
 // thumb can later be moved over the saved picture. Drawing with or without
 // the pixmap puts the same pixels on screen. Given a value, the Draw first
-// has the slide updater move the thumbs to the value's places.
+// has the slide updater move the thumbs to the value's places; the
+// updater's own redraw, whose thumbs stand there already, does not.
 #include <cstring>
 
 #include "data/type_heap/type_heap.h"
@@ -54,10 +55,8 @@ ImageID SlideThumbPixmap(ObjHeap heap, int32 slide, int32 thumb, bool *fresh) {
   ImageID image = ImageID(s->imageLink);
   const int32 depth = DGetDepth();
   if (image && IGetDepth(image) != depth) {
-    (void)IRelease(image);
+    ReleaseSlideThumbPixmap(heap, slide);
     image = 0;
-    s->imageLink = 0;
-    Rec(heap, slide)->flags |= kSlideThumbPixmapStale;
   }
   if (!image) {
     const Rect bounds = Rec(heap, thumb)->bounds;
@@ -139,14 +138,35 @@ int32 SlideDrawParts(ObjHeap heap, int32 slide, const void *data, int32 state, i
   return 0;
 }
 
+namespace {
+
+// The Draw, with the thumbs first moved to the value's places when place
+// is set.
+int32 DrawSlide(ObjHeap heap, int32 slide, const void *data, ObjArg stateArg, bool place) {
+  ControlDrawScope scope(heap, slide, sizeof(PanelSlide), stateArg, true);
+  if (!scope.Begun()) return 0;
+  if (place && data) (void)MoveSlideThumbs(heap, slide, nullptr, data, 0);
+  const int32 state = scope.state;
+  (void)SlideDrawParts(heap, slide, data, state, 0);
+  DDOCloseDraw(heap, slide, state, false);
+  return 0;
+}
+
+}  // namespace
+
+void ReleaseSlideThumbPixmap(ObjHeap heap, int32 slide) {
+  PanelSlide *s = PanelRecord<PanelSlide>(heap, slide);
+  if (s->imageLink) (void)IRelease(ImageID(s->imageLink));
+  s->imageLink = 0;
+  Rec(heap, slide)->flags |= kSlideThumbPixmapStale;
+}
+
+int32 DrawPlacedSlide(ObjHeap heap, int32 slide, const void *data) {
+  return DrawSlide(heap, slide, data, kDrawNormal, false);
+}
+
 int32 SlideMethDraw(ObjHeap heap, int32 slide, ObjArg data, ObjArg, ObjArg stateArg, ObjArg, ObjArg) {
   // The thumbs stand where the value puts them before anything is drawn:
   // a slide invalidated with a new value is drawn so by the window update.
-  if (data) (void)MoveSlideThumbs(heap, slide, nullptr, DataArg(data), 0);
-  ControlDrawScope scope(heap, slide, sizeof(PanelSlide), stateArg, true);
-  if (!scope.Begun()) return 0;
-  const int32 state = scope.state;
-  (void)SlideDrawParts(heap, slide, DataArg(data), state, 0);
-  DDOCloseDraw(heap, slide, state, false);
-  return 0;
+  return DrawSlide(heap, slide, DataArg(data), stateArg, true);
 }

@@ -223,14 +223,12 @@ int32 DrawNumericControl(ObjHeap heap, int32 control, ObjArg data, ObjArg stateA
 
 namespace paneldraw {
 
-// Dims the inside of the part (its bounds inset by 1) in its second
-// colour, or the colour behind the control when that is transparent.
 void DimPartInside(ObjHeap heap, int32 control, int32 part, DColor fallback) {
   Rect inside = Rec(heap, part)->bounds;
   inside = Rect{int16(inside.top + 1), int16(inside.left + 1), int16(inside.bottom - 1), int16(inside.right - 1)};
   DColor colour = HoldsRecord(heap, part, sizeof(PanelCosmetic)) ? PanelRecord<PanelCosmetic>(heap, part)->colors[1]
                                                                  : kTransparentColour;
-  if (colour == kTransparentColour) colour = GetBackgroundColor(heap, control, fallback, nullptr);
+  if (colour == kTransparentColour) colour = control ? GetBackgroundColor(heap, control, fallback, nullptr) : fallback;
   DGrayOutRect(&inside, colour);
 }
 

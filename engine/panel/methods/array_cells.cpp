@@ -27,8 +27,6 @@ constexpr uInt32 kArrayCellBorders = 0x40000;
 constexpr int32 kMaxCoordinate = 32767;
 constexpr int32 kMaxVisibleCells = 65536;
 
-int32 PackDistance(int32 dv, int32 dh) { return int32((uInt32(uInt16(dh)) << 16) | uInt16(dv)); }
-
 // The size of one cell: the element's bounds, grown by 1 on each side with
 // cell borders.
 void CellSize(ObjHeap heap, int32 array, int32 element, int32 *width, int32 *height) {
@@ -47,8 +45,8 @@ void MoveArrayElemToCell(ObjHeap heap, int32 array, int32 row, int32 column) {
   int32 width, height;
   CellSize(heap, array, element, &width, &height);
   const PanelArray *arr = PanelRecord<PanelArray>(heap, array);
-  const int32 distance = PackDistance((row - arr->currentRow) * height, (column - arr->currentColumn) * width);
-  (void)ObjSetSizeNoUndo(heap, element, distance);
+  const Point distance{int16((row - arr->currentRow) * height), int16((column - arr->currentColumn) * width)};
+  (void)ObjSetSizeNoUndo(heap, element, PackedPoint(distance));
   PanelArray *moved = PanelRecord<PanelArray>(heap, array);
   moved->currentRow = int16(row);
   moved->currentColumn = int16(column);
@@ -125,7 +123,7 @@ void ForEachVisibleArrayElem(ObjHeap heap, int32 array, const void *arrayData, A
     }
     arr->currentRow = int16(row);
     arr->currentColumn = int16(column);
-    (void)ObjSetSizeNoUndo(heap, element, PackDistance(dv, dh));
+    (void)ObjSetSizeNoUndo(heap, element, PackedPoint(Point{int16(dv), int16(dh)}));
     if (step == cells) {
       SwapDrawObj(savedHeap, savedObject, nullptr, nullptr, 1);
       SwapDrawData(savedData, nullptr, 1);

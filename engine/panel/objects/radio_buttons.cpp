@@ -113,10 +113,7 @@ int32 RadioClustDataPtr(ObjHeap heap, int32 radio, ObjArg childArg, ObjArg kindA
   if (child == 0) return oDataPtr(heap, owner, radio, kindArg, out);
   if (!HoldsRecord(heap, radio, sizeof(PanelRadioButtons))) return 0;
   const int32 elements = PanelRecord<PanelCluster>(heap, radio)->elements;
-  const int32 n = ListCount(heap, elements);
-  int32 position = -1;
-  for (int32 i = 0; i < n && position < 0; ++i)
-    if (ListEntry(heap, elements, i) == child) position = i;
+  const int32 position = ListCount(heap, elements) >= 0 ? ObjListIndexOf(heap, elements, child) : -1;
   UHandle *lists = RadioLists(heap, radio);
   if (position < 0 || !lists) return 0;
   const int32 kind = int32(kindArg);

@@ -329,7 +329,7 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
     EXPECT_EQ(DSControllerCount(f.ds), 0) << "the table is dropped";
     EXPECT_EQ(DSField<UPtr>(f.ds, ZR_DS_CONTROLLERS), nullptr);
-    EXPECT_EQ(FPDCOEntryLock(f.ds + kArea0), nullptr) << "the first entry's lock is destroyed again";
+    EXPECT_EQ(FPDCOEntryLock(TransferHeaderAt(f.ds + kArea0)), nullptr) << "the first entry's lock is destroyed again";
     const size_t end = size_t(f.ds - f.block.data()) + kParams + 4 * kParamsWords;
     EXPECT_TRUE(std::equal(before.begin() + long(end), before.end(), f.block.begin() + long(end)))
         << "nothing written past the data space";

@@ -121,8 +121,7 @@ MgErr ChartHistoryAppend(UPtr ds, const void *points, int32 count, int32 recordO
   // Compiled code appends a point at a time: the record's lock is taken
   // inline, and a single point is written inline too.
   QueuePathLock lock(record->lock);
-  if (count == 1) return history_ring::AppendPoint(record->elementSize, record->firstElement, points, &record->pending);
-  return HistoryRingAppend(record->elementSize, record->firstElement, points, count, &record->pending);
+  return history_ring::Append(record->elementSize, record->firstElement, points, count, &record->pending);
 }
 
 MgErr ChartHistoryAppendData(UPtr ds, const TypeDesc *element, const void *points, int32 count, int32 recordOffset,

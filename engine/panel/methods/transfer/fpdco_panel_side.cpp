@@ -12,7 +12,6 @@
 #include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/app.h"
-#include "zr/data_sharing.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
 #include "zr/fpdco.h"
@@ -115,19 +114,12 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   }
   if (c->flagsByte & kFPDCOHasChartHistory) UpdateChartHistoryRecord(ds, index);
   VI *vi = DSOwnerVI(ds);
-  const UHandle dsHandle = DSField<UHandle>(ds, ZR_DS_SELF_HANDLE);
-  const TypeDesc *type = ControllerValueType(ds, c);
-  // The previous value's handles are released once it was shown.
-  const bool release = havePrevious && type && TDHasHandles(type, 1);
   if (!IsPanelHeap(heap)) heap = nullptr;
   const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
-  if (heap && !controller) {
-    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
-    return DWarn("update names no data controller of the panel");
-  }
+  const bool strayed = heap && !controller;
   // The value waits in the operate data, which the panel shows when it
   // opens.
-  if (ForAClosedPanel(ds, c, heap)) DPrintf("update of controller %ld: its panel has closed", long(index));
+  if (!strayed && ForAClosedPanel(ds, c, heap)) DPrintf("update of controller %ld: its panel has closed", long(index));
   if (controller) {
     const int32 control = DisplayOf(heap, controller);
     if (vi && vi->kind == kVIKindUnlisted && control && (PanelPartOf(heap, control)->flags & kPartGreyed)) {
@@ -136,15 +128,16 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
     }
     NoteUpdateShown();
     Display(heap, controller, havePrevious ? previous : nullptr, value);
-    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
-    if (RTIsEmbeddedTarget()) (void)RTSendScheduleDCOUpdate(dsHandle, index);
-  } else {
-    if (release) (void)DeflateSubData(type, previous, previous + c->dataSize);
-    if (DSByte(ds, ZR_DS_PANEL_OPEN) && RTIsEmbeddedTarget()) (void)RTSendScheduleDCOUpdate(dsHandle, index);
   }
+  // The previous value's handles are released once it was shown (or when
+  // there is nothing to show it).
+  const TypeDesc *type = havePrevious ? ControllerValueType(ds, c) : nullptr;
+  if (type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
+  if (strayed) return DWarn("update names no data controller of the panel");
+  if (RTIsEmbeddedTarget() && (controller || DSByte(ds, ZR_DS_PANEL_OPEN)))
+    (void)RTSendScheduleDCOUpdate(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), index);
   if (VIHasActiveObserver(vi)) FPPReportNewValue(vi, index);
-  if (vi && vi->dataSharingBindings && FPDCOPublishes(c) && !(vi->execState & 1))
-    PublishFluxport(vi->dataSharingBindings, index, value, type);
+  FPDCOPublishValue(ds, c, index, value);
 }
 
 int32 FPDCOPullDiagramValue(UPtr ds, int32 index) {

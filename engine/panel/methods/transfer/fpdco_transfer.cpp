@@ -58,8 +58,6 @@ bool ShownOnPanel(UPtr ds, uInt8 showState) {
                                              !(showState & kShowHidden));
 }
 
-// Every write and read of a value takes its entry lock: inline, as the
-// queues' paths take theirs.
 // Whether a flat value equals the transfer copy: the common sizes compared
 // in place.
 bool SameBytes(const void *a, const void *b, int32 size) {
@@ -72,6 +70,8 @@ bool SameBytes(const void *a, const void *b, int32 size) {
   }
 }
 
+// Every write and read of a value takes its entry lock: inline, as the
+// queues' paths take theirs.
 class EntryLock {
  public:
   explicit EntryLock(FPDCOTransferHeader *header) : lock_(header->lock) {}
@@ -381,10 +381,14 @@ MgErr FPDCOTxToDS(UPtr ds, int32 index, int32 fireEvent) {
   if (!c) return kErrNone;
   const UPtr value = FPDCOData(ds, c, kCopyValue);
   const MgErr err = FPDCOWrite(ds, index, value, kFPDCOWritePanel);
-  VI *vi = DSOwnerVI(ds);
-  if (vi && FPDCOPublishes(c) && !(vi->execState & 1))
-    PublishFluxport(vi->dataSharingBindings, index, value, ControllerValueType(ds, c));
+  FPDCOPublishValue(ds, c, index, value);
   RTSendPanelMessage(DSField<UHandle>(ds, ZR_DS_SELF_HANDLE), kOpUserUpdateDCODisplay, index, 0, 0);
   if (err != kErrNone) return err;
-  return fireEvent ? FPPReportValueChange(vi, index) : kErrNone;
+  return fireEvent ? FPPReportValueChange(DSOwnerVI(ds), index) : kErrNone;
+}
+
+void FPDCOPublishValue(UPtr ds, const FPDCO *c, int32 index, const void *value) {
+  VI *vi = DSOwnerVI(ds);
+  if (vi && vi->dataSharingBindings && FPDCOPublishes(c) && !(vi->execState & 1))
+    PublishFluxport(vi->dataSharingBindings, index, value, ControllerValueType(ds, c));
 }
