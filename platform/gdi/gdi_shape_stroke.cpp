@@ -41,6 +41,19 @@ bool SameDirection(Direction a, Direction b) { return Cross(a, b) == 0 && Dot(a,
 // larger, the nearer in angle to d.
 double Nearness(Direction a, Direction d) { return double(Dot(a, d)) / std::sqrt(double(LengthSquared(a))); }
 
+// A number that grows with the angle of a direction counter-clockwise from
+// three o'clock, in [0, 4): the quadrant and, within it, the share of |y|
+// in |x| + |y|. For directions whose |x| + |y| is below 2^24 (the pixels of
+// any box up to 2^23 pixels a side) it is exact: the shares of two
+// directions are fractions of such denominators, equal when the directions
+// are and otherwise apart by far more than the rounding of the division
+// and the quadrant's offset, which keep their order.
+double AngleKey(Direction d) {
+  const double ax = std::abs(double(d.x)), ay = std::abs(double(d.y)), share = ay / (ax + ay);
+  if (d.y >= 0) return d.x > 0 ? share : 2 - share;
+  return d.x < 0 ? 2 + share : 4 - share;
+}
+
 // Rays are shortened to this, keeping their direction but for rounding,
 // so that their products with the offsets of pixels of any box (below
 // 2^33) fit 64 bits. Products of two pixels' offsets fit for boxes with
@@ -254,20 +267,36 @@ struct WalkPixel {
 
 // The pixels of the centre line within the sweep, counter-clockwise from
 // its start (a nearer pixel first where two share a direction), each with
-// the state of the style as the walk passes it.
+// the state of the style as the walk passes it. The pixels are sorted by
+// their angles from three o'clock, which exact keys make cheap to compare,
+// and the turn is then started at the sweep's start ray, found with the
+// exact test: rays are far longer than the keys are exact for.
 std::vector<WalkPixel> Walk(const Region &centreLine, const Frame &frame, const Sweep &sweep, DashWalker &dash) {
-  std::vector<WalkPixel> walk;
+  struct Keyed {
+    double angle;
+    int64_t lengthSquared;
+    WalkPixel pixel;
+  };
+  std::vector<Keyed> keyed;
   ForEachPixel(centreLine, [&](int x, int y) {
     const Direction d = frame.Of(x, y);
-    if (sweep.Contains(d)) walk.push_back({x, y, d, false});
+    if (sweep.Contains(d)) keyed.push_back({AngleKey(d), LengthSquared(d), {x, y, d, false}});
   });
-  std::sort(walk.begin(), walk.end(), [&](const WalkPixel &a, const WalkPixel &b) {
-    if (sweep.Before(a.direction, b.direction)) return true;
-    if (sweep.Before(b.direction, a.direction)) return false;
-    return LengthSquared(a.direction) < LengthSquared(b.direction);
+  // A merge sort: the pixels come row by row, an order that can drive a
+  // quicksort to its slow fallback.
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    return a.angle != b.angle ? a.angle < b.angle : a.lengthSquared < b.lengthSquared;
   });
-  for (WalkPixel &p : walk) {
-    p.on = dash.On();
+  const Sweep fromThreeOClock({1, 0}, {1, 0});
+  const auto start = std::partition_point(keyed.begin(), keyed.end(), [&](const Keyed &k) {
+    return fromThreeOClock.Before(k.pixel.direction, sweep.Start());
+  });
+  std::rotate(keyed.begin(), start, keyed.end());
+  std::vector<WalkPixel> walk;
+  walk.reserve(keyed.size());
+  for (const Keyed &k : keyed) {
+    walk.push_back(k.pixel);
+    walk.back().on = dash.On();
     dash.Step();
   }
   return walk;
