@@ -9,7 +9,8 @@
 //
 // The seeds in corpus/emf_play_fuzzer are metafiles written by the tests'
 // metafile writer (tests/support/emf_writer.h), one for each family of
-// records the player draws, on each kind of target.
+// records the player draws, on each kind of target. A seed named
+// regress-* is an input that once failed.
 #include <cstdint>
 #include <iterator>
 #include <string>

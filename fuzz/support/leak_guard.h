@@ -1,8 +1,18 @@
 // Leak check of the fuzz targets that needs no LeakSanitizer (which cannot
-// run under the emulator): each input runs once, so that one-time caches
-// fill, then again between two readings of what is live. A second run that
-// leaves more live than it found leaks on every such input: the target
-// names what leaked and aborts, and libFuzzer keeps the input.
+// run under the emulator): each input runs twice, then a third time between
+// two readings of what is live. A third run that leaves more live than it
+// found leaks on every such input: the target names what leaked and
+// aborts, and libFuzzer keeps the input.
+//
+// Two runs come first, not one. The first fills one-time caches; but state
+// the engine keeps from call to call may also depend on what the previous
+// input left, and then the first run ends in a state the input itself
+// would not leave. The drawing manager's point buffer is such state: it
+// keeps the size of the last call's points, and whether a later call
+// shrinks or grows it decides how large its block becomes. From the second
+// run on, each run starts where the input leaves things, so runs that keep
+// no more than such state leave the same live memory each time, while a
+// leak still adds to it on every run.
 #pragma once
 
 #include <cstdio>
@@ -11,16 +21,17 @@
 
 #include "tests/support/live_memory.h"
 
-// Runs body (one input) twice and aborts when the second run leaves more
-// handles of either zone or more heap bytes live than it found.
+// Runs body (one input) three times and aborts when the third run leaves
+// more handles of either zone or more heap bytes live than it found.
 template <typename Body>
 void RunWithoutLeaks(Body body) {
+  body();
   body();
   const LiveMemory before = ReadLiveMemory();
   body();
   const std::string growth = LiveMemoryGrowth(before, ReadLiveMemory());
   if (growth.empty()) return;
-  std::fprintf(stderr, "==leak_guard== this input leaks, from before to after a second run of it:%s\n",
+  std::fprintf(stderr, "==leak_guard== this input leaks, from before to after a third run of it:%s\n",
                growth.c_str());
   std::abort();
 }

@@ -19,7 +19,10 @@ DashWalker::DashWalker(uint32_t style, int width) {
   const int unit = width > 1 ? width : 1;
   solid_ = false;
   count_ = runs.count;
-  for (int i = 0; i < count_; ++i) runs_[i] = runs.runs[i] * unit;
+  for (int i = 0; i < count_; ++i) {
+    runs_[i] = runs.runs[i] * unit;
+    period_ += runs_[i];
+  }
   left_ = runs_[0];
 }
 
@@ -28,5 +31,17 @@ void DashWalker::Step() {
   if (--left_ > 0) return;
   index_ = (index_ + 1) % count_;
   left_ = runs_[index_];
+}
+
+// Whole periods leave the state as it is; the rest is taken a run at a time.
+void DashWalker::Skip(int64_t pixels) {
+  if (solid_ || pixels <= 0) return;
+  pixels %= period_;
+  while (pixels >= left_) {
+    pixels -= left_;
+    index_ = (index_ + 1) % count_;
+    left_ = runs_[index_];
+  }
+  left_ -= int(pixels);
 }
 }  // namespace platform::gdi_detail

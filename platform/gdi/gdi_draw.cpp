@@ -24,7 +24,7 @@ bool StrokeOpen(Dc &dc, const POINT *points, int count, bool closed) {
   if (stroke.width > 1 && !PointsFitShapeLimit(device.data(), count, stroke.width)) return false;
   DashWalker dash(stroke.style, stroke.width);
   StrokePixels pixels;
-  StrokePath(device.data(), count, closed, stroke, dash, &pixels);
+  StrokePath(device.data(), count, closed, stroke, dash, DrawableBox(dc), &pixels);
   PaintStroke(dc, pixels, colour);
   return true;
 }
@@ -56,7 +56,7 @@ bool DrawShape(HDC handle, Shape shape, EnhRecordType record) {
     return RecordBox(*dc, record, logical.box, bounds);
   }
   ShapePixels parts;
-  RasteriseShape(shape, pen ? &stroke : nullptr, &parts);
+  RasteriseShape(shape, pen ? &stroke : nullptr, DrawableBox(*dc), &parts);
   PaintParts(*dc, parts, pen, colour);
   return true;
 }
@@ -94,6 +94,7 @@ bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons) 
   if (dc.recorder)
     return RecordPolygons(dc, points, counts, polygons,
                           PointBounds(device.data(), int(total), pen ? stroke.width / 2 : 0));
+  const RECT within = DrawableBox(dc);
   ShapePixels parts;
   parts.interior = FillPolygons(device.data(), counts, polygons, dc.state.fillMode);
   if (pen) {
@@ -101,7 +102,7 @@ bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons) 
     for (int i = 0; i < polygons; ++i) {
       DashWalker dash(stroke.style, stroke.width);
       StrokePixels outline;
-      StrokePath(polygon, counts[i], true, stroke, dash, &outline);
+      StrokePath(polygon, counts[i], true, stroke, dash, within, &outline);
       parts.pen.on.Unite(outline.on);
       parts.pen.off.Unite(outline.off);
       polygon += counts[i];
@@ -187,7 +188,7 @@ bool Arc(HDC handle, int left, int top, int right, int bottom, int x1, int y1, i
                      pen ? PixelBounds(g.box, stroke.width / 2) : kNoBounds);
   if (!pen) return true;
   StrokePixels pixels;
-  RasteriseArc(g.box, g.from, g.to, stroke, &pixels);
+  RasteriseArc(g.box, g.from, g.to, stroke, DrawableBox(*dc), &pixels);
   PaintStroke(*dc, pixels, colour);
   return true;
 }
@@ -204,7 +205,7 @@ bool Pie(HDC handle, int left, int top, int right, int bottom, int x1, int y1, i
     return RecordArc(*dc, EMR_PIE, {left, top, right, bottom}, {x1, y1}, {x2, y2},
                      PixelBounds(g.box, pen ? stroke.width / 2 : 0));
   ShapePixels parts;
-  RasterisePie(g.box, g.from, g.to, pen ? &stroke : nullptr, &parts);
+  RasterisePie(g.box, g.from, g.to, pen ? &stroke : nullptr, DrawableBox(*dc), &parts);
   PaintParts(*dc, parts, pen, colour);
   return true;
 }

@@ -64,7 +64,11 @@ class Region {
     *count = int(r_.data->numRects);
     return reinterpret_cast<const pixman_box32_t *>(r_.data + 1);
   }
-  bool operator==(const Region &other) const { return pixman_region32_equal(&r_, &other.r_); }
+  // The same pixels: empty regions are equal whatever extents the
+  // operation that emptied them left behind.
+  bool operator==(const Region &other) const {
+    return Empty() ? other.Empty() : pixman_region32_equal(&r_, &other.r_);
+  }
 
   void Clear() { pixman_region32_clear(&r_); }
   void SetRect(const RECT &rect);
@@ -113,13 +117,16 @@ class DashWalker {
   bool On() const { return solid_ || index_ % 2 == 0; }
   // Moves one pixel (or one pixel's length along a wide pen) on.
   void Step();
+  // Moves as `Step` does, that many times (pixels >= 0).
+  void Skip(int64_t pixels);
 
  private:
   bool solid_ = true;
   int runs_[6] = {};
   int count_ = 0;
   int index_ = 0;
-  int left_ = 0;  // pixels left in the current run
+  int left_ = 0;    // pixels left in the current run
+  int64_t period_ = 0;  // pixels of all the runs
 };
 
 // How a pen strokes, in device pixels.
@@ -138,8 +145,12 @@ struct StrokePixels {
 
 // Strokes the path through `count` points (closed: back to the first one).
 // A thin pen leaves out the last pixel of an open path; the style goes on
-// through `dash`, so a caller may stroke a path in parts.
-void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash, StrokePixels *out);
+// through `dash`, so a caller may stroke a path in parts. Only the pixels
+// within the box `within` are made (the rasterisers below keep to it too):
+// a caller passes the part of the device that can be drawn on, so that
+// the work follows the pixels that can be seen, not the size of the path.
+void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash,
+                const RECT &within, StrokePixels *out);
 
 // ---- Filled shapes ---------------------------------------------------------
 
@@ -186,13 +197,14 @@ struct ShapePixels {
   StrokePixels pen;
   Region interior;  // the brush's
 };
-void RasteriseShape(const Shape &shape, const Stroke *pen, ShapePixels *out);  // pen null: no outline
+void RasteriseShape(const Shape &shape, const Stroke *pen, const RECT &within,
+                    ShapePixels *out);  // pen null: no outline
 // An arc of the ellipse in the box, counter-clockwise from the ray through
 // `from` to the ray through `to` (rays from the box's centre; equal rays:
 // the whole ellipse). A pie adds the two radii to its outline and fills
 // the sector.
-void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, StrokePixels *out);
-void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, ShapePixels *out);
+void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, const RECT &within, StrokePixels *out);
+void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, const RECT &within, ShapePixels *out);
 
 // ---- Objects ---------------------------------------------------------------
 
@@ -523,6 +535,9 @@ void PaintSurfaceBand(Surface &surface, int y1, int y2, const BandSpan *spans, i
 // Paints the pixels of a region in device coordinates, through the clip,
 // combining source and destination by a two-operand raster operation.
 void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2);
+// The box in device coordinates that holds every pixel a paint through the
+// clip can reach; empty when the context has no surface.
+RECT DrawableBox(Dc &dc);
 // The strokes of a pen: on pixels in its colour, gaps in the background
 // colour when the background is opaque.
 void PaintStroke(Dc &dc, const StrokePixels &stroke, COLORREF colour);

@@ -59,6 +59,14 @@ void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2) {
   dc.surface->NoteDrawn(*onSurface.Extents());
 }
 
+RECT DrawableBox(Dc &dc) {
+  if (!dc.surface) return RECT{};
+  RECT box = SurfaceClip(dc).Box();
+  if (box.right <= box.left) return RECT{};
+  box = {box.left - dc.origin.x, box.top - dc.origin.y, box.right - dc.origin.x, box.bottom - dc.origin.y};
+  return box;
+}
+
 void PaintStroke(Dc &dc, const StrokePixels &stroke, COLORREF colour) {
   PaintRegion(dc, stroke.on, SolidSource(dc, colour), dc.state.rop2);
   if (dc.state.bkMode == OPAQUE) PaintRegion(dc, stroke.off, SolidSource(dc, dc.state.bkColor), dc.state.rop2);

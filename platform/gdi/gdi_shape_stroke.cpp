@@ -8,6 +8,12 @@
 // the box's centre, and each pixel of the band takes the style of the
 // walked pixel nearest to it in angle.
 //
+// Only the pixels within a given box (the part of the device that can be
+// drawn on) are made, so that the cost of a band is that of its pixels
+// that can be seen; the walk of a style still counts every pixel of the
+// centre line, seen or not, so that each seen pixel takes the state it
+// has in the whole shape.
+//
 // Angles are compared exactly, on the offsets of pixel centres from the
 // box's centre in half pixels: they are whole numbers, so a pixel whose
 // centre lies on a ray belongs to every sweep that ends at that ray.
@@ -34,6 +40,19 @@ bool SameDirection(Direction a, Direction b) { return Cross(a, b) == 0 && Dot(a,
 // The cosine of the angle between a direction and d, times |d|: the
 // larger, the nearer in angle to d.
 double Nearness(Direction a, Direction d) { return double(Dot(a, d)) / std::sqrt(double(LengthSquared(a))); }
+
+// A number that grows with the angle of a direction counter-clockwise from
+// three o'clock, in [0, 4): the quadrant and, within it, the share of |y|
+// in |x| + |y|. For directions whose |x| + |y| is below 2^24 (the pixels of
+// any box up to 2^23 pixels a side) it is exact: the shares of two
+// directions are fractions of such denominators, equal when the directions
+// are and otherwise apart by far more than the rounding of the division
+// and the quadrant's offset, which keep their order.
+double AngleKey(Direction d) {
+  const double ax = std::abs(double(d.x)), ay = std::abs(double(d.y)), share = ay / (ax + ay);
+  if (d.y >= 0) return d.x > 0 ? share : 2 - share;
+  return d.x < 0 ? 2 + share : 4 - share;
+}
 
 // Rays are shortened to this, keeping their direction but for rounding,
 // so that their products with the offsets of pixels of any box (below
@@ -248,20 +267,36 @@ struct WalkPixel {
 
 // The pixels of the centre line within the sweep, counter-clockwise from
 // its start (a nearer pixel first where two share a direction), each with
-// the state of the style as the walk passes it.
+// the state of the style as the walk passes it. The pixels are sorted by
+// their angles from three o'clock, which exact keys make cheap to compare,
+// and the turn is then started at the sweep's start ray, found with the
+// exact test: rays are far longer than the keys are exact for.
 std::vector<WalkPixel> Walk(const Region &centreLine, const Frame &frame, const Sweep &sweep, DashWalker &dash) {
-  std::vector<WalkPixel> walk;
+  struct Keyed {
+    double angle;
+    int64_t lengthSquared;
+    WalkPixel pixel;
+  };
+  std::vector<Keyed> keyed;
   ForEachPixel(centreLine, [&](int x, int y) {
     const Direction d = frame.Of(x, y);
-    if (sweep.Contains(d)) walk.push_back({x, y, d, false});
+    if (sweep.Contains(d)) keyed.push_back({AngleKey(d), LengthSquared(d), {x, y, d, false}});
   });
-  std::sort(walk.begin(), walk.end(), [&](const WalkPixel &a, const WalkPixel &b) {
-    if (sweep.Before(a.direction, b.direction)) return true;
-    if (sweep.Before(b.direction, a.direction)) return false;
-    return LengthSquared(a.direction) < LengthSquared(b.direction);
+  // A merge sort: the pixels come row by row, an order that can drive a
+  // quicksort to its slow fallback.
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    return a.angle != b.angle ? a.angle < b.angle : a.lengthSquared < b.lengthSquared;
   });
-  for (WalkPixel &p : walk) {
-    p.on = dash.On();
+  const Sweep fromThreeOClock({1, 0}, {1, 0});
+  const auto start = std::partition_point(keyed.begin(), keyed.end(), [&](const Keyed &k) {
+    return fromThreeOClock.Before(k.pixel.direction, sweep.Start());
+  });
+  std::rotate(keyed.begin(), start, keyed.end());
+  std::vector<WalkPixel> walk;
+  walk.reserve(keyed.size());
+  for (const Keyed &k : keyed) {
+    walk.push_back(k.pixel);
+    walk.back().on = dash.On();
     dash.Step();
   }
   return walk;
@@ -302,22 +337,25 @@ bool Styled(uint32_t style) {
   return kind >= PS_DASH && kind <= PS_DASHDOTDOT;
 }
 
-// The band within the sweep, split by the style walked from the sweep's
-// start; `walk`, when given, answers the walked pixels. A solid pen walks
-// nothing.
-StrokePixels StyledBand(const Bands &bands, const Stroke &pen, const Frame &frame, const Sweep &sweep, DashWalker &dash,
-                        std::vector<WalkPixel> *walked = nullptr) {
-  if (!Styled(pen.style)) return {WithinSweep(bands.band, frame, sweep), Region()};
+// The band within the sweep and within `seen`, split by the style walked
+// from the sweep's start; `walk`, when given, answers the walked pixels
+// (all of them, seen or not). A solid pen walks nothing.
+StrokePixels StyledBand(const Bands &bands, const Stroke &pen, const Frame &frame, const Sweep &sweep,
+                        const Region &seen, DashWalker &dash, std::vector<WalkPixel> *walked = nullptr) {
+  Region band = bands.band;
+  band.Intersect(seen);
+  if (!Styled(pen.style)) return {WithinSweep(band, frame, sweep), Region()};
   std::vector<WalkPixel> own;
   std::vector<WalkPixel> *walk = walked ? walked : &own;
   *walk = Walk(bands.centreLine, frame, sweep, dash);
   SpanJoiner on, off;
   if (pen.width <= 1) {
     // The band is the centre line: each pixel has its own state.
-    for (const WalkPixel &p : *walk) (p.on ? on : off).Add(p.x, p.y);
+    for (const WalkPixel &p : *walk)
+      if (seen.Contains(p.x, p.y)) (p.on ? on : off).Add(p.x, p.y);
   } else {
     // A band with no walked pixel to follow keeps the style's first state.
-    ForEachPixel(bands.band, [&](int x, int y) {
+    ForEachPixel(band, [&](int x, int y) {
       const Direction d = frame.Of(x, y);
       if (!sweep.Contains(d)) return;
       const bool lit = walk->empty() ? dash.On() : NearestInAngle(*walk, sweep, d).on;
@@ -336,28 +374,31 @@ std::vector<WalkPixel> InOrder(const Region &centreLine, const Frame &frame, con
 }  // namespace
 }  // namespace shape_stroke
 
-void RasteriseShape(const Shape &shape, const Stroke *pen, ShapePixels *out) {
+void RasteriseShape(const Shape &shape, const Stroke *pen, const RECT &within, ShapePixels *out) {
   using namespace shape_stroke;
   if (!out) return;
   *out = ShapePixels();
+  const Region seen(within);
   if (!pen) {
     out->interior = ShapeFill(shape);
+    out->interior.Intersect(seen);
     return;
   }
   Bands bands = PenBands(shape, pen->width);
   DashWalker dash(pen->style, pen->width);
-  out->pen = StyledBand(bands, *pen, Frame(shape.box), Sweep({1, 0}, {1, 0}), dash);
+  out->pen = StyledBand(bands, *pen, Frame(shape.box), Sweep({1, 0}, {1, 0}), seen, dash);
   out->interior = std::move(bands.interior);
+  out->interior.Intersect(seen);
 }
 
-void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, StrokePixels *out) {
+void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, const RECT &within, StrokePixels *out) {
   using namespace shape_stroke;
   if (!out) return;
   Shape shape;
   shape.box = box;
   const Frame frame(box);
   DashWalker dash(pen.style, pen.width);
-  *out = StyledBand(PenBands(shape, pen.width), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)), dash);
+  *out = StyledBand(PenBands(shape, pen.width), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)), Region(within), dash);
 }
 
 // The pen of a pie is its arc and the two radii, stroked as one open path
@@ -366,23 +407,26 @@ void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, Stro
 // centre is painted once. The radii end at the first and last pixels of
 // the ellipse's outline within the sweep; a sweep too narrow to hold one
 // has both end at the outline pixel nearest in angle to its start ray.
-void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, ShapePixels *out) {
+void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, const RECT &within, ShapePixels *out) {
   using namespace shape_stroke;
   if (!out) return;
   *out = ShapePixels();
   if (box.right <= box.left || box.bottom <= box.top) return;
   const Frame frame(box);
   const Sweep sweep(frame.Ray(from), frame.Ray(to));
+  const Region seen(within);
   if (!pen) {
-    out->interior = WithinSweep(FillEllipse(box), frame, sweep);
+    Region fill = FillEllipse(box);
+    fill.Intersect(seen);
+    out->interior = WithinSweep(fill, frame, sweep);
     return;
   }
   Shape shape;
   shape.box = box;
-  const Bands bands = PenBands(shape, pen->width);
+  Bands bands = PenBands(shape, pen->width);
   DashWalker dash(pen->style, pen->width);
   std::vector<WalkPixel> walk;
-  out->pen = StyledBand(bands, *pen, frame, sweep, dash, &walk);
+  out->pen = StyledBand(bands, *pen, frame, sweep, seen, dash, &walk);
   if (walk.empty()) walk = InOrder(bands.centreLine, frame, sweep);
   POINT first, last;
   if (walk.empty()) {
@@ -399,10 +443,11 @@ void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, Shap
   }
   const POINT radii[3] = {last, frame.CentrePixel(), first};
   StrokePixels stroked;
-  StrokePath(radii, 3, false, *pen, dash, &stroked);
+  StrokePath(radii, 3, false, *pen, dash, within, &stroked);
   out->pen.on.Unite(stroked.on);
   out->pen.off.Unite(stroked.off);
   out->pen.off.Subtract(out->pen.on);
+  bands.interior.Intersect(seen);
   out->interior = WithinSweep(bands.interior, frame, sweep);
   out->interior.Subtract(out->pen.on);
   out->interior.Subtract(out->pen.off);

@@ -20,6 +20,22 @@ bool Styled(uint32_t style) {
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return q * b < a ? q + 1 : q;
+}
+
+// a * b - c * d where the products may pass 2^63 but the difference is
+// known to fit: worked modulo 2^64.
+int64_t SmallDifference(int64_t a, int64_t b, int64_t c, int64_t d) {
+  return int64_t(uint64_t(a) * uint64_t(b) - uint64_t(c) * uint64_t(d));
+}
+
 // The pixels x0 <= x < x1, y0 <= y < y1. A box ends before 2^31 at most,
 // so pixels of coordinate 2^31 - 1 are left out.
 void AddBox(SpanSet &set, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -67,7 +83,10 @@ class PieceUnion {
 // exactly half way is taken away from the start. The pixels of minor offset
 // j form a run from k_j = ceil((2 j - 1) n / (2 m)) up to k_(j+1); the run
 // starts are stepped by a quotient and a remainder, so no number grows past
-// 2^34 and a line across the whole plane costs one box a run.
+// 2^34 and a line across the whole plane costs one box a run. Only the runs
+// over the pixels that can be seen are made: the walk starts at the first
+// of them, its run found from the formulas (estimated in floating point and
+// put right exactly), so the cost follows the part of the line in view.
 class ThinSegment {
  public:
   ThinSegment(POINT a, POINT b) {
@@ -81,22 +100,39 @@ class ThinSegment {
     minorSign_ = Sign(xMajor_ ? dy : dx);
   }
 
-  // Calls run(j, k0, k1) for the runs in order: pixels k0 <= k < k1 at
-  // minor offset j.
+  int64_t Length() const { return n_; }
+
+  // The pixels k0 <= k < k1 whose major coordinate lies within the box
+  // (k0 = k1 when none does).
+  void InView(const RECT &within, int64_t *k0, int64_t *k1) const {
+    const int64_t lo = xMajor_ ? within.left : within.top, hi = xMajor_ ? within.right : within.bottom;
+    int64_t first = 0, end = 0;
+    if (majorSign_ > 0) {
+      first = lo - major_;
+      end = hi - major_;
+    } else if (majorSign_ < 0) {
+      first = major_ - hi + 1;
+      end = major_ - lo + 1;
+    }
+    *k0 = std::clamp<int64_t>(first, 0, n_);
+    *k1 = std::clamp<int64_t>(end, *k0, n_);
+  }
+
+  // Calls run(j, k0, k1) for the runs over the pixels from <= k < to, in
+  // order: pixels k0 <= k < k1 at minor offset j.
   template <typename Run>
-  void ForEachRun(Run &&run) const {
-    if (n_ == 0) return;
+  void ForEachRun(int64_t from, int64_t to, Run &&run) const {
+    if (from >= to) return;
     if (m_ == 0) {
-      run(int64_t(0), int64_t(0), n_);
+      run(int64_t(0), from, to);
       return;
     }
     const int64_t d = 2 * m_;
-    // next = ceil(M / d) for M = (2 j + 1) n, with excess = next d - M.
-    int64_t next = (n_ + d - 1) / d, excess = next * d - n_;
+    int64_t j = MinorOffset(from), next, excess;
+    RunEnd(j, &next, &excess);
     const int64_t stepNext = 2 * n_ / d, stepExcess = 2 * n_ - stepNext * d;
-    int64_t k = 0;
-    for (int64_t j = 0; k < n_; ++j) {
-      const int64_t end = std::min(next, n_);
+    for (int64_t k = from; k < to; ++j) {
+      const int64_t end = std::min(next, to);
       run(j, k, end);
       k = end;
       next += stepNext;
@@ -119,19 +155,44 @@ class ThinSegment {
   }
 
  private:
+  // floor((2 k m + n) / (2 n)), the minor offset of pixel k (m > 0).
+  int64_t MinorOffset(int64_t k) const {
+    const int64_t d = 2 * n_;
+    int64_t j = int64_t((2.0 * double(k) * double(m_) + double(n_)) / double(d));
+    int64_t remainder = SmallDifference(2 * k, m_, d, j) + n_;  // 2 k m + n - 2 n j
+    for (; remainder < 0; remainder += d) --j;
+    for (; remainder >= d; remainder -= d) ++j;
+    return j;
+  }
+  // The end of run j, ceil((2 j + 1) n / (2 m)), and how far 2 m times it
+  // passes (2 j + 1) n.
+  void RunEnd(int64_t j, int64_t *next, int64_t *excess) const {
+    const int64_t d = 2 * m_, odd = 2 * j + 1;
+    int64_t k = int64_t(std::ceil(double(odd) * double(n_) / double(d)));
+    int64_t over = SmallDifference(k, d, odd, n_);
+    for (; over < 0; over += d) ++k;
+    for (; over >= d; over -= d) --k;
+    *next = k;
+    *excess = over;
+  }
+
   bool xMajor_ = true;
   int64_t n_ = 0, m_ = 0, major_ = 0, minor_ = 0;
   int majorSign_ = 0, minorSign_ = 0;
 };
 
-// Each segment leaves out its last pixel, where the next one begins.
-void StrokeThin(const POINT *points, int count, bool closed, bool styled, DashWalker &dash, PieceUnion &onPixels,
-                PieceUnion &offPixels) {
+// Each segment leaves out its last pixel, where the next one begins. The
+// style goes on over the pixels out of view without their being made.
+void StrokeThin(const POINT *points, int count, bool closed, bool styled, const RECT &within, DashWalker &dash,
+                PieceUnion &onPixels, PieceUnion &offPixels) {
   const int segments = closed ? count : count - 1;
   for (int i = 0; i < segments; ++i) {
     const ThinSegment line(points[i], points[(i + 1) % count]);
+    int64_t from, to;
+    line.InView(within, &from, &to);
+    if (styled) dash.Skip(from);
     SpanSet on, off;
-    line.ForEachRun([&](int64_t j, int64_t k0, int64_t k1) {
+    line.ForEachRun(from, to, [&](int64_t j, int64_t k0, int64_t k1) {
       if (!styled) {
         line.AddRun(on, j, k0, k1);
         return;
@@ -147,6 +208,7 @@ void StrokeThin(const POINT *points, int count, bool closed, bool styled, DashWa
         k0 = k;
       }
     });
+    if (styled) dash.Skip(line.Length() - to);
     onPixels.Add(on);
     offPixels.Add(off);
   }
@@ -159,22 +221,6 @@ void StrokeThin(const POINT *points, int count, bool closed, bool styled, DashWa
 // cut where it leaves that square. Pens are at most kWidest wide.
 constexpr int64_t kReach = int64_t(1) << 25;
 constexpr int kWidest = 1 << 24;
-
-// floor(a / b) and ceil(a / b) for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-int64_t CeilDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b < a ? q + 1 : q;
-}
-
-// a * b - c * d where the products may pass 2^63 but the difference is
-// known to fit: worked modulo 2^64.
-int64_t SmallDifference(int64_t a, int64_t b, int64_t c, int64_t d) {
-  return int64_t(uint64_t(a) * uint64_t(b) - uint64_t(c) * uint64_t(d));
-}
 
 bool Within(POINT p) { return std::abs(int64_t(p.x)) <= kReach && std::abs(int64_t(p.y)) <= kReach; }
 
@@ -334,9 +380,12 @@ int64_t SquareRootFloor(int64_t v) {
   return r;
 }
 
-// The pixels whose centres lie within w / 2 of the centre of pixel c.
-void AddDisc(SpanSet &set, POINT c, int64_t width) {
-  for (int64_t ry = -width / 2; ry <= width / 2; ++ry) {
+// The pixels whose centres lie within w / 2 of the centre of pixel c, in
+// the rows of the box.
+void AddDisc(SpanSet &set, POINT c, int64_t width, const RECT &within) {
+  const int64_t top = std::max<int64_t>(-width / 2, int64_t(within.top) - c.y);
+  const int64_t bottom = std::min<int64_t>(width / 2, int64_t(within.bottom) - 1 - c.y);
+  for (int64_t ry = top; ry <= bottom; ++ry) {
     const int64_t rest = width * width - 4 * ry * ry;  // 4 rx^2 may take up the rest
     if (rest < 0) continue;
     const int64_t rx = SquareRootFloor(rest / 4);
@@ -350,12 +399,19 @@ struct WideSegment {
   std::vector<bool> on;  // styled pens: the style at each pixel of its thin line
 };
 
-void PaintBand(const WideSegment &segment, int64_t width, bool styled, PieceUnion &onPixels, PieceUnion &offPixels) {
+// The band's pixels within the box: its rows and their runs are cut to it
+// before a pixel is looked at.
+void PaintBand(const WideSegment &segment, int64_t width, bool styled, const RECT &within, PieceUnion &onPixels,
+               PieceUnion &offPixels) {
   const Band band(segment.a, segment.b, width);
   SpanSet on, off;
-  for (int64_t y = band.Top(); y < band.Bottom(); ++y) {
+  const int64_t top = std::max<int64_t>(band.Top(), within.top), bottom = std::min<int64_t>(band.Bottom(), within.bottom);
+  for (int64_t y = top; y < bottom; ++y) {
     int64_t x0, x1;
     if (!band.Row(y, &x0, &x1)) continue;
+    x0 = std::max<int64_t>(x0, within.left);
+    x1 = std::min<int64_t>(x1, int64_t(within.right) - 1);
+    if (x0 > x1) continue;
     if (!styled) {
       AddBox(on, x0, y, x1 + 1, y + 1);
       continue;
@@ -372,8 +428,8 @@ void PaintBand(const WideSegment &segment, int64_t width, bool styled, PieceUnio
 // segment, and a pixel of a band takes the style at the line pixel nearest
 // to it; a disc takes the style at its point, an end disc of an open path
 // that of the last pixel walked.
-void StrokeWide(const POINT *points, int count, bool closed, const Stroke &stroke, bool styled, DashWalker &dash,
-                PieceUnion &on, PieceUnion &off) {
+void StrokeWide(const POINT *points, int count, bool closed, const Stroke &stroke, bool styled, const RECT &within,
+                DashWalker &dash, PieceUnion &on, PieceUnion &off) {
   const int64_t width = std::min(stroke.width, kWidest);
   // Repeated points make segments of no length, which paint nothing and
   // make no joint.
@@ -399,14 +455,14 @@ void StrokeWide(const POINT *points, int count, bool closed, const Stroke &strok
         dash.Step();
       }
     }
-    PaintBand(s, width, styled, on, off);
+    PaintBand(s, width, styled, within, on, off);
   }
 
   auto disc = [&](size_t corner, const WideSegment &segment, bool atEnd) {
     if (!Within(path[corner])) return;
     const bool lit = !styled || segment.on.empty() || (atEnd ? segment.on.back() : segment.on.front());
     SpanSet pixels;
-    AddDisc(pixels, path[corner], width);
+    AddDisc(pixels, path[corner], width, within);
     (lit ? on : off).Add(pixels);
   };
   for (size_t i = closed ? 0 : 1; i < (closed ? corners : corners - 1); ++i) disc(i, segments[i], false);
@@ -419,21 +475,26 @@ void StrokeWide(const POINT *points, int count, bool closed, const Stroke &strok
 }  // namespace stroke_raster
 
 void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash,
-                StrokePixels *out) {
+                const RECT &within, StrokePixels *out) {
   using namespace stroke_raster;
   if (!out) return;
   PieceUnion on, off;
   if (points && count >= 2) {
     const bool styled = Styled(stroke.style);
     if (stroke.width > 1)
-      StrokeWide(points, count, closed, stroke, styled, dash, on, off);
+      StrokeWide(points, count, closed, stroke, styled, within, dash, on, off);
     else
-      StrokeThin(points, count, closed, styled, dash, on, off);
+      StrokeThin(points, count, closed, styled, within, dash, on, off);
   }
   // A pixel that a path passes more than once is painted once; where the
   // passes differ, it is on.
+  // Thin lines keep to the box along their major axis only: the rest is
+  // cut here.
+  const Region seen(within);
   out->on = on.Take();
+  out->on.Intersect(seen);
   out->off = off.Take();
+  out->off.Intersect(seen);
   out->off.Subtract(out->on);
 }
 }  // namespace platform::gdi_detail

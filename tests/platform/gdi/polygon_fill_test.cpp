@@ -218,7 +218,7 @@ TEST(PolygonFill, FillCoversExactlyWhatItsFrameEncloses) {
     Stroke stroke;
     DashWalker dash(PS_SOLID, 1);
     StrokePixels frame;
-    StrokePath(shape.data(), int(shape.size()), true, stroke, dash, &frame);
+    StrokePath(shape.data(), int(shape.size()), true, stroke, dash, region_picture::kWholePlane, &frame);
     const RECT tight = BoxOf({shape});
     const RECT box{tight.left - 1, tight.top - 1, tight.right + 1, tight.bottom + 1};
     const std::vector<bool> enclosed = EnclosedByFrame(frame.on, box);

@@ -1,14 +1,19 @@
 // Sets of pixels as text pictures, for the rasterisers' tests: one
 // character a pixel, '#' in the set and '.' out, rows ending in '\n'; the
-// goldens are written with Rows, row by row, by hand.
+// goldens are written with Rows, row by row, by hand. And the box that
+// lets a rasteriser make every pixel.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
 #include "platform/gdi/gdi_internal.h"
 
 namespace region_picture {
+// Every pixel, as the box a rasteriser keeps to: nothing is cut.
+inline constexpr platform::RECT kWholePlane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
 // The pixels of the box.
 inline std::string Picture(const platform::gdi_detail::Region &region, const platform::RECT &box) {
   std::string out;

@@ -347,6 +347,24 @@ TEST_F(RegionTest, SpanSetTakesUnsortedOverlappingBoxes) {
   }
 }
 
+// Regions compare by their pixels: operations that empty a region leave
+// different extents behind, and the empty regions are still equal.
+TEST_F(RegionTest, RegionValuesAreEqualWhenTheyHoldTheSamePixels) {
+  Region apart(RECT{0, 0, 4, 4}), far(RECT{40, 50, 44, 54}), self(RECT{7, 7, 9, 9});
+  apart.Intersect(Region(RECT{10, 10, 12, 12}));
+  far.Intersect(Region(RECT{-30, -30, -20, -20}));
+  self.Subtract(self);
+  const Region empties[] = {Region(), Region(RECT{5, 5, 5, 9}), apart, far, self};
+  for (const Region &a : empties)
+    for (const Region &b : empties) EXPECT_TRUE(a == b);
+  Region joined(RECT{0, 0, 4, 4});
+  joined.Unite(Region(RECT{4, 0, 8, 4}));
+  EXPECT_TRUE(joined == Region(RECT{0, 0, 8, 4}));
+  EXPECT_FALSE(joined == Region(RECT{0, 0, 8, 5}));
+  EXPECT_FALSE(joined == Region());
+  EXPECT_FALSE(Region() == joined);
+}
+
 struct ShapeBox {
   int left, top, right, bottom, cornerWidth, cornerHeight;
 };

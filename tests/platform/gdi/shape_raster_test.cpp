@@ -43,6 +43,7 @@ using platform::gdi_detail::SpanSet;
 using platform::gdi_detail::Stroke;
 using platform::gdi_detail::StrokePath;
 using platform::gdi_detail::StrokePixels;
+using region_picture::kWholePlane;
 
 struct Pixel {
   int y, x;  // in order of rows, then columns
@@ -111,19 +112,19 @@ Shape RoundRectIn(const RECT &box, int cornerWidth, int cornerHeight) {
   shape.cornerHeight = cornerHeight;
   return shape;
 }
-ShapePixels Rasterised(const Shape &shape, const Stroke *pen) {
+ShapePixels Rasterised(const Shape &shape, const Stroke *pen, const RECT &within = kWholePlane) {
   ShapePixels out;
-  RasteriseShape(shape, pen, &out);
+  RasteriseShape(shape, pen, within, &out);
   return out;
 }
-StrokePixels ArcPixels(const RECT &box, POINT from, POINT to, const Stroke &pen) {
+StrokePixels ArcPixels(const RECT &box, POINT from, POINT to, const Stroke &pen, const RECT &within = kWholePlane) {
   StrokePixels out;
-  RasteriseArc(box, from, to, pen, &out);
+  RasteriseArc(box, from, to, pen, within, &out);
   return out;
 }
-ShapePixels PiePixels(const RECT &box, POINT from, POINT to, const Stroke *pen) {
+ShapePixels PiePixels(const RECT &box, POINT from, POINT to, const Stroke *pen, const RECT &within = kWholePlane) {
   ShapePixels out;
-  RasterisePie(box, from, to, pen, &out);
+  RasterisePie(box, from, to, pen, within, &out);
   return out;
 }
 
@@ -770,7 +771,7 @@ TEST(ShapeRasterPie, PiesAreTheirArcRadiiAndSector) {
     DashWalker dash(pen.style, 1);
     for (size_t k = 0; k < walk.size(); ++k) dash.Step();
     StrokePixels radii;
-    StrokePath(path, 3, false, pen, dash, &radii);
+    StrokePath(path, 3, false, pen, dash, kWholePlane, &radii);
     const PixelSet on = Unite(Sorted(arcOn), PixelsOf(radii.on)),
                    off = Minus(Unite(Sorted(arcOff), PixelsOf(radii.off)), on);
 
@@ -806,6 +807,50 @@ TEST(ShapeRasterPie, PartsNeverShareAPixel) {
     EXPECT_FALSE(on.empty());
     const RECT reach = GrownShape(EllipseIn(box), pen.width).box;
     EXPECT_TRUE(Within(Unite(Unite(on, off), in), reach)) << Picture(pie, reach);
+  }
+}
+
+// ---- Shapes cut to a box -----------------------------------------------------
+
+ShapePixels CutTo(ShapePixels parts, const RECT &within) {
+  const Region box(within);
+  parts.pen.on.Intersect(box);
+  parts.pen.off.Intersect(box);
+  parts.interior.Intersect(box);
+  return parts;
+}
+bool SameParts(const ShapePixels &a, const ShapePixels &b) {
+  return a.pen.on == b.pen.on && a.pen.off == b.pen.off && a.interior == b.interior;
+}
+
+// Made within a box, every part of a shape, arc or pie is that part of the
+// whole one cut to the box: the styles keep the states the whole walk
+// gives them, however little of it lies in the box.
+TEST(ShapeRasterWithin, EachPartIsTheWholeShapesPartCutToTheBox) {
+  RandomShapes random;
+  constexpr uint32_t kStyles[] = {PS_SOLID, PS_DASH, PS_DOT};
+  for (int i = 0; i < 3 * kRandomCases; ++i) {
+    SCOPED_TRACE(i);
+    const Shape shape = RandomShape(random);
+    const RECT &box = shape.box;
+    const Stroke pen = Pen(random.Between(1, 6), kStyles[random.Between(0, 2)]);
+    const Stroke *tool = random.Between(0, 4) == 0 ? nullptr : &pen;
+    const int left = random.Between(box.left - 8, box.right), top = random.Between(box.top - 8, box.bottom);
+    const RECT within{left, top, left + random.Between(0, 20), top + random.Between(0, 20)};
+    const PixelSet outline = OutlineOracle(ShapeOracle(EllipseIn(box)));
+    const auto [from, to] = random.Rays(box, outline);
+    switch (i % 3) {
+      case 0:
+        EXPECT_TRUE(SameParts(Rasterised(shape, tool, within), CutTo(Rasterised(shape, tool), within)));
+        break;
+      case 1:
+        EXPECT_TRUE(SameParts(PenOnly(ArcPixels(box, from, to, pen, within)),
+                              CutTo(PenOnly(ArcPixels(box, from, to, pen)), within)));
+        break;
+      default:
+        EXPECT_TRUE(
+            SameParts(PiePixels(box, from, to, tool, within), CutTo(PiePixels(box, from, to, tool), within)));
+    }
   }
 }
 }  // namespace

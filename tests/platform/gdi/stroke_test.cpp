@@ -32,20 +32,22 @@ using platform::gdi_detail::Region;
 using platform::gdi_detail::Stroke;
 using platform::gdi_detail::StrokePath;
 using platform::gdi_detail::StrokePixels;
+using region_picture::kWholePlane;
 using Path = std::vector<POINT>;
 using Pixel = std::pair<int, int>;  // x, y
 using PixelSet = std::set<Pixel>;
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
 
-StrokePixels Draw(const Path &path, bool closed, uint32_t style = PS_SOLID, int width = 1, bool flatCaps = false) {
+StrokePixels Draw(const Path &path, bool closed, uint32_t style = PS_SOLID, int width = 1, bool flatCaps = false,
+                  const RECT &within = kWholePlane) {
   Stroke stroke;
   stroke.style = style;
   stroke.width = width;
   stroke.flatCaps = flatCaps;
   DashWalker dash(style, width);
   StrokePixels out;
-  StrokePath(path.data(), int(path.size()), closed, stroke, dash, &out);
+  StrokePath(path.data(), int(path.size()), closed, stroke, dash, within, &out);
   return out;
 }
 
@@ -321,7 +323,7 @@ TEST(ThinStroke, RepeatedPointsAndShortPaths) {
   StrokePixels out;
   out.on = Region(RECT{100, 100, 110, 110});
   out.off = Region(RECT{200, 100, 210, 110});
-  StrokePath(there.data(), 2, false, stroke, dash, &out);
+  StrokePath(there.data(), 2, false, stroke, dash, kWholePlane, &out);
   EXPECT_TRUE(out.on == Draw(there, false).on);
   EXPECT_TRUE(out.off.Empty());
 }
@@ -338,8 +340,8 @@ TEST(ThinStroke, StylesRunAlongThePathAcrossSegments) {
     stroke.style = style;
     DashWalker dash(style, 1);
     StrokePixels first, second;
-    StrokePath(polyline.data(), 3, false, stroke, dash, &first);
-    StrokePath(polyline.data() + 2, 3, false, stroke, dash, &second);
+    StrokePath(polyline.data(), 3, false, stroke, dash, kWholePlane, &first);
+    StrokePath(polyline.data() + 2, 3, false, stroke, dash, kWholePlane, &second);
     first.on.Unite(second.on);
     first.off.Unite(second.off);
     const StrokePixels whole = Draw(polyline, false, style);
@@ -570,6 +572,101 @@ TEST(WideStroke, RepeatedPointsAndFarCoordinates) {
   const StrokePixels shallow = Draw({{kMin, -3}, {kMax, 4}}, false, PS_SOLID, 2, true);
   EXPECT_TRUE(shallow.on.Contains(0, 0) && shallow.on.Contains(0, 1));
   EXPECT_FALSE(shallow.on.Contains(0, -1) || shallow.on.Contains(0, 2));
+}
+
+// ---- Strokes cut to a box ---------------------------------------------------
+
+constexpr uint32_t kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+
+// A stroke made within a box is the whole stroke cut to it: the box may
+// cut segments anywhere, and the style goes on over what is left out.
+TEST(StrokeWithin, ThinPathsAreTheWholePathCutToTheBox) {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> points(2, 5), coin(0, 1), corner(-30, 30), side(0, 25), style(0, 4);
+  for (int round = 0; round < 300; ++round) {
+    const int count = points(random);
+    const Path path = RandomPath(random, 25, count);
+    const bool closed = count > 2 && coin(random);
+    const uint32_t s = kStyles[style(random)];
+    const int left = corner(random), top = corner(random);
+    const RECT within{left, top, left + side(random), top + side(random)};
+    const StrokePixels whole = Draw(path, closed, s);
+    Region on = whole.on, off = whole.off;
+    on.Intersect(Region(within));
+    off.Intersect(Region(within));
+    const StrokePixels cut = Draw(path, closed, s, 1, false, within);
+    ASSERT_TRUE(cut.on == on && cut.off == off) << "round " << round << " style " << s;
+  }
+}
+
+// Long wide paths against the oracle over a small box: the cost of the
+// stroke follows the box, the pixels are those the rules give there.
+TEST(StrokeWithin, LongWidePathsMatchBandsAndDiscsInTheBox) {
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> points(2, 4), width(2, 300), coin(0, 1), corner(-40, 30), side(1, 12), style(0, 4);
+  for (int round = 0; round < 60; ++round) {
+    const int count = points(random);
+    const Path path = RandomPath(random, 30000, count);
+    const bool closed = count > 2 && coin(random), flat = coin(random);
+    const uint32_t s = kStyles[style(random)];
+    const int w = width(random);
+    // Boxes about a point of the path, so that they hold a band's edges,
+    // joints and ends.
+    const POINT at = path[size_t(round) % path.size()];
+    const int left = at.x + corner(random), top = at.y + corner(random);
+    const RECT within{left, top, left + side(random), top + side(random)};
+    ASSERT_TRUE(Matches(Draw(path, closed, s, w, flat, within), WidePath(path, closed, w, flat, s, within)))
+        << "round " << round << " width " << w << " style " << s;
+  }
+  // A band far longer than the box: width 5 from x = -60000, dots of 5 line
+  // pixels on and 5 off, so column x is on where x mod 10 < 5.
+  const RECT box{0, 0, 32, 5};
+  const char *dots = "#####.....#####.....#####.....##";
+  EXPECT_EQ(Picture(Draw({{-60000, 2}, {60000, 2}}, false, PS_DOT, 5, true, box).on, box),
+            Rows({dots, dots, dots, dots, dots}));
+}
+
+// Lines far longer than the box, cut to it: pixel k of a line from its
+// start steps floor((2 k m + n) / (2 n)) along the minor axis, and a style
+// has the state it has that far along the path.
+TEST(StrokeWithin, LinesFarLongerThanTheBox) {
+  constexpr int kHalf = 1 << 30;
+  // n = 2^31, m = 2^30: column x is pixel k = 2^30 + x, which steps
+  // floor((k + 1) / 2) down from -2^29, to row floor((x + 1) / 2).
+  const RECT wide{0, 0, 8, 5};
+  EXPECT_EQ(Picture(Draw({{-kHalf, -kHalf / 2}, {kHalf, kHalf / 2}}, false, PS_SOLID, 1, false, wide).on, wide),
+            Rows({"#.......",  //
+                  ".##.....",  //
+                  "...##...",  //
+                  ".....##.",  //
+                  ".......#"}));
+  // Drawn the other way column x is pixel k = 2^30 - x, at row
+  // ceil((x - 1) / 2): the half steps fall away from this start.
+  EXPECT_EQ(Picture(Draw({{kHalf, kHalf / 2}, {-kHalf, -kHalf / 2}}, false, PS_SOLID, 1, false, wide).on, wide),
+            Rows({"##......",  //
+                  "..##....",  //
+                  "....##..",  //
+                  "......##",  //
+                  "........"}));
+  // Upright, row y is pixel 2^30 + y, at column floor((y + 1) / 2).
+  const RECT tall{0, 0, 5, 8};
+  EXPECT_EQ(Picture(Draw({{-kHalf / 2, -kHalf}, {kHalf / 2, kHalf}}, false, PS_SOLID, 1, false, tall).on, tall),
+            Rows({"#....", ".#...", ".#...", "..#..", "..#..", "...#.", "...#.", "....#"}));
+  // Dots (3 on, 3 off) down from y = -2^30 to (4, 2), then right to (12, 2):
+  // rows 0 and 1 are pixels 2^30 and 2^30 + 1 of the walk, 4 and 5 of the
+  // period of 6, off; the second segment starts at pixel 2^30 + 2, 0 of the
+  // period: 3 on, 3 off, 2 on, its last pixel left out.
+  const Path turn = {{4, -kHalf}, {4, 2}, {12, 2}};
+  const RECT box{0, 0, 16, 4};
+  const StrokePixels dots = Draw(turn, false, PS_DOT, 1, false, box);
+  EXPECT_EQ(Picture(dots.on, box), Rows({"................",  //
+                                         "................",  //
+                                         "....###...##....",  //
+                                         "................"}));
+  EXPECT_EQ(Picture(dots.off, box), Rows({"....#...........",  //
+                                          "....#...........",  //
+                                          ".......###......",  //
+                                          "................"}));
 }
 }  // namespace
 }  // namespace stroke_test
