@@ -1,5 +1,10 @@
 // The callback queue: finished operations wait here, in order, until a
-// thread delivers them with no lock held.
+// thread delivers them with no lock held. The queue's head is written under
+// the queue lock and read without it too, atomically, so that a delivery
+// that finds the queue empty (as each does once it has delivered what it
+// took) returns without taking the lock: what another thread queues after
+// that look is delivered by that thread, which always delivers after it
+// queues.
 #include "files/net/net_internal.h"
 #include "zr/debug.h"
 
@@ -11,7 +16,7 @@ void NCQueueCallback(NCParamBlock *pb, int32 what, MgErr error) {
     return;
   }
   NCDisarmTimer(pb);
-  MCDisposeCookie(gNC.blocks, pb->cookie, nullptr);
+  if (pb->cookie) MCDisposeCookie(gNC.blocks, pb->cookie, nullptr);
   pb->cookie = 0;
   pb->what = what;
   pb->error = error;
@@ -20,7 +25,7 @@ void NCQueueCallback(NCParamBlock *pb, int32 what, MgErr error) {
   if (gNC.queueTail)
     gNC.queueTail->link = pb;
   else
-    gNC.queueHead = pb;
+    __atomic_store_n(&gNC.queueHead, pb, __ATOMIC_RELEASE);
   gNC.queueTail = pb;
 }
 
@@ -28,9 +33,11 @@ namespace {
 // Takes the queued blocks to deliver (all, or those of callback-thread
 // connections), in order.
 NCParamBlock *Take(bool callbackThreadOnly) {
+  if (!__atomic_load_n(&gNC.queueHead, __ATOMIC_ACQUIRE)) return nullptr;
   ThMutexLock lock(gNC.queueLock);
   NCParamBlock *taken = nullptr, **tail = &taken;
-  NCParamBlock **link = &gNC.queueHead;
+  NCParamBlock *head = gNC.queueHead;
+  NCParamBlock **link = &head;
   NCParamBlock *last = nullptr;
   while (NCParamBlock *pb = *link) {
     if (!callbackThreadOnly || pb->callbackThread == 1) {
@@ -43,6 +50,7 @@ NCParamBlock *Take(bool callbackThreadOnly) {
       link = &pb->link;
     }
   }
+  __atomic_store_n(&gNC.queueHead, head, __ATOMIC_RELEASE);
   gNC.queueTail = last;
   return taken;
 }

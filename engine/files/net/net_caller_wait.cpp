@@ -53,7 +53,7 @@ MgErr WaitHere(NCConnRec *c, NCParamBlock *pb, bool write, int32 timeout) {
     const bool timedOut = r == -ETIMEDOUT;
     if (!write && r == 0) c->state &= ~kNCReadDrained;  // bytes came, or the end
     if (write) {
-      err = NCWriteLow(c, pb);
+      err = NCWriteLow(c, pb->buffer, pb->requested, pb->timeout, &pb->done);
       if (err == kNCErrPending && timedOut) err = kNCErrTimedOut;
     } else {
       err = NCContinueRead(c, pb, timedOut, &lost);
@@ -112,15 +112,13 @@ MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 tim
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
   NCParamBlock *pb = nullptr;
-  MgErr err = NCBeginWrite(conn, buffer, *count, timeout, &c, &pb);
+  const MgErr err = NCBeginWrite(conn, buffer, count, timeout, &c, &pb);
   if (!pb) return err;
   pb->callerWaits = true;
-  if (err == kNCErrPending) {
-    c->state |= kNCWritePending;
-    c->pbWrite = pb;
-    err = WaitHere(c, pb, true, timeout);
-  }
+  c->state |= kNCWritePending;
+  c->pbWrite = pb;
+  const MgErr waited = WaitHere(c, pb, true, timeout);
   *count = pb->done;
   NCReleaseParamBlock(pb);
-  return err;
+  return waited;
 }

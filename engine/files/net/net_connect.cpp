@@ -58,7 +58,7 @@ MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callba
   NCConnRec *c = NCNewConn(remote ? kNCStream : kNCDatagram, family, callbackThread);
   if (!c) return kErrMemFull;
   NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) {
+  if (const MgErr err = NCNewParamBlock(c, timeout, &pb)) {
     NCCloseLocked(c);
     return err;
   }

@@ -6,7 +6,9 @@
 // operation. A parameter block owns an occurrence and a handler bound to
 // the time-out routine; the handler's argument, set when a time-out is
 // armed, is the block's cookie of the moment, so a time-out that fires
-// after its block finished finds a dead cookie and does nothing.
+// after its block finished finds a dead cookie and does nothing. Only a
+// block whose operation can time out needs that name: the others, most
+// operations, are never named, and cost the jar nothing.
 //
 // Locks: the network rights lock guards every record and all event
 // processing; the free-list lock and the callback-queue lock are taken
@@ -94,7 +96,7 @@ struct NCConnRec {
 struct NCParamBlock {
   NCParamBlock *link;
   NCConnRec *conn;
-  Cookie cookie;
+  Cookie cookie;  // 0 while the block is not named (see NCNameParamBlock)
   void *buffer;
   int32 requested;
   int32 done;
@@ -175,7 +177,12 @@ NCConnRec *NCFindConn(NCConnID id);
 // start on: 0, or 1 (no such connection) or 66 (closed).
 [[nodiscard]] MgErr NCFindStream(NCConnID id, NCConnRec **out);
 void NCFreeConn(NCConnRec *c);  // closes the socket, frees cookie and buffer
-[[nodiscard]] MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out);
+// A block for an operation on the connection; one whose time-out can
+// fire (above 0) is named at once: 0, or kErrMemFull.
+[[nodiscard]] MgErr NCNewParamBlock(NCConnRec *c, int32 timeout, NCParamBlock **out);
+// Names the block by a cookie in the blocks' jar unless it has one, as its
+// time-out's handler needs before the time-out is armed: 0, or kErrMemFull.
+[[nodiscard]] MgErr NCNameParamBlock(NCParamBlock *pb);
 void NCReleaseParamBlock(NCParamBlock *pb);  // back to the free list
 void NCDisposeAllRecords(void);              // shutdown
 
@@ -193,6 +200,7 @@ bool NCCallerWaitsOrphan(NCConnRec *c);
 [[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
+// A time-out above 0 is armed only on a named block.
 void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
 void NCDisarmTimer(NCParamBlock *pb);
 
@@ -205,22 +213,32 @@ void NCListenerAccept(NCConnRec *c);
 // that hands out all or nothing keeps what it got for the next read when
 // it times out; *lost tells that it could not (the connection must close).
 [[nodiscard]] MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost);
-[[nodiscard]] MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb);
+// Sends what is left of a stream write, from *done on: 0 once all went,
+// kNCErrPending when the rest must wait for room (kNCErrTimedOut with time-out
+// 0), else the error; *done counts the bytes that went.
+[[nodiscard]] MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeout, int32 *done);
 // The start of a stream read or write, shared by the operations that wait
 // through callbacks (NCReadConn, NCWriteConn) and those their callers wait
 // for (NCReadConnWait, NCWriteConnWait). The check comes first, before the
 // rights lock: the layer started, the arguments valid. The begin step,
 // with the rights lock held, finds the open stream connection, refuses a
-// second read (write) or one during a connect, makes the operation's block
-// and tries the operation at once. It returns the refusal with *pb NULL
-// (and so does a write of nothing, with 0), or the result of that first
-// try (kNCErrPending: the operation has to wait) with the block in *pb,
-// which the caller then owns.
+// second read (write) or one during a connect, and tries the operation at
+// once.
+//
+// A read makes its block first. It returns the refusal with *pb NULL, or
+// the result of that first try (kNCErrPending: the read has to wait) with
+// the block in *pb, which the caller then owns.
+//
+// A write makes a block only when it has to wait, as most finish at once.
+// It returns the refusal with *pb NULL and *count as it was (and so does a
+// write of nothing, with 0); the result of a first try that finished, with
+// *pb NULL and the bytes sent in *count; or kNCErrPending with the block,
+// which the caller then owns, in *pb (what went so far in its done).
 [[nodiscard]] MgErr NCCheckRead(const void *buffer, const int32 *count, int32 timeout, int32 mode);
 [[nodiscard]] MgErr NCBeginRead(NCConnID conn, void *buffer, int32 count, int32 timeout, int32 mode, NCConnRec **c,
                                 NCParamBlock **pb);
 [[nodiscard]] MgErr NCCheckWrite(const void *buffer, const int32 *count, int32 timeout);
-[[nodiscard]] MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 count, int32 timeout, NCConnRec **c,
+[[nodiscard]] MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCConnRec **c,
                                  NCParamBlock **pb);
 [[nodiscard]] MgErr NCReadFromLow(NCConnRec *c, NCParamBlock *pb);
 // Puts the bytes of the block back in front of the read-ahead buffer;

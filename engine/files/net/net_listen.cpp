@@ -21,7 +21,7 @@ MgErr NCCreateListenerAddr(const NCAddr *local, NCConnID *out, int32 callbackThr
   if (!c) return kErrMemFull;
   c->state = kNCListener;
   NCParamBlock *pb;
-  MgErr err = NCNewParamBlock(c, &pb);
+  MgErr err = NCNewParamBlock(c, -1, &pb);
   if (!err) {
     pb->timeout = -1;
     pb->local = *local;
@@ -86,7 +86,7 @@ MgErr TakeListenerError(NCConnRec *c) {
 void CompleteAccept(NCConnRec *c, MgErr err) {
   NCParamBlock *listen = c->pbRead;
   NCParamBlock *pb;
-  if (NCNewParamBlock(c, &pb)) {
+  if (NCNewParamBlock(c, 0, &pb)) {
     DWarn("unable to allock newpb in QueueCallback");
     return;
   }
@@ -188,6 +188,9 @@ MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void
   }
   if (c->events & kNCEvError) return TakeListenerError(c);
   if (timeout == 0) return kNCErrTimedOut;
+  if (timeout > 0) {
+    if (const MgErr err = NCNameParamBlock(listen)) return err;
+  }
   listen->callback = callback;
   listen->context = context;
   NCArmTimer(listen, timeout, kNCEvAcceptTimeout);

@@ -56,7 +56,7 @@ void NCFreeConn(NCConnRec *c) {
   gNC.freeConns = c;
 }
 
-MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
+MgErr NCNewParamBlock(NCConnRec *c, int32 timeout, NCParamBlock **out) {
   NCParamBlock *pb;
   {
     ThMutexLock lock(gNC.freeList);
@@ -77,13 +77,19 @@ MgErr NCNewParamBlock(NCConnRec *c, NCParamBlock **out) {
   pb->conn = c;
   pb->callbackThread = c ? c->callbackThread : 0;
   pb->connId = c ? c->id : 0;
-  pb->cookie = MCNewCookie(gNC.blocks, &pb);
-  if (!pb->cookie) {
-    NCReleaseParamBlock(pb);
-    return kErrMemFull;
+  if (timeout > 0) {
+    if (const MgErr err = NCNameParamBlock(pb)) {
+      NCReleaseParamBlock(pb);
+      return err;
+    }
   }
   *out = pb;
   return kErrNone;
+}
+
+MgErr NCNameParamBlock(NCParamBlock *pb) {
+  if (!pb->cookie) pb->cookie = MCNewCookie(gNC.blocks, &pb);
+  return pb->cookie ? kErrNone : kErrMemFull;
 }
 
 void NCReleaseParamBlock(NCParamBlock *pb) {

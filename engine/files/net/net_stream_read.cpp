@@ -168,7 +168,7 @@ MgErr NCBeginRead(NCConnID conn, void *buffer, int32 count, int32 timeout, int32
   *pb = nullptr;
   if (const MgErr err = NCFindStream(conn, c)) return err;
   if ((*c)->state & (kNCReadPending | kNCConnectPending)) return kNCErrBusy;
-  if (const MgErr err = NCNewParamBlock(*c, pb)) return err;
+  if (const MgErr err = NCNewParamBlock(*c, timeout, pb)) return err;
   (*pb)->buffer = buffer;
   (*pb)->requested = count;
   (*pb)->timeout = timeout;

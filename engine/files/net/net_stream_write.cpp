@@ -9,25 +9,25 @@
 #include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 
-MgErr NCWriteLow(NCConnRec *c, NCParamBlock *pb) {
-  const uInt8 *bytes = static_cast<const uInt8 *>(pb->buffer);
+MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeout, int32 *done) {
+  const uInt8 *bytes = static_cast<const uInt8 *>(buffer);
   int32 sends = 0;
-  while (pb->done < pb->requested) {
-    int32 chunk = pb->requested - pb->done;
+  while (*done < requested) {
+    int32 chunk = requested - *done;
     if (gNC.sendChunk > 0 && chunk > gNC.sendChunk) chunk = gNC.sendChunk;
     long n = 0;
     for (int i = 0; i < 25; ++i)
-      if ((n = platform::SockSend(c->socket, bytes + pb->done, size_t(chunk))) != -EINTR) break;
+      if ((n = platform::SockSend(c->socket, bytes + *done, size_t(chunk))) != -EINTR) break;
     ++sends;
-    if (n >= 0) pb->done += int32(n);
+    if (n >= 0) *done += int32(n);
     // A send of less than offered filled the send buffer: a write that may
     // wait need not try again to learn that the next send would block.
-    const bool full = n == -EAGAIN || (n >= 0 && n < chunk && pb->timeout != 0);
+    const bool full = n == -EAGAIN || (n >= 0 && n < chunk && timeout != 0);
     if (n >= 0 && !full) continue;
-    if (full) return pb->timeout == 0 ? kNCErrTimedOut : kNCErrPending;
+    if (full) return timeout == 0 ? kNCErrTimedOut : kNCErrPending;
     const MgErr err = SockToMgErr(int(-n));
     DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(c->socket), long(err), int(-n));
-    DPrintf("... nSends=%ld; done=%ld; req=%ld", long(sends), long(pb->done), long(pb->requested));
+    DPrintf("... nSends=%ld; done=%ld; req=%ld", long(sends), long(*done), long(requested));
     return err;
   }
   return kErrNone;
@@ -39,16 +39,26 @@ MgErr NCCheckWrite(const void *buffer, const int32 *count, int32 timeout) {
   return kErrNone;
 }
 
-MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 count, int32 timeout, NCConnRec **c, NCParamBlock **pb) {
+MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCConnRec **c, NCParamBlock **pb) {
   *pb = nullptr;
   if (const MgErr err = NCFindStream(conn, c)) return err;
   if ((*c)->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
-  if (count == 0) return kErrNone;
-  if (const MgErr err = NCNewParamBlock(*c, pb)) return err;
+  if (*count == 0) return kErrNone;
+  int32 done = 0;
+  const MgErr err = NCWriteLow(*c, buffer, *count, timeout, &done);
+  if (err != kNCErrPending) {
+    *count = done;
+    return err;
+  }
+  if (const MgErr made = NCNewParamBlock(*c, timeout, pb)) {
+    *count = done;
+    return made;
+  }
   (*pb)->buffer = const_cast<void *>(buffer);
-  (*pb)->requested = count;
+  (*pb)->requested = *count;
+  (*pb)->done = done;
   (*pb)->timeout = timeout;
-  return NCWriteLow(*c, *pb);
+  return kNCErrPending;
 }
 
 MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
@@ -57,21 +67,18 @@ MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
   NCParamBlock *pb = nullptr;
-  MgErr err = NCBeginWrite(conn, buffer, *count, timeout, &c, &pb);
+  const MgErr err = NCBeginWrite(conn, buffer, count, timeout, &c, &pb);
   if (!pb) return err;
-  pb->callback = callback;
-  pb->context = context;
   // A write that waits is told when the socket becomes writable.
-  if (err == kNCErrPending) {
-    if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) err = armed;
-  }
-  if (err == kNCErrPending) {
-    c->state |= kNCWritePending;
-    c->pbWrite = pb;
-    NCArmTimer(pb, timeout, kNCEvWriteTimeout);
-  } else {
+  if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) {
     *count = pb->done;
     NCReleaseParamBlock(pb);
+    return armed;
   }
-  return err;
+  pb->callback = callback;
+  pb->context = context;
+  c->state |= kNCWritePending;
+  c->pbWrite = pb;
+  NCArmTimer(pb, timeout, kNCEvWriteTimeout);
+  return kNCErrPending;
 }

@@ -12,7 +12,7 @@ void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->timeoutBit = timeout == -1 ? 0 : bit;
   if (timeout <= 0) return;
   pb->options |= 0x1;
-  if (!pb->hdlr) return;
+  if (!pb->hdlr || !pb->cookie) return;
   if (BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie))) !=
           kErrNone ||
       OnOccurrence(pb->hdlr, 1) != kErrNone)

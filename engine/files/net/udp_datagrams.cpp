@@ -53,7 +53,7 @@ MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   // A second read while one waits is refused, as for streams.
   if (c->state & kNCReadPending) return kNCErrBusy;
   NCParamBlock *pb;
-  if (const MgErr err = NCNewParamBlock(c, &pb)) return err;
+  if (const MgErr err = NCNewParamBlock(c, timeout, &pb)) return err;
   pb->buffer = buffer;
   pb->requested = *count;
   pb->timeout = timeout;

@@ -219,6 +219,28 @@ TEST_F(NetStreamTest, WriteThatBlocksCompletesWhenThePeerReads) {
   EXPECT_EQ(events_.At(0).event.io.done, int32(big.size()));
 }
 
+// A write that waits for room its peer never makes ends with 56 when its
+// time is up, telling how many bytes went, on the thread that queued it;
+// the connection then takes the next write. Guards the time-out of a write
+// whose first try filled the send buffer: its block is made only then.
+TEST_F(NetStreamTest, WriteThatWaitsTimesOutWithWhatWent) {
+  const std::string big(8 << 20, 'w');
+  int32 count = int32(big.size());
+  ASSERT_EQ(NCWriteConn(client_, big.data(), &count, 50, NetEvents::Callback, &events_), kNCErrPending);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 1; }));
+  const NetEvents::Seen s = events_.At(0);
+  EXPECT_EQ(s.event.what, kNCEvtWrite);
+  EXPECT_EQ(s.event.err, kNCErrTimedOut);
+  EXPECT_GT(s.event.io.done, 0);
+  EXPECT_LT(s.event.io.done, int32(big.size()));
+  EXPECT_EQ(s.thread, std::this_thread::get_id());
+  // The send buffer is still full: the next write waits, and times out too.
+  count = int32(big.size());
+  ASSERT_EQ(NCWriteConn(client_, big.data(), &count, 50, NetEvents::Callback, &events_), kNCErrPending);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 2; }));
+  EXPECT_EQ(events_.At(1).event.err, kNCErrTimedOut);
+}
+
 // Without the callback-thread flag, events reach the callbacks through
 // the poll handler on the thread that started the layer.
 TEST_F(NetTest, CallbacksOfOrdinaryConnectionsRunOnThePollThread) {
@@ -294,10 +316,14 @@ TEST_F(NetTest, AcceptWaitTimesOut) {
   uInt16 port = 0;
   const NCConnID listener = Listen(1, &port);
   NCConnID got = 0;
-  ASSERT_EQ(NCWaitOnListen(listener, 30, NetEvents::Callback, &events_, &got, nullptr), kNCErrPending);
-  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 1; }));
-  EXPECT_EQ(events_.At(0).event.what, kNCEvtAccept);
-  EXPECT_EQ(events_.At(0).event.err, kNCErrTimedOut);
+  // The listen block serves every wait: the second times out as the first.
+  for (size_t wait = 0; wait < 2; ++wait) {
+    SCOPED_TRACE(wait);
+    ASSERT_EQ(NCWaitOnListen(listener, 30, NetEvents::Callback, &events_, &got, nullptr), kNCErrPending);
+    ASSERT_TRUE(PumpUntil([&] { return events_.Count() == wait + 1; }));
+    EXPECT_EQ(events_.At(wait).event.what, kNCEvtAccept);
+    EXPECT_EQ(events_.At(wait).event.err, kNCErrTimedOut);
+  }
 }
 
 TEST_F(NetTest, ConnectErrors) {
