@@ -9,11 +9,16 @@
 // that datum itself, so a short or bad input fails exactly as it always
 // has.
 //
-// Strings are sized in batches: at a value's start, the window is read
-// ahead for the strings that follow, as far as their runs and counts are
-// whole and sound, up to the first datum left to the walk, and as long as
-// they all go into values without a handle or all into values holding
-// one (empty strings into no handle take none and do not count). The
+// Values of one string each (string arrays) whose handles are valid and
+// of their strings' sizes already, as reading a value again into the
+// value it came from finds them, are read in one pass from a value's
+// start, asking memory for the handles some way ahead; the batches below
+// take over at the first string of another kind. Other strings are sized
+// in batches: at a value's start, the window is read ahead for the
+// strings that follow, as far as their runs and counts are whole and
+// sound, up to the first datum left to the walk, and as long as they all
+// go into values without a handle or all into values holding one (empty
+// strings into no handle take none and do not count). The
 // handles of the first kind are made by one call; of the second kind, one
 // call finds how many at the start have their size already. The strings
 // then take the batch's handles in the order they were counted, so every
@@ -36,6 +41,7 @@
 
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
+#include "manager/memory/memory_inline.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
 #include "zr/prefetch.h"
@@ -378,6 +384,51 @@ struct ZRDataReader::PlannedWindow {
     at = wholeAt;
     return wholeEnd;
   }
+  // Asks memory ahead for the handles of the strings to come, the slot of
+  // the next at slot, value after value stride bytes apart up to last:
+  // their master pointers kFar values ahead, and their blocks, found by
+  // the master pointers asked for then, kNear values ahead. The handles
+  // of values read again lie wherever they were made, and a loop that
+  // read each as it came would wait for them one at a time.
+  static constexpr int32 kNear = 32, kFar = 64;
+  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, const uInt8 *last) {
+    if (last - slot > kFar * stride) PrefetchLine(LoadHandle(slot + kFar * stride));
+    if (last - slot > kNear * stride) DSPrefetchHandleBlock(LoadHandle(slot + kNear * stride));
+  }
+  // Values of one string each, from value i on, whose strings all go into
+  // the handles their values hold, valid and of the string's size already
+  // (an empty string into no handle stays without one), read in one pass
+  // and each handle counted as a resize to its own size, as
+  // DSSetHandleSize counts it; returns the value it stopped at, the first
+  // that is cut short or holds a string of another kind (count at the
+  // end), from which the batches take over.
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(512)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+    const int32 stride = plan.size;
+    uInt8 *const first = data + plan.steps[0].offset;
+    uInt8 *const last = first + int64(stride) * count;
+    uInt8 *slot = first + int64(stride) * i;
+    const uInt8 *p = at;
+    int32 held = 0;
+    for (; std::min(last - slot, end - p - 3) > 0; slot += stride) {
+      if (fetch) PrefetchAhead(slot, stride, last);
+      const int32 length = LoadCountIn<kBig>(p, r.table_);
+      if (uInt32(length) > uInt32(end - p - 4)) break;
+      const UHandle h = LoadHandle(slot);
+      if (h) {
+        if (!DSHandleHasSizeInline(h, length + 4)) break;
+        StoreField<int32>(*h, length);
+        CopyBytes(*h + 4, p + 4, length);
+        ++held;
+      } else if (length) {
+        break;
+      }
+      p += 4 + length;
+    }
+    DSCountSameSizeResizes(held);
+    at = p;
+    return int32((slot - first) / stride);
+  }
   // At value i, once the batch is used up: the next batch. When its
   // handles cannot all be made at once, its strings are sized one by
   // one; so are those from the first held handle of another size on.
@@ -410,6 +461,8 @@ struct ZRDataReader::PlannedWindow {
     if (length == 0 && !h) return true;
     if (used < made) {
       h = batch[used++];
+    } else if (h && DSHandleHasSizeInline(h, length + 4)) {
+      DSCountSameSizeResizes(1);
     } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
       r.Fail(kErrStringMemory);
       return false;
@@ -445,7 +498,12 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   PlannedWindow window(*this, plan, td);
   window.Open();
   for (int32 i = 0; i < count; ++i) {
-    if (window.used == window.made && i >= window.nextScan) window.MakeAhead(data, i, count);
+    if (window.used == window.made && i >= window.nextScan) {
+      if (window.oneString && (i = window.big ? window.RefillStrings<true>(data, i, count)
+                                              : window.RefillStrings<false>(data, i, count)) == count)
+        break;
+      window.MakeAhead(data, i, count);
+    }
     if (window.oneString && window.used < window.made) {
       i = window.TakeStrings(data) - 1;
       continue;

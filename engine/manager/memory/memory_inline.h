@@ -1,13 +1,37 @@
-// DSGetHandleSize, inline for the engine's own hot paths (the point that
-// running code appends to a chart's history): the same validation and the
-// same report of a bad handle, without a call through the library's
-// table. Everyone else calls the exported function.
+// DSGetHandleSize and the check DSSetHandleSize makes before it leaves a
+// handle at the size it has, inline for the engine's own hot paths (the
+// point that running code appends to a chart's history, the readers that
+// put strings back into the handles they came from): the same validation
+// without a call through the library's table. Everyone else calls the
+// exported functions.
 #pragma once
 
 #include "manager/memory/memory_zone.h"
+#include "zr/prefetch.h"
 
 inline int32 DSGetHandleSizeInline(UHandle h) {
   const memzone::Zone &zone = *memzone::gDS;
   if (!memzone::ZoneValidate(zone, h, "DSGetHandleSize")) return -1;
   return memzone::HandleSize(zone, h);
+}
+
+// True when h is a valid DS handle of size bytes, which DSSetHandleSize to
+// that size leaves as it is; nothing is reported or counted. A caller that
+// leaves such handles as they are counts them by DSCountSameSizeResizes.
+[[gnu::always_inline]] inline bool DSHandleHasSizeInline(UHandle h, int32 size) {
+  const memzone::Zone &zone = *memzone::gDS;
+  return memzone::ZoneCheckHandle(zone, h) && memzone::HandleSize(zone, h) == size;
+}
+
+// Counts n resizes of handles to the size they have, as DSSetHandleSize
+// counts each.
+inline void DSCountSameSizeResizes(int32 n) { memzone::CountUp(memzone::gDS->resizes, n); }
+
+// Asks memory for the block of h without waiting for it, where h is a
+// valid DS handle; nothing otherwise. Reading the master pointer waits
+// for it, so a loop asks for the master pointer a while before. Only
+// where CanPrefetch() holds.
+[[gnu::always_inline]] inline void DSPrefetchHandleBlock(UHandle h) {
+  const memzone::Zone &zone = *memzone::gDS;
+  if (memzone::ZoneCheckHandle(zone, h)) PrefetchLine(memzone::HandleHeader(zone, h));
 }

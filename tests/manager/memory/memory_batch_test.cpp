@@ -4,12 +4,14 @@
 // nothing and leaves the free chain as it was; an armed allocation fault
 // or memory checking sends the caller to single allocations. Checking
 // many handles' sizes in one call: the run at the start that is valid and
-// sized counts, as resizes; the first other one ends it unreported.
+// sized counts, as resizes; the first other one ends it unreported. The
+// inline check of one handle answers alike and counts nothing itself.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "manager/memory/memory_fault.h"
+#include "manager/memory/memory_inline.h"
 #include "tests/manager/memory/memory_fixture.h"
 
 namespace {
@@ -244,6 +246,51 @@ TEST_F(MemoryBatchTest, CountsTheHandlesAtTheirSizesAlready) {
   }
   EXPECT_EQ(DSHandlesAtSizes(0, nullptr, nullptr), 0);
   for (UHandle h : live) ASSERT_EQ(DSDisposeHandle(h), kErrNone);
+  ASSERT_EQ(AZDisposeHandle(az), kErrNone);
+}
+
+// A handle has its size when it is a valid DS handle of exactly that
+// size; any other is refused unreported. The check counts nothing and
+// changes nothing; the caller counts the handles it leaves as they are.
+TEST_F(MemoryBatchTest, TellsAHandleAtItsSizeAlready) {
+  UHandle live = DSNewHandle(7);
+  UHandle empty = DSNewHandle(0);
+  UHandle freed = DSNewHandle(8);
+  ASSERT_EQ(DSDisposeHandle(freed), kErrNone);
+  UHandle az = AZNewHandle(10);
+  int32 local = 0;
+  const UPtr data = *live;
+  const struct {
+    const char *what;
+    UHandle handle;
+    int32 size;
+    bool has;
+  } rows[] = {
+      {"at its size", live, 7, true},
+      {"one larger", live, 8, false},
+      {"one smaller", live, 6, false},
+      {"empty at size 0", empty, 0, true},
+      {"empty asked for 4", empty, 4, false},
+      {"a freed handle", freed, 8, false},
+      {"a handle of the other zone", az, 10, false},
+      {"no handle", nullptr, 4, false},
+      {"not a handle", reinterpret_cast<UHandle>(&local), 4, false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    const MemCounters before = Counters();
+    EXPECT_EQ(DSHandleHasSizeInline(row.handle, row.size), row.has);
+    const MemCounters after = Counters();
+    EXPECT_EQ(after.resizes, before.resizes);
+    EXPECT_EQ(after.moves, before.moves);
+    EXPECT_EQ(*live, data);
+    EXPECT_EQ(DSGetHandleSize(live), 7);
+  }
+  const MemCounters before = Counters();
+  DSCountSameSizeResizes(3);
+  EXPECT_EQ(Counters().resizes - before.resizes, 3);
+  ASSERT_EQ(DSDisposeHandle(live), kErrNone);
+  ASSERT_EQ(DSDisposeHandle(empty), kErrNone);
   ASSERT_EQ(AZDisposeHandle(az), kErrNone);
 }
 
