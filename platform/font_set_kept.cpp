@@ -60,11 +60,23 @@ void WriteFace(std::ostringstream &out, const FaceFile &face) {
       << int(face.italic) << '\t' << int(face.scalable) << '\t' << face.pixelSize;
 }
 
+// The seven numbers in decimal, split by spaces. Every watched path of a
+// kept file is stamped at each start, so no stream is made for it.
 std::string StampText(const FileStamp &s) {
-  std::ostringstream out;
-  out << s.device << ' ' << s.inode << ' ' << s.size << ' ' << s.modifiedSeconds << ' ' << s.modifiedNanoseconds << ' '
-      << s.changedSeconds << ' ' << s.changedNanoseconds;
-  return out.str();
+  char text[7 * 21];
+  char *at = text, *const end = text + sizeof text;
+  auto put = [&](auto value) {
+    if (at != text) *at++ = ' ';
+    at = std::to_chars(at, end, value).ptr;
+  };
+  put(s.device);
+  put(s.inode);
+  put(s.size);
+  put(s.modifiedSeconds);
+  put(s.modifiedNanoseconds);
+  put(s.changedSeconds);
+  put(s.changedNanoseconds);
+  return std::string(text, at);
 }
 
 // The path's stamp as kept: "-" when it cannot be looked at.

@@ -7,11 +7,12 @@
 #include "zr/config.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
-#include "zr/time.h"
 
 namespace {
-// How long the shutdown waits for the countdown thread to end.
-constexpr int32 kFinishWaitMs = 5500;
+// The shutdown waits for the countdown thread to end in this many rounds
+// of this many milliseconds (5.5 s in all).
+constexpr int32 kFinishWaitRounds = 100;
+constexpr int32 kFinishRoundMs = 55;
 
 struct Countdown {
   ThThread *thread;
@@ -86,11 +87,11 @@ void CDMgrFinish(void) {
   if (!gCD.up) return;
   __atomic_store_n(&gCD.stop, 1, __ATOMIC_RELEASE);
   ThEventSignal(gCD.stopEvent);
-  // Up to 5.5 s by the clock: on the main thread a wait also ends early
-  // for the main loop's wakes and messages, so counting rounds would not do.
-  const uInt32 start = MilliSecs();
-  while (!__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE) && MillisecCmp(MilliSecs(), start) < kFinishWaitMs)
-    ThEventWaitTimed(gCD.exitEvent, 55);
+  // The wait ignores the main thread's messages and wakes: the finish runs
+  // on the main thread, where a message left pending would end every
+  // ThEventWaitTimed at once and the rounds would spin.
+  for (int32 round = 0; round < kFinishWaitRounds && !__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE); ++round)
+    ThEventWaitTimedAlone(gCD.exitEvent, kFinishRoundMs);
   if (!__atomic_load_n(&gCD.exited, __ATOMIC_ACQUIRE)) {
     // Left running: what it uses stays.
     DPrintf("CDMgrFinish: countdown thread stalled");

@@ -170,13 +170,14 @@ MgErr DevClose(DeviceHandle device) {
     if (!pb) break;
     DevSendKill(device);
   }
-  // Wait until no call is inside the driver.
+  // Wait until no call is inside the driver; on the main thread a pending
+  // message must not end each wait at once.
   for (;;) {
     {
       ThMutexLock lock(gDev.listLock);
       if (d->inFlight == 0) break;
     }
-    ThEventWaitTimed(d->event, 10);
+    ThEventWaitTimedAlone(d->event, 10);
   }
   MgErr err;
   {

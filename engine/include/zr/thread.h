@@ -60,6 +60,11 @@ ZR_EXPORT void ThEventWait(ThEvent *e);
 ZR_EXPORT Bool32 ThEventSignal(ThEvent *e);
 ZR_EXPORT Bool32 ThEventWaitTimed(ThEvent *e, int32 ms);
 ZR_EXPORT Bool32 ThEventWaitPumping(ThEvent *e, int32 messages);
+// ThEventWaitTimed as it is off the main thread, on any thread: only e, or
+// the time running out, ends the wait; the main loop's wake event and the
+// thread's messages do not. For waits that must last while the main thread
+// has messages pending, which would end every ThEventWaitTimed at once.
+Bool32 ThEventWaitTimedAlone(ThEvent *e, int32 ms);
 
 // Timed events.
 ZR_EXPORT [[nodiscard]] MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled);

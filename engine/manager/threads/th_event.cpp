@@ -78,16 +78,11 @@ Bool32 ThEventSignal(ThEvent *e) {
   return false;
 }
 
-// On the main thread the main loop's wake event ends the wait too (with 0,
-// its signal consumed), and so does a message for the main thread.
-Bool32 ThEventWaitTimed(ThEvent *e, int32 ms) {
-  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitTimed()");
-  const bool onMain = ThIsMainThread();
-  ThEvent *wake = nullptr;
-  if (onMain) {
-    wake = WGetWakeEvent();
-    if (wake == e || !GoodEvent(wake)) wake = nullptr;
-  }
+namespace {
+// Takes e within ms (-1: no limit); true when taken. With wake given, a
+// signal of that event (consumed) ends the wait with false; with
+// watchMessages, so does a message for the calling thread.
+Bool32 WaitTimed(ThEvent *e, int32 ms, ThEvent *wake, bool watchMessages) {
   AddWaiter(e, 1);
   if (wake) AddWaiter(wake, 1);
 
@@ -108,7 +103,7 @@ Bool32 ThEventWaitTimed(ThEvent *e, int32 ms) {
       int32 spent = MillisecCmp(MilliSecs(), start);
       timeout = spent < ms ? ms - spent : 0;
     }
-    platform::WaitResult r = platform::OsWaitAny(os, count, timeout, onMain, nullptr);
+    platform::WaitResult r = platform::OsWaitAny(os, count, timeout, watchMessages, nullptr);
     if (r == platform::WaitResult::kSignalled) continue;
     if (r == platform::WaitResult::kFailed) DAbort("Wait for multiple objects failed");
     break;  // time-out or a message
@@ -117,6 +112,25 @@ Bool32 ThEventWaitTimed(ThEvent *e, int32 ms) {
   if (wake) AddWaiter(wake, -1);
   AddWaiter(e, -1);
   return taken;
+}
+}  // namespace
+
+// On the main thread the main loop's wake event ends the wait too (with 0,
+// its signal consumed), and so does a message for the main thread.
+Bool32 ThEventWaitTimed(ThEvent *e, int32 ms) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitTimed()");
+  const bool onMain = ThIsMainThread();
+  ThEvent *wake = nullptr;
+  if (onMain) {
+    wake = WGetWakeEvent();
+    if (wake == e || !GoodEvent(wake)) wake = nullptr;
+  }
+  return WaitTimed(e, ms, wake, onMain);
+}
+
+Bool32 ThEventWaitTimedAlone(ThEvent *e, int32 ms) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitTimedAlone()");
+  return WaitTimed(e, ms, nullptr, false);
 }
 
 Bool32 ThEventWaitPumping(ThEvent *e, int32 messages) {

@@ -219,9 +219,11 @@ void SlowTick() {
 }
 }  // namespace
 
-// On the main thread a wait also ends for a message that waits for the
-// thread: the finish still waits, by the clock, for the countdown thread to
-// end before it lets go of what the thread uses.
+// On the main thread an ordinary timed wait ends at once while a message
+// waits for the thread: the finish still waits for the countdown thread to
+// end before it lets go of what the thread uses, without spinning through
+// its rounds (a spinning finish uses up its 100 rounds within the tick and
+// gives up, reporting the thread stalled).
 TEST_F(DeviceTest, FinishWaitsForTheCountdownThreadWhileAMessageWaitsForTheMainThread) {
   if (!ThIsMainThread()) GTEST_SKIP() << "the thread layer was started on another thread";
   platform::GetQueueStatus(0);

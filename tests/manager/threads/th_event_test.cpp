@@ -11,6 +11,8 @@
 #include "manager/threads/thread_internal.h"
 #include "platform/process/debug_output.h"
 #include "platform/threads/message_sources.h"
+#include "platform/threads/os_thread.h"
+#include "platform/window/window.h"
 #include "tests/support/debug_capture.h"
 #include "ui/ui_internal.h"
 #include "zr/events.h"
@@ -186,6 +188,38 @@ TEST_F(ThEventTest, OtherThreadIgnoresWakeEvent) {
   EXPECT_TRUE(WaitTimedOffMain(wake, 0));  // the wake is still there
 }
 
+// The lone wait on the main thread, with a message and a wake pending
+// that would end a ThEventWaitTimed at once: it ends only when the event is
+// taken or its time runs out, and leaves the message and the wake alone.
+TEST_F(ThEventTest, MainThreadLoneWaitIgnoresPendingMessageAndWake) {
+  if (!ThIsMainThread()) GTEST_SKIP() << "the thread layer was started on another thread";
+  ASSERT_EQ(WWakeInit(), 0);
+  ThEvent *wake = WGetWakeEvent();
+  platform::GetQueueStatus(0);
+  ASSERT_TRUE(platform::PostThreadMessage(platform::OsThreadId(), platform::WM_USER, 0, 0));
+  ThEventSignal(wake);
+  ThEvent *e = Make(0);
+  EXPECT_FALSE(ThEventWaitTimed(e, 20000)) << "the pending message or wake did not end the ordinary wait";
+  ThEventSignal(wake);
+
+  std::thread signaller([e] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ThEventSignal(e);
+  });
+  EXPECT_TRUE(ThEventWaitTimedAlone(e, 20000)) << "the lone wait ended before the event was signalled";
+  signaller.join();
+  const uInt32 before = MilliSecs();
+  EXPECT_FALSE(ThEventWaitTimedAlone(e, 50));
+  EXPECT_GE(MillisecCmp(MilliSecs(), before), 49);
+  EXPECT_EQ(e->waiters, 0);
+
+  EXPECT_TRUE(ThEventWaitTimed(wake, 0)) << "the lone wait took the main loop's wake";
+  platform::MSG msg;
+  EXPECT_TRUE(platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) << "the lone wait took the message";
+  while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) {
+  }
+}
+
 TEST_F(ThEventTest, PumpingWaitReturnsWhenTaken) {
   ThEvent *e = Make(0);
   std::atomic<Bool32> result{0};
@@ -217,5 +251,6 @@ TEST_F(ThEventTest, WrongTagInWaitOrSignalAborts) {
   EXPECT_EXIT(ThEventSignal(&fake), ::testing::ExitedWithCode(1), "Bad ThEvent");
   EXPECT_EXIT(ThEventWaitTimed(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
   EXPECT_EXIT(ThEventWaitPumping(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
+  EXPECT_EXIT(ThEventWaitTimedAlone(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
 }
 }  // namespace
