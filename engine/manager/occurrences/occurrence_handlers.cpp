@@ -195,8 +195,9 @@ MgErr WithdrawOnOccur(OccurHdlr h) { return Disarm(h, true); }
 
 MgErr OccurFireHandlerTimeout(OccurHdlr h) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  OccWakes wakes;
   ThMutexLock hold(gOcc.occMutex);
-  return OccFireHdlr(h, true);
+  return OccFireHdlr(h, true, wakes);
 }
 
 namespace {
