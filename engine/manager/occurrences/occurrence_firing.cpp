@@ -3,6 +3,7 @@
 // list its arming chose, waking that list's thread once the occurrence
 // lock is released. Only handlers of the firing thread's own list (2048)
 // run inside Occur.
+#include "exec/queues/queues_lock.h"
 #include "manager/occurrences/occurrence_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -135,7 +136,7 @@ MgErr DeallocOccur(Occurrence occ) {
     // Both locks, so that nobody finds the record between its removal from
     // the timed heap and the disposal of its cookie.
     ThMutexLock timer(gOcc.timerMutex);
-    ThMutexLock hold(gOcc.occMutex);
+    QueuePathLock hold(gOcc.occMutex);
     o = OccFind(occ);
     if (!o) return kErrArg;
     OccHeapRemove(&gOcc.timed, &o->timed);

@@ -17,7 +17,10 @@
 // wakers), the time-out lock (time-out heap). The time-out heap changes
 // only with the occurrence lock held as well; the timer thread reads its
 // head with the time-out lock alone. No callback ever runs with one of
-// them held.
+// them held. Occur, the arming of a handler and the servicing of a list
+// take the occurrence lock as the queue paths take theirs (QueuePathLock,
+// trying before sleeping): a thread woken by a firing services its list
+// while the firing thread arms its own wait.
 #pragma once
 
 #include "zr/cookie_jar.h"

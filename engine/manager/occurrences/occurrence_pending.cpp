@@ -4,6 +4,7 @@
 // handlers' callbacks, the last queued first.
 #include <thread>
 
+#include "exec/queues/queues_lock.h"
 #include "manager/occurrences/occurrence_internal.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool ListEmpty(int32 list) { return __atomic_load_n(&gOcc.pending[list], __ATOMI
 void ServiceThreadOccurrences(int32 list) {
   if (!IsList(list) || ListEmpty(list) || tServiceDepth >= kMaxServiceNesting) return;
   ++tServiceDepth;
-  ThMutexAcquire(gOcc.occMutex);
+  QueuePathAcquire(gOcc.occMutex);
   while (OccLink *node = OccLinkPopFront(&gOcc.pending[list])) {
     const OccurHdlr h = node->cookie;
     OccHdlrRecord *r = OccFindHdlr(h);
@@ -44,11 +45,11 @@ void ServiceThreadOccurrences(int32 list) {
     }
     const OccurHdlrProc callback = r->callback;
     void *const argument = r->argument;
-    ThMutexRelease(gOcc.occMutex);
+    QueuePathRelease(gOcc.occMutex);
     OccRunCallback(h, callback, argument);
-    ThMutexAcquire(gOcc.occMutex);
+    QueuePathAcquire(gOcc.occMutex);
   }
-  ThMutexRelease(gOcc.occMutex);
+  QueuePathRelease(gOcc.occMutex);
   --tServiceDepth;
 }
 
