@@ -6,6 +6,8 @@
 // every value from its transfer copy into the operate data. The controls
 // publish to a data-sharing binding and the data space has no panel, so
 // every write is queued and nothing is drawn: the row measures the queue.
+// The occurrences and the window timers run as in the application, so
+// that each round starts the batching timer, and its drain stops it.
 // The reference does the same job with a std::deque of the same 16-byte
 // entries under a std::mutex with a condition variable: the writer stores
 // the value and appends its entry under the lock and notifies; the
@@ -26,7 +28,9 @@
 #include "zr/fpdco.h"
 #include "zr/main_event_services.h"
 #include "zr/memory.h"
+#include "zr/occurrences.h"
 #include "zr/thread.h"
+#include "zr/ui_services.h"
 #include "zr/update_queue.h"
 #include "zr/vi.h"
 
@@ -175,7 +179,9 @@ int main(int argc, char **argv) {
            [] {
              if (MemInit() != kErrNone) return false;
              ThInit();
-             if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone) return false;
+             if (OccurInit() != kErrNone || WTimerInit() != kErrNone || WEventQueueInit(1) != kErrNone ||
+                 WInitWindowSystem() != kErrNone)
+               return false;
              // The batch list's mutex, as the execution engine's start
              // makes it; batching at the default period.
              ReadPanelTransferSettings();
@@ -196,5 +202,7 @@ int main(int argc, char **argv) {
              gTransfer = nullptr;
              DisposeDeferredUpdates();
              WTermWindowSystem();
+             WTimerTerm();
+             EndOccurrences();
            }});
 }

@@ -9,9 +9,28 @@
 // it, signals the contexts in loop until one signal released a waiter. A
 // signal that comes before the wait leaves the event set, so the wait that
 // follows returns at once: no wake-up is lost between the two.
+//
+// A thread woken in its dequeue services its occurrences before it looks
+// at the queue again, and the handlers it runs mostly schedule the
+// element that waited on them, on that very queue. Such an element needs
+// no other thread: this one takes it a moment later, so the enqueue wakes
+// nobody (the dequeue passes the wake-up on when more work than its own
+// element is left).
 #include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
+
+namespace {
+// The queue this thread dequeues from as soon as its occurrence handlers
+// have run; null outside that servicing.
+constinit thread_local PrEQ *tDequeuingNext = nullptr;
+
+void ServiceBeforeDequeue(PrEQ *preq, int32 list) {
+  tDequeuingNext = preq;
+  (void)ServiceOccurrences(list);  // a failure leaves the handlers for the next pass
+  tDequeuingNext = nullptr;
+}
+}  // namespace
 
 void EnQ(PrEQ *preq, QE *qe) {
   if (!preq || !qe || (gExec.checkQElements && !IsValidQE(qe))) {
@@ -22,7 +41,7 @@ void EnQ(PrEQ *preq, QE *qe) {
   EnQUnprotected(preq->main, qe);
   const int32 waiting = preq->waiting;
   ExecLockRelease(preq->lock);
-  if (waiting) {
+  if (waiting && preq != tDequeuingNext) {
     if (preq->wakeHook) preq->wakeHook();
     WakeESysThreads(preq, 0);
   }
@@ -83,7 +102,7 @@ QE *DeqExecQ(PrEQ *preq, int32 wait, ExecCtx *ctx) {
       ThEventWaitPumping(ctx->wakeEvent, ctx->yieldMode);
     else
       ThEventWait(ctx->wakeEvent);
-    (void)ServiceOccurrences(ctx->threadIndex);  // a failure leaves the handlers for the next pass
+    ServiceBeforeDequeue(preq, ctx->threadIndex);
   }
   // Work is left and others wait for it: pass the wake-up on.
   if (others) WakeESysThreads(preq, 0);

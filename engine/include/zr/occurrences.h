@@ -58,8 +58,10 @@ ZR_EXPORT Bool32 HandlerMissedFiring(OccurHdlr h);
 
 // Threads and their pending lists.
 ZR_EXPORT [[nodiscard]] MgErr OccurAliasThread(int32 slot, int32 target);
-// The waker runs, with the occurrence lock held, whenever a handler is
-// queued on the list; it must only signal its thread.
+// The waker runs whenever a handler is queued on the list, as soon as the
+// firing has released the occurrence lock (under it when one firing wakes
+// many lists); it must only signal its thread. Once this returns, the
+// waker it replaced is neither running nor called again.
 ZR_EXPORT [[nodiscard]] MgErr OccurSetThreadWaker(int32 slot, OccurWakerProc waker, void *argument);
 ZR_EXPORT Bool32 OccurPendingFor(int32 list);
 ZR_EXPORT [[nodiscard]] MgErr ServiceOccurrences(int32 list);

@@ -1,7 +1,9 @@
 // Occurrences and their firing: a firing raises the occurrence's
 // generation and queues every armed handler bound to it on the pending
-// list its arming chose, waking that list's thread. Only handlers of the
-// firing thread's own list (2048) run inside Occur.
+// list its arming chose, waking that list's thread once the occurrence
+// lock is released. Only handlers of the firing thread's own list (2048)
+// run inside Occur.
+#include "exec/queues/queues_lock.h"
 #include "manager/occurrences/occurrence_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -9,14 +11,30 @@
 namespace {
 constexpr int32 kFirstGeneration = 2;
 
-void PushPending(OccHdlrRecord *r) {
-  OccLinkPushFront(&gOcc.pending[r->threadList], &r->pendingLink);
-  const OccWaker &waker = gOcc.wakers[r->threadList];
+void CallWaker(const OccWaker &waker) {
   if (waker.proc) waker.proc(waker.argument);
 }
 }  // namespace
 
-MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout) {
+void OccWakes::Add(int32 list) {
+  for (int32 i = 0; i < count_; ++i)
+    if (lists_[i] == list) return;
+  const OccWaker &waker = gOcc.wakers[list];
+  if (!waker.proc) return;
+  if (count_ == kMost) return CallWaker(waker);
+  __atomic_add_fetch(&gOcc.wakerCalls[list], 1, __ATOMIC_ACQ_REL);
+  lists_[count_] = list;
+  wakers_[count_++] = waker;
+}
+
+OccWakes::~OccWakes() {
+  for (int32 i = 0; i < count_; ++i) {
+    CallWaker(wakers_[i]);
+    __atomic_sub_fetch(&gOcc.wakerCalls[lists_[i]], 1, __ATOMIC_ACQ_REL);
+  }
+}
+
+MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout, OccWakes &wakes) {
   OccHdlrRecord *r = OccFindHdlr(h);
   if (!r) return kErrArg;
   if (!r->occurrence || !r->armed || r->queued) return kErrNone;
@@ -25,17 +43,18 @@ MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout) {
   OccDropTimeout(r);
   if (fromTimeout) OccSetFlag(r, kHdlrTimedOut);
   if (!OccLinkIsClean(r->pendingLink, h)) DWarn("bogus handler list in _FireOccurHdlr()");
-  PushPending(r);
+  OccLinkPushFront(&gOcc.pending[r->threadList], &r->pendingLink);
+  wakes.Add(r->threadList);
   return kErrNone;
 }
 
-MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout) {
+MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout, OccWakes &wakes) {
   OccRecord *o = OccFind(occ);
   if (!o) return kErrArg;
   o->generation = OccNextGeneration(o->generation);
   MgErr first = kErrNone;
   for (OccLink *node = o->handlers; node; node = node->next) {
-    const MgErr err = OccFireHdlr(node->cookie, fromTimeout);
+    const MgErr err = OccFireHdlr(node->cookie, fromTimeout, wakes);
     if (err && !first) first = err;
   }
   return first;
@@ -112,16 +131,17 @@ Occurrence AllocOccur(void) {
 
 MgErr DeallocOccur(Occurrence occ) {
   OccRecord *o = nullptr;
+  OccWakes wakes;
   {
     // Both locks, so that nobody finds the record between its removal from
     // the timed heap and the disposal of its cookie.
     ThMutexLock timer(gOcc.timerMutex);
-    ThMutexLock hold(gOcc.occMutex);
+    QueuePathLock hold(gOcc.occMutex);
     o = OccFind(occ);
     if (!o) return kErrArg;
     OccHeapRemove(&gOcc.timed, &o->timed);
     OccHeapRelease(&gOcc.timed);
-    for (OccLink *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true);
+    for (OccLink *node = o->handlers; node; node = node->next) (void)OccFireHdlr(node->cookie, true, wakes);
     for (OccLink *node = o->handlers, *next; node; node = next) {
       next = node->next;
       node->next = node->prev = nullptr;
@@ -137,8 +157,9 @@ MgErr Occur(Occurrence occ) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
   MgErr err;
   {
+    OccWakes wakes;
     ThMutexLock hold(gOcc.occMutex);
-    err = OccFireOccurrence(occ, false);
+    err = OccFireOccurrence(occ, false, wakes);
   }
   ServiceThreadOccurrences(kOccurAnyThreadList);
   return err;

@@ -5,6 +5,7 @@
 // differ, the handler missed a firing while it was disarmed and its
 // callback runs at once instead of waiting. A counting handler consumes one
 // firing per run, any other handler all of them at once.
+#include "exec/queues/queues_lock.h"
 #include "manager/occurrences/occurrence_internal.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -124,10 +125,10 @@ MgErr OnOccurrence(OccurHdlr h, int32 ignorePast) { return OnOccurrenceWithTimeo
 
 MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
   if (!h || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
-  ThMutexAcquire(gOcc.occMutex);
+  QueuePathAcquire(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
   if (!r || r->queued) {
-    ThMutexRelease(gOcc.occMutex);
+    QueuePathRelease(gOcc.occMutex);
     return r ? kErrNone : kErrArg;
   }
   OccRecord *o = OccFind(r->occurrence);
@@ -135,7 +136,7 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
     OccSetFlag(r, kHdlrTimedOut);
     const OccurHdlrProc callback = r->callback;
     void *const argument = r->argument;
-    ThMutexRelease(gOcc.occMutex);
+    QueuePathRelease(gOcc.occMutex);
     OccRunArmingCallback(h, callback, argument);
     return kErrOccurGone;
   }
@@ -150,7 +151,7 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
     OccDropTimeout(r);
     const OccurHdlrProc callback = r->callback;
     void *const argument = r->argument;
-    ThMutexRelease(gOcc.occMutex);
+    QueuePathRelease(gOcc.occMutex);
     OccRunArmingCallback(h, callback, argument);
     return kErrNone;
   }
@@ -163,7 +164,7 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
     if (deadline == 0) deadline = 1;
     earliest = OccArmTimeout(r, deadline);
   }
-  ThMutexRelease(gOcc.occMutex);
+  QueuePathRelease(gOcc.occMutex);
   if (earliest) OccurTimerRearm();
   return kErrNone;
 }
@@ -195,8 +196,9 @@ MgErr WithdrawOnOccur(OccurHdlr h) { return Disarm(h, true); }
 
 MgErr OccurFireHandlerTimeout(OccurHdlr h) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
+  OccWakes wakes;
   ThMutexLock hold(gOcc.occMutex);
-  return OccFireHdlr(h, true);
+  return OccFireHdlr(h, true, wakes);
 }
 
 namespace {

@@ -17,7 +17,10 @@
 // wakers), the time-out lock (time-out heap). The time-out heap changes
 // only with the occurrence lock held as well; the timer thread reads its
 // head with the time-out lock alone. No callback ever runs with one of
-// them held.
+// them held. Occur, the arming of a handler and the servicing of a list
+// take the occurrence lock as the queue paths take theirs (QueuePathLock,
+// trying before sleeping): a thread woken by a firing services its list
+// while the firing thread arms its own wait.
 #pragma once
 
 #include "zr/cookie_jar.h"
@@ -156,6 +159,29 @@ struct OccWaker {
 
 constexpr int32 kOccLists = kThMaxThreads + 1;
 
+// The wakers that a firing owes, taken while the occurrence lock is held
+// and called once it is released: a thread woken while the firing still
+// held the lock would find it taken by the first thing it does, servicing
+// its list, and sleep on it once more. Declared before the hold of the
+// occurrence lock, so that it wakes after the lock's release. Each list is
+// woken once; past kMost lists a waker is called at once, under the lock.
+class OccWakes {
+ public:
+  OccWakes() = default;
+  ~OccWakes();
+  OccWakes(const OccWakes &) = delete;
+  OccWakes &operator=(const OccWakes &) = delete;
+
+  // Occurrence lock held: a handler was queued on the list.
+  void Add(int32 list);
+
+ private:
+  static constexpr int32 kMost = 8;
+  int32 lists_[kMost];
+  OccWaker wakers_[kMost];
+  int32 count_ = 0;
+};
+
 struct OccManager {
   ThMutex *occMutex;
   ThMutex *timerMutex;
@@ -164,6 +190,9 @@ struct OccManager {
   CookieJar hdlrJar;
   OccLink *pending[kOccLists];
   OccWaker wakers[kOccLists];
+  // Calls of each list's waker taken under the lock and not yet finished;
+  // a change of the waker waits until its list has none.
+  int32 wakerCalls[kOccLists];
   int32 threadMap[kThMaxThreads];
   OccDeadlineHeap timed;
   OccDeadlineHeap timeouts;
@@ -196,9 +225,10 @@ inline bool OccHasFlag(const OccHdlrRecord *r, uInt32 bit) {
   return (__atomic_load_n(&r->flags, __ATOMIC_SEQ_CST) & bit) != 0;
 }
 
-// Occurrence lock held.
-[[nodiscard]] MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout);
-[[nodiscard]] MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout);
+// Occurrence lock held; the lists that handlers were queued on go into
+// wakes.
+[[nodiscard]] MgErr OccFireOccurrence(Occurrence occ, bool fromTimeout, OccWakes &wakes);
+[[nodiscard]] MgErr OccFireHdlr(OccurHdlr h, bool fromTimeout, OccWakes &wakes);
 void OccRemovePending(OccHdlrRecord *r);
 int32 OccCallerList(void);
 

@@ -2,6 +2,9 @@
 // slot has a list; an alias makes several slots share one; a waker is
 // called whenever a handler is queued on a list. Servicing a list runs its
 // handlers' callbacks, the last queued first.
+#include <thread>
+
+#include "exec/queues/queues_lock.h"
 #include "manager/occurrences/occurrence_internal.h"
 
 namespace {
@@ -26,7 +29,7 @@ bool ListEmpty(int32 list) { return __atomic_load_n(&gOcc.pending[list], __ATOMI
 void ServiceThreadOccurrences(int32 list) {
   if (!IsList(list) || ListEmpty(list) || tServiceDepth >= kMaxServiceNesting) return;
   ++tServiceDepth;
-  ThMutexAcquire(gOcc.occMutex);
+  QueuePathAcquire(gOcc.occMutex);
   while (OccLink *node = OccLinkPopFront(&gOcc.pending[list])) {
     const OccurHdlr h = node->cookie;
     OccHdlrRecord *r = OccFindHdlr(h);
@@ -42,11 +45,11 @@ void ServiceThreadOccurrences(int32 list) {
     }
     const OccurHdlrProc callback = r->callback;
     void *const argument = r->argument;
-    ThMutexRelease(gOcc.occMutex);
+    QueuePathRelease(gOcc.occMutex);
     OccRunCallback(h, callback, argument);
-    ThMutexAcquire(gOcc.occMutex);
+    QueuePathAcquire(gOcc.occMutex);
   }
-  ThMutexRelease(gOcc.occMutex);
+  QueuePathRelease(gOcc.occMutex);
   --tServiceDepth;
 }
 
@@ -81,7 +84,15 @@ MgErr OccurAliasThread(int32 slot, int32 target) {
 
 MgErr OccurSetThreadWaker(int32 slot, OccurWakerProc waker, void *argument) {
   if (!IsSlot(slot) || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
-  ThMutexLock hold(gOcc.occMutex);
-  gOcc.wakers[EndOfChain(slot)] = {waker, argument};
+  int32 list;
+  {
+    ThMutexLock hold(gOcc.occMutex);
+    list = EndOfChain(slot);
+    gOcc.wakers[list] = {waker, argument};
+  }
+  // A firing that took the waker before the change calls it after the
+  // lock's release: the caller may free what the old waker signals once
+  // this returns.
+  while (__atomic_load_n(&gOcc.wakerCalls[list], __ATOMIC_ACQUIRE) != 0) std::this_thread::yield();
   return kErrNone;
 }

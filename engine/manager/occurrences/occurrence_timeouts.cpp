@@ -39,6 +39,7 @@ uInt32 OccEarliestTimeout(void) {
 void OccurProcessTimeouts(void) {
   bool any = false;
   for (;;) {
+    OccWakes wakes;
     ThMutexLock hold(gOcc.occMutex);
     OccurHdlr due = 0;
     {
@@ -51,7 +52,7 @@ void OccurProcessTimeouts(void) {
       }
     }
     if (!due) break;
-    if (OccFireHdlr(due, true) != kErrNone)
+    if (OccFireHdlr(due, true, wakes) != kErrNone)
       DPrintf("Bad occhandler in the time-out heap");
     else
       any = true;

@@ -1,7 +1,7 @@
-// Many producers against four execution threads: every element runs
-// exactly once, and no thread stays asleep while work is queued (the wait
-// for the last element is bounded; a lost wake-up leaves work behind and
-// runs into the bound).
+// Many producers against four execution threads, and many elements woken
+// by one occurrence: every element runs exactly once, and no thread stays
+// asleep while work is queued (the waits are bounded; a lost wake-up
+// leaves work behind and runs into the bound).
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -45,5 +45,56 @@ TEST_F(RunQueueStressTest, EightProducersTwentyThousandElementsFourThreads) {
   FinishExec();  // the threads are gone before the elements and the step
   gClumpStep = nullptr;
   ThEventDestroy(done);
+}
+}  // namespace
+
+namespace {
+using OccurrenceWakeStressTest = ExecTest;
+
+void Schedule(void *element) { SchedQE(static_cast<QE *>(element)); }
+
+// Sixteen elements of one system wait on one occurrence through handlers
+// that schedule them; each firing queues all sixteen handlers on the
+// system's list at once, and the thread woken to service it schedules
+// every element onto its own queue. That thread takes one element and must
+// pass the wake-up on for the others: none may wait for a later firing.
+TEST_F(OccurrenceWakeStressTest, EveryElementWokenByOneFiringRunsBeforeTheNext) {
+  constexpr int32 kElements = 16;
+  constexpr int32 kFirings = 2000;
+  Start("token139=4\n");
+  ASSERT_EQ(ESysThreadCount(2), 4);
+  ASSERT_EQ(StartESysThreads(2), kErrNone);
+  TestDataSpace ds(1, kElements);
+  const Occurrence occ = AllocOccur();
+  ASSERT_NE(occ, 0u);
+  std::vector<OccurHdlr> handlers;
+  for (int32 i = 0; i < kElements; ++i) {
+    handlers.push_back(AllocOccurHdlr(occ, Schedule, WithCode(ds.Element(i), stepping_clump)));
+    ASSERT_NE(handlers.back(), 0u);
+  }
+  std::atomic<int32> runs{0};
+  ThEvent *roundDone = nullptr;
+  ASSERT_EQ(ThEventCreate(&roundDone, nullptr, 0), kErrNone);
+  // Each run waits for the next firing again before it counts, so that a
+  // whole round counted means every handler is armed.
+  gClumpStep = [&](QE *qe, ExecCtx *) -> int32 {
+    const int32 done = runs.load() / kElements;
+    if (done < kFirings) EXPECT_EQ(OnOccurrence(handlers[size_t(qe->index - 3)], 1), kErrNone);
+    if ((runs.fetch_add(1) + 1) % kElements == 0) ThEventSignal(roundDone);
+    return 0;
+  };
+  PrEQ *preq = ESysPrEQ(2);
+  for (int32 i = 0; i < kElements; ++i) EnQ(preq, ds.Element(i));
+  int32 firings = 0;
+  for (; firings <= kFirings; ++firings) {
+    if (!ThEventWaitTimed(roundDone, 60000) || runs.load() != (firings + 1) * kElements) break;
+    if (firings < kFirings) ASSERT_EQ(Occur(occ), kErrNone);
+  }
+  EXPECT_EQ(firings, kFirings + 1) << runs.load() << " runs; " << preq->main->count << " elements left queued";
+  FinishExec();  // the threads are gone before the handlers and the step
+  for (OccurHdlr h : handlers) EXPECT_EQ(DeallocOccurHdlr(h), kErrNone);
+  EXPECT_EQ(DeallocOccur(occ), kErrNone);
+  gClumpStep = nullptr;
+  ThEventDestroy(roundDone);
 }
 }  // namespace

@@ -1,10 +1,14 @@
 // Pending lists and threads: a handler runs on the thread that armed it,
 // woken through its waker; aliases share a list; re-arming handlers loop
 // instead of recursing.
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "manager/occurrences/occurrence_internal.h"
+#include "manager/threads/thread_internal.h"
 #include "tests/manager/occurrences/occurrence_fixture.h"
 
 namespace {
@@ -198,5 +202,124 @@ TEST_F(OccurrenceTest, CountingHandlerCatchesUpWithoutRecursing) {
   EXPECT_EQ(Occur(occ), kErrNone);
   EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(r.runs, kFirings + 1);
+}
+
+// A thread that takes a slot, gives it the waker, arms a handler there,
+// and keeps the slot until it is destroyed.
+class ArmingThread {
+ public:
+  ArmingThread(OccurWakerProc waker, void *argument, std::function<void()> arm) {
+    thread_ = std::thread([this, waker, argument, arm] {
+      ThThread *record = nullptr;
+      ASSERT_EQ(ThAttachCurrentThread(&record), 0);
+      EXPECT_EQ(OccurSetThreadWaker(ThThreadGetIndex(record), waker, argument), kErrNone);
+      arm();
+      std::unique_lock<std::mutex> lock(mutex_);
+      slot_ = ThThreadGetIndex(record);
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return stop_; });
+      lock.unlock();
+      ThThreadDestroy(record);
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return slot_ >= 0; });
+  }
+  ~ArmingThread() {
+    EXPECT_EQ(OccurSetThreadWaker(slot_, nullptr, nullptr), kErrNone);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  int32 slot() const { return slot_; }
+
+ private:
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  int32 slot_ = -1;
+};
+
+// Notes whether the occurrence lock was free when the waker ran.
+struct LockWatcher {
+  std::atomic<int> calls{0};
+  std::atomic<bool> lockWasFree{true};
+  static void Wake(void *self) {
+    auto *w = static_cast<LockWatcher *>(self);
+    if (__atomic_load_n(&gOcc.occMutex->count, __ATOMIC_SEQ_CST) != -1) w->lockWasFree = false;
+    ++w->calls;
+  }
+  bool WaitForCall() {
+    for (int waited = 0; calls == 0 && waited < 10000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return calls > 0;
+  }
+};
+
+// A thread woken while the firing still holds the occurrence lock finds it
+// taken as soon as it services its list, and sleeps on it once more: every
+// way of firing a handler wakes its thread after releasing the lock.
+TEST_F(OccurrenceTest, WakersRunOnceTheFiringHasReleasedTheOccurrenceLock) {
+  const struct {
+    const char *what;
+    int32 timeout;  // of the arming, -1: none
+    std::function<MgErr(Occurrence, OccurHdlr)> fire;
+  } cases[] = {
+      {"fired", -1, [](Occurrence occ, OccurHdlr) { return Occur(occ); }},
+      {"timed out by a call", -1, [](Occurrence, OccurHdlr h) { return OccurFireHandlerTimeout(h); }},
+      {"timed out when its time came", 20, [](Occurrence, OccurHdlr) { return kErrNone; }},
+      {"occurrence released", -1, [](Occurrence occ, OccurHdlr) { return DeallocOccur(occ); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Occurrence occ = NewOcc();
+    RunCounter counter;
+    const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, RunCounter::Run, &counter); });
+    LockWatcher watcher;
+    ArmingThread armer(LockWatcher::Wake, &watcher, [&] { EXPECT_EQ(OnOccurrenceWithTimeout(h, 1, c.timeout), kErrNone); });
+    ASSERT_EQ(c.fire(occ, h), kErrNone);
+    ASSERT_TRUE(watcher.WaitForCall());
+    EXPECT_TRUE(watcher.lockWasFree);
+    EXPECT_TRUE(OccurPendingFor(armer.slot()));
+  }
+}
+
+// A waker that blocks until released.
+struct BlockingWaker {
+  std::atomic<bool> inside{false}, release{false};
+  static void Wake(void *self) {
+    auto *w = static_cast<BlockingWaker *>(self);
+    w->inside = true;
+    while (!w->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+// The waker runs outside the lock, so a change of the waker can come while
+// a firing calls the old one: the change returns only once that call has,
+// since its caller may then free what the old waker signals.
+TEST_F(OccurrenceTest, ChangingAWakerWaitsForTheCallUnderWay) {
+  const Occurrence occ = NewOcc();
+  RunCounter counter;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, RunCounter::Run, &counter); });
+  BlockingWaker waker;
+  ArmingThread armer(BlockingWaker::Wake, &waker, [&] { EXPECT_EQ(OnOccurrence(h, 1), kErrNone); });
+  std::thread firer([&] { EXPECT_EQ(Occur(occ), kErrNone); });
+  while (!waker.inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::atomic<bool> changed{false};
+  std::thread changer([&] {
+    EXPECT_EQ(OccurSetThreadWaker(armer.slot(), nullptr, nullptr), kErrNone);
+    changed = true;
+  });
+  // Meanwhile the occurrences stay usable: the lock is not held.
+  const Occurrence other = NewOcc();
+  EXPECT_EQ(Occur(other), kErrNone);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(changed) << "the waker was changed while its call was under way";
+  waker.release = true;
+  firer.join();
+  changer.join();
+  EXPECT_TRUE(changed);
 }
 }  // namespace
