@@ -5,9 +5,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "platform/settings/profile.h"
 #include "tests/manager/config/config_fixture.h"
@@ -58,6 +62,47 @@ TEST_F(ConfigFileRead, KeysAreFoundAsTheLinesSay) {
     for (const bool kept : {false, true}) {
       if (kept) BackdateFile(path);
       EXPECT_EQ(platform::ProfileGetString(path, c.section, c.key), c.value) << c.what << (kept ? ", kept" : "");
+    }
+  }
+}
+
+// A file of thousands of key lines, drawn from few names in mixed case so
+// that sections and keys repeat, must read as a model of the rules says:
+// the first line setting a key, in any section of the name, gives its
+// value. Each value is its line's number, so a later line's value shows.
+TEST_F(ConfigFileRead, AFileOfManyRepeatedKeysReadsAsItsModelSays) {
+  constexpr int kLines = 5000, kSections = 40, kKeys = 150;
+  std::mt19937 random(70);
+  const auto inMixedCase = [&random](std::string name) {
+    for (char &c : name)
+      if (random() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  const auto sectionName = [](int n) { return "sec" + std::to_string(n); };
+  const auto keyName = [](int n) { return "key" + std::to_string(n); };
+  std::map<std::pair<std::string, std::string>, std::string> model;  // by names in lower case
+  std::string text, section;
+  int repeats = 0;  // lines setting a key set before
+  for (int line = 0; line < kLines; ++line) {
+    if (section.empty() || random() % 8 == 0) {
+      section = sectionName(int(random() % kSections));
+      text += "[" + inMixedCase(section) + "]\n";
+    }
+    const std::string key = keyName(int(random() % kKeys)), value = std::to_string(line);
+    text += inMixedCase(key) + "=" + value + "\n";
+    if (!model.emplace(std::make_pair(section, key), value).second) ++repeats;  // only the first is kept
+  }
+  const std::string path = folder_ + "/many.ini";
+  WriteFile(path, text);
+  BackdateFile(path);
+  EXPECT_GT(repeats, kLines / 5) << "too few repeated keys to tell the first line";
+  for (int s = 0; s <= kSections; ++s) {  // one section and one key more than the file has
+    for (int k = 0; k <= kKeys; ++k) {
+      const auto it = model.find(std::make_pair(sectionName(s), keyName(k)));
+      const std::optional<std::string> expected =
+          it == model.end() ? std::nullopt : std::optional<std::string>(it->second);
+      EXPECT_EQ(platform::ProfileGetString(path, inMixedCase(sectionName(s)), inMixedCase(keyName(k))), expected)
+          << sectionName(s) << "/" << keyName(k);
     }
   }
 }
