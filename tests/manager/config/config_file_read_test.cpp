@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -118,6 +120,62 @@ TEST_F(ConfigFileRead, AChangeByAnotherProgramIsSeenOnTheNextRead) {
                       change.how);
     EXPECT_EQ(ReadInt("key"), resized ? 33333 : 2222);
   }
+}
+
+// The preferences read at start-up looked at the file once for each key
+// (the demo's run made 278 stat calls of its configuration file): the
+// reads of a batch look once and see the file as that look found it, also
+// when it changed or went since; the reads after the batch see the change.
+TEST_F(ConfigFileRead, TheReadsOfABatchSeeTheFileAsTheirFirstReadFoundIt) {
+  const std::string text = "key=1111\n", longer = "[cfgtest]\nkey=33333\n";
+  const std::string sameSize = "[other]\nflag=off\n\n[cfgtest]\nkey=2222\n";
+  const struct {
+    const char *what;
+    bool present;  // whether the file is there at the batch's first read
+    std::function<void(const std::string &path)> change;
+    std::optional<int32> before, after;
+  } cases[] = {
+      {"rewritten in place", true,
+       [&](const std::string &path) { ChangeFromOutside(path, sameSize, OutsideChange::kRewriteInPlace); }, 1111,
+       2222},
+      {"replaced keeping its times", true,
+       [&](const std::string &path) { ChangeFromOutside(path, sameSize, OutsideChange::kReplaceKeepingTimes); }, 1111,
+       2222},
+      {"resized keeping its times", true,
+       [&](const std::string &path) { ChangeFromOutside(path, longer, OutsideChange::kResizeKeepingTimes); }, 1111,
+       33333},
+      {"removed", true, [](const std::string &path) { ASSERT_EQ(std::remove(path.c_str()), 0); }, 1111, std::nullopt},
+      {"made", false, [&](const std::string &path) { WriteFile(path, longer); }, std::nullopt, 33333},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WithConfig(text);
+    BackdateFile(path);
+    if (!c.present) ASSERT_EQ(std::remove(path.c_str()), 0);
+    {
+      const CfgReadBatch batch;
+      EXPECT_EQ(ReadInt("key"), c.before);
+      c.change(path);
+      EXPECT_EQ(ReadInt("key"), c.before);
+      { const CfgReadBatch nested; }  // the end of a nested batch does not end the one around it
+      EXPECT_EQ(ReadInt("key"), c.before);
+    }
+    EXPECT_EQ(ReadInt("key"), c.after);
+  }
+}
+
+// The engine's own write ends what a batch saw: the write rewrote the file
+// as it found it, changed by another program too, and the reads after it
+// see both changes.
+TEST_F(ConfigFileRead, TheReadsOfABatchAfterTheEnginesOwnWriteSeeTheFileAsWritten) {
+  const std::string path = WithConfig("key=1111\n");
+  BackdateFile(path);
+  const CfgReadBatch batch;
+  EXPECT_EQ(ReadInt("key"), 1111);
+  ChangeFromOutside(path, "[cfgtest]\nkey=33333\n", OutsideChange::kResizeKeepingTimes);
+  ASSERT_EQ(CfgWriteC(kCfgInt, "added", &kSix), kErrNone);
+  EXPECT_EQ(ReadInt("added"), 6);
+  EXPECT_EQ(ReadInt("key"), 33333);
 }
 
 TEST_F(ConfigFileRead, TheEnginesOwnWritesReadBackAtOnce) {
