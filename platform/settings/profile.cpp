@@ -32,6 +32,45 @@ FileCache<ProfileIndex> &Kept() {
   return kept;
 }
 
+// A batch of reads on this thread, and what its last read of a file found.
+struct ReadBatch {
+  int depth = 1;  // of nested batches
+  bool looked = false;
+  std::string file;
+  int error = 0;
+  std::shared_ptr<const ProfileIndex> index;  // when error is 0
+};
+// The open batch, made by its begin and deleted by its end. A pointer: a
+// thread-local object with a destructor would cost each thread that reads
+// a registration and a block of the run time's, held until it exits.
+thread_local ReadBatch *tBatch = nullptr;
+
+// The file's index: what the batch found, or the kept one when the file
+// did not change since it was kept, or else the file read now.
+int LoadIndex(const std::string &file, std::shared_ptr<const ProfileIndex> *index) {
+  ReadBatch *batch = tBatch;
+  if (batch && batch->looked && batch->file == file) {
+    *index = batch->index;
+    return batch->error;
+  }
+  const int err = Kept().Load(
+      file,
+      [&file](std::shared_ptr<const ProfileIndex> *read) {
+        std::string text;
+        if (const int error = ReadText(file, &text)) return error;
+        *read = std::make_shared<const ProfileIndex>(std::move(text));
+        return 0;
+      },
+      index);
+  if (batch) {
+    batch->looked = true;
+    batch->file = file;
+    batch->error = err;
+    batch->index = err == 0 ? *index : nullptr;
+  }
+  return err;
+}
+
 bool HasLineEnd(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 // Whether the reader finds a line written for the key again, and only for
@@ -60,22 +99,15 @@ int WriteAll(int fd, const std::string &text) {
 std::optional<std::string> ProfileGetString(const std::string &file, const std::string &section,
                                             const std::string &key) {
   std::shared_ptr<const ProfileIndex> index;
-  const int err = Kept().Load(
-      file,
-      [&file](std::shared_ptr<const ProfileIndex> *read) {
-        std::string text;
-        if (const int error = ReadText(file, &text)) return error;
-        *read = std::make_shared<const ProfileIndex>(std::move(text));
-        return 0;
-      },
-      &index);
-  if (err != 0) return std::nullopt;
+  if (LoadIndex(file, &index) != 0) return std::nullopt;
   return index->Find(section, key);
 }
 
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value) {
   if (!IsReadableKey(key) || HasLineEnd(section) || (value && HasLineEnd(*value))) return EINVAL;
+  // The batch's reads see this write: the next one looks at the file.
+  if (tBatch && tBatch->file == file) tBatch->looked = false;
   struct stat info;
   const bool exists = stat(file.c_str(), &info) == 0;
   if (exists && (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0))
@@ -145,5 +177,18 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
       renamed.modifiedNanoseconds == written.modifiedNanoseconds)
     Kept().Keep(file, renamed, std::make_shared<const ProfileIndex>(std::move(text)));
   return 0;
+}
+
+void ProfileBeginReadBatch() {
+  if (tBatch)
+    ++tBatch->depth;
+  else
+    tBatch = new ReadBatch();
+}
+
+void ProfileEndReadBatch() {
+  if (!tBatch || --tBatch->depth > 0) return;
+  delete tBatch;  // lets the index go
+  tBatch = nullptr;
 }
 }  // namespace platform

@@ -4,7 +4,8 @@
 // trimmed; lines starting with ';' are comments. A line that starts with
 // '[' but has no ']' ends the section before it and starts none. A file is
 // read and indexed once; it is read again only when it changed since (see
-// file_cache.h).
+// file_cache.h). Each read looks at the file to tell, but the reads of a
+// batch (below) look once.
 #pragma once
 
 #include <optional>
@@ -25,4 +26,13 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
 // NUL, or starting with '[' or ';'. A file that is read-only gives EACCES.
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value);
+
+// A batch of reads on the calling thread, from ProfileBeginReadBatch to
+// the matching ProfileEndReadBatch (batches may nest; the outermost counts):
+// the reads of a file in it see the file as the first of them found it,
+// without looking at the file again, until a write of the file by this
+// thread, after which the next read looks again. For reads that belong
+// together, as settings read at once: they see one version of the file.
+void ProfileBeginReadBatch();
+void ProfileEndReadBatch();
 }  // namespace platform

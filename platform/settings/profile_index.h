@@ -4,9 +4,16 @@
 // than one section); names compare as the reader compares them (see
 // profile_line.h).
 //
-// The index keeps the file's text and points into it: a section or key
-// costs a few words, not copies of its name and value, so that a large
-// file's index is small beside the text.
+// The index keeps the file's text and points into it: each key line costs
+// three words (a hash of its section's name and its key, where the line
+// starts and where its section's line starts), not copies of its names and
+// value, so that a large file's index is small beside the text. The lines
+// are sorted by hash, those of one hash in the order of the file, and a key
+// is found by a binary search: the first of its lines whose names are the
+// ones asked for is the first in the file. Building the index reads the
+// text once and sorts by passes that read and write memory in order (see
+// profile_index.cpp), so that its cost per key stays the same for a file
+// far larger than the processor's caches.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/number_index.h"
 
 namespace platform {
 
@@ -29,40 +34,21 @@ class ProfileIndex {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
  private:
-  // A name or a value: where it lies in the text.
-  struct Span {
-    uint32_t at;
-    uint32_t size;
-  };
-  struct Value {
-    uint32_t section;  // the section's number: its name is not repeated for each key
-    Span key;
-    Span value;
+  // A line that sets a key in a section.
+  struct KeyLine {
+    uint32_t hash;     // of the section's name and the key (KeyHash)
+    uint32_t line;     // where the line starts in the text
+    uint32_t section;  // where the line of its section starts
   };
 
-  std::string_view Text(Span span) const { return std::string_view(text_).substr(span.at, span.size); }
-  // part lies in the text; an empty one may point anywhere.
-  Span SpanOf(std::string_view part) const {
-    return part.empty() ? Span{0, 0} : Span{uint32_t(part.data() - text_.data()), uint32_t(part.size())};
-  }
-  static size_t ValueHash(uint32_t section, std::string_view key);
-  // Predicates for the indexes: whether a number is that of the section or
-  // of the section's key.
-  auto IsSection(std::string_view name) const;
-  auto IsValue(uint32_t section, std::string_view key) const;
-  // The hash of a section or a value by its number.
-  auto SectionHashOf() const;
-  auto ValueHashOf() const;
-  // The section's number, the section added when it is new.
-  uint32_t AddSection(std::string_view name);
-  // Adds the value unless the section has the key already.
-  void AddValue(uint32_t section, std::string_view key, std::string_view value);
+  static uint32_t KeyHash(uint32_t sectionHash, uint32_t keyHash);
+  // The line that starts there, without its line feed.
+  std::string_view LineAt(uint32_t at) const;
+  // Orders the lines by hash, keeping the order of lines of one hash.
+  static void SortByHash(std::vector<KeyLine> *lines);
 
   std::string text_;
-  std::vector<Span> sections_;  // names, by number
-  NumberIndex sectionIndex_;
-  std::vector<Value> values_;
-  NumberIndex valueIndex_;
+  std::vector<KeyLine> lines_;  // by hash
 };
 
 }  // namespace platform

@@ -1,19 +1,24 @@
 #include "platform/settings/profile_line.h"
 
-#include <cctype>
 #include <cstdint>
 
 namespace platform {
 namespace {
-char Folded(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII letters only, as in the "C" locale the engine keeps for character
+// types; inline, as every byte of every name read passes through it.
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 std::string_view BeforeNul(std::string_view name) { return name.substr(0, name.find('\0')); }
 }  // namespace
 
 std::string_view ProfileTrim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return std::string_view();
-  const size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+  // Loops of its own: the library's search for a character outside a set
+  // makes a call for each character it looks at, and every line read is
+  // trimmed three times.
+  size_t first = 0, end = text.size();
+  while (first < end && IsBlank(text[first])) ++first;
+  while (end > first && IsBlank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 ProfileLine ProfileReadLine(std::string_view line) {
@@ -52,7 +57,10 @@ bool ProfileNamesEqual(std::string_view a, std::string_view b) {
 size_t ProfileNameHash(std::string_view name) {
   // FNV-1a over the folded bytes.
   uint32_t hash = 2166136261u;
-  for (const char c : BeforeNul(name)) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+  for (const char c : name) {
+    if (c == '\0') break;
+    hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+  }
   return hash;
 }
 

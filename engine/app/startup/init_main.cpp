@@ -210,6 +210,9 @@ const ZRStartStep kZRStartSteps[] = {
 const int32 kZRStartStepCount = int32(sizeof kZRStartSteps / sizeof kZRStartSteps[0]);
 
 MgErr ZRInitMain(void) {
+  // The steps read a few hundred preferences: they read one version of the
+  // configuration file, looked at once instead of once for each.
+  const CfgReadBatch preferences;
   for (int32 i = 0; i < kZRStartStepCount; ++i) {
     const ZRStartStep &step = kZRStartSteps[i];
     ZRNotifyStep(step.name);

@@ -62,6 +62,19 @@ const char *CfgPrefsFileName(void);
 // CfgGetDefault; on an error *paths is empty).
 [[nodiscard]] MgErr CfgGetPathList(ConstPStr key, std::vector<Path> *paths);
 
+// While one lives, the configuration file's reads on this thread see the
+// file as the first of them found it: the file is looked at once for all
+// of them, not once for each, and they read one version of it. A write by
+// this thread is seen by the reads after it. For settings read together,
+// as at start-up; batches may nest.
+class CfgReadBatch {
+ public:
+  CfgReadBatch();
+  ~CfgReadBatch();
+  CfgReadBatch(const CfgReadBatch &) = delete;
+  CfgReadBatch &operator=(const CfgReadBatch &) = delete;
+};
+
 // The value of each type parsed from, and formatted into, its text.
 [[nodiscard]] MgErr CfgParseValue(int32 type, const std::string &text, void *variable);
 [[nodiscard]] MgErr CfgFormatValue(int32 type, const void *value, std::string *text);

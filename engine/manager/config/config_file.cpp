@@ -147,6 +147,9 @@ MgErr CfgGetSectionName(LStrHandle *name) {
   return kErrNone;
 }
 
+CfgReadBatch::CfgReadBatch() { platform::ProfileBeginReadBatch(); }
+CfgReadBatch::~CfgReadBatch() { platform::ProfileEndReadBatch(); }
+
 MgErr CfgGetDefaultC(int32 type, const char *key, void *variable) {
   return WithPascalKey(key, [&](ConstPStr pascal) { return CfgGetDefault(type, pascal, variable); });
 }

@@ -16,6 +16,9 @@ namespace {
 constexpr int32 kDisposeWindowStyleBits = kWStyleEventHandler | kWStyleRoot;
 
 MgErr RunStartSteps(int32 argc, char **argv) {
+  // The steps read their preferences from one version of the configuration
+  // file, looked at once instead of once for each.
+  const CfgReadBatch preferences;
   MgStartContext context{argc, argv};
   for (int32 i = 0; i < kMgStartStepCount; ++i) {
     const MgStartStep &step = kMgStartSteps[i];

@@ -5,9 +5,15 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "platform/settings/profile.h"
 #include "tests/manager/config/config_fixture.h"
@@ -62,6 +68,47 @@ TEST_F(ConfigFileRead, KeysAreFoundAsTheLinesSay) {
   }
 }
 
+// A file of thousands of key lines, drawn from few names in mixed case so
+// that sections and keys repeat, must read as a model of the rules says:
+// the first line setting a key, in any section of the name, gives its
+// value. Each value is its line's number, so a later line's value shows.
+TEST_F(ConfigFileRead, AFileOfManyRepeatedKeysReadsAsItsModelSays) {
+  constexpr int kLines = 5000, kSections = 40, kKeys = 150;
+  std::mt19937 random(70);
+  const auto inMixedCase = [&random](std::string name) {
+    for (char &c : name)
+      if (random() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  const auto sectionName = [](int n) { return "sec" + std::to_string(n); };
+  const auto keyName = [](int n) { return "key" + std::to_string(n); };
+  std::map<std::pair<std::string, std::string>, std::string> model;  // by names in lower case
+  std::string text, section;
+  int repeats = 0;  // lines setting a key set before
+  for (int line = 0; line < kLines; ++line) {
+    if (section.empty() || random() % 8 == 0) {
+      section = sectionName(int(random() % kSections));
+      text += "[" + inMixedCase(section) + "]\n";
+    }
+    const std::string key = keyName(int(random() % kKeys)), value = std::to_string(line);
+    text += inMixedCase(key) + "=" + value + "\n";
+    if (!model.emplace(std::make_pair(section, key), value).second) ++repeats;  // only the first is kept
+  }
+  const std::string path = folder_ + "/many.ini";
+  WriteFile(path, text);
+  BackdateFile(path);
+  EXPECT_GT(repeats, kLines / 5) << "too few repeated keys to tell the first line";
+  for (int s = 0; s <= kSections; ++s) {  // one section and one key more than the file has
+    for (int k = 0; k <= kKeys; ++k) {
+      const auto it = model.find(std::make_pair(sectionName(s), keyName(k)));
+      const std::optional<std::string> expected =
+          it == model.end() ? std::nullopt : std::optional<std::string>(it->second);
+      EXPECT_EQ(platform::ProfileGetString(path, inMixedCase(sectionName(s)), inMixedCase(keyName(k))), expected)
+          << sectionName(s) << "/" << keyName(k);
+    }
+  }
+}
+
 TEST_F(ConfigFileRead, AChangeByAnotherProgramIsSeenOnTheNextRead) {
   for (const NamedOutsideChange &change : EveryOutsideChange()) {
     SCOPED_TRACE(change.name);
@@ -73,6 +120,62 @@ TEST_F(ConfigFileRead, AChangeByAnotherProgramIsSeenOnTheNextRead) {
                       change.how);
     EXPECT_EQ(ReadInt("key"), resized ? 33333 : 2222);
   }
+}
+
+// The preferences read at start-up looked at the file once for each key
+// (the demo's run made 278 stat calls of its configuration file): the
+// reads of a batch look once and see the file as that look found it, also
+// when it changed or went since; the reads after the batch see the change.
+TEST_F(ConfigFileRead, TheReadsOfABatchSeeTheFileAsTheirFirstReadFoundIt) {
+  const std::string text = "key=1111\n", longer = "[cfgtest]\nkey=33333\n";
+  const std::string sameSize = "[other]\nflag=off\n\n[cfgtest]\nkey=2222\n";
+  const struct {
+    const char *what;
+    bool present;  // whether the file is there at the batch's first read
+    std::function<void(const std::string &path)> change;
+    std::optional<int32> before, after;
+  } cases[] = {
+      {"rewritten in place", true,
+       [&](const std::string &path) { ChangeFromOutside(path, sameSize, OutsideChange::kRewriteInPlace); }, 1111,
+       2222},
+      {"replaced keeping its times", true,
+       [&](const std::string &path) { ChangeFromOutside(path, sameSize, OutsideChange::kReplaceKeepingTimes); }, 1111,
+       2222},
+      {"resized keeping its times", true,
+       [&](const std::string &path) { ChangeFromOutside(path, longer, OutsideChange::kResizeKeepingTimes); }, 1111,
+       33333},
+      {"removed", true, [](const std::string &path) { ASSERT_EQ(std::remove(path.c_str()), 0); }, 1111, std::nullopt},
+      {"made", false, [&](const std::string &path) { WriteFile(path, longer); }, std::nullopt, 33333},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WithConfig(text);
+    BackdateFile(path);
+    if (!c.present) ASSERT_EQ(std::remove(path.c_str()), 0);
+    {
+      const CfgReadBatch batch;
+      EXPECT_EQ(ReadInt("key"), c.before);
+      c.change(path);
+      EXPECT_EQ(ReadInt("key"), c.before);
+      { const CfgReadBatch nested; }  // the end of a nested batch does not end the one around it
+      EXPECT_EQ(ReadInt("key"), c.before);
+    }
+    EXPECT_EQ(ReadInt("key"), c.after);
+  }
+}
+
+// The engine's own write ends what a batch saw: the write rewrote the file
+// as it found it, changed by another program too, and the reads after it
+// see both changes.
+TEST_F(ConfigFileRead, TheReadsOfABatchAfterTheEnginesOwnWriteSeeTheFileAsWritten) {
+  const std::string path = WithConfig("key=1111\n");
+  BackdateFile(path);
+  const CfgReadBatch batch;
+  EXPECT_EQ(ReadInt("key"), 1111);
+  ChangeFromOutside(path, "[cfgtest]\nkey=33333\n", OutsideChange::kResizeKeepingTimes);
+  ASSERT_EQ(CfgWriteC(kCfgInt, "added", &kSix), kErrNone);
+  EXPECT_EQ(ReadInt("added"), 6);
+  EXPECT_EQ(ReadInt("key"), 33333);
 }
 
 TEST_F(ConfigFileRead, TheEnginesOwnWritesReadBackAtOnce) {
