@@ -86,7 +86,6 @@ struct TimedOperation {
 class NetTimerArmingTest : public NetTest,
                            public ::testing::WithParamInterface<std::tuple<TimedOperation, Spoil>> {
  public:
-  // The steps of the table's rows.
   void SetUp() override {
     Pair(1, &client_, &server_);
     listener_ = Listen(1, &port_);
@@ -111,6 +110,7 @@ class NetTimerArmingTest : public NetTest,
     if (peer_ >= 0) close(peer_);
   }
 
+  // The steps of the table's rows, public for the table.
   // The first block on the free list, which the next operation takes.
   NCParamBlock *NextFreeBlock() {
     ThMutexLock lock(gNC.rights);
