@@ -67,10 +67,13 @@ MgErr NCConnectAddr(const NCAddr *local, const NCAddr *remote, NCCallback callba
   pb->timeout = timeout;
   MgErr err = NCNewSocket(c, false);
   if (!err) err = ConnectLow(c, local, remote, timeout);
+  // A connect that cannot be timed fails as one that cannot start.
+  if (err == kNCErrPending && c->kind == kNCStream) {
+    if (const MgErr armed = NCArmTimer(pb, timeout, kNCEvConnectTimeout)) err = armed;
+  }
   if (err == kNCErrPending && c->kind == kNCStream) {
     c->state |= kNCConnectPending;
     c->pbWrite = pb;
-    NCArmTimer(pb, timeout, kNCEvConnectTimeout);
     *out = c->id;
     return err;
   }

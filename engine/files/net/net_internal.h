@@ -200,8 +200,11 @@ bool NCCallerWaitsOrphan(NCConnRec *c);
 [[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
-// A time-out above 0 is armed only on a named block.
-void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
+// A time-out above 0 is armed only on a named block with a handler. Arming
+// answers 0, or the error that left the timer unarmed (kErrMemFull for a
+// block without handler or name, else the occurrence layer's); the caller
+// then must not leave the operation pending, as nothing would end it.
+[[nodiscard]] MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
 void NCDisarmTimer(NCParamBlock *pb);
 
 // Event processing (rights lock held).

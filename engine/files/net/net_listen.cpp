@@ -191,8 +191,9 @@ MgErr NCWaitOnListen(NCConnID listener, int32 timeout, NCCallback callback, void
   if (timeout > 0) {
     if (const MgErr err = NCNameParamBlock(listen)) return err;
   }
+  // A wait that cannot be timed is not armed.
+  if (const MgErr err = NCArmTimer(listen, timeout, kNCEvAcceptTimeout)) return err;
   listen->callback = callback;
   listen->context = context;
-  NCArmTimer(listen, timeout, kNCEvAcceptTimeout);
   return kNCErrPending;
 }

@@ -186,14 +186,16 @@ MgErr NCReadConn(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   if (!pb) return err;
   pb->callback = callback;
   pb->context = context;
-  // A read that waits is told when the socket becomes readable.
+  // A read that waits is told when the socket becomes readable, and timed.
   if (err == kNCErrPending) {
     if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
   }
   if (err == kNCErrPending) {
+    if (const MgErr armed = NCArmTimer(pb, timeout, kNCEvReadTimeout)) err = armed;
+  }
+  if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;
-    NCArmTimer(pb, timeout, kNCEvReadTimeout);
     *count = 0;
   } else {
     *count = pb->done;

@@ -69,8 +69,10 @@ MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout
   NCParamBlock *pb = nullptr;
   const MgErr err = NCBeginWrite(conn, buffer, count, timeout, &c, &pb);
   if (!pb) return err;
-  // A write that waits is told when the socket becomes writable.
-  if (const MgErr armed = NCReenable(c, platform::kSockNoteWrite)) {
+  // A write that waits is told when the socket becomes writable, and timed.
+  MgErr armed = NCReenable(c, platform::kSockNoteWrite);
+  if (!armed) armed = NCArmTimer(pb, timeout, kNCEvWriteTimeout);
+  if (armed) {
     *count = pb->done;
     NCReleaseParamBlock(pb);
     return armed;
@@ -79,6 +81,5 @@ MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout
   pb->context = context;
   c->state |= kNCWritePending;
   c->pbWrite = pb;
-  NCArmTimer(pb, timeout, kNCEvWriteTimeout);
   return kNCErrPending;
 }

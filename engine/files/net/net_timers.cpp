@@ -7,19 +7,25 @@
 #include "files/net/net_internal.h"
 #include "zr/time.h"
 
-void NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
+MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->timeout = timeout;
   pb->timeoutBit = timeout == -1 ? 0 : bit;
-  if (timeout <= 0) return;
+  if (timeout <= 0) return kErrNone;
   pb->options |= 0x1;
-  if (!pb->hdlr || !pb->cookie) return;
-  if (BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie))) !=
-          kErrNone ||
-      OnOccurrence(pb->hdlr, 1) != kErrNone)
-    return;
+  // A block without a name, or without a handler (one that could not be
+  // remade), cannot be timed.
+  if (!pb->hdlr || !pb->cookie) return kErrMemFull;
+  if (const MgErr err =
+          BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie))))
+    return err;
+  if (const MgErr err = OnOccurrence(pb->hdlr, 1)) return err;
   pb->deadline = MilliSecs() + uInt32(timeout);
-  if (OccurAtTime(pb->occ, pb->deadline) != kErrNone) return;
+  if (const MgErr err = OccurAtTime(pb->occ, pb->deadline)) {
+    CancelOnOccur(pb->hdlr);
+    return err;
+  }
   pb->timerArmed = true;
+  return kErrNone;
 }
 
 void NCDisarmTimer(NCParamBlock *pb) {

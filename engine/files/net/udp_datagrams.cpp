@@ -62,14 +62,16 @@ MgErr NCReadFrom(NCConnID conn, void *buffer, int32 *count, int32 timeout, NCCal
   long syserr = 0;
   MgErr err = ReceiveOne(c, pb, &syserr);
   if (err == kNCErrPending && timeout == 0) err = kNCErrTimedOut;
-  // A read that waits is told when a datagram comes.
+  // A read that waits is told when a datagram comes, and timed.
   if (err == kNCErrPending) {
     if (const MgErr armed = NCReenable(c, platform::kSockNoteRead)) err = armed;
   }
   if (err == kNCErrPending) {
+    if (const MgErr armed = NCArmTimer(pb, timeout, kNCEvReadTimeout)) err = armed;
+  }
+  if (err == kNCErrPending) {
     c->state |= kNCReadPending;
     c->pbRead = pb;
-    NCArmTimer(pb, timeout, kNCEvReadTimeout);
     *count = 0;
     return err;
   }
