@@ -18,17 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/gdi_division.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
 namespace polygon_fill {
 namespace {
-// floor(a / b) for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-
 // An edge from its top vertex (xt, yt) to its bottom vertex (xb, yb). On
 // row y it crosses at X, where
 //   X = xt + N / D,  N = (y - yt) (xb - xt),  D = yb - yt,
