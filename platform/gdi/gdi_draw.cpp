@@ -96,7 +96,7 @@ bool DrawPolygons(Dc &dc, const POINT *points, const int *counts, int polygons) 
                           PointBounds(device.data(), int(total), pen ? stroke.width / 2 : 0));
   const RECT within = DrawableBox(dc);
   ShapePixels parts;
-  parts.interior = FillPolygons(device.data(), counts, polygons, dc.state.fillMode);
+  parts.interior = FillPolygons(device.data(), counts, polygons, dc.state.fillMode, within);
   if (pen) {
     const POINT *polygon = device.data();
     for (int i = 0; i < polygons; ++i) {

@@ -151,6 +151,8 @@ struct StrokePixels {
 // the work follows the pixels that can be seen, not the size of the path.
 void StrokePath(const POINT *points, int count, bool closed, const Stroke &stroke, DashWalker &dash,
                 const RECT &within, StrokePixels *out);
+// The box that lets a rasteriser make every pixel: nothing is cut.
+inline constexpr RECT kWholePlane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
 // ---- Filled shapes ---------------------------------------------------------
 
@@ -175,9 +177,11 @@ inline bool PointsFitShapeLimit(const POINT *points, int count, int margin) {
          int64_t(box.bottom) - box.top + margin <= kMaxShapeSide;
 }
 
-// The pixels whose centres lie inside the polygons (`counts[i]` points
-// each, closed), by the even-odd rule (ALTERNATE) or non-zero winding.
-Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode);
+// The pixels whose points lie inside the polygons (`counts[i]` points
+// each, closed), by the even-odd rule (ALTERNATE) or non-zero winding;
+// only those within the box `within` are made, in work that follows the
+// box's rows, not the polygons' height.
+Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode, const RECT &within);
 // The pixels an ellipse or round rectangle in the box covers (the box
 // normalised: left <= right, top <= bottom; empty when it is).
 Region FillEllipse(const RECT &box);

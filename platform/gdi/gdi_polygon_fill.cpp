@@ -13,22 +13,23 @@
 // is when x >= ceil(X): each crossing becomes a whole column, worked out
 // with integers only, and the spans of a row run from column to column.
 // A rectangle so covers its half-open box, right and bottom edges left out.
+//
+// Only the rows of the box the caller can draw in are walked: an edge that
+// begins above the box joins on its first row, its column there worked out
+// in one step, and the spans are cut to the box's columns. The edges that
+// join on a row are sorted once and merged into the active ones, which the
+// rows before kept in order.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/gdi_division.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
 namespace polygon_fill {
 namespace {
-// floor(a / b) for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-
 // An edge from its top vertex (xt, yt) to its bottom vertex (xb, yb). On
 // row y it crosses at X, where
 //   X = xt + N / D,  N = (y - yt) (xb - xt),  D = yb - yt,
@@ -45,6 +46,15 @@ struct Edge {
   int64_t stepRemainder = 0;    // (xb - xt) - stepColumn D, in [0, D)
 
   bool Vertical() const { return stepColumn == 0 && stepRemainder == 0; }
+  // From the top row, k rows down at once (0 <= k < D): the column is
+  // xt + k stepColumn + ceil(k stepRemainder / D), and k stepRemainder is
+  // below D^2 < 2^64, so it is worked out unsigned.
+  void SkipFromTop(int64_t k) {
+    const uint64_t part = uint64_t(k) * uint64_t(stepRemainder), d = uint64_t(denominator);
+    const int64_t rest = int64_t(part % d);
+    column += k * stepColumn + int64_t(part / d) + (rest > 0);
+    remainder = rest > 0 ? rest - denominator : 0;
+  }
   void NextRow() {
     column += stepColumn;
     remainder += stepRemainder;
@@ -116,8 +126,9 @@ class RowBoxes {
   int64_t top_ = 0;
 };
 
-// The spans of one row from its crossings, ordered by column.
-void SpansOf(const std::vector<Edge> &active, bool winding, Spans *spans) {
+// The spans of one row from its crossings, ordered by column, cut to the
+// columns left <= x < right.
+void SpansOf(const std::vector<Edge> &active, bool winding, int64_t left, int64_t right, Spans *spans) {
   spans->clear();
   int inside = 0;  // winding number, or parity
   int64_t start = 0;
@@ -126,38 +137,63 @@ void SpansOf(const std::vector<Edge> &active, bool winding, Spans *spans) {
     inside = winding ? inside + e.winding : inside ^ 1;
     const bool now = inside != 0;
     if (!was && now) {
-      start = e.column;
-    } else if (was && !now && start < e.column) {
+      start = std::max(e.column, left);
+    } else if (was && !now) {
+      const int64_t end = std::min(e.column, right);
+      if (start >= end) continue;
       if (!spans->empty() && spans->back().second == start)
-        spans->back().second = e.column;
+        spans->back().second = end;
       else
-        spans->emplace_back(start, e.column);
+        spans->emplace_back(start, end);
     }
   }
+}
+
+bool ByColumn(const Edge &a, const Edge &b) { return a.column < b.column; }
+
+// Puts the active edges in column order, the first `kept` of them (in
+// order on the row before, so nearly in order now: an insertion sort
+// costs little more than a pass) and those that join on this row (sorted,
+// then merged in).
+void Order(std::vector<Edge> &active, size_t kept) {
+  for (size_t i = 1; i < kept; ++i)
+    for (size_t j = i; j > 0 && active[j].column < active[j - 1].column; --j) std::swap(active[j], active[j - 1]);
+  if (kept == active.size()) return;
+  std::sort(active.begin() + std::ptrdiff_t(kept), active.end(), ByColumn);
+  std::inplace_merge(active.begin(), active.begin() + std::ptrdiff_t(kept), active.end(), ByColumn);
 }
 }  // namespace
 }  // namespace polygon_fill
 
-Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode) {
+Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode, const RECT &within) {
   using namespace polygon_fill;
+  const int64_t left = within.left, top = within.top, right = within.right, bottom = within.bottom;
+  if (left >= right || top >= bottom) return Region();
   std::vector<Edge> edges = EdgesOf(points, counts, polygons);
   const bool winding = fillMode == WINDING;
   RowBoxes boxes;
   std::vector<Edge> active;
   Spans spans;
   size_t next = 0;
-  int64_t y = 0;
-  while (next < edges.size() || !active.empty()) {
+  // Edges that end above the box take no part; those that cross its first
+  // row join there.
+  for (; next < edges.size() && edges[next].top < top; ++next) {
+    Edge &e = edges[next];
+    if (e.bottom <= top) continue;
+    e.SkipFromTop(top - e.top);
+    active.push_back(e);
+  }
+  int64_t y = top;
+  size_t kept = 0;
+  while ((next < edges.size() || !active.empty()) && y < bottom) {
     if (active.empty()) {
       boxes.Flush(y);
       y = edges[next].top;
+      if (y >= bottom) break;
     }
     while (next < edges.size() && edges[next].top == y) active.push_back(edges[next++]);
-    // The crossings keep nearly the same order from row to row, so an
-    // insertion sort costs little more than a pass.
-    for (size_t i = 1; i < active.size(); ++i)
-      for (size_t j = i; j > 0 && active[j].column < active[j - 1].column; --j) std::swap(active[j], active[j - 1]);
-    SpansOf(active, winding, &spans);
+    Order(active, kept);
+    SpansOf(active, winding, left, right, &spans);
     boxes.Row(y, spans);
     // While only vertical edges are active, the rows repeat up to the next
     // row where an edge begins or ends.
@@ -170,8 +206,9 @@ Region FillPolygons(const POINT *points, const int *counts, int polygons, int fi
     y = nextRow;
     active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge &e) { return e.bottom <= y; }),
                  active.end());
+    kept = active.size();
   }
-  boxes.Flush(y);
+  boxes.Flush(std::min(y, bottom));
   return boxes.Take();
 }
 }  // namespace platform::gdi_detail

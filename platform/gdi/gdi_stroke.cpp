@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/gdi/gdi_division.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
@@ -19,16 +20,6 @@ bool Styled(uint32_t style) {
 }
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
-
-// floor(a / b) and ceil(a / b) for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-int64_t CeilDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return q * b < a ? q + 1 : q;
-}
 
 // a * b - c * d where the products may pass 2^63 but the difference is
 // known to fit: worked modulo 2^64.

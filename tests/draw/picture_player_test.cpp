@@ -43,12 +43,12 @@ class PicturePlayerTest : public screen_shapes_fixture::ScreenShapesTest {
 
   // A picture of the frame around the builder's bytes (the table owns a
   // copy of them).
-  ImageID FromBytes(const Bytes &bytes, const Rect &frame) {
+  ImageID FromBytes(const Bytes &bytes, const Rect &frame, int32 flags = 0) {
     UHandle h = AZNewHandle(int32(bytes.size()));
     EXPECT_NE(h, nullptr);
     std::memcpy(*h, bytes.data(), bytes.size());
     ImageID image = 0;
-    EXPECT_EQ(ICreatePict(window_, &frame, 0, h, kImageAZPict, &image), kErrNone);
+    EXPECT_EQ(ICreatePict(window_, &frame, 0, h, kImageAZPict | flags, &image), kErrNone);
     images_.push_back(image);
     return image;
   }
@@ -354,6 +354,66 @@ TEST_F(PicturePlayerTest, ChoosingTheCurrentPenWhereThereIsNoneIsSkipped) {
   EXPECT_TRUE(Matches("no current pen", 6, 2, kInkLegend,
                       "#####.\n"
                       "......\n"));
+}
+
+// Pen records name pens by their index in direct-tools pictures (records
+// 2 and 3) and always in record 41. A record naming the normal pen, a
+// freed entry of the pen table, no pen or an index past the table is
+// skipped, and playing goes on: the line after it is drawn in the black
+// normal pen and the freed entry keeps its state. A pen in use is chosen
+// (records 2 and 41) or changed (3).
+TEST_F(PicturePlayerTest, PenRecordsNamingNoPenInUseAreSkipped) {
+  constexpr uint32_t kRed = screen_shapes_fixture::kRed, kBlue = screen_shapes_fixture::kBlue;
+  const Rect frame{0, 0, 10, 10};
+  PenState blue{};
+  blue.foreColor = kBlue;
+  const int32 live = DNewPen(-1, kPenFore, &blue);
+  ASSERT_GT(live, kNormalPenCopy);
+  const int32 freed = DNewPen(-1, kPenFore, &blue);
+  ASSERT_GT(freed, live);
+  (void)DDestroyPen(freed);
+  // Each record's data, field by field: record 2 {pen, black-and-white
+  // fore, back}; records 3 and 41 {pen, mask 0x08 (the fore colour), the
+  // fore colour red}.
+  const auto penRecord = [](uint16_t opcode, int32_t pen) {
+    if (opcode == 2) return PictureBuilder().Record(2, PictFields().I32(pen).I32(0x000000).I32(0xFFFFFF));
+    return PictureBuilder().Record(opcode, PictFields().I32(pen).I32(0x08).I32(0xFF0000));
+  };
+  const text_picture::Legend legend{{'.', kWhite}, {'#', kBlack}, {'R', kRed}, {'B', kBlue}};
+  struct Case {
+    const char *what;
+    uint16_t opcode;
+    int32_t pen;
+    const char *expected;  // 6 x 2 device pixels
+    uint32_t liveAfter;    // the fore colour of the pen in use, blue before
+  };
+  const Case cases[] = {
+      {"record 41 naming a freed pen", 41, freed, "#####.\n......\n", kBlue},
+      {"record 41 naming the normal pen", 41, kNormalPen, "#####.\n......\n", kBlue},
+      {"record 41 naming no pen", 41, 0, "#####.\n......\n", kBlue},
+      {"record 41 naming an index past the table", 41, 30000, "#####.\n......\n", kBlue},
+      {"record 2 naming a freed pen", 2, freed, "#####.\n......\n", kBlue},
+      {"record 2 naming the normal pen", 2, kNormalPen, "#####.\n......\n", kBlue},
+      {"record 3 naming a freed pen", 3, freed, "#####.\n......\n", kBlue},
+      {"record 3 naming the normal pen", 3, kNormalPen, "#####.\n......\n", kBlue},
+      {"record 41 naming a pen in use chooses it in the record's colour", 41, live, "RRRRR.\n......\n", kRed},
+      {"record 2 naming a pen in use chooses it", 2, live, "BBBBB.\n......\n", kBlue},
+      {"record 3 naming a pen in use changes it without choosing it", 3, live, "#####.\n......\n", kRed},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(DSetPenState(live, kPenFore, &blue), kErrNone);
+    FillDevice(0, 0, 40, 30, kWhite);
+    DSelectNormPen(0, 0);
+    const ImageID picture = FromBytes(penRecord(c.opcode, c.pen).LineTo(4, 0).Build(), frame, kPictDirectTools);
+    Play(picture, Engine(frame));
+    EXPECT_TRUE(Matches(c.what, 6, 2, legend, c.expected));
+    PenState state{};
+    ASSERT_EQ(DGetPenState(freed, kPenFore, &state), kErrNone);
+    EXPECT_EQ(state.foreColor, kBlue) << c.what << ": the freed entry was changed";
+    ASSERT_EQ(DGetPenState(live, kPenFore, &state), kErrNone);
+    EXPECT_EQ(state.foreColor, c.liveAfter) << c.what << ": the pen in use";
+  }
+  (void)DDestroyPen(live);
 }
 
 // DLine (0, 5) at half scale spans the rect {0, 0, 5, 0} mapped: from a

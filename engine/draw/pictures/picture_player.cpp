@@ -153,18 +153,26 @@ bool SlotValue(const PlayState &play, int32 ref, int32 opcode, int32 *out) {
   return true;
 }
 
+// Whether a pen a record names may be changed and selected: the current
+// pen while the port has one (a port just opened has none), or a private
+// pen in use. Selecting the normal pen by index, or a free entry of the
+// table, ends the engine; changing a free entry would make objects that
+// no pen owns.
+bool PlayablePen(int32 pen) {
+  if (pen == kCurrentPen) return gPens.curPen != 0;
+  return pen >= kNormalPenCopy && PenInTable(pen) && (Pen(pen).flags & kPenEntryInUse);
+}
+
 // A pen reference of records 2 and 3: -1 is the current pen; false when
-// it names no pen in use, or the current pen when the port has none (a
-// port just opened), which cannot be selected.
+// it names no pen that may be played.
 bool ResolvePen(const PlayState &play, int32 ref, int32 *pen) {
-  if (ref == -1) {
+  if (ref == -1)
     *pen = kCurrentPen;
-    return gPens.curPen != 0;
-  }
-  if (!play.direct && !SlotValue(play, ref, kOpNewPen, pen)) return false;
-  if (play.direct) *pen = ref;
-  PenState probe{};
-  return DGetPenState(*pen, 0, &probe) == kErrNone;
+  else if (play.direct)
+    *pen = ref;
+  else if (!SlotValue(play, ref, kOpNewPen, pen))
+    return false;
+  return PlayablePen(*pen);
 }
 
 // A font reference of record 18.
@@ -242,10 +250,10 @@ void PlayPenState(PlayState &play, const PictRecordReader &record) {
     if (ResolvePen(play, change.pen, &pen)) (void)DSetPenState(pen, change.mask, &change.state);
     return;
   }
-  // Record 41 names the engine's own pen; one not in use is skipped, and
-  // colours the record does not carry are the pen's own.
+  // Record 41 names the engine's own pen; one that may not be played is
+  // skipped, and colours the record does not carry are the pen's own.
   PenState own{};
-  if (DGetPenState(change.pen, kPenFore | kPenBack, &own) != kErrNone) return;
+  if (!PlayablePen(change.pen) || DGetPenState(change.pen, kPenFore | kPenBack, &own) != kErrNone) return;
   (void)DSetPenState(change.pen, change.mask, &change.state);
   const DColor fore = change.mask & kPenFore ? change.state.foreColor : own.foreColor;
   const DColor back = change.mask & kPenBack ? change.state.backColor : own.backColor;

@@ -55,6 +55,7 @@ bool WmfConverter::PolyRecord(const WmfRecord &r) {
 }
 
 // The parts' region filled with the brush, then each part stroked closed.
+// The region is recorded whole: nothing of it is cut.
 bool WmfConverter::PolyPolygonRecord(const WmfRecord &r) {
   if (!r.Has(1)) return false;
   const uint32_t parts = r.U16(0);
@@ -73,7 +74,7 @@ bool WmfConverter::PolyPolygonRecord(const WmfRecord &r) {
   const HBRUSH brush = HBRUSH(GetCurrentObject(dc_, OBJ_BRUSH));
   if (brush != GetStockObject(NULL_BRUSH) && PointsFitShapeLimit(device.data(), int(device.size()), 0)) {
     if (const HRGN region =
-            RegionHandle(FillPolygons(device.data(), counts.data(), int(parts), context.state.fillMode))) {
+            RegionHandle(FillPolygons(device.data(), counts.data(), int(parts), context.state.fillMode, kWholePlane))) {
       FillRgn(dc_, region, brush);
       DeleteObject(region);
     }

@@ -269,6 +269,28 @@ TEST_F(DrawingGoldenTest, APolygonFillsThePointsInsideAndItsPenDrawsTheClosedPat
   )"));
 }
 
+// A parallelogram 65532 rows high whose slanted sides cross the canvas:
+// its left side x = 2y / 3 and its right side x = 2y / 3 + 4, so row y
+// holds the four pixels from ceil(2y / 3) on (a point on the left side is
+// inside, one on the right side outside), cut at the canvas's edge.
+TEST_F(DrawingGoldenTest, APolygonFarTallerThanTheCanvasFillsWhatCanBeSeen) {
+  const POINT sides[] = {{-21844, -32766}, {-21840, -32766}, {21848, 32766}, {21844, 32766}};
+  Canvas canvas(8, 8);
+  canvas.Fill(0xFFFFFF);
+  Selected tools(canvas.dc(), GetStockObject(NULL_PEN), CreateSolidBrush(RGB(0, 0, 255)));
+  ASSERT_TRUE(Polygon(canvas.dc(), sides, 4));
+  EXPECT_TRUE(Shows("the rows the canvas holds", canvas, R"(
+      bbbb....
+      .bbbb...
+      ..bbbb..
+      ..bbbb..
+      ...bbbb.
+      ....bbbb
+      ....bbbb
+      .....bbb
+  )"));
+}
+
 TEST_F(DrawingGoldenTest, WiderPensAreBandsWithFlatOrRoundEnds) {
   Canvas canvas(11, 5);
   const LOGBRUSH red{BS_SOLID, RGB(255, 0, 0), 0};

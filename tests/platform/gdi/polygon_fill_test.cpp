@@ -1,7 +1,7 @@
 // Scan conversion of polygons: every pixel checked against a ray cast from
 // its point, shapes that share edges tiling without gap or overlap, the
-// two fill rules, degenerate input and coordinates across the whole int32
-// range.
+// two fill rules, degenerate input, coordinates across the whole int32
+// range, and fills made within a box against the whole fill cut to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,14 +32,14 @@ using Polygon = std::vector<POINT>;
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
 
-Region Fill(const std::vector<Polygon> &polygons, int mode) {
+Region Fill(const std::vector<Polygon> &polygons, int mode, const RECT &within = region_picture::kWholePlane) {
   std::vector<POINT> points;
   std::vector<int> counts;
   for (const Polygon &p : polygons) {
     points.insert(points.end(), p.begin(), p.end());
     counts.push_back(int(p.size()));
   }
-  return FillPolygons(points.data(), counts.data(), int(counts.size()), mode);
+  return FillPolygons(points.data(), counts.data(), int(counts.size()), mode, within);
 }
 Region Fill(const Polygon &polygon, int mode) { return Fill(std::vector<Polygon>{polygon}, mode); }
 
@@ -383,16 +383,17 @@ TEST(PolygonFill, DegenerateInputCoversNothing) {
   for (const Case &c : cases)
     for (int mode : {ALTERNATE, WINDING}) EXPECT_TRUE(Fill(c.polygons, mode).Empty()) << c.what;
   const int negative[] = {4, -1};
-  EXPECT_TRUE(FillPolygons(square, negative, 2, ALTERNATE).Empty()) << "a negative count";
-  EXPECT_TRUE(FillPolygons(nullptr, &four, 1, ALTERNATE).Empty());
-  EXPECT_TRUE(FillPolygons(square, nullptr, 1, ALTERNATE).Empty());
-  EXPECT_TRUE(FillPolygons(square, &four, 0, ALTERNATE).Empty());
-  EXPECT_TRUE(FillPolygons(square, &four, -3, ALTERNATE).Empty());
+  constexpr RECT kAll = region_picture::kWholePlane;
+  EXPECT_TRUE(FillPolygons(square, negative, 2, ALTERNATE, kAll).Empty()) << "a negative count";
+  EXPECT_TRUE(FillPolygons(nullptr, &four, 1, ALTERNATE, kAll).Empty());
+  EXPECT_TRUE(FillPolygons(square, nullptr, 1, ALTERNATE, kAll).Empty());
+  EXPECT_TRUE(FillPolygons(square, &four, 0, ALTERNATE, kAll).Empty());
+  EXPECT_TRUE(FillPolygons(square, &four, -3, ALTERNATE, kAll).Empty());
   // Polygons too short to enclose anything take up their points: the
   // square after them is still found.
   const POINT mixed[] = {{9, 9}, {20, 20}, {0, 0}, {4, 0}, {4, 4}, {0, 4}};
   const int counts[] = {2, 4};
-  EXPECT_TRUE(FillPolygons(mixed, counts, 2, ALTERNATE) == Region(RECT{0, 0, 4, 4}));
+  EXPECT_TRUE(FillPolygons(mixed, counts, 2, ALTERNATE, kAll) == Region(RECT{0, 0, 4, 4}));
 }
 
 TEST(PolygonFill, CoordinatesAcrossTheWholeRange) {
@@ -429,6 +430,59 @@ TEST(PolygonFill, CoordinatesAcrossTheWholeRange) {
   const RECT bounds = region.Box();
   EXPECT_EQ(bounds.top, 1);
   EXPECT_EQ(bounds.bottom, 11);
+}
+
+// Made within a box, a fill is the whole fill cut to the box. The boxes
+// lie across the polygons, inside them, past them and empty, so edges
+// join on the box's first row part-way down (their column there worked
+// out in one step) and spans are cut at both sides. Polygons of many
+// vertices join the active edges many at once.
+TEST(PolygonFillWithin, AFillWithinABoxIsTheWholeFillCutToIt) {
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> coordinate(-40, 40), vertices(3, 60), parts(1, 3), corner(-50, 50), side(0, 40);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Polygon> polygons(size_t(parts(random)));
+    for (Polygon &p : polygons) {
+      p.resize(size_t(vertices(random)));
+      for (POINT &v : p) v = {coordinate(random), coordinate(random)};
+    }
+    const int left = corner(random), top = corner(random);
+    const RECT within{left, top, left + side(random), top + side(random)};
+    for (int mode : {ALTERNATE, WINDING}) {
+      Region cut = Fill(polygons, mode);
+      cut.Intersect(Region(within));
+      ASSERT_TRUE(Fill(polygons, mode, within) == cut)
+          << "round " << round << " mode " << mode << " box (" << within.left << "," << within.top << ")-("
+          << within.right << "," << within.bottom << ")";
+    }
+  }
+}
+
+// An edge as long as the coordinates allow, from (kMin, kMin) to
+// (kMax - 1, kMax), seen through boxes far down it. With D = 2^32 - 1 rows
+// and a run of D - 1, on row y = kMin + k it crosses at kMin + k - k / D,
+// just left of column y, so its column there is y: the triangle left of
+// it holds the pixels x < y, the quad right of it those with x >= y. Its
+// column on a box's first row takes the product k (D - 1), past 2^63.
+TEST(PolygonFillWithin, AnEdgeAcrossTheWholeRangeJoinsABoxAtItsColumnThere) {
+  const Polygon left = {{kMin, kMin}, {kMax - 1, kMax}, {kMin, kMax}};
+  const Polygon right = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMax - 1, kMax}};
+  // Rows y0 to y0 + 3, columns y0 - 4 to y0 + 3.
+  for (int y0 : {0, kMax - 4}) {
+    const RECT box{y0 - 4, y0, y0 + 4, y0 + 4};
+    for (int mode : {ALTERNATE, WINDING}) {
+      EXPECT_EQ(Picture(Fill({left}, mode, box), box), Rows({"####....",  //
+                                                             "#####...",  //
+                                                             "######..",  //
+                                                             "#######."}))
+          << "left of the edge, from row " << y0;
+      EXPECT_EQ(Picture(Fill({right}, mode, box), box), Rows({"....####",  //
+                                                              ".....###",  //
+                                                              "......##",  //
+                                                              ".......#"}))
+          << "right of the edge, from row " << y0;
+    }
+  }
 }
 }  // namespace
 }  // namespace polygon_fill_test

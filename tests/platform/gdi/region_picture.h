@@ -1,7 +1,7 @@
 // Sets of pixels as text pictures, for the rasterisers' tests: one
 // character a pixel, '#' in the set and '.' out, rows ending in '\n'; the
 // goldens are written with Rows, row by row, by hand. And the box that
-// lets a rasteriser make every pixel.
+// lets a rasteriser make every pixel (the drawing layer's own).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,7 @@
 #include "platform/gdi/gdi_internal.h"
 
 namespace region_picture {
-// Every pixel, as the box a rasteriser keeps to: nothing is cut.
-inline constexpr platform::RECT kWholePlane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+using platform::gdi_detail::kWholePlane;
 
 // The pixels of the box.
 inline std::string Picture(const platform::gdi_detail::Region &region, const platform::RECT &box) {
