@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zr/events.h"
+#include "zr/exec.h"
 #include "zr/exec_abi.h"
 #include "zr/memory.h"
 #include "zr/occurrences.h"
@@ -14,6 +15,16 @@ inline bool StartExecManagers() {
   if (!MemZonesUp() && MemInit() != kErrNone) return false;
   ThInit();
   return OccurInit() == kErrNone && WEventQueueInit(1) == kErrNone && WInitWindowSystem() == kErrNone;
+}
+
+// The queues of execution systems 1 and 2 of priority 1, their threads
+// started, so that two clumps each run on threads of their own: false when
+// either is missing or cannot start.
+inline bool StartTwoExecSystems(PrEQ **first, PrEQ **second) {
+  const int32 firstSystem = ESysLookup(1, 1), secondSystem = ESysLookup(1, 2);
+  *first = ESysPrEQ(firstSystem);
+  *second = ESysPrEQ(secondSystem);
+  return *first && *second && StartESysThreads(firstSystem) == kErrNone && StartESysThreads(secondSystem) == kErrNone;
 }
 
 // A data space header with its root element, at the header's offsets.

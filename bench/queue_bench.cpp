@@ -122,10 +122,8 @@ struct Transfer {
 Transfer gTransfer;
 
 void ClumpProducerConsumer(benchmark::State &state) {
-  const int32 producerSystem = ESysLookup(1, 1), consumerSystem = ESysLookup(1, 2);
-  PrEQ *producerQueue = ESysPrEQ(producerSystem), *consumerQueue = ESysPrEQ(consumerSystem);
-  if (!producerQueue || !consumerQueue || StartESysThreads(producerSystem) != kErrNone ||
-      StartESysThreads(consumerSystem) != kErrNone) {
+  PrEQ *producerQueue = nullptr, *consumerQueue = nullptr;
+  if (!StartTwoExecSystems(&producerQueue, &consumerQueue)) {
     state.SkipWithError("no execution threads");
     return;
   }
@@ -213,10 +211,8 @@ bool gRunningRoundTrips = false;
 constexpr int32 kRoundTrips = 1000;
 
 void ClumpRoundTrip(benchmark::State &state) {
-  const int32 pingSystem = ESysLookup(1, 1), pongSystem = ESysLookup(1, 2);
-  PrEQ *pingQueue = ESysPrEQ(pingSystem), *pongQueue = ESysPrEQ(pongSystem);
-  if (!pingQueue || !pongQueue || StartESysThreads(pingSystem) != kErrNone ||
-      StartESysThreads(pongSystem) != kErrNone) {
+  PrEQ *pingQueue = nullptr, *pongQueue = nullptr;
+  if (!StartTwoExecSystems(&pingQueue, &pongQueue)) {
     state.SkipWithError("no execution threads");
     return;
   }

@@ -165,10 +165,8 @@ void DropNotifiers(RoundTrips &t) {
 // Each iteration runs both clumps through kRoundTrips round trips.
 void ClumpRoundTrips(benchmark::State &state, Mechanism mechanism) {
   RoundTrips &t = gTrips;
-  const int32 pingSystem = ESysLookup(1, 1), pongSystem = ESysLookup(1, 2);
-  PrEQ *pingQueue = ESysPrEQ(pingSystem), *pongQueue = ESysPrEQ(pongSystem);
-  if (!pingQueue || !pongQueue || StartESysThreads(pingSystem) != kErrNone ||
-      StartESysThreads(pongSystem) != kErrNone) {
+  PrEQ *pingQueue = nullptr, *pongQueue = nullptr;
+  if (!StartTwoExecSystems(&pingQueue, &pongQueue)) {
     state.SkipWithError("no execution threads");
     return;
   }
